@@ -1,0 +1,35 @@
+# qx_module(<target> [DEPS <targets...>])
+#   A static library of every *.cpp in the current folder (tests/ and *_main.cpp excluded).
+#   Adding a file to a module needs no edit here: the glob is re-checked at build time.
+function(qx_module name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_main\\.cpp$")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# qx_tests(<target> [DEPS <targets...>])
+#   One GoogleTest program of every tests/*_test.cpp in the current folder, registered with CTest.
+#   QX_TEST_TMP names a scratch folder under the build tree; QX_SOURCE_DIR the repository root.
+function(qx_tests name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    QX_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp/${name}"
+    QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

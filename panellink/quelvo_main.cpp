@@ -1,0 +1,2 @@
+// The C exports of libquelvo.so.
+#include "panellink/quelvo.h"

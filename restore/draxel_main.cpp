@@ -1,0 +1,2 @@
+// The C exports of libdraxel.so.
+#include "restore/draxel.h"

@@ -1,0 +1,2 @@
+// The C exports of libtornel.so.
+#include "usbif/tornel.h"
