@@ -1,0 +1,144 @@
+#include "platform/base/codepage.h"
+
+#include <iconv.h>
+
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+namespace plat {
+namespace {
+
+std::atomic<int> g_codePage{kDefaultCodePage};
+
+const char* IconvName(int cp) {
+  switch (cp) {
+    case 932: return "CP932";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case 950: return "CP950";
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1252: return "CP1252";
+    default: return nullptr;
+  }
+}
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Runs one whole conversion; on an unconvertible sequence calls onBad, which may append a
+// replacement and must say how many input bytes to skip (0 stops the conversion as failed).
+template <typename OnBad>
+bool Convert(const char* to, const char* from, std::string_view in, std::string& out, OnBad onBad) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::vector<char> buf(in.size() * 4 + 16);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  bool ok = true;
+  while (srcLeft > 0) {
+    char* dst = buf.data();
+    size_t dstLeft = buf.size();
+    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf.data(), static_cast<size_t>(dst - buf.data()));
+    if (r != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    size_t skip = onBad(out, srcLeft);
+    if (skip == 0) { ok = false; break; }
+    src += skip;
+    srcLeft -= skip;
+  }
+  iconv_close(cd);
+  return ok;
+}
+
+}  // namespace
+
+void SetCodePage(int codePage) { g_codePage.store(codePage); }
+int CodePage() { return g_codePage.load(); }
+
+bool IsLeadByteIn(int codePage, uint8_t b) {
+  switch (codePage) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936:
+    case 949:
+    case 950: return b >= 0x81 && b <= 0xFE;
+    default: return false;
+  }
+}
+
+bool IsLeadByte(uint8_t b) { return IsLeadByteIn(CodePage(), b); }
+
+size_t CharLength(std::string_view s, size_t i) {
+  if (i + 1 < s.size() && IsLeadByte(static_cast<uint8_t>(s[i]))) return 2;
+  return 1;
+}
+
+std::string ToUtf8(std::string_view text) {
+  std::string out;
+  const char* name = IconvName(CodePage());
+  if (name) {
+    bool ok = Convert("UTF-8", name, text, out, [&text](std::string& o, size_t left) -> size_t {
+      o += "\xEF\xBF\xBD";
+      // A double-byte character that does not convert is replaced whole.
+      size_t at = text.size() - left;
+      return (left >= 2 && IsLeadByte(static_cast<uint8_t>(text[at]))) ? 2 : 1;
+    });
+    if (ok) return out;
+    out.clear();
+  }
+  for (char c : text) {
+    if (static_cast<uint8_t>(c) < 0x80) out += c;
+    else out += "\xEF\xBF\xBD";
+  }
+  return out;
+}
+
+std::optional<std::string> FromUtf8(std::string_view utf8) {
+  std::string out;
+  const char* name = IconvName(CodePage());
+  if (!name) {
+    for (char c : utf8) {
+      if (static_cast<uint8_t>(c) >= 0x80) return std::nullopt;
+      out += c;
+    }
+    return out;
+  }
+  if (!Convert(name, "UTF-8", utf8, out, [](std::string&, size_t) -> size_t { return 0; }))
+    return std::nullopt;
+  return out;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size()) {
+    bool trail = false;
+    char ca = FoldAscii(a[i]);
+    char cb = FoldAscii(b[i]);
+    if (ca != cb) return static_cast<uint8_t>(ca) < static_cast<uint8_t>(cb) ? -1 : 1;
+    if (IsLeadByte(static_cast<uint8_t>(a[i])) && i + 1 < a.size() && i + 1 < b.size()) {
+      trail = true;
+      if (a[i + 1] != b[i + 1])
+        return static_cast<uint8_t>(a[i + 1]) < static_cast<uint8_t>(b[i + 1]) ? -1 : 1;
+    }
+    i += trail ? 2 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+std::string UpperCase(std::string_view s) {
+  std::string out(s);
+  for (size_t i = 0; i < out.size();) {
+    size_t n = CharLength(out, i);
+    if (n == 1) out[i] = FoldAscii(out[i]);
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,41 @@
+#pragma once
+// Code pages. Texts of the panel and of the project files stay bytes in the configured ANSI code
+// page (default 932, Japanese Shift-JIS); the lead-byte test follows that code page, and text is
+// converted to UTF-8 only where it is shown.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+constexpr int kDefaultCodePage = 932;
+
+// The code page that IsLeadByte and the conversions use (932, 936, 949, 950 are double-byte; any
+// other number is taken as a single-byte page).
+void SetCodePage(int codePage);
+int CodePage();
+
+// True when b opens a double-byte character in the given code page.
+bool IsLeadByteIn(int codePage, uint8_t b);
+// The same for the configured code page.
+bool IsLeadByte(uint8_t b);
+
+// Bytes of the character that starts at s[i]: 2 for a lead byte followed by another byte, else 1.
+// A lead byte at the very end counts as one byte.
+size_t CharLength(std::string_view s, size_t i);
+
+// Text of the configured code page to UTF-8 for display; bytes that do not convert become U+FFFD.
+std::string ToUtf8(std::string_view text);
+// UTF-8 to the configured code page; nothing when a character cannot be represented.
+std::optional<std::string> FromUtf8(std::string_view utf8);
+
+// Comparison without regard to case, as the system compares names: ASCII letters fold, the trail
+// byte of a double-byte character is compared as it stands (it may look like a letter).
+int CompareNoCase(std::string_view a, std::string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// ASCII letters upper-cased, trail bytes kept.
+std::string UpperCase(std::string_view s);
+
+}  // namespace plat

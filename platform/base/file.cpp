@@ -1,0 +1,375 @@
+#include "platform/base/file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "platform/base/codepage.h"
+#include "platform/base/path.h"
+
+namespace plat {
+namespace {
+
+std::string ErrnoText(int e) { return std::strerror(e); }
+
+timespec ToTimespec(FileTime t) {
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(t / 1000000000);
+  ts.tv_nsec = static_cast<long>(t % 1000000000);
+  if (ts.tv_nsec < 0) {
+    ts.tv_nsec += 1000000000;
+    ts.tv_sec -= 1;
+  }
+  return ts;
+}
+
+FileTime FromStatx(const statx_timestamp& t) {
+  return static_cast<FileTime>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+File::~File() { abort(); }
+
+bool File::fail() {
+  error_ = ErrnoText(errno);
+  return false;
+}
+
+bool File::open(std::string_view path, OpenMode mode) {
+  std::string native = ResolvePath(path);
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::Read: flags |= O_RDONLY; break;
+    case OpenMode::Write: flags |= O_WRONLY; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR; break;
+    case OpenMode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenMode::CreateReadWrite: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+  }
+  int fd = ::open(native.c_str(), flags, 0666);
+  if (fd < 0) return fail();
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    errno = e;
+    return fail();
+  }
+  abort();
+  fd_ = fd;
+  path_ = native;
+  error_.clear();
+  return true;
+}
+
+bool File::read(void* buf, size_t n, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) {
+    errno = EBADF;
+    return fail();
+  }
+  auto* p = static_cast<uint8_t*>(buf);
+  while (*got < n) {
+    ssize_t r = ::read(fd_, p + *got, n - *got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return fail();
+    }
+    if (r == 0) break;
+    *got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool File::write(const void* buf, size_t n) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return fail();
+  }
+  if (!WriteAll(fd_, static_cast<const uint8_t*>(buf), n)) return fail();
+  return true;
+}
+
+int64_t File::seek(int64_t offset, SeekOrigin origin) {
+  if (fd_ < 0) {
+    errno = EBADF;
+    fail();
+    return -1;
+  }
+  int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  if (r < 0) {
+    fail();
+    return -1;
+  }
+  return static_cast<int64_t>(r);
+}
+
+int64_t File::length() {
+  struct stat st;
+  if (fd_ < 0) {
+    errno = EBADF;
+    fail();
+    return -1;
+  }
+  if (fstat(fd_, &st) != 0) {
+    fail();
+    return -1;
+  }
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool File::close() {
+  if (fd_ < 0) {
+    errno = EBADF;
+    return fail();
+  }
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail();
+  return true;
+}
+
+void File::abort() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::optional<FileStatus> GetFileStatus(std::string_view path) {
+  std::string native = ResolvePath(path);
+  struct statx sx;
+  if (statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return std::nullopt;
+  FileStatus s;
+  s.size = static_cast<int64_t>(sx.stx_size);
+  s.modified = FromStatx(sx.stx_mtime);
+  s.accessed = FromStatx(sx.stx_atime);
+  s.created = (sx.stx_mask & STATX_BTIME) ? FromStatx(sx.stx_btime) : FromStatx(sx.stx_ctime);
+  if (S_ISDIR(sx.stx_mode)) s.attributes |= kAttrFolder;
+  else s.attributes |= kAttrArchive;
+  if (!(sx.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) s.attributes |= kAttrReadOnly;
+  std::string leaf = LeafOf(native);
+  if (!leaf.empty() && leaf[0] == '.' && leaf != "." && leaf != "..") s.attributes |= kAttrHidden;
+  return s;
+}
+
+bool SetFileTimes(std::string_view path, FileTime accessed, FileTime modified) {
+  std::string native = ResolvePath(path);
+  timespec ts[2] = {ToTimespec(accessed), ToTimespec(modified)};
+  return utimensat(AT_FDCWD, native.c_str(), ts, 0) == 0;
+}
+
+bool SetFileStatus(std::string_view path, const FileStatus& status) {
+  std::string native = ResolvePath(path);
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return false;
+  // Times first: a file made read-only can still take new times, but not the other way round
+  // on every file system.
+  if (!SetFileTimes(native, status.accessed, status.modified)) return false;
+  mode_t mode = st.st_mode & 07777;
+  mode_t want = mode;
+  if (status.attributes & kAttrReadOnly) {
+    want &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
+  } else if (!(mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+    want |= S_IWUSR;
+  }
+  if (want != mode && chmod(native.c_str(), want) != 0) return false;
+  return true;
+}
+
+bool PathExists(std::string_view path) {
+  struct stat st;
+  return stat(ResolvePath(path).c_str(), &st) == 0;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  struct stat sa, sb;
+  if (stat(ResolvePath(a).c_str(), &sa) != 0 || stat(ResolvePath(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool IsFile(std::string_view path) {
+  struct stat st;
+  return stat(ResolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(std::string_view path) {
+  struct stat st;
+  return stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<uint64_t> FreeBytes(std::string_view path) {
+  std::string p = ResolvePath(path);
+  if (p.empty()) p = ".";
+  for (int guard = 0; guard < 4096; ++guard) {
+    struct statvfs vs;
+    if (statvfs(p.c_str(), &vs) == 0) return static_cast<uint64_t>(vs.f_bavail) * vs.f_frsize;
+    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+    if (p == "/" || p == ".") return std::nullopt;
+    p = FolderOf(p);
+  }
+  return std::nullopt;
+}
+
+Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data) {
+  std::string native = ResolvePath(path);
+  std::string folder = FolderOf(native);
+  std::string leaf = LeafOf(native);
+  struct stat old;
+  bool replacing = stat(native.c_str(), &old) == 0;
+  // A read-only file stays as it is, as an open for writing would refuse it.
+  if (replacing && (!(old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || access(native.c_str(), W_OK) != 0))
+    return Fail(native + ": " + ErrnoText(EACCES));
+  if (replacing && S_ISDIR(old.st_mode)) return Fail(native + ": " + ErrnoText(EISDIR));
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%d.%u.%08x.tmp", static_cast<int>(getpid()),
+                  counter.fetch_add(1), static_cast<unsigned>(rd()));
+    tmp = (folder == "/" ? std::string("/") : folder + "/") + "." + leaf + suffix;
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return Fail(native + ": " + ErrnoText(errno));
+  }
+  if (fd < 0) return Fail(native + ": no temporary name is free");
+  if (replacing) fchmod(fd, old.st_mode & 07777);
+  bool ok = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
+  int e = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (ok && std::rename(tmp.c_str(), native.c_str()) != 0) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return Fail(native + ": " + ErrnoText(e));
+  }
+  return true;
+}
+
+Result<std::vector<uint8_t>> LoadFile(std::string_view path) {
+  File f;
+  if (!f.open(path, OpenMode::Read)) return Fail(std::string(path) + ": " + f.error());
+  int64_t n = f.length();
+  if (n < 0) return Fail(f.path() + ": " + f.error());
+  std::vector<uint8_t> data(static_cast<size_t>(n));
+  size_t got = 0;
+  if (!f.read(data.data(), data.size(), &got)) return Fail(f.path() + ": " + f.error());
+  data.resize(got);
+  return data;
+}
+
+bool RemoveFile(std::string_view path) { return ::unlink(ResolvePath(path).c_str()) == 0; }
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  std::string src = ResolvePath(from);
+  std::string dst = ResolvePath(to);
+  struct stat a, b;
+  if (stat(src.c_str(), &a) != 0) return false;
+  if (stat(dst.c_str(), &b) == 0) {
+    if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
+    // Only the case of the name changes: take the new name exactly as given.
+    dst = FolderOf(dst) + "/" + LeafOf(NativePath(to));
+    return std::rename(src.c_str(), dst.c_str()) == 0;
+  }
+  return std::rename(src.c_str(), dst.c_str()) == 0;
+}
+
+bool MakeFolder(std::string_view path) { return ::mkdir(ResolvePath(path).c_str(), 0777) == 0; }
+
+bool RemoveFolder(std::string_view path) { return ::rmdir(ResolvePath(path).c_str()) == 0; }
+
+std::optional<std::vector<FolderEntry>> ListFolder(std::string_view path) {
+  std::string native = ResolvePath(path);
+  if (native.empty()) native = ".";
+  DIR* d = opendir(native.c_str());
+  if (!d) return std::nullopt;
+  std::vector<FolderEntry> out;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry fe;
+    fe.name = name;
+    struct stat st;
+    std::string full = (native.back() == '/' ? native : native + "/") + name;
+    if (stat(full.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) fe.attributes |= kAttrFolder;
+      else if (!S_ISREG(st.st_mode)) fe.attributes |= kAttrSystem;  // devices, sockets, pipes
+    } else {
+      fe.attributes |= kAttrSystem;  // a dangling link is no plain file
+    }
+    if (name[0] == '.') fe.attributes |= kAttrHidden;
+    out.push_back(std::move(fe));
+  }
+  closedir(d);
+  std::stable_sort(out.begin(), out.end(), [](const FolderEntry& x, const FolderEntry& y) {
+    int c = CompareNoCase(x.name, y.name);
+    return c != 0 ? c < 0 : x.name < y.name;
+  });
+  return out;
+}
+
+namespace {
+
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool Match(std::string_view p, std::string_view n) {
+  // Iterative matcher with one back-tracking point per "*".
+  size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (pi < p.size() && (p[pi] == '?' || Fold(p[pi]) == Fold(n[ni]))) {
+      ++pi;
+      ++ni;
+    } else if (star != std::string_view::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+}  // namespace
+
+bool MatchWildcard(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  // "name.*" also matches a name without any dot, as the system's search does.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos &&
+      Match(pattern.substr(0, pattern.size() - 2), name))
+    return true;
+  return Match(pattern, name);
+}
+
+}  // namespace plat

@@ -1,0 +1,76 @@
+#pragma once
+// INI files with the private-profile behaviour the editor's settings, panel table and project files
+// rely on: sections and keys found without regard to case (the first of equal names wins), values
+// trimmed of blanks and tabs and of one pair of enclosing quotes, values cut to the caller's buffer
+// size, keys and whole sections deleted, a write that creates the file and the section when they
+// are missing, and comments and odd lines kept as they stand when the file is rewritten.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// One INI text held as its lines; edits touch only the lines they concern.
+class IniDocument {
+ public:
+  static IniDocument Parse(std::string_view text);
+  // The text again, with the line end the source used (CR LF for a new document).
+  std::string Serialize() const;
+
+  // The value of a key (trimmed, enclosing quotes removed), nothing when the key or its section is
+  // missing.
+  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  bool HasSection(std::string_view section) const;
+  // Section names in file order (each name once, as first written).
+  std::vector<std::string> Sections() const;
+  // Key names of the first section of that name, in file order.
+  std::vector<std::string> Keys(std::string_view section) const;
+
+  // Replaces the value of an existing key (its name keeps its case) or adds the key after the last
+  // key of the section, adding the section at the end when it is missing.
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+  // True when something was removed.
+  bool RemoveKey(std::string_view section, std::string_view key);
+  // Removes the section header and every line up to the next section.
+  bool RemoveSection(std::string_view section);
+
+ private:
+  enum class Kind { Other, Section, Entry };
+  struct Line {
+    Kind kind = Kind::Other;
+    std::string text;   // the line as read, or as rendered after an edit
+    std::string name;   // section or key name
+    std::string value;  // an entry's raw value (trimmed)
+  };
+  // Index of the first header of a section, or npos.
+  size_t findSection(std::string_view section) const;
+  // One past the last line of the section whose header is at h.
+  size_t sectionEnd(size_t h) const;
+  size_t findKey(size_t h, std::string_view key) const;
+
+  std::vector<Line> lines_;
+  std::string eol_ = "\r\n";
+  bool finalEol_ = true;
+};
+
+// The private-profile read: the value of the key, or the default (trailing blanks removed) when the
+// file, the section or the key is missing, cut to bufferSize - 1 bytes. A null section gives the
+// section names and a null key the key names of the section, each followed by a NUL, cut so that the
+// list still fits the buffer with its closing NUL. A bufferSize of 0 gives an empty text.
+std::string GetProfileString(std::string_view file, const char* section, const char* key,
+                             const char* defaultValue, size_t bufferSize);
+// The leading decimal number of the value (sign allowed); the default when the key is missing or its
+// value is empty; 0 when the value does not start with a number.
+int GetProfileInt(std::string_view file, const char* section, const char* key, int defaultValue);
+std::vector<std::string> GetProfileSections(std::string_view file);
+std::vector<std::string> GetProfileKeys(std::string_view file, std::string_view section);
+
+// The private-profile write. All three null: flushes (nothing is cached here) and succeeds. A null
+// key removes the section, a null value removes the key; otherwise the value is written. The file is
+// saved whole through a temporary file. False when the file cannot be read or written, or for a null
+// section with a key.
+bool WriteProfileString(std::string_view file, const char* section, const char* key, const char* value);
+
+}  // namespace plat

@@ -1,0 +1,35 @@
+#pragma once
+// Starting other programs: posix_spawn with an argument vector, never a shell, so no text of a
+// command line can become a command of its own.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// Splits a command line into arguments by the rules programs of the editor's origin use: blanks
+// and tabs separate, double quotes group (a doubled quote inside quotes is one quote), 2n
+// backslashes before a quote give n backslashes and the quote acts, 2n+1 give n backslashes and a
+// literal quote, other backslashes stand as they are.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+struct ProcessId {
+  int pid = 0;
+};
+
+// Starts program (found without regard to case) with argv (argv[0] included) in the caller's
+// environment and working folder; only the standard input, output and error are inherited. On
+// failure gives false and, when error is given, the reason.
+bool SpawnProcess(std::string_view program, const std::vector<std::string>& argv, ProcessId* id,
+                  std::string* error = nullptr);
+
+// Waits for the process to end; its exit code, or -1 when it cannot be waited for (128 + signal
+// when a signal ended it).
+int WaitProcess(ProcessId id);
+// True with the exit code when the process has ended; false while it runs.
+bool TryWaitProcess(ProcessId id, int* exitCode);
+bool TerminateProcess(ProcessId id);
+// Hands the process over to be reaped when it ends; the caller will not wait for it.
+void DetachProcess(ProcessId id);
+
+}  // namespace plat

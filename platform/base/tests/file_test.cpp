@@ -1,0 +1,145 @@
+#include "platform/base/file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/path.h"
+
+using namespace plat;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::string(QX_TEST_TMP) + "/files_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void Put(const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+  }
+  std::string Get(const std::string& name) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string dir;
+};
+
+TEST_F(Files, ExistingNamesAreFoundWithoutRegardToCase) {
+  fs::create_directories(dir + "/Proj/OBJ");
+  Put("Proj/OBJ/Main.PAD", "x");
+  EXPECT_EQ(ResolvePath(dir + "\\proj\\obj\\MAIN.pad"), dir + "/Proj/OBJ/Main.PAD");
+  // A new name keeps its case; the existing folders above it are still found.
+  EXPECT_EQ(ResolvePath(dir + "/PROJ/New.Txt"), dir + "/Proj/New.Txt");
+  File f;
+  ASSERT_TRUE(f.open(dir + "/PROJ/obj/main.pad", OpenMode::Read));
+  ASSERT_TRUE(f.open(dir + "/proj/Created.TXT", OpenMode::Create));
+  f.close();
+  EXPECT_TRUE(fs::exists(dir + "/Proj/Created.TXT"));
+}
+
+TEST_F(Files, ReadStopsAtTheEndAndReportsTheCount) {
+  Put("a.bin", "12345");
+  File f;
+  ASSERT_TRUE(f.open(dir + "/a.bin", OpenMode::Read));
+  char buf[10] = {};
+  size_t got = 0;
+  EXPECT_TRUE(f.read(buf, 10, &got));
+  EXPECT_EQ(got, 5u);
+  EXPECT_EQ(f.length(), 5);
+  EXPECT_EQ(f.seek(-2, SeekOrigin::End), 3);
+  EXPECT_FALSE(f.open(dir + "/missing", OpenMode::Read));
+  EXPECT_FALSE(f.error().empty());
+  EXPECT_FALSE(f.open(dir, OpenMode::Read));  // a folder is no file
+}
+
+TEST_F(Files, SaveReplacesWholeAndLeavesNoTemporary) {
+  Put("s.txt", "old contents");
+  fs::permissions(dir + "/s.txt", fs::perms(0640));
+  const std::string text = "new";
+  ASSERT_TRUE(SaveFile(dir + "/S.TXT", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), 3)).ok());
+  EXPECT_EQ(Get("s.txt"), "new");
+  EXPECT_EQ(fs::status(dir + "/s.txt").permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  // A read-only file is not replaced.
+  fs::permissions(dir + "/s.txt", fs::perms(0444));
+  EXPECT_FALSE(SaveFile(dir + "/s.txt", {}).ok());
+  EXPECT_EQ(Get("s.txt"), "new");
+  // A folder that does not exist: a failure, not a silent success.
+  EXPECT_FALSE(SaveFile(dir + "/none/x.txt", {}).ok());
+}
+
+TEST_F(Files, TimesAndReadOnlyRoundTrip) {
+  Put("t.txt", "x");
+  auto st = GetFileStatus(dir + "/t.txt");
+  ASSERT_TRUE(st);
+  EXPECT_EQ(st->size, 1);
+  EXPECT_TRUE(st->attributes & kAttrArchive);
+  FileStatus want = *st;
+  want.modified = 1000000000LL * 1500000000 + 123;
+  want.accessed = 1000000000LL * 1600000000;
+  want.attributes |= kAttrReadOnly;
+  ASSERT_TRUE(SetFileStatus(dir + "/T.TXT", want));
+  auto back = GetFileStatus(dir + "/t.txt");
+  EXPECT_EQ(back->modified, want.modified);
+  EXPECT_EQ(back->accessed, want.accessed);
+  EXPECT_TRUE(back->attributes & kAttrReadOnly);
+  want.attributes &= ~kAttrReadOnly;
+  ASSERT_TRUE(SetFileStatus(dir + "/t.txt", want));
+  EXPECT_FALSE(GetFileStatus(dir + "/t.txt")->attributes & kAttrReadOnly);
+  EXPECT_TRUE(GetFileStatus(dir)->attributes & kAttrFolder);
+  EXPECT_FALSE(GetFileStatus(dir + "/missing"));
+}
+
+TEST_F(Files, FreeSpaceOfAPathNotYetCreated) {
+  auto here = FreeBytes(dir);
+  ASSERT_TRUE(here);
+  EXPECT_GT(*here, 0u);
+  EXPECT_TRUE(FreeBytes(dir + "/not/yet/there"));
+}
+
+TEST_F(Files, RenameNeverReplacesAnotherFile) {
+  Put("a.txt", "a");
+  Put("b.txt", "b");
+  EXPECT_FALSE(RenameFile(dir + "/a.txt", dir + "/B.TXT"));
+  EXPECT_EQ(Get("b.txt"), "b");
+  // Only the case changes: allowed, and the new spelling is taken.
+  EXPECT_TRUE(RenameFile(dir + "/a.txt", dir + "/A.TXT"));
+  EXPECT_TRUE(fs::exists(dir + "/A.TXT"));
+  EXPECT_FALSE(fs::exists(dir + "/a.txt"));
+  fs::create_directories(dir + "/x");
+  EXPECT_TRUE(SameFile(dir + "/a.txt", dir + "/x/../A.TXT"));
+  EXPECT_FALSE(SameFile(dir + "/a.txt", dir + "/b.txt"));
+}
+
+TEST_F(Files, ListingMarksFoldersAndHiddenNames) {
+  Put("b.PAD", "");
+  Put("A.pad", "");
+  Put(".hidden", "");
+  fs::create_directories(dir + "/sub");
+  auto list = ListFolder(dir);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 4u);
+  EXPECT_EQ((*list)[0].name, ".hidden");
+  EXPECT_TRUE((*list)[0].attributes & kAttrHidden);
+  EXPECT_EQ((*list)[1].name, "A.pad");
+  EXPECT_EQ((*list)[2].name, "b.PAD");
+  EXPECT_TRUE((*list)[3].attributes & kAttrFolder);
+  EXPECT_FALSE(ListFolder(dir + "/missing"));
+}
+
+TEST(Wildcard, MatchesAsTheFileSearchDoes) {
+  struct Case { const char* pattern; const char* name; bool match; } cases[] = {
+      {"*.*", "NOEXT", true},    {"*.PAD", "main.pad", true}, {"*.PAD", "main.pa", false},
+      {"*.PAD", "main.pads", false}, {"A?C", "abc", true},    {"A?C", "ac", false},
+      {"*.*", ".x", true},       {"x*y*z", "xAyBz", true},    {"x*y*z", "xAyB", false},
+      {"*", "", true},           {"main.*", "main", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+}  // namespace
