@@ -1,8 +1,20 @@
 #ifndef KILTRUM_H
 #define KILTRUM_H
 /* libkiltrum.so: the build library. Compiles screen programs, converts screens into the panel's
-   files and builds a project's transmission file. Every export returns its result code and never
-   lets an exception out. */
+   files, builds a project's transmission file and re-maps a project's PLC devices.
+
+   The editor allocates, fills and frees every record below; the library keeps pointers to them
+   for the length of one call only. Records are native structs in the documented field order
+   (both sides run in one process); only files and panel data are byte-exact.
+
+   Every export returns its result code and never lets an exception out:
+     MakePadtoPob99 / MakePadtoPob     0 failed, 1 done, 2 done with warnings
+     MakeYraData99 / MakeYraData       0 failed, 1 done, 2 done with warnings
+     DeviceOperation99 / DeviceOperation   0 failed, 1 done
+   Messages go to COMPILE.ERR (builds) or DEVICE.ERR (device re-mapping) in the output folder.
+   The library serves one call at a time and is not re-entrant. */
+
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -14,8 +26,144 @@ extern "C" {
 #define KILTRUM_API
 #endif
 
-/* Version text of the library, for diagnostics. */
-KILTRUM_API const char* KiltrumVersion(void);
+/* Project descriptor of the plain entry points (the head of MKC_PROJ99). Every folder string ends
+   with a path separator; an absent string is "" (never null). */
+typedef struct MKC_PROJ {
+  const char* projectName;
+  const char* projectFolder;
+  int16_t screenWidth;      /* panel dots */
+  int16_t screenHeight;
+  uint16_t colorBits;       /* 1 monochrome, 4 sixteen colours, ... */
+  uint16_t portrait;        /* 1 when width < height */
+  uint16_t rotationBase;    /* set by the build library itself while converting */
+  uint16_t halftoneColor;
+  uint16_t compressBitmaps;
+  const char* externalCharFile;
+  const char* comment;
+  const char* options[10];  /* connection options 0-9: two-character codes, ".." when unset */
+  const char* programFolder;
+  const char* outputFolder;
+  const char* systemFolder;
+} MKC_PROJ;
+
+/* The extension behind MKC_PROJ in MKC_PROJ99. */
+typedef struct MKC_PROJ_EXT {
+  const char* workFolder;   /* first-generation work folder */
+  uint32_t panelModel;      /* panel model code, 200-799 */
+  uint16_t logReset;        /* non-zero: start COMPILE.ERR afresh */
+  uint16_t edition;         /* non-zero: the large text registration range */
+  uint16_t invertMonoBitmaps;
+  uint16_t reserved;
+} MKC_PROJ_EXT;
+
+typedef struct MKC_PROJ99 {
+  MKC_PROJ head;
+  MKC_PROJ_EXT ext;
+} MKC_PROJ99;
+
+/* Registration table: slot 0 the global screen, 1-1023 screens, 1025-2048 textures 1-1024,
+   2050-12289 texts 1-10240; an unregistered number is "". */
+#define MKC_REG_SLOTS 12290
+typedef struct MKC_REG {
+  const char* names[MKC_REG_SLOTS];
+} MKC_REG;
+
+typedef struct MKC_STR_ENTRY {
+  const char* name;
+  const char* text;
+} MKC_STR_ENTRY;
+
+/* The project's texts; allocated with room for count entries. */
+typedef struct MKC_STR {
+  int32_t changeTime;  /* seconds since 1970 */
+  uint16_t count;
+  MKC_STR_ENTRY entries[];
+} MKC_STR;
+
+/* One script function: declaration fields, origin and body. */
+typedef struct FNC_ENTRY {
+  char name[22];
+  uint16_t kind;
+  uint16_t returnType;      /* 0 integer, 1 real, 2 string, 3 id */
+  uint16_t argumentCount;   /* at most 20 */
+  uint16_t argumentTypes[20];
+  uint16_t origin;          /* 0 standard function, 1 user function */
+  const char* body;
+} FNC_ENTRY;
+
+typedef struct MKC_FNC {
+  uint32_t standardTime;
+  uint32_t userTime;
+  uint16_t count;           /* standard functions first, then the user's */
+  FNC_ENTRY entries[];
+} MKC_FNC;
+
+typedef struct MKC_LIB_ENTRY {
+  const char* name;
+  const char* file;
+} MKC_LIB_ENTRY;
+
+/* Library members of one kind (textures or bitmaps). */
+typedef struct MKC_LIB {
+  uint16_t count;
+  MKC_LIB_ENTRY entries[];
+} MKC_LIB;
+
+typedef struct MKC_BMPPAD_ENTRY {
+  const char* bitmap;
+  const char* screen;  /* the screen whose palette the bitmap uses */
+} MKC_BMPPAD_ENTRY;
+
+typedef struct MKC_BMPPAD {
+  uint16_t count;
+  MKC_BMPPAD_ENTRY entries[];
+} MKC_BMPPAD;
+
+/* One line of the device list as the editor reads and edits it. */
+typedef struct DEV_ENTRY {
+  uint16_t zero;
+  uint32_t lineNumber;
+  char screen[10];
+  char part[10];
+  char control[10];
+  char originalDevice[24];
+  char newDevice[24];  /* equal to originalDevice until the user edits it */
+  uint16_t access;     /* 1 write ("W"), 0 read ("R") */
+  uint16_t update;     /* 1 cyclic ("C"), 0 event ("E") */
+  uint16_t pointCount;
+} DEV_ENTRY;
+
+/* Device list of DeviceOperation99: the project descriptor, the entry count and the rows
+   (the editor allocates room for 8192). */
+typedef struct DEV_LIST99 {
+  MKC_PROJ99 project;
+  uint32_t count;
+  DEV_ENTRY* entries;
+} DEV_LIST99;
+
+typedef struct DEV_LIST {
+  MKC_PROJ project;
+  uint32_t count;
+  DEV_ENTRY* entries;
+} DEV_LIST;
+
+/* Converts one screen (path of its .PAD file). */
+KILTRUM_API int MakePadtoPob99(const char* padPath, MKC_PROJ99* project, MKC_REG* registrations,
+                               MKC_STR* texts, MKC_FNC* functions, MKC_LIB* textures);
+KILTRUM_API int MakePadtoPob(const char* padPath, MKC_PROJ* project, MKC_REG* registrations,
+                             MKC_STR* texts, MKC_FNC* functions, MKC_LIB* textures);
+
+/* Builds the project's transmission file and its companion files. */
+KILTRUM_API int MakeYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_STR* texts,
+                              MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
+                              MKC_BMPPAD* bitmapPad);
+KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* texts,
+                            MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
+                            MKC_BMPPAD* bitmapPad);
+
+/* Carries the edited device texts of the list into the project's screens. */
+KILTRUM_API int DeviceOperation99(DEV_LIST99* list);
+KILTRUM_API int DeviceOperation(DEV_LIST* list);
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,97 @@
-// The C exports of libkiltrum.so: thin shims over the build session.
+// The C exports of libkiltrum.so: thin shims over the build session. No exception leaves them.
+#include <cstdio>
+#include <exception>
+
+#include "buildlib/frame/build_bodies.h"
+#include "buildlib/frame/build_session.h"
 #include "buildlib/kiltrum.h"
 
-extern "C" const char* KiltrumVersion(void) { return "kiltrum 0.1"; }
+namespace {
+
+kiltrum::BuildSession& Session() {
+  static kiltrum::BuildSession session;
+  return session;
+}
+
+// Runs one export; a failure that escaped its body (lack of memory, above all) ends the call as
+// failed, with a line in the log that the call writes.
+template <typename Body>
+int Guard(uint16_t deviceOperation, Body body) {
+  try {
+    return body(Session());
+  } catch (const std::exception& e) {
+    try {
+      kiltrum::BuildSession& s = Session();
+      s.LogF("Build stopped: %s\n", e.what());
+      s.FlushErrorLog(deviceOperation);
+    } catch (...) {
+      std::fputs("kiltrum: build stopped, the log could not be written\n", stderr);
+    }
+  } catch (...) {
+    std::fputs("kiltrum: build stopped\n", stderr);
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+KILTRUM_API int MakePadtoPob99(const char* padPath, MKC_PROJ99* project, MKC_REG* registrations,
+                               MKC_STR* texts, MKC_FNC* functions, MKC_LIB* textures) {
+  if (!project || !padPath) return 0;
+  return Guard(0, [&](kiltrum::BuildSession& s) {
+    s.SetBuildContext99(project, registrations, texts, functions, textures, nullptr, nullptr);
+    int16_t r = s.IsPacModel() ? kiltrum::MakeScreenPo3(s, padPath) : kiltrum::MakeScreenPob(s, padPath);
+    return r + 1;
+  });
+}
+
+KILTRUM_API int MakePadtoPob(const char* padPath, MKC_PROJ* project, MKC_REG* registrations,
+                             MKC_STR* texts, MKC_FNC* functions, MKC_LIB* textures) {
+  if (!project || !padPath) return 0;
+  return Guard(0, [&](kiltrum::BuildSession& s) {
+    s.SetBuildContext(project, registrations, texts, functions, textures, nullptr, nullptr);
+    return kiltrum::MakeScreenPob(s, padPath) + 1;
+  });
+}
+
+KILTRUM_API int MakeYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_STR* texts,
+                              MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
+                              MKC_BMPPAD* bitmapPad) {
+  if (!project) return 0;
+  return Guard(0, [&](kiltrum::BuildSession& s) {
+    s.SetBuildContext99(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
+    return int(s.IsPacModel() ? kiltrum::MakeYraData3(s) : kiltrum::MakeYraData5(s));
+  });
+}
+
+KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* texts,
+                            MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
+                            MKC_BMPPAD* bitmapPad) {
+  if (!project) return 0;
+  return Guard(0, [&](kiltrum::BuildSession& s) {
+    s.SetBuildContext(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
+    return int(kiltrum::MakeYraData5(s));
+  });
+}
+
+KILTRUM_API int DeviceOperation99(DEV_LIST99* list) {
+  if (!list) return 0;
+  return Guard(1, [&](kiltrum::BuildSession& s) {
+    s.SetDeviceContext99(list);
+    int16_t r = s.IsPacModel() ? kiltrum::RemapDevicesPac(s, list->count, list->entries)
+                               : kiltrum::RemapDevicesPad(s, list->count, list->entries);
+    return r + 1;
+  });
+}
+
+KILTRUM_API int DeviceOperation(DEV_LIST* list) {
+  if (!list) return 0;
+  return Guard(1, [&](kiltrum::BuildSession& s) {
+    s.SetDeviceContext(list);
+    return kiltrum::RemapDevicesPad(s, list->count, list->entries) + 1;
+  });
+}
+
+}  // extern "C"

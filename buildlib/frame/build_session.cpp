@@ -1,0 +1,173 @@
+#include "buildlib/frame/build_session.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "buildlib/frame/kind_files.h"
+#include "platform/base/codepage.h"
+
+namespace kiltrum {
+
+BuildSession::BuildSession() : language(SystemDbcsLanguage()) {}
+
+// Every call starts with an empty log (lines of an earlier call that never reached their file
+// must not turn up in this call's file) and takes the system language as it is now.
+void BuildSession::StartLog() {
+  language = SystemDbcsLanguage();
+  BufFree(log);
+  BufInit(log, kBufStart);
+}
+
+void BuildSession::SetBuildContext99(MKC_PROJ99* proj, MKC_REG* regs, MKC_STR* strs,
+                                     MKC_FNC* fncs, MKC_LIB* textures, MKC_LIB* bitmaps,
+                                     MKC_BMPPAD* pad) {
+  project = proj ? &proj->head : nullptr;
+  modelExtension = proj ? &proj->ext : nullptr;
+  registrations = regs;
+  texts = strs;
+  functions = fncs;
+  textureLibrary = textures;
+  bitmapLibrary = bitmaps;
+  bitmapPad = pad;
+  if (modelExtension && modelExtension->logReset != 0) DeleteKindFile(*this, kKindCompileErr);
+  StartLog();
+}
+
+void BuildSession::SetBuildContext(MKC_PROJ* proj, MKC_REG* regs, MKC_STR* strs, MKC_FNC* fncs,
+                                   MKC_LIB* textures, MKC_LIB* bitmaps, MKC_BMPPAD* pad) {
+  project = proj;
+  modelExtension = nullptr;
+  registrations = regs;
+  texts = strs;
+  functions = fncs;
+  textureLibrary = textures;
+  bitmapLibrary = bitmaps;
+  bitmapPad = pad;
+  DeleteKindFile(*this, kKindCompileErr);
+  StartLog();
+}
+
+void BuildSession::SetDeviceContext99(DEV_LIST99* list) {
+  project = list ? &list->project.head : nullptr;
+  modelExtension = list ? &list->project.ext : nullptr;
+  registrations = nullptr;
+  texts = nullptr;
+  functions = nullptr;
+  textureLibrary = bitmapLibrary = nullptr;
+  bitmapPad = nullptr;
+  DeleteKindFile(*this, kKindDeviceErr);
+  StartLog();
+}
+
+void BuildSession::SetDeviceContext(DEV_LIST* list) {
+  project = list ? &list->project : nullptr;
+  modelExtension = nullptr;
+  registrations = nullptr;
+  texts = nullptr;
+  functions = nullptr;
+  textureLibrary = bitmapLibrary = nullptr;
+  bitmapPad = nullptr;
+  DeleteKindFile(*this, kKindDeviceErr);
+  StartLog();
+}
+
+void BuildSession::Log(std::string_view line) {
+  BufAppend(log, line.data(), uint32_t(line.size()));
+}
+
+void BuildSession::LogF(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n > 0) {
+    std::string line(size_t(n), '\0');
+    std::vsnprintf(line.data(), line.size() + 1, format, args);
+    Log(line);
+  }
+  va_end(args);
+}
+
+int16_t BuildSession::FlushErrorLog(uint16_t deviceOperation) {
+  int16_t kind = deviceOperation ? kKindDeviceErr : kKindCompileErr;
+  int16_t mode = deviceOperation ? 2 : 3;
+  bool ok = WriteKindFile(*this, kind, nullptr, log.bytes(), mode);
+  if (!ok && log.length != 0) {
+    // The lines cannot reach their file; show them rather than lose them silently.
+    std::fprintf(stderr, "kiltrum: cannot write the build log; its lines follow\n%.*s",
+                 int(log.length), reinterpret_cast<const char*>(log.data.get()));
+  }
+  BufFree(log);
+  return ok ? 0 : -1;
+}
+
+int16_t BuildSession::FindTextIndex(const char* name) const {
+  if (!texts || !name) return -1;
+  for (uint16_t i = 0; i < texts->count; ++i) {
+    const char* n = texts->entries[i].name;
+    if (n && plat::EqualsNoCase(n, name)) return int16_t(i);
+  }
+  return -1;
+}
+
+namespace {
+bool InRange(const MKC_PROJ_EXT* ext, uint32_t lo, uint32_t hi) {
+  return ext && ext->panelModel >= lo && ext->panelModel <= hi;
+}
+}  // namespace
+
+bool BuildSession::IsPacModel() const { return InRange(modelExtension, 200, 399); }
+bool BuildSession::IsLittleEndianModel() const { return InRange(modelExtension, 600, 699); }
+bool BuildSession::IsYp6Model() const { return InRange(modelExtension, 600, 699); }
+
+uint32_t BuildSession::GetBackupMemorySize() const {
+  if (InRange(modelExtension, 500, 509)) return 0;
+  if (InRange(modelExtension, 400, 499) || InRange(modelExtension, 510, 699)) return 0x3FC00;
+  return 0xFC00;
+}
+
+uint16_t BuildSession::GetTextLimit() const {
+  return modelExtension && modelExtension->edition != 0 ? 10241 : 1025;
+}
+
+uint16_t BuildSession::GetScreenModelWord() const {
+  if (!project) return 0;
+  uint16_t word = 0;
+  switch (int(project->screenWidth) + int(project->screenHeight)) {
+    case 560: word = 0x100; break;
+    case 1120: word = 0x200; break;
+    case 1400: word = 0x300; break;
+    case 1792: word = 0x400; break;
+    default: break;
+  }
+  if (project->colorBits != 1) word += 2;
+  if (project->portrait != 0) word += 0x1000;
+  if (IsLittleEndianModel()) word += 0x8000;
+  return word;
+}
+
+void UpperSjis(char* name) {
+  if (!name) return;
+  auto* p = reinterpret_cast<unsigned char*>(name);
+  while (*p) {
+    unsigned char c = *p;
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      if (p[1] == 0) break;
+      p += 2;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') *p = uint8_t(c - 'a' + 'A');
+    ++p;
+  }
+}
+
+std::string FieldText(const char* field, size_t n) {
+  size_t len = 0;
+  while (len < n && field[len]) ++len;
+  return std::string(field, len);
+}
+
+}  // namespace kiltrum

@@ -1,0 +1,90 @@
+#pragma once
+// The state of one call into the build library: the caller's records, the screen being built,
+// the message log and the PLC selection. The exports hold one session and serve one call at a
+// time; every routine of the library works on the session it is handed.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "buildlib/frame/dbcs_map.h"
+#include "buildlib/frame/grow_buffer.h"
+#include "buildlib/kiltrum.h"
+
+namespace kiltrum {
+
+class BuildSession {
+ public:
+  BuildSession();
+
+  // Context set-ups, called first by every export. They bind the records (borrowed for one call),
+  // delete the log file that the call starts afresh and start the message log.
+  void SetBuildContext99(MKC_PROJ99* project, MKC_REG* registrations, MKC_STR* texts,
+                         MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
+                         MKC_BMPPAD* bitmapPad);
+  void SetBuildContext(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* texts,
+                       MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
+                       MKC_BMPPAD* bitmapPad);
+  void SetDeviceContext99(DEV_LIST99* list);
+  void SetDeviceContext(DEV_LIST* list);
+
+  // Message log: one whole line ending in LF per message.
+  void Log(std::string_view line);
+  // printf-style line; the format is always one of ours, the arguments may be user texts.
+  void LogF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Writes the log to COMPILE.ERR (appended, deviceOperation 0) or DEVICE.ERR (created anew) in
+  // text mode and frees it. Returns 0, or -1 when the file cannot be written; the log is then
+  // freed as well so that its lines do not turn up in the next call's log.
+  int16_t FlushErrorLog(uint16_t deviceOperation);
+
+  // Index of the first registered text whose name equals name without regard to case, or -1.
+  int16_t FindTextIndex(const char* name) const;
+
+  // Panel-model tests; without a model extension they answer for an unknown model.
+  bool IsPacModel() const;
+  bool IsLittleEndianModel() const;
+  bool IsYp6Model() const;
+  uint32_t GetBackupMemorySize() const;
+  uint16_t GetTextLimit() const;
+  uint16_t GetScreenModelWord() const;
+
+  // Double-byte mapping of panel texts by the system language of the session.
+  void MapDbcsToLocal(char* text, uint16_t length) const { MapPanelToLocal(language, text, length); }
+  void MapLocalToDbcs(char* text, uint16_t length) const { MapLocalToPanel(language, text, length); }
+
+  // The bound records. project points at the MKC_PROJ head of either descriptor.
+  MKC_PROJ* project = nullptr;
+  MKC_PROJ_EXT* modelExtension = nullptr;
+  MKC_REG* registrations = nullptr;
+  MKC_STR* texts = nullptr;
+  MKC_FNC* functions = nullptr;
+  MKC_LIB* textureLibrary = nullptr;
+  MKC_LIB* bitmapLibrary = nullptr;
+  MKC_BMPPAD* bitmapPad = nullptr;
+
+  // Set by the screen converter for the screen being built.
+  std::string screenName;
+  bool isGlobalScreen = false;
+
+  GrowBuffer log;
+
+  // PLC selection (GetPlcType) and the device-error flag of the device tables.
+  uint16_t plcType = 0xFFFF;
+  uint16_t plcVariant = 0;
+  int16_t deviceErrorFlag = 0;
+
+  // Language of the double-byte mapping: the system's, taken again by every context set-up.
+  DbcsLanguage language;
+
+ private:
+  void StartLog();
+};
+
+// Upper-cases single-byte letters in place, leaving both bytes of every double-byte character
+// (lead bytes 0x81-0x9F and 0xE0-0xFC) untouched.
+void UpperSjis(char* name);
+
+// Returns the NUL-terminated text of a fixed field of n bytes, never reading past it.
+std::string FieldText(const char* field, size_t n);
+
+}  // namespace kiltrum

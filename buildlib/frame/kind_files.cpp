@@ -1,0 +1,171 @@
+#include "buildlib/frame/kind_files.h"
+
+#include "buildlib/frame/build_session.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+
+namespace kiltrum {
+
+namespace {
+
+enum class Folder { Program, Project, Output, System, Work, None };
+
+struct KindPath {
+  int16_t kind;
+  Folder folder;
+  const char* fixedName;  // a file name of its own, or null
+  const char* extension;  // appended to the name part
+  bool projectName;       // the name part is the project name instead of the argument
+};
+
+// Kinds that join a folder of the project record with a name and an extension.
+const KindPath kKindPaths[] = {
+    {0, Folder::Program, "Kiltrum.DLL", nullptr, false},
+    {1, Folder::Project, nullptr, ".PAD", false},
+    {2, Folder::Output, nullptr, ".POB", false},
+    {5, Folder::Project, nullptr, ".PA_", false},
+    {7, Folder::System, nullptr, ".PT5", false},
+    {10, Folder::Output, nullptr, ".YP5", true},
+    {11, Folder::Output, nullptr, ".ENT", true},
+    {12, Folder::Output, nullptr, ".FSB", true},
+    {13, Folder::Output, nullptr, ".MEM", true},
+    {123, Folder::Output, nullptr, ".MEM", true},
+    {14, Folder::Output, nullptr, ".DT5", true},
+    {15, Folder::Output, nullptr, ".USE", true},
+    {125, Folder::Output, nullptr, ".USE", true},
+    {16, Folder::Output, nullptr, ".PLC", true},
+    {126, Folder::Output, nullptr, ".PLC", true},
+    {20, Folder::Output, "COMPILE.ERR", nullptr, false},
+    {30, Folder::Output, "DEVICE.ERR", nullptr, false},
+    {40, Folder::Output, nullptr, ".YP6", true},
+    {101, Folder::Work, nullptr, ".PAC", false},
+    {102, Folder::Work, nullptr, ".FIG", false},
+    {103, Folder::Work, nullptr, ".BTM", false},
+    {104, Folder::Work, nullptr, ".CHR", true},
+    {105, Folder::Work, nullptr, ".SRV", true},
+    {106, Folder::Work, nullptr, ".CFG", true},
+    {107, Folder::Work, nullptr, ".FON", false},
+    {108, Folder::Output, nullptr, ".PO3", false},
+    {109, Folder::System, nullptr, ".PT3", false},
+    {110, Folder::Work, "EDIR.TMP", nullptr, false},
+    {111, Folder::Output, nullptr, ".PA_", false},
+    {120, Folder::Output, nullptr, ".YP3", true},
+    {121, Folder::Output, nullptr, ".EN3", true},
+    {122, Folder::Work, nullptr, ".FSB", true},
+    {124, Folder::Output, nullptr, ".DT4", true},
+    {127, Folder::Output, nullptr, ".GSB", true},
+    {130, Folder::Project, nullptr, ".YP3", true},
+};
+
+const char* FolderOf(const BuildSession& s, Folder f) {
+  const MKC_PROJ* p = s.project;
+  if (!p) return nullptr;
+  switch (f) {
+    case Folder::Program: return p->programFolder;
+    case Folder::Project: return p->projectFolder;
+    case Folder::Output: return p->outputFolder;
+    case Folder::System: return p->systemFolder;
+    case Folder::Work: return s.modelExtension ? s.modelExtension->workFolder : nullptr;
+    case Folder::None: return nullptr;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> LibraryMember(const MKC_LIB* lib, const char* name) {
+  if (!lib || !name) return std::nullopt;
+  for (uint16_t i = 0; i < lib->count; ++i) {
+    const MKC_LIB_ENTRY& e = lib->entries[i];
+    if (e.name && e.file && plat::EqualsNoCase(e.name, name)) return std::string(e.file);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> MakeFilePath(const BuildSession& s, int16_t kind, const char* name) {
+  if (kind == kKindYp5 && s.IsLittleEndianModel()) kind = kKindYp6;
+  if (kind == kKindTextureFile) return LibraryMember(s.textureLibrary, name);
+  if (kind == kKindBitmapFile) return LibraryMember(s.bitmapLibrary, name);
+  if (!s.project) return std::nullopt;
+  if (kind == 6) {
+    const char* o = s.project->options[9];
+    return o ? std::optional<std::string>(o) : std::nullopt;
+  }
+  if (kind == 8) {
+    const char* f = s.project->externalCharFile;
+    return f ? std::optional<std::string>(f) : std::nullopt;
+  }
+  for (const KindPath& k : kKindPaths) {
+    if (k.kind != kind) continue;
+    const char* folder = FolderOf(s, k.folder);
+    if (!folder) return std::nullopt;
+    std::string path(folder);
+    if (k.fixedName) return path + k.fixedName;
+    const char* part = k.projectName ? s.project->projectName : name;
+    if (!part) return std::nullopt;
+    return path + part + k.extension;
+  }
+  return std::nullopt;
+}
+
+std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, const char* name) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return std::nullopt;
+  auto data = plat::LoadFile(*path);
+  if (!data) return std::nullopt;
+  return std::move(*data);
+}
+
+bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
+                   std::span<const uint8_t> bytes, int16_t mode) {
+  if (mode < 1 || mode > 3) return false;
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return false;
+  plat::Bytes out;
+  if (mode == 1) {
+    out.assign(bytes.begin(), bytes.end());
+  } else {
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (uint8_t b : bytes) {
+      if (b == '\n') out.push_back('\r');
+      out.push_back(b);
+    }
+  }
+  if (mode != 3) return bool(plat::SaveFile(*path, out));
+  plat::File f;
+  if (!f.open(*path, plat::OpenMode::Write) && !f.open(*path, plat::OpenMode::Create)) return false;
+  if (f.seek(0, plat::SeekOrigin::End) < 0 || !f.write(out.data(), out.size())) {
+    f.abort();
+    return false;
+  }
+  return f.close();
+}
+
+int DeleteKindFile(const BuildSession& s, int16_t kind, const char* name) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return -1;
+  return plat::RemoveFile(*path) ? 0 : -1;
+}
+
+int AccessKindFile(const BuildSession& s, int16_t kind, const char* name) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return -1;
+  return plat::PathExists(*path) ? 0 : -1;
+}
+
+std::optional<int64_t> GetKindFileTime(const BuildSession& s, int16_t kind, const char* name) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return std::nullopt;
+  auto st = plat::GetFileStatus(*path);
+  if (!st) return std::nullopt;
+  return st->modified / 1000000000;
+}
+
+int RenameKindFile(const BuildSession& s, int16_t fromKind, int16_t toKind, const char* name) {
+  auto from = MakeFilePath(s, fromKind, name);
+  auto to = MakeFilePath(s, toKind, name);
+  if (!from || !to || from->empty() || to->empty()) return -1;
+  return plat::RenameFile(*from, *to) ? 0 : -1;
+}
+
+}  // namespace kiltrum

@@ -1,0 +1,61 @@
+#pragma once
+// The build library names every file it reads or writes by a file-kind number and, for some
+// kinds, a name; the folders come from the bound project record. This is the single list of the
+// library's files.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/base/bytes.h"
+
+namespace kiltrum {
+
+class BuildSession;
+
+enum : int16_t {
+  kKindLibraryFile = 0,
+  kKindPad = 1,
+  kKindPob = 2,
+  kKindTextureFile = 3,
+  kKindBitmapFile = 4,
+  kKindPadBackup = 5,
+  kKindYp5 = 10,
+  kKindDt5 = 14,
+  kKindPlcList = 16,
+  kKindCompileErr = 20,
+  kKindDeviceErr = 30,
+  kKindYp6 = 40,
+  kKindPac = 101,
+  kKindPo3 = 108,
+  kKindDt4 = 124,
+  kKindPlcList3 = 126,
+};
+
+// The path of a kind, or nothing for a kind without a path, a library member that is not in its
+// table, or a folder that the bound record does not carry. Kind 10 becomes kind 40 on
+// little-endian models.
+std::optional<std::string> MakeFilePath(const BuildSession& session, int16_t kind,
+                                        const char* name = nullptr);
+
+// Reads a whole file of a kind.
+std::optional<plat::Bytes> ReadKindFile(const BuildSession& session, int16_t kind,
+                                        const char* name);
+// Writes a whole file of a kind. Modes: 1 binary, created or truncated; 2 text (every LF stored
+// as CR LF), created or truncated; 3 text, appended (created when missing). Modes 1 and 2 write
+// through a temporary file and a rename, so a failed write leaves the old file as it was.
+// Existing files are found without regard to the case of their names.
+bool WriteKindFile(const BuildSession& session, int16_t kind, const char* name,
+                   std::span<const uint8_t> bytes, int16_t mode);
+// 0 when removed, -1 otherwise (also when it did not exist).
+int DeleteKindFile(const BuildSession& session, int16_t kind, const char* name = nullptr);
+// 0 when the file exists, -1 otherwise.
+int AccessKindFile(const BuildSession& session, int16_t kind, const char* name = nullptr);
+// Modification time in seconds since 1970; nothing when the file does not exist.
+std::optional<int64_t> GetKindFileTime(const BuildSession& session, int16_t kind,
+                                       const char* name = nullptr);
+// Renames the file of one kind to the path of another (for backups); 0 or -1.
+int RenameKindFile(const BuildSession& session, int16_t fromKind, int16_t toKind,
+                   const char* name);
+
+}  // namespace kiltrum

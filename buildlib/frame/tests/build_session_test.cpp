@@ -1,0 +1,240 @@
+#include "buildlib/frame/build_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "buildlib/frame/kind_files.h"
+#include "buildlib/frame/tests/project_fixture.h"
+#include "platform/base/codepage.h"
+
+namespace kiltrum {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(ModelTests, RangesByPanelModel) {
+  struct Case {
+    uint32_t model;
+    bool pac, little;
+    uint32_t backup;
+  } cases[] = {
+      {200, true, false, 0xFC00},   {350, true, false, 0xFC00},  {399, true, false, 0xFC00},
+      {400, false, false, 0x3FC00}, {499, false, false, 0x3FC00}, {505, false, false, 0},
+      {510, false, false, 0x3FC00}, {599, false, false, 0x3FC00}, {600, false, true, 0x3FC00},
+      {699, false, true, 0x3FC00},  {700, false, false, 0xFC00},  {750, false, false, 0xFC00},
+  };
+  test::ProjectFixture p(QX_TEST_TMP "/model");
+  BuildSession s;
+  for (const Case& c : cases) {
+    p.proj.ext.panelModel = c.model;
+    s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(s.IsPacModel(), c.pac) << c.model;
+    EXPECT_EQ(s.IsLittleEndianModel(), c.little) << c.model;
+    EXPECT_EQ(s.IsYp6Model(), c.little) << c.model;
+    EXPECT_EQ(s.GetBackupMemorySize(), c.backup) << c.model;
+  }
+  BufFree(s.log);
+}
+
+TEST(ModelTests, PlainCallSeesNoExtension) {
+  test::ProjectFixture p(QX_TEST_TMP "/plain", 650);
+  p.proj.ext.edition = 1;
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(s.IsLittleEndianModel());
+  EXPECT_EQ(s.GetTextLimit(), 10241);
+  s.SetBuildContext(&p.proj.head, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(s.IsLittleEndianModel());
+  EXPECT_FALSE(s.IsPacModel());
+  EXPECT_EQ(s.GetBackupMemorySize(), 0xFC00u);
+  EXPECT_EQ(s.GetTextLimit(), 1025);
+  BufFree(s.log);
+}
+
+TEST(ModelTests, ScreenModelWord) {
+  test::ProjectFixture p(QX_TEST_TMP "/word", 650);
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(s.GetScreenModelWord(), 0x8202);
+  p.proj.ext.panelModel = 450;
+  p.proj.head.portrait = 1;
+  EXPECT_EQ(s.GetScreenModelWord(), 0x1202);
+  p.proj.head.portrait = 0;
+  p.proj.head.colorBits = 1;
+  p.proj.head.screenWidth = 320;
+  p.proj.head.screenHeight = 240;
+  EXPECT_EQ(s.GetScreenModelWord(), 0x0100);
+  p.proj.head.screenWidth = 321;
+  EXPECT_EQ(s.GetScreenModelWord(), 0x0000);
+  BufFree(s.log);
+}
+
+TEST(UpperSjis, KeepsDoubleByteCharactersWhole) {
+  char name[] = "ab\x82\x61z\xE0\x7A\xB1q";
+  UpperSjis(name);
+  EXPECT_STREQ(name, "AB\x82\x61Z\xE0\x7A\xB1Q");
+}
+
+TEST(KindFiles, PathsByKind) {
+  test::ProjectFixture p(QX_TEST_TMP "/paths", 650);
+  MKC_LIB* lib = static_cast<MKC_LIB*>(::operator new(sizeof(MKC_LIB) + sizeof(MKC_LIB_ENTRY)));
+  lib->count = 1;
+  lib->entries[0] = {"Stone", "/lib/tex/STONE.TEX"};
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, lib, nullptr, nullptr);
+  EXPECT_EQ(MakeFilePath(s, 10), p.outputDir + "DEMO.YP6");
+  EXPECT_EQ(MakeFilePath(s, 1, "MAIN"), p.projectDir + "MAIN.PAD");
+  EXPECT_EQ(MakeFilePath(s, 5, "MAIN"), p.projectDir + "MAIN.PA_");
+  EXPECT_EQ(MakeFilePath(s, 111, "MAIN"), p.outputDir + "MAIN.PA_");
+  EXPECT_EQ(MakeFilePath(s, 20), p.outputDir + "COMPILE.ERR");
+  EXPECT_EQ(MakeFilePath(s, 101, "MAIN"), p.workDir + "MAIN.PAC");
+  EXPECT_EQ(MakeFilePath(s, 0), p.programDir + "Kiltrum.DLL");
+  EXPECT_EQ(MakeFilePath(s, 3, "STONE"), "/lib/tex/STONE.TEX");
+  EXPECT_EQ(MakeFilePath(s, 3, "BRICK"), std::nullopt);
+  EXPECT_EQ(MakeFilePath(s, 9), std::nullopt);
+  EXPECT_EQ(MakeFilePath(s, 200), std::nullopt);
+  p.proj.ext.panelModel = 750;
+  EXPECT_EQ(MakeFilePath(s, 10), p.outputDir + "DEMO.YP5");
+  s.SetBuildContext(&p.proj.head, nullptr, nullptr, nullptr, lib, nullptr, nullptr);
+  p.proj.ext.panelModel = 650;
+  EXPECT_EQ(MakeFilePath(s, 10), p.outputDir + "DEMO.YP5");
+  EXPECT_EQ(MakeFilePath(s, 101, "MAIN"), std::nullopt) << "no work folder without extension";
+  BufFree(s.log);
+  ::operator delete(lib);
+}
+
+TEST(KindFiles, LongFoldersAndCaseInsensitiveLookup) {
+  std::string deep = QX_TEST_TMP "/case/" + std::string(120, 'd');
+  test::ProjectFixture p(deep);
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  WriteText(p.projectDir + "main.pad", "PAD");
+  EXPECT_EQ(AccessKindFile(s, kKindPad, "MAIN"), 0);
+  auto bytes = ReadKindFile(s, kKindPad, "MAIN");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "PAD");
+  EXPECT_TRUE(GetKindFileTime(s, kKindPad, "MAIN"));
+  EXPECT_FALSE(GetKindFileTime(s, kKindPad, "OTHER"));
+  EXPECT_EQ(AccessKindFile(s, kKindPad, "OTHER"), -1);
+  BufFree(s.log);
+}
+
+TEST(KindFiles, WriteModes) {
+  test::ProjectFixture p(QX_TEST_TMP "/modes");
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  std::string a = "a\nb";
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(a.data()), a.size());
+  ASSERT_TRUE(WriteKindFile(s, kKindPlcList, nullptr, bytes, 3));
+  ASSERT_TRUE(WriteKindFile(s, kKindPlcList, nullptr, bytes, 3));
+  EXPECT_EQ(ReadText(p.outputDir + "DEMO.PLC"), "a\r\nba\r\nb");
+  ASSERT_TRUE(WriteKindFile(s, kKindPlcList, nullptr, bytes, 2));
+  EXPECT_EQ(ReadText(p.outputDir + "DEMO.PLC"), "a\r\nb");
+  ASSERT_TRUE(WriteKindFile(s, kKindPlcList, nullptr, bytes, 1));
+  EXPECT_EQ(ReadText(p.outputDir + "DEMO.PLC"), "a\nb");
+  EXPECT_EQ(DeleteKindFile(s, kKindPlcList), 0);
+  EXPECT_EQ(DeleteKindFile(s, kKindPlcList), -1);
+  BufFree(s.log);
+}
+
+TEST(MessageLog, CompileLogAppendsUnlessReset) {
+  test::ProjectFixture p(QX_TEST_TMP "/compilelog");
+  std::string file = p.outputDir + "COMPILE.ERR";
+  WriteText(file, "old\r\n");
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  s.Log("first\n");
+  EXPECT_EQ(s.FlushErrorLog(0), 0);
+  EXPECT_EQ(s.log.capacity, 0u) << "the flush frees the log";
+  EXPECT_EQ(ReadText(file), "old\r\nfirst\r\n");
+  p.proj.ext.logReset = 1;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  s.LogF("Screen[%s] : %s(EL%03d)\n", "MAIN", "bad", 7);
+  EXPECT_EQ(s.FlushErrorLog(0), 0);
+  EXPECT_EQ(ReadText(file), "Screen[MAIN] : bad(EL007)\r\n");
+  WriteText(file, "old\r\n");
+  p.proj.ext.logReset = 0;
+  s.SetBuildContext(&p.proj.head, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(fs::exists(file)) << "a plain call always starts the log afresh";
+  BufFree(s.log);
+}
+
+TEST(MessageLog, DeviceLogHoldsOnlyTheLastCall) {
+  test::ProjectFixture p(QX_TEST_TMP "/devicelog");
+  std::string file = p.outputDir + "DEVICE.ERR";
+  WriteText(file, "older lines\r\n");
+  DEV_LIST99 list{};
+  list.project = p.proj;
+  BuildSession s;
+  s.SetDeviceContext99(&list);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(s.FlushErrorLog(1), 0);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(ReadText(file), "");
+}
+
+TEST(MessageLog, FailedFlushDoesNotLeakIntoNextCall) {
+  test::ProjectFixture p(QX_TEST_TMP "/leak");
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  fs::remove_all(p.outputDir);
+  s.Log("lost line\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(s.FlushErrorLog(0), -1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("lost line"), std::string::npos);
+  fs::create_directories(p.outputDir);
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  s.Log("next\n");
+  EXPECT_EQ(s.FlushErrorLog(0), 0);
+  EXPECT_EQ(ReadText(p.outputDir + "COMPILE.ERR"), "next\r\n");
+}
+
+TEST(DoubleByteMapping, FollowsTheConfiguredCodePage) {
+  test::ProjectFixture p(QX_TEST_TMP "/dbcs");
+  BuildSession s;
+  char text[] = "\xF0\x40";
+  plat::SetCodePage(949);
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  s.MapDbcsToLocal(text, 2);
+  EXPECT_EQ(std::string(text), "\xA4\xA1");
+  s.MapLocalToDbcs(text, 2);
+  EXPECT_EQ(std::string(text), "\xF0\x40");
+  plat::SetCodePage(plat::kDefaultCodePage);
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  s.MapDbcsToLocal(text, 2);
+  EXPECT_EQ(std::string(text), "\xF0\x40") << "a Japanese system keeps panel texts as they are";
+  BufFree(s.log);
+}
+
+TEST(RegisteredTexts, FindTextIndexIgnoresCase) {
+  MKC_STR* texts = static_cast<MKC_STR*>(::operator new(sizeof(MKC_STR) + 2 * sizeof(MKC_STR_ENTRY)));
+  texts->changeTime = 0;
+  texts->count = 2;
+  texts->entries[0] = {"Title", "a"};
+  texts->entries[1] = {"Alarm", "b"};
+  BuildSession s;
+  s.texts = texts;
+  EXPECT_EQ(s.FindTextIndex("ALARM"), 1);
+  EXPECT_EQ(s.FindTextIndex("title"), 0);
+  EXPECT_EQ(s.FindTextIndex("none"), -1);
+  texts->count = 0;
+  EXPECT_EQ(s.FindTextIndex("Title"), -1);
+  ::operator delete(texts);
+}
+
+}  // namespace
+}  // namespace kiltrum

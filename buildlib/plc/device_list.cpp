@@ -1,0 +1,106 @@
+#include "buildlib/plc/device_list.h"
+
+#include <cstdio>
+
+#include "buildlib/frame/build_session.h"
+#include "buildlib/frame/kind_files.h"
+#include "buildlib/plc/plc_type.h"
+
+namespace kiltrum {
+
+namespace {
+
+void PutField(plat::ByteWriter& out, const std::string& text, size_t width) {
+  out.fixedString(text.size() < width ? text : text.substr(0, width - 1), width);
+}
+
+bool StationInHex2(uint16_t type) {
+  switch (type) {
+    case 0: case 1: case 12: case 19: case 25: case 26: case 27: case 32: case 48: return true;
+    default: return false;
+  }
+}
+
+bool StationInHex3(uint16_t type) { return type == 5 || type == 24 || type == 58 || type == 59; }
+
+}  // namespace
+
+void EncodeDeviceListRecord(plat::ByteWriter& out, const DeviceListRecord& r) {
+  plat::Endian saved = out.endian();
+  out.setEndian(plat::Endian::Little);
+  PutField(out, r.screen, 10);
+  PutField(out, r.part, 10);
+  PutField(out, r.control, 10);
+  PutField(out, r.device, 22);
+  out.u8(uint8_t(r.access));
+  out.u8(uint8_t(r.update));
+  out.u16(r.pointCount);
+  out.u16(uint16_t(r.references.size()));
+  for (const auto& ref : r.references) out.bytes(ref);
+  out.setEndian(saved);
+}
+
+plat::Result<std::vector<DeviceListRecord>> DecodeDeviceListRecords(std::span<const uint8_t> bytes) {
+  std::vector<DeviceListRecord> records;
+  plat::ByteReader in(bytes, plat::Endian::Little);
+  while (in.remaining() > 0) {
+    if (!in.has(kDeviceListRecordSize))
+      return plat::Fail("device list record " + std::to_string(records.size() + 1) + " is cut short");
+    DeviceListRecord r;
+    r.screen = in.fixedString(10);
+    r.part = in.fixedString(10);
+    r.control = in.fixedString(10);
+    r.device = in.fixedString(22);
+    r.access = char(in.u8());
+    r.update = char(in.u8());
+    r.pointCount = in.u16();
+    uint16_t n = in.u16();
+    if (!in.has(size_t(n) * kDeviceReferenceSize))
+      return plat::Fail("device list record " + std::to_string(records.size() + 1) +
+                        " has references beyond the end of the data");
+    for (uint16_t i = 0; i < n; ++i) {
+      DeviceReferenceBytes ref;
+      auto v = in.view(kDeviceReferenceSize);
+      std::copy(v.begin(), v.end(), ref.begin());
+      r.references.push_back(ref);
+    }
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+std::string DeviceListText(uint16_t plcType, const std::string& text) {
+  bool hex2 = StationInHex2(plcType);
+  bool hex3 = StationInHex3(plcType);
+  if ((!hex2 && !hex3) || text.size() < 2) return text;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, hex2 ? "%02u" : "%03u", unsigned(ParseHexDigits(text.data(), 2) & 0xFF));
+  return buf + text.substr(2);
+}
+
+std::string FormatPlcDeviceList(const std::vector<DeviceListRecord>& records) {
+  std::string out = "[PLC DEVICE]\n";
+  long line = 0;
+  for (const DeviceListRecord& r : records) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%06ld=", ++line);
+    out += head;
+    out += r.screen + ", " + r.part + ", " + r.control + ", " + r.device + ", ";
+    out += r.access;
+    out += ", ";
+    out += r.update;
+    out += ", " + std::to_string(r.pointCount) + "\n";
+  }
+  return out;
+}
+
+int16_t WritePlcDeviceList(BuildSession& session, std::span<const uint8_t> gathered) {
+  auto records = DecodeDeviceListRecords(gathered);
+  if (!records) return -1;
+  std::string text = FormatPlcDeviceList(*records);
+  bool ok = WriteKindFile(session, kKindPlcList, nullptr,
+                          {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, 2);
+  return ok ? 0 : -1;
+}
+
+}  // namespace kiltrum

@@ -1,0 +1,98 @@
+#include "buildlib/plc/plc_type.h"
+
+#include <gtest/gtest.h>
+
+#include "buildlib/frame/build_session.h"
+#include "buildlib/frame/tests/project_fixture.h"
+
+namespace kiltrum {
+namespace {
+
+TEST(PlcType, ConnectionCodes) {
+  struct Case {
+    const char* code;
+    int16_t type;
+    uint16_t variant;
+  } cases[] = {{"1E", 14, 1}, {"62", 3, 2},  {"63", 11, 3}, {"FE", 58, 0}, {"10", 0, 0},
+               {"cc", 61, 3}, {"C5", 20, 1}, {"93", 9, 3},  {"1F", -1, 0}, {"..", -1, 0},
+               {"F", -1, 0},  {"FEE", -1, 0}};
+  test::ProjectFixture p(QX_TEST_TMP "/codes");
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  for (const Case& c : cases) {
+    p.code = c.code;
+    p.proj.head.options[0] = p.code.c_str();
+    BufFree(s.log);
+    EXPECT_EQ(GetPlcType(s), c.type) << c.code;
+    EXPECT_EQ(s.plcVariant, c.variant) << c.code;
+    if (c.type < 0) {
+      EXPECT_EQ(s.plcType, kNoPlcType);
+      EXPECT_EQ(s.log.text(),
+                "Connection machine(PLC) error : this PLC model is not supported.(EL060)\n");
+    } else {
+      EXPECT_EQ(s.log.length, 0u);
+    }
+  }
+  BufFree(s.log);
+}
+
+TEST(PlcType, EveryTypeHasACode) {
+  bool seen[kPlcTypeCount] = {};
+  for (size_t i = 0; i < kPlcCodeCount; ++i) seen[kPlcCodes[i].type] = true;
+  for (int t = 0; t < kPlcTypeCount; ++t) EXPECT_TRUE(seen[t]) << t;
+}
+
+TEST(PlcType, StationPrefixes) {
+  struct Case {
+    int16_t type;
+    const char* in;
+    int16_t result;
+    const char* out;
+  } cases[] = {
+      {7, "5~D100", 2, "05~D100"},    {7, "9A~D100", -1, nullptr},  {0, "31~X10", 2, "1F~X10"},
+      {0, "32~X10", -1, nullptr},     {0, "10~D100", 2, "0A~D100"}, {4, "08~X", -1, nullptr},
+      {4, "00~X", -1, nullptr},       {4, "37~X", 2, "37~X"},       {58, "7~ABC", 3, "07~ABC"},
+      {58, "254~D1", 3, "FE~D1"},     {58, "255~D1", -1, nullptr},  {58, "000~D1", -1, nullptr},
+      {59, "0~M1", 3, "00~M1"},       {59, "00~M1", 3, "00~M1"},    {59, "000~M1", 3, "00~M1"},
+      {59, "1~M1", -1, nullptr},      {41, "FF~D1", 0, "FF~D1"},    {41, "01~D1", -1, nullptr},
+      {14, "12~D1", 0, "00~D1"},      {50, "59~D1", 2, "3B~D1"},    {50, "60~D1", -1, nullptr},
+      {8, "5~D1", 2, "05~D1"},        {19, "31~D1", 2, "1F~D1"},    {19, "32~D1", -1, nullptr},
+      {5, "247~4001", 3, "F7~4001"},  {62, "01~D1", -1, nullptr},   {22, "01D1", -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    EXPECT_EQ(CheckStationNumber(c.type, text), c.result) << c.type << " " << c.in;
+    if (c.out) {
+      EXPECT_EQ(text, c.out) << c.type << " " << c.in;
+    }
+  }
+}
+
+TEST(PlcType, DigitRoutines) {
+  char name[17] = "D1";
+  EXPECT_EQ(PadDeviceDigits(name, 2, 6, 1), 0);
+  EXPECT_STREQ(name, "D00001");
+  char bare[17] = "D";
+  EXPECT_EQ(PadDeviceDigits(bare, 1, 6, 1), -1);
+  char full[17] = "D123456";
+  EXPECT_EQ(PadDeviceDigits(full, 7, 6, 1), 0);
+  EXPECT_STREQ(full, "D123456");
+  EXPECT_EQ(ParseHexDigits("1F", 2), 0x1Fu);
+  EXPECT_EQ(ParseOctalDigits("17", 2), 15u);
+  EXPECT_EQ(ParseDecimalDigits("0254", 4), 254u);
+  char out[4] = {};
+  FormatDecimal3(254, out);
+  EXPECT_STREQ(out, "254");
+  FormatDecimal2(254, out);
+  EXPECT_EQ(std::string(out, 2), "54");
+  FormatHexByte(0xAB, out);
+  EXPECT_EQ(std::string(out, 2), "AB");
+  uint8_t bcd = 0xEE;
+  EXPECT_EQ(ToBcdByte(42, &bcd), 1);
+  EXPECT_EQ(bcd, 0x42);
+  EXPECT_EQ(ToBcdByte(100, &bcd), 0);
+  EXPECT_EQ(bcd, 0x42);
+}
+
+}  // namespace
+}  // namespace kiltrum

@@ -1,0 +1,77 @@
+// Loads the built library the way the editor's process does and drives its exports.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "buildlib/frame/tests/project_fixture.h"
+#include "buildlib/kiltrum.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Library : public testing::Test {
+ protected:
+  void SetUp() override {
+    handle = dlopen(KILTRUM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+  }
+  void TearDown() override {
+    if (handle) dlclose(handle);
+  }
+  template <typename F>
+  F* Export(const char* name) {
+    return reinterpret_cast<F*>(dlsym(handle, name));
+  }
+  void* handle = nullptr;
+};
+
+TEST_F(Library, ExportsTheEntryPointsOnly) {
+  for (const char* name : {"MakePadtoPob99", "MakePadtoPob", "MakeYraData99", "MakeYraData",
+                           "DeviceOperation99", "DeviceOperation"})
+    EXPECT_NE(dlsym(handle, name), nullptr) << name;
+  EXPECT_EQ(dlsym(handle, "KiltrumVersion"), nullptr);
+  EXPECT_EQ(dlsym(handle, "_ZN7kiltrum9BufAppendERNS_10GrowBufferEPKvj"), nullptr)
+      << "inner routines stay hidden";
+}
+
+TEST_F(Library, DeviceOperationWithoutChangesIsDone) {
+  kiltrum::test::ProjectFixture p(QX_TEST_TMP "/devop");
+  auto* op = Export<int(DEV_LIST99*)>("DeviceOperation99");
+  ASSERT_NE(op, nullptr);
+  DEV_ENTRY rows[1] = {};
+  DEV_LIST99 list{};
+  list.project = p.proj;
+  list.count = 0;
+  list.entries = rows;
+  EXPECT_EQ(op(&list), 1);
+  EXPECT_EQ(op(nullptr), 0);
+  // A changed row of a first-generation project: its re-mapping is not built yet and fails.
+  std::strcpy(rows[0].originalDevice, "001~D1");
+  std::strcpy(rows[0].newDevice, "002~D1");
+  list.count = 1;
+  list.project.ext.panelModel = 300;
+  EXPECT_EQ(op(&list), 0);
+  std::ifstream err(p.outputDir + "DEVICE.ERR");
+  EXPECT_TRUE(err.good());
+}
+
+TEST_F(Library, ScreenBuildReportsThroughItsLog) {
+  kiltrum::test::ProjectFixture p(QX_TEST_TMP "/screen");
+  auto* make = Export<int(const char*, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*)>(
+      "MakePadtoPob99");
+  ASSERT_NE(make, nullptr);
+  p.proj.ext.logReset = 1;
+  std::string pad = p.projectDir + "MAIN.PAD";
+  EXPECT_EQ(make(pad.c_str(), &p.proj, nullptr, nullptr, nullptr, nullptr), 0);
+  std::ifstream log(p.outputDir + "COMPILE.ERR", std::ios::binary);
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("\r\n"), std::string::npos) << "one line, ending in CR LF";
+}
+
+}  // namespace
