@@ -1,0 +1,231 @@
+#include "editor/elements/list_texts.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "editor/elements/control_listing.h"
+#include "editor/elements/curve_geometry.h"
+#include "editor/res/string_table.h"
+
+namespace {
+
+std::string Format(const char* fmt, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  return buf;
+}
+
+// Word indexes and their string ids, group by group.
+struct WordGroup {
+  int first;
+  uint32_t id;
+  int count;
+};
+constexpr WordGroup kWordGroups[] = {
+    {1, 20482, 2},  {3, 20485, 3},  {6, 20489, 2},  {8, 20492, 2},  {10, 20571, 3}, {13, 20495, 2},
+    {15, 20498, 4}, {19, 20503, 3}, {22, 20507, 2}, {24, 20510, 5}, {29, 20516, 6}, {35, 20523, 4},
+    {39, 20528, 2}, {41, 20531, 2}, {43, 20534, 3}, {46, 20538, 2}, {48, 20541, 3}, {51, 20545, 2},
+    {53, 20548, 3}, {56, 20552, 2}, {58, 20555, 3}, {61, 20559, 2}, {63, 20562, 4}, {67, 20567, 3},
+    {70, 20596, 4}, {74, 20575, 6},
+};
+
+struct TypeName {
+  uint16_t type;
+  uint32_t id;
+};
+constexpr TypeName kTypeNames[] = {
+    {kCtrlSwitch, 18454},    {kCtrlSelector, 18455},  {kCtrlSpecialSwitch, 18681}, {kCtrlNumber, 18456},
+    {kCtrlCharacter, 18457}, {kCtrlClock, 18458},     {kCtrlFigure, 18459},        {kCtrlPlot, 18460},
+    {kCtrlBar, 18461},       {kCtrlBreakLine, 18462}, {kCtrlBand, 18463},          {kCtrlCircle, 18464},
+    {kCtrlFree, 18465},      {kCtrlSlider, 18466},    {kCtrlMeter, 18467},         {kCtrlLamp, 18468},
+    {kCtrlPipe, 18469},      {kCtrlNumberLamp, 18682}, {kCtrlCharLamp, 18683},     {kCtrlLargeCharLamp, 18690},
+};
+
+std::string Corners(Point16 a, Point16 b) { return Format("(%3d,%3d)-(%3d,%3d)", a.x, a.y, b.x, b.y); }
+
+}  // namespace
+
+const char* EditorString(uint32_t id) { return qxres::FindString(id); }
+
+ListWordTable LoadListWords(const StringLookup& lookup) {
+  ListWordTable t;
+  for (const auto& g : kWordGroups) {
+    for (int k = 0; k < g.count; ++k) {
+      const char* w = lookup(g.id + uint32_t(k));
+      if (!w) return t;  // not loaded
+      t.words[size_t(g.first + k)] = w;
+    }
+  }
+  t.loaded = true;
+  return t;
+}
+
+int LoadControlTypeName(uint16_t type, std::string& out, const StringLookup& lookup) {
+  for (const auto& n : kTypeNames) {
+    if (n.type != type) continue;
+    const char* s = lookup(n.id);
+    if (!s) return 0;
+    out = s;
+    return 1;
+  }
+  return 0;
+}
+
+int GetControlTypeName(const ElementSlot& slot, std::string& out) {
+  return LoadControlTypeName(RecType(slot.record), out);
+}
+
+int DescribeDrawingRecord(RecordView rec, std::string& out, int mode) {
+  uint16_t t = RecType(rec);
+  if (!IsDrawingType(t)) return 0;
+  if (mode == 1) {
+    out.clear();
+    return LoadListWords().loaded ? 1 : 0;
+  }
+  if (mode != 0) return 0;
+  auto pt = [&](size_t at) { return RecPt(rec, at); };
+  switch (t) {
+    case kDrawLine:
+      out = "Straight line " + Corners(pt(32), pt(36));
+      break;
+    case kDrawPolyline:
+      out = Format("Continud straight line %d point ", RecU16(rec, kDrawCount)) + Corners(pt(32), pt(36)) + "-...";
+      break;
+    case kDrawArc:
+      out = "Arc " + Corners(pt(32), pt(36)) + Format(" (%3d,%3d) (%3d,%3d)", pt(40).x, pt(40).y, pt(44).x, pt(44).y);
+      break;
+    case kDrawSpline:
+      out = Format("spline %d point ", RecU16(rec, kDrawCount)) + Corners(pt(32), pt(36)) + "-...";
+      break;
+    case kDrawRect:
+      out = "Rectangle " + Corners(pt(32), pt(36));
+      break;
+    case kDrawParallelogram:
+      out = "Parallelogram " + Corners(pt(32), pt(40));
+      break;
+    case kDrawEllipse:
+      out = "Circle " + Corners(pt(32), pt(36));
+      break;
+    case kDrawFill:
+      out = Format("Fill (%3d,%3d)", pt(32).x, pt(32).y);
+      break;
+    case kDrawText:
+      out = Format("Text (%3d,%3d)", pt(kTextAnchor).x, pt(kTextAnchor).y);
+      break;
+    case kDrawBitmap:
+      out = Format("Bitmap %s (%3d,%3d)", RecText(rec, kBitmapName, 10).c_str(), pt(kBitmapBox).x, pt(kBitmapBox).y);
+      break;
+    case kDrawTexture:
+      out = Format("Texture %s ", RecText(rec, kTextureName, 10).c_str()) + Corners(pt(24), pt(28));
+      break;
+    default:
+      return 0;
+  }
+  return 1;
+}
+
+int DescribeDrawing(const ElementSlot& slot, std::string& out, int mode) {
+  return DescribeDrawingRecord(slot.record, out, mode);
+}
+
+int DescribeControlRecord(RecordView rec, std::string& out, int u, int mode) {
+  uint16_t t = RecType(rec);
+  if (rec.empty() || u == 0 || !IsControlType(t)) return 0;
+  if (mode == 1 || mode == 2) {
+    ListWordTable words = LoadListWords();
+    return mode == 1 ? WriteControlDetail(words, out, rec, u) : WriteControlOperationParams(words, out, rec);
+  }
+  if (mode != 0) return 0;
+  std::string name = GetControlRecordName(rec);
+  auto boxLine = [&](const char* kind) {
+    out = Format("%s %-8s ", kind, name.c_str()) + Corners(RecPt(rec, 18), RecPt(rec, 22));
+  };
+  auto baseLine = [&](const char* kind) {
+    Point16 b = RecPt(rec, 18);
+    out = Format("%s %-8s (%3d,%3d)", kind, name.c_str(), b.x, b.y);
+  };
+  switch (t) {
+    case kCtrlSwitch:
+    case kCtrlSelector:
+    case kCtrlSpecialSwitch: {
+      const char* kind = t == kCtrlSwitch ? "Switch" : t == kCtrlSelector ? "Selector switch" : "Special switch";
+      Rect16 b = RecRect(rec, 18);
+      out = Format("%s %-8s ", kind, name.c_str()) +
+            Corners(MakePoint16(b.tl.x / u, b.tl.y / u), MakePoint16(b.br.x / u, b.br.y / u));
+      break;
+    }
+    case kCtrlNumber: baseLine("Number indicator"); break;
+    case kCtrlCharacter: baseLine("Character indicator"); break;
+    case kCtrlClock: baseLine("Clock indicator"); break;
+    case kCtrlFigure: boxLine("Figure indicator"); break;
+    case kCtrlPlot: boxLine("Plot"); break;
+    case kCtrlBar: boxLine("Bar"); break;
+    case kCtrlBreakLine: boxLine("Break line"); break;
+    case kCtrlBand: boxLine("Bend"); break;
+    case kCtrlCircle: {
+      Rect16 b = RecRect(rec, 18);
+      out = Format("Circle %-8s (%3d,%3d) (%3d)", name.c_str(), b.tl.x, b.tl.y, b.br.x - b.tl.x + 1);
+      break;
+    }
+    case kCtrlFree: boxLine("Free"); break;
+    case kCtrlSlider: boxLine("Slider"); break;
+    case kCtrlMeter: {
+      RingAngles a = RingSectorToAngles(RecRing(rec, 18));
+      out = Format("Meter %-8s (%3d,%3d) (%3d)(%3d) (%d)-(%d)", name.c_str(), a.left, a.top, a.diameter,
+                   a.inner.x, a.startDegrees, a.endDegrees);
+      break;
+    }
+    case kCtrlLamp: boxLine("Lamp"); break;
+    case kCtrlPipe: boxLine("Pipe"); out += "-..."; break;
+    case kCtrlNumberLamp: boxLine("Number lamp"); break;
+    case kCtrlCharLamp: boxLine("Character lamp"); break;
+    case kCtrlLargeCharLamp: boxLine("Large character lamp"); break;
+    default: return 0;
+  }
+  return 1;
+}
+
+int DescribeControl(const ElementSlot& slot, std::string& out, int u, int mode) {
+  return DescribeControlRecord(slot.record, out, u, mode);
+}
+
+int DescribePartRecord(RecordView rec, std::string& out, int mode, const StringLookup& lookup) {
+  uint16_t t = RecType(rec);
+  if (!IsPartType(t)) return 0;
+  if (mode == 1) return WritePartDetail(LoadListWords(lookup), out, rec, lookup);
+  if (mode != 0) return 0;
+  char letter = t == kPartGroupHead ? 'G' : t == kPartGroupMember ? 'g' : ' ';
+  Rect16 b = RecRect(rec, kPartBox);
+  out = Format("Parts %-8s %c ", GetPartRecordName(rec).c_str(), letter) + Corners(b.tl, b.br) +
+        Format(" %s %s", RecU16(rec, kPartRemovable) ? "Removable" : "", GetPartRecordComment(rec).c_str());
+  return 1;
+}
+
+int DescribePart(const PartSlot& slot, std::string& out, int mode) {
+  return DescribePartRecord(slot.record, out, mode);
+}
+
+int WritePartDetail(const ListWordTable& words, std::string& out, RecordView rec, const StringLookup& lookup) {
+  if (!words.loaded || rec.empty() || !IsPartType(RecType(rec))) return 0;
+  uint16_t status = RecU16(rec, kPartStatus);
+  if (status >= 4) return 0;
+  const char* fmt[9];
+  for (int i = 0; i < 9; ++i)
+    if (!(fmt[i] = lookup(21505 + uint32_t(i)))) return 0;
+  Rect16 b = RecRect(rec, kPartBox);
+  std::string comment = GetPartRecordComment(rec);
+  comment = comment.substr(0, comment.find('\r'));
+  out = fmt[0];
+  out += Format(fmt[1], b.tl.x, b.tl.y);
+  out += Format(fmt[2], b.br.x, b.br.y);
+  out += Format(fmt[3], GetPartRecordName(rec).c_str());
+  out += Format(fmt[4], comment.c_str());
+  out += Format(fmt[5], words.Word(70 + status).c_str());
+  out += Format(fmt[6], words.YesNo(RecU16(rec, kPartRemovable)).c_str());
+  out += Format(fmt[7], RecText(rec, kPartBackTexture, 10).c_str());
+  out += Format(fmt[8], int(RecU16(rec, kPartBackColor)));
+  return 1;
+}

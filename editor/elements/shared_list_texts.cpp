@@ -1,0 +1,143 @@
+#include "editor/elements/shared_list_texts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/common/number_string.h"
+#include "platform/base/codepage.h"
+
+namespace {
+
+std::string Text(const StringLookup& lookup, uint32_t id) {
+  const char* s = lookup(id);
+  return s ? s : "";
+}
+
+// Fills the single %s (or %-Ns) placeholder of a format.
+std::string FillText(const std::string& fmt, std::string_view value) {
+  char buf[1100];
+  std::string v(value);
+  std::snprintf(buf, sizeof buf, fmt.c_str(), v.c_str());
+  return buf;
+}
+
+}  // namespace
+
+int MeasureColumnWidths(std::vector<int>& widths, const std::function<int(const std::string&)>& w,
+                        const std::vector<std::string>& headings, const StringLookup& lookup) {
+  std::string underscores = Text(lookup, 18444);
+  std::string wide = " WWWWWWWW ";
+  auto is = [&](const std::string& heading, uint32_t id) {
+    const char* t = lookup(id);
+    return t && plat::EqualsNoCase(heading, t);
+  };
+  for (const auto& h : headings) {
+    int head, sample;
+    if (is(h, 18435)) {
+      head = w(h + underscores), sample = w(wide) + 16;
+    } else if (is(h, 18436)) {
+      head = w(h + underscores), sample = w(" 9999  ");
+    } else if (is(h, 18437)) {
+      head = w(h + underscores), sample = w(" 999999  ");
+    } else if (is(h, 18438)) {
+      head = w(h + underscores), sample = w(" 88/88/88 88:88:88  ");
+    } else if (is(h, 18439) || is(h, 18440)) {
+      head = w(h), sample = 8 * w(Text(lookup, 18445));
+    } else if (is(h, 18441)) {
+      head = w(h), sample = 6 * w("ABCDE");
+    } else if (is(h, 18442)) {
+      head = w(h), sample = w(Text(lookup, 18446));
+    } else if (is(h, 18443)) {
+      head = w(h), sample = 400;
+    } else if (is(h, 18666)) {
+      head = w(h), sample = w(" 99999  ");
+    } else if (is(h, 18667) || is(h, 18676) || is(h, 18677) || is(h, 18679)) {
+      head = w(h), sample = w(wide);
+    } else if (is(h, 18668)) {
+      head = w(h), sample = w(" WWWWWWWWWWWWWWW ");
+    } else if (is(h, 18669)) {
+      head = w(h), sample = w(" WWWWWWWWWWWWWWWW ");
+    } else if (is(h, 18670)) {
+      head = w(h), sample = w(" WWWW ");
+    } else if (is(h, 18671)) {
+      head = w(h), sample = w(" WWWWW ");
+    } else if (is(h, 18672)) {
+      head = w(h) + 16, sample = w(" 9999  ");
+    } else {
+      head = sample = 320;
+    }
+    widths.push_back(std::max(head, sample));
+  }
+  return 1;
+}
+
+int CompareTextItems(const uint8_t* a, const uint8_t* b, int order) {
+  if (!a || !b) return 0;
+  auto name = [](const uint8_t* p) {
+    const char* s = reinterpret_cast<const char*>(p);
+    return std::string_view(s, strnlen(s, 10));
+  };
+  int c = plat::CompareNoCase(name(a), name(b));
+  return order ? c : -c;
+}
+
+int CompareItemNumbers(const uint8_t* a, const uint8_t* b, uint32_t sortParam) {
+  if (!a || !b) return 0;
+  size_t at = 6 + 4 * size_t(sortParam >> 16);
+  uint32_t x = plat::LoadU32(a + at, plat::Endian::Little), y = plat::LoadU32(b + at, plat::Endian::Little);
+  int c = x < y ? -1 : x > y ? 1 : 0;
+  return (sortParam & 0xFFFF) ? c : -c;
+}
+
+FunctionSignature::FunctionSignature(const StringLookup& lookup) {
+  for (int i = 0; i < 4; ++i) typeNames_[i] = Text(lookup, 18509 + uint32_t(i));
+  typeFormat_ = Text(lookup, 17434);
+  argFormat_ = Text(lookup, 17435);
+  eachFormat_ = Text(lookup, 17436);
+  unusable_ = Text(lookup, 20024);
+}
+
+const std::string& FunctionSignature::Format(std::string_view headerLine) {
+  std::vector<std::string> fields;
+  int n = SplitFields(fields, headerLine, 32);
+  if (n <= 3) {
+    buffer_ = unusable_;
+    return buffer_;
+  }
+  std::vector<long> num;
+  for (int i = 0; i < n; ++i) num.push_back(std::strtol(fields[size_t(i)].c_str(), nullptr, 10));
+  auto typeName = [&](long t) { return t >= 0 && t <= 3 ? typeNames_[t] : std::string(); };
+  char buf[1024];
+  std::snprintf(buf, sizeof buf, typeFormat_.c_str(), fields[0].c_str(), typeName(num[2]).c_str());
+  buffer_ = buf;
+  long args = num[3];
+  if (args < 0 || args > 20) {
+    buffer_.clear();
+    return buffer_;
+  }
+  if (args == 0) return buffer_;
+  buffer_ += argFormat_;
+  for (long k = 0; k < args; ++k) {
+    size_t at = size_t(4 + k);
+    if (at >= num.size() || num[at] < 0 || num[at] > 3) break;
+    buffer_ += FillText(eachFormat_, typeNames_[num[at]]);
+  }
+  return buffer_;
+}
+
+int MakeListHeader(std::string& out, int kind, std::string_view name, std::string_view comment, std::time_t now,
+                   const StringLookup& lookup) {
+  if (kind < 0 || kind > 4) return 0;
+  std::string stars = Text(lookup, 21056), frame = Text(lookup, 21057);
+  std::string title = FillText(Text(lookup, 21058 + uint32_t(kind)), name);
+  std::string first, cut;
+  CutAtCarriageReturn(first, comment);
+  TruncateText(cut, first, 68);
+  std::string commentLine = FillText(Text(lookup, 21064), cut);
+  char date[96] = "";
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(date, sizeof date, Text(lookup, 21063).c_str(), &local);
+  out = stars + FillText(frame, title) + FillText(frame, commentLine) + FillText(frame, date) + stars;
+  return 1;
+}
