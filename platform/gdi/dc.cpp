@@ -1,0 +1,510 @@
+#include "platform/gdi/dc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/gdi/raster.h"
+
+namespace plat {
+
+namespace {
+
+// a * b / c rounded to the nearest integer, halves away from zero.
+int MulDivRound(long long a, long long b, long long c) {
+  if (c == 0) return 0;
+  long long n = a * b;
+  bool neg = (n < 0) != (c < 0);
+  long long q = (std::llabs(n) * 2 + std::llabs(c)) / (std::llabs(c) * 2);
+  return static_cast<int>(neg ? -q : q);
+}
+
+// Style patterns of one-pixel pens in device pixels: on, off, on, off ...
+constexpr int kDash[] = {18, 6};
+constexpr int kDot[] = {3, 3};
+constexpr int kDashDot[] = {9, 6, 3, 6};
+constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Raster
+
+Raster::Raster(const Dc& dc)
+    : s_(dc.surface_), rop2_(dc.st_.rop2), org_(dc.st_.brushOrg),
+      clip_(dc.st_.clip ? &*dc.st_.clip : nullptr) {
+  if (s_) {
+    clipBox_ = s_->bounds();
+    if (clip_) clipBox_ = IntersectRects(clipBox_, clip_->Box());
+  }
+  resolvedBrush_ = dc.ResolveColor(dc.st_.brush.color);
+}
+
+void Raster::BrushSpan(const Brush& b, int y, int x0, int x1, bool useRop2) {
+  if (b.kind == BrushKind::Hollow || y < clipBox_.top || y >= clipBox_.bottom) return;
+  x0 = std::max(x0, clipBox_.left);
+  x1 = std::min(x1, clipBox_.right);
+  if (x0 >= x1) return;
+  ColorRef* row = s_->Row(y);
+  const bool masked = clip_ && !clip_->IsRect();
+  if (b.kind == BrushKind::Solid && !masked && (!useRop2 || rop2_ == Rop2::CopyPen)) {
+    std::fill(row + x0, row + x1, resolvedBrush_);
+    return;
+  }
+  for (int x = x0; x < x1; ++x) {
+    if (masked && !clip_->Contains(x, y)) continue;
+    ColorRef c = BrushColor(b, x, y);
+    row[x] = useRop2 ? ApplyRop2(rop2_, c, row[x]) : c;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// PenPainter
+
+PenPainter::PenPainter(Dc& dc, Raster& r, int& styleLen, bool masked, const Rect& deviceBox)
+    : r_(r), styleLen_(styleLen), masked_(masked) {
+  const Pen& p = dc.pen();
+  null_ = p.style == PenStyle::Null;
+  width_ = std::max(1, dc.ScaleX(p.width));
+  color_ = dc.ResolveColor(p.color);
+  bk_ = dc.ResolveColor(dc.st_.bkColor);
+  opaqueGaps_ = dc.st_.bkMode == BkMode::Opaque;
+  if (width_ == 1) {
+    switch (p.style) {
+      case PenStyle::Dash: pattern_ = kDash; patternN_ = 2; break;
+      case PenStyle::Dot: pattern_ = kDot; patternN_ = 2; break;
+      case PenStyle::DashDot: pattern_ = kDashDot; patternN_ = 4; break;
+      case PenStyle::DashDotDot: pattern_ = kDashDotDot; patternN_ = 6; break;
+      default: break;
+    }
+    for (int i = 0; i < patternN_; ++i) patternTotal_ += pattern_[i];
+  }
+  if (width_ > 1) masked_ = true;
+  if (masked_ && !null_) {
+    int m = width_ / 2 + 2;
+    box_ = IntersectRects(Rect{deviceBox.left - m, deviceBox.top - m, deviceBox.right + m, deviceBox.bottom + m},
+                          r_.clipBox());
+    if (!box_.IsEmpty()) mask_.assign(static_cast<size_t>(box_.Width()) * box_.Height(), 0);
+  }
+}
+
+void PenPainter::Mark(int x, int y, uint8_t v) {
+  if (!box_.Contains(x, y)) return;
+  uint8_t& m = mask_[static_cast<size_t>(y - box_.top) * box_.Width() + (x - box_.left)];
+  if (!m) m = v;
+}
+
+void PenPainter::Pixel(int x, int y) {
+  if (null_) return;
+  if (width_ > 1) {
+    Stamp(x, y, x, y);
+    return;
+  }
+  uint8_t v = 1;
+  if (patternN_) {
+    int pos = styleLen_ % patternTotal_;
+    ++styleLen_;
+    int i = 0;
+    while (pos >= pattern_[i]) pos -= pattern_[i++];
+    if (i & 1) {
+      if (!opaqueGaps_) return;
+      v = 2;
+    }
+  }
+  if (masked_) {
+    Mark(x, y, v);
+  } else {
+    r_.Put(x, y, v == 1 ? color_ : bk_);
+  }
+}
+
+void PenPainter::Stamp(double ax, double ay, double bx, double by) {
+  if (mask_.empty()) return;
+  // Pixels whose centre lies within half the width of the segment; even widths are centred half
+  // a pixel up and left so that a width of n covers n rows of a horizontal line.
+  double half = width_ / 2.0;
+  if (width_ % 2 == 0) {
+    ax -= 0.5; ay -= 0.5; bx -= 0.5; by -= 0.5;
+  }
+  int x0 = static_cast<int>(std::floor(std::min(ax, bx) - half)), x1 = static_cast<int>(std::ceil(std::max(ax, bx) + half));
+  int y0 = static_cast<int>(std::floor(std::min(ay, by) - half)), y1 = static_cast<int>(std::ceil(std::max(ay, by) + half));
+  x0 = std::max(x0, box_.left);
+  y0 = std::max(y0, box_.top);
+  x1 = std::min(x1, box_.right - 1);
+  y1 = std::min(y1, box_.bottom - 1);
+  double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+  auto inside = [&](int x, int y) {
+    double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+    double ex = x - (ax + t * dx), ey = y - (ay + t * dy);
+    return ex * ex + ey * ey < half * half;
+  };
+  // The capsule is convex: each row's pixels form one run around the point of the row nearest
+  // the segment, so every row is walked outwards from there.
+  for (int y = y0; y <= y1; ++y) {
+    double seed;
+    if (ay != by && y >= std::min(ay, by) && y <= std::max(ay, by)) seed = ax + (y - ay) * dx / dy;
+    else seed = std::abs(y - ay) <= std::abs(y - by) ? ax : bx;
+    int s0 = static_cast<int>(std::floor(seed));
+    for (int x = s0; x >= x0 && inside(x, y); --x) Mark(x, y, 1);
+    for (int x = s0 + 1; x <= x1 && inside(x, y); ++x) Mark(x, y, 1);
+  }
+}
+
+void PenPainter::Segment(Point a, Point b, bool excludeEnd) {
+  if (null_) return;
+  if (width_ > 1) {
+    Stamp(a.x, a.y, b.x, b.y);
+    return;
+  }
+  ForEachLinePixel(a, b, [this](int x, int y) { Pixel(x, y); });
+  if (!excludeEnd) Pixel(b.x, b.y);
+}
+
+void PenPainter::Flush() {
+  if (mask_.empty()) return;
+  for (int y = box_.top; y < box_.bottom; ++y)
+    for (int x = box_.left; x < box_.right; ++x) {
+      uint8_t v = mask_[static_cast<size_t>(y - box_.top) * box_.Width() + (x - box_.left)];
+      if (v) r_.Put(x, y, v == 1 ? color_ : bk_);
+    }
+  mask_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// State, objects and attributes
+
+Dc::Dc(Surface* target) : surface_(target) { st_.palette = DefaultPalette(); }
+
+Surface* Dc::SelectBitmap(Surface* s) {
+  Surface* old = surface_;
+  surface_ = s;
+  return old;
+}
+
+int Dc::GetDeviceCaps(DeviceCap cap) const {
+  switch (cap) {
+    case DeviceCap::BitsPixel: return 32;
+    case DeviceCap::Planes: return 1;
+    case DeviceCap::RasterCaps: return kRcBitBlt | kRcBitmap64 | kRcDiBitmap | kRcDibToDev | kRcStretchBlt;
+    case DeviceCap::HorzRes: return surface_ ? surface_->width() : 0;
+    case DeviceCap::VertRes: return surface_ ? surface_->height() : 0;
+    case DeviceCap::NumColors: return -1;
+    case DeviceCap::SizePalette: return 0;
+  }
+  return 0;
+}
+
+int Dc::SaveDc() {
+  saved_.push_back(st_);
+  return static_cast<int>(saved_.size());
+}
+
+bool Dc::RestoreDc(int level) {
+  int n = static_cast<int>(saved_.size());
+  if (level < 0) level = n + 1 + level;
+  if (level < 1 || level > n) return false;
+  st_ = saved_[static_cast<size_t>(level - 1)];
+  saved_.resize(static_cast<size_t>(level - 1));
+  return true;
+}
+
+Pen Dc::SelectPen(const Pen& p) { return std::exchange(st_.pen, p); }
+Brush Dc::SelectBrush(const Brush& b) { return std::exchange(st_.brush, b); }
+Font Dc::SelectFont(const Font& f) { return std::exchange(st_.font, f); }
+
+PalettePtr Dc::SelectPalette(PalettePtr p, bool /*background*/) {
+  if (!p) p = DefaultPalette();
+  return std::exchange(st_.palette, std::move(p));
+}
+
+int Dc::RealizePalette() {
+  if (surface_) surface_->SetPalette(st_.palette);
+  return st_.palette ? static_cast<int>(st_.palette->entries.size()) : 0;
+}
+
+Rop2 Dc::SetRop2(Rop2 r) {
+  if (static_cast<int>(r) < 1 || static_cast<int>(r) > 16) return st_.rop2;
+  return std::exchange(st_.rop2, r);
+}
+BkMode Dc::SetBkMode(BkMode m) { return std::exchange(st_.bkMode, m); }
+ColorRef Dc::SetBkColor(ColorRef c) { return std::exchange(st_.bkColor, c); }
+ColorRef Dc::SetTextColor(ColorRef c) { return std::exchange(st_.textColor, c); }
+FillMode Dc::SetPolyFillMode(FillMode m) { return std::exchange(st_.polyFill, m); }
+StretchMode Dc::SetStretchBltMode(StretchMode m) { return std::exchange(st_.stretch, m); }
+Point Dc::SetBrushOrg(Point p) { return std::exchange(st_.brushOrg, p); }
+void Dc::SetCodePage(int codePage) { st_.codePage = codePage; }
+
+ColorRef Dc::ResolveColor(ColorRef c) const {
+  switch (c >> 24) {
+    case 1: {
+      unsigned i = c & 0xFFFF;
+      if (st_.palette && i < st_.palette->entries.size()) return st_.palette->entries[i] & 0xFFFFFF;
+      return 0;
+    }
+    case 2: {
+      ColorRef rgb = c & 0xFFFFFF;
+      if (!st_.palette || st_.palette == DefaultPalette()) return rgb;
+      int i = NearestPaletteIndex(*st_.palette, rgb);
+      return i < 0 ? rgb : st_.palette->entries[static_cast<size_t>(i)] & 0xFFFFFF;
+    }
+    default: return c & 0xFFFFFF;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mapping
+
+MapMode Dc::SetMapMode(MapMode m) {
+  MapMode old = st_.mapMode;
+  st_.mapMode = m;
+  if (m == MapMode::Text) {
+    st_.winExt = {1, 1};
+    st_.vpExt = {1, 1};
+  }
+  return old;
+}
+Point Dc::SetWindowOrg(Point p) { return std::exchange(st_.winOrg, p); }
+Point Dc::SetViewportOrg(Point p) { return std::exchange(st_.vpOrg, p); }
+Point Dc::SetWindowExt(Point e) {
+  if (st_.mapMode != MapMode::Anisotropic || e.x == 0 || e.y == 0) return st_.winExt;
+  return std::exchange(st_.winExt, e);
+}
+Point Dc::SetViewportExt(Point e) {
+  if (st_.mapMode != MapMode::Anisotropic || e.x == 0 || e.y == 0) return st_.vpExt;
+  return std::exchange(st_.vpExt, e);
+}
+
+Point Dc::LpToDp(Point p) const {
+  if (st_.mapMode == MapMode::Text) return {p.x - st_.winOrg.x + st_.vpOrg.x, p.y - st_.winOrg.y + st_.vpOrg.y};
+  return {MulDivRound(p.x - st_.winOrg.x, st_.vpExt.x, st_.winExt.x) + st_.vpOrg.x,
+          MulDivRound(p.y - st_.winOrg.y, st_.vpExt.y, st_.winExt.y) + st_.vpOrg.y};
+}
+
+Point Dc::DpToLp(Point p) const {
+  if (st_.mapMode == MapMode::Text) return {p.x - st_.vpOrg.x + st_.winOrg.x, p.y - st_.vpOrg.y + st_.winOrg.y};
+  return {MulDivRound(p.x - st_.vpOrg.x, st_.winExt.x, st_.vpExt.x) + st_.winOrg.x,
+          MulDivRound(p.y - st_.vpOrg.y, st_.winExt.y, st_.vpExt.y) + st_.winOrg.y};
+}
+
+Rect Dc::LpToDp(const Rect& r) const {
+  Point a = LpToDp(Point{r.left, r.top}), b = LpToDp(Point{r.right, r.bottom});
+  return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+int Dc::ScaleX(int v) const {
+  if (st_.mapMode == MapMode::Text) return std::abs(v);
+  return std::abs(MulDivRound(v, st_.vpExt.x, st_.winExt.x));
+}
+int Dc::ScaleY(int v) const {
+  if (st_.mapMode == MapMode::Text) return std::abs(v);
+  return std::abs(MulDivRound(v, st_.vpExt.y, st_.winExt.y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipping
+
+void Dc::SelectClipRgn(const std::optional<Region>& rgn) { st_.clip = rgn; }
+
+void Dc::IntersectClipRect(const Rect& logical) {
+  Region r = Region::FromRect(LpToDp(logical));
+  if (!st_.clip) {
+    st_.clip = r;
+  } else {
+    st_.clip = Region::Combine(*st_.clip, r, RegionOp::And);
+  }
+}
+
+Rect Dc::GetClipBox() const {
+  Rect d = st_.clip ? st_.clip->Box() : (surface_ ? surface_->bounds() : Rect{});
+  if (surface_) d = IntersectRects(d, surface_->bounds());
+  Point a = DpToLp(Point{d.left, d.top}), b = DpToLp(Point{d.right, d.bottom});
+  return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pixels and lines
+
+ColorRef Dc::SetPixel(int x, int y, ColorRef c) {
+  Raster r(*this);
+  Point d = LpToDp(Point{x, y});
+  if (!r.ok() || !r.Visible(d.x, d.y)) return 0xFFFFFFFFu;
+  ColorRef rgb = ResolveColor(c);
+  surface_->Set(d.x, d.y, rgb);
+  return rgb;
+}
+
+ColorRef Dc::GetPixel(int x, int y) const {
+  if (!surface_) return 0xFFFFFFFFu;
+  Point d = LpToDp(Point{x, y});
+  if (st_.clip && !st_.clip->Contains(d.x, d.y)) return 0xFFFFFFFFu;
+  return surface_->Get(d.x, d.y);
+}
+
+Point Dc::MoveTo(int x, int y) {
+  st_.styleLen = 0;
+  return std::exchange(st_.cur, Point{x, y});
+}
+
+namespace {
+Rect DeviceBoxOf(std::span<const Point> pts) {
+  Rect b{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
+  for (const Point& p : pts) {
+    b.left = std::min(b.left, p.x);
+    b.top = std::min(b.top, p.y);
+    b.right = std::max(b.right, p.x + 1);
+    b.bottom = std::max(b.bottom, p.y + 1);
+  }
+  return b;
+}
+}  // namespace
+
+bool Dc::LineTo(int x, int y) {
+  Point a = LpToDp(st_.cur), b = LpToDp(Point{x, y});
+  st_.cur = {x, y};
+  Raster r(*this);
+  if (!r.ok()) return true;
+  Point pts[2] = {a, b};
+  PenPainter pp(*this, r, st_.styleLen, false, DeviceBoxOf(pts));
+  pp.Segment(a, b);
+  return true;
+}
+
+bool Dc::Polyline(std::span<const Point> pts) {
+  if (pts.size() < 2) return false;
+  std::vector<Point> d(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) d[i] = LpToDp(pts[i]);
+  Raster r(*this);
+  if (!r.ok()) return true;
+  int style = 0;
+  PenPainter pp(*this, r, style, false, DeviceBoxOf(d));
+  for (size_t i = 0; i + 1 < d.size(); ++i) pp.Segment(d[i], d[i + 1]);
+  return true;
+}
+
+bool Dc::Polygon(std::span<const Point> pts) {
+  if (pts.size() < 2) return false;
+  std::vector<Point> d(pts.size());
+  for (size_t i = 0; i < pts.size(); ++i) d[i] = LpToDp(pts[i]);
+  Raster r(*this);
+  if (!r.ok()) return true;
+  if (st_.brush.kind != BrushKind::Hollow)
+    ScanPolygon(d, st_.polyFill, [&](int y, int x0, int x1) { r.BrushSpan(st_.brush, y, x0, x1); });
+  int style = 0;
+  PenPainter pp(*this, r, style, false, DeviceBoxOf(d));
+  for (size_t i = 0; i < d.size(); ++i) pp.Segment(d[i], d[(i + 1) % d.size()]);
+  return true;
+}
+
+bool Dc::Rectangle(int l, int t, int r, int b) {
+  Rect d = LpToDp(Rect{l, t, r, b});
+  if (d.Width() < 1 || d.Height() < 1) return false;
+  Raster ras(*this);
+  if (!ras.ok()) return true;
+  int style = 0;
+  PenPainter pp(*this, ras, style, false, d);
+  // The fill stays inside the outline; without a pen it covers one pixel less on the right and
+  // bottom, as the figure is one pixel smaller then.
+  int inset = pp.null() ? 0 : 1;
+  for (int y = d.top + inset; y < d.bottom - 1; ++y) ras.BrushSpan(st_.brush, y, d.left + inset, d.right - 1);
+  Point c[4] = {{d.left, d.top}, {d.right - 1, d.top}, {d.right - 1, d.bottom - 1}, {d.left, d.bottom - 1}};
+  if (d.Width() == 1 || d.Height() == 1) {
+    pp.Segment(c[0], c[2], false);
+  } else {
+    for (int i = 0; i < 4; ++i) pp.Segment(c[i], c[(i + 1) % 4]);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fills
+
+bool Dc::FillRect(const Rect& lr, const Brush& b) {
+  Raster r(*this);
+  if (!r.ok()) return false;
+  Rect d = LpToDp(lr);
+  Brush br = b;
+  r.resolvedBrush_ = ResolveColor(b.color);
+  for (int y = d.top; y < d.bottom; ++y) r.BrushSpan(br, y, d.left, d.right, false);
+  return true;
+}
+
+bool Dc::FrameRect(const Rect& lr, const Brush& b) {
+  Raster r(*this);
+  if (!r.ok()) return false;
+  Rect d = LpToDp(lr);
+  if (d.IsEmpty()) return false;
+  r.resolvedBrush_ = ResolveColor(b.color);
+  r.BrushSpan(b, d.top, d.left, d.right, false);
+  if (d.Height() > 1) r.BrushSpan(b, d.bottom - 1, d.left, d.right, false);
+  for (int y = d.top + 1; y < d.bottom - 1; ++y) {
+    r.BrushSpan(b, y, d.left, d.left + 1, false);
+    if (d.Width() > 1) r.BrushSpan(b, y, d.right - 1, d.right, false);
+  }
+  return true;
+}
+
+bool Dc::InvertRect(const Rect& lr) {
+  Raster r(*this);
+  if (!r.ok()) return false;
+  Rect d = IntersectRects(LpToDp(lr), r.clipBox());
+  for (int y = d.top; y < d.bottom; ++y)
+    for (int x = d.left; x < d.right; ++x)
+      if (r.Visible(x, y)) surface_->Row(y)[x] ^= 0xFFFFFF;
+  return true;
+}
+
+bool Dc::FillRgn(const Region& rgn, const Brush& b) {
+  Raster r(*this);
+  if (!r.ok()) return false;
+  r.resolvedBrush_ = ResolveColor(b.color);
+  Rect box = IntersectRects(rgn.Box(), r.clipBox());
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x)
+      if (rgn.Contains(x, y) && r.Visible(x, y)) surface_->Row(y)[x] = r.BrushColor(b, x, y);
+  return true;
+}
+
+bool Dc::FloodFill(int x, int y, ColorRef border) {
+  Raster r(*this);
+  Point p = LpToDp(Point{x, y});
+  if (!r.ok() || !r.Visible(p.x, p.y)) return false;
+  if (st_.brush.kind == BrushKind::Hollow) return true;
+  const ColorRef stop = ResolveColor(border);
+  if (surface_->Get(p.x, p.y) == stop) return false;
+  const Rect box = r.clipBox();
+  const int w = box.Width();
+  std::vector<uint8_t> seen(static_cast<size_t>(w) * box.Height(), 0);
+  auto at = [&](int xx, int yy) -> uint8_t& { return seen[static_cast<size_t>(yy - box.top) * w + (xx - box.left)]; };
+  auto open = [&](int xx, int yy) {
+    return box.Contains(xx, yy) && !at(xx, yy) && r.Visible(xx, yy) && surface_->Get(xx, yy) != stop;
+  };
+  // Mark the whole area first, then paint it, so that a pattern brush that paints the border
+  // colour does not stop the fill.
+  std::vector<Point> stack{p};
+  while (!stack.empty()) {
+    Point q = stack.back();
+    stack.pop_back();
+    if (!open(q.x, q.y)) continue;
+    int x0 = q.x, x1 = q.x;
+    while (open(x0 - 1, q.y)) --x0;
+    while (open(x1 + 1, q.y)) ++x1;
+    for (int xx = x0; xx <= x1; ++xx) at(xx, q.y) = 1;
+    for (int dy : {-1, 1}) {
+      int yy = q.y + dy;
+      bool run = false;
+      for (int xx = x0; xx <= x1; ++xx) {
+        bool o = open(xx, yy);
+        if (o && !run) stack.push_back({xx, yy});
+        run = o;
+      }
+    }
+  }
+  for (int yy = box.top; yy < box.bottom; ++yy) {
+    ColorRef* row = surface_->Row(yy);
+    for (int xx = box.left; xx < box.right; ++xx)
+      if (at(xx, yy)) row[xx] = r.BrushColor(st_.brush, xx, yy);
+  }
+  return true;
+}
+
+}  // namespace plat
