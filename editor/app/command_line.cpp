@@ -1,0 +1,59 @@
+#include "editor/app/command_line.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "editor/common/number_string.h"
+
+void QxCommandLineInfo::ParseParam(const char* param, bool isFlag, bool isLast) {
+  if (!param) return;
+  if (isFlag) {
+    int c = std::toupper(static_cast<unsigned char>(param[0]));
+    if (c == 'V') flagV = 1;
+    else if (c == 'D') flagD = 1;
+    return;
+  }
+  if (std::strlen(param) > 8) return;
+  if (plainCount == 0) {
+    projectName = param;
+    plainCount = 1;
+  } else if (plainCount == 1) {
+    screenName = param;
+    plainCount = 2;
+  }
+}
+
+void QxCommandLineInfo::ParseCommandLine(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    bool flag = a[0] == '/' || a[0] == '-';
+    ParseParam(flag ? a + 1 : a, flag, i == argc - 1);
+  }
+}
+
+bool IsSafeFileTitle(std::string_view name) {
+  // The title rules allow "/" and "*", which here would make the name a path or a pattern.
+  return IsValidFileTitle(name) && name.find_first_of("/*\"") == std::string_view::npos;
+}
+
+StartupRequest GetStartupRequest(const QxCommandLineInfo& info) {
+  StartupRequest r;
+  if (info.projectName.empty() || !IsSafeFileTitle(info.projectName)) return r;
+  if (info.flagV && !info.screenName.empty() && IsSafeFileTitle(info.screenName)) {
+    r.setProject = true;
+    r.project = info.projectName;
+    r.openScreen = true;
+    r.screen = info.screenName;
+    return r;  // the screen request wins over a download
+  }
+  if (info.flagD) {
+    r.setProject = true;
+    r.project = info.projectName;
+    r.download = true;
+  }
+  return r;
+}
+
+std::string ScreenFilePath(std::string_view projectFolder, std::string_view screen) {
+  return std::string(projectFolder) + std::string(screen) + ".PAD";
+}

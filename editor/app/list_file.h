@@ -1,0 +1,48 @@
+#pragma once
+// What the readers and writers of the project's list files share: the detail text of the last
+// failed load, the standard line-error detail, whole-file writes through the backup name, and the
+// modification time that some lists carry as their change time.
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// The detail text of the last failed load of a list or INI file; the middle text of the load's
+// error report.
+extern std::string LoadErrorDetail;
+
+// "on %d line, error (the number of items or value invalid) exists."
+std::string LineErrorDetail(int line);
+// "Error exist on %d line."
+std::string ErrorOnLineDetail(int line);
+
+// Shows "E002: File cannot be opened" with the path.
+void ShowOpenError(std::string_view path);
+
+// Moves the old file to its backup name and writes the text as the new file. Open, write and
+// close failures are shown (E002, E004, E005) and give false; the old content then stays under the
+// backup name.
+bool WriteListFile(std::string_view path, std::string_view text);
+
+// Modification time of a file in seconds since 1970; nothing when it cannot be read.
+bool GetFileModifiedSeconds(std::string_view path, std::time_t& seconds);
+bool SetFileModifiedSeconds(std::string_view path, std::time_t seconds);
+
+// The current wall-clock time (seconds since 1970).
+std::time_t CurrentSeconds();
+
+// A value as one INI line holds it: the text up to its first line break, so that no text can add
+// keys or sections of its own to the file.
+std::string OneLineValue(std::string_view text);
+
+// Number "=" name lines, section headers: the start of the line equals the section name over the
+// name's length, without regard to case.
+bool IsSectionHeader(std::string_view line, std::string_view section);
+
+class CQxStdioFile;
+// Reads the "name line, separator, lines, separator" records that the text file and the function
+// files share, calling store(context, name, text) for each (the text's lines joined with CR LF).
+// Gives 1 at the end of the file between records, 0 on a read error, a short or malformed record,
+// a name line over maxName bytes, or a store that fails; linesRead counts the lines read.
+int ReadSeparatedRecords(CQxStdioFile& file, size_t maxName, int& linesRead,
+                         bool (*store)(void* context, std::string& name, std::string& text), void* context);

@@ -1,0 +1,146 @@
+#include "editor/app/app_settings.h"
+
+#include "editor/app/command_line.h"
+#include "editor/app/tests/app_fixture.h"
+
+namespace {
+
+using Settings = AppFixture;
+const SettingsEnvironment kScreen{1024, 740, 0};
+
+TEST_F(Settings, AMissingFileGivesTheDefaults) {
+  AppSettings s;
+  ASSERT_EQ(s.Load(dir + "QX.INI", kScreen), 1);
+  EXPECT_EQ(s.Project, "");
+  EXPECT_EQ(s.MainFrameMaximized, 0);
+  EXPECT_EQ(s.MainFrameWidth, 1024);
+  EXPECT_EQ(s.MainFrameHeight, 740);
+  EXPECT_EQ(s.FontSysHeight, 13);
+  EXPECT_EQ(s.Tabs, -1);
+  EXPECT_EQ(s.OpeningBMP, "HAIKEI.BMP");
+  EXPECT_EQ(s.Snap, 20);
+  EXPECT_EQ(s.FlashDrive, "A:");
+  EXPECT_EQ(DefaultMainFramePlacement({800, 580, 0}), "1, 0, 0, 800, 580");
+}
+
+TEST_F(Settings, ChecksAtLoad) {
+  struct Case {
+    const char* lines;
+    int ok;
+  } cases[] = {
+      {"MainFrame=0, 0, 0, 800\r\n", 0},
+      {"MainFrame=0, 0, 0, 800, 600, 1\r\n", 0},
+      {"FontSys=13, 6\r\n", 0},
+      {"FontSys=13, 65, 0\r\n", 0},
+      {"Snap=0\r\n", 0},
+      {"Snap=100\r\n", 1},
+      {"SnapX=20\r\n", 0},
+      {"SnapY=19\r\n", 1},
+      {"Tabs=-2\r\n", 0},
+      {"Tabs=2048\r\n", 1},
+      {"SwGrid=3\r\n", 0},
+      {"PartView=4\r\n", 0},
+      {"CtrlView=-1\r\n", 0},
+      {"Project=CON\r\n", 0},
+      {"Project=TOOLONGNAME\r\n", 0},
+      {"Project=DEMO\r\n", 1},
+      {"Project=a/b\r\n", 0},
+      {"FontDrawTypeFace=123456789012345678901234567890123\r\n", 0},
+      {"FontSysTypeFace=12345678901234567890123456789012\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    Put("QX.INI", std::string("[QxApp]\r\n") + c.lines);
+    AppSettings s;
+    EXPECT_EQ(s.Load(dir + "QX.INI", kScreen), c.ok) << c.lines;
+  }
+}
+
+TEST_F(Settings, CorrectionsAreNoFailure) {
+  Put("QX.INI", "[QxApp]\r\nMainFrame=1, 5000, 10, 800, 600\r\nChildZoom=120\r\nFontSys=14, 7, 128\r\nChildWnd=5\r\n");
+  AppSettings s;
+  ASSERT_EQ(s.Load(dir + "QX.INI", kScreen), 1);
+  EXPECT_EQ(s.MainFrameLeft, 0);
+  EXPECT_EQ(s.MainFrameTop, 10);
+  EXPECT_EQ(s.MainFrameMaximized, 0);  // cleared by the correction
+  EXPECT_EQ(s.ChildZoom, 100);
+  EXPECT_EQ(s.FontSysCharSet, 0);  // taken from the system, not the file
+  EXPECT_EQ(s.ChildWnd, 1);
+}
+
+TEST_F(Settings, SaveWritesEveryKeyAndLoadsBack) {
+  AppSettings s;
+  s.Project = "DEMO";
+  s.TakeMainFrame(false, false, 10, 20, 640, 480);
+  s.FontSysCharSet = 0;
+  s.Snap = 7;
+  s.FlashDrive = "/media/card";
+  s.Usb = 1;
+  ASSERT_EQ(s.Save(dir + "QX.INI"), 1);
+  const std::string text = Get("QX.INI");
+  EXPECT_EQ(text.rfind("[QxApp]\r\nProject=DEMO\r\nMainFrame=0, 10, 20, 640, 480\r\nChildWnd=0\r\n", 0), 0u);
+  EXPECT_NE(text.find("FontSys=13, 6, 0\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nUsb=1\r\n"), std::string::npos);
+  AppSettings back;
+  ASSERT_EQ(back.Load(dir + "QX.INI", {1024, 740, 128}), 1);
+  EXPECT_EQ(back.Project, "DEMO");
+  EXPECT_EQ(back.MainFrameLeft, 10);
+  EXPECT_EQ(back.Snap, 7);
+  EXPECT_EQ(back.FlashDrive, "/media/card");
+  EXPECT_EQ(back.FontSysCharSet, 128);
+  // A maximised frame keeps the last placement.
+  back.TakeMainFrame(true, false, 0, 0, 1, 1);
+  EXPECT_EQ(back.MainFrameMaximized, 1);
+  EXPECT_EQ(back.MainFrameWidth, 640);
+  EXPECT_EQ(s.Save(dir + "missing/QX.INI"), 0);
+}
+
+TEST(CharSet, ByLanguage) {
+  EXPECT_EQ(CharSetForLanguage(0x0411), 128);
+  EXPECT_EQ(CharSetForLanguage(0x0412), 129);
+  EXPECT_EQ(CharSetForLanguage(0x0804), 134);
+  EXPECT_EQ(CharSetForLanguage(0x0404), 136);
+  EXPECT_EQ(CharSetForLanguage(0x0409), 0);
+}
+
+// Arguments after the program name.
+QxCommandLineInfo Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "qx");
+  QxCommandLineInfo info;
+  info.ParseCommandLine(static_cast<int>(args.size()), args.data());
+  return info;
+}
+
+TEST(CommandLine, Requests) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* project;  // null: no request
+    bool screen, download;
+  } cases[] = {
+      {{"/V", "DEMO", "MAIN"}, "DEMO", true, false},
+      {{"-view", "DEMO", "MAIN"}, "DEMO", true, false},
+      {{"/V", "DEMO"}, nullptr, false, false},
+      {{"/d", "DEMO"}, "DEMO", false, true},
+      {{"/D"}, nullptr, false, false},
+      {{"/D", "/V", "DEMO", "MAIN"}, "DEMO", true, false},
+      {{"/D", "NINECHARS", "DEMO"}, "DEMO", false, true},
+      {{"/X", "DEMO"}, nullptr, false, false},
+      {{"/D", "../x"}, nullptr, false, false},   // not a file title
+      {{"/D", "CON"}, nullptr, false, false},    // a device name
+      {{"/V", "DEMO", "a/b"}, nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    StartupRequest r = GetStartupRequest(Parse(c.args));
+    EXPECT_EQ(r.setProject, c.project != nullptr) << c.args.size();
+    if (c.project) {
+      EXPECT_EQ(r.project, c.project);
+    }
+    EXPECT_EQ(r.openScreen, c.screen);
+    EXPECT_EQ(r.download, c.download);
+  }
+  QxCommandLineInfo info = Parse({"A", "B", "C"});
+  EXPECT_EQ(info.plainCount, 2u);
+  EXPECT_EQ(info.screenName, "B");
+  EXPECT_EQ(ScreenFilePath("/p/DEMO/", "MAIN"), "/p/DEMO/MAIN.PAD");
+}
+
+}  // namespace
