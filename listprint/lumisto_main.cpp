@@ -1,9 +1,221 @@
-// lumisto: prints the files named in a list file.
-#include <cstdio>
+// lumisto: prints the text and bitmap files named in a list file, from the command line: progress
+// and the outcome of every file on the standard output, the pages to a CUPS printer or into PDF.
+#include <getopt.h>
 
-int main() {
-  std::puts(
-      "lumisto: prints the text and bitmap files named in a list file.\n"
-      "Printing is not built yet; nothing was printed.");
-  return 1;
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "listprint/cairo_device.h"
+#include "listprint/cups_printer.h"
+#include "listprint/list_run.h"
+#include "listprint/print_dialogs.h"
+#include "listprint/print_settings.h"
+#include "listprint/single_instance.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+#include "platform/base/path.h"
+#if LUMISTO_WINDOWED
+#include "platform/wx/wx_ui.h"
+#endif
+
+namespace {
+
+constexpr int kExitPrinted = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitAlreadyRunning = 3;
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnInterrupt(int) { g_stop = 1; }
+
+void Usage(std::FILE* out) {
+  std::fputs(
+      "Usage: lumisto [OPTION]... LISTFILE\n"
+      "Prints the files named in LISTFILE, one path per line: bitmaps (.BMP) on a landscape page\n"
+      "under a date line, every other file as text on portrait pages with page numbers. Page\n"
+      "layout and font come from Lumisto.ini in the current folder.\n"
+      "\n"
+      "  -o, --output=FILE      write the pages of every file into the PDF file FILE\n"
+      "  -d, --pdf-folder=DIR   write one PDF file per printed file into DIR\n"
+      "  -P, --printer=NAME     print on the CUPS printer NAME\n"
+      "      --paper=SIZE       paper size A4 (default) or Letter\n"
+      "      --code-page=N      code page of the listings' texts (default 932)\n"
+      "      --no-window        stay in the terminal even when there is a display\n"
+      "  -h, --help             show this help and exit\n"
+      "\n"
+      "Without -o, -d or -P the files go to the default printer, or else into the folder that\n"
+      "PdfFolder names in the [Output] section of Lumisto.ini; with a display, and without these\n"
+      "options, the \"Printing\" window shows the run and the page layout options.\n"
+      "Ctrl+C stops the run before the next file.\n"
+      "\n"
+      "Exit status: 0 every file printed; 1 a file failed, the run was stopped or nothing could\n"
+      "be printed; 2 wrong usage; 3 another lumisto is running (ends without a message).\n",
+      out);
+}
+
+// A message box of the dialog program, on the standard error: "caption: text".
+void Message(const std::string& caption, const char* text) {
+  std::fprintf(stderr, "lumisto: %s: %s\n", plat::ToUtf8(caption).c_str(), text);
+}
+
+// The print run with its progress on the standard output; the exit status.
+int RunInTerminal(const std::string& listPath, const lumisto::Destination& dest, lumisto::PaperSize paper,
+                  const lumisto::PrintSettings& settings) {
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sa.sa_flags = SA_RESETHAND;  // a second Ctrl+C ends the program at once
+  sigaction(SIGINT, &sa, nullptr);
+
+  lumisto::CairoPrintDevice device(dest, paper);
+  lumisto::ListPrinter run(device, settings);
+  const auto outcome = run.Run(
+      listPath, [] { return g_stop != 0; },
+      [&device](const std::string& line, bool replacesLast) {
+        std::printf("%s\n", plat::ToUtf8(line).c_str());
+        if (replacesLast && !device.error().empty()) std::fprintf(stderr, "lumisto: %s\n", device.error().c_str());
+        std::fflush(stdout);
+      });
+  if (outcome == lumisto::RunOutcome::ListNotOpened) {
+    Message(listPath, "Fail to open.");
+    return kExitFailed;
+  }
+  if (!device.Finish()) {
+    std::fprintf(stderr, "lumisto: %s\n", device.error().c_str());
+    return kExitFailed;
+  }
+  if (dest.kind == lumisto::OutputKind::PdfFile && device.pagesWritten() > 0)
+    std::printf("Wrote %d page%s to %s\n", device.pagesWritten(), device.pagesWritten() == 1 ? "" : "s",
+                dest.target.c_str());
+  if (outcome == lumisto::RunOutcome::Canceled || run.failed()) return kExitFailed;
+  return kExitPrinted;
+}
+
+// The "Printing" dialog in a window; the exit status, or -1 when there is no display.
+int RunWindowed(int& argc, char** argv, const std::string& listPath, lumisto::PaperSize paper) {
+#if LUMISTO_WINDOWED
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!((display && *display) || (wayland && *wayland)) || !plat::StartWx(argc, argv)) return -1;
+  int status = kExitFailed;
+  {
+    plat::WxUi ui;
+    plat::ScopedUiBackend scope(ui);
+    lumisto::InstallInputReporter();
+    lumisto::PrintingDialog dialog(listPath, lumisto::SettingsPathInCurrentFolder(), lumisto::FindDefaultDestination,
+                                   paper);
+    const int result = dialog.DoModal();
+    status = result == plat::kIdOk && !dialog.failed() ? kExitPrinted : kExitFailed;
+  }
+  plat::StopWx();
+  return status;
+#else
+  (void)argc;
+  (void)argv;
+  (void)listPath;
+  (void)paper;
+  return -1;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string output, folder, printer, paperName = "A4";
+  int codePage = plat::kDefaultCodePage;
+  bool noWindow = false;
+  enum { kOptPaper = 1000, kOptCodePage, kOptNoWindow };
+  static const option kOptions[] = {
+      {"output", required_argument, nullptr, 'o'},     {"pdf-folder", required_argument, nullptr, 'd'},
+      {"printer", required_argument, nullptr, 'P'},    {"paper", required_argument, nullptr, kOptPaper},
+      {"code-page", required_argument, nullptr, kOptCodePage}, {"no-window", no_argument, nullptr, kOptNoWindow},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0}};
+  int c;
+  while ((c = getopt_long(argc, argv, "o:d:P:h", kOptions, nullptr)) != -1) {
+    switch (c) {
+      case 'o': output = optarg; break;
+      case 'd': folder = optarg; break;
+      case 'P': printer = optarg; break;
+      case kOptPaper: paperName = optarg; break;
+      case kOptCodePage: {
+        char* end = nullptr;
+        const long n = std::strtol(optarg, &end, 10);
+        if (!*optarg || *end || n <= 0 || n > 65535) {
+          std::fprintf(stderr, "lumisto: bad code page '%s'\n", optarg);
+          return kExitUsage;
+        }
+        codePage = static_cast<int>(n);
+        break;
+      }
+      case kOptNoWindow: noWindow = true; break;
+      case 'h': Usage(stdout); return kExitPrinted;
+      default: Usage(stderr); return kExitUsage;
+    }
+  }
+  if (argc - optind != 1) {
+    Usage(stderr);
+    return kExitUsage;
+  }
+  if ((!output.empty()) + (!folder.empty()) + (!printer.empty()) > 1) {
+    std::fputs("lumisto: choose one of --output, --pdf-folder and --printer\n", stderr);
+    return kExitUsage;
+  }
+  lumisto::PaperSize paper;
+  if (plat::EqualsNoCase(paperName, "A4")) {
+    paper = lumisto::kPaperA4;
+  } else if (plat::EqualsNoCase(paperName, "Letter")) {
+    paper = lumisto::kPaperLetter;
+  } else {
+    std::fprintf(stderr, "lumisto: unknown paper size '%s' (A4 or Letter)\n", paperName.c_str());
+    return kExitUsage;
+  }
+  plat::SetCodePage(codePage);
+  const std::string listPath = argv[optind];
+
+  lumisto::SingleInstance instance;
+  if (instance.anotherRunning()) return kExitAlreadyRunning;
+
+  if (!noWindow && output.empty() && folder.empty() && printer.empty()) {
+    const int status = RunWindowed(argc, argv, listPath, paper);
+    if (status >= 0) return status;
+  }
+
+  if (!plat::IsFile(listPath)) {
+    Message(listPath, "No exist list file.");
+    return kExitFailed;
+  }
+  const std::string settingsPath = lumisto::SettingsPathInCurrentFolder();
+  lumisto::PrintSettings settings = lumisto::LoadPrintSettings(settingsPath);
+
+  lumisto::Destination dest;
+  if (!output.empty()) {
+    dest = {lumisto::OutputKind::PdfFile, output};
+  } else if (!folder.empty()) {
+    dest = {lumisto::OutputKind::PdfFolder, folder};
+  } else if (!printer.empty()) {
+    if (!lumisto::PrinterExists(printer)) {
+      Message("message", "No printer found.");
+      return kExitFailed;
+    }
+    dest = {lumisto::OutputKind::Printer, printer};
+  } else if (auto def = lumisto::DefaultPrinterName()) {
+    dest = {lumisto::OutputKind::Printer, *def};
+  } else if (!settings.pdfFolder.empty()) {
+    dest = {lumisto::OutputKind::PdfFolder, settings.pdfFolder};
+  } else {
+    Message("message", "No printer found.");
+    return kExitFailed;
+  }
+  if (dest.kind == lumisto::OutputKind::PdfFolder && !plat::IsFolder(dest.target)) {
+    Message(dest.target, "The PDF folder does not exist.");
+    return kExitFailed;
+  }
+
+  const int status = RunInTerminal(listPath, dest, paper, settings);
+  lumisto::ReleaseFontCaches();
+  return status;
 }

@@ -1,0 +1,66 @@
+// Opens the list printer's dialogs in real windows and saves a screenshot of each under the build
+// folder (screenshots/lumisto_<template>.png).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "listprint/print_dialogs.h"
+#include "platform/wx/tests/gui_support.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace {
+
+class LumistoDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  }
+  void Shoot(plat::Dialog& d, const std::function<void()>& prepare = {}) {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    ASSERT_TRUE(d.Create());
+    if (prepare) prepare();
+    plat::PumpWxEvents(10);
+    const std::string path = QX_BINARY_DIR "/screenshots/lumisto_" + std::to_string(d.templateId()) + ".png";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(ui.SaveScreenshot(d, path)) << path;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+    d.DestroyWindow();
+  }
+};
+
+TEST_F(LumistoDialogs, Printing) {
+  const std::string dir = QX_BINARY_DIR "/screenshots";
+  std::FILE* f = std::fopen((dir + "/lumisto_list.txt").c_str(), "w");
+  std::fclose(f);
+  lumisto::PrintingDialog d(dir + "/lumisto_list.txt", dir + "/Lumisto.ini", [&](const lumisto::PrintSettings&) {
+    return std::optional<lumisto::Destination>(lumisto::Destination{lumisto::OutputKind::PdfFolder, dir});
+  });
+  Shoot(d, [&] {
+    d.Item(lumisto::kIdStatusList).AddString("PROJ.TXT print end");
+    d.Item(lumisto::kIdStatusList).AddString("SCREEN1.BMP print fail");
+  });
+}
+
+TEST_F(LumistoDialogs, Option) {
+  lumisto::PrintSettings s;
+  lumisto::OptionDialog d(s, QX_BINARY_DIR "/screenshots/Lumisto.ini", {});
+  Shoot(d);
+}
+
+TEST_F(LumistoDialogs, Font) {
+  lumisto::FontSpec font;
+  lumisto::FontDialog d(font, lumisto::FixedPitchFaces());
+  Shoot(d);
+}
+
+TEST_F(LumistoDialogs, PrintSetup) {
+  std::optional<lumisto::Destination> dest = lumisto::Destination{lumisto::OutputKind::PdfFolder, "/tmp"};
+  lumisto::PaperSize paper = lumisto::kPaperA4;
+  lumisto::PrintSetupDialog d(dest, paper, {"laser", "inkjet"});
+  Shoot(d);
+}
+
+}  // namespace

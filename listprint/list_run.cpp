@@ -1,0 +1,106 @@
+#include "listprint/list_run.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "listprint/page_printer.h"
+#include "listprint/print_bitmap.h"
+#include "platform/base/file.h"
+#include "platform/base/path.h"
+
+namespace lumisto {
+
+namespace {
+
+// The name and extension of a path written with either separator.
+std::string NameAndExtension(const std::string& path) { return plat::LeafOf(plat::NativePath(path)); }
+
+std::string BaseName(const std::string& nameAndExt) {
+  const size_t dot = nameAndExt.rfind('.');
+  return dot == std::string::npos || dot == 0 ? nameAndExt : nameAndExt.substr(0, dot);
+}
+
+}  // namespace
+
+bool ReadListLine(std::FILE* f, std::string& line) {
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(f)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+RunOutcome ListPrinter::Run(const std::string& listPath, const std::function<bool()>& stopRequested,
+                            const StatusSink& status) {
+  if (!Begin(listPath)) return RunOutcome::ListNotOpened;
+  while (Step(stopRequested, status)) {
+  }
+  return outcome_;
+}
+
+bool ListPrinter::Begin(const std::string& listPath) {
+  const std::string native = plat::ResolvePath(listPath);
+  std::FILE* f = plat::IsFile(native) ? std::fopen(native.c_str(), "rb") : nullptr;
+  list_.reset();
+  if (!f) {
+    outcome_ = RunOutcome::ListNotOpened;
+    return false;
+  }
+  list_ = std::shared_ptr<std::FILE>(f, [](std::FILE* p) { std::fclose(p); });
+  outcome_ = RunOutcome::Finished;
+  return true;
+}
+
+bool ListPrinter::Step(const std::function<bool()>& stopRequested, const StatusSink& status) {
+  std::string path;
+  if (!list_ || !ReadListLine(list_.get(), path)) {
+    list_.reset();
+    return false;
+  }
+  if (stopRequested && stopRequested()) {
+    list_.reset();
+    Append(" print canceled", status);
+    outcome_ = RunOutcome::Canceled;
+    return false;
+  }
+  const std::string name = NameAndExtension(path);
+  Append(name + " printing...", status);
+  const bool ok = PrintOne(path, BaseName(name));
+  if (!ok) failed_ = true;
+  ReplaceLast(name + (ok ? " print end" : " print fail"), status);
+  return true;
+}
+
+bool ListPrinter::PrintOne(const std::string& path, const std::string& docName) {
+  const auto bitmap = LoadPrintBitmap(path);
+  if (!device_->StartDoc(docName, bitmap ? Orientation::Landscape : Orientation::Portrait)) return false;
+  const int result = bitmap ? PrintBitmapFile(*device_, path, *bitmap, settings_, clock_.WallTime())
+                            : PrintTextFile(*device_, path, settings_);
+  if (result != 1) {
+    // Nothing of a file that failed is handed on: a half-printed listing would pass for a whole one.
+    device_->AbortDoc();
+    return false;
+  }
+  return device_->EndDoc();
+}
+
+void ListPrinter::Append(const std::string& line, const StatusSink& sink) {
+  status_.push_back(line);
+  if (sink) sink(line, false);
+}
+
+void ListPrinter::ReplaceLast(const std::string& line, const StatusSink& sink) {
+  if (status_.empty()) {
+    Append(line, sink);
+    return;
+  }
+  status_.back() = line;
+  if (sink) sink(line, true);
+}
+
+}  // namespace lumisto

@@ -1,0 +1,69 @@
+#pragma once
+// The print run of the list printer: every path of the list file printed as one document, a
+// bitmap on a landscape page and any other file as text on portrait pages, with a status line per
+// file. The status list and the failure flag last over several runs of one program start.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "listprint/print_device.h"
+#include "listprint/print_settings.h"
+#include "platform/base/clock.h"
+
+namespace lumisto {
+
+enum class RunOutcome {
+  Finished,       // the end of the list was reached
+  Canceled,       // the stop request ended the run before a file
+  ListNotOpened,  // "Fail to open."
+};
+
+class ListPrinter {
+ public:
+  // Called for every change of the status list: the new line, and whether it took the place of
+  // the last line (a file's " printing..." line replaced by its outcome).
+  using StatusSink = std::function<void(const std::string& line, bool replacesLast)>;
+
+  ListPrinter(PrintDevice& device, PrintSettings settings, plat::Clock& clock = plat::DefaultClock())
+      : device_(&device), settings_(std::move(settings)), clock_(clock) {}
+
+  // Prints the files of the list; stopRequested is asked before each file.
+  RunOutcome Run(const std::string& listPath, const std::function<bool()>& stopRequested = {},
+                 const StatusSink& status = {});
+
+  // The same run a file at a time, for a window that stays responsive between files: Begin opens
+  // the list (false: "Fail to open."), each Step prints the next file and tells whether the run
+  // goes on; outcome() then says how it ended.
+  bool Begin(const std::string& listPath);
+  bool Step(const std::function<bool()>& stopRequested = {}, const StatusSink& status = {});
+  RunOutcome outcome() const { return outcome_; }
+
+  // True when a file has failed since this printer was made.
+  bool failed() const { return failed_; }
+  const std::vector<std::string>& statusList() const { return status_; }
+  const PrintSettings& settings() const { return settings_; }
+  void SetSettings(PrintSettings s) { settings_ = std::move(s); }
+  // The printer of the next files (after the printer was set up anew).
+  void SetDevice(PrintDevice& device) { device_ = &device; }
+
+ private:
+  bool PrintOne(const std::string& path, const std::string& docName);
+  void Append(const std::string& line, const StatusSink& sink);
+  void ReplaceLast(const std::string& line, const StatusSink& sink);
+
+  PrintDevice* device_;
+  PrintSettings settings_;
+  plat::Clock& clock_;
+  bool failed_ = false;
+  std::vector<std::string> status_;
+  std::shared_ptr<std::FILE> list_;
+  RunOutcome outcome_ = RunOutcome::Finished;
+};
+
+// Reads one path of a list file: the line up to its line feed, without the CR of a CR LF line end.
+// False at the end of the file.
+bool ReadListLine(std::FILE* f, std::string& line);
+
+}  // namespace lumisto

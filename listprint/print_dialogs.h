@@ -1,0 +1,153 @@
+#pragma once
+// The list printer's two dialogs on the window model: "Printing" with its status list and the
+// Start, Stop, Option and Exit buttons, and "Option" with the page layout of text and bitmaps.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "listprint/cairo_device.h"
+#include "listprint/cups_printer.h"
+#include "listprint/list_run.h"
+#include "listprint/print_settings.h"
+#include "platform/base/clock.h"
+#include "platform/ui/window.h"
+
+namespace lumisto {
+
+// Control ids of the dialogs.
+enum : plat::CtrlId {
+  kIdStart = 1,
+  kIdStop = 2,
+  kIdOption = 1000,
+  kIdExit = 1001,
+  kIdStatusList = 1005,
+  kIdLeftSpace = 1007,
+  kIdTopSpace = 1008,
+  kIdBelowSpace = 1009,
+  kIdReverse = 1012,
+  kIdPosition = 1013,
+  kIdLineSpace = 1014,
+  kIdBitmapTopSpace = 1015,
+  kIdScale = 1016,
+  kIdSetupPrinter = 1022,
+  kIdChangeFont = 1023,
+  kIdRestore = 1024,
+  kIdFontFace = 1100,
+  kIdFontStyle = 1101,
+  kIdFontSize = 1102,
+  kIdPrinterList = 1110,
+  kIdPdfFolder = 1111,
+  kIdPaper = 1112,
+};
+inline constexpr uint32_t kPrintingDialogId = 102;
+inline constexpr uint32_t kOptionDialogId = 130;
+inline constexpr uint32_t kFontDialogId = 131;
+inline constexpr uint32_t kPrintSetupDialogId = 132;
+
+const plat::DialogTemplate& LumistoDialogTemplate(uint32_t id);
+
+// Shows a failed field check of these dialogs with the text of its id.
+void InstallInputReporter();
+
+// Finds where documents go: the default printer, else the settings' PDF folder; nothing when
+// neither is set up.
+using FindPrinter = std::function<std::optional<Destination>(const PrintSettings&)>;
+std::optional<Destination> FindDefaultDestination(const PrintSettings& settings);
+
+class PrintingDialog : public plat::Dialog {
+ public:
+  PrintingDialog(std::string listPath, std::string settingsPath, FindPrinter findPrinter = FindDefaultDestination,
+                 PaperSize paper = kPaperA4, plat::Clock& clock = plat::DefaultClock(),
+                 std::function<std::vector<std::string>()> listPrinters = PrinterNames);
+  ~PrintingDialog() override;
+
+  bool OnInitDialog() override;
+  void OnOK() override;      // "Start(&S)"
+  void OnCancel() override;  // "Stop(&C)": asks the run to stop before the next file
+  void OnTimer(uint32_t id) override;
+  void OnDestroy() override;
+
+  const PrintSettings& settings() const { return settings_; }
+  bool failed() const { return printer_.failed(); }
+  bool hasPrinter() const { return device_ != nullptr; }
+
+ private:
+  void Start();
+  void EndRun();
+  void ShowOptions();
+  void UsePrinter(const std::optional<Destination>& dest);
+  void ShowPrintSetup();
+  void OnStatus(const std::string& line, bool replacesLast);
+
+  std::string listPath_;
+  std::string settingsPath_;
+  FindPrinter findPrinter_;
+  PaperSize paper_;
+  std::function<std::vector<std::string>()> listPrinters_;
+  std::optional<Destination> dest_;
+  PrintSettings settings_;
+  std::unique_ptr<CairoPrintDevice> device_;
+  class NoPrinter;
+  std::unique_ptr<NoPrinter> noPrinter_;
+  ListPrinter printer_;
+  bool stop_ = false;
+  bool running_ = false;
+};
+
+// The faces a font may be chosen from.
+using ListFaces = std::function<std::vector<std::string>()>;
+
+class OptionDialog : public plat::Dialog {
+ public:
+  // Edits the settings in place on OK and writes them to the settings file; setupPrinter makes
+  // the printer anew.
+  OptionDialog(PrintSettings& settings, std::string settingsPath, std::function<void()> setupPrinter,
+               plat::Window* parent = nullptr, ListFaces listFaces = FixedPitchFaces);
+
+  bool OnInitDialog() override;
+  bool DoDataExchange(plat::Exchange& dx) override;
+  void OnOK() override;
+
+ private:
+  void Restore();
+  void ChangeFont();
+
+  PrintSettings& settings_;
+  std::string settingsPath_;
+  std::function<void()> setupPrinter_;
+  ListFaces listFaces_;
+  int top_ = 0, below_ = 0, left_ = 0, line_ = 0, bitmapTop_ = 0;
+  int reverse_ = 0, position_ = 0;
+  std::string scale_;
+};
+
+// Choosing the text font: a fixed-pitch face, its style and a size of 8 to 12 points. On OK the
+// record takes the face, weight and italic flag, width 0 and the height in twips.
+class FontDialog : public plat::Dialog {
+ public:
+  FontDialog(FontSpec& font, std::vector<std::string> faces, plat::Window* parent = nullptr);
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  FontSpec& font_;
+  std::vector<std::string> faces_;
+};
+
+// Choosing the printer: a printer of the print system, or PDF files in a folder; and the paper.
+class PrintSetupDialog : public plat::Dialog {
+ public:
+  PrintSetupDialog(std::optional<Destination>& dest, PaperSize& paper, std::vector<std::string> printers,
+                   plat::Window* parent = nullptr);
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+ private:
+  std::optional<Destination>& dest_;
+  PaperSize& paper_;
+  std::vector<std::string> printers_;
+};
+
+}  // namespace lumisto

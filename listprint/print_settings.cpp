@@ -1,0 +1,61 @@
+#include "listprint/print_settings.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/ini.h"
+
+namespace lumisto {
+
+namespace {
+constexpr size_t kFaceNameSize = 32;  // at most 31 characters
+
+bool WriteInt(const std::string& path, const char* section, const char* key, int value) {
+  return plat::WriteProfileString(path, section, key, std::to_string(value).c_str());
+}
+}  // namespace
+
+std::string SettingsPathInCurrentFolder() {
+  std::vector<char> buf(4096);
+  std::string folder = getcwd(buf.data(), buf.size()) ? buf.data() : ".";
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder + "Lumisto.ini";
+}
+
+PrintSettings LoadPrintSettings(const std::string& path) {
+  PrintSettings s;
+  const PrintSettings d;
+  s.font.height = plat::GetProfileInt(path, "Font", "Height", d.font.height);
+  s.font.width = plat::GetProfileInt(path, "Font", "Width", d.font.width);
+  s.font.weight = plat::GetProfileInt(path, "Font", "Weight", d.font.weight);
+  s.font.italic = plat::GetProfileInt(path, "Font", "Italic", 0) != 0;
+  s.font.faceName = plat::GetProfileString(path, "Font", "FaceName", d.font.faceName.c_str(), kFaceNameSize);
+  s.textLeftSpace = plat::GetProfileInt(path, "Text", "LeftSpace", d.textLeftSpace);
+  s.textTopSpace = plat::GetProfileInt(path, "Text", "TopSpace", d.textTopSpace);
+  s.textBottomSpace = plat::GetProfileInt(path, "Text", "BottomSpace", d.textBottomSpace);
+  s.textLineSpace = plat::GetProfileInt(path, "Text", "LineSpace", d.textLineSpace);
+  s.bitmapReverse = plat::GetProfileInt(path, "Bitmap", "Reverse", d.bitmapReverse);
+  s.bitmapPosition = plat::GetProfileInt(path, "Bitmap", "Position", d.bitmapPosition);
+  s.bitmapTopSpace = plat::GetProfileInt(path, "Bitmap", "TopSpace", d.bitmapTopSpace);
+  s.bitmapScale = plat::GetProfileInt(path, "Bitmap", "Scale", d.bitmapScale);
+  s.pdfFolder = plat::GetProfileString(path, "Output", "PdfFolder", "", 4096);
+  return s;
+}
+
+bool SaveFontSettings(const std::string& path, const FontSpec& font) {
+  return WriteInt(path, "Font", "Height", font.height) && WriteInt(path, "Font", "Width", font.width) &&
+         WriteInt(path, "Font", "Weight", font.weight) && WriteInt(path, "Font", "Italic", font.italic ? 1 : 0) &&
+         plat::WriteProfileString(path, "Font", "FaceName", font.faceName.substr(0, kFaceNameSize - 1).c_str());
+}
+
+bool SavePageSettings(const std::string& path, const PrintSettings& s) {
+  return WriteInt(path, "Text", "LeftSpace", s.textLeftSpace) && WriteInt(path, "Text", "TopSpace", s.textTopSpace) &&
+         WriteInt(path, "Text", "BottomSpace", s.textBottomSpace) &&
+         WriteInt(path, "Text", "LineSpace", s.textLineSpace) && WriteInt(path, "Bitmap", "Reverse", s.bitmapReverse) &&
+         WriteInt(path, "Bitmap", "Position", s.bitmapPosition) &&
+         WriteInt(path, "Bitmap", "TopSpace", s.bitmapTopSpace) && WriteInt(path, "Bitmap", "Scale", s.bitmapScale);
+}
+
+}  // namespace lumisto

@@ -1,0 +1,238 @@
+#include "listprint/print_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "listprint/tests/test_support.h"
+#include "platform/base/ini.h"
+#include "platform/ui/headless.h"
+
+using namespace lumisto;
+using namespace lumisto::test;
+
+namespace {
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallInputReporter(); }
+  void TearDown() override { plat::SetInvalidInputReporter(nullptr); }
+
+  // A folder with a list of two text files; documents go into PDF files there.
+  void MakeList(const std::string& name, const std::string& lines) {
+    dir = ScratchFolder(name);
+    WriteText(dir + "/A.TXT", "a\r\n");
+    WriteText(dir + "/B.TXT", "b\r\n");
+    std::string content;
+    for (char c : lines) content += c == 'x' ? dir + "/MISSING.TXT\r\n" : dir + "/" + c + ".TXT\r\n";
+    WriteText(dir + "/LIST.TXT", content);
+  }
+  FindPrinter PdfFolder() {
+    return [d = dir](const PrintSettings&) { return Destination{OutputKind::PdfFolder, d}; };
+  }
+  std::vector<std::string> StatusLines(plat::Dialog& d) {
+    std::vector<std::string> out;
+    for (const auto& item : d.Item(kIdStatusList).items()) out.push_back(item.text);
+    return out;
+  }
+
+  plat::HeadlessUi ui;
+  plat::ScopedUiBackend use{ui};
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(Dialogs, RunWithoutFailuresEndsTheProgram) {
+  MakeList("dlg_ok", "AB");
+  PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
+  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+    EXPECT_TRUE(d.Item(kIdStart).enabled());
+    EXPECT_FALSE(d.Item(kIdStop).enabled());
+    d.UserClick(kIdStart);
+    EXPECT_FALSE(d.Item(kIdStart).enabled());
+    EXPECT_FALSE(d.Item(kIdOption).enabled());
+    EXPECT_FALSE(d.Item(kIdExit).enabled());
+    EXPECT_TRUE(d.Item(kIdStop).enabled());
+    ui.Advance(1000);
+    EXPECT_EQ(StatusLines(d), (std::vector<std::string>{"A.TXT print end", "B.TXT print end"}));
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_TRUE(plat::IsFile(dir + "/A.pdf"));
+  EXPECT_TRUE(plat::IsFile(dir + "/B.pdf"));
+  EXPECT_TRUE(ui.boxes.shown().empty());
+}
+
+TEST_F(Dialogs, FailureKeepsTheDialogOpenAndStopWaitsForTheNextFile) {
+  MakeList("dlg_fail", "xAB");
+  PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
+  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+    d.UserClick(kIdStart);
+    ui.Advance(100);  // the missing file
+    d.UserClick(kIdStop);
+    EXPECT_TRUE(d.IsOpen());  // Stop does not close
+    ui.Advance(1000);
+    EXPECT_EQ(StatusLines(d), (std::vector<std::string>{"MISSING.TXT print fail", " print canceled"}));
+    EXPECT_TRUE(d.Item(kIdStart).enabled());
+    EXPECT_FALSE(d.Item(kIdStop).enabled());
+    // A second run prints everything, but the failure of the first keeps the dialog open.
+    d.UserClick(kIdStart);
+    ui.Advance(1000);
+    EXPECT_EQ(StatusLines(d).size(), 5u);
+    EXPECT_TRUE(d.IsOpen());
+    d.UserClick(kIdExit);
+  });
+  dlg.DoModal();
+  EXPECT_TRUE(dlg.failed());
+}
+
+TEST_F(Dialogs, StartUpMessages) {
+  MakeList("dlg_msgs", "A");
+  {
+    PrintingDialog dlg(dir + "/NOLIST.TXT", dir + "/Lumisto.ini", PdfFolder());
+    EXPECT_EQ(dlg.DoModal(), plat::kIdCancel);
+    ASSERT_EQ(ui.boxes.shown().size(), 1u);
+    EXPECT_EQ(ui.boxes.last().box.text, "No exist list file.");
+    EXPECT_EQ(ui.boxes.last().box.caption, dir + "/NOLIST.TXT");
+    EXPECT_EQ(ui.boxes.last().box.icon, plat::BoxIcon::Stop);
+  }
+  ui.boxes.Clear();
+  PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini",
+                     [](const PrintSettings&) { return std::optional<Destination>(); });
+  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+    EXPECT_FALSE(d.Item(kIdStart).enabled());
+    d.UserClick(kIdExit);
+  });
+  dlg.DoModal();
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_EQ(ui.boxes.last().box.text, "No printer found.");
+  EXPECT_EQ(ui.boxes.last().box.caption, "message");
+}
+
+TEST_F(Dialogs, OptionsAreCheckedAndWritten) {
+  MakeList("dlg_opt", "A");
+  const std::string ini = dir + "/Lumisto.ini";
+  PrintingDialog dlg(dir + "/LIST.TXT", ini, PdfFolder());
+  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
+    EXPECT_EQ(o.Item(kIdTopSpace).text(), "20");
+    EXPECT_EQ(o.Item(kIdScale).ItemText(o.Item(kIdScale).curSel()), "100");
+    EXPECT_EQ(o.Item(kIdReverse).curSel(), 1);
+    EXPECT_EQ(o.Item(kIdPosition).curSel(), 1);
+    o.UserSetText(kIdLineSpace, "11");
+    o.UserClick(plat::kIdOk);
+    EXPECT_TRUE(o.IsOpen());
+    EXPECT_EQ(ui.boxes.last().box.text, "Enter an integer between 0 and 10.");
+    EXPECT_EQ(o.focus(), kIdLineSpace);
+    o.UserSetText(kIdLineSpace, "3");
+    o.UserSelect(kIdScale, 4);  // "150"
+    o.UserSelect(kIdPosition, 2);
+    o.UserClick(plat::kIdOk);
+  });
+  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+    d.UserClick(kIdOption);
+    d.UserClick(kIdExit);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(dlg.settings().bitmapScale, 150);
+  EXPECT_EQ(plat::GetProfileInt(ini, "Bitmap", "Scale", 0), 150);
+  EXPECT_EQ(plat::GetProfileInt(ini, "Bitmap", "Position", 0), 2);
+  EXPECT_EQ(plat::GetProfileInt(ini, "Text", "LineSpace", 0), 3);
+  EXPECT_EQ(plat::GetProfileString(ini, "Font", "FaceName", "", 64), "MS Sans Serif");
+  EXPECT_EQ(LoadPrintSettings(ini), dlg.settings());
+}
+
+TEST_F(Dialogs, RestoreAndCancel) {
+  MakeList("dlg_restore", "A");
+  const std::string ini = dir + "/Lumisto.ini";
+  WriteText(ini, "[Font]\r\nHeight=160\r\nFaceName=Courier\r\n[Text]\r\nTopSpace=5\r\n[Bitmap]\r\nScale=50\r\n");
+  PrintingDialog dlg(dir + "/LIST.TXT", ini, PdfFolder());
+  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
+    EXPECT_EQ(o.Item(kIdTopSpace).text(), "5");
+    o.UserClick(kIdRestore);
+    EXPECT_EQ(o.Item(kIdTopSpace).text(), "20");
+    EXPECT_EQ(o.Item(kIdScale).ItemText(o.Item(kIdScale).curSel()), "100");
+    o.UserClick(plat::kIdCancel);
+  });
+  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+    d.UserClick(kIdOption);
+    d.UserClick(kIdExit);
+  });
+  dlg.DoModal();
+  // The font is restored at once; the rest only on OK, and nothing is written on Cancel.
+  EXPECT_EQ(dlg.settings().font, FontSpec{});
+  EXPECT_EQ(dlg.settings().textTopSpace, 5);
+  EXPECT_EQ(plat::GetProfileInt(ini, "Font", "Height", 0), 160);
+}
+
+TEST_F(Dialogs, ScaleOutsideTheListIsKept) {
+  MakeList("dlg_scale", "A");
+  const std::string ini = dir + "/Lumisto.ini";
+  WriteText(ini, "[Bitmap]\r\nScale=60\r\n");
+  PrintingDialog dlg(dir + "/LIST.TXT", ini, PdfFolder());
+  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
+    EXPECT_EQ(o.Item(kIdScale).curSel(), -1);
+    o.UserClick(plat::kIdOk);
+  });
+  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+    d.UserClick(kIdOption);
+    d.UserClick(kIdExit);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(plat::GetProfileInt(ini, "Bitmap", "Scale", 0), 60);
+}
+
+TEST_F(Dialogs, ChangeFontWritesAtOnce) {
+  MakeList("dlg_font", "A");
+  const std::string ini = dir + "/Lumisto.ini";
+  PrintSettings settings = LoadPrintSettings(ini);
+  OptionDialog options(settings, ini, {}, nullptr, [] { return std::vector<std::string>{"Mono B", "Mono A"}; });
+  ui.OnModal(kFontDialogId, [&](plat::Dialog& f) {
+    // "MS Sans Serif" is not offered: the first face is chosen; 220 twips are 11 points.
+    EXPECT_EQ(f.Item(kIdFontFace).ItemText(f.Item(kIdFontFace).curSel()), "Mono A");
+    EXPECT_EQ(f.Item(kIdFontSize).ItemText(f.Item(kIdFontSize).curSel()), "11");
+    EXPECT_EQ(f.Item(kIdFontStyle).curSel(), 0);
+    f.UserSelect(kIdFontFace, 1);
+    f.UserSelect(kIdFontStyle, 3);
+    f.UserSelect(kIdFontSize, 2);
+    f.UserClick(plat::kIdOk);
+  });
+  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
+    o.UserClick(kIdChangeFont);
+    o.UserClick(plat::kIdCancel);
+  });
+  options.DoModal();
+  EXPECT_EQ(settings.font, (FontSpec{200, 0, 700, true, "Mono B"}));
+  EXPECT_EQ(LoadPrintSettings(ini).font, settings.font);
+}
+
+TEST_F(Dialogs, PrintSetupChoosesWhereDocumentsGo) {
+  MakeList("dlg_setup", "A");
+  const std::string other = ScratchFolder("dlg_setup_out");
+  PrintingDialog dlg(
+      dir + "/LIST.TXT", dir + "/Lumisto.ini", [](const PrintSettings&) { return std::optional<Destination>(); },
+      kPaperA4, plat::DefaultClock(), [] { return std::vector<std::string>{"laser"}; });
+  ui.OnModal(kPrintSetupDialogId, [&](plat::Dialog& s) {
+    EXPECT_EQ(s.Item(kIdPrinterList).count(), 2);
+    EXPECT_EQ(s.Item(kIdPrinterList).ItemText(1), "laser");
+    s.UserSelect(kIdPrinterList, 0);
+    s.UserSetText(kIdPdfFolder, other + "/nowhere");
+    s.UserClick(plat::kIdOk);
+    EXPECT_TRUE(s.IsOpen());
+    EXPECT_EQ(ui.boxes.last().box.text, "The PDF folder does not exist.");
+    EXPECT_EQ(s.focus(), kIdPdfFolder);
+    s.UserSetText(kIdPdfFolder, other);
+    s.UserSelect(kIdPaper, 1);
+    s.UserClick(plat::kIdOk);
+  });
+  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
+    o.UserClick(kIdSetupPrinter);
+    o.UserClick(plat::kIdOk);
+  });
+  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+    EXPECT_FALSE(d.Item(kIdStart).enabled());  // "No printer found." at start
+    d.UserClick(kIdOption);
+    EXPECT_TRUE(d.Item(kIdStart).enabled());
+    d.UserClick(kIdStart);
+    ui.Advance(500);
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_TRUE(plat::IsFile(other + "/A.pdf"));
+}

@@ -1,0 +1,84 @@
+// The lumisto program from its command line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "listprint/print_settings.h"
+#include "listprint/single_instance.h"
+#include "listprint/tests/test_support.h"
+
+using namespace lumisto;
+using namespace lumisto::test;
+
+TEST(Program, PrintsIntoAPdfFile) {
+  const std::string dir = ScratchFolder("prog_pdf");
+  WriteText(dir + "/A.TXT", "hello\r\n");
+  WriteText(dir + "/LIST.TXT", dir + "/A.TXT\r\n");
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  std::string out, err;
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/out.pdf", dir + "/LIST.TXT"}, dir, &out, &err), 0) << err;
+  EXPECT_EQ(out, "A.TXT printing...\nA.TXT print end\nWrote 1 page to " + dir + "/out.pdf\n");
+  EXPECT_TRUE(plat::IsFile(dir + "/out.pdf"));
+
+  // A failed file: status 1, and the run still writes the others.
+  WriteText(dir + "/LIST.TXT", dir + "/GONE.TXT\r\n" + dir + "/A.TXT\r\n");
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "--output=" + dir + "/out2.pdf", dir + "/LIST.TXT"}, dir, &out, &err), 1);
+  EXPECT_NE(out.find("GONE.TXT print fail\n"), std::string::npos);
+  EXPECT_TRUE(plat::IsFile(dir + "/out2.pdf"));
+}
+
+TEST(Program, MessagesAndExitStatus) {
+  const std::string dir = ScratchFolder("prog_msgs");
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  std::string out, err;
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/o.pdf", dir + "/NOLIST.TXT"}, dir, &out, &err), 1);
+  EXPECT_EQ(err, "lumisto: " + dir + "/NOLIST.TXT: No exist list file.\n");
+  EXPECT_EQ(RunProgram({LUMISTO_EXE}, dir, &out, &err), 2);
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", "a.pdf", "-d", dir, "x"}, dir, &out, &err), 2);
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "--paper=A3", "x"}, dir, &out, &err), 2);
+
+  // No printer (the print server is pointed at nothing) and no PDF folder in the settings.
+  WriteText(dir + "/LIST.TXT", "");
+  setenv("CUPS_SERVER", (dir + "/no-cups.sock").c_str(), 1);
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "--no-window", dir + "/LIST.TXT"}, dir, &out, &err), 1);
+  EXPECT_EQ(err, "lumisto: message: No printer found.\n");
+  // The settings file of the current folder names the PDF folder.
+  WriteText(dir + "/Lumisto.ini", "[Output]\r\nPdfFolder=" + dir + "\r\n");
+  WriteText(dir + "/A.TXT", "x\n");
+  WriteText(dir + "/LIST.TXT", dir + "/A.TXT\n");
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "--no-window", dir + "/LIST.TXT"}, dir, &out, &err), 0) << err;
+  EXPECT_TRUE(plat::IsFile(dir + "/A.pdf"));
+  unsetenv("CUPS_SERVER");
+}
+
+TEST(Program, SecondInstanceEndsSilently) {
+  const std::string dir = ScratchFolder("prog_single");
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  WriteText(dir + "/LIST.TXT", "");
+  SingleInstance first;
+  ASSERT_FALSE(first.anotherRunning());
+  EXPECT_TRUE(SingleInstance().anotherRunning());
+  std::string out, err;
+  EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/o.pdf", dir + "/LIST.TXT"}, dir, &out, &err), 3);
+  EXPECT_EQ(out + err, "");
+}
+
+TEST(Settings, DefaultsAndValues) {
+  const std::string dir = ScratchFolder("settings");
+  EXPECT_EQ(LoadPrintSettings(dir + "/Lumisto.ini"), PrintSettings{});
+  WriteText(dir + "/LUMISTO.INI",
+            "[Font]\r\nHeight=200\r\nWidth=90\r\nWeight=700\r\nItalic=1\r\n"
+            "FaceName=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\r\n"
+            "[Text]\r\nLeftSpace=10\r\nTopSpace=11\r\nBottomSpace=12\r\nLineSpace=3\r\n"
+            "[Bitmap]\r\nReverse=0\r\nPosition=2\r\nTopSpace=5\r\nScale=150\r\n");
+  const PrintSettings s = LoadPrintSettings(dir + "/Lumisto.ini");
+  EXPECT_EQ(s.font, (FontSpec{200, 90, 700, true, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"}));  // 31 characters
+  EXPECT_EQ(s.textLeftSpace, 10);
+  EXPECT_EQ(s.textTopSpace, 11);
+  EXPECT_EQ(s.textBottomSpace, 12);
+  EXPECT_EQ(s.textLineSpace, 3);
+  EXPECT_EQ(s.bitmapReverse, 0);
+  EXPECT_EQ(s.bitmapPosition, 2);
+  EXPECT_EQ(s.bitmapTopSpace, 5);
+  EXPECT_EQ(s.bitmapScale, 150);
+}
