@@ -1,0 +1,55 @@
+#pragma once
+// The code area of one program: instruction words and operands appended in the panel's byte
+// order, with patching of operands written earlier. The encoding policy (byte order, repacking of
+// operand words for little-endian panels) is fixed when the area is started.
+#include <cstdint>
+
+#include "platform/base/bytes.h"
+
+namespace kiltrum::compiler {
+
+// Operand-word bit layouts of little-endian panels: the word built in the big-endian layout is
+// rearranged field by field (bits 0-15 to 16-31, 16-19 to 12-15, 20-23 to 8-11, 24-27 to 4-7,
+// 28-29 to 2-3, 30-31 to 0-1). The plain form reverses the two bits taken from 28-29.
+uint32_t RepackOperandWordStraight(uint32_t v);
+uint32_t RepackOperandWord(uint32_t v);
+
+class CodeArea {
+ public:
+  static constexpr size_t kStartSize = 30720;
+  static constexpr size_t kGrowStep = 5120;
+
+  void Start(plat::Endian endian, bool withHead);
+  void Free();
+
+  uint32_t Position() const { return static_cast<uint32_t>(bytes_.size()); }
+  plat::Endian endian() const { return endian_; }
+  bool littleEndian() const { return endian_ == plat::Endian::Little; }
+  const plat::Bytes& bytes() const { return bytes_; }
+
+  void Word(uint16_t w);
+  void U32(uint32_t v);
+  // An operand word (variable, device, memory-table word, type tag), repacked on little-endian
+  // panels; OperandStraight for logical device codes.
+  void Operand(uint32_t v) { U32(littleEndian() ? RepackOperandWord(v) : v); }
+  void OperandStraight(uint32_t v) { U32(littleEndian() ? RepackOperandWordStraight(v) : v); }
+  void Bytes(const void* data, size_t n);
+  void PatchU32(uint32_t position, uint32_t v);
+  void PatchU16(uint32_t position, uint16_t v);
+  // Writes the distance from the operand at position to the current position.
+  void PatchHere(uint32_t position) { PatchU32(position, Position() - position); }
+
+ private:
+  plat::Bytes bytes_;
+  plat::Endian endian_ = plat::Endian::Big;
+};
+
+// Appends v to a byte vector in the given order.
+void PutU16(plat::Bytes& out, uint16_t v, plat::Endian e);
+void PutU32(plat::Bytes& out, uint32_t v, plat::Endian e);
+void SetU16(plat::Bytes& out, size_t at, uint16_t v, plat::Endian e);
+void SetU32(plat::Bytes& out, size_t at, uint32_t v, plat::Endian e);
+// A zero-filled text field of n bytes holding at most n - 1 characters of s.
+void PutField(plat::Bytes& out, const std::string& s, size_t n);
+
+}  // namespace kiltrum::compiler

@@ -1,0 +1,121 @@
+#include "buildlib/compiler/common/node.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kiltrum::compiler {
+
+Node* NodeArena::New() {
+  if (live_ >= kBudget) return nullptr;
+  ++live_;
+  nodes_.emplace_back();
+  return &nodes_.back();
+}
+
+namespace {
+
+float AsReal(const Node& n) { return n.kind == kNodeReal ? n.real : static_cast<float>(n.integer); }
+
+// Real to integer the way the panel converts: the fraction is dropped; out-of-range values are
+// clamped rather than left undefined.
+int32_t AsInteger(const Node& n) {
+  if (n.kind == kNodeInteger) return n.integer;
+  float f = n.real;
+  if (std::isnan(f)) return 0;
+  if (f >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
+  if (f <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(f);
+}
+
+void SetReal(Node& out, double v) {
+  out.kind = kNodeReal;
+  out.type = kTypeReal;
+  out.real = static_cast<float>(v);
+}
+
+void SetInteger(Node& out, int32_t v) {
+  out.kind = kNodeInteger;
+  out.type = kTypeInteger;
+  out.integer = v;
+}
+
+}  // namespace
+
+bool FoldBinary(int32_t kind, const Node& l, const Node& r, const FoldPolicy& policy, Node& out,
+                bool& divideByZero) {
+  divideByZero = false;
+  if (!l.IsConstant() || !r.IsConstant()) return false;
+  const bool strings = l.kind == kNodeString && r.kind == kNodeString;
+  if (kind == kNodeAdd && strings) {
+    out.kind = kNodeString;
+    out.type = kTypeString;
+    out.text = l.text + r.text;
+    return true;
+  }
+  if (!l.IsNumericConstant() || !r.IsNumericConstant()) return false;
+  const float a = AsReal(l), b = AsReal(r);
+  switch (kind) {
+    case kNodeAdd: SetReal(out, static_cast<double>(a) + b); return true;
+    case kNodeSubtract: SetReal(out, static_cast<double>(a) - b); return true;
+    case kNodeMultiply: SetReal(out, static_cast<double>(a) * b); return true;
+    case kNodeIntDivide: {
+      int32_t x = AsInteger(l), y = AsInteger(r);
+      if (y == 0) {
+        divideByZero = true;
+        out = l;
+        return true;
+      }
+      if (x == std::numeric_limits<int32_t>::min() && y == -1) SetInteger(out, x);
+      else SetInteger(out, x / y);
+      return true;
+    }
+    case kNodeDivide:
+      if (b == 0) {
+        divideByZero = true;
+        out = l;
+        return true;
+      }
+      SetReal(out, static_cast<double>(a) / b);
+      return true;
+    case kNodeEqual: SetInteger(out, a == b ? policy.trueValue : 0); return true;
+    case kNodeNotEqual: SetInteger(out, a != b ? policy.trueValue : 0); return true;
+    case kNodeLess: SetInteger(out, a < b ? policy.trueValue : 0); return true;
+    case kNodeGreater: SetInteger(out, a > b ? policy.trueValue : 0); return true;
+    case kNodeLessEqual: SetInteger(out, a <= b ? policy.trueValue : 0); return true;
+    case kNodeGreaterEqual: SetInteger(out, a >= b ? policy.trueValue : 0); return true;
+    case kNodeAnd: SetInteger(out, AsInteger(l) & AsInteger(r)); return true;
+    case kNodeOr: SetInteger(out, AsInteger(l) | AsInteger(r)); return true;
+    case kNodeXor: SetInteger(out, AsInteger(l) ^ AsInteger(r)); return true;
+    case kNodeMod: {
+      int32_t x = AsInteger(l), y = AsInteger(r);
+      if (y == 0) {
+        divideByZero = true;
+        out = l;
+        return true;
+      }
+      SetInteger(out, (y == -1) ? 0 : x % y);
+      return true;
+    }
+    case kNodePower: SetReal(out, std::pow(static_cast<double>(a), static_cast<double>(b))); return true;
+    default: return false;
+  }
+}
+
+bool FoldUnary(int32_t kind, const Node& n, Node& out) {
+  if (!n.IsNumericConstant()) return false;
+  if (kind == kNodeNot) {
+    SetInteger(out, ~AsInteger(n));
+    return true;
+  }
+  if (kind == kNodeNegate) {
+    if (n.kind == kNodeInteger) {
+      SetInteger(out, static_cast<int32_t>(0u - static_cast<uint32_t>(n.integer)));
+    } else {
+      SetReal(out, -n.real);
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kiltrum::compiler

@@ -1,0 +1,74 @@
+#pragma once
+// The compiler's source reader: hands out a program text byte by byte, counts its lines and reads
+// template references ([name]) as the template's value, as if the value stood in the text.
+// References to missing or empty templates comment out their line before parsing.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/base/result.h"
+
+namespace kiltrum::compiler {
+
+struct TemplatePair {
+  std::string name;
+  std::string value;
+};
+
+// The template buffer that the screen converter fills: u16 count (little-endian), then per pair
+// a u32 length and that many bytes of the zero-terminated name, then the same for the value.
+// Reads no byte past the buffer; a short buffer keeps the pairs read so far.
+std::vector<TemplatePair> DecodeTemplateBuffer(std::span<const uint8_t> bytes);
+
+// Where a character came from: the program text (mode 1, position the offset in the text) or a
+// template value (mode 2, position the offset in the value, templateIndex the pair's index).
+struct SourceOrigin {
+  uint8_t mode = 1;
+  uint16_t position = 0;
+  uint8_t templateIndex = 0xFF;
+};
+
+class SourceReader {
+ public:
+  static constexpr size_t kTemplateNameMax = 99;
+
+  // Takes the text (up to its first zero byte) and the templates, marks every reference and
+  // comments out the lines of unusable ones; resets the line counter.
+  void Load(std::string text, std::vector<TemplatePair> templates);
+  void Free();
+
+  // The next byte, 0 at the end of the text; a line feed advances the line counter.
+  int Get();
+  // Gives the last byte back; a line feed given back is uncounted.
+  void Unget();
+
+  uint32_t lines() const { return lines_; }
+  void ResetLines() { lines_ = 0; }
+  SourceOrigin Origin() const;
+  // The text after template scanning (lines of unusable references start with "'").
+  const std::string& text() const { return text_; }
+
+ private:
+  struct Reference {
+    size_t open;   // position of "["
+    size_t close;  // position of "]"
+    uint16_t templateIndex;
+  };
+  void Scan();
+  const Reference* StartingAt(size_t pos) const;
+  const Reference* EndingAt(size_t pos) const;
+  const std::string& Value(const Reference& r) const { return templates_[r.templateIndex].value; }
+  int Peek() const;
+
+  std::string text_;
+  std::vector<TemplatePair> templates_;
+  std::vector<Reference> references_;
+  bool inValue_ = false;
+  size_t pos_ = 0;    // next character of the text (mode 1)
+  size_t vpos_ = 0;   // next character of the value (mode 2)
+  const Reference* current_ = nullptr;
+  uint32_t lines_ = 0;
+};
+
+}  // namespace kiltrum::compiler

@@ -1,0 +1,519 @@
+// The lexer of the POB output family: reserved words, part properties, logical devices, built-in
+// names, literals, PLC device names, comments and line ends, with the mode-dependent "=".
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "buildlib/compiler/builtins_pob.h"
+#include "buildlib/compiler/compiler_pob.h"
+#include "buildlib/frame/build_session.h"
+#include "grammar_pob.tab.h"
+
+namespace kiltrum::compiler {
+
+namespace {
+
+struct Word {
+  const char* word;
+  int token;
+  char op;
+};
+
+// TO is listed twice, as in the panel compiler's table; the first match wins.
+const Word kReservedWords[] = {
+    {"INIT", INIT, 0},       {"CONF", CONF, 0},     {"EVNT", EVNT, 0},       {"GLOBAL", GLOBAL, 0},
+    {"DIM", DIM, 0},         {"LOCAL", LOCAL, 0},   {"STATIC", STATIC, 0},   {"BACKUP", BACKUP, 0},
+    {"STRING", STRING, 0},   {"AUTO", AUTO, 0},     {"END", END, 0},         {"ENDIF", ENDIF, 0},
+    {"GOTO", GOTO, 0},       {"EXIT", EXIT, 0},     {"CYCLIC", CYCLIC, 0},   {"CYCLIC2", CYCLIC2, 0},
+    {"EVENTWR", EVENTWR, 0}, {"FIELD", FIELD, 0},   {"FOR", FOR, 0},         {"TO", TO, 0},
+    {"STEP", STEP, 0},       {"NEXT", NEXT, 0},     {"SELECT", SELECT, 0},   {"CASE", CASE, 0},
+    {"ELSE", ELSE, 0},       {"ELSEIF", ELSEIF, 0}, {"FUNCTION", FUNCTION, 0}, {"IF", IF, 0},
+    {"THEN", THEN, 0},       {"GOSUB", GOSUB, 0},   {"RETURN", RETURN, 0},   {"WHILE", WHILE, 0},
+    {"WEND", WEND, 0},       {"NOT", NOT, 0},       {"AND", LOGIC, '&'},     {"OR", LOGIC, '|'},
+    {"XOR", LOGIC, '^'},     {"MOD", MOD, 0},       {"CONST", CONST, 0},     {"DECLARE", DECLARE, 0},
+    {"TO", TO, 0},
+};
+
+struct Property {
+  const char* name;
+  uint16_t value;
+};
+
+const Property kPartProperties[] = {
+    {"_PD_NUMS", 0},      {"_PD_ROTATE", 1},    {"_PD_STAT", 50},     {"_PD_DSPFMT", 51},
+    {"_PD_DATFMT", 52},   {"_PD_FONT", 2},      {"_PD_XFSZ", 3},      {"_PD_YFSZ", 4},
+    {"_PD_PTPOS", 53},    {"_PD_ZSPRS", 54},    {"_PD_XNUM", 5},      {"_PD_YNUM", 6},
+    {"_PD_DIRECT", 7},    {"_PD_PLTNUM", 8},    {"_PD_LNENUM", 9},    {"_PD_ZNNUM", 10},
+    {"_PD_WSIZ", 55},     {"_PD_FIGMD", 56},    {"_PD_DCOLOR", 58},   {"_PD_BCOLOR", 59},
+    {"_PD_PIPSTAT", 57},  {"_PD_PTRN", 61},     {"_PD_LNE", 62},      {"_PD_PIPCOLOR", 60},
+    {"_PD_BSLNE", 63},    {"_PD_BSCOLOR", 64},  {"_PD_RANGE", 66},    {"_PD_BSVAL", 65},
+    {"_PD_DATFMT2", 67},  {"_PD_PLOTRNG", 68},  {"_PL_NUMS", 200},    {"_PL_FIRST", 250},
+    {"_PL_DVTYP", 201},   {"_PL_ENDI", 202},    {"_PL_SMPTME", 251},  {"_PL_DIRECT", 252},
+    {"_PL_SMPMSG", 253},  {"_PL_SMPCTL", 254},  {"_PL_DEVFMT", 255},  {"_SW_NUMS", 100},
+    {"_SW_TYPE", 101},    {"_SW_ONCOLOR", 154}, {"_SW_OFFCOLOR", 155}, {"_SW_BMODE", 150},
+    {"_SW_RACT", 151},    {"_SW_BZER", 152},    {"_SW_STAT", 153},    {"_SW_ONFIG", 156},
+    {"_SW_OFFFIG", 157},  {"_SW_ONOFF", 158},   {"_SL_SYNC", 300},    {"_SL_BORW", 301},
+    {"_SL_WRITE", 302},
+};
+static_assert(sizeof kPartProperties / sizeof kPartProperties[0] == 53);
+
+// Logical devices by connection option; the code is 0x80000000 + option + 1.
+const char* const kLogicalDevices[7] = {nullptr, "PRN", "BCR", nullptr, "TKY", nullptr, "HST"};
+
+constexpr size_t kNameRead = 60;
+constexpr size_t kNameMax = 22;
+constexpr size_t kStringMax = 256;
+constexpr size_t kDeviceMax = 20;
+constexpr size_t kQualifiedField = 9;
+
+bool IsLead(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsNameStart(int c) { return std::isalpha(c) || c == '_' || IsLead(c); }
+bool IsNameChar(int c) { return std::isalnum(c) || c == '_'; }
+bool IsDeviceChar(int c) {
+  return std::isalnum(c) || c == '#' || c == '.' || c == '/' || c == ':' || c == '@' || c == '~' ||
+         c == 0xBA;
+}
+
+int32_t TypeBySuffix(const std::string& name) {
+  if (name.empty()) return kTypeNotGiven;
+  switch (name.back()) {
+    case '%': return kTypeInteger;
+    case '!': return kTypeReal;
+    case '$': return kTypeString;
+    case '@': return kTypeId;
+    default: return kTypeNotGiven;
+  }
+}
+
+}  // namespace
+
+std::span<const BuiltinRow> CompilerPob::Functions() {
+  return {kBuiltinFunctionsPob, kBuiltinFunctionsPobCount};
+}
+std::span<const BuiltinRow> CompilerPob::Commands() {
+  return {kBuiltinCommandsPob, kBuiltinCommandsPobCount};
+}
+
+int CompilerPob::Get() { return reader_.Get(); }
+
+int CompilerPob::LexPob(Node*& value) {
+  value = nullptr;
+  int c;
+  do c = Get(); while (c == ' ' || c == '\t');
+  afterLineFeed_ = false;
+  auto unget = [this](int ch) {
+    if (ch) reader_.Unget();
+  };
+
+  if (c == '\'') {
+    do c = Get(); while (c != '\r' && c != 0);
+    return c == 0 ? 0 : CR;
+  }
+  if (c == '"') return LexString(value);
+  if (std::isxdigit(c)) {
+    bool isDevice = false;
+    int t = LexDevice(c, value, isDevice);
+    if (isDevice) return t;
+  }
+  if (IsNameStart(c)) return LexName(c, value);
+  if (std::isdigit(c)) return LexNumber(c, value);
+  if (c == '.') {
+    int d = Get();
+    unget(d);
+    if (std::isdigit(d)) return LexNumber(c, value);
+    if (IsNameStart(d)) return LexName(c, value);
+    return '.';
+  }
+  if (c == '&') {
+    int h = Get();
+    int base = (h == 'H' || h == 'h') ? 16 : (h == 'O' || h == 'o') ? 8 : 0;
+    if (base == 0) {
+      unget(h);
+      return 0;
+    }
+    uint32_t v = 0;
+    for (int d = Get();; d = Get()) {
+      if (!std::isalnum(d)) {
+        unget(d);
+        break;
+      }
+      int digit = std::isdigit(d) ? d - '0' : (std::toupper(d) - 'A' + 10);
+      if (digit < base) v = v * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+    }
+    value = NewNode(kNodeInteger, kTypeInteger);
+    value->integer = static_cast<int32_t>(v);
+    return CONSTANT;
+  }
+  if (c == '#') return LexConstantName(value);
+
+  switch (c) {
+    case 0: return 0;
+    case '\n': afterLineFeed_ = true; return LF;
+    case '\r': return CR;
+    case '+':
+    case '-':
+      value = NewNode(kNodeName, kTypeNone);
+      value->op = static_cast<char>(c);
+      return ADDOP;
+    case '/':
+    case '\\':
+      value = NewNode(kNodeName, kTypeNone);
+      value->op = static_cast<char>(c);
+      return DIVOP;
+    case '<': {
+      int d = Get();
+      value = NewNode(kNodeName, kTypeNone);
+      if (d == '=') value->op = '(';
+      else if (d == '>') value->op = '!';
+      else {
+        unget(d);
+        value->op = '<';
+      }
+      return value->op == '!' ? EQOP : RELOP;
+    }
+    case '>': {
+      int d = Get();
+      value = NewNode(kNodeName, kTypeNone);
+      if (d == '=') value->op = ')';
+      else {
+        unget(d);
+        value->op = '>';
+      }
+      return RELOP;
+    }
+    case '=':
+      if (expressionParseMode == 2) {
+        if (declarationClass == kClassNone) expressionParseMode = 1;
+        return '=';
+      }
+      value = NewNode(kNodeName, kTypeNone);
+      value->op = '=';
+      return EQOP;
+    default: return c;
+  }
+}
+
+int CompilerPob::LexString(Node*& value) {
+  std::string text;
+  bool warned = false;
+  for (;;) {
+    int c = Get();
+    if (c == '"') break;
+    if (c == 0 || c == '\r' || c == '\n') {
+      if (c) reader_.Unget();
+      ReportHere(3);
+      break;
+    }
+    if (text.size() < kStringMax) {
+      text.push_back(static_cast<char>(c));
+    } else if (!warned) {
+      ReportHere(2);
+      warned = true;
+    }
+  }
+  value = NewNode(kNodeString, kTypeString);
+  value->text = std::move(text);
+  return CONSTANT;
+}
+
+int CompilerPob::LexNumber(int first, Node*& value) {
+  std::string t(1, static_cast<char>(first));
+  bool dot = first == '.', exp = false;
+  for (;;) {
+    int c = Get();
+    if (std::isdigit(c)) {
+      t.push_back(static_cast<char>(c));
+    } else if (c == '.' && !dot && !exp) {
+      dot = true;
+      t.push_back('.');
+    } else if ((c == 'E' || c == 'e') && !exp) {
+      int s = Get();
+      if (std::isdigit(s)) {
+        t.push_back('E');
+        t.push_back(static_cast<char>(s));
+        exp = true;
+      } else if (s == '+' || s == '-') {
+        int d = Get();
+        if (std::isdigit(d)) {
+          t.push_back('E');
+          t.push_back(static_cast<char>(s));
+          t.push_back(static_cast<char>(d));
+          exp = true;
+        } else {
+          if (d) reader_.Unget();
+          reader_.Unget();
+          reader_.Unget();
+          break;
+        }
+      } else {
+        if (s) reader_.Unget();
+        reader_.Unget();
+        break;
+      }
+    } else {
+      if (c) reader_.Unget();
+      break;
+    }
+  }
+  if (!dot && !exp) {
+    uint32_t v = 0;
+    for (char ch : t) v = v * 10u + static_cast<uint32_t>(ch - '0');
+    value = NewNode(kNodeInteger, kTypeInteger);
+    value->integer = static_cast<int32_t>(v);
+  } else {
+    value = NewNode(kNodeReal, kTypeReal);
+    value->real = std::strtof(t.c_str(), nullptr);
+  }
+  return CONSTANT;
+}
+
+int CompilerPob::LexConstantName(Node*& value) {
+  std::string name;
+  for (;;) {
+    int c = Get();
+    if (c == '#') break;
+    if (c == 0 || c == '\r' || c == '\n') {
+      if (c) reader_.Unget();
+      return 0;
+    }
+    if (name.size() < kNameMax) name.push_back(static_cast<char>(c));
+  }
+  if (constMode == 0) return 0;
+  if (constMode == 2) {
+    value = NewNode(kNodeName, kTypeNone);
+    value->text = name;
+    return CONSTNAME;
+  }
+  for (const Constant& k : constants_) {
+    if (strcasecmp(k.name.c_str(), name.c_str()) == 0) {
+      value = NewNode(k.value.kind, k.value.type);
+      *value = k.value;
+      return CONSTANT;
+    }
+  }
+  ReportHere(16);
+  value = NewNode(kNodeInteger, kTypeInteger);
+  return CONSTANT;
+}
+
+// A PLC device name: a station prefix of one or two hexadecimal digits, or three decimal digits
+// starting with 0, 1 or 2, then "~" and the device part.
+int CompilerPob::LexDevice(int first, Node*& value, bool& isDevice) {
+  isDevice = false;
+  SourceOrigin stationOrigin = reader_.Origin();
+  // The origin of the first character: it was read already, so step back to take it.
+  reader_.Unget();
+  stationOrigin = reader_.Origin();
+  reader_.Get();
+  int got[3] = {0, 0, 0};
+  int n = 0;
+  size_t prefix = 0;
+  got[n++] = Get();
+  if (got[0] == '~') {
+    prefix = 1;
+  } else {
+    got[n++] = Get();
+    if (std::isxdigit(got[0]) && got[1] == '~') {
+      prefix = 2;
+    } else {
+      got[n++] = Get();
+      if (first >= '0' && first <= '2' && std::isdigit(got[0]) && std::isdigit(got[1]) &&
+          got[2] == '~')
+        prefix = 3;
+    }
+  }
+  if (prefix == 0) {
+    for (int i = n - 1; i >= 0; --i)
+      if (got[i]) reader_.Unget();
+    return 0;
+  }
+  isDevice = true;
+  std::string station(1, static_cast<char>(first));
+  for (size_t i = 0; i + 1 < prefix; ++i) station.push_back(static_cast<char>(got[i]));
+  SourceOrigin deviceOrigin = reader_.Origin();
+  std::string part;
+  bool tooLong = false;
+  for (;;) {
+    int c = Get();
+    if (!IsDeviceChar(c)) {
+      if (c) reader_.Unget();
+      break;
+    }
+    if (station.size() + 1 + part.size() < kDeviceMax) part.push_back(static_cast<char>(c));
+    else tooLong = true;
+  }
+  if (tooLong) ReportHere(36);
+  value = NewNode(kNodeDevice, kTypeInteger);
+  value->stationOrigin = stationOrigin;
+  value->deviceOrigin = deviceOrigin;
+  int token = DEVICE;
+  if (strcasecmp(part.c_str(), "MTBL") == 0) {
+    value->kind = kNodeMemoryTableToken;
+    value->text = station + "~MTBL";
+    if (connection_[6] != 2) ReportHere(42);
+    return MTBL;
+  }
+  if (connection_[0] < 0) {
+    ReportHere(38);
+    value->kind = kNodeError;
+    value->text = station + "~" + part;
+  } else {
+    std::string text = station + "~" + part;
+    bool ok = NormaliseDevice(text);
+    if (!ok) {
+      ReportHere(34);
+      value->kind = kNodeError;
+      value->text = station + "~" + part;
+    } else {
+      value->text = text;
+    }
+  }
+  if (mode_ & (kModeLibrary | kModeSingleFunction)) ReportHere(41);
+  return token;
+}
+
+int CompilerPob::LexName(int first, Node*& value) {
+  std::vector<std::string> parts;
+  std::string cur;
+  bool warned = false;
+  auto readPart = [&](int c) {
+    std::string p;
+    while (c && (IsNameChar(c) || IsLead(c))) {
+      int second = 0;
+      if (IsLead(c)) second = Get();
+      size_t w = second ? 2 : 1;
+      if (p.size() + w <= kNameRead) {
+        p.push_back(static_cast<char>(c));
+        if (second) p.push_back(static_cast<char>(second));
+      } else if (!warned) {
+        ReportHere(8);
+        warned = true;
+      }
+      if (second == 0 && IsLead(c)) break;  // text ended inside a double-byte character
+      c = Get();
+    }
+    if (c == '!' || c == '$' || c == '%' || c == '@') {
+      p.push_back(static_cast<char>(c));
+      c = Get();
+    }
+    if (c) reader_.Unget();
+    return p;
+  };
+  bool qualified = false;
+  if (first == '.') {  // ".part.member": the screen part is empty
+    parts.push_back("");
+    parts.push_back(readPart(Get()));
+    qualified = true;
+  } else {
+    parts.push_back(readPart(first));
+  }
+  for (;;) {
+    int c = Get();
+    if (c != '.') {
+      if (c) reader_.Unget();
+      break;
+    }
+    qualified = true;
+    int d = Get();
+    parts.push_back(readPart(d));
+  }
+  if (qualified) return LexQualified(std::move(parts), parts.size() == 3, value);
+  std::string name = parts[0];
+  if (name.size() > kNameMax) {
+    ReportHere(8);
+    name.resize(kNameMax);
+  }
+  return ClassifyName(name, value);
+}
+
+int CompilerPob::LexQualified(std::vector<std::string> parts, bool ok, Node*& value) {
+  value = NewNode(kNodeQualified, kTypeId);
+  if (!ok) {
+    ReportHere(9);
+    return CONSTANT;
+  }
+  std::string screen = parts[0], part = parts[1], member = parts[2];
+  if (screen.empty()) {
+    screen = msgScreen_;
+    if (part.empty()) {
+      part = msgPart_;
+      if (part.empty()) member.clear();
+    }
+  } else if (part.empty()) {
+    member.clear();
+  }
+  auto cut = [](std::string s) {
+    if (s.size() > kQualifiedField) s.resize(kQualifiedField);
+    return s;
+  };
+  value->screen = cut(screen);
+  value->part = cut(part);
+  value->member = cut(member);
+  return CONSTANT;
+}
+
+int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
+  for (const Word& w : kReservedWords) {
+    if (strcasecmp(w.word, name.c_str()) == 0) {
+      if (w.op) {
+        value = NewNode(kNodeName, kTypeNone);
+        value->op = w.op;
+      }
+      return w.token;
+    }
+  }
+  for (const Property& p : kPartProperties) {
+    if (strcasecmp(p.name, name.c_str()) == 0) {
+      value = NewNode(kNodeInteger, kTypeInteger);
+      value->integer = p.value;
+      return CONSTANT;
+    }
+  }
+  for (int option = 0; option < 7; ++option) {
+    const char* dev = kLogicalDevices[option];
+    if (dev && strcasecmp(dev, name.c_str()) == 0) {
+      value = NewNode(kNodeLogicalDevice, kTypeId);
+      value->code = 0x80000000u + static_cast<uint32_t>(option) + 1;
+      value->text = dev;
+      if (connection_[static_cast<size_t>(option)] == -1) ReportHere(49);
+      return CONSTANT;
+    }
+  }
+  if (const BuiltinRow* row = FindBuiltin(Functions(), name.c_str())) {
+    value = NewNode(kNodeBuiltinCall, row->result);
+    value->row = row;
+    value->text = row->name;
+    return BUILTIN;
+  }
+  if (const BuiltinRow* row = FindBuiltin(Commands(), name.c_str())) {
+    value = NewNode(kNodeBuiltinCall, row->result);
+    value->row = row;
+    value->text = row->name;
+    return COMMAND;
+  }
+  if (const MKC_LIB* lib = build_.textureLibrary) {
+    for (uint16_t i = 0; i < lib->count; ++i) {
+      if (lib->entries[i].name && strcasecmp(lib->entries[i].name, name.c_str()) == 0) {
+        value = NewNode(kNodeTexture, kTypeId);
+        value->text = name;
+        return CONSTANT;
+      }
+    }
+  }
+  if (build_.texts && build_.FindTextIndex(name.c_str()) >= 0) {
+    value = NewNode(kNodeText, kTypeId);
+    value->text = name;
+    return CONSTANT;
+  }
+  if (FunctionDecl* f = FindDeclaration(name)) {
+    value = NewNode(kNodeUserFunctionToken, f->resultType);
+    value->text = f->name;
+    return USERFN;
+  }
+  value = NewNode(kNodeName, TypeBySuffix(name));
+  value->text = name;
+  return NAME;
+}
+
+}  // namespace kiltrum::compiler

@@ -1,0 +1,162 @@
+// Programs and screens: results, the program image, the global screen, byte order, padding and
+// the message forms.
+#include "buildlib/compiler/tests/compiler_fixture.h"
+
+namespace kiltrum::compiler::testing {
+namespace {
+
+TEST_F(CompilerTest, AnEmptyProgramHasNoCodeExceptOnTheGlobalScreen) {
+  Compiled c = CompileOne("", "P1");
+  EXPECT_EQ(c.result, 0);
+  EXPECT_EQ(c.offset, 0xFFFFFFFFu);
+  c = CompileOne("", "", "GLOBAL");
+  EXPECT_EQ(c.result, 0);
+  EXPECT_EQ(c.offset, 0u);
+  EXPECT_EQ(Hex(c.image), Packed("0000000C 00000014 00000016 000F 0000 0000 0001 0002 0009"));
+  EXPECT_EQ(compiler->GetGlobalInitOffset(), 14u);
+}
+
+TEST_F(CompilerTest, AConfOnlyProgramHasEntriesForAllThreeBlocks) {
+  Compiled c = CompileOne(Lines({"CONF", "END CONF"}));
+  // Head: INIT at 14 (a lone 0001), CONF at 16 (its entry), EVNT at 30 (a lone 0003); the
+  // entry jumps back to the block's first statement at 12.
+  EXPECT_EQ(Hex(c.image), Packed("0000000E 00000010 0000001E 0002 0001 010C 000F 0000000C"
+                                 " 0004 FFFFFFF2 0003 0010 0000"));
+  EXPECT_EQ(c.result, 0);
+}
+
+TEST_F(CompilerTest, LocalInitialValuesAreDeclaredInEveryBlockEntry) {
+  Compiled c = CompileOne(Lines({"INIT", "LOCAL A% = 5", "END INIT", "CONF", "END CONF"}));
+  ASSERT_EQ(c.log, "");
+  EXPECT_NE(Hex(c.image).find(Packed("010C 0104 A3000000 00000005 000F")), std::string::npos);
+  EXPECT_NE(Hex(c.image).find(Packed("010C 0100 A3000000 000F")), std::string::npos);
+}
+
+TEST_F(CompilerTest, ImagesArePaddedToFourBytesInTheCodeBuffer) {
+  StartScreen();
+  Compiled a = Compile(Lines({"CONF", "END CONF"}));  // a 34-byte image
+  EXPECT_EQ(Hex(a.image).substr(64), Packed("0010 0000"));
+  Compiled b = Compile(Lines({"CONF", "END CONF"}), "P2");
+  EXPECT_EQ(b.offset, 36u);
+  // The second program's head counts from the start of the code buffer.
+  EXPECT_EQ(Hex(b.image, 0, 4), Packed("00000032"));
+}
+
+TEST_F(CompilerTest, LittleEndianPanelsStoreWordsLowByteFirst) {
+  project.ext.panelModel = 650;
+  Bind();
+  Compiled c = CompileOne(Lines({"CONF", "X% = Y%", "END CONF"}));
+  // 0x0205 as 05 02; the operand word of a LOCAL integer repacked (class 3, type 0, slot 1).
+  EXPECT_EQ(Hex(c.image, 12, 28), Packed("0002 36000100 0502 0002 36000000 0602"));
+  EXPECT_EQ(Hex(c.image, 0, 4), Packed("1E000000"));
+}
+
+TEST_F(CompilerTest, WarningsAloneGiveMinusOneAndAnyErrorMinusTwo) {
+  Compiled c = CompileOne(Lines({"CONF", "X% = ABCDEFGHIJKLMNOPQRSTUVWXY%", "END CONF"}));
+  EXPECT_EQ(c.result, -1);
+  EXPECT_NE(c.offset, 0xFFFFFFFFu);
+  c = CompileOne(Lines({"CONF", "X% = ABCDEFGHIJKLMNOPQRSTUVWXY%", "Y% = 1 +", "END CONF"}));
+  EXPECT_EQ(c.result, -2);
+  EXPECT_EQ(c.log,
+            "Screen[SCR1].Parts[P1] Line[2] : Name too long(EC008)\n"
+            "Screen[SCR1].Parts[P1] Line[4] : Z-BASIC description error(EC006)\n");
+}
+
+TEST_F(CompilerTest, SyntaxErrorsSkipToTheNextLineInsideABlock) {
+  Compiled c = CompileOne(Lines({"CONF", "X% = (1", "Y% = 2 3", "Z% = 1", "END CONF"}));
+  EXPECT_EQ(c.log,
+            "Screen[SCR1].Parts[P1] Line[3] : Z-BASIC description error(EC006)\n"
+            "Screen[SCR1].Parts[P1] Line[4] : Z-BASIC description error(EC006)\n");
+  EXPECT_EQ(c.result, -2);
+  EXPECT_EQ(c.offset, 0xFFFFFFFFu);
+}
+
+TEST_F(CompilerTest, TheGrammarNeedsBothLineEndCharacters) {
+  Compiled c = CompileOne("CONF\r\nEND CONF");
+  EXPECT_EQ(c.result, -2);
+  EXPECT_NE(c.log.find("(EC006)"), std::string::npos);
+  // A statement outside every block is reported once; the lines after it are still read.
+  c = CompileOne(Lines({"X% = 1", "CONF", "Y% = 2 3", "END CONF"}));
+  EXPECT_EQ(c.log,
+            "Screen[SCR1].Parts[P1] Line[2] : Z-BASIC description error(EC006)\n"
+            "Screen[SCR1].Parts[P1] Line[4] : Z-BASIC description error(EC006)\n");
+}
+
+TEST_F(CompilerTest, DeepNestingIsRefusedWithoutOverflow) {
+  std::string deep = "X% = " + std::string(200, '(') + "1" + std::string(200, ')');
+  Compiled c = CompileOne(Lines({"CONF", deep.c_str(), "END CONF"}));
+  EXPECT_EQ(c.result, -2);
+  EXPECT_NE(c.log.find("(EC006)"), std::string::npos);
+}
+
+TEST_F(CompilerTest, BlocksAreCheckedForRepeatsAndMismatchedEnds) {
+  Compiled c = CompileOne(Lines({"CONF", "END INIT", "INIT", "END INIT", "INIT", "END INIT"}));
+  EXPECT_EQ(c.log,
+            "Screen[SCR1].Parts[P1] Line[2] : Invalid start and finish block declaration.(EC058)\n"
+            "Screen[SCR1].Parts[P1] Line[5] : INIT block already declared.(EC054)\n");
+  c = CompileOne(Lines({"EVNT", "END EVNT"}), "", "GLOBAL");
+  EXPECT_EQ(c.log, "Screen[GLOBAL].Parts[] Line[1] : EVNT block cannot be used in a global screen.(EC057)\n");
+}
+
+TEST_F(CompilerTest, ConnectionSettingsComeFromTheOptionCodes) {
+  options[1] = "00";
+  options[6] = "00";
+  for (int i = 0; i < 10; ++i) project.head.options[i] = options[i];
+  Bind();
+  compiler->InitCompilerPob("SCR1");
+  EXPECT_EQ(compiler->ConnectionSetting(0), -1);
+  EXPECT_EQ(compiler->ConnectionSetting(1), 1);
+  EXPECT_EQ(compiler->ConnectionSetting(2), -1);
+  EXPECT_EQ(compiler->ConnectionSetting(6), 1);
+  project.head.options[6] = "01";
+  compiler->InitCompilerPob("SCR1");
+  EXPECT_EQ(compiler->ConnectionSetting(6), 2);
+}
+
+TEST_F(CompilerTest, LibraryFunctionsCompileOnlyWhenTheScreensUseThem) {
+  StartScreen();
+  EXPECT_EQ(compiler->CompileGlobalFunctions(), 0);
+  EXPECT_TRUE(compiler->sections[kSectionCode].empty());
+  EXPECT_TRUE(compiler->sections[1].empty());
+}
+
+TEST_F(CompilerTest, LibraryFunctionMessagesNameTheFunctionsAndRestartTheirLines) {
+  auto fnc = std::unique_ptr<MKC_FNC, void (*)(void*)>(
+      static_cast<MKC_FNC*>(std::calloc(1, sizeof(MKC_FNC) + 2 * sizeof(FNC_ENTRY))), std::free);
+  fnc->count = 2;
+  std::strcpy(fnc->entries[0].name, "F1");
+  fnc->entries[0].returnType = 1;
+  fnc->entries[0].body = "FUNCTION F1()\r\nF1 = 1\r\nEND FUNCTION\r\n";
+  std::strcpy(fnc->entries[1].name, "F2");
+  fnc->entries[1].returnType = 1;
+  fnc->entries[1].body = "FUNCTION F2()\r\nF2 = 1 +\r\nEND FUNCTION\r\n";
+  functions = fnc.get();
+  Bind();
+  Compiled c = CompileOne(Lines({"DECLARE F1()", "DECLARE F2()", "CONF", "X = F1() + F2()", "END CONF"}));
+  ASSERT_EQ(c.log, "");
+  ASSERT_EQ(compiler->UsedLibraryFunctions().size(), 2u);
+  uint32_t a, b;
+  compiler->EndCompilerPob(a, b);
+  EXPECT_EQ(compiler->CompileGlobalFunctions(), -2);
+  EXPECT_EQ(std::string(session.log.text()), "Function[FUNCTIONS] Line[3] : Z-BASIC description error(EC006)\n");
+}
+
+}  // namespace
+}  // namespace kiltrum::compiler::testing
+
+namespace kiltrum::compiler::testing {
+namespace {
+
+TEST_F(CompilerTest, AVeryLongStatementFailsWithoutExhaustingTheStack) {
+  std::string big = "PRINT 1";
+  for (int i = 0; i < 20000; ++i) big += ", A%";
+  std::string sum = "X% = A%";
+  for (int i = 0; i < 20000; ++i) sum += " + A%";
+  Compiled c = CompileOne(Lines({"CONF", big.c_str(), sum.c_str(), "END CONF"}));
+  EXPECT_EQ(c.log,
+            "Screen[SCR1].Parts[P1] Line[2] : Unable to allocate memory from heap, contact with your dealer(EC005)\n"
+            "Screen[SCR1].Parts[P1] Line[3] : Unable to allocate memory from heap, contact with your dealer(EC005)\n");
+}
+
+}  // namespace
+}  // namespace kiltrum::compiler::testing

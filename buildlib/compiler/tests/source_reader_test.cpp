@@ -1,0 +1,89 @@
+// Template references read as their values; unusable ones comment out their line.
+#include <gtest/gtest.h>
+
+#include "buildlib/compiler/common/source_reader.h"
+#include "buildlib/compiler/tests/compiler_fixture.h"
+
+namespace kiltrum::compiler::testing {
+namespace {
+
+std::string ReadAll(SourceReader& r) {
+  std::string s;
+  for (int c = r.Get(); c != 0; c = r.Get()) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+std::vector<TemplatePair> Templates() { return {{"A", "D100"}, {"B", ""}, {"C", "X"}}; }
+
+TEST(SourceReader, ReferencesReadAsTheirValues) {
+  const struct {
+    const char* text;
+    const char* read;
+  } cases[] = {
+      {"X = [A] + 1\r\n", "X = D100 + 1\r\n"},
+      {"Y = [B]\r\nZ = 1\r\n", "' = [B]\r\nZ = 1\r\n"},        // empty value: line dropped
+      {"Y = [Q]\r\n", "' = [Q]\r\n"},                         // no such template
+      {"Y = [a]\r\n", "' = [a]\r\n"},                         // names are case-sensitive
+      {"S = \"[A]\" ' [A]\r\n", "S = \"[A]\" ' [A]\r\n"},     // strings and comments untouched
+      {"[A][C][A]\r\n", "D100XD100\r\n"},
+      {"X = [A\r\n", "X = [A\r\n"},                           // no closing bracket
+  };
+  for (const auto& c : cases) {
+    SourceReader r;
+    r.Load(c.text, Templates());
+    EXPECT_EQ(ReadAll(r), c.read) << c.text;
+  }
+}
+
+TEST(SourceReader, GivingCharactersBackCrossesTemplateBoundaries) {
+  SourceReader r;
+  r.Load("[C][A]Z", Templates());
+  std::string forward = ReadAll(r);
+  EXPECT_EQ(forward, "XD100Z");
+  // Step back over everything and read it again.
+  for (size_t i = 0; i < forward.size(); ++i) r.Unget();
+  EXPECT_EQ(ReadAll(r), "XD100Z");
+  SourceReader s;
+  s.Load("Q[A]", Templates());
+  EXPECT_EQ(s.Get(), 'Q');
+  EXPECT_EQ(s.Get(), 'D');
+  EXPECT_EQ(s.Origin().mode, 2);
+  EXPECT_EQ(s.Origin().position, 1);
+  s.Unget();
+  s.Unget();
+  EXPECT_EQ(s.Get(), 'Q');
+  EXPECT_EQ(s.Origin().mode, 2);
+  EXPECT_EQ(s.Origin().position, 0);
+}
+
+TEST(SourceReader, LineFeedsAreCountedAndUncountedWhenGivenBack) {
+  SourceReader r;
+  r.Load("A\nB\n", {});
+  r.Get();
+  r.Get();
+  EXPECT_EQ(r.lines(), 1u);
+  r.Unget();
+  EXPECT_EQ(r.lines(), 0u);
+}
+
+TEST(SourceReader, TheTemplateBufferIsReadWithinItsLength) {
+  plat::Bytes b = {2, 0, 2, 0, 0, 0, 'A', 0, 5, 0, 0, 0, 'D', '1', '0', '0', 0, 2, 0, 0, 0, 'B', 0,
+                   99, 0, 0, 0, 'X'};
+  std::vector<TemplatePair> t = DecodeTemplateBuffer(b);
+  ASSERT_EQ(t.size(), 1u);  // the second value claims more bytes than the buffer holds
+  EXPECT_EQ(t[0].name, "A");
+  EXPECT_EQ(t[0].value, "D100");
+}
+
+TEST_F(CompilerTest, ATemplateLineCompilesLikeItsValue) {
+  plat::Bytes tb = {1, 0, 2, 0, 0, 0, 'A', 0, 2, 0, 0, 0, '7', 0};
+  StartScreen();
+  compiler->templateBuffer = tb;
+  Compiled a = Compile(Lines({"CONF", "X% = [A] + 1", "Y% = [B]", "END CONF"}));
+  EXPECT_EQ(a.log, "");
+  // X% = 7 + 1; the line of the empty reference is a comment.
+  EXPECT_EQ(a.Body(), Packed("0200 41000000 0405 0200 A3000000 0206"));
+}
+
+}  // namespace
+}  // namespace kiltrum::compiler::testing
