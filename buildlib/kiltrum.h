@@ -165,6 +165,12 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
 KILTRUM_API int DeviceOperation99(DEV_LIST99* list);
 KILTRUM_API int DeviceOperation(DEV_LIST* list);
 
+/* Checks one script function for grammar, writing its messages to errorPath.
+   1 compiled, 0 errors, -1 empty body. */
+KILTRUM_API int ParseFunction(const char* errorPath, FNC_ENTRY* function, MKC_PROJ* project,
+                              MKC_REG* registrations, MKC_STR* texts, MKC_FNC* functions,
+                              MKC_LIB* textures, MKC_LIB* bitmaps);
+
 #ifdef __cplusplus
 }
 #endif

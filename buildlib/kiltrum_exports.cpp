@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/kiltrum.h"
@@ -91,6 +92,16 @@ KILTRUM_API int DeviceOperation(DEV_LIST* list) {
   return Guard(1, [&](kiltrum::BuildSession& s) {
     s.SetDeviceContext(list);
     return kiltrum::RemapDevicesPad(s, list->count, list->entries) + 1;
+  });
+}
+
+KILTRUM_API int ParseFunction(const char* errorPath, FNC_ENTRY* function, MKC_PROJ* project,
+                              MKC_REG* registrations, MKC_STR* texts, MKC_FNC* functions,
+                              MKC_LIB* textures, MKC_LIB* bitmaps) {
+  if (!function) return 0;
+  return Guard(0, [&](kiltrum::BuildSession& s) {
+    return kiltrum::compiler::ParseFunctionImpl(s, errorPath, function, project, registrations,
+                                                texts, functions, textures, bitmaps);
   });
 }
 

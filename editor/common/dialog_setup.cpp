@@ -1,0 +1,89 @@
+#include "editor/common/dialog_setup.h"
+
+#include <vector>
+
+#include "editor/common/messages.h"
+#include "editor/res/string_table.h"
+
+namespace {
+
+constexpr uint32_t kInvalidInput = 16512;  // E200
+constexpr uint32_t kTimerUnavailable = 16550;  // E238
+constexpr uint32_t kTimerUnavailableWhy = 16950;
+
+// Choice lists by kind, as string ids in order.
+const std::vector<uint32_t> kChoices[] = {
+    {20609, 20610, 20611},                       // Low Middle High
+    {20613, 20614, 20615, 20616},                // PUT OR AND XOR
+    {20613, 20614, 20615, 20616, 20617},         // ... PUT2
+    {20523, 20524, 20525, 20526},                // None 90deg 180deg 270deg
+    {20516, 20517, 20518, 20519, 20520},         // x1 x2 x4 x8 x16
+    {20516, 20517, 20518, 20519, 20520, 20521},  // ... Half
+    {20516, 20517},                              // x1 x2
+    {20516, 20517, 20521},                       // x1 x2 Half
+};
+
+}  // namespace
+
+int LimitEditFields(plat::Window& dlg, const EditLimit* table, int count) {
+  for (int i = 0; i < count; ++i) {
+    plat::Control* c = dlg.Find(table[i].controlId);
+    if (!c) return 0;
+    c->SetLimit(table[i].limit);
+    if (table[i].styleBits != 0) c->ModifyStyle(0, table[i].styleBits);
+  }
+  return 1;
+}
+
+int SetSpinRanges(plat::Window& dlg, const SpinRange* table, int count) {
+  for (int i = 0; i < count; ++i) {
+    plat::Control* c = dlg.Find(table[i].controlId);
+    if (!c) return 0;
+    c->SetRange(static_cast<int16_t>(table[i].lower & 0xFFFF), static_cast<int16_t>(table[i].upper & 0xFFFF));
+  }
+  return 1;
+}
+
+int EnableDlgItems(plat::Window& dlg, const uint32_t* ids, int count, int enable) {
+  for (int i = 0; i < count; ++i) {
+    plat::Control* c = dlg.Find(ids[i]);
+    if (!c) return 0;
+    c->Enable(enable != 0);
+  }
+  return 1;
+}
+
+int ShowDlgItems(plat::Window& dlg, const uint32_t* ids, int count, int showCommand) {
+  for (int i = 0; i < count; ++i) {
+    plat::Control* c = dlg.Find(ids[i]);
+    if (!c) return 0;
+    c->Show(showCommand != plat::kSwHide);
+  }
+  return 1;
+}
+
+int GetCheckedIndex(plat::Window& dlg, const uint32_t* ids, int count) {
+  for (int i = 0; i < count; ++i) {
+    plat::Control* c = dlg.Find(ids[i]);
+    if (c && c->check() != 0) return i;
+  }
+  return 0;
+}
+
+int AddChoiceItems(uint32_t kind, plat::Control& combo) {
+  if (kind >= std::size(kChoices)) return 0;
+  for (uint32_t id : kChoices[kind]) combo.InsertString(combo.count(), qxres::LoadString(id));
+  return 1;
+}
+
+uint32_t SetFreeTimer(plat::Window& wnd, uint32_t intervalMs) {
+  for (uint32_t id = 1; id <= 255; ++id) {
+    if (wnd.SetTimer(id, intervalMs)) return id;
+  }
+  ShowWarning(kTimerUnavailable, kTimerUnavailableWhy);
+  return 0;
+}
+
+void InstallDialogCheckMessages() {
+  plat::SetInvalidInputReporter([](uint32_t textId) { ShowWarning(kInvalidInput, textId); });
+}

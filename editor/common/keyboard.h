@@ -1,0 +1,32 @@
+#pragma once
+// The on-screen keyboard: types a text with the mouse at the caret of its edit field, up to a
+// maximum length, with a CAPS key that switches the letter and symbol keys between two sets.
+#include <string>
+
+#include "platform/ui/window.h"
+
+class CDlgKeyboard : public plat::Dialog {
+ public:
+  CDlgKeyboard(int x, int y, int alignment, int maxLength, const char* initialText, bool confineCursor,
+               plat::Window* parent = nullptr);
+  std::string text;  // the result after OK
+  bool caps() const { return caps_; }
+
+  // Inserts one character at the start of the edit's selection when the text is shorter than
+  // the maximum length.
+  void InsertKeyText(char ch);
+
+  bool OnInitDialog() override;
+  bool DoDataExchange(plat::Exchange& dx) override;
+  void OnOK() override;
+  void OnMove() override;
+  void OnDestroy() override;
+
+ private:
+  void Relabel();
+  void Backspace();
+
+  int x_, y_, alignment_, maxLength_;
+  bool confine_;
+  bool caps_ = true;
+};

@@ -1,0 +1,167 @@
+#include "editor/common/messages.h"
+
+#include <new>
+#include <string>
+
+#include "editor/res/string_table.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+constexpr uint32_t kApplicationTitle = 57344;   // "Message": the caption of every box
+constexpr uint32_t kFileLabel = 18434;          // "File:"
+constexpr uint32_t kSystemDown = 17928;         // shown when the texts cannot be loaded
+constexpr uint32_t kNotEnoughMemory = 16386;    // E000
+constexpr uint32_t kNotEnoughMemoryWhy = 16897;
+
+// Shows one application message box; may throw std::bad_alloc.
+int Box(std::string text, plat::BoxIcon icon, plat::BoxButtons buttons) {
+  plat::MessageBoxSpec box;
+  box.text = std::move(text);
+  box.caption = qxres::LoadString(kApplicationTitle);
+  box.icon = icon;
+  box.buttons = buttons;
+  return plat::ShowMessageBox(box);
+}
+
+// Joins the present parts with a blank line between them; an absent headline with a present
+// middle text leaves the box starting with the two line feeds.
+int WarningBox(const char* headline, const char* middle, const char* explanation) {
+  std::string text = headline ? headline : "";
+  if (middle) {
+    text += "\n\n";
+    text += middle;
+  }
+  if (explanation) {
+    text += "\n\n";
+    text += explanation;
+  }
+  return Box(std::move(text), plat::BoxIcon::Exclamation, plat::BoxButtons::Ok);
+}
+
+// Id 0 is an absent part.
+struct LoadedText {
+  explicit LoadedText(uint32_t id) : present(id != 0) {
+    if (present) text = qxres::LoadString(id);
+  }
+  const char* get() const { return present ? text.c_str() : nullptr; }
+  bool present;
+  std::string text;
+};
+
+int ReportTextsLost() {
+  ShowInfo(kSystemDown);
+  return 0;
+}
+
+int Question(const char* text, plat::BoxButtons buttons) {
+  if (!text) return 0;
+  return Box(text, plat::BoxIcon::Question, buttons);
+}
+
+int QuestionById(uint32_t textId, plat::BoxButtons buttons) {
+  if (textId == 0) return 0;
+  try {
+    return Question(qxres::LoadString(textId).c_str(), buttons);
+  } catch (const std::bad_alloc&) {
+    return ReportTextsLost();
+  }
+}
+
+}  // namespace
+
+int ShowWarningTexts(const char* headline, const char* middle, const char* explanation) {
+  try {
+    return WarningBox(headline, middle, explanation);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int ShowWarningIds(uint32_t headlineId, uint32_t middleId, uint32_t explanationId) {
+  try {
+    LoadedText headline(headlineId), middle(middleId), explanation(explanationId);
+    return WarningBox(headline.get(), middle.get(), explanation.get());
+  } catch (const std::bad_alloc&) {
+    return ReportTextsLost();
+  }
+}
+
+int ShowWarningIdsWithText(uint32_t headlineId, const char* text, uint32_t explanationId) {
+  try {
+    LoadedText headline(headlineId), explanation(explanationId);
+    return WarningBox(headline.get(), text, explanation.get());
+  } catch (const std::bad_alloc&) {
+    return ReportTextsLost();
+  }
+}
+
+int ShowWarningId(uint32_t headlineId) { return ShowWarningIds(headlineId, 0, 0); }
+
+int ShowWarning(uint32_t headlineId, uint32_t explanationId) {
+  return ShowWarningIds(headlineId, 0, explanationId);
+}
+
+int ShowWarningWithText(uint32_t headlineId, const char* text) {
+  return ShowWarningIdsWithText(headlineId, text, 0);
+}
+
+int ShowFileError(uint32_t headlineId, const char* path, uint32_t explanationId) {
+  try {
+    std::string middle = qxres::LoadString(kFileLabel);
+    if (path) middle += path;
+    return ShowWarningIdsWithText(headlineId, middle.c_str(), explanationId);
+  } catch (const std::bad_alloc&) {
+    return ReportTextsLost();
+  }
+}
+
+int ShowOutOfMemory() { return ShowWarning(kNotEnoughMemory, kNotEnoughMemoryWhy); }
+
+int AskOkCancelText(const char* text) {
+  try {
+    return Question(text, plat::BoxButtons::OkCancel);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int AskOkCancel(uint32_t textId) { return QuestionById(textId, plat::BoxButtons::OkCancel); }
+
+int AskYesNoText(const char* text) {
+  try {
+    return Question(text, plat::BoxButtons::YesNo);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int AskYesNo(uint32_t textId) { return QuestionById(textId, plat::BoxButtons::YesNo); }
+
+int AskYesNoCancelText(const char* text) {
+  try {
+    return Question(text, plat::BoxButtons::YesNoCancel);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int AskYesNoCancel(uint32_t textId) { return QuestionById(textId, plat::BoxButtons::YesNoCancel); }
+
+int ShowInfoText(const char* text) {
+  if (!text) return 0;
+  try {
+    return Box(text, plat::BoxIcon::Information, plat::BoxButtons::Ok);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int ShowInfo(uint32_t textId) {
+  if (textId == 0) return 0;
+  try {
+    return Box(qxres::LoadString(textId), plat::BoxIcon::Information, plat::BoxButtons::Ok);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}

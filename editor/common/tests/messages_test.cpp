@@ -1,0 +1,126 @@
+#include "editor/common/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ui/message_box.h"
+
+namespace {
+
+using plat::BoxButtons;
+using plat::BoxIcon;
+
+const std::string kE003 = "E003: File cannot be read";
+const std::string k16899 =
+    "Explanation: please confirm the following. File and drive name correct ? Disk been inserted ? "
+    "Write prohibit ? object of other application been opened ?";
+
+class Messages : public ::testing::Test {
+ protected:
+  plat::HeadlessMessageBoxes boxes;
+  plat::ScopedMessageBoxBackend use{boxes};
+};
+
+TEST_F(Messages, WarningJoinsPartsWithBlankLines) {
+  struct Case {
+    int (*show)();
+    std::string text;
+  } cases[] = {
+      {[] { return ShowWarning(16389, 16899); }, kE003 + "\n\n" + k16899},
+      {[] { return ShowWarningId(16389); }, kE003},
+      {[] { return ShowWarningIds(0, 16389, 0); }, "\n\n" + kE003},
+      {[] { return ShowWarningIds(16389, 0, 16389); }, kE003 + "\n\n" + kE003},
+      {[] { return ShowWarningTexts(nullptr, nullptr, "c"); }, "\n\nc"},
+      {[] { return ShowWarningTexts("a", "", nullptr); }, "a\n\n"},
+      {[] { return ShowWarningWithText(16389, "MAIN.PAD"); }, kE003 + "\n\nMAIN.PAD"},
+      {[] { return ShowWarningIdsWithText(16389, nullptr, 16899); }, kE003 + "\n\n" + k16899},
+      {[] { return ShowFileError(16388, "/p/A.PAD", 16899); },
+       "E002: File cannot be opened\n\nFile:/p/A.PAD\n\n" + k16899},
+      {[] { return ShowFileError(16388, "", 0); }, "E002: File cannot be opened\n\nFile:"},
+      {[] { return ShowOutOfMemory(); },
+       "E000: Not enough memory\n\nExplanation: close application please, insufficient memory or "
+       "windows internal error happened, restart windows please."},
+  };
+  for (const auto& c : cases) {
+    boxes.Clear();
+    EXPECT_EQ(c.show(), 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const auto& b = boxes.last().box;
+    EXPECT_EQ(b.text, c.text);
+    EXPECT_EQ(b.caption, "Message");
+    EXPECT_EQ(b.icon, BoxIcon::Exclamation);
+    EXPECT_EQ(b.buttons, BoxButtons::Ok);
+  }
+}
+
+TEST_F(Messages, QuestionsAndInfoGiveThePressedButton) {
+  struct Case {
+    int (*ask)();
+    int answer;
+    BoxButtons buttons;
+    BoxIcon icon;
+  } cases[] = {
+      {[] { return AskOkCancelText("Q?"); }, plat::kIdCancel, BoxButtons::OkCancel, BoxIcon::Question},
+      {[] { return AskYesNoText("Q?"); }, plat::kIdNo, BoxButtons::YesNo, BoxIcon::Question},
+      {[] { return AskYesNoCancelText("Q?"); }, plat::kIdCancel, BoxButtons::YesNoCancel,
+       BoxIcon::Question},
+      {[] { return AskYesNoCancelText("Q?"); }, plat::kIdYes, BoxButtons::YesNoCancel,
+       BoxIcon::Question},
+      {[] { return ShowInfoText("Q?"); }, plat::kIdOk, BoxButtons::Ok, BoxIcon::Information},
+  };
+  for (const auto& c : cases) {
+    boxes.Clear();
+    boxes.QueueAnswer(c.answer);
+    EXPECT_EQ(c.ask(), c.answer);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().box.text, "Q?");
+    EXPECT_EQ(boxes.last().box.caption, "Message");
+    EXPECT_EQ(boxes.last().box.buttons, c.buttons);
+    EXPECT_EQ(boxes.last().box.icon, c.icon);
+  }
+  boxes.Clear();
+  boxes.QueueAnswer(plat::kIdYes);
+  EXPECT_EQ(AskYesNo(19980), plat::kIdYes);
+  EXPECT_EQ(boxes.last().box.text, "Name invalid.");
+}
+
+TEST_F(Messages, AbsentQuestionOrInfoShowsNothing) {
+  EXPECT_EQ(AskYesNo(0), 0);
+  EXPECT_EQ(AskOkCancel(0), 0);
+  EXPECT_EQ(AskYesNoCancel(0), 0);
+  EXPECT_EQ(ShowInfo(0), 0);
+  EXPECT_EQ(AskYesNoText(nullptr), 0);
+  EXPECT_EQ(AskOkCancelText(nullptr), 0);
+  EXPECT_EQ(AskYesNoCancelText(nullptr), 0);
+  EXPECT_EQ(ShowInfoText(nullptr), 0);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(Messages, LackOfMemoryShowsSystemDownAndGivesZero) {
+  int (*const reports[])() = {
+      [] { return ShowWarning(16389, 16899); },
+      [] { return ShowWarningIdsWithText(16389, "x", 0); },
+      [] { return ShowFileError(16388, "/p", 16899); },
+      [] { return AskYesNo(19980); },
+      [] { return AskOkCancel(19980); },
+      [] { return AskYesNoCancel(19980); },
+  };
+  for (auto report : reports) {
+    boxes.Clear();
+    boxes.QueueOutOfMemory();
+    EXPECT_EQ(report(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().box.text, "System Down... Please stop and exit application");
+    EXPECT_EQ(boxes.last().box.icon, BoxIcon::Information);
+  }
+  // The text routines and the information box itself give 0 with no further box.
+  boxes.Clear();
+  boxes.QueueOutOfMemory();
+  EXPECT_EQ(ShowInfo(17928), 0);
+  boxes.QueueOutOfMemory();
+  EXPECT_EQ(ShowWarningTexts("a", nullptr, nullptr), 0);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Opens every dialog of the editor built so far in real windows and saves a screenshot of each
+// under the build folder (screenshots/dialog_<template>.png).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "editor/common/keyboard.h"
+#include "editor/common/pickers.h"
+#include "editor/common/tenkey.h"
+#include "platform/wx/tests/gui_support.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace {
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  }
+  // Shows the dialog modeless, saves its picture and closes it.
+  void Shoot(plat::Dialog& d, const std::function<void()>& prepare = {}) {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    ASSERT_TRUE(d.Create());
+    if (prepare) prepare();
+    plat::PumpWxEvents(10);
+    std::string path = QX_BINARY_DIR "/screenshots/dialog_" + std::to_string(d.templateId()) + ".png";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(ui.SaveScreenshot(d, path)) << path;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+    d.DestroyWindow();
+  }
+};
+
+TEST_F(Dialogs, SelectIcon) {
+  auto icon = [](int size, int i) {
+    plat::Surface s(size, size, plat::Rgb(255, 255, 255));
+    for (int y = 2; y < size - 2; ++y)
+      for (int x = 2; x < size - 2; ++x) s.Set(x, y, plat::Rgb(40 * (i % 6), 120, 255 - 20 * i));
+    return s;
+  };
+  plat::ImageList small{{16, 16}, {}}, big{{32, 32}, {}};
+  for (int i = 0; i < 12; ++i) {
+    small.images.push_back(icon(16, i));
+    big.images.push_back(icon(32, i));
+  }
+  SetAppIconLists(&small, &big);
+  CDlgSelectIcon d;
+  Shoot(d);
+  SetAppIconLists(nullptr, nullptr);
+}
+
+TEST_F(Dialogs, Browse) {
+  CDlgBrowse d(0, 0, 0, {"x1", "x2", "x4", "x8", "x16", "Half"});
+  Shoot(d, [&] { d.Item(1253).SetCurSel(1); });
+}
+
+TEST_F(Dialogs, Keyboard) {
+  CDlgKeyboard d(0, 0, 0, 16, "SWT001", false);
+  Shoot(d);
+}
+
+TEST_F(Dialogs, KeyboardKeysReachTheModelAndTheScreen) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgKeyboard d(0, 0, 0, 4, "AB", false);
+  ASSERT_TRUE(d.Create());
+  plat::PumpWxEvents(2);
+  EXPECT_TRUE(ui.SendClick(d, 1292));  // Q
+  EXPECT_EQ(d.Item(1163).text(), "ABQ");
+  EXPECT_EQ(ui.NativeText(d, 1163), "ABQ");
+  EXPECT_TRUE(ui.SendClick(d, 1332));  // CAPS off relabels the keys
+  EXPECT_EQ(ui.NativeText(d, 1292), "q");
+  // Text typed into the edit reaches the model; the next key goes to the caret.
+  EXPECT_TRUE(ui.SendText(d, 1163, "XY"));
+  plat::PumpWxEvents(2);
+  EXPECT_EQ(d.Item(1163).text(), "XY");
+  EXPECT_TRUE(ui.SendClick(d, 1293));  // w, CAPS being off
+  EXPECT_EQ(d.Item(1163).text(), "XYw");
+  EXPECT_EQ(ui.NativeText(d, 1163), "XYw");
+  d.DestroyWindow();
+}
+
+TEST_F(Dialogs, TenKey) {
+  CDlgTenKey d(0, 0, 0, 2.5, false);
+  Shoot(d);
+}
+
+TEST_F(Dialogs, BitBrowse) {
+  CDlgBitBrowse d(0, 0, 0, 0x8001);
+  Shoot(d);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "editor/res/string_table.h"
+
+#include "editor/res/res_tables.h"
+
+namespace qxres {
+
+extern const char kStringScript[];
+
+// The compiled-in table, read once on first use.
+const plat::StringTable& EditorStrings() {
+  static const plat::StringTable table(kStringScript);
+  return table;
+}
+
+const char* FindString(uint32_t id) {
+  const std::string* text = EditorStrings().Find(id);
+  return text ? text->c_str() : nullptr;
+}
+
+std::string LoadString(uint32_t id) {
+  const char* text = FindString(id);
+  return text ? std::string(text) : std::string();
+}
+
+}  // namespace qxres

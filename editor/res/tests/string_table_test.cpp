@@ -1,0 +1,110 @@
+#include "editor/res/string_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "editor/res/res_tables.h"
+
+namespace {
+
+TEST(EditorStrings, ScriptHasNoErrors) {
+  const auto& t = qxres::EditorStrings();
+  for (const auto& e : t.errors()) ADD_FAILURE() << e;
+  EXPECT_GT(t.size(), 250u);
+}
+
+// Every headline id carries its own code: a text under the wrong id shows up here.
+TEST(EditorStrings, HeadlineIdsMatchTheirCodes) {
+  struct Group {
+    char letter;
+    int hundreds, base, count;
+  } groups[] = {{'E', 0, 16386, 16}, {'E', 1, 16448, 12}, {'E', 2, 16512, 52}, {'W', 0, 16705, 20}};
+  for (const auto& g : groups) {
+    for (int nn = 0; nn < g.count; ++nn) {
+      char code[32];
+      std::snprintf(code, sizeof code, "%c%d%02d: ", g.letter, g.hundreds, nn);
+      const char* text = qxres::FindString(static_cast<uint32_t>(g.base + nn));
+      ASSERT_NE(text, nullptr) << code;
+      EXPECT_EQ(std::string(text).rfind(code, 0), 0u) << text;
+    }
+  }
+}
+
+TEST(EditorStrings, EveryExplanationIsThereExceptTheGap) {
+  for (uint32_t id = 16897; id <= 16981; ++id) {
+    const char* text = qxres::FindString(id);
+    if (id == 16976) {
+      EXPECT_EQ(text, nullptr);
+      continue;
+    }
+    ASSERT_NE(text, nullptr) << id;
+    EXPECT_EQ(std::string(text).rfind("Explanation: ", 0), 0u) << id;
+  }
+}
+
+TEST(EditorStrings, KnownTexts) {
+  struct Case {
+    uint32_t id;
+    const char* text;
+  } cases[] = {
+      {16384, "QX Strings for Error"},
+      {16385, "Found unknown error. system unsecured."},
+      {16521, "E209: Invalid data in clip-board "},
+      {16522, "E210: Undo cannot be excuted."},
+      {16723, "W018: Control inside of the parts cannot be reduced because protruding from area."},
+      {16899,
+       "Explanation: please confirm the following. File and drive name correct ? Disk been "
+       "inserted ? Write prohibit ? object of other application been opened ?"},
+      {16980,
+       "Explanation: Operation to file (read, write, copy etc.) error.\ncheck if empty disk empty "
+       "space insufficient\nor if disk is destroyed(scan disk)."},
+      {17928, "System Down... Please stop and exit application"},
+      {17967, " %c&H%lX "},
+      {18434, "File:"},
+      {18640, "OBJ\\"},
+      {18628, "CLOCK$"},
+      {19980, "Name invalid."},
+      {20059, "???"},
+      {21057, "* %-68s *\r\n"},
+      {57344, "Message"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qxres::LoadString(c.id), c.text) << c.id;
+}
+
+TEST(EditorStrings, MissingIdIsNullOrEmpty) {
+  EXPECT_EQ(qxres::FindString(1), nullptr);
+  EXPECT_EQ(qxres::LoadString(1), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorResources, DialogsAndMenusReadWithoutErrors) {
+  const auto& set = qxres::EditorResources();
+  for (const auto& e : set.errors) ADD_FAILURE() << e;
+  for (uint32_t id : {165u, 243u, 244u, 257u, 294u}) {
+    const plat::DialogTemplate& d = qxres::Dialog(id);
+    EXPECT_FALSE(d.caption.empty());
+    // Every control lies inside the dialog and no two addressable controls overlap.
+    for (size_t i = 0; i < d.controls.size(); ++i) {
+      const auto& a = d.controls[i];
+      EXPECT_GE(a.pos.left, 0) << id << "/" << a.id;
+      EXPECT_GE(a.pos.top, 0) << id << "/" << a.id;
+      EXPECT_LE(a.pos.right, d.size.cx) << id << "/" << a.id;
+      EXPECT_LE(a.pos.bottom, d.size.cy) << id << "/" << a.id;
+      for (size_t j = i + 1; j < d.controls.size(); ++j) {
+        const auto& b = d.controls[j];
+        bool overlap = a.pos.left < b.pos.right && b.pos.left < a.pos.right && a.pos.top < b.pos.bottom &&
+                       b.pos.top < a.pos.bottom;
+        EXPECT_FALSE(overlap) << id << ": " << a.id << " and " << b.id;
+      }
+    }
+  }
+  EXPECT_EQ(qxres::Menu(166).items.at(0).items.size(), 8u);
+  EXPECT_THROW(qxres::Dialog(1), std::logic_error);
+}
+
+}  // namespace

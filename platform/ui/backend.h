@@ -1,0 +1,130 @@
+#pragma once
+// The user-interface back end: what opens windows and dialogs, runs timers and pop-up menus, holds
+// the clipboard, the cursor and the mouse capture. Programs use the current back end through the
+// free functions below; tests install the headless one, windowed programs the wx one. Without an
+// installed back end a headless one serves (modal dialogs end with Cancel, boxes print).
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/bytes.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/ui_types.h"
+
+namespace plat {
+
+class Dialog;
+class Window;
+
+// Clipboard formats: 1 plain text; registered formats from 0xC000.
+inline constexpr uint32_t kClipText = 1;
+
+// The clipboard as the programs use it: open, empty, put or take one block per format, close.
+// This model keeps the data itself; a windowed back end mirrors it with the system clipboard.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  // The same name always gives the same format.
+  uint32_t RegisterFormat(std::string_view name);
+  std::string FormatName(uint32_t format) const;
+  virtual bool Open(Window* owner);
+  virtual bool Close();
+  bool isOpen() const { return open_; }
+  // These need the clipboard open; false otherwise.
+  bool Empty();
+  bool SetData(uint32_t format, Bytes data);
+  std::optional<Bytes> GetData(uint32_t format) const;
+  bool IsFormatAvailable(uint32_t format) const { return data_.count(format) != 0; }
+  // Plain text helpers (open, put or take, close).
+  bool SetText(std::string_view text);
+  std::optional<std::string> GetText();
+  // For tests: makes the next Open fail, as when another program holds the clipboard.
+  void FailNextOpen() { failOpen_ = true; }
+
+ protected:
+  std::map<uint32_t, Bytes> data_;
+
+ private:
+  std::map<std::string, uint32_t> formats_;
+  bool open_ = false;
+  bool failOpen_ = false;
+};
+
+// The system file dialog.
+struct FileDialogSpec {
+  bool open = true;  // open or save
+  std::string defaultExt;
+  std::string fileName;  // initial name in; chosen path out
+  uint32_t flags = 0;
+  std::string filter;  // "Text (*.TXT)|*.TXT|All (*.*)|*.*||"
+  std::string title;
+  std::string okText;
+};
+
+class UiBackend {
+ public:
+  virtual ~UiBackend() = default;
+
+  virtual int RunModal(Dialog& d) = 0;
+  virtual bool CreateModeless(Dialog& d) = 0;
+  virtual void DestroyModeless(Dialog& d) = 0;
+  virtual void WindowChanged(Window& w) {}
+  // Stops the window's timers and releases what it holds (capture).
+  virtual void WindowDestroyed(Window& w);
+
+  // Shows a pop-up menu at a screen point; the chosen command, 0 when none.
+  virtual CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) = 0;
+  virtual int RunFileDialog(FileDialogSpec& spec) = 0;
+  virtual MessageBoxBackend& messageBoxes() = 0;
+  virtual Clipboard& clipboard() = 0;
+
+  virtual void Beep(uint32_t type) = 0;
+  // The full-screen client area (the screen less the task bar).
+  virtual Size ScreenClientArea() const = 0;
+  // Dialog units to pixels, for a dialog font of 6 x 13 pixels.
+  virtual Size DialogUnitsToPixels(Size dlu) const { return Size{dlu.cx * 6 / 4, dlu.cy * 13 / 8}; }
+
+  virtual bool StartTimer(Window& w, uint32_t id, uint32_t periodMs) = 0;
+  virtual bool StopTimer(Window& w, uint32_t id) = 0;
+
+  // Cursor, its confinement and the mouse capture.
+  virtual void SetCursorShape(int index) { cursorShape_ = index; }
+  int cursorShape() const { return cursorShape_; }
+  virtual void SetCursorPos(Point p) { cursorPos_ = p; }
+  Point cursorPos() const { return cursorPos_; }
+  virtual void ClipCursor(const Rect* r);
+  const std::optional<Rect>& cursorClip() const { return cursorClip_; }
+  virtual void SetCapture(Window* w) { capture_ = w; }
+  Window* capture() const { return capture_; }
+
+ private:
+  int cursorShape_ = 0;
+  Point cursorPos_;
+  std::optional<Rect> cursorClip_;
+  Window* capture_ = nullptr;
+};
+
+UiBackend& CurrentUi();
+
+// Makes a back end (and its message boxes) current until the guard ends.
+class ScopedUiBackend {
+ public:
+  explicit ScopedUiBackend(UiBackend& b);
+  ~ScopedUiBackend();
+  ScopedUiBackend(const ScopedUiBackend&) = delete;
+  ScopedUiBackend& operator=(const ScopedUiBackend&) = delete;
+
+ private:
+  UiBackend* previous_;
+  ScopedMessageBoxBackend boxes_;
+};
+
+// Beep kinds.
+inline constexpr uint32_t kBeepExclamation = 0x30;
+void MessageBeep(uint32_t type = kBeepExclamation);
+
+}  // namespace plat

@@ -1,0 +1,214 @@
+#pragma once
+// One control of a window, addressed by its numeric id: the state the program sets and reads
+// (text, check, items, selection, range, ...) whatever its kind. Setters that a kind does not use
+// keep the value without effect. Every change is passed to the window's peer, so a windowed back
+// end shows it; the headless back end has no peer.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/surface.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/ui_types.h"
+
+namespace plat {
+
+class Window;
+
+// Owner-draw actions and item states (the values the drawing routines test).
+inline constexpr uint32_t kDrawEntire = 0x1;
+inline constexpr uint32_t kDrawSelect = 0x2;
+inline constexpr uint32_t kDrawFocus = 0x4;
+inline constexpr uint32_t kItemSelected = 0x1;
+inline constexpr uint32_t kItemGrayed = 0x2;
+inline constexpr uint32_t kItemDisabled = 0x4;
+inline constexpr uint32_t kItemFocus = 0x10;
+
+// A request to paint one owner-drawn item (or the whole control for item -1) onto a surface of
+// the item's size.
+struct DrawItem {
+  CtrlId id = 0;
+  int item = -1;
+  uint32_t action = kDrawEntire;
+  uint32_t state = 0;
+  uintptr_t data = 0;  // the item's data
+  Surface* surface = nullptr;
+};
+
+// Pictures for list views and buttons, all of one size.
+struct ImageList {
+  Size size;
+  std::vector<Surface> images;
+};
+
+struct ListItem {
+  std::string text;
+  uintptr_t data = 0;
+  bool selected = false;
+};
+
+struct ListColumn {
+  std::string text;
+  int width = 0;
+};
+
+struct ListRow {
+  std::vector<std::string> texts;  // column 0 is the item's label
+  uintptr_t data = 0;
+  int image = -1;
+  bool selected = false;
+  bool focused = false;
+  Point position;  // icon views
+};
+
+class Control {
+ public:
+  Control(Window& owner, const ControlTemplate& t);
+
+  CtrlId id() const { return id_; }
+  CtrlKind kind() const { return kind_; }
+  Window& owner() const { return owner_; }
+  uint32_t style() const { return style_; }
+  void ModifyStyle(uint32_t remove, uint32_t add);
+  bool Is(CtrlKind k) const { return kind_ == k; }
+  bool IsEditKind() const { return kind_ == CtrlKind::Edit || kind_ == CtrlKind::RichEdit; }
+  // Position in dialog units inside its window, and alignment of a static text.
+  const Rect& pos() const { return pos_; }
+  void SetPos(const Rect& r);
+  int align() const { return align_; }
+
+  // Label of buttons and statics, content of edits, the text of a combo box's edit field.
+  const std::string& text() const { return text_; }
+  void SetText(std::string_view text);
+  bool enabled() const { return enabled_; }
+  void Enable(bool on);
+  bool visible() const { return visible_; }
+  void Show(bool on);
+
+  // Edit: limit (0: no limit), selection [start, end) in bytes, modified flag, one undo step.
+  size_t limit() const { return limit_; }
+  void SetLimit(size_t n);
+  int selStart() const { return selStart_; }
+  int selEnd() const { return selEnd_; }
+  void SetSel(int start, int end);  // -1 as end: to the end of the text
+  std::string SelectedText() const;
+  // Replaces the selection as the program does (no limit applied); caret after the new text.
+  void ReplaceSel(std::string_view text);
+  bool modified() const { return modified_; }
+  void SetModified(bool m) { modified_ = m; }
+  bool CanUndo() const { return canUndo_; }
+  void Undo();
+  void ScrollCaret() {}
+
+  // Buttons: 0 unchecked, 1 checked, 2 indeterminate.
+  int check() const { return check_; }
+  void SetCheck(int state);
+
+  // List and combo boxes.
+  int AddString(std::string_view text);  // sorted boxes insert in order; the index
+  int InsertString(int index, std::string_view text);
+  bool DeleteString(int index);
+  void ResetContent();
+  int count() const { return static_cast<int>(items_.size()); }
+  const std::vector<ListItem>& items() const { return items_; }
+  std::string ItemText(int index) const;
+  int FindStringExact(std::string_view text) const;  // without regard to case; -1 when none
+  bool SetItemData(int index, uintptr_t data);
+  uintptr_t ItemData(int index) const;
+  int curSel() const { return curSel_; }
+  bool SetCurSel(int index);  // -1 clears; false for an index out of range
+  int itemHeight() const { return itemHeight_; }
+  void SetItemHeight(int h) { itemHeight_ = h; }
+
+  // List views.
+  int InsertColumn(int index, std::string_view text, int width);
+  const std::vector<ListColumn>& columns() const { return columns_; }
+  void SetColumnWidth(int col, int width);
+  int InsertRow(int index, std::string_view text, int image = -1);
+  bool DeleteRow(int index);
+  void DeleteAllRows();
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  const std::vector<ListRow>& rows() const { return rows_; }
+  ListRow* Row(int index);
+  bool SetRowText(int row, int col, std::string_view text);
+  std::string RowText(int row, int col) const;
+  bool SetRowData(int row, uintptr_t data);
+  bool SetRowSelected(int row, bool selected);
+  bool SetRowImage(int row, int image);
+  bool SetRowPosition(int row, Point p);
+  int NextSelected(int after = -1) const;  // the first selected row after the index; -1 when none
+  // Sorts the rows with a comparer of their data (negative: a before b); stable.
+  void SortRows(const std::function<int(uintptr_t a, uintptr_t b)>& compare);
+  void SetImageList(const ImageList* list, bool small);
+  const ImageList* imageList(bool small) const { return small ? smallImages_ : bigImages_; }
+
+  // Spin and slider ranges and positions.
+  int lower() const { return lower_; }
+  int upper() const { return upper_; }
+  void SetRange(int lower, int upper);
+  int position() const { return position_; }
+  void SetPosition(int p);
+  CtrlId buddy() const { return buddy_; }
+
+  // Tool tip of the control; the back end shows it while the mouse rests on the control.
+  const std::string& tip() const { return tip_; }
+  bool tipActive() const { return tipActive_; }
+  int tipDelay() const { return tipDelay_; }
+  void SetTip(std::string_view text, bool active);
+  void SetTipDelay(int ms);
+
+  // Buttons and pictures with a picture of their own.
+  const Surface* bitmap() const { return bitmap_.get(); }
+  void SetBitmap(std::shared_ptr<const Surface> s);
+
+  // Owner-drawn list boxes, combo boxes, buttons and pictures are painted by this handler.
+  using DrawHandler = std::function<void(DrawItem&)>;
+  void SetDrawHandler(DrawHandler h) { draw_ = std::move(h); }
+  // Paints item (or the whole control for -1) through the handler onto a new surface; empty when
+  // the control has no handler.
+  Surface Paint(int item, int width, int height, uint32_t state = 0, uint32_t action = kDrawEntire) const;
+  bool ownerDrawn() const { return static_cast<bool>(draw_); }
+
+ private:
+  void Changed();
+
+  Window& owner_;
+  CtrlId id_;
+  CtrlKind kind_;
+  uint32_t style_;
+  Rect pos_;
+  int align_;
+  std::string text_;
+  bool enabled_ = true;
+  bool visible_ = true;
+  size_t limit_ = 0;
+  int selStart_ = 0;
+  int selEnd_ = 0;
+  bool modified_ = false;
+  bool canUndo_ = false;
+  std::string undoText_;
+  int check_ = 0;
+  std::vector<ListItem> items_;
+  int curSel_ = -1;
+  int itemHeight_ = 0;
+  std::vector<ListColumn> columns_;
+  std::vector<ListRow> rows_;
+  const ImageList* smallImages_ = nullptr;
+  const ImageList* bigImages_ = nullptr;
+  int lower_ = 0;
+  int upper_ = 100;
+  int position_ = 0;
+  CtrlId buddy_ = 0;
+  std::string tip_;
+  bool tipActive_ = false;
+  int tipDelay_ = 500;
+  std::shared_ptr<const Surface> bitmap_;
+  DrawHandler draw_;
+
+  friend class Window;
+};
+
+}  // namespace plat

@@ -1,0 +1,171 @@
+#include "platform/ui/res_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace plat {
+
+namespace {
+
+bool IsWordChar(char c) {
+  return c != '"' && c != '#' && c != '=' && !std::isspace(static_cast<unsigned char>(c));
+}
+
+// Reads a quoted text starting at text[i] == '"'; advances i past the closing quote.
+bool ReadQuoted(std::string_view text, size_t& i, std::string& out, std::string& error) {
+  ++i;
+  while (i < text.size() && text[i] != '\n') {
+    char c = text[i++];
+    if (c == '"') return true;
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (i >= text.size() || text[i] == '\n') break;
+    char e = text[i++];
+    switch (e) {
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      default:
+        error = std::string("unknown escape \\") + e;
+        return false;
+    }
+  }
+  error = "unterminated text";
+  return false;
+}
+
+bool ToNumber(std::string_view w, int64_t& n) {
+  bool neg = false;
+  if (!w.empty() && (w[0] == '-' || w[0] == '+')) {
+    neg = w[0] == '-';
+    w.remove_prefix(1);
+  }
+  int base = 10;
+  if (w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
+    base = 16;
+    w.remove_prefix(2);
+  }
+  if (w.empty()) return false;
+  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), n, base);
+  if (ec != std::errc() || p != w.data() + w.size()) return false;
+  if (neg) n = -n;
+  return true;
+}
+
+// Reads one value token (number, quoted text or word) at text[i].
+bool ReadValue(std::string_view text, size_t& i, ResToken& t, std::string& error) {
+  if (text[i] == '"') {
+    t.kind = ResToken::Kind::Text;
+    return ReadQuoted(text, i, t.text, error);
+  }
+  size_t start = i;
+  while (i < text.size() && IsWordChar(text[i])) ++i;
+  if (i == start) {
+    error = "value expected";
+    return false;
+  }
+  t.text = std::string(text.substr(start, i - start));
+  t.kind = ToNumber(t.text, t.number) ? ResToken::Kind::Number : ResToken::Kind::Word;
+  return true;
+}
+
+}  // namespace
+
+ResScript ParseResScript(std::string_view text) {
+  ResScript script;
+  size_t i = 0;
+  int lineNumber = 0;
+  while (i < text.size()) {
+    ++lineNumber;
+    ResLine line;
+    line.lineNumber = lineNumber;
+    std::string error;
+    while (i < text.size() && text[i] != '\n') {
+      char c = text[i];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++i;
+        continue;
+      }
+      if (c == '#') {
+        while (i < text.size() && text[i] != '\n') ++i;
+        break;
+      }
+      ResToken t;
+      if (!ReadValue(text, i, t, error)) break;
+      if (i < text.size() && text[i] == '=') {
+        if (t.kind != ResToken::Kind::Word) {
+          error = "key expected before '='";
+          break;
+        }
+        ++i;
+        if (i >= text.size() || text[i] == '\n' || text[i] == ' ') {
+          error = "value expected after '='";
+          break;
+        }
+        ResToken v;
+        if (!ReadValue(text, i, v, error)) break;
+        v.key = t.text;
+        t = std::move(v);
+      }
+      line.tokens.push_back(std::move(t));
+    }
+    // Skip to the start of the next line (also after an error).
+    while (i < text.size() && text[i] != '\n') ++i;
+    if (i < text.size()) ++i;
+    if (!error.empty()) {
+      script.errors.push_back("line " + std::to_string(lineNumber) + ": " + error);
+      continue;
+    }
+    if (!line.tokens.empty()) script.lines.push_back(std::move(line));
+  }
+  return script;
+}
+
+StringTable::StringTable(std::string_view script) {
+  ResScript parsed = ParseResScript(script);
+  errors_ = std::move(parsed.errors);
+  for (auto& line : parsed.lines) {
+    const auto& tk = line.tokens;
+    if (tk.size() != 2 || tk[0].kind != ResToken::Kind::Number || !tk[0].key.empty() ||
+        tk[1].kind != ResToken::Kind::Text || !tk[1].key.empty() || tk[0].number < 0 ||
+        tk[0].number > 0xFFFFFFFF) {
+      errors_.push_back("line " + std::to_string(line.lineNumber) + ": expected <id> \"<text>\"");
+      continue;
+    }
+    entries_.push_back({static_cast<uint32_t>(tk[0].number), tk[1].text});
+  }
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  // A repeated id keeps its first text.
+  auto dup = std::adjacent_find(entries_.begin(), entries_.end(),
+                                [](const Entry& a, const Entry& b) { return a.id == b.id; });
+  while (dup != entries_.end()) {
+    errors_.push_back("id " + std::to_string(dup->id) + " appears more than once");
+    auto next = dup + 1;
+    while (next != entries_.end() && next->id == dup->id) ++next;
+    dup = entries_.erase(dup + 1, next);
+    dup = std::adjacent_find(dup, entries_.end(),
+                             [](const Entry& a, const Entry& b) { return a.id == b.id; });
+  }
+}
+
+const std::string* StringTable::Find(uint32_t id) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const Entry& e, uint32_t v) { return e.id < v; });
+  if (it == entries_.end() || it->id != id) return nullptr;
+  return &it->text;
+}
+
+std::vector<uint32_t> StringTable::Ids() const {
+  std::vector<uint32_t> ids;
+  ids.reserve(entries_.size());
+  for (const auto& e : entries_) ids.push_back(e.id);
+  return ids;
+}
+
+}  // namespace plat

@@ -1,0 +1,356 @@
+#include "platform/ui/resources.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/ui/res_script.h"
+
+namespace plat {
+
+const ControlTemplate* DialogTemplate::Find(CtrlId cid) const {
+  for (const auto& c : controls) {
+    if (c.id == cid) return &c;
+  }
+  return nullptr;
+}
+
+namespace {
+
+struct KindName {
+  const char* word;
+  CtrlKind kind;
+};
+constexpr KindName kKinds[] = {
+    {"static", CtrlKind::Static},     {"group", CtrlKind::GroupBox},   {"button", CtrlKind::PushButton},
+    {"check", CtrlKind::CheckBox},    {"radio", CtrlKind::RadioButton}, {"edit", CtrlKind::Edit},
+    {"richedit", CtrlKind::RichEdit}, {"combo", CtrlKind::ComboBox},   {"listbox", CtrlKind::ListBox},
+    {"listview", CtrlKind::ListView}, {"spin", CtrlKind::Spin},        {"slider", CtrlKind::Slider},
+    {"picture", CtrlKind::Picture},
+};
+
+struct FlagName {
+  const char* word;
+  uint32_t bits;
+};
+constexpr FlagName kFlags[] = {
+    {"default", style::kDefault},
+    {"group", style::kGroup},
+    {"tabstop", style::kTabStop},
+    {"number", style::kEditNumber},
+    {"readonly", style::kEditReadOnly},
+    {"multiline", style::kEditMultiLine},
+    {"autohscroll", style::kEditAutoHScroll},
+    {"sort", style::kSort},
+    {"dropdownlist", style::kDropDownList},
+    {"ownerdraw", style::kOwnerDraw},
+    {"report", style::kReport},
+    {"smallicon", style::kSmallIcon},
+    {"showselalways", style::kShowSelAlways},
+    {"singlesel", style::kSingleSel},
+    {"pushlike", style::kPushLike},
+    {"vertical", style::kVertical},
+};
+
+// "x,y,w,h" or "w,h" into numbers.
+bool ParseInts(const std::string& text, std::vector<int>& out) {
+  out.clear();
+  size_t i = 0;
+  while (i <= text.size()) {
+    size_t j = text.find(',', i);
+    if (j == std::string::npos) j = text.size();
+    int v = 0;
+    auto [p, ec] = std::from_chars(text.data() + i, text.data() + j, v);
+    if (ec != std::errc() || p != text.data() + j) return false;
+    out.push_back(v);
+    i = j + 1;
+  }
+  return true;
+}
+
+class Reader {
+ public:
+  explicit Reader(ResourceSet& set) : set_(set) {}
+
+  void Error(const ResLine& line, const std::string& what) {
+    set_.errors.push_back("line " + std::to_string(line.lineNumber) + ": " + what);
+  }
+
+  bool Number(const ResToken& t, uint32_t& out) {
+    if (t.kind != ResToken::Kind::Number || !t.key.empty() || t.number < 0 || t.number > 0xFFFFFFFF)
+      return false;
+    out = static_cast<uint32_t>(t.number);
+    return true;
+  }
+
+  // Reads the control line of a dialog block.
+  bool Control(const ResLine& line, ControlTemplate& c) {
+    const auto& tk = line.tokens;
+    auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                             [&](const KindName& k) { return tk[0].IsWord(k.word); });
+    if (kind == std::end(kKinds)) {
+      Error(line, "unknown control kind '" + tk[0].text + "'");
+      return false;
+    }
+    c.kind = kind->kind;
+    if (tk.size() < 2 || !Number(tk[1], c.id)) {
+      Error(line, "control id expected");
+      return false;
+    }
+    size_t i = 2;
+    if (i < tk.size() && tk[i].kind == ResToken::Kind::Text && tk[i].key.empty()) c.label = tk[i++].text;
+    for (; i < tk.size(); ++i) {
+      const ResToken& t = tk[i];
+      if (t.key == "pos") {
+        std::vector<int> v;
+        if (!ParseInts(t.text, v) || v.size() != 4) {
+          Error(line, "pos=x,y,w,h expected");
+          return false;
+        }
+        c.pos = Rect{v[0], v[1], v[0] + v[2], v[1] + v[3]};
+      } else if (t.key == "style") {
+        if (t.kind != ResToken::Kind::Number) {
+          Error(line, "style=<number> expected");
+          return false;
+        }
+        c.style |= static_cast<uint32_t>(t.number);
+      } else if (t.key == "buddy") {
+        ResToken n = t;
+        n.key.clear();
+        if (!Number(n, c.buddy)) {
+          Error(line, "buddy=<id> expected");
+          return false;
+        }
+      } else if (t.key.empty() && t.kind == ResToken::Kind::Word) {
+        if (t.text == "hidden") {
+          c.hidden = true;
+        } else if (t.text == "disabled") {
+          c.disabled = true;
+        } else if (t.text == "center") {
+          c.align = 1;
+        } else if (t.text == "right") {
+          c.align = 2;
+        } else {
+          auto f = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                [&](const FlagName& fl) { return t.text == fl.word; });
+          if (f == std::end(kFlags)) {
+            Error(line, "unknown flag '" + t.text + "'");
+            return false;
+          }
+          c.style |= f->bits;
+        }
+      } else {
+        Error(line, "unexpected '" + t.text + "'");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Reads menu items up to the matching end; the index points past it afterwards.
+  bool MenuItems(const std::vector<ResLine>& lines, size_t& i, std::vector<MenuItem>& items) {
+    while (i < lines.size()) {
+      const ResLine& line = lines[i++];
+      const auto& tk = line.tokens;
+      if (tk[0].IsWord("end")) return true;
+      MenuItem item;
+      if (tk[0].IsWord("separator")) {
+        item.separator = true;
+      } else if (tk[0].IsWord("popup")) {
+        if (tk.size() != 2 || tk[1].kind != ResToken::Kind::Text) {
+          Error(line, "popup \"<text>\" expected");
+          return false;
+        }
+        item.text = tk[1].text;
+        if (!MenuItems(lines, i, item.items)) return false;
+      } else if (tk[0].IsWord("item")) {
+        if (tk.size() < 3 || !Number(tk[1], item.id) || item.id == 0 || tk[2].kind != ResToken::Kind::Text) {
+          Error(line, "item <id> \"<text>\" expected");
+          return false;
+        }
+        item.text = tk[2].text;
+        for (size_t k = 3; k < tk.size(); ++k) {
+          if (tk[k].IsWord("checked")) {
+            item.checked = true;
+          } else if (tk[k].IsWord("grayed")) {
+            item.grayed = true;
+          } else {
+            Error(line, "unknown item flag '" + tk[k].text + "'");
+            return false;
+          }
+        }
+      } else {
+        Error(line, "menu item expected");
+        return false;
+      }
+      items.push_back(std::move(item));
+    }
+    set_.errors.push_back("menu without end");
+    return false;
+  }
+
+  void Read(const ResScript& script) {
+    const auto& lines = script.lines;
+    size_t i = 0;
+    while (i < lines.size()) {
+      const ResLine& head = lines[i++];
+      const auto& tk = head.tokens;
+      uint32_t id = 0;
+      if (tk[0].IsWord("dialog")) {
+        DialogTemplate dlg;
+        if (tk.size() < 3 || !Number(tk[1], id) || tk[2].kind != ResToken::Kind::Text) {
+          Error(head, "dialog <id> \"<caption>\" expected");
+          SkipBlock(lines, i);
+          continue;
+        }
+        dlg.id = id;
+        dlg.caption = tk[2].text;
+        bool ok = true;
+        for (size_t k = 3; k < tk.size(); ++k) {
+          std::vector<int> v;
+          if (tk[k].key == "size" && ParseInts(tk[k].text, v) && v.size() == 2) {
+            dlg.size = Size{v[0], v[1]};
+          } else {
+            Error(head, "unexpected '" + tk[k].text + "'");
+            ok = false;
+          }
+        }
+        bool ended = false;
+        while (i < lines.size()) {
+          const ResLine& line = lines[i++];
+          if (line.tokens[0].IsWord("end")) {
+            ended = true;
+            break;
+          }
+          ControlTemplate c;
+          if (!Control(line, c)) {
+            ok = false;
+            continue;
+          }
+          if (dlg.Find(c.id) && c.id != 0xFFFF) {
+            Error(line, "control id " + std::to_string(c.id) + " used twice");
+            ok = false;
+            continue;
+          }
+          dlg.controls.push_back(std::move(c));
+        }
+        if (!ended) {
+          Error(head, "dialog without end");
+          ok = false;
+        }
+        if (set_.dialogs.count(id)) {
+          Error(head, "dialog " + std::to_string(id) + " defined twice");
+          ok = false;
+        }
+        if (ok) {
+          LayoutDialog(dlg);
+          set_.dialogs.emplace(id, std::move(dlg));
+        }
+      } else if (tk[0].IsWord("menu")) {
+        MenuTemplate menu;
+        if (tk.size() != 2 || !Number(tk[1], id)) {
+          Error(head, "menu <id> expected");
+          SkipBlock(lines, i);
+          continue;
+        }
+        menu.id = id;
+        if (MenuItems(lines, i, menu.items)) {
+          if (set_.menus.count(id)) {
+            Error(head, "menu " + std::to_string(id) + " defined twice");
+          } else {
+            set_.menus.emplace(id, std::move(menu));
+          }
+        }
+      } else {
+        Error(head, "dialog or menu expected");
+      }
+    }
+  }
+
+  // Skips to the end line of a block whose head was bad (nested blocks counted).
+  static void SkipBlock(const std::vector<ResLine>& lines, size_t& i) {
+    int depth = 1;
+    while (i < lines.size() && depth > 0) {
+      const auto& t = lines[i++].tokens[0];
+      if (t.IsWord("end")) --depth;
+      if (t.IsWord("popup")) ++depth;
+    }
+  }
+
+ private:
+  ResourceSet& set_;
+};
+
+// Natural size of a control placed by the layout, in dialog units.
+Size NaturalSize(const ControlTemplate& c, int width) {
+  switch (c.kind) {
+    case CtrlKind::Static: return {width, 8};
+    case CtrlKind::CheckBox:
+    case CtrlKind::RadioButton: return {width, 10};
+    case CtrlKind::PushButton: return {50, 14};
+    case CtrlKind::Edit:
+      return {width, (c.style & style::kEditMultiLine) ? 40 : 12};
+    case CtrlKind::RichEdit: return {width, 60};
+    case CtrlKind::ComboBox: return {width, 12};
+    case CtrlKind::ListBox: return {width, 60};
+    case CtrlKind::ListView: return {width, 80};
+    case CtrlKind::Spin: return {10, 12};
+    case CtrlKind::Slider: return {width, 15};
+    case CtrlKind::GroupBox: return {width, 30};
+    case CtrlKind::Picture: return {width, 40};
+  }
+  return {width, 12};
+}
+
+}  // namespace
+
+void LayoutDialog(DialogTemplate& dlg) {
+  constexpr int kMargin = 7;
+  constexpr int kGap = 4;
+  constexpr int kDefaultWidth = 186;
+  int width = dlg.size.cx > 0 ? dlg.size.cx : kDefaultWidth;
+  int inner = width - 2 * kMargin;
+  int y = kMargin;
+  std::vector<ControlTemplate*> bottomButtons;
+  for (auto& c : dlg.controls) {
+    if (!c.pos.IsEmpty()) continue;
+    if (c.kind == CtrlKind::PushButton && (c.id == 1 || c.id == 2)) {
+      bottomButtons.push_back(&c);
+      continue;
+    }
+    Size s = NaturalSize(c, inner);
+    c.pos = Rect{kMargin, y, kMargin + s.cx, y + s.cy};
+    y += s.cy + kGap;
+  }
+  int bottom = 0;
+  int right = 0;
+  for (const auto& c : dlg.controls) {
+    if (c.pos.IsEmpty()) continue;
+    bottom = std::max(bottom, c.pos.bottom);
+    right = std::max(right, c.pos.right);
+  }
+  if (!bottomButtons.empty()) {
+    // OK left of Cancel, whatever the template order.
+    std::sort(bottomButtons.begin(), bottomButtons.end(),
+              [](const ControlTemplate* a, const ControlTemplate* b) { return a->id < b->id; });
+    int rowTop = dlg.size.cy > 0 ? dlg.size.cy - kMargin - 14 : bottom + kGap + 3;
+    int x = (dlg.size.cx > 0 ? width : std::max(width, right + kMargin)) - kMargin;
+    for (auto it = bottomButtons.rbegin(); it != bottomButtons.rend(); ++it) {
+      x -= 50;
+      (*it)->pos = Rect{x, rowTop, x + 50, rowTop + 14};
+      x -= kGap;
+    }
+    bottom = std::max(bottom, rowTop + 14);
+  }
+  if (dlg.size.cx <= 0) dlg.size.cx = std::max(width, right + kMargin);
+  if (dlg.size.cy <= 0) dlg.size.cy = bottom + kMargin;
+}
+
+ResourceSet ParseResources(std::string_view script) {
+  ResourceSet set;
+  ResScript parsed = ParseResScript(script);
+  set.errors = std::move(parsed.errors);
+  Reader(set).Read(parsed);
+  return set;
+}
+
+}  // namespace plat

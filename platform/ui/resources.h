@@ -1,0 +1,79 @@
+#pragma once
+// Dialog templates and menus as data: read from resource-script blocks
+//
+//   dialog <id> "<caption>" [size=w,h]
+//     <kind> <id> ["<label>"] [pos=x,y,w,h] [flags...] [style=<bits>] [buddy=<id>]
+//     ...
+//   end
+//   menu <id>
+//     popup "<text>"
+//       item <id> "<text>" [checked] [grayed]
+//       separator
+//     end
+//   end
+//
+// Kinds: static group button check radio edit richedit combo listbox listview spin slider picture.
+// Flags: default group tabstop number readonly multiline autohscroll sort dropdownlist ownerdraw
+// report smallicon showselalways singlesel pushlike vertical hidden disabled right center.
+// Positions and sizes are in dialog units (a quarter of the average character width, an eighth
+// of the character height). A control without pos is placed by the automatic layout: controls
+// stack from the top in template order, OK and Cancel without pos go to a row at the bottom
+// right, and a dialog without size is sized to hold its controls.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/ui_types.h"
+
+namespace plat {
+
+struct ControlTemplate {
+  CtrlId id = 0;
+  CtrlKind kind = CtrlKind::Static;
+  std::string label;
+  Rect pos;               // dialog units; empty when the layout places the control
+  uint32_t style = 0;     // style bits of the kind (style.h values)
+  bool hidden = false;
+  bool disabled = false;
+  int align = 0;          // static text: 0 left, 1 centre, 2 right
+  CtrlId buddy = 0;       // spin: the edit it drives
+};
+
+struct DialogTemplate {
+  uint32_t id = 0;
+  std::string caption;
+  Size size;  // dialog units, after layout
+  std::vector<ControlTemplate> controls;
+  const ControlTemplate* Find(CtrlId id) const;
+};
+
+struct MenuItem {
+  CtrlId id = 0;           // command id; 0 for separators and pop-ups
+  std::string text;
+  bool separator = false;
+  bool checked = false;
+  bool grayed = false;
+  std::vector<MenuItem> items;  // a pop-up's items
+  bool IsPopup() const { return !separator && id == 0; }
+};
+
+struct MenuTemplate {
+  uint32_t id = 0;
+  std::vector<MenuItem> items;  // usually pop-ups
+};
+
+struct ResourceSet {
+  std::map<uint32_t, DialogTemplate> dialogs;
+  std::map<uint32_t, MenuTemplate> menus;
+  std::vector<std::string> errors;
+};
+
+// Reads every dialog and menu block of a script and lays out the dialogs.
+ResourceSet ParseResources(std::string_view script);
+
+// Places the controls that have no position and sizes a dialog that has none.
+void LayoutDialog(DialogTemplate& dlg);
+
+}  // namespace plat

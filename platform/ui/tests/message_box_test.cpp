@@ -1,0 +1,125 @@
+#include "platform/ui/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace plat {
+namespace {
+
+MessageBoxSpec Box(BoxButtons b, int def = 0) {
+  MessageBoxSpec s;
+  s.text = "Save it?";
+  s.caption = "Message";
+  s.icon = BoxIcon::Question;
+  s.buttons = b;
+  s.defaultButton = def;
+  return s;
+}
+
+TEST(MessageBox, ButtonSetsAndDefaults) {
+  struct Case {
+    BoxButtons buttons;
+    int def;
+    std::vector<int> codes;
+    int answer;
+  } cases[] = {
+      {BoxButtons::Ok, 0, {kIdOk}, kIdOk},
+      {BoxButtons::OkCancel, 1, {kIdOk, kIdCancel}, kIdCancel},
+      {BoxButtons::AbortRetryIgnore, 2, {kIdAbort, kIdRetry, kIdIgnore}, kIdIgnore},
+      {BoxButtons::YesNoCancel, 0, {kIdYes, kIdNo, kIdCancel}, kIdYes},
+      {BoxButtons::YesNo, 1, {kIdYes, kIdNo}, kIdNo},
+      {BoxButtons::RetryCancel, 5, {kIdRetry, kIdCancel}, kIdRetry},  // out of range: first
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ButtonCodes(c.buttons), c.codes);
+    EXPECT_EQ(DefaultAnswer(Box(c.buttons, c.def)), c.answer);
+  }
+  EXPECT_EQ(kIdOk, 1);
+  EXPECT_EQ(kIdCancel, 2);
+  EXPECT_EQ(kIdYes, 6);
+  EXPECT_EQ(kIdNo, 7);
+}
+
+TEST(HeadlessMessageBoxes, AnswersFromQueueThenDefaultAndRecordsAll) {
+  HeadlessMessageBoxes h;
+  ScopedMessageBoxBackend use(h);
+  h.QueueAnswer(kIdNo);
+  EXPECT_EQ(ShowMessageBox(Box(BoxButtons::YesNoCancel)), kIdNo);
+  EXPECT_EQ(ShowMessageBox(Box(BoxButtons::YesNoCancel, 2)), kIdCancel);
+  ASSERT_EQ(h.shown().size(), 2u);
+  EXPECT_FALSE(h.shown()[0].byDefault);
+  EXPECT_TRUE(h.shown()[1].byDefault);
+  EXPECT_EQ(h.last().box.text, "Save it?");
+  EXPECT_EQ(h.last().box.caption, "Message");
+  EXPECT_EQ(h.last().box.icon, BoxIcon::Question);
+}
+
+TEST(HeadlessMessageBoxes, AnswerThatIsNoButtonIsATestError) {
+  HeadlessMessageBoxes h;
+  h.QueueAnswer(kIdYes);
+  EXPECT_THROW(h.Show(Box(BoxButtons::OkCancel)), std::logic_error);
+}
+
+TEST(HeadlessMessageBoxes, OutOfMemoryFailsTheNextBoxOnly) {
+  HeadlessMessageBoxes h;
+  h.QueueOutOfMemory();
+  EXPECT_THROW(h.Show(Box(BoxButtons::Ok)), std::bad_alloc);
+  EXPECT_TRUE(h.shown().empty());
+  EXPECT_EQ(h.Show(Box(BoxButtons::Ok)), kIdOk);
+}
+
+TEST(ScopedMessageBoxBackend, RestoresThePreviousBackend) {
+  HeadlessMessageBoxes outer, inner;
+  ScopedMessageBoxBackend a(outer);
+  {
+    ScopedMessageBoxBackend b(inner);
+    EXPECT_EQ(&CurrentMessageBoxBackend(), &inner);
+  }
+  EXPECT_EQ(&CurrentMessageBoxBackend(), &outer);
+}
+
+// Runs a terminal box over in-memory streams; gives the answer and what was printed.
+std::pair<int, std::string> Terminal(const MessageBoxSpec& box, const char* input, bool interactive) {
+  char* outBuf = nullptr;
+  size_t outLen = 0;
+  std::FILE* out = open_memstream(&outBuf, &outLen);
+  std::string in = input;
+  std::FILE* inFile = fmemopen(in.data(), in.size() + 1, "r");
+  TerminalMessageBoxes t(out, inFile, interactive);
+  int answer = t.Show(box);
+  std::fclose(inFile);
+  std::fclose(out);
+  std::string printed(outBuf, outLen);
+  free(outBuf);
+  return {answer, printed};
+}
+
+TEST(TerminalMessageBoxes, PrintsTheBoxAndReadsAnAnswer) {
+  MessageBoxSpec ok = Box(BoxButtons::Ok);
+  ok.icon = BoxIcon::Exclamation;
+  ok.text = "E003: File cannot be read\n\nExplanation: x";
+  auto [a1, p1] = Terminal(ok, "", false);
+  EXPECT_EQ(a1, kIdOk);
+  EXPECT_EQ(p1, "Message (warning)\nE003: File cannot be read\n\nExplanation: x\n");
+
+  struct Case {
+    const char* input;
+    bool interactive;
+    int answer;
+  } cases[] = {
+      {"n\n", true, kIdNo},          {"  Cancel\n", true, kIdCancel}, {"\n", true, kIdYes},
+      {"", true, kIdYes},            {"q\nc\n", true, kIdCancel},     {"n\n", false, kIdYes},
+  };
+  for (const auto& c : cases) {
+    auto [answer, printed] = Terminal(Box(BoxButtons::YesNoCancel), c.input, c.interactive);
+    EXPECT_EQ(answer, c.answer) << c.input;
+    if (c.interactive) EXPECT_NE(printed.find("[Y]es/[N]o/[C]ancel (default Yes): "), std::string::npos);
+    else EXPECT_NE(printed.find("-> Yes"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace plat

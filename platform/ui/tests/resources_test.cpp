@@ -1,0 +1,105 @@
+#include "platform/ui/resources.h"
+
+#include <gtest/gtest.h>
+
+namespace plat {
+namespace {
+
+TEST(Resources, ReadsDialogsAndMenus) {
+  ResourceSet set = ParseResources(R"RES(
+dialog 243 "Browse" size=120,90
+  listbox 1253 pos=4,4,112,60 sort
+  edit 1163 "ignored label" pos=4,66,60,12 number readonly
+  radio 1001 "A" pos=4,80,30,10 group
+  radio 1002 "B" pos=40,80,30,10
+  spin 1164 buddy=1163 pos=66,66,10,12
+  static 0xFFFF "x" pos=1,1,1,1 right
+  static 0xFFFF "y" pos=1,1,1,1 hidden disabled
+  button 1 "OK" default
+  button 2 "Cancel"
+end
+menu 166
+  popup "Edit"
+    item 57643 "Undo(&U)"
+    separator
+    item 57634 "Copy(&C)" grayed checked
+  end
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty()) << set.errors[0];
+  ASSERT_EQ(set.dialogs.count(243), 1u);
+  const DialogTemplate& d = set.dialogs.at(243);
+  EXPECT_EQ(d.caption, "Browse");
+  EXPECT_EQ(d.size, (Size{120, 90}));
+  ASSERT_EQ(d.controls.size(), 9u);
+  EXPECT_EQ(d.controls[0].kind, CtrlKind::ListBox);
+  EXPECT_EQ(d.controls[0].pos, (Rect{4, 4, 116, 64}));
+  EXPECT_EQ(d.controls[0].style, style::kSort);
+  EXPECT_EQ(d.controls[1].style, style::kEditNumber | style::kEditReadOnly);
+  EXPECT_EQ(d.controls[2].style, style::kGroup);
+  EXPECT_EQ(d.controls[4].buddy, 1163u);
+  EXPECT_EQ(d.controls[5].align, 2);
+  EXPECT_TRUE(d.controls[6].hidden);
+  EXPECT_TRUE(d.controls[6].disabled);
+  // OK and Cancel without positions sit at the bottom right, Cancel rightmost.
+  const ControlTemplate* ok = d.Find(1);
+  const ControlTemplate* cancel = d.Find(2);
+  EXPECT_EQ(cancel->pos.right, 120 - 7);
+  EXPECT_EQ(ok->pos.top, cancel->pos.top);
+  EXPECT_LT(ok->pos.right, cancel->pos.left);
+  EXPECT_EQ(cancel->pos.bottom, 90 - 7);
+
+  const MenuTemplate& m = set.menus.at(166);
+  ASSERT_EQ(m.items.size(), 1u);
+  ASSERT_TRUE(m.items[0].IsPopup());
+  ASSERT_EQ(m.items[0].items.size(), 3u);
+  EXPECT_EQ(m.items[0].items[0].text, "Undo(&U)");
+  EXPECT_TRUE(m.items[0].items[1].separator);
+  EXPECT_TRUE(m.items[0].items[2].grayed);
+  EXPECT_TRUE(m.items[0].items[2].checked);
+}
+
+TEST(Resources, AutomaticLayoutStacksAndSizes) {
+  ResourceSet set = ParseResources(R"RES(
+dialog 7 "Form"
+  static 0xFFFF "Name:"
+  edit 1045
+  check 1046 "Keep"
+  button 2 "Cancel"
+  button 1 "OK"
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  const DialogTemplate& d = set.dialogs.at(7);
+  const auto& c = d.controls;
+  EXPECT_LE(c[0].pos.bottom, c[1].pos.top);
+  EXPECT_LE(c[1].pos.bottom, c[2].pos.top);
+  EXPECT_LE(c[2].pos.bottom, c[3].pos.top);                // the button row lies below
+  EXPECT_EQ(c[3].pos.right, d.size.cx - 7);  // Cancel rightmost
+  EXPECT_EQ(c[3].pos.bottom + 7, d.size.cy);
+  for (const auto& ctl : c) EXPECT_FALSE(ctl.pos.IsEmpty());
+}
+
+TEST(Resources, ErrorsNameTheLine) {
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"dialog 1 \"A\"\n  knob 5\nend\n", "line 2: unknown control kind 'knob'"},
+      {"dialog 1 \"A\"\n  edit 5\n  edit 5\nend\n", "line 3: control id 5 used twice"},
+      {"dialog 1 \"A\"\n  edit 5 pos=1,2,3\nend\n", "line 2: pos=x,y,w,h expected"},
+      {"dialog 1 \"A\"\n  edit 5 shiny\nend\n", "line 2: unknown flag 'shiny'"},
+      {"dialog 1 \"A\"\n  edit 5\n", "line 1: dialog without end"},
+      {"menu 3\n  item 0 \"x\"\nend\n", "line 2: item <id> \"<text>\" expected"},
+      {"window 3\n", "line 1: dialog or menu expected"},
+  };
+  for (const auto& c : cases) {
+    ResourceSet set = ParseResources(c.script);
+    ASSERT_FALSE(set.errors.empty()) << c.script;
+    EXPECT_EQ(set.errors[0], c.error);
+    EXPECT_TRUE(set.dialogs.empty());
+  }
+}
+
+}  // namespace
+}  // namespace plat

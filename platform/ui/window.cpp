@@ -1,0 +1,590 @@
+#include "platform/ui/window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/ui/backend.h"
+
+namespace plat {
+
+// ---- Commands -----------------------------------------------------------------------------
+
+bool CommandTarget::Execute(CtrlId id) {
+  for (CommandTarget* t = this; t; t = t->NextTarget()) {
+    auto it = t->commands_.find(id);
+    if (it != t->commands_.end()) {
+      it->second();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CommandTarget::Update(CmdUI& ui) {
+  for (CommandTarget* t = this; t; t = t->NextTarget()) {
+    auto it = t->updates_.find(ui.id);
+    if (it != t->updates_.end()) {
+      it->second(ui);
+      return true;
+    }
+    if (t->commands_.count(ui.id)) return true;  // handled here without update rule: enabled
+  }
+  return false;
+}
+
+namespace {
+
+void UpdateMenuItems(std::vector<MenuItem>& items, Window& owner) {
+  for (auto& item : items) {
+    if (item.IsPopup()) {
+      UpdateMenuItems(item.items, owner);
+      continue;
+    }
+    if (item.separator) continue;
+    CmdUI ui;
+    ui.id = item.id;
+    ui.enabled = !item.grayed;
+    ui.checked = item.checked ? 1 : 0;
+    if (owner.Update(ui)) {
+      item.grayed = !ui.enabled;
+      item.checked = ui.checked != 0;
+      if (ui.text) item.text = *ui.text;
+    }
+  }
+}
+
+const MenuItem* FindMenuItem(const std::vector<MenuItem>& items, CtrlId id) {
+  for (const auto& item : items) {
+    if (item.IsPopup()) {
+      if (const MenuItem* m = FindMenuItem(item.items, id)) return m;
+    } else if (!item.separator && item.id == id) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) {
+  MenuItem shown = popup;
+  UpdateMenuItems(shown.items, owner);
+  CtrlId chosen = CurrentUi().TrackPopupMenu(shown, screen, owner);
+  if (chosen == 0) return 0;
+  const MenuItem* item = FindMenuItem(shown.items, chosen);
+  if (!item || item->grayed) return 0;  // nothing the user could have chosen
+  owner.Execute(chosen);
+  return chosen;
+}
+
+// ---- Window -------------------------------------------------------------------------------
+
+Window::~Window() {
+  if (created_ || !timers_.empty()) CurrentUi().WindowDestroyed(*this);
+}
+
+void Window::SetCaption(std::string_view text) {
+  caption_ = std::string(text);
+  if (peer_) peer_->WindowChanged(*this);
+}
+
+void Window::MoveWindow(const Rect& r) {
+  rect_ = r;
+  if (peer_) peer_->WindowChanged(*this);
+  CurrentUi().WindowChanged(*this);
+  OnMove();
+}
+
+Control* Window::Find(CtrlId id) const {
+  for (const auto& c : controls_) {
+    if (c->id() == id) return c.get();
+  }
+  return nullptr;
+}
+
+Control& Window::Item(CtrlId id) const {
+  Control* c = Find(id);
+  if (!c) throw std::logic_error("window has no control " + std::to_string(id));
+  return *c;
+}
+
+Control& Window::AddControl(const ControlTemplate& t) {
+  controls_.push_back(std::make_unique<Control>(*this, t));
+  return *controls_.back();
+}
+
+void Window::ClearControls() {
+  controls_.clear();
+  focus_ = 0;
+}
+
+void Window::SetFocusTo(CtrlId id) {
+  if (!Find(id)) return;
+  focus_ = id;
+  if (peer_) peer_->FocusChanged(*this, id);
+}
+
+CtrlId Window::defaultButton() const {
+  for (const auto& c : controls_) {
+    if (c->kind() == CtrlKind::PushButton && (c->style() & style::kDefault)) return c->id();
+  }
+  return Find(kIdOk) ? kIdOk : 0;
+}
+
+bool Window::SetTimer(uint32_t id, uint32_t periodMs) {
+  if (!CurrentUi().StartTimer(*this, id, periodMs)) return false;
+  if (std::find(timers_.begin(), timers_.end(), id) == timers_.end()) timers_.push_back(id);
+  return true;
+}
+
+bool Window::KillTimer(uint32_t id) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), id), timers_.end());
+  return CurrentUi().StopTimer(*this, id);
+}
+
+void Window::SendNotify(CtrlId id, Notify code) {
+  auto it = notify_.find({id, code});
+  if (it != notify_.end()) {
+    auto handler = it->second;  // the handler may replace itself
+    handler();
+    return;
+  }
+  OnNotify(id, code);
+}
+
+std::vector<Control*> Window::RadioGroup(CtrlId id) const {
+  std::vector<Control*> group;
+  auto it = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) { return c->id() == id; });
+  if (it == controls_.end() || (*it)->kind() != CtrlKind::RadioButton) return group;
+  auto first = it;
+  while (first != controls_.begin() && !((*first)->style() & style::kGroup) &&
+         (*(first - 1))->kind() == CtrlKind::RadioButton) {
+    --first;
+  }
+  for (auto c = first; c != controls_.end() && (*c)->kind() == CtrlKind::RadioButton; ++c) {
+    if (c != first && ((*c)->style() & style::kGroup)) break;
+    group.push_back(c->get());
+  }
+  return group;
+}
+
+void Window::UserClick(CtrlId id) {
+  Control* c = Find(id);
+  if (!c || !c->enabled() || !c->visible()) return;
+  if (c->kind() == CtrlKind::CheckBox) {
+    c->SetCheck(c->check() == 1 ? 0 : 1);
+  } else if (c->kind() == CtrlKind::RadioButton) {
+    for (Control* r : RadioGroup(id)) r->SetCheck(r == c ? 1 : 0);
+  }
+  if (c->kind() != CtrlKind::Static && c->kind() != CtrlKind::GroupBox) SetFocusTo(id);
+  SendNotify(id, Notify::Clicked);
+}
+
+void Window::UserType(CtrlId id, std::string_view text) {
+  Control* c = Find(id);
+  if (!c || !c->IsEditKind() || !c->enabled()) return;
+  if (c->style() & style::kEditReadOnly) {
+    MessageBeep();
+    return;
+  }
+  SetFocusTo(id);
+  bool changed = false;
+  for (char ch : text) {
+    if ((c->style() & style::kEditNumber) && !std::isdigit(static_cast<unsigned char>(ch))) {
+      MessageBeep();
+      continue;
+    }
+    size_t after = c->text().size() - static_cast<size_t>(c->selEnd() - c->selStart()) + 1;
+    if (c->limit() != 0 && after > c->limit()) {
+      MessageBeep();
+      break;
+    }
+    c->ReplaceSel(std::string_view(&ch, 1));
+    changed = true;
+  }
+  if (changed) SendNotify(id, Notify::Changed);
+}
+
+void Window::UserSetText(CtrlId id, std::string_view text) {
+  Control* c = Find(id);
+  if (!c || !c->IsEditKind() || !c->enabled()) return;
+  c->SetSel(0, -1);
+  if (!c->text().empty() && !(c->style() & style::kEditReadOnly)) {
+    c->ReplaceSel("");
+    if (text.empty()) SendNotify(id, Notify::Changed);
+  }
+  UserType(id, text);
+}
+
+void Window::UserSelect(CtrlId id, int index) {
+  Control* c = Find(id);
+  if (!c || !c->enabled()) return;
+  if (c->kind() == CtrlKind::ListView) {
+    for (int i = 0; i < c->rowCount(); ++i) c->SetRowSelected(i, i == index);
+  } else if (!c->SetCurSel(index)) {
+    return;
+  }
+  SetFocusTo(id);
+  SendNotify(id, Notify::SelChange);
+}
+
+void Window::UserDoubleClick(CtrlId id, int index) {
+  Control* c = Find(id);
+  if (!c || !c->enabled()) return;
+  UserSelect(id, index);
+  SendNotify(id, Notify::DoubleClicked);
+}
+
+void Window::UserSetPosition(CtrlId id, int position) {
+  Control* c = Find(id);
+  if (!c || !c->enabled()) return;
+  c->SetPosition(position);
+  if (c->kind() == CtrlKind::Spin && c->buddy() != 0) {
+    if (Control* b = Find(c->buddy())) b->SetText(std::to_string(c->position()));
+  }
+  SendNotify(id, Notify::DeltaPos);
+}
+
+bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
+  if (auto it = keys_.find(focus_); it != keys_.end()) {
+    KeyHandler handler = it->second;
+    if (handler(virtualKey, shift, ctrl)) return true;
+  }
+  if (OnKeyDown(focus_, virtualKey, shift, ctrl)) return true;
+  constexpr int kReturn = 0x0D, kEscape = 0x1B;
+  if (virtualKey == kReturn) {
+    Control* f = Find(focus_);
+    if (f && f->IsEditKind() && (f->style() & style::kEditMultiLine)) return false;
+    if (CtrlId def = defaultButton()) {
+      UserClick(def);
+      return true;
+    }
+  } else if (virtualKey == kEscape) {
+    SendNotify(kIdCancel, Notify::Clicked);
+    return true;
+  }
+  return false;
+}
+
+void Window::UserRightClick(CtrlId id, Point screen) {
+  Control* c = Find(id);
+  if (!c || !c->visible()) return;
+  if (auto it = menus_.find(id); it != menus_.end()) {
+    auto handler = it->second;
+    handler(screen);
+  }
+}
+
+// ---- Exchange ------------------------------------------------------------------------------
+
+namespace {
+
+InvalidInputReporter& Reporter() {
+  static InvalidInputReporter r;
+  return r;
+}
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(" \t");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+void SetInvalidInputReporter(InvalidInputReporter r) { Reporter() = std::move(r); }
+
+void ReportInvalidInput(uint32_t textId) {
+  if (Reporter()) {
+    Reporter()(textId);
+    return;
+  }
+  MessageBoxSpec box;
+  box.text = "Invalid input value. (" + std::to_string(textId) + ")";
+  box.icon = BoxIcon::Exclamation;
+  ShowMessageBox(box);
+}
+
+bool Exchange::Fail(uint32_t textId, CtrlId field) {
+  if (!ok_) return false;
+  ok_ = false;
+  ReportInvalidInput(textId);
+  w_.SetFocusTo(field);
+  if (Control* c = w_.Find(field); c && c->IsEditKind()) c->SetSel(0, -1);
+  return false;
+}
+
+Exchange& Exchange::Text(CtrlId id, std::string& value) {
+  if (!ok_) return *this;
+  if (saving_) value = C(id).text();
+  else C(id).SetText(value);
+  return *this;
+}
+
+Exchange& Exchange::Int(CtrlId id, int& value, uint32_t failTextId) {
+  if (!ok_) return *this;
+  if (!saving_) {
+    C(id).SetText(std::to_string(value));
+    return *this;
+  }
+  std::string t = Trim(C(id).text());
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(t.c_str(), &end, 10);
+  if (t.empty() || *end != '\0' || errno == ERANGE || v < std::numeric_limits<int>::min() ||
+      v > std::numeric_limits<int>::max()) {
+    Fail(failTextId, id);
+    return *this;
+  }
+  value = static_cast<int>(v);
+  return *this;
+}
+
+Exchange& Exchange::UInt(CtrlId id, uint32_t& value, uint32_t failTextId) {
+  if (!ok_) return *this;
+  if (!saving_) {
+    C(id).SetText(std::to_string(value));
+    return *this;
+  }
+  std::string t = Trim(C(id).text());
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(t.c_str(), &end, 10);
+  if (t.empty() || t[0] == '-' || *end != '\0' || errno == ERANGE || v > 0xFFFFFFFFull) {
+    Fail(failTextId, id);
+    return *this;
+  }
+  value = static_cast<uint32_t>(v);
+  return *this;
+}
+
+Exchange& Exchange::Double(CtrlId id, double& value, uint32_t failTextId) {
+  if (!ok_) return *this;
+  if (!saving_) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", DBL_DIG, value);
+    C(id).SetText(buf);
+    return *this;
+  }
+  std::string t = Trim(C(id).text());
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(t.c_str(), &end);
+  if (t.empty() || *end != '\0' || errno == ERANGE) {
+    Fail(failTextId, id);
+    return *this;
+  }
+  value = v;
+  return *this;
+}
+
+Exchange& Exchange::Check(CtrlId id, int& state) {
+  if (!ok_) return *this;
+  if (saving_) state = C(id).check();
+  else C(id).SetCheck(state);
+  return *this;
+}
+
+Exchange& Exchange::Check(CtrlId id, bool& on) {
+  int state = on ? 1 : 0;
+  Check(id, state);
+  if (saving_) on = state != 0;
+  return *this;
+}
+
+Exchange& Exchange::Radio(CtrlId first, int& index) {
+  if (!ok_) return *this;
+  std::vector<Control*> group = w_.RadioGroup(first);
+  if (group.empty()) throw std::logic_error("no radio group at " + std::to_string(first));
+  if (saving_) {
+    index = -1;
+    for (size_t i = 0; i < group.size(); ++i) {
+      if (group[i]->check()) {
+        index = static_cast<int>(i);
+        break;
+      }
+    }
+  } else {
+    for (size_t i = 0; i < group.size(); ++i) group[i]->SetCheck(static_cast<int>(i) == index ? 1 : 0);
+  }
+  return *this;
+}
+
+Exchange& Exchange::ComboIndex(CtrlId id, int& index) {
+  if (!ok_) return *this;
+  if (saving_) index = C(id).curSel();
+  else C(id).SetCurSel(index);
+  return *this;
+}
+
+Exchange& Exchange::ComboText(CtrlId id, std::string& value) {
+  if (!ok_) return *this;
+  Control& c = C(id);
+  if (saving_) {
+    value = c.text();
+  } else if ((c.style() & style::kDropDownList) == style::kDropDownList) {
+    c.SetCurSel(c.FindStringExact(value));
+  } else {
+    c.SetText(value);
+  }
+  return *this;
+}
+
+Exchange& Exchange::ListIndex(CtrlId id, int& index) { return ComboIndex(id, index); }
+
+Exchange& Exchange::Position(CtrlId id, int& position) {
+  if (!ok_) return *this;
+  if (saving_) position = C(id).position();
+  else C(id).SetPosition(position);
+  return *this;
+}
+
+// ---- Dialog --------------------------------------------------------------------------------
+
+Dialog::Dialog(const DialogTemplate& t, Window* parent) : Window(parent), tmpl_(&t) {}
+
+int Dialog::DoModal() { return CurrentUi().RunModal(*this); }
+
+bool Dialog::Create() { return CurrentUi().CreateModeless(*this); }
+
+void Dialog::DestroyWindow() {
+  if (created()) CurrentUi().DestroyModeless(*this);
+}
+
+void Dialog::EndDialog(int result) { result_ = result; }
+
+bool Dialog::UpdateData(bool save) {
+  Exchange dx(*this, save);
+  bool ok = DoDataExchange(dx);
+  return ok && dx.ok();
+}
+
+bool Dialog::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+void Dialog::OnOK() {
+  if (UpdateData(true)) EndDialog(kIdOk);
+}
+
+void Dialog::OnNotify(CtrlId id, Notify code) {
+  if (code != Notify::Clicked) return;
+  if (id == kIdOk) OnOK();
+  else if (id == kIdCancel) OnCancel();
+}
+
+void Dialog::Open(bool modal) {
+  if (created()) Close();
+  modal_ = modal;
+  result_ = kStillOpen;
+  ClearControls();
+  for (const auto& c : tmpl_->controls) AddControl(c);
+  SetCaption(tmpl_->caption);
+  // Size with a caption bar and borders; centred over the parent or on the screen.
+  Size inner = CurrentUi().DialogUnitsToPixels(tmpl_->size);
+  int w = inner.cx + 6, h = inner.cy + 6 + 20;
+  Rect area{0, 0, CurrentUi().ScreenClientArea().cx, CurrentUi().ScreenClientArea().cy};
+  if (parent() && parent()->created() && !parent()->windowRect().IsEmpty()) area = parent()->windowRect();
+  int x = area.left + (area.Width() - w) / 2, y = area.top + (area.Height() - h) / 2;
+  SetCreated(true);
+  MoveWindow(Rect{x, y, x + w, y + h});
+  for (const auto& c : controls()) {
+    CtrlKind k = c->kind();
+    if (k != CtrlKind::Static && k != CtrlKind::GroupBox && k != CtrlKind::Picture && c->enabled() &&
+        c->visible()) {
+      SetFocusTo(c->id());
+      break;
+    }
+  }
+  OnInitDialog();
+}
+
+void Dialog::Close() {
+  if (!created()) return;
+  OnDestroy();
+  CurrentUi().WindowDestroyed(*this);
+  ClearControls();
+  SetCreated(false);
+}
+
+// ---- Property sheet ------------------------------------------------------------------------
+
+PropertySheet::PropertySheet(std::string caption, Window* parent, int firstPage)
+    : Dialog(own_, parent), first_(firstPage) {
+  own_.caption = std::move(caption);
+  SetTemplate(&own_);
+}
+
+void PropertySheet::AddPage(PropertyPage* page) {
+  page->SetParent(this);
+  pages_.push_back(page);
+  // The sheet holds the largest page above its row of buttons.
+  Size s{0, 0};
+  for (auto* p : pages_) {
+    s.cx = std::max(s.cx, p->tmpl().size.cx);
+    s.cy = std::max(s.cy, p->tmpl().size.cy);
+  }
+  own_.size = Size{s.cx + 14, s.cy + 14 + 14 + 25};
+  int y = own_.size.cy - 21;
+  own_.controls.clear();
+  ControlTemplate ok, cancel;
+  ok.id = kIdOk;
+  ok.kind = CtrlKind::PushButton;
+  ok.label = "OK";
+  ok.style = style::kDefault;
+  ok.pos = Rect{own_.size.cx - 7 - 50 - 4 - 50, y, own_.size.cx - 7 - 50 - 4, y + 14};
+  cancel.id = kIdCancel;
+  cancel.kind = CtrlKind::PushButton;
+  cancel.label = "Cancel";
+  cancel.pos = Rect{own_.size.cx - 7 - 50, y, own_.size.cx - 7, y + 14};
+  own_.controls = {ok, cancel};
+}
+
+bool PropertySheet::SetActivePage(int i) {
+  if (i < 0 || i >= pageCount()) return false;
+  if (i == active_) return true;
+  if (active_ >= 0 && page(active_).created() && !page(active_).OnKillActive()) return false;
+  PropertyPage& p = page(i);
+  if (!p.created()) p.Open(modal());
+  active_ = i;
+  p.OnSetActive();
+  if (peer()) peer()->WindowChanged(*this);
+  return true;
+}
+
+bool PropertySheet::OnInitDialog() {
+  if (!okText_.empty()) Item(kIdOk).SetText(okText_);
+  active_ = -1;
+  SetActivePage(std::clamp(first_, 0, std::max(pageCount() - 1, 0)));
+  return true;
+}
+
+void PropertySheet::OnOK() {
+  if (active_ >= 0 && !page(active_).OnKillActive()) return;
+  for (auto* p : pages_) {
+    if (p->created()) p->OnOK();
+  }
+  EndDialog(kIdOk);
+}
+
+void PropertySheet::OnCancel() {
+  for (auto* p : pages_) {
+    if (p->created()) p->OnCancel();
+  }
+  EndDialog(kIdCancel);
+}
+
+void PropertySheet::OnDestroy() {
+  for (auto* p : pages_) p->Close();
+  active_ = -1;
+}
+
+}  // namespace plat

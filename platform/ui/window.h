@@ -1,0 +1,286 @@
+#pragma once
+// Windows, dialogs and property sheets of the toolkit-free model.
+//
+// A dialog is a template (data) plus a small class: the class overrides OnInitDialog for its
+// set-up, DoDataExchange for moving values between members and controls with ordered checks, and
+// registers handlers for the commands of its controls. A back end (headless or windowed) opens it,
+// feeds the user's actions in through the User* calls and shows what the model holds.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/control.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/ui_types.h"
+
+namespace plat {
+
+class Exchange;
+class Window;
+
+// What an update handler says of a command: enabled, check mark, text.
+struct CmdUI {
+  CtrlId id = 0;
+  bool enabled = true;
+  int checked = 0;
+  std::optional<std::string> text;
+};
+
+// Commands (menu items, accelerators, tool-bar buttons) and their update handlers; a target that
+// does not handle a command passes it to the next target of its chain.
+class CommandTarget {
+ public:
+  virtual ~CommandTarget() = default;
+  using Handler = std::function<void()>;
+  using UpdateHandler = std::function<void(CmdUI&)>;
+
+  void OnCommand(CtrlId id, Handler h) { commands_[id] = std::move(h); }
+  void OnUpdate(CtrlId id, UpdateHandler h) { updates_[id] = std::move(h); }
+  // Runs the command on the first target of the chain that handles it; false when none does.
+  bool Execute(CtrlId id);
+  // Runs the update handler of the first target that has one; false (state untouched) when none.
+  bool Update(CmdUI& ui);
+  // The next target of the chain (a view's document, a frame's application, ...).
+  virtual CommandTarget* NextTarget() { return nextTarget_; }
+  void SetNextTarget(CommandTarget* t) { nextTarget_ = t; }
+
+ private:
+  std::map<CtrlId, Handler> commands_;
+  std::map<CtrlId, UpdateHandler> updates_;
+  CommandTarget* nextTarget_ = nullptr;
+};
+
+// How a windowed back end follows the model; the headless back end sets none.
+class WindowPeer {
+ public:
+  virtual ~WindowPeer() = default;
+  virtual void ControlChanged(Control& c) = 0;
+  virtual void WindowChanged(Window& w) = 0;
+  virtual void FocusChanged(Window& w, CtrlId id) = 0;
+};
+
+class Window : public CommandTarget {
+ public:
+  explicit Window(Window* parent = nullptr) : parent_(parent) {}
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  Window* parent() const { return parent_; }
+  void SetParent(Window* p) { parent_ = p; }
+  const std::string& caption() const { return caption_; }
+  void SetCaption(std::string_view text);
+  // Screen rectangle in pixels.
+  const Rect& windowRect() const { return rect_; }
+  void MoveWindow(const Rect& r);
+  bool created() const { return created_; }
+
+  // Controls by id.
+  Control* Find(CtrlId id) const;
+  // The control with the id; a missing control is a program error (std::logic_error).
+  Control& Item(CtrlId id) const;
+  Control& AddControl(const ControlTemplate& t);
+  const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+
+  CtrlId focus() const { return focus_; }
+  // Moves the input focus to a control (no-op for an id the window lacks).
+  void SetFocusTo(CtrlId id);
+  // The control that the Enter key presses.
+  CtrlId defaultButton() const;
+
+  // Window timers of this window, ids chosen by the caller; false when the system refuses.
+  bool SetTimer(uint32_t id, uint32_t periodMs);
+  bool KillTimer(uint32_t id);
+  virtual void OnTimer(uint32_t id) {}
+
+  // Handlers for what the controls report; a reported event without handler goes to OnNotify.
+  void On(CtrlId id, Notify code, std::function<void()> h) { notify_[{id, code}] = std::move(h); }
+  void OnClicked(CtrlId id, std::function<void()> h) { On(id, Notify::Clicked, std::move(h)); }
+  void SendNotify(CtrlId id, Notify code);
+  virtual void OnNotify(CtrlId id, Notify code) {}
+  // Keys and right clicks aimed at one control go to its own handler first (a control with
+  // behaviour of its own, like the plain-text rich edit); a key handler gives true when handled.
+  using KeyHandler = std::function<bool(int virtualKey, bool shift, bool ctrl)>;
+  void OnControlKey(CtrlId id, KeyHandler h) { keys_[id] = std::move(h); }
+  void OnContextMenu(CtrlId id, std::function<void(Point screen)> h) { menus_[id] = std::move(h); }
+  // Called after the window moved (user or program).
+  virtual void OnMove() {}
+  // Keys sent to the focused control first come here; true when handled.
+  virtual bool OnKeyDown(CtrlId focus, int virtualKey, bool shift, bool ctrl) { return false; }
+
+  // The user's actions, as the back ends feed them in.
+  // A click on a button: check boxes toggle, radio buttons check themselves and clear the others
+  // of their group; then the click is reported. Disabled or hidden controls ignore it.
+  void UserClick(CtrlId id);
+  // Typing into an edit at its caret: a digits-only edit refuses other characters and no edit
+  // takes more than its limit (each refusal beeps); a change is reported once.
+  void UserType(CtrlId id, std::string_view text);
+  // Replaces the whole content as a user who selects all and types.
+  void UserSetText(CtrlId id, std::string_view text);
+  void UserSelect(CtrlId id, int index);            // list, combo, list-view row
+  void UserDoubleClick(CtrlId id, int index);       // list item; reports DoubleClicked
+  void UserSetPosition(CtrlId id, int position);    // spin, slider
+  // A key for the focused control; true when the window used it (the control then does not).
+  bool UserKeyDown(int virtualKey, bool shift = false, bool ctrl = false);
+  // The right button released over a control, at a screen point.
+  void UserRightClick(CtrlId id, Point screen);
+
+  WindowPeer* peer() const { return peer_; }
+  void SetPeer(WindowPeer* p) { peer_ = p; }
+  void ControlChanged(Control& c) {
+    if (peer_) peer_->ControlChanged(c);
+  }
+
+ protected:
+  void SetCreated(bool c) { created_ = c; }
+  void ClearControls();
+  // The radio buttons of the group that holds the control (template order, group style bits).
+  std::vector<Control*> RadioGroup(CtrlId id) const;
+  friend class Exchange;
+
+ private:
+  Window* parent_;
+  std::string caption_;
+  Rect rect_;
+  bool created_ = false;
+  std::vector<std::unique_ptr<Control>> controls_;
+  CtrlId focus_ = 0;
+  std::map<std::pair<CtrlId, Notify>, std::function<void()>> notify_;
+  std::map<CtrlId, KeyHandler> keys_;
+  std::map<CtrlId, std::function<void(Point)>> menus_;
+  std::vector<uint32_t> timers_;
+  WindowPeer* peer_ = nullptr;
+};
+
+// Moving values between a window's controls and the program's members. On saving, a failed
+// conversion or check reports its message, puts the focus on the field and stops the exchange.
+class Exchange {
+ public:
+  Exchange(Window& w, bool saving) : w_(w), saving_(saving) {}
+  bool Saving() const { return saving_; }
+  bool ok() const { return ok_; }
+
+  Exchange& Text(CtrlId id, std::string& value);
+  // A text that is not a whole number within the type's range fails with failTextId.
+  Exchange& Int(CtrlId id, int& value, uint32_t failTextId = 0);
+  Exchange& UInt(CtrlId id, uint32_t& value, uint32_t failTextId = 0);
+  Exchange& Double(CtrlId id, double& value, uint32_t failTextId = 0);
+  Exchange& Check(CtrlId id, int& state);
+  Exchange& Check(CtrlId id, bool& on);
+  // A radio group by its first button: the index of the checked button, -1 when none is.
+  Exchange& Radio(CtrlId first, int& index);
+  Exchange& ComboIndex(CtrlId id, int& index);
+  Exchange& ComboText(CtrlId id, std::string& value);
+  Exchange& ListIndex(CtrlId id, int& index);
+  Exchange& Position(CtrlId id, int& position);  // spin, slider
+
+  // Reports the invalid field (the message pair of text id), focuses it and stops the exchange;
+  // gives false so a check reads `return dx.Fail(id, field);`.
+  bool Fail(uint32_t textId, CtrlId field);
+
+ private:
+  Control& C(CtrlId id) { return w_.Item(id); }
+  Window& w_;
+  bool saving_;
+  bool ok_ = true;
+};
+
+// How a failed check is shown: the program installs its message pair (for the editor the E200
+// headline with the field's text). Without one a plain box names the text id.
+using InvalidInputReporter = std::function<void(uint32_t textId)>;
+void SetInvalidInputReporter(InvalidInputReporter r);
+void ReportInvalidInput(uint32_t textId);
+
+class Dialog : public Window {
+ public:
+  explicit Dialog(const DialogTemplate& t, Window* parent = nullptr);
+
+  const DialogTemplate& tmpl() const { return *tmpl_; }
+  uint32_t templateId() const { return tmpl_->id; }
+
+  // Runs the dialog modally through the current back end; the code it ended with.
+  int DoModal();
+  // Creates the dialog modeless through the current back end; false when that failed.
+  bool Create();
+  void DestroyWindow();
+
+  void EndDialog(int result);
+  bool IsOpen() const { return created() && result_ == kStillOpen; }
+  int result() const { return result_; }
+  bool modal() const { return modal_; }
+
+  // Exchange with the controls; false when a check failed (its message already shown).
+  bool UpdateData(bool save = true);
+
+  virtual bool OnInitDialog();
+  virtual bool DoDataExchange(Exchange& dx) { return true; }
+  virtual void OnOK();
+  virtual void OnCancel() { EndDialog(kIdCancel); }
+  virtual void OnDestroy() {}
+
+  // For back ends: builds the controls from the template, sizes and places the window, runs
+  // OnInitDialog; Close runs OnDestroy and removes the controls.
+  void Open(bool modal);
+  void Close();
+
+  void OnNotify(CtrlId id, Notify code) override;
+
+ protected:
+  // For sheets, which build their own template.
+  void SetTemplate(const DialogTemplate* t) { tmpl_ = t; }
+
+ private:
+  const DialogTemplate* tmpl_;
+  int result_ = kStillOpen;
+  bool modal_ = false;
+};
+
+// One page of a property sheet. A page is created when it is first shown; a page never shown
+// exchanges nothing.
+class PropertyPage : public Dialog {
+ public:
+  explicit PropertyPage(const DialogTemplate& t) : Dialog(t) {}
+  // Called when the page is about to be left (also on OK for the shown page): checks and saves.
+  virtual bool OnKillActive() { return UpdateData(true); }
+  virtual bool OnSetActive() { return true; }
+  // OK of the sheet, for every page that was created, after the shown page's checks passed.
+  void OnOK() override {}
+  void OnCancel() override {}
+};
+
+class PropertySheet : public Dialog {
+ public:
+  explicit PropertySheet(std::string caption, Window* parent = nullptr, int firstPage = 0);
+  void AddPage(PropertyPage* page);
+  int pageCount() const { return static_cast<int>(pages_.size()); }
+  PropertyPage& page(int i) const { return *pages_[static_cast<size_t>(i)]; }
+  int activeIndex() const { return active_; }
+  // Shows page i: the shown page must pass its checks first; false when it did not.
+  bool SetActivePage(int i);
+  // The text of the OK button (for instance "Arrangement").
+  void SetOkText(std::string_view text) { okText_ = std::string(text); }
+
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+  void OnDestroy() override;
+
+ private:
+  DialogTemplate own_;
+  std::vector<PropertyPage*> pages_;
+  int active_ = -1;
+  int first_;
+  std::string okText_;
+};
+
+// Shows a pop-up menu for a window: the update handlers of its chain set each item's state, the
+// back end shows it, and a chosen command is run through the window's chain. The command, or 0.
+CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner);
+
+}  // namespace plat

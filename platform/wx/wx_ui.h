@@ -1,0 +1,57 @@
+#pragma once
+// The windowed back end: shows the window and dialog model in real wxWidgets windows. Dialogs are
+// built from their templates (positions in dialog units of the system's dialog font), the user's
+// actions go into the model through its User* calls, and every change of the model is shown.
+// Message boxes, timers, pop-up menus, the file dialog, the clipboard and the cursor use the
+// toolkit's own. This header includes no toolkit header.
+#include <memory>
+#include <string>
+
+#include "platform/ui/backend.h"
+#include "platform/ui/window.h"
+
+namespace plat {
+
+// Starts the toolkit for a program that keeps its own main(); false when there is no display.
+bool StartWx(int& argc, char** argv);
+void StopWx();
+// Handles the pending events of the toolkit (lets windows appear and paint).
+void PumpWxEvents(int rounds = 5);
+
+class WxUi : public UiBackend {
+ public:
+  WxUi();
+  ~WxUi() override;
+
+  int RunModal(Dialog& d) override;
+  bool CreateModeless(Dialog& d) override;
+  void DestroyModeless(Dialog& d) override;
+  void WindowChanged(Window& w) override;
+  void WindowDestroyed(Window& w) override;
+  CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) override;
+  int RunFileDialog(FileDialogSpec& spec) override;
+  MessageBoxBackend& messageBoxes() override;
+  Clipboard& clipboard() override;
+  void Beep(uint32_t type) override;
+  Size ScreenClientArea() const override;
+  Size DialogUnitsToPixels(Size dlu) const override;
+  bool StartTimer(Window& w, uint32_t id, uint32_t periodMs) override;
+  bool StopTimer(Window& w, uint32_t id) override;
+
+  // Saves what the shown window looks like on the screen as a PNG file; false when the window
+  // is not shown or the file cannot be written.
+  bool SaveScreenshot(const Window& w, const std::string& path);
+
+  // For tests: what the native control shows, and user input sent to it through the toolkit's
+  // own events (a button press, text typed into an edit).
+  std::string NativeText(const Window& w, CtrlId id) const;
+  bool SendClick(const Window& w, CtrlId id);
+  bool SendText(const Window& w, CtrlId id, const std::string& text);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat
