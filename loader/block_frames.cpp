@@ -1,0 +1,273 @@
+// Frame routines and identification queries of the serial transfer.
+#include <cstring>
+
+#include "loader/loader_strings.h"
+#include "loader/serial_transfer.h"
+#include "loader/yp3_convert.h"
+
+namespace ferrandy {
+
+int SerialTransfer::WriteFrame(const plat::Bytes& frame) {
+  int n = port_.WriteCom(frame.data(), static_cast<int>(frame.size()));
+  if (n >= static_cast<int>(frame.size()) && !port_.StopRequested()) return 0;
+  if (port_.IsCtsOn() && !port_.StopRequested()) return kFrameShortWrite;
+  port_.SetRts(false);
+  return kFrameCtsOff;
+}
+
+// Waits for count bytes under the current deadline: 0 when they are there, otherwise the
+// frame result (the port purged, and RTS off when CTS dropped or a Break came).
+int SerialTransfer::WaitReply(int count) {
+  switch (port_.WaitForBytes(count, true)) {
+    case WaitResult::Ready: return 0;
+    case WaitResult::Timeout: port_.PurgePort(); return kFrameTimeout;
+    case WaitResult::CtsOff:
+    case WaitResult::Stopped: break;
+  }
+  port_.PurgePort();
+  port_.SetRts(false);
+  return kFrameCtsOff;
+}
+
+namespace {
+
+bool ReadAll(ComPort& port, uint8_t* buf, int count) {
+  int done = 0;
+  while (done < count) {
+    int n = port.ReadCom(buf + done, count - done);
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+int SerialTransfer::SendCommand(uint8_t code, uint8_t expected, uint8_t* reply, int length,
+                                int seconds) {
+  if (!port_.IsCtsOn() || port_.StopRequested()) {
+    port_.SetRts(false);
+    return kFrameCtsOff;
+  }
+  if (int r = WriteFrame(CommandFrame(code))) return r;
+  port_.SetDeadline(static_cast<uint32_t>(seconds) * 1000u);
+  if (int r = WaitReply(2)) return r;
+  uint8_t head[2] = {};
+  if (!ReadAll(port_, head, 2)) {
+    port_.PurgePort();
+    return kFrameTimeout;
+  }
+  if (head[0] == kCodeNak && head[1] == 0xEA) {
+    port_.PurgePort();
+    return kFrameNak;
+  }
+  if (!IsHeader(head[0], head[1])) {
+    port_.PurgePort();
+    port_.SetRts(false);
+    return kFrameBrokenHeader;
+  }
+  // A reply of another code carries no data of the kind asked for: nothing more is read.
+  if (head[0] != expected) {
+    port_.PurgePort();
+    return head[0];
+  }
+  if (!reply) return head[0];
+  port_.SetDeadline(static_cast<uint32_t>(seconds) * 1000u);
+  if (int r = WaitReply(length + 2)) return r;
+  plat::Bytes data(static_cast<size_t>(length) + 2);
+  if (!ReadAll(port_, data.data(), length + 2)) {
+    port_.PurgePort();
+    return kFrameTimeout;
+  }
+  std::span<const uint8_t> body(data.data(), static_cast<size_t>(length));
+  if (VerifyBlockSum(body, data[length], data[length + 1]) != 0) return kFrameBadCheck;
+  std::memcpy(reply, data.data(), static_cast<size_t>(length));
+  return head[0];
+}
+
+int SerialTransfer::SendDataFrame(uint8_t code, const uint8_t* data, int length, int seconds) {
+  if (!port_.IsCtsOn() || port_.StopRequested()) {
+    port_.SetRts(false);
+    return kFrameCtsOff;
+  }
+  if (int r = WriteFrame(DataFrame(code, {data, static_cast<size_t>(length)}))) return r;
+  port_.SetDeadline(static_cast<uint32_t>(seconds) * 1000u);
+  if (int r = WaitReply(2)) return r;
+  uint8_t head[2] = {};
+  if (!ReadAll(port_, head, 2)) {
+    port_.PurgePort();
+    return kFrameTimeout;
+  }
+  return IsHeader(head[0], head[1]) ? int{head[0]} : int{kFrameBrokenHeader};
+}
+
+int SerialTransfer::SendUploadStart(uint16_t parameter, UploadInfo* info) {
+  if (!port_.IsCtsOn() || port_.StopRequested()) {
+    port_.SetRts(false);
+    return kFrameCtsOff;
+  }
+  const uint8_t p[2] = {static_cast<uint8_t>(parameter >> 8), static_cast<uint8_t>(parameter)};
+  if (int r = WriteFrame(DataFrame(kCodeUpload, p))) return r;
+  port_.SetDeadline(3000);
+  // The header first: a refusal is a bare two-byte reply.
+  if (int r = WaitReply(2)) return r;
+  uint8_t reply[8] = {};
+  if (!ReadAll(port_, reply, 2)) {
+    port_.PurgePort();
+    return kFrameTimeout;
+  }
+  if (!IsHeader(reply[0], reply[1])) {
+    port_.PurgePort();
+    port_.SetRts(false);
+    return kFrameBrokenHeader;
+  }
+  if (reply[0] != kCodeStatus) {
+    port_.PurgePort();
+    return reply[0];
+  }
+  if (int r = WaitReply(6)) return r;
+  if (!ReadAll(port_, reply + 2, 6)) {
+    port_.PurgePort();
+    return kFrameTimeout;
+  }
+  if (VerifyBlockSum({reply + 2, 4}, reply[6], reply[7]) != 0) return kFrameBadCheck;
+  info->blocks = plat::LoadU16(reply + 2, plat::Endian::Big);
+  info->lastSize = plat::LoadU16(reply + 4, plat::Endian::Big);
+  return 1;
+}
+
+namespace {
+
+// The raw one-byte probe shared by the system and the user-data transfers.
+int Probe(ComPort& port, LoaderView& view, const char* log, uint8_t byte, int attempts,
+          uint32_t ms) {
+  view.LogLine(log);
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (port.WriteCom(&byte, 1) != 1) {
+      ShowStatus(view, 257);
+      return -1;
+    }
+    port.SetDeadline(ms);
+    WaitResult w = port.WaitForBytes(1, true);
+    if (w == WaitResult::CtsOff || w == WaitResult::Stopped) {
+      ShowStatus(view, 133);
+      return -1;
+    }
+    if (w == WaitResult::Timeout) {
+      if (attempt == attempts) {
+        ShowStatus(view, 258);
+        return -1;
+      }
+      view.LogLine("Retry takes place!!!!!!");
+      continue;
+    }
+    uint8_t got = 0;
+    if (port.ReadCom(&got, 1) != 1) continue;
+    if (got == byte) {
+      view.LogLine("New Protocol");
+      return 1;
+    }
+    view.LogLine("Old Protocol");
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int SerialTransfer::ProbeSystemProtocol() {
+  return Probe(port_, view_, "CheckFirm!", kProbeSystem, 5, 3000);
+}
+
+int SerialTransfer::ProbeUserProtocol() {
+  return Probe(port_, view_, "CheckFirm!", kProbeUser, 3, 10000);
+}
+
+int SerialTransfer::QueryBootRomKind() {
+  view_.LogLine("GetBootRomVer!");
+  const uint8_t query[2] = {kCodeBootRom, 0x00};
+  if (port_.WriteCom(query, 2) != 2) return Fail(257);
+  port_.SetDeadline(3000);
+  WaitResult w = port_.WaitForBytes(kBootRomReplySize, true);
+  if (w == WaitResult::CtsOff || w == WaitResult::Stopped) return Fail(133);
+  if (w == WaitResult::Timeout) return Fail(258);
+  uint8_t raw[kBootRomReplySize] = {};
+  if (!ReadAll(port_, raw, kBootRomReplySize)) return Fail(258);
+  bool ok = false;
+  BootRomReply r = DecodeBootRomReply(raw, &ok);
+  view_.LogLine("Rom version : " + r.version);
+  systemCapacity_ = r.capacity;
+  std::string log;
+  int kind = BootRomKind(raw, &log);
+  view_.LogLine(log);
+  return kind;
+}
+
+int SerialTransfer::QueryRomKind() {
+  view_.LogLine("GetRomVer!");
+  uint8_t buf[kRomReplySize] = {};
+  int r = 0;
+  for (int i = 0; i < 3; ++i) {
+    view_.LogLine("Send status command!");
+    r = SendCommand(kCodeRomVersion, kCodeRomVersion, buf, kRomReplySize, 3);
+    if (r == kFrameCtsOff) return Fail(133);
+    if (r == kCodeRomVersion) break;
+    if (r >= kCodeTooLarge && r <= kCodeSettingsError) return Fail(149);
+  }
+  if (r != kCodeRomVersion) {
+    if (r == kFrameTimeout) return Fail(258);
+    if (r == kFrameNak) {
+      view_.LogLine("Unknown YRA type");
+      return 2;
+    }
+    return Fail(152);
+  }
+  RomReply rom = DecodeRomReply(buf);
+  std::string log;
+  int kind = RomKind(rom, &log);
+  if (!log.empty()) view_.LogLine(log);
+  if (kind != 0) return kind;
+  // The first generation. A panel that keeps its data in flash takes a converted file; the
+  // file is converted only for a transfer meant for that generation.
+  if (settings_.mode == kDownload && settings_.appconMode &&
+      (rom.conversion == 't' || rom.romId == "73-K518")) {
+    view_.LogLine("Start File Conversion!!");
+    ShowStatus(view_, 900);
+    int result = ConvertYp3File(settings_.fileList);
+    if (result == kConvertFailed) return Fail(902);
+    ShowStatus(view_, result == kConvertNoFile ? 160 : 901);
+  }
+  view_.LogLine("QV");
+  return 0;
+}
+
+int SerialTransfer::QuerySramSize() {
+  view_.LogLine("GetSramSize!");
+  backupMemory_ = -1;
+  const int kind = port_.panelKind.load();
+  if ((kind != 3 && kind != 4) || settings_.backupSize == kSizeNotGiven) return 0;
+  uint8_t buf[kSramReplySize] = {};
+  int r = 0;
+  for (int i = 0; i < 3; ++i) {
+    view_.LogLine("Get Sram Size command!");
+    r = SendCommand(kCodeSramSize, kCodeSramSize, buf, kSramReplySize, 3);
+    if (r == kFrameCtsOff) return Fail(133);
+    if (r == kCodeSramSize) {
+      SramReply s = DecodeSramReply(buf);
+      if (!s.valid) return 0;
+      // A backup memory below 1 KB cannot be right: say so instead of ending silently.
+      if (s.size < 1024) return Fail(152);
+      backupMemory_ = static_cast<int32_t>(s.size > 0x7FFFFFFFu ? 0x7FFFFFFFu : s.size);
+      return 0;
+    }
+    if (r >= kCodeTooLarge && r <= kCodeSettingsError) return Fail(149);
+  }
+  if (r == kFrameTimeout) return 0;
+  if (r == kFrameNak) {
+    view_.LogLine("OLD YRA type");
+    return 0;
+  }
+  return Fail(152);
+}
+
+}  // namespace ferrandy

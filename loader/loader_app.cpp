@@ -1,0 +1,214 @@
+#include "loader/loader_app.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "loader/loader_strings.h"
+#include "loader/serial_transfer.h"
+
+namespace ferrandy {
+
+LoaderApp::LoaderApp(LoaderView& view, PortOpener opener, plat::TickClock& clock)
+    : view_(view), opener_(std::move(opener)), clock_(clock) {}
+
+LoaderApp::~LoaderApp() {
+  StopRunningTransfer();
+  if (worker_.joinable()) worker_.join();
+  if (port_) port_->CloseComPort();
+}
+
+void LoaderApp::Post(int id, uint64_t run) {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back({id, run});
+  }
+  queueWake_.notify_all();
+}
+
+void LoaderApp::PostCommand(int id) { Post(id, 0); }
+
+bool LoaderApp::NextCommand(int* id, uint32_t waitMs) {
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  if (!queueWake_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !queue_.empty(); }))
+    return false;
+  Posted p = queue_.front();
+  queue_.pop_front();
+  lock.unlock();
+  if (beforeCommand) beforeCommand();
+  if (p.id == kBreakButton && p.run != 0) {
+    BreakOrEnd(p.run);
+    return NextCommand(id, 0);
+  }
+  *id = p.id;
+  return true;
+}
+
+void LoaderApp::RefreshSettingsDisplay() {
+  view_.SetItemText(kFileNameField, settings_.fileList);
+  const char* mode = settings_.mode == kUpload     ? "Upload"
+                     : settings_.mode == kDownload ? "Download"
+                                                   : "Firm download";
+  view_.SetItemText(kModeField, mode);
+  SetDlgItemNumber(view_, kComPortField, settings_.comPort);
+  SetDlgItemNumber(view_, kWidthField, settings_.width);
+  SetDlgItemNumber(view_, kHeightField, settings_.height);
+  SetDlgItemNumber(view_, kColourField, settings_.colourBits);
+}
+
+bool LoaderApp::OnInitDialog(const std::vector<std::string>& args) {
+  ParseOutcome parsed = ParseCommandLine(args);
+  for (const ParseMessage& m : parsed.messages) view_.MessageBox(m.text, m.caption, true);
+  settings_ = parsed.settings;
+  if (parsed.result == 0) {
+    ended_ = true;
+    return false;
+  }
+  RefreshSettingsDisplay();
+  view_.SetCheck(kRtsCheck, false);
+  view_.SetCheck(kDtrCheck, false);
+  view_.EnableItem(kBreakButton, true);
+  view_.EnableItem(kStartButton, false);
+  view_.SetFocus(kBreakButton);
+  if (settings_.usb) {
+    PostCommand(kStartButton);
+    return true;
+  }
+  port_ = std::make_unique<ComPort>(view_, clock_, settings_);
+  if (!port_->OpenComPort(opener_)) {
+    view_.MessageBox(LoadLoaderString(785), kCaption, true);
+    port_.reset();
+    ended_ = true;
+    return false;
+  }
+  ShowStatus(view_, settings_.mode == kUpload ? 368 : 384);
+  if (watchLines && !port_->StartWatchThread())
+    ShowFailure(view_, settings_.diagnostics, "CTS watch thread failed!");
+  PostCommand(kStartButton);
+  return true;
+}
+
+void LoaderApp::StartTransfer() {
+  if (worker_.joinable()) {
+    if (transferEnd_ == kTransferRuns) return;  // one transfer at a time
+    worker_.join();
+  }
+  transferEnd_ = kTransferRuns;
+  outcome_ = Outcome::None;
+  view_.EnableItem(kBreakButton, true);
+  view_.EnableItem(kStartButton, false);
+  view_.SetItemText(kBreakButton, "Break");
+  const uint64_t run = ++run_;
+  std::function<int()> body;
+  if (settings_.usb) {
+    if (!usb.run) {
+      ShowStatus(view_, 910);
+      outcome_ = Outcome::Failed;
+      transferEnd_ = kTransferFinished;
+      Post(kBreakButton, run);
+      return;
+    }
+    body = [this] { return usb.run(settings_, view_); };
+  } else {
+    port_->ClearStop();
+    body = [this] { return SerialTransfer(*port_, settings_).Run(); };
+  }
+  try {
+    worker_ = std::thread([this, run, body] {
+      int result = body();
+      outcome_ = result == 0 ? Outcome::Done : Outcome::Failed;
+      transferEnd_ = kTransferFinished;
+      Post(kBreakButton, run);
+    });
+  } catch (const std::system_error&) {
+    ShowFailure(view_, settings_.diagnostics,
+                settings_.usb ? "USB thread creation failed!" : "Com thread creation failed!");
+    transferEnd_ = kTransferFinished;
+    outcome_ = Outcome::Failed;
+    Post(kBreakButton, run);
+  }
+}
+
+// Asks a running transfer to stop and waits for its thread: the thread ends at its next wait
+// with RTS off, and only then does the dialog change.
+void LoaderApp::StopRunningTransfer() {
+  if (!worker_.joinable()) return;
+  if (transferEnd_ == kTransferRuns) {
+    if (settings_.usb) {
+      if (usb.cancel) usb.cancel();
+    } else if (port_) {
+      port_->RequestStop();
+    }
+  }
+  worker_.join();
+  if (!settings_.usb && port_) {
+    port_->PurgePort();
+    port_->SetRts(false);
+    port_->ClearStop();
+  }
+}
+
+void LoaderApp::BreakOrEnd(uint64_t run) {
+  // A finish posted by an earlier run, or one that the user's Break has dealt with already.
+  if (run != 0 && (run != run_ || transferEnd_ != kTransferFinished)) return;
+  int32_t state = transferEnd_.load();
+  if (state == kTransferRuns && worker_.joinable()) {
+    StopRunningTransfer();
+    if (outcome_ == Outcome::Done)
+      state = kTransferFinished;  // it finished just before the Break came
+    else
+      outcome_ = Outcome::Cancelled;
+    view_.SetProgressPos(0);
+  } else if (worker_.joinable() && state == kTransferFinished) {
+    worker_.join();
+  }
+  view_.EnableItem(kBreakButton, false);
+  view_.EnableItem(kStartButton, true);
+  switch (state) {
+    case kTransferRuns:
+      ShowStatus(view_, 133);
+      view_.Beep();
+      view_.EnableItem(kBreakButton, true);
+      view_.SetItemText(kBreakButton, "End");
+      view_.SetFocus(kStartButton);
+      transferEnd_ = kTransferEndShown;
+      break;
+    case kTransferFinished:
+      view_.Beep();
+      view_.EnableItem(kBreakButton, true);
+      view_.SetItemText(kBreakButton, "End");
+      view_.SetFocus(kBreakButton);
+      transferEnd_ = kTransferEndShown;
+      break;
+    default:
+      PostCommand(kCloseCommand);
+      break;
+  }
+}
+
+void LoaderApp::OnLineCheck(int id, bool ticked) {
+  if (!port_) return;
+  switch (id) {
+    case kRtsCheck: port_->SetRts(ticked); break;
+    case kDtrCheck: port_->SetDtr(ticked); break;
+    case kCtsCheck: view_.SetCheck(kCtsCheck, port_->IsCtsOn() != 0); break;
+    case kDsrCheck: view_.SetCheck(kDsrCheck, port_->IsDsrOn()); break;
+    default: break;
+  }
+}
+
+void LoaderApp::OnCommand(int id) {
+  switch (id) {
+    case kStartButton: StartTransfer(); break;
+    case kBreakButton: BreakOrEnd(0); break;
+    case kCloseCommand: OnClose(); break;
+    default: break;
+  }
+}
+
+void LoaderApp::OnClose() {
+  StopRunningTransfer();
+  if (port_) port_->CloseComPort();
+  ended_ = true;
+}
+
+}  // namespace ferrandy

@@ -1,0 +1,97 @@
+#pragma once
+// The loader's main dialog without its window: start-up, the Start/Retry and Break/End buttons,
+// the control-line check boxes and close. A front end (dialog or terminal) shows the view and
+// feeds the posted commands back through OnCommand on its main thread.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loader/com_port.h"
+#include "loader/loader_settings.h"
+#include "loader/loader_view.h"
+#include "platform/serial/clock.h"
+
+namespace ferrandy {
+
+// transferEnd: 0 a transfer runs (or was broken off), 1 the thread has finished, 2 "End" shown.
+enum TransferEnd : int32_t { kTransferRuns = 0, kTransferFinished = 1, kTransferEndShown = 2 };
+
+// Outcome of the last transfer, for the program's exit status.
+enum class Outcome { None, Done, Failed, Cancelled };
+
+constexpr int kCloseCommand = -1;
+
+// A transfer over USB, supplied by the USB side of the loader. Run is called on the transfer
+// thread and returns 0 when done; Cancel asks a running transfer to stop and may be called
+// from any thread.
+struct UsbHooks {
+  std::function<int(const LoaderSettings&, LoaderView&)> run;
+  std::function<void()> cancel;
+};
+
+class LoaderApp {
+ public:
+  LoaderApp(LoaderView& view, PortOpener opener, plat::TickClock& clock = plat::SystemTickClock());
+  ~LoaderApp();
+
+  // Start-up of the dialog; false when it ends at once (no argument, or the port cannot be opened).
+  bool OnInitDialog(const std::vector<std::string>& args);
+  void OnCommand(int id);
+  void OnClose();
+  // The control-line check boxes of the diagnosis layout: RTS and DTR follow the box, CTS and
+  // DSR are set back to the lines' real states.
+  void OnLineCheck(int id, bool ticked);
+
+  // Commands posted from any thread, taken on the main thread.
+  void PostCommand(int id);
+  bool NextCommand(int* id, uint32_t waitMs);
+
+  bool Ended() const { return ended_.load(); }
+  int32_t transferEnd() const { return transferEnd_.load(); }
+  Outcome outcome() const { return outcome_.load(); }
+  const LoaderSettings& settings() const { return settings_; }
+  ComPort* port() { return port_.get(); }
+
+  void RefreshSettingsDisplay();
+
+  // Set before OnInitDialog: the USB transfer, and whether the control-line watch runs.
+  UsbHooks usb;
+  bool watchLines = true;
+  // Runs on the main thread as each posted command is taken, before it is handled: a front end
+  // that queues the threads' display changes applies them here, so that they come first.
+  std::function<void()> beforeCommand;
+
+ private:
+  struct Posted {
+    int id;
+    uint64_t run;  // the transfer run that posted it, 0 for the user's commands
+  };
+  void Post(int id, uint64_t run);
+  void StartTransfer();
+  void BreakOrEnd(uint64_t run);
+  void StopRunningTransfer();
+
+  LoaderView& view_;
+  PortOpener opener_;
+  plat::TickClock& clock_;
+  LoaderSettings settings_;
+  std::unique_ptr<ComPort> port_;
+  std::thread worker_;
+  std::atomic<int32_t> transferEnd_{kTransferRuns};
+  std::atomic<Outcome> outcome_{Outcome::None};
+  std::atomic<bool> ended_{false};
+  uint64_t run_ = 0;
+
+  std::mutex queueMutex_;
+  std::condition_variable queueWake_;
+  std::deque<Posted> queue_;
+};
+
+}  // namespace ferrandy

@@ -1,0 +1,536 @@
+// The serial transfer thread's body and its state functions.
+#include "loader/serial_transfer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "loader/loader_strings.h"
+#include "loader/yp3_convert.h"
+
+namespace ferrandy {
+
+namespace {
+
+constexpr int32_t KBytes(int64_t bytes) { return static_cast<int32_t>((bytes + 1023) / 1024); }
+
+// P = size x 100 / 1024, then P / capacity in kbytes rounded up; "---" without a capacity.
+std::string Percent(int64_t bytes, int64_t capacityKb) {
+  if (capacityKb <= 0) return "---";
+  int64_t p = bytes * 100 / 1024;
+  return std::to_string((p + capacityKb - 1) / capacityKb);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string UploadTempName(const std::string& target) { return target + ".part"; }
+
+}  // namespace
+
+SerialTransfer::SerialTransfer(ComPort& port, const LoaderSettings& settings)
+    : port_(port), view_(port.view()), settings_(settings), speedCode_(settings.speedCode) {}
+
+SerialTransfer::~SerialTransfer() { CloseUploadFile(true); }
+
+int SerialTransfer::Fail(int statusId) {
+  ShowStatus(view_, statusId);
+  return -1;
+}
+
+int SerialTransfer::Run() {
+  speedCode_ = settings_.speedCode;
+  auto end = [&](bool rtsOff) {
+    view_.SetProgressPos(0);
+    if (rtsOff) port_.SetRts(false);
+    port_.PurgePort();
+    return -1;
+  };
+
+  if (!port_.ApplyBaudRate(9600)) ShowFailure(view_, settings_.diagnostics, "Baudrate change failed.");
+  static const int kStartTexts[] = {0, 369, 385, 400, 903};
+  ShowStatus(view_, kStartTexts[std::clamp(settings_.mode, 1, 4)]);
+  port_.SetRts(true);
+  if (!port_.Sleep(1000)) return Fail(133), end(true);
+  if (!port_.IsCtsOn()) return Fail(134), end(true);
+
+  int startState = 2;
+  if (settings_.mode == kUpload || settings_.mode == kDownload) {
+    int p = ProbeUserProtocol();
+    if (p == 0) return Fail(135), end(true);
+    if (p < 0) return end(true);
+    port_.SetRts(false);
+    if (!port_.WaitForCts(false, 1000, 100)) return Fail(port_.StopRequested() ? 133 : 258), end(true);
+    port_.SetRts(true);
+    if (!port_.WaitForCts(true, 2000, 100)) return Fail(133), end(true);
+    int kind = QueryRomKind();
+    if (kind < 0) return end(true);
+    port_.panelKind = kind;
+    if (kind == 2 || (kind == 0) != (settings_.appconMode != 0)) return Fail(135), end(true);
+  } else {
+    if (settings_.mode == kSystemDownload)
+      view_.MessageBox(LoadLoaderString(789), kCaption, true);
+    int p = ProbeSystemProtocol();
+    if (p == 0) return Fail(135), end(true);
+    if (p < 0) return end(true);
+    int kind = QueryBootRomKind();
+    if (kind < 0) return end(true);
+    port_.panelKind = kind;
+    if (kind == 2) return Fail(135), end(true);
+    startState = 1;
+  }
+  if (QuerySramSize() != 0) return end(true);
+
+  int state = startState;
+  while (state > 0) {
+    state = StateFunction(state);
+    if (state > 0 && port_.StopRequested()) state = Fail(133);
+  }
+  if (state < 0) return end(true);
+  port_.PurgePort();
+  return 0;
+}
+
+int SerialTransfer::StateFunction(int state) {
+  switch (state) {
+    case 1: return PrepareSystemDownload();
+    case 2: return PrepareUserTransfer();
+    case 3: return StartDownload();
+    case 4: return SendBlocks();
+    case 5: return StartUpload();
+    case 6: return ReceiveFirstBlock();
+    case 7: return ReceiveNextBlock();
+    case 8: return RequestBlockAgain();
+    case 9: return EndTransfer();
+    default: return -1;
+  }
+}
+
+void SerialTransfer::SetBlocks(int64_t size) {
+  blocks_ = static_cast<int>((size + kBlockSize - 1) / kBlockSize);
+  lastBlock_ = static_cast<int>(size % kBlockSize);
+  if (lastBlock_ == 0) lastBlock_ = kBlockSize;
+  start_.blocks = static_cast<uint16_t>(blocks_);
+  start_.lastSize = static_cast<uint16_t>(lastBlock_);
+  view_.SetProgressRange(blocks_);
+  view_.SetProgressPos(0);
+}
+
+bool SerialTransfer::ChooseRate(int state) {
+  RateChoice c = SelectRate(port_.panelKind.load(), state, speedCode_);
+  if (c.ask && !view_.AskYesNo(LoadLoaderString(788), kCaption)) {
+    Fail(153);
+    return false;
+  }
+  parameter_ = c.parameter;
+  speedCode_ = c.speedCode;
+  start_.speed = parameter_;
+  return true;
+}
+
+void SerialTransfer::ChangePcRate() {
+  int rate = RateOfSpeedCode(speedCode_);
+  if (rate == 0) return;
+  if (rate < 0) {
+    view_.MessageBox("Don't know what's the baudrate!", kCaption, true);
+    return;
+  }
+  if (!port_.ApplyBaudRate(rate)) ShowFailure(view_, settings_.diagnostics, "Baudrate change failed.");
+}
+
+int SerialTransfer::PrepareSystemDownload() {
+  SetDlgItemNumber(view_, kDataCapacity, KBytes(systemCapacity_));
+  fileSize_ = GetFileSizeByName(settings_.fileList);
+  if (fileSize_ <= 0) return Fail(160);
+  if (fileSize_ > int64_t{65535} * kBlockSize) return Fail(392);
+  SetDlgItemNumber(view_, kDataUsage, KBytes(fileSize_));
+  SetBlocks(fileSize_);
+
+  int kind = port_.panelKind.load();
+  if (kind == 8) {
+    kind = view_.AskYesNo(LoadLoaderString(791), kCaption) ? 6 : 7;
+    port_.panelKind = kind;
+  }
+  static const std::vector<std::string> k5 = {"yraf7300.yra", "h7300.yra"};
+  static const std::vector<std::string> k6 = {"b7300.yra", "bc7300.yra", "bt7300.yra",
+                                              "bk7300.yra", "bm7300.yra", "be7300.yra"};
+  static const std::vector<std::string> k7 = {"w7300.yra", "wc7300.yra", "wt7300.yra",
+                                              "wk7300.yra", "we7300.yra"};
+  static const std::vector<std::string> k9 = {"p0420.wv"};
+  static const std::vector<std::string> k10 = {"w7301.yra",  "wc7301.yra", "wt7301.yra",
+                                               "wk7301.yra", "wm7301.yra", "we7301.yra"};
+  const std::vector<std::string>* names = nullptr;
+  switch (kind) {
+    case 5: names = &k5; break;
+    case 6:
+    case 11: names = &k6; break;
+    case 7: names = &k7; break;
+    case 9: names = &k9; break;
+    case 10:
+    case 12: names = &k10; break;
+    default: break;
+  }
+  if (names) {
+    std::string name = settings_.fileList;
+    size_t cut = name.find_last_of("/\\");
+    if (cut != std::string::npos) name = name.substr(cut + 1);
+    name = Lower(name);
+    if (std::find(names->begin(), names->end(), name) == names->end()) return Fail(405);
+  }
+  if (speedCode_ == 3 || speedCode_ == 4 || speedCode_ == 5) {
+    if (!view_.AskYesNo(LoadLoaderString(790), kCaption)) speedCode_ = kind == 5 ? 1 : 2;
+  }
+  if (!ChooseRate(1)) return -1;
+  return 3;
+}
+
+void SerialTransfer::ShowMemoryBeforeStatus() {
+  const int kind = port_.panelKind.load();
+  const bool sysGiven = settings_.systemSize != kSizeNotGiven;
+  const bool bakGiven = settings_.backupSize != kSizeNotGiven;
+  if ((kind == 3 || kind == 4) && sysGiven) {
+    SetDlgItemNumber(view_, kDataSystemUsage, KBytes(settings_.systemSize));
+    SetDlgItemNumber(view_, kDataSystemCapacity, 512);
+    SetDlgItemString(view_, kDataSystemPercent, Percent(settings_.systemSize, 512));
+  }
+  if (kind == 0) {
+    if (sysGiven) {
+      SetDlgItemNumber(view_, kDataSystemUsage, KBytes(settings_.systemSize));
+      SetDlgItemString(view_, kDataSystemCapacity, "---");
+      SetDlgItemString(view_, kDataSystemPercent, "---");
+    }
+    if (bakGiven) {
+      SetDlgItemString(view_, kBackupUsage, "---");
+      SetDlgItemString(view_, kBackupCapacity, "---");
+      SetDlgItemString(view_, kBackupPercent, "---");
+    }
+  }
+}
+
+int SerialTransfer::PrepareUserTransfer() {
+  const int kind = port_.panelKind.load();
+  ShowMemoryBeforeStatus();
+  if ((kind == 3 || kind == 4) && settings_.backupSize != kSizeNotGiven) {
+    const int64_t backup = settings_.backupSize;
+    SetDlgItemNumber(view_, kBackupUsage, KBytes(backup));
+    if (backupMemory_ >= 0) {
+      int64_t cap = backupMemory_ / 1024 - 1;
+      SetDlgItemNumber(view_, kBackupCapacity, static_cast<int32_t>(cap));
+      SetDlgItemString(view_, kBackupPercent, Percent(backup, cap));
+      if (backup > int64_t{backupMemory_} - 1024) return Fail(406);
+    } else if (kind == 3) {
+      SetDlgItemNumber(view_, kBackupCapacity, 63);
+      SetDlgItemString(view_, kBackupPercent, Percent(backup, 63));
+      if (backup > 64512) return Fail(406);
+    } else if (backup == 0) {
+      SetDlgItemNumber(view_, kBackupCapacity, 0);
+      SetDlgItemNumber(view_, kBackupPercent, 0);
+    } else {
+      SetDlgItemNumber(view_, kBackupCapacity, 255);
+      SetDlgItemString(view_, kBackupPercent, Percent(backup, 255));
+    }
+  }
+
+  uint8_t reply[kStatusReplySize] = {};
+  int r = 0;
+  for (int i = 0; i < 3; ++i) {
+    view_.LogLine("Send status request command!");
+    r = SendCommand(kCodeStatus, kCodeStatus, reply, kStatusReplySize, 3);
+    if (r == kFrameCtsOff) return Fail(133);
+    if (r == kCodeStatus) break;
+    if (r >= kCodeTooLarge && r <= kCodeSettingsError) return Fail(149);
+  }
+  if (r != kCodeStatus) return Fail(r == kFrameTimeout ? 258 : 152);
+  status_ = *DecodeStatusReply(reply);
+  SetDlgItemNumber(view_, kDataCapacity, KBytes(status_.capacity));
+
+  const int resolution = (status_.display >> 8) & 0x0F;
+  const int colours = status_.display & 0x0F;
+  int need = -1;
+  if (settings_.width == 640 && settings_.height == 480) need = 2;
+  if (settings_.width == 640 && settings_.height == 400) need = 0;
+  if (settings_.width == 320 && settings_.height == 240) need = 1;
+  if (need < 0 || resolution != need) return Fail(131);
+  const bool coloursOk = (settings_.colourBits == 1 && (colours == 1 || (colours == 2 && resolution == 2))) ||
+                         (settings_.colourBits == 4 && colours == 2);
+  if (!coloursOk) return Fail(132);
+
+  if (settings_.mode == kUpload) {
+    if (status_.stored == 0) return Fail(376);
+    int64_t free = GetDiskFree(settings_.fileList);
+    if (free < 0) return Fail(160);
+    int64_t existing = GetFileSizeByName(settings_.fileList);
+    if (existing > 0) free -= existing;
+    if (free < static_cast<int64_t>(status_.stored)) return Fail(378);
+    return 5;
+  }
+
+  if (status_.romFlag == 1) return Fail(136);
+  fileSize_ = GetFileSizeByName(settings_.fileList);
+  if (fileSize_ <= 0) return Fail(160);
+  if (kind == 0 && CheckYp3File(settings_.fileList) != 0) return Fail(160);
+  SetDlgItemNumber(view_, kDataUsage, KBytes(fileSize_));
+  if (status_.capacity > 0)
+    SetDlgItemNumber(view_, kDataPercent,
+                     static_cast<int32_t>((fileSize_ * 100 + status_.capacity - 1) / status_.capacity));
+  else
+    SetDlgItemString(view_, kDataPercent, "---");
+  if (fileSize_ > static_cast<int64_t>(status_.capacity) || fileSize_ > int64_t{65535} * kBlockSize)
+    return Fail(392);
+  SetBlocks(fileSize_);
+  if (!ChooseRate(2)) return -1;
+  return 3;
+}
+
+int SerialTransfer::StartDownload() {
+  const int mode = settings_.mode;
+  ShowStatus(view_, mode == kSystemDownload ? 401 : mode == kFontDownload ? 904 : 386);
+  const plat::Bytes record = EncodeDownloadStart(start_);
+  bool accepted = false;
+  for (int i = 0; i < 3 && !accepted; ++i) {
+    view_.LogLine("Send download start command!");
+    int r = SendDataFrame(kCodeDownload, record.data(), 6, 60);
+    switch (r) {
+      case kCodeAck: accepted = true; break;
+      case kFrameCtsOff: return Fail(133);
+      case kCodeTooLarge: return Fail(392);
+      case kCodeWriteFailed:
+        return Fail(mode == kSystemDownload ? 403 : mode == kFontDownload ? 906 : 393);
+      case kCodeSettingsError: return Fail(144);
+      case kFrameBrokenHeader: ShowStatus(view_, 150); port_.SetRts(false); break;
+      case kFrameBadCheck: ShowStatus(view_, 151); port_.SetRts(false); break;
+      default: break;
+    }
+  }
+  if (!accepted) return Fail(152);
+
+  const int kind = port_.panelKind.load();
+  if (kind == 1 || kind == 2 || kind == 8 || kind > 12) return port_.Sleep(1000) ? 4 : Fail(133);
+  if (speedCode_ == 1) return 4;
+  if (kind != 0) port_.SetRts(false);
+  ChangePcRate();
+  if (kind != 0) {
+    if (!port_.WaitForCts(false, 1000, 0)) return Fail(port_.StopRequested() ? 133 : 258);
+    port_.SetRts(true);
+  }
+  if (!port_.WaitForCts(true, 1000, 0)) return Fail(port_.StopRequested() ? 133 : 258);
+  return port_.Sleep(2000) ? 4 : Fail(133);
+}
+
+int SerialTransfer::SendBlocks() {
+  const int mode = settings_.mode;
+  FILE* f = std::fopen(settings_.fileList.c_str(), "rb");
+  if (!f) return Fail(160);
+  auto fail = [&](int id) {
+    std::fclose(f);
+    return Fail(id);
+  };
+  if (!port_.Sleep(1000)) return fail(133);
+  ShowStatus(view_, mode == kSystemDownload ? 402 : mode == kFontDownload ? 905 : 387);
+  for (int n = 1; n <= blocks_; ++n) {
+    view_.LogLine("Send Block No." + std::to_string(n));
+    view_.StepProgress();
+    std::memset(block_, 0, sizeof block_);
+    size_t got = std::fread(block_ + 2, 1, kBlockSize, f);
+    (void)got;  // a short read is sent padded with zeros
+    if (std::ferror(f)) return fail(161);
+    plat::StoreU16(block_, static_cast<uint16_t>(n), plat::Endian::Big);
+    bool sent = false;
+    for (int i = 0; i < 3 && !sent; ++i) {
+      int r = SendDataFrame(kCodeDownload, block_, kBlockFrameData, 60);
+      if (r == kCodeAck) {
+        sent = true;
+      } else if (r == kFrameCtsOff) {
+        return fail(133);
+      } else if (r == kCodeWriteFailed) {
+        return fail(mode == kSystemDownload ? 404 : mode == kFontDownload ? 907 : 394);
+      } else if (r == kCodeSettingsError) {
+        return fail(144);
+      } else {
+        view_.LogLine("Retry at block " + std::to_string(n) + "!!!!!");
+      }
+    }
+    if (!sent) return fail(152);
+    if (port_.StopRequested()) return fail(133);
+  }
+  std::fclose(f);
+  return 9;
+}
+
+int SerialTransfer::StartUpload() {
+  if (!ChooseRate(5)) return -1;
+  bool started = false;
+  for (int i = 0; i < 3 && !started; ++i) {
+    view_.LogLine("Send upload start command!");
+    int r = SendUploadStart(parameter_, &uploadInfo_);
+    switch (r) {
+      case 1: started = true; break;
+      case kFrameCtsOff: return Fail(133);
+      case kCodeTooLarge: return Fail(376);
+      case kCodeSettingsError: return Fail(144);
+      case kFrameBrokenHeader: ShowStatus(view_, 150); port_.SetRts(false); break;
+      case kFrameBadCheck: ShowStatus(view_, 151); port_.SetRts(false); break;
+      case kFrameTimeout: ShowStatus(view_, 258); port_.SetRts(false); break;
+      default: break;
+    }
+  }
+  if (!started) return Fail(152);
+
+  const int kind = port_.panelKind.load();
+  if (kind == 0 || kind == 3 || kind == 4) {
+    if (kind != 0) {
+      port_.SetRts(false);
+      ChangePcRate();
+    } else if (speedCode_ == 2) {
+      ChangePcRate();
+    } else if (speedCode_ != 1) {
+      view_.MessageBox("Don't know what's the baudrate!", kCaption, true);
+    }
+    port_.SetRts(true);
+    // The panel answers RTS with CTS; give it the time it needs before the first request,
+    // which would otherwise find CTS still off. A panel that stays silent is caught there.
+    port_.WaitForCts(true, 1000, 0);
+    if (port_.StopRequested()) return Fail(133);
+  } else if (!port_.Sleep(1000)) {
+    return Fail(133);
+  }
+
+  const int64_t size = uploadInfo_.lastSize != 0
+                           ? int64_t{uploadInfo_.blocks - 1} * kBlockSize + uploadInfo_.lastSize
+                           : int64_t{uploadInfo_.blocks} * kBlockSize;
+  if (uploadInfo_.blocks == 0 || uploadInfo_.lastSize > kBlockSize || size != status_.stored)
+    return Fail(144);
+  blocks_ = uploadInfo_.blocks;
+  lastBlock_ = uploadInfo_.lastSize;
+  SetDlgItemNumber(view_, kDataUsage, KBytes(size));
+  view_.SetProgressRange(blocks_);
+  view_.SetProgressPos(0);
+  return 6;
+}
+
+void SerialTransfer::CloseUploadFile(bool remove) {
+  if (!upload_) return;
+  std::fclose(upload_);
+  upload_ = nullptr;
+  if (remove) ::unlink(UploadTempName(settings_.fileList).c_str());
+}
+
+// Takes an upload block reply: the next state, or -1 with the status shown. The file is
+// written beside its target and put in its place only when the last block is in.
+int SerialTransfer::HandleUploadBlock(int result, bool first) {
+  (void)result;
+  const int number = plat::LoadU16(block_, plat::Endian::Big);
+  auto fail = [&](int id) {
+    CloseUploadFile(true);
+    return Fail(id);
+  };
+  if (first && number != 1) return fail(144);
+  if (number < expected_) return 7;  // a repeat: acknowledged and dropped
+  if (number > expected_ || number > blocks_) return fail(149);
+  const size_t length = (number == blocks_ && lastBlock_ != 0) ? static_cast<size_t>(lastBlock_) : kBlockSize;
+  if (std::fwrite(block_ + 2, 1, length, upload_) != length) return fail(377);
+  if (number == blocks_) {
+    bool ok = std::fflush(upload_) == 0;
+    ok = (std::fclose(upload_) == 0) && ok;
+    upload_ = nullptr;
+    const std::string temp = UploadTempName(settings_.fileList);
+    if (!ok || std::rename(temp.c_str(), settings_.fileList.c_str()) != 0) {
+      ::unlink(temp.c_str());
+      return Fail(377);
+    }
+    return 9;
+  }
+  expected_ = number + 1;
+  return 7;
+}
+
+int SerialTransfer::ReceiveFirstBlock() {
+  expected_ = 1;
+  negatives_ = 0;
+  CloseUploadFile(true);
+  upload_ = std::fopen(UploadTempName(settings_.fileList).c_str(), "wb");
+  if (!upload_) return Fail(160);
+  ShowStatus(view_, 370);
+  view_.StepProgress();
+  for (int i = 0; i < 3; ++i) {
+    view_.LogLine("Send upload 1st block request!");
+    int r = SendCommand(kCodeUpload, kCodeDownload, block_, kBlockFrameData, 15);
+    if (r == kCodeDownload) return HandleUploadBlock(r, true);
+    if (r == kFrameCtsOff) {
+      CloseUploadFile(true);
+      return Fail(133);
+    }
+    if (r >= 0) return 8;
+  }
+  CloseUploadFile(true);
+  return Fail(152);
+}
+
+int SerialTransfer::ReceiveNextBlock() {
+  negatives_ = 0;
+  ShowStatus(view_, 370);
+  view_.StepProgress();
+  view_.LogLine("Send upload " + std::to_string(expected_) + "th block request!");
+  int r = SendCommand(kCodeAck, kCodeDownload, block_, kBlockFrameData, 15);
+  if (r == kCodeDownload) return HandleUploadBlock(r, false);
+  if (r == kFrameCtsOff) {
+    CloseUploadFile(true);
+    return Fail(133);
+  }
+  return 8;
+}
+
+int SerialTransfer::RequestBlockAgain() {
+  ++negatives_;
+  ShowStatus(view_, 370);
+  if (negatives_ >= 3) {
+    CloseUploadFile(true);
+    return Fail(152);
+  }
+  for (int i = 0; i < 3; ++i) {
+    view_.LogLine("Send upload " + std::to_string(expected_) + "th block request!");
+    int r = SendCommand(kCodeNak, kCodeDownload, block_, kBlockFrameData, 15);
+    if (r == kCodeDownload) return HandleUploadBlock(r, false);
+    if (r == kFrameCtsOff) {
+      CloseUploadFile(true);
+      return Fail(133);
+    }
+    if (r >= 0) return 8;
+  }
+  CloseUploadFile(true);
+  return Fail(152);
+}
+
+int SerialTransfer::EndTransfer() {
+  const int kind = port_.panelKind.load();
+  if (kind != 0) port_.SetRts(false);
+  if (!port_.ApplyBaudRate(9600)) ShowFailure(view_, settings_.diagnostics, "Baudrate change failed.");
+  if (kind == 0) {
+    port_.SetRts(false);
+    if (!port_.Sleep(60)) return Fail(133);
+  }
+  if (!port_.WaitForCts(false, 1000, 0)) return Fail(port_.StopRequested() ? 133 : 258);
+  port_.SetRts(true);
+  if (!port_.WaitForCts(true, 1000, 0)) return Fail(port_.StopRequested() ? 133 : 258);
+  int r = 0;
+  for (int i = 0; i < 3; ++i) {
+    view_.LogLine("Send download end command!");
+    r = SendCommand(kCodeEnd, kCodeEnd, nullptr, 0, 3);
+    if (r == kCodeEnd) {
+      ShowStatus(view_, 388);
+      return 0;
+    }
+    if (r == kFrameCtsOff) return Fail(133);
+    if (r >= kCodeTooLarge && r <= kCodeSettingsError) {
+      port_.SetRts(false);
+      return Fail(149);
+    }
+  }
+  return Fail(152);
+}
+
+}  // namespace ferrandy

@@ -1,0 +1,92 @@
+#pragma once
+// One serial transfer: the frame routines and identification queries over the loader's port,
+// and the state machine that downloads user data, a system program or a font in 4096-byte
+// blocks, or uploads the panel's user data into a file.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "loader/block_protocol.h"
+#include "loader/com_port.h"
+#include "loader/loader_settings.h"
+#include "loader/loader_view.h"
+
+namespace ferrandy {
+
+// Results of the frame routines besides the panel's reply codes.
+enum FrameResult : int {
+  kFrameNak = 21,
+  kFrameBrokenHeader = -1,
+  kFrameBadCheck = -2,
+  kFrameCtsOff = -3,  // also the result when a Break stopped the wait
+  kFrameTimeout = -4,
+  kFrameShortWrite = -5,
+};
+
+class SerialTransfer {
+ public:
+  SerialTransfer(ComPort& port, const LoaderSettings& settings);
+  ~SerialTransfer();
+
+  // The whole transfer of one Start or Retry: 0 done, -1 failed (status shown). The port stays
+  // open; RTS is off after a failure.
+  int Run();
+
+  // Frame routines.
+  int SendCommand(uint8_t code, uint8_t expected, uint8_t* reply, int length, int seconds);
+  int SendDataFrame(uint8_t code, const uint8_t* data, int length, int seconds);
+  int SendUploadStart(uint16_t parameter, UploadInfo* info);
+  int ProbeSystemProtocol();
+  int ProbeUserProtocol();
+  int QueryBootRomKind();
+  int QueryRomKind();
+  int QuerySramSize();
+
+  // What the transfer learnt, for tests and the memory display.
+  int32_t panelKind() const { return port_.panelKind.load(); }
+  int32_t backupMemory() const { return backupMemory_; }
+  const DownloadStart& startRecord() const { return start_; }
+  int speedCode() const { return speedCode_; }
+
+ private:
+  int StateFunction(int state);
+  int PrepareSystemDownload();
+  int PrepareUserTransfer();
+  int StartDownload();
+  int SendBlocks();
+  int StartUpload();
+  int ReceiveFirstBlock();
+  int ReceiveNextBlock();
+  int RequestBlockAgain();
+  int EndTransfer();
+
+  int Fail(int statusId);
+  int WaitReply(int count);
+  int WriteFrame(const plat::Bytes& frame);
+  bool ChooseRate(int state);
+  void ChangePcRate();
+  int HandleUploadBlock(int result, bool first);
+  void CloseUploadFile(bool remove);
+  void SetBlocks(int64_t size);
+  void ShowMemoryBeforeStatus();
+
+  ComPort& port_;
+  LoaderView& view_;
+  const LoaderSettings& settings_;
+  int speedCode_ = 3;
+  uint16_t parameter_ = 1;
+  int64_t fileSize_ = 0;
+  int blocks_ = 0;
+  int lastBlock_ = 0;
+  DownloadStart start_;
+  uint32_t systemCapacity_ = 0;
+  StatusReply status_;
+  int32_t backupMemory_ = -1;
+  FILE* upload_ = nullptr;
+  int expected_ = 1;
+  int negatives_ = 0;
+  UploadInfo uploadInfo_;
+  uint8_t block_[kBlockFrameData] = {};
+};
+
+}  // namespace ferrandy

@@ -1,0 +1,356 @@
+#include "restore/restore_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/app/registration_list.h"
+#include "editor/app/text_list.h"
+#include "editor/elements/reports.h"
+#include "editor/screen/data_file.h"
+#include "platform/base/file.h"
+#include "restore/tests/earlier_fixtures.h"
+
+namespace draxel {
+namespace {
+
+// A fresh folder for one test with the sub-folders of a restore.
+std::string Scratch(const std::string& name) {
+  std::string dir = std::string(QX_TEST_TMP) + "/" + name + "/";
+  std::filesystem::remove_all(dir);
+  for (const char* sub : {"src", "disk2", "proj", "tex", "bmp", "lib"}) fx::MakeFolders(dir + sub);
+  return dir;
+}
+
+std::string Message(const OVR_ENV& env) { return env.message; }
+std::string Name(const char (&field)[10]) { return field; }
+
+plat::Bytes Load(const std::string& path) {
+  auto got = plat::LoadFile(path);
+  return got ? *got : plat::Bytes{};
+}
+
+// An earlier backup set "OLDPROJ" in src: two registered screens and the global one, two
+// textures, two bitmaps, external characters and one text; a library that already holds the
+// texture BRICK and the bitmap ICON.
+struct Backup {
+  std::string dir, src, proj, tex, bmp, lib;
+  std::string libBrick, libIcon;
+  std::vector<OVR_MEMBER> textureMembers, bitmapMembers;
+  std::unique_ptr<OVR_ENV> env = std::make_unique<OVR_ENV>();
+
+  explicit Backup(const std::string& name, bool withList = true) {
+    dir = Scratch(name);
+    src = dir + "src/";
+    proj = dir + "proj/";
+    tex = dir + "tex/";
+    bmp = dir + "bmp/";
+    lib = dir + "lib/";
+    libBrick = lib + "brick.tex";
+    libIcon = lib + "icon.bmp";
+    fx::Save(src + "OLDPROJ.CFG", fx::Cfg(0x0000, "KANJI"));
+    fx::Save(src + "OLDPROJ.SRV", fx::Srv({{1, "MAIN"}, {2, "SUB"}}, {{1, "BRICK"}}, {{1, "GREET"}}));
+    if (withList)
+      fx::Save(src + "OLDPROJ.FSB", fx::Fsb({{1, "BRICK"}, {2, "WOOD"}}, {{1, "GREET"}}, {{1, "LOGO"}, {2, "ICON"}}));
+    fx::ScreenSpec global;
+    global.title = "global";
+    fx::Save(src + "OLDPROJ.PAC", fx::Pac(global));
+    fx::ScreenSpec main;
+    main.title = "main";
+    main.drawings = {fx::Dot(fx::Attr(0, 0, 0, 1), 0, 0)};
+    fx::Save(src + "MAIN.PAC", fx::Pac(main));
+    fx::Save(src + "SUB.PAC", fx::Pac(fx::ScreenSpec{}));
+    fx::Save(src + "KANJI.FON", fx::Fon(1));
+    fx::Save(src + "OLDPROJ.CHR", fx::Chr({{"GREET", "Hi\rthere"}}));
+    fx::Save(src + "BRICK.FIG", fx::Fig(16, 16, {fx::Dot(1, 1, 1)}, "brick"));
+    fx::Save(src + "WOOD.FIG", fx::Fig(16, 16, {}, "wood"));
+    fx::Save(src + "LOGO.BTM", fx::Btm(16, 8, [](int, int) { return 3; }));
+    fx::Save(src + "ICON.BTM", fx::Btm(8, 8, [](int, int) { return 1; }));
+    fx::Save(libBrick, {1, 2, 3});
+    fx::Save(libIcon, {4, 5, 6});
+    textureMembers = {{"CLOUD", "/nonexistent/cloud.tex"}, {"brick", libBrick.c_str()}};
+    bitmapMembers = {{"ICON", libIcon.c_str()}};
+    *env = OVR_ENV{};
+    env->sourceFolder = src.c_str();
+    env->systemFile = "OLDPROJ.CFG";
+    env->baseName = "NEWPROJ";
+    env->screenFolder = proj.c_str();
+    env->bitmapFolder = bmp.c_str();
+    env->textureFolder = tex.c_str();
+    env->textureMemberCount = int32_t(textureMembers.size());
+    env->textureMembers = textureMembers.data();
+    env->bitmapMemberCount = int32_t(bitmapMembers.size());
+    env->bitmapMembers = bitmapMembers.data();
+    env->width = 640;
+    env->height = 480;
+    env->placement = 1;
+    env->colorBits = 4;
+  }
+  int Step(int step) { return TheSession().Step(env.get(), step) + 1; }
+};
+
+TEST(RestoreRun, StepWiseWithQuestionsAndADiskChange) {
+  Backup b("steps");
+  plat::RenameFile(b.src + "SUB.PAC", b.dir + "disk2/SUB.PAC");
+
+  ASSERT_EQ(b.Step(0), OVR_RESULT_EXISTS);
+  EXPECT_EQ(Message(*b.env), "Texture BRICK");
+  EXPECT_EQ(b.env->screenCount, 3);
+  ASSERT_EQ(b.env->newTextureCount, 1);
+  EXPECT_EQ(Name(b.env->newTextures[0]), "WOOD");
+  ASSERT_EQ(b.env->newBitmapCount, 1);
+  EXPECT_EQ(Name(b.env->newBitmaps[0]), "LOGO");
+  EXPECT_EQ(TheSession().OffsetY(), 40);  // 640 x 400 centred on 640 x 480
+  EXPECT_EQ(TheSession().OffsetX(), 0);
+
+  ASSERT_EQ(b.Step(OVR_STEP_OVERWRITE), OVR_RESULT_EXISTS);
+  EXPECT_EQ(Message(*b.env), "Bitmap ICON");
+
+  // Skipping ICON starts the conversion, which stops at the screen on the other disk.
+  ASSERT_EQ(b.Step(OVR_STEP_SKIP), OVR_RESULT_NEXT_DISK);
+  EXPECT_EQ(Message(*b.env), "Screen file(SUB.PAC)");
+  EXPECT_TRUE(plat::IsFile(b.proj + "MAIN.PAD"));
+  EXPECT_FALSE(plat::IsFile(b.proj + "SUB.PAD"));
+
+  // The next call retries that very file.
+  ASSERT_EQ(b.Step(OVR_STEP_CONTINUE), OVR_RESULT_NEXT_DISK);
+  plat::RenameFile(b.dir + "disk2/SUB.PAC", b.src + "SUB.PAC");
+  ASSERT_EQ(b.Step(OVR_STEP_CONTINUE), OVR_RESULT_DONE) << Message(*b.env);
+  EXPECT_EQ(Message(*b.env), "");
+
+  ReportCapture reports;
+  for (const char* name : {"OLDPROJ.PAD", "MAIN.PAD", "SUB.PAD"}) {
+    ScreenData screen;
+    EXPECT_EQ(LoadScreenFile(b.proj + name, screen), 1) << name;
+  }
+  ScreenData main;
+  ASSERT_EQ(LoadScreenFile(b.proj + "MAIN.PAD", main), 1);
+  EXPECT_EQ(main.header.GetName(), "main");
+  EXPECT_EQ(RecPt(main.drawings.slots[0].record, 32), (Point16{0, 40}));
+  // The global screen of a backup with bitmaps and without a bitmap-pad list: fixed colours.
+  ScreenData global;
+  ASSERT_EQ(LoadScreenFile(b.proj + "OLDPROJ.PAD", global), 1);
+  EXPECT_EQ(RecU32(global.header.payload, 4), 0x02FF0000u);
+
+  DrawingListData brick, wood;
+  EXPECT_EQ(LoadTextureFile(b.libBrick, brick), 1);  // overwritten library member
+  EXPECT_EQ(brick.header.GetName(), "brick");
+  EXPECT_EQ(LoadTextureFile(b.tex + "WOOD.TEX", wood), 1);
+  EXPECT_TRUE(reports.Empty());
+
+  EXPECT_EQ(Load(b.bmp + "LOGO.BMP").size(), 182u);
+  EXPECT_EQ(Load(b.libIcon), (plat::Bytes{4, 5, 6}));  // skipped
+  EXPECT_FALSE(plat::IsFile(b.bmp + "ICON.BMP"));
+  ASSERT_EQ(b.env->writeBitmapCount, 1);
+  EXPECT_EQ(Name(b.env->writeBitmaps[0]), "LOGO");
+
+  EXPECT_EQ(Load(b.proj + "KANJI.F16").size(), 288u + 16 + 34);
+  // The editor's own readers take the registration and text lists.
+  RegistrationList regs;
+  ASSERT_EQ(regs.Load(b.proj + "NEWPROJ.REG"), 1);
+  EXPECT_EQ(regs.Find("SUB", kRegistrationScreen), 2);
+  EXPECT_EQ(regs.Find("GREET", kRegistrationText), 1);
+  EXPECT_EQ(regs.Find("BRICK", kRegistrationTexture), 1);
+  TextList texts;
+  ASSERT_EQ(texts.Load(b.proj + "NEWPROJ.STR"), 1);
+  std::string text;
+  ASSERT_EQ(texts.GetText(text, "GREET"), 1);
+  EXPECT_EQ(text, "Hi\r\nthere");
+
+  // The run is over: a further call is refused.
+  EXPECT_EQ(b.Step(OVR_STEP_CONTINUE), OVR_RESULT_ERROR);
+}
+
+TEST(RestoreRun, OverwriteAllAtATextureAlsoAnswersTheBitmaps) {
+  Backup b("all");
+  ASSERT_EQ(b.Step(0), OVR_RESULT_EXISTS);
+  ASSERT_EQ(b.Step(OVR_STEP_OVERWRITE_ALL), OVR_RESULT_DONE) << Message(*b.env);
+  ASSERT_EQ(b.env->writeBitmapCount, 2);
+  EXPECT_EQ(Name(b.env->writeBitmaps[0]), "LOGO");
+  EXPECT_EQ(Name(b.env->writeBitmaps[1]), "ICON");
+  EXPECT_EQ(Load(b.libIcon).size(), 118u + 32);  // the library member was overwritten
+}
+
+TEST(RestoreRun, SkippedTextureIsNotConverted) {
+  Backup b("skip");
+  ASSERT_EQ(b.Step(0), OVR_RESULT_EXISTS);
+  ASSERT_EQ(b.Step(OVR_STEP_SKIP), OVR_RESULT_EXISTS);
+  ASSERT_EQ(b.Step(OVR_STEP_OVERWRITE), OVR_RESULT_DONE);
+  EXPECT_EQ(Load(b.libBrick), (plat::Bytes{1, 2, 3}));
+  EXPECT_EQ(b.env->writeBitmapCount, 2);
+}
+
+TEST(RestoreRun, WithoutAUsedNameListOnlyRegisteredTexturesAndNoBitmaps) {
+  Backup b("nolist", false);
+  ASSERT_EQ(b.Step(0), OVR_RESULT_EXISTS);
+  EXPECT_EQ(b.env->newTextureCount, 0);
+  EXPECT_EQ(b.env->newBitmapCount, 0);
+  ASSERT_EQ(b.Step(OVR_STEP_OVERWRITE), OVR_RESULT_DONE) << Message(*b.env);
+  EXPECT_EQ(TheSession().Textures().size(), 1u);
+  EXPECT_TRUE(TheSession().Bitmaps().empty());
+  EXPECT_FALSE(plat::IsFile(b.tex + "WOOD.TEX"));
+  EXPECT_EQ(b.env->writeBitmapCount, 0);
+}
+
+TEST(RestoreRun, StartFailures) {
+  {
+    Backup b("nocfg");
+    plat::RemoveFile(b.src + "OLDPROJ.CFG");
+    ASSERT_EQ(b.Step(0), OVR_RESULT_ERROR);
+    EXPECT_EQ(Message(*b.env), "Environment file(OLDPROJ.CFG)cannot be found.\r\nThis backup data possibly corrupted.");
+  }
+  {
+    Backup b("nosrv");
+    plat::RemoveFile(b.src + "OLDPROJ.SRV");
+    ASSERT_EQ(b.Step(0), OVR_RESULT_ERROR);
+    EXPECT_EQ(Message(*b.env), "Registration file(OLDPROJ.SRV)cannot be found.\r\nThis backup data possibly corrupted.");
+  }
+  {
+    Backup b("small");
+    b.env->width = 320;
+    b.env->height = 240;
+    ASSERT_EQ(b.Step(0), OVR_RESULT_ERROR);
+    EXPECT_EQ(Message(*b.env), "Cannot be converted to this panel.\r\n");
+  }
+  {
+    Backup b("vertical");  // a vertical 320 x 240 project is 240 x 320 dots
+    fx::Save(b.src + "OLDPROJ.CFG", fx::Cfg(0x1100));
+    b.env->width = 240;
+    b.env->height = 320;
+    b.env->placement = 2;
+    ASSERT_EQ(b.Step(0), OVR_RESULT_EXISTS);
+    EXPECT_EQ(TheSession().OffsetX(), 0);
+    EXPECT_EQ(TheSession().OffsetY(), 0);
+  }
+}
+
+TEST(RestoreRun, ConversionFailureNamesTheFile) {
+  Backup b("badscreen");
+  fx::ScreenSpec bad;
+  bad.drawings = {fx::Rec(0x10D, 8)};
+  fx::Save(b.src + "MAIN.PAC", fx::Pac(bad));
+  ASSERT_EQ(b.Step(0), OVR_RESULT_EXISTS);
+  ASSERT_EQ(b.Step(OVR_STEP_OVERWRITE_ALL), OVR_RESULT_ERROR);
+  EXPECT_EQ(Message(*b.env), "Screen file(MAIN.PAC)converting error occurred.\r\n");
+  EXPECT_FALSE(plat::IsFile(b.proj + "MAIN.PAD"));
+  EXPECT_TRUE(plat::IsFile(b.proj + "OLDPROJ.PAD"));  // written before the failure, kept
+  EXPECT_EQ(b.Step(OVR_STEP_CONTINUE), OVR_RESULT_ERROR);
+}
+
+TEST(RestoreRun, UnwritableDestination) {
+  Backup b("nodest");
+  std::string missing = b.dir + "missing/";
+  b.env->screenFolder = missing.c_str();
+  ASSERT_EQ(b.Step(0), OVR_RESULT_EXISTS);
+  ASSERT_EQ(b.Step(OVR_STEP_OVERWRITE_ALL), OVR_RESULT_ERROR);
+  EXPECT_EQ(Message(*b.env), "Registration file(OLDPROJ.REG)cannot be opened.\r\n");
+}
+
+TEST(RestoreRun, NamesFromTheBackupStayInsideTheFolders) {
+  Backup b("escape");
+  fx::Save(b.src + "OLDPROJ.SRV", fx::Srv({{1, "../EVIL"}}, {}, {}));
+  fx::Save(b.dir + "EVIL.PAC", fx::Pac(fx::ScreenSpec{}));
+  plat::RemoveFile(b.src + "OLDPROJ.FSB");
+  ASSERT_EQ(b.Step(0), OVR_RESULT_ERROR);
+  EXPECT_EQ(Message(*b.env), "Screen file(../EVIL.PAC)converting error occurred.\r\n");
+  EXPECT_FALSE(plat::IsFile(b.dir + "EVIL.PAD"));
+  EXPECT_FALSE(IsPlainFileName(".."));
+  EXPECT_FALSE(IsPlainFileName("a\\b"));
+  EXPECT_FALSE(IsPlainFileName(""));
+  EXPECT_TRUE(IsPlainFileName("MAIN"));
+  EXPECT_TRUE(IsPlainFileName("\x83\x5C"));  // a double-byte name whose trail byte is a backslash
+}
+
+TEST(RestoreRun, NewNameListsStopAtTheirCapacity) {
+  Backup b("many");
+  fx::Names textures, bitmaps;
+  for (int i = 0; i < 1100; ++i) {
+    textures.push_back({uint16_t(i), "T" + std::to_string(i)});
+    bitmaps.push_back({uint16_t(i), "B" + std::to_string(i)});
+  }
+  fx::Save(b.src + "OLDPROJ.FSB", fx::Fsb(textures, {}, bitmaps));
+  b.env->textureMemberCount = 0;
+  b.env->bitmapMemberCount = 0;
+  ASSERT_EQ(b.Step(0), OVR_RESULT_NEXT_DISK);  // T0.FIG is not in the source folder
+  EXPECT_EQ(b.env->newTextureCount, 1024);
+  EXPECT_EQ(b.env->newBitmapCount, 1024);
+  EXPECT_EQ(b.env->writeBitmapCount, 1024);
+  EXPECT_EQ(Name(b.env->newTextures[1023]), "T1023");
+  EXPECT_EQ(Message(*b.env), "Graphic file(T0.FIG)");
+}
+
+TEST(RestoreRun, ContinuingWithoutARunIsRefused) {
+  TheSession().Reset();
+  OVR_ENV env{};
+  EXPECT_EQ(TheSession().Step(&env, 1), kStepError);
+  EXPECT_NE(Message(env), "");
+}
+
+// ---- Single files ----
+
+struct SingleJob {
+  std::unique_ptr<INFO> info = std::make_unique<INFO>();
+  SingleJob(const std::string& source, const std::string& destination, int16_t colorBits = 4) {
+    *info = INFO{};
+    info->width = 640;
+    info->height = 480;
+    info->colorBits = colorBits;
+    std::snprintf(info->source, sizeof info->source, "%s", source.c_str());
+    std::snprintf(info->destination, sizeof info->destination, "%s", destination.c_str());
+  }
+  int Run() { return TheSession().Single(info.get()); }
+};
+
+TEST(SingleConversion, ScreenByItsExtensionInAnyCase) {
+  std::string dir = Scratch("single");
+  fx::Save(dir + "src/work.pac", fx::Pac(fx::ScreenSpec{}));
+  SingleJob job(dir + "src/work.pac", dir + "proj/SCREEN1.XYZ");
+  ASSERT_EQ(job.Run(), 1);
+  EXPECT_STREQ(job.info->message, "");
+  ScreenData screen;
+  ReportCapture reports;
+  ASSERT_EQ(LoadScreenFile(dir + "proj/SCREEN1.PAD", screen), 1);
+  EXPECT_EQ(screen.header.Width(), 640);
+  EXPECT_FALSE(plat::IsFile(dir + "proj/SCREEN1.XYZ"));
+}
+
+TEST(SingleConversion, Failures) {
+  std::string dir = Scratch("singlefail");
+  fx::Save(dir + "src/A.PAC", fx::Pac(fx::ScreenSpec{}));
+  fx::ScreenSpec old;
+  old.kind = 1;
+  fx::Save(dir + "src/OLD.PAC", fx::Pac(old));
+  fx::Save(dir + "src/A.TXT", {1});
+
+  SingleJob other(dir + "src/A.TXT", dir + "proj/A");
+  EXPECT_EQ(other.Run(), 0);
+  EXPECT_STREQ(other.info->message, "");
+
+  SingleJob missing(dir + "src/NONE.PAC", dir + "proj/NONE");
+  EXPECT_EQ(missing.Run(), 0);
+  EXPECT_EQ(std::string(missing.info->message), "Failed to read file[" + dir + "src/NONE.PAC].\r\n");
+
+  SingleJob unwritable(dir + "src/A.PAC", dir + "nofolder/A.PAD");
+  EXPECT_EQ(unwritable.Run(), 0);
+  EXPECT_EQ(std::string(unwritable.info->message), "Failed to write file[" + dir + "nofolder/A.PAD].\r\n");
+
+  SingleJob version(dir + "src/OLD.PAC", dir + "proj/OLD");
+  EXPECT_EQ(version.Run(), 0);
+  EXPECT_STREQ(version.info->message, "");
+  EXPECT_FALSE(plat::IsFile(dir + "proj/OLD.PAD"));
+}
+
+TEST(SingleConversion, EndsARunInProgress) {
+  Backup b("interrupted");
+  ASSERT_EQ(b.Step(0), OVR_RESULT_EXISTS);
+  SingleJob job(b.src + "BRICK.FIG", b.tex + "BRICK");
+  ASSERT_EQ(job.Run(), 1);
+  EXPECT_TRUE(plat::IsFile(b.tex + "BRICK.TEX"));
+  EXPECT_EQ(b.Step(OVR_STEP_OVERWRITE), OVR_RESULT_ERROR);
+}
+
+}  // namespace
+}  // namespace draxel

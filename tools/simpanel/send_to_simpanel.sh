@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Sends a transmission file to the simulated panel over a pseudo-terminal with the real loader,
+# and checks that the panel received it byte for byte.
+#   tools/simpanel/send_to_simpanel.sh BUILD_DIR FILE [loader options...]
+# The loader options default to a download at the fastest rate: /d /x640 /y400 /b1 /s3
+# (add /a for a first-generation ".YP3" file; the panel is then told to be of that generation).
+set -euo pipefail
+build=${1:?build folder}
+file=${2:?transmission file}
+shift 2
+options=("$@")
+[[ ${#options[@]} -eq 0 ]] && options=(/d /x640 /y400 /b1 /s3)
+
+work=$(mktemp -d)
+panel_pid=
+cleanup() {
+  [[ -n $panel_pid ]] && kill "$panel_pid" 2>/dev/null && wait "$panel_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+kind=large
+[[ " ${options[*]} " == *" /a "* ]] && kind=first
+mkdir -p "$work/config" "$work/run"
+printf '[Serial]\nCOM1=%s\n' "$work/tty" > "$work/config/ferrandy.ini"
+"$build/tools/simpanel/simpanel" --link "$work/tty" --lines "$work/lines" --kind "$kind" \
+  --save "$work/received" &
+panel_pid=$!
+for _ in $(seq 100); do [[ -e $work/tty ]] && break; sleep 0.05; done
+
+XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" QX_SERIAL_LINES="$work/lines" \
+  "$build/loader/ferrandy" "${options[@]}" /c1 "$file" </dev/null
+if cmp -s "$file" "$work/received"; then
+  echo "The simulated panel received $(stat -c %s "$file") bytes, identical to $file."
+else
+  echo "The simulated panel's copy differs from $file." >&2
+  exit 1
+fi

@@ -1,0 +1,54 @@
+#include "tools/simpanel/options.h"
+
+#include <gtest/gtest.h>
+
+namespace simpanel {
+namespace {
+
+TEST(SimpanelOptions, Faults) {
+  struct Case {
+    const char* text;
+    Point point;
+    int index;
+    Action action;
+    uint8_t code;
+    int times;
+  } cases[] = {
+      {"block:2:nak*3", Point::Block, 2, Action::Nak, 0, 3},
+      {"start:1:code:0x12", Point::DownloadStart, 1, Action::Code, 0x12, 1},
+      {"upload-block:4:repeat", Point::UploadBlock, 4, Action::Repeat, 0, 1},
+      {"status:1:silence*2", Point::Status, 1, Action::Silence, 0, 2},
+      {"end:1:broken", Point::End, 1, Action::BrokenHeader, 0, 1},
+  };
+  for (const Case& c : cases) {
+    auto f = ParseFault(c.text);
+    ASSERT_TRUE(f) << c.text << ": " << f.error();
+    EXPECT_EQ(f->point, c.point) << c.text;
+    EXPECT_EQ(f->index, c.index) << c.text;
+    EXPECT_EQ(f->action, c.action) << c.text;
+    EXPECT_EQ(f->code, c.code) << c.text;
+    EXPECT_EQ(f->times, c.times) << c.text;
+  }
+  for (const char* bad : {"block:2", "block:x:nak", "nowhere:1:nak", "start:1:code", "block:1:nak*0",
+                          "block:1:nak:5", "start:1:code:300"})
+    EXPECT_FALSE(ParseFault(bad)) << bad;
+}
+
+TEST(SimpanelOptions, CommandLine) {
+  auto o = ParseOptions({"--link", "/tmp/t", "--lines", "/tmp/l", "--kind", "middle", "--resolution", "2",
+                         "--colours", "2", "--capacity", "4096", "--boot", "X,4.0,2,65536", "--convert"});
+  ASSERT_TRUE(o) << o.error();
+  EXPECT_EQ(o->panel.model2, 'J');
+  EXPECT_EQ(o->panel.resolution, 2);
+  EXPECT_EQ(o->panel.colours, 2);
+  EXPECT_EQ(o->panel.capacity, 4096u);
+  EXPECT_EQ(o->panel.boot.version, "4.0");
+  EXPECT_EQ(o->panel.boot.sizeClass, 2);
+  EXPECT_EQ(o->panel.conversion, 't');
+  EXPECT_FALSE(ParseOptions({"--link", "/tmp/t"}));  // no line file
+  EXPECT_FALSE(ParseOptions({"--link", "/tmp/t", "--lines", "/tmp/l", "--resolution", "3"}));
+  EXPECT_FALSE(ParseOptions({"--link", "/tmp/t", "--lines", "/tmp/l", "--what"}));
+}
+
+}  // namespace
+}  // namespace simpanel
