@@ -313,9 +313,9 @@ int16_t MakeScreenDevices(BuildSession& session, ScreenDeviceBuffers& buffers,
     if (a.Address != b.Address) return a.Address < b.Address;
     return a.Sequence < b.Sequence;
   });
-  std::stable_sort(cyclic.begin(), cyclic.end(), [](const DeviceItem& a, const DeviceItem& b) {
-    return CompareCyclic(a, b) < 0;
-  });
+  SortCyclicItems(cyclic);
+  tables.cyclicItems = &cyclic;
+  tables.eventItems = events;
   tables.NextDeviceIndex = session.isGlobalScreen ? 0 : (pac ? 2048 : 16384);
 
   if (BuildPlcDevices(tables, 0, events) != 0) return fail();
@@ -392,6 +392,12 @@ int16_t MakeScreenDevicesPob(BuildSession& session, ScreenDeviceBuffers& buffers
 int16_t MakeScreenDevicesPac(BuildSession& session, ScreenDeviceBuffers& buffers,
                              std::span<const uint32_t> sections) {
   return MakeScreenDevices(session, buffers, sections, true);
+}
+
+void SortCyclicItems(std::span<DeviceItem> items) {
+  std::stable_sort(items.begin(), items.end(), [](const DeviceItem& a, const DeviceItem& b) {
+    return CompareCyclic(a, b) < 0;
+  });
 }
 
 int16_t BuildPlcDevices(DeviceTables& tables, uint16_t kind, std::span<DeviceItem> items) {

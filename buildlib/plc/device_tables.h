@@ -60,6 +60,13 @@ class DeviceTables {
   bool pac = false;              // first-generation output: 9-word records, index bits 0xC000
   uint16_t NextDeviceIndex = 0;
   std::vector<ControlDeviceRef> references;
+  // The screen's point arrays while the drivers run: the registration planner works on the cyclic
+  // points during the event pass, and some drivers add cyclic points for the bits they write.
+  std::vector<DeviceItem>* cyclicItems = nullptr;
+  std::span<const DeviceItem> eventItems;
+  // Set once the registration planner has prepared every cyclic point (in the event pass), so
+  // that the listed cyclic builder does not prepare them a second time.
+  bool cyclicPrepared = false;
   // Registration blocks that some drivers plan before emitting; empty otherwise.
   std::vector<DeviceItem> BlockRecords;
   plat::Bytes BlockData;
@@ -81,6 +88,9 @@ int16_t MakeScreenDevicesPob(BuildSession& session, ScreenDeviceBuffers& buffers
                              std::span<const uint32_t> sections);
 int16_t MakeScreenDevicesPac(BuildSession& session, ScreenDeviceBuffers& buffers,
                              std::span<const uint32_t> sections);
+
+// Sorts cyclic points into the collector's order: group kind, station and name, bit mask, address.
+void SortCyclicItems(std::span<DeviceItem> items);
 
 // Calls the create routine of the session's PLC type.
 int16_t BuildPlcDevices(DeviceTables& tables, uint16_t kind, std::span<DeviceItem> items);

@@ -5,6 +5,7 @@
 
 #include "buildlib/plc/device_tables.h"
 #include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/registration_blocks.h"
 
 namespace kiltrum {
 
@@ -16,33 +17,85 @@ void DropAndReport(DeviceTables& t, std::span<DeviceItem> items, size_t i, int16
   size_t before = items[i].Sequence > 1 ? items[i].Sequence - 1u : 0u;
   size_t from = i >= before ? i - before : 0;
   for (size_t j = from; j <= i; ++j) items[j].GroupKind = kGroupDropped;
-  if (result == -2)
-    t.ReportDeviceError(items[i], 1);
-  else if (result == -3)
-    t.ReportDeviceError(items[i], 2);
-  else
-    t.ReportDeviceRange(items[i]);
+  switch (result) {
+    case kWriteProtected: t.ReportDeviceError(items[i], 1); break;
+    case kReadProtected: t.ReportDeviceError(items[i], 2); break;
+    case kInvalidPoint: t.ReportDeviceError(items[i], 0); break;
+    default: t.ReportDeviceRange(items[i]); break;
+  }
 }
 
-// Places a frame at start, replacing what stood there from start on.
+// Places a frame at start, replacing what stood there from start on. An empty frame is one the
+// family could not build.
 bool PutFrame(const plat::Bytes& frame, uint32_t start, uint8_t* buffer, uint32_t capacity,
               uint32_t& total) {
-  if (uint64_t(start) + frame.size() > capacity) return false;
+  if (frame.empty() || uint64_t(start) + frame.size() > capacity) return false;
   std::memcpy(buffer + start, frame.data(), frame.size());
   total = start + uint32_t(frame.size());
   return true;
 }
 
-FrameRequest RequestOf(const DeviceItem& item, bool read) {
-  FrameRequest r;
-  r.read = read;
-  r.station = uint8_t(ParseHexDigits(item.Station, 2));
-  r.name = item.NameText();
-  r.count = 1;
-  return r;
+void StandardEventJoin(const DeviceItem& previous, DeviceItem& item, uint16_t& units) {
+  if (item.BitMask == 0xFFFF || item.NameText() != previous.NameText()) ++units;
+  item.FramePosition = units;
+}
+
+// The merging cyclic builder from point `from` on, appending behind total.
+int32_t PackCyclic(DeviceTables& t, const PlcFamily& family, std::span<DeviceItem> items,
+                   size_t from, bool prepare, uint8_t* buffer, uint32_t capacity, uint32_t total) {
+  uint32_t openStart = total;
+  FrameRequest request;
+  std::string openName;
+  DeviceItem* previous = nullptr;
+  for (size_t i = from; i < items.size(); ++i) {
+    DeviceItem& item = items[i];
+    if (prepare) {
+      int16_t r = family.normalise(t, item);
+      if (r < 0) {
+        DropAndReport(t, items, i, r);
+        if (previous) total = openStart;  // the frame in progress is dropped
+        previous = nullptr;
+        continue;
+      }
+    }
+    int16_t join = previous ? family.mergeTest(*previous, item) : -1;
+    if (join == 0) {
+      item.FrameOffset = previous->FrameOffset;
+      item.FramePosition = previous->FramePosition;
+      item.DriverWordA = previous->DriverWordA;
+      item.DriverWordB = previous->DriverWordB;
+      previous = &item;
+      continue;
+    }
+    uint16_t limit = family.cyclicLimit ? family.cyclicLimit(item) : family.frameLimit;
+    if (join == 1 && request.count < limit) {
+      ++request.count;
+      item.FramePosition = request.count;
+    } else {
+      openStart = total;
+      openName.assign(item.NameText());
+      request = FrameRequest();
+      request.read = true;
+      request.station = StationValue(family, item);
+      item.FramePosition = 1;
+    }
+    request.name = openName;
+    request.item = &item;
+    request.current = {buffer + openStart, total - openStart};
+    item.FrameOffset = uint16_t(openStart);
+    if (!PutFrame(family.buildFrame(t, request), openStart, buffer, capacity, total)) return -1;
+    if (family.afterFrame) family.afterFrame(t, item);
+    previous = &item;
+  }
+  return int32_t(total);
 }
 
 }  // namespace
+
+uint8_t StationValue(const PlcFamily& family, const DeviceItem& item) {
+  return uint8_t(family.stationDecimal ? ParseDecimalDigits(item.Station, 2)
+                                       : ParseHexDigits(item.Station, 2));
+}
 
 int32_t BuildEventFrames(DeviceTables& t, const PlcFamily& family, std::span<DeviceItem> items,
                          uint8_t* buffer, uint32_t capacity) {
@@ -56,73 +109,77 @@ int32_t BuildEventFrames(DeviceTables& t, const PlcFamily& family, std::span<Dev
     int16_t r = family.normalise(t, item);
     if (r < 0) {
       DropAndReport(t, items, i, r);
+      // The output returns to the start of the declaration's frame.
+      if (open && item.Sequence > 1) total = openStart;
       open = false;
       continue;
     }
+    if (family.afterNormalise) family.afterNormalise(t, item);
     if (item.Sequence <= 1 || !open) {
       open = true;
       openStart = total;
       openName.assign(item.NameText());
-      request = RequestOf(item, item.IsRead());
+      request = FrameRequest();
+      request.read = item.IsRead();
+      request.station = StationValue(family, item);
       item.FramePosition = 1;
     } else {
-      const DeviceItem& previous = items[i - 1];
-      if (item.BitMask == 0xFFFF || item.NameText() != previous.NameText()) {
-        ++request.count;
-        item.FramePosition = uint16_t(previous.FramePosition + 1);
-      } else {
-        item.FramePosition = previous.FramePosition;
-      }
+      (family.eventJoin ? family.eventJoin : StandardEventJoin)(items[i - 1], item, request.count);
     }
     request.name = openName;
+    request.item = &item;
+    request.current = {buffer + openStart, total - openStart};
     item.FrameOffset = uint16_t(openStart);
     if (!PutFrame(family.buildFrame(t, request), openStart, buffer, capacity, total)) return -1;
+    if (family.afterFrame) family.afterFrame(t, item);
   }
   return int32_t(total);
 }
 
 int32_t BuildCyclicFrames(DeviceTables& t, const PlcFamily& family, std::span<DeviceItem> items,
                           uint8_t* buffer, uint32_t capacity) {
-  uint32_t total = 0;
-  uint32_t openStart = 0;
-  FrameRequest request;
-  std::string openName;
-  const DeviceItem* previous = nullptr;
-  for (size_t i = 0; i < items.size(); ++i) {
-    DeviceItem& item = items[i];
-    int16_t r = family.normalise(t, item);
-    if (r < 0) {
-      DropAndReport(t, items, i, r);
-      continue;
-    }
-    int16_t join = previous ? family.mergeTest(*previous, item) : -1;
-    if (join == 0) {
-      item.FrameOffset = previous->FrameOffset;
-      item.FramePosition = previous->FramePosition;
-      item.DriverWordA = previous->DriverWordA;
-      item.DriverWordB = previous->DriverWordB;
-      previous = &item;
-      continue;
-    }
-    if (join == 1 && request.count < family.frameLimit) {
-      ++request.count;
-      item.FramePosition = request.count;
-    } else {
-      openStart = total;
-      openName.assign(item.NameText());
-      request = RequestOf(item, true);
-      item.FramePosition = 1;
-    }
-    request.name = openName;
-    item.FrameOffset = uint16_t(openStart);
-    if (!PutFrame(family.buildFrame(t, request), openStart, buffer, capacity, total)) return -1;
-    previous = &item;
-  }
-  return int32_t(total);
+  return PackCyclic(t, family, items, 0, true, buffer, capacity, 0);
 }
 
-int16_t CreateDevices(DeviceTables& t, const PlcFamily& family, uint16_t kind,
-                      std::span<DeviceItem> items) {
+int32_t BuildListedCyclicFrames(DeviceTables& t, const PlcFamily& family,
+                                std::span<DeviceItem> items, uint8_t* buffer, uint32_t capacity) {
+  uint32_t total = 0;
+  size_t i = 0;
+  while (i < items.size() && items[i].GroupKind < 0x1000) {
+    const uint16_t kind = items[i].GroupKind;
+    const bool words = (kind & 0xFF00) == 0x200;
+    FrameRequest request;
+    request.read = true;
+    request.list = uint8_t(kListExecution | (words ? kListWordUnits : 0));
+    request.station = StationValue(family, items[i]);
+    request.name = items[i].NameText();
+    const uint32_t start = total;
+    if (!PutFrame(family.buildFrame(t, request), start, buffer, capacity, total)) return -1;
+    uint16_t entry = 0;
+    size_t j = i;
+    for (; j < items.size() && items[j].GroupKind == kind; ++j) {
+      DeviceItem& p = items[j];
+      bool repeat = j > i && (p.DriverWordA & (words ? 0x0001 : 0x0002)) != 0;
+      if (!repeat) ++entry;
+      p.FrameOffset = uint16_t(start);
+      p.FramePosition = entry;
+      p.DriverWordA = 0xFFFF;
+      p.DriverWordB = 0xFFFF;
+      if (family.afterFrame) family.afterFrame(t, p);
+    }
+    i = j;
+  }
+  for (size_t k = 0; k < i; ++k) items[k].GroupKind = kGroupFirst;
+  // The planner's work words mean nothing to the panel.
+  for (size_t k = i; k < items.size(); ++k) {
+    items[k].DriverWordA = 0xFFFF;
+    items[k].DriverWordB = 0xFFFF;
+  }
+  return PackCyclic(t, family, items, i, !t.cyclicPrepared, buffer, capacity, total);
+}
+
+int16_t CreateWith(DeviceTables& t, const PlcFamily& family, FrameBuilder builder,
+                   std::span<DeviceItem> items) {
   if (items.empty()) {
     EmitPlcDeviceTable(t, items, {});
     return 0;
@@ -130,11 +187,28 @@ int16_t CreateDevices(DeviceTables& t, const PlcFamily& family, uint16_t kind,
   uint64_t capacity = uint64_t(items.size()) * sizeof(DeviceItem);
   if (capacity > 0xFFFFFFFFu) return -1;
   std::vector<uint8_t> buffer(size_t(capacity), 0);
-  int32_t length = kind == 0 ? BuildEventFrames(t, family, items, buffer.data(), uint32_t(capacity))
-                             : BuildCyclicFrames(t, family, items, buffer.data(), uint32_t(capacity));
+  int32_t length = builder(t, family, items, buffer.data(), uint32_t(capacity));
   if (length < 0) return -1;
   EmitPlcDeviceTable(t, items, {buffer.data(), size_t(length)});
   return 0;
+}
+
+int16_t CreateDevices(DeviceTables& t, const PlcFamily& family, uint16_t kind,
+                      std::span<DeviceItem> items) {
+  return CreateWith(t, family, kind == 0 ? BuildEventFrames : BuildCyclicFrames, items);
+}
+
+int16_t CreateListedDevices(DeviceTables& t, const PlcFamily& family, uint16_t kind,
+                            std::span<DeviceItem> items, uint16_t protocol, uint16_t wordUnitLimit,
+                            uint16_t bitUnitLimit) {
+  if (kind == 0 && t.cyclicItems && !t.cyclicItems->empty() &&
+      PlanRegistrationBlocks(t, protocol, wordUnitLimit, bitUnitLimit) < 0) {
+    FreeRegistrationBlocks(t);
+    return -1;
+  }
+  int16_t r = CreateWith(t, family, kind == 0 ? BuildEventFrames : BuildListedCyclicFrames, items);
+  FreeRegistrationBlocks(t);
+  return r;
 }
 
 plat::Bytes FrameWithLength(const DeviceTables& t, const plat::Bytes& body, uint16_t lengthWord) {
@@ -142,6 +216,20 @@ plat::Bytes FrameWithLength(const DeviceTables& t, const plat::Bytes& body, uint
   out.u16(lengthWord);
   out.bytes(body);
   return out.take();
+}
+
+plat::Bytes Framed(const DeviceTables& t, const plat::Bytes& body) {
+  return FrameWithLength(t, body, uint16_t(body.size()));
+}
+
+void AppendText(plat::Bytes& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void AppendHexByte(plat::Bytes& out, uint8_t value) {
+  char hex[2];
+  FormatHexByte(value, hex);
+  out.insert(out.end(), hex, hex + 2);
 }
 
 }  // namespace kiltrum

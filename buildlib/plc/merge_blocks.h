@@ -7,18 +7,13 @@
 #include <string_view>
 
 #include "buildlib/plc/device_item.h"
+#include "buildlib/plc/frame_builders.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum {
 
 class DeviceTables;
 
-// What one block's read request asks for (cyclic points are always read).
-struct MergeFrame {
-  uint8_t station = 0;
-  std::string_view name;  // the block's first point
-  uint16_t words = 0;     // words the block covers
-};
 
 struct MergeHooks {
   // The type's point preparation; non-zero on failure.
@@ -31,8 +26,9 @@ struct MergeHooks {
   // The largest gap that may be bridged for the point's device; with null, for any device.
   uint8_t (*gap)(const DeviceItem* point);
   uint8_t (*station)(const DeviceItem& point);
-  // The whole request frame, its length word included.
-  plat::Bytes (*frame)(const DeviceTables& tables, const MergeFrame& request);
+  // The whole read request of a block: read set, the station, the block's first point as name
+  // and the block's words as count; its length word included.
+  plat::Bytes (*frame)(const DeviceTables& tables, const FrameRequest& request);
   void (*finish)(DeviceItem& point);
 };
 
@@ -44,10 +40,26 @@ extern const MergeHooks kMergeHooks[62];
 int32_t MergePlcDeviceBlocks(DeviceTables& tables, const MergeHooks& hooks,
                              std::span<DeviceItem> points, uint8_t* buffer, uint32_t capacity);
 
+// The cyclic builder of the merging types for the create routines: the engine with the row of
+// the session's PLC type.
+int32_t BuildMergedCyclicFrames(DeviceTables& tables, const PlcFamily& family,
+                                std::span<DeviceItem> points, uint8_t* buffer, uint32_t capacity);
+// The create routine of the merging types: the family's event builder for kind 0, the engine else.
+int16_t CreateMergedDevices(DeviceTables& tables, const PlcFamily& family, uint16_t kind,
+                            std::span<DeviceItem> items);
+
 // Shared hooks: the station characters read as decimal; driver words A and B set back.
 uint8_t StationOfMergedPoint(const DeviceItem& point);
 void FinishMergedPoint(DeviceItem& point);
-// The fits hook of types 51 and 61: more than 110 words is too many.
+// Shared fits and gap hooks: the word limit of a request and the largest gap bridged, by the
+// point's device (names starting with "A" are byte areas with wider limits).
+int16_t Exceeds60(uint16_t words, const DeviceItem& point);
 int16_t Exceeds110(uint16_t words, const DeviceItem& point);
+int16_t Exceeds60A119(uint16_t words, const DeviceItem& point);
+int16_t Exceeds110A128(uint16_t words, const DeviceItem& point);
+uint8_t MaxGap59(const DeviceItem* point);
+uint8_t MaxGap76(const DeviceItem* point);
+uint8_t MaxGap59A118(const DeviceItem* point);
+uint8_t MaxGap76A127(const DeviceItem* point);
 
 }  // namespace kiltrum

@@ -26,8 +26,8 @@ int16_t Adjacent(const DeviceItem& a, const DeviceItem& b) {
 }
 int16_t Fits(uint16_t words, const DeviceItem&) { return words > gLimit ? 1 : 0; }
 uint8_t Gap(const DeviceItem*) { return 3; }
-plat::Bytes Frame(const DeviceTables&, const MergeFrame& r) {
-  std::string text = std::string(r.name) + "*" + std::to_string(r.words) + ";";
+plat::Bytes Frame(const DeviceTables&, const FrameRequest& r) {
+  std::string text = std::string(r.name) + "*" + std::to_string(r.count) + ";";
   return plat::Bytes(text.begin(), text.end());
 }
 const MergeHooks kHooks = {Prepare, Adjacent, Fits, Gap, StationOfMergedPoint, Frame,

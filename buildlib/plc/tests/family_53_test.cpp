@@ -1,0 +1,62 @@
+#include "buildlib/plc/family_53.h"
+
+#include <gtest/gtest.h>
+
+#include "buildlib/plc/tests/family_fixture.h"
+
+namespace kiltrum {
+namespace {
+
+using test::FamilyTest;
+
+class Type53 : public FamilyTest {
+ protected:
+  Type53() : FamilyTest("5E") {}
+};
+
+TEST_F(Type53, Names) {
+  test::ExpectNames(session, CheckType53,
+                    {{"1", "00001"}, {"40001", "40001"}, {"30123", "30123"}, {"19999", "19999"},
+                     {"400001", nullptr}, {"40000", nullptr}, {"20001", nullptr}, {"0", nullptr},
+                     {"", nullptr}, {"4A001", nullptr}, {"D1", nullptr}});
+}
+
+TEST_F(Type53, EventWriteOfCoilsFillsDataWords) {
+  std::vector<DeviceItem> coils = Declaration("00001", 20, 0);
+  EXPECT_EQ(CreatedFrames(CreateType53, 0, coils), "00 0C 01 0F 00 00 00 14 03 80 80 80 8A 8A");
+  for (uint16_t k = 0; k < 20; ++k) {
+    EXPECT_EQ(coils[k].FramePosition & 0x7FFF, k < 16 ? 1 : 2) << k;
+    EXPECT_EQ(coils[k].BitMask, 1u << (k % 16)) << k;
+  }
+}
+
+TEST_F(Type53, Frames) {
+  struct Case {
+    const char* name;
+    uint16_t count;
+    uint8_t flags;
+    const char* hex;
+  } cases[] = {
+      {"00005", 2, 1, "00 08 01 01 00 04 00 02 8A 8A"},
+      {"10001", 1, 1, "00 08 01 02 00 00 00 01 8A 8A"},
+      {"30010", 1, 1, "00 08 01 04 00 09 00 01 8A 8A"},
+      {"40300", 1, 1, "00 08 01 03 01 2B 00 01 8A 8A"},
+      {"40001", 2, 0, "00 0D 01 10 00 00 00 02 04 80 80 80 80 8A 8A"},
+  };
+  for (const Case& c : cases) {
+    std::vector<DeviceItem> items = Declaration(c.name, c.count, c.flags);
+    EXPECT_EQ(CreatedFrames(CreateType53, 0, items), c.hex) << c.name;
+  }
+  std::vector<DeviceItem> tooMany = Declaration("40001", 101, 1);
+  CreateType53(tables, 0, tooMany);
+  EXPECT_EQ(Log(), "Screen [MAIN] : continuous figure of device[01~40101] is out of range.(EL062)\n");
+}
+
+TEST_F(Type53, CyclicRunsOfRegisters) {
+  std::vector<DeviceItem> items = Cyclic({"40010", "40011", "40013"});
+  EXPECT_EQ(CreatedFrames(CreateType53, 0x80, items),
+            "00 08 01 03 00 09 00 02 8A 8A 00 08 01 03 00 0C 00 01 8A 8A");
+}
+
+}  // namespace
+}  // namespace kiltrum
