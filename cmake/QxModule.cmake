@@ -29,7 +29,9 @@ function(qx_tests name)
     QX_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp/${name}"
     QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  # One CTest entry per program: the cases of a program run in one process, one after another, so
+  # fixtures that share the program's scratch folder never race; the programs run in parallel.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1200
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
