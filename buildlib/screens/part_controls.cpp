@@ -1,0 +1,384 @@
+// The controls of one arrangement part: dispatch to the converters, the register of the part's
+// controls with its deferred references, the switch groups and the part's control device list.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "buildlib/frame/build_session.h"
+#include "buildlib/screens/pob_converter.h"
+#include "platform/base/codepage.h"
+
+namespace kiltrum::screens {
+
+namespace {
+
+// Stored size of a control record, 0 for a type without a converter; reads the entry count or
+// text length only when the fixed part is there.
+size_t ControlSize(std::span<const uint8_t> rec) {
+  auto u16 = [&](size_t at) -> size_t {
+    return at + 2 <= rec.size() ? plat::LoadU16(rec.data() + at, plat::Endian::Little) : 0;
+  };
+  switch (u16(0)) {
+    case 0x200: return 144;
+    case 0x201: return 132;
+    case 0x202: return 112;
+    case 0x210: return 164;
+    case 0x211: return 208;
+    case 0x212: return 80;
+    case 0x213: return 124;
+    case 0x214: return 192;
+    case 0x215: return 180 + 6 * u16(32);
+    case 0x216: return 176 + 6 * u16(32);
+    case 0x217: return 100 + 6 * u16(32);
+    case 0x218: return 100 + 6 * u16(30);
+    case 0x219:
+    case 0x21A:
+    case 0x21B: return 152;
+    case 0x21C: return 108;
+    case 0x21D: return 132;
+    case 0x21E: return 160;
+    case 0x21F: return 212;
+    case 0x220: return 176 + u16(174);
+    default: return 0;
+  }
+}
+
+// Disjoint sets of plain entries; the representative keeps the smallest sequence number.
+struct Groups {
+  std::vector<int> parent;
+  explicit Groups(size_t n) : parent(n) {
+    for (size_t i = 0; i < n; ++i) parent[i] = int(i);
+  }
+  int Find(int i) {
+    while (parent[size_t(i)] != i) {
+      parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+      i = parent[size_t(i)];
+    }
+    return i;
+  }
+  void Join(int a, int b) {
+    a = Find(a);
+    b = Find(b);
+    if (a == b) return;
+    if (a < b)
+      parent[size_t(b)] = a;
+    else
+      parent[size_t(a)] = b;
+  }
+};
+
+bool Intersect(const ControlListEntry& a, const ControlListEntry& b) {
+  return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
+}  // namespace
+
+uint16_t ControlInput::U16(size_t at) const {
+  return at + 2 <= rec.size() ? plat::LoadU16(rec.data() + at, plat::Endian::Little) : 0;
+}
+uint32_t ControlInput::U32(size_t at) const {
+  return at + 4 <= rec.size() ? plat::LoadU32(rec.data() + at, plat::Endian::Little) : 0;
+}
+float ControlInput::F32(size_t at) const {
+  uint32_t bits = U32(at);
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+std::string ControlInput::Text(size_t at, size_t n) const {
+  if (at >= rec.size()) return {};
+  return FieldText(reinterpret_cast<const char*>(rec.data() + at), std::min(n, rec.size() - at));
+}
+
+int16_t PobConverter::ConvertPartControls(uint32_t& controlListOffset) {
+  controlListOffset = uint32_t(controlOffsets.size() * 4);
+  uint32_t body = 0, count = 0;
+  if (!ReadBlock(cursor, body, count) || count > 0x7FFF) {
+    ReportDamagedFile();
+    return -1;
+  }
+  const size_t end = cursor + 16 + body;
+  cursor += 16;
+  controlList.clear();
+  deviceReferences.clear();
+  register_.clear();
+  registerOffset_ = 0;
+  byName_.clear();
+  nextSameId_.clear();
+  lastPlainCount_ = 0;
+  if (count > 0) register_.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (cursor + 2 > end) {
+      ReportDamagedFile();
+      return -1;
+    }
+    const size_t size = ControlSize(std::span<const uint8_t>(pad.data() + cursor, end - cursor));
+    if (size > end - cursor) {
+      ReportDamagedFile();
+      return -1;
+    }
+    if (ConvertControl() < 0) return -1;
+  }
+  cursor = end;
+
+  uint16_t entries = 0;
+  if (count > 0) {
+    ResolveRegisterReferences();
+    entries = uint16_t(controlList.size());
+    PanelRecord n(2, panel);
+    n.U16(0, entries);
+    plat::Bytes& names = sections[kSecNameList];
+    names.insert(names.end(), n.bytes().begin(), n.bytes().end());
+    if (BuildSwitchGroups(lastPlainCount_) < 0) return -1;
+    WriteControlGroupWords();
+  } else {
+    sections[kSecNameList].push_back(0);
+    sections[kSecNameList].push_back(0);
+  }
+  controlList.clear();
+  deviceReferences.clear();
+  controlEntryCount = uint16_t(controlEntryCount + entries);
+  partControlCounts.push_back(entries);
+  return int16_t(entries);
+}
+
+int16_t PobConverter::ConvertControl() {
+  ControlInput c;
+  c.padOffset = cursor;
+  const size_t available = pad.size() - cursor;
+  const size_t size = ControlSize(std::span<const uint8_t>(pad.data() + cursor, available));
+  const uint16_t type = plat::LoadU16(pad.data() + cursor, plat::Endian::Little);
+  const bool undefined = size == 0 || (type == 0x220 && !littleEndian);
+  if (undefined) {
+    Log("Abnormal control exists in Screen[%s].Parts[%s]. (EL001)\n", screenName.c_str(),
+        partName.c_str());
+    status = -1;
+    return -1;
+  }
+  c.rec = std::span<const uint8_t>(pad.data() + cursor, size);
+  c.name = c.Text(8, 10);
+  if (c.name.size() > 9) c.name.resize(9);
+  cursor += size;
+  switch (type) {
+    case 0x200: return ConvertSwitch(c);
+    case 0x201: return ConvertSelectorSwitch(c);
+    case 0x202: return ConvertSpecialSwitch(c);
+    case 0x210: return ConvertNumberIndicator(c);
+    case 0x211: return ConvertCharacterIndicator(c);
+    case 0x212: return ConvertClockIndicator(c);
+    case 0x213: return ConvertFigureIndicator(c);
+    case 0x214: return ConvertPlot(c);
+    case 0x215: return ConvertBar(c);
+    case 0x216: return ConvertBreakLine(c);
+    case 0x217: return ConvertBand(c);
+    case 0x218: return ConvertCircle(c);
+    case 0x219: return ConvertFree(c);
+    case 0x21A: return ConvertSlider(c);
+    case 0x21B: return ConvertMeter(c);
+    case 0x21C: return ConvertLamp(c);
+    case 0x21D: return ConvertPipe(c);
+    case 0x21E: return ConvertNumberLamp(c);
+    case 0x21F: return littleEndian ? ConvertCharacterLampLe(c) : ConvertCharacterLamp(c);
+    case 0x220: return ConvertLargeCharacterLamp(c);
+    default: return -1;
+  }
+}
+
+// ---- Register of the part's controls.
+
+void PobConverter::RegisterControl(const std::string& name, uint16_t size, int16_t id) {
+  register_.push_back(RegisterEntry{name, uint16_t(registerOffset_), id});
+  registerOffset_ += size;
+}
+
+void PobConverter::DeferNameReference(const std::string& name, uint32_t position) {
+  byName_.push_back(Deferred{name, position});
+}
+
+void PobConverter::DeferNextSameIdReference(const std::string& name, uint32_t position) {
+  nextSameId_.push_back(Deferred{name, position});
+}
+
+int32_t PobConverter::LookUpRegisteredId(int16_t id) const {
+  if (id == 0) return register_.empty() ? -1 : register_.back().offset;
+  for (const RegisterEntry& e : register_)
+    if (e.id == id) return e.offset;
+  return -1;
+}
+
+void PobConverter::ResolveRegisterReferences() {
+  plat::Bytes& head = sections[kSecScreenHead];
+  auto put = [&](uint32_t position, uint16_t v) {
+    if (position + 2 <= head.size()) plat::StoreU16(head.data() + position, v, panel);
+  };
+  for (const Deferred& d : byName_) {
+    uint16_t v = 0xFFFF;
+    for (const RegisterEntry& e : register_)
+      if (plat::EqualsNoCase(e.name, d.name)) {
+        v = e.offset;
+        break;
+      }
+    put(d.position, v);
+  }
+  for (const Deferred& d : nextSameId_) {
+    uint16_t v = 0xFFFF;
+    for (size_t i = 0; i < register_.size(); ++i) {
+      if (!plat::EqualsNoCase(register_[i].name, d.name)) continue;
+      for (size_t j = i + 1; j < register_.size(); ++j)
+        if (register_[j].id == register_[i].id) {
+          v = register_[j].offset;
+          break;
+        }
+      break;
+    }
+    put(d.position, v);
+  }
+  register_.clear();
+  byName_.clear();
+  nextSameId_.clear();
+}
+
+// ---- Switch groups.
+
+int16_t PobConverter::BuildSwitchGroups(uint16_t& plainCount) {
+  std::vector<ControlListEntry>& list = controlList;
+  const size_t n = list.size();
+
+  // Plain entries whose areas intersect, directly or through others, share a group. Candidates
+  // are found through a grid of cells about the size of an average entry, so that grouping many
+  // switches stays close to linear.
+  Groups groups(n);
+  std::vector<size_t> plain;
+  int64_t sumW = 0, sumH = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (list[i].followers == 0) {
+      plain.push_back(i);
+      sumW += list[i].x2 - list[i].x1 + 1;
+      sumH += list[i].y2 - list[i].y1 + 1;
+    }
+  if (!plain.empty()) {
+    const int64_t cw = std::max<int64_t>(1, sumW / int64_t(plain.size()));
+    const int64_t ch = std::max<int64_t>(1, sumH / int64_t(plain.size()));
+    auto cellOf = [](int64_t v, int64_t size) { return v >= 0 ? v / size : -((-v + size - 1) / size); };
+    std::unordered_map<int64_t, std::vector<size_t>> cells;
+    for (size_t i : plain) {
+      const ControlListEntry& e = list[i];
+      int64_t cx1 = cellOf(e.x1, cw), cx2 = cellOf(std::max(e.x1, e.x2), cw);
+      int64_t cy1 = cellOf(e.y1, ch), cy2 = cellOf(std::max(e.y1, e.y2), ch);
+      for (int64_t cy = cy1; cy <= cy2; ++cy)
+        for (int64_t cx = cx1; cx <= cx2; ++cx) {
+          std::vector<size_t>& bucket = cells[(cy << 32) ^ (cx & 0xFFFFFFFF)];
+          for (size_t j : bucket)
+            if (Intersect(e, list[j])) groups.Join(int(i), int(j));
+          bucket.push_back(i);
+        }
+    }
+  }
+
+  // Group indices in list order of each group's first entry; names and record offsets of every
+  // entry, group records included.
+  std::vector<int16_t> indexOfRoot(n, -1);
+  int16_t nextIndex = 0;
+  plainCount = 0;
+  plat::Bytes& names = sections[kSecNameList];
+  ScreenPart& part = screenParts.back();
+  for (size_t i = 0; i < n; ++i) {
+    ControlListEntry& e = list[i];
+    size_t at = names.size();
+    names.resize(at + 10, 0);
+    std::memcpy(names.data() + at, e.name.data(), std::min<size_t>(e.name.size(), 9));
+    part.controls.push_back(e.name);
+    controlOffsets.push_back(e.offset);
+    if (e.followers != 0) continue;
+    ++plainCount;
+    int root = groups.Find(int(i));
+    e.groupId = list[size_t(root)].sequence;
+    if (indexOfRoot[size_t(root)] < 0) indexOfRoot[size_t(root)] = nextIndex++;
+    e.groupIndex = indexOfRoot[size_t(root)];
+  }
+  switchGroupCount = uint16_t(switchGroupCount + nextIndex);
+
+  // The group table: per group the sequence numbers of its entries in list order, the last one
+  // marked; each entry's group word is the table index at which its group starts.
+  std::vector<std::vector<size_t>> members(static_cast<size_t>(nextIndex));
+  for (size_t i = 0; i < n; ++i)
+    if (list[i].followers == 0) members[size_t(list[i].groupIndex)].push_back(i);
+  plat::Bytes& table = sections[kSecSwitchGroups];
+  uint16_t index = 0;
+  for (const std::vector<size_t>& group : members) {
+    for (size_t k = 0; k < group.size(); ++k) {
+      ControlListEntry& e = list[group[k]];
+      e.groupId = int16_t(index - k);
+      uint16_t word = uint16_t(e.sequence);
+      if (k + 1 == group.size()) word |= 0x8000;
+      PanelRecord w(2, panel);
+      w.U16(0, word);
+      table.insert(table.end(), w.bytes().begin(), w.bytes().end());
+      ++index;
+    }
+  }
+  if (plainCount % 2 != 0) table.insert(table.end(), 2, 0);
+
+  for (DeviceReference& ref : deviceReferences) {
+    for (const ControlListEntry& e : list)
+      if (e.name == ref.decl.control) {
+        ref.decl.ownerIndex = e.sequence;
+        break;
+      }
+  }
+  return 0;
+}
+
+void PobConverter::WriteControlGroupWords() {
+  plat::Bytes& head = sections[kSecScreenHead];
+  int16_t k = 0;
+  for (const ControlListEntry& e : controlList) {
+    if (e.offset + 8 > head.size()) continue;
+    uint8_t* rec = head.data() + e.offset;
+    if (e.followers == 0 && e.groupIndex == k) {
+      // The first record of a group is marked in the low byte of the word at bytes 4-5; on
+      // little-endian panels that byte is byte 4 (the re-packed word keeps its small value in
+      // the high byte).
+      rec[littleEndian ? 4 : 5] = 1;
+      ++k;
+    }
+    plat::StoreU16(rec + 6, e.followers != 0 ? 0xFFFF : uint16_t(e.groupId), panel);
+  }
+
+  partDeviceList.clear();
+  if (deviceReferences.empty()) return;
+  plat::ByteWriter list(plat::Endian::Little);
+  list.u16(uint16_t(deviceReferences.size()));
+  for (DeviceReference& ref : deviceReferences) {
+    int16_t r = compiler.DeclareControlDevice(partName, ref.decl);
+    bool memoryTable = false;
+    if (r < 0)
+      status = std::min(status, r);
+    else if (r == 1) {
+      memoryTable = true;
+      AssignMemoryTableAddresses(ref);
+    }
+    list.fixedString(ref.decl.control, 10);
+    list.fixedString(ref.decl.device, 22);
+    list.u16(uint16_t(ref.decl.instances * ref.decl.continuous));
+    list.u16(uint16_t((ref.decl.deviceFlag == 1 ? 1 : 0) | (memoryTable ? 0x8000 : 0)));
+  }
+  partDeviceList = list.take();
+  compiler.SetControlDeviceFinder([this](const std::string& control) {
+    return FindControlDevice(partDeviceList, control);
+  });
+}
+
+void PobConverter::AssignMemoryTableAddresses(const DeviceReference& ref) {
+  plat::Bytes& head = sections[kSecScreenHead];
+  const bool pair = ref.decl.deviceFlag == 1;
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < ref.decl.instances; ++i) {
+    size_t at = ref.decl.patchOffset + size_t(i) * ref.decl.stride;
+    uint16_t v = uint16_t(sum + uint16_t(ref.decl.ownerIndex) + (pair ? 0x4000 : 0));
+    if (at + 2 <= head.size()) plat::StoreU16(head.data() + at, v, panel);
+    sum += uint32_t(ref.decl.continuous) * (pair ? 2 : 1);
+  }
+}
+
+}  // namespace kiltrum::screens

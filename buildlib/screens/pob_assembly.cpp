@@ -1,0 +1,162 @@
+// Assembly of the POB file: empty sections, code references, the object offset table, the
+// section table, the device tables, the directory and the self-relative lists.
+#include <numeric>
+
+#include "buildlib/frame/build_session.h"
+#include "buildlib/plc/device_tables.h"
+#include "buildlib/screens/pob_converter.h"
+
+namespace kiltrum::screens {
+
+namespace {
+
+void PutCount(plat::Bytes& list, uint16_t count, plat::Endian e) {
+  uint8_t n[2];
+  plat::StoreU16(n, count, e);
+  list.insert(list.begin(), n, n + 2);
+}
+
+}  // namespace
+
+int16_t PobConverter::AssemblePobSections(plat::Bytes& image) {
+  auto release = [&]() {
+    for (plat::Bytes& s : sections) s.clear();
+    partOffsets.clear();
+    partEntries.clear();
+    controlOffsets.clear();
+    partControlCounts.clear();
+    codeReferences.clear();
+    screenParts.clear();
+  };
+  if (status != 0) {
+    release();
+    return 0;
+  }
+  // The compiler's tables join the converter's sections.
+  PobSectionArray& compiled = compiler.Sections();
+  for (size_t i : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 18u, 21u, 22u, 23u, 24u, 25u, 26u})
+    sections[i] = compiled[i];
+
+  // Counted lists get their counts; empty ones their empty form.
+  if (!sections[kSecTextureRefs].empty()) PutCount(sections[kSecTextureRefs], textureRefCount, panel);
+  if (!sections[kSecNameRefs].empty()) PutCount(sections[kSecNameRefs], nameRefCount, panel);
+  if (!sections[kSecBitmapRefs].empty()) PutCount(sections[kSecBitmapRefs], bitmapRefCount, panel);
+
+  // Lengths of the lists written below, relative to the directory's start.
+  const uint32_t len13 = uint32_t(partOffsets.size() * 4);
+  const uint32_t len14 = uint32_t(partEntries.size() * 20);
+  const uint32_t len15 = uint32_t(controlOffsets.size() * 4);
+  const uint32_t posEntries = 16 + len13;
+  const uint32_t posSlots = posEntries + len14;
+  const uint32_t posFigures = posSlots + len15;
+  const uint32_t posSwitch = posFigures + uint32_t(sections[kSecFigures].size());
+  const uint32_t posCode = posSwitch + uint32_t(sections[kSecSwitchGroups].size());
+  const uint32_t posOpCode = posCode + uint32_t(sections[kSecCode].size());
+  const uint32_t posHead = posOpCode + uint32_t(sections[kSecOperationCode].size());
+
+  {
+    plat::ByteWriter table(plat::Endian::Little);
+    uint32_t n = uint32_t(globalScreen ? 1 : 0) + uint32_t(partEntries.size() + controlOffsets.size());
+    table.u16(uint16_t(n));
+    if (globalScreen) table.u32(0);
+    for (size_t i = 0; i < partEntries.size(); ++i) table.u32(posEntries + uint32_t(20 * i));
+    for (size_t i = 0; i < controlOffsets.size(); ++i) table.u32(posSlots + uint32_t(4 * i));
+    if (n != 0) sections[kSecObjectOffsets] = table.take();
+  }
+  for (size_t i = 0; i <= 10; ++i)
+    if (sections[i].empty()) sections[i] = {0, 0};
+  if (sections[kSecNameList].empty()) sections[kSecNameList].assign(12, 0xFF);
+
+  // Operation-code fields become distances from their record to their code.
+  plat::Bytes& head = sections[kSecScreenHead];
+  const uint32_t opLength = uint32_t(sections[kSecOperationCode].size());
+  for (uint32_t p : codeReferences) {
+    if (p + 4 > head.size()) continue;
+    uint32_t v = plat::LoadU32(head.data() + p, plat::Endian::Little);
+    plat::StoreU32(head.data() + p, v - p - opLength, panel);
+  }
+
+  auto lengthOf = [&](size_t from, size_t to) {
+    uint32_t n = 0;
+    for (size_t i = from; i <= to; ++i) n += uint32_t(sections[i].size());
+    return n;
+  };
+  std::array<uint32_t, 7> table{};
+  table[0] = 28;
+  table[1] = 28 + lengthOf(0, 10);
+  table[2] = table[1] + uint32_t(sections[kSecNameList].size());
+  table[3] = table[2] + 16 + len13 + len14 + len15;
+  table[4] = table[3] + lengthOf(16, 17);
+  table[5] = table[4] + lengthOf(18, 19);
+  table[6] = table[5] + uint32_t(head.size());
+
+  const char* option0 = session.project ? session.project->options[0] : nullptr;
+  if (option0 && std::string(option0).substr(0, 2) != "..") {
+    ScreenDeviceBuffers buffers;
+    buffers.declarations = std::move(sections[25]);
+    buffers.references = std::move(sections[26]);
+    buffers.programCode = sections[kSecCode];
+    buffers.controlData = head;
+    buffers.parts = screenParts;
+    int16_t rc = MakeScreenDevicesPob(session, buffers, table);
+    sections[25] = std::move(buffers.declarations);
+    sections[26] = std::move(buffers.references);
+    if (rc < 0) {
+      status = -1;
+      release();
+      return -1;
+    }
+  }
+
+  plat::ByteWriter out(panel);
+  {
+    plat::ByteWriter t(plat::Endian::Little);
+    for (uint32_t v : table) t.u32(v);
+    out.bytes(t.data());
+  }
+  for (size_t i = 0; i <= 11; ++i) out.bytes(sections[i]);
+  const size_t directoryAt = out.size();
+  auto relative = [](uint32_t base, uint32_t offset, uint32_t from) {
+    return offset == kAbsent ? 0u : base + offset - from;
+  };
+  out.u32(posHead);
+  out.u32(relative(posCode, screenCodeOffset, 0));
+  out.u32(relative(posFigures, screenFigureOffset, 0));
+  out.u32(hasPartList ? 16 : 0);
+  for (uint32_t entry : partOffsets) out.u32(entry + len13);
+  for (size_t i = 0; i < partEntries.size(); ++i) {
+    const PartEntryOffsets& e = partEntries[i];
+    const uint32_t at = posEntries + uint32_t(20 * i);
+    out.u32(relative(posHead, e.head, at));
+    out.u32(relative(posCode, e.code, at));
+    out.u32(relative(posFigures, e.figures, at));
+    out.u32(relative(posSlots, e.controls, at));
+    out.u32(relative(posSwitch, e.switchGroups, at));
+  }
+  {
+    size_t slot = 0;
+    for (uint16_t count : partControlCounts) {
+      const uint32_t groupStart = posSlots + uint32_t(4 * slot);
+      for (uint16_t k = 0; k < count && slot < controlOffsets.size(); ++k, ++slot)
+        out.u32(posHead + controlOffsets[slot] - groupStart);
+    }
+  }
+  const uint32_t lengthA = uint32_t(out.size() - directoryAt) + lengthOf(16, 19);
+  for (size_t i = 16; i <= 20; ++i) out.bytes(sections[i]);
+  uint32_t start = 24;
+  for (size_t i = 21; i <= 26; ++i) {
+    out.u32(sections[i].empty() ? 0 : start);
+    start += uint32_t(sections[i].size());
+  }
+  for (size_t i = 21; i <= 26; ++i) out.bytes(sections[i]);
+
+  plat::StoreU32(image.data() + 2, lengthA, plat::Endian::Little);
+  plat::StoreU32(image.data() + 6, opLength, plat::Endian::Little);
+  plat::StoreU32(image.data() + 10, uint32_t(head.size()), plat::Endian::Little);
+  const plat::Bytes& body = out.data();
+  image.insert(image.end(), body.begin(), body.end());
+  release();
+  return 0;
+}
+
+}  // namespace kiltrum::screens

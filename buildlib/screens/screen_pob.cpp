@@ -1,0 +1,466 @@
+// The frame of one screen's conversion: naming the screen, the up-to-date test of its POB, reading
+// the screen file, walking its drawings, parts and programs and writing the finished file.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "buildlib/frame/build_bodies.h"
+#include "buildlib/frame/build_session.h"
+#include "buildlib/frame/kind_files.h"
+#include "buildlib/screens/pob_converter.h"
+#include "platform/base/codepage.h"
+
+namespace kiltrum {
+
+namespace screens {
+
+namespace {
+
+constexpr size_t kPadHeaderSize = 288;
+constexpr size_t kPadDrawings = 1312;  // header and the 256-entry palette come first
+constexpr size_t kPartHeadSize = 40;
+constexpr size_t kPartAttributes = 20;
+
+uint16_t PadU16(const plat::Bytes& pad, size_t at) {
+  return at + 2 <= pad.size() ? plat::LoadU16(pad.data() + at, plat::Endian::Little) : 0;
+}
+
+void PutPadU16(plat::Bytes& pad, size_t at, uint16_t v) {
+  if (at + 2 <= pad.size()) plat::StoreU16(pad.data() + at, v, plat::Endian::Little);
+}
+
+std::string PadText(const plat::Bytes& pad, size_t at, size_t n) {
+  if (at >= pad.size()) return {};
+  n = std::min(n, pad.size() - at);
+  const char* p = reinterpret_cast<const char*>(pad.data() + at);
+  return std::string(p, strnlen(p, n));
+}
+
+std::string UpperName(std::string name) {
+  if (name.size() > 9) name.resize(9);
+  std::vector<char> buf(name.begin(), name.end());
+  buf.push_back('\0');
+  UpperSjis(buf.data());
+  return std::string(buf.data());
+}
+
+std::string OptionCode(const MKC_PROJ* p, int i) {
+  const char* o = p ? p->options[i] : nullptr;
+  std::string s = o ? o : "";
+  if (s.size() > 2) s.resize(2);
+  return s;
+}
+
+void AppendName(plat::Bytes& out, const std::string& name) {
+  size_t at = out.size();
+  out.resize(at + 10, 0);
+  std::memcpy(out.data() + at, name.data(), std::min<size_t>(name.size(), 9));
+}
+
+}  // namespace
+
+PobConverter::PobConverter(BuildSession& s, ScreenCompiler& c) : session(s), compiler(c) {
+  littleEndian = session.IsLittleEndianModel();
+  panel = littleEndian ? plat::Endian::Little : plat::Endian::Big;
+  vertical = session.project && session.project->portrait != 0;
+}
+
+void PobConverter::Log(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n < 0) return;
+  std::string text(line, std::min<size_t>(size_t(n), sizeof line - 1));
+  if (text.empty() || text.back() != '\n') text += '\n';
+  session.Log(text);
+}
+
+void PobConverter::ReportDamagedFile() {
+  Log("Failed to read Screen[%s].(EL008)\n", screenName.c_str());
+  status = -1;
+}
+
+bool PobConverter::ReadBlock(size_t at, uint32_t& body, uint32_t& count) {
+  if (at > pad.size() || pad.size() - at < 16) return false;
+  body = plat::LoadU32(pad.data() + at + 4, plat::Endian::Little);
+  count = plat::LoadU32(pad.data() + at + 8, plat::Endian::Little);
+  return body <= pad.size() - at - 16;
+}
+
+int16_t PobConverter::MakeScreenPob(const char* padPath) {
+  std::string path = padPath ? padPath : "";
+  size_t slash = path.find_last_of("/\\");
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = file.rfind('.');
+  if (dot != std::string::npos) file.resize(dot);
+  screenName = UpperName(file);
+  const char* globalName = session.registrations ? session.registrations->names[0] : nullptr;
+  globalScreen = globalName && plat::EqualsNoCase(screenName, globalName);
+  session.screenName = screenName;
+  session.isGlobalScreen = globalScreen;
+  // The log file was started afresh by the context set-up when the log-reset word asks for it;
+  // otherwise it keeps the messages of the screens converted before this one.
+  status = 0;
+  errorPartsFlag = 0;
+  int16_t rc = ConvertPadToPob();
+  session.FlushErrorLog(0);
+  return rc < 0 || status != 0 ? -1 : 0;
+}
+
+int16_t PobConverter::CheckPobUpToDate() {
+  const char* name = screenName.c_str();
+  if (AccessKindFile(session, kKindPad, name) != 0) {
+    if (globalScreen)
+      Log("Please save Screen[%s.PAD] again.(EL005)\n", name);
+    else
+      Log("Screen[%s] does not exist.(EL006)\n", name);
+    return -1;
+  }
+  if (AccessKindFile(session, kKindPob, name) != 0) return 1;
+  auto padTime = GetKindFileTime(session, kKindPad, name);
+  auto pobTime = GetKindFileTime(session, kKindPob, name);
+  auto stale = [&]() -> int16_t {
+    DeleteKindFile(session, kKindPob, name);
+    return 1;
+  };
+  if (!padTime || !pobTime || *pobTime < *padTime) return stale();
+  auto pob = ReadKindFile(session, kKindPob, name);
+  // An output file that cannot be read is made anew.
+  if (!pob || pob->size() < kPobHeaderSize) return stale();
+  const uint8_t* a = pob->data();
+  if (plat::LoadU16(a + 54, plat::Endian::Little) != session.GetScreenModelWord()) return stale();
+  for (int i : {0, 1, 2, 4, 6}) {
+    std::string slot = FieldText(reinterpret_cast<const char*>(a + 30 + 3 * i), 3);
+    if (slot != OptionCode(session.project, i)) return stale();
+  }
+  // The global screen's file differs in its head, numbering and program frame: a file made for
+  // the other role is never taken.
+  uint16_t flags = plat::LoadU16(a, plat::Endian::Little);
+  if ((flags & 0xF001) != (globalScreen ? 1 : 0)) return stale();
+  return 0;
+}
+
+int16_t PobConverter::ConvertPadToPob() {
+  int16_t rc = CheckPobUpToDate();
+  if (rc <= 0) return rc;
+
+  partCount = removableCount = controlEntryCount = switchGroupCount = 0;
+  tallies = {};
+  partName.clear();
+  headerA = {};
+  headerB = {};
+  memoryCounters = {};
+  compiler.Init(screenName);
+
+  int16_t result = -1;
+  plat::Bytes image;
+  do {
+    if (ConvertPadContents() < 0) break;
+    for (size_t i = 0; i < 16; ++i)
+      plat::StoreU32(headerB.data() + 4 * i, memoryCounters[i], plat::Endian::Little);
+    if (globalScreen && partCount != removableCount) {
+      Log("Please save Screen[%s.PAD] again.(EL004)\n", screenName.c_str());
+      status = -1;
+    }
+    uint32_t largest = 0, table = 0;
+    compiler.End(largest, table);
+    plat::StoreU32(headerB.data() + 64, largest, plat::Endian::Little);
+    plat::StoreU32(headerB.data() + 68, table, plat::Endian::Little);
+
+    uint8_t* a = headerA.data();
+    plat::StoreU16(a, uint16_t(errorPartsFlag + (globalScreen ? 1 : 0)), plat::Endian::Little);
+    for (size_t at : {2u, 6u, 10u}) plat::StoreU32(a + at, kAbsent, plat::Endian::Little);
+    uint16_t counts[] = {partCount, removableCount, controlEntryCount, switchGroupCount,
+                         tallies[0], tallies[1], tallies[2], tallies[3]};
+    for (size_t i = 0; i < 8; ++i) plat::StoreU16(a + 14 + 2 * i, counts[i], plat::Endian::Little);
+    for (int i = 0; i < 8; ++i) {
+      std::string o = OptionCode(session.project, i);
+      std::memcpy(a + 30 + 3 * i, o.data(), o.size());
+    }
+    plat::StoreU16(a + 54, session.GetScreenModelWord(), plat::Endian::Little);
+    if (globalScreen) plat::StoreU32(a + 56, compiler.GlobalInitOffset(), plat::Endian::Little);
+
+    image.assign(headerA.begin(), headerA.end());
+    image.insert(image.end(), headerB.begin(), headerB.end());
+    if (AssemblePobSections(image) < 0) break;
+    result = 0;
+  } while (false);
+
+  // Nothing is written for a failed screen, so no file of it can pass the up-to-date test.
+  if (result == 0 && status == 0 &&
+      !WriteKindFile(session, kKindPob, screenName.c_str(), image, 1)) {
+    Log("Cannot write Screen[%s.POB].\n", screenName.c_str());
+    result = -1;
+  }
+  for (plat::Bytes& s : sections) s.clear();
+  if (status != 0 || result < 0) DeleteKindFile(session, kKindPob, screenName.c_str());
+  return result;
+}
+
+int16_t PobConverter::ConvertPadContents() {
+  auto file = ReadKindFile(session, kKindPad, screenName.c_str());
+  if (!file) {
+    Log("Cannot open Screen[%s].(EL007)\n", screenName.c_str());
+    return -1;
+  }
+  pad = std::move(*file);
+  int16_t rc = -1;
+  if (pad.size() < kPadDrawings + 16) {
+    ReportDamagedFile();
+  } else {
+    BuildScreenHead();
+    cursor = kPadDrawings;
+    if (partCount != 0xFFFF && ConvertScreenDrawings() >= 0 && ConvertParts() >= 0) rc = 0;
+  }
+  pad.clear();
+  pad.shrink_to_fit();
+  return rc;
+}
+
+void PobConverter::BuildScreenHead() {
+  uint32_t body = 0, count = 0, partsBody = 0, parts = 0;
+  if (!ReadBlock(kPadDrawings, body, count) ||
+      !ReadBlock(kPadDrawings + 16 + body, partsBody, parts) || parts > 0xFFFE) {
+    ReportDamagedFile();
+    partCount = 0xFFFF;
+    return;
+  }
+  partCount = uint16_t(parts);
+  const MKC_PROJ* p = session.project;
+  const bool palette = p && p->colorBits == 4;
+  PanelRecord head(globalScreen ? 60 : 16, panel);
+  head.U8(0, 3);
+  head.U8(1, globalScreen ? 60 : 16);
+  head.U8(2, palette ? 1 : 0);
+  head.U8(3, palette ? 4 : 0);
+  head.U16(8, partCount);
+  if (globalScreen) {
+    head.U8(18, p ? p->halftoneColor & 0xFF : 0);
+    uint8_t size = 0;
+    switch (session.GetScreenModelWord() & 0x0F00) {
+      case 0x100: size = 0x20; break;
+      case 0x200: size = 0x10; break;
+      case 0x300: size = 0x30; break;
+      case 0x400: size = 0x40; break;
+      default: break;
+    }
+    head.U8(19, (vertical ? 2 : 0) | size);
+    head.U16(20, 0xFFFF);
+    // The build library file's time of day, as the panel shows it for the system version.
+    char digits[16] = "000000";
+    if (auto t = GetKindFileTime(session, kKindLibraryFile)) {
+      std::time_t tt = std::time_t(*t);
+      std::tm local{};
+      if (localtime_r(&tt, &local))
+        std::snprintf(digits, sizeof digits, "%02d%02d%02d", local.tm_hour % 100,
+                      local.tm_min % 100, local.tm_sec % 100);
+    }
+    for (size_t i = 0; i < 6; ++i) head.U8(22 + i, uint8_t(digits[i]));
+  }
+  if (littleEndian) RepackScreenHead(head.bytes());
+  plat::Bytes& out = sections[kSecScreenHead];
+  out.assign(head.bytes().begin(), head.bytes().end());
+  if (palette) {
+    PanelRecord words(64, panel);
+    for (size_t k = 0; k < 16; ++k) {
+      const uint8_t* e = pad.data() + kPadHeaderSize + 4 * k;
+      words.U32(4 * k, uint32_t(e[0] >> 2) << 12 | uint32_t(e[1] >> 2) << 6 | uint32_t(e[2] >> 2));
+    }
+    out.insert(out.end(), words.bytes().begin(), words.bytes().end());
+  }
+}
+
+int16_t PobConverter::ConvertScreenDrawings() {
+  screenFigureOffset = uint32_t(sections[kSecFigures].size());
+  rotationBase = int16_t(session.project ? session.project->screenHeight - 1 : 0);
+  int16_t rc = ConvertDrawingElementsPob(0, DrawingContext{});
+  if (rc < 0) return -1;
+  if (rc == 2) screenFigureOffset = kAbsent;
+  if (globalScreen && rc != 2) {
+    Log("Please save Screen[%s.PAD] again.(EL004)\n", screenName.c_str());
+    status = -1;
+  }
+  return 0;
+}
+
+int16_t PobConverter::ConvertParts() {
+  const size_t p = cursor;
+  uint32_t body = 0, count = 0;
+  if (!ReadBlock(p, body, count)) {
+    ReportDamagedFile();
+    return -1;
+  }
+  const size_t blockEnd = p + 16 + body;
+  cursor = blockEnd;
+  partName.clear();
+  if (CompileScreenOrPartProgram(screenCodeOffset) < 0) return -1;
+
+  cursor = p + 16;
+  hasPartList = count != 0;
+  if (count == 0) return 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (blockEnd - cursor < kPartHeadSize) {
+      ReportDamagedFile();
+      return -1;
+    }
+    partRecordAt = cursor;
+    const uint32_t imageLength = plat::LoadU32(pad.data() + cursor + 36, plat::Endian::Little);
+    if (imageLength > blockEnd - cursor - kPartHeadSize ||
+        imageLength < kPadHeaderSize + kPartAttributes) {
+      ReportDamagedFile();
+      return -1;
+    }
+    const size_t next = cursor + kPartHeadSize + imageLength;
+    cursor += kPartHeadSize;
+    if (PadU16(pad, partRecordAt + 30) == 1) ++removableCount;
+    partName = UpperName(PadText(pad, partRecordAt + 8, 10));
+    AppendName(sections[kSecNameList], partName);
+    screenParts.push_back(ScreenPart{partName, {}});
+    uint32_t entry = 0;
+    if (ConvertPart(entry) < 0) return -1;
+    partOffsets.push_back(entry);
+    if (globalScreen && plat::EqualsNoCase(partName, "ERRPTS")) {
+      errorPartsFlag = 4;
+      plat::Bytes& head = sections[kSecScreenHead];
+      head[19] = uint8_t(head[19] + 1);
+      plat::StoreU16(head.data() + 20, uint16_t(i), panel);
+    }
+    cursor = next;
+  }
+  sections[kSecNameList].insert(sections[kSecNameList].end(), 12, 0xFF);
+  return 0;
+}
+
+int16_t PobConverter::ConvertPart(uint32_t& entryOffset) {
+  const size_t image = cursor;
+  const size_t attributes = image + kPadHeaderSize;
+  partWidth = int16_t(PadU16(pad, image + 270));
+  partHeight = int16_t(PadU16(pad, image + 272));
+  partAttributeFlag_ = pad[attributes] & 1;
+  rotationBase = int16_t(partHeight - 1);
+  cursor = attributes + kPartAttributes;
+
+  DrawingContext context;
+  context.texture = PadText(pad, attributes + 6, 10);
+  context.widthLess1 = uint16_t(partWidth - 1);
+  context.heightLess1 = uint16_t(partHeight - 1);
+  context.colour = PadU16(pad, attributes + 16);
+
+  PartEntryOffsets entry;
+  entry.figures = uint32_t(sections[kSecFigures].size());
+  int16_t rc = ConvertDrawingElementsPob(0, context);
+  if (rc < 0) return -1;
+  if (rc == 2) entry.figures = kAbsent;
+
+  const size_t switchStart = sections[kSecSwitchGroups].size();
+  uint32_t controlList = 0;
+  int16_t n = ConvertPartControls(controlList);
+  if (n < 0) return -1;
+  entry.controls = n == 0 ? kAbsent : controlList;
+  entry.switchGroups = n == 0 ? kAbsent : uint32_t(switchStart);
+
+  if (CompileScreenOrPartProgram(entry.code) < 0) return -1;
+  partDeviceList.clear();
+  compiler.SetControlDeviceFinder(nullptr);
+
+  rotationBase = int16_t(session.project ? session.project->screenHeight - 1 : 0);
+  entry.head = WritePartHead();
+  entryOffset = uint32_t(partEntries.size() * 20);
+  partEntries.push_back(entry);
+  return 0;
+}
+
+uint32_t PobConverter::WritePartHead() {
+  const size_t at = partRecordAt;
+  int32_t left = int16_t(PadU16(pad, at + 18)), top = int16_t(PadU16(pad, at + 20));
+  int32_t right = int16_t(PadU16(pad, at + 22)), bottom = int16_t(PadU16(pad, at + 24));
+  int32_t width = session.project ? session.project->screenWidth : 0;
+  int32_t height = session.project ? session.project->screenHeight : 0;
+  if (vertical) {
+    int32_t l = rotationBase - bottom, t = left, r = rotationBase - top, b = right;
+    left = l, top = t, right = r, bottom = b;
+    PutPadU16(pad, at + 18, uint16_t(left));
+    PutPadU16(pad, at + 20, uint16_t(top));
+    PutPadU16(pad, at + 22, uint16_t(right));
+    PutPadU16(pad, at + 24, uint16_t(bottom));
+    std::swap(width, height);
+  }
+  if (left < 0 || right > width || top < 0 || bottom > height) {
+    Log("Screen[%s].Parts[%s] : parts area go beyond screen.(EL000)\n", screenName.c_str(),
+        PadText(pad, at + 8, 10).c_str());
+    status = -1;
+  }
+  const uint16_t type = PadU16(pad, at);
+  PanelRecord head(20, panel);
+  head.U8(0, 2);
+  head.U8(1, 20);
+  head.U8(2, (PadU16(pad, at + 28) & 15) | (PadU16(pad, at + 30) & 1) << 4 | partAttributeFlag_ << 5);
+  head.U8(3, type == 0x300 ? 0 : (type == 0x301 ? 0xC0 : 0x80));
+  head.U16(6, partControlCounts.empty() ? 0 : partControlCounts.back());
+  head.U16(8, uint16_t(left));
+  head.U16(10, uint16_t(top));
+  head.U16(12, uint16_t(right));
+  head.U16(14, uint16_t(bottom));
+  head.U16(16, lastPlainCount_);
+  head.U16(18, PadU16(pad, at + 32));
+  if (littleEndian) RepackPartHead(head.bytes());
+  plat::Bytes& out = sections[kSecScreenHead];
+  uint32_t offset = uint32_t(out.size());
+  out.insert(out.end(), head.bytes().begin(), head.bytes().end());
+  return offset;
+}
+
+int16_t PobConverter::CompileScreenOrPartProgram(uint32_t& codeOffset) {
+  uint32_t body = 0, count = 0;
+  if (!ReadBlock(cursor, body, count)) {
+    ReportDamagedFile();
+    return -1;
+  }
+  plat::Bytes templates;
+  if (body != 0) {
+    plat::ByteWriter w(plat::Endian::Little);
+    w.u16(uint16_t(count));
+    templates = w.take();
+    templates.insert(templates.end(), pad.begin() + std::ptrdiff_t(cursor + 16),
+                     pad.begin() + std::ptrdiff_t(cursor + 16 + body));
+  }
+  cursor += 16 + body;
+  if (!ReadBlock(cursor, body, count)) {
+    ReportDamagedFile();
+    return -1;
+  }
+  std::string source;
+  if (body > 1) {
+    const char* text = reinterpret_cast<const char*>(pad.data() + cursor + 16);
+    source.reserve(body + body / 8 + 2);
+    for (uint32_t i = 0; i + 1 < body; ++i) {
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) source += '\r';
+      source += text[i];
+    }
+    source += "\r\n";
+  }
+  cursor += 16 + body;
+  codeOffset = kAbsent;
+  int16_t r = compiler.CompileProgram(screenName, partName, std::move(source), std::move(templates),
+                                      codeOffset);
+  status = std::min(status, r);
+  return 0;
+}
+
+int16_t MakeScreenPobWith(BuildSession& session, const char* padPath, ScreenCompiler& compiler) {
+  PobConverter converter(session, compiler);
+  return converter.MakeScreenPob(padPath);
+}
+
+}  // namespace screens
+
+int16_t MakeScreenPob(BuildSession& session, const char* padPath) {
+  auto compiler = screens::MakePobScreenCompiler(session);
+  return screens::MakeScreenPobWith(session, padPath, *compiler);
+}
+
+}  // namespace kiltrum

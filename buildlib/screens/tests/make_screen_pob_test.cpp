@@ -1,0 +1,110 @@
+// The per-screen build as the entry point runs it: the session bound to the project's records,
+// the library's own compiler, the file written into the output folder.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "buildlib/frame/build_bodies.h"
+#include "buildlib/screens/tests/screen_test_support.h"
+#include "editor/screen/test_fixtures.h"
+
+namespace {
+
+using namespace screens_test;
+
+const Rect16 kEverywhere{{-32000, -32000}, {32000, 32000}};
+
+std::unique_ptr<ScreenData> SampleScreen() {
+  auto part = fixtures::LibraryPart(100, 50);
+  AppendDrawing(part->drawings, fixtures::Rectangle(Rect16{{0, 0}, {99, 49}}, 3));
+  AppendControl(part->controls, fixtures::Switch("SW", Rect16{{0, 0}, {19, 19}}));
+  AppendControl(part->controls, fixtures::Lamp("LA", Rect16{{30, 0}, {49, 19}}));
+  AppendControl(part->controls, fixtures::NumberIndicator("NI", {60, 0}));
+  AppendControl(part->controls, fixtures::Bar("BA", Rect16{{0, 25}, {99, 49}}, 3));
+  auto screen = fixtures::Screen();
+  AppendDrawing(screen->drawings, fixtures::Text({10, 200}, "TITLE"));
+  part->program.SetText("CONF\nX% = 1\nEND CONF\n");
+  RecordBytes placed = fixtures::Part("P", Rect16{{0, 0}, {99, 49}}, *part);
+  AppendPart(screen->parts, placed);
+  return screen;
+}
+
+TEST(MakeScreenPob, WritesThePanelFileOnBothByteOrders) {
+  for (uint32_t model : {500u, 600u}) {
+    Project project("entry_" + std::to_string(model), model);
+    project.options[0] = "..";
+    {
+      std::ofstream f(project.PadPath("MAIN"), std::ios::binary);
+      plat::Bytes pad = EncodeScreenFile(*SampleScreen(), kEverywhere, {});
+      f.write(reinterpret_cast<const char*>(pad.data()), std::streamsize(pad.size()));
+    }
+    project.Bind();
+    ASSERT_EQ(kiltrum::MakeScreenPob(project.session, project.PadPath("MAIN").c_str()), 0)
+        << project.Log();
+    plat::Bytes pob = project.Pob("MAIN");
+    ASSERT_GT(pob.size(), 172u);
+    EXPECT_EQ(plat::LoadU16(pob.data() + 54, plat::Endian::Little),
+              model == 600 ? 0x8102 : 0x0102);
+    EXPECT_EQ(plat::LoadU16(pob.data() + 14, plat::Endian::Little), 1);  // one part
+    EXPECT_EQ(plat::LoadU16(pob.data() + 18, plat::Endian::Little), 4);  // four control entries
+    // The section table's entries lie inside the file and grow.
+    uint32_t last = 0;
+    for (size_t i = 0; i < 7; ++i) {
+      uint32_t v = plat::LoadU32(pob.data() + 144 + 4 * i, plat::Endian::Little);
+      EXPECT_GE(v, last);
+      EXPECT_LE(144 + v, pob.size());
+      last = v;
+    }
+    EXPECT_EQ(project.Log(), "");
+    // The part's program was compiled: its entry names code.
+    const uint32_t directory = plat::LoadU32(pob.data() + 144 + 8, plat::Endian::Little);
+    const plat::Endian e = model == 600 ? plat::Endian::Little : plat::Endian::Big;
+    const size_t entry = 144 + directory + 16 + 4;
+    EXPECT_NE(plat::LoadU32(pob.data() + entry + 4, e), 0u);
+  }
+}
+
+TEST(MakeScreenPob, EntryPointOfTheLibraryWritesTheFile) {
+  void* library = dlopen(KILTRUM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using Make = int (*)(const char*, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*);
+  auto make = reinterpret_cast<Make>(dlsym(library, "MakePadtoPob99"));
+  ASSERT_NE(make, nullptr);
+
+  Project project("entry_export");
+  for (size_t i = 0; i < 10; ++i) project.record.head.options[i] = project.options[i].c_str();
+  {
+    std::ofstream f(project.PadPath("MAIN"), std::ios::binary);
+    plat::Bytes pad = EncodeScreenFile(*SampleScreen(), kEverywhere, {});
+    f.write(reinterpret_cast<const char*>(pad.data()), std::streamsize(pad.size()));
+  }
+  EXPECT_EQ(make(project.PadPath("MAIN").c_str(), &project.record, project.registrations.get(),
+                 nullptr, nullptr, nullptr),
+            1)
+      << project.Log();
+  EXPECT_TRUE(project.PobExists("MAIN"));
+  EXPECT_EQ(project.Log(), "");
+  // A screen that is not there: failed, with its line in the log and no file.
+  EXPECT_EQ(make(project.PadPath("GONE").c_str(), &project.record, project.registrations.get(),
+                 nullptr, nullptr, nullptr),
+            0);
+  EXPECT_FALSE(project.PobExists("GONE"));
+  EXPECT_EQ(project.Log(), "Screen[GONE] does not exist.(EL006)\r\n");
+
+  // The plain entry point: the project record without its model extension.
+  using MakePlain = int (*)(const char*, MKC_PROJ*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*);
+  auto plain = reinterpret_cast<MakePlain>(dlsym(library, "MakePadtoPob"));
+  ASSERT_NE(plain, nullptr);
+  std::filesystem::remove(project.PobPath("MAIN"));
+  EXPECT_EQ(plain(project.PadPath("MAIN").c_str(), &project.record.head,
+                  project.registrations.get(), nullptr, nullptr, nullptr),
+            1)
+      << project.Log();
+  EXPECT_TRUE(project.PobExists("MAIN"));
+  dlclose(library);
+}
+
+}  // namespace
