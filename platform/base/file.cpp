@@ -221,7 +221,7 @@ bool IsFolder(std::string_view path) {
 
 std::optional<uint64_t> FreeBytes(std::string_view path) {
   std::string p = ResolvePath(path);
-  if (p.empty()) p = ".";
+  if (p.empty()) p.push_back('.');
   for (int guard = 0; guard < 4096; ++guard) {
     struct statvfs vs;
     if (statvfs(p.c_str(), &vs) == 0) return static_cast<uint64_t>(vs.f_bavail) * vs.f_frsize;
@@ -307,7 +307,7 @@ bool RemoveFolder(std::string_view path) { return ::rmdir(ResolvePath(path).c_st
 
 std::optional<std::vector<FolderEntry>> ListFolder(std::string_view path) {
   std::string native = ResolvePath(path);
-  if (native.empty()) native = ".";
+  if (native.empty()) native.push_back('.');
   DIR* d = opendir(native.c_str());
   if (!d) return std::nullopt;
   std::vector<FolderEntry> out;
