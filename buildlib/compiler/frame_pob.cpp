@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "buildlib/compiler/compiler_pob.h"
+#include "buildlib/compiler/cyclic_families.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
 
@@ -20,7 +21,7 @@ bool OptionIs(const char* option, const char* code) {
 
 }  // namespace
 
-CompilerPob::CompilerPob(BuildSession& build) : build_(build) {}
+CompilerPob::CompilerPob(BuildSession& build) : build_(build) { InstallCyclicFamiliesPob(*this); }
 
 CompilerPob::~CompilerPob() {
   if (sinkFile_) std::fclose(sinkFile_);
