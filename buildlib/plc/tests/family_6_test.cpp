@@ -1,0 +1,104 @@
+#include "buildlib/plc/family_6.h"
+
+#include <gtest/gtest.h>
+
+#include "buildlib/plc/tests/family_fixture.h"
+
+namespace kiltrum {
+namespace {
+
+using test::FamilyTest;
+using test::HexText;
+
+class Type6 : public FamilyTest {
+ protected:
+  Type6() : FamilyTest("70") {}
+  std::string One(const char* name, uint16_t count, uint8_t flags) {
+    std::vector<DeviceItem> items = Declaration(name, count, flags);
+    return CreatedFrames(CreateType6, 0, items);
+  }
+};
+
+TEST_F(Type6, Names) {
+  test::ExpectNames(session, CheckType6,
+                    {{"X5", "X0005"},       {"X512F", nullptr},    {"X511F", "X511F"},
+                     {"R8860", "R8860"},    {"R9100", "R9100"},    {"R8870", nullptr},
+                     {"R9110", nullptr},    {"X001G", nullptr},    {"X001f", nullptr},
+                     {"L6390", "L6390"},    {"L6400", nullptr},    {"DT1", "DT0001"},
+                     {"FL32764", "FL32764"}, {"FL32765", nullptr}, {"EV999", "EV999"},
+                     {"EV1000", nullptr},   {"LD5", "LD005"},      {"D1", nullptr},
+                     {"F1", nullptr},       {"E1", nullptr},       {"X00005", nullptr},
+                     {"DT", nullptr},       {"Q1", nullptr}});
+}
+
+TEST_F(Type6, RelayReadsShareTheirWord) {
+  std::vector<DeviceItem> items = Declaration("X0000", 32, 1);
+  EXPECT_EQ(CreatedFrames(CreateType6, 0, items),
+            "00 13 " + HexText("%01#RCCX00000001\x83\x83\r"));
+  for (uint16_t k = 0; k < 32; ++k) {
+    EXPECT_EQ(items[k].BitMask, 1u << (k % 16)) << k;
+    EXPECT_EQ(items[k].FramePosition, k < 16 ? 1 : 2) << k;
+  }
+  EXPECT_STREQ(items[17].Name, "X0011");
+}
+
+TEST_F(Type6, Frames) {
+  EXPECT_EQ(One("Y0000", 3, 0),
+            "00 1D " + HexText("%01#WCP3Y0000\x80Y0001\x80Y0002\x80\x83\x83\r"));
+  EXPECT_EQ(One("Y000F", 2, 0), "00 17 " + HexText("%01#WCP2Y000F\x80Y0010\x80\x83\x83\r"));
+  EXPECT_EQ(One("DT0100", 3, 1), "00 14 " + HexText("%01#RDD0010000102\x83\x83\r"));
+  EXPECT_EQ(One("FL00007", 1, 0),
+            "00 18 " + HexText("%01#WDF0000700007\x80\x80\x80\x80\x83\x83\r"));
+  EXPECT_EQ(One("LD010", 2, 1), "00 14 " + HexText("%01#RDL0001000011\x83\x83\r"));
+  EXPECT_EQ(One("EV005", 2, 1), "00 11 " + HexText("%01#RK00050006\x83\x83\r"));
+  EXPECT_EQ(One("EV005", 1, 0), "00 15 " + HexText("%01#WK00050005\x80\x80\x80\x80\x83\x83\r"));
+  std::vector<DeviceItem> station = Declaration("DT0000", 1, 1, "63");
+  EXPECT_EQ(CreatedFrames(CreateType6, 0, station), "00 14 " + HexText("%63#RDD0000000000\x83\x83\r"));
+  LittleEndian();
+  EXPECT_EQ(One("DT0100", 3, 1), "14 00 " + HexText("%01#RDD0010000102\x83\x83\r"));
+}
+
+TEST_F(Type6, DeclarationLimits) {
+  struct Case {
+    const char* name;
+    uint16_t count;
+    uint8_t flags;
+    const char* failing;  // null: accepted
+  } cases[] = {
+      {"Y0000", 8, 0, nullptr},   {"Y0000", 9, 0, "01~Y0008"},  {"X0000", 128, 1, nullptr},
+      {"X0000", 129, 1, "01~X0080"}, {"DT0000", 27, 1, nullptr}, {"DT0000", 28, 1, "01~DT0027"},
+      {"DT0000", 25, 0, "01~DT0024"}, {"EV000", 25, 1, "01~EV024"}, {"DT9999", 2, 1, "01~DT10000"},
+  };
+  for (const Case& c : cases) {
+    BufFree(session.log);
+    One(c.name, c.count, c.flags);
+    if (!c.failing)
+      EXPECT_EQ(Log(), "") << c.name << " x" << c.count;
+    else
+      EXPECT_EQ(Log(), std::string("Screen [MAIN] : continuous figure of device[") + c.failing +
+                           "] is out of range.(EL062)\n")
+          << c.name << " x" << c.count;
+  }
+}
+
+TEST_F(Type6, CyclicFrames) {
+  std::vector<DeviceItem> ev;
+  for (int n = 0; n <= 30; ++n) {
+    char name[8];
+    std::snprintf(name, sizeof name, "EV%03d", n);
+    ev.push_back(Item(name, 1, 0x81));
+  }
+  EXPECT_EQ(CreatedFrames(CreateType6, 0x80, ev),
+            "00 11 " + HexText("%01#RK00000023\x83\x83\r") + " 00 11 " +
+                HexText("%01#RK00240030\x83\x83\r"));
+  std::vector<DeviceItem> relays = Cyclic({"R0003", "R000A", "R0010", "R0030"});
+  EXPECT_EQ(CreatedFrames(CreateType6, 0x80, relays),
+            "00 13 " + HexText("%01#RCCR00000001\x83\x83\r") + " 00 13 " +
+                HexText("%01#RCCR00030003\x83\x83\r"));
+  EXPECT_EQ(relays[1].FramePosition, 1);
+  EXPECT_EQ(relays[1].BitMask, 0x0400);
+  EXPECT_EQ(relays[2].FramePosition, 2);
+}
+
+}  // namespace
+}  // namespace kiltrum
