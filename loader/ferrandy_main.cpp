@@ -20,7 +20,7 @@
 #include "loader/single_instance.h"
 #include "loader/terminal_view.h"
 #include "loader/usb_library.h"
-#include "loader/usb_worker.h"
+#include "loader/usb_session.h"
 #include "platform/serial/termios_port.h"
 #include "platform/ui/backend.h"
 #if QX_LOADER_WINDOWED
@@ -38,6 +38,8 @@ const char kUsage[] =
     "Sends a transmission file to the panel (/d, the default), a system program (/f) or a font\n"
     "(/k), or fetches the panel's data into FILE (/u). Serial port n is the device named by the\n"
     "key COMn of the section [Serial] in $XDG_CONFIG_HOME/ferrandy.ini, /dev/ttyS<n-1> otherwise.\n"
+    "The USB panel is the device whose id (VVVV:PPPP) the key PanelId of the section [Usb] names;\n"
+    "$FERRANDY_TORNEL names another USB interface library than libtornel.so.\n"
     "Without a display the transfer runs in the terminal: type b (or press Ctrl-C) to break it\n"
     "off, r to retry once it has ended, Enter to close.\n";
 
@@ -53,20 +55,14 @@ std::unique_ptr<plat::SerialPort> OpenSerial(int comPort, std::string* error) {
 }
 
 // The USB transfer: each Start or Retry makes a new worker (which loads the USB library and
-// connects to the panel) on the transfer thread; Break sets the stop flag that it polls.
+// connects to the panel) on the transfer thread; Break cancels the running file operation at its
+// next data packet and stops the transfer at its next poll.
 struct UsbSide {
-  std::unique_ptr<UsbWorker> worker;
-  std::atomic<bool> stop{false};
+  UsbSession session{plat::SystemTickClock()};
   UsbHooks Hooks() {
     UsbHooks h;
-    h.run = [this](const LoaderSettings& s, LoaderView& v) {
-      stop = false;
-      worker.reset();
-      worker = std::make_unique<UsbWorker>(LoadTornel(TornelPath()), plat::SystemTickClock());
-      UsbTransfer transfer(*worker, v, plat::SystemTickClock(), s, stop);
-      return transfer.Run() == 388 ? 0 : -1;
-    };
-    h.cancel = [this] { stop = true; };
+    h.run = [this](const LoaderSettings& s, LoaderView& v) { return session.Run(s, v); };
+    h.cancel = [this] { session.Cancel(); };
     return h;
   }
 };
@@ -227,6 +223,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  ApplyUsbPanelId(LoaderSettingsFile());
   sigset_t set;
   BlockSignals(&set);
   int status = RunWindowed(argc, argv, args);

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/base/ini.h"
+
 namespace ferrandy {
 
 namespace {
@@ -72,6 +74,12 @@ std::unique_ptr<TornelLibrary> TornelFromTable(const TornelApi& api, std::string
   });
   if (!complete) return nullptr;
   return std::make_unique<TableLibrary>(api);
+}
+
+void ApplyUsbPanelId(const std::string& settingsFile) {
+  if (const char* set = std::getenv(TORNEL_USB_ID_ENV); set && *set) return;
+  std::string id = plat::GetProfileString(settingsFile, "Usb", "PanelId", "", 64);
+  if (!id.empty()) setenv(TORNEL_USB_ID_ENV, id.c_str(), 1);
 }
 
 std::string TornelPath() {

@@ -44,6 +44,11 @@ std::unique_ptr<TornelLibrary> LoadTornel(const std::string& path, std::string* 
 // A library given as a table of entry points (a stand-in); null when one is missing.
 std::unique_ptr<TornelLibrary> TornelFromTable(const TornelApi& api, std::string* why = nullptr);
 
+// The panel's vendor and product id for the USB interface library ("VVVV:PPPP", the key
+// "PanelId" of the section [Usb] in the loader's settings file), handed to it through the
+// environment. A value already in the environment is kept. Call before any thread starts.
+void ApplyUsbPanelId(const std::string& settingsFile);
+
 // Where the loader looks for the library: the path in FERRANDY_TORNEL when that is set, else
 // "libtornel.so" beside the program when it is there, else "libtornel.so" on the library path.
 std::string TornelPath();

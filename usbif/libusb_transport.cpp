@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "usbif/libusb_parts.h"
 #include "usbif/tornel.h"
 #include "usbif/transport.h"
 
@@ -29,8 +30,6 @@ std::optional<UsbId> ParseUsbId(std::string_view text) {
   }
   return id;
 }
-
-namespace {
 
 int ErrnoOf(int libusbError) {
   switch (libusbError) {
@@ -62,22 +61,10 @@ int ErrnoOfStatus(libusb_transfer_status status) {
   }
 }
 
-// Where a panel's pipes are: its interface number and the two bulk endpoint addresses.
-struct Pipes {
-  int interface = -1;
-  uint8_t in = 0;
-  uint8_t out = 0;
-};
-
-bool FindPipes(libusb_device* dev, Pipes& pipes) {
-  libusb_config_descriptor* config = nullptr;
-  if (libusb_get_active_config_descriptor(dev, &config) != 0 &&
-      libusb_get_config_descriptor(dev, 0, &config) != 0) {
-    return false;
-  }
+bool FindPipes(const libusb_config_descriptor& config, Pipes& pipes) {
   bool found = false;
-  for (int i = 0; i < config->bNumInterfaces && !found; ++i) {
-    const libusb_interface& itf = config->interface[i];
+  for (int i = 0; i < config.bNumInterfaces && !found; ++i) {
+    const libusb_interface& itf = config.interface[i];
     if (itf.num_altsetting < 1) continue;
     const libusb_interface_descriptor& alt = itf.altsetting[0];
     uint8_t in = 0, out = 0;
@@ -93,6 +80,18 @@ bool FindPipes(libusb_device* dev, Pipes& pipes) {
       found = true;
     }
   }
+  return found;
+}
+
+namespace {
+
+bool FindDevicePipes(libusb_device* dev, Pipes& pipes) {
+  libusb_config_descriptor* config = nullptr;
+  if (libusb_get_active_config_descriptor(dev, &config) != 0 &&
+      libusb_get_config_descriptor(dev, 0, &config) != 0) {
+    return false;
+  }
+  bool found = FindPipes(*config, pipes);
   libusb_free_config_descriptor(config);
   return found;
 }
@@ -265,7 +264,7 @@ class LibusbTransport final : public Transport {
       if (libusb_get_device_descriptor(list[i], &desc) != 0) continue;
       if (desc.idVendor != id->vendor || desc.idProduct != id->product) continue;
       Located p;
-      if (!Locate(list[i], p) || !FindPipes(list[i], p.pipes)) continue;
+      if (!Locate(list[i], p) || !FindDevicePipes(list[i], p.pipes)) continue;
       if (p.path.size() >= TORNEL_PATH_SIZE) continue;
       panels.push_back(std::move(p));
     }

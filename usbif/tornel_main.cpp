@@ -5,10 +5,16 @@
 #include "usbif/library.h"
 #include "usbif/tornel.h"
 
+// The USB stack behind the exports; a stand-in build of this file names another before it
+// includes it.
+#ifndef TORNEL_TRANSPORT
+#define TORNEL_TRANSPORT tornel::MakeLibusbTransport
+#endif
+
 namespace {
 
 tornel::Library& Lib() {
-  static tornel::Library lib([] { return tornel::MakeLibusbTransport(); });
+  static tornel::Library lib([] { return TORNEL_TRANSPORT(); });
   return lib;
 }
 

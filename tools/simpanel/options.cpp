@@ -7,7 +7,10 @@ namespace simpanel {
 
 const char* const kUsage =
     "usage: simpanel --link PATH --lines PATH [options]\n"
-    "A simulated operator panel on a pseudo-terminal, speaking the serial block protocol.\n"
+    "       simpanel --usb SOCKET [--storage DIR] [USB options]\n"
+    "A simulated operator panel on a pseudo-terminal, speaking the serial block protocol, or\n"
+    "on a local socket for the stand-in USB library (libtornel_sim.so, TORNEL_SIM_SOCKET),\n"
+    "speaking the USB file-transfer protocol.\n"
     "  --link PATH        make PATH a link to the pseudo-terminal (the loader's serial device)\n"
     "  --lines PATH       the file that carries RTS, DTR, CTS and DSR (QX_SERIAL_LINES)\n"
     "  --kind K           large (default), middle, first, or two model letters such as XJ\n"
@@ -25,7 +28,16 @@ const char* const kUsage =
     "  --fault SPEC       point:index:action[:code][*times]; points: probe rom boot sram status\n"
     "                     start block upload-start upload-block end; actions: nak broken\n"
     "                     badcheck silence ctsdrop repeat skip code\n"
-    "  --verbose          log the exchange on the error stream\n";
+    "  --verbose          log the exchange on the error stream (USB: on the output)\n"
+    "USB options:\n"
+    "  --storage DIR      the folder that holds the panel's storage card (\\Storage Card)\n"
+    "  --capacity BYTES   capacity of the storage card (default 1048576)\n"
+    "  --packet-size N    the size of the packets the panel sends and takes (default 8192)\n"
+    "  --store-ms MS      time the panel takes to store a sent file\n"
+    "  --data-ms MS       time the panel takes to take each data packet\n"
+    "  --usb-fault SPEC   point:index:action[:code][*times]; points: put get cwd mkd data end\n"
+    "                     get-data get-end; actions: code silence, sequence (get-data),\n"
+    "                     sum (get-end)\n";
 
 namespace {
 
@@ -134,6 +146,17 @@ plat::Result<Options> ParseOptions(const std::vector<std::string>& args) {
       o.panel.boot = {p[0][0], p[1], static_cast<uint8_t>(size), static_cast<uint32_t>(cap)};
       continue;
     }
+    if (a == "--usb" && value(&o.usbSocket)) continue;
+    if (a == "--storage" && value(&o.storage)) continue;
+    if (a == "--store-ms" && number(&n) && n >= 0 && n <= 600000) { o.storeMs = static_cast<uint32_t>(n); continue; }
+    if (a == "--data-ms" && number(&n) && n >= 0 && n <= 600000) { o.dataMs = static_cast<uint32_t>(n); continue; }
+    if (a == "--packet-size" && number(&n) && n >= 8 && n <= 65535) { o.packetSize = static_cast<uint16_t>(n); continue; }
+    if (a == "--usb-fault" && value(&v)) {
+      auto f = ParseUsbFault(v);
+      if (!f) return plat::Fail(f.error());
+      o.usbFaults.push_back(*f);
+      continue;
+    }
     if (a == "--fault" && value(&v)) {
       auto f = ParseFault(v);
       if (!f) return plat::Fail(f.error());
@@ -142,6 +165,7 @@ plat::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     }
     return plat::Fail("bad option: " + a);
   }
+  if (!o.usbSocket.empty()) return o;
   if (o.link.empty() || o.lines.empty()) return plat::Fail("--link and --lines are needed");
   return o;
 }

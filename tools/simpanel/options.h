@@ -5,6 +5,7 @@
 
 #include "platform/base/result.h"
 #include "tools/simpanel/panel_model.h"
+#include "tools/simpanel/usb_panel.h"
 
 namespace simpanel {
 
@@ -15,6 +16,14 @@ struct Options {
   std::string uploadFile; // the data the panel holds for an upload
   std::string saveFile;   // where each completed download is written
   bool verbose = false;
+  // The USB side: the socket the stand-in USB library reaches, the host folder that holds the
+  // storage card, and the panel's settings and faults.
+  std::string usbSocket;
+  std::string storage;
+  uint32_t storeMs = 0;
+  uint32_t dataMs = 0;
+  uint16_t packetSize = 8192;
+  std::vector<UsbFault> usbFaults;
 };
 
 // Parses the arguments after the program name.

@@ -10,6 +10,7 @@
 #include "platform/serial/line_file.h"
 #include "platform/serial/pty_master.h"
 #include "tools/simpanel/options.h"
+#include "tools/simpanel/usb_server.h"
 
 namespace {
 
@@ -26,6 +27,60 @@ bool SaveFile(const std::string& path, const plat::Bytes& data) {
   return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+// The panel on a local socket for the stand-in USB library, until it is stopped.
+int RunUsb(const simpanel::Options& o) {
+  simpanel::UsbPanel panel;
+  panel.receiveSize = panel.sendSize = o.packetSize;
+  panel.capacity = o.panel.capacity;
+  panel.storeMs = o.storeMs;
+  panel.dataMs = o.dataMs;
+  panel.faults = o.usbFaults;
+  if (!o.storage.empty()) {
+    auto taken = simpanel::AttachStorage(panel, o.storage);
+    if (!taken) {
+      std::fprintf(stderr, "simpanel: %s\n", taken.error().c_str());
+      return 1;
+    }
+  }
+  if (o.verbose) {
+    panel.onPacket = [](const simpanel::UsbBytes& p) {
+      if (p.empty()) return;
+      switch (p[0]) {
+        case 1: std::printf("simpanel: command %s\n", std::string(p.begin() + 1, p.end()).c_str()); break;
+        case 2:
+          if (p.size() >= 3) std::printf("simpanel: data packet %d of %zu bytes\n", p[1] | (p[2] << 8), p.size() - 3);
+          break;
+        case 3: std::printf("simpanel: end packet %d\n", p.size() > 1 ? p[1] : 0); break;
+        case 4: std::printf("simpanel: status %d\n", p.size() > 1 ? p[1] : 0); break;
+        default: std::printf("simpanel: packet of type %d\n", p[0]); break;
+      }
+      std::fflush(stdout);
+    };
+  }
+  auto stored = panel.onStored;
+  panel.onStored = [stored](const std::string& path, const simpanel::UsbBytes& data) {
+    if (stored) stored(path, data);
+    std::printf("simpanel: stored %s (%zu bytes)\n", path.c_str(), data.size());
+    std::fflush(stdout);
+  };
+  auto server = simpanel::UsbServer::Listen(o.usbSocket, panel);
+  if (!server) {
+    std::fprintf(stderr, "simpanel: %s\n", server.error().c_str());
+    return 1;
+  }
+  signal(SIGTERM, OnSignal);
+  signal(SIGINT, OnSignal);
+  std::printf("simpanel: USB panel on %s\n", o.usbSocket.c_str());
+  std::fflush(stdout);
+  while (!gStop) {
+    if (!(*server)->Serve(50)) {
+      std::fprintf(stderr, "simpanel: the socket failed\n");
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +90,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   simpanel::Options& o = *parsed;
+  if (!o.usbSocket.empty()) return RunUsb(o);
   if (!o.uploadFile.empty()) {
     std::ifstream in(o.uploadFile, std::ios::binary);
     if (!in) {

@@ -50,5 +50,19 @@ TEST(SimpanelOptions, CommandLine) {
   EXPECT_FALSE(ParseOptions({"--link", "/tmp/t", "--lines", "/tmp/l", "--what"}));
 }
 
+TEST(SimpanelOptions, UsbCommandLine) {
+  auto o = ParseOptions({"--usb", "/tmp/s", "--storage", "/tmp/card", "--packet-size", "1024",
+                         "--store-ms", "4500", "--usb-fault", "get-end:1:sum"});
+  ASSERT_TRUE(o) << o.error();  // no pseudo-terminal options needed
+  EXPECT_EQ(o->usbSocket, "/tmp/s");
+  EXPECT_EQ(o->storage, "/tmp/card");
+  EXPECT_EQ(o->packetSize, 1024);
+  EXPECT_EQ(o->storeMs, 4500u);
+  ASSERT_EQ(o->usbFaults.size(), 1u);
+  EXPECT_EQ(o->usbFaults[0].action, UsbAction::Sum);
+  EXPECT_FALSE(ParseOptions({"--usb", "/tmp/s", "--usb-fault", "get-end:1:sequence"}));
+  EXPECT_FALSE(ParseOptions({"--usb", "/tmp/s", "--packet-size", "3"}));
+}
+
 }  // namespace
 }  // namespace simpanel

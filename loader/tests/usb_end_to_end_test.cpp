@@ -1,0 +1,355 @@
+// The real ferrandy program over USB: the stand-in USB interface library (libtornel_sim.so,
+// bound by name like libtornel.so) carries the packets over a local socket to the simulated
+// panel (`simpanel --usb`), whose storage card is a folder here. These run in real time.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loader/loader_strings.h"
+
+extern char** environ;
+
+namespace ferrandy {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using SteadyClock = std::chrono::steady_clock;
+
+const std::string kBuild = QX_BINARY_DIR;
+const std::string kSimLibrary = kBuild + "/tools/simpanel/usb/libtornel_sim.so";
+const std::string kPartialLibrary = kBuild + "/tools/simpanel/usb/libtornel_sim_partial.so";
+
+Bytes Pattern(size_t n, uint8_t seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 31 + seed + i / 251);
+  return b;
+}
+
+Bytes ReadBytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+std::string ReadText(const fs::path& p) {
+  Bytes b = ReadBytes(p);
+  return std::string(b.begin(), b.end());
+}
+
+void WriteBytes(const fs::path& p, const Bytes& b) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+bool WaitFor(const std::function<bool()>& what, std::chrono::seconds limit) {
+  const auto end = SteadyClock::now() + limit;
+  while (SteadyClock::now() < end) {
+    if (what()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return what();
+}
+
+// A child process with its output (and errors) in a file and, when asked, its input from a pipe.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+        const fs::path& out, bool pipeInput) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    int in[2] = {-1, -1};
+    if (pipeInput && ::pipe2(in, O_CLOEXEC) == 0) {
+      posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+      input_ = in[1];
+    } else {
+      posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    // The variables given here come first, so they win over the test's own.
+    std::vector<std::string> envs = env;
+    for (char** p = environ; *p; ++p) envs.push_back(*p);
+    std::vector<char*> a, e;
+    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    for (const auto& s : envs) e.push_back(const_cast<char*>(s.c_str()));
+    e.push_back(nullptr);
+    if (posix_spawn(&pid_, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    if (in[0] >= 0) ::close(in[0]);
+  }
+  ~Child() {
+    CloseInput();
+    if (pid_ > 0 && !done_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  void Type(const std::string& line) {
+    std::string l = line + "\n";
+    ASSERT_EQ(::write(input_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+  }
+  void CloseInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+  void Terminate() {
+    if (pid_ > 0 && !done_) ::kill(pid_, SIGTERM);
+  }
+  // The exit status, or -1 when it has not ended within the time.
+  int Wait(std::chrono::seconds limit) {
+    int status = -1;
+    WaitFor([&] {
+      int s = 0;
+      if (done_ || ::waitpid(pid_, &s, WNOHANG) != pid_) return done_;
+      done_ = true;
+      status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+      return true;
+    }, limit);
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  bool done_ = false;
+};
+
+class UsbEndToEnd : public ::testing::Test {
+ public:  // the case tables set the fixture up
+  void SetUp() override {
+    if (!fs::exists(kSimLibrary)) GTEST_SKIP() << "libtornel_sim.so is not built";
+    dir = fs::path(QX_TEST_TMP) /
+          ("usb-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    fs::create_directories(dir / "run");
+    fs::create_directories(card());
+    // A socket's path has room for about 100 bytes; a deep build folder gets one in /tmp.
+    socketPath = (dir / "s").string();
+    if (socketPath.size() >= 100) {
+      char temp[] = "/tmp/qx-usb-XXXXXX";
+      ASSERT_NE(mkdtemp(temp), nullptr);
+      socketDir = temp;
+      socketPath = socketDir + "/s";
+    }
+  }
+  void TearDown() override {
+    StopPanel();
+    if (!socketDir.empty()) fs::remove_all(socketDir);
+  }
+
+  fs::path card() const { return dir / "card"; }
+  std::string socket() const { return socketPath; }
+
+  void StartPanel(std::vector<std::string> options = {}) {
+    std::vector<std::string> argv = {kBuild + "/tools/simpanel/simpanel", "--usb", socket(),
+                                     "--storage", card().string(), "--verbose"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    panel = std::make_unique<Child>(argv, std::vector<std::string>{}, dir / "panel.out", false);
+    ASSERT_TRUE(panel->started());
+    ASSERT_TRUE(WaitFor([&] { return PanelOutput().find("USB panel on") != std::string::npos; },
+                        std::chrono::seconds(10)))
+        << PanelOutput();
+  }
+  void StopPanel() {
+    if (!panel) return;
+    panel->Terminate();
+    panel->Wait(std::chrono::seconds(5));
+    panel.reset();
+  }
+
+  std::unique_ptr<Child> StartLoader(std::vector<std::string> args, bool pipeInput = false,
+                                     const std::string& library = kSimLibrary) {
+    args.insert(args.begin(), kBuild + "/loader/ferrandy");
+    auto c = std::make_unique<Child>(
+        args,
+        // No display: the loader runs in the terminal even where the tests have one.
+        std::vector<std::string>{"DISPLAY=", "WAYLAND_DISPLAY=",
+                                 "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                 "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                                 "FERRANDY_TORNEL=" + library, "TORNEL_SIM_SOCKET=" + socket()},
+        dir / "loader.out", pipeInput);
+    EXPECT_TRUE(c->started());
+    return c;
+  }
+  // Runs the loader to its end; its exit status.
+  int RunLoader(std::vector<std::string> args, const std::string& library = kSimLibrary) {
+    return StartLoader(std::move(args), false, library)->Wait(std::chrono::seconds(60));
+  }
+
+  std::string LoaderOutput() const { return ReadText(dir / "loader.out"); }
+  std::string PanelOutput() const { return ReadText(dir / "panel.out"); }
+  bool LoaderSays(int text) const {
+    return LoaderOutput().find(LoadLoaderString(text)) != std::string::npos;
+  }
+  bool PanelSays(const std::string& line) const {
+    return PanelOutput().find("simpanel: " + line + "\n") != std::string::npos;
+  }
+
+  fs::path dir;
+  std::string socketPath;
+  std::string socketDir;  // made for the socket, removed at the end
+  std::unique_ptr<Child> panel;
+};
+
+// The folder as the editor names it; the loader passes it on lower-cased, and the panel's
+// storage takes names without regard to case.
+const std::string kFolderOption = "/dir\\Storage Card\\YraCE";
+
+TEST_F(UsbEndToEnd, DownloadArrivesByteForByte) {
+  StartPanel();
+  const Bytes data = Pattern(20000, 1);  // three packets: 8189, 8189 and 3622 bytes
+  const Bytes logo = Pattern(5, 2);
+  WriteBytes(dir / "out/Proj.YP6", data);
+  WriteBytes(dir / "out/logo b.bmp", logo);
+  EXPECT_EQ(RunLoader({"/d", "/usb", "/x640", "/y480", kFolderOption, (dir / "out/Proj.YP6").string(),
+                       (dir / "out/logo b.bmp").string()}),
+            0)
+      << LoaderOutput();
+  EXPECT_TRUE(LoaderSays(388)) << LoaderOutput();
+  // The folder was made one level at a time, then each file went in numbered packets.
+  EXPECT_TRUE(PanelSays("command MKD\tyrace\t")) << PanelOutput();
+  EXPECT_NE(PanelOutput().find("simpanel: command PUT\tuserdata.yp6\t20000\t"), std::string::npos);
+  EXPECT_TRUE(PanelSays("data packet 0 of 8189 bytes"));
+  EXPECT_TRUE(PanelSays("data packet 2 of 3622 bytes"));
+  EXPECT_TRUE(PanelSays("end packet 1"));
+  EXPECT_EQ(ReadBytes(card() / "yrace/userdata.yp6"), data);
+  EXPECT_EQ(ReadBytes(card() / "yrace/logo b.bmp"), logo);
+}
+
+TEST_F(UsbEndToEnd, UploadReturnsThePanelsFileByteForByte) {
+  const Bytes data = Pattern(30000, 3);
+  WriteBytes(card() / "YraCE/userdata.yp6", data);
+  StartPanel();
+  const fs::path target = dir / "upx/NONAME.YP6";
+  fs::create_directories(target.parent_path());
+  EXPECT_EQ(RunLoader({"/u", "/usb", "/x640", "/y480", kFolderOption, target.string()}), 0)
+      << LoaderOutput();
+  EXPECT_TRUE(LoaderSays(388)) << LoaderOutput();
+  EXPECT_EQ(ReadBytes(target), data);
+  // Every data packet and the end were confirmed.
+  EXPECT_TRUE(PanelSays("command GET\tuserdata.yp6\t"));
+  size_t confirmed = 0;
+  for (size_t at = 0; (at = PanelOutput().find("status 18\n", at)) != std::string::npos; ++at)
+    ++confirmed;
+  EXPECT_EQ(confirmed, 5u);
+}
+
+TEST_F(UsbEndToEnd, WithoutAUsableLibraryOrPanelUsbIsUnavailable) {
+  struct Case {
+    const char* name;
+    std::string library;
+    bool panel;
+  } cases[] = {
+      {"library lacks an entry point", kPartialLibrary, true},
+      {"no library at the path", (fs::path(QX_TEST_TMP) / "none/libtornel.so").string(), true},
+      {"no panel", kSimLibrary, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.panel) StartPanel();
+    WriteBytes(dir / "Proj.YP6", Pattern(10, 4));
+    EXPECT_EQ(RunLoader({"/d", "/usb", kFolderOption, (dir / "Proj.YP6").string()}, c.library), 1);
+    EXPECT_TRUE(LoaderSays(910)) << LoaderOutput();
+    if (c.panel) {
+      // Nothing of the library reached the panel.
+      EXPECT_EQ(PanelOutput().find("command"), std::string::npos) << PanelOutput();
+    }
+    StopPanel();
+  }
+}
+
+TEST_F(UsbEndToEnd, ProtocolErrorsEndWithTheirText) {
+  struct Case {
+    const char* fault;
+    bool upload;
+    int text;
+    const char* panelSees;  // the loader's status packet, for a fetched file
+  } cases[] = {
+      {"data:2:code:21", false, 928, nullptr},
+      {"end:1:code:22", false, 929, nullptr},
+      {"end:1:code:23", false, 930, nullptr},
+      {"get-data:2:sequence", true, 928, "status 21"},
+      {"get-end:1:sum", true, 929, "status 22"},
+      {"get-data:2:code:1", true, 930, "status 23"},  // the end before all data
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    fs::remove_all(card());
+    fs::create_directories(card() / "YraCE");
+    fs::remove_all(dir / "out");
+    const Bytes data = Pattern(20000, 5);
+    if (c.upload) WriteBytes(card() / "YraCE/userdata.yp6", data);
+    WriteBytes(dir / "out/Proj.YP6", data);
+    const fs::path local = c.upload ? dir / "out/Fetched.YP6" : dir / "out/Proj.YP6";
+    StartPanel({"--usb-fault", c.fault});
+    EXPECT_EQ(RunLoader({c.upload ? "/u" : "/d", "/usb", kFolderOption, local.string()}), 1);
+    EXPECT_TRUE(LoaderSays(c.text)) << LoaderOutput();
+    if (c.upload) {
+      EXPECT_TRUE(PanelSays(c.panelSees)) << PanelOutput();
+      EXPECT_FALSE(fs::exists(local));  // nothing half-fetched is left
+    } else {
+      EXPECT_FALSE(fs::exists(card() / "YraCE/userdata.yp6"));
+    }
+    StopPanel();
+  }
+}
+
+TEST_F(UsbEndToEnd, BreakBetweenPacketsThenRetry) {
+  // Small packets that the panel takes its time over: the Break comes while they flow.
+  StartPanel({"--packet-size", "1024", "--data-ms", "100"});
+  const Bytes data = Pattern(20 * 1021, 6);
+  WriteBytes(dir / "Proj.YP6", data);
+  const auto start = SteadyClock::now();
+  auto loader = StartLoader({"/d", "/usb", kFolderOption, (dir / "Proj.YP6").string()}, true);
+  ASSERT_TRUE(WaitFor([&] { return PanelSays("data packet 2 of 1021 bytes"); },
+                      std::chrono::seconds(30)))
+      << PanelOutput();
+  loader->Type("b");
+  ASSERT_TRUE(WaitFor([&] { return LoaderSays(133); }, std::chrono::seconds(30))) << LoaderOutput();
+  // The file was broken off at the next packet, and the panel dropped what it had.
+  ASSERT_TRUE(WaitFor([&] { return PanelSays("end packet 2"); }, std::chrono::seconds(10)))
+      << PanelOutput();
+  EXPECT_FALSE(PanelSays("data packet 19 of 1021 bytes"));
+  EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(20));
+  EXPECT_FALSE(fs::exists(card() / "yrace/userdata.yp6"));
+
+  loader->Type("r");
+  ASSERT_TRUE(WaitFor([&] { return LoaderSays(388); }, std::chrono::seconds(60))) << LoaderOutput();
+  loader->CloseInput();
+  EXPECT_EQ(loader->Wait(std::chrono::seconds(10)), 0) << LoaderOutput();
+  EXPECT_EQ(ReadBytes(card() / "yrace/userdata.yp6"), data);
+}
+
+TEST_F(UsbEndToEnd, PanelMayStoreLongerThanThePipeTimeout) {
+  // Four tries of the pipes' 1 s would end before the panel answers: only the long receive
+  // time-out, set through the write pipe, lets the read pipe wait for it.
+  StartPanel({"--store-ms", "4500"});
+  const Bytes data = Pattern(3000, 7);
+  WriteBytes(dir / "Proj.YP6", data);
+  EXPECT_EQ(RunLoader({"/d", "/usb", kFolderOption, (dir / "Proj.YP6").string()}), 0)
+      << LoaderOutput();
+  EXPECT_TRUE(LoaderSays(933)) << LoaderOutput();  // "Data is being written."
+  EXPECT_EQ(ReadBytes(card() / "yrace/userdata.yp6"), data);
+}
+
+}  // namespace
+}  // namespace ferrandy

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Sends files to the simulated panel over the stand-in USB library with the real loader, and
+# checks that the panel's storage card received them byte for byte.
+#   tools/simpanel/send_to_simpanel_usb.sh BUILD_DIR FILE...
+# The files go to \Storage Card\YraCE, a ".YP6" file under the name "userdata.yp6".
+set -euo pipefail
+build=${1:?build folder}
+shift
+[[ $# -ge 1 ]] || { echo "usage: $0 BUILD_DIR FILE..." >&2; exit 2; }
+
+work=$(mktemp -d)
+panel_pid=
+cleanup() {
+  [[ -n $panel_pid ]] && kill "$panel_pid" 2>/dev/null && wait "$panel_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/config" "$work/run" "$work/card"
+"$build/tools/simpanel/simpanel" --usb "$work/socket" --storage "$work/card" &
+panel_pid=$!
+for _ in $(seq 100); do [[ -S $work/socket ]] && break; sleep 0.05; done
+
+XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
+  FERRANDY_TORNEL="$build/tools/simpanel/usb/libtornel_sim.so" TORNEL_SIM_SOCKET="$work/socket" \
+  "$build/loader/ferrandy" /d /usb '/dir\Storage Card\YraCE' "$@" </dev/null
+status=0
+for f in "$@"; do
+  name=$(basename "$f")
+  shopt -s nocasematch
+  [[ $name == *.yp6 ]] && name=userdata.yp6
+  [[ $name == *.ys6 ]] && name=sysmode.ys6
+  shopt -u nocasematch
+  if cmp -s "$f" "$work/card/yrace/$name"; then
+    echo "The simulated panel stored $(stat -c %s "$f") bytes as $name, identical to $f."
+  else
+    echo "The simulated panel's copy of $f differs or is missing." >&2
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,218 @@
+#include "tools/simpanel/usb_server.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace simpanel {
+
+using namespace simpanel::usb;
+
+namespace {
+
+// The answers of the vendor requests on the default pipe; empty: the request is refused.
+std::vector<uint8_t> VendorAnswer(const UsbPanel& panel, uint8_t type, uint8_t request,
+                                  uint16_t length, bool* refused) {
+  *refused = false;
+  if (type == 0x40 && request == 0x81) return {};  // test data to the panel: taken as it is
+  if (type != 0xC0) {
+    *refused = true;
+    return {};
+  }
+  switch (request) {
+    case 1: return {1, 0};  // client type
+    case 2:
+      return {static_cast<uint8_t>(panel.receiveSize), static_cast<uint8_t>(panel.receiveSize >> 8),
+              static_cast<uint8_t>(panel.sendSize), static_cast<uint8_t>(panel.sendSize >> 8)};
+    case 3: return {1};     // receiving enabled
+    case 4: return {1, 0};  // sending enabled
+    case 5: return {0};     // status
+    case 6:
+    case 7: return {0};     // client resets
+    case 0x80: {            // test data from the panel
+      std::vector<uint8_t> d(length);
+      for (size_t i = 0; i < d.size(); ++i) d[i] = static_cast<uint8_t>(i);
+      return d;
+    }
+    default: *refused = true; return {};
+  }
+}
+
+}  // namespace
+
+uint32_t MonotonicMs() {
+  timespec t {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u +
+                               static_cast<uint64_t>(t.tv_nsec) / 1000000u);
+}
+
+Message AnswerUsbRequest(UsbPanel& panel, const Message& request, uint32_t nowMs) {
+  if (request.empty()) return {'?', kStall};
+  switch (request[0]) {
+    case 'W':
+      // A packet larger than the panel takes does not get through.
+      if (request.size() - 1 > panel.sendSize) return {'w', kStall};
+      panel.FromPc(Message(request.begin() + 1, request.end()), nowMs);
+      return {'w', kOk};
+    case 'R': {
+      if (request.size() < 5) return {'r', kStall};
+      uint32_t capacity = static_cast<uint32_t>(request[1] | (request[2] << 8) |
+                                                (request[3] << 16)) |
+                          (static_cast<uint32_t>(request[4]) << 24);
+      Message packet;
+      uint32_t readyAt = 0;
+      if (!panel.ReplyPending(&readyAt) || !panel.TakeReply(nowMs, &packet))
+        return {'r', kNothingYet};
+      if (packet.size() > capacity) return {'r', kOverflow};
+      Message reply = {'r', kOk};
+      reply.insert(reply.end(), packet.begin(), packet.end());
+      return reply;
+    }
+    case 'C': {
+      if (request.size() < 9) return {'c', kStall};
+      const uint8_t type = request[1], req = request[2];
+      const uint16_t length = static_cast<uint16_t>(request[7] | (request[8] << 8));
+      bool refused = false;
+      std::vector<uint8_t> data = VendorAnswer(panel, type, req, length, &refused);
+      if (refused) return {'c', kStall, 0, 0};
+      uint16_t count = (type & 0x80)
+                           ? static_cast<uint16_t>(std::min<size_t>(data.size(), length))
+                           : static_cast<uint16_t>(std::min<size_t>(request.size() - 9, length));
+      Message reply = {'c', kOk, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+      if (type & 0x80) reply.insert(reply.end(), data.begin(), data.begin() + count);
+      return reply;
+    }
+    case 'H': return {'h', kOk};
+    case 'X': return {'x', kOk};
+    default: return {'?', kStall};
+  }
+}
+
+plat::Result<std::unique_ptr<UsbServer>> UsbServer::Listen(const std::string& socketPath,
+                                                           UsbPanel& panel) {
+  int fd = ListenAt(socketPath);
+  if (fd < 0) return plat::Fail("cannot listen at " + socketPath + ": " + std::strerror(errno));
+  return std::unique_ptr<UsbServer>(new UsbServer(fd, socketPath, panel));
+}
+
+UsbServer::UsbServer(int listenFd, std::string path, UsbPanel& panel)
+    : listen_(listenFd), path_(std::move(path)), panel_(panel), buffer_(kMaxMessage) {}
+
+UsbServer::~UsbServer() {
+  for (int fd : clients_) close(fd);
+  close(listen_);
+  unlink(path_.c_str());
+}
+
+bool UsbServer::Serve(int waitMs) {
+  std::vector<pollfd> fds;
+  fds.push_back({listen_, POLLIN, 0});
+  for (int fd : clients_) fds.push_back({fd, POLLIN, 0});
+  int ready = poll(fds.data(), fds.size(), waitMs);
+  if (ready < 0) return errno == EINTR;
+  if (ready == 0) return true;
+  std::vector<int> gone;
+  for (size_t i = 1; i < fds.size(); ++i) {
+    if (!fds[i].revents) continue;
+    ssize_t n = recv(fds[i].fd, buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+    if (n <= 0) {
+      if (n == 0 || (errno != EAGAIN && errno != EINTR)) gone.push_back(fds[i].fd);
+      continue;
+    }
+    Message request(buffer_.begin(), buffer_.begin() + n);
+    Message reply = AnswerUsbRequest(panel_, request, MonotonicMs());
+    if (send(fds[i].fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) gone.push_back(fds[i].fd);
+  }
+  for (int fd : gone) {
+    close(fd);
+    clients_.erase(std::remove(clients_.begin(), clients_.end(), fd), clients_.end());
+  }
+  if (fds[0].revents & POLLIN) {
+    int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) {
+      // Only the user's own programs speak to the panel.
+      if (SameUser(fd))
+        clients_.push_back(fd);
+      else
+        close(fd);
+    }
+  } else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+const char kCard[] = "\\Storage Card";
+
+// The host path of a panel path below the storage card; empty for any other path. The panel
+// takes only plain names (no "." or "..", no "/"), so the result stays inside the folder.
+std::filesystem::path HostPath(const std::filesystem::path& dir, const std::string& panelPath) {
+  const std::string card = kCard;
+  if (panelPath.size() < card.size()) return {};
+  const std::string head = panelPath.substr(0, card.size());
+  if (NoCase{}(head, card) || NoCase{}(card, head)) return {};
+  if (panelPath.size() == card.size()) return dir;
+  if (panelPath[card.size()] != '\\') return {};
+  std::string rel = panelPath.substr(card.size() + 1);
+  std::replace(rel.begin(), rel.end(), '\\', '/');
+  return dir / rel;
+}
+
+}  // namespace
+
+plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root(dir);
+  fs::create_directories(root, ec);
+  if (!fs::is_directory(root, ec)) return plat::Fail("not a folder: " + dir);
+  int taken = 0;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    std::string rel = fs::relative(it->path(), root, ec).generic_string();
+    if (ec || rel.find('\\') != std::string::npos) continue;  // no panel name for it
+    std::replace(rel.begin(), rel.end(), '/', '\\');
+    const std::string panelPath = std::string(kCard) + "\\" + rel;
+    if (it->is_directory(ec)) {
+      panel.folders.insert(panelPath);
+    } else if (it->is_regular_file(ec)) {
+      std::ifstream in(it->path(), std::ios::binary);
+      panel.files[panelPath].assign(std::istreambuf_iterator<char>(in), {});
+      ++taken;
+    }
+  }
+  if (ec) return plat::Fail("cannot read " + dir + ": " + ec.message());
+  panel.onFolderMade = [root](const std::string& path) {
+    fs::path host = HostPath(root, path);
+    std::error_code e;
+    if (!host.empty()) fs::create_directories(host, e);
+  };
+  panel.onStored = [root](const std::string& path, const UsbBytes& data) {
+    fs::path host = HostPath(root, path);
+    if (host.empty()) return;
+    // Whole or not at all: written beside it, then put in its place.
+    fs::path temp = host;
+    temp += ".part";
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+      if (!out) return;
+    }
+    std::error_code e;
+    fs::rename(temp, host, e);
+  };
+  return taken;
+}
+
+}  // namespace simpanel
