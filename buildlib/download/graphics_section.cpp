@@ -1,0 +1,96 @@
+// Section 1 of the transmission file: the panel's fixed graphic tables and the project's external
+// 16 x 16 dot characters.
+#include <cstring>
+#include <utility>
+
+#include "buildlib/download/yra_build.h"
+#include "buildlib/frame/build_session.h"
+#include "buildlib/frame/kind_files.h"
+#include "platform/base/file.h"
+
+namespace kiltrum {
+
+namespace {
+
+constexpr uint8_t kTilePatterns[16][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}, {0x66, 0x99, 0x99, 0x66, 0x66, 0x99, 0x99, 0x66},
+    {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00}, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA},
+    {0x88, 0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44}, {0x11, 0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22},
+    {0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00}, {0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66},
+    {0x66, 0xFF, 0xFF, 0x66, 0x66, 0xFF, 0xFF, 0x66}, {0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x81},
+    {0x81, 0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x03}, {0x18, 0x24, 0x42, 0x81, 0x18, 0x24, 0x42, 0x81},
+    {0x11, 0x22, 0x44, 0x88, 0x88, 0x44, 0x22, 0x11}, {0x81, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x81},
+};
+
+// Pairs that change places on a vertical project.
+constexpr std::pair<int, int> kVerticalSwaps[] = {{4, 5}, {6, 7}, {8, 9}, {11, 12}, {13, 14}};
+
+constexpr size_t kCharFileHeader = 288;
+constexpr size_t kCharRecordsAt = 304;
+constexpr size_t kCharRecordSize = 34;
+
+}  // namespace
+
+plat::Bytes GraphicsSectionHead(bool vertical, plat::Endian panel) {
+  int order[16];
+  for (int i = 0; i < 16; ++i) order[i] = i;
+  if (vertical)
+    for (auto [a, c] : kVerticalSwaps) std::swap(order[a], order[c]);
+  plat::ByteWriter w(panel);
+  for (uint32_t offset : {16u, 24u, 40u, 552u}) w.u32(offset);
+  for (uint16_t v : {1, 2, 4, 6}) w.u16(v);
+  for (uint16_t p : {0xFFFF, 0xAAAA, 0xFAFA, 0xFEFE}) {
+    w.u16(p);
+    w.u16(p);
+  }
+  for (int pattern : order)
+    for (int row = 0; row < 16; ++row) {
+      uint8_t byte = kTilePatterns[pattern][row % 8];
+      w.u16(static_cast<uint16_t>(byte << 8 | byte));
+    }
+  return w.take();
+}
+
+int16_t BuildGraphicsSection(YraBuild& b) {
+  BuildSession& s = b.session;
+  plat::Bytes section = GraphicsSectionHead(s.project->portrait != 0, b.panel);
+  plat::ByteWriter w(b.panel);
+  const std::string path = s.project->externalCharFile ? s.project->externalCharFile : "";
+  const bool noFile = path.empty() || (path.size() >= 5 && path[path.size() - 5] == '\\') ||
+                      (path.size() >= 5 && path[path.size() - 5] == '/');
+  if (!noFile) {
+    if (!plat::IsFile(path)) {
+      s.LogF("External character file[%s] does not exist.(EL070)\n", path.c_str());
+      return kStepFailed;
+    }
+    auto file = plat::LoadFile(path);
+    if (!file) {
+      s.LogF("External character file[%s] cannot be read.\n", path.c_str());
+      return kStepFailed;
+    }
+    const plat::Bytes& f = *file;
+    if (f.size() < kCharRecordsAt) {
+      s.LogF("External character file[%s] corrupted.\n", path.c_str());
+      return kStepFailed;
+    }
+    uint16_t count = plat::LoadU16(f.data() + kCharFileHeader + 8, plat::Endian::Little);
+    if (kCharRecordsAt + size_t(count) * kCharRecordSize > f.size()) {
+      s.LogF("External character file[%s] corrupted.\n", path.c_str());
+      return kStepFailed;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+      const uint8_t* rec = f.data() + kCharRecordsAt + size_t(i) * kCharRecordSize;
+      w.u16(plat::LoadU16(rec, plat::Endian::Little));
+      w.u16(0);
+      w.bytes({rec + 2, 32});
+    }
+  }
+  w.u32(0xFFFFFFFF);
+  const plat::Bytes& tail = w.data();
+  section.insert(section.end(), tail.begin(), tail.end());
+  b.sections[0] = std::move(section);
+  return kStepDone;
+}
+
+}  // namespace kiltrum

@@ -1,0 +1,524 @@
+// Section 3 of the transmission file: the textures, texts and bitmaps that the screens use, each
+// under its slot. The finished section is kept as the ".ENT" cache file together with the lists
+// it was built from (".FSB"), and is rebuilt only when a list or a member file changed.
+#include <algorithm>
+#include <cstring>
+
+#include "buildlib/download/yra_build.h"
+#include "buildlib/frame/build_session.h"
+#include "buildlib/frame/kind_files.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+
+namespace kiltrum {
+
+namespace {
+
+constexpr int16_t kKindPadFile = 1;
+constexpr int16_t kKindEnt = 11;
+constexpr int16_t kKindFsb = 12;
+constexpr int16_t kKindUse = 15;
+constexpr size_t kDataHeader = 288;
+constexpr uint32_t kNone = 0xFFFFFFFF;
+
+// Built-in palette, stored as the screen files store theirs: B, G, R, 0.
+constexpr uint8_t kDefaultRgb[16][3] = {
+    {0, 0, 0},          {0, 0, 0x7F},       {0x7F, 0, 0},       {0xFF, 0, 0xFF},
+    {0, 0x7F, 0},       {0, 0xFF, 0xFF},    {0x7F, 0x7F, 0},    {0x7F, 0x7F, 0x7F},
+    {0, 0, 1},          {0x5F, 0x60, 0x8F}, {0x9F, 0x9F, 0xCF}, {0xFF, 0xFF, 0xFF},
+    {0, 0, 0xFF},       {0xFF, 0, 0},       {0, 0xFF, 0},       {0xFF, 0xFF, 0},
+};
+
+int32_t I32(std::span<const uint8_t> b, size_t at) {
+  return static_cast<int32_t>(plat::LoadU32(b.data() + at, plat::Endian::Little));
+}
+uint16_t U16(std::span<const uint8_t> b, size_t at) {
+  return plat::LoadU16(b.data() + at, plat::Endian::Little);
+}
+
+// A Windows bitmap file as the packer reads it.
+struct BmpView {
+  int32_t width = 0, height = 0;
+  uint16_t bits = 0;
+  uint32_t colours = 0;
+  std::span<const uint8_t> table;  // B, G, R, 0 per colour
+  std::span<const uint8_t> pixels;
+  size_t stride = 0;
+};
+
+std::optional<BmpView> ReadBmp(std::span<const uint8_t> f) {
+  if (f.size() < 54 || f[0] != 'B' || f[1] != 'M') return std::nullopt;
+  BmpView v;
+  v.width = I32(f, 18);
+  v.height = I32(f, 22);
+  v.bits = U16(f, 28);
+  if (v.width <= 0 || v.height <= 0 || v.width > 0x7FFF || v.height > 0x7FFF) return std::nullopt;
+  if (v.bits != 1 && v.bits != 4 && v.bits != 8 && v.bits != 24) return std::nullopt;
+  if (I32(f, 30) != 0) return std::nullopt;  // compressed bitmaps are not read
+  uint32_t headerSize = static_cast<uint32_t>(I32(f, 14));
+  uint32_t used = static_cast<uint32_t>(I32(f, 46));
+  v.colours = v.bits == 24 ? 0 : (used ? used : 1u << v.bits);
+  if (v.colours > 256) return std::nullopt;
+  size_t tableAt = 14 + size_t(headerSize);
+  if (tableAt + 4 * size_t(v.colours) > f.size()) return std::nullopt;
+  v.table = f.subspan(tableAt, 4 * size_t(v.colours));
+  uint32_t pixelsAt = static_cast<uint32_t>(I32(f, 10));
+  v.stride = ((size_t(v.width) * v.bits + 31) / 32) * 4;
+  if (pixelsAt > f.size() || v.stride * size_t(v.height) > f.size() - pixelsAt) return std::nullopt;
+  v.pixels = f.subspan(pixelsAt, v.stride * size_t(v.height));
+  return v;
+}
+
+// Pixel x of a row of b bits per pixel (1, 4, 8), or nothing beyond the row's bytes.
+std::optional<uint8_t> SourcePixel(std::span<const uint8_t> row, int bits, size_t x) {
+  size_t bit = x * size_t(bits);
+  if (bit / 8 >= row.size()) return std::nullopt;
+  uint8_t byte = row[bit / 8];
+  if (bits == 8) return byte;
+  int shift = 8 - bits - int(bit % 8);
+  return static_cast<uint8_t>((byte >> shift) & ((1 << bits) - 1));
+}
+
+uint8_t NearestColour(const uint8_t* bgr, std::span<const uint8_t> palette, size_t count) {
+  uint32_t best = UINT32_MAX;
+  uint8_t index = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = palette.data() + 4 * i;
+    uint32_t dist = 0;
+    for (int c = 0; c < 3; ++c) {
+      int d = int(bgr[c]) - int(p[c]);
+      dist += uint32_t(d * d);
+    }
+    if (dist <= best) {  // of equal distances the later entry wins
+      best = dist;
+      index = static_cast<uint8_t>(i);
+    }
+  }
+  return index;
+}
+
+// Packs rows of target indices; rowPixels may exceed width by the padding of the last byte.
+plat::Bytes PackRows(const std::vector<std::vector<uint8_t>>& rows, int colours, bool invert) {
+  plat::Bytes out;
+  const int bits = colours == 2 ? 1 : colours == 16 ? 4 : 8;
+  for (const auto& row : rows) {
+    size_t bytes = (row.size() * size_t(bits) + 7) / 8;
+    size_t start = out.size();
+    out.resize(start + bytes, 0);
+    for (size_t x = 0; x < row.size(); ++x) {
+      size_t bit = x * size_t(bits);
+      int shift = 8 - bits - int(bit % 8);
+      out[start + bit / 8] = static_cast<uint8_t>(out[start + bit / 8] | (row[x] << shift));
+    }
+    if (invert && colours == 2)
+      for (size_t i = start; i < out.size(); ++i) out[i] = static_cast<uint8_t>(0xFF - out[i]);
+  }
+  return out;
+}
+
+struct SlotItems {
+  uint16_t slotCount = 0;
+  std::vector<uint32_t> offsets;  // per slot, into the member data, or kNone
+};
+
+void PadTo4(plat::Bytes& b) {
+  while (b.size() % 4) b.push_back(0);
+}
+
+}  // namespace
+
+std::array<uint8_t, 64> DefaultPalette() {
+  std::array<uint8_t, 64> p{};
+  for (size_t i = 0; i < 16; ++i) {
+    p[4 * i] = kDefaultRgb[i][2];
+    p[4 * i + 1] = kDefaultRgb[i][1];
+    p[4 * i + 2] = kDefaultRgb[i][0];
+  }
+  return p;
+}
+
+namespace {
+
+// Palette of a bitmap: that of the screen the bitmap pad names (first-generation panels fall back
+// to the global screen's), else the built-in one. Entries as the screen files hold them.
+plat::Bytes ReadPadPalette(const BuildSession& s, const std::string& bitmap, size_t count) {
+  plat::Bytes out(count * 4, 0);
+  auto read = [&](const char* screen) {
+    if (!screen || !*screen) return false;
+    auto file = ReadKindFile(s, kKindPadFile, screen);
+    if (!file || file->size() < kDataHeader + count * 4) return false;
+    std::copy_n(file->data() + kDataHeader, count * 4, out.begin());
+    return true;
+  };
+  const MKC_BMPPAD* pad = s.bitmapPad;
+  bool named = false;
+  for (uint16_t i = 0; pad && i < pad->count && !named; ++i) {
+    const MKC_BMPPAD_ENTRY& e = pad->entries[i];
+    if (!e.bitmap || !plat::EqualsNoCase(e.bitmap, bitmap)) continue;
+    named = true;
+    if (read(e.screen)) return out;
+  }
+  if (s.IsPacModel() && s.registrations && read(s.registrations->names[0])) return out;
+  // Without a screen palette only the sixteen built-in entries are offered.
+  std::array<uint8_t, 64> d = DefaultPalette();
+  out.assign(d.begin(), d.end());
+  return out;
+}
+
+}  // namespace
+
+void GetPadPaletteRgb(const BuildSession& s, const std::string& bitmap, std::span<uint8_t, 64> out) {
+  plat::Bytes p = ReadPadPalette(s, bitmap, 16);
+  for (size_t i = 0; i < 16; ++i) {
+    out[4 * i] = p[4 * i + 2];
+    out[4 * i + 1] = p[4 * i + 1];
+    out[4 * i + 2] = p[4 * i];
+  }
+}
+
+std::unordered_map<std::string, int> TextIndexMap(const BuildSession& s) {
+  std::unordered_map<std::string, int> m;
+  if (!s.texts) return m;
+  for (int i = 0; i < s.texts->count; ++i)
+    if (const char* n = s.texts->entries[i].name) m.emplace(plat::UpperCase(n), i);
+  return m;
+}
+
+uint16_t ImageFlagsWord(const BuildSession& s) {
+  uint16_t w = 0x80;
+  if (s.project) {
+    switch (s.project->colorBits) {
+      case 1: w |= 1 << 2; break;
+      case 4: w |= 2 << 2; break;
+      case 8: w |= 3 << 2; break;
+      default: break;
+    }
+    if (s.project->compressBitmaps) w |= 0x10;
+    if (s.project->portrait) w |= 0x20;
+  }
+  if (s.IsLittleEndianModel()) w |= 0x40;
+  return w;
+}
+
+plat::Bytes CompressRuns(std::span<const uint8_t> in) {
+  plat::Bytes out;
+  size_t i = 0;
+  while (i < in.size()) {
+    size_t n = 1;
+    while (i + n < in.size() && in[i + n] == in[i] && n < 255) ++n;
+    if (n >= 2) {
+      out.insert(out.end(), {in[i], in[i], static_cast<uint8_t>(n)});
+    } else {
+      out.push_back(in[i]);
+    }
+    i += n;
+  }
+  return out;
+}
+
+plat::Bytes TextItem(std::string_view text) {
+  plat::Bytes out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') continue;
+    out.push_back(static_cast<uint8_t>(text[i]));
+  }
+  out.push_back(0);
+  PadTo4(out);
+  return out;
+}
+
+std::optional<plat::Bytes> BigEndianBitmapItem(std::span<const uint8_t> file, const BitmapPacking& p,
+                                               std::span<const uint8_t> palette) {
+  auto bmp = ReadBmp(file);
+  if (!bmp) return std::nullopt;
+  const size_t w = size_t(bmp->width), h = size_t(bmp->height);
+  plat::ByteWriter out(plat::Endian::Big);
+  out.u16(static_cast<uint16_t>(p.vertical ? h : w));
+  out.u16(static_cast<uint16_t>(p.vertical ? w : h));
+  if (p.colours == 0) return out.take();
+
+  // Source rows, bottom row last, and the source colour table.
+  std::vector<std::span<const uint8_t>> srcRows(h);
+  plat::Bytes converted;
+  int bits = bmp->bits;
+  std::vector<uint8_t> table(bmp->table.begin(), bmp->table.end());
+  uint32_t colours = bmp->colours;
+  if (bits == 24) {
+    // Eight corner colours of a fixed 16-entry table; rows padded to whole groups of 8 pixels.
+    const size_t stride = (w + 7) / 8 * 4;
+    converted.assign(stride * h, 0);
+    for (size_t y = 0; y < h; ++y) {
+      const uint8_t* row = bmp->pixels.data() + y * bmp->stride;
+      for (size_t x = 0; x < w; ++x) {
+        const uint8_t* px = row + 3 * x;
+        uint8_t idx = static_cast<uint8_t>(4 * (px[2] > 0x7F) + 2 * (px[1] > 0x7F) + (px[0] > 0x7F));
+        converted[y * stride + x / 2] |= static_cast<uint8_t>(x % 2 ? idx : idx << 4);
+      }
+      srcRows[y] = {converted.data() + y * stride, stride};
+    }
+    table.assign(64, 0);
+    for (uint8_t i = 0; i < 8; ++i) {
+      table[4 * i] = (i & 1) ? 0xFF : 0;
+      table[4 * i + 1] = (i & 2) ? 0xFF : 0;
+      table[4 * i + 2] = (i & 4) ? 0xFF : 0;
+    }
+    bits = 4;
+    colours = 16;
+  } else {
+    for (size_t y = 0; y < h; ++y) srcRows[y] = bmp->pixels.subspan(y * bmp->stride, bmp->stride);
+  }
+
+  std::vector<uint8_t> map(256, 0);
+  for (uint32_t c = 0; c < colours; ++c) {
+    const uint8_t* bgr = table.data() + 4 * c;
+    if (p.colours == 2) {
+      map[c] = (bgr[0] >= 0x80) + (bgr[1] >= 0x80) + (bgr[2] >= 0x80) >= 2 ? 1 : 0;
+    } else {
+      size_t count = std::min<size_t>(size_t(p.colours), palette.size() / 4);
+      map[c] = NearestColour(bgr, palette, count);
+    }
+  }
+
+  const int tbits = p.colours == 2 ? 1 : p.colours == 16 ? 4 : 8;
+  const size_t perByte = size_t(8 / tbits);
+  std::vector<std::vector<uint8_t>> rows;
+  if (!p.vertical) {
+    const size_t rowPixels = (w + perByte - 1) / perByte * perByte;
+    for (size_t r = 0; r < h; ++r) {
+      std::span<const uint8_t> src = srcRows[h - 1 - r];
+      std::vector<uint8_t> row(rowPixels, 0);
+      for (size_t x = 0; x < rowPixels; ++x) {
+        auto v = SourcePixel(src, bits, x);
+        row[x] = v ? map[*v] : 0;
+      }
+      rows.push_back(std::move(row));
+    }
+  } else {
+    // A quarter turn clockwise: new row r is old column r, read from the bottom row up.
+    const size_t rowPixels = (h + perByte - 1) / perByte * perByte;
+    for (size_t r = 0; r < w; ++r) {
+      std::vector<uint8_t> row(rowPixels, 0);
+      for (size_t c = 0; c < h; ++c) {
+        auto v = SourcePixel(srcRows[c], bits, r);  // source rows are stored bottom-up
+        row[c] = v ? map[*v] : 0;
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  plat::Bytes data = PackRows(rows, p.colours, p.invertMono);
+  if (p.compress) data = CompressRuns(data);
+  PadTo4(data);
+  out.bytes(data);
+  return out.take();
+}
+
+namespace {
+
+// Walks a slot-ordered list; item() appends one member's item to data (false: the step fails).
+template <typename Item>
+bool WalkList(BuildSession& s, const std::vector<UsedMember>& list, plat::Bytes& data,
+              SlotItems& slots, Item item) {
+  uint32_t next = 0;
+  for (const UsedMember& m : list) {
+    if (m.slot < 0 || uint32_t(m.slot) < next) {
+      s.LogF("Member[%s] : slot %d out of order.\n", m.name.c_str(), m.slot);
+      return false;
+    }
+    for (; next < uint32_t(m.slot); ++next) slots.offsets.push_back(kNone);
+    slots.offsets.push_back(static_cast<uint32_t>(data.size()));
+    if (!item(m)) return false;
+    next = uint32_t(m.slot) + 1;
+  }
+  slots.slotCount = static_cast<uint16_t>(next);
+  return true;
+}
+
+std::optional<plat::Bytes> BuildTextureItem(YraBuild& b, const std::string& name) {
+  BuildSession& s = b.session;
+  auto path = MakeFilePath(s, kKindTextureFile, name.c_str());
+  if (!path || !plat::IsFile(*path)) {
+    s.LogF("Texture[%s.TEX] does not exist.(EL030)\n", name.c_str());
+    return std::nullopt;
+  }
+  auto file = plat::LoadFile(*path);
+  if (!file || file->size() < kDataHeader) {
+    s.LogF("Texture[%s.TEX] corrupted.(EL031)\n", name.c_str());
+    return std::nullopt;
+  }
+  uint16_t sx = U16(*file, 270), sy = U16(*file, 272);
+  if (s.project->portrait) std::swap(sx, sy);
+  plat::ByteWriter w(b.panel);
+  w.u16(sx);
+  w.u16(sy);
+  plat::Bytes item = w.take();
+  s.project->rotationBase = static_cast<uint16_t>(U16(*file, 272) - 1);
+  if (b.convertTexture) {
+    if (b.convertTexture(*file, item) < 0) return std::nullopt;
+  } else {
+    item.insert(item.end(), 4, 0xFF);  // no figures: the end mark alone
+  }
+  return item;
+}
+
+std::optional<plat::Bytes> BuildBitmapItem(YraBuild& b, const std::string& name) {
+  BuildSession& s = b.session;
+  auto path = MakeFilePath(s, kKindBitmapFile, name.c_str());
+  if (!path || !plat::IsFile(*path)) {
+    s.LogF("Bitmap[%s.BMP] does not exist.(EL040)\n", name.c_str());
+    return std::nullopt;
+  }
+  auto file = plat::LoadFile(*path);
+  if (!file || file->size() < 54 || (*file)[0] != 'B' || (*file)[1] != 'M') {
+    s.LogF("Bitmap[%s.BMP] corrupted.(EL041)\n", name.c_str());
+    return std::nullopt;
+  }
+  if (b.littleEndian) {
+    // The panel reads the file itself: only its sizes are taken here.
+    plat::ByteWriter w(plat::Endian::Little);
+    w.u16(static_cast<uint16_t>(I32(*file, 18)));
+    w.u16(static_cast<uint16_t>(I32(*file, 22)));
+    w.bytes(*file);
+    plat::Bytes item = w.take();
+    PadTo4(item);
+    return item;
+  }
+  const uint16_t flags = ImageFlagsWord(s);
+  const int code = (flags >> 2) & 3;
+  BitmapPacking p;
+  p.colours = code == 1 ? 2 : code == 2 ? 16 : code == 3 ? 256 : 0;
+  p.vertical = s.project->portrait != 0;
+  p.compress = s.project->compressBitmaps != 0;
+  p.invertMono = s.modelExtension && s.modelExtension->invertMonoBitmaps != 0;
+  plat::Bytes palette;
+  if (p.colours > 2) palette = ReadPadPalette(s, name, size_t(p.colours));
+  auto item = BigEndianBitmapItem(*file, p, palette);
+  if (!item) s.LogF("Bitmap[%s.BMP] corrupted.(EL041)\n", name.c_str());
+  return item;
+}
+
+bool SameList(const std::vector<UsedMember>& a, const std::vector<UsedMember>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].slot != b[i].slot || !plat::EqualsNoCase(a[i].name, b[i].name)) return false;
+  return true;
+}
+
+// 0 use the cache (section 3 is set), 1 rebuild, -1 failed.
+int16_t CheckMemberCache(YraBuild& b) {
+  BuildSession& s = b.session;
+  if (AccessKindFile(s, kKindUse) != 0 || AccessKindFile(s, kKindEnt) != 0) return 1;
+  auto ent = ReadKindFile(s, kKindEnt, nullptr);
+  if (!ent) {
+    s.Log("Cannot read the member cache file.\n");
+    return -1;
+  }
+  if (ent->size() < 28 || plat::LoadU16(ent->data() + 24, b.panel) != ImageFlagsWord(s)) return 1;
+  if (AccessKindFile(s, kKindFsb) != 0) return 1;
+  auto fsb = ReadKindFile(s, kKindFsb, nullptr);
+  if (!fsb) {
+    s.Log("Cannot read the member list cache file.\n");
+    return -1;
+  }
+  auto stored = DecodeMemberLists(*fsb);
+  if (!stored) return 1;
+  const int64_t entTime = GetKindFileTime(s, kKindEnt).value_or(0);
+  for (size_t l = 0; l < 3; ++l) {
+    if (!SameList((*stored)[l], b.used[l])) return 1;
+    if (b.used[l].empty()) continue;
+    if (l == 1) {
+      if (s.texts && entTime < s.texts->changeTime) return 1;
+      continue;
+    }
+    for (const UsedMember& m : b.used[l]) {
+      auto t = GetKindFileTime(s, l == 0 ? kKindTextureFile : kKindBitmapFile, m.name.c_str());
+      if (!t) {
+        if (l == 0) s.LogF("Texture[%s.TEX] does not exist.(EL030)\n", m.name.c_str());
+        else s.LogF("Bitmap[%s.BMP] does not exist.(EL040)\n", m.name.c_str());
+        return -1;
+      }
+      if (*t > entTime) return 1;
+    }
+  }
+  b.sections[2] = std::move(*ent);
+  return 0;
+}
+
+}  // namespace
+
+int16_t BuildMemberSection(YraBuild& b) {
+  BuildSession& s = b.session;
+  int16_t cache = CheckMemberCache(b);
+  if (cache < 0) return kStepFailed;
+  if (cache == 0) return kStepDone;
+
+  plat::Bytes data;
+  std::array<SlotItems, 3> slots;
+  bool ok = WalkList(s, b.used.textures, data, slots[0], [&](const UsedMember& m) {
+    auto item = BuildTextureItem(b, m.name);
+    if (item) data.insert(data.end(), item->begin(), item->end());
+    return item.has_value();
+  });
+  const auto textIndex = TextIndexMap(s);
+  ok = ok && WalkList(s, b.used.texts, data, slots[1], [&](const UsedMember& m) {
+    auto found = textIndex.find(plat::UpperCase(m.name));
+    const int i = found == textIndex.end() ? -1 : found->second;
+    if (i < 0) {
+      s.LogF("Registered Text[%s] does not exist.(EL050)\n", m.name.c_str());
+      return false;
+    }
+    const char* text = s.texts->entries[i].text;
+    plat::Bytes item = TextItem(text ? text : "");
+    data.insert(data.end(), item.begin(), item.end());
+    return true;
+  });
+  for (size_t i = 0; ok && i < b.used.bitmaps.size(); ++i) {
+    if (b.used.bitmaps[i].slot != int16_t(i)) {
+      s.LogF("Bitmap[%s.BMP] : slot %d out of order.\n", b.used.bitmaps[i].name.c_str(),
+             b.used.bitmaps[i].slot);
+      ok = false;
+    }
+  }
+  ok = ok && WalkList(s, b.used.bitmaps, data, slots[2], [&](const UsedMember& m) {
+    auto item = BuildBitmapItem(b, m.name);
+    if (item) data.insert(data.end(), item->begin(), item->end());
+    return item.has_value();
+  });
+  if (!ok) return kStepFailed;
+
+  // Lists, flags, pointer arrays, member data.
+  plat::ByteWriter w(b.panel);
+  uint32_t arrayAt = 28;
+  std::array<uint32_t, 3> arrays{};
+  for (size_t l = 0; l < 3; ++l) {
+    arrays[l] = slots[l].slotCount ? arrayAt : 0;
+    w.u16(slots[l].slotCount);
+    w.u16(0);
+    w.u32(arrays[l]);
+    arrayAt += 4u * slots[l].slotCount;
+  }
+  w.u16(ImageFlagsWord(s));
+  w.u16(0);
+  const uint32_t dataAt = arrayAt;
+  for (size_t l = 0; l < 3; ++l)
+    for (uint32_t off : slots[l].offsets) w.u32(off == kNone ? 0 : dataAt + off - arrays[l]);
+  w.bytes(data);
+  b.sections[2] = w.take();
+
+  DeleteKindFile(s, kKindFsb);
+  DeleteKindFile(s, kKindEnt);
+  if (!WriteKindFile(s, kKindEnt, nullptr, b.sections[2], 1)) {
+    s.Log("Cannot write the member cache file.\n");
+    return kStepFailed;
+  }
+  if (WriteUsedMemberList(s, b.used) != 0) {
+    s.Log("Cannot write the used-member list.\n");
+    return kStepFailed;
+  }
+  if (!WriteKindFile(s, kKindFsb, nullptr, EncodeMemberLists(b.used), 1)) {
+    s.Log("Cannot write the member list cache file.\n");
+    return kStepFailed;
+  }
+  return kStepDone;
+}
+
+}  // namespace kiltrum

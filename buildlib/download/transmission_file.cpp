@@ -1,0 +1,105 @@
+#include "buildlib/download/transmission_file.h"
+
+#include <algorithm>
+
+#include "buildlib/frame/build_session.h"
+#include "buildlib/frame/kind_files.h"
+
+namespace kiltrum {
+
+namespace {
+
+// Calls f with every 16-bit word of the section in the panel's byte order.
+template <typename F>
+void ForEachWord(std::span<const uint8_t> s, plat::Endian panel, F f) {
+  size_t i = 0;
+  for (; i + 1 < s.size(); i += 2) f(plat::LoadU16(s.data() + i, panel));
+  if (i < s.size()) {
+    const uint8_t last[2] = {s[i], 0};
+    f(plat::LoadU16(last, panel));
+  }
+}
+
+Yp5DirectoryEntry EntryOf(std::span<const uint8_t> s, uint32_t offset, plat::Endian panel) {
+  Yp5DirectoryEntry e;
+  e.offset = offset;
+  e.length = static_cast<uint32_t>(s.size());
+  e.wordSum = SectionWordSum(s, panel);
+  e.checkCode = SectionCheckCode(s, panel);
+  e.notLength = ~e.length;
+  return e;
+}
+
+}  // namespace
+
+uint16_t SectionWordSum(std::span<const uint8_t> section, plat::Endian panel) {
+  uint16_t sum = 0;
+  ForEachWord(section, panel, [&](uint16_t w) { sum = static_cast<uint16_t>(sum + w); });
+  return sum;
+}
+
+uint16_t SectionCheckCode(std::span<const uint8_t> section, plat::Endian panel) {
+  uint16_t code = 0;
+  ForEachWord(section, panel, [&](uint16_t w) {
+    code ^= w;
+    // Eight steps per 16-bit word: the panel's own check works this way.
+    for (int step = 0; step < 8; ++step) {
+      bool out = code & 1;
+      code = static_cast<uint16_t>(code >> 1);
+      if (out) code ^= 0xA001;
+    }
+  });
+  return code;
+}
+
+plat::Bytes EncodeYp5Head(std::string_view comment,
+                          const std::array<plat::Bytes, kYp5SectionCount>& sections,
+                          plat::Endian panel) {
+  plat::ByteWriter w(panel);
+  uint8_t title[kYp5TitleSize] = {};
+  std::copy_n(comment.data(), std::min(comment.size(), kYp5TitleSize), title);
+  w.bytes(title);
+  w.u32(~plat::LoadU32(title, plat::Endian::Big));
+  uint32_t offset = kYp5HeadSize;
+  for (const plat::Bytes& s : sections) {
+    Yp5DirectoryEntry e = EntryOf(s, offset, panel);
+    w.u32(e.offset);
+    w.u32(e.length);
+    w.u16(e.wordSum);
+    w.u16(e.checkCode);
+    w.u32(e.notLength);
+    offset += e.length;
+  }
+  return w.take();
+}
+
+plat::Result<Yp5Layout> DecodeYp5(std::span<const uint8_t> file, plat::Endian panel) {
+  if (file.size() < kYp5HeadSize) return plat::Fail("transmission file shorter than its head");
+  plat::ByteReader r(file, panel);
+  Yp5Layout l;
+  std::copy_n(file.data(), kYp5TitleSize, l.title.begin());
+  r.seek(kYp5TitleSize);
+  l.titleCheck = r.u32();
+  for (Yp5DirectoryEntry& e : l.directory) {
+    e.offset = r.u32();
+    e.length = r.u32();
+    e.wordSum = r.u16();
+    e.checkCode = r.u16();
+    e.notLength = r.u32();
+    if (e.offset > file.size() || e.length > file.size() - e.offset)
+      return plat::Fail("section lies outside the transmission file");
+  }
+  return l;
+}
+
+int16_t WriteYp5File(const BuildSession& session,
+                     const std::array<plat::Bytes, kYp5SectionCount>& sections) {
+  const plat::Endian panel =
+      session.IsLittleEndianModel() ? plat::Endian::Little : plat::Endian::Big;
+  const char* comment = session.project && session.project->comment ? session.project->comment : "";
+  plat::Bytes file = EncodeYp5Head(comment, sections, panel);
+  for (const plat::Bytes& s : sections) file.insert(file.end(), s.begin(), s.end());
+  return WriteKindFile(session, kKindYp5, nullptr, file, 1) ? 0 : -1;
+}
+
+}  // namespace kiltrum
