@@ -17,6 +17,14 @@ inline bool IsOctalChar(char c) { return c >= '0' && c <= '7'; }
 // Upper-case hexadecimal digits only: every later step reads digits as upper case.
 inline bool IsHexChar(char c) { return IsDecimalChar(c) || (c >= 'A' && c <= 'F'); }
 
+// Value of a hexadecimal digit of either case; -1 for any other character.
+inline int HexValueAnyCase(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // Whether characters [from, to) of the text all pass the test.
 inline bool AllChars(const char* text, size_t from, size_t to, bool (*test)(char)) {
   for (size_t i = from; i < to; ++i)

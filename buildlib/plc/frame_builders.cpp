@@ -68,6 +68,7 @@ int32_t PackCyclic(DeviceTables& t, const PlcFamily& family, std::span<DeviceIte
       continue;
     }
     uint16_t limit = family.cyclicLimit ? family.cyclicLimit(item) : family.frameLimit;
+    if (join < 0 && previous && family.randomJoin && family.randomJoin(t, *previous, item)) join = 1;
     if (join == 1 && request.count < limit) {
       ++request.count;
       item.FramePosition = request.count;
@@ -141,6 +142,19 @@ int32_t BuildCyclicFrames(DeviceTables& t, const PlcFamily& family, std::span<De
   return PackCyclic(t, family, items, 0, true, buffer, capacity, 0);
 }
 
+int32_t BuildSortedCyclicFrames(DeviceTables& t, const PlcFamily& family,
+                                std::span<DeviceItem> items, uint8_t* buffer, uint32_t capacity) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    int16_t r = family.normalise(t, items[i]);
+    if (r < 0) DropAndReport(t, items, i, r);
+  }
+  SortCyclicItems(items);
+  // Dropped points sort last and get no frame.
+  size_t kept = 0;
+  while (kept < items.size() && items[kept].GroupKind != kGroupDropped) ++kept;
+  return PackCyclic(t, family, items.first(kept), 0, false, buffer, capacity, 0);
+}
+
 int32_t BuildListedCyclicFrames(DeviceTables& t, const PlcFamily& family,
                                 std::span<DeviceItem> items, uint8_t* buffer, uint32_t capacity) {
   uint32_t total = 0;
@@ -179,12 +193,12 @@ int32_t BuildListedCyclicFrames(DeviceTables& t, const PlcFamily& family,
 }
 
 int16_t CreateWith(DeviceTables& t, const PlcFamily& family, FrameBuilder builder,
-                   std::span<DeviceItem> items) {
+                   std::span<DeviceItem> items, uint32_t bytesPerItem) {
   if (items.empty()) {
     EmitPlcDeviceTable(t, items, {});
     return 0;
   }
-  uint64_t capacity = uint64_t(items.size()) * sizeof(DeviceItem);
+  uint64_t capacity = uint64_t(items.size()) * bytesPerItem;
   if (capacity > 0xFFFFFFFFu) return -1;
   std::vector<uint8_t> buffer(size_t(capacity), 0);
   int32_t length = builder(t, family, items, buffer.data(), uint32_t(capacity));

@@ -60,6 +60,10 @@ struct PlcFamily {
   void (*afterFrame)(const DeviceTables& tables, DeviceItem& item) = nullptr;
   // Called for each event point that passed its preparation, before its frame is built.
   void (*afterNormalise)(DeviceTables& tables, DeviceItem& item) = nullptr;
+  // Random-read lists: a cyclic point that the merge test puts into another frame still joins
+  // the open frame (while it has room) when this answers true.
+  bool (*randomJoin)(const DeviceTables& tables, const DeviceItem& previous,
+                     const DeviceItem& item) = nullptr;
 };
 
 // The station value of a point for a family's frames.
@@ -72,15 +76,20 @@ int32_t BuildCyclicFrames(DeviceTables& tables, const PlcFamily& family,
                           std::span<DeviceItem> items, uint8_t* buffer, uint32_t capacity);
 // The registration planner has put the listed points (group kind below 0x1000) first; points it
 // has prepared are not prepared again.
+// The merging cyclic builder after every point has been prepared and the points sorted again
+// (for the families whose preparation renames points, so that the merge test sees their order).
+int32_t BuildSortedCyclicFrames(DeviceTables& tables, const PlcFamily& family,
+                                std::span<DeviceItem> items, uint8_t* buffer, uint32_t capacity);
 int32_t BuildListedCyclicFrames(DeviceTables& tables, const PlcFamily& family,
                                 std::span<DeviceItem> items, uint8_t* buffer, uint32_t capacity);
 
-// The create routine of a family: frames in a buffer of 40 bytes per point made by the given
-// builder, then EmitPlcDeviceTable (also without points).
+// The create routine of a family: frames in a buffer of 40 bytes per point (or bytesPerItem, for
+// families whose single requests are longer) made by the given builder, then EmitPlcDeviceTable
+// (also without points).
 using FrameBuilder = int32_t (*)(DeviceTables& tables, const PlcFamily& family,
                                  std::span<DeviceItem> items, uint8_t* buffer, uint32_t capacity);
 int16_t CreateWith(DeviceTables& tables, const PlcFamily& family, FrameBuilder builder,
-                   std::span<DeviceItem> items);
+                   std::span<DeviceItem> items, uint32_t bytesPerItem = sizeof(DeviceItem));
 // The standard create routine: the event builder for kind 0, the merging cyclic builder else.
 int16_t CreateDevices(DeviceTables& tables, const PlcFamily& family, uint16_t kind,
                       std::span<DeviceItem> items);

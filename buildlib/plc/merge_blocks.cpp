@@ -7,6 +7,7 @@
 #include "buildlib/plc/device_tables.h"
 #include "buildlib/plc/family_22_23.h"
 #include "buildlib/plc/family_44_45.h"
+#include "buildlib/plc/family_51.h"
 #include "buildlib/plc/family_56_57.h"
 #include "buildlib/plc/family_60_61.h"
 #include "buildlib/plc/plc_type.h"
@@ -70,7 +71,8 @@ const MergeHooks kMergeHooks[62] = {
     /* 48 */ {},
     /* 49 */ {},
     /* 50 */ {},
-    /* 51 */ {},
+    /* 51 */ {NormaliseType51, DistanceType51, Exceeds110, MaxGap51, StationOfMergedPoint,
+              BuildFrameType51, FinishMergedPoint},
     /* 52 */ {},
     /* 53 */ {},
     /* 54 */ {},

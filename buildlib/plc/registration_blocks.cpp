@@ -11,6 +11,8 @@
 #include "buildlib/plc/family_25_27.h"
 #include "buildlib/plc/family_26_32.h"
 #include "buildlib/plc/family_2_31.h"
+#include "buildlib/plc/family_20_30.h"
+#include "buildlib/plc/family_9_15.h"
 #include "buildlib/plc/plc_type.h"
 
 namespace kiltrum {
@@ -18,9 +20,9 @@ namespace kiltrum {
 const RegistrationProtocol kRegProtocols[kRegistrationProtocols] = {
     /* 0, type 25 */ {NormaliseType0, MergeTestType0, BuildFrameType25, RestoreBitType25},
     /* 1, type 27 */ {NormaliseType12, MergeTestType12, BuildFrameType27, RestoreBitType27},
-    /* 2, type 28 */ {nullptr, nullptr, nullptr, nullptr},
-    /* 3, type 29 */ {nullptr, nullptr, nullptr, nullptr},
-    /* 4, type 30 */ {nullptr, nullptr, nullptr, nullptr},
+    /* 2, type 28 */ {NormaliseType15, MergeTestType15, BuildFrameType15, RestoreBitType28},
+    /* 3, type 29 */ {NormaliseType9, MergeTestType9, BuildFrameType9, RestoreBitType29},
+    /* 4, type 30 */ {NormaliseType20, MergeTestType20, BuildFrameType30, nullptr},
     /* 5, type 31 */ {NormaliseType2, MergeTestType2, BuildFrameType31, nullptr},
     /* 6, type 32 */ {NormaliseType26, MergeTestType26, BuildFrameType32, nullptr},
 };
