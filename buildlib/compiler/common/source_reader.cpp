@@ -38,7 +38,8 @@ std::vector<TemplatePair> DecodeTemplateBuffer(std::span<const uint8_t> bytes) {
   return pairs;
 }
 
-void SourceReader::Load(std::string text, std::vector<TemplatePair> templates) {
+void SourceReader::Load(std::string text, std::vector<TemplatePair> templates, ScanRules rules) {
+  rules_ = rules;
   size_t end = text.find('\0');
   if (end != std::string::npos) text.resize(end);
   text_ = std::move(text);
@@ -68,7 +69,7 @@ void SourceReader::Scan() {
   size_t i = 0;
   while (i < n) {
     uint8_t c = static_cast<uint8_t>(text_[i]);
-    if (IsLeadByte(c)) {
+    if (IsLeadByte(c) && rules_.skipDoubleByte) {
       i += 2;
     } else if (c == '"') {
       ++i;
@@ -81,13 +82,17 @@ void SourceReader::Scan() {
       size_t open = i;
       std::string name;
       size_t j = i + 1;
-      while (j < n && text_[j] != ']') {
+      while (j < n && text_[j] != ']' && !(rules_.lineFeedEndsName && text_[j] == '\n')) {
         uint8_t b = static_cast<uint8_t>(text_[j]);
         size_t w = (IsLeadByte(b) && j + 1 < n) ? 2 : 1;
         if (name.size() + w <= kTemplateNameMax) name.append(text_, j, w);
         j += w;
       }
       if (j >= n) break;  // no closing "]": the rest is ordinary text
+      if (text_[j] != ']') {  // a line feed before "]": the "[" is ordinary text
+        i = j;
+        continue;
+      }
       int found = -1;
       for (size_t t = 0; t < templates_.size(); ++t) {
         if (templates_[t].name == name) {

@@ -29,13 +29,21 @@ struct SourceOrigin {
   uint8_t templateIndex = 0xFF;
 };
 
+// How the template scan reads the text: whether it steps over double-byte characters outside a
+// template name, and whether a line feed inside "[...]" ends the reference attempt (the "[" then
+// stays ordinary text).
+struct ScanRules {
+  bool skipDoubleByte = true;
+  bool lineFeedEndsName = false;
+};
+
 class SourceReader {
  public:
   static constexpr size_t kTemplateNameMax = 99;
 
   // Takes the text (up to its first zero byte) and the templates, marks every reference and
   // comments out the lines of unusable ones; resets the line counter.
-  void Load(std::string text, std::vector<TemplatePair> templates);
+  void Load(std::string text, std::vector<TemplatePair> templates, ScanRules rules = {});
   void Free();
 
   // The next byte, 0 at the end of the text; a line feed advances the line counter.
@@ -64,6 +72,7 @@ class SourceReader {
   std::string text_;
   std::vector<TemplatePair> templates_;
   std::vector<Reference> references_;
+  ScanRules rules_;
   bool inValue_ = false;
   size_t pos_ = 0;    // next character of the text (mode 1)
   size_t vpos_ = 0;   // next character of the value (mode 2)

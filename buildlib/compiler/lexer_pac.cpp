@@ -1,0 +1,458 @@
+// The lexer of the first-generation panels' script language: reserved words, part properties,
+// logical devices, built-in names, texture and text names, literals, PLC device names, comments
+// and line ends, with the "=" that assigns only where a statement begins.
+#include <strings.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "buildlib/compiler/compiler_pac.h"
+#include "buildlib/frame/build_session.h"
+#include "buildlib/plc/plc_type.h"
+#include "grammar_pac.tab.h"
+
+namespace kiltrum::compiler {
+
+namespace {
+
+struct ReservedWord {
+  const char* word;
+  int token;
+  int32_t kind;  // operator kind of AND, OR, XOR
+};
+
+// TO is listed twice, as in the panel compiler's table; the first match wins.
+const ReservedWord kReservedPac[] = {
+    {"CONF", CONF, 0},     {"EVNT", EVNT, 0},     {"GLOBAL", GLOBAL, 0}, {"STATIC", STATIC, 0},
+    {"BACKUP", BACKUP, 0}, {"FIELD", FIELD, 0},   {"FOR", FOR, 0},       {"TO", TO, 0},
+    {"STEP", STEP, 0},     {"NEXT", NEXT, 0},     {"SELECT", SELECT, 0}, {"CASE", CASE, 0},
+    {"ELSE", ELSE, 0},     {"ELSEIF", ELSEIF, 0}, {"END", END, 0},       {"ENDIF", ENDIF, 0},
+    {"GOTO", GOTO, 0},     {"IF", IF, 0},         {"THEN", THEN, 0},     {"GOSUB", GOSUB, 0},
+    {"RETURN", RETURN, 0}, {"TO", TO, 0},         {"WHILE", WHILE, 0},   {"WEND", WEND, 0},
+    {"NOT", NOT, 0},       {"AND", LOGOP, kNodeAnd}, {"OR", LOGOP, kNodeOr},
+    {"XOR", LOGOP, kNodeXor}, {"MOD", MOD, 0},
+};
+static_assert(sizeof kReservedPac / sizeof kReservedPac[0] == 29);
+
+struct Property {
+  const char* name;
+  int32_t value;
+};
+
+const Property kPropertiesPac[] = {
+    {"_PD_NUMS", 0},      {"_PD_ROTATE", 1},    {"_PD_STAT", 50},     {"_PD_DSPFMT", 51},
+    {"_PD_DATFMT", 52},   {"_PD_FONT", 2},      {"_PD_XFSZ", 3},      {"_PD_YFSZ", 4},
+    {"_PD_PTPOS", 53},    {"_PD_ZSPRS", 54},    {"_PD_XNUM", 5},      {"_PD_YNUM", 6},
+    {"_PD_DIRECT", 7},    {"_PD_PLTNUM", 8},    {"_PD_LNENUM", 9},    {"_PD_ZNNUM", 10},
+    {"_PD_WSIZ", 55},     {"_PD_FIGMD", 56},    {"_PD_DCOLOR", 58},   {"_PD_BCOLOR", 59},
+    {"_PD_PIPSTAT", 57},  {"_PD_PTRN", 61},     {"_PD_LNE", 62},      {"_PD_PIPCOLOR", 60},
+    {"_PD_BSLNE", 63},    {"_PD_BSCOLOR", 64},  {"_PD_RANGE", 66},    {"_PD_BSVAL", 65},
+    {"_PD_DATFMT2", 67},  {"_PL_NUMS", 200},    {"_PL_FIRST", 250},   {"_PL_DVTYP", 201},
+    {"_PL_ENDI", 202},    {"_PL_SMPTME", 251},  {"_PL_DIRECT", 252},  {"_PL_SMPMSG", 253},
+    {"_PL_SMPCTL", 254},  {"_PL_DEVFMT", 255},  {"_SW_NUMS", 100},    {"_SW_TYPE", 101},
+    {"_SW_ONCOLOR", 154}, {"_SW_OFFCOLOR", 155}, {"_SW_BMODE", 150},  {"_SW_RACT", 151},
+    {"_SW_BZER", 152},    {"_SW_STAT", 153},    {"_SW_ONFIG", 156},   {"_SW_OFFFIG", 157},
+    {"_SW_ONOFF", 158},   {"_SL_SYNC", 300},    {"_SL_BORW", 301},    {"_SL_WRITE", 302},
+};
+static_assert(sizeof kPropertiesPac / sizeof kPropertiesPac[0] == 52);
+
+constexpr size_t kNameMax = 30;
+constexpr size_t kStringMax = 80;
+constexpr size_t kNumberMax = 51;
+
+bool IsNameChar(int c) { return std::isalnum(c) || c == '_'; }
+bool IsDeviceChar(int c) {
+  return std::isalnum(c) || c == '#' || c == '.' || c == '/' || c == ':' || c == '@' || c == '~' ||
+         c == 0xBA;
+}
+
+}  // namespace
+
+// CR followed by a character reads as that character, so CR LF reads as the line feed alone.
+int CompilerPac::Get() {
+  int c = reader_.Get();
+  if (c == '\r') {
+    int d = reader_.Get();
+    if (d != 0) return d;
+  }
+  return c;
+}
+
+int CompilerPac::LexPac(Node*& value) {
+  value = nullptr;
+  int c = Get();
+  while (c == ' ' || c == '\t') c = Get();
+  tokenLine_ = reader_.lines() + 1 - (c == '\n' ? 1 : 0);
+
+  if (c == '"') {
+    std::string s;
+    bool warned = false;
+    for (int d = Get();; d = Get()) {
+      if (d == '"') break;
+      if (d == '\n' || d == 0) {
+        if (d == '\n') Unget();
+        break;
+      }
+      if (s.size() < kStringMax) {
+        s.push_back(static_cast<char>(d));
+      } else if (!warned) {
+        Report(8);
+        warned = true;
+      }
+    }
+    build_.MapDbcsToLocal(s.data(), static_cast<uint16_t>(s.size()));
+    value = NewNode(kNodeString, kTypeString);
+    value->text = s;
+    return CONST;
+  }
+  if (c == '\'') {
+    int d = Get();
+    while (d != '\n' && d != 0) d = Get();
+    return d == 0 ? 0 : EOL;
+  }
+  if (std::isxdigit(c)) {
+    bool isDevice = false;
+    int t = LexDevice(c, value, isDevice);
+    if (isDevice) return t;
+  }
+  if (std::isalpha(c) || c == '_') return LexName(c, value, false);
+  if (std::isdigit(c)) return LexNumber(c, value);
+  if (c == '.') {
+    int d = Get();
+    Unget();
+    if (std::isdigit(d)) return LexNumber(c, value);
+    return LexName(c, value, true);
+  }
+  if (c == '&') {
+    int h = Get();
+    int base = (h == 'H' || h == 'h') ? 16 : (h == 'O' || h == 'o') ? 8 : 0;
+    if (base == 0) {
+      // Anything but &H and &O is refused as a syntax error instead of ending the text here.
+      Unget();
+      return '&';
+    }
+    uint32_t v = 0;
+    for (int d = Get();; d = Get()) {
+      if (!std::isalnum(d)) {
+        Unget();
+        break;
+      }
+      int digit = std::isdigit(d) ? d - '0' : (std::toupper(d) - 'A' + 10);
+      if (digit < base) v = v * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+    }
+    value = NewNode(kNodeInteger, kTypeInteger);
+    value->integer = static_cast<int32_t>(v);
+    return CONST;
+  }
+  switch (c) {
+    case 0: return 0;
+    case '\n': return EOL;
+    case '+':
+    case '-':
+      value = NewNode(kNodeName, kTypeNone);
+      value->op = static_cast<char>(c);
+      return ADDOP;
+    case '/':
+    case '\\':
+      value = NewNode(kNodeName, kTypeNone);
+      value->op = static_cast<char>(c);
+      return MULOP;
+    case '<': {
+      int d = Get();
+      value = NewNode(kNodeName, kTypeNone);
+      if (d == '=') {
+        value->integer = kNodeLessEqual;
+        return REL;
+      }
+      if (d == '>') {
+        value->integer = kNodeNotEqual;
+        return EQREL;
+      }
+      Unget();
+      value->integer = kNodeLess;
+      return REL;
+    }
+    case '>': {
+      int d = Get();
+      value = NewNode(kNodeName, kTypeNone);
+      if (d == '=') {
+        value->integer = kNodeGreaterEqual;
+      } else {
+        Unget();
+        value->integer = kNodeGreater;
+      }
+      return REL;
+    }
+    case '=':
+      if (assignmentFlag) {
+        assignmentFlag = false;
+        return '=';
+      }
+      value = NewNode(kNodeName, kTypeNone);
+      value->integer = kNodeEqual;
+      return EQREL;
+    default: return c;
+  }
+}
+
+// A station prefix (one or two hexadecimal digits, or a digit 0-2 and two decimal digits,
+// followed by "~") starts a device name; anything else is given back.
+int CompilerPac::LexDevice(int first, Node*& value, bool& isDevice) {
+  isDevice = false;
+  reader_.Unget();
+  const SourceOrigin stationOrigin = reader_.Origin();
+  reader_.Get();
+  int got[3] = {0, 0, 0};
+  int n = 0;
+  size_t prefix = 0;
+  got[n++] = reader_.Get();
+  if (got[0] == '~') {
+    prefix = 1;
+  } else {
+    got[n++] = reader_.Get();
+    if (std::isxdigit(got[0]) && got[1] == '~') {
+      prefix = 2;
+    } else if (first >= '0' && first <= '2' && std::isdigit(got[0]) && std::isdigit(got[1])) {
+      got[n++] = reader_.Get();
+      if (got[2] == '~') prefix = 3;
+    }
+  }
+  if (prefix == 0) {
+    for (int i = n - 1; i >= 0; --i)
+      if (got[i] != 0) reader_.Unget();
+    return 0;
+  }
+  isDevice = true;
+  std::string text(1, static_cast<char>(first));
+  for (size_t i = 0; i + 1 < prefix; ++i) text.push_back(static_cast<char>(got[i]));
+  std::string station = text;
+  text.push_back('~');
+  const SourceOrigin deviceOrigin = reader_.Origin();
+  for (int d = Get();; d = Get()) {
+    if (!IsDeviceChar(d)) {
+      if (d != 0) Unget();
+      break;
+    }
+    text.push_back(static_cast<char>(d));
+  }
+  const std::string part = text.substr(prefix + 1);
+  if (strcasecmp(part.c_str(), "MTBL") == 0) {
+    if (hostMode_ != 2) Report(49);
+    value = NewNode(kNodeMemoryTableToken, kTypeInteger);
+    value->text = text;
+    return NAME;
+  }
+  value = NewNode(kNodeDevice, kTypeInteger);
+  std::string upper = part;
+  for (size_t i = 0; i < upper.size(); ++i) {
+    unsigned char ch = static_cast<unsigned char>(upper[i]);
+    if ((ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC)) {
+      ++i;  // a double-byte character: its trail byte stays as it is
+      continue;
+    }
+    // Type 19 keeps the case of the name's first four characters (the station prefix and the
+    // device letter) and of a fifth that is "i".
+    bool keep = plcType_ == 19 && (i == 0 || (i == 1 && upper[1] == 'i'));
+    if (ch < 0x80 && !keep) upper[i] = static_cast<char>(std::toupper(ch));
+  }
+  std::string full = station + "~" + upper;
+  value->text = full;
+  if (plcType_ < 0) {
+    Report(38);
+    return NAME;
+  }
+  int check = 1;
+  if (checkDevice) {
+    check = checkDevice(plcType_, full);
+  } else if (upper.size() > 16) {
+    check = -1;
+  } else {
+    char buf[32] = {};
+    std::memcpy(buf, upper.data(), upper.size());
+    if (CheckPlcDeviceName(build_, plcType_, buf) != 0) {
+      check = -1;
+    } else {
+      full = station + "~" + std::string(buf, strnlen(buf, 16));
+      if (CheckStationNumber(plcType_, full) < 0) check = 0;
+    }
+  }
+  // The device record holds 19 characters: a longer name cannot be stored and is refused.
+  if (check <= 0 || full.size() > 19) {
+    Report(34);
+    ReportDetailLinePac(full);
+    return NAME;
+  }
+  value->text = full;
+  // The origin travels with the node: the declaration that takes it may come after other
+  // device names of the same statement have been read.
+  value->stationOrigin = stationOrigin;
+  value->deviceOrigin = deviceOrigin;
+  return NAME;
+}
+
+int CompilerPac::LexNumber(int first, Node*& value) {
+  std::string s(1, static_cast<char>(first));
+  bool real = first == '.';
+  bool exponent = false;
+  bool tooLong = false;
+  auto push = [&](int d) {
+    if (s.size() < kNumberMax) s.push_back(static_cast<char>(d));
+    else tooLong = true;
+  };
+  for (int d = Get();; d = Get()) {
+    if (std::isdigit(d)) {
+      push(d);
+    } else if (d == '.' && !real && !exponent) {
+      real = true;
+      push(d);
+    } else if ((d == 'E' || d == 'e') && !exponent) {
+      int e = Get();
+      if (std::isdigit(e) || e == '+' || e == '-') {
+        exponent = true;
+        push('E');
+        push(e);
+      } else {
+        if (e != 0) Unget();
+        Unget();
+        break;
+      }
+    } else {
+      if (d != 0) Unget();
+      break;
+    }
+  }
+  if (tooLong) {
+    // A number longer than its 51-character buffer is refused rather than cut.
+    Report(6);
+    value = NewNode(kNodeInteger, kTypeInteger);
+    return CONST;
+  }
+  if (!real && !exponent) {
+    value = NewNode(kNodeInteger, kTypeInteger);
+    value->integer = static_cast<int32_t>(std::strtoul(s.c_str(), nullptr, 10));
+  } else {
+    value = NewNode(kNodeReal, kTypeReal);
+    value->real = std::strtof(s.c_str(), nullptr);
+  }
+  return CONST;
+}
+
+int CompilerPac::LexName(int first, Node*& value, bool qualified) {
+  std::vector<std::string> parts(1);
+  bool warned = false;
+  auto readSegment = [&](std::string& out, int c) {
+    for (; IsNameChar(c); c = Get()) {
+      if (out.size() < kNameMax) {
+        out.push_back(static_cast<char>(c));
+      } else if (!warned) {
+        Report(8);
+        warned = true;
+      }
+    }
+    return c;
+  };
+  int c = qualified ? first : readSegment(parts[0], first);
+  if (c == '.') {
+    while (c == '.') {
+      parts.emplace_back();
+      c = readSegment(parts.back(), Get());
+    }
+    if (c != 0) Unget();
+    value = NewNode(kNodeQualified, kTypeId);
+    // The tables store each part of the name in 10 bytes: longer parts are refused.
+    const bool fits = parts.size() == 3 && parts[0].size() < 10 && parts[1].size() < 10 &&
+                      parts[2].size() < 10;
+    if (!fits) {
+      Report(9);
+      value->kind = kNodeError;
+      return NAME;
+    }
+    value->screen = parts[0];
+    value->part = parts[1];
+    value->member = parts[2];
+    return NAME;
+  }
+  const std::string& name = parts[0];
+  int32_t type = -1;
+  switch (c) {
+    case '$':
+      if (const BuiltinPac* row = FindBuiltinPac(name)) {
+        value = NewNode(kNodeName, row->result);
+        value->row = row;
+        value->text = row->name;
+        return row->result == 5 ? COMMAND : FUNCTION;
+      }
+      type = kTypeString;
+      break;
+    case '!': type = kTypeReal; break;
+    case '%': type = kTypeInteger; break;
+    case '@': type = kTypeId; break;
+    default:
+      if (c != 0) Unget();
+      return ClassifyName(name, value);
+  }
+  value = NewNode(kNodeName, type);
+  value->text = name;
+  return NAME;
+}
+
+int CompilerPac::ClassifyName(const std::string& name, Node*& value) {
+  for (const ReservedWord& w : kReservedPac) {
+    if (strcasecmp(w.word, name.c_str()) == 0) {
+      if (w.token == LOGOP) {
+        value = NewNode(kNodeName, kTypeNone);
+        value->integer = w.kind;
+      }
+      return w.token;
+    }
+  }
+  for (const Property& p : kPropertiesPac) {
+    if (strcasecmp(p.name, name.c_str()) == 0) {
+      value = NewNode(kNodeInteger, kTypeInteger);
+      value->integer = p.value;
+      return CONST;
+    }
+  }
+  struct Logical {
+    const char* name;
+    uint32_t code;
+  };
+  static const Logical kLogical[] = {{"PRN", 1}, {"BCR", 2}, {"TKY", 4}, {"HST", 6}, {"SIO", 7}};
+  for (const Logical& l : kLogical) {
+    if (strcasecmp(l.name, name.c_str()) != 0) continue;
+    bool set = l.code == 1 ? printer_ : l.code == 2 ? barcode_ : l.code == 4 ? tenkey_
+             : l.code == 6 ? hostMode_ != 0 : true;
+    if (!set) Report(49);
+    value = NewNode(kNodeLogicalDevice, kTypeId);
+    value->code = l.code;
+    value->text = l.name;
+    return CONST;
+  }
+  if (const BuiltinPac* row = FindBuiltinPac(name)) {
+    value = NewNode(kNodeName, row->result);
+    value->row = row;
+    value->text = row->name;
+    return row->result == 5 ? COMMAND : FUNCTION;
+  }
+  for (const std::string& t : textureNames_) {
+    if (strcasecmp(t.c_str(), name.c_str()) == 0) {
+      value = NewNode(kNodeTexture, kTypeId);
+      value->text = name;
+      return CONST;
+    }
+  }
+  for (const std::string& t : textNames_) {
+    if (strcasecmp(t.c_str(), name.c_str()) == 0) {
+      value = NewNode(kNodeText, kTypeId);
+      value->text = name;
+      return CONST;
+    }
+  }
+  value = NewNode(kNodeName, kTypeReal);
+  value->text = name;
+  return NAME;
+}
+
+}  // namespace kiltrum::compiler
