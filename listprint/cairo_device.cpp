@@ -407,14 +407,12 @@ void CairoPrintDevice::StretchBitmap(int x, int y, int w, int h, const plat::Sur
   cairo_surface_destroy(img);
 }
 
-namespace {
-// Paints recorded pages into a PDF surface, one output page each.
-bool PaintPages(cairo_surface_t* pdf, const std::vector<cairo_surface_t*>& recordings,
-                const std::vector<std::pair<double, double>>& sizes) {
-  for (size_t i = 0; i < recordings.size(); ++i) {
-    cairo_pdf_surface_set_size(pdf, sizes[i].first, sizes[i].second);
+bool CairoPrintDevice::PaintPages(cairo_surface_t* pdf) const {
+  if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) return false;
+  for (const Page& p : pages_) {
+    cairo_pdf_surface_set_size(pdf, p.width, p.height);
     cairo_t* cr = cairo_create(pdf);
-    cairo_set_source_surface(cr, recordings[i], 0, 0);
+    cairo_set_source_surface(cr, p.recording, 0, 0);
     cairo_paint(cr);
     cairo_show_page(cr);
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
@@ -423,6 +421,8 @@ bool PaintPages(cairo_surface_t* pdf, const std::vector<cairo_surface_t*>& recor
   }
   return cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
 }
+
+namespace {
 
 std::string SafeFileName(const std::string& name) {
   std::string out;
@@ -434,13 +434,7 @@ std::string SafeFileName(const std::string& name) {
 
 bool CairoPrintDevice::WritePdf(const std::string& path, std::string* error) {
   cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), pages_.front().width, pages_.front().height);
-  std::vector<cairo_surface_t*> recs;
-  std::vector<std::pair<double, double>> sizes;
-  for (const Page& p : pages_) {
-    recs.push_back(p.recording);
-    sizes.emplace_back(p.width, p.height);
-  }
-  bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS && PaintPages(pdf, recs, sizes);
+  bool ok = PaintPages(pdf);
   cairo_surface_finish(pdf);
   if (ok && cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) ok = false;
   if (!ok) *error = std::string("cannot write ") + path + ": " + cairo_status_to_string(cairo_surface_status(pdf));
@@ -463,13 +457,7 @@ bool CairoPrintDevice::EndDoc() {
         runTemp_ = dest_.target + ".part";
         runSurface_ = cairo_pdf_surface_create(runTemp_.c_str(), pages_.front().width, pages_.front().height);
       }
-      std::vector<cairo_surface_t*> recs;
-      std::vector<std::pair<double, double>> sizes;
-      for (const Page& p : pages_) {
-        recs.push_back(p.recording);
-        sizes.emplace_back(p.width, p.height);
-      }
-      ok = cairo_surface_status(runSurface_) == CAIRO_STATUS_SUCCESS && PaintPages(runSurface_, recs, sizes);
+      ok = PaintPages(runSurface_);
       if (!ok) error_ = std::string("cannot write ") + dest_.target + ": " +
                         cairo_status_to_string(cairo_surface_status(runSurface_));
       break;

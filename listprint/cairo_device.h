@@ -69,6 +69,8 @@ class CairoPrintDevice : public PrintDevice {
   double PointsPerUnit() const;
   double PageWidthPt() const;
   double PageHeightPt() const;
+  // Paints the recorded pages of the document into a PDF surface, one output page each.
+  bool PaintPages(cairo_surface_t* pdf) const;
   bool WritePdf(const std::string& path, std::string* error);
   void DropPages();
 

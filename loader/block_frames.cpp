@@ -43,42 +43,49 @@ bool ReadAll(ComPort& port, uint8_t* buf, int count) {
 
 }  // namespace
 
+int SerialTransfer::LineReady() {
+  if (port_.IsCtsOn() && !port_.StopRequested()) return 0;
+  port_.SetRts(false);
+  return kFrameCtsOff;
+}
+
+int SerialTransfer::ReadReply(uint8_t* buf, int count) {
+  if (int r = WaitReply(count)) return r;
+  if (ReadAll(port_, buf, count)) return 0;
+  port_.PurgePort();
+  return kFrameTimeout;
+}
+
+bool SerialTransfer::ExpectedHead(const uint8_t* head, uint8_t expected, int* result) {
+  if (!IsHeader(head[0], head[1])) {
+    port_.PurgePort();
+    port_.SetRts(false);
+    *result = kFrameBrokenHeader;
+    return false;
+  }
+  if (head[0] == expected) return true;
+  // A reply of another code carries no data of the kind asked for: nothing more is read.
+  port_.PurgePort();
+  *result = head[0];
+  return false;
+}
+
 int SerialTransfer::SendCommand(uint8_t code, uint8_t expected, uint8_t* reply, int length,
                                 int seconds) {
-  if (!port_.IsCtsOn() || port_.StopRequested()) {
-    port_.SetRts(false);
-    return kFrameCtsOff;
-  }
+  if (int r = LineReady()) return r;
   if (int r = WriteFrame(CommandFrame(code))) return r;
   port_.SetDeadline(static_cast<uint32_t>(seconds) * 1000u);
-  if (int r = WaitReply(2)) return r;
   uint8_t head[2] = {};
-  if (!ReadAll(port_, head, 2)) {
-    port_.PurgePort();
-    return kFrameTimeout;
-  }
+  if (int r = ReadReply(head, 2)) return r;
   if (head[0] == kCodeNak && head[1] == 0xEA) {
     port_.PurgePort();
     return kFrameNak;
   }
-  if (!IsHeader(head[0], head[1])) {
-    port_.PurgePort();
-    port_.SetRts(false);
-    return kFrameBrokenHeader;
-  }
-  // A reply of another code carries no data of the kind asked for: nothing more is read.
-  if (head[0] != expected) {
-    port_.PurgePort();
-    return head[0];
-  }
+  if (int r = 0; !ExpectedHead(head, expected, &r)) return r;
   if (!reply) return head[0];
   port_.SetDeadline(static_cast<uint32_t>(seconds) * 1000u);
-  if (int r = WaitReply(length + 2)) return r;
   plat::Bytes data(static_cast<size_t>(length) + 2);
-  if (!ReadAll(port_, data.data(), length + 2)) {
-    port_.PurgePort();
-    return kFrameTimeout;
-  }
+  if (int r = ReadReply(data.data(), length + 2)) return r;
   std::span<const uint8_t> body(data.data(), static_cast<size_t>(length));
   if (VerifyBlockSum(body, data[length], data[length + 1]) != 0) return kFrameBadCheck;
   std::memcpy(reply, data.data(), static_cast<size_t>(length));
@@ -86,50 +93,24 @@ int SerialTransfer::SendCommand(uint8_t code, uint8_t expected, uint8_t* reply, 
 }
 
 int SerialTransfer::SendDataFrame(uint8_t code, const uint8_t* data, int length, int seconds) {
-  if (!port_.IsCtsOn() || port_.StopRequested()) {
-    port_.SetRts(false);
-    return kFrameCtsOff;
-  }
+  if (int r = LineReady()) return r;
   if (int r = WriteFrame(DataFrame(code, {data, static_cast<size_t>(length)}))) return r;
   port_.SetDeadline(static_cast<uint32_t>(seconds) * 1000u);
-  if (int r = WaitReply(2)) return r;
   uint8_t head[2] = {};
-  if (!ReadAll(port_, head, 2)) {
-    port_.PurgePort();
-    return kFrameTimeout;
-  }
+  if (int r = ReadReply(head, 2)) return r;
   return IsHeader(head[0], head[1]) ? int{head[0]} : int{kFrameBrokenHeader};
 }
 
 int SerialTransfer::SendUploadStart(uint16_t parameter, UploadInfo* info) {
-  if (!port_.IsCtsOn() || port_.StopRequested()) {
-    port_.SetRts(false);
-    return kFrameCtsOff;
-  }
+  if (int r = LineReady()) return r;
   const uint8_t p[2] = {static_cast<uint8_t>(parameter >> 8), static_cast<uint8_t>(parameter)};
   if (int r = WriteFrame(DataFrame(kCodeUpload, p))) return r;
   port_.SetDeadline(3000);
   // The header first: a refusal is a bare two-byte reply.
-  if (int r = WaitReply(2)) return r;
   uint8_t reply[8] = {};
-  if (!ReadAll(port_, reply, 2)) {
-    port_.PurgePort();
-    return kFrameTimeout;
-  }
-  if (!IsHeader(reply[0], reply[1])) {
-    port_.PurgePort();
-    port_.SetRts(false);
-    return kFrameBrokenHeader;
-  }
-  if (reply[0] != kCodeStatus) {
-    port_.PurgePort();
-    return reply[0];
-  }
-  if (int r = WaitReply(6)) return r;
-  if (!ReadAll(port_, reply + 2, 6)) {
-    port_.PurgePort();
-    return kFrameTimeout;
-  }
+  if (int r = ReadReply(reply, 2)) return r;
+  if (int r = 0; !ExpectedHead(reply, kCodeStatus, &r)) return r;
+  if (int r = ReadReply(reply + 2, 6)) return r;
   if (VerifyBlockSum({reply + 2, 4}, reply[6], reply[7]) != 0) return kFrameBadCheck;
   info->blocks = plat::LoadU16(reply + 2, plat::Endian::Big);
   info->lastSize = plat::LoadU16(reply + 4, plat::Endian::Big);
@@ -203,17 +184,28 @@ int SerialTransfer::QueryBootRomKind() {
   return kind;
 }
 
+bool SerialTransfer::AskPanel(const char* log, uint8_t code, uint8_t* reply, int length, int* result) {
+  for (int i = 0; i < 3; ++i) {
+    view_.LogLine(log);
+    *result = SendCommand(code, code, reply, length, 3);
+    if (*result == kFrameCtsOff) {
+      Fail(133);
+      return false;
+    }
+    if (*result == code) return true;
+    if (*result >= kCodeTooLarge && *result <= kCodeSettingsError) {
+      Fail(149);
+      return false;
+    }
+  }
+  return true;
+}
+
 int SerialTransfer::QueryRomKind() {
   view_.LogLine("GetRomVer!");
   uint8_t buf[kRomReplySize] = {};
   int r = 0;
-  for (int i = 0; i < 3; ++i) {
-    view_.LogLine("Send status command!");
-    r = SendCommand(kCodeRomVersion, kCodeRomVersion, buf, kRomReplySize, 3);
-    if (r == kFrameCtsOff) return Fail(133);
-    if (r == kCodeRomVersion) break;
-    if (r >= kCodeTooLarge && r <= kCodeSettingsError) return Fail(149);
-  }
+  if (!AskPanel("Send status command!", kCodeRomVersion, buf, kRomReplySize, &r)) return -1;
   if (r != kCodeRomVersion) {
     if (r == kFrameTimeout) return Fail(258);
     if (r == kFrameNak) {

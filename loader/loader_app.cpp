@@ -163,26 +163,17 @@ void LoaderApp::BreakOrEnd(uint64_t run) {
   }
   view_.EnableItem(kBreakButton, false);
   view_.EnableItem(kStartButton, true);
-  switch (state) {
-    case kTransferRuns:
-      ShowStatus(view_, 133);
-      view_.Beep();
-      view_.EnableItem(kBreakButton, true);
-      view_.SetItemText(kBreakButton, "End");
-      view_.SetFocus(kStartButton);
-      transferEnd_ = kTransferEndShown;
-      break;
-    case kTransferFinished:
-      view_.Beep();
-      view_.EnableItem(kBreakButton, true);
-      view_.SetItemText(kBreakButton, "End");
-      view_.SetFocus(kBreakButton);
-      transferEnd_ = kTransferEndShown;
-      break;
-    default:
-      PostCommand(kCloseCommand);
-      break;
+  if (state != kTransferRuns && state != kTransferFinished) {
+    PostCommand(kCloseCommand);
+    return;
   }
+  // Still running means broken off: the user may start again or end.
+  if (state == kTransferRuns) ShowStatus(view_, 133);
+  view_.Beep();
+  view_.EnableItem(kBreakButton, true);
+  view_.SetItemText(kBreakButton, "End");
+  view_.SetFocus(state == kTransferRuns ? kStartButton : kBreakButton);
+  transferEnd_ = kTransferEndShown;
 }
 
 void LoaderApp::OnLineCheck(int id, bool ticked) {

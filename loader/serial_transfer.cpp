@@ -237,13 +237,7 @@ int SerialTransfer::PrepareUserTransfer() {
 
   uint8_t reply[kStatusReplySize] = {};
   int r = 0;
-  for (int i = 0; i < 3; ++i) {
-    view_.LogLine("Send status request command!");
-    r = SendCommand(kCodeStatus, kCodeStatus, reply, kStatusReplySize, 3);
-    if (r == kFrameCtsOff) return Fail(133);
-    if (r == kCodeStatus) break;
-    if (r >= kCodeTooLarge && r <= kCodeSettingsError) return Fail(149);
-  }
+  if (!AskPanel("Send status request command!", kCodeStatus, reply, kStatusReplySize, &r)) return -1;
   if (r != kCodeStatus) return Fail(r == kFrameTimeout ? 258 : 152);
   status_ = *DecodeStatusReply(reply);
   SetDlgItemNumber(view_, kDataCapacity, KBytes(status_.capacity));
@@ -412,6 +406,11 @@ int SerialTransfer::StartUpload() {
   return 6;
 }
 
+int SerialTransfer::FailUpload(int statusId) {
+  CloseUploadFile(true);
+  return Fail(statusId);
+}
+
 void SerialTransfer::CloseUploadFile(bool remove) {
   if (!upload_) return;
   std::fclose(upload_);
@@ -424,15 +423,11 @@ void SerialTransfer::CloseUploadFile(bool remove) {
 int SerialTransfer::HandleUploadBlock(int result, bool first) {
   (void)result;
   const int number = plat::LoadU16(block_, plat::Endian::Big);
-  auto fail = [&](int id) {
-    CloseUploadFile(true);
-    return Fail(id);
-  };
-  if (first && number != 1) return fail(144);
+  if (first && number != 1) return FailUpload(144);
   if (number < expected_) return 7;  // a repeat: acknowledged and dropped
-  if (number > expected_ || number > blocks_) return fail(149);
+  if (number > expected_ || number > blocks_) return FailUpload(149);
   const size_t length = (number == blocks_ && lastBlock_ != 0) ? static_cast<size_t>(lastBlock_) : kBlockSize;
-  if (std::fwrite(block_ + 2, 1, length, upload_) != length) return fail(377);
+  if (std::fwrite(block_ + 2, 1, length, upload_) != length) return FailUpload(377);
   if (number == blocks_) {
     bool ok = std::fflush(upload_) == 0;
     ok = (std::fclose(upload_) == 0) && ok;
@@ -456,18 +451,7 @@ int SerialTransfer::ReceiveFirstBlock() {
   if (!upload_) return Fail(160);
   ShowStatus(view_, 370);
   view_.StepProgress();
-  for (int i = 0; i < 3; ++i) {
-    view_.LogLine("Send upload 1st block request!");
-    int r = SendCommand(kCodeUpload, kCodeDownload, block_, kBlockFrameData, 15);
-    if (r == kCodeDownload) return HandleUploadBlock(r, true);
-    if (r == kFrameCtsOff) {
-      CloseUploadFile(true);
-      return Fail(133);
-    }
-    if (r >= 0) return 8;
-  }
-  CloseUploadFile(true);
-  return Fail(152);
+  return RequestUploadBlock(kCodeUpload, true);
 }
 
 int SerialTransfer::ReceiveNextBlock() {
@@ -477,32 +461,29 @@ int SerialTransfer::ReceiveNextBlock() {
   view_.LogLine("Send upload " + std::to_string(expected_) + "th block request!");
   int r = SendCommand(kCodeAck, kCodeDownload, block_, kBlockFrameData, 15);
   if (r == kCodeDownload) return HandleUploadBlock(r, false);
-  if (r == kFrameCtsOff) {
-    CloseUploadFile(true);
-    return Fail(133);
-  }
+  if (r == kFrameCtsOff) return FailUpload(133);
   return 8;
 }
 
 int SerialTransfer::RequestBlockAgain() {
   ++negatives_;
   ShowStatus(view_, 370);
-  if (negatives_ >= 3) {
-    CloseUploadFile(true);
-    return Fail(152);
-  }
+  if (negatives_ >= 3) return FailUpload(152);
+  return RequestUploadBlock(kCodeNak, false);
+}
+
+// Asks for an upload block (the first, or the expected one again) up to three times: the next
+// state, or -1 with the status shown and the partial file removed.
+int SerialTransfer::RequestUploadBlock(uint8_t code, bool first) {
   for (int i = 0; i < 3; ++i) {
-    view_.LogLine("Send upload " + std::to_string(expected_) + "th block request!");
-    int r = SendCommand(kCodeNak, kCodeDownload, block_, kBlockFrameData, 15);
-    if (r == kCodeDownload) return HandleUploadBlock(r, false);
-    if (r == kFrameCtsOff) {
-      CloseUploadFile(true);
-      return Fail(133);
-    }
+    view_.LogLine(first ? std::string("Send upload 1st block request!")
+                        : "Send upload " + std::to_string(expected_) + "th block request!");
+    int r = SendCommand(code, kCodeDownload, block_, kBlockFrameData, 15);
+    if (r == kCodeDownload) return HandleUploadBlock(r, first);
+    if (r == kFrameCtsOff) return FailUpload(133);
     if (r >= 0) return 8;
   }
-  CloseUploadFile(true);
-  return Fail(152);
+  return FailUpload(152);
 }
 
 int SerialTransfer::EndTransfer() {

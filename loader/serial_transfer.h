@@ -62,10 +62,23 @@ class SerialTransfer {
 
   int Fail(int statusId);
   int WaitReply(int count);
+  // CTS on and no Break: 0; otherwise RTS goes off and the result is kFrameCtsOff.
+  int LineReady();
+  // Sends a query up to three times until the reply of its own code comes: true with the last
+  // result in *result, or false with the status shown when CTS dropped or the panel refused.
+  bool AskPanel(const char* log, uint8_t code, uint8_t* reply, int length, int* result);
+  // Waits for count bytes and reads them into buf: 0, or the frame result.
+  int ReadReply(uint8_t* buf, int count);
+  // True when a reply head is sound and of the expected code. Otherwise the port is purged and
+  // the result is kFrameBrokenHeader (RTS turned off) or the other code.
+  bool ExpectedHead(const uint8_t* head, uint8_t expected, int* result);
   int WriteFrame(const plat::Bytes& frame);
   bool ChooseRate(int state);
   void ChangePcRate();
   int HandleUploadBlock(int result, bool first);
+  int RequestUploadBlock(uint8_t code, bool first);
+  // Ends an upload that failed: the partial file removed and the status shown; -1.
+  int FailUpload(int statusId);
   void CloseUploadFile(bool remove);
   void SetBlocks(int64_t size);
   void ShowMemoryBeforeStatus();

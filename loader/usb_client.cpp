@@ -12,6 +12,8 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/base/bytes.h"
+
 namespace ferrandy {
 
 namespace {
@@ -399,7 +401,7 @@ int UsbFileClient::GetFile(const std::string& local, const std::string& remote) 
         broken = true;
         break;
       }
-      uint16_t sequence = static_cast<uint16_t>(packet[0] | (packet[1] << 8));
+      uint16_t sequence = plat::LoadU16(packet.data(), plat::Endian::Little);
       if (sequence != expected) {
         SendStatusPacket(kUsbSequenceError);
         error = kUsbSequenceError;

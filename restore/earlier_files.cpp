@@ -50,31 +50,36 @@ void WriteHeader(plat::ByteWriter& w, DataFileHeader& h, std::string_view title,
   h.ToMemory(w);
 }
 
-// Converts a counted list of earlier drawings into a drawings block.
-void DrawingsBlock(plat::ByteReader& r, size_t count, const RecordContext& ctx, plat::ByteWriter& w) {
-  plat::ByteWriter body;
-  for (size_t i = 0; i < count; ++i) {
-    auto got = ConvertEarlierDrawing(r, ctx);
-    if (got.error) throw Failure{got.error};
-    WriteDrawingRecord(body, got.record, Point16{});
-  }
+// A block of the given kind: its header, then the body.
+void WriteBlock(plat::ByteWriter& w, uint16_t kind, size_t count, const plat::ByteWriter& body) {
   BlockHeader h;
-  h.Set(kBlockDrawings, 0, uint32_t(body.size()), uint16_t(count), 0);
+  h.Set(kind, 0, uint32_t(body.size()), uint16_t(count), 0);
   EncodeBlockHeader(w, h);
   w.bytes(body.data());
 }
 
-void ControlsBlock(plat::ByteReader& r, size_t count, const RecordContext& ctx, plat::ByteWriter& w) {
+// Converts a counted list of earlier records into a block of the given kind; the first record
+// that fails ends the conversion with its error.
+template <typename Convert, typename Write>
+void RecordsBlock(uint16_t kind, plat::ByteReader& r, size_t count, const RecordContext& ctx, plat::ByteWriter& w,
+                  Convert convert, Write write) {
   plat::ByteWriter body;
   for (size_t i = 0; i < count; ++i) {
-    auto got = ConvertEarlierControl(r, ctx);
+    auto got = convert(r, ctx);
     if (got.error) throw Failure{got.error};
-    WriteControlRecord(body, got.record, Point16{}, false);
+    write(body, got.record);
   }
-  BlockHeader h;
-  h.Set(kBlockControls, 0, uint32_t(body.size()), uint16_t(count), 0);
-  EncodeBlockHeader(w, h);
-  w.bytes(body.data());
+  WriteBlock(w, kind, count, body);
+}
+
+void DrawingsBlock(plat::ByteReader& r, size_t count, const RecordContext& ctx, plat::ByteWriter& w) {
+  RecordsBlock(kBlockDrawings, r, count, ctx, w, ConvertEarlierDrawing,
+               [](plat::ByteWriter& body, const RecordBytes& rec) { WriteDrawingRecord(body, rec, Point16{}); });
+}
+
+void ControlsBlock(plat::ByteReader& r, size_t count, const RecordContext& ctx, plat::ByteWriter& w) {
+  RecordsBlock(kBlockControls, r, count, ctx, w, ConvertEarlierControl,
+               [](plat::ByteWriter& body, const RecordBytes& rec) { WriteControlRecord(body, rec, Point16{}, false); });
 }
 
 // An earlier list: 4 bytes not used and a 16-bit count.
@@ -101,10 +106,7 @@ void TemplateBlock(plat::ByteReader& r, plat::ByteWriter& w) {
     body.u32(n);
     body.bytes(text);
   }
-  BlockHeader h;
-  h.Set(kBlockTemplates, 0, uint32_t(body.size()), uint16_t(count), 0);
-  EncodeBlockHeader(w, h);
-  w.bytes(body.data());
+  WriteBlock(w, kBlockTemplates, count, body);
 }
 
 // Program text: a 16-bit length and the text; written mapped with one NUL behind it.
@@ -186,10 +188,7 @@ void PartsBlock(std::span<const uint8_t> table, size_t count, const std::vector<
     rec.insert(rec.end(), image.data().begin(), image.data().end());
     WritePartRecord(body, rec, Point16{}, false);
   }
-  BlockHeader h;
-  h.Set(kBlockParts, 0, uint32_t(body.size()), uint16_t(count), 0);
-  EncodeBlockHeader(w, h);
-  w.bytes(body.data());
+  WriteBlock(w, kBlockParts, count, body);
 }
 
 plat::Bytes Screen(std::span<const uint8_t> in, const FileSettings& s) {

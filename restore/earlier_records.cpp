@@ -54,6 +54,12 @@ class Mapper {
   void MapInPlace(size_t c, size_t n) {
     if (c + n <= c_.size()) MapEarlierText(c_.data() + c, n);
   }
+  // Maps a current text of at most n bytes from c, up to its NUL.
+  void MapTextInPlace(size_t c, size_t n) {
+    size_t len = 0;
+    while (len < n && c + len < c_.size() && c_[c + len] != 0) ++len;
+    MapInPlace(c, len);
+  }
   // Colour word: each (shift, current offset) pair places one 4-bit colour.
   void Colours(size_t e, std::initializer_list<std::pair<int, size_t>> places) {
     uint16_t word = E(e);
@@ -160,9 +166,20 @@ void Point(Mapper& m, size_t c, int x, int y, const RecordContext& ctx) {
 }
 void PointFrom(Mapper& m, size_t c, size_t e, const RecordContext& ctx) { Point(m, c, m.Es(e), m.Es(e + 2), ctx); }
 
-void Box(Mapper& m, int x, int y, int rx, int ry, const RecordContext& ctx) {
+// Circle or ellipse: the box around the centre (4) with the radius (8, an ellipse's second at 10),
+// and the circle flag.
+void EllipseBox(Mapper& m, bool circle, const RecordContext& ctx) {
+  int x = m.Es(4), y = m.Es(6), rx = m.Es(8), ry = circle ? m.Es(8) : m.Es(10);
+  m.W(30, circle ? 1 : 0);
   Point(m, 32, x - rx, y - ry, ctx);
   Point(m, 36, x + rx, y + ry, ctx);
+}
+
+// Arrow words of a figure drawn without arrows.
+void PlainArrowWords(Mapper& m) {
+  m.W(22, 0);
+  m.W(24, 30);
+  m.W(26, 8);
 }
 
 // Monochrome words of closed shapes (arc: the sector byte decides too).
@@ -210,7 +227,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     ArrowWords(m, at, arrow);
     if (type == 0x10A) m.W(30, arrow & 3);
     for (size_t i = 0; i < n; ++i) Point(m, 32 + 4 * i, m.Es(7 + 2 * i), m.Es(7 + 2 * n + 2 * i), ctx);
-    if (ctx.mono != kColour) m.W(8, OddEven(m.C(8)));
+    m.Mono(ctx, {8}, false);
     return {m.Take(), 0};
   }
   if (type == 0x10B) {
@@ -243,13 +260,11 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     case 0x100: {  // dot: a line of one point
       Mapper m(e, 0x100, 40);
       LineWords(m, at, at.s());
-      m.W(22, 0);
-      m.W(24, 30);
-      m.W(26, 8);
+      PlainArrowWords(m);
       m.W(30, 1);
       PointFrom(m, 32, 4, ctx);
       PointFrom(m, 36, 4, ctx);
-      if (ctx.mono != kColour) m.W(8, OddEven(m.C(8)));
+      m.Mono(ctx, {8}, false);
       return {m.Take(), 0};
     }
     case 0x101: {  // paint
@@ -272,7 +287,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       ArrowWords(m, at, e[12]);
       PointFrom(m, 32, 4, ctx);
       PointFrom(m, 36, 8, ctx);
-      if (ctx.mono != kColour) m.W(8, OddEven(m.C(8)));
+      m.Mono(ctx, {8}, false);
       return {m.Take(), 0};
     }
     case 0x103: {  // rectangle
@@ -304,10 +319,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       Mapper m(e, 0x112, 40);
       LineWords(m, at, at.S());
       FillWords(m, at);
-      bool circle = type == 0x105;
-      int rx = m.Es(8), ry = circle ? m.Es(8) : m.Es(10);
-      m.W(30, circle ? 1 : 0);
-      Box(m, m.Es(4), m.Es(6), rx, ry, ctx);
+      EllipseBox(m, type == 0x105, ctx);
       MonoShape(m, ctx, false, 0);
       return {m.Take(), 0};
     }
@@ -317,14 +329,9 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       uint8_t sector = e[20];
       LineWords(m, at, at.S());
       if (sector != 0) FillWords(m, at);
-      m.W(22, 0);
-      m.W(24, 30);
-      m.W(26, 8);
+      PlainArrowWords(m);
       m.W(28, sector);
-      bool circle = type == 0x106;
-      int rx = m.Es(8), ry = circle ? m.Es(8) : m.Es(10);
-      m.W(30, circle ? 1 : 0);
-      Box(m, m.Es(4), m.Es(6), rx, ry, ctx);
+      EllipseBox(m, type == 0x106, ctx);
       PointFrom(m, 40, 16, ctx);  // the earlier second point comes first
       PointFrom(m, 44, 12, ctx);
       MonoShape(m, ctx, true, sector);
@@ -380,6 +387,15 @@ void CircleBox(Mapper& m, size_t ex, size_t ey, size_t er) {
   m.W(20, uint16_t(y - r));
   m.W(22, uint16_t(x + r));
   m.W(24, uint16_t(y + r));
+}
+
+// n entries of three colour words (from the earlier words at e on) at c on, 6 bytes each; the
+// second and third words of each follow the monochrome rule.
+void ColourEntries(Mapper& m, size_t c, size_t e, int n, const RecordContext& ctx) {
+  for (size_t i = 0; i < size_t(n); ++i) {
+    m.Entry(c + 6 * i, m.E(e + 2 * i), 12, 4, 8);
+    m.Mono(ctx, {c + 6 * i + 2, c + 6 * i + 4}, false);
+  }
 }
 
 // The meter's point at angle a degrees (0 up, clockwise).
@@ -490,9 +506,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
     case 0x502: {  // clock indicator
       Mapper m(e, 0x212, 80);
       m.Copy(8, 0, 59);
-      size_t len = 0;
-      while (34 + len < 68 && m.Record()[34 + len] != 0) ++len;
-      m.MapInPlace(34, len);
+      m.MapTextInPlace(34, 68 - 34);
       m.Colours(60, {{0, 68}, {12, 70}, {4, 72}, {8, 74}});
       m.Mono(ctx, {68, 72, 74}, false);
       return {m.Take(), 0};
@@ -533,9 +547,8 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Device(124, 50);
       m.Copy(144, 70, 105);
       m.Sign(144, {36, 40});
-      for (int i = 0; i < n; ++i) m.Entry(180 + 6 * size_t(i), m.E(114 + 2 * size_t(i)), 12, 4, 8);
+      ColourEntries(m, 180, 114, n, ctx);
       m.Mono(ctx, {58, 60, 62, 68, 74}, false);
-      for (int i = 0; i < n; ++i) m.Mono(ctx, {182 + 6 * size_t(i), 184 + 6 * size_t(i)}, false);
       return {m.Take(), 0};
     }
     case 0x506: {  // break line
@@ -563,8 +576,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Word(42, 26);
       m.Device(78, 28);
       m.W(98, m.E(48) != 0 ? 2 : 0);
-      for (int i = 0; i < n; ++i) m.Entry(100 + 6 * size_t(i), m.E(50 + 2 * size_t(i)), 12, 4, 8);
-      for (int i = 0; i < n; ++i) m.Mono(ctx, {102 + 6 * size_t(i), 104 + 6 * size_t(i)}, false);
+      ColourEntries(m, 100, 50, n, ctx);
       return {m.Take(), 0};
     }
     case 0x508: {  // circle
@@ -577,8 +589,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Word(42, 24);
       m.Device(78, 26);
       m.W(98, m.E(46) != 0 ? 2 : 0);
-      for (int i = 0; i < n; ++i) m.Entry(100 + 6 * size_t(i), m.E(48 + 2 * size_t(i)), 12, 4, 8);
-      for (int i = 0; i < n; ++i) m.Mono(ctx, {102 + 6 * size_t(i), 104 + 6 * size_t(i)}, false);
+      ColourEntries(m, 100, 48, n, ctx);
       return {m.Take(), 0};
     }
     case 0x509: {  // free
@@ -703,9 +714,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Word(90, 62);
       m.Word(92, 60);
       m.Copy(94, 68, 103);
-      size_t len = 0;
-      while (94 + len < 130 && m.Record()[94 + len] != 0) ++len;
-      m.MapInPlace(94, len);
+      m.MapTextInPlace(94, 130 - 94);
       m.Word(136, 58);
       m.Device(172, 104);
       m.Device(192, 124);

@@ -71,6 +71,17 @@ int FindMember(const OVR_MEMBER* members, int32_t count, const std::string& name
   return kMemberNew;
 }
 
+// Looks each backup name up in the project library; a name the library lacks is also listed in
+// the new-name output (as far as it has room).
+void MatchMembers(const std::vector<BackupName>& names, const OVR_MEMBER* members, int32_t memberCount,
+                  std::vector<BackupMember>& out, char (*newNames)[kNameField], int32_t& newCount) {
+  for (const auto& n : names) {
+    int status = FindMember(members, memberCount, n.name);
+    out.push_back({n.name, status});
+    if (status == kMemberNew && newCount < kNameListCapacity) CopyName(newNames[newCount++], n.name);
+  }
+}
+
 // The text of a fixed field of an INFO record, up to its first NUL.
 std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
@@ -199,18 +210,10 @@ int RestoreSession::Start() {
   env_->newTextureCount = 0;
   env_->newBitmapCount = 0;
   env_->writeBitmapCount = 0;
-  for (const auto& t : textures) {
-    int status = FindMember(env_->textureMembers, env_->textureMemberCount, t.name);
-    textures_.push_back({t.name, status});
-    if (status == kMemberNew && env_->newTextureCount < kNameListCapacity)
-      CopyName(env_->newTextures[env_->newTextureCount++], t.name);
-  }
-  for (const auto& b : bitmaps) {
-    int status = FindMember(env_->bitmapMembers, env_->bitmapMemberCount, b.name);
-    bitmaps_.push_back({b.name, status});
-    if (status == kMemberNew && env_->newBitmapCount < kNameListCapacity)
-      CopyName(env_->newBitmaps[env_->newBitmapCount++], b.name);
-  }
+  MatchMembers(textures, env_->textureMembers, env_->textureMemberCount, textures_, env_->newTextures,
+               env_->newTextureCount);
+  MatchMembers(bitmaps, env_->bitmapMembers, env_->bitmapMemberCount, bitmaps_, env_->newBitmaps,
+               env_->newBitmapCount);
   settings_.hasBitmaps = !bitmaps_.empty();
   state_ = kStateQuestions;
   return kStepDone;
@@ -243,13 +246,17 @@ int RestoreSession::TextureQuestions(int answer) {
     texturesAsked_ = true;
     return kStepDone;
   }
-  for (size_t i = size_t(cursor_ + 1); i < textures_.size(); ++i) {
-    if (textures_[i].status < 0) continue;
+  return AskNext(textures_, "Texture ", texturesAsked_);
+}
+
+int RestoreSession::AskNext(const std::vector<BackupMember>& list, const char* what, bool& asked) {
+  for (size_t i = size_t(cursor_ + 1); i < list.size(); ++i) {
+    if (list[i].status < 0) continue;
     cursor_ = int(i);
-    SetMessage("Texture " + textures_[i].name);
+    SetMessage(what + list[i].name);
     return kStepAsk;
   }
-  texturesAsked_ = true;
+  asked = true;
   return kStepDone;
 }
 
@@ -282,14 +289,7 @@ int RestoreSession::BitmapQuestions(int answer) {
     bitmapsAsked_ = true;
     return kStepDone;
   }
-  for (size_t i = size_t(cursor_ + 1); i < bitmaps_.size(); ++i) {
-    if (bitmaps_[i].status < 0) continue;
-    cursor_ = int(i);
-    SetMessage("Bitmap " + bitmaps_[i].name);
-    return kStepAsk;
-  }
-  bitmapsAsked_ = true;
-  return kStepDone;
+  return AskNext(bitmaps_, "Bitmap ", bitmapsAsked_);
 }
 
 // ---- Conversion ----

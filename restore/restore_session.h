@@ -50,6 +50,9 @@ class RestoreSession {
   int Questions(int answer);
   int TextureQuestions(int answer);
   int BitmapQuestions(int answer);
+  // Asks about the next member after the cursor that is in the library; marks the list asked
+  // when none is left.
+  int AskNext(const std::vector<BackupMember>& list, const char* what, bool& asked);
   int Convert();
   int ConvertFile(int kind, const std::string& name, const std::string& destination, bool global);
   int Fail(uint8_t error, const std::string& name);

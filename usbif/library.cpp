@@ -54,6 +54,14 @@ void CopyPath(char* dest, const std::string& path) {
   dest[n] = '\0';
 }
 
+// An asynchronous transfer that failed: the reason and the error for the caller, and errno.
+int32_t AsyncFailed(int32_t* reason, int32_t* error, int32_t why, int e) {
+  *reason = why;
+  *error = e;
+  errno = e;
+  return 0;
+}
+
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
@@ -61,8 +69,8 @@ uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 struct Library::Opened {
   std::string path;
   std::unique_ptr<UsbDevice> usb;
-  std::atomic<uint32_t> sendTimeout{TORNEL_DEFAULT_TIMEOUT_MS};
-  std::atomic<uint32_t> recTimeout{TORNEL_DEFAULT_TIMEOUT_MS};
+  Timeout sendTimeout{TORNEL_DEFAULT_TIMEOUT_MS};
+  Timeout recTimeout{TORNEL_DEFAULT_TIMEOUT_MS};
 };
 
 Library::Library(std::function<std::unique_ptr<Transport>()> makeTransport)
@@ -131,12 +139,13 @@ int32_t Library::OpenPath(const std::string& name, int access, int share) {
   return id;
 }
 
+std::vector<std::string> Library::ListPanels() {
+  std::lock_guard lock(mutex_);
+  return Usb().List();
+}
+
 int32_t Library::OpenFirst(std::string& path) {
-  std::vector<std::string> paths;
-  {
-    std::lock_guard lock(mutex_);
-    paths = Usb().List();
-  }
+  std::vector<std::string> paths = ListPanels();
   for (const auto& p : paths) {
     path = p;
     int32_t h = OpenPath(p, kRead | kWrite, kShareDelete);
@@ -172,23 +181,17 @@ int32_t Library::OpenDevice3(const char* devicePath) {
   return OpenFile(devicePath, kRead | kWrite, kShareDelete);
 }
 
-int32_t Library::OpenReadPipe() {
-  std::string path;
+int32_t Library::OpenModulePipe(const char* pipeName) {
   int32_t probe = OpenDevice();
   if (probe == TORNEL_INVALID_HANDLE) return probe;
-  path = ModulePath();
+  std::string path = ModulePath();
   Close(probe);
-  return OpenPath(path + kReadPipeName, kRead | kWrite, kShareRead | kShareWrite);
+  return OpenPath(path + pipeName, kRead | kWrite, kShareRead | kShareWrite);
 }
 
-int32_t Library::OpenWritePipe() {
-  std::string path;
-  int32_t probe = OpenDevice();
-  if (probe == TORNEL_INVALID_HANDLE) return probe;
-  path = ModulePath();
-  Close(probe);
-  return OpenPath(path + kWritePipeName, kRead | kWrite, kShareRead | kShareWrite);
-}
+int32_t Library::OpenReadPipe() { return OpenModulePipe(kReadPipeName); }
+
+int32_t Library::OpenWritePipe() { return OpenModulePipe(kWritePipeName); }
 
 int32_t Library::OpenReadPipe2(const char* devicePath) {
   if (!CheckPath(devicePath)) return TORNEL_INVALID_HANDLE;
@@ -220,11 +223,7 @@ int32_t Library::GetDeviceNameList(char (*names)[TORNEL_PATH_SIZE], int16_t* cou
     return 0;
   }
   *count = 0;
-  std::vector<std::string> paths;
-  {
-    std::lock_guard lock(mutex_);
-    paths = Usb().List();
-  }
+  std::vector<std::string> paths = ListPanels();
   for (const auto& p : paths) {
     if (*count >= capacity) break;
     int32_t h = OpenPath(p, kRead | kWrite, kShareDelete);
@@ -306,12 +305,7 @@ int32_t Library::WriteAsync(int32_t handle, const void* buffer, uint32_t length,
     e = h.dev->usb->StartBulk(Pipe::Out, data, length, h.dev->sendTimeout, t);
     if (!e && !t) e = EIO;
   }
-  if (e) {
-    *reason = TORNEL_REASON_START;
-    *error = e;
-    errno = e;
-    return 0;
-  }
+  if (e) return AsyncFailed(reason, error, TORNEL_REASON_START, e);
   // The flag is written by another thread of the caller; only the value 1 cancels a write.
   std::atomic_ref<int32_t> flag(*cancel);
   while (!t->Wait(kCancelPollMs)) {
@@ -326,12 +320,7 @@ int32_t Library::WriteAsync(int32_t handle, const void* buffer, uint32_t length,
     }
   }
   IoResult r = t->Result();
-  if (r.error) {
-    *reason = TORNEL_REASON_ERROR;
-    *error = r.error;
-    errno = r.error;
-    return 0;
-  }
+  if (r.error) return AsyncFailed(reason, error, TORNEL_REASON_ERROR, r.error);
   if (r.count == length) return 1;
   *reason = TORNEL_REASON_SHORT;
   errno = EIO;
@@ -352,12 +341,7 @@ int32_t Library::ReadAsync(int32_t handle, void* buffer, uint32_t length, int32_
                               h.dev->recTimeout, t);
     if (!e && !t) e = EIO;
   }
-  if (e) {
-    *reason = TORNEL_REASON_START;
-    *error = e;
-    errno = e;
-    return 0;
-  }
+  if (e) return AsyncFailed(reason, error, TORNEL_REASON_START, e);
   // Any non-zero flag cancels a read; the read then ends through its completion (ECANCELED).
   std::atomic_ref<int32_t> flag(*cancel);
   while (!t->Wait(kCancelPollMs)) {
@@ -368,12 +352,7 @@ int32_t Library::ReadAsync(int32_t handle, void* buffer, uint32_t length, int32_
     }
   }
   IoResult r = t->Result();
-  if (r.error) {
-    *reason = TORNEL_REASON_ERROR;
-    *error = r.error;
-    errno = r.error;
-    return 0;
-  }
+  if (r.error) return AsyncFailed(reason, error, TORNEL_REASON_ERROR, r.error);
   if (r.count == 0) {
     *reason = TORNEL_REASON_SHORT;
     errno = EIO;
@@ -481,33 +460,27 @@ int32_t Library::OutDataTest(int32_t handle, uint32_t length) {
 
 // ---- driver controls -------------------------------------------------------------------------
 
-int32_t Library::GetSendTimeout(int32_t handle, uint32_t* ms) {
+int32_t Library::GetTimeout(int32_t handle, Timeout Opened::*which, uint32_t* ms) {
   Handle h;
   if (Missing(ms) || !Find(handle, h)) return 0;
-  *ms = h.dev->sendTimeout;
+  *ms = (*h.dev).*which;
   return 1;
 }
 
-int32_t Library::SetSendTimeout(int32_t handle, uint32_t ms) {
+int32_t Library::SetTimeout(int32_t handle, Timeout Opened::*which, uint32_t ms) {
   Handle h;
   if (!Find(handle, h)) return 0;
-  h.dev->sendTimeout = ms;
+  (*h.dev).*which = ms;
   return 1;
 }
 
-int32_t Library::GetRecTimeout(int32_t handle, uint32_t* ms) {
-  Handle h;
-  if (Missing(ms) || !Find(handle, h)) return 0;
-  *ms = h.dev->recTimeout;
-  return 1;
-}
+int32_t Library::GetSendTimeout(int32_t handle, uint32_t* ms) { return GetTimeout(handle, &Opened::sendTimeout, ms); }
 
-int32_t Library::SetRecTimeout(int32_t handle, uint32_t ms) {
-  Handle h;
-  if (!Find(handle, h)) return 0;
-  h.dev->recTimeout = ms;
-  return 1;
-}
+int32_t Library::SetSendTimeout(int32_t handle, uint32_t ms) { return SetTimeout(handle, &Opened::sendTimeout, ms); }
+
+int32_t Library::GetRecTimeout(int32_t handle, uint32_t* ms) { return GetTimeout(handle, &Opened::recTimeout, ms); }
+
+int32_t Library::SetRecTimeout(int32_t handle, uint32_t ms) { return SetTimeout(handle, &Opened::recTimeout, ms); }
 
 int32_t Library::ResetPipe(int32_t handle) {
   Handle h;

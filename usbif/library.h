@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "usbif/tornel.h"
 #include "usbif/transport.h"
@@ -72,6 +73,7 @@ class Library {
  private:
   enum class File { Device, ReadPipe, WritePipe };
   struct Opened;
+  using Timeout = std::atomic<uint32_t>;
   struct Handle {
     std::shared_ptr<Opened> dev;
     File file = File::Device;
@@ -84,9 +86,15 @@ class Library {
   int32_t OpenPath(const std::string& name, int access, int share);
   // Runs the search: the first present panel whose device opens; its path goes to `path`.
   int32_t OpenFirst(std::string& path);
+  // Opens a pipe of the panel the search finds, for both directions and shared.
+  int32_t OpenModulePipe(const char* pipeName);
+  // The paths of the panels present.
+  std::vector<std::string> ListPanels();
   bool Find(int32_t handle, Handle& out);
   bool FindPipe(int32_t handle, File file, int access, Handle& out);
   bool Vendor(int32_t handle, const Setup& setup, uint8_t* data);
+  int32_t GetTimeout(int32_t handle, Timeout Opened::*which, uint32_t* ms);
+  int32_t SetTimeout(int32_t handle, Timeout Opened::*which, uint32_t ms);
 
   std::function<std::unique_ptr<Transport>()> makeTransport_;
   mutable std::mutex mutex_;

@@ -28,6 +28,15 @@ class Dialogs : public ::testing::Test {
   FindPrinter PdfFolder() {
     return [d = dir](const PrintSettings&) { return Destination{OutputKind::PdfFolder, d}; };
   }
+  // Runs the printing dialog only to open the options dialog, which `options` drives, and exit.
+  void RunOptions(PrintingDialog& dlg, plat::HeadlessUi::DialogScript options) {
+    ui.OnModal(kOptionDialogId, std::move(options));
+    ui.OnModal(kPrintingDialogId, [](plat::Dialog& d) {
+      d.UserClick(kIdOption);
+      d.UserClick(kIdExit);
+    });
+    dlg.DoModal();
+  }
   std::vector<std::string> StatusLines(plat::Dialog& d) {
     std::vector<std::string> out;
     for (const auto& item : d.Item(kIdStatusList).items()) out.push_back(item.text);
@@ -111,7 +120,7 @@ TEST_F(Dialogs, OptionsAreCheckedAndWritten) {
   MakeList("dlg_opt", "A");
   const std::string ini = dir + "/Lumisto.ini";
   PrintingDialog dlg(dir + "/LIST.TXT", ini, PdfFolder());
-  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
+  RunOptions(dlg, [&](plat::Dialog& o) {
     EXPECT_EQ(o.Item(kIdTopSpace).text(), "20");
     EXPECT_EQ(o.Item(kIdScale).ItemText(o.Item(kIdScale).curSel()), "100");
     EXPECT_EQ(o.Item(kIdReverse).curSel(), 1);
@@ -126,11 +135,6 @@ TEST_F(Dialogs, OptionsAreCheckedAndWritten) {
     o.UserSelect(kIdPosition, 2);
     o.UserClick(plat::kIdOk);
   });
-  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-    d.UserClick(kIdOption);
-    d.UserClick(kIdExit);
-  });
-  dlg.DoModal();
   EXPECT_EQ(dlg.settings().bitmapScale, 150);
   EXPECT_EQ(plat::GetProfileInt(ini, "Bitmap", "Scale", 0), 150);
   EXPECT_EQ(plat::GetProfileInt(ini, "Bitmap", "Position", 0), 2);
@@ -144,18 +148,13 @@ TEST_F(Dialogs, RestoreAndCancel) {
   const std::string ini = dir + "/Lumisto.ini";
   WriteText(ini, "[Font]\r\nHeight=160\r\nFaceName=Courier\r\n[Text]\r\nTopSpace=5\r\n[Bitmap]\r\nScale=50\r\n");
   PrintingDialog dlg(dir + "/LIST.TXT", ini, PdfFolder());
-  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
+  RunOptions(dlg, [&](plat::Dialog& o) {
     EXPECT_EQ(o.Item(kIdTopSpace).text(), "5");
     o.UserClick(kIdRestore);
     EXPECT_EQ(o.Item(kIdTopSpace).text(), "20");
     EXPECT_EQ(o.Item(kIdScale).ItemText(o.Item(kIdScale).curSel()), "100");
     o.UserClick(plat::kIdCancel);
   });
-  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-    d.UserClick(kIdOption);
-    d.UserClick(kIdExit);
-  });
-  dlg.DoModal();
   // The font is restored at once; the rest only on OK, and nothing is written on Cancel.
   EXPECT_EQ(dlg.settings().font, FontSpec{});
   EXPECT_EQ(dlg.settings().textTopSpace, 5);
@@ -167,15 +166,10 @@ TEST_F(Dialogs, ScaleOutsideTheListIsKept) {
   const std::string ini = dir + "/Lumisto.ini";
   WriteText(ini, "[Bitmap]\r\nScale=60\r\n");
   PrintingDialog dlg(dir + "/LIST.TXT", ini, PdfFolder());
-  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
+  RunOptions(dlg, [&](plat::Dialog& o) {
     EXPECT_EQ(o.Item(kIdScale).curSel(), -1);
     o.UserClick(plat::kIdOk);
   });
-  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-    d.UserClick(kIdOption);
-    d.UserClick(kIdExit);
-  });
-  dlg.DoModal();
   EXPECT_EQ(plat::GetProfileInt(ini, "Bitmap", "Scale", 0), 60);
 }
 

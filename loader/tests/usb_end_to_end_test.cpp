@@ -1,12 +1,6 @@
 // The real ferrandy program over USB: the stand-in USB interface library (libtornel_sim.so,
 // bound by name like libtornel.so) carries the packets over a local socket to the simulated
 // panel (`simpanel --usb`), whose storage card is a folder here. These run in real time.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,8 +15,7 @@
 #include <vector>
 
 #include "loader/loader_strings.h"
-
-extern char** environ;
+#include "loader/tests/child_process.h"
 
 namespace ferrandy {
 namespace {
@@ -30,6 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using SteadyClock = std::chrono::steady_clock;
+using ferrandy::testing::Child;
+using ferrandy::testing::FreshRunFolder;
+using ferrandy::testing::LoaderEnvironment;
+using ferrandy::testing::WaitFor;
 
 const std::string kBuild = QX_BINARY_DIR;
 const std::string kSimLibrary = kBuild + "/tools/simpanel/usb/libtornel_sim.so";
@@ -57,90 +54,11 @@ void WriteBytes(const fs::path& p, const Bytes& b) {
       .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-bool WaitFor(const std::function<bool()>& what, std::chrono::seconds limit) {
-  const auto end = SteadyClock::now() + limit;
-  while (SteadyClock::now() < end) {
-    if (what()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return what();
-}
-
-// A child process with its output (and errors) in a file and, when asked, its input from a pipe.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-        const fs::path& out, bool pipeInput) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    int in[2] = {-1, -1};
-    if (pipeInput && ::pipe2(in, O_CLOEXEC) == 0) {
-      posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-      input_ = in[1];
-    } else {
-      posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    // The variables given here come first, so they win over the test's own.
-    std::vector<std::string> envs = env;
-    for (char** p = environ; *p; ++p) envs.push_back(*p);
-    std::vector<char*> a, e;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    for (const auto& s : envs) e.push_back(const_cast<char*>(s.c_str()));
-    e.push_back(nullptr);
-    if (posix_spawn(&pid_, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    if (in[0] >= 0) ::close(in[0]);
-  }
-  ~Child() {
-    CloseInput();
-    if (pid_ > 0 && !done_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  void Type(const std::string& line) {
-    std::string l = line + "\n";
-    ASSERT_EQ(::write(input_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
-  }
-  void CloseInput() {
-    if (input_ >= 0) ::close(input_);
-    input_ = -1;
-  }
-  void Terminate() {
-    if (pid_ > 0 && !done_) ::kill(pid_, SIGTERM);
-  }
-  // The exit status, or -1 when it has not ended within the time.
-  int Wait(std::chrono::seconds limit) {
-    int status = -1;
-    WaitFor([&] {
-      int s = 0;
-      if (done_ || ::waitpid(pid_, &s, WNOHANG) != pid_) return done_;
-      done_ = true;
-      status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-      return true;
-    }, limit);
-    return status;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  bool done_ = false;
-};
-
 class UsbEndToEnd : public ::testing::Test {
  public:  // the case tables set the fixture up
   void SetUp() override {
     if (!fs::exists(kSimLibrary)) GTEST_SKIP() << "libtornel_sim.so is not built";
-    dir = fs::path(QX_TEST_TMP) /
-          ("usb-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "config");
-    fs::create_directories(dir / "run");
+    dir = FreshRunFolder("usb-");
     fs::create_directories(card());
     // A socket's path has room for about 100 bytes; a deep build folder gets one in /tmp.
     socketPath = (dir / "s").string();
@@ -180,12 +98,7 @@ class UsbEndToEnd : public ::testing::Test {
                                      const std::string& library = kSimLibrary) {
     args.insert(args.begin(), kBuild + "/loader/ferrandy");
     auto c = std::make_unique<Child>(
-        args,
-        // No display: the loader runs in the terminal even where the tests have one.
-        std::vector<std::string>{"DISPLAY=", "WAYLAND_DISPLAY=",
-                                 "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                 "XDG_RUNTIME_DIR=" + (dir / "run").string(),
-                                 "FERRANDY_TORNEL=" + library, "TORNEL_SIM_SOCKET=" + socket()},
+        args, LoaderEnvironment(dir, {"FERRANDY_TORNEL=" + library, "TORNEL_SIM_SOCKET=" + socket()}),
         dir / "loader.out", pipeInput);
     EXPECT_TRUE(c->started());
     return c;

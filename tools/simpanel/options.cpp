@@ -1,7 +1,8 @@
 #include "tools/simpanel/options.h"
 
-#include <charconv>
 #include <map>
+
+#include "tools/simpanel/text_fields.h"
 
 namespace simpanel {
 
@@ -39,34 +40,6 @@ const char* const kUsage =
     "                     get-data get-end; actions: code silence, sequence (get-data),\n"
     "                     sum (get-end)\n";
 
-namespace {
-
-bool Number(const std::string& s, long long* out) {
-  if (s.empty()) return false;
-  int base = 10;
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    b += 2;
-  }
-  auto [p, ec] = std::from_chars(b, e, *out, base);
-  return ec == std::errc() && p == e;
-}
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t at = s.find(sep, start);
-    parts.push_back(s.substr(start, at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
-
-}  // namespace
-
 plat::Result<Fault> ParseFault(const std::string& text) {
   static const std::map<std::string, Point> points = {
       {"probe", Point::Probe},   {"rom", Point::RomQuery},     {"boot", Point::BootQuery},
@@ -81,20 +54,20 @@ plat::Result<Fault> ParseFault(const std::string& text) {
   std::string body = text;
   if (size_t star = body.find('*'); star != std::string::npos) {
     long long times = 0;
-    if (!Number(body.substr(star + 1), &times) || times < 1) return plat::Fail("bad fault count: " + text);
+    if (!Number(body.substr(star + 1), &times, true) || times < 1) return plat::Fail("bad fault count: " + text);
     f.times = static_cast<int>(times);
     body.resize(star);
   }
   std::vector<std::string> p = Split(body, ':');
   long long index = 0;
-  if (p.size() < 3 || !points.count(p[0]) || !Number(p[1], &index) || !actions.count(p[2]))
+  if (p.size() < 3 || !points.count(p[0]) || !Number(p[1], &index, true) || !actions.count(p[2]))
     return plat::Fail("bad fault: " + text);
   f.point = points.at(p[0]);
   f.index = static_cast<int>(index);
   f.action = actions.at(p[2]);
   if (f.action == Action::Code) {
     long long code = 0;
-    if (p.size() != 4 || !Number(p[3], &code) || code < 0 || code > 255)
+    if (p.size() != 4 || !Number(p[3], &code, true) || code < 0 || code > 255)
       return plat::Fail("a code fault needs a code: " + text);
     f.code = static_cast<uint8_t>(code);
   } else if (p.size() != 3) {
@@ -114,7 +87,7 @@ plat::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     };
     auto number = [&](long long* out) {
       std::string v;
-      return value(&v) && Number(v, out);
+      return value(&v) && Number(v, out, true);
     };
     std::string v;
     long long n = 0;
@@ -141,7 +114,7 @@ plat::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     if (a == "--boot" && value(&v)) {
       std::vector<std::string> p = Split(v, ',');
       long long size = 0, cap = 0;
-      if (p.size() != 4 || p[0].size() != 1 || !Number(p[2], &size) || !Number(p[3], &cap))
+      if (p.size() != 4 || p[0].size() != 1 || !Number(p[2], &size, true) || !Number(p[3], &cap, true))
         return plat::Fail("bad boot answer: " + v);
       o.panel.boot = {p[0][0], p[1], static_cast<uint8_t>(size), static_cast<uint32_t>(cap)};
       continue;

@@ -223,7 +223,7 @@ bool Panel::Step(plat::Bytes* out) {
           Append(out, {kCodeNak, 0xEA});
           return true;
         }
-        speed_ = static_cast<uint16_t>(p[0] << 8 | p[1]);
+        speed_ = plat::LoadU16(p.data(), plat::Endian::Big);
         const size_t size = config_.uploadData.size();
         plat::ByteWriter w(plat::Endian::Big);
         w.u16(static_cast<uint16_t>((size + kBlockSize - 1) / kBlockSize));

@@ -21,10 +21,16 @@ trap cleanup EXIT
 
 kind=large
 [[ " ${options[*]} " == *" /a "* ]] && kind=first
+# The simulated panel has the display that the loader's /x, /y and /b options ask for.
+resolution=0
+colours=1
+[[ " ${options[*]} " == *" /x640 "* && " ${options[*]} " == *" /y480 "* ]] && resolution=2
+[[ " ${options[*]} " == *" /x320 "* && " ${options[*]} " == *" /y240 "* ]] && resolution=1
+[[ " ${options[*]} " == *" /b4 "* ]] && colours=2
 mkdir -p "$work/config" "$work/run"
 printf '[Serial]\nCOM1=%s\n' "$work/tty" > "$work/config/ferrandy.ini"
 "$build/tools/simpanel/simpanel" --link "$work/tty" --lines "$work/lines" --kind "$kind" \
-  --save "$work/received" &
+  --resolution "$resolution" --colours "$colours" --save "$work/received" &
 panel_pid=$!
 for _ in $(seq 100); do [[ -e $work/tty ]] && break; sleep 0.05; done
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+
+#include "platform/base/bytes.h"
+#include "tools/simpanel/text_fields.h"
 
 namespace simpanel {
 
@@ -27,17 +29,6 @@ uint8_t Sum(const uint8_t* p, size_t n, uint8_t sum = 0) {
   return sum;
 }
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t at = s.find(sep, start);
-    parts.push_back(s.substr(start, at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
-
 // A path from the root whose every component is a plain name: not empty, not "." or "..", no
 // "/" and no control character. Only such paths name anything on the panel.
 bool PlainPath(const std::string& path) {
@@ -54,20 +45,6 @@ bool PlainPath(const std::string& path) {
 std::string Parent(const std::string& path) {
   size_t at = path.rfind('\\');
   return at == 0 || at == std::string::npos ? "\\" : path.substr(0, at);
-}
-
-// A decimal number, or with `hex` also "0x" and hexadecimal digits.
-bool Number(const std::string& s, long long* out, bool hex = false) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  int base = 10;
-  if (hex && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    b += 2;
-  }
-  if (b == e) return false;
-  auto [p, ec] = std::from_chars(b, e, *out, base);
-  return ec == std::errc() && p == e;
 }
 
 }  // namespace
@@ -187,7 +164,7 @@ void UsbPanel::FromPc(const UsbBytes& p, uint32_t nowMs) {
         Reply(kFileStatusError);
         break;
       }
-      uint16_t seq = static_cast<uint16_t>(p[1] | (p[2] << 8));
+      uint16_t seq = plat::LoadU16(&p[1], plat::Endian::Little);
       if (const UsbFault* f = Strike(UsbPoint::Data, seq + 1)) {
         if (f->action == UsbAction::Code) Reply(f->code);
         if (f->action == UsbAction::Code || f->action == UsbAction::Silence) break;

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/base/bytes.h"
+
 namespace simpanel {
 
 using namespace simpanel::usb;
@@ -65,9 +67,7 @@ Message AnswerUsbRequest(UsbPanel& panel, const Message& request, uint32_t nowMs
       return {'w', kOk};
     case 'R': {
       if (request.size() < 5) return {'r', kStall};
-      uint32_t capacity = static_cast<uint32_t>(request[1] | (request[2] << 8) |
-                                                (request[3] << 16)) |
-                          (static_cast<uint32_t>(request[4]) << 24);
+      uint32_t capacity = plat::LoadU32(&request[1], plat::Endian::Little);
       Message packet;
       uint32_t readyAt = 0;
       if (!panel.ReplyPending(&readyAt) || !panel.TakeReply(nowMs, &packet))
@@ -80,7 +80,7 @@ Message AnswerUsbRequest(UsbPanel& panel, const Message& request, uint32_t nowMs
     case 'C': {
       if (request.size() < 9) return {'c', kStall};
       const uint8_t type = request[1], req = request[2];
-      const uint16_t length = static_cast<uint16_t>(request[7] | (request[8] << 8));
+      const uint16_t length = plat::LoadU16(&request[7], plat::Endian::Little);
       bool refused = false;
       std::vector<uint8_t> data = VendorAnswer(panel, type, req, length, &refused);
       if (refused) return {'c', kStall, 0, 0};

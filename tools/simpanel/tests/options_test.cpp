@@ -2,36 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/simpanel/tests/fault_cases.h"
+
 namespace simpanel {
 namespace {
 
 TEST(SimpanelOptions, Faults) {
-  struct Case {
-    const char* text;
-    Point point;
-    int index;
-    Action action;
-    uint8_t code;
-    int times;
-  } cases[] = {
+  const FaultCase<Point, Action> cases[] = {
       {"block:2:nak*3", Point::Block, 2, Action::Nak, 0, 3},
       {"start:1:code:0x12", Point::DownloadStart, 1, Action::Code, 0x12, 1},
       {"upload-block:4:repeat", Point::UploadBlock, 4, Action::Repeat, 0, 1},
       {"status:1:silence*2", Point::Status, 1, Action::Silence, 0, 2},
       {"end:1:broken", Point::End, 1, Action::BrokenHeader, 0, 1},
   };
-  for (const Case& c : cases) {
-    auto f = ParseFault(c.text);
-    ASSERT_TRUE(f) << c.text << ": " << f.error();
-    EXPECT_EQ(f->point, c.point) << c.text;
-    EXPECT_EQ(f->index, c.index) << c.text;
-    EXPECT_EQ(f->action, c.action) << c.text;
-    EXPECT_EQ(f->code, c.code) << c.text;
-    EXPECT_EQ(f->times, c.times) << c.text;
-  }
-  for (const char* bad : {"block:2", "block:x:nak", "nowhere:1:nak", "start:1:code", "block:1:nak*0",
-                          "block:1:nak:5", "start:1:code:300"})
-    EXPECT_FALSE(ParseFault(bad)) << bad;
+  ExpectFaultParsing(ParseFault, cases,
+                     {"block:2", "block:x:nak", "nowhere:1:nak", "start:1:code", "block:1:nak*0", "block:1:nak:5",
+                      "start:1:code:300"});
 }
 
 TEST(SimpanelOptions, CommandLine) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "tools/simpanel/tests/fault_cases.h"
 #include "tools/simpanel/usb_server.h"
 
 namespace simpanel {
@@ -63,32 +64,16 @@ std::vector<int> PutTwoPackets(UsbPanel& p, const std::string& name = "f.bin") {
 }
 
 TEST(UsbPanelFaults, Parse) {
-  struct Case {
-    const char* text;
-    UsbPoint point;
-    int index;
-    UsbAction action;
-    uint8_t code;
-    int times;
-  } cases[] = {
+  const FaultCase<UsbPoint, UsbAction> cases[] = {
       {"data:2:code:21", UsbPoint::Data, 2, UsbAction::Code, 21, 1},
       {"get-end:1:sum", UsbPoint::GetEnd, 1, UsbAction::Sum, 0, 1},
       {"get-data:3:sequence*2", UsbPoint::GetData, 3, UsbAction::Sequence, 0, 2},
       {"cwd:1:silence", UsbPoint::Cwd, 1, UsbAction::Silence, 0, 1},
       {"end:1:code:0x17", UsbPoint::End, 1, UsbAction::Code, 0x17, 1},
   };
-  for (const auto& c : cases) {
-    auto f = ParseUsbFault(c.text);
-    ASSERT_TRUE(f) << c.text << ": " << f.error();
-    EXPECT_EQ(f->point, c.point) << c.text;
-    EXPECT_EQ(f->index, c.index) << c.text;
-    EXPECT_EQ(f->action, c.action) << c.text;
-    EXPECT_EQ(f->code, c.code) << c.text;
-    EXPECT_EQ(f->times, c.times) << c.text;
-  }
-  for (const char* bad : {"data:2", "data:0:silence", "where:1:silence", "data:1:code",
-                          "data:1:sum", "put:1:sequence", "end:1:code:256", "get:1:silence*0"})
-    EXPECT_FALSE(ParseUsbFault(bad)) << bad;
+  ExpectFaultParsing(ParseUsbFault, cases,
+                     {"data:2", "data:0:silence", "where:1:silence", "data:1:code", "data:1:sum",
+                      "put:1:sequence", "end:1:code:256", "get:1:silence*0"});
 }
 
 TEST(UsbPanel, SentFilesAreCheckedAndFaultsReplaceReplies) {
