@@ -6,6 +6,7 @@
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/kiltrum.h"
+#include "editor/elements/reports.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ kiltrum::BuildSession& Session() {
 // failed, with a line in the log that the call writes.
 template <typename Body>
 int Guard(uint16_t deviceOperation, Body body) {
+  // The screen-file readers shared with the editor report through message boxes there; inside
+  // the build library the callers write their failures to the build log, so those reports are
+  // kept quiet.
+  ReportCapture quiet;
   try {
     return body(Session());
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "editor/elements/reports.h"
 #include "restore/draxel.h"
 #include "restore/restore_session.h"
 
@@ -15,6 +16,9 @@ void Note(char* field, size_t size, const char* text) {
 }  // namespace
 
 extern "C" DRAXEL_API int32_t Ov3Restore(OVR_ENV* env, int32_t step) {
+  // The shared file writers report through message boxes in the editor; here every failure is
+  // answered through the result and the message field, so their reports are kept quiet.
+  ReportCapture quiet;
   try {
     return draxel::TheSession().Step(env, step) + 1;
   } catch (const std::bad_alloc&) {
@@ -28,6 +32,7 @@ extern "C" DRAXEL_API int32_t Ov3Restore(OVR_ENV* env, int32_t step) {
 }
 
 extern "C" DRAXEL_API int32_t Ov3to5Single(INFO* info) {
+  ReportCapture quiet;
   try {
     return draxel::TheSession().Single(info);
   } catch (...) {
