@@ -45,9 +45,27 @@ struct SourcePlaces {
   std::vector<Place> program, templates, controls;
 };
 
+// A first-generation screen (".PAC") as the re-mapping reads and writes it: the head up to the
+// end of the part table copied as it stands, the screen's templates and program, and per part its
+// record split at the control block.
+struct PacScreen {
+  struct Part {
+    std::string name;
+    plat::Bytes key;        // the u32 that precedes the record length
+    plat::Bytes head;       // 97-byte head and the drawing block
+    plat::Bytes controls;   // the control block's body: u16 count and the records
+    TemplateTable templates;
+    std::string program;
+  };
+  plat::Bytes head;
+  TemplateTable templates;
+  std::string program;
+  std::vector<Part> parts;
+};
+
 class Remapper {
  public:
-  explicit Remapper(BuildSession& s) : s_(s) {}
+  Remapper(BuildSession& s, bool pac) : s_(s), pac_(pac) {}
 
   int16_t Run(uint32_t count, const DEV_ENTRY* entries);
 
@@ -59,15 +77,20 @@ class Remapper {
   bool ApplyProgram(std::string& text, std::vector<Place>& places);
   bool ApplyTemplates(TemplateTable& table, std::vector<Place>& places, const std::string& part);
   bool ApplyControls(RecordBytes& record, const std::vector<Place>& places);
+  bool PacScreenPass(size_t from, size_t to);
+  bool PacPartPass(PacScreen& screen, size_t from, size_t to, bool& changed);
+  bool ApplyPacControls(PacScreen::Part& part, const std::vector<Place>& places);
   bool SaveScreens();
   void Unsuitable(const ChangedEntry& e);
 
   BuildSession& s_;
+  bool pac_ = false;
   std::vector<ChangedEntry> changed_;
   std::vector<DeviceListRecord> records_;
   struct Staged {
     std::string name;
     std::unique_ptr<ScreenData> data;
+    std::unique_ptr<PacScreen> pacData;
     bool changed = false;
   };
   std::vector<Staged> staged_;
@@ -79,6 +102,124 @@ bool IsNameFollower(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   return (u < 0x80 && std::isalnum(u)) || c == '#' || c == '.' || c == '/' || c == ':' ||
          c == '@' || c == '~';
+}
+
+constexpr size_t kPacDrawingLength = 122;
+constexpr size_t kPacPartHead = 97;
+
+bool ReadPacTemplates(plat::ByteReader& r, TemplateTable& table) {
+  if (!r.has(6)) return false;
+  const uint32_t n = r.u32();
+  if (n < 2 || !r.has(n)) return false;
+  plat::Bytes body = r.bytes(n);
+  plat::ByteReader t(body);
+  const uint16_t count = t.u16();
+  for (uint16_t i = 0; i < count; ++i) {
+    std::string pair[2];
+    for (std::string& text : pair) {
+      if (!t.has(2)) return false;
+      const uint16_t length = t.u16();
+      if (!t.has(length)) return false;
+      plat::Bytes b = t.bytes(length);
+      text.assign(b.begin(), b.end());
+    }
+    table.Add(pair[0], pair[1]);
+  }
+  return true;
+}
+
+bool ReadPacProgram(plat::ByteReader& r, std::string& text) {
+  if (!r.has(2)) return false;
+  const uint16_t n = r.u16();
+  if (!r.has(n)) return false;
+  plat::Bytes b = r.bytes(n);
+  text.assign(b.begin(), b.end());
+  return true;
+}
+
+void WritePacTemplates(plat::ByteWriter& w, const TemplateTable& table) {
+  plat::ByteWriter t(plat::Endian::Little);
+  t.u16(uint16_t(table.GetCount()));
+  for (int i = 0; i < table.GetCount(); ++i) {
+    std::string pair[2];
+    table.GetAt(i, pair[0], pair[1]);
+    for (const std::string& text : pair) {
+      t.u16(uint16_t(text.size()));
+      t.bytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    }
+  }
+  w.u32(uint32_t(t.size()));
+  w.bytes(t.data());
+}
+
+void WritePacProgram(plat::ByteWriter& w, const std::string& text) {
+  w.u16(uint16_t(text.size()));
+  w.bytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+// Reads a ".PAC" whole; nothing when any length points outside the file.
+std::unique_ptr<PacScreen> DecodePacScreen(std::span<const uint8_t> file) {
+  auto screen = std::make_unique<PacScreen>();
+  plat::ByteReader r(file, plat::Endian::Little);
+  if (!r.seek(kPacDrawingLength) || !r.has(4)) return nullptr;
+  const uint32_t l1 = r.u32();
+  if (!r.skip(l1) || !r.has(6)) return nullptr;
+  const uint32_t l2 = r.u32();
+  if (l2 < 2 || !r.has(l2)) return nullptr;
+  const uint16_t count = r.u16();
+  if (l2 != 2 + 32u * count) return nullptr;
+  std::vector<std::string> names;
+  for (uint16_t i = 0; i < count; ++i) {
+    plat::Bytes entry = r.bytes(32);
+    names.push_back(FieldText(reinterpret_cast<const char*>(entry.data() + 12), 10));
+  }
+  screen->head.assign(file.begin(), file.begin() + long(r.pos()));
+  if (!ReadPacTemplates(r, screen->templates) || !ReadPacProgram(r, screen->program) || !r.has(2))
+    return nullptr;
+  if (r.u16() != count) return nullptr;
+  for (uint16_t i = 0; i < count; ++i) {
+    PacScreen::Part part;
+    part.name = names[i];
+    if (!r.has(8)) return nullptr;
+    part.key = r.bytes(4);
+    const uint32_t length = r.u32();
+    if (!r.has(length)) return nullptr;
+    plat::Bytes record = r.bytes(length);
+    plat::ByteReader pr(record, plat::Endian::Little);
+    if (!pr.seek(kPacPartHead) || !pr.has(4)) return nullptr;
+    const uint32_t first = pr.u32();
+    if (!pr.skip(first) || !pr.has(4)) return nullptr;
+    part.head.assign(record.begin(), record.begin() + long(pr.pos()));
+    const uint32_t controls = pr.u32();
+    if (controls < 2 || !pr.has(controls)) return nullptr;
+    part.controls = pr.bytes(controls);
+    if (!ReadPacTemplates(pr, part.templates) || !ReadPacProgram(pr, part.program) ||
+        pr.remaining() != 0)
+      return nullptr;
+    screen->parts.push_back(std::move(part));
+  }
+  if (r.remaining() != 0) return nullptr;
+  return screen;
+}
+
+plat::Bytes EncodePacScreen(const PacScreen& screen) {
+  plat::ByteWriter w(plat::Endian::Little);
+  w.bytes(screen.head);
+  WritePacTemplates(w, screen.templates);
+  WritePacProgram(w, screen.program);
+  w.u16(uint16_t(screen.parts.size()));
+  for (const PacScreen::Part& part : screen.parts) {
+    plat::ByteWriter r(plat::Endian::Little);
+    r.bytes(part.head);
+    r.u32(uint32_t(part.controls.size()));
+    r.bytes(part.controls);
+    WritePacTemplates(r, part.templates);
+    WritePacProgram(r, part.program);
+    w.bytes(part.key);
+    w.u32(uint32_t(r.size()));
+    w.bytes(r.data());
+  }
+  return w.take();
 }
 
 void Remapper::Unsuitable(const ChangedEntry& e) {
@@ -278,7 +419,96 @@ bool Remapper::PartPass(ScreenData& screen, size_t from, size_t to, bool& change
   return true;
 }
 
+// A control's device text in the part's control records: the recorded offset counts from the
+// part record's start, past its head, its drawing block and the control block's length and count.
+bool Remapper::ApplyPacControls(PacScreen::Part& part, const std::vector<Place>& places) {
+  const size_t recordsAt = part.head.size() + 6;
+  for (const Place& p : places) {
+    if (p.position < recordsAt || p.position - recordsAt + 2 + 20 > part.controls.size()) {
+      Unsuitable(*p.entry);
+      return false;
+    }
+  }
+  for (const Place& p : places) {
+    uint8_t* field = part.controls.data() + (p.position - recordsAt + 2);
+    std::fill(field, field + 20, 0);
+    const std::string& text = p.entry->replacement;
+    std::copy_n(text.begin(), std::min<size_t>(text.size(), 19), field);
+  }
+  return true;
+}
+
+bool Remapper::PacPartPass(PacScreen& screen, size_t from, size_t to, bool& changed) {
+  SourcePlaces places;
+  if (!Collect(from, to, places)) return false;
+  if (places.program.empty() && places.templates.empty() && places.controls.empty()) return true;
+  const std::string& partName = changed_[from].part;
+  if (partName.empty()) {
+    if (!places.controls.empty()) {
+      Unsuitable(*places.controls.front().entry);
+      return false;
+    }
+    if (!ApplyProgram(screen.program, places.program)) return false;
+    if (!ApplyTemplates(screen.templates, places.templates, partName)) return false;
+    changed = true;
+    return true;
+  }
+  PacScreen::Part* part = nullptr;
+  for (PacScreen::Part& candidate : screen.parts)
+    if (!part && plat::EqualsNoCase(candidate.name, partName)) part = &candidate;
+  if (!part) {
+    s_.LogF("Screen[%s].Parts[%s] does not exist.\n", changed_[from].screen.c_str(), partName.c_str());
+    return false;
+  }
+  PacScreen::Part edited = *part;
+  if (!ApplyProgram(edited.program, places.program)) return false;
+  if (!ApplyTemplates(edited.templates, places.templates, partName)) return false;
+  if (!ApplyPacControls(edited, places.controls)) return false;
+  *part = std::move(edited);
+  changed = true;
+  return true;
+}
+
+bool Remapper::PacScreenPass(size_t from, size_t to) {
+  const std::string& name = changed_[from].screen;
+  s_.screenName = name;
+  if (AccessKindFile(s_, kKindPac, name.c_str()) != 0) {
+    s_.LogF("Screen[%s] does not exist.\n", name.c_str());
+    return false;
+  }
+  // The compiled screen must be as new as the intermediate file it was built from.
+  auto pacTime = GetKindFileTime(s_, kKindPac, name.c_str());
+  auto po3Time = GetKindFileTime(s_, kKindPo3, name.c_str());
+  if (!pacTime || !po3Time || *po3Time < *pacTime) {
+    s_.LogF("Cannot convert Screen[%s] for it has been updated.\n", name.c_str());
+    return false;
+  }
+  Staged* staged = nullptr;
+  for (Staged& st : staged_)
+    if (plat::EqualsNoCase(st.name, name)) staged = &st;
+  if (!staged) {
+    auto bytes = ReadKindFile(s_, kKindPac, name.c_str());
+    std::unique_ptr<PacScreen> data = bytes ? DecodePacScreen(*bytes) : nullptr;
+    if (!data) {
+      s_.LogF("Screen[%s] does not exist.\n", name.c_str());
+      return false;
+    }
+    staged_.push_back({name, nullptr, std::move(data), false});
+    staged = &staged_.back();
+  }
+  bool changed = false;
+  for (size_t i = from; i < to;) {
+    size_t j = i;
+    while (j < to && changed_[j].part == changed_[i].part) ++j;
+    if (!PacPartPass(*staged->pacData, i, j, changed)) return false;
+    i = j;
+  }
+  staged->changed = staged->changed || changed;
+  return true;
+}
+
 bool Remapper::ScreenPass(size_t from, size_t to) {
+  if (pac_) return PacScreenPass(from, to);
   const std::string& name = changed_[from].screen;
   s_.screenName = name;
   if (AccessKindFile(s_, kKindPad, name.c_str()) != 0) {
@@ -303,7 +533,7 @@ bool Remapper::ScreenPass(size_t from, size_t to) {
       s_.LogF("Screen[%s] does not exist.\n", name.c_str());
       return false;
     }
-    staged_.push_back({name, nullptr, false});
+    staged_.push_back({name, nullptr, nullptr, false});
     staged = &staged_.back();
     staged->data = std::move(data);
   }
@@ -323,11 +553,12 @@ bool Remapper::SaveScreens() {
   for (Staged& st : staged_) {
     if (!st.changed) continue;
     const char* name = st.name.c_str();
-    plat::Bytes bytes = EncodeScreenFile(*st.data, everything, Point16{}, false);
+    const int16_t kind = pac_ ? kKindPac : kKindPad;
+    plat::Bytes bytes = pac_ ? EncodePacScreen(*st.pacData)
+                             : EncodeScreenFile(*st.data, everything, Point16{}, false);
     DeleteKindFile(s_, kKindPadBackup, name);
-    if (RenameKindFile(s_, kKindPad, kKindPadBackup, name) != 0 ||
-        !WriteKindFile(s_, kKindPad, name, bytes, 1)) {
-      RenameKindFile(s_, kKindPadBackup, kKindPad, name);
+    if (RenameKindFile(s_, kind, kKindPadBackup, name) != 0 || !WriteKindFile(s_, kind, name, bytes, 1)) {
+      RenameKindFile(s_, kKindPadBackup, kind, name);
       s_.LogF("Screen[%s] cannot be written.\n", name);
       return false;
     }
@@ -357,7 +588,7 @@ int16_t Remapper::Run(uint32_t count, const DEV_ENTRY* entries) {
   }
   if (changed_.empty()) return 0;
 
-  auto data = ReadKindFile(s_, kKindDt5, nullptr);
+  auto data = ReadKindFile(s_, pac_ ? kKindDt4 : kKindDt5, nullptr);
   if (!data) return -1;
   auto records = DecodeDeviceListRecords(*data);
   if (!records) return -1;
@@ -374,8 +605,8 @@ int16_t Remapper::Run(uint32_t count, const DEV_ENTRY* entries) {
   bool anyScreen =
       std::any_of(staged_.begin(), staged_.end(), [](const Staged& st) { return st.changed; });
   if (ok && anyScreen) {
-    DeleteKindFile(s_, kKindDt5);
-    DeleteKindFile(s_, kKindPlcList);
+    DeleteKindFile(s_, pac_ ? kKindDt4 : kKindDt5);
+    DeleteKindFile(s_, pac_ ? kKindPlcList3 : kKindPlcList);
   }
   s_.FlushErrorLog(1);
   return ok ? 0 : -1;
@@ -392,18 +623,13 @@ int CheckConvertedDevice(const std::string& text) {
 }
 
 int16_t RemapDevicesPad(BuildSession& session, uint32_t count, DEV_ENTRY* entries) {
-  Remapper remapper(session);
+  Remapper remapper(session, false);
   return remapper.Run(count, entries);
 }
 
 int16_t RemapDevicesPac(BuildSession& session, uint32_t count, DEV_ENTRY* entries) {
-  bool anyChanged = false;
-  for (uint32_t i = 0; entries && i < count && !anyChanged; ++i)
-    anyChanged = FieldText(entries[i].originalDevice, 24) != FieldText(entries[i].newDevice, 24);
-  if (!anyChanged) return 0;
-  session.Log("Device re-mapping of first-generation screens is not available in this build.\n");
-  session.FlushErrorLog(1);
-  return -1;
+  Remapper remapper(session, true);
+  return remapper.Run(count, entries);
 }
 
 }  // namespace kiltrum

@@ -50,14 +50,15 @@ TEST_F(Library, DeviceOperationWithoutChangesIsDone) {
   list.entries = rows;
   EXPECT_EQ(op(&list), 1);
   EXPECT_EQ(op(nullptr), 0);
-  // A changed row of a first-generation project: its re-mapping is not built yet and fails.
+  // A changed row of a first-generation project without its device data file: the re-mapping
+  // fails before any screen is read and writes no log.
   std::strcpy(rows[0].originalDevice, "001~D1");
   std::strcpy(rows[0].newDevice, "002~D1");
   list.count = 1;
   list.project.ext.panelModel = 300;
   EXPECT_EQ(op(&list), 0);
   std::ifstream err(p.outputDir + "DEVICE.ERR");
-  EXPECT_TRUE(err.good());
+  EXPECT_FALSE(err.good());
 }
 
 TEST_F(Library, ScreenBuildReportsThroughItsLog) {

@@ -1,0 +1,490 @@
+// Drawing records of the PAC: every drawing element of a drawings block becomes a record of the
+// first panel generation (16 colours, attributes packed into one word, no texture figure: a
+// texture is ungrouped into copies of its own file's elements).
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "buildlib/frame/build_session.h"
+#include "buildlib/frame/kind_files.h"
+#include "buildlib/screens/pac_writer.h"
+
+namespace kiltrum::screens {
+
+namespace {
+
+constexpr size_t kTextureDrawings = 288;  // block header of a texture file's drawings
+
+struct Attr {
+  uint16_t pen, style, width, pattern, fill, back;
+};
+
+Attr ReadAttr(std::span<const uint8_t> b, size_t at) {
+  return {InU16(b, at + 8), InU16(b, at + 10), InU16(b, at + 12),
+          InU16(b, at + 14), InU16(b, at + 16), InU16(b, at + 18)};
+}
+
+uint32_t WidthCode(uint16_t width) { return uint32_t((int(width) - 1) / 2) & 3; }
+
+int16_t S16(std::span<const uint8_t> b, size_t at) { return int16_t(InU16(b, at)); }
+
+// Size of a drawing record by type, 0 for an unknown type.
+size_t DrawingSize(std::span<const uint8_t> b, size_t at, uint16_t type) {
+  switch (type) {
+    case 0x100: return 40;
+    case 0x101:
+    case 0x103: return 32 + 4 * size_t(InU16(b, at + 20));
+    case 0x102: return 48;
+    case 0x110: return 40;
+    case 0x111: return 44;
+    case 0x112: return 40;
+    case 0x120: return 36;
+    case 0x130: return 36 + size_t(InU16(b, at + 22));
+    case 0x140: return 34;
+    case 0x150: return 42;
+    default: return 0;
+  }
+}
+
+int32_t RoundHalfAway(double v) { return int32_t(std::lround(v)); }
+
+// Moves a point along its ray from the centre onto the ellipse.
+void PointOnEllipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t& px, int32_t& py) {
+  const double dx = px - cx, dy = py - cy;
+  if (dx == 0) {
+    py = dy >= 0 ? cy + ry : cy - ry;
+    px = cx;
+    return;
+  }
+  const double d = std::sqrt(double(ry) * dx * double(ry) * dx + double(rx) * dy * double(rx) * dy);
+  if (d == 0) {
+    px = cx;
+    py = cy;
+    return;
+  }
+  const double t = double(rx) * double(ry) * dx / d;
+  px = RoundHalfAway(cx + t);
+  py = RoundHalfAway(cy + t * dy / dx);
+}
+
+}  // namespace
+
+uint16_t PacWriter::Colour(uint16_t c) const { return Fold(session, c) & 0xF; }
+
+void PacWriter::TransformPoint(const DrawingSource& src, int32_t& x, int32_t& y) const {
+  if (src.mode == 1 && src.tile) TransformTexturePoint(*src.tile, x, y);
+}
+
+void PacWriter::Point(const DrawingSource& src, int32_t x, int32_t y) {
+  TransformPoint(src, x, y);
+  out.u16(uint16_t(x));
+  out.u16(uint16_t(y));
+}
+
+void PacWriter::DrawingWarning(const DrawingSource& src, const char* text) {
+  if (src.mode == 1)
+    session.LogF("Texture[%s.TEX] : %s\n", src.texture.c_str(), text);
+  else
+    session.LogF("Screen[%s].Parts[%s] : %s\n", screenName.c_str(), partName.c_str(), text);
+  Warn();
+}
+
+void PacWriter::BackgroundRectangle(int16_t& countDelta) {
+  const uint16_t c = partArea.colour;
+  if (c == 0 || !((c & 1) || !IsMonochrome(session))) return;
+  out.u16(0x103);
+  out.u32(uint32_t(Colour(c)) << 8 | 1u << 12);
+  out.u16(0);
+  out.u16(0);
+  out.u16(uint16_t(partArea.width - 1));
+  out.u16(uint16_t(partArea.height - 1));
+  out.u8(0);
+  ++countDelta;
+}
+
+int16_t PacWriter::ConvertDrawingElementsPac(uint16_t count, size_t end, size_t countAt) {
+  int16_t delta = 0;
+  DrawingSource src{pad, 0, nullptr, {}};
+  if (partArea.active) {
+    BackgroundRectangle(delta);
+    if (!partArea.texture.empty()) UngroupTexture(src, 0, 1, delta);
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    size_t size = 0;
+    if (ConvertDrawing(src, cursor, end, size, delta) != 0) {
+      session.Log("The creating was stopped because of finding an invalid drawing element.(EL003)\n");
+      return -1;
+    }
+    cursor += size;
+  }
+  if (delta != 0) out.putU16At(countAt, uint16_t(count + delta));
+  return 0;
+}
+
+int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t end, size_t& size,
+                                  int16_t& delta) {
+  std::span<const uint8_t> b = src.bytes;
+  if (at + 8 > end) return -1;
+  const uint16_t type = InU16(b, at);
+  size = DrawingSize(b, at, type);
+  if (size == 0 || size > end - at) return -1;
+  const Attr a = ReadAttr(b, at);
+  const uint16_t pen = Colour(a.pen), fill = Colour(a.fill), back = Colour(a.back);
+  const uint32_t shapeAttr = (a.style & 3u) | WidthCode(a.width) << 2 | uint32_t(pen) << 8 |
+                             uint32_t(a.pattern & 15) << 12 | uint32_t(back) << 16;
+  const bool hasFill = uint32_t(fill) * a.pattern + back != 0;
+  auto arrowByte = [&](bool spline) {
+    uint32_t wc = WidthCode(a.width);
+    int32_t s = int32_t(InU16(b, at + 26));
+    if (s > int32_t(5 * wc)) s -= int32_t(5 * wc);
+    uint8_t v = uint8_t((InU16(b, at + 24) == 90 ? 0x10 : 0) | (InU16(b, at + 22) & 7) << 5);
+    v |= s >= 20 ? 8 : s >= 10 ? 4 : 0;
+    if (spline) v |= InU16(b, at + 30) & 3;
+    return v;
+  };
+  auto fillWarning = [&](const char* shape) {
+    if (a.pattern != 0 && a.fill != a.pen) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s forehand color[%d] will be changed to line color[%d].(WL105)",
+                    shape, int(a.fill), int(a.pen));
+      DrawingWarning(src, text);
+    }
+  };
+  auto pt = [&](size_t off, int32_t& x, int32_t& y) {
+    x = S16(b, at + off);
+    y = S16(b, at + off + 2);
+    TransformPoint(src, x, y);
+  };
+  int32_t x1, y1, x2, y2;
+  switch (type) {
+    case 0x100: {
+      pt(32, x1, y1);
+      pt(36, x2, y2);
+      if (x1 == x2 && y1 == y2 && InU16(b, at + 22) == 0 && InU16(b, at + 30) != 0) {
+        out.u16(0x100);
+        out.u32(shapeAttr);
+        out.u16(uint16_t(x1));
+        out.u16(uint16_t(y1));
+      } else {
+        out.u16(0x102);
+        out.u32(shapeAttr);
+        out.u16(uint16_t(x1));
+        out.u16(uint16_t(y1));
+        out.u16(uint16_t(x2));
+        out.u16(uint16_t(y2));
+        out.u8(arrowByte(false));
+      }
+      return 0;
+    }
+    case 0x120: {
+      out.u16(0x101);
+      out.u32((a.style & 3u) | uint32_t(pen) << 4 | uint32_t(fill) << 8 |
+              uint32_t(a.pattern & 15) << 12 | uint32_t(back) << 16);
+      pt(32, x1, y1);
+      out.u16(uint16_t(x1));
+      out.u16(uint16_t(y1));
+      return 0;
+    }
+    case 0x110: {
+      fillWarning("Rectangle");
+      pt(32, x1, y1);
+      pt(36, x2, y2);
+      const uint16_t round = InU16(b, at + 30);
+      uint8_t cls = 0;
+      if (round != 0) {
+        const int32_t shorter = std::min(std::abs(x2 - x1), std::abs(y2 - y1));
+        const double ratio = 10.0 * round / (shorter + 1);
+        cls = ratio <= 0.5 ? 0 : ratio <= 1.5 ? 1 : 2;
+      }
+      out.u16(0x103);
+      out.u32(shapeAttr);
+      for (int32_t v : {x1, y1, x2, y2}) out.u16(uint16_t(v));
+      out.u8(cls);
+      return 0;
+    }
+    case 0x111: {
+      fillWarning("Parallelogram");
+      int32_t x3, y3;
+      pt(32, x1, y1);
+      pt(36, x2, y2);
+      pt(40, x3, y3);
+      out.u16(0x104);
+      out.u32(shapeAttr);
+      for (int32_t v : {x1, y1, x2, y2, x3, y3, x1 + x2 - x3, y1 + y2 - y3}) out.u16(uint16_t(v));
+      return 0;
+    }
+    case 0x112:
+    case 0x102: {
+      fillWarning(type == 0x112 ? "Circle/Ellipse" : "Arc");
+      pt(32, x1, y1);
+      pt(36, x2, y2);
+      const int32_t cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+      const int32_t rx = std::abs(x2 - cx), ry = std::abs(y2 - cy);
+      const bool circle = rx == ry && InU16(b, at + 30) != 0;
+      if (type == 0x112) {
+        out.u16(circle ? 0x105 : 0x107);
+        out.u32(shapeAttr);
+        for (int32_t v : {cx, cy, rx, ry}) out.u16(uint16_t(v));
+        return 0;
+      }
+      int32_t sx, sy, ex, ey;
+      pt(40, sx, sy);
+      pt(44, ex, ey);
+      PointOnEllipse(cx, cy, rx, ry, sx, sy);
+      PointOnEllipse(cx, cy, rx, ry, ex, ey);
+      uint16_t closed = InU16(b, at + 28);
+      if (closed == 0) closed = hasFill ? 1 : 0;
+      out.u16(circle ? 0x106 : 0x108);
+      out.u32(shapeAttr);
+      for (int32_t v : {cx, cy, rx, ry, sx, sy, ex, ey}) out.u16(uint16_t(v));
+      out.u8(uint8_t(closed));
+      return 0;
+    }
+    case 0x101:
+    case 0x103: {
+      const uint16_t n = InU16(b, at + 20);
+      if (hasFill)
+        DrawingWarning(src, "Continuous straight line/spline will not be displayed filled on the panel.(WL103)");
+      uint16_t m = n;
+      if (type == 0x101 && n < 49 && n > 0 && (InU16(b, at + 28) != 0 || hasFill)) ++m;
+      out.u16(type == 0x101 ? 0x109 : 0x10A);
+      out.u32(shapeAttr);
+      out.u8(arrowByte(type == 0x103));
+      out.u16(m);
+      std::vector<int32_t> xs, ys;
+      for (uint16_t k = 0; k < n; ++k) {
+        pt(32 + 4 * size_t(k), x1, y1);
+        xs.push_back(x1);
+        ys.push_back(y1);
+      }
+      if (m > n) {
+        xs.push_back(xs.front());
+        ys.push_back(ys.front());
+      }
+      for (int32_t v : xs) out.u16(uint16_t(v));
+      for (int32_t v : ys) out.u16(uint16_t(v));
+      return 0;
+    }
+    case 0x130: {
+      const uint16_t length = InU16(b, at + 22);
+      const uint16_t h = InU16(b, at + 8), v = InU16(b, at + 10);
+      uint16_t dir = InU16(b, at + 16) & 3;
+      if (src.mode == 1 && src.tile) dir = uint16_t((src.tile->rotation + dir) & 3);
+      pt(28, x1, y1);
+      const int32_t w = 8 * (int32_t(length) - 1) * (1 << std::min<uint16_t>(h, 8));
+      const int32_t ht = v == 5 ? 8 : 16 * (1 << std::min<uint16_t>(v, 8));
+      auto corner = [&](int32_t x, int32_t y, int32_t& cx, int32_t& cy) {
+        switch (dir) {
+          case 0: cx = x + w - 1; cy = y + ht - 1; break;
+          case 1: cx = x - ht + 1; cy = y + w - 1; break;
+          case 2: cx = x - w + 1; cy = y - ht + 1; break;
+          default: cx = x + ht - 1; cy = y - w + 1; break;
+        }
+      };
+      const uint16_t colour = InU16(b, at + 18), bg = InU16(b, at + 20), shadow = InU16(b, at + 26);
+      auto textRecord = [&](int32_t x, int32_t y, uint8_t colourByte) {
+        int32_t cx, cy;
+        corner(x, y, cx, cy);
+        out.u16(0x10B);
+        for (int32_t q : {x, y, cx, cy}) out.u16(uint16_t(q));
+        out.u8(colourByte);
+        out.u8(uint8_t((InU16(b, at + 24) << 4) | dir));
+        out.u8(uint8_t(h));
+        out.u8(uint8_t(v));
+        out.u8(uint8_t(length));
+        out.bytes(b.subspan(at + 36, length));
+      };
+      if (bg != 0 && colour != 0) {
+        int32_t cx, cy;
+        corner(x1, y1, cx, cy);
+        out.u16(0x103);
+        out.u32(uint32_t(Colour(bg)) << 8 | uint32_t(Colour(bg)) << 16);
+        for (int32_t q : {x1, y1, cx, cy}) out.u16(uint16_t(q));
+        out.u8(0);
+        ++delta;
+      }
+      if (shadow != 0) {
+        textRecord(x1 + 1, y1 + 1, uint8_t(Colour(shadow)));
+        ++delta;
+        std::string name = InText(b, at + 36, length);
+        std::string text = "Text[" + name + "] shadow was realized overlaying two text elements.(WL104)";
+        DrawingWarning(src, text.c_str());
+      }
+      uint8_t colourByte = uint8_t(Colour(colour));
+      if (colour == 0 && bg != 0) colourByte = uint8_t(Colour(bg) + 0x10);
+      textRecord(x1, y1, colourByte);
+      return 0;
+    }
+    case 0x140: {
+      pt(16, x1, y1);
+      pt(20, x2, y2);
+      const uint16_t transparent = Colour(InU16(b, at + 12));
+      uint8_t flag = uint8_t(transparent | (transparent != 0 ? 0x10 : 0));
+      if (InU16(b, at + 10) != 0)
+        flag |= 0x80;
+      else
+        flag |= uint8_t((InU16(b, at + 14) & 3) << 5);
+      out.u16(0x10C);
+      for (int32_t q : {x1, y1, x2, y2}) out.u16(uint16_t(q));
+      out.u8(flag);
+      out.fixedString(InText(b, at + 24, 10).substr(0, 8), 9);
+      return 0;
+    }
+    case 0x150:
+      if (src.mode == 1) return -1;  // a texture inside a texture
+      UngroupTexture(src, at, 0, delta);
+      return 0;
+    default: return -1;
+  }
+}
+
+void PacWriter::UngroupTexture(const DrawingSource& src, size_t at, int mode, int16_t& delta) {
+  std::span<const uint8_t> b = src.bytes;
+  int columns = 1, rows = 1, rotation = 0;
+  int32_t gx = 0, gy = 0, x1 = 0, y1 = 0, x2 = partArea.width - 1, y2 = partArea.height - 1;
+  bool stretch = false;
+  std::string name = partArea.texture;
+  if (mode == 0) {
+    columns = InU16(b, at + 8);
+    rows = InU16(b, at + 10);
+    gx = S16(b, at + 12);
+    gy = S16(b, at + 14);
+    rotation = b[at + 16] & 3;
+    stretch = b[at + 18] != 0;
+    x1 = S16(b, at + 24);
+    y1 = S16(b, at + 26);
+    x2 = S16(b, at + 28);
+    y2 = S16(b, at + 30);
+    name = InText(b, at + 32, 10);
+    --delta;
+  }
+  session.LogF("Screen[%s].Parts[%s] : Texture[%s.TEX] was ungrouped.(WL102)\n", screenName.c_str(),
+               partName.c_str(), name.c_str());
+  Warn();
+  if (AccessKindFile(session, kKindTextureFile, name.c_str()) != 0) {
+    session.LogF("Texture[%s.TEX] does not exist.(EL030)\n", name.c_str());
+    FailStatus();
+    return;
+  }
+  auto file = ReadKindFile(session, kKindTextureFile, name.c_str());
+  if (!file || file->size() < kTextureDrawings + 16 ||
+      InU32(*file, kTextureDrawings + 4) > file->size() - kTextureDrawings - 16) {
+    session.LogF("Texture[%s.TEX] corrupted.(EL031)\n", name.c_str());
+    FailStatus();
+    return;
+  }
+  const plat::Bytes& tex = *file;
+  const uint16_t count = InU16(tex, kTextureDrawings + 8);
+  const size_t first = kTextureDrawings + 16;
+  const size_t end = first + InU32(tex, kTextureDrawings + 4);
+  const int32_t tw = InU16(tex, 270), th = InU16(tex, 272);
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      TextureTile tile = SetupTextureTile(tw, th, x1, y1, x2, y2, gx, gy, j, i, rotation, stretch);
+      DrawingSource inner{tex, 1, &tile, name};
+      size_t p = first;
+      for (uint16_t k = 0; k < count; ++k) {
+        size_t size = 0;
+        if (ConvertDrawing(inner, p, end, size, delta) != 0) {
+          session.Log("The creating was stopped because of finding an invalid drawing element.(EL003)\n");
+          FailStatus();
+          return;
+        }
+        p += size;
+        ++delta;
+      }
+    }
+  }
+}
+
+TextureTile SetupTextureTile(int32_t tw, int32_t th, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                             int32_t gx, int32_t gy, int column, int row, int rotation,
+                             bool stretch) {
+  TextureTile t;
+  t.tw = tw;
+  t.th = th;
+  t.cw = x2 - x1 + 1;
+  t.ch = y2 - y1 + 1;
+  t.ox = x1 + (t.cw + gx) * column;
+  t.oy = y1 + (t.ch + gy) * row;
+  t.ex = x2 + (t.cw + gx) * column;
+  t.ey = y2 + (t.ch + gy) * row;
+  t.rotation = rotation & 3;
+  t.stretch = stretch;
+  if (!stretch) {
+    // A texture smaller than its tile is centred in it.
+    if (tw < t.cw) {
+      t.ox += (t.cw - tw) / 2;
+      t.ex -= (t.cw - tw) / 2;
+    }
+    if (th < t.ch) {
+      t.oy += (t.ch - th) / 2;
+      t.ey -= (t.ch - th) / 2;
+    }
+  }
+  return t;
+}
+
+void TransformTexturePoint(const TextureTile& tile, int32_t& x, int32_t& y) {
+  int32_t tw = tile.tw, th = tile.th;
+  int32_t nx = 0, ny = 0, fx = tw - 1, fy = th - 1;
+  const int32_t snx = nx, sny = ny, sfx = fx, sfy = fy;
+  switch (tile.rotation) {
+    case 1: {
+      const int32_t d = (th - tw) / 2;
+      const int32_t ox = x, oy = y;
+      if (tile.stretch) {
+        x = -oy;
+        y = ox;
+        nx = -sfy;
+        fx = sny;
+        fy = sfx;
+      } else {
+        x = -oy + sfy - d;
+        y = ox + d;
+      }
+      std::swap(tw, th);
+      break;
+    }
+    case 2:
+      if (tile.stretch) {
+        x = -x;
+        y = -y;
+        nx = -sfx;
+        ny = -sfy;
+        fx = snx;
+        fy = sny;
+      } else {
+        x = -x + sfx;
+        y = -y + sfy;
+      }
+      break;
+    case 3: {
+      const int32_t d = (tw - th) / 2;
+      const int32_t ox = x, oy = y;
+      if (tile.stretch) {
+        x = oy;
+        y = -ox;
+        ny = -sfx;
+        fx = sfy;
+        fy = snx;
+      } else {
+        x = oy + d;
+        y = -ox + sfx - d;
+      }
+      std::swap(tw, th);
+      break;
+    }
+    default: break;
+  }
+  auto place = [&](int32_t v, int32_t size, int32_t cell, int32_t o, int32_t e, int32_t n, int32_t f) {
+    if (!tile.stretch || size == 0) return v + o;
+    const int32_t d = v - n;
+    if (d < size / 2) return cell * d / size + o;
+    return (v - f) * cell / size + e;
+  };
+  x = place(x, tw, tile.cw, tile.ox, tile.ex, nx, fx);
+  y = place(y, th, tile.ch, tile.oy, tile.ey, ny, fy);
+}
+
+}  // namespace kiltrum::screens

@@ -1,0 +1,271 @@
+#pragma once
+// The second stage of the first-generation path: the intermediate ".PAC" of a screen becomes its
+// ".PO3" in the output folder, with the first-generation compiler, the PLC device table and the
+// panel's (big-endian) records. Also the per-screen driver of both stages and the up-to-date
+// rules.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "buildlib/kiltrum.h"
+#include "buildlib/plc/device_tables.h"
+#include "buildlib/screens/screen_compiler.h"
+#include "platform/base/bytes.h"
+
+namespace kiltrum {
+
+class BuildSession;
+
+namespace screens {
+
+constexpr size_t kPo3HeaderSize = 56;
+constexpr size_t kPo3MemoryBlockSize = 88;
+constexpr uint32_t kPo3Absent = 0xFFFFFFFF;
+
+// Header flags. Bit 3 marks a file written by this converter; the up-to-date test keeps only
+// files that carry it.
+enum : uint16_t {
+  kPo3FlagBase = 0x4000,
+  kPo3FlagCurrent = 0x0008,
+  kPo3FlagSharedCalls = 0x0002,
+  kPo3FlagErrorParts = 0x0004,
+};
+
+struct Po3Header {
+  uint16_t flags = 0;
+  uint32_t directoryLength = 0;  // sections 7-14
+  uint32_t operationCodeLength = 0;
+  uint32_t screenHeadLength = 0;
+  uint16_t parts = 0, removableParts = 0, controlEntries = 0, switchGroups = 0;
+  std::array<uint16_t, 4> tallies{};
+  std::array<std::string, 8> options;  // two characters each
+  uint16_t screenModel = 0;
+};
+void EncodePo3Header(plat::ByteWriter& out, const Po3Header& h);
+plat::Result<Po3Header> DecodePo3Header(plat::ByteReader& in);
+
+// The parts of a written PO3 that the download build reads: header, memory block, the seven
+// section offsets and the sections between them, each as stored.
+struct Po3File {
+  Po3Header header;
+  std::array<uint32_t, 22> memory{};  // 20 counters, largest local area, device-table total
+  std::array<uint32_t, 7> sectionTable{};
+  std::span<const uint8_t> body;      // from the section table's start
+};
+plat::Result<Po3File> DecodePo3File(std::span<const uint8_t> file);
+
+// What the converter hands to the first-generation compiler with every program.
+struct Po3Program {
+  uint16_t flags = 0;  // set by the compiler: bit 0 global subroutines changed, bit 1 calls one
+  std::string screen, part, program;
+  plat::Bytes templates;  // u16 count, then name and value per entry, each behind a u16 length
+};
+
+// A device of a part's control, declared to the compiler.
+struct Po3ControlDevice {
+  std::string control;
+  uint16_t sequence = 0xFFFF;  // the control's sequence number; a memory-table number on return
+  std::string device;          // "station~device"
+  uint8_t deviceFlag = 0;
+  uint8_t secondFlag = 0;
+  uint16_t elements = 1;
+  uint16_t wordsPerElement = 1;
+  uint16_t stride = 0;
+  uint32_t slotPosition = 0;  // first element's slot in the screen head buffer
+  uint32_t pacPosition = 0;   // the device text, from the part's data start in the PAC
+};
+
+// What the converter needs of the first-generation compiler; the library's adapter wraps the
+// real compiler, tests script one.
+class Po3Compiler {
+ public:
+  virtual ~Po3Compiler() = default;
+  virtual int16_t Setup(const std::string& screen, bool globalScreen) = 0;
+  // 0 clean, -1 warnings only, -2 errors; codeOffset the program's place in the code buffer,
+  // kPo3Absent for none.
+  virtual int16_t CompileProgram(Po3Program& program, uint32_t& codeOffset) = 0;
+  virtual int16_t End(uint32_t& largestLocalArea, uint32_t& deviceTableTotal) = 0;
+  virtual void FreeLists() = 0;
+  // 1 a memory-table device (its number then in sequence), 0 otherwise.
+  virtual int16_t DeclareControlDevice(const std::string& part, Po3ControlDevice& d) = 0;
+  virtual bool IsDoubleWordDevice(const std::string& text) const = 0;
+  virtual int16_t CompileOperationCode(const std::string& text, int kindFlag, plat::Bytes& code) = 0;
+  // Sections 0-2 and 16-21 after End, and the screen's program code.
+  virtual std::array<plat::Bytes, 22>& Tables() = 0;
+  virtual plat::Bytes& Code() = 0;
+  virtual void SetControlDeviceFinder(ControlDeviceFinder finder) = 0;
+};
+
+// The library's compiler behind the interface.
+std::unique_ptr<Po3Compiler> MakePo3Compiler(BuildSession& session);
+
+// The figure list of a texture figure file (FIG) for the download build: the records after the
+// file's 96-byte head in the panel's form with their terminator; bitmaps are numbered through the
+// name table (number and name), which grows with new names. 0, or -1 for a damaged file.
+int16_t ConvertFigureFilePac(BuildSession& session, std::span<const uint8_t> fig, plat::Bytes& out,
+                             std::vector<std::pair<uint16_t, std::string>>& bitmapNames);
+
+// State that lives as long as the library stays loaded.
+struct Gen1LibraryState {
+  uint16_t globalChangeFlag = 0;
+};
+Gen1LibraryState& LibraryState();
+
+class Po3Converter {
+ public:
+  Po3Converter(BuildSession& session, Po3Compiler& compiler);
+
+  // The whole screen, both stages: -1 failed, 0 done, 1 done with warnings.
+  int16_t MakeScreenPo3(const char* padPath);
+  int16_t MakePo3();
+  int16_t MakePacToPo3();
+  int16_t CheckPo3UpToDate();
+  int16_t ConvertPacContents();
+  // The figure list at the cursor: -1 failed, 2 empty or skipped, 1 held a bitmap, 0 otherwise.
+  // Mode 0 a screen's or part's list, 1 a texture figure file, 2 skip.
+  int16_t ConvertFigureListPac(int mode);
+  // The controls of the current part at the cursor (u16 count, records): entries or -1.
+  int16_t ConvertPartControlsPac(uint32_t& slotsOffset);
+  int16_t AssemblePo3Sections(plat::Bytes& image);
+
+  BuildSession& session;
+  Po3Compiler& compiler;
+  Gen1LibraryState& library;
+
+  std::string screenName, partName;
+  bool globalScreen = false;
+  bool vertical = false;
+  // Set when the PAC was written in this call: its PO3 is then built again whatever the file
+  // times say (they have a resolution of one second).
+  bool pacRebuilt = false;
+  int16_t status = 0;
+  uint16_t errorPartsFlag = 0;
+  uint16_t sharedCallParts = 0;
+  int32_t rotationBase = 0;
+
+  plat::Bytes pac;
+  size_t cursor = 0;
+
+  // Header counters and memory block.
+  uint16_t partCount = 0, removableCount = 0, controlEntryCount = 0, switchGroupCount = 0;
+  std::array<uint16_t, 4> tallies{};  // switch count, selector devices, words per device, dword graphs
+  std::array<uint32_t, 20> memoryCounters{};
+  std::array<uint32_t, 2> memoryTail{};
+
+  // Sections the converter writes.
+  plat::Bytes nameRefs, bitmapRefs, nameList, figures, switchGroups, operationCode, screenHead;
+  uint16_t nameRefCount = 0, bitmapRefCount = 0;
+  uint32_t screenCodeOffset = kPo3Absent, screenFigureOffset = kPo3Absent;
+  bool hasPartList = false;
+  struct PartEntry {
+    uint32_t head = kPo3Absent, code = kPo3Absent, figures = kPo3Absent, slots = kPo3Absent,
+             groups = kPo3Absent;
+  };
+  std::vector<uint32_t> partOffsets;
+  std::vector<PartEntry> partEntries;
+  std::vector<uint32_t> controlOffsets;
+  std::vector<uint16_t> partControlCounts;
+  std::vector<uint32_t> codeReferences;
+  std::vector<ScreenPart> screenParts;
+  // Bitmap name table of texture figure files (mode 1).
+  std::vector<std::pair<uint16_t, std::string>> bitmapNames;
+
+  // ---- The current part.
+  int32_t originX = 0, originY = 0, partWidth = 0, partHeight = 0;
+  size_t partDataStart = 0;  // PAC position of the part's record data
+  struct Node {
+    std::string name;
+    uint32_t offset = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int32_t groupIndex = -1;
+    uint16_t sequence = 0;
+    uint16_t subEntries = 0;
+    uint16_t groupWord = 0;
+    bool head = false;
+  };
+  std::vector<Node> nodes;
+  std::vector<Po3ControlDevice> declarations;
+  plat::Bytes partDeviceList;
+  uint16_t sequenceCounter = 0;
+  uint16_t lastPlainCount = 0;
+
+  // ---- Services of the control converters.
+  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Warn() {
+    if (status == 0) status = 1;
+  }
+  void FailStatus() {
+    if (status > -1) status = -1;
+  }
+  uint32_t HeadLength() const { return uint32_t(screenHead.size()); }
+  void AddControlNodePac(std::span<const uint8_t> record, const std::string& name, int direction,
+                         uint16_t subEntries = 0);
+  Po3ControlDevice& AddDeviceDeclarationPac(uint16_t count, uint16_t wordsPerElement);
+  // Register operations: add, defer references, look up by key.
+  void RegisterControl(const std::string& name, uint16_t entries, int32_t key);
+  void DeferNameReference(const std::string& name, uint32_t position);
+  void DeferNextSameKeyReference(const std::string& name, uint32_t position);
+  int32_t FirstIndexOfKey(int32_t key) const;
+  uint32_t CompileControlOperationCodePac(const std::string& expression, bool filtered,
+                                          const std::string& control);
+  void AddCodeReference(uint32_t position) { codeReferences.push_back(position); }
+  void AddNameReferencePac(const std::string& name, uint16_t a, uint16_t b, uint32_t position);
+  void AddMemoryCounterPac(int counter, uint32_t amount) {
+    if (counter >= 0 && counter < 20) memoryCounters[size_t(counter)] += amount;
+  }
+
+ private:
+  struct RegisterEntry {
+    std::string name;
+    uint16_t first = 0;
+    int32_t key = -1;
+  };
+  struct Deferred {
+    std::string name;
+    uint32_t position = 0;
+  };
+
+  void ClearState();
+  void BuildScreenHeadPac();
+  int16_t ConvertScreenDrawingsPac();
+  int16_t ConvertPartsPac();
+  int16_t FindPartData(size_t sectionStart, size_t entry, size_t& recordEnd);
+  void FindErrorDisplayPart(size_t entries, uint16_t count);
+  int16_t CompileScreenOrPartProgramPac(size_t templateAt, uint32_t& codeOffset);
+  int16_t ConvertPartPac(size_t entries, uint16_t index, size_t recordEnd);
+  void WritePartHeadPac(size_t entries, uint16_t index, uint16_t controlEntries, uint16_t plain);
+  int16_t ConvertControlPac(size_t end);
+  void BuildSwitchGroupsPac(uint16_t& plainCount);
+  void WriteControlGroupWordsPac();
+  void ResolveReferences();
+  int16_t FigureRecord(uint16_t code, size_t end, int mode, bool& bitmap);
+
+  // Converters by first-generation code; each consumes its body.
+  void ConvertSwitchPo3(std::span<const uint8_t> body);
+  void ConvertSelectorSwitchPo3(std::span<const uint8_t> body);
+  void ConvertSpecialSwitchPo3(std::span<const uint8_t> body);
+  void ConvertShiftPo3(std::span<const uint8_t> body);
+  void ConvertNumberIndicatorPo3(std::span<const uint8_t> body);
+  void ConvertCharacterIndicatorPo3(std::span<const uint8_t> body);
+  void ConvertClockPo3(std::span<const uint8_t> body);
+  void ConvertFigureIndicatorPo3(std::span<const uint8_t> body);
+  void ConvertGraphPo3(uint16_t code, std::span<const uint8_t> body);
+  void ConvertBandPo3(std::span<const uint8_t> body);
+  void ConvertCirclePo3(std::span<const uint8_t> body);
+  void ConvertLampPo3(std::span<const uint8_t> body);
+  void ConvertPipePo3(std::span<const uint8_t> body);
+  void ConvertNumberLampPo3(std::span<const uint8_t> body);
+  void ConvertCharacterLampPo3(std::span<const uint8_t> body);
+
+  std::vector<RegisterEntry> register_;
+  uint16_t registerIndex_ = 0;
+  std::vector<Deferred> byName_, nextSameKey_;
+};
+
+}  // namespace screens
+}  // namespace kiltrum

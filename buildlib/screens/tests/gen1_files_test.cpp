@@ -1,0 +1,294 @@
+// The system-file header and the project-wide files of a first-generation download build.
+#include <gtest/gtest.h>
+
+#include "buildlib/frame/build_session.h"
+#include "buildlib/screens/gen1_files.h"
+#include "buildlib/screens/pac_writer.h"
+#include "buildlib/screens/tests/po3_test_support.h"
+#include "editor/screen/test_fixtures.h"
+
+namespace {
+
+using namespace screens_test;
+using namespace gen1_test;
+using namespace kiltrum::screens;
+
+std::string Zeros(size_t n) { return std::string(2 * n, '0'); }
+
+TEST(SystemFileHeader, KnownAnswersAndTitleLimit) {
+  struct Case {
+    uint16_t kind;
+    std::string title;
+    std::string hex;
+  } cases[] = {
+      {3, "ABC", "59524153595346000300414243" + Zeros(77)},
+      {0, "", "59524153595346000000" + Zeros(80)},
+  };
+  for (const Case& c : cases) {
+    plat::ByteWriter w;
+    EncodeSystemFileHeader(w, {c.kind, c.title});
+    EXPECT_EQ(HexOf(w.data()), c.hex);
+    plat::ByteReader r(w.data());
+    auto back = DecodeSystemFileHeader(r);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->kind, c.kind);
+    EXPECT_EQ(back->title, c.title);
+  }
+  // Titles from a source header: 77 bytes kept whole, 78 or more cut at 78; CR LF only in parts.
+  Project project("title", 300);
+  project.Bind();
+  for (size_t n : {77u, 78u, 100u}) {
+    std::array<uint8_t, 288> head{};
+    for (size_t i = 0; i < n; ++i) head[8 + i] = uint8_t('a' + i % 26);
+    std::string t = SystemTitleFrom(project.session, head, false);
+    EXPECT_EQ(t.size(), std::min<size_t>(n, 78));
+    plat::ByteWriter w;
+    EncodeSystemFileHeader(w, {3, t});
+    EXPECT_EQ(w.data()[88], 0);
+    EXPECT_EQ(w.data()[89], 0);
+  }
+  std::array<uint8_t, 288> head{};
+  std::memcpy(head.data() + 8, "A\r\nB", 4);
+  EXPECT_EQ(SystemTitleFrom(project.session, head, true), "A  B");
+  EXPECT_EQ(SystemTitleFrom(project.session, head, false), "A\r\nB");
+  plat::Bytes bad(90, 0);
+  plat::ByteReader r(bad);
+  EXPECT_FALSE(DecodeSystemFileHeader(r).ok());
+}
+
+TEST(Gen1Files, CropTextTo20Lines) {
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) twenty += "L\r";
+  std::string cut = twenty;
+  EXPECT_TRUE(CropTextTo20Lines(cut));
+  EXPECT_EQ(cut, twenty.substr(0, twenty.size() - 1));  // cut at the 20th CR
+  std::string nineteen = twenty.substr(0, 38);
+  EXPECT_FALSE(CropTextTo20Lines(nineteen));
+  // A line of 100 single-byte characters counts as two lines: 19 such lines are kept, 20 are cut.
+  std::string longLine(100, 'x');
+  std::string text;
+  for (int i = 0; i < 9; ++i) text += longLine + "\r";  // 18 line ends
+  text += longLine;                                     // the 80th byte is the 19th end
+  std::string copy = text;
+  EXPECT_FALSE(CropTextTo20Lines(copy));
+  copy = text + "\r";
+  EXPECT_TRUE(CropTextTo20Lines(copy));
+}
+
+TEST(Gen1Files, CfgFolderPath) {
+  EXPECT_EQ(CfgFolderPath("D:\\WORK\\LINE1\\"), "C:\\AT\\LINE1\\");
+  EXPECT_EQ(CfgFolderPath("/home/u/LINE1/"), "C:\\AT\\LINE1\\");
+  EXPECT_EQ(CfgFolderPath("C:"), "C:\\AT\\");
+  EXPECT_EQ(CfgFolderPath("LINE1\\"), "C:\\AT\\");
+}
+
+TEST(Gen1Files, NearestPanelColour) {
+  PanelPalette p{};
+  for (size_t i = 0; i < 16; ++i) p[i] = {uint8_t(i * 16), uint8_t(i * 16), uint8_t(i * 16)};
+  EXPECT_EQ(NearestPanelColour(true, p, 128, 128, 128, 0), 1);
+  EXPECT_EQ(NearestPanelColour(true, p, 127, 128, 128, 0), 0);
+  EXPECT_EQ(NearestPanelColour(false, p, 33, 33, 33, 0), 2);
+  // Equal colours: the preferred number wins among exact matches, the later one otherwise.
+  p[5] = p[9];
+  EXPECT_EQ(NearestPanelColour(false, p, p[9].r, p[9].g, p[9].b, 5), 5);
+  EXPECT_EQ(NearestPanelColour(false, p, p[9].r, p[9].g, p[9].b, 0), 9);
+}
+
+struct Gen1FilesFixture : ::testing::Test {
+  Project project{"global", 300};
+  kiltrum::BuildSession& s = project.session;
+
+  std::string Path(const std::string& name) { return project.Folder() + name; }
+  plat::Bytes Body(const std::string& name) {
+    plat::Bytes b = ReadFile(Path(name));
+    return b.size() >= 90 ? plat::Bytes(b.begin() + 90, b.end()) : plat::Bytes{};
+  }
+};
+
+TEST_F(Gen1FilesFixture, ChrSrvCfgEdir) {
+  std::string crlf = "AB\r\nC";
+  Texts texts{{"T1", crlf.c_str()}, {"T2", ""}};
+  project.registrations->names[3] = "SCR3";
+  project.registrations->names[1025] = "TEX1";
+  project.record.head.projectFolder = "D:\\WORK\\LINE1\\";
+  project.record.head.comment = "HELLO";
+  project.record.head.externalCharFile = "/x/EXT.FON";
+  project.options[1] = "..";
+  project.Bind();
+  s.texts = texts.get();
+  Gen1FileWriter w(s);
+  ASSERT_EQ(w.WriteChrFile(), 0);
+  EXPECT_EQ(HexOf(Body("PRJ.CHR")), "0200" "543100000000000000" "0500" "41420D4300"
+                                    "543200000000000000" "0100" "00");
+  ASSERT_EQ(w.WriteSrvFile(), 0);
+  EXPECT_EQ(HexOf(Body("PRJ.SRV")), "0100" "0300" "534352330000000000"
+                                    "0100" "0100" "544558310000000000" "0000");
+  ASSERT_EQ(w.WriteCfgFile(), 0);
+  plat::Bytes cfg = Body("PRJ.CFG");
+  ASSERT_EQ(cfg.size(), 116u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cfg.data())), "C:\\AT\\LINE1\\");
+  EXPECT_EQ(HexOf(std::span(cfg).subspan(34, 8)), "2201" "0800" "0000" "0000");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cfg.data() + 42)), "EXT");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cfg.data() + 51)), "HELLO");
+  // Options: "50", then ".." as three zero bytes, then "00".
+  EXPECT_EQ(HexOf(std::span(cfg).subspan(92, 9)), "353000" "000000" "303000");
+  ASSERT_EQ(w.WriteEdirFile(), 0);
+  EXPECT_EQ(HexOf(ReadFile(Path("EDIR.TMP"))), "433A5C41545C");
+  EXPECT_EQ(w.status, 0);
+  // Headers: kind 0, no title.
+  const plat::Bytes chr = ReadFile(Path("PRJ.CHR"));
+  EXPECT_EQ(HexOf(std::span<const uint8_t>(chr).subspan(0, 12)), "595241535953460000000000");
+}
+
+TEST_F(Gen1FilesFixture, ChrCropsAndWarns) {
+  std::string many;
+  for (int i = 0; i < 21; ++i) many += "L\r\n";
+  Texts texts{{"LONG", many.c_str()}};
+  project.Bind();
+  s.texts = texts.get();
+  Gen1FileWriter w(s);
+  ASSERT_EQ(w.WriteChrFile(), 0);
+  EXPECT_EQ(w.status, 1);
+  EXPECT_NE(s.log.text().find("Registered Text[LONG] cropped to 20 lines(WL101)\n"), std::string::npos);
+  plat::Bytes body = Body("PRJ.CHR");
+  EXPECT_EQ(plat::LoadU16(body.data() + 11, plat::Endian::Little), 40u);  // 19 "L\r" and "L", zero
+}
+
+TEST_F(Gen1FilesFixture, CfgRefusesAFolderNameThePanelCannotHold) {
+  project.record.head.projectFolder = "/a/ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/";
+  project.Bind();
+  Gen1FileWriter w(s);
+  EXPECT_EQ(w.WriteCfgFile(), -1);
+  EXPECT_FALSE(std::filesystem::exists(Path("PRJ.CFG")));
+}
+
+// A Windows bitmap of the given depth; pixel(x, y) gives the stored value (24 bits: grey level).
+plat::Bytes Bmp(int32_t w, int32_t h, uint16_t bits, uint32_t compression,
+                const std::vector<std::array<uint8_t, 3>>& table, uint32_t (*pixel)(int32_t, int32_t)) {
+  plat::ByteWriter b;
+  const uint32_t row = (uint32_t(w) * bits + 31) / 32 * 4;
+  b.u16(0x4D42);
+  b.u32(0);
+  b.u32(0);
+  b.u32(54 + 4 * uint32_t(table.size()));
+  b.u32(40);
+  b.u32(uint32_t(w));
+  b.u32(uint32_t(h));
+  b.u16(1);
+  b.u16(bits);
+  b.u32(compression);
+  b.u32(row * uint32_t(h));
+  b.u32(0);
+  b.u32(0);
+  b.u32(uint32_t(table.size()));
+  b.u32(0);
+  for (auto& c : table) {
+    b.u8(c[2]);
+    b.u8(c[1]);
+    b.u8(c[0]);
+    b.u8(0);
+  }
+  for (int32_t y = h - 1; y >= 0; --y) {
+    plat::Bytes r(row, 0);
+    for (int32_t x = 0; x < w; ++x) {
+      uint32_t v = pixel(x, y);
+      if (bits == 24) r[size_t(3 * x)] = r[size_t(3 * x + 1)] = r[size_t(3 * x + 2)] = uint8_t(v);
+      if (bits == 8) r[size_t(x)] = uint8_t(v);
+      if (bits == 4) r[size_t(x / 2)] |= uint8_t(v << (x % 2 ? 0 : 4));
+    }
+    b.bytes(r);
+  }
+  return b.take();
+}
+
+TEST_F(Gen1FilesFixture, BtmPlanesAndPadding) {
+  const std::string grey = Path("GREY.BMP"), four = Path("FOUR.BMP"), rle = Path("RLE.BMP");
+  Library lib{{"GREY", grey.c_str()}, {"FOUR", four.c_str()}, {"RLE", rle.c_str()}};
+  // 24 bits, 100 x 50, white left half: W 104, P 650, WL106.
+  WriteFile(grey, Bmp(100, 50, 24, 0, {}, [](int32_t x, int32_t) { return x < 50 ? 255u : 0u; }));
+  std::vector<std::array<uint8_t, 3>> table;
+  for (uint8_t i = 0; i < 16; ++i) table.push_back({uint8_t(i * 16), uint8_t(i * 16), uint8_t(i * 16)});
+  WriteFile(four, Bmp(8, 2, 4, 0, table, [](int32_t x, int32_t y) { return uint32_t(x + 8 * y); }));
+  WriteFile(rle, Bmp(8, 2, 8, 1, table, [](int32_t, int32_t) { return 0u; }));
+  project.record.head.colorBits = 1;
+  project.Bind();
+  s.bitmapLibrary = lib.get();
+  Gen1FileWriter w(s);
+  ASSERT_EQ(w.WriteBtmFile("GREY"), 0) << s.log.text();
+  plat::Bytes body = Body("GREY.BTM");
+  ASSERT_EQ(body.size(), 4u + 4 * 650);
+  EXPECT_EQ(HexOf(std::span(body).subspan(0, 4)), "68003200");
+  // Monochrome: white is colour 1 (plane 0 only); the first row's 13 bytes: 6 full, then 2 dots.
+  EXPECT_EQ(HexOf(std::span(body).subspan(4, 13)), "FFFFFFFFFFFFC0000000000000");
+  EXPECT_EQ(body[4 + 650], 0);
+  EXPECT_EQ(w.status, 1);
+  EXPECT_NE(s.log.text().find("Bitmap[GREY.BMP] size has been padded to multiple of 8.(WL106)\n"),
+            std::string::npos);
+  // Run-length compression: EL041 and no file.
+  EXPECT_EQ(w.WriteBtmFile("RLE"), -1);
+  EXPECT_NE(s.log.text().find("Bitmap[RLE.BMP] corrupted.(EL041)\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("RLE.BTM")));
+  EXPECT_EQ(w.WriteBtmFile("NONE"), -1);
+  EXPECT_NE(s.log.text().find("Bitmap[NONE.BMP] does not exist.(EL040)\n"), std::string::npos);
+}
+
+TEST_F(Gen1FilesFixture, BtmKeepsIndicesOfTheScreenColours) {
+  // The bitmap pad assigns the bitmap to a screen whose palette equals the colour table.
+  auto screen = fixtures::Screen();
+  WriteFile(project.PadPath("PADS"), EncodeScreenFile(*screen, Rect16{{-32000, -32000}, {32000, 32000}}, {}));
+  auto pad = ReadFile(project.PadPath("PADS"));
+  std::vector<std::array<uint8_t, 3>> table;
+  for (size_t i = 0; i < 16; ++i) {
+    const uint8_t* e = pad.data() + 288 + 4 * i;
+    table.push_back({e[2], e[1], e[0]});
+  }
+  const std::string four = Path("FOUR.BMP");
+  WriteFile(four, Bmp(8, 2, 4, 0, table, [](int32_t x, int32_t y) { return uint32_t(x + 8 * y); }));
+  Library lib{{"FOUR", four.c_str()}};
+  BitmapPads pads{{"FOUR", "PADS"}};
+  project.Bind();
+  s.bitmapLibrary = lib.get();
+  s.bitmapPad = pads.get();
+  Gen1FileWriter w(s);
+  ASSERT_EQ(w.WriteBtmFile("FOUR"), 0) << s.log.text();
+  plat::Bytes body = Body("FOUR.BTM");
+  ASSERT_EQ(body.size(), 4u + 4 * 2);
+  // Row 0 holds colours 0-7, row 1 colours 8-15: plane k is bit k of each.
+  EXPECT_EQ(HexOf(std::span(body).subspan(4)), "55553333" "0F0F00FF");
+}
+
+TEST_F(Gen1FilesFixture, FigAndFon) {
+  auto texture = fixtures::Texture(30, 20);
+  AppendDrawing(texture->drawings, fixtures::Line({1, 2}, {3, 4}, 2));
+  const std::string tex = Path("T1.TEX");
+  WriteFile(tex, EncodeTextureFile(*texture, {}));
+  Library lib{{"T1", tex.c_str()}};
+  // An external-character file: its header, then one block of two 3-byte records.
+  plat::ByteWriter ext;
+  plat::Bytes head(288, 0);
+  std::memcpy(head.data() + 8, "EXTCHARS", 8);
+  ext.bytes(head);
+  ext.u32(0);
+  ext.u32(6);
+  ext.u32(2);
+  ext.u32(0);
+  ext.bytes(plat::Bytes{1, 2, 3, 4, 5, 6});
+  const std::string fon = Path("GAIJI.EXT");
+  WriteFile(fon, ext.data());
+  project.record.head.externalCharFile = fon.c_str();
+  project.Bind();
+  s.textureLibrary = lib.get();
+  Gen1FileWriter w(s);
+  ASSERT_EQ(w.WriteFigFile("T1"), 0) << s.log.text();
+  plat::Bytes body = Body("T1.FIG");
+  EXPECT_EQ(HexOf(std::span(body).subspan(0, 6)), "1E0014000100");
+  EXPECT_EQ(plat::LoadU16(body.data() + 6, plat::Endian::Little), 0x102);
+  ASSERT_EQ(w.WriteFonFile(), 0) << s.log.text();
+  plat::Bytes f = ReadFile(Path("GAIJI.FON"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data() + 10)), "EXTCHARS");
+  EXPECT_EQ(HexOf(std::span(f).subspan(90)), "0200010203040506");
+  EXPECT_EQ(w.WriteFigFile("MISSING"), -1);
+  EXPECT_NE(s.log.text().find("Texture[MISSING.TEX] does not exist.(EL030)\n"), std::string::npos);
+}
+
+}  // namespace
