@@ -321,7 +321,7 @@ void CompilerPob::DeclareDeviceNode(Node* n, bool write, uint16_t size) {
 
 void CompilerPob::RecordDeviceReference(uint32_t word, uint32_t position) {
   plat::Bytes r;
-  const plat::Endian e = PanelEndian();
+  const plat::Endian e = kDeviceTableOrder;
   PutU16(r, static_cast<uint16_t>(programIndex_ + 1), e);
   PutU16(r, 0xFFFF, e);
   PutU16(r, 0, e);
@@ -336,7 +336,7 @@ void CompilerPob::CompileDeviceUse(Node* n, bool write) {
   if (!d) return;
   code_.Word(0x0200);
   plat::Bytes r;
-  const plat::Endian e = PanelEndian();
+  const plat::Endian e = kDeviceTableOrder;
   PutU16(r, static_cast<uint16_t>(programIndex_ + 1), e);
   PutU16(r, 0xFFFF, e);
   PutU16(r, (d->attribute & 0x8000) ? 0x8000 : 0, e);

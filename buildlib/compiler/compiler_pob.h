@@ -54,6 +54,10 @@ constexpr uint32_t kControlLine = 0xFFFFFFFEu;
 // The POB sections that the compiler fills: 0-5, 7, 18 (code) and 21-26.
 using PobSections = std::array<plat::Bytes, 27>;
 constexpr size_t kSectionCode = 18;
+// Sections 25 and 26 (declared devices, device references) are read back by the screen's
+// device-table builder, which rewrites them before the panel sees them: like every table only the
+// PC reads, they are little-endian on every model.
+constexpr plat::Endian kDeviceTableOrder = plat::Endian::Little;
 
 struct ProgramRecord {
   std::string screen;  // screen name (at most 9 characters are used in tables)

@@ -298,7 +298,7 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
       uint16_t element = numbered ? static_cast<uint16_t>(i + 1) : 0;
       if (second) element = static_cast<uint16_t>(element | 0x8000);
       plat::Bytes r;
-      const plat::Endian e = PanelEndian();
+      const plat::Endian e = kDeviceTableOrder;
       PutU16(r, static_cast<uint16_t>(programIndex_ + 1), e);
       PutU16(r, station, e);
       PutU16(r, element, e);

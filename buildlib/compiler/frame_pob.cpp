@@ -140,7 +140,6 @@ void CompilerPob::ResetProgramModules() {
   fields_.clear();
   inField_ = false;
   devices_.clear();
-  deviceIndex_ = 0;
   for (auto& v : staticVars_) {
     v->uses.clear();
     v->used = false;
@@ -221,6 +220,10 @@ int16_t CompilerPob::InitCompilerPob(const std::string& screenName) {
   memoryTable_.clear();
   deviceGroups_.clear();
   deviceGroupCount_ = 0;
+  // Device words are numbered through the whole screen: the device-table builder matches a
+  // program's uses to its devices by the word alone, so two programs of one screen (or a
+  // program and a control) must never share one.
+  deviceIndex_ = 0;
   mode_ = 0;
   ResetProgramModules();
   return 0;
@@ -336,6 +339,7 @@ int CompilerPob::ParseFunctionBody(const char* errorPath, FNC_ENTRY* entry) {
   severity_ = 0;
   code_.Free();
   programIndex_ = 0xFFFF;
+  deviceIndex_ = 0;
   mode_ = kModeSingleFunction;
   msgPart_.clear();
   msgScreen_ = "FUNCTION";

@@ -49,7 +49,7 @@ void CompilerPob::WriteProgramTables() {
 // The program's declared devices, in two groups: the ordinary devices and those of the second
 // kind.
 void CompilerPob::WriteDeclaredDevices() {
-  const plat::Endian e = PanelEndian();
+  const plat::Endian e = kDeviceTableOrder;
   if (connection_[0] < 0) return;
   for (int group = 0; group < 2; ++group) {
     std::vector<const DeclaredDevice*> list;
@@ -139,10 +139,10 @@ void CompilerPob::WriteScreenTables() {
   if (deviceGroupCount_ > 0) {
     plat::Bytes& s = sections[25];
     s.clear();
-    PutU16(s, deviceGroupCount_, e);
+    PutU16(s, deviceGroupCount_, kDeviceTableOrder);
     s.insert(s.end(), deviceGroups_.begin(), deviceGroups_.end());
   }
-  CountedTable(sections[26], deviceRefRecords_, e);
+  CountedTable(sections[26], deviceRefRecords_, kDeviceTableOrder);
 }
 
 }  // namespace kiltrum::compiler

@@ -2,6 +2,7 @@
 // section table, the device tables, the directory and the self-relative lists.
 #include <numeric>
 
+#include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/device_tables.h"
 #include "buildlib/screens/pob_converter.h"
@@ -97,7 +98,12 @@ int16_t PobConverter::AssemblePobSections(plat::Bytes& image) {
     buffers.references = std::move(sections[26]);
     buffers.programCode = sections[kSecCode];
     buffers.controlData = head;
-    buffers.parts = screenParts;
+    // The device declarations name a part by its program index, and the screen's own program
+    // comes first: the table starts with the screen's entry (no name, no controls).
+    buffers.parts.reserve(screenParts.size() + 1);
+    buffers.parts.push_back(ScreenPart{});
+    buffers.parts.insert(buffers.parts.end(), screenParts.begin(), screenParts.end());
+    buffers.isDoubleWordDevice = &compiler::IsDoubleWordDevicePob;
     int16_t rc = MakeScreenDevicesPob(session, buffers, table);
     sections[25] = std::move(buffers.declarations);
     sections[26] = std::move(buffers.references);

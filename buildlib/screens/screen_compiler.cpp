@@ -1,6 +1,7 @@
 #include "buildlib/screens/screen_compiler.h"
 
 #include "buildlib/compiler/compiler_pob.h"
+#include "buildlib/compiler/opcode_expr.h"
 
 namespace kiltrum::screens {
 
@@ -32,15 +33,27 @@ class PobScreenCompiler final : public ScreenCompiler {
     return compiler_.IsDoubleWordDevice(deviceText);
   }
 
-  // The compiler has no entry for control devices yet: the control's device is left undeclared
-  // (the control's slot keeps 0xFFFF and the device table does not list it).
-  int16_t DeclareControlDevice(const std::string&, ControlDeviceDeclaration&) override { return 0; }
+  // The control's devices are declared as those of the part's program; the compiler hands back
+  // the device text in its normal form and, for a memory-table device, the table number.
+  int16_t DeclareControlDevice(const std::string& part, ControlDeviceDeclaration& d) override {
+    compiler::ControlDeviceReference ref;
+    ref.control = d.control;
+    ref.owner = d.ownerIndex;
+    ref.device = d.device;
+    ref.kind = d.deviceFlag;
+    ref.second = d.secondFlag;
+    ref.instances = int16_t(d.instances);
+    ref.count = int16_t(d.continuous);
+    ref.stride = int16_t(d.stride);
+    ref.patchOffset = d.patchOffset;
+    const int16_t r = compiler_.DeclareControlDevicePob(part, ref);
+    d.device = ref.device;
+    d.ownerIndex = ref.owner;
+    return r;
+  }
 
-  // The compiler has no filter compiler yet: every filter is refused, so the screen fails with
-  // the converter's EL002 line instead of carrying a control without its code.
-  int16_t CompileOperationCode(const std::string&, int, plat::Bytes& code) override {
-    code.clear();
-    return -1;
+  int16_t CompileOperationCode(const std::string& text, int kindFlag, plat::Bytes& code) override {
+    return compiler::CompileOperationCodePob(compiler_.build(), text, kindFlag, code);
   }
 
   PobSectionArray& Sections() override { return compiler_.sections; }

@@ -22,7 +22,7 @@ TEST_F(CompilerTest, CyclicDeclarationsAreExpandedByThePlcFamily) {
   // X07FE, X07FF and the four words D0100-D0103 of two 32-bit variables.
   const plat::Bytes& s25 = compiler->sections[25];
   ASSERT_GE(s25.size(), 10u);
-  EXPECT_EQ(Hex(s25, 0, 10), Packed("0001 1234 0000 FFFF 0006"));
+  EXPECT_EQ(Hex(s25, 0, 10), Packed("0100 3412 0000 FFFF 0600"));  // little-endian
   const std::string table(s25.begin(), s25.end());
   for (const char* name : {"01~X07FE", "01~X07FF", "01~D0100", "01~D0101", "01~D0102", "01~D0103"})
     EXPECT_NE(table.find(name), std::string::npos) << name;

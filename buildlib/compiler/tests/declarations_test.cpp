@@ -102,8 +102,8 @@ TEST_F(CompilerTest, EachDeviceUseGetsOneWordPerAccessKind) {
   compiler->EndCompilerPob(a, b);
   const plat::Bytes& s25 = compiler->sections[25];
   ASSERT_GE(s25.size(), 10u);
-  EXPECT_EQ(Hex(s25, 0, 10), Packed("0001 1234 0000 FFFF 0002"));
-  EXPECT_EQ(Hex(compiler->sections[26], 0, 2), "0003");
+  EXPECT_EQ(Hex(s25, 0, 10), Packed("0100 3412 0000 FFFF 0200"));  // little-endian
+  EXPECT_EQ(Hex(compiler->sections[26], 0, 2), "0300");
 }
 
 TEST_F(CompilerTest, WritingAProtectedDeviceIsRefused) {
@@ -142,7 +142,7 @@ TEST_F(CompilerTest, CyclicDeclarationsHandRunsToThePlcFamily) {
   uint32_t a, b;
   compiler->EndCompilerPob(a, b);
   // D100, TN5 and its upper word, D200, D300: five declared devices.
-  EXPECT_EQ(Hex(compiler->sections[25], 0, 10), Packed("0001 1234 0000 FFFF 0005"));
+  EXPECT_EQ(Hex(compiler->sections[25], 0, 10), Packed("0100 3412 0000 FFFF 0500"));
   EXPECT_TRUE(compiler->IsDoubleWordDevice("01~TN5"));
   EXPECT_FALSE(compiler->IsDoubleWordDevice("01~D100"));
 }
@@ -195,10 +195,11 @@ TEST_F(CompilerTest, ControlDevicesAreDeclaredForTheScreenConverter) {
   uint32_t a, b;
   compiler->EndCompilerPob(a, b);
   // One switch device of three instances: one entry of size 3, written by the owner (station 4).
-  EXPECT_EQ(Hex(compiler->sections[25], 0, 10), Packed("0001 1234 0000 0004 0001"));
+  // Both device tables are little-endian on this big-endian panel.
+  EXPECT_EQ(Hex(compiler->sections[25], 0, 10), Packed("0100 3412 0000 0400 0100"));
   EXPECT_EQ(Hex(compiler->sections[26]),
-            Packed("0003 0000 0004 0000 B000C000 00000064 0000 0004 0000 B000C001 0000008C"
-                   " 0000 0004 0000 B000C002 000000B4"));
+            Packed("0300 0000 0400 0000 00C000B0 64000000 0000 0400 0000 01C000B0 8C000000"
+                   " 0000 0400 0000 02C000B0 B4000000"));
 }
 
 TEST_F(CompilerTest, AStatementThatOutgrowsTheNodeArenaFailsCleanly) {
