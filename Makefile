@@ -21,8 +21,12 @@ test: configure-test
 configure-run: deps
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+# The programs the main job runs: the command-line build (with libkiltrum.so), the loader and
+# the simulated panel.
+RUN_TARGETS ?= buildproject ferrandy simpanel
+
 run: configure-run
-	@cmake --build $(RUN_BUILD) -j $(JOBS)
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@bash scripts/run-main $(RUN_BUILD)
 
 bench: configure-run

@@ -77,7 +77,7 @@ TEST_F(SampleProject, LoadsWithEveryGeneration) {
   BuildContext ctx{&project, panel, panel->colorBits, &programFolder, &systemFolder, 1};
   MakeStructureSet set;
   ASSERT_EQ(BuildMakeStructures(ctx, set), 1);
-  EXPECT_EQ(set.project->ext.panelModel, 610u);
+  EXPECT_EQ(set.project->ext.panelModel, 410u);
   EXPECT_STREQ(set.registrations->names[1], "MAIN");
   EXPECT_STREQ(set.registrations->names[1025], "BRICK");
   EXPECT_STREQ(set.texts->entries[2].name, "TITLE");

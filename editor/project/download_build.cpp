@@ -1,0 +1,146 @@
+#include "editor/project/download_build.h"
+
+#include <string>
+#include <utility>
+
+#include "editor/common/file_routines.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+
+namespace {
+
+const char* OrEmpty(const char* s) { return s ? s : ""; }
+
+}  // namespace
+
+std::string TransmissionFilePath(const MKC_PROJ99& project) {
+  const uint32_t code = project.ext.panelModel;
+  const char* ext = code >= 200 && code <= 399 ? ".YP3" : code >= 600 && code <= 699 ? ".YP6" : ".YP5";
+  return std::string(OrEmpty(project.head.outputFolder)) + OrEmpty(project.head.projectName) + ext;
+}
+
+std::string ReadCompileErrors(std::string_view outputFolder) {
+  auto file = plat::LoadFile(std::string(outputFolder) + "COMPILE.ERR");
+  if (!file.ok()) return {};
+  std::string text = "-- compilation error --\r\n";
+  text.append(file->begin(), file->end());
+  text += "-----------------------\r\n";
+  return text;
+}
+
+DownloadBuild::DownloadBuild(MakeStructureSet& records, std::string displayKind, MessageSink sink,
+                             DownloadBuildCalls calls)
+    : records_(records), displayKind_(std::move(displayKind)), sink_(std::move(sink)), calls_(calls) {}
+
+void DownloadBuild::PrepareFolders(bool compileAll) {
+  // The build starts whatever happens here: the build library reports every output it cannot
+  // write in its own log.
+  for (const char* folder : {records_.project->head.outputFolder, records_.project->ext.workFolder}) {
+    if (!folder || !*folder) continue;
+    if (!FolderExists(folder)) MakeFolder(folder);
+    if (compileAll) DeleteFolderFiles(folder);
+  }
+}
+
+void DownloadBuild::Begin(bool thenTransmit) {
+  Append(thenTransmit ? "Build and transmission start\r\n" : "Build start\r\n");
+  mode_ = thenTransmit ? kBuildTransmit : kBuild;
+  nextSlot_ = 0;
+}
+
+int DownloadBuild::NextScreenIndex() {
+  for (int slot = nextSlot_; slot <= kLastScreenSlot; ++slot) {
+    const char* name = records_.registrations->names[slot];
+    if (name && *name) {
+      nextSlot_ = slot + 1;
+      return slot;
+    }
+  }
+  nextSlot_ = kLastScreenSlot + 1;
+  return -1;
+}
+
+bool DownloadBuild::ColourRaiseApplies() const {
+  const MKC_PROJ99& p = *records_.project;
+  return p.ext.panelModel >= 600 && p.ext.panelModel <= 799 && p.head.colorBits == 1 &&
+         (plat::EqualsNoCase(displayKind_, "TFT") || plat::EqualsNoCase(displayKind_, "STN"));
+}
+
+DownloadBuild::Tick DownloadBuild::Step() {
+  if (stopRequested_) {
+    Append("....stopped\r\n");
+    stopRequested_ = false;
+    mode_ = kIdle;
+    return {};
+  }
+  // A colour panel of the later generations that the project still describes as monochrome is
+  // built with 16 colours, for this tick only.
+  const bool raise = ColourRaiseApplies();
+  if (raise) records_.project->head.colorBits = 4;
+  const int slot = NextScreenIndex();
+  Tick tick = slot >= 0 ? BuildScreen(slot) : BuildProject();
+  if (raise) records_.project->head.colorBits = 1;
+  return tick;
+}
+
+void DownloadBuild::AppendCompileErrors() {
+  std::string text = ReadCompileErrors(OrEmpty(records_.project->head.outputFolder));
+  if (!text.empty()) Append(text);
+}
+
+DownloadBuild::Tick DownloadBuild::BuildScreen(int slot) {
+  const std::string name = records_.registrations->names[slot];
+  Append("Deal with screen " + name + "\r\n");
+  records_.project->ext.logReset = 0;
+  const std::string pad = std::string(OrEmpty(records_.project->head.projectFolder)) + name + ".PAD";
+  Tick tick;
+  tick.result = calls_.makeScreen(pad.c_str(), records_.project, records_.registrations, records_.texts,
+                                  records_.functions, records_.textures);
+  if (tick.result == 1 || tick.result == 2) {
+    Append("..finished\r\n");
+    tick.kind = Tick::kScreenDone;
+    tick.more = true;
+    return tick;
+  }
+  tick.kind = Tick::kScreenFailed;
+  tick.result = 0;
+  tick.beep = true;
+  tick.refreshReference = true;
+  AppendCompileErrors();
+  Append("....error: operation failed, refer to compilation error", true);
+  mode_ = kIdle;
+  return tick;
+}
+
+DownloadBuild::Tick DownloadBuild::BuildProject() {
+  Tick tick;
+  tick.kind = Tick::kProjectBuilt;
+  tick.result = calls_.makeProject(records_.project, records_.registrations, records_.texts, records_.functions,
+                                   records_.textures, records_.bitmaps, records_.bitmapPad);
+  // Anything the library may return beyond its three results counts as a failure.
+  if (tick.result != 1 && tick.result != 2) tick.result = 0;
+  if (tick.result != 0 && combineProject) {
+    Append("Project file is being combined.\r\n");
+    if (combineProject())
+      Append("..finished\r\n");
+    else
+      tick.result = 0;
+  }
+  tick.refreshReference = true;
+  if (tick.result != 1) {
+    tick.beep = true;
+    AppendCompileErrors();
+  }
+  static const char* const kClosing[] = {
+      "....error: creating failed, refer to compilation error\r\n",
+      "....build was finished\r\n",
+      "....warning happened when building, refer to compilation error\r\n....please do necessary correct\r\n",
+  };
+  Append(kClosing[tick.result], true);
+  if (tick.result != 0 && mode_ == kBuildTransmit) {
+    tick.startTransmission = true;
+    tick.closeAfterStart = tick.result == 1;
+  }
+  mode_ = kIdle;
+  return tick;
+}

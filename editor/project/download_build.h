@@ -1,0 +1,93 @@
+#pragma once
+// The build loop of the download dialog, without the dialog: each tick converts the next
+// registered screen through the build library, and once no screen is left builds the project's
+// transmission file. The dialog drives it from its one-shot 100 ms timer, one tick per timer
+// event, so that the window stays alive and a stop request is read between two screens; a
+// command-line build simply calls Tick until the build is over.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "buildlib/kiltrum.h"
+#include "editor/app/build_records.h"
+
+// The two build library entry points the loop calls; tests put fakes in their place.
+struct DownloadBuildCalls {
+  int (*makeScreen)(const char* padPath, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*) = MakePadtoPob99;
+  int (*makeProject)(MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*) = MakeYraData99;
+};
+
+// The transmission file of the project: the output folder, the project name and ".YP3" for panel
+// codes 200-399, ".YP6" for 600-699, ".YP5" for every other code (the build library writes the
+// big-endian ".YP5" for 700-799 too).
+std::string TransmissionFilePath(const MKC_PROJ99& project);
+
+// "-- compilation error --\r\n", the whole "COMPILE.ERR" of the output folder and a closing rule;
+// empty when the file cannot be read.
+std::string ReadCompileErrors(std::string_view outputFolder);
+
+class DownloadBuild {
+ public:
+  enum Mode { kIdle = 0, kBuild = 1, kTransmit = 2, kBuildTransmit = 3 };
+  static constexpr int kLastScreenSlot = 1023;
+
+  // What one tick did, for the dialog to show: the buttons, the beep, the reference bar, the
+  // transmission.
+  struct Tick {
+    enum Kind { kStopped, kScreenDone, kScreenFailed, kProjectBuilt } kind = kStopped;
+    int result = 0;                  // 0 failed, 1 done, 2 done with warnings
+    bool more = false;               // another tick is needed (start the timer again)
+    bool beep = false;
+    bool refreshReference = false;   // the build log changed after a failure or the project build
+    bool startTransmission = false;  // build then transmit, and the project build did not fail
+    bool closeAfterStart = false;    // ... and it built without warnings
+  };
+
+  // text and whether the new text is selected (the closing messages are).
+  using MessageSink = std::function<void(std::string_view text, bool select)>;
+
+  // records: filled by BuildMakeStructures and kept alive by the caller for the whole build.
+  // displayKind: the current panel's display kind ("TFT", "STN", ...) for the colour raise.
+  DownloadBuild(MakeStructureSet& records, std::string displayKind, MessageSink sink,
+                DownloadBuildCalls calls = {});
+
+  // Makes sure the output folder and the first-generation work folder exist; with compileAll
+  // every file in both is deleted, so each screen is converted afresh.
+  void PrepareFolders(bool compileAll);
+  // Starts a build from screen slot 0 with "Build start\r\n" (or "Build and transmission
+  // start\r\n" when the transmission follows the build).
+  void Begin(bool thenTransmit);
+  // One step of a running build; call again while the result says more.
+  Tick Step();
+  // Asks a running build to stop at its next tick.
+  void RequestStop() {
+    if (mode_ != kIdle) stopRequested_ = true;
+  }
+  // Run after a successful project build when the project's own files go with the transmission
+  // file; false turns the build into a failure.
+  std::function<bool()> combineProject;
+
+  Mode mode() const { return mode_; }
+  bool stopRequested() const { return stopRequested_; }
+  // The next registered screen slot from the current one on, skipping empty names (slot 0 is the
+  // global screen); the slot after it becomes the current one. -1 when none is left.
+  int NextScreenIndex();
+  std::string TransmissionFile() const { return TransmissionFilePath(*records_.project); }
+
+ private:
+  Tick BuildScreen(int slot);
+  Tick BuildProject();
+  void Append(std::string_view text, bool select = false) {
+    if (sink_) sink_(text, select);
+  }
+  void AppendCompileErrors();
+  bool ColourRaiseApplies() const;
+
+  MakeStructureSet& records_;
+  std::string displayKind_;
+  MessageSink sink_;
+  DownloadBuildCalls calls_;
+  Mode mode_ = kIdle;
+  bool stopRequested_ = false;
+  int nextSlot_ = 0;
+};

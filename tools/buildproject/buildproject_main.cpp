@@ -1,0 +1,99 @@
+// buildproject PROGRAM_FOLDER PROJECT
+// Builds a project's transmission file from the command line, as the editor's download dialog
+// does with its Build button: every registered screen is converted, then the transmission file
+// is built. The program folder holds QX.INI, SYSTEM/ (the panel table and the project files) and
+// LIB/. Prints the build's messages; exit status 0 when the file was built (with or without
+// warnings), 1 when the build failed, 2 for wrong arguments or a project that cannot be opened.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "editor/app/app_settings.h"
+#include "editor/app/build_records.h"
+#include "editor/app/panel_model_table.h"
+#include "editor/app/project.h"
+#include "editor/project/download_build.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+// The build's texts end their lines with CR LF; a terminal wants LF.
+void Print(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+int Usage() {
+  std::fputs("usage: buildproject PROGRAM_FOLDER PROJECT\n"
+             "Builds the project's transmission file into the project's OBJ folder.\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || !*argv[1] || !*argv[2]) return Usage();
+  std::string programFolder = argv[1];
+  if (programFolder.back() != '/') programFolder += '/';
+  // Library members are named relative to the program folder, which is the editor's working
+  // folder; an absolute path keeps every other path of the build valid after the change.
+  if (programFolder[0] != '/') {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return Usage();
+    programFolder = std::string(cwd) + "/" + programFolder;
+  }
+  if (chdir(programFolder.c_str()) != 0) {
+    std::fprintf(stderr, "buildproject: %s: %s\n", programFolder.c_str(), std::strerror(errno));
+    return 2;
+  }
+  plat::TerminalMessageBoxes boxes;
+  plat::ScopedMessageBoxBackend use(boxes);
+
+  const std::string systemFolder = programFolder + "SYSTEM/";
+  AppSettings settings;
+  if (!settings.Load(programFolder + "QX.INI", SettingsEnvironment{})) {
+    std::fprintf(stderr, "buildproject: %sQX.INI holds a value out of range\n", programFolder.c_str());
+    return 2;
+  }
+  PanelModelTable table;
+  if (!table.Load(systemFolder + "ENTRY.INI")) {
+    std::fprintf(stderr, "buildproject: cannot read the panel table %sENTRY.INI\n", systemFolder.c_str());
+    return 2;
+  }
+  Project project;
+  project.libraryFolder = programFolder + "LIB/";
+  project.Clear(true);
+  project.name = argv[2];
+  if (!project.Load(systemFolder + project.name + ".PRO", true)) {
+    std::fprintf(stderr, "buildproject: cannot open the project %s\n", project.name.c_str());
+    return 2;
+  }
+  const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
+  if (!panel) {
+    std::fprintf(stderr, "buildproject: the project's panel model %s is not in the panel table\n",
+                 project.panel.c_str());
+    return 2;
+  }
+  BuildContext ctx{&project, panel, panel->colorBits, &programFolder, &systemFolder, 1};
+  MakeStructureSet records;
+  if (!BuildMakeStructures(ctx, records)) return 2;
+
+  DownloadBuild build(records, panel->displayKind, [](std::string_view text, bool) { Print(text); });
+  build.PrepareFolders(false);
+  build.Begin(false);
+  DownloadBuild::Tick tick;
+  do tick = build.Step();
+  while (tick.more);
+  if (tick.kind != DownloadBuild::Tick::kProjectBuilt) Print("\n");  // the failure text has no line end
+  if (tick.kind != DownloadBuild::Tick::kProjectBuilt || tick.result == 0) return 1;
+  std::printf("%s\n", build.TransmissionFile().c_str());
+  return 0;
+}

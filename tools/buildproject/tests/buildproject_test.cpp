@@ -1,0 +1,98 @@
+// The generated sample files and the command-line build of a project.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "editor/screen/data_file.h"
+#include "platform/base/file.h"
+#include "tools/buildproject/sample_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSamples = std::string(QX_SOURCE_DIR) + "/samples/";
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+// Runs buildproject on the program folder, its output and errors collected.
+Outcome BuildProject(const std::string& programFolder, const std::string& project) {
+  Outcome r;
+  const std::string command = std::string("'") + BUILDPROJECT + "' '" + programFolder + "' '" + project + "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// A fresh copy of the bundled sample under the test's scratch folder.
+std::string CopySample(const std::string& name) {
+  const std::string copy = std::string(QX_TEST_TMP) + "/" + name + "/";
+  fs::remove_all(copy);
+  fs::create_directories(copy);
+  fs::copy(kSamples, copy, fs::copy_options::recursive);
+  return copy;
+}
+
+TEST(SampleFiles, CommittedFilesAreTheGeneratedOnes) {
+  // Regenerate with: make_sample_files samples/
+  for (const SampleFile& f : MakeSampleFiles()) {
+    auto committed = plat::LoadFile(kSamples + f.path);
+    ASSERT_TRUE(committed.ok()) << f.path;
+    EXPECT_TRUE(*committed == f.bytes) << f.path << " differs from what make_sample_files writes";
+  }
+}
+
+TEST(SampleFiles, ScreensReadBackThroughTheEditor) {
+  for (const char* name : {"GLOBAL", "MAIN", "SETTING", "TREND"}) {
+    ScreenData d;
+    ASSERT_EQ(LoadScreenFile(kSamples + "SAMPLE/" + name + ".PAD", d), 1) << name;
+    EXPECT_EQ(d.header.Width(), 640) << name;
+    EXPECT_EQ(d.header.Height(), 480) << name;
+  }
+}
+
+TEST(BuildProject, SampleBuildsItsTransmissionFile) {
+  const std::string folder = CopySample("sample");
+  Outcome r = BuildProject(folder, "SAMPLE");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output,
+            "Build start\nDeal with screen GLOBAL\n..finished\nDeal with screen MAIN\n..finished\n"
+            "Deal with screen SETTING\n..finished\nDeal with screen TREND\n..finished\n....build was finished\n" +
+                folder + "SAMPLE/OBJ/SAMPLE.YP5\n");
+  auto yp5 = plat::LoadFile(folder + "SAMPLE/OBJ/SAMPLE.YP5");
+  ASSERT_TRUE(yp5.ok());
+  EXPECT_GT(yp5->size(), 108u);
+  for (const char* f : {"MAIN.POB", "SAMPLE.MEM", "SAMPLE.USE"})
+    EXPECT_TRUE(fs::exists(folder + "SAMPLE/OBJ/" + f)) << f;
+}
+
+TEST(BuildProject, FailuresGiveTheirExitStatus) {
+  const std::string folder = CopySample("broken");
+  EXPECT_EQ(BuildProject(folder, "NOSUCH").status, 2);
+  EXPECT_EQ(BuildProject(folder + "missing/", "SAMPLE").status, 2);
+  Outcome usage = BuildProject(folder, "");
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.output.find("usage: buildproject"), std::string::npos);
+
+  // A screen that cannot be read ends the build at that screen.
+  ASSERT_TRUE(plat::SaveFile(folder + "SAMPLE/SETTING.PAD", plat::Bytes{'X'}));
+  Outcome r = BuildProject(folder, "SAMPLE");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("Deal with screen SETTING\n-- compilation error --\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("....error: operation failed, refer to compilation error\n"), std::string::npos);
+  EXPECT_EQ(r.output.find("Deal with screen TREND"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder + "SAMPLE/OBJ/SAMPLE.YP5"));
+}
+
+}  // namespace
