@@ -19,55 +19,42 @@ void BuildSession::StartLog() {
   BufInit(log, kBufStart);
 }
 
-void BuildSession::SetBuildContext99(MKC_PROJ99* proj, MKC_REG* regs, MKC_STR* strs,
-                                     MKC_FNC* fncs, MKC_LIB* textures, MKC_LIB* bitmaps,
-                                     MKC_BMPPAD* pad) {
-  project = proj ? &proj->head : nullptr;
-  modelExtension = proj ? &proj->ext : nullptr;
+void BuildSession::Bind(MKC_PROJ* proj, MKC_PROJ_EXT* ext, MKC_REG* regs, MKC_STR* strs, MKC_FNC* fncs,
+                        MKC_LIB* textures, MKC_LIB* bitmaps, MKC_BMPPAD* pad) {
+  project = proj;
+  modelExtension = ext;
   registrations = regs;
   texts = strs;
   functions = fncs;
   textureLibrary = textures;
   bitmapLibrary = bitmaps;
   bitmapPad = pad;
+}
+
+void BuildSession::SetBuildContext99(MKC_PROJ99* proj, MKC_REG* regs, MKC_STR* strs,
+                                     MKC_FNC* fncs, MKC_LIB* textures, MKC_LIB* bitmaps,
+                                     MKC_BMPPAD* pad) {
+  Bind(proj ? &proj->head : nullptr, proj ? &proj->ext : nullptr, regs, strs, fncs, textures, bitmaps, pad);
   if (modelExtension && modelExtension->logReset != 0) DeleteKindFile(*this, kKindCompileErr);
   StartLog();
 }
 
 void BuildSession::SetBuildContext(MKC_PROJ* proj, MKC_REG* regs, MKC_STR* strs, MKC_FNC* fncs,
                                    MKC_LIB* textures, MKC_LIB* bitmaps, MKC_BMPPAD* pad) {
-  project = proj;
-  modelExtension = nullptr;
-  registrations = regs;
-  texts = strs;
-  functions = fncs;
-  textureLibrary = textures;
-  bitmapLibrary = bitmaps;
-  bitmapPad = pad;
+  Bind(proj, nullptr, regs, strs, fncs, textures, bitmaps, pad);
   DeleteKindFile(*this, kKindCompileErr);
   StartLog();
 }
 
 void BuildSession::SetDeviceContext99(DEV_LIST99* list) {
-  project = list ? &list->project.head : nullptr;
-  modelExtension = list ? &list->project.ext : nullptr;
-  registrations = nullptr;
-  texts = nullptr;
-  functions = nullptr;
-  textureLibrary = bitmapLibrary = nullptr;
-  bitmapPad = nullptr;
+  Bind(list ? &list->project.head : nullptr, list ? &list->project.ext : nullptr, nullptr, nullptr, nullptr,
+       nullptr, nullptr, nullptr);
   DeleteKindFile(*this, kKindDeviceErr);
   StartLog();
 }
 
 void BuildSession::SetDeviceContext(DEV_LIST* list) {
-  project = list ? &list->project : nullptr;
-  modelExtension = nullptr;
-  registrations = nullptr;
-  texts = nullptr;
-  functions = nullptr;
-  textureLibrary = bitmapLibrary = nullptr;
-  bitmapPad = nullptr;
+  Bind(list ? &list->project : nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   DeleteKindFile(*this, kKindDeviceErr);
   StartLog();
 }

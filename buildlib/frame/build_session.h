@@ -77,6 +77,9 @@ class BuildSession {
   DbcsLanguage language;
 
  private:
+  // Binds the caller's records for one call; the device calls bind only the project.
+  void Bind(MKC_PROJ* project, MKC_PROJ_EXT* extension, MKC_REG* registrations, MKC_STR* texts,
+            MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps, MKC_BMPPAD* bitmapPad);
   void StartLog();
 };
 

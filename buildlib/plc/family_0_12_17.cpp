@@ -118,17 +118,10 @@ int16_t MergeTest(const DeviceItem& previous, const DeviceItem& item) {
 
 plat::Bytes AsciiFrame(const DeviceTables& t, const FrameRequest& r, const char* read,
                        const char* writeWord, const char* writeBit) {
-  char name[17] = {};
-  r.name.copy(name, 16);
-  const bool word = IsWordKindType0(name);
   plat::Bytes body = {0x05};
   AppendHexByte(body, r.station);
   AppendText(body, "FF");
-  AppendText(body, r.read ? read : (word ? writeWord : writeBit));
-  AppendText(body, "1");
-  AppendText(body, r.name);
-  AppendHexByte(body, uint8_t(r.count));
-  if (!r.read) body.insert(body.end(), size_t(r.count) * (word ? 4 : 1), 0x80);
+  AppendRequestType0(body, r, read, writeWord, writeBit);
   body.insert(body.end(), {0x82, 0x82, 0x0D, 0x0A});
   return Framed(t, body);
 }
@@ -141,6 +134,18 @@ const PlcFamily kFamily17 = {.normalise = NormaliseType17, .mergeTest = MergeTes
                              .buildFrame = BuildFrameType17, .frameLimit = 122};
 
 }  // namespace
+
+void AppendRequestType0(plat::Bytes& body, const FrameRequest& r, const char* read,
+                        const char* writeWord, const char* writeBit) {
+  char name[17] = {};
+  r.name.copy(name, 16);
+  const bool word = IsWordKindType0(name);
+  AppendText(body, r.read ? read : (word ? writeWord : writeBit));
+  AppendText(body, "1");
+  AppendText(body, r.name);
+  AppendHexByte(body, uint8_t(r.count));
+  if (!r.read) body.insert(body.end(), size_t(r.count) * (word ? 4 : 1), 0x80);
+}
 
 bool IsWordKindType0(const char* name) {
   return name[0] == 'D' || name[0] == 'R' || name[0] == 'W' ||

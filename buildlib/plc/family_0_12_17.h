@@ -33,6 +33,11 @@ int16_t CreateType17(DeviceTables& tables, uint16_t kind, std::span<DeviceItem> 
 
 // Word kinds: D, R, W, TN and CN; every other name is a bit kind.
 bool IsWordKindType0(const char* name);
+// The plain read or write request of types 0, 12, 25 and 27, behind the station and "FF": the
+// command (read, or the write of the name's kind), "1", the name, the count and, for a write, the
+// data places.
+void AppendRequestType0(plat::Bytes& body, const FrameRequest& request, const char* read,
+                        const char* writeWord, const char* writeBit);
 // Units per cyclic frame of types 0, 12, 25 and 27: 64 for word kinds, 32 for bit kinds.
 uint16_t CyclicLimitType0(const DeviceItem& item);
 // Type 17's byte address of a checked name.

@@ -297,10 +297,7 @@ int32_t BuildCyclic(DeviceTables& t, std::span<DeviceItem> items, uint8_t* buffe
       const bool clockFrame = KindOf(first.c_str(), type52) == Kind::Clock;
       const int16_t m = Merge(*previous, item, type52);
       if (m == 0) {
-        item.FrameOffset = previous->FrameOffset;
-        item.FramePosition = previous->FramePosition;
-        item.DriverWordA = previous->DriverWordA;
-        item.DriverWordB = previous->DriverWordB;
+        ShareFrameSlot(item, *previous);
         previous = &item;
         continue;
       }

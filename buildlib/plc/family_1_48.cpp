@@ -174,10 +174,7 @@ int32_t BuildCyclicFrames1(DeviceTables& t, const PlcFamily& family, std::span<D
     }
     const int16_t join = previous ? family.mergeTest(*previous, item) : -2;
     if (join == 0) {
-      item.FrameOffset = previous->FrameOffset;
-      item.FramePosition = previous->FramePosition;
-      item.DriverWordA = previous->DriverWordA;
-      item.DriverWordB = previous->DriverWordB;
+      ShareFrameSlot(item, *previous);
       previous = &item;
       continue;
     }

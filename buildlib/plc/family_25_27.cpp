@@ -40,14 +40,7 @@ plat::Bytes Frame(const DeviceTables& t, const FrameRequest& r, const Commands& 
     AppendText(body, words ? c.executeWords : c.executeBits);
     AppendText(body, "1");
   } else {
-    char name[17] = {};
-    r.name.copy(name, 16);
-    const bool word = IsWordKindType0(name);
-    AppendText(body, r.read ? c.read : (word ? c.writeWords : c.writeBits));
-    AppendText(body, "1");
-    AppendText(body, r.name);
-    AppendHexByte(body, uint8_t(r.count));
-    if (!r.read) body.insert(body.end(), size_t(r.count) * (word ? 4 : 1), 0x80);
+    AppendRequestType0(body, r, c.read, c.writeWords, c.writeBits);
   }
   body.insert(body.end(), {0x82, 0x82, 0x0D, 0x0A});
   return Framed(t, body);

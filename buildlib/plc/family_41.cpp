@@ -208,10 +208,7 @@ int32_t BuildCyclicFrames41(DeviceTables& t, std::span<DeviceItem> items, uint8_
     const int16_t join = previous ? MergeTestType41(*previous, item) : -1;
     if (join == 0) {
       // The same device reads the same place.
-      item.FrameOffset = previous->FrameOffset;
-      item.FramePosition = previous->FramePosition;
-      item.DriverWordA = previous->DriverWordA;
-      item.DriverWordB = previous->DriverWordB;
+      ShareFrameSlot(item, *previous);
       previous = &item;
       continue;
     }

@@ -42,13 +42,6 @@ bool HasWordForm(const char* name) {
 bool IsWordDevice(const char* name) { return name[0] == 'N' || name[0] == 'D' || HasWordForm(name); }
 uint32_t NumberOf(const char* name) { return ParseHexDigits(name + 1, 4); }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 int16_t Check(const BuildSession& s, char* name) {
   uint16_t variant = s.plcVariant & 3;
   size_t length = NameLength(name);
@@ -63,7 +56,7 @@ int16_t Check(const BuildSession& s, char* name) {
   if (digits == 0 || digits > 4) return -1;
   uint32_t n = 0;
   for (size_t i = 1; i <= digits; ++i) {
-    int v = HexDigitValue(name[i]);
+    int v = HexValueAnyCase(name[i]);
     if (v < 0) return -1;
     n = n * 16 + uint32_t(v);
   }

@@ -9,6 +9,7 @@
 #include "buildlib/plc/device_item.h"
 #include "buildlib/plc/device_tables.h"
 #include "buildlib/plc/plc_drivers.h"
+#include "buildlib/plc/plc_type.h"
 
 namespace kiltrum {
 
@@ -16,14 +17,6 @@ inline bool IsDecimalChar(char c) { return c >= '0' && c <= '9'; }
 inline bool IsOctalChar(char c) { return c >= '0' && c <= '7'; }
 // Upper-case hexadecimal digits only: every later step reads digits as upper case.
 inline bool IsHexChar(char c) { return IsDecimalChar(c) || (c >= 'A' && c <= 'F'); }
-
-// Value of a hexadecimal digit of either case; -1 for any other character.
-inline int HexValueAnyCase(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Whether characters [from, to) of the text all pass the test.
 inline bool AllChars(const char* text, size_t from, size_t to, bool (*test)(char)) {
@@ -63,6 +56,15 @@ inline bool Recheck(const DeviceTables& t, DeviceItem& item, CheckRoutine check)
 // Same group kind and station characters (read as hexadecimal, which compares them exactly).
 inline bool SameGroupAndStation(const DeviceItem& a, const DeviceItem& b) {
   return a.GroupKind == b.GroupKind && std::memcmp(a.Station, b.Station, 2) == 0;
+}
+
+// A point that reads the place of the point before it takes that point's frame offset, frame
+// position and driver words.
+inline void ShareFrameSlot(DeviceItem& item, const DeviceItem& previous) {
+  item.FrameOffset = previous.FrameOffset;
+  item.FramePosition = previous.FramePosition;
+  item.DriverWordA = previous.DriverWordA;
+  item.DriverWordB = previous.DriverWordB;
 }
 
 }  // namespace kiltrum

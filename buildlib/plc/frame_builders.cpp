@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "buildlib/plc/device_tables.h"
+#include "buildlib/plc/family_helpers.h"
 #include "buildlib/plc/plc_type.h"
 #include "buildlib/plc/registration_blocks.h"
 
@@ -40,12 +41,40 @@ void StandardEventJoin(const DeviceItem& previous, DeviceItem& item, uint16_t& u
   item.FramePosition = units;
 }
 
+// The frame in progress: where it starts in the buffer, its request and its first point's name.
+struct OpenFrame {
+  uint32_t start = 0;
+  FrameRequest request;
+  std::string name;
+
+  // Starts a new frame at total with item as its first point.
+  void Begin(const PlcFamily& family, DeviceItem& item, bool read, uint32_t total) {
+    start = total;
+    name.assign(item.NameText());
+    request = FrameRequest();
+    request.read = read;
+    request.station = StationValue(family, item);
+    item.FramePosition = 1;
+  }
+
+  // Builds the frame again with item added, over its bytes from start on.
+  bool Put(DeviceTables& t, const PlcFamily& family, DeviceItem& item, uint8_t* buffer,
+           uint32_t capacity, uint32_t& total) {
+    request.name = name;
+    request.item = &item;
+    request.current = {buffer + start, total - start};
+    item.FrameOffset = uint16_t(start);
+    if (!PutFrame(family.buildFrame(t, request), start, buffer, capacity, total)) return false;
+    if (family.afterFrame) family.afterFrame(t, item);
+    return true;
+  }
+};
+
 // The merging cyclic builder from point `from` on, appending behind total.
 int32_t PackCyclic(DeviceTables& t, const PlcFamily& family, std::span<DeviceItem> items,
                    size_t from, bool prepare, uint8_t* buffer, uint32_t capacity, uint32_t total) {
-  uint32_t openStart = total;
-  FrameRequest request;
-  std::string openName;
+  OpenFrame frame;
+  frame.start = total;
   DeviceItem* previous = nullptr;
   for (size_t i = from; i < items.size(); ++i) {
     DeviceItem& item = items[i];
@@ -53,39 +82,26 @@ int32_t PackCyclic(DeviceTables& t, const PlcFamily& family, std::span<DeviceIte
       int16_t r = family.normalise(t, item);
       if (r < 0) {
         DropAndReport(t, items, i, r);
-        if (previous) total = openStart;  // the frame in progress is dropped
+        if (previous) total = frame.start;  // the frame in progress is dropped
         previous = nullptr;
         continue;
       }
     }
     int16_t join = previous ? family.mergeTest(*previous, item) : -1;
     if (join == 0) {
-      item.FrameOffset = previous->FrameOffset;
-      item.FramePosition = previous->FramePosition;
-      item.DriverWordA = previous->DriverWordA;
-      item.DriverWordB = previous->DriverWordB;
+      ShareFrameSlot(item, *previous);
       previous = &item;
       continue;
     }
     uint16_t limit = family.cyclicLimit ? family.cyclicLimit(item) : family.frameLimit;
     if (join < 0 && previous && family.randomJoin && family.randomJoin(t, *previous, item)) join = 1;
-    if (join == 1 && request.count < limit) {
-      ++request.count;
-      item.FramePosition = request.count;
+    if (join == 1 && frame.request.count < limit) {
+      ++frame.request.count;
+      item.FramePosition = frame.request.count;
     } else {
-      openStart = total;
-      openName.assign(item.NameText());
-      request = FrameRequest();
-      request.read = true;
-      request.station = StationValue(family, item);
-      item.FramePosition = 1;
+      frame.Begin(family, item, true, total);
     }
-    request.name = openName;
-    request.item = &item;
-    request.current = {buffer + openStart, total - openStart};
-    item.FrameOffset = uint16_t(openStart);
-    if (!PutFrame(family.buildFrame(t, request), openStart, buffer, capacity, total)) return -1;
-    if (family.afterFrame) family.afterFrame(t, item);
+    if (!frame.Put(t, family, item, buffer, capacity, total)) return -1;
     previous = &item;
   }
   return int32_t(total);
@@ -102,37 +118,25 @@ int32_t BuildEventFrames(DeviceTables& t, const PlcFamily& family, std::span<Dev
                          uint8_t* buffer, uint32_t capacity) {
   uint32_t total = 0;
   bool open = false;
-  uint32_t openStart = 0;
-  FrameRequest request;
-  std::string openName;
+  OpenFrame frame;
   for (size_t i = 0; i < items.size(); ++i) {
     DeviceItem& item = items[i];
     int16_t r = family.normalise(t, item);
     if (r < 0) {
       DropAndReport(t, items, i, r);
       // The output returns to the start of the declaration's frame.
-      if (open && item.Sequence > 1) total = openStart;
+      if (open && item.Sequence > 1) total = frame.start;
       open = false;
       continue;
     }
     if (family.afterNormalise) family.afterNormalise(t, item);
     if (item.Sequence <= 1 || !open) {
       open = true;
-      openStart = total;
-      openName.assign(item.NameText());
-      request = FrameRequest();
-      request.read = item.IsRead();
-      request.station = StationValue(family, item);
-      item.FramePosition = 1;
+      frame.Begin(family, item, item.IsRead(), total);
     } else {
-      (family.eventJoin ? family.eventJoin : StandardEventJoin)(items[i - 1], item, request.count);
+      (family.eventJoin ? family.eventJoin : StandardEventJoin)(items[i - 1], item, frame.request.count);
     }
-    request.name = openName;
-    request.item = &item;
-    request.current = {buffer + openStart, total - openStart};
-    item.FrameOffset = uint16_t(openStart);
-    if (!PutFrame(family.buildFrame(t, request), openStart, buffer, capacity, total)) return -1;
-    if (family.afterFrame) family.afterFrame(t, item);
+    if (!frame.Put(t, family, item, buffer, capacity, total)) return -1;
   }
   return int32_t(total);
 }

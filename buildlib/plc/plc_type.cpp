@@ -31,13 +31,6 @@ static_assert(sizeof kPlcCodes / sizeof kPlcCodes[0] == 97, "97 supported connec
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 enum class Digits { DecimalAsHex, Decimal, Octal, Three };
 
 struct StationRule {
@@ -84,8 +77,8 @@ int16_t GetPlcType(BuildSession& session) {
   const char* option = session.project ? session.project->options[0] : nullptr;
   int value = -1;
   if (option && option[0] && option[1] && !option[2]) {
-    int hi = HexValue(option[0]);
-    int lo = HexValue(option[1]);
+    int hi = HexValueAnyCase(option[0]);
+    int lo = HexValueAnyCase(option[1]);
     if (hi >= 0 && lo >= 0) value = hi * 16 + lo;
   }
   for (size_t i = 0; value >= 0 && i < kPlcCodeCount; ++i) {

@@ -31,6 +31,14 @@ int16_t CheckPlcDeviceName(const BuildSession& session, int16_t type, char* name
 // (2 or 3), 0 for the types without a station, or -1 when the text is rejected.
 int16_t CheckStationNumber(int16_t type, std::string& text);
 
+// Value of a hexadecimal digit of either case; -1 for any other character.
+inline int HexValueAnyCase(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // Digit routines; they read raw characters without checking them.
 uint32_t ParseHexDigits(const char* chars, size_t n);
 uint16_t ParseHexDigits16(const char* chars, size_t n);

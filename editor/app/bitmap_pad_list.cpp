@@ -47,32 +47,12 @@ int BitmapPadList::Load(std::string_view path) {
   if (!FileExists(path)) return 1;
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!file.Open(path, CQxFile::modeRead)) {
-    ShowOpenError(path);
-    return 0;
-  }
+  if (!OpenListFile(file, path)) return 0;
   int lineNo = 0;
-  bool ok = true;
-  std::string line;
   std::vector<std::string> f;
-  while (true) {
-    int r = file.ReadLine(line);
-    if (r == 0) break;
-    ++lineNo;
-    if (r < 0) {
-      ok = false;
-      break;
-    }
-    if (line.empty()) continue;
-    if (SplitFields(f, line, 32) != 2) {
-      ok = false;
-      break;
-    }
-    if (!Add(f[1], f[0])) {
-      ok = false;
-      break;
-    }
-  }
+  bool ok = ReadListLines(file, lineNo, [&](const std::string& line) {
+    return SplitFields(f, line, 32) == 2 && Add(f[1], f[0]);
+  });
   file.Close();
   changed_ = 0;
   if (!ok) {

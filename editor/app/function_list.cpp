@@ -126,10 +126,7 @@ int FunctionList::Load(std::string_view path, uint16_t flag) {
   if (!FileExists(path)) return 1;
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!file.Open(path, CQxFile::modeRead)) {
-    ShowOpenError(path);
-    return 0;
-  }
+  if (!OpenListFile(file, path)) return 0;
   struct Context {
     FunctionList* list;
     uint16_t flag;
@@ -155,15 +152,8 @@ int FunctionList::Load(std::string_view path, uint16_t flag) {
 std::string FunctionList::Encode(uint16_t flag) const {
   std::string out;
   for (int i = 0; i < GetCount(); ++i) {
-    if (flags_[static_cast<size_t>(i)] != flag) continue;
-    out += headers_[static_cast<size_t>(i)];
-    out += "\r\n";
-    out += kListSeparator;
-    out += "\r\n";
-    out += bodies_[static_cast<size_t>(i)];
-    out += "\r\n";
-    out += kListSeparator;
-    out += "\r\n";
+    if (flags_[static_cast<size_t>(i)] == flag)
+      AppendSeparatedRecord(out, headers_[static_cast<size_t>(i)], bodies_[static_cast<size_t>(i)]);
   }
   return out;
 }

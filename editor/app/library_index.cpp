@@ -333,26 +333,13 @@ int LibraryIndex::Load(std::string_view path) {
   }
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!file.Open(path, CQxFile::modeRead)) {
-    ShowOpenError(path);
-    return 0;
-  }
+  if (!OpenListFile(file, path)) return 0;
   int lineNo = 0;
   int kind = -1;
   bool memberSection = false;
-  bool ok = true;
-  std::string line;
   std::vector<std::string> f;
   loading_ = true;
-  while (true) {
-    int r = file.ReadLine(line);
-    if (r == 0) break;
-    ++lineNo;
-    if (r < 0) {
-      ok = false;
-      break;
-    }
-    if (line.empty()) continue;
+  bool ok = ReadListLines(file, lineNo, [&](const std::string& line) {
     bool header = false;
     for (int k = 0; k < kKinds && !header; ++k) {
       if (IsSectionHeader(line, kClassSections[k])) {
@@ -361,15 +348,11 @@ int LibraryIndex::Load(std::string_view path) {
         kind = k, memberSection = true, header = true;
       }
     }
-    if (header || kind < 0) continue;
+    if (header || kind < 0) return true;
     int n = SplitFields(f, line, 32);
-    if (!memberSection) {
-      ok = n == 4 && AddClass(FieldNumber(f[0]), FieldNumber(f[1]), f[2], FieldNumber(f[3]), kind);
-    } else {
-      ok = n == 3 && AddMember(f[0], FieldNumber(f[1]), f[2], kind);
-    }
-    if (!ok) break;
-  }
+    if (!memberSection) return n == 4 && AddClass(FieldNumber(f[0]), FieldNumber(f[1]), f[2], FieldNumber(f[3]), kind);
+    return n == 3 && AddMember(f[0], FieldNumber(f[1]), f[2], kind);
+  });
   file.Close();
   loading_ = false;
   changed_ = 0;

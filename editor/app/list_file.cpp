@@ -24,6 +24,24 @@ void ShowOpenError(std::string_view path) {
   ShowFileError(app_text::kFileCannotBeOpened, p.c_str(), app_text::kFileExplanation);
 }
 
+bool OpenListFile(CQxStdioFile& file, std::string_view path) {
+  if (file.Open(path, CQxFile::modeRead)) return true;
+  ShowOpenError(path);
+  return false;
+}
+
+bool ReadListLines(CQxStdioFile& file, int& lineNo, const std::function<bool(const std::string& line)>& each) {
+  std::string line;
+  while (true) {
+    int r = file.ReadLine(line);
+    if (r == 0) return true;
+    ++lineNo;
+    if (r < 0) return false;
+    if (line.empty()) continue;
+    if (!each(line)) return false;
+  }
+}
+
 bool WriteListFile(std::string_view path, std::string_view text) {
   BackupBeforeWrite(path);  // whatever its result: the write below decides
   CQxFile file;
@@ -54,6 +72,17 @@ std::string OneLineValue(std::string_view text) { return std::string(text.substr
 
 bool IsSectionHeader(std::string_view line, std::string_view section) {
   return line.size() >= section.size() && plat::EqualsNoCase(line.substr(0, section.size()), section);
+}
+
+void AppendSeparatedRecord(std::string& out, std::string_view name, std::string_view text) {
+  out += name;
+  out += "\r\n";
+  out += kListSeparator;
+  out += "\r\n";
+  out += text;
+  out += "\r\n";
+  out += kListSeparator;
+  out += "\r\n";
 }
 
 int ReadSeparatedRecords(CQxStdioFile& file, size_t maxName, int& linesRead,

@@ -4,6 +4,7 @@
 // modification time that some lists carry as their change time.
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,15 @@ std::string ErrorOnLineDetail(int line);
 
 // Shows "E002: File cannot be opened" with the path.
 void ShowOpenError(std::string_view path);
+
+class CQxStdioFile;
+// Opens a list file for reading; shows the open error (E002) and gives false when it cannot.
+bool OpenListFile(CQxStdioFile& file, std::string_view path);
+
+// Passes each non-empty line of the file to each(line) until the end of the file (true), a read
+// error or a line that each refuses (false); lineNo counts the lines read, the failing one
+// included.
+bool ReadListLines(CQxStdioFile& file, int& lineNo, const std::function<bool(const std::string& line)>& each);
 
 // Moves the old file to its backup name and writes the text as the new file. Open, write and
 // close failures are shown (E002, E004, E005) and give false; the old content then stays under the
@@ -39,10 +49,11 @@ std::string OneLineValue(std::string_view text);
 // name's length, without regard to case.
 bool IsSectionHeader(std::string_view line, std::string_view section);
 
-class CQxStdioFile;
 // Reads the "name line, separator, lines, separator" records that the text file and the function
 // files share, calling store(context, name, text) for each (the text's lines joined with CR LF).
 // Gives 1 at the end of the file between records, 0 on a read error, a short or malformed record,
 // a name line over maxName bytes, or a store that fails; linesRead counts the lines read.
 int ReadSeparatedRecords(CQxStdioFile& file, size_t maxName, int& linesRead,
                          bool (*store)(void* context, std::string& name, std::string& text), void* context);
+// Appends one such record: the name line, the separator, the text, the separator.
+void AppendSeparatedRecord(std::string& out, std::string_view name, std::string_view text);

@@ -8,10 +8,7 @@
 bool MemoryReport::Read(std::string_view path) {
   if (!FileExists(path)) return false;
   CQxStdioFile file;
-  if (!file.Open(path, CQxFile::modeRead)) {
-    ShowOpenError(path);
-    return false;
-  }
+  if (!OpenListFile(file, path)) return false;
   projectName.clear();
   dataSize.clear();
   systemSize.clear();
@@ -20,24 +17,16 @@ bool MemoryReport::Read(std::string_view path) {
   screenDataSizes.clear();
   screenSystemSizes.clear();
   enum { kNone, kProject, kPad } section = kNone;
-  bool ok = true;
-  std::string line;
   std::vector<std::string> f;
-  while (true) {
-    int r = file.ReadLine(line);
-    if (r == 0) break;
-    if (r < 0) {
-      ok = false;
-      break;
-    }
-    if (line.empty()) continue;
+  int lineNo = 0;
+  bool ok = ReadListLines(file, lineNo, [&](const std::string& line) {
     if (IsSectionHeader(line, "[PROJECT]")) {
       section = kProject;
-      continue;
+      return true;
     }
     if (IsSectionHeader(line, "[PAD]")) {
       section = kPad;
-      continue;
+      return true;
     }
     int n = SplitFields(f, line, 32);
     // Only the fields the line really has are taken; the rest stay empty.
@@ -52,7 +41,8 @@ bool MemoryReport::Read(std::string_view path) {
       screenDataSizes.push_back(field(1));
       screenSystemSizes.push_back(field(2));
     }
-  }
+    return true;
+  });
   file.Close();
   return ok;
 }

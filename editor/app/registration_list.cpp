@@ -66,43 +66,25 @@ int RegistrationList::Load(std::string_view path) {
   if (!FileExists(path)) return 1;
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!file.Open(path, CQxFile::modeRead)) {
-    ShowOpenError(path);
-    return 0;
-  }
+  if (!OpenListFile(file, path)) return 0;
   int lineNo = 0;
   int kind = -1;
-  bool ok = true;
-  std::string line;
   std::vector<std::string> fields;
-  while (true) {
-    int r = file.ReadLine(line);
-    if (r == 0) break;
-    ++lineNo;
-    if (r < 0) {
-      ok = false;
-      break;
-    }
-    if (line.empty()) continue;
+  bool ok = ReadListLines(file, lineNo, [&](const std::string& line) {
     int header = -1;
     for (int k = 0; k < kKinds; ++k)
       if (IsSectionHeader(line, kSections[k])) header = k;
     if (header >= 0) {
       kind = header;
-      continue;
+      return true;
     }
-    if (kind < 0) continue;
-    if (SplitFields(fields, line, 32) != 2) {
-      ok = false;
-      break;
-    }
+    if (kind < 0) return true;
+    if (SplitFields(fields, line, 32) != 2) return false;
     int number = TextToLong(fields[0]);
-    if (!InRange(number, kind)) {
-      ok = false;
-      break;
-    }
+    if (!InRange(number, kind)) return false;
     names_[static_cast<size_t>(kind)][static_cast<size_t>(number - 1)] = fields[1];
-  }
+    return true;
+  });
   file.Close();
   changed_ = 0;
   if (!ok) {

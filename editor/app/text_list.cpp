@@ -103,10 +103,7 @@ int TextList::Load(std::string_view path) {
   if (!FileExists(path)) return 1;
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!file.Open(path, CQxFile::modeRead)) {
-    ShowOpenError(path);
-    return 0;
-  }
+  if (!OpenListFile(file, path)) return 0;
   int lines = 0;
   int ok = ReadSeparatedRecords(file, kMaxNameBytes, lines,
                                 [](void* self, std::string& name, std::string& text) {
@@ -130,16 +127,7 @@ int TextList::Load(std::string_view path) {
 
 std::string TextList::Encode() const {
   std::string out;
-  for (const auto& e : entries_) {
-    out += e.name;
-    out += "\r\n";
-    out += kListSeparator;
-    out += "\r\n";
-    out += e.text;
-    out += "\r\n";
-    out += kListSeparator;
-    out += "\r\n";
-  }
+  for (const auto& e : entries_) AppendSeparatedRecord(out, e.name, e.text);
   return out;
 }
 

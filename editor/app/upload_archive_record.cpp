@@ -8,6 +8,20 @@
 namespace {
 constexpr char kTagLater[8] = {'Q', 'X', 'S', 'Y', 'S', 'I', 'D', 0};
 constexpr char kTagFirst[10] = {'D', 'E', 'V', 'A', 'D', 'A', '0', '0', '1', 0};
+
+// Reads the archive's offset and length from a record of `size` bytes at the end of tail, when
+// the record starts with the tag.
+template <size_t N>
+bool ReadRecordAtEnd(std::span<const uint8_t> tail, size_t size, const char (&tag)[N], plat::Endian e,
+                     UploadArchiveRecord& rec) {
+  if (tail.size() < size || std::memcmp(tail.data() + tail.size() - size, tag, N) != 0) return false;
+  plat::ByteReader r(tail.subspan(tail.size() - size), e);
+  r.seek(10);
+  rec.archiveOffset = r.u32();
+  r.seek(22);
+  rec.archiveLength = r.u32();
+  return true;
+}
 }  // namespace
 
 std::vector<uint8_t> EncodeUploadArchiveRecord(const UploadArchiveRecord& rec, uint16_t archiveSum,
@@ -45,24 +59,10 @@ std::vector<uint8_t> EncodeUploadArchiveRecord(const UploadArchiveRecord& rec, u
 
 plat::Result<UploadArchiveRecord> DecodeUploadArchiveRecord(std::span<const uint8_t> tail) {
   UploadArchiveRecord rec;
-  if (tail.size() >= kUploadRecordSizeFirst &&
-      std::memcmp(tail.data() + tail.size() - kUploadRecordSizeFirst, kTagFirst, sizeof kTagFirst) == 0) {
+  if (ReadRecordAtEnd(tail, kUploadRecordSizeFirst, kTagFirst, plat::Endian::Big, rec)) {
     rec.firstGeneration = true;
-    plat::ByteReader r(tail.subspan(tail.size() - kUploadRecordSizeFirst), plat::Endian::Big);
-    r.seek(10);
-    rec.archiveOffset = r.u32();
-    r.seek(22);
-    rec.archiveLength = r.u32();
     return rec;
   }
-  if (tail.size() >= kUploadRecordSize &&
-      std::memcmp(tail.data() + tail.size() - kUploadRecordSize, kTagLater, sizeof kTagLater) == 0) {
-    plat::ByteReader r(tail.subspan(tail.size() - kUploadRecordSize), plat::Endian::Little);
-    r.seek(10);
-    rec.archiveOffset = r.u32();
-    r.seek(22);
-    rec.archiveLength = r.u32();
-    return rec;
-  }
+  if (ReadRecordAtEnd(tail, kUploadRecordSize, kTagLater, plat::Endian::Little, rec)) return rec;
   return plat::Fail("no upload archive record at the end of the file");
 }

@@ -257,17 +257,28 @@ int CopyFileData(CQxFile& source, CQxFile& destination, int64_t n) {
   return 1;
 }
 
+namespace {
+
+// Copies the next n bytes of an open source into a new destination file: 1, or 0 when the
+// destination cannot be created or a read or write fails.
+int CopyIntoNewFile(CQxFile& source, int64_t n, std::string_view destination) {
+  CQxFile dst;
+  if (!dst.Open(destination, CQxFile::modeCreate | CQxFile::modeWrite)) return 0;
+  int ok = n == 0 ? 1 : CopyFileData(source, dst, n);
+  dst.Abort();
+  return ok;
+}
+
+}  // namespace
+
 int CopyFileKeepTime(std::string_view source, std::string_view destination) {
   if (SameFile(source, destination)) return 1;
   if (!plat::IsFile(source)) return 0;
-  CQxFile src, dst;
+  CQxFile src;
   if (!src.Open(source, CQxFile::modeRead)) return 0;
   int64_t len = src.GetLength();
-  int ok = 0;
-  if (len >= 0 && dst.Open(destination, CQxFile::modeCreate | CQxFile::modeWrite))
-    ok = len == 0 ? 1 : CopyFileData(src, dst, len);
+  int ok = len >= 0 ? CopyIntoNewFile(src, len, destination) : 0;
   src.Abort();
-  dst.Abort();
   if (!ok) return 0;
   CFileStatus ss, ds;
   if (!CQxFile::GetStatus(source, ss) || !CQxFile::GetStatus(destination, ds)) return 0;
@@ -296,29 +307,24 @@ int AppendFileTo(std::string_view destination, std::string_view source) {
 
 int CopyFileTail(std::string_view source, int64_t offset, std::string_view destination) {
   if (SameFile(source, destination)) return 0;
-  CQxFile src, dst;
+  CQxFile src;
   if (!src.Open(source, CQxFile::modeRead)) return 0;
   int64_t len = src.GetLength();
   int ok = 0;
   if (len >= 0 && static_cast<uint64_t>(offset) < static_cast<uint64_t>(len) &&
-      src.Seek(offset, CQxFile::begin) >= 0 &&
-      dst.Open(destination, CQxFile::modeCreate | CQxFile::modeWrite))
-    ok = CopyFileData(src, dst, len - offset);
+      src.Seek(offset, CQxFile::begin) >= 0)
+    ok = CopyIntoNewFile(src, len - offset, destination);
   src.Abort();
-  dst.Abort();
   return ok;
 }
 
 int CopyFileHead(std::string_view source, int64_t n, std::string_view destination) {
   if (SameFile(source, destination)) return 0;
-  CQxFile src, dst;
+  CQxFile src;
   if (!src.Open(source, CQxFile::modeRead)) return 0;
   int64_t len = src.GetLength();
-  int ok = 0;
-  if (len >= 0 && n >= 0 && n <= len && dst.Open(destination, CQxFile::modeCreate | CQxFile::modeWrite))
-    ok = n == 0 ? 1 : CopyFileData(src, dst, n);
+  int ok = len >= 0 && n >= 0 && n <= len ? CopyIntoNewFile(src, n, destination) : 0;
   src.Abort();
-  dst.Abort();
   return ok;
 }
 

@@ -41,6 +41,35 @@ void WithPoints(RecordSpan rec, size_t off, int n, Fn fn) {
   StorePoints(rec, off, pts, n);
 }
 
+// Applies fn to the rectangle stored at off, in place.
+template <typename Fn>
+void WithRect(RecordSpan rec, size_t off, Fn fn) {
+  Rect16 r = RecRect(rec, off);
+  fn(r);
+  SetRecRect(rec, off, r);
+}
+
+// Applies fn to an arc's box and end points (the four points stored at 32), in place.
+template <typename Fn>
+void WithArc(RecordSpan rec, Fn fn) {
+  RingSector rs = RecRing(rec, 32);
+  fn(rs);
+  SetRecPt(rec, 32, rs.tl);
+  SetRecPt(rec, 36, rs.br);
+  SetRecPt(rec, 40, rs.start);
+  SetRecPt(rec, 44, rs.end);
+}
+
+// Applies fn to the top-left corner of a fixed-size box stored at off; the bottom-right follows.
+template <typename Fn>
+void MoveFixedBox(RecordSpan rec, size_t off, Fn fn) {
+  Rect16 b = RecRect(rec, off);
+  Point16 size = SubtractPoint16(b.br, b.tl);
+  fn(b.tl);
+  b.br = AddPoint16(b.tl, size);
+  SetRecRect(rec, off, b);
+}
+
 std::string TextOf(RecordView rec) { return RecText(rec, kTextChars, rec.size() - std::min(rec.size(), size_t(kTextChars))); }
 
 Point16 TextExtent(RecordView rec) {
@@ -387,14 +416,17 @@ int MoveDrawingRecord(RecordSpan rec, Point16 off) {
 
 namespace {
 
-void ProjectArcEnds(RecordSpan rec) {
+// Puts the arc end point stored at off back onto the arc's ellipse.
+void ProjectArcEnd(RecordSpan rec, size_t off) {
   Rect16 box = RecRect(rec, 32);
-  Point16 c = MidPoint16(box.tl, box.br), r = HalfSize16(box.tl, box.br);
-  for (size_t at : {size_t(40), size_t(44)}) {
-    Point16 p = RecPt(rec, at);
-    ProjectOntoEllipse16(p, c, r);
-    SetRecPt(rec, at, p);
-  }
+  Point16 p = RecPt(rec, off);
+  ProjectOntoEllipse16(p, MidPoint16(box.tl, box.br), HalfSize16(box.tl, box.br));
+  SetRecPt(rec, off, p);
+}
+
+void ProjectArcEnds(RecordSpan rec) {
+  ProjectArcEnd(rec, 40);
+  ProjectArcEnd(rec, 44);
 }
 
 int ResizeText(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint16_t handle, int pin) {
@@ -425,11 +457,7 @@ int ResizeText(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint16_t hand
 }  // namespace
 
 int ResizeDrawingRecord(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint16_t handle, int pin) {
-  auto scaleRect = [&](size_t at) {
-    Rect16 r = RecRect(rec, at);
-    ScaleRectToBox16(nb, ob, r);
-    SetRecRect(rec, at, r);
-  };
+  auto scaleRect = [&](size_t at) { WithRect(rec, at, [&](Rect16& r) { ScaleRectToBox16(nb, ob, r); }); };
   switch (RecType(rec)) {
     case kDrawLine:
     case kDrawRect:
@@ -452,24 +480,13 @@ int ResizeDrawingRecord(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint
     case kDrawTexture:
       scaleRect(kTextureBox);
       return 1;
-    case kDrawArc: {
-      RingSector rs = RecRing(rec, 32);
-      ScaleRingSectorToBox16(nb, ob, rs);
-      SetRecPt(rec, 32, rs.tl);
-      SetRecPt(rec, 36, rs.br);
-      SetRecPt(rec, 40, rs.start);
-      SetRecPt(rec, 44, rs.end);
+    case kDrawArc:
+      WithArc(rec, [&](RingSector& rs) { ScaleRingSectorToBox16(nb, ob, rs); });
       ProjectArcEnds(rec);
       return 1;
-    }
-    case kDrawBitmap: {
-      Rect16 b = RecRect(rec, kBitmapBox);
-      Point16 size = SubtractPoint16(b.br, b.tl);
-      ScalePointToBox16(nb, ob, b.tl);
-      b.br = AddPoint16(b.tl, size);
-      SetRecRect(rec, kBitmapBox, b);
+    case kDrawBitmap:
+      MoveFixedBox(rec, kBitmapBox, [&](Point16& tl) { ScalePointToBox16(nb, ob, tl); });
       return 1;
-    }
     case kDrawText:
       return ResizeText(rec, nb, ob, handle, pin);
     default:
@@ -501,10 +518,7 @@ int MoveDrawingRecordPoint(RecordSpan rec, int index, Point16 off) {
       if (index < 0 || index > 1) return 0;
       size_t at = index == 0 ? 40 : 44;
       move(at);
-      Rect16 box = RecRect(rec, 32);
-      Point16 p = RecPt(rec, at);
-      ProjectOntoEllipse16(p, MidPoint16(box.tl, box.br), HalfSize16(box.tl, box.br));
-      SetRecPt(rec, at, p);
+      ProjectArcEnd(rec, at);
       return 1;
     }
     case kDrawParallelogram:
@@ -541,22 +555,13 @@ int RotateDrawingRecord(RecordSpan rec, Point16 c, int turns) {
     case kDrawSpline:
       WithPoints(rec, kDrawPoints, StoredPoints(rec), [&](Point16* p, int n) { RotatePoints16(c, turns, p, n); });
       return 1;
-    case kDrawArc: {
-      RingSector rs = RecRing(rec, 32);
-      RotateRingSector16(c, turns, rs);
-      SetRecPt(rec, 32, rs.tl);
-      SetRecPt(rec, 36, rs.br);
-      SetRecPt(rec, 40, rs.start);
-      SetRecPt(rec, 44, rs.end);
+    case kDrawArc:
+      WithArc(rec, [&](RingSector& rs) { RotateRingSector16(c, turns, rs); });
       return 1;
-    }
     case kDrawRect:
-    case kDrawEllipse: {
-      Rect16 r = RecRect(rec, 32);
-      RotateRect16(c, turns, r);
-      SetRecRect(rec, 32, r);
+    case kDrawEllipse:
+      WithRect(rec, 32, [&](Rect16& r) { RotateRect16(c, turns, r); });
       return 1;
-    }
     case kDrawParallelogram:
       WithPoints(rec, 32, 3, [&](Point16* p, int) { RotatePoints3(c, turns, p); });
       return 1;
@@ -570,18 +575,11 @@ int RotateDrawingRecord(RecordSpan rec, Point16 c, int turns) {
       SetRecU16(rec, kTextDirection, uint16_t((RecU16(rec, kTextDirection) + turns) % 4));
       return 1;
     }
-    case kDrawBitmap: {
-      Rect16 b = RecRect(rec, kBitmapBox);
-      Point16 size = SubtractPoint16(b.br, b.tl);
-      RotatePoint16(c, turns, b.tl);
-      b.br = AddPoint16(b.tl, size);
-      SetRecRect(rec, kBitmapBox, b);
+    case kDrawBitmap:
+      MoveFixedBox(rec, kBitmapBox, [&](Point16& tl) { RotatePoint16(c, turns, tl); });
       return 1;
-    }
     case kDrawTexture: {
-      Rect16 b = RecRect(rec, kTextureBox);
-      RotateRect16(c, turns, b);
-      SetRecRect(rec, kTextureBox, b);
+      WithRect(rec, kTextureBox, [&](Rect16& r) { RotateRect16(c, turns, r); });
       SetRecU16(rec, kTextureRotation, uint16_t((RecU16(rec, kTextureRotation) + turns) % 4));
       return 1;
     }
@@ -591,11 +589,7 @@ int RotateDrawingRecord(RecordSpan rec, Point16 c, int turns) {
 }
 
 int MirrorDrawingRecord(RecordSpan rec, int16_t axisCoord, int axis) {
-  auto mirrorRect = [&](size_t at) {
-    Rect16 r = RecRect(rec, at);
-    MirrorRect16(axisCoord, axis, r);
-    SetRecRect(rec, at, r);
-  };
+  auto mirrorRect = [&](size_t at) { WithRect(rec, at, [&](Rect16& r) { MirrorRect16(axisCoord, axis, r); }); };
   switch (RecType(rec)) {
     case kDrawLine:
       WithPoints(rec, 32, 2, [&](Point16* p, int) { MirrorPoints2(axisCoord, axis, p); });
@@ -605,15 +599,9 @@ int MirrorDrawingRecord(RecordSpan rec, int16_t axisCoord, int axis) {
       WithPoints(rec, kDrawPoints, StoredPoints(rec),
                  [&](Point16* p, int n) { MirrorPoints16(axisCoord, axis, p, n); });
       return 1;
-    case kDrawArc: {
-      RingSector rs = RecRing(rec, 32);
-      MirrorRingSector16(axisCoord, axis, rs);
-      SetRecPt(rec, 32, rs.tl);
-      SetRecPt(rec, 36, rs.br);
-      SetRecPt(rec, 40, rs.start);
-      SetRecPt(rec, 44, rs.end);
+    case kDrawArc:
+      WithArc(rec, [&](RingSector& rs) { MirrorRingSector16(axisCoord, axis, rs); });
       return 1;
-    }
     case kDrawRect:
     case kDrawEllipse:
       mirrorRect(32);

@@ -26,6 +26,19 @@ int Degenerate(const PickPoint& pick, Point16 c, Point16 r, Point16 a, Point16 b
   return 0;
 }
 
+// The pick box moved to the ellipse centre c (radii r), for the outline tests. Gives false with the
+// answer in known when it is already decided: a degenerate figure (a dot, or a line from a to b),
+// or a pick box outside the ellipse's bounds.
+bool CentredPickBox(const PickPoint& pick, Point16 c, Point16 r, Point16 a, Point16 b, Box& q, int& known) {
+  bool handled;
+  known = Degenerate(pick, c, r, a, b, handled);
+  if (handled) return false;
+  Box B = PickBoxOf(pick);
+  q = Box{B.l - c.x, B.t - c.y, B.r - c.x, B.b - c.y};
+  known = 0;
+  return RangesOverlap16(q.l, q.r, -r.x, r.x) && RangesOverlap16(q.t, q.b, -r.y, r.y);
+}
+
 // The crossing of the ellipse (radii rx, ry about the origin) with the line at t of one axis:
 // the distance v along the other axis, or -1 when the line misses the ellipse.
 int Crossing(int t, int ra, int rb) {
@@ -92,12 +105,9 @@ int HitParallelogramOutline(const PickPoint& pick, Point16 p0, Point16 p1, Point
 
 int HitEllipseOutline(const PickPoint& pick, const Rect16& box) {
   Point16 c = MidPoint16(box.tl, box.br), r = SubtractPoint16(c, box.tl);
-  bool handled;
-  int d = Degenerate(pick, c, r, box.tl, box.br, handled);
-  if (handled) return d;
-  Box B = PickBoxOf(pick);
-  Box q{B.l - c.x, B.t - c.y, B.r - c.x, B.b - c.y};
-  if (!RangesOverlap16(q.l, q.r, -r.x, r.x) || !RangesOverlap16(q.t, q.b, -r.y, r.y)) return 0;
+  Box q;
+  int known;
+  if (!CentredPickBox(pick, c, r, box.tl, box.br, q, known)) return known;
   for (int t : {q.l, q.r}) {
     int v = Crossing(t, r.x, r.y);
     if (v >= 0 && ((-v >= q.t && -v <= q.b) || (v >= q.t && v <= q.b))) return 1;
@@ -111,12 +121,9 @@ int HitEllipseOutline(const PickPoint& pick, const Rect16& box) {
 
 int HitArc(const PickPoint& pick, const RingSector& rs) {
   Point16 c = MidPoint16(rs.tl, rs.br), r = SubtractPoint16(c, rs.tl);
-  bool handled;
-  int d = Degenerate(pick, c, r, rs.start, rs.end, handled);
-  if (handled) return d;
-  Box B = PickBoxOf(pick);
-  Box q{B.l - c.x, B.t - c.y, B.r - c.x, B.b - c.y};
-  if (!RangesOverlap16(q.l, q.r, -r.x, r.x) || !RangesOverlap16(q.t, q.b, -r.y, r.y)) return 0;
+  Box q;
+  int known;
+  if (!CentredPickBox(pick, c, r, rs.start, rs.end, q, known)) return known;
   int32_t e = Angle1024(rs.end.x - c.x, rs.end.y - c.y);
   int32_t s = Angle1024(rs.start.x - c.x, rs.start.y - c.y);
   if (e >= s) s += kFullTurn1024;

@@ -159,6 +159,22 @@ double DirectionAngle(const Dc& dc, const Rect& box, int x, int y) {
 // Counter-clockwise distance from angle a to angle b, in [0, 2 pi).
 double CcwDistance(double a, double b) { return std::fmod(b - a + 2 * kTwoPi, kTwoPi); }
 
+// The part of a box's ellipse between two direction points, counter-clockwise from the first;
+// equal directions give the whole ellipse.
+struct Sector {
+  double start, sweep, cx, cy;
+
+  Sector(const Dc& dc, const Rect& box, int xs, int ys, int xe, int ye)
+      : start(DirectionAngle(dc, box, xs, ys)),
+        sweep(CcwDistance(start, DirectionAngle(dc, box, xe, ye))),
+        cx((box.left + box.right - 1) / 2.0),
+        cy((box.top + box.bottom - 1) / 2.0) {
+    if (sweep == 0) sweep = kTwoPi;
+  }
+  // Whether the direction from the centre to the pixel lies within the sweep.
+  bool Covers(double x, double y) const { return CcwDistance(start, std::atan2(-(y - cy), x - cx)) <= sweep + 1e-9; }
+};
+
 // The pixel where the ray from the centre at angle g meets the ellipse of the box.
 Point EllipsePointAt(const Rect& box, double g) {
   double cx = (box.left + box.right - 1) / 2.0, cy = (box.top + box.bottom - 1) / 2.0;
@@ -202,13 +218,10 @@ bool Dc::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   if (d.IsEmpty()) return false;
   Raster ras(*this);
   if (!ras.ok()) return true;
-  double as = DirectionAngle(*this, d, xs, ys), ae = DirectionAngle(*this, d, xe, ye);
-  double sweep = CcwDistance(as, ae);
-  if (sweep == 0) sweep = kTwoPi;
+  Sector s(*this, d, xs, ys, xe, ye);
   Rows rows = EllipseRows(d);
-  std::vector<Point> outline = Boundary(rows, as);
-  double cx = (d.left + d.right - 1) / 2.0, cy = (d.top + d.bottom - 1) / 2.0;
-  std::erase_if(outline, [&](const Point& p) { return CcwDistance(as, std::atan2(-(p.y - cy), p.x - cx)) > sweep + 1e-9; });
+  std::vector<Point> outline = Boundary(rows, s.start);
+  std::erase_if(outline, [&](const Point& p) { return !s.Covers(p.x, p.y); });
   int style = 0;
   PenPainter pp(*this, ras, style, false, d);
   for (const Point& p : outline) pp.Pixel(p.x, p.y);
@@ -220,22 +233,16 @@ bool Dc::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   if (d.IsEmpty()) return false;
   Raster ras(*this);
   if (!ras.ok()) return true;
-  double as = DirectionAngle(*this, d, xs, ys), ae = DirectionAngle(*this, d, xe, ye);
-  double sweep = CcwDistance(as, ae);
-  if (sweep == 0) sweep = kTwoPi;
-  double cx = (d.left + d.right - 1) / 2.0, cy = (d.top + d.bottom - 1) / 2.0;
-  auto inRange = [&](double x, double y) {
-    if (x == cx && y == cy) return true;
-    return CcwDistance(as, std::atan2(-(y - cy), x - cx)) <= sweep + 1e-9;
-  };
+  Sector s(*this, d, xs, ys, xe, ye);
+  auto inRange = [&](double x, double y) { return (x == s.cx && y == s.cy) || s.Covers(x, y); };
   Rows rows = EllipseRows(d);
   std::vector<Point> outline;
   if (st_.pen.style != PenStyle::Null) {
-    outline = Boundary(rows, as);
+    outline = Boundary(rows, s.start);
     std::erase_if(outline, [&](const Point& p) { return !inRange(p.x, p.y); });
     // The two radii: from the arc's end back to the centre, then out to the arc's start.
-    Point c{static_cast<int>(std::floor(cx + 0.5)), static_cast<int>(std::floor(cy + 0.5))};
-    Point ps = EllipsePointAt(d, as), pe = EllipsePointAt(d, as + sweep);
+    Point c{static_cast<int>(std::floor(s.cx + 0.5)), static_cast<int>(std::floor(s.cy + 0.5))};
+    Point ps = EllipsePointAt(d, s.start), pe = EllipsePointAt(d, s.start + s.sweep);
     ForEachLinePixel(pe, c, [&](int x, int y) { outline.push_back({x, y}); });
     ForEachLinePixel(c, ps, [&](int x, int y) { outline.push_back({x, y}); });
     outline.push_back(ps);

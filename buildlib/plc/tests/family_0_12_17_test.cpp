@@ -13,10 +13,6 @@ using test::HexText;
 class Type0 : public FamilyTest {
  protected:
   Type0() : FamilyTest("10") {}
-  std::string One(CreateRoutine create, const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags);
-    return CreatedFrames(create, 0, items);
-  }
 };
 
 TEST_F(Type0, Names) {

@@ -14,8 +14,7 @@ class Type14 : public FamilyTest {
  protected:
   Type14() : FamilyTest("12") {}
   std::string One(const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags, "00");
-    return CreatedFrames(CreateType14, 0, items);
+    return FamilyTest::One(CreateType14, name, count, flags, "00");
   }
   std::string AddressName(const char* name, uint8_t flags) {
     DeviceItem it = Item(name, 1, flags, "00");

@@ -14,8 +14,7 @@ class Type16 : public FamilyTest {
  protected:
   Type16() : FamilyTest("41") {}
   std::string One(const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags);
-    return CreatedFrames(CreateType16, 0, items);
+    return FamilyTest::One(CreateType16, name, count, flags);
   }
 };
 
@@ -58,25 +57,13 @@ TEST_F(Type16, Frames) {
 }
 
 TEST_F(Type16, Limits) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    const char* failing;  // null: accepted
-  } cases[] = {
-      {"TR0000", 29, nullptr},      {"TR0000", 30, "01~TR0029"},     {"W24.0000", 32, nullptr},
-      {"W24.0000", 33, "01~W24.0032"}, {"W34.0000", 30, "01~W34.0029"}, {"M0000", 128, nullptr},
-      {"M0000", 129, "01~M0080"},   {"M9990", 17, "01~M10000"},
+  const test::LimitCase cases[] = {
+      {"TR0000", 29, 1, nullptr},         {"TR0000", 30, 1, "01~TR0029"},
+      {"W24.0000", 32, 1, nullptr},       {"W24.0000", 33, 1, "01~W24.0032"},
+      {"W34.0000", 30, 1, "01~W34.0029"}, {"M0000", 128, 1, nullptr},
+      {"M0000", 129, 1, "01~M0080"},      {"M9990", 17, 1, "01~M10000"},
   };
-  for (const Case& c : cases) {
-    BufFree(session.log);
-    One(c.name, c.count, 1);
-    if (!c.failing)
-      EXPECT_EQ(Log(), "") << c.name;
-    else
-      EXPECT_EQ(Log(), std::string("Screen [MAIN] : continuous figure of device[") + c.failing +
-                           "] is out of range.(EL062)\n")
-          << c.name;
-  }
+  ExpectLimits(CreateType16, cases);
   std::vector<DeviceItem> twoWords;
   for (int n = 0; n <= 29; ++n) {
     char name[16];

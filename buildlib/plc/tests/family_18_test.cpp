@@ -13,8 +13,7 @@ class Type18 : public FamilyTest {
  protected:
   Type18() : FamilyTest("15") {}
   std::string One(const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags, "00");
-    return CreatedFrames(CreateType18, 0, items);
+    return FamilyTest::One(CreateType18, name, count, flags, "00");
   }
 };
 

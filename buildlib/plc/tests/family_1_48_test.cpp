@@ -39,21 +39,13 @@ TEST_F(Type1, EventFramesAndLinks) {
   const std::string head = "00 2A " + HexText("\x02" "01F0XWB,0012.10,");
   EXPECT_EQ(CreatedFrames(CreateType1, 0, written).substr(0, head.size()), head);
   EXPECT_STREQ(written[19].Name, "0013.13");
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    std::string hex;
-  } cases[] = {
+  const test::FrameCase cases[] = {
       {"0012H", 1, 1, "00 16 " + HexText("\x02" "0AF0XRS,0012W,01") + kEnd},
       {"0012W", 2, 0, "00 1F " + HexText("\x02" "0AF0XWS,0012W,") +
                           " 80 80 80 80 80 2C 80 80 80 80 80" + kEnd},
       {"0012.01", 3, 0, "00 19 " + HexText("\x02" "0AF0XWB,0012.01,") + " 80 80 80" + kEnd},
   };
-  for (Case& c : cases) {
-    std::vector<DeviceItem> items = Declaration(c.name, c.count, c.flags, "0A");
-    EXPECT_EQ(CreatedFrames(CreateType1, 0, items), c.hex) << c.name;
-  }
+  ExpectFrames(CreateType1, cases, "0A");
   EXPECT_EQ(Log(), "");
 }
 

@@ -13,11 +13,6 @@ using test::LengthPrefixed;
 class Type33 : public FamilyTest {
  protected:
   Type33() : FamilyTest("42") {}
-  std::string One(CreateRoutine create, const char* name, uint16_t count, uint8_t flags,
-                  const char* st = "01") {
-    std::vector<DeviceItem> items = Declaration(name, count, flags, st);
-    return CreatedFrames(create, 0, items);
-  }
 };
 
 TEST_F(Type33, SharedNames) {
@@ -45,26 +40,12 @@ TEST_F(Type33, AsciiFrames) {
 }
 
 TEST_F(Type33, DeclarationLimits) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    const char* failing;  // null: accepted
-  } cases[] = {
+  const test::LimitCase cases[] = {
       {"M0000", 2, 0, "01~M0001"},   {"X0000", 128, 1, nullptr},   {"X0000", 129, 1, "01~X0080"},
       {"D0000", 64, 0, nullptr},     {"D0000", 65, 1, "01~D0040"}, {"TN0000", 2, 0, "01~TN0001"},
       {"TN0000", 2, 1, nullptr},     {"X007FW", 2, 1, "01~X0080W"},
   };
-  for (const Case& c : cases) {
-    BufFree(session.log);
-    One(CreateType33, c.name, c.count, c.flags);
-    if (!c.failing)
-      EXPECT_EQ(Log(), "") << c.name;
-    else
-      EXPECT_EQ(Log(), std::string("Screen [MAIN] : continuous figure of device[") + c.failing +
-                           "] is out of range.(EL062)\n")
-          << c.name;
-  }
+  ExpectLimits(CreateType33, cases);
 }
 
 TEST_F(Type33, CyclicFrameLimits) {

@@ -81,22 +81,14 @@ TEST_F(Type35, BinaryFrames) {
   std::vector<DeviceItem> refused = Declaration("1.D0010.3", 1, 0);
   ASSERT_EQ(CreateType35(tables, 0, refused), 0);
   EXPECT_EQ(Log(), "Screen[MAIN] Device[01~1.D0010.3]: This device is write-protected.(EC037)\n");
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    const char* hex;
-  } cases[] = {
+  const test::FrameCase cases[] = {
       {"1.D0010", 1, 1, "00 0A 00 00 06 00 94 01 10 10 01 00"},
       {"1.X0123", 1, 0, "00 0C 00 00 08 00 99 01 00 00 31 24 02 80"},
       {"1.X012B", 1, 0, "00 0C 00 00 08 00 99 01 00 00 31 25 02 80"},
       {"1.D0010H", 2, 0, "00 0A 00 00 06 00 97 01 21 20 80 80"},
       {"1.D0010", 2, 0, "00 0C 00 00 08 00 95 01 10 10 80 80 80 80"},
   };
-  for (const Case& c : cases) {
-    std::vector<DeviceItem> items = Declaration(c.name, c.count, c.flags);
-    EXPECT_EQ(CreatedFrames(CreateType35, 0, items), c.hex) << c.name;
-  }
+  ExpectFrames(CreateType35, cases);
   std::vector<DeviceItem> block = Cyclic({"1.D0010", "1.D0011"});
   EXPECT_EQ(CreatedFrames(CreateType35, 0x80, block), "00 0A 00 00 06 00 94 01 10 10 02 00");
 }

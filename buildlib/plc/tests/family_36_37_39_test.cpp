@@ -12,10 +12,6 @@ using test::FamilyTest;
 class Type36 : public FamilyTest {
  protected:
   Type36() : FamilyTest("E2") {}
-  std::string One(CreateRoutine create, const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags);
-    return CreatedFrames(create, 0, items);
-  }
 };
 
 TEST_F(Type36, NamesByVariant) {
@@ -30,12 +26,7 @@ TEST_F(Type36, NamesByVariant) {
 }
 
 TEST_F(Type36, CommandLetterFrames) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    const char* hex;
-  } cases[] = {
+  const test::FrameCase cases[] = {
       {"X0005", 1, 1, "00 09 21 01 40 01 E0 00 01 17 89"},
       {"X0405", 1, 1, "00 09 21 01 40 01 E8 00 01 17 89"},
       {"L0800", 1, 1, "00 09 21 01 40 01 D0 00 01 17 89"},
@@ -43,7 +34,7 @@ TEST_F(Type36, CommandLetterFrames) {
       {"D0100", 2, 0, "00 0D 21 01 46 01 01 00 02 80 80 80 80 17 89"},
       {"M0005", 1, 0, "00 08 21 01 44 01 F0 05 17 89"},
   };
-  for (const Case& c : cases) EXPECT_EQ(One(CreateType36, c.name, c.count, c.flags), c.hex) << c.name;
+  ExpectFrames(CreateType36, cases);
   std::vector<DeviceItem> read = Declaration("X0005", 1, 1);
   CreateType36(tables, 0, read);
   EXPECT_STREQ(read[0].Name, "X0000");

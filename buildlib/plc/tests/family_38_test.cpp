@@ -14,8 +14,7 @@ class Type38 : public FamilyTest {
  protected:
   Type38() : FamilyTest("E6") {}
   std::string One(const char* name, uint16_t count, uint8_t flags, const char* st = "01") {
-    std::vector<DeviceItem> items = Declaration(name, count, flags, st);
-    return CreatedFrames(CreateType38, 0, items);
+    return FamilyTest::One(CreateType38, name, count, flags, st);
   }
 };
 

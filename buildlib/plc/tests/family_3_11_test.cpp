@@ -14,8 +14,7 @@ class Type3 : public FamilyTest {
  protected:
   Type3() : FamilyTest("60") {}
   std::string One(const char* name, uint16_t count, uint8_t flags, const char* st = "01") {
-    std::vector<DeviceItem> items = Declaration(name, count, flags, st);
-    return CreatedFrames(CreateType3, 0, items);
+    return FamilyTest::One(CreateType3, name, count, flags, st);
   }
 };
 
@@ -74,25 +73,11 @@ TEST_F(Type3, WrittenBitsFillBytes) {
 }
 
 TEST_F(Type3, Limits) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    const char* failing;  // null: accepted
-  } cases[] = {
+  const test::LimitCase cases[] = {
       {"WR0000", 29, 1, nullptr}, {"WR0000", 30, 1, "01~WR001D"}, {"WR0000", 19, 0, nullptr},
       {"WR0000", 20, 0, "01~WR0013"}, {"M0000", 128, 0, nullptr}, {"M0000", 129, 1, "01~M0080"},
   };
-  for (const Case& c : cases) {
-    BufFree(session.log);
-    One(c.name, c.count, c.flags);
-    if (!c.failing)
-      EXPECT_EQ(Log(), "") << c.name;
-    else
-      EXPECT_EQ(Log(), std::string("Screen [MAIN] : continuous figure of device[") + c.failing +
-                           "] is out of range.(EL062)\n")
-          << c.name;
-  }
+  ExpectLimits(CreateType3, cases);
   struct Cyc {
     char letter;
     int limit;

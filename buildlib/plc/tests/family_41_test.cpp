@@ -16,8 +16,7 @@ class Type41 : public FamilyTest {
  protected:
   Type41() : FamilyTest("71") {}
   std::string One(const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags, "00");
-    return CreatedFrames(CreateType41, 0, items);
+    return FamilyTest::One(CreateType41, name, count, flags, "00");
   }
 };
 
@@ -55,26 +54,12 @@ TEST_F(Type41, Frames) {
 }
 
 TEST_F(Type41, EventLimitsAndDoubleWords) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    const char* failing;  // null: accepted
-  } cases[] = {
+  const test::LimitCase cases[] = {
       {"CT000", 1, 1, "00~CT000"}, {"PM000", 1, 0, "00~PM000"},  {"OT000", 30, 0, nullptr},
       {"OT000", 31, 0, "00~OT01E"}, {"IN000", 129, 1, "00~IN080"}, {"TM000", 58, 1, nullptr},
       {"TM000", 59, 1, "00~TM03A"}, {"IN07FW", 2, 1, "00~IN080W"},
   };
-  for (const Case& c : cases) {
-    BufFree(session.log);
-    One(c.name, c.count, c.flags);
-    if (!c.failing)
-      EXPECT_EQ(Log(), "") << c.name << " x" << c.count;
-    else
-      EXPECT_EQ(Log(), std::string("Screen [MAIN] : continuous figure of device[") + c.failing +
-                           "] is out of range.(EL062)\n")
-          << c.name << " x" << c.count;
-  }
+  ExpectLimits(CreateType41, cases, "00");
 }
 
 TEST_F(Type41, CyclicFrames) {

@@ -40,12 +40,7 @@ TEST_F(Type43, BitRunsStayInOneByte) {
 }
 
 TEST_F(Type43, Frames) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    std::string hex;
-  } cases[] = {
+  const test::FrameCase cases[] = {
       {"0017", 1, 0, "00 11 " + HexText("::01?1SRR0017") + " 80 86 86 0D"},
       {"0010B", 1, 0, "00 14 " + HexText("::01?1SRB001000") + " 80 80 86 86 0D"},
       {"0010B", 1, 1, "00 12 " + HexText("::01?1MRB001000") + " 86 86 0D"},
@@ -53,10 +48,7 @@ TEST_F(Type43, Frames) {
       {"007700", 64, 1, "00 18 " + HexText("::01?1RDR007700007777") + " 86 86 0D"},
       {"004000", 2, 0, "00 1C " + HexText("::01?1WDR004000004001") + " 80 80 80 80 86 86 0D"},
   };
-  for (Case& c : cases) {
-    std::vector<DeviceItem> items = Declaration(c.name, c.count, c.flags);
-    EXPECT_EQ(CreatedFrames(CreateType43, 0, items), c.hex) << c.name;
-  }
+  ExpectFrames(CreateType43, cases);
   std::vector<DeviceItem> write = Declaration("0017", 1, 0);
   CreateType43(tables, 0, write);
   EXPECT_EQ(write[0].BitMask, 0x80);

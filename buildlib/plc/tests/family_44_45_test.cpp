@@ -12,10 +12,6 @@ using test::FamilyTest;
 class Type44 : public FamilyTest {
  protected:
   Type44() : FamilyTest("EB") {}
-  std::string One(CreateRoutine create, const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags);
-    return CreatedFrames(create, 0, items);
-  }
 };
 
 TEST_F(Type44, Names) {

@@ -13,8 +13,7 @@ class Type54 : public FamilyTest {
  protected:
   Type54() : FamilyTest("64") {}
   std::string One(const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags, "00");
-    return CreatedFrames(CreateType54, 0, items);
+    return FamilyTest::One(CreateType54, name, count, flags, "00");
   }
 };
 
@@ -85,8 +84,7 @@ class Type49 : public FamilyTest {
  protected:
   Type49() : FamilyTest("5F") {}
   std::string One(const char* name, uint16_t count, uint8_t flags, const char* st = "01") {
-    std::vector<DeviceItem> items = Declaration(name, count, flags, st);
-    return CreatedFrames(CreateType49, 0, items);
+    return FamilyTest::One(CreateType49, name, count, flags, st);
   }
 };
 

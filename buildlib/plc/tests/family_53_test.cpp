@@ -31,22 +31,14 @@ TEST_F(Type53, EventWriteOfCoilsFillsDataWords) {
 }
 
 TEST_F(Type53, Frames) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    const char* hex;
-  } cases[] = {
+  const test::FrameCase cases[] = {
       {"00005", 2, 1, "00 08 01 01 00 04 00 02 8A 8A"},
       {"10001", 1, 1, "00 08 01 02 00 00 00 01 8A 8A"},
       {"30010", 1, 1, "00 08 01 04 00 09 00 01 8A 8A"},
       {"40300", 1, 1, "00 08 01 03 01 2B 00 01 8A 8A"},
       {"40001", 2, 0, "00 0D 01 10 00 00 00 02 04 80 80 80 80 8A 8A"},
   };
-  for (const Case& c : cases) {
-    std::vector<DeviceItem> items = Declaration(c.name, c.count, c.flags);
-    EXPECT_EQ(CreatedFrames(CreateType53, 0, items), c.hex) << c.name;
-  }
+  ExpectFrames(CreateType53, cases);
   std::vector<DeviceItem> tooMany = Declaration("40001", 101, 1);
   CreateType53(tables, 0, tooMany);
   EXPECT_EQ(Log(), "Screen [MAIN] : continuous figure of device[01~40101] is out of range.(EL062)\n");

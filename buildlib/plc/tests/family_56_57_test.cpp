@@ -12,10 +12,6 @@ using test::FamilyTest;
 class Type56 : public FamilyTest {
  protected:
   Type56() : FamilyTest("F2") {}
-  std::string One(CreateRoutine create, const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags);
-    return CreatedFrames(create, 0, items);
-  }
 };
 
 TEST_F(Type56, Names) {

@@ -13,8 +13,7 @@ class Type59 : public FamilyTest {
  protected:
   Type59() : FamilyTest("FD") {}
   std::string One(const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags, "00");
-    return CreatedFrames(CreateType59, 0, items);
+    return FamilyTest::One(CreateType59, name, count, flags, "00");
   }
 };
 

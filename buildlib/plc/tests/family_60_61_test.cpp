@@ -12,11 +12,6 @@ using test::FamilyTest;
 class Type60 : public FamilyTest {
  protected:
   Type60() : FamilyTest("C6") {}
-  // The frame of one read or write of a single point, as the event builder makes it.
-  std::string One(CreateRoutine create, const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags);
-    return CreatedFrames(create, 0, items);
-  }
 };
 
 TEST_F(Type60, NamesByVariant) {

@@ -14,8 +14,7 @@ class Type6 : public FamilyTest {
  protected:
   Type6() : FamilyTest("70") {}
   std::string One(const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags);
-    return CreatedFrames(CreateType6, 0, items);
+    return FamilyTest::One(CreateType6, name, count, flags);
   }
 };
 
@@ -59,26 +58,12 @@ TEST_F(Type6, Frames) {
 }
 
 TEST_F(Type6, DeclarationLimits) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    const char* failing;  // null: accepted
-  } cases[] = {
+  const test::LimitCase cases[] = {
       {"Y0000", 8, 0, nullptr},   {"Y0000", 9, 0, "01~Y0008"},  {"X0000", 128, 1, nullptr},
       {"X0000", 129, 1, "01~X0080"}, {"DT0000", 27, 1, nullptr}, {"DT0000", 28, 1, "01~DT0027"},
       {"DT0000", 25, 0, "01~DT0024"}, {"EV000", 25, 1, "01~EV024"}, {"DT9999", 2, 1, "01~DT10000"},
   };
-  for (const Case& c : cases) {
-    BufFree(session.log);
-    One(c.name, c.count, c.flags);
-    if (!c.failing)
-      EXPECT_EQ(Log(), "") << c.name << " x" << c.count;
-    else
-      EXPECT_EQ(Log(), std::string("Screen [MAIN] : continuous figure of device[") + c.failing +
-                           "] is out of range.(EL062)\n")
-          << c.name << " x" << c.count;
-  }
+  ExpectLimits(CreateType6, cases);
 }
 
 TEST_F(Type6, CyclicFrames) {

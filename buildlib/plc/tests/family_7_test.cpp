@@ -22,8 +22,7 @@ class Type7 : public FamilyTest {
  protected:
   Type7() : FamilyTest("40") {}
   std::string One(const char* name, uint16_t count, uint8_t flags) {
-    std::vector<DeviceItem> items = Declaration(name, count, flags);
-    return CreatedFrames(CreateType7, 0, items);
+    return FamilyTest::One(CreateType7, name, count, flags);
   }
 };
 
@@ -49,25 +48,11 @@ TEST_F(Type7, Frames) {
 }
 
 TEST_F(Type7, DeclarationLimits) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    const char* failing;  // null: accepted
-  } cases[] = {
+  const test::LimitCase cases[] = {
       {"D0000", 32, 0, nullptr}, {"D0000", 33, 1, "01~D0020"}, {"M0000", 128, 1, nullptr},
       {"M0000", 129, 1, "01~M0080"}, {"M0000", 2, 0, "01~M0001"}, {"D06FF", 2, 1, "01~D0700"},
   };
-  for (const Case& c : cases) {
-    BufFree(session.log);
-    One(c.name, c.count, c.flags);
-    if (!c.failing)
-      EXPECT_EQ(Log(), "") << c.name;
-    else
-      EXPECT_EQ(Log(), std::string("Screen [MAIN] : continuous figure of device[") + c.failing +
-                           "] is out of range.(EL062)\n")
-          << c.name;
-  }
+  ExpectLimits(CreateType7, cases);
 }
 
 TEST_F(Type7, CyclicFrames) {

@@ -38,12 +38,7 @@ TEST_F(Type8, BitReadsAreReadThroughTheirWords) {
 }
 
 TEST_F(Type8, FramesByDevice) {
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    std::string hex;
-  } cases[] = {
+  const test::FrameCase cases[] = {
       {"C05", 1, 1, "00 12 " + HexText("(A01DRC005,01&") + " 81 81 29 0D"},
       {"D0100", 1, 1, "00 12 " + HexText("(A01DR0100,01&") + " 81 81 29 0D"},
       {"T012", 1, 1, "00 12 " + HexText("(A01DRT012,01&") + " 81 81 29 0D"},
@@ -51,10 +46,7 @@ TEST_F(Type8, FramesByDevice) {
                           HexText("&") + " 81 81 29 0D"},
       {"R01A", 1, 0, "00 17 " + HexText("(A01DWR01A,01,") + " 80 80 80 80 26 81 81 29 0D"},
   };
-  for (Case& c : cases) {
-    std::vector<DeviceItem> items = Declaration(c.name, c.count, c.flags);
-    EXPECT_EQ(CreatedFrames(CreateType8, 0, items), c.hex) << c.name;
-  }
+  ExpectFrames(CreateType8, cases);
 }
 
 TEST_F(Type8, CyclicBitJoinsTheNextWord) {

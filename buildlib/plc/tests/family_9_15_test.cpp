@@ -47,21 +47,13 @@ TEST_F(Type9, ReadsTakeTheirGroupOf16) {
 
 TEST_F(Type9, Frames) {
   const std::string end = " 82 82 03 0D";
-  struct Case {
-    const char* name;
-    uint16_t count;
-    uint8_t flags;
-    std::string hex;
-  } cases[] = {
+  const test::FrameCase cases[] = {
       {"T0012", 1, 1, "00 15 " + HexText("\x02" "01011WRDTP012,01") + end},
       {"Y01617", 1, 0, "00 19 " + HexText("\x02" "01011BWRY01617,001,") + " 80" + end},
       {"113.0005", 3, 1, "00 18 " + HexText("\x02" "01011SWR113,0005,03") + end},
       {"D00010", 2, 0, "00 1F " + HexText("\x02" "01011WWRD00010,02,") + " 80 80 80 80 80 80 80 80" + end},
   };
-  for (Case& c : cases) {
-    std::vector<DeviceItem> items = Declaration(c.name, c.count, c.flags);
-    EXPECT_EQ(CreatedFrames(CreateType9, 0, items), c.hex) << c.name;
-  }
+  ExpectFrames(CreateType9, cases);
   std::vector<DeviceItem> run = Declaration("113.0005", 3, 1);
   CreateType9(tables, 0, run);
   EXPECT_STREQ(run[2].Name, "113.0007");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,22 @@ inline void ExpectNames(const BuildSession& session, CheckRoutine check,
     EXPECT_STREQ(name, c.out);
   }
 }
+
+// A declaration and the frames one create pass makes of it, as spaced hex.
+struct FrameCase {
+  const char* name;
+  uint16_t count;
+  uint8_t flags;
+  std::string hex;
+};
+
+// A declaration and the device that its range error (EL062) names, or null when it is accepted.
+struct LimitCase {
+  const char* name;
+  uint16_t count;
+  uint8_t flags;
+  const char* failing;
+};
 
 class FamilyTest : public testing::Test {
  protected:
@@ -100,6 +117,30 @@ class FamilyTest : public testing::Test {
   std::string CreatedFrames(CreateRoutine create, uint16_t kind, std::vector<DeviceItem>& items) {
     if (create(tables, kind, items) != 0) return "failed";
     return TableFrames(tables.firstTable, session.IsPacModel() ? 18 : 20);
+  }
+  // The frames of one event declaration of count points, as one create pass makes them.
+  std::string One(CreateRoutine create, const char* name, uint16_t count, uint8_t flags,
+                  const char* st = "01") {
+    std::vector<DeviceItem> items = Declaration(name, count, flags, st);
+    return CreatedFrames(create, 0, items);
+  }
+  // Expects each declaration's frames.
+  void ExpectFrames(CreateRoutine create, std::span<const FrameCase> cases, const char* st = "01") {
+    for (const FrameCase& c : cases) EXPECT_EQ(One(create, c.name, c.count, c.flags, st), c.hex) << c.name;
+  }
+  // Runs each declaration through its own create pass and expects an empty log, or the range
+  // error of the failing device alone.
+  void ExpectLimits(CreateRoutine create, std::span<const LimitCase> cases, const char* st = "01") {
+    for (const LimitCase& c : cases) {
+      BufFree(session.log);
+      One(create, c.name, c.count, c.flags, st);
+      if (!c.failing)
+        EXPECT_EQ(Log(), "") << c.name << " x" << c.count;
+      else
+        EXPECT_EQ(Log(), std::string("Screen [MAIN] : continuous figure of device[") + c.failing +
+                             "] is out of range.(EL062)\n")
+            << c.name << " x" << c.count;
+    }
   }
   static std::string TableFrames(const plat::Bytes& table, size_t recordSize) {
     uint32_t records = plat::LoadU32(table.data(), plat::Endian::Little);
