@@ -1,0 +1,166 @@
+// Sections 2 and 1 of the ".YP3": the protocol drivers of the connection options with the
+// communication blocks of the global screen, and the panel's fixed drawing tables with the
+// project's external characters.
+#include <cstring>
+#include <string>
+
+#include "buildlib/download/yp3_build.h"
+#include "buildlib/frame/build_session.h"
+#include "buildlib/frame/kind_files.h"
+#include "platform/base/file.h"
+
+namespace kiltrum {
+
+namespace {
+
+constexpr plat::Endian kBig = plat::Endian::Big;
+constexpr size_t kDirectorySize = 54;
+constexpr int kOptions = 8;
+
+const char* const kDriverPrefix[kOptions] = {"COM", "PRN", "BCR", "MCD", "TEN", "ICC", "HST", ""};
+
+constexpr uint8_t kFillPatterns[16][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}, {0x66, 0x99, 0x99, 0x66, 0x66, 0x99, 0x99, 0x66},
+    {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00}, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA},
+    {0x88, 0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44}, {0x11, 0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22},
+    {0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00}, {0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66},
+    {0x66, 0xFF, 0xFF, 0x66, 0x66, 0xFF, 0xFF, 0x66}, {0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x81},
+    {0x81, 0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x03}, {0x18, 0x24, 0x42, 0x81, 0x18, 0x24, 0x42, 0x81},
+    {0x11, 0x22, 0x44, 0x88, 0x88, 0x44, 0x22, 0x11}, {0x81, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x81},
+};
+// Pattern pairs that change places on a vertical project.
+constexpr int kVerticalPairs[5][2] = {{4, 5}, {6, 7}, {8, 9}, {11, 12}, {13, 14}};
+
+constexpr size_t kCharFileHeader = 288;
+constexpr size_t kCharRecordsAt = 304;
+constexpr size_t kCharRecord = 34;
+
+bool OptionSet(const char* code) { return code && *code && std::strcmp(code, "..") != 0; }
+
+}  // namespace
+
+std::string DriverNamePac(int option, const std::string& code) {
+  if (option < 0 || option >= kOptions) return "";
+  std::string part = code;
+  if (option == 0 && code == "18") part = "14";
+  if (option == 0 && code == "1E") part = "19";
+  return kDriverPrefix[option] + part;
+}
+
+plat::Bytes AssemblePlcBlock(const std::array<plat::Bytes, 4>& parts) {
+  bool any = false;
+  for (const plat::Bytes& p : parts) any = any || !p.empty();
+  if (!any) return {};
+  plat::ByteWriter w(kBig);
+  uint32_t offset = 16;
+  for (const plat::Bytes& p : parts) {
+    w.u32(p.empty() ? 0 : offset);
+    offset += uint32_t(p.size());
+  }
+  for (const plat::Bytes& p : parts) w.bytes(p);
+  return w.take();
+}
+
+int16_t BuildDriverSectionPac(Yp3Build& b) {
+  BuildSession& s = b.session;
+  const Gen1CommBlocks& comm = b.comm;
+  plat::ByteWriter directory(kBig);
+  directory.u16(comm.common.empty() ? 0 : 1);
+  directory.u32(comm.common.empty() ? 0 : uint32_t(kDirectorySize));
+  uint32_t running = uint32_t(kDirectorySize + comm.common.size());
+
+  plat::Bytes plcBlock;
+  if (OptionSet(s.project->options[0])) plcBlock = AssemblePlcBlock(comm.plcParts);
+  b.comm.plcParts = {};
+  const plat::Bytes* extra[kOptions] = {&plcBlock, nullptr, &comm.barcode, nullptr,
+                                        &comm.tenkey, nullptr, &comm.host, nullptr};
+  plat::Bytes drivers;
+  for (int option = 0; option < kOptions; ++option) {
+    const char* code = s.project->options[option];
+    if (!OptionSet(code)) {
+      directory.u16(0);
+      directory.u32(0);
+      continue;
+    }
+    const std::string name = DriverNamePac(option, code);
+    if (AccessKindFile(s, kKindPt3, name.c_str()) != 0) {
+      s.Log("This panel model does not support this PLC.(EL102)\n");
+      b.textures.clear(), b.texts.clear(), b.bitmaps.clear();
+      return kGen1Failed;
+    }
+    auto driver = ReadKindFile(s, kKindPt3, name.c_str());
+    if (!driver) {
+      auto path = MakeFilePath(s, kKindPt3, name.c_str());
+      s.LogF("Cannot read the protocol driver[%s].\n", path ? path->c_str() : name.c_str());
+      b.textures.clear(), b.texts.clear(), b.bitmaps.clear();
+      return kGen1Failed;
+    }
+    directory.u16(1);
+    directory.u32(running);
+    running += uint32_t(driver->size());
+    const plat::Bytes* block = extra[option];
+    if (block && !block->empty()) {
+      driver->insert(driver->end(), block->begin(), block->end());
+      running += uint32_t(block->size());
+    } else if (driver->size() >= 20) {
+      std::memset(driver->data() + 16, 0, 4);
+    }
+    drivers.insert(drivers.end(), driver->begin(), driver->end());
+  }
+  plat::Bytes section = directory.take();
+  section.insert(section.end(), comm.common.begin(), comm.common.end());
+  section.insert(section.end(), drivers.begin(), drivers.end());
+  b.sections[1] = std::move(section);
+  return kGen1Done;
+}
+
+plat::Bytes SystemTablesPac(bool vertical) {
+  int order[16];
+  for (int i = 0; i < 16; ++i) order[i] = i;
+  if (vertical)
+    for (const auto& pair : kVerticalPairs) std::swap(order[pair[0]], order[pair[1]]);
+  plat::ByteWriter w(kBig);
+  for (uint32_t offset : {16u, 24u, 32u, 160u}) w.u32(offset);
+  for (uint16_t width : {1, 2, 4, 6}) w.u16(width);
+  for (uint16_t style : {0xFFFF, 0xAAAA, 0xFAFA, 0xFEFE}) w.u16(style);
+  for (int pattern : order) w.bytes(kFillPatterns[pattern]);
+  return w.take();
+}
+
+int16_t BuildSystemSectionPac(Yp3Build& b) {
+  BuildSession& s = b.session;
+  plat::Bytes section = SystemTablesPac(s.project->portrait != 0);
+  const std::string path = s.project->externalCharFile ? s.project->externalCharFile : "";
+  const bool named = !path.empty() && !(path.size() >= 5 && path[path.size() - 5] == '\\') &&
+                     !(path.size() >= 5 && path[path.size() - 5] == '/');
+  if (named) {
+    if (!plat::IsFile(path)) {
+      s.LogF("External character file[%s] does not exist.(EL070)\n", path.c_str());
+      return kGen1Failed;
+    }
+    auto file = plat::LoadFile(path);
+    const uint16_t count =
+        file && file->size() >= kCharRecordsAt
+            ? plat::LoadU16(file->data() + kCharFileHeader + 8, plat::Endian::Little)
+            : 0;
+    if (!file || file->size() < kCharRecordsAt || kCharRecordsAt + size_t(count) * kCharRecord > file->size()) {
+      s.LogF("External character file[%s] cannot be read.\n", path.c_str());
+      return kGen1Failed;
+    }
+    b.services.WriteFonFile();
+    plat::ByteWriter w(kBig);
+    for (uint16_t i = 0; i < count; ++i) {
+      const uint8_t* rec = file->data() + kCharRecordsAt + size_t(i) * kCharRecord;
+      w.u16(plat::LoadU16(rec, plat::Endian::Little));
+      w.bytes({rec + 2, 32});
+    }
+    section.insert(section.end(), w.data().begin(), w.data().end());
+  }
+  section.push_back(0xFF);
+  section.push_back(0xFF);
+  b.sections[0] = std::move(section);
+  return kGen1Done;
+}
+
+}  // namespace kiltrum
