@@ -34,7 +34,8 @@ printf '[Serial]\nCOM1=%s\n' "$work/tty" > "$work/config/ferrandy.ini"
 panel_pid=$!
 for _ in $(seq 100); do [[ -e $work/tty ]] && break; sleep 0.05; done
 
-XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" QX_SERIAL_LINES="$work/lines" \
+# The loader runs in the terminal: with a window it would wait for its Start button.
+DISPLAY= WAYLAND_DISPLAY= XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" QX_SERIAL_LINES="$work/lines" \
   "$build/loader/ferrandy" "${options[@]}" /c1 "$file" </dev/null
 if cmp -s "$file" "$work/received"; then
   echo "The simulated panel received $(stat -c %s "$file") bytes, identical to $file."

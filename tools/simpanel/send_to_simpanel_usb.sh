@@ -21,7 +21,8 @@ mkdir -p "$work/config" "$work/run" "$work/card"
 panel_pid=$!
 for _ in $(seq 100); do [[ -S $work/socket ]] && break; sleep 0.05; done
 
-XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
+# The loader runs in the terminal: with a window it would wait for its Start button.
+DISPLAY= WAYLAND_DISPLAY= XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
   FERRANDY_TORNEL="$build/tools/simpanel/usb/libtornel_sim.so" TORNEL_SIM_SOCKET="$work/socket" \
   "$build/loader/ferrandy" /d /usb '/dir\Storage Card\YraCE' "$@" </dev/null
 status=0
