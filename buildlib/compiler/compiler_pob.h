@@ -162,6 +162,9 @@ struct ControlDeviceReference {
   int16_t count = 1;       // consecutive devices per instance
   int16_t stride = 0;      // bytes between the instances' slots
   uint32_t patchOffset = 0;  // slot of the first instance in the screen head buffer
+  // The control's station field, from the start of its part's record in the screen file: the
+  // device list records it so that the device can be edited there later.
+  uint32_t padOffset = 0;
 };
 
 class CompilerPob;

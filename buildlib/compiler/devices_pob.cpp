@@ -265,6 +265,15 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
     ref.owner = static_cast<int16_t>(number);
     return 1;
   }
+  // Where the device is written in the screen file (the control's station and name fields),
+  // so that the device list can lead the device editing back to it.
+  DeviceOrigin origin;
+  origin.station = ref.device.substr(0, tilde);
+  origin.stationKind = 2;
+  origin.stationPosition = static_cast<uint16_t>(ref.padOffset >> 16);
+  origin.device = ref.device.substr(tilde + 1);
+  origin.deviceKind = 2;
+  origin.devicePosition = static_cast<uint16_t>(ref.padOffset & 0xFFFF);
   std::string text = ref.device;
   if (connection_[0] < 0 || !NormaliseDevice(text)) {
     Report(35, kControlLine);
@@ -279,10 +288,11 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
   DeclarationRecord rec;
   rec.kind = 1;
   rec.name = text;
+  rec.origin = origin;
   if (ref.kind == 0) DeclareCyclicDevicePob(rec, total, 128);
   else if (ref.kind == 1) DeclareCyclicDevicePob(rec, total, 384);
   else if (ref.kind == 2 && instances > 1)
-    DeclareDevicePob(text, nullptr, static_cast<uint16_t>(total > 0xFFFF ? 0xFFFF : total), 0, 15);
+    DeclareDevicePob(text, &origin, static_cast<uint16_t>(total > 0xFFFF ? 0xFFFF : total), 0, 15);
   else DeclareCyclicDevicePob(rec, total, 0);
   secondKind_ = false;
   if ((severity_ & kError) && !(severityBefore & kError)) {

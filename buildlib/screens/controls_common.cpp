@@ -83,7 +83,9 @@ DeviceReference& PobConverter::BeginDeviceReference(const ControlInput& c, size_
   ref.decl.device = device;
   ref.decl.instances = instances;
   ref.decl.continuous = continuous;
-  ref.padOffset = uint32_t(c.padOffset + stationAt - partRecordAt);
+  // Counted from the part's record, which follows the part's 40-byte head in the screen file.
+  ref.padOffset = uint32_t(c.padOffset + stationAt - (partRecordAt + 40));
+  ref.decl.padOffset = ref.padOffset;
   deviceReferences.push_back(ref);
   return deviceReferences.back();
 }

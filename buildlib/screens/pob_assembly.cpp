@@ -149,10 +149,16 @@ int16_t PobConverter::AssemblePobSections(plat::Bytes& image) {
   }
   const uint32_t lengthA = uint32_t(out.size() - directoryAt) + lengthOf(16, 19);
   for (size_t i = 16; i <= 20; ++i) out.bytes(sections[i]);
-  uint32_t start = 24;
-  for (size_t i = 21; i <= 26; ++i) {
-    out.u32(sections[i].empty() ? 0 : start);
-    start += uint32_t(sections[i].size());
+  // The device-section record is bookkeeping for the link, in the PC's order on every model
+  // (as in the first-generation file); the link finds the screen's device tables through it.
+  {
+    plat::ByteWriter record(plat::Endian::Little);
+    uint32_t start = 24;
+    for (size_t i = 21; i <= 26; ++i) {
+      record.u32(sections[i].empty() ? 0 : start);
+      start += uint32_t(sections[i].size());
+    }
+    out.bytes(record.data());
   }
   for (size_t i = 21; i <= 26; ++i) out.bytes(sections[i]);
 

@@ -46,6 +46,7 @@ class PobScreenCompiler final : public ScreenCompiler {
     ref.count = int16_t(d.continuous);
     ref.stride = int16_t(d.stride);
     ref.patchOffset = d.patchOffset;
+    ref.padOffset = d.padOffset;
     const int16_t r = compiler_.DeclareControlDevicePob(part, ref);
     d.device = ref.device;
     d.ownerIndex = ref.owner;

@@ -31,6 +31,7 @@ struct ControlDeviceDeclaration {
   uint16_t continuous = 1;
   uint16_t stride = 0;
   uint32_t patchOffset = 0;  // first instance's device slot in the control records
+  uint32_t padOffset = 0;    // station field, from the part record's start in the screen file
 };
 
 // A control's device as the built-ins that name a control see it.

@@ -40,8 +40,8 @@ struct PobFile {
     const size_t slots = PartEntry() + U32(PartEntry() + 12);
     return slots + U32(slots + 4 * k);
   }
-  // Sections 25 and 26 through the device-section record.
-  size_t DeviceSection(size_t i) const { return Table(6) + U32(Table(6) + 4 * (i - 21)); }
+  // Sections 25 and 26 through the device-section record (PC order on every model).
+  size_t DeviceSection(size_t i) const { return Table(6) + Le32(Table(6) + 4 * (i - 21)); }
 };
 
 struct DeviceRecord {
@@ -195,12 +195,13 @@ TEST(PobEndToEnd, DevicesFiltersAndProgramsOfAScreenReachItsPanelFile) {
     EXPECT_EQ(plat::Bytes(f.b.begin() + long(code), f.b.begin() + long(code + expected.code.size())),
               expected.code);
 
-    // The device list names where each device is used.
+    // The device list names where each device is used, a control's device with the place of
+    // its fields in the screen file.
     const std::vector<ListedDevice> list = ReadDeviceList(f, f.DeviceSection(26));
     const std::vector<ListedDevice> want{
         {"", "", "001~D00300", 'R', 'E', 1, 1}, {"", "", "001~D00200", 'R', 'C', 2, 1},
-        {"P", "SW", "001~M0010", 'W', 'E', 1, 0}, {"P", std::nullopt, "001~M0010", 'R', 'C', 1, 0},
-        {"P", "NI", "001~D00100", 'R', 'C', 1, 0}, {"P", "", "001~D00500", 'R', 'E', 1, 1},
+        {"P", "SW", "001~M0010", 'W', 'E', 1, 1}, {"P", std::nullopt, "001~M0010", 'R', 'C', 1, 1},
+        {"P", "NI", "001~D00100", 'R', 'C', 1, 1}, {"P", "", "001~D00500", 'R', 'E', 1, 1},
     };
     ASSERT_EQ(list.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {

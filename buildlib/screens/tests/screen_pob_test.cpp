@@ -220,8 +220,9 @@ TEST_F(ScreenFixture, WithoutPlcTheCompilersDeviceListsStayAsTheyAre) {
   const plat::Bytes pob = project.Pob("MAIN");
   const size_t record = 144 + plat::LoadU32(pob.data() + 144 + 24, plat::Endian::Little);
   ASSERT_EQ(pob.size(), record + 24 + 6);
+  // The record is in the PC's order on every model, as the link reads it.
   EXPECT_EQ(Hex(pob, record),
-            "00 00 00 00 00 00 00 18 00 00 00 00 00 00 00 00 00 00 00 1A 00 00 00 1D "
+            "00 00 00 00 18 00 00 00 00 00 00 00 00 00 00 00 1A 00 00 00 1D 00 00 00 "
             "01 02 AA BB CC DD");
 }
 
