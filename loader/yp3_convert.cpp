@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "buildlib/yp3format/yp3_file.h"
 #include "platform/base/bytes.h"
 
 namespace ferrandy {
@@ -19,7 +20,6 @@ using plat::Endian;
 
 namespace {
 
-constexpr size_t kHead = 100;
 constexpr size_t kRecord = 58;
 constexpr int64_t kLargestFile = int64_t{64} << 20;
 
@@ -45,17 +45,6 @@ bool WriteWholeFile(const std::string& path, const Bytes& data) {
   return ok;
 }
 
-// The 16-bit sum of big-endian words; an odd last byte is the high byte of its word.
-uint16_t WordSum(const uint8_t* p, size_t n) {
-  uint16_t sum = 0;
-  for (size_t i = 0; i < n; i += 2) {
-    uint16_t w = static_cast<uint16_t>(p[i] << 8);
-    if (i + 1 < n) w = static_cast<uint16_t>(w | p[i + 1]);
-    sum = static_cast<uint16_t>(sum + w);
-  }
-  return sum;
-}
-
 std::string BaseOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   size_t dot = path.find_last_of('.');
@@ -71,20 +60,20 @@ struct Section {
 };
 
 // Everything the rebuild needs, taken apart from the transmission file. False when the file
-// is malformed: every offset and length read from it is checked against the buffer first.
+// is malformed: the head is read with the format's reader, which checks every section against
+// the file, and the upload record's length is checked against its section.
 bool TakeApart(const Bytes& file, Bytes* title, std::array<Section, 4>* sections,
                std::array<int, 4>* order, Bytes* archive, Bytes* record) {
-  if (file.size() < kHead) return false;
-  title->assign(file.begin(), file.begin() + 44);
-  for (int i = 0; i < 4; ++i) {
-    const uint8_t* e = &file[44 + 14 * i];
+  auto layout = kiltrum::DecodeYp3(file);
+  if (!layout) return false;
+  title->assign(file.begin(), file.begin() + kiltrum::kYp3TitleSize + 4);
+  const auto parts = kiltrum::Yp3Sections(file, *layout);
+  for (size_t i = 0; i < 4; ++i) {
     Section& s = (*sections)[i];
-    s.offset = plat::LoadU32(e, Endian::Big);
-    s.length = plat::LoadU32(e + 4, Endian::Big);
-    s.sum = plat::LoadU16(e + 8, Endian::Big);
-    if (s.offset < static_cast<int64_t>(kHead) || s.offset + s.length > static_cast<int64_t>(file.size()))
-      return false;
-    s.data.assign(file.begin() + s.offset, file.begin() + s.offset + s.length);
+    s.offset = layout->directory[i].offset;
+    s.length = layout->directory[i].length;
+    s.sum = layout->directory[i].sum;
+    s.data.assign(parts[i].begin(), parts[i].end());
   }
   *order = {0, 1, 2, 3};
   std::stable_sort(order->begin(), order->end(),
@@ -121,7 +110,7 @@ int MarkFlashTarget(Section& screens) {
   if (rec[0] != 3) return kConvertFailed;
   if (std::memcmp(rec + 20, "FLASH", 5) == 0) return kConvertedBefore;
   std::memcpy(rec + 20, "FLASH", 6);  // with its NUL
-  screens.sum = WordSum(d.data(), d.size());
+  screens.sum = kiltrum::Yp3SectionSum(d);
   return kConverted;
 }
 
@@ -190,8 +179,8 @@ int ConvertYp3File(const std::string& path) {
     plat::StoreU32(&record[30], static_cast<uint32_t>(pos - 1 + length), Endian::Big);
     out.bytes(archive);
     if (length % 2) out.u8(0);
-    const uint16_t sum = static_cast<uint16_t>(WordSum(archive.data(), archive.size()) +
-                                               WordSum(record.data(), 56));
+    const uint16_t sum = static_cast<uint16_t>(kiltrum::Yp3SectionSum(archive) +
+                                               kiltrum::Yp3SectionSum({record.data(), 56}));
     plat::StoreU16(&record[56], static_cast<uint16_t>(0u - sum), Endian::Big);
     out.bytes(record);
   }
@@ -239,13 +228,11 @@ int64_t GetDiskFree(const std::string& path) {
 int CheckYp3File(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
-  uint8_t head[kHead];
-  if (!in.read(reinterpret_cast<char*>(head), kHead)) return -1;
-  for (int i = 0; i < 4; ++i)
-    if (static_cast<uint8_t>(~head[i]) != head[40 + i]) return -1;
-  uint64_t total = kHead;
-  for (int i = 0; i < 4; ++i) total += plat::LoadU32(&head[44 + 14 * i + 4], Endian::Big);
-  return static_cast<int64_t>(total) == GetFileSizeByName(path) ? 0 : -1;
+  uint8_t head[kiltrum::kYp3HeadSize];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return -1;
+  auto layout = kiltrum::DecodeYp3Head(head);
+  if (!layout || !layout->TitleCheckHolds()) return -1;
+  return static_cast<int64_t>(layout->ExpectedFileSize()) == GetFileSizeByName(path) ? 0 : -1;
 }
 
 }  // namespace ferrandy

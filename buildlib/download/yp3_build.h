@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "buildlib/download/yp3_file.h"
+#include "buildlib/yp3format/yp3_file.h"
 #include "platform/base/bytes.h"
 #include "platform/base/result.h"
 
@@ -138,6 +138,10 @@ int16_t LinkScreensPac(Yp3Build& b);
 int16_t BuildDriverSectionPac(Yp3Build& b);
 int16_t BuildMemberSectionPac(Yp3Build& b);
 int16_t BuildSystemSectionPac(Yp3Build& b);
+// Writes the ".YP3" of the session's project from the sections (title from the project comment,
+// mapped to the local double-byte layout). 0, or -1 when the file cannot be written.
+int16_t WriteYp3File(const BuildSession& session,
+                     const std::array<plat::Bytes, kYp3SectionCount>& sections);
 // Memory estimate and ".MEM"; 0, -3 (above 256 KB) or -1.
 int16_t EstimateMemoryPac(Yp3Build& b);
 // Information lines about the new ".YP3" against the project folder's copy.

@@ -1,6 +1,6 @@
 // make_sample_files PROGRAM_FOLDER
-// Writes the generated files of the bundled sample project (screens, library textures and
-// bitmaps, the stand-in protocol driver) below the program folder, normally samples/.
+// Writes the generated files of the bundled sample projects (screens, library textures and
+// bitmaps, the stand-in protocol drivers) below the program folder, normally samples/.
 #include <cstdio>
 #include <string>
 

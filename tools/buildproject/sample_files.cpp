@@ -1,6 +1,7 @@
 #include "tools/buildproject/sample_files.h"
 
 #include <filesystem>
+#include <span>
 
 #include "editor/elements/record_access.h"
 #include "editor/screen/data_file.h"
@@ -12,12 +13,19 @@ namespace {
 using fixtures::BindDevice;
 
 const Rect16 kEverywhere{{-32000, -32000}, {32000, 32000}};
-constexpr int16_t kWidth = 640, kHeight = 480;
-constexpr uint16_t kDepth = 4;  // the sample's panel shows 16 colours
-constexpr uint16_t kPitch = 20;
+
+// The size, colour depth and grid of a project's screens and parts.
+struct Canvas {
+  int16_t width, height;
+  uint16_t depth, pitch;
+};
+// The second-generation sample's panel shows 640 x 480 dots in 16 colours.
+constexpr Canvas kLarge{640, 480, 4, 20};
+// The first-generation sample's panel shows 320 x 240 dots in one colour.
+constexpr Canvas kSmall{320, 240, 1, 16};
 
 // Colour numbers of the palette below.
-enum : uint16_t { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kYellow = 14, kWhite = 15 };
+enum : uint16_t { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7, kYellow = 14, kWhite = 15 };
 
 Rect16 Box(int x0, int y0, int x1, int y1) { return Rect16{MakePoint16(x0, y0), MakePoint16(x1, y1)}; }
 
@@ -31,28 +39,39 @@ void SetSamplePalette(DataFileHeader& header) {
   header.SetPalette(table);
 }
 
-std::unique_ptr<ScreenData> NewScreen(const char* comment) {
-  auto s = fixtures::Screen(kWidth, kHeight, kDepth, kPitch, comment);
+std::unique_ptr<ScreenData> NewScreen(const char* comment, const Canvas& c = kLarge) {
+  auto s = fixtures::Screen(c.width, c.height, c.depth, c.pitch, comment);
   SetSamplePalette(s->header);
   return s;
 }
 
 // A frame with a title bar across the top of every screen.
-void AddFrame(ScreenData& s, const char* title) {
-  AppendDrawing(s.drawings, fixtures::Rectangle(Box(0, 0, kWidth - 1, 39), kBlack, 1, kBlue, kBlue));
-  AppendDrawing(s.drawings, fixtures::Text(MakePoint16(16, 12), title, kWhite));
-  AppendDrawing(s.drawings, fixtures::Rectangle(Box(0, 40, kWidth - 1, kHeight - 1), kBlack, 1, kWhite, kWhite));
+void AddFrame(ScreenData& s, const char* title, const Canvas& c = kLarge) {
+  const int bar = c.height / 12 - 1;  // 39 on the large panel, 19 on the small one
+  const Rect16 body = Box(0, bar + 1, c.width - 1, c.height - 1);
+  if (c.depth == 1) {
+    // A one-colour panel fills a shape in its pen colour only: a black bar and an open body.
+    AppendDrawing(s.drawings, fixtures::Rectangle(Box(0, 0, c.width - 1, bar), kBlack, 1, kBlack, kBlack));
+    AppendDrawing(s.drawings, fixtures::Text(MakePoint16(c.width / 40, (bar + 1) * 3 / 10), title, kWhite));
+    AppendDrawing(s.drawings, fixtures::Rectangle(body, kBlack));
+    return;
+  }
+  AppendDrawing(s.drawings, fixtures::Rectangle(Box(0, 0, c.width - 1, bar), kBlack, 1, kBlue, kBlue));
+  AppendDrawing(s.drawings, fixtures::Text(MakePoint16(c.width / 40, (bar + 1) * 3 / 10), title, kWhite));
+  AppendDrawing(s.drawings, fixtures::Rectangle(body, kBlack, 1, kWhite, kWhite));
 }
 
 // A library part of the given size holding the controls, placed on the screen at (x, y).
 void AddPanelPart(ScreenData& s, const char* name, int x, int y, int w, int h, std::vector<RecordBytes> controls,
-                  const char* program = nullptr) {
-  auto part = fixtures::LibraryPart(int16_t(w), int16_t(h), kDepth, kPitch);
+                  const char* program = nullptr, const Canvas& c = kLarge) {
+  auto part = fixtures::LibraryPart(int16_t(w), int16_t(h), c.depth, c.pitch);
   PartInfo info;
   info.aligned = 1;
   part->header.SetPartInfo(info);
-  AppendDrawing(part->drawings, fixtures::Rectangle(Box(0, 0, w - 1, h - 1), kBlack, 1, 7, 7));
-  for (RecordBytes& c : controls) AppendControl(part->controls, c);
+  const Rect16 face = Box(0, 0, w - 1, h - 1);
+  AppendDrawing(part->drawings, c.depth == 1 ? fixtures::Rectangle(face, kBlack)
+                                             : fixtures::Rectangle(face, kBlack, 1, kGrey, kGrey));
+  for (RecordBytes& rec : controls) AppendControl(part->controls, rec);
   if (program) part->program.SetText(program);
   AppendPart(s.parts, fixtures::Part(name, Box(x, y, x + w - 1, y + h - 1), *part));
 }
@@ -111,7 +130,7 @@ plat::Bytes TrendScreen() {
 }
 
 plat::Bytes Texture(uint16_t colour, bool bricks) {
-  auto t = fixtures::Texture(32, 16, kDepth);
+  auto t = fixtures::Texture(32, 16, kLarge.depth);
   AppendDrawing(t->drawings, fixtures::Rectangle(Box(0, 0, 31, 15), colour, 1, colour, colour));
   if (bricks) {
     AppendDrawing(t->drawings, fixtures::Line(MakePoint16(0, 7), MakePoint16(31, 7), kWhite));
@@ -122,13 +141,17 @@ plat::Bytes Texture(uint16_t colour, bool bricks) {
   return EncodeTextureFile(*t, {});
 }
 
-// A 16-colour Windows bitmap with the standard colours whose pixel (x, y) has colour pick(x, y).
+// A Windows bitmap of 4 bits (the sixteen standard colours) or 1 bit (black and white) whose
+// pixel (x, y) has colour pick(x, y).
 template <typename Pick>
-plat::Bytes BitmapFile(uint32_t w, uint32_t h, Pick pick) {
+plat::Bytes BitmapFile(uint32_t w, uint32_t h, Pick pick, uint16_t bits = 4) {
   static const uint32_t kTable[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
                                       0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
                                       0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-  const uint32_t stride = (w * 4 + 31) / 32 * 4, offset = 14 + 40 + 16 * 4;
+  static const uint32_t kMono[2] = {0x000000, 0xFFFFFF};
+  const std::span<const uint32_t> table = bits == 1 ? std::span<const uint32_t>(kMono) : kTable;
+  const uint32_t colours = uint32_t(table.size());
+  const uint32_t stride = (w * bits + 31) / 32 * 4, offset = 14 + 40 + colours * 4;
   plat::ByteWriter f(plat::Endian::Little);
   f.u8('B');
   f.u8('M');
@@ -139,34 +162,94 @@ plat::Bytes BitmapFile(uint32_t w, uint32_t h, Pick pick) {
   f.u32(w);
   f.u32(h);
   f.u16(1);
-  f.u16(4);
+  f.u16(bits);
   f.u32(0);
   f.u32(stride * h);
   f.u32(2835);
   f.u32(2835);
-  f.u32(16);
+  f.u32(colours);
   f.u32(0);
-  for (uint32_t c : kTable) {
+  for (uint32_t c : table) {
     f.u8(uint8_t(c >> 16));
     f.u8(uint8_t(c >> 8));
     f.u8(uint8_t(c));
     f.u8(0);
   }
+  const uint32_t perByte = 8 / bits, mask = (1u << bits) - 1;
   for (uint32_t y = h; y-- > 0;) {  // bottom row first
     plat::Bytes row(stride, 0);
-    for (uint32_t x = 0; x < w; ++x) row[x / 2] |= uint8_t((pick(x, y) & 15) << (x % 2 ? 0 : 4));
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint32_t shift = 8 - bits * (x % perByte + 1);  // the leftmost dot in the high bits
+      row[x / perByte] |= uint8_t((pick(x, y) & mask) << shift);
+    }
     f.bytes(row);
   }
   return f.take();
 }
 
-// A protocol driver stands in for the one the panel maker delivers: its 20-byte head (offsets of
-// its parts, the device table's offset 0) and a name.
-plat::Bytes StandInDriver() {
+// A protocol driver stands in for the one the panel maker delivers, which is not part of this
+// repository: its 20-byte head (offsets of its parts, the device table's offset 0) and a name.
+// The build copies the driver into the transmission file, so the stand-in is enough to build
+// and send a project, not to run a real panel.
+plat::Bytes StandInDriver(const char* name) {
   plat::ByteWriter w(plat::Endian::Big);
   for (int i = 0; i < 5; ++i) w.u32(0);
-  w.fixedString("SAMPLE DRIVER SERIES 10", 28);
+  w.fixedString(name, 28);
   return w.take();
+}
+
+// ---- The first-generation sample (project SAMPLE3, panel model 210: 320 x 240, one colour) ----
+// Its global screen bears the project's name, as the first generation requires.
+
+plat::Bytes Gen1GlobalScreen() {
+  auto s = NewScreen("Sample 3: common to every screen", kSmall);
+  s->program.SetText("CONF\nGLOBAL COUNT%\nCOUNT% = 0\nEND CONF\n");
+  return EncodeScreenFile(*s, kEverywhere, {}, true);
+}
+
+plat::Bytes Gen1MainScreen() {
+  auto s = NewScreen("Sample 3: main screen", kSmall);
+  AddFrame(*s, "Pump station", kSmall);
+  AppendDrawing(s->drawings, fixtures::Bitmap(Box(300, 2, 315, 17), "BADGE"));
+  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(16, 32), "Pump 1", kBlack));
+  AppendDrawing(s->drawings, fixtures::Line(MakePoint16(16, 50), MakePoint16(303, 50), kBlack));
+  AddPanelPart(*s, "PUMP1", 16, 60, 144, 80,
+               {Bound(fixtures::Switch("RUN", Box(16, 16, 63, 63)), "M0100"),
+                Bound(fixtures::Lamp("RUNNING", Box(96, 24, 127, 55), kBlack, kWhite), "M0101")},
+               nullptr, kSmall);
+  AddPanelPart(*s, "FLOW1", 176, 60, 128, 80,
+               {Bound(fixtures::NumberIndicator("FLOW", MakePoint16(16, 32)), "D0100")},
+               "CONF\nCYCLIC 00~D0100\nEND CONF\n", kSmall);
+  // The visit counter is the global screen's variable, declared again where it is used.
+  s->program.SetText("CONF\nGLOBAL COUNT%\nSTATIC SHOWN%\nSHOWN% = 1\nCOUNT% = COUNT% + 1\nEND CONF\n");
+  return EncodeScreenFile(*s, kEverywhere, {});
+}
+
+plat::Bytes Gen1LevelScreen() {
+  auto s = NewScreen("Sample 3: tank level screen", kSmall);
+  AddFrame(*s, "Tank level", kSmall);
+  AppendDrawing(s->drawings, fixtures::Rectangle(Box(16, 32, 175, 207), kBlack));
+  AppendDrawing(s->drawings,
+                fixtures::Polyline({MakePoint16(16, 180), MakePoint16(56, 150), MakePoint16(96, 160),
+                                    MakePoint16(136, 90), MakePoint16(175, 100)},
+                                   kBlack));
+  AddPanelPart(*s, "LIMIT", 192, 32, 112, 96,
+               {Bound(fixtures::NumberIndicator("LIMIT", MakePoint16(8, 16)), "D0200"),
+                Bound(fixtures::Switch("SET", Box(32, 48, 79, 87)), "M0200")},
+               nullptr, kSmall);
+  AddPanelPart(*s, "ALARM", 192, 144, 112, 64,
+               {Bound(fixtures::Lamp("HIGH", Box(40, 16, 71, 47), kBlack, kWhite), "M0102")}, nullptr, kSmall);
+  return EncodeScreenFile(*s, kEverywhere, {});
+}
+
+// A 16 x 16 texture of one colour: a frame with diagonal stripes. It is registered, so the
+// transmission file carries it for the screens' programs to draw.
+plat::Bytes MonoTexture() {
+  auto t = fixtures::Texture(16, 16, kSmall.depth);
+  AppendDrawing(t->drawings, fixtures::Rectangle(Box(0, 0, 15, 15), kBlack));
+  AppendDrawing(t->drawings, fixtures::Line(MakePoint16(0, 15), MakePoint16(15, 0), kBlack));
+  AppendDrawing(t->drawings, fixtures::Line(MakePoint16(0, 7), MakePoint16(7, 0), kBlack));
+  return EncodeTextureFile(*t, {});
 }
 
 }  // namespace
@@ -189,7 +272,19 @@ std::vector<SampleFile> MakeSampleFiles() {
                      if (x > 66 && x < 74 && y > 4) return 7u;                // chimney
                      return 11u;                                              // sky
                    })});
-  files.push_back({"SYSTEM/COM10.PT5", StandInDriver()});
+  files.push_back({"SYSTEM/COM10.PT5", StandInDriver("SAMPLE DRIVER SERIES 10")});
+
+  files.push_back({"SAMPLE3/SAMPLE3.PAD", Gen1GlobalScreen()});
+  files.push_back({"SAMPLE3/MAIN.PAD", Gen1MainScreen()});
+  files.push_back({"SAMPLE3/LEVEL.PAD", Gen1LevelScreen()});
+  files.push_back({"LIB/TEX/PLATE.TEX", MonoTexture()});
+  files.push_back({"LIB/BMP/BADGE.BMP", BitmapFile(16, 16, [](uint32_t x, uint32_t y) {
+                     const bool ring = (x == 1 || x == 14 || y == 1 || y == 14) && x > 0 && x < 15 && y > 0 && y < 15;
+                     const bool bar = x > 5 && x < 10 && y > 3 && y < 12;
+                     return ring || bar ? 0u : 1u;  // black on white
+                   }, 1)});
+  // The first generation reads its protocol drivers as ".PT3" files.
+  files.push_back({"SYSTEM/COM10.PT3", StandInDriver("SAMPLE DRIVER SERIES 10 GEN 1")});
   return files;
 }
 

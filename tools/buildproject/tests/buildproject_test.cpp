@@ -54,11 +54,17 @@ TEST(SampleFiles, CommittedFilesAreTheGeneratedOnes) {
 }
 
 TEST(SampleFiles, ScreensReadBackThroughTheEditor) {
-  for (const char* name : {"GLOBAL", "MAIN", "SETTING", "TREND"}) {
+  struct Case {
+    const char* path;
+    int width, height;
+  } cases[] = {{"SAMPLE/GLOBAL", 640, 480},  {"SAMPLE/MAIN", 640, 480},  {"SAMPLE/SETTING", 640, 480},
+               {"SAMPLE/TREND", 640, 480},   {"SAMPLE3/SAMPLE3", 320, 240}, {"SAMPLE3/MAIN", 320, 240},
+               {"SAMPLE3/LEVEL", 320, 240}};
+  for (const Case& c : cases) {
     ScreenData d;
-    ASSERT_EQ(LoadScreenFile(kSamples + "SAMPLE/" + name + ".PAD", d), 1) << name;
-    EXPECT_EQ(d.header.Width(), 640) << name;
-    EXPECT_EQ(d.header.Height(), 480) << name;
+    ASSERT_EQ(LoadScreenFile(kSamples + c.path + ".PAD", d), 1) << c.path;
+    EXPECT_EQ(d.header.Width(), c.width) << c.path;
+    EXPECT_EQ(d.header.Height(), c.height) << c.path;
   }
 }
 

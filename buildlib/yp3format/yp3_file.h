@@ -1,7 +1,8 @@
 #pragma once
 // The transmission file of the first panel generation (".YP3", always big-endian): a 40-byte
 // title, its inverted first four bytes, a directory of four 14-byte entries and the four sections
-// back to back from byte 100.
+// back to back from byte 100. The build library writes it; the build's comparison, the loader's
+// conversion and the tests read it through the one reader here.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -11,8 +12,6 @@
 #include "platform/base/result.h"
 
 namespace kiltrum {
-
-class BuildSession;
 
 constexpr size_t kYp3TitleSize = 40;
 constexpr size_t kYp3HeadSize = 100;
@@ -41,17 +40,20 @@ struct Yp3Layout {
   std::array<uint8_t, kYp3TitleSize> title{};
   std::array<uint8_t, 4> titleCheck{};
   std::array<Yp3DirectoryEntry, kYp3SectionCount> directory{};
+
+  // True when the title check holds the first four title bytes inverted.
+  bool TitleCheckHolds() const;
+  // 100 plus the four section lengths: the size of a file that holds nothing behind its sections.
+  uint64_t ExpectedFileSize() const;
 };
-// Reads the head; every entry must lie inside the file. Bytes behind the last section (an
-// appended upload record) are allowed.
+// Reads the head alone (title, title check and directory) from at least its 100 bytes; the
+// entries are not checked against a file.
+plat::Result<Yp3Layout> DecodeYp3Head(std::span<const uint8_t> head);
+// Reads the head of a whole file; every entry must lie inside the file, behind the head. Bytes
+// behind the last section (an appended upload record) are allowed.
 plat::Result<Yp3Layout> DecodeYp3(std::span<const uint8_t> file);
 // The four sections of a decoded file.
 std::array<std::span<const uint8_t>, kYp3SectionCount> Yp3Sections(std::span<const uint8_t> file,
                                                                     const Yp3Layout& layout);
-
-// Writes the ".YP3" of the session's project from the sections (title from the project comment,
-// mapped to the local double-byte layout). 0, or -1 when the file cannot be written.
-int16_t WriteYp3File(const BuildSession& session,
-                     const std::array<plat::Bytes, kYp3SectionCount>& sections);
 
 }  // namespace kiltrum

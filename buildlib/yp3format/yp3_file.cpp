@@ -1,12 +1,7 @@
-#include "buildlib/download/yp3_file.h"
+#include "buildlib/yp3format/yp3_file.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string>
-
-#include "buildlib/download/yp3_build.h"
-#include "buildlib/frame/build_session.h"
-#include "buildlib/frame/kind_files.h"
 
 namespace kiltrum {
 
@@ -44,9 +39,21 @@ plat::Bytes EncodeYp3(std::string_view title,
   return out;
 }
 
-plat::Result<Yp3Layout> DecodeYp3(std::span<const uint8_t> file) {
-  if (file.size() < kYp3HeadSize) return plat::Fail("transmission file is shorter than its head");
-  plat::ByteReader in(file, plat::Endian::Big);
+bool Yp3Layout::TitleCheckHolds() const {
+  for (size_t i = 0; i < titleCheck.size(); ++i)
+    if (uint8_t(~title[i]) != titleCheck[i]) return false;
+  return true;
+}
+
+uint64_t Yp3Layout::ExpectedFileSize() const {
+  uint64_t total = kYp3HeadSize;
+  for (const Yp3DirectoryEntry& e : directory) total += e.length;
+  return total;
+}
+
+plat::Result<Yp3Layout> DecodeYp3Head(std::span<const uint8_t> head) {
+  if (head.size() < kYp3HeadSize) return plat::Fail("transmission file is shorter than its head");
+  plat::ByteReader in(head.first(kYp3HeadSize), plat::Endian::Big);
   Yp3Layout layout;
   auto title = in.view(kYp3TitleSize);
   std::copy(title.begin(), title.end(), layout.title.begin());
@@ -57,9 +64,16 @@ plat::Result<Yp3Layout> DecodeYp3(std::span<const uint8_t> file) {
     e.length = in.u32();
     e.sum = in.u16();
     e.notLength = in.u32();
+  }
+  return layout;
+}
+
+plat::Result<Yp3Layout> DecodeYp3(std::span<const uint8_t> file) {
+  auto layout = DecodeYp3Head(file);
+  if (!layout) return layout;
+  for (const Yp3DirectoryEntry& e : layout->directory)
     if (e.offset < kYp3HeadSize || e.offset > file.size() || e.length > file.size() - e.offset)
       return plat::Fail("section lies outside the transmission file");
-  }
   return layout;
 }
 
@@ -72,18 +86,6 @@ std::array<std::span<const uint8_t>, kYp3SectionCount> Yp3Sections(std::span<con
       out[i] = file.subspan(e.offset, e.length);
   }
   return out;
-}
-
-int16_t WriteYp3File(const BuildSession& session,
-                     const std::array<plat::Bytes, kYp3SectionCount>& sections) {
-  std::string title;
-  if (session.project && session.project->comment) {
-    title = session.project->comment;
-    if (title.size() > kYp3TitleSize) title.resize(kYp3TitleSize);
-    session.MapDbcsToLocal(title.data(), uint16_t(title.size()));
-  }
-  const plat::Bytes image = EncodeYp3(title, sections);
-  return WriteKindFile(session, kKindYp3, nullptr, image, 1) ? 0 : -1;
 }
 
 }  // namespace kiltrum
