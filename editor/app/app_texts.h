@@ -1,7 +1,6 @@
 #pragma once
-// Texts of the project files and their reports, by string-table id. The string table is asked
-// first; the texts these routines need are compiled in here as well, so the readers and writers
-// of the project files never depend on a table entry being present.
+// Texts of the project files and their reports, by string-table id, from the editor's string
+// table.
 #include <cstdarg>
 #include <cstdint>
 #include <string>

@@ -6,27 +6,11 @@
 #include "editor/app/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
+#include "editor/res/res_tables.h"
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
-#include "platform/ui/resources.h"
 
 namespace {
-
-// The question's template: the text and one button per answer.
-const char kTemplate[] = R"TPL(
-dialog 302 "Construct library" size=260,130
-  static 1087 "" pos=7,7,246,40
-  button 1 "New member of installed library add to existing library" pos=7,52,246,14 default
-  button 1509 "Destroy installed library and existing library still be used" pos=7,70,246,14
-  button 3 "Destroy existing library and replace with installed library" pos=7,88,246,14
-  button 2 "Cancel (exit application)" pos=7,106,246,14
-end
-)TPL";
-
-const plat::DialogTemplate& ConstructTemplate() {
-  static const plat::ResourceSet set = plat::ParseResources(kTemplate);
-  return set.dialogs.at(CDlgConstructLib::kTemplateId);
-}
 
 struct Pair {
   uint32_t update;
@@ -57,7 +41,7 @@ size_t FindLibFolder(std::string_view path) {
 }  // namespace
 
 CDlgConstructLib::CDlgConstructLib(std::string question, plat::Window* parent)
-    : plat::Dialog(ConstructTemplate(), parent), question_(std::move(question)) {
+    : plat::Dialog(qxres::Dialog(CDlgConstructLib::kTemplateId), parent), question_(std::move(question)) {
   OnClicked(kKeep, [this] { EndDialog(kKeep); });
   OnClicked(kReplace, [this] {
     if (AskYesNoText(AppText(app_text::kReplaceLibraryQuestion)) == plat::kIdYes) EndDialog(kReplace);

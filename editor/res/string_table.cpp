@@ -1,14 +1,18 @@
 #include "editor/res/string_table.h"
 
+#include <string>
+
 #include "editor/res/res_tables.h"
 
 namespace qxres {
 
 extern const char kStringScript[];
+extern const char kElementStringScript[];
 
-// The compiled-in table, read once on first use.
+// The compiled-in table, read once on first use: the main texts and the element lists' texts
+// are one table (an id given in both is reported among its errors).
 const plat::StringTable& EditorStrings() {
-  static const plat::StringTable table(kStringScript);
+  static const plat::StringTable table(std::string(kStringScript) + "\n" + kElementStringScript);
   return table;
 }
 

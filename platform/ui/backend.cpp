@@ -1,5 +1,6 @@
 #include "platform/ui/backend.h"
 
+#include "platform/ui/frame.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/window.h"
 
@@ -71,6 +72,11 @@ std::optional<std::string> Clipboard::GetText() {
   // A text block ends at its first zero byte.
   if (size_t z = text.find('\0'); z != std::string::npos) text.resize(z);
   return text;
+}
+
+bool UiBackend::CreateFrame(FrameWindow& f) {
+  f.SetCreatedState(true);
+  return true;
 }
 
 void UiBackend::WindowDestroyed(Window& w) {

@@ -18,6 +18,7 @@
 namespace plat {
 
 class Dialog;
+class FrameWindow;
 class Window;
 
 // Clipboard formats: 1 plain text; registered formats from 0xC000.
@@ -70,6 +71,12 @@ class UiBackend {
   virtual ~UiBackend() = default;
 
   virtual int RunModal(Dialog& d) = 0;
+  // Shows a frame window (menu bar, tool bars, status bar) and takes it down; the model's state
+  // is all a headless run needs.
+  virtual bool CreateFrame(FrameWindow& f);
+  virtual void DestroyFrame(FrameWindow& f) {}
+  // The width in pixels of a text in the status bar's font.
+  virtual int StatusTextWidth(std::string_view text) const { return static_cast<int>(text.size()) * 6 + 8; }
   virtual bool CreateModeless(Dialog& d) = 0;
   virtual void DestroyModeless(Dialog& d) = 0;
   virtual void WindowChanged(Window& w) {}
@@ -91,7 +98,8 @@ class UiBackend {
   virtual bool StartTimer(Window& w, uint32_t id, uint32_t periodMs) = 0;
   virtual bool StopTimer(Window& w, uint32_t id) = 0;
 
-  // Cursor, its confinement and the mouse capture.
+  // Cursor, its confinement and the mouse capture. The model records them; a windowed back end
+  // also confines and captures the real pointer.
   virtual void SetCursorShape(int index) { cursorShape_ = index; }
   int cursorShape() const { return cursorShape_; }
   virtual void SetCursorPos(Point p) { cursorPos_ = p; }

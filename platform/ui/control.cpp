@@ -331,7 +331,17 @@ Surface Control::Paint(int item, int width, int height, uint32_t state, uint32_t
   di.action = action;
   di.state = state | (enabled_ ? 0 : kItemDisabled);
   di.surface = &s;
-  if (item >= 0 && item < count()) di.data = items_[static_cast<size_t>(item)].data;
+  if (kind_ == CtrlKind::ListView) {
+    // A list-view row is drawn whole (every column) in the state the list holds for it.
+    if (item >= 0 && item < rowCount()) {
+      const ListRow& r = rows_[static_cast<size_t>(item)];
+      di.data = r.data;
+      if (r.selected) di.state |= kItemSelected;
+      if (r.focused) di.state |= kItemFocus;
+    }
+  } else if (item >= 0 && item < count()) {
+    di.data = items_[static_cast<size_t>(item)].data;
+  }
   draw_(di);
   return s;
 }

@@ -164,11 +164,12 @@ class Control {
   const Surface* bitmap() const { return bitmap_.get(); }
   void SetBitmap(std::shared_ptr<const Surface> s);
 
-  // Owner-drawn list boxes, combo boxes, buttons and pictures are painted by this handler.
+  // Owner-drawn list boxes, combo boxes, list views (one call per row, all columns), buttons and
+  // pictures are painted by this handler.
   using DrawHandler = std::function<void(DrawItem&)>;
   void SetDrawHandler(DrawHandler h) { draw_ = std::move(h); }
   // Paints item (or the whole control for -1) through the handler onto a new surface; empty when
-  // the control has no handler.
+  // the control has no handler. A list-view row adds its own selected and focus states.
   Surface Paint(int item, int width, int height, uint32_t state = 0, uint32_t action = kDrawEntire) const;
   bool ownerDrawn() const { return static_cast<bool>(draw_); }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/resources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "platform/ui/res_script.h"
@@ -12,6 +13,13 @@ const ControlTemplate* DialogTemplate::Find(CtrlId cid) const {
     if (c.id == cid) return &c;
   }
   return nullptr;
+}
+
+CtrlId AcceleratorTable::Find(int key, bool ctrl, bool shift, bool alt) const {
+  for (const auto& a : keys) {
+    if (a.key == key && a.ctrl == ctrl && a.shift == shift && a.alt == alt) return a.command;
+  }
+  return 0;
 }
 
 namespace {
@@ -260,10 +268,108 @@ class Reader {
             set_.menus.emplace(id, std::move(menu));
           }
         }
+      } else if (tk[0].IsWord("accelerators")) {
+        AcceleratorTable table;
+        if (tk.size() != 2 || !Number(tk[1], table.id)) {
+          Error(head, "accelerators <id> expected");
+          SkipBlock(lines, i);
+          continue;
+        }
+        if (Block(lines, i, head, [&](const ResLine& line) { return Key(line, table); }) &&
+            !set_.accelerators.emplace(table.id, table).second) {
+          Error(head, "accelerators " + std::to_string(table.id) + " defined twice");
+        }
+      } else if (tk[0].IsWord("toolbar")) {
+        ToolBarTemplate bar;
+        std::vector<int> v;
+        if (tk.size() < 2 || !Number(tk[1], bar.id) ||
+            (tk.size() == 3 && !(tk[2].key == "size" && ParseInts(tk[2].text, v) && v.size() == 2)) ||
+            tk.size() > 3) {
+          Error(head, "toolbar <id> [size=w,h] expected");
+          SkipBlock(lines, i);
+          continue;
+        }
+        if (v.size() == 2) bar.buttonSize = Size{v[0], v[1]};
+        if (Block(lines, i, head, [&](const ResLine& line) { return Tool(line, bar); }) &&
+            !set_.toolBars.emplace(bar.id, bar).second) {
+          Error(head, "toolbar " + std::to_string(bar.id) + " defined twice");
+        }
       } else {
-        Error(head, "dialog or menu expected");
+        Error(head, "dialog, menu, accelerators or toolbar expected");
       }
     }
+  }
+
+  // Reads the lines of a flat block up to its end; false when a line was bad or the end is missing.
+  template <typename F>
+  bool Block(const std::vector<ResLine>& lines, size_t& i, const ResLine& head, F&& readLine) {
+    bool ok = true;
+    while (i < lines.size()) {
+      const ResLine& line = lines[i++];
+      if (line.tokens[0].IsWord("end")) return ok;
+      if (!readLine(line)) ok = false;
+    }
+    Error(head, "block without end");
+    return false;
+  }
+
+  bool Key(const ResLine& line, AcceleratorTable& table) {
+    const auto& tk = line.tokens;
+    Accelerator a;
+    bool keyOk = tk.size() >= 3 && tk[0].IsWord("key") && tk[1].key.empty();
+    if (keyOk && tk[1].kind == ResToken::Kind::Text && tk[1].text.size() == 1 &&
+        std::isalnum(static_cast<unsigned char>(tk[1].text[0]))) {
+      a.key = std::toupper(static_cast<unsigned char>(tk[1].text[0]));
+    } else if (keyOk && tk[1].kind == ResToken::Kind::Number && tk[1].number > 0 && tk[1].number < 256) {
+      a.key = static_cast<int>(tk[1].number);
+    } else {
+      keyOk = false;
+    }
+    if (!keyOk || !Number(tk[2], a.command) || a.command == 0) {
+      Error(line, "key <key> <command> [ctrl] [shift] [alt] expected");
+      return false;
+    }
+    for (size_t k = 3; k < tk.size(); ++k) {
+      if (tk[k].IsWord("ctrl")) a.ctrl = true;
+      else if (tk[k].IsWord("shift")) a.shift = true;
+      else if (tk[k].IsWord("alt")) a.alt = true;
+      else {
+        Error(line, "unknown key flag '" + tk[k].text + "'");
+        return false;
+      }
+    }
+    if (table.Find(a.key, a.ctrl, a.shift, a.alt) != 0) {
+      Error(line, "key given twice");
+      return false;
+    }
+    table.keys.push_back(a);
+    return true;
+  }
+
+  bool Tool(const ResLine& line, ToolBarTemplate& bar) {
+    const auto& tk = line.tokens;
+    ToolButtonTemplate b;
+    size_t k = 1;
+    if (tk[0].IsWord("separator")) {
+      b.command = 0;
+    } else if (tk[0].IsWord("button") && tk.size() >= 2 && Number(tk[1], b.command) && b.command != 0) {
+      k = 2;
+      if (k < tk.size() && tk[k].kind == ResToken::Kind::Text && tk[k].key.empty()) b.tip = tk[k++].text;
+      b.image = static_cast<int>(std::count_if(bar.buttons.begin(), bar.buttons.end(),
+                                               [](const ToolButtonTemplate& t) { return !t.separator(); }));
+    } else {
+      Error(line, "button <command> [\"<tip>\"] or separator expected");
+      return false;
+    }
+    for (; k < tk.size(); ++k) {
+      if (!tk[k].IsWord("hidden")) {
+        Error(line, "unexpected '" + tk[k].text + "'");
+        return false;
+      }
+      b.hidden = true;
+    }
+    bar.buttons.push_back(b);
+    return true;
   }
 
   // Skips to the end line of a block whose head was bad (nested blocks counted).

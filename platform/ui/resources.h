@@ -11,6 +11,13 @@
 //       separator
 //     end
 //   end
+//   accelerators <id>
+//     key <key> <command> [ctrl] [shift] [alt]     # key: "A" (a letter or digit) or a key number
+//   end
+//   toolbar <id> [size=w,h]                        # button size in pixels, default 16,15
+//     button <command> ["<tip>"] [hidden]            # images are numbered in button order
+//     separator [hidden]
+//   end
 //
 // Kinds: static group button check radio edit richedit combo listbox listview spin slider picture.
 // Flags: default group tabstop number readonly multiline autohscroll sort dropdownlist ownerdraw
@@ -64,9 +71,41 @@ struct MenuTemplate {
   std::vector<MenuItem> items;  // usually pop-ups
 };
 
+// A key that runs a command, by its virtual-key number and modifiers.
+struct Accelerator {
+  int key = 0;
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+  CtrlId command = 0;
+};
+
+struct AcceleratorTable {
+  uint32_t id = 0;
+  std::vector<Accelerator> keys;
+  // The command of a key with exactly these modifiers; 0 when none.
+  CtrlId Find(int key, bool ctrl, bool shift, bool alt) const;
+};
+
+struct ToolButtonTemplate {
+  CtrlId command = 0;  // 0 for a separator
+  std::string tip;
+  bool hidden = false;
+  int image = -1;      // index into the bar's images; -1 for separators
+  bool separator() const { return command == 0; }
+};
+
+struct ToolBarTemplate {
+  uint32_t id = 0;
+  Size buttonSize{16, 15};
+  std::vector<ToolButtonTemplate> buttons;
+};
+
 struct ResourceSet {
   std::map<uint32_t, DialogTemplate> dialogs;
   std::map<uint32_t, MenuTemplate> menus;
+  std::map<uint32_t, AcceleratorTable> accelerators;
+  std::map<uint32_t, ToolBarTemplate> toolBars;
   std::vector<std::string> errors;
 };
 

@@ -42,7 +42,9 @@ inline constexpr uint32_t kTabStop = 0x00010000;
 inline constexpr uint32_t kGroup = 0x00020000;      // starts a radio group
 inline constexpr uint32_t kDefault = 0x00000001;    // push button: the default button
 inline constexpr uint32_t kPushLike = 0x00001000;   // check box drawn as a push button
-inline constexpr uint32_t kSort = 0x00000002;       // list and combo boxes: sorted items
+// Sorting has a bit of its own, apart from the combo-box kind bits, so a drop-down list keeps
+// its items in the order they were added unless it also asks for sorting.
+inline constexpr uint32_t kSort = 0x00000100;       // list and combo boxes: sorted items
 inline constexpr uint32_t kDropDownList = 0x00000003;  // combo box: choose only, no typing
 inline constexpr uint32_t kOwnerDraw = 0x00000010;  // list and combo boxes, pictures: drawn by the owner
 inline constexpr uint32_t kReport = 0x00000001;     // list view: report (details) view

@@ -40,6 +40,8 @@ bool CommandTarget::Update(CmdUI& ui) {
 
 namespace {
 
+std::string Trim(const std::string& s);
+
 void UpdateMenuItems(std::vector<MenuItem>& items, Window& owner) {
   for (auto& item : items) {
     if (item.IsPopup()) {
@@ -226,7 +228,10 @@ void Window::UserSelect(CtrlId id, int index) {
   Control* c = Find(id);
   if (!c || !c->enabled()) return;
   if (c->kind() == CtrlKind::ListView) {
-    for (int i = 0; i < c->rowCount(); ++i) c->SetRowSelected(i, i == index);
+    for (int i = 0; i < c->rowCount(); ++i) {
+      c->SetRowSelected(i, i == index);
+      if (ListRow* r = c->Row(i)) r->focused = i == index;
+    }
   } else if (!c->SetCurSel(index)) {
     return;
   }
@@ -249,6 +254,26 @@ void Window::UserSetPosition(CtrlId id, int position) {
     if (Control* b = Find(c->buddy())) b->SetText(std::to_string(c->position()));
   }
   SendNotify(id, Notify::DeltaPos);
+}
+
+void Window::UserSpinStep(CtrlId id, int arrow) {
+  Control* c = Find(id);
+  if (!c || !c->enabled() || c->kind() != CtrlKind::Spin || arrow == 0) return;
+  int from = c->position();
+  if (Control* b = c->buddy() ? Find(c->buddy()) : nullptr) {
+    std::string t = Trim(b->text());
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(t.c_str(), &end, 10);
+    if (!t.empty() && *end == '\0' && errno == 0 && v >= std::numeric_limits<int>::min() &&
+        v <= std::numeric_limits<int>::max())
+      from = static_cast<int>(v);
+  }
+  int step = (arrow > 0) == (c->upper() >= c->lower()) ? 1 : -1;
+  int lo = std::min(c->lower(), c->upper()), hi = std::max(c->lower(), c->upper());
+  int to = std::clamp(from, lo, hi);
+  if (to == from && !(step > 0 ? from >= hi : from <= lo)) to = from + step;
+  UserSetPosition(id, to);
 }
 
 bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
@@ -526,26 +551,62 @@ PropertySheet::PropertySheet(std::string caption, Window* parent, int firstPage)
 void PropertySheet::AddPage(PropertyPage* page) {
   page->SetParent(this);
   pages_.push_back(page);
+  BuildButtons();
+}
+
+void PropertySheet::SetApplyButton(bool on) {
+  apply_ = on;
+  BuildButtons();
+}
+
+void PropertySheet::BuildButtons() {
   // The sheet holds the largest page above its row of buttons.
   Size s{0, 0};
   for (auto* p : pages_) {
     s.cx = std::max(s.cx, p->tmpl().size.cx);
     s.cy = std::max(s.cy, p->tmpl().size.cy);
   }
-  own_.size = Size{s.cx + 14, s.cy + 14 + 14 + 25};
+  int buttons = apply_ ? 3 : 2;
+  own_.size = Size{std::max(s.cx + 14, 7 + buttons * 54), s.cy + 14 + 14 + 25};
   int y = own_.size.cy - 21;
   own_.controls.clear();
-  ControlTemplate ok, cancel;
-  ok.id = kIdOk;
-  ok.kind = CtrlKind::PushButton;
-  ok.label = "OK";
-  ok.style = style::kDefault;
-  ok.pos = Rect{own_.size.cx - 7 - 50 - 4 - 50, y, own_.size.cx - 7 - 50 - 4, y + 14};
-  cancel.id = kIdCancel;
-  cancel.kind = CtrlKind::PushButton;
-  cancel.label = "Cancel";
-  cancel.pos = Rect{own_.size.cx - 7 - 50, y, own_.size.cx - 7, y + 14};
-  own_.controls = {ok, cancel};
+  auto button = [&](CtrlId id, const char* label, int slot) {
+    ControlTemplate b;
+    b.id = id;
+    b.kind = CtrlKind::PushButton;
+    b.label = label;
+    int right = own_.size.cx - 7 - slot * 54;
+    b.pos = Rect{right - 50, y, right, y + 14};
+    if (id == kIdOk) b.style = style::kDefault;
+    if (id == kIdApply) b.disabled = true;
+    own_.controls.push_back(b);
+  };
+  button(kIdOk, "OK", buttons - 1);
+  button(kIdCancel, "Cancel", buttons - 2);
+  if (apply_) button(kIdApply, "&Apply", 0);
+}
+
+void PropertyPage::SetModified(bool changed) {
+  modified_ = changed;
+  if (auto* sheet = dynamic_cast<PropertySheet*>(parent())) sheet->PageModified();
+}
+
+void PropertySheet::PageModified() {
+  Control* b = Find(kIdApply);
+  if (!b) return;
+  bool any = std::any_of(pages_.begin(), pages_.end(), [](PropertyPage* p) { return p->pageModified(); });
+  b->Enable(any);
+}
+
+bool PropertySheet::Apply() {
+  if (active_ >= 0 && !page(active_).OnKillActive()) return false;
+  for (auto* p : pages_) {
+    if (!p->created()) continue;
+    if (!p->OnApply()) return false;
+    p->modified_ = false;
+  }
+  PageModified();
+  return true;
 }
 
 bool PropertySheet::SetActivePage(int i) {
@@ -562,6 +623,8 @@ bool PropertySheet::SetActivePage(int i) {
 
 bool PropertySheet::OnInitDialog() {
   if (!okText_.empty()) Item(kIdOk).SetText(okText_);
+  if (apply_) OnClicked(kIdApply, [this] { Apply(); });
+  for (auto* p : pages_) p->modified_ = false;
   active_ = -1;
   SetActivePage(std::clamp(first_, 0, std::max(pageCount() - 1, 0)));
   return true;

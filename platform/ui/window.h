@@ -126,6 +126,10 @@ class Window : public CommandTarget {
   void UserSelect(CtrlId id, int index);            // list, combo, list-view row
   void UserDoubleClick(CtrlId id, int index);       // list item; reports DoubleClicked
   void UserSetPosition(CtrlId id, int position);    // spin, slider
+  // A click on a spin control's up (+1) or down (-1) arrow: it steps from the number its buddy
+  // edit shows (its own position when the buddy holds none), towards the upper end of the range
+  // for the up arrow, and stops at the ends.
+  void UserSpinStep(CtrlId id, int arrow);
   // A key for the focused control; true when the window used it (the control then does not).
   bool UserKeyDown(int virtualKey, bool shift = false, bool ctrl = false);
   // The right button released over a control, at a screen point.
@@ -246,12 +250,26 @@ class Dialog : public Window {
 class PropertyPage : public Dialog {
  public:
   explicit PropertyPage(const DialogTemplate& t) : Dialog(t) {}
-  // Called when the page is about to be left (also on OK for the shown page): checks and saves.
+  // Called when the page is about to be left (also on OK and Apply for the shown page): checks
+  // and saves.
   virtual bool OnKillActive() { return UpdateData(true); }
   virtual bool OnSetActive() { return true; }
   // OK of the sheet, for every page that was created, after the shown page's checks passed.
   void OnOK() override {}
   void OnCancel() override {}
+  // Apply of the sheet, for every page that was created, after the shown page's checks passed;
+  // by default the page does what OK does. False keeps the changes pending.
+  virtual bool OnApply() {
+    OnOK();
+    return true;
+  }
+  // A page marks itself changed; the sheet's Apply button is enabled while any page is.
+  void SetModified(bool changed = true);
+  bool pageModified() const { return modified_; }
+
+ private:
+  bool modified_ = false;
+  friend class PropertySheet;
 };
 
 class PropertySheet : public Dialog {
@@ -265,6 +283,15 @@ class PropertySheet : public Dialog {
   bool SetActivePage(int i);
   // The text of the OK button (for instance "Arrangement").
   void SetOkText(std::string_view text) { okText_ = std::string(text); }
+  // Gives the sheet an Apply button (before it opens). It is disabled until a page reports a
+  // change; pressing it checks the shown page and lets every created page write its values back
+  // (a page never shown exchanges nothing), then the sheet stays open.
+  void SetApplyButton(bool on);
+  bool hasApply() const { return apply_; }
+  // Runs Apply as its button does; false when a check failed (the failing page stays shown).
+  bool Apply();
+  // Called by the pages: enables or disables the Apply button.
+  void PageModified();
 
   bool OnInitDialog() override;
   void OnOK() override;
@@ -272,12 +299,18 @@ class PropertySheet : public Dialog {
   void OnDestroy() override;
 
  private:
+  void BuildButtons();
+
   DialogTemplate own_;
   std::vector<PropertyPage*> pages_;
   int active_ = -1;
   int first_;
   std::string okText_;
+  bool apply_ = false;
 };
+
+// The id of a property sheet's Apply button.
+inline constexpr CtrlId kIdApply = 0x3021;
 
 // Shows a pop-up menu for a window: the update handlers of its chain set each item's state, the
 // back end shows it, and a chosen command is run through the window's chain. The command, or 0.

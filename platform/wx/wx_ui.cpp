@@ -20,7 +20,6 @@
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/slider.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -32,8 +31,20 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/utils.h>
+#include <wx/dcbuffer.h>
+#include <wx/frame.h>
+#include <wx/headerctrl.h>
+#include <wx/renderer.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
 
+#include "platform/wx/pointer_grab.h"
 #include "platform/wx/screen_capture.h"
+
+#include <dlfcn.h>
+#include <functional>
+#include <set>
 
 #include <map>
 #include <memory>
@@ -157,6 +168,28 @@ class WxClipboard : public Clipboard {
 
 }  // namespace
 
+// The toolkit takes menu and tool ids below 0x7FFF only, and the programs' command ids go above:
+// each command gets a native id of its own.
+class CommandIds {
+ public:
+  int Native(CtrlId command) {
+    auto it = native_.find(command);
+    if (it != native_.end()) return it->second;
+    int id = wxID_HIGHEST + 1 + static_cast<int>(commands_.size());
+    native_[command] = id;
+    commands_.push_back(command);
+    return id;
+  }
+  CtrlId Command(int native) const {
+    int i = native - (wxID_HIGHEST + 1);
+    return i >= 0 && i < static_cast<int>(commands_.size()) ? commands_[static_cast<size_t>(i)] : 0;
+  }
+
+ private:
+  std::map<CtrlId, int> native_;
+  std::vector<CtrlId> commands_;
+};
+
 // ---- Native windows of the model ----------------------------------------------------------
 
 class NativePeer;
@@ -168,8 +201,12 @@ struct WxUi::Impl {
   std::map<const Window*, NativePeer*> peers;
   std::map<std::pair<Window*, uint32_t>, std::unique_ptr<wxTimer>> timers;
   Size dlu{0, 0};  // average character width and height of the dialog font
+  PointerGrab grab;
+  std::map<const FrameWindow*, class FrameHost*> frames;
 
   void AfterEvent(Window& w);
+  void ApplyPointer();
+  wxWindow* HostOf(const Window* w) const;
 };
 
 class OwnerCombo : public wxOwnerDrawnComboBox {
@@ -227,6 +264,154 @@ class PicturePanel : public wxPanel {
 
  private:
   Control* c_;
+};
+
+// An up-down control drawn here: two arrow buttons stacked. (The toolkit's own spin button needs
+// far more room than the templates give it and draws nothing in less.) A press steps once, and
+// holding the button repeats.
+class SpinArrows : public wxControl {
+ public:
+  SpinArrows(wxWindow* parent, int id, wxPoint p, wxSize s, std::function<void(int)> step)
+      : wxControl(parent, id, p, s, wxBORDER_NONE), step_(std::move(step)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Draw(); });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { Press(e.GetY()); });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { Press(e.GetY()); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { Stop(); });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { Stop(); });
+    repeat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (pressed_ == 0) return;
+      step_(pressed_);
+      repeat_.StartOnce(60);
+    });
+  }
+  ~SpinArrows() override {
+    repeat_.Stop();
+    if (HasCapture()) ReleaseMouse();
+  }
+  bool AcceptsFocus() const override { return false; }
+  // For tests: the arrow as a click gives it.
+  void Click(int arrow) {
+    pressed_ = arrow;
+    step_(arrow);
+    pressed_ = 0;
+    Refresh();
+  }
+
+ protected:
+  wxSize DoGetBestSize() const override { return FromDIP(wxSize(16, 22)); }
+
+ private:
+  void Press(int y) {
+    if (!IsEnabled()) return;
+    pressed_ = y < GetClientSize().y / 2 ? 1 : -1;
+    if (!HasCapture()) CaptureMouse();
+    Refresh();
+    repeat_.StartOnce(400);
+    step_(pressed_);
+  }
+  void Stop() {
+    repeat_.Stop();
+    pressed_ = 0;
+    if (HasCapture()) ReleaseMouse();
+    Refresh();
+  }
+  void Draw() {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    wxSize sz = GetClientSize();
+    int half = sz.y / 2;
+    wxRect up(0, 0, sz.x, half), down(0, half, sz.x, sz.y - half);
+    wxRendererNative& r = wxRendererNative::Get();
+    int flags = IsEnabled() ? 0 : static_cast<int>(wxCONTROL_DISABLED);
+    r.DrawPushButton(this, dc, up, flags | (pressed_ > 0 ? static_cast<int>(wxCONTROL_PRESSED) : 0));
+    r.DrawPushButton(this, dc, down, flags | (pressed_ < 0 ? static_cast<int>(wxCONTROL_PRESSED) : 0));
+    wxColour c = wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
+    dc.SetPen(wxPen(c));
+    dc.SetBrush(wxBrush(c));
+    Arrow(dc, up, true);
+    Arrow(dc, down, false);
+  }
+  static void Arrow(wxDC& dc, const wxRect& r, bool upwards) {
+    int w = std::max(3, std::min(r.width - 6, 7));
+    if (w % 2 == 0) --w;
+    int h = (w + 1) / 2;
+    int cx = r.x + r.width / 2, top = r.y + (r.height - h) / 2;
+    wxPoint pts[3];
+    if (upwards) {
+      pts[0] = wxPoint(cx - w / 2, top + h - 1);
+      pts[1] = wxPoint(cx + w / 2, top + h - 1);
+      pts[2] = wxPoint(cx, top);
+    } else {
+      pts[0] = wxPoint(cx - w / 2, top);
+      pts[1] = wxPoint(cx + w / 2, top);
+      pts[2] = wxPoint(cx, top + h - 1);
+    }
+    dc.DrawPolygon(3, pts);
+  }
+
+  std::function<void(int)> step_;
+  wxTimer repeat_;
+  int pressed_ = 0;
+};
+
+// An owner-drawn list view: a column header (report view) over rows that the model's draw
+// handler paints whole, one picture per row, from the raster canvas.
+class OwnerListView : public wxPanel {
+ public:
+  class Rows : public wxVListBox {
+   public:
+    Rows(wxWindow* parent, Control* c) : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0), c_(c) {}
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
+      Surface s = c_->Paint(static_cast<int>(n), rect.width, rect.height);
+      if (s.empty()) {
+        dc.DrawText(W(c_->RowText(static_cast<int>(n), 0)), rect.x + 2, rect.y);
+        return;
+      }
+      dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
+    }
+    wxCoord OnMeasureItem(size_t) const override { return c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
+
+   private:
+    Control* c_;
+  };
+
+  OwnerListView(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c)
+      : wxPanel(parent, id, p, s, wxBORDER_SUNKEN), c_(c) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    if ((c->style() & style::kListViewMask) == style::kReport) {
+      header_ = new wxHeaderCtrlSimple(this);
+      sizer->Add(header_, 0, wxEXPAND);
+    }
+    rows_ = new Rows(this, c);
+    sizer->Add(rows_, 1, wxEXPAND);
+    SetSizer(sizer);
+  }
+  Rows* rows() const { return rows_; }
+  void Sync() {
+    if (header_) {
+      bool same = shown_.size() == c_->columns().size();
+      for (size_t i = 0; same && i < shown_.size(); ++i)
+        same = shown_[i].text == c_->columns()[i].text && shown_[i].width == c_->columns()[i].width;
+      if (!same) {
+        shown_ = c_->columns();
+        header_->DeleteAllColumns();
+        for (const auto& col : c_->columns()) header_->AppendColumn(wxHeaderColumnSimple(W(col.text), col.width));
+      }
+    }
+    rows_->SetItemCount(static_cast<size_t>(c_->rowCount()));
+    int sel = c_->NextSelected();
+    if (rows_->GetSelection() != sel) rows_->SetSelection(sel);
+    Layout();
+    rows_->Refresh();
+  }
+
+ private:
+  Control* c_;
+  wxHeaderCtrlSimple* header_ = nullptr;
+  std::vector<ListColumn> shown_;
+  Rows* rows_ = nullptr;
 };
 
 class NativePeer : public WindowPeer {
@@ -466,6 +651,19 @@ void NativePeer::Create(Control& c) {
       }
       break;
     case CtrlKind::ListView: {
+      if (c.style() & style::kOwnerDraw) {
+        auto* o = new OwnerListView(host_, id, p, s, &c);
+        o->rows()->Bind(wxEVT_LISTBOX, [this, cid, o](wxCommandEvent&) {
+          int sel = o->rows()->GetSelection();
+          User(cid, [&] { model_.UserSelect(cid, sel); });
+        });
+        o->rows()->Bind(wxEVT_LISTBOX_DCLICK, [this, cid, o](wxCommandEvent&) {
+          int sel = o->rows()->GetSelection();
+          User(cid, [&] { model_.UserDoubleClick(cid, sel); });
+        });
+        w = o;
+        break;
+      }
       long mode = c.style() & style::kListViewMask;
       long st = mode == style::kReport ? wxLC_REPORT : mode == style::kSmallIcon ? wxLC_SMALL_ICON : wxLC_ICON;
       if (c.style() & style::kSingleSel) st |= wxLC_SINGLE_SEL;
@@ -483,12 +681,7 @@ void NativePeer::Create(Control& c) {
       break;
     }
     case CtrlKind::Spin: {
-      auto* sp = new wxSpinButton(host_, id, p, s, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-      sp->Bind(wxEVT_SPIN, [this, cid, sp](wxSpinEvent&) {
-        int pos = sp->GetValue();
-        User(cid, [&] { model_.UserSetPosition(cid, pos); });
-      });
-      w = sp;
+      w = new SpinArrows(host_, id, p, s, [this, cid](int arrow) { User(cid, [&] { model_.UserSpinStep(cid, arrow); }); });
       break;
     }
     case CtrlKind::Slider: {
@@ -589,6 +782,10 @@ void NativePeer::Sync(Control& c) {
       break;
     }
     case CtrlKind::ListView: {
+      if (auto* o = dynamic_cast<OwnerListView*>(w)) {
+        o->Sync();
+        break;
+      }
       auto* l = static_cast<wxListCtrl*>(w);
       building_ = true;
       l->ClearAll();
@@ -621,12 +818,7 @@ void NativePeer::Sync(Control& c) {
       building_ = false;
       break;
     }
-    case CtrlKind::Spin: {
-      auto* sp = static_cast<wxSpinButton*>(w);
-      sp->SetRange(std::min(c.lower(), c.upper()), std::max(c.lower(), c.upper()));
-      sp->SetValue(c.position());
-      break;
-    }
+    case CtrlKind::Spin: w->Refresh(); break;
     case CtrlKind::Slider: {
       auto* sl = static_cast<wxSlider*>(w);
       sl->SetRange(std::min(c.lower(), c.upper()), std::max(c.lower(), c.upper()));
@@ -754,9 +946,407 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
 
 }  // namespace
 
+// ---- Frame windows -------------------------------------------------------------------------
+
+namespace {
+
+// A tool button's picture: its piece of the bar's image strip, or a plain key with the first
+// letter of its tip when the bar has no images.
+wxBitmap ToolBitmap(const ToolBar& bar, const ToolButton& b) {
+  int w = bar.buttonSize.cx, h = bar.buttonSize.cy;
+  if (!bar.images.empty() && b.image >= 0 && (b.image + 1) * w <= bar.images.width() && h <= bar.images.height()) {
+    Surface piece(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) piece.Set(x, y, bar.images.Get(b.image * w + x, y));
+    return wxBitmap(ToImage(piece));
+  }
+  wxBitmap bmp(w, h);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(1, 1, w - 2, h - 2);
+  if (!b.tip.empty()) {
+    wxFont f = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    f.SetPixelSize(wxSize(0, std::max(6, h - 5)));
+    dc.SetFont(f);
+    wxString letter = W(b.tip.substr(0, 1));
+    wxSize ext = dc.GetTextExtent(letter);
+    dc.DrawText(letter, (w - ext.x) / 2, (h - ext.y) / 2);
+  }
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+void AddFrameMenuItems(wxMenu& menu, const std::vector<MenuItem>& items, const std::set<CtrlId>& checkable,
+                       CommandIds& ids) {
+  for (const auto& item : items) {
+    if (item.separator) {
+      menu.AppendSeparator();
+    } else if (item.IsPopup()) {
+      auto* sub = new wxMenu;
+      AddFrameMenuItems(*sub, item.items, checkable, ids);
+      menu.AppendSubMenu(sub, W(item.text));
+    } else {
+      bool check = item.checked || checkable.count(item.id);
+      wxMenuItem* mi = check ? menu.AppendCheckItem(ids.Native(item.id), W(item.text))
+                             : menu.Append(ids.Native(item.id), W(item.text));
+      if (check) mi->Check(item.checked);
+      mi->Enable(!item.grayed);
+    }
+  }
+}
+
+// Shows an opened pop-up's states on its native menu; false when the native menu has another
+// shape (or needs a check mark it cannot show) and must be built again.
+bool ApplyMenuStates(wxMenu& menu, const std::vector<MenuItem>& items, CommandIds& ids) {
+  wxMenuItemList& natives = menu.GetMenuItems();
+  if (natives.GetCount() != items.size()) return false;
+  size_t i = 0;
+  for (auto node = natives.GetFirst(); node; node = node->GetNext(), ++i) {
+    wxMenuItem* mi = node->GetData();
+    const MenuItem& item = items[i];
+    if (item.separator != mi->IsSeparator() || item.IsPopup() != mi->IsSubMenu()) return false;
+    if (item.separator) continue;
+    if (item.IsPopup()) {
+      if (!ApplyMenuStates(*mi->GetSubMenu(), item.items, ids)) return false;
+      continue;
+    }
+    if (mi->GetId() != ids.Native(item.id)) return false;
+    if (item.checked && !mi->IsCheckable()) return false;
+    if (U(mi->GetItemLabel()) != item.text) mi->SetItemLabel(W(item.text));
+    mi->Enable(!item.grayed);
+    if (mi->IsCheckable()) mi->Check(item.checked);
+  }
+  return true;
+}
+
+void CollectChecked(const std::vector<MenuItem>& items, std::set<CtrlId>& out) {
+  for (const auto& item : items) {
+    if (item.IsPopup()) CollectChecked(item.items, out);
+    else if (item.checked) out.insert(item.id);
+  }
+}
+
+}  // namespace
+
+// The native frame of a model frame: menu bar, tool bars docked by side around a client area,
+// and the status bar.
+class FrameHost : public FramePeer {
+ public:
+  FrameHost(WxUi::Impl& impl, FrameWindow& model) : impl_(impl), model_(model) {
+    const Rect& r = model.windowRect();
+    frame_ = new wxFrame(nullptr, wxID_ANY, W(model.caption()), wxPoint(r.left, r.top),
+                         wxSize(std::max(r.Width(), 200), std::max(r.Height(), 150)));
+    peer_ = new NativePeer(impl, model, frame_, Point{0, 0});
+    client_ = new wxPanel(frame_, wxID_ANY);
+    client_->SetBackgroundColour(wxColour(160, 160, 160));  // the work space behind the child windows
+    model.SetFramePeer(this);
+    impl.frames[&model] = this;
+    MenuChanged();
+    BarsChanged();
+    // The handlers may end the frame (and this host) through the model; they look at nothing of
+    // the host afterwards, and do nothing once it has gone.
+    std::weak_ptr<bool> alive = alive_;
+    frame_->Bind(wxEVT_MENU, [this, alive](wxCommandEvent& e) {
+      CtrlId command = alive.expired() ? 0 : ids_.Command(e.GetId());
+      if (command != 0) model_.UserMenu(command);
+    });
+    frame_->Bind(wxEVT_MENU_OPEN, [this, alive](wxMenuEvent& e) {
+      if (!alive.expired()) MenuOpening(e.GetMenu());
+    });
+    frame_->Bind(wxEVT_CHAR_HOOK, [this, alive](wxKeyEvent& e) {
+      int vk = VirtualKey(e.GetKeyCode());
+      bool used = !alive.expired() && vk != 0 && model_.UserFrameKey(vk, e.ShiftDown(), e.ControlDown(), e.AltDown());
+      if (!used) e.Skip();
+    });
+    frame_->Bind(wxEVT_IDLE, [this, alive](wxIdleEvent& e) {
+      if (!alive.expired()) model_.UpdateToolBars();
+      e.Skip();
+    });
+    frame_->Bind(wxEVT_CLOSE_WINDOW, [this, alive](wxCloseEvent& e) {
+      if (e.CanVeto()) e.Veto();
+      if (!alive.expired()) model_.UserClose();
+    });
+    frame_->Bind(wxEVT_SIZE, [this, alive](wxSizeEvent& e) {
+      e.Skip();
+      if (alive.expired()) return;
+      wxRect sr = frame_->GetScreenRect();
+      Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
+      if (!(nr == model_.windowRect())) model_.MoveWindow(nr);
+    });
+    frame_->Show();
+  }
+  ~FrameHost() override {
+    model_.SetFramePeer(nullptr);
+    impl_.frames.erase(&model_);
+    delete peer_;
+  }
+  wxFrame* frame() const { return frame_; }
+  NativePeer* peer() const { return peer_; }
+  int NativeId(CtrlId command) { return ids_.Native(command); }
+
+  void MenuChanged() override {
+    if (opening_) {
+      rebuildPending_ = true;
+      return;
+    }
+    CollectChecked(model_.menu(), checkable_);
+    auto* bar = new wxMenuBar;
+    for (const auto& top : model_.menu()) {
+      if (!top.IsPopup()) continue;
+      auto* menu = new wxMenu;
+      AddFrameMenuItems(*menu, top.items, checkable_, ids_);
+      bar->Append(menu, W(top.text));
+    }
+    frame_->SetMenuBar(bar);  // the frame deletes the previous bar
+  }
+
+  void BarsChanged() override {
+    std::string shape = Shape();
+    if (shape == shape_) {
+      SyncStates();
+      return;
+    }
+    shape_ = shape;
+    for (wxToolBar* t : bars_) t->Destroy();
+    bars_.clear();
+    frame_->SetSizer(nullptr);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxHORIZONTAL);
+    auto* right = new wxBoxSizer(wxHORIZONTAL);
+    auto* bottom = new wxBoxSizer(wxVERTICAL);
+    for (const ToolBar& b : model_.toolBars()) {
+      if (!b.visible) continue;
+      bool vertical = b.side == DockSide::Left || b.side == DockSide::Right;
+      auto* t = new wxToolBar(frame_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              (vertical ? wxTB_VERTICAL : wxTB_HORIZONTAL) | wxTB_FLAT | wxTB_NODIVIDER);
+      t->SetToolBitmapSize(wxSize(b.buttonSize.cx, b.buttonSize.cy));
+      t->SetName(W(b.title));
+      for (const ToolButton& tb : b.buttons) {
+        if (tb.hidden) continue;
+        if (tb.separator()) {
+          t->AddSeparator();
+          continue;
+        }
+        t->AddTool(ids_.Native(tb.command), W(tb.tip), ToolBitmap(b, tb), W(tb.tip), wxITEM_NORMAL);
+      }
+      t->Realize();
+      bars_.push_back(t);
+      switch (b.side) {
+        case DockSide::Top:
+        case DockSide::Floating: outer->Add(t, 0, wxEXPAND); break;
+        case DockSide::Left: left->Add(t, 0, wxEXPAND); break;
+        case DockSide::Right: right->Add(t, 0, wxEXPAND); break;
+        case DockSide::Bottom: bottom->Add(t, 0, wxEXPAND); break;
+      }
+    }
+    middle->Add(left, 0, wxEXPAND);
+    middle->Add(client_, 1, wxEXPAND);
+    middle->Add(right, 0, wxEXPAND);
+    outer->Add(middle, 1, wxEXPAND);
+    outer->Add(bottom, 0, wxEXPAND);
+    frame_->SetSizer(outer);
+    SyncStatusBar();
+    SyncStates();
+    frame_->Layout();
+  }
+
+  void PaneChanged(int index) override {
+    wxStatusBar* sb = frame_->GetStatusBar();
+    if (!sb || index >= sb->GetFieldsCount()) return;
+    const StatusPane& p = model_.panes()[static_cast<size_t>(index)];
+    sb->SetStatusText((p.style & kPaneDisabled) ? wxString() : W(p.text), index);
+  }
+
+ private:
+  // What decides the native bars' layout (states excluded).
+  std::string Shape() const {
+    std::string s;
+    for (const ToolBar& b : model_.toolBars()) {
+      s += std::to_string(b.barId) + ":" + std::to_string(b.visible) + std::to_string(static_cast<int>(b.side)) + ":" +
+           std::to_string(b.images.width()) + ":";
+      for (const ToolButton& tb : b.buttons) s += std::to_string(tb.command) + (tb.hidden ? "h," : ",");
+      s += ";";
+    }
+    s += "|";
+    for (const StatusPane& p : model_.panes()) s += std::to_string(p.width) + "/" + std::to_string(p.style) + ",";
+    s += model_.statusBarVisible() ? "v" : "h";
+    return s;
+  }
+
+  void SyncStates() {
+    size_t i = 0;
+    for (const ToolBar& b : model_.toolBars()) {
+      if (!b.visible) continue;
+      if (i >= bars_.size()) break;
+      wxToolBar* t = bars_[i++];
+      for (const ToolButton& tb : b.buttons) {
+        if (tb.hidden || tb.separator()) continue;
+        int id = ids_.Native(tb.command);
+        if (t->GetToolEnabled(id) != tb.enabled) t->EnableTool(id, tb.enabled);
+      }
+    }
+  }
+
+  void SyncStatusBar() {
+    const auto& panes = model_.panes();
+    wxStatusBar* sb = frame_->GetStatusBar();
+    if (panes.empty() || !model_.statusBarVisible()) {
+      if (sb) {
+        frame_->SetStatusBar(nullptr);
+        sb->Destroy();
+      }
+      return;
+    }
+    if (!sb) sb = frame_->CreateStatusBar(static_cast<int>(panes.size()));
+    std::vector<int> widths, styles;
+    for (const StatusPane& p : panes) {
+      widths.push_back((p.style & kPaneStretch) ? -1 : p.width);
+      styles.push_back((p.style & kPaneNoBorders) ? wxSB_FLAT : wxSB_SUNKEN);
+    }
+    // The size grip takes the lower right corner of the last pane.
+    if (widths.back() > 0) widths.back() += 16;
+    sb->SetFieldsCount(static_cast<int>(panes.size()), widths.data());
+    sb->SetStatusStyles(static_cast<int>(styles.size()), styles.data());
+    for (size_t i = 0; i < panes.size(); ++i) PaneChanged(static_cast<int>(i));
+  }
+
+  void MenuOpening(wxMenu* menu) {
+    wxMenuBar* bar = frame_->GetMenuBar();
+    if (!bar || !menu) return;
+    int index = -1;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+      if (bar->GetMenu(i) == menu) index = static_cast<int>(i);
+    }
+    if (index < 0) return;
+    opening_ = true;
+    MenuItem shown = model_.OpenedPopup(index);
+    opening_ = false;
+    if (rebuildPending_ || !ApplyMenuStates(*menu, shown.items, ids_)) {
+      // The handlers changed the menu: the opening pop-up gets its new items in place.
+      rebuildPending_ = false;
+      CollectChecked(shown.items, checkable_);
+      while (menu->GetMenuItemCount() > 0) menu->Destroy(menu->FindItemByPosition(0));
+      AddFrameMenuItems(*menu, shown.items, checkable_, ids_);
+    }
+  }
+
+  WxUi::Impl& impl_;
+  FrameWindow& model_;
+  wxFrame* frame_ = nullptr;
+  NativePeer* peer_ = nullptr;
+  wxPanel* client_ = nullptr;
+  std::vector<wxToolBar*> bars_;
+  std::string shape_ = "-";
+  std::set<CtrlId> checkable_;
+  CommandIds ids_;
+  bool opening_ = false;
+  bool rebuildPending_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+bool WxUi::CreateFrame(FrameWindow& f) {
+  f.SetCreatedState(true);
+  new FrameHost(*impl_, f);
+  return true;
+}
+
+void WxUi::DestroyFrame(FrameWindow& f) {
+  auto it = impl_->frames.find(&f);
+  if (it == impl_->frames.end()) return;
+  FrameHost* host = it->second;
+  wxFrame* frame = host->frame();
+  frame->Hide();
+  delete host;
+  frame->Destroy();
+}
+
+int WxUi::StatusTextWidth(std::string_view text) const {
+  wxScreenDC dc;
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  // The text and the pane's inner margins and borders.
+  return dc.GetTextExtent(W(std::string(text))).x + 16;
+}
+
+bool WxUi::SendMenu(const FrameWindow& f, CtrlId command) {
+  auto it = impl_->frames.find(&f);
+  if (it == impl_->frames.end()) return false;
+  wxCommandEvent ev(wxEVT_MENU, it->second->NativeId(command));
+  ev.SetEventObject(it->second->frame());
+  return it->second->frame()->ProcessWindowEvent(ev);
+}
+
+// ---- The real pointer ----------------------------------------------------------------------
+
+namespace {
+
+// The X window of a shown top-level window of the toolkit, found through the toolkit's own
+// functions (looked up at run time: the program links them through the toolkit already).
+unsigned long XWindowOf(wxWindow* top) {
+  using WidgetWindow = void* (*)(void*);
+  using Xid = unsigned long (*)(void*);
+  static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto xid = reinterpret_cast<Xid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+  if (!top || !widgetWindow || !xid || !top->IsShown()) return 0;
+  void* gdkWindow = widgetWindow(top->GetHandle());
+  return gdkWindow ? xid(gdkWindow) : 0;
+}
+
+}  // namespace
+
+wxWindow* WxUi::Impl::HostOf(const Window* w) const {
+  for (; w; w = w->parent()) {
+    auto it = peers.find(w);
+    if (it != peers.end()) return wxGetTopLevelParent(it->second->host());
+  }
+  return nullptr;
+}
+
+void WxUi::Impl::ApplyPointer() {
+  wxDisplayInfo info = wxGetDisplayInfo();
+  if (info.type != wxDisplayX11 || !info.dpy) return;
+  Window* captured = ui->capture();
+  const std::optional<Rect>& clip = ui->cursorClip();
+  if (!captured && !clip) {
+    grab.Release();
+    return;
+  }
+  grab.Apply(info.dpy, captured ? XWindowOf(HostOf(captured)) : 0, clip ? &*clip : nullptr);
+}
+
+void WxUi::SetCapture(Window* w) {
+  UiBackend::SetCapture(w);
+  impl_->ApplyPointer();
+}
+
+void WxUi::ClipCursor(const Rect* r) {
+  UiBackend::ClipCursor(r);
+  impl_->ApplyPointer();
+}
+
+void WxUi::SetCursorPos(Point p) {
+  UiBackend::SetCursorPos(p);
+  wxDisplayInfo info = wxGetDisplayInfo();
+  if (info.type == wxDisplayX11 && info.dpy) PointerGrab::Warp(info.dpy, p);
+}
+
+bool WxUi::pointerGrabbed() const { return impl_->grab.active(); }
+
+bool WxUi::SendSpin(const Window& w, CtrlId id, int arrow) {
+  auto it = impl_->peers.find(&w);
+  auto* spin = it == impl_->peers.end() ? nullptr : dynamic_cast<SpinArrows*>(it->second->Native(id));
+  if (!spin) return false;
+  spin->Click(arrow);
+  return true;
+}
+
 WxUi::WxUi() : impl_(std::make_unique<Impl>()) { impl_->ui = this; }
 
 WxUi::~WxUi() {
+  impl_->grab.Release();
   impl_->timers.clear();
 }
 
@@ -795,7 +1385,9 @@ void WxUi::DestroyModeless(Dialog& d) {
 void WxUi::WindowChanged(Window& w) {}
 
 void WxUi::WindowDestroyed(Window& w) {
+  bool held = capture() == &w;
   UiBackend::WindowDestroyed(w);
+  if (held) impl_->ApplyPointer();
   for (auto it = impl_->timers.begin(); it != impl_->timers.end();) {
     if (it->first.first == &w) it = impl_->timers.erase(it);
     else ++it;
@@ -804,17 +1396,17 @@ void WxUi::WindowDestroyed(Window& w) {
 
 namespace {
 
-void AddMenuItems(wxMenu& menu, const std::vector<MenuItem>& items) {
+void AddMenuItems(wxMenu& menu, const std::vector<MenuItem>& items, CommandIds& ids) {
   for (const auto& item : items) {
     if (item.separator) {
       menu.AppendSeparator();
     } else if (item.IsPopup()) {
       auto* sub = new wxMenu;
-      AddMenuItems(*sub, item.items);
+      AddMenuItems(*sub, item.items, ids);
       menu.AppendSubMenu(sub, W(item.text));
     } else {
-      wxMenuItem* mi = item.checked ? menu.AppendCheckItem(static_cast<int>(item.id), W(item.text))
-                                    : menu.Append(static_cast<int>(item.id), W(item.text));
+      wxMenuItem* mi = item.checked ? menu.AppendCheckItem(ids.Native(item.id), W(item.text))
+                                    : menu.Append(ids.Native(item.id), W(item.text));
       if (item.checked) mi->Check(true);
       if (item.grayed) mi->Enable(false);
     }
@@ -825,7 +1417,8 @@ void AddMenuItems(wxMenu& menu, const std::vector<MenuItem>& items) {
 
 CtrlId WxUi::TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) {
   wxMenu menu;
-  AddMenuItems(menu, popup.items);
+  CommandIds ids;
+  AddMenuItems(menu, popup.items, ids);
   wxWindow* host = nullptr;
   for (Window* w = &owner; w && !host; w = w->parent()) {
     auto it = impl_->peers.find(w);
@@ -835,7 +1428,7 @@ CtrlId WxUi::TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) 
   if (!host) return 0;
   wxPoint at = host->ScreenToClient(wxPoint(screen.x, screen.y));
   int id = host->GetPopupMenuSelectionFromUser(menu, at);
-  return id == wxID_NONE ? 0 : static_cast<CtrlId>(id);
+  return id == wxID_NONE ? 0 : ids.Command(id);
 }
 
 int WxUi::RunFileDialog(FileDialogSpec& spec) {

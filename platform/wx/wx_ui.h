@@ -6,8 +6,10 @@
 // toolkit's own. This header includes no toolkit header.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace plat {
@@ -24,6 +26,9 @@ class WxUi : public UiBackend {
   ~WxUi() override;
 
   int RunModal(Dialog& d) override;
+  bool CreateFrame(FrameWindow& f) override;
+  void DestroyFrame(FrameWindow& f) override;
+  int StatusTextWidth(std::string_view text) const override;
   bool CreateModeless(Dialog& d) override;
   void DestroyModeless(Dialog& d) override;
   void WindowChanged(Window& w) override;
@@ -37,6 +42,12 @@ class WxUi : public UiBackend {
   Size DialogUnitsToPixels(Size dlu) const override;
   bool StartTimer(Window& w, uint32_t id, uint32_t periodMs) override;
   bool StopTimer(Window& w, uint32_t id) override;
+  // The model's capture and confinement also hold the real pointer (on X11).
+  void SetCapture(Window* w) override;
+  void ClipCursor(const Rect* r) override;
+  void SetCursorPos(Point p) override;
+  // Whether the real pointer is grabbed by this back end.
+  bool pointerGrabbed() const;
 
   // Saves what the shown window looks like on the screen as a PNG file; false when the window
   // is not shown or the file cannot be written.
@@ -47,6 +58,10 @@ class WxUi : public UiBackend {
   std::string NativeText(const Window& w, CtrlId id) const;
   bool SendClick(const Window& w, CtrlId id);
   bool SendText(const Window& w, CtrlId id, const std::string& text);
+  // A click on a spin control's up (+1) or down (-1) arrow, as the mouse gives it.
+  bool SendSpin(const Window& w, CtrlId id, int arrow);
+  // A menu command or a key of a frame, through the toolkit's own events.
+  bool SendMenu(const FrameWindow& f, CtrlId command);
 
   struct Impl;
 

@@ -9,6 +9,8 @@
 #include "editor/common/keyboard.h"
 #include "editor/common/pickers.h"
 #include "editor/common/tenkey.h"
+#include "editor/res/res_tables.h"
+#include "platform/ui/frame.h"
 #include "platform/wx/tests/gui_support.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
@@ -93,6 +95,66 @@ TEST_F(Dialogs, TenKey) {
 TEST_F(Dialogs, BitBrowse) {
   CDlgBitBrowse d(0, 0, 0, 0x8001);
   Shoot(d);
+}
+
+TEST_F(Dialogs, ConstructLibrary) {
+  plat::Dialog d(qxres::Dialog(302));
+  Shoot(d, [&] {
+    d.Item(1087).SetText(
+        "Updated Color library is detected\nExist the existing library C:/QX/LIB/BCLIB.PLB and\nthe installed "
+        "library C:/QX/LIB/BCLIB.$$$.");
+  });
+}
+
+// A frame with the editor's menu bar, keys, standard tool bar and status panes.
+TEST_F(Dialogs, Frame) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  plat::FrameWindow frame;
+  plat::CommandTarget view;
+  int undos = 0;
+  view.OnCommand(57643, [&] { ++undos; });
+  for (plat::CtrlId id : {57634u, 57637u, 32857u, 32914u}) view.OnCommand(id, [] {});
+  view.OnUpdate(57637, [](plat::CmdUI& u) { u.enabled = false; });
+  frame.SetActiveTarget(&view);
+  frame.SetMenu(qxres::Menu(128));
+  frame.SetAccelerators(qxres::EditorResources().accelerators.at(128));
+  plat::ToolBar& bar = frame.AddToolBar(qxres::EditorResources().toolBars.at(133), 61218, "Standard", plat::DockSide::Top);
+  // Plain pictures for the buttons: a framed square with a mark of its own per button.
+  plat::Surface strip(16 * 8, 15, plat::Rgb(192, 192, 192));
+  for (int i = 0; i < 8; ++i) {
+    for (int y = 2; y < 13; ++y) {
+      for (int x = 2; x < 14; ++x) {
+        bool edge = x == 2 || x == 13 || y == 2 || y == 12;
+        bool mark = y >= 4 && y <= 10 && x >= 4 && x <= 11 && ((x + y + i) % (i + 2)) == 0;
+        if (edge || mark) strip.Set(i * 16 + x, y, edge ? plat::Rgb(0, 0, 128) : plat::Rgb(0, 0, 0));
+      }
+    }
+  }
+  frame.SetBarImages(bar.barId, strip);
+  frame.CreateStatusBar({{"Ready", 0, plat::kPaneStretch},
+                         {"Kana", 0, 0},
+                         {"CAP", 0, 0},
+                         {"NUM", 0, 0},
+                         {"SCRL", 0, 0},
+                         {"", 4, plat::kPaneNoBorders},
+                         {"", 0, 0},
+                         {"", 4, plat::kPaneNoBorders},
+                         {"", 0, 0}});
+  for (int pane : {1, 2, 3, 4}) frame.SetPaneWidthForText(pane, frame.PaneText(pane));
+  frame.SetPaneWidthForText(6, "99:99.");
+  frame.SetPaneWidthForText(8, "9999LL999CC");
+  ASSERT_TRUE(frame.Create(" QX", plat::Rect{20, 20, 660, 500}));
+  frame.SetPaneText(6, "12:34.");
+  frame.SetPaneText(8, "(012,034)");
+  plat::PumpWxEvents(10);
+  EXPECT_TRUE(frame.UserFrameKey('Z', false, true, false));  // Ctrl+Z
+  EXPECT_EQ(undos, 1);
+  std::string path = QX_BINARY_DIR "/screenshots/frame_128.png";
+  std::filesystem::remove(path);
+  EXPECT_TRUE(ui.SaveScreenshot(frame, path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+  frame.DestroyWindow();
 }
 
 }  // namespace

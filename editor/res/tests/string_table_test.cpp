@@ -69,6 +69,12 @@ TEST(EditorStrings, KnownTexts) {
       {20059, "???"},
       {21057, "* %-68s *\r\n"},
       {57344, "Message"},
+      // Texts of the project files and the element lists.
+      {18642, "LIB\\"},
+      {17546, "Exist the existing library %s and\nthe installed library %s."},
+      {22020, "compress bitmap   [%s]\r\n"},
+      {20483, "Yes"},
+      {18454, "Switch"},
   };
   for (const auto& c : cases) EXPECT_EQ(qxres::LoadString(c.id), c.text) << c.id;
 }
@@ -85,7 +91,7 @@ namespace {
 TEST(EditorResources, DialogsAndMenusReadWithoutErrors) {
   const auto& set = qxres::EditorResources();
   for (const auto& e : set.errors) ADD_FAILURE() << e;
-  for (uint32_t id : {165u, 243u, 244u, 257u, 294u}) {
+  for (uint32_t id : {165u, 243u, 244u, 257u, 294u, 302u}) {
     const plat::DialogTemplate& d = qxres::Dialog(id);
     EXPECT_FALSE(d.caption.empty());
     // Every control lies inside the dialog and no two addressable controls overlap.
@@ -104,6 +110,16 @@ TEST(EditorResources, DialogsAndMenusReadWithoutErrors) {
     }
   }
   EXPECT_EQ(qxres::Menu(166).items.at(0).items.size(), 8u);
+  // The frame's keys run commands of its menu.
+  const auto& keys = set.accelerators.at(128).keys;
+  for (const auto& k : keys) {
+    bool inMenu = false;
+    for (const auto& popup : qxres::Menu(128).items)
+      for (const auto& item : popup.items) inMenu = inMenu || item.id == k.command;
+    EXPECT_TRUE(inMenu) << k.command;
+  }
+  EXPECT_EQ(set.accelerators.at(128).Find('C', true, false, false), 57634u);
+  EXPECT_EQ(set.toolBars.at(133).buttons.size(), 9u);
   EXPECT_THROW(qxres::Dialog(1), std::logic_error);
 }
 

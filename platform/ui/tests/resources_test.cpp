@@ -91,7 +91,7 @@ TEST(Resources, ErrorsNameTheLine) {
       {"dialog 1 \"A\"\n  edit 5 shiny\nend\n", "line 2: unknown flag 'shiny'"},
       {"dialog 1 \"A\"\n  edit 5\n", "line 1: dialog without end"},
       {"menu 3\n  item 0 \"x\"\nend\n", "line 2: item <id> \"<text>\" expected"},
-      {"window 3\n", "line 1: dialog or menu expected"},
+      {"window 3\n", "line 1: dialog, menu, accelerators or toolbar expected"},
   };
   for (const auto& c : cases) {
     ResourceSet set = ParseResources(c.script);

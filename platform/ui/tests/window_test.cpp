@@ -278,6 +278,44 @@ TEST_F(Ui, SheetKeepsAnInvalidPageShown) {
   EXPECT_EQ(one.oks + two.oks, 2);
 }
 
+TEST_F(Ui, SheetApplyWritesCreatedPagesAndStaysOpen) {
+  Page one(101, 1200), two(102, 1201);
+  PropertySheet sheet("Switch");
+  sheet.AddPage(&one);
+  sheet.AddPage(&two);
+  sheet.SetApplyButton(true);
+  OpenDialog open(sheet);
+  Control& apply = sheet.Item(kIdApply);
+  EXPECT_FALSE(apply.enabled());  // nothing changed yet
+  one.UserSetText(1200, "0");
+  one.SetModified();
+  EXPECT_TRUE(apply.enabled());
+  sheet.UserClick(kIdApply);  // the shown page's check fails: nothing written, still pending
+  EXPECT_EQ(reported, std::vector<uint32_t>{21200});
+  EXPECT_EQ(one.oks, 0);
+  EXPECT_TRUE(apply.enabled());
+  one.UserSetText(1200, "8");
+  sheet.UserClick(kIdApply);
+  EXPECT_TRUE(sheet.IsOpen());
+  EXPECT_EQ(one.value, 8);
+  EXPECT_EQ(one.oks, 1);
+  EXPECT_EQ(two.exchanges, 0);  // never shown: exchanges nothing
+  EXPECT_EQ(two.oks, 0);
+  EXPECT_FALSE(apply.enabled());
+  sheet.UserClick(kIdCancel);
+  EXPECT_EQ(sheet.result(), kIdCancel);
+  EXPECT_EQ(one.value, 8);  // what Apply wrote stays
+}
+
+TEST_F(Ui, SheetWithoutApplyHasOnlyOkAndCancel) {
+  Page one(101, 1200);
+  PropertySheet sheet("Switch");
+  sheet.AddPage(&one);
+  OpenDialog open(sheet);
+  EXPECT_EQ(sheet.Find(kIdApply), nullptr);
+  EXPECT_EQ(sheet.controls().size(), 2u);
+}
+
 class TimerWindow : public Window {
  public:
   std::vector<std::pair<uint32_t, int64_t>> fired;
@@ -410,6 +448,91 @@ TEST_F(Ui, OwnerDrawnItemsPaintThroughTheirHandler) {
   combo.Enable(false);
   combo.Paint(0, 10, 4);
   EXPECT_EQ(calls[1].state, kItemDisabled);
+}
+
+TEST_F(Ui, DropDownListsKeepTheirOrderUnlessSorted) {
+  static const ResourceSet set = ParseResources(R"RES(
+dialog 1 "Combos"
+  combo 10 pos=7,7,60,40 dropdownlist
+  combo 11 pos=7,22,60,40 dropdownlist sort
+  listbox 12 pos=7,37,60,40 sort
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  Dialog d(set.dialogs.at(1));
+  OpenDialog open(d);
+  for (CtrlId id : {10u, 11u, 12u}) {
+    for (const char* s : {"x4", "Half", "x1"}) d.Item(id).AddString(s);
+  }
+  using V = std::vector<std::string>;
+  auto texts = [&](CtrlId id) {
+    V v;
+    for (const auto& item : d.Item(id).items()) v.push_back(item.text);
+    return v;
+  };
+  EXPECT_EQ(texts(10), (V{"x4", "Half", "x1"}));
+  EXPECT_EQ(texts(11), (V{"Half", "x1", "x4"}));
+  EXPECT_EQ(texts(12), (V{"Half", "x1", "x4"}));
+}
+
+TEST_F(Ui, OwnerDrawnListViewRowsPaintWithTheirDataAndState) {
+  SwitchDialog d;
+  OpenDialog open(d);
+  ControlTemplate t;
+  t.id = 1301;
+  t.kind = CtrlKind::ListView;
+  t.style = style::kReport | style::kSingleSel | style::kOwnerDraw;
+  Control& lv = d.AddControl(t);
+  lv.InsertColumn(0, "Colour", 60);
+  for (int i = 0; i < 3; ++i) lv.SetRowData(lv.InsertRow(i, "C" + std::to_string(i)), 100u + static_cast<uintptr_t>(i));
+  std::vector<DrawItem> calls;
+  lv.SetDrawHandler([&](DrawItem& di) {
+    calls.push_back(di);
+    di.surface->Fill(di.state & kItemSelected ? kBlack : kWhite);
+  });
+  d.UserSelect(1301, 2);
+  Surface plain = lv.Paint(0, 20, 12);
+  Surface chosen = lv.Paint(2, 20, 12);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].data, 100u);
+  EXPECT_EQ(calls[0].state, 0u);
+  EXPECT_EQ(calls[1].data, 102u);
+  EXPECT_EQ(calls[1].state, kItemSelected | kItemFocus);
+  EXPECT_EQ(plain.Get(19, 11), kWhite);
+  EXPECT_EQ(chosen.Get(0, 0), kBlack);
+}
+
+TEST_F(Ui, SpinArrowsStepFromTheBuddyTextAndStopAtTheEnds) {
+  static const ResourceSet set = ParseResources(R"RES(
+dialog 1 "Spin"
+  edit 20 pos=7,7,40,12
+  spin 21 pos=47,7,10,12 buddy=20
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  Dialog d(set.dialogs.at(1));
+  OpenDialog open(d);
+  Control& spin = d.Item(21);
+  spin.SetRange(1, 5);
+  struct Step {
+    const char* buddy;  // typed first; nullptr: left as it is
+    int arrow;
+    const char* after;
+  } steps[] = {
+      {"3", +1, "4"}, {nullptr, +1, "5"}, {nullptr, +1, "5"},  // stops at the upper end
+      {"9", -1, "5"},                                          // out of range: back inside
+      {"x", -1, "4"},                                          // no number: from the position
+      {"1", -1, "1"},
+  };
+  for (const auto& s : steps) {
+    if (s.buddy) d.UserSetText(20, s.buddy);
+    d.UserSpinStep(21, s.arrow);
+    EXPECT_EQ(d.Item(20).text(), s.after) << s.buddy << " " << s.arrow;
+  }
+  spin.SetRange(10, 0);  // reversed: the up arrow goes towards 0
+  d.UserSetText(20, "6");
+  d.UserSpinStep(21, +1);
+  EXPECT_EQ(spin.position(), 5);
 }
 
 TEST_F(Ui, ModelessDialogsLiveUntilDestroyed) {

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include <wx/image.h>
+
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_pointer.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -124,6 +127,182 @@ end
   sheet.DestroyWindow();
   EXPECT_FALSE(one.created());
   EXPECT_FALSE(two.created());
+}
+
+// Saves the window's picture and reads it back.
+wxImage Shot(WxUi& ui, const Window& w, const std::string& name) {
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  std::string path = QX_BINARY_DIR "/screenshots/" + name;
+  std::filesystem::remove(path);
+  EXPECT_TRUE(ui.SaveScreenshot(w, path));
+  wxImage img;
+  img.LoadFile(path, wxBITMAP_TYPE_PNG);
+  return img;
+}
+
+// Pixels of a dialog-unit rectangle of a dialog's picture that are darker than the face colour.
+int DarkPixels(WxUi& ui, const wxImage& img, Rect dlu) {
+  Size at = ui.DialogUnitsToPixels(Size{dlu.left, dlu.top});
+  Size to = ui.DialogUnitsToPixels(Size{dlu.right, dlu.bottom});
+  int n = 0;
+  for (int y = at.cy; y < to.cy && y < img.GetHeight(); ++y)
+    for (int x = at.cx; x < to.cx && x < img.GetWidth(); ++x)
+      if (img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y) < 3 * 100) ++n;
+  return n;
+}
+
+TEST_F(Gui, SpinControlsDrawTheirArrowsAndStepTheBuddy) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(1));
+  ASSERT_TRUE(d.Create());
+  d.Item(1052).SetRange(0, 10);
+  d.Item(1045).SetText("4");
+  PumpWxEvents();
+  EXPECT_GT(DarkPixels(ui, Shot(ui, d, "spin_test.png"), Rect{124, 7, 134, 19}), 6);
+  EXPECT_TRUE(ui.SendSpin(d, 1052, +1));
+  EXPECT_EQ(d.Item(1045).text(), "5");
+  EXPECT_EQ(ui.NativeText(d, 1045), "5");
+  EXPECT_TRUE(ui.SendSpin(d, 1052, -1));
+  EXPECT_TRUE(ui.SendSpin(d, 1052, -1));
+  EXPECT_EQ(d.Item(1052).position(), 3);
+  d.DestroyWindow();
+}
+
+TEST_F(Gui, OwnerDrawnListViewRowsComeFromTheCanvas) {
+  static const ResourceSet set = ParseResources(R"RES(
+dialog 2 "Colours"
+  listview 1060 pos=7,7,120,70 report singlesel ownerdraw
+  button 1 "OK" default
+  button 2 "Cancel"
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(set.dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& lv = d.Item(1060);
+  lv.SetItemHeight(16);
+  lv.SetDrawHandler([](DrawItem& di) {
+    di.surface->Fill(di.state & kItemSelected ? kBlack : Rgb(0, 0, 255));
+    for (int x = 0; x < di.surface->width(); ++x) di.surface->Set(x, di.surface->height() - 1, kWhite);
+  });
+  lv.InsertColumn(0, "Colour", 90);
+  lv.InsertColumn(1, "No.", 60);
+  for (int i = 0; i < 3; ++i) lv.InsertRow(i, "C" + std::to_string(i));
+  lv.SetRowSelected(1, true);
+  PumpWxEvents();
+  wxImage img = Shot(ui, d, "owner_list_view_test.png");
+  ASSERT_TRUE(img.IsOk());
+  int blue = 0, black = 0;
+  for (int y = 0; y < img.GetHeight(); ++y) {
+    for (int x = 0; x < img.GetWidth(); ++x) {
+      int r = img.GetRed(x, y), g = img.GetGreen(x, y), b = img.GetBlue(x, y);
+      if (r == 0 && g == 0 && b == 255) ++blue;
+      if (r == 0 && g == 0 && b == 0) ++black;
+    }
+  }
+  EXPECT_GT(blue, 2 * 100 * 12);  // two rows of some 100 pixels by 15
+  EXPECT_GT(black, 100 * 12);     // the selected row
+  d.DestroyWindow();
+}
+
+TEST_F(Gui, CaptureAndConfinementHoldTheRealPointer) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(1));
+  ASSERT_TRUE(d.Create());
+  PumpWxEvents();
+  Rect r = d.windowRect();
+  Rect clip{r.left + 20, r.top + 20, r.left + 80, r.top + 60};
+  ui.SetCapture(&d);
+  ui.ClipCursor(&clip);
+  EXPECT_TRUE(ui.pointerGrabbed());
+  EXPECT_FALSE(xtest::OtherClientCanGrab());
+  // The server confines the pointer to a window: one covers the rectangle while confined.
+  EXPECT_EQ(xtest::ConfineWindowsAt(clip.left, clip.top, clip.Width(), clip.Height()), 1);
+  Rect moved{clip.left + 5, clip.top, clip.right, clip.bottom};
+  ui.ClipCursor(&moved);
+  EXPECT_EQ(xtest::ConfineWindowsAt(moved.left, moved.top, moved.Width(), moved.Height()), 1);
+  int x = 0, y = 0;
+  ui.ClipCursor(nullptr);  // still captured, no longer confined
+  EXPECT_EQ(xtest::ConfineWindowsAt(moved.left, moved.top, moved.Width(), moved.Height()), 0);
+  EXPECT_TRUE(ui.pointerGrabbed());
+  EXPECT_FALSE(xtest::OtherClientCanGrab());
+  // The program may put the pointer where it wants.
+  ui.SetCursorPos(Point{r.left + 30, r.top + 30});
+  ASSERT_TRUE(xtest::WarpAndQuery(-1, -1, x, y));
+  EXPECT_EQ(x, r.left + 30);
+  EXPECT_EQ(y, r.top + 30);
+  ui.SetCapture(nullptr);
+  EXPECT_FALSE(ui.pointerGrabbed());
+  EXPECT_TRUE(xtest::OtherClientCanGrab());
+  // A window that goes while it holds the capture lets the pointer go.
+  ui.SetCapture(&d);
+  EXPECT_TRUE(ui.pointerGrabbed());
+  d.DestroyWindow();
+  EXPECT_FALSE(ui.pointerGrabbed());
+  EXPECT_TRUE(xtest::OtherClientCanGrab());
+}
+
+TEST_F(Gui, FrameRoutesMenusAndKeysAndShowsBarsAndPanes) {
+  static const ResourceSet set = ParseResources(R"RES(
+menu 1
+  popup "Edit(&E)"
+    item 57635 "Cut(&T)\tCtrl+X"
+    item 57634 "Copy(&C)\tCtrl+C"
+  end
+end
+accelerators 1
+  key "X" 57635 ctrl
+end
+toolbar 2
+  button 57635 "Cut"
+  separator
+  button 57634 "Copy"
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  CommandTarget view;
+  int cuts = 0;
+  bool canCopy = false;
+  view.OnCommand(57635, [&] { ++cuts; });
+  view.OnCommand(57634, [] {});
+  view.OnUpdate(57634, [&](CmdUI& u) { u.enabled = canCopy; });
+  frame.SetActiveTarget(&view);
+  frame.SetMenu(set.menus.at(1));
+  frame.SetAccelerators(set.accelerators.at(1));
+  frame.AddToolBar(set.toolBars.at(2), 61218, "Standard", DockSide::Top);
+  frame.CreateStatusBar({{"Ready", 0, kPaneStretch}, {"CAP", 0, 0}, {"", 0, 0}});
+  frame.SetPaneWidthForText(1, "CAP");
+  frame.SetPaneWidthForText(2, "99:99.");
+  ASSERT_TRUE(frame.Create("Frame test", Rect{40, 40, 520, 360}));
+  frame.SetPaneText(2, "12:34.");
+  PumpWxEvents();
+  EXPECT_TRUE(ui.SendMenu(frame, 57635));
+  EXPECT_EQ(cuts, 1);
+  // Bars and panes change while shown: the native ones follow.
+  frame.ShowBar(61218, false);
+  frame.ShowStatusBar(false);
+  PumpWxEvents(2);
+  frame.ShowBar(61218, true);
+  frame.ShowStatusBar(true);
+  canCopy = true;
+  frame.UpdateToolBars();
+  PumpWxEvents(2);
+  wxImage img = Shot(ui, frame, "frame_test.png");
+  ASSERT_TRUE(img.IsOk());
+  EXPECT_GE(img.GetWidth(), 400);
+  // The status bar is back at the bottom (not the grey work space).
+  int y = img.GetHeight() - 8;
+  EXPECT_FALSE(img.GetRed(60, y) == 160 && img.GetGreen(60, y) == 160 && img.GetBlue(60, y) == 160);
+  frame.DestroyWindow();
+  EXPECT_FALSE(frame.created());
+  EXPECT_FALSE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/frame_gone.png"));
 }
 
 TEST_F(Gui, DialogUnitsFollowTheSystemFont) {

@@ -1,0 +1,155 @@
+#pragma once
+// Frame windows of the programs: a top-level window with a menu bar, accelerator keys, tool bars
+// and a status bar of panes. Commands from the menu, the keys and the tool buttons go first to
+// the active target's chain (a view, then its document) and then to the frame's own chain (the
+// frame, then the application); update handlers on the same route decide whether a command is
+// enabled, checked or renamed before a menu opens and whenever the tool bars are refreshed.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/surface.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/window.h"
+
+namespace plat {
+
+enum class DockSide : uint8_t { Top, Left, Right, Bottom, Floating };
+
+struct ToolButton {
+  CtrlId command = 0;  // 0 for a separator
+  std::string tip;
+  int image = -1;
+  bool hidden = false;
+  bool enabled = true;
+  int checked = 0;
+  bool separator() const { return command == 0; }
+};
+
+struct ToolBar {
+  CtrlId barId = 0;  // the bar's own window id
+  uint32_t resourceId = 0;
+  std::string title;
+  DockSide side = DockSide::Top;
+  bool visible = true;
+  Size buttonSize{16, 15};
+  std::vector<ToolButton> buttons;
+  // The pictures of the buttons side by side in one strip, buttonSize each; may be empty.
+  Surface images;
+  ToolButton* Find(CtrlId command);
+};
+
+// Status-bar pane styles.
+inline constexpr uint32_t kPaneNoBorders = 0x1;
+inline constexpr uint32_t kPaneStretch = 0x2;   // takes the width the others leave
+inline constexpr uint32_t kPaneDisabled = 0x4;  // an indicator that is off shows no text
+
+struct StatusPane {
+  std::string text;
+  int width = 0;  // pixels
+  uint32_t style = 0;
+};
+
+// How a windowed back end follows a frame beyond what every window reports.
+class FramePeer {
+ public:
+  virtual ~FramePeer() = default;
+  virtual void MenuChanged() = 0;
+  virtual void BarsChanged() = 0;
+  virtual void PaneChanged(int index) = 0;
+};
+
+class FrameWindow : public Window {
+ public:
+  explicit FrameWindow(Window* parent = nullptr) : Window(parent) {}
+  ~FrameWindow() override;
+
+  // Shows the frame through the current back end at its window rectangle; false on failure.
+  bool Create(std::string_view caption, const Rect& rect);
+  void DestroyWindow();
+  virtual void OnCreate() {}
+  virtual void OnDestroy() {}
+  // The user closes the frame (its close box); by default it goes.
+  virtual void OnClose() { DestroyWindow(); }
+
+  // Menu bar.
+  void SetMenu(const MenuTemplate& menu);
+  const std::vector<MenuItem>& menu() const { return menu_; }
+  // The pop-up at a path of positions (top-level first); nullptr when a position is missing.
+  MenuItem* Popup(const std::vector<int>& path);
+  // Removes the item at a position of a pop-up; false when there is none.
+  bool DeleteMenuItem(MenuItem& popup, int position);
+  // Replaces the text of the command's items.
+  bool SetMenuItemText(CtrlId command, std::string_view text);
+  // Tell the back end after changing the menu through Popup.
+  void MenuChanged();
+  // The top-level pop-up at an index as it shows when opened: states from the update handlers.
+  MenuItem OpenedPopup(int index);
+
+  // Accelerator keys.
+  void SetAccelerators(const AcceleratorTable& table) { accelerators_ = table; }
+  const AcceleratorTable& accelerators() const { return accelerators_; }
+
+  // Commands: the active target (a view) routes first; nullptr routes from the frame itself.
+  void SetActiveTarget(CommandTarget* t) { active_ = t; }
+  CommandTarget* activeTarget() const { return active_; }
+  // The command's state as its update handler sets it (enabled when only a handler exists);
+  // false when nothing on the route knows the command (then it shows disabled).
+  bool QueryCommand(CmdUI& ui);
+  // Runs an enabled command along the route; false when it is disabled or nobody handles it.
+  bool RunCommand(CtrlId id);
+
+  // Tool bars, in creation order.
+  ToolBar& AddToolBar(const ToolBarTemplate& t, CtrlId barId, std::string_view title, DockSide side,
+                      bool visible = true);
+  ToolBar* FindBar(CtrlId barId);
+  const std::vector<ToolBar>& toolBars() const { return bars_; }
+  void ShowBar(CtrlId barId, bool show);
+  void DockBar(CtrlId barId, DockSide side);
+  // Hides a tool button (and the separator in front of it when asked).
+  bool HideButton(CtrlId barId, CtrlId command, bool withSeparatorBefore);
+  void SetBarImages(CtrlId barId, Surface strip);
+  // Runs the update handlers of every tool button (the back ends call it when idle).
+  void UpdateToolBars();
+
+  // Status bar.
+  void CreateStatusBar(const std::vector<StatusPane>& panes);
+  bool hasStatusBar() const { return !panes_.empty(); }
+  bool statusBarVisible() const { return statusVisible_; }
+  void ShowStatusBar(bool show);
+  const std::vector<StatusPane>& panes() const { return panes_; }
+  void SetPaneText(int index, std::string_view text);
+  void SetPaneStyle(int index, uint32_t style);
+  // Sizes a pane to hold a sample text in the status bar's font.
+  void SetPaneWidthForText(int index, std::string_view sample);
+  const std::string& PaneText(int index) const;
+
+  // The user's actions, as the back ends feed them in.
+  void UserMenu(CtrlId id) { RunCommand(id); }
+  void UserToolButton(CtrlId id) { RunCommand(id); }
+  void UserClose() { OnClose(); }
+  // Accelerators first, then what every window does with keys.
+  bool UserFrameKey(int virtualKey, bool shift, bool ctrl, bool alt);
+
+  FramePeer* framePeer() const { return framePeer_; }
+  void SetFramePeer(FramePeer* p) { framePeer_ = p; }
+  // For back ends.
+  void SetCreatedState(bool on) { SetCreated(on); }
+
+ private:
+  void NotifyBars() {
+    if (framePeer_) framePeer_->BarsChanged();
+  }
+
+  std::vector<MenuItem> menu_;
+  AcceleratorTable accelerators_;
+  CommandTarget* active_ = nullptr;
+  std::vector<ToolBar> bars_;
+  std::vector<StatusPane> panes_;
+  bool statusVisible_ = true;
+  FramePeer* framePeer_ = nullptr;
+};
+
+}  // namespace plat
