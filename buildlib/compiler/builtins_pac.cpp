@@ -135,6 +135,21 @@ int32_t CompilerPac::CompileBuiltin(Node* call) {
   BuiltinCompilerPac b{*this};
   const int32_t result = row.result == 5 ? static_cast<int32_t>(kTypeNone) : static_cast<int32_t>(row.result);
   const std::string name = row.name;
+  // The items of a print or input list from args[first] on, last first: a variable by its
+  // address, any other value with its type marker; then their count.
+  auto itemList = [&](size_t first) {
+    for (size_t i = args.size(); i-- > first;) {
+      if (IsVariableNode(args[i])) {
+        Compile(args[i], false, false);
+      } else {
+        int32_t t = Compile(args[i], true, false);
+        Word(0x2003);
+        Word(TypeMarker(t));
+      }
+    }
+    Word(0x2000);
+    code_.U32(static_cast<uint32_t>(args.size() - first));
+  };
 
   switch (row.handler) {
     case HandlerPac::Generic:
@@ -249,17 +264,7 @@ int32_t CompilerPac::CompileBuiltin(Node* call) {
         b.Fail(row);
         return result;
       }
-      for (size_t i = args.size(); i-- > 0;) {
-        if (IsVariableNode(args[i])) {
-          Compile(args[i], false, false);
-        } else {
-          int32_t t = Compile(args[i], true, false);
-          Word(0x2003);
-          Word(TypeMarker(t));
-        }
-      }
-      Word(0x2000);
-      code_.U32(static_cast<uint32_t>(args.size()));
+      itemList(0);
       Word(row.word);
       return result;
     }
@@ -274,17 +279,7 @@ int32_t CompilerPac::CompileBuiltin(Node* call) {
         b.Fail(row);
         return result;
       }
-      for (size_t i = args.size(); i-- > 1;) {
-        if (IsVariableNode(args[i])) {
-          Compile(args[i], false, false);
-        } else {
-          int32_t t = Compile(args[i], true, false);
-          Word(0x2003);
-          Word(TypeMarker(t));
-        }
-      }
-      Word(0x2000);
-      code_.U32(static_cast<uint32_t>(args.size() - 1));
+      itemList(1);
       CompileValueAs(args[0], kTypeInteger);
       Word(row.word);
       return result;

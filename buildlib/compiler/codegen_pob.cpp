@@ -302,20 +302,7 @@ void CompilerPob::EmitVariableWord(Variable* v) {
 
 void CompilerPob::DeclareDeviceNode(Node* n, bool write, uint16_t size) {
   if (n->kind != kNodeDevice || n->record) return;
-  DeviceOrigin o;
-  size_t tilde = n->text.find('~');
-  o.station = n->text.substr(0, tilde);
-  o.device = tilde == std::string::npos ? "" : n->text.substr(tilde + 1);
-  o.stationKind = n->stationOrigin.mode == 2 ? 1 : 0;
-  o.stationPosition = n->stationOrigin.mode == 2
-                          ? static_cast<uint16_t>(((n->stationOrigin.position & 0xFF) << 8) |
-                                                  n->stationOrigin.templateIndex)
-                          : n->stationOrigin.position;
-  o.deviceKind = n->deviceOrigin.mode == 2 ? 1 : 0;
-  o.devicePosition = n->deviceOrigin.mode == 2
-                         ? static_cast<uint16_t>(((n->deviceOrigin.position & 0xFF) << 8) |
-                                                 n->deviceOrigin.templateIndex)
-                         : n->deviceOrigin.position;
+  DeviceOrigin o = OriginOfDevice(*n);
   n->record = DeclareDevicePob(n->text, &o, size, write ? 0 : 1, 15);
 }
 

@@ -135,6 +135,9 @@ struct DeviceOrigin {
   uint8_t deviceKind = 0;
   uint16_t devicePosition = 0;
 };
+// The origin of a device name node: its station and device split at "~", each with where its text
+// came from (a template reference packs its position and template number).
+DeviceOrigin OriginOfDevice(const Node& n);
 
 struct DeclaredDevice {
   std::string name;  // "st~device"

@@ -38,6 +38,24 @@ bool IsWriteProtected(int16_t type, const std::string& n) {
 
 }  // namespace
 
+DeviceOrigin OriginOfDevice(const Node& n) {
+  DeviceOrigin o;
+  size_t tilde = n.text.find('~');
+  o.station = n.text.substr(0, tilde);
+  o.device = tilde == std::string::npos ? "" : n.text.substr(tilde + 1);
+  o.stationKind = n.stationOrigin.mode == 2 ? 1 : 0;
+  o.stationPosition = n.stationOrigin.mode == 2
+                          ? static_cast<uint16_t>(((n.stationOrigin.position & 0xFF) << 8) |
+                                                  n.stationOrigin.templateIndex)
+                          : n.stationOrigin.position;
+  o.deviceKind = n.deviceOrigin.mode == 2 ? 1 : 0;
+  o.devicePosition = n.deviceOrigin.mode == 2
+                         ? static_cast<uint16_t>(((n.deviceOrigin.position & 0xFF) << 8) |
+                                                 n.deviceOrigin.templateIndex)
+                         : n.deviceOrigin.position;
+  return o;
+}
+
 bool ParseMemoryTableDevice(const std::string& text, uint32_t& n) {
   size_t t = text.find('~');
   if (t == std::string::npos) return false;
@@ -157,21 +175,7 @@ void CompilerPob::DeclareCyclicListPob(Node* list) {
     DeclarationRecord rec;
     rec.kind = 1;
     rec.name = dev->text;
-    DeviceOrigin o;
-    size_t tilde = dev->text.find('~');
-    o.station = dev->text.substr(0, tilde);
-    o.device = tilde == std::string::npos ? "" : dev->text.substr(tilde + 1);
-    o.stationKind = dev->stationOrigin.mode == 2 ? 1 : 0;
-    o.stationPosition = dev->stationOrigin.mode == 2
-                            ? static_cast<uint16_t>(((dev->stationOrigin.position & 0xFF) << 8) |
-                                                    dev->stationOrigin.templateIndex)
-                            : dev->stationOrigin.position;
-    o.deviceKind = dev->deviceOrigin.mode == 2 ? 1 : 0;
-    o.devicePosition = dev->deviceOrigin.mode == 2
-                           ? static_cast<uint16_t>(((dev->deviceOrigin.position & 0xFF) << 8) |
-                                                   dev->deviceOrigin.templateIndex)
-                           : dev->deviceOrigin.position;
-    rec.origin = o;
+    rec.origin = OriginOfDevice(*dev);
     DeclareCyclicDevicePob(rec, count, kind);
   }
 }

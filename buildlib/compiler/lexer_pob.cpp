@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "buildlib/compiler/builtins_pob.h"
+#include "buildlib/compiler/common/part_properties.h"
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
 #include "grammar_pob.tab.h"
@@ -34,29 +35,6 @@ const Word kReservedWords[] = {
     {"XOR", LOGIC, '^'},     {"MOD", MOD, 0},       {"CONST", CONST, 0},     {"DECLARE", DECLARE, 0},
     {"TO", TO, 0},
 };
-
-struct Property {
-  const char* name;
-  uint16_t value;
-};
-
-const Property kPartProperties[] = {
-    {"_PD_NUMS", 0},      {"_PD_ROTATE", 1},    {"_PD_STAT", 50},     {"_PD_DSPFMT", 51},
-    {"_PD_DATFMT", 52},   {"_PD_FONT", 2},      {"_PD_XFSZ", 3},      {"_PD_YFSZ", 4},
-    {"_PD_PTPOS", 53},    {"_PD_ZSPRS", 54},    {"_PD_XNUM", 5},      {"_PD_YNUM", 6},
-    {"_PD_DIRECT", 7},    {"_PD_PLTNUM", 8},    {"_PD_LNENUM", 9},    {"_PD_ZNNUM", 10},
-    {"_PD_WSIZ", 55},     {"_PD_FIGMD", 56},    {"_PD_DCOLOR", 58},   {"_PD_BCOLOR", 59},
-    {"_PD_PIPSTAT", 57},  {"_PD_PTRN", 61},     {"_PD_LNE", 62},      {"_PD_PIPCOLOR", 60},
-    {"_PD_BSLNE", 63},    {"_PD_BSCOLOR", 64},  {"_PD_RANGE", 66},    {"_PD_BSVAL", 65},
-    {"_PD_DATFMT2", 67},  {"_PD_PLOTRNG", 68},  {"_PL_NUMS", 200},    {"_PL_FIRST", 250},
-    {"_PL_DVTYP", 201},   {"_PL_ENDI", 202},    {"_PL_SMPTME", 251},  {"_PL_DIRECT", 252},
-    {"_PL_SMPMSG", 253},  {"_PL_SMPCTL", 254},  {"_PL_DEVFMT", 255},  {"_SW_NUMS", 100},
-    {"_SW_TYPE", 101},    {"_SW_ONCOLOR", 154}, {"_SW_OFFCOLOR", 155}, {"_SW_BMODE", 150},
-    {"_SW_RACT", 151},    {"_SW_BZER", 152},    {"_SW_STAT", 153},    {"_SW_ONFIG", 156},
-    {"_SW_OFFFIG", 157},  {"_SW_ONOFF", 158},   {"_SL_SYNC", 300},    {"_SL_BORW", 301},
-    {"_SL_WRITE", 302},
-};
-static_assert(sizeof kPartProperties / sizeof kPartProperties[0] == 53);
 
 // Logical devices by connection option; the code is 0x80000000 + option + 1.
 const char* const kLogicalDevices[7] = {nullptr, "PRN", "BCR", nullptr, "TKY", nullptr, "HST"};
@@ -463,12 +441,10 @@ int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
       return w.token;
     }
   }
-  for (const Property& p : kPartProperties) {
-    if (strcasecmp(p.name, name.c_str()) == 0) {
-      value = NewNode(kNodeInteger, kTypeInteger);
-      value->integer = p.value;
-      return CONSTANT;
-    }
+  if (std::optional<int32_t> property = PartPropertyNumber(name, false)) {
+    value = NewNode(kNodeInteger, kTypeInteger);
+    value->integer = *property;
+    return CONSTANT;
   }
   for (int option = 0; option < 7; ++option) {
     const char* dev = kLogicalDevices[option];

@@ -73,6 +73,16 @@ uint32_t PobConverter::AppendGroupRecord(PanelRecord& g, const std::string& name
   return e.offset;
 }
 
+void PobConverter::RegisterInstances(const std::string& name, uint16_t count, size_t flagAt,
+                                     uint8_t flag, bool operation, int counter) {
+  RegisterControl(name, uint16_t(count + (count > 1 ? 1 : 0)), -1);
+  if (count <= 1) return;
+  PanelRecord g = NewRecord(16, 28);
+  g.U8(flagAt, flag);
+  g.U16(16, operation ? 0 : 0xFFFF);
+  AppendGroupRecord(g, name, count, counter);
+}
+
 DeviceReference& PobConverter::BeginDeviceReference(const ControlInput& c, size_t stationAt,
                                                      uint16_t instances, uint16_t continuous) {
   DeviceReference ref;

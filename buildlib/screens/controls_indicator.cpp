@@ -1,5 +1,6 @@
 // Number, character, clock and figure indicators.
 #include <algorithm>
+#include <optional>
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pob_converter.h"
@@ -26,6 +27,23 @@ Grid ReadGrid(const ControlInput& c, size_t base, size_t ream) {
   g.rows = std::max<int32_t>(1, c.I16(ream + 4));
   g.gapY = c.I16(ream + 6);
   return g;
+}
+
+// Appends a copy of r, w x h, at each point of the grid; a given code goes into its field at 28.
+void AppendGrid(PobConverter& p, const PanelRecord& r, const Grid& grid, int32_t w, int32_t h,
+                const std::string& name, unsigned direction, int counter, uint32_t memory,
+                std::optional<uint32_t> code = std::nullopt) {
+  for (int32_t j = 0; j < grid.rows; ++j)
+    for (int32_t i = 0; i < grid.columns; ++i) {
+      PanelRecord inst = r;
+      int32_t x = grid.x0 + i * (w + grid.gapX), y = grid.y0 + j * (h + grid.gapY);
+      int32_t iw = w, ih = h;
+      p.RotatePoint(x, y);
+      if (p.vertical) std::swap(iw, ih);
+      p.SetArea(inst, x, y, iw, ih);
+      if (code) p.SetCodeField(inst, 28, *code);
+      p.AppendControlRecord(inst, name, int(direction), counter, memory, false);
+    }
 }
 
 }  // namespace
@@ -96,37 +114,19 @@ int16_t PobConverter::ConvertNumberIndicator(const ControlInput& c) {
   r.U8(37, SizeByte(sizeX, sizeY));
 
   const uint32_t first = HeadLength();
-  uint32_t code0 = 0;
-  bool hasCode = false;
+  std::optional<uint32_t> filterCode;
   if (operation) {
     DeviceReference& d = BeginDeviceReference(c, 106, count, 1);
     d.decl.deviceFlag = uint8_t(c.U16(126) & 1);
     d.decl.stride = count > 1 ? 40 : 0;
     d.decl.patchOffset = first + (count > 1 ? 28 : 0) + 16;
     if (!filter.empty()) {
-      code0 = CompileControlOperationCode(filter, kindFlag, c.name);
-      hasCode = true;
+      filterCode = CompileControlOperationCode(filter, kindFlag, c.name);
     }
   }
-  RegisterControl(c.name, uint16_t(count + (count > 1 ? 1 : 0)), -1);
-  if (count > 1) {
-    PanelRecord g = NewRecord(16, 28);
-    g.U8(3, operation ? (c.U16(128) & 1) << 5 : 0);
-    g.U16(16, operation ? 0 : 0xFFFF);
-    AppendGroupRecord(g, c.name, count, 2);
-  }
+  RegisterInstances(c.name, count, 3, operation ? (c.U16(128) & 1) << 5 : 0, operation, 2);
   lastDirection = int(direction);
-  for (int32_t j = 0; j < grid.rows; ++j)
-    for (int32_t i = 0; i < grid.columns; ++i) {
-      PanelRecord inst = r;
-      int32_t x = grid.x0 + i * (w + grid.gapX), y = grid.y0 + j * (h + grid.gapY);
-      int32_t iw = w, ih = h;
-      RotatePoint(x, y);
-      if (vertical) std::swap(iw, ih);
-      SetArea(inst, x, y, iw, ih);
-      if (hasCode) SetCodeField(inst, 28, code0);
-      AppendControlRecord(inst, c.name, int(direction), 2, 40, false);
-    }
+  AppendGrid(*this, r, grid, w, h, c.name, direction, 2, 40, filterCode);
   return 0;
 }
 
@@ -170,25 +170,10 @@ int16_t PobConverter::ConvertCharacterIndicator(const ControlInput& c) {
     d.decl.patchOffset = first + (count > 1 ? 28 : 0) + 16;
     if (count == 1) tallies[2] = std::max(tallies[2], continuous);
   }
-  RegisterControl(c.name, uint16_t(count + (count > 1 ? 1 : 0)), -1);
+  RegisterInstances(c.name, count, 2, operation ? (bcd ? 0x30 : 0x20) : 0, operation, 3);
   const uint32_t memory = 40 + uint32_t(((chars + 1) * lines + 3) / 4 * 4);
-  if (count > 1) {
-    PanelRecord g = NewRecord(16, 28);
-    g.U8(2, operation ? (bcd ? 0x30 : 0x20) : 0);
-    g.U16(16, operation ? 0 : 0xFFFF);
-    AppendGroupRecord(g, c.name, count, 3);
-  }
   lastDirection = int(direction);
-  for (int32_t j = 0; j < grid.rows; ++j)
-    for (int32_t i = 0; i < grid.columns; ++i) {
-      PanelRecord inst = r;
-      int32_t x = grid.x0 + i * (w + grid.gapX), y = grid.y0 + j * (h + grid.gapY);
-      int32_t iw = w, ih = h;
-      RotatePoint(x, y);
-      if (vertical) std::swap(iw, ih);
-      SetArea(inst, x, y, iw, ih);
-      AppendControlRecord(inst, c.name, int(direction), 3, memory, false);
-    }
+  AppendGrid(*this, r, grid, w, h, c.name, direction, 3, memory);
   return 0;
 }
 
@@ -250,24 +235,12 @@ int16_t PobConverter::ConvertFigureIndicator(const ControlInput& c) {
     d.decl.patchOffset = first + (count > 1 ? 28 : 0) + 16;
     if (count == 1) tallies[2] = std::max(tallies[2], continuous);
   }
-  RegisterControl(c.name, uint16_t(count + (count > 1 ? 1 : 0)), -1);
-  if (count > 1) {
-    PanelRecord g = NewRecord(16, 28);
-    g.U8(2, operation ? (bcd ? 0x30 : 0x20) : 0);
-    g.U16(16, operation ? 0 : 0xFFFF);
-    AppendGroupRecord(g, c.name, count, 5);
-  }
+  RegisterInstances(c.name, count, 2, operation ? (bcd ? 0x30 : 0x20) : 0, operation, 5);
   for (int32_t j = 0; j < rows; ++j)
     for (int32_t i = 0; i < columns; ++i) {
       PanelRecord inst = r;
-      int32_t x = x1 + i * (w + gapX), y = y1 + j * (h + gapY), iw = w, ih = h;
-      if (vertical) {
-        int32_t nx = rotationBase - y - (h - 1);
-        y = x;
-        x = nx;
-        std::swap(iw, ih);
-      }
-      SetArea(inst, x, y, iw, ih);
+      const int32_t x = x1 + i * (w + gapX), y = y1 + j * (h + gapY);
+      SetBoxArea(inst, x, y, x + w - 1, y + h - 1);
       AppendControlRecord(inst, c.name, 0, 5, 36, false);
     }
   return 0;

@@ -37,24 +37,12 @@ int16_t PobConverter::ConvertLamp(const ControlInput& c) {
     d.decl.stride = count > 1 ? 28 : 0;
     d.decl.patchOffset = first + (count > 1 ? 28 : 0) + 16;
   }
-  RegisterControl(c.name, uint16_t(count + (count > 1 ? 1 : 0)), -1);
-  if (count > 1) {
-    PanelRecord g = NewRecord(16, 28);
-    g.U8(2, operation ? cls : 0);
-    g.U16(16, operation ? 0 : 0xFFFF);
-    AppendGroupRecord(g, c.name, count, 14);
-  }
+  RegisterInstances(c.name, count, 2, operation ? cls : 0, operation, 14);
   for (int32_t j = 0; j < rows; ++j)
     for (int32_t i = 0; i < columns; ++i) {
       PanelRecord inst = r;
-      int32_t x = x1 + i * (w + gapX), y = y1 + j * (h + gapY), iw = w, ih = h;
-      if (vertical) {
-        int32_t nx = rotationBase - y - (h - 1);
-        y = x;
-        x = nx;
-        std::swap(iw, ih);
-      }
-      SetArea(inst, x, y, iw, ih);
+      const int32_t x = x1 + i * (w + gapX), y = y1 + j * (h + gapY);
+      SetBoxArea(inst, x, y, x + w - 1, y + h - 1);
       AppendControlRecord(inst, c.name, 0, 14, 28, false);
     }
   return 0;

@@ -34,13 +34,7 @@ namespace {
 
 // The area of a rectangle in panel dots, rotated on vertical projects.
 void PlaceBox(const PobConverter& cv, PanelRecord& r, int32_t x, int32_t y, int32_t w, int32_t h) {
-  if (cv.vertical) {
-    int32_t nx = cv.rotationBase - y - h + 1;
-    y = x;
-    x = nx;
-    std::swap(w, h);
-  }
-  PobConverter::SetArea(r, x, y, w, h);
+  cv.SetBoxArea(r, x, y, x + w - 1, y + h - 1);
 }
 
 PanelRecord SwitchGroup(const PobConverter& cv, const Ream& ream, uint8_t flagA, uint8_t flagB,
@@ -53,6 +47,21 @@ PanelRecord SwitchGroup(const PobConverter& cv, const Ream& ream, uint8_t flagA,
   PlaceBox(cv, g, ream.x1, ream.y1, totalW, totalH);
   g.U16(16, operation ? 0 : 0xFFFF);
   return g;
+}
+
+// Appends a copy of r in each cell of the ream, with the references of its on and off textures.
+void AppendReam(PobConverter& cv, const PanelRecord& r, const Ream& ream, const std::string& name,
+                int counter, const std::string& textureOn, const std::string& textureOff) {
+  for (int32_t j = 0; j < ream.rows; ++j)
+    for (int32_t i = 0; i < ream.columns; ++i) {
+      PanelRecord inst = r;
+      PlaceBox(cv, inst, ream.x1 + i * (ream.w + ream.gapX), ream.y1 + j * (ream.h + ream.gapY),
+               ream.w, ream.h);
+      ++cv.tallies[0];
+      uint32_t at = cv.AppendControlRecord(inst, name, 0, counter, 40, true);
+      if (!textureOn.empty()) cv.AddNameReference(textureOn, 0, 0, at + 30);
+      if (!textureOff.empty()) cv.AddNameReference(textureOff, 0, 0, at + 28);
+    }
 }
 
 }  // namespace
@@ -103,16 +112,7 @@ int16_t PobConverter::ConvertSwitch(const ControlInput& c) {
     ++tallies[0];
     AppendGroupRecord(g, c.name, count, 0);
   }
-  for (int32_t j = 0; j < ream.rows; ++j)
-    for (int32_t i = 0; i < ream.columns; ++i) {
-      PanelRecord inst = r;
-      PlaceBox(*this, inst, ream.x1 + i * (ream.w + ream.gapX), ream.y1 + j * (ream.h + ream.gapY),
-               ream.w, ream.h);
-      ++tallies[0];
-      uint32_t at = AppendControlRecord(inst, c.name, 0, 0, 40, true);
-      if (!textureOn.empty()) AddNameReference(textureOn, 0, 0, at + 30);
-      if (!textureOff.empty()) AddNameReference(textureOff, 0, 0, at + 28);
-    }
+  AppendReam(*this, r, ream, c.name, 0, textureOn, textureOff);
   return 0;
 }
 
@@ -156,16 +156,7 @@ int16_t PobConverter::ConvertSelectorSwitch(const ControlInput& c) {
   PanelRecord g = SwitchGroup(*this, ream, 0xE0, flagB, operation);
   ++tallies[0];
   AppendGroupRecord(g, c.name, count, 1);
-  for (int32_t j = 0; j < ream.rows; ++j)
-    for (int32_t i = 0; i < ream.columns; ++i) {
-      PanelRecord inst = r;
-      PlaceBox(*this, inst, ream.x1 + i * (ream.w + ream.gapX), ream.y1 + j * (ream.h + ream.gapY),
-               ream.w, ream.h);
-      ++tallies[0];
-      uint32_t at = AppendControlRecord(inst, c.name, 0, 1, 40, true);
-      if (!textureOn.empty()) AddNameReference(textureOn, 0, 0, at + 30);
-      if (!textureOff.empty()) AddNameReference(textureOff, 0, 0, at + 28);
-    }
+  AppendReam(*this, r, ream, c.name, 1, textureOn, textureOff);
   return 0;
 }
 

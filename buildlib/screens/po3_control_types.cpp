@@ -95,6 +95,23 @@ struct Emit {
     d.pacPosition = uint32_t(size_t(body.b.data() - c.pac.data()) + textAt - c.partDataStart);
     return d;
   }
+  // Registers the control; one laid out as more than one instance first gets its head record
+  // (flag at flagAt), counted as counter. Returns where the first instance record starts.
+  uint32_t Instances(uint16_t instances, size_t flagAt, uint8_t flag, int counter) {
+    if (instances <= 1) {
+      c.RegisterControl(name, 1, -1);
+      return c.HeadLength();
+    }
+    PanelRecord head = NewRecord(16, 24, false);
+    head.U8(flagAt, flag);
+    SetArea(head, 0, 0, 0, 0);
+    head.U16(16, 0);
+    head.U16(22, instances);
+    c.RegisterControl(name, uint16_t(instances + 1), -1);
+    const uint32_t headAt = Append(head, 0, instances);
+    c.AddMemoryCounterPac(counter, 24);
+    return headAt + 24;
+  }
   // The operation code of the expression at textAt into slot of the records at starts.
   void OperationCode(size_t textAt, size_t n, uint8_t a, uint8_t small,
                      std::initializer_list<uint32_t> starts, size_t slot) {
@@ -322,22 +339,8 @@ void Po3Converter::ConvertNumberIndicatorPo3(std::span<const uint8_t> raw) {
     flagB = uint8_t(b.B(72) << 5 | (b.W(70) == 0 ? 0x40 : 0));
   const int32_t cols = b.W(14), rows = b.W(18), gx = b.S(16), gy = b.S(20);
   const uint16_t instances = uint16_t(cols * rows);
-  uint32_t first = HeadLength();
-  if (instances > 1) {
-    PanelRecord head = NewRecord(16, 24, false);
-    head.U8(3, device ? uint8_t(b.B(72) << 5) : 0);
-    SetArea(head, 0, 0, 0, 0);
-    head.U16(16, 0);
-    head.U16(22, instances);
-    RegisterControl(e.name, uint16_t(instances + 1), -1);
-    const uint32_t headAt = e.Append(head, 0, instances);
-    AddMemoryCounterPac(2, 24);
-    first = headAt + 24;
-    if (device) e.Device(instances, 1, 50, b.B(70), first + 16, 34);
-  } else {
-    RegisterControl(e.name, 1, -1);
-    if (device) e.Device(1, 1, 50, b.B(70), first + 16);
-  }
+  const uint32_t first = e.Instances(instances, 3, device ? uint8_t(b.B(72) << 5) : 0, 2);
+  if (device) e.Device(instances > 1 ? instances : 1, 1, 50, b.B(70), first + 16, instances > 1 ? 34 : 0);
   std::vector<uint32_t> starts;
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {
@@ -393,23 +396,12 @@ void Po3Converter::ConvertCharacterIndicatorPo3(std::span<const uint8_t> raw) {
   const uint16_t instances = uint16_t(cols * rows);
   int32_t E = (chars + 1) * lines;
   if (E & 1) ++E;
-  uint32_t first = HeadLength();
-  if (instances > 1) {
-    PanelRecord head = NewRecord(16, 24, false);
-    head.U8(2, device ? valueBits : 0);
-    SetArea(head, 0, 0, 0, 0);
-    head.U16(16, 0);
-    head.U16(22, instances);
-    RegisterControl(e.name, uint16_t(instances + 1), -1);
-    first = e.Append(head, 0, instances) + 24;
-    AddMemoryCounterPac(3, 24);
-    if (device) e.Device(instances, b.W(146), 126, 0, first + 16, 34);
-  } else {
-    RegisterControl(e.name, 1, -1);
-    if (device) {
-      e.Device(1, b.W(146), 126, 0, first + 16);
-      tallies[2] = std::max(tallies[2], b.W(146));
-    }
+  const uint32_t first = e.Instances(instances, 2, device ? valueBits : 0, 3);
+  if (device && instances > 1) {
+    e.Device(instances, b.W(146), 126, 0, first + 16, 34);
+  } else if (device) {
+    e.Device(1, b.W(146), 126, 0, first + 16);
+    tallies[2] = std::max(tallies[2], b.W(146));
   }
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {
@@ -495,23 +487,12 @@ void Po3Converter::ConvertFigureIndicatorPo3(std::span<const uint8_t> raw) {
   const uint8_t flagB = device && b.W(64) == 1 ? 0x40 : 0;
   const int32_t cols = b.W(18), rows = b.W(22), gx = b.S(20), gy = b.S(24);
   const uint16_t instances = uint16_t(cols * rows);
-  uint32_t first = HeadLength();
-  if (instances > 1) {
-    PanelRecord head = NewRecord(16, 24, false);
-    head.U8(2, device ? valueBits : 0);
-    SetArea(head, 0, 0, 0, 0);
-    head.U16(16, 0);
-    head.U16(22, instances);
-    RegisterControl(e.name, uint16_t(instances + 1), -1);
-    first = e.Append(head, 0, instances) + 24;
-    AddMemoryCounterPac(5, 24);
-    if (device) e.Device(instances, b.W(64), 44, 0, first + 16, 28);
-  } else {
-    RegisterControl(e.name, 1, -1);
-    if (device) {
-      e.Device(1, b.W(64), 44, 0, first + 16);
-      tallies[2] = std::max(tallies[2], b.W(64));
-    }
+  const uint32_t first = e.Instances(instances, 2, device ? valueBits : 0, 5);
+  if (device && instances > 1) {
+    e.Device(instances, b.W(64), 44, 0, first + 16, 28);
+  } else if (device) {
+    e.Device(1, b.W(64), 44, 0, first + 16);
+    tallies[2] = std::max(tallies[2], b.W(64));
   }
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {
@@ -893,19 +874,7 @@ void Po3Converter::ConvertLampPo3(std::span<const uint8_t> raw) {
   const uint8_t a = uint8_t(b.B(26) << 6 | b.B(30) << 3 | 0x24 | (device ? 8 | valueBits : 0));
   const int32_t cols = b.W(18), rows = b.W(22), gx = b.S(20), gy = b.S(24);
   const uint16_t instances = uint16_t(cols * rows);
-  uint32_t first = HeadLength();
-  if (instances > 1) {
-    PanelRecord head = NewRecord(16, 24, false);
-    head.U8(2, device ? valueBits : 0);
-    SetArea(head, 0, 0, 0, 0);
-    head.U16(16, 0);
-    head.U16(22, instances);
-    RegisterControl(e.name, uint16_t(instances + 1), -1);
-    first = e.Append(head, 0, instances) + 24;
-    AddMemoryCounterPac(14, 24);
-  } else {
-    RegisterControl(e.name, 1, -1);
-  }
+  const uint32_t first = e.Instances(instances, 2, device ? valueBits : 0, 14);
   if (device) e.Device(instances > 1 ? instances : 1, 1, 36, 0, first + 16, instances > 1 ? 24 : 0);
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {

@@ -12,6 +12,7 @@
 #include "buildlib/screens/panel_record.h"
 #include "buildlib/screens/pob_converter.h"
 #include "buildlib/screens/po3_converter.h"
+#include "buildlib/screens/screen_names.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum {
@@ -22,20 +23,6 @@ namespace {
 
 constexpr size_t kPacDrawingLength = 122;
 constexpr size_t kPartEntrySize = 32;
-
-std::string UpperName(std::string name) {
-  if (name.size() > 9) name.resize(9);
-  std::vector<char> buf(name.begin(), name.end());
-  buf.push_back('\0');
-  UpperSjis(buf.data());
-  return std::string(buf.data());
-}
-
-std::string OptionCode(const MKC_PROJ* p, int i) {
-  const char* o = p ? p->options[i] : nullptr;
-  std::string s = o ? o : "";
-  return s.substr(0, 2);
-}
 
 }  // namespace
 

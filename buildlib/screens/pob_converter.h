@@ -166,6 +166,10 @@ class PobConverter {
                                std::span<const uint8_t> table = {});
   // Writes and registers the group record ahead of a ream's instances.
   uint32_t AppendGroupRecord(PanelRecord& g, const std::string& name, uint16_t count, int counter);
+  // Registers a control of count instances; more than one get a group record ahead of them with
+  // flag at flagAt (an operation group holds 0 at offset 16, any other 0xFFFF).
+  void RegisterInstances(const std::string& name, uint16_t count, size_t flagAt, uint8_t flag,
+                         bool operation, int counter);
   uint32_t HeadLength() const { return uint32_t(sections[kSecScreenHead].size()); }
   DeviceReference& BeginDeviceReference(const ControlInput& c, size_t stationAt,
                                         uint16_t instances, uint16_t continuous);

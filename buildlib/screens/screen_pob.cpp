@@ -10,6 +10,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/screens/pob_converter.h"
+#include "buildlib/screens/screen_names.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum {
@@ -36,21 +37,6 @@ std::string PadText(const plat::Bytes& pad, size_t at, size_t n) {
   n = std::min(n, pad.size() - at);
   const char* p = reinterpret_cast<const char*>(pad.data() + at);
   return std::string(p, strnlen(p, n));
-}
-
-std::string UpperName(std::string name) {
-  if (name.size() > 9) name.resize(9);
-  std::vector<char> buf(name.begin(), name.end());
-  buf.push_back('\0');
-  UpperSjis(buf.data());
-  return std::string(buf.data());
-}
-
-std::string OptionCode(const MKC_PROJ* p, int i) {
-  const char* o = p ? p->options[i] : nullptr;
-  std::string s = o ? o : "";
-  if (s.size() > 2) s.resize(2);
-  return s;
 }
 
 void AppendName(plat::Bytes& out, const std::string& name) {

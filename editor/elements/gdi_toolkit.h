@@ -12,6 +12,7 @@
 
 #include "editor/elements/geometry.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/fill_patterns.h"
 
 using plat::ColorRef;
 
@@ -52,7 +53,7 @@ struct DrawAttributes {
 };
 
 // The 8x8 tiles of the fill patterns (row 0 at the top, bit 7 the leftmost dot).
-extern const uint8_t kFinePatterns[16][8];
+inline constexpr const uint8_t (&kFinePatterns)[16][8] = plat::kFillPatterns;
 extern const uint8_t kCoarsePatterns[16][8];
 // The tile table a zoom uses: coarse at 150 and 200 percent, fine otherwise.
 const uint8_t (*PatternTableForZoom(uint32_t zoom))[8];

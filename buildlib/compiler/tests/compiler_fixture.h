@@ -11,27 +11,12 @@
 #include <vector>
 
 #include "buildlib/compiler/compiler_pob.h"
+#include "buildlib/compiler/tests/hex_text.h"
 #include "buildlib/frame/build_session.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum::compiler::testing {
 
-// "0200 40400000" -> bytes; spaces are ignored.
-inline std::string Hex(const plat::Bytes& b, size_t from = 0, size_t to = SIZE_MAX) {
-  static const char* d = "0123456789ABCDEF";
-  std::string s;
-  for (size_t i = from; i < b.size() && i < to; ++i) {
-    s.push_back(d[b[i] >> 4]);
-    s.push_back(d[b[i] & 15]);
-  }
-  return s;
-}
-inline std::string Packed(std::string s) {
-  std::string o;
-  for (char c : s)
-    if (c != ' ') o.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  return o;
-}
 // Program lines joined with CR LF, with a final CR LF.
 inline std::string Lines(std::initializer_list<const char*> lines) {
   std::string s;

@@ -9,25 +9,15 @@
 #include <string>
 
 #include "buildlib/compiler/compiler_pac.h"
+#include "buildlib/compiler/tests/hex_text.h"
 #include "buildlib/frame/build_session.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum::compiler::testing_pac {
 
+using testing::Packed;
 inline std::string HexOf(const plat::Bytes& b, size_t from = 0, size_t to = SIZE_MAX) {
-  static const char* d = "0123456789ABCDEF";
-  std::string s;
-  for (size_t i = from; i < b.size() && i < to; ++i) {
-    s.push_back(d[b[i] >> 4]);
-    s.push_back(d[b[i] & 15]);
-  }
-  return s;
-}
-inline std::string Packed(const std::string& s) {
-  std::string o;
-  for (char c : s)
-    if (c != ' ') o.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  return o;
+  return testing::Hex(b, from, to);
 }
 inline uint16_t Be16(const plat::Bytes& b, size_t at) {
   return at + 1 < b.size() ? static_cast<uint16_t>(b[at] << 8 | b[at + 1]) : 0;

@@ -13,6 +13,7 @@
 
 #include "buildlib/download/yra_build.h"
 #include "buildlib/frame/build_session.h"
+#include "buildlib/frame/tests/project_fixture.h"
 #include "buildlib/kiltrum.h"
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
@@ -36,29 +37,15 @@ struct FlexRecord {
   std::unique_ptr<uint8_t[]> storage;
 };
 
-struct DownloadProject {
-  explicit DownloadProject(const std::string& name, uint32_t model = 450) {
-    namespace fs = std::filesystem;
-    base = std::string(QX_TEST_TMP) + "/" + name;
-    fs::remove_all(base);
-    projectDir = base + "/proj/";
-    outputDir = base + "/proj/OBJ/";
-    systemDir = base + "/sys/";
+// No connection options set; programs are read from the base folder and the work files stay
+// with the output.
+struct DownloadProject : ProjectFixture {
+  explicit DownloadProject(const std::string& name, uint32_t model = 450)
+      : ProjectFixture(std::string(QX_TEST_TMP) + "/" + name, model, "..") {
     libDir = base + "/lib/";
-    for (auto* d : {&projectDir, &outputDir, &systemDir, &libDir}) fs::create_directories(*d);
-    proj.head.projectName = "DEMO";
-    proj.head.projectFolder = projectDir.c_str();
-    proj.head.screenWidth = 640;
-    proj.head.screenHeight = 480;
-    proj.head.colorBits = 4;
-    proj.head.externalCharFile = "";
-    proj.head.comment = "";
-    for (auto& o : proj.head.options) o = "..";
+    std::filesystem::create_directories(libDir);
     proj.head.programFolder = base.c_str();
-    proj.head.outputFolder = outputDir.c_str();
-    proj.head.systemFolder = systemDir.c_str();
     proj.ext.workFolder = outputDir.c_str();
-    proj.ext.panelModel = model;
     proj.ext.logReset = 1;
     for (auto& n : reg->names) n = "";
     texts.get()->count = 0;
@@ -104,8 +91,7 @@ struct DownloadProject {
   std::string Out(const std::string& file) const { return outputDir + file; }
   std::string Log() const { return Slurp(outputDir + "COMPILE.ERR"); }
 
-  std::string base, projectDir, outputDir, systemDir, libDir;
-  MKC_PROJ99 proj{};
+  std::string libDir;
   std::unique_ptr<MKC_REG> reg = std::make_unique<MKC_REG>();
   FlexRecord<MKC_STR, MKC_STR_ENTRY> texts{32};
   FlexRecord<MKC_LIB, MKC_LIB_ENTRY> textures{32};

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <initializer_list>
 
 #include "buildlib/download/tests/download_fixture.h"
 #include "buildlib/download/yra_build.h"
@@ -15,6 +15,55 @@ plat::Bytes Counted(Endian e, uint16_t count, const plat::Bytes& entries) {
   plat::ByteWriter w(e);
   w.u16(count);
   w.bytes(entries);
+  return w.take();
+}
+
+// A table of the entries given, with their count ahead.
+plat::Bytes Counted(Endian e, std::initializer_list<plat::Bytes> entries) {
+  plat::ByteWriter w(e);
+  w.u16(uint16_t(entries.size()));
+  for (const plat::Bytes& entry : entries) w.bytes(entry);
+  return w.take();
+}
+
+// A subroutine definition, and a call of one made from part PA at line.
+plat::Bytes SubroutineDef(Endian e, const std::string& name, uint32_t pos) {
+  plat::ByteWriter w(e);
+  w.fixedString(name, 22);
+  w.u32(pos);
+  w.zeros(12);
+  return w.take();
+}
+plat::Bytes SubroutineCall(Endian e, const std::string& name, uint16_t kind, uint32_t pos,
+                           uint16_t line) {
+  plat::ByteWriter w(e);
+  w.fixedString(name, 22);
+  w.u16(kind);
+  w.u32(pos);
+  w.fixedString("PA", 10);
+  w.u16(line);
+  return w.take();
+}
+
+// A function definition, and a call of one made from part (none in library code) at line.
+plat::Bytes FunctionDef(Endian e, const std::string& name, uint16_t kind, uint32_t pos) {
+  plat::ByteWriter w(e);
+  w.fixedString(name, 22);
+  w.u16(kind);
+  w.zeros(44);
+  w.u32(pos);
+  w.zeros(12);
+  return w.take();
+}
+plat::Bytes FunctionCall(Endian e, const std::string& name, uint16_t kind, uint32_t pos,
+                         uint16_t line, const std::string& part = "PA") {
+  plat::ByteWriter w(e);
+  w.fixedString(name, 22);
+  w.u16(kind);
+  w.zeros(44);
+  w.u32(pos);
+  w.fixedString(part, 10);
+  w.u16(line);
   return w.take();
 }
 
@@ -87,6 +136,13 @@ class ScriptLink : public ::testing::Test {
     int16_t r = LinkScreens(b);
     p.session.FlushErrorLog(0);
     return r;
+  }
+  // The global screen defines subroutine SUBA at 0x40 and function FA at 0x60; its code base word
+  // (the third head word of its code) is 0x10.
+  void DefineGlobalSubroutineAndFunction() {
+    plat::StoreU32(global.code.data() + 8, 0x10, panel);
+    global.tables[4] = Counted(panel, {SubroutineDef(panel, "SUBA", 0x40)});
+    global.tables[2] = Counted(panel, {FunctionDef(panel, "FA", 2, 0x60)});
   }
   uint32_t Word(const YraBuild& b, uint32_t at) const { return plat::LoadU32(b.sections[3].data() + at, panel); }
   // Section 4 position of code position pos of an ordinary screen whose code starts at base.
@@ -318,23 +374,8 @@ struct LibraryCompiler : test::FakeLinkCompiler {
     rounds.push_back(names);
     Functions f;
     f.code = plat::Bytes(12, 0x77);
-    plat::ByteWriter defs(panel), calls(panel);
-    defs.u16(2);
-    for (auto [name, pos] : {std::pair<const char*, uint32_t>{"F1", 0}, {"F2", 6}}) {
-      defs.fixedString(name, 22);
-      defs.u16(1);
-      defs.zeros(44);
-      defs.u32(pos);
-      defs.zeros(12);
-    }
-    calls.u16(1);
-    calls.fixedString("F2", 22);
-    calls.u16(1);
-    calls.zeros(44);
-    calls.u32(8);
-    calls.zeros(12);
-    f.tables[1] = calls.take();
-    f.tables[2] = defs.take();
+    f.tables[1] = Counted(panel, {FunctionCall(panel, "F2", 1, 8, 0, "")});
+    f.tables[2] = Counted(panel, {FunctionDef(panel, "F1", 1, 0), FunctionDef(panel, "F2", 1, 6)});
     return f;
   }
   Endian panel;
@@ -342,17 +383,7 @@ struct LibraryCompiler : test::FakeLinkCompiler {
 };
 
 TEST_F(ScriptLink, LibraryFunctionsRelocationsAndCalls) {
-  plat::ByteWriter call(panel);
-  call.u16(2);
-  for (auto [name, kind] : {std::pair<const char*, uint16_t>{"f1", 1}, {"G9", 2}}) {
-    call.fixedString(name, 22);
-    call.u16(kind);
-    call.zeros(44);
-    call.u32(kind == 1 ? 0 : 4);
-    call.fixedString("PA", 10);
-    call.u16(5);
-  }
-  s1.tables[1] = call.take();
+  s1.tables[1] = Counted(panel, {FunctionCall(panel, "f1", 1, 0, 5), FunctionCall(panel, "G9", 2, 4, 5)});
   plat::StoreU32(global.code.data() + 4, 0x100, panel);  // a code offset behind the insertion
   global.tables[10] = plat::Bytes{1, 0, 20, 0, 0, 0};
   Write();
@@ -368,15 +399,7 @@ TEST_F(ScriptLink, LibraryFunctionsRelocationsAndCalls) {
 }
 
 TEST_F(ScriptLink, LibraryCodeSitsInTheGlobalScreen) {
-  plat::ByteWriter call(panel);
-  call.u16(1);
-  call.fixedString("F1", 22);
-  call.u16(1);
-  call.zeros(44);
-  call.u32(0);
-  call.fixedString("PA", 10);
-  call.u16(5);
-  s1.tables[1] = call.take();
+  s1.tables[1] = Counted(panel, {FunctionCall(panel, "F1", 1, 0, 5)});
   plat::StoreU32(global.code.data() + 4, 0x100, panel);
   global.tables[10] = plat::Bytes{1, 0, 20, 0, 0, 0};
   Write();
@@ -392,45 +415,10 @@ TEST_F(ScriptLink, LibraryCodeSitsInTheGlobalScreen) {
 }
 
 TEST_F(ScriptLink, GlobalSubroutinesAndFunctions) {
-  // The global screen defines subroutine SUBA at 0x40 and function FA at 0x60; its code base word
-  // (the third head word of its code) is 0x10.
-  plat::StoreU32(global.code.data() + 8, 0x10, panel);
-  plat::ByteWriter subs(panel);
-  subs.u16(1);
-  subs.fixedString("SUBA", 22);
-  subs.u32(0x40);
-  subs.zeros(12);
-  global.tables[4] = subs.take();
-  plat::ByteWriter defs(panel);
-  defs.u16(1);
-  defs.fixedString("FA", 22);
-  defs.u16(2);
-  defs.zeros(44);
-  defs.u32(0x60);
-  defs.zeros(12);
-  global.tables[2] = defs.take();
-  plat::ByteWriter calls(panel);
-  calls.u16(3);
-  for (auto [name, kind, pos] : {std::tuple<const char*, uint16_t, uint32_t>{"suba", 2, 0}, {"SUBB", 2, 4},
-                                 {"SUBA", 3, 8}}) {
-    calls.fixedString(name, 22);
-    calls.u16(kind);
-    calls.u32(pos);
-    calls.fixedString("PA", 10);
-    calls.u16(9);
-  }
-  s1.tables[3] = calls.take();
-  plat::ByteWriter fcalls(panel);
-  fcalls.u16(2);
-  for (auto [name, kind, pos] : {std::tuple<const char*, uint16_t, uint32_t>{"FA", 2, 12}, {"FA", 3, 8}}) {
-    fcalls.fixedString(name, 22);
-    fcalls.u16(kind);
-    fcalls.zeros(44);
-    fcalls.u32(pos);
-    fcalls.fixedString("PA", 10);
-    fcalls.u16(4);
-  }
-  s1.tables[1] = fcalls.take();
+  DefineGlobalSubroutineAndFunction();
+  s1.tables[3] = Counted(panel, {SubroutineCall(panel, "suba", 2, 0, 9), SubroutineCall(panel, "SUBB", 2, 4, 9),
+                                 SubroutineCall(panel, "SUBA", 3, 8, 9)});
+  s1.tables[1] = Counted(panel, {FunctionCall(panel, "FA", 2, 12, 4), FunctionCall(panel, "FA", 3, 8, 4)});
   s1.code = plat::Bytes(16, 0xAB);
   Write();
   YraBuild b(p.session);
@@ -441,38 +429,9 @@ TEST_F(ScriptLink, GlobalSubroutinesAndFunctions) {
 }
 
 TEST_F(ScriptLink, GlobalSubroutineAndFunctionWords) {
-  plat::StoreU32(global.code.data() + 8, 0x10, panel);
-  plat::ByteWriter subs(panel);
-  subs.u16(1);
-  subs.fixedString("SUBA", 22);
-  subs.u32(0x40);
-  subs.zeros(12);
-  global.tables[4] = subs.take();
-  plat::ByteWriter defs(panel);
-  defs.u16(1);
-  defs.fixedString("FA", 22);
-  defs.u16(2);
-  defs.zeros(44);
-  defs.u32(0x60);
-  defs.zeros(12);
-  global.tables[2] = defs.take();
-  plat::ByteWriter calls(panel);
-  calls.u16(1);
-  calls.fixedString("SUBA", 22);
-  calls.u16(2);
-  calls.u32(0);
-  calls.fixedString("PA", 10);
-  calls.u16(9);
-  s1.tables[3] = calls.take();
-  plat::ByteWriter fcalls(panel);
-  fcalls.u16(1);
-  fcalls.fixedString("fa", 22);
-  fcalls.u16(2);
-  fcalls.zeros(44);
-  fcalls.u32(4);
-  fcalls.fixedString("PA", 10);
-  fcalls.u16(4);
-  s1.tables[1] = fcalls.take();
+  DefineGlobalSubroutineAndFunction();
+  s1.tables[3] = Counted(panel, {SubroutineCall(panel, "SUBA", 2, 0, 9)});
+  s1.tables[1] = Counted(panel, {FunctionCall(panel, "fa", 2, 4, 4)});
   Write();
   YraBuild b(p.session);
   ASSERT_EQ(Link(b), 0) << p.Log();
