@@ -65,19 +65,21 @@ void AdjustDrawings(Images& im, size_t at) {
     if (length == 0 || !im.Fits(body, length)) return;
     uint8_t* r = im.ref.data() + body;
     const uint8_t* n = im.fresh.data() + body;
+    // Bits the comparison ignores are taken from the new record rather than cleared, so that a
+    // record equal to the new one always stays equal.
     if (type <= 0x10A && length >= 4) {
-      uint16_t w0 = im.Ref16(body) & 0x000F, w1 = im.Ref16(body + 2);
+      uint16_t w0 = im.Ref16(body), w1 = im.Ref16(body + 2);
       const uint16_t n0 = im.New16(body), n1 = im.New16(body + 2);
       const uint16_t c1 = im.Colour((w1 >> 4) & 15, (n1 >> 4) & 15);
       const uint16_t c2 = im.Colour((w1 >> 8) & 15, (n1 >> 8) & 15);
       const uint16_t c3 = im.Colour(w0 & 15, n0 & 15);
       w1 = uint16_t((w1 & 0xF00F) | c1 << 4 | c2 << 8);
-      w0 = c3;
-      bool clear = type <= 0x108 && (w1 & 3) != 0;
-      if ((type == 0x106 || type == 0x108) && r[20] == 0) clear = true;
-      if (clear) {
-        w1 &= 0x0FFF;
-        w0 = 0;
+      w0 = uint16_t((n0 & 0xFFF0) | c3);  // only the third colour counts in the first word
+      bool ignoreThird = type <= 0x108 && (w1 & 3) != 0;
+      if ((type == 0x106 || type == 0x108) && r[20] == 0) ignoreThird = true;
+      if (ignoreThird) {
+        w1 = uint16_t((w1 & 0x0FFF) | (n1 & 0xF000));
+        w0 = n0;
       }
       im.SetRef16(body, w0);
       im.SetRef16(body + 2, w1);
@@ -88,12 +90,12 @@ void AdjustDrawings(Images& im, size_t at) {
       case 0x106: case 0x108:
         for (size_t k : {12, 14, 16, 18}) im.Angle(body + k);
         break;
-      case 0x109: r[4] &= 0xFC; break;
+      case 0x109: r[4] = uint8_t((r[4] & 0xFC) | (n[4] & 0x03)); break;
       case 0x10B:
         if (im.mono && r[4] != n[4] && (r[4] & 1) == (n[4] & 1)) r[4] = n[4];
         break;
       case 0x10C:
-        if (!(r[4] & 0x10)) r[4] &= 0xF0;
+        if (!(r[4] & 0x10)) r[4] = uint8_t((r[4] & 0xF0) | (n[4] & 0x0F));
         break;
       default: break;
     }
@@ -136,11 +138,13 @@ void AdjustControl(Images& im, size_t at) {
     case 17: case 18: add({24, 25}); break;
     default: return;
   }
+  // The colour is the byte's low 4 bits; the upper bits carry other attributes and are compared
+  // as they stand, so a byte equal to the new one is never changed.
   for (size_t k : colours) {
     if (!im.Fits(at + k, 1)) continue;
     uint8_t& r = im.ref[at + k];
-    const uint8_t n = im.fresh[at + k] & 0x0F;
-    if (r != n && (r & 1) == (n & 1)) r = n;
+    const uint8_t mine = r & 0x0F, theirs = im.fresh[at + k] & 0x0F;
+    if (mine != theirs && (mine & 1) == (theirs & 1)) r = uint8_t((r & 0xF0) | theirs);
   }
 }
 

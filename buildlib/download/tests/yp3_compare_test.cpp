@@ -17,10 +17,10 @@ Bytes Record(uint16_t type, Bytes body) {
   return r;
 }
 
-// An image with one texture whose list is an arc (0x104) and a global screen whose figure list
-// is a pie (0x106) and a polygon (0x109).
+// An image with one texture whose list is an arc (0x104) and a label (0x10C), and a global screen
+// whose figure list is a pie (0x106) and a polygon (0x109).
 struct CompareImage {
-  Bytes arc = Bytes(20, 0), pie = Bytes(22, 0), poly = Bytes(8, 0), control = Bytes(40, 0);
+  Bytes arc = Bytes(20, 0), label = Bytes(10, 0), pie = Bytes(22, 0), poly = Bytes(8, 0), control = Bytes(40, 0);
   CompareImage() {
     control[0] = 4;  // kind 1: colours at 30, 31 and 32
     control[30] = 0x01;
@@ -37,6 +37,7 @@ struct CompareImage {
     w.u32(4);               // the texture's item, 4 bytes after its table
     w.u16(10), w.u16(10);   // item: width and height
     w.bytes(Record(0x104, arc));
+    w.bytes(Record(0x10C, label));
     w.u16(0xFFFF);
     s3 = w.take();
     plat::ByteWriter s(plat::Endian::Big);
@@ -65,8 +66,29 @@ TEST(Yp3Compare, AllowedDifferencesAreAdjusted) {
     bool mono;
     std::function<void(CompareImage&)> change;
     uint32_t differences;
+    std::function<void(CompareImage&)> both = [](CompareImage&) {};  // applied to both images first
   } cases[] = {
       {"same", false, [](CompareImage&) {}, 0},
+      {"same on a monochrome panel", true, [](CompareImage&) {}, 0},
+      {"same, control colour with upper bits, monochrome", true, [](CompareImage&) {}, 0,
+       [](CompareImage& c) { c.control[32] = 0x47; }},
+      {"control colour with upper bits folded on monochrome", true, [](CompareImage& c) { c.control[32] = 0x43; }, 0,
+       [](CompareImage& c) { c.control[32] = 0x47; }},
+      {"control upper bits differ on monochrome", true, [](CompareImage& c) { c.control[32] = 0x07; }, 1,
+       [](CompareImage& c) { c.control[32] = 0x47; }},
+      // Bits the adjustment ignores are left alone when both files hold the same.
+      {"same, bits above the third colour", false, [](CompareImage&) {}, 0,
+       [](CompareImage& c) { c.arc[0] = 0x12; }},
+      {"same, fill mode with a third colour", false, [](CompareImage&) {}, 0,
+       [](CompareImage& c) { c.arc[2] = 0x31, c.arc[3] = 0x71; }},
+      {"same, open pie with a third colour", false, [](CompareImage&) {}, 0,
+       [](CompareImage& c) { c.pie[20] = 0, c.pie[1] = 0x05, c.pie[2] = 0x20; }},
+      {"same, polygon mode bits", false, [](CompareImage&) {}, 0, [](CompareImage& c) { c.poly[4] = 0x23; }},
+      {"same, label low bits", false, [](CompareImage&) {}, 0, [](CompareImage& c) { c.label[4] = 0x05; }},
+      {"label low bits", false, [](CompareImage& c) { c.label[4] = 0x0A; }, 0},
+      {"label low bits with bit 4 set", false, [](CompareImage& c) { c.label[4] = 0x1A; }, 1},
+      {"third colour of a fill mode", false, [](CompareImage& c) { c.arc[3] = 0x71, c.arc[1] = 0x03; }, 0,
+       [](CompareImage& c) { c.arc[3] = 0x71; }},
       {"arc start angle off by one", false, [](CompareImage& c) { c.arc[17] = 91; }, 0},
       {"arc end angle off by 359", false, [](CompareImage& c) { c.arc[18] = 0x02, c.arc[19] = 0x1B; }, 0},  // 539 = 180 + 359
       {"arc angle off by three", false, [](CompareImage& c) { c.arc[17] = 93; }, 1},
@@ -82,6 +104,7 @@ TEST(Yp3Compare, AllowedDifferencesAreAdjusted) {
   };
   for (const Case& c : cases) {
     CompareImage fresh, reference;
+    c.both(fresh), c.both(reference);
     c.change(reference);
     EXPECT_EQ(CompareYp3Images(reference.Image(), fresh.Image(), c.mono), c.differences) << c.what;
   }
