@@ -1,11 +1,6 @@
 // The first-generation sample project (SAMPLE3, panel model 210): built from the command line into
 // its screens' PO3 files, the global files and the ".YP3" with its companions, then sent with the
 // real loader to the simulated panel.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,10 +13,9 @@
 #include <vector>
 
 #include "buildlib/yp3format/yp3_file.h"
+#include "loader/tests/child_process.h"
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,51 +33,7 @@ Bytes Load(const std::string& path) {
 uint32_t Be32(std::span<const uint8_t> b, size_t at) { return plat::LoadU32(b.data() + at, plat::Endian::Big); }
 uint16_t Le16(std::span<const uint8_t> b, size_t at) { return plat::LoadU16(b.data() + at, plat::Endian::Little); }
 
-// A child process with its output and errors in a file; killed if still running at the end.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    std::vector<std::string> envs = env;  // first, so they win over the test's own
-    for (char** p = environ; *p; ++p) envs.push_back(*p);
-    std::vector<char*> a, e;
-    for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    for (const std::string& s : envs) e.push_back(const_cast<char*>(s.c_str()));
-    e.push_back(nullptr);
-    if (posix_spawn(&pid_, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  // The exit status, or -1 when the process is still running after the time (it is then killed).
-  int Wait(std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (pid_ > 0) {
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      if (std::chrono::steady_clock::now() > end) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using ferrandy::testing::Child;
 
 std::string Slurp(const std::string& path) {
   Bytes b = Load(path);
@@ -235,13 +185,14 @@ TEST_F(FirstGenerationSample, LoaderConvertsAndSendsItToTheSimulatedPanel) {
   // loader converts the file before it sends it.
   Child panel({SIMPANEL, "--link", work + "tty", "--lines", work + "lines", "--kind", "first", "--convert",
                "--resolution", "1", "--colours", "1", "--save", work + "received"},
-              {}, work + "panel.out");
+              {}, work + "panel.out", false);
   for (int i = 0; i < 200 && !fs::exists(work + "tty"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
   ASSERT_TRUE(fs::exists(work + "tty")) << Slurp(work + "panel.out");
   Child loader({FERRANDY, "/d", "/x320", "/y240", "/b1", "/s3", "/a", "/c1", file},
-               {"XDG_CONFIG_HOME=" + work + "config", "XDG_RUNTIME_DIR=" + work + "run",
-                "QX_SERIAL_LINES=" + work + "lines"},
-               work + "loader.out");
+               // No display: with a window the loader would wait for its Start button.
+               {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + work + "config",
+                "XDG_RUNTIME_DIR=" + work + "run", "QX_SERIAL_LINES=" + work + "lines"},
+               work + "loader.out", false);
   ASSERT_EQ(loader.Wait(std::chrono::seconds(120)), 0) << Slurp(work + "loader.out");
   const std::string log = Slurp(work + "loader.out");
   EXPECT_NE(log.find("Data conversion end"), std::string::npos) << log;
