@@ -346,9 +346,7 @@ void Po3Converter::ConvertNumberIndicatorPo3(std::span<const uint8_t> raw) {
     for (int32_t i = 0; i < cols; ++i) {
       int32_t x = b.S(10) + i * (gx + width), y = b.S(12) + j * (height + gy), w = width, h = height;
       if (vertical) {
-        const int32_t ox = x;
-        x = rotationBase - y;
-        y = ox;
+        TurnPoint(x, y);
         std::swap(w, h);
       }
       PanelRecord r = NewRecord(1, 34, false);
@@ -407,9 +405,7 @@ void Po3Converter::ConvertCharacterIndicatorPo3(std::span<const uint8_t> raw) {
     for (int32_t i = 0; i < cols; ++i) {
       int32_t x = b.S(10) + i * (gx + width), y = b.S(12) + j * (height + gy), w = width, h = height;
       if (vertical) {
-        const int32_t ox = x;
-        x = rotationBase - y;
-        y = ox;
+        TurnPoint(x, y);
         std::swap(w, h);
       }
       PanelRecord r = NewRecord(2, 34, false);
@@ -455,11 +451,7 @@ void Po3Converter::ConvertClockPo3(std::span<const uint8_t> raw) {
   }
   int32_t w = (n - 1) * b.W(24) + n * (1 << std::min(X, 8)) * 8, h = CellHeight(uint16_t(Y));
   int32_t x = b.S(10), y = b.S(12);
-  if (vertical) {
-    const int32_t ox = x;
-    x = rotationBase - y;
-    y = ox;
-  }
+  if (vertical) TurnPoint(x, y);
   if (direction & 1) std::swap(w, h);
   PanelRecord r = NewRecord(3, 60, false);
   r.U8(2, uint8_t((b.B(14) * 64 + 8) | direction));

@@ -147,6 +147,12 @@ class Po3Converter {
   uint16_t errorPartsFlag = 0;
   uint16_t sharedCallParts = 0;
   int32_t rotationBase = 0;
+  // On a vertical project a point turns a quarter to the left around the rotation base.
+  void TurnPoint(int32_t& x, int32_t& y) const {
+    const int32_t ox = x;
+    x = rotationBase - y;
+    y = ox;
+  }
 
   plat::Bytes pac;
   size_t cursor = 0;

@@ -29,11 +29,6 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
   if ((code & 0xFFF0) != 0x100 || index > 12) return -1;
   const size_t at = cursor;
   auto in = [&](size_t off) { return InU16(pac, at + off); };
-  auto rotate = [&](int32_t& x, int32_t& y) {
-    const int32_t ox = x;
-    x = rotationBase - y;
-    y = ox;
-  };
   if (index <= 8) {
     const size_t payload = kShapePayload[index];
     if (payload > end - at) return -1;
@@ -55,15 +50,15 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
         case 0x106:
         case 0x107:
         case 0x108:
-          rotate(c[0], c[1]);
+          TurnPoint(c[0], c[1]);
           if (code == 0x107 || code == 0x108) std::swap(c[2], c[3]);
           if (code == 0x106 || code == 0x108) {
-            rotate(c[4], c[5]);
-            rotate(c[6], c[7]);
+            TurnPoint(c[4], c[5]);
+            TurnPoint(c[6], c[7]);
           }
           break;
         default:
-          for (size_t k = 0; k + 1 < kShapeCoordinates[index]; k += 2) rotate(c[k], c[k + 1]);
+          for (size_t k = 0; k + 1 < kShapeCoordinates[index]; k += 2) TurnPoint(c[k], c[k + 1]);
       }
     }
     for (size_t k = 0; k < kShapeCoordinates[index]; ++k) Put16(figures, uint16_t(c[k]));
@@ -86,7 +81,7 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
     for (size_t k = 0; k < m; ++k) {
       xs[k] = int16_t(in(7 + 2 * k));
       ys[k] = int16_t(in(7 + 2 * (m + k)));
-      if (vertical) rotate(xs[k], ys[k]);
+      if (vertical) TurnPoint(xs[k], ys[k]);
     }
     for (int32_t v : xs) Put16(figures, uint16_t(v));
     for (int32_t v : ys) Put16(figures, uint16_t(v));
@@ -100,7 +95,7 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
     int32_t x = int16_t(in(0)), y = int16_t(in(2));
     uint8_t direction = pac[at + 9];
     if (vertical) {
-      rotate(x, y);
+      TurnPoint(x, y);
       direction = uint8_t((direction + 1) & 0xF3);
     }
     Put16(figures, code);
