@@ -11,7 +11,7 @@
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pob_converter.h"
-#include "editor/screen/test_fixtures.h"
+#include "model/test_fixtures.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/kiltrum.h"
-#include "editor/elements/reports.h"
+#include "model/reports.h"
 
 namespace {
 

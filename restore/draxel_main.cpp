@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "editor/elements/reports.h"
+#include "model/reports.h"
 #include "restore/draxel.h"
 #include "restore/restore_session.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/elements/block_header.h"
-#include "editor/elements/control_record.h"
-#include "editor/elements/drawing_record.h"
-#include "editor/elements/part_record.h"
-#include "editor/screen/data_file.h"
+#include "model/block_header.h"
+#include "model/control_record.h"
+#include "model/drawing_record.h"
+#include "model/part_record.h"
+#include "model/data_file.h"
 #include "platform/base/codepage.h"
 
 namespace draxel {

@@ -4,7 +4,7 @@
 // reader and gives the current record, or the error byte of the failure.
 #include <cstdint>
 
-#include "editor/elements/record_access.h"
+#include "model/record_access.h"
 #include "platform/base/bytes.h"
 
 namespace draxel {

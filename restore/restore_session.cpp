@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/elements/record_access.h"
-#include "editor/screen/data_file.h"
+#include "model/record_access.h"
+#include "model/data_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"

@@ -10,10 +10,10 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/plc/device_list.h"
-#include "editor/elements/part_record.h"
-#include "editor/elements/record_access.h"
-#include "editor/screen/data_file.h"
-#include "editor/screen/part_content.h"
+#include "model/part_record.h"
+#include "model/record_access.h"
+#include "model/data_file.h"
+#include "model/part_content.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum {

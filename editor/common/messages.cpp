@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/res/string_table.h"
+#include "model/reports.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -165,3 +166,23 @@ int ShowInfo(uint32_t textId) {
     return 0;
   }
 }
+
+namespace {
+// The element and data-file routines report through the editor's message boxes.
+const bool kElementReportsShown = [] {
+  ReportSink sink;
+  sink.warning = [](uint32_t headline, uint32_t explanation) {
+    if (explanation == 0)
+      ShowWarningId(headline);
+    else
+      ShowWarning(headline, explanation);
+  };
+  sink.fileError = [](uint32_t headline, const std::string& path, uint32_t explanation) {
+    ShowFileError(headline, path.c_str(), explanation);
+  };
+  sink.info = [](const std::string& text) { ShowInfoText(text.c_str()); };
+  sink.outOfMemory = [] { ShowOutOfMemory(); };
+  SetDefaultReportSink(std::move(sink));
+  return true;
+}();
+}  // namespace

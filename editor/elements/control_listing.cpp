@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "editor/elements/curve_geometry.h"
+#include "model/curve_geometry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/elements/curve_geometry.h"
+#include "model/curve_geometry.h"
 #include "editor/res/string_table.h"
 #include "platform/gdi/dib.h"
 #include "platform/ui/backend.h"
@@ -38,14 +38,6 @@ int ColorCountOfDepth(int depthCode) { return depthCode == 1 ? 3 : (1 << std::cl
 
 ColorRef GetPaletteColor(const ScreenDisplayInfo& info, int index) {
   return (index >= 0 && index < 256) ? info.palette[size_t(index)] : 0;
-}
-
-int ConvertColorIndex(int depthCode, int index) {
-  switch (depthCode) {
-    case 1: return index == 0 ? 0 : (index & 1) ? 1 : 2;
-    case 4: return index == 0 ? 0 : (index & 0xF) == 0 ? 2 : (index & 0xF);
-    default: return index;
-  }
 }
 
 int InvertColorIndex(const ScreenDisplayInfo& info, int index) {
@@ -89,12 +81,6 @@ int FindDarkestPaletteIndex(const ColorRef* colors, int n) {
 
 // ---------------------------------------------------------------------------------------------
 // Pens and brushes
-
-int IsFillEmpty(int pattern, int fillColor, int backColor) {
-  return ((fillColor == 0 && backColor == 0) || (pattern == 0 && backColor == 0) || (pattern == 1 && fillColor == 0))
-             ? 1
-             : 0;
-}
 
 PenStyle ElementPenStyle(int style) {
   switch (style) {

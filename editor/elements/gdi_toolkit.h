@@ -10,7 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "editor/elements/geometry.h"
+#include "model/color_index.h"
+#include "model/geometry.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/fill_patterns.h"
 
@@ -61,7 +62,6 @@ const uint8_t (*PatternTableForZoom(uint32_t zoom))[8];
 // ---- Colours and palettes ----
 int ColorCountOfDepth(int depthCode);
 ColorRef GetPaletteColor(const ScreenDisplayInfo& info, int index);
-int ConvertColorIndex(int depthCode, int index);
 int InvertColorIndex(const ScreenDisplayInfo& info, int index);
 // A palette of the colours; none for more than 256.
 plat::PalettePtr CreateScreenPalette(const ColorRef* colors, int count);
@@ -74,7 +74,6 @@ int FindDarkestPaletteIndex(const ColorRef* colors, int n);
 // invalid attributes.
 std::optional<plat::Pen> SelectElementPen(plat::Dc& dc, const ScreenDisplayInfo& info, const DrawAttributes& a);
 std::optional<plat::Brush> SelectElementBrush(plat::Dc& dc, const ScreenDisplayInfo& info, const DrawAttributes& a);
-int IsFillEmpty(int pattern, int fillColor, int backColor);
 plat::PenStyle ElementPenStyle(int style);
 
 // ---- Outlines with a one-dot pen of a style and colour ----

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "editor/elements/control_listing.h"
-#include "editor/elements/curve_geometry.h"
+#include "model/curve_geometry.h"
 #include "editor/res/string_table.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/elements/slot_table.h"
+#include "model/slot_table.h"
 
 // Looks a text up by string-table id; nullptr when the table has no such id.
 using StringLookup = std::function<const char*(uint32_t id)>;

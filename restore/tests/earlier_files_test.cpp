@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "editor/elements/control_record.h"
-#include "editor/elements/reports.h"
-#include "editor/screen/data_file.h"
+#include "model/control_record.h"
+#include "model/reports.h"
+#include "model/data_file.h"
 #include "platform/base/codepage.h"
 #include "restore/tests/earlier_fixtures.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/elements/control_record.h"
-#include "editor/elements/drawing_record.h"
+#include "model/control_record.h"
+#include "model/drawing_record.h"
 #include "restore/tests/earlier_fixtures.h"
 
 namespace draxel {

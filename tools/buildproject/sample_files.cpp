@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <span>
 
-#include "editor/elements/record_access.h"
-#include "editor/screen/data_file.h"
-#include "editor/screen/test_fixtures.h"
+#include "model/record_access.h"
+#include "model/data_file.h"
+#include "model/test_fixtures.h"
 #include "platform/base/file.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "buildlib/frame/tests/project_fixture.h"
 #include "buildlib/plc/device_list.h"
 #include "buildlib/plc/tests/declaration_fixture.h"
-#include "editor/elements/part_record.h"
-#include "editor/screen/data_file.h"
-#include "editor/screen/part_content.h"
-#include "editor/screen/test_fixtures.h"
+#include "model/part_record.h"
+#include "model/data_file.h"
+#include "model/part_content.h"
+#include "model/test_fixtures.h"
 #include "platform/base/file.h"
 
 namespace kiltrum {

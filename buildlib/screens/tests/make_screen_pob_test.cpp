@@ -9,7 +9,7 @@
 
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/screens/tests/screen_test_support.h"
-#include "editor/screen/test_fixtures.h"
+#include "model/test_fixtures.h"
 
 namespace {
 

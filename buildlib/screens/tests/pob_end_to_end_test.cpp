@@ -9,8 +9,8 @@
 #include "buildlib/compiler/opcode_expr.h"
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/screens/tests/screen_test_support.h"
-#include "editor/elements/record_access.h"
-#include "editor/screen/test_fixtures.h"
+#include "model/record_access.h"
+#include "model/test_fixtures.h"
 
 namespace {
 

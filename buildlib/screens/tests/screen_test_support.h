@@ -8,8 +8,8 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pob_converter.h"
-#include "editor/elements/control_record.h"
-#include "editor/elements/drawing_record.h"
+#include "model/control_record.h"
+#include "model/drawing_record.h"
 #include "platform/base/bytes.h"
 
 namespace screens_test {

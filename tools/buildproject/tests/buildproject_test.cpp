@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/screen/data_file.h"
+#include "model/data_file.h"
 #include "platform/base/file.h"
 #include "tools/buildproject/sample_files.h"
 
