@@ -58,6 +58,23 @@ void Raster::BrushSpan(const Brush& b, int y, int x0, int x1, bool useRop2) {
   }
 }
 
+void Raster::ColorSpan(int y, int x0, int x1, ColorRef rgb) {
+  if (y < clipBox_.top || y >= clipBox_.bottom) return;
+  x0 = std::max(x0, clipBox_.left);
+  x1 = std::min(x1, clipBox_.right);
+  if (x0 >= x1) return;
+  ColorRef* row = s_->Row(y);
+  const bool masked = clip_ && !clip_->IsRect();
+  if (!masked && rop2_ == Rop2::CopyPen) {
+    std::fill(row + x0, row + x1, rgb & 0xFFFFFF);
+    return;
+  }
+  for (int x = x0; x < x1; ++x) {
+    if (masked && !clip_->Contains(x, y)) continue;
+    row[x] = ApplyRop2(rop2_, rgb, row[x]);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // PenPainter
 
@@ -84,20 +101,68 @@ PenPainter::PenPainter(Dc& dc, Raster& r, int& styleLen, bool masked, const Rect
     int m = width_ / 2 + 2;
     box_ = IntersectRects(Rect{deviceBox.left - m, deviceBox.top - m, deviceBox.right + m, deviceBox.bottom + m},
                           r_.clipBox());
-    if (!box_.IsEmpty()) mask_.assign(static_cast<size_t>(box_.Width()) * box_.Height(), 0);
+    if (width_ == 1 && !box_.IsEmpty()) mask_.assign(static_cast<size_t>(box_.Width()) * box_.Height(), 0);
+  }
+  if (width_ > 1 && !null_) {
+    // The pixels of the disc around one pixel: centres closer than half the width, the disc of
+    // an even width centred half a pixel up and left. In halves of a pixel: (2dx + o)^2 +
+    // (2dy + o)^2 < width^2 with o = 1 for even widths.
+    const int o = width_ % 2 == 0 ? 1 : 0, w2 = width_ * width_;
+    discL_.assign(static_cast<size_t>(2 * width_ + 1), 1);
+    discR_.assign(static_cast<size_t>(2 * width_ + 1), 0);
+    for (int dy = -width_; dy <= width_; ++dy) {
+      const int ey = 2 * dy + o;
+      int& l = discL_[static_cast<size_t>(dy + width_)];
+      int& rr = discR_[static_cast<size_t>(dy + width_)];
+      for (int dx = -width_; dx <= width_; ++dx) {
+        const int ex = 2 * dx + o;
+        if (ex * ex + ey * ey >= w2) continue;
+        if (l > rr) l = rr = dx;
+        l = std::min(l, dx);
+        rr = std::max(rr, dx);
+      }
+    }
   }
 }
 
 void PenPainter::Mark(int x, int y, uint8_t v) {
   if (!box_.Contains(x, y)) return;
   uint8_t& m = mask_[static_cast<size_t>(y - box_.top) * box_.Width() + (x - box_.left)];
-  if (!m) m = v;
+  if (!m) {
+    m = v;
+    marked_.push_back({x, y});
+  }
+}
+
+void PenPainter::AddSpan(int y, int x0, int x1) {
+  if (y < box_.top || y >= box_.bottom) return;
+  x0 = std::max(x0, box_.left);
+  x1 = std::min(x1, box_.right - 1);
+  if (x0 <= x1) spans_.push_back({y, x0, x1});
+}
+
+void PenPainter::EndRun() {
+  if (runX1_ < runX0_) return;
+  const int n = static_cast<int>(discL_.size()), half = n / 2;
+  for (int i = 0; i < n; ++i)
+    if (discL_[static_cast<size_t>(i)] <= discR_[static_cast<size_t>(i)])
+      AddSpan(runY_ + i - half, runX0_ + discL_[static_cast<size_t>(i)], runX1_ + discR_[static_cast<size_t>(i)]);
+  runX1_ = runX0_ - 1;
 }
 
 void PenPainter::Pixel(int x, int y) {
   if (null_) return;
   if (width_ > 1) {
-    Stamp(x, y, x, y);
+    // Neighbouring outline pixels of one row share their discs: the discs of a run of pixels
+    // cover, on each row, the disc's run stretched by the length of the run.
+    if (runX1_ >= runX0_ && y == runY_ && x >= runX0_ - 1 && x <= runX1_ + 1) {
+      runX0_ = std::min(runX0_, x);
+      runX1_ = std::max(runX1_, x);
+      return;
+    }
+    EndRun();
+    runY_ = y;
+    runX0_ = runX1_ = x;
     return;
   }
   uint8_t v = 1;
@@ -118,8 +183,8 @@ void PenPainter::Pixel(int x, int y) {
   }
 }
 
-void PenPainter::Stamp(double ax, double ay, double bx, double by) {
-  if (mask_.empty()) return;
+void PenPainter::Capsule(double ax, double ay, double bx, double by) {
+  if (box_.IsEmpty()) return;
   // Pixels whose centre lies within half the width of the segment; even widths are centred half
   // a pixel up and left so that a width of n covers n rows of a horizontal line.
   double half = width_ / 2.0;
@@ -144,16 +209,18 @@ void PenPainter::Stamp(double ax, double ay, double bx, double by) {
     double seed;
     if (ay != by && y >= std::min(ay, by) && y <= std::max(ay, by)) seed = ax + (y - ay) * dx / dy;
     else seed = std::abs(y - ay) <= std::abs(y - by) ? ax : bx;
-    int s0 = static_cast<int>(std::floor(seed));
-    for (int x = s0; x >= x0 && inside(x, y); --x) Mark(x, y, 1);
-    for (int x = s0 + 1; x <= x1 && inside(x, y); ++x) Mark(x, y, 1);
+    const int s0 = static_cast<int>(std::floor(seed));
+    int l = s0 + 1, r = s0;
+    for (int x = s0; x >= x0 && inside(x, y); --x) l = x;
+    for (int x = s0 + 1; x <= x1 && inside(x, y); ++x) r = x;
+    if (l <= r) AddSpan(y, l, r);
   }
 }
 
 void PenPainter::Segment(Point a, Point b, bool excludeEnd) {
   if (null_) return;
   if (width_ > 1) {
-    Stamp(a.x, a.y, b.x, b.y);
+    Capsule(a.x, a.y, b.x, b.y);
     return;
   }
   ForEachLinePixel(a, b, [this](int x, int y) { Pixel(x, y); });
@@ -161,12 +228,31 @@ void PenPainter::Segment(Point a, Point b, bool excludeEnd) {
 }
 
 void PenPainter::Flush() {
-  if (mask_.empty()) return;
-  for (int y = box_.top; y < box_.bottom; ++y)
-    for (int x = box_.left; x < box_.right; ++x) {
-      uint8_t v = mask_[static_cast<size_t>(y - box_.top) * box_.Width() + (x - box_.left)];
-      if (v) r_.Put(x, y, v == 1 ? color_ : bk_);
+  if (width_ > 1) {
+    EndRun();
+    if (spans_.empty()) return;
+    // Overlapping spans of one row are painted once, so that a raster operation such as
+    // exclusive-or sees each pixel once.
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    Span cur = spans_[0];
+    for (size_t i = 1; i < spans_.size(); ++i) {
+      const Span& s = spans_[i];
+      if (s.y == cur.y && s.x0 <= cur.x1 + 1) {
+        cur.x1 = std::max(cur.x1, s.x1);
+        continue;
+      }
+      r_.ColorSpan(cur.y, cur.x0, cur.x1 + 1, color_);
+      cur = s;
     }
+    r_.ColorSpan(cur.y, cur.x0, cur.x1 + 1, color_);
+    spans_.clear();
+    return;
+  }
+  for (const Point& p : marked_) {
+    uint8_t v = mask_[static_cast<size_t>(p.y - box_.top) * box_.Width() + (p.x - box_.left)];
+    r_.Put(p.x, p.y, v == 1 ? color_ : bk_);
+  }
+  marked_.clear();
   mask_.clear();
 }
 
