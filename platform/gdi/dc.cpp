@@ -32,7 +32,7 @@ constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
 
 Raster::Raster(const Dc& dc)
     : s_(dc.surface_), rop2_(dc.st_.rop2), org_(dc.st_.brushOrg),
-      clip_(dc.st_.clip ? &*dc.st_.clip : nullptr) {
+      clip_(dc.st_.clip ? &*dc.st_.clip : nullptr), drawn_(&dc.drawn_) {
   if (s_) {
     clipBox_ = s_->bounds();
     if (clip_) clipBox_ = IntersectRects(clipBox_, clip_->Box());
@@ -97,6 +97,11 @@ PenPainter::PenPainter(Dc& dc, Raster& r, int& styleLen, bool masked, const Rect
     for (int i = 0; i < patternN_; ++i) patternTotal_ += pattern_[i];
   }
   if (width_ > 1) masked_ = true;
+  if (!null_) {
+    // A one-pixel pen stays on the points of the figure; a wide one within its mask box.
+    const int m = width_ > 1 ? width_ / 2 + 2 : 0;
+    r_.Touch(Rect{deviceBox.left - m, deviceBox.top - m, deviceBox.right + m, deviceBox.bottom + m});
+  }
   if (masked_ && !null_) {
     int m = width_ / 2 + 2;
     box_ = IntersectRects(Rect{deviceBox.left - m, deviceBox.top - m, deviceBox.right + m, deviceBox.bottom + m},
@@ -416,6 +421,7 @@ ColorRef Dc::SetPixel(int x, int y, ColorRef c) {
   if (!r.ok() || !r.Visible(d.x, d.y)) return 0xFFFFFFFFu;
   ColorRef rgb = ResolveColor(c);
   surface_->Set(d.x, d.y, rgb);
+  r.Touch(Rect{d.x, d.y, d.x + 1, d.y + 1});
   return rgb;
 }
 
@@ -473,6 +479,7 @@ bool Dc::Polygon(std::span<const Point> pts) {
   for (size_t i = 0; i < pts.size(); ++i) d[i] = LpToDp(pts[i]);
   Raster r(*this);
   if (!r.ok()) return true;
+  if (st_.brush.kind != BrushKind::Hollow) r.Touch(DeviceBoxOf(d));
   if (st_.brush.kind != BrushKind::Hollow)
     ScanPolygon(d, st_.polyFill, [&](int y, int x0, int x1) { r.BrushSpan(st_.brush, y, x0, x1); });
   int style = 0;
@@ -491,6 +498,7 @@ bool Dc::Rectangle(int l, int t, int r, int b) {
   // The fill stays inside the outline; without a pen it covers one pixel less on the right and
   // bottom, as the figure is one pixel smaller then.
   int inset = pp.null() ? 0 : 1;
+  if (st_.brush.kind != BrushKind::Hollow) ras.Touch(d);
   for (int y = d.top + inset; y < d.bottom - 1; ++y) ras.BrushSpan(st_.brush, y, d.left + inset, d.right - 1);
   Point c[4] = {{d.left, d.top}, {d.right - 1, d.top}, {d.right - 1, d.bottom - 1}, {d.left, d.bottom - 1}};
   if (d.Width() == 1 || d.Height() == 1) {
@@ -508,6 +516,7 @@ bool Dc::FillRect(const Rect& lr, const Brush& b) {
   Raster r(*this);
   if (!r.ok()) return false;
   Rect d = LpToDp(lr);
+  if (b.kind != BrushKind::Hollow) r.Touch(d);
   Brush br = b;
   r.resolvedBrush_ = ResolveColor(b.color);
   for (int y = d.top; y < d.bottom; ++y) r.BrushSpan(br, y, d.left, d.right, false);
@@ -519,6 +528,7 @@ bool Dc::FrameRect(const Rect& lr, const Brush& b) {
   if (!r.ok()) return false;
   Rect d = LpToDp(lr);
   if (d.IsEmpty()) return false;
+  if (b.kind != BrushKind::Hollow) r.Touch(d);
   r.resolvedBrush_ = ResolveColor(b.color);
   r.BrushSpan(b, d.top, d.left, d.right, false);
   if (d.Height() > 1) r.BrushSpan(b, d.bottom - 1, d.left, d.right, false);
@@ -533,6 +543,7 @@ bool Dc::InvertRect(const Rect& lr) {
   Raster r(*this);
   if (!r.ok()) return false;
   Rect d = IntersectRects(LpToDp(lr), r.clipBox());
+  r.Touch(d);
   for (int y = d.top; y < d.bottom; ++y)
     for (int x = d.left; x < d.right; ++x)
       if (r.Visible(x, y)) surface_->Row(y)[x] ^= 0xFFFFFF;
@@ -544,6 +555,7 @@ bool Dc::FillRgn(const Region& rgn, const Brush& b) {
   if (!r.ok()) return false;
   r.resolvedBrush_ = ResolveColor(b.color);
   Rect box = IntersectRects(rgn.Box(), r.clipBox());
+  r.Touch(box);
   for (int y = box.top; y < box.bottom; ++y)
     for (int x = box.left; x < box.right; ++x)
       if (rgn.Contains(x, y) && r.Visible(x, y)) surface_->Row(y)[x] = r.BrushColor(b, x, y);
@@ -567,6 +579,7 @@ bool Dc::FloodFill(int x, int y, ColorRef border) {
   // Mark the whole area first, then paint it, so that a pattern brush that paints the border
   // colour does not stop the fill.
   std::vector<Point> stack{p};
+  Rect filled;
   while (!stack.empty()) {
     Point q = stack.back();
     stack.pop_back();
@@ -575,6 +588,7 @@ bool Dc::FloodFill(int x, int y, ColorRef border) {
     while (open(x0 - 1, q.y)) --x0;
     while (open(x1 + 1, q.y)) ++x1;
     for (int xx = x0; xx <= x1; ++xx) at(xx, q.y) = 1;
+    filled = UnionRects(filled, Rect{x0, q.y, x1 + 1, q.y + 1});
     for (int dy : {-1, 1}) {
       int yy = q.y + dy;
       bool run = false;
@@ -590,6 +604,7 @@ bool Dc::FloodFill(int x, int y, ColorRef border) {
     for (int xx = box.left; xx < box.right; ++xx)
       if (at(xx, yy)) row[xx] = r.BrushColor(st_.brush, xx, yy);
   }
+  r.Touch(filled);
   return true;
 }
 

@@ -79,6 +79,11 @@ class Raster {
   explicit Raster(const Dc& dc);
   bool ok() const { return s_ != nullptr && !clipBox_.IsEmpty(); }
   const Rect& clipBox() const { return clipBox_; }
+  // Adds a device rectangle that the drawing call may change to the context's drawn bounds.
+  void Touch(const Rect& r) {
+    Rect v = IntersectRects(r, clipBox_);
+    if (!v.IsEmpty()) *drawn_ = UnionRects(*drawn_, v);
+  }
   bool Visible(int x, int y) const {
     return clipBox_.Contains(x, y) && (!clip_ || clip_->IsRect() || clip_->Contains(x, y));
   }
@@ -102,6 +107,7 @@ class Raster {
   Point org_;
   const Region* clip_;
   Rect clipBox_;
+  Rect* drawn_;
   ColorRef resolvedBrush_ = 0;
 };
 

@@ -250,6 +250,7 @@ void PaintFigure(Dc& dc, Raster& ras, const Rect& box, const Rows& rows, InsideF
                  const std::vector<Point>& outline, int& styleLen) {
   PenPainter pp(dc, ras, styleLen, true, box);
   const Brush& brush = dc.brush();
+  if (brush.kind != BrushKind::Hollow) ras.Touch(box);
   if (brush.kind != BrushKind::Hollow) {
     std::vector<uint8_t> on;
     const int w = box.Width();
