@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 #include "platform/gdi/raster.h"
 
@@ -208,16 +210,72 @@ void PenPainter::Capsule(double ax, double ay, double bx, double by) {
     double ex = x - (ax + t * dx), ey = y - (ay + t * dy);
     return ex * ex + ey * ey < half * half;
   };
+  const double len = std::sqrt(len2);
+  // The run of row y as the union of the band along the segment (within half the width of its
+  // line, between the perpendiculars at its ends) and the discs at its ends; an estimate that
+  // the pixel test then settles.
+  auto estimate = [&](int y, double& lo, double& hi) {
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    auto add = [&](double a, double b) {
+      if (a > b) std::swap(a, b);
+      lo = std::min(lo, a);
+      hi = std::max(hi, b);
+    };
+    for (const auto& [ex, ey] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+      const double h2 = half * half - (y - ey) * (y - ey);
+      if (h2 > 0) add(ex - std::sqrt(h2), ex + std::sqrt(h2));
+    }
+    if (len2 <= 0) return;
+    double blo = -std::numeric_limits<double>::infinity(), bhi = -blo;
+    auto clip = [&](double a, double b) {
+      if (a > b) std::swap(a, b);
+      blo = std::max(blo, a);
+      bhi = std::min(bhi, b);
+    };
+    const double cross = (y - ay) * dx;
+    if (dy != 0) {
+      clip(ax + (cross - half * len) / dy, ax + (cross + half * len) / dy);
+    } else if (std::abs(cross) >= half * len) {
+      return;
+    }
+    const double along = (y - ay) * dy;
+    if (dx != 0) {
+      clip(ax - along / dx, ax + (len2 - along) / dx);
+    } else if (along < 0 || along > len2) {
+      return;
+    }
+    if (blo <= bhi) add(blo, bhi);
+  };
   // The capsule is convex: each row's pixels form one run around the point of the row nearest
-  // the segment, so every row is walked outwards from there.
+  // the segment. The run is walked outwards from there, starting each side at the estimated
+  // end and stepping to where the pixel test changes.
   for (int y = y0; y <= y1; ++y) {
     double seed;
     if (ay != by && y >= std::min(ay, by) && y <= std::max(ay, by)) seed = ax + (y - ay) * dx / dy;
     else seed = std::abs(y - ay) <= std::abs(y - by) ? ax : bx;
     const int s0 = static_cast<int>(std::floor(seed));
+    double lo, hi;
+    estimate(y, lo, hi);
     int l = s0 + 1, r = s0;
-    for (int x = s0; x >= x0 && inside(x, y); --x) l = x;
-    for (int x = s0 + 1; x <= x1 && inside(x, y); ++x) r = x;
+    if (s0 >= x0 && inside(s0, y)) {
+      int e = lo >= s0 ? s0 : lo <= x0 ? x0 : static_cast<int>(std::ceil(lo));
+      if (inside(e, y)) {
+        while (e > x0 && inside(e - 1, y)) --e;
+      } else {
+        while (!inside(e, y)) ++e;
+      }
+      l = e;
+    }
+    if (s0 + 1 <= x1 && inside(s0 + 1, y)) {
+      int e = hi <= s0 + 1 ? s0 + 1 : hi >= x1 ? x1 : static_cast<int>(std::floor(hi));
+      if (inside(e, y)) {
+        while (e < x1 && inside(e + 1, y)) ++e;
+      } else {
+        while (!inside(e, y)) --e;
+      }
+      r = e;
+    }
     if (l <= r) AddSpan(y, l, r);
   }
 }
