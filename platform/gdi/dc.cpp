@@ -49,8 +49,13 @@ void Raster::BrushSpan(const Brush& b, int y, int x0, int x1, bool useRop2) {
   if (x0 >= x1) return;
   ColorRef* row = s_->Row(y);
   const bool masked = clip_ && !clip_->IsRect();
-  if (b.kind == BrushKind::Solid && !masked && (!useRop2 || rop2_ == Rop2::CopyPen)) {
-    std::fill(row + x0, row + x1, resolvedBrush_);
+  if (!masked && (!useRop2 || rop2_ == Rop2::CopyPen)) {
+    if (b.kind == BrushKind::Solid) {
+      std::fill(row + x0, row + x1, resolvedBrush_);
+      return;
+    }
+    const ColorRef* tile = b.tile.data() + ((y - org_.y) & 7) * 8;
+    for (int x = x0; x < x1; ++x) row[x] = tile[(x - org_.x) & 7] & 0xFFFFFF;
     return;
   }
   for (int x = x0; x < x1; ++x) {

@@ -259,15 +259,18 @@ void PaintFigure(Dc& dc, Raster& ras, const Rect& box, const Rows& rows, InsideF
       for (const Point& p : outline)
         if (box.Contains(p.x, p.y)) on[static_cast<size_t>(p.y - box.top) * w + (p.x - box.left)] = 1;
     }
+      // Runs of the row inside the figure and off the outline, painted as spans.
     for (int y = std::max(box.top, ras.clipBox().top); y < std::min(box.bottom, ras.clipBox().bottom); ++y) {
       size_t i = static_cast<size_t>(y - box.top);
       const int xa = std::max(rows.x0[i], ras.clipBox().left), xb = std::min(rows.x1[i], ras.clipBox().right - 1);
+      int run = xa;
       for (int x = xa; x <= xb; ++x) {
-        if (!on.empty() && on[i * w + static_cast<size_t>(x - box.left)]) continue;
-        if (!inside(x, y) || !ras.Visible(x, y)) continue;
-        ColorRef& dst = ras.s_->Row(y)[x];
-        dst = ApplyRop2(ras.rop2_, ras.BrushColor(brush, x, y), dst);
+        if ((!on.empty() && on[i * w + static_cast<size_t>(x - box.left)]) || !inside(x, y)) {
+          if (run < x) ras.BrushSpan(brush, y, run, x);
+          run = x + 1;
+        }
       }
+      if (run <= xb) ras.BrushSpan(brush, y, run, xb + 1);
     }
   }
   for (const Point& p : outline) pp.Pixel(p.x, p.y);
@@ -300,6 +303,47 @@ struct Sector {
   }
   // Whether the direction from the centre to the pixel lies within the sweep.
   bool Covers(double x, double y) const { return CcwDistance(start, std::atan2(-(y - cy), x - cx)) <= sweep + 1e-9; }
+};
+
+// Whether pixels lie within a sector, exactly as Sector::Covers measures it, but from cross
+// products with the start direction and the direction at the end of the sweep; the angle is
+// measured only for pixels within a millionth of a radian of either of them.
+class SectorTest {
+ public:
+  explicit SectorTest(const Sector& s, const Rect& box)
+      : s_(s), cx2_(static_cast<long long>(box.left) + box.right - 1), cy2_(static_cast<long long>(box.top) + box.bottom - 1),
+        su_(s.startDir.u), sv_(s.startDir.v) {
+    if (su_ == 0 && sv_ == 0) su_ = 1;  // the centre as a direction point has the east angle
+    const double limit = s.sweep + 1e-9;
+    all_ = limit >= kTwoPi;
+    endHalf_ = limit < std::numbers::pi ? 0 : 1;
+    tu_ = std::cos(s.start + limit);
+    tv_ = std::sin(s.start + limit);
+    s2_ = static_cast<double>(su_) * static_cast<double>(su_) + static_cast<double>(sv_) * static_cast<double>(sv_);
+  }
+
+  bool operator()(int x, int y) const {
+    if (all_) return true;
+    const long long u = 2LL * x - cx2_, v = cy2_ - 2LL * y;
+    if (u == 0 && v == 0) return s_.Covers(x, y);
+    const double p2 = static_cast<double>(u) * static_cast<double>(u) + static_cast<double>(v) * static_cast<double>(v);
+    const __int128 cs = static_cast<__int128>(su_) * v - static_cast<__int128>(sv_) * u;
+    const double csd = static_cast<double>(cs);
+    const double ct = static_cast<double>(u) * tv_ - static_cast<double>(v) * tu_;
+    if (csd * csd < 1e-12 * s2_ * p2 || ct * ct < 1e-12 * p2) return s_.Covers(x, y);
+    // The half turn after the start direction or the one before it; within one half turn the
+    // end direction lies counter-clockwise of the pixel when the pixel is covered.
+    const int half = cs > 0 ? 0 : 1;
+    if (half != endHalf_) return half < endHalf_;
+    return ct > 0;
+  }
+
+ private:
+  const Sector& s_;
+  long long cx2_, cy2_, su_, sv_;
+  bool all_ = false;
+  int endHalf_ = 0;
+  double tu_ = 0, tv_ = 0, s2_ = 0;
 };
 
 // The pixel where the ray from the centre at angle g meets the ellipse of the box.
@@ -348,7 +392,8 @@ bool Dc::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   Sector s(*this, d, xs, ys, xe, ye);
   Rows rows = EllipseRows(d);
   std::vector<Point> outline = Boundary(rows, s.start, s.startDir);
-  std::erase_if(outline, [&](const Point& p) { return !s.Covers(p.x, p.y); });
+  const SectorTest covers(s, d);
+  std::erase_if(outline, [&](const Point& p) { return !covers(p.x, p.y); });
   int style = 0;
   PenPainter pp(*this, ras, style, false, d);
   for (const Point& p : outline) pp.Pixel(p.x, p.y);
@@ -361,7 +406,8 @@ bool Dc::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   Raster ras(*this);
   if (!ras.ok()) return true;
   Sector s(*this, d, xs, ys, xe, ye);
-  auto inRange = [&](double x, double y) { return (x == s.cx && y == s.cy) || s.Covers(x, y); };
+  const SectorTest covers(s, d);
+  auto inRange = [&](int x, int y) { return (x == s.cx && y == s.cy) || covers(x, y); };
   Rows rows = EllipseRows(d);
   std::vector<Point> outline;
   if (st_.pen.style != PenStyle::Null) {
