@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -54,8 +55,12 @@ void Raster::BrushSpan(const Brush& b, int y, int x0, int x1, bool useRop2) {
       std::fill(row + x0, row + x1, resolvedBrush_);
       return;
     }
+    // The first eight pixels from the tile's row, then copies of what is already painted.
     const ColorRef* tile = b.tile.data() + ((y - org_.y) & 7) * 8;
-    for (int x = x0; x < x1; ++x) row[x] = tile[(x - org_.x) & 7] & 0xFFFFFF;
+    const int n = x1 - x0;
+    for (int x = x0; x < x0 + std::min(n, 8); ++x) row[x] = tile[(x - org_.x) & 7] & 0xFFFFFF;
+    for (int done = 8; done < n; done *= 2)
+      std::memcpy(row + x0 + done, row + x0, static_cast<size_t>(std::min(done, n - done)) * sizeof(ColorRef));
     return;
   }
   for (int x = x0; x < x1; ++x) {
@@ -115,6 +120,11 @@ PenPainter::PenPainter(Dc& dc, Raster& r, int& styleLen, bool masked, const Rect
                           r_.clipBox());
     if (width_ == 1 && !box_.IsEmpty()) mask_.assign(static_cast<size_t>(box_.Width()) * box_.Height(), 0);
   }
+  // Painting a pixel twice with these operations leaves what painting it once does, so their
+  // spans are painted as they come; the others are gathered and painted once each.
+  const Rop2 op = r_.rop2_;
+  paintNow_ = op == Rop2::CopyPen || op == Rop2::Black || op == Rop2::White || op == Rop2::Nop ||
+              op == Rop2::MaskPen || op == Rop2::MergePen;
   if (width_ > 1 && !null_) {
     // The pixels of the disc around one pixel: centres closer than half the width, the disc of
     // an even width centred half a pixel up and left. In halves of a pixel: (2dx + o)^2 +
@@ -150,15 +160,24 @@ void PenPainter::AddSpan(int y, int x0, int x1) {
   if (y < box_.top || y >= box_.bottom) return;
   x0 = std::max(x0, box_.left);
   x1 = std::min(x1, box_.right - 1);
-  if (x0 <= x1) spans_.push_back({y, x0, x1});
+  if (x0 > x1) return;
+  if (paintNow_) {
+    r_.ColorSpan(y, x0, x1 + 1, color_);
+  } else {
+    spans_.push_back({y, x0, x1});
+  }
+}
+
+void PenPainter::DiscRun(int y, int xa, int xb) {
+  const int n = static_cast<int>(discL_.size()), half = n / 2;
+  for (int i = 0; i < n; ++i)
+    if (discL_[static_cast<size_t>(i)] <= discR_[static_cast<size_t>(i)])
+      AddSpan(y + i - half, xa + discL_[static_cast<size_t>(i)], xb + discR_[static_cast<size_t>(i)]);
 }
 
 void PenPainter::EndRun() {
   if (runX1_ < runX0_) return;
-  const int n = static_cast<int>(discL_.size()), half = n / 2;
-  for (int i = 0; i < n; ++i)
-    if (discL_[static_cast<size_t>(i)] <= discR_[static_cast<size_t>(i)])
-      AddSpan(runY_ + i - half, runX0_ + discL_[static_cast<size_t>(i)], runX1_ + discR_[static_cast<size_t>(i)]);
+  DiscRun(runY_, runX0_, runX1_);
   runX1_ = runX0_ - 1;
 }
 
@@ -192,6 +211,21 @@ void PenPainter::Pixel(int x, int y) {
     Mark(x, y, v);
   } else {
     r_.Put(x, y, v == 1 ? color_ : bk_);
+  }
+}
+
+void PenPainter::Upright(int x, int ya, int yb) {
+  // Row y takes the widest disc row among those of the centres ya..yb: the one nearest the
+  // disc's middle (row 0, or rows -1 and 0 for an even width whose disc sits half a pixel up).
+  const int n = static_cast<int>(discL_.size()), half = n / 2, o = width_ % 2 == 0 ? 1 : 0;
+  for (int y = std::max(ya - half, box_.top); y <= std::min(yb + half, box_.bottom - 1); ++y) {
+    const int lo = y - yb, hi = y - ya;  // the disc rows that fall on row y
+    int best = std::clamp(0, lo, hi);
+    for (int dy : {lo, hi, std::clamp(-1, lo, hi)})
+      if (std::abs(2 * dy + o) < std::abs(2 * best + o)) best = dy;
+    if (best < -half || best > half) continue;
+    const size_t i = static_cast<size_t>(best + half);
+    if (discL_[i] <= discR_[i]) AddSpan(y, x + discL_[i], x + discR_[i]);
   }
 }
 
@@ -262,24 +296,28 @@ void PenPainter::Capsule(double ax, double ay, double bx, double by) {
     const int s0 = static_cast<int>(std::floor(seed));
     double lo, hi;
     estimate(y, lo, hi);
+    // A pixel at the estimated end that passes the test lies in the run with the seed, which
+    // is then in the run too; otherwise the seed decides whether that side has any pixels.
     int l = s0 + 1, r = s0;
-    if (s0 >= x0 && inside(s0, y)) {
+    if (s0 >= x0) {
       int e = lo >= s0 ? s0 : lo <= x0 ? x0 : static_cast<int>(std::ceil(lo));
       if (inside(e, y)) {
         while (e > x0 && inside(e - 1, y)) --e;
-      } else {
+        l = e;
+      } else if (e < s0 && inside(s0, y)) {
         while (!inside(e, y)) ++e;
+        l = e;
       }
-      l = e;
     }
-    if (s0 + 1 <= x1 && inside(s0 + 1, y)) {
+    if (s0 + 1 <= x1) {
       int e = hi <= s0 + 1 ? s0 + 1 : hi >= x1 ? x1 : static_cast<int>(std::floor(hi));
       if (inside(e, y)) {
         while (e < x1 && inside(e + 1, y)) ++e;
-      } else {
+        r = e;
+      } else if (e > s0 + 1 && inside(s0 + 1, y)) {
         while (!inside(e, y)) --e;
+        r = e;
       }
-      r = e;
     }
     if (l <= r) AddSpan(y, l, r);
   }
@@ -288,7 +326,16 @@ void PenPainter::Capsule(double ax, double ay, double bx, double by) {
 void PenPainter::Segment(Point a, Point b, bool excludeEnd) {
   if (null_) return;
   if (width_ > 1) {
-    Capsule(a.x, a.y, b.x, b.y);
+    // A level or upright segment is the union of the discs around its pixels (their centres
+    // lie on the segment, and a pixel beside it is as far from it as from the nearest disc
+    // centre); other segments are measured pixel by pixel.
+    if (a.y == b.y) {
+      if (!box_.IsEmpty()) DiscRun(a.y, std::min(a.x, b.x), std::max(a.x, b.x));
+    } else if (a.x == b.x) {
+      if (!box_.IsEmpty()) Upright(a.x, std::min(a.y, b.y), std::max(a.y, b.y));
+    } else {
+      Capsule(a.x, a.y, b.x, b.y);
+    }
     return;
   }
   ForEachLinePixel(a, b, [this](int x, int y) { Pixel(x, y); });

@@ -135,6 +135,9 @@ class PenPainter {
   void Mark(int x, int y, uint8_t v);
   void Capsule(double ax, double ay, double bx, double by);
   void AddSpan(int y, int x0, int x1);
+  // The discs around the pixels xa..xb of row y; those around the pixels ya..yb of column x.
+  void DiscRun(int y, int xa, int xb);
+  void Upright(int x, int ya, int yb);
   void EndRun();
   Raster& r_;
   int& styleLen_;
@@ -156,6 +159,7 @@ class PenPainter {
   // for its disc, and the collected spans.
   std::vector<int> discL_, discR_;
   int runY_ = 0, runX0_ = 0, runX1_ = -1;
+  bool paintNow_ = false;
   std::vector<Span> spans_;
 };
 
