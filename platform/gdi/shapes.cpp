@@ -245,6 +245,8 @@ Rect DeviceBox(const Dc& dc, int l, int t, int r, int b) { return dc.LpToDp(Rect
 
 // Paints a figure: the brush on the inside pixels that the outline does not cover, then the
 // outline with the pen (each pixel once).
+// `inside(y, xa, xb, emit)` calls emit(a, b) for the runs [a, b] of the pixels xa..xb of row y
+// that lie inside the figure.
 template <typename InsideFn>
 void PaintFigure(Dc& dc, Raster& ras, const Rect& box, const Rows& rows, InsideFn inside,
                  const std::vector<Point>& outline, int& styleLen) {
@@ -259,18 +261,20 @@ void PaintFigure(Dc& dc, Raster& ras, const Rect& box, const Rows& rows, InsideF
       for (const Point& p : outline)
         if (box.Contains(p.x, p.y)) on[static_cast<size_t>(p.y - box.top) * w + (p.x - box.left)] = 1;
     }
-      // Runs of the row inside the figure and off the outline, painted as spans.
+    // Runs of the row inside the figure and off the outline, painted as spans.
     for (int y = std::max(box.top, ras.clipBox().top); y < std::min(box.bottom, ras.clipBox().bottom); ++y) {
       size_t i = static_cast<size_t>(y - box.top);
       const int xa = std::max(rows.x0[i], ras.clipBox().left), xb = std::min(rows.x1[i], ras.clipBox().right - 1);
-      int run = xa;
-      for (int x = xa; x <= xb; ++x) {
-        if ((!on.empty() && on[i * w + static_cast<size_t>(x - box.left)]) || !inside(x, y)) {
-          if (run < x) ras.BrushSpan(brush, y, run, x);
-          run = x + 1;
-        }
-      }
-      if (run <= xb) ras.BrushSpan(brush, y, run, xb + 1);
+      inside(y, xa, xb, [&](int a, int b) {
+        int run = a;
+        if (!on.empty())
+          for (int x = a; x <= b; ++x)
+            if (on[i * w + static_cast<size_t>(x - box.left)]) {
+              if (run < x) ras.BrushSpan(brush, y, run, x);
+              run = x + 1;
+            }
+        if (run <= b) ras.BrushSpan(brush, y, run, b + 1);
+      });
     }
   }
   for (const Point& p : outline) pp.Pixel(p.x, p.y);
@@ -310,8 +314,8 @@ struct Sector {
 // measured only for pixels within a millionth of a radian of either of them.
 class SectorTest {
  public:
-  explicit SectorTest(const Sector& s, const Rect& box)
-      : s_(s), cx2_(static_cast<long long>(box.left) + box.right - 1), cy2_(static_cast<long long>(box.top) + box.bottom - 1),
+  SectorTest(const Sector& s, const Rect& box, bool centreIn)
+      : s_(s), centreIn_(centreIn), cx2_(static_cast<long long>(box.left) + box.right - 1), cy2_(static_cast<long long>(box.top) + box.bottom - 1),
         su_(s.startDir.u), sv_(s.startDir.v) {
     if (su_ == 0 && sv_ == 0) su_ = 1;  // the centre as a direction point has the east angle
     const double limit = s.sweep + 1e-9;
@@ -325,7 +329,7 @@ class SectorTest {
   bool operator()(int x, int y) const {
     if (all_) return true;
     const long long u = 2LL * x - cx2_, v = cy2_ - 2LL * y;
-    if (u == 0 && v == 0) return s_.Covers(x, y);
+    if (u == 0 && v == 0) return centreIn_ || s_.Covers(x, y);
     const double p2 = static_cast<double>(u) * static_cast<double>(u) + static_cast<double>(v) * static_cast<double>(v);
     const __int128 cs = static_cast<__int128>(su_) * v - static_cast<__int128>(sv_) * u;
     const double csd = static_cast<double>(cs);
@@ -338,8 +342,61 @@ class SectorTest {
     return ct > 0;
   }
 
+  // Calls emit(a, b) for the runs [a, b] of the pixels xa..xb of row y within the sector. The
+  // answer changes along a row only where the row meets the start or the end ray: the pixels
+  // near those crossings (and all of the centre row) are tested one by one, each stretch
+  // between them by one of its pixels.
+  template <typename Emit>
+  void Runs(int y, int xa, int xb, Emit&& emit) const {
+    if (xa > xb) return;
+    if (all_) {
+      emit(xa, xb);
+      return;
+    }
+    const long long v = cy2_ - 2LL * y;
+    long long cuts[2];
+    int nc = 0;
+    const double rays[2][2] = {{static_cast<double>(su_), static_cast<double>(sv_)}, {tu_, tv_}};
+    for (const auto& r : rays) {
+      if (v == 0 || r[1] == 0 || (v > 0) != (r[1] > 0)) continue;
+      const double xr = (static_cast<double>(v) / r[1] * r[0] + static_cast<double>(cx2_)) / 2;
+      if (xr >= xa - 3.0 && xr <= xb + 3.0) cuts[nc++] = static_cast<long long>(std::floor(xr));
+    }
+    auto nearCut = [&](long long x) {
+      for (int k = 0; k < nc; ++k)
+        if (x >= cuts[k] - 2 && x <= cuts[k] + 2) return true;
+      return false;
+    };
+    int runA = 0;
+    bool open = false;
+    // The pixels from a on are inside or not.
+    auto put = [&](int a, bool in) {
+      if (in && !open) {
+        runA = a;
+        open = true;
+      } else if (!in && open) {
+        emit(runA, a - 1);
+        open = false;
+      }
+    };
+    for (int x = xa; x <= xb;) {
+      if (v == 0 || nearCut(x)) {
+        put(x, (*this)(x, y));
+        ++x;
+        continue;
+      }
+      long long end = xb;
+      for (int k = 0; k < nc; ++k)
+        if (cuts[k] - 2 > x) end = std::min(end, cuts[k] - 3);
+      put(x, (*this)(x, y));
+      x = static_cast<int>(end) + 1;
+    }
+    if (open) emit(runA, xb);
+  }
+
  private:
   const Sector& s_;
+  bool centreIn_;
   long long cx2_, cy2_, su_, sv_;
   bool all_ = false;
   int endHalf_ = 0;
@@ -367,7 +424,7 @@ bool Dc::Ellipse(int l, int t, int r, int b) {
   int style = 0;
   std::vector<Point> outline;
   if (st_.pen.style != PenStyle::Null) outline = Boundary(rows, 0, Dir{1, 0});
-  PaintFigure(*this, ras, d, rows, [](int, int) { return true; }, outline, style);
+  PaintFigure(*this, ras, d, rows, [](int, int xa, int xb, auto&& emit) { if (xa <= xb) emit(xa, xb); }, outline, style);
   return true;
 }
 
@@ -380,7 +437,7 @@ bool Dc::RoundRect(int l, int t, int r, int b, int w, int h) {
   int style = 0;
   std::vector<Point> outline;
   if (st_.pen.style != PenStyle::Null) outline = Boundary(rows, 0, Dir{1, 0});
-  PaintFigure(*this, ras, d, rows, [](int, int) { return true; }, outline, style);
+  PaintFigure(*this, ras, d, rows, [](int, int xa, int xb, auto&& emit) { if (xa <= xb) emit(xa, xb); }, outline, style);
   return true;
 }
 
@@ -392,7 +449,7 @@ bool Dc::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   Sector s(*this, d, xs, ys, xe, ye);
   Rows rows = EllipseRows(d);
   std::vector<Point> outline = Boundary(rows, s.start, s.startDir);
-  const SectorTest covers(s, d);
+  const SectorTest covers(s, d, false);
   std::erase_if(outline, [&](const Point& p) { return !covers(p.x, p.y); });
   int style = 0;
   PenPainter pp(*this, ras, style, false, d);
@@ -406,8 +463,8 @@ bool Dc::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   Raster ras(*this);
   if (!ras.ok()) return true;
   Sector s(*this, d, xs, ys, xe, ye);
-  const SectorTest covers(s, d);
-  auto inRange = [&](int x, int y) { return (x == s.cx && y == s.cy) || covers(x, y); };
+  // The centre belongs to the pie whatever the directions.
+  const SectorTest inRange(s, d, true);
   Rows rows = EllipseRows(d);
   std::vector<Point> outline;
   if (st_.pen.style != PenStyle::Null) {
@@ -421,7 +478,7 @@ bool Dc::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     outline.push_back(ps);
   }
   int style = 0;
-  PaintFigure(*this, ras, d, rows, inRange, outline, style);
+  PaintFigure(*this, ras, d, rows, [&](int y, int xa, int xb, auto&& emit) { inRange.Runs(y, xa, xb, emit); }, outline, style);
   return true;
 }
 
