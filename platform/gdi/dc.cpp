@@ -249,10 +249,11 @@ void PenPainter::Capsule(double ax, double ay, double bx, double by) {
     double ex = x - (ax + t * dx), ey = y - (ay + t * dy);
     return ex * ex + ey * ey < half * half;
   };
-  const double len = std::sqrt(len2);
-  // The run of row y as the union of the band along the segment (within half the width of its
-  // line, between the perpendiculars at its ends) and the discs at its ends; an estimate that
-  // the pixel test then settles.
+  const double len = std::sqrt(len2), rdx = dx != 0 ? 1 / dx : 0, rdy = dy != 0 ? 1 / dy : 0;
+  // The run of row y: the union of the band along the segment (within half the width of its
+  // line, between the perpendiculars at its ends) and the discs at its ends, which is the row
+  // of the capsule. Ends that fall on a pixel centre or very near one are left to the pixel
+  // test, as rounding may tip them either way.
   auto estimate = [&](int y, double& lo, double& hi) {
     lo = std::numeric_limits<double>::infinity();
     hi = -lo;
@@ -274,13 +275,13 @@ void PenPainter::Capsule(double ax, double ay, double bx, double by) {
     };
     const double cross = (y - ay) * dx;
     if (dy != 0) {
-      clip(ax + (cross - half * len) / dy, ax + (cross + half * len) / dy);
+      clip(ax + (cross - half * len) * rdy, ax + (cross + half * len) * rdy);
     } else if (std::abs(cross) >= half * len) {
       return;
     }
     const double along = (y - ay) * dy;
     if (dx != 0) {
-      clip(ax - along / dx, ax + (len2 - along) / dx);
+      clip(ax - along * rdx, ax + (len2 - along) * rdx);
     } else if (along < 0 || along > len2) {
       return;
     }
@@ -296,6 +297,17 @@ void PenPainter::Capsule(double ax, double ay, double bx, double by) {
     const int s0 = static_cast<int>(std::floor(seed));
     double lo, hi;
     estimate(y, lo, hi);
+    auto nearCentre = [](double v) { return std::abs(v - std::nearbyint(v)) < 1e-6 + 1e-12 * std::abs(v); };
+    if (lo <= hi && !nearCentre(lo) && !nearCentre(hi)) {
+      // The run holds the pixels strictly between lo and hi; the walk from the seed reaches
+      // them all on the sides whose first pixel is inside.
+      const double cl = std::ceil(lo), fh = std::floor(hi);
+      int l = s0 + 1, r = s0;
+      if (s0 >= x0 && cl <= s0 && s0 <= fh) l = static_cast<int>(std::max(cl, static_cast<double>(x0)));
+      if (s0 + 1 <= x1 && cl <= s0 + 1 && s0 + 1 <= fh) r = static_cast<int>(std::min(fh, static_cast<double>(x1)));
+      if (l <= r) AddSpan(y, l, r);
+      continue;
+    }
     // A pixel at the estimated end that passes the test lies in the run with the seed, which
     // is then in the run too; otherwise the seed decides whether that side has any pixels.
     int l = s0 + 1, r = s0;
