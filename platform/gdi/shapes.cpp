@@ -151,8 +151,9 @@ class OutlineOrder {
 // by their direction from the box centre starting at angle `from` (the direction `start`). The
 // outline is walked quarter by quarter in that order (right half of the upper rows upwards, left
 // half downwards, then the lower rows), rotated to the start and set straight where a thin or
-// small figure walks a pixel out of turn.
-std::vector<Point> Boundary(const Rows& s, double from, Dir start) {
+// small figure walks a pixel out of turn. Only a styled pen shows the order (where its pattern
+// starts and runs); for the others, `ordered` false, the walk is returned as it is.
+std::vector<Point> Boundary(const Rows& s, double from, Dir start, bool ordered) {
   const Rect& d = s.box;
   const long long cx2 = static_cast<long long>(d.left) + d.right - 1, cy2 = static_cast<long long>(d.top) + d.bottom - 1;
   auto span = [&](int y, int& a, int& b) {
@@ -215,7 +216,7 @@ std::vector<Point> Boundary(const Rows& s, double from, Dir start) {
   if (hasMid) emit(mid, -kAll, -1, false);                                           // west ray
   for (int y = std::max(firstLower, d.top); y < d.bottom; ++y) emit(y, -kAll, 0, false);  // lower left
   for (int y = d.bottom - 1; y >= std::max(firstLower, d.top); --y) emit(y, 1, kAll, false);  // lower right
-  if (out.empty()) return out;
+  if (out.empty() || !ordered) return out;
 
   const OutlineOrder order(d, from, start);
   // Rotate to the first pixel at or after the start direction: where the walk, which began at
@@ -239,6 +240,12 @@ std::vector<Point> Boundary(const Rows& s, double from, Dir start) {
     out[j] = p;
   }
   return out;
+}
+
+// Whether the pen draws outlines with a style pattern, which follows the order of their pixels.
+bool StyledOutline(const Dc& dc) {
+  const PenStyle st = dc.pen().style;
+  return st != PenStyle::Solid && st != PenStyle::Null && dc.ScaleX(dc.pen().width) <= 1;
 }
 
 Rect DeviceBox(const Dc& dc, int l, int t, int r, int b) { return dc.LpToDp(Rect{l, t, r, b}); }
@@ -423,7 +430,7 @@ bool Dc::Ellipse(int l, int t, int r, int b) {
   Rows rows = EllipseRows(d);
   int style = 0;
   std::vector<Point> outline;
-  if (st_.pen.style != PenStyle::Null) outline = Boundary(rows, 0, Dir{1, 0});
+  if (st_.pen.style != PenStyle::Null) outline = Boundary(rows, 0, Dir{1, 0}, StyledOutline(*this));
   PaintFigure(*this, ras, d, rows, [](int, int xa, int xb, auto&& emit) { if (xa <= xb) emit(xa, xb); }, outline, style);
   return true;
 }
@@ -436,7 +443,7 @@ bool Dc::RoundRect(int l, int t, int r, int b, int w, int h) {
   Rows rows = RoundRectRows(d, ScaleX(w), ScaleY(h));
   int style = 0;
   std::vector<Point> outline;
-  if (st_.pen.style != PenStyle::Null) outline = Boundary(rows, 0, Dir{1, 0});
+  if (st_.pen.style != PenStyle::Null) outline = Boundary(rows, 0, Dir{1, 0}, StyledOutline(*this));
   PaintFigure(*this, ras, d, rows, [](int, int xa, int xb, auto&& emit) { if (xa <= xb) emit(xa, xb); }, outline, style);
   return true;
 }
@@ -448,7 +455,7 @@ bool Dc::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   if (!ras.ok()) return true;
   Sector s(*this, d, xs, ys, xe, ye);
   Rows rows = EllipseRows(d);
-  std::vector<Point> outline = Boundary(rows, s.start, s.startDir);
+  std::vector<Point> outline = Boundary(rows, s.start, s.startDir, StyledOutline(*this));
   const SectorTest covers(s, d, false);
   std::erase_if(outline, [&](const Point& p) { return !covers(p.x, p.y); });
   int style = 0;
@@ -468,7 +475,7 @@ bool Dc::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   Rows rows = EllipseRows(d);
   std::vector<Point> outline;
   if (st_.pen.style != PenStyle::Null) {
-    outline = Boundary(rows, s.start, s.startDir);
+    outline = Boundary(rows, s.start, s.startDir, StyledOutline(*this));
     std::erase_if(outline, [&](const Point& p) { return !inRange(p.x, p.y); });
     // The two radii: from the arc's end back to the centre, then out to the arc's start.
     Point c{static_cast<int>(std::floor(s.cx + 0.5)), static_cast<int>(std::floor(s.cy + 0.5))};
