@@ -113,9 +113,10 @@ class Raster {
 
 // Collects the pixels of one outline in drawing order and paints them with the pen: the style
 // pattern for one-pixel pens, discs and capsules of the pen's width for wide pens. Pixels are
-// painted once even when the figure passes them twice (masked mode). Wide pens are kept as row
+// painted once even when the figure passes them twice (masked mode). Wide pens are drawn as row
 // spans of their outline (one per row of each capsule, one per row of the disc around each run
-// of outline pixels) and painted span by span when the painter is flushed.
+// of outline pixels): painted as they come under raster operations that give the same pixel
+// when repeated, else gathered and painted once each, overlaps joined, when flushed.
 class PenPainter {
  public:
   PenPainter(Dc& dc, Raster& r, int& styleLen, bool masked, const Rect& deviceBox);
