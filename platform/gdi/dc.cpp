@@ -129,19 +129,24 @@ PenPainter::PenPainter(Dc& dc, Raster& r, int& styleLen, bool masked, const Rect
     // The pixels of the disc around one pixel: centres closer than half the width, the disc of
     // an even width centred half a pixel up and left. In halves of a pixel: (2dx + o)^2 +
     // (2dy + o)^2 < width^2 with o = 1 for even widths.
-    const int o = width_ % 2 == 0 ? 1 : 0, w2 = width_ * width_;
-    discL_.assign(static_cast<size_t>(2 * width_ + 1), 1);
-    discR_.assign(static_cast<size_t>(2 * width_ + 1), 0);
-    for (int dy = -width_; dy <= width_; ++dy) {
-      const int ey = 2 * dy + o;
-      int& l = discL_[static_cast<size_t>(dy + width_)];
-      int& rr = discR_[static_cast<size_t>(dy + width_)];
-      for (int dx = -width_; dx <= width_; ++dx) {
-        const int ex = 2 * dx + o;
-        if (ex * ex + ey * ey >= w2) continue;
-        if (l > rr) l = rr = dx;
-        l = std::min(l, dx);
-        rr = std::max(rr, dx);
+    const int o = width_ % 2 == 0 ? 1 : 0, reach = width_ / 2 + 1;
+    const long long w2 = static_cast<long long>(width_) * width_;
+    discL_.assign(static_cast<size_t>(2 * reach + 1), 1);
+    discR_.assign(static_cast<size_t>(2 * reach + 1), 0);
+    for (int dy = -reach; dy <= reach; ++dy) {
+      const long long ey = 2LL * dy + o, rem = w2 - ey * ey;
+      if (rem <= 1) continue;
+      // s: the largest value with s^2 < rem; the row holds the dx with |2dx + o| <= s.
+      long long s = static_cast<long long>(std::sqrt(static_cast<double>(rem - 1)));
+      while (s * s > rem - 1) --s;
+      while ((s + 1) * (s + 1) <= rem - 1) ++s;
+      const size_t i = static_cast<size_t>(dy + reach);
+      if (o == 0) {
+        discL_[i] = static_cast<int>(-(s / 2));
+        discR_[i] = static_cast<int>(s / 2);
+      } else {
+        discL_[i] = static_cast<int>(-((s - 1) / 2) - 1);
+        discR_[i] = static_cast<int>((s - 1) / 2);
       }
     }
   }
@@ -170,7 +175,7 @@ void PenPainter::AddSpan(int y, int x0, int x1) {
 
 void PenPainter::DiscRun(int y, int xa, int xb) {
   const int n = static_cast<int>(discL_.size()), half = n / 2;
-  for (int i = 0; i < n; ++i)
+  for (int i = std::max(0, box_.top - y + half); i < std::min(n, box_.bottom - y + half); ++i)
     if (discL_[static_cast<size_t>(i)] <= discR_[static_cast<size_t>(i)])
       AddSpan(y + i - half, xa + discL_[static_cast<size_t>(i)], xb + discR_[static_cast<size_t>(i)]);
 }

@@ -60,6 +60,26 @@ TEST(DcLines, StylesOnlyAtWidthOne) {
   EXPECT_EQ(s.Get(10, 8), kWhite);
 }
 
+// A pen far wider than the surface covers all of it, on lines and on curve outlines alike.
+TEST(DcLines, PenWiderThanTheSurface) {
+  for (int shape = 0; shape < 3; ++shape) {
+    Surface s(20, 12);
+    Dc dc(&s);
+    dc.SelectPen(Pen{PenStyle::Solid, 100000, kRed});
+    dc.SelectBrush(Brush::MakeHollow());
+    if (shape == 0) {
+      dc.MoveTo(3, 4);
+      dc.LineTo(9, 7);
+    } else if (shape == 1) {
+      dc.MoveTo(3, 4);
+      dc.LineTo(3, 9);
+    } else {
+      dc.Ellipse(4, 4, 9, 8);
+    }
+    EXPECT_EQ(Ink(s, kRed).size(), 0u) << shape;
+  }
+}
+
 TEST(DcLines, OpaqueGapsTakeTheBackgroundColour) {
   Surface s(12, 3);
   Dc dc(&s);
