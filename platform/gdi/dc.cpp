@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <utility>
 
 #include "platform/gdi/raster.h"
 
@@ -32,7 +35,7 @@ constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
 
 Raster::Raster(const Dc& dc)
     : s_(dc.surface_), rop2_(dc.st_.rop2), org_(dc.st_.brushOrg),
-      clip_(dc.st_.clip ? &*dc.st_.clip : nullptr) {
+      clip_(dc.st_.clip ? &*dc.st_.clip : nullptr), drawn_(&dc.drawn_) {
   if (s_) {
     clipBox_ = s_->bounds();
     if (clip_) clipBox_ = IntersectRects(clipBox_, clip_->Box());
@@ -47,14 +50,40 @@ void Raster::BrushSpan(const Brush& b, int y, int x0, int x1, bool useRop2) {
   if (x0 >= x1) return;
   ColorRef* row = s_->Row(y);
   const bool masked = clip_ && !clip_->IsRect();
-  if (b.kind == BrushKind::Solid && !masked && (!useRop2 || rop2_ == Rop2::CopyPen)) {
-    std::fill(row + x0, row + x1, resolvedBrush_);
+  if (!masked && (!useRop2 || rop2_ == Rop2::CopyPen)) {
+    if (b.kind == BrushKind::Solid) {
+      std::fill(row + x0, row + x1, resolvedBrush_);
+      return;
+    }
+    // The first eight pixels from the tile's row, then copies of what is already painted.
+    const ColorRef* tile = b.tile.data() + ((y - org_.y) & 7) * 8;
+    const int n = x1 - x0;
+    for (int x = x0; x < x0 + std::min(n, 8); ++x) row[x] = tile[(x - org_.x) & 7] & 0xFFFFFF;
+    for (int done = 8; done < n; done *= 2)
+      std::memcpy(row + x0 + done, row + x0, static_cast<size_t>(std::min(done, n - done)) * sizeof(ColorRef));
     return;
   }
   for (int x = x0; x < x1; ++x) {
     if (masked && !clip_->Contains(x, y)) continue;
     ColorRef c = BrushColor(b, x, y);
     row[x] = useRop2 ? ApplyRop2(rop2_, c, row[x]) : c;
+  }
+}
+
+void Raster::ColorSpan(int y, int x0, int x1, ColorRef rgb) {
+  if (y < clipBox_.top || y >= clipBox_.bottom) return;
+  x0 = std::max(x0, clipBox_.left);
+  x1 = std::min(x1, clipBox_.right);
+  if (x0 >= x1) return;
+  ColorRef* row = s_->Row(y);
+  const bool masked = clip_ && !clip_->IsRect();
+  if (!masked && rop2_ == Rop2::CopyPen) {
+    std::fill(row + x0, row + x1, rgb & 0xFFFFFF);
+    return;
+  }
+  for (int x = x0; x < x1; ++x) {
+    if (masked && !clip_->Contains(x, y)) continue;
+    row[x] = ApplyRop2(rop2_, rgb, row[x]);
   }
 }
 
@@ -80,24 +109,96 @@ PenPainter::PenPainter(Dc& dc, Raster& r, int& styleLen, bool masked, const Rect
     for (int i = 0; i < patternN_; ++i) patternTotal_ += pattern_[i];
   }
   if (width_ > 1) masked_ = true;
+  if (!null_) {
+    // A one-pixel pen stays on the points of the figure; a wide one within its mask box.
+    const int m = width_ > 1 ? width_ / 2 + 2 : 0;
+    r_.Touch(Rect{deviceBox.left - m, deviceBox.top - m, deviceBox.right + m, deviceBox.bottom + m});
+  }
   if (masked_ && !null_) {
     int m = width_ / 2 + 2;
     box_ = IntersectRects(Rect{deviceBox.left - m, deviceBox.top - m, deviceBox.right + m, deviceBox.bottom + m},
                           r_.clipBox());
-    if (!box_.IsEmpty()) mask_.assign(static_cast<size_t>(box_.Width()) * box_.Height(), 0);
+    if (width_ == 1 && !box_.IsEmpty()) mask_.assign(static_cast<size_t>(box_.Width()) * box_.Height(), 0);
+  }
+  // Painting a pixel twice with these operations leaves what painting it once does, so their
+  // spans are painted as they come; the others are gathered and painted once each.
+  const Rop2 op = r_.rop2_;
+  paintNow_ = op == Rop2::CopyPen || op == Rop2::Black || op == Rop2::White || op == Rop2::Nop ||
+              op == Rop2::MaskPen || op == Rop2::MergePen;
+  if (width_ > 1 && !null_) {
+    // The pixels of the disc around one pixel: centres closer than half the width, the disc of
+    // an even width centred half a pixel up and left. In halves of a pixel: (2dx + o)^2 +
+    // (2dy + o)^2 < width^2 with o = 1 for even widths.
+    const int o = width_ % 2 == 0 ? 1 : 0, reach = width_ / 2 + 1;
+    const long long w2 = static_cast<long long>(width_) * width_;
+    discL_.assign(static_cast<size_t>(2 * reach + 1), 1);
+    discR_.assign(static_cast<size_t>(2 * reach + 1), 0);
+    for (int dy = -reach; dy <= reach; ++dy) {
+      const long long ey = 2LL * dy + o, rem = w2 - ey * ey;
+      if (rem <= 1) continue;
+      // s: the largest value with s^2 < rem; the row holds the dx with |2dx + o| <= s.
+      long long s = static_cast<long long>(std::sqrt(static_cast<double>(rem - 1)));
+      while (s * s > rem - 1) --s;
+      while ((s + 1) * (s + 1) <= rem - 1) ++s;
+      const size_t i = static_cast<size_t>(dy + reach);
+      if (o == 0) {
+        discL_[i] = static_cast<int>(-(s / 2));
+        discR_[i] = static_cast<int>(s / 2);
+      } else {
+        discL_[i] = static_cast<int>(-((s - 1) / 2) - 1);
+        discR_[i] = static_cast<int>((s - 1) / 2);
+      }
+    }
   }
 }
 
 void PenPainter::Mark(int x, int y, uint8_t v) {
   if (!box_.Contains(x, y)) return;
   uint8_t& m = mask_[static_cast<size_t>(y - box_.top) * box_.Width() + (x - box_.left)];
-  if (!m) m = v;
+  if (!m) {
+    m = v;
+    marked_.push_back({x, y});
+  }
+}
+
+void PenPainter::AddSpan(int y, int x0, int x1) {
+  if (y < box_.top || y >= box_.bottom) return;
+  x0 = std::max(x0, box_.left);
+  x1 = std::min(x1, box_.right - 1);
+  if (x0 > x1) return;
+  if (paintNow_) {
+    r_.ColorSpan(y, x0, x1 + 1, color_);
+  } else {
+    spans_.push_back({y, x0, x1});
+  }
+}
+
+void PenPainter::DiscRun(int y, int xa, int xb) {
+  const int n = static_cast<int>(discL_.size()), half = n / 2;
+  for (int i = std::max(0, box_.top - y + half); i < std::min(n, box_.bottom - y + half); ++i)
+    if (discL_[static_cast<size_t>(i)] <= discR_[static_cast<size_t>(i)])
+      AddSpan(y + i - half, xa + discL_[static_cast<size_t>(i)], xb + discR_[static_cast<size_t>(i)]);
+}
+
+void PenPainter::EndRun() {
+  if (runX1_ < runX0_) return;
+  DiscRun(runY_, runX0_, runX1_);
+  runX1_ = runX0_ - 1;
 }
 
 void PenPainter::Pixel(int x, int y) {
   if (null_) return;
   if (width_ > 1) {
-    Stamp(x, y, x, y);
+    // Neighbouring outline pixels of one row share their discs: the discs of a run of pixels
+    // cover, on each row, the disc's run stretched by the length of the run.
+    if (runX1_ >= runX0_ && y == runY_ && x >= runX0_ - 1 && x <= runX1_ + 1) {
+      runX0_ = std::min(runX0_, x);
+      runX1_ = std::max(runX1_, x);
+      return;
+    }
+    EndRun();
+    runY_ = y;
+    runX0_ = runX1_ = x;
     return;
   }
   uint8_t v = 1;
@@ -118,8 +219,23 @@ void PenPainter::Pixel(int x, int y) {
   }
 }
 
-void PenPainter::Stamp(double ax, double ay, double bx, double by) {
-  if (mask_.empty()) return;
+void PenPainter::Upright(int x, int ya, int yb) {
+  // Row y takes the widest disc row among those of the centres ya..yb: the one nearest the
+  // disc's middle (row 0, or rows -1 and 0 for an even width whose disc sits half a pixel up).
+  const int n = static_cast<int>(discL_.size()), half = n / 2, o = width_ % 2 == 0 ? 1 : 0;
+  for (int y = std::max(ya - half, box_.top); y <= std::min(yb + half, box_.bottom - 1); ++y) {
+    const int lo = y - yb, hi = y - ya;  // the disc rows that fall on row y
+    int best = std::clamp(0, lo, hi);
+    for (int dy : {lo, hi, std::clamp(-1, lo, hi)})
+      if (std::abs(2 * dy + o) < std::abs(2 * best + o)) best = dy;
+    if (best < -half || best > half) continue;
+    const size_t i = static_cast<size_t>(best + half);
+    if (discL_[i] <= discR_[i]) AddSpan(y, x + discL_[i], x + discR_[i]);
+  }
+}
+
+void PenPainter::Capsule(double ax, double ay, double bx, double by) {
+  if (box_.IsEmpty()) return;
   // Pixels whose centre lies within half the width of the segment; even widths are centred half
   // a pixel up and left so that a width of n covers n rows of a horizontal line.
   double half = width_ / 2.0;
@@ -138,22 +254,105 @@ void PenPainter::Stamp(double ax, double ay, double bx, double by) {
     double ex = x - (ax + t * dx), ey = y - (ay + t * dy);
     return ex * ex + ey * ey < half * half;
   };
+  const double len = std::sqrt(len2), rdx = dx != 0 ? 1 / dx : 0, rdy = dy != 0 ? 1 / dy : 0;
+  // The run of row y: the union of the band along the segment (within half the width of its
+  // line, between the perpendiculars at its ends) and the discs at its ends, which is the row
+  // of the capsule. Ends that fall on a pixel centre or very near one are left to the pixel
+  // test, as rounding may tip them either way.
+  auto estimate = [&](int y, double& lo, double& hi) {
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    auto add = [&](double a, double b) {
+      if (a > b) std::swap(a, b);
+      lo = std::min(lo, a);
+      hi = std::max(hi, b);
+    };
+    for (const auto& [ex, ey] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+      const double h2 = half * half - (y - ey) * (y - ey);
+      if (h2 > 0) add(ex - std::sqrt(h2), ex + std::sqrt(h2));
+    }
+    if (len2 <= 0) return;
+    double blo = -std::numeric_limits<double>::infinity(), bhi = -blo;
+    auto clip = [&](double a, double b) {
+      if (a > b) std::swap(a, b);
+      blo = std::max(blo, a);
+      bhi = std::min(bhi, b);
+    };
+    const double cross = (y - ay) * dx;
+    if (dy != 0) {
+      clip(ax + (cross - half * len) * rdy, ax + (cross + half * len) * rdy);
+    } else if (std::abs(cross) >= half * len) {
+      return;
+    }
+    const double along = (y - ay) * dy;
+    if (dx != 0) {
+      clip(ax - along * rdx, ax + (len2 - along) * rdx);
+    } else if (along < 0 || along > len2) {
+      return;
+    }
+    if (blo <= bhi) add(blo, bhi);
+  };
   // The capsule is convex: each row's pixels form one run around the point of the row nearest
-  // the segment, so every row is walked outwards from there.
+  // the segment. The run is walked outwards from there, starting each side at the estimated
+  // end and stepping to where the pixel test changes.
   for (int y = y0; y <= y1; ++y) {
     double seed;
     if (ay != by && y >= std::min(ay, by) && y <= std::max(ay, by)) seed = ax + (y - ay) * dx / dy;
     else seed = std::abs(y - ay) <= std::abs(y - by) ? ax : bx;
-    int s0 = static_cast<int>(std::floor(seed));
-    for (int x = s0; x >= x0 && inside(x, y); --x) Mark(x, y, 1);
-    for (int x = s0 + 1; x <= x1 && inside(x, y); ++x) Mark(x, y, 1);
+    const int s0 = static_cast<int>(std::floor(seed));
+    double lo, hi;
+    estimate(y, lo, hi);
+    auto nearCentre = [](double v) { return std::abs(v - std::nearbyint(v)) < 1e-6 + 1e-12 * std::abs(v); };
+    if (lo <= hi && !nearCentre(lo) && !nearCentre(hi)) {
+      // The run holds the pixels strictly between lo and hi; the walk from the seed reaches
+      // them all on the sides whose first pixel is inside.
+      const double cl = std::ceil(lo), fh = std::floor(hi);
+      int l = s0 + 1, r = s0;
+      if (s0 >= x0 && cl <= s0 && s0 <= fh) l = static_cast<int>(std::max(cl, static_cast<double>(x0)));
+      if (s0 + 1 <= x1 && cl <= s0 + 1 && s0 + 1 <= fh) r = static_cast<int>(std::min(fh, static_cast<double>(x1)));
+      if (l <= r) AddSpan(y, l, r);
+      continue;
+    }
+    // A pixel at the estimated end that passes the test lies in the run with the seed, which
+    // is then in the run too; otherwise the seed decides whether that side has any pixels.
+    int l = s0 + 1, r = s0;
+    if (s0 >= x0) {
+      int e = lo >= s0 ? s0 : lo <= x0 ? x0 : static_cast<int>(std::ceil(lo));
+      if (inside(e, y)) {
+        while (e > x0 && inside(e - 1, y)) --e;
+        l = e;
+      } else if (e < s0 && inside(s0, y)) {
+        while (!inside(e, y)) ++e;
+        l = e;
+      }
+    }
+    if (s0 + 1 <= x1) {
+      int e = hi <= s0 + 1 ? s0 + 1 : hi >= x1 ? x1 : static_cast<int>(std::floor(hi));
+      if (inside(e, y)) {
+        while (e < x1 && inside(e + 1, y)) ++e;
+        r = e;
+      } else if (e > s0 + 1 && inside(s0 + 1, y)) {
+        while (!inside(e, y)) --e;
+        r = e;
+      }
+    }
+    if (l <= r) AddSpan(y, l, r);
   }
 }
 
 void PenPainter::Segment(Point a, Point b, bool excludeEnd) {
   if (null_) return;
   if (width_ > 1) {
-    Stamp(a.x, a.y, b.x, b.y);
+    // A level or upright segment is the union of the discs around its pixels (their centres
+    // lie on the segment, and a pixel beside it is as far from it as from the nearest disc
+    // centre); other segments are measured pixel by pixel.
+    if (a.y == b.y) {
+      if (!box_.IsEmpty()) DiscRun(a.y, std::min(a.x, b.x), std::max(a.x, b.x));
+    } else if (a.x == b.x) {
+      if (!box_.IsEmpty()) Upright(a.x, std::min(a.y, b.y), std::max(a.y, b.y));
+    } else {
+      Capsule(a.x, a.y, b.x, b.y);
+    }
     return;
   }
   ForEachLinePixel(a, b, [this](int x, int y) { Pixel(x, y); });
@@ -161,12 +360,31 @@ void PenPainter::Segment(Point a, Point b, bool excludeEnd) {
 }
 
 void PenPainter::Flush() {
-  if (mask_.empty()) return;
-  for (int y = box_.top; y < box_.bottom; ++y)
-    for (int x = box_.left; x < box_.right; ++x) {
-      uint8_t v = mask_[static_cast<size_t>(y - box_.top) * box_.Width() + (x - box_.left)];
-      if (v) r_.Put(x, y, v == 1 ? color_ : bk_);
+  if (width_ > 1) {
+    EndRun();
+    if (spans_.empty()) return;
+    // Overlapping spans of one row are painted once, so that a raster operation such as
+    // exclusive-or sees each pixel once.
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    Span cur = spans_[0];
+    for (size_t i = 1; i < spans_.size(); ++i) {
+      const Span& s = spans_[i];
+      if (s.y == cur.y && s.x0 <= cur.x1 + 1) {
+        cur.x1 = std::max(cur.x1, s.x1);
+        continue;
+      }
+      r_.ColorSpan(cur.y, cur.x0, cur.x1 + 1, color_);
+      cur = s;
     }
+    r_.ColorSpan(cur.y, cur.x0, cur.x1 + 1, color_);
+    spans_.clear();
+    return;
+  }
+  for (const Point& p : marked_) {
+    uint8_t v = mask_[static_cast<size_t>(p.y - box_.top) * box_.Width() + (p.x - box_.left)];
+    r_.Put(p.x, p.y, v == 1 ? color_ : bk_);
+  }
+  marked_.clear();
   mask_.clear();
 }
 
@@ -330,6 +548,7 @@ ColorRef Dc::SetPixel(int x, int y, ColorRef c) {
   if (!r.ok() || !r.Visible(d.x, d.y)) return 0xFFFFFFFFu;
   ColorRef rgb = ResolveColor(c);
   surface_->Set(d.x, d.y, rgb);
+  r.Touch(Rect{d.x, d.y, d.x + 1, d.y + 1});
   return rgb;
 }
 
@@ -387,6 +606,7 @@ bool Dc::Polygon(std::span<const Point> pts) {
   for (size_t i = 0; i < pts.size(); ++i) d[i] = LpToDp(pts[i]);
   Raster r(*this);
   if (!r.ok()) return true;
+  if (st_.brush.kind != BrushKind::Hollow) r.Touch(DeviceBoxOf(d));
   if (st_.brush.kind != BrushKind::Hollow)
     ScanPolygon(d, st_.polyFill, [&](int y, int x0, int x1) { r.BrushSpan(st_.brush, y, x0, x1); });
   int style = 0;
@@ -405,6 +625,7 @@ bool Dc::Rectangle(int l, int t, int r, int b) {
   // The fill stays inside the outline; without a pen it covers one pixel less on the right and
   // bottom, as the figure is one pixel smaller then.
   int inset = pp.null() ? 0 : 1;
+  if (st_.brush.kind != BrushKind::Hollow) ras.Touch(d);
   for (int y = d.top + inset; y < d.bottom - 1; ++y) ras.BrushSpan(st_.brush, y, d.left + inset, d.right - 1);
   Point c[4] = {{d.left, d.top}, {d.right - 1, d.top}, {d.right - 1, d.bottom - 1}, {d.left, d.bottom - 1}};
   if (d.Width() == 1 || d.Height() == 1) {
@@ -422,6 +643,7 @@ bool Dc::FillRect(const Rect& lr, const Brush& b) {
   Raster r(*this);
   if (!r.ok()) return false;
   Rect d = LpToDp(lr);
+  if (b.kind != BrushKind::Hollow) r.Touch(d);
   Brush br = b;
   r.resolvedBrush_ = ResolveColor(b.color);
   for (int y = d.top; y < d.bottom; ++y) r.BrushSpan(br, y, d.left, d.right, false);
@@ -433,6 +655,7 @@ bool Dc::FrameRect(const Rect& lr, const Brush& b) {
   if (!r.ok()) return false;
   Rect d = LpToDp(lr);
   if (d.IsEmpty()) return false;
+  if (b.kind != BrushKind::Hollow) r.Touch(d);
   r.resolvedBrush_ = ResolveColor(b.color);
   r.BrushSpan(b, d.top, d.left, d.right, false);
   if (d.Height() > 1) r.BrushSpan(b, d.bottom - 1, d.left, d.right, false);
@@ -447,6 +670,7 @@ bool Dc::InvertRect(const Rect& lr) {
   Raster r(*this);
   if (!r.ok()) return false;
   Rect d = IntersectRects(LpToDp(lr), r.clipBox());
+  r.Touch(d);
   for (int y = d.top; y < d.bottom; ++y)
     for (int x = d.left; x < d.right; ++x)
       if (r.Visible(x, y)) surface_->Row(y)[x] ^= 0xFFFFFF;
@@ -458,6 +682,7 @@ bool Dc::FillRgn(const Region& rgn, const Brush& b) {
   if (!r.ok()) return false;
   r.resolvedBrush_ = ResolveColor(b.color);
   Rect box = IntersectRects(rgn.Box(), r.clipBox());
+  r.Touch(box);
   for (int y = box.top; y < box.bottom; ++y)
     for (int x = box.left; x < box.right; ++x)
       if (rgn.Contains(x, y) && r.Visible(x, y)) surface_->Row(y)[x] = r.BrushColor(b, x, y);
@@ -481,6 +706,7 @@ bool Dc::FloodFill(int x, int y, ColorRef border) {
   // Mark the whole area first, then paint it, so that a pattern brush that paints the border
   // colour does not stop the fill.
   std::vector<Point> stack{p};
+  Rect filled;
   while (!stack.empty()) {
     Point q = stack.back();
     stack.pop_back();
@@ -489,6 +715,7 @@ bool Dc::FloodFill(int x, int y, ColorRef border) {
     while (open(x0 - 1, q.y)) --x0;
     while (open(x1 + 1, q.y)) ++x1;
     for (int xx = x0; xx <= x1; ++xx) at(xx, q.y) = 1;
+    filled = UnionRects(filled, Rect{x0, q.y, x1 + 1, q.y + 1});
     for (int dy : {-1, 1}) {
       int yy = q.y + dy;
       bool run = false;
@@ -504,6 +731,7 @@ bool Dc::FloodFill(int x, int y, ColorRef border) {
     for (int xx = box.left; xx < box.right; ++xx)
       if (at(xx, yy)) row[xx] = r.BrushColor(st_.brush, xx, yy);
   }
+  r.Touch(filled);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_types.h"
@@ -153,6 +154,13 @@ class Dc {
   // Blit of a surface given in device pixels of its own (used by the DIB routines).
   bool StretchSurface(int x, int y, int w, int h, const Surface& src, int xs, int ys, int ws, int hs, uint32_t rop);
 
+  // The drawn bounds: a rectangle of device pixels holding every pixel that the drawing calls
+  // since the last reset may have changed (empty when nothing was drawn), so that a window can
+  // show just that part of its picture. Kept by the context, not saved with its state.
+  Rect DrawnBounds() const { return drawn_; }
+  // Returns the drawn bounds and starts collecting anew.
+  Rect ResetDrawnBounds() { return std::exchange(drawn_, Rect{}); }
+
   // Text: writes the bytes (code page of the context) in fixed cells starting at (x, y), the
   // top-left corner of the first cell before rotation by the font's escapement.
   bool TextOut(int x, int y, std::string_view bytes);
@@ -184,6 +192,7 @@ class Dc {
   friend class PenPainter;
   Surface* surface_ = nullptr;
   State st_;
+  mutable Rect drawn_;
   std::vector<State> saved_;
 };
 

@@ -79,6 +79,11 @@ class Raster {
   explicit Raster(const Dc& dc);
   bool ok() const { return s_ != nullptr && !clipBox_.IsEmpty(); }
   const Rect& clipBox() const { return clipBox_; }
+  // Adds a device rectangle that the drawing call may change to the context's drawn bounds.
+  void Touch(const Rect& r) {
+    Rect v = IntersectRects(r, clipBox_);
+    if (!v.IsEmpty()) *drawn_ = UnionRects(*drawn_, v);
+  }
   bool Visible(int x, int y) const {
     return clipBox_.Contains(x, y) && (!clip_ || clip_->IsRect() || clip_->Contains(x, y));
   }
@@ -94,18 +99,24 @@ class Raster {
   }
   // A run [x0, x1) of row y painted with the brush through the binary raster operation.
   void BrushSpan(const Brush& b, int y, int x0, int x1, bool useRop2 = true);
+  // A run [x0, x1) of row y painted with one colour through the binary raster operation.
+  void ColorSpan(int y, int x0, int x1, ColorRef rgb);
 
   Surface* s_;
   Rop2 rop2_;
   Point org_;
   const Region* clip_;
   Rect clipBox_;
+  Rect* drawn_;
   ColorRef resolvedBrush_ = 0;
 };
 
 // Collects the pixels of one outline in drawing order and paints them with the pen: the style
 // pattern for one-pixel pens, discs and capsules of the pen's width for wide pens. Pixels are
-// painted once even when the figure passes them twice (masked mode).
+// painted once even when the figure passes them twice (masked mode). Wide pens are drawn as row
+// spans of their outline (one per row of each capsule, one per row of the disc around each run
+// of outline pixels): painted as they come under raster operations that give the same pixel
+// when repeated, else gathered and painted once each, overlaps joined, when flushed.
 class PenPainter {
  public:
   PenPainter(Dc& dc, Raster& r, int& styleLen, bool masked, const Rect& deviceBox);
@@ -118,8 +129,17 @@ class PenPainter {
   void Flush();
 
  private:
+  // Inclusive pixel run [x0, x1] of one row.
+  struct Span {
+    int y, x0, x1;
+  };
   void Mark(int x, int y, uint8_t v);
-  void Stamp(double ax, double ay, double bx, double by);
+  void Capsule(double ax, double ay, double bx, double by);
+  void AddSpan(int y, int x0, int x1);
+  // The discs around the pixels xa..xb of row y; those around the pixels ya..yb of column x.
+  void DiscRun(int y, int xa, int xb);
+  void Upright(int x, int ya, int yb);
+  void EndRun();
   Raster& r_;
   int& styleLen_;
   bool null_ = false;
@@ -132,7 +152,16 @@ class PenPainter {
   int patternN_ = 0;
   int patternTotal_ = 0;
   Rect box_;
+  // One-pixel masked mode: the value of each marked pixel of the box and the pixels marked.
   std::vector<uint8_t> mask_;
+  std::vector<Point> marked_;
+  // Wide pens: the disc of one pixel as the run [discL_[i], discR_[i]] around it on row
+  // i - discR_.size() / 2 (empty rows have discL_ > discR_), the run of outline pixels waiting
+  // for its disc, and the collected spans.
+  std::vector<int> discL_, discR_;
+  int runY_ = 0, runX0_ = 0, runX1_ = -1;
+  bool paintNow_ = false;
+  std::vector<Span> spans_;
 };
 
 }  // namespace plat

@@ -228,6 +228,13 @@ bool Dc::TextOut(int x, int y, std::string_view bytes) {
       uint32_t cp = FontLibrary::Get().Decode(page, bytes.data() + i, n);
       CellMask m;
       if (cp > 0x20) m = FontLibrary::Get().Render(f.face, n == 2, cp, dw, dh, bold);
+      // The cell in device pixels, turned with the text.
+      switch (q) {
+        case 0: ras.Touch(Rect{ref.x, ref.y, ref.x + dw, ref.y + dh}); break;
+        case 1: ras.Touch(Rect{ref.x, ref.y - dw, ref.x + dh, ref.y}); break;
+        case 2: ras.Touch(Rect{ref.x - dw, ref.y - dh, ref.x, ref.y}); break;
+        default: ras.Touch(Rect{ref.x - dh, ref.y, ref.x, ref.y + dw}); break;
+      }
       for (int v = 0; v < dh; ++v)
         for (int u = 0; u < dw; ++u) {
           bool on = !m.on.empty() && m.on[static_cast<size_t>(v) * dw + u];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -56,6 +58,26 @@ TEST(DcLines, StylesOnlyAtWidthOne) {
     for (int y = 5; y <= 7; ++y) EXPECT_EQ(s.Get(x, y), kBlack) << x << "," << y;
   EXPECT_EQ(s.Get(10, 4), kWhite);
   EXPECT_EQ(s.Get(10, 8), kWhite);
+}
+
+// A pen far wider than the surface covers all of it, on lines and on curve outlines alike.
+TEST(DcLines, PenWiderThanTheSurface) {
+  for (int shape = 0; shape < 3; ++shape) {
+    Surface s(20, 12);
+    Dc dc(&s);
+    dc.SelectPen(Pen{PenStyle::Solid, 100000, kRed});
+    dc.SelectBrush(Brush::MakeHollow());
+    if (shape == 0) {
+      dc.MoveTo(3, 4);
+      dc.LineTo(9, 7);
+    } else if (shape == 1) {
+      dc.MoveTo(3, 4);
+      dc.LineTo(3, 9);
+    } else {
+      dc.Ellipse(4, 4, 9, 8);
+    }
+    EXPECT_EQ(Ink(s, kRed).size(), 0u) << shape;
+  }
 }
 
 TEST(DcLines, OpaqueGapsTakeTheBackgroundColour) {
@@ -382,6 +404,121 @@ TEST(DcBlit, StretchUnderZoomRepeatsPixels) {
   sm.StretchBlt(0, 0, 2, 2, &bd, 0, 0, 4, 4, rop::kSrcCopy);
   EXPECT_EQ(small.Get(0, 0), kRed);
   EXPECT_EQ(small.Get(1, 1), kBlack);
+}
+
+// A surface of distinct colours, so that a pixel taken from the wrong place shows.
+Surface Noise(int w, int h, unsigned seed) {
+  Surface s(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.Set(x, y, (static_cast<unsigned>(x * 7919 + y * 104729) * 2654435761u + seed) & 0xFFFFFF);
+  return s;
+}
+
+// Unscaled blits copy whole rows; under a clip region they go pixel by pixel. Both give the same
+// pixels, for every operation, a brush pattern and a source that ends inside the destination.
+TEST(DcBlit, RowCopiesMatchPixelCopies) {
+  const uint32_t ops[] = {rop::kSrcCopy, rop::kNotSrcCopy, rop::kSrcPaint, rop::kSrcAnd, rop::kSrcInvert,
+                          rop::kSrcErase, rop::kNotSrcErase, rop::kMergeCopy, rop::kMergePaint, rop::kPatCopy,
+                          rop::kPatPaint, rop::kPatInvert, rop::kDstInvert, rop::kBlackness, rop::kWhiteness};
+  std::array<ColorRef, 64> tile{};
+  for (int i = 0; i < 64; ++i) tile[size_t(i)] = Rgb(unsigned(i * 4), 0, unsigned(255 - i));
+  const Surface src = Noise(30, 20, 1);
+  for (uint32_t op : ops)
+    for (Brush br : {Brush::MakeSolid(Rgb(12, 200, 7)), Brush::MakePattern(tile), Brush::MakeHollow()}) {
+      Surface rows = Noise(40, 30, 2), pixels = rows;
+      Dc sd(const_cast<Surface*>(&src)), rd(&rows), pd(&pixels);
+      // A region of the whole surface but one far pixel keeps its mask: the pixel path.
+      Region most = Region::Combine(Region::FromRect({0, 0, 40, 30}), Region::FromRect({39, 29, 40, 30}), RegionOp::Diff);
+      ASSERT_FALSE(most.IsRect());
+      pd.SelectClipRgn(most);
+      for (Dc* dc : {&rd, &pd}) {
+        dc->SelectBrush(br);
+        dc->SetBrushOrg({3, 5});
+        // The source runs out 4 columns and 3 rows before the destination does.
+        EXPECT_TRUE(dc->BitBlt(3, 2, 30, 20, &sd, 4, 3, op));
+        dc->PatBlt(30, 22, 8, 6, op);
+      }
+      EXPECT_EQ(rows, pixels) << std::hex << op;
+      EXPECT_EQ(rows.Get(34, 12), Noise(40, 30, 2).Get(34, 12)) << std::hex << op;  // no source there
+    }
+}
+
+// A blit within one surface reads its source before overwriting it, whichever way it moves.
+TEST(DcBlit, OverlappingBlitWithinOneSurface) {
+  const Point moves[] = {{0, 3}, {0, -3}, {5, 0}, {-5, 0}, {2, 2}, {-2, -2}, {0, 0}};
+  for (uint32_t op : {rop::kSrcCopy, rop::kSrcInvert})
+    for (Point m : moves) {
+      Surface s = Noise(24, 18, 3), want = s;
+      const Surface copy = s;
+      Dc dc(&s), wd(&want), cd(const_cast<Surface*>(&copy));
+      dc.BitBlt(4 + m.x, 4 + m.y, 14, 10, &dc, 4, 4, op);
+      wd.BitBlt(4 + m.x, 4 + m.y, 14, 10, &cd, 4, 4, op);
+      EXPECT_EQ(s, want) << m.x << "," << m.y << " " << std::hex << op;
+    }
+}
+
+// The drawn bounds hold every pixel a call changed, stay near the figure, keep to the clip box
+// and gather until they are reset.
+TEST(DcBounds, HoldEveryChangedPixel) {
+  struct Case {
+    const char* name;
+    std::function<void(Dc&, Dc&)> draw;
+    Rect most;  // the bounds lie within this rectangle
+  } cases[] = {
+      {"pixel", [](Dc& dc, Dc&) { dc.SetPixel(7, 9, kRed); }, {7, 9, 8, 10}},
+      {"line", [](Dc& dc, Dc&) { dc.MoveTo(3, 40); dc.LineTo(30, 5); }, {3, 5, 31, 41}},
+      {"wide line", [](Dc& dc, Dc&) { dc.SelectPen(Pen{PenStyle::Solid, 7, kRed}); dc.MoveTo(10, 10); dc.LineTo(40, 20); }, {4, 4, 47, 27}},
+      {"polygon", [](Dc& dc, Dc&) { Point p[] = {{5, 5}, {50, 12}, {20, 40}}; dc.Polygon(p); }, {5, 5, 51, 41}},
+      {"rectangle", [](Dc& dc, Dc&) { dc.Rectangle(10, 12, 20, 30); }, {10, 12, 20, 30}},
+      {"ellipse", [](Dc& dc, Dc&) { dc.SelectBrush(Brush::MakeSolid(kRed)); dc.Ellipse(10, 12, 40, 30); }, {10, 12, 40, 30}},
+      {"wide pie", [](Dc& dc, Dc&) { dc.SelectPen(Pen{PenStyle::Solid, 4, kRed}); dc.Pie(10, 10, 40, 40, 40, 25, 25, 0); }, {6, 6, 44, 44}},
+      {"arc", [](Dc& dc, Dc&) { dc.Arc(10, 10, 40, 40, 40, 25, 25, 0); }, {10, 10, 40, 40}},
+      {"fill", [](Dc& dc, Dc&) { dc.FillRect(Rect{2, 3, 9, 60}, Brush::MakeSolid(kRed)); }, {2, 3, 9, 60}},
+      {"frame", [](Dc& dc, Dc&) { dc.FrameRect(Rect{2, 3, 9, 60}, Brush::MakeSolid(kRed)); }, {2, 3, 9, 60}},
+      {"invert", [](Dc& dc, Dc&) { dc.InvertRect(Rect{2, 3, 9, 60}); }, {2, 3, 9, 60}},
+      {"flood", [](Dc& dc, Dc&) { dc.Rectangle(10, 10, 30, 30); dc.SelectBrush(Brush::MakeSolid(kRed)); dc.FloodFill(15, 15, kBlack); }, {10, 10, 30, 30}},
+      {"pattern blit", [](Dc& dc, Dc&) { dc.SelectBrush(Brush::MakeSolid(kRed)); dc.PatBlt(5, 6, 20, 10, rop::kPatCopy); }, {5, 6, 25, 16}},
+      {"blit", [](Dc& dc, Dc& src) { dc.BitBlt(30, 40, 50, 50, &src, 0, 0, rop::kSrcCopy); }, {30, 40, 64, 64}},
+      {"text", [](Dc& dc, Dc&) { Font f; f.width = 8; f.height = 16; dc.SelectFont(f); dc.TextOut(4, 6, "AB"); }, {4, 6, 20, 22}},
+      {"clipped", [](Dc& dc, Dc&) { dc.IntersectClipRect(Rect{0, 0, 20, 20}); dc.FillRect(Rect{10, 10, 50, 50}, Brush::MakeSolid(kRed)); }, {10, 10, 20, 20}},
+      {"zoomed", [](Dc& dc, Dc&) { dc.SetMapMode(MapMode::Anisotropic); dc.SetWindowExt({2, 2}); dc.SetViewportExt({3, 3});
+                                   dc.SelectBrush(Brush::MakeSolid(kRed)); dc.RoundRect(4, 4, 30, 30, 8, 8); }, {3, 3, 48, 48}},
+  };
+  Surface src(64, 64, kRed);
+  Dc sd(&src);
+  for (const auto& c : cases) {
+    Surface s = Noise(64, 64, 4);
+    const Surface before = s;
+    Dc dc(&s);
+    EXPECT_TRUE(dc.DrawnBounds().IsEmpty());
+    c.draw(dc, sd);
+    const Rect b = dc.DrawnBounds();
+    bool changed = false;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (s.Get(x, y) != before.Get(x, y)) {
+          changed = true;
+          EXPECT_TRUE(b.Contains(x, y)) << c.name << " " << x << "," << y;
+        }
+    EXPECT_TRUE(changed) << c.name;
+    EXPECT_EQ(IntersectRects(b, c.most), b) << c.name << ": " << b.left << "," << b.top << "," << b.right << "," << b.bottom;
+    // Bounds gather over calls until a reset hands them over.
+    dc.SelectClipRgn(std::nullopt);
+    dc.SetMapMode(MapMode::Text);
+    dc.SetPixel(63, 63, kBlack);
+    EXPECT_EQ(dc.ResetDrawnBounds(), UnionRects(b, Rect{63, 63, 64, 64})) << c.name;
+    EXPECT_TRUE(dc.DrawnBounds().IsEmpty());
+  }
+  // Nothing drawn: a hollow fill, a figure wholly outside the surface, a memory context without
+  // a bitmap.
+  Surface s(16, 16);
+  Dc dc(&s);
+  dc.FillRect(Rect{0, 0, 16, 16}, Brush::MakeHollow());
+  dc.Ellipse(40, 40, 60, 60);
+  Dc mem = Dc::CreateCompatible(dc);
+  mem.Rectangle(0, 0, 5, 5);
+  EXPECT_TRUE(dc.DrawnBounds().IsEmpty());
+  EXPECT_TRUE(mem.DrawnBounds().IsEmpty());
 }
 
 TEST(DcPalette, ColoursResolveThroughTheSelectedPalette) {
