@@ -348,6 +348,34 @@ TEST(ControlRecord, FieldsThatSizeTheBoxAreCheckedWhenRead) {
   }
 }
 
+TEST(DrawingRecord, FieldsThatSizeTheBoxAreCheckedWhenRead) {
+  struct Case {
+    RecordBytes rec;
+    size_t offset;
+    uint16_t value;
+    bool accepted;
+  } cases[] = {
+      {TextRecord(Pt(0, 0), "AB"), kTextXScale, 5, true},
+      {TextRecord(Pt(0, 0), "AB"), kTextXScale, 1024, false},
+      {TextRecord(Pt(0, 0), "AB"), kTextYScale, 65530, false},
+      {MakeDrawingRecord(kDrawTexture), kTextureReamX, 999, true},
+      {MakeDrawingRecord(kDrawTexture), kTextureReamX, 65535, false},
+      {MakeDrawingRecord(kDrawTexture), kTextureReamY, 1000, false},
+  };
+  for (Case& c : cases) {
+    SetRecU16(c.rec, c.offset, c.value);
+    if (RecType(c.rec) == kDrawTexture) SetRecRect(c.rec, kTextureBox, Rc(0, 0, 32767, 9));
+    plat::ByteWriter w;
+    WriteDrawingRecord(w, c.rec, Pt(0, 0));
+    plat::ByteReader rd(w.data());
+    auto back = ReadDrawingRecord(rd, Pt(0, 0));
+    EXPECT_EQ(bool(back), c.accepted) << std::hex << RecType(c.rec) << " +" << std::dec << c.offset << " = " << c.value;
+    if (!back) continue;
+    Rect16 bounds;
+    EXPECT_EQ(GetDrawingRecordBounds(*back, bounds), 1);
+  }
+}
+
 TEST(PartRecord, SizeAndStoredForm) {
   plat::Bytes image(1400, 0xAB);
   RecordBytes r = MakePartRecord(kPartSingle, "B000", Rc(10, 10, 49, 49), image);
