@@ -263,11 +263,14 @@ constexpr uint8_t kBitmapColours[16][3] = {
     {0, 0, 255},   {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
 };
 
+// The longest side of a bitmap that the editor opens.
+constexpr uint32_t kMaxBitmapSide = 32768;
+
 plat::Bytes Bitmap(std::span<const uint8_t> in, const FileSettings& s) {
   if (in.size() < kEarlierHead + 4) throw Failure{kErrMemory};
   uint32_t width = RecU16(in, 90), height = RecU16(in, 92);
-  // A bitmap without dots is no bitmap the editor or the build could open.
-  if (width == 0 || height == 0) throw Failure{kErrConvert};
+  // A bitmap without dots, or with a side longer than the editor opens, is no bitmap to restore.
+  if (width == 0 || height == 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) throw Failure{kErrConvert};
   size_t planeRow = width / 8, plane = planeRow * height;
   if (in.size() < kEarlierHead + 4 + 4 * plane) throw Failure{kErrMemory};
   auto planes = in.subspan(kEarlierHead + 4);

@@ -223,6 +223,7 @@ TEST(EarlierFiles, AFileTheEditorWouldRefuseIsAFailedConversion) {
   const std::pair<int, plat::Bytes> files[] = {
       {kKindBitmap, fx::Btm(0, 65527, [](int, int) { return 0; })},
       {kKindBitmap, fx::Btm(16, 0, [](int, int) { return 0; })},
+      {kKindBitmap, fx::Btm(8, 40000, [](int, int) { return 0; })},
       {kKindTexture, fx::Fig(0, 0, {fx::Dot(1, 0, 0)})},
       {kKindTexture, fx::Fig(2000, 16, {})},
       {kKindPart, fx::PartImage(huge)},
