@@ -141,6 +141,15 @@ TEST_F(CompilerTest, LibraryFunctionMessagesNameTheFunctionsAndRestartTheirLines
   EXPECT_EQ(std::string(session.log.text()), "Function[FUNCTIONS] Line[3] : Z-BASIC description error(EC006)\n");
 }
 
+TEST_F(CompilerTest, ALoneLeadByteAtTheEndOfTheTextEndsTheProgram) {
+  // A double-byte lead byte whose second byte is missing (a Latin-1 text, say) is the last byte.
+  for (const char* text : {"CONF\r\nX% = 1\r\nEND CONF\r\n\xE9", "CONF\r\nX% = A\x81", "CONF\r\nX% = .\xFC"}) {
+    Compiled c = CompileOne(text);
+    EXPECT_EQ(c.result, -2) << text;
+    EXPECT_NE(c.log.find("Z-BASIC description error(EC006)\n"), std::string::npos) << c.log;
+  }
+}
+
 TEST_F(CompilerTest, LibraryFunctionsHeldWithoutTheirLastLineEndCompile) {
   // The function lists hold each body without the line end of its last line.
   auto fnc = std::unique_ptr<MKC_FNC, void (*)(void*)>(
