@@ -1,6 +1,7 @@
 #include "model/control_record.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -748,8 +749,49 @@ void WriteControlRecord(plat::ByteWriter& w, RecordView rec, Point16 origin, boo
   WriteStoredRecord(w, copy);
 }
 
+namespace {
+
+// The ream counts the property sheets accept fit their three-digit fields.
+constexpr int kMaxReamCount = 999;
+
+// The fields from which the box of a control is computed: its text cells shift by the size codes
+// and multiply by the font's width, and the cells multiply by the ream counts. Values that no
+// editor stores would overflow those sums, so such a record is refused as damaged; the name of
+// the first field out of range, or null.
+const char* FieldOutOfRange(RecordView rec) {
+  const uint16_t t = RecType(rec);
+  auto above = [&](size_t offset, int most) { return RecU16(rec, offset) > most; };
+  switch (t) {
+    case kCtrlNumber:
+      if (above(kNumSizeX, 5) || above(kNumSizeY, 5)) return "size code";
+      if (above(kNumFont, 1)) return "font";
+      break;
+    case kCtrlCharacter:
+      if (above(kStrSizeX, 5) || above(kStrSizeY, 5)) return "size code";
+      break;
+    case kCtrlClock:
+      if (above(kClkSizeX, 5) || above(kClkSizeY, 5)) return "size code";
+      if (above(kClkFont, 1)) return "font";
+      break;
+    default: break;
+  }
+  if (GetControlTypeTraits(t) & kTraitRepeatable) {
+    const size_t r = GetControlReamOffset(t);
+    if (above(r, kMaxReamCount) || above(r + 4, kMaxReamCount)) return "ream count";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 plat::Result<RecordBytes> ReadControlRecord(plat::ByteReader& r, Point16 origin) {
   auto rec = ReadStoredRecord(r, IsControlType, GetControlRecordSize);
-  if (rec) MoveControlRecord(*rec, origin);
+  if (!rec) return rec;
+  if (const char* field = FieldOutOfRange(*rec)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "control of type 0x%X with its %s out of range", RecType(*rec), field);
+    return plat::Fail(buf);
+  }
+  MoveControlRecord(*rec, origin);
   return rec;
 }

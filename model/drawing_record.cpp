@@ -1,6 +1,7 @@
 #include "model/drawing_record.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -660,8 +661,39 @@ void WriteDrawingRecord(plat::ByteWriter& w, RecordView rec, Point16 origin) {
   WriteStoredRecord(w, copy);
 }
 
+namespace {
+
+// The texture dialog's repeat counts fit its three-digit fields.
+constexpr int kMaxTextureReam = 999;
+
+// The fields from which the box of a drawing is computed: a text's cells shift by its size codes
+// and a texture's copies multiply by its repeat counts. Values that no editor stores would
+// overflow those sums, so such a record is refused as damaged; the first field out of range, or
+// null.
+const char* FieldOutOfRange(RecordView rec) {
+  auto above = [&](size_t offset, int most) { return RecU16(rec, offset) > most; };
+  switch (RecType(rec)) {
+    case kDrawText:
+      if (above(kTextXScale, 5) || above(kTextYScale, 5)) return "size code";
+      break;
+    case kDrawTexture:
+      if (above(kTextureReamX, kMaxTextureReam) || above(kTextureReamY, kMaxTextureReam)) return "repeat count";
+      break;
+    default: break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 plat::Result<RecordBytes> ReadDrawingRecord(plat::ByteReader& r, Point16 origin) {
   auto rec = ReadStoredRecord(r, IsDrawingType, GetDrawingRecordSize);
-  if (rec) MoveDrawingRecord(*rec, origin);
+  if (!rec) return rec;
+  if (const char* field = FieldOutOfRange(*rec)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "drawing of type 0x%X with its %s out of range", RecType(*rec), field);
+    return plat::Fail(buf);
+  }
+  MoveDrawingRecord(*rec, origin);
   return rec;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "model/drawing_record.h"
 #include "model/part_record.h"
 #include "model/data_file.h"
+#include "model/part_content.h"
+#include "model/reports.h"
 #include "platform/base/codepage.h"
 
 namespace draxel {
@@ -260,9 +263,14 @@ constexpr uint8_t kBitmapColours[16][3] = {
     {0, 0, 255},   {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
 };
 
+// The longest side of a bitmap that the editor opens.
+constexpr uint32_t kMaxBitmapSide = 32768;
+
 plat::Bytes Bitmap(std::span<const uint8_t> in, const FileSettings& s) {
   if (in.size() < kEarlierHead + 4) throw Failure{kErrMemory};
   uint32_t width = RecU16(in, 90), height = RecU16(in, 92);
+  // A bitmap without dots, or with a side longer than the editor opens, is no bitmap to restore.
+  if (width == 0 || height == 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) throw Failure{kErrConvert};
   size_t planeRow = width / 8, plane = planeRow * height;
   if (in.size() < kEarlierHead + 4 + 4 * plane) throw Failure{kErrMemory};
   auto planes = in.subspan(kEarlierHead + 4);
@@ -387,6 +395,40 @@ plat::Bytes Registrations(std::span<const uint8_t> in, const FileSettings&) {
   return w.take();
 }
 
+// Whether the editor opens the converted file: it is read back with the editor's own readers,
+// which check the header (sizes, colour depth) and every record; the embedded parts of a screen
+// are read as the editor reads them when a part is opened. The readers' reports are kept from
+// the user: a refused file is reported once, as a failed conversion.
+bool EditorReads(int kind, std::span<const uint8_t> file) {
+  ReportCapture quiet;
+  DataFileHeader head;
+  plat::ByteReader r(file);
+  const bool dataFile = kind == kKindScreen || kind == kKindTexture || kind == kKindPart;
+  if (dataFile && !head.FromMemory(r)) return false;
+  switch (kind) {
+    case kKindScreen: {
+      auto screen = std::make_unique<ScreenData>();
+      if (head.Kind() != kFileScreen || !ReadScreenData(*screen, file, {})) return false;
+      for (int i = 0; i < screen->parts.count; ++i) {
+        const RecordBytes& rec = screen->parts.slots[size_t(i)].record;
+        if (RecU32(rec, kPartImageLength) == 0) continue;  // a part without contents of its own
+        auto content = std::make_unique<LibraryPartData>();
+        if (!LoadPartContent(rec, *content)) return false;
+      }
+      return true;
+    }
+    case kKindTexture: {
+      auto texture = std::make_unique<DrawingListData>();
+      return head.Kind() == kFileTexture && ReadDrawingListData(*texture, file, {});
+    }
+    case kKindPart: {
+      auto part = std::make_unique<LibraryPartData>();
+      return head.Kind() == kFilePart && ReadLibraryPartData(*part, file, {});
+    }
+    default: return true;
+  }
+}
+
 }  // namespace
 
 const char* EarlierExtension(int kind) { return kind >= 1 && kind <= 7 ? kKindNames[kind - 1].earlier : nullptr; }
@@ -441,6 +483,7 @@ FileResult ConvertEarlierFile(int kind, std::span<const uint8_t> in, const FileS
       case kKindPart: result.bytes = Part(in, settings); break;
       default: result.error = kErrConvert; break;
     }
+    if (!result.error && !EditorReads(kind, result.bytes)) throw Failure{kErrConvert};
   } catch (const Failure& f) {
     result.error = f.error;
     result.bytes.clear();

@@ -87,7 +87,12 @@ struct BuiltinCompilerPac {
       Node* a = args[i];
       const uint8_t m = masks[i];
       if (!a) return false;
-      if (a->kind == kNodeError) continue;  // reported where it was read
+      if (a->kind == kNodeError) {
+        // Reported where it was read; it keeps its place in the type list, since the handlers
+        // choose their words by the types of the arguments at fixed places.
+        if (types) types->push_back(kTypeNone);
+        continue;
+      }
       if (IsDevice(a)) {
         if (devices == 0 || !(m & kArgId)) return false;
         if (a->kind == kNodeDevice) c.DeclareDevicePac(a, 1, devices == 2 ? 1 : 2, 0, true, 1);

@@ -19,6 +19,14 @@ bool OptionIs(const char* option, const char* code) {
   return option && strncasecmp(option, code, 2) == 0 && std::strlen(option) >= 2;
 }
 
+// The function lists keep each body without the line end of its last line (the function files
+// add it when they are written), but the grammar wants every line, END FUNCTION's included, ended
+// by CR LF, and bodies that follow one another must not run together on one line.
+void EndLastLine(std::string& text) {
+  if (text.empty() || text.back() == '\n') return;
+  text += text.back() == '\r' ? "\n" : "\r\n";
+}
+
 }  // namespace
 
 CompilerPob::CompilerPob(BuildSession& build) : build_(build) { InstallCyclicFamiliesPob(*this); }
@@ -299,7 +307,10 @@ int16_t CompilerPob::CompileGlobalFunctions() {
   std::string text;
   text.reserve(3072);
   for (const std::string& name : usedLibrary_) {
-    if (const FNC_ENTRY* f = FindLibraryFunction(name); f && f->body) text += f->body;
+    if (const FNC_ENTRY* f = FindLibraryFunction(name); f && f->body) {
+      text += f->body;
+      EndLastLine(text);
+    }
   }
   if (usedLibrary_.empty()) return 0;
   InitCompilerPob("");
@@ -332,7 +343,9 @@ int CompilerPob::ParseFunctionBody(const char* errorPath, FNC_ENTRY* entry) {
     BufFree(build_.log);
     return -1;
   }
-  reader_.Load(body, {});
+  std::string text = body;
+  EndLastLine(text);
+  reader_.Load(std::move(text), {});
   sinkFile_ = errorPath ? std::fopen(errorPath, "wb") : nullptr;
   sinkIsFile_ = true;
   connection_.fill(-1);

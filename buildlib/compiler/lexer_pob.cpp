@@ -368,7 +368,12 @@ int CompilerPob::LexName(int first, Node*& value) {
         ReportHere(8);
         warned = true;
       }
-      if (second == 0 && IsLead(c)) break;  // text ended inside a double-byte character
+      if (second == 0 && IsLead(c)) {
+        // The text ended inside a double-byte character: the lone lead byte is the name's last
+        // byte and nothing is given back, so the next token is the end of the text.
+        c = 0;
+        break;
+      }
       c = Get();
     }
     if (c == '!' || c == '$' || c == '%' || c == '@') {

@@ -251,10 +251,13 @@ int16_t BuildMemberSectionPac(Yp3Build& b) {
   options.vertical = vertical;
   options.compress = s.project->compressBitmaps != 0;
   for (const NumberedName& e : b.bitmaps) {
-    svc.WriteBtmFile(e.name);
-    auto btm = ReadKindFile(s, kKindBtm, e.name.c_str());
+    // The conversion reports a missing or damaged bitmap itself; a failed conversion never
+    // leaves a panel bitmap to read, whatever an earlier build left behind.
+    const size_t logged = s.log.length;
+    const bool converted = svc.WriteBtmFile(e.name) == 0;
+    auto btm = converted ? ReadKindFile(s, kKindBtm, e.name.c_str()) : std::nullopt;
     if (!btm) {
-      s.LogF("Bitmap[%s.BMP] does not exist.(EL040)\n", e.name.c_str());
+      if (s.log.length == logged) s.LogF("Bitmap[%s.BMP] does not exist.(EL040)\n", e.name.c_str());
       return kGen1Failed;
     }
     auto item = BitmapItemPac(*btm, options);

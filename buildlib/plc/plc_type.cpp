@@ -44,7 +44,7 @@ const StationRule kStationRules[] = {
     {{0, 12, 19, 25, 26, 27, 32}, Digits::DecimalAsHex, 0, 0x31},
     {{1, 48}, Digits::DecimalAsHex, 1, 0x63},
     {{49, 53}, Digits::DecimalAsHex, 0, 0x99},
-    {{50}, Digits::DecimalAsHex, 0, 0x94},  // stations 00-94, stored as 00-5E
+    {{50}, Digits::DecimalAsHex, 0, 0x5E},  // the digits read as hex: stations 00-59
     {{2, 3, 10, 31, 40, 52}, Digits::Decimal, 0, 0x31},
     {{21}, Digits::Decimal, 1, 0x31},
     {{6}, Digits::Decimal, 1, 0x63},

@@ -319,6 +319,63 @@ TEST(ControlRecord, StoredFormBlankName) {
   EXPECT_EQ(RecRect(*back, kControlPosition), Rc(50, 60, 70, 80));
 }
 
+TEST(ControlRecord, FieldsThatSizeTheBoxAreCheckedWhenRead) {
+  // type, field offset, value, accepted
+  struct Case {
+    uint16_t type;
+    size_t offset;
+    uint16_t value;
+    bool accepted;
+  } cases[] = {
+      {kCtrlNumber, 42, 5, true},        {kCtrlNumber, 42, 1024, false},   {kCtrlNumber, 44, 6, false},
+      {kCtrlNumber, 44, 65530, false},   {kCtrlNumber, 38, 1, true},       {kCtrlNumber, 38, 65534, false},
+      {kCtrlCharacter, 34, 6, false},    {kCtrlCharacter, 36, 65530, false}, {kCtrlClock, 28, 5, true},
+      {kCtrlClock, 28, 1024, false},     {kCtrlClock, 30, 200, false},     {kCtrlClock, 26, 2, false},
+      {kCtrlNumber, 22, 999, true},      {kCtrlNumber, 22, 65534, false},  {kCtrlCharacter, 26, 1000, false},
+      {kCtrlSwitch, 26, 65534, false},   {kCtrlSwitch, 30, 65535, false},  {kCtrlLamp, 30, 999, true},
+  };
+  for (const Case& c : cases) {
+    RecordBytes r = MakeControlRecord(c.type);
+    SetRecU16(r, c.offset, c.value);
+    plat::ByteWriter w;
+    WriteControlRecord(w, r, Pt(0, 0), false);
+    plat::ByteReader rd(w.data());
+    auto back = ReadControlRecord(rd, Pt(0, 0));
+    EXPECT_EQ(bool(back), c.accepted) << std::hex << c.type << " +" << std::dec << c.offset << " = " << c.value;
+    if (!back) continue;
+    Rect16 bounds;
+    EXPECT_EQ(GetControlRecordBounds(*back, bounds), 1);
+  }
+}
+
+TEST(DrawingRecord, FieldsThatSizeTheBoxAreCheckedWhenRead) {
+  struct Case {
+    RecordBytes rec;
+    size_t offset;
+    uint16_t value;
+    bool accepted;
+  } cases[] = {
+      {TextRecord(Pt(0, 0), "AB"), kTextXScale, 5, true},
+      {TextRecord(Pt(0, 0), "AB"), kTextXScale, 1024, false},
+      {TextRecord(Pt(0, 0), "AB"), kTextYScale, 65530, false},
+      {MakeDrawingRecord(kDrawTexture), kTextureReamX, 999, true},
+      {MakeDrawingRecord(kDrawTexture), kTextureReamX, 65535, false},
+      {MakeDrawingRecord(kDrawTexture), kTextureReamY, 1000, false},
+  };
+  for (Case& c : cases) {
+    SetRecU16(c.rec, c.offset, c.value);
+    if (RecType(c.rec) == kDrawTexture) SetRecRect(c.rec, kTextureBox, Rc(0, 0, 32767, 9));
+    plat::ByteWriter w;
+    WriteDrawingRecord(w, c.rec, Pt(0, 0));
+    plat::ByteReader rd(w.data());
+    auto back = ReadDrawingRecord(rd, Pt(0, 0));
+    EXPECT_EQ(bool(back), c.accepted) << std::hex << RecType(c.rec) << " +" << std::dec << c.offset << " = " << c.value;
+    if (!back) continue;
+    Rect16 bounds;
+    EXPECT_EQ(GetDrawingRecordBounds(*back, bounds), 1);
+  }
+}
+
 TEST(PartRecord, SizeAndStoredForm) {
   plat::Bytes image(1400, 0xAB);
   RecordBytes r = MakePartRecord(kPartSingle, "B000", Rc(10, 10, 49, 49), image);

@@ -212,6 +212,32 @@ TEST(EarlierBitmap, ColourAndMonochrome) {
   EXPECT_EQ(ConvertEarlierFile(kKindBitmap, shortData, Colour640x480()).error, kErrMemory);
 }
 
+TEST(EarlierFiles, AFileTheEditorWouldRefuseIsAFailedConversion) {
+  fx::PartSpec huge;
+  huge.width = 25970;
+  huge.height = 32357;
+  fx::PartSpec empty;
+  empty.width = 0;
+  fx::ScreenSpec screen = ScreenWithPart();
+  screen.parts = {{"000", empty}};
+  const std::pair<int, plat::Bytes> files[] = {
+      {kKindBitmap, fx::Btm(0, 65527, [](int, int) { return 0; })},
+      {kKindBitmap, fx::Btm(16, 0, [](int, int) { return 0; })},
+      {kKindBitmap, fx::Btm(8, 40000, [](int, int) { return 0; })},
+      {kKindTexture, fx::Fig(0, 0, {fx::Dot(1, 0, 0)})},
+      {kKindTexture, fx::Fig(2000, 16, {})},
+      {kKindPart, fx::PartImage(huge)},
+      {kKindScreen, fx::Pac(screen)},
+  };
+  ReportCapture reports;
+  for (const auto& [kind, file] : files) {
+    FileResult got = ConvertEarlierFile(kind, file, Colour640x480());
+    EXPECT_EQ(got.error, kErrConvert) << kind;
+    EXPECT_TRUE(got.bytes.empty()) << kind;
+  }
+  EXPECT_TRUE(reports.Empty());  // refused once, as a failed conversion
+}
+
 TEST(EarlierExtChars, CopiesTheCharacterRecords) {
   FileResult got = ConvertEarlierFile(kKindExtChars, fx::Fon(2), Colour640x480());
   ASSERT_EQ(got.error, 0);

@@ -129,6 +129,19 @@ plat::Bytes TrendScreen() {
   return EncodeScreenFile(*s, kEverywhere, {});
 }
 
+// A screen whose program calls the project's library function SCALE (LIB/SAMPLE.FNC): the
+// build compiles the function into the transmission file along with the screens.
+plat::Bytes LevelScreen() {
+  auto s = NewScreen("Sample: tank level screen");
+  AddFrame(*s, "Tank level");
+  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(40, 80), "Level in percent", kBlack));
+  AppendDrawing(s->drawings, fixtures::Rectangle(Box(40, 120, 199, 399), kBlack, 1, kWhite, kWhite));
+  AppendDrawing(s->drawings, fixtures::Rectangle(Box(41, 260, 198, 398), kBlue, 1, kCyan, kCyan));
+  s->program.SetText(
+      "DECLARE SCALE(RAW%, LOW, HIGH)\nCONF\nDIM LEVEL%\nLEVEL% = SCALE(2048, 0.0, 100.0)\nEND CONF\n");
+  return EncodeScreenFile(*s, kEverywhere, {});
+}
+
 plat::Bytes Texture(uint16_t colour, bool bricks) {
   auto t = fixtures::Texture(32, 16, kLarge.depth);
   AppendDrawing(t->drawings, fixtures::Rectangle(Box(0, 0, 31, 15), colour, 1, colour, colour));
@@ -260,6 +273,7 @@ std::vector<SampleFile> MakeSampleFiles() {
   files.push_back({"SAMPLE/MAIN.PAD", MainScreen()});
   files.push_back({"SAMPLE/SETTING.PAD", SettingScreen()});
   files.push_back({"SAMPLE/TREND.PAD", TrendScreen()});
+  files.push_back({"SAMPLE/LEVEL.PAD", LevelScreen()});
   files.push_back({"LIB/TEX/BRICK.TEX", Texture(4, true)});
   files.push_back({"LIB/TEX/STEEL.TEX", Texture(8, false)});
   files.push_back({"LIB/BMP/LOGO.BMP", BitmapFile(32, 32, [](uint32_t x, uint32_t y) {

@@ -159,3 +159,21 @@ TEST_F(PacCompilerTest, AddCycDeclaresTheControlsDevices) {
 
 }  // namespace
 }  // namespace kiltrum::compiler::testing_pac
+
+namespace kiltrum::compiler::testing_pac {
+namespace {
+
+// An argument that is itself an error was reported where it was read; the call around it still
+// compiles to the end of the program, which then ends with its error report.
+TEST_F(PacCompilerTest, AnArgumentThatIsAnErrorEndsWithTheErrorReport) {
+  for (const char* line : {"JUMP .\r\n", "NUMDSP .,A\r\n", "X% = INSTR(1, ., \"A\")\r\n", "X% = LEN(.)\r\n",
+                           "X% = READTIM(.)\r\n"}) {
+    CompiledPac c = CompileOwn(std::string("CONF\r\n") + line + "END CONF\r\n");
+    EXPECT_LT(c.result, 0) << line;
+    EXPECT_EQ(c.log, "Screen[SCR1].Parts[] Line[2] : Description error in screen or in parts name.(EC009)\n")
+        << line;
+  }
+}
+
+}  // namespace
+}  // namespace kiltrum::compiler::testing_pac

@@ -141,6 +141,43 @@ TEST_F(CompilerTest, LibraryFunctionMessagesNameTheFunctionsAndRestartTheirLines
   EXPECT_EQ(std::string(session.log.text()), "Function[FUNCTIONS] Line[3] : Z-BASIC description error(EC006)\n");
 }
 
+TEST_F(CompilerTest, ALoneLeadByteAtTheEndOfTheTextEndsTheProgram) {
+  // A double-byte lead byte whose second byte is missing (a Latin-1 text, say) is the last byte.
+  for (const char* text : {"CONF\r\nX% = 1\r\nEND CONF\r\n\xE9", "CONF\r\nX% = A\x81", "CONF\r\nX% = .\xFC"}) {
+    Compiled c = CompileOne(text);
+    EXPECT_EQ(c.result, -2) << text;
+    EXPECT_NE(c.log.find("Z-BASIC description error(EC006)\n"), std::string::npos) << c.log;
+  }
+}
+
+TEST_F(CompilerTest, LibraryFunctionsHeldWithoutTheirLastLineEndCompile) {
+  // The function lists hold each body without the line end of its last line.
+  auto fnc = std::unique_ptr<MKC_FNC, void (*)(void*)>(
+      static_cast<MKC_FNC*>(std::calloc(1, sizeof(MKC_FNC) + 2 * sizeof(FNC_ENTRY))), std::free);
+  fnc->count = 2;
+  std::strcpy(fnc->entries[0].name, "SCALE");
+  fnc->entries[0].returnType = 1;
+  fnc->entries[0].argumentCount = 3;
+  fnc->entries[0].argumentTypes[1] = fnc->entries[0].argumentTypes[2] = 1;
+  fnc->entries[0].body = "FUNCTION SCALE(RAW%, LOW, HIGH)\r\n SCALE = LOW + (HIGH - LOW) * RAW% / 4095\r\nEND FUNCTION";
+  std::strcpy(fnc->entries[1].name, "TWICE");
+  fnc->entries[1].returnType = 1;
+  fnc->entries[1].argumentCount = 1;
+  fnc->entries[1].argumentTypes[0] = 1;
+  fnc->entries[1].body = "FUNCTION TWICE(X)\r\nTWICE = X * 2\r\nEND FUNCTION";
+  functions = fnc.get();
+  Bind();
+  Compiled c = CompileOne(Lines({"DECLARE SCALE(RAW%, LOW, HIGH)", "DECLARE TWICE(X)", "CONF", "DIM SHOWN%",
+                                 "SHOWN% = TWICE(SCALE(1, 2.0, 3.0))", "END CONF"}));
+  ASSERT_EQ(c.log, "");
+  ASSERT_EQ(compiler->UsedLibraryFunctions().size(), 2u);
+  uint32_t a, b;
+  compiler->EndCompilerPob(a, b);
+  EXPECT_EQ(compiler->CompileGlobalFunctions(), 0);
+  EXPECT_EQ(std::string(session.log.text()), "");
+  EXPECT_FALSE(compiler->sections[kSectionCode].empty());
+}
+
 }  // namespace
 }  // namespace kiltrum::compiler::testing
 

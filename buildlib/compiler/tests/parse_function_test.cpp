@@ -66,6 +66,24 @@ TEST_F(ParseFunctionTest, AnEmptyBodyCreatesNoErrorFile) {
   EXPECT_FALSE(std::filesystem::exists(errorPath()));
 }
 
+TEST_F(ParseFunctionTest, ABodyWithoutItsLastLineEndIsChecked) {
+  // The function lists hold bodies so: the file's separator line follows the last line.
+  EXPECT_EQ(Check("FUNCTION F(A%)\r\nF = A% * 2\r\nEND FUNCTION"), 1);
+  EXPECT_EQ(ErrorFile(), "");
+  EXPECT_STREQ(entry.name, "F");
+  EXPECT_EQ(Check("FUNCTION F(A%)\r\nF = A% * 2\r\nEND FUNCTION\r"), 1);
+  EXPECT_EQ(ErrorFile(), "");
+}
+
+TEST_F(ParseFunctionTest, ALoneLeadByteAtTheEndEndsTheText) {
+  // A double-byte lead byte whose second byte is missing: the check ends with a syntax error.
+  for (const char* body : {"FUNCTION F()\r\nF = 1\r\nEND FUNCTION\r\n\xE9",
+                           "FUNCTION F()\r\nF = A\x81", "FUNCTION F()\r\nF = .\x9F", "\xFC"}) {
+    EXPECT_EQ(Check(body), 0) << body;
+    EXPECT_NE(ErrorFile().find("Z-BASIC description error(EC006)\n"), std::string::npos) << ErrorFile();
+  }
+}
+
 TEST_F(ParseFunctionTest, AnUnwritableErrorFileLosesOnlyTheMessages) {
   std::memset(&entry, 0, sizeof entry);
   entry.body = "FUNCTION F()\r\nF = 1 +\r\nEND FUNCTION\r\n";

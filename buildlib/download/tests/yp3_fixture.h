@@ -3,6 +3,7 @@
 // link reads, and scripted services of the screen converter and the compiler.
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,7 +175,13 @@ struct FakeGen1Services : Gen1Services {
     return WriteKindFile(*session, kKindFig, t.c_str(), it->second, 1) ? 0 : -1;
   }
   int16_t WriteChrFile() override { return calls.push_back("CHR"), 0; }
-  int16_t WriteBtmFile(const std::string& b) override { return calls.push_back("BTM " + b), 0; }
+  std::set<std::string> damagedBitmaps;  // their conversion reports them corrupted
+  int16_t WriteBtmFile(const std::string& b) override {
+    calls.push_back("BTM " + b);
+    if (!damagedBitmaps.count(b) || !session) return 0;
+    session->LogF("Bitmap[%s.BMP] corrupted.(EL041)\n", b.c_str());
+    return -1;
+  }
   int16_t WriteFonFile() override { return calls.push_back("FON"), 0; }
   int16_t ConvertFigureList(std::span<const uint8_t> fig, NumberedList&, plat::Bytes& out) override {
     calls.push_back("CONVERT");

@@ -213,5 +213,15 @@ TEST_F(Yp3Sections, MemberFailures) {
   EXPECT_NE(Log().find("Bitmap[B1.BMP] does not exist.(EL040)"), std::string::npos);
 }
 
+TEST_F(Yp3Sections, ADamagedBitmapIsReportedOnceAndNeverTakenFromAnEarlierBuild) {
+  Save(p.Out("B0.BTM"), BtmFile(8, 1, {Bytes{0xF0}, Bytes{0}, Bytes{0}, Bytes{0}}));
+  services.damagedBitmaps = {"B0"};
+  Yp3Build& y = Build();
+  y.bitmaps = {{0, "B0"}};
+  const size_t before = Log().size();
+  EXPECT_EQ(BuildMemberSectionPac(y), kGen1Failed);
+  EXPECT_EQ(Log().substr(before), "Bitmap[B0.BMP] corrupted.(EL041)\n");
+}
+
 }  // namespace
 }  // namespace kiltrum::test

@@ -45,7 +45,7 @@ TEST_F(SampleProject, LoadsWithEveryGeneration) {
   EXPECT_EQ(project.name, "SAMPLE");
   EXPECT_EQ(project.dir, samples + "SAMPLE/");
   EXPECT_EQ(project.objFolder, samples + "SAMPLE/OBJ/");
-  EXPECT_EQ(project.registrations.GetUsedCount(kRegistrationScreen), 3);
+  EXPECT_EQ(project.registrations.GetUsedCount(kRegistrationScreen), 4);
   EXPECT_EQ(project.texts.GetCount(), 3);
   EXPECT_EQ(project.functions.GetCount(), 3);
   EXPECT_EQ(project.bitmapPads.GetCount(), 2);

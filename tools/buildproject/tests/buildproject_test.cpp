@@ -58,8 +58,8 @@ TEST(SampleFiles, ScreensReadBackThroughTheEditor) {
     const char* path;
     int width, height;
   } cases[] = {{"SAMPLE/GLOBAL", 640, 480},  {"SAMPLE/MAIN", 640, 480},  {"SAMPLE/SETTING", 640, 480},
-               {"SAMPLE/TREND", 640, 480},   {"SAMPLE3/SAMPLE3", 320, 240}, {"SAMPLE3/MAIN", 320, 240},
-               {"SAMPLE3/LEVEL", 320, 240}};
+               {"SAMPLE/TREND", 640, 480},   {"SAMPLE/LEVEL", 640, 480},  {"SAMPLE3/SAMPLE3", 320, 240},
+               {"SAMPLE3/MAIN", 320, 240},   {"SAMPLE3/LEVEL", 320, 240}};
   for (const Case& c : cases) {
     ScreenData d;
     ASSERT_EQ(LoadScreenFile(kSamples + c.path + ".PAD", d), 1) << c.path;
@@ -68,13 +68,16 @@ TEST(SampleFiles, ScreensReadBackThroughTheEditor) {
   }
 }
 
+// The sample's LEVEL screen calls the library function SCALE, which the build compiles into
+// the transmission file.
 TEST(BuildProject, SampleBuildsItsTransmissionFile) {
   const std::string folder = CopySample("sample");
   Outcome r = BuildProject(folder, "SAMPLE");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output,
             "Build start\nDeal with screen GLOBAL\n..finished\nDeal with screen MAIN\n..finished\n"
-            "Deal with screen SETTING\n..finished\nDeal with screen TREND\n..finished\n....build was finished\n" +
+            "Deal with screen SETTING\n..finished\nDeal with screen TREND\n..finished\n"
+            "Deal with screen LEVEL\n..finished\n....build was finished\n" +
                 folder + "SAMPLE/OBJ/SAMPLE.YP5\n");
   auto yp5 = plat::LoadFile(folder + "SAMPLE/OBJ/SAMPLE.YP5");
   ASSERT_TRUE(yp5.ok());

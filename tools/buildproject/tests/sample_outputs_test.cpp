@@ -68,6 +68,7 @@ TEST(SampleOutputs, ScreensConvertToThePinnedBytes) {
       {"MAIN", 1400, 0xE70D130C60A74EE5ull},
       {"SETTING", 948, 0x24DE60CC1CA1B758ull},
       {"TREND", 795, 0xF0FA50736121EE45ull},
+      {"LEVEL", 626, 0x9F6FED1168BBD21Full},
   };
   for (const Pin& pin : pins) {
     const Bytes pob = Load(folder + "SAMPLE/OBJ/" + pin.screen + ".POB");
