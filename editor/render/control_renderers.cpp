@@ -103,10 +103,13 @@ void DrawCharRun(Dc& dc, const ScreenDisplayInfo& info, Point16 anchor, const st
       i += 1;
     }
     DrawChar(dc, info, at, ch, xs, ys, rot, color);
-    Point16 adv = GetTextAdvance16(xs, ys, wide ? 1 : 0, rot);
-    static const int kSign[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-    adv = AddPoint16(adv, MakePoint16(kSign[rot & 3][0] * interval, kSign[rot & 3][1] * interval));
-    at = AddPoint16(at, adv);
+    const Point16 cell = GetTextAdvance16(xs, ys, wide ? 1 : 0, rot);
+    switch (rot & 3) {
+      case 0: at = MakePoint16(at.x + cell.x + interval, at.y); break;
+      case 1: at = MakePoint16(at.x, at.y + cell.y + interval); break;
+      case 2: at = MakePoint16(at.x + cell.x - interval, at.y); break;
+      default: at = MakePoint16(at.x, at.y + cell.y - interval); break;
+    }
   }
 }
 

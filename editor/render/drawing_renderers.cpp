@@ -330,9 +330,12 @@ void DrawTextCells(Dc& dc, Point16 origin, int xScale, int yScale, int direction
     const bool wide = i + 1 < text.size() && plat::IsLeadByte(uint8_t(text[i]));
     const size_t len = wide ? 2 : 1;
     dc.TextOut(x, y, text.substr(i, len));
+    // The turned cell gives the step: along x for directions 0 and 2, along y for 1 and 3.
     const Point16 adv = GetTextAdvance16(xScale, yScale, wide ? 1 : 0, direction);
-    x += adv.x;
-    y += adv.y;
+    if (direction == 0 || direction == 2)
+      x += adv.x;
+    else
+      y += adv.y;
     i += len;
   }
 }
