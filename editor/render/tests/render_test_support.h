@@ -20,6 +20,7 @@ struct Canvas {
   ScreenDisplayInfo info;
 
   explicit Canvas(int w = 64, int h = 64, int depth = 4) : surface(w, h, plat::kBlack), dc(&surface) {
+    dc.SetBkMode(plat::BkMode::Transparent);  // as the view's mapping leaves it
     info.colorBits = int16_t(depth);
     info.zoom = 100;
     info.screenWidth = int16_t(w);
