@@ -353,7 +353,8 @@ int DrawCharacterLampBody(Dc& dc, const ScreenDisplayInfo& info, RecordView rec,
   t.colors.character = uint16_t(LampTextColor(lit ? on : off));
   t.background = false;
   if (IsTextSuppressed(info, t.action, t.colors.character)) return result;
-  DrawTextBlock(dc, info, t.base, text, false, t, t.colors.character);
+  // A lamp's text is made of whole lines: a line that fills its width does not end in an empty one.
+  DrawTextBlock(dc, info, t.base, text, true, t, t.colors.character);
   return result;
 }
 
