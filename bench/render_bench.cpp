@@ -11,7 +11,7 @@
 namespace {
 
 void BM_RenderLoadedScreen(benchmark::State& state) {
-  const auto screen = render_fixtures::LoadedScreen(1000, 1023);
+  const auto screen = render_fixtures::LoadedScreen(int(state.range(1)), int(state.range(2)));
   const std::string lib = std::string(QX_SOURCE_DIR) + "/samples/LIB";
   const LibraryMemberList bitmaps = render_fixtures::MembersInFolder(lib + "/BMP", ".BMP");
   const LibraryMemberList textures = render_fixtures::MembersInFolder(lib + "/TEX", ".TEX");
@@ -28,7 +28,13 @@ void BM_RenderLoadedScreen(benchmark::State& state) {
   }
   SetFaceClock(nullptr);
 }
-// Faces (2) and faces with frames (3).
-BENCHMARK(BM_RenderLoadedScreen)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+// Arguments: control view (2 faces, 3 faces and frames), drawings, controls. The first row is the
+// full panel; the others split it into its drawings and its controls.
+BENCHMARK(BM_RenderLoadedScreen)
+    ->Args({2, 1000, 1023})
+    ->Args({3, 1000, 1023})
+    ->Args({2, 1000, 0})
+    ->Args({2, 0, 1023})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -777,7 +777,12 @@ int DrawFreeRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   }
   DrawRectRecord(mem, info, MakeRectDrawing(level, rectStyle(RecU16(rec, 40), RecU16(rec, 42), RecU16(rec, 44))));
   // The level shows only where the screen shows the background colour.
-  RecolorOtherPixels(mem, dc, box, Pal(info, 0), plat::kBlack);
+  const ColorRef background = dc.ResolveColor(Pal(info, 0));
+  for (int y = 0; y < h; ++y) {
+    ColorRef* row = surface.Row(y);
+    for (int x = 0; x < w; ++x)
+      if ((dc.GetPixel(box.tl.x + x, box.tl.y + y) & 0xFFFFFF) != background) row[x] = plat::kBlack;
+  }
   dc.StretchBlt(box.tl.x, box.tl.y, w, h, &mem, box.tl.x, box.tl.y, w, h, plat::rop::kSrcPaint);
   if (IsReversedNow(info, action)) InvertArea(dc, info, box, 0);
   return 1;

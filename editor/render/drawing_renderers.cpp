@@ -10,7 +10,6 @@
 #include "model/data_file.h"
 #include "model/drawing_record.h"
 #include "platform/base/codepage.h"
-#include "editor/common/file_routines.h"
 #include "platform/gdi/dib.h"
 
 using plat::Brush;
@@ -426,11 +425,8 @@ int DrawBitmapRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   if (RecType(rec) != kDrawBitmap || rec.size() < 34) return 0;
   const Rect16 box = RecRect(rec, kBitmapBox);
   const std::string path = FindMemberPath(info.bitmapMembers, RecText(rec, kBitmapName, 10));
-  if (path.empty() || !FileExists(path)) {
-    DrawNotice(dc, info, box.tl, kNoticeBitmapFile);
-    return 0;
-  }
-  auto pb = LoadPackedBitmap(path);
+  // A missing file fails the read below and shows the same notice.
+  auto pb = path.empty() ? std::nullopt : LoadPackedBitmap(path);
   if (!pb) {
     DrawNotice(dc, info, box.tl, kNoticeBitmapFile);
     return 0;
@@ -479,11 +475,7 @@ int DrawTextureRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   if (RecType(rec) != kDrawTexture || rec.size() < 42) return 0;
   const Rect16 tileBox = RecRect(rec, kTextureBox);
   const std::string path = FindMemberPath(info.textureMembers, RecText(rec, kTextureName, 10));
-  if (path.empty() || !FileExists(path)) {
-    DrawNotice(dc, info, tileBox.tl, kNoticeTextureFile);
-    return 0;
-  }
-  auto file = ReadWholeFile(path);
+  auto file = path.empty() ? std::nullopt : ReadWholeFile(path);
   DrawingListData tex;
   bool ok = file.has_value();
   if (ok) {

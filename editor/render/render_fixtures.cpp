@@ -456,10 +456,14 @@ std::unique_ptr<ScreenData> EveryTypeScreen() {
 
 std::unique_ptr<ScreenData> LoadedScreen(int drawings, int controls) {
   auto s = NewScreen(1600, 1200);
-  for (int k = 0; k < drawings; ++k) {
+  // 20 x 15 places of 80 x 80 dots, visited again once full; a fill is seeded inside an outline
+  // drawn just before it, so that it floods only its own place.
+  for (int k = 0; s->drawings.count < drawings; ++k) {
     const int col = k % 20, row = (k / 20) % 15;
     const Point16 o = MakePoint16(col * 80, row * 80);
-    Append(s->drawings, DrawingOfType(k, o));
+    if (k % 11 == 7)
+      Append(s->drawings, MakeEllipseDrawing(Rect16{MakePoint16(o.x + 4, o.y + 4), MakePoint16(o.x + 60, o.y + 60)}, Pen(kWhite)));
+    if (s->drawings.count < drawings) Append(s->drawings, DrawingOfType(k, o));
   }
   LibraryPartData lib;
   const Rect16 area{MakePoint16(0, 0), MakePoint16(1599, 1199)};
@@ -470,7 +474,7 @@ std::unique_ptr<ScreenData> LoadedScreen(int drawings, int controls) {
     // 12 columns by 12 rows of 130 x 96 slots, visited again with a small shift once full.
     const int slot = k % 144, lap = k / 144;
     const Point16 o = MakePoint16((slot % 12) * 132 + lap * 2, (slot / 12) * 98 + lap * 2);
-    AppendControlOfType(lib.controls, unused, k, o, k);
+    AppendControlOfType(lib.controls, unused, k, o, k / 20);
   }
   CopyPartRecord(s->parts.slots[0], PartOf(lib, "LOAD", area));
   s->parts.count = 1;

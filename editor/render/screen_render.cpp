@@ -179,7 +179,8 @@ void DrawScreen(Dc& dc, ScreenDisplayInfo& info, const DrawingTable& drawings, c
 bool RenderScreenData(const ScreenData& data, uint32_t zoom, const RenderOptions& options, plat::Surface& out) {
   if (!IsSupportedZoom(zoom) || !data.header.IsValid()) return false;
   ScreenDisplayInfo info = MakeScreenDisplayInfo(data.header, zoom, options);
-  out = plat::Surface(info.screenWidth * int(zoom) / 100, info.screenHeight * int(zoom) / 100, plat::kBlack);
+  const int w = info.screenWidth * int(zoom) / 100, h = info.screenHeight * int(zoom) / 100;
+  if (out.width() != w || out.height() != h) out = plat::Surface(w, h, plat::kBlack);  // the paint covers it whole
   Dc dc(&out);
   DrawScreen(dc, info, data.drawings, nullptr, &data.parts, nullptr);
   return true;
