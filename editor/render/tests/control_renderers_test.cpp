@@ -233,3 +233,32 @@ TEST(SampleValues, RepeatableAndInsideTheRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlFaces, ClockShowsTheFaceClocksTime) {
+  plat::VirtualClock clock;
+  clock.SetWallTime(9 * 3600 + 5 * 60 + 7);  // 09:05:07 UTC
+  const char* oldTz = getenv("TZ");
+  const std::string savedTz = oldTz ? oldTz : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  SetFaceClock(&clock);
+  render_test::Canvas a(120, 40), b(120, 40);
+  RecordBytes rec = MakeControlRecord(kCtrlClock);
+  SetRecPt(rec, 18, {4, 4});
+  SetRecI16(rec, 32, 2);  // interval
+  SetRecText(rec, 34, 34, "%H%S%m");
+  SetRecU16(rec, 68, 15);
+  ASSERT_EQ(DrawControlRecord(a.dc, a.info, rec), 1);
+  SetFaceClock(nullptr);
+  if (oldTz) setenv("TZ", savedTz.c_str(), 1); else unsetenv("TZ");
+  tzset();
+  // " 9:05": the blank takes its cell; each next character 8 + 2 dots further.
+  const char* chars[] = {"9", ":", "0", "5"};
+  for (int i = 0; i < 4; ++i)
+    DrawTextRecord(b.dc, b.info, MakeTextDrawing(MakePoint16(4 + 10 * (i + 1), 4), chars[i], 0, 0, 0, 15, 0, 0));
+  EXPECT_TRUE(a.surface == b.surface);
+}
+
+}  // namespace

@@ -261,3 +261,27 @@ TEST_F(TextureFixture, UnknownNameShowsTheNoticeAtTheTile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawingRenderers, TurnedTextStepsAlongItsDirection) {
+  struct Case { int dir; Point16 step; };
+  for (const Case& k : {Case{0, {8, 0}}, Case{1, {0, 8}}, Case{2, {-8, 0}}, Case{3, {0, -8}}}) {
+    render_test::Canvas whole(80, 80), parts(80, 80);
+    DrawTextRecord(whole.dc, whole.info, MakeTextDrawing({40, 40}, "AB", 0, 0, k.dir, 15, 0, 0));
+    DrawTextRecord(parts.dc, parts.info, MakeTextDrawing({40, 40}, "A", 0, 0, k.dir, 15, 0, 0));
+    DrawTextRecord(parts.dc, parts.info, MakeTextDrawing(AddPoint16({40, 40}, k.step), "B", 0, 0, k.dir, 15, 0, 0));
+    EXPECT_GT(whole.Count(whole.Pal(15)), 20) << k.dir;
+    EXPECT_TRUE(whole.surface == parts.surface) << k.dir;
+  }
+}
+
+TEST_F(TextureFixture, TraceIntoFrameScalesTheTextureToTheTile) {
+  render_test::Canvas c(100, 100);
+  c.info.textureMembers = &members;
+  // The square covers the whole 10 x 10 texture; scaled into a 40 x 20 tile it fills the tile.
+  ASSERT_EQ(DrawTextureRecord(c.dc, c.info, MakeTextureDrawing(Rect16{{10, 10}, {49, 29}}, "SQUARE", 1, 1, 0, 0, 0, 1)), 1);
+  EXPECT_EQ(c.Count(c.Pal(9)), 40 * 20);
+}
+
+}  // namespace
