@@ -180,10 +180,11 @@ void AppendControlOfType(ControlTable& t, DrawingTable& under, int kind, Point16
       Append(t, r);
       break;
     }
-    case 4: {  // character indicator, two lines, centred
+    case 4: {  // character indicator, two lines, centred, blinking
       RecordBytes r = Named(kCtrlCharacter, index);
       SetRecPt(r, 18, P(0, 0));
       Ream(r, 22, 1, 0, 1, 0);
+      SetRecU16(r, 30, 2);
       SetRecI16(r, 38, 8);
       SetRecI16(r, 40, 2);
       SetRecU16(r, 48, 1);

@@ -89,6 +89,26 @@ TEST_F(Gallery, EveryTypeAtEveryZoom) {
   }
 }
 
+TEST_F(Gallery, MonochromeAndSecondPhase) {
+  // The same screen on a three-colour panel (black, white, grey), and painted on the second phase.
+  auto screen = render_fixtures::EveryTypeScreen();
+  const uint32_t mono[3] = {0x000000, 0xFFFFFF, 0x808080};
+  screen->header.SetWord(DataFileHeader::kDepth, 1);
+  ASSERT_EQ(screen->header.SetPalette(mono, 1), 1);
+  plat::Surface s;
+  ASSERT_TRUE(RenderScreenData(*screen, 100, options, s));
+  EXPECT_LE(DistinctColours(s), 3);
+  Save(s, "every-type-mono.png");
+  // Blinking controls change between two paints.
+  plat::Surface first;
+  ASSERT_TRUE(RenderScreenData(*render_fixtures::EveryTypeScreen(), 100, options, first));
+  RenderOptions second = options;
+  second.redrawPhase = 1;
+  ASSERT_TRUE(RenderScreenData(*render_fixtures::EveryTypeScreen(), 100, second, s));
+  EXPECT_FALSE(first == s);
+  Save(s, "every-type-phase-2.png");
+}
+
 TEST_F(Gallery, EntryPointRefusesBadInput) {
   plat::Surface s;
   std::string error;
