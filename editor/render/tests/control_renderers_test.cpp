@@ -262,3 +262,63 @@ TEST(ControlFaces, ClockShowsTheFaceClocksTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlFaces, TurnedIndicatorsStayInsideTheirExtent) {
+  for (int rot = 0; rot < 4; ++rot) {
+    render_test::Canvas c(160, 160);
+    RecordBytes num = NumberIndicator(15, 88888);
+    SetRecPt(num, 18, {80, 80});
+    SetRecU16(num, 32, uint16_t(rot));
+    SetRecI16(num, 46, 5);
+    SetRecI16(num, 48, 2);
+    SetRecU16(num, 58, 0);  // no background
+    ASSERT_EQ(DrawWithSamples(c, num), 1);
+    Rect16 extent;
+    ASSERT_TRUE(GetControlExtent(num, extent));
+    NormalizeRect16(extent);
+    const plat::Rect ink = c.BoundsOf(c.Pal(15));
+    ASSERT_LE(ink.left, ink.right) << rot;
+    EXPECT_GE(ink.left, extent.tl.x) << rot;
+    EXPECT_GE(ink.top, extent.tl.y) << rot;
+    EXPECT_LE(ink.right, extent.br.x) << rot;
+    EXPECT_LE(ink.bottom, extent.br.y) << rot;
+    // Five digits spread over most of the long side.
+    const int longSide = (rot % 2 == 0) ? ink.right - ink.left : ink.bottom - ink.top;
+    EXPECT_GT(longSide, 40) << rot;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlFaces, CharacterIndicatorTextStaysInsideItsExtent) {
+  for (int stroke = 0; stroke < 2; ++stroke)
+    for (int rot = 0; rot < 4; ++rot) {
+      render_test::Canvas c(200, 200);
+      RecordBytes rec = MakeControlRecord(kCtrlCharacter);
+      SetRecPt(rec, 18, {100, 100});
+      SetRecU16(rec, 22, 1);
+      SetRecU16(rec, 26, 1);
+      SetRecU16(rec, 32, uint16_t(rot));
+      SetRecI16(rec, 38, 6);  // 6 across
+      SetRecI16(rec, 40, 3);  // 3 down
+      SetRecU16(rec, 46, uint16_t(stroke));
+      SetRecU16(rec, 50, 15);
+      SetRecText(rec, 58, 88, "MMM\rWW\rXYZ");
+      ASSERT_EQ(DrawWithSamples(c, rec), 1);
+      Rect16 extent;
+      ASSERT_TRUE(GetControlExtent(rec, extent));
+      NormalizeRect16(extent);
+      const plat::Rect ink = c.BoundsOf(c.Pal(15));
+      ASSERT_LE(ink.left, ink.right) << stroke << "/" << rot;
+      EXPECT_GE(ink.left, extent.tl.x) << stroke << "/" << rot;
+      EXPECT_GE(ink.top, extent.tl.y) << stroke << "/" << rot;
+      EXPECT_LE(ink.right, extent.br.x) << stroke << "/" << rot;
+      EXPECT_LE(ink.bottom, extent.br.y) << stroke << "/" << rot;
+    }
+}
+
+}  // namespace
