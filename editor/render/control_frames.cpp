@@ -1,0 +1,157 @@
+#include "editor/render/control_frames.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "editor/render/number_format.h"
+#include "model/control_record.h"
+#include "platform/base/codepage.h"
+
+using plat::Dc;
+using plat::PenStyle;
+
+namespace {
+
+void Dotted(Dc& dc, ColorRef c, Point16 a, Point16 b) { DrawLineOutline(dc, PenStyle::Dot, c, a, b); }
+
+}  // namespace
+
+void DrawCellGrid(Dc& dc, ColorRef color, const Rect16& box, int countX, int countY, Point16 cellSize,
+                  Point16 interval) {
+  for (int i = 1; i < countX; ++i) {
+    const int last = box.tl.x + i * cellSize.x + (i - 1) * interval.x - 1;
+    const int first = last + interval.x + 1;
+    for (int x : {last, first}) Dotted(dc, color, MakePoint16(x, box.tl.y), MakePoint16(x, box.br.y));
+  }
+  for (int j = 1; j < countY; ++j) {
+    const int last = box.tl.y + j * cellSize.y + (j - 1) * interval.y - 1;
+    const int first = last + interval.y + 1;
+    for (int y : {last, first}) Dotted(dc, color, MakePoint16(box.tl.x, y), MakePoint16(box.br.x, y));
+  }
+}
+
+void DrawClockCellSeparators(Dc& dc, ColorRef color, Point16 base, std::string_view text, int xScale, int yScale,
+                             int direction, int interval) {
+  const int height = ScaledCharHeight(yScale);
+  std::vector<int> ends;  // the last dot of each character's cell, along the text
+  int along = 0;
+  for (size_t i = 0; i < text.size();) {
+    const bool wide = plat::IsLeadByte(uint8_t(text[i])) && i + 1 < text.size();
+    along += GetTextCellSize(xScale, yScale, wide ? 1 : 0).x;
+    ends.push_back(along - 1);
+    along += interval;
+    i += wide ? 2 : 1;
+  }
+  const Point16 size = MakePoint16(along - interval, height);
+  const Rect16 box = GetTurnedTextBox(base, size, direction & 3);
+  // A point of the unturned text (u along, v across) inside the turned box.
+  auto at = [&](int u, int v) {
+    switch (direction & 3) {
+      case 1: return MakePoint16(box.br.x - v, box.tl.y + u);
+      case 2: return MakePoint16(box.br.x - u, box.br.y - v);
+      case 3: return MakePoint16(box.tl.x + v, box.br.y - u);
+      default: return MakePoint16(box.tl.x + u, box.tl.y + v);
+    }
+  };
+  for (size_t k = 0; k + 1 < ends.size(); ++k) {
+    for (int u : {ends[k], ends[k] + interval + 1}) Dotted(dc, color, at(u, 0), at(u, height - 1));
+  }
+}
+
+int DrawControlFrame(const ElementSlot& slot, Dc& dc, const ScreenDisplayInfo& info) {
+  if (!slot.Used()) return 0;
+  return DrawControlFrameRecord(dc, info, slot.record);
+}
+
+int DrawControlFrameRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
+  const uint16_t type = RecType(rec);
+  if (!IsControlType(type)) return 0;
+  const bool enabled = IsControlRecordOperationEnabled(rec) != 0;
+  const ColorRef frame = enabled ? kFrameEnabled : kFrameDisabled;
+  const ColorRef structure = enabled ? kStructureEnabled : kStructureDisabled;
+  const uint32_t traits = GetControlTypeTraits(type);
+
+  if (!(traits & kTraitBoxSized)) {
+    switch (type) {
+      case kCtrlCircle:
+        DrawEllipseOutline(dc, PenStyle::Dot, structure, RecRect(rec, 18));
+        return 1;
+      case kCtrlSlider: {
+        const Point16 a = RecPt(rec, 18), b = RecPt(rec, 22);
+        Dotted(dc, structure, a, b);
+        Point16 knob = RecPt(rec, 42);
+        const int dir = RecU16(rec, 28) & 3;
+        if (dir == 1 || dir == 3) std::swap(knob.x, knob.y);
+        for (const Point16& p : {a, b}) {
+          const Point16 tl = MakePoint16(p.x - knob.x / 2, p.y - knob.y / 2);
+          DrawRectOutline(dc, PenStyle::Dot, structure, Rect16{tl, CornerFromSize16(tl, knob)});
+        }
+        return 1;
+      }
+      case kCtrlMeter:
+        DrawRingSectorOutline(dc, PenStyle::Dot, structure, RecRing(rec, 18));
+        return 1;
+      case kCtrlPipe: {
+        const int n = std::clamp<int>(RecI16(rec, 50), 0, 8);
+        Point16 pts[8];
+        for (int i = 0; i < n; ++i) pts[i] = RecPt(rec, 18 + 4 * size_t(i));
+        DrawPolylineOutline(dc, PenStyle::Dot, structure, pts, n);
+        return 1;
+      }
+      default:
+        return 0;
+    }
+  }
+
+  const ColorRef color = IsSwitchType(type) ? frame : structure;
+  Rect16 cell{};
+  GetControlExtent(rec, cell);
+  NormalizeRect16(cell);
+  // The character cells of one ream cell.
+  auto characterGrid = [&](const Rect16& box, Point16 off) {
+    if (type == kCtrlNumber) {
+      const int font = RecU16(rec, 38), rot = RecU16(rec, 32) & 3, len = RecI16(rec, 46);
+      const Point16 size =
+          MakePoint16(ScaledCharWidth(RecU16(rec, 42)) * (font ? 2 : 1), ScaledCharHeight(RecU16(rec, 44)));
+      const int gap = RecI16(rec, 48);
+      if (rot == 1 || rot == 3)
+        DrawCellGrid(dc, color, box, 1, len, MakePoint16(size.y, size.x), MakePoint16(0, gap));
+      else
+        DrawCellGrid(dc, color, box, len, 1, size, MakePoint16(gap, 0));
+    } else if (type == kCtrlCharacter) {
+      const int rot = RecU16(rec, 32) & 3;
+      const Point16 size = MakePoint16(ScaledCharWidth(RecU16(rec, 34)), ScaledCharHeight(RecU16(rec, 36)));
+      const int lx = RecI16(rec, 38), ly = RecI16(rec, 40), ix = RecI16(rec, 42), iy = RecI16(rec, 44);
+      if (rot == 1 || rot == 3)
+        DrawCellGrid(dc, color, box, ly, lx, MakePoint16(size.y, size.x), MakePoint16(iy, ix));
+      else
+        DrawCellGrid(dc, color, box, lx, ly, size, MakePoint16(ix, iy));
+    } else if (type == kCtrlClock) {
+      std::tm t{};
+      t.tm_hour = 12;
+      const std::string text = FormatClockText(RecText(rec, 34, 34), RecU16(rec, 26), t);
+      DrawClockCellSeparators(dc, color, AddPoint16(RecPt(rec, 18), off), text, RecU16(rec, 28), RecU16(rec, 30),
+                              RecU16(rec, 24), RecI16(rec, 32));
+    }
+  };
+  Rect16 bounds{};
+  GetControlRecordBounds(rec, bounds);
+  NormalizeRect16(bounds);
+  if (traits & kTraitRepeatable) {
+    const size_t at = GetControlReamOffset(type);
+    const Point16 size = GetSize16(cell.tl, cell.br);
+    const int rx = RecU16(rec, at), ry = RecU16(rec, at + 4), ix = RecI16(rec, at + 2), iy = RecI16(rec, at + 6);
+    for (int j = 0; j < ry; ++j)
+      for (int i = 0; i < rx; ++i) {
+        const Point16 off = MakePoint16(i * (size.x + ix), j * (size.y + iy));
+        Rect16 c = cell;
+        OffsetRect16(off, c);
+        characterGrid(c, off);
+      }
+    DrawCellGrid(dc, color, bounds, rx, ry, size, MakePoint16(ix, iy));
+  } else {
+    characterGrid(cell, Point16{});
+  }
+  DrawRectOutline(dc, PenStyle::Dot, color, bounds);
+  return 1;
+}
