@@ -106,9 +106,16 @@ class ViewHost : public wxWindow {
     syncing_ = false;
   }
 
+  // Draws the changed parts straight onto the window: going through a repaint would have the
+  // toolkit prepare a buffer as large as the bounds of all parts (for a band, the whole band).
   void Present(const std::vector<Rect>& rects) {
-    for (const Rect& r : rects) canvas_->RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
-    canvas_->Update();
+    if (!canvas_->IsShownOnScreen()) return;
+    wxClientDC dc(canvas_);
+    const Surface& back = model_.backBuffer();
+    for (const Rect& r : rects) {
+      wxRect part = wxRect(r.left, r.top, r.Width(), r.Height()).Intersect(wxRect(0, 0, back.width(), back.height()));
+      if (!part.IsEmpty()) dc.DrawBitmap(wxBitmap(wxi::SurfaceImage(back, part)), part.x, part.y);
+    }
   }
 
   void Send(wxMouseEvent& e) {
