@@ -27,6 +27,20 @@ std::map<const FrameWindow*, wxWindow*>& WorkSpaces() {
   return spaces;
 }
 
+void Retire(wxWindow* w) {
+  if (!w) return;
+  std::vector<wxWindow*> stack{w};
+  while (!stack.empty()) {
+    wxWindow* x = stack.back();
+    stack.pop_back();
+    x->SetEvtHandlerEnabled(false);
+    for (wxWindow* c : x->GetChildren()) stack.push_back(c);
+  }
+  w->Hide();
+  if (wxTheApp) wxTheApp->ScheduleForDestruction(w);
+  else w->Destroy();
+}
+
 wxImage SurfaceImage(const Surface& s, const wxRect& part) {
   wxRect r = part.Intersect(wxRect(0, 0, s.width(), s.height()));
   wxImage img(std::max(r.width, 1), std::max(r.height, 1), false);
@@ -52,11 +66,12 @@ wxRect ToWx(const Rect& r) { return wxRect(r.left, r.top, r.Width(), r.Height())
 // Which edges of a normal child a press on its border drags.
 enum Edge : int { kNone = 0, kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
 
-class ChildHost : public wxWindow {
+class ChildHost : public wxWindow, public WindowPeer {
  public:
   ChildHost(wxWindow* workSpace, ChildFrame& model)
       : wxWindow(workSpace, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN),
         model_(model) {
+    model.SetPeer(this);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &ChildHost::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &ChildHost::OnLeftDown, this);
@@ -66,7 +81,19 @@ class ChildHost : public wxWindow {
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { drag_ = Drag::None; });
   }
 
+  ~ChildHost() override;
   ChildFrame& model() const { return model_; }
+  // The model's caption or place changed.
+  void WindowChanged(Window&) override { Refresh(false); }
+  void ControlChanged(Control&) override {}
+  void FocusChanged(Window&, CtrlId) override {}
+  // The model goes: nothing of it is reached from now on.
+  void Detach() {
+    if (model_.peer() == this) model_.SetPeer(nullptr);
+    detached_ = true;
+    wxi::Retire(this);
+  }
+  bool detached() const { return detached_; }
 
   void Sync() {
     Rect f = model_.frameRect();
@@ -296,6 +323,7 @@ class ChildHost : public wxWindow {
   }
 
   ChildFrame& model_;
+  bool detached_ = false;
   Drag drag_ = Drag::None;
   int pressed_ = -1;
   bool hover_ = false;
@@ -313,6 +341,20 @@ struct MdiHost {
 std::map<const MdiClient*, std::unique_ptr<MdiHost>>& MdiHosts() {
   static std::map<const MdiClient*, std::unique_ptr<MdiHost>> hosts;
   return hosts;
+}
+
+ChildHost::~ChildHost() {
+  if (detached_) return;  // the model may have gone; nothing lists this window any more
+  if (model_.peer() == this) model_.SetPeer(nullptr);
+  // Deleted with the frame's windows: the work space forgets it.
+  for (auto& [mdi, host] : MdiHosts()) {
+    for (auto it = host->children.begin(); it != host->children.end(); ++it) {
+      if (it->second == this) {
+        host->children.erase(it);
+        break;
+      }
+    }
+  }
 }
 
 void ReportArea(MdiHost& h) {
@@ -424,9 +466,19 @@ bool WxUi::CreateMdi(MdiClient& m) {
   host->space = it->second;
   MdiHost* h = host.get();
   MdiHosts()[&m] = std::move(host);
-  h->space->Bind(wxEVT_SIZE, [h](wxSizeEvent& e) {
+  // The handlers find the host again by the model: it may have gone (the program took the work
+  // space down) or the frame may go first, taking its native windows with it.
+  MdiClient* model = &m;
+  wxWindow* space = h->space;
+  space->Bind(wxEVT_DESTROY, [model, space](wxWindowDestroyEvent& e) {
     e.Skip();
-    if (MdiHosts().count(h->model)) ReportArea(*h);
+    auto it = MdiHosts().find(model);
+    if (e.GetEventObject() == space && it != MdiHosts().end() && it->second->space == space) MdiHosts().erase(it);
+  });
+  space->Bind(wxEVT_SIZE, [model, space](wxSizeEvent& e) {
+    e.Skip();
+    auto it = MdiHosts().find(model);
+    if (it != MdiHosts().end() && it->second->space == space) ReportArea(*it->second);
   });
   h->space->GetParent()->Layout();
   ReportArea(*h);
@@ -436,7 +488,7 @@ bool WxUi::CreateMdi(MdiClient& m) {
 void WxUi::DestroyMdi(MdiClient& m) {
   auto it = MdiHosts().find(&m);
   if (it == MdiHosts().end()) return;
-  for (auto& [child, host] : it->second->children) host->Destroy();
+  for (auto& [child, host] : it->second->children) host->Detach();
   MdiHosts().erase(it);
 }
 
@@ -447,7 +499,7 @@ void WxUi::MdiChanged(MdiClient& m) {
   // Hosts of children that went away go; new children get one.
   for (auto c = h.children.begin(); c != h.children.end();) {
     if (std::find(m.zOrder().begin(), m.zOrder().end(), c->first) == m.zOrder().end()) {
-      c->second->Destroy();
+      c->second->Detach();
       c = h.children.erase(c);
     } else {
       ++c;

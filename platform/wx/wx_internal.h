@@ -36,6 +36,10 @@ wxWindow*& CursorWindow();
 // Places a view's native windows at its child frame's client area.
 void PlaceView(ScrollView& v);
 
+// Takes a native window down whose model has gone: it and its children handle no more events and
+// it is deleted when the toolkit is idle (it may be the window whose handler is running).
+void Retire(wxWindow* w);
+
 // A part of a surface as a toolkit image.
 wxImage SurfaceImage(const Surface& s, const wxRect& part);
 

@@ -1,5 +1,6 @@
 // The wx back end's scrolling view: a canvas that shows the view's back buffer, two scroll bars
 // at the model's rectangles, and the mouse, keys and focus fed into the model.
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/scrolbar.h>
 #include <wx/utils.h>
@@ -79,7 +80,8 @@ class ViewHost : public wxWindow {
     Sync();
   }
   ~ViewHost() override {
-    ViewHosts().erase(&model_);
+    auto it = ViewHosts().find(&model_);
+    if (it != ViewHosts().end() && it->second == this) ViewHosts().erase(it);
     if (wxi::CursorWindow() == canvas_) wxi::CursorWindow() = nullptr;
   }
 
@@ -224,7 +226,11 @@ bool WxUi::CreateView(ScrollView& v) {
 }
 
 void WxUi::DestroyView(ScrollView& v) {
-  if (ViewHost* h = HostOf(v)) h->Destroy();
+  if (ViewHost* h = HostOf(v)) {
+    ViewHosts().erase(&v);
+    if (wxi::CursorWindow() == h->canvas()) wxi::CursorWindow() = nullptr;
+    wxi::Retire(h);
+  }
 }
 
 void WxUi::ViewChanged(ScrollView& v) {

@@ -229,6 +229,21 @@ TEST_F(ChildGui, CursorPicturesShowOverTheViewAndTheWaitCursorNests) {
   EXPECT_FALSE(wxIsBusy());
 }
 
+TEST_F(ChildGui, FrameTakenDownBeforeItsChildrenLeavesNothingBehind) {
+  ChildFrame a;
+  ScreenView v;
+  ASSERT_TRUE(a.Create(*mdi, "SCREEN1.PAD", Rect{0, 0, 400, 300}));
+  ASSERT_TRUE(v.Create(a));
+  frame.DestroyWindow();
+  PumpWxEvents(2);  // the native windows go
+  v.Invalidate();
+  v.Flush();  // the model goes on without them
+  a.UserMaximize();
+  a.DestroyWindow();
+  EXPECT_FALSE(v.created());
+  mdi.reset();
+}
+
 TEST(WxKeys, EveryKeyTheEditorReadsHasItsNumber) {
   struct Case {
     int wxKey;
