@@ -336,6 +336,7 @@ struct MdiHost {
   MdiClient* model = nullptr;
   wxWindow* space = nullptr;
   std::map<const ChildFrame*, ChildHost*> children;
+  bool restackPending = false;
 };
 
 std::map<const MdiClient*, std::unique_ptr<MdiHost>>& MdiHosts() {
@@ -421,6 +422,7 @@ void Restack(MdiHost& h) {
     if (std::find(want.begin(), want.end(), w) != want.end()) have.push_back(w);
   }
   if (have == want) return;
+  wxWindow* focus = wxWindow::FindFocus();
   // The longest run of the wanted order already in place stays; the windows above it move.
   size_t keep = 0;
   for (wxWindow* w : have) {
@@ -436,6 +438,15 @@ void Restack(MdiHost& h) {
     want[i]->Refresh();
   }
   holder->Destroy();
+  // Leaving the work space took the focus from a window inside a moved child.
+  if (focus && wxWindow::FindFocus() != focus) {
+    for (wxWindow* w = focus; w; w = w->GetParent()) {
+      if (w == h.space) {
+        focus->SetFocus();
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -510,7 +521,19 @@ void WxUi::MdiChanged(MdiClient& m) {
     h.children[c]->Sync();
     if (c->view()) wxi::PlaceView(*c->view());
   }
-  Restack(h);
+  // The order changes once the event that changed it is over (it may be a press inside the
+  // child that comes up).
+  if (!h.restackPending) {
+    h.restackPending = true;
+    MdiClient* model = &m;
+    wxWindow* space = h.space;
+    space->CallAfter([model, space] {
+      auto it = MdiHosts().find(model);
+      if (it == MdiHosts().end() || it->second->space != space) return;
+      it->second->restackPending = false;
+      Restack(*it->second);
+    });
+  }
 }
 
 bool WxUi::SendChildClick(const ChildFrame& c, Point p, bool dbl) {
