@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <wx/app.h>
+#include <wx/scrolbar.h>
 
 #include "platform/ui/child_frame.h"
 #include "platform/ui/view.h"
@@ -227,6 +228,50 @@ TEST_F(ChildGui, CursorPicturesShowOverTheViewAndTheWaitCursorNests) {
     EXPECT_TRUE(wxIsBusy());
   }
   EXPECT_FALSE(wxIsBusy());
+}
+
+// The native scroll bar of a view (vertical or horizontal) among a child window's descendants.
+wxScrollBar* FindBar(wxWindow* w, bool vertical) {
+  for (wxWindow* c : w->GetChildren()) {
+    if (auto* bar = dynamic_cast<wxScrollBar*>(c); bar && bar->IsVertical() == vertical) return bar;
+    if (wxScrollBar* found = FindBar(c, vertical)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(ChildGui, ScrollBarsMoveTheViewByLinesPagesAndThumb) {
+  ChildFrame a;
+  ScreenView v;
+  ASSERT_TRUE(a.Create(*mdi, "SCREEN1.PAD", Rect{0, 0, 300, 250}));
+  ASSERT_TRUE(v.Create(a));
+  v.SetScrollSizes(Size{640, 480}, Size{100, 100}, Size{20, 20});
+  v.Flush();
+  PumpWxEvents(2);
+  wxScrollBar* vbar = FindBar(wxi::ChildWindowOf(&a), true);
+  wxScrollBar* hbar = FindBar(wxi::ChildWindowOf(&a), false);
+  ASSERT_NE(vbar, nullptr);
+  ASSERT_NE(hbar, nullptr);
+  EXPECT_TRUE(vbar->IsShown());
+  EXPECT_EQ(vbar->GetRange(), 480);
+  EXPECT_EQ(vbar->GetThumbSize(), v.clientSize().cy);
+  auto send = [](wxScrollBar* bar, wxEventType type, int pos) {
+    wxScrollEvent e(type, bar->GetId(), pos, bar->IsVertical() ? wxVERTICAL : wxHORIZONTAL);
+    e.SetEventObject(bar);
+    bar->ProcessWindowEvent(e);
+  };
+  send(vbar, wxEVT_SCROLL_LINEDOWN, 0);
+  EXPECT_EQ(v.scrollPosition(), (Point{0, 20}));
+  send(vbar, wxEVT_SCROLL_PAGEDOWN, 0);
+  EXPECT_EQ(v.scrollPosition(), (Point{0, 120}));
+  send(hbar, wxEVT_SCROLL_THUMBTRACK, 37);
+  EXPECT_EQ(v.scrollPosition(), (Point{37, 120}));
+  EXPECT_EQ(vbar->GetThumbPosition(), 120);  // the bar follows the model
+  PumpWxEvents(2);
+  // The screen shows the content moved by the scroll position: the red circle's middle (300, 150)
+  // and the line along y = 300.
+  EXPECT_EQ(ScreenAt(v, {300 - 37, 150 - 120}), Rgb(200, 0, 0));
+  EXPECT_EQ(ScreenAt(v, {100 - 37, 300 - 120}), kBlack);
+  EXPECT_EQ(ScreenAt(v, {100 - 37, 301 - 120}), kWhite);
 }
 
 TEST_F(ChildGui, FrameTakenDownBeforeItsChildrenLeavesNothingBehind) {
