@@ -12,6 +12,8 @@ KeyStateSource& Source() {
 
 void SetKeyStateSource(KeyStateSource source) { Source() = std::move(source); }
 
+KeyStateSource CurrentKeyStateSource() { return Source(); }
+
 bool IsKeyHeld(int virtualKey) {
   const KeyStateSource& s = Source();
   return s ? s(virtualKey) : false;

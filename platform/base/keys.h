@@ -10,6 +10,8 @@ using KeyStateSource = std::function<bool(int virtualKey)>;
 
 // Installs the back end's answer (an empty function removes it).
 void SetKeyStateSource(KeyStateSource source);
+// The installed answer (empty when none), so a scope can put it back.
+KeyStateSource CurrentKeyStateSource();
 bool IsKeyHeld(int virtualKey);
 
 }  // namespace plat

@@ -83,6 +83,17 @@ void UiBackend::WindowDestroyed(Window& w) {
   if (capture_ == &w) capture_ = nullptr;
 }
 
+const CursorImage* UiBackend::FindCursor(int id) const {
+  auto it = cursors_.find(id);
+  return it == cursors_.end() ? nullptr : &it->second;
+}
+
+int UiBackend::RunMainLoop(FrameWindow& main) {
+  // Without a window system nothing arrives: the loop has no events to wait for.
+  if (main.created()) main.UpdateToolBars();
+  return 0;
+}
+
 void UiBackend::ClipCursor(const Rect* r) {
   if (r) cursorClip_ = *r;
   else cursorClip_.reset();
@@ -101,9 +112,16 @@ UiBackend& DefaultUi() {
 
 UiBackend& CurrentUi() { return g_ui ? *g_ui : DefaultUi(); }
 
-ScopedUiBackend::ScopedUiBackend(UiBackend& b) : previous_(g_ui), boxes_(b.messageBoxes()) { g_ui = &b; }
+ScopedUiBackend::ScopedUiBackend(UiBackend& b)
+    : previous_(g_ui), previousKeys_(CurrentKeyStateSource()), boxes_(b.messageBoxes()) {
+  g_ui = &b;
+  SetKeyStateSource([&b](int vk) { return b.KeyHeld(vk); });
+}
 
-ScopedUiBackend::~ScopedUiBackend() { g_ui = previous_; }
+ScopedUiBackend::~ScopedUiBackend() {
+  g_ui = previous_;
+  SetKeyStateSource(previousKeys_);
+}
 
 void MessageBeep(uint32_t type) { CurrentUi().Beep(type); }
 

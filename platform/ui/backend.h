@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "platform/base/bytes.h"
+#include "platform/base/keys.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/ui_types.h"
 
 namespace plat {
 
+class ChildFrame;
 class Dialog;
 class FrameWindow;
+class MdiClient;
+class ScrollView;
 class Window;
 
 // Clipboard formats: 1 plain text; registered formats from 0xC000.
@@ -108,9 +113,41 @@ class UiBackend {
   const std::optional<Rect>& cursorClip() const { return cursorClip_; }
   virtual void SetCapture(Window* w) { capture_ = w; }
   Window* capture() const { return capture_; }
+  // Cursor pictures by resource id (see cursor.h); the shape to show is chosen by SetCursorShape.
+  virtual void RegisterCursor(const CursorImage& c) { cursors_[c.id] = c; }
+  const CursorImage* FindCursor(int id) const;
+  // The wait cursor, nested; shown while the depth is above 0.
+  virtual void BeginWaitCursor() { ++waitDepth_; }
+  virtual void EndWaitCursor() {
+    if (waitDepth_ > 0) --waitDepth_;
+  }
+  int waitDepth() const { return waitDepth_; }
+
+  // Whether a key (virtual-key number) is held down now. ScopedUiBackend makes this the answer
+  // of IsKeyHeld.
+  virtual bool KeyHeld(int virtualKey) const { return false; }
+
+  // Child windows in a frame's work space and scrolling views: the model keeps their state and
+  // layout; a windowed back end shows them. The headless back end needs nothing of them.
+  virtual bool CreateMdi(MdiClient& m) { return true; }
+  virtual void DestroyMdi(MdiClient& m) {}
+  virtual void MdiChanged(MdiClient& m) {}  // layout, Z order, activation, captions or icons
+  virtual bool CreateView(ScrollView& v) { return true; }
+  virtual void DestroyView(ScrollView& v) {}
+  virtual void ViewChanged(ScrollView& v) {}  // size, scroll bars or position
+  // Shows the given client rectangles of the view's back buffer on the screen.
+  virtual void PresentView(ScrollView& v, const std::vector<Rect>& rects) {}
+  // A view's client point on the desktop; the headless answer follows the model's layout.
+  virtual Point ViewToScreen(const ScrollView& v, Point client) const;
+
+  // Runs the program's main loop until the frame is destroyed; modal dialogs run their own loops
+  // inside it. Idle time updates the frame's tool bars. The code the loop ended with.
+  virtual int RunMainLoop(FrameWindow& main);
 
  private:
   int cursorShape_ = 0;
+  std::map<int, CursorImage> cursors_;
+  int waitDepth_ = 0;
   Point cursorPos_;
   std::optional<Rect> cursorClip_;
   Window* capture_ = nullptr;
@@ -128,6 +165,7 @@ class ScopedUiBackend {
 
  private:
   UiBackend* previous_;
+  KeyStateSource previousKeys_;
   ScopedMessageBoxBackend boxes_;
 };
 

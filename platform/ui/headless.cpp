@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ui/view.h"
+
 namespace plat {
 
 int HeadlessUi::RunModal(Dialog& d) {
@@ -92,6 +94,7 @@ int HeadlessUi::Advance(int64_t ms) {
     uint32_t id = next->id;
     ++fired;
     w->OnTimer(id);  // may start or stop timers
+    if (auto* view = dynamic_cast<ScrollView*>(w)) view->Flush();
   }
   clock_.Advance(target - clock_.NowMs());
   return fired;

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <set>
+
 #include "platform/base/clock.h"
+#include "platform/gdi/surface.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/window.h"
 
@@ -59,6 +62,26 @@ class HeadlessUi : public UiBackend {
   int beeps() const { return beeps_; }
   void SetScreenClientArea(Size s) { screen_ = s; }
 
+  // Views: the picture each shows on the screen (nullptr for an unknown view) and the client
+  // rectangles of its latest presentation.
+  const Surface* Shown(const ScrollView& v) const;
+  const std::vector<Rect>& lastPresented(const ScrollView& v) const;
+
+  // The keyboard: a key pressed on a view as a keyboard gives it (a key already down arrives
+  // with the repeat flag, the keys off the keypad with the extended flag) and released; the keys
+  // held are what IsKeyHeld answers.
+  void KeyDown(ScrollView& v, int virtualKey);
+  void KeyUp(ScrollView& v, int virtualKey);
+  void SetKeyHeld(int virtualKey, bool held);
+  bool KeyHeld(int virtualKey) const override { return held_.count(virtualKey) != 0; }
+
+  // The main loop runs the queued actions in order (the user's input while the loop waits),
+  // updating the frame's bars after each, until the frame is destroyed: 0. Actions running out
+  // with the frame still open end the loop with -1.
+  void QueueLoopAction(std::function<void()> action) { loopActions_.push_back(std::move(action)); }
+  int RunMainLoop(FrameWindow& main) override;
+  int loopDepth() const { return loopDepth_; }
+
   HeadlessMessageBoxes boxes;
 
   // UiBackend
@@ -74,6 +97,9 @@ class HeadlessUi : public UiBackend {
   Size ScreenClientArea() const override { return screen_; }
   bool StartTimer(Window& w, uint32_t id, uint32_t periodMs) override;
   bool StopTimer(Window& w, uint32_t id) override;
+  void DestroyView(ScrollView& v) override;
+  void ViewChanged(ScrollView& v) override;
+  void PresentView(ScrollView& v, const std::vector<Rect>& rects) override;
 
  private:
   struct Timer {
@@ -97,6 +123,14 @@ class HeadlessUi : public UiBackend {
   int beeps_ = 0;
   Size screen_{1024, 740};
   Clipboard clip_;
+  struct ShownView {
+    Surface picture;
+    std::vector<Rect> last;
+  };
+  std::map<const ScrollView*, ShownView> shown_;
+  std::set<int> held_;
+  std::deque<std::function<void()>> loopActions_;
+  int loopDepth_ = 0;
 };
 
 // Opens a dialog for a test to drive directly (as if modal), and closes it at the end of scope.

@@ -40,6 +40,7 @@
 #include <wx/toolbar.h>
 
 #include "platform/wx/pointer_grab.h"
+#include "platform/wx/wx_internal.h"
 #include "platform/wx/screen_capture.h"
 
 #include <dlfcn.h>
@@ -71,29 +72,7 @@ wxImage ToImage(const Surface& s) {
 }
 
 // Virtual-key numbers of the keys the programs look at.
-int VirtualKey(int wxKey) {
-  switch (wxKey) {
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: return 0x0D;
-    case WXK_ESCAPE: return 0x1B;
-    case WXK_INSERT: return 0x2D;
-    case WXK_DELETE: return 0x2E;
-    case WXK_LEFT: return 0x25;
-    case WXK_UP: return 0x26;
-    case WXK_RIGHT: return 0x27;
-    case WXK_DOWN: return 0x28;
-    case WXK_SHIFT: return 0x10;
-    case WXK_CONTROL: return 0x11;
-    case WXK_F2: return 0x71;
-    case WXK_F4: return 0x73;
-    case WXK_F9: return 0x78;
-    case WXK_F11: return 0x7A;
-    default: break;
-  }
-  if (wxKey >= 'a' && wxKey <= 'z') return wxKey - 'a' + 'A';
-  if ((wxKey >= 'A' && wxKey <= 'Z') || (wxKey >= '0' && wxKey <= '9')) return wxKey;
-  return 0;
-}
+int VirtualKey(int wxKey) { return wxi::MapKey(wxKey).virtualKey; }
 
 class WxMessageBoxes : public MessageBoxBackend {
  public:
@@ -200,12 +179,15 @@ struct WxUi::Impl {
   WxClipboard clip;
   std::map<const Window*, NativePeer*> peers;
   std::map<std::pair<Window*, uint32_t>, std::unique_ptr<wxTimer>> timers;
+  std::vector<std::unique_ptr<wxTimer>> retired;  // stopped, to be deleted when no handler runs
+  int notifying = 0;                              // timer handlers running
   Size dlu{0, 0};  // average character width and height of the dialog font
   PointerGrab grab;
   std::map<const FrameWindow*, class FrameHost*> frames;
 
   void AfterEvent(Window& w);
   void ApplyPointer();
+  void DropRetiredTimers();
   wxWindow* HostOf(const Window* w) const;
 };
 
@@ -1042,6 +1024,7 @@ class FrameHost : public FramePeer {
     peer_ = new NativePeer(impl, model, frame_, Point{0, 0});
     client_ = new wxPanel(frame_, wxID_ANY);
     client_->SetBackgroundColour(wxColour(160, 160, 160));  // the work space behind the child windows
+    wxi::WorkSpaces()[&model] = client_;
     model.SetFramePeer(this);
     impl.frames[&model] = this;
     MenuChanged();
@@ -1079,6 +1062,7 @@ class FrameHost : public FramePeer {
     frame_->Show();
   }
   ~FrameHost() override {
+    wxi::WorkSpaces().erase(&model_);
     model_.SetFramePeer(nullptr);
     impl_.frames.erase(&model_);
     delete peer_;
@@ -1348,6 +1332,7 @@ WxUi::WxUi() : impl_(std::make_unique<Impl>()) { impl_->ui = this; }
 WxUi::~WxUi() {
   impl_->grab.Release();
   impl_->timers.clear();
+  impl_->retired.clear();
 }
 
 int WxUi::RunModal(Dialog& d) {
@@ -1361,6 +1346,9 @@ int WxUi::RunModal(Dialog& d) {
   }
   delete peer;
   d.Close();
+  // The window goes later; its handlers reach the model, so none may run from now on (a move
+  // queued while it showed would otherwise arrive after the model has gone).
+  dlg->SetEvtHandlerEnabled(false);
   dlg->Destroy();
   return result;
 }
@@ -1379,7 +1367,10 @@ void WxUi::DestroyModeless(Dialog& d) {
   if (host) host->Hide();
   if (it != impl_->peers.end()) delete it->second;
   d.Close();
-  if (host) host->Destroy();
+  if (host) {
+    host->SetEvtHandlerEnabled(false);
+    host->Destroy();
+  }
 }
 
 void WxUi::WindowChanged(Window& w) {}
@@ -1469,8 +1460,13 @@ class ModelTimer : public wxTimer {
  public:
   ModelTimer(WxUi::Impl& impl, Window& w, uint32_t id) : impl_(impl), w_(w), id_(id) {}
   void Notify() override {
-    w_.OnTimer(id_);
-    impl_.AfterEvent(w_);
+    // The handler may stop this timer (which then waits among the retired ones, see StopTimer).
+    WxUi::Impl& impl = impl_;
+    Window& w = w_;
+    ++impl.notifying;
+    w.OnTimer(id_);
+    --impl.notifying;
+    impl.AfterEvent(w);
   }
 
  private:
@@ -1481,7 +1477,12 @@ class ModelTimer : public wxTimer {
 
 }  // namespace
 
+void WxUi::Impl::DropRetiredTimers() {
+  if (notifying == 0) retired.clear();
+}
+
 bool WxUi::StartTimer(Window& w, uint32_t id, uint32_t periodMs) {
+  impl_->DropRetiredTimers();
   if (id == 0 || periodMs == 0 || impl_->timers.count({&w, id})) return false;
   auto t = std::make_unique<ModelTimer>(*impl_, w, id);
   if (!t->Start(static_cast<int>(periodMs))) return false;
@@ -1489,7 +1490,17 @@ bool WxUi::StartTimer(Window& w, uint32_t id, uint32_t periodMs) {
   return true;
 }
 
-bool WxUi::StopTimer(Window& w, uint32_t id) { return impl_->timers.erase({&w, id}) != 0; }
+bool WxUi::StopTimer(Window& w, uint32_t id) {
+  // A timer stopped from its own handler must outlive the handler: it is kept, stopped, until no
+  // handler runs.
+  auto it = impl_->timers.find({&w, id});
+  if (it == impl_->timers.end()) return false;
+  it->second->Stop();
+  impl_->retired.push_back(std::move(it->second));
+  impl_->timers.erase(it);
+  impl_->DropRetiredTimers();
+  return true;
+}
 
 bool WxUi::SaveScreenshot(const Window& w, const std::string& path) {
   auto it = impl_->peers.find(&w);

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/child_frame.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/view.h"
 #include "platform/ui/window.h"
 
 namespace plat {
@@ -48,6 +50,29 @@ class WxUi : public UiBackend {
   void SetCursorPos(Point p) override;
   // Whether the real pointer is grabbed by this back end.
   bool pointerGrabbed() const;
+  // Cursor pictures become toolkit cursors; the shape shows over the view the mouse is in.
+  void RegisterCursor(const CursorImage& c) override;
+  void SetCursorShape(int id) override;
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
+  bool KeyHeld(int virtualKey) const override;
+
+  // Child windows (wx_frames.cpp) and views (wx_view.cpp).
+  bool CreateMdi(MdiClient& m) override;
+  void DestroyMdi(MdiClient& m) override;
+  void MdiChanged(MdiClient& m) override;
+  bool CreateView(ScrollView& v) override;
+  void DestroyView(ScrollView& v) override;
+  void ViewChanged(ScrollView& v) override;
+  void PresentView(ScrollView& v, const std::vector<Rect>& rects) override;
+  Point ViewToScreen(const ScrollView& v, Point client) const override;
+  int RunMainLoop(FrameWindow& main) override;
+
+  // For tests: mouse and key input to a view through the toolkit's own events (a key by its
+  // toolkit code), and a click at a point of a child window's frame (caption, buttons).
+  bool SendMouse(const ScrollView& v, MouseMsg m, Point client, uint32_t flags);
+  bool SendKey(const ScrollView& v, int wxKeyCode, bool down);
+  bool SendChildClick(const ChildFrame& c, Point workSpacePoint, bool dbl = false);
 
   // Saves what the shown window looks like on the screen as a PNG file; false when the window
   // is not shown or the file cannot be written.

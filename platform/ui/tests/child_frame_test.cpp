@@ -1,0 +1,158 @@
+#include "platform/ui/child_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/headless.h"
+#include "platform/ui/view.h"
+
+namespace plat {
+namespace {
+
+class Child : public ChildFrame {
+ public:
+  std::string* log = nullptr;
+  void OnActivate(bool on) override {
+    if (log) *log += caption() + (on ? "+ " : "- ");
+  }
+  void OnSize() override { ++sizes; }
+  int sizes = 0;
+};
+
+class Mdi : public ::testing::Test {
+ protected:
+  Mdi() {
+    frame.Create("Main", Rect{0, 0, 1000, 800});
+    mdi.SetArea(Size{900, 700}, Point{50, 80});
+    for (Child* c : {&a, &b, &c}) c->log = &log;
+  }
+  std::vector<std::string> Z() const {
+    std::vector<std::string> z;
+    for (ChildFrame* f : mdi.zOrder()) z.push_back(f->caption());
+    return z;
+  }
+  HeadlessUi ui;
+  ScopedUiBackend use{ui};
+  FrameWindow frame;
+  MdiClient mdi{frame};
+  std::string log;
+  Child a, b, c;
+};
+
+TEST_F(Mdi, NewChildrenGoOnTopAndActivateHiddenOnesKeepTheirPlace) {
+  ASSERT_TRUE(a.Create(mdi, "A", Rect{0, 0, 300, 200}));
+  ASSERT_TRUE(b.Create(mdi, "B", Rect{40, 40, 340, 240}));
+  ASSERT_TRUE(c.Create(mdi, "C", Rect{80, 80, 380, 280}, /*visible=*/false));
+  EXPECT_EQ(Z(), (std::vector<std::string>{"C", "B", "A"}));
+  EXPECT_EQ(mdi.active(), &b);
+  EXPECT_EQ(log, "A+ A- B+ ");
+  EXPECT_FALSE(mdi.Activate(c));  // hidden
+  EXPECT_EQ(mdi.ChildAt({100, 100}), &b);
+
+  EXPECT_TRUE(mdi.Activate(a));
+  EXPECT_EQ(Z(), (std::vector<std::string>{"A", "C", "B"}));
+  mdi.Show(c, true);
+  EXPECT_EQ(mdi.active(), &c);
+  mdi.Show(c, false);
+  EXPECT_EQ(mdi.active(), &a);  // the next shown child below
+
+  mdi.ActivateNext();  // A goes to the back
+  EXPECT_EQ(mdi.active(), &b);
+  EXPECT_EQ(Z().back(), "A");
+  b.UserClose();
+  EXPECT_EQ(mdi.active(), &a);
+  EXPECT_EQ(Z(), (std::vector<std::string>{"A", "C"}));
+}
+
+TEST_F(Mdi, RectanglesFollowTheShowState) {
+  ASSERT_TRUE(a.Create(mdi, "A", Rect{10, 20, 310, 220}));
+  EXPECT_EQ(a.frameRect(), (Rect{10, 20, 310, 220}));
+  EXPECT_EQ(a.clientRect(), (Rect{10 + kChildBorder, 20 + kChildBorder + kChildCaption, 310 - kChildBorder, 220 - kChildBorder}));
+  EXPECT_EQ(a.windowRect(), (Rect{60, 100, 360, 300}));  // on the desktop
+  Rect close = a.closeBox();
+  EXPECT_EQ(close.right, 310 - kChildBorder - 2);
+  EXPECT_LT(a.maximizeBox().right, close.left);
+  EXPECT_LT(a.minimizeBox().right, a.maximizeBox().right);
+
+  a.UserMaximize();
+  EXPECT_TRUE(a.IsZoomed());
+  EXPECT_EQ(a.frameRect(), (Rect{0, 0, 900, 700}));
+  EXPECT_EQ(a.clientRect(), (Rect{0, kChildCaption, 900, 700}));
+  EXPECT_EQ(a.restoreRect(), (Rect{10, 20, 310, 220}));
+  a.UserRestore();
+  EXPECT_EQ(a.frameRect(), (Rect{10, 20, 310, 220}));
+
+  a.UserMinimize();
+  EXPECT_TRUE(a.IsIconic());
+  EXPECT_EQ(a.frameRect(), (Rect{0, 700 - kChildCaption - 2 * kChildBorder, kChildTileWidth, 700}));
+  EXPECT_TRUE(a.clientRect().IsEmpty());
+  ASSERT_TRUE(b.Create(mdi, "B", Rect{0, 0, 300, 200}));
+  b.UserMinimize();
+  EXPECT_EQ(b.frameRect().left, kChildTileWidth);  // the next free tile
+  a.UserRestore();
+  b.UserRestore();
+  EXPECT_EQ(b.frameRect(), (Rect{0, 0, 300, 200}));
+
+  // The work space resizes: a maximised child follows it.
+  b.UserMaximize();
+  mdi.SetArea(Size{600, 500}, Point{50, 80});
+  EXPECT_EQ(b.frameRect(), (Rect{0, 0, 600, 500}));
+
+  // Dragging keeps a usable size.
+  b.UserRestore();
+  b.UserMoveTo(Rect{5, 5, 10, 10});
+  EXPECT_EQ(b.frameRect(), (Rect{5, 5, 5 + kChildMinWidth, 5 + kChildMinHeight}));
+}
+
+TEST_F(Mdi, AMaximisedWorkSpaceStaysMaximisedAcrossActivationCreationAndClosing) {
+  ASSERT_TRUE(a.Create(mdi, "A", Rect{0, 0, 300, 200}));
+  ASSERT_TRUE(b.Create(mdi, "B", Rect{40, 40, 340, 240}));
+  b.UserMaximize();
+  a.UserActivate();
+  EXPECT_TRUE(a.IsZoomed());
+  EXPECT_EQ(b.showState(), ChildShow::Normal);
+  ASSERT_TRUE(c.Create(mdi, "C", Rect{80, 80, 380, 280}));
+  EXPECT_TRUE(c.IsZoomed());
+  EXPECT_FALSE(a.IsZoomed());
+  c.DestroyWindow();
+  EXPECT_EQ(mdi.active(), &a);
+  EXPECT_TRUE(a.IsZoomed());
+
+  // Minimising the maximised child ends the maximised state; the next child is active.
+  a.UserMinimize();
+  EXPECT_EQ(mdi.active(), &b);
+  EXPECT_EQ(b.showState(), ChildShow::Normal);
+  // The only child left minimised stays active.
+  b.UserClose();
+  EXPECT_EQ(mdi.active(), &a);
+  EXPECT_TRUE(a.IsIconic());
+}
+
+TEST_F(Mdi, TheViewFillsTheClientAreaAndTakesTheCommands) {
+  ASSERT_TRUE(a.Create(mdi, "A", Rect{0, 0, 300, 200}));
+  ASSERT_TRUE(b.Create(mdi, "B", Rect{40, 40, 340, 240}));
+  ScrollView va, vb;
+  ASSERT_TRUE(va.Create(a));
+  ASSERT_TRUE(vb.Create(b));
+  EXPECT_EQ(va.outerSize(), a.clientSize());
+  EXPECT_EQ(frame.activeTarget(), &vb);
+  a.UserActivate();
+  EXPECT_EQ(frame.activeTarget(), &va);
+
+  int sizes = a.sizes;
+  a.UserMaximize();
+  EXPECT_EQ(va.outerSize(), (Size{900, 700 - kChildCaption}));
+  EXPECT_EQ(a.sizes, sizes + 1);
+  a.UserRestore();
+  EXPECT_EQ(va.outerSize(), a.clientSize());
+
+  Surface icon(32, 32, Rgb(1, 2, 3));
+  a.SetBigIcon(icon);
+  EXPECT_EQ(a.bigIcon(), icon);
+
+  a.DestroyWindow();  // takes its view down
+  EXPECT_FALSE(va.created());
+  EXPECT_EQ(frame.activeTarget(), &vb);
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,592 @@
+// The wx back end's child windows, cursors, key state and main loop. The toolkit's own multiple-
+// document windows are tabbed on this platform, so each child is a plain window in the frame's
+// work space that draws its own caption and border and follows the model's layout.
+#include <wx/cursor.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "platform/ui/child_frame.h"
+#include "platform/ui/view.h"
+#include "platform/wx/wx_internal.h"
+#include "platform/wx/wx_ui.h"
+
+namespace plat {
+
+namespace wxi {
+
+std::map<const FrameWindow*, wxWindow*>& WorkSpaces() {
+  static std::map<const FrameWindow*, wxWindow*> spaces;
+  return spaces;
+}
+
+void Retire(wxWindow* w) {
+  if (!w) return;
+  std::vector<wxWindow*> stack{w};
+  while (!stack.empty()) {
+    wxWindow* x = stack.back();
+    stack.pop_back();
+    x->SetEvtHandlerEnabled(false);
+    for (wxWindow* c : x->GetChildren()) stack.push_back(c);
+  }
+  w->Hide();
+  if (wxTheApp) wxTheApp->ScheduleForDestruction(w);
+  else w->Destroy();
+}
+
+wxImage SurfaceImage(const Surface& s, const wxRect& part) {
+  wxRect r = part.Intersect(wxRect(0, 0, s.width(), s.height()));
+  wxImage img(std::max(r.width, 1), std::max(r.height, 1), false);
+  unsigned char* d = img.GetData();
+  for (int y = 0; y < r.height; ++y) {
+    const ColorRef* row = s.Row(r.y + y) + r.x;
+    for (int x = 0; x < r.width; ++x) {
+      ColorRef c = row[x];
+      *d++ = static_cast<unsigned char>(c);
+      *d++ = static_cast<unsigned char>(c >> 8);
+      *d++ = static_cast<unsigned char>(c >> 16);
+    }
+  }
+  return img;
+}
+
+}  // namespace wxi
+
+namespace {
+
+wxRect ToWx(const Rect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Which edges of a normal child a press on its border drags.
+enum Edge : int { kNone = 0, kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
+
+class ChildHost : public wxWindow, public WindowPeer {
+ public:
+  ChildHost(wxWindow* workSpace, ChildFrame& model)
+      : wxWindow(workSpace, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN),
+        model_(model) {
+    model.SetPeer(this);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &ChildHost::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &ChildHost::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &ChildHost::OnLeftDouble, this);
+    Bind(wxEVT_LEFT_UP, &ChildHost::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &ChildHost::OnMotion, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { drag_ = Drag::None; });
+  }
+
+  ~ChildHost() override;
+  ChildFrame& model() const { return model_; }
+  // The model's caption or place changed.
+  void WindowChanged(Window&) override { Refresh(false); }
+  void ControlChanged(Control&) override {}
+  void FocusChanged(Window&, CtrlId) override {}
+  // The model goes: nothing of it is reached from now on.
+  void Detach() {
+    if (model_.peer() == this) model_.SetPeer(nullptr);
+    detached_ = true;
+    wxi::Retire(this);
+  }
+  bool detached() const { return detached_; }
+
+  void Sync() {
+    Rect f = model_.frameRect();
+    wxRect want = ToWx(f);
+    if (GetRect() != want) SetSize(want);
+    Show(model_.visible());
+    Refresh(false);
+  }
+
+  // A press at a work-space point, as the mouse gives it.
+  void Press(Point p, bool dbl) {
+    wxMouseEvent e(dbl ? wxEVT_LEFT_DCLICK : wxEVT_LEFT_DOWN);
+    Rect f = model_.frameRect();
+    e.m_x = p.x - f.left;
+    e.m_y = p.y - f.top;
+    e.m_leftDown = true;
+    e.SetEventObject(this);
+    ProcessWindowEvent(e);
+    if (!dbl && model_.mdi()) {
+      wxMouseEvent up(wxEVT_LEFT_UP);
+      up.m_x = e.m_x;
+      up.m_y = e.m_y;
+      up.SetEventObject(this);
+      ProcessWindowEvent(up);
+    }
+  }
+
+ private:
+  enum class Drag { None, Move, Size, Button };
+
+  // A model rectangle in this window's coordinates.
+  Rect Local(const Rect& r) const {
+    Rect f = model_.frameRect();
+    return Rect{r.left - f.left, r.top - f.top, r.right - f.left, r.bottom - f.top};
+  }
+  Point WorkSpacePoint(const wxPoint& p) const {
+    Rect f = model_.frameRect();
+    return Point{p.x + f.left, p.y + f.top};
+  }
+
+  void OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    wxSize size = GetClientSize();
+    wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
+    wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+    dc.SetBrush(wxBrush(face));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    if (!model_.IsZoomed()) {
+      // A raised sizing border.
+      dc.SetPen(wxPen(light));
+      dc.DrawLine(0, 0, size.x - 1, 0);
+      dc.DrawLine(0, 0, 0, size.y - 1);
+      dc.SetPen(wxPen(dark));
+      dc.DrawLine(size.x - 1, 0, size.x - 1, size.y);
+      dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
+      dc.SetPen(wxPen(shadow));
+      dc.DrawLine(size.x - 2, 1, size.x - 2, size.y - 1);
+      dc.DrawLine(1, size.y - 2, size.x - 1, size.y - 2);
+    }
+    bool active = model_.active();
+    wxRect cap = ToWx(Local(model_.captionRect()));
+    wxColour from = active ? wxColour(10, 36, 106) : wxColour(128, 128, 128);
+    wxColour to = active ? wxColour(110, 150, 210) : wxColour(192, 192, 192);
+    dc.GradientFillLinear(cap, from, to, wxEAST);
+    int textLeft = cap.x + 4;
+    const Surface& icon = model_.bigIcon();
+    if (!icon.empty()) {
+      wxImage img = wxi::SurfaceImage(icon, wxRect(0, 0, icon.width(), icon.height()));
+      int s = kChildCaption - 4;
+      img.Rescale(s, s, wxIMAGE_QUALITY_NEAREST);
+      dc.DrawBitmap(wxBitmap(img), cap.x + 2, cap.y + 2);
+      textLeft = cap.x + s + 6;
+    }
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    dc.SetFont(font);
+    dc.SetTextForeground(active ? *wxWHITE : wxColour(224, 224, 224));
+    int room = (model_.IsIconic() ? Local(model_.closeBox()).left : Local(model_.minimizeBox()).left) - textLeft - 4;
+    wxString title = wxString::FromUTF8(model_.caption().c_str());
+    while (!title.empty() && dc.GetTextExtent(title).x > room) title.RemoveLast();
+    wxCoord th = dc.GetCharHeight();
+    dc.DrawText(title, textLeft, cap.y + (cap.height - th) / 2);
+    DrawButton(dc, Local(model_.minimizeBox()), 0);
+    DrawButton(dc, Local(model_.maximizeBox()), model_.showState() == ChildShow::Normal ? 1 : 2);
+    DrawButton(dc, Local(model_.closeBox()), 3);
+  }
+
+  // kind: 0 minimise, 1 maximise, 2 restore, 3 close.
+  void DrawButton(wxDC& dc, const Rect& r, int kind) {
+    wxRect b = ToWx(r);
+    bool down = drag_ == Drag::Button && pressed_ == kind && hover_;
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(b);
+    dc.SetPen(wxPen(down ? wxColour(64, 64, 64) : *wxWHITE));
+    dc.DrawLine(b.x, b.y, b.GetRight(), b.y);
+    dc.DrawLine(b.x, b.y, b.x, b.GetBottom());
+    dc.SetPen(wxPen(down ? *wxWHITE : wxColour(64, 64, 64)));
+    dc.DrawLine(b.GetRight(), b.y, b.GetRight(), b.GetBottom() + 1);
+    dc.DrawLine(b.x, b.GetBottom(), b.GetRight() + 1, b.GetBottom());
+    dc.SetPen(wxPen(*wxBLACK, 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    int x = b.x + 4, y = b.y + 3, w = b.width - 8, h = b.height - 7;
+    switch (kind) {
+      case 0:
+        dc.DrawRectangle(x, y + h - 1, w - 2, 2);
+        break;
+      case 1:
+        dc.DrawRectangle(x, y, w, h + 1);
+        dc.DrawLine(x, y + 1, x + w, y + 1);
+        break;
+      case 2:
+        dc.DrawRectangle(x + 2, y, w - 2, h - 2);
+        dc.DrawRectangle(x, y + 3, w - 2, h - 2);
+        dc.DrawLine(x, y + 4, x + w - 2, y + 4);
+        break;
+      default:
+        dc.DrawLine(x, y, x + w, y + h + 1);
+        dc.DrawLine(x + 1, y, x + w + 1, y + h + 1);
+        dc.DrawLine(x + w, y, x, y + h + 1);
+        dc.DrawLine(x + w + 1, y, x + 1, y + h + 1);
+        break;
+    }
+  }
+
+  int ButtonAt(Point wp) const {
+    if (model_.minimizeBox().Contains(wp.x, wp.y)) return 0;
+    if (model_.maximizeBox().Contains(wp.x, wp.y)) return model_.showState() == ChildShow::Normal ? 1 : 2;
+    if (model_.closeBox().Contains(wp.x, wp.y)) return 3;
+    return -1;
+  }
+
+  int EdgesAt(Point wp) const {
+    if (model_.showState() != ChildShow::Normal) return kNone;
+    Rect f = model_.frameRect();
+    int e = kNone;
+    if (wp.x < f.left + kChildBorder) e |= kLeft;
+    if (wp.x >= f.right - kChildBorder) e |= kRight;
+    if (wp.y < f.top + kChildBorder) e |= kTop;
+    if (wp.y >= f.bottom - kChildBorder) e |= kBottom;
+    return e;
+  }
+
+  void OnLeftDown(wxMouseEvent& e) {
+    Point wp = WorkSpacePoint(e.GetPosition());
+    model_.UserActivate();
+    int button = ButtonAt(wp);
+    if (button >= 0) {
+      drag_ = Drag::Button;
+      pressed_ = button;
+      hover_ = true;
+    } else if (int edges = EdgesAt(wp); edges != kNone) {
+      drag_ = Drag::Size;
+      edges_ = edges;
+    } else if (model_.captionRect().Contains(wp.x, wp.y) && model_.showState() == ChildShow::Normal) {
+      drag_ = Drag::Move;
+    } else {
+      return;
+    }
+    start_ = wxGetMousePosition();
+    startRect_ = model_.frameRect();
+    if (!HasCapture()) CaptureMouse();
+    Refresh(false);
+  }
+
+  void OnMotion(wxMouseEvent& e) {
+    if (drag_ == Drag::None) {
+      Point wp = WorkSpacePoint(e.GetPosition());
+      int edges = EdgesAt(wp);
+      wxStockCursor c = wxCURSOR_ARROW;
+      if (edges == (kLeft | kTop) || edges == (kRight | kBottom)) c = wxCURSOR_SIZENWSE;
+      else if (edges == (kRight | kTop) || edges == (kLeft | kBottom)) c = wxCURSOR_SIZENESW;
+      else if (edges & (kLeft | kRight)) c = wxCURSOR_SIZEWE;
+      else if (edges & (kTop | kBottom)) c = wxCURSOR_SIZENS;
+      SetCursor(wxCursor(c));
+      return;
+    }
+    wxPoint now = wxGetMousePosition();
+    int dx = now.x - start_.x, dy = now.y - start_.y;
+    if (drag_ == Drag::Button) {
+      Point wp = WorkSpacePoint(e.GetPosition());
+      bool over = ButtonAt(wp) == pressed_;
+      if (over != hover_) {
+        hover_ = over;
+        Refresh(false);
+      }
+      return;
+    }
+    Rect r = startRect_;
+    if (drag_ == Drag::Move) {
+      r = Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    } else {
+      if (edges_ & kLeft) r.left = std::min(r.left + dx, r.right - kChildMinWidth);
+      if (edges_ & kRight) r.right += dx;
+      if (edges_ & kTop) r.top = std::min(r.top + dy, r.bottom - kChildMinHeight);
+      if (edges_ & kBottom) r.bottom += dy;
+    }
+    model_.UserMoveTo(r);
+  }
+
+  void OnLeftUp(wxMouseEvent& e) {
+    if (HasCapture()) ReleaseMouse();
+    Drag was = drag_;
+    drag_ = Drag::None;
+    if (was != Drag::Button) return;
+    bool over = hover_;
+    int button = pressed_;
+    Refresh(false);
+    if (!over) return;
+    // The model may take this window down: nothing of it is used afterwards.
+    switch (button) {
+      case 0: model_.UserMinimize(); break;
+      case 1: model_.UserMaximize(); break;
+      case 2: model_.UserRestore(); break;
+      default: model_.UserClose(); break;
+    }
+  }
+
+  void OnLeftDouble(wxMouseEvent& e) {
+    Point wp = WorkSpacePoint(e.GetPosition());
+    if (ButtonAt(wp) >= 0 || !model_.captionRect().Contains(wp.x, wp.y)) return;
+    if (model_.showState() == ChildShow::Normal) model_.UserMaximize();
+    else model_.UserRestore();
+  }
+
+  ChildFrame& model_;
+  bool detached_ = false;
+  Drag drag_ = Drag::None;
+  int pressed_ = -1;
+  bool hover_ = false;
+  int edges_ = kNone;
+  wxPoint start_;
+  Rect startRect_;
+};
+
+struct MdiHost {
+  MdiClient* model = nullptr;
+  wxWindow* space = nullptr;
+  std::map<const ChildFrame*, ChildHost*> children;
+  bool restackPending = false;
+};
+
+std::map<const MdiClient*, std::unique_ptr<MdiHost>>& MdiHosts() {
+  static std::map<const MdiClient*, std::unique_ptr<MdiHost>> hosts;
+  return hosts;
+}
+
+ChildHost::~ChildHost() {
+  if (detached_) return;  // the model may have gone; nothing lists this window any more
+  if (model_.peer() == this) model_.SetPeer(nullptr);
+  // Deleted with the frame's windows: the work space forgets it.
+  for (auto& [mdi, host] : MdiHosts()) {
+    for (auto it = host->children.begin(); it != host->children.end(); ++it) {
+      if (it->second == this) {
+        host->children.erase(it);
+        break;
+      }
+    }
+  }
+}
+
+void ReportArea(MdiHost& h) {
+  wxSize size = h.space->GetClientSize();
+  wxPoint origin = h.space->ClientToScreen(wxPoint(0, 0));
+  h.model->SetArea(Size{size.x, size.y}, Point{origin.x, origin.y});
+}
+
+// Cursors made from the registered pictures, and the view window the pointer was last in.
+std::map<int, wxCursor>& Cursors() {
+  static std::map<int, wxCursor> cursors;
+  return cursors;
+}
+
+wxCursor MakeCursor(const CursorImage& c) {
+  wxImage img(c.size.cx, c.size.cy, false);
+  img.InitAlpha();
+  // The screen's colours cannot be inverted by a cursor here: inverting pixels show black with a
+  // white rim, which stays visible on any background.
+  auto isInvert = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < c.size.cx && y < c.size.cy && c.At(x, y) == CursorPixel::Invert;
+  };
+  for (int y = 0; y < c.size.cy; ++y) {
+    for (int x = 0; x < c.size.cx; ++x) {
+      CursorPixel p = c.At(x, y);
+      unsigned char v = 0, a = 255;
+      if (p == CursorPixel::White) v = 255;
+      if (p == CursorPixel::Clear) {
+        bool rim = isInvert(x - 1, y) || isInvert(x + 1, y) || isInvert(x, y - 1) || isInvert(x, y + 1);
+        v = 255;
+        a = rim ? 255 : 0;
+      }
+      img.SetRGB(x, y, v, v, v);
+      img.SetAlpha(x, y, a);
+    }
+  }
+  img.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, c.hotSpot.x);
+  img.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, c.hotSpot.y);
+  return wxCursor(img);
+}
+
+wxCursor CursorFor(int id) {
+  switch (id) {
+    case cursor::kSizeNWSE: return wxCursor(wxCURSOR_SIZENWSE);
+    case cursor::kSizeNESW: return wxCursor(wxCURSOR_SIZENESW);
+    case cursor::kSizeWE: return wxCursor(wxCURSOR_SIZEWE);
+    case cursor::kSizeNS: return wxCursor(wxCURSOR_SIZENS);
+    case cursor::kCross: return wxCursor(wxCURSOR_CROSS);
+    case cursor::kWait: return wxCursor(wxCURSOR_WAIT);
+    default: break;
+  }
+  auto it = Cursors().find(id);
+  return it != Cursors().end() ? it->second : wxCursor(wxCURSOR_ARROW);
+}
+
+// The toolkit draws sibling windows in the order of its list of children, later ones on top, and
+// does not follow Raise for them: a child that must come up moves to the end of the list by
+// leaving the work space for a moment.
+void Restack(MdiHost& h) {
+  std::vector<wxWindow*> want;  // bottom first
+  for (auto c = h.model->zOrder().rbegin(); c != h.model->zOrder().rend(); ++c) want.push_back(h.children[*c]);
+  std::vector<wxWindow*> have;
+  for (wxWindow* w : h.space->GetChildren()) {
+    if (std::find(want.begin(), want.end(), w) != want.end()) have.push_back(w);
+  }
+  if (have == want) return;
+  wxWindow* focus = wxWindow::FindFocus();
+  // The longest run of the wanted order already in place stays; the windows above it move.
+  size_t keep = 0;
+  for (wxWindow* w : have) {
+    if (keep < want.size() && w == want[keep]) ++keep;
+  }
+  wxWindow* holder = new wxWindow(h.space->GetParent(), wxID_ANY, wxPoint(-100, -100), wxSize(1, 1));
+  holder->Hide();
+  for (size_t i = keep; i < want.size(); ++i) {
+    wxRect r = want[i]->GetRect();
+    want[i]->Reparent(holder);
+    want[i]->Reparent(h.space);
+    want[i]->SetSize(r);
+    want[i]->Refresh();
+  }
+  holder->Destroy();
+  // Leaving the work space took the focus from a window inside a moved child.
+  if (focus && wxWindow::FindFocus() != focus) {
+    for (wxWindow* w = focus; w; w = w->GetParent()) {
+      if (w == h.space) {
+        focus->SetFocus();
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace wxi {
+
+wxWindow* ChildWindowOf(const ChildFrame* c) {
+  if (!c || !c->mdi()) return nullptr;
+  auto it = MdiHosts().find(c->mdi());
+  if (it == MdiHosts().end()) return nullptr;
+  auto ch = it->second->children.find(c);
+  return ch == it->second->children.end() ? nullptr : ch->second;
+}
+
+// The view window the pointer was last in shows the cursor shape (set by wx_view.cpp).
+wxWindow*& CursorWindow() {
+  static wxWindow* w = nullptr;
+  return w;
+}
+
+}  // namespace wxi
+
+bool WxUi::CreateMdi(MdiClient& m) {
+  auto it = wxi::WorkSpaces().find(&m.frame());
+  if (it == wxi::WorkSpaces().end()) return false;
+  auto host = std::make_unique<MdiHost>();
+  host->model = &m;
+  host->space = it->second;
+  MdiHost* h = host.get();
+  MdiHosts()[&m] = std::move(host);
+  // The handlers find the host again by the model: it may have gone (the program took the work
+  // space down) or the frame may go first, taking its native windows with it.
+  MdiClient* model = &m;
+  wxWindow* space = h->space;
+  space->Bind(wxEVT_DESTROY, [model, space](wxWindowDestroyEvent& e) {
+    e.Skip();
+    auto it = MdiHosts().find(model);
+    if (e.GetEventObject() == space && it != MdiHosts().end() && it->second->space == space) MdiHosts().erase(it);
+  });
+  space->Bind(wxEVT_SIZE, [model, space](wxSizeEvent& e) {
+    e.Skip();
+    auto it = MdiHosts().find(model);
+    if (it != MdiHosts().end() && it->second->space == space) ReportArea(*it->second);
+  });
+  h->space->GetParent()->Layout();
+  ReportArea(*h);
+  return true;
+}
+
+void WxUi::DestroyMdi(MdiClient& m) {
+  auto it = MdiHosts().find(&m);
+  if (it == MdiHosts().end()) return;
+  for (auto& [child, host] : it->second->children) host->Detach();
+  MdiHosts().erase(it);
+}
+
+void WxUi::MdiChanged(MdiClient& m) {
+  auto it = MdiHosts().find(&m);
+  if (it == MdiHosts().end()) return;
+  MdiHost& h = *it->second;
+  // Hosts of children that went away go; new children get one.
+  for (auto c = h.children.begin(); c != h.children.end();) {
+    if (std::find(m.zOrder().begin(), m.zOrder().end(), c->first) == m.zOrder().end()) {
+      c->second->Detach();
+      c = h.children.erase(c);
+    } else {
+      ++c;
+    }
+  }
+  for (ChildFrame* c : m.zOrder()) {
+    if (!h.children.count(c)) h.children[c] = new ChildHost(h.space, *c);
+    h.children[c]->Sync();
+    if (c->view()) wxi::PlaceView(*c->view());
+  }
+  // The order changes once the event that changed it is over (it may be a press inside the
+  // child that comes up).
+  if (!h.restackPending) {
+    h.restackPending = true;
+    MdiClient* model = &m;
+    wxWindow* space = h.space;
+    space->CallAfter([model, space] {
+      auto it = MdiHosts().find(model);
+      if (it == MdiHosts().end() || it->second->space != space) return;
+      it->second->restackPending = false;
+      Restack(*it->second);
+    });
+  }
+}
+
+bool WxUi::SendChildClick(const ChildFrame& c, Point p, bool dbl) {
+  auto* host = dynamic_cast<ChildHost*>(wxi::ChildWindowOf(&c));
+  if (!host) return false;
+  host->Press(p, dbl);
+  return true;
+}
+
+// ---- Cursors and keys ----------------------------------------------------------------------
+
+void WxUi::RegisterCursor(const CursorImage& c) {
+  UiBackend::RegisterCursor(c);
+  Cursors()[c.id] = MakeCursor(c);
+}
+
+void WxUi::SetCursorShape(int id) {
+  UiBackend::SetCursorShape(id);
+  if (wxWindow* w = wxi::CursorWindow()) w->SetCursor(CursorFor(id));
+}
+
+void WxUi::BeginWaitCursor() {
+  UiBackend::BeginWaitCursor();
+  wxBeginBusyCursor();
+}
+
+void WxUi::EndWaitCursor() {
+  if (waitDepth() == 0) return;
+  UiBackend::EndWaitCursor();
+  wxEndBusyCursor();
+}
+
+bool WxUi::KeyHeld(int virtualKey) const {
+  int key = wxi::WxKeyOf(virtualKey);
+  return key != WXK_NONE && wxGetKeyState(static_cast<wxKeyCode>(key));
+}
+
+// ---- The main loop -------------------------------------------------------------------------
+
+int WxUi::RunMainLoop(FrameWindow& main) {
+  if (!main.created()) return 0;
+  wxGUIEventLoop loop;
+  wxEventLoopActivator active(&loop);
+  // Ends once the frame has gone; the frame's own idle handler updates its bars. Taking a frame
+  // down wakes the idle time up.
+  auto check = [&](wxIdleEvent& e) {
+    e.Skip();
+    if (!main.created()) loop.ScheduleExit(0);
+  };
+  wxTheApp->Bind(wxEVT_IDLE, check);
+  int code = loop.Run();
+  wxTheApp->Unbind(wxEVT_IDLE, check);
+  return code;
+}
+
+}  // namespace plat

@@ -1,0 +1,47 @@
+#pragma once
+// Shared between the files of the wx back end (not for programs): the work space of each frame,
+// the key map, and the parts of the child windows and views that the other files reach.
+#include <map>
+
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include "platform/gdi/surface.h"
+#include "platform/ui/frame.h"
+
+namespace plat {
+
+class ChildFrame;
+class ScrollView;
+
+namespace wxi {
+
+// The window behind a frame's child windows, registered by the frame's host while it lives.
+std::map<const FrameWindow*, wxWindow*>& WorkSpaces();
+
+// A toolkit key code as a virtual-key number (0 for keys the programs do not know) and whether
+// it is an extended key.
+struct KeyInfo {
+  int virtualKey = 0;
+  bool extended = false;
+};
+KeyInfo MapKey(int wxKeyCode);
+// The toolkit key code of a virtual-key number (WXK_NONE when there is none).
+int WxKeyOf(int virtualKey);
+
+// The native window of a child frame (nullptr when it has none).
+wxWindow* ChildWindowOf(const ChildFrame* c);
+// The view window the pointer was last in: the one that shows the cursor shape.
+wxWindow*& CursorWindow();
+// Places a view's native windows at its child frame's client area.
+void PlaceView(ScrollView& v);
+
+// Takes a native window down whose model has gone: it and its children handle no more events and
+// it is deleted when the toolkit is idle (it may be the window whose handler is running).
+void Retire(wxWindow* w);
+
+// A part of a surface as a toolkit image.
+wxImage SurfaceImage(const Surface& s, const wxRect& part);
+
+}  // namespace wxi
+}  // namespace plat
