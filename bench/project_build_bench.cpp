@@ -186,6 +186,11 @@ class Build {
   bool ok_ = false;
 };
 
+// After a case that went well (a failed one leaves its folder for a look at COMPILE.ERR).
+void RemoveProgramFolder(const std::string& folder) {
+  if (chdir("/") == 0) fs::remove_all(folder);
+}
+
 double gCleanPerScreen64 = 0;
 
 void Fail(benchmark::State& state, const std::string& what) {
@@ -218,6 +223,7 @@ void BM_CleanBuild(benchmark::State& state) {
   state.counters["x_floor"] = each / floor;
   if (screens == 64) gCleanPerScreen64 = each / 64;
   if (gCleanPerScreen64 > 0) state.counters["per_screen_x64"] = each / screens / gCleanPerScreen64;
+  RemoveProgramFolder(folder);
 }
 BENCHMARK(BM_CleanBuild)->Arg(64)->Arg(1023)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -239,6 +245,7 @@ void BM_NoChangeBuild(benchmark::State& state) {
   double read = 1e9;
   for (int i = 0; i < 5; ++i) read = std::min(read, ReadEveryInput(inputs));
   state.counters["x_read"] = total / double(state.iterations()) / read;
+  RemoveProgramFolder(folder);
 }
 BENCHMARK(BM_NoChangeBuild)->Arg(1023)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
