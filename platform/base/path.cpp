@@ -112,10 +112,23 @@ PathCache::Stamp PathCache::StampOf(const std::string& folder) {
   return s;
 }
 
-PathCache::Folder& PathCache::Listing(const std::string& folder) {
+PathCache::Folder* PathCache::Current(const std::string& folder) {
   auto it = folders_.find(folder);
-  if (it != folders_.end()) return it->second;
+  if (it == folders_.end()) return nullptr;
+  if (it->second.checked != generation_) {
+    if (StampOf(folder) != it->second.stamp) {
+      folders_.erase(it);
+      return nullptr;
+    }
+    it->second.checked = generation_;
+  }
+  return &it->second;
+}
+
+PathCache::Folder& PathCache::Listing(const std::string& folder) {
+  if (Folder* f = Current(folder)) return *f;
   Folder f;
+  f.checked = generation_;
   // The stamp is taken before the listing, so a change made while it is read shows up as a
   // changed stamp later.
   f.stamp = StampOf(folder);
@@ -173,33 +186,41 @@ std::string PathCache::Resolve(std::string_view nativePath) {
   return out;
 }
 
+// A change of a folder that was not yet checked in this use may follow one by someone else, which
+// the new stamp would hide: such a listing is dropped and read again when next needed.
 void PathCache::Added(const std::string& nativePath) {
   folders_.erase(FolderKey(nativePath));  // a folder made anew is read when it is first used
-  auto it = folders_.find(FolderOf(nativePath));
+  const std::string folder = FolderOf(nativePath);
+  auto it = folders_.find(folder);
   if (it == folders_.end()) return;
+  if (it->second.checked != generation_) {
+    folders_.erase(it);
+    return;
+  }
   std::string leaf = LeafOf(nativePath);
   std::vector<std::string>& v = it->second.names[UpperCase(leaf)];
   bool known = false;
   for (const std::string& n : v) known = known || n == leaf;
   if (!known) v.push_back(leaf);
-  it->second.stamp = StampOf(it->first);
+  it->second.stamp = StampOf(folder);
 }
 
 void PathCache::Removed(const std::string& nativePath) {
   folders_.erase(FolderKey(nativePath));
-  auto it = folders_.find(FolderOf(nativePath));
+  const std::string folder = FolderOf(nativePath);
+  auto it = folders_.find(folder);
   if (it == folders_.end()) return;
+  if (it->second.checked != generation_) {
+    folders_.erase(it);
+    return;
+  }
   std::string leaf = LeafOf(nativePath);
   auto named = it->second.names.find(UpperCase(leaf));
   if (named != it->second.names.end()) {
     std::erase(named->second, leaf);
     if (named->second.empty()) it->second.names.erase(named);
   }
-  it->second.stamp = StampOf(it->first);
-}
-
-void PathCache::Revalidate() {
-  std::erase_if(folders_, [](const auto& entry) { return StampOf(entry.first) != entry.second.stamp; });
+  it->second.stamp = StampOf(folder);
 }
 
 std::string FolderOf(std::string_view nativePath) {

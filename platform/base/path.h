@@ -27,10 +27,10 @@ std::string ResolvePath(std::string_view path);
 // system as before.
 class PathCache {
  public:
-  // Drops the listing of every folder that changed since it was read or last changed through
-  // this layer (one status call per folder), so that work done between two uses of the cache
-  // by someone else is seen.
-  void Revalidate();
+  // Starts a new use of the cache: each folder is checked again (one status call) the first
+  // time the use needs it, and read again when it changed since it was read or last changed
+  // through this layer, so that work done between two uses by someone else is seen.
+  void Revalidate() { ++generation_; }
   void Clear() { folders_.clear(); }
   // Number of folders read so far (for tests).
   size_t FoldersRead() const { return reads_; }
@@ -50,12 +50,16 @@ class PathCache {
   };
   struct Folder {
     Stamp stamp;
+    uint64_t checked = 0;  // the use in which the stamp was last compared or taken
     // Upper-cased name -> the entries of that name in any case, in the order the folder listed them.
     std::unordered_map<std::string, std::vector<std::string>> names;
   };
   static Stamp StampOf(const std::string& folder);
   Folder& Listing(const std::string& folder);
+  // The listing of a folder when it is cached and still current, else null (and forgotten).
+  Folder* Current(const std::string& folder);
   std::unordered_map<std::string, Folder> folders_;
+  uint64_t generation_ = 1;
   size_t reads_ = 0;
 };
 
