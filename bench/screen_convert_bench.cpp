@@ -1,8 +1,12 @@
 // Converting a screen into its panel file: a screen whose parts hold many switches and whose own
 // program is long, and one part whose switches all have to be grouped. Reports controls per
-// second; grouping must grow about linearly with the number of switches.
+// second; grouping must grow about linearly with the number of switches. The project connects
+// the sample's PLC (code 10), so the switches' devices are accepted; a conversion that reports
+// an error stops the program with the log, as it would measure nothing.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,7 +25,7 @@ struct BenchProject {
   std::string folder;
   MKC_PROJ99 record{};
   std::unique_ptr<MKC_REG> reg = std::make_unique<MKC_REG>();
-  const char* options[10] = {"..", "01", "00", "00", "00", "00", "00", "00", "..", ".."};
+  const char* options[10] = {"10", "01", "00", "00", "00", "00", "00", "00", "..", ".."};
   kiltrum::BuildSession session;
 
   explicit BenchProject(const std::string& name) {
@@ -62,6 +66,15 @@ struct BenchProject {
     session.SetBuildContext99(&record, reg.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
     return kiltrum::MakeScreenPob(session, (folder + "MAIN.PAD").c_str());
   }
+  // The first conversion must succeed without a message; anything else ends the program.
+  void ConvertOrDie(const char* benchName) {
+    const int16_t rc = Convert();
+    const std::string log = Log();
+    if (rc != 0 || !log.empty()) {
+      std::fprintf(stderr, "%s: the conversion failed (%d):\n%s\n", benchName, int(rc), log.c_str());
+      std::exit(1);
+    }
+  }
 };
 
 std::string LongProgram(int lines) {
@@ -76,7 +89,7 @@ void BM_ConvertScreenWithControls(benchmark::State& state) {
   auto screen = fixtures::ScreenWithControls(controls);
   screen->program.SetText(LongProgram(2000));
   project.Write(EncodeScreenFile(*screen, kWhole, Point16{}));
-  if (project.Convert() != 0) state.SkipWithError(project.Log().c_str());
+  project.ConvertOrDie("BM_ConvertScreenWithControls");
   for (auto _ : state) benchmark::DoNotOptimize(project.Convert());
   state.SetItemsProcessed(int64_t(state.iterations()) * controls);
   state.counters["entries"] = project.Entries();
@@ -100,7 +113,7 @@ void BM_GroupSwitchesOfOnePart(benchmark::State& state) {
   auto screen = fixtures::Screen(1600, 1200, 8, 16);
   AppendPart(screen->parts, fixtures::Part("P", Rect16{Point16{0, 0}, Point16{1023, 1023}}, *part));
   project.Write(EncodeScreenFile(*screen, kWhole, Point16{}));
-  if (project.Convert() != 0) state.SkipWithError(project.Log().c_str());
+  project.ConvertOrDie("BM_GroupSwitchesOfOnePart");
   for (auto _ : state) benchmark::DoNotOptimize(project.Convert());
   state.SetItemsProcessed(int64_t(state.iterations()) * switches);
   state.counters["entries"] = project.Entries();

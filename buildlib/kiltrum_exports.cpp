@@ -7,6 +7,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/kiltrum.h"
 #include "model/reports.h"
+#include "platform/base/path.h"
 
 namespace {
 
@@ -15,16 +16,31 @@ kiltrum::BuildSession& Session() {
   return session;
 }
 
+// Whether the call is the last of a build: its outputs go to the disk and the build's folder
+// listings are forgotten when it returns.
+enum class Ends { Nothing, Build };
+
 // Runs one export; a failure that escaped its body (lack of memory, above all) ends the call as
 // failed, with a line in the log that the call writes.
 template <typename Body>
-int Guard(uint16_t deviceOperation, Body body) {
+int Guard(uint16_t deviceOperation, Body body, Ends ends = Ends::Nothing) {
   // The screen-file readers shared with the editor report through message boxes there; inside
   // the build library the callers write their failures to the build log, so those reports are
   // kept quiet.
   ReportCapture quiet;
+  kiltrum::BuildSession& session = Session();
+  // Folders changed by others since the last call of the build are read again.
+  session.paths.Revalidate();
+  plat::PathCacheScope paths(session.paths);
+  struct EndOfBuild {
+    kiltrum::BuildSession& session;
+    bool ends;
+    ~EndOfBuild() {
+      if (ends) session.EndBuild();
+    }
+  } end{session, ends == Ends::Build};
   try {
-    return body(Session());
+    return body(session);
   } catch (const std::exception& e) {
     try {
       kiltrum::BuildSession& s = Session();
@@ -69,7 +85,7 @@ KILTRUM_API int MakeYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_S
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext99(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
     return int(s.IsPacModel() ? kiltrum::MakeYraData3(s) : kiltrum::MakeYraData5(s));
-  });
+  }, Ends::Build);
 }
 
 KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* texts,
@@ -79,7 +95,7 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
     return int(kiltrum::MakeYraData5(s));
-  });
+  }, Ends::Build);
 }
 
 KILTRUM_API int DeviceOperation99(DEV_LIST99* list) {
@@ -89,7 +105,7 @@ KILTRUM_API int DeviceOperation99(DEV_LIST99* list) {
     int16_t r = s.IsPacModel() ? kiltrum::RemapDevicesPac(s, list->count, list->entries)
                                : kiltrum::RemapDevicesPad(s, list->count, list->entries);
     return r + 1;
-  });
+  }, Ends::Build);
 }
 
 KILTRUM_API int DeviceOperation(DEV_LIST* list) {
@@ -97,7 +113,7 @@ KILTRUM_API int DeviceOperation(DEV_LIST* list) {
   return Guard(1, [&](kiltrum::BuildSession& s) {
     s.SetDeviceContext(list);
     return kiltrum::RemapDevicesPad(s, list->count, list->entries) + 1;
-  });
+  }, Ends::Build);
 }
 
 KILTRUM_API int ParseFunction(const char* errorPath, FNC_ENTRY* function, MKC_PROJ* project,
@@ -107,7 +123,7 @@ KILTRUM_API int ParseFunction(const char* errorPath, FNC_ENTRY* function, MKC_PR
   return Guard(0, [&](kiltrum::BuildSession& s) {
     return kiltrum::compiler::ParseFunctionImpl(s, errorPath, function, project, registrations,
                                                 texts, functions, textures, bitmaps);
-  });
+  }, Ends::Build);
 }
 
 }  // extern "C"

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "model/reports.h"
 #include "platform/base/codepage.h"
@@ -577,19 +580,36 @@ size_t ReadDrawingTableFromMemory(plat::ByteReader& r, DrawingTable& t, Point16 
 }
 
 size_t ReadControlTableFromMemory(plat::ByteReader& r, ControlTable& t, Point16 o, BlockSource source) {
+  // The names in use so far, upper-cased, so that each name read is checked in constant time:
+  // the controls already in the table (as FindControlByName counts them) and those read before it.
+  std::unordered_set<std::string> used;
+  for (int i = 0; i < t.count; ++i) {
+    const auto& s = t.slots[size_t(i)];
+    if (!(s.flags & kSlotBeingEdited)) used.insert(plat::UpperCase(GetControlRecordName(s.record)));
+  }
+  // The first free name of the type's letters and a three-digit number, as MakeUniqueControlName.
+  auto freshName = [&](uint16_t type) -> std::optional<std::string> {
+    const char* letters = GetControlTypeLetters(type);
+    if (!letters) return std::nullopt;
+    for (int k = 0; k < ControlTable::kCapacity; ++k) {
+      char candidate[16];
+      std::snprintf(candidate, sizeof candidate, "%s%03d", letters, k);
+      if (!used.count(plat::UpperCase(candidate))) return std::string(candidate);
+    }
+    return std::nullopt;
+  };
   return ReadBlock<ControlKind>(r, t, o, true, [&](ElementSlot& slot) {
     std::string name = GetControlRecordName(slot.record);
     if (name.empty()) {
       if (source == BlockSource::Memory)
-        if (auto fresh = MakeUniqueControlName(t, RecType(slot.record))) SetControlRecordName(slot.record, *fresh);
-      return;
-    }
-    if (FindControlByName(t, name)) {
-      if (auto fresh = MakeUniqueControlName(t, RecType(slot.record))) {
+        if (auto fresh = freshName(RecType(slot.record))) SetControlRecordName(slot.record, *fresh);
+    } else if (used.count(plat::UpperCase(name))) {
+      if (auto fresh = freshName(RecType(slot.record))) {
         SetControlRecordName(slot.record, *fresh);
         RenameNotice(name, *fresh);
       }
     }
+    used.insert(plat::UpperCase(GetControlRecordName(slot.record)));
   });
 }
 

@@ -251,11 +251,10 @@ std::span<const BuiltinPac> CompilerPac::Functions() { return kFunctionsPac; }
 std::span<const BuiltinPac> CompilerPac::Commands() { return kCommandsPac; }
 
 const BuiltinPac* CompilerPac::FindBuiltinPac(const std::string& name) {
-  for (const BuiltinPac& row : kFunctionsPac)
-    if (strcasecmp(row.name, name.c_str()) == 0) return &row;
-  for (const BuiltinPac& row : kCommandsPac)
-    if (strcasecmp(row.name, name.c_str()) == 0) return &row;
-  return nullptr;
+  static const FixedNameTable<BuiltinPac> functions(kFunctionsPac, [](const BuiltinPac& r) { return r.name; });
+  static const FixedNameTable<BuiltinPac> commands(kCommandsPac, [](const BuiltinPac& r) { return r.name; });
+  if (const BuiltinPac* row = functions.Find(name)) return row;
+  return commands.Find(name);
 }
 
 }  // namespace kiltrum::compiler

@@ -22,6 +22,7 @@
 
 #include "buildlib/compiler/common/code_area.h"
 #include "buildlib/compiler/common/messages.h"
+#include "buildlib/compiler/common/name_index.h"
 #include "buildlib/compiler/common/node.h"
 #include "buildlib/compiler/common/source_reader.h"
 #include "platform/base/bytes.h"
@@ -359,7 +360,8 @@ class CompilerPac {
     uint32_t line;
   };
   std::vector<Named> labels_, subs_, pendingGotos_, pendingGosubs_;
-  std::deque<std::unique_ptr<VariablePac>> locals_, shared_;
+  std::deque<std::unique_ptr<VariablePac>> locals_, shared_;  // newest first
+  NameIndex<VariablePac> localsByName_, sharedByName_;       // follow locals_ and shared_
   uint16_t nextLocal_ = 0;
   struct Field {
     uint16_t number = 0;

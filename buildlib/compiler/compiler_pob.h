@@ -15,11 +15,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "buildlib/compiler/common/builtin_row.h"
 #include "buildlib/compiler/common/code_area.h"
 #include "buildlib/compiler/common/messages.h"
+#include "buildlib/compiler/common/name_index.h"
 #include "buildlib/compiler/common/node.h"
 #include "buildlib/compiler/common/source_reader.h"
 #include "buildlib/kiltrum.h"
@@ -389,6 +392,18 @@ class CompilerPob {
   uint32_t VariableDataSize(const Variable& v) const;
   bool EncodeInitialValue(Variable& v, Node* value, plat::Bytes& out);
   FunctionDecl* FindDeclaration(const std::string& name);
+  void AddDeclaration(const FunctionDecl& d);
+  // The names of the bound texture library and registered texts, each as the lexer compares it
+  // (textures byte by byte as strcasecmp, texts with their trail bytes exact). Built on first use
+  // for the records bound now.
+  struct RecordNameSets {
+    bool built = false;
+    const MKC_LIB* textureLibrary = nullptr;
+    const MKC_STR* textRecord = nullptr;
+    uint16_t textureCount = 0, textCount = 0;
+    std::unordered_set<std::string> textures, texts;
+  };
+  const RecordNameSets& RecordNames();
   const FNC_ENTRY* FindLibraryFunction(const std::string& name) const;
   void CollectParameters(Node* list, std::vector<Node*>& out);
   static void Flatten(Node* list, std::vector<Node*>& out);
@@ -429,6 +444,7 @@ class CompilerPob {
     Node value;
   };
   std::vector<Constant> constants_;
+  std::unordered_map<std::string, size_t> constantIndex_;  // folded name -> first constant
 
   // program state
   uint16_t openedBlocks_ = 0;
@@ -452,6 +468,10 @@ class CompilerPob {
   std::deque<std::unique_ptr<Variable>> autoVars_, localVars_;
   std::deque<std::unique_ptr<Variable>> staticVars_;  // the screen's
   std::deque<std::unique_ptr<Variable>> retiredVars_;  // AUTO variables of closed functions
+  // The three lists that FindVariable searches, by name; each follows its list.
+  NameIndex<Variable> autoIndex_, localIndex_, staticIndex_;
+  NameIndex<FunctionDecl> declarationIndex_;  // by the name with its suffix ("!" when none)
+  RecordNameSets recordNames_;
   uint16_t nextLocalSlot_ = 0;
   struct Field {
     uint16_t number = 0;
@@ -462,6 +482,7 @@ class CompilerPob {
 
   // devices
   std::deque<DeclaredDevice> devices_;  // newest first
+  NameIndex<DeclaredDevice> devicesByName_;  // follows devices_
   uint32_t deviceIndex_ = 0;
   struct MemoryTableEntry {
     uint16_t program;

@@ -104,8 +104,11 @@ bool CompilerPob::IsDoubleWordDevice(const std::string& deviceText) const {
 
 DeclaredDevice* CompilerPob::DeclareDevicePob(const std::string& name, const DeviceOrigin* origin,
                                               uint16_t size, uint16_t attribute, uint16_t mask) {
-  for (DeclaredDevice& d : devices_) {
-    if (strcasecmp(d.name.c_str(), name.c_str()) != 0 || d.size != size) continue;
+  const std::vector<DeclaredDevice*>* named = devicesByName_.Find(name);
+  // Newest first, as devices_ is kept.
+  for (size_t k = named ? named->size() : 0; k-- > 0;) {
+    DeclaredDevice& d = *(*named)[k];
+    if (d.size != size) continue;
     if ((d.attribute & mask) != (attribute & mask)) continue;
     const uint16_t half = d.attribute & 0x60;
     const bool cyclic2 = (d.attribute & 0x180) == 0x180;
@@ -133,6 +136,7 @@ DeclaredDevice* CompilerPob::DeclareDevicePob(const std::string& name, const Dev
   if (upper) d.attribute = static_cast<uint16_t>(d.attribute | 0x20);
   devices_.push_front(std::move(d));
   DeclaredDevice* first = &devices_.front();
+  devicesByName_.Add(name, first);
   if (upper) {
     DeclaredDevice hi;
     hi.name = name;
@@ -140,6 +144,7 @@ DeclaredDevice* CompilerPob::DeclareDevicePob(const std::string& name, const Dev
     hi.size = size;
     hi.word = number(size);
     devices_.push_front(std::move(hi));
+    devicesByName_.Add(name, &devices_.front());
   }
   return first;
 }
@@ -326,6 +331,7 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
   tableBytes_ += 8 * entries;
   WriteDeclaredDevices();
   devices_.clear();
+  devicesByName_.Clear();
   return 0;
 }
 

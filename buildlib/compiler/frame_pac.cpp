@@ -237,6 +237,8 @@ void CompilerPac::ResetProgram() {
   pendingGosubs_.clear();
   locals_.clear();
   shared_.clear();
+  localsByName_.Clear();
+  sharedByName_.Clear();
   nextLocal_ = 0;
   fields_.clear();
   fieldOpen_ = false;
@@ -260,6 +262,8 @@ void CompilerPac::FreeProgram() {
   controls_.clear();
   locals_.clear();
   shared_.clear();
+  localsByName_.Clear();
+  sharedByName_.Clear();
   devices_.clear();
   programQualified_.clear();
   programIdNames_.clear();

@@ -125,6 +125,7 @@ void CompilerPob::ResetProgramModules() {
   cyclicKind = 0xFFFF;
   afterLineFeed_ = false;
   constants_.clear();
+  constantIndex_.clear();
   openedBlocks_ = (mode_ & kModeGlobalScreen) && (mode_ & kModeOwnProgram) ? kBlockEvnt : 0;
   currentBlock_ = kBlockNone;
   blockStart_ = {};
@@ -140,14 +141,18 @@ void CompilerPob::ResetProgramModules() {
   nextAutoSlot_ = 0;
   localCheck_ = 0;
   declarations_.clear();
+  declarationIndex_.Clear();
   definitions_.clear();
   calls_.clear();
   autoVars_.clear();
+  autoIndex_.Clear();
   localVars_.clear();
+  localIndex_.Clear();
   nextLocalSlot_ = 0;
   fields_.clear();
   inField_ = false;
   devices_.clear();
+  devicesByName_.Clear();
   for (auto& v : staticVars_) {
     v->uses.clear();
     v->used = false;
@@ -161,14 +166,19 @@ void CompilerPob::FreeProgramModules() {
   reader_.Free();
   code_.Free();
   constants_.clear();
+  constantIndex_.clear();
   controls_.clear();
   declarations_.clear();
+  declarationIndex_.Clear();
   definitions_.clear();
   calls_.clear();
   autoVars_.clear();
+  autoIndex_.Clear();
   localVars_.clear();
+  localIndex_.Clear();
   retiredVars_.clear();
   devices_.clear();
+  devicesByName_.Clear();
   fields_.clear();
 }
 
@@ -196,6 +206,7 @@ void CompilerPob::AppendImage(plat::Bytes& to, uint32_t& base) {
 
 int16_t CompilerPob::InitCompilerPob(const std::string& screenName) {
   msgScreen_ = screenName;
+  recordNames_.built = false;  // the records may have changed since the last screen
   msgPart_.clear();
   msgControl_.clear();
   if (sinkFile_) {
@@ -212,6 +223,7 @@ int16_t CompilerPob::InitCompilerPob(const std::string& screenName) {
   globalInitOffset_ = 0;
   tempCounter_ = 0;
   staticVars_.clear();
+  staticIndex_.Clear();
   for (size_t s : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 21u, 22u, 23u, 24u, 25u, 26u}) sections[s].clear();
   varRecords_.clear();
   callRecords_.clear();
@@ -298,6 +310,7 @@ int16_t CompilerPob::EndCompilerPob(uint32_t& largestSize, uint32_t& tableBytes)
   WriteScreenTables();
   FreeProgramModules();
   staticVars_.clear();
+  staticIndex_.Clear();
   return 0;
 }
 
@@ -372,6 +385,7 @@ int CompilerPob::ParseFunctionBody(const char* errorPath, FNC_ENTRY* entry) {
   }
   FreeProgramModules();
   staticVars_.clear();
+  staticIndex_.Clear();
   BufFree(build_.log);
   if (sinkFile_) {
     std::fclose(sinkFile_);

@@ -378,14 +378,13 @@ int CompilerPac::LexName(int first, Node*& value, bool qualified) {
 }
 
 int CompilerPac::ClassifyName(const std::string& name, Node*& value) {
-  for (const ReservedWord& w : kReservedPac) {
-    if (strcasecmp(w.word, name.c_str()) == 0) {
-      if (w.token == LOGOP) {
-        value = NewNode(kNodeName, kTypeNone);
-        value->integer = w.kind;
-      }
-      return w.token;
+  static const FixedNameTable<ReservedWord> reserved(kReservedPac, [](const ReservedWord& w) { return w.word; });
+  if (const ReservedWord* w = reserved.Find(name)) {
+    if (w->token == LOGOP) {
+      value = NewNode(kNodeName, kTypeNone);
+      value->integer = w->kind;
     }
+    return w->token;
   }
   if (std::optional<int32_t> property = PartPropertyNumber(name, true)) {
     value = NewNode(kNodeInteger, kTypeInteger);

@@ -9,6 +9,7 @@
 #include "buildlib/compiler/common/part_properties.h"
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
+#include "platform/base/codepage.h"
 #include "grammar_pob.tab.h"
 
 namespace kiltrum::compiler {
@@ -263,12 +264,11 @@ int CompilerPob::LexConstantName(Node*& value) {
     value->text = name;
     return CONSTNAME;
   }
-  for (const Constant& k : constants_) {
-    if (strcasecmp(k.name.c_str(), name.c_str()) == 0) {
-      value = NewNode(k.value.kind, k.value.type);
-      *value = k.value;
-      return CONSTANT;
-    }
+  if (auto it = constantIndex_.find(FoldName(name)); it != constantIndex_.end()) {
+    const Constant& k = constants_[it->second];
+    value = NewNode(k.value.kind, k.value.type);
+    *value = k.value;
+    return CONSTANT;
   }
   ReportHere(16);
   value = NewNode(kNodeInteger, kTypeInteger);
@@ -436,15 +436,40 @@ int CompilerPob::LexQualified(std::vector<std::string> parts, bool ok, Node*& va
   return CONSTANT;
 }
 
+const CompilerPob::RecordNameSets& CompilerPob::RecordNames() {
+  RecordNameSets& r = recordNames_;
+  const MKC_LIB* lib = build_.textureLibrary;
+  const MKC_STR* texts = build_.texts;
+  if (r.built && r.textureLibrary == lib && r.textRecord == texts && (!lib || r.textureCount == lib->count) &&
+      (!texts || r.textCount == texts->count))
+    return r;
+  r = RecordNameSets{};
+  r.built = true;
+  r.textureLibrary = lib;
+  r.textRecord = texts;
+  if (lib) {
+    r.textureCount = lib->count;
+    for (uint16_t i = 0; i < lib->count; ++i)
+      if (lib->entries[i].name) r.textures.insert(FoldName(lib->entries[i].name));
+  }
+  if (texts) {
+    r.textCount = texts->count;
+    for (uint16_t i = 0; i < texts->count; ++i)
+      if (texts->entries[i].name) r.texts.insert(plat::UpperCase(texts->entries[i].name));
+  }
+  return r;
+}
+
 int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
-  for (const Word& w : kReservedWords) {
-    if (strcasecmp(w.word, name.c_str()) == 0) {
-      if (w.op) {
-        value = NewNode(kNodeName, kTypeNone);
-        value->op = w.op;
-      }
-      return w.token;
+  static const FixedNameTable<Word> reserved(kReservedWords, [](const Word& w) { return w.word; });
+  static const FixedNameTable<BuiltinRow> functions(Functions(), [](const BuiltinRow& r) { return r.name; });
+  static const FixedNameTable<BuiltinRow> commands(Commands(), [](const BuiltinRow& r) { return r.name; });
+  if (const Word* w = reserved.Find(name)) {
+    if (w->op) {
+      value = NewNode(kNodeName, kTypeNone);
+      value->op = w->op;
     }
+    return w->token;
   }
   if (std::optional<int32_t> property = PartPropertyNumber(name, false)) {
     value = NewNode(kNodeInteger, kTypeInteger);
@@ -461,28 +486,26 @@ int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
       return CONSTANT;
     }
   }
-  if (const BuiltinRow* row = FindBuiltin(Functions(), name.c_str())) {
+  if (const BuiltinRow* row = functions.Find(name)) {
     value = NewNode(kNodeBuiltinCall, row->result);
     value->row = row;
     value->text = row->name;
     return BUILTIN;
   }
-  if (const BuiltinRow* row = FindBuiltin(Commands(), name.c_str())) {
+  if (const BuiltinRow* row = commands.Find(name)) {
     value = NewNode(kNodeBuiltinCall, row->result);
     value->row = row;
     value->text = row->name;
     return COMMAND;
   }
-  if (const MKC_LIB* lib = build_.textureLibrary) {
-    for (uint16_t i = 0; i < lib->count; ++i) {
-      if (lib->entries[i].name && strcasecmp(lib->entries[i].name, name.c_str()) == 0) {
-        value = NewNode(kNodeTexture, kTypeId);
-        value->text = name;
-        return CONSTANT;
-      }
+  if (build_.textureLibrary) {
+    if (RecordNames().textures.count(FoldName(name))) {
+      value = NewNode(kNodeTexture, kTypeId);
+      value->text = name;
+      return CONSTANT;
     }
   }
-  if (build_.texts && build_.FindTextIndex(name.c_str()) >= 0) {
+  if (build_.texts && RecordNames().texts.count(plat::UpperCase(name))) {
     value = NewNode(kNodeText, kTypeId);
     value->text = name;
     return CONSTANT;

@@ -90,11 +90,14 @@ Node* CompilerPac::ResolveVariablePac(Node* name, Node* indices) {
       default: return true;
     }
   };
-  for (auto* list : {&shared_, &locals_}) {
-    for (auto& v : *list) {
-      if ((v->typeByte & 7) != code || strcasecmp(v->name.c_str(), name->text.c_str()) != 0) continue;
-      if (usable(*v)) {
-        found = v.get();
+  // The shared variables, then the locals, each newest first.
+  for (const NameIndex<VariablePac>* index : {&sharedByName_, &localsByName_}) {
+    const std::vector<VariablePac*>* named = index->Find(name->text);
+    for (size_t k = named ? named->size() : 0; k-- > 0;) {
+      VariablePac& v = *(*named)[k];
+      if ((v.typeByte & 7) != code) continue;
+      if (usable(v)) {
+        found = &v;
         break;
       }
     }
@@ -141,8 +144,13 @@ Node* CompilerPac::ResolveVariablePac(Node* name, Node* indices) {
       for (size_t i = 0; i < idx.size(); ++i) v->dims[i] = 11;
     }
     found = v.get();
-    if (v->cls == kVarLocal) locals_.push_front(std::move(v));
-    else shared_.push_front(std::move(v));
+    if (v->cls == kVarLocal) {
+      localsByName_.Add(v->name, found);
+      locals_.push_front(std::move(v));
+    } else {
+      sharedByName_.Add(v->name, found);
+      shared_.push_front(std::move(v));
+    }
   } else if (indices && found->dimCount != idx.size()) {
     Report(19);
     ReportDetailLinePac(name->text);

@@ -62,12 +62,16 @@ uint32_t CompilerPob::VariableDataSize(const Variable& v) const {
 
 // ---- Lookup and creation.
 
+// The AUTO, LOCAL and then the screen's variables, each list oldest first; a STATIC variable
+// counts only in the program that declared it.
 Variable* CompilerPob::FindVariable(const std::string& name) {
-  for (auto* list : {&autoVars_, &localVars_, &staticVars_}) {
-    for (auto& v : *list) {
+  for (const NameIndex<Variable>* index : {&autoIndex_, &localIndex_, &staticIndex_}) {
+    const std::vector<Variable*>* named = index->Find(name);
+    if (!named) continue;
+    for (Variable* v : *named) {
       if (v->isResult) continue;
       if (v->cls == kStatic && v->programIndex != static_cast<uint16_t>(programIndex_ + 1)) continue;
-      if (strcasecmp(v->name.c_str(), name.c_str()) == 0) return v.get();
+      return v;
     }
   }
   return nullptr;
@@ -83,9 +87,16 @@ Variable* CompilerPob::NewVariable(const std::string& name, int32_t type, int16_
   if (cls == kLocal) v->slot = nextLocalSlot_++;
   else if (cls == kAuto) v->slot = nextAutoSlot_++;
   Variable* raw = v.get();
-  if (cls == kAuto) autoVars_.push_back(std::move(v));
-  else if (cls == kLocal) localVars_.push_back(std::move(v));
-  else staticVars_.push_back(std::move(v));
+  if (cls == kAuto) {
+    autoVars_.push_back(std::move(v));
+    autoIndex_.Add(name, raw);
+  } else if (cls == kLocal) {
+    localVars_.push_back(std::move(v));
+    localIndex_.Add(name, raw);
+  } else {
+    staticVars_.push_back(std::move(v));
+    staticIndex_.Add(name, raw);
+  }
   if (inField_ && declarationClass != kClassNone && !fields_.empty())
     fields_.back().members.push_back(raw);
   return raw;
@@ -193,12 +204,11 @@ void CompilerPob::EndDeclaration() { declarationClass = kClassNone; }
 
 void CompilerPob::DeclareConstant(Node* name, Node* value) {
   if (!name || !value) return;
-  for (const Constant& k : constants_) {
-    if (strcasecmp(k.name.c_str(), name->text.c_str()) == 0) {
-      ReportHere(17);
-      return;
-    }
+  if (constantIndex_.count(FoldName(name->text))) {
+    ReportHere(17);
+    return;
   }
+  constantIndex_.emplace(FoldName(name->text), constants_.size());
   Constant k;
   k.name = name->text;
   k.value = *value;
@@ -334,9 +344,12 @@ void CompilerPob::DeclareVariableCode(const Variable& v, const plat::Bytes* valu
 // ---- User functions.
 
 FunctionDecl* CompilerPob::FindDeclaration(const std::string& name) {
-  for (FunctionDecl& d : declarations_)
-    if (SameName(d.name, name)) return &d;
-  return nullptr;
+  return declarationIndex_.Last(Normalised(name));  // the newest, as declarations_ is searched
+}
+
+void CompilerPob::AddDeclaration(const FunctionDecl& d) {
+  declarations_.push_front(d);
+  declarationIndex_.Add(Normalised(d.name), &declarations_.front());
 }
 
 const FNC_ENTRY* CompilerPob::FindLibraryFunction(const std::string& name) const {
@@ -396,10 +409,10 @@ void CompilerPob::DeclareFunctionPob(Node* name, Node* params) {
       ReportHere(59);
       return;
     }
-    declarations_.push_front(lib);
+    AddDeclaration(lib);
     return;
   }
-  declarations_.push_front(d);
+  AddDeclaration(d);
 }
 
 void CompilerPob::RejectDeclare(Node* name) {
@@ -429,7 +442,7 @@ void CompilerPob::DefineFunctionPob(Node* name, Node* params) {
       ReportHere(67);
       ReportContinuationLine(name->text);
     }
-    declarations_.push_front(MakeDeclaration(name->text, ps, kind));
+    AddDeclaration(MakeDeclaration(name->text, ps, kind));
     decl = &declarations_.front();
   } else if (decl->kind == 1 && FindLibraryFunction(name->text) && !libraryMode && !globalOwn) {
     ReportHere(67);
@@ -453,6 +466,7 @@ void CompilerPob::DefineFunctionPob(Node* name, Node* params) {
     v->cls = kAuto;
     v->flags = 0x10;
     v->slot = static_cast<uint16_t>(static_cast<int>(i) - static_cast<int>(n) - 3);
+    autoIndex_.Add(v->name, v.get());
     autoVars_.push_back(std::move(v));
   }
   auto result = std::make_unique<Variable>();
@@ -463,6 +477,7 @@ void CompilerPob::DefineFunctionPob(Node* name, Node* params) {
   result->slot = 0xFFFD;
   result->isResult = true;
   resultVariable_ = result.get();
+  autoIndex_.Add(result->name, result.get());
   autoVars_.push_back(std::move(result));
   nextAutoSlot_ = 0;
   FunctionDef def;
@@ -488,6 +503,7 @@ void CompilerPob::EndFunctionPob() {
   currentBlock_ = kBlockNone;
   for (auto& v : autoVars_) retiredVars_.push_back(std::move(v));
   autoVars_.clear();
+  autoIndex_.Clear();
   inFunction_ = false;
   functionOk_ = false;
   resultVariable_ = nullptr;

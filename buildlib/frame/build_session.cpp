@@ -35,13 +35,17 @@ void BuildSession::SetBuildContext99(MKC_PROJ99* proj, MKC_REG* regs, MKC_STR* s
                                      MKC_FNC* fncs, MKC_LIB* textures, MKC_LIB* bitmaps,
                                      MKC_BMPPAD* pad) {
   Bind(proj ? &proj->head : nullptr, proj ? &proj->ext : nullptr, regs, strs, fncs, textures, bitmaps, pad);
-  if (modelExtension && modelExtension->logReset != 0) DeleteKindFile(*this, kKindCompileErr);
+  if (modelExtension && modelExtension->logReset != 0) {
+    CloseErrorLog();
+    DeleteKindFile(*this, kKindCompileErr);
+  }
   StartLog();
 }
 
 void BuildSession::SetBuildContext(MKC_PROJ* proj, MKC_REG* regs, MKC_STR* strs, MKC_FNC* fncs,
                                    MKC_LIB* textures, MKC_LIB* bitmaps, MKC_BMPPAD* pad) {
   Bind(proj, nullptr, regs, strs, fncs, textures, bitmaps, pad);
+  CloseErrorLog();
   DeleteKindFile(*this, kKindCompileErr);
   StartLog();
 }
@@ -81,7 +85,7 @@ void BuildSession::LogF(const char* format, ...) {
 int16_t BuildSession::FlushErrorLog(uint16_t deviceOperation) {
   int16_t kind = deviceOperation ? kKindDeviceErr : kKindCompileErr;
   int16_t mode = deviceOperation ? 2 : 3;
-  bool ok = WriteKindFile(*this, kind, nullptr, log.bytes(), mode);
+  bool ok = deviceOperation ? WriteKindFile(*this, kind, nullptr, log.bytes(), mode) : AppendCompileLog(log.bytes());
   if (!ok && log.length != 0) {
     // The lines cannot reach their file; show them rather than lose them silently.
     std::fprintf(stderr, "kiltrum: cannot write the build log; its lines follow\n%.*s",
@@ -89,6 +93,36 @@ int16_t BuildSession::FlushErrorLog(uint16_t deviceOperation) {
   }
   BufFree(log);
   return ok ? 0 : -1;
+}
+
+bool BuildSession::AppendCompileLog(std::span<const uint8_t> text) {
+  auto path = MakeFilePath(*this, kKindCompileErr);
+  if (!path || path->empty()) return false;
+  plat::Bytes out;
+  out.reserve(text.size() + text.size() / 8);
+  for (uint8_t b : text) {
+    if (b == '\n') out.push_back('\r');
+    out.push_back(b);
+  }
+  // The file held open must still be the file of the output folder named now; a log removed
+  // meanwhile (a clean of the folder) is started again.
+  if (errorLog_.isOpen() && (errorLog_.path() != plat::ResolvePath(*path) || !errorLog_.isLinked()))
+    CloseErrorLog();
+  if (!errorLog_.isOpen() && !errorLog_.open(*path, plat::OpenMode::Write) &&
+      !errorLog_.open(*path, plat::OpenMode::Create))
+    return false;
+  if (errorLog_.seek(0, plat::SeekOrigin::End) < 0 || !errorLog_.write(out.data(), out.size())) {
+    CloseErrorLog();
+    return false;
+  }
+  return true;
+}
+
+void BuildSession::EndBuild() {
+  CloseErrorLog();
+  for (const std::string& folder : unsyncedFolders_) plat::SyncFileSystemOf(folder);
+  unsyncedFolders_.clear();
+  paths.Clear();
 }
 
 int16_t BuildSession::FindTextIndex(const char* name) const {

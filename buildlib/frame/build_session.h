@@ -4,12 +4,16 @@
 // time; every routine of the library works on the session it is handed.
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "buildlib/frame/dbcs_map.h"
 #include "buildlib/frame/grow_buffer.h"
 #include "buildlib/kiltrum.h"
+#include "platform/base/file.h"
+#include "platform/base/path.h"
 
 namespace kiltrum {
 
@@ -36,6 +40,17 @@ class BuildSession {
   // text mode and frees it. Returns 0, or -1 when the file cannot be written; the log is then
   // freed as well so that its lines do not turn up in the next call's log.
   int16_t FlushErrorLog(uint16_t deviceOperation);
+
+  // A build is the run of calls from its first screen to its download data. Its folders are
+  // read once into paths (the exports install it for every call and check it against the
+  // file system first), its outputs are saved without a sync each, and COMPILE.ERR stays open.
+  // EndBuild writes every output to the disk, closes the log and forgets the listings.
+  void EndBuild();
+  // The file systems of these folders hold outputs saved without a sync.
+  void NoteUnsynced(const std::string& folder) const { unsyncedFolders_.insert(folder); }
+  // Closes COMPILE.ERR when it is held open (before the file is removed).
+  void CloseErrorLog() { errorLog_.abort(); }
+  plat::PathCache paths;
 
   // Index of the first registered text whose name equals name without regard to case, or -1.
   int16_t FindTextIndex(const char* name) const;
@@ -81,6 +96,11 @@ class BuildSession {
   void Bind(MKC_PROJ* project, MKC_PROJ_EXT* extension, MKC_REG* registrations, MKC_STR* texts,
             MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps, MKC_BMPPAD* bitmapPad);
   void StartLog();
+  // Appends the converted log to COMPILE.ERR, kept open between calls of a build.
+  bool AppendCompileLog(std::span<const uint8_t> text);
+
+  mutable std::set<std::string> unsyncedFolders_;
+  plat::File errorLog_;
 };
 
 // Upper-cases single-byte letters in place, leaving both bytes of every double-byte character

@@ -80,6 +80,13 @@ std::optional<std::string> LibraryMember(const MKC_LIB* lib, const char* name) {
   return std::nullopt;
 }
 
+// The folder a kind's path is made in; None for the kinds with paths of their own.
+Folder FolderOfKind(int16_t kind) {
+  for (const KindPath& k : kKindPaths)
+    if (k.kind == kind) return k.folder;
+  return Folder::None;
+}
+
 }  // namespace
 
 std::optional<std::string> MakeFilePath(const BuildSession& s, int16_t kind, const char* name) {
@@ -131,7 +138,17 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
       out.push_back(b);
     }
   }
-  if (mode != 3) return bool(plat::SaveFile(*path, out));
+  if (mode != 3) {
+    // What the build makes in its output and work folders it can make again from the project:
+    // those files are written to the disk once, at the end of the build. The user's own files
+    // (screens, their backups, libraries) are synced as each is saved.
+    if (kind == kKindYp5 && s.IsLittleEndianModel()) kind = kKindYp6;
+    const Folder folder = FolderOfKind(kind);
+    if (folder != Folder::Output && folder != Folder::Work) return bool(plat::SaveFile(*path, out));
+    if (!plat::SaveFile(*path, out, plat::Durability::Unsynced)) return false;
+    s.NoteUnsynced(plat::FolderOf(plat::NativePath(*path)));
+    return true;
+  }
   plat::File f;
   if (!f.open(*path, plat::OpenMode::Write) && !f.open(*path, plat::OpenMode::Create)) return false;
   if (f.seek(0, plat::SeekOrigin::End) < 0 || !f.write(out.data(), out.size())) {

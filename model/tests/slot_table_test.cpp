@@ -238,6 +238,25 @@ TEST(SlotTable, ReadNamesBlankAndReused) {
   EXPECT_EQ(GetControlName(t->slots[4]), "");
 }
 
+// Names repeated inside one block (in any case) are renamed as they arrive; a control being
+// edited does not hold its name.
+TEST(SlotTable, ReadRenamesRepeatsWithinTheBlock) {
+  ReportCapture log;
+  auto t = std::make_unique<ControlTable>();
+  AppendControl(*t, Lamp("EDITED"));
+  t->slots[0].flags |= kSlotBeingEdited;
+  plat::Bytes block = ControlBlock({Lamp("edited"), Lamp("A1"), Lamp("a1"), Lamp("LAM000"), Lamp("A1")});
+  plat::ByteReader r(block);
+  ASSERT_NE(ReadControlTableFromMemory(r, *t, Pt(0, 0)), 0u);
+  std::vector<std::string> names;
+  for (int i = 1; i < t->count; ++i) names.push_back(GetControlName(t->slots[size_t(i)]));
+  // a1 takes the first free name, which the LAM000 read after it then finds taken.
+  EXPECT_EQ(names, (std::vector<std::string>{"edited", "A1", "LAM000", "LAM001", "LAM002"}));
+  EXPECT_EQ(log.infos, (std::vector<std::string>{"Because name was reused, rename a1 to LAM000",
+                                                 "Because name was reused, rename LAM000 to LAM001",
+                                                 "Because name was reused, rename A1 to LAM002"}));
+}
+
 TEST(SlotTable, SwitchOverlapSkipsEditedSlots) {
   auto t = std::make_unique<ControlTable>();
   RecordBytes sw = MakeControlRecord(kCtrlSwitch);

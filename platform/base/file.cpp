@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
@@ -77,6 +76,8 @@ bool File::open(std::string_view path, OpenMode mode) {
     errno = e;
     return fail();
   }
+  if (mode == OpenMode::Create || mode == OpenMode::CreateReadWrite)
+    if (PathCache* cache = CurrentPathCache()) cache->Added(native);
   abort();
   fd_ = fd;
   path_ = native;
@@ -139,6 +140,11 @@ int64_t File::length() {
     return -1;
   }
   return static_cast<int64_t>(st.st_size);
+}
+
+bool File::isLinked() {
+  struct stat st;
+  return fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_nlink > 0;
 }
 
 bool File::close() {
@@ -232,7 +238,7 @@ std::optional<uint64_t> FreeBytes(std::string_view path) {
   return std::nullopt;
 }
 
-Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data) {
+Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Durability durability) {
   std::string native = ResolvePath(path);
   std::string folder = FolderOf(native);
   std::string leaf = LeafOf(native);
@@ -242,21 +248,21 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data) {
   if (replacing && (!(old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || access(native.c_str(), W_OK) != 0))
     return Fail(native + ": " + ErrnoText(EACCES));
   if (replacing && S_ISDIR(old.st_mode)) return Fail(native + ": " + ErrnoText(EISDIR));
+  // The process id and a counter make the name unique among the saves of this host; a name left
+  // behind by an earlier process of the same id is stepped over by the exclusive create.
   static std::atomic<unsigned> counter{0};
-  std::random_device rd;
   std::string tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%d.%u.%08x.tmp", static_cast<int>(getpid()),
-                  counter.fetch_add(1), static_cast<unsigned>(rd()));
+    std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(getpid()), counter.fetch_add(1));
     tmp = (folder == "/" ? std::string("/") : folder + "/") + "." + leaf + suffix;
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return Fail(native + ": " + ErrnoText(errno));
   }
   if (fd < 0) return Fail(native + ": no temporary name is free");
   if (replacing) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
+  bool ok = WriteAll(fd, data.data(), data.size()) && (durability == Durability::Unsynced || fsync(fd) == 0);
   int e = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -270,6 +276,7 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data) {
     ::unlink(tmp.c_str());
     return Fail(native + ": " + ErrnoText(e));
   }
+  if (PathCache* cache = CurrentPathCache()) cache->Added(native);
   return true;
 }
 
@@ -285,7 +292,12 @@ Result<std::vector<uint8_t>> LoadFile(std::string_view path) {
   return data;
 }
 
-bool RemoveFile(std::string_view path) { return ::unlink(ResolvePath(path).c_str()) == 0; }
+bool RemoveFile(std::string_view path) {
+  std::string native = ResolvePath(path);
+  if (::unlink(native.c_str()) != 0) return false;
+  if (PathCache* cache = CurrentPathCache()) cache->Removed(native);
+  return true;
+}
 
 bool RenameFile(std::string_view from, std::string_view to) {
   std::string src = ResolvePath(from);
@@ -296,14 +308,37 @@ bool RenameFile(std::string_view from, std::string_view to) {
     if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
     // Only the case of the name changes: take the new name exactly as given.
     dst = FolderOf(dst) + "/" + LeafOf(NativePath(to));
-    return std::rename(src.c_str(), dst.c_str()) == 0;
   }
-  return std::rename(src.c_str(), dst.c_str()) == 0;
+  if (std::rename(src.c_str(), dst.c_str()) != 0) return false;
+  if (PathCache* cache = CurrentPathCache()) {
+    cache->Removed(src);
+    cache->Added(dst);
+  }
+  return true;
 }
 
-bool MakeFolder(std::string_view path) { return ::mkdir(ResolvePath(path).c_str(), 0777) == 0; }
+bool MakeFolder(std::string_view path) {
+  std::string native = ResolvePath(path);
+  if (::mkdir(native.c_str(), 0777) != 0) return false;
+  if (PathCache* cache = CurrentPathCache()) cache->Added(native);
+  return true;
+}
 
-bool RemoveFolder(std::string_view path) { return ::rmdir(ResolvePath(path).c_str()) == 0; }
+bool RemoveFolder(std::string_view path) {
+  std::string native = ResolvePath(path);
+  if (::rmdir(native.c_str()) != 0) return false;
+  if (PathCache* cache = CurrentPathCache()) cache->Removed(native);
+  return true;
+}
+
+bool SyncFileSystemOf(std::string_view path) {
+  std::string native = ResolvePath(path);
+  int fd = ::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
+}
 
 std::optional<std::vector<FolderEntry>> ListFolder(std::string_view path) {
   std::string native = ResolvePath(path);

@@ -42,6 +42,8 @@ class File {
   // The new position, or -1.
   int64_t seek(int64_t offset, SeekOrigin origin);
   int64_t length();
+  // False once the open file has been removed from its folder (or on a failure).
+  bool isLinked();
   // Closes and reports a failure of the close itself.
   bool close();
   // Closes and ignores every failure.
@@ -93,9 +95,16 @@ bool IsFolder(std::string_view path);
 // existing folder above it when it does not exist).
 std::optional<uint64_t> FreeBytes(std::string_view path);
 
+// Synced: the data reaches the disk before the rename (the user's own files). Unsynced: for files
+// a program can make again from its inputs; it syncs once with SyncFileSystemOf when its run of
+// saves is over.
+enum class Durability { Synced, Unsynced };
 // Writes the whole file through a temporary file in the same folder and a rename, so a failure
 // leaves the old file as it was. Keeps the permissions of a file it replaces.
-Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data);
+Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data,
+                      Durability durability = Durability::Synced);
+// Writes every change of the file system that holds the path to the disk.
+bool SyncFileSystemOf(std::string_view path);
 Result<std::vector<uint8_t>> LoadFile(std::string_view path);
 
 bool RemoveFile(std::string_view path);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/codepage.h"
@@ -44,9 +45,11 @@ std::string NativePath(std::string_view path) {
   return out;
 }
 
-std::string ResolvePath(std::string_view path) {
-  std::string p = NativePath(path);
-  if (p.empty()) return p;
+namespace {
+
+// The element walk of ResolvePath without a cache: each element that does not exist as given is
+// looked up in its folder without regard to case.
+std::string ResolveUncached(const std::string& p) {
   std::string out;
   size_t i = 0;
   if (p[0] == '/') {
@@ -70,6 +73,154 @@ std::string ResolvePath(std::string_view path) {
     while (i < p.size() && p[i] == '/') ++i;
   }
   return out;
+}
+
+// The key of a folder in the cache: "." for the working folder, no trailing separator.
+std::string FolderKey(const std::string& prefix) {
+  if (prefix.empty()) return ".";
+  if (prefix.size() > 1 && prefix.back() == '/') return prefix.substr(0, prefix.size() - 1);
+  return prefix;
+}
+
+thread_local PathCache* currentCache = nullptr;
+
+}  // namespace
+
+std::string ResolvePath(std::string_view path) {
+  std::string p = NativePath(path);
+  if (p.empty()) return p;
+  if (PathCache* cache = currentCache) return cache->Resolve(p);
+  // A path that exists as given (and has no doubled separator to fold) needs no element walk.
+  if (p.find("//") == std::string::npos && EntryExists(p)) return p;
+  return ResolveUncached(p);
+}
+
+PathCache* CurrentPathCache() { return currentCache; }
+
+PathCacheScope::PathCacheScope(PathCache& cache) : previous_(currentCache) { currentCache = &cache; }
+PathCacheScope::~PathCacheScope() { currentCache = previous_; }
+
+PathCache::Stamp PathCache::StampOf(const std::string& folder) {
+  struct stat st;
+  Stamp s;
+  if (stat(folder.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.ctime = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return s;
+}
+
+PathCache::Folder* PathCache::Current(const std::string& folder) {
+  auto it = folders_.find(folder);
+  if (it == folders_.end()) return nullptr;
+  if (it->second.checked != generation_) {
+    if (StampOf(folder) != it->second.stamp) {
+      folders_.erase(it);
+      return nullptr;
+    }
+    it->second.checked = generation_;
+  }
+  return &it->second;
+}
+
+PathCache::Folder& PathCache::Listing(const std::string& folder) {
+  if (Folder* f = Current(folder)) return *f;
+  Folder f;
+  f.checked = generation_;
+  // The stamp is taken before the listing, so a change made while it is read shows up as a
+  // changed stamp later.
+  f.stamp = StampOf(folder);
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      f.names[UpperCase(name)].push_back(std::move(name));
+    }
+    closedir(d);
+  }
+  ++reads_;
+  return folders_.emplace(folder, std::move(f)).first->second;
+}
+
+std::string PathCache::Resolve(std::string_view nativePath) {
+  std::string p(nativePath);
+  if (p.empty()) return p;
+  // "." and ".." would give one folder several keys: such paths take the uncached walk.
+  for (size_t i = 0; i < p.size();) {
+    size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string_view elem(p.data() + i, j - i);
+    if (elem == "." || elem == "..") return ResolveUncached(p);
+    i = j + 1;
+  }
+  std::string out;
+  size_t i = 0;
+  if (p[0] == '/') {
+    out = "/";
+    while (i < p.size() && p[i] == '/') ++i;
+  }
+  bool missing = false;
+  while (i < p.size()) {
+    size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string elem = p.substr(i, j - i);
+    if (!missing) {
+      const Folder& f = Listing(FolderKey(out));
+      auto named = f.names.find(UpperCase(elem));
+      if (named == f.names.end()) {
+        missing = true;  // nothing below a missing element can exist
+      } else {
+        const std::vector<std::string>& v = named->second;
+        bool exact = false;
+        for (const std::string& n : v) exact = exact || n == elem;
+        if (!exact) elem = v.front();
+      }
+    }
+    out += elem;
+    if (j < p.size()) out += '/';
+    i = j;
+    while (i < p.size() && p[i] == '/') ++i;
+  }
+  return out;
+}
+
+// A change of a folder that was not yet checked in this use may follow one by someone else, which
+// the new stamp would hide: such a listing is dropped and read again when next needed.
+void PathCache::Added(const std::string& nativePath) {
+  folders_.erase(FolderKey(nativePath));  // a folder made anew is read when it is first used
+  const std::string folder = FolderOf(nativePath);
+  auto it = folders_.find(folder);
+  if (it == folders_.end()) return;
+  if (it->second.checked != generation_) {
+    folders_.erase(it);
+    return;
+  }
+  std::string leaf = LeafOf(nativePath);
+  std::vector<std::string>& v = it->second.names[UpperCase(leaf)];
+  bool known = false;
+  for (const std::string& n : v) known = known || n == leaf;
+  if (!known) v.push_back(leaf);
+  it->second.stamp = StampOf(folder);
+}
+
+void PathCache::Removed(const std::string& nativePath) {
+  folders_.erase(FolderKey(nativePath));
+  const std::string folder = FolderOf(nativePath);
+  auto it = folders_.find(folder);
+  if (it == folders_.end()) return;
+  if (it->second.checked != generation_) {
+    folders_.erase(it);
+    return;
+  }
+  std::string leaf = LeafOf(nativePath);
+  auto named = it->second.names.find(UpperCase(leaf));
+  if (named != it->second.names.end()) {
+    std::erase(named->second, leaf);
+    if (named->second.empty()) it->second.names.erase(named);
+  }
+  it->second.stamp = StampOf(folder);
 }
 
 std::string FolderOf(std::string_view nativePath) {

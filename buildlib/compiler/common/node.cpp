@@ -8,8 +8,7 @@ namespace kiltrum::compiler {
 Node* NodeArena::New() {
   if (live_ >= kBudget) return nullptr;
   ++live_;
-  nodes_.emplace_back();
-  return &nodes_.back();
+  return Next();
 }
 
 namespace {

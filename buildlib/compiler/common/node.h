@@ -2,10 +2,13 @@
 // Expression nodes: the value that travels with each token, each parse-stack entry and each node
 // of an expression tree. The kind says what the node is; constants and names carry their payload,
 // operators their two children. Nodes live in an arena that is emptied per statement.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "buildlib/compiler/common/source_reader.h"
 
@@ -99,8 +102,7 @@ class NodeArena {
   // A node beyond the budget, for a caller that has reported the overflow.
   Node* NewBeyondBudget() {
     ++live_;
-    nodes_.emplace_back();
-    return &nodes_.back();
+    return Next();
   }
   size_t Live() const { return live_; }
   // Releases the nodes made since mark (a value of Live()).
@@ -108,12 +110,26 @@ class NodeArena {
     if (mark < live_) live_ = mark;
   }
   void Clear() {
-    nodes_.clear();
+    chunks_.clear();
+    used_ = 0;
     live_ = 0;
   }
 
  private:
-  std::deque<Node> nodes_;
+  // Nodes are made in chunks that double from 32 to 4,096 nodes, so a long program costs few
+  // allocations and a short one little memory; every node is handed out once and stays where
+  // it is until Clear.
+  Node* Next() {
+    if (chunks_.empty() || used_ == size_) {
+      size_ = chunks_.empty() ? 32 : std::min<size_t>(size_ * 2, 4096);
+      chunks_.push_back(std::make_unique<Node[]>(size_));
+      used_ = 0;
+    }
+    return &chunks_.back()[used_++];
+  }
+  std::vector<std::unique_ptr<Node[]>> chunks_;
+  size_t size_ = 0;  // nodes of the last chunk
+  size_t used_ = 0;  // nodes handed out of it
   size_t live_ = 0;
 };
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "buildlib/compiler/common/name_index.h"
+
 namespace kiltrum::compiler {
 
 namespace {
@@ -37,12 +39,11 @@ constexpr const char* kSecondGenerationOnly = "_PD_PLOTRNG";
 }  // namespace
 
 std::optional<int32_t> PartPropertyNumber(const std::string& name, bool firstGeneration) {
-  for (const Property& p : kPartProperties) {
-    if (strcasecmp(p.name, name.c_str()) != 0) continue;
-    if (firstGeneration && std::strcmp(p.name, kSecondGenerationOnly) == 0) return std::nullopt;
-    return p.value;
-  }
-  return std::nullopt;
+  static const FixedNameTable<Property> table(kPartProperties, [](const Property& p) { return p.name; });
+  const Property* p = table.Find(name);
+  if (!p) return std::nullopt;
+  if (firstGeneration && std::strcmp(p->name, kSecondGenerationOnly) == 0) return std::nullopt;
+  return p->value;
 }
 
 }  // namespace kiltrum::compiler

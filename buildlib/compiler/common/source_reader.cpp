@@ -1,6 +1,8 @@
 #include "buildlib/compiler/common/source_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/base/bytes.h"
 
@@ -65,6 +67,9 @@ void SourceReader::Free() {
 // Marks the references in the text; a reference that no non-empty template answers turns its
 // line into a comment. Strings and comments are passed over.
 void SourceReader::Scan() {
+  // Each template name answers with its first pair, as a scan of the table in order finds it.
+  std::unordered_map<std::string, size_t> byName;
+  for (size_t t = 0; t < templates_.size(); ++t) byName.emplace(templates_[t].name, t);
   const size_t n = text_.size();
   size_t i = 0;
   while (i < n) {
@@ -93,14 +98,9 @@ void SourceReader::Scan() {
         i = j;
         continue;
       }
-      int found = -1;
-      for (size_t t = 0; t < templates_.size(); ++t) {
-        if (templates_[t].name == name) {
-          found = static_cast<int>(t);
-          break;
-        }
-      }
-      if (found >= 0 && !templates_[found].value.empty() && found < 0x100) {
+      auto named = byName.find(name);
+      const size_t found = named == byName.end() ? templates_.size() : named->second;
+      if (found < templates_.size() && !templates_[found].value.empty() && found < 0x100) {
         references_.push_back({open, j, static_cast<uint16_t>(found)});
       } else {
         size_t lineStart = open;
@@ -116,16 +116,17 @@ void SourceReader::Scan() {
 
 const SourceReader::Reference* SourceReader::StartingAt(size_t pos) const {
   if (pos >= text_.size() || text_[pos] != '[') return nullptr;
-  for (const Reference& r : references_)
-    if (r.open == pos) return &r;
-  return nullptr;
+  // The scan records references from left to right: both ends ascend.
+  auto it = std::lower_bound(references_.begin(), references_.end(), pos,
+                             [](const Reference& r, size_t p) { return r.open < p; });
+  return it != references_.end() && it->open == pos ? &*it : nullptr;
 }
 
 const SourceReader::Reference* SourceReader::EndingAt(size_t pos) const {
   if (pos >= text_.size() || text_[pos] != ']') return nullptr;
-  for (const Reference& r : references_)
-    if (r.close == pos) return &r;
-  return nullptr;
+  auto it = std::lower_bound(references_.begin(), references_.end(), pos,
+                             [](const Reference& r, size_t p) { return r.close < p; });
+  return it != references_.end() && it->close == pos ? &*it : nullptr;
 }
 
 int SourceReader::Peek() const {

@@ -212,3 +212,42 @@ TEST_F(CompilerTest, AStatementThatOutgrowsTheNodeArenaFailsCleanly) {
 
 }  // namespace
 }  // namespace kiltrum::compiler::testing
+
+namespace kiltrum::compiler::testing {
+
+// Variables, constants and functions are found without regard to case, a name without suffix is
+// the "!" name, and a STATIC variable is seen only by the program that declared it.
+TEST_F(CompilerTest, NamesAreFoundWithoutRegardToCaseAndStaticsStayInTheirProgram) {
+  struct Case {
+    const char* mixed;
+    const char* plain;
+  } cases[] = {
+      {"A% = 1\r\na% = a% + 1\r\n", "A% = 1\r\nA% = A% + 1\r\n"},
+      {"R = 1\r\nr! = 2\r\nX% = r\r\n", "R! = 1\r\nR! = 2\r\nX% = R!\r\n"},
+      {"DIM B$\r\nb$ = \"X\"\r\n", "DIM B$\r\nB$ = \"X\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string mixedLog, plainLog;
+    EXPECT_EQ(Statement(c.mixed, &mixedLog), Statement(c.plain, &plainLog)) << c.mixed;
+    EXPECT_EQ(mixedLog, "");
+  }
+  std::string log;
+  Statement("CONST #ten# = 1\r\nCONST #TEN# = 2\r\nX% = #Ten#\r\n", &log);
+  EXPECT_NE(log.find("(EC017)"), std::string::npos) << log;
+
+  // A function declared in one case and called in another is the same function.
+  Compiled f = CompileOne(Lines({"FUNCTION Twice%(P%)", "twice% = P% * 2", "END FUNCTION", "CONF",
+                                 "X% = TWICE%(2)", "END CONF"}));
+  EXPECT_EQ(f.log, "");
+
+  // P2 does not see P1's STATIC S%: its S% is a local of its own, as in a screen without P1.
+  const std::string alone = CompileOne(Lines({"CONF", "S% = 1", "END CONF"}), "P2").Body();
+  StartScreen();
+  Compiled p1 = Compile(Lines({"CONF", "STATIC S%", "s% = 1", "END CONF"}), "P1");
+  EXPECT_EQ(p1.log, "");
+  Compiled p2 = Compile(Lines({"CONF", "S% = 1", "END CONF"}), "P2");
+  EXPECT_EQ(p2.log, "");
+  EXPECT_EQ(p2.Body(), alone);
+}
+
+}  // namespace kiltrum::compiler::testing

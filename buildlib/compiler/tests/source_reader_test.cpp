@@ -13,7 +13,8 @@ std::string ReadAll(SourceReader& r) {
   return s;
 }
 
-std::vector<TemplatePair> Templates() { return {{"A", "D100"}, {"B", ""}, {"C", "X"}}; }
+// A name given twice answers with its first pair.
+std::vector<TemplatePair> Templates() { return {{"A", "D100"}, {"B", ""}, {"C", "X"}, {"A", "D200"}, {"B", "Y"}}; }
 
 TEST(SourceReader, ReferencesReadAsTheirValues) {
   const struct {

@@ -173,6 +173,31 @@ TEST(MessageLog, CompileLogAppendsUnlessReset) {
   BufFree(s.log);
 }
 
+// The compile log stays open between the calls of a build; a log removed meanwhile (a clean of
+// the output folder) is started again rather than written into the removed file.
+TEST(MessageLog, HeldLogFollowsTheFileOfTheOutputFolder) {
+  test::ProjectFixture p(QX_TEST_TMP "/heldlog");
+  const std::string file = p.outputDir + "COMPILE.ERR";
+  BuildSession s;
+  for (const char* line : {"one\n", "two\n"}) {
+    s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    s.Log(line);
+    EXPECT_EQ(s.FlushErrorLog(0), 0);
+  }
+  EXPECT_EQ(ReadText(file), "one\r\ntwo\r\n");
+  fs::remove(file);
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  s.Log("three\n");
+  EXPECT_EQ(s.FlushErrorLog(0), 0);
+  EXPECT_EQ(ReadText(file), "three\r\n");
+  s.EndBuild();
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  s.Log("four\n");
+  EXPECT_EQ(s.FlushErrorLog(0), 0);
+  EXPECT_EQ(ReadText(file), "three\r\nfour\r\n");
+  s.EndBuild();
+}
+
 TEST(MessageLog, DeviceLogHoldsOnlyTheLastCall) {
   test::ProjectFixture p(QX_TEST_TMP "/devicelog");
   std::string file = p.outputDir + "DEVICE.ERR";

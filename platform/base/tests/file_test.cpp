@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/base/path.h"
 
@@ -40,6 +42,47 @@ TEST_F(Files, ExistingNamesAreFoundWithoutRegardToCase) {
   ASSERT_TRUE(f.open(dir + "/proj/Created.TXT", OpenMode::Create));
   f.close();
   EXPECT_TRUE(fs::exists(dir + "/Proj/Created.TXT"));
+}
+
+// With a cache in scope every path resolves as without one, each folder is read once, what this
+// layer changes is seen at once, and what others change is seen after Revalidate.
+TEST_F(Files, CachedLookupsMatchTheFileSystem) {
+  fs::create_directories(dir + "/Proj/OBJ");
+  Put("Proj/OBJ/Main.PAD", "x");
+  Put("Proj/OBJ/main.pad", "y");  // two names of one spelling: the exact one is taken
+  const std::string paths[] = {"/proj/obj/MAIN.pad", "/Proj/OBJ/main.pad", "/Proj/OBJ/Main.PAD", "/PROJ//New.Txt",
+                               "/Proj/Missing/Deeper.TXT", "/proj/obj/", "/proj/./obj/MAIN.PAD"};
+  std::vector<std::string> uncached;
+  for (const std::string& p : paths) uncached.push_back(ResolvePath(dir + p));
+  PathCache cache;
+  {
+    PathCacheScope scope(cache);
+    for (size_t i = 0; i < std::size(paths); ++i) EXPECT_EQ(ResolvePath(dir + paths[i]), uncached[i]) << paths[i];
+    const size_t reads = cache.FoldersRead();
+    for (size_t i = 0; i < std::size(paths); ++i) ResolvePath(dir + paths[i]);
+    EXPECT_EQ(cache.FoldersRead(), reads);
+
+    // Changes through the layer: a saved file, a renamed one, a removed one, a new folder.
+    ASSERT_TRUE(SaveFile(dir + "/proj/obj/OUT.POB", std::vector<uint8_t>{1}, Durability::Unsynced));
+    EXPECT_EQ(ResolvePath(dir + "/PROJ/OBJ/out.pob"), dir + "/Proj/OBJ/OUT.POB");
+    ASSERT_TRUE(RenameFile(dir + "/proj/obj/out.pob", dir + "/proj/obj/Moved.POB"));
+    EXPECT_EQ(ResolvePath(dir + "/proj/obj/MOVED.pob"), dir + "/Proj/OBJ/Moved.POB");
+    EXPECT_EQ(ResolvePath(dir + "/proj/obj/OUT.pob"), dir + "/Proj/OBJ/OUT.pob");
+    ASSERT_TRUE(RemoveFile(dir + "/proj/obj/Main.PAD"));
+    EXPECT_EQ(ResolvePath(dir + "/proj/obj/MAIN.PAD"), dir + "/Proj/OBJ/main.pad");
+    ASSERT_TRUE(MakeFolder(dir + "/proj/Sub"));
+    File f;
+    ASSERT_TRUE(f.open(dir + "/PROJ/SUB/Log.TXT", OpenMode::Create));
+    EXPECT_EQ(ResolvePath(dir + "/proj/sub/log.txt"), dir + "/Proj/Sub/Log.TXT");
+    EXPECT_EQ(cache.FoldersRead(), reads + 1);  // only the new folder was read
+
+    // A change by someone else: seen once the cache has been checked against the folders.
+    Put("Proj/OBJ/Other.DAT", "z");
+    cache.Revalidate();
+    EXPECT_EQ(ResolvePath(dir + "/proj/obj/OTHER.dat"), dir + "/Proj/OBJ/Other.DAT");
+  }
+  EXPECT_EQ(CurrentPathCache(), nullptr);
+  EXPECT_EQ(Get("Proj/OBJ/Moved.POB"), std::string(1, '\x01'));
 }
 
 TEST_F(Files, ReadStopsAtTheEndAndReportsTheCount) {

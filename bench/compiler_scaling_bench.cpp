@@ -1,0 +1,148 @@
+// The script compiler of the POB output family against luac5.4 -p on the same program: a long
+// screen program whose every chunk of five lines declares a new variable and refers to older
+// ones, and the Lua program of the same lines and statements. Prints two ratios:
+//   x_luac         compile time / luac5.4 -p time at 50,000 lines
+//   per_line_x6000 time per line at this length / time per line at 6,000 lines
+// luac5.4 comes from the lua5.4 package (scripts/install-deps); without it the Lua case is
+// skipped and x_luac stays 0.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "buildlib/compiler/compiler_pob.h"
+#include "buildlib/frame/build_session.h"
+#include "platform/base/file.h"
+#include "platform/base/process.h"
+
+namespace {
+
+using kiltrum::compiler::CompilerPob;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kLuac = "/usr/bin/luac5.4";
+
+// The chunk of five lines that starts at variable n, in both languages.
+std::string ChunkPob(int n) {
+  const std::string v = "V" + std::to_string(n) + "%";
+  const std::string older = "V" + std::to_string(n / 2) + "%";
+  return v + " = " + std::to_string(n) + " + X%\r\n" +
+         "Y% = " + v + " * 2 - Y%\r\n" +
+         "IF " + v + " > 3 THEN X% = 1 ELSE X% = 2\r\n" +
+         "X% = X% + " + v + " MOD 7\r\n" +
+         "Y% = Y% \\ 3 + " + older + "\r\n";
+}
+
+std::string ChunkLua(int n) {
+  const std::string v = "v" + std::to_string(n);
+  const std::string older = "v" + std::to_string(n / 2);
+  return v + " = " + std::to_string(n) + " + x\n" +
+         "y = " + v + " * 2 - y\n" +
+         "if " + v + " > 3 then x = 1 else x = 2 end\n" +
+         "x = x + " + v + " % 7\n" +
+         "y = y // 3 + " + older + "\n";
+}
+
+// Programs of the given number of lines (a multiple of five, two of them the frame).
+std::string ProgramPob(int lines) {
+  std::string s = "CONF\r\n";
+  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkPob(n);
+  return s + "END CONF\r\n";
+}
+
+std::string ProgramLua(int lines) {
+  std::string s = "-- conf\n";
+  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkLua(n);
+  return s + "-- end conf\n";
+}
+
+// Seconds per compile, by length, filled as the cases run (the shorter ones first).
+double gPobSeconds6000 = 0, gLuacSeconds50000 = 0;
+
+struct Project {
+  const char* options[10] = {"..", "..", "..", "..", "..", "..", "..", "..", "..", ".."};
+  MKC_PROJ record{};
+  std::unique_ptr<MKC_REG> reg = std::make_unique<MKC_REG>();
+  kiltrum::BuildSession session;
+  Project() {
+    record.projectName = "BENCH";
+    record.projectFolder = record.outputFolder = record.programFolder = record.systemFolder = "/nonexistent/";
+    record.externalCharFile = record.comment = "";
+    for (int i = 0; i < 10; ++i) record.options[i] = options[i];
+    for (auto& r : reg->names) r = "";
+    reg->names[0] = "GLOBAL";
+    session.SetBuildContext(&record, reg.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+};
+
+void BM_CompileLongProgram(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string program = ProgramPob(lines);
+  Project project;
+  auto compile = [&] {
+    CompilerPob compiler(project.session);
+    compiler.InitCompilerPob("SCR1");
+    compiler.source = program;
+    uint32_t offset = 0;
+    const int16_t result = compiler.CompilePartProgramPob({"SCR1", "P1"}, offset);
+    uint32_t a, b;
+    compiler.EndCompilerPob(a, b);
+    return result;
+  };
+  // One compile before the timing: it checks the program and leaves the allocator with the
+  // memory a compile of this length needs, as a build that converts screen after screen has it
+  // (on this machine the first touch of fresh pages costs more than the compile itself).
+  if (compile() != 0) {
+    state.SkipWithError(std::string(project.session.log.text()).c_str());
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(compile());
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  const double each = seconds / double(state.iterations());
+  if (lines == 6002) gPobSeconds6000 = each;
+  state.counters["lines"] = lines;
+  if (gPobSeconds6000 > 0) state.counters["per_line_x6000"] = (each / lines) / (gPobSeconds6000 / 6002);
+  if (lines == 50002 && gLuacSeconds50000 > 0) state.counters["x_luac"] = each / gLuacSeconds50000;
+}
+
+// luac5.4 -p on the Lua program of 50,000 lines: the whole run of the program, as the compile
+// above is the whole compile.
+void BM_LuacSameProgram(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  if (!plat::IsFile(kLuac)) {
+    state.SkipWithError("luac5.4 is not installed (scripts/install-deps installs lua5.4)");
+    return;
+  }
+  const std::string path = (std::filesystem::temp_directory_path() / "qx_bench_program.lua").string();
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << ProgramLua(lines);
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    plat::ProcessId id;
+    if (!plat::SpawnProcess(kLuac, {"luac5.4", "-p", path}, &id) || plat::WaitProcess(id) != 0) {
+      state.SkipWithError("luac5.4 -p failed");
+      break;
+    }
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  std::filesystem::remove(path);
+  if (state.iterations() > 0) gLuacSeconds50000 = seconds / double(state.iterations());
+  state.counters["lines"] = lines;
+}
+
+// The Lua case first, so the compile of the same length can print its ratio.
+BENCHMARK(BM_LuacSameProgram)->Arg(50002)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileLongProgram)->Arg(6002)->Arg(50002)->Arg(100002)->MinTime(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
