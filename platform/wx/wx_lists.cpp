@@ -270,10 +270,13 @@ class ListView : public wxPanel, public ModelControl {
     info.SetId(r);
     info.SetMask(wxLIST_MASK_IMAGE);
     if (list_->GetItem(info) && info.GetImage() != row.image) list_->SetItemImage(r, row.image);
-    wxPoint at;
-    if (list_->GetItemPosition(r, at) && (at.x != row.position.x || at.y != row.position.y) &&
-        (row.position.x != 0 || row.position.y != 0))
-      list_->SetItemPosition(r, wxPoint(row.position.x, row.position.y));
+    // Only rows the program placed are moved (asking a native icon list for a place lays the
+    // whole list out again).
+    if (row.position.x != 0 || row.position.y != 0) {
+      wxPoint at;
+      if (list_->GetItemPosition(r, at) && (at.x != row.position.x || at.y != row.position.y))
+        list_->SetItemPosition(r, wxPoint(row.position.x, row.position.y));
+    }
     SyncSelection(r, r + 1);
   }
 
