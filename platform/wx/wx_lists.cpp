@@ -291,7 +291,7 @@ class ListView : public wxPanel, public ModelControl {
 
   // The model learns which rows the user scrolled into view.
   void ReportScroll() {
-    if (!list_) return;
+    if (!list_ || mode_ != wxLC_REPORT) return;  // the toolkit counts rows in report view only
     int top = static_cast<int>(list_->GetTopItem());
     int count = list_->GetCountPerPage();
     if (top >= 0) c_.SetScrollState(top, count);

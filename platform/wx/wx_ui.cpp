@@ -898,7 +898,11 @@ wxBitmap ToolBitmap(const ToolBar& bar, const ToolButton& b) {
     Surface piece(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) piece.Set(x, y, bar.images.Get(b.image * w + x, y));
-    return wxBitmap(ToImage(piece));
+    // The classic button face (light grey) of a tool-bar picture shows the bar's own colour, as
+    // tool bars have always shown their pictures.
+    wxImage img = ToImage(piece);
+    img.SetMaskColour(192, 192, 192);
+    return wxBitmap(img);
   }
   wxBitmap bmp(w, h);
   wxMemoryDC dc(bmp);
