@@ -1025,6 +1025,7 @@ class FrameHost : public FramePeer {
   ~FrameHost() override {
     model_.SetFramePeer(nullptr);
     impl_.frames.erase(&model_);
+    delete barPeer_;
     delete peer_;
   }
   wxFrame* frame() const { return frame_; }
@@ -1091,6 +1092,7 @@ class FrameHost : public FramePeer {
     middle->Add(client_, 1, wxEXPAND);
     middle->Add(right, 0, wxEXPAND);
     outer->Add(middle, 1, wxEXPAND);
+    if (wxWindow* bar = DialogBar()) bottom->Add(bar, 0, wxEXPAND);
     outer->Add(bottom, 0, wxEXPAND);
     frame_->SetSizer(outer);
     SyncStatusBar();
@@ -1106,9 +1108,39 @@ class FrameHost : public FramePeer {
   }
 
  private:
+  // The dialog bar's panel at the frame's bottom, made once; its size goes to the dialog, which
+  // lays its controls out again.
+  wxWindow* DialogBar() {
+    Dialog* bar = model_.dialogBar();
+    if (!bar) return nullptr;
+    if (barPanel_ && barModel_ == bar) return barPanel_;
+    if (barPanel_) {
+      delete barPeer_;
+      barPeer_ = nullptr;
+      barPanel_->Destroy();
+    }
+    barModel_ = bar;
+    Size size = impl_.ui->DialogUnitsToPixels(bar->tmpl().size);
+    barPanel_ = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxSize(-1, size.cy));  // bar ids lie beyond the toolkit's ids
+    barPanel_->SetMinSize(wxSize(-1, size.cy));
+    barPeer_ = new NativePeer(impl_, *bar, barPanel_, Point{0, 0});
+    barPeer_->Build();
+    std::weak_ptr<bool> alive = alive_;
+    barPanel_->Bind(wxEVT_SIZE, [this, alive, bar](wxSizeEvent& e) {
+      e.Skip();
+      if (alive.expired() || !barPeer_) return;
+      wxSize client = barPanel_->GetClientSize();
+      Size now{client.x, client.y};
+      if (now == bar->clientSize()) return;
+      barPeer_->User(0, [&] { bar->UserResize(now); });
+    });
+    return barPanel_;
+  }
+
   // What decides the native bars' layout (states excluded).
   std::string Shape() const {
     std::string s;
+    s += "bar" + std::to_string(model_.dialogBarId()) + ";";
     for (const ToolBar& b : model_.toolBars()) {
       s += std::to_string(b.barId) + ":" + std::to_string(b.visible) + std::to_string(static_cast<int>(b.side)) + ":" +
            std::to_string(b.images.width()) + ":";
@@ -1182,6 +1214,9 @@ class FrameHost : public FramePeer {
   FrameWindow& model_;
   wxFrame* frame_ = nullptr;
   NativePeer* peer_ = nullptr;
+  wxPanel* barPanel_ = nullptr;  // the dialog bar
+  NativePeer* barPeer_ = nullptr;
+  Dialog* barModel_ = nullptr;
   wxPanel* client_ = nullptr;
   std::vector<wxToolBar*> bars_;
   std::string shape_ = "-";
