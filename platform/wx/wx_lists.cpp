@@ -204,12 +204,21 @@ class ListView : public wxPanel, public ModelControl {
   void Selected(CtrlId id, int row, bool on) {
     if (syncing_) return;
     const ListRow* r = row >= 0 && row < c_.rowCount() ? &c_.rows()[static_cast<size_t>(row)] : nullptr;
-    if (!r || r->selected == on) return;
-    // A click that leaves one row selected is a plain selection; Ctrl and Shift add or take away.
-    bool plain = on && list_->GetSelectedItemCount() == 1;
+    if (!r || (r->selected == on && list_->GetSelectedItemCount() == c_.SelectedCount())) return;
+    // A click that leaves one row selected is a plain selection. Ctrl and Shift add or take away
+    // rows; a virtual list reports a range as one event, so every row whose mark differs from
+    // the model's is passed on.
+    if (on && list_->GetSelectedItemCount() == 1) {
+      site_.UserInput(id, [&] { site_.model().UserSelect(id, row); });
+      return;
+    }
+    std::vector<int> differ;
+    for (int i = 0; i < c_.rowCount(); ++i) {
+      bool marked = list_->GetItemState(i, wxLIST_STATE_SELECTED) != 0;
+      if (marked != c_.rows()[static_cast<size_t>(i)].selected) differ.push_back(i);
+    }
     site_.UserInput(id, [&] {
-      if (plain) site_.model().UserSelect(id, row);
-      else site_.model().UserToggleSelect(id, row);
+      for (int i : differ) site_.model().UserToggleSelect(id, i);
     });
   }
 
