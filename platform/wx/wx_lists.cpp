@@ -360,9 +360,6 @@ class OwnerListView : public wxPanel, public ModelControl {
     }
   }
 
-  // How many row pictures the handler has painted (for tests of the cache).
-  int paints() const { return paints_; }
-
   void Sync() override {
     if (header_) {
       bool same = shown_.size() == c_.columns().size();
@@ -415,7 +412,6 @@ class OwnerListView : public wxPanel, public ModelControl {
         dc.DrawText(W(c_.RowText(static_cast<int>(n), 0)), rect.x + 2, rect.y);
         return;
       }
-      ++paints_;
       pic = wxBitmap(SurfaceToImage(s));
     }
     dc.DrawBitmap(pic, rect.x, rect.y);
@@ -428,7 +424,6 @@ class OwnerListView : public wxPanel, public ModelControl {
   std::vector<ListColumn> shown_;
   Rows* rows_ = nullptr;
   mutable std::vector<wxBitmap> cache_;
-  mutable int paints_ = 0;
 };
 
 }  // namespace
@@ -436,11 +431,6 @@ class OwnerListView : public wxPanel, public ModelControl {
 wxWindow* CreateListView(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size) {
   if (c.style() & style::kOwnerDraw) return new OwnerListView(site, parent, c, at, size);
   return new ListView(site, parent, c, at, size);
-}
-
-int OwnerListPaints(wxWindow* w) {
-  auto* o = dynamic_cast<OwnerListView*>(w);
-  return o ? o->paints() : -1;
 }
 
 }  // namespace plat
