@@ -71,6 +71,12 @@ struct FileDialogSpec {
   std::string okText;
 };
 
+// The system's folder chooser.
+struct FolderDialogSpec {
+  std::string title;
+  std::string folder;  // initial folder in; chosen folder out
+};
+
 class UiBackend {
  public:
   virtual ~UiBackend() = default;
@@ -91,6 +97,8 @@ class UiBackend {
   // Shows a pop-up menu at a screen point; the chosen command, 0 when none.
   virtual CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) = 0;
   virtual int RunFileDialog(FileDialogSpec& spec) = 0;
+  // Lets the user choose a folder; kIdOk with the folder in spec.folder, or kIdCancel.
+  virtual int RunFolderDialog(FolderDialogSpec& spec) { return kIdCancel; }
   virtual MessageBoxBackend& messageBoxes() = 0;
   virtual Clipboard& clipboard() = 0;
 

@@ -204,20 +204,22 @@ int Control::InsertRow(int index, std::string_view text, int image) {
   row.texts.push_back(std::string(text));
   row.image = image;
   rows_.insert(rows_.begin() + index, std::move(row));
-  Changed();
+  RowChanged(RowChange::Inserted, index);
   return index;
 }
 
 bool Control::DeleteRow(int index) {
   if (index < 0 || index >= rowCount()) return false;
   rows_.erase(rows_.begin() + index);
-  Changed();
+  if (topIndex_ > 0 && topIndex_ >= rowCount()) topIndex_ = std::max(rowCount() - 1, 0);
+  RowChanged(RowChange::Deleted, index);
   return true;
 }
 
 void Control::DeleteAllRows() {
   rows_.clear();
-  Changed();
+  topIndex_ = 0;
+  RowChanged(RowChange::All, -1);
 }
 
 ListRow* Control::Row(int index) {
@@ -230,7 +232,7 @@ bool Control::SetRowText(int row, int col, std::string_view text) {
   if (!r || col < 0) return false;
   if (r->texts.size() <= static_cast<size_t>(col)) r->texts.resize(static_cast<size_t>(col) + 1);
   r->texts[static_cast<size_t>(col)] = std::string(text);
-  Changed();
+  RowChanged(RowChange::Updated, row);
   return true;
 }
 
@@ -244,6 +246,7 @@ bool Control::SetRowData(int row, uintptr_t data) {
   ListRow* r = Row(row);
   if (!r) return false;
   r->data = data;
+  RowChanged(RowChange::Updated, row);
   return true;
 }
 
@@ -251,10 +254,16 @@ bool Control::SetRowSelected(int row, bool selected) {
   ListRow* r = Row(row);
   if (!r) return false;
   if (selected && (style_ & style::kSingleSel)) {
-    for (auto& other : rows_) other.selected = false;
+    for (int i = 0; i < rowCount(); ++i) {
+      if (i != row && rows_[static_cast<size_t>(i)].selected) {
+        rows_[static_cast<size_t>(i)].selected = false;
+        RowChanged(RowChange::Selection, i);
+      }
+    }
   }
+  if (r->selected == selected) return true;
   r->selected = selected;
-  Changed();
+  RowChanged(RowChange::Selection, row);
   return true;
 }
 
@@ -262,7 +271,7 @@ bool Control::SetRowImage(int row, int image) {
   ListRow* r = Row(row);
   if (!r) return false;
   r->image = image;
-  Changed();
+  RowChanged(RowChange::Updated, row);
   return true;
 }
 
@@ -270,7 +279,7 @@ bool Control::SetRowPosition(int row, Point p) {
   ListRow* r = Row(row);
   if (!r) return false;
   r->position = p;
-  Changed();
+  RowChanged(RowChange::Updated, row);
   return true;
 }
 
@@ -284,11 +293,45 @@ int Control::NextSelected(int after) const {
 void Control::SortRows(const std::function<int(uintptr_t, uintptr_t)>& compare) {
   std::stable_sort(rows_.begin(), rows_.end(),
                    [&](const ListRow& a, const ListRow& b) { return compare(a.data, b.data) < 0; });
-  Changed();
+  RowChanged(RowChange::All, -1);
 }
 
 void Control::SetImageList(const ImageList* list, bool small) {
   (small ? smallImages_ : bigImages_) = list;
+  Changed();
+}
+
+void Control::RowChanged(RowChange what, int row) { owner_.RowsChanged(*this, what, row); }
+
+int Control::SelectedCount() const {
+  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const ListRow& r) { return r.selected; }));
+}
+
+int Control::visibleRows() const {
+  if (visibleRows_ > 0) return visibleRows_;
+  // Without a back end's count: the control's height in pixels of the dialog font, less a
+  // heading in report view, in rows of 16 pixels.
+  int h = pos_.Height() * 13 / 8;
+  if ((style_ & style::kListViewMask) == style::kReport) h -= 18;
+  return std::max(h / 16, 1);
+}
+
+bool Control::EnsureVisible(int row) {
+  if (row < 0 || row >= rowCount()) return false;
+  int page = visibleRows();
+  if (row < topIndex_) topIndex_ = row;
+  else if (row >= topIndex_ + page) topIndex_ = row - page + 1;
+  RowChanged(RowChange::Scroll, row);
+  return true;
+}
+
+void Control::SetScrollState(int topIndex, int visibleRows) {
+  topIndex_ = std::clamp(topIndex, 0, std::max(rowCount() - 1, 0));
+  visibleRows_ = std::max(visibleRows, 0);
+}
+
+void Control::SetPage(int page) {
+  page_ = std::max(page, 0);
   Changed();
 }
 

@@ -5,6 +5,7 @@
 // end shows it; the headless back end has no peer.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,40 @@ struct ListItem {
   std::string text;
   uintptr_t data = 0;
   bool selected = false;
+};
+
+// Tree-item state bits (the values the programs store with their trees).
+inline constexpr uint32_t kTreeSelected = 0x0002;
+inline constexpr uint32_t kTreeDropHilited = 0x0008;
+inline constexpr uint32_t kTreeExpanded = 0x0020;
+// Where a point lies on a tree item (hit-test answers).
+inline constexpr uint32_t kTreeNowhere = 0x01;
+inline constexpr uint32_t kTreeOnIcon = 0x02;
+inline constexpr uint32_t kTreeOnLabel = 0x04;
+inline constexpr uint32_t kTreeOnIndent = 0x08;
+inline constexpr uint32_t kTreeOnButton = 0x10;
+inline constexpr uint32_t kTreeOnRight = 0x20;
+// Inserts an item after the last of its siblings.
+inline constexpr TreeItem kTreeLast = 0xFFFFFFFFu;
+
+struct TreeNode {
+  TreeItem parent = 0;
+  std::vector<TreeItem> children;
+  std::string text;
+  int image = -1;
+  int selectedImage = -1;
+  uintptr_t data = 0;
+  uint32_t state = 0;
+};
+
+// What changed in a list view, for back ends that follow it row by row.
+enum class RowChange : uint8_t {
+  Inserted,   // the row is new
+  Deleted,    // the row is gone (rows after it moved up)
+  Updated,    // texts, data, image or position of the row
+  Selection,  // selected or focus state of the row
+  Scroll,     // the row is to be brought into view
+  All,        // everything (sorting, clearing)
 };
 
 struct ListColumn {
@@ -143,6 +178,51 @@ class Control {
   // Sorts the rows with a comparer of their data (negative: a before b); stable.
   void SortRows(const std::function<int(uintptr_t a, uintptr_t b)>& compare);
   void SetImageList(const ImageList* list, bool small);
+  int SelectedCount() const;
+  // Scrolling: the first row in view, and how many rows the control shows at once (the back end
+  // keeps both up to date; without one they follow from the control's size and a 16-pixel row).
+  int topIndex() const { return topIndex_; }
+  int visibleRows() const;
+  // Brings a row into view, scrolling as little as possible; false for a row out of range.
+  bool EnsureVisible(int row);
+  // For back ends: the view as the user scrolled it.
+  void SetScrollState(int topIndex, int visibleRows);
+
+  // Tree views (the normal images are the big image list). Handles stay valid until the item is
+  // deleted. Selecting an item, by program or user, reports SelChange with the item.
+  TreeItem InsertItem(TreeItem parent, std::string_view text, int image = -1, int selectedImage = -1,
+                      uintptr_t data = 0, TreeItem after = kTreeLast);
+  bool DeleteItem(TreeItem item);  // with its children
+  void DeleteAllItems();
+  const TreeNode* Node(TreeItem item) const;
+  int itemCount() const { return static_cast<int>(nodes_.size()); }
+  std::string NodeText(TreeItem item) const;
+  bool SetNodeText(TreeItem item, std::string_view text);
+  uintptr_t NodeData(TreeItem item) const;
+  bool SetNodeData(TreeItem item, uintptr_t data);
+  bool SetNodeImage(TreeItem item, int image, int selectedImage);
+  uint32_t NodeState(TreeItem item, uint32_t mask = 0xFFFFFFFFu) const;
+  bool SetNodeState(TreeItem item, uint32_t state, uint32_t mask);
+  TreeItem ParentItem(TreeItem item) const;
+  TreeItem ChildItem(TreeItem item) const;  // the first child; of 0: the first top-level item
+  TreeItem NextSiblingItem(TreeItem item) const;
+  TreeItem selectedItem() const { return caret_; }
+  bool SelectItem(TreeItem item);  // 0 clears the selection
+  bool Expand(TreeItem item, bool expand);
+  // Expands the item's ancestors so that it shows.
+  bool EnsureVisibleItem(TreeItem item);
+  TreeItem dropHilight() const { return dropHilight_; }
+  bool SelectDropTarget(TreeItem item);  // 0 removes the drop highlight
+  int indent() const { return indent_; }
+  void SetIndent(int pixels);
+  // The items that show (their ancestors expanded), top to bottom.
+  std::vector<TreeItem> VisibleItems() const;
+  // The item at a point of the control's client area, and where on it the point lies.
+  TreeItem HitTest(Point client, uint32_t* where = nullptr) const;
+
+  // Scroll bars: the page (the thumb's size in positions).
+  int page() const { return page_; }
+  void SetPage(int page);
   const ImageList* imageList(bool small) const { return small ? smallImages_ : bigImages_; }
 
   // Spin and slider ranges and positions.
@@ -175,6 +255,9 @@ class Control {
 
  private:
   void Changed();
+  void RowChanged(RowChange what, int row);
+  void TreeChanged();
+  void EraseNode(TreeItem item);
 
   Window& owner_;
   CtrlId id_;
@@ -199,6 +282,15 @@ class Control {
   std::vector<ListRow> rows_;
   const ImageList* smallImages_ = nullptr;
   const ImageList* bigImages_ = nullptr;
+  int topIndex_ = 0;
+  int visibleRows_ = 0;
+  std::map<TreeItem, TreeNode> nodes_;
+  std::vector<TreeItem> roots_;
+  TreeItem nextItem_ = 1;
+  TreeItem caret_ = 0;
+  TreeItem dropHilight_ = 0;
+  int indent_ = 19;
+  int page_ = 0;
   int lower_ = 0;
   int upper_ = 100;
   int position_ = 0;

@@ -19,6 +19,7 @@ bool FrameWindow::Create(std::string_view caption, const Rect& rect) {
   if (created()) return true;
   SetCaption(caption);
   MoveWindow(rect);
+  SetClientSize(Size{rect.Width(), rect.Height()});
   OnCreate();
   UpdateToolBars();
   return CurrentUi().CreateFrame(*this);
@@ -28,8 +29,27 @@ void FrameWindow::DestroyWindow() {
   if (!created()) return;
   OnDestroy();
   CurrentUi().DestroyFrame(*this);
+  if (dialogBar_) dialogBar_->Close();
   CurrentUi().WindowDestroyed(*this);
   SetCreated(false);
+}
+
+void FrameWindow::SetDialogBar(Dialog* bar, CtrlId barId) {
+  if (dialogBar_ && dialogBar_ != bar) dialogBar_->Close();
+  dialogBar_ = bar;
+  dialogBarId_ = barId;
+  if (bar) {
+    bar->SetParent(this);
+    if (!bar->created()) bar->Open(false);
+    Size height = CurrentUi().DialogUnitsToPixels(bar->tmpl().size);
+    bar->UserResize(Size{clientSize().cx, height.cy});  // the bar lays itself out for its first size
+  }
+  NotifyBars();
+}
+
+void FrameWindow::OnSize(Size client) {
+  if (dialogBar_ && dialogBar_->clientSize().cx != client.cx)
+    dialogBar_->UserResize(Size{client.cx, dialogBar_->clientSize().cy});
 }
 
 // ---- Menu ----------------------------------------------------------------------------------

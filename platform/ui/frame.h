@@ -114,6 +114,16 @@ class FrameWindow : public Window {
   // Runs the update handlers of every tool button (the back ends call it when idle).
   void UpdateToolBars();
 
+  // A dialog bar: the controls of a dialog docked along the frame's bottom edge, as wide as the
+  // frame and as high as its template, under a bar id. The frame opens the dialog (its
+  // OnInitDialog runs) and, whenever its width changes, passes the bar's new client size to the
+  // dialog's OnSize so the dialog can lay its controls out again. The dialog closes with the
+  // frame. A frame that handles OnSize itself calls this class's OnSize as well.
+  void SetDialogBar(Dialog* bar, CtrlId barId);
+  Dialog* dialogBar() const { return dialogBar_; }
+  CtrlId dialogBarId() const { return dialogBarId_; }
+  void OnSize(Size client) override;
+
   // Status bar.
   void CreateStatusBar(const std::vector<StatusPane>& panes);
   bool hasStatusBar() const { return !panes_.empty(); }
@@ -150,6 +160,8 @@ class FrameWindow : public Window {
   std::vector<StatusPane> panes_;
   bool statusVisible_ = true;
   FramePeer* framePeer_ = nullptr;
+  Dialog* dialogBar_ = nullptr;
+  CtrlId dialogBarId_ = 0;
 };
 
 }  // namespace plat

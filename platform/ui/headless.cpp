@@ -63,6 +63,18 @@ int HeadlessUi::RunFileDialog(FileDialogSpec& spec) {
   return kIdOk;
 }
 
+int HeadlessUi::RunFolderDialog(FolderDialogSpec& spec) {
+  folderDialogs_.push_back(spec);
+  std::optional<std::string> answer;
+  if (!folderAnswers_.empty()) {
+    answer = std::move(folderAnswers_.front());
+    folderAnswers_.pop_front();
+  }
+  if (!answer) return kIdCancel;
+  spec.folder = *answer;
+  return kIdOk;
+}
+
 bool HeadlessUi::StartTimer(Window& w, uint32_t id, uint32_t periodMs) {
   if (id == 0 || periodMs == 0 || TimerRunning(w, id) || timers_.size() >= capacity_) return false;
   timers_.push_back(Timer{&w, id, periodMs, clock_.NowMs() + periodMs, timerOrder_++});

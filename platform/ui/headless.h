@@ -50,6 +50,9 @@ class HeadlessUi : public UiBackend {
   // File dialogs: queued answers (a path for OK, nullopt for Cancel); unanswered: Cancel.
   void QueueFileAnswer(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
   const std::vector<FileDialogSpec>& fileDialogs() const { return fileDialogs_; }
+  // Folder choosers: queued answers (a folder for OK, nullopt for Cancel); unanswered: Cancel.
+  void QueueFolderAnswer(std::optional<std::string> folder) { folderAnswers_.push_back(std::move(folder)); }
+  const std::vector<FolderDialogSpec>& folderDialogs() const { return folderDialogs_; }
 
   // Timers run on a virtual clock. Advance moves it, firing due timers in time order; the count.
   VirtualClock& clock() { return clock_; }
@@ -91,6 +94,7 @@ class HeadlessUi : public UiBackend {
   void WindowDestroyed(Window& w) override;
   CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) override;
   int RunFileDialog(FileDialogSpec& spec) override;
+  int RunFolderDialog(FolderDialogSpec& spec) override;
   MessageBoxBackend& messageBoxes() override { return boxes; }
   Clipboard& clipboard() override { return clip_; }
   void Beep(uint32_t) override { ++beeps_; }
@@ -116,6 +120,8 @@ class HeadlessUi : public UiBackend {
   std::vector<PopupShown> popups_;
   std::deque<std::optional<std::string>> fileAnswers_;
   std::vector<FileDialogSpec> fileDialogs_;
+  std::deque<std::optional<std::string>> folderAnswers_;
+  std::vector<FolderDialogSpec> folderDialogs_;
   VirtualClock clock_;
   std::vector<Timer> timers_;
   uint64_t timerOrder_ = 0;

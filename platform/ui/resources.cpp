@@ -33,7 +33,8 @@ constexpr KindName kKinds[] = {
     {"check", CtrlKind::CheckBox},    {"radio", CtrlKind::RadioButton}, {"edit", CtrlKind::Edit},
     {"richedit", CtrlKind::RichEdit}, {"combo", CtrlKind::ComboBox},   {"listbox", CtrlKind::ListBox},
     {"listview", CtrlKind::ListView}, {"spin", CtrlKind::Spin},        {"slider", CtrlKind::Slider},
-    {"picture", CtrlKind::Picture},
+    {"picture", CtrlKind::Picture},   {"tree", CtrlKind::TreeView},    {"scrollbar", CtrlKind::ScrollBar},
+    {"progress", CtrlKind::Progress},
 };
 
 struct FlagName {
@@ -57,6 +58,8 @@ constexpr FlagName kFlags[] = {
     {"singlesel", style::kSingleSel},
     {"pushlike", style::kPushLike},
     {"vertical", style::kVertical},
+    {"editlabels", style::kEditLabels},
+    {"lines", style::kTreeLines},
 };
 
 // "x,y,w,h" or "w,h" into numbers.
@@ -217,6 +220,10 @@ class Reader {
           std::vector<int> v;
           if (tk[k].key == "size" && ParseInts(tk[k].text, v) && v.size() == 2) {
             dlg.size = Size{v[0], v[1]};
+          } else if (tk[k].IsWord("resizable")) {
+            dlg.resizable = true;
+          } else if (tk[k].IsWord("frameless")) {
+            dlg.frameless = true;
           } else {
             Error(head, "unexpected '" + tk[k].text + "'");
             ok = false;
@@ -403,6 +410,9 @@ Size NaturalSize(const ControlTemplate& c, int width) {
     case CtrlKind::Slider: return {width, 15};
     case CtrlKind::GroupBox: return {width, 30};
     case CtrlKind::Picture: return {width, 40};
+    case CtrlKind::TreeView: return {width, 80};
+    case CtrlKind::ScrollBar: return {width, 10};
+    case CtrlKind::Progress: return {width, 10};
   }
   return {width, 12};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Dialog templates and menus as data: read from resource-script blocks
 //
-//   dialog <id> "<caption>" [size=w,h]
+//   dialog <id> "<caption>" [size=w,h] [resizable] [frameless]
 //     <kind> <id> ["<label>"] [pos=x,y,w,h] [flags...] [style=<bits>] [buddy=<id>]
 //     ...
 //   end
@@ -19,9 +19,11 @@
 //     separator [hidden]
 //   end
 //
-// Kinds: static group button check radio edit richedit combo listbox listview spin slider picture.
+// Kinds: static group button check radio edit richedit combo listbox listview spin slider picture
+// tree scrollbar progress.
 // Flags: default group tabstop number readonly multiline autohscroll sort dropdownlist ownerdraw
-// report smallicon showselalways singlesel pushlike vertical hidden disabled right center.
+// report smallicon showselalways singlesel pushlike vertical editlabels lines hidden disabled right
+// center.
 // Positions and sizes are in dialog units (a quarter of the average character width, an eighth
 // of the character height). A control without pos is placed by the automatic layout: controls
 // stack from the top in template order, OK and Cancel without pos go to a row at the bottom
@@ -52,6 +54,8 @@ struct DialogTemplate {
   uint32_t id = 0;
   std::string caption;
   Size size;  // dialog units, after layout
+  bool resizable = false;  // a border the user drags to size the dialog
+  bool frameless = false;  // no caption and no border (a splash window)
   std::vector<ControlTemplate> controls;
   const ControlTemplate* Find(CtrlId id) const;
 };

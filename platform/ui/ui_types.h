@@ -29,6 +29,9 @@ enum class CtrlKind : uint8_t {
   Spin,         // up-down control
   Slider,
   Picture,      // a bitmap or an owner-drawn picture
+  TreeView,     // items in a hierarchy, with images
+  ScrollBar,
+  Progress,     // a bar that fills as work goes on
 };
 
 // Style bits. The window and edit bits keep the values the dialog tables of the programs use
@@ -53,7 +56,9 @@ inline constexpr uint32_t kIcon = 0x00000000;       // list view: big icons
 inline constexpr uint32_t kListViewMask = 0x00000003;
 inline constexpr uint32_t kShowSelAlways = 0x00000008;  // list view keeps its selection visible
 inline constexpr uint32_t kSingleSel = 0x00000004;      // list view: one selected row at most
-inline constexpr uint32_t kVertical = 0x00000002;       // slider
+inline constexpr uint32_t kVertical = 0x00000002;       // slider, scroll bar
+inline constexpr uint32_t kEditLabels = 0x00000200;     // list and tree views: labels edited in place
+inline constexpr uint32_t kTreeLines = 0x00000400;      // tree view: lines and expand buttons
 }  // namespace style
 
 // Show commands.
@@ -69,7 +74,19 @@ enum class Notify : uint8_t {
   DeltaPos,       // spin or slider position changed by the user
   SetFocus,
   KillFocus,
+  // List and tree views; the details are in the window's notifyInfo().
+  ColumnClick,     // a column heading clicked
+  BeginDrag,       // the left button pressed on an item and moved
+  BeginLabelEdit,  // an in-place edit is about to start; a result of 1 refuses it
+  EndLabelEdit,    // an in-place edit ended; a result of 1 accepts the new text
+  Scroll,          // scroll bar moved by the user
 };
+
+// Scroll-bar actions, as the bar reports them.
+enum class ScrollCode : uint8_t { LineUp, LineDown, PageUp, PageDown, ThumbTrack, ThumbPosition, Top, Bottom, EndScroll };
+
+// Tree items are named by handles; 0 is none (as a parent: the root).
+using TreeItem = uint32_t;
 
 // The result of a modal dialog that is still open.
 inline constexpr int kStillOpen = -1;

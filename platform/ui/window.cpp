@@ -160,6 +160,170 @@ void Window::SendNotify(CtrlId id, Notify code) {
   OnNotify(id, code);
 }
 
+namespace {
+NotifyInfo ItemInfo(int item) {
+  NotifyInfo info;
+  info.item = item;
+  return info;
+}
+}  // namespace
+
+int Window::SendNotify(CtrlId id, Notify code, const NotifyInfo& info) {
+  // Reports may nest (a handler that selects a tree item): each keeps its own details.
+  NotifyInfo savedInfo = std::move(notifyInfo_);
+  int savedResult = notifyResult_;
+  notifyInfo_ = info;
+  notifyResult_ = 0;
+  SendNotify(id, code);
+  int result = notifyResult_;
+  notifyInfo_ = std::move(savedInfo);
+  notifyResult_ = savedResult;
+  return result;
+}
+
+void Window::CaptureControl(CtrlId id) {
+  if (captured_ == id) return;
+  captured_ = id;
+  if (peer_) peer_->ControlCaptured(*this, id);
+}
+
+void Window::UserToggleSelect(CtrlId id, int row) {
+  Control* c = Find(id);
+  if (!c || !c->enabled()) return;
+  if (c->kind() != CtrlKind::ListView || (c->style() & style::kSingleSel)) {
+    UserSelect(id, row);
+    return;
+  }
+  ListRow* r = c->Row(row);
+  if (!r) return;
+  for (int i = 0; i < c->rowCount(); ++i) {
+    if (ListRow* o = c->Row(i); o && o->focused && i != row) {
+      o->focused = false;
+      c->RowChanged(RowChange::Selection, i);
+    }
+  }
+  r->focused = true;
+  c->SetRowSelected(row, !r->selected);
+  SetFocusTo(id);
+  SendNotify(id, Notify::SelChange, ItemInfo(row));
+}
+
+void Window::UserColumnClick(CtrlId id, int column) {
+  Control* c = Find(id);
+  if (!c || !c->enabled() || c->kind() != CtrlKind::ListView) return;
+  if (column < 0 || column >= static_cast<int>(c->columns().size())) return;
+  NotifyInfo info;
+  info.column = column;
+  SendNotify(id, Notify::ColumnClick, info);
+}
+
+void Window::UserBeginDrag(CtrlId id, int item, Point client) {
+  Control* c = Find(id);
+  if (!c || !c->enabled()) return;
+  if (c->kind() == CtrlKind::ListView) {
+    const ListRow* r = c->Row(item);
+    if (!r) return;
+    if (!r->selected) UserSelect(id, item);
+  } else if (c->kind() == CtrlKind::TreeView) {
+    if (!c->Node(static_cast<TreeItem>(item))) return;
+  } else {
+    return;
+  }
+  NotifyInfo info;
+  info.item = item;
+  info.point = client;
+  SendNotify(id, Notify::BeginDrag, info);
+}
+
+void Window::UserControlMouse(CtrlId id, MouseAction action, Point client) {
+  if (captured_ != 0 && captured_ != id) return;  // the back end converts to the captured control
+  auto it = mouse_.find(id);
+  if (it == mouse_.end()) return;
+  auto handler = it->second;
+  handler(action, client);
+}
+
+void Window::UserSelectItem(CtrlId id, TreeItem item) {
+  Control* c = Find(id);
+  if (!c || !c->enabled() || c->kind() != CtrlKind::TreeView || item == 0) return;
+  SetFocusTo(id);
+  c->SelectItem(item);
+}
+
+void Window::UserExpand(CtrlId id, TreeItem item, bool expand) {
+  Control* c = Find(id);
+  if (!c || !c->enabled() || c->kind() != CtrlKind::TreeView) return;
+  c->Expand(item, expand);
+}
+
+bool Window::UserBeginLabelEdit(CtrlId id, int item) {
+  Control* c = Find(id);
+  if (!c || !c->enabled() || !(c->style() & style::kEditLabels)) return false;
+  bool exists = c->kind() == CtrlKind::ListView ? c->Row(item) != nullptr
+                : c->kind() == CtrlKind::TreeView ? c->Node(static_cast<TreeItem>(item)) != nullptr
+                                                   : false;
+  if (!exists) return false;
+  if (labelEdit_.first != 0) UserEndLabelEdit(std::nullopt);
+  NotifyInfo info;
+  info.item = item;
+  info.text = c->kind() == CtrlKind::ListView ? c->RowText(item, 0) : c->NodeText(static_cast<TreeItem>(item));
+  if (SendNotify(id, Notify::BeginLabelEdit, info) != 0) return false;
+  labelEdit_ = {id, item};
+  return true;
+}
+
+bool Window::UserEndLabelEdit(std::optional<std::string> text) {
+  auto [id, item] = labelEdit_;
+  if (id == 0) return false;
+  labelEdit_ = {0, -1};
+  Control* c = Find(id);
+  if (!c) return false;
+  NotifyInfo info;
+  info.item = item;
+  info.text = text;
+  bool accepted = SendNotify(id, Notify::EndLabelEdit, info) != 0 && text.has_value();
+  if (accepted) {
+    if (c->kind() == CtrlKind::ListView) c->SetRowText(item, 0, *text);
+    else c->SetNodeText(static_cast<TreeItem>(item), *text);
+  } else {
+    // The shown label goes back to the text it had.
+    ControlChanged(*c);
+  }
+  return accepted;
+}
+
+void Window::UserScroll(CtrlId id, ScrollCode code, int thumb) {
+  Control* c = Find(id);
+  if (!c || !c->enabled() || c->kind() != CtrlKind::ScrollBar) return;
+  int lo = std::min(c->lower(), c->upper());
+  int hi = std::max(c->lower(), c->upper());
+  // The last position at which a whole page still shows.
+  int last = c->page() > 0 ? std::max(lo, hi - c->page() + 1) : hi;
+  int page = std::max(c->page(), 1);
+  int p = c->position();
+  switch (code) {
+    case ScrollCode::LineUp: p -= 1; break;
+    case ScrollCode::LineDown: p += 1; break;
+    case ScrollCode::PageUp: p -= page; break;
+    case ScrollCode::PageDown: p += page; break;
+    case ScrollCode::ThumbTrack: break;  // the program decides whether to follow the thumb
+    case ScrollCode::ThumbPosition: p = thumb; break;
+    case ScrollCode::Top: p = lo; break;
+    case ScrollCode::Bottom: p = last; break;
+    case ScrollCode::EndScroll: break;
+  }
+  c->SetPosition(std::clamp(p, lo, last));
+  NotifyInfo info;
+  info.scroll = code;
+  info.position = code == ScrollCode::ThumbTrack ? std::clamp(thumb, lo, last) : c->position();
+  SendNotify(id, Notify::Scroll, info);
+}
+
+void Window::UserResize(Size client) {
+  clientSize_ = client;
+  OnSize(client);
+}
+
 std::vector<Control*> Window::RadioGroup(CtrlId id) const {
   std::vector<Control*> group;
   auto it = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) { return c->id() == id; });
@@ -228,15 +392,25 @@ void Window::UserSelect(CtrlId id, int index) {
   Control* c = Find(id);
   if (!c || !c->enabled()) return;
   if (c->kind() == CtrlKind::ListView) {
+    // Only the rows whose state changes are reported, so a long list follows a click at once.
     for (int i = 0; i < c->rowCount(); ++i) {
-      c->SetRowSelected(i, i == index);
-      if (ListRow* r = c->Row(i)) r->focused = i == index;
+      ListRow* r = c->Row(i);
+      bool focus = i == index;
+      if (r->selected != focus || r->focused != focus) {
+        r->focused = focus;
+        r->selected = focus;
+        c->RowChanged(RowChange::Selection, i);
+      }
     }
+    if (index >= 0) c->EnsureVisible(index);
+  } else if (c->kind() == CtrlKind::TreeView) {
+    UserSelectItem(id, static_cast<TreeItem>(index));
+    return;
   } else if (!c->SetCurSel(index)) {
     return;
   }
   SetFocusTo(id);
-  SendNotify(id, Notify::SelChange);
+  SendNotify(id, Notify::SelChange, ItemInfo(index));
 }
 
 void Window::UserDoubleClick(CtrlId id, int index) {
@@ -520,6 +694,7 @@ void Dialog::Open(bool modal) {
   if (parent() && parent()->created() && !parent()->windowRect().IsEmpty()) area = parent()->windowRect();
   int x = area.left + (area.Width() - w) / 2, y = area.top + (area.Height() - h) / 2;
   SetCreated(true);
+  SetClientSize(inner);
   MoveWindow(Rect{x, y, x + w, y + h});
   for (const auto& c : controls()) {
     CtrlKind k = c->kind();

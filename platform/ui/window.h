@@ -63,7 +63,27 @@ class WindowPeer {
   virtual void ControlChanged(Control& c) = 0;
   virtual void WindowChanged(Window& w) = 0;
   virtual void FocusChanged(Window& w, CtrlId id) = 0;
+  // A list view changed by one row (or entirely); by default the whole control is shown again.
+  virtual void RowsChanged(Control& c, RowChange what, int row) { ControlChanged(c); }
+  // The tree item at a client point as the shown control lays its items out; false to let the
+  // model's own layout answer.
+  virtual bool TreeHitTest(const Control& c, Point client, TreeItem& item, uint32_t& where) const { return false; }
+  // The mouse is captured by a control of the window (0: released).
+  virtual void ControlCaptured(Window& w, CtrlId id) {}
 };
+
+// The details of the last report of a list, tree or scroll bar.
+struct NotifyInfo {
+  int item = -1;    // list row, or tree item handle
+  int column = -1;  // heading clicked
+  Point point;      // client point of the control (drags)
+  std::optional<std::string> text;  // end of a label edit: the new text; none when cancelled
+  ScrollCode scroll = ScrollCode::EndScroll;
+  int position = 0;  // scroll bars: the thumb's position
+};
+
+// Mouse actions on a control, fed to its mouse handler.
+enum class MouseAction : uint8_t { Move, LeftDown, LeftUp };
 
 class Window : public CommandTarget {
  public:
@@ -103,7 +123,22 @@ class Window : public CommandTarget {
   void On(CtrlId id, Notify code, std::function<void()> h) { notify_[{id, code}] = std::move(h); }
   void OnClicked(CtrlId id, std::function<void()> h) { On(id, Notify::Clicked, std::move(h)); }
   void SendNotify(CtrlId id, Notify code);
+  // Reports with details; the result a handler set with SetNotifyResult (0 when none did).
+  int SendNotify(CtrlId id, Notify code, const NotifyInfo& info);
+  const NotifyInfo& notifyInfo() const { return notifyInfo_; }
+  void SetNotifyResult(int result) { notifyResult_ = result; }
   virtual void OnNotify(CtrlId id, Notify code) {}
+  // Mouse actions over a control (client points of the control) go to its handler; a control
+  // that captured the mouse gets them wherever the pointer is.
+  using MouseHandler = std::function<void(MouseAction action, Point client)>;
+  void OnControlMouse(CtrlId id, MouseHandler h) { mouse_[id] = std::move(h); }
+  bool HasMouseHandler(CtrlId id) const { return mouse_.count(id) != 0; }
+  void CaptureControl(CtrlId id);  // 0 releases
+  CtrlId capturedControl() const { return captured_; }
+  // The client area in pixels, and what the window does when the user resizes it.
+  Size clientSize() const { return clientSize_; }
+  void SetClientSize(Size s) { clientSize_ = s; }
+  virtual void OnSize(Size client) {}
   // Keys and right clicks aimed at one control go to its own handler first (a control with
   // behaviour of its own, like the plain-text rich edit); a key handler gives true when handled.
   using KeyHandler = std::function<bool(int virtualKey, bool shift, bool ctrl)>;
@@ -134,6 +169,37 @@ class Window : public CommandTarget {
   bool UserKeyDown(int virtualKey, bool shift = false, bool ctrl = false);
   // The right button released over a control, at a screen point.
   void UserRightClick(CtrlId id, Point screen);
+  // A list view: the row joins or leaves the selection (Ctrl and a click) where several rows
+  // may be selected; otherwise as UserSelect.
+  void UserToggleSelect(CtrlId id, int row);
+  // A list view: a click on a column heading.
+  void UserColumnClick(CtrlId id, int column);
+  // A list view or tree: the left button pressed on a row or item and dragged. A row not yet
+  // selected is selected first, as the press does. Reports BeginDrag.
+  void UserBeginDrag(CtrlId id, int item, Point client);
+  void UserControlMouse(CtrlId id, MouseAction action, Point client);
+  // A tree: a click on an item selects it (0 on empty space does nothing); the button expands or
+  // collapses it.
+  void UserSelectItem(CtrlId id, TreeItem item);
+  void UserExpand(CtrlId id, TreeItem item, bool expand);
+  // In-place label edit of a list row or tree item, in a control with the edit-labels style:
+  // begins unless the window refuses (result 1 to BeginLabelEdit); false when it did not begin.
+  bool UserBeginLabelEdit(CtrlId id, int item);
+  // Ends the running edit with the typed text, or without (Escape). The label takes the text
+  // only when the window accepts it (result 1 to EndLabelEdit); true when it did.
+  bool UserEndLabelEdit(std::optional<std::string> text);
+  // The control and item of the running label edit; 0 and -1 when none runs.
+  CtrlId labelEditControl() const { return labelEdit_.first; }
+  int labelEditItem() const { return labelEdit_.second; }
+  // A scroll bar moved by the user: the position moves as the action asks (the thumb while
+  // dragged stays where the program leaves it) and Scroll is reported.
+  void UserScroll(CtrlId id, ScrollCode code, int thumb = 0);
+  // The user resized the window to a client size: OnSize runs.
+  void UserResize(Size client);
+  // Rows and tree items that changed tell the peer; for controls.
+  void RowsChanged(Control& c, RowChange what, int row) {
+    if (peer_) peer_->RowsChanged(c, what, row);
+  }
 
   WindowPeer* peer() const { return peer_; }
   void SetPeer(WindowPeer* p) { peer_ = p; }
@@ -158,6 +224,12 @@ class Window : public CommandTarget {
   std::map<std::pair<CtrlId, Notify>, std::function<void()>> notify_;
   std::map<CtrlId, KeyHandler> keys_;
   std::map<CtrlId, std::function<void(Point)>> menus_;
+  std::map<CtrlId, MouseHandler> mouse_;
+  CtrlId captured_ = 0;
+  NotifyInfo notifyInfo_;
+  int notifyResult_ = 0;
+  Size clientSize_;
+  std::pair<CtrlId, int> labelEdit_{0, -1};
   std::vector<uint32_t> timers_;
   WindowPeer* peer_ = nullptr;
 };

@@ -41,6 +41,7 @@
 
 #include "platform/wx/pointer_grab.h"
 #include "platform/wx/wx_internal.h"
+#include "platform/wx/wx_controls.h"
 #include "platform/wx/screen_capture.h"
 
 #include <dlfcn.h>
@@ -338,65 +339,7 @@ class SpinArrows : public wxControl {
   int pressed_ = 0;
 };
 
-// An owner-drawn list view: a column header (report view) over rows that the model's draw
-// handler paints whole, one picture per row, from the raster canvas.
-class OwnerListView : public wxPanel {
- public:
-  class Rows : public wxVListBox {
-   public:
-    Rows(wxWindow* parent, Control* c) : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0), c_(c) {}
-    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
-      Surface s = c_->Paint(static_cast<int>(n), rect.width, rect.height);
-      if (s.empty()) {
-        dc.DrawText(W(c_->RowText(static_cast<int>(n), 0)), rect.x + 2, rect.y);
-        return;
-      }
-      dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
-    }
-    wxCoord OnMeasureItem(size_t) const override { return c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
-
-   private:
-    Control* c_;
-  };
-
-  OwnerListView(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c)
-      : wxPanel(parent, id, p, s, wxBORDER_SUNKEN), c_(c) {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    if ((c->style() & style::kListViewMask) == style::kReport) {
-      header_ = new wxHeaderCtrlSimple(this);
-      sizer->Add(header_, 0, wxEXPAND);
-    }
-    rows_ = new Rows(this, c);
-    sizer->Add(rows_, 1, wxEXPAND);
-    SetSizer(sizer);
-  }
-  Rows* rows() const { return rows_; }
-  void Sync() {
-    if (header_) {
-      bool same = shown_.size() == c_->columns().size();
-      for (size_t i = 0; same && i < shown_.size(); ++i)
-        same = shown_[i].text == c_->columns()[i].text && shown_[i].width == c_->columns()[i].width;
-      if (!same) {
-        shown_ = c_->columns();
-        header_->DeleteAllColumns();
-        for (const auto& col : c_->columns()) header_->AppendColumn(wxHeaderColumnSimple(W(col.text), col.width));
-      }
-    }
-    rows_->SetItemCount(static_cast<size_t>(c_->rowCount()));
-    int sel = c_->NextSelected();
-    if (rows_->GetSelection() != sel) rows_->SetSelection(sel);
-    Layout();
-    rows_->Refresh();
-  }
-
- private:
-  Control* c_;
-  wxHeaderCtrlSimple* header_ = nullptr;
-  std::vector<ListColumn> shown_;
-  Rows* rows_ = nullptr;
-};
-
-class NativePeer : public WindowPeer {
+class NativePeer : public WindowPeer, public ControlSite {
  public:
   NativePeer(WxUi::Impl& ui, Window& model, wxWindow* host, Point origin)
       : ui_(ui), model_(model), host_(host), origin_(origin) {
@@ -404,19 +347,14 @@ class NativePeer : public WindowPeer {
     model.SetPeer(this);
   }
   ~NativePeer() override {
-    // The native windows go later (at idle time) than the image lists this peer owns.
-    for (auto& [id, w] : natives_) {
-      if (auto* l = dynamic_cast<wxListCtrl*>(w)) {
-        l->SetImageList(nullptr, wxIMAGE_LIST_NORMAL);
-        l->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
-      }
-    }
     model_.SetPeer(nullptr);
     ui_.peers.erase(&model_);
     for (auto& [page, peer] : pages_) delete peer;
   }
 
   wxWindow* host() const { return host_; }
+  // Expires with the peer: native events that come after it find nothing to tell.
+  std::weak_ptr<bool> aliveToken() const { return alive_; }
   wxWindow* Native(CtrlId id) const {
     auto it = natives_.find(id);
     return it == natives_.end() ? nullptr : it->second;
@@ -465,6 +403,25 @@ class NativePeer : public WindowPeer {
   void ControlChanged(Control& c) override {
     if (c.id() != input_ && !pulling_) Sync(c);
   }
+  // Rows reach the native list one by one, also while the user's own input runs (the list then
+  // shows the selection it already has, and keeps its scroll position).
+  void RowsChanged(Control& c, RowChange what, int row) override {
+    if (auto* m = dynamic_cast<ModelControl*>(Native(c.id()))) m->RowsChanged(what, row);
+  }
+  bool TreeHitTest(const Control& c, Point client, TreeItem& item, uint32_t& where) const override {
+    auto* m = dynamic_cast<ModelControl*>(Native(c.id()));
+    return m && m->HitTest(client, item, where);
+  }
+  void ControlCaptured(Window&, CtrlId id) override {
+    if (captured_ != 0 && captured_ != id) {
+      if (auto* m = dynamic_cast<ModelControl*>(Native(captured_))) m->Capture(false);
+    }
+    captured_ = id;
+    if (auto* m = dynamic_cast<ModelControl*>(Native(id))) m->Capture(true);
+  }
+  // ControlSite
+  void UserInput(CtrlId id, const std::function<void()>& action) override { User(id, action); }
+  Window& model() override { return model_; }
   void WindowChanged(Window& w) override;
   void FocusChanged(Window&, CtrlId id) override {
     wxWindow* n = Native(id);
@@ -514,7 +471,8 @@ class NativePeer : public WindowPeer {
   CtrlKind lastKind_ = CtrlKind::Static;
   wxNotebook* notebook_ = nullptr;
   std::map<Window*, NativePeer*> pages_;
-  std::vector<std::unique_ptr<wxImageList>> imageLists_;
+  std::map<CtrlId, Rect> placed_;  // where each native control was put (dialog units)
+  CtrlId captured_ = 0;
 };
 
 void NativePeer::Create(Control& c) {
@@ -523,6 +481,12 @@ void NativePeer::Create(Control& c) {
   wxSize s = PxSize(r.Width(), r.Height());
   int id = c.id() == 0xFFFF || c.id() == 0 ? wxID_ANY : static_cast<int>(c.id());
   CtrlId cid = c.id();
+  placed_[cid] = r;
+  if (wxWindow* m = CreateModelControl(*this, host_, c, p, s)) {
+    lastKind_ = c.kind();
+    natives_[cid] = m;
+    return;
+  }
   wxWindow* w = nullptr;
   switch (c.kind()) {
     case CtrlKind::Static: {
@@ -632,36 +596,10 @@ void NativePeer::Create(Control& c) {
         w = l;
       }
       break;
-    case CtrlKind::ListView: {
-      if (c.style() & style::kOwnerDraw) {
-        auto* o = new OwnerListView(host_, id, p, s, &c);
-        o->rows()->Bind(wxEVT_LISTBOX, [this, cid, o](wxCommandEvent&) {
-          int sel = o->rows()->GetSelection();
-          User(cid, [&] { model_.UserSelect(cid, sel); });
-        });
-        o->rows()->Bind(wxEVT_LISTBOX_DCLICK, [this, cid, o](wxCommandEvent&) {
-          int sel = o->rows()->GetSelection();
-          User(cid, [&] { model_.UserDoubleClick(cid, sel); });
-        });
-        w = o;
-        break;
-      }
-      long mode = c.style() & style::kListViewMask;
-      long st = mode == style::kReport ? wxLC_REPORT : mode == style::kSmallIcon ? wxLC_SMALL_ICON : wxLC_ICON;
-      if (c.style() & style::kSingleSel) st |= wxLC_SINGLE_SEL;
-      auto* l = new wxListCtrl(host_, id, p, s, st | wxBORDER_SUNKEN);
-      l->Bind(wxEVT_LIST_ITEM_SELECTED, [this, cid](wxListEvent& e) {
-        int row = static_cast<int>(e.GetIndex());
-        if (building_) return;
-        User(cid, [&] { model_.UserSelect(cid, row); });
-      });
-      l->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this, cid](wxListEvent& e) {
-        int row = static_cast<int>(e.GetIndex());
-        User(cid, [&] { model_.UserDoubleClick(cid, row); });
-      });
-      w = l;
-      break;
-    }
+    case CtrlKind::ListView:
+    case CtrlKind::TreeView:
+    case CtrlKind::ScrollBar:
+    case CtrlKind::Progress: break;  // made above
     case CtrlKind::Spin: {
       w = new SpinArrows(host_, id, p, s, [this, cid](int arrow) { User(cid, [&] { model_.UserSpinStep(cid, arrow); }); });
       break;
@@ -676,7 +614,15 @@ void NativePeer::Create(Control& c) {
       w = sl;
       break;
     }
-    case CtrlKind::Picture: w = new PicturePanel(host_, id, p, s, &c); break;
+    case CtrlKind::Picture: {
+      // Pictures report a click of the left button.
+      w = new PicturePanel(host_, id, p, s, &c);
+      w->Bind(wxEVT_LEFT_UP, [this, cid](wxMouseEvent& e) {
+        e.Skip();
+        User(cid, [&] { model_.UserClick(cid); });
+      });
+      break;
+    }
   }
   lastKind_ = c.kind();
   if (w) natives_[c.id()] = w;
@@ -693,6 +639,18 @@ void NativePeer::Sync(Control& c) {
     wxToolTip::SetDelay(c.tipDelay());
   } else {
     w->UnsetToolTip();
+  }
+  // A control the program moved (a dialog laying itself out on a resize) moves with it.
+  if (auto at = placed_.find(c.id()); at != placed_.end() && !(at->second == c.pos())) {
+    at->second = c.pos();
+    wxPoint p = Px(c.pos().left, c.pos().top);
+    wxSize sz = PxSize(c.pos().Width(), c.pos().Height());
+    if (c.kind() == CtrlKind::ComboBox) sz.y = w->GetSize().y;  // a combo keeps its own height
+    w->SetSize(p.x, p.y, sz.x, sz.y);
+  }
+  if (auto* m = dynamic_cast<ModelControl*>(w)) {
+    m->Sync();
+    return;
   }
   switch (c.kind()) {
     case CtrlKind::Static:
@@ -763,43 +721,10 @@ void NativePeer::Sync(Control& c) {
       }
       break;
     }
-    case CtrlKind::ListView: {
-      if (auto* o = dynamic_cast<OwnerListView*>(w)) {
-        o->Sync();
-        break;
-      }
-      auto* l = static_cast<wxListCtrl*>(w);
-      building_ = true;
-      l->ClearAll();
-      const ImageList* images = c.imageList(false);
-      const ImageList* small = c.imageList(true);
-      imageLists_.clear();
-      for (int which = 0; which < 2; ++which) {
-        const ImageList* src = which == 0 ? images : small;
-        if (!src || src->images.empty()) continue;
-        auto list = std::make_unique<wxImageList>(src->size.cx, src->size.cy, false);
-        for (const auto& img : src->images) list->Add(wxBitmap(ToImage(img)));
-        l->SetImageList(list.get(), which == 0 ? wxIMAGE_LIST_NORMAL : wxIMAGE_LIST_SMALL);
-        imageLists_.push_back(std::move(list));
-      }
-      bool report = (c.style() & style::kListViewMask) == style::kReport;
-      if (report) {
-        for (size_t col = 0; col < c.columns().size(); ++col)
-          l->InsertColumn(static_cast<long>(col), W(c.columns()[col].text), wxLIST_FORMAT_LEFT, c.columns()[col].width);
-      }
-      for (int row = 0; row < c.rowCount(); ++row) {
-        const ListRow& r = c.rows()[static_cast<size_t>(row)];
-        l->InsertItem(row, W(r.texts.empty() ? std::string() : r.texts[0]), r.image);
-        if (report) {
-          for (size_t col = 1; col < r.texts.size() && col < c.columns().size(); ++col)
-            l->SetItem(row, static_cast<long>(col), W(r.texts[col]));
-        }
-        if (r.selected) l->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        if (!report) l->SetItemPosition(row, wxPoint(r.position.x, r.position.y));
-      }
-      building_ = false;
-      break;
-    }
+    case CtrlKind::ListView:
+    case CtrlKind::TreeView:
+    case CtrlKind::ScrollBar:
+    case CtrlKind::Progress: break;  // shown above
     case CtrlKind::Spin: w->Refresh(); break;
     case CtrlKind::Slider: {
       auto* sl = static_cast<wxSlider*>(w);
@@ -859,8 +784,10 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     if (it != impl.peers.end()) parent = wxGetTopLevelParent(it->second->host());
   }
   const Rect& r = d.windowRect();
-  auto* dlg = new wxDialog(parent, wxID_ANY, W(d.caption()), wxPoint(r.left, r.top), wxDefaultSize,
-                           wxDEFAULT_DIALOG_STYLE);
+  long style = d.tmpl().frameless ? (wxBORDER_NONE | wxFRAME_NO_TASKBAR)
+               : d.tmpl().resizable ? (wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX)
+                                    : wxDEFAULT_DIALOG_STYLE;
+  auto* dlg = new wxDialog(parent, wxID_ANY, W(d.caption()), wxPoint(r.left, r.top), wxDefaultSize, style);
   dlg->SetEscapeId(wxID_NONE);
   Size client = impl.ui->DialogUnitsToPixels(d.tmpl().size);
   dlg->SetClientSize(client.cx, client.cy);
@@ -916,7 +843,20 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     }
     e.Skip();
   });
-  dlg->Bind(wxEVT_MOVE, [&d, dlg](wxMoveEvent&) {
+  if (d.tmpl().resizable) {
+    dlg->Bind(wxEVT_SIZE, [alive = peer->aliveToken(), &impl, &d, dlg, peer](wxSizeEvent& e) {
+      e.Skip();
+      if (alive.expired() || peer->building_) return;
+      wxSize client = dlg->GetClientSize();
+      Size now{client.x, client.y};
+      if (now == d.clientSize()) return;
+      peer->User(0, [&] { d.UserResize(now); });
+      impl.AfterEvent(d);
+    });
+  }
+  // The native dialog goes at idle time, after the model's window: late events find no peer.
+  dlg->Bind(wxEVT_MOVE, [alive = peer->aliveToken(), &d, dlg](wxMoveEvent&) {
+    if (alive.expired()) return;
     wxRect sr = dlg->GetScreenRect();
     Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
     if (!(nr == d.windowRect())) d.MoveWindow(nr);
@@ -940,7 +880,11 @@ wxBitmap ToolBitmap(const ToolBar& bar, const ToolButton& b) {
     Surface piece(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) piece.Set(x, y, bar.images.Get(b.image * w + x, y));
-    return wxBitmap(ToImage(piece));
+    // The classic button face (light grey) of a tool-bar picture shows the bar's own colour, as
+    // tool bars have always shown their pictures.
+    wxImage img = ToImage(piece);
+    img.SetMaskColour(192, 192, 192);
+    return wxBitmap(img);
   }
   wxBitmap bmp(w, h);
   wxMemoryDC dc(bmp);
@@ -1065,6 +1009,7 @@ class FrameHost : public FramePeer {
     wxi::WorkSpaces().erase(&model_);
     model_.SetFramePeer(nullptr);
     impl_.frames.erase(&model_);
+    delete barPeer_;
     delete peer_;
   }
   wxFrame* frame() const { return frame_; }
@@ -1131,6 +1076,7 @@ class FrameHost : public FramePeer {
     middle->Add(client_, 1, wxEXPAND);
     middle->Add(right, 0, wxEXPAND);
     outer->Add(middle, 1, wxEXPAND);
+    if (wxWindow* bar = DialogBar()) bottom->Add(bar, 0, wxEXPAND);
     outer->Add(bottom, 0, wxEXPAND);
     frame_->SetSizer(outer);
     SyncStatusBar();
@@ -1146,9 +1092,39 @@ class FrameHost : public FramePeer {
   }
 
  private:
+  // The dialog bar's panel at the frame's bottom, made once; its size goes to the dialog, which
+  // lays its controls out again.
+  wxWindow* DialogBar() {
+    Dialog* bar = model_.dialogBar();
+    if (!bar) return nullptr;
+    if (barPanel_ && barModel_ == bar) return barPanel_;
+    if (barPanel_) {
+      delete barPeer_;
+      barPeer_ = nullptr;
+      barPanel_->Destroy();
+    }
+    barModel_ = bar;
+    Size size = impl_.ui->DialogUnitsToPixels(bar->tmpl().size);
+    barPanel_ = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxSize(-1, size.cy));  // bar ids lie beyond the toolkit's ids
+    barPanel_->SetMinSize(wxSize(-1, size.cy));
+    barPeer_ = new NativePeer(impl_, *bar, barPanel_, Point{0, 0});
+    barPeer_->Build();
+    std::weak_ptr<bool> alive = alive_;
+    barPanel_->Bind(wxEVT_SIZE, [this, alive, bar](wxSizeEvent& e) {
+      e.Skip();
+      if (alive.expired() || !barPeer_) return;
+      wxSize client = barPanel_->GetClientSize();
+      Size now{client.x, client.y};
+      if (now == bar->clientSize()) return;
+      barPeer_->User(0, [&] { bar->UserResize(now); });
+    });
+    return barPanel_;
+  }
+
   // What decides the native bars' layout (states excluded).
   std::string Shape() const {
     std::string s;
+    s += "bar" + std::to_string(model_.dialogBarId()) + ";";
     for (const ToolBar& b : model_.toolBars()) {
       s += std::to_string(b.barId) + ":" + std::to_string(b.visible) + std::to_string(static_cast<int>(b.side)) + ":" +
            std::to_string(b.images.width()) + ":";
@@ -1222,6 +1198,9 @@ class FrameHost : public FramePeer {
   FrameWindow& model_;
   wxFrame* frame_ = nullptr;
   NativePeer* peer_ = nullptr;
+  wxPanel* barPanel_ = nullptr;  // the dialog bar
+  NativePeer* barPeer_ = nullptr;
+  Dialog* barModel_ = nullptr;
   wxPanel* client_ = nullptr;
   std::vector<wxToolBar*> bars_;
   std::string shape_ = "-";
@@ -1531,6 +1510,8 @@ std::string WxUi::NativeText(const Window& w, CtrlId id) const {
   if (auto* t = dynamic_cast<wxTextCtrl*>(n)) return U(t->GetValue());
   return U(n->GetLabel());
 }
+
+void* WxUi::NativeControl(const Window& w, CtrlId id) const { return FindNative(*impl_, w, id); }
 
 bool WxUi::SendClick(const Window& w, CtrlId id) {
   wxWindow* n = FindNative(*impl_, w, id);

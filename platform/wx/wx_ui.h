@@ -37,6 +37,7 @@ class WxUi : public UiBackend {
   void WindowDestroyed(Window& w) override;
   CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) override;
   int RunFileDialog(FileDialogSpec& spec) override;
+  int RunFolderDialog(FolderDialogSpec& spec) override;
   MessageBoxBackend& messageBoxes() override;
   Clipboard& clipboard() override;
   void Beep(uint32_t type) override;
@@ -83,6 +84,8 @@ class WxUi : public UiBackend {
   std::string NativeText(const Window& w, CtrlId id) const;
   bool SendClick(const Window& w, CtrlId id);
   bool SendText(const Window& w, CtrlId id, const std::string& text);
+  // The toolkit's window of a control (a wxWindow*), for tests that drive it directly.
+  void* NativeControl(const Window& w, CtrlId id) const;
   // A click on a spin control's up (+1) or down (-1) arrow, as the mouse gives it.
   bool SendSpin(const Window& w, CtrlId id, int arrow);
   // A menu command or a key of a frame, through the toolkit's own events.

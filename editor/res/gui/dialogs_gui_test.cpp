@@ -9,6 +9,7 @@
 #include "editor/common/keyboard.h"
 #include "editor/common/pickers.h"
 #include "editor/common/tenkey.h"
+#include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/frame.h"
 #include "platform/wx/tests/gui_support.h"
@@ -119,19 +120,29 @@ TEST_F(Dialogs, Frame) {
   frame.SetActiveTarget(&view);
   frame.SetMenu(qxres::Menu(128));
   frame.SetAccelerators(qxres::EditorResources().accelerators.at(128));
-  plat::ToolBar& bar = frame.AddToolBar(qxres::EditorResources().toolBars.at(133), 61218, "Standard", plat::DockSide::Top);
-  // Plain pictures for the buttons: a framed square with a mark of its own per button.
-  plat::Surface strip(16 * 8, 15, plat::Rgb(192, 192, 192));
-  for (int i = 0; i < 8; ++i) {
-    for (int y = 2; y < 13; ++y) {
-      for (int x = 2; x < 14; ++x) {
-        bool edge = x == 2 || x == 13 || y == 2 || y == 12;
-        bool mark = y >= 4 && y <= 10 && x >= 4 && x <= 11 && ((x + y + i) % (i + 2)) == 0;
-        if (edge || mark) strip.Set(i * 16 + x, y, edge ? plat::Rgb(0, 0, 128) : plat::Rgb(0, 0, 0));
-      }
+  // The four tool bars with their pictures, docked as the editor first docks them; the Control
+  // bar without the four newer controls.
+  struct Bar {
+    uint32_t resource;
+    plat::CtrlId id;
+    const char* title;
+    plat::DockSide side;
+  } bars[] = {{133, 61218, "Standard", plat::DockSide::Top},
+              {135, 61219, "Draw", plat::DockSide::Left},
+              {192, 61224, "Parts", plat::DockSide::Right},
+              {191, 61223, "Control", plat::DockSide::Right}};
+  for (const Bar& b : bars) {
+    frame.AddToolBar(qxres::EditorResources().toolBars.at(b.resource), b.id, b.title, b.side);
+    frame.SetBarImages(b.id, qxres::ToolBarPicture(b.resource));
+  }
+  for (uint32_t r : {135u, 191u, 192u}) {
+    for (const auto& b : qxres::EditorResources().toolBars.at(r).buttons) {
+      if (!b.separator()) view.OnCommand(b.command, [] {});
     }
   }
-  frame.SetBarImages(bar.barId, strip);
+  for (plat::CtrlId checked : {32783u, 32921u, 32923u}) view.OnUpdate(checked, [](plat::CmdUI& u) { u.checked = 1; });
+  frame.HideButton(61223, 32994, true);
+  for (plat::CtrlId id : {32995u, 32996u, 33002u}) frame.HideButton(61223, id, false);
   frame.CreateStatusBar({{"Ready", 0, plat::kPaneStretch},
                          {"Kana", 0, 0},
                          {"CAP", 0, 0},
@@ -144,7 +155,7 @@ TEST_F(Dialogs, Frame) {
   for (int pane : {1, 2, 3, 4}) frame.SetPaneWidthForText(pane, frame.PaneText(pane));
   frame.SetPaneWidthForText(6, "99:99.");
   frame.SetPaneWidthForText(8, "9999LL999CC");
-  ASSERT_TRUE(frame.Create(" QX", plat::Rect{20, 20, 660, 500}));
+  ASSERT_TRUE(frame.Create(" QX", plat::Rect{20, 20, 1000, 820}));
   frame.SetPaneText(6, "12:34.");
   frame.SetPaneText(8, "(012,034)");
   plat::PumpWxEvents(10);

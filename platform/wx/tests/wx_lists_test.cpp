@@ -1,0 +1,298 @@
+// List views, trees, bars and resizable dialogs in real windows.
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/listctrl.h>
+#include <wx/scrolbar.h>
+#include <wx/treectrl.h>
+
+#include <filesystem>
+
+#include "platform/wx/tests/gui_support.h"
+#include "platform/wx/wx_ui.h"
+
+namespace plat {
+namespace {
+
+const ResourceSet& Res() {
+  static const ResourceSet set = ParseResources(R"RES(
+dialog 20 "Lists" size=300,200 resizable
+  listview 1097 pos=7,7,140,150 report showselalways editlabels
+  tree 1031 pos=153,7,140,100 lines editlabels
+  scrollbar 1200 pos=153,112,140,10
+  progress 1001 pos=153,127,140,10
+  listview 1098 pos=153,142,140,40 report ownerdraw
+  button 1 "OK" pos=243,182,50,14 default
+end
+)RES");
+  EXPECT_TRUE(set.errors.empty()) << (set.errors.empty() ? "" : set.errors.front());
+  return set;
+}
+
+class GuiLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveWx()) GTEST_SKIP() << "no display";
+  }
+  std::string Shot(const std::string& name) {
+    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+    return QX_BINARY_DIR "/screenshots/" + name + ".png";
+  }
+};
+
+// The list keeps the client area's left column, the rest follows the new size.
+class Lists : public Dialog {
+ public:
+  Lists() : Dialog(Res().dialogs.at(20)) {}
+  int resizes = 0;
+  void OnSize(Size client) override {
+    ++resizes;
+    // Dialog units of the new client size (the font's average cell).
+    Size unit = CurrentUi().DialogUnitsToPixels(Size{4, 8});
+    int w = client.cx * 4 / unit.cx, h = client.cy * 8 / unit.cy;
+    // The list takes the room; the right-hand column keeps to the right edge, OK to the corner.
+    Control& list = Item(1097);
+    list.SetPos(Rect{7, 7, w - 153, h - 25});
+    for (CtrlId id : {1031u, 1200u, 1001u, 1098u}) {
+      Control& c = Item(id);
+      Rect r = c.pos();
+      c.SetPos(Rect{w - 147, r.top, w - 7, r.bottom});
+    }
+    Item(kIdOk).SetPos(Rect{w - 57, h - 18, w - 7, h - 4});
+  }
+};
+
+wxListCtrl* NativeList(WxUi& ui, const Window& w, CtrlId id) {
+  auto* panel = static_cast<wxWindow*>(ui.NativeControl(w, id));
+  for (wxWindow* child : panel->GetChildren()) {
+    if (auto* l = dynamic_cast<wxListCtrl*>(child)) return l;
+  }
+  return nullptr;
+}
+
+TEST_F(GuiLists, ListOnScreenKeepsItsPlaceAndSelectionRowByRow) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Lists d;
+  ASSERT_TRUE(d.Create());
+  Control& list = d.Item(1097);
+  list.InsertColumn(0, "Name", 80);
+  list.InsertColumn(1, "Date", 80);
+  PumpWxEvents(2);
+  for (int i = 0; i < 300; ++i) {
+    int row = list.InsertRow(i, "Member " + std::to_string(i));
+    list.SetRowText(row, 1, "2026/12/" + std::to_string(i % 28 + 1));
+  }
+  wxListCtrl* native = NativeList(ui, d, 1097);
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(native->GetItemCount(), 300);
+  EXPECT_EQ(native->GetItemText(123, 1), "2026/12/12");
+
+  // A click on row 250 (the toolkit's own selection event) selects it in the model, and the list
+  // stays where it was scrolled.
+  native->EnsureVisible(250);
+  PumpWxEvents(2);
+  long top = native->GetTopItem();
+  ASSERT_GT(top, 200);
+  native->SetItemState(250, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  PumpWxEvents(2);
+  EXPECT_EQ(list.NextSelected(), 250);
+  EXPECT_EQ(native->GetTopItem(), top);
+  EXPECT_EQ(list.topIndex(), top);
+
+  // Rows inserted and deleted above: the native selection follows the model's row.
+  list.InsertRow(0, "First");
+  list.DeleteRow(5);
+  EXPECT_EQ(native->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 250);
+  list.InsertRow(0, "Again");
+  EXPECT_EQ(native->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 251);
+  EXPECT_EQ(native->GetItemText(0), "Again");
+
+  // The program scrolls to a row; switching to small icons keeps the rows.
+  list.EnsureVisible(20);
+  PumpWxEvents(2);
+  EXPECT_LE(native->GetTopItem(), 20);
+  EXPECT_GT(native->GetTopItem() + native->GetCountPerPage(), 20);
+  list.ModifyStyle(style::kListViewMask, style::kSmallIcon);
+  wxListCtrl* icons = NativeList(ui, d, 1097);
+  ASSERT_NE(icons, nullptr);
+  EXPECT_TRUE(icons->HasFlag(wxLC_SMALL_ICON));
+  EXPECT_EQ(icons->GetItemCount(), 301);
+  list.SetRowText(3, 0, "renamed");
+  list.DeleteRow(0);
+  EXPECT_EQ(icons->GetItemText(2), "renamed");
+  EXPECT_EQ(icons->GetItemCount(), 300);
+  d.DestroyWindow();
+}
+
+TEST_F(GuiLists, LabelEditsColumnClicksAndDragsReachTheModel) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Lists d;
+  ASSERT_TRUE(d.Create());
+  Control& list = d.Item(1097);
+  list.InsertColumn(0, "Name", 80);
+  for (int i = 0; i < 3; ++i) list.InsertRow(i, "M" + std::to_string(i));
+  std::vector<int> columns, drags;
+  d.On(1097, Notify::ColumnClick, [&] { columns.push_back(d.notifyInfo().column); });
+  d.On(1097, Notify::BeginDrag, [&] { drags.push_back(d.notifyInfo().item); });
+  d.On(1097, Notify::EndLabelEdit, [&] { d.SetNotifyResult(d.notifyInfo().text && d.notifyInfo().text->size() > 1); });
+  wxListCtrl* native = NativeList(ui, d, 1097);
+  auto send = [&](wxEventType type, long item, const wxString& label = "", bool cancelled = false) {
+    wxListEvent e(type, native->GetId());
+    e.SetEventObject(native);
+    e.m_itemIndex = item;
+    e.m_col = 0;
+    e.m_item.SetText(label);
+    e.SetEditCanceled(cancelled);
+    native->GetEventHandler()->ProcessEvent(e);
+    return e.IsAllowed();
+  };
+  send(wxEVT_LIST_COL_CLICK, -1);
+  send(wxEVT_LIST_BEGIN_DRAG, 2);
+  EXPECT_EQ(columns, std::vector<int>{0});
+  EXPECT_EQ(drags, std::vector<int>{2});
+  EXPECT_EQ(list.NextSelected(), 2) << "a dragged row is selected";
+
+  EXPECT_TRUE(send(wxEVT_LIST_BEGIN_LABEL_EDIT, 1));
+  send(wxEVT_LIST_END_LABEL_EDIT, 1, "Lamp");
+  EXPECT_TRUE(send(wxEVT_LIST_BEGIN_LABEL_EDIT, 0));
+  send(wxEVT_LIST_END_LABEL_EDIT, 0, "L");
+  PumpWxEvents(1);
+  EXPECT_EQ(list.RowText(1, 0), "Lamp");
+  EXPECT_EQ(list.RowText(0, 0), "M0");
+  EXPECT_EQ(native->GetItemText(1), "Lamp");
+  EXPECT_EQ(native->GetItemText(0), "M0");
+  d.DestroyWindow();
+}
+
+TEST_F(GuiLists, TreeShowsTheModelAndAnswersHitTests) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Lists d;
+  ASSERT_TRUE(d.Create());
+  Control& tree = d.Item(1031);
+  TreeItem parts = tree.InsertItem(0, "Parts", -1, -1, 100);
+  TreeItem sw = tree.InsertItem(parts, "Switches", -1, -1, 110);
+  TreeItem round = tree.InsertItem(sw, "Round", -1, -1, 111);
+  TreeItem lamps = tree.InsertItem(parts, "Lamps", -1, -1, 200);
+  std::vector<int> selected;
+  d.On(1031, Notify::SelChange, [&] { selected.push_back(d.notifyInfo().item); });
+  tree.SelectItem(round);
+  PumpWxEvents(2);
+  auto* native = static_cast<wxTreeCtrl*>(ui.NativeControl(d, 1031));
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(native->GetCount(), 4u);
+  EXPECT_EQ(native->GetItemText(native->GetSelection()), "Round");
+  EXPECT_TRUE(native->IsExpanded(native->GetItemParent(native->GetSelection())));
+  EXPECT_EQ(selected, std::vector<int>{static_cast<int>(round)});
+
+  // The model's hit test answers from the shown items.
+  wxTreeItemId nativeLamps = native->GetNextSibling(native->GetItemParent(native->GetSelection()));
+  ASSERT_TRUE(nativeLamps.IsOk());
+  wxRect r;
+  ASSERT_TRUE(native->GetBoundingRect(nativeLamps, r, true));
+  uint32_t where = 0;
+  EXPECT_EQ(tree.HitTest(Point{r.x + r.width / 2, r.y + r.height / 2}, &where), lamps);
+  EXPECT_TRUE(where & kTreeOnLabel);
+
+  // A selection by the user, a new item and a drop highlight.
+  native->SelectItem(nativeLamps);
+  PumpWxEvents(1);
+  EXPECT_EQ(tree.selectedItem(), lamps);
+  tree.InsertItem(parts, "Arrows");
+  tree.SelectDropTarget(sw);
+  PumpWxEvents(1);
+  EXPECT_EQ(native->GetCount(), 5u);
+  EXPECT_EQ(native->GetItemText(native->GetSelection()), "Lamps");
+  EXPECT_TRUE(ui.SaveScreenshot(d, Shot("tree_view")));
+  d.DestroyWindow();
+}
+
+TEST_F(GuiLists, BarsFollowTheModel) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Lists d;
+  ASSERT_TRUE(d.Create());
+  Control& bar = d.Item(1200);
+  bar.SetRange(10, 30);
+  bar.SetPage(5);
+  bar.SetPosition(12);
+  Control& progress = d.Item(1001);
+  progress.SetRange(0, 400);
+  progress.SetPosition(200);
+  auto* sb = static_cast<wxScrollBar*>(ui.NativeControl(d, 1200));
+  auto* gauge = static_cast<wxGauge*>(ui.NativeControl(d, 1001));
+  EXPECT_EQ(sb->GetThumbPosition(), 2);
+  EXPECT_EQ(sb->GetRange(), 21);
+  EXPECT_EQ(gauge->GetRange(), 400);
+  EXPECT_EQ(gauge->GetValue(), 200);
+
+  std::vector<std::pair<ScrollCode, int>> seen;
+  d.On(1200, Notify::Scroll, [&] { seen.push_back({d.notifyInfo().scroll, d.notifyInfo().position}); });
+  wxScrollEvent down(wxEVT_SCROLL_PAGEDOWN, sb->GetId(), sb->GetThumbPosition(), wxHORIZONTAL);
+  down.SetEventObject(sb);
+  sb->GetEventHandler()->ProcessEvent(down);
+  EXPECT_EQ(bar.position(), 17);
+  EXPECT_EQ(sb->GetThumbPosition(), 7);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], std::make_pair(ScrollCode::PageDown, 17));
+  d.DestroyWindow();
+}
+
+TEST_F(GuiLists, OwnerDrawnRowsAreDrawnOnceUntilTheyChange) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Lists d;
+  ASSERT_TRUE(d.Create());
+  Control& list = d.Item(1098);
+  int handlerCalls = 0;
+  list.SetDrawHandler([&](DrawItem& di) {
+    ++handlerCalls;
+    di.surface->Fill(di.item % 2 ? 0x00C0C0C0 : 0x00FFFFFF);
+  });
+  for (int i = 0; i < 3; ++i) list.InsertRow(i, "R");
+  auto* panel = static_cast<wxWindow*>(ui.NativeControl(d, 1098));
+  for (int round = 0; round < 3; ++round) {
+    panel->Refresh();
+    PumpWxEvents(1);
+  }
+  int afterShown = handlerCalls;
+  EXPECT_GE(afterShown, 1);
+  EXPECT_LE(afterShown, 3) << "each row is painted once however often the list repaints";
+  list.SetRowData(1, 42);
+  panel->Refresh();
+  PumpWxEvents(1);
+  EXPECT_EQ(handlerCalls, afterShown + 1);
+  d.DestroyWindow();
+}
+
+TEST_F(GuiLists, ResizableDialogLaysItselfOutAgain) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Lists d;
+  ASSERT_TRUE(d.Create());
+  Control& list = d.Item(1097);
+  list.InsertColumn(0, "Name", 120);
+  for (int i = 0; i < 40; ++i) list.InsertRow(i, "Member " + std::to_string(i));
+  d.Item(1001).SetPosition(50);
+  PumpWxEvents(3);
+  EXPECT_TRUE(ui.SaveScreenshot(d, Shot("resizable_before")));
+  auto* dlg = wxGetTopLevelParent(static_cast<wxWindow*>(ui.NativeControl(d, 1097)));
+  ASSERT_TRUE(dlg->HasFlag(wxRESIZE_BORDER));
+  wxSize before = static_cast<wxWindow*>(ui.NativeControl(d, 1097))->GetSize();
+  dlg->SetClientSize(dlg->GetClientSize() + wxSize(300, 200));
+  PumpWxEvents(3);
+  EXPECT_GE(d.resizes, 1);
+  wxSize after = static_cast<wxWindow*>(ui.NativeControl(d, 1097))->GetSize();
+  EXPECT_GT(after.x, before.x + 100);
+  EXPECT_GT(after.y, before.y + 100);
+  wxWindow* ok = static_cast<wxWindow*>(ui.NativeControl(d, kIdOk));
+  EXPECT_GT(ok->GetPosition().y + ok->GetSize().y, dlg->GetClientSize().y - 40);
+  EXPECT_TRUE(ui.SaveScreenshot(d, Shot("resizable_after")));
+  d.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,136 @@
+// Scroll bars and progress bars of the windowed back end, the shared pieces of the controls in
+// files of their own, and the folder chooser.
+#include <wx/dirdlg.h>
+#include <wx/gauge.h>
+#include <wx/scrolbar.h>
+
+#include <algorithm>
+
+#include "platform/wx/wx_controls.h"
+#include "platform/wx/wx_ui.h"
+
+namespace plat {
+
+wxWindow* CreateListView(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size);
+wxWindow* CreateTreeView(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size);
+
+namespace {
+
+int NativeId(const Control& c) { return c.id() == 0xFFFF || c.id() == 0 ? wxID_ANY : static_cast<int>(c.id()); }
+
+// The model's range [lower, upper] with a page: the toolkit counts positions from 0 and stops
+// the thumb one page before the end, as the model does.
+class ScrollBar : public wxScrollBar, public ModelControl {
+ public:
+  ScrollBar(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size)
+      : wxScrollBar(parent, NativeId(c), at, size, (c.style() & style::kVertical) ? wxSB_VERTICAL : wxSB_HORIZONTAL),
+        c_(c) {
+    CtrlId id = c.id();
+    auto on = [this, &site, id](const wxEventTypeTag<wxScrollEvent>& type, ScrollCode code) {
+      Bind(type, [this, &site, id, code](wxScrollEvent& e) {
+        int thumb = e.GetPosition() + Lower();
+        site.UserInput(id, [&] { site.model().UserScroll(id, code, thumb); });
+      });
+    };
+    on(wxEVT_SCROLL_LINEUP, ScrollCode::LineUp);
+    on(wxEVT_SCROLL_LINEDOWN, ScrollCode::LineDown);
+    on(wxEVT_SCROLL_PAGEUP, ScrollCode::PageUp);
+    on(wxEVT_SCROLL_PAGEDOWN, ScrollCode::PageDown);
+    on(wxEVT_SCROLL_THUMBTRACK, ScrollCode::ThumbTrack);
+    on(wxEVT_SCROLL_THUMBRELEASE, ScrollCode::ThumbPosition);
+    on(wxEVT_SCROLL_TOP, ScrollCode::Top);
+    on(wxEVT_SCROLL_BOTTOM, ScrollCode::Bottom);
+    on(wxEVT_SCROLL_CHANGED, ScrollCode::EndScroll);
+  }
+
+  void Sync() override {
+    int lo = Lower(), hi = std::max(c_.lower(), c_.upper());
+    int thumb = std::max(c_.page(), 1);
+    int range = hi - lo + 1;
+    int page = std::max(c_.page(), 1);
+    int pos = c_.position() - lo;
+    if (GetRange() != range || GetThumbSize() != thumb || GetPageSize() != page || GetThumbPosition() != pos)
+      SetScrollbar(pos, thumb, range, page);
+  }
+
+ private:
+  int Lower() const { return std::min(c_.lower(), c_.upper()); }
+  Control& c_;
+};
+
+class ProgressBar : public wxGauge, public ModelControl {
+ public:
+  ProgressBar(wxWindow* parent, Control& c, wxPoint at, wxSize size)
+      : wxGauge(parent, NativeId(c), 100, at, size,
+                ((c.style() & style::kVertical) ? wxGA_VERTICAL : wxGA_HORIZONTAL) | wxGA_SMOOTH),
+        c_(c) {}
+  void Sync() override {
+    int lo = std::min(c_.lower(), c_.upper()), hi = std::max(c_.lower(), c_.upper());
+    int range = std::max(hi - lo, 1);
+    if (GetRange() != range) SetRange(range);
+    int value = std::clamp(c_.position() - lo, 0, range);
+    if (GetValue() != value) SetValue(value);
+  }
+
+ private:
+  Control& c_;
+};
+
+}  // namespace
+
+wxImage SurfaceToImage(const Surface& s) {
+  wxImage img(s.width(), s.height(), false);
+  unsigned char* out = img.GetData();
+  for (int y = 0; y < s.height(); ++y) {
+    for (int x = 0; x < s.width(); ++x) {
+      ColorRef c = s.Get(x, y);
+      *out++ = static_cast<unsigned char>(RedOf(c));
+      *out++ = static_cast<unsigned char>(GreenOf(c));
+      *out++ = static_cast<unsigned char>(BlueOf(c));
+    }
+  }
+  return img;
+}
+
+wxWindow* CreateModelControl(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size) {
+  switch (c.kind()) {
+    case CtrlKind::ListView: return CreateListView(site, parent, c, at, size);
+    case CtrlKind::TreeView: return CreateTreeView(site, parent, c, at, size);
+    case CtrlKind::ScrollBar: return new ScrollBar(site, parent, c, at, size);
+    case CtrlKind::Progress: return new ProgressBar(parent, c, at, size);
+    default: return nullptr;
+  }
+}
+
+void ForwardMouse(ControlSite& site, wxWindow* native, CtrlId id) {
+  auto forward = [&site, native, id](wxMouseEvent& e, MouseAction action) {
+    e.Skip();
+    Window& w = site.model();
+    CtrlId target = w.capturedControl() != 0 ? w.capturedControl() : id;
+    if (!w.HasMouseHandler(target)) return;
+    wxPoint screen = native->ClientToScreen(e.GetPosition());
+    // The point in the client area of the control the event is meant for.
+    wxPoint client = e.GetPosition();
+    if (target != id) {
+      wxWindow* top = wxGetTopLevelParent(native);
+      wxWindow* other = top ? top->FindWindow(static_cast<int>(target)) : nullptr;
+      if (!other) return;
+      if (!dynamic_cast<ModelControl*>(other)) return;
+      client = other->ScreenToClient(screen);
+    }
+    site.UserInput(target, [&] { w.UserControlMouse(target, action, Point{client.x, client.y}); });
+  };
+  native->Bind(wxEVT_MOTION, [forward](wxMouseEvent& e) { forward(e, MouseAction::Move); });
+  native->Bind(wxEVT_LEFT_DOWN, [forward](wxMouseEvent& e) { forward(e, MouseAction::LeftDown); });
+  native->Bind(wxEVT_LEFT_UP, [forward](wxMouseEvent& e) { forward(e, MouseAction::LeftUp); });
+}
+
+int WxUi::RunFolderDialog(FolderDialogSpec& spec) {
+  wxDirDialog dlg(wxGetActiveWindow(), wxString::FromUTF8(spec.title.c_str()), wxString::FromUTF8(spec.folder.c_str()),
+                  wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  if (dlg.ShowModal() != wxID_OK) return kIdCancel;
+  spec.folder = std::string(dlg.GetPath().utf8_str());
+  return kIdOk;
+}
+
+}  // namespace plat

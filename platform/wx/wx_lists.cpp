@@ -1,0 +1,436 @@
+// List views of the windowed back end. Every change of the model reaches the native list row by
+// row, so a list keeps its scroll position and selection while rows come and go, and filling a
+// long list costs little: the report view reads its texts from the model when it paints them;
+// the icon views insert and delete their native items one by one; owner-drawn rows keep the
+// picture their handler drew until the row changes.
+#include <wx/dcclient.h>
+#include <wx/headerctrl.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/vlbox.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/wx/wx_controls.h"
+
+namespace plat {
+
+namespace {
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+std::string U(const wxString& s) { return std::string(s.utf8_str()); }
+
+long ListMode(const Control& c) {
+  uint32_t mode = c.style() & style::kListViewMask;
+  return mode == style::kReport ? wxLC_REPORT : mode == style::kSmallIcon ? wxLC_SMALL_ICON : wxLC_ICON;
+}
+
+// The native list: a virtual report list that asks the model for its texts, or an icon list
+// that holds its own items.
+class NativeList : public wxListCtrl {
+ public:
+  NativeList(wxWindow* parent, Control& c, long mode)
+      : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                   mode | (mode == wxLC_REPORT ? wxLC_VIRTUAL : 0) | ((c.style() & style::kSingleSel) ? wxLC_SINGLE_SEL : 0) |
+                       ((c.style() & style::kEditLabels) ? wxLC_EDIT_LABELS : 0) | wxBORDER_NONE),
+        c_(c) {}
+  bool isVirtual() const { return HasFlag(wxLC_VIRTUAL); }
+  // The window that holds the rows (and gets their mouse events).
+  wxWindow* rowsWindow() const {
+    for (wxWindow* child : GetChildren()) {
+      if (static_cast<void*>(child) != static_cast<void*>(m_headerWin)) return child;
+    }
+    return const_cast<NativeList*>(this);
+  }
+
+ protected:
+  wxString OnGetItemText(long item, long column) const override {
+    return W(c_.RowText(static_cast<int>(item), static_cast<int>(column)));
+  }
+  int OnGetItemImage(long item) const override {
+    const auto& rows = c_.rows();
+    return item >= 0 && item < static_cast<long>(rows.size()) ? rows[static_cast<size_t>(item)].image : -1;
+  }
+
+ private:
+  Control& c_;
+};
+
+class ListView : public wxPanel, public ModelControl {
+ public:
+  ListView(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size)
+      : wxPanel(parent, c.id() == 0xFFFF || c.id() == 0 ? wxID_ANY : static_cast<int>(c.id()), at, size,
+                wxBORDER_SUNKEN),
+        site_(site),
+        c_(c) {
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    Build();
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+      ReportScroll();
+      e.Skip();
+    });
+  }
+  ~ListView() override {
+    if (list_) {
+      list_->SetImageList(nullptr, wxIMAGE_LIST_NORMAL);
+      list_->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+    }
+  }
+
+  NativeList* list() const { return list_; }
+
+  void Sync() override {
+    if (ListMode(c_) != mode_) Build();
+    Guard g(syncing_);
+    SyncImages();
+    SyncColumns();
+    if (list_->isVirtual()) {
+      if (list_->GetItemCount() != c_.rowCount()) list_->SetItemCount(c_.rowCount());
+      SyncSelection(0, c_.rowCount());
+      if (c_.rowCount() > 0) list_->RefreshItems(0, c_.rowCount() - 1);
+    } else if (list_->GetItemCount() != c_.rowCount() || stale_) {
+      Refill();
+    } else {
+      for (int r = 0; r < c_.rowCount(); ++r) ShowRow(r);
+    }
+  }
+
+  void RowsChanged(RowChange what, int row) override {
+    Guard g(syncing_);
+    if (list_->isVirtual()) {
+      switch (what) {
+        case RowChange::Inserted:
+        case RowChange::Deleted:
+          list_->SetItemCount(c_.rowCount());
+          // Selected rows after the change moved by one: the native marks follow them.
+          if (c_.NextSelected(row - 1) >= 0 || NativeSelectedFrom(row)) SyncSelection(row, c_.rowCount());
+          if (row < c_.rowCount()) list_->RefreshItems(row, c_.rowCount() - 1);
+          break;
+        case RowChange::Updated: list_->RefreshItem(row); break;
+        case RowChange::Selection: SyncSelection(row, row + 1); break;
+        case RowChange::Scroll: list_->EnsureVisible(row); break;
+        case RowChange::All:
+          list_->SetItemCount(c_.rowCount());
+          SyncSelection(0, c_.rowCount());
+          if (c_.rowCount() > 0) list_->RefreshItems(0, c_.rowCount() - 1);
+          break;
+      }
+      return;
+    }
+    switch (what) {
+      case RowChange::Inserted:
+        if (stale_ || list_->GetItemCount() + 1 != c_.rowCount()) return Refill();
+        list_->InsertItem(row, W(c_.RowText(row, 0)), c_.rows()[static_cast<size_t>(row)].image);
+        ShowRow(row);
+        break;
+      case RowChange::Deleted:
+        if (stale_ || list_->GetItemCount() != c_.rowCount() + 1) return Refill();
+        list_->DeleteItem(row);
+        break;
+      case RowChange::Updated:
+      case RowChange::Selection: ShowRow(row); break;
+      case RowChange::Scroll: list_->EnsureVisible(row); break;
+      case RowChange::All: Refill(); break;
+    }
+  }
+
+  void Capture(bool on) override {
+    wxWindow* w = list_->rowsWindow();
+    if (on && !w->HasCapture()) w->CaptureMouse();
+    if (!on && w->HasCapture()) w->ReleaseMouse();
+  }
+
+ private:
+  struct Guard {
+    explicit Guard(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Guard() { flag_ = was_; }
+    bool& flag_;
+    bool was_;
+  };
+
+  // (Re)creates the native list for the model's view style.
+  void Build() {
+    if (list_) {
+      list_->SetImageList(nullptr, wxIMAGE_LIST_NORMAL);
+      list_->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+      GetSizer()->Detach(list_);
+      list_->Destroy();
+    }
+    mode_ = ListMode(c_);
+    list_ = new NativeList(this, c_, mode_);
+    GetSizer()->Add(list_, 1, wxEXPAND);
+    Layout();
+    shownColumns_.clear();
+    shownImages_[0] = shownImages_[1] = nullptr;
+    stale_ = true;
+    CtrlId id = c_.id();
+    list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this, id](wxListEvent& e) { Selected(id, static_cast<int>(e.GetIndex()), true); });
+    list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this, id](wxListEvent& e) { Selected(id, static_cast<int>(e.GetIndex()), false); });
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this, id](wxListEvent& e) {
+      int row = static_cast<int>(e.GetIndex());
+      site_.UserInput(id, [&] { site_.model().UserDoubleClick(id, row); });
+    });
+    list_->Bind(wxEVT_LIST_COL_CLICK, [this, id](wxListEvent& e) {
+      int col = e.GetColumn();
+      site_.UserInput(id, [&] { site_.model().UserColumnClick(id, col); });
+    });
+    list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this, id](wxListEvent& e) {
+      int row = static_cast<int>(e.GetIndex());
+      wxPoint p = e.GetPoint();
+      site_.UserInput(id, [&] { site_.model().UserBeginDrag(id, row, Point{p.x, p.y}); });
+    });
+    list_->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [this, id](wxListEvent& e) {
+      bool begun = false;
+      int row = static_cast<int>(e.GetIndex());
+      site_.UserInput(id, [&] { begun = site_.model().UserBeginLabelEdit(id, row); });
+      if (!begun) e.Veto();
+    });
+    list_->Bind(wxEVT_LIST_END_LABEL_EDIT, [this, id](wxListEvent& e) {
+      std::optional<std::string> text;
+      if (!e.IsEditCancelled()) text = U(e.GetLabel());
+      bool accepted = false;
+      site_.UserInput(id, [&] { accepted = site_.model().UserEndLabelEdit(text); });
+      // The model set the label it accepted; the native one follows the model only.
+      e.Veto();
+      (void)accepted;
+    });
+    ForwardMouse(site_, list_->rowsWindow(), id);
+  }
+
+  void Selected(CtrlId id, int row, bool on) {
+    if (syncing_) return;
+    const ListRow* r = row >= 0 && row < c_.rowCount() ? &c_.rows()[static_cast<size_t>(row)] : nullptr;
+    if (!r || (r->selected == on && list_->GetSelectedItemCount() == c_.SelectedCount())) return;
+    // A click that leaves one row selected is a plain selection. Ctrl and Shift add or take away
+    // rows; a virtual list reports a range as one event, so every row whose mark differs from
+    // the model's is passed on.
+    if (on && list_->GetSelectedItemCount() == 1) {
+      site_.UserInput(id, [&] { site_.model().UserSelect(id, row); });
+      return;
+    }
+    std::vector<int> differ;
+    for (int i = 0; i < c_.rowCount(); ++i) {
+      bool marked = list_->GetItemState(i, wxLIST_STATE_SELECTED) != 0;
+      if (marked != c_.rows()[static_cast<size_t>(i)].selected) differ.push_back(i);
+    }
+    site_.UserInput(id, [&] {
+      for (int i : differ) site_.model().UserToggleSelect(id, i);
+    });
+  }
+
+  void SyncImages() {
+    for (int which = 0; which < 2; ++which) {
+      const ImageList* src = c_.imageList(which == 1);
+      if (src == shownImages_[which]) continue;
+      shownImages_[which] = src;
+      std::unique_ptr<wxImageList> list;
+      if (src && !src->images.empty()) {
+        list = std::make_unique<wxImageList>(src->size.cx, src->size.cy, false);
+        for (const auto& img : src->images) list->Add(wxBitmap(SurfaceToImage(img)));
+      }
+      list_->SetImageList(list.get(), which == 0 ? wxIMAGE_LIST_NORMAL : wxIMAGE_LIST_SMALL);
+      images_[which] = std::move(list);
+    }
+  }
+
+  void SyncColumns() {
+    if (mode_ != wxLC_REPORT) return;
+    const auto& cols = c_.columns();
+    bool same = shownColumns_.size() == cols.size();
+    for (size_t i = 0; same && i < cols.size(); ++i)
+      same = shownColumns_[i].text == cols[i].text && shownColumns_[i].width == cols[i].width;
+    if (same) return;
+    bool sameNames = shownColumns_.size() == cols.size();
+    for (size_t i = 0; sameNames && i < cols.size(); ++i) sameNames = shownColumns_[i].text == cols[i].text;
+    if (sameNames) {
+      for (size_t i = 0; i < cols.size(); ++i) list_->SetColumnWidth(static_cast<int>(i), cols[i].width);
+    } else {
+      list_->DeleteAllColumns();
+      for (size_t i = 0; i < cols.size(); ++i)
+        list_->InsertColumn(static_cast<long>(i), W(cols[i].text), wxLIST_FORMAT_LEFT, cols[i].width);
+    }
+    shownColumns_ = cols;
+  }
+
+  bool NativeSelectedFrom(int row) const {
+    long next = list_->GetNextItem(row - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    return next >= 0;
+  }
+
+  void SyncSelection(int from, int to) {
+    for (int r = from; r < to && r < c_.rowCount(); ++r) {
+      const ListRow& row = c_.rows()[static_cast<size_t>(r)];
+      long want = (row.selected ? wxLIST_STATE_SELECTED : 0) | (row.focused ? wxLIST_STATE_FOCUSED : 0);
+      long have = list_->GetItemState(r, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+      if (want != have) list_->SetItemState(r, want, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+  }
+
+  // Icon views: the native item of a row shows the model's row.
+  void ShowRow(int r) {
+    const ListRow& row = c_.rows()[static_cast<size_t>(r)];
+    wxString label = W(row.texts.empty() ? std::string() : row.texts[0]);
+    if (list_->GetItemText(r) != label) list_->SetItemText(r, label);
+    wxListItem info;
+    info.SetId(r);
+    info.SetMask(wxLIST_MASK_IMAGE);
+    if (list_->GetItem(info) && info.GetImage() != row.image) list_->SetItemImage(r, row.image);
+    // Only rows the program placed are moved (asking a native icon list for a place lays the
+    // whole list out again).
+    if (row.position.x != 0 || row.position.y != 0) {
+      wxPoint at;
+      if (list_->GetItemPosition(r, at) && (at.x != row.position.x || at.y != row.position.y))
+        list_->SetItemPosition(r, wxPoint(row.position.x, row.position.y));
+    }
+    SyncSelection(r, r + 1);
+  }
+
+  void Refill() {
+    stale_ = false;
+    list_->DeleteAllItems();
+    for (int r = 0; r < c_.rowCount(); ++r) {
+      list_->InsertItem(r, W(c_.RowText(r, 0)), c_.rows()[static_cast<size_t>(r)].image);
+      ShowRow(r);
+    }
+  }
+
+  // The model learns which rows the user scrolled into view.
+  void ReportScroll() {
+    if (!list_ || mode_ != wxLC_REPORT) return;  // the toolkit counts rows in report view only
+    int top = static_cast<int>(list_->GetTopItem());
+    int count = list_->GetCountPerPage();
+    if (top >= 0) c_.SetScrollState(top, count);
+  }
+
+  ControlSite& site_;
+  Control& c_;
+  NativeList* list_ = nullptr;
+  long mode_ = 0;
+  bool syncing_ = false;
+  bool stale_ = true;
+  std::vector<ListColumn> shownColumns_;
+  const ImageList* shownImages_[2] = {nullptr, nullptr};
+  std::unique_ptr<wxImageList> images_[2];
+};
+
+// An owner-drawn list view: a column header (report view) over rows that the model's draw
+// handler paints whole. Each row keeps its picture until the row, its state or the width changes.
+class OwnerListView : public wxPanel, public ModelControl {
+ public:
+  class Rows : public wxVListBox {
+   public:
+    Rows(wxWindow* parent, OwnerListView& owner) : wxVListBox(parent, wxID_ANY), owner_(owner) {}
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override { owner_.DrawRow(dc, rect, n); }
+    wxCoord OnMeasureItem(size_t) const override { return owner_.RowHeight(); }
+
+   private:
+    OwnerListView& owner_;
+  };
+
+  OwnerListView(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size)
+      : wxPanel(parent, c.id() == 0xFFFF || c.id() == 0 ? wxID_ANY : static_cast<int>(c.id()), at, size,
+                wxBORDER_SUNKEN),
+        c_(c) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    if ((c.style() & style::kListViewMask) == style::kReport) {
+      header_ = new wxHeaderCtrlSimple(this);
+      sizer->Add(header_, 0, wxEXPAND);
+    }
+    rows_ = new Rows(this, *this);
+    sizer->Add(rows_, 1, wxEXPAND);
+    SetSizer(sizer);
+    CtrlId id = c.id();
+    rows_->Bind(wxEVT_LISTBOX, [this, &site, id](wxCommandEvent&) {
+      int sel = rows_->GetSelection();
+      site.UserInput(id, [&] { site.model().UserSelect(id, sel); });
+    });
+    rows_->Bind(wxEVT_LISTBOX_DCLICK, [this, &site, id](wxCommandEvent&) {
+      int sel = rows_->GetSelection();
+      site.UserInput(id, [&] { site.model().UserDoubleClick(id, sel); });
+    });
+    if (header_) {
+      header_->Bind(wxEVT_HEADER_CLICK, [&site, id](wxHeaderCtrlEvent& e) {
+        int col = e.GetColumn();
+        site.UserInput(id, [&] { site.model().UserColumnClick(id, col); });
+      });
+    }
+  }
+
+  void Sync() override {
+    if (header_) {
+      bool same = shown_.size() == c_.columns().size();
+      for (size_t i = 0; same && i < shown_.size(); ++i)
+        same = shown_[i].text == c_.columns()[i].text && shown_[i].width == c_.columns()[i].width;
+      if (!same) {
+        shown_ = c_.columns();
+        header_->DeleteAllColumns();
+        for (const auto& col : c_.columns()) header_->AppendColumn(wxHeaderColumnSimple(W(col.text), col.width));
+      }
+    }
+    cache_.assign(static_cast<size_t>(c_.rowCount()), wxBitmap());
+    rows_->SetItemCount(static_cast<size_t>(c_.rowCount()));
+    int sel = c_.NextSelected();
+    if (rows_->GetSelection() != sel) rows_->SetSelection(sel);
+    Layout();
+    rows_->Refresh();
+  }
+
+  void RowsChanged(RowChange what, int row) override {
+    size_t r = static_cast<size_t>(row);
+    switch (what) {
+      case RowChange::Inserted:
+        if (r <= cache_.size()) cache_.insert(cache_.begin() + static_cast<long>(r), wxBitmap());
+        break;
+      case RowChange::Deleted:
+        if (r < cache_.size()) cache_.erase(cache_.begin() + static_cast<long>(r));
+        break;
+      case RowChange::Updated:
+      case RowChange::Selection:
+        if (r < cache_.size()) cache_[r] = wxBitmap();
+        break;
+      case RowChange::Scroll: rows_->ScrollToRow(r); return;
+      case RowChange::All: cache_.assign(static_cast<size_t>(c_.rowCount()), wxBitmap()); break;
+    }
+    if (cache_.size() != static_cast<size_t>(c_.rowCount())) cache_.assign(static_cast<size_t>(c_.rowCount()), wxBitmap());
+    if (rows_->GetItemCount() != static_cast<size_t>(c_.rowCount())) rows_->SetItemCount(static_cast<size_t>(c_.rowCount()));
+    int sel = c_.NextSelected();
+    if (rows_->GetSelection() != sel) rows_->SetSelection(sel);
+    if (what == RowChange::Updated || what == RowChange::Selection) rows_->RefreshRow(r);
+    else rows_->Refresh();
+  }
+
+  void DrawRow(wxDC& dc, const wxRect& rect, size_t n) const {
+    if (n >= cache_.size()) return;
+    wxBitmap& pic = cache_[n];
+    if (!pic.IsOk() || pic.GetWidth() != rect.width || pic.GetHeight() != rect.height) {
+      Surface s = c_.Paint(static_cast<int>(n), rect.width, rect.height);
+      if (s.empty()) {
+        dc.DrawText(W(c_.RowText(static_cast<int>(n), 0)), rect.x + 2, rect.y);
+        return;
+      }
+      pic = wxBitmap(SurfaceToImage(s));
+    }
+    dc.DrawBitmap(pic, rect.x, rect.y);
+  }
+  wxCoord RowHeight() const { return c_.itemHeight() > 0 ? c_.itemHeight() : 16; }
+
+ private:
+  Control& c_;
+  wxHeaderCtrlSimple* header_ = nullptr;
+  std::vector<ListColumn> shown_;
+  Rows* rows_ = nullptr;
+  mutable std::vector<wxBitmap> cache_;
+};
+
+}  // namespace
+
+wxWindow* CreateListView(ControlSite& site, wxWindow* parent, Control& c, wxPoint at, wxSize size) {
+  if (c.style() & style::kOwnerDraw) return new OwnerListView(site, parent, c, at, size);
+  return new ListView(site, parent, c, at, size);
+}
+
+}  // namespace plat
