@@ -94,7 +94,8 @@ bool IsFolder(std::string_view path);
 std::optional<uint64_t> FreeBytes(std::string_view path);
 
 // Writes the whole file through a temporary file in the same folder and a rename, so a failure
-// leaves the old file as it was. Keeps the permissions of a file it replaces.
+// leaves the old file as it was. Keeps the permissions of a file it replaces. Temporary files of
+// earlier saves of the same file whose process is gone (killed part-way) are removed.
 Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data);
 Result<std::vector<uint8_t>> LoadFile(std::string_view path);
 
