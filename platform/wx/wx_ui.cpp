@@ -1562,8 +1562,17 @@ bool WxUi::SaveScreenshot(const Window& w, const std::string& path) {
   if (it == impl_->peers.end()) return false;
   wxWindow* host = wxGetTopLevelParent(it->second->host());
   if (!host || !host->IsShown()) return false;
+  // Moves still waiting in the toolkit go out first, and the picture is taken where the X server
+  // has the window, which can differ from where the toolkit last believed it to be.
+  wxTheApp->ProcessPendingEvents();
   host->Update();
+  wxDisplayInfo info = wxGetDisplayInfo();
+  if (info.type == wxDisplayX11 && info.dpy) SyncDisplay(info.dpy);
   wxRect r = host->GetScreenRect();
+  if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(host)) {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (FindShownWindow(U(tlw->GetTitle()), x, y, w, h)) r = wxRect(x, y, w, h);
+  }
   std::vector<uint8_t> rgb;
   if (!CaptureScreen(r.x, r.y, r.width, r.height, rgb)) return false;
   wxImage out(r.width, r.height, false);
