@@ -123,28 +123,36 @@ TEST_F(Gui, TimerMayBeStoppedInItsOwnTick) {
 
 // Shows a stop box from its first tick and notes where the box stood, over which window, and
 // whether it showed an icon; then closes the box and itself.
+// With atInit the box comes from OnInitDialog, before the dialog has a window of its own.
 class Boxing : public Dialog {
  public:
-  Boxing() : Dialog(Res().dialogs.at(1)) {}
+  explicit Boxing(bool atInit = false) : Dialog(Res().dialogs.at(1)), atInit_(atInit) {}
   wxRect box, owner;
   wxString ownerTitle;
   bool icon = false;
   int answer = 0;
   bool OnInitDialog() override {
     Dialog::OnInitDialog();
+    if (atInit_) ShowBox();
     SetTimer(1, 20);
     return true;
   }
   void OnTimer(uint32_t id) override {
     KillTimer(id);
+    if (!atInit_) ShowBox();
+    EndDialog(kIdOk);
+  }
+
+ private:
+  void ShowBox() {
     Inspect(50);
     MessageBoxSpec s;
     s.text = "No printer found.";
     s.caption = "message";
     s.icon = BoxIcon::Stop;
     answer = ShowMessageBox(s);
-    EndDialog(kIdOk);
   }
+  bool atInit_;
 
  private:
   static bool HasIcon(wxWindow* w) {
@@ -196,6 +204,16 @@ TEST_F(Gui, MessageBoxShowsItsIconCentredOnItsOwner) {
   EXPECT_LE(std::abs(a.x - b.x), 2) << a.x << " " << b.x;
   EXPECT_LE(std::abs(a.y - b.y), 2) << a.y << " " << b.y;
   EXPECT_GT(d.box.x + d.box.y, 0);  // not thrown into the corner
+
+  // Before its owner is on the screen, a box stands in the middle of the screen.
+  Boxing early(true);
+  EXPECT_EQ(early.DoModal(), kIdOk);
+  ASSERT_FALSE(early.box.IsEmpty());
+  EXPECT_TRUE(early.icon);
+  const wxRect screen = wxGetClientDisplayRect();
+  const wxPoint c = early.box.GetPosition() + early.box.GetSize() / 2;
+  EXPECT_LE(std::abs(c.x - (screen.x + screen.width / 2)), 2) << c.x;
+  EXPECT_LE(std::abs(c.y - (screen.y + screen.height / 2)), 2) << c.y;
 }
 
 TEST_F(Gui, ModelessDialogShowsTheModelAndSavesAScreenshot) {
