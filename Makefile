@@ -19,11 +19,13 @@ test: configure-test
 	@bash scripts/run-tests $(TEST_BUILD) $(JOBS)
 
 configure-run: deps
-	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_WERROR=$(WERROR) >/dev/null
 
-# The programs the main job runs: the command-line build (with libkiltrum.so), the loader and
-# the simulated panel.
-RUN_TARGETS ?= buildproject ferrandy simpanel
+# Every program a user starts and the libraries they load: the editor, the list printer, the
+# command-line build and the sample generator, the loader with its USB library, the simulated
+# panel with its stand-in USB library, and the build, restore and panel-link libraries.
+RUN_TARGETS ?= qx lumisto buildproject make_sample_files ferrandy tornel simpanel tornel_sim \
+  kiltrum draxel quelvo
 
 run: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)

@@ -30,16 +30,26 @@ void Print(std::string_view text) {
   std::fflush(stdout);
 }
 
-int Usage() {
+int Usage(std::FILE* out = stderr) {
   std::fputs("usage: buildproject PROGRAM_FOLDER PROJECT\n"
-             "Builds the project's transmission file into the project's OBJ folder.\n",
-             stderr);
-  return 2;
+             "Builds the project's transmission file into the project's OBJ folder.\n"
+             "Exit status: 0 built, 1 the build failed, 2 wrong arguments or a project that cannot be\n"
+             "opened.\n",
+             out);
+  return out == stdout ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") return Usage(stdout);
+    if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "buildproject: unknown option %s\n", argv[i]);
+      return Usage();
+    }
+  }
   if (argc != 3 || !*argv[1] || !*argv[2]) return Usage();
   std::string programFolder = argv[1];
   if (programFolder.back() != '/') programFolder += '/';

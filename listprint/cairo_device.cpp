@@ -181,12 +181,19 @@ CairoPrintDevice::~CairoPrintDevice() {
 double CairoPrintDevice::PointsPerUnit() const {
   return mode_ == MapMode::Twips ? kPointsPerTwip : kPointsPerHundredth;
 }
-double CairoPrintDevice::PageWidthPt() const {
+double CairoPrintDevice::PaperWidthPt() const {
   return orientation_ == Orientation::Portrait ? paper_.width : paper_.height;
 }
-double CairoPrintDevice::PageHeightPt() const {
+double CairoPrintDevice::PaperHeightPt() const {
   return orientation_ == Orientation::Portrait ? paper_.height : paper_.width;
 }
+double CairoPrintDevice::MarginPt() const {
+  // A PDF file has no printer to say what it cannot reach: a printer's usual quarter inch is left
+  // along every edge. A CUPS printer takes the whole sheet, as its driver places it.
+  return dest_.kind == OutputKind::Printer ? 0 : kPdfMarginPt;
+}
+double CairoPrintDevice::PageWidthPt() const { return PaperWidthPt() - 2 * MarginPt(); }
+double CairoPrintDevice::PageHeightPt() const { return PaperHeightPt() - 2 * MarginPt(); }
 int CairoPrintDevice::PageWidth() const { return static_cast<int>(std::lround(PageWidthPt() / PointsPerUnit())); }
 int CairoPrintDevice::PageHeight() const { return static_cast<int>(std::lround(PageHeightPt() / PointsPerUnit())); }
 
@@ -218,8 +225,8 @@ bool CairoPrintDevice::StartPage() {
   if (!inDoc_) return false;
   if (pageOpen_ && !EndPage()) return false;
   Page p;
-  p.width = PageWidthPt();
-  p.height = PageHeightPt();
+  p.width = PaperWidthPt();
+  p.height = PaperHeightPt();
   cairo_rectangle_t extents{0, 0, p.width, p.height};
   p.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
   cr_ = cairo_create(p.recording);
@@ -233,6 +240,8 @@ bool CairoPrintDevice::StartPage() {
   cairo_font_options_t* o = PrintFontOptions();
   cairo_set_font_options(cr_, o);
   cairo_font_options_destroy(o);
+  // (0, 0) is the top left of the printable area.
+  cairo_translate(cr_, MarginPt(), MarginPt());
   pages_.push_back(p);
   pageOpen_ = true;
   return true;

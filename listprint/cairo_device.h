@@ -21,6 +21,8 @@ struct PaperSize {
 };
 inline constexpr PaperSize kPaperA4{595.2756, 841.8898};
 inline constexpr PaperSize kPaperLetter{612, 792};
+// The unprintable margin taken along each edge of a page written as PDF: a quarter inch.
+inline constexpr double kPdfMarginPt = 18;
 
 enum class OutputKind {
   PdfFile,    // every document of the run into one PDF file
@@ -67,7 +69,10 @@ class CairoPrintDevice : public PrintDevice {
 
  private:
   double PointsPerUnit() const;
-  double PageWidthPt() const;
+  double PaperWidthPt() const;  // the sheet as oriented
+  double PaperHeightPt() const;
+  double MarginPt() const;
+  double PageWidthPt() const;  // the printable area
   double PageHeightPt() const;
   // Paints the recorded pages of the document into a PDF surface, one output page each.
   bool PaintPages(cairo_surface_t* pdf) const;

@@ -10,6 +10,7 @@ namespace ferrandy {
 int SerialTransfer::WriteFrame(const plat::Bytes& frame) {
   int n = port_.WriteCom(frame.data(), static_cast<int>(frame.size()));
   if (n >= static_cast<int>(frame.size()) && !port_.StopRequested()) return 0;
+  if (port_.Lost()) return kFramePortLost;
   if (port_.IsCtsOn() && !port_.StopRequested()) return kFrameShortWrite;
   port_.SetRts(false);
   return kFrameCtsOff;
@@ -21,6 +22,7 @@ int SerialTransfer::WaitReply(int count) {
   switch (port_.WaitForBytes(count, true)) {
     case WaitResult::Ready: return 0;
     case WaitResult::Timeout: port_.PurgePort(); return kFrameTimeout;
+    case WaitResult::Lost: return kFramePortLost;
     case WaitResult::CtsOff:
     case WaitResult::Stopped: break;
   }
@@ -125,11 +127,15 @@ int Probe(ComPort& port, LoaderView& view, const char* log, uint8_t byte, int at
   view.LogLine(log);
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     if (port.WriteCom(&byte, 1) != 1) {
-      ShowStatus(view, 257);
+      ShowStatus(view, port.Lost() ? kLostPortStatus : 257);
       return -1;
     }
     port.SetDeadline(ms);
     WaitResult w = port.WaitForBytes(1, true);
+    if (w == WaitResult::Lost) {
+      ShowStatus(view, kLostPortStatus);
+      return -1;
+    }
     if (w == WaitResult::CtsOff || w == WaitResult::Stopped) {
       ShowStatus(view, 133);
       return -1;
@@ -167,9 +173,10 @@ int SerialTransfer::ProbeUserProtocol() {
 int SerialTransfer::QueryBootRomKind() {
   view_.LogLine("GetBootRomVer!");
   const uint8_t query[2] = {kCodeBootRom, 0x00};
-  if (port_.WriteCom(query, 2) != 2) return Fail(257);
+  if (port_.WriteCom(query, 2) != 2) return Fail(port_.Lost() ? kLostPortStatus : 257);
   port_.SetDeadline(3000);
   WaitResult w = port_.WaitForBytes(kBootRomReplySize, true);
+  if (w == WaitResult::Lost) return Fail(kLostPortStatus);
   if (w == WaitResult::CtsOff || w == WaitResult::Stopped) return Fail(133);
   if (w == WaitResult::Timeout) return Fail(258);
   uint8_t raw[kBootRomReplySize] = {};
@@ -190,6 +197,10 @@ bool SerialTransfer::AskPanel(const char* log, uint8_t code, uint8_t* reply, int
     *result = SendCommand(code, code, reply, length, 3);
     if (*result == kFrameCtsOff) {
       Fail(133);
+      return false;
+    }
+    if (*result == kFramePortLost) {
+      Fail(kLostPortStatus);
       return false;
     }
     if (*result == code) return true;
@@ -244,6 +255,7 @@ int SerialTransfer::QuerySramSize() {
     view_.LogLine("Get Sram Size command!");
     r = SendCommand(kCodeSramSize, kCodeSramSize, buf, kSramReplySize, 3);
     if (r == kFrameCtsOff) return Fail(133);
+    if (r == kFramePortLost) return Fail(kLostPortStatus);
     if (r == kCodeSramSize) {
       SramReply s = DecodeSramReply(buf);
       if (!s.valid) return 0;

@@ -124,6 +124,7 @@ WaitResult ComPort::WaitForBytes(int count, bool watchCts) {
     int have = BytesInQueue();
     if (have >= count) return WaitResult::Ready;
     if (StopRequested()) return WaitResult::Stopped;
+    if (Lost()) return WaitResult::Lost;
     if (watchCts && !IsCtsOn()) return WaitResult::CtsOff;
     if (DeadlinePassed()) return WaitResult::Timeout;
     uint32_t left = deadline_ - clock_.NowMs();

@@ -21,8 +21,8 @@ namespace ferrandy {
 // Opens the device of serial port n; null with a reason on failure.
 using PortOpener = std::function<std::unique_ptr<plat::SerialPort>(int comPort, std::string* error)>;
 
-// Results of a wait for received bytes.
-enum class WaitResult { Ready, CtsOff, Stopped, Timeout };
+// Results of a wait for received bytes; Lost: the device hung up or went away.
+enum class WaitResult { Ready, CtsOff, Stopped, Timeout, Lost };
 
 class ComPort {
  public:
@@ -38,6 +38,8 @@ class ComPort {
   int IsCtsOn();
   bool IsDsrOn();
   int BytesInQueue();
+  // True once the device has hung up or gone away.
+  bool Lost() { return port_ && port_->Gone(); }
   void PurgePort();
   int ReadCom(uint8_t* buf, int count);
   int WriteCom(const uint8_t* buf, int count);
@@ -46,8 +48,8 @@ class ComPort {
   uint32_t Deadline() const { return deadline_; }
   int Rate() const { return rate_; }
 
-  // Waits until count bytes have arrived or the deadline passes; CTS dropping (when watched)
-  // or a stop request end the wait early. Polls at most every 50 ms and returns as soon as
+  // Waits until count bytes have arrived or the deadline passes; CTS dropping (when watched),
+  // a stop request or the device going away end the wait early. Polls at most every 50 ms and returns as soon as
   // input arrives.
   WaitResult WaitForBytes(int count, bool watchCts);
   // Waits ms milliseconds; false when a stop request ended the wait.

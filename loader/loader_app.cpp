@@ -5,6 +5,7 @@
 
 #include "loader/loader_strings.h"
 #include "loader/serial_transfer.h"
+#include "platform/base/file.h"
 
 namespace ferrandy {
 
@@ -63,6 +64,12 @@ bool LoaderApp::OnInitDialog(const std::vector<std::string>& args) {
     ended_ = true;
     return false;
   }
+  // What is to be sent must be there before a port is opened or a transfer started.
+  if (settings_.mode != kUpload && !FilesToSendExist()) {
+    view_.MessageBox("The specified file do not exist", kCaptionError, true);
+    ended_ = true;
+    return false;
+  }
   RefreshSettingsDisplay();
   view_.SetCheck(kRtsCheck, false);
   view_.SetCheck(kDtrCheck, false);
@@ -84,6 +91,13 @@ bool LoaderApp::OnInitDialog(const std::vector<std::string>& args) {
   if (watchLines && !port_->StartWatchThread())
     ShowFailure(view_, settings_.diagnostics, "CTS watch thread failed!");
   PostCommand(kStartButton);
+  return true;
+}
+
+bool LoaderApp::FilesToSendExist() const {
+  if (settings_.files.empty()) return false;
+  for (const std::string& f : settings_.files)
+    if (!plat::IsFile(f)) return false;
   return true;
 }
 

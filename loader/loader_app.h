@@ -69,6 +69,8 @@ class LoaderApp {
   std::function<void()> beforeCommand;
 
  private:
+  // Whether every file to be sent exists.
+  bool FilesToSendExist() const;
   struct Posted {
     int id;
     uint64_t run;  // the transfer run that posted it, 0 for the user's commands

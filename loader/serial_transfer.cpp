@@ -291,6 +291,7 @@ int SerialTransfer::StartDownload() {
     switch (r) {
       case kCodeAck: accepted = true; break;
       case kFrameCtsOff: return Fail(133);
+      case kFramePortLost: return Fail(kLostPortStatus);
       case kCodeTooLarge: return Fail(392);
       case kCodeWriteFailed:
         return Fail(mode == kSystemDownload ? 403 : mode == kFontDownload ? 906 : 393);
@@ -340,6 +341,8 @@ int SerialTransfer::SendBlocks() {
         sent = true;
       } else if (r == kFrameCtsOff) {
         return fail(133);
+      } else if (r == kFramePortLost) {
+        return fail(kLostPortStatus);
       } else if (r == kCodeWriteFailed) {
         return fail(mode == kSystemDownload ? 404 : mode == kFontDownload ? 907 : 394);
       } else if (r == kCodeSettingsError) {
@@ -364,6 +367,7 @@ int SerialTransfer::StartUpload() {
     switch (r) {
       case 1: started = true; break;
       case kFrameCtsOff: return Fail(133);
+      case kFramePortLost: return Fail(kLostPortStatus);
       case kCodeTooLarge: return Fail(376);
       case kCodeSettingsError: return Fail(144);
       case kFrameBrokenHeader: ShowStatus(view_, 150); port_.SetRts(false); break;
@@ -462,6 +466,7 @@ int SerialTransfer::ReceiveNextBlock() {
   int r = SendCommand(kCodeAck, kCodeDownload, block_, kBlockFrameData, 15);
   if (r == kCodeDownload) return HandleUploadBlock(r, false);
   if (r == kFrameCtsOff) return FailUpload(133);
+  if (r == kFramePortLost) return FailUpload(kLostPortStatus);
   return 8;
 }
 
@@ -481,6 +486,7 @@ int SerialTransfer::RequestUploadBlock(uint8_t code, bool first) {
     int r = SendCommand(code, kCodeDownload, block_, kBlockFrameData, 15);
     if (r == kCodeDownload) return HandleUploadBlock(r, first);
     if (r == kFrameCtsOff) return FailUpload(133);
+    if (r == kFramePortLost) return FailUpload(kLostPortStatus);
     if (r >= 0) return 8;
   }
   return FailUpload(152);
@@ -506,6 +512,7 @@ int SerialTransfer::EndTransfer() {
       return 0;
     }
     if (r == kFrameCtsOff) return Fail(133);
+    if (r == kFramePortLost) return Fail(kLostPortStatus);
     if (r >= kCodeTooLarge && r <= kCodeSettingsError) {
       port_.SetRts(false);
       return Fail(149);

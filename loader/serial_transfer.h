@@ -21,7 +21,11 @@ enum FrameResult : int {
   kFrameCtsOff = -3,  // also the result when a Break stopped the wait
   kFrameTimeout = -4,
   kFrameShortWrite = -5,
+  kFramePortLost = -6,  // the device hung up or went away
 };
+
+// The status a transfer ends with at once when its device hangs up or goes away.
+inline constexpr int kLostPortStatus = 152;
 
 class SerialTransfer {
  public:

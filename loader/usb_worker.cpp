@@ -249,8 +249,8 @@ int UsbTransfer::UsbTransferFiles(const std::string& folder, const std::string& 
     }
     view_.EnableItem(kBreakButton, true);
     if (!Wait(true)) return 0;
+    if (lastError() != 0) return 0;  // progress keeps showing what was sent
     view_.SetProgressPos(100);
-    if (lastError() != 0) return 0;
   }
   return 1;
 }

@@ -160,7 +160,7 @@ Node* CompilerPac::Binary(int32_t kind, Node* l, Node* r) {
       Node* n = NewNode(folded.kind, folded.type);
       n->integer = folded.integer;
       n->real = folded.real;
-      n->text = folded.text;
+      n->text = std::move(folded.text);
       return n;
     }
   }

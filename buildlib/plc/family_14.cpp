@@ -142,7 +142,7 @@ plat::Bytes BuildFrameType14(const DeviceTables& t, const FrameRequest& r) {
     return Framed(t, body);
   }
   body.push_back(r.read ? '0' : '1');
-  body.insert(body.end(), name + 1, name + 5);
+  for (int i = 1; i < 5; ++i) body.push_back(uint8_t(name[i]));
   AppendHexByte(body, uint8_t((kind == 'D' ? 4 : 2) * r.count));
   if (!r.read) body.insert(body.end(), size_t(kind == 'D' ? 8 : 4) * r.count, 0x80);
   body.insert(body.end(), {0x03, 0x82, 0x82});

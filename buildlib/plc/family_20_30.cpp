@@ -5,6 +5,7 @@
 // words.
 #include "buildlib/plc/family_20_30.h"
 
+#include <algorithm>
 #include <string>
 
 #include "buildlib/frame/build_session.h"
@@ -76,8 +77,10 @@ plat::Bytes PlainAscii(const DeviceTables& t, const FrameRequest& r) {
 
 // Binary frame: 0, 0, the byte count from offset 4 (low byte first), the command and data.
 plat::Bytes BinaryFrame(const DeviceTables& t, const plat::Bytes& fromCommand, size_t counted) {
-  plat::Bytes body = {0x00, 0x00, uint8_t(counted), uint8_t(counted >> 8)};
-  body.insert(body.end(), fromCommand.begin(), fromCommand.end());
+  plat::Bytes body(4 + fromCommand.size(), 0);
+  body[2] = uint8_t(counted);
+  body[3] = uint8_t(counted >> 8);
+  std::copy(fromCommand.begin(), fromCommand.end(), body.begin() + 4);
   return Framed(t, body);
 }
 

@@ -6,6 +6,7 @@
 // modulo 8000.
 #include "buildlib/plc/family_35.h"
 
+#include <algorithm>
 #include <string>
 
 #include "buildlib/frame/build_session.h"
@@ -148,8 +149,10 @@ plat::Bytes AsciiFrame35(const DeviceTables& t, const FrameRequest& r, const Nam
 
 // Binary frame: 0, 0, the bytes from offset 4 to the end (low byte first), then from the command.
 plat::Bytes BinaryFrame35(const DeviceTables& t, const plat::Bytes& fromCommand) {
-  plat::Bytes body = {0x00, 0x00, uint8_t(fromCommand.size()), uint8_t(fromCommand.size() >> 8)};
-  body.insert(body.end(), fromCommand.begin(), fromCommand.end());
+  plat::Bytes body(4 + fromCommand.size(), 0);
+  body[2] = uint8_t(fromCommand.size());
+  body[3] = uint8_t(fromCommand.size() >> 8);
+  std::copy(fromCommand.begin(), fromCommand.end(), body.begin() + 4);
   return Framed(t, body);
 }
 

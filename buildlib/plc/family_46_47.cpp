@@ -20,7 +20,9 @@ namespace {
 enum Kind : uint8_t { kBits = 0, kBytes = 1, kPairs = 2 };
 
 bool StartsWith(const char* name, const char* prefix) {
-  return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+  for (; *prefix; ++prefix, ++name)
+    if (*name != *prefix) return false;  // a shorter name stops at its NUL
+  return true;
 }
 
 size_t Letters46(const char* name) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "listprint/print_dialogs.h"
 #include "platform/wx/tests/gui_support.h"
@@ -42,6 +43,49 @@ TEST_F(LumistoDialogs, Printing) {
     d.Item(lumisto::kIdStatusList).AddString("PROJ.TXT print end");
     d.Item(lumisto::kIdStatusList).AddString("SCREEN1.BMP print fail");
   });
+}
+
+// Presses Start through the toolkit once the window is up; the run stops its timer in its last
+// tick and ends the dialog there.
+class StartedPrinting : public lumisto::PrintingDialog {
+ public:
+  StartedPrinting(plat::WxUi& ui, const std::string& dir)
+      : PrintingDialog(dir + "/LIST.TXT", dir + "/Lumisto.ini", [dir](const lumisto::PrintSettings&) {
+          return std::optional<lumisto::Destination>(lumisto::Destination{lumisto::OutputKind::PdfFolder, dir});
+        }),
+        ui_(ui) {}
+  bool OnInitDialog() override {
+    PrintingDialog::OnInitDialog();
+    SetTimer(kPress, 20);
+    return true;
+  }
+  void OnTimer(uint32_t id) override {
+    if (id != kPress) return PrintingDialog::OnTimer(id);
+    KillTimer(kPress);
+    pressed = ui_.SendClick(*this, lumisto::kIdStart);
+  }
+  bool pressed = false;
+
+ private:
+  static constexpr uint32_t kPress = 77;
+  plat::WxUi& ui_;
+};
+
+TEST_F(LumistoDialogs, StartPrintsEveryFileAndEndsTheProgram) {
+  const std::string dir = QX_BINARY_DIR "/screenshots/lumisto_run";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/A.TXT") << "first\r\n";
+  std::ofstream(dir + "/B.TXT") << "second\r\n";
+  std::ofstream(dir + "/LIST.TXT") << dir << "/A.TXT\r\n" << dir << "/B.TXT\r\n";
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  StartedPrinting d(ui, dir);
+  EXPECT_EQ(d.DoModal(), plat::kIdOk);
+  EXPECT_TRUE(d.pressed);
+  EXPECT_FALSE(d.failed());
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/A.pdf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/B.pdf"));
 }
 
 TEST_F(LumistoDialogs, Option) {

@@ -60,6 +60,16 @@ Raster Render(const std::string& pdf, int page, const std::string& dir) {
   return r;
 }
 
+// Whether anything is drawn within `dots` of an edge of the page.
+bool InkNearTheEdge(const Raster& r, int dots) {
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      const bool edge = x < dots || y < dots || x >= r.width - dots || y >= r.height - dots;
+      if (edge && r.At(x, y) != 0xFFFFFF) return true;
+    }
+  return false;
+}
+
 int CountMatches(const std::string& s, const std::regex& re) {
   return static_cast<int>(std::distance(std::sregex_iterator(s.begin(), s.end(), re), std::sregex_iterator()));
 }
@@ -88,15 +98,18 @@ TEST(PdfOutput, ListWithTextAndBitmap) {
   EXPECT_FALSE(printer.failed());
   ASSERT_TRUE(dev.Finish()) << dev.error();
 
-  // The lines per page follow from the page, the margins and the font's metrics.
+  // The lines per page follow from the printable area (A4 less a quarter inch, 360 twips, along
+  // each edge), the margins and the font's metrics.
   dev.SetMapMode(MapMode::Twips);
   dev.StartDoc("probe", Orientation::Portrait);
   dev.StartPage();
   ASSERT_TRUE(dev.SelectFont(FontSpec{}));
   const TextMetrics tm = dev.GetTextMetrics();
+  EXPECT_EQ(dev.PageWidth(), 11906 - 720);
+  EXPECT_EQ(dev.PageHeight(), 16838 - 720);
   dev.AbortDoc();
   EXPECT_EQ(tm.height, 220);
-  const TextPageLayout layout = LayOutTextPage(11906, 16838, 25, 20, 20, 0, tm.height, tm.externalLeading);
+  const TextPageLayout layout = LayOutTextPage(11906 - 720, 16838 - 720, 25, 20, 20, 0, tm.height, tm.externalLeading);
   ASSERT_LT(layout.linesPerPage, 70);
 
   ASSERT_EQ(PdfPages(pdf), 3);
@@ -111,8 +124,10 @@ TEST(PdfOutput, ListWithTextAndBitmap) {
   // The date line, its four blanks as far as the text extraction keeps them.
   EXPECT_TRUE(std::regex_search(page3, std::regex("2026/12/14 10:30 +" + dir + "/SCR1\\.BMP"))) << page3;
 
-  // The text starts 25 mm from the left: about 98 dots at 100 dots per inch.
+  // The text starts 25 mm from the left of the printable area: about 98 + 25 dots at 100 dots
+  // per inch. Nothing, "Page 1" included, is drawn in the quarter inch along the paper's edges.
   Raster r1 = Render(pdf, 1, dir);
+  EXPECT_FALSE(InkNearTheEdge(r1, 25));
   ASSERT_GT(r1.width, 0);
   int firstInk = -1;
   for (int x = 0; x < r1.width && firstInk < 0; ++x)
@@ -121,13 +136,15 @@ TEST(PdfOutput, ListWithTextAndBitmap) {
         firstInk = x;
         break;
       }
-  EXPECT_NEAR(firstInk, 98, 3);
+  EXPECT_NEAR(firstInk, 98 + 25, 3);
 
-  // Page 3 is landscape: the bitmap 2 x 1 inches, centred, 25 mm (98 hundredths) from the top.
+  // Page 3 is landscape: the bitmap 2 x 1 inches, centred in the printable area, 25 mm (98
+  // hundredths) below its top.
   Raster r = Render(pdf, 3, dir);
   ASSERT_GE(r.width, 1169);  // 11.69 by 8.27 inches
   ASSERT_GE(r.height, 827);
-  const int x0 = (1169 - 200) / 2, y0 = 98;
+  EXPECT_FALSE(InkNearTheEdge(r, 25));
+  const int x0 = 25 + (1169 - 50 - 200) / 2, y0 = 25 + 98;
   EXPECT_EQ(r.At(x0 + 1, y0 + 1), 0xFFFF00u);
   EXPECT_EQ(r.At(x0 + 198, y0 + 98), 0xFFFF00u);
   EXPECT_EQ(r.At(x0 - 2, y0 + 50), 0xFFFFFFu);

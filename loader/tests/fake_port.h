@@ -53,6 +53,12 @@ class FakePort : public plat::SerialPort {
     return static_cast<int>(k);
   }
   int Write(const uint8_t* buf, size_t n) override {
+    if (gone) return -1;
+    if (hangUpOnNextWrite) {  // the other side goes away with this write unanswered
+      gone = true;
+      writes.emplace_back(buf, buf + n);
+      return static_cast<int>(n);
+    }
     sent.insert(sent.end(), buf, buf + n);
     writes.emplace_back(buf, buf + n);
     if (peer_) peer_({buf, n}, &rx);
@@ -60,10 +66,12 @@ class FakePort : public plat::SerialPort {
   }
   void WaitInput(uint32_t ms) override { clock_.Advance(ms); }
   void Wake() override {}
+  bool Gone() override { return gone; }
 
   int rate = 9600;
   std::vector<int> rates;
   bool rts = false, dtr = false, cts = true;
+  bool gone = false, hangUpOnNextWrite = false;
   plat::Bytes rx;
   plat::Bytes sent;
   std::vector<plat::Bytes> writes;

@@ -67,6 +67,22 @@ TEST_F(Dialog, WithoutArgumentsItEndsAtOnce) {
   EXPECT_EQ(openedPort, 0);
 }
 
+TEST_F(Dialog, AMissingFileToSendEndsItBeforeThePortOpens) {
+  const std::string missing = (dir / "MISSING.YP5").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"/d", missing}, {"/f", "/c2", missing}, {"/d", "/usb", file, missing}, {"/d"}};
+  for (const auto& args : cases) {
+    view.boxes.clear();
+    LoaderApp other(view, Opener(), clock);
+    EXPECT_FALSE(other.OnInitDialog(args)) << args.back();
+    EXPECT_TRUE(other.Ended());
+    EXPECT_EQ(view.boxes, (std::vector<std::string>{"Upload/download error: The specified file do not exist"}));
+  }
+  EXPECT_EQ(openedPort, 0);
+  // A fetched file is made by the transfer.
+  EXPECT_TRUE(app.OnInitDialog({"/u", missing}));
+}
+
 TEST_F(Dialog, APortThatCannotBeOpenedEndsIt) {
   LoaderApp failing(view, [](int, std::string*) { return std::unique_ptr<plat::SerialPort>(); }, clock);
   EXPECT_FALSE(failing.OnInitDialog({"/d", file}));

@@ -223,6 +223,31 @@ TEST_F(Transfer, BreakStopsPromptlyAndRetryStartsAgain) {
   EXPECT_EQ(plat::Hex(port->writes[sentBeforeRetry]), "0D");  // from the first step
 }
 
+TEST_F(Transfer, HangUpEndsTheTransferAtOnceWithTheCommunicationError) {
+  // The panel goes away while the loader waits for its answer to a block (download) or to a
+  // block request (upload); either way the transfer ends without waiting out the deadline.
+  for (int mode : {kDownload, kUpload}) {
+    settings.mode = mode;
+    if (mode == kDownload) Download(4 * 4096);
+    else config.uploadData = Filled(4 * 4096, 5);
+    uint32_t hungUpAt = 0;
+    view.onStep = [&](int step) {
+      if (step != 2) return;
+      port->hangUpOnNextWrite = true;
+      hungUpAt = clock.NowMs();
+    };
+    EXPECT_EQ(Run(), -1) << mode;
+    EXPECT_EQ(view.status(), "Error occurred in the communication with UBQ") << mode;
+    EXPECT_TRUE(port->gone) << mode;
+    EXPECT_LT(clock.NowMs() - hungUpAt, 1000u) << mode;
+    EXPECT_EQ(panel->downloadsCompleted(), 0) << mode;
+    if (mode == kUpload) {
+      EXPECT_FALSE(fs::exists(settings.fileList + ".part"));
+    }
+  }
+  view.onStep = nullptr;
+}
+
 TEST_F(Transfer, RateQuestions) {
   // Kind 4 with speed code 5: asked; Yes gives parameter 5 and 38400.
   config.model2 = 'J';

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,7 @@ using testing::Bytes;
 using testing::FakePanel;
 
 // The dialog as the USB transfer sees it: status texts in order, the last text of every item,
-// the Break button's state changes and the last progress position.
+// the Break button's state changes and the progress positions.
 class RecordingView : public LoaderView {
  public:
   void SetItemText(int id, const std::string& text) override {
@@ -33,7 +34,15 @@ class RecordingView : public LoaderView {
     std::lock_guard lock(mutex_);
     if (id == kBreakButton) breakStates.push_back(on);
   }
-  void SetProgressPos(int pos) override { progress = pos; }
+  void SetProgressPos(int pos) override {
+    std::lock_guard lock(mutex_);
+    progress = pos;
+    positions.push_back(pos);
+  }
+  int HighestProgress() {
+    std::lock_guard lock(mutex_);
+    return positions.empty() ? -1 : *std::max_element(positions.begin(), positions.end());
+  }
   void SetProgressRange(int) override {}
   void SetCheck(int, bool) override {}
   void SetFocus(int) override {}
@@ -55,6 +64,7 @@ class RecordingView : public LoaderView {
   std::vector<std::string> statuses;
   std::vector<bool> breakStates;
   std::atomic<int> progress{-1};
+  std::vector<int> positions;
 
  private:
   std::mutex mutex_;
@@ -172,6 +182,7 @@ TEST_F(UsbTransferTest, DownloadIntoAnExistingFolder) {
   EXPECT_EQ(view.items[kDataSystemCapacity], "1024");
   EXPECT_EQ(view.items[kDataSystemUsage], "256");
   EXPECT_EQ(view.items[kDataSystemPercent], "25");
+  EXPECT_EQ(view.HighestProgress(), 100);
   EXPECT_EQ(view.progress, 0);
 }
 
@@ -231,6 +242,9 @@ TEST_F(UsbTransferTest, FailuresStopTheWalkAndShowTheirText) {
     EXPECT_EQ(Run(), c.text);
     EXPECT_EQ(LastStatus(), LoadLoaderString(c.text));
     EXPECT_EQ(Commands(), c.commands);
+    // Progress shows only what was sent: a failed file never reaches 100%.
+    EXPECT_LT(view.HighestProgress(), 100);
+    view.positions.clear();
     worker.reset();
   }
 }

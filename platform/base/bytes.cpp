@@ -120,6 +120,10 @@ void ByteWriter::u32(uint32_t v) {
   out_.insert(out_.end(), b, b + 4);
 }
 
+void ByteWriter::bytes(std::span<const uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
+
+void ByteWriter::zeros(size_t n) { out_.insert(out_.end(), n, 0); }
+
 void ByteWriter::fixedString(std::string_view s, size_t n) {
   size_t len = s.size() < n ? s.size() : n;
   out_.insert(out_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(len));

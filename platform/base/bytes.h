@@ -74,8 +74,10 @@ class ByteWriter {
   void i8(int8_t v) { u8(static_cast<uint8_t>(v)); }
   void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
   void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void bytes(std::span<const uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
-  void zeros(size_t n) { out_.insert(out_.end(), n, 0); }
+  // Out of line: inlined into callers with small fixed buffers, the vector's growth draws false
+  // out-of-bounds warnings from the optimiser.
+  void bytes(std::span<const uint8_t> b);
+  void zeros(size_t n);
   // A fixed-width text field: the text cut to n bytes, padded with NULs.
   void fixedString(std::string_view s, size_t n);
   // The text and one NUL.

@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -238,6 +241,55 @@ std::optional<uint64_t> FreeBytes(std::string_view path) {
   return std::nullopt;
 }
 
+namespace {
+
+// The process id in the name of a save's temporary file ".LEAF.<pid>.<n>.tmp" (earlier versions
+// added ".<8 hex digits>" before ".tmp"); 0 when the name is not one.
+pid_t TemporaryOwner(const std::string& name, const std::string& leaf) {
+  const std::string head = "." + leaf + ".";
+  if (name.size() <= head.size() || name.compare(0, head.size(), head) != 0) return 0;
+  std::string_view rest(name);
+  rest.remove_prefix(head.size());
+  auto digits = [&rest](size_t min, size_t max, bool hex) {
+    size_t n = 0;
+    while (n < rest.size() && (hex ? std::isxdigit(static_cast<unsigned char>(rest[n])) != 0
+                                   : std::isdigit(static_cast<unsigned char>(rest[n])) != 0))
+      ++n;
+    std::string_view d = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return n >= min && n <= max ? d : std::string_view();
+  };
+  auto skip = [&rest](std::string_view s) {
+    if (rest.substr(0, s.size()) != s) return false;
+    rest.remove_prefix(s.size());
+    return true;
+  };
+  std::string_view pid = digits(1, 10, false);
+  if (pid.empty() || !skip(".") || digits(1, 10, false).empty()) return 0;
+  if (!skip(".tmp") && (!skip(".") || digits(8, 8, true).empty() || !skip(".tmp"))) return 0;
+  if (!rest.empty()) return 0;
+  long long v = std::atoll(std::string(pid).c_str());
+  return v > 0 && v <= 0x7FFFFFFF ? static_cast<pid_t>(v) : 0;
+}
+
+// Removes the temporary files that saves of this file left when their process was killed part-way.
+// A file whose process still runs (or may: another user's) is kept.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& leaf) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  std::vector<std::string> gone;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    pid_t owner = TemporaryOwner(name, leaf);
+    if (owner == 0 || owner == getpid()) continue;
+    if (kill(owner, 0) != 0 && errno == ESRCH) gone.push_back(name);
+  }
+  closedir(d);
+  for (const std::string& name : gone) ::unlink((folder == "/" ? "/" : folder + "/").append(name).c_str());
+}
+
+}  // namespace
+
 Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Durability durability) {
   std::string native = ResolvePath(path);
   std::string folder = FolderOf(native);
@@ -248,6 +300,9 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
   if (replacing && (!(old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || access(native.c_str(), W_OK) != 0))
     return Fail(native + ": " + ErrnoText(EACCES));
   if (replacing && S_ISDIR(old.st_mode)) return Fail(native + ": " + ErrnoText(EISDIR));
+  // Saves of the user's own files clear what killed saves of the same file left behind; the
+  // build's outputs skip the folder scan, which would grow with every file of the output folder.
+  if (durability == Durability::Synced) RemoveLeftoverTemporaries(folder, leaf);
   // The process id and a counter make the name unique among the saves of this host; a name left
   // behind by an earlier process of the same id is stepped over by the exclusive create.
   static std::atomic<unsigned> counter{0};

@@ -27,14 +27,18 @@ std::string Unquote(std::string_view v) {
 IniDocument IniDocument::Parse(std::string_view text) {
   IniDocument doc;
   doc.eol_ = text.find("\r\n") != std::string_view::npos || text.find('\n') == std::string_view::npos ? "\r\n" : "\n";
-  doc.finalEol_ = text.empty() || text.back() == '\n';
   size_t i = 0;
   while (i < text.size()) {
     size_t j = text.find('\n', i);
     std::string_view raw = text.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i);
     i = j == std::string_view::npos ? text.size() : j + 1;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     Line line;
+    // Each line keeps its own end, so that a file of mixed line ends and a lone CR (at the end of
+    // the file, say) are written back as they were read.
+    // A lone CR ending the last line is its line end too, no part of a name or value.
+    const bool cr = !raw.empty() && raw.back() == '\r';
+    if (cr) raw.remove_suffix(1);
+    line.end = j == std::string_view::npos ? (cr ? "\r" : "") : (cr ? "\r\n" : "\n");
     line.text = std::string(raw);
     std::string_view t = Trim(raw);
     if (!t.empty() && t.front() == '[') {
@@ -56,11 +60,18 @@ IniDocument IniDocument::Parse(std::string_view text) {
 
 std::string IniDocument::Serialize() const {
   std::string out;
-  for (size_t k = 0; k < lines_.size(); ++k) {
-    out += lines_[k].text;
-    if (k + 1 < lines_.size() || finalEol_) out += eol_;
+  for (const Line& l : lines_) {
+    out += l.text;
+    out += l.end;
   }
   return out;
+}
+
+void IniDocument::EndLastLine() {
+  if (lines_.empty()) return;
+  std::string& end = lines_.back().end;
+  if (end.empty()) end = eol_;
+  else if (end == "\r") end = "\r\n";  // a lone CR stays, now ending a whole line
 }
 
 size_t IniDocument::findSection(std::string_view section) const {
@@ -114,13 +125,14 @@ std::vector<std::string> IniDocument::Keys(std::string_view section) const {
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
-  finalEol_ = true;
   size_t h = findSection(section);
   if (h == npos) {
     Line head;
     head.kind = Kind::Section;
     head.name = std::string(section);
     head.text = "[" + head.name + "]";
+    head.end = eol_;
+    EndLastLine();
     lines_.push_back(std::move(head));
     h = lines_.size() - 1;
   }
@@ -139,6 +151,8 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
   e.name = std::string(key);
   e.value = std::string(value);
   e.text = e.name + "=" + e.value;
+  e.end = eol_;
+  if (at == lines_.size()) EndLastLine();
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(e));
 }
 

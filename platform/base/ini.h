@@ -40,7 +40,8 @@ class IniDocument {
   enum class Kind { Other, Section, Entry };
   struct Line {
     Kind kind = Kind::Other;
-    std::string text;   // the line as read, or as rendered after an edit
+    std::string text;   // the line as read (without its line end), or as rendered after an edit
+    std::string end;    // its own line end: CR LF, LF, or for the last line a lone CR or nothing
     std::string name;   // section or key name
     std::string value;  // an entry's raw value (trimmed)
   };
@@ -49,10 +50,11 @@ class IniDocument {
   // One past the last line of the section whose header is at h.
   size_t sectionEnd(size_t h) const;
   size_t findKey(size_t h, std::string_view key) const;
+  // Gives the last line a line end before a line is added behind it.
+  void EndLastLine();
 
   std::vector<Line> lines_;
-  std::string eol_ = "\r\n";
-  bool finalEol_ = true;
+  std::string eol_ = "\r\n";  // the line end of added lines
 };
 
 // The private-profile read: the value of the key, or the default (trailing blanks removed) when the

@@ -37,6 +37,8 @@ class SerialPort {
   virtual void Wake() = 0;
   // Line error flags (overrun, framing, parity) seen since the last call; 0 when none.
   virtual uint32_t TakeErrorFlags() { return 0; }
+  // True once the device has hung up, failed or gone away: nothing more will pass through it.
+  virtual bool Gone() { return false; }
 };
 
 // The four known line rates.

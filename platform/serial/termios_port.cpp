@@ -179,8 +179,10 @@ int TermiosPort::Read(uint8_t* buf, size_t n) {
     }
     uint32_t spent = clock.NowMs() - start;
     if (spent >= timeouts_.readMs) return 0;
+    if (gone_) return -1;
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(timeouts_.readMs - spent)) < 0 && errno != EINTR) return -1;
+    NoteHangUp(p.revents);
   }
 }
 
@@ -194,11 +196,16 @@ int TermiosPort::Write(const uint8_t* buf, size_t n) {
       done += static_cast<size_t>(put);
       continue;
     }
-    if (put < 0 && errno != EAGAIN && errno != EINTR) break;
+    if (put < 0 && errno != EAGAIN && errno != EINTR) {
+      if (errno == EIO || errno == ENXIO || errno == ENODEV) gone_ = true;
+      break;
+    }
     uint32_t spent = clock.NowMs() - start;
     if (spent >= timeouts_.writeMs) break;
     pollfd p{fd_, POLLOUT, 0};
     if (::poll(&p, 1, static_cast<int>(timeouts_.writeMs - spent)) < 0 && errno != EINTR) break;
+    NoteHangUp(p.revents);
+    if (gone_) break;
   }
   return static_cast<int>(done);
 }
@@ -214,9 +221,22 @@ void TermiosPort::WaitInput(uint32_t ms) {
   int r = ::poll(p, 2, static_cast<int>(ms));
   if (r <= 0) return;
   if (p[1].revents) DrainWake();
-  // A pseudo-terminal without its other side reports a hang-up at once; do not spin on it.
-  if ((p[0].revents & (POLLHUP | POLLERR)) && !(p[0].revents & POLLIN) && !p[1].revents)
-    SystemTickClock().SleepMs(ms < 10 ? ms : 10);
+  NoteHangUp(p[0].revents);
+}
+
+void TermiosPort::NoteHangUp(short revents) {
+  // A hang-up or error keeps being reported at once by every later poll (a pseudo-terminal
+  // whose other side closed also reports input that reads as nothing; a USB adapter pulled
+  // out): once what was received has been read, the device is gone for good.
+  if (revents & POLLNVAL) {
+    gone_ = true;
+    return;
+  }
+  if (!(revents & (POLLHUP | POLLERR))) return;
+  std::lock_guard<std::mutex> lock(rxMutex_);
+  const size_t before = rx_.size();
+  Pump();
+  if (rx_.size() == before) gone_ = true;
 }
 
 void TermiosPort::Wake() {

@@ -37,6 +37,7 @@ class TermiosPort : public SerialPort {
   void WaitInput(uint32_t ms) override;
   void Wake() override;
   uint32_t TakeErrorFlags() override;
+  bool Gone() override { return gone_.load(); }
 
   int Rate() const { return rate_; }
 
@@ -48,6 +49,8 @@ class TermiosPort : public SerialPort {
   // Moves what the driver holds into the receive buffer: a terminal's own input queue is
   // smaller than the frames the protocols wait for.
   void Pump();
+  // Notes a hang-up, error or closed device that poll reported without input to read.
+  void NoteHangUp(short revents);
 
   int fd_;
   int wakeRead_;
@@ -57,6 +60,7 @@ class TermiosPort : public SerialPort {
   int rate_ = 9600;
   std::atomic<bool> rts_{false};  // set from the transfer and the dialog thread
   std::atomic<bool> dtr_{false};
+  std::atomic<bool> gone_{false};
   uint32_t lastErrors_ = 0;
   std::mutex rxMutex_;
   std::vector<uint8_t> rx_;

@@ -1,5 +1,6 @@
 #include "platform/wx/screen_capture.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -17,7 +18,63 @@ uint8_t Channel(unsigned long px, unsigned long mask) {
   return static_cast<uint8_t>(max == 255 ? v : v * 255 / max);
 }
 
+// The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME.
+std::string TitleOf(Display* d, ::Window w) {
+  std::string title;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+  if (XGetWindowProperty(d, w, netName, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  if (title.empty()) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) title = name;
+    if (name) XFree(name);
+  }
+  return title;
+}
+
+// The first viewable window below w (w included) with the title.
+::Window FindTitled(Display* d, ::Window w, const std::string& title, int depth) {
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && TitleOf(d, w) == title) return w;
+  if (depth > 3) return 0;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  ::Window found = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+    for (unsigned i = n; i-- > 0 && !found;) found = FindTitled(d, children[i], title, depth + 1);  // topmost first
+    if (children) XFree(children);
+  }
+  return found;
+}
+
 }  // namespace
+
+void SyncDisplay(void* display) { XSync(static_cast<Display*>(display), False); }
+
+bool FindShownWindow(const std::string& title, int& x, int& y, int& width, int& height) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const ::Window root = DefaultRootWindow(display);
+  bool ok = false;
+  if (::Window w = FindTitled(display, root, title, 0)) {
+    XWindowAttributes a;
+    ::Window child = 0;
+    if (XGetWindowAttributes(display, w, &a) && XTranslateCoordinates(display, w, root, 0, 0, &x, &y, &child)) {
+      width = a.width;
+      height = a.height;
+      ok = true;
+    }
+  }
+  XCloseDisplay(display);
+  return ok;
+}
 
 bool CaptureScreen(int x, int y, int width, int height, std::vector<uint8_t>& rgb) {
   if (width <= 0 || height <= 0 || x < 0 || y < 0) return false;

@@ -1,11 +1,20 @@
 #pragma once
 // Reads what the screen shows in a rectangle (X11), for screenshots of shown windows.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plat {
 
 // RGB bytes, rows top first; false when there is no display or the rectangle is off the screen.
 bool CaptureScreen(int x, int y, int width, int height, std::vector<uint8_t>& rgb);
+
+// Waits until the X server has done every request sent on the connection (an Xlib Display).
+void SyncDisplay(void* display);
+
+// Where the shown top-level window with this title (UTF-8) stands on the screen, as the X server
+// has it once every request sent so far is done; false when there is none. The toolkit's own idea
+// of the place can lag behind.
+bool FindShownWindow(const std::string& title, int& x, int& y, int& width, int& height);
 
 }  // namespace plat

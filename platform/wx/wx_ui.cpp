@@ -14,6 +14,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/notebook.h>
 #include <wx/odcombo.h>
 #include <wx/panel.h>
@@ -50,6 +51,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace plat {
 
@@ -75,8 +77,13 @@ wxImage ToImage(const Surface& s) {
 // Virtual-key numbers of the keys the programs look at.
 int VirtualKey(int wxKey) { return wxi::MapKey(wxKey).virtualKey; }
 
+// Message boxes drawn by the toolkit's own generic dialog: the native one of GTK 3 shows no icon
+// and, without an owner, stands wherever the window system puts it. The box is centred on its
+// owner (the window the user works in), or on the screen when there is none.
 class WxMessageBoxes : public MessageBoxBackend {
  public:
+  std::function<wxWindow*()> owner;
+
   int Show(const MessageBoxSpec& box) override {
     long style = 0;
     switch (box.icon) {
@@ -97,7 +104,10 @@ class WxMessageBoxes : public MessageBoxBackend {
     if (box.defaultButton == 1) style |= (box.buttons == BoxButtons::YesNo || box.buttons == BoxButtons::YesNoCancel)
                                              ? wxNO_DEFAULT
                                              : wxCANCEL_DEFAULT;
-    wxMessageDialog dlg(wxGetActiveWindow(), W(box.text), W(box.caption), style);
+    wxWindow* parent = owner ? owner() : nullptr;
+    if (!parent) parent = wxGetActiveWindow();
+    if (parent && !parent->IsShown()) parent = nullptr;
+    wxGenericMessageDialog dlg(parent, W(box.text), W(box.caption), style | wxCENTRE);
     if (box.buttons == BoxButtons::AbortRetryIgnore) dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
     if (box.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
     int r = dlg.ShowModal();
@@ -173,24 +183,63 @@ class CommandIds {
 // ---- Native windows of the model ----------------------------------------------------------
 
 class NativePeer;
+class ModelTimer;
 
 struct WxUi::Impl {
   WxUi* ui = nullptr;
   WxMessageBoxes boxes;
   WxClipboard clip;
   std::map<const Window*, NativePeer*> peers;
-  std::map<std::pair<Window*, uint32_t>, std::unique_ptr<wxTimer>> timers;
-  std::vector<std::unique_ptr<wxTimer>> retired;  // stopped, to be deleted when no handler runs
-  int notifying = 0;                              // timer handlers running
+  std::map<std::pair<Window*, uint32_t>, std::unique_ptr<ModelTimer>> timers;
+  // Timers stopped while a tick may still be running: the toolkit touches a timer after its
+  // tick returns, so they are freed only when no tick is running.
+  std::vector<std::unique_ptr<ModelTimer>> retired;
+  int ticking = 0;
+  std::vector<wxWindow*> modal;  // the native modal dialogs shown, innermost last
   Size dlu{0, 0};  // average character width and height of the dialog font
   PointerGrab grab;
   std::map<const FrameWindow*, class FrameHost*> frames;
 
   void AfterEvent(Window& w);
   void ApplyPointer();
-  void DropRetiredTimers();
   wxWindow* HostOf(const Window* w) const;
+  // Stops a timer; it is freed now, or after the ticks running now have returned.
+  void Retire(std::unique_ptr<ModelTimer> t, bool windowGone);
+  void FreeRetired() {
+    if (ticking == 0) retired.clear();
+  }
 };
+
+// A model window's timer: each tick goes to the window, and a dialog that ended in it closes.
+class ModelTimer : public wxTimer {
+ public:
+  ModelTimer(WxUi::Impl& impl, Window& w, uint32_t id) : impl_(impl), w_(w), id_(id) {}
+  void Notify() override {
+    WxUi::Impl& impl = impl_;
+    impl.FreeRetired();
+    ++impl.ticking;
+    w_.OnTimer(id_);
+    // The window may have stopped this timer or been destroyed in the tick; this object stays
+    // alive until the tick has returned.
+    if (!windowGone_) impl.AfterEvent(w_);
+    --impl.ticking;
+  }
+  void WindowGone() { windowGone_ = true; }
+  const Window& window() const { return w_; }
+
+ private:
+  WxUi::Impl& impl_;
+  Window& w_;
+  uint32_t id_;
+  bool windowGone_ = false;
+};
+
+void WxUi::Impl::Retire(std::unique_ptr<ModelTimer> t, bool windowGone) {
+  t->Stop();
+  if (windowGone) t->WindowGone();
+  retired.push_back(std::move(t));
+  FreeRetired();
+}
 
 class OwnerCombo : public wxOwnerDrawnComboBox {
  public:
@@ -355,6 +404,8 @@ class NativePeer : public WindowPeer, public ControlSite {
   wxWindow* host() const { return host_; }
   // Expires with the peer: native events that come after it find nothing to tell.
   std::weak_ptr<bool> aliveToken() const { return alive_; }
+  // Expires with this peer: the native window's late events no longer reach the model.
+  std::weak_ptr<bool> Alive() const { return alive_; }
   wxWindow* Native(CtrlId id) const {
     auto it = natives_.find(id);
     return it == natives_.end() ? nullptr : it->second;
@@ -811,13 +862,17 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   peer->Build();
   peer->building_ = false;
   if (d.focus() != 0) peer->FocusChanged(d, d.focus());
-  dlg->Bind(wxEVT_CLOSE_WINDOW, [&impl, &d, peer](wxCloseEvent& e) {
+  // The native dialog is destroyed at idle time, after the model and maybe the back end have
+  // gone: its late events (a move from the window system, say) are dropped.
+  std::weak_ptr<bool> alive = peer->Alive();
+  dlg->Bind(wxEVT_CLOSE_WINDOW, [&impl, &d, peer, alive](wxCloseEvent& e) {
+    if (alive.expired()) return e.Skip();
     if (e.CanVeto()) e.Veto();
     peer->User(0, [&] { d.SendNotify(kIdCancel, Notify::Clicked); });
     impl.AfterEvent(d);
   });
-  dlg->Bind(wxEVT_CHAR_HOOK, [&impl, &d, peer](wxKeyEvent& e) {
-    int vk = VirtualKey(e.GetKeyCode());
+  dlg->Bind(wxEVT_CHAR_HOOK, [&impl, &d, peer, alive](wxKeyEvent& e) {
+    int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
     if (vk == 0) {
       e.Skip();
       return;
@@ -833,8 +888,8 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   });
   // Some window systems place a window only once it is shown, and the toolkit skips a move to
   // the place it believes the window already has: move it there once it shows.
-  dlg->Bind(wxEVT_SHOW, [&d, dlg](wxShowEvent& e) {
-    if (e.IsShown()) {
+  dlg->Bind(wxEVT_SHOW, [&d, dlg, alive](wxShowEvent& e) {
+    if (e.IsShown() && !alive.expired()) {
       Rect target = d.windowRect();
       dlg->CallAfter([dlg, target] {
         dlg->Move(target.left + 1, target.top);
@@ -855,7 +910,7 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     });
   }
   // The native dialog goes at idle time, after the model's window: late events find no peer.
-  dlg->Bind(wxEVT_MOVE, [alive = peer->aliveToken(), &d, dlg](wxMoveEvent&) {
+  dlg->Bind(wxEVT_MOVE, [&d, dlg, alive](wxMoveEvent&) {
     if (alive.expired()) return;
     wxRect sr = dlg->GetScreenRect();
     Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
@@ -1306,7 +1361,13 @@ bool WxUi::SendSpin(const Window& w, CtrlId id, int arrow) {
   return true;
 }
 
-WxUi::WxUi() : impl_(std::make_unique<Impl>()) { impl_->ui = this; }
+WxUi::WxUi() : impl_(std::make_unique<Impl>()) {
+  impl_->ui = this;
+  // A message box belongs to the innermost modal dialog, else to the active window.
+  impl_->boxes.owner = [impl = impl_.get()]() -> wxWindow* {
+    return impl->modal.empty() ? nullptr : impl->modal.back();
+  };
+}
 
 WxUi::~WxUi() {
   impl_->grab.Release();
@@ -1318,7 +1379,13 @@ int WxUi::RunModal(Dialog& d) {
   d.Open(true);
   NativePeer* peer = nullptr;
   wxDialog* dlg = BuildDialog(*impl_, d, peer);
-  int result = d.IsOpen() ? (dlg->ShowModal(), d.result()) : d.result();
+  int result = d.result();
+  if (d.IsOpen()) {
+    impl_->modal.push_back(dlg);
+    dlg->ShowModal();
+    impl_->modal.pop_back();
+    result = d.result();
+  }
   if (result == kStillOpen) {
     d.EndDialog(kIdCancel);
     result = kIdCancel;
@@ -1358,9 +1425,15 @@ void WxUi::WindowDestroyed(Window& w) {
   bool held = capture() == &w;
   UiBackend::WindowDestroyed(w);
   if (held) impl_->ApplyPointer();
+  for (auto& t : impl_->retired)
+    if (&t->window() == &w) t->WindowGone();
   for (auto it = impl_->timers.begin(); it != impl_->timers.end();) {
-    if (it->first.first == &w) it = impl_->timers.erase(it);
-    else ++it;
+    if (it->first.first == &w) {
+      impl_->Retire(std::move(it->second), true);
+      it = impl_->timers.erase(it);
+    } else {
+      ++it;
+    }
   }
 }
 
@@ -1433,35 +1506,8 @@ Size WxUi::DialogUnitsToPixels(Size dlu) const {
   return Size{dlu.cx * impl_->dlu.cx / 4, dlu.cy * impl_->dlu.cy / 8};
 }
 
-namespace {
-
-class ModelTimer : public wxTimer {
- public:
-  ModelTimer(WxUi::Impl& impl, Window& w, uint32_t id) : impl_(impl), w_(w), id_(id) {}
-  void Notify() override {
-    // The handler may stop this timer (which then waits among the retired ones, see StopTimer).
-    WxUi::Impl& impl = impl_;
-    Window& w = w_;
-    ++impl.notifying;
-    w.OnTimer(id_);
-    --impl.notifying;
-    impl.AfterEvent(w);
-  }
-
- private:
-  WxUi::Impl& impl_;
-  Window& w_;
-  uint32_t id_;
-};
-
-}  // namespace
-
-void WxUi::Impl::DropRetiredTimers() {
-  if (notifying == 0) retired.clear();
-}
-
 bool WxUi::StartTimer(Window& w, uint32_t id, uint32_t periodMs) {
-  impl_->DropRetiredTimers();
+  impl_->FreeRetired();
   if (id == 0 || periodMs == 0 || impl_->timers.count({&w, id})) return false;
   auto t = std::make_unique<ModelTimer>(*impl_, w, id);
   if (!t->Start(static_cast<int>(periodMs))) return false;
@@ -1470,14 +1516,10 @@ bool WxUi::StartTimer(Window& w, uint32_t id, uint32_t periodMs) {
 }
 
 bool WxUi::StopTimer(Window& w, uint32_t id) {
-  // A timer stopped from its own handler must outlive the handler: it is kept, stopped, until no
-  // handler runs.
   auto it = impl_->timers.find({&w, id});
   if (it == impl_->timers.end()) return false;
-  it->second->Stop();
-  impl_->retired.push_back(std::move(it->second));
+  impl_->Retire(std::move(it->second), false);
   impl_->timers.erase(it);
-  impl_->DropRetiredTimers();
   return true;
 }
 
@@ -1486,8 +1528,17 @@ bool WxUi::SaveScreenshot(const Window& w, const std::string& path) {
   if (it == impl_->peers.end()) return false;
   wxWindow* host = wxGetTopLevelParent(it->second->host());
   if (!host || !host->IsShown()) return false;
+  // Moves still waiting in the toolkit go out first, and the picture is taken where the X server
+  // has the window, which can differ from where the toolkit last believed it to be.
+  wxTheApp->ProcessPendingEvents();
   host->Update();
+  wxDisplayInfo info = wxGetDisplayInfo();
+  if (info.type == wxDisplayX11 && info.dpy) SyncDisplay(info.dpy);
   wxRect r = host->GetScreenRect();
+  if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(host)) {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (FindShownWindow(U(tlw->GetTitle()), x, y, w, h)) r = wxRect(x, y, w, h);
+  }
   std::vector<uint8_t> rgb;
   if (!CaptureScreen(r.x, r.y, r.width, r.height, rgb)) return false;
   wxImage out(r.width, r.height, false);

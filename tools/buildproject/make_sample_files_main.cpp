@@ -3,14 +3,33 @@
 // bitmaps, the stand-in protocol drivers) below the program folder, normally samples/.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "tools/buildproject/sample_files.h"
 
+namespace {
+
+int Usage(std::FILE* out) {
+  std::fputs("usage: make_sample_files PROGRAM_FOLDER\n"
+             "Writes the generated files of the bundled sample projects below PROGRAM_FOLDER\n"
+             "(normally samples/) and lists them.\n",
+             out);
+  return out == stdout ? 0 : 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: make_sample_files PROGRAM_FOLDER\n", stderr);
-    return 2;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") return Usage(stdout);
+    // Never a folder named after an option.
+    if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "make_sample_files: unknown option %s\n", argv[i]);
+      return Usage(stderr);
+    }
   }
+  if (argc != 2) return Usage(stderr);
   std::string folder = argv[1];
   if (folder.empty() || folder.back() != '/') folder += '/';
   std::string failed;

@@ -30,6 +30,7 @@ const char* const kUsage =
     "                     start block upload-start upload-block end; actions: nak broken\n"
     "                     badcheck silence ctsdrop repeat skip code\n"
     "  --verbose          log the exchange on the error stream (USB: on the output)\n"
+    "  --help             show this text\n"
     "USB options:\n"
     "  --storage DIR      the folder that holds the panel's storage card (\\Storage Card)\n"
     "  --capacity BYTES   capacity of the storage card (default 1048576)\n"
@@ -80,63 +81,93 @@ plat::Result<Options> ParseOptions(const std::vector<std::string>& args) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= args.size()) return false;
-      *out = args[++i];
-      return true;
-    };
-    auto number = [&](long long* out) {
-      std::string v;
-      return value(&v) && Number(v, out, true);
-    };
-    std::string v;
-    long long n = 0;
-    if (a == "--link" && value(&o.link)) continue;
-    if (a == "--lines" && value(&o.lines)) continue;
-    if (a == "--upload" && value(&o.uploadFile)) continue;
-    if (a == "--save" && value(&o.saveFile)) continue;
-    if (a == "--rom-id" && value(&o.panel.romId)) continue;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return o;
+    }
     if (a == "--verbose") { o.verbose = true; continue; }
     if (a == "--rom") { o.panel.romFlag = true; continue; }
     if (a == "--convert") { o.panel.conversion = 't'; continue; }
     if (a == "--old") { o.panel.oldProtocol = true; continue; }
-    if (a == "--resolution" && number(&n) && n >= 0 && n <= 2) { o.panel.resolution = static_cast<int>(n); continue; }
-    if (a == "--colours" && number(&n) && (n == 1 || n == 2)) { o.panel.colours = static_cast<int>(n); continue; }
-    if (a == "--capacity" && number(&n) && n >= 0 && n <= 0xFFFFFFFFLL) { o.panel.capacity = static_cast<uint32_t>(n); continue; }
-    if (a == "--backup" && number(&n) && n >= 0 && n <= 0xFFFFFFFFLL) { o.panel.backupMemory = static_cast<uint32_t>(n); continue; }
-    if (a == "--kind" && value(&v)) {
-      if (v == "large") { o.panel.model1 = 'X'; o.panel.model2 = 'A'; continue; }
-      if (v == "middle") { o.panel.model1 = 'X'; o.panel.model2 = 'J'; continue; }
-      if (v == "first") { o.panel.model1 = 'A'; o.panel.model2 = 'X'; continue; }
-      if (v.size() == 2) { o.panel.model1 = v[0]; o.panel.model2 = v[1]; continue; }
-      return plat::Fail("bad kind: " + v);
-    }
-    if (a == "--boot" && value(&v)) {
+    static const char* const kValued[] = {
+        "--link",   "--lines", "--upload",  "--save",     "--rom-id",   "--resolution", "--colours",
+        "--capacity", "--backup", "--kind", "--boot",     "--usb",      "--storage",    "--store-ms",
+        "--data-ms", "--packet-size", "--usb-fault", "--fault"};
+    bool known = false;
+    for (const char* k : kValued) known = known || a == k;
+    if (!known) return plat::Fail("bad option: " + a);
+    if (i + 1 >= args.size()) return plat::Fail(a + " needs a value");
+    const std::string& v = args[++i];
+    auto bad = [&] { return plat::Fail("bad value for " + a + ": " + v); };
+    long long n = 0;
+    auto number = [&](long long low, long long high) { return Number(v, &n, true) && n >= low && n <= high; };
+    if (a == "--link") {
+      o.link = v;
+    } else if (a == "--lines") {
+      o.lines = v;
+    } else if (a == "--upload") {
+      o.uploadFile = v;
+    } else if (a == "--save") {
+      o.saveFile = v;
+    } else if (a == "--rom-id") {
+      o.panel.romId = v;
+    } else if (a == "--resolution") {
+      if (!number(0, 2)) return bad();
+      o.panel.resolution = static_cast<int>(n);
+    } else if (a == "--colours") {
+      if (!number(1, 2)) return bad();
+      o.panel.colours = static_cast<int>(n);
+    } else if (a == "--capacity") {
+      if (!number(0, 0xFFFFFFFFLL)) return bad();
+      o.panel.capacity = static_cast<uint32_t>(n);
+    } else if (a == "--backup") {
+      if (!number(0, 0xFFFFFFFFLL)) return bad();
+      o.panel.backupMemory = static_cast<uint32_t>(n);
+    } else if (a == "--kind") {
+      if (v == "large") {
+        o.panel.model1 = 'X';
+        o.panel.model2 = 'A';
+      } else if (v == "middle") {
+        o.panel.model1 = 'X';
+        o.panel.model2 = 'J';
+      } else if (v == "first") {
+        o.panel.model1 = 'A';
+        o.panel.model2 = 'X';
+      } else if (v.size() == 2) {
+        o.panel.model1 = v[0];
+        o.panel.model2 = v[1];
+      } else {
+        return bad();
+      }
+    } else if (a == "--boot") {
       std::vector<std::string> p = Split(v, ',');
       long long size = 0, cap = 0;
-      if (p.size() != 4 || p[0].size() != 1 || !Number(p[2], &size, true) || !Number(p[3], &cap, true))
-        return plat::Fail("bad boot answer: " + v);
+      if (p.size() != 4 || p[0].size() != 1 || !Number(p[2], &size, true) || !Number(p[3], &cap, true) ||
+          size < 0 || size > 255 || cap < 0 || cap > 0xFFFFFFFFLL)
+        return bad();
       o.panel.boot = {p[0][0], p[1], static_cast<uint8_t>(size), static_cast<uint32_t>(cap)};
-      continue;
-    }
-    if (a == "--usb" && value(&o.usbSocket)) continue;
-    if (a == "--storage" && value(&o.storage)) continue;
-    if (a == "--store-ms" && number(&n) && n >= 0 && n <= 600000) { o.storeMs = static_cast<uint32_t>(n); continue; }
-    if (a == "--data-ms" && number(&n) && n >= 0 && n <= 600000) { o.dataMs = static_cast<uint32_t>(n); continue; }
-    if (a == "--packet-size" && number(&n) && n >= 8 && n <= 65535) { o.packetSize = static_cast<uint16_t>(n); continue; }
-    if (a == "--usb-fault" && value(&v)) {
+    } else if (a == "--usb") {
+      o.usbSocket = v;
+    } else if (a == "--storage") {
+      o.storage = v;
+    } else if (a == "--store-ms") {
+      if (!number(0, 600000)) return bad();
+      o.storeMs = static_cast<uint32_t>(n);
+    } else if (a == "--data-ms") {
+      if (!number(0, 600000)) return bad();
+      o.dataMs = static_cast<uint32_t>(n);
+    } else if (a == "--packet-size") {
+      if (!number(8, 65535)) return bad();
+      o.packetSize = static_cast<uint16_t>(n);
+    } else if (a == "--usb-fault") {
       auto f = ParseUsbFault(v);
       if (!f) return plat::Fail(f.error());
       o.usbFaults.push_back(*f);
-      continue;
-    }
-    if (a == "--fault" && value(&v)) {
+    } else if (a == "--fault") {
       auto f = ParseFault(v);
       if (!f) return plat::Fail(f.error());
       o.panel.faults.push_back(*f);
-      continue;
     }
-    return plat::Fail("bad option: " + a);
   }
   if (!o.usbSocket.empty()) return o;
   if (o.link.empty() || o.lines.empty()) return plat::Fail("--link and --lines are needed");

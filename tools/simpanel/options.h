@@ -16,6 +16,7 @@ struct Options {
   std::string uploadFile; // the data the panel holds for an upload
   std::string saveFile;   // where each completed download is written
   bool verbose = false;
+  bool help = false;  // --help: show the usage and do nothing else
   // The USB side: the socket the stand-in USB library reaches, the host folder that holds the
   // storage card, and the panel's settings and faults.
   std::string usbSocket;
@@ -26,7 +27,7 @@ struct Options {
   std::vector<UsbFault> usbFaults;
 };
 
-// Parses the arguments after the program name.
+// Parses the arguments after the program name; a failure names the bad option or value.
 plat::Result<Options> ParseOptions(const std::vector<std::string>& args);
 // "point:index:action[:code][*times]", e.g. "block:2:nak*3", "start:1:code:0x12".
 plat::Result<Fault> ParseFault(const std::string& text);

@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   simpanel::Options& o = *parsed;
+  if (o.help) {
+    std::fputs(simpanel::kUsage, stdout);
+    return 0;
+  }
   if (!o.usbSocket.empty()) return RunUsb(o);
   if (!o.uploadFile.empty()) {
     std::ifstream in(o.uploadFile, std::ios::binary);
@@ -111,6 +115,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "simpanel: cannot create the line file %s\n", o.lines.c_str());
     return 1;
   }
+  // The link and the line file are this run's: neither outlives it.
+  struct RemoveOnExit {
+    const simpanel::Options& o;
+    ~RemoveOnExit() {
+      std::error_code ec;
+      std::filesystem::remove(o.link, ec);
+      std::filesystem::remove(o.lines, ec);
+    }
+  } removeOnExit{o};
   lines->Set(plat::Line::Dsr, true);
   std::error_code ec;
   std::filesystem::remove(o.link, ec);
@@ -156,6 +169,5 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  std::filesystem::remove(o.link, ec);
   return 0;
 }

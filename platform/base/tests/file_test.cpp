@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+#include <set>
 
 #include "platform/base/path.h"
 
@@ -114,6 +118,36 @@ TEST_F(Files, SaveReplacesWholeAndLeavesNoTemporary) {
   EXPECT_EQ(Get("s.txt"), "new");
   // A folder that does not exist: a failure, not a silent success.
   EXPECT_FALSE(SaveFile(dir + "/none/x.txt", {}).ok());
+}
+
+TEST_F(Files, SaveRemovesTheLeftoversOfKilledSavesOfTheSameFile) {
+  // A process that has ended: its temporary files are leftovers.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child), alive = std::to_string(getppid());
+  const std::set<std::string> kept = {
+      ".S.TXT." + alive + ".0.0badcafe.tmp",     // its process still runs
+      ".OTHER.TXT." + dead + ".0.0badcafe.tmp",  // another file's
+      ".S.TXT." + dead + ".0.0badcaf.tmp",       // not of the save's naming
+      ".S.TXT." + dead + ".x.0badcafe.tmp",
+      ".S.TXT." + dead + ".7.tmpx",
+      ".S.TXT.tmp",
+  };
+  for (const std::string& name : kept) Put(name, "x");
+  Put(".S.TXT." + dead + ".3.0badcafe.tmp", "half");
+  Put(".S.TXT." + dead + ".12.DEADBEEF.tmp", "half");
+  Put(".S.TXT." + dead + ".7.tmp", "half");  // the naming of today's saves
+  Put("S.TXT", "old");
+  const std::string text = "new";
+  ASSERT_TRUE(SaveFile(dir + "/S.TXT", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), 3)).ok());
+  EXPECT_EQ(Get("S.TXT"), "new");
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+  std::set<std::string> expected = kept;
+  expected.insert("S.TXT");
+  EXPECT_EQ(left, expected);
 }
 
 TEST_F(Files, TimesAndReadOnlyRoundTrip) {

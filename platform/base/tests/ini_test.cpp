@@ -105,6 +105,32 @@ TEST_F(IniFile, WriteCreatesFileAndSectionAndDeletes) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(IniFile, OddLineEndsSurviveAWrite) {
+  struct Case {
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+  } cases[] = {
+      {"[A]\r\nk=1\r\n\r", "A", "j", "2", "[A]\r\nk=1\r\nj=2\r\n\r"},  // a lone CR ends the file
+      {"[A]\r\nk=1\r", "A", "k", "5", "[A]\r\nk=5\r"},
+      {"[A]\r\nk=1\r", "A", "j", "2", "[A]\r\nk=1\r\nj=2\r\n"},
+      {"[A]\r\n[B\r", "A", "j", "2", "[A]\r\nj=2\r\n[B\r"},  // ... behind a section name
+      {"[A\rB]\n[C]\nk=1\n", "C", "j", "2", "[A\rB]\n[C]\nk=1\nj=2\n"},
+      {"[A]\nk=1\r\nm=2\n", "A", "j", "3", "[A]\nk=1\r\nm=2\nj=3\r\n"},  // mixed line ends
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.before;
+    ASSERT_TRUE(WriteProfileString(path, c.section, c.key, c.value)) << c.before;
+    EXPECT_EQ(Text(), c.after) << c.before;
+  }
+  std::ofstream(path, std::ios::binary) << "[A]\r\nk=1\r";
+  EXPECT_EQ(GetProfileString(path, "A", "k", "", 16), "1");
+  std::ofstream(path, std::ios::binary) << "[A\rB]\n[C]\n";
+  EXPECT_EQ(GetProfileSections(path), (std::vector<std::string>{"A\rB", "C"}));
+}
+
 TEST_F(IniFile, ReadsCutToTheCallersBuffer) {
   ASSERT_TRUE(WriteProfileString(path, "Page 1", "Comment", "abcdefghij"));
   ASSERT_TRUE(WriteProfileString(path, "Page 2", "Option00", "1A"));

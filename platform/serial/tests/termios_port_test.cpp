@@ -134,6 +134,23 @@ TEST_F(PortPair, WakeEndsAWaitEarly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
+TEST_F(PortPair, HangUpOfTheOtherSideEndsWaitsAndTransfers) {
+  auto port = TermiosPort::Open(pty->SlavePath(), nullptr, PortTimeouts{60000, 60000});
+  ASSERT_TRUE(port);
+  const uint8_t last[2] = {0x17, 0xE8};
+  ASSERT_TRUE(pty->Write(last, 2));
+  while (port->BytesInQueue() < 2) port->WaitInput(100);
+  pty.reset();  // the panel's side closes with two bytes still unread
+  // What arrived before the hang-up is still read; then the port is gone and nothing waits.
+  uint8_t got[4] = {};
+  EXPECT_EQ(port->Read(got, 4), 2);
+  EXPECT_FALSE(port->Gone());
+  port->WaitInput(60000);
+  EXPECT_TRUE(port->Gone());
+  EXPECT_EQ(port->Read(got, 4), -1);
+  EXPECT_LT(port->Write(last, 2), 2);
+}
+
 TEST(VirtualTickClockTest, SleepAdvancesWithoutRealTime) {
   VirtualTickClock c(0xFFFFFF00u);
   c.SleepMs(0x200);

@@ -4,8 +4,13 @@
 
 #include <filesystem>
 
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/image.h>
+#include <wx/statbmp.h>
 
+#include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_pointer.h"
 
@@ -74,6 +79,141 @@ TEST_F(Gui, ModalDialogEndsWhenTheModelEnds) {
   EXPECT_EQ(d.name, "DONE");
   EXPECT_EQ(d.ticks, 2);
   EXPECT_FALSE(d.created());
+}
+
+// Stops its timer in each tick: starts it anew twice, then ends the dialog (modal) or destroys
+// itself (modeless).
+class StopsInTick : public Dialog {
+ public:
+  StopsInTick() : Dialog(Res().dialogs.at(1)) {}
+  int ticks = 0;
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    SetTimer(1, 10);
+    return true;
+  }
+  void OnTimer(uint32_t id) override {
+    ++ticks;
+    EXPECT_TRUE(KillTimer(id));
+    if (ticks < 3) {
+      EXPECT_TRUE(SetTimer(id, 10));
+    } else if (modal()) {
+      EndDialog(kIdOk);
+    } else {
+      DestroyWindow();
+    }
+  }
+};
+
+TEST_F(Gui, TimerMayBeStoppedInItsOwnTick) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  StopsInTick modal;
+  EXPECT_EQ(modal.DoModal(), kIdOk);
+  EXPECT_EQ(modal.ticks, 3);
+
+  StopsInTick modeless;
+  ASSERT_TRUE(modeless.Create());
+  for (int i = 0; i < 100 && modeless.created(); ++i) PumpWxEvents(1);
+  EXPECT_FALSE(modeless.created());
+  EXPECT_EQ(modeless.ticks, 3);
+  PumpWxEvents(3);
+  EXPECT_EQ(modeless.ticks, 3);
+}
+
+// Shows a stop box from its first tick and notes where the box stood, over which window, and
+// whether it showed an icon; then closes the box and itself.
+// With atInit the box comes from OnInitDialog, before the dialog has a window of its own.
+class Boxing : public Dialog {
+ public:
+  explicit Boxing(bool atInit = false) : Dialog(Res().dialogs.at(1)), atInit_(atInit) {}
+  wxRect box, owner;
+  wxString ownerTitle;
+  bool icon = false;
+  int answer = 0;
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    if (atInit_) ShowBox();
+    SetTimer(1, 20);
+    return true;
+  }
+  void OnTimer(uint32_t id) override {
+    KillTimer(id);
+    if (!atInit_) ShowBox();
+    EndDialog(kIdOk);
+  }
+
+ private:
+  void ShowBox() {
+    Inspect(50);
+    MessageBoxSpec s;
+    s.text = "No printer found.";
+    s.caption = "message";
+    s.icon = BoxIcon::Stop;
+    answer = ShowMessageBox(s);
+  }
+  bool atInit_;
+
+ private:
+  static bool HasIcon(wxWindow* w) {
+    for (wxWindow* c : w->GetChildren()) {
+      auto* b = dynamic_cast<wxStaticBitmap*>(c);
+      if ((b && b->GetBitmap().IsOk() && b->GetBitmap().GetWidth() >= 16) || HasIcon(c)) return true;
+    }
+    return false;
+  }
+  // Looks for the shown box once the toolkit has run its events, a few times at most.
+  void Inspect(int tries) {
+    wxTheApp->CallAfter([this, tries] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* m = dynamic_cast<wxGenericMessageDialog*>(w);
+        if (!m || !m->IsShown()) continue;
+        m->Update();
+        box = m->GetScreenRect();
+        icon = HasIcon(m);
+        if (wxWindow* p = m->GetParent()) {
+          owner = p->GetScreenRect();
+          ownerTitle = p->GetLabel();
+        }
+        // The box as it looks, for a person to check.
+        std::vector<uint8_t> rgb;
+        if (CaptureScreen(box.x, box.y, box.width, box.height, rgb)) {
+          wxImage shot(box.width, box.height, false);
+          std::copy(rgb.begin(), rgb.end(), shot.GetData());
+          std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+          shot.SaveFile(QX_BINARY_DIR "/screenshots/message_box_stop.png", wxBITMAP_TYPE_PNG);
+        }
+        m->EndModal(wxID_OK);
+        return;
+      }
+      if (tries > 0) Inspect(tries - 1);
+    });
+  }
+};
+
+TEST_F(Gui, MessageBoxShowsItsIconCentredOnItsOwner) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Boxing d;
+  EXPECT_EQ(d.DoModal(), kIdOk);
+  EXPECT_EQ(d.answer, kIdOk);
+  ASSERT_FALSE(d.box.IsEmpty());
+  EXPECT_TRUE(d.icon);
+  EXPECT_EQ(d.ownerTitle, "Window test");
+  const wxPoint a = d.box.GetPosition() + d.box.GetSize() / 2, b = d.owner.GetPosition() + d.owner.GetSize() / 2;
+  EXPECT_LE(std::abs(a.x - b.x), 2) << a.x << " " << b.x;
+  EXPECT_LE(std::abs(a.y - b.y), 2) << a.y << " " << b.y;
+  EXPECT_GT(d.box.x + d.box.y, 0);  // not thrown into the corner
+
+  // Before its owner is on the screen, a box stands in the middle of the screen.
+  Boxing early(true);
+  EXPECT_EQ(early.DoModal(), kIdOk);
+  ASSERT_FALSE(early.box.IsEmpty());
+  EXPECT_TRUE(early.icon);
+  const wxRect screen = wxGetClientDisplayRect();
+  const wxPoint c = early.box.GetPosition() + early.box.GetSize() / 2;
+  EXPECT_LE(std::abs(c.x - (screen.x + screen.width / 2)), 2) << c.x;
+  EXPECT_LE(std::abs(c.y - (screen.y + screen.height / 2)), 2) << c.y;
 }
 
 TEST_F(Gui, ModelessDialogShowsTheModelAndSavesAScreenshot) {
