@@ -118,6 +118,7 @@ PayloadPtr Negated(const UndoPayload& move) {
 
 bool CheckPayloadTags(uint32_t kind, const UndoPayload* p1, const UndoPayload* p2, const UndoPayload* p3,
                       bool redoSide) {
+  if (kind < 1 || kind > 22) return false;  // the rows below are padded with zeros
   for (const TagRow& row : redoSide ? kRedoTags : kUndoTags)
     if (KindIn(kind, row.kinds)) return TagOf(p1) == row.t1 && TagOf(p2) == row.t2 && TagOf(p3) == row.t3;
   return false;
