@@ -99,6 +99,16 @@ class CQxDoc : public CBaseDoc {
   int SaveScreen();
   int SaveLibraryPart();
   int SaveLibraryTexture();
+  // Kind 2: the memory image of the document (header, drawings, the controls inside the area,
+  // templates, program) relative to the origin; clears modified.
+  int WriteToMemory(plat::Bytes& out, const Rect16& area, Point16 origin);
+  // Kind 2: fills the document from a memory image; clears modified.
+  int ReadFromMemory(std::span<const uint8_t> image, Point16 origin = {});
+  // Part editor: writes the edited part back into the owner screen (undo kind 10 there).
+  int SavePartEditing();
+  // Screen: fills a new part editor document with the part at index and links the two. The
+  // caller has made the editor's window; on 0 it destroys it.
+  int OpenPartEditor(int index, CQxDoc& editor);
   void GetTitleText(std::string& out, bool shortForm) const;
   bool IsAnyEditorOpen() const;
   bool RemeasureBitmap(ElementSlot& slot);
