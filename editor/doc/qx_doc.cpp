@@ -87,8 +87,18 @@ bool CQxDoc::RemeasureBitmap(ElementSlot& slot) {
   return true;
 }
 
-// The knob size of sliders is measured when the control is drawn; nothing is stored here.
-bool CQxDoc::RemeasureSlider(ElementSlot&) { return false; }
+// The slider stores the size of its pointer texture; take the texture member's size now.
+bool CQxDoc::RemeasureSlider(ElementSlot& slot) {
+  constexpr size_t kPointerTexture = 32, kPointerSize = 42;
+  const DocEnvironment& env = GetDocEnvironment();
+  if (GetElementType(slot) != 0x21A || !env.library) return false;
+  const LibraryMember* m = env.library->FindMember(RecText(slot.record, kPointerTexture, 10), kLibraryTextures);
+  if (!m) return false;
+  uint32_t w = 0, h = 0;
+  if (!ReadDataFileSize(w, h, env.libraryFolder + m->text)) w = h = 0;
+  SetRecPt(slot.record, kPointerSize, Point16{int16_t(w), int16_t(h)});
+  return true;
+}
 
 bool CQxDoc::RemeasureBitmaps() {
   bool any = false;
