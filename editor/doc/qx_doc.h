@@ -205,6 +205,10 @@ class CQxDoc : public CBaseDoc {
   bool CanUndo() const;
   int Undo();
   int Redo();
+  // Takes a change back from the payloads of its undo entry without either stack: for a change
+  // whose entry could not be recorded (the payloads stay with the caller) and that breaks a rule
+  // afterwards. 1, or 0 when a step fails.
+  int TakeBack(uint32_t kind, const PayloadPtr& p1, const PayloadPtr& p2 = nullptr, const PayloadPtr& p3 = nullptr);
   bool IsUndoTopKind22() const { return undo.At(0).kind == kUndoExpandBackground; }
   bool IsRedoTopKind22() const { return redo.At(0).kind == kUndoExpandBackground; }
   bool GetUndoAreaBefore(Rect16& out) const;

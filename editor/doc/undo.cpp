@@ -391,6 +391,16 @@ int CQxDoc::Apply(UndoEntry& e, bool redoSide) {
   }
 }
 
+int CQxDoc::TakeBack(uint32_t kind, const PayloadPtr& p1, const PayloadPtr& p2, const PayloadPtr& p3) {
+  if (!CheckPayloadTags(kind, p1.get(), p2.get(), p3.get(), false)) return 0;
+  UndoEntry e;
+  e.kind = kind;
+  e.p[0] = p1 ? std::make_unique<UndoPayload>(*p1) : nullptr;
+  e.p[1] = p2 ? std::make_unique<UndoPayload>(*p2) : nullptr;
+  e.p[2] = p3 ? std::make_unique<UndoPayload>(*p3) : nullptr;
+  return Apply(e, false);
+}
+
 int CQxDoc::Undo() {
   if (undo.Empty()) return 0;
   UndoEntry& top = undo.Top();

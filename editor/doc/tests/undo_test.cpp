@@ -346,6 +346,32 @@ TEST_F(UndoRedo, BackgroundExpansion) {
   EXPECT_EQ(FileOf(*d), expanded);
 }
 
+// A change whose entry was refused can still be taken back from the payloads the caller kept.
+TEST_F(UndoRedo, TakeBackWithoutTheStack) {
+  auto d = Start();
+  const plat::Bytes start = FileOf(*d);
+  Select(*d, {0}, {0, 2});
+  std::vector<uint16_t> dr, c, p;
+  d->GetSelectedIndexes(dr, c, p);
+  d->MoveSelected(Point16{30, 30});
+  auto move = MakeIndexes();
+  move->drawingIndexes = dr;
+  move->partIndexes = p;
+  move->offset = Point16{-30, -30};
+  ASSERT_EQ(d->TakeBack(kUndoMove, move), 1);
+  EXPECT_EQ(FileOf(*d), start);
+  EXPECT_TRUE(d->IsUndoEmpty());
+  // A paste that re-sorted the parts goes back to the order before it.
+  AddPart(*d, "B009", Rect16{{300, 300}, {339, 339}}, false);
+  std::vector<uint16_t> perm;
+  d->SortPartsFixedFirst(perm);
+  auto order = MakeIndexes();
+  order->partIndexes = perm;
+  ASSERT_EQ(d->TakeBack(kUndoPaste, order, List({}, {4})), 1);
+  EXPECT_EQ(FileOf(*d), start);
+  EXPECT_EQ(d->TakeBack(kUndoPaste, order), 0);  // a missing payload
+}
+
 TEST(OrderMapping, MapAndInverse) {
   const std::vector<uint16_t> order{2, 0, 3, 1};
   EXPECT_EQ(MapThroughOrder(order, 3), 2);
