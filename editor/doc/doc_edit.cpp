@@ -1,6 +1,7 @@
 // The editing operations of the screen document on its three element tables: selection queries,
 // bounds, hit tests, rule checks and the changes. They record no undo entry; the view does.
 #include <algorithm>
+#include <cstdlib>
 
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
@@ -200,6 +201,71 @@ bool CQxDoc::FindDrawingAt(int& index, Point16 p) const {
   for (int i = content.drawings.count - 1; i >= 0; --i)
     if (HitTestDrawing(content.drawings.slots[size_t(i)], PickPoint{p, kPickTolerance})) return index = i, true;
   return false;
+}
+
+namespace {
+
+bool NearHandle(const HandleMark& h, Point16 p) {
+  return std::abs(h.pos.x - p.x) <= kPickTolerance && std::abs(h.pos.y - p.y) <= kPickTolerance;
+}
+
+// The handle walk shared by the three tables.
+template <typename Table, typename Handles, typename Label, typename Body>
+bool FindHandle(const Table& t, int& index, int& hit, int& handle, Point16 p, bool excludeEdited, int maxHandles,
+                Handles handles, Label label, Body body) {
+  std::vector<HandleMark> marks(size_t(maxHandles) + 8);
+  for (int i = t.count - 1; i >= 0; --i) {
+    const auto& s = t.slots[size_t(i)];
+    if (!Selected(s) || (excludeEdited && (s.flags & kSlotBeingEdited))) continue;
+    const int n = std::min(handles(s, marks.data(), maxHandles), maxHandles);
+    for (int k = 0; k < n; ++k)
+      if (NearHandle(marks[size_t(k)], p)) return index = i, hit = marks[size_t(k)].code, handle = k, true;
+    const PickPoint pick{p, kPickTolerance};
+    if (label(s, pick)) return index = i, hit = 2, handle = 0, true;
+    if (body(s, pick)) return index = i, hit = 1, handle = 0, true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CQxDoc::FindPartHandleAt(int& index, int& hit, int& handle, Point16 p, bool excludeEdited) const {
+  return FindHandle(
+      content.parts, index, hit, handle, p, excludeEdited, 8,
+      [](const PartSlot& s, HandleMark* out, int) { return GetPartHandles(s, out); },
+      [](const PartSlot& s, const PickPoint& k) { return HitTestPartName(s, k) != 0; },
+      [](const PartSlot& s, const PickPoint& k) { return HitTestPart(s, k) != 0; });
+}
+bool CQxDoc::FindControlHandleAt(int& index, int& hit, int& handle, Point16 p) const {
+  return FindHandle(
+      content.controls, index, hit, handle, p, false, 8,
+      [](const ElementSlot& s, HandleMark* out, int n) { return GetControlHandles(s, out, n); },
+      [](const ElementSlot&, const PickPoint&) { return false; },
+      [](const ElementSlot& s, const PickPoint& k) { return HitTestControl(s, k) != 0; });
+}
+bool CQxDoc::FindDrawingHandleAt(int& index, int& hit, int& handle, Point16 p) const {
+  return FindHandle(
+      content.drawings, index, hit, handle, p, false, 50,
+      [](const ElementSlot& s, HandleMark* out, int n) { return GetDrawingHandles(s, out, n); },
+      [](const ElementSlot&, const PickPoint&) { return false; },
+      [](const ElementSlot& s, const PickPoint& k) { return HitTestDrawing(s, k) != 0; });
+}
+
+int CQxDoc::FindNearestPoint(Point16& out, Point16 p, const Rect16& box) const {
+  int best = -1;
+  Point16 pts[kMaxDrawingPoints + 8];
+  auto consider = [&](int n) {
+    for (int k = 0; k < std::min(n, kMaxDrawingPoints); ++k) {
+      if (!PtInRect16(box, pts[k])) continue;
+      const int dx = pts[k].x - p.x, dy = pts[k].y - p.y;
+      const int d = dx * dx + dy * dy;
+      if (best < 0 || d <= best) best = d, out = pts[k];
+    }
+  };
+  for (int i = 0; i < content.drawings.count; ++i) consider(GetDrawingPoints(content.drawings.slots[size_t(i)], pts, kMaxDrawingPoints));
+  for (int i = 0; i < content.controls.count; ++i) consider(GetControlPoints(content.controls.slots[size_t(i)], pts, kMaxDrawingPoints));
+  for (int i = 0; i < content.parts.count; ++i) consider(GetPartPoints(content.parts.slots[size_t(i)], pts, kMaxDrawingPoints));
+  return best;
 }
 
 // ---- Rule checks ----

@@ -151,6 +151,14 @@ class CQxDoc : public CBaseDoc {
   bool FindPartAt(int& index, Point16 p) const;
   bool FindControlAt(int& index, Point16 p) const;
   bool FindDrawingAt(int& index, Point16 p) const;
+  // Among selected elements, from the highest index down: a handle within 2 dots on both axes
+  // (hit = the mark's kind), else a part's name label (2), else the body (1).
+  bool FindPartHandleAt(int& index, int& hit, int& handle, Point16 p, bool excludeEdited = false) const;
+  bool FindControlHandleAt(int& index, int& hit, int& handle, Point16 p) const;
+  bool FindDrawingHandleAt(int& index, int& hit, int& handle, Point16 p) const;
+  // The characteristic point nearest to p among those inside box (ties: the later one); its
+  // squared distance, -1 when none.
+  int FindNearestPoint(Point16& out, Point16 p, const Rect16& box) const;
 
   // ---- Rule checks ----
   bool FindOverlappingFixedParts(int& i, int& j) const;

@@ -150,6 +150,32 @@ TEST_F(Editing, SelectionQueriesLeaveOutEditedParts) {
   EXPECT_EQ(reports.warnings, std::vector<uint32_t>{16541});  // E229
 }
 
+TEST_F(Editing, HandlesBodiesAndNearestPoints) {
+  auto d = ScreenDoc();
+  AppendDrawing(d->content.drawings, fixtures::Rectangle(Rect16{{10, 10}, {30, 30}}));
+  AppendDrawing(d->content.drawings, fixtures::Rectangle(Rect16{{10, 10}, {50, 50}}));
+  int index = -1, hit = 0, handle = -1;
+  EXPECT_FALSE(d->FindDrawingHandleAt(index, hit, handle, Point16{11, 11}));  // nothing selected
+  SelectAll(*d);
+  ASSERT_TRUE(d->FindDrawingHandleAt(index, hit, handle, Point16{11, 12}));
+  EXPECT_EQ(index, 1);  // the topmost
+  EXPECT_GE(hit, 3);
+  ASSERT_TRUE(d->FindDrawingHandleAt(index, hit, handle, Point16{20, 49}));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(hit, 1);
+  EXPECT_FALSE(d->FindDrawingHandleAt(index, hit, handle, Point16{100, 100}));
+  ASSERT_TRUE(d->FindDrawingAt(index, Point16{30, 20}));
+  EXPECT_EQ(index, 0);
+
+  Point16 near;
+  EXPECT_EQ(d->FindNearestPoint(near, Point16{28, 33}, Rect16{{0, 0}, {100, 100}}), 4 + 9);
+  EXPECT_EQ(near, (Point16{30, 30}));
+  EXPECT_EQ(d->FindNearestPoint(near, Point16{28, 33}, Rect16{{60, 60}, {100, 100}}), -1);
+  // A corner both rectangles share: the later element's point wins.
+  EXPECT_EQ(d->FindNearestPoint(near, Point16{9, 9}, Rect16{{0, 0}, {100, 100}}), 2);
+  EXPECT_EQ(near, (Point16{10, 10}));
+}
+
 TEST_F(Editing, ControlNamesListed) {
   auto d = PartDoc();
   for (int i = 0; i < 9; ++i) {
