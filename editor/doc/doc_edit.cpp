@@ -585,6 +585,22 @@ bool CQxDoc::MakePartsRemovable() {
   return changed;
 }
 
+bool CQxDoc::HasPartWithContentOutside() const {
+  for (int i = 0; i < content.parts.count; ++i)
+    if (IsPartContentOutside(content.parts.slots[size_t(i)], kFilePart)) return true;
+  return false;
+}
+
+void CQxDoc::ConvertColorDepth(int depthCode) {
+  ConvertDrawingColors(content.drawings, depthCode);
+  ConvertControlColors(content.controls, depthCode);
+  ConvertPartColors(content.parts, depthCode);
+}
+
+void CQxDoc::SetPartsColorDepth(uint16_t depthCode) {
+  for (int i = 0; i < content.parts.count; ++i) SetPartColorDepth(content.parts.slots[size_t(i)], depthCode);
+}
+
 // ---- Copies for undo ----
 
 bool CQxDoc::CopyDrawingAt(ElementCopy& out, int index) const {

@@ -190,6 +190,11 @@ class CQxDoc : public CBaseDoc {
   int RotateSelectedDrawings(Point16 centre, int turns);
   int MirrorSelectedDrawings(int16_t axis, int direction);
   bool MakePartsRemovable();
+  bool HasPartWithContentOutside() const;
+  // Maps every colour index of the document's elements to a colour depth.
+  void ConvertColorDepth(int depthCode);
+  // Stores the depth code in every part's embedded header.
+  void SetPartsColorDepth(uint16_t depthCode);
 
   // ---- Copies for undo ----
   bool CopyDrawingAt(ElementCopy& out, int index) const;
