@@ -247,6 +247,23 @@ TEST_F(UndoRedo, MoveUndoRedoUndo) {
   EXPECT_EQ(FileOf(*d), start);
 }
 
+// Reordering redraws the box of the selection on both sides; the redo entry keeps the box.
+TEST_F(UndoRedo, ReorderAreasKeepTheBox) {
+  auto d = Start();
+  Select(*d, {1, 2}, {});
+  ASSERT_EQ(Reorder(*d, true), 1);
+  Rect16 r;
+  EXPECT_FALSE(d->GetUndoAreaBefore(r));
+  ASSERT_TRUE(d->GetUndoAreaAfter(r));
+  EXPECT_EQ(r, (Rect16{{20, 20}, {55, 35}}));
+  ASSERT_EQ(d->Undo(), 1);
+  ASSERT_TRUE(d->GetRedoAreaAfter(r));
+  EXPECT_EQ(r, (Rect16{{20, 20}, {55, 35}}));
+  ASSERT_EQ(d->Redo(), 1);
+  ASSERT_TRUE(d->GetUndoAreaAfter(r));
+  EXPECT_EQ(r, (Rect16{{20, 20}, {55, 35}}));
+}
+
 // A full stack forgets its oldest entry; popping frees the top.
 TEST_F(UndoRedo, StackHoldsSixteen) {
   auto d = Start();
