@@ -2,6 +2,8 @@
 
 #include "editor/elements/control_listing.h"
 #include "editor/elements/list_texts.h"
+#include "model/part_record.h"
+#include "model/reports.h"
 
 namespace {
 std::string Count(const char* fmt, int n) {
@@ -58,5 +60,39 @@ bool MakeProgramListText(std::string& out, const ProgramText& program) {
   std::string text;
   if (!program.GetListText(text)) return false;
   out = "+++++++++++ Program +++++++++++++++++++\r\n" + text;
+  return true;
+}
+
+bool MakePartDetailText(std::string& out, const PartTable& parts, int index, const int* options, int gridUnit) {
+  if (index < 0 || index >= parts.count) return false;
+  const PartSlot& slot = parts.slots[size_t(index)];
+  LibraryPartData data;
+  plat::ByteReader r(GetPartRecordImage(slot.record));
+  if (!ReadLibraryPartDataFromMemory(data, r)) {
+    ReportWarning(kMsgE203, kMsgE203Explanation);
+    return false;
+  }
+  out.clear();
+  std::string piece;
+  if (options[7]) {
+    if (!DescribePart(slot, piece, 1)) return false;
+    out += piece;
+  }
+  if (options[8]) {
+    if (!MakeControlListText(piece, data.controls, gridUnit)) return false;
+    out += piece;
+  }
+  if (options[9]) {
+    if (!MakeOperationParamText(piece, data.templates, data.controls)) return false;
+    out += piece;
+  }
+  if (options[10]) {
+    if (!MakeProgramListText(piece, data.program)) return false;
+    out += piece;
+  }
+  if (options[11]) {
+    if (!MakeControlDetailText(piece, data.controls, gridUnit)) return false;
+    out += piece;
+  }
   return true;
 }

@@ -11,3 +11,8 @@ bool MakeControlListText(std::string& out, const ControlTable& controls, int gri
 bool MakeControlDetailText(std::string& out, const ControlTable& controls, int gridUnit);
 bool MakeOperationParamText(std::string& out, const TemplateTable& templates, const ControlTable& controls);
 bool MakeProgramListText(std::string& out, const ProgramText& program);
+
+// The details of one arrangement part, each section by its tick in options (ticks 7 to 11 of the
+// listing dialog: the part's detailed text, its control list, its operation parameters, its
+// program, its control details). False for an index beyond the count or an invalid image (E203).
+bool MakePartDetailText(std::string& out, const PartTable& parts, int index, const int* options, int gridUnit);

@@ -31,4 +31,27 @@ TEST(ListingTexts, HeadingsCountsAndLines) {
   EXPECT_EQ(text, "+++++++++++ Program +++++++++++++++++++\r\nEND\r\n");
 }
 
+TEST(ListingTexts, PartDetailsByTicks) {
+  auto lib = fixtures::LibraryPart(40, 40);
+  lib->program.SetText("END");
+  PartTable parts;
+  AppendPart(parts, fixtures::Part("B001", Rect16{{5, 7}, {44, 46}}, *lib));
+  int ticks[12] = {};
+  std::string text;
+  ticks[10] = 1;
+  ASSERT_TRUE(MakePartDetailText(text, parts, 0, ticks, 16));
+  EXPECT_EQ(text, "+++++++++++ Program +++++++++++++++++++\r\nEND\r\n");
+  ticks[8] = 1;
+  ASSERT_TRUE(MakePartDetailText(text, parts, 0, ticks, 16));
+  EXPECT_EQ(text.rfind("+++++++++++ Control list", 0), 0u);
+  EXPECT_FALSE(MakePartDetailText(text, parts, 1, ticks, 16));
+  // A damaged image is reported and gives no text.
+  RecordBytes bad = parts.slots[0].record;
+  bad[40] = 'X';
+  ReplacePartRecord(parts.slots[0], bad);
+  fixtures::ReportLog log;
+  EXPECT_FALSE(MakePartDetailText(text, parts, 0, ticks, 16));
+  EXPECT_EQ(log.warnings, std::vector<uint32_t>{kMsgE203});
+}
+
 }  // namespace
