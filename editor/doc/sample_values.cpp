@@ -1,4 +1,5 @@
 // The sample values of control previews.
+#include "editor/app/library_index.h"
 #include "editor/doc/qx_doc.h"
 #include "model/control_record.h"
 #include "platform/base/rand.h"
@@ -33,7 +34,78 @@ std::optional<plat::Bytes> MakeSampleValues(const ElementSlot& control) {
     w.u32(bits);
   };
   auto count = [&](size_t off) { return std::max(0, int(RecI16(r, off))); };
+  // The file of a texture member, in a field of 260 bytes; empty when the index lacks it.
+  auto textureFile = [&](size_t nameOffset) {
+    std::string file;
+    const DocEnvironment& env = GetDocEnvironment();
+    if (env.library)
+      if (const LibraryMember* m = env.library->FindMember(RecText(r, nameOffset, 10), kLibraryTextures))
+        file = env.libraryFolder + m->text;
+    plat::Bytes field(260, 0);
+    std::copy_n(file.begin(), std::min<size_t>(file.size(), 259), field.begin());
+    w.bytes(field);
+  };
+  auto text = [&](std::string t, size_t size) {
+    plat::Bytes field(size, 0);
+    std::copy_n(t.begin(), std::min(t.size(), size - 1), field.begin());
+    w.bytes(field);
+  };
   switch (GetElementType(control)) {
+    case kCtrlSwitch:
+      w.u16(RecU16(r, 72));
+      w.u32(1);
+      textureFile(36);
+      textureFile(46);
+      break;
+    case kCtrlSelector:
+      w.u16(RecU16(r, 66));
+      w.u32(1);
+      textureFile(34);
+      textureFile(44);
+      break;
+    case kCtrlNumber:
+      w.u32(1);
+      f32(RecF32(r, 60));
+      break;
+    case kCtrlCharacter:
+      w.u32(0);
+      text(RecText(r, 58, 88), 2402);
+      break;
+    case kCtrlFigure:
+      w.u32(1);
+      textureFile(46);
+      break;
+    case kCtrlSlider:
+      w.u32(1);
+      f32(RecF32(r, 54));
+      w.u32(1);
+      textureFile(32);
+      break;
+    case kCtrlMeter:
+      w.u32(1);
+      f32(RecF32(r, 54));
+      break;
+    case kCtrlLamp:
+      w.u32(RecU16(r, 44) != 0 ? 1 : 0);
+      break;
+    case kCtrlPipe:
+      w.u16(RecU16(r, 66));
+      break;
+    case kCtrlNumberLamp:
+      w.u32(RecU32(r, 72));
+      w.u32(RecU16(r, 76) != 0 ? 1 : 0);
+      break;
+    case kCtrlCharLamp:
+    case kCtrlLargeCharLamp: {
+      const bool large = GetElementType(control) == kCtrlLargeCharLamp;
+      text(large ? RecText(r, 176, std::min<size_t>(RecU16(r, 174), 2402)) : RecText(r, 94, 38), 2402);
+      w.u32(1);
+      textureFile(36);
+      textureFile(46);
+      w.u32(RecU16(r, 90) != 0 ? 1 : 0);
+      w.u32(RecU16(r, 92) != 0 ? 1 : 0);
+      break;
+    }
     case kCtrlPlot: {
       w.u32(1);
       const float xf = RecF32(r, kPlotXFrom), xt = RecF32(r, kPlotXTo);

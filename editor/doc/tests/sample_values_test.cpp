@@ -50,9 +50,34 @@ TEST(SampleValues, BarsTakeTheUpperHalf) {
     EXPECT_GE(F32At(*v, 4 + 4 * size_t(i)), 50.f);
     EXPECT_LE(F32At(*v, 4 + 4 * size_t(i)), 100.f);
   }
+}
+
+// The block of each type has its fixed size; the special switch and the clock have none.
+TEST(SampleValues, BlockSizesByType) {
+  struct Case {
+    uint16_t type;
+    int16_t count;
+    size_t size;  // 0: no block
+  } cases[] = {
+      {0x200, 0, 2 + 4 + 520}, {0x201, 0, 2 + 4 + 520}, {0x202, 0, 0},  {0x210, 0, 8},
+      {0x211, 0, 4 + 2402},    {0x212, 0, 0},           {0x213, 0, 264}, {0x219, 0, 8},
+      {0x21A, 0, 4 + 4 + 4 + 260}, {0x21B, 0, 8},       {0x21C, 0, 4},   {0x21D, 0, 2},
+      {0x21E, 0, 8},           {0x21F, 0, 2402 + 4 + 520 + 8}, {0x220, 1, 2402 + 4 + 520 + 8},
+      {0x217, 4, 4 + 16},      {0x218, 2, 4 + 8},
+  };
+  for (const Case& c : cases) {
+    ElementSlot slot;
+    slot.record = MakeControlRecord(c.type, c.count);
+    if (c.type == 0x217) SetRecU16(slot.record, 32, 4);
+    if (c.type == 0x218) SetRecU16(slot.record, 30, 2);
+    auto v = MakeSampleValues(slot);
+    EXPECT_EQ(v ? v->size() : 0u, c.size) << std::hex << c.type;
+  }
+  // A lamp previews its image phase as on or off.
   ElementSlot lamp;
   lamp.record = fixtures::Lamp("lam001", Rect16{{0, 0}, {9, 9}});
-  EXPECT_FALSE(MakeSampleValues(lamp).has_value());
+  SetRecU16(lamp.record, 44, 2);
+  EXPECT_EQ(RecU32(*MakeSampleValues(lamp), 0), 1u);
 }
 
 }  // namespace
