@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/doc/qx_doc.h"
 #include "model/drawing_record.h"
 
 namespace {
@@ -165,4 +166,8 @@ void LoadDrawAttributes(DrawingDefaults& d, RecordView r, int colorBits) {
     default:
       break;
   }
+}
+
+void ApplyDrawingDefaults(RecordBytes& rec) {
+  if (const DrawingDefaults* d = GetDocEnvironment().drawingDefaults) StoreDrawAttributes(rec, *d);
 }

@@ -8,3 +8,6 @@
 void StoreDrawAttributes(RecordBytes& rec, const DrawingDefaults& defaults);
 // Resets the defaults for the colour bits, then takes the record's attribute fields.
 void LoadDrawAttributes(DrawingDefaults& defaults, RecordView rec, int colorBits);
+
+// StoreDrawAttributes with the application's current defaults (none set: the record stays).
+void ApplyDrawingDefaults(RecordBytes& rec);

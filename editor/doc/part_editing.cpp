@@ -124,7 +124,7 @@ int CQxDoc::SavePartEditing() {
         AskOkCancelText("A part of drawing is outside.\\that will cannot be displaied on the panel.\nContinue ?") != plat::kIdOk)
       return 0;
   }
-  SyncTemplateTable(content.templates, content.program);
+  UpdateTemplateTable();
   if (!owner) return 0;
   int index = -1;
   for (int k = 0; k < owner->content.parts.count; ++k)

@@ -364,6 +364,21 @@ void CQxDoc::GetTitleText(std::string& out, bool shortForm) const {
   out = std::string(word) + " " + name;
 }
 
+int CQxDoc::UpdateTemplateTable() {
+  if (!IsProgramOwnerDocKind(uint16_t(kind))) return 0;
+  if (SyncTemplateTable(content.templates, content.program)) return 0;
+  OnEditOperationParams();
+  return 1;
+}
+
+int CQxDoc::OnEditOperationParams() {
+  DocEnvironment& env = GetDocEnvironment();
+  if (!IsProgramOwnerDocKind(uint16_t(kind)) || !env.operationParamDialog) return 0;
+  if (!env.operationParamDialog(*this)) return 0;
+  modified = 1;
+  return 1;
+}
+
 bool CQxDoc::IsAnyEditorOpen() const {
   if (content.program.flags & 1) return true;
   for (int i = 0; i < content.parts.count; ++i)

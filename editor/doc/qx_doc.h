@@ -77,6 +77,9 @@ struct DocEnvironment {
   std::function<std::optional<ScreenSaveAnswer>(const ScreenSaveRequest&)> saveScreenDialog;
   std::function<std::optional<LibrarySaveAnswer>(const LibrarySaveRequest&)> librarySaveDialog;
   std::function<void()> refreshReference;  // the main frame's reference bar
+  // The "Operation parameter" dialog over the document's template table; true when it ends with OK.
+  std::function<bool(CQxDoc&)> operationParamDialog;
+  const struct DrawingDefaults* drawingDefaults = nullptr;  // the application's current defaults
   int (*makeScreen)(const char*, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*) = MakePadtoPob99;
 };
 
@@ -111,6 +114,11 @@ class CQxDoc : public CBaseDoc {
   int OpenPartEditor(int index, CQxDoc& editor);
   void GetTitleText(std::string& out, bool shortForm) const;
   bool IsAnyEditorOpen() const;
+  // Kinds 1 and 2: syncs the template table with the program; when the program names templates
+  // the table lacked, runs the operation-parameter dialog and gives 1.
+  int UpdateTemplateTable();
+  // Kinds 1 and 2: the operation-parameter dialog; OK marks the document modified.
+  int OnEditOperationParams();
   bool RemeasureBitmap(ElementSlot& slot);
   bool RemeasureSlider(ElementSlot& slot);
   bool RemeasureBitmaps();

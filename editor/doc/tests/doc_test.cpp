@@ -251,6 +251,27 @@ TEST_F(Documents, TitlesAndCommandEnabling) {
   EXPECT_TRUE(screen->IsCommandEnabled(CQxDoc::kCmdFront));
 }
 
+// New template names in the program open the operation parameters; OK marks the document.
+TEST_F(Documents, NewTemplatesOpenTheOperationParameters) {
+  auto doc = ScreenDoc();
+  int shown = 0;
+  GetDocEnvironment().operationParamDialog = [&](CQxDoc& d) {
+    ++shown;
+    EXPECT_EQ(&d, doc.get());
+    return true;
+  };
+  EXPECT_EQ(doc->UpdateTemplateTable(), 0);
+  doc->content.program.SetText("A = [SPEED]\n");
+  EXPECT_EQ(doc->UpdateTemplateTable(), 1);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(doc->modified, 1u);
+  EXPECT_EQ(doc->content.templates.GetCount(), 1);
+  EXPECT_EQ(doc->UpdateTemplateTable(), 0);  // the name is known now
+  auto tex = TextureDoc();
+  EXPECT_EQ(tex->OnEditOperationParams(), 0);
+  EXPECT_EQ(shown, 1);
+}
+
 // A changed screen is converted when it is saved; the project build afterwards finds its panel
 // file up to date and leaves it alone.
 TEST_F(Documents, SavedScreenIsCompiledAndNotRebuilt) {
