@@ -21,6 +21,12 @@ std::string Clipboard::FormatName(uint32_t format) const {
   return {};
 }
 
+std::vector<uint32_t> Clipboard::RegisteredFormats() const {
+  std::vector<uint32_t> out;
+  for (const auto& entry : formats_) out.push_back(entry.second);
+  return out;
+}
+
 bool Clipboard::Open(Window*) {
   if (failOpen_) {
     failOpen_ = false;

@@ -37,6 +37,8 @@ class Clipboard {
   // The same name always gives the same format.
   uint32_t RegisterFormat(std::string_view name);
   std::string FormatName(uint32_t format) const;
+  // Every registered format, in the order of their names.
+  std::vector<uint32_t> RegisteredFormats() const;
   virtual bool Open(Window* owner);
   virtual bool Close();
   bool isOpen() const { return open_; }

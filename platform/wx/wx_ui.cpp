@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -122,7 +123,9 @@ class WxMessageBoxes : public MessageBoxBackend {
   }
 };
 
-// The clipboard model, with its text mirrored to the system clipboard.
+// The clipboard model, with its text and its registered formats mirrored to the system
+// clipboard (a registered format travels under its name, so other programs that register the
+// same name exchange it).
 class WxClipboard : public Clipboard {
  public:
   bool Open(Window* owner) override {
@@ -135,25 +138,49 @@ class WxClipboard : public Clipboard {
           data_[kClipText] = Bytes(t.begin(), t.end());
         }
       }
+      for (uint32_t f : RegisteredFormats()) {
+        wxDataFormat format(W(FormatName(f)));
+        wxCustomDataObject custom(format);
+        if (wxTheClipboard->IsSupported(format) && wxTheClipboard->GetData(custom)) {
+          const auto* p = static_cast<const uint8_t*>(custom.GetData());
+          data_[f] = Bytes(p, p + custom.GetSize());
+        } else {
+          data_.erase(f);
+        }
+      }
       wxTheClipboard->Close();
     }
-    opened_ = data_.count(kClipText) ? data_[kClipText] : Bytes();
+    opened_ = data_;
     return true;
   }
   bool Close() override {
     if (!Clipboard::Close()) return false;
-    auto it = data_.find(kClipText);
-    if (it != data_.end() && it->second != opened_ && wxTheClipboard->Open()) {
+    if (data_ == opened_ || !wxTheClipboard->Open()) return true;
+    if (data_.empty()) {
+      wxTheClipboard->Clear();
+      wxTheClipboard->Close();
+      return true;
+    }
+    auto* all = new wxDataObjectComposite;
+    if (auto it = data_.find(kClipText); it != data_.end()) {
       std::string t(it->second.begin(), it->second.end());
       if (size_t z = t.find('\0'); z != std::string::npos) t.resize(z);
-      wxTheClipboard->SetData(new wxTextDataObject(W(t)));
-      wxTheClipboard->Close();
+      all->Add(new wxTextDataObject(W(t)), true);
     }
+    for (uint32_t f : RegisteredFormats()) {
+      auto it = data_.find(f);
+      if (it == data_.end()) continue;
+      auto* custom = new wxCustomDataObject(wxDataFormat(W(FormatName(f))));
+      custom->SetData(it->second.size(), it->second.data());
+      all->Add(custom);
+    }
+    wxTheClipboard->SetData(all);
+    wxTheClipboard->Close();
     return true;
   }
 
  private:
-  Bytes opened_;
+  std::map<uint32_t, Bytes> opened_;
 };
 
 }  // namespace

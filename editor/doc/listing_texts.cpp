@@ -1,0 +1,98 @@
+#include "editor/doc/listing_texts.h"
+
+#include "editor/elements/control_listing.h"
+#include "editor/elements/list_texts.h"
+#include "model/part_record.h"
+#include "model/reports.h"
+
+namespace {
+std::string Count(const char* fmt, int n) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, n);
+  return buf;
+}
+}  // namespace
+
+bool MakePartListText(std::string& out, const PartTable& parts) {
+  out = "+++++++++++ Arrangement parts list ++++\r\n" + Count("> exist %d parts\r\n", parts.count);
+  for (int i = 0; i < parts.count; ++i) {
+    std::string line;
+    if (!DescribePart(parts.slots[size_t(i)], line, 0)) return false;
+    out += line + "\r\n";
+  }
+  return true;
+}
+
+bool MakeControlListText(std::string& out, const ControlTable& controls, int gridUnit) {
+  out = "+++++++++++ Control list ++++++++++++++\r\n" + Count("> exist %d controls\r\n", controls.count);
+  for (int i = 0; i < controls.count; ++i) {
+    std::string line;
+    if (!DescribeControl(controls.slots[size_t(i)], line, gridUnit, 0)) return false;
+    out += line + "\r\n";
+  }
+  return true;
+}
+
+bool MakeControlDetailText(std::string& out, const ControlTable& controls, int gridUnit) {
+  out = "+++++++++++ Details of control ++++++++\r\n" + Count("> exist %d controls\r\n", controls.count);
+  const ListWordTable words = LoadListWords();
+  for (int i = 0; i < controls.count; ++i)
+    if (!WriteControlDetail(words, out, controls.slots[size_t(i)].record, gridUnit)) return false;
+  return true;
+}
+
+bool MakeOperationParamText(std::string& out, const TemplateTable& templates, const ControlTable& controls) {
+  out = "+++++++++++ Operation parameter +++++++\r\n";
+  if (templates.GetCount() > 0) {
+    std::string list;
+    if (!templates.GetListText(list)) return false;
+    out += Count("> exist %d templates\r\n", templates.GetCount()) + list;
+  }
+  const ListWordTable words = LoadListWords();
+  for (int i = 0; i < controls.count; ++i) {
+    const ElementSlot& s = controls.slots[size_t(i)];
+    if (IsControlOperationEnabled(s) && !WriteControlOperationParams(words, out, s.record)) return false;
+  }
+  return true;
+}
+
+bool MakeProgramListText(std::string& out, const ProgramText& program) {
+  std::string text;
+  if (!program.GetListText(text)) return false;
+  out = "+++++++++++ Program +++++++++++++++++++\r\n" + text;
+  return true;
+}
+
+bool MakePartDetailText(std::string& out, const PartTable& parts, int index, const int* options, int gridUnit) {
+  if (index < 0 || index >= parts.count) return false;
+  const PartSlot& slot = parts.slots[size_t(index)];
+  LibraryPartData data;
+  plat::ByteReader r(GetPartRecordImage(slot.record));
+  if (!ReadLibraryPartDataFromMemory(data, r)) {
+    ReportWarning(kMsgE203, kMsgE203Explanation);
+    return false;
+  }
+  out.clear();
+  std::string piece;
+  if (options[7]) {
+    if (!DescribePart(slot, piece, 1)) return false;
+    out += piece;
+  }
+  if (options[8]) {
+    if (!MakeControlListText(piece, data.controls, gridUnit)) return false;
+    out += piece;
+  }
+  if (options[9]) {
+    if (!MakeOperationParamText(piece, data.templates, data.controls)) return false;
+    out += piece;
+  }
+  if (options[10]) {
+    if (!MakeProgramListText(piece, data.program)) return false;
+    out += piece;
+  }
+  if (options[11]) {
+    if (!MakeControlDetailText(piece, data.controls, gridUnit)) return false;
+    out += piece;
+  }
+  return true;
+}

@@ -1,0 +1,273 @@
+#pragma once
+// The documents of the editing windows: the common base, and the screen document that holds one
+// screen, one library part or one library texture with its undo and redo stacks. Loading, saving
+// (with the checks and questions of each kind and the compile of a saved screen), the editing
+// operations on the three element tables, the clipboard and undo live here; views and windows
+// change a document only through these operations.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "buildlib/kiltrum.h"
+#include "editor/doc/doc_kinds.h"
+#include "editor/doc/undo_entry.h"
+#include "model/data_file.h"
+
+class Project;
+class LibraryIndex;
+struct BuildContext;
+namespace plat {
+class Window;
+}
+
+class CQxDoc;
+
+class CBaseDoc {
+ public:
+  virtual ~CBaseDoc() = default;
+  virtual int OnNewDocument() { return 1; }
+
+  uint32_t loaded = 0;
+  uint32_t kind = 0;
+  std::string name;
+  CQxDoc* owner = nullptr;
+};
+
+// What the "Save screen" dialog answers.
+struct ScreenSaveAnswer {
+  std::string path;     // the file to write
+  std::string name;     // the screen name
+  std::string comment;
+  int registration = 0;  // 0: not registered by the dialog
+};
+struct ScreenSaveRequest {
+  std::string projectFolder, memberName, comment;
+  int registration = 0;
+};
+
+// What the library registration dialog answers.
+struct LibrarySaveAnswer {
+  std::string path, name, comment, text;
+  uint32_t classNumber = 0;
+  uint16_t icon = 0;
+  Rect16 area;
+  int registration = 0;
+};
+struct LibrarySaveRequest {
+  bool textureMode = false;
+  std::string memberName, comment, text;
+  uint32_t classNumber = 0;
+  uint16_t icon = 0;
+  Rect16 area;
+  int registration = 0;
+};
+
+// What the application gives its documents: the open project, the library, the settings the
+// saves follow, the dialogs they open and the build library entry that compiles a saved screen.
+struct DocEnvironment {
+  Project* project = nullptr;
+  LibraryIndex* library = nullptr;
+  std::string libraryFolder;        // member files are named relative to it
+  const BuildContext* build = nullptr;
+  bool compile = true;              // the "Compile" setting
+  int editionNumber = 1;
+  uint32_t clipboardFormat = 0;     // 0: the editor's clipboard format is not registered
+  std::function<std::optional<ScreenSaveAnswer>(const ScreenSaveRequest&)> saveScreenDialog;
+  std::function<std::optional<LibrarySaveAnswer>(const LibrarySaveRequest&)> librarySaveDialog;
+  std::function<void()> refreshReference;  // the main frame's reference bar
+  // The "Operation parameter" dialog over the document's template table; true when it ends with OK.
+  std::function<bool(CQxDoc&)> operationParamDialog;
+  const struct DrawingDefaults* drawingDefaults = nullptr;  // the application's current defaults
+  int (*makeScreen)(const char*, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*) = MakePadtoPob99;
+};
+
+// The application's environment; tests and the application set it.
+DocEnvironment& GetDocEnvironment();
+
+// The registered clipboard format's name: "QxDraw%04xClipFormat" with the data format number.
+std::string ClipboardFormatName();
+// Registers the format with the current back end's clipboard; the id, 0 on failure.
+uint32_t RegisterClipboardFormat();
+
+class CQxDoc : public CBaseDoc {
+ public:
+  CQxDoc();
+  ~CQxDoc() override;
+
+  // ---- Load and save ----
+  int ReadDocumentFile(const std::string& path, Point16 origin = {});
+  int SaveDocument();
+  int SaveScreen();
+  int SaveLibraryPart();
+  int SaveLibraryTexture();
+  // Kind 2: the memory image of the document (header, drawings, the controls inside the area,
+  // templates, program) relative to the origin; clears modified.
+  int WriteToMemory(plat::Bytes& out, const Rect16& area, Point16 origin);
+  // Kind 2: fills the document from a memory image; clears modified.
+  int ReadFromMemory(std::span<const uint8_t> image, Point16 origin = {});
+  // Part editor: writes the edited part back into the owner screen (undo kind 10 there).
+  int SavePartEditing();
+  // Screen: fills a new part editor document with the part at index and links the two. The
+  // caller has made the editor's window; on 0 it destroys it.
+  int OpenPartEditor(int index, CQxDoc& editor);
+  void GetTitleText(std::string& out, bool shortForm) const;
+  bool IsAnyEditorOpen() const;
+  // Kinds 1 and 2: syncs the template table with the program; when the program names templates
+  // the table lacked, runs the operation-parameter dialog and gives 1.
+  int UpdateTemplateTable();
+  // Kinds 1 and 2: the operation-parameter dialog; OK marks the document modified.
+  int OnEditOperationParams();
+  bool RemeasureBitmap(ElementSlot& slot);
+  bool RemeasureSlider(ElementSlot& slot);
+  bool RemeasureBitmaps();
+  bool RemeasureSliders();
+
+  // Command enabling.
+  enum Command {
+    kCmdSaveScreen, kCmdSavePartEditing, kCmdSaveLibrary, kCmdSaveGeneral, kCmdEditProgram,
+    kCmdOperationParams, kCmdEditPartContents, kCmdPlaceControl, kCmdPlacePart, kCmdRefresh, kCmdCut,
+    kCmdCopy, kCmdPaste, kCmdDelete, kCmdChangeAttribute, kCmdFront, kCmdBack, kCmdRotate, kCmdCornerEdit,
+    kCmdGroupParts, kCmdReleaseGroup, kCmdExpandTexture, kCmdExpandBackground,
+  };
+  bool IsCommandEnabled(Command c) const;
+
+  // ---- Selection queries (excludeEdited leaves out parts open in an editor) ----
+  int CountSelectedDrawings() const;
+  int CountSelectedControls() const;
+  int CountSelectedParts(bool excludeEdited = false) const;
+  int CountSelected(bool excludeEdited = false) const;
+  bool HasSelectedDrawing() const;
+  bool HasSelectedControl() const;
+  bool HasSelectedPart(bool excludeEdited = false) const;
+  bool HasSelection(bool excludeEdited = false) const;
+  bool HasSelectedEditedPart() const;
+  bool HasSelectedGroupPart() const;
+  bool HasSelectedTexture() const;
+  bool HasSelectedPointEditable() const;
+  bool HasSelectedAlignedItem() const;
+  bool GetSelectedIndexes(std::vector<uint16_t>& d, std::vector<uint16_t>& c, std::vector<uint16_t>& p,
+                          bool excludeEdited = false) const;
+  bool GetSelectedPartIndexesByGroup(std::vector<uint16_t>& out, bool excludeEdited = false) const;
+  bool ListSelectedControlNames(std::string& out) const;
+
+  // ---- Bounds and hit tests ----
+  bool GetSelectionBounds(Rect16& out) const;
+  bool GetContentBounds(Rect16& out) const;
+  bool GetGroupBounds(Rect16& out, uint16_t group) const;
+  bool FindPartAt(int& index, Point16 p) const;
+  bool FindControlAt(int& index, Point16 p) const;
+  bool FindDrawingAt(int& index, Point16 p) const;
+  // Among selected elements, from the highest index down: a handle within 2 dots on both axes
+  // (hit = the mark's kind), else a part's name label (2), else the body (1).
+  bool FindPartHandleAt(int& index, int& hit, int& handle, Point16 p, bool excludeEdited = false) const;
+  bool FindControlHandleAt(int& index, int& hit, int& handle, Point16 p) const;
+  bool FindDrawingHandleAt(int& index, int& hit, int& handle, Point16 p) const;
+  // The characteristic point nearest to p among those inside box (ties: the later one); its
+  // squared distance, -1 when none.
+  int FindNearestPoint(Point16& out, Point16 p, const Rect16& box) const;
+
+  // ---- Rule checks ----
+  bool FindOverlappingFixedParts(int& i, int& j) const;
+  bool FindOverlappingSwitches(int& i, int& j) const;
+  bool AreSwitchesOnGrid(int pitch) const;
+  bool IsGroupSelectionWhole() const;
+  bool AreGroupsInsideHeads() const;
+  bool HasFixedPart() const;
+
+  // ---- Changes ----
+  int MoveSelected(Point16 offset);
+  int DuplicateSelected(Point16 offset);
+  int RemoveSelected();
+  bool BringToFront(std::vector<uint16_t>& d, std::vector<uint16_t>& c, std::vector<uint16_t>& p);
+  bool SendToBack(std::vector<uint16_t>& d, std::vector<uint16_t>& c, std::vector<uint16_t>& p);
+  bool SortPartsFixedFirst(std::vector<uint16_t>& perm);
+  bool SortDrawings(std::vector<uint16_t>& perm, std::vector<uint16_t> keys);
+  bool SortControls(std::vector<uint16_t>& perm, std::vector<uint16_t> keys);
+  bool SortParts(std::vector<uint16_t>& perm, std::vector<uint16_t> keys);
+  int GroupSelectedParts(uint16_t group);
+  int UngroupParts(uint16_t group);
+  int SetGroupStatus(uint16_t group, uint16_t status);
+  int FindGroupPart(uint16_t group) const;
+  bool GetGroupIndexes(std::vector<uint16_t>& out, uint16_t group) const;
+  int CountGroupMembers(uint16_t group) const;
+  void RecountGroups();
+  void RenumberGroups();
+  int ResizeSelected(const Rect16& oldBox, const Rect16& newBox, uint16_t hit, int pitch);
+  int RotateSelectedDrawings(Point16 centre, int turns);
+  int MirrorSelectedDrawings(int16_t axis, int direction);
+  bool MakePartsRemovable();
+  bool HasPartWithContentOutside() const;
+  // Maps every colour index of the document's elements to a colour depth.
+  void ConvertColorDepth(int depthCode);
+  // Stores the depth code in every part's embedded header.
+  void SetPartsColorDepth(uint16_t depthCode);
+
+  // ---- Copies for undo ----
+  bool CopyDrawingAt(ElementCopy& out, int index) const;
+  bool CopyControlAt(ElementCopy& out, int index) const;
+  bool CopyPartAt(PartCopy& out, int index) const;
+  bool CopySelected(UndoPayload& copies, bool excludeEdited = false) const;
+
+  // ---- Clipboard ----
+  int CopyToClipboard(plat::Window* window, int pitch);
+  int PasteFromClipboard(plat::Window* window, int16_t x, int16_t y);
+  // The paste itself, from the bytes of a clipboard image.
+  int PasteImage(std::span<const uint8_t> image, int16_t x, int16_t y);
+
+  // ---- Undo and redo ----
+  int RecordUndo(uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2 = nullptr, PayloadPtr&& p3 = nullptr);
+  int PushUndoEntry(uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2 = nullptr, PayloadPtr&& p3 = nullptr);
+  bool IsUndoEmpty() const { return undo.Empty(); }
+  bool IsRedoEmpty() const { return redo.Empty(); }
+  void ClearUndo(bool show);
+  void ClearRedo(bool show);
+  bool CanUndo() const;
+  int Undo();
+  int Redo();
+  // Takes a change back from the payloads of its undo entry without either stack: for a change
+  // whose entry could not be recorded (the payloads stay with the caller) and that breaks a rule
+  // afterwards. 1, or 0 when a step fails.
+  int TakeBack(uint32_t kind, const PayloadPtr& p1, const PayloadPtr& p2 = nullptr, const PayloadPtr& p3 = nullptr);
+  bool IsUndoTopKind22() const { return undo.At(0).kind == kUndoExpandBackground; }
+  bool IsRedoTopKind22() const { return redo.At(0).kind == kUndoExpandBackground; }
+  bool GetUndoAreaBefore(Rect16& out) const;
+  bool GetUndoAreaAfter(Rect16& out) const;
+  bool GetRedoAreaBefore(Rect16& out) const;
+  bool GetRedoAreaAfter(Rect16& out) const;
+  bool GetPayloadBounds(Rect16& out, const UndoPayload& copies) const;
+
+  // The screen area of the view (screens) or the editing area (library parts and textures).
+  Rect16 EditingArea() const;
+
+  uint32_t modified = 0;
+  std::string memberName;
+  std::string partName;
+  ScreenData content;
+  std::string backgroundTexture;
+  uint16_t backgroundColor = 0;
+  Rect16 area{{0, 0}, {-1, -1}};  // the library editing area; empty: the header's size
+  UndoStack undo;
+  UndoStack redo;
+
+ private:
+  bool BoundsOfLists(Rect16& out, const UndoPayload& list, const UndoPayload* order, Point16 move) const;
+  bool CopiesAt(UndoPayload& out, const UndoPayload& list, const UndoPayload* order) const;
+  bool PartOpenAt(int index) const;
+  int Apply(UndoEntry& e, bool redoSide);
+  bool BuildInverse(const UndoEntry& e, bool forRedo, UndoEntry& out) const;
+  int Push(UndoStack& stack, bool redoSide, uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2, PayloadPtr&& p3);
+};
+
+// Writes a document's file (through a temporary file and a rename); 1 or 0.
+int WriteDocumentFile(CQxDoc& doc, const std::string& path, const Rect16& area, Point16 origin, bool globalScreen);
+
+// The values a control's preview shows, by its type (little-endian words and single floats, and
+// texture files as 260-byte fields); none for the special switch and the clock indicator. The random values come from a sequence of the C
+// runtime's 15-bit generator seeded with 1 at every call, so a preview never changes.
+std::optional<plat::Bytes> MakeSampleValues(const ElementSlot& control);
+
+// Checks an entry's payload tags for the undo or the redo stack.
+bool CheckPayloadTags(uint32_t kind, const UndoPayload* p1, const UndoPayload* p2, const UndoPayload* p3,
+                      bool redoSide);

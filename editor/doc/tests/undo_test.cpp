@@ -1,0 +1,401 @@
+// Undo and redo: the entries of the 22 kinds as the view records them, the two stacks, the
+// payload checks and the redraw areas.
+#include "editor/doc/tests/doc_fixture.h"
+
+namespace {
+
+class UndoRedo : public DocTest {
+ protected:
+  // The changes below are made the way the view makes them: change the document, then record
+  // the entry that takes the change back.
+  static void Select(CQxDoc& d, std::vector<int> drawings, std::vector<int> parts) {
+    SelectAll(d, false);
+    for (int i : drawings) d.content.drawings.slots[size_t(i)].flags |= kSlotSelectedBox;
+    for (int i : parts) d.content.parts.slots[size_t(i)].flags |= kSlotSelectedBox;
+  }
+  static PayloadPtr List(std::vector<uint16_t> d, std::vector<uint16_t> p = {}) {
+    auto l = MakeIndexes();
+    l->drawingIndexes = std::move(d);
+    l->partIndexes = std::move(p);
+    return l;
+  }
+  static std::vector<uint16_t> Range(int from, int to) {
+    std::vector<uint16_t> v;
+    for (int i = from; i < to; ++i) v.push_back(uint16_t(i));
+    return v;
+  }
+  static int AddDrawings(CQxDoc& d, int n, int16_t y) {
+    const int first = d.content.drawings.count;
+    for (int i = 0; i < n; ++i)
+      AppendDrawing(d.content.drawings, fixtures::Line({int16_t(10 * i), y}, {int16_t(10 * i + 5), int16_t(y + 5)}));
+    return d.RecordUndo(n == 1 ? kUndoAddDrawing : kUndoAddScale, List(Range(first, first + n)));
+  }
+  // Appends parts, puts fixed parts first, records kind 3, 12 or 15.
+  static int AddPartsSorted(CQxDoc& d, uint32_t kind, int firstNew) {
+    std::vector<uint16_t> perm;
+    d.SortPartsFixedFirst(perm);
+    auto order = MakeIndexes();
+    order->partIndexes = perm;
+    return d.RecordUndo(kind, std::move(order), List({}, Range(firstNew, d.content.parts.count)));
+  }
+  static int Move(CQxDoc& d, Point16 by) {
+    std::vector<uint16_t> dr, c, p;
+    d.GetSelectedIndexes(dr, c, p);
+    d.MoveSelected(by);
+    auto m = MakeIndexes();
+    m->drawingIndexes = dr;
+    m->partIndexes = p;
+    m->offset = Point16{int16_t(-by.x), int16_t(-by.y)};
+    return d.RecordUndo(kUndoMove, std::move(m));
+  }
+  static int Delete(CQxDoc& d) {
+    auto copies = MakeCopies();
+    d.CopySelected(*copies);
+    d.RemoveSelected();
+    return d.RecordUndo(kUndoDelete, std::move(copies));
+  }
+  static int Reorder(CQxDoc& d, bool front) {
+    Rect16 box;
+    d.GetSelectionBounds(box);
+    auto order = MakeIndexes();
+    if (front)
+      d.BringToFront(order->drawingIndexes, order->controlIndexes, order->partIndexes);
+    else
+      d.SendToBack(order->drawingIndexes, order->controlIndexes, order->partIndexes);
+    order->box = box;
+    return d.RecordUndo(kUndoReorder, std::move(order));
+  }
+  // Copies the selection, changes it, records the kind with the copies of the old records.
+  template <typename Change>
+  static int ChangeSelected(CQxDoc& d, uint32_t kind, Change change) {
+    auto copies = MakeCopies();
+    d.CopySelected(*copies);
+    change();
+    return d.RecordUndo(kind, std::move(copies));
+  }
+  // Changes parts, re-sorts fixed first and records kind 8, 9 or 20.
+  template <typename Change>
+  static int ChangeParts(CQxDoc& d, uint32_t kind, Change change) {
+    auto copies = MakeCopies();
+    d.CopySelected(*copies);
+    change();
+    std::vector<uint16_t> perm;
+    d.SortPartsFixedFirst(perm);
+    auto order = MakeIndexes();
+    order->partIndexes = perm;
+    return d.RecordUndo(kind, std::move(order), std::move(copies));
+  }
+  static int Group(CQxDoc& d, uint16_t g) {
+    auto copies = MakeCopies();
+    d.CopySelected(*copies);
+    d.GroupSelectedParts(g);
+    AddPart(d, "GR001", Rect16{{0, 100}, {200, 200}}, true, kPartGroupHead, g);
+    const uint16_t head = uint16_t(d.content.parts.count - 1);
+    std::vector<uint16_t> perm;
+    d.SortPartsFixedFirst(perm);
+    auto order = MakeIndexes();
+    order->partIndexes = perm;
+    return d.RecordUndo(kUndoGroup, std::move(order), std::move(copies), List({}, {head}));
+  }
+
+  // A screen with drawings and parts, fixed and removable.
+  static std::unique_ptr<CQxDoc> Start() {
+    auto d = ScreenDoc(640, 480, 20);
+    for (int i = 0; i < 4; ++i)
+      AppendDrawing(d->content.drawings, fixtures::Rectangle(Rect16{{int16_t(20 * i), 20}, {int16_t(20 * i + 15), 35}}, uint16_t(i + 1)));
+    AddPart(*d, "B001", Rect16{{0, 100}, {39, 139}}, true);
+    AddPart(*d, "B002", Rect16{{50, 100}, {89, 139}}, false);
+    AddPart(*d, "B003", Rect16{{100, 100}, {139, 139}}, true);
+    AddPart(*d, "B004", Rect16{{150, 100}, {189, 139}}, false);
+    return d;
+  }
+};
+
+// Seventeen recorded changes of many kinds; sixteen undos walk back through every state but the
+// first change, whose entry the full stack forgot; sixteen redos walk forward to the end.
+TEST_F(UndoRedo, SeventeenChangesUndoneAndRedoneByteForByte) {
+  auto d = Start();
+  CQxDoc& doc = *d;
+  std::vector<plat::Bytes> states{FileOf(doc)};
+  auto step = [&](int recorded) {
+    ASSERT_EQ(recorded, 1);
+    states.push_back(FileOf(doc));
+  };
+  step(AddDrawings(doc, 1, 300));                                           // 1
+  {
+    const int first = doc.content.parts.count;
+    AddPart(doc, "B005", Rect16{{200, 100}, {239, 139}}, false);            // fixed part after removable ones
+    step(AddPartsSorted(doc, kUndoAddParts, first));                        // 3
+  }
+  Select(doc, {0, 2}, {1});
+  step(Move(doc, Point16{5, 3}));                                           // 14
+  Select(doc, {1}, {});
+  step(ChangeSelected(doc, kUndoDrawingAttributes, [&] {                    // 6
+    SetRecU16(doc.content.drawings.slots[1].record, kDrawPenColor, 9);
+  }));
+  Select(doc, {3}, {0});
+  step(Delete(doc));                                                        // 13
+  Select(doc, {0}, {0, 2});
+  step(Reorder(doc, true));                                                 // 17
+  {
+    Select(doc, {1}, {0, 3});
+    const int first = doc.content.parts.count;
+    ASSERT_EQ(doc.DuplicateSelected(Point16{0, 50}), 1);
+    const int drawingsBefore = doc.content.drawings.count - 1;
+    std::vector<uint16_t> perm;
+    doc.SortPartsFixedFirst(perm);
+    auto order = MakeIndexes();
+    order->partIndexes = perm;
+    step(doc.RecordUndo(kUndoDuplicate, std::move(order),
+                        List(Range(drawingsBefore, doc.content.drawings.count), Range(first, doc.content.parts.count))));  // 15
+  }
+  {
+    auto other = Start();
+    Select(*other, {2}, {1, 2});
+    GetDocEnvironment().clipboardFormat = RegisterClipboardFormat();
+    plat::Window w;
+    ASSERT_EQ(other->CopyToClipboard(&w, 20), 1);
+    const int firstD = doc.content.drawings.count, firstP = doc.content.parts.count;
+    ASSERT_EQ(doc.PasteFromClipboard(&w, 300, 300), 1);
+    std::vector<uint16_t> perm;
+    doc.SortPartsFixedFirst(perm);
+    auto order = MakeIndexes();
+    order->partIndexes = perm;
+    step(doc.RecordUndo(kUndoPaste, std::move(order),
+                        List(Range(firstD, doc.content.drawings.count), Range(firstP, doc.content.parts.count))));  // 12
+  }
+  Select(doc, {}, {0});
+  step(ChangeParts(doc, kUndoPartProperties, [&] { SetPartRemovable(doc.content.parts.slots[0], 1); }));  // 8
+  Select(doc, {}, {1, 4});
+  step(Group(doc, 7));                                                      // 19
+  Select(doc, {0, 1}, {});
+  step(ChangeSelected(doc, kUndoRotate, [&] { doc.RotateSelectedDrawings(Point16{50, 50}, 1); }));  // 18
+  Select(doc, {2}, {});
+  step(ChangeSelected(doc, kUndoReshape, [&] {                              // 16
+    Rect16 box;
+    doc.GetSelectionBounds(box);
+    Rect16 bigger = box;
+    bigger.br.x = int16_t(bigger.br.x + 10);
+    doc.ResizeSelected(box, bigger, 8, 20);
+  }));
+  Select(doc, {0}, {2});
+  step(Reorder(doc, false));                                                // 17
+  {
+    std::vector<uint16_t> group;
+    ASSERT_TRUE(doc.GetGroupIndexes(group, 7));
+    Select(doc, {}, std::vector<int>(group.begin(), group.end()));
+    step(ChangeParts(doc, kUndoUngroup, [&] { doc.UngroupParts(7); }));     // 20
+  }
+  step(AddDrawings(doc, 3, 400));                                           // 5
+  Select(doc, {1, 5}, {0});
+  step(Move(doc, Point16{-7, 11}));                                         // 14
+  Select(doc, {0, 4}, {2, 3});
+  step(Delete(doc));                                                        // 13
+  ASSERT_EQ(states.size(), 18u);
+  EXPECT_EQ(doc.undo.Size(), 16);
+
+  for (int k = 17; k >= 2; --k) {
+    ASSERT_TRUE(doc.CanUndo());
+    ASSERT_EQ(doc.Undo(), 1) << "undo of change " << k;
+    ASSERT_EQ(FileOf(doc), states[size_t(k - 1)]) << "after undoing change " << k;
+  }
+  EXPECT_TRUE(doc.IsUndoEmpty());
+  EXPECT_EQ(doc.Undo(), 0);
+  EXPECT_EQ(doc.redo.Size(), 16);
+  for (int k = 2; k <= 17; ++k) {
+    ASSERT_EQ(doc.Redo(), 1) << "redo of change " << k;
+    ASSERT_EQ(FileOf(doc), states[size_t(k)]) << "after redoing change " << k;
+  }
+  EXPECT_EQ(doc.Redo(), 0);
+  // The entries keep their kinds: the whole walk can be taken back again.
+  for (int k = 17; k >= 2; --k) ASSERT_EQ(doc.Undo(), 1);
+  EXPECT_EQ(FileOf(doc), states[1]);
+  EXPECT_EQ(Headlines(), std::vector<std::string>{});
+}
+
+TEST_F(UndoRedo, RecordingAfterUndoEmptiesRedo) {
+  auto d = Start();
+  ASSERT_EQ(AddDrawings(*d, 1, 300), 1);
+  ASSERT_EQ(d->Undo(), 1);
+  EXPECT_FALSE(d->IsRedoEmpty());
+  ASSERT_EQ(AddDrawings(*d, 1, 310), 1);
+  EXPECT_TRUE(d->IsRedoEmpty());
+  EXPECT_EQ(d->Redo(), 0);
+}
+
+// Undo of a move twice, with a redo between, puts the elements back at the same place.
+TEST_F(UndoRedo, MoveUndoRedoUndo) {
+  auto d = Start();
+  const plat::Bytes start = FileOf(*d);
+  Select(*d, {0, 1}, {0});
+  ASSERT_EQ(Move(*d, Point16{12, -4}), 1);
+  const plat::Bytes moved = FileOf(*d);
+  Rect16 before, after;
+  ASSERT_TRUE(d->GetUndoAreaBefore(before));
+  ASSERT_TRUE(d->GetUndoAreaAfter(after));
+  EXPECT_EQ(before, (Rect16{{12, 16}, {51, 135}}));
+  EXPECT_EQ(after, (Rect16{{0, 20}, {39, 139}}));
+  ASSERT_EQ(d->Undo(), 1);
+  EXPECT_EQ(FileOf(*d), start);
+  ASSERT_TRUE(d->GetRedoAreaBefore(before));
+  ASSERT_TRUE(d->GetRedoAreaAfter(after));
+  EXPECT_EQ(before, (Rect16{{0, 20}, {39, 139}}));
+  EXPECT_EQ(after, (Rect16{{12, 16}, {51, 135}}));
+  ASSERT_EQ(d->Redo(), 1);
+  EXPECT_EQ(FileOf(*d), moved);
+  ASSERT_EQ(d->Undo(), 1);
+  EXPECT_EQ(FileOf(*d), start);
+}
+
+// Reordering redraws the box of the selection on both sides; the redo entry keeps the box.
+TEST_F(UndoRedo, ReorderAreasKeepTheBox) {
+  auto d = Start();
+  Select(*d, {1, 2}, {});
+  ASSERT_EQ(Reorder(*d, true), 1);
+  Rect16 r;
+  EXPECT_FALSE(d->GetUndoAreaBefore(r));
+  ASSERT_TRUE(d->GetUndoAreaAfter(r));
+  EXPECT_EQ(r, (Rect16{{20, 20}, {55, 35}}));
+  ASSERT_EQ(d->Undo(), 1);
+  ASSERT_TRUE(d->GetRedoAreaAfter(r));
+  EXPECT_EQ(r, (Rect16{{20, 20}, {55, 35}}));
+  ASSERT_EQ(d->Redo(), 1);
+  ASSERT_TRUE(d->GetUndoAreaAfter(r));
+  EXPECT_EQ(r, (Rect16{{20, 20}, {55, 35}}));
+}
+
+// A full stack forgets its oldest entry; popping frees the top.
+TEST_F(UndoRedo, StackHoldsSixteen) {
+  auto d = Start();
+  for (int i = 0; i < 17; ++i) ASSERT_EQ(AddDrawings(*d, 1, int16_t(200 + i)), 1);
+  EXPECT_EQ(d->undo.Size(), 16);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(d->Undo(), 1);
+  EXPECT_EQ(d->Undo(), 0);
+  EXPECT_EQ(d->content.drawings.count, 5);  // four at the start and the first added line
+}
+
+TEST_F(UndoRedo, PayloadTagsAreChecked) {
+  struct Case {
+    uint32_t kind;
+    uint32_t t1, t2, t3;
+    bool undoOk, redoOk;
+  } cases[] = {
+      {1, 2, 0, 0, true, false},  {1, 1, 0, 0, false, true},  {3, 2, 2, 0, true, false}, {3, 1, 2, 0, false, true},
+      {13, 1, 0, 0, true, false}, {13, 2, 0, 0, false, true}, {19, 2, 1, 2, true, false}, {19, 1, 1, 2, false, true},
+      {21, 2, 1, 0, true, true},  {22, 2, 3, 0, true, false}, {22, 3, 1, 0, false, true}, {14, 2, 2, 0, false, false},
+      {0, 2, 0, 0, false, false}, {23, 2, 0, 0, false, false}, {6, 0, 0, 0, false, false},
+  };
+  auto make = [](uint32_t tag) { return tag ? std::make_unique<UndoPayload>(tag) : nullptr; };
+  for (const Case& c : cases) {
+    auto p1 = make(c.t1), p2 = make(c.t2), p3 = make(c.t3);
+    EXPECT_EQ(CheckPayloadTags(c.kind, p1.get(), p2.get(), p3.get(), false), c.undoOk) << c.kind;
+    EXPECT_EQ(CheckPayloadTags(c.kind, p1.get(), p2.get(), p3.get(), true), c.redoOk) << c.kind;
+  }
+}
+
+// A refused entry shows E210, empties the undo stack (showing E210 again) and leaves the
+// payloads with the caller.
+TEST_F(UndoRedo, RefusedRecordEmptiesTheStack) {
+  auto d = Start();
+  ASSERT_EQ(AddDrawings(*d, 1, 300), 1);
+  PayloadPtr wrong = MakeCopies();
+  EXPECT_EQ(d->RecordUndo(kUndoMove, std::move(wrong)), 0);
+  EXPECT_NE(wrong, nullptr);
+  EXPECT_TRUE(d->IsUndoEmpty());
+  EXPECT_EQ(Headlines(), (std::vector<std::string>{"E210: Undo cannot be excuted.", "E210: Undo cannot be excuted."}));
+}
+
+// A step that cannot be applied reports E211 and empties the undo stack.
+TEST_F(UndoRedo, FailingUndoReports) {
+  auto d = Start();
+  ASSERT_EQ(d->RecordUndo(kUndoAddDrawing, List({40})), 1);
+  EXPECT_EQ(d->Undo(), 0);
+  EXPECT_TRUE(d->IsUndoEmpty());
+  const auto h = Headlines();
+  ASSERT_GE(h.size(), 2u);
+  EXPECT_EQ(h[h.size() - 2], "E211: Undo failed.");
+  EXPECT_EQ(h.back(), "E210: Undo cannot be excuted.");
+}
+
+// A part write-back cannot be undone while the part is open again in its editor.
+TEST_F(UndoRedo, EditedPartBlocksUndo) {
+  auto d = Start();
+  auto copies = MakeCopies();
+  ASSERT_TRUE(d->CopyPartAt(copies->parts.emplace_back(), 1));
+  ASSERT_EQ(d->RecordUndo(kUndoPartWriteBack, std::move(copies)), 1);
+  d->content.parts.slots[1].flags |= kSlotBeingEdited;
+  EXPECT_FALSE(d->CanUndo());
+  d->content.parts.slots[1].flags = 0;
+  EXPECT_TRUE(d->CanUndo());
+}
+
+TEST_F(UndoRedo, GroupBlockedWhileHeadOrMemberIsEdited) {
+  auto d = Start();
+  Select(*d, {}, {0, 2});
+  ASSERT_EQ(Group(*d, 1), 1);
+  std::vector<uint16_t> group;
+  ASSERT_TRUE(d->GetGroupIndexes(group, 1));
+  ASSERT_EQ(group.size(), 3u);
+  for (uint16_t i : group) {
+    d->content.parts.slots[i].flags |= kSlotBeingEdited;
+    EXPECT_FALSE(d->CanUndo()) << i;
+    d->content.parts.slots[i].flags &= uint16_t(~kSlotBeingEdited);
+  }
+  EXPECT_TRUE(d->CanUndo());
+}
+
+// Expanding the part's background texture, undone and redone.
+TEST_F(UndoRedo, BackgroundExpansion) {
+  auto d = PartDoc();
+  d->backgroundTexture = "BRICK";
+  AppendDrawing(d->content.drawings, fixtures::Line({0, 0}, {5, 5}));
+  d->backgroundTexture.clear();
+  for (int i = 0; i < 2; ++i) InsertDrawing(d->content.drawings, i, fixtures::Rectangle(Rect16{{0, 0}, {9, 9}}, uint16_t(i + 3)));
+  ASSERT_EQ(d->RecordUndo(kUndoExpandBackground, List({0, 1}), MakeTextureName("BRICK")), 1);
+  EXPECT_TRUE(d->IsUndoTopKind22());
+  const plat::Bytes expanded = FileOf(*d);
+  ASSERT_EQ(d->Undo(), 1);
+  EXPECT_EQ(d->backgroundTexture, "BRICK");
+  EXPECT_EQ(d->content.drawings.count, 1);
+  EXPECT_TRUE(d->IsRedoTopKind22());
+  ASSERT_EQ(d->Redo(), 1);
+  EXPECT_EQ(d->backgroundTexture, "");
+  EXPECT_EQ(FileOf(*d), expanded);
+}
+
+// A change whose entry was refused can still be taken back from the payloads the caller kept.
+TEST_F(UndoRedo, TakeBackWithoutTheStack) {
+  auto d = Start();
+  const plat::Bytes start = FileOf(*d);
+  Select(*d, {0}, {0, 2});
+  std::vector<uint16_t> dr, c, p;
+  d->GetSelectedIndexes(dr, c, p);
+  d->MoveSelected(Point16{30, 30});
+  auto move = MakeIndexes();
+  move->drawingIndexes = dr;
+  move->partIndexes = p;
+  move->offset = Point16{-30, -30};
+  ASSERT_EQ(d->TakeBack(kUndoMove, move), 1);
+  EXPECT_EQ(FileOf(*d), start);
+  EXPECT_TRUE(d->IsUndoEmpty());
+  // A paste that re-sorted the parts goes back to the order before it.
+  AddPart(*d, "B009", Rect16{{300, 300}, {339, 339}}, false);
+  std::vector<uint16_t> perm;
+  d->SortPartsFixedFirst(perm);
+  auto order = MakeIndexes();
+  order->partIndexes = perm;
+  ASSERT_EQ(d->TakeBack(kUndoPaste, order, List({}, {4})), 1);
+  EXPECT_EQ(FileOf(*d), start);
+  EXPECT_EQ(d->TakeBack(kUndoPaste, order), 0);  // a missing payload
+}
+
+TEST(OrderMapping, MapAndInverse) {
+  const std::vector<uint16_t> order{2, 0, 3, 1};
+  EXPECT_EQ(MapThroughOrder(order, 3), 2);
+  EXPECT_EQ(MapThroughOrder(order, 7), -1);
+  EXPECT_EQ(MapThroughOrder({}, 5), 5);
+  EXPECT_EQ(InverseOrder(order), (std::vector<uint16_t>{1, 3, 0, 2}));
+  EXPECT_EQ(InverseOrder(InverseOrder(order)), order);
+}
+
+}  // namespace
