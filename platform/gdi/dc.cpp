@@ -15,6 +15,7 @@ namespace {
 
 // a * b / c rounded to the nearest integer, halves away from zero.
 int MulDivRound(long long a, long long b, long long c) {
+  if (b == c && c != 0) return static_cast<int>(a);  // the rounding below gives a itself; spares two divisions
   if (c == 0) return 0;
   long long n = a * b;
   bool neg = (n < 0) != (c < 0);
