@@ -416,7 +416,7 @@ std::optional<PackedBitmap> LoadPackedBitmap(const std::string& path) {
 
 // Bitmap files checked once and kept while unchanged; each paint recolours its own copy.
 FileCache<PackedBitmap>& BitmapFiles() {
-  static FileCache<PackedBitmap> cache(64);
+  static FileCache<PackedBitmap> cache(64, 64 << 20);
   return cache;
 }
 
@@ -495,7 +495,7 @@ std::optional<DrawingListData> LoadTexture(const std::string& path) {
 
 // Texture files read once and kept while unchanged.
 FileCache<DrawingListData>& TextureFiles() {
-  static FileCache<DrawingListData> cache(64);
+  static FileCache<DrawingListData> cache(64, 16 << 20);
   return cache;
 }
 

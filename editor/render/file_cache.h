@@ -4,6 +4,7 @@
 // file whose size or time changed since, or that was replaced, is read again, so an edited member shows on the next paint.
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,9 @@ class FileCache {
   using Value = std::shared_ptr<const std::optional<T>>;
   using Loader = std::function<std::optional<T>(const std::string&)>;
 
-  explicit FileCache(size_t capacity) : capacity_(capacity) {}
+  // Keeps at most maxEntries files of at most maxBytes together (the newest file is kept
+  // whatever its size), dropping the least recently used first.
+  FileCache(size_t maxEntries, int64_t maxBytes) : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
 
   // What load gives for the file, from the cache while the file is unchanged. A file that cannot
   // be looked at is loaded every time (the loader reports the failure) and not kept.
@@ -33,7 +36,7 @@ class FileCache {
           entries_.splice(entries_.begin(), entries_, it);
           return entries_.front().value;
         }
-        entries_.erase(it);
+        Drop(it);
         break;
       }
     }
@@ -43,11 +46,12 @@ class FileCache {
     std::lock_guard<std::mutex> lock(mu_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
       if (it->path == path) {
-        entries_.erase(it);
+        Drop(it);
         break;
       }
     entries_.push_front(Entry{path, stamp, v});
-    if (entries_.size() > capacity_) entries_.pop_back();
+    bytes_ += stamp.size;
+    while (entries_.size() > 1 && (entries_.size() > maxEntries_ || bytes_ > maxBytes_)) Drop(std::prev(entries_.end()));
     return v;
   }
 
@@ -62,7 +66,14 @@ class FileCache {
     Stamp stamp;
     Value value;
   };
-  size_t capacity_;
+  void Drop(typename std::list<Entry>::iterator it) {
+    bytes_ -= it->stamp.size;
+    entries_.erase(it);
+  }
+
+  size_t maxEntries_;
+  int64_t maxBytes_;
+  int64_t bytes_ = 0;
   std::mutex mu_;
   std::list<Entry> entries_;  // most recently used first
 };

@@ -155,7 +155,7 @@ class PartContentsCache {
   }
 
  private:
-  static constexpr size_t kEntries = 32;
+  static constexpr size_t kEntries = 64;
   std::mutex mu_;
   std::vector<std::shared_ptr<const PartContents>> entries_;
 };
