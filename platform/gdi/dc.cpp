@@ -609,7 +609,8 @@ bool Dc::Polygon(std::span<const Point> pts) {
   if (!r.ok()) return true;
   if (st_.brush.kind != BrushKind::Hollow) r.Touch(DeviceBoxOf(d));
   if (st_.brush.kind != BrushKind::Hollow)
-    ScanPolygon(d, st_.polyFill, [&](int y, int x0, int x1) { r.BrushSpan(st_.brush, y, x0, x1); });
+    ScanPolygonRows(d, st_.polyFill, r.clipBox().top, r.clipBox().bottom,
+                    [&](int y, int x0, int x1) { r.BrushSpan(st_.brush, y, x0, x1); });
   int style = 0;
   PenPainter pp(*this, r, style, false, DeviceBoxOf(d));
   for (size_t i = 0; i < d.size(); ++i) pp.Segment(d[i], d[(i + 1) % d.size()]);

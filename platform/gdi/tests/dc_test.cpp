@@ -216,6 +216,30 @@ TEST(DcFigures, PolygonFillModes) {
   }
 }
 
+// Random polygons, self-crossing ones included, under both fill modes: painted through a clip
+// rectangle they give the pixels of the whole figure within that rectangle and none outside.
+TEST(DcFigures, ClippedPolygonIsTheWholeOneCut) {
+  std::mt19937 rng(5150);
+  auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<Point> pts(static_cast<size_t>(pick(3, 9)));
+    for (Point& p : pts) p = {pick(-10, 70), pick(-10, 70)};
+    const Rect clip{pick(0, 30), pick(0, 30), pick(30, 60), pick(30, 60)};
+    const FillMode mode = pick(0, 1) ? FillMode::Winding : FillMode::Alternate;
+    Surface whole(60, 60), cut(60, 60);
+    for (Surface* s : {&whole, &cut}) {
+      Dc dc(s);
+      dc.SetPolyFillMode(mode);
+      dc.SelectBrush(Brush::MakeSolid(kRed));
+      if (s == &cut) dc.SelectClipRgn(Region::FromRect(clip));
+      dc.Polygon(pts);
+    }
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x)
+        ASSERT_EQ(cut.Get(x, y), clip.Contains(x, y) ? whole.Get(x, y) : kWhite) << "trial " << trial << " at " << x << "," << y;
+  }
+}
+
 TEST(DcFigures, EllipseStaysInItsBoxAndIsSymmetric) {
   for (Rect box : {Rect{0, 0, 11, 7}, Rect{2, 3, 12, 13}, Rect{0, 0, 1, 1}, Rect{0, 0, 2, 5}}) {
     Surface s(16, 16);
