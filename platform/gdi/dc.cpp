@@ -760,7 +760,11 @@ bool Dc::FloodFill(int x, int y, ColorRef border) {
   }
   for (const Span& sp : spans) {
     ColorRef* row = surface_->Row(sp.y);
-    for (int xx = sp.x0; xx <= sp.x1; ++xx) row[xx] = r.BrushColor(st_.brush, xx, sp.y);
+    if (st_.brush.kind == BrushKind::Solid) {
+      std::fill(row + sp.x0, row + sp.x1 + 1, r.resolvedBrush_);
+    } else {
+      for (int xx = sp.x0; xx <= sp.x1; ++xx) row[xx] = r.BrushColor(st_.brush, xx, sp.y);
+    }
   }
   r.Touch(filled);
   return true;
