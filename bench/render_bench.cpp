@@ -1,5 +1,7 @@
 // Rendering a full 1600 x 1200 screen at zoom 100: 1,000 drawings of all types on the screen and
 // one arrangement part holding 1,023 controls of all types, faces with their sample values.
+// The renderers keep a part's contents and the library's bitmaps and textures between paints
+// while they are unchanged, so the figure is that of a repaint, as the view makes them.
 #include <benchmark/benchmark.h>
 
 #include <string>

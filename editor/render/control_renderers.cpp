@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -777,11 +778,21 @@ int DrawFreeRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   }
   DrawRectRecord(mem, info, MakeRectDrawing(level, rectStyle(RecU16(rec, 40), RecU16(rec, 42), RecU16(rec, 44))));
   // The level shows only where the screen shows the background colour.
+  // Each dot is read as GetPixel reads it; the mapping of a column or a row is worked out once.
   const ColorRef background = dc.ResolveColor(Pal(info, 0));
+  const plat::Surface* screen = dc.surface();
+  const std::optional<plat::Region>& clip = dc.clip();
+  std::vector<int> columns(size_t(w > 0 ? w : 0));
+  for (int x = 0; x < w; ++x) columns[size_t(x)] = dc.LpToDp(plat::Point{box.tl.x + x, 0}).x;
   for (int y = 0; y < h; ++y) {
     ColorRef* row = surface.Row(y);
-    for (int x = 0; x < w; ++x)
-      if ((dc.GetPixel(box.tl.x + x, box.tl.y + y) & 0xFFFFFF) != background) row[x] = plat::kBlack;
+    const int sy = dc.LpToDp(plat::Point{0, box.tl.y + y}).y;
+    for (int x = 0; x < w; ++x) {
+      const int sx = columns[size_t(x)];
+      const ColorRef shown =
+          !screen || (clip && !clip->Contains(sx, sy)) ? 0xFFFFFFFFu : screen->Get(sx, sy);
+      if ((shown & 0xFFFFFF) != background) row[x] = plat::kBlack;
+    }
   }
   dc.StretchBlt(box.tl.x, box.tl.y, w, h, &mem, box.tl.x, box.tl.y, w, h, plat::rop::kSrcPaint);
   if (IsReversedNow(info, action)) InvertArea(dc, info, box, 0);

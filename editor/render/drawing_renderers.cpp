@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "editor/render/file_cache.h"
 #include "model/color_index.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
@@ -411,6 +414,12 @@ std::optional<PackedBitmap> LoadPackedBitmap(const std::string& path) {
   return pb;
 }
 
+// Bitmap files checked once and kept while unchanged; each paint recolours its own copy.
+FileCache<PackedBitmap>& BitmapFiles() {
+  static FileCache<PackedBitmap> cache(64, 64 << 20);
+  return cache;
+}
+
 std::optional<plat::Surface> SurfaceOf(const PackedBitmap& pb) {
   auto dib = plat::DecodePackedDib(pb.packed, pb.bitsOffset);
   if (!dib) return std::nullopt;
@@ -426,7 +435,8 @@ int DrawBitmapRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   const Rect16 box = RecRect(rec, kBitmapBox);
   const std::string path = FindMemberPath(info.bitmapMembers, RecText(rec, kBitmapName, 10));
   // A missing file fails the read below and shows the same notice.
-  auto pb = path.empty() ? std::nullopt : LoadPackedBitmap(path);
+  std::optional<PackedBitmap> pb;
+  if (!path.empty()) pb = *BitmapFiles().Get(path, LoadPackedBitmap);
   if (!pb) {
     DrawNotice(dc, info, box.tl, kNoticeBitmapFile);
     return 0;
@@ -471,21 +481,37 @@ int DrawBitmapRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
 // ---------------------------------------------------------------------------------------------
 // Textures
 
+namespace {
+
+std::optional<DrawingListData> LoadTexture(const std::string& path) {
+  auto file = ReadWholeFile(path);
+  if (!file) return std::nullopt;
+  DrawingListData tex;
+  plat::ByteReader r(*file);
+  if (!tex.header.FromMemory(r).ok() || ReadDrawingTableFromMemory(r, tex.drawings, Point16{}, false) == 0)
+    return std::nullopt;
+  return tex;
+}
+
+// Texture files read once and kept while unchanged.
+FileCache<DrawingListData>& TextureFiles() {
+  static FileCache<DrawingListData> cache(64, 16 << 20);
+  return cache;
+}
+
+}  // namespace
+
 int DrawTextureRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   if (RecType(rec) != kDrawTexture || rec.size() < 42) return 0;
   const Rect16 tileBox = RecRect(rec, kTextureBox);
   const std::string path = FindMemberPath(info.textureMembers, RecText(rec, kTextureName, 10));
-  auto file = path.empty() ? std::nullopt : ReadWholeFile(path);
-  DrawingListData tex;
-  bool ok = file.has_value();
-  if (ok) {
-    plat::ByteReader r(*file);
-    ok = tex.header.FromMemory(r).ok() && ReadDrawingTableFromMemory(r, tex.drawings, Point16{}, false) != 0;
-  }
-  if (!ok) {
+  const std::shared_ptr<const std::optional<DrawingListData>> loaded =
+      path.empty() ? nullptr : TextureFiles().Get(path, LoadTexture);
+  if (!loaded || !loaded->has_value()) {
     DrawNotice(dc, info, tileBox.tl, kNoticeTextureFile);
     return 0;
   }
+  const DrawingListData& tex = **loaded;
 
   const int dir = RecU16(rec, kTextureRotation) & 3;
   int w = tex.header.Width(), h = tex.header.Height();

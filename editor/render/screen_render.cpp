@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "editor/render/control_frames.h"
 #include "editor/render/control_renderers.h"
@@ -96,26 +99,88 @@ void DrawControlSlot(Dc& dc, ScreenDisplayInfo& info, const ElementSlot& slot, c
   info.sampleValues = nullptr;
 }
 
+namespace {
+
+// The contents of an arrangement part as read from its image: its part info and its drawing and
+// control tables placed at the part's origin.
+struct PartContents {
+  std::vector<uint8_t> image;  // with the origin, what the contents were read from
+  Point16 origin{};
+  size_t hash = 0;
+  bool headerOk = false;
+  bool hasInfo = false;
+  PartInfo pinfo;
+  bool drawingsOk = false;
+  DrawingTable drawings;
+  bool controlsOk = false;
+  ControlTable controls;
+};
+
+// Reading a control table checks each name against all the others, which costs more than
+// painting a part of a thousand controls; the contents are therefore read once per image and
+// origin and kept for the next paints. The key is the image itself, so a changed part is read
+// again. A few recent parts are kept, the least recently used one is dropped first.
+class PartContentsCache {
+ public:
+  std::shared_ptr<const PartContents> Get(RecordView image, Point16 origin) {
+    const size_t hash =
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      for (size_t i = 0; i < entries_.size(); ++i) {
+        const PartContents& c = *entries_[i];
+        if (c.hash == hash && c.origin.x == origin.x && c.origin.y == origin.y && c.image.size() == image.size() &&
+            std::equal(c.image.begin(), c.image.end(), image.begin())) {
+          std::rotate(entries_.begin(), entries_.begin() + std::ptrdiff_t(i), entries_.begin() + std::ptrdiff_t(i) + 1);
+          return entries_.front();
+        }
+      }
+    }
+    auto c = std::make_shared<PartContents>();
+    c->image.assign(image.begin(), image.end());
+    c->origin = origin;
+    c->hash = hash;
+    plat::ByteReader r(image);
+    DataFileHeader header;
+    c->headerOk = header.FromMemory(r).ok();
+    if (c->headerOk) {
+      c->hasInfo = header.GetPartInfo(c->pinfo);
+      c->drawingsOk = ReadDrawingTableFromMemory(r, c->drawings, origin, false) != 0;
+      if (c->drawingsOk) c->controlsOk = ReadControlTableFromMemory(r, c->controls, origin) != 0;
+    }
+    std::lock_guard<std::mutex> lock(mu_);
+    entries_.insert(entries_.begin(), c);
+    if (entries_.size() > kEntries) entries_.pop_back();
+    return c;
+  }
+
+ private:
+  static constexpr size_t kEntries = 64;
+  std::mutex mu_;
+  std::vector<std::shared_ptr<const PartContents>> entries_;
+};
+
+PartContentsCache& PartCache() {
+  static PartContentsCache cache;
+  return cache;
+}
+
+}  // namespace
+
 void DrawPartContent(Dc& dc, ScreenDisplayInfo& info, const PartSlot& slot) {
   Rect16 box;
   if (!GetPartRecordBounds(slot.record, box)) return;
-  const RecordView image = GetPartRecordImage(slot.record);
-  plat::ByteReader r(image);
-  DataFileHeader header;
-  if (!header.FromMemory(r)) return;
-  PartInfo pinfo;
-  if (header.GetPartInfo(pinfo)) {
-    if (pinfo.backColor != 0) FillDots(dc, info, box, pinfo.backColor);
-    if (!pinfo.backTexture.empty() && !FindMemberPath(info.textureMembers, pinfo.backTexture).empty())
-      DrawTextureRecord(dc, info, MakeTextureDrawing(box, pinfo.backTexture, 1, 1, 0, 0, 0, 1));
+  const std::shared_ptr<const PartContents> c = PartCache().Get(GetPartRecordImage(slot.record), box.tl);
+  if (!c->headerOk) return;
+  if (c->hasInfo) {
+    if (c->pinfo.backColor != 0) FillDots(dc, info, box, c->pinfo.backColor);
+    if (!c->pinfo.backTexture.empty() && !FindMemberPath(info.textureMembers, c->pinfo.backTexture).empty())
+      DrawTextureRecord(dc, info, MakeTextureDrawing(box, c->pinfo.backTexture, 1, 1, 0, 0, 0, 1));
   }
-  DrawingTable drawings;
-  if (!ReadDrawingTableFromMemory(r, drawings, box.tl, false)) return;
-  for (int i = 0; i < drawings.count; ++i) DrawDrawingSlot(dc, info, drawings.slots[size_t(i)], nullptr);
-  if (info.controlView == 0) return;
-  ControlTable controls;
-  if (!ReadControlTableFromMemory(r, controls, box.tl)) return;
-  for (int i = 0; i < controls.count; ++i) DrawControlSlot(dc, info, controls.slots[size_t(i)], nullptr);
+  if (!c->drawingsOk) return;
+  for (int i = 0; i < c->drawings.count; ++i) DrawDrawingSlot(dc, info, c->drawings.slots[size_t(i)], nullptr);
+  if (info.controlView == 0 || !c->controlsOk) return;
+  for (int i = 0; i < c->controls.count; ++i) DrawControlSlot(dc, info, c->controls.slots[size_t(i)], nullptr);
 }
 
 void DrawPartSlot(Dc& dc, ScreenDisplayInfo& info, const PartSlot& slot, const Rect16* clip) {

@@ -15,6 +15,7 @@ namespace {
 
 // a * b / c rounded to the nearest integer, halves away from zero.
 int MulDivRound(long long a, long long b, long long c) {
+  if (b == c && c != 0) return static_cast<int>(a);  // the rounding below gives a itself; spares two divisions
   if (c == 0) return 0;
   long long n = a * b;
   bool neg = (n < 0) != (c < 0);
@@ -608,7 +609,8 @@ bool Dc::Polygon(std::span<const Point> pts) {
   if (!r.ok()) return true;
   if (st_.brush.kind != BrushKind::Hollow) r.Touch(DeviceBoxOf(d));
   if (st_.brush.kind != BrushKind::Hollow)
-    ScanPolygon(d, st_.polyFill, [&](int y, int x0, int x1) { r.BrushSpan(st_.brush, y, x0, x1); });
+    ScanPolygonRows(d, st_.polyFill, r.clipBox().top, r.clipBox().bottom,
+                    [&](int y, int x0, int x1) { r.BrushSpan(st_.brush, y, x0, x1); });
   int style = 0;
   PenPainter pp(*this, r, style, false, DeviceBoxOf(d));
   for (size_t i = 0; i < d.size(); ++i) pp.Segment(d[i], d[(i + 1) % d.size()]);
@@ -697,39 +699,72 @@ bool Dc::FloodFill(int x, int y, ColorRef border) {
   const ColorRef stop = ResolveColor(border);
   if (surface_->Get(p.x, p.y) == stop) return false;
   const Rect box = r.clipBox();
-  const int w = box.Width();
-  std::vector<uint8_t> seen(static_cast<size_t>(w) * box.Height(), 0);
-  auto at = [&](int xx, int yy) -> uint8_t& { return seen[static_cast<size_t>(yy - box.top) * w + (xx - box.left)]; };
-  auto open = [&](int xx, int yy) {
-    return box.Contains(xx, yy) && !at(xx, yy) && r.Visible(xx, yy) && surface_->Get(xx, yy) != stop;
+  const Region* shape = (st_.clip && !st_.clip->IsRect()) ? &*st_.clip : nullptr;
+  // The area is found first as row spans, then painted, so that a pattern brush that paints the
+  // border colour does not stop the fill. The work is bounded by the area found: each row keeps
+  // a chain of its spans (found spans never overlap), and only those spans are painted.
+  struct Span {
+    int y, x0, x1;  // inclusive
+    int next;       // the row's next span, or -1
   };
-  // Mark the whole area first, then paint it, so that a pattern brush that paints the border
-  // colour does not stop the fill.
+  std::vector<Span> spans;
+  std::vector<int> rowHead(static_cast<size_t>(box.Height()), -1);
+  // The last pixel of the found span of row yy holding xx, or box.left - 1 when none holds it.
+  auto foundEnd = [&](int xx, int yy) {
+    for (int i = rowHead[static_cast<size_t>(yy - box.top)]; i >= 0; i = spans[static_cast<size_t>(i)].next) {
+      const Span& sp = spans[static_cast<size_t>(i)];
+      if (xx >= sp.x0 && xx <= sp.x1) return sp.x1;
+    }
+    return box.left - 1;
+  };
+  // A pixel the fill may reach, leaving aside whether it was found already.
+  auto fillable = [&](const ColorRef* row, int xx, int yy) {
+    return xx >= box.left && xx < box.right && row[xx] != stop && (!shape || shape->Contains(xx, yy));
+  };
   std::vector<Point> stack{p};
   Rect filled;
   while (!stack.empty()) {
-    Point q = stack.back();
+    const Point q = stack.back();
     stack.pop_back();
-    if (!open(q.x, q.y)) continue;
+    const ColorRef* row = surface_->Row(q.y);
+    if (!fillable(row, q.x, q.y) || foundEnd(q.x, q.y) >= q.x) continue;
+    // The run through q: no pixel of it can have been found, as found spans are whole runs.
     int x0 = q.x, x1 = q.x;
-    while (open(x0 - 1, q.y)) --x0;
-    while (open(x1 + 1, q.y)) ++x1;
-    for (int xx = x0; xx <= x1; ++xx) at(xx, q.y) = 1;
+    while (fillable(row, x0 - 1, q.y)) --x0;
+    while (fillable(row, x1 + 1, q.y)) ++x1;
+    auto& head = rowHead[static_cast<size_t>(q.y - box.top)];
+    spans.push_back(Span{q.y, x0, x1, head});
+    head = static_cast<int>(spans.size() - 1);
     filled = UnionRects(filled, Rect{x0, q.y, x1 + 1, q.y + 1});
-    for (int dy : {-1, 1}) {
-      int yy = q.y + dy;
+    for (int yy : {q.y - 1, q.y + 1}) {
+      if (yy < box.top || yy >= box.bottom) continue;
+      const ColorRef* nrow = surface_->Row(yy);
       bool run = false;
       for (int xx = x0; xx <= x1; ++xx) {
-        bool o = open(xx, yy);
-        if (o && !run) stack.push_back({xx, yy});
-        run = o;
+        if (!fillable(nrow, xx, yy)) {
+          run = false;
+          continue;
+        }
+        if (run) continue;
+        // A fillable pixel starting a run: skip it when its run was found already.
+        const int end = foundEnd(xx, yy);
+        if (end >= xx) {
+          xx = end;
+          run = false;
+          continue;
+        }
+        stack.push_back({xx, yy});
+        run = true;
       }
     }
   }
-  for (int yy = box.top; yy < box.bottom; ++yy) {
-    ColorRef* row = surface_->Row(yy);
-    for (int xx = box.left; xx < box.right; ++xx)
-      if (at(xx, yy)) row[xx] = r.BrushColor(st_.brush, xx, yy);
+  for (const Span& sp : spans) {
+    ColorRef* row = surface_->Row(sp.y);
+    if (st_.brush.kind == BrushKind::Solid) {
+      std::fill(row + sp.x0, row + sp.x1 + 1, r.resolvedBrush_);
+    } else {
+      for (int xx = sp.x0; xx <= sp.x1; ++xx) row[xx] = r.BrushColor(st_.brush, xx, sp.y);
+    }
   }
   r.Touch(filled);
   return true;

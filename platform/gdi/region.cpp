@@ -5,44 +5,8 @@
 
 namespace plat {
 
-namespace {
-struct Crossing {
-  double x;
-  int dir;
-};
-}  // namespace
-
 void ScanPolygon(std::span<const Point> pts, FillMode mode, const std::function<void(int, int, int)>& span) {
-  const size_t n = pts.size();
-  if (n < 3) return;
-  int ymin = pts[0].y, ymax = pts[0].y;
-  for (const Point& p : pts) {
-    ymin = std::min(ymin, p.y);
-    ymax = std::max(ymax, p.y);
-  }
-  std::vector<Crossing> xs;
-  for (int y = ymin; y < ymax; ++y) {
-    xs.clear();
-    for (size_t i = 0; i < n; ++i) {
-      Point a = pts[i], b = pts[(i + 1) % n];
-      if (a.y == b.y) continue;
-      int dir = a.y < b.y ? 1 : -1;
-      if (a.y > b.y) std::swap(a, b);
-      if (y < a.y || y >= b.y) continue;  // top inclusive, bottom exclusive
-      double x = a.x + double(y - a.y) * double(b.x - a.x) / double(b.y - a.y);
-      xs.push_back({x, dir});
-    }
-    std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
-    int wind = 0;
-    for (size_t i = 0; i + 1 < xs.size(); ++i) {
-      wind += (mode == FillMode::Winding) ? xs[i].dir : 1;
-      bool inside = (mode == FillMode::Winding) ? wind != 0 : (wind & 1) != 0;
-      if (!inside) continue;
-      int x0 = static_cast<int>(std::ceil(xs[i].x - 1e-9));
-      int x1 = static_cast<int>(std::ceil(xs[i + 1].x - 1e-9));
-      if (x1 > x0) span(y, x0, x1);
-    }
-  }
+  ScanPolygonRows(pts, mode, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), span);
 }
 
 Region Region::FromRect(const Rect& r) {
@@ -64,7 +28,7 @@ Region Region::FromPolygon(std::span<const Point> pts, FillMode mode) {
   if (box.IsEmpty()) return g;
   g.box_ = box;
   g.mask_.assign(static_cast<size_t>(box.Width()) * box.Height(), 0);
-  ScanPolygon(pts, mode, [&](int y, int x0, int x1) {
+  ScanPolygonRows(pts, mode, box.top, box.bottom, [&](int y, int x0, int x1) {
     x0 = std::max(x0, box.left);
     x1 = std::min(x1, box.right);
     for (int x = x0; x < x1; ++x) g.mask_[static_cast<size_t>(y - box.top) * box.Width() + (x - box.left)] = 1;

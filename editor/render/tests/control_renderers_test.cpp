@@ -63,6 +63,36 @@ TEST(ControlFaces, GraphPointsTurnWithTheDirection) {
   EXPECT_EQ(LampTextColor(9), 8);
 }
 
+// The level of a free control shows only where the screen shows the background: over a red
+// post inside its box the post stays red (never the level's blue added to it), at each zoom.
+TEST(ControlFaces, FreeLevelShowsOnlyOverTheBackground) {
+  for (int zoom : {100, 150, 75}) {
+    Canvas c(120, 120);
+    if (zoom != 100) {
+      c.dc.SetMapMode(plat::MapMode::Anisotropic);
+      c.dc.SetWindowExt({80, 80});
+      c.dc.SetViewportExt({80 * zoom / 100, 80 * zoom / 100});
+    }
+    c.dc.FillRect(plat::Rect{25, 10, 30, 50}, plat::Brush::MakeSolid(c.Pal(9)));
+    const int post = c.Count(c.Pal(9));
+    RecordBytes rec = MakeControlRecord(kCtrlFree);
+    SetRecRect(rec, 18, Rect16{{10, 10}, {49, 49}});
+    SetRecF32(rec, 32, 0);
+    SetRecF32(rec, 36, 100);
+    SetRecU16(rec, 40, 1);   // level tile
+    SetRecU16(rec, 42, 12);  // level colour
+    SetRecF32(rec, 52, 60);  // sample value
+    ASSERT_EQ(DrawWithSamples(c, rec), 1) << zoom;
+    EXPECT_EQ(c.Count(c.Pal(9)), post) << zoom;
+    EXPECT_EQ(c.Count(c.Pal(9) | c.Pal(12)), 0) << zoom;
+    const plat::Point open = c.dc.LpToDp(plat::Point{15, 45}), under = c.dc.LpToDp(plat::Point{27, 45}),
+                      above = c.dc.LpToDp(plat::Point{15, 15});
+    EXPECT_EQ(c.At(open.x, open.y), c.Pal(12)) << zoom;
+    EXPECT_EQ(c.At(under.x, under.y), c.Pal(9)) << zoom;
+    EXPECT_EQ(c.At(above.x, above.y), plat::kBlack) << zoom;
+  }
+}
+
 TEST(ControlFaces, SelectorShowsTheSelectedCellOn) {
   Canvas c(80, 80);
   RecordBytes rec = MakeControlRecord(kCtrlSelector);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "editor/render/tests/render_test_support.h"
@@ -222,6 +223,41 @@ TEST_F(BitmapFixture, MissingOrDamagedMembersShowTheNotice) {
   }
 }
 
+// Files are rewritten in place with their time moved on, as an editor saving within the same
+// clock tick of a coarse file system would otherwise leave it.
+void TouchLater(const std::filesystem::path& p, std::filesystem::file_time_type before) {
+  std::filesystem::last_write_time(p, before + std::chrono::seconds(2));
+}
+
+// A bitmap member edited, removed and written again between paints: each paint shows the file
+// as it is then.
+TEST_F(BitmapFixture, EditedMembersShowOnTheNextPaint) {
+  const std::filesystem::path p = dir / "HALF.BMP";
+  auto paint = [&](ColorRef want, int drawn) {
+    Canvas c;
+    c.info.bitmapMembers = &members;
+    EXPECT_EQ(DrawBitmapRecord(c.dc, c.info, MakeBitmapDrawing(Rect16{{10, 10}, {17, 13}}, "HALF", 0, 0)), drawn);
+    return c.Count(want);
+  };
+  auto rewrite = [&](ColorRef left) {
+    const auto before = std::filesystem::exists(p) ? std::filesystem::last_write_time(p)
+                                                   : std::filesystem::file_time_type::clock::now();
+    std::vector<ColorRef> px(8 * 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x) px[size_t(y * 8 + x)] = x < 4 ? left : 0;
+    WriteBmp(p, 8, 4, px);
+    TouchLater(p, before);
+  };
+  EXPECT_EQ(paint(0x0000FF, 1), 16);
+  rewrite(0x00FF00);
+  EXPECT_EQ(paint(0x00FF00, 1), 16);
+  EXPECT_EQ(paint(0x00FF00, 1), 16);
+  std::filesystem::remove(p);
+  EXPECT_GT(paint(plat::kWhite, 0), 20);  // the notice
+  rewrite(0x0000FF);
+  EXPECT_EQ(paint(0x0000FF, 1), 16);
+}
+
 // ---- Textures ----
 
 struct TextureFixture : ::testing::Test {
@@ -248,6 +284,28 @@ TEST_F(TextureFixture, RepeatsAreCutAtTheirTiles) {
   EXPECT_EQ(c.Count(c.Pal(9)), 6 * 100);
   EXPECT_EQ(c.BoundsOf(c.Pal(9)), (plat::Rect{10, 10, 33, 39}));
   EXPECT_EQ(c.At(21, 15), plat::kBlack);  // the gap between the columns
+}
+
+TEST_F(TextureFixture, EditedMembersShowOnTheNextPaint) {
+  const std::filesystem::path p = members.members[0].path;
+  auto paint = [&](ColorRef want) {
+    Canvas c(100, 100);
+    c.info.textureMembers = &members;
+    EXPECT_EQ(DrawTextureRecord(c.dc, c.info, MakeTextureDrawing(Rect16{{10, 10}, {19, 19}}, "SQUARE", 1, 1, 0, 0, 0, 0)), 1);
+    return c.Count(want);
+  };
+  EXPECT_EQ(paint(render_test::kVga[9]), 100);
+  auto tex = fixtures::Texture(10, 10);
+  ShapeStyle st;
+  st.tile = 1;
+  st.fore = 12;
+  CopyDrawingRecord(tex->drawings.slots[0], MakeRectDrawing(Rect16{{-5, -5}, {14, 14}}, st));
+  tex->drawings.count = 1;
+  const auto before = std::filesystem::last_write_time(p);
+  ASSERT_EQ(SaveDataFile(p.string(), EncodeTextureFile(*tex, {}), false), 1);
+  TouchLater(p, before);
+  EXPECT_EQ(paint(render_test::kVga[12]), 100);
+  EXPECT_EQ(paint(render_test::kVga[9]), 0);
 }
 
 TEST_F(TextureFixture, UnknownNameShowsTheNoticeAtTheTile) {

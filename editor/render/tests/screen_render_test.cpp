@@ -118,6 +118,35 @@ TEST_F(PartScreen, HiddenOrUnshownPartsAreNotDrawn) {
   EXPECT_EQ(Render(2).Get(120, 115), plat::kBlack);
 }
 
+// The part's contents are kept between paints; a part whose contents or place changed shows the
+// change on the next paint, and the first contents come back when the part does.
+TEST_F(PartScreen, ChangedContentsOrPlaceShowOnTheNextPaint) {
+  auto partWith = [](uint8_t fore, Rect16 place) {
+    auto lib = fixtures::LibraryPart(40, 30);
+    ShapeStyle st;
+    st.tile = 1;
+    st.fore = fore;
+    CopyDrawingRecord(lib->drawings.slots[0], MakeRectDrawing(Rect16{{0, 0}, {39, 29}}, st));
+    lib->drawings.count = 1;
+    return fixtures::Part("P", place, *lib);
+  };
+  const Rect16 first{{100, 100}, {139, 129}}, moved{{300, 200}, {339, 229}};
+  struct Step {
+    uint8_t fore;
+    Rect16 place;
+    Point16 inside, outside;
+  } steps[] = {{9, first, {120, 115}, {320, 215}},
+               {10, first, {120, 115}, {320, 215}},
+               {10, moved, {320, 215}, {120, 115}},
+               {9, first, {120, 115}, {320, 215}}};
+  for (const Step& st : steps) {
+    CopyPartRecord(screen->parts.slots[0], partWith(st.fore, st.place));
+    const plat::Surface out = Render(2);
+    EXPECT_EQ(out.Get(st.inside.x, st.inside.y), render_test::kVga[st.fore]) << int(st.fore);
+    EXPECT_EQ(out.Get(st.outside.x, st.outside.y), plat::kBlack) << int(st.fore);
+  }
+}
+
 TEST(ScreenRender, UnshownControlsKeepTheirMarks) {
   auto lib = fixtures::LibraryPart(200, 200);
   CopyControlRecord(lib->controls.slots[0], fixtures::Lamp("L", Rect16{{40, 40}, {79, 79}}, 12, 0));

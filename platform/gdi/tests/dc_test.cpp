@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -214,6 +216,30 @@ TEST(DcFigures, PolygonFillModes) {
   }
 }
 
+// Random polygons, self-crossing ones included, under both fill modes: painted through a clip
+// rectangle they give the pixels of the whole figure within that rectangle and none outside.
+TEST(DcFigures, ClippedPolygonIsTheWholeOneCut) {
+  std::mt19937 rng(5150);
+  auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<Point> pts(static_cast<size_t>(pick(3, 9)));
+    for (Point& p : pts) p = {pick(-10, 70), pick(-10, 70)};
+    const Rect clip{pick(0, 30), pick(0, 30), pick(30, 60), pick(30, 60)};
+    const FillMode mode = pick(0, 1) ? FillMode::Winding : FillMode::Alternate;
+    Surface whole(60, 60), cut(60, 60);
+    for (Surface* s : {&whole, &cut}) {
+      Dc dc(s);
+      dc.SetPolyFillMode(mode);
+      dc.SelectBrush(Brush::MakeSolid(kRed));
+      if (s == &cut) dc.SelectClipRgn(Region::FromRect(clip));
+      dc.Polygon(pts);
+    }
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x)
+        ASSERT_EQ(cut.Get(x, y), clip.Contains(x, y) ? whole.Get(x, y) : kWhite) << "trial " << trial << " at " << x << "," << y;
+  }
+}
+
 TEST(DcFigures, EllipseStaysInItsBoxAndIsSymmetric) {
   for (Rect box : {Rect{0, 0, 11, 7}, Rect{2, 3, 12, 13}, Rect{0, 0, 1, 1}, Rect{0, 0, 2, 5}}) {
     Surface s(16, 16);
@@ -304,6 +330,71 @@ TEST(DcFill, PatternBrushIsAlignedToDevicePixels) {
     for (int x = 3; x < 17; ++x) EXPECT_EQ(s.Get(x, y), ((x + y) & 1) ? kBlack : kWhite);
   EXPECT_EQ(s.Get(17, 10), kWhite);
   EXPECT_EQ(s.Get(2, 10), kWhite);
+}
+
+// Random pictures of a few colours filled from a random seed, with and without a shaped clip and
+// with solid and pattern brushes (the pattern holds the border colour), against a plain
+// pixel-by-pixel search of the area: same pixels, same drawn bounds, same answer.
+TEST(DcFill, FloodFillMatchesAPixelSearchOnRandomPictures) {
+  std::mt19937 rng(20261214);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const ColorRef colours[] = {kWhite, kBlack, kRed, Rgb(0, 0, 255)};
+  std::array<ColorRef, 64> tile{};
+  for (int i = 0; i < 64; ++i) tile[static_cast<size_t>(i)] = (i % 3 == 0) ? kBlack : Rgb(0, 128, 0);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int w = 8 + pick(40), h = 8 + pick(30);
+    Surface s(w, h);
+    // Border density from sparse (one large area) to dense (many small ones).
+    const int borderPercent = 10 + pick(50);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        s.Set(x, y, pick(100) < borderPercent ? kBlack : colours[static_cast<size_t>(pick(4))]);
+    std::optional<Region> clip;
+    switch (pick(3)) {
+      case 0: break;
+      case 1: clip = Region::FromRect(Rect{pick(w / 2), pick(h / 2), w / 2 + pick(w / 2 + 1), h / 2 + pick(h / 2 + 1)}); break;
+      default: clip = Region::FromEllipse(Rect{-pick(4), -pick(4), w - pick(w / 3), h + pick(4)}); break;
+    }
+    const Brush brush = pick(2) ? Brush::MakeSolid(kRed) : Brush::MakePattern(tile);
+    const Point org{pick(8), pick(8)};
+    const Point seed{pick(w), pick(h)};
+
+    // The area: 4-connected pixels inside the surface and the clip, not of the border colour.
+    auto inside = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < w && y < h && (!clip || clip->Contains(x, y)) && s.Get(x, y) != kBlack;
+    };
+    Surface want = s;
+    Rect wantBounds;
+    const bool wantOk = inside(seed.x, seed.y);
+    if (wantOk) {
+      std::vector<uint8_t> seen(static_cast<size_t>(w * h), 0);
+      std::vector<Point> todo{seed};
+      seen[static_cast<size_t>(seed.y * w + seed.x)] = 1;
+      while (!todo.empty()) {
+        const Point q = todo.back();
+        todo.pop_back();
+        wantBounds = UnionRects(wantBounds, Rect{q.x, q.y, q.x + 1, q.y + 1});
+        const ColorRef c = brush.kind == BrushKind::Pattern
+                               ? tile[static_cast<size_t>(((q.y - org.y) & 7) * 8 + ((q.x - org.x) & 7))]
+                               : kRed;
+        want.Set(q.x, q.y, c);
+        for (Point n : {Point{q.x - 1, q.y}, Point{q.x + 1, q.y}, Point{q.x, q.y - 1}, Point{q.x, q.y + 1}}) {
+          if (!inside(n.x, n.y) || seen[static_cast<size_t>(n.y * w + n.x)]) continue;
+          seen[static_cast<size_t>(n.y * w + n.x)] = 1;
+          todo.push_back(n);
+        }
+      }
+    }
+
+    Dc dc(&s);
+    dc.SelectClipRgn(clip);
+    dc.SelectBrush(brush);
+    dc.SetBrushOrg(org);
+    dc.ResetDrawnBounds();
+    ASSERT_EQ(dc.FloodFill(seed.x, seed.y, kBlack), wantOk) << "trial " << trial;
+    ASSERT_TRUE(s == want) << "trial " << trial;
+    ASSERT_EQ(dc.DrawnBounds(), wantBounds) << "trial " << trial;
+  }
 }
 
 TEST(DcMapping, AnisotropicZooms) {
