@@ -1,11 +1,17 @@
 # make test: install what is missing, configure, build and run the whole suite (sanitizers on).
 # make run:  install, build and run the system's main job as far as it is built.
+# make fuzz: build the libFuzzer targets with clang and fuzz each for FUZZ_SECONDS (see fuzz/run).
 JOBS  ?= $(shell nproc)
 TEST_BUILD ?= build/test
 RUN_BUILD  ?= build/run
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: test run deps configure-test configure-run bench clean
+FUZZ_BUILD   ?= build/fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_JOBS    ?= $(JOBS)
+FUZZ_TARGETS ?=
+
+.PHONY: test run deps configure-test configure-run configure-fuzz fuzz bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -28,6 +34,15 @@ RUN_TARGETS ?= buildproject ferrandy simpanel
 run: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@bash scripts/run-main $(RUN_BUILD)
+
+# Only the fuzz targets and the libraries they link are built in the clang folder.
+configure-fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_FUZZ=ON \
+	  -DQX_BENCH=OFF >/dev/null
+
+fuzz: configure-fuzz
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 bench: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS)
