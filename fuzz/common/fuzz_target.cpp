@@ -25,7 +25,8 @@ void CheckFailed(const char* file, int line, const char* condition, const std::s
 }
 
 const std::string& ScratchDir() {
-  static const std::string dir = [] {
+  // Never destroyed: the exit handler below still needs it after static destructors have run.
+  static const std::string& dir = *new std::string([] {
     const char* tmp = std::getenv("TMPDIR");
     std::filesystem::path p = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
                               ("qx-fuzz-" + std::to_string(getpid()));
@@ -35,7 +36,7 @@ const std::string& ScratchDir() {
       std::filesystem::remove_all(ScratchDir(), ec);
     });
     return p.string();
-  }();
+  }());
   return dir;
 }
 

@@ -3,16 +3,14 @@
 #include <string>
 
 #include "fuzz/common/fuzz_target.h"
+#include "fuzz/common/pending_faults.h"
 #include "platform/base/ini.h"
 
 namespace {
 
 int Entry(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  // Known fault, mend under way (issue 25): a lone CR changes the text on a round trip. Its input
-  // waits in fuzz/regressions/pending/ini; drop this guard when the mend lands.
-  for (size_t i = 0; i < size; ++i)
-    if (data[i] == '\r' && (i + 1 == size || data[i + 1] != '\n')) return 0;
+  if (qxfuzz::pending::IniLoneCr(data, size)) return 0;
   plat::IniDocument first = plat::IniDocument::Parse(text);
   std::string written = first.Serialize();
   plat::IniDocument second = plat::IniDocument::Parse(written);
