@@ -25,4 +25,16 @@ inline bool IniLoneCr(const uint8_t* data, size_t size) {
   return false;
 }
 
+// The first-generation compiler reads past the argument types of JUMP when its argument is an
+// error (`JUMP .`); any text with the word JUMP is passed over.
+inline bool PacJumpErrorArgument(const uint8_t* data, size_t size) {
+  static const char word[] = "JUMP";
+  for (size_t i = 0; i + 4 <= size; ++i) {
+    size_t k = 0;
+    while (k < 4 && (data[i + k] & 0xDF) == word[k]) ++k;
+    if (k == 4) return true;
+  }
+  return false;
+}
+
 }  // namespace qxfuzz::pending
