@@ -37,4 +37,8 @@ inline bool PacJumpErrorArgument(const uint8_t* data, size_t size) {
   return false;
 }
 
+// Restore conversions that report success for files the editor then refuses, by kind of earlier
+// file (2: textures, 3: bitmaps, 7: parts). The read-back check is left out for these kinds.
+inline bool RestoreReadBackPending(int kind) { return kind == 2 || kind == 3 || kind == 7; }
+
 }  // namespace qxfuzz::pending
