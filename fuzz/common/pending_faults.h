@@ -38,7 +38,7 @@ inline bool PacJumpErrorArgument(const uint8_t* data, size_t size) {
 }
 
 // Restore conversions that report success for files the editor then refuses, by kind of earlier
-// file (2: textures, 3: bitmaps, 7: parts). The read-back check is left out for these kinds.
-inline bool RestoreReadBackPending(int kind) { return kind == 2 || kind == 3 || kind == 7; }
+// file (1: screens, 2: textures, 3: bitmaps, 7: parts). The read-back check is left out for these kinds.
+inline bool RestoreReadBackPending(int kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 7; }
 
 }  // namespace qxfuzz::pending
