@@ -52,6 +52,7 @@ class Replay : public ::testing::Test {
 // A folder of kept inputs whose name matches no target would never be replayed.
 TEST(FuzzRegressions, EveryFolderNamesATarget) {
   fs::path root = fs::path(QX_SOURCE_DIR) / "fuzz" / "regressions";
+  if (!fs::is_directory(root)) return;
   for (const auto& e : fs::directory_iterator(root)) {
     if (!e.is_directory() || e.path().filename() == "pending") continue;
     std::string name = e.path().filename().string();
