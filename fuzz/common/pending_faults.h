@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// (The overflows of model/geometry.cpp cannot be told from the input; fuzz/CMakeLists.txt builds
+// that file without those checks until their mend lands.)
+
 namespace qxfuzz::pending {
 
 inline bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
