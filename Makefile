@@ -35,13 +35,16 @@ run: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@bash scripts/run-main $(RUN_BUILD)
 
-# Only the fuzz targets and the libraries they link are built in the clang folder.
+# Only the fuzz targets and the libraries they link are built in the clang folder; line tables are
+# all the debug information the sanitizers' reports need, and they keep the build short.
 configure-fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
 	  -DQX_BENCH=OFF >/dev/null
 
+# The compiler cache keys on paths relative to the checkout, so a fresh clone reuses earlier builds.
 fuzz: configure-fuzz
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@CCACHE_BASEDIR=$(CURDIR) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	@bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 bench: configure-run

@@ -116,7 +116,7 @@ void Chunk(qxfuzz::Input& s, const plat::Bytes& bytes) {
 std::vector<qxfuzz::Input> Seeds() {
   std::vector<qxfuzz::Input> out;
   const uint8_t ack = 0x06;
-  for (uint8_t mode : {uint8_t(1), uint8_t(0x0D)}) {  // download at speed 3, upload at speed 3
+  for (uint8_t mode : {uint8_t(0x0D), uint8_t(0x0C)}) {  // download, then upload, both at speed code 3
     qxfuzz::Input s = {mode, 2};
     Chunk(s, {ack});                                            // probe
     Chunk(s, EncodeRomReply({"R450A01", 'X', 'X', 0}));          // ROM query
