@@ -1,11 +1,17 @@
 # make test: install what is missing, configure, build and run the whole suite (sanitizers on).
 # make run:  install, build and run the system's main job as far as it is built.
+# make fuzz: build the libFuzzer targets with clang and fuzz each for FUZZ_SECONDS (see fuzz/run).
 JOBS  ?= $(shell nproc)
 TEST_BUILD ?= build/test
 RUN_BUILD  ?= build/run
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: test run deps configure-test configure-run bench clean
+FUZZ_BUILD   ?= build/fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_JOBS    ?= $(JOBS)
+FUZZ_TARGETS ?=
+
+.PHONY: test run deps configure-test configure-run configure-fuzz fuzz bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -30,6 +36,18 @@ RUN_TARGETS ?= qx lumisto buildproject make_sample_files ferrandy tornel simpane
 run: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@bash scripts/run-main $(RUN_BUILD)
+
+# Only the fuzz targets and the libraries they link are built in the clang folder; line tables are
+# all the debug information the sanitizers' reports need, and they keep the build short.
+configure-fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
+	  -DQX_BENCH=OFF >/dev/null
+
+# The compiler cache keys on paths relative to the checkout, so a fresh clone reuses earlier builds.
+fuzz: configure-fuzz
+	@CCACHE_BASEDIR=$(CURDIR) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 bench: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS)
