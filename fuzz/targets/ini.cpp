@@ -3,14 +3,12 @@
 #include <string>
 
 #include "fuzz/common/fuzz_target.h"
-#include "fuzz/common/pending_faults.h"
 #include "platform/base/ini.h"
 
 namespace {
 
 int Entry(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (qxfuzz::pending::IniLoneCr(data, size)) return 0;
   plat::IniDocument first = plat::IniDocument::Parse(text);
   std::string written = first.Serialize();
   plat::IniDocument second = plat::IniDocument::Parse(written);

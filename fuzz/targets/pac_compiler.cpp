@@ -2,14 +2,12 @@
 // program of one screen, then the end of the screen, which builds its tables.
 #include "buildlib/compiler/compiler_pac.h"
 #include "fuzz/common/build_project.h"
-#include "fuzz/common/pending_faults.h"
 
 namespace {
 
 using namespace kiltrum::compiler;
 
 int Entry(const uint8_t* data, size_t size) {
-  if (qxfuzz::pending::PacJumpErrorArgument(data, size)) return 0;
   qxfuzz::BuildProject p(300);
   CompilerPac compiler(p.session);
   compiler.checkDevice = [](int16_t, std::string& text) { return qxfuzz::BuildProject::CheckDevice(text); };

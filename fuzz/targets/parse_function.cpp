@@ -3,13 +3,11 @@
 #include <cstring>
 
 #include "buildlib/compiler/compiler_pob.h"
-#include "fuzz/common/pending_faults.h"
 #include "fuzz/common/pob_programs.h"
 
 namespace {
 
 int Entry(const uint8_t* data, size_t size) {
-  if (qxfuzz::pending::PobLexerTrailingLeadByte(data, size)) return 0;
   qxfuzz::BuildProject p(450);
   std::string body(reinterpret_cast<const char*>(data), size);
   FNC_ENTRY entry;

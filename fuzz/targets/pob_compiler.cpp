@@ -1,7 +1,6 @@
 // The POB script compiler on program texts: a part program and the screen's own program of one
 // screen, then the end of the screen, which builds its tables.
 #include "buildlib/compiler/compiler_pob.h"
-#include "fuzz/common/pending_faults.h"
 #include "fuzz/common/pob_programs.h"
 
 namespace {
@@ -9,7 +8,6 @@ namespace {
 using namespace kiltrum::compiler;
 
 int Entry(const uint8_t* data, size_t size) {
-  if (qxfuzz::pending::PobLexerTrailingLeadByte(data, size)) return 0;
   qxfuzz::BuildProject p(450);
   CompilerPob compiler(p.session);
   compiler.checkDevice = [](int16_t, std::string& text) { return qxfuzz::BuildProject::CheckDevice(text) == 1; };

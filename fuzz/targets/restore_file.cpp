@@ -8,7 +8,6 @@
 
 #include "editor/common/bitmap_file.h"
 #include "fuzz/common/fuzz_target.h"
-#include "fuzz/common/pending_faults.h"
 #include "model/data_file.h"
 #include "model/reports.h"
 #include "restore/draxel.h"
@@ -81,7 +80,7 @@ int Entry(const uint8_t* data, size_t size) {
                     "the conversion left " + e.path().string());
     }
   QX_FUZZ_CHECK(std::memchr(info.message, 0, sizeof info.message) != nullptr, "a message without its NUL");
-  if (done == 1 && !qxfuzz::pending::RestoreReadBackPending(kind)) {
+  if (done == 1) {
     QX_FUZZ_CHECK(EditorReads(kind, ReadAll(out / expected)),
                   std::string("the editor refuses the converted .") + CurrentExtension(kind));
   }
