@@ -12,13 +12,37 @@ namespace {
 // Calls f with every 16-bit word of the section in the panel's byte order.
 template <typename F>
 void ForEachWord(std::span<const uint8_t> s, plat::Endian panel, F f) {
+  const uint8_t* p = s.data();
+  const size_t n = s.size();
   size_t i = 0;
-  for (; i + 1 < s.size(); i += 2) f(plat::LoadU16(s.data() + i, panel));
-  if (i < s.size()) {
-    const uint8_t last[2] = {s[i], 0};
+  if (panel == plat::Endian::Little) {
+    for (; i + 1 < n; i += 2) f(uint16_t(p[i] | p[i + 1] << 8));
+  } else {
+    for (; i + 1 < n; i += 2) f(uint16_t(p[i] << 8 | p[i + 1]));
+  }
+  if (i < n) {
+    const uint8_t last[2] = {p[i], 0};
     f(plat::LoadU16(last, panel));
   }
 }
+
+// The eight shift steps of the check code for every value of the low byte: the steps are linear,
+// so eight steps on a word equal (word >> 8) ^ kCheckSteps[word & 0xFF].
+constexpr std::array<uint16_t, 256> MakeCheckSteps() {
+  std::array<uint16_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    uint16_t code = uint16_t(b);
+    for (int step = 0; step < 8; ++step) {
+      const bool out = code & 1;
+      code = uint16_t(code >> 1);
+      if (out) code ^= 0xA001;
+    }
+    t[b] = code;
+  }
+  return t;
+}
+
+constexpr std::array<uint16_t, 256> kCheckSteps = MakeCheckSteps();
 
 Yp5DirectoryEntry EntryOf(std::span<const uint8_t> s, uint32_t offset, plat::Endian panel) {
   Yp5DirectoryEntry e;
@@ -40,14 +64,10 @@ uint16_t SectionWordSum(std::span<const uint8_t> section, plat::Endian panel) {
 
 uint16_t SectionCheckCode(std::span<const uint8_t> section, plat::Endian panel) {
   uint16_t code = 0;
+  // Eight steps per 16-bit word: the panel's own check works this way.
   ForEachWord(section, panel, [&](uint16_t w) {
     code ^= w;
-    // Eight steps per 16-bit word: the panel's own check works this way.
-    for (int step = 0; step < 8; ++step) {
-      bool out = code & 1;
-      code = static_cast<uint16_t>(code >> 1);
-      if (out) code ^= 0xA001;
-    }
+    code = uint16_t((code >> 8) ^ kCheckSteps[code & 0xFF]);
   });
   return code;
 }

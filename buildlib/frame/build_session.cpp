@@ -15,8 +15,8 @@ BuildSession::BuildSession() : language(SystemDbcsLanguage()) {}
 // must not turn up in this call's file) and takes the system language as it is now.
 void BuildSession::StartLog() {
   language = SystemDbcsLanguage();
+  // The log is allocated by its first line: most calls of a build have nothing to say.
   BufFree(log);
-  BufInit(log, kBufStart);
 }
 
 void BuildSession::Bind(MKC_PROJ* proj, MKC_PROJ_EXT* ext, MKC_REG* regs, MKC_STR* strs, MKC_FNC* fncs,

@@ -123,6 +123,19 @@ std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, con
   return std::move(*data);
 }
 
+std::optional<plat::Bytes> ReadKindFileHead(const BuildSession& s, int16_t kind, const char* name,
+                                            size_t limit) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return std::nullopt;
+  plat::File f;
+  if (!f.open(*path, plat::OpenMode::Read)) return std::nullopt;
+  plat::Bytes head(limit);
+  size_t got = 0;
+  if (!f.read(head.data(), limit, &got)) return std::nullopt;
+  head.resize(got);
+  return head;
+}
+
 bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
                    std::span<const uint8_t> bytes, int16_t mode) {
   if (mode < 1 || mode > 3) return false;

@@ -41,6 +41,10 @@ std::optional<std::string> MakeFilePath(const BuildSession& session, int16_t kin
 // Reads a whole file of a kind.
 std::optional<plat::Bytes> ReadKindFile(const BuildSession& session, int16_t kind,
                                         const char* name);
+// The first bytes of a kind's file, up to limit (fewer when the file is shorter); nullopt when
+// the file cannot be opened or read.
+std::optional<plat::Bytes> ReadKindFileHead(const BuildSession& session, int16_t kind,
+                                            const char* name, size_t limit);
 // Writes a whole file of a kind. Modes: 1 binary, created or truncated; 2 text (every LF stored
 // as CR LF), created or truncated; 3 text, appended (created when missing). Modes 1 and 2 write
 // through a temporary file and a rename, so a failed write leaves the old file as it was.

@@ -114,7 +114,8 @@ int16_t PobConverter::CheckPobUpToDate() {
     return 1;
   };
   if (!padTime || !pobTime || *pobTime < *padTime) return stale();
-  auto pob = ReadKindFile(session, kKindPob, name);
+  // Only the head of the file takes part in the test.
+  auto pob = ReadKindFileHead(session, kKindPob, name, kPobHeaderSize);
   // An output file that cannot be read is made anew.
   if (!pob || pob->size() < kPobHeaderSize) return stale();
   const uint8_t* a = pob->data();

@@ -37,6 +37,7 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string NativePath(std::string_view path) {
   std::string out(path);
+  if (path.find('\\') == std::string_view::npos) return out;  // nothing to turn round
   for (size_t i = 0; i < out.size();) {
     size_t n = CharLength(out, i);
     if (n == 1 && out[i] == '\\') out[i] = '/';
@@ -118,6 +119,7 @@ PathCache::Folder* PathCache::Current(const std::string& folder) {
   if (it->second.checked != generation_) {
     if (StampOf(folder) != it->second.stamp) {
       folders_.erase(it);
+      resolved_.clear();
       return nullptr;
     }
     it->second.checked = generation_;
@@ -155,13 +157,38 @@ std::string PathCache::Resolve(std::string_view nativePath) {
     if (elem == "." || elem == "..") return ResolveUncached(p);
     i = j + 1;
   }
-  std::string out;
-  size_t i = 0;
-  if (p[0] == '/') {
+  // The folder part of the path is resolved once per use and kept while no listing changes; the
+  // last element is looked up on every call.
+  const size_t k = p.rfind('/');
+  if (k == std::string::npos || k == 0 || k + 1 == p.size()) {
+    Walk walk;
+    Continue(p, 0, walk);
+    return std::move(walk.out);
+  }
+  if (resolvedGeneration_ != generation_) {
+    resolved_.clear();
+    resolvedGeneration_ = generation_;
+  }
+  std::string folderPart = p.substr(0, k + 1);
+  auto it = resolved_.find(folderPart);
+  if (it == resolved_.end()) {
+    Walk walk;
+    Continue(folderPart, 0, walk);
+    // The walk may have dropped listings (and so the memo) on its way: it is stored afterwards.
+    it = resolved_.emplace(std::move(folderPart), std::move(walk)).first;
+  }
+  Walk walk = it->second;
+  Continue(p, k + 1, walk);
+  return std::move(walk.out);
+}
+
+void PathCache::Continue(const std::string& p, size_t i, Walk& walk) {
+  std::string& out = walk.out;
+  bool& missing = walk.missing;
+  if (i == 0 && p[0] == '/') {
     out = "/";
     while (i < p.size() && p[i] == '/') ++i;
   }
-  bool missing = false;
   while (i < p.size()) {
     size_t j = p.find('/', i);
     if (j == std::string::npos) j = p.size();
@@ -183,12 +210,12 @@ std::string PathCache::Resolve(std::string_view nativePath) {
     i = j;
     while (i < p.size() && p[i] == '/') ++i;
   }
-  return out;
 }
 
 // A change of a folder that was not yet checked in this use may follow one by someone else, which
 // the new stamp would hide: such a listing is dropped and read again when next needed.
 void PathCache::Added(const std::string& nativePath) {
+  resolved_.clear();
   folders_.erase(FolderKey(nativePath));  // a folder made anew is read when it is first used
   const std::string folder = FolderOf(nativePath);
   auto it = folders_.find(folder);
@@ -206,6 +233,7 @@ void PathCache::Added(const std::string& nativePath) {
 }
 
 void PathCache::Removed(const std::string& nativePath) {
+  resolved_.clear();
   folders_.erase(FolderKey(nativePath));
   const std::string folder = FolderOf(nativePath);
   auto it = folders_.find(folder);

@@ -31,7 +31,10 @@ class PathCache {
   // time the use needs it, and read again when it changed since it was read or last changed
   // through this layer, so that work done between two uses by someone else is seen.
   void Revalidate() { ++generation_; }
-  void Clear() { folders_.clear(); }
+  void Clear() {
+    folders_.clear();
+    resolved_.clear();
+  }
   // Number of folders read so far (for tests).
   size_t FoldersRead() const { return reads_; }
 
@@ -58,7 +61,18 @@ class PathCache {
   Folder& Listing(const std::string& folder);
   // The listing of a folder when it is cached and still current, else null (and forgotten).
   Folder* Current(const std::string& folder);
+  // The state of an element walk: the resolved path so far and whether an element was missing.
+  struct Walk {
+    std::string out;
+    bool missing = false;
+  };
+  // Walks the elements of p from position i on (0 starts at the root or the working folder).
+  void Continue(const std::string& p, size_t i, Walk& walk);
   std::unordered_map<std::string, Folder> folders_;
+  // Folder parts (with their trailing separator) resolved in use resolvedGeneration_; dropped
+  // whenever a listing is dropped or changed.
+  std::unordered_map<std::string, Walk> resolved_;
+  uint64_t resolvedGeneration_ = 0;
   uint64_t generation_ = 1;
   size_t reads_ = 0;
 };

@@ -64,6 +64,27 @@ TEST(SectionSums, CheckCodeTakesEightStepsPerWord) {
   EXPECT_EQ(SectionWordSum(plat::Bytes{0xFF, 0xFF, 0x00, 0x02}, Endian::Big), 1);
 }
 
+// The panel's check taken one bit step at a time, to hold the fast form of the check to it.
+uint16_t BitwiseCheckCode(const plat::Bytes& s, Endian panel) {
+  uint16_t code = 0;
+  for (size_t i = 0; i < s.size(); i += 2) {
+    const uint8_t pair[2] = {s[i], i + 1 < s.size() ? s[i + 1] : uint8_t(0)};
+    code ^= plat::LoadU16(pair, panel);
+    for (int step = 0; step < 8; ++step) code = uint16_t(code & 1 ? (code >> 1) ^ 0xA001 : code >> 1);
+  }
+  return code;
+}
+
+TEST(SectionSums, CheckCodeMatchesTheBitStepsOnLongSections) {
+  uint32_t seed = 12345;
+  for (size_t length : {size_t(1), size_t(2), size_t(3), size_t(255), size_t(4096), size_t(4097)}) {
+    plat::Bytes s(length);
+    for (uint8_t& b : s) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    for (Endian panel : {Endian::Big, Endian::Little})
+      EXPECT_EQ(SectionCheckCode(s, panel), BitwiseCheckCode(s, panel)) << length;
+  }
+}
+
 TEST(Yp5File, DecodeRefusesSectionsOutsideTheFile) {
   std::array<plat::Bytes, 4> sections = {plat::Bytes(8, 1), {}, {}, {}};
   plat::Bytes file = EncodeYp5Head("T", sections, Endian::Big);

@@ -89,6 +89,30 @@ TEST_F(Files, CachedLookupsMatchTheFileSystem) {
   EXPECT_EQ(Get("Proj/OBJ/Moved.POB"), std::string(1, '\x01'));
 }
 
+// The cache keeps the folder parts it resolved within one use: a folder made, renamed or changed
+// by someone else must still be seen by the next path below it.
+TEST_F(Files, CachedFolderPartsFollowFolderChanges) {
+  fs::create_directories(dir + "/Proj/OBJ");
+  Put("Proj/OBJ/Main.POB", "x");
+  PathCache cache;
+  PathCacheScope scope(cache);
+  // Missing first, then made through the layer.
+  EXPECT_EQ(ResolvePath(dir + "/proj/new/a.txt"), dir + "/Proj/new/a.txt");
+  ASSERT_TRUE(MakeFolder(dir + "/proj/New"));
+  ASSERT_TRUE(SaveFile(dir + "/proj/new/A.TXT", std::vector<uint8_t>{1}, Durability::Unsynced));
+  EXPECT_EQ(ResolvePath(dir + "/proj/new/a.txt"), dir + "/Proj/New/A.TXT");
+  // Renamed through the layer.
+  EXPECT_EQ(ResolvePath(dir + "/proj/obj/main.pob"), dir + "/Proj/OBJ/Main.POB");
+  ASSERT_TRUE(RenameFile(dir + "/proj/obj", dir + "/proj/Out"));
+  EXPECT_EQ(ResolvePath(dir + "/proj/out/main.pob"), dir + "/Proj/Out/Main.POB");
+  EXPECT_EQ(ResolvePath(dir + "/proj/obj/main.pob"), dir + "/Proj/obj/main.pob");
+  // Renamed by someone else: seen in the next use.
+  fs::rename(dir + "/Proj/Out", dir + "/Proj/Done");
+  cache.Revalidate();
+  EXPECT_EQ(ResolvePath(dir + "/proj/DONE/main.pob"), dir + "/Proj/Done/Main.POB");
+  EXPECT_EQ(ResolvePath(dir + "/proj/out/main.pob"), dir + "/Proj/out/main.pob");
+}
+
 TEST_F(Files, ReadStopsAtTheEndAndReportsTheCount) {
   Put("a.bin", "12345");
   File f;
