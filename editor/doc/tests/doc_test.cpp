@@ -74,7 +74,7 @@ TEST_F(Documents, SampleScreensSaveUnchanged) {
       EXPECT_EQ(doc.memberName, entry.path().stem().string());
     }
   }
-  EXPECT_EQ(screens, 7);
+  EXPECT_EQ(screens, 8);
   // Two samples hold drawings that reach past the screen's edge; the question lets them be saved.
   for (const std::string& h : Headlines()) EXPECT_EQ(h, "A part of drawing is outside.\\that will cannot be displaied on the panel.");
 }

@@ -133,9 +133,14 @@ TEST_F(CommandLines, BadOptionsFailWithAMessageNamingTheBadValue) {
   }
 }
 
+// Unknown flags change nothing: the editor ends as it does without them (here, without a display,
+// it says so) and names neither flag.
 TEST_F(CommandLines, TheEditorIgnoresFlagsItDoesNotKnow) {
-  EXPECT_EQ(Run({QX_EXE, "--frobnicate", "/Z"}), 0);
-  EXPECT_EQ(Err(), "");
+  const int plain = Run({QX_EXE});
+  const std::string plainErr = Err();
+  EXPECT_EQ(Run({QX_EXE, "--frobnicate", "/Z"}), plain);
+  EXPECT_EQ(Err(), plainErr);
+  EXPECT_EQ(Err().find("frobnicate"), std::string::npos);
 }
 
 TEST_F(CommandLines, TheSimulatedPanelRemovesItsLinkAndLineFileWhenInterrupted) {
