@@ -42,6 +42,7 @@ class ChildFrame : public Window {
   // The user closes the child (its close box); by default it goes.
   virtual void OnClose() { DestroyWindow(); }
   // After the child's client area changed size.
+  using Window::OnSize;
   virtual void OnSize() {}
   virtual void OnActivate(bool active) {}
 
