@@ -258,6 +258,7 @@ class CQxDoc : public CBaseDoc {
   int Apply(UndoEntry& e, bool redoSide);
   bool BuildInverse(const UndoEntry& e, bool forRedo, UndoEntry& out) const;
   int Push(UndoStack& stack, bool redoSide, uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2, PayloadPtr&& p3);
+  int StepHistory(UndoStack& from, UndoStack& to, bool undoing, uint32_t warning, uint32_t explanation);
 };
 
 // Writes a document's file (through a temporary file and a rename); 1 or 0.
