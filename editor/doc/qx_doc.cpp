@@ -269,13 +269,7 @@ PartInfo LibraryInfo(const CQxDoc& d, const Rect16& area) {
 int CQxDoc::SaveLibraryPart() {
   if (kind != kDocLibraryPart) return 0;
   DocEnvironment& env = GetDocEnvironment();
-  int i = 0, j = 0;
-  if (FindOverlappingSwitches(i, j)) {
-    std::string text = GetControlName(content.controls.slots[size_t(i)]) + " and " +
-                       GetControlName(content.controls.slots[size_t(j)]);
-    ShowWarningIdsWithText(kDocE244, text.c_str(), kDocE244Explanation);
-    return 0;
-  }
+  if (WarnOverlappingSwitches()) return 0;
   Rect16 a = EditingArea();
   if (!AskOutside(*this, a, true) || !AskDrawingOutside(*this, a)) return 0;
   if (!env.librarySaveDialog) return 0;

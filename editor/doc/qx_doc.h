@@ -171,6 +171,8 @@ class CQxDoc : public CBaseDoc {
   // ---- Rule checks ----
   bool FindOverlappingFixedParts(int& i, int& j) const;
   bool FindOverlappingSwitches(int& i, int& j) const;
+  // Names the first two switches that overlap in a warning; true when there were such.
+  bool WarnOverlappingSwitches() const;
   bool AreSwitchesOnGrid(int pitch) const;
   bool IsGroupSelectionWhole() const;
   bool AreGroupsInsideHeads() const;
