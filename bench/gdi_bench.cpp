@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/dc.h"
@@ -208,6 +209,22 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
   return std::chrono::duration<double>(b - a).count();
 }
 
+// Runs first and then second once in every iteration; the seconds each took in all.
+template <typename First, typename Second>
+std::pair<double, double> SecondsInTurns(benchmark::State& state, First&& first, Second&& second) {
+  double a = 0, b = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    first();
+    auto t1 = std::chrono::steady_clock::now();
+    second();
+    auto t2 = std::chrono::steady_clock::now();
+    a += Seconds(t0, t1);
+    b += Seconds(t1, t2);
+  }
+  return {a, b};
+}
+
 void BM_FullScreen(benchmark::State& state) {
   Surface s(kW * int(state.range(0)) / 100, kH * int(state.range(0)) / 100);
   Dc dc(&s);
@@ -236,18 +253,16 @@ void BM_AgainstCairo(benchmark::State& state) {
   Dc dc(&s);
   dc.SetBkMode(BkMode::Transparent);
   CairoScreen cairo;
-  double ours = 0, theirs = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    DrawScreen(dc, 100);
-    benchmark::DoNotOptimize(s.pixels().data());
-    auto t1 = std::chrono::steady_clock::now();
-    cairo.Draw();
-    benchmark::DoNotOptimize(cairo.data());
-    auto t2 = std::chrono::steady_clock::now();
-    ours += Seconds(t0, t1);
-    theirs += Seconds(t1, t2);
-  }
+  const auto [ours, theirs] = SecondsInTurns(
+      state,
+      [&] {
+        DrawScreen(dc, 100);
+        benchmark::DoNotOptimize(s.pixels().data());
+      },
+      [&] {
+        cairo.Draw();
+        benchmark::DoNotOptimize(cairo.data());
+      });
   const double n = double(state.iterations());
   state.counters["raster_ms"] = ours / n * 1e3;
   state.counters["cairo_ms"] = theirs / n * 1e3;
@@ -262,18 +277,16 @@ void BM_Zoom150Against100(benchmark::State& state) {
   Dc d100(&s100), d150(&s150);
   d100.SetBkMode(BkMode::Transparent);
   d150.SetBkMode(BkMode::Transparent);
-  double t100 = 0, t150 = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    DrawScreen(d100, 100);
-    benchmark::DoNotOptimize(s100.pixels().data());
-    auto t1 = std::chrono::steady_clock::now();
-    DrawScreen(d150, 150);
-    benchmark::DoNotOptimize(s150.pixels().data());
-    auto t2 = std::chrono::steady_clock::now();
-    t100 += Seconds(t0, t1);
-    t150 += Seconds(t1, t2);
-  }
+  const auto [t100, t150] = SecondsInTurns(
+      state,
+      [&] {
+        DrawScreen(d100, 100);
+        benchmark::DoNotOptimize(s100.pixels().data());
+      },
+      [&] {
+        DrawScreen(d150, 150);
+        benchmark::DoNotOptimize(s150.pixels().data());
+      });
   const double n = double(state.iterations());
   state.counters["zoom100_ms"] = t100 / n * 1e3;
   state.counters["zoom150_ms"] = t150 / n * 1e3;
@@ -314,20 +327,18 @@ void BM_BlitAgainstMemcpy(benchmark::State& state) {
   Surface src(kW, kH, Rgb(10, 20, 30)), dst(kW, kH);
   std::vector<ColorRef> a(src.pixels()), b(a.size());
   Dc sd(&src), dd(&dst);
-  double blit = 0, copy = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    dd.BitBlt(0, 0, kW, kH, &sd, 0, 0, rop::kSrcCopy);
-    benchmark::DoNotOptimize(dst.pixels().data());
-    benchmark::ClobberMemory();
-    auto t1 = std::chrono::steady_clock::now();
-    std::memcpy(b.data(), a.data(), a.size() * sizeof(ColorRef));
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-    auto t2 = std::chrono::steady_clock::now();
-    blit += Seconds(t0, t1);
-    copy += Seconds(t1, t2);
-  }
+  const auto [blit, copy] = SecondsInTurns(
+      state,
+      [&] {
+        dd.BitBlt(0, 0, kW, kH, &sd, 0, 0, rop::kSrcCopy);
+        benchmark::DoNotOptimize(dst.pixels().data());
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        std::memcpy(b.data(), a.data(), a.size() * sizeof(ColorRef));
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+      });
   state.counters["blit_ms"] = blit / double(state.iterations()) * 1e3;
   state.counters["memcpy_ms"] = copy / double(state.iterations()) * 1e3;
   state.counters["ratio"] = blit / copy;

@@ -11,6 +11,7 @@
 #include "loader/block_protocol.h"
 #include "loader/com_port.h"
 #include "loader/serial_transfer.h"
+#include "loader/tests/silent_view.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/serial_port.h"
 
@@ -100,18 +101,8 @@ class TimedLine : public plat::SerialPort {
   uint64_t micros_ = 0;
 };
 
-class NullView : public LoaderView {
+class NullView : public SilentView {
  public:
-  void SetItemText(int, const std::string&) override {}
-  void SetCheck(int, bool) override {}
-  void EnableItem(int, bool) override {}
-  void SetFocus(int) override {}
-  void LogLine(const std::string&) override {}
-  void SetProgressRange(int) override {}
-  void SetProgressPos(int) override {}
-  void StepProgress() override {}
-  void Beep() override {}
-  void MessageBox(const std::string&, const std::string&, bool) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return true; }
 };
 

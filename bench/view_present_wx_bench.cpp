@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/ui/child_frame.h"
+#include "platform/ui/tests/band_view.h"
 #include "platform/ui/view.h"
 #include "platform/wx/wx_ui.h"
 
@@ -18,10 +19,8 @@ using namespace plat;
 
 constexpr int kW = 1600, kH = 1200;
 
-class BandView : public ScrollView {
+class BandView : public BandScrollView {
  public:
-  bool dragging = false;
-  Point start, end;
   void OnDraw(Dc& dc) override {
     dc.FillRect(Rect{0, 0, kW, kH}, Brush::MakeSolid(kWhite));
     Rect clip = dc.GetClipBox();
@@ -32,25 +31,7 @@ class BandView : public ScrollView {
   void OnLButtonDown(uint32_t, Point p) override {
     dragging = true;
     start = end = p;
-    Xor();
-  }
-  void OnMouseMove(uint32_t, Point p) override {
-    if (!dragging) return;
-    Xor();
-    end = p;
-    Xor();
-  }
-  void Xor() {
-    Rect r{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1, std::max(start.y, end.y) + 1};
-    Dc dc(&backBuffer());
-    dc.SetRop2(Rop2::XorPen);
-    dc.SelectPen(WhitePen());
-    dc.SelectBrush(HollowBrush());
-    dc.Rectangle(r.left, r.top, r.right, r.bottom);
-    MarkChanged(Rect{r.left, r.top, r.right, r.top + 1});
-    MarkChanged(Rect{r.left, r.bottom - 1, r.right, r.bottom});
-    MarkChanged(Rect{r.left, r.top, r.left + 1, r.bottom});
-    MarkChanged(Rect{r.right - 1, r.top, r.right, r.bottom});
+    XorBand();
   }
 };
 

@@ -17,6 +17,7 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
 #include "editor/project/download_build.h"
+#include "platform/base/command_line.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -42,14 +43,8 @@ int Usage(std::FILE* out = stderr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--help" || a == "-h") return Usage(stdout);
-    if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "buildproject: unknown option %s\n", argv[i]);
-      return Usage();
-    }
-  }
+  if (const int status = plat::CheckOperandOnlyOptions(argc, argv, "buildproject", Usage); status >= 0)
+    return status;
   if (argc != 3 || !*argv[1] || !*argv[2]) return Usage();
   std::string programFolder = argv[1];
   if (programFolder.back() != '/') programFolder += '/';

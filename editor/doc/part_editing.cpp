@@ -103,15 +103,18 @@ int CQxDoc::OpenPartEditor(int index, CQxDoc& editor) {
   return 1;
 }
 
+bool CQxDoc::WarnOverlappingSwitches() const {
+  int i = 0, j = 0;
+  if (!FindOverlappingSwitches(i, j)) return false;
+  std::string text = GetControlName(content.controls.slots[size_t(i)]) + " and " +
+                     GetControlName(content.controls.slots[size_t(j)]);
+  ShowWarningIdsWithText(kDocE244, text.c_str(), kDocE244Explanation);
+  return true;
+}
+
 int CQxDoc::SavePartEditing() {
   if (kind != kDocLibraryPart) return 0;
-  int i = 0, j = 0;
-  if (FindOverlappingSwitches(i, j)) {
-    std::string text = GetControlName(content.controls.slots[size_t(i)]) + " and " +
-                       GetControlName(content.controls.slots[size_t(j)]);
-    ShowWarningIdsWithText(kDocE244, text.c_str(), kDocE244Explanation);
-    return 0;
-  }
+  if (WarnOverlappingSwitches()) return 0;
   const Rect16 a = EditingArea();
   if (FindControlOutsideRect(content.controls, a) >= 0 || FindDrawingOutsideRect(content.drawings, a) >= 0) {
     const int c = FindControlOutsideRect(content.controls, a);

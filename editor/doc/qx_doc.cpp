@@ -264,39 +264,46 @@ PartInfo LibraryInfo(const CQxDoc& d, const Rect16& area) {
   return info;
 }
 
+// The request of the save dialog for a library member of a kind: its name, comment, icon (the
+// kind's default when it has none), area, and class and text from the library.
+LibrarySaveRequest MemberSaveRequest(const CQxDoc& d, DocEnvironment& env, const Rect16& area, uint16_t defaultIcon,
+                                     int libraryKind) {
+  LibrarySaveRequest req;
+  req.memberName = d.memberName;
+  req.comment = d.content.header.GetName();
+  req.icon = d.content.header.Icon() ? d.content.header.Icon() : defaultIcon;
+  req.area = area;
+  if (env.library) {
+    req.classNumber = env.library->GetMemberClass(d.memberName, libraryKind);
+    env.library->GetMemberText(req.text, d.memberName, libraryKind);
+  }
+  return req;
+}
+
+// The header words of a library member from the dialog's answer and the area saved.
+void SetMemberHeader(CQxDoc& d, const LibrarySaveAnswer& answer, const Rect16& area) {
+  d.content.header.SetName(answer.comment);
+  d.content.header.SetWord(DataFileHeader::kIcon, answer.icon);
+  d.content.header.SetWord(DataFileHeader::kWidth, uint16_t(area.br.x - area.tl.x + 1));
+  d.content.header.SetWord(DataFileHeader::kHeight, uint16_t(area.br.y - area.tl.y + 1));
+}
+
 }  // namespace
 
 int CQxDoc::SaveLibraryPart() {
   if (kind != kDocLibraryPart) return 0;
   DocEnvironment& env = GetDocEnvironment();
-  int i = 0, j = 0;
-  if (FindOverlappingSwitches(i, j)) {
-    std::string text = GetControlName(content.controls.slots[size_t(i)]) + " and " +
-                       GetControlName(content.controls.slots[size_t(j)]);
-    ShowWarningIdsWithText(kDocE244, text.c_str(), kDocE244Explanation);
-    return 0;
-  }
+  if (WarnOverlappingSwitches()) return 0;
   Rect16 a = EditingArea();
   if (!AskOutside(*this, a, true) || !AskDrawingOutside(*this, a)) return 0;
   if (!env.librarySaveDialog) return 0;
-  LibrarySaveRequest req;
-  req.memberName = memberName;
-  req.comment = content.header.GetName();
-  req.icon = content.header.Icon() ? content.header.Icon() : 4;
-  req.area = a;
-  if (env.library) {
-    req.classNumber = env.library->GetMemberClass(memberName, kLibraryParts);
-    env.library->GetMemberText(req.text, memberName, kLibraryParts);
-  }
+  const LibrarySaveRequest req = MemberSaveRequest(*this, env, a, 4, kLibraryParts);
   auto answer = env.librarySaveDialog(req);
   if (!answer) return 0;
   area = answer->area;
   a = area;
   if (!AskOutside(*this, a, true)) return 0;
-  content.header.SetName(answer->comment);
-  content.header.SetWord(DataFileHeader::kIcon, answer->icon);
-  content.header.SetWord(DataFileHeader::kWidth, uint16_t(a.br.x - a.tl.x + 1));
-  content.header.SetWord(DataFileHeader::kHeight, uint16_t(a.br.y - a.tl.y + 1));
+  SetMemberHeader(*this, *answer, a);
   content.header.SetPartInfo(LibraryInfo(*this, a));
   if (!WriteDocumentFile(*this, answer->path, a, a.tl, false)) {
     ShowWarning(kDocE008, kDocE008Explanation);
@@ -316,25 +323,14 @@ int CQxDoc::SaveLibraryTexture() {
   Rect16 a = EditingArea();
   if (!AskDrawingOutside(*this, a)) return 0;
   if (!env.librarySaveDialog) return 0;
-  LibrarySaveRequest req;
+  LibrarySaveRequest req = MemberSaveRequest(*this, env, a, 5, kLibraryTextures);
   req.textureMode = true;
-  req.memberName = memberName;
-  req.comment = content.header.GetName();
-  req.icon = content.header.Icon() ? content.header.Icon() : 5;
-  req.area = a;
   if (env.project) req.registration = env.project->registrations.Find(memberName, kRegistrationTexture);
-  if (env.library) {
-    req.classNumber = env.library->GetMemberClass(memberName, kLibraryTextures);
-    env.library->GetMemberText(req.text, memberName, kLibraryTextures);
-  }
   auto answer = env.librarySaveDialog(req);
   if (!answer) return 0;
   area = answer->area;
   a = area;
-  content.header.SetName(answer->comment);
-  content.header.SetWord(DataFileHeader::kIcon, answer->icon);
-  content.header.SetWord(DataFileHeader::kWidth, uint16_t(a.br.x - a.tl.x + 1));
-  content.header.SetWord(DataFileHeader::kHeight, uint16_t(a.br.y - a.tl.y + 1));
+  SetMemberHeader(*this, *answer, a);
   if (!WriteDocumentFile(*this, answer->path, a, a.tl, false)) {
     ShowWarning(kDocE008, kDocE008Explanation);
     return 0;

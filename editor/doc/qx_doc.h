@@ -171,6 +171,8 @@ class CQxDoc : public CBaseDoc {
   // ---- Rule checks ----
   bool FindOverlappingFixedParts(int& i, int& j) const;
   bool FindOverlappingSwitches(int& i, int& j) const;
+  // Names the first two switches that overlap in a warning; true when there were such.
+  bool WarnOverlappingSwitches() const;
   bool AreSwitchesOnGrid(int pitch) const;
   bool IsGroupSelectionWhole() const;
   bool AreGroupsInsideHeads() const;
@@ -258,6 +260,7 @@ class CQxDoc : public CBaseDoc {
   int Apply(UndoEntry& e, bool redoSide);
   bool BuildInverse(const UndoEntry& e, bool forRedo, UndoEntry& out) const;
   int Push(UndoStack& stack, bool redoSide, uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2, PayloadPtr&& p3);
+  int StepHistory(UndoStack& from, UndoStack& to, bool undoing, uint32_t warning, uint32_t explanation);
 };
 
 // Writes a document's file (through a temporary file and a rename); 1 or 0.

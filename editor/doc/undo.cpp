@@ -401,40 +401,32 @@ int CQxDoc::TakeBack(uint32_t kind, const PayloadPtr& p1, const PayloadPtr& p2, 
   return Apply(e, false);
 }
 
-int CQxDoc::Undo() {
-  if (undo.Empty()) return 0;
-  UndoEntry& top = undo.Top();
+// One step of undo (from the undo stack to the redo stack) or of redo (the other way). When no
+// inverse can be built, the other stack is emptied; when the step itself fails, the undo stack is
+// emptied with the given warning.
+int CQxDoc::StepHistory(UndoStack& from, UndoStack& to, bool undoing, uint32_t warning, uint32_t explanation) {
+  if (from.Empty()) return 0;
   UndoEntry inverse;
-  if (!BuildInverse(top, true, inverse)) {
-    ClearRedo(true);
+  if (!BuildInverse(from.Top(), undoing, inverse)) {
+    if (undoing)
+      ClearRedo(true);
+    else
+      ClearUndo(true);
   } else {
-    Push(redo, true, inverse.kind, std::move(inverse.p[0]), std::move(inverse.p[1]), std::move(inverse.p[2]));
+    Push(to, undoing, inverse.kind, std::move(inverse.p[0]), std::move(inverse.p[1]), std::move(inverse.p[2]));
   }
-  if (!Apply(undo.Top(), false)) {
-    ShowWarning(kDocE211, kDocE211Explanation);
+  if (!Apply(from.Top(), !undoing)) {
+    ShowWarning(warning, explanation);
     ClearUndo(true);
     return 0;
   }
-  undo.Pop();
+  from.Pop();
   return 1;
 }
 
-int CQxDoc::Redo() {
-  if (redo.Empty()) return 0;
-  UndoEntry inverse;
-  if (!BuildInverse(redo.Top(), false, inverse)) {
-    ClearUndo(true);
-  } else {
-    Push(undo, false, inverse.kind, std::move(inverse.p[0]), std::move(inverse.p[1]), std::move(inverse.p[2]));
-  }
-  if (!Apply(redo.Top(), true)) {
-    ShowWarning(kDocE213, kDocE213Explanation);
-    ClearUndo(true);
-    return 0;
-  }
-  redo.Pop();
-  return 1;
-}
+int CQxDoc::Undo() { return StepHistory(undo, redo, true, kDocE211, kDocE211Explanation); }
+
+int CQxDoc::Redo() { return StepHistory(redo, undo, false, kDocE213, kDocE213Explanation); }
 
 // ---- Checks and areas ----
 

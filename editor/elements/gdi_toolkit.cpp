@@ -143,12 +143,6 @@ class XorMode {
   plat::Rop2 old_;
 };
 
-plat::Rect GdiRect(Point16 a, Point16 b) {
-  Point32 tl, br;
-  MakeGdiRect16(tl, br, a, b);
-  return plat::Rect{tl.x, tl.y, br.x, br.y};
-}
-
 void LineWithEndDot(Dc& dc, Point16 a, Point16 b) {
   Point16 s, e;
   ExtendLineEnd16(s, e, a, b);
@@ -162,6 +156,12 @@ void ArcOf(Dc& dc, const RingSector& rs) {
 }
 
 }  // namespace
+
+plat::Rect GdiRect(Point16 a, Point16 b) {
+  Point32 tl, br;
+  MakeGdiRect16(tl, br, a, b);
+  return plat::Rect{tl.x, tl.y, br.x, br.y};
+}
 
 void ExtendLineEnd16(Point16& outStart, Point16& outEnd, Point16 start, Point16 end) {
   outStart = start;

@@ -77,6 +77,8 @@ std::optional<plat::Brush> SelectElementBrush(plat::Dc& dc, const ScreenDisplayI
 plat::PenStyle ElementPenStyle(int style);
 
 // ---- Outlines with a one-dot pen of a style and colour ----
+// The GDI rectangle (right and bottom outside) of the box between two corners in any order.
+plat::Rect GdiRect(Point16 a, Point16 b);
 void ExtendLineEnd16(Point16& outStart, Point16& outEnd, Point16 start, Point16 end);
 void DrawLineOutline(plat::Dc& dc, plat::PenStyle style, ColorRef color, Point16 a, Point16 b);
 void DrawArcOutline(plat::Dc& dc, plat::PenStyle style, ColorRef color, const RingSector& rs);

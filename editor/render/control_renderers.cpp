@@ -39,6 +39,13 @@ Rect16 OrderedBox(RecordView rec, size_t at) {
   return r;
 }
 
+// The control's extent with ordered corners; false when the record gives none.
+bool OrderedExtent(RecordView rec, Rect16& out) {
+  if (!GetControlExtent(rec, out)) return false;
+  NormalizeRect16(out);
+  return true;
+}
+
 ColorRef Pal(const ScreenDisplayInfo& info, int index) { return GetPaletteColor(info, index); }
 
 // The cells of a ream: ream x by ream y copies of the first cell, a cell's size plus the interval
@@ -510,8 +517,7 @@ int DrawNumberIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView 
   n.cardinal = RecU16(rec, 50);
   n.colors = CellColors{RecU16(rec, 52), RecU16(rec, 54), RecU16(rec, 56), RecU16(rec, 58)};
   Rect16 cell;
-  if (!GetControlExtent(rec, cell)) return 0;
-  NormalizeRect16(cell);
+  if (!OrderedExtent(rec, cell)) return 0;
   return DrawNumberCells(dc, info, cell, n);
 }
 
@@ -532,8 +538,7 @@ int DrawCharacterIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordVi
   t.format = RecU16(rec, 48);
   t.colors = CellColors{RecU16(rec, 50), RecU16(rec, 52), RecU16(rec, 54), RecU16(rec, 56)};
   Rect16 cell;
-  if (!GetControlExtent(rec, cell)) return 0;
-  NormalizeRect16(cell);
+  if (!OrderedExtent(rec, cell)) return 0;
   return DrawTextCellsOfRecord(dc, info, cell, t);
 }
 
@@ -543,8 +548,7 @@ int DrawClockIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView r
   const int xs = RecU16(rec, 28), ys = RecU16(rec, 30), interval = RecI16(rec, 32);
   const uint16_t color = RecU16(rec, 68);
   Rect16 box;
-  if (!GetControlExtent(rec, box)) return 0;
-  NormalizeRect16(box);
+  if (!OrderedExtent(rec, box)) return 0;
   FillCellBackground(dc, info, box, RecU16(rec, 70), RecU16(rec, 72), RecU16(rec, 74));
   if (IsTextSuppressed(info, action, color)) return 1;
   const plat::Clock& clock = g_faceClock ? *g_faceClock : plat::DefaultClock();

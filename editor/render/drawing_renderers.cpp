@@ -67,12 +67,6 @@ class WindingFill {
   plat::FillMode old_;
 };
 
-plat::Rect GdiRect(Point16 a, Point16 b) {
-  Point32 tl, br;
-  MakeGdiRect16(tl, br, a, b);
-  return plat::Rect{tl.x, tl.y, br.x, br.y};
-}
-
 void Polygon16(Dc& dc, const Point16* pts, int n) {
   std::vector<plat::Point> p(size_t(std::max(n, 0)));
   for (int i = 0; i < n; ++i) p[size_t(i)] = plat::Point{pts[i].x, pts[i].y};

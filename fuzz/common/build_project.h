@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "buildlib/compiler/tests/project_records.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/kiltrum.h"
 #include "fuzz/common/fuzz_target.h"
@@ -14,21 +15,7 @@ namespace qxfuzz {
 struct BuildProject {
   explicit BuildProject(int16_t panelModel) {
     folder = ScratchDir() + "/";
-    for (auto& o : options) o = "..";
-    project.head.projectName = "P";
-    project.head.projectFolder = folder.c_str();
-    project.head.outputFolder = folder.c_str();
-    project.head.programFolder = folder.c_str();
-    project.head.systemFolder = folder.c_str();
-    project.head.externalCharFile = "";
-    project.head.comment = "";
-    project.head.colorBits = 4;
-    for (int i = 0; i < 10; ++i) project.head.options[i] = options[i];
-    project.ext.panelModel = panelModel;
-    project.ext.workFolder = folder.c_str();
-    registrations = std::make_unique<MKC_REG>();
-    for (auto& n : registrations->names) n = "";
-    registrations->names[0] = "GLOBAL";
+    FillProjectRecords(project, registrations, options, folder, panelModel);
     session.SetBuildContext99(&project, registrations.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 

@@ -10,6 +10,7 @@
 #include "loader/block_protocol.h"
 #include "loader/com_port.h"
 #include "loader/serial_transfer.h"
+#include "loader/tests/silent_view.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/serial_port.h"
 
@@ -58,18 +59,8 @@ class ScriptedPort : public plat::SerialPort {
   plat::Bytes rx_;
 };
 
-class QuietView : public LoaderView {
+class QuietView : public SilentView {
  public:
-  void SetItemText(int, const std::string&) override {}
-  void SetCheck(int, bool) override {}
-  void EnableItem(int, bool) override {}
-  void SetFocus(int) override {}
-  void LogLine(const std::string&) override {}
-  void SetProgressRange(int) override {}
-  void SetProgressPos(int) override {}
-  void StepProgress() override {}
-  void Beep() override {}
-  void MessageBox(const std::string&, const std::string&, bool) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return (answers_++ & 1) == 0; }
 
  private:

@@ -8,12 +8,14 @@
 
 #include "buildlib/yp3format/yp3_file.h"
 #include "fuzz/common/fuzz_target.h"
+#include "loader/tests/yp3_fixture.h"
 #include "loader/yp3_convert.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ferrandy;
+using ferrandy::testing::ScreenSection;
 
 plat::Bytes ReadAll(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -55,18 +57,6 @@ int Entry(const uint8_t* data, size_t size) {
     QX_FUZZ_CHECK(name == "PROJ.YP3" || name == "PROJ.NOW", "the conversion left " + name);
   }
   return 0;
-}
-
-// A screen section as the conversion expects it: the offset table (P = 8, Q = 8) and the record
-// at 16 beginning with 3.
-plat::Bytes ScreenSection(size_t n) {
-  plat::Bytes s(n, 0x5A);
-  plat::StoreU32(&s[0], 8, plat::Endian::Big);
-  plat::StoreU32(&s[4], 0, plat::Endian::Big);
-  plat::StoreU32(&s[8], 8, plat::Endian::Big);
-  std::fill(s.begin() + 16, s.begin() + 42, 0);
-  s[16] = 3;
-  return s;
 }
 
 std::vector<qxfuzz::Input> Seeds() {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "loader/com_port.h"
+#include "loader/tests/silent_view.h"
 #include "platform/serial/line_file.h"
 #include "platform/serial/pty_master.h"
 #include "platform/serial/termios_port.h"
@@ -17,21 +18,12 @@ namespace ferrandy {
 namespace {
 
 // Keeps the check boxes only; written by the watch thread, read by the test.
-class CheckView : public LoaderView {
+class CheckView : public SilentView {
  public:
-  void SetItemText(int, const std::string&) override {}
   void SetCheck(int id, bool on) override {
     std::lock_guard<std::mutex> lock(m_);
     checks_[id] = on;
   }
-  void EnableItem(int, bool) override {}
-  void SetFocus(int) override {}
-  void LogLine(const std::string&) override {}
-  void SetProgressRange(int) override {}
-  void SetProgressPos(int) override {}
-  void StepProgress() override {}
-  void Beep() override {}
-  void MessageBox(const std::string&, const std::string&, bool) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
   bool Check(int id) {
     std::lock_guard<std::mutex> lock(m_);

@@ -212,43 +212,46 @@ void PathCache::Continue(const std::string& p, size_t i, Walk& walk) {
   }
 }
 
-// A change of a folder that was not yet checked in this use may follow one by someone else, which
-// the new stamp would hide: such a listing is dropped and read again when next needed.
-void PathCache::Added(const std::string& nativePath) {
+// Forgets what a name added or removed at the path makes stale: the resolved parts and the listing
+// of the path itself (a folder made anew is read when it is first used). Returns the listing of its
+// folder to update, or null when that folder is not cached. A change of a folder that was not yet
+// checked in this use may follow one by someone else, which the new stamp would hide: such a
+// listing is dropped (null too) and read again when next needed.
+PathCache::Folder* PathCache::ListingToUpdate(const std::string& nativePath, const std::string& folder) {
   resolved_.clear();
-  folders_.erase(FolderKey(nativePath));  // a folder made anew is read when it is first used
-  const std::string folder = FolderOf(nativePath);
+  folders_.erase(FolderKey(nativePath));
   auto it = folders_.find(folder);
-  if (it == folders_.end()) return;
+  if (it == folders_.end()) return nullptr;
   if (it->second.checked != generation_) {
     folders_.erase(it);
-    return;
+    return nullptr;
   }
+  return &it->second;
+}
+
+void PathCache::Added(const std::string& nativePath) {
+  const std::string folder = FolderOf(nativePath);
+  Folder* listing = ListingToUpdate(nativePath, folder);
+  if (!listing) return;
   std::string leaf = LeafOf(nativePath);
-  std::vector<std::string>& v = it->second.names[UpperCase(leaf)];
+  std::vector<std::string>& v = listing->names[UpperCase(leaf)];
   bool known = false;
   for (const std::string& n : v) known = known || n == leaf;
   if (!known) v.push_back(leaf);
-  it->second.stamp = StampOf(folder);
+  listing->stamp = StampOf(folder);
 }
 
 void PathCache::Removed(const std::string& nativePath) {
-  resolved_.clear();
-  folders_.erase(FolderKey(nativePath));
   const std::string folder = FolderOf(nativePath);
-  auto it = folders_.find(folder);
-  if (it == folders_.end()) return;
-  if (it->second.checked != generation_) {
-    folders_.erase(it);
-    return;
-  }
+  Folder* listing = ListingToUpdate(nativePath, folder);
+  if (!listing) return;
   std::string leaf = LeafOf(nativePath);
-  auto named = it->second.names.find(UpperCase(leaf));
-  if (named != it->second.names.end()) {
+  auto named = listing->names.find(UpperCase(leaf));
+  if (named != listing->names.end()) {
     std::erase(named->second, leaf);
-    if (named->second.empty()) it->second.names.erase(named);
+    if (named->second.empty()) listing->names.erase(named);
   }
-  it->second.stamp = StampOf(folder);
+  listing->stamp = StampOf(folder);
 }
 
 std::string FolderOf(std::string_view nativePath) {

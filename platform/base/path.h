@@ -61,6 +61,7 @@ class PathCache {
   Folder& Listing(const std::string& folder);
   // The listing of a folder when it is cached and still current, else null (and forgotten).
   Folder* Current(const std::string& folder);
+  Folder* ListingToUpdate(const std::string& nativePath, const std::string& folder);
   // The state of an element walk: the resolved path so far and whether an element was missing.
   struct Walk {
     std::string out;

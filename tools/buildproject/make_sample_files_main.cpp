@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/command_line.h"
 #include "tools/buildproject/sample_files.h"
 
 namespace {
@@ -20,15 +21,9 @@ int Usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--help" || a == "-h") return Usage(stdout);
-    // Never a folder named after an option.
-    if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "make_sample_files: unknown option %s\n", argv[i]);
-      return Usage(stderr);
-    }
-  }
+  // Never a folder named after an option.
+  if (const int status = plat::CheckOperandOnlyOptions(argc, argv, "make_sample_files", Usage); status >= 0)
+    return status;
   if (argc != 2) return Usage(stderr);
   std::string folder = argv[1];
   if (folder.empty() || folder.back() != '/') folder += '/';

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "buildlib/compiler/compiler_pob.h"
+#include "buildlib/compiler/tests/project_records.h"
 #include "buildlib/compiler/tests/hex_text.h"
 #include "buildlib/frame/build_session.h"
 #include "platform/base/bytes.h"
@@ -44,21 +45,7 @@ class CompilerTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(QX_TEST_TMP);
     folder = std::string(QX_TEST_TMP) + "/";
-    for (auto& o : options) o = "..";
-    project.head.projectName = "P";
-    project.head.projectFolder = folder.c_str();
-    project.head.outputFolder = folder.c_str();
-    project.head.programFolder = folder.c_str();
-    project.head.systemFolder = folder.c_str();
-    project.head.externalCharFile = "";
-    project.head.comment = "";
-    project.head.colorBits = 4;
-    for (int i = 0; i < 10; ++i) project.head.options[i] = options[i];
-    project.ext.panelModel = 450;
-    project.ext.workFolder = folder.c_str();
-    registrations = std::make_unique<MKC_REG>();
-    for (auto& n : registrations->names) n = "";
-    registrations->names[0] = "GLOBAL";
+    FillProjectRecords(project, registrations, options, folder, 450);
     Bind();
   }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "buildlib/compiler/compiler_pac.h"
+#include "buildlib/compiler/tests/project_records.h"
 #include "buildlib/compiler/tests/hex_text.h"
 #include "buildlib/frame/build_session.h"
 #include "platform/base/bytes.h"
@@ -47,21 +48,7 @@ class PacCompilerTest : public ::testing::Test {
     folder = std::string(QX_TEST_TMP) + "/pac/";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    for (auto& o : options) o = "..";
-    project.head.projectName = "P";
-    project.head.projectFolder = folder.c_str();
-    project.head.outputFolder = folder.c_str();
-    project.head.programFolder = folder.c_str();
-    project.head.systemFolder = folder.c_str();
-    project.head.externalCharFile = "";
-    project.head.comment = "";
-    project.head.colorBits = 4;
-    for (int i = 0; i < 10; ++i) project.head.options[i] = options[i];
-    project.ext.panelModel = 300;
-    project.ext.workFolder = folder.c_str();
-    registrations = std::make_unique<MKC_REG>();
-    for (auto& n : registrations->names) n = "";
-    registrations->names[0] = "GLOBAL";
+    FillProjectRecords(project, registrations, options, folder, 300);
     session.SetBuildContext99(&project, registrations.get(), nullptr, nullptr, nullptr, nullptr,
                               nullptr);
     compiler = std::make_unique<CompilerPac>(session);

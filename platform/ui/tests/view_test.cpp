@@ -6,6 +6,7 @@
 
 #include "platform/ui/child_frame.h"
 #include "platform/ui/headless.h"
+#include "platform/ui/tests/band_view.h"
 
 namespace plat {
 namespace {
@@ -28,10 +29,8 @@ class PatternView : public ScrollView {
 
 // A view with the rubber-band protocol of the editor: the press captures and confines the mouse,
 // moves redraw an XOR frame, Esc erases it and lets the mouse go.
-class BandView : public ScrollView {
+class BandView : public BandScrollView {
  public:
-  bool dragging = false;
-  Point start, end;
   void OnDraw(Dc& dc) override {
     Rect clip = dc.GetClipBox();
     dc.FillRect(clip, Brush::MakeSolid(Rgb(0, 0, 128)));
@@ -50,30 +49,12 @@ class BandView : public ScrollView {
     CurrentUi().ClipCursor(&confine);
     XorBand();
   }
-  void OnMouseMove(uint32_t, Point p) override {
-    if (!dragging) return;
-    XorBand();
-    end = p;
-    XorBand();
-  }
   void OnKeyPress(int key, int, uint32_t) override {
     if (key != vk::kEscape || !dragging) return;
     XorBand();
     dragging = false;
     CurrentUi().SetCapture(nullptr);
     CurrentUi().ClipCursor(nullptr);
-  }
-  void XorBand() {
-    Rect r{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1, std::max(start.y, end.y) + 1};
-    Dc dc(&backBuffer());
-    dc.SetRop2(Rop2::XorPen);
-    dc.SelectPen(WhitePen());
-    dc.SelectBrush(HollowBrush());
-    dc.Rectangle(r.left, r.top, r.right, r.bottom);
-    MarkChanged(Rect{r.left, r.top, r.right, r.top + 1});
-    MarkChanged(Rect{r.left, r.bottom - 1, r.right, r.bottom});
-    MarkChanged(Rect{r.left, r.top, r.left + 1, r.bottom});
-    MarkChanged(Rect{r.right - 1, r.top, r.right, r.bottom});
   }
 };
 

@@ -9,6 +9,7 @@
 #include <wx/scrolbar.h>
 
 #include "platform/ui/child_frame.h"
+#include "platform/ui/tests/band_view.h"
 #include "platform/ui/view.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
@@ -21,10 +22,8 @@ namespace {
 
 // A screen being edited: white, a grid of dots every 20 pixels, a few figures, and the XOR
 // rubber-band protocol of the editor on the left button and Esc.
-class ScreenView : public ScrollView {
+class ScreenView : public BandScrollView {
  public:
-  bool dragging = false;
-  Point start, end;
   void OnDraw(Dc& dc) override {
     Rect clip = dc.GetClipBox();
     dc.FillRect(Rect{0, 0, 640, 480}, Brush::MakeSolid(kWhite));
@@ -43,32 +42,14 @@ class ScreenView : public ScrollView {
     dragging = true;
     start = end = p;
     CurrentUi().SetCapture(this);
-    Xor();
-  }
-  void OnMouseMove(uint32_t, Point p) override {
-    if (!dragging) return;
-    Xor();
-    end = p;
-    Xor();
+    XorBand();
   }
   void OnKeyPress(int key, int, uint32_t) override {
     lastKey = key;
     if (key != vk::kEscape || !dragging) return;
-    Xor();
+    XorBand();
     dragging = false;
     CurrentUi().SetCapture(nullptr);
-  }
-  void Xor() {
-    Rect r{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1, std::max(start.y, end.y) + 1};
-    Dc dc(&backBuffer());
-    dc.SetRop2(Rop2::XorPen);
-    dc.SelectPen(WhitePen());
-    dc.SelectBrush(HollowBrush());
-    dc.Rectangle(r.left, r.top, r.right, r.bottom);
-    MarkChanged(Rect{r.left, r.top, r.right, r.top + 1});
-    MarkChanged(Rect{r.left, r.bottom - 1, r.right, r.bottom});
-    MarkChanged(Rect{r.left, r.top, r.left + 1, r.bottom});
-    MarkChanged(Rect{r.right - 1, r.top, r.right, r.bottom});
   }
   int lastKey = 0;
 };

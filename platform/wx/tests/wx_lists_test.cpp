@@ -8,6 +8,7 @@
 #include <wx/treectrl.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/wx_ui.h"
@@ -29,17 +30,6 @@ end
   EXPECT_TRUE(set.errors.empty()) << (set.errors.empty() ? "" : set.errors.front());
   return set;
 }
-
-class GuiLists : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!HaveWx()) GTEST_SKIP() << "no display";
-  }
-  std::string Shot(const std::string& name) {
-    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
-    return QX_BINARY_DIR "/screenshots/" + name + ".png";
-  }
-};
 
 // The list keeps the client area's left column, the rest follows the new size.
 class Lists : public Dialog {
@@ -63,6 +53,28 @@ class Lists : public Dialog {
   }
 };
 
+// Each test opens the dialog on the wx back end and closes it at the end.
+class GuiLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveWx()) GTEST_SKIP() << "no display";
+    ui_.emplace();
+    use_.emplace(*ui_);
+    dialog_.emplace();
+    ASSERT_TRUE(dialog_->Create());
+  }
+  void TearDown() override {
+    if (dialog_) dialog_->DestroyWindow();
+  }
+  std::string Shot(const std::string& name) {
+    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+    return QX_BINARY_DIR "/screenshots/" + name + ".png";
+  }
+  std::optional<WxUi> ui_;
+  std::optional<ScopedUiBackend> use_;
+  std::optional<Lists> dialog_;
+};
+
 wxListCtrl* NativeList(WxUi& ui, const Window& w, CtrlId id) {
   auto* panel = static_cast<wxWindow*>(ui.NativeControl(w, id));
   for (wxWindow* child : panel->GetChildren()) {
@@ -72,10 +84,8 @@ wxListCtrl* NativeList(WxUi& ui, const Window& w, CtrlId id) {
 }
 
 TEST_F(GuiLists, ListOnScreenKeepsItsPlaceAndSelectionRowByRow) {
-  WxUi ui;
-  ScopedUiBackend use(ui);
-  Lists d;
-  ASSERT_TRUE(d.Create());
+  WxUi& ui = *ui_;
+  Lists& d = *dialog_;
   Control& list = d.Item(1097);
   list.InsertColumn(0, "Name", 80);
   list.InsertColumn(1, "Date", 80);
@@ -123,14 +133,11 @@ TEST_F(GuiLists, ListOnScreenKeepsItsPlaceAndSelectionRowByRow) {
   list.DeleteRow(0);
   EXPECT_EQ(icons->GetItemText(2), "renamed");
   EXPECT_EQ(icons->GetItemCount(), 300);
-  d.DestroyWindow();
 }
 
 TEST_F(GuiLists, LabelEditsColumnClicksAndDragsReachTheModel) {
-  WxUi ui;
-  ScopedUiBackend use(ui);
-  Lists d;
-  ASSERT_TRUE(d.Create());
+  WxUi& ui = *ui_;
+  Lists& d = *dialog_;
   Control& list = d.Item(1097);
   list.InsertColumn(0, "Name", 80);
   for (int i = 0; i < 3; ++i) list.InsertRow(i, "M" + std::to_string(i));
@@ -164,14 +171,11 @@ TEST_F(GuiLists, LabelEditsColumnClicksAndDragsReachTheModel) {
   EXPECT_EQ(list.RowText(0, 0), "M0");
   EXPECT_EQ(native->GetItemText(1), "Lamp");
   EXPECT_EQ(native->GetItemText(0), "M0");
-  d.DestroyWindow();
 }
 
 TEST_F(GuiLists, TreeShowsTheModelAndAnswersHitTests) {
-  WxUi ui;
-  ScopedUiBackend use(ui);
-  Lists d;
-  ASSERT_TRUE(d.Create());
+  WxUi& ui = *ui_;
+  Lists& d = *dialog_;
   Control& tree = d.Item(1031);
   TreeItem parts = tree.InsertItem(0, "Parts", -1, -1, 100);
   TreeItem sw = tree.InsertItem(parts, "Switches", -1, -1, 110);
@@ -207,14 +211,11 @@ TEST_F(GuiLists, TreeShowsTheModelAndAnswersHitTests) {
   EXPECT_EQ(native->GetCount(), 5u);
   EXPECT_EQ(native->GetItemText(native->GetSelection()), "Lamps");
   EXPECT_TRUE(ui.SaveScreenshot(d, Shot("tree_view")));
-  d.DestroyWindow();
 }
 
 TEST_F(GuiLists, BarsFollowTheModel) {
-  WxUi ui;
-  ScopedUiBackend use(ui);
-  Lists d;
-  ASSERT_TRUE(d.Create());
+  WxUi& ui = *ui_;
+  Lists& d = *dialog_;
   Control& bar = d.Item(1200);
   bar.SetRange(10, 30);
   bar.SetPage(5);
@@ -238,14 +239,11 @@ TEST_F(GuiLists, BarsFollowTheModel) {
   EXPECT_EQ(sb->GetThumbPosition(), 7);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], std::make_pair(ScrollCode::PageDown, 17));
-  d.DestroyWindow();
 }
 
 TEST_F(GuiLists, OwnerDrawnRowsAreDrawnOnceUntilTheyChange) {
-  WxUi ui;
-  ScopedUiBackend use(ui);
-  Lists d;
-  ASSERT_TRUE(d.Create());
+  WxUi& ui = *ui_;
+  Lists& d = *dialog_;
   Control& list = d.Item(1098);
   int handlerCalls = 0;
   list.SetDrawHandler([&](DrawItem& di) {
@@ -265,14 +263,11 @@ TEST_F(GuiLists, OwnerDrawnRowsAreDrawnOnceUntilTheyChange) {
   panel->Refresh();
   PumpWxEvents(1);
   EXPECT_EQ(handlerCalls, afterShown + 1);
-  d.DestroyWindow();
 }
 
 TEST_F(GuiLists, ResizableDialogLaysItselfOutAgain) {
-  WxUi ui;
-  ScopedUiBackend use(ui);
-  Lists d;
-  ASSERT_TRUE(d.Create());
+  WxUi& ui = *ui_;
+  Lists& d = *dialog_;
   Control& list = d.Item(1097);
   list.InsertColumn(0, "Name", 120);
   for (int i = 0; i < 40; ++i) list.InsertRow(i, "Member " + std::to_string(i));
@@ -291,7 +286,6 @@ TEST_F(GuiLists, ResizableDialogLaysItselfOutAgain) {
   wxWindow* ok = static_cast<wxWindow*>(ui.NativeControl(d, kIdOk));
   EXPECT_GT(ok->GetPosition().y + ok->GetSize().y, dlg->GetClientSize().y - 40);
   EXPECT_TRUE(ui.SaveScreenshot(d, Shot("resizable_after")));
-  d.DestroyWindow();
 }
 
 }  // namespace
