@@ -7,12 +7,11 @@
 namespace qxres {
 
 extern const char kStringScript[];
-extern const char kElementStringScript[];
 
-// The compiled-in table, read once on first use: the main texts and the element lists' texts
-// are one table (an id given in both is reported among its errors).
+// The compiled-in table, read once on first use: the texts of every area's script are one table
+// (an id given in two scripts is reported among its errors).
 const plat::StringTable& EditorStrings() {
-  static const plat::StringTable table(std::string(kStringScript) + "\n" + kElementStringScript);
+  static const plat::StringTable table{std::string(kStringScript)};
   return table;
 }
 
