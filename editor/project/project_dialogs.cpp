@@ -1,0 +1,243 @@
+#include "editor/project/project_dialogs.h"
+
+#include <ctime>
+
+#include "editor/app/app_settings.h"
+#include "editor/app/app_texts.h"
+#include "editor/app/project.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/elements/shared_list_texts.h"
+#include "editor/project/project_names.h"
+#include "editor/project/project_services.h"
+#include "editor/project/text_dialogs.h"
+#include "editor/res/pictures.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+#include "platform/ui/cursor.h"
+
+namespace {
+
+constexpr uint32_t kOpenProjectDialog = 161;
+constexpr plat::CtrlId kProjectList = 1078;
+constexpr plat::CtrlId kNameField = 1045;
+constexpr plat::CtrlId kSelectButton = 1457;
+constexpr plat::CtrlId kDeleteFolderCheck = 1098;
+constexpr plat::CtrlId kNewNameField = 1003;
+constexpr plat::CtrlId kNewFolderField = 1023;
+constexpr int kProjectImage = static_cast<int>(qxres::ListImage::Project);
+constexpr size_t kMaxListedProjects = 10240;
+
+constexpr uint32_t kInvalidInput = 16512;  // E200
+constexpr uint32_t kNameInvalid = 19980;
+constexpr uint32_t kOpenCaption = 41012;
+constexpr uint32_t kSelectCaption = 41013;
+constexpr uint32_t kExistProjects = 41014;
+constexpr uint32_t kOpenProjectNotDeleted = 41015;
+constexpr uint32_t kNoProject = 41016;
+constexpr uint32_t kDeleteQuestion = 41017;
+constexpr uint32_t kSourceInvalid = 41018;
+constexpr uint32_t kTargetInvalid = 41019;
+constexpr uint32_t kProjectExists = 41020;
+constexpr uint32_t kCopyQuestion = 41021;
+constexpr uint32_t kDateFormat = 41022;
+constexpr uint32_t kHeadings[3] = {18435, 18438, 18439};  // Name, Date, Comment
+
+std::string ReadComment(const std::string& projectFile) {
+  std::string comment;
+  ReadIniString("Page 1", "Comment", comment, projectFile);
+  return comment;
+}
+
+// Shows the E200 pair with the text, focuses the field; false.
+bool Refuse(plat::Window& w, uint32_t textId, plat::CtrlId field) {
+  ShowWarning(kInvalidInput, textId);
+  w.SetFocusTo(field);
+  return false;
+}
+
+// The Select button of the delete and copy dialogs: the chosen project's name into the field.
+void SelectProjectInto(ProjectServices& app, plat::Window& w, plat::CtrlId field) {
+  try {
+    CDlgOpenProject open(app, 1, &w);
+    if (open.DoModal() == plat::kIdOk) w.Item(field).SetText(open.chosenName);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+  }
+  w.SetFocusTo(field);
+}
+
+}  // namespace
+
+// ---- Open project --------------------------------------------------------------------------
+
+CDlgOpenProject::CDlgOpenProject(ProjectServices& app, int mode, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(kOpenProjectDialog), parent), app_(app) {
+  if (mode == 0) caption_ = qxres::LoadString(kOpenCaption);
+  else if (mode == 1) caption_ = qxres::LoadString(kSelectCaption);
+  simpleDisplay_ = app_.settings().BriefList;
+  searchFolder_ = app_.systemFolder();
+  OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kProjectList), simpleDisplay_); });
+  On(kProjectList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
+  On(kProjectList, plat::Notify::DoubleClicked, [this] { OnOK(); });
+}
+
+CDlgOpenProject::~CDlgOpenProject() = default;
+
+bool CDlgOpenProject::OnInitDialog() {
+  plat::WaitCursor wait;
+  plat::Dialog::OnInitDialog();
+  plat::Control& list = Item(kProjectList);
+  list.SetImageList(&qxres::ListImages(false), true);
+  if (!caption_.empty()) SetCaption(caption_);
+
+  if (list.columns().empty()) {
+    std::vector<std::string> headings;
+    for (uint32_t id : kHeadings) headings.push_back(qxres::LoadString(id));
+    std::vector<int> widths;
+    MeasureColumnWidths(widths, [](const std::string& s) { return 6 * static_cast<int>(s.size()); }, headings);
+    for (size_t i = 0; i < headings.size(); ++i) list.InsertColumn(static_cast<int>(i), headings[i], widths[i]);
+  }
+  list.DeleteAllRows();
+
+  std::vector<std::string> files;
+  ListFolderFiles(files, searchFolder_, ".PRO");
+  records_ = std::make_unique<ListItemBuffer>(std::min(files.size(), kMaxListedProjects));
+  std::string format = qxres::LoadString(kDateFormat);
+  for (const std::string& file : files) {
+    std::string path = searchFolder_ + file;
+    std::string comment = ReadComment(path);
+    std::string name = file.substr(0, file.find('.'));
+    auto status = plat::GetFileStatus(path);
+    std::time_t written = status ? static_cast<std::time_t>(status->modified / 1000000000) : 0;
+    char date[64] = "";
+    std::tm local{};
+    if (localtime_r(&written, &local)) std::strftime(date, sizeof date, format.c_str(), &local);
+    int row = list.InsertRow(list.rowCount(), name, kProjectImage);
+    if (ListItemRecord* r = records_->Next()) {
+      r->Set(name, static_cast<uint32_t>(written));
+      list.SetRowData(row, r->data());
+    } else {
+      ShowOutOfMemory();
+    }
+    list.SetRowText(row, 1, date);
+    list.SetRowText(row, 2, comment);
+  }
+  SortListItems(list, 0, 1);
+  SetDialogStatusLine(*this, FormatText(AppText(kExistProjects), list.rowCount()));
+  Item(kSimpleDisplayCheck).SetCheck(simpleDisplay_ ? 1 : 0);
+  ApplySimpleDisplayStyle(*this, list, simpleDisplay_);
+
+  ListViewState state;
+  if ((list.style() & plat::style::kListViewMask) == plat::style::kReport &&
+      app_.LoadListViewState(kOpenProjectDialog, state) && state.column >= 0 && state.column < 3) {
+    SortBy(state.column, state.order);
+    int top = state.topIndex;
+    int pageEnd = top + std::max(list.visibleRows(), 1) - 1;
+    if (top >= 0 && top < list.rowCount() && pageEnd < list.rowCount()) {
+      list.EnsureVisible(pageEnd);
+      list.EnsureVisible(top);
+    }
+    sortColumn_ = state.column;
+    nextOrder_[state.column] = state.order ? 0 : 1;
+  }
+  return true;
+}
+
+void CDlgOpenProject::SortBy(int column, int order) {
+  if (column == 0 || column == 1) SortListItems(Item(kProjectList), column, order);
+}
+
+void CDlgOpenProject::OnColumnClick() {
+  int column = notifyInfo().column;
+  if (column < 0 || column >= 3) return;
+  SortBy(column, nextOrder_[column]);
+  nextOrder_[column] ^= 1;
+  sortColumn_ = column;
+}
+
+void CDlgOpenProject::OnOK() {
+  plat::Control& list = Item(kProjectList);
+  int row = list.NextSelected();
+  if (row < 0) return;
+  chosenName = list.RowText(row, 0);
+  chosenFile = ProjectFilePath(searchFolder_, chosenName);
+  app_.SaveListViewState(
+      ListViewState{kOpenProjectDialog, sortColumn_, nextOrder_[sortColumn_] ? 0 : 1, list.topIndex()});
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgOpenProject::OnDestroy() {
+  app_.settings().BriefList = simpleDisplay_;
+  records_.reset();
+}
+
+// ---- Delete project ------------------------------------------------------------------------
+
+CDlgDeleteProject::CDlgDeleteProject(ProjectServices& app, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(283), parent), app_(app) {
+  OnClicked(kSelectButton, [this] { SelectProjectInto(app_, *this, kNameField); });
+}
+
+bool CDlgDeleteProject::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  Item(kNameField).SetLimit(8);
+  SetFocusTo(kNameField);
+  return true;
+}
+
+bool CDlgDeleteProject::DoDataExchange(plat::Exchange& dx) {
+  dx.Check(kDeleteFolderCheck, deleteFolder).Text(kNameField, projectName);
+  return dx.ok();
+}
+
+void CDlgDeleteProject::OnOK() {
+  if (!UpdateData(true)) return;
+  if (!IsValidProjectName(projectName)) return void(Refuse(*this, kNameInvalid, kNameField));
+  const Project& open = app_.project();
+  if (open.IsOpen() && plat::EqualsNoCase(projectName, open.name)) {
+    return void(Refuse(*this, kOpenProjectNotDeleted, kNameField));
+  }
+  std::string file = ProjectFilePath(app_.systemFolder(), projectName);
+  if (!FileExists(file)) return void(Refuse(*this, kNoProject, kNameField));
+  std::string question = FormatText(AppText(kDeleteQuestion), projectName.c_str(), ReadComment(file).c_str());
+  if (AskOkCancelText(question.c_str()) == plat::kIdOk) EndDialog(plat::kIdOk);
+}
+
+// ---- Copy project --------------------------------------------------------------------------
+
+CDlgCopyProject::CDlgCopyProject(ProjectServices& app, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(284), parent), app_(app) {
+  OnClicked(kSelectButton, [this] { SelectProjectInto(app_, *this, kNameField); });
+  On(kNewNameField, plat::Notify::Changed, [this] {
+    if (setupDone_) Item(kNewFolderField).SetText(app_.programFolder() + Item(kNewNameField).text() + "/");
+  });
+}
+
+bool CDlgCopyProject::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  Item(kNameField).SetLimit(8);
+  Item(kNewNameField).SetLimit(8);
+  Item(kNewFolderField).SetLimit(260);
+  SetFocusTo(kNewNameField);
+  setupDone_ = true;
+  return true;
+}
+
+bool CDlgCopyProject::DoDataExchange(plat::Exchange& dx) {
+  dx.Text(kNameField, sourceName).Text(kNewNameField, newName).Text(kNewFolderField, newFolder);
+  return dx.ok();
+}
+
+void CDlgCopyProject::OnOK() {
+  if (!UpdateData(true)) return;
+  std::string system = app_.systemFolder();
+  if (!IsValidProjectName(sourceName)) return void(Refuse(*this, kSourceInvalid, kNameField));
+  if (!FileExists(ProjectFilePath(system, sourceName))) return void(Refuse(*this, kNoProject, kNameField));
+  if (!IsValidProjectName(newName)) return void(Refuse(*this, kTargetInvalid, kNewNameField));
+  if (FileExists(ProjectFilePath(system, newName))) return void(Refuse(*this, kProjectExists, kNewNameField));
+  std::string question = FormatText(AppText(kCopyQuestion), sourceName.c_str(), newName.c_str());
+  if (AskOkCancelText(question.c_str()) == plat::kIdOk) EndDialog(plat::kIdOk);
+}

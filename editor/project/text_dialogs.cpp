@@ -1,0 +1,517 @@
+#include "editor/project/text_dialogs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "editor/app/app_settings.h"
+#include "editor/app/app_texts.h"
+#include "editor/app/project.h"
+#include "editor/common/dialog_setup.h"
+#include "editor/common/messages.h"
+#include "editor/common/number_string.h"
+#include "editor/common/tip_controls.h"
+#include "editor/elements/shared_list_texts.h"
+#include "editor/project/project_services.h"
+#include "editor/res/pictures.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/base/bytes.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/cursor.h"
+
+namespace {
+
+constexpr plat::CtrlId kTextList = 1331;
+constexpr plat::CtrlId kStatusLine = 1038;
+constexpr plat::CtrlId kTextEdit = 1014;
+constexpr plat::CtrlId kPositionField = 1016;
+constexpr plat::CtrlId kNameField = 1017;
+constexpr plat::CtrlId kNumberField = 1018;
+constexpr plat::CtrlId kNew = 1005, kOpen = 1006, kSave = 1007, kDelete = 1008;
+constexpr plat::CtrlId kCut = 1002, kCopy = 1003, kPaste = 1004, kUndo = 1033;
+
+constexpr uint32_t kSelectTextDialog = 150;
+constexpr int kVirtualTab = 9;
+constexpr int kShownTextBytes = 80;
+constexpr int kTextImage = static_cast<int>(qxres::ListImage::Text);
+
+constexpr uint32_t kInvalidInput = 16512;     // E200
+constexpr uint32_t kTextsExceedMax = 16514;   // E202
+constexpr uint32_t kExistTexts = 17413;
+constexpr uint32_t kInvalidTextFormat = 17419;
+constexpr uint32_t kPositionFormat = 17420;
+constexpr uint32_t kNumberFormat = 17960;
+constexpr uint32_t kOperating = 18519;
+constexpr uint32_t kOpenTextCaption = 18956;
+constexpr uint32_t kSelectTextCaption = 18957;
+constexpr uint32_t kDiscardQuestion = 19467;
+constexpr uint32_t kDeleteQuestion = 19468;
+constexpr uint32_t kOverwriteQuestion = 19469;
+constexpr uint32_t kNumberTakenQuestion = 19470;
+constexpr uint32_t kReregisterQuestion = 19471;
+constexpr uint32_t kNameInvalid = 19980;
+constexpr uint32_t kNumberOutside = 20016;
+constexpr uint32_t kHeadings[4] = {18435, 18436, 18437, 18440};
+
+std::string NumberText(uint32_t number) {
+  return number ? FormatText(AppText(kNumberFormat), static_cast<int>(number)) : std::string();
+}
+
+std::unique_ptr<ListItemBuffer> AllocateBuffer() {
+  try {
+    return std::make_unique<ListItemBuffer>(static_cast<size_t>(TextList::kSlots));
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    return nullptr;
+  }
+}
+
+// A sort of the text lists by a heading click; column 3 (the text) is not sorted.
+void SortTextColumn(plat::Control& list, int column, int order) {
+  if (column >= 0 && column <= 2) SortListItems(list, column, order);
+}
+
+}  // namespace
+
+// ---- Row records and shared list routines -------------------------------------------------
+
+void ListItemRecord::Set(std::string_view name, uint32_t first, uint32_t second, uint32_t third) {
+  bytes.fill(0);
+  size_t n = std::min<size_t>(name.size(), 8);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(name[i]);
+  plat::StoreU32(bytes.data() + 10, first, plat::Endian::Little);
+  plat::StoreU32(bytes.data() + 14, second, plat::Endian::Little);
+  plat::StoreU32(bytes.data() + 18, third, plat::Endian::Little);
+}
+
+uint32_t ListItemRecord::Value(int i) const {
+  return plat::LoadU32(bytes.data() + 10 + 4 * i, plat::Endian::Little);
+}
+
+ListItemBuffer::ListItemBuffer(size_t capacity)
+    : records_(std::make_unique<ListItemRecord[]>(capacity)), capacity_(capacity) {}
+
+ListItemRecord* ListItemBuffer::Next() { return used_ < capacity_ ? &records_[used_++] : nullptr; }
+
+void ApplySimpleDisplayStyle(plat::Window& dlg, plat::Control& list, int& simpleDisplay) {
+  int state = dlg.Item(kSimpleDisplayCheck).check();
+  uint32_t view = list.style() & plat::style::kListViewMask;
+  if (state == 0) {
+    simpleDisplay = 0;
+    if (view != plat::style::kReport) list.ModifyStyle(plat::style::kListViewMask, plat::style::kReport);
+  } else if (state == 1) {
+    simpleDisplay = 1;
+    if (view != plat::style::kSmallIcon) list.ModifyStyle(plat::style::kListViewMask, plat::style::kSmallIcon);
+  }
+}
+
+void SetDialogStatusLine(plat::Window& dlg, std::string_view text) {
+  if (plat::Control* c = dlg.Find(kStatusLine)) c->SetText(text);
+}
+
+void SortListItems(plat::Control& list, int column, int order) {
+  if (column == 0) {
+    list.SortRows([order](uintptr_t a, uintptr_t b) {
+      return CompareTextItems(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), order);
+    });
+  } else if (column >= 1 && column <= 3) {
+    uint32_t param = (static_cast<uint32_t>(column) << 16) | static_cast<uint32_t>(order & 0xFFFF);
+    list.SortRows([param](uintptr_t a, uintptr_t b) {
+      return CompareItemNumbers(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), param);
+    });
+  }
+}
+
+void ScrollRowToTop(plat::Control& list, int row) {
+  if (row < 0 || row >= list.rowCount()) return;
+  // Showing the row a page further down first leaves the wanted row at the top.
+  int below = std::min(list.rowCount() - 1, row + std::max(list.visibleRows(), 1) - 1);
+  list.EnsureVisible(below);
+  list.EnsureVisible(row);
+}
+
+namespace {
+void AddHeadings(plat::Control& list, const uint32_t* ids, int n) {
+  if (!list.columns().empty()) return;
+  std::vector<std::string> headings;
+  for (int i = 0; i < n; ++i) headings.push_back(qxres::LoadString(ids[i]));
+  std::vector<int> widths;
+  MeasureColumnWidths(widths, [](const std::string& s) { return 6 * static_cast<int>(s.size()); }, headings);
+  for (int i = 0; i < n; ++i) list.InsertColumn(i, headings[static_cast<size_t>(i)], widths[static_cast<size_t>(i)]);
+}
+}  // namespace
+
+void FillTextList(plat::Control& list, ListItemBuffer* buffer, const Project& project) {
+  plat::WaitCursor wait;
+  AddHeadings(list, kHeadings, 4);
+  list.DeleteAllRows();
+  if (buffer) buffer->Reset();
+  std::string text, name, shown;
+  for (int slot = 0; slot < TextList::kSlots; ++slot) {
+    if (project.texts.IsFree(slot)) break;  // the used slots come first, in name order
+    project.texts.GetAt(text, name, slot);
+    int number = project.registrations.Find(name, kRegistrationText);
+    TruncateText(shown, text, kShownTextBytes);
+    int row = list.InsertRow(list.rowCount(), name, kTextImage);
+    if (ListItemRecord* r = buffer ? buffer->Next() : nullptr) {
+      r->Set(name, static_cast<uint32_t>(number), static_cast<uint32_t>(text.size()));
+      list.SetRowData(row, r->data());
+    }
+    list.SetRowText(row, 1, number ? std::to_string(number) : std::string());
+    list.SetRowText(row, 2, std::to_string(text.size()));
+    list.SetRowText(row, 3, shown);
+  }
+  SortListItems(list, 0, 1);
+}
+
+// ---- Text ---------------------------------------------------------------------------------
+
+CDlgSelectText::CDlgSelectText(ProjectServices& app, int mode, plat::Rect* position, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(kSelectTextDialog), parent), app_(app), position_(position) {
+  if (mode == 0) caption_ = qxres::LoadString(kOpenTextCaption);
+  else if (mode == 1) caption_ = qxres::LoadString(kSelectTextCaption);
+  buffer_ = AllocateBuffer();
+  simpleDisplay_ = app_.settings().BriefList;
+  OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kTextList), simpleDisplay_); });
+  On(kTextList, plat::Notify::SelChange, [this] { Item(plat::kIdOk).Enable(Item(kTextList).NextSelected() >= 0); });
+  On(kTextList, plat::Notify::DoubleClicked, [this] { OnOK(); });
+  On(kTextList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
+}
+
+bool CDlgSelectText::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  plat::Control& list = Item(kTextList);
+  list.SetImageList(&qxres::ListImages(false), true);
+  if (!caption_.empty()) SetCaption(caption_);
+  FillTextList(list, buffer_.get(), app_.project());
+  SetDialogStatusLine(*this, FormatText(AppText(kExistTexts), list.rowCount()));
+  Item(kSimpleDisplayCheck).SetCheck(simpleDisplay_ ? 1 : 0);
+  ApplySimpleDisplayStyle(*this, list, simpleDisplay_);
+  ListViewState state;
+  if ((list.style() & plat::style::kListViewMask) == plat::style::kReport &&
+      app_.LoadListViewState(kSelectTextDialog, state) && state.column >= 0 && state.column < 4) {
+    SortTextColumn(list, state.column, state.order);
+    sortOrder_[state.column] = state.order ? 0 : 1;
+    sortColumn_ = state.column;
+    ScrollRowToTop(list, state.topIndex);
+  }
+  if (position_ && position_->Width() > 0 && position_->Height() > 0) MoveWindow(*position_);
+  return true;
+}
+
+void CDlgSelectText::OnColumnClick() {
+  int column = notifyInfo().column;
+  if (column < 0 || column >= 4) return;
+  SortTextColumn(Item(kTextList), column, sortOrder_[column]);
+  sortOrder_[column] ^= 1;
+  sortColumn_ = column;
+}
+
+void CDlgSelectText::OnOK() {
+  plat::Control& list = Item(kTextList);
+  int row = list.NextSelected();
+  if (row < 0) return;
+  chosenName = list.RowText(row, 0);
+  app_.SaveListViewState(ListViewState{kSelectTextDialog, sortColumn_, sortOrder_[sortColumn_] ? 0 : 1, list.topIndex()});
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgSelectText::OnDestroy() {
+  buffer_.reset();
+  app_.settings().BriefList = simpleDisplay_;
+  if (position_) *position_ = windowRect();
+}
+
+// ---- Save Text ----------------------------------------------------------------------------
+
+CDlgSaveText::CDlgSaveText(ProjectServices& app, std::string_view name, uint32_t number, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(151), parent), app_(app), name_(name), number_(NumberText(number)) {
+  buffer_ = AllocateBuffer();
+  simpleDisplay_ = app_.settings().BriefList;
+  OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kTextList), simpleDisplay_); });
+  On(kTextList, plat::Notify::ColumnClick, [this] {
+    int column = notifyInfo().column;
+    if (column < 0 || column >= 4) return;
+    SortTextColumn(Item(kTextList), column, sortOrder_[column]);
+    sortOrder_[column] ^= 1;
+  });
+}
+
+bool CDlgSaveText::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  plat::Control& list = Item(kTextList);
+  list.SetImageList(&qxres::ListImages(false), true);
+  FillTextList(list, buffer_.get(), app_.project());
+  Item(kNameField).SetText(name_);
+  Item(kNameField).SetLimit(8);
+  Item(kNumberField).SetText(number_);
+  Item(kNumberField).SetLimit(5);
+  Item(kNumberField).ModifyStyle(0, plat::style::kEditNumber);
+  SetFocusTo(kNameField);
+  Item(kSimpleDisplayCheck).SetCheck(simpleDisplay_ ? 1 : 0);
+  ApplySimpleDisplayStyle(*this, list, simpleDisplay_);
+  return true;
+}
+
+void CDlgSaveText::OnOK() {
+  Project& project = app_.project();
+  std::string name = Item(kNameField).text();
+  std::string numberText = Item(kNumberField).text();
+  long number = numberText.empty() ? 0 : std::strtol(numberText.c_str(), nullptr, 10);
+  auto stay = [this](plat::CtrlId field) { SetFocusTo(field); };
+
+  if (!IsValidBaseName(name)) {
+    ShowWarning(kInvalidInput, kNameInvalid);
+    return stay(kNameField);
+  }
+  if (project.texts.Find(name) < 0) {
+    if (project.texts.GetCount() >= TextList::kSlots) {
+      ShowWarningId(kTextsExceedMax);
+      return stay(kNameField);
+    }
+  } else if (AskOkCancel(kOverwriteQuestion) != plat::kIdOk) {
+    return stay(kNameField);
+  }
+  if (number != 0) {
+    if (number < 1 || number > app_.GetTextNumberLimit()) {
+      ShowWarning(kInvalidInput, kNumberOutside);
+      return stay(kNumberField);
+    }
+    const char* holder = project.registrations.GetNameAt(static_cast<int>(number), kRegistrationText);
+    if (holder && *holder && name != holder && AskOkCancel(kNumberTakenQuestion) != plat::kIdOk) {
+      return stay(kNumberField);
+    }
+    int current = project.registrations.Find(name, kRegistrationText);
+    if (current != 0 && current != number && AskOkCancel(kReregisterQuestion) != plat::kIdOk) {
+      return stay(kNumberField);
+    }
+  }
+  chosenName = name;
+  chosenNumber = static_cast<uint32_t>(number);
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgSaveText::OnDestroy() {
+  buffer_.reset();
+  app_.settings().BriefList = simpleDisplay_;
+}
+
+// ---- New Text -----------------------------------------------------------------------------
+
+CDlgNewText::CDlgNewText(ProjectServices& app, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(149), parent), app_(app) {
+  OnClicked(kNew, [this] { OnNew(); });
+  OnClicked(kOpen, [this] { OnOpen(); });
+  OnClicked(kSave, [this] { OnSave(); });
+  OnClicked(kDelete, [this] { OnDelete(); });
+  auto editCommand = [this](plat::CtrlId id, auto op) {
+    OnClicked(id, [this, op] {
+      plat::Control& edit = Item(kTextEdit);
+      op(edit);
+      SetFocusTo(kTextEdit);
+      ShowPosition();
+    });
+  };
+  editCommand(kCut, [](plat::Control& e) {
+    std::string sel = e.SelectedText();
+    if (!sel.empty() && plat::CurrentUi().clipboard().SetText(sel)) e.ReplaceSel("");
+  });
+  editCommand(kCopy, [](plat::Control& e) {
+    std::string sel = e.SelectedText();
+    if (!sel.empty()) plat::CurrentUi().clipboard().SetText(sel);
+  });
+  editCommand(kPaste, [](plat::Control& e) {
+    if (auto t = plat::CurrentUi().clipboard().GetText()) e.ReplaceSel(*t);
+  });
+  editCommand(kUndo, [](plat::Control& e) { e.Undo(); });
+  On(kTextEdit, plat::Notify::Changed, [this] { ShowPosition(); });
+}
+
+bool CDlgNewText::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  struct ButtonSpec {
+    plat::CtrlId id;
+    const char* picture;
+    uint32_t tip;
+    int gap;  // dialog units right of the previous button
+  };
+  static const ButtonSpec kButtons[] = {
+      {kNew, "NEW", 19211, 0},     {kOpen, "OPEN", 19212, 15},  {kSave, "SAVE", 19213, 15},
+      {kDelete, "DELETE", 19220, 15}, {kCut, "CUT", 19201, 20}, {kCopy, "COPY", 19202, 15},
+      {kPaste, "PASTE", 19203, 15}, {kUndo, "UNDO", 19204, 20},
+  };
+  // One row at the top edge of NEW, which keeps its place; 22 x 22 pixels are 15 x 15 dialog
+  // units of the template's font.
+  plat::Rect at = Item(kNew).pos();
+  for (const ButtonSpec& b : kButtons) {
+    at.left += b.gap;
+    Item(b.id).SetPos(plat::Rect{at.left, at.top, at.left + 15, at.top + 15});
+    CTipBitmapButton button;
+    button.Attach(*this, b.id);
+    std::string name = b.picture;
+    auto load = [&](const char* state) { return std::make_shared<const plat::Surface>(qxres::ButtonPicture(name + state)); };
+    button.LoadBitmaps(load("U"), load("D"), load("F"), load("X"));
+    button.AddToolTip(b.tip);
+  }
+  plat::Control& edit = Item(kTextEdit);
+  edit.SetLimit(8192);
+  SetFocusTo(kTextEdit);
+  timer_ = SetFreeTimer(*this, 100);
+  ShowNameAndNumber();
+  ready_ = true;
+  ShowPosition();
+  return true;
+}
+
+void CDlgNewText::OnTimer(uint32_t id) {
+  if (id == timer_) ShowPosition();
+}
+
+void CDlgNewText::ShowPosition() {
+  if (!ready_) return;
+  plat::Control& edit = Item(kTextEdit);
+  if (edit.selStart() != edit.selEnd()) {
+    if (!operatingShown_) {
+      Item(kPositionField).SetText(qxres::LoadString(kOperating));
+      operatingShown_ = true;
+      shownLine_ = shownColumn_ = -1;
+    }
+    return;
+  }
+  const std::string& t = edit.text();
+  size_t caret = std::min(static_cast<size_t>(std::max(edit.selStart(), 0)), t.size());
+  int line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < caret; ++i) {
+    if (t[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  int column = static_cast<int>(caret - lineStart) + 1;
+  if (line == shownLine_ && column == shownColumn_ && !operatingShown_) return;
+  shownLine_ = line;
+  shownColumn_ = column;
+  operatingShown_ = false;
+  Item(kPositionField).SetText(FormatText(AppText(kPositionFormat), line, column));
+}
+
+void CDlgNewText::InsertTab() {
+  plat::Control& edit = Item(kTextEdit);
+  int start = std::min(edit.selStart(), edit.selEnd());
+  edit.SetSel(start, start);
+  const std::string& t = edit.text();
+  size_t lineStart = t.find_last_of('\n', start > 0 ? static_cast<size_t>(start - 1) : std::string::npos);
+  int column = start - (lineStart == std::string::npos || start == 0 ? 0 : static_cast<int>(lineStart) + 1);
+  edit.ReplaceSel(std::string(static_cast<size_t>(4 - column % 4), ' '));
+  edit.SetModified(true);
+  edit.ScrollCaret();
+  ShowPosition();
+}
+
+bool CDlgNewText::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
+  if (focus == kTextEdit && virtualKey == kVirtualTab && !shift && !ctrl) {
+    InsertTab();
+    return true;
+  }
+  return false;
+}
+
+bool CDlgNewText::CanDiscard() {
+  if (!Item(kTextEdit).modified()) return true;
+  return AskOkCancel(kDiscardQuestion) == plat::kIdOk;
+}
+
+void CDlgNewText::ShowNameAndNumber() {
+  Item(kNameField).SetText(name_);
+  Item(kNumberField).SetText(NumberText(number_));
+}
+
+void CDlgNewText::OnNew() {
+  if (CanDiscard()) {
+    plat::Control& edit = Item(kTextEdit);
+    edit.SetText("");
+    edit.SetModified(false);
+    name_.clear();
+    number_ = 0;
+    ShowNameAndNumber();
+  }
+  SetFocusTo(kTextEdit);
+}
+
+void CDlgNewText::OnOpen() {
+  CDlgSelectText select(app_, 0, nullptr, this);
+  if (select.DoModal() == plat::kIdOk && CanDiscard()) {
+    Project& project = app_.project();
+    std::string text;
+    project.texts.GetText(text, select.chosenName);
+    plat::Control& edit = Item(kTextEdit);
+    edit.SetText(text);
+    edit.SetModified(false);
+    name_ = select.chosenName;
+    number_ = static_cast<uint32_t>(project.registrations.Find(name_, kRegistrationText));
+    ShowNameAndNumber();
+  }
+  SetFocusTo(kTextEdit);
+}
+
+void CDlgNewText::OnSave() {
+  Project& project = app_.project();
+  plat::Control& edit = Item(kTextEdit);
+  SetFocusTo(kTextEdit);
+  if (project.texts.GetCount() >= TextList::kSlots) {
+    ShowWarningId(kTextsExceedMax);
+    return;
+  }
+  std::string text = edit.text();
+  if (text.find(kListSeparator) != std::string::npos) {
+    std::string middle = FormatText(AppText(kInvalidTextFormat), kListSeparator);
+    ShowWarningIdsWithText(kInvalidInput, middle.c_str(), 0);
+    return;
+  }
+  CDlgSaveText save(app_, name_, number_, this);
+  if (save.DoModal() != plat::kIdOk) return;
+  if (text.empty()) {
+    if (AskOkCancel(kDeleteQuestion) != plat::kIdOk) return;
+    project.texts.Remove(save.chosenName);
+    if (save.chosenNumber) project.registrations.Remove(static_cast<int>(save.chosenNumber), kRegistrationText);
+    name_.clear();
+    number_ = 0;
+  } else {
+    project.texts.Put(text, save.chosenName);
+    if (save.chosenNumber) {
+      project.registrations.SetName(save.chosenName, static_cast<int>(save.chosenNumber), kRegistrationText);
+    }
+    name_ = save.chosenName;
+    number_ = static_cast<uint32_t>(project.registrations.Find(name_, kRegistrationText));
+  }
+  edit.SetModified(false);
+  ShowNameAndNumber();
+}
+
+void CDlgNewText::OnDelete() {
+  CDlgSelectText select(app_, 1, nullptr, this);
+  if (select.DoModal() == plat::kIdOk) {
+    Project& project = app_.project();
+    int number = project.registrations.Find(select.chosenName, kRegistrationText);
+    if (number) project.registrations.Remove(number, kRegistrationText);
+    project.texts.Remove(select.chosenName);
+  }
+  SetFocusTo(kTextEdit);
+}
+
+void CDlgNewText::OnOK() {
+  if (!CanDiscard()) return;
+  text_ = Item(kTextEdit).text();
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgNewText::OnCancel() {
+  if (CanDiscard()) EndDialog(plat::kIdCancel);
+}
+
+void CDlgNewText::OnDestroy() {
+  if (timer_) KillTimer(timer_);
+  timer_ = 0;
+}
