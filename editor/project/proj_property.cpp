@@ -241,6 +241,7 @@ bool CProjOpt::OnInitDialog() {
     std::string label;
     table.GetCategoryLabel(label, i);
     Item(kOptionLabels[i]).SetText(label);
+    Item(kOptionLabels[i]).Show(true);
     plat::Control& list = Item(kOptionLists[i]);
     list.Show(true);
     list.ResetContent();
@@ -250,6 +251,7 @@ bool CProjOpt::OnInitDialog() {
     }
   }
   plat::PropertyPage::OnInitDialog();
+  if (n > 0) SetFocusTo(kOptionLists[0]);
   return true;
 }
 

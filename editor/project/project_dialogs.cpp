@@ -97,7 +97,7 @@ bool CDlgOpenProject::OnInitDialog() {
     std::vector<std::string> headings;
     for (uint32_t id : kHeadings) headings.push_back(qxres::LoadString(id));
     std::vector<int> widths;
-    MeasureColumnWidths(widths, [](const std::string& s) { return 6 * static_cast<int>(s.size()); }, headings);
+    MeasureColumnWidths(widths, ListTextWidth, headings);
     for (size_t i = 0; i < headings.size(); ++i) list.InsertColumn(static_cast<int>(i), headings[i], widths[i]);
   }
   list.DeleteAllRows();

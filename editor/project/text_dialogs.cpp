@@ -106,6 +106,8 @@ void ApplySimpleDisplayStyle(plat::Window& dlg, plat::Control& list, int& simple
   }
 }
 
+int ListTextWidth(const std::string& text) { return 8 * static_cast<int>(text.size()); }
+
 void SetDialogStatusLine(plat::Window& dlg, std::string_view text) {
   if (plat::Control* c = dlg.Find(kStatusLine)) c->SetText(text);
 }
@@ -137,7 +139,7 @@ void AddHeadings(plat::Control& list, const uint32_t* ids, int n) {
   std::vector<std::string> headings;
   for (int i = 0; i < n; ++i) headings.push_back(qxres::LoadString(ids[i]));
   std::vector<int> widths;
-  MeasureColumnWidths(widths, [](const std::string& s) { return 6 * static_cast<int>(s.size()); }, headings);
+  MeasureColumnWidths(widths, ListTextWidth, headings);
   for (int i = 0; i < n; ++i) list.InsertColumn(i, headings[static_cast<size_t>(i)], widths[static_cast<size_t>(i)]);
 }
 }  // namespace
