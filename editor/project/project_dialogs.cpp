@@ -28,7 +28,6 @@ constexpr plat::CtrlId kDeleteFolderCheck = 1098;
 constexpr plat::CtrlId kNewNameField = 1003;
 constexpr plat::CtrlId kNewFolderField = 1023;
 constexpr int kProjectImage = static_cast<int>(qxres::ListImage::Project);
-constexpr size_t kMaxListedProjects = 10240;
 
 constexpr uint32_t kInvalidInput = 16512;  // E200
 constexpr uint32_t kNameInvalid = 19980;
@@ -104,7 +103,7 @@ bool CDlgOpenProject::OnInitDialog() {
 
   std::vector<std::string> files;
   ListFolderFiles(files, searchFolder_, ".PRO");
-  records_ = std::make_unique<ListItemBuffer>(std::min(files.size(), kMaxListedProjects));
+  records_ = std::make_unique<ListItemBuffer>(files.size());
   std::string format = qxres::LoadString(kDateFormat);
   for (const std::string& file : files) {
     std::string path = searchFolder_ + file;

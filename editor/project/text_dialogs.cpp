@@ -54,6 +54,18 @@ constexpr uint32_t kNameInvalid = 19980;
 constexpr uint32_t kNumberOutside = 20016;
 constexpr uint32_t kHeadings[4] = {18435, 18436, 18437, 18440};
 
+// The edit's lines joined by CR LF as the project's texts keep them (an edit of this system ends
+// its lines with LF alone).
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
 std::string NumberText(uint32_t number) {
   return number ? FormatText(AppText(kNumberFormat), static_cast<int>(number)) : std::string();
 }
@@ -466,7 +478,7 @@ void CDlgNewText::OnSave() {
     ShowWarningId(kTextsExceedMax);
     return;
   }
-  std::string text = edit.text();
+  std::string text = WithCrLf(edit.text());
   if (text.find(kListSeparator) != std::string::npos) {
     std::string middle = FormatText(AppText(kInvalidTextFormat), kListSeparator);
     ShowWarningIdsWithText(kInvalidInput, middle.c_str(), 0);

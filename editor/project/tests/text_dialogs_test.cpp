@@ -136,7 +136,7 @@ TEST_F(TextDialogs, E202WhenTheListIsFull) {
 TEST_F(TextDialogs, NewTextSavesOpensDeletesAndRefusesTheSeparator) {
   CDlgNewText editor(app);
   plat::OpenDialog open(editor);
-  editor.UserSetText(kEdit, "line1\r\nline2");
+  editor.UserSetText(kEdit, "line1\nline2");  // saved with the CR LF of the text file
   AnswerSave("GREET", "12");
   editor.UserClick(kSave);
   std::string text;
