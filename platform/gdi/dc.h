@@ -196,4 +196,9 @@ class Dc {
   std::vector<State> saved_;
 };
 
+// A toolkit that shares fontconfig with the text drawing here (the wx back end) calls this once it
+// has started: fontconfig is then left to the end of the process instead of being shut down when the
+// font cache goes, which would pull it from under the toolkit's own fonts.
+void ShareFontconfigWithToolkit();
+
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -27,6 +28,8 @@ struct CellMask {
   int w = 0, h = 0;
   std::vector<uint8_t> on;
 };
+
+std::atomic<bool> g_fontconfigShared{false};
 
 class FontLibrary {
  public:
@@ -85,7 +88,7 @@ class FontLibrary {
     for (auto& [k, cd] : converters_)
       if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     if (lib_) FT_Done_FreeType(lib_);
-    FcFini();
+    if (!g_fontconfigShared.load()) FcFini();
   }
 
   // Opens the file fontconfig matches for a family (and, when asked, a language); `wantMono`
@@ -259,5 +262,7 @@ bool Dc::TextOut(int x, int y, std::string_view bytes) {
   }
   return true;
 }
+
+void ShareFontconfigWithToolkit() { g_fontconfigShared.store(true); }
 
 }  // namespace plat

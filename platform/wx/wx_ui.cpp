@@ -1633,6 +1633,7 @@ bool StartWx(int& argc, char** argv) {
     return false;
   }
   wxInitAllImageHandlers();
+  ShareFontconfigWithToolkit();
   g_started = true;
   return true;
 }

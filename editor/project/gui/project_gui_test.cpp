@@ -14,23 +14,6 @@
 
 QX_GUI_LEAK_SUPPRESSIONS
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-// The owner-drawn halftone list draws its labels with the drawing layer's fonts, whose shutdown of
-// fontconfig at exit collides with the toolkit's own use of it; the program checks for leaks and
-// ends without running the libraries' exit handlers.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  int rc = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_do_leak_check();
-#endif
-  std::fflush(nullptr);
-  std::_Exit(rc);
-}
-
 namespace fs = std::filesystem;
 
 namespace {
