@@ -67,7 +67,7 @@ bool CDlgPrintOptions::OnInitDialog() {
   if (Has(kNames)) {
     // A list of rows in which any number may be selected, each carrying its name's position.
     plat::Control& list = Item(kNames);
-    if (list.columns().empty()) list.InsertColumn(0, "", 150);
+    if (list.columns().empty()) list.InsertColumn(0, "", 160);
     for (size_t i = 0; i < names.size() && i < 1022; ++i) {
       int row = list.InsertRow(list.rowCount(), names[i]);
       list.SetRowData(row, i);
