@@ -6,6 +6,7 @@
 #include "editor/properties/attributes/attr_screen_prop.h"
 #include "editor/properties/attributes/tests/attr_fixture.h"
 #include "editor/res/string_table.h"
+#include "model/test_fixtures.h"
 
 namespace {
 
@@ -227,6 +228,29 @@ TEST_F(GroupParts, NameChecks) {
       EXPECT_NE(ui.boxes.shown().back().box.text.find("Name invalid."), std::string::npos);
     }
   }
+}
+
+TEST_F(GroupParts, NameOfAnotherPartIsRefusedInAnyLetterCase) {
+  PartTable parts;
+  auto part = fixtures::LibraryPart(40, 20);
+  auto rec = fixtures::Part("GR000", Rect16{{0, 0}, {39, 19}}, *part);
+  ASSERT_EQ(AppendPart(parts, rec), 0);  // the index of the new slot
+  auto name = MakeUniquePartName(parts, 0x301);  // what the view proposes with AutoName on
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(*name, "GR001");
+  ScreenDisplayInfo display;
+  CDlgGroupParts dlg(&parts, &display);
+  dlg.name = *name;
+  plat::OpenDialog open(dlg);
+  EXPECT_EQ(dlg.Item(1743).text(), "GR001");
+  dlg.UserSetText(1743, "gr000");
+  dlg.UserClick(plat::kIdOk);
+  EXPECT_TRUE(dlg.IsOpen());
+  EXPECT_NE(ui.boxes.shown().back().box.text.find("Name has already been used."), std::string::npos);
+  EXPECT_EQ(dlg.focus(), 1743u);
+  dlg.UserSetText(1743, "GR001");
+  dlg.UserClick(plat::kIdOk);
+  EXPECT_EQ(dlg.result(), plat::kIdOk);
 }
 
 TEST_F(GroupParts, AnswersComeBackOnOk) {
