@@ -37,10 +37,12 @@ CDlgAreaProp::CDlgAreaProp(uint32_t templateId, int width, int height, const Col
       hasFile_(hasFile),
       hasBackground_(hasBackground),
       spinMax_(spinMax) {
-  for (plat::CtrlId id : {kLeft, kTop, kRight, kBottom}) {
-    On(id, plat::Notify::Changed, [this] {
-      if (initialised_) ShowSize();
-    });
+  // A spin button writes its buddy's text, which counts as a change of the corner.
+  for (plat::CtrlId id : {kLeft, kTop, kRight, kBottom, kLeftSpin, kTopSpin, kRightSpin, kBottomSpin}) {
+    On(id, id == kLeft || id == kTop || id == kRight || id == kBottom ? plat::Notify::Changed : plat::Notify::DeltaPos,
+       [this] {
+         if (initialised_) ShowSize();
+       });
   }
   OnClicked(kSelect, [this] { OnSelectTexture(); });
 }

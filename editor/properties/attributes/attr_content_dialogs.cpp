@@ -215,10 +215,12 @@ CDlgDrawTexture::CDlgDrawTexture(uint32_t modal, const char* caption, const Colo
   reamY = set.textureReamY;
   traceFrame = set.textureTraceFrame;
   rotate = set.textureRotation;
-  Live(kReamX, plat::Notify::Changed,
-       [this] { set_->textureReamX = static_cast<uint16_t>(ClampedNumber(Item(kReamX).text(), 160)); });
-  Live(kReamY, plat::Notify::Changed,
-       [this] { set_->textureReamY = static_cast<uint16_t>(ClampedNumber(Item(kReamY).text(), 120)); });
+  auto reamX = [this] { set_->textureReamX = static_cast<uint16_t>(ClampedNumber(Item(kReamX).text(), 160)); };
+  auto reamY = [this] { set_->textureReamY = static_cast<uint16_t>(ClampedNumber(Item(kReamY).text(), 120)); };
+  Live(kReamX, plat::Notify::Changed, reamX);
+  Live(kReamXSpin, plat::Notify::DeltaPos, reamX);  // the spin writes its buddy's text
+  Live(kReamY, plat::Notify::Changed, reamY);
+  Live(kReamYSpin, plat::Notify::DeltaPos, reamY);
   Live(kTraceFrame, plat::Notify::Clicked, [this] { set_->textureTraceFrame = Item(kTraceFrame).check() ? 1 : 0; });
   Live(kTextureRotate, plat::Notify::SelChange, [this] {
     if (int s = Item(kTextureRotate).curSel(); s >= 0) set_->textureRotation = static_cast<uint16_t>(s);

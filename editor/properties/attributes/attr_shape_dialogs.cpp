@@ -89,8 +89,10 @@ CDlgDrawShape::CDlgDrawShape(const ShapeDialogKind& kind, uint32_t modal, const 
   Live(kArrowAngle, plat::Notify::SelChange, [this] {
     if (int s = angles_.GetCurSel(); s >= 0) set_->arrowAngle = static_cast<uint16_t>(s);
   });
-  Live(kArrowLength, plat::Notify::Changed,
-       [this] { set_->arrowLength = static_cast<uint16_t>(ClampedNumber(Item(kArrowLength).text(), 32)); });
+  // The spin buttons write their buddy's text, which counts as a change of the number.
+  auto length = [this] { set_->arrowLength = static_cast<uint16_t>(ClampedNumber(Item(kArrowLength).text(), 32)); };
+  Live(kArrowLength, plat::Notify::Changed, length);
+  Live(kArrowSpin, plat::Notify::DeltaPos, length);
   Live(kTile, plat::Notify::SelChange, [this] {
     if (int s = tiles_.GetCurSel(); s >= 0) set_->fillPattern = static_cast<uint16_t>(s);
     ApplyEnabling();
@@ -115,8 +117,9 @@ CDlgDrawShape::CDlgDrawShape(const ShapeDialogKind& kind, uint32_t modal, const 
     set_->rectChamfer = Item(kChamfer).check() ? 1 : 0;
     ApplyEnabling();
   });
-  Live(kAmount, plat::Notify::Changed,
-       [this] { set_->chamferAmount = static_cast<uint16_t>(ClampedNumber(Item(kAmount).text(), 99)); });
+  auto amount = [this] { set_->chamferAmount = static_cast<uint16_t>(ClampedNumber(Item(kAmount).text(), 99)); };
+  Live(kAmount, plat::Notify::Changed, amount);
+  Live(kAmountSpin, plat::Notify::DeltaPos, amount);
 }
 
 uint32_t& CDlgDrawShape::LinkEndsField() const {

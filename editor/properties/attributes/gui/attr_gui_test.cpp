@@ -165,4 +165,31 @@ TEST_F(AttrWindows, PanelBesideAScreenWindow) {
   screen.DestroyWindow();
 }
 
+TEST_F(AttrWindows, PanelEditsTheSetThroughTheToolkitAndClosesFromItsCloseBox) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CAttrPanelHost host(set, nullptr, {[] { return true; }, [] { return plat::Rect{0, 0, 800, 700}; }, [] { return 24; }});
+  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  ASSERT_NE(host.panel(), nullptr);
+  plat::PumpWxEvents(5);
+  CDlgDrawAttr& panel = *host.panel();
+  EXPECT_TRUE(ui.SendClick(panel, 1612));  // Chamfer(&R)
+  EXPECT_EQ(set.rectChamfer, 1);
+  EXPECT_TRUE(ui.SendText(panel, 1613, "45"));
+  EXPECT_EQ(set.chamferAmount, 45);
+  EXPECT_EQ(ui.NativeText(panel, 1613), "45");
+  EXPECT_TRUE(ui.SendSpin(panel, 1614, 1));
+  EXPECT_EQ(set.chamferAmount, 46);
+  const plat::Rect shown = panel.windowRect();
+  panel.SendNotify(plat::kIdCancel, plat::Notify::Clicked);  // the close box
+  plat::PumpWxEvents(5);
+  EXPECT_EQ(host.panel(), nullptr);
+  EXPECT_EQ(set.windowLeft, shown.left);
+  EXPECT_EQ(set.windowBottom, shown.bottom);
+  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  ASSERT_NE(host.panel(), nullptr);
+  EXPECT_EQ(host.panel()->windowRect().left, shown.left);
+  host.ClosePanel();
+}
+
 }  // namespace

@@ -39,6 +39,11 @@ TEST_F(AttrDialogs, LinePanelWritesEveryChangeAtOnce) {
     EXPECT_EQ(set.arrowLength, c.stored) << c.typed;
     EXPECT_EQ(dlg.Item(kArrowLength).text(), c.typed) << "the text itself is not corrected";
   }
+  dlg.UserSpinStep(kArrowSpin, 1);  // at the top of the range already
+  EXPECT_EQ(set.arrowLength, 32);
+  dlg.UserSpinStep(kArrowSpin, -1);
+  EXPECT_EQ(set.arrowLength, 31);
+  EXPECT_EQ(dlg.Item(kArrowLength).text(), "31");
 }
 
 TEST_F(AttrDialogs, LineArrowControlsFollowThePosition) {

@@ -159,6 +159,8 @@ TEST_F(AreaProps, SizeFollowsTheCornersAndSpinsReachTheirRanges) {
   dlg.UserSetText(kLeft, "");
   dlg.UserSetText(kRight, "99");
   EXPECT_EQ(dlg.Item(kSizeX).text(), "100");
+  dlg.UserSpinStep(1728, 1);
+  EXPECT_EQ(dlg.Item(kSizeX).text(), "101");
   EXPECT_EQ(dlg.Item(1735).curSel(), 5);
   EXPECT_EQ(dlg.Item(1724).upper(), 32767);
   dlg.UserSetText(kRight, "3276");
