@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ui/window.h"
+
 
 void COwnerDrawCombo::Attach(plat::Control& combo) {
   combo_ = &combo;
@@ -31,7 +33,7 @@ int CColorCombo::SetColors(const ColorRef* table, int count) {
 
 int CColorCombo::CreatePalette() {
   palette_ = CreateScreenPalette(tables_.colors, tables_.colorCount);
-  if (combo_) combo_->SetDrawHandler(MakeOwnerDrawHandler(kind_, &tables_));  // paints again
+  if (combo_) combo_->owner().ControlChanged(*combo_);  // shown again with the new colours
   return palette_ ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/elements/owner_draw_items.h"
+#include "platform/ui/window.h"
 
 void CAttrListBox::Attach(plat::Control& list) {
   list_ = &list;
@@ -27,7 +28,7 @@ int CAttrListBox::SetColors(const ColorRef* table, int count) {
 
 int CAttrListBox::CreatePalette() {
   palette_ = CreateScreenPalette(table_, count_);
-  if (list_) Attach(*list_);  // the items are painted again with the new colours
+  if (list_) list_->owner().ControlChanged(*list_);  // shown again with the new colours
   return palette_ ? 1 : 0;
 }
 
