@@ -215,7 +215,7 @@ bool WriteProjectPrint(ProjectPrint& job, const CDlgPrintOptions& dlg, std::stri
     plat::CurrentUi().EndWaitCursor();
   }
   listing.Close();
-  if (o.textOutput) job.rememberedText = dlg.textPath;
+  job.rememberedText = dlg.textPath;
   return ok && listing.ok() && (wroteSomething || !o.textOutput);
 }
 
