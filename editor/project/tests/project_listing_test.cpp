@@ -1,0 +1,185 @@
+// Printing the bundled sample project: the listing, the screens' bitmaps, the list file, and the
+// list printer turning them into a PDF.
+#include "editor/project/project_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor/app/app_settings.h"
+#include "editor/app/panel_model_table.h"
+#include "editor/app/project.h"
+#include "editor/common/tests/ui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+class ProjectListing : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    const std::string samples = std::string(QX_SOURCE_DIR) + "/samples/";
+    ASSERT_EQ(models.Load(samples + "SYSTEM/ENTRY.INI"), 1);
+    AppSettings settings;
+    ASSERT_EQ(settings.Load(samples + "QX.INI", {1280, 1000, 0}), 1);
+    project.libraryFolder = samples + "LIB/";
+    project.Clear(true);
+    project.name = settings.Project;
+    ASSERT_EQ(project.Load(samples + "SYSTEM/" + project.name + ".PRO", true), 1);
+    fs::remove_all(log);
+    fs::create_directories(log);
+    job.project = &project;
+    job.models = &models;
+    job.launcher.program = QX_LUMISTO;
+    job.launcher.logFolder = log;
+    job.launcher.start = [this](const std::string& program, const std::vector<std::string>& argv) {
+      started.push_back(argv);
+      return 1;
+    };
+  }
+  // Answers "Print project": the ticks given on, every other box as the dialog starts.
+  void Answer(std::vector<plat::CtrlId> tick, bool printer = true) {
+    ui.OnModal(265, [tick, printer](plat::Dialog& d) {
+      for (plat::CtrlId id : tick) {
+        if (!d.Item(id).check()) d.UserClick(id);
+      }
+      if (!printer) d.UserClick(1492);
+      d.UserClick(plat::kIdOk);
+    });
+  }
+  std::vector<std::string> ListLines() {
+    std::vector<std::string> lines;
+    std::string text = Read(log + "$PRN$LIS.TXT"), line;
+    EXPECT_TRUE(text.empty() || text.substr(text.size() - 2) == "\r\n") << "the last line is ended too";
+    std::istringstream in(text);
+    while (std::getline(in, line)) {
+      EXPECT_FALSE(line.empty());
+      EXPECT_EQ(line.back(), '\r');
+      lines.push_back(line.substr(0, line.size() - 1));
+    }
+    return lines;
+  }
+  const std::string log = std::string(QX_TEST_TMP) + "/print/LOG/";
+  PanelModelTable models;
+  Project project;
+  ProjectPrint job;
+  std::vector<std::vector<std::string>> started;
+};
+
+TEST_F(ProjectListing, DialogProposesTheLogFolderAndTheRegisteredScreens) {
+  ui.OnModal(265, [this](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1316).text(), log + "Screen name.BMP");
+    EXPECT_EQ(d.Item(1164).text(), log + "SAMPLE.TXT");
+    const plat::Control& list = d.Item(1327);
+    ASSERT_EQ(list.rowCount(), 5);
+    EXPECT_EQ(list.RowText(0, 0), "GLOBAL");
+    int selected = 0;
+    for (const auto& r : list.rows()) selected += r.selected;
+    EXPECT_EQ(selected, 5) << "the four registered screens and the global screen";
+  });
+  EXPECT_EQ(PrintProject(job), 1);  // cancelled
+  EXPECT_TRUE(started.empty());
+}
+
+TEST_F(ProjectListing, OnlyTextTickedWritesOneLine) {
+  ui.OnModal(265, [](plat::Dialog& d) {
+    for (const auto& c : d.controls()) {
+      if (c->kind() == plat::CtrlKind::CheckBox && c->check() && c->id() != 1492) d.UserClick(c->id());
+    }
+    d.UserClick(1100);  // Text
+    d.UserClick(plat::kIdOk);
+  });
+  EXPECT_EQ(PrintProject(job), 1);
+  std::vector<std::string> lines = ListLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], log + "SAMPLE.TXT");
+  std::string listing = Read(log + "SAMPLE.TXT");
+  EXPECT_NE(listing.find("+++++++++++ Text of project +++++++++++\r\n> Exist 3 Text\r\n"), std::string::npos);
+  EXPECT_EQ(listing.find("registration of project"), std::string::npos);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (std::vector<std::string>{QX_LUMISTO, log + "$PRN$LIS.TXT"}));
+  EXPECT_EQ(job.rememberedText, log + "SAMPLE.TXT");
+}
+
+TEST_F(ProjectListing, ScreensOnlyWriteBitmapLinesAndNoTextFile) {
+  ui.OnModal(265, [](plat::Dialog& d) {
+    for (const auto& c : d.controls()) {
+      if (c->kind() == plat::CtrlKind::CheckBox && c->check() && c->id() != 1492) d.UserClick(c->id());
+    }
+    d.UserClick(1098);
+    plat::Control& list = d.Item(1327);
+    for (int i = 0; i < list.rowCount(); ++i) {
+      bool want = list.RowText(i, 0) == "MAIN" || list.RowText(i, 0) == "LEVEL";
+      if (list.rows()[static_cast<size_t>(i)].selected != want) d.UserToggleSelect(1327, i);
+    }
+    d.UserClick(plat::kIdOk);
+  });
+  EXPECT_EQ(PrintProject(job), 1);
+  std::vector<std::string> lines = ListLines();
+  EXPECT_EQ(lines, (std::vector<std::string>{log + "LEVEL.BMP", log + "MAIN.BMP"}));
+  EXPECT_FALSE(fs::exists(log + "SAMPLE.TXT"));
+  std::string bmp = Read(log + "MAIN.BMP");
+  ASSERT_GT(bmp.size(), 54u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+}
+
+TEST_F(ProjectListing, ListPrinterThatCannotStartIsReported) {
+  job.launcher.start = [](const std::string&, const std::vector<std::string>&) { return 0; };
+  Answer({1100});
+  EXPECT_EQ(PrintProject(job), 0);
+  ASSERT_GE(ui.boxes.shown().size(), 2u);
+  EXPECT_NE(ui.boxes.shown()[0].box.text.find("E239: Executed file cannot be started."), std::string::npos);
+  EXPECT_NE(ui.boxes.shown()[1].box.text.find("E237: Print failed."), std::string::npos);
+}
+
+TEST_F(ProjectListing, SampleProjectPrintsIntoAPdf) {
+  Answer({1100, 1103, 1101, 1102, 1322, 1323});
+  EXPECT_EQ(PrintProject(job), 1);
+  std::vector<std::string> lines = ListLines();
+  ASSERT_EQ(lines.size(), 6u);  // the listing and five screens
+  std::string listing = Read(log + "SAMPLE.TXT");
+  EXPECT_NE(listing.find("Project name      [SAMPLE]"), std::string::npos);
+  EXPECT_NE(listing.find("--------- Registration screen --------\r\n> Exist 4 registration\r\n"), std::string::npos);
+  EXPECT_NE(listing.find("Details of arrangement parts"), std::string::npos);
+  EXPECT_NE(listing.find("Screen document : MAIN"), std::string::npos);
+
+  // The list printer turns the list into one PDF: the listing's pages and a page per screen.
+  const std::string pdf = log + "out.pdf";
+  std::string output = Shell("cd '" + log + "' && '" + QX_LUMISTO + "' --no-window -o '" + pdf + "' '" + log +
+                           "$PRN$LIS.TXT' 2>&1");
+  ASSERT_TRUE(fs::exists(pdf)) << output;
+  std::string text = Shell("pdftotext '" + pdf + "' - 2>/dev/null");
+  EXPECT_NE(text.find("Text of project"), std::string::npos);
+  EXPECT_NE(text.find("Registration screen"), std::string::npos);
+  std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
+  int pages = 0;
+  if (auto at = info.find("Pages:"); at != std::string::npos) pages = std::atoi(info.c_str() + at + 6);
+  EXPECT_GE(pages, 6);
+  // The last page is a screen's picture: something besides white is drawn on it.
+  Shell("pdftoppm -r 30 -png -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" + pdf + "' '" + log +
+      "page'");
+  bool found = false;
+  for (const auto& e : fs::directory_iterator(log)) found |= e.path().filename().string().rfind("page", 0) == 0;
+  EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "editor/properties/attributes/attr_bitmap_pad.h"
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "editor/common/number_string.h"
+#include "editor/elements/shared_list_texts.h"
+#include "editor/properties/attributes/attr_services.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
+#include "platform/ui/backend.h"
+
+namespace {
+
+constexpr plat::CtrlId kList = 1760, kStatus = 1761, kDelete = 1762, kReference = 1763;
+constexpr uint32_t kScreenHeading = 23310, kBitmapHeading = 23311, kStatusText = 23312;
+
+void CopyName(std::array<char, 10>& field, const std::string& name) {
+  field.fill(0);
+  std::memcpy(field.data(), name.data(), name.size() < 9 ? name.size() : 9);
+}
+
+}  // namespace
+
+CDlgBitmapPad::CDlgBitmapPad(std::string screenFolder, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(301), parent), folder_(std::move(screenFolder)) {
+  On(kList, plat::Notify::ColumnClick, [this] {
+    const int column = notifyInfo().column;
+    if (column < 0 || column > 1) return;
+    const int ascending = directions_[column];
+    Item(kList).SortRows([column, ascending](uintptr_t a, uintptr_t b) {
+      int c = CompareRows(reinterpret_cast<const RowNames*>(a), reinterpret_cast<const RowNames*>(b), column);
+      return ascending ? c : -c;
+    });
+    directions_[column] = ascending ? 0 : 1;
+  });
+  On(kList, plat::Notify::SelChange, [this] {
+    const bool selected = Item(kList).NextSelected() >= 0;
+    Item(kDelete).Enable(selected);
+    Item(kReference).Enable(selected);
+  });
+  On(kList, plat::Notify::BeginLabelEdit, [this] {
+    SetNotifyResult(0);
+  });
+  On(kList, plat::Notify::EndLabelEdit, [this] {
+    const plat::NotifyInfo& info = notifyInfo();
+    if (!info.text) return;
+    std::string text = info.text->substr(0, 8);
+    SetRowScreen(info.item, text);
+    SetNotifyResult(0);  // the row's text is set here
+  });
+  OnClicked(kDelete, [this] {
+    int row = Item(kList).NextSelected();
+    if (row < 0) return;
+    SetRowScreen(row, "");
+    SetFocusTo(kList);
+  });
+  OnClicked(kReference, [this] { OnReference(); });
+}
+
+int CDlgBitmapPad::SetEntryCount(int n) {
+  if (n < 0) n = 0;
+  screens_.resize(static_cast<size_t>(n));
+  bitmaps_.resize(static_cast<size_t>(n));
+  return 1;
+}
+
+int CDlgBitmapPad::SetEntry(const std::string& screen, const std::string& bitmap, int i) {
+  if (i < 0) return 0;
+  if (static_cast<size_t>(i) >= screens_.size()) SetEntryCount(i + 1);
+  screens_[static_cast<size_t>(i)] = screen;
+  bitmaps_[static_cast<size_t>(i)] = bitmap;
+  return 1;
+}
+
+int CDlgBitmapPad::GetEntry(std::string& screen, std::string& bitmap, int i) const {
+  if (i < 0 || i >= entryCount()) return 0;
+  screen = screens_[static_cast<size_t>(i)];
+  bitmap = bitmaps_[static_cast<size_t>(i)];
+  return 1;
+}
+
+int CDlgBitmapPad::CompareRows(const RowNames* a, const RowNames* b, int column) {
+  if (!a || !b) return 0;
+  const char* x = column == 0 ? a->screen.data() : a->bitmap.data();
+  const char* y = column == 0 ? b->screen.data() : b->bitmap.data();
+  return plat::CompareNoCase(x, y);
+}
+
+bool CDlgBitmapPad::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  plat::Control& list = Item(kList);
+  list.ModifyStyle(0, plat::style::kShowSelAlways);
+  std::vector<std::string> headings;
+  LoadStringList(headings, kScreenHeading, kBitmapHeading);
+  std::vector<int> widths;
+  MeasureColumnWidths(widths, [](const std::string& t) { return static_cast<int>(t.size()) * 6 + 12; }, headings);
+  for (size_t c = 0; c < headings.size(); ++c) {
+    int w = c < widths.size() ? widths[c] : 80;
+    list.InsertColumn(static_cast<int>(c), headings[c], w < 100 ? 100 : w);
+  }
+  plat::CurrentUi().BeginWaitCursor();
+  list.DeleteAllRows();
+  rowNames_.clear();
+  for (int i = 0; i < entryCount(); ++i) {
+    auto names = std::make_unique<RowNames>();
+    CopyName(names->screen, screens_[static_cast<size_t>(i)]);
+    CopyName(names->bitmap, bitmaps_[static_cast<size_t>(i)]);
+    int row = list.InsertRow(i, screens_[static_cast<size_t>(i)]);
+    list.SetRowData(row, reinterpret_cast<uintptr_t>(names.get()));
+    list.SetRowText(row, 1, bitmaps_[static_cast<size_t>(i)]);
+    rowNames_.push_back(std::move(names));
+  }
+  plat::CurrentUi().EndWaitCursor();
+  char status[64];
+  std::snprintf(status, sizeof status, qxres::LoadString(kStatusText).c_str(), entryCount());
+  Item(kStatus).SetText(status);
+  Item(kDelete).Enable(false);
+  Item(kReference).Enable(false);
+  return true;
+}
+
+void CDlgBitmapPad::SetRowScreen(int row, const std::string& screen) {
+  plat::Control& list = Item(kList);
+  if (row < 0 || row >= list.rowCount()) return;
+  list.SetRowText(row, 0, screen);
+  if (auto* names = reinterpret_cast<RowNames*>(list.rows()[static_cast<size_t>(row)].data)) {
+    CopyName(names->screen, screen);
+  }
+}
+
+void CDlgBitmapPad::OnReference() {
+  int row = Item(kList).NextSelected();
+  if (row < 0) return;
+  if (AttrEnv().selectScreen) {
+    if (auto chosen = AttrEnv().selectScreen(folder_)) SetRowScreen(row, *chosen);
+  }
+  SetFocusTo(kList);
+}
+
+void CDlgBitmapPad::OnOK() {
+  const plat::Control& list = Item(kList);
+  for (int i = 0; i < list.rowCount(); ++i) SetEntry(list.RowText(i, 0), list.RowText(i, 1), i);
+  EndDialog(plat::kIdOk);
+}

@@ -1,0 +1,255 @@
+#include "editor/properties/attributes/attr_content_dialogs.h"
+
+#include <cstring>
+
+#include "editor/common/dialog_setup.h"
+#include "editor/properties/attributes/attr_ids.h"
+#include "editor/properties/attributes/attr_services.h"
+
+using namespace attr_id;
+
+namespace {
+
+const EditLimit kTextLimits[] = {{kText, 80, 0}};
+const EditLimit kNameLimits[] = {{kName, 8, 0}};
+const EditLimit kReamLimits[] = {{kName, 8, 0}, {kReamX, 3, 0x2000}, {kReamY, 3, 0x2000}};
+const SpinRange kReamRanges[] = {{kReamXSpin, 1, 160}, {kReamYSpin, 1, 120}};
+
+// Copies an edit's text with its terminating zero into a fixed field when it fits.
+void StoreText(char* field, size_t size, const std::string& text) {
+  if (text.size() + 1 > size) return;
+  std::memcpy(field, text.c_str(), text.size() + 1);
+}
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+void Select(plat::Control& combo, int index) {
+  if (index >= 0 && index < combo.count()) combo.SetCurSel(index);
+  else combo.SetCurSel(0);
+}
+
+}  // namespace
+
+// ---- Character ------------------------------------------------------------------------------
+
+CDlgDrawText::CDlgDrawText(uint32_t modal, const char* caption, const ColorRef* table, int count, DrawingDefaults& set,
+                           plat::Window* parent)
+    : CDlgDrawAttr(modal, 173, parent) {
+  Setup(kDrawTypeText, caption, table, count, set, true);
+  if (!modal && firstGen()) {
+    set.textBackColor = 0;
+    set.textShadowColor = 0;
+  }
+  text = FieldText(set.text, sizeof set.text);
+  sizeX = set.textScaleX;
+  sizeY = set.textScaleY;
+  rotate = set.textDirection;
+  calculate = set.textCalculate;
+  textColor = set.textColor;
+  backColor = set.textBackColor;
+  shadowColor = set.textShadowColor;
+  shadow = shadowColor != 0;
+
+  Live(kText, plat::Notify::Changed, [this] { StoreText(set_->text, 81, Item(kText).text()); });
+  auto list = [this](plat::CtrlId id, uint16_t DrawingDefaults::*field) {
+    Live(id, plat::Notify::SelChange, [this, id, field] {
+      if (int s = Item(id).curSel(); s >= 0) set_->*field = static_cast<uint16_t>(s);
+    });
+  };
+  list(kSizeX, &DrawingDefaults::textScaleX);
+  list(kSizeY, &DrawingDefaults::textScaleY);
+  list(kTextRotate, &DrawingDefaults::textDirection);
+  list(kTextCalc, &DrawingDefaults::textCalculate);
+  list(kTextColor, &DrawingDefaults::textColor);
+  list(kTextBack, &DrawingDefaults::textBackColor);
+  list(kShadowColor, &DrawingDefaults::textShadowColor);
+  Live(kShadow, plat::Notify::Clicked, [this] {
+    if (Item(kShadow).check()) {
+      int shade = colorCount_ >= 16 ? FindDarkestPaletteIndex(colors_, colorCount_) : 2;
+      shadowColors_.SelectColor(shade);
+      set_->textShadowColor = static_cast<uint16_t>(shade);
+    } else {
+      set_->textShadowColor = 0;
+    }
+    ApplyEnabling();
+  });
+}
+
+bool CDlgDrawText::DoDataExchange(plat::Exchange& dx) {
+  dx.Text(kText, text).Check(kShadow, shadow);
+  if (dx.Saving() && dx.ok()) {
+    sizeX = Item(kSizeX).curSel();
+    sizeY = Item(kSizeY).curSel();
+    rotate = Item(kTextRotate).curSel();
+    calculate = Item(kTextCalc).curSel();
+    textColor = textColors_.GetCurSel();
+    backColor = backColors_.GetCurSel();
+    shadowColor = shadowColors_.GetCurSel();
+  }
+  return dx.ok();
+}
+
+void CDlgDrawText::InitControls() {
+  LimitEditFields(*this, kTextLimits, 1);
+  AddChoiceItems(4, Item(kSizeX));
+  Select(Item(kSizeX), sizeX);
+  AddChoiceItems(5, Item(kSizeY));
+  Select(Item(kSizeY), sizeY);
+  AddChoiceItems(3, Item(kTextRotate));
+  Select(Item(kTextRotate), rotate);
+  AddChoiceItems(2, Item(kTextCalc));
+  Select(Item(kTextCalc), calculate);
+  struct {
+    CColorCombo& combo;
+    plat::CtrlId id;
+    int value;
+  } lists[] = {{textColors_, kTextColor, textColor}, {backColors_, kTextBack, backColor},
+               {shadowColors_, kShadowColor, shadowColor}};
+  for (auto& l : lists) {
+    l.combo.Attach(Item(l.id));
+    l.combo.SetColors(colors_, colorCount_);
+    l.combo.SetItemHeight(-1, 14);
+    l.combo.SelectColor(l.value);
+  }
+}
+
+void CDlgDrawText::ApplyEnabling() { EnableIds({kShadowLabel, kShadowColor}, Item(kShadow).check() != 0); }
+
+void CDlgDrawText::DisableFirstGenControls() { EnableIds({kTextBackLabel, kTextBack, kShadow}, false); }
+
+int CDlgDrawText::SetPalette(const ColorRef* table) {
+  if (!initialised()) return 1;
+  for (int i = 0; i < colorCount_; ++i) colors_[i] = table[i];
+  return textColors_.CreatePalette() && backColors_.CreatePalette() && shadowColors_.CreatePalette() ? 1 : 0;
+}
+
+// ---- Library members ------------------------------------------------------------------------
+
+CDlgDrawMember::CDlgDrawMember(uint32_t modal, uint32_t templateId, int libraryKind, plat::Window* parent)
+    : CDlgDrawAttr(modal, templateId, parent), libraryKind_(libraryKind) {
+  OnClicked(kSelect, [this] { OnSelect(); });
+}
+
+void CDlgDrawMember::InitMember(char* field, size_t size) {
+  nameField_ = field;
+  nameSize_ = size;
+  Live(kName, plat::Notify::Changed, [this] { StoreText(nameField_, nameSize_, Item(kName).text()); });
+}
+
+void CDlgDrawMember::RefreshFileField() {
+  if (!AttrEnv().memberText) return;
+  if (auto text = AttrEnv().memberText(Item(kName).text(), libraryKind_)) Item(kFileField).SetText(*text);
+}
+
+void CDlgDrawMember::OnSelect() {
+  if (!AttrEnv().selectLibraryMember) return;
+  if (auto chosen = AttrEnv().selectLibraryMember(libraryKind_, parent())) {
+    Item(kName).SetText(*chosen);
+    if (initialised()) StoreText(nameField_, nameSize_, *chosen);
+    RefreshFileField();
+  }
+  Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
+  SetFocusTo(kName);
+}
+
+// ---- Bitmap ---------------------------------------------------------------------------------
+
+CDlgDrawBitmap::CDlgDrawBitmap(uint32_t modal, const char* caption, const ColorRef* table, int count,
+                               DrawingDefaults& set, plat::Window* parent)
+    : CDlgDrawMember(modal, 174, 2, parent) {
+  Setup(kDrawTypeBitmap, caption, table, count, set, false);
+  InitMember(set.bitmapName, 9);  // at most 8 characters and the zero
+  name = FieldText(set.bitmapName, sizeof set.bitmapName);
+  colorMode = set.bitmapColorMode;
+  transparent = static_cast<int>(set.bitmapTransparent);
+  calculate = set.bitmapCalculate;
+  Live(kColorMode, plat::Notify::SelChange, [this] {
+    if (int s = modes_.GetCurSel(); s >= 0) set_->bitmapColorMode = static_cast<uint16_t>(s);
+  });
+  Live(kTransparent, plat::Notify::Clicked, [this] {
+    set_->bitmapTransparent = Item(kTransparent).check() ? 1 : 0;
+    ApplyEnabling();
+  });
+  Live(kBitmapCalc, plat::Notify::SelChange, [this] {
+    if (int s = Item(kBitmapCalc).curSel(); s >= 0) set_->bitmapCalculate = static_cast<uint16_t>(s);
+  });
+}
+
+bool CDlgDrawBitmap::DoDataExchange(plat::Exchange& dx) {
+  dx.Text(kName, name).Check(kTransparent, transparent);
+  if (dx.Saving() && dx.ok()) {
+    colorMode = modes_.GetCurSel();
+    calculate = Item(kBitmapCalc).curSel();
+  }
+  return dx.ok();
+}
+
+void CDlgDrawBitmap::InitControls() {
+  LimitEditFields(*this, kNameLimits, 1);
+  modes_.Attach(Item(kColorMode));
+  modes_.SetColors(colors_, colorCount_);
+  modes_.SetItemHeight(-1, 14);
+  modes_.SelectColor(colorMode);
+  AddChoiceItems(1, Item(kBitmapCalc));
+  Select(Item(kBitmapCalc), calculate);
+  RefreshFileField();
+}
+
+void CDlgDrawBitmap::ApplyEnabling() { EnableIds({kBitmapCalcLabel, kBitmapCalc}, Item(kTransparent).check() == 0); }
+
+int CDlgDrawBitmap::SetPalette(const ColorRef* table) {
+  if (!initialised()) return 1;
+  for (int i = 0; i < colorCount_; ++i) colors_[i] = table[i];
+  return modes_.CreatePalette();
+}
+
+// ---- Texture --------------------------------------------------------------------------------
+
+CDlgDrawTexture::CDlgDrawTexture(uint32_t modal, const char* caption, const ColorRef* table, int count,
+                                 DrawingDefaults& set, plat::Window* parent)
+    : CDlgDrawMember(modal, 175, 1, parent) {
+  Setup(kDrawTypeTexture, caption, table, count, set, true);
+  InitMember(set.textureName, 9);
+  name = FieldText(set.textureName, sizeof set.textureName);
+  reamX = set.textureReamX;
+  reamY = set.textureReamY;
+  traceFrame = set.textureTraceFrame;
+  rotate = set.textureRotation;
+  auto reamX = [this] { set_->textureReamX = static_cast<uint16_t>(ClampedNumber(Item(kReamX).text(), 160)); };
+  auto reamY = [this] { set_->textureReamY = static_cast<uint16_t>(ClampedNumber(Item(kReamY).text(), 120)); };
+  Live(kReamX, plat::Notify::Changed, reamX);
+  Live(kReamXSpin, plat::Notify::DeltaPos, reamX);  // the spin writes its buddy's text
+  Live(kReamY, plat::Notify::Changed, reamY);
+  Live(kReamYSpin, plat::Notify::DeltaPos, reamY);
+  Live(kTraceFrame, plat::Notify::Clicked, [this] { set_->textureTraceFrame = Item(kTraceFrame).check() ? 1 : 0; });
+  Live(kTextureRotate, plat::Notify::SelChange, [this] {
+    if (int s = Item(kTextureRotate).curSel(); s >= 0) set_->textureRotation = static_cast<uint16_t>(s);
+  });
+}
+
+bool CDlgDrawTexture::DoDataExchange(plat::Exchange& dx) {
+  dx.Text(kName, name)
+      .Int(kReamX, reamX, kIntegerPrompt)
+      .Int(kReamY, reamY, kIntegerPrompt)
+      .Check(kTraceFrame, traceFrame);
+  if (dx.Saving() && dx.ok()) rotate = Item(kTextureRotate).curSel();
+  return dx.ok();
+}
+
+void CDlgDrawTexture::InitControls() {
+  LimitEditFields(*this, kReamLimits, 3);
+  SetSpinRanges(*this, kReamRanges, 2);
+  AddChoiceItems(3, Item(kTextureRotate));
+  Select(Item(kTextureRotate), rotate);
+  RefreshFileField();
+}
+
+void CDlgDrawTexture::DisableFirstGenControls() {
+  EnableIds({kReamX, kReamXSpin, kReamY, kReamYSpin, kTextureRotate, kTraceFrame}, false);
+}
+
+int CDlgDrawTexture::SetPalette(const ColorRef* table) {
+  if (!initialised()) return 1;
+  for (int i = 0; i < colorCount_; ++i) colors_[i] = table[i];
+  return 1;
+}

@@ -1,0 +1,67 @@
+#include "editor/properties/attributes/attr_panel.h"
+
+#include "editor/properties/attributes/attr_content_dialogs.h"
+#include "editor/properties/attributes/attr_shape_dialogs.h"
+
+std::unique_ptr<CDlgDrawAttr> MakeDrawAttrDialog(uint16_t type, uint32_t modal, const char* caption,
+                                                 const ColorRef* table, int count, DrawingDefaults& set,
+                                                 plat::Window* parent) {
+  switch (type) {
+    case kDrawTypeLine: return std::make_unique<CDlgDrawLine>(modal, caption, table, count, set, parent);
+    case kDrawTypePolyline: return std::make_unique<CDlgDrawPolyline>(modal, caption, table, count, set, parent);
+    case kDrawTypeArc: return std::make_unique<CDlgDrawArc>(modal, caption, table, count, set, parent);
+    case kDrawTypeSpline: return std::make_unique<CDlgDrawSpline>(modal, caption, table, count, set, parent);
+    case kDrawTypeRect: return std::make_unique<CDlgDrawRect>(modal, caption, table, count, set, parent);
+    case kDrawTypeParallelogram:
+      return std::make_unique<CDlgDrawParallelogram>(modal, caption, table, count, set, parent);
+    case kDrawTypeEllipse: return std::make_unique<CDlgDrawEllipse>(modal, caption, table, count, set, parent);
+    case kDrawTypeFill: return std::make_unique<CDlgDrawFill>(modal, caption, table, count, set, parent);
+    case kDrawTypeText: return std::make_unique<CDlgDrawText>(modal, caption, table, count, set, parent);
+    case kDrawTypeBitmap: return std::make_unique<CDlgDrawBitmap>(modal, caption, table, count, set, parent);
+    case kDrawTypeTexture: return std::make_unique<CDlgDrawTexture>(modal, caption, table, count, set, parent);
+    default: return nullptr;
+  }
+}
+
+CAttrPanelHost::~CAttrPanelHost() {
+  ClosePanel();
+  CDlgDrawAttr::DeleteClosedPanels();
+}
+
+void CAttrPanelHost::ShowPanel(uint16_t type, const ColorRef* table, int count) {
+  CDlgDrawAttr::DeleteClosedPanels();
+  if (hooks_.hasProject && !hooks_.hasProject()) return;
+  if (panel_) {
+    if (panel_->drawingType() == type) {
+      panel_->SetPalette(table);
+      return;
+    }
+    ClosePanel();
+  }
+  std::unique_ptr<CDlgDrawAttr> dlg = MakeDrawAttrDialog(type, 0, nullptr, table, count, current_, frame_);
+  if (!dlg) return;
+  panel_ = std::move(dlg);
+  panel_->SetOwnerPointer(&panel_);
+  const bool remembered = current_.windowRight != current_.windowLeft;
+  if (!panel_->Create()) {
+    panel_.reset();
+    return;
+  }
+  if (!remembered && hooks_.frameRect) {
+    // The first panel docks at the main frame's bottom-left corner, above the status bar.
+    plat::Rect frame = hooks_.frameRect();
+    plat::Rect r = panel_->windowRect();
+    int bottom = frame.bottom - (hooks_.statusBarHeight ? hooks_.statusBarHeight() : 0);
+    panel_->MoveWindow(plat::Rect{frame.left, bottom - r.Height(), frame.left + r.Width(), bottom});
+  }
+}
+
+void CAttrPanelHost::ClosePanel() {
+  if (panel_) panel_->DestroyWindow();  // stores the rectangle and gives the panel up
+  panel_.reset();
+}
+
+void CAttrPanelHost::TogglePanel(uint16_t type, const ColorRef* table, int count) {
+  if (panel_) ClosePanel();
+  else ShowPanel(type, table, count);
+}

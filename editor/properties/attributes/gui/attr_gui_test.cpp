@@ -1,0 +1,195 @@
+// The attribute dialogs, the property dialogs and the print options in real windows, with a
+// screenshot of each under the build folder (screenshots/attr_<template>.png), and the attribute
+// panel docked beside a screen window (screenshots/attr_panel_beside_screen.png).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "editor/project/print_options.h"
+#include "editor/properties/attributes/attr_area_props.h"
+#include "editor/properties/attributes/attr_bitmap_pad.h"
+#include "editor/properties/attributes/attr_group_parts.h"
+#include "editor/properties/attributes/attr_panel.h"
+#include "editor/properties/attributes/attr_screen_prop.h"
+#include "editor/render/screen_render.h"
+#include "platform/wx/screen_capture.h"
+#include "platform/wx/tests/gui_support.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace {
+
+class AttrWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+    // A 16-colour panel palette.
+    const plat::ColorRef base[16] = {
+        plat::Rgb(0, 0, 0),       plat::Rgb(0, 0, 255),     plat::Rgb(255, 0, 0),   plat::Rgb(255, 0, 255),
+        plat::Rgb(0, 255, 0),     plat::Rgb(0, 255, 255),   plat::Rgb(255, 255, 0), plat::Rgb(255, 255, 255),
+        plat::Rgb(128, 128, 128), plat::Rgb(0, 0, 128),     plat::Rgb(128, 0, 0),   plat::Rgb(128, 0, 128),
+        plat::Rgb(0, 128, 0),     plat::Rgb(0, 128, 128),   plat::Rgb(128, 128, 0), plat::Rgb(192, 192, 192)};
+    for (int i = 0; i < 256; ++i) palette[static_cast<size_t>(i)] = base[i % 16];
+  }
+  void Shoot(plat::Dialog& d, const std::function<void()>& prepare = {}) {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    ASSERT_TRUE(d.Create());
+    if (prepare) prepare();
+    plat::PumpWxEvents(10);
+    std::string path = QX_BINARY_DIR "/screenshots/attr_" + std::to_string(d.templateId()) + ".png";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(ui.SaveScreenshot(d, path)) << path;
+    EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+    d.DestroyWindow();
+  }
+  std::array<plat::ColorRef, 256> palette{};
+  DrawingDefaults set{4};
+};
+
+TEST_F(AttrWindows, DrawingAttributeDialogs) {
+  const uint16_t types[] = {kDrawTypeLine, kDrawTypePolyline, kDrawTypeArc,  kDrawTypeSpline,
+                            kDrawTypeRect, kDrawTypeParallelogram, kDrawTypeEllipse, kDrawTypeFill,
+                            kDrawTypeText, kDrawTypeBitmap, kDrawTypeTexture};
+  set.arrowPosition = 3;
+  set.fillPattern = 5;
+  std::strcpy(set.text, "Pump 1");
+  std::strcpy(set.textureName, "BRICK");
+  for (uint16_t type : types) {
+    auto dlg = MakeDrawAttrDialog(type, 1, nullptr, palette.data(), 16, set, nullptr);
+    ASSERT_NE(dlg, nullptr);
+    Shoot(*dlg);
+  }
+}
+
+TEST_F(AttrWindows, PropertyDialogs) {
+  CDlgScreenProp screen;
+  screen.name = "MAIN";
+  screen.comment = "Main screen of line 1";
+  screen.colorCount = 16;
+  for (int i = 0; i < 16; ++i) screen.colors[static_cast<size_t>(i)] = palette[static_cast<size_t>(i)];
+  Shoot(screen);
+  CDlgLibPartProp part(640, 480, palette.data(), 16);
+  part.name = "PUMP";
+  part.comment = "Pump with its lamp";
+  part.fileName = "PUMP.BPL";
+  part.right = 99;
+  part.bottom = 59;
+  part.backColor = 7;
+  part.textureName = "BRICK";
+  Shoot(part);
+  CDlgLibTextureProp texture(640, 480);
+  texture.right = 31;
+  texture.bottom = 31;
+  Shoot(texture);
+  CDlgArrangedPartProp arranged(640, 480, palette.data(), 16);
+  arranged.name = "MAIN.B000";
+  arranged.right = 99;
+  arranged.bottom = 59;
+  arranged.backColor = 3;
+  Shoot(arranged);
+  ScreenDisplayInfo display;
+  display.colorBits = 4;
+  display.palette = palette;
+  CDlgGroupParts group(nullptr, &display);
+  group.name = "GR000";
+  Shoot(group);
+  CDlgBitmapPad pad("/p/");
+  pad.SetEntry("MAIN", "LOGO", 0);
+  pad.SetEntry("", "ICON1", 1);
+  Shoot(pad);
+}
+
+TEST_F(AttrWindows, PrintOptionDialogs) {
+  std::vector<std::unique_ptr<CDlgPrintOptions>> dialogs;
+  dialogs.push_back(std::make_unique<CDlgPrintScreen>());
+  dialogs.push_back(std::make_unique<CDlgPrintLibParts>());
+  dialogs.push_back(std::make_unique<CDlgPrintLibTexture>());
+  dialogs.push_back(std::make_unique<CDlgPrintArrangeParts>());
+  dialogs.push_back(std::make_unique<CDlgPrintProject>());
+  for (auto& d : dialogs) {
+    d->bitmapPath = "/home/user/qx/LOG/MAIN.BMP";
+    d->textPath = "/home/user/qx/LOG/MAIN.TXT";
+    d->names = {"GLOBAL", "LEVEL", "MAIN", "SETTING", "TREND"};
+    d->options.selection[2] = 1;
+    Shoot(*d);
+  }
+}
+
+TEST_F(AttrWindows, PanelBesideAScreenWindow) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  // The screen window: the sample's main screen at 100 percent.
+  plat::Surface picture;
+  ASSERT_TRUE(RenderScreenFile(QX_SOURCE_DIR "/samples/SAMPLE/MAIN.PAD", 100, RenderOptions{}, picture));
+  plat::DialogTemplate t;
+  t.id = 9990;
+  t.caption = "MAIN";
+  const plat::Size unit = ui.DialogUnitsToPixels(plat::Size{400, 800});
+  t.size = plat::Size{picture.width() * 400 / unit.cx, picture.height() * 800 / unit.cy};
+  plat::ControlTemplate pic;
+  pic.id = 100;
+  pic.kind = plat::CtrlKind::Picture;
+  pic.pos = plat::Rect{0, 0, t.size.cx, t.size.cy};
+  t.controls.push_back(pic);
+  plat::Dialog screen(t);
+  ASSERT_TRUE(screen.Create());
+  screen.Item(100).SetBitmap(std::make_shared<plat::Surface>(picture));
+  // The panel stands where the last one was left: beside the screen window.
+  const plat::Rect at = screen.windowRect();
+  CAttrPanelHost host(set, nullptr, {[] { return true; }, [] { return plat::Rect{}; }, [] { return 0; }});
+  set.windowLeft = at.right + 8;
+  set.windowTop = at.top;
+  set.windowRight = set.windowLeft + 10;
+  set.fillPattern = 5;
+  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  ASSERT_NE(host.panel(), nullptr);
+  plat::PumpWxEvents(10);
+  const plat::Rect p = host.panel()->windowRect();
+  const int left = at.left - 8, top = at.top - 8;
+  const plat::Size desk = ui.ScreenClientArea();
+  const int width = std::min(p.right + 8, desk.cx) - left, height = std::min(std::max(p.bottom, at.bottom) + 8, desk.cy) - top;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(plat::CaptureScreen(left, top, width, height, rgb));
+  plat::Surface shot(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* px = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      shot.Set(x, y, plat::Rgb(px[0], px[1], px[2]));
+    }
+  EXPECT_TRUE(plat::SavePng(shot, QX_BINARY_DIR "/screenshots/attr_panel_beside_screen.png").ok());
+  host.ClosePanel();
+  screen.DestroyWindow();
+}
+
+TEST_F(AttrWindows, PanelEditsTheSetThroughTheToolkitAndClosesFromItsCloseBox) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CAttrPanelHost host(set, nullptr, {[] { return true; }, [] { return plat::Rect{0, 0, 800, 700}; }, [] { return 24; }});
+  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  ASSERT_NE(host.panel(), nullptr);
+  plat::PumpWxEvents(5);
+  CDlgDrawAttr& panel = *host.panel();
+  EXPECT_TRUE(ui.SendClick(panel, 1612));  // Chamfer(&R)
+  EXPECT_EQ(set.rectChamfer, 1);
+  EXPECT_TRUE(ui.SendText(panel, 1613, "45"));
+  EXPECT_EQ(set.chamferAmount, 45);
+  EXPECT_EQ(ui.NativeText(panel, 1613), "45");
+  EXPECT_TRUE(ui.SendSpin(panel, 1614, 1));
+  EXPECT_EQ(set.chamferAmount, 46);
+  const plat::Rect shown = panel.windowRect();
+  panel.SendNotify(plat::kIdCancel, plat::Notify::Clicked);  // the close box
+  plat::PumpWxEvents(5);
+  EXPECT_EQ(host.panel(), nullptr);
+  EXPECT_EQ(set.windowLeft, shown.left);
+  EXPECT_EQ(set.windowBottom, shown.bottom);
+  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  ASSERT_NE(host.panel(), nullptr);
+  EXPECT_EQ(host.panel()->windowRect().left, shown.left);
+  host.ClosePanel();
+}
+
+}  // namespace

@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include "editor/elements/owner_draw_combos.h"
+#include "editor/properties/attributes/attr_content_dialogs.h"
+#include "editor/properties/attributes/attr_ids.h"
+#include "editor/properties/attributes/attr_panel.h"
+#include "editor/properties/attributes/attr_shape_dialogs.h"
+#include "editor/properties/attributes/tests/attr_fixture.h"
+
+using namespace attr_id;
+
+namespace {
+
+class AttrDialogs : public AttrTest {
+ protected:
+  DrawingDefaults set{8};
+};
+
+TEST_F(AttrDialogs, LinePanelWritesEveryChangeAtOnce) {
+  CDlgDrawLine dlg(0, nullptr, palette.data(), 256, set);
+  plat::OpenDialog open(dlg);
+  EXPECT_FALSE(dlg.Item(plat::kIdOk).visible());
+  EXPECT_EQ(dlg.Item(kPenColor).curSel(), 11);  // loaded from the set
+  dlg.UserSelect(kPenColor, 5);
+  dlg.UserSelect(kLineStyle, 4);
+  dlg.UserSelect(kArrowPos, 2);
+  dlg.UserSelect(kArrowAngle, 1);
+  EXPECT_EQ(set.lineColor, 5);
+  EXPECT_EQ(set.lineStyle, 4);
+  EXPECT_EQ(set.arrowPosition, 2);
+  EXPECT_EQ(set.arrowAngle, 1);
+  EXPECT_EQ(set.fillColor, 11) << "the line dialog writes the pen colour alone";
+  struct {
+    const char* typed;
+    uint16_t stored;
+  } lengths[] = {{"0", 1}, {"", 1}, {"40", 32}, {"7", 7}, {"32", 32}};
+  for (const auto& c : lengths) {
+    dlg.UserSetText(kArrowLength, c.typed);
+    EXPECT_EQ(set.arrowLength, c.stored) << c.typed;
+    EXPECT_EQ(dlg.Item(kArrowLength).text(), c.typed) << "the text itself is not corrected";
+  }
+  dlg.UserSpinStep(kArrowSpin, 1);  // at the top of the range already
+  EXPECT_EQ(set.arrowLength, 32);
+  dlg.UserSpinStep(kArrowSpin, -1);
+  EXPECT_EQ(set.arrowLength, 31);
+  EXPECT_EQ(dlg.Item(kArrowLength).text(), "31");
+}
+
+TEST_F(AttrDialogs, LineArrowControlsFollowThePosition) {
+  set.arrowPosition = 0;
+  set.arrowLength = 12;
+  CDlgDrawLine dlg(0, nullptr, palette.data(), 256, set);
+  plat::OpenDialog open(dlg);
+  for (plat::CtrlId id : {kArrowAngle, kArrowLength, kArrowSpin, kArrowAngleLabel}) {
+    EXPECT_FALSE(dlg.Item(id).enabled()) << id;
+  }
+  dlg.UserSelect(kArrowPos, 2);
+  EXPECT_TRUE(dlg.Item(kArrowAngle).enabled());
+  EXPECT_TRUE(dlg.Item(kArrowLength).enabled());
+  EXPECT_EQ(dlg.Item(kArrowLength).text(), "12");
+}
+
+TEST_F(AttrDialogs, RectanglePenColourAlsoSetsTheFill) {
+  CDlgDrawRect dlg(0, nullptr, palette.data(), 256, set);
+  plat::OpenDialog open(dlg);
+  dlg.UserSelect(kPenColor, 5);
+  EXPECT_EQ(set.lineColor, 5);
+  EXPECT_EQ(set.fillColor, 5);
+  EXPECT_EQ(dlg.Item(kFillFore).curSel(), 5);
+  dlg.UserSelect(kFillFore, 7);
+  EXPECT_EQ(set.lineColor, 5);
+  EXPECT_EQ(set.fillColor, 7);
+  // The chamfer amount follows its check box; typed values are held to 1..99.
+  EXPECT_FALSE(dlg.Item(kAmount).enabled());
+  dlg.UserClick(kChamfer);
+  EXPECT_EQ(set.rectChamfer, 1);
+  EXPECT_TRUE(dlg.Item(kAmount).enabled());
+  EXPECT_TRUE(dlg.Item(kAmountLabel).enabled());
+  dlg.UserSetText(kAmount, "0");
+  EXPECT_EQ(set.chamferAmount, 1);
+  dlg.UserSetText(kAmount, "150");  // the edit takes two digits
+  EXPECT_EQ(set.chamferAmount, 15);
+}
+
+TEST_F(AttrDialogs, ContinuousLineArrowsOnlyWhileTheFillIsEmpty) {
+  set.fillPattern = 0;
+  set.fillBackColor = 0;
+  set.arrowPosition = 1;
+  CDlgDrawPolyline dlg(0, nullptr, palette.data(), 256, set);
+  plat::OpenDialog open(dlg);
+  EXPECT_TRUE(dlg.Item(kLinkEnds).enabled());
+  EXPECT_TRUE(dlg.Item(kArrowGroup).enabled());
+  EXPECT_TRUE(dlg.Item(kArrowAngle).enabled());
+  dlg.UserSelect(kFillBack, 3);  // tile 0 draws the back colour: the fill now shows
+  EXPECT_EQ(set.fillBackColor, 3);
+  for (plat::CtrlId id : {kLinkEnds, kArrowGroup, kArrowPos, kArrowAngle, kArrowLength, kArrowSpin}) {
+    EXPECT_FALSE(dlg.Item(id).enabled()) << id;
+  }
+  // Tile 1 with forehand 0 draws nothing again.
+  dlg.UserSelect(kTile, 1);
+  dlg.UserSelect(kFillFore, 0);
+  EXPECT_TRUE(dlg.Item(kLinkEnds).enabled());
+  EXPECT_TRUE(dlg.Item(kArrowPos).enabled());
+  dlg.UserSelect(kArrowPos, 0);
+  EXPECT_FALSE(dlg.Item(kArrowLength).enabled());
+  EXPECT_TRUE(dlg.Item(kArrowPos).enabled());
+  dlg.UserClick(kLinkEnds);
+  EXPECT_EQ(set.polylineLinkEnds, 1u);
+}
+
+TEST_F(AttrDialogs, ArcFanLineOnlyForAnEmptyFillAndKeepsItsCheck) {
+  set.arcFanLine = 1;
+  CDlgDrawArc dlg(0, nullptr, palette.data(), 256, set);
+  plat::OpenDialog open(dlg);
+  EXPECT_TRUE(dlg.Item(kFanLine).enabled());
+  dlg.UserSelect(kTile, 1);  // forehand is 11: the fill shows
+  EXPECT_FALSE(dlg.Item(kFanLine).enabled());
+  EXPECT_EQ(dlg.Item(kFanLine).check(), 1);
+  EXPECT_EQ(set.arcFanLine, 1u);
+}
+
+TEST_F(AttrDialogs, FirstGenerationPanelsRestrictTheSetAndTheControls) {
+  firstGen = true;
+  set.polylineLinkEnds = 1;
+  set.fillPattern = 5;
+  set.fillBackColor = 4;
+  set.lineColor = 9;
+  set.fillColor = 3;
+  {
+    CDlgDrawPolyline dlg(0, nullptr, palette.data(), 16, set);
+    EXPECT_EQ(set.polylineLinkEnds, 0u);
+    EXPECT_EQ(set.fillPattern, 0);
+    EXPECT_EQ(set.fillBackColor, 0);
+    plat::OpenDialog open(dlg);
+    for (plat::CtrlId id : {kLinkEnds, kTile, kFillFore, kFillBack}) EXPECT_FALSE(dlg.Item(id).enabled()) << id;
+    EXPECT_TRUE(dlg.Item(kArrowPos).enabled());
+  }
+  {
+    CDlgDrawRect dlg(0, nullptr, palette.data(), 16, set);
+    EXPECT_EQ(set.fillColor, 9);
+    plat::OpenDialog open(dlg);
+    EXPECT_FALSE(dlg.Item(kFillFore).enabled());
+    EXPECT_TRUE(dlg.Item(kFillBack).enabled());
+  }
+  // A modal dialog keeps the record's values and only disables.
+  DrawingDefaults record(4);
+  record.fillPattern = 5;
+  record.textBackColor = 3;
+  record.textShadowColor = 6;
+  CDlgDrawSpline spline(1, "x", palette.data(), 16, record);
+  EXPECT_EQ(record.fillPattern, 5);
+  CDlgDrawText text(1, "x", palette.data(), 16, record);
+  EXPECT_EQ(record.textBackColor, 3);
+  plat::OpenDialog open(text);
+  EXPECT_FALSE(text.Item(kTextBack).enabled());
+  EXPECT_FALSE(text.Item(kShadow).enabled());
+  // The character panel clears back and shadow colour.
+  CDlgDrawText panel(0, nullptr, palette.data(), 16, set);
+  EXPECT_EQ(set.textBackColor, 0);
+  EXPECT_EQ(set.textShadowColor, 0);
+  CDlgDrawTexture texture(0, nullptr, palette.data(), 16, set);
+  plat::OpenDialog openTexture(texture);
+  for (plat::CtrlId id : {kReamX, kReamXSpin, kReamY, kReamYSpin, kTextureRotate, kTraceFrame}) {
+    EXPECT_FALSE(texture.Item(id).enabled()) << id;
+  }
+  EXPECT_TRUE(texture.Item(kName).enabled());
+  EXPECT_TRUE(texture.Item(kSelect).enabled());
+}
+
+TEST_F(AttrDialogs, CharacterShadowDefaultsAndClears) {
+  set.textShadowColor = 6;
+  {
+    CDlgDrawText dlg(0, nullptr, palette.data(), 256, set);
+    plat::OpenDialog open(dlg);
+    EXPECT_EQ(dlg.Item(kShadow).check(), 1);
+    EXPECT_EQ(dlg.Item(kShadowColor).curSel(), 6);
+    dlg.UserClick(kShadow);
+    EXPECT_EQ(set.textShadowColor, 0);
+    EXPECT_FALSE(dlg.Item(kShadowColor).enabled());
+    dlg.UserClick(kShadow);
+    EXPECT_EQ(set.textShadowColor, FindDarkestPaletteIndex(palette.data(), 256));
+    EXPECT_NE(set.textShadowColor, 0);
+    EXPECT_TRUE(dlg.Item(kShadowColor).enabled());
+    dlg.UserSelect(kShadowColor, 0);
+    EXPECT_EQ(set.textShadowColor, 0);
+  }
+  CDlgDrawText mono(0, nullptr, palette.data(), 3, set);
+  plat::OpenDialog open(mono);
+  EXPECT_EQ(mono.Item(kShadow).check(), 0) << "shadow colour 0 shows the box off";
+  mono.UserClick(kShadow);
+  EXPECT_EQ(set.textShadowColor, 2);
+  // 80 characters are stored; the edit takes no 81st.
+  std::string text(80, 'A');
+  mono.UserSetText(kText, "");
+  mono.UserType(kText, text + "B");
+  EXPECT_EQ(std::string(set.text), text);
+  mono.UserSelect(kSizeY, 5);
+  EXPECT_EQ(set.textScaleY, 5);
+}
+
+TEST_F(AttrDialogs, TextureRepeatCountsAreClamped) {
+  CDlgDrawTexture dlg(0, nullptr, palette.data(), 256, set);
+  plat::OpenDialog open(dlg);
+  struct {
+    plat::CtrlId id;
+    const char* typed;
+    uint16_t DrawingDefaults::*field;
+    uint16_t stored;
+  } cases[] = {{kReamX, "0", &DrawingDefaults::textureReamX, 1},
+               {kReamX, "999", &DrawingDefaults::textureReamX, 160},
+               {kReamY, "500", &DrawingDefaults::textureReamY, 120},
+               {kReamY, "60", &DrawingDefaults::textureReamY, 60}};
+  for (const auto& c : cases) {
+    dlg.UserSetText(c.id, c.typed);
+    EXPECT_EQ(set.*c.field, c.stored) << c.typed;
+  }
+  dlg.UserClick(kTraceFrame);
+  EXPECT_EQ(set.textureTraceFrame, 0);
+  dlg.UserSetText(kName, "BRICK");
+  EXPECT_STREQ(set.textureName, "BRICK");
+}
+
+TEST_F(AttrDialogs, BitmapBrowserFillsTheNameAndTheFileField) {
+  AttrEnv().selectLibraryMember = [](int kind, plat::Window*) -> std::optional<std::string> {
+    if (kind != 2) return std::nullopt;
+    return std::string("LOGO");
+  };
+  AttrEnv().memberText = [](std::string_view name, int kind) -> std::optional<std::string> {
+    if (name == "LOGO" && kind == 2) return std::string("logo.bmp");
+    return std::nullopt;
+  };
+  set.bitmapTransparent = 1;
+  CDlgDrawBitmap dlg(0, nullptr, palette.data(), 256, set);
+  plat::OpenDialog open(dlg);
+  EXPECT_FALSE(dlg.Item(kBitmapCalc).enabled()) << "a transparent bitmap has no calculation";
+  dlg.UserClick(kSelect);
+  EXPECT_EQ(dlg.Item(kName).text(), "LOGO");
+  EXPECT_STREQ(set.bitmapName, "LOGO");
+  EXPECT_EQ(dlg.Item(kFileField).text(), "logo.bmp");
+  EXPECT_EQ(dlg.focus(), kName);
+  dlg.UserSetText(kName, "OTHER");  // typing does not refresh the file field
+  EXPECT_EQ(dlg.Item(kFileField).text(), "logo.bmp");
+  dlg.UserClick(kTransparent);
+  EXPECT_TRUE(dlg.Item(kBitmapCalc).enabled());
+  dlg.UserSelect(kBitmapCalc, 3);
+  dlg.UserSelect(kColorMode, 4);
+  EXPECT_EQ(set.bitmapTransparent, 0u);
+  EXPECT_EQ(set.bitmapCalculate, 3);
+  EXPECT_EQ(set.bitmapColorMode, 4);
+}
+
+TEST_F(AttrDialogs, ModalDialogNeedsWholeNumbersAndRefreshesItsValues) {
+  set.rectChamfer = 0;
+  set.chamferAmount = 0;
+  ui.OnModal(277, [](plat::Dialog& d) {
+    EXPECT_TRUE(d.Item(plat::kIdOk).visible());
+    EXPECT_EQ(d.Item(kAmount).text(), "0");
+    d.UserClick(kChamfer);
+    d.UserSetText(kAmount, "");
+    d.UserClick(plat::kIdOk);
+    EXPECT_TRUE(d.IsOpen()) << "an emptied number stops OK";
+    EXPECT_EQ(d.focus(), kAmount);
+    d.UserSetText(kAmount, "0");
+    d.UserClick(plat::kIdOk);
+  });
+  CDlgDrawRect dlg(1, "RECT001 - Attribute", palette.data(), 256, set);
+  EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_EQ(ui.modalRuns().back().caption, "RECT001 - Attribute");
+  EXPECT_EQ(set.rectChamfer, 1);
+  EXPECT_EQ(set.chamferAmount, 1);
+  EXPECT_EQ(dlg.chamfer, 1);
+  EXPECT_EQ(ui.boxes.shown().size(), 1u);
+}
+
+TEST_F(AttrDialogs, SetPaletteBeforeInitialisationDoesNothing) {
+  CDlgDrawRect dlg(0, nullptr, palette.data(), 16, set);
+  std::array<plat::ColorRef, 256> other{};
+  other.fill(plat::Rgb(1, 2, 3));
+  EXPECT_EQ(dlg.SetPalette(other.data()), 1);
+  EXPECT_EQ(dlg.colors()[5], palette[5]);
+  plat::OpenDialog open(dlg);
+  EXPECT_EQ(dlg.SetPalette(other.data()), 1);
+  EXPECT_EQ(dlg.colors()[5], plat::Rgb(1, 2, 3));
+  EXPECT_EQ(dlg.colors()[16], 0u) << "only the count given at construction is copied";
+  EXPECT_EQ(dlg.colorCount(), 16);
+}
+
+// ---- The modeless panel -------------------------------------------------------------------
+
+class AttrPanel : public AttrDialogs {
+ protected:
+  AttrPanel() {
+    ui.SetScreenClientArea(plat::Size{1024, 740});
+  }
+  bool project = true;
+  CAttrPanelHost host{set, nullptr,
+                      CAttrPanelHost::Hooks{[this] { return project; }, [] { return plat::Rect{100, 50, 900, 700}; },
+                                            [] { return 20; }}};
+};
+
+TEST_F(AttrPanel, FirstPanelDocksAtTheFrameThenPanelsOpenWhereTheLastStood) {
+  host.ShowPanel(kDrawTypeLine, palette.data(), 256);
+  ASSERT_NE(host.panel(), nullptr);
+  plat::Rect r = host.panel()->windowRect();
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 680);
+  // The button row is cut off: the window ends at the top of the hidden Cancel button.
+  const plat::Rect& cancel = host.panel()->Item(plat::kIdCancel).pos();
+  EXPECT_EQ(r.Height(), 23 + ui.DialogUnitsToPixels(plat::Size{0, cancel.top}).cy);
+  host.panel()->MoveWindow(plat::Rect{300, 200, 300 + r.Width(), 200 + r.Height()});
+  host.ShowPanel(kDrawTypeRect, palette.data(), 256);
+  EXPECT_EQ(set.windowLeft, 300);
+  EXPECT_EQ(set.windowTop, 200);
+  ASSERT_NE(host.panel(), nullptr);
+  EXPECT_EQ(host.panel()->drawingType(), kDrawTypeRect);
+  EXPECT_EQ(host.panel()->windowRect().left, 300);
+  EXPECT_EQ(host.panel()->windowRect().top, 200);
+  EXPECT_EQ(ui.modeless().size(), 1u);
+}
+
+TEST_F(AttrPanel, SameTypeRefreshesColoursOnly) {
+  host.ShowPanel(kDrawTypeEllipse, palette.data(), 16);
+  CDlgDrawAttr* first = host.panel();
+  first->UserSelect(kPenColor, 4);
+  std::array<plat::ColorRef, 256> other{};
+  other.fill(plat::Rgb(9, 9, 9));
+  host.ShowPanel(kDrawTypeEllipse, other.data(), 256);
+  EXPECT_EQ(host.panel(), first);
+  EXPECT_EQ(first->colorCount(), 16);
+  EXPECT_EQ(first->colors()[3], plat::Rgb(9, 9, 9));
+  EXPECT_EQ(first->Item(kPenColor).curSel(), 4);
+}
+
+TEST_F(AttrPanel, EscapeClosesAndANewPanelOpensAtOnce) {
+  host.ShowPanel(kDrawTypeText, palette.data(), 256);
+  ASSERT_NE(host.panel(), nullptr);
+  host.panel()->UserKeyDown(0x1B);
+  EXPECT_EQ(host.panel(), nullptr);
+  EXPECT_TRUE(ui.modeless().empty());
+  EXPECT_NE(set.windowRight, set.windowLeft);
+  host.ShowPanel(kDrawTypeText, palette.data(), 256);
+  EXPECT_NE(host.panel(), nullptr);
+  host.TogglePanel(kDrawTypeText, palette.data(), 256);
+  EXPECT_EQ(host.panel(), nullptr);
+}
+
+TEST_F(AttrPanel, SavedRectangleIsPulledBackInsideTheScreen) {
+  set.windowLeft = 1000;
+  set.windowTop = 720;
+  set.windowRight = 1300;
+  set.windowBottom = 900;
+  host.ShowPanel(kDrawTypeFill, palette.data(), 256);
+  plat::Rect r = host.panel()->windowRect();
+  EXPECT_EQ(r.right, 1024);
+  EXPECT_EQ(r.bottom, 740);
+}
+
+TEST_F(AttrPanel, NothingWithoutProjectOrForAnUnknownType) {
+  project = false;
+  host.ShowPanel(kDrawTypeLine, palette.data(), 256);
+  EXPECT_EQ(host.panel(), nullptr);
+  project = true;
+  host.ShowPanel(0x160, palette.data(), 256);
+  EXPECT_EQ(host.panel(), nullptr);
+  EXPECT_TRUE(ui.modeless().empty());
+}
+
+// ---- Owner-drawn combos -------------------------------------------------------------------
+
+class Combos : public AttrTest {};
+
+TEST_F(Combos, ColourSelectionFoldsIndexesBeyondTheCount) {
+  DrawingDefaults set(4);
+  CDlgDrawRect dlg(1, nullptr, palette.data(), 16, set);
+  plat::OpenDialog open(dlg);
+  CColorCombo combo;
+  combo.Attach(dlg.Item(kFillBack));
+  struct {
+    int count, wanted, selected, result;
+  } cases[] = {{16, 20, 4, 1}, {16, 32, 2, 1}, {16, 16, 2, 1}, {16, 9, 9, 1}, {3, 7, 1, 1},
+               {3, 8, 2, 1},   {3, 0, 0, 1},   {16, -1, 9, 0}, {256, 300, 9, 0}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(combo.SetColors(palette.data(), c.count), 1);
+    combo.SelectColor(9);
+    EXPECT_EQ(combo.SelectColor(c.wanted), c.result) << c.count << "/" << c.wanted;
+    if (c.result) {
+      EXPECT_EQ(combo.GetCurSel(), c.selected) << c.count << "/" << c.wanted;
+    }
+  }
+  EXPECT_EQ(combo.SetColors(palette.data(), 300), 0);
+  EXPECT_EQ(combo.SetColors(nullptr, 16), 0);
+  CLineStyleCombo styles;
+  styles.Attach(dlg.Item(kLineStyle));
+  EXPECT_EQ(styles.AddStyles(1), 1);
+  EXPECT_EQ(styles.GetCount(), 4);
+  EXPECT_EQ(styles.SelectStyle(5), 1);
+  EXPECT_EQ(styles.GetCurSel(), 0);
+  EXPECT_EQ(styles.AddStyles(2), 0);
+  CTileCombo tiles;
+  tiles.Attach(dlg.Item(kTile));
+  tiles.AddTiles();
+  EXPECT_EQ(tiles.SelectTile(16), 1);
+  EXPECT_EQ(tiles.GetCurSel(), 0);
+  // The items are painted by the combo: a colour swatch carries its colour.
+  plat::Surface s = dlg.Item(kFillBack).Paint(2, 60, 12);
+  EXPECT_EQ(s.Get(58, 10), palette[2]);
+}
+
+}  // namespace
