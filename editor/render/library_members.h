@@ -9,13 +9,13 @@
 #include "model/geometry.h"
 #include "model/record_access.h"
 
-struct LibraryMember {
+struct MemberFile {
   std::string name;
   std::string path;
 };
 
 struct LibraryMemberList {
-  std::vector<LibraryMember> members;
+  std::vector<MemberFile> members;
 };
 
 // The file path of the member of that name (compared without regard to case); empty when the
