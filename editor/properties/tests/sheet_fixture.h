@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/properties/ctrl_sheets.h"
@@ -36,6 +37,14 @@ class SheetTest : public HeadlessTest {
   ScreenDisplayInfo info;
   ControlTable table;
 };
+
+// The offsets where two records differ, for readable failures.
+inline std::vector<size_t> Differences(const RecordBytes& a, const RecordBytes& b) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
+  return out;
+}
 
 // Shows a page and sets an edit as the user does.
 inline void Type(CCtrlSheet& s, int page, plat::CtrlId id, const std::string& text) {
