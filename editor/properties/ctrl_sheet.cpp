@@ -260,10 +260,15 @@ CCtrlPage* CCtrlSheet::PageOf(uint32_t templateId) const {
   return nullptr;
 }
 
-int CCtrlSheet::DoModal() {
-  if (!record_ || record_->size() < 8 || RecType(*record_) != type_) return 0;
+bool CCtrlSheet::LoadRecord() {
+  if (!record_ || record_->size() < 8 || RecType(*record_) != type_) return false;
   for (auto& p : pages_) p->Load(*record_);
   if (ctx_.arrangeMode) SetOkText(qxres::LoadString(sheet_text::kArrangement));
+  return true;
+}
+
+int CCtrlSheet::DoModal() {
+  if (!LoadRecord()) return 0;
   int result = plat::PropertySheet::DoModal();
   if (result != plat::kIdOk) return result;
   RecordBytes& rec = *record_;
