@@ -1,10 +1,8 @@
 #include "editor/properties/ctrl_sheet.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "editor/common/number_string.h"
-#include "editor/common/pickers.h"
 #include "editor/properties/page_input.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"

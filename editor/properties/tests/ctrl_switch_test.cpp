@@ -2,6 +2,7 @@
 // their messages and focus, the modes, and the page set-up.
 #include <gtest/gtest.h>
 
+#include "editor/common/pickers.h"
 #include "editor/properties/tests/sheet_fixture.h"
 
 namespace {
@@ -322,6 +323,47 @@ TEST_F(SwitchSheet, GridValuesWhoseDotsLeaveSixteenBitsAreRefused) {
   ASSERT_EQ(ui.boxes.shown().size(), 2u);
   EXPECT_EQ(ui.boxes.shown()[0].box.text, Invalid("Arrangement grid is outside."));
   EXPECT_EQ(ui.boxes.shown()[1].box.text, Invalid("Interval X is outside."));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwitchSheet, ButtonsOpenTheirInputRoutinesForTheirEdits) {
+  GetSheetServices().selectTexture = [](const ScreenDisplayInfo&) { return std::optional<std::string>("STEEL"); };
+  ui.OnModal(294, [](plat::Dialog& d) {  // bit browse: bit 1 on
+    d.UserClick(CDlgBitBrowse::BitButton(1));
+    d.UserClick(plat::kIdOk);
+  });
+  ui.OnModal(257, [](plat::Dialog& d) {  // ten-key: 8
+    d.UserClick(1330);
+    d.UserClick(1319);
+    d.UserClick(plat::kIdOk);
+  });
+  bool noApply = false;
+  Script([&](CCtrlSheet& s) {
+    noApply = s.Find(plat::kIdApply) == nullptr;
+    s.Page(0).UserClick(1290);
+    ASSERT_TRUE(s.SetActivePage(1));
+    s.Page(1).UserClick(1124);
+    ASSERT_TRUE(s.SetActivePage(2));
+    s.Page(2).UserClick(1295);
+    s.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(Run(), plat::kIdOk) << LastBox();
+  EXPECT_TRUE(noApply);
+  EXPECT_EQ(RecU16(buffer, 66), 0x8003);
+  EXPECT_EQ(RecText(buffer, 46, 10), "STEEL");
+  EXPECT_EQ(RecText(buffer, 36, 10), "BRICK");
+  EXPECT_EQ(RecI32(buffer, 140), 8);
+}
+
+TEST(SheetCounts, CountsFromAFileAreClampedToThePageTable) {
+  RecordBytes rec(64, 0);
+  for (auto [stored, expected] : {std::pair{5, 5}, {127, 127}, {128, 127}, {30000, 127}, {-3, 0}}) {
+    SetRecI16(rec, 50, int16_t(stored));
+    EXPECT_EQ(ClampedCount(rec, 50), expected) << stored;
+  }
 }
 
 }  // namespace
