@@ -268,13 +268,17 @@ bool CCtrlSheet::LoadRecord() {
 int CCtrlSheet::DoModal() {
   if (!LoadRecord()) return 0;
   int result = plat::PropertySheet::DoModal();
-  if (result != plat::kIdOk) return result;
+  if (result == plat::kIdOk) StoreRecord();
+  return result;
+}
+
+void CCtrlSheet::StoreRecord() {
+  if (!record_) return;
   RecordBytes& rec = *record_;
   size_t size = MakeControlRecord(type_).size();
   if (rec.size() < size) rec.resize(size);
   std::fill(rec.begin() + 8, rec.begin() + static_cast<std::ptrdiff_t>(size), uint8_t{0});
   for (auto& p : pages_) p->Store(rec);
-  return result;
 }
 
 bool CCtrlSheet::SwitchAreaOverlaps(const int grid[4], int reamX, int intervalX, int reamY, int intervalY) const {

@@ -203,9 +203,11 @@ class CCtrlSheet : public plat::PropertySheet {
   // 0 without showing anything when the buffer is missing or holds another type; otherwise
   // kIdOk (record written) or kIdCancel (record untouched).
   int DoModal();
-  // The first half of DoModal, for showing a sheet modeless (screenshots): loads the pages from
-  // the record and sets the OK text; false when the buffer does not hold a record of the type.
+  // The two halves of DoModal, for a sheet shown modeless (screenshots, window tests): loading the
+  // pages from the record and setting the OK text (false when the buffer does not hold a record
+  // of the type), and writing the pages' values back after OK.
   bool LoadRecord();
+  void StoreRecord();
 
   uint16_t type() const { return type_; }
   const SheetContext& context() const { return ctx_; }

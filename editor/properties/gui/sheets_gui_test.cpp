@@ -90,6 +90,30 @@ TEST_F(Sheets, SpecialSwitch) {
   ShootPages(sheet);
 }
 
+// The user's typing and clicks in the real windows reach the record.
+TEST_F(Sheets, TypingAndClicksInTheWindowsReachTheRecord) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  RecordBytes r = Record(kCtrlSwitch);
+  CCtrlSWT sheet(&table, &r, &info, "Switch", 0, 0);
+  ASSERT_TRUE(sheet.LoadRecord());
+  ASSERT_TRUE(sheet.Create());
+  plat::PumpWxEvents(3);
+  EXPECT_TRUE(ui.SendText(sheet.Page(0), 1045, "GO"));
+  ASSERT_TRUE(sheet.SetActivePage(2));
+  plat::PumpWxEvents(3);
+  EXPECT_TRUE(ui.SendClick(sheet.Page(2), 1098));
+  EXPECT_TRUE(ui.SendText(sheet.Page(2), 1146, "D0200"));
+  EXPECT_TRUE(ui.SendClick(sheet, plat::kIdOk));
+  plat::PumpWxEvents(3);
+  ASSERT_EQ(sheet.result(), plat::kIdOk);
+  sheet.StoreRecord();
+  sheet.DestroyWindow();
+  EXPECT_EQ(GetControlRecordName(r), "GO");
+  EXPECT_EQ(RecU16(r, 78), 1);
+  EXPECT_EQ(RecText(r, 118, 16), "D0200");
+}
+
 }  // namespace
 
 // The drawing layer's fonts and the toolkit's share fontconfig; finishing it at exit while the
