@@ -138,34 +138,44 @@ std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table,
   }
 }
 
-int EditControlProperties(ControlCommandView& view, int index) {
-  CQxDoc& doc = view.Document();
-  ControlTable& table = doc.content.controls;
+int EditControlInTable(ControlTable& table, int index, const ScreenDisplayInfo& info, bool restricted,
+                       const std::function<void()>& beforeReplace) {
   if (index < 0 || index >= table.count) return 0;
   ElementSlot& slot = table.slots[size_t(index)];
   if (!slot.Used()) return 0;
+  uint16_t type = GetElementType(slot);
+  if (restricted && type == kCtrlClock) return 0;
   RecordBytes buffer(kControlBufferSize, 0);
   CopyControlRecordOut(slot, buffer);
-  uint16_t type = RecType(buffer);
   std::string title;
   LoadControlTypeName(type, title);
-  auto sheet = MakeControlSheet(type, &table, &buffer, &view.DisplayInfo(), plat::ToUtf8(title), 0, 0);
+  auto sheet = MakeControlSheet(type, &table, &buffer, &info, plat::ToUtf8(title), 0, restricted ? 1 : 0);
   if (!sheet) return 0;
   slot.flags |= kSlotBeingEdited;
   int result = sheet->DoModal();
   slot.flags &= static_cast<uint16_t>(~kSlotBeingEdited);
   sheet.reset();
   if (result != plat::kIdOk) return 0;
-
-  Rect16 before{}, after{};
-  GetControlBounds(slot, before);
-  PayloadPtr undo = MakeCopies();
-  ElementCopy copy;
-  doc.CopyControlAt(copy, index);
-  undo->controls.push_back(std::move(copy));
-  doc.RecordUndo(kUndoControlProperties, std::move(undo));  // reports and clears the stack itself
+  if (beforeReplace) beforeReplace();
   ReplaceControlRecord(slot, buffer);
-  GetControlBounds(slot, after);
+  return 1;
+}
+
+int EditControlProperties(ControlCommandView& view, int index) {
+  CQxDoc& doc = view.Document();
+  ControlTable& table = doc.content.controls;
+  Rect16 before{};
+  auto recordUndo = [&] {
+    GetControlBounds(table.slots[size_t(index)], before);
+    PayloadPtr undo = MakeCopies();
+    ElementCopy copy;
+    doc.CopyControlAt(copy, index);
+    undo->controls.push_back(std::move(copy));
+    doc.RecordUndo(kUndoControlProperties, std::move(undo));  // reports and clears the stack itself
+  };
+  if (!EditControlInTable(table, index, view.DisplayInfo(), false, recordUndo)) return 0;
+  Rect16 after{};
+  GetControlBounds(table.slots[size_t(index)], after);
   view.RepaintArea(UnionRect16(before, after));
   doc.modified = 1;
   return 1;

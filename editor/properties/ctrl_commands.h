@@ -11,6 +11,7 @@
 //     fourteen "Create/Parts" command ids reach PlaceNewControl and PlaceLibraryMember;
 //   - after a prepared element was placed or the placement cancelled, it clears its Placement.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,13 @@ std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table,
                                              const ScreenDisplayInfo* info, std::string title, uint32_t arrangeMode,
                                              int32_t restrictedMode, plat::Window* parent = nullptr, int firstPage = 0);
 
+// The callers' protocol of a sheet over one control of a table: the record is copied out, the
+// slot is marked as being edited while the sheet runs (so the name and overlap checks pass over
+// it), and on OK `beforeReplace` runs (undo) and the slot's record is replaced. restricted: the
+// control lies inside an arrangement part ("Property of arrangement parts", which does not open
+// the clock indicator). 1 when the record was replaced.
+int EditControlInTable(ControlTable& table, int index, const ScreenDisplayInfo& info, bool restricted,
+                       const std::function<void()>& beforeReplace = {});
 // 1 when the user confirmed the sheet and the control's record was replaced (one undo entry).
 int EditControlProperties(ControlCommandView& view, int index);
 void PlaceNewControl(ControlCommandView& view, uint16_t type);

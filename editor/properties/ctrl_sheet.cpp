@@ -27,6 +27,25 @@ int16_t Low16(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0x
 
 }  // namespace
 
+const SheetPages kControlSheetPages[20] = {
+    {kCtrlSwitch, "SWT", {188, 194, 195}},        {kCtrlSelector, "SEL", {198, 197, 196}},
+    {kCtrlNumber, "NUM", {201, 200, 199}},        {kCtrlCharacter, "STR", {204, 203, 202}},
+    {kCtrlClock, "CLK", {207, 206, 0}},           {kCtrlFigure, "FIG", {210, 209, 208}},
+    {kCtrlPlot, "PLT", {213, 212, 211}},          {kCtrlBar, "BAR", {216, 215, 214}},
+    {kCtrlBreakLine, "LNE", {219, 218, 217}},     {kCtrlBand, "BLT", {222, 221, 220}},
+    {kCtrlCircle, "CIR", {225, 224, 223}},        {kCtrlFree, "FRE", {228, 227, 226}},
+    {kCtrlSlider, "SLD", {231, 230, 229}},        {kCtrlMeter, "MTR", {234, 233, 232}},
+    {kCtrlLamp, "LAM", {237, 236, 235}},          {kCtrlPipe, "PIP", {240, 239, 238}},
+    {kCtrlSpecialSwitch, "TSW", {304, 305, 306}}, {kCtrlNumberLamp, "TNL", {307, 308, 309}},
+    {kCtrlCharLamp, "TSL", {310, 311, 312}},      {kCtrlLargeCharLamp, "TSB", {317, 311, 312}},
+};
+
+const SheetPages* FindSheetPages(uint16_t type) {
+  for (const SheetPages& p : kControlSheetPages)
+    if (p.type == type) return &p;
+  return nullptr;
+}
+
 SheetServices& GetSheetServices() {
   static SheetServices services;
   return services;

@@ -237,6 +237,17 @@ class CCtrlSheet : public plat::PropertySheet {
   std::vector<std::unique_ptr<CCtrlPage>> pages_;
 };
 
+// The sheets of the twenty control types: the class's letters (CCtrl and these) and the templates
+// of the Attribute, Arrangement and color and Operation parameter pages (0: no such page). The
+// large character lamp's last two pages are the character lamp's.
+struct SheetPages {
+  uint16_t type;
+  const char* code;
+  uint32_t templates[3];
+};
+extern const SheetPages kControlSheetPages[20];
+const SheetPages* FindSheetPages(uint16_t type);
+
 // The grid rectangle of switch types stored as the inclusive dot rectangle of its ordered cells.
 Rect16 GridToDots(const int grid[4], int u);
 

@@ -192,3 +192,45 @@ TEST(ErrorPartName, KeywordsByGenerationInAnyCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Property of arrangement parts" opens the sheets restricted on the part's own table.
+TEST_F(ControlCommands, ControlsInsideAPartAreEditedRestrictedOnThePartsTable) {
+  ControlTable partTable;
+  AppendControl(partTable, original);
+  bool reamGreyed = false;
+  Script([&](CCtrlSheet& s) {
+    reamGreyed = !s.Page(0).Item(1132).enabled();
+    s.Page(0).UserSetText(1045, "SWT009");
+    s.UserClick(plat::kIdOk);
+  });
+  EXPECT_EQ(EditControlInTable(partTable, 0, info, true), 1);
+  EXPECT_TRUE(reamGreyed);
+  EXPECT_EQ(GetControlRecordName(partTable.slots[0].record), "SWT009");
+  EXPECT_EQ(partTable.slots[0].flags & kSlotBeingEdited, 0);
+
+  AppendControl(partTable, MakeControlRecord(kCtrlClock));
+  EXPECT_EQ(EditControlInTable(partTable, 1, info, true), 0);
+  EXPECT_EQ(ui.modalRuns().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlCommands, EachBuiltSheetHasThePagesOfTheSheetTable) {
+  for (const SheetPages& entry : kControlSheetPages) {
+    RecordBytes rec = MakeControlRecord(entry.type);
+    auto sheet = MakeControlSheet(entry.type, &table, &rec, &info, "", 0, 0);
+    if (!sheet) continue;  // sheets of later types
+    int pages = entry.templates[2] ? 3 : 2;
+    ASSERT_EQ(sheet->pageCount(), pages) << entry.code;
+    for (int i = 0; i < pages; ++i) EXPECT_EQ(sheet->Page(i).templateId(), entry.templates[i]) << entry.code;
+    EXPECT_EQ(sheet->type(), entry.type);
+  }
+  EXPECT_EQ(FindSheetPages(kCtrlLargeCharLamp)->templates[1], 311u);
+  EXPECT_EQ(FindSheetPages(0x221), nullptr);
+}
+
+}  // namespace
