@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "editor/app/library_index.h"
 #include "editor/doc/doc_kinds.h"
+#include "model/part_record.h"
+#include "model/test_fixtures.h"
+#include "platform/base/file.h"
 #include "editor/properties/tests/sheet_fixture.h"
 
 namespace {
@@ -231,6 +237,83 @@ TEST_F(ControlCommands, EachBuiltSheetHasThePagesOfTheSheetTable) {
   }
   EXPECT_EQ(FindSheetPages(kCtrlLargeCharLamp)->templates[1], 311u);
   EXPECT_EQ(FindSheetPages(0x221), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen, a part library with one part file, and the browser's and dialog's answers.
+class LibraryMembers : public ControlCommands {
+ protected:
+  LibraryMembers() {
+    folder = std::string(QX_TEST_TMP) + "/members/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto part = fixtures::LibraryPart(60, 40, 4, 16);
+    EXPECT_TRUE(plat::SaveFile(folder + "PUMP.APT", fixtures::PartImage(*part)));
+    library.AddClass(1, 0, "Switches", 3, 0);
+    library.AddMember("P#caa100", 1, "PUMP.APT", 0);
+    library.AddMember("PUMP", 1, "PUMP.APT", 0);
+    library.AddMember("GONE", 1, "GONE.APT", 0);
+    GetDocEnvironment().library = &library;
+    GetDocEnvironment().libraryFolder = folder;
+    view.doc.kind = kDocScreen;
+    auto& s = GetControlCommandServices();
+    s.selectPart = [this](const ScreenDisplayInfo&, int) { return std::optional<std::string>(member); };
+    s.arrangeProperty = [this](PartTable&, RecordBytes& rec, const ScreenDisplayInfo&) {
+      arranged = rec;
+      return true;
+    };
+  }
+  ~LibraryMembers() override { GetDocEnvironment() = DocEnvironment{}; }
+  std::string Headline() const { return LastBox().substr(0, LastBox().find('\n')); }
+
+  std::string folder, member;
+  LibraryIndex library;
+  RecordBytes arranged;
+};
+
+TEST_F(LibraryMembers, APartIsPreparedWithItsImageAndTheScreensDepthAndPitch) {
+  member = "PUMP";
+  PlaceLibraryMember(view, 3);
+  const Placement& pl = view.placement;
+  ASSERT_EQ(pl.kind, 1) << LastBox();
+  auto file = plat::LoadFile(folder + "PUMP.APT");
+  ASSERT_TRUE(file.ok());
+  ASSERT_EQ(pl.part.size(), file->size() + 42);
+  EXPECT_EQ(pl.part, arranged);
+  EXPECT_EQ(RecU16(pl.part, 0), 0x300);
+  EXPECT_EQ(GetPartRecordName(pl.part), "B000");
+  EXPECT_EQ(RecU32(pl.part, 36), file->size());
+  EXPECT_EQ(RecRect(pl.part, 18), (Rect16{{0, 0}, {59, 39}}));
+  EXPECT_EQ(RecU16(pl.part, 316), 8);   // the screen's depth code
+  EXPECT_EQ(RecU16(pl.part, 318), 20);  // and switch pitch
+  EXPECT_EQ(pl.size, (Point16{60, 40}));
+  EXPECT_EQ(view.placementsBegun, 1);
+}
+
+TEST_F(LibraryMembers, AnErrorPartIsNamedAndClosed) {
+  member = "P#caa100";
+  PlaceLibraryMember(view, 9);
+  ASSERT_EQ(view.placement.kind, 1) << LastBox();
+  EXPECT_EQ(GetPartRecordName(view.placement.part), "ERRPTS");
+  EXPECT_EQ(RecU16(view.placement.part, 28), 3);
+  EXPECT_EQ(RecU16(view.placement.part, 30), 1);
+}
+
+TEST_F(LibraryMembers, MissingOrOversizedMembersAreReported) {
+  member = "GONE";
+  PlaceLibraryMember(view, 0);
+  EXPECT_EQ(Headline(), "E245: Cannot refer file to library.");
+  member = "PUMP";
+  info.area = Rect16{{0, 0}, {58, 479}};  // one dot narrower than the part
+  PlaceLibraryMember(view, 0);
+  EXPECT_EQ(Headline(), "E215: Cannot be arranged because size out of side.");
+  info.area = Rect16{{0, 0}, {59, 479}};  // exactly as wide
+  PlaceLibraryMember(view, 0);
+  EXPECT_EQ(view.placement.kind, 1);
+  EXPECT_EQ(view.placementsBegun, 1);
 }
 
 }  // namespace
