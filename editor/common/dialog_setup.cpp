@@ -1,5 +1,7 @@
 #include "editor/common/dialog_setup.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/common/messages.h"
@@ -86,4 +88,10 @@ uint32_t SetFreeTimer(plat::Window& wnd, uint32_t intervalMs) {
 
 void InstallDialogCheckMessages() {
   plat::SetInvalidInputReporter([](uint32_t textId) { ShowWarning(kInvalidInput, textId); });
+  // The explanation's "%s" names the offending part of the input.
+  plat::SetInvalidInputDetailReporter([](uint32_t textId, std::string_view detail) {
+    std::string text = qxres::LoadString(textId);
+    if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, detail);
+    ShowWarningTexts(qxres::LoadString(kInvalidInput).c_str(), nullptr, text.c_str());
+  });
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/base/codepage.h"
 #include "platform/ui/backend.h"
 
 namespace plat {
@@ -496,9 +497,28 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+InvalidInputDetailReporter& DetailReporter() {
+  static InvalidInputDetailReporter r;
+  return r;
+}
+
+// Bytes of the UTF-8 sequence that starts at s[i] (1 for a stray byte).
+size_t Utf8Length(std::string_view s, size_t i) {
+  auto b = static_cast<unsigned char>(s[i]);
+  size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+  return std::min(n, s.size() - i);
+}
+
 }  // namespace
 
 void SetInvalidInputReporter(InvalidInputReporter r) { Reporter() = std::move(r); }
+
+void SetInvalidInputDetailReporter(InvalidInputDetailReporter r) { DetailReporter() = std::move(r); }
+
+void ReportInvalidInput(uint32_t textId, std::string_view detail) {
+  if (DetailReporter()) DetailReporter()(textId, detail);
+  else ReportInvalidInput(textId);
+}
 
 void ReportInvalidInput(uint32_t textId) {
   if (Reporter()) {
@@ -518,6 +538,48 @@ bool Exchange::Fail(uint32_t textId, CtrlId field) {
   w_.SetFocusTo(field);
   if (Control* c = w_.Find(field); c && c->IsEditKind()) c->SetSel(0, -1);
   return false;
+}
+
+bool Exchange::Fail(uint32_t textId, CtrlId field, std::string_view detail) {
+  if (!ok_) return false;
+  ok_ = false;
+  ReportInvalidInput(textId, detail);
+  w_.SetFocusTo(field);
+  if (Control* c = w_.Find(field); c && c->IsEditKind()) c->SetSel(0, -1);
+  return false;
+}
+
+Exchange& Exchange::CodePageText(CtrlId id, std::string& stored, size_t maxBytes, uint32_t unstorableTextId) {
+  if (!ok_) return *this;
+  if (!saving_) {
+    C(id).SetText(ToUtf8(stored));
+    return *this;
+  }
+  const std::string& shown = C(id).text();
+  std::optional<std::string> bytes = FromUtf8(shown);
+  if (!bytes) {
+    // Name the first character that does not convert.
+    for (size_t i = 0; i < shown.size();) {
+      size_t n = Utf8Length(shown, i);
+      std::string_view ch(shown.data() + i, n);
+      if (!FromUtf8(ch)) {
+        Fail(unstorableTextId, id, ch);
+        return *this;
+      }
+      i += n;
+    }
+    Fail(unstorableTextId, id, shown);
+    return *this;
+  }
+  size_t end = 0;
+  while (end < bytes->size()) {
+    size_t n = CharLength(*bytes, end);
+    if (end + n > maxBytes) break;
+    end += n;
+  }
+  bytes->resize(end);
+  stored = std::move(*bytes);
+  return *this;
 }
 
 Exchange& Exchange::Text(CtrlId id, std::string& value) {

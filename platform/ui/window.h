@@ -253,12 +253,19 @@ class Exchange {
   Exchange& Radio(CtrlId first, int& index);
   Exchange& ComboIndex(CtrlId id, int& index);
   Exchange& ComboText(CtrlId id, std::string& value);
+  // A text the program keeps in the configured code page (see platform/base/codepage.h), as the
+  // project's files and records hold it; the control shows it as UTF-8. On saving, a character the
+  // code page cannot hold fails the exchange with unstorableTextId (the character is its detail);
+  // the stored text is cut to maxBytes of the code page, never inside a double-byte character.
+  Exchange& CodePageText(CtrlId id, std::string& stored, size_t maxBytes, uint32_t unstorableTextId);
   Exchange& ListIndex(CtrlId id, int& index);
   Exchange& Position(CtrlId id, int& position);  // spin, slider
 
   // Reports the invalid field (the message pair of text id), focuses it and stops the exchange;
   // gives false so a check reads `return dx.Fail(id, field);`.
   bool Fail(uint32_t textId, CtrlId field);
+  // The same for a message that names a part of the input (its "%s").
+  bool Fail(uint32_t textId, CtrlId field, std::string_view detail);
 
  private:
   Control& C(CtrlId id) { return w_.Item(id); }
@@ -272,6 +279,11 @@ class Exchange {
 using InvalidInputReporter = std::function<void(uint32_t textId)>;
 void SetInvalidInputReporter(InvalidInputReporter r);
 void ReportInvalidInput(uint32_t textId);
+// Failed checks whose message names a part of the input; without this reporter the plain one is
+// used with the text id alone.
+using InvalidInputDetailReporter = std::function<void(uint32_t textId, std::string_view detail)>;
+void SetInvalidInputDetailReporter(InvalidInputDetailReporter r);
+void ReportInvalidInput(uint32_t textId, std::string_view detail);
 
 class Dialog : public Window {
  public:

@@ -1,0 +1,315 @@
+#include "editor/properties/ctrl_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "editor/app/library_index.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/doc/doc_kinds.h"
+#include "editor/doc/new_control.h"
+#include "editor/elements/list_texts.h"
+#include "editor/properties/ctrl_sheets.h"
+#include "editor/res/string_table.h"
+#include "model/curve_geometry.h"
+#include "model/data_file.h"
+#include "model/part_record.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
+
+namespace {
+
+constexpr uint32_t kE232NotInLibrary = 16544;
+constexpr uint32_t kE232Why = 16942;
+constexpr uint32_t kE245NoFile = 16557;
+constexpr uint32_t kE245Why = 16968;
+constexpr uint32_t kE215TooLarge = 16527;
+constexpr uint32_t kE215Why = 16922;
+constexpr uint32_t kE203BadPart = 16515;
+constexpr uint32_t kE203Why = 16912;
+constexpr uint32_t kErrorPartKeys[2][2] = {{18673, 18674}, {18687, 18686}};  // later panels, 200-399
+constexpr size_t kPartRecordHead = 42;
+constexpr size_t kPartImageAt = 40;
+constexpr size_t kPipeCount = 50;
+
+const ControlCommand* CommandOfType(uint16_t type) {
+  for (const ControlCommand& c : kControlCommands)
+    if (c.type == type) return &c;
+  return nullptr;
+}
+
+// The width (or height) of a box as the placement takes it.
+int16_t Extent(int16_t a, int16_t b) { return static_cast<int16_t>(a >= 0 ? b - a + 1 : a - b - 1); }
+
+// The placement size of a prepared control, and the outlines of the meter and the pipe.
+void MeasurePrepared(Placement& pl, uint16_t type) {
+  RecordView rec = pl.control;
+  pl.size = Point16{0, 0};
+  switch (type) {
+    case kCtrlCircle: pl.size = GetSize16(RecPt(rec, 18), RecPt(rec, 22)); break;
+    case kCtrlSlider: pl.size = SubtractPoint16(RecPt(rec, 22), RecPt(rec, 18)); break;
+    case kCtrlMeter: {
+      RingSector rs = RecRing(rec, 18);
+      Point16 o = rs.tl;
+      for (Point16* p : {&rs.tl, &rs.br, &rs.start, &rs.end, &rs.inner}) *p = SubtractPoint16(*p, o);
+      pl.meterOutline = rs;
+      Rect16 b = UnionRect16(GetArcBounds(rs), GetArcBounds(GetInnerArc(rs)));
+      pl.size = GetSize16(b.tl, b.br);
+      break;
+    }
+    case kCtrlPipe: {
+      pl.pointCount = RecI16(rec, kPipeCount);
+      pl.pipeOutline.clear();
+      Point16 o = RecPt(rec, 18);
+      for (int i = 0; i < std::clamp<int>(pl.pointCount, 0, 8); ++i)
+        pl.pipeOutline.push_back(SubtractPoint16(RecPt(rec, 18 + size_t(4 * i)), o));
+      Rect16 b;
+      if (GetControlRecordBounds(rec, b)) pl.size = GetSize16(b.tl, b.br);
+      break;
+    }
+    default: {
+      Rect16 b;
+      if (GetControlRecordBounds(rec, b)) pl.size = Point16{Extent(b.tl.x, b.br.x), Extent(b.tl.y, b.br.y)};
+      break;
+    }
+  }
+}
+
+// The library member's file, from the library index (name relative to the library folder).
+std::optional<std::string> MemberPath(std::string_view name) {
+  const DocEnvironment& env = GetDocEnvironment();
+  std::string text;
+  if (!env.library || !env.library->GetMemberText(text, name, 0)) {
+    ShowWarning(kE232NotInLibrary, kE232Why);
+    return std::nullopt;
+  }
+  std::string path = (!text.empty() && text[0] == '/') ? text : env.libraryFolder + text;
+  if (!FileExists(path)) {
+    ShowWarning(kE245NoFile, kE245Why);
+    return std::nullopt;
+  }
+  return path;
+}
+
+void SnapToMember(Placement& pl, const ScreenDisplayInfo& info, uint32_t aligned, int x, int y) {
+  int pitch = info.cellPitch;
+  pl.snap.on = aligned != 0;
+  pl.snap.pitch = pitch;
+  // Remainders by the pitch; a display without a pitch has no offsets.
+  pl.snap.x = pitch > 0 ? (pitch - x) % pitch : 0;
+  pl.snap.y = pitch > 0 ? (pitch - y) % pitch : 0;
+}
+
+}  // namespace
+
+const ControlCommand kControlCommands[20] = {
+    {32822, kCtrlSwitch, 3},      {32823, kCtrlSelector, 4},   {32824, kCtrlNumber, 5},      {32827, kCtrlCharacter, 6},
+    {32828, kCtrlClock, 7},       {32829, kCtrlFigure, 8},     {32830, kCtrlPlot, 9},        {32831, kCtrlBar, 10},
+    {32832, kCtrlBreakLine, 11},  {32833, kCtrlBand, 12},      {32834, kCtrlCircle, 13},     {32835, kCtrlFree, 14},
+    {32836, kCtrlSlider, 15},     {32837, kCtrlMeter, 16},     {32838, kCtrlLamp, 17},       {32839, kCtrlPipe, 18},
+    {32994, kCtrlSpecialSwitch, 19}, {32995, kCtrlNumberLamp, 20}, {32996, kCtrlCharLamp, 21}, {33002, kCtrlLargeCharLamp, 22},
+};
+
+const PartCategoryCommand kPartCategoryCommands[14] = {
+    {32944, 0}, {32945, 1}, {32946, 2},  {32947, 3},  {32948, 4},  {32949, 5},  {32950, 6},
+    {32951, 7}, {32953, 8}, {32954, 9}, {32955, 10}, {32956, 11}, {32981, 12}, {32982, 13},
+};
+
+ControlCommandServices& GetControlCommandServices() {
+  static ControlCommandServices services;
+  return services;
+}
+
+std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table, RecordBytes* record,
+                                             const ScreenDisplayInfo* info, std::string title, uint32_t arrangeMode,
+                                             int32_t restrictedMode, plat::Window* parent, int firstPage) {
+  switch (type) {
+    case kCtrlSwitch:
+      return std::make_unique<CCtrlSWT>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
+                                        firstPage);
+    case kCtrlSelector:
+      return std::make_unique<CCtrlSEL>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
+                                        firstPage);
+    case kCtrlSpecialSwitch:
+      return std::make_unique<CCtrlTSW>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
+                                        firstPage);
+    default: return nullptr;  // the sheets of the other types come with their own files
+  }
+}
+
+int EditControlInTable(ControlTable& table, int index, const ScreenDisplayInfo& info, bool restricted,
+                       const std::function<void()>& beforeReplace) {
+  if (index < 0 || index >= table.count) return 0;
+  ElementSlot& slot = table.slots[size_t(index)];
+  if (!slot.Used()) return 0;
+  uint16_t type = GetElementType(slot);
+  if (restricted && type == kCtrlClock) return 0;
+  RecordBytes buffer(kControlBufferSize, 0);
+  CopyControlRecordOut(slot, buffer);
+  std::string title;
+  LoadControlTypeName(type, title);
+  auto sheet = MakeControlSheet(type, &table, &buffer, &info, plat::ToUtf8(title), 0, restricted ? 1 : 0);
+  if (!sheet) return 0;
+  slot.flags |= kSlotBeingEdited;
+  int result = sheet->DoModal();
+  slot.flags &= static_cast<uint16_t>(~kSlotBeingEdited);
+  sheet.reset();
+  if (result != plat::kIdOk) return 0;
+  if (beforeReplace) beforeReplace();
+  ReplaceControlRecord(slot, buffer);
+  return 1;
+}
+
+int EditControlProperties(ControlCommandView& view, int index) {
+  CQxDoc& doc = view.Document();
+  ControlTable& table = doc.content.controls;
+  Rect16 before{};
+  auto recordUndo = [&] {
+    GetControlBounds(table.slots[size_t(index)], before);
+    PayloadPtr undo = MakeCopies();
+    ElementCopy copy;
+    doc.CopyControlAt(copy, index);
+    undo->controls.push_back(std::move(copy));
+    doc.RecordUndo(kUndoControlProperties, std::move(undo));  // reports and clears the stack itself
+  };
+  if (!EditControlInTable(table, index, view.DisplayInfo(), false, recordUndo)) return 0;
+  Rect16 after{};
+  GetControlBounds(table.slots[size_t(index)], after);
+  view.RepaintArea(UnionRect16(before, after));
+  doc.modified = 1;
+  return 1;
+}
+
+void PlaceNewControl(ControlCommandView& view, uint16_t type) {
+  CQxDoc& doc = view.Document();
+  if (!IsLibraryPartDocKind(static_cast<uint16_t>(doc.kind))) return;
+  const ControlCommand* command = CommandOfType(type);
+  if (!command) return;
+  const ScreenDisplayInfo& info = view.DisplayInfo();
+  const ControlCommandServices& services = GetControlCommandServices();
+  Placement& pl = view.PreparedPlacement();
+  pl.control.clear();
+
+  NewControlArea area;
+  area.width = info.area.br.x - info.area.tl.x + 1;
+  area.height = info.area.br.y - info.area.tl.y + 1;
+  area.depthCode = info.colorBits;
+  area.pitch = info.cellPitch;
+  RecordBytes defaults = InitNewControlRecord(type, area, services.editionNumber);
+  if (defaults.empty()) return;
+  RecordBytes buffer(kControlBufferSize, 0);
+  std::copy_n(defaults.begin(), std::min(defaults.size(), buffer.size()), buffer.begin());
+  std::string name;
+  if (services.autoName) name = MakeUniqueControlName(doc.content.controls, type).value_or("");
+  SetRecText(buffer, kControlNameOffset, kControlNameSize, name);
+
+  pl.kind = command->placementKind;
+  std::string title;
+  LoadControlTypeName(type, title);
+  auto sheet = MakeControlSheet(type, &doc.content.controls, &buffer, &info, plat::ToUtf8(title), 1, 0);
+  if (!sheet) return;
+  int result = sheet->DoModal();
+  sheet.reset();
+  if (result != plat::kIdOk) return;
+
+  pl.control = std::move(buffer);
+  MeasurePrepared(pl, type);
+  if (IsSwitchType(type)) {
+    pl.snap = Placement::Snap{true, info.cellPitch, 0, 0};
+    view.SetSnapSource();
+  }
+  view.BeginPlacement();
+}
+
+bool IsErrorPartName(std::string_view name, bool firstGeneration) {
+  std::string upper = plat::UpperCase(name);
+  for (uint32_t id : kErrorPartKeys[firstGeneration ? 1 : 0]) {
+    std::string key = qxres::LoadString(id);
+    if (!key.empty() && upper.find(key) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void PlaceLibraryMember(ControlCommandView& view, int category) {
+  CQxDoc& doc = view.Document();
+  if (!IsScreenDocKind(static_cast<uint16_t>(doc.kind))) return;
+  const ScreenDisplayInfo& info = view.DisplayInfo();
+  const ControlCommandServices& services = GetControlCommandServices();
+  if (!services.selectPart) return;
+  std::optional<std::string> member = services.selectPart(info, category);
+  if (!member) return;
+  std::optional<std::string> path = MemberPath(*member);
+  if (!path) return;
+
+  std::array<uint8_t, DataFileHeader::kSize> head{};
+  if (!ReadDataFileHeader(head, *path)) {
+    ShowFileError(kE203BadPart, path->c_str(), kE203Why);
+    return;
+  }
+  const int w = RecI16(head, DataFileHeader::kWidth), h = RecI16(head, DataFileHeader::kHeight);
+  if (w > info.area.br.x - info.area.tl.x + 1 || h > info.area.br.y - info.area.tl.y + 1) {
+    ShowWarning(kE215TooLarge, kE215Why);
+    return;
+  }
+  Placement& pl = view.PreparedPlacement();
+  uint32_t aligned = 0, alignX = 0, alignY = 0;
+  switch (RecU16(head, DataFileHeader::kKind)) {
+    case kFilePart: {
+      auto bytes = plat::LoadFile(*path);
+      if (!bytes.ok()) {
+        ShowFileError(kE203BadPart, path->c_str(), kE203Why);
+        return;
+      }
+      RecordBytes rec(bytes->size() + kPartRecordHead, 0);
+      SetRecU16(rec, 0, 0x300);
+      std::string name;
+      if (IsErrorPartName(*member, services.firstGeneration)) {
+        name = "ERRPTS";
+        SetRecU16(rec, 28, 3);
+        SetRecU16(rec, 30, 1);
+      } else if (services.autoName) {
+        name = MakeUniquePartName(doc.content.parts, 0x300).value_or("");
+      }
+      SetPartRecordName(rec, name);
+      SetRecU32(rec, 36, uint32_t(bytes->size()));
+      SetRecRect(rec, 18, Rect16{{0, 0}, {int16_t(w - 1), int16_t(h - 1)}});
+      std::copy(bytes->begin(), bytes->end(), rec.begin() + kPartImageAt);
+      SetRecU16(rec, kPartImageAt + DataFileHeader::kDepth, uint16_t(info.colorBits));
+      SetRecU16(rec, kPartImageAt + DataFileHeader::kPitch, uint16_t(info.cellPitch));
+      if (!services.arrangeProperty || !services.arrangeProperty(doc.content.parts, rec, info)) return;
+      pl.part = std::move(rec);
+      pl.kind = 1;
+      aligned = RecU16(pl.part, 328);
+      alignX = RecU16(pl.part, 330);
+      alignY = RecU16(pl.part, 332);
+      break;
+    }
+    case kFileGroup: {
+      uint32_t a = 0, b = 0;
+      ReadDataFilePayload8(a, b, *path);
+      pl.kind = 2;
+      pl.groupPath = *path;
+      aligned = a & 0xFFFF;
+      alignX = a >> 16;
+      alignY = b & 0xFFFF;
+      break;
+    }
+    default: ShowFileError(kE203BadPart, path->c_str(), kE203Why); return;
+  }
+  SnapToMember(pl, info, aligned, int16_t(alignX), int16_t(alignY));
+  pl.size = Point16{int16_t(w), int16_t(h)};
+  if (pl.snap.on) view.SetSnapSource();
+  view.BeginPlacement();
+}
+
+void RegisterControlCommands(ControlCommandView& view, plat::CommandTarget& target) {
+  for (const ControlCommand& c : kControlCommands) {
+    uint16_t type = c.type;
+    target.OnCommand(c.command, [&view, type] { PlaceNewControl(view, type); });
+  }
+  for (const PartCategoryCommand& c : kPartCategoryCommands) {
+    int category = c.category;
+    target.OnCommand(c.command, [&view, category] { PlaceLibraryMember(view, category); });
+  }
+}

@@ -1,0 +1,126 @@
+// Opens every page of the control property sheets in real windows, with a record loaded, and
+// saves a screenshot of each (screenshots/sheet_<template>.png) to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "editor/properties/ctrl_sheets.h"
+#include "platform/wx/tests/gui_support.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace {
+
+class Sheets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+    info.area = Rect16{{0, 0}, {639, 479}};
+    info.cellPitch = 20;
+    info.colorBits = 8;
+    for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+  }
+  // Shows the sheet modeless and saves a picture of each of its pages.
+  void ShootPages(CCtrlSheet& sheet) {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    ASSERT_TRUE(sheet.LoadRecord());
+    ASSERT_TRUE(sheet.Create());
+    for (int i = 0; i < sheet.pageCount(); ++i) {
+      ASSERT_TRUE(sheet.SetActivePage(i));
+      plat::PumpWxEvents(10);
+      std::string path = QX_BINARY_DIR "/screenshots/sheet_" + std::to_string(sheet.Page(i).templateId()) + ".png";
+      std::filesystem::remove(path);
+      EXPECT_TRUE(ui.SaveScreenshot(sheet, path)) << path;
+      EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+    }
+    sheet.DestroyWindow();
+  }
+  RecordBytes Record(uint16_t type) {
+    RecordBytes r = MakeControlRecord(type);
+    r.resize(kControlBufferSize, 0);
+    SetControlRecordName(r, std::string(GetControlTypeLetters(type)) + "001");
+    SetRecRect(r, 18, Rect16{{40, 60}, {79, 99}});
+    SetRecI16(r, 26, 1);
+    SetRecI16(r, 30, 1);
+    return r;
+  }
+  ScreenDisplayInfo info;
+  ControlTable table;
+};
+
+TEST_F(Sheets, Switch) {
+  RecordBytes r = Record(kCtrlSwitch);
+  SetRecText(r, 36, 10, "BRICK");
+  SetRecText(r, 46, 10, "PLATE");
+  SetRecU16(r, 66, 0x00F1);
+  SetRecU16(r, 68, 12);
+  SetRecU16(r, 70, 3);
+  SetRecU16(r, 78, 1);
+  SetRecText(r, 114, 4, "01");
+  SetRecText(r, 118, 16, "D0100");
+  SetRecI32(r, 136, 1);
+  CCtrlSWT sheet(&table, &r, &info, "Switch", 0, 0);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, SelectorSwitch) {
+  RecordBytes r = Record(kCtrlSelector);
+  SetRecText(r, 34, 10, "STEEL");
+  SetRecU16(r, 62, 5);
+  SetRecI16(r, 66, 12);
+  SetRecU16(r, 72, 1);
+  SetRecText(r, 108, 4, "01");
+  SetRecText(r, 112, 16, "M0010");
+  CCtrlSEL sheet(&table, &r, &info, "Selector switch", 1, 0);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, SpecialSwitch) {
+  RecordBytes r = Record(kCtrlSpecialSwitch);
+  SetRecI16(r, 36, 12);
+  SetRecText(r, 42, 14, "SLA001");
+  SetRecText(r, 92, 4, "01");
+  SetRecText(r, 96, 16, "X0001");
+  CCtrlTSW sheet(&table, &r, &info, "Special switch", 0, 1);
+  ShootPages(sheet);
+}
+
+// The user's typing and clicks in the real windows reach the record.
+TEST_F(Sheets, TypingAndClicksInTheWindowsReachTheRecord) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  RecordBytes r = Record(kCtrlSwitch);
+  CCtrlSWT sheet(&table, &r, &info, "Switch", 0, 0);
+  ASSERT_TRUE(sheet.LoadRecord());
+  ASSERT_TRUE(sheet.Create());
+  plat::PumpWxEvents(3);
+  EXPECT_TRUE(ui.SendText(sheet.Page(0), 1045, "GO"));
+  ASSERT_TRUE(sheet.SetActivePage(2));
+  plat::PumpWxEvents(3);
+  EXPECT_TRUE(ui.SendClick(sheet.Page(2), 1098));
+  EXPECT_TRUE(ui.SendText(sheet.Page(2), 1146, "D0200"));
+  EXPECT_TRUE(ui.SendClick(sheet, plat::kIdOk));
+  plat::PumpWxEvents(3);
+  ASSERT_EQ(sheet.result(), plat::kIdOk);
+  sheet.StoreRecord();
+  sheet.DestroyWindow();
+  EXPECT_EQ(GetControlRecordName(r), "GO");
+  EXPECT_EQ(RecU16(r, 78), 1);
+  EXPECT_EQ(RecText(r, 118, 16), "D0200");
+}
+
+}  // namespace
+
+// The drawing layer's fonts and the toolkit's share fontconfig; finishing it at exit while the
+// toolkit's caches still hold it aborts, so the program ends without running static destructors.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  int result = RUN_ALL_TESTS();
+  std::fflush(nullptr);
+  std::_Exit(result);
+}

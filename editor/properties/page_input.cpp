@@ -1,0 +1,88 @@
+#include "editor/properties/page_input.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "editor/common/keyboard.h"
+#include "editor/common/number_string.h"
+#include "editor/common/pickers.h"
+#include "editor/common/tenkey.h"
+#include "editor/properties/ctrl_sheet.h"
+#include "platform/ui/backend.h"
+
+namespace {
+
+constexpr int kCentred = 2;
+constexpr int kKeyboardMaxLength = 15;
+
+// The ending every routine shares: the button is no longer drawn as the default button and the
+// edit has the focus.
+void FinishInput(plat::Control& edit, plat::Control& button) {
+  button.ModifyStyle(plat::style::kDefault, 0);
+  edit.owner().SetFocusTo(edit.id());
+}
+
+}  // namespace
+
+plat::Rect ControlScreenRect(const plat::Control& c) {
+  plat::UiBackend& ui = plat::CurrentUi();
+  // The window's client origin: below the caption bar, inside the border. A page lies on its
+  // sheet's tab area.
+  const plat::Window* top = &c.owner();
+  plat::Size inset = ui.DialogUnitsToPixels(plat::Size{0, 0});
+  if (dynamic_cast<const plat::PropertyPage*>(top) && top->parent()) {
+    inset = ui.DialogUnitsToPixels(plat::Size{7, 7 + 14});
+    top = top->parent();
+  }
+  const plat::Rect& w = top->windowRect();
+  plat::Size at = ui.DialogUnitsToPixels(plat::Size{c.pos().left, c.pos().top});
+  plat::Size to = ui.DialogUnitsToPixels(plat::Size{c.pos().right, c.pos().bottom});
+  int x0 = w.left + 3 + inset.cx, y0 = w.top + 23 + inset.cy;
+  return plat::Rect{x0 + at.cx, y0 + at.cy, x0 + to.cx, y0 + to.cy};
+}
+
+void EditTextByKeyboard(plat::Control& edit, plat::Control& button) {
+  plat::Rect r = ControlScreenRect(button);
+  CDlgKeyboard dlg(r.left, r.bottom, kCentred, kKeyboardMaxLength, edit.text().c_str(), true);
+  if (dlg.DoModal() == plat::kIdOk) edit.SetText(dlg.text);
+  FinishInput(edit, button);
+}
+
+void PickLibraryMember(plat::Control& edit, plat::Control& button) {
+  const SheetServices& services = GetSheetServices();
+  ScreenDisplayInfo info;
+  if (services.activeDisplay) {
+    if (auto active = services.activeDisplay()) info = *active;
+  }
+  if (services.selectTexture) {
+    if (auto name = services.selectTexture(info)) edit.SetText(*name);
+  }
+  FinishInput(edit, button);
+}
+
+void EditNumberByTenKey(plat::Control& edit, plat::Control& button) {
+  plat::Rect r = ControlScreenRect(button);
+  CDlgTenKey dlg(r.left, r.bottom, kCentred, static_cast<double>(TextToLong(edit.text())), true);
+  if (dlg.DoModal() == plat::kIdOk) {
+    // Toward zero, kept within 32 bits.
+    double v = std::trunc(dlg.value);
+    if (!(v >= std::numeric_limits<int32_t>::min())) v = std::numeric_limits<int32_t>::min();
+    if (v > std::numeric_limits<int32_t>::max()) v = std::numeric_limits<int32_t>::max();
+    char text[32];  // the string table's number format 17962, "%ld"
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(v));
+    edit.SetText(text);
+  }
+  FinishInput(edit, button);
+}
+
+void EditBitsByBrowser(plat::Control& edit, plat::Control& button) {
+  plat::Rect r = ControlScreenRect(button);
+  CDlgBitBrowse dlg(r.left, r.bottom, kCentred, ParseBitString(edit.text()));
+  if (dlg.DoModal() == plat::kIdOk) {
+    std::string bits;
+    FormatBitString(bits, dlg.value);
+    edit.SetText(bits);
+  }
+  FinishInput(edit, button);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A headless user interface, a 640 x 480 display with a cell pitch of 20 and a control table for
+// the sheet tests; sheets are driven by a script as a user drives them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/common/tests/ui_fixture.h"
+#include "editor/properties/ctrl_sheets.h"
+
+class SheetTest : public HeadlessTest {
+ protected:
+  SheetTest() {
+    info.area = Rect16{{0, 0}, {639, 479}};
+    info.screenWidth = 640;
+    info.screenHeight = 480;
+    info.cellPitch = 20;
+    info.colorBits = 8;
+    for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb(i, 255 - i, i / 2);
+    GetSheetServices() = SheetServices{};
+  }
+  ~SheetTest() override { GetSheetServices() = SheetServices{}; }
+
+  // Queues the user's actions for the next sheet shown.
+  void Script(std::function<void(CCtrlSheet&)> script) {
+    ui.OnModal(0, [script](plat::Dialog& d) { script(static_cast<CCtrlSheet&>(d)); });
+  }
+  // The text of the last message box.
+  std::string LastBox() const { return ui.boxes.shown().empty() ? "" : ui.boxes.last().box.text; }
+  static std::string Invalid(const std::string& why) { return "E200: Invalid input value.\n\n" + why; }
+
+  // Adds a control record to the table.
+  void Add(const RecordBytes& rec) { ASSERT_GT(AppendControl(table, rec), -1); }
+
+  ScreenDisplayInfo info;
+  ControlTable table;
+};
+
+// The offsets where two records differ, for readable failures.
+inline std::vector<size_t> Differences(const RecordBytes& a, const RecordBytes& b) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) out.push_back(i);
+  return out;
+}
+
+// Shows a page and sets an edit as the user does.
+inline void Type(CCtrlSheet& s, int page, plat::CtrlId id, const std::string& text) {
+  ASSERT_TRUE(s.SetActivePage(page));
+  s.Page(page).UserSetText(id, text);
+}
