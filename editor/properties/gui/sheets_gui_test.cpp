@@ -115,12 +115,3 @@ TEST_F(Sheets, TypingAndClicksInTheWindowsReachTheRecord) {
 }
 
 }  // namespace
-
-// The drawing layer's fonts and the toolkit's share fontconfig; finishing it at exit while the
-// toolkit's caches still hold it aborts, so the program ends without running static destructors.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  int result = RUN_ALL_TESTS();
-  std::fflush(nullptr);
-  std::_Exit(result);
-}
