@@ -266,6 +266,9 @@ void CQxWnd::OnClose() { CloseEditor(); }
 
 void CQxWnd::OnDestroy() {}
 
+ScreenWindow::ScreenWindow() = default;
+ScreenWindow::~ScreenWindow() = default;
+
 std::unique_ptr<ScreenWindow> OpenScreenWindow(plat::MdiClient& mdi, const std::string& projectFolder,
                                                const std::string& name) {
   // The name becomes part of a path: a plain file title only.

@@ -86,6 +86,8 @@ bool IsFreeAreaCornerEmpty(const plat::MdiClient& mdi, const plat::ChildFrame* e
 
 // A screen window opened from a file: the frame with its view and document.
 struct ScreenWindow {
+  ScreenWindow();
+  ~ScreenWindow();  // the frame goes first, then the view, then the document
   std::unique_ptr<CQxDoc> doc;
   std::unique_ptr<CQxView> view;
   std::unique_ptr<CQxWnd> frame;

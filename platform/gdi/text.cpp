@@ -85,7 +85,8 @@ class FontLibrary {
     for (auto& [k, cd] : converters_)
       if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     if (lib_) FT_Done_FreeType(lib_);
-    FcFini();
+    // fontconfig is not finalised here: the toolkit of a windowed program shares it and may
+    // still hold its caches when this library goes at exit (finalising then aborts).
   }
 
   // Opens the file fontconfig matches for a family (and, when asked, a language); `wantMono`
