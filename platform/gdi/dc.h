@@ -63,6 +63,9 @@ constexpr int kRcDiBitmap = 0x80;
 constexpr int kRcDibToDev = 0x200;
 constexpr int kRcStretchBlt = 0x800;
 
+// Leaves fontconfig initialised when the program ends: for programs whose toolkit shares it.
+void KeepFontConfigAtExit();
+
 class Dc {
  public:
   // A context drawing on the surface (a window, a paint target or a selected bitmap).

@@ -21,6 +21,15 @@
 namespace plat {
 
 namespace {
+// A toolkit in the same process shares fontconfig and may still hold its caches at exit, when
+// finalising it would abort.
+bool g_keepFontConfig = false;
+}  // namespace
+
+void KeepFontConfigAtExit() { g_keepFontConfig = true; }
+
+
+namespace {
 
 // A cell-sized one-bit picture of a glyph: 1 where the glyph sets a pixel.
 struct CellMask {
@@ -85,8 +94,7 @@ class FontLibrary {
     for (auto& [k, cd] : converters_)
       if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     if (lib_) FT_Done_FreeType(lib_);
-    // fontconfig is not finalised here: the toolkit of a windowed program shares it and may
-    // still hold its caches when this library goes at exit (finalising then aborts).
+    if (!g_keepFontConfig) FcFini();
   }
 
   // Opens the file fontconfig matches for a family (and, when asked, a language); `wantMono`

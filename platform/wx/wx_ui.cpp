@@ -1633,6 +1633,7 @@ bool StartWx(int& argc, char** argv) {
     return false;
   }
   wxInitAllImageHandlers();
+  KeepFontConfigAtExit();  // the toolkit's fonts share it
   g_started = true;
   return true;
 }
