@@ -8,6 +8,7 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/render/screen_render.h"
+#include "editor/view/display_confirm.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/wx_ui.h"
@@ -95,6 +96,31 @@ TEST_F(ScreenWindowGui, SampleMainScreenShowsWithItsRulers) {
 
   fs::create_directories(QX_BINARY_DIR "/screenshots");
   EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/screen_window_main.png"));
+}
+
+TEST_F(ScreenWindowGui, DisplayConfirmationShowsTheScreenInEachDevice) {
+  const std::string folder = (fs::path(QX_SOURCE_DIR) / "samples" / "SAMPLE").string();
+  window = OpenScreenWindow(*mdi, folder, "MAIN");
+  ASSERT_NE(window, nullptr);
+  // The standard monochrome palette: black, white on odd entries, near-black on the others.
+  GetViewEnvironment().displayPaletteByIndex = [](int) {
+    PaletteTable t{};
+    for (size_t i = 0; i < t.size(); ++i) t[i] = i == 0 ? 0 : (i % 2 ? 0xFFFFFF : 0x010000);
+    return t;
+  };
+  CDlgDisplayConfirm d("MAIN", 500, 400, window->view->displayInfo, *window->doc);
+  ASSERT_TRUE(d.Create());
+  fs::create_directories(QX_BINARY_DIR "/screenshots");
+  // The sample's sixteen-colour panel starts on "16 colors" with the screen's own palette.
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(d.device(), kDevice16);
+  EXPECT_TRUE(ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/dialog_258.png"));
+  ASSERT_TRUE(ui.SendClick(d, 1311));
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(d.device(), kDeviceMono);
+  EXPECT_TRUE(ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/dialog_258_monochrome.png"));
+  d.DestroyWindow();
+  plat::PumpWxEvents(2);
 }
 
 }  // namespace
