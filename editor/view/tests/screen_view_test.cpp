@@ -70,4 +70,52 @@ TEST_F(ScreenView, ScrollingOneStepPaintsOnlyTheUncoveredBand) {
   EXPECT_EQ(Differences(*ui.Shown(v), want, 80, 80), 0);
 }
 
+// A document of a kind without elements: a sixteen-colour panel of the renderers' colours.
+std::unique_ptr<CQxDoc> BlankDoc(uint32_t kind) {
+  auto doc = std::make_unique<CQxDoc>();
+  doc->kind = kind;
+  const uint16_t file = kind == kDocScreen ? kFileScreen : kFilePart;
+  doc->content.header.Create("", file, kDataFileFormat, 640, 480, 0, 4, 20, 0, render_fixtures::kPanelColors16);
+  return doc;
+}
+
+TEST_F(ScreenView, RedrawOfARectanglePaintsItWidenedByThreeDots) {
+  auto doc = BlankDoc(kDocScreen);
+  CQxView v;
+  ASSERT_TRUE(v.Create(nullptr, plat::Size{640, 480}));
+  GetViewEnvironment().settings.gridMode = 0;
+  v.SetupScreen(*doc);
+  v.Flush();
+  const ColorRef before = v.displayInfo.palette[0];
+  v.displayInfo.palette[0] = 0x00AA00;
+  v.RedrawScreenRect(*doc, Rect16{{10, 10}, {20, 20}});
+  for (plat::Point p : {plat::Point{7, 7}, plat::Point{23, 23}, plat::Point{15, 7}})
+    EXPECT_EQ(ui.Shown(v)->Get(p.x, p.y), 0x00AA00u) << p.x << "," << p.y;
+  for (plat::Point p : {plat::Point{6, 6}, plat::Point{24, 24}, plat::Point{15, 24}})
+    EXPECT_EQ(ui.Shown(v)->Get(p.x, p.y), before) << p.x << "," << p.y;
+}
+
+TEST_F(ScreenView, LibraryPartShowsItsBackgroundUnlessBackgroundsAreOffAndItsAreaFrame) {
+  for (int show : {1, 0}) {
+    SCOPED_TRACE(show);
+    GetViewEnvironment().settings.showPartBackground = show;
+    GetViewEnvironment().settings.gridMode = 0;
+    auto doc = BlankDoc(kDocLibraryPart);
+    doc->backgroundColor = 9;
+    doc->backgroundTexture = "NOSUCH";  // not in the library: the colour only
+    CQxView v;
+    ASSERT_TRUE(v.Create(nullptr, plat::Size{640, 480}));
+    const Rect16 area{{0, 0}, {99, 79}};
+    v.SetupScreen(*doc, &area);
+    v.Flush();
+    const plat::Surface& shown = *ui.Shown(v);
+    EXPECT_EQ(shown.Get(50, 50), v.displayInfo.palette[show ? 9 : 0]);
+    EXPECT_EQ(shown.Get(98, 40), v.displayInfo.palette[show ? 9 : 0]);
+    // Red marks in the corners of the area.
+    EXPECT_EQ(shown.Get(1, 0), plat::Rgb(0xFF, 0, 0));
+    EXPECT_EQ(shown.Get(0, 2), plat::Rgb(0xFF, 0, 0));
+    EXPECT_EQ(shown.Get(98, 79), plat::Rgb(0xFF, 0, 0));
+  }
+}
+
 }  // namespace
