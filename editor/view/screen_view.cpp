@@ -7,6 +7,7 @@
 #include "editor/render/drawing_renderers.h"
 #include "editor/render/screen_render.h"
 #include "editor/render/selection_marks.h"
+#include "editor/view/debug_probe.h"
 #include "platform/ui/backend.h"
 
 namespace {
@@ -210,6 +211,7 @@ void CQxView::OnMouseMove(uint32_t flags, plat::Point p) {
 }
 void CQxView::OnKeyPress(int virtualKey, int repeat, uint32_t keyFlags) {
   if (auto h = GetEditState(EditState).keyDown) h(*this, virtualKey, repeat, keyFlags);
+  MatchHiddenKeys(*this, virtualKey);
 }
 void CQxView::OnKeyRelease(int virtualKey, int repeat, uint32_t keyFlags) {
   if (auto h = GetEditState(EditState).keyUp) h(*this, virtualKey, repeat, keyFlags);

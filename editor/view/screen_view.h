@@ -42,6 +42,9 @@ class CQxView : public plat::ScrollView {
   // The desktop pixel of a point in panel dots.
   plat::Point ViewPointToScreen(Point16 p) const;
 
+  // The hidden diagnostic box: what the view and its document hold.
+  void ShowDebugProbe();
+
   // The client pixels that a rectangle of dots (inclusive) covers at the zoom and scroll position.
   plat::Rect DotsToClient(const Rect16& r) const;
 

@@ -31,6 +31,11 @@ struct ViewSettings {
   int rulers = 1;          // rulers shown when above 0
   int maximizeChild = 0;   // child frames shown maximised
   int halftoneColor = 0;
+  // The snap settings ("SnapOn", "Snap", "SnapX", "SnapY").
+  int snapOn = 0;
+  int snap = 20;
+  int snapX = 0;
+  int snapY = 0;
 };
 
 // A 256-entry colour table (0x00BBGGRR).
@@ -47,8 +52,9 @@ struct ViewEnvironment {
   const LibraryMemberList* textureMembers = nullptr;
   // The project's halftone colour, read again at every paint; none: the settings' value.
   std::function<int()> halftoneColor;
-  // The main frame's position pane is emptied.
+  // The main frame's position pane is emptied; its reference text set.
   std::function<void()> clearPositionText;
+  std::function<void(const std::string&)> setReferenceText;
   // The program editor whose frame a program text points at.
   std::function<bool(void* editor)> programEditorModified;
   std::function<bool(void* editor)> programEditorSaveIfModified;
