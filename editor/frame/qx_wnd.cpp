@@ -13,8 +13,6 @@
 namespace {
 
 constexpr uint32_t kAskSaveChanged = 17433;     // "%s has been changed, save it?"
-constexpr uint32_t kE001 = 16387;               // "E001: Exist abnormality of operation system(Windows)."
-constexpr uint32_t kE001Explanation = 16898;
 
 std::vector<CQxWnd*>& Frames() {
   static std::vector<CQxWnd*> frames;
@@ -58,8 +56,6 @@ bool CQxWnd::CreateEditor(plat::MdiClient& mdi, CQxDoc& doc, CQxView& view, cons
   AddBar(CGaugeBar::kHorizontalId, plat::DockSide::Top, CGaugeBar::kHorizontalHeight, shown);
   verticalRuler.SetOrientation(CGaugeBar::kVertical);
   AddBar(CGaugeBar::kVerticalId, plat::DockSide::Left, CGaugeBar::kVerticalWidth, shown);
-  if (!FindBar(CGaugeBar::kHorizontalId) || !FindBar(CGaugeBar::kVerticalId))
-    ShowWarning(kE001, kE001Explanation);
   if (!view.Create(*this)) return false;
   view.SetDocument(&doc);
   view.SetNextTarget(this);

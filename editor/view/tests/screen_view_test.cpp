@@ -95,6 +95,31 @@ TEST_F(ScreenView, RedrawOfARectanglePaintsItWidenedByThreeDots) {
     EXPECT_EQ(ui.Shown(v)->Get(p.x, p.y), before) << p.x << "," << p.y;
 }
 
+TEST_F(ScreenView, OverlappingRectanglesAreRedrawnOnceAsTheirBoundsDisjointOnesEach) {
+  auto doc = BlankDoc(kDocScreen);
+  CQxView v;
+  ASSERT_TRUE(v.Create(nullptr, plat::Size{640, 480}));
+  v.SetupScreen(*doc);
+  v.Flush();
+  const Rect16 a{{10, 10}, {20, 20}};
+  v.RedrawRectPair(*doc, a, Rect16{{20, 20}, {40, 30}});  // touching corners overlap
+  EXPECT_EQ(ui.lastPresented(v), (std::vector<plat::Rect>{plat::Rect{7, 7, 44, 34}}));
+  v.RedrawRectPair(*doc, a, Rect16{{30, 30}, {40, 40}});
+  EXPECT_EQ(ui.lastPresented(v), (std::vector<plat::Rect>{plat::Rect{27, 27, 44, 44}}));  // the second of two
+}
+
+TEST_F(ScreenView, PointsInDotsLandOnTheDesktopAtTheZoomAndScroll) {
+  GetViewEnvironment().settings.zoom = 200;
+  auto doc = BlankDoc(kDocScreen);
+  CQxView v;
+  ASSERT_TRUE(v.Create(nullptr, plat::Size{400, 300}));
+  v.SetScreenOrigin(plat::Point{100, 50});
+  v.SetupScreen(*doc);
+  EXPECT_EQ(v.ViewPointToScreen(Point16{10, 20}), (plat::Point{120, 90}));
+  v.ScrollToPosition(plat::Point{0, 80});
+  EXPECT_EQ(v.ViewPointToScreen(Point16{10, 20}), (plat::Point{120, 10}));
+}
+
 TEST_F(ScreenView, LibraryPartShowsItsBackgroundUnlessBackgroundsAreOffAndItsAreaFrame) {
   for (int show : {1, 0}) {
     SCOPED_TRACE(show);
