@@ -98,7 +98,10 @@ void CQxView::DrawLibraryAreaFrame(plat::Dc& dc) const {
 void CQxView::DrawScreen(plat::Dc& dc, CQxDoc& doc, const Rect16* rect) {
   WaitCursor wait;
   PrepareScreenDC(dc);
-  UpdateScrollSizes();
+  // New scroll sizes may resize the back buffer this paint may be drawing into: they are set once
+  // the paint is over (and what they uncover is painted then).
+  const ScrollSizes sizes = ComputeScrollSizes(displayInfo);
+  const bool resize = !(sizes.total == totalSize() && sizes.page == pageSize() && sizes.line == lineSize());
   if (GetViewEnvironment().halftoneColor) displayInfo.halftoneColor = uint16_t(GetViewEnvironment().halftoneColor());
   displayInfo.redrawPhase = displayInfo.redrawPhase ? 0 : 1;
   const int n = std::min(PaletteEntryCount(displayInfo.colorBits), 256);
@@ -136,6 +139,7 @@ void CQxView::DrawScreen(plat::Dc& dc, CQxDoc& doc, const Rect16* rect) {
 
   if (oldPalette) dc.SelectPalette(oldPalette);
   displayInfo.drawPalette.reset();
+  if (resize) UpdateScrollSizes();
 }
 
 plat::Rect CQxView::DotsToClient(const Rect16& r) const {

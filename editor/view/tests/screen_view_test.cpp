@@ -108,6 +108,23 @@ TEST_F(ScreenView, OverlappingRectanglesAreRedrawnOnceAsTheirBoundsDisjointOnesE
   EXPECT_EQ(ui.lastPresented(v), (std::vector<plat::Rect>{plat::Rect{27, 27, 44, 44}}));  // the second of two
 }
 
+TEST_F(ScreenView, AZoomChangedBeforeAPaintResizesTheViewAfterIt) {
+  auto doc = EveryTypeDoc();
+  CQxView v;
+  ASSERT_TRUE(v.Create(nullptr, plat::Size{900, 700}));
+  v.SetupScreen(*doc);
+  v.Flush();
+  EXPECT_FALSE(v.hasHScroll());
+  v.displayInfo.zoom = 200;
+  v.Invalidate();
+  v.Flush();  // paints at the new zoom, then takes the new sizes: scroll bars, a smaller client
+  EXPECT_EQ(v.totalSize(), (plat::Size{1280, 960}));
+  EXPECT_TRUE(v.hasHScroll() && v.hasVScroll());
+  EXPECT_TRUE(v.needsPaint());
+  v.Flush();
+  EXPECT_EQ(Differences(*ui.Shown(v), Rendered(200, /*phase=*/1), 0, 0), 0);  // the third paint
+}
+
 TEST_F(ScreenView, PointsInDotsLandOnTheDesktopAtTheZoomAndScroll) {
   GetViewEnvironment().settings.zoom = 200;
   auto doc = BlankDoc(kDocScreen);

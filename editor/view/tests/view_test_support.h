@@ -52,10 +52,13 @@ struct ViewFixture : ::testing::Test {
     doc->content = std::move(*render_fixtures::EveryTypeScreen());
     return doc;
   }
-  // The renderer's picture of the same screen at a zoom.
-  plat::Surface Rendered(uint32_t zoom) {
+  // The renderer's picture of the same screen at a zoom, painted in a phase (blinking controls
+  // alternate between paints; the first paint of a view is phase 1).
+  plat::Surface Rendered(uint32_t zoom, uint32_t phase = 1) {
     plat::Surface out;
-    EXPECT_TRUE(RenderScreenData(*render_fixtures::EveryTypeScreen(), zoom, options, out));
+    RenderOptions o = options;
+    o.redrawPhase = phase ? 0 : 1;  // the paint inverts it
+    EXPECT_TRUE(RenderScreenData(*render_fixtures::EveryTypeScreen(), zoom, o, out));
     return out;
   }
 
