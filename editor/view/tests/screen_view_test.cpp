@@ -21,8 +21,8 @@ class LoggingView : public CQxView {
 
 using ScreenView = ViewFixture;
 
-TEST_F(ScreenView, ShownPictureEqualsTheRenderersAtZoom100And200) {
-  for (int zoom : {100, 200}) {
+TEST_F(ScreenView, ShownPictureEqualsTheRenderersAtEveryZoom) {
+  for (int zoom : {50, 75, 100, 150, 200}) {
     SCOPED_TRACE(zoom);
     GetViewEnvironment().settings.zoom = zoom;
     auto doc = EveryTypeDoc();
