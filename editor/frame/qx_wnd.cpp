@@ -110,6 +110,7 @@ uint32_t CQxWnd::SetZoom(uint32_t percent) {
   if (!view_) return 0;
   const uint32_t old = view_->displayInfo.zoom;
   view_->displayInfo.zoom = percent;
+  InvalidateBars();  // the ticks follow the zoom
   return old;
 }
 

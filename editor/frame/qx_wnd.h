@@ -44,7 +44,8 @@ class CQxWnd : public plat::ChildFrame {
 
   void ShowRulers(bool show, bool delay = false);
   bool AreRulersVisible() const;
-  // Stores the zoom in the view and gives the previous one; the caller redraws and resizes.
+  // Stores the zoom in the view and gives the previous one; the rulers follow at once, the caller
+  // redraws the view and resizes the frame.
   uint32_t SetZoom(uint32_t percent);
   // The client size that shows the whole screen at the zoom, (0, 0) without a view; and the
   // frame size around it.

@@ -44,10 +44,14 @@ TEST_F(ScreenFrame, ClientHoldsTheScreenTheEdgesAndTheRulers) {
   EXPECT_EQ(f.frameRect().left, 0);
   EXPECT_EQ(f.frameRect().top, 0);
 
-  f.SetZoom(75);
+  EXPECT_EQ(f.SetZoom(75), 100u);
   v.UpdateScrollSizes();
   f.ArrangeToObject();
   EXPECT_EQ(v.clientSize(), (plat::Size{480, 360}));
+  // The rulers tick at the new zoom: 20 dots are 15 pixels.
+  const plat::Surface& top = f.FindBar(CGaugeBar::kHorizontalId)->picture;
+  EXPECT_EQ(top.Get(13 + 15, 8), plat::kBlack);
+  EXPECT_NE(top.Get(13 + 20, 8), plat::kBlack);
   EXPECT_FALSE(v.hasHScroll() || v.hasVScroll());
 
   f.ShowRulers(false);
