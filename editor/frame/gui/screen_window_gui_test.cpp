@@ -96,6 +96,15 @@ TEST_F(ScreenWindowGui, SampleMainScreenShowsWithItsRulers) {
 
   fs::create_directories(QX_BINARY_DIR "/screenshots");
   EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/screen_window_main.png"));
+
+  // The close box of an unchanged screen closes it without a question.
+  bool closed = false;
+  f.onDestroyed = [&](CQxWnd&) { closed = true; };
+  ASSERT_TRUE(ui.SendChildClick(f, plat::Point{f.closeBox().left + 3, f.closeBox().top + 3}));
+  plat::PumpWxEvents(3);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(f.created());
+  EXPECT_EQ(mdi->active(), nullptr);
 }
 
 TEST_F(ScreenWindowGui, DisplayConfirmationShowsTheScreenInEachDevice) {
