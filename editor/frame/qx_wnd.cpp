@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kAskSaveChanged = 17433;     // "%s has been changed, save it?"
+constexpr uint32_t kAskSaveChanged = 17433;  // "%s has been changed, save it?"
 
 std::vector<CQxWnd*>& Frames() {
   static std::vector<CQxWnd*> frames;
@@ -22,8 +22,8 @@ std::vector<CQxWnd*>& Frames() {
 // The frame of a part's contents editor: the slot points at the editor's document.
 CQxWnd* EditorFrameOf(void* editor) { return CQxWnd::FrameOf(static_cast<const CQxDoc*>(editor)); }
 
+// The text with its "%s" replaced by the argument.
 std::string Format1(const std::string& format, const std::string& arg) {
-  std::string out;
   const size_t at = format.find("%s");
   if (at == std::string::npos) return format;
   return format.substr(0, at) + arg + format.substr(at + 2);

@@ -28,7 +28,6 @@ bool g_keepFontConfig = false;
 
 void KeepFontConfigAtExit() { g_keepFontConfig = true; }
 
-
 namespace {
 
 // A cell-sized one-bit picture of a glyph: 1 where the glyph sets a pixel.
