@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "model/part_record.h"
+
 #include "editor/view/tests/view_test_support.h"
 
 namespace {
@@ -135,6 +139,42 @@ TEST_F(ScreenView, PointsInDotsLandOnTheDesktopAtTheZoomAndScroll) {
   EXPECT_EQ(v.ViewPointToScreen(Point16{10, 20}), (plat::Point{120, 90}));
   v.ScrollToPosition(plat::Point{0, 80});
   EXPECT_EQ(v.ViewPointToScreen(Point16{10, 20}), (plat::Point{120, 10}));
+}
+
+TEST_F(ScreenView, ControlsHiddenByTheViewSettingStillShowTheirMarksWhenSelected) {
+  GetViewEnvironment().settings.controlView = 0;
+  GetViewEnvironment().settings.gridMode = 0;
+  // The controls of the every-type part, as a library part of their own.
+  auto screen = EveryTypeDoc();
+  CQxDoc part;
+  part.kind = kDocLibraryPart;
+  ASSERT_EQ(part.ReadFromMemory(GetPartRecordImage(screen->content.parts.slots[0].record)), 1);
+  ASSERT_GT(part.content.controls.count, 0);
+  auto picture = [&] {
+    CQxView v;
+    EXPECT_TRUE(v.Create(nullptr, plat::Size{640, 480}));
+    const Rect16 area{{0, 0}, {639, 479}};
+    v.SetupScreen(part, &area);
+    v.Flush();
+    return *ui.Shown(v);
+  };
+  const plat::Surface none = picture();
+  part.content.controls.slots[0].flags |= kSlotSelectedBox;
+  const plat::Surface marked = picture();
+  Rect16 b;
+  ASSERT_TRUE(GetControlBounds(part.content.controls.slots[0], b));
+  // The control's face is not drawn, its handle marks are: only pixels on its outline differ.
+  int differ = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (none.Get(x, y) != marked.Get(x, y)) {
+        ++differ;
+        const bool nearEdge = std::abs(x - b.tl.x) <= 3 || std::abs(x - b.br.x) <= 3 || std::abs(y - b.tl.y) <= 3 ||
+                              std::abs(y - b.br.y) <= 3;
+        const bool inBox = x >= b.tl.x - 3 && x <= b.br.x + 3 && y >= b.tl.y - 3 && y <= b.br.y + 3;
+        EXPECT_TRUE(nearEdge && inBox) << x << "," << y;
+      }
+  EXPECT_GT(differ, 0);
 }
 
 TEST_F(ScreenView, LibraryPartShowsItsBackgroundUnlessBackgroundsAreOffAndItsAreaFrame) {
