@@ -175,6 +175,30 @@ TEST_F(NestedClose, ClosingThePartEditorClearsTheSlotsEditingBit) {
   EXPECT_TRUE(screenFrame.created());
 }
 
+TEST_F(NestedClose, FrameCommandsReachTheActiveWindowAndFollowItsDocument) {
+  auto enabled = [&](plat::CtrlId id) {
+    plat::CmdUI ui;
+    ui.id = id;
+    return main.QueryCommand(ui) && ui.enabled;
+  };
+  mdi.Activate(screenFrame);
+  EXPECT_TRUE(enabled(kCmdCloseScreen));
+  EXPECT_FALSE(enabled(kCmdClosePartContents));
+  EXPECT_FALSE(enabled(kCmdCloseLibraryWindow));
+  mdi.Activate(partFrame);
+  EXPECT_FALSE(enabled(kCmdCloseScreen));
+  EXPECT_TRUE(enabled(kCmdClosePartContents));
+  EXPECT_TRUE(enabled(kCmdArrangeToObject));
+
+  // "Arrange window to object size" restores a maximised window to the screen's size.
+  partFrame.UserMaximize();
+  EXPECT_TRUE(main.RunCommand(kCmdArrangeToObject));
+  EXPECT_FALSE(partFrame.IsZoomed());
+  EXPECT_EQ(partFrame.clientSize(), partFrame.GetClientSizeForScreen());
+  EXPECT_TRUE(main.RunCommand(kCmdCloseEditingWindow));
+  EXPECT_FALSE(partFrame.created());
+}
+
 TEST_F(ScreenFrame, OpensTheSampleScreenAsTheRendererDrawsIt) {
   const std::string folder = std::string(QX_SOURCE_DIR) + "/samples/SAMPLE";
   auto w = OpenScreenWindow(mdi, folder, "MAIN");
