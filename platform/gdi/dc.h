@@ -63,6 +63,7 @@ constexpr int kRcDiBitmap = 0x80;
 constexpr int kRcDibToDev = 0x200;
 constexpr int kRcStretchBlt = 0x800;
 
+
 class Dc {
  public:
   // A context drawing on the surface (a window, a paint target or a selected bitmap).

@@ -52,6 +52,12 @@ Surface::Surface(int width, int height, ColorRef fill)
     : w_(std::max(0, width)), h_(std::max(0, height)),
       px_(static_cast<size_t>(w_) * static_cast<size_t>(h_), fill & 0xFFFFFF) {}
 
+void Surface::Resize(int width, int height, ColorRef fill) {
+  w_ = std::max(0, width);
+  h_ = std::max(0, height);
+  px_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), fill & 0xFFFFFF);
+}
+
 void Surface::Fill(ColorRef c) { std::fill(px_.begin(), px_.end(), c & 0xFFFFFF); }
 
 Result<bool> SavePng(const Surface& s, const std::string& path) {

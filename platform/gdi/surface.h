@@ -31,6 +31,8 @@ class Surface {
   ColorRef* Row(int y) { return px_.data() + static_cast<size_t>(y) * w_; }
   const ColorRef* Row(int y) const { return px_.data() + static_cast<size_t>(y) * w_; }
   void Fill(ColorRef c);
+  // A new size, every pixel the fill; keeps the memory it has when that is enough.
+  void Resize(int width, int height, ColorRef fill = kWhite);
   const std::vector<ColorRef>& pixels() const { return px_; }
 
   const PalettePtr& palette() const { return palette_; }

@@ -91,6 +91,99 @@ Rect ChildFrame::clientRect() const {
   return r;
 }
 
+void ChildFrame::LayoutBars(std::vector<Rect>& out) const {
+  Rect room = clientRect();
+  out.assign(bars_.size(), Rect{});
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    const ChildBar& b = bars_[i];
+    if (!b.visible || room.IsEmpty()) continue;
+    if (b.side == DockSide::Left) {
+      int w = std::min(b.thickness, room.Width());
+      out[i] = Rect{room.left, room.top, room.left + w, room.bottom};
+      room.left += w;
+    } else {
+      int h = std::min(b.thickness, room.Height());
+      out[i] = Rect{room.left, room.top, room.right, room.top + h};
+      room.top += h;
+    }
+  }
+}
+
+Rect ChildFrame::viewRect() const {
+  Rect c = clientRect();
+  if (c.IsEmpty()) return c;
+  std::vector<Rect> rects;
+  LayoutBars(rects);
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    if (rects[i].IsEmpty()) continue;
+    if (bars_[i].side == DockSide::Left) c.left = rects[i].right;
+    else c.top = rects[i].bottom;
+  }
+  Rect r{c.left + edge_, c.top + edge_, c.right - edge_, c.bottom - edge_};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+Rect ChildFrame::barRect(CtrlId id) const {
+  std::vector<Rect> rects;
+  LayoutBars(rects);
+  for (size_t i = 0; i < bars_.size(); ++i)
+    if (bars_[i].id == id) return rects[i];
+  return Rect{};
+}
+
+ChildBar& ChildFrame::AddBar(CtrlId id, DockSide side, int thickness, bool visible) {
+  ChildBar b;
+  b.id = id;
+  b.side = side == DockSide::Left ? DockSide::Left : DockSide::Top;
+  b.thickness = std::max(thickness, 0);
+  b.visible = visible;
+  bars_.push_back(std::move(b));
+  Relayout();
+  if (mdi_) mdi_->Changed();
+  return *FindBar(id);
+}
+
+ChildBar* ChildFrame::FindBar(CtrlId id) {
+  for (ChildBar& b : bars_)
+    if (b.id == id) return &b;
+  return nullptr;
+}
+
+void ChildFrame::ShowBar(CtrlId id, bool show) {
+  ChildBar* b = FindBar(id);
+  if (!b || b->visible == show) return;
+  b->visible = show;
+  Relayout();
+  if (mdi_) mdi_->Changed();
+}
+
+void ChildFrame::SetViewEdge(int pixels) {
+  edge_ = std::max(pixels, 0);
+  Relayout();
+  if (mdi_) mdi_->Changed();
+}
+
+void ChildFrame::InvalidateBars() {
+  PaintBars(false);
+  if (mdi_) CurrentUi().MdiChanged(*mdi_);
+}
+
+void ChildFrame::PaintBars(bool onlyResized) {
+  std::vector<Rect> rects;
+  LayoutBars(rects);
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    ChildBar& b = bars_[i];
+    const Rect& r = rects[i];
+    if (r.IsEmpty()) continue;
+    bool resized = b.picture.width() != r.Width() || b.picture.height() != r.Height();
+    if (!resized && onlyResized) continue;
+    if (resized) b.picture = Surface(r.Width(), r.Height(), kWhite);
+    OnPaintBar(b);
+  }
+}
+
 void ChildFrame::SetBigIcon(Surface icon) {
   icon_ = std::move(icon);
   if (mdi_) mdi_->Changed();
@@ -110,9 +203,11 @@ void ChildFrame::Relayout() {
   Rect c = clientRect();
   Size size{c.Width(), c.Height()};
   if (view_) {
-    view_->SetScreenOrigin(Point{o.x + c.left, o.y + c.top});
-    view_->SetOuterSize(size);
+    Rect v = viewRect();
+    view_->SetScreenOrigin(Point{o.x + v.left, o.y + v.top});
+    view_->SetOuterSize(Size{v.Width(), v.Height()});
   }
+  PaintBars(true);
   if (!(size == lastClient_)) {
     lastClient_ = size;
     OnSize();

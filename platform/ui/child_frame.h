@@ -27,6 +27,17 @@ inline constexpr int kChildMinHeight = kChildCaption + 2 * kChildBorder + 8;
 
 enum class ChildShow : uint8_t { Normal, Minimized, Maximized };
 
+// A bar inside a child's client area along its top or left edge (a ruler). Bars are laid out in
+// the order they were added: a top bar spans the width the earlier bars leave, a left bar the
+// height. The program paints the bar's picture (OnPaintBar); the back ends show it.
+struct ChildBar {
+  CtrlId id = 0;
+  DockSide side = DockSide::Top;  // Top or Left
+  int thickness = 0;              // pixels
+  bool visible = true;
+  Surface picture;                // the bar's size while shown
+};
+
 class ChildFrame : public Window {
  public:
   ChildFrame() = default;
@@ -54,6 +65,9 @@ class ChildFrame : public Window {
   const Rect& restoreRect() const { return normal_; }
   // The client area in the work space's coordinates (empty when minimised or hidden).
   Rect clientRect() const;
+  // The part of the client area the view takes: what the shown bars leave, less the view's edge
+  // on every side.
+  Rect viewRect() const;
   Size clientSize() const {
     Rect c = clientRect();
     return Size{c.Width(), c.Height()};
@@ -78,6 +92,20 @@ class ChildFrame : public Window {
   void SetView(ScrollView* v);
   ScrollView* view() const { return view_; }
 
+  // Bars inside the client area, and a sunken edge of some pixels around the view.
+  ChildBar& AddBar(CtrlId id, DockSide side, int thickness, bool visible = true);
+  ChildBar* FindBar(CtrlId id);
+  const std::vector<ChildBar>& bars() const { return bars_; }
+  void ShowBar(CtrlId id, bool show);
+  // A bar's rectangle in the work space's coordinates; empty when it is hidden or missing.
+  Rect barRect(CtrlId id) const;
+  void SetViewEdge(int pixels);
+  int viewEdge() const { return edge_; }
+  // Paints a bar's picture (sized to the bar); called whenever a shown bar changed size and by
+  // InvalidateBars.
+  virtual void OnPaintBar(ChildBar& bar) {}
+  void InvalidateBars();
+
   // The user's actions, as the back ends feed them in.
   void UserActivate();
   void UserMaximize();
@@ -99,6 +127,10 @@ class ChildFrame : public Window {
   Size lastClient_;
   Surface icon_;
   ScrollView* view_ = nullptr;
+  std::vector<ChildBar> bars_;
+  int edge_ = 0;
+  void LayoutBars(std::vector<Rect>& out) const;
+  void PaintBars(bool onlyResized);
 };
 
 // The work space of a frame: the area inside the frame's bars where the children live.

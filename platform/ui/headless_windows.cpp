@@ -46,7 +46,7 @@ void HeadlessUi::DestroyView(ScrollView& v) { shown_.erase(&v); }
 void HeadlessUi::ViewChanged(ScrollView& v) {
   ShownView& s = shown_[&v];
   Size c = v.clientSize();
-  if (s.picture.width() != c.cx || s.picture.height() != c.cy) s.picture = Surface(c.cx, c.cy, kBlack);
+  if (s.picture.width() != c.cx || s.picture.height() != c.cy) s.picture.Resize(c.cx, c.cy, kBlack);
 }
 
 void HeadlessUi::PresentView(ScrollView& v, const std::vector<Rect>& rects) {

@@ -94,7 +94,7 @@ void ScrollView::Layout() {
   client_ = client;
   pos_ = pos;
   if (resized) {
-    back_ = Surface(client_.cx, client_.cy, background_);
+    back_.Resize(client_.cx, client_.cy, background_);  // a new size reuses the memory it can
     invalid_.clear();
     changed_.clear();
   }

@@ -182,6 +182,26 @@ class ChildHost : public wxWindow, public WindowPeer {
     DrawButton(dc, Local(model_.minimizeBox()), 0);
     DrawButton(dc, Local(model_.maximizeBox()), model_.showState() == ChildShow::Normal ? 1 : 2);
     DrawButton(dc, Local(model_.closeBox()), 3);
+    // The bars inside the client area, and the view's sunken edge.
+    for (const ChildBar& b : model_.bars()) {
+      Rect r = Local(model_.barRect(b.id));
+      if (r.IsEmpty() || b.picture.empty()) continue;
+      wxRect part(0, 0, std::min(r.Width(), b.picture.width()), std::min(r.Height(), b.picture.height()));
+      dc.DrawBitmap(wxBitmap(wxi::SurfaceImage(b.picture, part)), r.left, r.top);
+    }
+    int e = model_.viewEdge();
+    Rect v = Local(model_.viewRect());
+    if (e > 0 && !model_.clientRect().IsEmpty()) {
+      int l = v.left - e, t = v.top - e, r = v.right + e - 1, btm = v.bottom + e - 1;
+      for (int i = 0; i < e; ++i) {
+        dc.SetPen(wxPen(i == 0 ? shadow : dark));
+        dc.DrawLine(l + i, t + i, r - i, t + i);
+        dc.DrawLine(l + i, t + i, l + i, btm - i);
+        dc.SetPen(wxPen(i == 0 ? light : face));
+        dc.DrawLine(r - i, t + i, r - i, btm - i + 1);
+        dc.DrawLine(l + i, btm - i, r - i + 1, btm - i);
+      }
+    }
   }
 
   // kind: 0 minimise, 1 maximise, 2 restore, 3 close.

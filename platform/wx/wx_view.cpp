@@ -209,7 +209,7 @@ void PlaceView(ScrollView& v) {
   auto* child = dynamic_cast<ChildFrame*>(v.parent());
   if (!h || !child) return;
   Rect f = child->frameRect();
-  Rect c = child->clientRect();
+  Rect c = child->viewRect();
   h->SetSize(c.left - f.left, c.top - f.top, c.Width(), c.Height());
   h->Show(!c.IsEmpty());
   h->Sync();

@@ -156,3 +156,48 @@ TEST_F(Mdi, TheViewFillsTheClientAreaAndTakesTheCommands) {
 
 }  // namespace
 }  // namespace plat
+
+namespace plat {
+namespace {
+
+// A child with a ruler along the top and one down the left edge.
+class RuledChild : public ChildFrame {
+ public:
+  void OnPaintBar(ChildBar& bar) override {
+    ++paints;
+    bar.picture.Fill(bar.id == 1 ? kBlack : kWhite);
+  }
+  int paints = 0;
+};
+
+TEST(ChildBars, BarsTakeTheirEdgesAndTheViewTheRestInsideItsEdge) {
+  HeadlessUi ui;
+  ScopedUiBackend use{ui};
+  FrameWindow frame;
+  frame.Create("Main", Rect{0, 0, 1000, 800});
+  MdiClient mdi{frame};
+  mdi.SetArea(Size{900, 700}, Point{0, 0});
+  RuledChild c;
+  ScrollView v;
+  ASSERT_TRUE(c.Create(mdi, "A", Rect{0, 0, 300, 200}));
+  ASSERT_TRUE(v.Create(c));
+  c.SetViewEdge(2);
+  c.AddBar(1, DockSide::Top, 12);
+  c.AddBar(2, DockSide::Left, 11);
+  const Rect client = c.clientRect();
+  EXPECT_EQ(c.barRect(1), (Rect{client.left, client.top, client.right, client.top + 12}));
+  EXPECT_EQ(c.barRect(2), (Rect{client.left, client.top + 12, client.left + 11, client.bottom}));
+  EXPECT_EQ(c.viewRect(), (Rect{client.left + 13, client.top + 14, client.right - 2, client.bottom - 2}));
+  EXPECT_EQ(v.outerSize(), (Size{client.Width() - 15, client.Height() - 16}));
+  // Each shown bar was painted at its size.
+  EXPECT_GE(c.paints, 2);
+  EXPECT_EQ(c.FindBar(2)->picture.height(), client.Height() - 12);
+
+  c.ShowBar(1, false);
+  EXPECT_TRUE(c.barRect(1).IsEmpty());
+  EXPECT_EQ(c.viewRect().top, client.top + 2);
+  EXPECT_EQ(c.barRect(2).top, client.top);
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,220 @@
+#include "editor/frame/qx_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/doc/qx_doc.h"
+#include "editor/view/tests/view_test_support.h"
+#include "platform/ui/frame.h"
+
+namespace {
+
+using view_test::Differences;
+
+struct ScreenFrame : view_test::ViewFixture {
+  ScreenFrame() {
+    main.Create("Qx", plat::Rect{0, 0, 1200, 900});
+    mdi.SetArea(plat::Size{1100, 800}, plat::Point{10, 60});
+  }
+  // A frame over a document of every type, sized to the screen.
+  void Open(CQxWnd& f, CQxView& v, CQxDoc& d) {
+    ASSERT_TRUE(f.CreateEditor(mdi, d, v, plat::Rect{30, 30, 300, 200}));
+    v.SetupScreen(d);
+    f.ArrangeToObject();
+    f.ShowEditor();
+    v.Flush();
+  }
+  plat::FrameWindow main;
+  plat::MdiClient mdi{main};
+};
+
+TEST_F(ScreenFrame, ClientHoldsTheScreenTheEdgesAndTheRulers) {
+  auto doc = EveryTypeDoc();
+  CQxWnd f;
+  CQxView v;
+  Open(f, v, *doc);
+  EXPECT_TRUE(f.AreRulersVisible());
+  EXPECT_EQ(f.GetClientSizeForScreen(),
+            (plat::Size{640 + 2 * CQxWnd::kEdge + CGaugeBar::kVerticalWidth, 480 + 2 * CQxWnd::kEdge + CGaugeBar::kHorizontalHeight}));
+  EXPECT_EQ(f.clientSize(), f.GetClientSizeForScreen());
+  EXPECT_EQ(v.clientSize(), (plat::Size{640, 480}));
+  EXPECT_FALSE(v.hasHScroll() || v.hasVScroll());
+  // No other frame stood in the corner: the frame went there.
+  EXPECT_EQ(f.frameRect().left, 0);
+  EXPECT_EQ(f.frameRect().top, 0);
+
+  EXPECT_EQ(f.SetZoom(75), 100u);
+  v.UpdateScrollSizes();
+  f.ArrangeToObject();
+  EXPECT_EQ(v.clientSize(), (plat::Size{480, 360}));
+  // The rulers tick at the new zoom: 20 dots are 15 pixels.
+  const plat::Surface& top = f.FindBar(CGaugeBar::kHorizontalId)->picture;
+  EXPECT_EQ(top.Get(13 + 15, 8), plat::kBlack);
+  EXPECT_NE(top.Get(13 + 20, 8), plat::kBlack);
+  EXPECT_FALSE(v.hasHScroll() || v.hasVScroll());
+
+  f.ShowRulers(false);
+  EXPECT_FALSE(f.AreRulersVisible());
+  EXPECT_EQ(f.GetClientSizeForScreen(), (plat::Size{480 + 2 * CQxWnd::kEdge, 360 + 2 * CQxWnd::kEdge}));
+}
+
+TEST_F(ScreenFrame, ClientOnePixelShortIsWidenedTwoPixelsIsLeft) {
+  auto doc = EveryTypeDoc();
+  CQxWnd f;
+  CQxView v;
+  Open(f, v, *doc);
+  const plat::Rect full = f.restoreRect();
+  struct Case {
+    int dw, dh;
+    int wantW, wantH;  // the client size's shortfall after the size message
+  };
+  for (Case c : {Case{-1, 0, 0, 0}, Case{0, -1, 0, 0}, Case{-1, -1, 0, 0}, Case{-2, 0, -2, 0}, Case{-1, 10, 0, 10}}) {
+    SCOPED_TRACE(testing::Message() << c.dw << "," << c.dh);
+    mdi.Move(f, plat::Rect{full.left, full.top, full.right + c.dw, full.bottom + c.dh});
+    const plat::Size want = f.GetClientSizeForScreen();
+    EXPECT_EQ(f.clientSize(), (plat::Size{want.cx + c.wantW, want.cy + c.wantH}));
+  }
+  mdi.Move(f, plat::Rect{full.left, full.top, full.right - 2, full.bottom});
+  EXPECT_TRUE(v.hasHScroll());  // two pixels narrower: the view scrolls
+}
+
+// The columns (or rows) of a bar where a tick from 6 to 10 pixels in is drawn.
+std::vector<int> Ticks(const plat::Surface& bar, bool horizontal) {
+  std::vector<int> at;
+  const int n = horizontal ? bar.width() : bar.height();
+  for (int i = 0; i < n; ++i) {
+    bool tick = true;
+    for (int k = 6; k <= 10; ++k) tick = tick && (horizontal ? bar.Get(i, k) : bar.Get(k, i)) == plat::kBlack;
+    if (tick) at.push_back(i);
+  }
+  return at;
+}
+
+TEST_F(ScreenFrame, RulersTickEveryCellAtTheZoomAndMarkTheMiddleCell) {
+  GetViewEnvironment().settings.zoom = 150;
+  auto doc = EveryTypeDoc();
+  CQxWnd f;
+  CQxView v;
+  ASSERT_TRUE(f.CreateEditor(mdi, *doc, v, plat::Rect{0, 0, 300, 200}));
+  v.SetupScreen(*doc);
+  f.ShowEditor();
+  plat::Surface h(1100, CGaugeBar::kHorizontalHeight), vert(CGaugeBar::kVerticalWidth, 900);
+  f.horizontalRuler.OnPaint(h, &v);
+  f.verticalRuler.OnPaint(vert, &v);
+  const std::vector<int> xs = Ticks(h, true), ys = Ticks(vert, false);
+  ASSERT_EQ(xs.size(), 34u);  // 1024 / 30
+  ASSERT_EQ(ys.size(), 25u);  // 768 / 30
+  EXPECT_EQ(xs[0], 13);
+  EXPECT_EQ(xs[1] - xs[0], 30);
+  EXPECT_EQ(ys[0], 2);
+  // The middle of 32 cells is tick 16: two short lines beside it.
+  const int mid = 13 + 16 * 30;
+  EXPECT_EQ(h.Get(mid - 1, 5), plat::kBlack);
+  EXPECT_EQ(h.Get(mid + 1, 8), plat::kBlack);
+  EXPECT_NE(h.Get(mid - 1 - 30, 5), plat::kBlack);
+
+  // The first tick of the horizontal ruler stands over the view's first column.
+  const plat::Rect bar = f.barRect(CGaugeBar::kHorizontalId);
+  EXPECT_EQ(f.viewRect().left - bar.left, 13);
+
+  // A pitch of one: no ticks, the middle mark only.
+  v.displayInfo.cellPitch = 1;
+  v.displayInfo.zoom = 100;
+  f.horizontalRuler.OnPaint(h, &v);
+  EXPECT_TRUE(Ticks(h, true).empty());
+  EXPECT_EQ(h.Get(13 + 320 - 1, 6), plat::kBlack);
+}
+
+struct NestedClose : ScreenFrame {
+  void SetUp() override {
+    screen = EveryTypeDoc();
+    screen->name = "MAIN";
+    Open(screenFrame, screenView, *screen);
+    ASSERT_EQ(screen->OpenPartEditor(0, part), 1);
+    Open(partFrame, partView, part);
+    ASSERT_TRUE(screen->content.parts.slots[0].flags & kSlotBeingEdited);
+  }
+  std::unique_ptr<CQxDoc> screen;
+  CQxWnd screenFrame;
+  CQxView screenView;
+  CQxDoc part;
+  CQxWnd partFrame;
+  CQxView partView;
+};
+
+TEST_F(NestedClose, ClosingAScreenAsksAboutItsPartFirstAndCancelKeepsBoth) {
+  screen->modified = 1;
+  part.modified = 1;
+  EXPECT_TRUE(screenFrame.IsAnyModified());
+  ui.boxes.QueueAnswer(plat::kIdCancel);
+  EXPECT_FALSE(screenFrame.CloseEditor());
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_NE(ui.boxes.shown()[0].box.text.find(".parts "), std::string::npos);
+  EXPECT_NE(ui.boxes.shown()[0].box.text.find("has been changed, save it?"), std::string::npos);
+  EXPECT_TRUE(screenFrame.created());
+  EXPECT_TRUE(partFrame.created());
+
+  // No to both: the part's window goes first, then the screen's.
+  ui.boxes.QueueAnswer(plat::kIdNo);
+  ui.boxes.QueueAnswer(plat::kIdNo);
+  EXPECT_TRUE(screenFrame.CloseEditor());
+  ASSERT_EQ(ui.boxes.shown().size(), 3u);
+  EXPECT_EQ(ui.boxes.shown()[2].box.text, "Screen MAIN has been changed, save it?");
+  EXPECT_FALSE(partFrame.created());
+  EXPECT_FALSE(screenFrame.created());
+}
+
+TEST_F(NestedClose, ClosingThePartEditorClearsTheSlotsEditingBit) {
+  EXPECT_FALSE(screenFrame.IsAnyModified());
+  EXPECT_TRUE(partFrame.CloseEditor());
+  EXPECT_TRUE(ui.boxes.shown().empty());
+  EXPECT_FALSE(screen->content.parts.slots[0].flags & kSlotBeingEdited);
+  EXPECT_EQ(screen->content.parts.slots[0].editor, nullptr);
+  EXPECT_TRUE(screenView.needsPaint());  // the part's diagonals go at the next paint
+  EXPECT_TRUE(screenFrame.created());
+}
+
+TEST_F(NestedClose, FrameCommandsReachTheActiveWindowAndFollowItsDocument) {
+  auto enabled = [&](plat::CtrlId id) {
+    plat::CmdUI ui;
+    ui.id = id;
+    return main.QueryCommand(ui) && ui.enabled;
+  };
+  mdi.Activate(screenFrame);
+  EXPECT_TRUE(enabled(kCmdCloseScreen));
+  EXPECT_FALSE(enabled(kCmdClosePartContents));
+  EXPECT_FALSE(enabled(kCmdCloseLibraryWindow));
+  mdi.Activate(partFrame);
+  EXPECT_FALSE(enabled(kCmdCloseScreen));
+  EXPECT_TRUE(enabled(kCmdClosePartContents));
+  EXPECT_TRUE(enabled(kCmdArrangeToObject));
+
+  // "Arrange window to object size" restores a maximised window to the screen's size.
+  partFrame.UserMaximize();
+  EXPECT_TRUE(main.RunCommand(kCmdArrangeToObject));
+  EXPECT_FALSE(partFrame.IsZoomed());
+  EXPECT_EQ(partFrame.clientSize(), partFrame.GetClientSizeForScreen());
+  EXPECT_TRUE(main.RunCommand(kCmdCloseEditingWindow));
+  EXPECT_FALSE(partFrame.created());
+}
+
+TEST_F(ScreenFrame, OpensTheSampleScreenAsTheRendererDrawsIt) {
+  const std::string folder = std::string(QX_SOURCE_DIR) + "/samples/SAMPLE";
+  auto w = OpenScreenWindow(mdi, folder, "MAIN");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->frame->visible());
+  EXPECT_EQ(mdi.active(), w->frame.get());
+  plat::Surface want;
+  options.gridMode = 1;
+  ASSERT_TRUE(RenderScreenFile(folder + "/MAIN.PAD", 100, options, want));
+  const plat::Surface* shown = ui.Shown(*w->view);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->width(), want.width());
+  EXPECT_EQ(Differences(*shown, want, 0, 0), 0);
+
+  EXPECT_EQ(OpenScreenWindow(mdi, folder, "../SAMPLE/MAIN"), nullptr);
+  EXPECT_EQ(OpenScreenWindow(mdi, folder, "NOSUCH"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "editor/view/view_environment.h"
+
+ViewEnvironment& GetViewEnvironment() {
+  static ViewEnvironment env;
+  return env;
+}

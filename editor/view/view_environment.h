@@ -1,0 +1,65 @@
+#pragma once
+// What the screen windows need of the application and the main frame: the current panel, the
+// display settings, the palettes, the library member lists, and a few services of the frame and
+// of the program editors. The application fills it once a project is open; tests fill it with
+// their fixtures.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "editor/render/library_members.h"
+#include "platform/gdi/gdi_types.h"
+
+struct ViewPanel {
+  int width = 640;
+  int height = 480;
+  int colorBits = 4;          // 2 to this power colours
+  int cellPitch = 20;         // touch cells, dots
+  std::string displayKind;    // "EL", "LCD", "STN" or "TFT"
+};
+
+// The display settings a view takes at set-up ("FontDrawTypeFace", "CtrlView", "PartView",
+// "SwGrid", "BackTex", "ChildZoom", "ChildGauge", "ChildWnd") and the project's halftone colour.
+struct ViewSettings {
+  std::string fontFace = "Fixedsys";
+  int controlView = 3;
+  int partView = 3;
+  int gridMode = 1;
+  int showPartBackground = 1;
+  int zoom = 100;
+  int rulers = 1;          // rulers shown when above 0
+  int maximizeChild = 0;   // child frames shown maximised
+  int halftoneColor = 0;
+  // The snap settings ("SnapOn", "Snap", "SnapX", "SnapY").
+  int snapOn = 0;
+  int snap = 20;
+  int snapX = 0;
+  int snapY = 0;
+};
+
+// A 256-entry colour table (0x00BBGGRR).
+using PaletteTable = std::array<plat::ColorRef, 256>;
+
+struct ViewEnvironment {
+  ViewPanel panel;
+  ViewSettings settings;
+  // The application's palette of the current panel, and its standard palettes by index (0 EL,
+  // 1 LCD, 4 STN/TFT, any other the colour palette).
+  PaletteTable panelPalette{};
+  std::function<PaletteTable(int index)> displayPaletteByIndex;
+  const LibraryMemberList* bitmapMembers = nullptr;
+  const LibraryMemberList* textureMembers = nullptr;
+  // The project's halftone colour, read again at every paint; none: the settings' value.
+  std::function<int()> halftoneColor;
+  // The main frame's position pane is emptied; its reference text set.
+  std::function<void()> clearPositionText;
+  std::function<void(const std::string&)> setReferenceText;
+  // The program editor whose frame a program text points at.
+  std::function<bool(void* editor)> programEditorModified;
+  std::function<bool(void* editor)> programEditorSaveIfModified;
+  std::function<bool(void* editor)> programEditorClose;
+};
+
+// The application's environment; the application and tests set it.
+ViewEnvironment& GetViewEnvironment();
