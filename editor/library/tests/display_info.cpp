@@ -1,0 +1,9 @@
+#include "editor/library/tests/display_info.h"
+
+#include "editor/render/screen_render.h"
+#include "model/test_fixtures.h"
+
+ScreenDisplayInfo TestDisplayInfo() {
+  auto screen = fixtures::Screen(640, 480, 4, 16);
+  return MakeScreenDisplayInfo(screen->header, 100, RenderOptions{});
+}
