@@ -16,6 +16,7 @@ namespace {
 
 constexpr uint32_t kNotInLibrary = 16544, kNotInLibraryWhy = 16942;    // E232
 constexpr uint32_t kFileMissing = 16557, kFileMissingWhy = 16968;      // E245
+constexpr uint32_t kTextureInvalid = 16538, kTextureInvalidWhy = 16933;  // E226
 constexpr uint32_t kTooMany = 16518, kTooManyWhy = 16921;              // E206
 constexpr uint32_t kGroupPartly = 16528, kGroupPartlyWhy = 16923;      // E216
 constexpr uint32_t kSaveFailed = 16394, kSaveFailedWhy = 16940;        // E008
@@ -40,8 +41,12 @@ std::string TextureFile(const std::string& name) {
 }
 
 // Reads a texture file's drawings before the document changes, so a file that cannot be read
-// leaves the document as it was. The loader reports its own failures.
-bool ReadTexture(const std::string& file, DrawingListData& out) { return LoadTextureFile(file, out) != 0; }
+// leaves the document as it was (and nothing is lost without an undo entry).
+bool ReadTexture(const std::string& file, DrawingListData& out) {
+  if (LoadTextureFile(file, out)) return true;
+  ShowFileError(kTextureInvalid, file.c_str(), kTextureInvalidWhy);
+  return false;
+}
 
 // Appends the texture's drawings at the origin, maps them from the texture's own box onto the
 // target box and selects them; the indexes added.
