@@ -191,6 +191,10 @@ int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
     WriteSelectedPartsToMemory(w, parts, origin, true);
     bytes = w.take();
   }
+  // A library without a folder of its kind yet gets one (the installation may not have made it).
+  PathParts where;
+  if (where.Split(dlg.file) && !where.dir.empty() && !FolderExists(where.drive + where.dir))
+    MakeFolder(where.drive + where.dir);
   if (!SaveDataFile(dlg.file, bytes, false)) {
     ShowFileError(kSaveFailed, dlg.file.c_str(), kSaveFailedWhy);
     return 0;
