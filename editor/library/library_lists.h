@@ -35,6 +35,7 @@ struct LibraryEnvironment {
   std::string libraryFolder;  // the program's library folder "LIB/", ending with a separator
   const plat::ImageList* smallIcons = nullptr;
   const plat::ImageList* bigIcons = nullptr;
+  plat::ColorRef dialogFace = plat::Rgb(239, 239, 239);  // the face of dialogs and buttons
   // The choosers of other areas used by the register-to-project dialog: a screen name of the
   // project folder and a text name; none when cancelled.
   std::function<std::optional<std::string>(plat::Window*)> chooseScreen;

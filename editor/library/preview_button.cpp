@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/common/messages.h"
+#include "editor/library/library_lists.h"
 #include "editor/render/screen_render.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
@@ -82,6 +83,8 @@ void CLibPreviewButton::DrawItem(plat::DrawItem& di) {
   plat::Dc dc(di.surface);
   const int width = di.surface->width(), height = di.surface->height();
   const plat::Rect r1{1, 1, width - 2, height - 2};  // inclusive
+  const plat::ColorRef face = GetLibraryEnvironment().dialogFace;
+  if (di.action & plat::kDrawEntire) dc.FillRect(plat::Rect{0, 0, width, height}, plat::Brush::MakeSolid(face));
   DrawButtonFrame(dc, r1, true);
   if (!displayInfo) return;
   ScreenDisplayInfo& info = *displayInfo;
@@ -143,7 +146,7 @@ void CLibPreviewButton::DrawItem(plat::DrawItem& di) {
     dc.FrameRect(focusRect, plat::Brush::MakeSolid(plat::Rgb(255, 0, 0)));
     ShowStatus(true);
   } else if (!(di.state & plat::kItemFocus) && (di.action & plat::kDrawFocus)) {
-    dc.FrameRect(focusRect, plat::Brush::MakeSolid(plat::Rgb(212, 208, 200)));
+    dc.FrameRect(focusRect, plat::Brush::MakeSolid(face));
     ShowStatus(false);
   }
   if ((di.state & plat::kItemSelected) && (di.action & plat::kDrawSelect)) DrawButtonFrame(dc, r1, false);

@@ -13,7 +13,7 @@ std::string FindMemberPath(const LibraryMemberList* list, std::string_view name)
         return false;
     return true;
   };
-  for (const LibraryMember& m : list->members)
+  for (const LibraryMemberPath& m : list->members)
     if (same(m.name, name)) return m.path;
   return {};
 }

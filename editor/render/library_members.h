@@ -9,13 +9,15 @@
 #include "model/geometry.h"
 #include "model/record_access.h"
 
-struct LibraryMember {
+// One member of a list: its name and its file. (Not the library index's LibraryMember: the two
+// records must not share a name, or the linker takes one's inline members for the other's.)
+struct LibraryMemberPath {
   std::string name;
   std::string path;
 };
 
 struct LibraryMemberList {
-  std::vector<LibraryMember> members;
+  std::vector<LibraryMemberPath> members;
 };
 
 // The file path of the member of that name (compared without regard to case); empty when the

@@ -87,7 +87,7 @@ TEST_F(PreviewTest, UnknownFilesAndEmptyNamesDrawNoPicture) {
   CLibPreviewButton empty;
   empty.SetMember(2, "", "", "", true, &info, nullptr, 0);
   plat::Surface frames = Paint(empty);
-  EXPECT_EQ(frames.Get(60, 60), plat::Rgb(212, 208, 200));
+  EXPECT_EQ(frames.Get(60, 60), GetLibraryEnvironment().dialogFace);
   EXPECT_TRUE(ui.boxes.shown().empty());
 }
 
