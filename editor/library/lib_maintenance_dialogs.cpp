@@ -52,7 +52,7 @@ bool CDlgIconComment::OnInitDialog() {
   SetCaption(qxres::LoadString(kChangeCaption + (mode_ ? 1 : 0)));
   Item(1476).SetLimit(64);
   Item(1476).SetText(comment);
-  SetIconListImages(Item(1474), big_);
+  SetIconFieldImages(Item(1474), big_);
   InsertIconItem(Item(1474), static_cast<int>(initialIcon_));
   SetFocusTo(1476);
   return false;
@@ -77,7 +77,7 @@ CDlgDeleteClass::CDlgDeleteClass(uint32_t icon, const char* name, bool hasMember
 bool CDlgDeleteClass::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (hasMembers_) Item(1479).SetText(qxres::LoadString(kHasMembers));
-  SetIconListImages(Item(1477), big_);
+  SetIconFieldImages(Item(1477), big_);
   InsertIconItem(Item(1477), static_cast<int>(icon_));
   Item(1478).SetText(name_);
   return true;

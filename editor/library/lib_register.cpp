@@ -102,7 +102,7 @@ bool CDlgLibRegister::OnInitDialog() {
     for (plat::CtrlId id : {kIconLabel, kIconList, kSelectIcon}) Item(id).Enable(false);
   }
   if (kind_ != kLibraryBitmaps) {
-    SetIconListImages(Item(kIconList), big_);
+    SetIconFieldImages(Item(kIconList), big_);
     InsertIconItem(Item(kIconList), static_cast<int>(icon));
   }
   for (int i = 0; i < 4; ++i) {
@@ -137,7 +137,7 @@ void CDlgLibRegister::OnBigIcon() {
   SetNameColumnWidth(Item(kMemberList), baseWidth_, big_);
   SetTreeImages(Item(kTree), big_);
   SetListImages(Item(kMemberList), big_);
-  if (kind_ != kLibraryBitmaps) SetIconListImages(Item(kIconList), big_);
+  if (kind_ != kLibraryBitmaps) SetIconFieldImages(Item(kIconList), big_);
 }
 
 void CDlgLibRegister::OnSimpleDisplay() {

@@ -64,6 +64,13 @@ void SetListImages(plat::Control& list, bool big) {
   list.SetImageList(big ? env.bigIcons : env.smallIcons, true);
 }
 
+void SetIconFieldImages(plat::Control& list, bool big) {
+  const LibraryEnvironment& env = GetLibraryEnvironment();
+  const plat::ImageList* images = big ? env.bigIcons : env.smallIcons;
+  list.SetImageList(images, false);
+  list.SetImageList(images, true);
+}
+
 void SetNameColumnWidth(plat::Control& list, int baseWidth, bool big) {
   list.SetColumnWidth(0, baseWidth + (big ? 32 : 16));
 }
@@ -80,10 +87,11 @@ void InsertMemberColumns(plat::Control& list, int& baseWidth, bool big, uint32_t
   for (size_t i = 0; i < heads.size(); ++i) {
     int w = HeadingWidth(heads[i]);
     if (i == 0) {
-      baseWidth = std::max(w, 60) - 16 + 16;
+      // The name column holds eight characters beside the row's icon.
+      baseWidth = std::max(w - 16, 72);
       w = baseWidth + (big ? 32 : 16);
     } else if (i + 1 == heads.size()) {
-      w = std::max(w, 200);
+      w = std::max(w, 260);
     }
     list.InsertColumn(static_cast<int>(i), heads[i], w);
   }

@@ -74,6 +74,8 @@ int HeadingWidth(const std::string& text);
 
 void SetTreeImages(plat::Control& tree, bool big);
 void SetListImages(plat::Control& list, bool big);
+// The one-icon list of the icon fields: the big or small icons for both of its views.
+void SetIconFieldImages(plat::Control& list, bool big);
 void InsertMemberColumns(plat::Control& list, int& baseWidth, bool big, uint32_t kind);
 void FillClassTree(plat::Control& tree, uint32_t kind, uint32_t classToSelect);
 void FillMemberList(plat::Control& list, uint32_t classNumber, uint32_t kind);
