@@ -6,6 +6,7 @@
 #include "editor/common/number_string.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/pickers.h"
+#include "editor/doc/qx_doc.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -208,4 +209,20 @@ void CDlgLibRegister::OnDestroy() {
     env.settings->LargeIcon = big_ ? 1 : 0;
     env.settings->BriefList = simple_ ? 1 : 0;
   }
+}
+
+std::optional<LibrarySaveAnswer> RunLibrarySaveDialog(const LibrarySaveRequest& req) {
+  const int16_t area[4] = {req.area.tl.x, req.area.tl.y, req.area.br.x, req.area.br.y};
+  CDlgLibRegister dlg(req.textureMode ? kLibraryTextures : kLibraryParts, req.classNumber, req.memberName.c_str(),
+                      req.comment.c_str(), req.text.c_str(), req.registration, req.icon, area);
+  if (dlg.DoModal() != plat::kIdOk) return std::nullopt;
+  LibrarySaveAnswer a;
+  a.path = a.text = dlg.file;
+  a.name = dlg.name;
+  a.comment = dlg.comment;
+  a.classNumber = dlg.classNumber;
+  a.icon = static_cast<uint16_t>(dlg.icon);
+  a.area = Rect16{{dlg.area[0], dlg.area[1]}, {dlg.area[2], dlg.area[3]}};
+  a.registration = dlg.registration;
+  return a;
 }

@@ -5,9 +5,13 @@
 // member file and enter the member.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "editor/library/library_lists.h"
+
+struct LibrarySaveRequest;
+struct LibrarySaveAnswer;
 
 class CDlgLibRegister : public plat::Dialog {
  public:
@@ -42,3 +46,8 @@ class CDlgLibRegister : public plat::Dialog {
   int baseWidth_ = 0;
   MemberSortFlags sort_;
 };
+
+// The save dialog of library-part and library-texture documents: the application sets it as the
+// documents' `librarySaveDialog` (GetDocEnvironment().librarySaveDialog = RunLibrarySaveDialog).
+// None when cancelled.
+std::optional<LibrarySaveAnswer> RunLibrarySaveDialog(const LibrarySaveRequest& request);

@@ -19,6 +19,7 @@ constexpr uint32_t kFileMissing = 16557, kFileMissingWhy = 16968;      // E245
 constexpr uint32_t kTextureInvalid = 16538, kTextureInvalidWhy = 16933;  // E226
 constexpr uint32_t kTooMany = 16518, kTooManyWhy = 16921;              // E206
 constexpr uint32_t kGroupPartly = 16528, kGroupPartlyWhy = 16923;      // E216
+constexpr uint32_t kCannotOpen = 16388, kCannotOpenWhy = 16899;        // E002
 constexpr uint32_t kSaveFailed = 16394, kSaveFailedWhy = 16940;        // E008
 constexpr uint32_t kLibrarySaveFailed = 16552, kLibrarySaveWhy = 16952;  // E240
 constexpr uint32_t kGroupComment = 18608;                              // "Group :"
@@ -193,8 +194,11 @@ int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
   }
   // A library without a folder of its kind yet gets one (the installation may not have made it).
   PathParts where;
-  if (where.Split(dlg.file) && !where.dir.empty() && !FolderExists(where.drive + where.dir))
-    MakeFolder(where.drive + where.dir);
+  if (where.Split(dlg.file) && !where.dir.empty() && !FolderExists(where.drive + where.dir) &&
+      !MakeFolder(where.drive + where.dir)) {
+    ShowFileError(kCannotOpen, dlg.file.c_str(), kCannotOpenWhy);
+    return 0;
+  }
   if (!SaveDataFile(dlg.file, bytes, false)) {
     ShowFileError(kSaveFailed, dlg.file.c_str(), kSaveFailedWhy);
     return 0;

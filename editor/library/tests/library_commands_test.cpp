@@ -1,6 +1,7 @@
 // Texture expansion and adding a screen's parts to the library, on documents built in code.
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/library/lib_register.h"
 #include "editor/library/library_commands.h"
 #include "editor/library/tests/library_fixture.h"
 
@@ -209,6 +210,32 @@ TEST_F(CommandsTest, PartlySelectedGroupIsRefused) {
   EXPECT_EQ(AddPartsToLibrary(*d, site), 0);
   EXPECT_EQ(Headlines().back(), "E216: One part of parts group not selected.");
   EXPECT_TRUE(ui.modalRuns().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, LibraryPartDocumentSavesThroughTheRegisterDialog) {
+  DocEnvironment& env = GetDocEnvironment();
+  env.library = &project.library;
+  env.project = &project;
+  env.librarySaveDialog = RunLibrarySaveDialog;
+  auto d = std::make_unique<CQxDoc>();
+  d->kind = kDocLibraryPart;
+  d->content.header = fixtures::LibraryPart(120, 90, 4, 16, "a lamp")->header;
+  d->loaded = 1;
+  AppendDrawing(d->content.drawings, fixtures::Rectangle(Rect16{{0, 0}, {119, 89}}));
+  ui.OnModal(155, [&](plat::Dialog& dlg) {
+    EXPECT_EQ(dlg.Item(1025).text(), "a lamp");
+    EXPECT_EQ(dlg.Item(1165).text(), "119");
+    dlg.UserSelectItem(1031, ItemOf(kLamps));
+    dlg.UserSetText(1028, "LAMPA");
+    dlg.UserClick(1);
+  });
+  ASSERT_EQ(d->SaveLibraryPart(), 1) << LastBox();
+  EXPECT_EQ(project.library.GetMemberClass("LAMPA", kLibraryParts), kLamps);
+  EXPECT_TRUE(std::filesystem::exists(dir + "LIB/APT/LAMPA.APT"));
 }
 
 }  // namespace
