@@ -138,8 +138,10 @@ int ExpandPartBackground(CQxDoc& doc, const LibraryViewSite& site) {
   return 1;
 }
 
+bool CanAddPartsToLibrary(const CQxDoc& doc) { return doc.kind == kDocScreen && doc.HasSelectedPart(); }
+
 int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
-  if (doc.kind != kDocScreen || !doc.HasSelectedPart()) return 0;
+  if (!CanAddPartsToLibrary(doc)) return 0;
   if (!doc.IsGroupSelectionWhole()) {
     ShowWarning(kGroupPartly, kGroupPartlyWhy);
     return 0;
