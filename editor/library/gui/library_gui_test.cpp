@@ -168,3 +168,40 @@ TEST_F(LibraryWindows, RegisterToProject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drag of the maintenance dialog in real windows: the tree's hit tests come from the shown
+// tree, the rows from the shown list.
+TEST_F(LibraryWindows, DraggingAMemberOntoAnotherClassInRealWindows) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  plat::HeadlessMessageBoxes boxes;
+  plat::ScopedMessageBoxBackend answer(boxes);
+  CDlgLibMaintenance d(kLibraryParts);
+  ASSERT_TRUE(d.Create());
+  plat::PumpWxEvents(5);
+  d.UserSelectItem(1031, ItemOf(10000000));
+  plat::PumpWxEvents(5);
+  ASSERT_EQ(d.Item(1097).rowCount(), 7);
+  const plat::Control& tree = d.Item(1031);
+  plat::Point onLamps{-1, -1};
+  for (int y = 0; y < 300 && onLamps.x < 0; ++y)
+    for (int x = 0; x < 200 && onLamps.x < 0; x += 2) {
+      uint32_t where = 0;
+      if (tree.HitTest({x, y}, &where) == ItemOf(10100000) && (where & plat::kTreeOnLabel)) onLamps = {x, y};
+    }
+  ASSERT_GE(onLamps.x, 0);
+  d.UserToggleSelect(1097, 0);
+  d.UserBeginDrag(1097, 0, {4, 4});
+  d.UserControlMouse(1031, plat::MouseAction::Move, onLamps);
+  EXPECT_EQ(tree.dropHilight(), ItemOf(10100000));
+  boxes.QueueAnswer(plat::kIdOk);
+  d.UserControlMouse(1031, plat::MouseAction::LeftUp, onLamps);
+  plat::PumpWxEvents(5);
+  EXPECT_EQ(d.Item(1097).rowCount(), 6);
+  EXPECT_EQ(project.library.GetMemberClass("FAN", kLibraryParts), 10100000u);
+  d.DestroyWindow();
+}
+
+}  // namespace
