@@ -129,9 +129,6 @@ void FillClassTree(plat::Control& tree, uint32_t kind, uint32_t classToSelect) {
     int icon = static_cast<int>(c->value);
     plat::TreeItem item = tree.InsertItem(parentItem, c->name, icon, icon, c->number);
     tree.SetNodeState(item, state & plat::kTreeExpanded, plat::kTreeExpanded);
-    if (parentItem != 0 && !(tree.NodeState(parentItem, plat::kTreeExpanded))) {
-      // The parent's saved expanded state stays as it was; showing the child does not change it.
-    }
     mem.item = item;
     if (state & plat::kTreeSelected) {
       tree.SelectItem(item);
