@@ -1,0 +1,207 @@
+// The library dialogs in real windows under the virtual display: screenshots of each (saved as
+// screenshots/library_<what>.png under the build folder), with a small library of parts,
+// textures and bitmaps made in code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "editor/app/app_settings.h"
+#include "editor/app/project.h"
+#include "editor/common/dialog_setup.h"
+#include "editor/library/lib_add.h"
+#include "editor/library/lib_maintenance.h"
+#include "editor/library/lib_maintenance_dialogs.h"
+#include "editor/library/lib_register.h"
+#include "editor/library/lib_select.h"
+#include "editor/library/register_to_project.h"
+#include "editor/library/tests/display_info.h"
+#include "editor/res/pictures.h"
+#include "model/test_fixtures.h"
+#include "platform/base/file.h"
+#include "platform/wx/tests/gui_support.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibraryWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    fs::create_directories(QX_BINARY_DIR "/screenshots");
+    dir = QX_BINARY_DIR "/test-tmp/library_gui/";
+    fs::remove_all(dir);
+    for (const char* f : {"LIB/APT", "LIB/TEX", "PROJ"}) fs::create_directories(dir + f);
+    for (bool b : {false, true}) {
+      plat::ImageList& l = b ? big : small;
+      l = qxres::ListImages(b);
+      while (l.images.size() < 16) l.images.push_back(l.images[l.images.size() % 7]);
+    }
+    project.libraryFolder = dir + "LIB/";
+    project.name = "DEMO";
+    project.panel = "410";
+    project.panelColorBits = 4;
+    project.SetFolder(dir + "PROJ/");
+    project.filePad = "GLOBAL";
+    LibraryIndex& lib = project.library;
+    lib.AddClass(10000000, 0, "Switches", 2, kLibraryParts);
+    lib.AddClass(11000000, 10000000, "Round switches", 2, kLibraryParts);
+    lib.AddClass(10100000, 0, "Lamps", 2, kLibraryParts);
+    lib.AddClass(10200001, 0, "Meters (large)", 2, kLibraryParts);
+    lib.AddClass(10000000, 0, "Walls", 3, kLibraryTextures);
+    const char* names[] = {"PUMP", "VALVE", "FAN", "MOTOR", "TANK", "PIPE", "HEATER"};
+    for (int i = 0; i < 7; ++i) AddPart(names[i], 10000000, i);
+    AddPart("GAUGE1", 10200001, 3);
+    AddPart("GAUGE2", 10200001, 5);
+    AddPart("RED", 10100000, 1);
+    auto tex = fixtures::Texture(48, 24);
+    AppendDrawing(tex->drawings, fixtures::Rectangle(Rect16{{0, 0}, {47, 23}}, 12, 1, 4, 4));
+    AppendDrawing(tex->drawings, fixtures::Line({0, 12}, {47, 12}, 15));
+    ASSERT_TRUE(plat::SaveFile(dir + "LIB/TEX/BRICK.TEX", EncodeTextureFile(*tex, {0, 0})));
+    lib.AddMember("BRICK", 10000000, dir + "LIB/TEX/BRICK.TEX", kLibraryTextures);
+    project.registrations.SetName("BRICK", 1, kRegistrationTexture);
+    project.registrations.SetName("MAIN", 1, kRegistrationScreen);
+    project.registrations.SetName("SETTING", 2, kRegistrationScreen);
+    project.registrations.SetName("TITLE", 1, kRegistrationText);
+    LibraryEnvironment& env = GetLibraryEnvironment();
+    env = LibraryEnvironment{};
+    env.project = &project;
+    env.settings = &settings;
+    env.libraryFolder = project.libraryFolder;
+    env.smallIcons = &small;
+    env.bigIcons = &big;
+    info = TestDisplayInfo();
+    InstallDialogCheckMessages();
+  }
+  void TearDown() override { GetLibraryEnvironment() = LibraryEnvironment{}; }
+
+  // A part of 120 x 80 with a frame, a filled body in a colour of its own and a label.
+  void AddPart(const std::string& name, uint32_t cls, int i) {
+    auto part = fixtures::LibraryPart(120, 80, 4, 16, "Part " + name + " of the demo library");
+    AppendDrawing(part->drawings, fixtures::Rectangle(Rect16{{0, 0}, {119, 79}}, 15, 1, uint16_t(1 + i % 14), 0));
+    AppendDrawing(part->drawings, fixtures::Rectangle(Rect16{{20, 14}, {99, 49}}, 0, 1, 15, 0));
+    AppendControl(part->controls, fixtures::Lamp("L" + name.substr(0, 5), Rect16{{40, 56}, {79, 72}}, 10, 2));
+    const std::string path = dir + "LIB/APT/" + name + ".APT";
+    ASSERT_TRUE(plat::SaveFile(path, fixtures::PartImage(*part)));
+    project.library.AddMember(name, cls, path, kLibraryParts);
+  }
+
+  // Shows the dialog modeless, lets the test prepare it, saves its picture and closes it.
+  void Shoot(plat::Dialog& d, const std::string& what, const std::function<void()>& prepare = {}) {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    ASSERT_TRUE(d.Create());
+    if (prepare) prepare();
+    plat::PumpWxEvents(10);
+    const std::string path = QX_BINARY_DIR "/screenshots/library_" + what + ".png";
+    fs::remove(path);
+    EXPECT_TRUE(ui.SaveScreenshot(d, path)) << path;
+    EXPECT_GT(fs::file_size(path), 1000u) << path;
+    d.DestroyWindow();
+  }
+  plat::TreeItem ItemOf(uint32_t cls, uint32_t kind = kLibraryParts) {
+    return GetLibraryEnvironment().Memory(kind, cls).item;
+  }
+
+  std::string dir;
+  plat::ImageList small, big;
+  AppSettings settings;
+  Project project;
+  ScreenDisplayInfo info;
+};
+
+TEST_F(LibraryWindows, BrowseSmallPreviews) {
+  settings.AutoScale = 1;
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  Shoot(d, "browse_small", [&] { d.Item(1031).SelectItem(ItemOf(10000000)); });
+}
+
+TEST_F(LibraryWindows, BrowseLargePreviews) {
+  CDlgLibSelect d(kLibraryParts, 0, &info, -1, nullptr);
+  Shoot(d, "browse_large", [&] { d.Item(1031).SelectItem(ItemOf(10200001)); });
+}
+
+TEST_F(LibraryWindows, Maintenance) {
+  CDlgLibMaintenance d(kLibraryParts);
+  Shoot(d, "maintenance", [&] {
+    d.Item(1031).Expand(ItemOf(10000000), true);
+    d.Item(1031).SelectItem(ItemOf(10000000));
+    d.Item(1097).SetRowSelected(1, true);
+    d.SendNotify(1097, plat::Notify::SelChange);
+  });
+}
+
+TEST_F(LibraryWindows, Register) {
+  const int16_t area[4] = {0, 0, 119, 79};
+  CDlgLibRegister d(kLibraryTextures, 10000000, "BRICK", "Red bricks", nullptr, 1, 3, area);
+  Shoot(d, "register");
+}
+
+TEST_F(LibraryWindows, RegisterParts) {
+  CDlgLibRegister d(kLibraryParts, 10000000, nullptr, "Part PUMP2", nullptr, 0, 2, nullptr);
+  Shoot(d, "register_parts", [&] { d.UserSetText(1028, "PUMP2"); });
+}
+
+TEST_F(LibraryWindows, Add) {
+  CDlgAddLibrary d(kLibraryParts, 10100000, nullptr, nullptr);
+  Shoot(d, "add", [&] { d.UserSetText(1468, dir + "PROJ/LAMP1.APT"); });
+}
+
+TEST_F(LibraryWindows, SmallDialogs) {
+  CDlgIconComment icon(1, 2, "New class");
+  Shoot(icon, "icon_comment");
+  CDlgDeleteClass del(2, "Lamps", true);
+  Shoot(del, "delete_class");
+  CDlgRename rename(kLibraryParts, "PUMP");
+  Shoot(rename, "rename");
+  CDlgFindMember find(kLibraryParts);
+  Shoot(find, "find_member");
+}
+
+TEST_F(LibraryWindows, RegisterToProject) {
+  project.panel = "210";  // fewer text rows keep the window quick
+  CDlgRegisterToProject d;
+  Shoot(d, "register_to_project", [&] { d.Item(1019).SetRowSelected(1, true); });
+}
+
+}  // namespace
+
+namespace {
+
+// The drag of the maintenance dialog in real windows: the tree's hit tests come from the shown
+// tree, the rows from the shown list.
+TEST_F(LibraryWindows, DraggingAMemberOntoAnotherClassInRealWindows) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  plat::HeadlessMessageBoxes boxes;
+  plat::ScopedMessageBoxBackend answer(boxes);
+  CDlgLibMaintenance d(kLibraryParts);
+  ASSERT_TRUE(d.Create());
+  plat::PumpWxEvents(5);
+  d.UserSelectItem(1031, ItemOf(10000000));
+  plat::PumpWxEvents(5);
+  ASSERT_EQ(d.Item(1097).rowCount(), 7);
+  const plat::Control& tree = d.Item(1031);
+  plat::Point onLamps{-1, -1};
+  for (int y = 0; y < 300 && onLamps.x < 0; ++y)
+    for (int x = 0; x < 200 && onLamps.x < 0; x += 2) {
+      uint32_t where = 0;
+      if (tree.HitTest({x, y}, &where) == ItemOf(10100000) && (where & plat::kTreeOnLabel)) onLamps = {x, y};
+    }
+  ASSERT_GE(onLamps.x, 0);
+  d.UserToggleSelect(1097, 0);
+  d.UserBeginDrag(1097, 0, {4, 4});
+  d.UserControlMouse(1031, plat::MouseAction::Move, onLamps);
+  EXPECT_EQ(tree.dropHilight(), ItemOf(10100000));
+  boxes.QueueAnswer(plat::kIdOk);
+  d.UserControlMouse(1031, plat::MouseAction::LeftUp, onLamps);
+  plat::PumpWxEvents(5);
+  EXPECT_EQ(d.Item(1097).rowCount(), 6);
+  EXPECT_EQ(project.library.GetMemberClass("FAN", kLibraryParts), 10100000u);
+  d.DestroyWindow();
+}
+
+}  // namespace

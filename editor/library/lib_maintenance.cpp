@@ -1,0 +1,318 @@
+#include "editor/library/lib_maintenance.h"
+
+#include "editor/app/app_settings.h"
+#include "editor/app/library_index.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/elements/shared_list_texts.h"
+#include "editor/library/lib_maintenance_dialogs.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/ui/backend.h"
+
+namespace {
+
+constexpr plat::CtrlId kTree = 1031, kList = 1097, kBig = 1085, kSimple = 1087;
+constexpr plat::CtrlId kChangeClass = 1477, kNewClass = 1473, kDeleteClass = 1474;
+constexpr plat::CtrlId kFindMember = 1478, kRename = 1476, kDeleteMember = 1475;
+
+constexpr uint32_t kInvalidData = 16399;        // E013
+constexpr uint32_t kInvalidDataWhy = 16964;
+constexpr uint32_t kCannotDeleteClass = 16718;  // W013
+constexpr uint32_t kTopClassWhy = 16965;
+constexpr uint32_t kHasSubClassWhy = 16963;
+constexpr uint32_t kDeleteQuestion = 42016;
+constexpr uint32_t kMoveQuestion = 42017;
+constexpr uint32_t kCaptions = 42042;
+
+}  // namespace
+
+// ---- The tree's dragging -------------------------------------------------------------------
+
+bool CDragTreeCtrl::StartDrag() {
+  if (dragging_ || !wnd_) return false;
+  dragging_ = 1;
+  wnd_->SetFocusTo(id_);
+  wnd_->CaptureControl(id_);
+  return true;
+}
+
+void CDragTreeCtrl::OnMouseMove(plat::Point p) {
+  if (!dragging_) return;
+  plat::CurrentUi().SetCursorShape(dropCursor);
+  plat::Control& tree = wnd_->Item(id_);
+  uint32_t where = 0;
+  plat::TreeItem item = tree.HitTest(p, &where);
+  if (item != 0 && (where & (plat::kTreeOnIcon | plat::kTreeOnLabel))) tree.SelectDropTarget(item);
+}
+
+plat::TreeItem CDragTreeCtrl::OnLeftUp(plat::Point p) {
+  if (!dragging_) return 0;
+  dragging_ = 0;
+  wnd_->CaptureControl(0);
+  uint32_t where = 0;
+  plat::TreeItem item = wnd_->Item(id_).HitTest(p, &where);
+  if (where & plat::kTreeNowhere) item = 0;
+  return item;
+}
+
+// ---- The dialog ----------------------------------------------------------------------------
+
+CDlgLibMaintenance::CDlgLibMaintenance(uint32_t kind, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(286), parent), requestedKind_(kind), kind_(IndexKind(kind)) {
+  const LibraryEnvironment& env = GetLibraryEnvironment();
+  if (env.settings) {
+    big_ = env.settings->LargeIcon != 0;
+    simple_ = env.settings->BriefList != 0;
+  }
+  On(kTree, plat::Notify::SelChange, [this] {
+    FreeListItemData(Item(kList));
+    FillMemberList(Item(kList), SelectedClass(Item(kTree)), kind_);
+    UpdateButtons();
+  });
+  On(kList, plat::Notify::SelChange, [this] { UpdateButtons(); });
+  On(kList, plat::Notify::ColumnClick, [this] { SortMemberList(notifyInfo().column, Item(kList), sort_, kind_); });
+  On(kList, plat::Notify::BeginDrag, [this] { OnDragMessage(1, 0); });
+  OnClicked(kBig, [this] {
+    big_ = Item(kBig).check() != 0;
+    SetNameColumnWidth(Item(kList), baseWidth_, big_);
+    SetTreeImages(Item(kTree), big_);
+    SetListImages(Item(kList), big_);
+  });
+  OnClicked(kSimple, [this] {
+    simple_ = Item(kSimple).check() != 0;
+    ApplySimpleDisplay(Item(kList), simple_);
+  });
+  OnClicked(kChangeClass, [this] { OnChangeClass(); });
+  OnClicked(kNewClass, [this] { OnNewSubClass(); });
+  OnClicked(kDeleteClass, [this] { OnDeleteClass(); });
+  OnClicked(kFindMember, [this] { OnFindMember(); });
+  OnClicked(kRename, [this] { OnRename(); });
+  OnClicked(kDeleteMember, [this] { OnDeleteMembers(); });
+  OnControlMouse(kTree, [this](plat::MouseAction action, plat::Point p) {
+    if (!tree_.dragging()) return;
+    if (action == plat::MouseAction::Move) {
+      tree_.OnMouseMove(p);
+    } else if (action == plat::MouseAction::LeftUp) {
+      plat::TreeItem item = tree_.OnLeftUp(p);
+      if (item != 0) OnDragMessage(2, item);
+      Item(kTree).SelectDropTarget(0);
+    }
+  });
+}
+
+bool CDlgLibMaintenance::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  tree_.Attach(*this, kTree);
+  plat::Control& tree = Item(kTree);
+  plat::Control& list = Item(kList);
+  SetTreeImages(tree, big_);
+  SetListImages(list, big_);
+  tree.SetIndent(10);
+  SetCaption(qxres::LoadString(kCaptions + kind_ % 3));
+  InsertMemberColumns(list, baseWidth_, big_, kind_);
+  Item(kBig).SetCheck(big_);
+  Item(kSimple).SetCheck(simple_);
+  FillClassTree(tree, kind_, 0);
+  ApplySimpleDisplay(list, simple_);
+  UpdateButtons();
+  return true;
+}
+
+void CDlgLibMaintenance::UpdateButtons() {
+  const bool cls = Item(kTree).selectedItem() != 0;
+  for (plat::CtrlId id : {kChangeClass, kNewClass, kDeleteClass}) Item(id).Enable(cls);
+  const bool rows = Item(kList).SelectedCount() > 0;
+  for (plat::CtrlId id : {kRename, kDeleteMember}) Item(id).Enable(rows);
+}
+
+uint32_t CDlgLibMaintenance::CheckedSelectedClass() {
+  const LibraryIndex* index = GetLibraryEnvironment().library();
+  const uint32_t number = SelectedClass(Item(kTree));
+  if (!index || number == 0 || !index->FindClass(number, static_cast<int>(kind_))) {
+    ShowWarning(kInvalidData, kInvalidDataWhy);
+    return 0;
+  }
+  return number;
+}
+
+void CDlgLibMaintenance::StoreBigIconSetting() {
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  if (env.settings) env.settings->LargeIcon = Item(kBig).check() ? 1 : 0;
+}
+
+void CDlgLibMaintenance::OnChangeClass() {
+  const uint32_t number = CheckedSelectedClass();
+  if (!number) return;
+  LibraryIndex& index = *GetLibraryEnvironment().library();
+  const int k = static_cast<int>(kind_);
+  const LibraryClass* c = index.FindClass(number, k);
+  StoreBigIconSetting();
+  CDlgIconComment dlg(0, c->value, c->name.c_str(), this);
+  if (dlg.DoModal() != plat::kIdOk) return;
+  index.SetClass(number, dlg.comment, dlg.chosenIcon, k);
+  plat::Control& tree = Item(kTree);
+  const plat::TreeItem item = tree.selectedItem();
+  tree.SetNodeImage(item, static_cast<int>(dlg.chosenIcon), static_cast<int>(dlg.chosenIcon));
+  tree.SetNodeText(item, dlg.comment);
+}
+
+void CDlgLibMaintenance::OnNewSubClass() {
+  const uint32_t parent = CheckedSelectedClass();
+  if (!parent) return;
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  LibraryIndex& index = *env.library();
+  const int k = static_cast<int>(kind_);
+  const LibraryClass* p = index.FindClass(parent, k);
+  StoreBigIconSetting();
+  CDlgIconComment dlg(1, p->value, p->name.c_str(), this);
+  if (dlg.DoModal() != plat::kIdOk) return;
+  const uint32_t number = index.NextSubClassNumber(parent, k);
+  if (!index.AddClass(number, parent, dlg.comment, dlg.chosenIcon, k)) return;
+  plat::Control& tree = Item(kTree);
+  const plat::TreeItem parentItem = tree.selectedItem();
+  const int icon = static_cast<int>(dlg.chosenIcon);
+  const plat::TreeItem item = tree.InsertItem(parentItem, dlg.comment, icon, icon, number);
+  if (item == 0) {
+    index.RemoveClass(number, k);
+    return;
+  }
+  env.Memory(kind_, number).item = item;
+  tree.SelectItem(item);
+  tree.EnsureVisibleItem(item);
+}
+
+void CDlgLibMaintenance::OnDeleteClass() {
+  const uint32_t number = CheckedSelectedClass();
+  if (!number) return;
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  LibraryIndex& index = *env.library();
+  const int k = static_cast<int>(kind_);
+  if (index.IsTopClass(number, k)) {
+    ShowWarning(kCannotDeleteClass, kTopClassWhy);
+    return;
+  }
+  if (index.HasSubClasses(number, k)) {
+    ShowWarning(kCannotDeleteClass, kHasSubClassWhy);
+    return;
+  }
+  const LibraryClass* c = index.FindClass(number, k);
+  const bool members = index.ClassHasMembers(number, k);
+  StoreBigIconSetting();
+  CDlgDeleteClass dlg(c->value, c->name.c_str(), members, this);
+  if (dlg.DoModal() != plat::kIdOk) return;
+  if (members) {
+    for (int i = 0; i < index.GetMemberCount(k);) {
+      const LibraryMember* m = index.GetMemberAt(i, k);
+      if (m && m->classNumber == number) {
+        DeleteFileIfExists(m->text);
+        index.RemoveMemberAt(i, k);
+      } else {
+        ++i;
+      }
+    }
+  }
+  plat::Control& tree = Item(kTree);
+  const plat::TreeItem item = tree.selectedItem();
+  FreeListItemData(Item(kList));
+  Item(kList).DeleteAllRows();
+  index.RemoveClass(number, k);
+  env.tree.erase({kind_, number});
+  tree.DeleteItem(item);
+  UpdateButtons();
+}
+
+void CDlgLibMaintenance::OnFindMember() {
+  CDlgFindMember dlg(kind_, this);
+  if (dlg.DoModal() != plat::kIdOk) return;
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  const LibraryMember* m = env.library()->FindMember(dlg.name, static_cast<int>(kind_));
+  if (!m) return;
+  const ClassTreeMemory& mem = env.Memory(kind_, m->classNumber);
+  if (mem.item != 0) Item(kTree).SelectItem(mem.item);
+}
+
+void CDlgLibMaintenance::OnRename() {
+  plat::Control& list = Item(kList);
+  if (list.SelectedCount() == 0) return;
+  LibraryIndex& index = *GetLibraryEnvironment().library();
+  const int k = static_cast<int>(kind_);
+  for (int row = 0; row < list.rowCount(); ++row) {
+    if (!list.Row(row)->selected) continue;
+    const std::string old = list.RowText(row, 0);
+    if (!index.FindMember(old, k)) return;
+    CDlgRename dlg(kind_, old.c_str(), this);
+    if (dlg.DoModal() != plat::kIdOk) return;
+    index.RenameMember(old, dlg.newName, k);
+    list.SetRowText(row, 0, dlg.newName);
+    if (ListItemRecord* rec = RowRecord(list.Row(row)->data)) rec->SetName(dlg.newName);
+  }
+  // The list is sorted by name again in the direction the name column's next click would use.
+  const uint32_t flag = sort_.flags[0];
+  list.SortRows([flag](uintptr_t a, uintptr_t b) {
+    return CompareTextItems(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), flag ? 1 : 0);
+  });
+}
+
+void CDlgLibMaintenance::OnDeleteMembers() {
+  plat::Control& list = Item(kList);
+  if (list.SelectedCount() == 0) return;
+  LibraryIndex& index = *GetLibraryEnvironment().library();
+  const int k = static_cast<int>(kind_);
+  for (int row = 0; row < list.rowCount();) {
+    if (!list.Row(row)->selected) {
+      ++row;
+      continue;
+    }
+    const std::string name = list.RowText(row, 0);
+    const LibraryMember* m = index.FindMember(name, k);
+    if (!m) break;
+    if (AskOkCancelText(FormatText(kDeleteQuestion, name).c_str()) != plat::kIdOk) break;
+    DeleteFileIfExists(m->text);
+    index.RemoveMember(name, k);
+    delete RowRecord(list.Row(row)->data);
+    list.SetRowData(row, 0);
+    list.DeleteRow(row);
+  }
+  UpdateButtons();
+}
+
+void CDlgLibMaintenance::OnDragMessage(uint32_t wParam, plat::TreeItem item) {
+  if (wParam == 1) tree_.StartDrag();
+  else if (wParam == 2) OnDrop(item);
+}
+
+void CDlgLibMaintenance::OnDrop(plat::TreeItem) {
+  plat::Control& list = Item(kList);
+  plat::Control& tree = Item(kTree);
+  if (list.SelectedCount() == 0) return;
+  if (AskOkCancel(kMoveQuestion) != plat::kIdOk) return;
+  const plat::TreeItem target = tree.dropHilight();
+  if (target == 0) return;
+  const uint32_t cls = static_cast<uint32_t>(tree.NodeData(target));
+  if (cls == 0) return;
+  LibraryIndex& index = *GetLibraryEnvironment().library();
+  const int k = static_cast<int>(kind_);
+  for (int row = list.rowCount() - 1; row >= 0; --row) {
+    if (!list.Row(row)->selected) continue;
+    const std::string name = list.RowText(row, 0);
+    const LibraryMember* m = index.FindMember(name, k);
+    if (!m) break;
+    if (m->classNumber == cls) continue;
+    index.SetMemberClass(name, cls, k);
+    delete RowRecord(list.Row(row)->data);
+    list.SetRowData(row, 0);
+    list.DeleteRow(row);
+  }
+  UpdateButtons();
+}
+
+void CDlgLibMaintenance::OnDestroy() {
+  SaveClassTreeState(Item(kTree), kind_);
+  FreeListItemData(Item(kList));
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  if (env.settings) {
+    env.settings->LargeIcon = big_ ? 1 : 0;
+    env.settings->BriefList = simple_ ? 1 : 0;
+  }
+}

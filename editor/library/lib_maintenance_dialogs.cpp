@@ -1,0 +1,153 @@
+#include "editor/library/lib_maintenance_dialogs.h"
+
+#include "editor/app/app_settings.h"
+#include "editor/app/library_index.h"
+#include "editor/common/keyboard.h"
+#include "editor/common/messages.h"
+#include "editor/common/number_string.h"
+#include "editor/common/pickers.h"
+#include "editor/library/library_lists.h"
+#include "editor/res/pictures.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+
+namespace {
+
+constexpr uint32_t kNameInvalid = 19980;
+constexpr uint32_t kNameUsed = 19981;
+constexpr uint32_t kBadClassName = 42002;
+constexpr uint32_t kDeleteAlso = 42014;
+constexpr uint32_t kNotFound = 42015;
+constexpr uint32_t kHasMembers = 42024;
+constexpr uint32_t kChangeCaption = 42051;
+constexpr uint32_t kInputFromKeyboard = 42025;
+
+bool LargeIconSetting() {
+  const LibraryEnvironment& env = GetLibraryEnvironment();
+  return env.settings && env.settings->LargeIcon != 0;
+}
+
+}  // namespace
+
+// ---- New icon and comment ------------------------------------------------------------------
+
+CDlgIconComment::CDlgIconComment(uint32_t mode, uint32_t icon, const char* text, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(287), parent),
+      comment(text ? text : ""),
+      chosenIcon(icon),
+      mode_(mode),
+      initialIcon_(icon),
+      big_(LargeIconSetting()) {
+  OnClicked(1475, [this] {
+    CDlgSelectIcon dlg(this);
+    if (dlg.DoModal() == plat::kIdOk && dlg.iconIndex >= 0) {
+      chosenIcon = static_cast<uint32_t>(dlg.iconIndex);
+      SetIconItemImage(Item(1474), dlg.iconIndex);
+    }
+  });
+}
+
+bool CDlgIconComment::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  SetCaption(qxres::LoadString(kChangeCaption + (mode_ ? 1 : 0)));
+  Item(1476).SetLimit(64);
+  Item(1476).SetText(comment);
+  SetIconFieldImages(Item(1474), big_);
+  InsertIconItem(Item(1474), static_cast<int>(initialIcon_));
+  SetFocusTo(1476);
+  return false;
+}
+
+void CDlgIconComment::OnOK() {
+  std::string text = Item(1476).text();
+  if (text.find_first_of(" ,=") != std::string::npos) return FailField(*this, kBadClassName, 1476);
+  comment = text;
+  EndDialog(plat::kIdOk);
+}
+
+// ---- Delete class --------------------------------------------------------------------------
+
+CDlgDeleteClass::CDlgDeleteClass(uint32_t icon, const char* name, bool hasMembers, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(288), parent),
+      icon_(icon),
+      name_(name ? name : ""),
+      hasMembers_(hasMembers),
+      big_(LargeIconSetting()) {}
+
+bool CDlgDeleteClass::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  if (hasMembers_) Item(1479).SetText(qxres::LoadString(kHasMembers));
+  SetIconFieldImages(Item(1477), big_);
+  InsertIconItem(Item(1477), static_cast<int>(icon_));
+  Item(1478).SetText(name_);
+  return true;
+}
+
+void CDlgDeleteClass::OnOK() {
+  if (hasMembers_ && AskOkCancel(kDeleteAlso) != plat::kIdOk) return;
+  EndDialog(plat::kIdOk);
+}
+
+// ---- Rename --------------------------------------------------------------------------------
+
+CDlgRename::CDlgRename(uint32_t kind, const char* name, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(289), parent), newName(name ? name : ""), kind_(IndexKind(kind)), oldName_(newName) {}
+
+bool CDlgRename::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  Item(1480).SetText(oldName_);
+  Item(1481).SetLimit(8);
+  Item(1481).SetText(newName);
+  SetFocusTo(1481);
+  return false;
+}
+
+void CDlgRename::OnOK() {
+  std::string n = Item(1481).text();
+  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, 1481);
+  const LibraryIndex* index = GetLibraryEnvironment().library();
+  if (index && index->HasMember(n, static_cast<int>(kind_))) return FailField(*this, kNameUsed, 1481);
+  newName = n;
+  EndDialog(plat::kIdOk);
+}
+
+// ---- Find member ---------------------------------------------------------------------------
+
+CDlgFindMember::CDlgFindMember(uint32_t kind, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(292), parent), kind_(IndexKind(kind)) {
+  OnClicked(1504, [this] { OnSet(); });
+}
+
+bool CDlgFindMember::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  set_.Attach(*this, 1504);
+  set_.AddToolTipText(qxres::LoadString(kInputFromKeyboard).c_str());
+  Item(1504).SetBitmap(std::make_shared<const plat::Surface>(qxres::BitmapPicture(266)));
+  Item(1045).SetLimit(8);
+  SetFocusTo(1045);
+  return false;
+}
+
+void CDlgFindMember::OnSet() {
+  // The keyboard opens at the left and bottom edges of the button (its place on the screen
+  // follows from the dialog's rectangle and the button's position in dialog units).
+  const plat::Rect& w = windowRect();
+  const plat::Rect& p = Item(1504).pos();
+  const plat::Rect at{w.left + p.left * 3 / 2, w.top + p.top * 2, w.left + p.right * 3 / 2, w.top + p.bottom * 2};
+  CDlgKeyboard kb(at.left, at.bottom, 2, 8, Item(1045).text().c_str(), false, this);
+  if (kb.DoModal() == plat::kIdOk) Item(1045).SetText(kb.text);
+  SetFocusTo(1045);
+}
+
+void CDlgFindMember::OnOK() {
+  std::string n = Item(1045).text();
+  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, 1045);
+  const LibraryIndex* index = GetLibraryEnvironment().library();
+  if (!index || !index->HasMember(n, static_cast<int>(kind_))) {
+    ShowInfo(kNotFound);
+    SetFocusTo(1045);
+    return;
+  }
+  name = n;
+  EndDialog(plat::kIdOk);
+}

@@ -1,0 +1,228 @@
+#include "editor/library/lib_register.h"
+
+#include "editor/app/app_settings.h"
+#include "editor/app/project.h"
+#include "editor/common/messages.h"
+#include "editor/common/number_string.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/pickers.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
+
+namespace {
+
+constexpr plat::CtrlId kIconList = 1027, kMemberList = 1097, kTree = 1031, kBig = 1085, kSimple = 1087;
+constexpr plat::CtrlId kName = 1028, kComment = 1025, kRegNo = 1026, kFile = 1029, kSelectIcon = 1002;
+constexpr plat::CtrlId kCommentLabel = 1456, kRegLabel = 1455, kIconLabel = 1377, kAreaLabel = 1398;
+constexpr plat::CtrlId kArea[4] = {1163, 1164, 1165, 1166};
+constexpr plat::CtrlId kSpins[4] = {1195, 1196, 1197, 1198};
+constexpr plat::CtrlId kAreaSeparators[2] = {1399, 1400};
+
+constexpr uint32_t kSelectClass = 16707;     // W002
+constexpr uint32_t kNameInvalid = 19980;
+constexpr uint32_t kNameUsedOverwrite = 42010;
+constexpr uint32_t kFileExistsOverwrite = 42011;
+constexpr uint32_t kNumberOutside = 42000;
+constexpr uint32_t kNumberUsedReplace = 42012;
+constexpr uint32_t kTextureReregister = 42013;
+constexpr uint32_t kAreaInvalid = 42001;
+constexpr uint32_t kCaptions = 42030;  // "Save parts", "Save texture", "Save bitmap"
+
+int ParseInt(const std::string& s) {
+  try {
+    return s.empty() ? 0 : std::stoi(s);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+CDlgLibRegister::CDlgLibRegister(uint32_t kind, uint32_t classNumber, const char* name, const char* comment,
+                                 const char* file, int registration, uint32_t icon, const int16_t* area,
+                                 plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(155), parent),
+      classNumber(classNumber),
+      icon(icon),
+      requestedKind_(kind),
+      kind_(IndexKind(kind)),
+      initName_(name ? name : ""),
+      initComment_(comment ? comment : ""),
+      initFile_(file ? file : ""),
+      initRegistration_(registration) {
+  if (area) {
+    for (int i = 0; i < 4; ++i) initArea_[static_cast<size_t>(i)] = area[i];
+    areaEnabled_ = kind_ != kLibraryBitmaps;
+  }
+  const LibraryEnvironment& env = GetLibraryEnvironment();
+  if (env.settings) {
+    big_ = env.settings->LargeIcon != 0;
+    simple_ = env.settings->BriefList != 0;
+  }
+  On(kName, plat::Notify::Changed, [this] { ProposeFile(); });
+  OnClicked(kBig, [this] { OnBigIcon(); });
+  OnClicked(kSimple, [this] { OnSimpleDisplay(); });
+  OnClicked(kSelectIcon, [this] { OnSelectIcon(); });
+  On(kTree, plat::Notify::SelChange, [this] {
+    FreeListItemData(Item(kMemberList));
+    FillMemberList(Item(kMemberList), SelectedClass(Item(kTree)), kind_);
+  });
+  On(kMemberList, plat::Notify::ColumnClick,
+     [this] { SortMemberList(notifyInfo().column, Item(kMemberList), sort_, kind_); });
+}
+
+bool CDlgLibRegister::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  plat::Control& tree = Item(kTree);
+  plat::Control& list = Item(kMemberList);
+  SetTreeImages(tree, big_);
+  SetListImages(list, big_);
+  SetCaption(qxres::LoadString(kCaptions + kind_ % 3));
+  InsertMemberColumns(list, baseWidth_, big_, kind_);
+  Item(kBig).SetCheck(big_);
+  Item(kSimple).SetCheck(simple_);
+  Item(kName).SetLimit(8);
+  Item(kComment).SetLimit(256);
+  Item(kFile).SetLimit(260);
+  Item(kRegNo).SetLimit(4);
+  Item(kComment).SetText(initComment_);
+  Item(kFile).SetText(initFile_);
+  Item(kRegNo).SetText(initRegistration_ ? std::to_string(initRegistration_) : "");
+  Item(kName).SetText(initName_);
+  if (kind_ == kLibraryBitmaps) {
+    Item(kComment).Enable(false);
+    Item(kCommentLabel).Enable(false);
+  }
+  if (kind_ != kLibraryTextures) {
+    Item(kRegNo).Enable(false);
+    Item(kRegLabel).Enable(false);
+  }
+  if (kind_ != kLibraryParts) {
+    for (plat::CtrlId id : {kIconLabel, kIconList, kSelectIcon}) Item(id).Enable(false);
+  }
+  if (kind_ != kLibraryBitmaps) {
+    SetIconFieldImages(Item(kIconList), big_);
+    InsertIconItem(Item(kIconList), static_cast<int>(icon));
+  }
+  for (int i = 0; i < 4; ++i) {
+    Item(kArea[i]).SetText(std::to_string(initArea_[static_cast<size_t>(i)]));
+    if (areaEnabled_) {
+      Item(kArea[i]).SetLimit(4);
+      Item(kSpins[i]).SetRange(0, i % 2 == 0 ? 1600 : 1200);
+    } else {
+      Item(kArea[i]).Enable(false);
+      Item(kSpins[i]).Enable(false);
+    }
+  }
+  if (!areaEnabled_) {
+    Item(kAreaLabel).Enable(false);
+    for (plat::CtrlId id : kAreaSeparators) Item(id).Enable(false);
+  }
+  FillClassTree(tree, kind_, classNumber);
+  SetFocusTo(kName);
+  ApplySimpleDisplay(list, simple_);
+  return false;
+}
+
+void CDlgLibRegister::ProposeFile() {
+  const LibraryEnvironment& env = GetLibraryEnvironment();
+  const char* ext = requestedKind_ == kLibraryGroup ? ".GPT" : kind_ == kLibraryTextures ? ".TEX" : ".APT";
+  if (kind_ == kLibraryBitmaps) return;
+  Item(kFile).SetText(env.KindFolder(kind_) + Item(kName).text() + ext);
+}
+
+void CDlgLibRegister::OnBigIcon() {
+  big_ = Item(kBig).check() != 0;
+  SetNameColumnWidth(Item(kMemberList), baseWidth_, big_);
+  SetTreeImages(Item(kTree), big_);
+  SetListImages(Item(kMemberList), big_);
+  if (kind_ != kLibraryBitmaps) SetIconFieldImages(Item(kIconList), big_);
+}
+
+void CDlgLibRegister::OnSimpleDisplay() {
+  simple_ = Item(kSimple).check() != 0;
+  ApplySimpleDisplay(Item(kMemberList), simple_);
+}
+
+void CDlgLibRegister::OnSelectIcon() {
+  CDlgSelectIcon dlg(this);
+  if (dlg.DoModal() == plat::kIdOk && dlg.iconIndex >= 0) {
+    icon = static_cast<uint32_t>(dlg.iconIndex);
+    SetIconItemImage(Item(kIconList), dlg.iconIndex);
+  }
+}
+
+void CDlgLibRegister::OnOK() {
+  const LibraryEnvironment& env = GetLibraryEnvironment();
+  uint32_t cls = SelectedClass(Item(kTree));
+  if (cls == 0) {
+    ShowWarningId(kSelectClass);
+    return;
+  }
+  std::string n = Item(kName).text(), c = Item(kComment).text(), f = Item(kFile).text();
+  int reg = ParseInt(Item(kRegNo).text());
+  int a[4];
+  for (int i = 0; i < 4; ++i) a[i] = ParseInt(Item(kArea[i]).text());
+  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, kName);
+  const LibraryIndex* index = env.library();
+  if (index && index->HasMember(n, static_cast<int>(kind_)) && AskOkCancel(kNameUsedOverwrite) != plat::kIdOk) {
+    SetFocusTo(kName);
+    return;
+  }
+  if (FileExists(f) && AskOkCancel(kFileExistsOverwrite) != plat::kIdOk) {
+    SetFocusTo(kFile);
+    return;
+  }
+  if (kind_ == kLibraryTextures && reg != 0 && env.project) {
+    const RegistrationList& regs = env.project->registrations;
+    if (reg < 1 || reg > 1024) return FailField(*this, kNumberOutside, kRegNo);
+    std::string there;
+    regs.GetName(there, reg, kRegistrationTexture);
+    if (!there.empty() && there != n && AskOkCancel(kNumberUsedReplace) != plat::kIdOk) {
+      SetFocusTo(kRegNo);
+      return;
+    }
+    int other = regs.Find(n, kRegistrationTexture);
+    if (other != 0 && other != reg && AskOkCancel(kTextureReregister) != plat::kIdOk) {
+      SetFocusTo(kRegNo);
+      return;
+    }
+  }
+  if (areaEnabled_ && !(a[0] >= 0 && a[1] >= 0 && a[2] < 1600 && a[3] < 1200 && a[2] - a[0] >= 1 && a[3] - a[1] >= 1))
+    return FailField(*this, kAreaInvalid, kArea[0]);
+  classNumber = cls;
+  name = n;
+  comment = c;
+  file = f;
+  registration = reg;
+  for (int i = 0; i < 4; ++i) area[static_cast<size_t>(i)] = static_cast<int16_t>(a[i]);
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgLibRegister::OnDestroy() {
+  SaveClassTreeState(Item(kTree), kind_);
+  FreeListItemData(Item(kMemberList));
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  if (env.settings) {
+    env.settings->LargeIcon = big_ ? 1 : 0;
+    env.settings->BriefList = simple_ ? 1 : 0;
+  }
+}
+
+std::optional<LibrarySaveAnswer> RunLibrarySaveDialog(const LibrarySaveRequest& req) {
+  const int16_t area[4] = {req.area.tl.x, req.area.tl.y, req.area.br.x, req.area.br.y};
+  CDlgLibRegister dlg(req.textureMode ? kLibraryTextures : kLibraryParts, req.classNumber, req.memberName.c_str(),
+                      req.comment.c_str(), req.text.c_str(), req.registration, req.icon, area);
+  if (dlg.DoModal() != plat::kIdOk) return std::nullopt;
+  LibrarySaveAnswer a;
+  a.path = a.text = dlg.file;
+  a.name = dlg.name;
+  a.comment = dlg.comment;
+  a.classNumber = dlg.classNumber;
+  a.icon = static_cast<uint16_t>(dlg.icon);
+  a.area = Rect16{{dlg.area[0], dlg.area[1]}, {dlg.area[2], dlg.area[3]}};
+  a.registration = dlg.registration;
+  return a;
+}

@@ -1,0 +1,195 @@
+#include "editor/library/lib_select.h"
+
+#include "editor/app/app_settings.h"
+#include "editor/app/project.h"
+#include "editor/common/messages.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
+
+namespace {
+
+constexpr plat::CtrlId kTree = 1031, kStatusLine = 1038, kComment = 1396, kScroll = 1393, kBig = 1085,
+                       kAutoScale = 1157;
+constexpr plat::CtrlId kSmallLabels[6] = {1163, 1164, 1165, 1166, 1167, 1168};
+constexpr plat::CtrlId kLargeLabels[2] = {1169, 1170};
+constexpr uint32_t kExistMembers = 42022;
+constexpr uint32_t kOpenCaptions = 42033, kSelectCaptions = 42036;
+
+}  // namespace
+
+CDlgLibSelect::CDlgLibSelect(uint32_t kind, uint32_t mode, ScreenDisplayInfo* info, int categorySlot,
+                             plat::Rect* placement, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(282), parent),
+      requestedKind_(kind),
+      kind_(IndexKind(kind)),
+      mode_(mode),
+      info_(info),
+      categorySlot_(categorySlot),
+      placement_(placement) {
+  const LibraryEnvironment& env = GetLibraryEnvironment();
+  if (env.settings) {
+    big_ = env.settings->LargeIcon != 0;
+    autoScale_ = env.settings->AutoScale != 0;
+  }
+  On(kTree, plat::Notify::SelChange, [this] { OnClassChanged(); });
+  On(kScroll, plat::Notify::Scroll, [this] { OnScroll(); });
+  OnClicked(kBig, [this] {
+    big_ = Item(kBig).check() != 0;
+    SetTreeImages(Item(kTree), big_);
+  });
+  OnClicked(kAutoScale, [this] {
+    autoScale_ = Item(kAutoScale).check() != 0;
+    if (displayMode_ == 1)
+      for (int k = 0; k < 6; ++k) {
+        small_[static_cast<size_t>(k)].autoScale = autoScale_;
+        ControlChanged(Item(kSmallIds[k]));
+      }
+    if (displayMode_ == 2)
+      for (int k = 0; k < 2; ++k) {
+        large_[static_cast<size_t>(k)].autoScale = autoScale_;
+        ControlChanged(Item(kLargeIds[k]));
+      }
+  });
+  for (int k = 0; k < 6; ++k) OnClicked(kSmallIds[k], [this, k] { Choose(1, k); });
+  for (int k = 0; k < 2; ++k) OnClicked(kLargeIds[k], [this, k] { Choose(2, k); });
+}
+
+CDlgLibSelect::~CDlgLibSelect() {
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  if (env.settings) env.settings->AutoScale = autoScale_ ? 1 : 0;
+}
+
+bool CDlgLibSelect::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  for (int k = 0; k < 6; ++k) {
+    small_[static_cast<size_t>(k)].AttachButton(*this, kSmallIds[k]);
+    small_[static_cast<size_t>(k)].AddToolTipText("");
+    small_[static_cast<size_t>(k)].SetToolTipDelay(250);
+  }
+  for (int k = 0; k < 2; ++k) {
+    large_[static_cast<size_t>(k)].AttachButton(*this, kLargeIds[k]);
+    large_[static_cast<size_t>(k)].AddToolTipText("");
+    large_[static_cast<size_t>(k)].SetToolTipDelay(250);
+  }
+  Item(kBig).SetCheck(big_);
+  Item(kAutoScale).SetCheck(autoScale_);
+  SetTreeImages(Item(kTree), big_);
+  Item(kTree).SetIndent(10);
+  if (mode_ <= 1) SetCaption(qxres::LoadString((mode_ == 0 ? kOpenCaptions : kSelectCaptions) + kind_ % 3));
+  uint32_t select = 0;
+  const LibraryEnvironment& env = GetLibraryEnvironment();
+  if (kind_ == kLibraryParts && categorySlot_ >= 0 && env.library())
+    select = env.library()->GetCategorySlot(categorySlot_, kLibraryParts);
+  if (placement_ && placement_->Width() > 0 && placement_->Height() > 0) MoveWindow(*placement_);
+  Item(kScroll).Enable(false);
+  FillClassTree(Item(kTree), kind_, select);
+  return true;
+}
+
+void CDlgLibSelect::OnClassChanged() {
+  const uint32_t cls = SelectedClass(Item(kTree));
+  names_.clear();
+  files_.clear();
+  texts_.clear();
+  if (const LibraryIndex* index = GetLibraryEnvironment().library()) {
+    const int k = static_cast<int>(kind_);
+    for (int i = 0; i < index->GetMemberCount(k); ++i) {
+      const LibraryMember* m = index->GetMemberAt(i, k);
+      if (!m || m->classNumber != cls) continue;
+      names_.push_back(m->name);
+      files_.push_back(m->text);
+      texts_.push_back(MemberComment(m->text, kind_));
+    }
+  }
+  const size_t count = names_.size();
+  for (size_t i = 0; i + 1 < count; ++i)
+    for (size_t j = i + 1; j < count; ++j)
+      if (plat::CompareNoCase(names_[i], names_[j]) > 0) {
+        std::swap(names_[i], names_[j]);
+        std::swap(files_[i], files_[j]);
+        std::swap(texts_[i], texts_[j]);
+      }
+  first_ = 0;
+  displayMode_ = (cls & 1) ? 2 : 1;
+  for (int k = 0; k < 6; ++k) {
+    Item(kSmallIds[k]).Show(displayMode_ == 1);
+    Item(kSmallLabels[k]).Show(displayMode_ == 1);
+  }
+  for (int k = 0; k < 2; ++k) {
+    Item(kLargeIds[k]).Show(displayMode_ == 2);
+    Item(kLargeLabels[k]).Show(displayMode_ == 2);
+  }
+  plat::Control& bar = Item(kScroll);
+  const int page = displayMode_ == 1 ? 6 : 2;
+  bar.SetRange(0, static_cast<int>(count));
+  bar.SetPage(page);
+  bar.SetPosition(first_);
+  bar.Enable(static_cast<int>(count) > page);
+  FillButtons();
+  Item(kStatusLine).SetText(FormatText(kExistMembers, static_cast<int>(count)));
+}
+
+void CDlgLibSelect::FillButtons() {
+  const int slots = displayMode_ == 1 ? 6 : displayMode_ == 2 ? 2 : 0;
+  for (int k = 0; k < slots; ++k) {
+    CLibPreviewButton& b = displayMode_ == 1 ? small_[static_cast<size_t>(k)] : large_[static_cast<size_t>(k)];
+    const plat::CtrlId id = displayMode_ == 1 ? kSmallIds[k] : kLargeIds[k];
+    const plat::CtrlId label = displayMode_ == 1 ? kSmallLabels[k] : kLargeLabels[k];
+    const size_t i = static_cast<size_t>(first_ + k);
+    const bool has = i < names_.size();
+    const std::string n = has ? names_[i] : "", f = has ? files_[i] : "", t = has ? texts_[i] : "";
+    b.SetMember(displayMode_, n.c_str(), f.c_str(), t.c_str(), autoScale_, info_, this, kComment);
+    ControlChanged(Item(id));
+    b.UpdateToolTipText(t.c_str());
+    Item(label).SetText(n);
+  }
+}
+
+void CDlgLibSelect::OnScroll() {
+  if (displayMode_ != 1 && displayMode_ != 2) return;
+  const int line = displayMode_ == 1 ? 2 : 1, page = displayMode_ == 1 ? 6 : 2;
+  const int count = memberCount();
+  int first = first_;
+  const plat::NotifyInfo& n = notifyInfo();
+  switch (n.scroll) {
+    case plat::ScrollCode::LineUp:
+      if (first - line >= 0) first -= line;
+      break;
+    case plat::ScrollCode::LineDown:
+      if (first + line < count) first += line;
+      break;
+    case plat::ScrollCode::PageUp:
+      if (first - page >= 0) first -= page;
+      break;
+    case plat::ScrollCode::PageDown:
+      if (first + page < count) first += page;
+      break;
+    case plat::ScrollCode::ThumbPosition: first = (n.position / line) * line; break;
+    case plat::ScrollCode::Top: first = 0; break;
+    case plat::ScrollCode::Bottom: first = count > 0 ? ((count - 1) / page) * page : 0; break;
+    default: break;
+  }
+  if (first != first_) {
+    first_ = first;
+    Item(kScroll).SetPosition(first_);
+    FillButtons();
+  } else {
+    Item(kScroll).SetPosition(first_);
+  }
+}
+
+void CDlgLibSelect::Choose(uint32_t modeOfButton, int k) {
+  if (modeOfButton != displayMode_) return;
+  const int i = first_ + k;
+  if (i >= memberCount()) return;
+  chosenName = names_[static_cast<size_t>(i)];
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgLibSelect::OnDestroy() {
+  SaveClassTreeState(Item(kTree), kind_);
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  if (env.settings) env.settings->LargeIcon = big_ ? 1 : 0;
+  if (placement_) *placement_ = windowRect();
+}

@@ -1,0 +1,220 @@
+// The preview button's geometry and drawing, and browsing a class by its pictures.
+#include "editor/library/lib_select.h"
+#include "editor/library/preview_button.h"
+#include "editor/library/tests/library_fixture.h"
+#include "editor/library/tests/display_info.h"
+
+namespace {
+
+TEST(PreviewButton, BoxGeometry) {
+  struct Case {
+    uint32_t mode;
+    int w, h;
+    int bw, bh, x0, y0;
+  } cases[] = {
+      {2, 170, 110, 162, 104, 5, 4}, {2, 300, 200, 192, 144, 55, 29}, {1, 128, 96, 120, 90, 5, 4},
+      {1, 200, 150, 128, 96, 37, 28},
+  };
+  for (const Case& c : cases) {
+    int x0, y0, bw, bh;
+    CLibPreviewButton::PreviewBox(c.mode, c.w, c.h, x0, y0, bw, bh);
+    EXPECT_EQ(bw, c.bw) << c.w;
+    EXPECT_EQ(bh, c.bh) << c.w;
+    EXPECT_EQ(x0, c.x0) << c.w;
+    EXPECT_EQ(y0, c.y0) << c.w;
+  }
+  struct Fit {
+    bool scale;
+    int sw, sh, bw, bh;
+  } fits[] = {{true, 50, 30, 50, 30}, {true, 400, 100, 128, 32}, {true, 100, 400, 24, 96}, {false, 400, 100, 128, 96}};
+  for (const Fit& f : fits) {
+    int bw = 128, bh = 96;
+    CLibPreviewButton::FitSize(f.scale, f.sw, f.sh, bw, bh);
+    EXPECT_EQ(bw, f.bw) << f.sw << "x" << f.sh;
+    EXPECT_EQ(bh, f.bh) << f.sw << "x" << f.sh;
+  }
+}
+
+class PreviewTest : public LibraryTest {
+ protected:
+  PreviewTest() : info(TestDisplayInfo()) {}
+  // Paints the button as the dialog's control would: an item of 170 x 110 pixels.
+  plat::Surface Paint(CLibPreviewButton& b, int w = 170, int h = 110) {
+    plat::Surface s(w, h, plat::Rgb(212, 208, 200));
+    plat::DrawItem di;
+    di.surface = &s;
+    b.DrawItem(di);
+    return s;
+  }
+  static int Count(const plat::Surface& s, plat::ColorRef c) {
+    int n = 0;
+    for (plat::ColorRef p : s.pixels()) n += (p & 0xFFFFFF) == (c & 0xFFFFFF);
+    return n;
+  }
+  ScreenDisplayInfo info;
+};
+
+TEST_F(PreviewTest, SmallMemberShowsAtOneToOneInTheBoxCorner) {
+  const std::string file = PartFile("P1", 50, 30, 9);
+  const plat::ColorRef colour = GetPaletteColor(info, 9);
+  for (bool scale : {true, false}) {
+    CLibPreviewButton b;
+    EXPECT_TRUE(b.SetMember(2, "P1", file.c_str(), "comment", scale, &info, nullptr, 0));
+    plat::Surface s = Paint(b);
+    EXPECT_EQ(Count(s, colour), 50 * 30) << scale;
+    EXPECT_EQ(s.Get(5, 4), colour);  // the box's top-left corner
+    EXPECT_EQ(s.Get(5 + 49, 4 + 29), colour);
+    EXPECT_NE(s.Get(5 + 50, 4), colour);
+  }
+}
+
+TEST_F(PreviewTest, LargeMemberIsFittedKeepingItsShape) {
+  const std::string file = PartFile("WIDE", 400, 100, 9);
+  CLibPreviewButton b;
+  b.SetMember(1, "WIDE", file.c_str(), "", true, &info, nullptr, 0);
+  plat::Surface s = Paint(b, 200, 150);  // box 128 x 96 at (37, 28)
+  const plat::ColorRef colour = GetPaletteColor(info, 9);
+  EXPECT_EQ(s.Get(37, 28), colour);
+  EXPECT_EQ(s.Get(37 + 127, 28 + 31), colour);
+  EXPECT_NE(s.Get(37 + 127, 28 + 32), colour);
+}
+
+TEST_F(PreviewTest, UnknownFilesAndEmptyNamesDrawNoPicture) {
+  CLibPreviewButton b;
+  b.SetMember(2, "X", (dir + "X.DAT").c_str(), "", true, &info, nullptr, 0);
+  plat::Surface failed = Paint(b);
+  EXPECT_GT(Count(failed, plat::kWhite), 30);  // "Preview failed." in white
+  CLibPreviewButton empty;
+  empty.SetMember(2, "", "", "", true, &info, nullptr, 0);
+  plat::Surface frames = Paint(empty);
+  EXPECT_EQ(frames.Get(60, 60), GetLibraryEnvironment().dialogFace);
+  EXPECT_TRUE(ui.boxes.shown().empty());
+}
+
+TEST_F(PreviewTest, TextureAndGroupMembersAreDrawn) {
+  const std::string tex = TextureFile("T1", 40, 20);
+  CLibPreviewButton b;
+  b.SetMember(1, "T1", tex.c_str(), "", false, &info, nullptr, 0);
+  plat::Surface s = Paint(b);
+  EXPECT_GT(Count(s, GetPaletteColor(info, 2)), 100);
+
+  auto group = fixtures::Group(100, 60);
+  auto inner = fixtures::LibraryPart(40, 40);
+  AppendDrawing(inner->drawings, fixtures::Rectangle(Rect16{{0, 0}, {39, 39}}, 5, 1, 5, 5));
+  AppendPart(group->parts, fixtures::Part("", Rect16{{10, 10}, {49, 49}}, *inner));
+  const std::string gpt = dir + "LIB/APT/G1.GPT";
+  ASSERT_TRUE(plat::SaveFile(gpt, EncodeGroupFile(*group, {0, 0})));
+  CLibPreviewButton g;
+  g.SetMember(1, "G1", gpt.c_str(), "", false, &info, nullptr, 0);
+  EXPECT_EQ(Count(Paint(g), GetPaletteColor(info, 5)), 40 * 40);
+}
+
+TEST_F(PreviewTest, DamagedPartFileIsReported) {
+  const std::string file = PartFile("BAD");
+  auto bytes = plat::LoadFile(file);
+  ASSERT_TRUE(bytes.ok());
+  bytes->resize(DataFileHeader::kSize + 30);  // the size is readable, the blocks are not
+  ASSERT_TRUE(plat::SaveFile(file, *bytes));
+  CLibPreviewButton b;
+  b.SetMember(1, "BAD", file.c_str(), "", false, &info, nullptr, 0);
+  Paint(b);
+  EXPECT_EQ(Headlines().back(), "E235: Parts file invalid.");
+}
+
+// ---- Browse and select -----------------------------------------------------------------------
+
+class SelectTest : public PreviewTest {
+ protected:
+  void Members(uint32_t cls, int n, const std::string& prefix = "M") {
+    for (int i = 0; i < n; ++i) AddPart(prefix + std::to_string(i), cls, uint16_t(2 + i));
+  }
+  // The first index after each scroll request.
+  std::vector<int> Scrolls(CDlgLibSelect& d, std::vector<plat::ScrollCode> codes) {
+    std::vector<int> out;
+    for (plat::ScrollCode c : codes) {
+      d.UserScroll(1393, c);
+      out.push_back(d.firstIndex());
+    }
+    return out;
+  }
+};
+
+TEST_F(SelectTest, ScrollingSixSmallPreviews) {
+  Members(kSwitches, 7);
+  using SC = plat::ScrollCode;
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.caption(), "Select parts");
+  d.UserSelectItem(1031, ItemOf(kSwitches));
+  EXPECT_EQ(d.displayMode(), 1u);
+  EXPECT_EQ(d.Item(1038).text(), "Exist 7 members.");
+  EXPECT_TRUE(d.Item(1385).visible());
+  EXPECT_FALSE(d.Item(1394).visible());
+  EXPECT_EQ(Scrolls(d, {SC::LineDown, SC::LineDown, SC::LineDown, SC::LineDown}), (std::vector<int>{2, 4, 6, 6}));
+  EXPECT_EQ(d.Item(1163).text(), "M6");
+  EXPECT_EQ(d.Item(1164).text(), "");
+  EXPECT_EQ(Scrolls(d, {SC::Top, SC::PageDown, SC::PageDown, SC::Top, SC::Bottom, SC::LineUp}),
+            (std::vector<int>{0, 6, 6, 0, 6, 4}));
+}
+
+TEST_F(SelectTest, OddClassesShowTwoLargePreviews) {
+  Members(kBig, 3, "B");
+  Members(kLamps, 12, "L");
+  using SC = plat::ScrollCode;
+  CDlgLibSelect d(kLibraryParts, 0, &info, -1, nullptr);
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.caption(), "Open parts");
+  d.UserSelectItem(1031, ItemOf(kBig));
+  EXPECT_EQ(d.displayMode(), 2u);
+  EXPECT_TRUE(d.Item(1394).visible());
+  EXPECT_FALSE(d.Item(1385).visible());
+  EXPECT_EQ(Scrolls(d, {SC::LineDown, SC::LineDown, SC::LineDown, SC::Top, SC::PageDown}),
+            (std::vector<int>{1, 2, 2, 0, 2}));
+  d.UserSelectItem(1031, ItemOf(kLamps));
+  EXPECT_EQ(d.displayMode(), 1u);
+  EXPECT_EQ(Scrolls(d, {SC::Bottom}), (std::vector<int>{6}));
+}
+
+TEST_F(SelectTest, EmptyClassKeepsEveryScrollAtZero) {
+  using SC = plat::ScrollCode;
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  plat::OpenDialog open(d);
+  d.UserSelectItem(1031, ItemOf(kLamps));
+  EXPECT_EQ(d.Item(1038).text(), "Exist 0 members.");
+  EXPECT_FALSE(d.Item(1393).enabled());
+  for (SC c : {SC::LineDown, SC::PageDown, SC::Bottom, SC::LineUp}) {
+    d.Item(1393).Enable(true);
+    d.UserScroll(1393, c);
+    EXPECT_EQ(d.firstIndex(), 0);
+  }
+}
+
+TEST_F(SelectTest, ClickingAPictureChoosesItsMember) {
+  Members(kSwitches, 3);
+  ui.OnModal(282, [&](plat::Dialog& dlg) {
+    dlg.UserSelectItem(1031, ItemOf(kSwitches));
+    dlg.UserClick(1389);  // shows no member: nothing happens
+    EXPECT_TRUE(dlg.IsOpen());
+    dlg.UserClick(1386);
+  });
+  plat::Rect place{0, 0, 0, 0};
+  CDlgLibSelect d(kLibraryParts, 1, &info, 0, &place);
+  EXPECT_EQ(d.DoModal(), plat::kIdOk);
+  EXPECT_EQ(d.chosenName, "M1");
+  EXPECT_GT(place.Width(), 0);  // the caller keeps where the dialog was
+  EXPECT_EQ(project.library.GetCategorySlot(0, kLibraryParts), kSwitches);
+}
+
+TEST_F(SelectTest, CategorySlotSelectsItsClassFirst) {
+  Members(kRound, 2);
+  project.library.SetCategorySlot(kRound, kLibraryParts);
+  CDlgLibSelect d(kLibraryParts, 1, &info, 0, nullptr);
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.memberCount(), 2);
+  EXPECT_EQ(d.smallButton(0).name, "M0");
+  EXPECT_EQ(d.smallButton(0).text, "comment of M0");
+  d.UserClick(1157);
+  EXPECT_TRUE(d.smallButton(1).autoScale);
+}
+
+}  // namespace

@@ -1,0 +1,428 @@
+// The shared class tree and member list, the register dialog, the add dialog and the maintenance
+// dialog with its small dialogs, driven headless.
+#include "editor/library/lib_add.h"
+#include "editor/library/lib_maintenance.h"
+#include "editor/library/lib_maintenance_dialogs.h"
+#include "editor/library/lib_register.h"
+#include "editor/library/tests/library_fixture.h"
+
+namespace {
+
+using plat::kIdCancel;
+using plat::kIdOk;
+
+// ---- Class tree and member list ------------------------------------------------------------
+
+TEST_F(LibraryTest, TreeNestsClassesUnderEarlierParentsOnly) {
+  project.library.AddClass(12000000, 13000000, "Orphan", 1, kLibraryParts);  // parent comes later
+  project.library.AddClass(13000000, 0, "Late", 1, kLibraryParts);
+  CDlgLibRegister d(kLibraryParts, 0, nullptr, nullptr, nullptr, 0, 4, nullptr);
+  plat::OpenDialog open(d);
+  const plat::Control& tree = d.Item(1031);
+  EXPECT_EQ(tree.ParentItem(ItemOf(kRound)), ItemOf(kSwitches));
+  EXPECT_EQ(tree.ParentItem(ItemOf(12000000)), 0u);
+  EXPECT_EQ(tree.NodeText(ItemOf(kSwitches)), "Switches");
+  EXPECT_EQ(tree.selectedItem(), 0u);
+}
+
+TEST_F(LibraryTest, MemberListSortsByNameAndTheFirstHeadingClickReverses) {
+  AddPart("b2", kSwitches);
+  AddPart("A1", kSwitches);
+  AddPart("C3", kSwitches);
+  AddPart("OTHER", kLamps);
+  CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, nullptr, nullptr, 0, 4, nullptr);
+  plat::OpenDialog open(d);
+  const plat::Control& list = d.Item(1097);
+  EXPECT_EQ(RowNames(list), (std::vector<std::string>{"A1", "b2", "C3"}));
+  EXPECT_EQ(list.RowText(0, 1), "comment of A1");
+  d.UserColumnClick(1097, 0);
+  EXPECT_EQ(RowNames(list), (std::vector<std::string>{"C3", "b2", "A1"}));
+  d.UserColumnClick(1097, 0);
+  EXPECT_EQ(RowNames(list), (std::vector<std::string>{"A1", "b2", "C3"}));
+}
+
+TEST_F(LibraryTest, TextureRowsShowTheirRegistrationAndSortByIt) {
+  for (auto [name, number] : {std::pair{"BRICK", 7}, {"STEEL", 3}, {"PLATE", 0}}) {
+    project.library.AddMember(name, kSwitches, TextureFile(name), kLibraryTextures);
+    if (number) project.registrations.SetName(name, number, kRegistrationTexture);
+  }
+  CDlgLibRegister d(kLibraryTextures, kSwitches, nullptr, nullptr, nullptr, 0, 0, nullptr);
+  plat::OpenDialog open(d);
+  const plat::Control& list = d.Item(1097);
+  ASSERT_EQ(list.columns().size(), 3u);
+  EXPECT_EQ(list.RowText(0, 0), "BRICK");
+  EXPECT_EQ(list.RowText(0, 1), "7");
+  EXPECT_EQ(list.RowText(1, 1), "");
+  d.UserColumnClick(1097, 1);  // ascending by number first
+  EXPECT_EQ(RowNames(list), (std::vector<std::string>{"PLATE", "STEEL", "BRICK"}));
+}
+
+TEST_F(LibraryTest, TreeStateAndSettingsSurviveTheDialog) {
+  {
+    CDlgLibRegister d(kLibraryParts, kRound, nullptr, nullptr, nullptr, 0, 4, nullptr);
+    plat::OpenDialog open(d);
+    d.UserClick(1085);
+    d.UserClick(1087);
+  }
+  EXPECT_EQ(settings.LargeIcon, 1);
+  EXPECT_EQ(settings.BriefList, 1);
+  EXPECT_EQ(project.library.GetCategorySlot(0, kLibraryParts), kRound);
+  CDlgLibRegister again(kLibraryParts, 0, nullptr, nullptr, nullptr, 0, 4, nullptr);
+  plat::OpenDialog open(again);
+  EXPECT_EQ(again.Item(1031).NodeData(again.Item(1031).selectedItem()), kRound);
+  EXPECT_EQ(again.Item(1097).style() & plat::style::kListViewMask, plat::style::kSmallIcon);
+}
+
+// ---- Register dialog -------------------------------------------------------------------------
+
+TEST_F(LibraryTest, RegisterProposesTheFileOfTheKind) {
+  struct Case {
+    uint32_t kind;
+    const char* file;
+  } cases[] = {{kLibraryParts, "LIB/APT/NEW.APT"}, {kLibraryGroup, "LIB/APT/NEW.GPT"},
+               {kLibraryTextures, "LIB/TEX/NEW.TEX"}};
+  for (const Case& c : cases) {
+    CDlgLibRegister d(c.kind, 0, nullptr, nullptr, nullptr, 0, 4, nullptr);
+    plat::OpenDialog open(d);
+    d.UserSetText(1028, "NEW");
+    EXPECT_EQ(d.Item(1029).text(), dir + c.file);
+  }
+  project.panelColorBits = 1;
+  CDlgLibRegister mono(kLibraryParts, 0, nullptr, nullptr, nullptr, 0, 4, nullptr);
+  plat::OpenDialog open(mono);
+  mono.UserSetText(1028, "NEW");
+  EXPECT_EQ(mono.Item(1029).text(), dir + "LIB/APTM/NEW.APT");
+}
+
+TEST_F(LibraryTest, RegisterChecksInOrderAndKeepsTheDialogOpen) {
+  project.registrations.SetName("OTHER", 5, kRegistrationTexture);
+  project.registrations.SetName("MINE", 9, kRegistrationTexture);
+  project.library.AddClass(kSwitches, 0, "Walls", 0, kLibraryTextures);
+  struct Case {
+    const char* name;
+    const char* number;
+    const char* right;
+    bool selectClass;
+    std::vector<int> answers;
+    const char* expect;  // the box's text starts so; empty: accepted
+    plat::CtrlId focus;
+  } cases[] = {
+      {"NEW", "", "50", false, {}, "W002: Select class", 0},
+      {"A.B", "", "50", true, {}, "E200: Invalid input value.\n\nName invalid.", 1028},
+      {"CON", "", "50", true, {}, "E200: Invalid input value.\n\nName invalid.", 1028},
+      {"NEW", "1025", "50", true, {}, "E200: Invalid input value.\n\nRegistration number is outside", 1026},
+      {"NEW", "1024", "50", true, {}, "", 0},
+      {"NEW", "0000", "50", true, {}, "", 0},
+      {"NEW", "5", "50", true, {kIdCancel}, "The specified number has already been used by another texture.", 1026},
+      {"MINE", "9", "50", true, {}, "", 0},
+      {"MINE", "10", "50", true, {kIdCancel}, "The specified texture has already been registered", 1026},
+      {"NEW", "", "1600", true, {}, "E200: Invalid input value.\n\nArea invalid.", 1163},
+      {"NEW", "", "1599", true, {}, "", 0},
+      {"NEW", "", "10", true, {}, "E200: Invalid input value.\n\nArea invalid.", 1163},
+  };
+  const int16_t area[4] = {10, 10, 50, 50};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.number + " " + c.right);
+    ui.boxes.Clear();
+    for (int a : c.answers) ui.boxes.QueueAnswer(a);
+    CDlgLibRegister d(kLibraryTextures, c.selectClass ? kSwitches : 0, nullptr, nullptr, nullptr, 0, 0, area);
+    plat::OpenDialog open(d);
+    d.UserSetText(1028, c.name);
+    d.UserSetText(1026, c.number);
+    d.UserSetText(1165, c.right);
+    d.UserClick(1);
+    if (*c.expect == 0) {
+      EXPECT_FALSE(d.IsOpen());
+      EXPECT_TRUE(ui.boxes.shown().empty()) << LastBox();
+      EXPECT_EQ(d.name, c.name);
+      EXPECT_EQ(d.classNumber, kSwitches);
+    } else {
+      EXPECT_TRUE(d.IsOpen());
+      EXPECT_EQ(LastBox().rfind(c.expect, 0), 0u) << LastBox();
+      if (c.focus) {
+        EXPECT_EQ(d.focus(), c.focus);
+      }
+    }
+  }
+}
+
+TEST_F(LibraryTest, RegisterAsksBeforeOverwritingAMemberAndItsFile) {
+  AddPart("USED", kSwitches);
+  CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, "note", nullptr, 0, 4, nullptr);
+  plat::OpenDialog open(d);
+  d.UserSetText(1028, "used");  // proposes the existing file
+  ui.boxes.QueueAnswer(kIdOk);
+  ui.boxes.QueueAnswer(kIdCancel);
+  d.UserClick(1);
+  EXPECT_TRUE(d.IsOpen());
+  EXPECT_EQ(d.focus(), 1029u);
+  ASSERT_EQ(ui.boxes.shown().size(), 2u);
+  ui.boxes.QueueAnswer(kIdOk);
+  ui.boxes.QueueAnswer(kIdOk);
+  d.UserClick(1);
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_EQ(d.comment, "note");
+  EXPECT_EQ(d.area, (std::array<int16_t, 4>{0, 0, 0, 0}));
+  EXPECT_FALSE(d.Item(1163).enabled());
+}
+
+// ---- Small maintenance dialogs ---------------------------------------------------------------
+
+TEST_F(LibraryTest, SmallDialogsCheckTheirNames) {
+  AddPart("PUMP", kSwitches);
+  {
+    CDlgRename d(kLibraryParts, "PUMP");
+    plat::OpenDialog open(d);
+    d.UserSetText(1481, "pump");
+    d.UserClick(1);
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_NE(LastBox().find("Name has already been used."), std::string::npos);
+    d.UserSetText(1481, "VALVE");
+    d.UserClick(1);
+    EXPECT_EQ(d.newName, "VALVE");
+  }
+  for (auto [text, ok] : {std::pair{"A,B", false}, {"A=B", false}, {"A B", false}, {"A_B", true}, {"", true}}) {
+    CDlgIconComment d(1, 3, "x");
+    plat::OpenDialog open(d);
+    d.UserSetText(1476, text);
+    d.UserClick(1);
+    EXPECT_EQ(d.IsOpen(), !ok) << text;
+  }
+  {
+    CDlgFindMember d(kLibraryParts);
+    plat::OpenDialog open(d);
+    d.UserType(1045, "ABCDEFGHI");
+    EXPECT_EQ(d.Item(1045).text(), "ABCDEFGH");
+    d.UserSetText(1045, "CON");
+    d.UserClick(1);
+    EXPECT_NE(LastBox().find("Name invalid."), std::string::npos);
+    d.UserSetText(1045, "NONE");
+    d.UserClick(1);
+    EXPECT_EQ(LastBox(), "The inputted member name cannot be found.");
+    d.UserSetText(1045, "pump");
+    d.UserClick(1);
+    EXPECT_FALSE(d.IsOpen());
+  }
+  {
+    CDlgDeleteClass d(4, "Empty", false);
+    plat::OpenDialog open(d);
+    d.UserClick(1);
+    EXPECT_FALSE(d.IsOpen());
+  }
+}
+
+// ---- Maintenance -----------------------------------------------------------------------------
+
+class MaintenanceTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    for (const char* n : {"M1", "M2", "M3"}) AddPart(n, kSwitches);
+    AddPart("L1", kLamps);
+  }
+  // Opens the dialog and selects a class.
+  void Open(CDlgLibMaintenance& d, uint32_t cls) {
+    d.Open(true);
+    d.UserSelectItem(1031, ItemOf(cls));
+  }
+};
+
+TEST_F(MaintenanceTest, DeletingSelectedMembersStopsAtTheFirstCancel) {
+  CDlgLibMaintenance d(kLibraryParts);
+  Open(d, kSwitches);
+  EXPECT_FALSE(d.Item(1476).enabled());
+  for (int r = 0; r < 3; ++r) d.UserToggleSelect(1097, r);
+  EXPECT_TRUE(d.Item(1475).enabled());
+  ui.boxes.QueueAnswer(kIdOk);
+  ui.boxes.QueueAnswer(kIdCancel);
+  d.UserClick(1475);
+  EXPECT_EQ(ui.boxes.shown().front().box.text, "Do you want to delete M1?");
+  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"M2", "M3"}));
+  EXPECT_FALSE(project.library.HasMember("M1", kLibraryParts));
+  EXPECT_TRUE(project.library.HasMember("M2", kLibraryParts));
+  EXPECT_FALSE(std::filesystem::exists(dir + "LIB/APT/M1.APT"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "LIB/APT/M2.APT"));
+  d.Close();
+}
+
+TEST_F(MaintenanceTest, DeletingAClassTakesItsMembersAndFiles) {
+  project.library.AddClass(10010000, kSwitches, "Sub", 4, kLibraryParts);
+  AddPart("S1", 10010000);
+  AddPart("S2", 10010000);
+  CDlgLibMaintenance d(kLibraryParts);
+  Open(d, kSwitches);
+  d.UserClick(1474);  // a top class
+  EXPECT_EQ(Headlines().back(), "W013: Selected class cannot be deleted.");
+  EXPECT_NE(LastBox().find("cannot delete the highest class."), std::string::npos);
+  ui.OnModal(288, [](plat::Dialog& dlg) { dlg.UserClick(1); });
+  ui.boxes.QueueAnswer(kIdOk);  // "Member will be deleted also,do it?"
+  d.UserSelectItem(1031, ItemOf(10010000));
+  d.UserClick(1474);
+  EXPECT_FALSE(project.library.HasClass(10010000, kLibraryParts));
+  EXPECT_FALSE(project.library.HasMember("S1", kLibraryParts));
+  EXPECT_FALSE(project.library.HasMember("S2", kLibraryParts));
+  EXPECT_FALSE(std::filesystem::exists(dir + "LIB/APT/S1.APT"));
+  EXPECT_TRUE(project.library.HasMember("M1", kLibraryParts));
+  d.Close();
+}
+
+TEST_F(MaintenanceTest, NewSubClassesAndClassChanges) {
+  CDlgLibMaintenance d(kLibraryParts);
+  Open(d, kSwitches);
+  ui.OnModal(287, [](plat::Dialog& dlg) {
+    dlg.UserSetText(1476, "Red");
+    dlg.UserClick(1);
+  });
+  // Switches already has the sub class Round (11,000,000): the next is 12,000,000.
+  d.UserClick(1473);
+  const uint32_t red = kSwitches + 2000000;
+  ASSERT_TRUE(project.library.HasClass(red, kLibraryParts));
+  EXPECT_EQ(project.library.FindClass(red, kLibraryParts)->parent, kSwitches);
+  const plat::Control& tree = d.Item(1031);
+  EXPECT_EQ(tree.NodeText(tree.selectedItem()), "Red");
+  EXPECT_EQ(tree.ParentItem(tree.selectedItem()), ItemOf(kSwitches));
+  ui.OnModal(287, [](plat::Dialog& dlg) {
+    dlg.UserSetText(1476, "Crimson");
+    dlg.UserClick(1);
+  });
+  d.UserClick(1477);
+  EXPECT_EQ(project.library.FindClass(red, kLibraryParts)->name, "Crimson");
+  EXPECT_EQ(tree.NodeText(tree.selectedItem()), "Crimson");
+  d.Close();
+}
+
+TEST_F(MaintenanceTest, RenamingTwoMembersRenamesBoth) {
+  CDlgLibMaintenance d(kLibraryParts);
+  Open(d, kSwitches);
+  d.UserToggleSelect(1097, 0);
+  d.UserToggleSelect(1097, 2);
+  ui.OnModal(289, [](plat::Dialog& dlg) {
+    dlg.UserSetText(1481, "Z1");
+    dlg.UserClick(1);
+  });
+  ui.OnModal(289, [](plat::Dialog& dlg) {
+    dlg.UserSetText(1481, "A3");
+    dlg.UserClick(1);
+  });
+  d.UserClick(1476);
+  EXPECT_TRUE(project.library.HasMember("Z1", kLibraryParts));
+  EXPECT_TRUE(project.library.HasMember("A3", kLibraryParts));
+  EXPECT_FALSE(project.library.HasMember("M1", kLibraryParts));
+  EXPECT_EQ(project.library.FindMember("Z1", kLibraryParts)->text, dir + "LIB/APT/M1.APT");
+  // Sorted in the direction the name heading's next click would use.
+  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"Z1", "M2", "A3"}));
+  d.Close();
+}
+
+TEST_F(MaintenanceTest, DraggingMembersOntoAClassMovesThem) {
+  CDlgLibMaintenance d(kLibraryParts);
+  Open(d, kSwitches);
+  plat::Control& tree = d.Item(1031);
+  auto pointOf = [&](plat::TreeItem item) {
+    const auto rows = tree.VisibleItems();
+    for (size_t i = 0; i < rows.size(); ++i)
+      for (int y = 0; y < 400; ++y) {
+        uint32_t where = 0;
+        if (tree.HitTest({tree.indent() * 2 + 30, y}, &where) == item && (where & plat::kTreeOnLabel))
+          return plat::Point{tree.indent() * 2 + 30, y};
+      }
+    return plat::Point{-1, -1};
+  };
+  // Onto the class the members are in: asked, nothing moves.
+  d.UserToggleSelect(1097, 1);
+  d.UserBeginDrag(1097, 1, {5, 5});
+  EXPECT_EQ(d.capturedControl(), 1031u);
+  d.UserControlMouse(1031, plat::MouseAction::Move, pointOf(ItemOf(kSwitches)));
+  EXPECT_EQ(tree.dropHilight(), ItemOf(kSwitches));
+  ui.boxes.QueueAnswer(kIdOk);
+  d.UserControlMouse(1031, plat::MouseAction::LeftUp, pointOf(ItemOf(kSwitches)));
+  EXPECT_EQ(LastBox(), "The selected member will be moved, ok ?");
+  EXPECT_EQ(d.Item(1097).rowCount(), 3);
+  EXPECT_EQ(tree.dropHilight(), 0u);
+  EXPECT_EQ(d.capturedControl(), 0u);
+  // Onto another class: the selected rows go.
+  d.UserToggleSelect(1097, 2);
+  d.UserBeginDrag(1097, 2, {5, 5});
+  d.UserControlMouse(1031, plat::MouseAction::Move, pointOf(ItemOf(kLamps)));
+  ui.boxes.QueueAnswer(kIdOk);
+  d.UserControlMouse(1031, plat::MouseAction::LeftUp, pointOf(ItemOf(kLamps)));
+  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"M1"}));
+  EXPECT_EQ(project.library.GetMemberClass("M2", kLibraryParts), kLamps);
+  EXPECT_EQ(project.library.GetMemberClass("M3", kLibraryParts), kLamps);
+  EXPECT_TRUE(project.library.IsChanged());
+  // Released over empty space: nothing asked.
+  const size_t boxes = ui.boxes.shown().size();
+  d.UserToggleSelect(1097, 0);
+  d.UserBeginDrag(1097, 0, {5, 5});
+  d.UserControlMouse(1031, plat::MouseAction::LeftUp, {300, 900});
+  EXPECT_EQ(ui.boxes.shown().size(), boxes);
+  d.Close();
+}
+
+TEST_F(MaintenanceTest, FindMemberSelectsItsClass) {
+  CDlgLibMaintenance d(kLibraryParts);
+  Open(d, kSwitches);
+  ui.OnModal(292, [](plat::Dialog& dlg) {
+    dlg.UserSetText(1045, "l1");
+    dlg.UserClick(1);
+  });
+  d.UserClick(1478);
+  EXPECT_EQ(d.Item(1031).selectedItem(), ItemOf(kLamps));
+  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"L1"}));
+  d.Close();
+}
+
+// ---- Add library -----------------------------------------------------------------------------
+
+TEST_F(LibraryTest, AddProposesNameAndFileFromTheSource) {
+  const std::string source = dir + "PROJ/LAMP1.APT";
+  std::filesystem::copy_file(PartFile("LAMPX"), source);
+  CDlgAddLibrary d(kLibraryParts, kSwitches, nullptr, nullptr);
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.Item(1466).text(), "Original parts file");
+  d.UserSetText(1468, source);
+  EXPECT_EQ(d.Item(1028).text(), "LAMP1");
+  EXPECT_EQ(d.Item(1029).text(), dir + "LIB/APT/LAMP1.APT");
+  d.UserClick(1470);
+  EXPECT_FALSE(d.Item(1029).enabled());
+  EXPECT_EQ(d.Item(1029).text(), source);
+  d.UserClick(1);
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_EQ(d.file, source);
+  EXPECT_FALSE(d.copy);
+}
+
+TEST_F(LibraryTest, AddRefusesLongNamesAndUnreadableSources) {
+  const std::string source = dir + "PROJ/LONGNAME9.APT";
+  std::filesystem::copy_file(PartFile("LAMPX"), source);
+  CDlgAddLibrary d(kLibraryParts, kSwitches, nullptr, nullptr);
+  plat::OpenDialog open(d);
+  d.UserSetText(1468, source);
+  d.UserClick(1);
+  EXPECT_NE(LastBox().find("Name invalid."), std::string::npos);
+  d.UserSetText(1028, "OK1");
+  d.UserSetText(1468, dir + "PROJ/NONE.APT");
+  d.UserSetText(1028, "OK1");
+  d.UserClick(1);
+  EXPECT_NE(LastBox().find("No file or not PTS file."), std::string::npos);
+  EXPECT_EQ(d.focus(), 1468u);
+  // A texture passes the check of a parts source (any readable data-file header does).
+  d.UserSetText(1468, TextureFile("T1"));
+  d.UserSetText(1028, "OK1");
+  d.UserClick(1);
+  EXPECT_FALSE(d.IsOpen());
+}
+
+TEST_F(LibraryTest, AddCommandCopiesTheFileAndEntersTheMember) {
+  const std::string source = dir + "PROJ/NEWPART.APT";
+  std::filesystem::copy_file(PartFile("LAMPX"), source);
+  ui.OnModal(285, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, ItemOf(kLamps));
+    d.UserSetText(1468, source);
+    d.UserClick(1);
+  });
+  EXPECT_EQ(AddLibraryMember(kLibraryParts), 1);
+  EXPECT_TRUE(std::filesystem::exists(dir + "LIB/APT/NEWPART.APT"));
+  EXPECT_EQ(project.library.GetMemberClass("NEWPART", kLibraryParts), kLamps);
+}
+
+}  // namespace

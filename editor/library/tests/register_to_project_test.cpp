@@ -1,0 +1,158 @@
+// The register-to-project dialog: its three lists, in-place editing, Delete and the choosers.
+#include "editor/library/register_to_project.h"
+#include "editor/library/tests/library_fixture.h"
+
+namespace {
+
+using plat::kIdCancel;
+using plat::kIdOk;
+
+class RegisterTest : public LibraryTest {
+ protected:
+  RegisterTest() {
+    project.filePad = "GLOBAL";
+    project.registrations.SetName("MAIN", 1, kRegistrationScreen);
+    project.registrations.SetName("HELLO", 3, kRegistrationText);
+  }
+  // Edits row r of list k in place; true when the row took the text.
+  static bool Edit(CDlgRegisterToProject& d, int k, int row, const std::string& text) {
+    const plat::CtrlId id = CDlgRegisterToProject::kLists[k];
+    if (!d.UserBeginLabelEdit(id, row)) return false;
+    return d.UserEndLabelEdit(text);
+  }
+};
+
+TEST_F(RegisterTest, ListsShowEveryNumber) {
+  CDlgRegisterToProject d;
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.Item(1019).rowCount(), 1023);
+  EXPECT_EQ(d.Item(1331).rowCount(), 10240);
+  EXPECT_EQ(d.Item(1021).rowCount(), 1024);
+  EXPECT_EQ(d.Item(1019).RowText(0, 0), "MAIN");
+  EXPECT_EQ(d.Item(1019).RowText(1, 1), "2");
+  EXPECT_EQ(d.Item(1039).text(), "Exist 1 registrations.");
+  EXPECT_EQ(d.Item(1331).RowText(2, 0), "HELLO");
+  EXPECT_FALSE(d.Item(1042).enabled());
+  d.UserSelect(1019, 4);
+  EXPECT_TRUE(d.Item(1042).enabled());
+  EXPECT_TRUE(d.Item(1002).enabled());
+  EXPECT_FALSE(d.Item(1043).enabled());
+}
+
+TEST_F(RegisterTest, FirstGenerationProjectsHaveFewerTexts) {
+  project.panel = "210";
+  CDlgRegisterToProject d;
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.Item(1331).rowCount(), 1024);
+}
+
+TEST_F(RegisterTest, InPlaceEditsAreCheckedAndRegistered) {
+  CDlgRegisterToProject d;
+  plat::OpenDialog open(d);
+  EXPECT_TRUE(Edit(d, 0, 4, "LEVEL"));
+  EXPECT_EQ(project.registrations.Find("LEVEL", kRegistrationScreen), 5);
+  EXPECT_EQ(d.Item(1039).text(), "Exist 2 registrations.");
+  // A screen at a second number, even its own again, is refused.
+  EXPECT_FALSE(Edit(d, 0, 6, "main"));
+  EXPECT_EQ(Headlines().back(), "E241: Cannot be registered again.");
+  EXPECT_FALSE(Edit(d, 0, 0, "MAIN"));
+  EXPECT_FALSE(Edit(d, 0, 6, "GLOBAL"));
+  EXPECT_EQ(Headlines().back(), "W017: Global screen cannot be registered.");
+  EXPECT_FALSE(Edit(d, 0, 6, "TOO.LONG"));
+  EXPECT_FALSE(Edit(d, 0, 6, ""));
+  EXPECT_EQ(Headlines().back(), "E200: Invalid input value.");
+  EXPECT_EQ(d.Item(1019).RowText(6, 0), "");
+  // A text may take a second number after the question.
+  ui.boxes.QueueAnswer(kIdCancel);
+  EXPECT_FALSE(Edit(d, 1, 9, "HELLO"));
+  ui.boxes.QueueAnswer(kIdOk);
+  EXPECT_TRUE(Edit(d, 1, 9, "HELLO"));
+  EXPECT_EQ(LastBox(), "The specified name has already been registered. reregister ?");
+  std::string name;
+  project.registrations.GetName(name, 10, kRegistrationText);
+  EXPECT_EQ(name, "HELLO");
+  EXPECT_TRUE(project.registrations.IsChanged());
+}
+
+TEST_F(RegisterTest, DeleteClearsTheSelectedRow) {
+  CDlgRegisterToProject d;
+  plat::OpenDialog open(d);
+  d.UserSelect(1019, 0);
+  d.UserClick(1042);
+  EXPECT_EQ(d.registeredCount(0), 0);
+  EXPECT_EQ(project.registrations.Find("MAIN", kRegistrationScreen), 0);
+  d.UserClick(1042);  // already empty
+  EXPECT_EQ(d.registeredCount(0), 0);
+  EXPECT_EQ(d.focus(), 1019u);
+}
+
+TEST_F(RegisterTest, ReferenceFillsConsecutiveNumbersUntilCancel) {
+  std::vector<std::optional<std::string>> answers = {"A1", "GLOBAL", "A2", std::nullopt};
+  size_t next = 0;
+  GetLibraryEnvironment().chooseScreen = [&](plat::Window*) { return answers[next++]; };
+  CDlgRegisterToProject d;
+  plat::OpenDialog open(d);
+  d.UserSelect(1019, 1);
+  d.UserClick(1002);
+  EXPECT_EQ(next, 4u);
+  EXPECT_EQ(project.registrations.Find("A1", kRegistrationScreen), 2);
+  EXPECT_EQ(project.registrations.Find("A2", kRegistrationScreen), 3);  // GLOBAL asked again for 3
+  EXPECT_EQ(FindSelectedListItem(d.Item(1019)), 3);
+  EXPECT_EQ(Headlines().back(), "W017: Global screen cannot be registered.");
+}
+
+TEST_F(RegisterTest, ReferenceStopsAfterTheLastNumber) {
+  int asked = 0;
+  GetLibraryEnvironment().chooseScreen = [&](plat::Window*) { return "S" + std::to_string(++asked); };
+  CDlgRegisterToProject d;
+  plat::OpenDialog open(d);
+  d.UserSelect(1019, 1021);
+  d.UserClick(1002);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(project.registrations.Find("S2", kRegistrationScreen), 1023);
+}
+
+TEST_F(RegisterTest, TexturesAreChosenFromTheLibrary) {
+  project.library.AddMember("BRICK", kSwitches, TextureFile("BRICK"), kLibraryTextures);
+  ui.OnModal(282, [&](plat::Dialog& dlg) {
+    EXPECT_EQ(dlg.caption(), "Select texture");
+    dlg.UserSelectItem(1031, ItemOf(kSwitches, kLibraryTextures));
+    dlg.UserClick(1385);
+  });
+  CDlgRegisterToProject d;
+  plat::OpenDialog open(d);
+  d.UserSelect(1021, 0);
+  d.UserClick(1004);
+  EXPECT_EQ(project.registrations.Find("BRICK", kRegistrationTexture), 1);
+  EXPECT_EQ(d.Item(1021).RowText(0, 0), "BRICK");
+}
+
+TEST_F(RegisterTest, ColumnClicksSortByNameThenNumber) {
+  project.registrations.SetName("ZED", 2, kRegistrationScreen);
+  CDlgRegisterToProject d;
+  plat::OpenDialog open(d);
+  const plat::Control& list = d.Item(1019);
+  d.UserColumnClick(1019, 0);  // ascending: empty names first
+  EXPECT_EQ(list.RowText(1021, 0), "MAIN");
+  EXPECT_EQ(list.RowText(1022, 0), "ZED");
+  d.UserColumnClick(1019, 1);  // descending by number first
+  EXPECT_EQ(list.RowText(0, 1), "1023");
+  d.UserColumnClick(1019, 1);
+  EXPECT_EQ(list.RowText(0, 0), "MAIN");
+}
+
+TEST(FindSelectedListItem, EmptyListGivesMinusOne) {
+  plat::Window w;
+  plat::ControlTemplate t;
+  t.id = 1;
+  t.kind = plat::CtrlKind::ListView;
+  plat::Control& list = w.AddControl(t);
+  EXPECT_EQ(FindSelectedListItem(list), -1);
+  list.InsertRow(0, "A");
+  list.InsertRow(1, "B");
+  EXPECT_EQ(FindSelectedListItem(list), -1);
+  list.SetRowSelected(1, true);
+  EXPECT_EQ(FindSelectedListItem(list), 1);
+}
+
+}  // namespace
