@@ -4,6 +4,7 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
+#include "platform/base/codepage.h"
 
 namespace kiltrum {
 
@@ -124,6 +125,7 @@ std::optional<BuildStamp> DecodeBuildStamp(std::span<const uint8_t> bytes) {
 uint64_t RecordDigest(const BuildSession& s) {
   Feed f;
   f.Value(uint64_t(s.language));
+  f.Value(uint64_t(plat::CodePage()));
   f.Value(s.plcType);
   f.Value(s.plcVariant);
   if (const MKC_PROJ* p = s.project) {

@@ -10,6 +10,7 @@
 #include "buildlib/download/build_stamp.h"
 #include "buildlib/download/tests/download_fixture.h"
 #include "buildlib/frame/build_bodies.h"
+#include "platform/base/codepage.h"
 
 namespace kiltrum {
 namespace {
@@ -139,9 +140,11 @@ TEST_F(UpToDate, EveryChangedInputBuildsAgain) {
       {"texture table", [&] { p->AddMember(p->textures.get(), "WALL2", ".TEX", test::TextureFile(8, 4)); }},
       {"registration", [&] { p->reg->names[2051] = p->reg->names[2050]; }},
       {"project comment", [&] { p->proj.head.comment = "Restamped"; }},
+      {"code page of the texts", [&] { plat::SetCodePage(936); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    plat::SetCodePage(plat::kDefaultCodePage);
     SetUp();
     const int first = Build();
     ASSERT_NE(first, 0) << p->Log();
@@ -154,6 +157,7 @@ TEST_F(UpToDate, EveryChangedInputBuildsAgain) {
     }
     EXPECT_NE(Identity(Yp5()), before);
   }
+  plat::SetCodePage(plat::kDefaultCodePage);
 }
 
 TEST_F(UpToDate, AFailedBuildLeavesNoStampBehind) {
