@@ -50,6 +50,7 @@ int16_t BuildGraphicsSection(YraBuild& b) {
   const bool noFile = path.empty() || (path.size() >= 5 && path[path.size() - 5] == '\\') ||
                       (path.size() >= 5 && path[path.size() - 5] == '/');
   if (!noFile) {
+    if (s.inputs) s.inputs->Named(path);
     if (!plat::IsFile(path)) {
       s.LogF("External character file[%s] does not exist.(EL070)\n", path.c_str());
       return kStepFailed;

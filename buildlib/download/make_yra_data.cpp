@@ -1,5 +1,6 @@
 // The body of the download data build of the later generations: the six steps of YraBuild with
 // the library's own script compiler and texture conversion.
+#include "buildlib/download/build_stamp.h"
 #include "buildlib/download/yra_build.h"
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
@@ -14,7 +15,10 @@ YraBuild::YraBuild(BuildSession& s)
       panel(s.IsLittleEndianModel() ? plat::Endian::Little : plat::Endian::Big),
       littleEndian(s.IsLittleEndianModel()) {}
 
-int16_t RunYraBuild(YraBuild& b) {
+namespace {
+
+// The six steps; the step result of the whole.
+int16_t RunYraSteps(YraBuild& b) {
   BuildSession& s = b.session;
   int16_t running = LinkScreens(b);
   bool go = running == kStepDone || running == kStepWarnings;
@@ -42,14 +46,43 @@ int16_t RunYraBuild(YraBuild& b) {
       DeleteKindFile(s, kKindYp5);
     }
   }
-  s.FlushErrorLog(0);
+  return running;
+}
+
+// Writes the log and frees the sections; the export's result of the step result.
+int16_t EndYraBuild(YraBuild& b, int16_t running) {
+  b.session.FlushErrorLog(0);
   for (plat::Bytes& section : b.sections) plat::Bytes().swap(section);
   b.screenTable.clear();
   return running == kStepWarnings ? 2 : running == kStepDone ? 1 : 0;
 }
 
+// Notes the files of the build in the session while it lives.
+struct RecordingFiles {
+  RecordingFiles(BuildSession& s, InputRecorder& inputs) : session(s) { session.inputs = &inputs; }
+  ~RecordingFiles() { session.inputs = nullptr; }
+  BuildSession& session;
+};
+
+}  // namespace
+
+int16_t RunYraBuild(YraBuild& b) { return EndYraBuild(b, RunYraSteps(b)); }
+
 int16_t MakeYraData5(BuildSession& session) {
   if (!session.project) return 0;
+  // A build whose records and files are all as the last successful build found them would
+  // write the same files again: its result and its log lines are taken from that build's stamp.
+  const uint64_t records = RecordDigest(session);
+  if (auto stamp = CurrentBuildStamp(session, records)) {
+    session.Log(stamp->log);
+    session.project->rotationBase = stamp->rotationBase;
+    session.FlushErrorLog(0);
+    return stamp->result;
+  }
+  // The old stamp goes first: whatever happens to this build, it no longer describes the outputs.
+  DeleteKindFile(session, kKindBuildStamp);
+  InputRecorder inputs(FileClockNow());
+  const uint32_t logStart = session.log.length;
   YraBuild b(session);
   b.compiler = MakeLinkCompiler(session);
   b.convertTexture = [&session](std::span<const uint8_t> file, plat::Bytes& out) -> int16_t {
@@ -63,7 +96,22 @@ int16_t MakeYraData5(BuildSession& session) {
     out.insert(out.end(), figures.begin(), figures.end());
     return 0;
   };
-  return RunYraBuild(b);
+  int16_t running;
+  {
+    RecordingFiles recording(session, inputs);
+    running = RunYraSteps(b);
+  }
+  BuildStamp stamp;
+  stamp.log.assign(session.log.text().substr(logStart));
+  const int16_t result = EndYraBuild(b, running);
+  if (result == 0) return result;
+  stamp.records = records;
+  stamp.result = result;
+  stamp.rotationBase = session.project->rotationBase;
+  stamp.files = inputs.Finish();
+  // Without a stamp the next build simply builds again.
+  WriteKindFile(session, kKindBuildStamp, nullptr, EncodeBuildStamp(stamp), 1);
+  return result;
 }
 
 }  // namespace kiltrum

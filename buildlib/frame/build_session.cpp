@@ -105,12 +105,22 @@ bool BuildSession::AppendCompileLog(std::span<const uint8_t> text) {
     out.push_back(b);
   }
   // The file held open must still be the file of the output folder named now; a log removed
-  // meanwhile (a clean of the folder) is started again.
-  if (errorLog_.isOpen() && (errorLog_.path() != plat::ResolvePath(*path) || !errorLog_.isLinked()))
+  // or replaced meanwhile (a clean of the folder) is started again.
+  struct stat st;
+  const bool named = StatFound(*path, st);
+  if (errorLog_.isOpen() && !(named && st.st_dev == errorLogFile_.first && st.st_ino == errorLogFile_.second))
     CloseErrorLog();
-  if (!errorLog_.isOpen() && !errorLog_.open(*path, plat::OpenMode::Write) &&
-      !errorLog_.open(*path, plat::OpenMode::Create))
-    return false;
+  if (!errorLog_.isOpen()) {
+    if (!errorLog_.open(*path, plat::OpenMode::Write) && !errorLog_.open(*path, plat::OpenMode::Create))
+      return false;
+    if (!StatFound(errorLog_.path(), st)) {
+      CloseErrorLog();
+      return false;
+    }
+    errorLogFile_ = {st.st_dev, st.st_ino};
+  }
+  // Most calls of a build have nothing to add: the file is made sure of, and left as it is.
+  if (out.empty()) return true;
   if (errorLog_.seek(0, plat::SeekOrigin::End) < 0 || !errorLog_.write(out.data(), out.size())) {
     CloseErrorLog();
     return false;

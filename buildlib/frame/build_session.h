@@ -6,9 +6,11 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 #include <string>
 #include <string_view>
 
+#include "buildlib/frame/build_inputs.h"
 #include "buildlib/frame/dbcs_map.h"
 #include "buildlib/frame/grow_buffer.h"
 #include "buildlib/kiltrum.h"
@@ -83,6 +85,10 @@ class BuildSession {
 
   GrowBuffer log;
 
+  // While a download data build records its files: every path the build makes, writes or
+  // removes is noted here (kind_files).
+  InputRecorder* inputs = nullptr;
+
   // PLC selection (GetPlcType) and the device-error flag of the device tables.
   uint16_t plcType = 0xFFFF;
   uint16_t plcVariant = 0;
@@ -101,6 +107,7 @@ class BuildSession {
 
   mutable std::set<std::string> unsyncedFolders_;
   plat::File errorLog_;
+  std::pair<uint64_t, uint64_t> errorLogFile_;  // device and inode of the file held open
 };
 
 // Upper-cases single-byte letters in place, leaving both bytes of every double-byte character

@@ -1,8 +1,16 @@
 #include "buildlib/frame/kind_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "buildlib/frame/build_inputs.h"
 #include "buildlib/frame/build_session.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/path.h"
 
 namespace kiltrum {
 
@@ -38,6 +46,7 @@ const KindPath kKindPaths[] = {
     {20, Folder::Output, "COMPILE.ERR", nullptr, false},
     {30, Folder::Output, "DEVICE.ERR", nullptr, false},
     {40, Folder::Output, nullptr, ".YP6", true},
+    {50, Folder::Output, nullptr, ".BLD", true},
     {101, Folder::Work, nullptr, ".PAC", false},
     {102, Folder::Work, nullptr, ".FIG", false},
     {103, Folder::Work, nullptr, ".BTM", false},
@@ -89,7 +98,9 @@ Folder FolderOfKind(int16_t kind) {
 
 }  // namespace
 
-std::optional<std::string> MakeFilePath(const BuildSession& s, int16_t kind, const char* name) {
+namespace {
+
+std::optional<std::string> PathOfKind(const BuildSession& s, int16_t kind, const char* name) {
   if (kind == kKindYp5 && s.IsLittleEndianModel()) kind = kKindYp6;
   if (kind == kKindTextureFile) return LibraryMember(s.textureLibrary, name);
   if (kind == kKindBitmapFile) return LibraryMember(s.bitmapLibrary, name);
@@ -115,6 +126,22 @@ std::optional<std::string> MakeFilePath(const BuildSession& s, int16_t kind, con
   return std::nullopt;
 }
 
+// Notes a file written, removed or renamed by a build that records its files.
+void NoteWritten(const BuildSession& s, const std::string& path) {
+  if (s.inputs) s.inputs->Written(path);
+}
+
+}  // namespace
+
+std::optional<std::string> MakeFilePath(const BuildSession& s, int16_t kind, const char* name) {
+  auto path = PathOfKind(s, kind, name);
+  // The build logs and the build's own record of its files are no inputs of the build.
+  if (s.inputs && path && !path->empty() && kind != kKindCompileErr && kind != kKindDeviceErr &&
+      kind != kKindBuildStamp)
+    s.inputs->Named(*path);
+  return path;
+}
+
 std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
@@ -134,6 +161,41 @@ std::optional<plat::Bytes> ReadKindFileHead(const BuildSession& s, int16_t kind,
   if (!f.read(head.data(), limit, &got)) return std::nullopt;
   head.resize(got);
   return head;
+}
+
+std::optional<KindFileHead> ReadKindFileHeadAndTime(const BuildSession& s, int16_t kind,
+                                                    const char* name, size_t limit) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return std::nullopt;
+  // A file of exactly the name made is the one the case-blind lookup would find.
+  const std::string native = plat::NativePath(*path);
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const std::string resolved = plat::ResolvePath(native);
+    if (resolved != native) fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return std::nullopt;
+  KindFileHead out;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    out.time = st.st_mtim.tv_sec;
+    out.head.resize(limit);
+    size_t got = 0;
+    while (got < limit) {
+      const ssize_t n = ::read(fd, out.head.data() + got, limit - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      got += size_t(n);
+    }
+    out.head.resize(got);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return out;
 }
 
 bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
@@ -157,11 +219,13 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
     // (screens, their backups, libraries) are synced as each is saved.
     if (kind == kKindYp5 && s.IsLittleEndianModel()) kind = kKindYp6;
     const Folder folder = FolderOfKind(kind);
+    NoteWritten(s, *path);
     if (folder != Folder::Output && folder != Folder::Work) return bool(plat::SaveFile(*path, out));
     if (!plat::SaveFile(*path, out, plat::Durability::Unsynced)) return false;
     s.NoteUnsynced(plat::FolderOf(plat::NativePath(*path)));
     return true;
   }
+  NoteWritten(s, *path);
   plat::File f;
   if (!f.open(*path, plat::OpenMode::Write) && !f.open(*path, plat::OpenMode::Create)) return false;
   if (f.seek(0, plat::SeekOrigin::End) < 0 || !f.write(out.data(), out.size())) {
@@ -174,27 +238,31 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
 int DeleteKindFile(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return -1;
+  NoteWritten(s, *path);
   return plat::RemoveFile(*path) ? 0 : -1;
 }
 
 int AccessKindFile(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return -1;
-  return plat::PathExists(*path) ? 0 : -1;
+  struct stat st;
+  return StatFound(*path, st) ? 0 : -1;
 }
 
 std::optional<int64_t> GetKindFileTime(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
-  auto st = plat::GetFileStatus(*path);
-  if (!st) return std::nullopt;
-  return st->modified / 1000000000;
+  struct stat st;
+  if (!StatFound(*path, st)) return std::nullopt;
+  return (int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) / 1000000000;
 }
 
 int RenameKindFile(const BuildSession& s, int16_t fromKind, int16_t toKind, const char* name) {
   auto from = MakeFilePath(s, fromKind, name);
   auto to = MakeFilePath(s, toKind, name);
   if (!from || !to || from->empty() || to->empty()) return -1;
+  NoteWritten(s, *from);
+  NoteWritten(s, *to);
   return plat::RenameFile(*from, *to) ? 0 : -1;
 }
 

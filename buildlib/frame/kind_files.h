@@ -26,6 +26,7 @@ enum : int16_t {
   kKindCompileErr = 20,
   kKindDeviceErr = 30,
   kKindYp6 = 40,
+  kKindBuildStamp = 50,  // the files and result of the last download data build (".BLD")
   kKindPac = 101,
   kKindPo3 = 108,
   kKindDt4 = 124,
@@ -34,7 +35,8 @@ enum : int16_t {
 
 // The path of a kind, or nothing for a kind without a path, a library member that is not in its
 // table, or a folder that the bound record does not carry. Kind 10 becomes kind 40 on
-// little-endian models.
+// little-endian models. While the session records a build's files, the path is noted as one the
+// build looked at (the logs and the build stamp excepted).
 std::optional<std::string> MakeFilePath(const BuildSession& session, int16_t kind,
                                         const char* name = nullptr);
 
@@ -45,6 +47,14 @@ std::optional<plat::Bytes> ReadKindFile(const BuildSession& session, int16_t kin
 // the file cannot be opened or read.
 std::optional<plat::Bytes> ReadKindFileHead(const BuildSession& session, int16_t kind,
                                             const char* name, size_t limit);
+// The modification time (seconds since 1970) and the first bytes (up to limit) of a kind's
+// file, from one opening of it; nothing when it cannot be opened or read.
+struct KindFileHead {
+  int64_t time = 0;
+  plat::Bytes head;
+};
+std::optional<KindFileHead> ReadKindFileHeadAndTime(const BuildSession& session, int16_t kind,
+                                                    const char* name, size_t limit);
 // Writes a whole file of a kind. Modes: 1 binary, created or truncated; 2 text (every LF stored
 // as CR LF), created or truncated; 3 text, appended (created when missing). Modes 1 and 2 write
 // through a temporary file and a rename, so a failed write leaves the old file as it was.

@@ -99,26 +99,27 @@ int16_t PobConverter::MakeScreenPob(const char* padPath) {
 
 int16_t PobConverter::CheckPobUpToDate() {
   const char* name = screenName.c_str();
-  if (AccessKindFile(session, kKindPad, name) != 0) {
+  // One status call for the screen file and one opening of the compiled file answer whether
+  // each exists, their times and the compiled file's head.
+  auto padTime = GetKindFileTime(session, kKindPad, name);
+  if (!padTime) {
     if (globalScreen)
       Log("Please save Screen[%s.PAD] again.(EL005)\n", name);
     else
       Log("Screen[%s] does not exist.(EL006)\n", name);
     return -1;
   }
-  if (AccessKindFile(session, kKindPob, name) != 0) return 1;
-  auto padTime = GetKindFileTime(session, kKindPad, name);
-  auto pobTime = GetKindFileTime(session, kKindPob, name);
   auto stale = [&]() -> int16_t {
     DeleteKindFile(session, kKindPob, name);
     return 1;
   };
-  if (!padTime || !pobTime || *pobTime < *padTime) return stale();
   // Only the head of the file takes part in the test.
-  auto pob = ReadKindFileHead(session, kKindPob, name, kPobHeaderSize);
+  auto pob = ReadKindFileHeadAndTime(session, kKindPob, name, kPobHeaderSize);
+  if (!pob) return AccessKindFile(session, kKindPob, name) != 0 ? 1 : stale();
+  if (pob->time < *padTime) return stale();
   // An output file that cannot be read is made anew.
-  if (!pob || pob->size() < kPobHeaderSize) return stale();
-  const uint8_t* a = pob->data();
+  if (pob->head.size() < kPobHeaderSize) return stale();
+  const uint8_t* a = pob->head.data();
   if (plat::LoadU16(a + 54, plat::Endian::Little) != session.GetScreenModelWord()) return stale();
   for (int i : {0, 1, 2, 4, 6}) {
     std::string slot = FieldText(reinterpret_cast<const char*>(a + 30 + 3 * i), 3);

@@ -1,0 +1,206 @@
+#include "buildlib/download/build_stamp.h"
+
+#include <cstring>
+
+#include "buildlib/frame/build_session.h"
+#include "buildlib/frame/kind_files.h"
+#include "platform/base/codepage.h"
+
+namespace kiltrum {
+
+namespace {
+
+constexpr char kMagic[8] = {'Q', 'X', 'B', 'L', 'D', 'S', 'T', '1'};
+
+void U64(plat::ByteWriter& w, uint64_t v) {
+  w.u32(uint32_t(v));
+  w.u32(uint32_t(v >> 32));
+}
+
+uint64_t U64(plat::ByteReader& r) {
+  const uint64_t lo = r.u32();
+  return lo | uint64_t(r.u32()) << 32;
+}
+
+void Text(plat::ByteWriter& w, const std::string& s) {
+  w.u32(uint32_t(s.size()));
+  w.bytes({reinterpret_cast<const uint8_t*>(s.data()), s.size()});
+}
+
+std::string Text(plat::ByteReader& r) {
+  auto v = r.view(r.u32());
+  return std::string(reinterpret_cast<const char*>(v.data()), v.size());
+}
+
+// Feeds values into a digest; every text is framed by its length (a null one apart from ""),
+// so that no two different records give the same stream.
+class Feed {
+ public:
+  void Value(uint64_t v) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = uint8_t(v >> (8 * i));
+    digest_ = Digest(b, digest_);
+  }
+  void Text(const char* s) {
+    if (!s) return Value(~uint64_t(0));
+    const size_t n = std::strlen(s);
+    Value(n);
+    digest_ = Digest({reinterpret_cast<const uint8_t*>(s), n}, digest_);
+  }
+  void Field(const char* s, size_t n) {
+    Value(n);
+    digest_ = Digest({reinterpret_cast<const uint8_t*>(s), n}, digest_);
+  }
+  uint64_t digest() const { return digest_; }
+
+ private:
+  uint64_t digest_ = Digest({});
+};
+
+void FeedLibrary(Feed& f, const MKC_LIB* lib) {
+  f.Value(lib ? lib->count : 0xFFFFFFFFu);
+  for (uint16_t i = 0; lib && i < lib->count; ++i) {
+    f.Text(lib->entries[i].name);
+    f.Text(lib->entries[i].file);
+  }
+}
+
+}  // namespace
+
+plat::Bytes EncodeBuildStamp(const BuildStamp& s) {
+  plat::ByteWriter w(plat::Endian::Little);
+  w.bytes({reinterpret_cast<const uint8_t*>(kMagic), sizeof kMagic});
+  U64(w, s.records);
+  w.i16(s.result);
+  w.u16(s.rotationBase);
+  Text(w, s.log);
+  w.u32(uint32_t(s.files.size()));
+  for (const FileState& f : s.files) {
+    Text(w, f.path);
+    Text(w, f.resolved);
+    w.u8(uint8_t((f.exists ? 1 : 0) | (f.digested ? 2 : 0)));
+    U64(w, f.device);
+    U64(w, f.inode);
+    U64(w, uint64_t(f.size));
+    U64(w, uint64_t(f.modified));
+    U64(w, uint64_t(f.changed));
+    w.u32(f.mode);
+    U64(w, f.digest);
+  }
+  return w.take();
+}
+
+std::optional<BuildStamp> DecodeBuildStamp(std::span<const uint8_t> bytes) {
+  plat::ByteReader r(bytes, plat::Endian::Little);
+  auto magic = r.view(sizeof kMagic);
+  if (magic.size() != sizeof kMagic || std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+  BuildStamp s;
+  s.records = U64(r);
+  s.result = r.i16();
+  s.rotationBase = r.u16();
+  s.log = Text(r);
+  const uint32_t count = r.u32();
+  // Each file takes at least 57 bytes: a count beyond what is left is damage.
+  if (!r.ok() || count > r.remaining() / 57) return std::nullopt;
+  s.files.resize(count);
+  for (FileState& f : s.files) {
+    f.path = Text(r);
+    f.resolved = Text(r);
+    const uint8_t flags = r.u8();
+    f.exists = flags & 1;
+    f.digested = flags & 2;
+    f.device = U64(r);
+    f.inode = U64(r);
+    f.size = int64_t(U64(r));
+    f.modified = int64_t(U64(r));
+    f.changed = int64_t(U64(r));
+    f.mode = r.u32();
+    f.digest = U64(r);
+    if (!r.ok()) return std::nullopt;
+  }
+  if (r.remaining() != 0 || (s.result != 1 && s.result != 2)) return std::nullopt;
+  return s;
+}
+
+uint64_t RecordDigest(const BuildSession& s) {
+  Feed f;
+  f.Value(uint64_t(s.language));
+  f.Value(uint64_t(plat::CodePage()));
+  f.Value(s.plcType);
+  f.Value(s.plcVariant);
+  if (const MKC_PROJ* p = s.project) {
+    f.Text(p->projectName);
+    f.Text(p->projectFolder);
+    f.Value(uint16_t(p->screenWidth));
+    f.Value(uint16_t(p->screenHeight));
+    f.Value(p->colorBits);
+    f.Value(p->portrait);
+    // rotationBase is the build's own scratch field: what it holds on entry is never read.
+    f.Value(p->halftoneColor);
+    f.Value(p->compressBitmaps);
+    f.Text(p->externalCharFile);
+    f.Text(p->comment);
+    for (const char* o : p->options) f.Text(o);
+    f.Text(p->programFolder);
+    f.Text(p->outputFolder);
+    f.Text(p->systemFolder);
+  } else {
+    f.Value(~uint64_t(0));
+  }
+  if (const MKC_PROJ_EXT* e = s.modelExtension) {
+    // The log-reset word only decides whether COMPILE.ERR starts afresh, before the build.
+    f.Text(e->workFolder);
+    f.Value(e->panelModel);
+    f.Value(e->edition);
+    f.Value(e->invertMonoBitmaps);
+    f.Value(e->reserved);
+  } else {
+    f.Value(~uint64_t(0));
+  }
+  f.Value(s.registrations ? 1 : 0);
+  if (s.registrations)
+    for (const char* n : s.registrations->names) f.Text(n);
+  f.Value(s.texts ? s.texts->count : 0xFFFFFFFFu);
+  if (s.texts) {
+    f.Value(uint32_t(s.texts->changeTime));
+    for (uint16_t i = 0; i < s.texts->count; ++i) {
+      f.Text(s.texts->entries[i].name);
+      f.Text(s.texts->entries[i].text);
+    }
+  }
+  f.Value(s.functions ? s.functions->count : 0xFFFFFFFFu);
+  if (s.functions) {
+    f.Value(s.functions->standardTime);
+    f.Value(s.functions->userTime);
+    for (uint16_t i = 0; i < s.functions->count; ++i) {
+      const FNC_ENTRY& e = s.functions->entries[i];
+      f.Field(e.name, sizeof e.name);
+      f.Value(e.kind);
+      f.Value(e.returnType);
+      f.Value(e.argumentCount);
+      for (uint16_t t : e.argumentTypes) f.Value(t);
+      f.Value(e.origin);
+      f.Text(e.body);
+    }
+  }
+  FeedLibrary(f, s.textureLibrary);
+  FeedLibrary(f, s.bitmapLibrary);
+  f.Value(s.bitmapPad ? s.bitmapPad->count : 0xFFFFFFFFu);
+  for (uint16_t i = 0; s.bitmapPad && i < s.bitmapPad->count; ++i) {
+    f.Text(s.bitmapPad->entries[i].bitmap);
+    f.Text(s.bitmapPad->entries[i].screen);
+  }
+  return f.digest();
+}
+
+std::optional<BuildStamp> CurrentBuildStamp(const BuildSession& session, uint64_t records) {
+  auto bytes = ReadKindFile(session, kKindBuildStamp, nullptr);
+  if (!bytes) return std::nullopt;
+  auto stamp = DecodeBuildStamp(*bytes);
+  if (!stamp || stamp->records != records) return std::nullopt;
+  for (const FileState& f : stamp->files)
+    if (!IsCurrent(f)) return std::nullopt;
+  return stamp;
+}
+
+}  // namespace kiltrum

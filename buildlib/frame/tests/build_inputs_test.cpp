@@ -1,0 +1,124 @@
+// File states of the build's up-to-date test: what counts as a change, when contents are
+// digested, and what the recorder keeps of inputs and outputs.
+#include "buildlib/frame/build_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <limits>
+
+#include "platform/base/file.h"
+
+namespace kiltrum {
+namespace {
+
+constexpr int64_t kNeverRacy = std::numeric_limits<int64_t>::max();
+constexpr int64_t kAlwaysRacy = std::numeric_limits<int64_t>::min();
+
+class Inputs : public ::testing::Test {
+ public:
+  void SetUp() override {
+    dir = std::string(QX_TEST_TMP) + "/inputs/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(plat::SaveFile(dir + name, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}));
+  }
+  std::string dir;
+};
+
+TEST_F(Inputs, EveryKindOfChangeIsSeen) {
+  struct Case {
+    const char* what;
+    std::function<void(Inputs&)> change;
+  } cases[] = {
+      {"rewritten with its old times", [](Inputs& t) {
+         auto st = plat::GetFileStatus(t.dir + "A.POB");
+         t.Write("A.POB", "abcdeF");
+         plat::SetFileTimes(t.dir + "A.POB", st->accessed, st->modified);
+       }},
+      {"replaced by another file", [](Inputs& t) {
+         t.Write("B.TMP", "abcdef");
+         std::rename((t.dir + "B.TMP").c_str(), (t.dir + "A.POB").c_str());
+       }},
+      {"made longer", [](Inputs& t) { t.Write("A.POB", "abcdefg"); }},
+      {"removed", [](Inputs& t) { std::remove((t.dir + "A.POB").c_str()); }},
+      {"a name of another case appears", [](Inputs& t) {
+         std::rename((t.dir + "A.POB").c_str(), (t.dir + "a.pob").c_str());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Write("A.POB", "abcdef");
+    const FileState before = TakeFileState(dir + "A.POB", kNeverRacy);
+    ASSERT_TRUE(before.exists);
+    EXPECT_FALSE(before.digested);
+    EXPECT_TRUE(IsCurrent(before));
+    c.change(*this);
+    EXPECT_FALSE(IsCurrent(before));
+  }
+  // A file that was missing counts as changed once it exists.
+  const FileState missing = TakeFileState(dir + "NEW.TEX", kNeverRacy);
+  EXPECT_FALSE(missing.exists);
+  EXPECT_TRUE(IsCurrent(missing));
+  Write("NEW.TEX", "");
+  EXPECT_FALSE(IsCurrent(missing));
+}
+
+TEST_F(Inputs, RecentFilesAreComparedByTheirContents) {
+  Write("S.PAD", "screen");
+  FileState s = TakeFileState(dir + "S.PAD", kAlwaysRacy);
+  ASSERT_TRUE(s.digested);
+  EXPECT_EQ(s.digest, Digest({reinterpret_cast<const uint8_t*>("screen"), 6}));
+  EXPECT_TRUE(IsCurrent(s));
+  // Contents changed within one tick of the clock: the status alone would not show it.
+  s.digest ^= 1;
+  EXPECT_FALSE(IsCurrent(s));
+
+  // Times in whole seconds come from a file system of coarse times: such a time is recent for
+  // two seconds more. (Times ahead of the clock keep the change time, which is now, out of it.)
+  constexpr int64_t kSecond = 1'000'000'000;
+  const int64_t whole = (FileClockNow() / kSecond + 100) * kSecond;
+  ASSERT_TRUE(plat::SetFileTimes(dir + "S.PAD", whole, whole));
+  EXPECT_TRUE(TakeFileState(dir + "S.PAD", whole + kSecond).digested);
+  EXPECT_FALSE(TakeFileState(dir + "S.PAD", whole + 3 * kSecond).digested);
+  ASSERT_TRUE(plat::SetFileTimes(dir + "S.PAD", whole + kSecond / 2, whole + kSecond / 2));
+  EXPECT_FALSE(TakeFileState(dir + "S.PAD", whole + kSecond).digested);
+}
+
+TEST_F(Inputs, RecorderKeepsWhatWasReadAsFirstSeenAndWhatWasWrittenAsItEnded) {
+  Write("IN.TEX", "texture");
+  Write("OUT.YP5", "old");
+  InputRecorder r(kNeverRacy);
+  r.Named(dir + "IN.TEX");
+  r.Named(dir + "OUT.YP5");
+  r.Named(dir + "IN.TEX");
+  Write("OUT.YP5", "new file");
+  r.Written(dir + "OUT.YP5");
+  r.Written(dir + "GONE.USE");
+  const std::vector<FileState> files = r.Finish();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0].path, dir + "IN.TEX");
+  EXPECT_TRUE(IsCurrent(files[0]));
+  EXPECT_EQ(files[1].size, 8);
+  EXPECT_TRUE(IsCurrent(files[1]));
+  EXPECT_FALSE(files[2].exists);
+  EXPECT_TRUE(IsCurrent(files[2]));
+}
+
+TEST_F(Inputs, NamesAreFoundWithoutRegardToCase) {
+  Write("Main.Pob", "x");
+  struct stat st;
+  std::string reached;
+  ASSERT_TRUE(StatFound(dir + "MAIN.POB", st, &reached));
+  EXPECT_EQ(reached, dir + "Main.Pob");
+  EXPECT_EQ(st.st_size, 1);
+  EXPECT_FALSE(StatFound(dir + "OTHER.POB", st, &reached));
+}
+
+}  // namespace
+}  // namespace kiltrum
