@@ -1,0 +1,44 @@
+// The download build's up-to-date record ("<project>.BLD" in the output folder): whatever the
+// reader accepts encodes back to the same bytes.
+#include <algorithm>
+
+#include "buildlib/download/build_stamp.h"
+#include "fuzz/common/fuzz_target.h"
+
+namespace {
+
+int Entry(const uint8_t* data, size_t size) {
+  auto stamp = kiltrum::DecodeBuildStamp(std::span<const uint8_t>(data, size));
+  if (!stamp) return 0;
+  plat::Bytes again = kiltrum::EncodeBuildStamp(*stamp);
+  QX_FUZZ_CHECK(again.size() == size && std::equal(again.begin(), again.end(), data),
+                "an accepted stamp that does not encode back to its bytes");
+  return 0;
+}
+
+std::vector<qxfuzz::Input> Seeds() {
+  kiltrum::BuildStamp s;
+  s.records = 0x0123456789abcdefull;
+  s.result = 2;
+  s.rotationBase = 7;
+  s.log = "W: a warning line\r\n";
+  kiltrum::FileState f;
+  f.path = "OBJ/MAIN.POB";
+  f.resolved = "/p/OBJ/MAIN.POB";
+  f.exists = true;
+  f.size = 120;
+  f.digested = true;
+  f.digest = 99;
+  s.files = {f, kiltrum::FileState{}};
+  std::vector<qxfuzz::Input> out;
+  out.push_back(kiltrum::EncodeBuildStamp(s));
+  s.files.clear();
+  s.log.clear();
+  s.result = 1;
+  out.push_back(kiltrum::EncodeBuildStamp(s));
+  return out;
+}
+
+}  // namespace
+
+QX_FUZZ_TARGET(build_stamp, Entry, Seeds)
