@@ -237,10 +237,6 @@ int CQxApp::ReadEntryFile() {
 }
 
 int CQxApp::OpenLastProject() {
-  if (!initialised) {
-    // The settings could not be read: no project name to go by.
-    return 1;
-  }
   if (settings.Project.empty()) return 1;
   project.name = settings.Project;
   project.libraryFolder = libraryFolder;

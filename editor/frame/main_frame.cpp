@@ -353,6 +353,13 @@ bool CMainFrame::IsFreeAreaCornerEmpty() const {
   return true;
 }
 
+void CMainFrame::PlaceChildWindow(plat::ChildFrame& child) {
+  if (!mdi_ || !IsFreeAreaCornerEmpty()) return;
+  plat::Rect r = child.restoreRect();
+  plat::Rect free = GetFreeClientArea();
+  mdi_->Move(child, plat::Rect{free.left, free.top, free.left + r.Width(), free.top + r.Height()});
+}
+
 void CMainFrame::StoreChildMaximized() {
   if (mdi_ && mdi_->active()) app_.settings.ChildWnd = mdi_->active()->IsZoomed() ? 1 : 0;
 }

@@ -80,6 +80,9 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   bool CloseAllEditors();
   plat::Rect GetFreeClientArea() const;
   bool IsFreeAreaCornerEmpty() const;
+  // Moves a new child window to the work space's corner (keeping its size) when no editing window
+  // stands there.
+  void PlaceChildWindow(plat::ChildFrame& child);
   void StoreChildMaximized();
   void TrimControlMenu();
   // Tool bars by bar id, the reference bar and the status bar.

@@ -183,6 +183,17 @@ TEST_F(MainFrame, EditingWindowServices) {
   main.saves = false;
   EXPECT_FALSE(f.SaveAllChildren());
   EXPECT_FALSE(f.IsFreeAreaCornerEmpty());
+  // A window placed away from the corner stays where it is while another stands there.
+  main.UserMoveTo(plat::Rect{40, 30, 340, 230});
+  part.UserMoveTo(plat::Rect{40, 30, 340, 230});
+  fromScreen.UserMoveTo(plat::Rect{10, 10, 310, 210});
+  program.UserMoveTo(plat::Rect{50, 50, 350, 250});
+  f.PlaceChildWindow(program);
+  EXPECT_EQ(program.restoreRect().left, 50);
+  fromScreen.UserMoveTo(plat::Rect{40, 30, 340, 230});
+  EXPECT_TRUE(f.IsFreeAreaCornerEmpty());
+  f.PlaceChildWindow(program);
+  EXPECT_EQ(program.restoreRect(), (plat::Rect{0, 0, 300, 200}));
   main.UserMaximize();
   f.StoreChildMaximized();
   EXPECT_EQ(app->settings.ChildWnd, 1);

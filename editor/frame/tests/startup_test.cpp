@@ -44,8 +44,10 @@ TEST_F(StartUp, BadSettingEndsStartUpAfterE100) {
   auto app = MakeApp();
   EXPECT_EQ(Start(*app), 0);
   ASSERT_FALSE(Headlines().empty());
-  EXPECT_EQ(Headlines()[0], kE100);
-  EXPECT_FALSE(app->HasProject());
+  EXPECT_EQ(Headlines(), std::vector<std::string>{kE100});
+  // The file stays as it is for the user to check.
+  EXPECT_EQ(app->CloseProjectAndSave(), 1);
+  EXPECT_EQ(Get("QX.INI"), "[QxApp]\r\nProject=SAMPLE\r\nSnap=0\r\n");
 }
 
 TEST_F(StartUp, MissingEntryTableEndsStartUpEvenAfterTheProjectReports) {
