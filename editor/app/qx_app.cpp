@@ -390,6 +390,26 @@ int CQxApp::GetTabWidth() const {
   return plat::EqualsNoCase(settings.FontSysTypeFace, "Terminal") ? 360 : 480;
 }
 
+plat::Font CQxApp::CreateSystemFont() const {
+  plat::Font f;
+  f.height = settings.FontSysHeight;
+  f.width = settings.FontSysWidth;
+  f.weight = 400;
+  f.charSet = static_cast<uint8_t>(settings.FontSysCharSet);
+  f.pitchAndFamily = plat::kModernFamily | plat::kFixedPitch;
+  f.face = settings.FontSysTypeFace;
+  return f;
+}
+
+plat::ChildFrame* CQxApp::OpenEditWindow(const std::string& title, int icon, const std::string& name, uint32_t kind) {
+  if (!frame_) return nullptr;
+  return frame_->OpenDocumentWindow(EditWindowRequest{kind, title, icon, name});
+}
+
+plat::ChildFrame* CQxApp::OpenProgramWindow(const std::string& title, int icon, const std::string& name) {
+  return OpenEditWindow(title, icon, name, 4);
+}
+
 int CQxApp::SaveListViewState(const ListViewState& state) {
   if (state.dialogId == 0) return 0;
   for (auto& s : listViewStates) {

@@ -18,9 +18,21 @@
 #include "editor/app/project.h"
 #include "platform/base/process.h"
 #include "platform/gdi/dib.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/ui/window.h"
 
 class CDlgSplash;
+namespace plat {
+class ChildFrame;
+}
+
+// What opening an editing window asks for.
+struct EditWindowRequest {
+  uint32_t documentKind = 1;  // 1 screen, 2 library part, 3 library texture, 4 program text
+  std::string title;
+  int bigIcon = 0;            // resource id; 0 for none
+  std::string documentName;
+};
 
 // What start-up and shutdown need of the main frame.
 class AppFrame {
@@ -38,6 +50,8 @@ class AppFrame {
   virtual void SetPanelField(const char* text) = 0;
   // Where the frame stands now, for the settings.
   virtual void GetPlacement(bool& maximized, bool& minimized, plat::Rect& rect) const = 0;
+  // Opens an editing window of a document kind; nullptr (after E001) when it cannot.
+  virtual plat::ChildFrame* OpenDocumentWindow(const EditWindowRequest& request) = 0;
 };
 
 // A panel palette: 256 colours.
@@ -113,6 +127,11 @@ class CQxApp : public plat::CommandTarget {
   static int GetAppIcon(int index);
   const PanelPalette& GetPanelPalette() const;
   int GetTabWidth() const;
+  // The program editors' font: the "FontSys" size and character set, "FontSysTypeFace".
+  plat::Font CreateSystemFont() const;
+  // Editing windows: kinds 1 screen, 2 library part, 3 library texture; a program text window.
+  plat::ChildFrame* OpenEditWindow(const std::string& title, int icon, const std::string& name, uint32_t kind);
+  plat::ChildFrame* OpenProgramWindow(const std::string& title, int icon, const std::string& name);
   int SaveListViewState(const ListViewState& state);
   int LoadListViewState(ListViewState& state) const;
   void ClearListViewStates();

@@ -28,14 +28,6 @@ class DrawingAttributePanel {
   virtual void SetPalette(const plat::ColorRef* colors, int count) = 0;
 };
 
-// What opening an editing window asks for.
-struct EditWindowRequest {
-  uint32_t documentKind = 1;  // 1 screen, 2 library part, 3 library texture, 4 program text
-  std::string title;
-  int bigIcon = 0;            // resource id; 0 for none
-  std::string documentName;
-};
-
 class CMainFrame : public plat::FrameWindow, public AppFrame {
  public:
   static constexpr plat::CtrlId kStandardBar = 61218, kDrawBar = 61219, kDialogBar = 61221, kControlBar = 61223,
@@ -55,6 +47,7 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   void SetProjectField(const char* text) override;
   void SetPanelField(const char* text) override;
   void GetPlacement(bool& maximized, bool& minimized, plat::Rect& rect) const override;
+  plat::ChildFrame* OpenDocumentWindow(const EditWindowRequest& request) override { return OpenEditWindow(request); }
 
   // ---- Seams the program fills ----
   // Makes an editing window of a kind in the work space; nullptr when it cannot.

@@ -158,7 +158,7 @@ void CReferenceBar::OnSize(plat::Size client) {
   plat::Control& update = Item(kUpdate);
   const plat::Rect& project = Item(kProject).pos();
   plat::Rect e = edit.pos();
-  int editWidth = width - popup.pos().Width() - combo.pos().Width() - (project.right - project.left) - 16;
+  int editWidth = width - popup.pos().Width() - combo.pos().Width() - (project.right - project.left) - 20;
   if (editWidth < 20) editWidth = 20;
   e.right = e.left + editWidth;
   edit.SetPos(e);

@@ -94,6 +94,12 @@ TEST_F(QxAppTest, PanelCodeRangesAndLimits) {
   EXPECT_EQ(app.GetTabWidth(), 360);
   app.settings.FontSysTypeFace = "Fixedsys";
   EXPECT_EQ(app.GetTabWidth(), 480);
+  app.settings.FontSysCharSet = 128;
+  plat::Font font = app.CreateSystemFont();
+  EXPECT_EQ(font.height, 13);
+  EXPECT_EQ(font.width, 6);
+  EXPECT_EQ(font.charSet, 128);
+  EXPECT_EQ(font.face, "Fixedsys");
 }
 
 // The loader is ended only while it runs; a loader that has ended is reaped, never signalled.

@@ -199,6 +199,24 @@ TEST_F(MainFrame, EditingWindowServices) {
   EXPECT_EQ(app->settings.ChildWnd, 1);
 }
 
+TEST_F(MainFrame, EditingWindowsComeFromTheirFactory) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  EXPECT_EQ(app->OpenEditWindow("MAIN", 133, "MAIN", 1), nullptr);
+  EXPECT_EQ(Headlines(), std::vector<std::string>{"E001: Exist abnormality of operation system(Windows)."});
+  EditWindowRequest asked;
+  f.openEditWindow = [&](CMainFrame& frame, const EditWindowRequest& r) -> plat::ChildFrame* {
+    asked = r;
+    return &Open(frame, r.documentKind, r.documentName);
+  };
+  plat::ChildFrame* w = app->OpenProgramWindow("Program", 0, "PROG");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(asked.documentKind, 4u);
+  EXPECT_EQ(asked.documentName, "PROG");
+  EXPECT_EQ(f.workSpace()->active(), w);
+}
+
 // A panel that records what it was given.
 struct FakePanel : DrawingAttributePanel {
   explicit FakePanel(plat::Window* parent) : dlg(qxres::Dialog(281), parent) {}
