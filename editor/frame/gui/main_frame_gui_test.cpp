@@ -58,10 +58,17 @@ TEST_F(MainFrameGui, StartsOnTheSampleWithBarsPanesAndATickingClock) {
   ASSERT_NE(frame.referenceWindow(), nullptr);
   EXPECT_TRUE(ui.SaveScreenshot(*frame.referenceWindow(), Shot("dialog_281")));
   frame.ToggleReferenceWindow();
+  // Bars hidden give their room to the work space.
+  frame.ShowControlBar(CMainFrame::kDialogBar, false);
+  frame.ShowControlBar(CMainFrame::kDrawBar, false);
+  frame.ShowControlBar(CMainFrame::kControlBar, true);
+  plat::PumpWxEvents(10);
+  EXPECT_TRUE(ui.SaveScreenshot(frame, Shot("main_frame_bars_changed")));
   frame.UserClose();
   plat::PumpWxEvents(5);
   EXPECT_FALSE(frame.created());
   EXPECT_EQ(plat::GetProfileInt(dir + "QX.INI", "QxBars-Summary", "Bars", 0), 6);
+  EXPECT_EQ(plat::GetProfileInt(dir + "QX.INI", "QxBars-Bar4", "Visible", 1), 0);  // the reference bar
 }
 
 TEST_F(MainFrameGui, AppDialogs) {
