@@ -34,9 +34,11 @@ configure-run: deps
 RUN_TARGETS ?= qx lumisto buildproject make_sample_files ferrandy tornel simpanel tornel_sim \
   kiltrum draxel quelvo
 
+# The editor waits for its user, so CI (which sets CI) always runs the build and download.
 run: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)
-	@if [ -n "$$DISPLAY" ]; then bash scripts/run-editor $(RUN_BUILD); else bash scripts/run-main $(RUN_BUILD); fi
+	@if [ -n "$$DISPLAY" ] && [ -z "$$CI" ]; then bash scripts/run-editor $(RUN_BUILD); \
+	else bash scripts/run-main $(RUN_BUILD); fi
 
 # Only the fuzz targets and the libraries they link are built in the clang folder; line tables are
 # all the debug information the sanitizers' reports need, and they keep the build short.

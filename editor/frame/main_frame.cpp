@@ -72,8 +72,8 @@ CMainFrame::CMainFrame(CQxApp& app) : app_(app) {
 }
 
 CMainFrame::~CMainFrame() {
-  if (created()) DestroyWindow();
   mdi_.reset();
+  if (created()) DestroyWindow();
 }
 
 bool CMainFrame::LoadFrame() {
