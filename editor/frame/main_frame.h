@@ -14,6 +14,7 @@
 #include "editor/frame/edit_frame.h"
 #include "editor/frame/reference_bar.h"
 #include "platform/base/clock.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/child_frame.h"
 #include "platform/ui/frame.h"
 
@@ -56,7 +57,7 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   std::function<std::unique_ptr<DrawingAttributePanel>(uint32_t type, CMainFrame&)> makeAttributePanel;
   // The clock the status bar shows and whether the frame is the foreground window.
   plat::Clock* clock = &plat::DefaultClock();
-  std::function<bool()> isForeground = [] { return true; };
+  std::function<bool()> isForeground = [this] { return plat::CurrentUi().IsForegroundFrame(*this); };
 
   // ---- Services ----
   CQxApp& app() const { return app_; }

@@ -1312,6 +1312,11 @@ void WxUi::DestroyFrame(FrameWindow& f) {
   frame->Destroy();
 }
 
+bool WxUi::IsForegroundFrame(const FrameWindow& f) const {
+  auto it = impl_->frames.find(&f);
+  return it != impl_->frames.end() && it->second->frame()->IsActive();
+}
+
 int WxUi::StatusTextWidth(std::string_view text) const {
   wxScreenDC dc;
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));

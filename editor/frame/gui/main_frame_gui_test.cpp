@@ -2,7 +2,9 @@
 // bars, panes and reference bar; screenshots go under the build folder (screenshots/).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -49,7 +51,12 @@ TEST_F(MainFrameGui, StartsOnTheSampleWithBarsPanesAndATickingClock) {
   EXPECT_EQ(frame.referenceBar().Item(CReferenceBar::kProject).text(), "Project SAMPLE");
   frame.RefreshReference();
   plat::PumpWxEvents(20);
-  for (int i = 0; i < 30 && frame.PaneText(CMainFrame::kClockPane).empty(); ++i) plat::PumpWxEvents(5);
+  // The clock ticks every second while the frame is in the foreground.
+  for (int i = 0; i < 60 && frame.PaneText(CMainFrame::kClockPane).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plat::PumpWxEvents(5);
+  }
+  EXPECT_FALSE(frame.PaneText(CMainFrame::kClockPane).empty());
   EXPECT_EQ(frame.toolBars().size(), 4u);
   EXPECT_EQ(frame.panes().size(), 9u);
   EXPECT_TRUE(ui.SaveScreenshot(frame, Shot("main_frame")));
