@@ -28,9 +28,8 @@ class IEditFrame {
   virtual bool CloseAsking() = 0;
   // Editing is disabled while the window serves a modal task.
   virtual bool EditingEnabled() const { return true; }
-  // The touch-cell pitch of the view's screen (the grid unit of the control lists).
-  virtual int GridUnit() const { return 0; }
-  // The view's screen description; nullptr for a window without a drawing view.
+  // The view's screen description (its touch-cell pitch is the grid unit of the control lists);
+  // nullptr for a window without a drawing view.
   virtual const ScreenDisplayInfo* DisplayInfo() const { return nullptr; }
 
   // The "Display" dialog: a drawing view's settings (false for a window without one), the rulers

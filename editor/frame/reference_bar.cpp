@@ -8,6 +8,7 @@
 #include "editor/app/qx_app.h"
 #include "editor/common/number_string.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/list_texts.h"
 #include "editor/frame/edit_frame.h"
 #include "editor/res/pictures.h"
@@ -57,6 +58,8 @@ std::string ListBrowseText(IEditFrame* active, bool withDrawings) {
     out += "\r\n";
   };
   ScreenData& d = qx->content;
+  const ScreenDisplayInfo* info = active->DisplayInfo();
+  int gridUnit = info ? info->cellPitch : 0;
   if (withDrawings) {
     for (int i = 0; i < d.drawings.count && !full; ++i) {
       if (out.size() >= kReferenceLimit) { full = true; break; }
@@ -67,7 +70,7 @@ std::string ListBrowseText(IEditFrame* active, bool withDrawings) {
   for (int i = 0; i < d.controls.count && !full; ++i) {
     if (out.size() >= kReferenceLimit) { full = true; break; }
     line.clear();
-    add(DescribeControl(d.controls.slots[static_cast<size_t>(i)], line, active->GridUnit(), 0));
+    add(DescribeControl(d.controls.slots[static_cast<size_t>(i)], line, gridUnit, 0));
   }
   for (int i = 0; i < d.parts.count && !full; ++i) {
     if (out.size() >= kReferenceLimit) { full = true; break; }

@@ -40,7 +40,6 @@ class FakeEditor : public plat::ChildFrame, public IEditFrame {
     display = d;
     ++applied;
   }
-  int GridUnit() const override { return 20; }
 
   CQxDoc doc;
   bool modified = false, saves = true, refuse = false;
