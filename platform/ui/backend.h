@@ -88,6 +88,8 @@ class UiBackend {
   // is all a headless run needs.
   virtual bool CreateFrame(FrameWindow& f);
   virtual void DestroyFrame(FrameWindow& f) {}
+  // Whether the frame is the window the user works in (the foreground window): true headless.
+  virtual bool IsForegroundFrame(const FrameWindow& f) const { return true; }
   // The width in pixels of a text in the status bar's font.
   virtual int StatusTextWidth(std::string_view text) const { return static_cast<int>(text.size()) * 6 + 8; }
   virtual bool CreateModeless(Dialog& d) = 0;

@@ -1158,7 +1158,10 @@ class FrameHost : public FramePeer {
     middle->Add(client_, 1, wxEXPAND);
     middle->Add(right, 0, wxEXPAND);
     outer->Add(middle, 1, wxEXPAND);
-    if (wxWindow* bar = DialogBar()) bottom->Add(bar, 0, wxEXPAND);
+    if (wxWindow* bar = DialogBar()) {
+      bar->Show(model_.dialogBarVisible());
+      if (model_.dialogBarVisible()) bottom->Add(bar, 0, wxEXPAND);
+    }
     outer->Add(bottom, 0, wxEXPAND);
     frame_->SetSizer(outer);
     SyncStatusBar();
@@ -1206,7 +1209,7 @@ class FrameHost : public FramePeer {
   // What decides the native bars' layout (states excluded).
   std::string Shape() const {
     std::string s;
-    s += "bar" + std::to_string(model_.dialogBarId()) + ";";
+    s += "bar" + std::to_string(model_.dialogBarId()) + (model_.dialogBarVisible() ? "v;" : "h;");
     for (const ToolBar& b : model_.toolBars()) {
       s += std::to_string(b.barId) + ":" + std::to_string(b.visible) + std::to_string(static_cast<int>(b.side)) + ":" +
            std::to_string(b.images.width()) + ":";
@@ -1307,6 +1310,11 @@ void WxUi::DestroyFrame(FrameWindow& f) {
   frame->Hide();
   delete host;
   frame->Destroy();
+}
+
+bool WxUi::IsForegroundFrame(const FrameWindow& f) const {
+  auto it = impl_->frames.find(&f);
+  return it != impl_->frames.end() && it->second->frame()->IsActive();
 }
 
 int WxUi::StatusTextWidth(std::string_view text) const {

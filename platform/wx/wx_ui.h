@@ -30,6 +30,7 @@ class WxUi : public UiBackend {
   int RunModal(Dialog& d) override;
   bool CreateFrame(FrameWindow& f) override;
   void DestroyFrame(FrameWindow& f) override;
+  bool IsForegroundFrame(const FrameWindow& f) const override;
   int StatusTextWidth(std::string_view text) const override;
   bool CreateModeless(Dialog& d) override;
   void DestroyModeless(Dialog& d) override;
