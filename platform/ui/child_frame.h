@@ -77,6 +77,11 @@ class ChildFrame : public Window {
   // The window filling the client area (a view); it follows the child's size.
   void SetView(ScrollView* v);
   ScrollView* view() const { return view_; }
+  // Or the controls of a dialog filling the client area (a form, for children whose content is
+  // made of controls): the child opens it, passes every new client size to its OnSize, and
+  // closes it when the child goes.
+  void SetForm(Dialog* form);
+  Dialog* form() const { return form_; }
 
   // The user's actions, as the back ends feed them in.
   void UserActivate();
@@ -99,6 +104,7 @@ class ChildFrame : public Window {
   Size lastClient_;
   Surface icon_;
   ScrollView* view_ = nullptr;
+  Dialog* form_ = nullptr;
 };
 
 // The work space of a frame: the area inside the frame's bars where the children live.

@@ -226,6 +226,7 @@ struct WxUi::Impl {
   Size dlu{0, 0};  // average character width and height of the dialog font
   PointerGrab grab;
   std::map<const FrameWindow*, class FrameHost*> frames;
+  std::map<const ChildFrame*, wxWindow*> forms;  // the panel of each child frame's form
 
   void AfterEvent(Window& w);
   void ApplyPointer();
@@ -645,6 +646,13 @@ void NativePeer::Create(Control& c) {
         cb->Bind(wxEVT_COMBOBOX, [this, cid, cb](wxCommandEvent&) {
           int sel = cb->GetSelection();
           User(cid, [&] { model_.UserSelect(cid, sel); });
+        });
+        // Text typed into the edit field goes to the model as the user's text.
+        cb->Bind(wxEVT_TEXT, [this, cid, cb](wxCommandEvent&) {
+          std::string now = U(cb->GetValue());
+          Control* m = model_.Find(cid);
+          if (!m || m->text() == now) return;
+          User(cid, [&] { model_.UserSetText(cid, now); });
         });
         w = cb;
       }
@@ -1447,6 +1455,55 @@ void WxUi::DestroyModeless(Dialog& d) {
 }
 
 void WxUi::WindowChanged(Window& w) {}
+
+// ---- Forms of child frames -----------------------------------------------------------------
+
+void WxUi::ChildFormChanged(ChildFrame& c, Dialog* gone) {
+  auto it = impl_->forms.find(&c);
+  if (gone) {
+    if (it == impl_->forms.end()) return;
+    wxWindow* panel = it->second;
+    impl_->forms.erase(it);
+    if (auto p = impl_->peers.find(gone); p != impl_->peers.end()) delete p->second;
+    wxi::Retire(panel);
+    return;
+  }
+  wxWindow* child = wxi::ChildWindowOf(&c);
+  if (!c.form() || !child || it != impl_->forms.end()) return;
+  auto* panel = new wxPanel(child, wxID_ANY);
+  auto* peer = new NativePeer(*impl_, *c.form(), panel, Point{0, 0});
+  peer->Build();
+  impl_->forms[&c] = panel;
+  // The panel goes with the child's window when the toolkit takes that down first.
+  const ChildFrame* key = &c;
+  Impl* impl = impl_.get();
+  panel->Bind(wxEVT_DESTROY, [impl, key, panel](wxWindowDestroyEvent& e) {
+    e.Skip();
+    auto f = impl->forms.find(key);
+    if (e.GetEventObject() == panel && f != impl->forms.end() && f->second == panel) impl->forms.erase(f);
+  });
+  wxi::PlaceForm(c);
+}
+
+namespace wxi {
+
+void PlaceForm(ChildFrame& c) {
+  WxUi* ui = dynamic_cast<WxUi*>(&CurrentUi());
+  if (!ui) return;
+  auto* panel = static_cast<wxWindow*>(ui->FormPanelHandle(c));
+  if (!panel) return;
+  Rect f = c.frameRect();
+  Rect r = c.clientRect();
+  panel->SetSize(r.left - f.left, r.top - f.top, r.Width(), r.Height());
+  panel->Show(!r.IsEmpty());
+}
+
+}  // namespace wxi
+
+void* WxUi::FormPanelHandle(const ChildFrame& c) const {
+  auto it = impl_->forms.find(&c);
+  return it == impl_->forms.end() ? nullptr : it->second;
+}
 
 void WxUi::WindowDestroyed(Window& w) {
   bool held = capture() == &w;

@@ -62,6 +62,9 @@ class WxUi : public UiBackend {
   bool CreateMdi(MdiClient& m) override;
   void DestroyMdi(MdiClient& m) override;
   void MdiChanged(MdiClient& m) override;
+  void ChildFormChanged(ChildFrame& c, Dialog* gone) override;
+  // The native panel of a child frame's form (a wxWindow*), nullptr when it has none.
+  void* FormPanelHandle(const ChildFrame& c) const;
   bool CreateView(ScrollView& v) override;
   void DestroyView(ScrollView& v) override;
   void ViewChanged(ScrollView& v) override;
