@@ -6,6 +6,7 @@
 
 #include "editor/app/build_records.h"
 #include "editor/app/project.h"
+#include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/shared_list_texts.h"
@@ -228,6 +229,9 @@ void CDlgSaveFunction::OnOK() {
     MakeStructureSet set;
     if (env.build && BuildMakeStructures(*env.build, set)) {
       std::string log = CompileLogPath();
+      // The compiler writes its log into the output folder, which a project copied without it
+      // lacks; without the folder the messages would be lost.
+      if (env.project && !env.project->objFolder.empty()) MakeFolder(env.project->objFolder);
       result = env.parseFunction(log.c_str(), &entry, &set.project->head, set.registrations, set.texts,
                                  set.functions, set.textures, set.bitmaps);
     } else if (env.build) {
