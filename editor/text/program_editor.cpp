@@ -36,6 +36,18 @@ plat::Size FloorDialogUnits(plat::Size px) {
   return d;
 }
 
+// The tool bar's buttons and the commands they run.
+struct ToolCommand {
+  plat::CtrlId button, command;
+  int gapPixels;
+  uint32_t tipId;
+};
+constexpr ToolCommand kToolCommands[] = {
+    {1501, kCmdFind, 0, 19205},           {1502, kCmdReplace, 22, 19206},
+    {1503, kCmdGoToTop, 30, 19207},       {1504, kCmdGoToEnd, 22, 19208},
+    {1505, kCmdFunctionLibrary, 30, 19209}, {1506, kCmdEmbedNumber, 30, 19210},
+};
+
 std::vector<std::unique_ptr<CEdWnd>>& Windows() {
   static std::vector<std::unique_ptr<CEdWnd>> windows;
   return windows;
@@ -46,8 +58,9 @@ std::vector<std::unique_ptr<CEdWnd>>& Windows() {
 // ---- The view ------------------------------------------------------------------------------
 
 CEdView::CEdView(CEdDoc& doc) : plat::Dialog(qxres::Dialog(kFormTemplate)), doc_(doc) {
-  for (plat::CtrlId id : {kCmdFind, kCmdReplace, kCmdGoToTop, kCmdGoToEnd, kCmdFunctionLibrary, kCmdEmbedNumber}) {
-    OnClicked(id, [this, id] {
+  for (const ToolCommand& t : kToolCommands) {
+    plat::CtrlId id = t.command;
+    OnClicked(t.button, [this, id] {
       plat::CmdUI ui;
       ui.id = id;
       if (!Update(ui) || ui.enabled) Execute(id);
@@ -94,24 +107,29 @@ bool CEdView::OnInitDialog() {
     plat::CtrlId chosen = plat::TrackPopupMenu(GetContextMenu(), screen, *this);
     (void)chosen;
   });
-  buttons_.Create(*this, {{kCmdFind, 0, 19205},
-                          {kCmdReplace, 22, 19206},
-                          {kCmdGoToTop, 30, 19207},
-                          {kCmdGoToEnd, 22, 19208},
-                          {kCmdFunctionLibrary, 30, 19209},
-                          {kCmdEmbedNumber, 30, 19210}});
+  std::vector<ToolButtonSpec> specs;
+  for (const ToolCommand& t : kToolCommands) specs.push_back({t.button, t.gapPixels, t.tipId});
+  buttons_.Create(*this, specs);
   // The tips of the tool bar's resource.
   const auto& bars = qxres::EditorResources().toolBars;
   if (auto it = bars.find(kToolBar); it != bars.end()) {
     for (const auto& b : it->second.buttons) {
-      if (plat::Control* c = b.separator() ? nullptr : Find(b.command)) c->SetTip(b.tip, true);
+      plat::CtrlId button = b.separator() ? 0 : ToolButtonOf(b.command);
+      if (plat::Control* c = button ? Find(button) : nullptr) c->SetTip(b.tip, true);
     }
   }
   const TextEnvironment& env = GetTextEnvironment();
-  if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(kCmdFunctionLibrary, false);
+  if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(ToolButtonOf(kCmdFunctionLibrary), false);
   SetFocusTo(kText);
   UpdatePositionText();
   return false;
+}
+
+plat::CtrlId CEdView::ToolButtonOf(plat::CtrlId command) {
+  for (const ToolCommand& t : kToolCommands) {
+    if (t.command == command) return t.button;
+  }
+  return 0;
 }
 
 FindHost CEdView::Host() {
@@ -129,7 +147,7 @@ void CEdView::Layout() {
   plat::Size all = FloorDialogUnits(clientSize());
   plat::Control& text = Item(kText);
   int top = 0;
-  if (toolBar_) top = Item(kCmdFind).pos().bottom + 2;
+  if (toolBar_) top = Item(kToolCommands[0].button).pos().bottom + 2;
   text.SetPos(plat::Rect{0, top, std::max(all.cx, 1), std::max(all.cy, top + 1)});
 }
 
@@ -137,9 +155,7 @@ void CEdView::OnSize(plat::Size) { Layout(); }
 
 void CEdView::ShowToolBar(bool show) {
   toolBar_ = show;
-  for (plat::CtrlId id : {kCmdFind, kCmdReplace, kCmdGoToTop, kCmdGoToEnd, kCmdFunctionLibrary, kCmdEmbedNumber}) {
-    Item(id).Show(show);
-  }
+  for (const ToolCommand& t : kToolCommands) Item(t.button).Show(show);
   Layout();
 }
 

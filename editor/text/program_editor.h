@@ -34,7 +34,9 @@ class CEdDoc : public CBaseDoc {
 
 class CEdView : public plat::Dialog {
  public:
-  static constexpr plat::CtrlId kText = 59648;
+  static constexpr plat::CtrlId kText = 1400;
+  // The tool bar's button of a command (0 for none).
+  static plat::CtrlId ToolButtonOf(plat::CtrlId command);
 
   explicit CEdView(CEdDoc& doc);
   CEdDoc& document() const { return doc_; }

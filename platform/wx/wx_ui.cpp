@@ -326,6 +326,55 @@ class PicturePanel : public wxPanel {
   Control* c_;
 };
 
+// A push button that shows only the model's picture, drawn here on a raised face (the toolkit's
+// buttons keep a padding that leaves no room for a picture in a small tool button). The picture
+// moves one dot down and right while the button is held; a release over it clicks.
+class PictureButton : public wxControl {
+ public:
+  PictureButton(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c, std::function<void()> click)
+      : wxControl(parent, id, p, s, wxBORDER_NONE), c_(c), click_(std::move(click)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Draw(); });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+      down_ = true;
+      if (!HasCapture()) CaptureMouse();
+      Refresh(false);
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      if (HasCapture()) ReleaseMouse();
+      bool was = down_;
+      down_ = false;
+      Refresh(false);
+      if (was && GetClientRect().Contains(e.GetPosition())) click_();
+    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { down_ = false; });
+  }
+
+ private:
+  void Draw() {
+    wxPaintDC dc(this);
+    wxSize size = GetClientSize();
+    dc.SetBrush(wxBrush(wxColour(192, 192, 192)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    wxColour light = down_ ? wxColour(64, 64, 64) : *wxWHITE, dark = down_ ? *wxWHITE : wxColour(64, 64, 64);
+    dc.SetPen(wxPen(light));
+    dc.DrawLine(0, 0, size.x - 1, 0);
+    dc.DrawLine(0, 0, 0, size.y - 1);
+    dc.SetPen(wxPen(dark));
+    dc.DrawLine(size.x - 1, 0, size.x - 1, size.y);
+    dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
+    if (const Surface* b = c_->bitmap()) {
+      int x = (size.x - b->width()) / 2 + (down_ ? 1 : 0), y = (size.y - b->height()) / 2 + (down_ ? 1 : 0);
+      dc.DrawBitmap(wxBitmap(ToImage(*b)), x, y);
+    }
+  }
+
+  Control* c_;
+  std::function<void()> click_;
+  bool down_ = false;
+};
+
 // An up-down control drawn here: two arrow buttons stacked. (The toolkit's own spin button needs
 // far more room than the templates give it and draws nothing in less.) A press steps once, and
 // holding the button repeats.
@@ -575,6 +624,10 @@ void NativePeer::Create(Control& c) {
     }
     case CtrlKind::GroupBox: w = new wxStaticBox(host_, id, W(c.text()), p, s); break;
     case CtrlKind::PushButton: {
+      if (c.style() & style::kOwnerDraw) {
+        w = new PictureButton(host_, id, p, s, &c, [this, cid] { User(cid, [&] { model_.UserClick(cid); }); });
+        break;
+      }
       // Narrow keys keep their label with the toolkit's tightest padding.
       auto* b = new wxButton(host_, id, W(c.text()), p, s, r.Width() < 40 ? wxBU_EXACTFIT : 0);
       if (c.style() & style::kDefault) b->SetDefault();
@@ -744,7 +797,11 @@ void NativePeer::Sync(Control& c) {
       if (U(w->GetLabel()) != c.text()) w->SetLabel(W(c.text()));
       break;
     case CtrlKind::PushButton: {
-      auto* b = static_cast<wxButton*>(w);
+      auto* b = dynamic_cast<wxButton*>(w);
+      if (!b) {
+        w->Refresh(false);
+        break;
+      }
       if (U(b->GetLabel()) != c.text()) b->SetLabel(W(c.text()));
       if (c.bitmap()) b->SetBitmap(wxBitmap(ToImage(*c.bitmap())));
       break;
@@ -1642,7 +1699,7 @@ wxWindow* FindNative(WxUi::Impl& impl, const Window& w, CtrlId id) {
 std::string WxUi::NativeText(const Window& w, CtrlId id) const {
   wxWindow* n = FindNative(*impl_, w, id);
   if (!n) return {};
-  if (auto* t = dynamic_cast<wxTextCtrl*>(n)) return U(t->GetValue());
+  if (auto* t = dynamic_cast<wxTextEntry*>(n)) return U(t->GetValue());
   return U(n->GetLabel());
 }
 
@@ -1661,7 +1718,8 @@ bool WxUi::SendClick(const Window& w, CtrlId id) {
 }
 
 bool WxUi::SendText(const Window& w, CtrlId id, const std::string& text) {
-  auto* t = dynamic_cast<wxTextCtrl*>(FindNative(*impl_, w, id));
+  // Edits and the edit field of a combo box.
+  auto* t = dynamic_cast<wxTextEntry*>(FindNative(*impl_, w, id));
   if (!t) return false;
   t->SetValue(W(text));  // reports the change as typing does
   t->SetInsertionPointEnd();  // where a typist's caret ends

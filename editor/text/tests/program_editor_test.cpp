@@ -50,7 +50,7 @@ TEST_F(ProgramEditor, OpensWithTheOwnersTextAndLinksIt) {
   EXPECT_EQ(Open(), nullptr);
   EXPECT_EQ(ui.boxes.last().box.text.substr(0, 5), "W000:");
   // The text fills the client area below the tool bar.
-  EXPECT_GT(Text(w).pos().top, w->view().Item(kCmdFind).pos().bottom);
+  EXPECT_GT(Text(w).pos().top, w->view().Item(CEdView::ToolButtonOf(kCmdFind)).pos().bottom);
   w->ShowToolBar(false, false);
   EXPECT_EQ(Text(w).pos().top, 0);
 }
@@ -146,7 +146,7 @@ TEST_F(ProgramEditor, FunctionLibraryIsGreyedForTheFirstGeneration) {
   ui.id = kCmdFunctionLibrary;
   EXPECT_TRUE(frame.QueryCommand(ui));
   EXPECT_FALSE(ui.enabled);
-  EXPECT_FALSE(w->view().Item(kCmdFunctionLibrary).enabled());
+  EXPECT_FALSE(w->view().Item(CEdView::ToolButtonOf(kCmdFunctionLibrary)).enabled());
 }
 
 TEST_F(ProgramEditor, EmbeddedNumberGoesInFrontOfTheSelection) {
