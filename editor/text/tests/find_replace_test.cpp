@@ -168,4 +168,23 @@ TEST_F(FindReplace, ReplaceCommandReplacesStepByStepAndAll) {
   EXPECT_EQ(ui.boxes.last().box.text, "2 have been replaced");
 }
 
+TEST_F(FindReplace, SetButtonTypesTheTextWithTheOnScreenKeyboard) {
+  Open("abc", 0);
+  FindHost host = Host();
+  ui.OnModal(138, [this](plat::Dialog& d) {
+    ui.OnModal(244, [](plat::Dialog& k) {
+      EXPECT_EQ(k.Item(1163).text(), "ab");  // the combo's text
+      k.UserSetText(1163, "bc");
+      k.UserClick(1);
+    });
+    d.UserSetText(1005, "ab");
+    d.UserClick(1310);
+    EXPECT_EQ(d.Item(1005).text(), "bc");
+    EXPECT_EQ(d.focus(), 1005u);
+    d.UserClick(1009);
+  });
+  EXPECT_EQ(RunFindDialog(host), 1009);
+  EXPECT_EQ(dlg.findState().findHistory[0], "bc");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "editor/text/program_dialog.h"
 #include "editor/text/tests/text_fixture.h"
+#include "editor/res/res_tables.h"
 #include "platform/ui/frame.h"
 
 namespace {
@@ -211,6 +212,24 @@ TEST_F(ProgramDialog, FncIsDisabledForTheFirstGeneration) {
   plat::OpenDialog open(dlg);
   EXPECT_FALSE(dlg.Item(1034).enabled());
   EXPECT_TRUE(dlg.Item(1035).enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramResources, MenusKeysAndToolBarAgree) {
+  const plat::ResourceSet& res = qxres::EditorResources();
+  ASSERT_TRUE(res.menus.count(132) && res.menus.count(164) && res.toolBars.count(166) && res.accelerators.count(132));
+  EXPECT_EQ(res.accelerators.at(132).Find('F', true, false, false), kCmdFind);
+  EXPECT_EQ(res.accelerators.at(132).Find('H', true, false, false), kCmdReplace);
+  // Every tool-bar command has its button in the window.
+  for (const auto& b : res.toolBars.at(166).buttons) {
+    if (!b.separator()) {
+      EXPECT_NE(CEdView::ToolButtonOf(b.command), 0u) << b.command;
+    }
+  }
+  EXPECT_EQ(res.menus.at(164).items.at(0).text, "PROG");
 }
 
 }  // namespace
