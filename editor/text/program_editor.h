@@ -56,6 +56,9 @@ class CEdView : public plat::Dialog {
   FindReplaceState& findState() { return find_; }
 
   bool OnInitDialog() override;
+  // The view is the content of its window: Enter and Escape do not end it.
+  void OnOK() override {}
+  void OnCancel() override {}
   void OnSize(plat::Size client) override;
   bool OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) override;
   // The window's keys: a released key refreshes the position.

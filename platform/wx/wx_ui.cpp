@@ -1528,9 +1528,19 @@ void WxUi::ChildFormChanged(ChildFrame& c, Dialog* gone) {
   wxWindow* child = wxi::ChildWindowOf(&c);
   if (!c.form() || !child || it != impl_->forms.end()) return;
   auto* panel = new wxPanel(child, wxID_ANY);
-  auto* peer = new NativePeer(*impl_, *c.form(), panel, Point{0, 0});
+  Dialog* form = c.form();
+  auto* peer = new NativePeer(*impl_, *form, panel, Point{0, 0});
   peer->Build();
   impl_->forms[&c] = panel;
+  // Keys of the form's controls go to the form first (a Tab typed into its text, say); the keys it
+  // leaves go on to the frame's menu keys.
+  std::weak_ptr<bool> alive = peer->Alive();
+  panel->Bind(wxEVT_CHAR_HOOK, [form, peer, alive](wxKeyEvent& e) {
+    int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
+    bool used = false;
+    if (vk != 0) peer->User(0, [&] { used = form->UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
+    if (!used) e.Skip();
+  });
   // The panel goes with the child's window when the toolkit takes that down first.
   const ChildFrame* key = &c;
   Impl* impl = impl_.get();
@@ -1715,6 +1725,19 @@ bool WxUi::SendClick(const Window& w, CtrlId id) {
   wxCommandEvent ev(type, n->GetId());
   ev.SetEventObject(n);
   return n->ProcessWindowEvent(ev);
+}
+
+bool WxUi::SendControlKey(const Window& w, CtrlId id, int virtualKey, bool shift, bool ctrl) {
+  wxWindow* n = FindNative(*impl_, w, id);
+  int key = wxi::WxKeyOf(virtualKey);
+  if (!n || key == WXK_NONE) return false;
+  wxKeyEvent e(wxEVT_CHAR_HOOK);
+  e.m_keyCode = key;
+  e.m_shiftDown = shift;
+  e.m_controlDown = ctrl;
+  e.SetEventObject(n);
+  n->ProcessWindowEvent(e);
+  return true;
 }
 
 bool WxUi::SendText(const Window& w, CtrlId id, const std::string& text) {

@@ -12,6 +12,7 @@
 #include "editor/text/program_editor.h"
 #include "editor/text/text_env.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/view.h"
 #include "platform/wx/tests/gui_support.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
@@ -112,6 +113,12 @@ TEST_F(TextGui, ProgramTextWindowInTheWorkSpace) {
   plat::PumpWxEvents(3);
   EXPECT_NE(text.text().find("' checked"), std::string::npos);
   EXPECT_TRUE(w->IsModified());
+  // A Tab pressed in the text types a tab at the caret instead of leaving the control.
+  text.SetSel(0, 0);
+  ASSERT_TRUE(ui.SendControlKey(w->view(), CEdView::kText, plat::vk::kTab));
+  plat::PumpWxEvents(2);
+  EXPECT_EQ(text.text().substr(0, 2), "\t'");
+  EXPECT_EQ(ui.NativeText(w->view(), CEdView::kText).substr(0, 2), "\t'");
   // Maximised, the form follows the child's client area.
   ASSERT_TRUE(ui.SendChildClick(*w, plat::Point{w->maximizeBox().left + 3, w->maximizeBox().top + 3}));
   plat::PumpWxEvents(5);
