@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
+#include "editor/common/number_string.h"
 #include "editor/res/pictures.h"
 #include "editor/res/string_table.h"
 #include "editor/text/text_env.h"
@@ -137,4 +139,20 @@ bool CheckProgramTemplates(const std::string& text) {
   std::string message = "Reason:" + reason;
   ShowWarningWithText(kProgramNotSaved, message.c_str());
   return false;
+}
+
+void PastePlainTextLimited(plat::Control& text) {
+  std::optional<std::string> clip = plat::CurrentUi().clipboard().GetText();
+  if (!clip) return;
+  std::string piece = *clip;
+  if (text.limit() != 0) {
+    size_t kept = text.text().size() - static_cast<size_t>(text.selEnd() - text.selStart());
+    size_t room = kept < text.limit() ? text.limit() - kept : 0;
+    if (piece.size() > room) {
+      std::string cut;
+      TruncateText(cut, piece, static_cast<int>(room));
+      piece = cut;
+    }
+  }
+  text.ReplaceSel(piece);
 }

@@ -62,3 +62,7 @@ void TypeTab(plat::Control& text, bool canUndo);
 // reason ("on %d line, <...> error exists.") when one is not closed, too long, holds an
 // apostrophe, or more than 64 names are used.
 bool CheckProgramTemplates(const std::string& text);
+
+// Pastes the clipboard's text at the selection, as plain text, cut to what the control's limit
+// leaves room for.
+void PastePlainTextLimited(plat::Control& text);

@@ -97,7 +97,8 @@ bool CDlgNewFunction::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, 
 }
 
 void CDlgNewFunction::EditCommand(plat::CtrlId command) {
-  edit_.OnEditCommand(command);
+  if (command == kIdEditPaste) PastePlainTextLimited(Item(kBody));
+  else edit_.OnEditCommand(command);
   SetFocusTo(kBody);
 }
 

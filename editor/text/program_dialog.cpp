@@ -119,7 +119,8 @@ bool CDlgProgram::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool
 }
 
 void CDlgProgram::EditCommand(plat::CtrlId command) {
-  edit_.OnEditCommand(command);
+  if (command == kIdEditPaste) PastePlainTextLimited(Item(kTextControl));
+  else edit_.OnEditCommand(command);
   FocusText();
 }
 

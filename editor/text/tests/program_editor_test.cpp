@@ -233,3 +233,23 @@ TEST(ProgramResources, MenusKeysAndToolBarAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+class ProgramDialogLimit : public TextTest {};
+
+TEST_F(ProgramDialogLimit, TheTextHoldsExactlyItsLimit) {
+  CDlgProgram dlg;
+  dlg.programText = std::string(CDlgProgram::kTextLimit - 2, 'A');
+  plat::OpenDialog open(dlg);
+  plat::Control& t = dlg.Item(CDlgProgram::kTextControl);
+  t.SetSel(0, 0);
+  ASSERT_TRUE(ui.clipboard().SetText("XYZ"));
+  dlg.UserClick(1004);  // paste: only two letters fit
+  EXPECT_EQ(t.text().size(), CDlgProgram::kTextLimit);
+  EXPECT_EQ(t.text().substr(0, 3), "XYA");
+  dlg.UserType(CDlgProgram::kTextControl, "Q");  // nothing more can be typed
+  EXPECT_EQ(t.text().size(), CDlgProgram::kTextLimit);
+}
+
+}  // namespace
