@@ -7,6 +7,7 @@
 
 #include "editor/app/project.h"
 #include "editor/text/find_replace.h"
+#include "editor/text/function_dialogs.h"
 #include "editor/text/function_editor.h"
 #include "editor/text/program_dialog.h"
 #include "editor/text/program_editor.h"
@@ -60,6 +61,15 @@ TEST_F(TextGui, FunctionEditorWithItsErrorPane) {
     d.UserClick(1098);
     d.UpdatePositionText();
   });
+}
+
+TEST_F(TextGui, FunctionLists) {
+  project.functions.Append("FUNCTION ABS%(A%)\r\nEND FUNCTION\r\n", 0, "ABS%, 1, 0, 1, 0");
+  project.functions.Append("FUNCTION AVG!(A!, B!)\r\nEND FUNCTION\r\n", 1, "AVG!, 1, 1, 2, 1, 1");
+  CDlgOpenFunction open;
+  Shoot(open, "open_function", [&](plat::WxUi&) { open.UserSelect(1332, 1); });
+  CDlgSaveFunction save("FUNCTION HALF%(A%)\r\nEND FUNCTION\r\n", "");
+  Shoot(save, "save_function");
 }
 
 TEST_F(TextGui, FindAndReplaceDialogs) {
