@@ -43,6 +43,24 @@ TEST_F(FunctionEditor, OpenListsFunctionsSortedAndGivesTheChosenIndex) {
   EXPECT_EQ(states[248].order, 0);  // descending, as shown
 }
 
+TEST_F(FunctionEditor, OpenRestoresTheStoredSortAndSaveWritesNone) {
+  states[248] = ListViewState{248, 1, 0, 0};  // by type, descending: the user functions first
+  ui.OnModal(248, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1332).RowText(0, 1), "User");
+    d.UserColumnClick(1332, 1);  // the flag was set to the inverse: ascending now
+    EXPECT_EQ(d.Item(1332).RowText(0, 1), "Standard");
+  });
+  CDlgOpenFunction open;
+  EXPECT_EQ(open.DoModal(), plat::kIdCancel);
+  ui.OnModal(249, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1332).RowText(0, 1), "Standard");  // no stored state: by function
+    d.UserClick(2);
+  });
+  CDlgSaveFunction save("", "");
+  EXPECT_EQ(save.DoModal(), plat::kIdCancel);
+  EXPECT_EQ(states.size(), 1u);
+}
+
 TEST_F(FunctionEditor, SimpleDisplayFollowsTheSettingAndIsWrittenBack) {
   brief = 1;
   ui.OnModal(248, [](plat::Dialog& d) {
