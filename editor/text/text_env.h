@@ -36,8 +36,6 @@ struct TextEnvironment {
   std::map<uint32_t, ListViewState>* listViewStates = nullptr;
   // The project's panel is of the first generation (model codes 200-399).
   std::function<bool()> isPanelCode200to399;
-  // The tab width of the program editors in twips.
-  int tabWidthTwips = 720;
   // The main frame's position pane: text in a format, and emptying it.
   std::function<void(PositionFormat format, int line, int column)> setPositionText;
   std::function<void()> clearPositionText;
