@@ -17,6 +17,7 @@
 namespace {
 
 constexpr uint32_t kFormTemplate = 164;
+constexpr uint32_t kPositionTimer = 1;
 constexpr uint32_t kContextMenu = 164;
 constexpr uint32_t kToolBar = 166;
 constexpr uint32_t kSystemError = 16387;  // E001
@@ -121,8 +122,18 @@ bool CEdView::OnInitDialog() {
   const TextEnvironment& env = GetTextEnvironment();
   if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(ToolButtonOf(kCmdFunctionLibrary), false);
   SetFocusTo(kText);
+  timer_ = SetTimer(kPositionTimer, 200);
   UpdatePositionText();
   return false;
+}
+
+void CEdView::OnTimer(uint32_t id) {
+  if (id == kPositionTimer) UpdatePositionText();
+}
+
+void CEdView::OnDestroy() {
+  if (timer_) KillTimer(kPositionTimer);
+  timer_ = false;
 }
 
 plat::CtrlId CEdView::ToolButtonOf(plat::CtrlId command) {
@@ -169,17 +180,26 @@ void CEdView::SetProgramText(const std::string& text) {
 
 bool CEdView::IsModified() const { return created() && Item(kText).modified(); }
 
-void CEdView::UpdatePositionText() {
+void CEdView::UpdatePositionText(bool force) {
   if (!created()) return;
+  if (force) {
+    shownLine_ = shownColumn_ = -1;
+    shownOperating_ = false;
+  }
   const TextEnvironment& env = GetTextEnvironment();
   if (!env.setPositionText) return;
   const plat::Control& c = Item(kText);
   if (c.selStart() != c.selEnd()) {
-    env.setPositionText(PositionFormat::Operating, 0, 0);
+    if (!shownOperating_) env.setPositionText(PositionFormat::Operating, 0, 0);
+    shownOperating_ = true;
     return;
   }
   auto [line, column] = CaretLineColumn(c.text(), c.selEnd());
+  if (!shownOperating_ && line == shownLine_ && column == shownColumn_) return;
   env.setPositionText(PositionFormat::LineColumn, line, column);
+  shownLine_ = line;
+  shownColumn_ = column;
+  shownOperating_ = false;
 }
 
 bool CEdView::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
@@ -270,7 +290,7 @@ void CEdWnd::ShowToolBar(bool show, bool) {
 }
 
 void CEdWnd::OnActivate(bool active) {
-  if (active && view_) view_->UpdatePositionText();
+  if (active && view_) view_->UpdatePositionText(true);
 }
 
 bool CEdWnd::CloseEditor() {

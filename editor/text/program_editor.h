@@ -47,7 +47,9 @@ class CEdView : public plat::Dialog {
   // Checks the template references and writes the text into the owner's program; false when the
   // check failed (E205 shown) or there is no owner.
   bool SaveProgramText();
-  void UpdatePositionText();
+  // Shows the caret's position in the main frame's pane; an unchanged one only when forced (the
+  // window came to the front and another may have written the pane).
+  void UpdatePositionText(bool force = false);
   // The context menu: the first pop-up of menu 164.
   plat::MenuItem GetContextMenu() const;
   // Shows or hides the tool bar along the top.
@@ -60,9 +62,10 @@ class CEdView : public plat::Dialog {
   void OnOK() override {}
   void OnCancel() override {}
   void OnSize(plat::Size client) override;
+  // The position follows the caret the user moves with keys and the mouse.
+  void OnTimer(uint32_t id) override;
+  void OnDestroy() override;
   bool OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) override;
-  // The window's keys: a released key refreshes the position.
-  void OnKeyUp() { UpdatePositionText(); }
 
  private:
   FindHost Host();
@@ -75,6 +78,9 @@ class CEdView : public plat::Dialog {
   ToolButtonRow buttons_;
   FindReplaceState find_;
   bool toolBar_ = true;
+  bool timer_ = false;
+  int shownLine_ = -1, shownColumn_ = -1;
+  bool shownOperating_ = false;
 };
 
 class CEdWnd : public plat::ChildFrame {

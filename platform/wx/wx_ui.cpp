@@ -242,7 +242,8 @@ struct WxUi::Impl {
 class ModelTimer : public wxTimer {
  public:
   ModelTimer(WxUi::Impl& impl, Window& w, uint32_t id) : impl_(impl), w_(w), id_(id) {}
-  void Notify() override {
+  void Notify() override;
+  void Tick() {
     WxUi::Impl& impl = impl_;
     impl.FreeRetired();
     ++impl.ticking;
@@ -916,6 +917,12 @@ void WxUi::Impl::AfterEvent(Window& w) {
 }
 
 // ---- Back end ------------------------------------------------------------------------------
+
+// A tick sees the carets and selections the user left in the window's edits.
+void ModelTimer::Notify() {
+  if (auto p = impl_.peers.find(&w_); p != impl_.peers.end()) p->second->PullSelections();
+  Tick();
+}
 
 namespace {
 

@@ -136,8 +136,15 @@ TEST_F(ProgramEditor, PositionPaneAndGoToCommands) {
   frame.RunCommand(kCmdGoToTop);
   EXPECT_EQ(pane, "1,1");
   Text(w).SetSel(0, 3);
-  w->view().UpdatePositionText();
+  ui.Advance(200);  // the caret moved by the user shows at the next tick
   EXPECT_EQ(pane, "Operating");
+  pane.clear();
+  Text(w).SetSel(8, 8);
+  ui.Advance(200);
+  EXPECT_EQ(pane, "2,3");
+  pane.clear();
+  ui.Advance(200);
+  EXPECT_EQ(pane, "");  // unchanged: not written again
 }
 
 TEST_F(ProgramEditor, FunctionLibraryIsGreyedForTheFirstGeneration) {
