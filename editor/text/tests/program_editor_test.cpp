@@ -147,6 +147,22 @@ TEST_F(ProgramEditor, PositionPaneAndGoToCommands) {
   EXPECT_EQ(pane, "");  // unchanged: not written again
 }
 
+TEST_F(ProgramEditor, FunctionLibraryOpensTheFunctionEditorFromTheWindowAndTheDialog) {
+  Open();
+  ui.OnModal(245, [](plat::Dialog& d) { d.UserClick(1); });
+  EXPECT_TRUE(frame.RunCommand(kCmdFunctionLibrary));
+  ui.OnModal(241, [](plat::Dialog& d) {
+    d.UserClick(1034);
+    d.UserClick(2);
+  });
+  CDlgProgram dlg;
+  dlg.DoModal();
+  ASSERT_EQ(ui.modalRuns().size(), 3u);
+  EXPECT_EQ(ui.modalRuns()[0].templateId, 245u);
+  EXPECT_EQ(ui.modalRuns()[0].result, plat::kIdOk);
+  EXPECT_EQ(ui.modalRuns()[1].templateId, 245u);
+}
+
 TEST_F(ProgramEditor, FunctionLibraryIsGreyedForTheFirstGeneration) {
   GetTextEnvironment().isPanelCode200to399 = [] { return true; };
   CEdWnd* w = Open();
