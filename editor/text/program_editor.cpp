@@ -273,7 +273,8 @@ bool CEdWnd::CreateEditor(plat::MdiClient& mdi, const plat::Rect& rect) {
   }
   if (!Create(mdi, "", rect)) return false;
   SetForm(view_.get());
-  // The tool bar shows when the setting "ChildEdit" says so; the application passes it on.
+  const TextEnvironment& env = GetTextEnvironment();
+  if (env.childEdit && *env.childEdit == 0) view_->ShowToolBar(false);
   return true;
 }
 

@@ -34,6 +34,8 @@ struct TextEnvironment {
   int* briefList = nullptr;
   // The application's list states; the application keeps them until a project is opened.
   std::map<uint32_t, ListViewState>* listViewStates = nullptr;
+  // The application setting "ChildEdit": program-text windows show their tool bar when not 0.
+  int* childEdit = nullptr;
   // The project's panel is of the first generation (model codes 200-399).
   std::function<bool()> isPanelCode200to399;
   // The main frame's position pane: text in a format, and emptying it.

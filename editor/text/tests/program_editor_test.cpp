@@ -56,6 +56,15 @@ TEST_F(ProgramEditor, OpensWithTheOwnersTextAndLinksIt) {
   EXPECT_EQ(Text(w).pos().top, 0);
 }
 
+TEST_F(ProgramEditor, TheSettingChildEditHidesTheToolBar) {
+  int childEdit = 0;
+  GetTextEnvironment().childEdit = &childEdit;
+  CEdWnd* w = Open();
+  EXPECT_FALSE(w->view().toolBarVisible());
+  EXPECT_FALSE(w->view().Item(CEdView::ToolButtonOf(kCmdFind)).visible());
+  EXPECT_EQ(Text(w).pos().top, 0);
+}
+
 TEST_F(ProgramEditor, SaveWritesTheOwnersProgramAndKeepsTheSelection) {
   CEdWnd* w = Open();
   Text(w).SetSel(6, 8);
