@@ -144,6 +144,8 @@ class UiBackend {
   virtual bool CreateMdi(MdiClient& m) { return true; }
   virtual void DestroyMdi(MdiClient& m) {}
   virtual void MdiChanged(MdiClient& m) {}  // layout, Z order, activation, captions or icons
+  // A child frame's form came (gone: nullptr) or went (gone: the form that goes, still open).
+  virtual void ChildFormChanged(ChildFrame& c, Dialog* gone) {}
   virtual bool CreateView(ScrollView& v) { return true; }
   virtual void DestroyView(ScrollView& v) {}
   virtual void ViewChanged(ScrollView& v) {}  // size, scroll bars or position
