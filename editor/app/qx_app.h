@@ -20,6 +20,7 @@
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/ui/window.h"
+#include "editor/app/list_view_state.h"
 
 class CDlgSplash;
 namespace plat {
@@ -60,14 +61,6 @@ using PanelPalette = std::array<plat::ColorRef, 256>;
 const PanelPalette& GetDisplayPalette(int colorBits, std::string_view displayKind);
 // 0 EL, 1 LCD, 4 STN/TFT, anything else the colour palette.
 const PanelPalette& GetDisplayPaletteByIndex(int index);
-
-// How a list view was left, by dialog template id (0: free slot).
-struct ListViewState {
-  uint32_t dialogId = 0;
-  uint32_t sortColumn = 0;
-  uint32_t sortOrder = 0;
-  uint32_t topIndex = 0;
-};
 
 // Start-up failure detail.
 enum : uint32_t { kFailNone = 0, kFailSettings = 1, kFailProject = 2, kFailPanel = 3 };

@@ -9,17 +9,10 @@
 #include <string>
 
 #include "buildlib/kiltrum.h"
+#include "editor/app/list_view_state.h"
 
 class Project;
 struct BuildContext;
-
-// The sort column, order and top row that a list dialog left, by its template id.
-struct ListViewState {
-  uint32_t dialogId = 0;
-  int column = 0;
-  int order = 0;  // 1 ascending, 0 descending
-  int topIndex = 0;
-};
 
 // Formats of the main frame's position pane.
 enum class PositionFormat { Operating = 1, LineColumn = 3 };

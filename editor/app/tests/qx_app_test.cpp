@@ -45,12 +45,12 @@ TEST_F(QxAppTest, CursorAndIconTables) {
 TEST_F(QxAppTest, ListViewStates) {
   CQxApp app(dir + "QX");
   EXPECT_EQ(app.SaveListViewState({0, 1, 1, 1}), 0);
-  for (uint32_t id = 1; id <= 16; ++id) EXPECT_EQ(app.SaveListViewState({id, id, 0, 0}), 1);
+  for (uint32_t id = 1; id <= 16; ++id) EXPECT_EQ(app.SaveListViewState({id, static_cast<int>(id), 0, 0}), 1);
   EXPECT_EQ(app.SaveListViewState({17, 0, 0, 0}), 0);
   EXPECT_EQ(app.SaveListViewState({5, 9, 1, 3}), 1);  // replaces its own slot
   ListViewState s{5};
   EXPECT_EQ(app.LoadListViewState(s), 1);
-  EXPECT_EQ(s.sortColumn, 9u);
+  EXPECT_EQ(s.column, 9);
   ListViewState none{0};
   EXPECT_EQ(app.LoadListViewState(none), 0);
   app.ClearListViewStates();
