@@ -20,18 +20,18 @@ namespace fs = std::filesystem;
 
 class SampleDevices : public ProjectTest {
  protected:
-  SampleDevices() {
+  explicit SampleDevices(const char* project = "SAMPLE") {
     fs::copy(QX_SOURCE_DIR "/samples", app.prog, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     app.table.Clear();
     app.table.Load(app.prog + "SYSTEM/ENTRY.INI");
     app.proj.libraryFolder = app.prog + "LIB/";
     app.proj.Clear(true);
-    app.proj.name = "SAMPLE";
+    app.proj.name = project;
     // Library members are named relative to the program folder, the editor's working folder.
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) oldCwd = cwd;
     EXPECT_EQ(chdir(app.prog.c_str()), 0);
-    EXPECT_EQ(app.proj.Load(app.prog + "SYSTEM/SAMPLE.PRO", true), 1);
+    EXPECT_EQ(app.proj.Load(app.prog + "SYSTEM/" + app.proj.name + ".PRO", true), 1);
   }
   ~SampleDevices() override {
     if (!oldCwd.empty()) (void)!chdir(oldCwd.c_str());
@@ -138,6 +138,50 @@ TEST_F(SampleDevices, AdditionOfTenRemapsTheScreensAndTheProjectStillBuilds) {
   EXPECT_EQ(EntryText(list.entries[0].originalDevice), "00~M0110") << log;
   EXPECT_EQ(EntryText(list.entries[2].originalDevice), "00~D0100");
   FreeDeviceList(list);
+}
+
+// The first-generation sample: the build library rewrites the ".PAC" screens of the work folder,
+// and the editor converts each changed one back into the project's screen file.
+class FirstGenerationSampleDevices : public SampleDevices {
+ protected:
+  FirstGenerationSampleDevices() : SampleDevices("SAMPLE3") {}
+};
+
+TEST_F(FirstGenerationSampleDevices, AdditionRewritesTheScreenFilesThroughTheWorkFolder) {
+  ASSERT_EQ(Build().kind, DownloadBuild::Tick::kProjectBuilt) << log;
+  DEV_LIST99 list{};
+  InitDeviceList(list);
+  ASSERT_EQ(ReadDeviceListFile(list, app.proj.objFolder + "SAMPLE3.PLC"), 1);
+  ASSERT_GT(list.count, 0u);
+  const std::string screen = EntryText(list.entries[0].screen), device = EntryText(list.entries[0].originalDevice);
+  FreeDeviceList(list);
+  const plat::Bytes before = Load(app.proj.dir + screen + ".PAD");
+  ASSERT_FALSE(before.empty());
+  std::string moved = device;
+  ASSERT_TRUE(AddToDevice(moved, 1, 10));
+
+  ui.boxes.QueueAnswer(plat::kIdOk);
+  ui.OnModal(295, [&](plat::Dialog& d) {
+    d.UserToggleSelect(1491, 0);
+    ui.OnModal(298, [](plat::Dialog& a) {
+      a.UserSetText(1187, "10");
+      a.UserClick(1);
+    });
+    d.UserClick(1037);
+    d.UserClick(1);
+  });
+  ASSERT_TRUE(RunEditDeviceDialog(app));
+  ASSERT_EQ(ui.modalRuns().front().result, plat::kIdOk) << Boxes().back();
+  EXPECT_FALSE(Shown("E008")) << Boxes().back();
+  const plat::Bytes after = Load(app.proj.dir + screen + ".PAD");
+  const std::string a(after.begin(), after.end()), b(before.begin(), before.end());
+  EXPECT_NE(a, b);
+  EXPECT_NE(a.find(moved.substr(moved.find('~') + 1)), std::string::npos) << moved;
+
+  log.clear();
+  DownloadBuild::Tick tick = Build(true);
+  EXPECT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt) << log;
+  EXPECT_NE(tick.result, 0) << log;
 }
 
 }  // namespace
