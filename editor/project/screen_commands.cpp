@@ -160,6 +160,7 @@ CQxDoc* CScreenCommands::OpenScreenFile(const std::string& path, const std::stri
       }
     }
   }
+  doc->name = name;
   doc->memberName = name;
   doc->loaded = 1;
   windows_.ShowEditWindow(*doc, AreaOf(0, 0, header.Width(), header.Height()), true);
@@ -168,6 +169,7 @@ CQxDoc* CScreenCommands::OpenScreenFile(const std::string& path, const std::stri
 
 void CScreenCommands::OnOpenScreen() {
   CDlgScreen dlg(app_, 0, app_.project().dir, nullptr);
+  dlg.displayInfo = [this] { return windows_.GetScreenDisplayInfo(); };
   if (dlg.DoModal() != plat::kIdOk) return;
   OpenScreenFile(dlg.chosenPath, dlg.chosenName);
 }
@@ -250,6 +252,7 @@ void CScreenCommands::OnOpenLibraryMember(int kind) {
     doc->backgroundColor = info.backColor;
     doc->area = area;
   }
+  doc->name = *name;
   doc->memberName = *name;
   doc->loaded = 1;
   windows_.ShowEditWindow(*doc, area, false);

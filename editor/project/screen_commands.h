@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/elements/gdi_toolkit.h"
 #include "model/geometry.h"
 #include "platform/ui/window.h"
 
@@ -45,6 +46,8 @@ class ScreenWindows {
   virtual bool HasLibrary() const = 0;
   virtual std::optional<std::string> SelectLibraryMember(int kind) = 0;
   virtual std::string MemberFile(const std::string& name, int kind) const = 0;
+  // The main frame's display record for previews (palette, colour bits, views, library members).
+  virtual ScreenDisplayInfo GetScreenDisplayInfo() = 0;
 };
 
 // The number of colours of a colour code: 3 for 1, else 2 to its power.

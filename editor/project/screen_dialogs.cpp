@@ -233,7 +233,7 @@ void CDlgScreen::OnSelectFolder() {
 void CDlgScreen::OnPreview() {
   plat::Control& list = Item(kList);
   try {
-    ScreenDisplayInfo info = MakePanelDisplayInfo(app_);
+    ScreenDisplayInfo info = displayInfo ? displayInfo() : MakePanelDisplayInfo(app_);
     plat::Rect here = windowRect();
     AppSettings& settings = app_.settings();
     CDlgPreview preview(qxres::LoadString(kPreviewTitle).c_str(), &here, &info, 1,

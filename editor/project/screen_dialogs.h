@@ -2,17 +2,18 @@
 // The screen files of a folder as a list (registration number, size, date, comment): "Screen"
 // opens or picks one, with a preview of all listed screens; "Save screen" asks for the name,
 // comment and registration number a screen is saved under.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "editor/doc/qx_doc.h"
+#include "editor/elements/gdi_toolkit.h"
 #include "platform/ui/window.h"
 
 class Project;
 class ProjectServices;
 class ListItemBuffer;
-struct ScreenDisplayInfo;
 
 // The five columns "Name", "Register", "Size", "Date", "Comment".
 void InsertScreenListColumns(plat::Control& list);
@@ -33,6 +34,8 @@ class CDlgScreen : public plat::Dialog {
   ~CDlgScreen() override;
 
   bool folderLock = false;
+  // The display record of the previews: the main frame's; the current panel's when not set.
+  std::function<ScreenDisplayInfo()> displayInfo;
   std::string chosenName;
   std::string chosenPath;
 

@@ -53,6 +53,7 @@ class FakeWindows : public ScreenWindows {
   bool HasLibrary() const override { return true; }
   std::optional<std::string> SelectLibraryMember(int) override { return member; }
   std::string MemberFile(const std::string&, int) const override { return memberFile; }
+  ScreenDisplayInfo GetScreenDisplayInfo() override { return ScreenDisplayInfo{}; }
 
   std::vector<std::unique_ptr<CQxDoc>> docs;
   std::map<CQxDoc*, Rect16> shown;
