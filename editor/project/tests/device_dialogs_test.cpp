@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/common/keyboard.h"
+#include "editor/common/tenkey.h"
 #include "editor/project/device_list.h"
 #include "editor/project/tests/project_fixture.h"
 #include "platform/base/file.h"
@@ -204,6 +206,39 @@ TEST_F(DeviceEditor, SubDialogChecks) {
   CDlgSqueezeDevice squeeze;
   EXPECT_EQ(squeeze.DoModal(), plat::kIdCancel);
   EXPECT_TRUE(Shown("Parts name not inputted."));
+}
+
+TEST_F(DeviceEditor, SetButtonsFillTheFieldsWithinTheirLimits) {
+  // The keyboard of a name field takes 8 characters, that of a device field 22.
+  auto type = [](plat::Dialog& k) {
+    auto& kb = static_cast<CDlgKeyboard&>(k);
+    for (int i = 0; i < 30; ++i) kb.InsertKeyText('A');
+    k.UserClick(1);
+  };
+  ui.OnModal(299, [&](plat::Dialog& s) {
+    ui.OnModal(244, type);
+    s.UserClick(1502);
+    EXPECT_EQ(s.Item(1022).text(), std::string(8, 'A'));
+    EXPECT_EQ(s.focus(), 1022);
+    s.UserClick(1158);
+    ui.OnModal(244, type);
+    s.UserClick(1504);
+    EXPECT_EQ(s.Item(1024).text(), std::string(22, 'A'));
+  });
+  CDlgSqueezeDevice squeeze;
+  squeeze.DoModal();
+
+  // The ten-key pad writes its value, cut to an integer.
+  ui.OnModal(298, [&](plat::Dialog& a) {
+    ui.OnModal(257, [](plat::Dialog& t) {
+      static_cast<CDlgTenKey&>(t).value = -25.75;
+      t.EndDialog(plat::kIdOk);
+    });
+    a.UserClick(1503);
+    EXPECT_EQ(a.Item(1187).text(), "-25");
+  });
+  CDlgAddDevice add;
+  add.DoModal();
 }
 
 TEST_F(DeviceEditor, CancelAsksOnlyAfterAChange) {
