@@ -12,6 +12,8 @@
 #include "editor/common/messages.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/library/lib_add.h"
+#include "editor/library/lib_maintenance.h"
 #include "editor/project/project_services.h"
 #include "editor/project/screen_dialogs.h"
 #include "editor/res/string_table.h"
@@ -82,7 +84,14 @@ void CScreenCommands::Register(plat::CommandTarget& target) {
   target.OnCommand(kOpenTexture, [this] { OnOpenLibraryMember(1); });
   for (plat::CtrlId id : {kNewScreen, kOpenScreen, kDeleteScreen})
     target.OnUpdate(id, [this](plat::CmdUI& ui) { ui.enabled = app_.project().IsOpen(); });
-  for (plat::CtrlId id : {kNewPart, kNewTexture, kOpenPart, kOpenTexture})
+  target.OnCommand(kAddPartFile, [this] { OnAddLibraryFile(0); });
+  target.OnCommand(kAddTextureFile, [this] { OnAddLibraryFile(1); });
+  target.OnCommand(kAddBitmapFile, [this] { OnAddLibraryFile(2); });
+  target.OnCommand(kPartMaintenance, [this] { OnLibraryMaintenance(0); });
+  target.OnCommand(kTextureMaintenance, [this] { OnLibraryMaintenance(1); });
+  target.OnCommand(kBitmapMaintenance, [this] { OnLibraryMaintenance(2); });
+  for (plat::CtrlId id : {kNewPart, kNewTexture, kOpenPart, kOpenTexture, kAddPartFile, kAddTextureFile, kAddBitmapFile,
+                          kPartMaintenance, kTextureMaintenance, kBitmapMaintenance})
     target.OnUpdate(id, [this](plat::CmdUI& ui) { ui.enabled = windows_.HasLibrary(); });
 }
 
@@ -256,4 +265,12 @@ void CScreenCommands::OnOpenLibraryMember(int kind) {
   doc->memberName = *name;
   doc->loaded = 1;
   windows_.ShowEditWindow(*doc, area, false);
+}
+
+// The library area's own add command: the dialog, the copy and the entry in the index.
+void CScreenCommands::OnAddLibraryFile(int kind) { AddLibraryMember(static_cast<uint32_t>(kind)); }
+
+void CScreenCommands::OnLibraryMaintenance(int kind) {
+  CDlgLibMaintenance dlg(static_cast<uint32_t>(kind));
+  dlg.DoModal();
 }

@@ -23,6 +23,12 @@ inline constexpr plat::CtrlId kNewPart = 32964;
 inline constexpr plat::CtrlId kNewTexture = 32966;
 inline constexpr plat::CtrlId kOpenPart = 32967;
 inline constexpr plat::CtrlId kOpenTexture = 32968;
+inline constexpr plat::CtrlId kAddPartFile = 32961;
+inline constexpr plat::CtrlId kAddBitmapFile = 32960;
+inline constexpr plat::CtrlId kAddTextureFile = 32962;
+inline constexpr plat::CtrlId kPartMaintenance = 32983;
+inline constexpr plat::CtrlId kTextureMaintenance = 32984;
+inline constexpr plat::CtrlId kBitmapMaintenance = 32985;
 }  // namespace screen_cmd
 
 // What the commands need of the application and the main frame; the application implements it,
@@ -68,6 +74,10 @@ class CScreenCommands {
   void OnDeleteScreen();
   void OnNewLibraryMember(int kind);   // 0 part, 1 texture
   void OnOpenLibraryMember(int kind);
+  // Library kinds 0 part, 1 texture, 2 bitmap: a file added as a member, and the maintenance
+  // dialog.
+  void OnAddLibraryFile(int kind);
+  void OnLibraryMaintenance(int kind);
   // Opens a screen file in a screen window (also the command line's screen request): the
   // document, or null when nothing was opened.
   CQxDoc* OpenScreenFile(const std::string& path, const std::string& name);

@@ -310,4 +310,22 @@ TEST_F(ScreenCommands, DeleteAsksWithTheRegistrationAndRemovesIt) {
   EXPECT_EQ(app.proj.registrations.Find("B", kRegistrationScreen), 0);
 }
 
+TEST_F(ScreenCommands, CommandsAreRoutedAndNeedAProject) {
+  plat::CommandTarget target;
+  commands.Register(target);
+  plat::CmdUI update;
+  update.id = screen_cmd::kNewScreen;
+  ASSERT_TRUE(target.Update(update));
+  EXPECT_TRUE(update.enabled);
+  EXPECT_TRUE(target.Execute(screen_cmd::kNewScreen));
+  EXPECT_EQ(windows.docs.size(), 1u);
+  app.proj.name.clear();
+  ASSERT_TRUE(target.Update(update));
+  EXPECT_FALSE(update.enabled);
+  plat::CmdUI library;
+  library.id = screen_cmd::kPartMaintenance;
+  ASSERT_TRUE(target.Update(library));
+  EXPECT_TRUE(library.enabled);
+}
+
 }  // namespace
