@@ -3,6 +3,8 @@
 // their count, including counts from a file beyond the 127 the table holds.
 #include <gtest/gtest.h>
 
+#include "editor/common/dialog_setup.h"
+#include "editor/properties/ctrl_commands.h"
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/tests/sheet_fixture.h"
 
@@ -387,6 +389,40 @@ TEST_F(ZoneSheet, TheCircleIsASquareFromItsCornerAndDiameter) {
     EXPECT_EQ(RecRect(buffer, 18), (Rect16{{10, 20}, {int16_t(right), int16_t(right + 10)}})) << diameter;
     EXPECT_EQ(RecI16(buffer, 32), 90);
     EXPECT_EQ(RecU16(buffer, 106), 3);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every id a page's set-up tables name is a control of its template: a missing one would stop
+// the greying or enabling of the rest of its list.
+TEST_F(GraphSheet, TheSetUpTablesNameOnlyControlsOfTheTemplates) {
+  for (uint16_t type : {kCtrlNumber, kCtrlCharacter, kCtrlClock, kCtrlFigure, kCtrlPlot, kCtrlBar, kCtrlBreakLine,
+                        kCtrlBand, kCtrlCircle}) {
+    const SheetPages* pages = FindSheetPages(type);
+    ASSERT_NE(pages, nullptr);
+    for (int i = 0; i < 3 && pages->templates[i]; ++i) {
+      buffer = MakeControlRecord(type, 1);
+      Script([&](CCtrlSheet& s) {
+        CCtrlPage& p = s.Page(i);
+        const PageDef& d = p.def();
+        EXPECT_EQ(p.templateId(), pages->templates[i]);
+        EXPECT_EQ(EnableDlgItems(p, d.restricted.rows, d.restricted.count, 1), 1) << d.templateId;
+        EXPECT_EQ(EnableDlgItems(p, d.operation.rows, d.operation.count, 1), 1) << d.templateId;
+        EXPECT_EQ(EnableDlgItems(p, d.firstGeneration.rows, d.firstGeneration.count, 1), 1) << d.templateId;
+        for (const FieldMap& f : d.fields) {
+          if (f.ctrl) {
+            EXPECT_NE(p.Find(f.ctrl), nullptr) << d.templateId << " " << f.ctrl;
+          }
+        }
+        s.UserClick(plat::kIdCancel);
+      });
+      auto sheet = MakeControlSheet(type, &table, &buffer, &info, "Graph", 0, 1, nullptr, i);
+      ASSERT_NE(sheet, nullptr) << type;
+      EXPECT_EQ(sheet->DoModal(), plat::kIdCancel) << type;
+    }
   }
 }
 
