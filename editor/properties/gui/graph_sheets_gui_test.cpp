@@ -156,4 +156,31 @@ TEST_F(GraphSheets, Circle) {
   Shoot<CCtrlCIR>(r);
 }
 
+// Typing and the spin's arrow in the real windows reach the record, which grows with the bars.
+TEST_F(GraphSheets, MoreBarsTypedInTheWindowsGrowTheRecord) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  RecordBytes r = Record(kCtrlBar, 2);
+  SetRecI16(r, 34, 1);
+  SetRecF32(r, 40, 100);
+  SetRecU16(r, 186, 7);  // bar 1's tile
+  CCtrlBAR sheet(&table, &r, &info, "Bar", 0, 0);
+  ASSERT_TRUE(sheet.LoadRecord());
+  ASSERT_TRUE(sheet.Create());
+  plat::PumpWxEvents(3);
+  EXPECT_TRUE(ui.SendText(sheet.Page(0), 1003, "4"));
+  EXPECT_TRUE(ui.SendSpin(sheet.Page(0), 1170, +1));
+  EXPECT_TRUE(ui.SendText(sheet.Page(0), 1249, "50.5"));
+  EXPECT_TRUE(ui.SendClick(sheet, plat::kIdOk));
+  plat::PumpWxEvents(3);
+  ASSERT_EQ(sheet.result(), plat::kIdOk);
+  sheet.StoreRecord();
+  sheet.DestroyWindow();
+  ASSERT_EQ(r.size(), 942u);
+  EXPECT_EQ(RecI16(r, 32), 5);
+  EXPECT_EQ(RecF32(r, 40), 50.5f);
+  EXPECT_EQ(GetControlRecordSize(r), 180u + 6 * 5);
+  EXPECT_EQ(RecU16(r, 186), 7);
+}
+
 }  // namespace
