@@ -120,12 +120,6 @@ QX_GRAPH_SHEET(CCtrlCIR)
 
 #undef QX_GRAPH_SHEET
 
-// The constructor head of a sheet of the type.
-#define QX_SHEET_BASE(Name, type)                                                                              \
-  Name::Name(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,      \
-             uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
-      : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
-
 // The clock's "Browse(&B)..." list: list texts and the formats they stand for.
 struct ClockFormat {
   uint32_t listText;
