@@ -426,4 +426,21 @@ TEST_F(GraphSheet, TheSetUpTablesNameOnlyControlsOfTheTemplates) {
   }
 }
 
+// Restricted mode (a control inside an arrangement part) greys the circle's square and keeps
+// its zone colours and attributes editable.
+TEST_F(ZoneSheet, RestrictedModeGreysOnlyTheCirclesSquare) {
+  buffer = InBuffer(Circle(2));
+  Script([](CCtrlSheet& s) {
+    EXPECT_TRUE(s.Page(0).Item(1182).enabled());
+    ASSERT_TRUE(s.SetActivePage(1));
+    for (plat::CtrlId id : {1163, 1164, 1254, 1255, 1423}) EXPECT_FALSE(s.Page(1).Item(id).enabled()) << id;
+    for (plat::CtrlId id : {1256, 1261, 1262, 1263}) EXPECT_TRUE(s.Page(1).Item(id).enabled()) << id;
+    ASSERT_TRUE(s.SetActivePage(2));
+    EXPECT_FALSE(s.Page(2).Item(1098).enabled());
+    s.UserClick(plat::kIdCancel);
+  });
+  CCtrlCIR sheet(&table, &buffer, &info, "Circle", 0, 1);
+  EXPECT_EQ(sheet.DoModal(), plat::kIdCancel);
+}
+
 }  // namespace
