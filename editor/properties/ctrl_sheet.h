@@ -151,9 +151,9 @@ class CCtrlPage : public plat::PropertyPage {
  public:
   CCtrlPage(const PageDef& def, CCtrlSheet& sheet);
 
-  // Record to values, values to record.
-  void Load(RecordView rec);
-  void Store(RecordSpan rec) const;
+  // Record to values, values to record (a page with fields beyond its record map extends both).
+  virtual void Load(RecordView rec);
+  virtual void Store(RecordSpan rec) const;
 
   // The page's values by control id (numbers, radio indexes, check states, colour indexes; texts
   // in the code page).
@@ -214,15 +214,21 @@ class CCtrlSheet : public plat::PropertySheet {
   // The page with the template, or nullptr.
   CCtrlPage* PageOf(uint32_t templateId) const;
   CCtrlPage& Page(int i) const { return *pages_[static_cast<size_t>(i)]; }
+  const RecordBytes* record() const { return record_; }
 
   // The switch-overlap test over a grid rectangle (cells) with its reams and intervals (cells):
   // true when the area, repetitions included, overlaps another switch of the table.
   bool SwitchAreaOverlaps(const int grid[4], int reamX, int intervalX, int reamY, int intervalY) const;
 
  protected:
+  // The block a record that grows with a count of entries is stored in after OK (room for the
+  // largest count); the caller's buffer is replaced by a fresh block of that size, its head kept.
+  // 0: the buffer is kept and cleared to the type's size.
+  virtual size_t RecordBlockSize() const { return 0; }
+
   // For the constructors of the type's sheets, in page order.
-  template <typename Page>
-  Page& AddCtrlPage(const PageDef& def) {
+  template <typename Page, typename Def = PageDef>
+  Page& AddCtrlPage(const Def& def) {
     auto p = std::make_unique<Page>(def, *this);
     Page& ref = *p;
     pages_.push_back(std::move(p));
