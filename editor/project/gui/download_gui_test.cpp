@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "editor/app/upload_archive_record.h"
+#include "editor/project/combine_project.h"
 #include "editor/project/dlg_download.h"
+#include "editor/project/dlg_upload.h"
 #include "editor/project/tests/project_fixture.h"
 #include "platform/base/process.h"
 #include "platform/lha/lha.h"
@@ -168,4 +170,71 @@ TEST_F(DownloadRoad, SampleBuiltAndSentToTheSimulatedPanel) {
   for (auto name : {"SAMPLE.STR", "SAMPLE.REG", "GLOBAL.PAD", "MAIN.PAD"})
     EXPECT_EQ(Slurp(root / "back" / name), Slurp(root / "prog/SAMPLE" / name)) << name;
   EXPECT_EQ(Slurp(root / "back/SAMPLE.PRO"), Slurp(root / "prog/SYSTEM/SAMPLE.PRO"));
+}
+
+// An upload from the simulated panel through the upload dialog: the file arrives in the upload
+// folder byte for byte, and the archive behind it extracts back into the project's files.
+TEST_F(DownloadRoad, UploadReturnsTheFileWithItsProject) {
+  SampleProgram sample(root / "prog");
+  ASSERT_TRUE(sample.loaded);
+  // What the panel holds: a transmission file with the sample project packed behind it.
+  std::vector<uint8_t> data(4096);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
+  const fs::path panelFile = root / "panel.YP5";
+  std::ofstream(panelFile, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), 4096);
+  const std::vector<std::string> names = {"SAMPLE.STR", "SAMPLE.REG", "GLOBAL.PAD", "MAIN.PAD", "TREND.PAD"};
+  std::vector<plat::lha::Entry> entries;
+  for (const auto& n : names) entries.push_back({n, Slurp(root / "prog/SAMPLE" / n)});
+  auto archive = plat::lha::Pack(entries);
+  ASSERT_TRUE(archive);
+  fs::create_directories(root / "tmp");
+  std::ofstream(root / "tmp/A.LZH", std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive->data()), static_cast<std::streamsize>(archive->size()));
+  ASSERT_EQ(AppendSysIdRecord(panelFile.string(), (root / "tmp/A.LZH").string(), false, (root / "tmp/").string()), 1);
+
+  const std::string tty = (root / "tty").string();
+  std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
+  ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel",
+                                 {"simpanel", "--link", tty, "--lines", (root / "lines").string(), "--kind", "large",
+                                  "--resolution", "2", "--colours", "2", "--upload", panelFile.string()},
+                                 &panel));
+  for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(fs::exists(tty));
+
+  sample.app.appSettings.SerialPort = 0;
+  sample.app.appSettings.BaudRate = 0;
+  sample.app.appSettings.Flash = 0;
+  sample.app.appSettings.Usb = 0;
+  SampleHost host(sample.app);
+  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
+  const std::string display = std::getenv("DISPLAY");
+  {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    CDlgUpload dlg(host, true);
+    ASSERT_TRUE(dlg.Create());
+    plat::PumpWxEvents(10);
+    EXPECT_EQ(dlg.Item(1078).text(), sample.app.uploadFolder() + "NONAME.YP5");
+    EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/upload_open.png"));
+    ::setenv("DISPLAY", "", 1);
+    ASSERT_TRUE(ui.SendClick(dlg, 1));
+    ::setenv("DISPLAY", display.c_str(), 1);
+    plat::PumpWxEvents(5);
+    EXPECT_FALSE(dlg.IsOpen());
+    if (dlg.IsOpen()) dlg.DestroyWindow();
+  }
+  ASSERT_NE(host.loader.pid, 0);
+  EXPECT_EQ(plat::WaitProcess(host.loader), 0);
+  const auto uploaded = Slurp(sample.app.uploadFolder() + "NONAME.YP5");
+  EXPECT_EQ(uploaded, Slurp(panelFile));
+  ASSERT_GE(uploaded.size(), 60u);
+  auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(uploaded).last(60));
+  ASSERT_TRUE(rec);
+  fs::create_directories(root / "back");
+  auto report = plat::lha::Extract(std::span<const uint8_t>(uploaded).subspan(rec->archiveOffset, rec->archiveLength),
+                                   (root / "back").string());
+  ASSERT_TRUE(report) << report.error();
+  for (const auto& n : names) EXPECT_EQ(Slurp(root / "back" / n), Slurp(root / "prog/SAMPLE" / n)) << n;
 }
