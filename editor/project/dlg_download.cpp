@@ -234,8 +234,11 @@ void CDlgDownload::BuildTimerStep() {
   DownloadBuild::Tick tick;
   ProjectServices& s = host_.services();
   const bool first = firstGeneration, little = usbCapable;
+  if (!build_->stopRequested()) EnableBuildButtons(false);
+  // The messages of one timer event reach the window together, when the event ends.
+  messages_ = Item(kMessages).text();
+  batching_ = true;
   for (;;) {
-    if (!build_->stopRequested()) EnableBuildButtons(false);
     if (Item(kProjectFile).check() == 1) {
       build_->combineProject = [&s, this, first, little] {
         CombineSettings cs{s.programFolder(), build_->TransmissionFile(), first, little};
@@ -252,6 +255,8 @@ void CDlgDownload::BuildTimerStep() {
     if (tick.refreshReference) host_.RefreshReference();
     if (!tick.more || build_->stopRequested() || std::chrono::steady_clock::now() >= until) break;
   }
+  batching_ = false;
+  ShowMessages();
   if (tick.kind == DownloadBuild::Tick::kProjectBuilt) {
     if (tick.startTransmission) StartTransmission(tick.closeAfterStart);
     Item(kCancel).SetText(qxres::LoadString(kLabelExit));
@@ -261,15 +266,22 @@ void CDlgDownload::BuildTimerStep() {
 }
 
 void CDlgDownload::AppendMessageText(std::string_view text, bool select) {
-  plat::Control& area = Item(kMessages);
-  std::string content = area.text();
-  if (content.size() + text.size() < kMessageLimit)
-    content += text;
+  if (!batching_) {
+    messages_ = Item(kMessages).text();
+  }
+  if (messages_.size() + text.size() < kMessageLimit)
+    messages_ += text;
   else
-    content = std::string(text);
-  const int end = static_cast<int>(content.size());
-  area.SetText(content);
-  area.SetSel(select ? end - static_cast<int>(text.size()) : end, end);
+    messages_ = std::string(text);
+  const int end = static_cast<int>(messages_.size());
+  selStart_ = select ? end - static_cast<int>(text.size()) : end;
+  if (!batching_) ShowMessages();
+}
+
+void CDlgDownload::ShowMessages() {
+  plat::Control& area = Item(kMessages);
+  area.SetText(messages_);
+  area.SetSel(selStart_, static_cast<int>(messages_.size()));
   area.ScrollCaret();
 }
 

@@ -92,6 +92,7 @@ class CDlgDownload : public plat::Dialog {
 
  private:
   void UpdateTransferControls();
+  void ShowMessages();
   void EnableBuildButtons(bool idle);
   void OnCardCopyClicked();
   void OnUsbClicked();
@@ -106,6 +107,10 @@ class CDlgDownload : public plat::Dialog {
   MakeStructureSet records_;
   std::unique_ptr<DownloadBuild> build_;
   uint32_t timerId_ = 0;
+  // The message area's text while a timer event runs, and where its selection starts.
+  std::string messages_;
+  int selStart_ = 0;
+  bool batching_ = false;
 };
 
 // Opens the download dialog for the open project (the download command): the dialog's result.
