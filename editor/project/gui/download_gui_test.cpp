@@ -12,6 +12,7 @@
 
 #include "editor/app/upload_archive_record.h"
 #include "editor/project/combine_project.h"
+#include "editor/project/dlg_card_copy.h"
 #include "editor/project/dlg_download.h"
 #include "editor/project/dlg_upload.h"
 #include "editor/project/tests/project_fixture.h"
@@ -237,4 +238,19 @@ TEST_F(DownloadRoad, UploadReturnsTheFileWithItsProject) {
                                    (root / "back").string());
   ASSERT_TRUE(report) << report.error();
   for (const auto& n : names) EXPECT_EQ(Slurp(root / "back" / n), Slurp(root / "prog/SAMPLE" / n)) << n;
+}
+
+TEST_F(DownloadRoad, CardCopyWindow) {
+  SampleProgram sample(root / "prog");
+  fs::create_directories(root / "card");
+  sample.app.appSettings.FlashDrive = (root / "card").string();
+  sample.app.appSettings.FlashDir = 2;
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgCardCopy dlg(sample.app, 0, false, false, (root / "prog/SAMPLE/OBJ/SAMPLE.YP5").string());
+  ASSERT_TRUE(dlg.Create());
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(dlg.Item(1023).curSel(), 2);
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/card_copy.png"));
+  dlg.DestroyWindow();
 }
