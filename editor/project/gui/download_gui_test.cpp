@@ -15,6 +15,7 @@
 #include "editor/project/dlg_card_copy.h"
 #include "editor/project/dlg_download.h"
 #include "editor/project/dlg_upload.h"
+#include "editor/project/dlg_usb_transfer.h"
 #include "editor/project/tests/project_fixture.h"
 #include "platform/base/process.h"
 #include "platform/lha/lha.h"
@@ -252,5 +253,17 @@ TEST_F(DownloadRoad, CardCopyWindow) {
   plat::PumpWxEvents(10);
   EXPECT_EQ(dlg.Item(1023).curSel(), 2);
   EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/card_copy.png"));
+  dlg.DestroyWindow();
+}
+
+TEST_F(DownloadRoad, UsbTransferWindow) {
+  SampleProgram sample(root / "prog");
+  SampleHost host(sample.app);
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgUsbTransfer dlg(host, TransferRequest{0, true, true, "", false});
+  ASSERT_TRUE(dlg.Create());
+  plat::PumpWxEvents(10);
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/usb_transfer.png"));
   dlg.DestroyWindow();
 }
