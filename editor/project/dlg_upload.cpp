@@ -187,3 +187,8 @@ void CDlgUpload::OnOK() {
   host_.KeepLoaderProcess(info.process);
   EndDialog(plat::kIdOk);
 }
+
+int RunUploadDialog(DownloadHost& host, bool upload, plat::Window* parent) {
+  CDlgUpload dlg(host, upload, parent);
+  return dlg.DoModal();
+}

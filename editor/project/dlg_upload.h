@@ -36,3 +36,7 @@ class CDlgUpload : public plat::Dialog {
 // The loader's arguments for an upload (or the sending of an uploaded file) over a serial port.
 std::vector<std::string> SerialUploadArguments(const std::string& loader, bool upload, const PanelModel& model,
                                                int comIndex, int speedIndex, const std::string& file);
+
+// Opens the upload dialog: upload set for the upload command, clear for sending an uploaded
+// project back. The dialog's result.
+int RunUploadDialog(DownloadHost& host, bool upload, plat::Window* parent = nullptr);

@@ -16,6 +16,7 @@
 #include "editor/project/dlg_download.h"
 #include "editor/project/dlg_upload.h"
 #include "editor/project/dlg_usb_transfer.h"
+#include "editor/project/download_host.h"
 #include "editor/project/tests/project_fixture.h"
 #include "platform/base/process.h"
 #include "platform/lha/lha.h"
@@ -32,15 +33,13 @@ std::vector<uint8_t> Slurp(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class SampleHost : public DownloadHost {
+class SampleHost : public EditorDownloadHost {
  public:
   explicit SampleHost(FakeServices& s) : s_(s) {}
   ProjectServices& services() override { return s_; }
   const PanelModel* currentPanel() const override { return s_.table.GetModel(s_.table.FindModel(s_.proj.panel)); }
   std::string LoaderProgram() const override { return QX_BINARY_DIR "/loader/ferrandy"; }
   void KeepLoaderProcess(plat::ProcessId id) override { loader = id; }
-  bool RunCardCopy(const TransferRequest&) override { return false; }
-  bool RunUsbTransfer(const TransferRequest&) override { return false; }
   FakeServices& s_;
   plat::ProcessId loader;
 };
