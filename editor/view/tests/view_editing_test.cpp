@@ -147,6 +147,30 @@ TEST_F(Editing, SelectMoveDuplicateDeleteAndThreeUndosSaveTheOriginalBytes) {
   EXPECT_EQ(Save("after.PAD"), original);
 }
 
+TEST_F(Editing, AMoveOntoAnotherFixedPartIsTakenBackWithAWarning) {
+  OpenMain();
+  // Both parts of the screen fixed.
+  SetPartRemovable(doc.content.parts.slots[0], 0);
+  SetPartRemovable(doc.content.parts.slots[1], 0);
+  const std::string original = Save("original.PAD");
+  Rect16 p0{}, p1{};
+  GetPartBounds(doc.content.parts.slots[0], p0);
+  GetPartBounds(doc.content.parts.slots[1], p1);
+  Press(100, 170);
+  Release(100, 170);
+  ASSERT_EQ(doc.CountSelectedParts(), 1);
+  const plat::Surface selected = Shown();
+  Drag({100, 170}, {100 + p1.tl.x - p0.tl.x, 170});
+  ASSERT_FALSE(ui.boxes.shown().empty());
+  EXPECT_EQ(ui.boxes.last().box.text.rfind("W011: Fixed parts not overlapped.", 0), 0u) << ui.boxes.last().box.text;
+  EXPECT_EQ(ui.beeps(), 1);
+  Rect16 now{};
+  GetPartBounds(doc.content.parts.slots[0], now);
+  EXPECT_EQ(now, p0);
+  EXPECT_EQ(view_test::Differences(Shown(), selected, 0, 0), 0);
+  EXPECT_EQ(Save("after.PAD"), original);
+}
+
 TEST_F(Editing, ClickOnEmptySpaceClearsAndShiftClickTogglesTheSelection) {
   OpenMain();
   const plat::Surface clean = Shown();
@@ -168,6 +192,115 @@ TEST_F(Editing, ClickOnEmptySpaceClearsAndShiftClickTogglesTheSelection) {
   Key(plat::vk::kShift, false);
   EXPECT_EQ(doc.CountSelected(), 0);
   EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using Coordinates = view_test::ViewFixture;
+
+// A view over an empty 320 x 240 or 640 x 480 screen at a zoom.
+struct Blank {
+  explicit Blank(int zoom, int width = 640, int height = 480) {
+    GetViewEnvironment().settings.zoom = zoom;
+    GetViewEnvironment().panel.width = width;
+    GetViewEnvironment().panel.height = height;
+    doc.kind = kDocScreen;
+    doc.loaded = 1;
+    doc.content.header.Create("", kFileScreen, kDataFileFormat, uint16_t(width), uint16_t(height), 0, 4, 20, 0, nullptr);
+    v.Create(nullptr, plat::Size{width * zoom / 100, height * zoom / 100});
+    v.SetupScreen(doc);
+  }
+  Point16 At(plat::Point p, bool noSnap = false) {
+    Point16 out{};
+    EXPECT_TRUE(v.ToScreenPoint(p, out, noSnap));
+    return out;
+  }
+  CQxDoc doc;
+  CQxView v;
+};
+
+TEST_F(Coordinates, ClientPointsBecomeSnappedDots) {
+  ViewSettings& s = GetViewEnvironment().settings;
+  s.snapOn = 1;
+  s.snap = 20;
+  {
+    Blank b(150);
+    b.v.EditState = 19;  // a tool: points snap
+    EXPECT_EQ(b.At({31, 31}), MakePoint16(20, 20));
+    EXPECT_EQ(b.At({46, 46}), MakePoint16(40, 40));
+    EXPECT_EQ(b.At({46, 46}, true), MakePoint16(30, 30));
+    b.v.EditState = 1;  // selecting: never snapped
+    EXPECT_EQ(b.At({46, 46}), MakePoint16(30, 30));
+  }
+  {
+    Blank b(50);
+    b.v.EditState = 1;
+    EXPECT_EQ(b.At({100, 100}), MakePoint16(200, 200));
+    // Clamped to the client area's last pixel, which covers the last two dots.
+    EXPECT_EQ(b.At({5000, 5000}), MakePoint16(638, 478));
+  }
+  {
+    // An offset past the last dot steps back by the pitch.
+    s.snapX = 5;
+    Blank b(100, 320, 240);
+    b.v.EditState = 19;
+    EXPECT_EQ(b.At({318, 0}).x, 305);
+    // An offset larger than the pitch keeps the point on the screen.
+    s.snap = 4;
+    s.snapX = 19;
+    s.snapY = 19;
+    const Point16 p = b.At({318, 238});
+    EXPECT_LE(p.x, 319);
+    EXPECT_LE(p.y, 239);
+  }
+  CQxView unset;
+  Point16 out{};
+  EXPECT_FALSE(unset.ToScreenPoint({10, 10}, out));
+}
+
+TEST_F(Coordinates, ShiftConstraints) {
+  EXPECT_EQ(ConstrainSquare(1, MakePoint16(40, 20), MakePoint16(10, 10)), MakePoint16(40, 40));
+  EXPECT_EQ(ConstrainSquare(1, MakePoint16(40, 5), MakePoint16(10, 10)), MakePoint16(40, -20));
+  EXPECT_EQ(ConstrainSquare(0, MakePoint16(40, 5), MakePoint16(10, 10)), MakePoint16(40, 5));
+  EXPECT_EQ(ConstrainAxis(1, MakePoint16(30, 12), MakePoint16(10, 10)), MakePoint16(30, 10));
+  EXPECT_EQ(ConstrainAxis(1, MakePoint16(15, 15), MakePoint16(10, 10)), MakePoint16(10, 15));  // equal: vertical
+  // A 20 x 10 box dragged by its bottom-right corner keeps its aspect.
+  const Rect16 box{MakePoint16(0, 0), MakePoint16(19, 9)};
+  EXPECT_EQ(ConstrainAspect(1, MakePoint16(39, 12), kHandleBottomRight, box), MakePoint16(39, 19));
+  EXPECT_EQ(ConstrainAspect(1, MakePoint16(39, 12), kHandleRightMiddle, box), MakePoint16(39, 12));
+  EXPECT_EQ(CentreCorner(1, MakePoint16(100, 100), MakePoint16(120, 110)), MakePoint16(80, 90));
+}
+
+TEST_F(Coordinates, ResizeByHandleKeepsEdgesApartAndOnTheScreen) {
+  const Rect16 box{MakePoint16(100, 100), MakePoint16(140, 120)};
+  const Rect16 right = ResizeRectByHandle(box, kHandleRightMiddle, MakePoint16(-70, 0), 640, 480);
+  EXPECT_EQ(right.br.x, 101);
+  const Rect16 tl = ResizeRectByHandle(box, kHandleTopLeft, MakePoint16(-500, -500), 640, 480);
+  EXPECT_EQ(tl.tl, MakePoint16(0, 0));
+  const Rect16 br = ResizeRectByHandle(box, kHandleBottomRight, MakePoint16(900, 900), 640, 480);
+  EXPECT_EQ(br.br, MakePoint16(639, 479));
+}
+
+TEST_F(Coordinates, OnlyAnIdleStateIsLeftFromOutside) {
+  Blank b(100);
+  int closed = 0;
+  std::vector<uint16_t> shown;
+  GetViewEnvironment().closeDrawingAttributePanel = [&] { ++closed; };
+  GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t) { shown.push_back(t); };
+  EXPECT_EQ(b.v.SetEditState(19), 1u);
+  EXPECT_EQ(shown, std::vector<uint16_t>{0x110});
+  b.v.ChangeState(20);  // a rectangle half drawn
+  EXPECT_EQ(b.v.SetEditState(7), 20u);
+  EXPECT_EQ(b.v.EditState, 20u);
+  b.v.SetEditState(1);
+  EXPECT_EQ(b.v.EditState, 20u);
+  EXPECT_EQ(closed, 1);
+  b.v.ChangeState(19);
+  // A right click on an idle tool leaves it.
+  b.v.UserMouse(plat::MouseMsg::RButtonUp, {10, 10}, 0);
+  EXPECT_EQ(b.v.EditState, 1u);
 }
 
 }  // namespace
