@@ -11,6 +11,7 @@
 
 #include "editor/doc/qx_doc.h"
 #include "editor/view/screen_view.h"
+#include "editor/view/view_dialogs.h"
 #include "model/slot_table.h"
 #include "platform/ui/child_frame.h"
 #include "platform/ui/frame.h"
@@ -147,6 +148,22 @@ TEST_F(ViewEditingGui, SampleMainScriptEndsWithTheOriginalFile) {
   plat::PumpWxEvents(3);
   EXPECT_EQ(Bounds(4), text0);
   EXPECT_EQ(Save("after.PAD"), original);
+}
+
+// "Property of scale" and "Property of polygon", shown modeless for their pictures.
+TEST_F(ViewEditingGui, ScaleAndPolygonDialogs) {
+  fs::create_directories(QX_BINARY_DIR "/screenshots");
+  CDlgScaleProp scale(1);
+  ASSERT_TRUE(scale.Create());
+  plat::PumpWxEvents(10);
+  EXPECT_TRUE(ui.SaveScreenshot(scale, QX_BINARY_DIR "/screenshots/dialog_256.png"));
+  scale.DestroyWindow();
+  CDlgPolygonProp polygon;
+  ASSERT_TRUE(polygon.Create());
+  plat::PumpWxEvents(10);
+  EXPECT_TRUE(ui.SaveScreenshot(polygon, QX_BINARY_DIR "/screenshots/dialog_260.png"));
+  polygon.DestroyWindow();
+  plat::PumpWxEvents(2);
 }
 
 }  // namespace
