@@ -162,6 +162,10 @@ class CQxView : public plat::ScrollView {
   void OnUndo();
   void OnRedo();
   void DeleteSelection();
+  // The edit commands by id (cut, copy, paste, delete, select all, undo, redo): whether one is
+  // offered now, and running it; false for another id.
+  bool IsEditCommandEnabled(uint32_t id, bool& enabled) const;
+  bool RunEditCommand(uint32_t id);
 
   // What and how the view draws.
   ScreenDisplayInfo displayInfo;

@@ -137,3 +137,41 @@ void CQxView::OnRedo() {
   d.Redo();
   if (Join(r, hasA, a, hasB, b)) RedrawScreenRect(d, r);
 }
+
+namespace {
+enum : uint32_t {
+  kCmdDelete = 57632,
+  kCmdCopy = 57634,
+  kCmdCut = 57635,
+  kCmdPaste = 57637,
+  kCmdSelectAll = 57642,
+  kCmdUndo = 57643,
+  kCmdRedo = 57644,
+};
+}  // namespace
+
+bool CQxView::IsEditCommandEnabled(uint32_t id, bool& enabled) const {
+  switch (id) {
+    case kCmdDelete: enabled = CanDelete(); return true;
+    case kCmdCopy: enabled = CanCopy(); return true;
+    case kCmdCut: enabled = CanCut(); return true;
+    case kCmdPaste: enabled = CanPaste(); return true;
+    case kCmdSelectAll: enabled = CanSelectAll(); return true;
+    case kCmdUndo: enabled = CanUndo(); return true;
+    case kCmdRedo: enabled = CanRedo(); return true;
+    default: return false;
+  }
+}
+
+bool CQxView::RunEditCommand(uint32_t id) {
+  switch (id) {
+    case kCmdDelete: OnDelete(); return true;
+    case kCmdCopy: OnCopy(); return true;
+    case kCmdCut: OnCut(); return true;
+    case kCmdPaste: OnPaste(); return true;
+    case kCmdSelectAll: OnSelectAll(); return true;
+    case kCmdUndo: OnUndo(); return true;
+    case kCmdRedo: OnRedo(); return true;
+    default: return false;
+  }
+}

@@ -75,6 +75,9 @@ struct ViewEnvironment {
   std::function<void()> closeDrawingAttributePanel;
   // The view's context menu at a desktop point; its commands come back through the frame.
   std::function<void(CQxView& view, plat::Point screen)> showDrawMenu;
+  // Runs a command of the context menu that the view does not handle itself (the arrangement,
+  // attribute and program commands).
+  std::function<void(CQxView& view, uint32_t command)> runViewCommand;
   // Opens the properties of a selected element (kind 1 drawing, 2 control, 3 part; the hit code
   // tells a part's name label (2) from its body); the property commands fill it.
   std::function<void(CQxView& view, int kind, int index, int hit)> openProperties;

@@ -4,6 +4,7 @@
 
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/res_tables.h"
 #include "editor/view/screen_view.h"
 #include "model/slot_table.h"
 #include "platform/ui/backend.h"
@@ -536,6 +537,20 @@ void CQxView::AreaRelease(Point16) {
 }
 
 void CQxView::ShowDrawMenu() {
-  if (const ViewEnvironment& env = GetViewEnvironment(); env.showDrawMenu)
-    env.showDrawMenu(*this, ClientToScreen(lastMousePoint));
+  const ViewEnvironment& env = GetViewEnvironment();
+  const plat::Point at = ClientToScreen(lastMousePoint);
+  if (env.showDrawMenu) return env.showDrawMenu(*this, at);
+  // Without the frame's menu routing: the edit commands are the view's own, grayed as their
+  // checks say; the others go to the command hook when there is one.
+  plat::MenuItem popup = qxres::Menu(165).items.at(0);
+  for (plat::MenuItem& item : popup.items) {
+    bool enabled = true;
+    if (IsEditCommandEnabled(uint32_t(item.id), enabled))
+      item.grayed = !enabled;
+    else if (!item.separator && !env.runViewCommand)
+      item.grayed = true;
+  }
+  const plat::CtrlId chosen = plat::CurrentUi().TrackPopupMenu(popup, at, *this);
+  if (chosen == 0 || RunEditCommand(uint32_t(chosen))) return;
+  if (env.runViewCommand) env.runViewCommand(*this, uint32_t(chosen));
 }

@@ -171,6 +171,40 @@ TEST_F(Editing, AMoveOntoAnotherFixedPartIsTakenBackWithAWarning) {
   EXPECT_EQ(Save("after.PAD"), original);
 }
 
+TEST_F(Editing, TheContextMenuOffersTheEditCommandsThatApply) {
+  OpenMain();
+  ui.QueuePopupAnswer(57642);  // "Select all(&A)"
+  v.UserMouse(MouseMsg::RButtonDown, {300, 300}, plat::mk::kRButton);
+  v.UserMouse(MouseMsg::RButtonUp, {300, 300}, 0);
+  ASSERT_EQ(ui.popups().size(), 1u);
+  const plat::MenuItem& menu = ui.popups()[0].popup;
+  EXPECT_EQ(ui.popups()[0].at, v.ClientToScreen({300, 300}));
+  auto item = [&](plat::CtrlId id) -> const plat::MenuItem& {
+    for (const plat::MenuItem& i : menu.items)
+      if (i.id == id) return i;
+    static const plat::MenuItem none;
+    return none;
+  };
+  EXPECT_EQ(menu.items[0].text, "Undo(&U)");
+  EXPECT_TRUE(item(57643).grayed);    // nothing to undo
+  EXPECT_TRUE(item(57632).grayed);    // nothing selected to delete
+  EXPECT_FALSE(item(57642).grayed);   // select all
+  EXPECT_EQ(doc.CountSelected(), doc.content.drawings.count + doc.content.parts.count);
+  // Drawing selection off: select all leaves the drawings.
+  v.ClearAllMarks();
+  v.drawingSelection = 0;
+  v.OnSelectAll();
+  EXPECT_EQ(doc.CountSelected(), doc.content.parts.count);
+}
+
+TEST_F(Editing, QJumpsToTheNearestScreenCornerOrElementPoint) {
+  OpenMain();
+  v.UserMouse(MouseMsg::Move, {635, 476}, 0);
+  Key('Q', true);
+  EXPECT_EQ(v.lastMousePoint, (plat::Point{639, 479}));
+  EXPECT_EQ(ui.cursorPos(), v.ClientToScreen({639, 479}));
+}
+
 TEST_F(Editing, ClickOnEmptySpaceClearsAndShiftClickTogglesTheSelection) {
   OpenMain();
   const plat::Surface clean = Shown();
