@@ -1,6 +1,17 @@
 #include "editor/view/view_dialogs.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "editor/common/dialog_setup.h"
+#include "editor/common/messages.h"
+#include "editor/common/pickers.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/elements/gdi_toolkit.h"
+#include "editor/elements/list_texts.h"
+#include "editor/elements/shared_list_texts.h"
+#include "model/slot_table.h"
+#include "platform/ui/backend.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 
@@ -52,3 +63,101 @@ bool CDlgPolygonProp::DoDataExchange(plat::Exchange& dx) {
   if (corners < 3 || corners > 48) return dx.Fail(kAngleOutside, kCorners);
   return true;
 }
+
+// ---- List browse ----
+
+namespace {
+constexpr plat::CtrlId kList = 1253, kStatus = 1038, kAttribute = 1384, kEditContents = 1385;
+constexpr uint32_t kExistText = 61704, kDataHeading = 18443, kW008 = 16713;
+}  // namespace
+
+CDlgListBrowse::CDlgListBrowse(const CQxDoc& doc, const ScreenDisplayInfo& info, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(254), parent), doc_(doc), info_(info) {
+  OnClicked(kAttribute, [this] { Finish(1); });
+  OnClicked(kEditContents, [this] {
+    int n = 0;
+    for (int r = Item(kList).NextSelected(); r >= 0; r = Item(kList).NextSelected(r)) ++n;
+    if (n > 1) {
+      ShowWarningId(kW008);
+      return;
+    }
+    Finish(2);
+  });
+  On(kList, plat::Notify::SelChange, [this] { UpdateButtons(); });
+}
+
+bool CDlgListBrowse::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  plat::CurrentUi().BeginWaitCursor();
+  plat::Control& list = Item(kList);
+  SetIconListImages(list, false);
+  std::vector<int> widths;
+  MeasureColumnWidths(widths, [](const std::string& t) { return plat::CurrentUi().StatusTextWidth(t); },
+                      {qxres::LoadString(kDataHeading)});
+  list.InsertColumn(0, qxres::LoadString(kDataHeading), std::max(widths.empty() ? 0 : widths[0], list.pos().Width() - 24));
+  Item(kEditContents).Show(IsScreenDocKind(uint16_t(doc_.kind)));
+  const ScreenData& c = doc_.content;
+  int rows = 0, selected = 0;
+  auto add = [&](const std::string& text, int image, uint32_t ref, uint16_t flags) {
+    list.InsertRow(rows, text, image);
+    list.SetRowData(rows, ref);
+    if (flags & kSlotSelected) {
+      list.SetRowSelected(rows, true);
+      ++selected;
+    }
+    ++rows;
+  };
+  for (int i = 0; i < c.drawings.count; ++i) {
+    const ElementSlot& s = c.drawings.slots[size_t(i)];
+    if (!s.Used()) continue;
+    std::string text;
+    DescribeDrawing(s, text, 0);
+    add(text, 10, 0x100u | (uint32_t(i) << 16), s.flags);
+  }
+  char no[16];
+  for (int i = 0; i < c.controls.count; ++i) {
+    const ElementSlot& s = c.controls.slots[size_t(i)];
+    if (!s.Used()) continue;
+    std::string text;
+    DescribeControl(s, text, info_.cellPitch, 0);
+    std::snprintf(no, sizeof no, "No.%04d ", i + 1);
+    add(no + text, 11, 0x200u | (uint32_t(i) << 16), s.flags);
+  }
+  if (IsScreenDocKind(uint16_t(doc_.kind))) {
+    for (int i = 0; i < c.parts.count; ++i) {
+      const PartSlot& s = c.parts.slots[size_t(i)];
+      if (!s.Used()) continue;
+      std::string text;
+      DescribePart(s, text, 0);
+      std::snprintf(no, sizeof no, "No.%04d ", i + 1);
+      add(no + text, 8, 0x300u | (uint32_t(i) << 16), s.flags);
+    }
+  }
+  char status[96];
+  std::snprintf(status, sizeof status, qxres::LoadString(kExistText).c_str(), rows, selected);
+  Item(kStatus).SetText(status);
+  UpdateButtons();
+  plat::CurrentUi().EndWaitCursor();
+  return true;
+}
+
+void CDlgListBrowse::UpdateButtons() {
+  const plat::Control& list = Item(kList);
+  bool any = false, part = false;
+  for (int r = list.NextSelected(); r >= 0; r = list.NextSelected(r)) {
+    any = true;
+    part |= (list.rows()[size_t(r)].data & 0xFFFF) == 0x300;
+  }
+  Item(kAttribute).Enable(any);
+  Item(kEditContents).Enable(part);
+}
+
+void CDlgListBrowse::Finish(int chosenAction) {
+  references.clear();
+  const plat::Control& list = Item(kList);
+  for (int r = list.NextSelected(); r >= 0; r = list.NextSelected(r)) references.push_back(uint32_t(list.rows()[size_t(r)].data));
+  action = chosenAction;
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgListBrowse::OnOK() { Finish(0); }

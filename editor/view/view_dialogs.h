@@ -23,3 +23,30 @@ class CDlgPolygonProp : public plat::Dialog {
 
   int corners = 3;  // 3 to 48
 };
+
+#include <cstdint>
+#include <vector>
+
+class CQxDoc;
+struct ScreenDisplayInfo;
+
+// "List browse": every drawing, control and arrangement part of the document with its one-line
+// list text; the rows the user picks come back as element references (class 0x100 drawing,
+// 0x200 control, 0x300 part in the low word, the slot index in the high word) with the action:
+// 0 select, 1 attribute or property, 2 edit the part's contents.
+class CDlgListBrowse : public plat::Dialog {
+ public:
+  CDlgListBrowse(const CQxDoc& doc, const ScreenDisplayInfo& info, plat::Window* parent = nullptr);
+  bool OnInitDialog() override;
+  void OnOK() override;
+
+  std::vector<uint32_t> references;
+  int action = 0;
+
+ private:
+  void UpdateButtons();
+  void Finish(int chosenAction);
+
+  const CQxDoc& doc_;
+  const ScreenDisplayInfo& info_;
+};

@@ -166,4 +166,19 @@ TEST_F(ViewEditingGui, ScaleAndPolygonDialogs) {
   plat::PumpWxEvents(2);
 }
 
+TEST_F(ViewEditingGui, ListBrowseDialog) {
+  doc.kind = kDocScreen;
+  ASSERT_EQ(doc.ReadDocumentFile((fs::path(QX_SOURCE_DIR) / "samples" / "SAMPLE" / "MAIN.PAD").string()), 1);
+  doc.content.drawings.slots[4].flags |= kSlotSelectedBox;
+  ScreenDisplayInfo info{};
+  info.cellPitch = 20;
+  CDlgListBrowse dlg(doc, info);
+  ASSERT_TRUE(dlg.Create());
+  plat::PumpWxEvents(10);
+  fs::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/dialog_254.png"));
+  dlg.DestroyWindow();
+  plat::PumpWxEvents(2);
+}
+
 }  // namespace

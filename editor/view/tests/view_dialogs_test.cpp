@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "editor/common/dialog_setup.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/view/screen_view.h"
+#include "model/slot_table.h"
 #include "platform/ui/headless.h"
 
 namespace {
@@ -67,6 +70,53 @@ TEST_F(ViewDialogs, PolygonCornersFromThreeTo48) {
     else
       EXPECT_EQ(ui.boxes.last().box.text, "E200: Invalid input value.\n\nAngle is outside.");
   }
+}
+
+// The sample's MAIN screen: 6 drawings and 2 parts, the first drawing and the second part selected.
+std::unique_ptr<CQxDoc> SampleMain() {
+  auto doc = std::make_unique<CQxDoc>();
+  doc->kind = kDocScreen;
+  EXPECT_EQ(doc->ReadDocumentFile(QX_SOURCE_DIR "/samples/SAMPLE/MAIN.PAD"), 1);
+  doc->content.drawings.slots[0].flags |= kSlotSelectedBox;
+  doc->content.parts.slots[1].flags |= kSlotSelectedBox;
+  return doc;
+}
+
+TEST_F(ViewDialogs, ListBrowseListsEveryElementAndReturnsThePickedRows) {
+  auto doc = SampleMain();
+  ScreenDisplayInfo info{};
+  info.cellPitch = 20;
+  CDlgListBrowse dlg(*doc, info);
+  plat::OpenDialog open(dlg);
+  const plat::Control& list = dlg.Item(1253);
+  ASSERT_EQ(list.rowCount(), 8);
+  EXPECT_EQ(list.rows()[6].texts[0].rfind("No.0001 ", 0), 0u) << list.rows()[6].texts[0];
+  EXPECT_EQ(list.rows()[7].texts[0].rfind("No.0002 ", 0), 0u);
+  EXPECT_EQ(list.rows()[6].image, 8);
+  EXPECT_TRUE(list.rows()[0].selected);
+  EXPECT_TRUE(list.rows()[7].selected);
+  EXPECT_EQ(dlg.Item(1038).text(), "Exist 8 datas, 2 datas have been selected");
+  EXPECT_TRUE(dlg.Item(1384).enabled());
+  EXPECT_TRUE(dlg.Item(1385).enabled());
+  EXPECT_TRUE(dlg.Item(1385).visible());
+  // Two rows with a part: one part only may be opened.
+  dlg.UserClick(1385);
+  EXPECT_TRUE(dlg.IsOpen());
+  EXPECT_EQ(ui.boxes.last().box.text, "W008: Select only one parts please.");
+  dlg.UserClick(1384);
+  EXPECT_FALSE(dlg.IsOpen());
+  EXPECT_EQ(dlg.action, 1);
+  EXPECT_EQ(dlg.references, (std::vector<uint32_t>{0x100u, 0x300u | (1u << 16)}));
+}
+
+TEST_F(ViewDialogs, ListBrowseOfALibraryPartHidesThePartContents) {
+  auto doc = SampleMain();
+  doc->kind = kDocLibraryPart;
+  ScreenDisplayInfo info{};
+  CDlgListBrowse dlg(*doc, info);
+  plat::OpenDialog open(dlg);
+  EXPECT_EQ(dlg.Item(1253).rowCount(), 6);
+  EXPECT_FALSE(dlg.Item(1385).visible());
 }
 
 }  // namespace
