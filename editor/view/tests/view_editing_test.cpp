@@ -205,6 +205,52 @@ TEST_F(Editing, QJumpsToTheNearestScreenCornerOrElementPoint) {
   EXPECT_EQ(ui.cursorPos(), v.ClientToScreen({639, 479}));
 }
 
+TEST_F(Editing, AHandleResizesAndAPointHandleMovesOnePoint) {
+  OpenMain();
+  const std::string original = Save("original.PAD");
+  const plat::Surface clean = Shown();
+  // The title bar's rectangle by its right-middle handle, 100 dots to the left.
+  Press(400, 35);
+  Release(400, 35);
+  ASSERT_EQ(doc.CountSelected(), 1);
+  ASSERT_TRUE(doc.content.drawings.slots[0].flags & kSlotSelected);
+  std::string status;
+  GetViewEnvironment().showStatusMessage = [&](const std::string& t) { status = t; };
+  Press(639, 19);
+  EXPECT_EQ(v.pressTarget.hit, kHandleRightMiddle);
+  ui.Advance(150);
+  Move(589, 19);
+  EXPECT_EQ(v.EditState, 6u);
+  EXPECT_EQ(status, "Size X=0.92times, Y=1.00times");
+  Move(539, 19);
+  Release(539, 19);
+  EXPECT_EQ(status, "");
+  EXPECT_EQ(v.EditState, 1u);
+  EXPECT_EQ(DrawingBounds(doc, 0).br.x, 539);
+
+  // The line's right end, by its point handle.
+  Press(300, 100);
+  Release(300, 100);
+  ASSERT_TRUE(doc.content.drawings.slots[5].flags & kSlotSelectedPoints);
+  Press(600, 100);
+  EXPECT_EQ(v.pressTarget.hit, 3);
+  ui.Advance(150);  // the click timer of the click before
+  Move(610, 110);
+  EXPECT_EQ(v.EditState, 5u);
+  Move(620, 120);
+  Release(620, 120);
+  EXPECT_EQ(DrawingBounds(doc, 5), (Rect16{MakePoint16(40, 100), MakePoint16(620, 120)}));
+
+  v.OnUndo();
+  v.OnUndo();
+  EXPECT_EQ(DrawingBounds(doc, 5), (Rect16{MakePoint16(40, 100), MakePoint16(600, 100)}));
+  EXPECT_EQ(DrawingBounds(doc, 0).br.x, 639);
+  v.ClearAllMarks();
+  v.Flush();
+  EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0);
+  EXPECT_EQ(Save("after.PAD"), original);
+}
+
 TEST_F(Editing, ClickOnEmptySpaceClearsAndShiftClickTogglesTheSelection) {
   OpenMain();
   const plat::Surface clean = Shown();
