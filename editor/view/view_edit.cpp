@@ -644,6 +644,9 @@ void CQxView::OnSetFocus() {
   const ViewEnvironment& env = GetViewEnvironment();
   if (const uint16_t type = StateToDrawingType(EditState); type != 0 && env.showDrawingAttributePanel)
     env.showDrawingAttributePanel(type);
+  // The keys may have changed while another window had the focus.
+  shiftLatch = plat::CurrentUi().KeyHeld(plat::vk::kShift) ? 1 : 0;
+  ctrlLatch = plat::CurrentUi().KeyHeld(plat::vk::kControl) ? 1 : 0;
 }
 
 void CQxView::OnKillFocus() {

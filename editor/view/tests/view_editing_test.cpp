@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "editor/doc/qx_doc.h"
+#include "editor/render/library_members.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"
 #include "model/slot_table.h"
@@ -282,13 +283,13 @@ using Coordinates = view_test::ViewFixture;
 
 // A view over an empty 320 x 240 or 640 x 480 screen at a zoom.
 struct Blank {
-  explicit Blank(int zoom, int width = 640, int height = 480) {
+  explicit Blank(int zoom, int width = 640, int height = 480, uint32_t kind = kDocScreen) {
     GetViewEnvironment().settings.zoom = zoom;
     GetViewEnvironment().panel.width = width;
     GetViewEnvironment().panel.height = height;
-    doc.kind = kDocScreen;
+    doc.kind = kind;
     doc.loaded = 1;
-    doc.content.header.Create("", kFileScreen, kDataFileFormat, uint16_t(width), uint16_t(height), 0, 4, 20, 0, nullptr);
+    doc.content.header.Create("", kind == kDocScreen ? kFileScreen : kFilePart, kDataFileFormat, uint16_t(width), uint16_t(height), 0, 4, 20, 0, nullptr);
     v.Create(nullptr, plat::Size{width * zoom / 100, height * zoom / 100});
     v.SetupScreen(doc);
   }
@@ -381,6 +382,50 @@ TEST_F(Coordinates, OnlyAnIdleStateIsLeftFromOutside) {
   // A right click on an idle tool leaves it.
   b.v.UserMouse(plat::MouseMsg::RButtonUp, {10, 10}, 0);
   EXPECT_EQ(b.v.EditState, 1u);
+}
+
+TEST_F(Coordinates, TheAreaOfALibraryPartFollowsItsHandle) {
+  Blank b(100, 640, 480, kDocLibraryPart);
+  b.v.Flush();
+  b.v.displayInfo.area = Rect16{MakePoint16(100, 100), MakePoint16(299, 199)};
+  std::string status;
+  GetViewEnvironment().showStatusMessage = [&](const std::string& t) { status = t; };
+  b.v.UserMouse(plat::MouseMsg::LButtonDown, {299, 199}, plat::mk::kLButton);
+  EXPECT_EQ(b.v.EditState, 46u);
+  EXPECT_EQ(b.v.cursorIndex(), 19);
+  b.v.UserMouse(plat::MouseMsg::Move, {349, 219}, plat::mk::kLButton);
+  EXPECT_EQ(status, "The present area is (100,100)-(349,219)");
+  b.v.UserMouse(plat::MouseMsg::LButtonUp, {349, 219}, 0);
+  EXPECT_EQ(b.v.EditState, 1u);
+  EXPECT_EQ(b.v.displayInfo.area, (Rect16{MakePoint16(100, 100), MakePoint16(349, 219)}));
+  EXPECT_EQ(b.doc.modified, 1u);
+  // The top-left handle dragged off the screen stops at the first dot.
+  b.v.UserMouse(plat::MouseMsg::LButtonDown, {100, 100}, plat::mk::kLButton);
+  b.v.UserMouse(plat::MouseMsg::Move, {0, 0}, plat::mk::kLButton);
+  b.v.UserMouse(plat::MouseMsg::LButtonUp, {0, 0}, 0);
+  EXPECT_EQ(b.v.displayInfo.area.tl, MakePoint16(0, 0));
+}
+
+TEST_F(Coordinates, EnterOpensTheSelectedElementAndEscLeavesABand) {
+  Blank b(100);
+  AppendDrawing(b.doc.content.drawings, MakeRectDrawing(Rect16{MakePoint16(10, 10), MakePoint16(60, 40)}, ShapeStyle{15, 0, 1, 0, 0, 0}));
+  b.v.Flush();
+  std::vector<int> opened;
+  GetViewEnvironment().openProperties = [&](CQxView&, int kind, int index, int) { opened = {kind, index}; };
+  b.v.UserMouse(plat::MouseMsg::LButtonDown, {30, 10}, plat::mk::kLButton);
+  b.v.UserMouse(plat::MouseMsg::LButtonUp, {30, 10}, 0);
+  b.v.UserKey(true, plat::vk::kReturn, 1, 0);
+  EXPECT_EQ(opened, (std::vector<int>{1, 0}));
+  // Esc does not end a selection rectangle; the release does.
+  b.v.UserKey(true, plat::vk::kShift, 1, 0);
+  b.v.UserKey(true, plat::vk::kControl, 1, 0);
+  b.v.UserMouse(plat::MouseMsg::LButtonDown, {5, 5}, plat::mk::kLButton);
+  b.v.UserMouse(plat::MouseMsg::Move, {80, 80}, plat::mk::kLButton);
+  b.v.UserKey(true, plat::vk::kEscape, 1, 0);
+  EXPECT_EQ(b.v.EditState, 2u);
+  b.v.UserMouse(plat::MouseMsg::LButtonUp, {80, 80}, 0);
+  EXPECT_EQ(b.v.EditState, 1u);
+  EXPECT_EQ(b.doc.CountSelected(), 1);
 }
 
 }  // namespace
