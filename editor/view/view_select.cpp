@@ -193,13 +193,12 @@ void CQxView::PressTrack(Point16 p) {
       ChangeState(4);
       break;
     case 3:
-      if (pressTarget.kind == 1 && pressTarget.index >= 0 && pressTarget.index < doc_->content.drawings.count) {
+      if ((pressTarget.kind == 1 && pressTarget.index >= 0 && pressTarget.index < doc_->content.drawings.count) ||
+          (pressTarget.kind == 2 && pressTarget.index >= 0 && pressTarget.index < doc_->content.controls.count)) {
         XorPointOutline(off);
         BeginDrag();
         ChangeState(5);
       } else {
-        // Moving a control's point is the control commands'; the press ends as a click.
-        UseSettingsSnap();
         ChangeState(1);
       }
       break;
@@ -361,11 +360,19 @@ void CQxView::MoveRelease(Point16) {
 // ---- One point ----
 
 void CQxView::XorPointOutline(Point16 off) {
-  if (pressTarget.kind != 1 || pressTarget.index < 0 || pressTarget.index >= doc_->content.drawings.count) return;
-  ElementSlot copy = doc_->content.drawings.slots[size_t(pressTarget.index)];
-  MoveDrawingPoint(copy, pressTarget.point, off);
+  const ScreenData& c = doc_->content;
+  const int i = pressTarget.index;
   Point16 pts[50];
-  const int n = GetDrawingPoints(copy, pts, 50);
+  int n = 0;
+  if (pressTarget.kind == 1 && i >= 0 && i < c.drawings.count) {
+    ElementSlot copy = c.drawings.slots[size_t(i)];
+    MoveDrawingPoint(copy, pressTarget.point, off);
+    n = GetDrawingPoints(copy, pts, 50);
+  } else if (pressTarget.kind == 2 && i >= 0 && i < c.controls.count) {
+    ElementSlot copy = c.controls.slots[size_t(i)];
+    MoveControlPoint(copy, pressTarget.point, off);
+    n = GetControlPoints(copy, pts, 8);
+  }
   if (n == 1) XorCross(pts[0]);
   if (n >= 2) XorPolyline(pts, n, false);
 }
@@ -385,22 +392,30 @@ void CQxView::PointRelease(Point16) {
   UseSettingsSnap();
   CQxDoc& d = *doc_;
   const int i = pressTarget.index;
-  if (pressTarget.kind == 1 && i >= 0 && i < d.content.drawings.count) {
-    ElementSlot& s = d.content.drawings.slots[size_t(i)];
+  const bool drawing = pressTarget.kind == 1 && i >= 0 && i < d.content.drawings.count;
+  const bool control = pressTarget.kind == 2 && i >= 0 && i < d.content.controls.count;
+  if (drawing || control) {
+    ElementSlot& s = drawing ? d.content.drawings.slots[size_t(i)] : d.content.controls.slots[size_t(i)];
     auto copies = MakeCopies();
     ElementCopy before;
-    if (d.CopyDrawingAt(before, i)) copies->drawings.push_back(before);
+    if (drawing ? d.CopyDrawingAt(before, i) : d.CopyControlAt(before, i))
+      (drawing ? copies->drawings : copies->controls).push_back(before);
     Rect16 b0{}, b1{};
-    GetDrawingBounds(s, b0);
-    if (!copies->drawings.empty())
+    auto bounds = [&](Rect16& r) { return drawing ? GetDrawingBounds(s, r) : GetControlBounds(s, r); };
+    auto marks = [&] { return drawing ? ToggleDrawingMarks(i) : ToggleControlMarks(i); };
+    bounds(b0);
+    if (!copies->drawings.empty() || !copies->controls.empty())
       d.RecordUndo(kUndoReshape, std::move(copies));
     else
       d.ClearUndo(true);
     // The marks go with the old shape and come back with the new one.
-    ToggleDrawingMarks(i);
-    MoveDrawingPoint(s, pressTarget.point, off);
-    ToggleDrawingMarks(i);
-    GetDrawingBounds(s, b1);
+    marks();
+    if (drawing)
+      MoveDrawingPoint(s, pressTarget.point, off);
+    else
+      MoveControlPoint(s, pressTarget.point, off);
+    marks();
+    bounds(b1);
     RedrawRectPair(d, b0, b1);
     d.modified = 1;
   }

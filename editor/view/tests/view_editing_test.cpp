@@ -9,6 +9,8 @@
 #include "editor/render/library_members.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"
+#include "model/part_record.h"
+#include "model/record_access.h"
 #include "model/slot_table.h"
 
 namespace {
@@ -426,6 +428,44 @@ TEST_F(Coordinates, EnterOpensTheSelectedElementAndEscLeavesABand) {
   b.v.UserMouse(plat::MouseMsg::LButtonUp, {80, 80}, 0);
   EXPECT_EQ(b.v.EditState, 1u);
   EXPECT_EQ(b.doc.CountSelected(), 1);
+}
+
+TEST_F(Coordinates, ASlidersEndMovesByItsPointHandleAndUndoes) {
+  // The controls of the every-type screen's part, in a library part document.
+  auto screen = render_fixtures::EveryTypeScreen();
+  const RecordView image = GetPartRecordImage(screen->parts.slots[0].record);
+  CQxDoc doc;
+  doc.kind = kDocLibraryPart;
+  ASSERT_EQ(doc.ReadFromMemory(std::span<const uint8_t>(image.data(), image.size())), 1);
+  CQxView v;
+  ASSERT_TRUE(v.Create(nullptr, plat::Size{640, 480}));
+  v.SetupScreen(doc);
+  v.Flush();
+  int slider = -1;
+  for (int i = 0; i < doc.content.controls.count; ++i)
+    if (RecType(doc.content.controls.slots[size_t(i)].record) == 0x21A) slider = i;
+  ASSERT_GE(slider, 0);
+  ElementSlot& s = doc.content.controls.slots[size_t(slider)];
+  ASSERT_EQ(v.SelectControl(slider, GetControlSelectFlag(s)), 1);
+  ASSERT_TRUE(s.flags & kSlotSelectedPoints);
+  Point16 pts[8];
+  ASSERT_GE(GetControlPoints(s, pts, 8), 2);
+  const Point16 end = pts[1];
+  const RecordBytes before = s.record;
+  v.UserMouse(plat::MouseMsg::LButtonDown, {end.x, end.y}, plat::mk::kLButton);
+  ASSERT_EQ(v.pressTarget.hit, 3);
+  ASSERT_EQ(v.pressTarget.kind, 2u);
+  v.UserMouse(plat::MouseMsg::Move, {end.x + 5, end.y + 3}, plat::mk::kLButton);
+  EXPECT_EQ(v.EditState, 5u);
+  v.UserMouse(plat::MouseMsg::Move, {end.x + 10, end.y + 6}, plat::mk::kLButton);
+  v.UserMouse(plat::MouseMsg::LButtonUp, {end.x + 10, end.y + 6}, 0);
+  EXPECT_EQ(v.EditState, 1u);
+  Point16 now[8];
+  GetControlPoints(s, now, 8);
+  EXPECT_EQ(now[1], MakePoint16(end.x + 10, end.y + 6));
+  EXPECT_EQ(doc.modified, 1u);
+  v.OnUndo();
+  EXPECT_EQ(doc.content.controls.slots[size_t(slider)].record, before);
 }
 
 }  // namespace
