@@ -11,6 +11,7 @@
 #include "editor/view/edit_states.h"
 #include "editor/view/screen_display_info.h"
 #include "model/geometry.h"
+#include "model/record_access.h"
 #include "platform/ui/view.h"
 
 class CQxDoc;
@@ -137,6 +138,11 @@ class CQxView : public plat::ScrollView {
   void XorSelectionOutlines(Point16 offset, const CQxDoc& doc);
   void XorResizeOutlines(Point16 offset);
   void XorPointOutline(Point16 offset);
+  // Dotted lines between the copies of a ream or the tiles of a texture: (nx, ny) copies of
+  // w x h dots (inclusive) with gaps (gx, gy), inside the outline from tl to br.
+  void XorResizeGrid(Point16 tl, Point16 br, int nx, int ny, int w, int h, int gx, int gy);
+  // A control's move outline by its type; oneCopy shows a repeated control by one copy's box.
+  void XorControlOutline(RecordView rec, Point16 offset, bool oneCopy);
   void XorAreaRect(Point16 offset);
   void ShowResizeFactors(Point16 offset, bool clear);
   void ShowAreaText(Point16 offset, bool clear);

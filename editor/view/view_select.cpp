@@ -6,6 +6,8 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/res/res_tables.h"
 #include "editor/view/screen_view.h"
+#include "model/control_record.h"
+#include "model/record_access.h"
 #include "model/slot_table.h"
 #include "platform/ui/backend.h"
 
@@ -244,8 +246,7 @@ void CQxView::XorSelectionOutlines(Point16 off, const CQxDoc& d) {
   }
   for (int i = 0; i < c.controls.count; ++i) {
     const ElementSlot& s = c.controls.slots[size_t(i)];
-    Rect16 r{};
-    if ((s.flags & kSlotSelected) && GetControlBounds(s, r)) box(r, 2);
+    if (s.flags & kSlotSelected) XorControlOutline(s.record, off, false);
   }
   for (int i = 0; i < c.drawings.count; ++i) {
     const ElementSlot& s = c.drawings.slots[size_t(i)];
@@ -263,6 +264,64 @@ void CQxView::XorSelectionOutlines(Point16 off, const CQxDoc& d) {
     Rect16 r{};
     if (GetDrawingBounds(s, r)) box(r, 2);
   }
+}
+
+void CQxView::XorResizeGrid(Point16 tl, Point16 br, int nx, int ny, int w, int h, int gx, int gy) {
+  for (int k = 1; k < nx; ++k) {
+    const int last = tl.x + k * w + (k - 1) * gx - 1, first = tl.x + k * (w + gx);
+    XorLine(MakePoint16(last, tl.y), MakePoint16(last, br.y), 2);
+    XorLine(MakePoint16(first, tl.y), MakePoint16(first, br.y), 2);
+  }
+  for (int k = 1; k < ny; ++k) {
+    const int last = tl.y + k * h + (k - 1) * gy - 1, first = tl.y + k * (h + gy);
+    XorLine(MakePoint16(tl.x, last), MakePoint16(br.x, last), 2);
+    XorLine(MakePoint16(tl.x, first), MakePoint16(br.x, first), 2);
+  }
+}
+
+void CQxView::XorControlOutline(RecordView rec, Point16 off, bool oneCopy) {
+  const uint16_t type = RecType(rec);
+  Rect16 r{};
+  switch (type) {
+    case 0x200: case 0x201: case 0x210: case 0x211: case 0x213: case 0x21C: {
+      if (oneCopy) break;
+      // The whole ream with the dividing lines between its copies.
+      Rect16 one{};
+      if (!GetControlRecordBounds(rec, r) || !GetControlExtent(rec, one)) return;
+      OffsetRect16(off, r);
+      XorRect(r.tl, r.br, 2);
+      const size_t at = GetControlReamOffset(type);
+      if (at == 0 || at + 8 > rec.size()) return;
+      const Point16 size = GetSize16(one.tl, one.br);
+      XorResizeGrid(r.tl, r.br, RecU16(rec, at), RecU16(rec, at + 4), size.x, size.y, RecU16(rec, at + 2),
+                    RecU16(rec, at + 6));
+      return;
+    }
+    case 0x218:
+      if (!GetControlExtent(rec, r)) return;
+      OffsetRect16(off, r);
+      XorEllipse(r.tl, MakePoint16(r.br.x + 1, r.br.y + 1), 2);
+      return;
+    case 0x21A:
+    case 0x21D: {
+      Point16 pts[8];
+      const int n = GetControlRecordPoints(rec, pts, type == 0x21A ? 2 : 8);
+      if (n < 2) break;
+      OffsetPoints16(off, pts, n);
+      XorPolyline(pts, n, false);
+      return;
+    }
+    case 0x21B:
+      if (!GetControlRecordBounds(rec, r)) return;
+      OffsetRect16(off, r);
+      XorRect(r.tl, r.br, 2);
+      return;
+    default:
+      break;
+  }
+  if (!GetControlExtent(rec, r)) return;
+  OffsetRect16(off, r);
+  XorRect(r.tl, r.br, 2);
 }
 
 void CQxView::MoveTrack(Point16 p) {
@@ -438,10 +497,13 @@ void CQxView::XorResizeOutlines(Point16 off) {
     Rect16 r{};
     if ((s.flags & kSlotSelected) && !(s.flags & kSlotBeingEdited) && GetPartBounds(s, r)) scaled(r);
   }
+  const bool oneControl = doc_->CountSelectedControls() == 1;
   for (int i = 0; i < c.controls.count; ++i) {
     const ElementSlot& s = c.controls.slots[size_t(i)];
-    Rect16 r{};
-    if ((s.flags & kSlotSelected) && GetControlBounds(s, r)) scaled(r);
+    if (!(s.flags & kSlotSelected)) continue;
+    RecordBytes copy = s.record;
+    ResizeControlRecord(copy, box, selectionBox, uint16_t(pressTarget.hit), oneControl ? 1 : 0, displayInfo.cellPitch);
+    XorControlOutline(copy, Point16{}, true);
   }
   for (int i = 0; i < c.drawings.count; ++i) {
     const ElementSlot& s = c.drawings.slots[size_t(i)];

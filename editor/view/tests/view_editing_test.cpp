@@ -468,4 +468,23 @@ TEST_F(Coordinates, ASlidersEndMovesByItsPointHandleAndUndoes) {
   EXPECT_EQ(doc.content.controls.slots[size_t(slider)].record, before);
 }
 
+TEST_F(Coordinates, AReamOfThreeCopiesShowsItsDividingLines) {
+  Blank b(100);
+  b.v.Flush();
+  const plat::Surface before = b.v.backBuffer();
+  // Three copies 40 dots wide, 8 dots apart, from x = 100.
+  b.v.XorResizeGrid(MakePoint16(100, 50), MakePoint16(235, 89), 3, 1, 40, 40, 8, 0);
+  auto columnChanged = [&](int x) {
+    for (int y = 50; y <= 89; ++y)
+      if (b.v.backBuffer().Get(x, y) != before.Get(x, y)) return true;
+    return false;
+  };
+  for (int x = 95; x <= 240; ++x) {
+    const bool line = x == 139 || x == 148 || x == 187 || x == 196;
+    EXPECT_EQ(columnChanged(x), line) << x;
+  }
+  b.v.XorResizeGrid(MakePoint16(100, 50), MakePoint16(235, 89), 3, 1, 40, 40, 8, 0);
+  EXPECT_EQ(view_test::Differences(b.v.backBuffer(), before, 0, 0), 0);
+}
+
 }  // namespace
