@@ -7,6 +7,7 @@
 #include "editor/res/res_tables.h"
 #include "editor/view/screen_view.h"
 #include "model/control_record.h"
+#include "model/part_content.h"
 #include "model/record_access.h"
 #include "model/slot_table.h"
 #include "platform/ui/backend.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr uint32_t kW011 = 16716, kW012 = 16717, kW015 = 16720, kW018 = 16723;
 constexpr uint32_t kE216 = 16528, kE216Explanation = 16923;
+constexpr uint32_t kAskDrawingOutside = 20067;
 constexpr plat::ColorRef kFrameBlue = 0xFF0000;  // 0x00BBGGRR
 constexpr plat::ColorRef kAreaRed = 0x0000FF;
 
@@ -551,23 +553,32 @@ void CQxView::ResizeRelease(Point16) {
   if (!copied) d.ClearUndo(true);
   d.ResizeSelected(selectionBox, box, uint16_t(pressTarget.hit), displayInfo.cellPitch);
 
+  // Parts whose drawings (0x100) or controls (0x200) now stand out of their box.
+  auto contentOutside = [&](uint16_t kind) {
+    for (int k = 0; k < d.content.parts.count; ++k)
+      if (IsPartContentOutside(d.content.parts.slots[size_t(k)], kind)) return true;
+    return false;
+  };
+  const bool refused = contentOutside(0x100) && AskOkCancel(kAskDrawingOutside) != plat::kIdOk;
   uint32_t warning = 0;
   int i = 0, j = 0;
-  if (d.FindOverlappingFixedParts(i, j))
+  if (refused)
+    warning = 0;
+  else if (d.FindOverlappingFixedParts(i, j))
     warning = kW011;
   else if (d.FindOverlappingSwitches(i, j))
     warning = kW012;
   else if (!d.AreGroupsInsideHeads())
     warning = kW015;
-  else if (d.HasPartWithContentOutside())
+  else if (contentOutside(0x200))
     warning = kW018;
-  if (warning) {
+  if (refused || warning) {
     if (recorded)
       d.Undo();
     else if (kept)
       d.TakeBack(kUndoReshape, kept);
     plat::MessageBeep(plat::kBeepExclamation);
-    ShowWarningId(warning);
+    if (warning) ShowWarningId(warning);
     RedrawScreenRect(d, UnionRect16(selectionBox, box));
   } else {
     RedrawRectPair(d, selectionBox, box);
