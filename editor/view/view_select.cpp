@@ -257,9 +257,12 @@ void CQxView::XorSelectionOutlines(Point16 off, const CQxDoc& d) {
       // Lines and fills: their points as a line.
       Point16 pts[50];
       const int n = GetDrawingPoints(s, pts, 50);
-      if (n >= 2) {
+      if (n >= 1) {
         OffsetPoints16(off, pts, n);
-        XorPolyline(pts, n, false);
+        if (n == 1)
+          XorCross(pts[0]);  // a fill: its seed point
+        else
+          XorPolyline(pts, n, false);
         continue;
       }
     }
