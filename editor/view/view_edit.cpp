@@ -608,16 +608,23 @@ void CQxView::OnKeyPress(int key, int, uint32_t keyFlags) {
     case plat::vk::kUp:
     case plat::vk::kRight:
     case plat::vk::kDown:
-      // Moving the selection by a step is the arrangement commands' (not here yet): without them
-      // the arrows move the cursor in every state.
-      MoveCursorByKey(key);
+      if (EditState == 1 && doc_ && doc_->HasSelection() && GetViewEnvironment().moveSelectionByKey)
+        GetViewEnvironment().moveSelectionByKey(*this, key);
+      else
+        MoveCursorByKey(key);
       break;
     case plat::vk::kDelete:
       if (EditState == 1) OnDelete();
       break;
     case 'A': case 'D': case 'S': case 'X': case 'Z':
     case 97: case 100: case 115: case 120: case 122:
-      // Fitting a library area to its content belongs to the arrangement commands.
+      // The keypad 1 and 4, F4, F9 and F11 codes act as A, D, S, X and Z.
+      if (shiftLatch && EditState == 1 && doc_ && IsLibraryDocKind(uint16_t(doc_->kind)) &&
+          GetViewEnvironment().fitAreaToContent) {
+        const char letter = key >= 97 ? (key == 97 ? 'A' : key == 100 ? 'D' : key == 115 ? 'S' : key == 120 ? 'X' : 'Z')
+                                      : char(key);
+        GetViewEnvironment().fitAreaToContent(*this, letter);
+      }
       break;
     case 'Q':
     case 113:

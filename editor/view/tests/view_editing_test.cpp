@@ -487,4 +487,21 @@ TEST_F(Coordinates, AReamOfThreeCopiesShowsItsDividingLines) {
   EXPECT_EQ(view_test::Differences(b.v.backBuffer(), before, 0, 0), 0);
 }
 
+TEST_F(Coordinates, ShiftLettersFitALibraryAreaOnly) {
+  std::string letters;
+  GetViewEnvironment().fitAreaToContent = [&](CQxView&, char c) { letters += c; };
+  {
+    Blank b(100);
+    b.v.UserKey(true, plat::vk::kShift, 1, 0);
+    b.v.UserKey(true, 'A', 1, 0);
+    EXPECT_EQ(letters, "");  // a screen has no area to fit
+  }
+  Blank b(100, 640, 480, kDocLibraryPart);
+  b.v.UserKey(true, 'A', 1, 0);
+  EXPECT_EQ(letters, "");  // not without Shift
+  b.v.UserKey(true, plat::vk::kShift, 1, 0);
+  for (int key : {int('A'), int('S'), int('Z'), int('X'), int('D'), 97, 100, 115, 120, 122}) b.v.UserKey(true, key, 1, 0);
+  EXPECT_EQ(letters, "ASZXDADSXZ");
+}
+
 }  // namespace
