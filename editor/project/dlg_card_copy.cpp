@@ -20,7 +20,7 @@ namespace {
 
 constexpr plat::CtrlId kDrive = 1036, kBrowse = 1037, kFolder = 1023;
 constexpr uint32_t kE007 = 16393, kExplainFolder = 16911, kE011 = 16397, kExplainCopy = 16954;
-constexpr uint32_t kCaption = 44011, kChooseTitle = 44012, kNoSysMode = 44013, kRemovable = 44014, kChosen = 44015;
+constexpr uint32_t kCaption = 45011, kChooseTitle = 45012, kNoSysMode = 45013, kRemovable = 45014, kChosen = 45015;
 
 const char* const kSecondGenFolders[] = {"Folder1", "Folder2", "Folder3", "Folder4", "Folder5"};
 

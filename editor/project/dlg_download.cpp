@@ -29,8 +29,8 @@ constexpr plat::CtrlId kCard = 1158, kUsb = 1159, kCompileAll = 1098, kProjectFi
 constexpr plat::CtrlId kBuild = 1043, kTransmit = 3, kBuildTransmit = 4, kStop = 5, kCancel = 2;
 constexpr plat::CtrlId kMessages = 1370;
 
-constexpr uint32_t kPleasePress = 44001, kTransmissionStart = 44002, kNoData = 44003, kAskStop = 44004;
-constexpr uint32_t kLabelFast = 44005, kLabelSmallPanel = 44006, kLabelExit = 44007;
+constexpr uint32_t kPleasePress = 45001, kTransmissionStart = 45002, kNoData = 45003, kAskStop = 45004;
+constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kLabelExit = 45007;
 constexpr uint32_t kE239 = 16551, kExplainStart = 16951;
 
 constexpr size_t kMessageLimit = 32768;

@@ -18,8 +18,8 @@ constexpr plat::CtrlId kName = 1045, kFile = 1078, kPanel = 1077, kNormal = 1528
 constexpr plat::CtrlId kCard = 1531, kUsb = 1159, kSerialGroup = 1526, kCom1 = 1328, kSpeedGroup = 1527;
 constexpr plat::CtrlId kSpeed1 = 1483, kSpeed2 = 1484, kSpeed3 = 1485;
 
-constexpr uint32_t kLabelFast = 44005, kLabelSmallPanel = 44006, kAskOverwrite = 44008;
-constexpr uint32_t kCaptionUpload = 44009, kCaptionSend = 44010;
+constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kAskOverwrite = 45008;
+constexpr uint32_t kCaptionUpload = 45009, kCaptionSend = 45010;
 constexpr uint32_t kE239 = 16551, kExplainStart = 16951;
 
 int Code(const PanelModel& m) { return std::atoi(m.code.c_str()); }

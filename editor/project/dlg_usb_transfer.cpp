@@ -14,7 +14,7 @@
 namespace {
 
 constexpr plat::CtrlId kDevice = 1036, kFolder = 1023;
-constexpr uint32_t kCaption = 44016, kE239 = 16551, kExplainStart = 16951;
+constexpr uint32_t kCaption = 45016, kE239 = 16551, kExplainStart = 16951;
 const char* const kFolders[] = {"\\YraCE"};
 const char* const kDevices[] = {"\\Storage Card", "\\Storage Card2", "\\Storage Card3", "\\USB Storage"};
 
