@@ -14,6 +14,7 @@ constexpr uint32_t kOperationParamDialog = 242;
 constexpr uint32_t kSystemAbnormal = 16387;  // "E001: Exist abnormality of operation system(Windows)."
 constexpr uint32_t kSystemAbnormalWhy = 16898;
 constexpr int kPaneGap = 8;
+constexpr uint32_t kFirstShowTimer = 1;
 }  // namespace
 
 int ColorCountOf(int colorBits) { return colorBits == 1 ? 3 : 1 << colorBits; }
@@ -154,8 +155,19 @@ bool CDlgOperationParam::OnInitDialog() {
   }
   host_.BuildEntries(controlCopy_, templateCopy_);
   host_.FillList();
-  host_.FirstShow(palette_, colorCount_);
+  if (!SetTimer(kFirstShowTimer, 1)) host_.FirstShow(palette_, colorCount_);
   return true;
+}
+
+void CDlgOperationParam::OnTimer(uint32_t id) {
+  if (id != kFirstShowTimer) return;
+  KillTimer(kFirstShowTimer);
+  host_.FirstShow(palette_, colorCount_);
+}
+
+void CDlgOperationParam::OnDestroy() {
+  KillTimer(kFirstShowTimer);
+  host_.DestroyPane();
 }
 
 void CDlgOperationParam::OnOK() {

@@ -71,7 +71,10 @@ class CDlgOperationParam : public plat::Dialog {
   bool OnInitDialog() override;
   void OnOK() override;
   void OnMove() override { host_.PlacePane(); }
-  void OnDestroy() override { host_.DestroyPane(); }
+  void OnDestroy() override;
+  // The first entry's pane is shown once the dialog's window stands (a pane made before would
+  // lie under it).
+  void OnTimer(uint32_t id) override;
 
   ParamPaneHost& host() { return host_; }
   // The dialog's copies, as the panes edit them.
