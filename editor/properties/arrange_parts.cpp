@@ -68,12 +68,20 @@ CDlgArrangeProperty::~CDlgArrangeProperty() {
 
 int CDlgArrangeProperty::DoModal() {
   if (!record_ || record_->size() < kHeadSize) return plat::kIdCancel;
+  if (!LoadRecord()) return plat::kIdCancel;
+  int result = plat::Dialog::DoModal();
+  if (result != plat::kIdOk) return result;
+  return StoreRecord() ? plat::kIdOk : plat::kIdCancel;
+}
+
+bool CDlgArrangeProperty::LoadRecord() {
+  if (!record_ || record_->size() < kHeadSize) return false;
   const RecordBytes& rec = *record_;
   uint32_t length = RecU32(rec, kImageLengthAt);
   plat::ByteReader r(std::span<const uint8_t>(rec.data() + kHeadSize, std::min<size_t>(length, rec.size() - kHeadSize)));
   if (length > rec.size() - kHeadSize || ReadLibraryPartDataFromMemory(content_, r) == 0) {
     ShowWarning(kPartsInvalid, kPartsInvalidWhy);
-    return plat::kIdCancel;
+    return false;
   }
   content_.header.GetPartInfo(info_);
   texture = info_.backTexture;
@@ -81,7 +89,7 @@ int CDlgArrangeProperty::DoModal() {
     uint16_t pitch = content_.header.CellPitch();
     if (pitch == 0) {
       ShowWarning(kPartsInvalid, kPartsInvalidWhy);
-      return plat::kIdCancel;
+      return false;
     }
     offset_ = AlignmentOffset(pitch, info_.gridX, info_.gridY);
     MoveAllDrawings(content_.drawings, offset_);
@@ -92,10 +100,11 @@ int CDlgArrangeProperty::DoModal() {
   state = RecU16(rec, kStateAt);
   movable = RecU16(rec, kMovableAt) != 0 ? 1 : 0;
   colour = info_.backColor;
+  return true;
+}
 
-  int result = plat::Dialog::DoModal();
-  if (result != plat::kIdOk) return result;
-
+bool CDlgArrangeProperty::StoreRecord() {
+  const RecordBytes& rec = *record_;
   content_.header.SetName(comment);
   PartInfo out = info_;
   out.backTexture = texture;
@@ -105,7 +114,7 @@ int CDlgArrangeProperty::DoModal() {
   uint32_t size = GetLibraryPartDataSize(content_);
   if (WriteLibraryPartDataToMemory(w, content_, offset_) != size) {
     ShowWarning(kPartsNotSaved, kPartsNotSavedWhy);
-    return plat::kIdCancel;
+    return false;
   }
   RecordBytes fresh(kHeadSize + size, 0);
   std::copy_n(rec.begin(), kHeadSize, fresh.begin());
@@ -115,7 +124,7 @@ int CDlgArrangeProperty::DoModal() {
   SetRecU32(fresh, kImageLengthAt, size);
   std::copy(w.data().begin(), w.data().end(), fresh.begin() + kHeadSize);
   *record_ = std::move(fresh);
-  return plat::kIdOk;
+  return true;
 }
 
 bool CDlgArrangeProperty::OnInitDialog() {

@@ -42,6 +42,11 @@ class CDlgArrangeProperty : public plat::Dialog {
   // kIdOk when a new record has been put into the caller's variable; otherwise the caller's record
   // is untouched.
   int DoModal();
+  // The two halves of DoModal, for a dialog shown modeless (screenshots): reading the record into
+  // the content and the members (false, with its message, when it cannot be read), and building
+  // the new record after OK (false, with its message, when the image cannot be written).
+  bool LoadRecord();
+  bool StoreRecord();
 
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/properties/arrange_parts.h"
 #include "editor/properties/oper_dialog.h"
 #include "editor/properties/oper_panes.h"
 #include "model/control_record.h"
+#include "model/test_fixtures.h"
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
@@ -81,6 +83,42 @@ TEST(OperationParam, DialogWithItsPanes) {
   dlg.DestroyWindow();
   plat::PumpWxEvents(10);
   ClearControlTable(controls);
+}
+
+TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  ScreenDisplayInfo info;
+  info.colorBits = 8;
+  info.cellPitch = 16;
+  for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+  auto part = fixtures::LibraryPart(64, 48, 8, 16, "Pump with its start switch");
+  RecordBytes sw = fixtures::Switch("START", Rect16{{16, 16}, {31, 31}});
+  fixtures::BindDevice(sw, "01", "D0100");
+  AppendControl(part->controls, sw);
+  RecordBytes lamp = fixtures::Lamp("RUN", Rect16{{32, 16}, {47, 31}});
+  fixtures::BindDevice(lamp, "01", "M0010");
+  AppendControl(part->controls, lamp);
+  part->templates.Add("SPEED", "100");
+  RecordBytes rec = fixtures::Part("PUMP1", Rect16{{0, 0}, {63, 47}}, *part);
+  PartTable parts;
+
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgArrangeProperty dlg(0, 1, "Property of arrangement parts (  0,  0)-( 63, 47)", &parts, &rec, &info);
+  // The dialog is shown modeless for the picture, with the content loaded as DoModal loads it.
+  ASSERT_EQ(dlg.LoadRecord(), true);
+  ASSERT_TRUE(dlg.Create());
+  for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
+  ASSERT_NE(dlg.host().pane(), nullptr);
+  dlg.host().PlacePane();
+  plat::PumpWxEvents(10);
+  std::string path = QX_BINARY_DIR "/screenshots/oper_arrange.png";
+  std::filesystem::remove(path);
+  EXPECT_TRUE(SaveTwoWindows("Property of arrangement parts (  0,  0)-( 63, 47)", "Switch", path));
+  dlg.DestroyWindow();
+  plat::PumpWxEvents(10);
+  ClearControlTable(part->controls);
 }
 
 }  // namespace
