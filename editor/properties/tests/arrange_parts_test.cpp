@@ -232,6 +232,27 @@ TEST_F(ArrangeTest, ProgramWithANewNameAddsItsTemplateGroup) {
   ClearDrawingTable(back.drawings);
 }
 
+TEST_F(ArrangeTest, DetailsEditOpensTheSheetAndACancelBringsThePaneBack) {
+  RecordBytes rec = Record();
+  std::string station;
+  bool detailsOnTemplate = true;
+  ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdCancel); });
+  int result = Run(rec, [&](CDlgArrangeProperty& d) {
+    d.host().pane()->UserSetText(1145, "7");
+    d.UserClick(1145);  // "Details edit(&D)..."
+    ASSERT_NE(d.host().pane(), nullptr);
+    station = d.host().pane()->Item(1145).text();
+    d.UserSelect(kParamList, 1);
+    detailsOnTemplate = d.Item(1145).enabled();
+    d.UserClick(plat::kIdCancel);
+  });
+  EXPECT_EQ(result, plat::kIdCancel);
+  ASSERT_EQ(ui.modalRuns().size(), 2u);
+  EXPECT_EQ(ui.modalRuns()[0].caption, "Switch");  // the sheet ends first
+  EXPECT_EQ(station, "7");
+  EXPECT_FALSE(detailsOnTemplate);
+}
+
 TEST_F(ArrangeTest, DamagedContentIsReportedAndLeftAlone) {
   RecordBytes rec = Record();
   rec[40] ^= 0xFF;  // the header's signature

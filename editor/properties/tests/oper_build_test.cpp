@@ -121,6 +121,8 @@ TEST_F(OperToBuild, APartsEditedDeviceReachesTheCompiledScreen) {
   ASSERT_TRUE(edited) << "no part of MAIN holds a control with operation parameters";
   doc.modified = 1;
   ASSERT_EQ(doc.SaveScreen(), 1) << LastBox();
+  // The saved screen is newer than the first build's output even within the same second.
+  fs::last_write_time(project.dir + "MAIN.PAD", fs::file_time_type::clock::now() + std::chrono::seconds(5));
 
   DownloadBuild::Tick tick = Build(project, *panel, folder, log);
   ASSERT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt) << log;
