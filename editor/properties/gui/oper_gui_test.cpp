@@ -1,0 +1,124 @@
+// Opens the "Operation parameter" dialog in real windows over a part with one control of every
+// type that has a pane and a group of template pairs, and saves screenshots to be looked at:
+// the dialog with its pane beside the list (screenshots/oper_dialog.png) and each pane
+// (screenshots/oper_pane_<template>.png).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "editor/properties/arrange_parts.h"
+#include "editor/properties/oper_dialog.h"
+#include "editor/properties/oper_panes.h"
+#include "model/control_record.h"
+#include "model/test_fixtures.h"
+#include "platform/gdi/surface.h"
+#include "platform/wx/screen_capture.h"
+#include "platform/wx/tests/gui_support.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace {
+
+// The screen picture of the union of two shown top-level windows, found by their titles.
+bool SaveTwoWindows(const std::string& a, const std::string& b, const std::string& path) {
+  int ax, ay, aw, ah, bx, by, bw, bh;
+  if (!plat::FindShownWindow(a, ax, ay, aw, ah) || !plat::FindShownWindow(b, bx, by, bw, bh)) return false;
+  int x = std::min(ax, bx), y = std::min(ay, by);
+  int w = std::max(ax + aw, bx + bw) - x, h = std::max(ay + ah, by + bh) - y;
+  std::vector<uint8_t> rgb;
+  if (!plat::CaptureScreen(x, y, w, h, rgb)) return false;
+  plat::Surface s(w, h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      size_t k = (size_t(j) * size_t(w) + size_t(i)) * 3;
+      s.Set(i, j, plat::Rgb(rgb[k], rgb[k + 1], rgb[k + 2]));
+    }
+  return bool(plat::SavePng(s, path));
+}
+
+TEST(OperationParam, DialogWithItsPanes) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  ScreenDisplayInfo info;
+  info.colorBits = 8;
+  for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+  ControlTable controls;
+  TemplateTable templates;
+  for (const PaneDef& def : kParamPanes) {
+    int16_t count = def.counts.count ? 3 : 0;
+    RecordBytes r = MakeControlRecord(def.type, count);
+    SetControlRecordName(r, std::string(def.code) + "001");
+    SetRecU16(r, GetControlOperationOffset(def.type), 1);
+    SetRecText(r, def.stationAt, 4, "01");
+    SetRecText(r, def.deviceAt, 16, "D0100");
+    for (const CountRule& c : def.counts) SetRecI16(r, c.offset, int16_t(std::max(c.lower, 3)));
+    ASSERT_GT(AppendControl(controls, r), -1);
+  }
+  for (int i = 0; i < 9; ++i) templates.Add("SPEED" + std::to_string(i), std::to_string(100 * i));
+
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgOperationParam dlg(&templates, &controls, info.palette.data(), ColorCountOf(info.colorBits));
+  ASSERT_TRUE(dlg.Create());
+  plat::PumpWxEvents(10);
+  for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
+  ASSERT_NE(dlg.host().pane(), nullptr);
+  ASSERT_TRUE(dlg.host().PlacePane());
+  plat::PumpWxEvents(10);
+  std::string both = QX_BINARY_DIR "/screenshots/oper_dialog.png";
+  std::filesystem::remove(both);
+  EXPECT_TRUE(SaveTwoWindows("Operation parameter", "Switch", both));
+
+  for (int i = 0; i < dlg.Item(kParamList).count(); ++i) {
+    dlg.UserSelect(kParamList, i);
+    plat::PumpWxEvents(10);
+    plat::Dialog* pane = dlg.host().pane();
+    ASSERT_NE(pane, nullptr);
+    std::string path = QX_BINARY_DIR "/screenshots/oper_pane_" + std::to_string(pane->templateId()) + "_" +
+                       std::to_string(i) + ".png";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(ui.SaveScreenshot(*pane, path)) << path;
+  }
+  dlg.DestroyWindow();
+  plat::PumpWxEvents(10);
+  ClearControlTable(controls);
+}
+
+TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  ScreenDisplayInfo info;
+  info.colorBits = 8;
+  info.cellPitch = 16;
+  for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
+  auto part = fixtures::LibraryPart(64, 48, 8, 16, "Pump with its start switch");
+  RecordBytes sw = fixtures::Switch("START", Rect16{{16, 16}, {31, 31}});
+  fixtures::BindDevice(sw, "01", "D0100");
+  AppendControl(part->controls, sw);
+  RecordBytes lamp = fixtures::Lamp("RUN", Rect16{{32, 16}, {47, 31}});
+  fixtures::BindDevice(lamp, "01", "M0010");
+  AppendControl(part->controls, lamp);
+  part->templates.Add("SPEED", "100");
+  RecordBytes rec = fixtures::Part("PUMP1", Rect16{{0, 0}, {63, 47}}, *part);
+  PartTable parts;
+
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgArrangeProperty dlg(0, 1, "Property of arrangement parts (  0,  0)-( 63, 47)", &parts, &rec, &info);
+  // The dialog is shown modeless for the picture, with the content loaded as DoModal loads it.
+  ASSERT_EQ(dlg.LoadRecord(), true);
+  ASSERT_TRUE(dlg.Create());
+  for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
+  ASSERT_NE(dlg.host().pane(), nullptr);
+  dlg.host().PlacePane();
+  plat::PumpWxEvents(10);
+  std::string path = QX_BINARY_DIR "/screenshots/oper_arrange.png";
+  std::filesystem::remove(path);
+  EXPECT_TRUE(SaveTwoWindows("Property of arrangement parts (  0,  0)-( 63, 47)", "Switch", path));
+  dlg.DestroyWindow();
+  plat::PumpWxEvents(10);
+  ClearControlTable(part->controls);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+#include "editor/properties/oper_attribute_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/common/messages.h"
+#include "editor/doc/drawing_attributes.h"
+#include "editor/elements/list_texts.h"
+#include "editor/properties/arrange_parts.h"
+#include "editor/properties/oper_dialog.h"
+#include "model/drawing_record.h"
+#include "model/part_record.h"
+
+namespace {
+
+constexpr uint32_t kPartTitle = 17527;     // "Property of arrangement parts (%3d,%3d)-(%3d,%3d)"
+constexpr uint32_t kGroupParent = 18489;   // "Group parent parts"
+constexpr uint32_t kGroupChild = 17428;    // "Child parts of group %s"
+constexpr uint32_t kDash = 18487;          // " -"
+constexpr uint32_t kAttribute = 18485;     // "Attribute"
+constexpr uint32_t kEditFailed = 16526;    // "E214: Creating or editing failed."
+constexpr uint32_t kEditFailedWhy = 16921;
+constexpr uint16_t kBitmapDrawing = 0x140;
+constexpr size_t kDrawingBuffer = 232;
+
+Rect16 Union(const Rect16& a, const Rect16& b) {
+  return Rect16{Point16{std::min(a.tl.x, b.tl.x), std::min(a.tl.y, b.tl.y)},
+                Point16{std::max(a.br.x, b.br.x), std::max(a.br.y, b.br.y)}};
+}
+
+std::string PartTitle(CQxDoc& doc, const PartSlot& slot) {
+  const RecordBytes& r = slot.record;
+  char text[160];
+  std::snprintf(text, sizeof text, EditorString(kPartTitle), RecI16(r, 18), RecI16(r, 20), RecI16(r, 22),
+                RecI16(r, 24));
+  std::string title = text;
+  uint16_t type = GetPartType(slot);
+  if (type == kPartGroupHead) {
+    title += ' ';
+    title += EditorString(kGroupParent);
+  } else if (type == kPartGroupMember) {
+    std::string head;
+    int h = doc.FindGroupPart(GetPartGroupNumber(slot));
+    if (const PartSlot* s = h >= 0 ? GetPartSlot(doc.content.parts, h) : nullptr) head = GetPartName(*s);
+    std::snprintf(text, sizeof text, EditorString(kGroupChild), head.c_str());
+    title += ' ';
+    title += text;
+  }
+  return title;
+}
+
+// The box of a part, or of its whole group for a head.
+Rect16 PartArea(CQxDoc& doc, const PartSlot& slot) {
+  Rect16 box{};
+  if (GetPartType(slot) == kPartGroupHead) doc.GetGroupBounds(box, GetPartGroupNumber(slot));
+  else GetPartBounds(slot, box);
+  return box;
+}
+
+bool Selected(uint16_t flags) { return (flags & kSlotSelected) != 0; }
+
+}  // namespace
+
+int EditPartProperties(AttributeCommandView& view, int index, bool recordUndo, bool showEditContents) {
+  CQxDoc& doc = view.Document();
+  PartTable& parts = doc.content.parts;
+  PartSlot* slot = GetPartSlot(parts, index);
+  if (!slot || !slot->Used()) return 0;
+  RecordBytes buffer = slot->record;
+  std::string title = PartTitle(doc, *slot);
+
+  CDlgArrangeProperty dlg(0, showEditContents ? 1 : 0, title, &parts, &buffer, &view.DisplayInfo());
+  slot->flags |= kSlotBeingEdited;
+  int result = dlg.DoModal();
+  slot->flags &= uint16_t(~kSlotBeingEdited);
+  if (result != plat::kIdOk) return 0;
+  bool editContents = dlg.editContentsRequest != 0;
+
+  uint16_t group = GetPartGroupNumber(*slot);
+  bool head = GetPartType(*slot) == kPartGroupHead;
+  Rect16 before = PartArea(doc, *slot);
+
+  PayloadPtr indexes, copies;
+  bool payloadsOk = true;
+  if (recordUndo) {
+    indexes = MakeIndexes();
+    copies = MakeCopies();
+    std::vector<uint16_t> members;
+    if (head) doc.GetGroupIndexes(members, group);
+    else members.push_back(uint16_t(index));
+    for (uint16_t m : members) {
+      PartCopy copy;
+      if (!doc.CopyPartAt(copy, m)) payloadsOk = false;
+      else copies->parts.push_back(std::move(copy));
+    }
+  }
+
+  ReplacePartRecord(*slot, buffer);
+  if (head) doc.SetGroupStatus(group, GetPartStatus(*slot));
+  Rect16 after = PartArea(doc, *slot);
+
+  int shown = index;
+  if (recordUndo) {
+    std::vector<uint16_t> perm;
+    bool sorted = doc.SortPartsFixedFirst(perm);
+    if (sorted) {
+      auto at = std::find(perm.begin(), perm.end(), uint16_t(index));
+      if (at != perm.end()) shown = int(at - perm.begin());
+    }
+    if (sorted && payloadsOk) {
+      indexes->partIndexes = perm;
+      doc.RecordUndo(head ? kUndoGroupProperties : kUndoPartProperties, std::move(indexes), std::move(copies));
+    } else {
+      if (sorted) ShowWarning(kEditFailed, kEditFailedWhy);
+      else ShowOutOfMemory();
+      doc.ClearUndo(true);
+    }
+  }
+  view.RepaintArea(Union(before, after));
+  doc.modified = 1;
+  if (editContents && view.OpenPartEditor(shown)) view.DrawPartCross(shown);
+  return 1;
+}
+
+int EditDrawingAttributes(AttributeCommandView& view, int index) {
+  CQxDoc& doc = view.Document();
+  ElementSlot* slot = GetElementSlot(doc.content.drawings, index);
+  if (!slot || !slot->Used()) return 0;
+  std::string title;
+  DescribeDrawing(*slot, title, 0);
+  title += EditorString(kDash);
+  title += EditorString(kAttribute);
+
+  const ScreenDisplayInfo& info = view.DisplayInfo();
+  DrawingDefaults block(info.colorBits);
+  RecordBytes buffer = slot->record;
+  if (buffer.size() < kDrawingBuffer) buffer.resize(kDrawingBuffer, 0);
+  LoadDrawAttributes(block, slot->record, info.colorBits);
+  uint16_t type = GetElementType(*slot);
+  if (!view.RunDrawingAttributes(type, title, info.palette.data(), ColorCountOf(info.colorBits), block)) return 0;
+
+  StoreDrawAttributes(buffer, block);
+  Rect16 before{};
+  GetDrawingBounds(*slot, before);
+  PayloadPtr copies = MakeCopies();
+  ElementCopy copy;
+  doc.CopyDrawingAt(copy, index);
+  copies->drawings.push_back(std::move(copy));
+  doc.RecordUndo(kUndoDrawingAttributes, std::move(copies));
+  ReplaceDrawingRecord(*slot, buffer);
+  if (type == kBitmapDrawing) doc.RemeasureBitmap(*slot);
+  Rect16 after{};
+  GetDrawingBounds(*slot, after);
+  view.RepaintArea(Union(before, after));
+  doc.modified = 1;
+  return 1;
+}
+
+int EditSelectedParts(AttributeCommandView& view, bool stopAtFailure, bool recordUndo, bool showEditContents) {
+  PartTable& parts = view.Document().content.parts;
+  const int count = parts.count;
+  for (int i = 0; i < count; ++i) {
+    const PartSlot& s = parts.slots[size_t(i)];
+    if (!Selected(s.flags) || (s.flags & kSlotBeingEdited)) continue;
+    if (!EditPartProperties(view, i, recordUndo, showEditContents) && stopAtFailure) return 0;
+  }
+  return 1;
+}
+
+int EditSelectedControls(AttributeCommandView& view, bool stopAtFailure) {
+  ControlTable& controls = view.Document().content.controls;
+  const int count = controls.count;
+  for (int i = 0; i < count; ++i) {
+    if (!Selected(controls.slots[size_t(i)].flags)) continue;
+    if (!EditControlProperties(view, i) && stopAtFailure) return 0;
+  }
+  return 1;
+}
+
+int EditSelectedDrawings(AttributeCommandView& view, bool stopAtFailure) {
+  DrawingTable& drawings = view.Document().content.drawings;
+  const int count = drawings.count;
+  for (int i = 0; i < count; ++i) {
+    if (!Selected(drawings.slots[size_t(i)].flags)) continue;
+    if (!EditDrawingAttributes(view, i) && stopAtFailure) return 0;
+  }
+  return 1;
+}
+
+void OnChangeAttribute(AttributeCommandView& view) {
+  if (!EditSelectedParts(view, true, true, true)) return;
+  if (!EditSelectedControls(view, true)) return;
+  EditSelectedDrawings(view, true);
+}
+
+void OnEditPartContents(AttributeCommandView& view) {
+  PartTable& parts = view.Document().content.parts;
+  for (int i = parts.count - 1; i >= 0; --i) {
+    const PartSlot& s = parts.slots[size_t(i)];
+    if (!Selected(s.flags) || (s.flags & kSlotBeingEdited)) continue;
+    if (view.OpenPartEditor(i)) view.DrawPartCross(i);
+    return;
+  }
+}
+
+void OnSetAttribute(AttributeCommandView& view) {
+  if (view.AttributePanelOpen()) {
+    view.CloseAttributePanel();
+    return;
+  }
+  uint16_t type = view.CurrentDrawingType();
+  if (type == 0) return;
+  const ScreenDisplayInfo& info = view.DisplayInfo();
+  view.ShowAttributePanel(type, info.palette.data(), ColorCountOf(info.colorBits));
+  view.FocusView();
+}
+
+void RegisterAttributeCommands(AttributeCommandView& view, plat::CommandTarget& target) {
+  target.OnCommand(kIdChangeAttribute, [&view] { OnChangeAttribute(view); });
+  target.OnCommand(kIdEditPartContents, [&view] { OnEditPartContents(view); });
+  target.OnCommand(kIdSetAttribute, [&view] { OnSetAttribute(view); });
+  target.OnUpdate(kIdChangeAttribute,
+                  [&view](plat::CmdUI& ui) { ui.enabled = view.Document().IsCommandEnabled(CQxDoc::kCmdChangeAttribute); });
+  target.OnUpdate(kIdEditPartContents, [&view](plat::CmdUI& ui) {
+    ui.enabled = view.Document().IsCommandEnabled(CQxDoc::kCmdEditPartContents);
+  });
+  target.OnUpdate(kIdSetAttribute, [&view](plat::CmdUI& ui) {
+    ui.enabled = view.CurrentDrawingType() != 0;
+    ui.checked = view.AttributePanelOpen() ? 1 : 0;
+  });
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The operation-parameter panes: one small modeless pane per control type that edits the
+// station, device and the few operation values of one control record held in an owner dialog's
+// own copy of a control table ("Operation parameter", "Property of arrangement parts").
+//
+// A pane reads its fields when it is made and writes only its own fields back when its window
+// is destroyed; every other byte of the record stays. The bar, break line, band and circle panes
+// edit the count their record's size follows, so they replace the record with one of the new size
+// and have a check that the owner runs before it destroys them. Enter and Esc close nothing: the
+// hidden default button does nothing and Esc hands the focus back to the owner.
+//
+// Each type is one row of kParamPanes (template, record offsets, set-up); the eighteen classes
+// (CParamSWT ... CParamTSL) are that row over the one pane class.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/common/dialog_setup.h"
+#include "editor/common/tip_controls.h"
+#include "editor/elements/owner_draw_items.h"
+#include "editor/properties/ctrl_sheet.h"
+#include "model/slot_table.h"
+#include "platform/ui/window.h"
+
+namespace oper_text {
+inline constexpr uint32_t kTemplateGroup = 17410;  // "Template %d-%d"
+inline constexpr uint32_t kBars = 19992;
+inline constexpr uint32_t kBarWidth = 19993;
+inline constexpr uint32_t kBreakLines = 19995;
+inline constexpr uint32_t kPlotNumber = 19996;
+inline constexpr uint32_t kZones = 19997;
+}  // namespace oper_text
+
+// The control ids every pane shares.
+inline constexpr plat::CtrlId kPaneDefaultButton = 1371;
+inline constexpr plat::CtrlId kParamList = 1142;
+
+// A count the record's size follows: its range (values are clamped into it on write-back) and
+// the message when the pane's check finds it outside.
+struct CountRule {
+  plat::CtrlId ctrl;
+  uint16_t offset;
+  int lower;
+  int upper;
+  uint32_t failTextId;
+};
+
+struct PaneDef {
+  uint16_t type;
+  const char* code;
+  uint32_t templateId;
+  uint16_t stationAt;
+  uint16_t deviceAt;
+  Table<FieldMap> fields = {};         // beyond the station and device
+  Table<EditLimit> limits = {};        // beyond the station and device
+  Table<SpinRange> spins = {};         // beyond the station spin
+  Table<ButtonRule> buttons = {};      // beyond "Set" 1293 of the device
+  Table<plat::CtrlId> colorCombos = {};
+  Table<CountRule> counts = {};        // variable-length records only
+  uint32_t largestBlock = 0;      // 0: written in place
+  uint32_t captionId = 0;         // a caption set at start (character lamps)
+};
+extern const PaneDef kParamPanes[19];
+// The pane row of a control type; nullptr for the clock indicator and other types.
+const PaneDef* FindParamPane(uint16_t type);
+
+// What the panes need of the application; the application sets it, tests too.
+struct OperServices {
+  // CQxApp::GetTextNumberLimit: the highest text registration number of the project.
+  std::function<int()> textNumberLimit = [] { return 10240; };
+  // Whether a working buffer of the size may be had; tests make it fail to see the handling.
+  std::function<bool(size_t)> reserve = [](size_t) { return true; };
+};
+OperServices& GetOperServices();
+
+class CParamPane : public plat::Dialog {
+ public:
+  // The number indicator, character indicator and lamp panes show colour combos filled from the
+  // palette and colour count; the others ignore them.
+  CParamPane(const PaneDef& def, ElementSlot* slot, const ColorRef* palette, int colorCount,
+             plat::Window* parent);
+  ~CParamPane() override;
+
+  const PaneDef& def() const { return def_; }
+  // True when the values may be taken; otherwise the message is shown and the focus is on the
+  // bad field. Panes without counts always pass.
+  bool CheckValues();
+
+  bool OnInitDialog() override;
+  bool DoDataExchange(plat::Exchange& dx) override;
+  void OnOK() override {}
+  // Esc: the focus goes back to the owner; the pane stays open.
+  void OnCancel() override;
+  // Writes the pane's fields into the record.
+  void OnDestroy() override;
+
+  int Num(plat::CtrlId id) const;
+  std::string Text(plat::CtrlId id) const;
+
+ private:
+  void ExchangeField(plat::Exchange& dx, const FieldMap& f);
+  // Takes every field from its control; a field the user left invalid keeps its value (its
+  // message shown), the fields after it are still taken.
+  void TakeFields();
+  void Store(RecordSpan rec) const;
+  void OnButton(const ButtonRule& b);
+
+  const PaneDef& def_;
+  ElementSlot* slot_;
+  OwnerDrawTables colors_;
+  std::vector<FieldMap> fields_;  // station, device, then the row's fields
+  std::map<plat::CtrlId, int> nums_;
+  std::map<plat::CtrlId, std::string> texts_;
+  std::vector<std::unique_ptr<CTipButton>> tips_;
+};
+
+// The pane classes by their type's letters.
+template <uint16_t Type>
+class CParamPaneOf : public CParamPane {
+ public:
+  CParamPaneOf(ElementSlot* slot, const ColorRef* palette, int colorCount, plat::Window* parent)
+      : CParamPane(*FindParamPane(Type), slot, palette, colorCount, parent) {}
+};
+using CParamSWT = CParamPaneOf<kCtrlSwitch>;
+using CParamSEL = CParamPaneOf<kCtrlSelector>;
+using CParamTSW = CParamPaneOf<kCtrlSpecialSwitch>;
+using CParamNUM = CParamPaneOf<kCtrlNumber>;
+using CParamSTR = CParamPaneOf<kCtrlCharacter>;
+using CParamFIG = CParamPaneOf<kCtrlFigure>;
+using CParamPLT = CParamPaneOf<kCtrlPlot>;
+using CParamBAR = CParamPaneOf<kCtrlBar>;
+using CParamLNE = CParamPaneOf<kCtrlBreakLine>;
+using CParamBLT = CParamPaneOf<kCtrlBand>;
+using CParamCIR = CParamPaneOf<kCtrlCircle>;
+using CParamFRE = CParamPaneOf<kCtrlFree>;
+using CParamSLD = CParamPaneOf<kCtrlSlider>;
+using CParamMTR = CParamPaneOf<kCtrlMeter>;
+using CParamLAM = CParamPaneOf<kCtrlLamp>;
+using CParamPIP = CParamPaneOf<kCtrlPipe>;
+using CParamTNL = CParamPaneOf<kCtrlNumberLamp>;
+// The character lamp's pane serves the large character lamp too, by the record's type.
+class CParamTSL : public CParamPane {
+ public:
+  CParamTSL(ElementSlot* slot, const ColorRef* palette, int colorCount, plat::Window* parent)
+      : CParamPane(*FindParamPane(GetElementType(*slot)), slot, palette, colorCount, parent) {}
+};
+
+// The pane of the slot's control; nullptr for a type without one.
+std::unique_ptr<CParamPane> MakeParamPane(ElementSlot& slot, const ColorRef* palette, int colorCount,
+                                          plat::Window* parent);

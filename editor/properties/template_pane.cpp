@@ -1,0 +1,50 @@
+#include "editor/properties/template_pane.h"
+
+#include <algorithm>
+
+#include "editor/common/dialog_setup.h"
+#include "editor/properties/oper_panes.h"
+#include "editor/res/res_tables.h"
+
+namespace {
+constexpr plat::CtrlId kFirstName = 1148;  // row k: name 1148 + 2k, value 1149 + 2k
+constexpr uint32_t kTemplatePane = 177;
+constexpr size_t kValueChars = 32;
+}  // namespace
+
+CParamTemplate::CParamTemplate(TemplateTable* table, int first, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(kTemplatePane), parent), table_(table), first_(first) {
+  OnClicked(kPaneDefaultButton, [] {});
+  int last = std::min(table_->GetCount(), first_ + 8);
+  for (int i = first_; i < last; ++i) table_->GetAt(i, names_[size_t(i - first_)], values_[size_t(i - first_)]);
+}
+
+bool CParamTemplate::OnInitDialog() {
+  Item(kPaneDefaultButton).Show(false);
+  EditLimit limits[16];
+  for (int k = 0; k < 8; ++k) {
+    limits[k] = EditLimit{kFirstName + 2u * uint32_t(k), kValueChars, 0};
+    limits[8 + k] = EditLimit{kFirstName + 1u + 2u * uint32_t(k), kValueChars, 0};
+  }
+  LimitEditFields(*this, limits, 16);
+  UpdateData(false);
+  return true;
+}
+
+bool CParamTemplate::DoDataExchange(plat::Exchange& dx) {
+  for (int k = 0; k < 8; ++k) {
+    dx.CodePageText(kFirstName + plat::CtrlId(2 * k), names_[size_t(k)], kValueChars, sheet_text::kUnstorable);
+    dx.CodePageText(kFirstName + plat::CtrlId(2 * k + 1), values_[size_t(k)], kValueChars, sheet_text::kUnstorable);
+  }
+  return true;
+}
+
+void CParamTemplate::OnCancel() {
+  if (parent()) parent()->SetFocusTo(kParamList);
+}
+
+void CParamTemplate::OnDestroy() {
+  UpdateData(true);
+  int last = std::min(table_->GetCount(), first_ + 8);
+  for (int i = first_; i < last; ++i) table_->SetValueAt(i, values_[size_t(i - first_)]);
+}

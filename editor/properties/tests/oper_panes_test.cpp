@@ -1,0 +1,304 @@
+// The operation-parameter panes and the template pane driven as a user drives them: what each
+// writes into its record when it goes (and what it leaves), the records whose size follows a
+// count, the checks, and the keys that close nothing.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "editor/common/tests/ui_fixture.h"
+#include "editor/elements/owner_draw_items.h"
+#include "editor/properties/oper_panes.h"
+#include "editor/properties/template_pane.h"
+#include "editor/res/res_tables.h"
+#include "model/control_record.h"
+
+namespace {
+
+constexpr plat::CtrlId kStation = 1145, kDevice = 1146;
+
+size_t FieldBytes(const FieldMap& f) {
+  switch (f.bind) {
+    case Bind::Text: return f.size;
+    case Bind::Int32: return 4;
+    default: return 2;
+  }
+}
+
+// A record of the pane's type with a station and device, valid counts, and 0xEE in every byte
+// past the head that the pane does not edit.
+RecordBytes PaneRecord(const PaneDef& def) {
+  int16_t count = def.type == kCtrlBar || def.type == kCtrlBand || def.type == kCtrlCircle ? 3
+                  : def.type == kCtrlBreakLine                                            ? 2
+                                                                                          : 0;
+  RecordBytes r = MakeControlRecord(def.type, count);
+  std::set<size_t> mine;
+  auto cover = [&](size_t at, size_t n) {
+    for (size_t i = at; i < at + n; ++i) mine.insert(i);
+  };
+  cover(def.stationAt, 4);
+  cover(def.deviceAt, 16);
+  for (const FieldMap& f : def.fields) cover(f.offset, FieldBytes(f));
+  for (size_t i = 8; i < r.size(); ++i)
+    if (!mine.count(i)) r[i] = 0xEE;
+  for (const CountRule& c : def.counts) SetRecI16(r, c.offset, c.ctrl == 1180 ? 5 : c.ctrl == 1186 ? 10 : count);
+  SetRecText(r, def.stationAt, 4, "01");
+  SetRecText(r, def.deviceAt, 16, "D100");
+  return r;
+}
+
+class PaneTest : public HeadlessTest {
+ protected:
+  PaneTest() {
+    for (int i = 0; i < 256; ++i) palette[size_t(i)] = plat::Rgb(i, 255 - i, i / 2);
+    GetOperServices() = OperServices{};
+  }
+  ~PaneTest() override { GetOperServices() = OperServices{}; }
+
+  // Opens the pane of the slot's control; the test edits it and Close() writes it back.
+  CParamPane& Open(const RecordBytes& rec, int colorCount = 256) {
+    slot.record = rec;
+    pane = MakeParamPane(slot, palette.data(), colorCount, nullptr);
+    EXPECT_TRUE(pane);
+    EXPECT_TRUE(pane->Create());
+    return *pane;
+  }
+  void Close() {
+    pane->DestroyWindow();
+    pane.reset();
+  }
+  std::string LastBox() const { return ui.boxes.shown().empty() ? "" : ui.boxes.last().box.text; }
+
+  std::array<ColorRef, 256> palette{};
+  ElementSlot slot;
+  std::unique_ptr<CParamPane> pane;
+};
+
+TEST_F(PaneTest, EveryPaneLeavesItsRecordAsItWasWhenNothingIsEdited) {
+  for (const PaneDef& def : kParamPanes) {
+    SCOPED_TRACE(def.code);
+    RecordBytes rec = PaneRecord(def);
+    CParamPane& p = Open(rec);
+    EXPECT_EQ(p.Item(kStation).text(), "01");
+    EXPECT_EQ(p.Item(kDevice).text(), "D100");
+    Close();
+    EXPECT_EQ(slot.record, rec);
+    EXPECT_EQ(ui.boxes.shown().size(), 0u) << LastBox();
+  }
+}
+
+TEST_F(PaneTest, SwitchPaneWritesItsFieldsInPlace) {
+  RecordBytes rec = PaneRecord(*FindParamPane(kCtrlSwitch));
+  SetRecU16(rec, 134, 5);  // any non-zero synchronize word
+  CParamPane& p = Open(rec);
+  EXPECT_EQ(p.Item(1108).check(), 1);
+  p.UserSetText(kStation, "2");
+  p.UserSetText(kDevice, "M10");
+  p.UserSetText(1147, "-5");
+  p.UserSetText(1148, "70000");
+  Close();
+  RecordBytes expected = rec;
+  SetRecText(expected, 114, 4, "2");
+  SetRecText(expected, 118, 16, "M10");
+  SetRecU16(expected, 134, 1);
+  SetRecI32(expected, 136, -5);
+  SetRecI32(expected, 140, 70000);
+  EXPECT_EQ(slot.record, expected);
+}
+
+TEST_F(PaneTest, AFieldLeftInvalidKeepsItsValueAndTheFieldsAfterItAreStillTaken) {
+  RecordBytes rec = PaneRecord(*FindParamPane(kCtrlSwitch));
+  SetRecI32(rec, 136, 11);
+  CParamPane& p = Open(rec);
+  p.UserSetText(1147, "abc");
+  p.UserSetText(1148, "7");
+  p.UserSetText(kDevice, "X20");
+  Close();
+  EXPECT_EQ(RecI32(slot.record, 136), 11);
+  EXPECT_EQ(RecI32(slot.record, 140), 7);
+  EXPECT_EQ(RecText(slot.record, 118, 16), "X20");
+  EXPECT_EQ(ui.boxes.shown().size(), 1u);
+}
+
+TEST_F(PaneTest, StationNumberNeverReachesTheDeviceName) {
+  CParamPane& p = Open(PaneRecord(*FindParamPane(kCtrlNumber)));
+  p.UserSetText(kStation, "12345");
+  EXPECT_EQ(p.Item(kStation).text(), "123");
+  p.UserSetText(kStation, "999");
+  p.UserSpinStep(1168, 1);
+  EXPECT_EQ(p.Item(kStation).text(), "999");
+  Close();
+  EXPECT_EQ(RecText(slot.record, 106, 4), "999");
+  EXPECT_EQ(RecText(slot.record, 110, 16), "D100");
+}
+
+struct SizeCase {
+  uint16_t type;
+  plat::CtrlId edit;
+  const char* typed;
+  size_t size;
+};
+
+TEST_F(PaneTest, VariableRecordsFollowTheirNewCount) {
+  const SizeCase cases[] = {
+      {kCtrlBand, 1182, "5", 130},     // 3 zones -> 5: twelve bytes more
+      {kCtrlBand, 1182, "2", 112},     // -> 2: six bytes less
+      {kCtrlBand, 1182, "127", 862},   // the largest band
+      {kCtrlCircle, 1182, "5", 130},
+      {kCtrlBar, 1003, "4", 204},      // 180 + 6 x bars
+      {kCtrlBreakLine, 1178, "3", 194},  // 176 + 6 x lines
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::string(FindParamPane(c.type)->code) + " " + c.typed);
+    RecordBytes rec = PaneRecord(*FindParamPane(c.type));
+    CParamPane& p = Open(rec);
+    p.UserSetText(c.edit, c.typed);
+    EXPECT_TRUE(p.CheckValues());
+    Close();
+    ASSERT_EQ(slot.record.size(), c.size);
+    size_t common = std::min(rec.size(), c.size);
+    const CountRule& count = *FindParamPane(c.type)->counts.begin();
+    for (size_t i = 0; i < common; ++i) {
+      if (i == count.offset || i == count.offset + 1u) continue;
+      ASSERT_EQ(slot.record[i], rec[i]) << "byte " << i;
+    }
+    for (size_t i = common; i < c.size; ++i) ASSERT_EQ(slot.record[i], 0) << "byte " << i;
+  }
+}
+
+TEST_F(PaneTest, CircleKeepsItsZoneCountAtThirtyAndBandAtThirtyTwo) {
+  CParamPane& c = Open(PaneRecord(*FindParamPane(kCtrlCircle)));
+  c.UserSetText(1182, "4");
+  Close();
+  EXPECT_EQ(RecI16(slot.record, 30), 4);
+  CParamPane& b = Open(PaneRecord(*FindParamPane(kCtrlBand)));
+  b.UserSetText(1182, "4");
+  Close();
+  EXPECT_EQ(RecI16(slot.record, 32), 4);
+}
+
+struct CheckCase {
+  uint16_t type;
+  plat::CtrlId edit;
+  const char* typed;
+  const char* why;
+};
+
+TEST_F(PaneTest, CountChecksNameTheFieldAndKeepThePane) {
+  const CheckCase cases[] = {
+      {kCtrlBar, 1003, "0", "The number of bars is outside."},
+      {kCtrlBar, 1186, "0", "Width of bar is outside."},
+      {kCtrlBreakLine, 1178, "128", "The number of break lines is outside."},
+      {kCtrlBreakLine, 1180, "1", "Plot number of break lines is outside."},
+      {kCtrlBand, 1182, "0", "The number of zones is outside."},
+      {kCtrlCircle, 1182, "200", "The number of zones is outside."},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    CParamPane& p = Open(PaneRecord(*FindParamPane(c.type)));
+    p.UserSetText(c.edit, c.typed);
+    EXPECT_FALSE(p.CheckValues());
+    EXPECT_EQ(LastBox(), std::string("E200: Invalid input value.\n\n") + c.why);
+    EXPECT_EQ(p.focus(), c.edit);
+    EXPECT_TRUE(p.IsOpen());
+    Close();  // the owner was cancelled: the count is clamped into range
+    const CountRule* rule = nullptr;
+    for (const CountRule& r : FindParamPane(c.type)->counts)
+      if (r.ctrl == c.edit) rule = &r;
+    ASSERT_TRUE(rule);
+    int v = RecI16(slot.record, rule->offset);
+    EXPECT_TRUE(v >= rule->lower && v <= rule->upper) << v;
+  }
+}
+
+TEST_F(PaneTest, LargeCharacterLampUsesItsOwnOffsetsAndCaption) {
+  RecordBytes rec = PaneRecord(*FindParamPane(kCtrlLargeCharLamp));
+  CParamPane& p = Open(rec);
+  EXPECT_EQ(p.caption(), "Large character lamp");
+  p.UserSetText(1147, "3");
+  p.UserSetText(1148, "Y7");
+  Close();
+  EXPECT_EQ(RecText(slot.record, 134, 4), "01");
+  EXPECT_EQ(RecText(slot.record, 138, 16), "D100");
+  EXPECT_EQ(RecText(slot.record, 154, 4), "3");
+  EXPECT_EQ(RecText(slot.record, 158, 16), "Y7");
+  CParamPane& q = Open(PaneRecord(*FindParamPane(kCtrlCharLamp)));
+  EXPECT_EQ(q.caption(), "Character lamp");
+  Close();
+}
+
+TEST_F(PaneTest, ColourIndexBeyondTheCountIsWrittenFolded) {
+  RecordBytes rec = PaneRecord(*FindParamPane(kCtrlLamp));
+  SetRecU16(rec, 40, 20);
+  SetRecU16(rec, 42, 2);
+  Open(rec, 16);
+  Close();
+  EXPECT_EQ(RecU16(slot.record, 40), FoldColorIndex(20, 16));
+  EXPECT_EQ(RecU16(slot.record, 42), 2);
+}
+
+TEST_F(PaneTest, EnterAndEscCloseNothing) {
+  plat::Dialog owner(qxres::Dialog(242));
+  plat::OpenDialog open(owner);
+  slot.record = PaneRecord(*FindParamPane(kCtrlSwitch));
+  pane = MakeParamPane(slot, palette.data(), 256, &owner);
+  ASSERT_TRUE(pane->Create());
+  pane->SetFocusTo(kDevice);
+  pane->UserKeyDown(0x0D);
+  EXPECT_TRUE(pane->IsOpen());
+  pane->UserKeyDown(0x1B);
+  EXPECT_TRUE(pane->IsOpen());
+  EXPECT_EQ(owner.focus(), kParamList);
+  EXPECT_FALSE(pane->Item(kPaneDefaultButton).visible());
+  Close();
+}
+
+TEST_F(PaneTest, NoPaneForTheClockIndicator) {
+  slot.record = MakeControlRecord(kCtrlClock);
+  EXPECT_EQ(MakeParamPane(slot, palette.data(), 256, nullptr), nullptr);
+}
+
+// ---- The template pane ---------------------------------------------------------------------
+
+class TemplatePaneTest : public HeadlessTest {
+ protected:
+  TemplatePaneTest() {
+    for (int i = 0; i < 9; ++i) table.Add("N" + std::to_string(i), "v" + std::to_string(i));
+  }
+  TemplateTable table;
+};
+
+TEST_F(TemplatePaneTest, LastGroupShowsItsPairAndEmptyRows) {
+  CParamTemplate pane(&table, 8, nullptr);
+  ASSERT_TRUE(pane.Create());
+  EXPECT_EQ(pane.Item(1148).text(), "N8");
+  EXPECT_EQ(pane.Item(1149).text(), "v8");
+  EXPECT_EQ(pane.Item(1150).text(), "");
+  pane.UserSetText(1151, "lost");
+  pane.UserSetText(1149, "");
+  pane.DestroyWindow();
+  std::string name, value;
+  ASSERT_EQ(table.GetCount(), 9);
+  table.GetAt(8, name, value);
+  EXPECT_EQ(name, "N8");
+  EXPECT_EQ(value, "");
+}
+
+TEST_F(TemplatePaneTest, ValuesReachTheTableOnlyWhenThePaneGoes) {
+  CParamTemplate pane(&table, 0, nullptr);
+  ASSERT_TRUE(pane.Create());
+  EXPECT_TRUE(pane.Item(1148).style() & plat::style::kEditReadOnly);
+  pane.UserSetText(1151, std::string(40, 'x'));
+  EXPECT_EQ(pane.Item(1151).text().size(), 32u);
+  pane.UserKeyDown(0x0D);
+  pane.UserKeyDown(0x1B);
+  EXPECT_TRUE(pane.IsOpen());
+  std::string name, value;
+  table.GetAt(1, name, value);
+  EXPECT_EQ(value, "v1");
+  pane.DestroyWindow();
+  table.GetAt(1, name, value);
+  EXPECT_EQ(name, "N1");
+  EXPECT_EQ(value, std::string(32, 'x'));
+}
+
+}  // namespace
