@@ -151,9 +151,9 @@ class CCtrlPage : public plat::PropertyPage {
  public:
   CCtrlPage(const PageDef& def, CCtrlSheet& sheet);
 
-  // Record to values, values to record.
-  void Load(RecordView rec);
-  void Store(RecordSpan rec) const;
+  // Record to values, values to record (a page with fields beyond its record map extends both).
+  virtual void Load(RecordView rec);
+  virtual void Store(RecordSpan rec) const;
 
   // The page's values by control id (numbers, radio indexes, check states, colour indexes; texts
   // in the code page).
@@ -220,6 +220,9 @@ class CCtrlSheet : public plat::PropertySheet {
   bool SwitchAreaOverlaps(const int grid[4], int reamX, int intervalX, int reamY, int intervalY) const;
 
  protected:
+  // After every page has stored its values: the words the record derives from them.
+  virtual void AfterStore(RecordBytes& rec) {}
+
   // For the constructors of the type's sheets, in page order.
   template <typename Page>
   Page& AddCtrlPage(const PageDef& def) {
