@@ -27,6 +27,10 @@ struct OtherSheetServices {
   std::function<std::optional<std::string>(const std::string& textureName)> textureDataFile;
 };
 OtherSheetServices& GetOtherSheetServices();
+class LibraryIndex;
+// The lookup over a project's library: the text of the texture member (library kind 1), which
+// names its data file. The index must outlive the lookup.
+std::function<std::optional<std::string>(const std::string&)> TextureDataFileOf(const LibraryIndex& library);
 
 // A number kept as text in the page (f32 range and image values: "%f" on loading, the decimal
 // value of the text on storing, 0 for a text that is not a number).

@@ -5,12 +5,22 @@
 #include <cstdio>
 #include <vector>
 
+#include "editor/app/library_index.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/properties/ctrl_others.h"
 
 OtherSheetServices& GetOtherSheetServices() {
   static OtherSheetServices services;
   return services;
+}
+
+std::function<std::optional<std::string>(const std::string&)> TextureDataFileOf(const LibraryIndex& library) {
+  return [&library](const std::string& name) -> std::optional<std::string> {
+    constexpr int kTextureKind = 1;
+    std::string text;
+    if (!library.GetMemberText(text, name, kTextureKind) || text.empty()) return std::nullopt;
+    return text;
+  };
 }
 
 COtherPage::COtherPage(const PageDef& def, CCtrlSheet& sheet, Extras extras)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/app/library_index.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/tests/sheet_fixture.h"
 #include "model/curve_geometry.h"
@@ -154,10 +155,10 @@ TEST_F(OtherSheets, SliderKeepsItsDirectionAndMeasuresItsTexture) {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(w.data().data()), std::streamsize(w.data().size()));
   }
-  GetOtherSheetServices().textureDataFile = [file](const std::string& name) -> std::optional<std::string> {
-    if (name == "KNOB") return file;
-    return std::nullopt;
-  };
+  LibraryIndex library;
+  ASSERT_GT(library.AddClass(1, 0, "Parts", 0, 1), 0);
+  ASSERT_GT(library.AddMember("KNOB", 1, file, 1), 0);
+  GetOtherSheetServices().textureDataFile = TextureDataFileOf(library);
   RecordBytes after = Ok<CCtrlSLD>(SliderRecord());
   RecordBytes expected = SliderRecord();
   SetRecPt(expected, 42, Point16{24, 16});
