@@ -1,5 +1,6 @@
 # make test: install what is missing, configure, build and run the whole suite (sanitizers on).
-# make run:  install, build and run the system's main job as far as it is built.
+# make run:  install, build and run the system's main job as far as it is built: with a display
+#            the editor on the bundled sample project, without one the sample's build and download.
 # make fuzz: build the libFuzzer targets with clang and fuzz each for FUZZ_SECONDS (see fuzz/run).
 JOBS  ?= $(shell nproc)
 TEST_BUILD ?= build/test
@@ -33,9 +34,11 @@ configure-run: deps
 RUN_TARGETS ?= qx lumisto buildproject make_sample_files ferrandy tornel simpanel tornel_sim \
   kiltrum draxel quelvo
 
+# The editor waits for its user, so CI (which sets CI) always runs the build and download.
 run: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target $(RUN_TARGETS)
-	@bash scripts/run-main $(RUN_BUILD)
+	@if [ -n "$$DISPLAY" ] && [ -z "$$CI" ]; then bash scripts/run-editor $(RUN_BUILD); \
+	else bash scripts/run-main $(RUN_BUILD); fi
 
 # Only the fuzz targets and the libraries they link are built in the clang folder; line tables are
 # all the debug information the sanitizers' reports need, and they keep the build short.

@@ -6,6 +6,8 @@
 //                  bytes as the build wrote, into a folder beside the output folder, without a sync
 //   per_screen_x64 clean-build time per screen / that of the 64-screen project
 //   x_read         build with no change / reading every input once
+//   x_loop         the clean build through the download dialog (its window timer, messages and
+//                  buttons on the headless back end) / the same build by the loop alone
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,7 +23,10 @@
 #include "editor/app/build_records.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/project/dlg_download.h"
 #include "editor/project/download_build.h"
+#include "editor/project/project_services.h"
+#include "platform/ui/headless.h"
 #include "model/test_fixtures.h"
 #include "platform/base/file.h"
 
@@ -161,6 +166,10 @@ class Build {
     ok_ = BuildMakeStructures(ctx_, records_);
   }
   bool ok() const { return ok_; }
+  Project& project() { return project_; }
+  PanelModelTable& table() { return table_; }
+  AppSettings& settings() { return settings_; }
+  const PanelModel* panel() const { return panel_; }
   std::string OutputFolder() const { return records_.project->head.outputFolder; }
   // One build; clean deletes every output first (outside the timing). Seconds, or -1 on failure.
   double Run(bool clean) {
@@ -248,5 +257,85 @@ void BM_NoChangeBuild(benchmark::State& state) {
   RemoveProgramFolder(folder);
 }
 BENCHMARK(BM_NoChangeBuild)->Arg(1023)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The application as the download dialog sees it, over the opened bench project.
+class BenchServices : public ProjectServices, public DownloadHost {
+ public:
+  BenchServices(Build& b, std::string folder) : b_(b), folder_(std::move(folder)) {}
+  Project& project() override { return b_.project(); }
+  const PanelModelTable& panelTable() const override { return b_.table(); }
+  AppSettings& settings() override { return b_.settings(); }
+  std::string programFolder() const override { return folder_; }
+  std::string systemFolder() const override { return folder_ + "SYSTEM/"; }
+  std::string libraryFolder() const override { return folder_ + "LIB/"; }
+  std::string uploadFolder() const override { return folder_ + "QX_UPX/"; }
+  bool GetDisplayPalette(int, std::string_view, std::array<plat::ColorRef, 256>&) const override { return false; }
+  int GetTextNumberLimit() const override { return 10240; }
+  bool CloseAllEditors() override { return true; }
+  bool AnyEditorModified() const override { return false; }
+  void SaveAllChildren() override {}
+  bool AnyEditorActive() const override { return false; }
+  bool SelectPanelEntry() override { return true; }
+  void UpdateProjectInfo() override {}
+  void CloseAttributePanel() override {}
+  void OpenNewScreen() override {}
+  void ClearListViewStates() override {}
+  bool LoadListViewState(uint32_t, ListViewState&) const override { return false; }
+  void SaveListViewState(const ListViewState&) override {}
+  void RunDownload() override {}
+  void RunBackup() override {}
+  bool RunEditDevice() override { return false; }
+  bool RunBitmapPad(std::vector<BitmapPadEntry>&) override { return false; }
+  std::string helpFile() const override { return {}; }
+
+  ProjectServices& services() override { return *this; }
+  const PanelModel* currentPanel() const override { return b_.panel(); }
+  std::string LoaderProgram() const override { return "ferrandy"; }
+  bool RunCardCopy(const TransferRequest&) override { return false; }
+  bool RunUsbTransfer(const TransferRequest&) override { return false; }
+
+ private:
+  Build& b_;
+  std::string folder_;
+};
+
+// A clean build through the download dialog: "Compile all the screen again(&R)" and
+// "Build(&B)" pressed, the window's timer run until the build is over; every screen's messages
+// are shown in the message area as it goes.
+void BM_DialogCleanBuild(benchmark::State& state) {
+  const int screens = int(state.range(0));
+  fixtures::ReportLog quiet;
+  const std::string folder = BenchProgramFolder(screens);
+  if (folder.empty()) return Fail(state, "the project could not be generated");
+  Build build(folder);
+  if (!build.ok()) return Fail(state, "the project could not be opened");
+  if (build.Run(true) < 0) return Fail(state, "the build failed; see " + build.OutputFolder() + "COMPILE.ERR");
+  build.project().addProj = 0;
+  BenchServices host(build, folder);
+  plat::HeadlessUi ui;
+  plat::ScopedUiBackend use(ui);
+  double total = 0, loop = 0;
+  for (auto _ : state) {
+    // The same clean build by the loop alone, for the ratio.
+    const double alone = build.Run(true);
+    if (alone < 0) return Fail(state, "the build failed");
+    loop += alone;
+    CDlgDownload dlg(host);
+    plat::OpenDialog open(dlg);
+    if (dlg.Item(1098).check() == 0) dlg.UserClick(1098);
+    dlg.UserClick(1043);  // empties the output folders, as the loop's clean build does untimed
+    const auto start = Clock::now();
+    while (dlg.timerId() != 0) ui.Advance(100);
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    if (dlg.Item(1370).text().find("....build was finished") == std::string::npos)
+      return Fail(state, "the build through the dialog failed");
+    state.SetIterationTime(s);
+    total += s;
+  }
+  state.counters["screens"] = screens;
+  state.counters["x_loop"] = total / loop;
+  RemoveProgramFolder(folder);
+}
+BENCHMARK(BM_DialogCleanBuild)->Arg(1023)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

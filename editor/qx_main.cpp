@@ -1,10 +1,16 @@
 // qx: the screen editor for the operator panels.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "editor/app/app_settings.h"
+#include "editor/app/qx_app.h"
+#include "editor/common/dialog_setup.h"
+#include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
-#include "platform/ui/child_frame.h"
 #include "platform/ui/frame.h"
 #include "platform/wx/wx_ui.h"
 
@@ -23,39 +29,71 @@ namespace {
 
 void PrintUsage() {
   std::puts(
-      "Usage: qx [/V project screen | /D project]\n"
-      "The screen editor for the operator panels: design screens, build the panel's data and send it.");
+      "Usage: qx [--folder DIR] [/V project screen | /D project]\n"
+      "The screen editor for the operator panels: design screens, build the panel's data and send it.\n"
+      "\n"
+      "  /V project screen  open the project and its screen in a screen window\n"
+      "  /D project         open the project and start its download\n"
+      "  --folder DIR       the editor's folder: QX.INI, SYSTEM, LIB and the work folders\n"
+      "                     (default: the folder of the program)\n"
+      "  -h, --help         show this help and exit\n"
+      "\n"
+      "Other flags are ignored.");
 }
 
-// Shows the main frame with its work space for child windows and runs until the frame closes.
-int RunEditor() {
-  plat::WxUi ui;
-  plat::ScopedUiBackend use(ui);
-  qxres::RegisterEditorCursors();
-  plat::Size screen = ui.ScreenClientArea();
-  plat::FrameWindow mainFrame;
-  if (!mainFrame.Create("Qx", plat::Rect{0, 0, std::min(screen.cx, 1024), std::min(screen.cy, 768)})) {
-    std::fputs("qx: the main window cannot be created\n", stderr);
-    return 1;
-  }
-  plat::MdiClient workSpace(mainFrame);
-  return ui.RunMainLoop(mainFrame);
+// The folder of the running program.
+std::string ProgramFolder(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) self = std::filesystem::absolute(argv0, ec);
+  return self.parent_path().string();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string folder;
+  std::vector<const char*> args{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       PrintUsage();
       return 0;
     }
+    if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) {
+      folder = argv[++i];
+    } else if (!std::strncmp(argv[i], "--folder=", 9)) {
+      folder = argv[i] + 9;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (folder.empty()) folder = ProgramFolder(argv[0]);
+  std::error_code ec;
+  folder = std::filesystem::absolute(folder, ec).lexically_normal().string();
+  if (!std::filesystem::is_directory(folder, ec)) {
+    std::fprintf(stderr, "qx: %s is not a folder\n", folder.c_str());
+    return 1;
   }
   if (!plat::StartWx(argc, argv)) {
     std::fputs("qx: cannot open the display (is DISPLAY set?)\n", stderr);
     return 1;
   }
-  int code = RunEditor();
+  int code = 1;
+  {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    qxres::RegisterEditorCursors();
+    InstallDialogCheckMessages();
+    // The settings file "QX.INI" lies beside the program file "QX" of the folder.
+    CQxApp app((std::filesystem::path(folder) / "QX").string());
+    plat::Size screen = ui.ScreenClientArea();
+    app.environment = SettingsEnvironment{screen.cx, screen.cy, SystemCharSet()};
+    app.makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
+    if (app.InitInstance(static_cast<int>(args.size()), args.data())) {
+      auto* frame = static_cast<CMainFrame*>(app.frame());
+      code = ui.RunMainLoop(*frame);
+    }
+  }
   plat::StopWx();
   return code;
 }

@@ -245,7 +245,7 @@ void CDlgLibMaintenance::OnRename() {
     if (dlg.DoModal() != plat::kIdOk) return;
     index.RenameMember(old, dlg.newName, k);
     list.SetRowText(row, 0, dlg.newName);
-    if (ListItemRecord* rec = RowRecord(list.Row(row)->data)) rec->SetName(dlg.newName);
+    if (MemberRowRecord* rec = RowRecord(list.Row(row)->data)) rec->SetName(dlg.newName);
   }
   // The list is sorted by name again in the direction the name column's next click would use.
   const uint32_t flag = sort_.flags[0];

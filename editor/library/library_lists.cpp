@@ -38,18 +38,18 @@ LibraryEnvironment& GetLibraryEnvironment() {
   return env;
 }
 
-std::string ListItemRecord::Name() const {
+std::string MemberRowRecord::Name() const {
   const char* s = reinterpret_cast<const char*>(bytes);
   return std::string(s, strnlen(s, 10));
 }
 
-void ListItemRecord::SetName(std::string_view name) {
+void MemberRowRecord::SetName(std::string_view name) {
   std::memset(bytes, 0, 10);
   std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 9));
 }
 
-uint32_t ListItemRecord::Number(int i) const { return plat::LoadU32(bytes + 10 + 4 * i, plat::Endian::Little); }
-void ListItemRecord::SetNumber(uint32_t n, int i) { plat::StoreU32(bytes + 10 + 4 * i, n, plat::Endian::Little); }
+uint32_t MemberRowRecord::Number(int i) const { return plat::LoadU32(bytes + 10 + 4 * i, plat::Endian::Little); }
+void MemberRowRecord::SetNumber(uint32_t n, int i) { plat::StoreU32(bytes + 10 + 4 * i, n, plat::Endian::Little); }
 
 int HeadingWidth(const std::string& text) { return static_cast<int>(text.size()) * 7 + 12; }
 
@@ -169,7 +169,7 @@ void FillMemberList(plat::Control& list, uint32_t classNumber, uint32_t kind) {
     } else {
       image = 6;
     }
-    auto* rec = new (std::nothrow) ListItemRecord;
+    auto* rec = new (std::nothrow) MemberRowRecord;
     if (rec) {
       rec->SetName(m->name);
       rec->SetNumber(number);

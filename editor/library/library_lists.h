@@ -55,14 +55,14 @@ LibraryEnvironment& GetLibraryEnvironment();
 
 // The data of one member-list row: the name in a 10-byte field, then three numbers (the first is
 // a texture's registration number). Allocated when the row is inserted, freed by FreeListItemData.
-struct ListItemRecord {
+struct MemberRowRecord {
   uint8_t bytes[22] = {};
   std::string Name() const;
   void SetName(std::string_view name);
   uint32_t Number(int i = 0) const;
   void SetNumber(uint32_t n, int i = 0);
 };
-inline ListItemRecord* RowRecord(uintptr_t data) { return reinterpret_cast<ListItemRecord*>(data); }
+inline MemberRowRecord* RowRecord(uintptr_t data) { return reinterpret_cast<MemberRowRecord*>(data); }
 
 // Member-list sort flags per column: 0, 1, 1 at start.
 struct MemberSortFlags {

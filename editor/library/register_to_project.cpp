@@ -63,7 +63,7 @@ bool CDlgRegisterToProject::OnInitDialog() {
   size_t total = 0;
   for (int k = 0; k < 3; ++k) total += static_cast<size_t>(RowLimit(k));
   try {
-    records_.assign(total, ListItemRecord{});
+    records_.assign(total, MemberRowRecord{});
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory();
     return true;
@@ -81,7 +81,7 @@ bool CDlgRegisterToProject::OnInitDialog() {
       std::string name;
       if (env.project) env.project->registrations.GetName(name, n, k);
       if (!name.empty()) ++count;
-      ListItemRecord& rec = records_[next++];
+      MemberRowRecord& rec = records_[next++];
       rec.SetName(name);
       rec.SetNumber(static_cast<uint32_t>(n));
       const int row = list.InsertRow(n - 1, name, kImages[k]);
@@ -116,7 +116,7 @@ bool CDlgRegisterToProject::CheckRegistration(const std::string& name, int k) {
 // Puts the name into the row (empty clears it): count, record and the registration itself.
 void CDlgRegisterToProject::SetRow(int k, int row, const std::string& name) {
   plat::Control& list = Item(kLists[k]);
-  ListItemRecord* rec = RowRecord(list.Row(row)->data);
+  MemberRowRecord* rec = RowRecord(list.Row(row)->data);
   const std::string old = list.RowText(row, 0);
   list.SetRowText(row, 0, name);
   int& count = counts_[static_cast<size_t>(k)];

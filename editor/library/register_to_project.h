@@ -34,5 +34,5 @@ class CDlgRegisterToProject : public plat::Dialog {
 
   std::array<int, 3> counts_{};
   std::array<std::array<uint32_t, 2>, 3> order_{};
-  std::vector<ListItemRecord> records_;
+  std::vector<MemberRowRecord> records_;
 };

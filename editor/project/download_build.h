@@ -63,6 +63,11 @@ class DownloadBuild {
   void RequestStop() {
     if (mode_ != kIdle) stopRequested_ = true;
   }
+  // Ends a running build at once, without a message (the window could not go on with it).
+  void Abandon() {
+    mode_ = kIdle;
+    stopRequested_ = false;
+  }
   // Run after a successful project build when the project's own files go with the transmission
   // file; false turns the build into a failure.
   std::function<bool()> combineProject;

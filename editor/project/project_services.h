@@ -10,18 +10,11 @@
 #include <vector>
 
 #include "platform/gdi/gdi_types.h"
+#include "editor/app/list_view_state.h"
 
 class Project;
 class PanelModelTable;
 struct AppSettings;
-
-// A list dialog's view, kept by the application from one opening to the next (per dialog id).
-struct ListViewState {
-  uint32_t dialogId = 0;
-  int column = 0;
-  int order = 1;  // 1 ascending, 0 descending
-  int topIndex = 0;
-};
 
 // One used bitmap of the bitmap pad: the bitmap and the screen whose palette it takes.
 struct BitmapPadEntry {

@@ -10,6 +10,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/new_control.h"
 #include "editor/elements/list_texts.h"
+#include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheets.h"
 #include "editor/res/string_table.h"
@@ -135,6 +136,19 @@ std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table,
     case kCtrlSpecialSwitch:
       return std::make_unique<CCtrlTSW>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
                                         firstPage);
+#define QX_GRAPH_CASE(type, Sheet) \
+  case type:                        \
+    return std::make_unique<Sheet>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
+    QX_GRAPH_CASE(kCtrlNumber, CCtrlNUM)
+    QX_GRAPH_CASE(kCtrlCharacter, CCtrlSTR)
+    QX_GRAPH_CASE(kCtrlClock, CCtrlCLK)
+    QX_GRAPH_CASE(kCtrlFigure, CCtrlFIG)
+    QX_GRAPH_CASE(kCtrlPlot, CCtrlPLT)
+    QX_GRAPH_CASE(kCtrlBar, CCtrlBAR)
+    QX_GRAPH_CASE(kCtrlBreakLine, CCtrlLNE)
+    QX_GRAPH_CASE(kCtrlBand, CCtrlBLT)
+    QX_GRAPH_CASE(kCtrlCircle, CCtrlCIR)
+#undef QX_GRAPH_CASE
     case kCtrlFree: return std::make_unique<CCtrlFRE>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
     case kCtrlSlider: return std::make_unique<CCtrlSLD>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
     case kCtrlMeter: return std::make_unique<CCtrlMTR>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);

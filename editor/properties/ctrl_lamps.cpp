@@ -11,7 +11,7 @@ constexpr uint32_t kNumber = 0x2000;  // digits only
 constexpr plat::CtrlId kNameEdit = 1045;
 constexpr uint32_t kEnableBoxOnly[] = {1098};
 constexpr SpinRule kStationSpins[] = {{1168, 0, Bound::Fixed, 999}, {1169, 0, Bound::Fixed, 999}};
-constexpr DotSpin kDotSpins[] = {{1195, 0, false, 1, -1}, {1197, 0, false, 1, -1},
+constexpr ScreenSpin kDotSpins[] = {{1195, 0, false, 1, -1}, {1197, 0, false, 1, -1},
                                  {1196, 0, true, 1, -1},  {1198, 0, true, 1, -1}};
 constexpr EditLimit kDotLimits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber}, {1166, 4, kNumber}};
 constexpr uint32_t kDotArrangement[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
@@ -40,7 +40,7 @@ constexpr FieldMap kLam0Fields[] = {
 constexpr EditLimit kLam0Limits[] = {
     {kNameEdit, 8, 0}, {1132, 3, kNumber}, {1134, 3, kNumber}, {1205, 3, kNumber}, {1207, 3, kNumber}};
 // Ream counts by the screen's width / 8 and height / 16; intervals in dots.
-constexpr DotSpin kLam0Spins[] = {{1133, 1, false, 8, 0}, {1135, 1, true, 16, 0},
+constexpr ScreenSpin kLam0Spins[] = {{1133, 1, false, 8, 0}, {1135, 1, true, 16, 0},
                                   {1206, 0, false, 1, -1}, {1208, 0, true, 1, -1}};
 constexpr uint32_t kLam0Restricted[] = {1405, 1406, 1132, 1133, 1408, 1205, 1206, 1410,
                                         1407, 1134, 1135, 1409, 1207, 1208, 1411};

@@ -17,7 +17,7 @@ constexpr plat::CtrlId kRotation = 1213;
 constexpr uint16_t kRotationOffset = 28;
 constexpr ChoiceCombo kRotationCombo[] = {{kRotation, 3}};
 constexpr SpinRule kStationSpin[] = {{1168, 0, Bound::Fixed, 999}};
-constexpr DotSpin kDotSpins[] = {{1195, 0, false, 1, -1}, {1197, 0, false, 1, -1},
+constexpr ScreenSpin kDotSpins[] = {{1195, 0, false, 1, -1}, {1197, 0, false, 1, -1},
                                  {1196, 0, true, 1, -1},  {1198, 0, true, 1, -1}};
 constexpr EditLimit kDotLimits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber}, {1166, 4, kNumber}};
 constexpr uint32_t kDotArrangement[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
@@ -193,7 +193,7 @@ constexpr FloatField kMtr1Floats[] = {{1167, 54}};
 constexpr EditLimit kMtr1Limits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber},
                                      {1166, 4, kNumber}, {1270, 4, kNumber}, {1272, 4, kNumber}};
 constexpr SpinRule kMtr1Spins[] = {{1271, 0, Bound::Fixed, 360}, {1273, 0, Bound::Fixed, 360}};
-constexpr DotSpin kMtr1DotSpins[] = {{1195, 0, false, 1, -1}, {1196, 0, true, 1, -1}};
+constexpr ScreenSpin kMtr1DotSpins[] = {{1195, 0, false, 1, -1}, {1196, 0, true, 1, -1}};
 constexpr uint32_t kMtr1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1424, 1165, 1197, 1426,
                                         1425, 1166, 1198, 1427, 1428, 1270, 1271, 1430, 1429, 1272, 1273, 1431};
 constexpr plat::CtrlId kNeedleColor[] = {1134};
@@ -287,7 +287,7 @@ constexpr EditLimit kPip1Limits[] = {
     {1280, 4, kNumber},          {1169, 4, kNumber}, {1170, 4, kNumber}, {1171, 4, kNumber}, {1172, 4, kNumber},
     {1173, 4, kNumber},          {1174, 4, kNumber}};
 constexpr SpinRule kPip1Spins[] = {{1283, 2, Bound::Fixed, 8}};
-constexpr DotSpin kPip1DotSpins[] = {
+constexpr ScreenSpin kPip1DotSpins[] = {
     {1276, 0, false, 1, -1}, {1195, 0, false, 1, -1}, {1197, 0, false, 1, -1}, {1199, 0, false, 1, -1},
     {1279, 0, false, 1, -1}, {1201, 0, false, 1, -1}, {1203, 0, false, 1, -1}, {1205, 0, false, 1, -1},
     {1277, 0, true, 1, -1},  {1196, 0, true, 1, -1},  {1198, 0, true, 1, -1},  {1200, 0, true, 1, -1},

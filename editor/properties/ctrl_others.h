@@ -52,7 +52,7 @@ struct TextField {
 };
 
 // A spin whose upper bound follows the screen in dots: (width or height) / divisor + add.
-struct DotSpin {
+struct ScreenSpin {
   plat::CtrlId id;
   int lower;
   bool vertical;
@@ -67,7 +67,7 @@ class COtherPage : public CCtrlPage {
     Table<FloatField> floats;
     Table<ChoiceCombo> combos;
     Table<TextField> texts;
-    Table<DotSpin> spins;
+    Table<ScreenSpin> spins;
   };
   COtherPage(const PageDef& def, CCtrlSheet& sheet, Extras extras = {});
 

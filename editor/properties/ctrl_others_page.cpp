@@ -60,7 +60,7 @@ bool COtherPage::OnInitDialog() {
   }
   bool result = CCtrlPage::OnInitDialog();
   std::vector<SpinRange> spins;
-  for (const DotSpin& d : extras_.spins) {
+  for (const ScreenSpin& d : extras_.spins) {
     int size = d.vertical ? context().Height() : context().Width();
     spins.push_back(SpinRange{d.id, uint32_t(d.lower), uint32_t(std::max(d.lower, size / d.divisor + d.add))});
   }

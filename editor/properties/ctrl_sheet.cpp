@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/properties/page_input.h"
 #include "editor/res/pictures.h"
@@ -287,12 +288,28 @@ bool CCtrlSheet::LoadRecord() {
 int CCtrlSheet::DoModal() {
   if (!LoadRecord()) return 0;
   int result = plat::PropertySheet::DoModal();
-  if (result == plat::kIdOk) StoreRecord();
+  if (result == plat::kIdOk) {
+    StoreRecord();
+    // No memory for a fresh block: the caller is left without a record.
+    if (record_->size() < 8) return plat::kIdCancel;
+  }
   return result;
 }
 
 void CCtrlSheet::StoreRecord() {
   if (!record_) return;
+  if (size_t block = RecordBlockSize()) {
+    RecordBytes fresh;
+    try {
+      fresh.assign(block, 0);
+    } catch (const std::bad_alloc&) {
+      ShowOutOfMemory();
+      record_->clear();
+      return;
+    }
+    std::copy_n(record_->begin(), std::min<size_t>(8, record_->size()), fresh.begin());
+    record_->swap(fresh);
+  }
   RecordBytes& rec = *record_;
   size_t size = MakeControlRecord(type_).size();
   if (rec.size() < size) rec.resize(size);

@@ -214,6 +214,7 @@ class CCtrlSheet : public plat::PropertySheet {
   // The page with the template, or nullptr.
   CCtrlPage* PageOf(uint32_t templateId) const;
   CCtrlPage& Page(int i) const { return *pages_[static_cast<size_t>(i)]; }
+  const RecordBytes* record() const { return record_; }
 
   // The switch-overlap test over a grid rectangle (cells) with its reams and intervals (cells):
   // true when the area, repetitions included, overlaps another switch of the table.
@@ -223,9 +224,14 @@ class CCtrlSheet : public plat::PropertySheet {
   // After every page has stored its values: the words the record derives from them.
   virtual void AfterStore(RecordBytes& rec) {}
 
+  // The block a record that grows with a count of entries is stored in after OK (room for the
+  // largest count); the caller's buffer is replaced by a fresh block of that size, its head kept.
+  // 0: the buffer is kept and cleared to the type's size.
+  virtual size_t RecordBlockSize() const { return 0; }
+
   // For the constructors of the type's sheets, in page order.
-  template <typename Page>
-  Page& AddCtrlPage(const PageDef& def) {
+  template <typename Page, typename Def = PageDef>
+  Page& AddCtrlPage(const Def& def) {
     auto p = std::make_unique<Page>(def, *this);
     Page& ref = *p;
     pages_.push_back(std::move(p));

@@ -1,9 +1,11 @@
 #include "editor/view/edit_states.h"
 
+#include <array>
+
+#include "editor/view/screen_view.h"
+
 namespace {
 
-// Rows by state; only the idle flag and the drawing type are set until the editing tools bring
-// their handlers.
 constexpr EditStateRow Idle(uint16_t type = 0) {
   EditStateRow s;
   s.drawingType = type;
@@ -11,32 +13,57 @@ constexpr EditStateRow Idle(uint16_t type = 0) {
   return s;
 }
 
-constexpr std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
+void EndTool(CQxView& v, Point16) { v.SetEditState(1); }
+
+EditStateRow MakeRow(EditStateRow::OnMouse down, EditStateRow::OnMouse up, EditStateRow::OnMouse dbl,
+                     EditStateRow::OnMouse cancel, EditStateRow::OnMouse move) {
+  EditStateRow s;
+  s.lbuttonDown = down;
+  s.lbuttonUp = up;
+  s.lbuttonDblClk = dbl;
+  s.cancel = cancel;
+  s.mouseMove = move;
+  return s;
+}
+
+std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
   std::array<EditStateRow, kEditStateCount + 1> t{};
-  t[1] = Idle();
-  t[7] = Idle(0x100);
-  t[9] = Idle(0x102);
-  t[13] = Idle(0x101);
-  t[16] = Idle(0x103);
-  t[19] = Idle(0x110);
-  t[21] = Idle(0x111);
-  t[24] = Idle(0x112);
-  t[26] = Idle(0x120);
-  t[28] = Idle(0x130);
-  t[30] = Idle(0x140);
-  t[32] = Idle(0x150);
-  t[36] = Idle(0x100);
-  t[38] = Idle(0x100);
-  t[43] = Idle(0x101);
+  t[1] = MakeRow([](CQxView& v, Point16 p) { v.SelectPress(p); }, nullptr,
+                 [](CQxView& v, Point16 p) { v.SelectOpen(p); }, [](CQxView& v, Point16) { v.ShowDrawMenu(); },
+                 nullptr);
+  t[1].idle = true;
+  t[2] = MakeRow(nullptr, [](CQxView& v, Point16 p) { v.BandRelease(p); }, nullptr, nullptr,
+                 [](CQxView& v, Point16 p) { v.BandTrack(p); });
+  t[3] = MakeRow(nullptr, [](CQxView& v, Point16 p) { v.PressRelease(p); }, nullptr, nullptr,
+                 [](CQxView& v, Point16 p) { v.PressTrack(p); });
+  t[4] = MakeRow(nullptr, [](CQxView& v, Point16 p) { v.MoveRelease(p); }, nullptr, nullptr,
+                 [](CQxView& v, Point16 p) { v.MoveTrack(p); });
+  t[5] = MakeRow(nullptr, [](CQxView& v, Point16 p) { v.PointRelease(p); }, nullptr, nullptr,
+                 [](CQxView& v, Point16 p) { v.PointTrack(p); });
+  t[6] = MakeRow(nullptr, [](CQxView& v, Point16 p) { v.ResizeRelease(p); }, nullptr, nullptr,
+                 [](CQxView& v, Point16 p) { v.ResizeTrack(p); });
+  // The first state of each tool: a right click or Esc leaves the tool.
+  const std::pair<int, uint16_t> tools[] = {{7, 0x100},  {9, 0x102},  {13, 0x101}, {16, 0x103}, {19, 0x110},
+                                            {21, 0x111}, {24, 0x112}, {26, 0x120}, {28, 0x130}, {30, 0x140},
+                                            {32, 0x150}, {36, 0x100}, {38, 0x100}, {43, 0x101}};
+  for (auto [state, type] : tools) {
+    t[size_t(state)] = Idle(type);
+    t[size_t(state)].cancel = EndTool;
+  }
+  t[46] = MakeRow(nullptr, [](CQxView& v, Point16 p) { v.AreaRelease(p); }, nullptr, nullptr,
+                  [](CQxView& v, Point16 p) { v.AreaTrack(p); });
   return t;
 }
 
-constexpr std::array<EditStateRow, kEditStateCount + 1> kEditStates = MakeTable();
+const std::array<EditStateRow, kEditStateCount + 1>& Table() {
+  static const std::array<EditStateRow, kEditStateCount + 1> table = MakeTable();
+  return table;
+}
 
 }  // namespace
 
 const EditStateRow& GetEditState(uint32_t state) {
-  return state <= uint32_t(kEditStateCount) ? kEditStates[state] : kEditStates[0];
+  return state <= uint32_t(kEditStateCount) ? Table()[state] : Table()[0];
 }
 
 uint16_t StateToDrawingType(uint32_t state) { return GetEditState(state).drawingType; }

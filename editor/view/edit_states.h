@@ -1,26 +1,22 @@
 #pragma once
-// The screen editing view's table of edit states: one row per state (1 to 48) with the handlers
-// of the messages the view dispatches (mouse, keys, timer) and the state's drawing type. A state
-// without a handler for a message ignores it. The handlers of the editing tools fill the rows.
-#include <array>
+// The screen editing view's table of edit states: one row per state (1 to 48) with the routines
+// the view runs for each mouse message (the point already converted to panel dots), the cancel
+// routine of the right-button release (Esc runs it too in states 7 to 45), and the state's
+// drawing type. A state without a routine for a message ignores it. The drawing tools, the
+// placements and the paste fill their rows as they come.
 #include <cstdint>
 
-#include "platform/gdi/gdi_types.h"
+#include "model/geometry.h"
 
 class CQxView;
 
 struct EditStateRow {
-  using OnMouse = void (*)(CQxView& view, uint32_t flags, plat::Point client);
-  using OnKey = void (*)(CQxView& view, int virtualKey, int repeat, uint32_t keyFlags);
-  using OnTimer = void (*)(CQxView& view, uint32_t id);
+  using OnMouse = void (*)(CQxView& view, Point16 p);
   OnMouse lbuttonDown = nullptr;
   OnMouse lbuttonUp = nullptr;
   OnMouse lbuttonDblClk = nullptr;
-  OnMouse rbuttonDown = nullptr;
+  OnMouse cancel = nullptr;
   OnMouse mouseMove = nullptr;
-  OnKey keyDown = nullptr;
-  OnKey keyUp = nullptr;
-  OnTimer timer = nullptr;
   uint16_t drawingType = 0;  // the drawing type of a tool state, 0 for none
   bool idle = false;         // select, or the first state of a tool
 };
@@ -33,3 +29,7 @@ const EditStateRow& GetEditState(uint32_t state);
 uint16_t StateToDrawingType(uint32_t state);
 // Select or the first state of a tool.
 bool IsIdleState(uint32_t state);
+// Every state but select and the selection rectangle snaps its points.
+inline bool IsSnapState(uint32_t state) { return state != 1 && state != 2; }
+// Selecting, moving and resizing (the states in which undo and redo are offered).
+inline bool IsSelectionState(uint32_t state) { return state >= 1 && state <= 6; }

@@ -34,7 +34,10 @@ CQxView::CQxView() {
   Views().push_back(this);
 }
 
-CQxView::~CQxView() { Views().erase(std::remove(Views().begin(), Views().end(), this), Views().end()); }
+CQxView::~CQxView() {
+  StopClickTimer();
+  if (plat::CurrentUi().capture() == this) plat::CurrentUi().SetCapture(nullptr);
+  Views().erase(std::remove(Views().begin(), Views().end(), this), Views().end()); }
 
 CQxView* CQxView::FirstViewOf(const CQxDoc* doc) {
   for (CQxView* v : Views())
@@ -193,33 +196,3 @@ void CQxView::OnDraw(plat::Dc& dc) {
   DrawScreen(dc, *doc_, &dots);
 }
 
-void CQxView::OnLButtonDown(uint32_t flags, plat::Point p) {
-  lastMousePoint = p;
-  if (auto h = GetEditState(EditState).lbuttonDown) h(*this, flags, p);
-}
-void CQxView::OnLButtonUp(uint32_t flags, plat::Point p) {
-  lastMousePoint = p;
-  if (auto h = GetEditState(EditState).lbuttonUp) h(*this, flags, p);
-}
-void CQxView::OnLButtonDblClk(uint32_t flags, plat::Point p) {
-  lastMousePoint = p;
-  if (auto h = GetEditState(EditState).lbuttonDblClk) h(*this, flags, p);
-}
-void CQxView::OnRButtonDown(uint32_t flags, plat::Point p) {
-  lastMousePoint = p;
-  if (auto h = GetEditState(EditState).rbuttonDown) h(*this, flags, p);
-}
-void CQxView::OnMouseMove(uint32_t flags, plat::Point p) {
-  lastMousePoint = p;
-  if (auto h = GetEditState(EditState).mouseMove) h(*this, flags, p);
-}
-void CQxView::OnKeyPress(int virtualKey, int repeat, uint32_t keyFlags) {
-  if (auto h = GetEditState(EditState).keyDown) h(*this, virtualKey, repeat, keyFlags);
-  MatchHiddenKeys(*this, virtualKey);
-}
-void CQxView::OnKeyRelease(int virtualKey, int repeat, uint32_t keyFlags) {
-  if (auto h = GetEditState(EditState).keyUp) h(*this, virtualKey, repeat, keyFlags);
-}
-void CQxView::OnTimer(uint32_t id) {
-  if (auto h = GetEditState(EditState).timer) h(*this, id);
-}

@@ -3,6 +3,7 @@
 // in its back buffer, painting only what is invalid, in the fixed order of layers (background,
 // background texture, grid, drawings, controls, arrangement parts, grid, library area frame,
 // selection marks). Input goes through the table of edit states.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "editor/view/edit_states.h"
 #include "editor/view/screen_display_info.h"
 #include "model/geometry.h"
+#include "model/record_access.h"
 #include "platform/ui/view.h"
 
 class CQxDoc;
@@ -55,10 +57,121 @@ class CQxView : public plat::ScrollView {
   void OnLButtonUp(uint32_t flags, plat::Point p) override;
   void OnLButtonDblClk(uint32_t flags, plat::Point p) override;
   void OnRButtonDown(uint32_t flags, plat::Point p) override;
+  void OnRButtonUp(uint32_t flags, plat::Point p) override;
   void OnMouseMove(uint32_t flags, plat::Point p) override;
   void OnKeyPress(int virtualKey, int repeat, uint32_t keyFlags) override;
   void OnKeyRelease(int virtualKey, int repeat, uint32_t keyFlags) override;
+  void OnSetFocus() override;
+  void OnKillFocus() override;
   void OnTimer(uint32_t id) override;
+
+  // ---- Coordinates and snap ----
+  // A client point in panel dots: zoom, clamp to the screen, snap in the states that snap. False
+  // only before the view is set up (zoom 0).
+  bool ToScreenPoint(plat::Point client, Point16& out, bool noSnap = false) const;
+  // The snap values: the settings' (SnapOn, Snap, SnapX, SnapY) or the view's own block.
+  void UseSettingsSnap() { ownSnapInForce_ = false; }
+  void UseOwnSnap(int32_t on, int32_t pitch, int32_t dx, int32_t dy);
+  bool UsesOwnSnap() const { return ownSnapInForce_; }
+  // Snap on, pitch, x offset, y offset in force.
+  std::array<int32_t, 4> SnapValues() const;
+  // The top-left point that keeps a box of w x h dots inside the screen.
+  Point16 ClampBoxToScreen(Point16 p, int w, int h) const;
+
+  // ---- States ----
+  // The entry of commands and cancels: only an idle state is left. The previous state.
+  uint32_t SetEditState(uint32_t state);
+  // The tools' own step (no attribute panel change). The previous state.
+  uint32_t ChangeState(uint32_t state);
+
+  // ---- Cursor and capture ----
+  void UpdateCursor(Point16 p);
+  int HitCursorCode(Point16 p) const;
+  void BeginDrag();
+  void ReleaseDrag();
+  // The cursor index last chosen (0 arrow ... 21 placement).
+  int cursorIndex() const { return cursorIndex_; }
+
+  // ---- Rubber bands (XOR on the back buffer; drawing twice removes) ----
+  void XorLine(Point16 a, Point16 b, int style = 0, plat::ColorRef color = 0xFFFFFF);
+  void XorRect(Point16 a, Point16 b, int style = 2, plat::ColorRef color = 0xFFFFFF);
+  void XorEllipse(Point16 a, Point16 b, int style = 2, plat::ColorRef color = 0xFFFFFF);
+  void XorPolyline(const Point16* pts, int n, bool closed, int style = 2, plat::ColorRef color = 0xFFFFFF);
+  void XorCross(Point16 p);
+
+  // ---- Selection ----
+  int SelectDrawing(int index, uint16_t kind);
+  int UnselectDrawing(int index);
+  int SelectControl(int index, uint16_t kind);
+  int UnselectControl(int index);
+  int SelectPart(int index);
+  int UnselectPart(int index);
+  void ClearAllMarks();
+  int ToggleDrawingMarks(int index);
+  int ToggleControlMarks(int index);
+  int TogglePartMarks(int index);
+  int RedrawDrawing(int index);
+  int RedrawControl(int index);
+  int RedrawPart(int index);
+
+  // ---- Click timer ----
+  void StartClickTimer(uint32_t ms);
+  void StopClickTimer();
+  bool clickTimerRunning() const { return clickTimerRunning_ != 0; }
+
+  // ---- Selecting, moving and resizing (states 1 to 6 and 46) ----
+  void SelectPress(Point16 p);
+  void SelectOpen(Point16 p);
+  void BandTrack(Point16 p);
+  void BandRelease(Point16 p);
+  void PressTrack(Point16 p);
+  void PressRelease(Point16 p);
+  void MoveTrack(Point16 p);
+  void MoveRelease(Point16 p);
+  void PointTrack(Point16 p);
+  void PointRelease(Point16 p);
+  void ResizeTrack(Point16 p);
+  void ResizeRelease(Point16 p);
+  void AreaTrack(Point16 p);
+  void AreaRelease(Point16 p);
+  int HitAreaHandle(Point16 p) const;
+  void XorSelectionOutlines(Point16 offset, const CQxDoc& doc);
+  void XorResizeOutlines(Point16 offset);
+  void XorPointOutline(Point16 offset);
+  // Dotted lines between the copies of a ream or the tiles of a texture: (nx, ny) copies of
+  // w x h dots (inclusive) with gaps (gx, gy), inside the outline from tl to br.
+  void XorResizeGrid(Point16 tl, Point16 br, int nx, int ny, int w, int h, int gx, int gy);
+  // A control's move outline by its type; oneCopy shows a repeated control by one copy's box.
+  void XorControlOutline(RecordView rec, Point16 offset, bool oneCopy);
+  void XorAreaRect(Point16 offset);
+  void ShowResizeFactors(Point16 offset, bool clear);
+  void ShowAreaText(Point16 offset, bool clear);
+  void ShowDrawMenu();
+
+  // ---- Keys ----
+  void MoveCursorByKey(int key);
+  void JumpToNearestPoint();
+
+  // ---- Edit commands ----
+  bool CanCut() const;
+  bool CanCopy() const;
+  bool CanPaste() const;
+  bool CanDelete() const;
+  bool CanSelectAll() const;
+  bool CanUndo() const;
+  bool CanRedo() const;
+  void OnCut();
+  void OnCopy();
+  void OnPaste();
+  void OnDelete();
+  void OnSelectAll();
+  void OnUndo();
+  void OnRedo();
+  void DeleteSelection();
+  // The edit commands by id (cut, copy, paste, delete, select all, undo, redo): whether one is
+  // offered now, and running it; false for another id.
+  bool IsEditCommandEnabled(uint32_t id, bool& enabled) const;
+  bool RunEditCommand(uint32_t id);
 
   // What and how the view draws.
   ScreenDisplayInfo displayInfo;
@@ -71,13 +184,47 @@ class CQxView : public plat::ScrollView {
   uint32_t drawingSelection = 1;
   uint32_t controlSelection = 1;
   uint32_t partSelection = 1;
+  // Rubber-band points (0 the press point, 1 the current end).
+  std::array<Point16, 52> bandPoints{};
+  // What a press in state 1 hit: kind (0 none, 1 drawing, 2 control, 3 part), index, hit code,
+  // point index, whether the selection moves on the switch grid.
+  struct PressTarget {
+    uint32_t kind = 0;
+    int index = -1;
+    int hit = 0;
+    int point = 0;
+    uint32_t switchGrid = 0;
+  } pressTarget;
+  Rect16 selectionBox{};
+  uint32_t selectionFrameShown = 0;
 
  private:
   void DrawBackgroundTexture(plat::Dc& dc, CQxDoc& doc);
   void DrawLibraryAreaFrame(plat::Dc& dc) const;
 
+  void XorFinish(plat::Dc& dc, Rect16 bounds);
+  void RunMove();
+  void FinishChange(const Rect16& before, bool undone);
+
   CQxDoc* doc_ = nullptr;
+  bool ownSnapInForce_ = false;
+  std::array<int32_t, 4> ownSnap_{};
+  uint32_t clickTimerId_ = 0;
+  uint32_t clickTimerRunning_ = 0;
+  int cursorIndex_ = 0;
+  bool dragging_ = false;
 };
+
+// Shift constraints; each gives the point unchanged without the Shift latch.
+Point16 ConstrainAxis(uint32_t shift, Point16 p, Point16 origin);
+Point16 ConstrainSquare(uint32_t shift, Point16 p, Point16 origin);
+Point16 ConstrainAspect(uint32_t shift, Point16 p, int handle, const Rect16& box);
+// The first corner of a box rubber band: the press point, or with Ctrl its reflection.
+Point16 CentreCorner(uint32_t ctrl, Point16 press, Point16 current);
+// A box with the edges of a handle moved by an offset, kept one dot apart and on the screen.
+Rect16 ResizeRectByHandle(const Rect16& box, int hit, Point16 offset, int screenWidth, int screenHeight);
+// The cursor code of a hit code (body, name label, point handle, box handles).
+int HandleToCursorCode(int hit);
 
 // The background colour and texture of a library part over a rectangle: nothing when the record
 // does not show part backgrounds; a colour index other than 0 fills the rectangle; a texture

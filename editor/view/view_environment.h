@@ -11,6 +11,8 @@
 #include "editor/render/library_members.h"
 #include "platform/gdi/gdi_types.h"
 
+class CQxView;
+
 struct ViewPanel {
   int width = 640;
   int height = 480;
@@ -59,6 +61,30 @@ struct ViewEnvironment {
   std::function<bool(void* editor)> programEditorModified;
   std::function<bool(void* editor)> programEditorSaveIfModified;
   std::function<bool(void* editor)> programEditorClose;
+
+  // The setting "CurXor": cross-hair cursors drawn inverting the screen.
+  int curXor = 0;
+  // The line kind of the current drawing attributes (4 and 5 give the wider cross-hairs).
+  int drawingLineKind = 0;
+  // The main frame's position pane (a converted mouse point) and status message (an empty text
+  // resets it to "Ready").
+  std::function<void(const std::string&)> setPositionText;
+  std::function<void(const std::string&)> showStatusMessage;
+  // The main frame's drawing attribute panel: shown for a drawing type, closed.
+  std::function<void(uint16_t type)> showDrawingAttributePanel;
+  std::function<void()> closeDrawingAttributePanel;
+  // The view's context menu at a desktop point; its commands come back through the frame.
+  std::function<void(CQxView& view, plat::Point screen)> showDrawMenu;
+  // Runs a command of the context menu that the view does not handle itself (the arrangement,
+  // attribute and program commands).
+  std::function<void(CQxView& view, uint32_t command)> runViewCommand;
+  // The arrangement commands the keys reach: one step of the selection by an arrow key, and a
+  // library area fitted to the elements by a letter ('A', 'S', 'Z', 'X' corners, 'D' whole).
+  std::function<void(CQxView& view, int arrowKey)> moveSelectionByKey;
+  std::function<void(CQxView& view, char letter)> fitAreaToContent;
+  // Opens the properties of a selected element (kind 1 drawing, 2 control, 3 part; the hit code
+  // tells a part's name label (2) from its body); the property commands fill it.
+  std::function<void(CQxView& view, int kind, int index, int hit)> openProperties;
 };
 
 // The application's environment; the application and tests set it.

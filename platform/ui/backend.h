@@ -88,6 +88,8 @@ class UiBackend {
   // is all a headless run needs.
   virtual bool CreateFrame(FrameWindow& f);
   virtual void DestroyFrame(FrameWindow& f) {}
+  // Whether the frame is the window the user works in (the foreground window): true headless.
+  virtual bool IsForegroundFrame(const FrameWindow& f) const { return true; }
   // The width in pixels of a text in the status bar's font.
   virtual int StatusTextWidth(std::string_view text) const { return static_cast<int>(text.size()) * 6 + 8; }
   virtual bool CreateModeless(Dialog& d) = 0;
@@ -142,6 +144,8 @@ class UiBackend {
   virtual bool CreateMdi(MdiClient& m) { return true; }
   virtual void DestroyMdi(MdiClient& m) {}
   virtual void MdiChanged(MdiClient& m) {}  // layout, Z order, activation, captions or icons
+  // A child frame's form came (gone: nullptr) or went (gone: the form that goes, still open).
+  virtual void ChildFormChanged(ChildFrame& c, Dialog* gone) {}
   virtual bool CreateView(ScrollView& v) { return true; }
   virtual void DestroyView(ScrollView& v) {}
   virtual void ViewChanged(ScrollView& v) {}  // size, scroll bars or position

@@ -36,6 +36,11 @@ void ChildFrame::DestroyWindow() {
   OnDestroy();
   if (view_) view_->DestroyWindow();
   view_ = nullptr;
+  if (Dialog* f = form_) {
+    form_ = nullptr;
+    CurrentUi().ChildFormChanged(*this, f);
+    f->Close();
+  }
   MdiClient* m = mdi_;
   m->Remove(*this);
   mdi_ = nullptr;
@@ -195,6 +200,25 @@ void ChildFrame::SetView(ScrollView* v) {
   if (mdi_ && active()) mdi_->SetActive(this);  // the view takes the commands
 }
 
+void ChildFrame::SetForm(Dialog* form) {
+  Dialog* old = form_;
+  if (old == form) return;
+  form_ = nullptr;
+  if (old) {
+    CurrentUi().ChildFormChanged(*this, old);
+    old->Close();
+  }
+  form_ = form;
+  if (!form) return;
+  form->SetParent(this);
+  if (!form->created()) form->Open(false);
+  Rect c = clientRect();
+  Point o = mdi_ ? mdi_->screenOrigin() : Point{0, 0};
+  form->MoveWindow(Rect{o.x + c.left, o.y + c.top, o.x + c.right, o.y + c.bottom});
+  form->UserResize(Size{c.Width(), c.Height()});
+  CurrentUi().ChildFormChanged(*this, nullptr);
+}
+
 void ChildFrame::Relayout() {
   if (!mdi_) return;
   Rect f = frameRect();
@@ -208,8 +232,10 @@ void ChildFrame::Relayout() {
     view_->SetOuterSize(Size{v.Width(), v.Height()});
   }
   PaintBars(true);
+  if (form_) form_->MoveWindow(Rect{o.x + c.left, o.y + c.top, o.x + c.right, o.y + c.bottom});
   if (!(size == lastClient_)) {
     lastClient_ = size;
+    if (form_) form_->UserResize(size);
     OnSize();
   }
 }

@@ -91,6 +91,11 @@ class ChildFrame : public Window {
   // The window filling the client area (a view); it follows the child's size.
   void SetView(ScrollView* v);
   ScrollView* view() const { return view_; }
+  // Or the controls of a dialog filling the client area (a form, for children whose content is
+  // made of controls): the child opens it, passes every new client size to its OnSize, and
+  // closes it when the child goes.
+  void SetForm(Dialog* form);
+  Dialog* form() const { return form_; }
 
   // Bars inside the client area, and a sunken edge of some pixels around the view.
   ChildBar& AddBar(CtrlId id, DockSide side, int thickness, bool visible = true);
@@ -131,6 +136,7 @@ class ChildFrame : public Window {
   int edge_ = 0;
   void LayoutBars(std::vector<Rect>& out) const;
   void PaintBars(bool onlyResized);
+  Dialog* form_ = nullptr;
 };
 
 // The work space of a frame: the area inside the frame's bars where the children live.

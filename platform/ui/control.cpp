@@ -94,11 +94,12 @@ std::string Control::SelectedText() const {
   return text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selEnd_ - selStart_));
 }
 
-void Control::ReplaceSel(std::string_view text) {
-  undoText_ = text_;
+void Control::ReplaceSel(std::string_view text, bool canUndo) {
+  if (canUndo) undoText_ = text_;
+  else undoText_.clear();
   text_.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selEnd_ - selStart_), text);
   selStart_ = selEnd_ = selStart_ + static_cast<int>(text.size());
-  canUndo_ = true;
+  canUndo_ = canUndo;
   modified_ = true;
   Changed();
 }

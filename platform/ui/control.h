@@ -131,7 +131,8 @@ class Control {
   void SetSel(int start, int end);  // -1 as end: to the end of the text
   std::string SelectedText() const;
   // Replaces the selection as the program does (no limit applied); caret after the new text.
-  void ReplaceSel(std::string_view text);
+  // An edit that cannot be undone empties the undo step instead of recording one.
+  void ReplaceSel(std::string_view text, bool canUndo = true);
   bool modified() const { return modified_; }
   void SetModified(bool m) { modified_ = m; }
   bool CanUndo() const { return canUndo_; }

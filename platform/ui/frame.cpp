@@ -47,6 +47,12 @@ void FrameWindow::SetDialogBar(Dialog* bar, CtrlId barId) {
   NotifyBars();
 }
 
+void FrameWindow::ShowDialogBar(bool show) {
+  if (dialogBarVisible_ == show) return;
+  dialogBarVisible_ = show;
+  NotifyBars();
+}
+
 void FrameWindow::OnSize(Size client) {
   if (dialogBar_ && dialogBar_->clientSize().cx != client.cx)
     dialogBar_->UserResize(Size{client.cx, dialogBar_->clientSize().cy});

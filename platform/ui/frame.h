@@ -122,6 +122,9 @@ class FrameWindow : public Window {
   void SetDialogBar(Dialog* bar, CtrlId barId);
   Dialog* dialogBar() const { return dialogBar_; }
   CtrlId dialogBarId() const { return dialogBarId_; }
+  // Shows or hides the dialog bar; a hidden bar keeps its controls and takes no room.
+  void ShowDialogBar(bool show);
+  bool dialogBarVisible() const { return dialogBar_ && dialogBarVisible_; }
   void OnSize(Size client) override;
 
   // Status bar.
@@ -162,6 +165,7 @@ class FrameWindow : public Window {
   FramePeer* framePeer_ = nullptr;
   Dialog* dialogBar_ = nullptr;
   CtrlId dialogBarId_ = 0;
+  bool dialogBarVisible_ = true;
 };
 
 }  // namespace plat

@@ -353,10 +353,26 @@ void Window::UserClick(CtrlId id) {
   SendNotify(id, Notify::Clicked);
 }
 
+namespace {
+
+// Edits and the edit field of a combo box that is not a drop-down list take typing.
+bool TakesTyping(const Control& c) {
+  if (c.IsEditKind()) return true;
+  return c.kind() == CtrlKind::ComboBox && (c.style() & style::kDropDownList) != style::kDropDownList;
+}
+
+}  // namespace
+
 void Window::UserType(CtrlId id, std::string_view text) {
   Control* c = Find(id);
-  if (!c || !c->IsEditKind() || !c->enabled()) return;
-  if (c->style() & style::kEditReadOnly) {
+  if (!c || !TakesTyping(*c) || !c->enabled()) return;
+  if (c->kind() == CtrlKind::ComboBox && c->curSel() >= 0) {
+    // Typing leaves the chosen item: the field keeps its text without a selected item.
+    std::string shown = c->text();
+    c->SetCurSel(-1);
+    c->SetText(shown);
+  }
+  if (c->IsEditKind() && (c->style() & style::kEditReadOnly)) {
     MessageBeep();
     return;
   }
@@ -380,9 +396,9 @@ void Window::UserType(CtrlId id, std::string_view text) {
 
 void Window::UserSetText(CtrlId id, std::string_view text) {
   Control* c = Find(id);
-  if (!c || !c->IsEditKind() || !c->enabled()) return;
+  if (!c || !TakesTyping(*c) || !c->enabled()) return;
   c->SetSel(0, -1);
-  if (!c->text().empty() && !(c->style() & style::kEditReadOnly)) {
+  if (!c->text().empty() && !(c->IsEditKind() && (c->style() & style::kEditReadOnly))) {
     c->ReplaceSel("");
     if (text.empty()) SendNotify(id, Notify::Changed);
   }

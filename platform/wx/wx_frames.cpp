@@ -540,6 +540,7 @@ void WxUi::MdiChanged(MdiClient& m) {
     if (!h.children.count(c)) h.children[c] = new ChildHost(h.space, *c);
     h.children[c]->Sync();
     if (c->view()) wxi::PlaceView(*c->view());
+    if (c->form()) wxi::PlaceForm(*c);
   }
   // The order changes once the event that changed it is over (it may be a press inside the
   // child that comes up).

@@ -35,6 +35,8 @@ wxWindow* ChildWindowOf(const ChildFrame* c);
 wxWindow*& CursorWindow();
 // Places a view's native windows at its child frame's client area.
 void PlaceView(ScrollView& v);
+// Places the panel of a child frame's form at its client area.
+void PlaceForm(ChildFrame& c);
 
 // Takes a native window down whose model has gone: it and its children handle no more events and
 // it is deleted when the toolkit is idle (it may be the window whose handler is running).

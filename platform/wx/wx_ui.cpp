@@ -226,6 +226,7 @@ struct WxUi::Impl {
   Size dlu{0, 0};  // average character width and height of the dialog font
   PointerGrab grab;
   std::map<const FrameWindow*, class FrameHost*> frames;
+  std::map<const ChildFrame*, wxWindow*> forms;  // the panel of each child frame's form
 
   void AfterEvent(Window& w);
   void ApplyPointer();
@@ -241,7 +242,8 @@ struct WxUi::Impl {
 class ModelTimer : public wxTimer {
  public:
   ModelTimer(WxUi::Impl& impl, Window& w, uint32_t id) : impl_(impl), w_(w), id_(id) {}
-  void Notify() override {
+  void Notify() override;
+  void Tick() {
     WxUi::Impl& impl = impl_;
     impl.FreeRetired();
     ++impl.ticking;
@@ -323,6 +325,55 @@ class PicturePanel : public wxPanel {
 
  private:
   Control* c_;
+};
+
+// A push button that shows only the model's picture, drawn here on a raised face (the toolkit's
+// buttons keep a padding that leaves no room for a picture in a small tool button). The picture
+// moves one dot down and right while the button is held; a release over it clicks.
+class PictureButton : public wxControl {
+ public:
+  PictureButton(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c, std::function<void()> click)
+      : wxControl(parent, id, p, s, wxBORDER_NONE), c_(c), click_(std::move(click)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Draw(); });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+      down_ = true;
+      if (!HasCapture()) CaptureMouse();
+      Refresh(false);
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      if (HasCapture()) ReleaseMouse();
+      bool was = down_;
+      down_ = false;
+      Refresh(false);
+      if (was && GetClientRect().Contains(e.GetPosition())) click_();
+    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { down_ = false; });
+  }
+
+ private:
+  void Draw() {
+    wxPaintDC dc(this);
+    wxSize size = GetClientSize();
+    dc.SetBrush(wxBrush(wxColour(192, 192, 192)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    wxColour light = down_ ? wxColour(64, 64, 64) : *wxWHITE, dark = down_ ? *wxWHITE : wxColour(64, 64, 64);
+    dc.SetPen(wxPen(light));
+    dc.DrawLine(0, 0, size.x - 1, 0);
+    dc.DrawLine(0, 0, 0, size.y - 1);
+    dc.SetPen(wxPen(dark));
+    dc.DrawLine(size.x - 1, 0, size.x - 1, size.y);
+    dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
+    if (const Surface* b = c_->bitmap()) {
+      int x = (size.x - b->width()) / 2 + (down_ ? 1 : 0), y = (size.y - b->height()) / 2 + (down_ ? 1 : 0);
+      dc.DrawBitmap(wxBitmap(ToImage(*b)), x, y);
+    }
+  }
+
+  Control* c_;
+  std::function<void()> click_;
+  bool down_ = false;
 };
 
 // An up-down control drawn here: two arrow buttons stacked. (The toolkit's own spin button needs
@@ -574,6 +625,10 @@ void NativePeer::Create(Control& c) {
     }
     case CtrlKind::GroupBox: w = new wxStaticBox(host_, id, W(c.text()), p, s); break;
     case CtrlKind::PushButton: {
+      if (c.style() & style::kOwnerDraw) {
+        w = new PictureButton(host_, id, p, s, &c, [this, cid] { User(cid, [&] { model_.UserClick(cid); }); });
+        break;
+      }
       // Narrow keys keep their label with the toolkit's tightest padding.
       auto* b = new wxButton(host_, id, W(c.text()), p, s, r.Width() < 40 ? wxBU_EXACTFIT : 0);
       if (c.style() & style::kDefault) b->SetDefault();
@@ -645,6 +700,13 @@ void NativePeer::Create(Control& c) {
         cb->Bind(wxEVT_COMBOBOX, [this, cid, cb](wxCommandEvent&) {
           int sel = cb->GetSelection();
           User(cid, [&] { model_.UserSelect(cid, sel); });
+        });
+        // Text typed into the edit field goes to the model as the user's text.
+        cb->Bind(wxEVT_TEXT, [this, cid, cb](wxCommandEvent&) {
+          std::string now = U(cb->GetValue());
+          Control* m = model_.Find(cid);
+          if (!m || m->text() == now) return;
+          User(cid, [&] { model_.UserSetText(cid, now); });
         });
         w = cb;
       }
@@ -736,7 +798,11 @@ void NativePeer::Sync(Control& c) {
       if (U(w->GetLabel()) != c.text()) w->SetLabel(W(c.text()));
       break;
     case CtrlKind::PushButton: {
-      auto* b = static_cast<wxButton*>(w);
+      auto* b = dynamic_cast<wxButton*>(w);
+      if (!b) {
+        w->Refresh(false);
+        break;
+      }
       if (U(b->GetLabel()) != c.text()) b->SetLabel(W(c.text()));
       if (c.bitmap()) b->SetBitmap(wxBitmap(ToImage(*c.bitmap())));
       break;
@@ -851,6 +917,12 @@ void WxUi::Impl::AfterEvent(Window& w) {
 }
 
 // ---- Back end ------------------------------------------------------------------------------
+
+// A tick sees the carets and selections the user left in the window's edits.
+void ModelTimer::Notify() {
+  if (auto p = impl_.peers.find(&w_); p != impl_.peers.end()) p->second->PullSelections();
+  Tick();
+}
 
 namespace {
 
@@ -1158,7 +1230,10 @@ class FrameHost : public FramePeer {
     middle->Add(client_, 1, wxEXPAND);
     middle->Add(right, 0, wxEXPAND);
     outer->Add(middle, 1, wxEXPAND);
-    if (wxWindow* bar = DialogBar()) bottom->Add(bar, 0, wxEXPAND);
+    if (wxWindow* bar = DialogBar()) {
+      bar->Show(model_.dialogBarVisible());
+      if (model_.dialogBarVisible()) bottom->Add(bar, 0, wxEXPAND);
+    }
     outer->Add(bottom, 0, wxEXPAND);
     frame_->SetSizer(outer);
     SyncStatusBar();
@@ -1206,7 +1281,7 @@ class FrameHost : public FramePeer {
   // What decides the native bars' layout (states excluded).
   std::string Shape() const {
     std::string s;
-    s += "bar" + std::to_string(model_.dialogBarId()) + ";";
+    s += "bar" + std::to_string(model_.dialogBarId()) + (model_.dialogBarVisible() ? "v;" : "h;");
     for (const ToolBar& b : model_.toolBars()) {
       s += std::to_string(b.barId) + ":" + std::to_string(b.visible) + std::to_string(static_cast<int>(b.side)) + ":" +
            std::to_string(b.images.width()) + ":";
@@ -1307,6 +1382,11 @@ void WxUi::DestroyFrame(FrameWindow& f) {
   frame->Hide();
   delete host;
   frame->Destroy();
+}
+
+bool WxUi::IsForegroundFrame(const FrameWindow& f) const {
+  auto it = impl_->frames.find(&f);
+  return it != impl_->frames.end() && it->second->frame()->IsActive();
 }
 
 int WxUi::StatusTextWidth(std::string_view text) const {
@@ -1448,6 +1528,65 @@ void WxUi::DestroyModeless(Dialog& d) {
 
 void WxUi::WindowChanged(Window& w) {}
 
+// ---- Forms of child frames -----------------------------------------------------------------
+
+void WxUi::ChildFormChanged(ChildFrame& c, Dialog* gone) {
+  auto it = impl_->forms.find(&c);
+  if (gone) {
+    if (it == impl_->forms.end()) return;
+    wxWindow* panel = it->second;
+    impl_->forms.erase(it);
+    if (auto p = impl_->peers.find(gone); p != impl_->peers.end()) delete p->second;
+    wxi::Retire(panel);
+    return;
+  }
+  wxWindow* child = wxi::ChildWindowOf(&c);
+  if (!c.form() || !child || it != impl_->forms.end()) return;
+  auto* panel = new wxPanel(child, wxID_ANY);
+  Dialog* form = c.form();
+  auto* peer = new NativePeer(*impl_, *form, panel, Point{0, 0});
+  peer->Build();
+  impl_->forms[&c] = panel;
+  // Keys of the form's controls go to the form first (a Tab typed into its text, say); the keys it
+  // leaves go on to the frame's menu keys.
+  std::weak_ptr<bool> alive = peer->Alive();
+  panel->Bind(wxEVT_CHAR_HOOK, [form, peer, alive](wxKeyEvent& e) {
+    int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
+    bool used = false;
+    if (vk != 0) peer->User(0, [&] { used = form->UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
+    if (!used) e.Skip();
+  });
+  // The panel goes with the child's window when the toolkit takes that down first.
+  const ChildFrame* key = &c;
+  Impl* impl = impl_.get();
+  panel->Bind(wxEVT_DESTROY, [impl, key, panel](wxWindowDestroyEvent& e) {
+    e.Skip();
+    auto f = impl->forms.find(key);
+    if (e.GetEventObject() == panel && f != impl->forms.end() && f->second == panel) impl->forms.erase(f);
+  });
+  wxi::PlaceForm(c);
+}
+
+namespace wxi {
+
+void PlaceForm(ChildFrame& c) {
+  WxUi* ui = dynamic_cast<WxUi*>(&CurrentUi());
+  if (!ui) return;
+  auto* panel = static_cast<wxWindow*>(ui->FormPanelHandle(c));
+  if (!panel) return;
+  Rect f = c.frameRect();
+  Rect r = c.clientRect();
+  panel->SetSize(r.left - f.left, r.top - f.top, r.Width(), r.Height());
+  panel->Show(!r.IsEmpty());
+}
+
+}  // namespace wxi
+
+void* WxUi::FormPanelHandle(const ChildFrame& c) const {
+  auto it = impl_->forms.find(&c);
+  return it == impl_->forms.end() ? nullptr : it->second;
+}
+
 void WxUi::WindowDestroyed(Window& w) {
   bool held = capture() == &w;
   UiBackend::WindowDestroyed(w);
@@ -1585,7 +1724,7 @@ wxWindow* FindNative(WxUi::Impl& impl, const Window& w, CtrlId id) {
 std::string WxUi::NativeText(const Window& w, CtrlId id) const {
   wxWindow* n = FindNative(*impl_, w, id);
   if (!n) return {};
-  if (auto* t = dynamic_cast<wxTextCtrl*>(n)) return U(t->GetValue());
+  if (auto* t = dynamic_cast<wxTextEntry*>(n)) return U(t->GetValue());
   return U(n->GetLabel());
 }
 
@@ -1603,8 +1742,22 @@ bool WxUi::SendClick(const Window& w, CtrlId id) {
   return n->ProcessWindowEvent(ev);
 }
 
+bool WxUi::SendControlKey(const Window& w, CtrlId id, int virtualKey, bool shift, bool ctrl) {
+  wxWindow* n = FindNative(*impl_, w, id);
+  int key = wxi::WxKeyOf(virtualKey);
+  if (!n || key == WXK_NONE) return false;
+  wxKeyEvent e(wxEVT_CHAR_HOOK);
+  e.m_keyCode = key;
+  e.m_shiftDown = shift;
+  e.m_controlDown = ctrl;
+  e.SetEventObject(n);
+  n->ProcessWindowEvent(e);
+  return true;
+}
+
 bool WxUi::SendText(const Window& w, CtrlId id, const std::string& text) {
-  auto* t = dynamic_cast<wxTextCtrl*>(FindNative(*impl_, w, id));
+  // Edits and the edit field of a combo box.
+  auto* t = dynamic_cast<wxTextEntry*>(FindNative(*impl_, w, id));
   if (!t) return false;
   t->SetValue(W(text));  // reports the change as typing does
   t->SetInsertionPointEnd();  // where a typist's caret ends

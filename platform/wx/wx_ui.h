@@ -30,6 +30,7 @@ class WxUi : public UiBackend {
   int RunModal(Dialog& d) override;
   bool CreateFrame(FrameWindow& f) override;
   void DestroyFrame(FrameWindow& f) override;
+  bool IsForegroundFrame(const FrameWindow& f) const override;
   int StatusTextWidth(std::string_view text) const override;
   bool CreateModeless(Dialog& d) override;
   void DestroyModeless(Dialog& d) override;
@@ -62,6 +63,9 @@ class WxUi : public UiBackend {
   bool CreateMdi(MdiClient& m) override;
   void DestroyMdi(MdiClient& m) override;
   void MdiChanged(MdiClient& m) override;
+  void ChildFormChanged(ChildFrame& c, Dialog* gone) override;
+  // The native panel of a child frame's form (a wxWindow*), nullptr when it has none.
+  void* FormPanelHandle(const ChildFrame& c) const;
   bool CreateView(ScrollView& v) override;
   void DestroyView(ScrollView& v) override;
   void ViewChanged(ScrollView& v) override;
@@ -84,6 +88,9 @@ class WxUi : public UiBackend {
   std::string NativeText(const Window& w, CtrlId id) const;
   bool SendClick(const Window& w, CtrlId id);
   bool SendText(const Window& w, CtrlId id, const std::string& text);
+  // A key (virtual-key number) pressed in a control, as the toolkit reports it to the windows
+  // around the control first.
+  bool SendControlKey(const Window& w, CtrlId id, int virtualKey, bool shift = false, bool ctrl = false);
   // The toolkit's window of a control (a wxWindow*), for tests that drive it directly.
   void* NativeControl(const Window& w, CtrlId id) const;
   // A click on a spin control's up (+1) or down (-1) arrow, as the mouse gives it.

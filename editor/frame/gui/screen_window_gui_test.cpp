@@ -13,7 +13,7 @@
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/wx_ui.h"
 
-QX_GUI_LEAK_SUPPRESSIONS
+// The leak check's suppressions come with main_frame_gui_test.cpp, linked into the same program.
 
 namespace {
 

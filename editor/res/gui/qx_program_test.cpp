@@ -1,9 +1,13 @@
-// The qx program itself: it opens its main window on the display, keeps running while the window
-// is open, and ends with 0 when the window is closed.
+// The qx program itself: started on a copy of the bundled sample, it opens its main window on the
+// display with the project's name in the caption, keeps running while the window is open, and ends
+// with 0 when the window is closed, saving its settings.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -22,15 +26,27 @@ bool Within30s(F done) {
   return false;
 }
 
+// A scratch copy of the sample folder (settings, system and library folders, the projects).
+std::string SampleFolder() {
+  namespace fs = std::filesystem;
+  std::string dir = QX_BINARY_DIR "/test-tmp/qx_program/sample";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(QX_SOURCE_DIR "/samples", dir, fs::copy_options::recursive);
+  return dir;
+}
+
 TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  std::string folder = SampleFolder();
   plat::ProcessId id;
   std::string error;
-  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx"}, &id, &error)) << error;
-  EXPECT_TRUE(Within30s([] { return xtest::HasTopLevel("Qx"); }));
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder}, &id, &error)) << error;
+  // The caption starts with the open project's name.
+  EXPECT_TRUE(Within30s([] { return xtest::HasTopLevel("SAMPLE "); }));
   int code = -1;
   EXPECT_FALSE(plat::TryWaitProcess(id, &code));  // still running with its window open
-  EXPECT_TRUE(xtest::CloseTopLevel("Qx"));
+  EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
   bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
   if (!ended) {
     plat::TerminateProcess(id);
@@ -38,6 +54,16 @@ TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
   }
   ASSERT_TRUE(ended);
   EXPECT_EQ(code, 0);
+  std::ifstream ini(folder + "/QX.INI", std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(ini), {});
+  EXPECT_NE(text.find("[QxBars-Summary]"), std::string::npos);
+  EXPECT_NE(text.find("Project=SAMPLE"), std::string::npos);
+}
+
+TEST(QxProgram, HelpPrintsUsageAndEnds) {
+  plat::ProcessId id;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--help"}, &id));
+  EXPECT_EQ(plat::WaitProcess(id), 0);
 }
 
 TEST(QxProgram, WithoutADisplaySaysSoAndEnds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/headless.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/view.h"
 
 namespace plat {
@@ -152,6 +153,39 @@ TEST_F(Mdi, TheViewFillsTheClientAreaAndTakesTheCommands) {
   a.DestroyWindow();  // takes its view down
   EXPECT_FALSE(va.created());
   EXPECT_EQ(frame.activeTarget(), &vb);
+}
+
+// A form: the controls of a dialog filling the child's client area.
+class Form : public Dialog {
+ public:
+  explicit Form(const DialogTemplate& t) : Dialog(t) {}
+  void OnSize(Size client) override { sizes.push_back(client); }
+  void OnDestroy() override { ++destroyed; }
+  std::vector<Size> sizes;
+  int destroyed = 0;
+};
+
+TEST_F(Mdi, AFormFollowsTheClientAreaAndClosesWithTheChild) {
+  static const ResourceSet res = ParseResources(R"RES(
+dialog 9 "" size=100,60
+  edit 10 pos=0,0,100,60 multiline
+end
+)RES");
+  Form form(res.dialogs.at(9));
+  ASSERT_TRUE(a.Create(mdi, "A", Rect{0, 0, 300, 200}));
+  a.SetForm(&form);
+  EXPECT_TRUE(form.created());
+  EXPECT_EQ(form.parent(), &a);
+  ASSERT_FALSE(form.sizes.empty());
+  EXPECT_EQ(form.sizes.back(), a.clientSize());
+  EXPECT_EQ(form.clientSize(), a.clientSize());
+  a.UserMaximize();
+  EXPECT_EQ(form.sizes.back(), (Size{900, 700 - kChildCaption}));
+  EXPECT_EQ(form.windowRect().left, 50);  // the work space's screen origin
+  a.DestroyWindow();
+  EXPECT_FALSE(form.created());
+  EXPECT_EQ(form.destroyed, 1);
+  EXPECT_EQ(a.form(), nullptr);
 }
 
 }  // namespace

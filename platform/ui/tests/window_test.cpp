@@ -19,6 +19,7 @@ dialog 100 "Switch"
   radio 1158 "Y" pos=40,55,30,10
   check 1160 "Keep" pos=7,70,60,10
   combo 1170 pos=7,85,60,40 dropdownlist
+  combo 1171 pos=70,85,60,40
   button 1 "OK" default
   button 2 "Cancel"
 end
@@ -191,6 +192,36 @@ TEST_F(Ui, TypingObeysLimitAndDigitsOnly) {
   e.Enable(false);
   d.UserType(1132, "5");
   EXPECT_EQ(e.text(), "19");
+}
+
+TEST_F(Ui, TypingGoesIntoAnEditableComboButNotADropDownList) {
+  SwitchDialog d;
+  OpenDialog open(d);
+  Control& combo = d.Item(1171);
+  combo.AddString("FIRST");
+  combo.SetCurSel(0);
+  combo.SetLimit(6);
+  d.UserSetText(1171, "SECOND1");  // over the chosen item, within the limit
+  EXPECT_EQ(combo.text(), "SECOND");
+  EXPECT_EQ(combo.curSel(), -1);
+  Control& list = d.Item(1170);
+  std::string shown = list.text();
+  d.UserSetText(1170, "X");
+  EXPECT_EQ(list.text(), shown);
+}
+
+TEST_F(Ui, AReplacementThatCannotBeUndoneEmptiesTheUndoStep) {
+  SwitchDialog d;
+  OpenDialog open(d);
+  Control& e = d.Item(1045);
+  d.UserSetText(1045, "AB");
+  EXPECT_TRUE(e.CanUndo());
+  e.SetSel(0, 1);
+  e.ReplaceSel("X", false);
+  EXPECT_EQ(e.text(), "XB");
+  EXPECT_FALSE(e.CanUndo());
+  e.Undo();
+  EXPECT_EQ(e.text(), "XB");
 }
 
 TEST_F(Ui, CancelAndEscapeLeaveTheMembers) {

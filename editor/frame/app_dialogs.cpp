@@ -1,0 +1,248 @@
+#include "editor/frame/app_dialogs.h"
+
+#include "editor/app/app_texts.h"
+#include "editor/app/qx_app.h"
+#include "editor/common/dialog_setup.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/frame/main_frame.h"
+#include "editor/res/pictures.h"
+#include "editor/res/res_tables.h"
+
+namespace {
+
+constexpr uint32_t kProductTavrosk = 17281, kProductOrvelle = 17284, kVersionText = 18974;
+
+// The six bar checks and the bars they stand for.
+constexpr plat::CtrlId kBarChecks[6] = {1011, 1012, 1017, 1018, 1013, 1014};
+constexpr plat::CtrlId kBarIds[6] = {CMainFrame::kStandardBar, CMainFrame::kDrawBar,   CMainFrame::kControlBar,
+                                     CMainFrame::kPartsBar,    CMainFrame::kDialogBar, CMainFrame::kStatusBar};
+constexpr plat::CtrlId kGauge = 1015, kBackground = 1098, kEditBar = 1016, kRestoreLayout = 1488;
+constexpr plat::CtrlId kGridFirst = 1051, kPartFirst = 1054, kControlFirst = 1058, kZoomFirst = 1100;
+// The drawing-window controls with their group box and labels.
+constexpr uint32_t kDrawingControls[] = {1522, 1015, 1523, 1051, 1052, 1053, 1524, 1054, 1055, 1056, 1057,
+                                         1525, 1058, 1059, 1060, 1061, 1526, 1100, 1101, 1102, 1103, 1104};
+constexpr uint32_t kProgramControls[] = {1527, 1016};
+
+constexpr uint32_t kSnapOutside = 19974, kXOffsetOutside = 19975, kYOffsetOutside = 19976;
+constexpr EditLimit kOptionLimits[] = {{1026, 3, 0x2000}, {1067, 2, 0x2000}, {1068, 2, 0x2000}};
+constexpr SpinRange kOptionSpins[] = {{1027, 1, 100}, {1071, 0, 19}, {1072, 0, 19}};
+constexpr uint32_t kSerialControls[] = {1526, 1328, 1329, 1330, 1331, 1527, 1483, 1484, 1485};
+constexpr plat::CtrlId kPortFirst = 1328, kSpeedFirst = 1483;
+
+}  // namespace
+
+// ---- Version ---------------------------------------------------------------------------------------
+
+CDlgVersion::CDlgVersion(int editionNumber, plat::Window* parent)
+    : Dialog(qxres::Dialog(kTemplateId), parent), edition_(editionNumber) {}
+
+bool CDlgVersion::OnInitDialog() {
+  Dialog::OnInitDialog();
+  Item(1510).SetBitmap(std::make_shared<const plat::Surface>(qxres::IconPicture(128, true)));
+  Item(1511).SetText(AppText(edition_ == 1 ? kProductTavrosk : kProductOrvelle));
+  Item(1512).SetText(AppText(kVersionText));
+  return true;
+}
+
+// ---- Display ---------------------------------------------------------------------------------------
+
+CDlgDisplay::CDlgDisplay(CMainFrame& frame) : Dialog(qxres::Dialog(kTemplateId), &frame), frame_(frame) {
+  for (int i = 0; i < 6; ++i) bars_[i] = frame.IsControlBarVisible(kBarIds[i]) ? 1 : 0;
+  active_ = frame.GetActiveEditFrame();
+  CBaseDoc* doc = active_ ? active_->document() : nullptr;
+  if (doc && doc->kind >= 1 && doc->kind <= 3 && active_->GetViewDisplay(preset_)) {
+    graphic_ = true;
+    libraryPart_ = doc->kind == 2;
+    presetZoomIndex_ = 4;
+    for (int i = 0; i < 5; ++i) {
+      if (kZooms[i] >= preset_.zoom) {
+        presetZoomIndex_ = i;
+        break;
+      }
+    }
+    zoomIndex_ = presetZoomIndex_;
+  } else if (doc && doc->kind == 4) {
+    program_ = true;
+    editBar_ = active_->EditToolBarVisible() ? 1 : 0;
+  }
+  display_ = preset_;
+
+  for (int i = 0; i < 6; ++i) {
+    OnClicked(kBarChecks[i], [this, i] { frame_.ShowControlBar(kBarIds[i], Item(kBarChecks[i]).check() != 0); });
+  }
+  OnClicked(kRestoreLayout, [this] {
+    frame_.RestoreInitialLayout();
+    ReadBars();
+  });
+  OnClicked(kGauge, [this] {
+    if (graphic_) active_->ShowRulers(Item(kGauge).check() != 0);
+  });
+  OnClicked(kEditBar, [this] {
+    if (program_) active_->ShowEditToolBar(Item(kEditBar).check() != 0);
+  });
+  for (int i = 0; i < 5; ++i) {
+    OnClicked(kZoomFirst + static_cast<plat::CtrlId>(i), [this, i] {
+      if (graphic_) active_->SetZoom(kZooms[i]);
+    });
+  }
+  OnClicked(kDefaultAfterAll, [this] {
+    if (!UpdateData(true)) return;
+    Apply(true);
+    EndDialog(static_cast<int>(kDefaultAfterAll));
+  });
+}
+
+void CDlgDisplay::ReadBars() {
+  for (int i = 0; i < 6; ++i) Item(kBarChecks[i]).SetCheck(frame_.IsControlBarVisible(kBarIds[i]) ? 1 : 0);
+}
+
+bool CDlgDisplay::OnInitDialog() {
+  Dialog::OnInitDialog();
+  if (!graphic_) EnableDlgItems(*this, kDrawingControls, static_cast<int>(std::size(kDrawingControls)), 0);
+  if (!libraryPart_) Item(kBackground).Enable(false);
+  if (!program_) EnableDlgItems(*this, kProgramControls, static_cast<int>(std::size(kProgramControls)), 0);
+  Item(kDefaultAfterAll).Enable(graphic_ || program_);
+  return true;
+}
+
+bool CDlgDisplay::DoDataExchange(plat::Exchange& dx) {
+  for (int i = 0; i < 6; ++i) dx.Check(kBarChecks[i], bars_[i]);
+  dx.Check(kGauge, display_.rulers)
+      .Radio(kGridFirst, display_.switchGrid)
+      .Radio(kPartFirst, display_.partView)
+      .Radio(kControlFirst, display_.controlView)
+      .Check(kBackground, display_.background)
+      .Radio(kZoomFirst, zoomIndex_)
+      .Check(kEditBar, editBar_);
+  return true;
+}
+
+void CDlgDisplay::Apply(bool asDefaults) {
+  AppSettings& s = frame_.app().settings;
+  if (graphic_) {
+    if (zoomIndex_ >= 0 && zoomIndex_ < 5) display_.zoom = kZooms[zoomIndex_];
+    if (!libraryPart_) display_.background = preset_.background;
+    active_->ApplyViewDisplay(display_);
+    if (asDefaults) {
+      s.ChildGauge = display_.rulers;
+      s.ChildZoom = display_.zoom;
+      s.SwGrid = display_.switchGrid;
+      s.PartView = display_.partView;
+      s.CtrlView = display_.controlView;
+      if (libraryPart_) s.BackTex = display_.background;
+    }
+  } else if (program_ && asDefaults) {
+    s.ChildEdit = editBar_;
+  }
+}
+
+void CDlgDisplay::OnOK() {
+  if (!UpdateData(true)) return;
+  Apply(false);
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgDisplay::OnCancel() {
+  if (graphic_) active_->SetZoom(kZooms[presetZoomIndex_]);
+  EndDialog(plat::kIdCancel);
+}
+
+// ---- Option ----------------------------------------------------------------------------------------
+
+CDlgOption::CDlgOption(CQxApp& app, plat::Window* parent) : Dialog(qxres::Dialog(kTemplateId), parent), app_(app) {
+  const AppSettings& s = app.settings;
+  code200to399_ = app.IsPanelCode200to399();
+  code600to699_ = app.IsPanelCode600to699();
+  code600to799_ = app.IsPanelCode600to799();
+  snapOn_ = s.SnapOn;
+  snap_ = s.Snap;
+  snapX_ = s.SnapX;
+  snapY_ = s.SnapY;
+  briefList_ = s.BriefList;
+  largeIcon_ = s.LargeIcon;
+  autoScale_ = s.AutoScale;
+  autoName_ = s.AutoName;
+  compile_ = s.Compile;
+  curXor_ = s.CurXor;
+  port_ = s.SerialPort;
+  speed_ = s.BaudRate;
+  if (code600to699_) {
+    card_ = (s.Flash || (!s.Flash && !s.Usb)) ? 1 : 0;
+    usb_ = s.Usb ? 1 : 0;
+  } else {
+    card_ = s.Flash ? 1 : 0;
+    usb_ = 0;
+  }
+  OnClicked(kCard, [this] {
+    plat::Control& card = Item(kCard);
+    if (card.check()) Item(kUsb).SetCheck(0);
+    if (code600to799_) card.SetCheck(1);
+    UpdateDependents();
+  });
+  OnClicked(kUsb, [this] {
+    Item(kUsb).SetCheck(1);
+    Item(kCard).SetCheck(0);
+    UpdateDependents();
+  });
+}
+
+bool CDlgOption::OnInitDialog() {
+  Dialog::OnInitDialog();
+  LimitEditFields(*this, kOptionLimits, static_cast<int>(std::size(kOptionLimits)));
+  SetSpinRanges(*this, kOptionSpins, static_cast<int>(std::size(kOptionSpins)));
+  if (code600to799_ && !code600to699_) {
+    Item(kCard).SetCheck(1);
+    Item(kCard).Enable(false);
+  }
+  UpdateDependents();
+  return true;
+}
+
+void CDlgOption::UpdateDependents() {
+  bool card = Item(kCard).check() != 0;
+  bool serial = !code600to799_ && !card;
+  EnableDlgItems(*this, kSerialControls, static_cast<int>(std::size(kSerialControls)), serial ? 1 : 0);
+  if (!card && code200to399_) Item(kSpeedFirst).Enable(false);
+  Item(kUsb).Enable(code600to699_);
+}
+
+bool CDlgOption::DoDataExchange(plat::Exchange& dx) {
+  if (!dx.Saving() && code200to399_ && speed_ == 0) speed_ = 1;
+  dx.Check(1105, snapOn_).Int(1026, snap_, kSnapOutside);
+  if (dx.Saving() && dx.ok() && (snap_ < 1 || snap_ > 100)) return dx.Fail(kSnapOutside, 1026);
+  dx.Int(1067, snapX_, kXOffsetOutside);
+  if (dx.Saving() && dx.ok() && (snapX_ < 0 || snapX_ > 19)) return dx.Fail(kXOffsetOutside, 1067);
+  dx.Int(1068, snapY_, kYOffsetOutside);
+  if (dx.Saving() && dx.ok() && (snapY_ < 0 || snapY_ > 19)) return dx.Fail(kYOffsetOutside, 1068);
+  dx.Check(1098, briefList_)
+      .Check(1099, largeIcon_)
+      .Check(1157, autoScale_)
+      .Check(1074, autoName_)
+      .Check(1075, compile_)
+      .Check(1156, curXor_)
+      .Radio(kPortFirst, port_)
+      .Radio(kSpeedFirst, speed_)
+      .Check(kCard, card_)
+      .Check(kUsb, usb_);
+  return dx.ok();
+}
+
+void CDlgOption::OnOK() {
+  if (!UpdateData(true)) return;
+  AppSettings& s = app_.settings;
+  s.SnapOn = snapOn_;
+  s.Snap = snap_;
+  s.SnapX = snapX_;
+  s.SnapY = snapY_;
+  s.BriefList = briefList_;
+  s.LargeIcon = largeIcon_;
+  s.AutoScale = autoScale_;
+  s.AutoName = autoName_;
+  s.Compile = compile_;
+  s.CurXor = curXor_;
+  if (port_ >= 0) s.SerialPort = port_;
+  if (speed_ >= 0) s.BaudRate = speed_;
+  s.Flash = card_;
+  s.Usb = usb_;
+  EndDialog(plat::kIdOk);
+}

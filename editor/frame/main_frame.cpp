@@ -1,0 +1,543 @@
+#include "editor/frame/main_frame.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "editor/app/app_texts.h"
+#include "editor/common/dialog_setup.h"
+#include "editor/common/messages.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/elements/gdi_toolkit.h"
+#include "editor/frame/app_dialogs.h"
+#include "editor/res/pictures.h"
+#include "editor/res/res_tables.h"
+#include "platform/base/codepage.h"
+#include "platform/base/ini.h"
+#include "platform/ui/backend.h"
+
+namespace {
+
+constexpr uint32_t kE001 = 16387, kE001Why = 16898;
+constexpr uint32_t kE012 = 16398, kE012Why = 16957;
+constexpr uint32_t kReady = 57345;
+constexpr uint32_t kClockOdd = 17923, kClockEven = 17924, kClockSample = 17965, kPositionSample = 17966;
+constexpr uint32_t kOperating = 18519, kPositionXY = 17421, kPositionYX = 17420;
+constexpr uint32_t kFrameTitle = 128;
+constexpr uint32_t kTemplateId = 128;
+
+struct BarRow {
+  plat::CtrlId barId;
+  uint32_t resource;
+  uint32_t title;
+  plat::DockSide side;
+  bool visible;
+};
+// In creation order.
+constexpr BarRow kBars[] = {
+    {CMainFrame::kStandardBar, 133, 18451, plat::DockSide::Top, true},
+    {CMainFrame::kDrawBar, 135, 18480, plat::DockSide::Left, true},
+    {CMainFrame::kPartsBar, 192, 18477, plat::DockSide::Right, true},
+    {CMainFrame::kControlBar, 191, 18479, plat::DockSide::Right, false},
+};
+// The newer controls the Control bar never offers.
+constexpr plat::CtrlId kNewerControls[] = {32994, 32995, 32996, 33002};
+
+constexpr const char* kBarsSummary = "QxBars-Summary";
+constexpr int kMaxSavedBars = 16;
+
+std::string BarSection(int n) { return FormatText("QxBars-Bar%d", n); }
+
+bool IsEditKind(const CBaseDoc* d) { return d && d->kind >= 1 && d->kind <= 3; }
+
+}  // namespace
+
+CMainFrame::CMainFrame(CQxApp& app) : app_(app) {
+  // Commands of the frame; those of parts not built here stay disabled by their update handlers
+  // until the application gives them handlers of its own.
+  OnCommand(kCmdDisplay, [this] { OnDisplay(); });
+  OnCommand(kCmdOption, [this] { OnOption(); });
+  OnCommand(kCmdVersion, [this] {
+    CDlgVersion dlg(app_.editionNumber, this);
+    dlg.DoModal();
+  });
+  OnCommand(kCmdExit, [this] {
+    StoreChildMaximized();
+    app_.CloseProjectAndSave();
+    OnClose();
+  });
+  SetNextTarget(&app);
+  bar_.OnClicked(CReferenceBar::kUpdate, [this] { RefreshReference(); });
+  bar_.OnClicked(CReferenceBar::kPopup, [this] { ToggleReferenceWindow(); });
+  bar_.On(CReferenceBar::kViews, plat::Notify::SelChange, [this] { RefreshReference(); });
+}
+
+CMainFrame::~CMainFrame() {
+  mdi_.reset();
+  if (created()) DestroyWindow();
+}
+
+bool CMainFrame::LoadFrame() {
+  SetMenu(qxres::Menu(kTemplateId));
+  SetAccelerators(qxres::EditorResources().accelerators.at(kTemplateId));
+  plat::Size screen = plat::CurrentUi().ScreenClientArea();
+  createFailed_ = false;
+  caption_ = AppText(kFrameTitle);
+  if (!Create(caption_, plat::Rect{0, 0, screen.cx, screen.cy}) || createFailed_) {
+    if (!createFailed_) ShowWarning(kE001, kE001Why);
+    return false;
+  }
+  mdi_ = std::make_unique<plat::MdiClient>(*this);
+  return true;
+}
+
+void CMainFrame::OnCreate() {
+  for (const BarRow& row : kBars) {
+    auto it = qxres::EditorResources().toolBars.find(row.resource);
+    if (it == qxres::EditorResources().toolBars.end()) {
+      createFailed_ = true;
+      continue;
+    }
+    AddToolBar(it->second, row.barId, AppText(row.title), row.side, row.visible);
+    SetBarImages(row.barId, qxres::ToolBarPicture(row.resource));
+    if (row.barId == kControlBar) {
+      for (size_t i = 0; i < std::size(kNewerControls); ++i) HideButton(kControlBar, kNewerControls[i], i == 0);
+    }
+  }
+  std::vector<plat::StatusPane> panes(9);
+  panes[0].text = AppText(kReady);
+  panes[0].style = plat::kPaneStretch;
+  const char* indicators[] = {"Kana", "CAP", "NUM", "SCRL"};
+  for (int i = 0; i < 4; ++i) {
+    panes[static_cast<size_t>(1 + i)].text = indicators[i];
+    panes[static_cast<size_t>(1 + i)].width = plat::CurrentUi().StatusTextWidth(indicators[i]);
+    panes[static_cast<size_t>(1 + i)].style = plat::kPaneDisabled;
+  }
+  panes[5].style = plat::kPaneNoBorders;
+  panes[5].width = 4;
+  panes[7].style = plat::kPaneNoBorders;
+  panes[7].width = 4;
+  CreateStatusBar(panes);
+  SetPaneWidthForText(kClockPane, AppText(kClockSample));
+  SetPaneWidthForText(kPositionPane, AppText(kPositionSample));
+  clockTimer_ = SetFreeTimer(*this, 1000);
+
+  SetDialogBar(&bar_, kDialogBar);
+  if (!bar_.created()) createFailed_ = true;
+
+  if (createFailed_) {
+    ShowWarning(kE001, kE001Why);
+    return;
+  }
+  std::string saved = plat::GetProfileString(app_.profilePath, kBarsSummary, "Bars", "", 16);
+  if (saved.empty() || !LoadBarState()) DockDefault();
+}
+
+void CMainFrame::DockDefault() {
+  for (const BarRow& row : kBars) DockBar(row.barId, row.side);
+}
+
+bool CMainFrame::LoadBarState() {
+  const std::string& file = app_.profilePath;
+  int count = plat::GetProfileInt(file, kBarsSummary, "Bars", 0);
+  bool ok = count >= 1 && count <= kMaxSavedBars;
+  for (int n = 0; ok && n < count; ++n) {
+    if (plat::GetProfileInt(file, BarSection(n).c_str(), "BarID", 0) == 0) ok = false;
+  }
+  if (!ok) {
+    ShowWarning(kE012, kE012Why);
+    return false;
+  }
+  for (int n = 0; n < count; ++n) {
+    std::string section = BarSection(n);
+    auto id = static_cast<plat::CtrlId>(plat::GetProfileInt(file, section.c_str(), "BarID", 0));
+    bool visible = plat::GetProfileInt(file, section.c_str(), "Visible", 1) != 0;
+    int side = plat::GetProfileInt(file, section.c_str(), "Docking", -1);
+    if (FindBar(id)) {
+      if (side >= 0 && side <= static_cast<int>(plat::DockSide::Floating)) DockBar(id, static_cast<plat::DockSide>(side));
+      ShowBar(id, visible);
+    } else if (id == kDialogBar) {
+      ShowDialogBar(visible);
+    } else if (id == kStatusBar) {
+      ShowStatusBar(visible);
+    }
+  }
+  return true;
+}
+
+void CMainFrame::SaveBarState() {
+  const std::string& file = app_.profilePath;
+  for (int n = 0; n < kMaxSavedBars; ++n) plat::WriteProfileString(file, BarSection(n).c_str(), nullptr, nullptr);
+  int n = 0;
+  auto write = [&](plat::CtrlId id, bool visible, int side) {
+    std::string section = BarSection(n++);
+    plat::WriteProfileString(file, section.c_str(), "BarID", std::to_string(id).c_str());
+    plat::WriteProfileString(file, section.c_str(), "Visible", visible ? "1" : "0");
+    if (side >= 0) plat::WriteProfileString(file, section.c_str(), "Docking", std::to_string(side).c_str());
+  };
+  for (const plat::ToolBar& b : toolBars()) write(b.barId, b.visible, static_cast<int>(b.side));
+  write(kDialogBar, dialogBarVisible(), -1);
+  write(kStatusBar, statusBarVisible(), -1);
+  plat::WriteProfileString(file, kBarsSummary, "Bars", std::to_string(n).c_str());
+}
+
+void CMainFrame::OnDestroy() {
+  if (clockTimer_) KillTimer(clockTimer_);
+  clockTimer_ = 0;
+  reference_.reset();
+  panel_.reset();
+}
+
+void CMainFrame::OnClose() {
+  StoreChildMaximized();
+  if (!CloseAllEditors()) return;
+  CloseDrawingAttributePanel();
+  SaveBarState();
+  app_.CloseProjectAndSave();
+  app_.TerminateLoader();
+  mdi_.reset();
+  DestroyWindow();
+}
+
+bool CMainFrame::QueryEndSession() {
+  StoreChildMaximized();
+  if (IsAnyChildModified() && !CloseAllEditors()) return false;
+  app_.CloseProjectAndSave();
+  return true;
+}
+
+void CMainFrame::OnTimer(uint32_t id) {
+  if (id == clockTimer_) ClockTick();
+}
+
+void CMainFrame::ClockTick() {
+  if (!isForeground || !isForeground()) return;
+  std::time_t now = clock->WallTime();
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, AppText(local.tm_sec % 2 == 0 ? kClockEven : kClockOdd), &local);
+  SetPaneText(kClockPane, text);
+}
+
+void CMainFrame::OnSize(plat::Size client) {
+  SetClientSize(client);
+  FrameWindow::OnSize(client);
+}
+
+void CMainFrame::MoveTo(int left, int top, int width, int height) {
+  MoveWindow(plat::Rect{left, top, left + width, top + height});
+}
+
+void CMainFrame::ShowFrame(bool maximized) {
+  if (maximized) {
+    plat::Size screen = plat::CurrentUi().ScreenClientArea();
+    MoveWindow(plat::Rect{0, 0, screen.cx, screen.cy});
+  }
+  UpdateToolBars();
+}
+
+void CMainFrame::GetPlacement(bool& maximized, bool& minimized, plat::Rect& rect) const {
+  maximized = false;
+  minimized = false;
+  rect = windowRect();
+}
+
+void CMainFrame::SetProjectField(const char* text) {
+  if (bar_.created()) bar_.Item(CReferenceBar::kProject).SetText(text ? text : "");
+  // The caption starts with the open project's name.
+  SetCaption(app_.project.name + AppText(kFrameTitle));
+}
+
+void CMainFrame::SetPanelField(const char* text) {
+  if (bar_.created()) bar_.Item(CReferenceBar::kPanel).SetText(text ? text : "");
+}
+
+// ---- Status bar ----------------------------------------------------------------------------------
+
+void CMainFrame::ShowStatusMessage(const char* text) { SetPaneText(0, text ? text : AppText(kReady)); }
+
+void CMainFrame::SetPositionText(int format, plat::Point p) {
+  if (format == lastFormat_ && p.x == lastX_ && p.y == lastY_) return;
+  lastFormat_ = format;
+  lastX_ = p.x;
+  lastY_ = p.y;
+  std::string text;
+  switch (format) {
+    case 1: text = AppText(kOperating); break;
+    case 2: text = FormatText(AppText(kPositionXY), p.x, p.y); break;
+    case 3: text = FormatText(AppText(kPositionYX), p.y, p.x); break;
+    default: break;
+  }
+  SetPaneText(kPositionPane, text);
+}
+
+void CMainFrame::ClearPositionText() {
+  SetPaneText(kPositionPane, "");
+  lastFormat_ = 0;
+  lastX_ = lastY_ = 65535;
+}
+
+// ---- Editing windows ----------------------------------------------------------------------------
+
+plat::ChildFrame* CMainFrame::OpenEditWindow(const EditWindowRequest& request) {
+  plat::ChildFrame* f = openEditWindow ? openEditWindow(*this, request) : nullptr;
+  if (!f) ShowWarning(kE001, kE001Why);
+  return f;
+}
+
+IEditFrame* CMainFrame::GetActiveEditFrame() const {
+  if (!mdi_ || !mdi_->active()) return nullptr;
+  auto* e = dynamic_cast<IEditFrame*>(mdi_->active());
+  if (!e || !mdi_->active()->visible() || !e->EditingEnabled()) return nullptr;
+  return e;
+}
+
+IEditFrame* CMainFrame::FindEditFrame(std::string_view name, uint32_t kind) const {
+  if (kind < 1 || kind > 3 || !mdi_) return nullptr;
+  for (plat::ChildFrame* c : mdi_->zOrder()) {
+    auto* e = dynamic_cast<IEditFrame*>(c);
+    if (!e || !c->visible() || !e->EditingEnabled()) continue;
+    CBaseDoc* d = e->document();
+    if (d && d->kind == kind && !d->owner && plat::EqualsNoCase(d->name, name)) return e;
+  }
+  return nullptr;
+}
+
+void CMainFrame::CollectEditFrames(std::vector<IEditFrame*>& out) const {
+  if (!mdi_) return;
+  for (plat::ChildFrame* c : mdi_->zOrder()) {
+    auto* e = dynamic_cast<IEditFrame*>(c);
+    if (!e || !c->visible() || !e->EditingEnabled()) continue;
+    CBaseDoc* d = e->document();
+    if (IsEditKind(d) && !d->owner) out.push_back(e);
+  }
+}
+
+bool CMainFrame::IsAnyChildModified() const {
+  std::vector<IEditFrame*> frames;
+  CollectEditFrames(frames);
+  return std::any_of(frames.begin(), frames.end(), [](IEditFrame* e) { return e->IsModified(); });
+}
+
+bool CMainFrame::SaveAllChildren() {
+  std::vector<IEditFrame*> frames;
+  CollectEditFrames(frames);
+  bool all = true;
+  for (IEditFrame* e : frames) all = e->SaveDocument() && all;
+  return all;
+}
+
+bool CMainFrame::CloseAllEditors() {
+  std::vector<IEditFrame*> frames;
+  CollectEditFrames(frames);
+  for (IEditFrame* e : frames) {
+    if (!e->CloseAsking()) return false;
+  }
+  return true;
+}
+
+plat::Rect CMainFrame::GetFreeClientArea() const {
+  if (!mdi_) return plat::Rect{0, 0, clientSize().cx, clientSize().cy};
+  return plat::Rect{0, 0, mdi_->area().cx, mdi_->area().cy};
+}
+
+bool CMainFrame::IsFreeAreaCornerEmpty() const {
+  if (!mdi_) return true;
+  plat::Rect free = GetFreeClientArea();
+  for (plat::ChildFrame* c : mdi_->zOrder()) {
+    auto* e = dynamic_cast<IEditFrame*>(c);
+    if (!e || !c->visible()) continue;
+    plat::Rect r = c->frameRect();
+    if (std::abs(r.left - free.left) < 16 && std::abs(r.top - free.top) < 16) return false;
+  }
+  return true;
+}
+
+void CMainFrame::PlaceChildWindow(plat::ChildFrame& child) {
+  if (!mdi_ || !IsFreeAreaCornerEmpty()) return;
+  plat::Rect r = child.restoreRect();
+  plat::Rect free = GetFreeClientArea();
+  mdi_->Move(child, plat::Rect{free.left, free.top, free.left + r.Width(), free.top + r.Height()});
+}
+
+void CMainFrame::StoreChildMaximized() {
+  if (mdi_ && mdi_->active()) app_.settings.ChildWnd = mdi_->active()->IsZoomed() ? 1 : 0;
+}
+
+void CMainFrame::TrimControlMenu() {
+  bool maximized = mdi_ && mdi_->active() && mdi_->active()->IsZoomed();
+  plat::MenuItem* create = Popup({maximized ? 2 : 1});
+  if (!create || create->items.size() <= 16) return;
+  plat::MenuItem& control = create->items[16];
+  if (!control.IsPopup() || control.items.size() < 18) return;
+  for (int pos : {21, 20, 19, 18, 17}) DeleteMenuItem(control, pos);
+  MenuChanged();
+}
+
+// ---- Bars -------------------------------------------------------------------------------------------
+
+void CMainFrame::ShowControlBar(plat::CtrlId barId, bool show) {
+  if (barId == kDialogBar)
+    ShowDialogBar(show);
+  else if (barId == kStatusBar)
+    ShowStatusBar(show);
+  else
+    ShowBar(barId, show);
+}
+
+bool CMainFrame::IsControlBarVisible(plat::CtrlId barId) const {
+  if (barId == kDialogBar) return dialogBarVisible();
+  if (barId == kStatusBar) return statusBarVisible();
+  for (const plat::ToolBar& b : toolBars()) {
+    if (b.barId == barId) return b.visible;
+  }
+  return false;
+}
+
+void CMainFrame::RestoreInitialLayout() {
+  for (const BarRow& row : kBars) DockBar(row.barId, plat::DockSide::Floating);
+  for (const BarRow& row : kBars) {
+    DockBar(row.barId, row.side);
+    ShowBar(row.barId, row.visible);
+  }
+  ShowDialogBar(true);
+  ShowStatusBar(true);
+}
+
+// ---- Drawing-attribute panel --------------------------------------------------------------------
+
+void CMainFrame::ShowDrawingAttributePanel(uint32_t type, const plat::ColorRef* colors, int count) {
+  for (;;) {
+    if (!app_.HasProject()) return;
+    if (!panel_) {
+      if (!makeAttributePanel) return;
+      std::unique_ptr<DrawingAttributePanel> p = makeAttributePanel(type, *this);
+      if (!p) return;
+      p->dialog().SetParent(this);
+      if (!p->dialog().Create()) return;
+      DrawingDefaults& d = app_.drawing;
+      if (d.windowLeft == d.windowRight) {
+        // Bottom left of the frame, above the status bar when it shows.
+        plat::Rect frame = windowRect();
+        plat::Rect own = p->dialog().windowRect();
+        int bottom = frame.bottom - (statusBarVisible() ? 24 : 0);
+        p->dialog().MoveWindow(plat::Rect{frame.left, bottom - own.Height(), frame.left + own.Width(), bottom});
+      }
+      panel_ = std::move(p);
+      panelType_ = type;
+      return;
+    }
+    if (panelType_ == type) {
+      UpdateDrawingAttributePanel(colors, count);
+      return;
+    }
+    CloseDrawingAttributePanel();
+  }
+}
+
+void CMainFrame::UpdateDrawingAttributePanel(const plat::ColorRef* colors, int count) {
+  if (panel_ && panelType_ >= 0x100 && panelType_ <= 0x150) panel_->SetPalette(colors, count);
+}
+
+void CMainFrame::CloseDrawingAttributePanel() {
+  if (!panel_) return;
+  panel_->dialog().DestroyWindow();
+  panel_.reset();
+  panelType_ = 0;
+}
+
+void CMainFrame::GetScreenDisplayInfo(ScreenDisplayInfo& info, bool fromView) const {
+  if (fromView) {
+    IEditFrame* e = GetActiveEditFrame();
+    if (e && IsEditKind(e->document()) && e->DisplayInfo()) {
+      info = *e->DisplayInfo();
+      return;
+    }
+  }
+  const AppSettings& s = app_.settings;
+  PanelPalette palette;
+  if (app_.HasProject()) {
+    const PanelModel& p = app_.currentPanel;
+    palette = app_.GetPanelPalette();
+    info.area = Rect16{{0, 0}, {static_cast<int16_t>(p.width - 1), static_cast<int16_t>(p.height - 1)}};
+    info.screenWidth = static_cast<int16_t>(p.width);
+    info.screenHeight = static_cast<int16_t>(p.height);
+    info.colorBits = static_cast<int16_t>(p.colorBits);
+    info.cellPitch = static_cast<int16_t>(p.cellPitch);
+    info.halftoneColor = static_cast<uint16_t>(app_.project.htColor);
+  } else {
+    palette = GetDisplayPaletteByIndex(-1);
+    info.area = Rect16{{0, 0}, {1599, 1199}};
+    info.screenWidth = 1600;
+    info.screenHeight = 1200;
+    info.colorBits = 4;
+    info.cellPitch = 20;
+    info.halftoneColor = 0;
+  }
+  info.redrawPhase = 0;
+  std::snprintf(info.fontFace, sizeof info.fontFace, "%s", s.FontDrawTypeFace.c_str());
+  info.controlView = static_cast<uint16_t>(s.CtrlView);
+  info.partView = static_cast<uint16_t>(s.PartView);
+  info.gridMode = static_cast<uint16_t>(s.SwGrid);
+  info.showPartBackground = static_cast<uint16_t>(s.BackTex);
+  info.zoom = 100;
+  if (info.colorBits == 1) {
+    for (int i = 3; i < 256; ++i) palette[static_cast<size_t>(i)] = palette[static_cast<size_t>(i % 2)];
+  } else if (info.colorBits == 4) {
+    for (int i = 16; i < 256; ++i) palette[static_cast<size_t>(i)] = palette[static_cast<size_t>(i % 16)];
+  }
+  std::copy(palette.begin(), palette.end(), info.palette.begin());
+  info.valid = 1;
+}
+
+// ---- Reference -------------------------------------------------------------------------------------
+
+bool CMainFrame::FillReference(std::string& text, int view) {
+  return BuildReferenceText(text, view, app_, GetActiveEditFrame());
+}
+
+void CMainFrame::RefreshReference() {
+  if (!bar_.created()) return;
+  int view = bar_.Item(CReferenceBar::kViews).curSel();
+  std::string text;
+  if (FillReference(text, view)) SetReferenceText(text.c_str());
+}
+
+void CMainFrame::SetReferenceText(const char* text) {
+  referenceText_ = text ? text : "";
+  if (bar_.created()) bar_.Item(CReferenceBar::kText).SetText(referenceText_);
+  if (reference_ && reference_->created()) reference_->Item(CDlgReference::kText).SetText(referenceText_);
+}
+
+void CMainFrame::ToggleReferenceWindow() {
+  if (reference_ && reference_->created()) {
+    reference_->DestroyWindow();
+    reference_.reset();
+    return;
+  }
+  reference_ = std::make_unique<CDlgReference>(this);
+  if (!reference_->Create()) {
+    reference_.reset();
+    ShowWarning(kE001, kE001Why);
+    return;
+  }
+  reference_->Item(CDlgReference::kText).SetText(referenceText_);
+  // Its right edge on the bar's right edge, its bottom on the bar's top.
+  plat::Rect own = reference_->windowRect();
+  plat::Rect frame = windowRect();
+  int barTop = frame.bottom - plat::CurrentUi().DialogUnitsToPixels(bar_.tmpl().size).cy -
+               (statusBarVisible() ? 24 : 0);
+  reference_->MoveWindow(plat::Rect{frame.right - own.Width(), barTop - own.Height(), frame.right, barTop});
+}
+
+// ---- Dialogs ---------------------------------------------------------------------------------------
+
+void CMainFrame::OnDisplay() {
+  CDlgDisplay dlg(*this);
+  dlg.DoModal();
+}
+
+void CMainFrame::OnOption() {
+  CDlgOption dlg(app_, this);
+  dlg.DoModal();
+}

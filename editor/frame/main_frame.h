@@ -1,0 +1,133 @@
+#pragma once
+// The editor's main frame: menu, four tool bars, the reference bar, the status bar with its clock
+// and position panes, the work space of the editing windows, the reference window and the
+// drawing-attribute panel; the services other parts call over the open windows; and the order of
+// things when the editor is closed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/app/qx_app.h"
+#include "editor/frame/edit_frame.h"
+#include "editor/frame/reference_bar.h"
+#include "platform/base/clock.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/child_frame.h"
+#include "platform/ui/frame.h"
+
+struct ScreenDisplayInfo;
+
+// A modeless drawing-attribute dialog as the main frame holds it.
+class DrawingAttributePanel {
+ public:
+  virtual ~DrawingAttributePanel() = default;
+  virtual plat::Dialog& dialog() = 0;
+  // Passes the colour table of the panel's colours.
+  virtual void SetPalette(const plat::ColorRef* colors, int count) = 0;
+};
+
+class CMainFrame : public plat::FrameWindow, public AppFrame {
+ public:
+  static constexpr plat::CtrlId kStandardBar = 61218, kDrawBar = 61219, kDialogBar = 61221, kControlBar = 61223,
+                                kPartsBar = 61224, kStatusBar = 59393;
+  static constexpr int kClockPane = 6, kPositionPane = 8;
+  static constexpr plat::CtrlId kCmdDisplay = 32855, kCmdOption = 32856, kCmdVersion = 57664, kCmdExit = 57665;
+
+  explicit CMainFrame(CQxApp& app);
+  ~CMainFrame() override;
+
+  // ---- AppFrame ----
+  bool LoadFrame() override;
+  plat::Window& window() override { return *this; }
+  void MoveTo(int left, int top, int width, int height) override;
+  void ShowFrame(bool maximized) override;
+  int CheckVideoDriver() override { return created() ? 1 : 0; }
+  void SetProjectField(const char* text) override;
+  void SetPanelField(const char* text) override;
+  void GetPlacement(bool& maximized, bool& minimized, plat::Rect& rect) const override;
+  plat::ChildFrame* OpenDocumentWindow(const EditWindowRequest& request) override { return OpenEditWindow(request); }
+
+  // ---- Seams the program fills ----
+  // Makes an editing window of a kind in the work space; nullptr when it cannot.
+  std::function<plat::ChildFrame*(CMainFrame&, const EditWindowRequest&)> openEditWindow;
+  // Makes the attribute panel of a drawing type (0x100-0x150); nullptr for a type without one.
+  std::function<std::unique_ptr<DrawingAttributePanel>(uint32_t type, CMainFrame&)> makeAttributePanel;
+  // The clock the status bar shows and whether the frame is the foreground window.
+  plat::Clock* clock = &plat::DefaultClock();
+  std::function<bool()> isForeground = [this] { return plat::CurrentUi().IsForegroundFrame(*this); };
+
+  // ---- Services ----
+  CQxApp& app() const { return app_; }
+  plat::MdiClient* workSpace() const { return mdi_.get(); }
+  plat::ChildFrame* OpenEditWindow(const EditWindowRequest& request);
+  void ShowStatusMessage(const char* text);
+  void SetPositionText(int format, plat::Point p);
+  void ClearPositionText();
+  IEditFrame* GetActiveEditFrame() const;
+  IEditFrame* FindEditFrame(std::string_view name, uint32_t kind) const;
+  void CollectEditFrames(std::vector<IEditFrame*>& out) const;
+  bool IsAnyChildModified() const;
+  bool SaveAllChildren();
+  bool CloseAllEditors();
+  plat::Rect GetFreeClientArea() const;
+  bool IsFreeAreaCornerEmpty() const;
+  // Moves a new child window to the work space's corner (keeping its size) when no editing window
+  // stands there.
+  void PlaceChildWindow(plat::ChildFrame& child);
+  void StoreChildMaximized();
+  void TrimControlMenu();
+  // Tool bars by bar id, the reference bar and the status bar.
+  void ShowControlBar(plat::CtrlId barId, bool show);
+  bool IsControlBarVisible(plat::CtrlId barId) const;
+  void RestoreInitialLayout();
+  // The drawing-attribute panel.
+  void ShowDrawingAttributePanel(uint32_t type, const plat::ColorRef* colors, int count);
+  void UpdateDrawingAttributePanel(const plat::ColorRef* colors, int count);
+  void CloseDrawingAttributePanel();
+  DrawingAttributePanel* attributePanel() const { return panel_.get(); }
+  uint32_t attributePanelType() const { return panelType_; }
+  void GetScreenDisplayInfo(ScreenDisplayInfo& info, bool fromView) const;
+  // The reference bar and window.
+  bool FillReference(std::string& text, int view);
+  void RefreshReference();
+  void SetReferenceText(const char* text);
+  void ToggleReferenceWindow();
+  CReferenceBar& referenceBar() { return bar_; }
+  CDlgReference* referenceWindow() const { return reference_.get(); }
+  // Windows is shut down or the user logs off: false refuses.
+  bool QueryEndSession();
+
+  // The saved tool-bar layout of the settings file: checked and applied; false after E012.
+  bool LoadBarState();
+  void SaveBarState();
+  uint32_t clockTimer() const { return clockTimer_; }
+
+  // ---- Window ----
+  void OnCreate() override;
+  void OnDestroy() override;
+  void OnClose() override;
+  void OnTimer(uint32_t id) override;
+  void OnSize(plat::Size client) override;
+
+ private:
+  void ClockTick();
+  void DockDefault();
+  void OnDisplay();
+  void OnOption();
+
+  CQxApp& app_;
+  std::unique_ptr<plat::MdiClient> mdi_;
+  CReferenceBar bar_;
+  std::unique_ptr<CDlgReference> reference_;
+  std::string referenceText_;
+  std::unique_ptr<DrawingAttributePanel> panel_;
+  uint32_t panelType_ = 0;
+  bool createFailed_ = false;
+  uint32_t clockTimer_ = 0;
+  int lastFormat_ = 0;
+  int lastX_ = 65535, lastY_ = 65535;
+  std::string caption_;
+};

@@ -1,0 +1,204 @@
+#include "editor/frame/reference_bar.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "editor/app/app_texts.h"
+#include "editor/app/memory_report.h"
+#include "editor/app/qx_app.h"
+#include "editor/common/number_string.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/elements/gdi_toolkit.h"
+#include "editor/elements/list_texts.h"
+#include "editor/frame/edit_frame.h"
+#include "editor/res/pictures.h"
+#include "editor/res/res_tables.h"
+#include "platform/base/path.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/cursor.h"
+
+namespace {
+
+constexpr uint32_t kViewNames[kReferenceViews] = {18481, 18482, 18483, 18484, 18663, 18664, 18665, 18678};
+constexpr uint32_t kPopupTip = 19214, kViewsTip = 19217, kUpdateTip = 19218;
+constexpr uint32_t kNoError = 20017, kNoWindows = 20018, kNoListInWindow = 20019, kNoMore = 20020,
+                   kNoProject = 20021, kNoInformationFile = 20043;
+constexpr uint32_t kTextLine = 17437;
+constexpr uint32_t kMemoryProjectHead = 17586, kMemoryProjectLine = 17587, kMemoryScreenHead = 17588,
+                   kMemoryScreenLine = 17589;
+
+bool ReadWholeText(const std::string& path, std::string& out) {
+  std::ifstream in(plat::ResolvePath(path), std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
+// A file view: the whole file, or the fixed text when it cannot be read.
+std::string FileView(const std::string& path, uint32_t missing) {
+  std::string text;
+  if (!ReadWholeText(path, text)) return AppText(missing);
+  return text;
+}
+
+}  // namespace
+
+std::string ListBrowseText(IEditFrame* active, bool withDrawings) {
+  if (!active) return AppText(kNoWindows);
+  CBaseDoc* doc = active->document();
+  if (!doc) return {};
+  if (doc->kind == 4) return AppText(kNoListInWindow);
+  if (doc->kind < 1 || doc->kind > 3) return {};
+  auto* qx = dynamic_cast<CQxDoc*>(doc);
+  if (!qx) return {};
+  std::string out, line;
+  bool full = false;
+  auto add = [&](int ok) {
+    if (ok) out += line;
+    out += "\r\n";
+  };
+  ScreenData& d = qx->content;
+  const ScreenDisplayInfo* info = active->DisplayInfo();
+  int gridUnit = info ? info->cellPitch : 0;
+  if (withDrawings) {
+    for (int i = 0; i < d.drawings.count && !full; ++i) {
+      if (out.size() >= kReferenceLimit) { full = true; break; }
+      line.clear();
+      add(DescribeDrawing(d.drawings.slots[static_cast<size_t>(i)], line, 0));
+    }
+  }
+  for (int i = 0; i < d.controls.count && !full; ++i) {
+    if (out.size() >= kReferenceLimit) { full = true; break; }
+    line.clear();
+    add(DescribeControl(d.controls.slots[static_cast<size_t>(i)], line, gridUnit, 0));
+  }
+  for (int i = 0; i < d.parts.count && !full; ++i) {
+    if (out.size() >= kReferenceLimit) { full = true; break; }
+    line.clear();
+    add(DescribePart(d.parts.slots[static_cast<size_t>(i)], line, 0));
+  }
+  if (out.size() >= kReferenceLimit) out += AppText(kNoMore);
+  return out;
+}
+
+std::string TextListText(const Project* project) {
+  if (!project || !project->IsOpen()) return AppText(kNoProject);
+  std::string out;
+  const TextList& texts = project->texts;
+  for (int i = 0; i < texts.GetCount(); ++i) {
+    if (out.size() >= kReferenceLimit) {
+      out += AppText(kNoMore);
+      break;
+    }
+    std::string cut, flat;
+    TruncateText(cut, texts.GetTextAt(i) ? texts.GetTextAt(i) : "", 40);
+    FlattenLineBreaks(flat, cut);
+    out += FormatText(AppText(kTextLine), texts.GetNameAt(i) ? texts.GetNameAt(i) : "", flat.c_str());
+  }
+  return out;
+}
+
+std::string MemoryReportText(const std::string& path) {
+  MemoryReport r;
+  if (!r.Read(path)) return AppText(kNoInformationFile);
+  std::string out = AppText(kMemoryProjectHead);
+  out += FormatText(AppText(kMemoryProjectLine), r.dataSize.c_str(), r.systemSize.c_str(), r.backupSize.c_str());
+  out += AppText(kMemoryScreenHead);
+  for (size_t i = 0; i < r.screenNames.size(); ++i) {
+    const char* data = i < r.screenDataSizes.size() ? r.screenDataSizes[i].c_str() : "";
+    const char* system = i < r.screenSystemSizes.size() ? r.screenSystemSizes[i].c_str() : "";
+    out += FormatText(AppText(kMemoryScreenLine), r.screenNames[i].c_str(), data, system);
+  }
+  return out;
+}
+
+bool BuildReferenceText(std::string& out, int view, const CQxApp& app, IEditFrame* active) {
+  if (view < 0 || view >= kReferenceViews) return false;
+  plat::WaitCursor wait;
+  const Project& p = app.project;
+  const std::string& obj = p.objFolder;
+  switch (view) {
+    case kViewCompileErrors: out = FileView(obj + "COMPILE.ERR", kNoError); break;
+    case kViewListBrowse: out = ListBrowseText(active, true); break;
+    case kViewControlsAndParts: out = ListBrowseText(active, false); break;
+    case kViewTextList: out = TextListText(&p); break;
+    case kViewMemory: out = MemoryReportText(obj + p.name + ".MEM"); break;
+    case kViewLibrary: out = FileView(obj + p.name + ".USE", kNoInformationFile); break;
+    case kViewDevices: out = FileView(obj + p.name + ".PLC", kNoInformationFile); break;
+    case kViewDeviceErrors: out = FileView(obj + "DEVICE.ERR", kNoInformationFile); break;
+  }
+  return true;
+}
+
+// ---- The bar ---------------------------------------------------------------------------------
+
+CReferenceBar::CReferenceBar() : Dialog(qxres::Dialog(kTemplateId)) {}
+
+bool CReferenceBar::OnInitDialog() {
+  Dialog::OnInitDialog();
+  Item(kText).SetLimit(32767);
+  Item(kPopup).SetBitmap(std::make_shared<const plat::Surface>(qxres::BitmapPicture(282)));
+  popup_.Attach(*this, kPopup);
+  popup_.AddToolTip(kPopupTip);
+  views_.Attach(*this, kViews);
+  views_.AddToolTip(kViewsTip);
+  update_.Attach(*this, kUpdate);
+  update_.AddToolTip(kUpdateTip);
+  plat::Control& combo = Item(kViews);
+  for (uint32_t id : kViewNames) combo.AddString(AppText(id));
+  combo.SetCurSel(0);
+  return true;
+}
+
+void CReferenceBar::OnSize(plat::Size client) {
+  if (client.cx < 320) return;
+  // Pixels to dialog units across.
+  plat::Size unit = plat::CurrentUi().DialogUnitsToPixels(plat::Size{400, 800});
+  int width = unit.cx > 0 ? client.cx * 400 / unit.cx : client.cx;
+  plat::Control& edit = Item(kText);
+  plat::Control& popup = Item(kPopup);
+  plat::Control& combo = Item(kViews);
+  plat::Control& update = Item(kUpdate);
+  const plat::Rect& project = Item(kProject).pos();
+  plat::Rect e = edit.pos();
+  int editWidth = width - popup.pos().Width() - combo.pos().Width() - (project.right - project.left) - 20;
+  if (editWidth < 20) editWidth = 20;
+  e.right = e.left + editWidth;
+  edit.SetPos(e);
+  plat::Rect p = popup.pos();
+  int pw = p.Width();
+  p.left = e.right + 4;  // 8 pixels
+  p.right = p.left + pw;
+  popup.SetPos(p);
+  int column = p.right + 4;
+  plat::Rect c = combo.pos();
+  int cw = c.Width();
+  c.left = column;
+  c.right = column + cw;
+  combo.SetPos(c);
+  plat::Rect u = update.pos();
+  int uw = u.Width();
+  u.left = column;
+  u.right = column + uw;
+  update.SetPos(u);
+}
+
+// ---- The reference window ----------------------------------------------------------------------
+
+CDlgReference::CDlgReference(plat::Window* owner) : Dialog(qxres::Dialog(kTemplateId), owner) {}
+
+bool CDlgReference::OnInitDialog() {
+  Dialog::OnInitDialog();
+  SetFocusTo(kText);
+  return false;
+}
+
+void CDlgReference::OnSize(plat::Size client) {
+  plat::Size unit = plat::CurrentUi().DialogUnitsToPixels(plat::Size{400, 800});
+  if (unit.cx <= 0 || unit.cy <= 0) return;
+  plat::Control& text = Item(kText);
+  plat::Rect r = text.pos();
+  r.right = r.left + client.cx * 400 / unit.cx;
+  r.bottom = r.top + client.cy * 800 / unit.cy;
+  text.SetPos(r);
+}

@@ -1,0 +1,198 @@
+// The version box and the "Display" and "Option" dialogs.
+#include <gtest/gtest.h>
+
+#include "editor/frame/app_dialogs.h"
+#include "editor/frame/tests/frame_fixture.h"
+
+namespace {
+
+using AppDialogs = FrameFixture;
+
+// An application with a project of a panel code, without files.
+void SetPanel(CQxApp& app, const char* code) {
+  app.project.name = "P";
+  app.currentPanel.code = code;
+}
+
+TEST_F(AppDialogs, VersionNamesTheEdition) {
+  CDlgVersion one(1), other(2);
+  plat::OpenDialog a(one), b(other);
+  EXPECT_EQ(one.Item(1511).text(), "Tavrosk 3.10e");
+  EXPECT_EQ(other.Item(1511).text(), "Orvelle V5.31Te R1");
+}
+
+TEST_F(AppDialogs, OptionRefusesSnapValuesOutsideTheirRanges) {
+  struct Case {
+    plat::CtrlId field;
+    const char* value;
+    const char* why;
+  };
+  const Case cases[] = {{1026, "0", "Size of snapshot is outside."},
+                        {1026, "101", "Size of snapshot is outside."},
+                        {1067, "20", "X offset of snapshot is outside."},
+                        {1068, "20", "Y offset of snapshot is outside."}};
+  for (const Case& c : cases) {
+    CQxApp app(dir + "QX");
+    CDlgOption dlg(app);
+    plat::OpenDialog open(dlg);
+    ui.boxes.Clear();
+    dlg.UserSetText(c.field, c.value);
+    dlg.UserClick(plat::kIdOk);
+    EXPECT_TRUE(dlg.IsOpen()) << c.value;
+    ASSERT_EQ(ui.boxes.shown().size(), 1u);
+    EXPECT_EQ(ui.boxes.last().box.text.substr(0, 26), "E200: Invalid input value.");
+    EXPECT_NE(ui.boxes.last().box.text.find(c.why), std::string::npos);
+    EXPECT_EQ(dlg.focus(), c.field);
+    EXPECT_EQ(app.settings.Snap, 20);
+  }
+}
+
+TEST_F(AppDialogs, OptionOkWritesEveryField) {
+  CQxApp app(dir + "QX");
+  CDlgOption dlg(app);
+  plat::OpenDialog open(dlg);
+  dlg.UserClick(1105);
+  dlg.UserSetText(1026, "100");
+  dlg.UserSetText(1067, "19");
+  dlg.UserClick(1157);
+  dlg.UserClick(1330);
+  dlg.UserClick(1485);
+  dlg.UserClick(plat::kIdOk);
+  EXPECT_FALSE(dlg.IsOpen());
+  EXPECT_EQ(app.settings.SnapOn, 1);
+  EXPECT_EQ(app.settings.Snap, 100);
+  EXPECT_EQ(app.settings.SnapX, 19);
+  EXPECT_EQ(app.settings.AutoScale, 1);
+  EXPECT_EQ(app.settings.SerialPort, 2);
+  EXPECT_EQ(app.settings.BaudRate, 2);
+}
+
+TEST_F(AppDialogs, OptionForCode750KeepsTheCardCopyOn) {
+  CQxApp app(dir + "QX");
+  SetPanel(app, "750");
+  CDlgOption dlg(app);
+  plat::OpenDialog open(dlg);
+  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 1);
+  EXPECT_FALSE(dlg.Item(CDlgOption::kCard).enabled());
+  EXPECT_FALSE(dlg.Item(1328).enabled());
+  EXPECT_FALSE(dlg.Item(1483).enabled());
+  EXPECT_FALSE(dlg.Item(CDlgOption::kUsb).enabled());
+}
+
+TEST_F(AppDialogs, OptionForCode300OffersNo115K) {
+  CQxApp app(dir + "QX");
+  SetPanel(app, "300");
+  app.settings.BaudRate = 0;
+  CDlgOption dlg(app);
+  plat::OpenDialog open(dlg);
+  EXPECT_FALSE(dlg.Item(1483).enabled());
+  EXPECT_TRUE(dlg.Item(1484).enabled());
+  EXPECT_EQ(dlg.Item(1484).check(), 1);
+  dlg.UserClick(plat::kIdOk);
+  EXPECT_EQ(app.settings.BaudRate, 1);
+}
+
+TEST_F(AppDialogs, OptionCardAndUsbExcludeEachOtherForCodes600To699) {
+  CQxApp app(dir + "QX");
+  SetPanel(app, "650");
+  CDlgOption dlg(app);
+  plat::OpenDialog open(dlg);
+  // Neither stored: the card copy is on.
+  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 1);
+  EXPECT_TRUE(dlg.Item(CDlgOption::kUsb).enabled());
+  dlg.UserClick(CDlgOption::kUsb);
+  EXPECT_EQ(dlg.Item(CDlgOption::kUsb).check(), 1);
+  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 0);
+  // The card copy cannot be turned off by its own check on these panels.
+  dlg.UserClick(CDlgOption::kCard);
+  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 1);
+  EXPECT_EQ(dlg.Item(CDlgOption::kUsb).check(), 0);
+  dlg.UserClick(CDlgOption::kCard);
+  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 1);
+  dlg.UserClick(CDlgOption::kUsb);
+  dlg.UserClick(plat::kIdOk);
+  EXPECT_EQ(app.settings.Usb, 1);
+  EXPECT_EQ(app.settings.Flash, 0);
+}
+
+TEST_F(AppDialogs, OptionChangesReachTheSettingsFileOnExit) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  ui.OnModal(CDlgOption::kTemplateId, [](plat::Dialog& d) {
+    d.UserSetText(1026, "35");
+    d.UserClick(plat::kIdOk);
+  });
+  ui.OnModal(CDlgDisplay::kTemplateId, [](plat::Dialog& d) {
+    d.UserClick(1014);  // status bar off
+    d.UserClick(plat::kIdOk);
+  });
+  f.UserMenu(CMainFrame::kCmdOption);
+  f.UserMenu(CMainFrame::kCmdDisplay);
+  EXPECT_FALSE(f.statusBarVisible());
+  f.UserMenu(CMainFrame::kCmdExit);
+  EXPECT_FALSE(f.created());
+  std::string ini = Get("QX.INI");
+  EXPECT_NE(ini.find("Snap=35"), std::string::npos);
+  EXPECT_NE(ini.find("BarID=59393\r\nVisible=0"), std::string::npos);
+}
+
+TEST_F(AppDialogs, DisplayWithoutEditingWindowOffersOnlyTheBars) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  CDlgDisplay dlg(f);
+  plat::OpenDialog open(dlg);
+  for (plat::CtrlId id : {1011u, 1012u, 1017u, 1018u, 1013u, 1014u, 1488u}) EXPECT_TRUE(dlg.Item(id).enabled()) << id;
+  for (plat::CtrlId id : {1015u, 1051u, 1058u, 1098u, 1100u, 1104u, 1016u}) EXPECT_FALSE(dlg.Item(id).enabled()) << id;
+  EXPECT_FALSE(dlg.Item(CDlgDisplay::kDefaultAfterAll).enabled());
+  EXPECT_EQ(dlg.Item(1017).check(), 0);  // the Control bar is hidden
+  dlg.UserClick(1012);
+  EXPECT_FALSE(f.IsControlBarVisible(CMainFrame::kDrawBar));
+  dlg.UserClick(1488);
+  EXPECT_TRUE(f.IsControlBarVisible(CMainFrame::kDrawBar));
+  EXPECT_EQ(dlg.Item(1012).check(), 1);
+}
+
+TEST_F(AppDialogs, DisplayZoomIsUndoneByTheCloseBox) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  FakeEditor& e = Open(f, 1, "MAIN");
+  e.display.zoom = 120;  // shown as the next zoom of the list, 150
+  {
+    CDlgDisplay dlg(f);
+    plat::OpenDialog open(dlg);
+    EXPECT_EQ(dlg.Item(1103).check(), 1);
+    EXPECT_FALSE(dlg.Item(1098).enabled());  // no library part
+    dlg.UserClick(1104);
+    EXPECT_EQ(e.display.zoom, 200);
+    dlg.OnCancel();
+  }
+  EXPECT_EQ(e.display.zoom, 150);
+  EXPECT_EQ(e.applied, 0);
+}
+
+TEST_F(AppDialogs, DisplayDefaultAfterAllKeepsTheViewSettings) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  FakeEditor& e = Open(f, 2, "LAMP");
+  CDlgDisplay dlg(f);
+  plat::OpenDialog open(dlg);
+  EXPECT_TRUE(dlg.Item(CDlgDisplay::kDefaultAfterAll).enabled());
+  dlg.UserClick(1100);  // 50%
+  dlg.UserClick(1054);  // parts: none
+  dlg.UserClick(1098);  // background off
+  dlg.UserClick(1015);  // rulers off
+  dlg.UserClick(CDlgDisplay::kDefaultAfterAll);
+  EXPECT_FALSE(dlg.IsOpen());
+  EXPECT_EQ(e.applied, 1);
+  EXPECT_EQ(e.display.partView, 0);
+  EXPECT_EQ(app->settings.ChildZoom, 50);
+  EXPECT_EQ(app->settings.PartView, 0);
+  EXPECT_EQ(app->settings.BackTex, 0);
+  EXPECT_EQ(app->settings.ChildGauge, 0);
+}
+
+}  // namespace

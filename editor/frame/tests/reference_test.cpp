@@ -1,0 +1,128 @@
+// The reference bar's information views and the reference window.
+#include <gtest/gtest.h>
+
+#include "editor/app/memory_report.h"
+#include "editor/frame/tests/frame_fixture.h"
+#include "model/drawing_record.h"
+
+namespace {
+
+using Reference = FrameFixture;
+
+std::string View(CMainFrame& f, int view) {
+  std::string text;
+  EXPECT_TRUE(f.FillReference(text, view));
+  return text;
+}
+
+TEST_F(Reference, FileViewsShowTheirFixedTextsBeforeAnyBuild) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  EXPECT_EQ(View(f, kViewCompileErrors), "No error.");
+  EXPECT_EQ(View(f, kViewMemory), "No information file.");
+  EXPECT_EQ(View(f, kViewLibrary), "No information file.");
+  EXPECT_EQ(View(f, kViewDevices), "No information file.");
+  EXPECT_EQ(View(f, kViewDeviceErrors), "No information file.");
+  EXPECT_EQ(View(f, kViewListBrowse), "No windows.");
+  std::string text;
+  EXPECT_FALSE(f.FillReference(text, 8));
+}
+
+TEST_F(Reference, FileViewsShowTheBuildsFiles) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  std::filesystem::create_directories(app->project.objFolder);
+  auto put = [&](const std::string& name, const std::string& text) {
+    std::ofstream(app->project.objFolder + name, std::ios::binary) << text;
+  };
+  put("COMPILE.ERR", "MAIN: on 3 line, error exists.\r\n");
+  put("SAMPLE.USE", "LAMP01\r\n");
+  put("SAMPLE.PLC", "D0100\r\n");
+  put("DEVICE.ERR", "X9999\r\n");
+  EXPECT_EQ(View(f, kViewCompileErrors), "MAIN: on 3 line, error exists.\r\n");
+  EXPECT_EQ(View(f, kViewLibrary), "LAMP01\r\n");
+  EXPECT_EQ(View(f, kViewDevices), "D0100\r\n");
+  EXPECT_EQ(View(f, kViewDeviceErrors), "X9999\r\n");
+  MemoryReport r;
+  r.projectName = "SAMPLE";
+  r.dataSize = "100";
+  r.systemSize = "200";
+  r.backupSize = "30";
+  r.screenNames = {"MAIN"};
+  r.screenDataSizes = {"40"};
+  r.screenSystemSizes = {"50"};
+  ASSERT_TRUE(r.Write(app->project.objFolder + "SAMPLE.MEM"));
+  EXPECT_EQ(View(f, kViewMemory),
+            "----- memory used by project ----\r\ndata\tsystem\tbackup\r\n100\t200\t30\r\n"
+            "----- memory used by screen -----\r\nscreen        \tdata\tsystem\r\nMAIN        \t40\t50\r\n");
+}
+
+TEST_F(Reference, TextListCutsAndFlattensEachText) {
+  Project p;
+  EXPECT_EQ(TextListText(&p), "No project.");
+  p.name = "P";
+  p.texts.Put("line one\r\nline two", "T1");
+  p.texts.Put(std::string(50, 'x'), "LONGTEXT");
+  EXPECT_EQ(TextListText(&p), "LONGTEXT " + std::string(40, 'x') + "\r\nT1       line one..line two\r\n");
+}
+
+TEST_F(Reference, ListBrowseStopsAtTheLimit) {
+  FakeEditor e(1, "MAIN");
+  ScreenData& d = e.doc.content;
+  for (int i = 0; i < DrawingTable::kCapacity; ++i) d.drawings.slots[static_cast<size_t>(i)].record = MakeDrawingRecord(0x100);
+  d.drawings.count = DrawingTable::kCapacity;
+  std::string text = ListBrowseText(&e, true);
+  const std::string tail = "Cannot display any more.";
+  ASSERT_GT(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_GE(text.size() - tail.size(), kReferenceLimit);
+  EXPECT_LT(text.size() - tail.size(), kReferenceLimit + 64);
+  // Without the drawings (controls and parts only) nothing is listed.
+  EXPECT_EQ(ListBrowseText(&e, false), "");
+}
+
+TEST_F(Reference, ListBrowseOfOtherWindows) {
+  FakeEditor program(4, "PROG");
+  EXPECT_EQ(ListBrowseText(&program, true), "Cannot make list browse in focused windows.");
+  FakeEditor screen(1, "MAIN");
+  screen.doc.content.drawings.slots[0].record = MakeDrawingRecord(0x100);
+  screen.doc.content.drawings.count = 1;
+  std::string text = ListBrowseText(&screen, true);
+  EXPECT_EQ(text.substr(0, 13), "Straight line");
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+TEST_F(Reference, BarAndWindowShowTheChosenView) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  CReferenceBar& bar = f.referenceBar();
+  EXPECT_EQ(bar.Item(CReferenceBar::kViews).count(), 8);
+  EXPECT_EQ(bar.Item(CReferenceBar::kViews).curSel(), 0);
+  bar.UserSelect(CReferenceBar::kViews, kViewListBrowse);
+  EXPECT_EQ(bar.Item(CReferenceBar::kText).text(), "No windows.");
+  bar.UserClick(CReferenceBar::kPopup);
+  ASSERT_NE(f.referenceWindow(), nullptr);
+  EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "No windows.");
+  bar.UserSelect(CReferenceBar::kViews, kViewCompileErrors);
+  EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "No error.");
+  bar.UserClick(CReferenceBar::kPopup);
+  EXPECT_EQ(f.referenceWindow(), nullptr);
+}
+
+TEST_F(Reference, NarrowBarKeepsItsLayout) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CReferenceBar& bar = Frame(*app).referenceBar();
+  bar.UserResize(plat::Size{1000, 50});
+  plat::Rect wide = bar.Item(CReferenceBar::kText).pos();
+  bar.UserResize(plat::Size{300, 50});
+  EXPECT_EQ(bar.Item(CReferenceBar::kText).pos(), wide);
+  bar.UserResize(plat::Size{1200, 50});
+  EXPECT_GT(bar.Item(CReferenceBar::kText).pos().Width(), wide.Width());
+  EXPECT_GT(bar.Item(CReferenceBar::kPopup).pos().left, bar.Item(CReferenceBar::kText).pos().right);
+}
+
+}  // namespace

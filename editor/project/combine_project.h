@@ -1,0 +1,40 @@
+#pragma once
+// Packing the project into its transmission file so that it can be uploaded and edited again:
+// the project's files are collected into the temporary folder, packed into one LZH archive, and
+// the archive is appended to the transmission file behind zero padding and a record that says
+// where it lies ("QXSYSID" behind ".YP5"/".YP6" files, "DEVADA001" behind ".YP3" files). The
+// header's length of the last section grows by what was appended.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Project;
+
+// The section length and its complement in a transmission file's header grow by `appended`:
+// at 96/104 in the flag's byte order for ".YP5"/".YP6", at 90/96 big-endian for ".YP3". 1, or 0.
+int ChangeYp5SectionLength(std::string_view path, uint32_t appended, bool littleEndian);
+int ChangeYp3SectionLength(std::string_view path, uint32_t appended);
+
+// Append archive, padding and record to the transmission file and change its header: 1, or 0
+// after E015. The scratch file for padding and record goes into tempFolder.
+int AppendSysIdRecord(std::string_view transmission, std::string_view archive, bool littleEndian,
+                      std::string_view tempFolder);
+int AppendDeVadaRecord(std::string_view transmission, std::string_view archive, std::string_view tempFolder);
+
+// What the combine needs besides the project.
+struct CombineSettings {
+  std::string programFolder;     // with its trailing "/": holds SYSTEM/, LIB/ and QX_TMP/
+  std::string transmissionFile;  // the file the build has just written
+  bool firstGeneration = false;  // panel codes 200-399
+  bool littleEndian = false;     // the order the build wrote the transmission file in
+};
+
+// The names of the project's own files in the order they are copied: the text and registration
+// files, the bitmap pad, the external characters, the global screen, the registered screens 1 to
+// 1023, then "*.SH?" and "*.S6?" of the project folder. Only names whose file exists.
+std::vector<std::string> CollectProjectFiles(const Project& project);
+
+// The whole combine: 1 when the archive is appended (and the memory report's data size changed),
+// 0 after the failure was shown.
+int CombineProjectFile(const Project& project, const CombineSettings& settings);

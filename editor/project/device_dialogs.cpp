@@ -1,0 +1,521 @@
+#include "editor/project/device_dialogs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "editor/app/app_texts.h"
+#include "editor/app/build_records.h"
+#include "editor/app/panel_model_table.h"
+#include "editor/app/project.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/keyboard.h"
+#include "editor/common/messages.h"
+#include "editor/common/number_string.h"
+#include "editor/common/tenkey.h"
+#include "editor/elements/shared_list_texts.h"
+#include "editor/project/device_list.h"
+#include "editor/project/project_services.h"
+#include "editor/project/text_dialogs.h"
+#include "editor/res/pictures.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/base/file.h"
+#include "platform/ui/cursor.h"
+
+namespace {
+
+constexpr uint32_t kEditDeviceDialog = 295;
+constexpr uint32_t kChangeDialog = 296;
+constexpr uint32_t kReplaceDialog = 297;
+constexpr uint32_t kAddDialog = 298;
+constexpr uint32_t kSqueezeDialog = 299;
+
+constexpr plat::CtrlId kDeviceList = 1491;
+constexpr plat::CtrlId kStatusLine = 1038;
+constexpr plat::CtrlId kChangeButton = 3;
+constexpr plat::CtrlId kSqueezeButton = 4;
+constexpr plat::CtrlId kReplaceButton = 1036;
+constexpr plat::CtrlId kAdditionButton = 1037;
+
+constexpr uint32_t kOutOfMemoryHead = 16386;  // E000
+constexpr uint32_t kSavingFailed = 16394;     // E008
+constexpr uint32_t kInvalidInput = 16512;     // E200
+constexpr uint32_t kListUnreadable = 16559;   // E247
+constexpr uint32_t kEditingFailed = 16560;    // E248
+constexpr uint32_t kListUnreadableWhy = 16970;
+constexpr uint32_t kEditingFailedWhy = 16971;
+constexpr uint32_t kInputFromKeyboard = 19219;
+constexpr uint32_t kInputFromTenKey = 19210;
+constexpr uint32_t kKeyboardBitmap = 266;
+constexpr uint32_t kTenKeyBitmap = 267;
+
+constexpr uint32_t kHeadings[7] = {44000, 44001, 44002, 44003, 44004, 44005, 44006};
+constexpr uint32_t kRead = 44007, kWrite = 44008, kEvent = 44009, kCyclic = 44010;
+constexpr uint32_t kStatusFormat = 44011;
+constexpr uint32_t kExecuteQuestion = 44012;
+constexpr uint32_t kLoseQuestion = 44013;
+constexpr uint32_t kEditedNotice = 44014;
+constexpr uint32_t kFindMissing = 44020;
+constexpr uint32_t kValueInvalid = 44021;
+constexpr uint32_t kScreenMissing = 44022;
+constexpr uint32_t kPartsMissing = 44023;
+constexpr uint32_t kDeviceMissing = 44024;
+
+void Refuse(plat::Window& w, uint32_t textId, plat::CtrlId field) {
+  ShowWarning(kInvalidInput, textId);
+  w.SetFocusTo(field);
+}
+
+// A Set button: its picture and tool tip.
+void SetUpSetButton(CTipButton& tip, plat::Window& w, plat::CtrlId id, uint32_t bitmap, uint32_t tipText) {
+  tip.Attach(w, id);
+  w.Item(id).SetBitmap(std::make_shared<const plat::Surface>(qxres::BitmapPicture(bitmap)));
+  tip.AddToolTipText(qxres::LoadString(tipText).c_str());
+}
+
+// The lower left corner of a control on the screen (its position in dialog units from the
+// dialog's rectangle).
+plat::Point BelowControl(plat::Window& dlg, plat::CtrlId id) {
+  const plat::Rect& w = dlg.windowRect();
+  const plat::Rect& p = dlg.Item(id).pos();
+  return plat::Point{w.left + p.left * 3 / 2, w.top + p.bottom * 2};
+}
+
+int CompareNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+    if (x >= 'a' && x <= 'z') x -= 'a' - 'A';
+    if (y >= 'a' && y <= 'z') y -= 'a' - 'A';
+    if (x != y || !x) return x - y;
+  }
+}
+
+}  // namespace
+
+void OpenKeyboardForField(plat::Window& dlg, plat::CtrlId field, plat::CtrlId button, int maxLength) {
+  try {
+    plat::Point at = BelowControl(dlg, button);
+    CDlgKeyboard kb(at.x, at.y, 2, maxLength, dlg.Item(field).text().c_str(), false, &dlg);
+    if (kb.DoModal() == plat::kIdOk) dlg.Item(field).SetText(kb.text);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+  }
+  dlg.SetFocusTo(field);
+}
+
+void OpenTenKeyForField(plat::Window& dlg, plat::CtrlId field, plat::CtrlId button) {
+  try {
+    plat::Point at = BelowControl(dlg, button);
+    CDlgTenKey pad(at.x, at.y, 2, static_cast<double>(TextToLong(dlg.Item(field).text())), false, &dlg);
+    if (pad.DoModal() == plat::kIdOk) {
+      double v = std::trunc(pad.value);
+      if (!(v >= std::numeric_limits<int32_t>::min())) v = std::numeric_limits<int32_t>::min();
+      if (v > std::numeric_limits<int32_t>::max()) v = std::numeric_limits<int32_t>::max();
+      char text[32];
+      std::snprintf(text, sizeof text, "%ld", static_cast<long>(v));
+      dlg.Item(field).SetText(text);
+    }
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+  }
+  dlg.SetFocusTo(field);
+}
+
+// ---- Change device ---------------------------------------------------------------------------
+
+CDlgChangeDevice::CDlgChangeDevice(const char* present, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(kChangeDialog), parent) {
+  if (present) presentDevice = newDevice = present;
+  OnClicked(1495, [this] { OpenKeyboardForField(*this, 1164, 1495, kDeviceNameMax); });
+}
+
+bool CDlgChangeDevice::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  SetUpSetButton(set_, *this, 1495, kKeyboardBitmap, kInputFromKeyboard);
+  Item(1164).SetLimit(kDeviceNameMax);
+  SetFocusTo(1164);
+  return false;
+}
+
+bool CDlgChangeDevice::DoDataExchange(plat::Exchange& dx) {
+  dx.Text(1163, presentDevice).Text(1164, newDevice);
+  return dx.ok();
+}
+
+// ---- Replace device --------------------------------------------------------------------------
+
+CDlgReplaceDevice::CDlgReplaceDevice(plat::Window* parent) : plat::Dialog(qxres::Dialog(kReplaceDialog), parent) {
+  OnClicked(1497, [this] { OpenKeyboardForField(*this, 1163, 1497, kDeviceNameMax); });
+  OnClicked(1495, [this] { OpenKeyboardForField(*this, 1164, 1495, kDeviceNameMax); });
+}
+
+bool CDlgReplaceDevice::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  SetUpSetButton(setFind_, *this, 1497, kKeyboardBitmap, kInputFromKeyboard);
+  SetUpSetButton(setNew_, *this, 1495, kKeyboardBitmap, kInputFromKeyboard);
+  Item(1163).SetLimit(kDeviceNameMax);
+  Item(1164).SetLimit(kDeviceNameMax);
+  SetFocusTo(1163);
+  return false;
+}
+
+bool CDlgReplaceDevice::DoDataExchange(plat::Exchange& dx) {
+  dx.Text(1164, newDevice).Text(1163, deviceToFind);
+  return dx.ok();
+}
+
+void CDlgReplaceDevice::OnOK() {
+  if (Item(1163).text().empty()) return Refuse(*this, kFindMissing, 1163);
+  plat::Dialog::OnOK();
+}
+
+// ---- Device addition -------------------------------------------------------------------------
+
+CDlgAddDevice::CDlgAddDevice(plat::Window* parent) : plat::Dialog(qxres::Dialog(kAddDialog), parent) {
+  OnClicked(1503, [this] { OpenTenKeyForField(*this, 1187, 1503); });
+}
+
+bool CDlgAddDevice::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  SetUpSetButton(set_, *this, 1503, kTenKeyBitmap, kInputFromTenKey);
+  Item(1187).SetLimit(6);
+  Item(1231).SetRange(-10000, 10000);
+  SetFocusTo(1187);
+  return false;
+}
+
+bool CDlgAddDevice::DoDataExchange(plat::Exchange& dx) {
+  dx.Radio(1209, radix).Int(1187, value);
+  return dx.ok();
+}
+
+void CDlgAddDevice::OnOK() {
+  if (TextToLong(Item(1187).text()) == 0) return Refuse(*this, kValueInvalid, 1187);
+  plat::Dialog::OnOK();
+}
+
+// ---- Squeeze device --------------------------------------------------------------------------
+
+CDlgSqueezeDevice::CDlgSqueezeDevice(plat::Window* parent) : plat::Dialog(qxres::Dialog(kSqueezeDialog), parent) {
+  OnClicked(1502, [this] { OpenKeyboardForField(*this, 1022, 1502, 8); });
+  OnClicked(1503, [this] { OpenKeyboardForField(*this, 1023, 1503, 8); });
+  OnClicked(1504, [this] { OpenKeyboardForField(*this, 1024, 1504, kDeviceNameMax); });
+  for (plat::CtrlId id : {1154, 1155, 1189, 1157, 1158}) OnClicked(id, [this] { UpdateGroups(); });
+}
+
+bool CDlgSqueezeDevice::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  const plat::CtrlId buttons[3] = {1502, 1503, 1504};
+  for (int i = 0; i < 3; ++i) SetUpSetButton(set_[i], *this, buttons[i], kKeyboardBitmap, kInputFromKeyboard);
+  Item(1022).SetLimit(8);
+  Item(1023).SetLimit(8);
+  Item(1024).SetLimit(kDeviceNameMax);
+  UpdateGroups();
+  return true;
+}
+
+int CDlgSqueezeDevice::CheckedMethod() const {
+  const plat::CtrlId ids[5] = {1154, 1155, 1189, 1157, 1158};
+  for (int i = 0; i < 5; ++i)
+    if (Item(ids[i]).check() == 1) return i;
+  return 0;
+}
+
+void CDlgSqueezeDevice::UpdateGroups() {
+  int m = CheckedMethod();
+  bool screen = m == 1 || m == 2 || m == 4, parts = m == 2, device = m == 3 || m == 4;
+  for (plat::CtrlId id : {1499, 1022, 1502}) Item(id).Enable(screen);
+  for (plat::CtrlId id : {1500, 1023, 1503}) Item(id).Enable(parts);
+  for (plat::CtrlId id : {1501, 1024, 1504}) Item(id).Enable(device);
+}
+
+bool CDlgSqueezeDevice::DoDataExchange(plat::Exchange& dx) {
+  dx.Radio(1154, method).Text(1022, screenText).Text(1023, partsText).Text(1024, deviceText);
+  return dx.ok();
+}
+
+void CDlgSqueezeDevice::OnOK() {
+  int m = CheckedMethod();
+  if ((m == 1 || m == 2 || m == 4) && Item(1022).text().empty()) return Refuse(*this, kScreenMissing, 1022);
+  if (m == 2 && Item(1023).text().empty()) return Refuse(*this, kPartsMissing, 1023);
+  if ((m == 3 || m == 4) && Item(1024).text().empty()) return Refuse(*this, kDeviceMissing, 1024);
+  plat::Dialog::OnOK();
+}
+
+// ---- Edit device -----------------------------------------------------------------------------
+
+CDlgEditDevice::CDlgEditDevice(ProjectServices& app, plat::Window* parent, DeviceEditCalls calls)
+    : plat::Dialog(qxres::Dialog(kEditDeviceDialog), parent), app_(app), calls_(calls) {
+  InitDeviceList(devices_);
+  On(kDeviceList, plat::Notify::SelChange, [this] { OnSelChange(); });
+  On(kDeviceList, plat::Notify::DoubleClicked, [this] { OnChange(); });
+  On(kDeviceList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
+  OnClicked(kChangeButton, [this] { OnChange(); });
+  OnClicked(kReplaceButton, [this] { OnReplace(); });
+  OnClicked(kAdditionButton, [this] { OnAddition(); });
+  OnClicked(kSqueezeButton, [this] { OnSqueeze(); });
+}
+
+CDlgEditDevice::~CDlgEditDevice() { FreeDeviceList(devices_); }
+
+int CDlgEditDevice::LoadDeviceList() {
+  const Project& project = app_.project();
+  loaded_ = ReadDeviceListFile(devices_, project.objFolder + project.name + ".PLC");
+  return loaded_;
+}
+
+bool CDlgEditDevice::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  if (!loaded_ && !LoadDeviceList()) {
+    ShowWarning(kListUnreadable, kListUnreadableWhy);
+    EndDialog(plat::kIdCancel);
+    return true;
+  }
+  plat::Control& list = Item(kDeviceList);
+  if (list.columns().empty()) {
+    std::vector<std::string> headings;
+    for (uint32_t id : kHeadings) headings.push_back(qxres::LoadString(id));
+    std::vector<int> widths;
+    MeasureColumnWidths(widths, ListTextWidth, headings);
+    for (size_t i = 0; i < headings.size(); ++i) list.InsertColumn(static_cast<int>(i), headings[i], widths[i]);
+  }
+  FillList();
+  UpdateStatusLine();
+  return true;
+}
+
+void CDlgEditDevice::FillList() {
+  plat::WaitCursor wait;
+  plat::Control& list = Item(kDeviceList);
+  list.DeleteAllRows();
+  items_.clear();
+  // Room for every entry at once, so that the rows' pointers into it stay valid.
+  items_.reserve(devices_.count);
+  const std::string read = qxres::LoadString(kRead), write = qxres::LoadString(kWrite);
+  const std::string event = qxres::LoadString(kEvent), cyclic = qxres::LoadString(kCyclic);
+  for (uint32_t i = 0; i < devices_.count; ++i) {
+    const DEV_ENTRY& e = devices_.entries[i];
+    if (e.zero != 0) continue;
+    DeviceListItem& item = items_.emplace_back();
+    item.index = i;
+    item.lineNumber = e.lineNumber;
+    SetEntryText(item.screen, EntryText(e.screen));
+    SetEntryText(item.oldDevice, EntryText(e.originalDevice));
+    int row = list.InsertRow(list.rowCount(), EntryText(e.newDevice));
+    list.SetRowData(row, reinterpret_cast<uintptr_t>(&item));
+    list.SetRowText(row, 1, EntryText(e.screen));
+    list.SetRowText(row, 2, EntryText(e.part));
+    list.SetRowText(row, 3, EntryText(e.control));
+    list.SetRowText(row, 4, e.access == 0 ? read : write);
+    list.SetRowText(row, 5, e.update == 0 ? event : cyclic);
+    list.SetRowText(row, 6, std::to_string(e.pointCount));
+  }
+}
+
+void CDlgEditDevice::UpdateStatusLine() {
+  int shown = 0;
+  long used = 0;
+  for (uint32_t i = 0; i < devices_.count; ++i) {
+    if (devices_.entries[i].zero != 0) continue;
+    ++shown;
+    used += devices_.entries[i].pointCount;
+  }
+  SetDialogStatusLine(*this, FormatText(AppText(kStatusFormat), shown, static_cast<int>(used)));
+}
+
+void CDlgEditDevice::OnSelChange() {
+  bool any = Item(kDeviceList).NextSelected() >= 0;
+  for (plat::CtrlId id : {kChangeButton, kReplaceButton, kAdditionButton}) Item(id).Enable(any);
+}
+
+void CDlgEditDevice::OnColumnClick() {
+  int column = notifyInfo().column;
+  if (column < 0 || column >= 7) return;
+  const int order = nextOrder_[column];
+  if (column == 0 || column == 1) {
+    plat::WaitCursor wait;
+    Item(kDeviceList).SortRows([column, order](uintptr_t a, uintptr_t b) {
+      const auto* x = reinterpret_cast<const DeviceListItem*>(a);
+      const auto* y = reinterpret_cast<const DeviceListItem*>(b);
+      if (!x || !y) return 0;
+      int r = column == 0 ? CompareNoCase(x->oldDevice, y->oldDevice) : CompareNoCase(x->screen, y->screen);
+      return order ? r : -r;
+    });
+  }
+  nextOrder_[column] ^= 1;
+}
+
+DEV_ENTRY* CDlgEditDevice::EntryOfRow(int row) {
+  const plat::ListRow* r = Item(kDeviceList).Row(row);
+  if (!r || !r->data) return nullptr;
+  uint32_t index = reinterpret_cast<const DeviceListItem*>(r->data)->index;
+  return index < devices_.count ? &devices_.entries[index] : nullptr;
+}
+
+void CDlgEditDevice::SetRowDevice(int row, const DEV_ENTRY& e) { Item(kDeviceList).SetRowText(row, 0, EntryText(e.newDevice)); }
+
+void CDlgEditDevice::MarkChanged() {
+  Item(plat::kIdOk).Enable(true);
+  modified_ = 1;
+}
+
+bool CDlgEditDevice::ChangeItem(int row) {
+  DEV_ENTRY* e = EntryOfRow(row);
+  if (!e) return false;
+  try {
+    CDlgChangeDevice dlg(EntryText(e->newDevice).c_str(), this);
+    if (dlg.DoModal() != plat::kIdOk) return false;
+    SetEntryText(e->newDevice, dlg.newDevice.substr(0, std::min(dlg.newDevice.size(), kDeviceNameMax)));
+  } catch (const std::bad_alloc&) {
+    ShowWarningId(kOutOfMemoryHead);
+    return false;
+  }
+  SetRowDevice(row, *e);
+  MarkChanged();
+  return true;
+}
+
+void CDlgEditDevice::ReplaceInItem(int row, const std::string& find, const std::string& replacement) {
+  DEV_ENTRY* e = EntryOfRow(row);
+  if (!e) return;
+  std::string device = EntryText(e->newDevice);
+  if (!ReplaceInDevice(device, find, replacement)) return;
+  SetEntryText(e->newDevice, device);
+  SetRowDevice(row, *e);
+}
+
+void CDlgEditDevice::AddToItem(int row, int radix, int value) {
+  DEV_ENTRY* e = EntryOfRow(row);
+  if (!e) return;
+  std::string device = EntryText(e->newDevice);
+  if (!AddToDevice(device, radix, value)) return;
+  SetEntryText(e->newDevice, device);
+  SetRowDevice(row, *e);
+}
+
+void CDlgEditDevice::OnChange() {
+  plat::Control& list = Item(kDeviceList);
+  for (int row = list.NextSelected(); row >= 0; row = list.NextSelected(row))
+    if (!ChangeItem(row)) break;
+}
+
+void CDlgEditDevice::OnReplace() {
+  plat::Control& list = Item(kDeviceList);
+  if (list.NextSelected() < 0) return;
+  CDlgReplaceDevice dlg(this);
+  if (dlg.DoModal() != plat::kIdOk) return;
+  if (!dlg.deviceToFind.empty()) {
+    plat::WaitCursor wait;
+    for (int row = list.NextSelected(); row >= 0; row = list.NextSelected(row))
+      ReplaceInItem(row, dlg.deviceToFind, dlg.newDevice);
+  }
+  MarkChanged();
+}
+
+void CDlgEditDevice::OnAddition() {
+  plat::Control& list = Item(kDeviceList);
+  if (list.NextSelected() < 0) return;
+  CDlgAddDevice dlg(this);
+  if (dlg.DoModal() != plat::kIdOk) return;
+  {
+    plat::WaitCursor wait;
+    for (int row = list.NextSelected(); row >= 0; row = list.NextSelected(row)) AddToItem(row, dlg.radix, dlg.value);
+  }
+  MarkChanged();
+}
+
+void CDlgEditDevice::ApplySqueeze(int method, const std::string& screen, const std::string& part,
+                                  const std::string& device) {
+  for (uint32_t i = 0; i < devices_.count; ++i)
+    devices_.entries[i].zero = PassesSqueeze(devices_.entries[i], method, screen, part, device) ? 0 : 1;
+}
+
+void CDlgEditDevice::OnSqueeze() {
+  CDlgSqueezeDevice dlg(this);
+  if (dlg.DoModal() != plat::kIdOk) return;
+  ApplySqueeze(dlg.method, dlg.screenText, dlg.partsText, dlg.deviceText);
+  FillList();
+  UpdateStatusLine();
+  for (plat::CtrlId id : {kChangeButton, kReplaceButton, kAdditionButton}) Item(id).Enable(false);
+}
+
+void CDlgEditDevice::OnOK() {
+  if (AskOkCancel(kExecuteQuestion) != plat::kIdOk) return;
+  const Project& project = app_.project();
+  const PanelModelTable& table = app_.panelTable();
+  const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
+  const std::string programFolder = app_.programFolder(), systemFolder = app_.systemFolder();
+  BuildContext ctx{&project, panel, panel ? panel->colorBits : 0, &programFolder, &systemFolder, 1};
+  if (!FillBuildProject(ctx, &devices_.project)) {
+    ShowWarningId(kOutOfMemoryHead);
+    return;
+  }
+  const bool firstGeneration = IsPanelModel200To399(project.panel);
+  std::vector<std::pair<std::string, int64_t>> before;
+  if (firstGeneration) {
+    std::vector<std::string> files;
+    ListFolderFiles(files, project.obj3Folder, ".PAC");
+    for (const std::string& f : files) {
+      auto status = plat::GetFileStatus(project.obj3Folder + f);
+      before.emplace_back(f, status ? static_cast<int64_t>(status->modified) : -1);
+    }
+  }
+  int result;
+  {
+    plat::WaitCursor wait;
+    result = calls_.deviceOperation(&devices_);
+  }
+  if (result != 1) {
+    ShowWarning(kEditingFailed, kEditingFailedWhy);
+    return;
+  }
+  if (firstGeneration) ConvertFirstGeneration(before);
+  ShowInfo(kEditedNotice);
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgEditDevice::ConvertFirstGeneration(const std::vector<std::pair<std::string, int64_t>>& before) {
+  const Project& project = app_.project();
+  const PanelModelTable& table = app_.panelTable();
+  const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
+  auto info = std::make_unique<INFO>();
+  *info = INFO{};
+  info->width = static_cast<int16_t>(panel ? panel->width : 0);
+  info->height = static_cast<int16_t>(panel ? panel->height : 0);
+  info->colorBits = static_cast<int16_t>(panel ? panel->colorBits : 0);
+  for (const auto& [file, time] : before) {
+    auto status = plat::GetFileStatus(project.obj3Folder + file);
+    if (status && static_cast<int64_t>(status->modified) == time) continue;
+    const std::string source = project.obj3Folder + file;
+    const std::string destination = project.dir + file.substr(0, file.find('.')) + ".PAD";
+    // Paths that do not fit the record are not converted (a cut path would name another file).
+    if (source.size() >= sizeof info->source || destination.size() >= sizeof info->destination) {
+      ShowWarningWithText(kSavingFailed, source.c_str());
+      continue;
+    }
+    SetEntryText(info->source, source);
+    SetEntryText(info->destination, destination);
+    info->message[0] = '\0';
+    if (calls_.convertSingle(info.get()) == 0) {
+      info->message[sizeof info->message - 1] = '\0';
+      ShowWarningWithText(kSavingFailed, info->message);
+    }
+  }
+}
+
+void CDlgEditDevice::OnCancel() {
+  if (modified_ && AskOkCancel(kLoseQuestion) != plat::kIdOk) return;
+  EndDialog(plat::kIdCancel);
+}
+
+void CDlgEditDevice::OnDestroy() { items_.clear(); }
+
+bool RunEditDeviceDialog(ProjectServices& app, plat::Window* parent) {
+  CDlgEditDevice dlg(app, parent);
+  if (!dlg.LoadDeviceList()) return false;
+  dlg.DoModal();
+  return true;
+}

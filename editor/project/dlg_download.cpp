@@ -1,0 +1,358 @@
+#include "editor/project/dlg_download.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "editor/app/app_settings.h"
+#include "editor/app/memory_report.h"
+#include "editor/app/panel_model_table.h"
+#include "editor/app/project.h"
+#include "editor/common/dialog_setup.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/project/combine_project.h"
+#include "editor/project/project_services.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+constexpr plat::CtrlId kName = 1045, kScreens = 1078, kComment = 1026, kPanel = 1077;
+constexpr plat::CtrlId kSerialGroup = 1526, kCom1 = 1328, kSpeedGroup = 1527, kSpeed1 = 1483;
+constexpr plat::CtrlId kCard = 1158, kUsb = 1159, kCompileAll = 1098, kProjectFile = 1099, kCeRuntime = 1100;
+constexpr plat::CtrlId kBuild = 1043, kTransmit = 3, kBuildTransmit = 4, kStop = 5, kCancel = 2;
+constexpr plat::CtrlId kMessages = 1370;
+
+constexpr uint32_t kPleasePress = 45001, kTransmissionStart = 45002, kNoData = 45003, kAskStop = 45004;
+constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kLabelExit = 45007;
+constexpr uint32_t kE239 = 16551, kExplainStart = 16951;
+
+constexpr size_t kMessageLimit = 32768;
+constexpr uint32_t kFirstTickMs = 100;
+// Between two timer events the window runs; the build goes on right after.
+constexpr uint32_t kNextTickMs = 1;
+
+bool InRange(int code, int low, int high) { return code >= low && code <= high; }
+
+}  // namespace
+
+std::string DefaultLoaderProgram() {
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "ferrandy";
+  std::string folder(self, static_cast<size_t>(n));
+  folder.erase(folder.find_last_of('/') + 1);
+  if (FileExists(folder + "ferrandy")) return folder + "ferrandy";
+  if (FileExists(folder + "../loader/ferrandy")) return folder + "../loader/ferrandy";
+  return folder + "ferrandy";
+}
+
+std::vector<std::string> SerialLoaderArguments(const SerialLoaderValues& v) {
+  std::vector<std::string> args = {
+      v.loader,
+      "/d",
+      "/x" + std::to_string(std::max(v.width, v.height)),
+      "/y" + std::to_string(std::min(v.width, v.height)),
+      "/b" + std::to_string(v.colorBits),
+      "/c" + std::to_string(v.comIndex + 1),
+      "/s" + std::to_string(3 - v.speedIndex),
+  };
+  if (v.firstGeneration) args.push_back("/a");
+  if (!v.systemSize.empty() || !v.backupSize.empty()) {
+    args.push_back("/w" + v.systemSize);
+    args.push_back("/v" + v.backupSize);
+  }
+  args.push_back(v.file);
+  return args;
+}
+
+bool IsCardCopyChecked(plat::Window& dlg) { return dlg.Item(kCard).check() == 1; }
+void SetCardCopyCheck(plat::Window& dlg, int state) { dlg.Item(kCard).SetCheck(state); }
+bool IsUsbTransferChecked(plat::Window& dlg) { return dlg.Item(kUsb).check() == 1; }
+void SetUsbTransferCheck(plat::Window& dlg, int state) { dlg.Item(kUsb).SetCheck(state); }
+
+CDlgDownload::CDlgDownload(DownloadHost& host, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(157), parent), host_(host) {
+  ProjectServices& s = host.services();
+  const Project& project = s.project();
+  const AppSettings& settings = s.settings();
+  panelCode_ = std::atoi(project.panel.c_str());
+  firstGeneration = InRange(panelCode_, 200, 399);
+  thirdGeneration = InRange(panelCode_, 600, 799);
+  usbCapable = InRange(panelCode_, 600, 699);
+  projectName = project.name;
+  comment = project.comment;
+  const PanelModelTable& table = s.panelTable();
+  table.FormatModel(targetPanel, table.FindModel(project.panel));
+  screenCount = project.registrations.GetUsedCount(0);
+  comIndex = std::clamp(settings.SerialPort, 0, 3);
+  speedIndex = std::clamp(settings.BaudRate, 0, 2);
+  projectTransmission = project.addProj != 0;
+  if (usbCapable) {
+    usbTransfer = settings.Usb != 0;
+    cardCopy = settings.Flash != 0 || !usbTransfer;
+    if (cardCopy && usbTransfer) usbTransfer = false;
+  } else if (InRange(panelCode_, 700, 799)) {
+    cardCopy = true;
+  } else {
+    cardCopy = settings.Flash != 0;
+  }
+  if (const PanelModel* panel = host.currentPanel()) {
+    const int larger = std::max(panel->width, panel->height), smaller = std::min(panel->width, panel->height);
+    smallPanel = larger == 320 && smaller == 240;
+  }
+  OnClicked(kBuild, [this] { StartBuild(false); });
+  OnClicked(kBuildTransmit, [this] { StartBuild(true); });
+  OnClicked(kTransmit, [this] {
+    if (mode() != 0 || (build_ && build_->stopRequested())) return;
+    Item(kMessages).SetText("");
+    AppendMessage(kTransmissionStart);
+    StartTransmission(true);
+  });
+  OnClicked(kStop, [this] {
+    if (build_) build_->RequestStop();
+  });
+  OnClicked(kCard, [this] { OnCardCopyClicked(); });
+  OnClicked(kUsb, [this] { OnUsbClicked(); });
+}
+
+CDlgDownload::~CDlgDownload() = default;
+
+bool CDlgDownload::PrepareBuildData() {
+  ProjectServices& s = host_.services();
+  const PanelModel* panel = host_.currentPanel();
+  const std::string program = s.programFolder(), system = s.systemFolder();
+  programFolder_ = program;
+  systemFolder_ = system;
+  BuildContext ctx{&s.project(), panel, panel ? panel->colorBits : 0, &programFolder_, &systemFolder_, 1};
+  recordsBuilt = BuildMakeStructures(ctx, records_) != 0;
+  if (recordsBuilt) {
+    build_ = std::make_unique<DownloadBuild>(
+        records_, panel ? panel->displayKind : std::string(),
+        [this](std::string_view text, bool select) { AppendMessageText(text, select); }, calls);
+  }
+  return recordsBuilt;
+}
+
+bool CDlgDownload::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  if (!recordsBuilt && !PrepareBuildData()) {
+    EndDialog(plat::kIdCancel);
+    return true;
+  }
+  Item(kSpeed1).SetText(qxres::LoadString(smallPanel ? kLabelSmallPanel : kLabelFast));
+  EnableBuildButtons(true);
+  Item(kMessages).SetText("");
+  AppendMessage(kPleasePress);
+  if (InRange(panelCode_, 700, 799)) Item(kCard).Enable(false);
+  setUpDone = true;
+  UpdateTransferControls();
+  if (!usbCapable) Item(kCeRuntime).Enable(false);
+  return true;
+}
+
+bool CDlgDownload::DoDataExchange(plat::Exchange& dx) {
+  if (!dx.Saving() && firstGeneration && speedIndex == 0) speedIndex = 1;
+  dx.Text(kName, projectName).Text(kComment, comment).Text(kPanel, targetPanel).Int(kScreens, screenCount);
+  dx.Radio(kCom1, comIndex).Radio(kSpeed1, speedIndex);
+  dx.Check(kCard, cardCopy).Check(kUsb, usbTransfer).Check(kCompileAll, compileAll);
+  dx.Check(kProjectFile, projectTransmission).Check(kCeRuntime, ceRuntime);
+  return dx.ok();
+}
+
+void CDlgDownload::UpdateTransferControls() {
+  if (!setUpDone) return;
+  cardCopy = IsCardCopyChecked(*this);
+  usbTransfer = IsUsbTransferChecked(*this);
+  const bool serial = !thirdGeneration && !cardCopy && !usbTransfer;
+  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331), kSpeedGroup,
+                          kSpeed1, plat::CtrlId(1484), plat::CtrlId(1485)})
+    Item(id).Enable(serial);
+  if (!cardCopy && !usbTransfer && firstGeneration) Item(kSpeed1).Enable(false);
+  if (!usbCapable) Item(kUsb).Enable(false);
+}
+
+void CDlgDownload::OnCardCopyClicked() {
+  if (IsCardCopyChecked(*this))
+    SetUsbTransferCheck(*this, 0);
+  else if (thirdGeneration)
+    SetCardCopyCheck(*this, 1);
+  UpdateTransferControls();
+}
+
+void CDlgDownload::OnUsbClicked() {
+  if (IsUsbTransferChecked(*this))
+    SetCardCopyCheck(*this, 0);
+  else if (usbCapable)
+    SetUsbTransferCheck(*this, 1);
+  UpdateTransferControls();
+}
+
+void CDlgDownload::EnableBuildButtons(bool idle) {
+  for (plat::CtrlId id : {kBuild, kTransmit, kBuildTransmit}) Item(id).Enable(idle);
+  Item(kStop).Enable(!idle);
+  const plat::CtrlId def = idle ? kCancel : kStop, other = idle ? kStop : kCancel;
+  Item(other).ModifyStyle(plat::style::kDefault, 0);
+  Item(def).ModifyStyle(0, plat::style::kDefault);
+  SetFocusTo(def);
+}
+
+bool CDlgDownload::StartTimer(uint32_t ms) {
+  timerId_ = SetFreeTimer(*this, ms);
+  return timerId_ != 0;
+}
+
+void CDlgDownload::StopTimer() {
+  if (timerId_ != 0) KillTimer(timerId_);
+  timerId_ = 0;
+}
+
+void CDlgDownload::StartBuild(bool thenTransmit) {
+  if (!build_ || mode() != 0 || build_->stopRequested()) return;
+  build_->PrepareFolders(Item(kCompileAll).check() == 1);
+  if (!StartTimer(kFirstTickMs)) return;
+  Item(kMessages).SetText("");
+  build_->Begin(thenTransmit);
+}
+
+void CDlgDownload::OnTimer(uint32_t id) {
+  if (id == timerId_) BuildTimerStep();
+}
+
+// One timer event: screens one after another until the time budget is spent, so that the
+// window shows each screen's progress and reads a stop request between two events, while the
+// build itself does not wait on the timer.
+void CDlgDownload::BuildTimerStep() {
+  StopTimer();
+  const auto until = std::chrono::steady_clock::now() + stepBudget;
+  DownloadBuild::Tick tick;
+  ProjectServices& s = host_.services();
+  const bool first = firstGeneration, little = usbCapable;
+  if (!build_->stopRequested()) EnableBuildButtons(false);
+  // The messages of one timer event reach the window together, when the event ends.
+  messages_ = Item(kMessages).text();
+  batching_ = true;
+  for (;;) {
+    if (Item(kProjectFile).check() == 1) {
+      build_->combineProject = [&s, this, first, little] {
+        CombineSettings cs{s.programFolder(), build_->TransmissionFile(), first, little};
+        return CombineProjectFile(s.project(), cs) == 1;
+      };
+    } else {
+      build_->combineProject = nullptr;
+    }
+    {
+      plat::WaitCursor wait;
+      tick = build_->Step();
+    }
+    if (tick.beep) plat::MessageBeep();
+    if (tick.refreshReference) host_.RefreshReference();
+    if (!tick.more || build_->stopRequested() || std::chrono::steady_clock::now() >= until) break;
+  }
+  batching_ = false;
+  ShowMessages();
+  if (tick.kind == DownloadBuild::Tick::kProjectBuilt) {
+    if (tick.startTransmission) StartTransmission(tick.closeAfterStart);
+    Item(kCancel).SetText(qxres::LoadString(kLabelExit));
+  }
+  if (tick.more && !StartTimer(kNextTickMs)) build_->Abandon();
+  if (build_->mode() == 0) EnableBuildButtons(true);
+}
+
+void CDlgDownload::AppendMessageText(std::string_view text, bool select) {
+  if (!batching_) {
+    messages_ = Item(kMessages).text();
+  }
+  if (messages_.size() + text.size() < kMessageLimit)
+    messages_ += text;
+  else
+    messages_ = std::string(text);
+  const int end = static_cast<int>(messages_.size());
+  selStart_ = select ? end - static_cast<int>(text.size()) : end;
+  if (!batching_) ShowMessages();
+}
+
+void CDlgDownload::ShowMessages() {
+  plat::Control& area = Item(kMessages);
+  area.SetText(messages_);
+  area.SetSel(selStart_, static_cast<int>(messages_.size()));
+  area.ScrollCaret();
+}
+
+void CDlgDownload::AppendMessage(uint32_t textId, bool select) { AppendMessageText(qxres::LoadString(textId), select); }
+
+void CDlgDownload::StartTransmission(bool closeAfterStart) {
+  if (!build_) return;
+  const std::string file = build_->TransmissionFile();
+  if (!FileExists(file)) {
+    AppendMessage(kNoData);
+    return;
+  }
+  if (IsCardCopyChecked(*this) || IsUsbTransferChecked(*this)) {
+    UpdateData(true);
+    TransferRequest request{0, thirdGeneration, usbCapable, file, ceRuntime};
+    const bool ok = cardCopy ? host_.RunCardCopy(request) : host_.RunUsbTransfer(request);
+    if (ok) EndDialog(plat::kIdOk);
+    return;
+  }
+  const MKC_PROJ& head = records_.project->head;
+  SerialLoaderValues v;
+  GetShortPath(v.loader, host_.LoaderProgram());
+  if (v.loader.empty()) v.loader = host_.LoaderProgram();
+  v.width = head.screenWidth;
+  v.height = head.screenHeight;
+  v.colorBits = head.colorBits;
+  v.comIndex = Item(kCom1).check() ? 0 : Item(1329).check() ? 1 : Item(1330).check() ? 2 : Item(1331).check() ? 3 : comIndex;
+  v.speedIndex = Item(kSpeed1).check() ? 0 : Item(1484).check() ? 1 : Item(1485).check() ? 2 : speedIndex;
+  v.firstGeneration = firstGeneration;
+  MemoryReport report;
+  const std::string output = head.outputFolder ? head.outputFolder : "";
+  if (report.Read(output + (head.projectName ? head.projectName : "") + ".MEM")) {
+    v.systemSize = report.systemSize;
+    v.backupSize = report.backupSize;
+  }
+  v.file = file;
+  // The arguments go to the loader one by one, so that a path with blanks stays one argument.
+  ProcessInformation info;
+  if (!StartProcessArgs(v.loader.c_str(), SerialLoaderArguments(v), &info)) {
+    ShowFileError(kE239, v.loader.c_str(), kExplainStart);
+    return;
+  }
+  host_.KeepLoaderProcess(info.process);
+  if (closeAfterStart) EndDialog(plat::kIdCancel);
+}
+
+void CDlgDownload::OnCancel() {
+  if (mode() != 0) {
+    if (AskOkCancelText(qxres::LoadString(kAskStop).c_str()) != plat::kIdOk) return;
+    build_->Abandon();
+  }
+  StopTimer();
+  EndDialog(plat::kIdCancel);
+}
+
+void CDlgDownload::OnDestroy() {
+  ProjectServices& s = host_.services();
+  AppSettings& settings = s.settings();
+  if (Find(kCom1)) {
+    for (int i = 0; i < 4; ++i)
+      if (Item(kCom1 + i).check() == 1) settings.SerialPort = i;
+    for (int i = 0; i < 3; ++i)
+      if (Item(kSpeed1 + i).check() == 1) settings.BaudRate = i;
+    s.project().addProj = Item(kProjectFile).check() == 1 ? 1 : 0;
+    settings.Flash = IsCardCopyChecked(*this) ? 1 : 0;
+    settings.Usb = IsUsbTransferChecked(*this) ? 1 : 0;
+  }
+  StopTimer();
+}
+
+int RunDownloadDialog(DownloadHost& host, plat::Window* parent) {
+  CDlgDownload dlg(host, parent);
+  return dlg.DoModal();
+}

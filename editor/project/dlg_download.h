@@ -1,0 +1,123 @@
+#pragma once
+// The "Download" dialog: builds the open project's transmission file through the build library,
+// screen by screen on a timer so that the window stays alive and the build can be stopped, packs
+// the project into it for upload when asked, and hands the file to the loader over a serial port,
+// to the memory-card copy or to the USB transfer.
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "editor/app/build_records.h"
+#include "editor/app/panel_model_table.h"
+#include "editor/project/download_build.h"
+#include "platform/base/process.h"
+#include "platform/ui/window.h"
+
+class ProjectServices;
+
+// What a transfer dialog is opened with (mode 0: from the PC to the panel).
+struct TransferRequest {
+  int mode = 0;
+  bool thirdGeneration = false;  // panel codes 600-799
+  bool usbCapable = false;       // panel codes 600-699
+  std::string file;              // the transmission file
+  bool ceRuntime = false;        // "CE runtime file transmission(&C)"
+};
+
+// What the dialog needs of the application beyond the project services.
+class DownloadHost {
+ public:
+  virtual ~DownloadHost() = default;
+  virtual ProjectServices& services() = 0;
+  // The current panel's display kind and colour bits as the application selected them.
+  virtual const PanelModel* currentPanel() const = 0;
+  // The main frame's reference bar shows the new build log.
+  virtual void RefreshReference() {}
+  // The loader program ("ferrandy"), and keeping its process for the main frame to end when the
+  // editor closes.
+  virtual std::string LoaderProgram() const = 0;
+  virtual void KeepLoaderProcess(plat::ProcessId) {}
+  // The memory-card copy and USB transfer dialogs: true when they ended with OK.
+  virtual bool RunCardCopy(const TransferRequest& request) = 0;
+  virtual bool RunUsbTransfer(const TransferRequest& request) = 0;
+};
+
+// The loader beside the running program, else in the build tree's loader folder.
+std::string DefaultLoaderProgram();
+
+// The loader's arguments for a serial download (program path first).
+struct SerialLoaderValues {
+  std::string loader;
+  int width = 0, height = 0, colorBits = 0;
+  int comIndex = 0, speedIndex = 0;
+  bool firstGeneration = false;
+  std::string systemSize, backupSize;  // from the memory report; empty when it could not be read
+  std::string file;
+};
+std::vector<std::string> SerialLoaderArguments(const SerialLoaderValues& v);
+
+class CDlgDownload : public plat::Dialog {
+ public:
+  explicit CDlgDownload(DownloadHost& host, plat::Window* parent = nullptr);
+  ~CDlgDownload() override;
+
+  bool OnInitDialog() override;
+  bool DoDataExchange(plat::Exchange& dx) override;
+  void OnCancel() override;
+  void OnDestroy() override;
+  void OnTimer(uint32_t id) override;
+
+  bool PrepareBuildData();
+  void StartTransmission(bool closeAfterStart);
+  void AppendMessageText(std::string_view text, bool select = false);
+  void AppendMessage(uint32_t textId, bool select = false);
+
+  int mode() const { return build_ ? build_->mode() : 0; }
+  uint32_t timerId() const { return timerId_; }
+  // Real time one timer event may spend on screens before it lets the window run again; 0 builds
+  // one screen per event.
+  std::chrono::milliseconds stepBudget{50};
+  // The build library's entry points (tests put fakes here).
+  DownloadBuildCalls calls;
+
+  // Dialog values.
+  std::string projectName, comment, targetPanel;
+  int screenCount = 0;
+  int comIndex = 0;
+  int speedIndex = 0;
+  bool compileAll = false, projectTransmission = false, cardCopy = false, usbTransfer = false, ceRuntime = false;
+  bool recordsBuilt = false;
+  bool smallPanel = false, firstGeneration = false, thirdGeneration = false, usbCapable = false;
+  bool setUpDone = false;
+
+ private:
+  void UpdateTransferControls();
+  void ShowMessages();
+  void EnableBuildButtons(bool idle);
+  void OnCardCopyClicked();
+  void OnUsbClicked();
+  void StartBuild(bool thenTransmit);
+  void BuildTimerStep();
+  bool StartTimer(uint32_t ms);
+  void StopTimer();
+
+  DownloadHost& host_;
+  std::string programFolder_, systemFolder_;  // the build records point into these
+  int panelCode_ = 0;
+  MakeStructureSet records_;
+  std::unique_ptr<DownloadBuild> build_;
+  uint32_t timerId_ = 0;
+  // The message area's text while a timer event runs, and where its selection starts.
+  std::string messages_;
+  int selStart_ = 0;
+  bool batching_ = false;
+};
+
+// Opens the download dialog for the open project (the download command): the dialog's result.
+int RunDownloadDialog(DownloadHost& host, plat::Window* parent = nullptr);
+
+// Box tests and setters for any dialog that carries the card (1158) and USB (1159) boxes.
+bool IsCardCopyChecked(plat::Window& dlg);
+void SetCardCopyCheck(plat::Window& dlg, int state);
+bool IsUsbTransferChecked(plat::Window& dlg);
+void SetUsbTransferCheck(plat::Window& dlg, int state);

@@ -1,0 +1,194 @@
+#include "editor/project/dlg_upload.h"
+
+#include <algorithm>
+
+#include "editor/app/app_settings.h"
+#include "editor/app/panel_model_table.h"
+#include "editor/app/project.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/project/project_services.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+constexpr plat::CtrlId kName = 1045, kFile = 1078, kPanel = 1077, kNormal = 1528, kVertical = 1529;
+constexpr plat::CtrlId kCard = 1531, kUsb = 1159, kSerialGroup = 1526, kCom1 = 1328, kSpeedGroup = 1527;
+constexpr plat::CtrlId kSpeed1 = 1483, kSpeed2 = 1484, kSpeed3 = 1485;
+
+constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kAskOverwrite = 45008;
+constexpr uint32_t kCaptionUpload = 45009, kCaptionSend = 45010;
+constexpr uint32_t kE239 = 16551, kExplainStart = 16951;
+
+int Code(const PanelModel& m) { return std::atoi(m.code.c_str()); }
+bool InRange(int code, int low, int high) { return code >= low && code <= high; }
+
+}  // namespace
+
+std::vector<std::string> SerialUploadArguments(const std::string& loader, bool upload, const PanelModel& model,
+                                               int comIndex, int speedIndex, const std::string& file) {
+  std::vector<std::string> args = {
+      loader,
+      upload ? "/u" : "/d",
+      "/x" + std::to_string(std::max(model.width, model.height)),
+      "/y" + std::to_string(std::min(model.width, model.height)),
+      "/b" + std::to_string(model.colorBits),
+      "/c" + std::to_string(comIndex + 1),
+      "/s" + std::to_string(3 - speedIndex),
+  };
+  if (InRange(Code(model), 200, 399)) args.push_back("/a");
+  args.push_back(file);
+  return args;
+}
+
+CDlgUpload::CDlgUpload(DownloadHost& host, bool uploadFlag, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(303), parent), upload(uploadFlag), host_(host) {
+  ProjectServices& s = host.services();
+  speedIndex = std::clamp(s.settings().BaudRate, 0, 2);
+  comIndex = std::clamp(s.settings().SerialPort, 0, 3);
+  const Project& project = s.project();
+  if (project.IsOpen()) {
+    pairIndex = std::max(0, s.panelTable().FindPair(project.panel));
+    direction = s.panelTable().IsPortraitModel(project.panel) ? 1 : 0;
+  }
+  usbTransfer = s.settings().Usb != 0;
+  cardCopy = s.settings().Flash != 0;
+  On(kPanel, plat::Notify::SelChange, [this] { OnPanelChange(); });
+  OnClicked(kNormal, [this] { OnPanelChange(); });
+  OnClicked(kVertical, [this] { OnPanelChange(); });
+  OnClicked(kUsb, [this] { OnUsbClicked(); });
+  OnClicked(kCard, [this] { OnCardClicked(); });
+}
+
+bool CDlgUpload::OnInitDialog() {
+  SetCaption(qxres::LoadString(upload ? kCaptionUpload : kCaptionSend));
+  const PanelModelTable& table = host_.services().panelTable();
+  plat::Control& combo = Item(kPanel);
+  for (int i = 0; i < table.GetPairCount(); ++i) {
+    std::string text;
+    table.FormatPair(text, i);
+    combo.AddString(text);
+  }
+  plat::Dialog::OnInitDialog();
+  OnPanelChange();
+  Item(kFile).Enable(false);
+  return true;
+}
+
+bool CDlgUpload::DoDataExchange(plat::Exchange& dx) {
+  dx.Radio(kSpeed1, speedIndex).Radio(kCom1, comIndex).Text(kName, projectName).Text(kFile, filePath);
+  dx.ComboIndex(kPanel, pairIndex).Radio(kNormal, direction).Check(kUsb, usbTransfer).Check(kCard, cardCopy);
+  return dx.ok();
+}
+
+const PanelModel* CDlgUpload::ChosenModel() const {
+  return host_.services().panelTable().GetPairModel(pairIndex, direction);
+}
+
+void CDlgUpload::OnPanelChange() {
+  const PanelModelTable& table = host_.services().panelTable();
+  pairIndex = Item(kPanel).curSel();
+  direction = Item(kVertical).check() == 1 ? 1 : 0;
+  const PanelModel* model = table.GetPairModel(pairIndex, direction);
+  if (!model) {
+    model = table.GetPairModel(pairIndex, 1 - direction);
+    if (model && InRange(Code(*model), 600, 799)) {
+      direction = 1 - direction;
+      cardCopy = Item(kCard).check() == 1;
+      usbTransfer = Item(kUsb).check() == 1;
+      UpdateData(false);
+    }
+  }
+  if (!model) return;
+  const int larger = std::max(model->width, model->height), smaller = std::min(model->width, model->height);
+  Item(kSpeed1).SetText(qxres::LoadString(larger == 320 && smaller == 240 ? kLabelSmallPanel : kLabelFast));
+  if (InRange(Code(*model), 600, 699)) {
+    Item(kUsb).Enable(true);
+    if (Item(kCard).check() != 1 && Item(kUsb).check() != 1) Item(kCard).SetCheck(1);
+  } else {
+    Item(kUsb).SetCheck(0);
+    Item(kUsb).Enable(false);
+  }
+  Item(kNormal).Enable(true);
+  Item(kVertical).Enable(true);
+  pairIndex = Item(kPanel).curSel();
+  UpdateControls();
+}
+
+void CDlgUpload::UpdateControls() {
+  cardCopy = Item(kCard).check() == 1;
+  usbTransfer = Item(kUsb).check() == 1;
+  pairIndex = Item(kPanel).curSel();
+  direction = Item(kVertical).check() == 1 ? 1 : 0;
+  const PanelModel* model = ChosenModel();
+  if (!model) return;
+  const int code = Code(*model);
+  firstGeneration = InRange(code, 200, 399);
+  thirdGeneration = InRange(code, 600, 799);
+  usbCapable = InRange(code, 600, 699);
+  filePath = host_.services().uploadFolder() + (firstGeneration ? "NONAME.YP3" : thirdGeneration ? "NONAME.YP6" : "NONAME.YP5");
+  Item(kFile).SetText(filePath);
+  nonSerial = cardCopy || usbTransfer || thirdGeneration;
+  modelSelected = true;
+  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331), kSpeedGroup,
+                          kSpeed1, kSpeed2, kSpeed3})
+    Item(id).Enable(!nonSerial);
+  if (!nonSerial) {
+    if (firstGeneration && Item(kSpeed1).check() == 1) {
+      Item(kSpeed1).SetCheck(0);
+      Item(kSpeed2).SetCheck(1);
+    }
+    Item(kSpeed1).Enable(!firstGeneration);
+  }
+}
+
+void CDlgUpload::OnUsbClicked() {
+  if (Item(kUsb).check() == 1)
+    Item(kCard).SetCheck(0);
+  else if (usbCapable)
+    Item(kUsb).SetCheck(1);
+  UpdateControls();
+}
+
+void CDlgUpload::OnCardClicked() {
+  if (Item(kCard).check() == 1)
+    Item(kUsb).SetCheck(0);
+  else if (thirdGeneration)
+    Item(kCard).SetCheck(1);
+  UpdateControls();
+}
+
+void CDlgUpload::OnOK() {
+  if (!modelSelected) return;
+  if (!UpdateData(true)) return;
+  if (cardCopy || usbTransfer) {
+    TransferRequest request{upload ? 1 : 2, thirdGeneration, usbCapable, std::string(), false};
+    const bool ok = cardCopy ? host_.RunCardCopy(request) : host_.RunUsbTransfer(request);
+    if (ok) EndDialog(plat::kIdOk);
+    return;
+  }
+  if (upload && FileExists(filePath) && AskYesNoText(qxres::LoadString(kAskOverwrite).c_str()) != plat::kIdYes) return;
+  const PanelModel* model = ChosenModel();
+  if (!model) return;
+  std::string loader;
+  GetShortPath(loader, host_.LoaderProgram());
+  if (loader.empty()) loader = host_.LoaderProgram();
+  // The upload folder may not exist yet on a new installation.
+  const std::string folder = host_.services().uploadFolder();
+  if (upload && !FolderExists(folder)) MakeFolder(folder);
+  ProcessInformation info;
+  if (!StartProcessArgs(loader.c_str(), SerialUploadArguments(loader, upload, *model, comIndex, speedIndex, filePath),
+                        &info)) {
+    ShowFileError(kE239, loader.c_str(), kExplainStart);
+    return;
+  }
+  host_.KeepLoaderProcess(info.process);
+  EndDialog(plat::kIdOk);
+}
+
+int RunUploadDialog(DownloadHost& host, bool upload, plat::Window* parent) {
+  CDlgUpload dlg(host, upload, parent);
+  return dlg.DoModal();
+}

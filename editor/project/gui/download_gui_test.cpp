@@ -1,0 +1,268 @@
+// The download road end to end in real windows: the bundled sample is built through the download
+// dialog (Build->Transmit with the project packed for upload), the dialog starts the real loader,
+// and the loader sends the file over a pseudo-terminal to the simulated panel. What arrives is the
+// transmission file: what buildproject makes of the same project, followed by the project archive.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "editor/app/upload_archive_record.h"
+#include "editor/project/combine_project.h"
+#include "editor/project/dlg_card_copy.h"
+#include "editor/project/dlg_download.h"
+#include "editor/project/dlg_upload.h"
+#include "editor/project/dlg_usb_transfer.h"
+#include "editor/project/download_host.h"
+#include "editor/project/tests/project_fixture.h"
+#include "platform/base/process.h"
+#include "platform/lha/lha.h"
+#include "platform/wx/tests/gui_support.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SampleHost : public EditorDownloadHost {
+ public:
+  explicit SampleHost(FakeServices& s) : s_(s) {}
+  ProjectServices& services() override { return s_; }
+  const PanelModel* currentPanel() const override { return s_.table.GetModel(s_.table.FindModel(s_.proj.panel)); }
+  std::string LoaderProgram() const override { return QX_BINARY_DIR "/loader/ferrandy"; }
+  void KeepLoaderProcess(plat::ProcessId id) override { loader = id; }
+  FakeServices& s_;
+  plat::ProcessId loader;
+};
+
+// A copy of the sample's program folder with the SAMPLE project open.
+struct SampleProgram {
+  explicit SampleProgram(const fs::path& root) : folder(root), app(root.string()) {
+    fs::copy(QX_SOURCE_DIR "/samples", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    app.table.Load(app.prog + "SYSTEM/ENTRY.INI");
+    app.proj.libraryFolder = app.prog + "LIB/";
+    app.proj.Clear(true);
+    app.proj.name = "SAMPLE";
+    loaded = app.proj.Load(app.prog + "SYSTEM/SAMPLE.PRO", true) != 0;
+  }
+  fs::path folder;
+  FakeServices app;
+  bool loaded = false;
+};
+
+template <typename Pred>
+bool PumpUntil(Pred done, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    plat::PumpWxEvents(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+class DownloadRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    root = fs::path(QX_TEST_TMP) / "road";
+    fs::remove_all(root);
+    fs::create_directories(root / "config");
+    fs::create_directories(root / "run");
+    fs::create_directories(QX_BINARY_DIR "/screenshots");
+  }
+  void TearDown() override {
+    if (panel.pid) {
+      plat::TerminateProcess(panel);
+      plat::WaitProcess(panel);
+    }
+  }
+  fs::path root;
+  plat::ProcessId panel;
+};
+
+}  // namespace
+
+TEST_F(DownloadRoad, SampleBuiltAndSentToTheSimulatedPanel) {
+  // The panel on a pseudo-terminal that the loader's COM1 names.
+  const std::string tty = (root / "tty").string();
+  std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
+  ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel",
+                                 {"simpanel", "--link", tty, "--lines", (root / "lines").string(), "--kind", "large",
+                                  "--resolution", "2", "--colours", "2", "--save", (root / "received").string()},
+                                 &panel));
+  for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(fs::exists(tty));
+
+  SampleProgram sample(root / "prog");
+  ASSERT_TRUE(sample.loaded);
+  sample.app.appSettings.SerialPort = 0;
+  sample.app.appSettings.BaudRate = 0;
+  sample.app.appSettings.Flash = 0;
+  sample.app.proj.addProj = 1;
+  SampleHost host(sample.app);
+  // Library members are named relative to the program folder, the editor's working folder.
+  const fs::path here = fs::current_path();
+  fs::current_path(root / "prog");
+
+  // The loader runs in the terminal (with a window it would wait for its Start button).
+  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
+  const std::string display = std::getenv("DISPLAY");
+  {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    CDlgDownload dlg(host);
+    ASSERT_TRUE(dlg.Create());
+    plat::PumpWxEvents(10);
+    EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/download_open.png"));
+    EXPECT_EQ(dlg.Item(1099).check(), 1);
+    ::setenv("DISPLAY", "", 1);
+    ASSERT_TRUE(ui.SendClick(dlg, 4));  // Build->Transmit
+    std::string seen;
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.IsOpen() || dlg.mode() == 0; }, std::chrono::seconds(120)))
+        << dlg.Item(1370).text();
+    ::setenv("DISPLAY", display.c_str(), 1);
+    if (dlg.IsOpen()) {
+      EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/download_built.png"));
+      ADD_FAILURE() << "the dialog stayed open:\n" << dlg.Item(1370).text();
+      dlg.DestroyWindow();
+    }
+  }
+  fs::current_path(here);
+  ASSERT_NE(host.loader.pid, 0);
+  EXPECT_EQ(plat::WaitProcess(host.loader), 0);
+
+  const fs::path sent = root / "prog/SAMPLE/OBJ/SAMPLE.YP5";
+  const auto file = Slurp(sent);
+  EXPECT_EQ(Slurp(root / "received"), file);
+
+  // buildproject on a second copy makes the part before the archive; only the header's section
+  // length (and its complement) grew by what was appended.
+  SampleProgram second(root / "prog2");
+  plat::ProcessId build;
+  ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/editor/buildproject",
+                                 {"buildproject", (root / "prog2").string(), "SAMPLE"}, &build));
+  ASSERT_EQ(plat::WaitProcess(build), 0);
+  auto built = Slurp(root / "prog2/SAMPLE/OBJ/SAMPLE.YP5");
+  ASSERT_GE(file.size(), 60u);
+  auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(file).last(60));
+  ASSERT_TRUE(rec);
+  ASSERT_EQ(rec->archiveOffset, built.size());
+  std::vector<uint8_t> head(file.begin(), file.begin() + rec->archiveOffset);
+  for (int i = 96; i < 108; ++i) head[i] = built[i];
+  EXPECT_EQ(head, built);
+
+  // The archive extracts back into the project's files.
+  fs::create_directories(root / "back");
+  auto report = plat::lha::Extract(std::span<const uint8_t>(file).subspan(rec->archiveOffset, rec->archiveLength),
+                                   (root / "back").string());
+  ASSERT_TRUE(report) << report.error();
+  for (auto name : {"SAMPLE.STR", "SAMPLE.REG", "GLOBAL.PAD", "MAIN.PAD"})
+    EXPECT_EQ(Slurp(root / "back" / name), Slurp(root / "prog/SAMPLE" / name)) << name;
+  EXPECT_EQ(Slurp(root / "back/SAMPLE.PRO"), Slurp(root / "prog/SYSTEM/SAMPLE.PRO"));
+}
+
+// An upload from the simulated panel through the upload dialog: the file arrives in the upload
+// folder byte for byte, and the archive behind it extracts back into the project's files.
+TEST_F(DownloadRoad, UploadReturnsTheFileWithItsProject) {
+  SampleProgram sample(root / "prog");
+  ASSERT_TRUE(sample.loaded);
+  // What the panel holds: a transmission file with the sample project packed behind it.
+  std::vector<uint8_t> data(4096);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
+  const fs::path panelFile = root / "panel.YP5";
+  std::ofstream(panelFile, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), 4096);
+  const std::vector<std::string> names = {"SAMPLE.STR", "SAMPLE.REG", "GLOBAL.PAD", "MAIN.PAD", "TREND.PAD"};
+  std::vector<plat::lha::Entry> entries;
+  for (const auto& n : names) entries.push_back({n, Slurp(root / "prog/SAMPLE" / n)});
+  auto archive = plat::lha::Pack(entries);
+  ASSERT_TRUE(archive);
+  fs::create_directories(root / "tmp");
+  std::ofstream(root / "tmp/A.LZH", std::ios::binary)
+      .write(reinterpret_cast<const char*>(archive->data()), static_cast<std::streamsize>(archive->size()));
+  ASSERT_EQ(AppendSysIdRecord(panelFile.string(), (root / "tmp/A.LZH").string(), false, (root / "tmp/").string()), 1);
+
+  const std::string tty = (root / "tty").string();
+  std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
+  ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel",
+                                 {"simpanel", "--link", tty, "--lines", (root / "lines").string(), "--kind", "large",
+                                  "--resolution", "2", "--colours", "2", "--upload", panelFile.string()},
+                                 &panel));
+  for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(fs::exists(tty));
+
+  sample.app.appSettings.SerialPort = 0;
+  sample.app.appSettings.BaudRate = 0;
+  sample.app.appSettings.Flash = 0;
+  sample.app.appSettings.Usb = 0;
+  SampleHost host(sample.app);
+  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
+  const std::string display = std::getenv("DISPLAY");
+  {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    CDlgUpload dlg(host, true);
+    ASSERT_TRUE(dlg.Create());
+    plat::PumpWxEvents(10);
+    EXPECT_EQ(dlg.Item(1078).text(), sample.app.uploadFolder() + "NONAME.YP5");
+    EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/upload_open.png"));
+    ::setenv("DISPLAY", "", 1);
+    ASSERT_TRUE(ui.SendClick(dlg, 1));
+    ::setenv("DISPLAY", display.c_str(), 1);
+    plat::PumpWxEvents(5);
+    EXPECT_FALSE(dlg.IsOpen());
+    if (dlg.IsOpen()) dlg.DestroyWindow();
+  }
+  ASSERT_NE(host.loader.pid, 0);
+  EXPECT_EQ(plat::WaitProcess(host.loader), 0);
+  const auto uploaded = Slurp(sample.app.uploadFolder() + "NONAME.YP5");
+  EXPECT_EQ(uploaded, Slurp(panelFile));
+  ASSERT_GE(uploaded.size(), 60u);
+  auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(uploaded).last(60));
+  ASSERT_TRUE(rec);
+  fs::create_directories(root / "back");
+  auto report = plat::lha::Extract(std::span<const uint8_t>(uploaded).subspan(rec->archiveOffset, rec->archiveLength),
+                                   (root / "back").string());
+  ASSERT_TRUE(report) << report.error();
+  for (const auto& n : names) EXPECT_EQ(Slurp(root / "back" / n), Slurp(root / "prog/SAMPLE" / n)) << n;
+}
+
+TEST_F(DownloadRoad, CardCopyWindow) {
+  SampleProgram sample(root / "prog");
+  fs::create_directories(root / "card");
+  sample.app.appSettings.FlashDrive = (root / "card").string();
+  sample.app.appSettings.FlashDir = 2;
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgCardCopy dlg(sample.app, 0, false, false, (root / "prog/SAMPLE/OBJ/SAMPLE.YP5").string());
+  ASSERT_TRUE(dlg.Create());
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(dlg.Item(1023).curSel(), 2);
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/card_copy.png"));
+  dlg.DestroyWindow();
+}
+
+TEST_F(DownloadRoad, UsbTransferWindow) {
+  SampleProgram sample(root / "prog");
+  SampleHost host(sample.app);
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgUsbTransfer dlg(host, TransferRequest{0, true, true, "", false});
+  ASSERT_TRUE(dlg.Create());
+  plat::PumpWxEvents(10);
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/usb_transfer.png"));
+  dlg.DestroyWindow();
+}

@@ -1,0 +1,114 @@
+// The screen and device dialogs in real windows on the bundled sample: each is shown, saved as a
+// screenshot under the build folder (screenshots/screens_*.png) and closed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "editor/project/device_dialogs.h"
+#include "editor/project/screen_dialogs.h"
+#include "editor/project/screen_preview.h"
+#include "editor/project/tests/project_fixture.h"
+#include "platform/wx/tests/gui_support.h"
+
+// The leak suppressions of the GUI toolkit come with the project dialogs' test file of this program.
+
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ColourApp : public FakeServices {
+ public:
+  using FakeServices::FakeServices;
+  bool GetDisplayPalette(int colorBits, std::string_view, std::array<plat::ColorRef, 256>& palette) const override {
+    static const plat::ColorRef kVga[16] = {
+        plat::Rgb(0, 0, 0),       plat::Rgb(0, 0, 128),     plat::Rgb(0, 128, 0),     plat::Rgb(0, 128, 128),
+        plat::Rgb(128, 0, 0),     plat::Rgb(128, 0, 128),   plat::Rgb(128, 128, 0),   plat::Rgb(192, 192, 192),
+        plat::Rgb(128, 128, 128), plat::Rgb(0, 0, 255),     plat::Rgb(0, 255, 0),     plat::Rgb(0, 255, 255),
+        plat::Rgb(255, 0, 0),     plat::Rgb(255, 0, 255),   plat::Rgb(255, 255, 0),   plat::Rgb(255, 255, 255)};
+    for (int i = 0; i < 256; ++i) palette[i] = kVga[i % 16];
+    return colorBits > 0;
+  }
+};
+
+class ScreenWindowsGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    fs::create_directories(QX_BINARY_DIR "/screenshots");
+    fs::remove_all(kProgram);
+    fs::create_directories(kProgram);
+    fs::copy(QX_SOURCE_DIR "/samples", kProgram, fs::copy_options::recursive);
+    app = std::make_unique<ColourApp>(kProgram);
+    Project& p = app->proj;
+    p.libraryFolder = app->libraryFolder();
+    p.name = "SAMPLE";
+    ASSERT_EQ(p.Load(app->systemFolder() + "SAMPLE.PRO", true), 1);
+    fs::create_directories(p.objFolder);
+    std::ofstream(p.objFolder + "SAMPLE.PLC", std::ios::binary)
+        << "[PLC DEVICE]\r\n"
+           "000001=MAIN, PUMP1, RUN, 00~M0100, W, E, 1\r\n"
+           "000002=MAIN, PUMP1, RUNNING, 00~M0101, R, C, 1\r\n"
+           "000003=MAIN, FLOW1, FLOW, 00~D0100, R, C, 1\r\n"
+           "000004=MAIN, FLOW1, , 00~D0100, R, C, 1\r\n"
+           "000005=SETTING, LIMIT, LIMIT, 00~D0200, R, C, 1\r\n"
+           "000006=SETTING, LIMIT, SET, 00~M0200, W, E, 1\r\n"
+           "000007=TREND, ALARM, OVERLOAD, 00~M0102, R, C, 1\r\n";
+  }
+  void Shoot(plat::Dialog& d, const std::string& name, const std::function<void()>& prepare = {}) {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    ASSERT_TRUE(d.Create());
+    if (prepare) prepare();
+    plat::PumpWxEvents(10);
+    std::string path = QX_BINARY_DIR "/screenshots/screens_" + name + ".png";
+    fs::remove(path);
+    EXPECT_TRUE(ui.SaveScreenshot(d, path)) << path;
+    EXPECT_GT(fs::file_size(path), 1000u) << path;
+    d.DestroyWindow();
+  }
+  const std::string kProgram = QX_TEST_TMP "/screens-program";
+  std::unique_ptr<FakeServices> app;
+};
+
+TEST_F(ScreenWindowsGui, EditDevice) {
+  CDlgEditDevice d(*app);
+  Shoot(d, "edit_device", [&] {
+    d.UserToggleSelect(1491, 0);
+    d.UserToggleSelect(1491, 6);
+  });
+}
+
+TEST_F(ScreenWindowsGui, DeviceSubDialogs) {
+  CDlgChangeDevice change("00~M0100");
+  Shoot(change, "change_device");
+  CDlgReplaceDevice replace;
+  Shoot(replace, "replace_device", [&] {
+    replace.UserSetText(1163, "M01");
+    replace.UserSetText(1164, "M02");
+  });
+  CDlgAddDevice add;
+  Shoot(add, "add_device");
+  CDlgSqueezeDevice squeeze;
+  Shoot(squeeze, "squeeze_device", [&] { squeeze.UserSetText(1022, "MAIN"); });
+}
+
+TEST_F(ScreenWindowsGui, SelectAndSaveScreen) {
+  CDlgScreen select(*app, 0, app->proj.dir, nullptr);
+  Shoot(select, "select", [&] { select.UserSelect(1019, 1); });
+  CDlgSaveScreen save(*app, app->proj.dir, "MAIN", "Main screen", 1);
+  Shoot(save, "save");
+}
+
+TEST_F(ScreenWindowsGui, PreviewThumbnails) {
+  ScreenDisplayInfo info = MakePanelDisplayInfo(*app);
+  CDlgPreview d("Screen", nullptr, &info, 0, {});
+  for (const char* n : {"GLOBAL", "LEVEL", "MAIN", "SETTING", "TREND"}) d.AddItem(n, app->proj.dir + n + ".PAD");
+  d.initialSelection = 2;
+  d.autoScale = 1;
+  Shoot(d, "preview");
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "editor/project/combine_project.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "editor/app/project.h"
+#include "editor/app/upload_archive_record.h"
+#include "editor/common/number_string.h"
+#include "editor/common/tests/ui_fixture.h"
+#include "platform/lha/lha.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+void Write(const fs::path& p, std::string_view text) { Write(p, std::vector<uint8_t>(text.begin(), text.end())); }
+
+uint32_t Read32(const std::vector<uint8_t>& b, size_t at, bool little) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t{b[at + i]} << (little ? 8 * i : 24 - 8 * i);
+  return v;
+}
+
+// A transmission file whose last section's length (with its complement) sits in the header.
+std::vector<uint8_t> TransmissionBytes(size_t size, size_t lengthAt, size_t complementAt, uint32_t length, bool little) {
+  std::vector<uint8_t> b(size);
+  for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+  for (int i = 0; i < 4; ++i) {
+    b[lengthAt + i] = static_cast<uint8_t>(length >> (little ? 8 * i : 24 - 8 * i));
+    b[complementAt + i] = static_cast<uint8_t>(~length >> (little ? 8 * i : 24 - 8 * i));
+  }
+  return b;
+}
+
+class Combine : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    root = fs::path(QX_TEST_TMP) / ("combine-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root);
+    fs::create_directories(root / "QX_TMP");
+    archive.resize(1001);
+    for (size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<uint8_t>(i * 13 + 1);
+    Write(root / "QX_TMP/$TMP$UPX.LZH", archive);
+  }
+  std::string Tmp() const { return (root / "QX_TMP").string() + "/"; }
+  fs::path root;
+  std::vector<uint8_t> archive;
+};
+
+}  // namespace
+
+// A 1,001-byte archive behind a 10,000-byte ".YP5": 3 bytes of padding, the record at 11,004,
+// and the section 1,064 bytes longer. Each byte order of the check word and the header.
+TEST_F(Combine, SysIdRecordKnownAnswers) {
+  for (bool little : {false, true}) {
+    const fs::path file = root / (little ? "L.YP6" : "B.YP5");
+    Write(file, TransmissionBytes(10000, 96, 104, 5000, little));
+    ASSERT_EQ(AppendSysIdRecord(file.string(), Tmp() + "$TMP$UPX.LZH", little, Tmp()), 1);
+    auto b = Slurp(file);
+    ASSERT_EQ(b.size(), 11064u);
+    EXPECT_TRUE(std::equal(archive.begin(), archive.end(), b.begin() + 10000));
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 11001, b.begin() + 11004), std::vector<uint8_t>(3, 0));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[11004])), "QXSYSID");
+    const uint32_t numbers[] = {10000, 0, 9999, 1001, 10000, 11000};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Read32(b, 11004 + 10 + 4 * i, true), numbers[i]) << i;
+    EXPECT_EQ(Read32(b, 96, little), 5000u + 1064u);
+    EXPECT_EQ(Read32(b, 104, little), ~(5000u + 1064u));
+    // The word sum of everything appended is 0 in the check word's order.
+    EXPECT_EQ(Checksum16(std::span<const uint8_t>(b).subspan(10000), little), 0) << little;
+    auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(b).last(60));
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->archiveOffset, 10000u);
+    EXPECT_EQ(rec->archiveLength, 1001u);
+  }
+}
+
+TEST_F(Combine, DeVadaRecordKnownAnswers) {
+  const fs::path file = root / "A.YP3";
+  Write(file, TransmissionBytes(10000, 90, 96, 7000, false));
+  ASSERT_EQ(AppendDeVadaRecord(file.string(), Tmp() + "$TMP$UPX.LZH", Tmp()), 1);
+  auto b = Slurp(file);
+  ASSERT_EQ(b.size(), 10000u + 1001 + 1 + 58);
+  EXPECT_EQ(b[11001], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[11002])), "DEVADA001");
+  const uint32_t numbers[] = {10000, 0, 9999, 1001, 10000, 11000};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Read32(b, 11002 + 10 + 4 * i, false), numbers[i]) << i;
+  EXPECT_EQ(Read32(b, 90, false), 7000u + 1060u);
+  EXPECT_EQ(Read32(b, 96, false), ~(7000u + 1060u));
+  EXPECT_EQ(Checksum16(std::span<const uint8_t>(b).subspan(10000), false), 0);
+}
+
+TEST_F(Combine, ArchiveOfWholeWordsGetsNoPadding) {
+  archive.resize(1000);
+  Write(root / "QX_TMP/$TMP$UPX.LZH", archive);
+  const fs::path file = root / "B.YP5";
+  Write(file, TransmissionBytes(200, 96, 104, 10, false));
+  ASSERT_EQ(AppendSysIdRecord(file.string(), Tmp() + "$TMP$UPX.LZH", false, Tmp()), 1);
+  EXPECT_EQ(fs::file_size(file), 200u + 1000 + 60);
+}
+
+TEST_F(Combine, AMissingArchiveFailsWithE015) {
+  const fs::path file = root / "B.YP5";
+  Write(file, TransmissionBytes(200, 96, 104, 10, false));
+  EXPECT_EQ(AppendSysIdRecord(file.string(), Tmp() + "NONE.LZH", false, Tmp()), 0);
+  EXPECT_EQ(fs::file_size(file), 200u);
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_NE(ui.boxes.last().box.text.find("E015"), std::string::npos);
+}
+
+class CombineProject : public Combine {
+ protected:
+  void SetUp() override {
+    Combine::SetUp();
+    fs::create_directories(root / "SYSTEM");
+    fs::create_directories(root / "LIB");
+    fs::create_directories(root / "PROJ/OBJ");
+    project.libraryFolder = (root / "LIB").string() + "/";
+    project.name = "PROJ";
+    project.dir = (root / "PROJ").string() + "/";
+    project.fileStr = "PROJ.STR";
+    project.fileReg = "PROJ.REG";
+    project.filePad = "GLOBAL";
+    project.fileFnc = "PROJ.FNC";
+    project.registrations.SetName("MAIN", 1, 0);
+    project.registrations.SetName("LEVEL", 5, 0);
+    for (auto name : {"PROJ.STR", "PROJ.REG", "GLOBAL.PAD", "MAIN.PAD", "LEVEL.PAD", "A.SH1"})
+      Write(root / "PROJ" / name, std::string(2000, name[0]) + name);
+    Write(root / "SYSTEM/PROJ.PRO", "[Project]\r\nName=PROJ\r\n");
+    Write(root / "LIB/PROJ.FNC", "functions");
+    Write(root / "PROJ/OBJ/PROJ.USE", "[TEX]\n\n[STR]\n\n[BMP]\n\n");
+    Write(root / "PROJ/OBJ/PROJ.YP5", TransmissionBytes(4096, 96, 104, 100, false));
+    settings.programFolder = root.string() + "/";
+    settings.transmissionFile = (root / "PROJ/OBJ/PROJ.YP5").string();
+  }
+  Project project;
+  CombineSettings settings;
+};
+
+TEST_F(CombineProject, ProjectFilesOrder) {
+  EXPECT_EQ(CollectProjectFiles(project),
+            (std::vector<std::string>{"PROJ.STR", "PROJ.REG", "GLOBAL.PAD", "MAIN.PAD", "LEVEL.PAD", "A.SH1"}));
+}
+
+// The archive behind the transmission file extracts back into the project's files, with the
+// project definition, the user functions and the list of project files.
+TEST_F(CombineProject, ArchiveExtractsBackIntoTheProjectFiles) {
+  ASSERT_EQ(CombineProjectFile(project, settings), 1);
+  auto b = Slurp(settings.transmissionFile);
+  auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(b).last(60));
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(rec->archiveOffset, 4096u);
+  std::span<const uint8_t> packed(b.data() + rec->archiveOffset, rec->archiveLength);
+  fs::create_directories(root / "back");
+  auto report = plat::lha::Extract(packed, (root / "back").string());
+  ASSERT_TRUE(report) << report.error();
+  for (auto name : {"PROJ.STR", "PROJ.REG", "GLOBAL.PAD", "MAIN.PAD", "LEVEL.PAD", "A.SH1"})
+    EXPECT_EQ(Slurp(root / "back" / name), Slurp(root / "PROJ" / name)) << name;
+  EXPECT_EQ(Slurp(root / "back/PROJ.PRO"), Slurp(root / "SYSTEM/PROJ.PRO"));
+  EXPECT_EQ(Slurp(root / "back/PROJ.FNC"), Slurp(root / "LIB/PROJ.FNC"));
+  auto list = Slurp(root / "back/$LIS$PRO.TXT");
+  EXPECT_EQ(std::string(list.begin(), list.end()), "PROJ.STR\r\nPROJ.REG\r\nGLOBAL.PAD\r\nMAIN.PAD\r\nLEVEL.PAD\r\nA.SH1\r\n");
+}
+
+TEST_F(CombineProject, NoUsedMemberListStopsWithW014BeforeCopying) {
+  fs::remove(root / "PROJ/OBJ/PROJ.USE");
+  const auto before = Slurp(settings.transmissionFile);
+  EXPECT_EQ(CombineProjectFile(project, settings), 0);
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_NE(ui.boxes.last().box.text.find("W014"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(root / "QX_TMP"));
+  EXPECT_EQ(Slurp(settings.transmissionFile), before);
+}

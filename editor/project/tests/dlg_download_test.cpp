@@ -1,0 +1,308 @@
+#include "editor/project/dlg_download.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/project/tests/project_fixture.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+struct Library {
+  std::vector<std::string> pads;
+  std::vector<int> screenResults;  // one per call, then 1
+  int projectResult = 1;
+  int projectCalls = 0;
+  std::string writeFile;  // the project build writes this file when set
+} lib;
+
+int FakeScreen(const char* pad, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*) {
+  size_t n = lib.pads.size();
+  lib.pads.push_back(pad);
+  return n < lib.screenResults.size() ? lib.screenResults[n] : 1;
+}
+int FakeProject(MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*) {
+  ++lib.projectCalls;
+  if (!lib.writeFile.empty()) std::ofstream(lib.writeFile) << std::string(200, 'y');
+  return lib.projectResult;
+}
+
+class FakeHost : public DownloadHost {
+ public:
+  FakeHost(FakeServices& s, const PanelModel* panel) : s_(s), panel_(panel) {}
+  ProjectServices& services() override { return s_; }
+  const PanelModel* currentPanel() const override { return panel_; }
+  void RefreshReference() override { ++refreshes; }
+  std::string LoaderProgram() const override { return loader; }
+  void KeepLoaderProcess(plat::ProcessId id) override {
+    ++loaderStarts;
+    plat::WaitProcess(id);
+  }
+  bool RunCardCopy(const TransferRequest& r) override {
+    cardRequests.push_back(r);
+    return transferOk;
+  }
+  bool RunUsbTransfer(const TransferRequest& r) override {
+    usbRequests.push_back(r);
+    return transferOk;
+  }
+  FakeServices& s_;
+  const PanelModel* panel_;
+  std::string loader = "/bin/true";
+  int refreshes = 0, loaderStarts = 0;
+  bool transferOk = true;
+  std::vector<TransferRequest> cardRequests, usbRequests;
+};
+
+class DownloadDialog : public ProjectTest {
+ protected:
+  void SetUp() override {
+    lib = Library{};
+    UsePanel("450");
+    app.proj.name = "DEMO";
+    app.proj.comment = "demo project";
+    app.proj.SetFolder(app.prog + "DEMO/");
+    app.proj.registrations.SetName("MAIN", 1, 0);
+    app.proj.registrations.SetName("LEVEL", 3, 0);
+    lib.writeFile = app.prog + "DEMO/OBJ/DEMO.YP5";
+    std::filesystem::create_directories(app.prog + "DEMO");
+  }
+  void UsePanel(const std::string& code) {
+    app.proj.panel = code;
+    panel = app.table.GetModel(app.table.FindModel(code));
+  }
+  std::unique_ptr<CDlgDownload> Make() {
+    auto d = std::make_unique<CDlgDownload>(host, nullptr);
+    d->calls = DownloadBuildCalls{FakeScreen, FakeProject};
+    d->stepBudget = std::chrono::milliseconds(0);
+    return d;
+  }
+  // Lets the timer run until the build is over (or a tick count is reached).
+  void RunTicks(CDlgDownload& d, int limit = 100) {
+    for (int i = 0; i < limit && d.timerId() != 0; ++i) ui.Advance(100);
+  }
+  static std::string Messages(CDlgDownload& d) { return d.Item(1370).text(); }
+
+  const PanelModel* panel = nullptr;
+  FakeHost host{app, nullptr};
+};
+
+}  // namespace
+
+// The card and USB boxes and the serial group for each panel generation.
+TEST_F(DownloadDialog, ChannelRules) {
+  struct Case {
+    std::string code;
+    int flash, usb;
+    int card, usbBox;         // after set-up
+    bool cardEnabled, usbEnabled, serialEnabled, fastEnabled, ceEnabled;
+  } cases[] = {
+      {"450", 0, 0, 0, 0, true, false, true, true, false},
+      {"450", 1, 1, 1, 0, true, false, false, false, false},
+      {"210", 0, 0, 0, 0, true, false, true, false, false},
+      {"610", 0, 0, 1, 0, true, true, false, false, true},  // both clear: the card is ticked
+      {"610", 0, 1, 0, 1, true, true, false, false, true},
+      {"710", 0, 1, 1, 0, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code + " Flash " + std::to_string(c.flash) + " Usb " + std::to_string(c.usb));
+    UsePanel(c.code);
+    host.panel_ = panel;
+    app.appSettings.Flash = c.flash;
+    app.appSettings.Usb = c.usb;
+    auto d = Make();
+    plat::OpenDialog open(*d);
+    EXPECT_EQ(d->Item(1158).check(), c.card);
+    EXPECT_EQ(d->Item(1159).check(), c.usbBox);
+    EXPECT_EQ(d->Item(1158).enabled(), c.cardEnabled);
+    EXPECT_EQ(d->Item(1159).enabled(), c.usbEnabled);
+    EXPECT_EQ(d->Item(1328).enabled(), c.serialEnabled);
+    EXPECT_EQ(d->Item(1483).enabled(), c.fastEnabled);
+    EXPECT_EQ(d->Item(1100).enabled(), c.ceEnabled);
+  }
+}
+
+TEST_F(DownloadDialog, CardAndUsbBoxesOfTheUsbPanelsAlwaysHoldOneTick) {
+  UsePanel("610");
+  host.panel_ = panel;
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  d->UserClick(1159);  // USB on: the card goes off
+  EXPECT_EQ(d->Item(1158).check(), 0);
+  EXPECT_EQ(d->Item(1159).check(), 1);
+  d->UserClick(1159);  // USB off again is refused
+  EXPECT_EQ(d->Item(1159).check(), 1);
+  d->UserClick(1158);
+  EXPECT_EQ(d->Item(1158).check(), 1);
+  EXPECT_EQ(d->Item(1159).check(), 0);
+}
+
+TEST_F(DownloadDialog, SerialChoiceOfAFirstGenerationPanel) {
+  UsePanel("210");
+  host.panel_ = panel;
+  app.appSettings.BaudRate = 0;
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  EXPECT_EQ(d->Item(1483).text(), "57.6K");  // a 320x240 panel
+  EXPECT_EQ(d->Item(1484).check(), 1);       // 115.2K is never the chosen speed here
+  EXPECT_FALSE(d->Item(1483).enabled());
+  d->UserClick(1158);  // the card: no serial group at all
+  EXPECT_FALSE(d->Item(1484).enabled());
+  d->UserClick(1158);
+  EXPECT_TRUE(d->Item(1484).enabled());
+  EXPECT_FALSE(d->Item(1483).enabled());
+}
+
+TEST_F(DownloadDialog, BuildRunsEveryScreenThenTheProject) {
+  host.panel_ = panel;
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  EXPECT_EQ(Messages(*d), "Please press any button of 'build' or 'transmit' or 'build->transmit'\r\n");
+  d->UserClick(1043);
+  EXPECT_EQ(d->mode(), 1);
+  ui.Advance(100);
+  EXPECT_FALSE(d->Item(1043).enabled());
+  EXPECT_EQ(d->defaultButton(), 5);
+  RunTicks(*d);
+  EXPECT_EQ(lib.pads, (std::vector<std::string>{app.prog + "DEMO/MAIN.PAD", app.prog + "DEMO/LEVEL.PAD"}));
+  EXPECT_EQ(lib.projectCalls, 1);
+  EXPECT_EQ(Messages(*d),
+            "Build start\r\nDeal with screen MAIN\r\n..finished\r\nDeal with screen LEVEL\r\n..finished\r\n"
+            "....build was finished\r\n");
+  EXPECT_EQ(d->mode(), 0);
+  EXPECT_TRUE(d->Item(1043).enabled());
+  EXPECT_FALSE(d->Item(5).enabled());
+  EXPECT_EQ(d->Item(2).text(), "Exit");
+  EXPECT_EQ(host.refreshes, 1);
+  EXPECT_TRUE(d->IsOpen());
+}
+
+TEST_F(DownloadDialog, StopTakesEffectAfterTheRunningScreen) {
+  host.panel_ = panel;
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  d->UserClick(1043);
+  ui.Advance(100);  // MAIN
+  EXPECT_TRUE(d->Item(5).enabled());
+  d->UserClick(5);
+  RunTicks(*d);
+  EXPECT_EQ(lib.pads.size(), 1u);
+  EXPECT_EQ(lib.projectCalls, 0);
+  EXPECT_NE(Messages(*d).find("..finished\r\n....stopped\r\n"), std::string::npos);
+  EXPECT_EQ(d->mode(), 0);
+}
+
+TEST_F(DownloadDialog, FailedScreenEndsTheBuildWithABeep) {
+  host.panel_ = panel;
+  lib.screenResults = {0};
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  d->UserClick(1043);
+  RunTicks(*d);
+  EXPECT_EQ(lib.projectCalls, 0);
+  EXPECT_NE(Messages(*d).find("....error: operation failed, refer to compilation error"), std::string::npos);
+  EXPECT_EQ(d->mode(), 0);
+  EXPECT_EQ(d->Item(2).text(), "Cancel");
+}
+
+// Build->Transmit: a clean build starts the loader and closes the dialog; with warnings the
+// loader starts and the dialog stays.
+TEST_F(DownloadDialog, BuildThenTransmitStartsTheLoader) {
+  host.panel_ = panel;
+  for (int result : {1, 2}) {
+    SCOPED_TRACE(result);
+    lib.projectResult = result;
+    host.loaderStarts = 0;
+    auto d = Make();
+    plat::OpenDialog open(*d);
+    d->UserClick(4);
+    RunTicks(*d);
+    EXPECT_EQ(host.loaderStarts, 1);
+    EXPECT_EQ(d->IsOpen(), result == 2);
+  }
+}
+
+TEST_F(DownloadDialog, TransmitWithoutAFileSaysSo) {
+  host.panel_ = panel;
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  d->UserClick(3);
+  EXPECT_EQ(Messages(*d), "Transmission start\r\nNo data which want to be transmitted, Create it and retry\r\n");
+  EXPECT_EQ(host.loaderStarts, 0);
+  EXPECT_TRUE(d->IsOpen());
+}
+
+TEST_F(DownloadDialog, ALoaderThatCannotStartShowsE239) {
+  host.panel_ = panel;
+  host.loader = app.prog + "no-such-loader";
+  WriteFile(lib.writeFile, "x");
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  d->UserClick(3);
+  EXPECT_TRUE(Shown("E239"));
+  EXPECT_TRUE(d->IsOpen());
+}
+
+TEST_F(DownloadDialog, CardChannelOpensTheCardCopy) {
+  host.panel_ = panel;
+  app.appSettings.Flash = 1;
+  WriteFile(lib.writeFile, "x");
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  d->UserClick(3);
+  ASSERT_EQ(host.cardRequests.size(), 1u);
+  EXPECT_EQ(host.cardRequests[0].file, lib.writeFile);
+  EXPECT_EQ(host.cardRequests[0].mode, 0);
+  EXPECT_EQ(d->result(), plat::kIdOk);
+}
+
+TEST_F(DownloadDialog, MessageAreaIsReplacedWhenFull) {
+  host.panel_ = panel;
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  d->Item(1370).SetText(std::string(32760, 'm'));
+  d->AppendMessageText("1234567");  // 32,767 characters fit
+  EXPECT_EQ(d->Item(1370).text().size(), 32767u);
+  d->Item(1370).SetText(std::string(32760, 'm'));
+  d->AppendMessageText("12345678");
+  EXPECT_EQ(d->Item(1370).text(), "12345678");
+}
+
+TEST_F(DownloadDialog, ClosingWhileBuildingAsks) {
+  host.panel_ = panel;
+  auto d = Make();
+  plat::OpenDialog open(*d);
+  d->UserClick(1043);
+  ui.boxes.QueueAnswer(plat::kIdCancel);
+  d->UserClick(2);
+  EXPECT_TRUE(d->IsOpen());
+  ui.boxes.QueueAnswer(plat::kIdOk);
+  d->UserClick(2);
+  EXPECT_FALSE(d->IsOpen());
+  EXPECT_EQ(d->timerId(), 0u);
+}
+
+TEST_F(DownloadDialog, ChoicesAreKeptForTheNextTime) {
+  host.panel_ = panel;
+  auto d = Make();
+  {
+    plat::OpenDialog open(*d);
+    d->UserClick(1330);
+    d->UserClick(1485);
+    d->UserClick(1099);
+    d->UserClick(1158);
+  }
+  EXPECT_EQ(app.appSettings.SerialPort, 2);
+  EXPECT_EQ(app.appSettings.BaudRate, 2);
+  EXPECT_EQ(app.proj.addProj, 1);
+  EXPECT_EQ(app.appSettings.Flash, 1);
+  EXPECT_EQ(app.appSettings.Usb, 0);
+}
+
+TEST(SerialLoader, Arguments) {
+  SerialLoaderValues v{"/opt/qx/ferrandy", 240, 320, 1, 1, 0, true, "", "", "/p/OBJ/A B.YP3"};
+  EXPECT_EQ(SerialLoaderArguments(v), (std::vector<std::string>{"/opt/qx/ferrandy", "/d", "/x320", "/y240", "/b1",
+                                                                 "/c2", "/s3", "/a", "/p/OBJ/A B.YP3"}));
+  v = SerialLoaderValues{"f", 640, 480, 4, 3, 2, false, "1024", "2048", "/p/X.YP5"};
+  EXPECT_EQ(SerialLoaderArguments(v),
+            (std::vector<std::string>{"f", "/d", "/x640", "/y480", "/b4", "/c4", "/s1", "/w1024", "/v2048", "/p/X.YP5"}));
+}

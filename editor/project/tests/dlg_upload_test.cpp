@@ -1,0 +1,116 @@
+#include "editor/project/dlg_upload.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/project/tests/project_fixture.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+class Host : public DownloadHost {
+ public:
+  explicit Host(FakeServices& s) : s_(s) {}
+  ProjectServices& services() override { return s_; }
+  const PanelModel* currentPanel() const override { return nullptr; }
+  std::string LoaderProgram() const override { return loader; }
+  void KeepLoaderProcess(plat::ProcessId id) override {
+    ++loaderStarts;
+    plat::WaitProcess(id);
+  }
+  bool RunCardCopy(const TransferRequest& r) override {
+    card.push_back(r);
+    return true;
+  }
+  bool RunUsbTransfer(const TransferRequest& r) override {
+    usb.push_back(r);
+    return true;
+  }
+  FakeServices& s_;
+  std::string loader = "/bin/true";
+  int loaderStarts = 0;
+  std::vector<TransferRequest> card, usb;
+};
+
+class UploadDialog : public ProjectTest {
+ protected:
+  // Chooses the pair of the model code in the combo box, as the user does.
+  void Choose(CDlgUpload& d, const std::string& code) {
+    d.UserSelect(1077, app.table.FindPair(code));
+  }
+  Host host{app};
+};
+
+}  // namespace
+
+TEST_F(UploadDialog, PanelChoiceSetsChannelsAndFile) {
+  struct Case {
+    std::string code;
+    int card, usb;
+    bool usbEnabled, serialEnabled, fastEnabled;
+    std::string file;
+  } cases[] = {
+      {"410", 0, 0, false, true, true, "NONAME.YP5"},
+      {"210", 0, 0, false, true, false, "NONAME.YP3"},
+      {"610", 1, 0, true, false, false, "NONAME.YP6"},  // neither ticked: the card is
+      {"710", 0, 0, false, false, false, "NONAME.YP6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    CDlgUpload d(host, true);
+    plat::OpenDialog open(d);
+    EXPECT_EQ(d.caption(), "Upload");
+    Choose(d, c.code);
+    EXPECT_EQ(d.Item(1531).check(), c.card);
+    EXPECT_EQ(d.Item(1159).check(), c.usb);
+    EXPECT_EQ(d.Item(1159).enabled(), c.usbEnabled);
+    EXPECT_EQ(d.Item(1328).enabled(), c.serialEnabled);
+    EXPECT_EQ(d.Item(1483).enabled(), c.fastEnabled);
+    EXPECT_EQ(d.Item(1078).text(), app.uploadFolder() + c.file);
+  }
+}
+
+TEST_F(UploadDialog, FirstGenerationUploadOverSerial) {
+  app.appSettings.BaudRate = 0;
+  app.appSettings.SerialPort = 1;
+  CDlgUpload d(host, true);
+  plat::OpenDialog open(d);
+  Choose(d, "210");
+  EXPECT_EQ(d.Item(1484).check(), 1);  // 115.2K gives way to 38.4K
+  EXPECT_EQ(d.Item(1483).text(), "57.6K");
+  d.UserClick(1);
+  EXPECT_EQ(host.loaderStarts, 1);
+  EXPECT_EQ(d.result(), plat::kIdOk);
+  const PanelModel* m = app.table.GetModel(app.table.FindModel("210"));
+  EXPECT_EQ(SerialUploadArguments("f", true, *m, 1, 1, "/u/NONAME.YP3"),
+            (std::vector<std::string>{"f", "/u", "/x320", "/y240", "/b1", "/c2", "/s2", "/a", "/u/NONAME.YP3"}));
+}
+
+TEST_F(UploadDialog, ExistingFileIsOverwrittenOnlyWhenTheUserSaysYes) {
+  CDlgUpload d(host, true);
+  plat::OpenDialog open(d);
+  Choose(d, "410");
+  WriteFile(app.uploadFolder() + "NONAME.YP5", "old");
+  ui.boxes.QueueAnswer(plat::kIdNo);
+  d.UserClick(1);
+  EXPECT_TRUE(d.IsOpen());
+  EXPECT_EQ(host.loaderStarts, 0);
+  ui.boxes.QueueAnswer(plat::kIdYes);
+  d.UserClick(1);
+  EXPECT_EQ(host.loaderStarts, 1);
+}
+
+TEST_F(UploadDialog, CardModesFollowTheDirection) {
+  for (bool upload : {true, false}) {
+    CDlgUpload d(host, upload);
+    plat::OpenDialog open(d);
+    EXPECT_EQ(d.caption(), upload ? "Upload" : "Download the uploaded project");
+    Choose(d, "710");
+    d.UserClick(1531);  // the card cannot be cleared for these panels
+    EXPECT_EQ(d.Item(1531).check(), 1);
+    d.UserClick(1);
+  }
+  ASSERT_EQ(host.card.size(), 2u);
+  EXPECT_EQ(host.card[0].mode, 1);
+  EXPECT_EQ(host.card[1].mode, 2);
+  EXPECT_TRUE(host.card[0].thirdGeneration);
+}

@@ -1,0 +1,336 @@
+// The graph sheets: plot, bar, break line, band and circle. Their rectangles are in dots; the bar,
+// break line, band and circle keep one entry per bar, line or zone after the record's fixed part,
+// edited through an owner-drawn list, so that their records grow or shrink with the count.
+#include <algorithm>
+
+#include "editor/properties/ctrl_graph_sheets.h"
+
+namespace {
+
+constexpr uint32_t kNumber = 0x2000;
+constexpr uint32_t kPlotsOutside = 19989;
+constexpr uint32_t kXRangeZero = 19990;
+constexpr uint32_t kYRangeZero = 19991;
+constexpr uint32_t kBarsOutside = 19992;
+constexpr uint32_t kBarWidthOutside = 19993;
+constexpr uint32_t kRangeZero = 19994;
+constexpr uint32_t kLinesOutside = 19995;
+constexpr uint32_t kPlotNumberOutside = 19996;
+constexpr uint32_t kZonesOutside = 19997;
+constexpr uint32_t kStartAngleOutside = 23620;
+constexpr uint32_t kDiameterOutside = 23621;
+
+// Block sizes: room for 127 entries.
+constexpr size_t kBarBlock = 942;
+constexpr size_t kLineBlock = 938;
+constexpr size_t kZoneBlock = 862;
+
+constexpr uint32_t kRectGroup[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
+                                   1400, 1402, 1165, 1197, 1404, 1166, 1198};
+constexpr DotSpin kRectSpins[] = {
+    {1195, 0, Span::W, -1}, {1197, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1198, 0, Span::H, -1}};
+constexpr EditLimit kRectLimits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber}, {1166, 4, kNumber}};
+constexpr uint32_t kEnableBoxOnly[] = {1098};
+constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
+constexpr SpinRule kStationSpin[] = {{1168, 0, Bound::Fixed, 999}};
+constexpr SpinRule kSamplingSpins[] = {{1168, 0, Bound::Fixed, 999}, {1169, 0, Bound::Fixed, 32767}};
+constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
+constexpr EditLimit kNameLimit[] = {{1045, 8, 0}};
+
+// A range whose two ends the record would keep as the same float.
+bool ZeroRange(float a, float b) { return a == b; }
+
+// ---- Plot (192 bytes) -------------------------------------------------------------------------
+
+constexpr FieldMap kPlt0Fields[] = {
+    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}, {1238, Bind::Radio, 32}};
+constexpr ExtraField kPlt0Extras[] = {{1241, Extra::Unsigned, 34}, {1213, Extra::Choice, 28, 3},
+                                      {1243, Extra::Float, 36},    {1245, Extra::Float, 40},
+                                      {1247, Extra::Float, 44},    {1249, Extra::Float, 48}};
+constexpr EditLimit kPlt0Limits[] = {{1045, 8, 0}, {1241, 5, kNumber}};
+constexpr SpinRule kPlt0Spins[] = {{1242, 1, Bound::Fixed, 32767}};
+const GraphPageDef kPlt0{{213, kPlt0Fields, kPlt0Limits, kPlt0Spins, {}, {}, 0, {}, {}, {}}, kPlt0Extras, {}};
+
+constexpr FieldMap kPlt1Fields[] = {{1134, Bind::Color, 52}, {1114, Bind::Color, 56}, {1115, Bind::Color, 58}};
+constexpr ExtraField kPlt1Extras[] = {{1163, Extra::DotRect, 18}, {1116, Extra::Tile, 54}};
+constexpr plat::CtrlId kPlt1Colors[] = {1134, 1114, 1115};
+const GraphPageDef kPlt1{{212, kPlt1Fields, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, kPlt1Colors},
+                         kPlt1Extras, kRectSpins};
+
+constexpr FieldMap kPlt2Fields[] = {
+    {1098, Bind::Flag, 68},   {1145, Bind::Text, 104, 4, 3},   {1146, Bind::Text, 108, 16, 15},
+    {1160, Bind::Radio, 124}, {1147, Bind::Int16, 126},        {1174, Bind::Text, 128, 32, 30},
+    {1175, Bind::Text, 160, 32, 30},
+};
+constexpr EditLimit kPlt2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1147, 5, kNumber}, {1174, 30, 0}, {1175, 30, 0}};
+constexpr uint32_t kPlt2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162,
+                                       1358, 1362, 1147, 1169, 1359, 1174, 1360, 1175};
+const GraphPageDef kPlt2{
+    {211, kPlt2Fields, kPlt2Limits, kSamplingSpins, kEnableBoxOnly, {}, 1098, kPlt2Operation, kDeviceButton, {}},
+    {},
+    {}};
+
+class CCtrlPLT0 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override {
+    if (!CheckName(dx)) return false;
+    if (Num(1241) < 0 || Num(1241) > 65535) return dx.Fail(kPlotsOutside, 1241);
+    if (ZeroRange(FloatOf(1243), FloatOf(1245))) return dx.Fail(kXRangeZero, 1243);
+    if (ZeroRange(FloatOf(1247), FloatOf(1249))) return dx.Fail(kYRangeZero, 1247);
+    return true;
+  }
+};
+
+// ---- Bar (180 + 6n bytes) ---------------------------------------------------------------------
+
+constexpr FieldMap kBar0Fields[] = {
+    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}, {1186, Bind::Int16, 34}};
+constexpr ExtraField kBar0Extras[] = {{1003, Extra::Count, 32},    {1247, Extra::Float, 36}, {1249, Extra::Float, 40},
+                                      {1270, Extra::Float, 44},    {1271, Extra::Float, 48}, {1252, Extra::Float, 52},
+                                      {1213, Extra::Choice, 28, 3}};
+constexpr EditLimit kBar0Limits[] = {{1045, 8, 0}, {1003, 3, kNumber}, {1186, 3, kNumber}};
+constexpr SpinRule kBar0Spins[] = {{1170, 1, Bound::Fixed, 127}};
+constexpr DotSpin kBar0DotSpins[] = {{1230, 1, Span::MaxWH, 0}};
+const GraphPageDef kBar0{{216, kBar0Fields, kBar0Limits, kBar0Spins, {}, {}, 0, {}, {}, {}}, kBar0Extras, kBar0DotSpins};
+
+constexpr FieldMap kBar1Fields[] = {{1114, Bind::Color, 58}, {1115, Bind::Color, 60}, {1243, Bind::Color, 62},
+                                    {1247, Bind::Color, 68}, {1249, Bind::Color, 74}};
+constexpr ExtraField kBar1Extras[] = {{1163, Extra::DotRect, 18}, {1116, Extra::Tile, 56}, {1244, Extra::Style, 64},
+                                      {0, Extra::Width1, 66},     {1248, Extra::Style, 70}, {0, Extra::Width1, 72},
+                                      {1250, Extra::Style, 76},   {0, Extra::Width1, 78}};
+constexpr plat::CtrlId kBar1Colors[] = {1243, 1247, 1249, 1114, 1115};
+constexpr EntryList kBarList{
+    1252, OwnerDrawKind::TileColor, 32, 180, {1117, 1118, 1119},
+    {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color}, false};
+const GraphPageDef kBar1{{215, kBar1Fields, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, kBar1Colors},
+                         kBar1Extras, kRectSpins, &kBarList};
+
+constexpr FieldMap kBar2Fields[] = {
+    {1098, Bind::Flag, 88},   {1145, Bind::Text, 124, 4, 3}, {1146, Bind::Text, 128, 16, 15},
+    {1160, Bind::Radio, 144}, {1147, Bind::Int16, 146},      {1175, Bind::Text, 148, 32, 30},
+};
+constexpr EditLimit kSampleLimits[] = {{1145, 3, 0}, {1146, 15, 0}, {1147, 5, kNumber}, {1175, 30, 0}};
+constexpr uint32_t kBar2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161,
+                                       1162, 1358, 1362, 1147, 1169, 1354, 1175};
+const GraphPageDef kBar2{
+    {214, kBar2Fields, kSampleLimits, kSamplingSpins, kEnableBoxOnly, {}, 1098, kBar2Operation, kDeviceButton, {}},
+    {},
+    {}};
+
+class CCtrlBAR0 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override {
+    if (!CheckName(dx)) return false;
+    if (Num(1003) < 1 || Num(1003) > kEntries) return dx.Fail(kBarsOutside, 1003);
+    if (Num(1186) < 1) return dx.Fail(kBarWidthOutside, 1186);
+    if (ZeroRange(FloatOf(1247), FloatOf(1249))) return dx.Fail(kRangeZero, 1247);
+    return true;
+  }
+};
+
+// After the Attribute page has written the count and the width: the bars must fit the extent
+// of the (ordered) rectangle along the bars' direction.
+class CCtrlBAR1 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+  void Store(RecordSpan rec) const override {
+    CGraphPage::Store(rec);
+    Rect16 r = RecRect(rec, 18);
+    int rotation = RecI16(rec, 28);
+    int extent = (rotation == 1 || rotation == 3) ? r.br.y - r.tl.y + 1 : r.br.x - r.tl.x + 1;
+    int n = RecI16(rec, 32), width = RecI16(rec, 34);
+    if (n != 0 && long(n) * width > extent) SetRecI16(rec, 34, int16_t(extent / n));
+  }
+};
+
+// ---- Break line (176 + 6n bytes) --------------------------------------------------------------
+
+constexpr FieldMap kLne0Fields[] = {
+    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26},  {1236, Bind::Radio, 30},
+    {1180, Bind::Int16, 34},      {1272, Bind::Int16, 52},  {1273, Bind::Int16, 54}};
+constexpr ExtraField kLne0Extras[] = {{1178, Extra::Count, 32}, {1247, Extra::Float, 36}, {1249, Extra::Float, 40},
+                                      {1270, Extra::Float, 44}, {1271, Extra::Float, 48}, {1213, Extra::Choice, 28, 3}};
+constexpr EditLimit kLne0Limits[] = {
+    {1045, 8, 0}, {1178, 3, kNumber}, {1180, 3, kNumber}, {1272, 3, kNumber}, {1273, 3, kNumber}};
+constexpr SpinRule kLne0Spins[] = {{1179, 1, Bound::Fixed, 127}};
+constexpr DotSpin kLne0DotSpins[] = {{1181, 2, Span::MaxWH, 0}, {1274, 0, Span::MaxWH, 0}, {1275, 0, Span::MaxWH, 0}};
+constexpr uint32_t kLne0FirstGeneration[] = {1272, 1274, 1273, 1275};
+const GraphPageDef kLne0{{219, kLne0Fields, kLne0Limits, kLne0Spins, {}, kLne0FirstGeneration, 0, {}, {}, {}},
+                         kLne0Extras, kLne0DotSpins};
+
+constexpr FieldMap kLne1Fields[] = {
+    {1114, Bind::Color, 58}, {1115, Bind::Color, 60}, {1243, Bind::Color, 62}, {1247, Bind::Color, 68}};
+constexpr ExtraField kLne1Extras[] = {{1163, Extra::DotRect, 18}, {1116, Extra::Tile, 56}, {1244, Extra::Style, 64},
+                                      {0, Extra::Width1, 66},     {1248, Extra::Style, 70}, {0, Extra::Width1, 72}};
+constexpr plat::CtrlId kLne1Colors[] = {1243, 1247, 1114, 1115};
+constexpr EntryList kLineList{
+    1253, OwnerDrawKind::LineColor, 32, 176, {1249, 1250, 0},
+    {OwnerDrawKind::Color, OwnerDrawKind::LineStyle, OwnerDrawKind::Color}, true};
+const GraphPageDef kLne1{{218, kLne1Fields, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, kLne1Colors},
+                         kLne1Extras, kRectSpins, &kLineList};
+
+constexpr FieldMap kLne2Fields[] = {
+    {1098, Bind::Flag, 82},   {1145, Bind::Text, 118, 4, 3}, {1146, Bind::Text, 122, 16, 15},
+    {1160, Bind::Radio, 138}, {1147, Bind::Int16, 140},      {1176, Bind::Radio, 142},
+    {1175, Bind::Text, 144, 32, 30},
+};
+constexpr uint32_t kLne2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162,
+                                       1358, 1362, 1147, 1169, 1361, 1176, 1177, 1354, 1175};
+const GraphPageDef kLne2{
+    {217, kLne2Fields, kSampleLimits, kSamplingSpins, kEnableBoxOnly, {}, 1098, kLne2Operation, kDeviceButton, {}},
+    {},
+    {}};
+
+class CCtrlLNE0 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override {
+    if (!CheckName(dx)) return false;
+    if (Num(1178) < 1 || Num(1178) > kEntries) return dx.Fail(kLinesOutside, 1178);
+    if (Num(1180) < 2) return dx.Fail(kPlotNumberOutside, 1180);
+    if (ZeroRange(FloatOf(1247), FloatOf(1249))) return dx.Fail(kRangeZero, 1247);
+    return true;
+  }
+};
+
+// ---- Band and circle (100 + 6n bytes) ---------------------------------------------------------
+
+constexpr FieldMap kBlt0Fields[] = {{1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}};
+constexpr ExtraField kBlt0Extras[] = {{1182, Extra::Count, 32}, {1213, Extra::Choice, 28, 3}};
+constexpr EditLimit kZoneLimits[] = {{1045, 8, 0}, {1182, 3, kNumber}};
+constexpr SpinRule kZoneSpins[] = {{1183, 1, Bound::Fixed, 127}};
+const GraphPageDef kBlt0{{222, kBlt0Fields, kZoneLimits, kZoneSpins, {}, {}, 0, {}, {}, {}}, kBlt0Extras, {}};
+
+constexpr ExtraField kBlt1Extras[] = {{1163, Extra::DotRect, 18}};
+constexpr EntryList kBandList{
+    1257, OwnerDrawKind::TileColor, 32, 100, {1258, 1259, 1260},
+    {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color}, false};
+const GraphPageDef kBlt1{{221, {}, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, {}}, kBlt1Extras, kRectSpins, &kBandList};
+
+constexpr FieldMap kBlt2Fields[] = {
+    {1098, Bind::Flag, 42}, {1145, Bind::Text, 78, 4, 3}, {1146, Bind::Text, 82, 16, 15}, {1160, Bind::Radio, 98}};
+constexpr uint32_t kZoneOperation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162};
+const GraphPageDef kBlt2{
+    {220, kBlt2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kZoneOperation, kDeviceButton, {}},
+    {},
+    {}};
+
+class CCtrlBLT0 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override {
+    if (!CheckName(dx)) return false;
+    if (Num(1182) < 1 || Num(1182) > kEntries) return dx.Fail(kZonesOutside, 1182);
+    return true;
+  }
+};
+
+constexpr FieldMap kCir0Fields[] = {
+    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 28}, {1184, Bind::Int16, 32}};
+constexpr ExtraField kCir0Extras[] = {{1182, Extra::Count, 30}};
+constexpr EditLimit kCir0Limits[] = {{1045, 8, 0}, {1182, 3, kNumber}, {1184, 3, kNumber}};
+constexpr SpinRule kCir0Spins[] = {{1183, 1, Bound::Fixed, 127}, {1185, 0, Bound::Fixed, 360}};
+const GraphPageDef kCir0{{225, kCir0Fields, kCir0Limits, kCir0Spins, {}, {}, 0, {}, {}, {}}, kCir0Extras, {}};
+
+// The circle's square: left and top, and the diameter in the right word while the page holds it.
+constexpr plat::CtrlId kDiameter = 1254;
+constexpr FieldMap kCir1Fields[] = {{1163, Bind::Int16, 18}, {1164, Bind::Int16, 20}, {kDiameter, Bind::Int16, 22}};
+constexpr EditLimit kCir1Limits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {kDiameter, 4, kNumber}};
+constexpr DotSpin kCir1DotSpins[] = {{1195, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1255, 0, Span::MinWH, -1}};
+constexpr uint32_t kCir1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1422, 1254, 1255, 1423};
+constexpr EntryList kCircleList{
+    1256, OwnerDrawKind::TileColor, 30, 100, {1261, 1262, 1263},
+    {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color}, false};
+const GraphPageDef kCir1{{224, kCir1Fields, kCir1Limits, {}, kCir1Restricted, {}, 0, {}, {}, {}},
+                         {}, kCir1DotSpins, &kCircleList};
+
+const GraphPageDef kCir2{
+    {223, kBlt2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kZoneOperation, kDeviceButton, {}},
+    {},
+    {}};
+
+class CCtrlCIR0 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override {
+    if (!CheckName(dx)) return false;
+    if (Num(1182) < 1 || Num(1182) > kEntries) return dx.Fail(kZonesOutside, 1182);
+    if (Num(1184) < 0 || Num(1184) > 360) return dx.Fail(kStartAngleOutside, 1184);
+    return true;
+  }
+};
+
+class CCtrlCIR1 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+  void Load(RecordView rec) override {
+    CGraphPage::Load(rec);
+    Num(kDiameter) = RecI16(rec, 22) - RecI16(rec, 18) + 1;
+  }
+  void Store(RecordSpan rec) const override {
+    CGraphPage::Store(rec);
+    SetRecI16(rec, 22, int16_t(Num(1163) + Num(kDiameter) - 1));
+    SetRecI16(rec, 24, int16_t(Num(1164) + Num(kDiameter) - 1));
+  }
+
+ protected:
+  bool Checks(plat::Exchange& dx) override {
+    if (Num(kDiameter) < 1) return dx.Fail(kDiameterOutside, kDiameter);
+    return true;
+  }
+};
+
+}  // namespace
+
+// The constructor head of a sheet of the type.
+#define QX_SHEET_BASE(Name, type)                                                                              \
+  Name::Name(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,      \
+             uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
+      : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
+
+QX_SHEET_BASE(CCtrlPLT, kCtrlPlot) {
+  AddCtrlPage<CCtrlPLT0>(kPlt0);
+  AddCtrlPage<CGraphPage>(kPlt1);
+  AddCtrlPage<CGraphPage>(kPlt2);
+}
+size_t CCtrlPLT::RecordBlockSize() const { return 0; }
+
+QX_SHEET_BASE(CCtrlBAR, kCtrlBar) {
+  AddCtrlPage<CCtrlBAR0>(kBar0);
+  AddCtrlPage<CCtrlBAR1>(kBar1);
+  AddCtrlPage<CGraphPage>(kBar2);
+}
+size_t CCtrlBAR::RecordBlockSize() const { return kBarBlock; }
+
+QX_SHEET_BASE(CCtrlLNE, kCtrlBreakLine) {
+  AddCtrlPage<CCtrlLNE0>(kLne0);
+  AddCtrlPage<CGraphPage>(kLne1);
+  AddCtrlPage<CGraphPage>(kLne2);
+}
+size_t CCtrlLNE::RecordBlockSize() const { return kLineBlock; }
+
+QX_SHEET_BASE(CCtrlBLT, kCtrlBand) {
+  AddCtrlPage<CCtrlBLT0>(kBlt0);
+  AddCtrlPage<CGraphPage>(kBlt1);
+  AddCtrlPage<CGraphPage>(kBlt2);
+}
+size_t CCtrlBLT::RecordBlockSize() const { return kZoneBlock; }
+
+QX_SHEET_BASE(CCtrlCIR, kCtrlCircle) {
+  AddCtrlPage<CCtrlCIR0>(kCir0);
+  AddCtrlPage<CCtrlCIR1>(kCir1);
+  AddCtrlPage<CGraphPage>(kCir2);
+}
+size_t CCtrlCIR::RecordBlockSize() const { return kZoneBlock; }

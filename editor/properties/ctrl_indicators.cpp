@@ -1,0 +1,297 @@
+// The indicator sheets: number, character, clock and figure indicators. Their positions are in
+// dots (no touch grid, no overlap test); number, character and clock share the layout of the
+// Arrangement and color page.
+#include <string>
+#include <vector>
+
+#include "editor/common/pickers.h"
+#include "editor/properties/ctrl_graph_sheets.h"
+#include "editor/properties/page_input.h"
+#include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
+
+namespace {
+
+constexpr uint32_t kNumber = 0x2000;
+constexpr uint32_t kPointOutside = 19985;
+constexpr uint32_t kFiguresOutside = 19986;
+constexpr uint32_t kTextNumberOutside = 19987;
+constexpr uint32_t kTextureNumberOutside = 19988;
+constexpr int kTextureLimit = 1024;
+
+// ---- Pieces the indicators share ------------------------------------------------------------
+
+constexpr uint32_t kReamGroup[] = {1405, 1406, 1132, 1133, 1408, 1205, 1206, 1410,
+                                   1407, 1134, 1135, 1409, 1207, 1208, 1411};
+constexpr DotSpin kReamSpins[] = {
+    {1133, 1, Span::W8, 0}, {1135, 1, Span::H16, 0}, {1206, 0, Span::W, -1}, {1208, 0, Span::H, -1}};
+constexpr EditLimit kReamLimits[] = {{1045, 8, 0},       {1132, 3, kNumber}, {1134, 3, kNumber},
+                                     {1205, 3, kNumber}, {1207, 3, kNumber}};
+constexpr uint32_t kRectGroup[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
+                                   1400, 1402, 1165, 1197, 1404, 1166, 1198};
+constexpr DotSpin kRectSpins[] = {
+    {1195, 0, Span::W, -1}, {1197, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1198, 0, Span::H, -1}};
+constexpr plat::CtrlId kTextColors[] = {1134, 1114, 1115};
+constexpr plat::CtrlId kTileColors[] = {1114, 1115};
+constexpr uint32_t kEnableBoxOnly[] = {1098};
+constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
+constexpr SpinRule kStationSpin[] = {{1168, 0, Bound::Fixed, 999}};
+constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
+
+// ---- Number indicator (164 bytes) ------------------------------------------------------------
+
+constexpr FieldMap kNum0Fields[] = {
+    {1045, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 22}, {1134, Bind::Int16, 26}, {1205, Bind::Int16, 24},
+    {1207, Bind::Int16, 28},      {1209, Bind::Radio, 30}, {1214, Bind::Radio, 34}, {1217, Bind::Int16, 36},
+    {1219, Bind::Radio, 38},      {1098, Bind::Flag, 40},  {1221, Bind::Radio, 50},
+};
+constexpr EditLimit kNum0Limits[] = {{1045, 8, 0},       {1132, 3, kNumber}, {1134, 3, kNumber},
+                                     {1205, 3, kNumber}, {1207, 3, kNumber}, {1217, 3, kNumber}};
+constexpr SpinRule kNum0Spins[] = {{1218, 0, Bound::Fixed, 24}};
+const GraphPageDef kNum0{{201, kNum0Fields, kNum0Limits, kNum0Spins, kReamGroup, {}, 0, {}, {}, {}}, {}, kReamSpins};
+
+constexpr FieldMap kNum1Fields[] = {
+    {1134, Bind::Color, 52}, {1222, Bind::Int16, 18}, {1223, Bind::Int16, 20}, {1226, Bind::Int16, 46},
+    {1228, Bind::Int16, 48}, {1114, Bind::Color, 56}, {1115, Bind::Color, 58},
+};
+constexpr ExtraField kNum1Extras[] = {{1102, Extra::Choice, 42, 4}, {1103, Extra::Choice, 44, 5},
+                                      {1213, Extra::Choice, 32, 3}, {1116, Extra::Tile, 54},
+                                      {1167, Extra::Float, 60}};
+constexpr EditLimit kNum1Limits[] = {{1222, 4, kNumber}, {1223, 4, kNumber}, {1226, 4, kNumber}, {1228, 4, kNumber}};
+constexpr SpinRule kNum1Spins[] = {{1227, 1, Bound::Fixed, 24}};
+constexpr DotSpin kNum1DotSpins[] = {{1280, 0, Span::W, -1}, {1279, 0, Span::H, -1}, {1229, 0, Span::W, -16}};
+constexpr uint32_t kNum1Restricted[] = {1398, 1399, 1401, 1222, 1280, 1403, 1223, 1279, 1412, 1226, 1227,
+                                        1418, 1228, 1229, 1413, 1414, 1415, 1102, 1416, 1103, 1417, 1213};
+const GraphPageDef kNum1{{200, kNum1Fields, kNum1Limits, kNum1Spins, kNum1Restricted, {}, 0, {}, {}, kTextColors},
+                         kNum1Extras, kNum1DotSpins};
+
+constexpr FieldMap kNum2Fields[] = {
+    {1098, Bind::Flag, 70},  {1145, Bind::Text, 106, 4, 3}, {1146, Bind::Text, 110, 16, 15},
+    {1154, Bind::Radio, 126}, {1158, Bind::Radio, 128},     {1160, Bind::Radio, 130},
+    {1175, Bind::Text, 132, 32, 30},
+};
+constexpr EditLimit kNum2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1175, 30, 0}};
+constexpr uint32_t kNum2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1352,
+                                       1158, 1159, 1353, 1160, 1161, 1162, 1354, 1175};
+const GraphPageDef kNum2{
+    {199, kNum2Fields, kNum2Limits, kStationSpin, kEnableBoxOnly, {}, 1098, kNum2Operation, kDeviceButton, {}}, {}, {}};
+
+class CCtrlNUM0 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override {
+    if (!CheckName(dx) || !CheckReams(dx)) return false;
+    if (Num(1217) < 0 || Num(1217) > 24) return dx.Fail(kPointOutside, 1217);
+    return true;
+  }
+};
+
+class CCtrlNUM1 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override {
+    if (Num(1226) < 1 || Num(1226) > 24) return dx.Fail(kFiguresOutside, 1226);
+    return true;
+  }
+};
+
+// Attribute pages whose only checks are the name and the reams.
+class CReamPage : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override { return CheckName(dx) && CheckReams(dx); }
+};
+
+class CNamePage : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override { return CheckName(dx); }
+};
+
+// ---- Character indicator (208 bytes) ----------------------------------------------------------
+
+constexpr FieldMap kStr0Fields[] = {
+    {1045, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 22}, {1134, Bind::Int16, 26}, {1205, Bind::Int16, 24},
+    {1207, Bind::Int16, 28},      {1209, Bind::Radio, 30}, {1232, Bind::Radio, 46}, {1234, Bind::Radio, 48},
+};
+const GraphPageDef kStr0{{204, kStr0Fields, kReamLimits, {}, kReamGroup, {}, 0, {}, {}, {}}, {}, kReamSpins};
+
+constexpr FieldMap kStr1Fields[] = {
+    {1222, Bind::Int16, 18}, {1223, Bind::Int16, 20}, {1226, Bind::Int16, 38}, {1228, Bind::Int16, 42},
+    {1178, Bind::Int16, 40}, {1234, Bind::Int16, 44}, {1134, Bind::Color, 50}, {1114, Bind::Color, 54},
+    {1115, Bind::Color, 56}, {1167, Bind::Text, 58, 88, 80},
+};
+constexpr ExtraField kStr1Extras[] = {{1102, Extra::Choice, 34, 4}, {1103, Extra::Choice, 36, 5},
+                                      {1213, Extra::Choice, 32, 3}, {1116, Extra::Tile, 52}};
+constexpr EditLimit kStr1Limits[] = {{1167, 80, 0},      {1222, 4, kNumber}, {1223, 4, kNumber}, {1226, 4, kNumber},
+                                     {1228, 4, kNumber}, {1178, 4, kNumber}, {1234, 4, kNumber}};
+constexpr DotSpin kStr1DotSpins[] = {{1280, 0, Span::W, -1}, {1279, 0, Span::H, -1}, {1227, 1, Span::W8, 0},
+                                     {1229, 0, Span::W, -16}, {1179, 1, Span::H16, 0}, {1235, 0, Span::H, -32}};
+constexpr uint32_t kStr1Restricted[] = {1398, 1399, 1401, 1222, 1280, 1403, 1223, 1279, 1412, 1226,
+                                        1227, 1418, 1228, 1229, 1413, 1419, 1178, 1179, 1420, 1234,
+                                        1235, 1421, 1414, 1415, 1102, 1416, 1103, 1417, 1213};
+const GraphPageDef kStr1{{203, kStr1Fields, kStr1Limits, {}, kStr1Restricted, {}, 0, {}, {}, kTextColors},
+                         kStr1Extras, kStr1DotSpins};
+
+constexpr FieldMap kStr2Fields[] = {
+    {1098, Bind::Flag, 146},  {1145, Bind::Text, 182, 4, 3}, {1146, Bind::Text, 186, 16, 15},
+    {1165, Bind::Int16, 202}, {1160, Bind::Radio, 204},      {1018, Bind::Int16, 206},
+};
+constexpr EditLimit kStr2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {1018, 4, kNumber}};
+constexpr SpinRule kStr2Spins[] = {{1168, 0, Bound::Fixed, 999}, {1164, 1, Bound::Fixed, 32767}};
+constexpr uint32_t kStr2Operation[] = {1348, 1145, 1168, 1146, 1293, 1355, 1165, 1164,
+                                       1353, 1160, 1161, 1162, 1356, 1018, 1167};
+const GraphPageDef kStr2{
+    {202, kStr2Fields, kStr2Limits, kStr2Spins, kEnableBoxOnly, {}, 1098, kStr2Operation, kDeviceButton, {}}, {}, {}};
+
+class CCtrlSTR2 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+  bool OnInitDialog() override {
+    bool ok = CGraphPage::OnInitDialog();
+    SpinRange head{1167, 1, uint32_t(std::max(1, TextNumberLimit()()))};
+    SetSpinRanges(*this, &head, 1);
+    return ok;
+  }
+
+ protected:
+  // The head registration number is tested only while operation is enabled.
+  bool Checks(plat::Exchange& dx) override {
+    if (Num(1098) == 0) return true;
+    if (Num(1018) < 1 || Num(1018) > TextNumberLimit()()) return dx.Fail(kTextNumberOutside, 1018);
+    return true;
+  }
+};
+
+// ---- Clock indicator (80 bytes) ---------------------------------------------------------------
+
+constexpr FieldMap kClk0Fields[] = {
+    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 22}, {1219, Bind::Radio, 26}, {1163, Bind::Text, 34, 34, 32}};
+constexpr EditLimit kClk0Limits[] = {{1045, 8, 0}, {1163, 32, 0}};
+const GraphPageDef kClk0{{207, kClk0Fields, kClk0Limits, {}, {}, {}, 0, {}, {}, {}}, {}, {}};
+
+constexpr FieldMap kClk1Fields[] = {
+    {1222, Bind::Int16, 18}, {1223, Bind::Int16, 20}, {1134, Bind::Color, 68},
+    {1114, Bind::Color, 72}, {1115, Bind::Color, 74}, {1228, Bind::Int16, 32},
+};
+constexpr ExtraField kClk1Extras[] = {{1102, Extra::Choice, 28, 4}, {1103, Extra::Choice, 30, 5},
+                                      {1213, Extra::Choice, 24, 3}, {1116, Extra::Tile, 70}};
+constexpr EditLimit kClk1Limits[] = {{1222, 4, kNumber}, {1223, 4, kNumber}, {1228, 4, kNumber}};
+constexpr DotSpin kClk1DotSpins[] = {{1280, 0, Span::W, -1}, {1279, 0, Span::H, -1}, {1229, 0, Span::W, -16}};
+constexpr uint32_t kClk1Restricted[] = {1398, 1399, 1401, 1222, 1280, 1403, 1223, 1279, 1412, 1228,
+                                        1229, 1413, 1414, 1415, 1102, 1416, 1103, 1417, 1213};
+const GraphPageDef kClk1{{206, kClk1Fields, kClk1Limits, {}, kClk1Restricted, {}, 0, {}, {}, kTextColors},
+                         kClk1Extras, kClk1DotSpins};
+
+constexpr plat::CtrlId kFormatEdit = 1163;
+constexpr plat::CtrlId kFormatBrowse = 1290;
+
+class CCtrlCLK0 : public CNamePage {
+ public:
+  CCtrlCLK0(const GraphPageDef& def, CCtrlSheet& sheet) : CNamePage(def, sheet) {
+    OnClicked(kFormatBrowse, [this] { OnBrowseFormat(); });
+  }
+  // "Browse(&B)...": the list of formats; the chosen one goes into the format edit.
+  void OnBrowseFormat() {
+    std::vector<std::string> texts;
+    for (const ClockFormat& f : kClockFormats) texts.push_back(qxres::LoadString(f.listText));
+    plat::Control& button = Item(kFormatBrowse);
+    plat::Rect r = ControlScreenRect(button);
+    CDlgBrowse picker(r.left, r.bottom, 2, texts);
+    if (picker.DoModal() == plat::kIdOk && picker.selected >= 0 && size_t(picker.selected) < std::size(kClockFormats)) {
+      std::string format = qxres::LoadString(kClockFormats[picker.selected].format);
+      Text(kFormatEdit) = format;
+      Item(kFormatEdit).SetText(format);
+    }
+    button.ModifyStyle(plat::style::kDefault, 0);
+    SetFocusTo(kFormatEdit);
+  }
+};
+
+// ---- Figure indicator (124 bytes) -------------------------------------------------------------
+
+constexpr FieldMap kFig0Fields[] = {
+    {1045, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 26}, {1134, Bind::Int16, 30}, {1205, Bind::Int16, 28},
+    {1207, Bind::Int16, 32},      {1209, Bind::Radio, 34}, {1098, Bind::Flag, 38},
+};
+constexpr ExtraField kFig0Extras[] = {{1213, Extra::Choice, 36, 3}};
+const GraphPageDef kFig0{{210, kFig0Fields, kReamLimits, {}, kReamGroup, {}, 0, {}, {}, {}}, kFig0Extras, kReamSpins};
+
+constexpr FieldMap kFig1Fields[] = {
+    {1114, Bind::Color, 42}, {1115, Bind::Color, 44}, {1167, Bind::Text, 46, 10, 8}};
+constexpr ExtraField kFig1Extras[] = {{1163, Extra::DotRect, 18}, {1116, Extra::Tile, 40}};
+constexpr EditLimit kFig1Limits[] = {{1167, 8, 0},       {1163, 4, kNumber}, {1164, 4, kNumber},
+                                     {1165, 4, kNumber}, {1166, 4, kNumber}};
+constexpr ButtonRule kFig1Buttons[] = {{1291, ButtonAction::Texture, 1167}};
+const GraphPageDef kFig1{{209, kFig1Fields, kFig1Limits, {}, kRectGroup, {}, 0, {}, kFig1Buttons, kTileColors},
+                         kFig1Extras, kRectSpins};
+
+constexpr FieldMap kFig2Fields[] = {
+    {1098, Bind::Flag, 62},   {1145, Bind::Text, 98, 4, 3}, {1146, Bind::Text, 102, 16, 15},
+    {1165, Bind::Int16, 118}, {1160, Bind::Radio, 120},     {1185, Bind::Int16, 122},
+};
+constexpr EditLimit kFig2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {1185, 4, kNumber}};
+constexpr SpinRule kFig2Spins[] = {
+    {1168, 0, Bound::Fixed, 999}, {1164, 1, Bound::Fixed, 32767}, {1281, 1, Bound::Fixed, kTextureLimit}};
+constexpr uint32_t kFig2Operation[] = {1348, 1145, 1168, 1146, 1293, 1355, 1165, 1164,
+                                       1353, 1160, 1161, 1162, 1357, 1185, 1281};
+const GraphPageDef kFig2{
+    {208, kFig2Fields, kFig2Limits, kFig2Spins, kEnableBoxOnly, {}, 1098, kFig2Operation, kDeviceButton, {}}, {}, {}};
+
+class CCtrlFIG2 : public CGraphPage {
+ public:
+  using CGraphPage::CGraphPage;
+
+ protected:
+  bool Checks(plat::Exchange& dx) override {
+    if (Num(1098) == 0) return true;
+    if (Num(1185) < 1 || Num(1185) > kTextureLimit) return dx.Fail(kTextureNumberOutside, 1185);
+    return true;
+  }
+};
+
+}  // namespace
+
+// The constructor head of a sheet of the type.
+#define QX_SHEET_BASE(Name, type)                                                                              \
+  Name::Name(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,      \
+             uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
+      : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
+
+const ClockFormat kClockFormats[8] = {{18493, 18494}, {18495, 18496}, {18497, 18498}, {18499, 18500},
+                                      {18501, 18502}, {18503, 18504}, {18505, 18506}, {18507, 18508}};
+
+QX_SHEET_BASE(CCtrlNUM, kCtrlNumber) {
+  AddCtrlPage<CCtrlNUM0>(kNum0);
+  AddCtrlPage<CCtrlNUM1>(kNum1);
+  AddCtrlPage<CGraphPage>(kNum2);
+}
+size_t CCtrlNUM::RecordBlockSize() const { return 0; }
+
+QX_SHEET_BASE(CCtrlSTR, kCtrlCharacter) {
+  AddCtrlPage<CReamPage>(kStr0);
+  AddCtrlPage<CGraphPage>(kStr1);
+  AddCtrlPage<CCtrlSTR2>(kStr2);
+}
+size_t CCtrlSTR::RecordBlockSize() const { return 0; }
+
+QX_SHEET_BASE(CCtrlCLK, kCtrlClock) {
+  AddCtrlPage<CCtrlCLK0>(kClk0);
+  AddCtrlPage<CGraphPage>(kClk1);
+}
+size_t CCtrlCLK::RecordBlockSize() const { return 0; }
+
+QX_SHEET_BASE(CCtrlFIG, kCtrlFigure) {
+  AddCtrlPage<CReamPage>(kFig0);
+  AddCtrlPage<CGraphPage>(kFig1);
+  AddCtrlPage<CCtrlFIG2>(kFig2);
+}
+size_t CCtrlFIG::RecordBlockSize() const { return 0; }

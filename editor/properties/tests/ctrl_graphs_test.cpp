@@ -1,0 +1,446 @@
+// The graph sheets (plot, bar, break line, band, circle): record bytes after OK and Cancel, the
+// zero-range test on 32-bit floats, and the entry tables of the records that grow or shrink with
+// their count, including counts from a file beyond the 127 the table holds.
+#include <gtest/gtest.h>
+
+#include "editor/common/dialog_setup.h"
+#include "editor/properties/ctrl_commands.h"
+#include "editor/properties/ctrl_graph_sheets.h"
+#include "editor/properties/tests/sheet_fixture.h"
+
+namespace {
+
+class GraphSheet : public SheetTest {
+ protected:
+  template <typename Sheet>
+  int Run() {
+    Sheet sheet(&table, &buffer, &info, "Graph", 0, 0);
+    return sheet.DoModal();
+  }
+  using Typed = std::vector<std::pair<plat::CtrlId, std::string>>;
+  template <typename Sheet>
+  void ExpectRefused(int page, plat::CtrlId field, const std::string& text, const std::string& message,
+                     plat::CtrlId focusOn) {
+    ExpectRefused<Sheet>(page, Typed{{field, text}}, message, focusOn);
+  }
+  template <typename Sheet>
+  void ExpectRefused(int page, const Typed& typed, const std::string& message, plat::CtrlId focusOn) {
+    ui.boxes.Clear();
+    RecordBytes before = buffer;
+    plat::CtrlId focus = 0;
+    const std::string text = typed.back().second;
+    const plat::CtrlId field = typed.back().first;
+    Script([&](CCtrlSheet& s) {
+      for (const auto& [id, t] : typed) Type(s, page, id, t);
+      s.UserClick(plat::kIdOk);
+      EXPECT_TRUE(s.IsOpen());
+      focus = s.Page(page).focus();
+      s.UserClick(plat::kIdCancel);
+    });
+    EXPECT_EQ(Run<Sheet>(), plat::kIdCancel) << field << " " << text;
+    EXPECT_EQ(LastBox(), Invalid(message)) << field << " " << text;
+    EXPECT_EQ(focus, focusOn) << text;
+    EXPECT_EQ(buffer, before);
+  }
+  template <typename Sheet>
+  void ExpectAccepted(int page, plat::CtrlId field, const std::string& text) {
+    RecordBytes before = buffer;
+    Script([&](CCtrlSheet& s) {
+      Type(s, page, field, text);
+      s.UserClick(plat::kIdOk);
+    });
+    EXPECT_EQ(Run<Sheet>(), plat::kIdOk) << field << " " << text << LastBox();
+    buffer = before;
+  }
+  // The caller's buffer as the editor hands it over: the record at the front of 2178 bytes.
+  static RecordBytes InBuffer(RecordBytes r) {
+    r.resize(kControlBufferSize, 0);
+    return r;
+  }
+  RecordBytes buffer;
+};
+
+// ---- Plot ------------------------------------------------------------------------------------
+
+class PlotSheet : public GraphSheet {
+ protected:
+  PlotSheet() {
+    record = MakeControlRecord(kCtrlPlot);
+    SetControlRecordName(record, "PLT001");
+    SetRecRect(record, 18, Rect16{{0, 0}, {39, 39}});
+    SetRecI16(record, 30, 1);
+    SetRecU16(record, 34, 1);
+    SetRecF32(record, 36, 1.5f);
+    SetRecF32(record, 40, 100);
+    SetRecF32(record, 48, 100);
+    SetRecU16(record, 52, 11);
+    std::fill(record.begin() + 60, record.begin() + 68, 0xEE);
+    SetRecText(record, 104, 4, "01");
+    buffer = record;
+  }
+  RecordBytes record;
+};
+
+TEST_F(PlotSheet, ARangeWhoseEndsAreOneFloatIsRefused) {
+  for (auto [a, b] : {std::pair{"0", "0"}, {"0.5", "0.5"}, {"0.1", "0.1000000001"}}) {
+    ExpectRefused<CCtrlPLT>(0, Typed{{1243, a}, {1245, b}}, "X axis range valid. (0 range)", 1243);
+    ExpectRefused<CCtrlPLT>(0, Typed{{1247, a}, {1249, b}}, "Y axis range valid. (0 range)", 1247);
+  }
+}
+
+TEST_F(PlotSheet, ChecksOfTheAttributePage) {
+  ExpectRefused<CCtrlPLT>(0, 1241, "70000", "The maximal number of plots is outside", 1241);
+  ExpectAccepted<CCtrlPLT>(0, 1241, "0");
+  ExpectAccepted<CCtrlPLT>(0, 1243, "200");  // a reversed range is accepted
+}
+
+TEST_F(PlotSheet, OkStoresTheRangesAsFloatsAndTheOrderedRectangle) {
+  std::string shown;
+  Script([&](CCtrlSheet& s) {
+    shown = s.Page(0).Item(1243).text();
+    s.Page(0).UserSetText(1245, "-2.25");
+    s.Page(0).UserSetText(1247, "x");  // no number: 0
+    s.Page(0).UserSetText(1241, "65535");
+    Type(s, 1, 1163, "100");
+    s.Page(1).UserSelect(1116, 15);
+    s.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(Run<CCtrlPLT>(), plat::kIdOk) << LastBox();
+  EXPECT_EQ(shown, "1.500000");
+  RecordBytes expected = record;
+  std::fill(expected.begin() + 60, expected.begin() + 68, 0);
+  SetRecF32(expected, 40, -2.25f);
+  SetRecU16(expected, 34, 65535);
+  SetRecRect(expected, 18, Rect16{{39, 0}, {100, 39}});
+  SetRecU16(expected, 54, 15);
+  EXPECT_EQ(Differences(buffer, expected), std::vector<size_t>{});
+}
+
+// ---- Bar -------------------------------------------------------------------------------------
+
+class BarSheet : public GraphSheet {
+ protected:
+  BarSheet() {
+    record = MakeControlRecord(kCtrlBar, 2);
+    SetControlRecordName(record, "BAR001");
+    SetRecRect(record, 18, Rect16{{0, 0}, {149, 99}});
+    SetRecI16(record, 30, 1);
+    SetRecI16(record, 34, 1);
+    SetRecF32(record, 40, 100);
+    SetRecF32(record, 52, 100);
+    for (size_t off : {62, 68, 74}) {
+      SetRecU16(record, off, 11);
+      SetRecU16(record, off + 4, 3);  // line widths other than 1
+    }
+    SetRecU16(record, 180, 1);  // bar 0: tile 1, colour 11
+    SetRecU16(record, 182, 11);
+    SetRecU16(record, 186, 2);  // bar 1: tile 2, colours 5 and 6
+    SetRecU16(record, 188, 5);
+    SetRecU16(record, 190, 6);
+    SetRecText(record, 124, 4, "01");
+    buffer = InBuffer(record);
+  }
+  RecordBytes record;
+};
+
+TEST_F(BarSheet, MoreBarsGrowTheRecordWithTheColoursSetInTheList) {
+  std::vector<int> shownForBar1;
+  Script([&](CCtrlSheet& s) {
+    Type(s, 0, 1003, "4");
+    ASSERT_TRUE(s.SetActivePage(1));
+    CCtrlPage& p = s.Page(1);
+    p.UserSelect(1252, 1);
+    for (plat::CtrlId id : {1117, 1118, 1119}) shownForBar1.push_back(p.Item(id).curSel());
+    p.UserSelect(1252, 2);  // bar 2: tile 9, colours 3 and 4; bar 3 never set
+    p.UserSelect(1117, 9);
+    p.UserSelect(1118, 3);
+    p.UserSelect(1119, 4);
+    s.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(Run<CCtrlBAR>(), plat::kIdOk) << LastBox();
+  EXPECT_EQ(shownForBar1, (std::vector<int>{2, 5, 6}));
+  ASSERT_EQ(buffer.size(), 942u);  // a fresh block with room for 127 bars
+  EXPECT_EQ(GetControlRecordSize(buffer), 180u + 6 * 4);
+  RecordBytes expected = MakeControlRecord(kCtrlBar, 4);
+  std::copy_n(record.begin(), 180 + 12, expected.begin());
+  SetRecU32(expected, 4, RecU32(record, 4));  // the head as loaded
+  SetRecI16(expected, 32, 4);
+  for (size_t off : {66, 72, 78}) SetRecU16(expected, off, 1);  // widths always 1
+  SetRecU16(expected, 192, 9);
+  SetRecU16(expected, 194, 3);
+  SetRecU16(expected, 196, 4);
+  buffer.resize(expected.size());
+  EXPECT_EQ(Differences(buffer, expected), std::vector<size_t>{});
+}
+
+TEST_F(BarSheet, FewerBarsDropTheEntriesBeyondTheCount) {
+  Script([](CCtrlSheet& s) {
+    Type(s, 0, 1003, "1");
+    s.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(Run<CCtrlBAR>(), plat::kIdOk) << LastBox();
+  EXPECT_EQ(GetControlRecordSize(buffer), 186u);
+  EXPECT_EQ(RecU16(buffer, 180), 1);
+  EXPECT_EQ(RecU16(buffer, 186), 0);
+}
+
+TEST_F(BarSheet, TheBarWidthFitsTheExtentAlongTheBars) {
+  struct Case {
+    const char* rotation;  // combo index
+    const char* left;
+    int width;
+  } cases[] = {
+      {"0", "0", 15},    // 10 bars of 20 in 150 dots
+      {"1", "0", 10},    // turned: the 100-dot height decides
+      {"0", "300", 15},  // typed right of the right edge: the rectangle is ordered first
+  };
+  for (const Case& c : cases) {
+    buffer = InBuffer(record);
+    Script([&](CCtrlSheet& s) {
+      Type(s, 0, 1003, "10");
+      s.Page(0).UserSetText(1186, "20");
+      s.Page(0).UserSelect(1213, std::stoi(c.rotation));
+      Type(s, 1, 1163, c.left);
+      if (std::string(c.left) == "300") s.Page(1).UserSetText(1165, "151");
+      s.UserClick(plat::kIdOk);
+    });
+    ASSERT_EQ(Run<CCtrlBAR>(), plat::kIdOk) << LastBox();
+    EXPECT_EQ(RecI16(buffer, 34), c.width) << c.rotation << " " << c.left;
+  }
+}
+
+TEST_F(BarSheet, ChecksOfTheAttributePage) {
+  ExpectRefused<CCtrlBAR>(0, 1003, "0", "The number of bars is outside.", 1003);
+  ExpectRefused<CCtrlBAR>(0, 1003, "128", "The number of bars is outside.", 1003);
+  ExpectRefused<CCtrlBAR>(0, 1186, "0", "Width of bar is outside.", 1186);
+  ExpectRefused<CCtrlBAR>(0, 1249, "0", "Range invalid. (0 range)", 1247);
+}
+
+TEST_F(BarSheet, CancelLeavesTheBufferUntouched) {
+  Script([](CCtrlSheet& s) {
+    Type(s, 0, 1003, "5");
+    s.UserClick(plat::kIdCancel);
+  });
+  EXPECT_EQ(Run<CCtrlBAR>(), plat::kIdCancel);
+  EXPECT_EQ(buffer, InBuffer(record));
+}
+
+// ---- Break line ------------------------------------------------------------------------------
+
+class BreakLineSheet : public GraphSheet {
+ protected:
+  BreakLineSheet() {
+    record = MakeControlRecord(kCtrlBreakLine, 3);
+    SetControlRecordName(record, "LNE001");
+    SetRecRect(record, 18, Rect16{{0, 0}, {39, 39}});
+    SetRecI16(record, 34, 2);
+    SetRecF32(record, 40, 100);
+    SetRecI16(record, 52, 7);
+    for (int i = 0; i < 3; ++i) {
+      SetRecU16(record, 176 + size_t(6 * i), uint16_t(10 + i));
+      SetRecU16(record, 178 + size_t(6 * i), 2);
+      SetRecU16(record, 180 + size_t(6 * i), 4);
+    }
+    std::fill(record.begin() + 74, record.begin() + 82, 0xEE);
+    std::fill(record.begin() + 84, record.begin() + 118, 0xEE);
+    buffer = InBuffer(record);
+  }
+  RecordBytes record;
+};
+
+TEST_F(BreakLineSheet, MoreLinesAddEntriesAsTheListShowsThem) {
+  Script([](CCtrlSheet& s) {
+    Type(s, 0, 1178, "5");
+    ASSERT_TRUE(s.SetActivePage(1));
+    s.Page(1).UserSelect(1253, 4);
+    s.Page(1).UserSelect(1250, 3);
+    ASSERT_TRUE(s.SetActivePage(2));
+    s.Page(2).UserClick(1098);
+    s.Page(2).UserClick(1177);
+    s.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(Run<CCtrlLNE>(), plat::kIdOk) << LastBox();
+  ASSERT_EQ(buffer.size(), 938u);
+  EXPECT_EQ(GetControlRecordSize(buffer), 176u + 6 * 5);
+  RecordBytes expected = record;
+  expected.resize(176 + 30, 0);
+  std::fill(expected.begin() + 74, expected.begin() + 82, 0);
+  std::fill(expected.begin() + 84, expected.begin() + 118, 0);
+  SetRecI16(expected, 32, 5);
+  SetRecU16(expected, 66, 1);
+  SetRecU16(expected, 72, 1);
+  SetRecU16(expected, 82, 1);
+  SetRecI16(expected, 142, 1);
+  for (int i = 0; i < 5; ++i) SetRecU16(expected, 180 + size_t(6 * i), 1);
+  SetRecU16(expected, 176 + 24 + 2, 3);  // line 5: colour 0, style 3
+  buffer.resize(expected.size());
+  EXPECT_EQ(Differences(buffer, expected), std::vector<size_t>{});
+}
+
+TEST_F(BreakLineSheet, ChecksOfTheAttributePage) {
+  ExpectRefused<CCtrlLNE>(0, 1178, "128", "The number of break lines is outside.", 1178);
+  ExpectRefused<CCtrlLNE>(0, 1180, "1", "Plot number of break lines is outside.", 1180);
+  ExpectRefused<CCtrlLNE>(0, 1247, "100", "Range invalid. (0 range)", 1247);
+  ExpectAccepted<CCtrlLNE>(0, 1247, "200");  // 200 to 100
+}
+
+TEST_F(BreakLineSheet, FirstGenerationPanelsGreyTheDisplayPlots) {
+  GetSheetServices().firstGeneration = [] { return true; };
+  Script([](CCtrlSheet& s) {
+    for (plat::CtrlId id : {1272, 1273, 1274, 1275}) EXPECT_FALSE(s.Page(0).Item(id).enabled()) << id;
+    s.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(Run<CCtrlLNE>(), plat::kIdOk) << LastBox();
+  EXPECT_EQ(RecI16(buffer, 52), 7);
+}
+
+// ---- Band and circle ---------------------------------------------------------------------------
+
+class ZoneSheet : public GraphSheet {
+ protected:
+  RecordBytes Band(int16_t zones) {
+    RecordBytes r = MakeControlRecord(kCtrlBand, zones);
+    SetControlRecordName(r, "BLT001");
+    SetRecRect(r, 18, Rect16{{0, 0}, {39, 39}});
+    for (int i = 0; i < zones; ++i) SetRecU16(r, 100 + size_t(6 * i), uint16_t(1 + i % 15));
+    std::fill(r.begin() + 34, r.begin() + 42, 0xEE);
+    std::fill(r.begin() + 44, r.begin() + 78, 0xEE);
+    return r;
+  }
+  RecordBytes Circle(int16_t zones) {
+    RecordBytes r = MakeControlRecord(kCtrlCircle, zones);
+    SetControlRecordName(r, "CIR001");
+    SetRecRect(r, 18, Rect16{{10, 20}, {49, 59}});
+    SetRecI16(r, 32, 90);
+    for (int i = 0; i < zones; ++i) SetRecU16(r, 100 + size_t(6 * i), 3);
+    return r;
+  }
+};
+
+TEST_F(ZoneSheet, AMoreZonedBandStoresTheNewZonesAndClearsTheUneditedBytes) {
+  RecordBytes record = Band(2);
+  buffer = InBuffer(record);
+  Script([](CCtrlSheet& s) {
+    Type(s, 0, 1182, "3");
+    ASSERT_TRUE(s.SetActivePage(1));
+    EXPECT_EQ(s.Page(1).Item(1257).count(), 127);
+    s.Page(1).UserSelect(1257, 2);
+    s.Page(1).UserSelect(1259, 12);
+    s.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(Run<CCtrlBLT>(), plat::kIdOk) << LastBox();
+  ASSERT_EQ(buffer.size(), 862u);
+  RecordBytes expected = record;
+  expected.resize(118, 0);
+  std::fill(expected.begin() + 34, expected.begin() + 42, 0);
+  std::fill(expected.begin() + 44, expected.begin() + 78, 0);
+  SetRecI16(expected, 32, 3);
+  SetRecU16(expected, 114, 12);  // zone 3: tile 0, fore colour 12
+  buffer.resize(expected.size());
+  EXPECT_EQ(Differences(buffer, expected), std::vector<size_t>{});
+}
+
+// A count from a file beyond the table: the sheet holds 127 zones and stores 127.
+TEST_F(ZoneSheet, ACountAbove127FromAFileIsHeldTo127) {
+  RecordBytes record = Band(200);
+  buffer = record;  // larger than the caller's usual buffer
+  int shownCount = 0;
+  Script([&](CCtrlSheet& s) {
+    shownCount = std::stoi(s.Page(0).Item(1182).text());
+    ASSERT_TRUE(s.SetActivePage(1));
+    s.Page(1).UserSelect(1257, 126);
+    s.Page(1).UserSelect(1258, 4);
+    s.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(Run<CCtrlBLT>(), plat::kIdOk) << LastBox();
+  EXPECT_EQ(shownCount, 127);
+  ASSERT_EQ(buffer.size(), 862u);
+  EXPECT_EQ(RecI16(buffer, 32), 127);
+  EXPECT_EQ(GetControlRecordSize(buffer), 862u);
+  EXPECT_EQ(RecU16(buffer, 100 + 6 * 125), RecU16(record, 100 + 6 * 125));
+  EXPECT_EQ(RecU16(buffer, 100 + 6 * 126), 4);
+}
+
+TEST_F(ZoneSheet, ChecksOfTheZoneCountsAngleAndDiameter) {
+  buffer = InBuffer(Band(2));
+  ExpectRefused<CCtrlBLT>(0, 1182, "0", "The number of zones is outside.", 1182);
+  ExpectRefused<CCtrlBLT>(0, 1182, "128", "The number of zones is outside.", 1182);
+  ExpectAccepted<CCtrlBLT>(0, 1182, "1");
+  ExpectAccepted<CCtrlBLT>(0, 1182, "127");
+  buffer = InBuffer(Circle(2));
+  ExpectRefused<CCtrlCIR>(0, 1182, "128", "The number of zones is outside.", 1182);
+  ExpectRefused<CCtrlCIR>(0, 1184, "361", "The start angle is outside.", 1184);
+  ExpectAccepted<CCtrlCIR>(0, 1184, "360");
+  ExpectRefused<CCtrlCIR>(1, 1254, "0", "Diameter of circle is outside.", 1254);
+}
+
+TEST_F(ZoneSheet, TheCircleIsASquareFromItsCornerAndDiameter) {
+  for (auto [diameter, right] : {std::pair{"1", 10}, {"40", 49}, {"700", 709}}) {
+    buffer = InBuffer(Circle(2));
+    std::string shown;
+    Script([&](CCtrlSheet& s) {
+      ASSERT_TRUE(s.SetActivePage(1));
+      shown = s.Page(1).Item(1254).text();
+      s.Page(1).UserSetText(1254, diameter);
+      s.UserClick(plat::kIdOk);
+    });
+    ASSERT_EQ(Run<CCtrlCIR>(), plat::kIdOk) << LastBox();
+    EXPECT_EQ(shown, "40");
+    EXPECT_EQ(RecRect(buffer, 18), (Rect16{{10, 20}, {int16_t(right), int16_t(right + 10)}})) << diameter;
+    EXPECT_EQ(RecI16(buffer, 32), 90);
+    EXPECT_EQ(RecU16(buffer, 106), 3);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every id a page's set-up tables name is a control of its template: a missing one would stop
+// the greying or enabling of the rest of its list.
+TEST_F(GraphSheet, TheSetUpTablesNameOnlyControlsOfTheTemplates) {
+  for (uint16_t type : {kCtrlNumber, kCtrlCharacter, kCtrlClock, kCtrlFigure, kCtrlPlot, kCtrlBar, kCtrlBreakLine,
+                        kCtrlBand, kCtrlCircle}) {
+    const SheetPages* pages = FindSheetPages(type);
+    ASSERT_NE(pages, nullptr);
+    for (int i = 0; i < 3 && pages->templates[i]; ++i) {
+      buffer = MakeControlRecord(type, 1);
+      Script([&](CCtrlSheet& s) {
+        CCtrlPage& p = s.Page(i);
+        const PageDef& d = p.def();
+        EXPECT_EQ(p.templateId(), pages->templates[i]);
+        EXPECT_EQ(EnableDlgItems(p, d.restricted.rows, d.restricted.count, 1), 1) << d.templateId;
+        EXPECT_EQ(EnableDlgItems(p, d.operation.rows, d.operation.count, 1), 1) << d.templateId;
+        EXPECT_EQ(EnableDlgItems(p, d.firstGeneration.rows, d.firstGeneration.count, 1), 1) << d.templateId;
+        for (const FieldMap& f : d.fields) {
+          if (f.ctrl) {
+            EXPECT_NE(p.Find(f.ctrl), nullptr) << d.templateId << " " << f.ctrl;
+          }
+        }
+        s.UserClick(plat::kIdCancel);
+      });
+      auto sheet = MakeControlSheet(type, &table, &buffer, &info, "Graph", 0, 1, nullptr, i);
+      ASSERT_NE(sheet, nullptr) << type;
+      EXPECT_EQ(sheet->DoModal(), plat::kIdCancel) << type;
+    }
+  }
+}
+
+// Restricted mode (a control inside an arrangement part) greys the circle's square and keeps
+// its zone colours and attributes editable.
+TEST_F(ZoneSheet, RestrictedModeGreysOnlyTheCirclesSquare) {
+  buffer = InBuffer(Circle(2));
+  Script([](CCtrlSheet& s) {
+    EXPECT_TRUE(s.Page(0).Item(1182).enabled());
+    ASSERT_TRUE(s.SetActivePage(1));
+    for (plat::CtrlId id : {1163, 1164, 1254, 1255, 1423}) EXPECT_FALSE(s.Page(1).Item(id).enabled()) << id;
+    for (plat::CtrlId id : {1256, 1261, 1262, 1263}) EXPECT_TRUE(s.Page(1).Item(id).enabled()) << id;
+    ASSERT_TRUE(s.SetActivePage(2));
+    EXPECT_FALSE(s.Page(2).Item(1098).enabled());
+    s.UserClick(plat::kIdCancel);
+  });
+  CCtrlCIR sheet(&table, &buffer, &info, "Circle", 0, 1);
+  EXPECT_EQ(sheet.DoModal(), plat::kIdCancel);
+}
+
+}  // namespace

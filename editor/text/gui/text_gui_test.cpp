@@ -1,0 +1,147 @@
+// The function and program editors in real windows: each saves a screenshot under the build
+// folder (screenshots/text_*.png), and typing through the toolkit reaches the model.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "editor/app/project.h"
+#include "editor/text/find_replace.h"
+#include "editor/text/function_dialogs.h"
+#include "editor/text/function_editor.h"
+#include "editor/text/program_dialog.h"
+#include "editor/text/program_editor.h"
+#include "editor/text/text_env.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/view.h"
+#include "platform/wx/tests/gui_support.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace {
+
+const char kProgram[] =
+    "' Main screen of line 1\r\nCONF\r\nDIM SHOWN%\r\nSHOWN% = TRIPLE%([START])\r\n\tIF SHOWN% > 3 THEN\r\n"
+    "\t\tSHOWN% = 0\r\n\tEND IF\r\nEND CONF\r\n";
+
+class TextGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+    project.functions.Append("FUNCTION TRIPLE%(A%)\r\nTRIPLE% = A% * 3\r\nEND FUNCTION\r\n", 1, "TRIPLE%, 1, 0, 1, 0");
+    saved = GetTextEnvironment();
+    GetTextEnvironment().project = &project;
+  }
+  void TearDown() override { GetTextEnvironment() = saved; }
+  std::string Shot(const std::string& name) { return QX_BINARY_DIR "/screenshots/text_" + name + ".png"; }
+  // Shows the dialog modeless, lets prepare fill it, saves its picture and closes it.
+  void Shoot(plat::Dialog& d, const std::string& name, const std::function<void(plat::WxUi&)>& prepare = {}) {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    ASSERT_TRUE(d.Create());
+    if (prepare) prepare(ui);
+    plat::PumpWxEvents(10);
+    std::filesystem::remove(Shot(name));
+    EXPECT_TRUE(ui.SaveScreenshot(d, Shot(name)));
+    EXPECT_GT(std::filesystem::file_size(Shot(name)), 1000u);
+    d.DestroyWindow();
+    plat::PumpWxEvents(2);
+  }
+  Project project;
+  TextEnvironment saved;
+};
+
+TEST_F(TextGui, FunctionEditorWithItsErrorPane) {
+  CDlgNewFunction d;
+  Shoot(d, "function_editor", [&](plat::WxUi& ui) {
+    EXPECT_TRUE(ui.SendText(d, 1294, "FUNCTION TRIPLE%(A%)\nTRIPLE% = A% * 3\nEND FUNCTION\n"));
+    plat::PumpWxEvents(3);
+    EXPECT_NE(d.Item(1294).text().find("TRIPLE% = A% * 3"), std::string::npos);
+    d.UserClick(1098);
+    d.UpdatePositionText();
+  });
+}
+
+TEST_F(TextGui, FunctionLists) {
+  project.functions.Append("FUNCTION ABS%(A%)\r\nEND FUNCTION\r\n", 0, "ABS%, 1, 0, 1, 0");
+  project.functions.Append("FUNCTION AVG!(A!, B!)\r\nEND FUNCTION\r\n", 1, "AVG!, 1, 1, 2, 1, 1");
+  CDlgOpenFunction open;
+  Shoot(open, "open_function", [&](plat::WxUi&) { open.UserSelect(1332, 1); });
+  CDlgSaveFunction save("FUNCTION HALF%(A%)\r\nEND FUNCTION\r\n", "");
+  Shoot(save, "save_function");
+}
+
+TEST_F(TextGui, FindAndReplaceDialogs) {
+  std::array<std::string, 16> finds{"SHOWN%", "TRIPLE"}, replaces{"COUNT%"};
+  CDlgFind find(&finds);
+  Shoot(find, "find", [&](plat::WxUi& ui) {
+    // Typing into the find combo reaches the model.
+    EXPECT_TRUE(ui.SendText(find, 1005, "START"));
+    plat::PumpWxEvents(2);
+    EXPECT_EQ(find.Item(1005).text(), "START");
+  });
+  CDlgReplace replace(&finds, &replaces);
+  Shoot(replace, "replace");
+  CDlgFinding finding;
+  Shoot(finding, "finding", [&](plat::WxUi&) { finding.Item(1007).SetText("Finding 'SHOWN%'"); });
+  CDlgReplacing replacing;
+  Shoot(replacing, "replacing",
+        [&](plat::WxUi&) { replacing.Item(1007).SetText("Find 'SHOWN%' and replace with 'COUNT%'"); });
+}
+
+TEST_F(TextGui, ProgramDialog) {
+  CDlgProgram d;
+  d.programText = kProgram;
+  Shoot(d, "program_dialog", [&](plat::WxUi&) {
+    d.Item(CDlgProgram::kTextControl).SetSel(40, 45);
+    d.UpdatePositionText();
+  });
+}
+
+TEST_F(TextGui, ProgramTextWindowInTheWorkSpace) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  plat::FrameWindow frame;
+  ASSERT_TRUE(frame.Create("Qx - SAMPLE", plat::Rect{0, 0, 1000, 720}));
+  plat::PumpWxEvents(3);
+  std::optional<plat::MdiClient> mdi;
+  mdi.emplace(frame);
+  CQxDoc owner;
+  owner.kind = kDocScreen;
+  owner.name = "MAIN";
+  owner.content.program.SetText(kProgram);
+  CEdWnd* w = OpenProgramWindow(*mdi, owner, plat::Rect{20, 20, 700, 480});
+  ASSERT_NE(w, nullptr);
+  plat::PumpWxEvents(10);
+  // The text shows in the toolkit's control and typing there reaches the model.
+  plat::Control& text = w->view().Item(CEdView::kText);
+  EXPECT_NE(ui.NativeText(w->view(), CEdView::kText).find("SHOWN% = TRIPLE%([START])"), std::string::npos);
+  std::filesystem::remove(Shot("program_window"));
+  EXPECT_TRUE(ui.SaveScreenshot(frame, Shot("program_window")));
+  EXPECT_TRUE(ui.SendText(w->view(), CEdView::kText, std::string(kProgram) + "' checked\r\n"));
+  plat::PumpWxEvents(3);
+  EXPECT_NE(text.text().find("' checked"), std::string::npos);
+  EXPECT_TRUE(w->IsModified());
+  // A Tab pressed in the text types a tab at the caret instead of leaving the control.
+  text.SetSel(0, 0);
+  ASSERT_TRUE(ui.SendControlKey(w->view(), CEdView::kText, plat::vk::kTab));
+  plat::PumpWxEvents(2);
+  EXPECT_EQ(text.text().substr(0, 2), "\t'");
+  EXPECT_EQ(ui.NativeText(w->view(), CEdView::kText).substr(0, 2), "\t'");
+  // Maximised, the form follows the child's client area.
+  ASSERT_TRUE(ui.SendChildClick(*w, plat::Point{w->maximizeBox().left + 3, w->maximizeBox().top + 3}));
+  plat::PumpWxEvents(5);
+  EXPECT_TRUE(w->IsZoomed());
+  EXPECT_TRUE(ui.SaveScreenshot(frame, Shot("program_window_maximised")));
+  EXPECT_TRUE(w->SaveIfModified());
+  EXPECT_NE(owner.content.program.Text().find("' checked"), std::string::npos);
+  EXPECT_TRUE(w->CloseEditor());
+  plat::PumpWxEvents(3);
+  ReleaseClosedProgramWindows();
+  mdi.reset();
+  frame.DestroyWindow();
+  plat::PumpWxEvents(2);
+}
+
+}  // namespace

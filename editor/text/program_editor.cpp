@@ -1,0 +1,371 @@
+#include "editor/text/program_editor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "editor/common/messages.h"
+#include "editor/common/number_string.h"
+#include "editor/common/tenkey.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "editor/text/function_editor.h"
+#include "editor/text/text_env.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/view.h"
+
+namespace {
+
+constexpr uint32_t kFormTemplate = 164;
+constexpr uint32_t kPositionTimer = 1;
+constexpr uint32_t kContextMenu = 164;
+constexpr uint32_t kToolBar = 166;
+constexpr uint32_t kSystemError = 16387;  // E001
+constexpr uint32_t kSystemErrorExplanation = 16898;
+constexpr uint32_t kEditingStarted = 16705;  // W000
+constexpr uint32_t kOwnerPart = 17425;
+constexpr uint32_t kChangedQuestion = 17426;
+constexpr uint32_t kWordScreen = 18473;
+constexpr uint32_t kWordLibraryPart = 18474;
+
+// Pixels to dialog units, rounded down so the controls stay inside.
+plat::Size FloorDialogUnits(plat::Size px) {
+  plat::UiBackend& ui = plat::CurrentUi();
+  plat::Size d{0, 0};
+  while (ui.DialogUnitsToPixels(plat::Size{d.cx + 1, 0}).cx <= px.cx) ++d.cx;
+  while (ui.DialogUnitsToPixels(plat::Size{0, d.cy + 1}).cy <= px.cy) ++d.cy;
+  return d;
+}
+
+// The tool bar's buttons and the commands they run.
+struct ToolCommand {
+  plat::CtrlId button, command;
+  int gapPixels;
+  uint32_t tipId;
+};
+constexpr ToolCommand kToolCommands[] = {
+    {1501, kCmdFind, 0, 19205},           {1502, kCmdReplace, 22, 19206},
+    {1503, kCmdGoToTop, 30, 19207},       {1504, kCmdGoToEnd, 22, 19208},
+    {1505, kCmdFunctionLibrary, 30, 19209}, {1506, kCmdEmbedNumber, 30, 19210},
+};
+
+std::vector<std::unique_ptr<CEdWnd>>& Windows() {
+  static std::vector<std::unique_ptr<CEdWnd>> windows;
+  return windows;
+}
+
+}  // namespace
+
+// ---- The view ------------------------------------------------------------------------------
+
+CEdView::CEdView(CEdDoc& doc) : plat::Dialog(qxres::Dialog(kFormTemplate)), doc_(doc) {
+  for (const ToolCommand& t : kToolCommands) {
+    plat::CtrlId id = t.command;
+    OnClicked(t.button, [this, id] {
+      plat::CmdUI ui;
+      ui.id = id;
+      if (!Update(ui) || ui.enabled) Execute(id);
+    });
+  }
+  OnCommand(kCmdProgramSave, [this] { SaveProgramText(); });
+  OnCommand(kCmdGoToTop, [this] {
+    Item(kText).SetSel(0, 0);
+    UpdatePositionText();
+  });
+  OnCommand(kCmdGoToEnd, [this] {
+    int end = static_cast<int>(Item(kText).text().size());
+    Item(kText).SetSel(end, end);
+    UpdatePositionText();
+  });
+  OnCommand(kCmdFind, [this] {
+    FindHost host = Host();
+    RunFindCommand(host);
+  });
+  OnCommand(kCmdReplace, [this] {
+    FindHost host = Host();
+    RunReplaceCommand(host);
+  });
+  OnCommand(kCmdFunctionLibrary, [this] { OnFunctionLibrary(); });
+  OnUpdate(kCmdFunctionLibrary, [](plat::CmdUI& ui) {
+    const TextEnvironment& env = GetTextEnvironment();
+    if (env.isPanelCode200to399 && env.isPanelCode200to399()) ui.enabled = false;
+  });
+  OnCommand(kCmdEmbedNumber, [this] { OnEmbedNumber(); });
+  for (plat::CtrlId id : {kIdEditUndo, kIdEditCut, kIdEditCopy, kIdEditPaste, kIdEditClear, kIdEditSelectAll}) {
+    OnCommand(id, [this, id] {
+      edit_.OnEditCommand(id);
+      UpdatePositionText();
+    });
+  }
+  On(kText, plat::Notify::Changed, [this] { UpdatePositionText(); });
+}
+
+bool CEdView::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  edit_.Attach(*this, kText);
+  // The view's own context menu in place of the plain edit commands' one.
+  OnContextMenu(kText, [this](plat::Point screen) {
+    plat::CtrlId chosen = plat::TrackPopupMenu(GetContextMenu(), screen, *this);
+    (void)chosen;
+  });
+  std::vector<ToolButtonSpec> specs;
+  for (const ToolCommand& t : kToolCommands) specs.push_back({t.button, t.gapPixels, t.tipId});
+  buttons_.Create(*this, specs);
+  // The tips of the tool bar's resource.
+  const auto& bars = qxres::EditorResources().toolBars;
+  if (auto it = bars.find(kToolBar); it != bars.end()) {
+    for (const auto& b : it->second.buttons) {
+      plat::CtrlId button = b.separator() ? 0 : ToolButtonOf(b.command);
+      if (plat::Control* c = button ? Find(button) : nullptr) c->SetTip(b.tip, true);
+    }
+  }
+  const TextEnvironment& env = GetTextEnvironment();
+  if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(ToolButtonOf(kCmdFunctionLibrary), false);
+  SetFocusTo(kText);
+  timer_ = SetTimer(kPositionTimer, 200);
+  UpdatePositionText();
+  return false;
+}
+
+void CEdView::OnTimer(uint32_t id) {
+  if (id == kPositionTimer) UpdatePositionText();
+}
+
+void CEdView::OnDestroy() {
+  if (timer_) KillTimer(kPositionTimer);
+  timer_ = false;
+}
+
+plat::CtrlId CEdView::ToolButtonOf(plat::CtrlId command) {
+  for (const ToolCommand& t : kToolCommands) {
+    if (t.command == command) return t.button;
+  }
+  return 0;
+}
+
+FindHost CEdView::Host() {
+  FindHost host;
+  host.window = this;
+  host.edit = kText;
+  host.state = &find_;
+  host.refreshPosition = [this] { UpdatePositionText(); };
+  host.focusEdit = [this] { SetFocusTo(kText); };
+  return host;
+}
+
+void CEdView::Layout() {
+  if (!created()) return;
+  plat::Size all = FloorDialogUnits(clientSize());
+  plat::Control& text = Item(kText);
+  int top = 0;
+  if (toolBar_) top = Item(kToolCommands[0].button).pos().bottom + 2;
+  text.SetPos(plat::Rect{0, top, std::max(all.cx, 1), std::max(all.cy, top + 1)});
+}
+
+void CEdView::OnSize(plat::Size) { Layout(); }
+
+void CEdView::ShowToolBar(bool show) {
+  toolBar_ = show;
+  for (const ToolCommand& t : kToolCommands) Item(t.button).Show(show);
+  Layout();
+}
+
+void CEdView::SetProgramText(const std::string& text) {
+  plat::Control& c = Item(kText);
+  c.SetText(text);
+  c.SetSel(0, 0);
+  c.SetModified(false);
+  UpdatePositionText();
+}
+
+bool CEdView::IsModified() const { return created() && Item(kText).modified(); }
+
+void CEdView::UpdatePositionText(bool force) {
+  if (!created()) return;
+  if (force) {
+    shownLine_ = shownColumn_ = -1;
+    shownOperating_ = false;
+  }
+  const TextEnvironment& env = GetTextEnvironment();
+  if (!env.setPositionText) return;
+  const plat::Control& c = Item(kText);
+  if (c.selStart() != c.selEnd()) {
+    if (!shownOperating_) env.setPositionText(PositionFormat::Operating, 0, 0);
+    shownOperating_ = true;
+    return;
+  }
+  auto [line, column] = CaretLineColumn(c.text(), c.selEnd());
+  if (!shownOperating_ && line == shownLine_ && column == shownColumn_) return;
+  env.setPositionText(PositionFormat::LineColumn, line, column);
+  shownLine_ = line;
+  shownColumn_ = column;
+  shownOperating_ = false;
+}
+
+bool CEdView::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
+  if (focus != kText || virtualKey != plat::vk::kTab || ctrl) return false;
+  // The tab stops are set again for the paragraph being typed; the control inserts the tab.
+  TypeTab(Item(kText), true);
+  UpdatePositionText();
+  return true;
+}
+
+plat::MenuItem CEdView::GetContextMenu() const { return qxres::Menu(kContextMenu).items.at(0); }
+
+bool CEdView::SaveProgramText() {
+  plat::Control& c = Item(kText);
+  if (!CheckProgramTemplates(c.text())) return false;
+  CQxDoc* owner = doc_.owner;
+  if (!owner) return false;
+  int selStart = c.selStart(), selEnd = c.selEnd();
+  owner->content.program.SetText(c.text());
+  c.SetSel(selStart, selEnd);
+  owner->modified = 1;
+  owner->UpdateTemplateTable();
+  c.SetModified(false);
+  return true;
+}
+
+void CEdView::OnFunctionLibrary() {
+  std::unique_ptr<CDlgNewFunction> editor;
+  try {
+    editor = std::make_unique<CDlgNewFunction>();
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    return;
+  }
+  editor->DoModal();
+}
+
+void CEdView::OnEmbedNumber() {
+  const plat::Rect& r = windowRect();
+  std::unique_ptr<CDlgTenKey> pad;
+  try {
+    pad = std::make_unique<CDlgTenKey>((r.left + r.right) / 2, (r.top + r.bottom) / 2, 2, 0.0, false);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    return;
+  }
+  if (pad->DoModal() != plat::kIdOk) return;
+  std::string number;
+  FormatBasicNumber(number, pad->hexMode, pad->value);
+  plat::Control& c = Item(kText);
+  c.SetSel(c.selStart(), c.selStart());
+  c.ReplaceSel(number, false);
+  UpdatePositionText();
+}
+
+// ---- The frame -----------------------------------------------------------------------------
+
+CEdWnd::CEdWnd() : view_(std::make_unique<CEdView>(doc_)) {
+  OnCommand(kCmdProgramClose, [this] { CloseEditor(); });
+  SetNextTarget(view_.get());
+}
+
+CEdWnd::~CEdWnd() {
+  if (mdi()) DestroyWindow();
+}
+
+bool CEdWnd::CreateEditor(plat::MdiClient& mdi, const plat::Rect& rect) {
+  if (!qxres::EditorResources().toolBars.count(kToolBar)) {
+    ShowWarning(kSystemError, kSystemErrorExplanation);
+    return false;
+  }
+  if (!Create(mdi, "", rect)) return false;
+  SetForm(view_.get());
+  const TextEnvironment& env = GetTextEnvironment();
+  if (env.childEdit && *env.childEdit == 0) view_->ShowToolBar(false);
+  return true;
+}
+
+bool CEdWnd::IsModified() const { return view_ && view_->IsModified(); }
+
+bool CEdWnd::SaveIfModified() {
+  if (!view_ || !view_->created()) return false;
+  if (!view_->IsModified()) return true;
+  return view_->SaveProgramText();
+}
+
+void CEdWnd::ShowToolBar(bool show, bool) {
+  if (view_) view_->ShowToolBar(show);
+}
+
+void CEdWnd::OnActivate(bool active) {
+  if (active && view_) view_->UpdatePositionText(true);
+}
+
+bool CEdWnd::CloseEditor() {
+  CQxDoc* owner = doc_.owner;
+  if (!owner) return false;
+  if (view_->IsModified()) {
+    if (mdi()) mdi()->Activate(*this);
+    std::string description;
+    if (owner->owner) {
+      std::vector<char> buf(owner->owner->name.size() + owner->name.size() + 64);
+      std::snprintf(buf.data(), buf.size(), qxres::LoadString(kOwnerPart).c_str(), owner->owner->name.c_str(),
+                    owner->name.c_str());
+      description = buf.data();
+    } else {
+      if (owner->kind == kDocScreen) description = qxres::LoadString(kWordScreen);
+      else if (owner->kind == kDocLibraryPart) description = qxres::LoadString(kWordLibraryPart);
+      description += " " + owner->name;
+    }
+    std::string format = qxres::LoadString(kChangedQuestion);
+    std::vector<char> question(format.size() + description.size() + 16);
+    std::snprintf(question.data(), question.size(), format.c_str(), description.c_str());
+    int answer = AskYesNoCancelText(question.data());
+    if (answer == plat::kIdCancel) return false;
+    if (answer == plat::kIdYes && !view_->SaveProgramText()) return false;
+  }
+  if (const TextEnvironment& env = GetTextEnvironment(); env.clearPositionText) env.clearPositionText();
+  owner->content.program.flags &= static_cast<uint16_t>(~1u);
+  owner->content.program.editor = nullptr;
+  doc_.owner = nullptr;
+  DestroyWindow();
+  return true;
+}
+
+// ---- Opening -------------------------------------------------------------------------------
+
+void ReleaseClosedProgramWindows() {
+  auto& w = Windows();
+  w.erase(std::remove_if(w.begin(), w.end(), [](const auto& e) { return e->mdi() == nullptr; }), w.end());
+}
+
+std::vector<CEdWnd*> OpenProgramWindows() {
+  std::vector<CEdWnd*> out;
+  for (const auto& w : Windows()) {
+    if (w->mdi()) out.push_back(w.get());
+  }
+  return out;
+}
+
+CEdWnd* OpenProgramWindow(plat::MdiClient& mdi, CQxDoc& owner, const plat::Rect& rect) {
+  ReleaseClosedProgramWindows();
+  ProgramText& program = owner.content.program;
+  if (program.flags & 1) {
+    ShowWarningId(kEditingStarted);
+    for (const auto& w : Windows()) {
+      if (w.get() == program.editor && w->mdi()) w->mdi()->Activate(*w);
+    }
+    return nullptr;
+  }
+  std::unique_ptr<CEdWnd> wnd;
+  try {
+    wnd = std::make_unique<CEdWnd>();
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    return nullptr;
+  }
+  if (!wnd->document().OnNewDocument() || !wnd->CreateEditor(mdi, rect)) return nullptr;
+  std::string title;
+  owner.GetTitleText(title, true);
+  wnd->SetCaption(title);
+  mdi.Activate(*wnd);
+  wnd->view().SetProgramText(program.Text());
+  wnd->document().owner = &owner;
+  program.flags |= 1;
+  program.editor = wnd.get();
+  Windows().push_back(std::move(wnd));
+  return Windows().back().get();
+}

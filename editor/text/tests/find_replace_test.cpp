@@ -1,0 +1,190 @@
+#include "editor/text/find_replace.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/common/tests/ui_fixture.h"
+#include "editor/text/program_dialog.h"
+
+namespace {
+
+class FindReplace : public HeadlessTest {
+ protected:
+  // A "Program" dialog holding the text, the caret at the position.
+  void Open(const std::string& text, int caret) {
+    dlg.programText = text;
+    open = std::make_unique<plat::OpenDialog>(dlg);
+    edit().SetSel(caret, caret);
+  }
+  plat::Control& edit() { return dlg.Item(CDlgProgram::kTextControl); }
+  FindHost Host() {
+    FindHost h;
+    h.window = &dlg;
+    h.edit = CDlgProgram::kTextControl;
+    h.state = &dlg.findState();
+    return h;
+  }
+  CDlgProgram dlg;
+  std::unique_ptr<plat::OpenDialog> open;
+};
+
+TEST(FindInRange, KnownAnswers) {
+  struct Case {
+    const char* text;
+    int from, to;
+    const char* what;
+    bool matchCase, wholeWord;
+    int expected;
+  } cases[] = {
+      {"abc ABC", 0, 7, "ABC", false, false, 0},
+      {"abc ABC", 0, 7, "ABC", true, false, 4},
+      {"abc ABC", 1, 7, "abc", false, false, 4},
+      {"abc ABC", 0, 6, "ABC", true, false, -1},  // the range ends inside the match
+      {"xabc abc", 0, 8, "abc", false, true, 5},  // "xabc" is not the whole word
+      {"abc_1 abc", 0, 9, "abc", false, true, 6},
+      {"a%=abc%", 0, 7, "abc", false, true, 3},   // punctuation ends a word
+      {"abc", 0, 3, "", false, false, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindInRange(c.text, c.from, c.to, c.what, c.matchCase, c.wholeWord), c.expected) << c.text << "/" << c.what;
+  }
+}
+
+TEST_F(FindReplace, ForwardSearchStartsAtTheSelectionEndAndNeverWraps) {
+  Open("abc abc", 1);  // caret inside the first word
+  EXPECT_EQ(FindNext(edit(), "abc", true, false, false), 4);
+  EXPECT_EQ(edit().selStart(), 4);
+  EXPECT_EQ(edit().selEnd(), 7);
+  EXPECT_EQ(FindNext(edit(), "abc", true, false, false), -1);
+  EXPECT_EQ(edit().selStart(), 4);  // unchanged
+  EXPECT_EQ(FindNext(edit(), "abc", false, false, false), 0);
+}
+
+TEST_F(FindReplace, BackwardSearchTakesTheLastMatchEndingBeforeTheSelection) {
+  Open("aaaa", 4);
+  EXPECT_EQ(FindNext(edit(), "aa", false, false, false), 2);  // 0-2 then 2-4; 1-3 never
+  EXPECT_EQ(FindNext(edit(), "aa", false, false, false), 0);
+  EXPECT_EQ(FindNext(edit(), "aa", false, false, false), -1);
+}
+
+TEST_F(FindReplace, ReplaceAllDoesNotSearchTheReplacementAgainAndCannotBeUndone) {
+  Open("aaa", 0);
+  EXPECT_EQ(ReplaceAll(edit(), "a", "aa", false, false), 3);
+  EXPECT_EQ(edit().text(), "aaaaaa");
+  EXPECT_FALSE(edit().CanUndo());
+  EXPECT_EQ(ReplaceAll(edit(), "b", "x", false, false), 0);
+}
+
+TEST_F(FindReplace, FindDialogKeepsHistoryAndOptions) {
+  Open("Alpha beta alpha", 0);
+  FindHost host = Host();
+  ui.OnModal(138, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1005).text(), "");
+    EXPECT_EQ(d.Item(1005).limit(), 32u);
+    d.UserSetText(1005, "alpha");
+    d.UserClick(1001);
+    d.UserClick(1009);
+  });
+  EXPECT_EQ(RunFindDialog(host), 1009);
+  ui.OnModal(138, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1005).text(), "alpha");  // history entry 0
+    EXPECT_EQ(d.Item(1001).check(), 1);
+    d.UserClick(1009);
+  });
+  EXPECT_EQ(RunFindDialog(host), 1009);
+  const FindReplaceState& st = dlg.findState();
+  EXPECT_EQ(st.findHistory[0], "alpha");
+  EXPECT_EQ(st.findHistory[1], "alpha");  // listed twice, never merged
+  EXPECT_EQ(st.wholeWord, 1);
+  // An empty text is a cancel: nothing changes.
+  ui.OnModal(138, [](plat::Dialog& d) {
+    d.UserSetText(1005, "");
+    d.UserClick(1009);
+  });
+  EXPECT_EQ(RunFindDialog(host), 2);
+  EXPECT_EQ(st.findHistory[2], "");
+}
+
+TEST_F(FindReplace, ReplaceDialogClearsWholeWordForTheNextFind) {
+  Open("abc", 0);
+  FindHost host = Host();
+  dlg.findState().wholeWord = 1;
+  ui.OnModal(140, [](plat::Dialog& d) {
+    EXPECT_FALSE(d.Item(1002).visible());
+    d.UserSetText(1008, "a");
+    d.UserClick(1005);  // backward
+    d.UserClick(1009);
+  });
+  EXPECT_EQ(RunReplaceDialog(host), 1009);
+  EXPECT_EQ(dlg.findState().wholeWord, 0);
+  EXPECT_EQ(dlg.findState().forward, 0);
+  EXPECT_EQ(dlg.findState().replaceHistory[0], "");  // an empty replacement is stored too
+}
+
+TEST_F(FindReplace, FindCommandStopsAtTheEndWithoutWrapping) {
+  Open("x abc", 5);
+  FindHost host = Host();
+  ui.OnModal(138, [](plat::Dialog& d) {
+    d.UserSetText(1005, "abc");
+    d.UserClick(1009);
+  });
+  RunFindCommand(host);
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_EQ(ui.boxes.last().box.text, "Text did not be found.");
+  // Backward finds it; "Finding" shows the text and is left at a new place.
+  ui.OnModal(138, [](plat::Dialog& d) {
+    d.UserClick(1004);
+    d.UserClick(1009);
+  });
+  ui.OnModal(139, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1007).text(), "Finding 'abc'");
+    d.MoveWindow(plat::Rect{10, 20, 300, 100});
+    d.UserClick(2);
+  });
+  RunFindCommand(host);
+  EXPECT_EQ(edit().selStart(), 2);
+  EXPECT_EQ(dlg.findState().findingRect, (plat::Rect{10, 20, 300, 100}));
+}
+
+TEST_F(FindReplace, ReplaceCommandReplacesStepByStepAndAll) {
+  Open("a b a b", 0);
+  FindHost host = Host();
+  ui.OnModal(140, [](plat::Dialog& d) {
+    d.UserSetText(1008, "a");
+    d.UserSetText(1007, "xyz");
+    d.UserClick(1009);
+  });
+  ui.OnModal(141, [](plat::Dialog& d) { d.UserClick(1004); });  // replace and forward
+  ui.OnModal(141, [](plat::Dialog& d) { d.UserClick(1002); });  // skip and forward
+  RunReplaceCommand(host);
+  EXPECT_EQ(edit().text(), "xyz b a b");
+  EXPECT_EQ(ui.boxes.last().box.text, "Text did not be found.");
+  ui.OnModal(140, [](plat::Dialog& d) {
+    d.UserSetText(1008, "b");
+    d.UserSetText(1007, "bb");
+    d.UserClick(3);
+  });
+  RunReplaceCommand(host);
+  EXPECT_EQ(edit().text(), "xyz bb a bb");
+  EXPECT_EQ(ui.boxes.last().box.text, "2 have been replaced");
+}
+
+TEST_F(FindReplace, SetButtonTypesTheTextWithTheOnScreenKeyboard) {
+  Open("abc", 0);
+  FindHost host = Host();
+  ui.OnModal(138, [this](plat::Dialog& d) {
+    ui.OnModal(244, [](plat::Dialog& k) {
+      EXPECT_EQ(k.Item(1163).text(), "ab");  // the combo's text
+      k.UserSetText(1163, "bc");
+      k.UserClick(1);
+    });
+    d.UserSetText(1005, "ab");
+    d.UserClick(1310);
+    EXPECT_EQ(d.Item(1005).text(), "bc");
+    EXPECT_EQ(d.focus(), 1005u);
+    d.UserClick(1009);
+  });
+  EXPECT_EQ(RunFindDialog(host), 1009);
+  EXPECT_EQ(dlg.findState().findHistory[0], "bc");
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "editor/text/function_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "editor/text/function_dialogs.h"
+#include "platform/ui/view.h"
+#include "editor/text/tests/text_fixture.h"
+
+namespace {
+
+constexpr plat::CtrlId kBody = 1294;
+constexpr plat::CtrlId kComment = 1026;
+constexpr plat::CtrlId kPosition = 1016;
+
+class FunctionEditor : public TextTest {
+ protected:
+  void Type(const std::string& text) { dlg.UserType(kBody, text); }
+  CDlgNewFunction dlg;
+};
+
+TEST_F(FunctionEditor, OpenListsFunctionsSortedAndGivesTheChosenIndex) {
+  ui.OnModal(248, [](plat::Dialog& d) {
+    plat::Control& list = d.Item(1332);
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.RowText(0, 0), "FUNCTION ABS%(A%)");
+    EXPECT_EQ(list.RowText(0, 1), "Standard");
+    EXPECT_EQ(list.RowText(1, 1), "User");
+    EXPECT_EQ(d.Item(1038).text(), "Exist 2 functions.");
+    EXPECT_FALSE(d.Item(1).enabled());
+    d.UserColumnClick(1332, 0);  // the first click sorts descending
+    EXPECT_EQ(list.RowText(0, 0), "FUNCTION TWICE%(A%)");
+    d.UserSelect(1332, 0);
+    EXPECT_TRUE(d.Item(1).enabled());
+    d.UserClick(1);
+  });
+  CDlgOpenFunction open;
+  EXPECT_EQ(open.DoModal(), plat::kIdOk);
+  EXPECT_EQ(open.chosenIndex, 1);
+  ASSERT_EQ(states.count(248), 1u);
+  EXPECT_EQ(states[248].column, 0);
+  EXPECT_EQ(states[248].order, 0);  // descending, as shown
+}
+
+TEST_F(FunctionEditor, OpenRestoresTheStoredSortAndSaveWritesNone) {
+  states[248] = ListViewState{248, 1, 0, 0};  // by type, descending: the user functions first
+  ui.OnModal(248, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1332).RowText(0, 1), "User");
+    d.UserColumnClick(1332, 1);  // the flag was set to the inverse: ascending now
+    EXPECT_EQ(d.Item(1332).RowText(0, 1), "Standard");
+  });
+  CDlgOpenFunction open;
+  EXPECT_EQ(open.DoModal(), plat::kIdCancel);
+  ui.OnModal(249, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1332).RowText(0, 1), "Standard");  // no stored state: by function
+    d.UserClick(2);
+  });
+  CDlgSaveFunction save("", "");
+  EXPECT_EQ(save.DoModal(), plat::kIdCancel);
+  EXPECT_EQ(states.size(), 1u);
+}
+
+TEST_F(FunctionEditor, SimpleDisplayFollowsTheSettingAndIsWrittenBack) {
+  brief = 1;
+  ui.OnModal(248, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1332).style() & plat::style::kListViewMask, plat::style::kSmallIcon);
+    d.UserClick(1087);
+    EXPECT_EQ(d.Item(1332).style() & plat::style::kListViewMask, plat::style::kReport);
+  });
+  CDlgOpenFunction open;
+  open.DoModal();
+  EXPECT_EQ(brief, 0);
+}
+
+TEST_F(FunctionEditor, SavingANewFunctionChecksTheGrammarAndAppends) {
+  plat::OpenDialog open(dlg);
+  fake().name = "HALF%";
+  fake().argumentCount = 1;
+  Type("FUNCTION HALF%(A%)");
+  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(1007);
+  EXPECT_EQ(fake().calls, 1);
+  EXPECT_EQ(fake().body, "FUNCTION HALF%(A%)\r\n");  // the line end is appended
+  EXPECT_EQ(fake().log, folder + "OBJ/COMPILE.ERR");
+  ASSERT_EQ(project.functions.GetCount(), 3);
+  EXPECT_STREQ(project.functions.GetHeaderAt(2), "HALF%, 1, 0, 1, 0");
+  EXPECT_EQ(dlg.functionIndex(), 2);
+  EXPECT_FALSE(dlg.Item(kBody).modified());
+  EXPECT_EQ(dlg.Item(kComment).text(), "");  // a save never changes the comment
+  EXPECT_TRUE(ui.boxes.shown().empty());
+  // Saving it again asks before overwriting it.
+  Type(" ");
+  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.boxes.QueueAnswer(plat::kIdOk);
+  dlg.UserClick(1007);
+  EXPECT_EQ(ui.boxes.last().box.text, "The specified function has already existed.overwrite ?");
+  EXPECT_EQ(project.functions.GetCount(), 3);
+}
+
+TEST_F(FunctionEditor, AGrammarErrorShowsE234AndStoresTheFunctionWithoutDeclaration) {
+  plat::OpenDialog open(dlg);
+  fake().result = 0;
+  fake().name = "BAD%";
+  Type("FUNCTION BAD%(\r\nEND FUNCTION\r\n");
+  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(1007);
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);  // no overwrite question: an empty declaration matches nothing
+  EXPECT_NE(ui.boxes.last().box.text.find("E234: Grammar of function error."), std::string::npos);
+  ASSERT_EQ(project.functions.GetCount(), 3);
+  EXPECT_STREQ(project.functions.GetHeaderAt(2), "");
+}
+
+TEST_F(FunctionEditor, AStandardFunctionsNameShowsE233AndStoresNothing) {
+  plat::OpenDialog open(dlg);
+  fake().name = "ABS%";
+  Type("FUNCTION ABS%(A%)\r\nEND FUNCTION\r\n");
+  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(1007);
+  EXPECT_NE(ui.boxes.last().box.text.find("E233: Exist standard function with the same name already."),
+            std::string::npos);
+  EXPECT_EQ(project.functions.GetCount(), 2);
+  EXPECT_TRUE(dlg.Item(kBody).modified());
+}
+
+TEST_F(FunctionEditor, AnInvalidDeclarationRefusesTheSaveSilently) {
+  plat::OpenDialog open(dlg);
+  fake().argumentCount = 21;
+  fake().name = "MANY";
+  Type("FUNCTION MANY()\r\n");
+  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(1007);
+  EXPECT_TRUE(ui.boxes.shown().empty());
+  EXPECT_EQ(project.functions.GetCount(), 2);
+}
+
+TEST_F(FunctionEditor, BodyLineEndRules) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{"X", "X"}, {"XY", "XY\r\n"}, {"XY\r\n", "XY\r\n"}, {"\r\n", ""}};
+  for (const auto& c : cases) {
+    CDlgNewFunction editor;
+    plat::OpenDialog open(editor);
+    editor.UserType(kBody, c.typed);
+    ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+    editor.UserClick(1007);
+    EXPECT_EQ(fake().body.empty() && fake().calls == 0 ? "" : fake().body, std::string(c.stored)) << c.typed;
+    fake() = {};
+    project.functions.Clear();
+  }
+}
+
+TEST_F(FunctionEditor, OpenedStandardFunctionCannotBeSavedAndSeparatorIsRefused) {
+  plat::OpenDialog open(dlg);
+  ui.OnModal(248, [](plat::Dialog& d) {
+    d.UserSelect(1332, 0);  // ABS%, standard
+    d.UserClick(1);
+  });
+  dlg.UserClick(1006);
+  EXPECT_EQ(dlg.functionFlag(), 0);
+  EXPECT_EQ(dlg.Item(kComment).text().substr(0, 4), "ABS%");
+  dlg.UserClick(1007);
+  EXPECT_EQ(ui.boxes.last().box.text.substr(0, 5), "E201:");
+  dlg.UserClick(1005);  // new
+  Type("A\r\n<******>------------------------\r\n");
+  dlg.UserClick(1007);
+  EXPECT_NE(ui.boxes.last().box.text.find("Contain invalid Text(<******>------------------------)"),
+            std::string::npos);
+  EXPECT_EQ(fake().calls, 0);
+}
+
+TEST_F(FunctionEditor, OpeningOverChangesAsksAfterTheChoice) {
+  plat::OpenDialog open(dlg);
+  Type("changed");
+  ui.OnModal(248, [](plat::Dialog& d) {
+    d.UserSelect(1332, 1);
+    d.UserClick(1);
+  });
+  ui.boxes.QueueAnswer(plat::kIdCancel);
+  dlg.UserClick(1006);
+  EXPECT_EQ(ui.boxes.last().box.text, "Function being edited will be destroyed, continue ?");
+  EXPECT_EQ(dlg.Item(kBody).text(), "changed");
+}
+
+TEST_F(FunctionEditor, SavingAnEmptyBodyDeletesTheOpenedFunction) {
+  plat::OpenDialog open(dlg);
+  ui.OnModal(248, [](plat::Dialog& d) {
+    d.UserSelect(1332, 1);  // TWICE%
+    d.UserClick(1);
+  });
+  dlg.UserClick(1006);
+  dlg.UserSetText(kBody, "");
+  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.boxes.QueueAnswer(plat::kIdOk);
+  dlg.UserClick(1007);
+  EXPECT_EQ(ui.boxes.last().box.text, "Function will be deleted, continue ?");
+  EXPECT_EQ(project.functions.GetCount(), 1);
+  EXPECT_EQ(dlg.functionIndex(), -1);
+  EXPECT_EQ(dlg.Item(kComment).text(), "This function cannot be used.");
+}
+
+TEST_F(FunctionEditor, PositionAndErrorPane) {
+  plat::OpenDialog open(dlg);
+  Type("AB\r\nCDE");
+  ui.Advance(200);
+  EXPECT_EQ(dlg.Item(kPosition).text(), "   2,   4");
+  dlg.Item(kBody).SetSel(0, 2);
+  ui.Advance(200);
+  EXPECT_EQ(dlg.Item(kPosition).text(), "Operating");
+  // The pane shows the log of the last check, or "No error." without one.
+  dlg.UserClick(1098);
+  EXPECT_TRUE(dlg.Item(1163).visible());
+  EXPECT_EQ(dlg.Item(1163).text(), "No error.");
+  EXPECT_LT(dlg.Item(kBody).pos().bottom, dlg.Item(1163).pos().top);
+  dlg.UserClick(1098);
+  std::ofstream(folder + "OBJ/COMPILE.ERR") << "Screen[FUNCTION].Parts[] Line[2] : Z-BASIC description error(EC006)\n";
+  dlg.UserClick(1098);
+  EXPECT_EQ(dlg.Item(1163).text(), "Screen[FUNCTION].Parts[] Line[2] : Z-BASIC description error(EC006)\n");
+  dlg.UserClick(1098);
+  EXPECT_FALSE(dlg.Item(1163).visible());
+  EXPECT_EQ(dlg.Item(kBody).pos().bottom, dlg.Item(1163).pos().bottom);
+}
+
+TEST_F(FunctionEditor, TabTypesATabInFrontOfTheSelection) {
+  plat::OpenDialog open(dlg);
+  Type("AB");
+  dlg.Item(kBody).SetSel(1, 2);
+  EXPECT_TRUE(dlg.UserKeyDown(plat::vk::kTab));
+  EXPECT_EQ(dlg.Item(kBody).text(), "A\tB");
+  EXPECT_EQ(dlg.Item(kBody).selStart(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The editing script of the sample's main screen through real toolkit mouse and key events: band
+// select, drag by (+20, +10), Ctrl-drag a copy, delete it, undo three times; the saved file is the
+// original. Screenshots under the build folder (screenshots/view_editing_*.png).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "editor/doc/qx_doc.h"
+#include "editor/view/screen_view.h"
+#include "editor/view/view_dialogs.h"
+#include "model/slot_table.h"
+#include "platform/ui/child_frame.h"
+#include "platform/ui/frame.h"
+#include "platform/wx/tests/gui_support.h"
+#include "platform/wx/wx_ui.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::MouseMsg;
+
+// The toolkit's key codes of Shift, Ctrl and Delete.
+constexpr int WXK_DELETE = 127, WXK_SHIFT = 306, WXK_CONTROL = 308;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ViewEditingGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    use.emplace(ui);
+    saved = GetViewEnvironment();
+    GetViewEnvironment() = ViewEnvironment{};
+    GetViewEnvironment().panel = ViewPanel{640, 480, 4, 20, "TFT"};
+    GetDocEnvironment().compile = false;
+    GetDocEnvironment().saveScreenDialog = [this](const ScreenSaveRequest& req) {
+      return std::optional<ScreenSaveAnswer>(ScreenSaveAnswer{savePath, "MAIN", req.comment, 0});
+    };
+    ASSERT_TRUE(frame.Create("Qx", plat::Rect{0, 0, 760, 640}));
+    plat::PumpWxEvents(3);
+    mdi.emplace(frame);
+    plat::PumpWxEvents(2);
+    ASSERT_TRUE(child.Create(*mdi, "MAIN", plat::Rect{0, 0, 680, 540}));
+    plat::PumpWxEvents(2);
+  }
+  void TearDown() override {
+    if (!use) return;
+    v.DestroyWindow();
+    child.DestroyWindow();
+    mdi.reset();
+    frame.DestroyWindow();
+    plat::PumpWxEvents(2);
+    GetViewEnvironment() = saved;
+    GetDocEnvironment() = DocEnvironment{};
+  }
+  std::string Save(const std::string& name) {
+    fs::create_directories(QX_BINARY_DIR "/test-tmp/view_editing_gui");
+    savePath = QX_BINARY_DIR "/test-tmp/view_editing_gui/" + name;
+    EXPECT_EQ(doc.SaveScreen(), 1);
+    return ReadAll(savePath);
+  }
+  void Mouse(MouseMsg m, int x, int y, uint32_t flags = 0) {
+    ASSERT_TRUE(ui.SendMouse(v, m, {x, y}, flags));
+    plat::PumpWxEvents(1);
+  }
+  void Key(int code, bool down) {
+    ASSERT_TRUE(ui.SendKey(v, code, down));
+    plat::PumpWxEvents(1);
+  }
+  // Press, wait out the click timer (a real timer here), drag in two steps, release.
+  void Drag(plat::Point a, plat::Point b, uint32_t mods = 0) {
+    Mouse(MouseMsg::LButtonDown, a.x, a.y, mods | plat::mk::kLButton);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    plat::PumpWxEvents(3);
+    Mouse(MouseMsg::Move, (a.x + b.x) / 2, (a.y + b.y) / 2, mods | plat::mk::kLButton);
+    Mouse(MouseMsg::Move, b.x, b.y, mods | plat::mk::kLButton);
+    Mouse(MouseMsg::LButtonUp, b.x, b.y, mods);
+  }
+  Rect16 Bounds(int i) {
+    Rect16 r{};
+    GetDrawingBounds(doc.content.drawings.slots[size_t(i)], r);
+    return r;
+  }
+
+  plat::WxUi ui;
+  std::optional<plat::ScopedUiBackend> use;
+  plat::FrameWindow frame;
+  std::optional<plat::MdiClient> mdi;
+  plat::ChildFrame child;
+  ViewEnvironment saved;
+  CQxDoc doc;
+  CQxView v;
+  std::string savePath;
+};
+
+TEST_F(ViewEditingGui, SampleMainScriptEndsWithTheOriginalFile) {
+  doc.kind = kDocScreen;
+  doc.name = doc.memberName = "MAIN";
+  ASSERT_EQ(doc.ReadDocumentFile((fs::path(QX_SOURCE_DIR) / "samples" / "SAMPLE" / "MAIN.PAD").string()), 1);
+  const std::string original = Save("original.PAD");
+  ASSERT_TRUE(v.Create(child));
+  v.SetupScreen(doc);
+  v.Invalidate();
+  plat::PumpWxEvents(5);
+  const int drawings = doc.content.drawings.count;
+  const Rect16 text0 = Bounds(4);
+
+  // Band select with Shift and Ctrl held (every place of this screen lies on a drawing).
+  Key(WXK_SHIFT, true);
+  Key(WXK_CONTROL, true);
+  Drag({30, 70}, {610, 105}, plat::mk::kShift | plat::mk::kControl);
+  Key(WXK_CONTROL, false);
+  Key(WXK_SHIFT, false);
+  ASSERT_EQ(doc.CountSelected(), 2);
+  fs::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/view_editing_selected.png"));
+
+  Drag({60, 88}, {80, 98});
+  Rect16 moved = text0;
+  OffsetRect16(MakePoint16(20, 10), moved);
+  EXPECT_EQ(Bounds(4), moved);
+
+  // The outlines of a Ctrl drag in progress, then the copy.
+  Key(WXK_CONTROL, true);
+  Mouse(MouseMsg::LButtonDown, 80, 98, plat::mk::kLButton | plat::mk::kControl);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  plat::PumpWxEvents(3);
+  Mouse(MouseMsg::Move, 80, 130, plat::mk::kLButton | plat::mk::kControl);
+  Mouse(MouseMsg::Move, 80, 158, plat::mk::kLButton | plat::mk::kControl);
+  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/view_editing_dragging.png"));
+  Mouse(MouseMsg::LButtonUp, 80, 158, plat::mk::kControl);
+  Key(WXK_CONTROL, false);
+  ASSERT_EQ(doc.content.drawings.count, drawings + 2);
+
+  Key(WXK_DELETE, true);
+  Key(WXK_DELETE, false);
+  EXPECT_EQ(doc.content.drawings.count, drawings);
+  for (int i = 0; i < 3; ++i) v.OnUndo();
+  plat::PumpWxEvents(3);
+  EXPECT_EQ(Bounds(4), text0);
+  EXPECT_EQ(Save("after.PAD"), original);
+}
+
+// "Property of scale" and "Property of polygon", shown modeless for their pictures.
+TEST_F(ViewEditingGui, ScaleAndPolygonDialogs) {
+  fs::create_directories(QX_BINARY_DIR "/screenshots");
+  CDlgScaleProp scale(1);
+  ASSERT_TRUE(scale.Create());
+  plat::PumpWxEvents(10);
+  EXPECT_TRUE(ui.SaveScreenshot(scale, QX_BINARY_DIR "/screenshots/dialog_256.png"));
+  scale.DestroyWindow();
+  CDlgPolygonProp polygon;
+  ASSERT_TRUE(polygon.Create());
+  plat::PumpWxEvents(10);
+  EXPECT_TRUE(ui.SaveScreenshot(polygon, QX_BINARY_DIR "/screenshots/dialog_260.png"));
+  polygon.DestroyWindow();
+  plat::PumpWxEvents(2);
+}
+
+TEST_F(ViewEditingGui, ListBrowseDialog) {
+  doc.kind = kDocScreen;
+  ASSERT_EQ(doc.ReadDocumentFile((fs::path(QX_SOURCE_DIR) / "samples" / "SAMPLE" / "MAIN.PAD").string()), 1);
+  doc.content.drawings.slots[4].flags |= kSlotSelectedBox;
+  ScreenDisplayInfo info{};
+  info.cellPitch = 20;
+  CDlgListBrowse dlg(doc, info);
+  ASSERT_TRUE(dlg.Create());
+  plat::PumpWxEvents(10);
+  fs::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/dialog_254.png"));
+  dlg.DestroyWindow();
+  plat::PumpWxEvents(2);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "editor/view/view_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "editor/common/dialog_setup.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/view/screen_view.h"
+#include "model/slot_table.h"
+#include "platform/ui/headless.h"
+
+namespace {
+
+struct ViewDialogs : ::testing::Test {
+  ViewDialogs() { InstallDialogCheckMessages(); }
+  plat::HeadlessUi ui;
+  plat::ScopedUiBackend use{ui};
+};
+
+TEST_F(ViewDialogs, ScaleDivisionsFromOneTo640) {
+  struct Case {
+    const char* text;
+    bool accepted;
+  } cases[] = {{"0", false}, {"641", false}, {"640", true}, {"1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CDlgScaleProp dlg(1);
+    plat::OpenDialog open(dlg);
+    EXPECT_EQ(dlg.caption(), "line scale");
+    EXPECT_TRUE(dlg.Item(1301).enabled());
+    EXPECT_EQ(dlg.focus(), 1182u);
+    EXPECT_EQ(dlg.Item(1182).text(), "8");
+    dlg.UserSetText(1182, c.text);
+    dlg.UserClick(1302);
+    dlg.UserClick(plat::kIdOk);
+    EXPECT_EQ(dlg.IsOpen(), !c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(dlg.direction, 1);
+      EXPECT_EQ(dlg.divisions, atoi(c.text));
+    } else {
+      EXPECT_EQ(ui.boxes.last().box.text, "E200: Invalid input value.\n\nDivision number is outside.");
+      EXPECT_EQ(dlg.focus(), 1182u);
+    }
+  }
+}
+
+TEST_F(ViewDialogs, CircleScaleHasNoDirection) {
+  CDlgScaleProp dlg(0);
+  plat::OpenDialog open(dlg);
+  EXPECT_EQ(dlg.caption(), "circle scale");
+  for (plat::CtrlId id : {1486u, 1301u, 1302u}) EXPECT_FALSE(dlg.Item(id).enabled()) << id;
+}
+
+TEST_F(ViewDialogs, PolygonCornersFromThreeTo48) {
+  struct Case {
+    const char* text;
+    bool accepted;
+  } cases[] = {{"2", false}, {"49", false}, {"48", true}, {"3", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CDlgPolygonProp dlg;
+    plat::OpenDialog open(dlg);
+    EXPECT_EQ(dlg.focus(), 1308u);
+    dlg.UserSetText(1308, c.text);
+    dlg.UserClick(plat::kIdOk);
+    EXPECT_EQ(dlg.IsOpen(), !c.accepted);
+    if (c.accepted)
+      EXPECT_EQ(dlg.corners, atoi(c.text));
+    else
+      EXPECT_EQ(ui.boxes.last().box.text, "E200: Invalid input value.\n\nAngle is outside.");
+  }
+}
+
+// The sample's MAIN screen: 6 drawings and 2 parts, the first drawing and the second part selected.
+std::unique_ptr<CQxDoc> SampleMain() {
+  auto doc = std::make_unique<CQxDoc>();
+  doc->kind = kDocScreen;
+  EXPECT_EQ(doc->ReadDocumentFile(QX_SOURCE_DIR "/samples/SAMPLE/MAIN.PAD"), 1);
+  doc->content.drawings.slots[0].flags |= kSlotSelectedBox;
+  doc->content.parts.slots[1].flags |= kSlotSelectedBox;
+  return doc;
+}
+
+TEST_F(ViewDialogs, ListBrowseListsEveryElementAndReturnsThePickedRows) {
+  auto doc = SampleMain();
+  ScreenDisplayInfo info{};
+  info.cellPitch = 20;
+  CDlgListBrowse dlg(*doc, info);
+  plat::OpenDialog open(dlg);
+  const plat::Control& list = dlg.Item(1253);
+  ASSERT_EQ(list.rowCount(), 8);
+  EXPECT_EQ(list.rows()[6].texts[0].rfind("No.0001 ", 0), 0u) << list.rows()[6].texts[0];
+  EXPECT_EQ(list.rows()[7].texts[0].rfind("No.0002 ", 0), 0u);
+  EXPECT_EQ(list.rows()[6].image, 8);
+  EXPECT_TRUE(list.rows()[0].selected);
+  EXPECT_TRUE(list.rows()[7].selected);
+  EXPECT_EQ(dlg.Item(1038).text(), "Exist 8 datas, 2 datas have been selected");
+  EXPECT_TRUE(dlg.Item(1384).enabled());
+  EXPECT_TRUE(dlg.Item(1385).enabled());
+  EXPECT_TRUE(dlg.Item(1385).visible());
+  // Two rows with a part: one part only may be opened.
+  dlg.UserClick(1385);
+  EXPECT_TRUE(dlg.IsOpen());
+  EXPECT_EQ(ui.boxes.last().box.text, "W008: Select only one parts please.");
+  dlg.UserClick(1384);
+  EXPECT_FALSE(dlg.IsOpen());
+  EXPECT_EQ(dlg.action, 1);
+  EXPECT_EQ(dlg.references, (std::vector<uint32_t>{0x100u, 0x300u | (1u << 16)}));
+}
+
+TEST_F(ViewDialogs, ListBrowseOfALibraryPartHidesThePartContents) {
+  auto doc = SampleMain();
+  doc->kind = kDocLibraryPart;
+  ScreenDisplayInfo info{};
+  CDlgListBrowse dlg(*doc, info);
+  plat::OpenDialog open(dlg);
+  EXPECT_EQ(dlg.Item(1253).rowCount(), 6);
+  EXPECT_FALSE(dlg.Item(1385).visible());
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "editor/view/view_dialogs.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/common/dialog_setup.h"
+#include "editor/common/messages.h"
+#include "editor/common/pickers.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/elements/gdi_toolkit.h"
+#include "editor/elements/list_texts.h"
+#include "editor/elements/shared_list_texts.h"
+#include "model/slot_table.h"
+#include "platform/ui/backend.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+
+namespace {
+
+constexpr plat::CtrlId kDirectionGroup = 1486, kXAxis = 1301, kYAxis = 1302, kDivisions = 1182, kDivisionSpin = 1183;
+constexpr plat::CtrlId kCorners = 1308, kCornerSpin = 1309;
+constexpr uint32_t kLineScaleCaption = 61700, kCircleScaleCaption = 61701;
+constexpr uint32_t kDivisionOutside = 61702, kAngleOutside = 61703;
+
+}  // namespace
+
+CDlgScaleProp::CDlgScaleProp(int m, plat::Window* parent) : plat::Dialog(qxres::Dialog(256), parent), mode(m) {}
+
+bool CDlgScaleProp::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  SetCaption(qxres::LoadString(mode == 1 ? kLineScaleCaption : kCircleScaleCaption));
+  for (plat::CtrlId id : {kDirectionGroup, kXAxis, kYAxis}) Item(id).Enable(mode == 1);
+  const EditLimit limits[] = {{kDivisions, 3, 0x2000}};
+  LimitEditFields(*this, limits, 1);
+  const SpinRange ranges[] = {{kDivisionSpin, 1, 640}};
+  SetSpinRanges(*this, ranges, 1);
+  SetFocusTo(kDivisions);
+  return false;
+}
+
+bool CDlgScaleProp::DoDataExchange(plat::Exchange& dx) {
+  dx.Radio(kXAxis, direction).Int(kDivisions, divisions, kDivisionOutside);
+  if (!dx.Saving() || !dx.ok()) return dx.ok();
+  if (divisions < 1 || divisions > 640) return dx.Fail(kDivisionOutside, kDivisions);
+  return true;
+}
+
+CDlgPolygonProp::CDlgPolygonProp(plat::Window* parent) : plat::Dialog(qxres::Dialog(260), parent) {}
+
+bool CDlgPolygonProp::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  const EditLimit limits[] = {{kCorners, 2, 0x2000}};
+  LimitEditFields(*this, limits, 1);
+  const SpinRange ranges[] = {{kCornerSpin, 3, 48}};
+  SetSpinRanges(*this, ranges, 1);
+  SetFocusTo(kCorners);
+  return false;
+}
+
+bool CDlgPolygonProp::DoDataExchange(plat::Exchange& dx) {
+  dx.Int(kCorners, corners, kAngleOutside);
+  if (!dx.Saving() || !dx.ok()) return dx.ok();
+  if (corners < 3 || corners > 48) return dx.Fail(kAngleOutside, kCorners);
+  return true;
+}
+
+// ---- List browse ----
+
+namespace {
+constexpr plat::CtrlId kList = 1253, kStatus = 1038, kAttribute = 1384, kEditContents = 1385;
+constexpr uint32_t kExistText = 61704, kDataHeading = 18443, kW008 = 16713;
+}  // namespace
+
+CDlgListBrowse::CDlgListBrowse(const CQxDoc& doc, const ScreenDisplayInfo& info, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(254), parent), doc_(doc), info_(info) {
+  OnClicked(kAttribute, [this] { Finish(1); });
+  OnClicked(kEditContents, [this] {
+    int n = 0;
+    for (int r = Item(kList).NextSelected(); r >= 0; r = Item(kList).NextSelected(r)) ++n;
+    if (n > 1) {
+      ShowWarningId(kW008);
+      return;
+    }
+    Finish(2);
+  });
+  On(kList, plat::Notify::SelChange, [this] { UpdateButtons(); });
+}
+
+bool CDlgListBrowse::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  plat::CurrentUi().BeginWaitCursor();
+  plat::Control& list = Item(kList);
+  SetIconListImages(list, false);
+  std::vector<int> widths;
+  MeasureColumnWidths(widths, [](const std::string& t) { return plat::CurrentUi().StatusTextWidth(t); },
+                      {qxres::LoadString(kDataHeading)});
+  list.InsertColumn(0, qxres::LoadString(kDataHeading), std::max(widths.empty() ? 0 : widths[0], list.pos().Width() - 24));
+  Item(kEditContents).Show(IsScreenDocKind(uint16_t(doc_.kind)));
+  const ScreenData& c = doc_.content;
+  int rows = 0, selected = 0;
+  auto add = [&](const std::string& text, int image, uint32_t ref, uint16_t flags) {
+    list.InsertRow(rows, text, image);
+    list.SetRowData(rows, ref);
+    if (flags & kSlotSelected) {
+      list.SetRowSelected(rows, true);
+      ++selected;
+    }
+    ++rows;
+  };
+  for (int i = 0; i < c.drawings.count; ++i) {
+    const ElementSlot& s = c.drawings.slots[size_t(i)];
+    if (!s.Used()) continue;
+    std::string text;
+    DescribeDrawing(s, text, 0);
+    add(text, 10, 0x100u | (uint32_t(i) << 16), s.flags);
+  }
+  char no[16];
+  for (int i = 0; i < c.controls.count; ++i) {
+    const ElementSlot& s = c.controls.slots[size_t(i)];
+    if (!s.Used()) continue;
+    std::string text;
+    DescribeControl(s, text, info_.cellPitch, 0);
+    std::snprintf(no, sizeof no, "No.%04d ", i + 1);
+    add(no + text, 11, 0x200u | (uint32_t(i) << 16), s.flags);
+  }
+  if (IsScreenDocKind(uint16_t(doc_.kind))) {
+    for (int i = 0; i < c.parts.count; ++i) {
+      const PartSlot& s = c.parts.slots[size_t(i)];
+      if (!s.Used()) continue;
+      std::string text;
+      DescribePart(s, text, 0);
+      std::snprintf(no, sizeof no, "No.%04d ", i + 1);
+      add(no + text, 8, 0x300u | (uint32_t(i) << 16), s.flags);
+    }
+  }
+  char status[96];
+  std::snprintf(status, sizeof status, qxres::LoadString(kExistText).c_str(), rows, selected);
+  Item(kStatus).SetText(status);
+  UpdateButtons();
+  plat::CurrentUi().EndWaitCursor();
+  return true;
+}
+
+void CDlgListBrowse::UpdateButtons() {
+  const plat::Control& list = Item(kList);
+  bool any = false, part = false;
+  for (int r = list.NextSelected(); r >= 0; r = list.NextSelected(r)) {
+    any = true;
+    part |= (list.rows()[size_t(r)].data & 0xFFFF) == 0x300;
+  }
+  Item(kAttribute).Enable(any);
+  Item(kEditContents).Enable(part);
+}
+
+void CDlgListBrowse::Finish(int chosenAction) {
+  references.clear();
+  const plat::Control& list = Item(kList);
+  for (int r = list.NextSelected(); r >= 0; r = list.NextSelected(r)) references.push_back(uint32_t(list.rows()[size_t(r)].data));
+  action = chosenAction;
+  EndDialog(plat::kIdOk);
+}
+
+void CDlgListBrowse::OnOK() { Finish(0); }

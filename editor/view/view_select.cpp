@@ -1,0 +1,647 @@
+// Selecting, moving, duplicating, point editing and resizing with the mouse (edit states 1 to 6),
+// and resizing the area of a library part or texture (state 46).
+#include <cstdio>
+
+#include "editor/common/messages.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/res/res_tables.h"
+#include "editor/view/screen_view.h"
+#include "model/control_record.h"
+#include "model/part_content.h"
+#include "model/record_access.h"
+#include "model/slot_table.h"
+#include "platform/ui/backend.h"
+
+namespace {
+
+constexpr uint32_t kW011 = 16716, kW012 = 16717, kW015 = 16720, kW018 = 16723;
+constexpr uint32_t kE216 = 16528, kE216Explanation = 16923;
+constexpr uint32_t kAskDrawingOutside = 20067;
+constexpr plat::ColorRef kFrameBlue = 0xFF0000;  // 0x00BBGGRR
+constexpr plat::ColorRef kAreaRed = 0x0000FF;
+
+Point16 Sub(Point16 a, Point16 b) { return MakePoint16(a.x - b.x, a.y - b.y); }
+
+void ShowStatus(const std::string& text) {
+  if (const ViewEnvironment& env = GetViewEnvironment(); env.showStatusMessage) env.showStatusMessage(text);
+}
+
+// The remainder of truncating division, 0 for a pitch of 0.
+int Phase(int v, int pitch) { return pitch > 0 ? v % pitch : 0; }
+
+std::vector<uint16_t> Range(int from, int to) {
+  std::vector<uint16_t> r;
+  for (int i = from; i < to; ++i) r.push_back(uint16_t(i));
+  return r;
+}
+
+}  // namespace
+
+int CQxView::HitAreaHandle(Point16 p) const {
+  if (!doc_ || !IsLibraryDocKind(uint16_t(doc_->kind))) return 0;
+  HandleMark h[8];
+  GetFrameHandles(h, displayInfo.area);
+  for (const HandleMark& m : h)
+    if (IsNearPoint16(m.pos, p)) return m.code;
+  return 0;
+}
+
+void CQxView::SelectPress(Point16 p) {
+  if (!doc_) return;
+  if (const int h = HitAreaHandle(p)) {
+    pressTarget = PressTarget{};
+    pressTarget.hit = h;
+    bandPoints[0] = bandPoints[1] = p;
+    XorAreaRect(Point16{});
+    ShowAreaText(Point16{}, false);
+    UseOwnSnap(0, 0, 0, 0);
+    BeginDrag();
+    ChangeState(46);
+    return;
+  }
+  auto band = [&] {
+    bandPoints[0] = bandPoints[1] = p;
+    XorRect(p, p);
+    BeginDrag();
+    ChangeState(2);
+  };
+  if (shiftLatch && ctrlLatch) return band();
+
+  CQxDoc& d = *doc_;
+  ScreenData& c = d.content;
+  pressTarget.kind = 0;
+  for (uint32_t kind : {3u, 2u, 1u}) {
+    int index = -1;
+    const bool under = kind == 3 ? d.FindPartAt(index, p) : kind == 2 ? d.FindControlAt(index, p) : d.FindDrawingAt(index, p);
+    auto selected = [&](int i) {
+      const uint16_t f = kind == 3 ? c.parts.slots[size_t(i)].flags
+                                   : kind == 2 ? c.controls.slots[size_t(i)].flags : c.drawings.slots[size_t(i)].flags;
+      return (f & kSlotSelected) != 0;
+    };
+    auto select = [&](int i) {
+      if (kind == 3) return SelectPart(i);
+      if (kind == 2) return SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+      return SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+    };
+    auto unselect = [&](int i) { return kind == 3 ? UnselectPart(i) : kind == 2 ? UnselectControl(i) : UnselectDrawing(i); };
+    auto handleAt = [&](int& i, int& hit, int& handle) {
+      return kind == 3 ? d.FindPartHandleAt(i, hit, handle, p)
+                       : kind == 2 ? d.FindControlHandleAt(i, hit, handle, p) : d.FindDrawingHandleAt(i, hit, handle, p);
+    };
+    int hi = -1, hit = 0, handle = 0;
+    if (shiftLatch) {
+      if (under) {
+        if (selected(index))
+          unselect(index);
+        else
+          select(index);
+        UpdateCursor(p);
+      }
+    } else {
+      const bool onHandle = handleAt(hi, hit, handle) && hit >= 3 && hit <= 11;
+      if (!onHandle && under && !selected(index)) {
+        ClearAllMarks();
+        select(index);
+        UpdateCursor(p);
+      }
+    }
+    if (!handleAt(hi, hit, handle)) continue;
+
+    pressTarget = PressTarget{kind, hi, hit, handle, 0};
+    bandPoints[0] = bandPoints[1] = p;
+    selectionFrameShown = 0;
+    std::array<int32_t, 4> snap{};
+    if ((hit == 1 || hit == 2) && d.HasSelectedAlignedItem()) {
+      // The switch grid with the press point's phase.
+      const int pitch = displayInfo.cellPitch;
+      snap = {pitch > 0 ? 1 : 0, pitch, Phase(p.x, pitch), Phase(p.y, pitch)};
+      pressTarget.switchGrid = 1;
+    } else {
+      const ViewSettings& s = GetViewEnvironment().settings;
+      snap = {s.snapOn, s.snap, Phase(p.x, s.snap), Phase(p.y, s.snap)};
+    }
+    if (!d.GetSelectionBounds(selectionBox)) return;
+    if (hit >= 4 && hit <= 11 && d.CountSelected(true) > 1) {
+      XorRect(selectionBox.tl, selectionBox.br, 2, kFrameBlue);
+      selectionFrameShown = 1;
+    }
+    UseOwnSnap(snap[0], snap[1], snap[2], snap[3]);
+    if (hit == 1 || hit == 2) StartClickTimer(100);
+    ChangeState(3);
+    return;
+  }
+  if (shiftLatch) return;
+  band();
+}
+
+void CQxView::SelectOpen(Point16 p) {
+  if (!doc_) return;
+  CQxDoc& d = *doc_;
+  const ViewEnvironment& env = GetViewEnvironment();
+  int index = -1, hit = 0, handle = 0;
+  if (d.FindPartHandleAt(index, hit, handle, p)) {
+    if (d.content.parts.slots[size_t(index)].flags & kSlotBeingEdited) {
+      ShowWarningId(16705);
+      return;
+    }
+    if (env.openProperties) env.openProperties(*this, 3, index, hit);
+    return;
+  }
+  if (d.FindControlHandleAt(index, hit, handle, p)) {
+    if (env.openProperties) env.openProperties(*this, 2, index, hit);
+    return;
+  }
+  if (d.FindDrawingHandleAt(index, hit, handle, p) && env.openProperties) env.openProperties(*this, 1, index, hit);
+}
+
+// ---- Selection rectangle ----
+
+void CQxView::BandTrack(Point16 p) {
+  if (p == bandPoints[1]) return;
+  XorRect(bandPoints[0], bandPoints[1]);
+  bandPoints[1] = p;
+  XorRect(bandPoints[0], bandPoints[1]);
+}
+
+void CQxView::BandRelease(Point16) {
+  XorRect(bandPoints[0], bandPoints[1]);
+  ReleaseDrag();
+  ClearAllMarks();
+  const Rect16 r = BoundsOf2Points16(bandPoints[0], bandPoints[1]);
+  ScreenData& c = doc_->content;
+  if (partSelection)
+    for (int i = 0; i < c.parts.count; ++i)
+      if (IsPartInsideRect(c.parts.slots[size_t(i)], r)) SelectPart(i);
+  if (controlSelection)
+    for (int i = 0; i < c.controls.count; ++i)
+      if (IsControlInsideRect(c.controls.slots[size_t(i)], r))
+        SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+  if (drawingSelection)
+    for (int i = 0; i < c.drawings.count; ++i)
+      if (IsDrawingInsideRect(c.drawings.slots[size_t(i)], r))
+        SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+  ChangeState(1);
+}
+
+// ---- Click or drag ----
+
+void CQxView::PressTrack(Point16 p) {
+  if (clickTimerRunning_) return;
+  bandPoints[1] = p;
+  const Point16 off = Sub(p, bandPoints[0]);
+  switch (pressTarget.hit) {
+    case 1:
+    case 2:
+      XorSelectionOutlines(off, *doc_);
+      BeginDrag();
+      ChangeState(4);
+      break;
+    case 3:
+      if ((pressTarget.kind == 1 && pressTarget.index >= 0 && pressTarget.index < doc_->content.drawings.count) ||
+          (pressTarget.kind == 2 && pressTarget.index >= 0 && pressTarget.index < doc_->content.controls.count)) {
+        XorPointOutline(off);
+        BeginDrag();
+        ChangeState(5);
+      } else {
+        ChangeState(1);
+      }
+      break;
+    default:
+      XorResizeOutlines(off);
+      ShowResizeFactors(off, false);
+      BeginDrag();
+      ChangeState(6);
+      break;
+  }
+}
+
+void CQxView::PressRelease(Point16 p) {
+  UseSettingsSnap();
+  if (selectionFrameShown) {
+    XorRect(selectionBox.tl, selectionBox.br, 2, kFrameBlue);
+    selectionFrameShown = 0;
+  }
+  if (!shiftLatch) {
+    ClearAllMarks();
+    ScreenData& c = doc_->content;
+    const int i = pressTarget.index;
+    if (pressTarget.kind == 3) SelectPart(i);
+    if (pressTarget.kind == 2 && i < c.controls.count) SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+    if (pressTarget.kind == 1 && i < c.drawings.count) SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+  }
+  ChangeState(1);
+  UpdateCursor(p);
+}
+
+// ---- Moving and duplicating ----
+
+void CQxView::XorSelectionOutlines(Point16 off, const CQxDoc& d) {
+  const ScreenData& c = d.content;
+  auto box = [&](Rect16 r, int style) {
+    OffsetRect16(off, r);
+    XorRect(r.tl, r.br, style);
+  };
+  for (int i = 0; i < c.parts.count; ++i) {
+    const PartSlot& s = c.parts.slots[size_t(i)];
+    Rect16 r{};
+    if ((s.flags & kSlotSelected) && GetPartBounds(s, r)) box(r, GetPartType(s) == kPartGroupHead ? 0 : 2);
+  }
+  for (int i = 0; i < c.controls.count; ++i) {
+    const ElementSlot& s = c.controls.slots[size_t(i)];
+    if (s.flags & kSlotSelected) XorControlOutline(s.record, off, false);
+  }
+  for (int i = 0; i < c.drawings.count; ++i) {
+    const ElementSlot& s = c.drawings.slots[size_t(i)];
+    if (!(s.flags & kSlotSelected)) continue;
+    if (s.flags & kSlotSelectedPoints) {
+      // Lines and fills: their points as a line.
+      Point16 pts[50];
+      const int n = GetDrawingPoints(s, pts, 50);
+      if (n >= 1) {
+        OffsetPoints16(off, pts, n);
+        if (n == 1)
+          XorCross(pts[0]);  // a fill: its seed point
+        else
+          XorPolyline(pts, n, false);
+        continue;
+      }
+    }
+    Rect16 r{};
+    if (GetDrawingBounds(s, r)) box(r, 2);
+  }
+}
+
+void CQxView::XorResizeGrid(Point16 tl, Point16 br, int nx, int ny, int w, int h, int gx, int gy) {
+  for (int k = 1; k < nx; ++k) {
+    const int last = tl.x + k * w + (k - 1) * gx - 1, first = tl.x + k * (w + gx);
+    XorLine(MakePoint16(last, tl.y), MakePoint16(last, br.y), 2);
+    XorLine(MakePoint16(first, tl.y), MakePoint16(first, br.y), 2);
+  }
+  for (int k = 1; k < ny; ++k) {
+    const int last = tl.y + k * h + (k - 1) * gy - 1, first = tl.y + k * (h + gy);
+    XorLine(MakePoint16(tl.x, last), MakePoint16(br.x, last), 2);
+    XorLine(MakePoint16(tl.x, first), MakePoint16(br.x, first), 2);
+  }
+}
+
+void CQxView::XorControlOutline(RecordView rec, Point16 off, bool oneCopy) {
+  const uint16_t type = RecType(rec);
+  Rect16 r{};
+  switch (type) {
+    case 0x200: case 0x201: case 0x210: case 0x211: case 0x213: case 0x21C: {
+      if (oneCopy) break;
+      // The whole ream with the dividing lines between its copies.
+      Rect16 one{};
+      if (!GetControlRecordBounds(rec, r) || !GetControlExtent(rec, one)) return;
+      OffsetRect16(off, r);
+      XorRect(r.tl, r.br, 2);
+      const size_t at = GetControlReamOffset(type);
+      if (at == 0 || at + 8 > rec.size()) return;
+      const Point16 size = GetSize16(one.tl, one.br);
+      XorResizeGrid(r.tl, r.br, RecU16(rec, at), RecU16(rec, at + 4), size.x, size.y, RecU16(rec, at + 2),
+                    RecU16(rec, at + 6));
+      return;
+    }
+    case 0x218:
+      if (!GetControlExtent(rec, r)) return;
+      OffsetRect16(off, r);
+      XorEllipse(r.tl, MakePoint16(r.br.x + 1, r.br.y + 1), 2);
+      return;
+    case 0x21A:
+    case 0x21D: {
+      Point16 pts[8];
+      const int n = GetControlRecordPoints(rec, pts, type == 0x21A ? 2 : 8);
+      if (n < 2) break;
+      OffsetPoints16(off, pts, n);
+      XorPolyline(pts, n, false);
+      return;
+    }
+    case 0x21B:
+      if (!GetControlRecordBounds(rec, r)) return;
+      OffsetRect16(off, r);
+      XorRect(r.tl, r.br, 2);
+      return;
+    default:
+      break;
+  }
+  if (!GetControlExtent(rec, r)) return;
+  OffsetRect16(off, r);
+  XorRect(r.tl, r.br, 2);
+}
+
+void CQxView::MoveTrack(Point16 p) {
+  p = ConstrainAxis(shiftLatch, p, bandPoints[0]);
+  if (p == bandPoints[1]) return;
+  XorSelectionOutlines(Sub(bandPoints[1], bandPoints[0]), *doc_);
+  bandPoints[1] = p;
+  XorSelectionOutlines(Sub(bandPoints[1], bandPoints[0]), *doc_);
+}
+
+void CQxView::FinishChange(const Rect16& before, bool undone) {
+  Rect16 after{};
+  if (!undone && doc_->GetSelectionBounds(after))
+    RedrawRectPair(*doc_, before, after);
+  else
+    RedrawScreenRect(*doc_, before);
+  if (!undone) doc_->modified = 1;
+}
+
+void CQxView::MoveRelease(Point16) {
+  CQxDoc& d = *doc_;
+  const Point16 off = Sub(bandPoints[1], bandPoints[0]);
+  XorSelectionOutlines(off, d);
+  ReleaseDrag();
+  UseSettingsSnap();
+  Rect16 before{};
+  d.GetSelectionBounds(before);
+
+  // The entry's payloads stay here too: a change whose entry could not be recorded can still be
+  // taken back when it breaks a rule.
+  uint32_t kind = 0;
+  PayloadPtr p1, p2;
+  bool recorded = false;
+  bool changed = false;
+  if (!ctrlLatch) {
+    auto m = MakeIndexes();
+    d.GetSelectedIndexes(m->drawingIndexes, m->controlIndexes, m->partIndexes);
+    m->offset = MakePoint16(-off.x, -off.y);
+    d.MoveSelected(off);
+    kind = kUndoMove;
+    p1 = std::make_unique<UndoPayload>(*m);
+    recorded = d.RecordUndo(kind, std::move(m)) != 0;
+    changed = true;
+  } else if (!d.IsGroupSelectionWhole()) {
+    ShowWarning(kE216, kE216Explanation);
+  } else {
+    ScreenData& c = d.content;
+    const int nd = c.drawings.count, nc = c.controls.count, np = c.parts.count;
+    const int ok = d.DuplicateSelected(off);
+    ClearAllMarks();
+    for (int i = nd; i < c.drawings.count; ++i) SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+    for (int i = np; i < c.parts.count; ++i) SelectPart(i);
+    for (int i = nc; i < c.controls.count; ++i) SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+    auto order = MakeIndexes();
+    auto added = MakeIndexes();
+    added->drawingIndexes = Range(nd, c.drawings.count);
+    added->controlIndexes = Range(nc, c.controls.count);
+    added->partIndexes = Range(np, c.parts.count);
+    if (d.SortPartsFixedFirst(order->partIndexes) && ok) {
+      kind = kUndoDuplicate;
+      p1 = std::make_unique<UndoPayload>(*order);
+      p2 = std::make_unique<UndoPayload>(*added);
+      recorded = d.RecordUndo(kind, std::move(order), std::move(added)) != 0;
+    } else {
+      d.ClearUndo(true);
+    }
+    changed = true;
+  }
+
+  uint32_t warning = 0;
+  int i = 0, j = 0;
+  if (changed) {
+    if (d.FindOverlappingFixedParts(i, j))
+      warning = kW011;
+    else if (d.FindOverlappingSwitches(i, j))
+      warning = kW012;
+    else if (!d.AreGroupsInsideHeads())
+      warning = kW015;
+  }
+  if (warning) {
+    if (recorded)
+      d.Undo();
+    else if (kind)
+      d.TakeBack(kind, p1, p2);
+    plat::MessageBeep(plat::kBeepExclamation);
+    ShowWarningId(warning);
+    // The picture may hold the marks of rejected copies: the whole screen is painted again.
+    RedrawScreenRect(d, Rect16{MakePoint16(0, 0), MakePoint16(displayInfo.screenWidth - 1, displayInfo.screenHeight - 1)});
+  } else if (changed) {
+    FinishChange(before, false);
+  }
+  ChangeState(1);
+}
+
+// ---- One point ----
+
+void CQxView::XorPointOutline(Point16 off) {
+  const ScreenData& c = doc_->content;
+  const int i = pressTarget.index;
+  Point16 pts[50];
+  int n = 0;
+  if (pressTarget.kind == 1 && i >= 0 && i < c.drawings.count) {
+    ElementSlot copy = c.drawings.slots[size_t(i)];
+    MoveDrawingPoint(copy, pressTarget.point, off);
+    n = GetDrawingPoints(copy, pts, 50);
+  } else if (pressTarget.kind == 2 && i >= 0 && i < c.controls.count) {
+    ElementSlot copy = c.controls.slots[size_t(i)];
+    MoveControlPoint(copy, pressTarget.point, off);
+    n = GetControlPoints(copy, pts, 8);
+  }
+  if (n == 1) XorCross(pts[0]);
+  if (n >= 2) XorPolyline(pts, n, false);
+}
+
+void CQxView::PointTrack(Point16 p) {
+  p = ConstrainAxis(shiftLatch, p, bandPoints[0]);
+  if (p == bandPoints[1]) return;
+  XorPointOutline(Sub(bandPoints[1], bandPoints[0]));
+  bandPoints[1] = p;
+  XorPointOutline(Sub(bandPoints[1], bandPoints[0]));
+}
+
+void CQxView::PointRelease(Point16) {
+  const Point16 off = Sub(bandPoints[1], bandPoints[0]);
+  XorPointOutline(off);
+  ReleaseDrag();
+  UseSettingsSnap();
+  CQxDoc& d = *doc_;
+  const int i = pressTarget.index;
+  const bool drawing = pressTarget.kind == 1 && i >= 0 && i < d.content.drawings.count;
+  const bool control = pressTarget.kind == 2 && i >= 0 && i < d.content.controls.count;
+  if (drawing || control) {
+    ElementSlot& s = drawing ? d.content.drawings.slots[size_t(i)] : d.content.controls.slots[size_t(i)];
+    auto copies = MakeCopies();
+    ElementCopy before;
+    if (drawing ? d.CopyDrawingAt(before, i) : d.CopyControlAt(before, i))
+      (drawing ? copies->drawings : copies->controls).push_back(before);
+    Rect16 b0{}, b1{};
+    auto bounds = [&](Rect16& r) { return drawing ? GetDrawingBounds(s, r) : GetControlBounds(s, r); };
+    auto marks = [&] { return drawing ? ToggleDrawingMarks(i) : ToggleControlMarks(i); };
+    bounds(b0);
+    if (!copies->drawings.empty() || !copies->controls.empty())
+      d.RecordUndo(kUndoReshape, std::move(copies));
+    else
+      d.ClearUndo(true);
+    // The marks go with the old shape and come back with the new one.
+    marks();
+    if (drawing)
+      MoveDrawingPoint(s, pressTarget.point, off);
+    else
+      MoveControlPoint(s, pressTarget.point, off);
+    marks();
+    bounds(b1);
+    RedrawRectPair(d, b0, b1);
+    d.modified = 1;
+  }
+  ChangeState(1);
+}
+
+// ---- Resizing ----
+
+void CQxView::XorResizeOutlines(Point16 off) {
+  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  if (selectionFrameShown) XorRect(box.tl, box.br, 2, kFrameBlue);
+  // Each selected element as it would be mapped from the selection box to the new box.
+  const ScreenData& c = doc_->content;
+  auto scaled = [&](Rect16 r) {
+    ScaleRectToBox16(box, selectionBox, r);
+    XorRect(r.tl, r.br, 2);
+  };
+  for (int i = 0; i < c.parts.count; ++i) {
+    const PartSlot& s = c.parts.slots[size_t(i)];
+    Rect16 r{};
+    if ((s.flags & kSlotSelected) && !(s.flags & kSlotBeingEdited) && GetPartBounds(s, r)) scaled(r);
+  }
+  const bool oneControl = doc_->CountSelectedControls() == 1;
+  for (int i = 0; i < c.controls.count; ++i) {
+    const ElementSlot& s = c.controls.slots[size_t(i)];
+    if (!(s.flags & kSlotSelected)) continue;
+    RecordBytes copy = s.record;
+    ResizeControlRecord(copy, box, selectionBox, uint16_t(pressTarget.hit), oneControl ? 1 : 0, displayInfo.cellPitch);
+    XorControlOutline(copy, Point16{}, true);
+  }
+  for (int i = 0; i < c.drawings.count; ++i) {
+    const ElementSlot& s = c.drawings.slots[size_t(i)];
+    Rect16 r{};
+    if ((s.flags & kSlotSelected) && GetDrawingBounds(s, r)) scaled(r);
+  }
+}
+
+void CQxView::ShowResizeFactors(Point16 off, bool clear) {
+  if (clear) return ShowStatus("");
+  const Point16 old = GetSize16(selectionBox.tl, selectionBox.br);
+  if (old.x == 0 || old.y == 0) return;
+  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  const Point16 now = GetSize16(box.tl, box.br);
+  char text[64];
+  std::snprintf(text, sizeof text, "Size X=%3.2ftimes, Y=%3.2ftimes", double(now.x) / old.x, double(now.y) / old.y);
+  ShowStatus(text);
+}
+
+void CQxView::ResizeTrack(Point16 p) {
+  p = ConstrainAspect(shiftLatch, p, pressTarget.hit, selectionBox);
+  if (p == bandPoints[1]) return;
+  XorResizeOutlines(Sub(bandPoints[1], bandPoints[0]));
+  bandPoints[1] = p;
+  XorResizeOutlines(Sub(bandPoints[1], bandPoints[0]));
+  ShowResizeFactors(Sub(bandPoints[1], bandPoints[0]), false);
+}
+
+void CQxView::ResizeRelease(Point16) {
+  CQxDoc& d = *doc_;
+  const Point16 off = Sub(bandPoints[1], bandPoints[0]);
+  XorResizeOutlines(off);
+  ShowResizeFactors(off, true);
+  if (selectionFrameShown) {
+    XorRect(selectionBox.tl, selectionBox.br, 2, kFrameBlue);
+    selectionFrameShown = 0;
+  }
+  ReleaseDrag();
+  UseSettingsSnap();
+  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  auto copies = MakeCopies();
+  const bool copied = d.CopySelected(*copies);
+  PayloadPtr kept = copied ? std::make_unique<UndoPayload>(*copies) : nullptr;
+  const bool recorded = copied && d.RecordUndo(kUndoReshape, std::move(copies)) != 0;
+  if (!copied) d.ClearUndo(true);
+  d.ResizeSelected(selectionBox, box, uint16_t(pressTarget.hit), displayInfo.cellPitch);
+
+  // Parts whose drawings (0x100) or controls (0x200) now stand out of their box.
+  auto contentOutside = [&](uint16_t kind) {
+    for (int k = 0; k < d.content.parts.count; ++k)
+      if (IsPartContentOutside(d.content.parts.slots[size_t(k)], kind)) return true;
+    return false;
+  };
+  const bool refused = contentOutside(0x100) && AskOkCancel(kAskDrawingOutside) != plat::kIdOk;
+  uint32_t warning = 0;
+  int i = 0, j = 0;
+  if (refused)
+    warning = 0;
+  else if (d.FindOverlappingFixedParts(i, j))
+    warning = kW011;
+  else if (d.FindOverlappingSwitches(i, j))
+    warning = kW012;
+  else if (!d.AreGroupsInsideHeads())
+    warning = kW015;
+  else if (contentOutside(0x200))
+    warning = kW018;
+  if (refused || warning) {
+    if (recorded)
+      d.Undo();
+    else if (kept)
+      d.TakeBack(kUndoReshape, kept);
+    plat::MessageBeep(plat::kBeepExclamation);
+    if (warning) ShowWarningId(warning);
+    RedrawScreenRect(d, UnionRect16(selectionBox, box));
+  } else {
+    RedrawRectPair(d, selectionBox, box);
+    d.modified = 1;
+  }
+  ChangeState(1);
+}
+
+// ---- Library area ----
+
+void CQxView::XorAreaRect(Point16 off) {
+  const Rect16 r = ResizeRectByHandle(displayInfo.area, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  XorRect(r.tl, r.br, 2, kAreaRed);
+}
+
+void CQxView::ShowAreaText(Point16 off, bool clear) {
+  if (clear) return ShowStatus("");
+  const Rect16 r = ResizeRectByHandle(displayInfo.area, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  char text[80];
+  std::snprintf(text, sizeof text, "The present area is (%3d,%3d)-(%3d,%3d)", r.tl.x, r.tl.y, r.br.x, r.br.y);
+  ShowStatus(text);
+}
+
+void CQxView::AreaTrack(Point16 p) {
+  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
+  if (p == bandPoints[1]) return;
+  XorAreaRect(Sub(bandPoints[1], bandPoints[0]));
+  bandPoints[1] = p;
+  XorAreaRect(Sub(bandPoints[1], bandPoints[0]));
+  ShowAreaText(Sub(bandPoints[1], bandPoints[0]), false);
+}
+
+void CQxView::AreaRelease(Point16) {
+  const Point16 off = Sub(bandPoints[1], bandPoints[0]);
+  XorAreaRect(off);
+  ShowAreaText(off, true);
+  ReleaseDrag();
+  UseSettingsSnap();
+  displayInfo.area = ResizeRectByHandle(displayInfo.area, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  UpdateScrollSizes();
+  Invalidate(false);
+  doc_->modified = 1;
+  ChangeState(1);
+}
+
+void CQxView::ShowDrawMenu() {
+  const ViewEnvironment& env = GetViewEnvironment();
+  const plat::Point at = ClientToScreen(lastMousePoint);
+  if (env.showDrawMenu) return env.showDrawMenu(*this, at);
+  // Without the frame's menu routing: the edit commands are the view's own, grayed as their
+  // checks say; the others go to the command hook when there is one.
+  plat::MenuItem popup = qxres::Menu(165).items.at(0);
+  for (plat::MenuItem& item : popup.items) {
+    bool enabled = true;
+    if (IsEditCommandEnabled(uint32_t(item.id), enabled))
+      item.grayed = !enabled;
+    else if (!item.separator && !env.runViewCommand)
+      item.grayed = true;
+  }
+  const plat::CtrlId chosen = plat::CurrentUi().TrackPopupMenu(popup, at, *this);
+  if (chosen == 0 || RunEditCommand(uint32_t(chosen))) return;
+  if (env.runViewCommand) env.runViewCommand(*this, uint32_t(chosen));
+}

@@ -1,0 +1,251 @@
+// Archive headers, packing, and reading and extracting through liblhasa.
+#include "platform/lha/lha.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "platform/base/file.h"
+#include "platform/base/path.h"
+
+extern "C" {
+#include <lhasa.h>
+}
+
+namespace plat::lha {
+namespace {
+
+constexpr size_t kMaxStoredName = 200;
+
+void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
+  PutLe16(out, v & 0xFFFF);
+  PutLe16(out, v >> 16);
+}
+
+// A level-1 header without extended headers: size and checksum of the rest, method, packed and
+// original sizes, time, attribute, level, name, the CRC of the original bytes and the system
+// ('U', so that readers keep the case of the names).
+void PutHeader(std::vector<uint8_t>& out, const char* method, size_t packed, const Entry& e, uint16_t crc) {
+  std::vector<uint8_t> h;
+  h.insert(h.end(), method, method + 5);
+  PutLe32(h, static_cast<uint32_t>(packed));
+  PutLe32(h, static_cast<uint32_t>(e.data.size()));
+  PutLe32(h, e.dosTime);
+  h.push_back(0x20);  // archive attribute
+  h.push_back(1);     // header level 1
+  h.push_back(static_cast<uint8_t>(e.name.size()));
+  h.insert(h.end(), e.name.begin(), e.name.end());
+  PutLe16(h, crc);
+  h.push_back('U');
+  PutLe16(h, 0);  // no extended header
+  uint8_t sum = 0;
+  for (uint8_t b : h) sum = static_cast<uint8_t>(sum + b);
+  out.push_back(static_cast<uint8_t>(h.size()));
+  out.push_back(sum);
+  out.insert(out.end(), h.begin(), h.end());
+}
+
+struct MemoryStream {
+  std::span<const uint8_t> bytes;
+  size_t pos = 0;
+};
+
+int StreamRead(void* handle, void* buf, size_t len) {
+  auto* s = static_cast<MemoryStream*>(handle);
+  size_t n = std::min(len, s->bytes.size() - s->pos);
+  if (n > 0) std::memcpy(buf, s->bytes.data() + s->pos, n);
+  s->pos += n;
+  return static_cast<int>(n);
+}
+int StreamSkip(void* handle, size_t bytes) {
+  auto* s = static_cast<MemoryStream*>(handle);
+  if (bytes > s->bytes.size() - s->pos) return 0;
+  s->pos += bytes;
+  return 1;
+}
+void StreamClose(void*) {}
+
+const LHAInputStreamType kStreamType = {StreamRead, StreamSkip, StreamClose};
+
+struct ReaderDeleter {
+  void operator()(LHAReader* r) const { lha_reader_free(r); }
+};
+struct StreamDeleter {
+  void operator()(LHAInputStream* s) const { lha_input_stream_free(s); }
+};
+
+std::string StoredName(const LHAFileHeader* h) {
+  std::string name;
+  if (h->path) name += h->path;
+  if (h->filename) name += h->filename;
+  return name;
+}
+
+// Walks the members: for each, visit(header, bytes or nullptr for a member that holds no file)
+// returns false to stop. A damaged member fails the whole walk.
+template <typename Visit>
+Result<bool> Walk(std::span<const uint8_t> archive, size_t limit, Visit visit) {
+  MemoryStream mem{archive, 0};
+  std::unique_ptr<LHAInputStream, StreamDeleter> stream(lha_input_stream_new(&kStreamType, &mem));
+  if (!stream) return Fail("out of memory");
+  std::unique_ptr<LHAReader, ReaderDeleter> reader(lha_reader_new(stream.get()));
+  if (!reader) return Fail("out of memory");
+  size_t total = 0;
+  size_t end = 0;  // where the next header should begin
+  while (LHAFileHeader* h = lha_reader_next_file(reader.get())) {
+    std::string name = StoredName(h);
+    end += h->raw_data_len + h->compressed_length;
+    bool isFolder = std::strcmp(h->compress_method, LHA_COMPRESS_TYPE_DIR) == 0;
+    if (isFolder || h->symlink_target != nullptr) {
+      if (!visit(name, static_cast<const std::vector<uint8_t>*>(nullptr))) return true;
+      continue;
+    }
+    if (h->length > limit - total) return Fail("the archive unpacks to more than the limit");
+    std::vector<uint8_t> data;
+    data.reserve(std::min<size_t>(h->length, 1u << 20));
+    uint8_t buf[16384];
+    for (;;) {
+      size_t n = lha_reader_read(reader.get(), buf, sizeof buf);
+      if (n == 0) break;
+      if (n > h->length - data.size()) return Fail("member " + name + " is longer than its header says");
+      data.insert(data.end(), buf, buf + n);
+    }
+    if (data.size() != h->length) return Fail("member " + name + " is damaged or uses an unknown method");
+    if (Crc16(data) != h->crc) return Fail("member " + name + " fails its CRC check");
+    total += data.size();
+    if (!visit(name, &data)) return true;
+  }
+  // The reader stops quietly at a header it cannot take; only the end mark (or the end of the
+  // bytes) may follow the last member.
+  if (end > archive.size()) return Fail("the archive is cut short");
+  if (end < archive.size() && archive[end] != 0)
+    return Fail(end == 0 ? "not an LZH archive" : "the archive is damaged");
+  return true;
+}
+
+constexpr size_t kReadLimit = size_t{256} << 20;
+
+}  // namespace
+
+uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc) {
+  static const auto table = [] {
+    std::array<uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned r = i;
+      for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ 0xA001u : r >> 1;
+      t[i] = static_cast<uint16_t>(r);
+    }
+    return t;
+  }();
+  for (uint8_t b : data) crc = static_cast<uint16_t>((crc >> 8) ^ table[(crc ^ b) & 0xFF]);
+  return crc;
+}
+
+Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries) {
+  std::vector<uint8_t> out;
+  for (const auto& e : entries) {
+    if (e.name.empty() || e.name.size() > kMaxStoredName) return Fail("cannot store the name \"" + e.name + "\"");
+    if (e.data.size() > 0xFFFFFFFFu) return Fail(e.name + " is too large for an archive");
+    uint16_t crc = Crc16(e.data);
+    std::vector<uint8_t> packed = CompressLh5(e.data);
+    if (packed.size() < e.data.size()) {
+      PutHeader(out, "-lh5-", packed.size(), e, crc);
+      out.insert(out.end(), packed.begin(), packed.end());
+    } else {
+      PutHeader(out, "-lh0-", e.data.size(), e, crc);
+      out.insert(out.end(), e.data.begin(), e.data.end());
+    }
+  }
+  out.push_back(0);  // end of the archive
+  return out;
+}
+
+Result<std::vector<uint8_t>> PackFolder(std::string_view folder) {
+  auto list = ListFolder(folder);
+  if (!list) return Fail("cannot read the folder " + std::string(folder));
+  std::vector<std::string> names;
+  for (const auto& f : *list)
+    if (!(f.attributes & kAttrFolder)) names.push_back(f.name);
+  std::sort(names.begin(), names.end());
+  std::vector<Entry> entries;
+  for (const auto& name : names) {
+    std::string path = std::string(folder) + "/" + name;
+    if (!IsFile(path)) continue;
+    auto bytes = LoadFile(path);
+    if (!bytes) return Fail(bytes.error());
+    Entry e;
+    e.name = name;
+    e.data = std::move(*bytes);
+    entries.push_back(std::move(e));
+  }
+  return Pack(entries);
+}
+
+Result<std::vector<Entry>> Read(std::span<const uint8_t> archive) {
+  std::vector<Entry> entries;
+  auto walked = Walk(archive, kReadLimit, [&](const std::string& name, const std::vector<uint8_t>* data) {
+    if (data) entries.push_back(Entry{name, *data});
+    return true;
+  });
+  if (!walked) return Fail(walked.error());
+  return entries;
+}
+
+std::string SafeMemberName(std::string_view stored) {
+  size_t cut = stored.find_last_of("/\\");
+  std::string_view name = cut == std::string_view::npos ? stored : stored.substr(cut + 1);
+  if (name.empty() || name == "." || name == ".." || name.size() > 255) return {};
+  for (char ch : name)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return {};
+  return std::string(name);
+}
+
+Result<ExtractReport> Extract(std::span<const uint8_t> archive, std::string_view folder) {
+  int dir = ::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return Fail("cannot open the folder " + std::string(folder));
+  ExtractReport report;
+  std::string failure;
+  auto walked = Walk(archive, kReadLimit, [&](const std::string& stored, const std::vector<uint8_t>* data) {
+    std::string name = data ? SafeMemberName(stored) : std::string();
+    if (name.empty()) {
+      report.refused.push_back(stored);
+      return true;
+    }
+    // Written beside the target under a fresh name and renamed over it, so that a link already
+    // in the folder is replaced, never followed, and a failed write leaves the old file.
+    std::string temp = ".lha-" + std::to_string(::getpid()) + ".tmp";
+    int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      failure = "cannot write into " + std::string(folder);
+      return false;
+    }
+    size_t done = 0;
+    while (done < data->size()) {
+      ssize_t n = ::write(fd, data->data() + done, data->size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    bool ok = ::close(fd) == 0 && done == data->size();
+    if (!ok || ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+      ::unlinkat(dir, temp.c_str(), 0);
+      failure = "cannot write " + name + " into " + std::string(folder);
+      return false;
+    }
+    report.written.push_back(name);
+    return true;
+  });
+  ::close(dir);
+  if (!walked) return Fail(walked.error());
+  if (!failure.empty()) return Fail(failure);
+  return report;
+}
+
+}  // namespace plat::lha

@@ -1,0 +1,48 @@
+#pragma once
+// LZH archives: packing a flat set of files with our own -lh5- encoder (level-1 headers, the form
+// every LHA reader takes), reading with liblhasa, and extracting into one folder. Extraction keeps
+// only each member's last name component, refuses names that would leave the folder or that a
+// file system cannot hold, never follows a link and never makes one.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/result.h"
+
+namespace plat::lha {
+
+struct Entry {
+  std::string name;            // stored as given (short names, no folder)
+  std::vector<uint8_t> data;
+  uint32_t dosTime = 0x00210000;  // MS-DOS date (high word) and time (low word); 1980-01-01
+};
+
+// The -lh5- bit stream of data (no header), for the benchmark and the tests.
+std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data);
+// The CRC-16 of the archive format (the ARC polynomial, reflected, start 0).
+uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc = 0);
+
+// One archive of the entries in order; a member that does not shrink is stored (-lh0-).
+// Fails on a name that a level-0 header cannot hold (empty or longer than 200 bytes).
+Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries);
+// Packs every regular file of a folder (no subfolders, no links), sorted by name.
+Result<std::vector<uint8_t>> PackFolder(std::string_view folder);
+
+// Every member of an archive with its unpacked bytes, as stored (names unchecked). Fails on a
+// damaged archive, a method liblhasa does not read, a wrong length or CRC.
+Result<std::vector<Entry>> Read(std::span<const uint8_t> archive);
+
+// The name a member is written under: the part after the last '/' or '\\'; empty when that is
+// not a plain file name ("", ".", "..", control characters, longer than 255 bytes).
+std::string SafeMemberName(std::string_view stored);
+
+struct ExtractReport {
+  std::vector<std::string> written;  // names written into the folder
+  std::vector<std::string> refused;  // stored names that were not written (bad name, link, folder)
+};
+// Writes every member into folder (which must exist), replacing files of the same name.
+Result<ExtractReport> Extract(std::span<const uint8_t> archive, std::string_view folder);
+
+}  // namespace plat::lha

@@ -1,0 +1,180 @@
+#include "platform/lha/lha.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+using plat::lha::Entry;
+
+namespace {
+
+std::vector<uint8_t> Text(std::string_view s) { return {s.begin(), s.end()}; }
+
+std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed, int alphabet = 256) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(rng() % alphabet);
+  return v;
+}
+
+// A member with a level-0 header written by hand, so that names the packer refuses can be
+// stored ("-lh0-", the bytes as they are; names up to 233 bytes).
+void PutRawMember(std::vector<uint8_t>& out, std::string_view name, std::string_view body) {
+  std::vector<uint8_t> h;
+  auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) h.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+  for (char c : std::string_view("-lh0-")) h.push_back(static_cast<uint8_t>(c));
+  le32(static_cast<uint32_t>(body.size()));
+  le32(static_cast<uint32_t>(body.size()));
+  le32(0x00210000);
+  h.push_back(0x20);
+  h.push_back(0);
+  h.push_back(static_cast<uint8_t>(name.size()));
+  h.insert(h.end(), name.begin(), name.end());
+  uint16_t crc = plat::lha::Crc16(Text(body));
+  h.push_back(static_cast<uint8_t>(crc));
+  h.push_back(static_cast<uint8_t>(crc >> 8));
+  uint8_t sum = 0;
+  for (uint8_t b : h) sum = static_cast<uint8_t>(sum + b);
+  out.push_back(static_cast<uint8_t>(h.size()));
+  out.push_back(sum);
+  out.insert(out.end(), h.begin(), h.end());
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+class LhaFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(QX_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "out");
+  }
+  std::vector<std::string> Tree() const {
+    std::vector<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(root_)) names.push_back(fs::relative(e.path(), root_).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path root_;
+};
+
+}  // namespace
+
+TEST(Lh5, KnownCrc) {
+  // The CRC-16 of the archive format over "123456789".
+  EXPECT_EQ(plat::lha::Crc16(Text("123456789")), 0xBB3D);
+}
+
+// Every kind of input comes back through liblhasa unchanged: empty, one byte, one repeated
+// symbol (a block with a single literal code), no repeats at all, text, long runs and inputs of
+// several blocks with matches across the whole window.
+TEST(Lh5, RoundTripsThroughLiblhasa) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "Deal with screen " + std::to_string(i % 37) + "\r\n";
+  const std::vector<std::vector<uint8_t>> inputs = {
+      {},
+      {0x41},
+      std::vector<uint8_t>(100000, 0x55),
+      RandomBytes(5000, 1),
+      RandomBytes(300000, 2, 4),
+      Text(text),
+      RandomBytes(70000, 3, 40),
+  };
+  std::vector<Entry> entries;
+  for (size_t i = 0; i < inputs.size(); ++i) entries.push_back(Entry{"F" + std::to_string(i) + ".BIN", inputs[i]});
+  auto packed = plat::lha::Pack(entries);
+  ASSERT_TRUE(packed) << packed.error();
+  auto back = plat::lha::Read(*packed);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->size(), inputs.size());
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    EXPECT_EQ((*back)[i].name, entries[i].name);
+    EXPECT_EQ((*back)[i].data, inputs[i]) << entries[i].name;
+  }
+}
+
+TEST(Lh5, CompressesRepetitiveData) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "MakePadtoPob99 screen " + std::to_string(i) + "\n";
+  auto packed = plat::lha::CompressLh5(Text(text));
+  EXPECT_LT(packed.size(), text.size() / 4);
+  // Bytes that do not shrink are stored instead.
+  auto noise = RandomBytes(4000, 9);
+  auto archive = plat::lha::Pack(std::vector<Entry>{Entry{"N.BIN", noise}});
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(std::string(archive->begin() + 2, archive->begin() + 7), "-lh0-");
+}
+
+TEST(Lh5, PackRefusesNamesAHeaderCannotHold) {
+  EXPECT_FALSE(plat::lha::Pack(std::vector<Entry>{Entry{"", {1}}}));
+  EXPECT_FALSE(plat::lha::Pack(std::vector<Entry>{Entry{std::string(201, 'a'), {1}}}));
+}
+
+TEST(Lh5, DamagedArchivesFail) {
+  auto archive = *plat::lha::Pack(std::vector<Entry>{Entry{"A.TXT", std::vector<uint8_t>(5000, 'a')}});
+  auto crcBroken = archive;
+  crcBroken[2 + 20 + 5] ^= 0xFF;  // the stored CRC
+  EXPECT_FALSE(plat::lha::Read(crcBroken));
+  auto cut = archive;
+  cut.resize(archive.size() / 2);
+  EXPECT_FALSE(plat::lha::Read(cut));
+}
+
+TEST(LhaNames, SafeMemberName) {
+  struct Case {
+    std::string stored, safe;
+  } cases[] = {
+      {"SAMPLE.PRO", "SAMPLE.PRO"}, {"../x", "x"},        {"/etc/x", "x"}, {"..\\..\\WIN.INI", "WIN.INI"},
+      {"a/b/", ""},                 {"..", ""},           {".", ""},       {"", ""},
+      {"bad\nname", ""},            {std::string(256, 'n'), ""},           {std::string(255, 'n'), std::string(255, 'n')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::lha::SafeMemberName(c.stored), c.safe) << c.stored;
+}
+
+TEST_F(LhaFolder, PackedFolderExtractsBack) {
+  fs::create_directories(root_ / "in");
+  std::ofstream(root_ / "in" / "SAMPLE.PRO") << "[Project]\r\nName=SAMPLE\r\n";
+  std::ofstream(root_ / "in" / "SCREEN1.PAD") << std::string(3000, 'p');
+  auto archive = plat::lha::PackFolder((root_ / "in").string());
+  ASSERT_TRUE(archive) << archive.error();
+  auto report = plat::lha::Extract(*archive, (root_ / "out").string());
+  ASSERT_TRUE(report) << report.error();
+  EXPECT_EQ(report->written, (std::vector<std::string>{"SAMPLE.PRO", "SCREEN1.PAD"}));
+  std::ifstream in(root_ / "out" / "SCREEN1.PAD");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(3000, 'p'));
+}
+
+// Hostile names write nothing outside the folder: paths are dropped, names that are not plain
+// file names and links are refused.
+TEST_F(LhaFolder, HostileNamesStayInsideTheFolder) {
+  std::vector<uint8_t> archive;
+  PutRawMember(archive, "../x", "one");
+  PutRawMember(archive, "/etc/x2", "two");
+  PutRawMember(archive, "..\\..\\y", "three");
+  PutRawMember(archive, std::string(200, 'L') + "/../", "four");  // as long as a level-0 header holds
+  PutRawMember(archive, "..", "five");
+  PutRawMember(archive, "link|/etc/passwd", "");
+  archive.push_back(0);
+  auto report = plat::lha::Extract(archive, (root_ / "out").string());
+  ASSERT_TRUE(report) << report.error();
+  // A level-0 "name|target" is no link: it lands as a plain file of its last name component.
+  EXPECT_EQ(report->written, (std::vector<std::string>{"x", "x2", "y", "passwd"}));
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"out", "out/passwd", "out/x", "out/x2", "out/y"}));
+  for (auto& e : fs::directory_iterator(root_ / "out")) EXPECT_FALSE(fs::is_symlink(e.symlink_status()));
+}
+
+TEST_F(LhaFolder, ALinkInTheFolderIsReplacedNotFollowed) {
+  std::ofstream(root_ / "victim") << "keep";
+  fs::create_symlink(root_ / "victim", root_ / "out" / "a.txt");
+  std::vector<uint8_t> archive;
+  PutRawMember(archive, "a.txt", "new");
+  archive.push_back(0);
+  ASSERT_TRUE(plat::lha::Extract(archive, (root_ / "out").string()));
+  std::ifstream victim(root_ / "victim");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(root_ / "out" / "a.txt")));
+}
