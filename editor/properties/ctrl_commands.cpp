@@ -11,6 +11,7 @@
 #include "editor/doc/new_control.h"
 #include "editor/elements/list_texts.h"
 #include "editor/properties/ctrl_graph_sheets.h"
+#include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheets.h"
 #include "editor/res/string_table.h"
 #include "model/curve_geometry.h"
@@ -148,6 +149,14 @@ std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table,
     QX_GRAPH_CASE(kCtrlBand, CCtrlBLT)
     QX_GRAPH_CASE(kCtrlCircle, CCtrlCIR)
 #undef QX_GRAPH_CASE
+    case kCtrlFree: return std::make_unique<CCtrlFRE>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
+    case kCtrlSlider: return std::make_unique<CCtrlSLD>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
+    case kCtrlMeter: return std::make_unique<CCtrlMTR>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
+    case kCtrlLamp: return std::make_unique<CCtrlLAM>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
+    case kCtrlPipe: return std::make_unique<CCtrlPIP>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
+    case kCtrlNumberLamp: return std::make_unique<CCtrlTNL>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
+    case kCtrlCharLamp: return std::make_unique<CCtrlTSL>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
+    case kCtrlLargeCharLamp: return std::make_unique<CCtrlTSB>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
     default: return nullptr;  // the sheets of the other types come with their own files
   }
 }

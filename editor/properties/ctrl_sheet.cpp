@@ -315,6 +315,7 @@ void CCtrlSheet::StoreRecord() {
   if (rec.size() < size) rec.resize(size);
   std::fill(rec.begin() + 8, rec.begin() + static_cast<std::ptrdiff_t>(size), uint8_t{0});
   for (auto& p : pages_) p->Store(rec);
+  AfterStore(rec);
 }
 
 bool CCtrlSheet::SwitchAreaOverlaps(const int grid[4], int reamX, int intervalX, int reamY, int intervalY) const {

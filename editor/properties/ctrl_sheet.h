@@ -221,6 +221,9 @@ class CCtrlSheet : public plat::PropertySheet {
   bool SwitchAreaOverlaps(const int grid[4], int reamX, int intervalX, int reamY, int intervalY) const;
 
  protected:
+  // After every page has stored its values: the words the record derives from them.
+  virtual void AfterStore(RecordBytes& rec) {}
+
   // The block a record that grows with a count of entries is stored in after OK (room for the
   // largest count); the caller's buffer is replaced by a fresh block of that size, its head kept.
   // 0: the buffer is kept and cleared to the type's size.

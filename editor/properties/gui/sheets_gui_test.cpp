@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheets.h"
 #include "platform/wx/tests/gui_support.h"
 
@@ -87,6 +88,94 @@ TEST_F(Sheets, SpecialSwitch) {
   SetRecText(r, 92, 4, "01");
   SetRecText(r, 96, 16, "X0001");
   CCtrlTSW sheet(&table, &r, &info, "Special switch", 0, 1);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, FreeControl) {
+  RecordBytes r = Record(kCtrlFree);
+  SetRecF32(r, 36, 100.0f);
+  SetRecU16(r, 40, 3);
+  SetRecU16(r, 42, 12);
+  SetRecU16(r, 44, 200);
+  SetRecU16(r, 62, 1);
+  SetRecText(r, 98, 4, "01");
+  SetRecText(r, 102, 16, "D0100");
+  SetRecText(r, 120, 32, "AVG");
+  CCtrlFRE sheet(&table, &r, &info, "Free control", 0, 0);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, Slider) {
+  RecordBytes r = Record(kCtrlSlider);
+  SetRecText(r, 32, 10, "KNOB");
+  SetRecF32(r, 50, 10.0f);
+  CCtrlSLD sheet(&table, &r, &info, "Slider", 0, 0);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, Meter) {
+  RecordBytes r = Record(kCtrlMeter);
+  SetRecRing(r, 18, RingSector{{100, 100}, {199, 199}, {103, 171}, {197, 163}, {40, 40}});
+  SetRecF32(r, 46, 50.0f);
+  SetRecU16(r, 52, 4);
+  CCtrlMTR sheet(&table, &r, &info, "Meter", 0, 1);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, Lamp) {
+  RecordBytes r = Record(kCtrlLamp);
+  SetRecU16(r, 40, 12);
+  SetRecU16(r, 42, 3);
+  SetRecU16(r, 50, 1);
+  SetRecText(r, 86, 4, "01");
+  SetRecText(r, 90, 16, "X0010");
+  CCtrlLAM sheet(&table, &r, &info, "Lamp", 0, 0);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, Pipe) {
+  RecordBytes r = Record(kCtrlPipe);
+  for (int i = 0; i < 8; ++i) SetRecPt(r, 18 + 4 * size_t(i), Point16{int16_t(10 * i), int16_t(5 * i)});
+  SetRecI16(r, 50, 3);
+  SetRecU16(r, 58, 1);
+  SetRecU16(r, 60, 2);
+  SetRecU16(r, 62, 3);
+  SetRecU16(r, 64, 4);
+  CCtrlPIP sheet(&table, &r, &info, "Pipe", 0, 0);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, NumberLamp) {
+  RecordBytes r = Record(kCtrlNumberLamp);
+  SetRecI16(r, 50, 3);
+  SetRecI16(r, 54, 2);
+  SetRecU16(r, 58, 11);
+  SetRecI32(r, 72, 123);
+  SetRecU16(r, 82, 1);
+  SetRecText(r, 118, 4, "01");
+  SetRecText(r, 122, 16, "D0100");
+  CCtrlTNL sheet(&table, &r, &info, "Number lamp", 0, 0);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, CharacterLamp) {
+  RecordBytes r = Record(kCtrlCharLamp);
+  SetRecText(r, 94, 42, "PUMP\rRUN");
+  SetRecU16(r, 76, 11);
+  SetRecText(r, 36, 10, "LIT");
+  SetRecU16(r, 136, 1);
+  SetRecText(r, 172, 4, "01");
+  SetRecText(r, 176, 16, "Y0001");
+  CCtrlTSL sheet(&table, &r, &info, "Character lamp", 0, 0);
+  ShootPages(sheet);
+}
+
+TEST_F(Sheets, LargeCharacterLamp) {
+  RecordBytes r = Record(kCtrlLargeCharLamp);
+  std::string text = "MAIN PUMP\rRUNNING\rPRESS TO STOP";
+  SetRecI16(r, 174, int16_t(text.size() + 1));
+  SetRecText(r, 176, text.size() + 1, text);
+  CCtrlTSB sheet(&table, &r, &info, "Large character lamp", 0, 0);
   ShootPages(sheet);
 }
 

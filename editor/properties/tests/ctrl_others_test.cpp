@@ -1,0 +1,300 @@
+// The free control, slider, meter and pipe sheets: record bytes after OK and Cancel, the f32
+// ranges, the meter's ring sector, the slider's texture size and the pipe's passed points.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "editor/app/library_index.h"
+#include "editor/properties/ctrl_others.h"
+#include "editor/properties/tests/sheet_fixture.h"
+#include "model/curve_geometry.h"
+#include "model/data_file.h"
+
+namespace {
+
+class OtherSheets : public SheetTest {
+ protected:
+  ~OtherSheets() override { GetOtherSheetServices() = OtherSheetServices{}; }
+  template <typename Sheet>
+  int Run(RecordBytes& buffer, int32_t restricted = 0) {
+    Sheet sheet(&table, &buffer, &info, "Control", 0, restricted);
+    return sheet.DoModal();
+  }
+  template <typename Sheet>
+  void ExpectRefused(const RecordBytes& record, int page, plat::CtrlId field, const std::string& text,
+                     const std::string& message, plat::CtrlId focus) {
+    ui.boxes.Clear();
+    RecordBytes buffer = record;
+    plat::CtrlId focused = 0;
+    Script([&](CCtrlSheet& s) {
+      ASSERT_TRUE(s.SetActivePage(page));
+      s.Page(page).Item(field).SetText(text);
+      s.UserClick(plat::kIdOk);
+      EXPECT_TRUE(s.IsOpen());
+      focused = s.Page(page).focus();
+    });
+    EXPECT_EQ(Run<Sheet>(buffer), plat::kIdCancel) << field << " " << text;
+    EXPECT_EQ(LastBox(), Invalid(message)) << field << " " << text;
+    EXPECT_EQ(focused, focus);
+    EXPECT_EQ(buffer, record);
+  }
+  // Runs the sheet with a script and expects OK.
+  template <typename Sheet>
+  RecordBytes Ok(const RecordBytes& record, std::function<void(CCtrlSheet&)> script = {}) {
+    RecordBytes buffer = record;
+    Script([script](CCtrlSheet& s) {
+      if (script) script(s);
+      s.UserClick(plat::kIdOk);
+    });
+    EXPECT_EQ(Run<Sheet>(buffer), plat::kIdOk) << LastBox();
+    return buffer;
+  }
+  template <typename Sheet>
+  void ExpectCancelUntouched(const RecordBytes& record) {
+    RecordBytes buffer = record;
+    Script([](CCtrlSheet& s) {
+      Type(s, 0, 1045, "CHANGED");
+      s.UserClick(plat::kIdCancel);
+    });
+    EXPECT_EQ(Run<Sheet>(buffer), plat::kIdCancel);
+    EXPECT_EQ(buffer, record);
+  }
+};
+
+// The operation parameter fields of the free control, slider and meter.
+void SetFilterOperation(RecordBytes& r) {
+  SetRecU16(r, 62, 1);
+  SetRecText(r, 98, 4, "01");
+  SetRecText(r, 102, 16, "D0100");
+  SetRecI16(r, 118, 1);
+  SetRecText(r, 120, 32, "AVG");
+}
+
+// ---- Free control ----------------------------------------------------------------------------------
+
+RecordBytes FreeRecord() {
+  RecordBytes r = MakeControlRecord(kCtrlFree);
+  SetControlRecordName(r, "FRE001");
+  SetRecRect(r, 18, Rect16{{10, 20}, {109, 69}});
+  SetRecI16(r, 26, 1);
+  SetRecI16(r, 28, 2);
+  SetRecF32(r, 32, 0.0f);
+  SetRecF32(r, 36, 100.0f);
+  SetRecU16(r, 40, 3);  // zone: tile 3, fore 4, back 5
+  SetRecU16(r, 42, 4);
+  SetRecU16(r, 44, 5);
+  SetRecU16(r, 46, 6);  // not zone
+  SetRecU16(r, 48, 7);
+  SetRecU16(r, 50, 8);
+  SetRecF32(r, 52, 12.5f);
+  SetFilterOperation(r);
+  return r;
+}
+
+TEST_F(OtherSheets, FreeControlOkWritesEveryField) {
+  RecordBytes record = FreeRecord();
+  std::fill(record.begin() + 56, record.begin() + 62, 0xEE);
+  std::fill(record.begin() + 64, record.begin() + 98, 0xEE);
+  std::string range;
+  RecordBytes after = Ok<CCtrlFRE>(record, [&](CCtrlSheet& s) {
+    ASSERT_TRUE(s.SetActivePage(0));
+    range = s.Page(0).Item(1249).text();
+    s.Page(0).UserSelect(1213, 3);
+    Type(s, 0, 1247, "5");
+    Type(s, 0, 1249, "0");  // a falling range is accepted
+    Type(s, 1, 1163, "200");
+    s.Page(1).UserSelect(1182, 1);  // "Not zone"
+    s.Page(1).UserSelect(1266, 9);
+    Type(s, 1, 1167, "abc");
+    Type(s, 2, 1175, "NEW");
+  });
+  EXPECT_EQ(range, "100.000000");
+  RecordBytes expected = FreeRecord();
+  SetRecI16(expected, 28, 3);
+  SetRecF32(expected, 32, 5.0f);
+  SetRecF32(expected, 36, 0.0f);
+  SetRecRect(expected, 18, Rect16{{109, 20}, {200, 69}});
+  SetRecU16(expected, 50, 9);
+  SetRecF32(expected, 52, 0.0f);  // not a number
+  SetRecText(expected, 120, 32, "NEW");
+  EXPECT_EQ(Differences(after, expected), std::vector<size_t>{});
+}
+
+TEST_F(OtherSheets, FreeControlCancelAndZeroRange) {
+  ExpectCancelUntouched<CCtrlFRE>(FreeRecord());
+  ExpectRefused<CCtrlFRE>(FreeRecord(), 0, 1249, "0.0", "Range invalid. (0 range)", 1247);
+  // Two texts that give the same 32-bit float are one value.
+  ExpectRefused<CCtrlFRE>(FreeRecord(), 0, 1249, "1e-50", "Range invalid. (0 range)", 1247);
+}
+
+// ---- Slider -------------------------------------------------------------------------------------------
+
+RecordBytes SliderRecord() {
+  RecordBytes r = MakeControlRecord(kCtrlSlider);
+  SetControlRecordName(r, "SLD001");
+  SetRecPt(r, 18, Point16{300, 40});
+  SetRecPt(r, 22, Point16{100, 40});  // right to left
+  SetRecText(r, 32, 10, "KNOB");
+  SetRecPt(r, 42, Point16{99, 99});
+  SetRecF32(r, 46, -10.0f);
+  SetRecF32(r, 50, 10.0f);
+  SetFilterOperation(r);
+  return r;
+}
+
+TEST_F(OtherSheets, SliderKeepsItsDirectionAndMeasuresItsTexture) {
+  std::string dir = std::string(QX_TEST_TMP) + "/slider/";
+  std::filesystem::create_directories(dir);
+  std::string file = dir + "KNOB.DAT";
+  {
+    DataFileHeader h;
+    ASSERT_TRUE(h.Create("knob", kFileTexture, 0, 24, 16, 0, 8, 8, 0, nullptr));
+    plat::ByteWriter w;
+    h.ToMemory(w);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(w.data().data()), std::streamsize(w.data().size()));
+  }
+  LibraryIndex library;
+  ASSERT_GT(library.AddClass(1, 0, "Parts", 0, 1), 0);
+  ASSERT_GT(library.AddMember("KNOB", 1, file, 1), 0);
+  GetOtherSheetServices().textureDataFile = TextureDataFileOf(library);
+  RecordBytes after = Ok<CCtrlSLD>(SliderRecord());
+  RecordBytes expected = SliderRecord();
+  SetRecPt(expected, 42, Point16{24, 16});
+  EXPECT_EQ(Differences(after, expected), std::vector<size_t>{});
+  // The texture's file replaced by one of another size: storing again refreshes the size.
+  ASSERT_TRUE(WriteDataFileSize(32, 8, file));
+  after = Ok<CCtrlSLD>(after);
+  EXPECT_EQ(RecPt(after, 42), (Point16{32, 8}));
+  // A texture the library lacks is no error: the size is 0, 0.
+  after = Ok<CCtrlSLD>(SliderRecord(), [](CCtrlSheet& s) { Type(s, 0, 1143, "NONE"); });
+  EXPECT_EQ(RecPt(after, 42), (Point16{0, 0}));
+}
+
+TEST_F(OtherSheets, SliderChecks) {
+  ExpectCancelUntouched<CCtrlSLD>(SliderRecord());
+  ExpectRefused<CCtrlSLD>(SliderRecord(), 0, 1143, "", "Name of pointer texture is not inputted.", 1143);
+  ExpectRefused<CCtrlSLD>(SliderRecord(), 0, 1245, "-10", "Range invalid. (0 range)", 1243);
+}
+
+// ---- Meter ----------------------------------------------------------------------------------------------
+
+RecordBytes MeterRecord() {
+  RecordBytes r = MakeControlRecord(kCtrlMeter);
+  SetControlRecordName(r, "MTR001");
+  // Needle end points off the whole-degree positions.
+  SetRecRing(r, 18, RingSector{{100, 100}, {199, 199}, {103, 171}, {197, 163}, {40, 40}});
+  SetRecF32(r, 42, 0.0f);
+  SetRecF32(r, 46, 50.0f);
+  SetRecI16(r, 50, 1);
+  SetRecU16(r, 52, 4);
+  SetFilterOperation(r);
+  return r;
+}
+
+TEST_F(OtherSheets, MeterKeepsItsRingSectorUnlessTheGeometryChanges) {
+  RecordBytes record = MeterRecord();
+  RecordBytes untouched = Ok<CCtrlMTR>(record);
+  EXPECT_EQ(Differences(untouched, record), std::vector<size_t>{});
+  RecordBytes colour = Ok<CCtrlMTR>(record, [](CCtrlSheet& s) {
+    ASSERT_TRUE(s.SetActivePage(1));
+    s.Page(1).UserSelect(1134, 9);
+  });
+  EXPECT_EQ(Differences(colour, record), std::vector<size_t>{52});
+  RingAngles a = RingSectorToAngles(RecRing(record, 18));
+  RecordBytes moved = Ok<CCtrlMTR>(record, [](CCtrlSheet& s) { Type(s, 1, 1270, "90"); });
+  EXPECT_EQ(RecRing(moved, 18), RingSectorFromAngles(a.left, a.top, a.diameter, a.inner.x, 90, a.endDegrees));
+}
+
+TEST_F(OtherSheets, MeterChecks) {
+  ExpectCancelUntouched<CCtrlMTR>(MeterRecord());
+  int outer = RingSectorToAngles(RecRing(MeterRecord(), 18)).diameter;
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 1, 1166, std::to_string(outer + 1),
+                          "The diameter of the outside circle is smaller than the inside circle.", 1165);
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 1, 1270, "361", "The start angle is outside.", 1270);
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 1, 1272, "361", "The end angle is outside.", 1272);
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 0, 1245, "0", "Range invalid. (0 range)", 1243);
+  RecordBytes after = Ok<CCtrlMTR>(MeterRecord(), [&](CCtrlSheet& s) {
+    Type(s, 1, 1166, std::to_string(outer));  // equal diameters
+    Type(s, 1, 1270, "360");
+    Type(s, 1, 1272, "0");
+  });
+  EXPECT_EQ(RecRing(after, 18).inner, (Point16{int16_t(outer), int16_t(outer)}));
+}
+
+// ---- Pipe -------------------------------------------------------------------------------------------------
+
+RecordBytes PipeRecord() {
+  RecordBytes r = MakeControlRecord(kCtrlPipe);
+  SetControlRecordName(r, "PIP001");
+  for (int i = 0; i < 8; ++i) SetRecPt(r, 18 + 4 * size_t(i), Point16{int16_t(10 * i), int16_t(5 * i + 1)});
+  SetRecI16(r, 50, 3);
+  SetRecI16(r, 54, 2);
+  SetRecU16(r, 58, 1);
+  SetRecU16(r, 60, 2);
+  SetRecU16(r, 62, 3);
+  SetRecU16(r, 64, 4);
+  SetRecI16(r, 66, 2);
+  SetRecU16(r, 72, 1);
+  SetRecText(r, 108, 4, "01");
+  SetRecText(r, 112, 16, "M0100");
+  SetRecI16(r, 128, 1);
+  return r;
+}
+
+TEST_F(OtherSheets, PipeRowsFollowThePassedPoints) {
+  Script([](CCtrlSheet& s) {
+    ASSERT_TRUE(s.SetActivePage(1));
+    CCtrlPage& p = s.Page(1);
+    EXPECT_TRUE(p.Item(1165).enabled());   // 3rd X
+    EXPECT_FALSE(p.Item(1167).enabled());  // 4th X
+    EXPECT_FALSE(p.Item(1174).enabled());  // 8th Y
+    EXPECT_TRUE(p.Item(1443).enabled());   // labels stay
+    p.UserSetText(1016, "5");
+    EXPECT_TRUE(p.Item(1168).enabled());   // 4th Y, the station spin's id on another page
+    EXPECT_TRUE(p.Item(1280).enabled());   // 5th Y
+    EXPECT_FALSE(p.Item(1169).enabled());
+    p.UserSetText(1016, "");
+    EXPECT_FALSE(p.Item(1274).enabled());
+    s.UserClick(plat::kIdCancel);
+  });
+  RecordBytes buffer = PipeRecord();
+  Run<CCtrlPIP>(buffer);
+  Script([](CCtrlSheet& s) {
+    ASSERT_TRUE(s.SetActivePage(1));
+    s.Page(1).UserSetText(1016, "8");
+    EXPECT_FALSE(s.Page(1).Item(1274).enabled());  // restricted: greyed whatever the count
+    EXPECT_FALSE(s.Page(1).Item(1016).enabled());
+    s.UserClick(plat::kIdCancel);
+  });
+  Run<CCtrlPIP>(buffer, 1);
+}
+
+TEST_F(OtherSheets, PipeOkKeepsThePointsBeyondTheCount) {
+  RecordBytes record = PipeRecord();
+  std::fill(record.begin() + 68, record.begin() + 72, 0xEE);
+  std::fill(record.begin() + 74, record.begin() + 108, 0xEE);
+  RecordBytes after = Ok<CCtrlPIP>(record, [](CCtrlSheet& s) {
+    Type(s, 1, 1016, "2");
+    Type(s, 1, 1164, "300");  // 2nd Y
+    s.Page(1).UserClick(1188);
+    ASSERT_TRUE(s.SetActivePage(2));
+    s.Page(2).UserClick(1154);
+  });
+  RecordBytes expected = PipeRecord();
+  SetRecI16(expected, 50, 2);
+  SetRecI16(expected, 24, 300);
+  SetRecI16(expected, 66, 1);
+  SetRecI16(expected, 128, 0);
+  EXPECT_EQ(Differences(after, expected), std::vector<size_t>{});
+}
+
+TEST_F(OtherSheets, PipeChecks) {
+  ExpectCancelUntouched<CCtrlPIP>(PipeRecord());
+  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, 1016, "9", "The number of being passed points is outside.", 1016);
+  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, 1016, "1", "The number of being passed points is outside.", 1016);
+  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, 1016, "", "Enter a whole number.", 1016);
+}
+
+}  // namespace
