@@ -1,0 +1,48 @@
+#pragma once
+// Connects the application object and the main frame to the editing windows: the screen windows
+// the frame opens, the view environment they read, and the command line's screen request. The
+// program makes one after the application object and drops it before it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/render/library_members.h"
+
+class CQxApp;
+class CMainFrame;
+class CQxWnd;
+struct EditWindowRequest;
+struct ScreenWindow;
+namespace plat {
+class ChildFrame;
+}
+
+class AppWiring {
+ public:
+  explicit AppWiring(CQxApp& app);
+  ~AppWiring();
+  AppWiring(const AppWiring&) = delete;
+  AppWiring& operator=(const AppWiring&) = delete;
+
+  // Fills the application's hooks and, once the frame is made, the frame's.
+  void Install();
+
+  // Opens a screen of the project folder in a screen window: nullptr (the frame reports it) when
+  // the frame, the request's kind or the file does not serve.
+  plat::ChildFrame* OpenEditWindow(CMainFrame& frame, const EditWindowRequest& request);
+  // The view environment from the application's settings, panel and palettes.
+  void FillViewEnvironment(CMainFrame* frame);
+
+  size_t openWindowCount() const { return windows_.size(); }
+
+ private:
+  void OnWindowDestroyed(CQxWnd& frame);
+  void ReleaseClosed();
+
+  CQxApp& app_;
+  std::vector<std::unique_ptr<ScreenWindow>> windows_;
+  // Windows whose frame is gone: freed on the next opening or at the end, never inside the frame's
+  // own destruction.
+  std::vector<std::unique_ptr<ScreenWindow>> closed_;
+  LibraryMemberList bitmaps_, textures_;
+};
