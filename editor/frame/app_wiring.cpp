@@ -7,6 +7,10 @@
 #include "editor/app/qx_app.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
+#include "editor/project/device_dialogs.h"
+#include "editor/project/download_host.h"
+#include "editor/project/project_commands.h"
+#include "editor/project/project_services.h"
 #include "editor/view/view_environment.h"
 #include "platform/base/path.h"
 
@@ -29,9 +33,97 @@ LibraryMemberList MembersOf(const std::string& folder, const std::string& extens
   return list;
 }
 
+// The project commands' view of the application, the main frame and the screen windows.
+class AppProjectServices : public ProjectServices {
+ public:
+  AppProjectServices(CQxApp& app, AppWiring& wiring) : app_(app), wiring_(wiring) {}
+
+  Project& project() override { return app_.project; }
+  const PanelModelTable& panelTable() const override { return app_.panels; }
+  AppSettings& settings() override { return app_.settings; }
+  std::string programFolder() const override { return app_.programFolder; }
+  std::string systemFolder() const override { return app_.systemFolder; }
+  std::string libraryFolder() const override { return app_.libraryFolder; }
+  std::string uploadFolder() const override { return app_.upxFolder; }
+  bool GetDisplayPalette(int colorBits, std::string_view kind, std::array<plat::ColorRef, 256>& palette) const override {
+    palette = ::GetDisplayPalette(colorBits, kind);
+    return true;
+  }
+  int GetTextNumberLimit() const override { return app_.GetTextNumberLimit(); }
+
+  bool CloseAllEditors() override {
+    if (!wiring_.CloseAllScreens()) return false;
+    CMainFrame* f = wiring_.mainFrame();
+    return !f || f->CloseAllEditors();
+  }
+  bool AnyEditorModified() const override {
+    CMainFrame* f = wiring_.mainFrame();
+    return wiring_.AnyScreenModified() || (f && f->IsAnyChildModified());
+  }
+  void SaveAllChildren() override {
+    wiring_.SaveAllScreens();
+    if (CMainFrame* f = wiring_.mainFrame()) f->SaveAllChildren();
+  }
+  bool AnyEditorActive() const override {
+    CMainFrame* f = wiring_.mainFrame();
+    return wiring_.openWindowCount() > 0 || (f && f->GetActiveEditFrame());
+  }
+
+  bool SelectPanelEntry() override { return app_.SelectPanelEntry() != 0; }
+  void UpdateProjectInfo() override { app_.UpdateProjectInfo(); }
+  void CloseAttributePanel() override {
+    if (CMainFrame* f = wiring_.mainFrame()) f->CloseDrawingAttributePanel();
+  }
+  // A new project starts without a screen window: the screen commands open one on request.
+  void OpenNewScreen() override {}
+  void ClearListViewStates() override { app_.ClearListViewStates(); }
+  bool LoadListViewState(uint32_t dialogId, ListViewState& state) const override {
+    state.dialogId = dialogId;
+    return app_.LoadListViewState(state) != 0;
+  }
+  void SaveListViewState(const ListViewState& state) override { app_.SaveListViewState(state); }
+
+  void RunDownload() override {
+    CMainFrame* f = wiring_.mainFrame();
+    Host host(*this, app_, f);
+    RunDownloadDialog(host, f);
+  }
+  // No backup dialog is built into the editor yet.
+  void RunBackup() override {}
+  bool RunEditDevice() override { return RunEditDeviceDialog(*this, wiring_.mainFrame()); }
+  // No bitmap pad dialog is built into the editor yet: the entries stay as they are.
+  bool RunBitmapPad(std::vector<BitmapPadEntry>&) override { return false; }
+  std::string helpFile() const override { return std::string(); }
+
+ private:
+  // The download host with the application's panel, reference bar and loader process.
+  class Host : public EditorDownloadHost {
+   public:
+    Host(ProjectServices& services, CQxApp& app, CMainFrame* frame)
+        : EditorDownloadHost(frame), services_(services), app_(app), frame_(frame) {}
+    ProjectServices& services() override { return services_; }
+    const PanelModel* currentPanel() const override { return app_.HasProject() ? &app_.currentPanel : nullptr; }
+    void RefreshReference() override {
+      if (frame_) frame_->RefreshReference();
+    }
+    void KeepLoaderProcess(plat::ProcessId id) override { app_.SetLoaderProcess(id); }
+
+   private:
+    ProjectServices& services_;
+    CQxApp& app_;
+    CMainFrame* frame_;
+  };
+
+  CQxApp& app_;
+  AppWiring& wiring_;
+};
+
 }  // namespace
 
-AppWiring::AppWiring(CQxApp& app) : app_(app) {}
+AppWiring::AppWiring(CQxApp& app)
+    : app_(app),
+      services_(std::make_unique<AppProjectServices>(app, *this)),
+      projectCommands_(std::make_unique<CProjectCommands>(*services_)) {}
 
 AppWiring::~AppWiring() {
   // The frames go while the main frame's work space still stands.
@@ -39,7 +131,29 @@ AppWiring::~AppWiring() {
   closed_.clear();
 }
 
+CMainFrame* AppWiring::mainFrame() const { return dynamic_cast<CMainFrame*>(app_.frame()); }
+
+bool AppWiring::AnyScreenModified() const {
+  return std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w->frame->IsAnyModified(); });
+}
+
+bool AppWiring::SaveAllScreens() {
+  bool ok = true;
+  for (const auto& w : windows_) ok = w->frame->SaveAllModified() && ok;
+  return ok;
+}
+
+bool AppWiring::CloseAllScreens() {
+  // Closing moves the window to the closed list: walk a copy of the frames.
+  std::vector<CQxWnd*> frames;
+  for (const auto& w : windows_) frames.push_back(w->frame.get());
+  for (CQxWnd* f : frames)
+    if (!f->CloseEditor()) return false;
+  return true;
+}
+
 void AppWiring::Install() {
+  projectCommands_->Register(app_);
   auto makeFrame = app_.makeFrame;
   app_.makeFrame = [this, makeFrame](CQxApp& a) -> std::unique_ptr<AppFrame> {
     std::unique_ptr<AppFrame> f = makeFrame ? makeFrame(a) : std::make_unique<CMainFrame>(a);
@@ -56,6 +170,7 @@ void AppWiring::Install() {
     (void)path;  // the screen's file lies in the project folder under its name
     main->OpenEditWindow(EditWindowRequest{1, screen, 0, screen});
   };
+  app_.download = [this] { services_->RunDownload(); };
 }
 
 void AppWiring::FillViewEnvironment(CMainFrame* frame) {

@@ -9,6 +9,8 @@
 #include "editor/render/library_members.h"
 
 class CQxApp;
+class CProjectCommands;
+class ProjectServices;
 class CMainFrame;
 class CQxWnd;
 struct EditWindowRequest;
@@ -34,6 +36,13 @@ class AppWiring {
   void FillViewEnvironment(CMainFrame* frame);
 
   size_t openWindowCount() const { return windows_.size(); }
+  // The screen windows open now: whether one holds changes; saves them all; closes them all
+  // (false when one refuses).
+  bool AnyScreenModified() const;
+  bool SaveAllScreens();
+  bool CloseAllScreens();
+  CMainFrame* mainFrame() const;
+  ProjectServices& services() { return *services_; }
 
  private:
   void OnWindowDestroyed(CQxWnd& frame);
@@ -45,4 +54,6 @@ class AppWiring {
   // own destruction.
   std::vector<std::unique_ptr<ScreenWindow>> closed_;
   LibraryMemberList bitmaps_, textures_;
+  std::unique_ptr<ProjectServices> services_;
+  std::unique_ptr<CProjectCommands> projectCommands_;
 };

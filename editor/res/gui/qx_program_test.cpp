@@ -120,6 +120,42 @@ TEST(QxProgram, ScreenRequestOpensTheScreenWindow) {
   EXPECT_EQ(code, 0);
 }
 
+TEST(QxProgram, DownloadRequestShowsTheDownloadDialog) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  std::string folder = SampleFolder();
+  plat::ProcessId id;
+  std::string error;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder, "/D", "SAMPLE"}, &id, &error)) << error;
+  bool shown = Within30s([] { return xtest::HasTopLevel("Download"); });
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  if (shown && plat::FindShownWindow("Download", x, y, w, h) && plat::CaptureScreen(x, y, w, h, rgb)) {
+    plat::Surface shot(w, h);
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        const uint8_t* p = &rgb[size_t(3 * (r * w + c))];
+        shot.Set(c, r, plat::Rgb(p[0], p[1], p[2]));
+      }
+    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+    EXPECT_TRUE(plat::SavePng(shot, QX_BINARY_DIR "/screenshots/qx_download_request.png").ok());
+  }
+  EXPECT_TRUE(shown);
+  // The dialog's close box cancels it; then the main window closes the program.
+  if (shown) {
+    EXPECT_TRUE(xtest::CloseTopLevel("Download"));
+  }
+  EXPECT_TRUE(Within30s([] { return !xtest::HasTopLevel("Download") && xtest::HasTopLevel("SAMPLE "); }));
+  xtest::CloseTopLevel("SAMPLE ");
+  int code = -1;
+  bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
+  if (!ended) {
+    plat::TerminateProcess(id);
+    plat::WaitProcess(id);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(code, 0);
+}
+
 TEST(QxProgram, HelpPrintsUsageAndEnds) {
   plat::ProcessId id;
   ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--help"}, &id));
