@@ -3,6 +3,7 @@
 // with 0 when the window is closed, saving its settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -129,7 +130,12 @@ TEST(QxProgram, DownloadRequestShowsTheDownloadDialog) {
   bool shown = Within30s([] { return xtest::HasTopLevel("Download"); });
   int x = 0, y = 0, w = 0, h = 0;
   std::vector<uint8_t> rgb;
-  if (shown && plat::FindShownWindow("Download", x, y, w, h) && plat::CaptureScreen(x, y, w, h, rgb)) {
+  // Captured once the dialog has painted (no longer all black).
+  auto painted = [&] {
+    return plat::FindShownWindow("Download", x, y, w, h) && plat::CaptureScreen(x, y, w, h, rgb) &&
+           std::any_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b != 0; });
+  };
+  if (shown && Within30s(painted)) {
     plat::Surface shot(w, h);
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c) {
