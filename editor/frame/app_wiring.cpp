@@ -11,6 +11,10 @@
 #include "editor/project/download_host.h"
 #include "editor/project/project_commands.h"
 #include "editor/project/project_services.h"
+#include "editor/project/screen_commands.h"
+#include "editor/doc/qx_doc.h"
+#include "platform/base/codepage.h"
+#include "editor/elements/gdi_toolkit.h"
 #include "editor/view/view_environment.h"
 #include "platform/base/path.h"
 
@@ -118,12 +122,39 @@ class AppProjectServices : public ProjectServices {
   AppWiring& wiring_;
 };
 
+// The screen commands' view of the screen windows.
+class AppScreenWindows : public ScreenWindows {
+ public:
+  AppScreenWindows(CQxApp& app, AppWiring& wiring) : app_(app), wiring_(wiring) {}
+  CQxDoc* OpenEditWindow(const std::string&, uint32_t, const std::string& name, uint32_t kind) override {
+    return wiring_.OpenHiddenWindow(kind, name);
+  }
+  bool ActivateEditFrame(const std::string& name, uint32_t kind) override { return wiring_.ActivateWindow(name, kind); }
+  void CloseEditor(CQxDoc& doc) override { wiring_.CloseWindow(doc); }
+  void ShowEditWindow(CQxDoc& doc, const Rect16&, bool placeAndGrow) override { wiring_.ShowWindow(doc, placeAndGrow); }
+  bool HasLibrary() const override { return app_.HasLibrary(); }
+  // The library selection dialog is not reached from here yet: nothing is chosen.
+  std::optional<std::string> SelectLibraryMember(int) override { return std::nullopt; }
+  std::string MemberFile(const std::string&, int) const override { return std::string(); }
+  ScreenDisplayInfo GetScreenDisplayInfo() override {
+    ScreenDisplayInfo info;
+    if (CMainFrame* f = wiring_.mainFrame()) f->GetScreenDisplayInfo(info, false);
+    return info;
+  }
+
+ private:
+  CQxApp& app_;
+  AppWiring& wiring_;
+};
+
 }  // namespace
 
 AppWiring::AppWiring(CQxApp& app)
     : app_(app),
       services_(std::make_unique<AppProjectServices>(app, *this)),
-      projectCommands_(std::make_unique<CProjectCommands>(*services_)) {}
+      projectCommands_(std::make_unique<CProjectCommands>(*services_)),
+      screenWindows_(std::make_unique<AppScreenWindows>(app, *this)),
+      screenCommands_(std::make_unique<CScreenCommands>(*services_, *screenWindows_)) {}
 
 AppWiring::~AppWiring() {
   // The frames go while the main frame's work space still stands.
@@ -154,6 +185,7 @@ bool AppWiring::CloseAllScreens() {
 
 void AppWiring::Install() {
   projectCommands_->Register(app_);
+  screenCommands_->Register(app_);
   auto makeFrame = app_.makeFrame;
   app_.makeFrame = [this, makeFrame](CQxApp& a) -> std::unique_ptr<AppFrame> {
     std::unique_ptr<AppFrame> f = makeFrame ? makeFrame(a) : std::make_unique<CMainFrame>(a);
@@ -230,3 +262,57 @@ void AppWiring::OnWindowDestroyed(CQxWnd& frame) {
 }
 
 void AppWiring::ReleaseClosed() { closed_.clear(); }
+
+CQxDoc* AppWiring::OpenHiddenWindow(uint32_t documentKind, const std::string& name) {
+  ReleaseClosed();
+  CMainFrame* frame = mainFrame();
+  if (documentKind < 1 || documentKind > 3 || !frame || !frame->workSpace()) return nullptr;
+  FillViewEnvironment(frame);
+  auto w = std::make_unique<ScreenWindow>();
+  w->doc = std::make_unique<CQxDoc>();
+  w->doc->kind = documentKind;
+  w->doc->name = name;
+  w->doc->memberName = name;
+  w->view = std::make_unique<CQxView>();
+  w->frame = std::make_unique<CQxWnd>();
+  if (!w->frame->CreateEditor(*frame->workSpace(), *w->doc, *w->view, plat::Rect{0, 0, 320, 240})) return nullptr;
+  w->frame->onDestroyed = [this](CQxWnd& f) { OnWindowDestroyed(f); };
+  CQxDoc* doc = w->doc.get();
+  windows_.push_back(std::move(w));
+  return doc;
+}
+
+bool AppWiring::ActivateWindow(const std::string& name, uint32_t documentKind) {
+  CMainFrame* frame = mainFrame();
+  if (!frame || !frame->workSpace()) return false;
+  for (const auto& w : windows_) {
+    if (w->doc->kind != documentKind || !plat::EqualsNoCase(w->doc->name, name) || !w->frame->visible()) continue;
+    return frame->workSpace()->Activate(*w->frame);
+  }
+  return false;
+}
+
+void AppWiring::CloseWindow(CQxDoc& doc) {
+  for (const auto& w : windows_)
+    if (w->doc.get() == &doc) {
+      w->frame->DestroyWindow();
+      return;
+    }
+}
+
+void AppWiring::ShowWindow(CQxDoc& doc, bool placeAndGrow) {
+  CMainFrame* frame = mainFrame();
+  if (!frame || !frame->workSpace()) return;
+  for (const auto& w : windows_) {
+    if (w->doc.get() != &doc) continue;
+    w->view->SetupScreen(doc);
+    const plat::Size s = w->frame->GetFrameSizeForScreen();
+    const plat::Rect at = w->frame->restoreRect();
+    frame->workSpace()->Move(*w->frame, plat::Rect{at.left, at.top, at.left + s.cx, at.top + s.cy});
+    w->frame->InvalidateBars();
+    w->frame->ShowEditor();
+    if (!placeAndGrow) frame->workSpace()->Activate(*w->frame);
+    w->view->Flush();
+    return;
+  }
+}

@@ -10,6 +10,9 @@
 
 class CQxApp;
 class CProjectCommands;
+class CScreenCommands;
+class CQxDoc;
+class ScreenWindows;
 class ProjectServices;
 class CMainFrame;
 class CQxWnd;
@@ -44,6 +47,13 @@ class AppWiring {
   CMainFrame* mainFrame() const;
   ProjectServices& services() { return *services_; }
 
+  // The screen commands' windows: a hidden window over a fresh document of a kind (1 screen,
+  // 2 library part, 3 library texture), shown once the command has filled it.
+  CQxDoc* OpenHiddenWindow(uint32_t documentKind, const std::string& name);
+  bool ActivateWindow(const std::string& name, uint32_t documentKind);
+  void CloseWindow(CQxDoc& doc);
+  void ShowWindow(CQxDoc& doc, bool placeAndGrow);
+
  private:
   void OnWindowDestroyed(CQxWnd& frame);
   void ReleaseClosed();
@@ -56,4 +66,6 @@ class AppWiring {
   LibraryMemberList bitmaps_, textures_;
   std::unique_ptr<ProjectServices> services_;
   std::unique_ptr<CProjectCommands> projectCommands_;
+  std::unique_ptr<ScreenWindows> screenWindows_;
+  std::unique_ptr<CScreenCommands> screenCommands_;
 };
