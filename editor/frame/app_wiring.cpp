@@ -7,7 +7,12 @@
 #include "editor/app/qx_app.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
+#include "editor/library/library_lists.h"
+#include "editor/library/register_to_project.h"
 #include "editor/project/device_dialogs.h"
+#include "editor/project/screen_dialogs.h"
+#include "editor/project/text_dialogs.h"
+#include "editor/text/text_env.h"
 #include "editor/project/download_host.h"
 #include "editor/project/project_commands.h"
 #include "editor/project/project_services.h"
@@ -73,14 +78,22 @@ class AppProjectServices : public ProjectServices {
     return wiring_.openWindowCount() > 0 || (f && f->GetActiveEditFrame());
   }
 
-  bool SelectPanelEntry() override { return app_.SelectPanelEntry() != 0; }
+  bool SelectPanelEntry() override {
+    const bool ok = app_.SelectPanelEntry() != 0;
+    wiring_.FillTextEnvironment();  // the build's panel colours follow the panel
+    return ok;
+  }
   void UpdateProjectInfo() override { app_.UpdateProjectInfo(); }
   void CloseAttributePanel() override {
     if (CMainFrame* f = wiring_.mainFrame()) f->CloseDrawingAttributePanel();
   }
   // A new project starts without a screen window: the screen commands open one on request.
   void OpenNewScreen() override {}
-  void ClearListViewStates() override { app_.ClearListViewStates(); }
+  // Called when another project opens: the library dialogs' remembered class trees go too.
+  void ClearListViewStates() override {
+    app_.ClearListViewStates();
+    GetLibraryEnvironment().tree.clear();
+  }
   bool LoadListViewState(uint32_t dialogId, ListViewState& state) const override {
     state.dialogId = dialogId;
     return app_.LoadListViewState(state) != 0;
@@ -186,6 +199,15 @@ bool AppWiring::CloseAllScreens() {
 void AppWiring::Install() {
   projectCommands_->Register(app_);
   screenCommands_->Register(app_);
+  // "Register" of the project menu: library members registered to the project.
+  constexpr plat::CtrlId kRegisterToProject = 32801;
+  app_.OnCommand(kRegisterToProject, [this] {
+    CDlgRegisterToProject dlg(mainFrame());
+    dlg.DoModal();
+  });
+  app_.OnUpdate(kRegisterToProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasLibrary(); });
+  FillTextEnvironment();
+  FillLibraryEnvironment();
   auto makeFrame = app_.makeFrame;
   app_.makeFrame = [this, makeFrame](CQxApp& a) -> std::unique_ptr<AppFrame> {
     std::unique_ptr<AppFrame> f = makeFrame ? makeFrame(a) : std::make_unique<CMainFrame>(a);
@@ -202,7 +224,10 @@ void AppWiring::Install() {
     (void)path;  // the screen's file lies in the project folder under its name
     main->OpenEditWindow(EditWindowRequest{1, screen, 0, screen});
   };
-  app_.download = [this] { services_->RunDownload(); };
+  app_.download = [this] {
+    FillTextEnvironment();
+    services_->RunDownload();
+  };
 }
 
 void AppWiring::FillViewEnvironment(CMainFrame* frame) {
@@ -235,6 +260,7 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   CQxApp* app = &app_;
   env.halftoneColor = [app] { return app->project.htColor; };
   CQxWnd::maximizeFirstFrame = s.ChildWnd != 0;
+  FillTextEnvironment();
   if (!frame) return;
   env.clearPositionText = [frame] { frame->ClearPositionText(); };
   env.setReferenceText = [frame](const std::string& t) { frame->SetReferenceText(t.c_str()); };
@@ -315,4 +341,50 @@ void AppWiring::ShowWindow(CQxDoc& doc, bool placeAndGrow) {
     w->view->Flush();
     return;
   }
+}
+
+void AppWiring::FillTextEnvironment() {
+  TextEnvironment& env = GetTextEnvironment();
+  build_.project = &app_.project;
+  build_.panel = &app_.currentPanel;
+  build_.panelColorBits = app_.currentPanel.colorBits;
+  build_.programFolder = &app_.programFolder;
+  build_.systemFolder = &app_.systemFolder;
+  build_.editionNumber = app_.editionNumber;
+  env.project = &app_.project;
+  env.build = &build_;
+  env.briefList = &app_.settings.BriefList;
+  env.childEdit = &app_.settings.ChildEdit;
+  env.listViewStates = &textListStates_;
+  env.isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
+  env.setPositionText = [this](PositionFormat format, int line, int column) {
+    if (CMainFrame* f = mainFrame()) f->SetPositionText(static_cast<int>(format), plat::Point{column, line});
+  };
+  env.clearPositionText = [this] {
+    if (CMainFrame* f = mainFrame()) f->ClearPositionText();
+  };
+}
+
+void AppWiring::FillLibraryEnvironment() {
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  env.project = &app_.project;
+  env.settings = &app_.settings;
+  env.libraryFolder = app_.programFolder + "LIB/";
+  env.chooseScreen = [this](plat::Window* parent) -> std::optional<std::string> {
+    CDlgScreen dlg(*services_, 1, app_.project.dir, nullptr, parent);
+    if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
+    return dlg.chosenName;
+  };
+  env.chooseText = [this](plat::Window* parent) -> std::optional<std::string> {
+    CDlgSelectText dlg(*services_, 1, nullptr, parent);
+    if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
+    return dlg.chosenName;
+  };
+  env.activeDisplayInfo = [this]() -> const ScreenDisplayInfo* {
+    CMainFrame* f = mainFrame();
+    if (!f) return nullptr;
+    activeDisplay_ = ScreenDisplayInfo{};
+    f->GetScreenDisplayInfo(activeDisplay_, true);
+    return &activeDisplay_;
+  };
 }

@@ -2,10 +2,14 @@
 // Connects the application object and the main frame to the editing windows: the screen windows
 // the frame opens, the view environment they read, and the command line's screen request. The
 // program makes one after the application object and drops it before it.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/app/build_records.h"
+#include "editor/app/list_view_state.h"
+#include "editor/elements/gdi_toolkit.h"
 #include "editor/render/library_members.h"
 
 class CQxApp;
@@ -53,6 +57,9 @@ class AppWiring {
   bool ActivateWindow(const std::string& name, uint32_t documentKind);
   void CloseWindow(CQxDoc& doc);
   void ShowWindow(CQxDoc& doc, bool placeAndGrow);
+  // The program text editors' and the library dialogs' environments.
+  void FillTextEnvironment();
+  void FillLibraryEnvironment();
 
  private:
   void OnWindowDestroyed(CQxWnd& frame);
@@ -64,6 +71,9 @@ class AppWiring {
   // own destruction.
   std::vector<std::unique_ptr<ScreenWindow>> closed_;
   LibraryMemberList bitmaps_, textures_;
+  BuildContext build_;
+  std::map<uint32_t, ListViewState> textListStates_;
+  ScreenDisplayInfo activeDisplay_;
   std::unique_ptr<ProjectServices> services_;
   std::unique_ptr<CProjectCommands> projectCommands_;
   std::unique_ptr<ScreenWindows> screenWindows_;
