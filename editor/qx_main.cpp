@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     AppWiring wiring(app);
     wiring.Install();
     if (app.InitInstance(static_cast<int>(args.size()), args.data())) {
-      wiring.FillTextEnvironment();  // the opened project's panel and edition
+      wiring.RefreshEnvironments();  // the opened project's panel and edition
       auto* frame = static_cast<CMainFrame*>(app.frame());
       code = ui.RunMainLoop(*frame);
     }

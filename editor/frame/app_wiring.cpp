@@ -7,7 +7,12 @@
 #include "editor/app/qx_app.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
+#include "editor/library/lib_register.h"
+#include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
+#include "editor/properties/attributes/attr_services.h"
+#include "editor/properties/ctrl_commands.h"
+#include "editor/properties/ctrl_sheet.h"
 #include "editor/library/register_to_project.h"
 #include "editor/project/device_dialogs.h"
 #include "editor/project/screen_dialogs.h"
@@ -24,6 +29,14 @@
 #include "platform/base/path.h"
 
 namespace {
+
+// The library browser in select mode on a kind (0 parts, 1 textures, 2 bitmaps) and a category
+// slot (-1 none): the chosen member's name.
+std::optional<std::string> SelectMember(uint32_t kind, ScreenDisplayInfo info, int category, plat::Window* parent) {
+  CDlgLibSelect dlg(kind, 1, &info, category, nullptr, parent);
+  if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
+  return dlg.chosenName;
+}
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -80,7 +93,7 @@ class AppProjectServices : public ProjectServices {
 
   bool SelectPanelEntry() override {
     const bool ok = app_.SelectPanelEntry() != 0;
-    wiring_.FillTextEnvironment();  // the build's panel colours follow the panel
+    wiring_.RefreshEnvironments();  // the build's panel colours follow the panel
     return ok;
   }
   void UpdateProjectInfo() override { app_.UpdateProjectInfo(); }
@@ -206,8 +219,8 @@ void AppWiring::Install() {
     dlg.DoModal();
   });
   app_.OnUpdate(kRegisterToProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasLibrary(); });
-  FillTextEnvironment();
   FillLibraryEnvironment();
+  RefreshEnvironments();
   auto makeFrame = app_.makeFrame;
   app_.makeFrame = [this, makeFrame](CQxApp& a) -> std::unique_ptr<AppFrame> {
     std::unique_ptr<AppFrame> f = makeFrame ? makeFrame(a) : std::make_unique<CMainFrame>(a);
@@ -225,7 +238,7 @@ void AppWiring::Install() {
     main->OpenEditWindow(EditWindowRequest{1, screen, 0, screen});
   };
   app_.download = [this] {
-    FillTextEnvironment();
+    RefreshEnvironments();
     services_->RunDownload();
   };
 }
@@ -260,7 +273,7 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   CQxApp* app = &app_;
   env.halftoneColor = [app] { return app->project.htColor; };
   CQxWnd::maximizeFirstFrame = s.ChildWnd != 0;
-  FillTextEnvironment();
+  RefreshEnvironments();
   if (!frame) return;
   env.clearPositionText = [frame] { frame->ClearPositionText(); };
   env.setReferenceText = [frame](const std::string& t) { frame->SetReferenceText(t.c_str()); };
@@ -386,5 +399,71 @@ void AppWiring::FillLibraryEnvironment() {
     activeDisplay_ = ScreenDisplayInfo{};
     f->GetScreenDisplayInfo(activeDisplay_, true);
     return &activeDisplay_;
+  };
+}
+
+void AppWiring::RefreshEnvironments() {
+  FillTextEnvironment();
+  FillPropertyEnvironments();
+  FillDocEnvironment();
+}
+
+ScreenDisplayInfo AppWiring::ActiveDisplay() const {
+  ScreenDisplayInfo info;
+  if (CMainFrame* f = mainFrame()) f->GetScreenDisplayInfo(info, true);
+  return info;
+}
+
+void AppWiring::FillPropertyEnvironments() {
+  AttrServices& attr = AttrEnv();
+  attr.isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
+  attr.panelPalette = [this] { return app_.GetPanelPalette(); };
+  attr.selectLibraryMember = [this](int kind, plat::Window* parent) {
+    return SelectMember(static_cast<uint32_t>(kind), ActiveDisplay(), -1, parent);
+  };
+  attr.memberText = [this](std::string_view name, int kind) -> std::optional<std::string> {
+    std::string text;
+    if (!app_.HasLibrary() || !app_.project.library.GetMemberText(text, name, kind)) return std::nullopt;
+    return text;
+  };
+  attr.selectScreen = [this](const std::string& folder) -> std::optional<std::string> {
+    CDlgScreen dlg(*services_, 1, folder, nullptr, mainFrame());
+    if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
+    return dlg.chosenName;
+  };
+
+  SheetServices& sheets = GetSheetServices();
+  sheets.firstGeneration = [this] { return app_.IsPanelCode200to399(); };
+  sheets.selectTexture = [this](const ScreenDisplayInfo& info) {
+    return SelectMember(kLibraryTextures, info, -1, mainFrame());
+  };
+  sheets.activeDisplay = [this]() -> std::optional<ScreenDisplayInfo> {
+    if (!mainFrame()) return std::nullopt;
+    return ActiveDisplay();
+  };
+
+  ControlCommandServices& controls = GetControlCommandServices();
+  controls.autoName = app_.settings.AutoName != 0;
+  controls.editionNumber = app_.editionNumber;
+  controls.firstGeneration = app_.IsPanelCode200to399();
+  controls.selectPart = [this](const ScreenDisplayInfo& info, int category) {
+    return SelectMember(kLibraryParts, info, category, mainFrame());
+  };
+}
+
+void AppWiring::FillDocEnvironment() {
+  DocEnvironment& env = GetDocEnvironment();
+  env.project = &app_.project;
+  env.library = &app_.project.library;
+  env.libraryFolder = app_.libraryFolder;
+  env.build = &build_;
+  env.compile = app_.settings.Compile != 0;
+  env.editionNumber = app_.editionNumber;
+  env.clipboardFormat = app_.clipboardFormat;
+  env.drawingDefaults = &app_.drawing;
+  env.saveScreenDialog = [this](const ScreenSaveRequest& r) { return RunSaveScreenDialog(*services_, r, mainFrame()); };
+  env.librarySaveDialog = RunLibrarySaveDialog;
+  env.refreshReference = [this] {
+    if (CMainFrame* f = mainFrame()) f->RefreshReference();
   };
 }

@@ -57,9 +57,15 @@ class AppWiring {
   bool ActivateWindow(const std::string& name, uint32_t documentKind);
   void CloseWindow(CQxDoc& doc);
   void ShowWindow(CQxDoc& doc, bool placeAndGrow);
-  // The program text editors' and the library dialogs' environments.
+  // The areas' environments from the application's project, panel and settings: again whenever
+  // these may have changed (the project opened, a window opened).
+  void RefreshEnvironments();
   void FillTextEnvironment();
   void FillLibraryEnvironment();
+  void FillPropertyEnvironments();
+  void FillDocEnvironment();
+  // The main frame's display record of the active screen.
+  ScreenDisplayInfo ActiveDisplay() const;
 
  private:
   void OnWindowDestroyed(CQxWnd& frame);
