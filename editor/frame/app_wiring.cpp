@@ -186,6 +186,14 @@ AppWiring::~AppWiring() {
   // The frames go while the main frame's work space still stands.
   windows_.clear();
   closed_.clear();
+  // Nothing is left pointing at the application or at this object.
+  GetViewEnvironment() = ViewEnvironment{};
+  GetTextEnvironment() = TextEnvironment{};
+  GetLibraryEnvironment() = LibraryEnvironment{};
+  GetDocEnvironment() = DocEnvironment{};
+  AttrEnv() = AttrServices{};
+  GetSheetServices() = SheetServices{};
+  GetControlCommandServices() = ControlCommandServices{};
 }
 
 CMainFrame* AppWiring::mainFrame() const { return dynamic_cast<CMainFrame*>(app_.frame()); }
@@ -219,6 +227,17 @@ void AppWiring::Install() {
     dlg.DoModal();
   });
   app_.OnUpdate(kRegisterToProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasLibrary(); });
+  // The edit commands (cut to redo) reach the view of the active screen window.
+  for (plat::CtrlId id : kEditCommands) {
+    app_.OnCommand(id, [this, id] {
+      if (CQxView* v = ActiveView()) v->RunEditCommand(id);
+    });
+    app_.OnUpdate(id, [this, id](plat::CmdUI& ui) {
+      bool enabled = false;
+      CQxView* v = ActiveView();
+      ui.enabled = v && v->IsEditCommandEnabled(id, enabled) && enabled;
+    });
+  }
   FillLibraryEnvironment();
   RefreshEnvironments();
   auto makeFrame = app_.makeFrame;
@@ -449,6 +468,15 @@ void AppWiring::FillPropertyEnvironments() {
   controls.selectPart = [this](const ScreenDisplayInfo& info, int category) {
     return SelectMember(kLibraryParts, info, category, mainFrame());
   };
+}
+
+CQxView* AppWiring::ActiveView() const {
+  CMainFrame* frame = mainFrame();
+  if (!frame || !frame->workSpace()) return nullptr;
+  plat::ChildFrame* active = frame->workSpace()->active();
+  for (const auto& w : windows_)
+    if (w->frame.get() == active && w->frame->visible()) return w->view.get();
+  return nullptr;
 }
 
 void AppWiring::FillDocEnvironment() {

@@ -20,6 +20,7 @@ class ScreenWindows;
 class ProjectServices;
 class CMainFrame;
 class CQxWnd;
+class CQxView;
 struct EditWindowRequest;
 struct ScreenWindow;
 namespace plat {
@@ -64,6 +65,10 @@ class AppWiring {
   void FillLibraryEnvironment();
   void FillPropertyEnvironments();
   void FillDocEnvironment();
+  // The edit commands: delete, copy, cut, paste, select all, undo, redo.
+  static constexpr uint32_t kEditCommands[] = {57632, 57634, 57635, 57637, 57642, 57643, 57644};
+  // The view of the active screen window, or nullptr.
+  CQxView* ActiveView() const;
   // The main frame's display record of the active screen.
   ScreenDisplayInfo ActiveDisplay() const;
 

@@ -1,0 +1,86 @@
+// The program's wiring on the sample: the command line's screen request opens a screen window that
+// the edit commands reach, the project services see and close it, and the areas' environments
+// follow the opened project.
+#include "editor/frame/app_wiring.h"
+
+#include "editor/frame/qx_wnd.h"
+#include "editor/frame/tests/frame_fixture.h"
+#include "editor/library/library_lists.h"
+#include "editor/project/project_services.h"
+#include "editor/properties/attributes/attr_services.h"
+#include "editor/properties/ctrl_commands.h"
+#include "editor/text/text_env.h"
+#include "editor/view/view_environment.h"
+
+namespace {
+
+using AppWiringTest = FrameFixture;
+
+bool Enabled(plat::CommandTarget& target, plat::CtrlId id) {
+  plat::CmdUI ui;
+  ui.id = id;
+  target.Update(ui);
+  return ui.enabled;
+}
+
+TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+  EXPECT_TRUE(ui.boxes.shown().empty());
+  ASSERT_EQ(wiring.openWindowCount(), 1u);
+  CQxView* view = wiring.ActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetDocument()->name, "MAIN");
+  // The view took the panel of the project.
+  EXPECT_EQ(GetViewEnvironment().panel.width, 640);
+  EXPECT_EQ(GetViewEnvironment().panel.colorBits, app->currentPanel.colorBits);
+  EXPECT_NE(GetViewEnvironment().textureMembers, nullptr);
+
+  // Select all (57642) is offered and runs; then delete (57632) is offered.
+  EXPECT_TRUE(Enabled(*app, 57642));
+  EXPECT_TRUE(app->Execute(57642));
+  EXPECT_TRUE(Enabled(*app, 57632));
+
+  // The project services close the screen windows.
+  EXPECT_TRUE(wiring.services().AnyEditorActive());
+  wiring.services().CloseAllEditors();
+  EXPECT_EQ(wiring.openWindowCount(), 0u);
+  EXPECT_EQ(wiring.ActiveView(), nullptr);
+  EXPECT_FALSE(Enabled(*app, 57642));
+}
+
+TEST_F(AppWiringTest, MissingScreenOpensNothingAndSaysSo) {
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "NOSUCH"}), 1);
+  EXPECT_EQ(wiring.openWindowCount(), 0u);
+  EXPECT_FALSE(ui.boxes.shown().empty());
+}
+
+TEST_F(AppWiringTest, EnvironmentsFollowTheOpenedProjectAndAreClearedAfter) {
+  {
+    auto app = MakeApp();
+    AppWiring wiring(*app);
+    wiring.Install();
+    ASSERT_EQ(Start(*app), 1);
+    wiring.RefreshEnvironments();
+    EXPECT_EQ(GetTextEnvironment().project, &app->project);
+    ASSERT_NE(GetTextEnvironment().build, nullptr);
+    EXPECT_EQ(GetTextEnvironment().build->panelColorBits, app->currentPanel.colorBits);
+    EXPECT_EQ(GetLibraryEnvironment().project, &app->project);
+    EXPECT_EQ(GetDocEnvironment().library, &app->project.library);
+    EXPECT_TRUE(GetDocEnvironment().saveScreenDialog);
+    ASSERT_TRUE(AttrEnv().isPanelCode200to399);
+    EXPECT_EQ(AttrEnv().isPanelCode200to399(), app->IsPanelCode200to399());
+    EXPECT_EQ(GetControlCommandServices().editionNumber, app->editionNumber);
+    EXPECT_TRUE(GetControlCommandServices().selectPart);
+  }
+  EXPECT_EQ(GetTextEnvironment().project, nullptr);
+  EXPECT_EQ(GetDocEnvironment().project, nullptr);
+  EXPECT_FALSE(AttrEnv().isPanelCode200to399);
+}
+
+}  // namespace
