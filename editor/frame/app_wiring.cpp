@@ -32,8 +32,9 @@ namespace {
 
 // The library browser in select mode on a kind (0 parts, 1 textures, 2 bitmaps) and a category
 // slot (-1 none): the chosen member's name.
-std::optional<std::string> SelectMember(uint32_t kind, ScreenDisplayInfo info, int category, plat::Window* parent) {
-  CDlgLibSelect dlg(kind, 1, &info, category, nullptr, parent);
+std::optional<std::string> SelectMember(uint32_t kind, ScreenDisplayInfo info, int category, plat::Window* parent,
+                                        uint32_t mode = 1) {
+  CDlgLibSelect dlg(kind, mode, &info, category, nullptr, parent);
   if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
   return dlg.chosenName;
 }
@@ -159,9 +160,16 @@ class AppScreenWindows : public ScreenWindows {
   void CloseEditor(CQxDoc& doc) override { wiring_.CloseWindow(doc); }
   void ShowEditWindow(CQxDoc& doc, const Rect16&, bool placeAndGrow) override { wiring_.ShowWindow(doc, placeAndGrow); }
   bool HasLibrary() const override { return app_.HasLibrary(); }
-  // The library selection dialog is not reached from here yet: nothing is chosen.
-  std::optional<std::string> SelectLibraryMember(int) override { return std::nullopt; }
-  std::string MemberFile(const std::string&, int) const override { return std::string(); }
+  // The library browser in open mode.
+  std::optional<std::string> SelectLibraryMember(int kind) override {
+    return SelectMember(static_cast<uint32_t>(kind), GetScreenDisplayInfo(), -1, wiring_.mainFrame(), 0);
+  }
+  // A member's library text names its file below the program folder ("LIB\APT\RSW1.APT").
+  std::string MemberFile(const std::string& name, int kind) const override {
+    std::string text;
+    if (!app_.project.library.GetMemberText(text, name, kind) || text.empty()) return std::string();
+    return app_.programFolder + plat::NativePath(text);
+  }
   ScreenDisplayInfo GetScreenDisplayInfo() override {
     ScreenDisplayInfo info;
     if (CMainFrame* f = wiring_.mainFrame()) f->GetScreenDisplayInfo(info, false);

@@ -77,6 +77,10 @@ TEST_F(AppWiringTest, EnvironmentsFollowTheOpenedProjectAndAreClearedAfter) {
     EXPECT_EQ(AttrEnv().isPanelCode200to399(), app->IsPanelCode200to399());
     EXPECT_EQ(GetControlCommandServices().editionNumber, app->editionNumber);
     EXPECT_TRUE(GetControlCommandServices().selectPart);
+    // The library text of a member names its file below the program folder.
+    ASSERT_TRUE(AttrEnv().memberText);
+    EXPECT_EQ(AttrEnv().memberText("BRICK", 1).value_or(""), "LIB\\TEX\\BRICK.TEX");
+    EXPECT_FALSE(AttrEnv().memberText("NOSUCH", 1));
   }
   EXPECT_EQ(GetTextEnvironment().project, nullptr);
   EXPECT_EQ(GetDocEnvironment().project, nullptr);
