@@ -39,6 +39,27 @@ std::optional<std::string> SelectMember(uint32_t kind, ScreenDisplayInfo info, i
   return dlg.chosenName;
 }
 
+// A screen view as the control property commands use it. The view keeps no placement of its own
+// for these commands: the edit of an existing control does not use one.
+class ViewControlCommands : public ControlCommandView {
+ public:
+  explicit ViewControlCommands(CQxView& view) : view_(view) {}
+  CQxDoc& Document() override { return *view_.GetDocument(); }
+  const ScreenDisplayInfo& DisplayInfo() const override { return view_.displayInfo; }
+  Placement& PreparedPlacement() override { return placement_; }
+  void RepaintArea(const Rect16& area) override { view_.RedrawScreenRect(*view_.GetDocument(), area); }
+  void SetSnapSource() override {}
+  void BeginPlacement() override {
+    view_.SetEditState(1);
+    view_.BeginDrag();
+    view_.ChangeState(34);
+  }
+
+ private:
+  CQxView& view_;
+  Placement placement_;
+};
+
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
   return s;
@@ -300,6 +321,12 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   CQxApp* app = &app_;
   env.halftoneColor = [app] { return app->project.htColor; };
   CQxWnd::maximizeFirstFrame = s.ChildWnd != 0;
+  // The properties of a control (kind 2) open its property sheet.
+  env.openProperties = [](CQxView& view, int kind, int index, int) {
+    if (kind != 2 || !view.GetDocument()) return;
+    ViewControlCommands commands(view);
+    EditControlProperties(commands, index);
+  };
   RefreshEnvironments();
   if (!frame) return;
   env.clearPositionText = [frame] { frame->ClearPositionText(); };
