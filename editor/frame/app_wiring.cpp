@@ -10,6 +10,7 @@
 #include "editor/library/lib_register.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
+#include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/ctrl_sheet.h"
@@ -120,6 +121,7 @@ class AppProjectServices : public ProjectServices {
   }
   void UpdateProjectInfo() override { app_.UpdateProjectInfo(); }
   void CloseAttributePanel() override {
+    wiring_.CloseAttributePanel();
     if (CMainFrame* f = wiring_.mainFrame()) f->CloseDrawingAttributePanel();
   }
   // A new project starts without a screen window: the screen commands open one on request.
@@ -212,7 +214,8 @@ AppWiring::AppWiring(CQxApp& app)
       screenCommands_(std::make_unique<CScreenCommands>(*services_, *screenWindows_)) {}
 
 AppWiring::~AppWiring() {
-  // The frames go while the main frame's work space still stands.
+  // The frames and the panel go while the main frame still stands.
+  attrPanel_.reset();
   windows_.clear();
   closed_.clear();
   // Nothing is left pointing at the application or at this object.
@@ -276,6 +279,11 @@ void AppWiring::Install() {
       main->openEditWindow = [this](CMainFrame& frame, const EditWindowRequest& r) {
         return OpenEditWindow(frame, r);
       };
+      CAttrPanelHost::Hooks hooks;
+      hooks.hasProject = [this] { return app_.HasProject(); };
+      hooks.frameRect = [main] { return main->windowRect(); };
+      hooks.statusBarHeight = [main] { return main->statusBarVisible() ? 24 : 0; };
+      attrPanel_ = std::make_unique<CAttrPanelHost>(app_.drawing, main, std::move(hooks));
     }
     return f;
   };
@@ -321,6 +329,14 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   CQxApp* app = &app_;
   env.halftoneColor = [app] { return app->project.htColor; };
   CQxWnd::maximizeFirstFrame = s.ChildWnd != 0;
+  // The drawing tools' attribute panel, with the panel's colours.
+  env.showDrawingAttributePanel = [this](uint16_t type) {
+    if (!attrPanel_) return;
+    const PanelPalette& palette = app_.GetPanelPalette();
+    const int count = app_.currentPanel.colorBits >= 8 ? 256 : 1 << std::max(app_.currentPanel.colorBits, 1);
+    attrPanel_->ShowPanel(type, palette.data(), count);
+  };
+  env.closeDrawingAttributePanel = [this] { CloseAttributePanel(); };
   // The properties of a control (kind 2) open its property sheet.
   env.openProperties = [](CQxView& view, int kind, int index, int) {
     if (kind != 2 || !view.GetDocument()) return;
@@ -529,4 +545,8 @@ void AppWiring::FillDocEnvironment() {
   env.refreshReference = [this] {
     if (CMainFrame* f = mainFrame()) f->RefreshReference();
   };
+}
+
+void AppWiring::CloseAttributePanel() {
+  if (attrPanel_) attrPanel_->ClosePanel();
 }

@@ -13,6 +13,7 @@
 #include "editor/render/library_members.h"
 
 class CQxApp;
+class CAttrPanelHost;
 class CProjectCommands;
 class CScreenCommands;
 class CQxDoc;
@@ -50,6 +51,8 @@ class AppWiring {
   bool SaveAllScreens();
   bool CloseAllScreens();
   CMainFrame* mainFrame() const;
+  // Closes the drawing-attribute panel when it is open.
+  void CloseAttributePanel();
   ProjectServices& services() { return *services_; }
 
   // The screen commands' windows: a hidden window over a fresh document of a kind (1 screen,
@@ -88,5 +91,7 @@ class AppWiring {
   std::unique_ptr<ProjectServices> services_;
   std::unique_ptr<CProjectCommands> projectCommands_;
   std::unique_ptr<ScreenWindows> screenWindows_;
+  // The drawing-attribute panel of the main frame, made with the frame.
+  std::unique_ptr<CAttrPanelHost> attrPanel_;
   std::unique_ptr<CScreenCommands> screenCommands_;
 };

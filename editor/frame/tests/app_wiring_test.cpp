@@ -38,6 +38,14 @@ TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
   EXPECT_EQ(GetViewEnvironment().panel.colorBits, app->currentPanel.colorBits);
   EXPECT_NE(GetViewEnvironment().textureMembers, nullptr);
 
+  // A drawing tool's attribute panel opens over the frame and closes again; one left open goes
+  // with the program.
+  ASSERT_TRUE(GetViewEnvironment().showDrawingAttributePanel);
+  GetViewEnvironment().showDrawingAttributePanel(0x100);
+  GetViewEnvironment().closeDrawingAttributePanel();
+  GetViewEnvironment().showDrawingAttributePanel(0x100);
+  EXPECT_TRUE(ui.boxes.shown().empty());
+
   // Select all (57642) is offered and runs; then delete (57632) is offered.
   EXPECT_TRUE(Enabled(*app, 57642));
   EXPECT_TRUE(app->Execute(57642));
