@@ -96,14 +96,14 @@ class AppProjectServices : public ProjectServices {
   }
   int GetTextNumberLimit() const override { return app_.GetTextNumberLimit(); }
 
+  // The main frame covers the screen windows too.
   bool CloseAllEditors() override {
-    if (!wiring_.CloseAllScreens()) return false;
     CMainFrame* f = wiring_.mainFrame();
-    return !f || f->CloseAllEditors();
+    return f ? f->CloseAllEditors() : wiring_.CloseAllScreens();
   }
   bool AnyEditorModified() const override {
     CMainFrame* f = wiring_.mainFrame();
-    return wiring_.AnyScreenModified() || (f && f->IsAnyChildModified());
+    return f ? f->IsAnyChildModified() : wiring_.AnyScreenModified();
   }
   void SaveAllChildren() override {
     wiring_.SaveAllScreens();
@@ -279,6 +279,9 @@ void AppWiring::Install() {
       main->openEditWindow = [this](CMainFrame& frame, const EditWindowRequest& r) {
         return OpenEditWindow(frame, r);
       };
+      // Closing the editor asks about changed screens before their windows go.
+      main->screenWindowsModified = [this] { return AnyScreenModified(); };
+      main->closeScreenWindows = [this] { return CloseAllScreens(); };
       CAttrPanelHost::Hooks hooks;
       hooks.hasProject = [this] { return app_.HasProject(); };
       hooks.frameRect = [main] { return main->windowRect(); };

@@ -51,6 +51,13 @@ TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
   EXPECT_TRUE(app->Execute(57642));
   EXPECT_TRUE(Enabled(*app, 57632));
 
+  // The main frame counts a changed screen as a changed editing window.
+  EXPECT_FALSE(Frame(*app).IsAnyChildModified());
+  view->GetDocument()->modified = true;
+  EXPECT_TRUE(Frame(*app).IsAnyChildModified());
+  EXPECT_TRUE(wiring.services().AnyEditorModified());
+  view->GetDocument()->modified = false;
+
   // The project services close the screen windows.
   EXPECT_TRUE(wiring.services().AnyEditorActive());
   wiring.services().CloseAllEditors();
