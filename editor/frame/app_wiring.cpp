@@ -18,6 +18,7 @@
 #include "editor/project/device_dialogs.h"
 #include "editor/project/screen_dialogs.h"
 #include "editor/project/text_dialogs.h"
+#include "editor/text/program_editor.h"
 #include "editor/text/text_env.h"
 #include "editor/project/download_host.h"
 #include "editor/project/project_commands.h"
@@ -340,6 +341,10 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
     attrPanel_->ShowPanel(type, palette.data(), count);
   };
   env.closeDrawingAttributePanel = [this] { CloseAttributePanel(); };
+  // A screen's program text editor is the program-text window linked to it.
+  env.programEditorModified = [](void* e) { return static_cast<CEdWnd*>(e)->IsModified(); };
+  env.programEditorSaveIfModified = [](void* e) { return static_cast<CEdWnd*>(e)->SaveIfModified(); };
+  env.programEditorClose = [](void* e) { return static_cast<CEdWnd*>(e)->CloseEditor(); };
   // The properties of a control (kind 2) open its property sheet.
   env.openProperties = [](CQxView& view, int kind, int index, int) {
     if (kind != 2 || !view.GetDocument()) return;

@@ -9,6 +9,7 @@
 #include "editor/project/project_services.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/properties/ctrl_commands.h"
+#include "editor/text/program_editor.h"
 #include "editor/text/text_env.h"
 #include "editor/view/view_environment.h"
 
@@ -58,9 +59,15 @@ TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
   EXPECT_TRUE(wiring.services().AnyEditorModified());
   view->GetDocument()->modified = false;
 
+  // The screen's program editor closes with the screen.
+  ASSERT_NE(OpenProgramWindow(*Frame(*app).workSpace(), *view->GetDocument(), plat::Rect{0, 0, 300, 200}), nullptr);
+  EXPECT_EQ(OpenProgramWindows().size(), 1u);
+
   // The project services close the screen windows.
   EXPECT_TRUE(wiring.services().AnyEditorActive());
-  wiring.services().CloseAllEditors();
+  EXPECT_TRUE(wiring.services().CloseAllEditors());
+  EXPECT_TRUE(OpenProgramWindows().empty());
+  ReleaseClosedProgramWindows();
   EXPECT_EQ(wiring.openWindowCount(), 0u);
   EXPECT_EQ(wiring.ActiveView(), nullptr);
   EXPECT_FALSE(Enabled(*app, 57642));
