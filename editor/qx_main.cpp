@@ -9,6 +9,7 @@
 #include "editor/app/app_settings.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/dialog_setup.h"
+#include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
 #include "platform/ui/frame.h"
@@ -89,7 +90,11 @@ int main(int argc, char** argv) {
     plat::Size screen = ui.ScreenClientArea();
     app.environment = SettingsEnvironment{screen.cx, screen.cy, SystemCharSet()};
     app.makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
+    // The editing windows and the areas' services; dropped before the application object.
+    AppWiring wiring(app);
+    wiring.Install();
     if (app.InitInstance(static_cast<int>(args.size()), args.data())) {
+      wiring.RefreshEnvironments();  // the opened project's panel and edition
       auto* frame = static_cast<CMainFrame*>(app.frame());
       code = ui.RunMainLoop(*frame);
     }

@@ -314,6 +314,7 @@ void CMainFrame::CollectEditFrames(std::vector<IEditFrame*>& out) const {
 }
 
 bool CMainFrame::IsAnyChildModified() const {
+  if (screenWindowsModified && screenWindowsModified()) return true;
   std::vector<IEditFrame*> frames;
   CollectEditFrames(frames);
   return std::any_of(frames.begin(), frames.end(), [](IEditFrame* e) { return e->IsModified(); });
@@ -328,6 +329,7 @@ bool CMainFrame::SaveAllChildren() {
 }
 
 bool CMainFrame::CloseAllEditors() {
+  if (closeScreenWindows && !closeScreenWindows()) return false;
   std::vector<IEditFrame*> frames;
   CollectEditFrames(frames);
   for (IEditFrame* e : frames) {

@@ -53,6 +53,10 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   // ---- Seams the program fills ----
   // Makes an editing window of a kind in the work space; nullptr when it cannot.
   std::function<plat::ChildFrame*(CMainFrame&, const EditWindowRequest&)> openEditWindow;
+  // The screen windows that the program keeps apart from the editing windows above: whether one
+  // holds changes, and closing them all with their questions (false when one refuses).
+  std::function<bool()> screenWindowsModified;
+  std::function<bool()> closeScreenWindows;
   // Makes the attribute panel of a drawing type (0x100-0x150); nullptr for a type without one.
   std::function<std::unique_ptr<DrawingAttributePanel>(uint32_t type, CMainFrame&)> makeAttributePanel;
   // The clock the status bar shows and whether the frame is the foreground window.

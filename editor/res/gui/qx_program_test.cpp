@@ -3,6 +3,7 @@
 // with 0 when the window is closed, saving its settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "editor/render/screen_render.h"
 #include "platform/base/process.h"
+#include "platform/gdi/surface.h"
+#include "platform/wx/screen_capture.h"
+#include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_windows.h"
 
 namespace {
@@ -58,6 +63,103 @@ TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
   std::string text(std::istreambuf_iterator<char>(ini), {});
   EXPECT_NE(text.find("[QxBars-Summary]"), std::string::npos);
   EXPECT_NE(text.find("Project=SAMPLE"), std::string::npos);
+}
+
+// Whether the captured screen holds the row of pixels somewhere.
+bool ScreenHoldsRow(const std::vector<uint8_t>& rgb, int width, int height, const std::vector<plat::ColorRef>& row) {
+  const int n = static_cast<int>(row.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x + n <= width; ++x) {
+      int i = 0;
+      for (; i < n; ++i) {
+        const uint8_t* p = &rgb[size_t(3 * (y * width + x + i))];
+        if (plat::Rgb(p[0], p[1], p[2]) != row[size_t(i)]) break;
+      }
+      if (i == n) return true;
+    }
+  return false;
+}
+
+TEST(QxProgram, ScreenRequestOpensTheScreenWindow) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  std::string folder = SampleFolder();
+  // A row across the middle of the sample's main screen as the renderer draws it (the sample's
+  // settings show faces and frames with the grid under the elements).
+  RenderOptions o;
+  o.controlView = 3;
+  o.partView = 3;
+  o.gridMode = 1;
+  plat::Surface want;
+  ASSERT_TRUE(RenderScreenFile(folder + "/SAMPLE/MAIN.PAD", 100, o, want));
+  std::vector<plat::ColorRef> row;
+  for (int x = 0; x < want.width(); ++x) row.push_back(want.Get(x, want.height() / 2));
+
+  plat::ProcessId id;
+  std::string error;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder, "/V", "SAMPLE", "MAIN"}, &id, &error)) << error;
+  ASSERT_TRUE(Within30s([] { return xtest::HasTopLevel("SAMPLE "); }));
+  constexpr int kW = 1600, kH = 1200;
+  std::vector<uint8_t> rgb;
+  bool shown = Within30s([&] { return plat::CaptureScreen(0, 0, kW, kH, rgb) && ScreenHoldsRow(rgb, kW, kH, row); });
+  plat::Surface shot(kW, kH);
+  for (int y = 0; y < kH && !rgb.empty(); ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* p = &rgb[size_t(3 * (y * kW + x))];
+      shot.Set(x, y, plat::Rgb(p[0], p[1], p[2]));
+    }
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(plat::SavePng(shot, QX_BINARY_DIR "/screenshots/qx_screen_request.png").ok());
+  EXPECT_TRUE(shown) << "the main screen is not on the display";
+  EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
+  int code = -1;
+  bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
+  if (!ended) {
+    plat::TerminateProcess(id);
+    plat::WaitProcess(id);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(code, 0);
+}
+
+TEST(QxProgram, DownloadRequestShowsTheDownloadDialog) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  std::string folder = SampleFolder();
+  plat::ProcessId id;
+  std::string error;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder, "/D", "SAMPLE"}, &id, &error)) << error;
+  bool shown = Within30s([] { return xtest::HasTopLevel("Download"); });
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  // Captured once the dialog has painted (no longer all black).
+  auto painted = [&] {
+    return plat::FindShownWindow("Download", x, y, w, h) && plat::CaptureScreen(x, y, w, h, rgb) &&
+           std::any_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b != 0; });
+  };
+  if (shown && Within30s(painted)) {
+    plat::Surface shot(w, h);
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        const uint8_t* p = &rgb[size_t(3 * (r * w + c))];
+        shot.Set(c, r, plat::Rgb(p[0], p[1], p[2]));
+      }
+    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+    EXPECT_TRUE(plat::SavePng(shot, QX_BINARY_DIR "/screenshots/qx_download_request.png").ok());
+  }
+  EXPECT_TRUE(shown);
+  // The dialog's close box cancels it; then the main window closes the program.
+  if (shown) {
+    EXPECT_TRUE(xtest::CloseTopLevel("Download"));
+  }
+  EXPECT_TRUE(Within30s([] { return !xtest::HasTopLevel("Download") && xtest::HasTopLevel("SAMPLE "); }));
+  xtest::CloseTopLevel("SAMPLE ");
+  int code = -1;
+  bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
+  if (!ended) {
+    plat::TerminateProcess(id);
+    plat::WaitProcess(id);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(code, 0);
 }
 
 TEST(QxProgram, HelpPrintsUsageAndEnds) {

@@ -1,0 +1,560 @@
+#include "editor/frame/app_wiring.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "editor/app/qx_app.h"
+#include "editor/frame/main_frame.h"
+#include "editor/frame/qx_wnd.h"
+#include "editor/library/lib_register.h"
+#include "editor/library/lib_select.h"
+#include "editor/library/library_lists.h"
+#include "editor/properties/attributes/attr_panel.h"
+#include "editor/properties/attributes/attr_services.h"
+#include "editor/properties/ctrl_commands.h"
+#include "editor/properties/ctrl_sheet.h"
+#include "editor/library/register_to_project.h"
+#include "editor/project/device_dialogs.h"
+#include "editor/project/screen_dialogs.h"
+#include "editor/project/text_dialogs.h"
+#include "editor/text/program_editor.h"
+#include "editor/text/text_env.h"
+#include "editor/project/download_host.h"
+#include "editor/project/project_commands.h"
+#include "editor/project/project_services.h"
+#include "editor/project/screen_commands.h"
+#include "editor/doc/qx_doc.h"
+#include "platform/base/codepage.h"
+#include "editor/elements/gdi_toolkit.h"
+#include "editor/view/view_environment.h"
+#include "platform/base/path.h"
+
+namespace {
+
+// The library browser in select mode on a kind (0 parts, 1 textures, 2 bitmaps) and a category
+// slot (-1 none): the chosen member's name.
+std::optional<std::string> SelectMember(uint32_t kind, ScreenDisplayInfo info, int category, plat::Window* parent,
+                                        uint32_t mode = 1) {
+  CDlgLibSelect dlg(kind, mode, &info, category, nullptr, parent);
+  if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
+  return dlg.chosenName;
+}
+
+// A screen view as the control property commands use it. The view keeps no placement of its own
+// for these commands: the edit of an existing control does not use one.
+class ViewControlCommands : public ControlCommandView {
+ public:
+  explicit ViewControlCommands(CQxView& view) : view_(view) {}
+  CQxDoc& Document() override { return *view_.GetDocument(); }
+  const ScreenDisplayInfo& DisplayInfo() const override { return view_.displayInfo; }
+  Placement& PreparedPlacement() override { return placement_; }
+  void RepaintArea(const Rect16& area) override { view_.RedrawScreenRect(*view_.GetDocument(), area); }
+  void SetSnapSource() override {}
+  void BeginPlacement() override {
+    view_.SetEditState(1);
+    view_.BeginDrag();
+    view_.ChangeState(34);
+  }
+
+ private:
+  CQxView& view_;
+  Placement placement_;
+};
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return s;
+}
+
+// The members of a library folder: the files of the extension, by their upper-case titles.
+LibraryMemberList MembersOf(const std::string& folder, const std::string& extension) {
+  LibraryMemberList list;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(plat::ResolvePath(folder), ec)) {
+    if (!e.is_regular_file(ec) || Upper(e.path().extension().string()) != extension) continue;
+    list.members.push_back({Upper(e.path().stem().string()), e.path().string()});
+  }
+  std::sort(list.members.begin(), list.members.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return list;
+}
+
+// The project commands' view of the application, the main frame and the screen windows.
+class AppProjectServices : public ProjectServices {
+ public:
+  AppProjectServices(CQxApp& app, AppWiring& wiring) : app_(app), wiring_(wiring) {}
+
+  Project& project() override { return app_.project; }
+  const PanelModelTable& panelTable() const override { return app_.panels; }
+  AppSettings& settings() override { return app_.settings; }
+  std::string programFolder() const override { return app_.programFolder; }
+  std::string systemFolder() const override { return app_.systemFolder; }
+  std::string libraryFolder() const override { return app_.libraryFolder; }
+  std::string uploadFolder() const override { return app_.upxFolder; }
+  bool GetDisplayPalette(int colorBits, std::string_view kind, std::array<plat::ColorRef, 256>& palette) const override {
+    palette = ::GetDisplayPalette(colorBits, kind);
+    return true;
+  }
+  int GetTextNumberLimit() const override { return app_.GetTextNumberLimit(); }
+
+  // The main frame covers the screen windows too.
+  bool CloseAllEditors() override {
+    CMainFrame* f = wiring_.mainFrame();
+    return f ? f->CloseAllEditors() : wiring_.CloseAllScreens();
+  }
+  bool AnyEditorModified() const override {
+    CMainFrame* f = wiring_.mainFrame();
+    return f ? f->IsAnyChildModified() : wiring_.AnyScreenModified();
+  }
+  void SaveAllChildren() override {
+    wiring_.SaveAllScreens();
+    if (CMainFrame* f = wiring_.mainFrame()) f->SaveAllChildren();
+  }
+  bool AnyEditorActive() const override {
+    CMainFrame* f = wiring_.mainFrame();
+    return wiring_.openWindowCount() > 0 || (f && f->GetActiveEditFrame());
+  }
+
+  bool SelectPanelEntry() override {
+    const bool ok = app_.SelectPanelEntry() != 0;
+    wiring_.RefreshEnvironments();  // the build's panel colours follow the panel
+    return ok;
+  }
+  void UpdateProjectInfo() override { app_.UpdateProjectInfo(); }
+  void CloseAttributePanel() override {
+    wiring_.CloseAttributePanel();
+    if (CMainFrame* f = wiring_.mainFrame()) f->CloseDrawingAttributePanel();
+  }
+  // A new project starts without a screen window: the screen commands open one on request.
+  void OpenNewScreen() override {}
+  // Called when another project opens: the library dialogs' remembered class trees go too.
+  void ClearListViewStates() override {
+    app_.ClearListViewStates();
+    GetLibraryEnvironment().tree.clear();
+  }
+  bool LoadListViewState(uint32_t dialogId, ListViewState& state) const override {
+    state.dialogId = dialogId;
+    return app_.LoadListViewState(state) != 0;
+  }
+  void SaveListViewState(const ListViewState& state) override { app_.SaveListViewState(state); }
+
+  void RunDownload() override {
+    CMainFrame* f = wiring_.mainFrame();
+    Host host(*this, app_, f);
+    RunDownloadDialog(host, f);
+  }
+  // No backup dialog is built into the editor yet.
+  void RunBackup() override {}
+  bool RunEditDevice() override { return RunEditDeviceDialog(*this, wiring_.mainFrame()); }
+  // No bitmap pad dialog is built into the editor yet: the entries stay as they are.
+  bool RunBitmapPad(std::vector<BitmapPadEntry>&) override { return false; }
+  std::string helpFile() const override { return std::string(); }
+
+ private:
+  // The download host with the application's panel, reference bar and loader process.
+  class Host : public EditorDownloadHost {
+   public:
+    Host(ProjectServices& services, CQxApp& app, CMainFrame* frame)
+        : EditorDownloadHost(frame), services_(services), app_(app), frame_(frame) {}
+    ProjectServices& services() override { return services_; }
+    const PanelModel* currentPanel() const override { return app_.HasProject() ? &app_.currentPanel : nullptr; }
+    void RefreshReference() override {
+      if (frame_) frame_->RefreshReference();
+    }
+    void KeepLoaderProcess(plat::ProcessId id) override { app_.SetLoaderProcess(id); }
+
+   private:
+    ProjectServices& services_;
+    CQxApp& app_;
+    CMainFrame* frame_;
+  };
+
+  CQxApp& app_;
+  AppWiring& wiring_;
+};
+
+// The screen commands' view of the screen windows.
+class AppScreenWindows : public ScreenWindows {
+ public:
+  AppScreenWindows(CQxApp& app, AppWiring& wiring) : app_(app), wiring_(wiring) {}
+  CQxDoc* OpenEditWindow(const std::string&, uint32_t, const std::string& name, uint32_t kind) override {
+    return wiring_.OpenHiddenWindow(kind, name);
+  }
+  bool ActivateEditFrame(const std::string& name, uint32_t kind) override { return wiring_.ActivateWindow(name, kind); }
+  void CloseEditor(CQxDoc& doc) override { wiring_.CloseWindow(doc); }
+  void ShowEditWindow(CQxDoc& doc, const Rect16&, bool placeAndGrow) override { wiring_.ShowWindow(doc, placeAndGrow); }
+  bool HasLibrary() const override { return app_.HasLibrary(); }
+  // The library browser in open mode.
+  std::optional<std::string> SelectLibraryMember(int kind) override {
+    return SelectMember(static_cast<uint32_t>(kind), GetScreenDisplayInfo(), -1, wiring_.mainFrame(), 0);
+  }
+  // A member's library text names its file below the program folder ("LIB\APT\RSW1.APT").
+  std::string MemberFile(const std::string& name, int kind) const override {
+    std::string text;
+    if (!app_.project.library.GetMemberText(text, name, kind) || text.empty()) return std::string();
+    return app_.programFolder + plat::NativePath(text);
+  }
+  ScreenDisplayInfo GetScreenDisplayInfo() override {
+    ScreenDisplayInfo info;
+    if (CMainFrame* f = wiring_.mainFrame()) f->GetScreenDisplayInfo(info, false);
+    return info;
+  }
+
+ private:
+  CQxApp& app_;
+  AppWiring& wiring_;
+};
+
+}  // namespace
+
+AppWiring::AppWiring(CQxApp& app)
+    : app_(app),
+      services_(std::make_unique<AppProjectServices>(app, *this)),
+      projectCommands_(std::make_unique<CProjectCommands>(*services_)),
+      screenWindows_(std::make_unique<AppScreenWindows>(app, *this)),
+      screenCommands_(std::make_unique<CScreenCommands>(*services_, *screenWindows_)) {}
+
+AppWiring::~AppWiring() {
+  // The frames and the panel go while the main frame still stands.
+  attrPanel_.reset();
+  windows_.clear();
+  closed_.clear();
+  // Nothing is left pointing at the application or at this object.
+  GetViewEnvironment() = ViewEnvironment{};
+  GetTextEnvironment() = TextEnvironment{};
+  GetLibraryEnvironment() = LibraryEnvironment{};
+  GetDocEnvironment() = DocEnvironment{};
+  AttrEnv() = AttrServices{};
+  GetSheetServices() = SheetServices{};
+  GetControlCommandServices() = ControlCommandServices{};
+}
+
+CMainFrame* AppWiring::mainFrame() const { return dynamic_cast<CMainFrame*>(app_.frame()); }
+
+bool AppWiring::AnyScreenModified() const {
+  return std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w->frame->IsAnyModified(); });
+}
+
+bool AppWiring::SaveAllScreens() {
+  bool ok = true;
+  for (const auto& w : windows_) ok = w->frame->SaveAllModified() && ok;
+  return ok;
+}
+
+bool AppWiring::CloseAllScreens() {
+  // Closing moves the window to the closed list: walk a copy of the frames.
+  std::vector<CQxWnd*> frames;
+  for (const auto& w : windows_) frames.push_back(w->frame.get());
+  for (CQxWnd* f : frames)
+    if (!f->CloseEditor()) return false;
+  return true;
+}
+
+void AppWiring::Install() {
+  projectCommands_->Register(app_);
+  screenCommands_->Register(app_);
+  // "Register" of the project menu: library members registered to the project.
+  constexpr plat::CtrlId kRegisterToProject = 32801;
+  app_.OnCommand(kRegisterToProject, [this] {
+    CDlgRegisterToProject dlg(mainFrame());
+    dlg.DoModal();
+  });
+  app_.OnUpdate(kRegisterToProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasLibrary(); });
+  // The edit commands (cut to redo) reach the view of the active screen window.
+  for (plat::CtrlId id : kEditCommands) {
+    app_.OnCommand(id, [this, id] {
+      if (CQxView* v = ActiveView()) v->RunEditCommand(id);
+    });
+    app_.OnUpdate(id, [this, id](plat::CmdUI& ui) {
+      bool enabled = false;
+      CQxView* v = ActiveView();
+      ui.enabled = v && v->IsEditCommandEnabled(id, enabled) && enabled;
+    });
+  }
+  FillLibraryEnvironment();
+  RefreshEnvironments();
+  auto makeFrame = app_.makeFrame;
+  app_.makeFrame = [this, makeFrame](CQxApp& a) -> std::unique_ptr<AppFrame> {
+    std::unique_ptr<AppFrame> f = makeFrame ? makeFrame(a) : std::make_unique<CMainFrame>(a);
+    if (auto* main = dynamic_cast<CMainFrame*>(f.get())) {
+      main->openEditWindow = [this](CMainFrame& frame, const EditWindowRequest& r) {
+        return OpenEditWindow(frame, r);
+      };
+      // Closing the editor asks about changed screens before their windows go.
+      main->screenWindowsModified = [this] { return AnyScreenModified(); };
+      main->closeScreenWindows = [this] { return CloseAllScreens(); };
+      CAttrPanelHost::Hooks hooks;
+      hooks.hasProject = [this] { return app_.HasProject(); };
+      hooks.frameRect = [main] { return main->windowRect(); };
+      hooks.statusBarHeight = [main] { return main->statusBarVisible() ? 24 : 0; };
+      attrPanel_ = std::make_unique<CAttrPanelHost>(app_.drawing, main, std::move(hooks));
+    }
+    return f;
+  };
+  app_.openScreenFile = [this](const std::string& path, const std::string& screen) {
+    auto* main = dynamic_cast<CMainFrame*>(app_.frame());
+    if (!main) return;
+    (void)path;  // the screen's file lies in the project folder under its name
+    main->OpenEditWindow(EditWindowRequest{1, screen, 0, screen});
+  };
+  app_.download = [this] {
+    RefreshEnvironments();
+    services_->RunDownload();
+  };
+}
+
+void AppWiring::FillViewEnvironment(CMainFrame* frame) {
+  ViewEnvironment& env = GetViewEnvironment();
+  const PanelModel& m = app_.currentPanel;
+  env.panel = ViewPanel{m.width, m.height, m.colorBits, m.cellPitch, m.displayKind};
+  const AppSettings& s = app_.settings;
+  ViewSettings& v = env.settings;
+  v.fontFace = s.FontDrawTypeFace;
+  v.controlView = s.CtrlView;
+  v.partView = s.PartView;
+  v.gridMode = s.SwGrid;
+  v.showPartBackground = s.BackTex;
+  v.zoom = s.ChildZoom;
+  v.rulers = s.ChildGauge;
+  v.maximizeChild = s.ChildWnd;
+  v.halftoneColor = app_.project.htColor;
+  v.snapOn = s.SnapOn;
+  v.snap = s.Snap;
+  v.snapX = s.SnapX;
+  v.snapY = s.SnapY;
+  env.curXor = s.CurXor;
+  env.drawingLineKind = app_.drawing.lineStyle;
+  env.panelPalette = app_.GetPanelPalette();
+  env.displayPaletteByIndex = [](int index) { return GetDisplayPaletteByIndex(index); };
+  bitmaps_ = MembersOf(app_.bmpFolder, ".BMP");
+  textures_ = MembersOf(app_.texFolder, ".TEX");
+  env.bitmapMembers = &bitmaps_;
+  env.textureMembers = &textures_;
+  CQxApp* app = &app_;
+  env.halftoneColor = [app] { return app->project.htColor; };
+  CQxWnd::maximizeFirstFrame = s.ChildWnd != 0;
+  // The drawing tools' attribute panel, with the panel's colours.
+  env.showDrawingAttributePanel = [this](uint16_t type) {
+    if (!attrPanel_) return;
+    const PanelPalette& palette = app_.GetPanelPalette();
+    const int count = app_.currentPanel.colorBits >= 8 ? 256 : 1 << std::max(app_.currentPanel.colorBits, 1);
+    attrPanel_->ShowPanel(type, palette.data(), count);
+  };
+  env.closeDrawingAttributePanel = [this] { CloseAttributePanel(); };
+  // A screen's program text editor is the program-text window linked to it.
+  env.programEditorModified = [](void* e) { return static_cast<CEdWnd*>(e)->IsModified(); };
+  env.programEditorSaveIfModified = [](void* e) { return static_cast<CEdWnd*>(e)->SaveIfModified(); };
+  env.programEditorClose = [](void* e) { return static_cast<CEdWnd*>(e)->CloseEditor(); };
+  // The properties of a control (kind 2) open its property sheet.
+  env.openProperties = [](CQxView& view, int kind, int index, int) {
+    if (kind != 2 || !view.GetDocument()) return;
+    ViewControlCommands commands(view);
+    EditControlProperties(commands, index);
+  };
+  RefreshEnvironments();
+  if (!frame) return;
+  env.clearPositionText = [frame] { frame->ClearPositionText(); };
+  env.setReferenceText = [frame](const std::string& t) { frame->SetReferenceText(t.c_str()); };
+  env.setPositionText = [frame](const std::string& t) { frame->SetPaneText(CMainFrame::kPositionPane, t.c_str()); };
+  env.showStatusMessage = [frame](const std::string& t) { frame->ShowStatusMessage(t.empty() ? nullptr : t.c_str()); };
+}
+
+plat::ChildFrame* AppWiring::OpenEditWindow(CMainFrame& frame, const EditWindowRequest& request) {
+  ReleaseClosed();
+  if (request.documentKind != 1 || !frame.workSpace() || !app_.HasProject()) return nullptr;
+  FillViewEnvironment(&frame);
+  std::unique_ptr<ScreenWindow> w = OpenScreenWindow(*frame.workSpace(), app_.project.dir, request.documentName);
+  if (!w) return nullptr;
+  w->frame->onDestroyed = [this](CQxWnd& f) { OnWindowDestroyed(f); };
+  plat::ChildFrame* child = w->frame.get();
+  windows_.push_back(std::move(w));
+  return child;
+}
+
+void AppWiring::OnWindowDestroyed(CQxWnd& frame) {
+  auto it = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w->frame.get() == &frame; });
+  if (it == windows_.end()) return;
+  closed_.push_back(std::move(*it));
+  windows_.erase(it);
+}
+
+void AppWiring::ReleaseClosed() { closed_.clear(); }
+
+CQxDoc* AppWiring::OpenHiddenWindow(uint32_t documentKind, const std::string& name) {
+  ReleaseClosed();
+  CMainFrame* frame = mainFrame();
+  if (documentKind < 1 || documentKind > 3 || !frame || !frame->workSpace()) return nullptr;
+  FillViewEnvironment(frame);
+  auto w = std::make_unique<ScreenWindow>();
+  w->doc = std::make_unique<CQxDoc>();
+  w->doc->kind = documentKind;
+  w->doc->name = name;
+  w->doc->memberName = name;
+  w->view = std::make_unique<CQxView>();
+  w->frame = std::make_unique<CQxWnd>();
+  if (!w->frame->CreateEditor(*frame->workSpace(), *w->doc, *w->view, plat::Rect{0, 0, 320, 240})) return nullptr;
+  w->frame->onDestroyed = [this](CQxWnd& f) { OnWindowDestroyed(f); };
+  CQxDoc* doc = w->doc.get();
+  windows_.push_back(std::move(w));
+  return doc;
+}
+
+bool AppWiring::ActivateWindow(const std::string& name, uint32_t documentKind) {
+  CMainFrame* frame = mainFrame();
+  if (!frame || !frame->workSpace()) return false;
+  for (const auto& w : windows_) {
+    if (w->doc->kind != documentKind || !plat::EqualsNoCase(w->doc->name, name) || !w->frame->visible()) continue;
+    return frame->workSpace()->Activate(*w->frame);
+  }
+  return false;
+}
+
+void AppWiring::CloseWindow(CQxDoc& doc) {
+  for (const auto& w : windows_)
+    if (w->doc.get() == &doc) {
+      w->frame->DestroyWindow();
+      return;
+    }
+}
+
+void AppWiring::ShowWindow(CQxDoc& doc, bool placeAndGrow) {
+  CMainFrame* frame = mainFrame();
+  if (!frame || !frame->workSpace()) return;
+  for (const auto& w : windows_) {
+    if (w->doc.get() != &doc) continue;
+    w->view->SetupScreen(doc);
+    const plat::Size s = w->frame->GetFrameSizeForScreen();
+    const plat::Rect at = w->frame->restoreRect();
+    frame->workSpace()->Move(*w->frame, plat::Rect{at.left, at.top, at.left + s.cx, at.top + s.cy});
+    w->frame->InvalidateBars();
+    w->frame->ShowEditor();
+    if (!placeAndGrow) frame->workSpace()->Activate(*w->frame);
+    w->view->Flush();
+    return;
+  }
+}
+
+void AppWiring::FillTextEnvironment() {
+  TextEnvironment& env = GetTextEnvironment();
+  build_.project = &app_.project;
+  build_.panel = &app_.currentPanel;
+  build_.panelColorBits = app_.currentPanel.colorBits;
+  build_.programFolder = &app_.programFolder;
+  build_.systemFolder = &app_.systemFolder;
+  build_.editionNumber = app_.editionNumber;
+  env.project = &app_.project;
+  env.build = &build_;
+  env.briefList = &app_.settings.BriefList;
+  env.childEdit = &app_.settings.ChildEdit;
+  env.listViewStates = &textListStates_;
+  env.isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
+  env.setPositionText = [this](PositionFormat format, int line, int column) {
+    if (CMainFrame* f = mainFrame()) f->SetPositionText(static_cast<int>(format), plat::Point{column, line});
+  };
+  env.clearPositionText = [this] {
+    if (CMainFrame* f = mainFrame()) f->ClearPositionText();
+  };
+}
+
+void AppWiring::FillLibraryEnvironment() {
+  LibraryEnvironment& env = GetLibraryEnvironment();
+  env.project = &app_.project;
+  env.settings = &app_.settings;
+  env.libraryFolder = app_.programFolder + "LIB/";
+  env.chooseScreen = [this](plat::Window* parent) -> std::optional<std::string> {
+    CDlgScreen dlg(*services_, 1, app_.project.dir, nullptr, parent);
+    if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
+    return dlg.chosenName;
+  };
+  env.chooseText = [this](plat::Window* parent) -> std::optional<std::string> {
+    CDlgSelectText dlg(*services_, 1, nullptr, parent);
+    if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
+    return dlg.chosenName;
+  };
+  env.activeDisplayInfo = [this]() -> const ScreenDisplayInfo* {
+    CMainFrame* f = mainFrame();
+    if (!f) return nullptr;
+    activeDisplay_ = ScreenDisplayInfo{};
+    f->GetScreenDisplayInfo(activeDisplay_, true);
+    return &activeDisplay_;
+  };
+}
+
+void AppWiring::RefreshEnvironments() {
+  FillTextEnvironment();
+  FillPropertyEnvironments();
+  FillDocEnvironment();
+}
+
+ScreenDisplayInfo AppWiring::ActiveDisplay() const {
+  ScreenDisplayInfo info;
+  if (CMainFrame* f = mainFrame()) f->GetScreenDisplayInfo(info, true);
+  return info;
+}
+
+void AppWiring::FillPropertyEnvironments() {
+  AttrServices& attr = AttrEnv();
+  attr.isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
+  attr.panelPalette = [this] { return app_.GetPanelPalette(); };
+  attr.selectLibraryMember = [this](int kind, plat::Window* parent) {
+    return SelectMember(static_cast<uint32_t>(kind), ActiveDisplay(), -1, parent);
+  };
+  attr.memberText = [this](std::string_view name, int kind) -> std::optional<std::string> {
+    std::string text;
+    if (!app_.HasLibrary() || !app_.project.library.GetMemberText(text, name, kind)) return std::nullopt;
+    return text;
+  };
+  attr.selectScreen = [this](const std::string& folder) -> std::optional<std::string> {
+    CDlgScreen dlg(*services_, 1, folder, nullptr, mainFrame());
+    if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
+    return dlg.chosenName;
+  };
+
+  SheetServices& sheets = GetSheetServices();
+  sheets.firstGeneration = [this] { return app_.IsPanelCode200to399(); };
+  sheets.selectTexture = [this](const ScreenDisplayInfo& info) {
+    return SelectMember(kLibraryTextures, info, -1, mainFrame());
+  };
+  sheets.activeDisplay = [this]() -> std::optional<ScreenDisplayInfo> {
+    if (!mainFrame()) return std::nullopt;
+    return ActiveDisplay();
+  };
+
+  ControlCommandServices& controls = GetControlCommandServices();
+  controls.autoName = app_.settings.AutoName != 0;
+  controls.editionNumber = app_.editionNumber;
+  controls.firstGeneration = app_.IsPanelCode200to399();
+  controls.selectPart = [this](const ScreenDisplayInfo& info, int category) {
+    return SelectMember(kLibraryParts, info, category, mainFrame());
+  };
+}
+
+CQxView* AppWiring::ActiveView() const {
+  CMainFrame* frame = mainFrame();
+  if (!frame || !frame->workSpace()) return nullptr;
+  plat::ChildFrame* active = frame->workSpace()->active();
+  for (const auto& w : windows_)
+    if (w->frame.get() == active && w->frame->visible()) return w->view.get();
+  return nullptr;
+}
+
+void AppWiring::FillDocEnvironment() {
+  DocEnvironment& env = GetDocEnvironment();
+  env.project = &app_.project;
+  env.library = &app_.project.library;
+  env.libraryFolder = app_.libraryFolder;
+  env.build = &build_;
+  env.compile = app_.settings.Compile != 0;
+  env.editionNumber = app_.editionNumber;
+  env.clipboardFormat = app_.clipboardFormat;
+  env.drawingDefaults = &app_.drawing;
+  env.saveScreenDialog = [this](const ScreenSaveRequest& r) { return RunSaveScreenDialog(*services_, r, mainFrame()); };
+  env.librarySaveDialog = RunLibrarySaveDialog;
+  env.refreshReference = [this] {
+    if (CMainFrame* f = mainFrame()) f->RefreshReference();
+  };
+}
+
+void AppWiring::CloseAttributePanel() {
+  if (attrPanel_) attrPanel_->ClosePanel();
+}
