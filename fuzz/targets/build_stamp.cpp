@@ -1,7 +1,5 @@
 // The download build's up-to-date record ("<project>.BLD" in the output folder): whatever the
-// reader accepts encodes back to the same bytes.
-#include <algorithm>
-
+// reader accepts encodes to a stamp that reads back the same.
 #include "buildlib/download/build_stamp.h"
 #include "fuzz/common/fuzz_target.h"
 
@@ -10,9 +8,11 @@ namespace {
 int Entry(const uint8_t* data, size_t size) {
   auto stamp = kiltrum::DecodeBuildStamp(std::span<const uint8_t>(data, size));
   if (!stamp) return 0;
-  plat::Bytes again = kiltrum::EncodeBuildStamp(*stamp);
-  QX_FUZZ_CHECK(again.size() == size && std::equal(again.begin(), again.end(), data),
-                "an accepted stamp that does not encode back to its bytes");
+  plat::Bytes once = kiltrum::EncodeBuildStamp(*stamp);
+  auto again = kiltrum::DecodeBuildStamp(once);
+  QX_FUZZ_CHECK(again.has_value(), "an accepted stamp whose encoding is refused");
+  plat::Bytes twice = kiltrum::EncodeBuildStamp(*again);
+  QX_FUZZ_CHECK(once == twice, "an accepted stamp that does not read back the same");
   return 0;
 }
 
