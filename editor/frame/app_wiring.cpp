@@ -10,6 +10,7 @@
 #include "editor/library/lib_register.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
+#include "editor/properties/attributes/attr_bitmap_pad.h"
 #include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/properties/ctrl_commands.h"
@@ -146,9 +147,30 @@ class AppProjectServices : public ProjectServices {
   // No backup dialog is built into the editor yet.
   void RunBackup() override {}
   bool RunEditDevice() override { return RunEditDeviceDialog(*this, wiring_.mainFrame()); }
-  // No bitmap pad dialog is built into the editor yet: the entries stay as they are.
-  bool RunBitmapPad(std::vector<BitmapPadEntry>&) override { return false; }
-  std::string helpFile() const override { return std::string(); }
+  // The bitmap pad dialog over the project's screens; true after OK with the entries as left.
+  bool RunBitmapPad(std::vector<BitmapPadEntry>& entries) override {
+    CMainFrame* f = wiring_.mainFrame();
+    CDlgBitmapPad dlg(project().dir, f ? &f->window() : nullptr);
+    dlg.SetEntryCount(static_cast<int>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) dlg.SetEntry(entries[i].screen, entries[i].bitmap, static_cast<int>(i));
+    if (dlg.DoModal() != plat::kIdOk) return false;
+    entries.resize(static_cast<size_t>(dlg.entryCount()));
+    for (size_t i = 0; i < entries.size(); ++i) dlg.GetEntry(entries[i].screen, entries[i].bitmap, static_cast<int>(i));
+    return true;
+  }
+  // The user guide is the README of the installation: beside the program folder or up to three
+  // folders above it (a build folder inside the checkout).
+  std::string helpFile() const override {
+    std::filesystem::path at = std::filesystem::path(programFolder()).lexically_normal();
+    if (at.filename().empty()) at = at.parent_path();
+    for (int up = 0; up <= 3 && !at.empty(); ++up, at = at.parent_path()) {
+      std::filesystem::path guide = at / "README.md";
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(guide, ec)) return guide.string();
+      if (at == at.parent_path()) break;
+    }
+    return std::string();
+  }
 
  private:
   // The download host with the application's panel, reference bar and loader process.
