@@ -4,12 +4,13 @@
 
 #include "editor/common/number_string.h"
 #include "editor/properties/ctrl_others.h"
+#include "editor/properties/ctrl_page_rules.h"
 
 namespace {
 
-constexpr uint32_t kNumber = 0x2000;  // digits only
+using namespace ctrl_rules;
+
 constexpr plat::CtrlId kNameEdit = 1045;
-constexpr uint32_t kEnableBoxOnly[] = {1098};
 constexpr SpinRule kStationSpins[] = {{1168, 0, Bound::Fixed, 999}, {1169, 0, Bound::Fixed, 999}};
 constexpr ScreenSpin kDotSpins[] = {{1195, 0, false, 1, -1}, {1197, 0, false, 1, -1},
                                  {1196, 0, true, 1, -1},  {1198, 0, true, 1, -1}};
@@ -59,9 +60,7 @@ const PageDef kLam1{236, kLam1Fields, kDotLimits, {}, kDotArrangement, {}, 0, {}
 
 constexpr FieldMap kLam2Fields[] = {
     {1098, Bind::Flag, 50}, {1145, Bind::Text, 86, 4, 3}, {1146, Bind::Text, 90, 16, 15}, {1160, Bind::Radio, 106}};
-constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
 constexpr uint32_t kLam2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162};
-constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
 const PageDef kLam2{235, kLam2Fields, kStationLimits, kStationSpins, {}, {}, 1098, kLam2Operation, kDeviceButton, {}};
 
 class CCtrlLAM0 : public COtherPage {
