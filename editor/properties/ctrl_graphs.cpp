@@ -290,12 +290,6 @@ class CCtrlCIR1 : public CGraphPage {
 
 }  // namespace
 
-// The constructor head of a sheet of the type.
-#define QX_SHEET_BASE(Name, type)                                                                              \
-  Name::Name(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,      \
-             uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
-      : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
-
 QX_SHEET_BASE(CCtrlPLT, kCtrlPlot) {
   AddCtrlPage<CCtrlPLT0>(kPlt0);
   AddCtrlPage<CGraphPage>(kPlt1);

@@ -256,12 +256,6 @@ class CCtrlFIG2 : public CGraphPage {
 
 }  // namespace
 
-// The constructor head of a sheet of the type.
-#define QX_SHEET_BASE(Name, type)                                                                              \
-  Name::Name(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,      \
-             uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
-      : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
-
 const ClockFormat kClockFormats[8] = {{18493, 18494}, {18495, 18496}, {18497, 18498}, {18499, 18500},
                                       {18501, 18502}, {18503, 18504}, {18505, 18506}, {18507, 18508}};
 

@@ -283,18 +283,13 @@ void SplitLampLines(std::string lines[4], std::string_view text) {
   }
 }
 
-CCtrlLAM::CCtrlLAM(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlLamp, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlLAM, kCtrlLamp) {
   AddCtrlPage<CCtrlLAM0>(kLam0);
   AddCtrlPage<CCtrlLAM1>(kLam1);
   AddCtrlPage<COtherPage>(kLam2);
 }
 
-CCtrlTNL::CCtrlTNL(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlNumberLamp, table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                 firstPage) {
+QX_SHEET_BASE(CCtrlTNL, kCtrlNumberLamp) {
   AddCtrlPage<CCtrlTNL0>(kTnl0);
   AddCtrlPage<CCtrlTNL1>(kTnl1);
   AddCtrlPage<COtherPage>(kTnl2);
@@ -302,10 +297,7 @@ CCtrlTNL::CCtrlTNL(ControlTable* table, RecordBytes* record, const ScreenDisplay
 
 void CCtrlTNL::AfterStore(RecordBytes& rec) { LayoutNumberLamp(rec); }
 
-CCtrlTSL::CCtrlTSL(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlCharLamp, table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                 firstPage) {
+QX_SHEET_BASE(CCtrlTSL, kCtrlCharLamp) {
   AddCtrlPage<CCtrlTSL0>(kTsl0);
   AddCtrlPage<CCtrlTSL1>(kTsl1);
   AddCtrlPage<COtherPage>(kTsl2);
@@ -317,10 +309,7 @@ void CCtrlTSL::AfterStore(RecordBytes& rec) {
   LayoutCharacterLamp(rec);
 }
 
-CCtrlTSB::CCtrlTSB(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlLargeCharLamp, table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                 firstPage) {
+QX_SHEET_BASE(CCtrlTSB, kCtrlLargeCharLamp) {
   AddCtrlPage<CCtrlTSB0>(kTsb0);
   AddCtrlPage<CCtrlTSL1>(kTsl1);
   AddCtrlPage<COtherPage>(kTsb2);

@@ -351,17 +351,13 @@ const PageDef kPip2{238, kPip2Fields, kStationLimits, kStationSpin, {}, {}, 1098
 
 }  // namespace
 
-CCtrlFRE::CCtrlFRE(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlFree, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlFRE, kCtrlFree) {
   AddCtrlPage<CCtrlFRE0>(kFre0);
   AddCtrlPage<CCtrlFRE1>(kFre1);
   AddCtrlPage<COtherPage>(kFre2);
 }
 
-CCtrlSLD::CCtrlSLD(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlSlider, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlSLD, kCtrlSlider) {
   AddCtrlPage<CCtrlSLD0>(kSld0);
   AddCtrlPage<CCtrlSLD1>(kSld1);
   AddCtrlPage<COtherPage>(kSld2);
@@ -375,17 +371,13 @@ void CCtrlSLD::AfterStore(RecordBytes& rec) {
   SetRecPt(rec, 42, Point16{int16_t(width), int16_t(height)});
 }
 
-CCtrlMTR::CCtrlMTR(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlMeter, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlMTR, kCtrlMeter) {
   AddCtrlPage<CCtrlMTR0>(kMtr0);
   AddCtrlPage<CCtrlMTR1>(kMtr1);
   AddCtrlPage<COtherPage>(kMtr2);
 }
 
-CCtrlPIP::CCtrlPIP(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlPipe, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlPIP, kCtrlPipe) {
   AddCtrlPage<CCtrlPIP0>(kPip0);
   AddCtrlPage<CCtrlPIP1>(kPip1);
   AddCtrlPage<COtherPage>(kPip2);

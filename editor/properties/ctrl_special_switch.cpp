@@ -95,10 +95,7 @@ bool CCtrlTSW1::CheckArrangement(plat::Exchange& dx) {
   return true;
 }
 
-CCtrlTSW::CCtrlTSW(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlSpecialSwitch, table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                 firstPage) {
+QX_SHEET_BASE(CCtrlTSW, kCtrlSpecialSwitch) {
   AddCtrlPage<CCtrlTSW0>(kTsw0);
   AddCtrlPage<CCtrlTSW1>(kTsw1);
   AddCtrlPage<CCtrlPage>(kTsw2);

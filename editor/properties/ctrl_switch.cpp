@@ -113,18 +113,14 @@ bool CSwitchArrangementPage::Checks(plat::Exchange& dx) {
   return true;
 }
 
-CCtrlSWT::CCtrlSWT(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlSwitch, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlSWT, kCtrlSwitch) {
   auto& attribute = AddCtrlPage<CSwitchAttributePage>(kSwt0);
   auto& arrangement = AddCtrlPage<CSwitchArrangementPage>(kSwt1);
   AddCtrlPage<CCtrlPage>(kSwt2);
   LinkPages(attribute, arrangement);
 }
 
-CCtrlSEL::CCtrlSEL(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlSelector, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlSEL, kCtrlSelector) {
   auto& attribute = AddCtrlPage<CSwitchAttributePage>(kSel0);
   auto& arrangement = AddCtrlPage<CSwitchArrangementPage>(kSel1);
   AddCtrlPage<CCtrlPage>(kSel2);
