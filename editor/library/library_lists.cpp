@@ -1,5 +1,6 @@
 #include "editor/library/library_lists.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -43,9 +44,9 @@ std::string MemberRowRecord::Name() const {
   return std::string(s, strnlen(s, 10));
 }
 
-void MemberRowRecord::SetName(std::string_view name) {
+void MemberRowRecord::SetName(std::string_view name, size_t maxLength) {
   std::memset(bytes, 0, 10);
-  std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 9));
+  std::memcpy(bytes, name.data(), std::min({name.size(), maxLength, size_t{9}}));
 }
 
 uint32_t MemberRowRecord::Number(int i) const { return plat::LoadU32(bytes + 10 + 4 * i, plat::Endian::Little); }

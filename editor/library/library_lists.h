@@ -53,14 +53,19 @@ struct LibraryEnvironment {
 
 LibraryEnvironment& GetLibraryEnvironment();
 
-// The data of one member-list row: the name in a 10-byte field, then three numbers (the first is
-// a texture's registration number). Allocated when the row is inserted, freed by FreeListItemData.
+// The data of one list row, as CompareTextItems and CompareItemNumbers read it: the name with its
+// terminating zero in a 10-byte field, then three unsigned 32-bit values (little-endian). The
+// member lists allocate one when the row is inserted and free it in FreeListItemData; there the
+// first number is a texture's registration number.
 struct MemberRowRecord {
-  uint8_t bytes[22] = {};
+  static constexpr size_t kSize = 22;
+  uint8_t bytes[kSize] = {};
   std::string Name() const;
-  void SetName(std::string_view name);
+  // The name cut to `maxLength` bytes (9 at the most), the rest of its field zero.
+  void SetName(std::string_view name, size_t maxLength = 9);
   uint32_t Number(int i = 0) const;
   void SetNumber(uint32_t n, int i = 0);
+  uintptr_t data() const { return reinterpret_cast<uintptr_t>(bytes); }
 };
 inline MemberRowRecord* RowRecord(uintptr_t data) { return reinterpret_cast<MemberRowRecord*>(data); }
 

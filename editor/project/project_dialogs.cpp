@@ -116,7 +116,7 @@ bool CDlgOpenProject::OnInitDialog() {
     if (localtime_r(&written, &local)) std::strftime(date, sizeof date, format.c_str(), &local);
     int row = list.InsertRow(list.rowCount(), name, kProjectImage);
     if (ListItemRecord* r = records_->Next()) {
-      r->Set(name, static_cast<uint32_t>(written));
+      SetListItem(*r, name, static_cast<uint32_t>(written));
       list.SetRowData(row, r->data());
     } else {
       ShowOutOfMemory();

@@ -117,7 +117,7 @@ void FillScreenFileList(plat::Control& list, const std::string& folder, const Pr
     if (localtime_r(&written, &local)) std::strftime(date, sizeof date, format.c_str(), &local);
     const int row = list.InsertRow(list.rowCount(), title, kScreenImage);
     if (ListItemRecord* r = records.Next()) {
-      r->Set(title, static_cast<uint32_t>(number), size, static_cast<uint32_t>(written));
+      SetListItem(*r, title, static_cast<uint32_t>(number), size, static_cast<uint32_t>(written));
       list.SetRowData(row, r->data());
     } else {
       ShowOutOfMemory();

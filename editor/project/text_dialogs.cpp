@@ -88,17 +88,12 @@ void SortTextColumn(plat::Control& list, int column, int order) {
 
 // ---- Row records and shared list routines -------------------------------------------------
 
-void ListItemRecord::Set(std::string_view name, uint32_t first, uint32_t second, uint32_t third) {
-  bytes.fill(0);
-  size_t n = std::min<size_t>(name.size(), 8);
-  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(name[i]);
-  plat::StoreU32(bytes.data() + 10, first, plat::Endian::Little);
-  plat::StoreU32(bytes.data() + 14, second, plat::Endian::Little);
-  plat::StoreU32(bytes.data() + 18, third, plat::Endian::Little);
-}
-
-uint32_t ListItemRecord::Value(int i) const {
-  return plat::LoadU32(bytes.data() + 10 + 4 * i, plat::Endian::Little);
+void SetListItem(ListItemRecord& r, std::string_view name, uint32_t first, uint32_t second, uint32_t third) {
+  r = ListItemRecord{};
+  r.SetName(name, 8);
+  r.SetNumber(first, 0);
+  r.SetNumber(second, 1);
+  r.SetNumber(third, 2);
 }
 
 ListItemBuffer::ListItemBuffer(size_t capacity)
@@ -169,7 +164,7 @@ void FillTextList(plat::Control& list, ListItemBuffer* buffer, const Project& pr
     TruncateText(shown, text, kShownTextBytes);
     int row = list.InsertRow(list.rowCount(), name, kTextImage);
     if (ListItemRecord* r = buffer ? buffer->Next() : nullptr) {
-      r->Set(name, static_cast<uint32_t>(number), static_cast<uint32_t>(text.size()));
+      SetListItem(*r, name, static_cast<uint32_t>(number), static_cast<uint32_t>(text.size()));
       list.SetRowData(row, r->data());
     }
     list.SetRowText(row, 1, number ? std::to_string(number) : std::string());

@@ -8,21 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "editor/library/library_lists.h"
 #include "platform/ui/window.h"
 
 class Project;
 class ProjectServices;
 
-// The data of one list row: the name (at most 8 bytes) with its terminating zero in 10 bytes, then
-// three unsigned 32-bit values (little-endian), compared by CompareTextItems and CompareItemNumbers.
-struct ListItemRecord {
-  static constexpr size_t kSize = 22;
-  std::array<uint8_t, kSize> bytes{};
-
-  void Set(std::string_view name, uint32_t first, uint32_t second = 0, uint32_t third = 0);
-  uint32_t Value(int i) const;
-  uintptr_t data() const { return reinterpret_cast<uintptr_t>(bytes.data()); }
-};
+// The data of one list row; the project's lists keep names of at most 8 bytes.
+using ListItemRecord = MemberRowRecord;
+// Fills a row record: the name cut to 8 bytes, then the three numbers; the rest of it zero.
+void SetListItem(ListItemRecord& r, std::string_view name, uint32_t first, uint32_t second = 0, uint32_t third = 0);
 
 // A work buffer of row records that a list dialog owns for one run.
 class ListItemBuffer {

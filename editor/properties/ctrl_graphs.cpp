@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "editor/properties/ctrl_graph_sheets.h"
+#include "editor/properties/ctrl_page_rules.h"
 
 namespace {
 
-constexpr uint32_t kNumber = 0x2000;
+using namespace ctrl_rules;
+
 constexpr uint32_t kPlotsOutside = 19989;
 constexpr uint32_t kXRangeZero = 19990;
 constexpr uint32_t kYRangeZero = 19991;
@@ -25,16 +27,10 @@ constexpr size_t kBarBlock = 942;
 constexpr size_t kLineBlock = 938;
 constexpr size_t kZoneBlock = 862;
 
-constexpr uint32_t kRectGroup[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
-                                   1400, 1402, 1165, 1197, 1404, 1166, 1198};
 constexpr DotSpin kRectSpins[] = {
     {1195, 0, Span::W, -1}, {1197, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1198, 0, Span::H, -1}};
 constexpr EditLimit kRectLimits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber}, {1166, 4, kNumber}};
-constexpr uint32_t kEnableBoxOnly[] = {1098};
-constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
-constexpr SpinRule kStationSpin[] = {{1168, 0, Bound::Fixed, 999}};
 constexpr SpinRule kSamplingSpins[] = {{1168, 0, Bound::Fixed, 999}, {1169, 0, Bound::Fixed, 32767}};
-constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
 constexpr EditLimit kNameLimit[] = {{1045, 8, 0}};
 
 // A range whose two ends the record would keep as the same float.
@@ -293,12 +289,6 @@ class CCtrlCIR1 : public CGraphPage {
 };
 
 }  // namespace
-
-// The constructor head of a sheet of the type.
-#define QX_SHEET_BASE(Name, type)                                                                              \
-  Name::Name(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,      \
-             uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
-      : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
 
 QX_SHEET_BASE(CCtrlPLT, kCtrlPlot) {
   AddCtrlPage<CCtrlPLT0>(kPlt0);

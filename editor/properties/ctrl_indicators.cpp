@@ -6,13 +6,15 @@
 
 #include "editor/common/pickers.h"
 #include "editor/properties/ctrl_graph_sheets.h"
+#include "editor/properties/ctrl_page_rules.h"
 #include "editor/properties/page_input.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 
 namespace {
 
-constexpr uint32_t kNumber = 0x2000;
+using namespace ctrl_rules;
+
 constexpr uint32_t kPointOutside = 19985;
 constexpr uint32_t kFiguresOutside = 19986;
 constexpr uint32_t kTextNumberOutside = 19987;
@@ -27,16 +29,10 @@ constexpr DotSpin kReamSpins[] = {
     {1133, 1, Span::W8, 0}, {1135, 1, Span::H16, 0}, {1206, 0, Span::W, -1}, {1208, 0, Span::H, -1}};
 constexpr EditLimit kReamLimits[] = {{1045, 8, 0},       {1132, 3, kNumber}, {1134, 3, kNumber},
                                      {1205, 3, kNumber}, {1207, 3, kNumber}};
-constexpr uint32_t kRectGroup[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
-                                   1400, 1402, 1165, 1197, 1404, 1166, 1198};
 constexpr DotSpin kRectSpins[] = {
     {1195, 0, Span::W, -1}, {1197, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1198, 0, Span::H, -1}};
 constexpr plat::CtrlId kTextColors[] = {1134, 1114, 1115};
 constexpr plat::CtrlId kTileColors[] = {1114, 1115};
-constexpr uint32_t kEnableBoxOnly[] = {1098};
-constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
-constexpr SpinRule kStationSpin[] = {{1168, 0, Bound::Fixed, 999}};
-constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
 
 // ---- Number indicator (164 bytes) ------------------------------------------------------------
 
@@ -259,12 +255,6 @@ class CCtrlFIG2 : public CGraphPage {
 };
 
 }  // namespace
-
-// The constructor head of a sheet of the type.
-#define QX_SHEET_BASE(Name, type)                                                                              \
-  Name::Name(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,      \
-             uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
-      : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
 
 const ClockFormat kClockFormats[8] = {{18493, 18494}, {18495, 18496}, {18497, 18498}, {18499, 18500},
                                       {18501, 18502}, {18503, 18504}, {18505, 18506}, {18507, 18508}};

@@ -4,12 +4,13 @@
 
 #include "editor/common/number_string.h"
 #include "editor/properties/ctrl_others.h"
+#include "editor/properties/ctrl_page_rules.h"
 
 namespace {
 
-constexpr uint32_t kNumber = 0x2000;  // digits only
+using namespace ctrl_rules;
+
 constexpr plat::CtrlId kNameEdit = 1045;
-constexpr uint32_t kEnableBoxOnly[] = {1098};
 constexpr SpinRule kStationSpins[] = {{1168, 0, Bound::Fixed, 999}, {1169, 0, Bound::Fixed, 999}};
 constexpr ScreenSpin kDotSpins[] = {{1195, 0, false, 1, -1}, {1197, 0, false, 1, -1},
                                  {1196, 0, true, 1, -1},  {1198, 0, true, 1, -1}};
@@ -59,9 +60,7 @@ const PageDef kLam1{236, kLam1Fields, kDotLimits, {}, kDotArrangement, {}, 0, {}
 
 constexpr FieldMap kLam2Fields[] = {
     {1098, Bind::Flag, 50}, {1145, Bind::Text, 86, 4, 3}, {1146, Bind::Text, 90, 16, 15}, {1160, Bind::Radio, 106}};
-constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
 constexpr uint32_t kLam2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162};
-constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
 const PageDef kLam2{235, kLam2Fields, kStationLimits, kStationSpins, {}, {}, 1098, kLam2Operation, kDeviceButton, {}};
 
 class CCtrlLAM0 : public COtherPage {
@@ -284,18 +283,13 @@ void SplitLampLines(std::string lines[4], std::string_view text) {
   }
 }
 
-CCtrlLAM::CCtrlLAM(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlLamp, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlLAM, kCtrlLamp) {
   AddCtrlPage<CCtrlLAM0>(kLam0);
   AddCtrlPage<CCtrlLAM1>(kLam1);
   AddCtrlPage<COtherPage>(kLam2);
 }
 
-CCtrlTNL::CCtrlTNL(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlNumberLamp, table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                 firstPage) {
+QX_SHEET_BASE(CCtrlTNL, kCtrlNumberLamp) {
   AddCtrlPage<CCtrlTNL0>(kTnl0);
   AddCtrlPage<CCtrlTNL1>(kTnl1);
   AddCtrlPage<COtherPage>(kTnl2);
@@ -303,10 +297,7 @@ CCtrlTNL::CCtrlTNL(ControlTable* table, RecordBytes* record, const ScreenDisplay
 
 void CCtrlTNL::AfterStore(RecordBytes& rec) { LayoutNumberLamp(rec); }
 
-CCtrlTSL::CCtrlTSL(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlCharLamp, table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                 firstPage) {
+QX_SHEET_BASE(CCtrlTSL, kCtrlCharLamp) {
   AddCtrlPage<CCtrlTSL0>(kTsl0);
   AddCtrlPage<CCtrlTSL1>(kTsl1);
   AddCtrlPage<COtherPage>(kTsl2);
@@ -318,10 +309,7 @@ void CCtrlTSL::AfterStore(RecordBytes& rec) {
   LayoutCharacterLamp(rec);
 }
 
-CCtrlTSB::CCtrlTSB(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlLargeCharLamp, table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                 firstPage) {
+QX_SHEET_BASE(CCtrlTSB, kCtrlLargeCharLamp) {
   AddCtrlPage<CCtrlTSB0>(kTsb0);
   AddCtrlPage<CCtrlTSL1>(kTsl1);
   AddCtrlPage<COtherPage>(kTsb2);

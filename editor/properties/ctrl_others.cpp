@@ -6,24 +6,24 @@
 #include "editor/common/number_string.h"
 #include "editor/elements/owner_draw_items.h"
 #include "editor/properties/ctrl_others.h"
+#include "editor/properties/ctrl_page_rules.h"
 #include "model/curve_geometry.h"
 #include "model/data_file.h"
 
 namespace {
 
-constexpr uint32_t kNumber = 0x2000;  // digits only
+using namespace ctrl_rules;
+
 constexpr plat::CtrlId kNameEdit = 1045;
 constexpr plat::CtrlId kRotation = 1213;
 constexpr uint16_t kRotationOffset = 28;
 constexpr ChoiceCombo kRotationCombo[] = {{kRotation, 3}};
-constexpr SpinRule kStationSpin[] = {{1168, 0, Bound::Fixed, 999}};
 constexpr ScreenSpin kDotSpins[] = {{1195, 0, false, 1, -1}, {1197, 0, false, 1, -1},
                                  {1196, 0, true, 1, -1},  {1198, 0, true, 1, -1}};
 constexpr EditLimit kDotLimits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber}, {1166, 4, kNumber}};
 constexpr uint32_t kDotArrangement[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
                                         1400, 1402, 1165, 1197, 1404, 1166, 1198};
 constexpr EditLimit kNameLimit[] = {{kNameEdit, 8, 0}};
-constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
 
 // ---- Operation parameter page of the free control, slider and meter (the same offsets) ---------
 
@@ -346,23 +346,18 @@ constexpr FieldMap kPip2Fields[] = {
     {1098, Bind::Flag, 72},   {1145, Bind::Text, 108, 4, 3}, {1146, Bind::Text, 112, 16, 15},
     {1154, Bind::Radio, 128}, {1160, Bind::Radio, 130},
 };
-constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
 constexpr uint32_t kPip2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1353, 1160, 1161, 1162};
 const PageDef kPip2{238, kPip2Fields, kStationLimits, kStationSpin, {}, {}, 1098, kPip2Operation, kDeviceButton, {}};
 
 }  // namespace
 
-CCtrlFRE::CCtrlFRE(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlFree, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlFRE, kCtrlFree) {
   AddCtrlPage<CCtrlFRE0>(kFre0);
   AddCtrlPage<CCtrlFRE1>(kFre1);
   AddCtrlPage<COtherPage>(kFre2);
 }
 
-CCtrlSLD::CCtrlSLD(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlSlider, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlSLD, kCtrlSlider) {
   AddCtrlPage<CCtrlSLD0>(kSld0);
   AddCtrlPage<CCtrlSLD1>(kSld1);
   AddCtrlPage<COtherPage>(kSld2);
@@ -376,17 +371,13 @@ void CCtrlSLD::AfterStore(RecordBytes& rec) {
   SetRecPt(rec, 42, Point16{int16_t(width), int16_t(height)});
 }
 
-CCtrlMTR::CCtrlMTR(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlMeter, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlMTR, kCtrlMeter) {
   AddCtrlPage<CCtrlMTR0>(kMtr0);
   AddCtrlPage<CCtrlMTR1>(kMtr1);
   AddCtrlPage<COtherPage>(kMtr2);
 }
 
-CCtrlPIP::CCtrlPIP(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlPipe, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlPIP, kCtrlPipe) {
   AddCtrlPage<CCtrlPIP0>(kPip0);
   AddCtrlPage<CCtrlPIP1>(kPip1);
   AddCtrlPage<COtherPage>(kPip2);

@@ -246,6 +246,13 @@ class CCtrlSheet : public plat::PropertySheet {
   std::vector<std::unique_ptr<CCtrlPage>> pages_;
 };
 
+// The constructor head of the sheet class `Name` of one control type: every sheet takes the same
+// arguments and hands them on with its type.
+#define QX_SHEET_BASE(Name, type)                                                                              \
+  Name::Name(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,      \
+             uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
+      : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
+
 // The sheets of the twenty control types: the class's letters (CCtrl and these) and the templates
 // of the Attribute, Arrangement and color and Operation parameter pages (0: no such page). The
 // large character lamp's last two pages are the character lamp's.

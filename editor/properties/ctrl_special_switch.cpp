@@ -5,13 +5,15 @@
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
 #include "editor/elements/list_texts.h"
+#include "editor/properties/ctrl_page_rules.h"
 #include "editor/properties/ctrl_sheets.h"
 #include "editor/properties/page_input.h"
 #include "platform/base/codepage.h"
 
 namespace {
 
-constexpr uint32_t kNumber = 0x2000;
+using namespace ctrl_rules;
+
 constexpr plat::CtrlId kNameEdit = 1045;
 constexpr plat::CtrlId kZoneEdit = 1182;
 constexpr plat::CtrlId kLampEdit = 1517;
@@ -93,10 +95,7 @@ bool CCtrlTSW1::CheckArrangement(plat::Exchange& dx) {
   return true;
 }
 
-CCtrlTSW::CCtrlTSW(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlSpecialSwitch, table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                 firstPage) {
+QX_SHEET_BASE(CCtrlTSW, kCtrlSpecialSwitch) {
   AddCtrlPage<CCtrlTSW0>(kTsw0);
   AddCtrlPage<CCtrlTSW1>(kTsw1);
   AddCtrlPage<CCtrlPage>(kTsw2);

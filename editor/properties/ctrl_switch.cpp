@@ -3,9 +3,11 @@
 // values the other page shows.
 #include "editor/properties/ctrl_sheets.h"
 
+#include "editor/properties/ctrl_page_rules.h"
+
 namespace {
 
-constexpr uint32_t kNumber = 0x2000;  // digits only
+using namespace ctrl_rules;
 
 // ---- Pieces both sheets share ---------------------------------------------------------------
 
@@ -21,9 +23,6 @@ constexpr uint32_t kArrangementGroup[] = {1398, 1399, 1401, 1163, 1195, 1403, 11
                                           1400, 1402, 1165, 1197, 1404, 1166, 1198};
 constexpr ButtonRule kTextureButtons[] = {{1288, ButtonAction::Texture, 1199}, {1124, ButtonAction::Texture, 1201}};
 constexpr plat::CtrlId kColorCombos[] = {1282, 1284};
-constexpr uint32_t kEnableBoxOnly[] = {1098};
-constexpr SpinRule kStationSpin[] = {{1168, 0, Bound::Fixed, 999}};
-constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
 
 // ---- Switch (144-byte record) ----------------------------------------------------------------
 
@@ -81,7 +80,6 @@ constexpr FieldMap kSel2Fields[] = {
     {1154, Bind::Radio, 128}, {1108, Bind::Flag, 130},
 };
 constexpr uint32_t kSel2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1108};
-constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
 const PageDef kSel2{196, kSel2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kSel2Operation, kDeviceButton, {}};
 
 // Each of the two pages tests the overlap with the other page's values.
@@ -115,18 +113,14 @@ bool CSwitchArrangementPage::Checks(plat::Exchange& dx) {
   return true;
 }
 
-CCtrlSWT::CCtrlSWT(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlSwitch, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlSWT, kCtrlSwitch) {
   auto& attribute = AddCtrlPage<CSwitchAttributePage>(kSwt0);
   auto& arrangement = AddCtrlPage<CSwitchArrangementPage>(kSwt1);
   AddCtrlPage<CCtrlPage>(kSwt2);
   LinkPages(attribute, arrangement);
 }
 
-CCtrlSEL::CCtrlSEL(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info, std::string title,
-                   uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)
-    : CCtrlSheet(kCtrlSelector, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage) {
+QX_SHEET_BASE(CCtrlSEL, kCtrlSelector) {
   auto& attribute = AddCtrlPage<CSwitchAttributePage>(kSel0);
   auto& arrangement = AddCtrlPage<CSwitchArrangementPage>(kSel1);
   AddCtrlPage<CCtrlPage>(kSel2);

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "editor/common/tenkey.h"
 #include "editor/res/pictures.h"
 #include "editor/res/string_table.h"
+#include "editor/text/function_editor.h"
 #include "editor/text/text_env.h"
 #include "model/template_table.h"
 #include "platform/ui/backend.h"
@@ -155,4 +158,35 @@ void PastePlainTextLimited(plat::Control& text) {
     }
   }
   text.ReplaceSel(piece);
+}
+
+bool RunFunctionLibrary() {
+  std::unique_ptr<CDlgNewFunction> editor;
+  try {
+    editor = std::make_unique<CDlgNewFunction>();
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    return false;
+  }
+  editor->DoModal();
+  return true;
+}
+
+bool AskTenKeyNumber(const plat::Rect& around, std::string& number) {
+  number.clear();
+  std::unique_ptr<CDlgTenKey> pad;
+  try {
+    pad = std::make_unique<CDlgTenKey>((around.left + around.right) / 2, (around.top + around.bottom) / 2, 2, 0.0,
+                                       false);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    return false;
+  }
+  if (pad->DoModal() == plat::kIdOk) FormatBasicNumber(number, pad->hexMode, pad->value);
+  return true;
+}
+
+void InsertAtCaret(plat::Control& text, const std::string& s) {
+  text.SetSel(text.selStart(), text.selStart());
+  text.ReplaceSel(s, false);
 }

@@ -66,3 +66,15 @@ bool CheckProgramTemplates(const std::string& text);
 // Pastes the clipboard's text at the selection, as plain text, cut to what the control's limit
 // leaves room for.
 void PastePlainTextLimited(plat::Control& text);
+
+// "Function library" of the program editors: the function editor, shown modal. False when it
+// could not open (out of memory; the message is shown).
+bool RunFunctionLibrary();
+
+// The ten-key pad centred on `around`, shown modal. False when it could not open (out of memory;
+// the message is shown); otherwise `number` is the number typed, as a program text writes it, or
+// empty when the pad was cancelled.
+bool AskTenKeyNumber(const plat::Rect& around, std::string& number);
+
+// Puts `s` at the caret of the text; a selection collapses to its start and stays behind it.
+void InsertAtCaret(plat::Control& text, const std::string& s);

@@ -125,36 +125,14 @@ void CDlgProgram::EditCommand(plat::CtrlId command) {
 }
 
 void CDlgProgram::OnFunctionLibrary() {
-  std::unique_ptr<CDlgNewFunction> editor;
-  try {
-    editor = std::make_unique<CDlgNewFunction>();
-  } catch (const std::bad_alloc&) {
-    ShowOutOfMemory();
-    return;
-  }
-  editor->DoModal();
-  FocusText();
+  if (RunFunctionLibrary()) FocusText();
 }
 
 void CDlgProgram::OnTenKey() {
-  const plat::Rect& r = windowRect();
-  std::unique_ptr<CDlgTenKey> pad;
-  try {
-    pad = std::make_unique<CDlgTenKey>((r.left + r.right) / 2, (r.top + r.bottom) / 2, 2, 0.0, false);
-  } catch (const std::bad_alloc&) {
-    ShowOutOfMemory();
-    return;
-  }
-  if (pad->DoModal() == plat::kIdOk) {
-    std::string number;
-    FormatBasicNumber(number, pad->hexMode, pad->value);
-    FocusText();
-    plat::Control& text = Item(kTextControl);
-    text.SetSel(text.selStart(), text.selStart());
-    text.ReplaceSel(number, false);
-    return;
-  }
+  std::string number;
+  if (!AskTenKeyNumber(windowRect(), number)) return;
   FocusText();
+  if (!number.empty()) InsertAtCaret(Item(kTextControl), number);
 }
 
 void CDlgProgram::OnOK() {

@@ -226,32 +226,12 @@ bool CEdView::SaveProgramText() {
   return true;
 }
 
-void CEdView::OnFunctionLibrary() {
-  std::unique_ptr<CDlgNewFunction> editor;
-  try {
-    editor = std::make_unique<CDlgNewFunction>();
-  } catch (const std::bad_alloc&) {
-    ShowOutOfMemory();
-    return;
-  }
-  editor->DoModal();
-}
+void CEdView::OnFunctionLibrary() { RunFunctionLibrary(); }
 
 void CEdView::OnEmbedNumber() {
-  const plat::Rect& r = windowRect();
-  std::unique_ptr<CDlgTenKey> pad;
-  try {
-    pad = std::make_unique<CDlgTenKey>((r.left + r.right) / 2, (r.top + r.bottom) / 2, 2, 0.0, false);
-  } catch (const std::bad_alloc&) {
-    ShowOutOfMemory();
-    return;
-  }
-  if (pad->DoModal() != plat::kIdOk) return;
   std::string number;
-  FormatBasicNumber(number, pad->hexMode, pad->value);
-  plat::Control& c = Item(kText);
-  c.SetSel(c.selStart(), c.selStart());
-  c.ReplaceSel(number, false);
+  if (!AskTenKeyNumber(windowRect(), number) || number.empty()) return;
+  InsertAtCaret(Item(kText), number);
   UpdatePositionText();
 }
 

@@ -6,11 +6,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "editor/project/gui/sample_windows.h"
 #include "editor/project/proj_property.h"
 #include "editor/project/project_dialogs.h"
-#include "editor/project/tests/project_fixture.h"
 #include "editor/project/text_dialogs.h"
-#include "platform/wx/tests/gui_support.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -18,44 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The application with the 16 standard colours of a colour display in its palette.
-class ColourServices : public FakeServices {
- public:
-  using FakeServices::FakeServices;
-  bool GetDisplayPalette(int colorBits, std::string_view, std::array<plat::ColorRef, 256>& palette) const override {
-    static const plat::ColorRef kVga[16] = {
-        plat::Rgb(0, 0, 0),       plat::Rgb(0, 0, 128),     plat::Rgb(0, 128, 0),     plat::Rgb(0, 128, 128),
-        plat::Rgb(128, 0, 0),     plat::Rgb(128, 0, 128),   plat::Rgb(128, 128, 0),   plat::Rgb(192, 192, 192),
-        plat::Rgb(128, 128, 128), plat::Rgb(0, 0, 255),     plat::Rgb(0, 255, 0),     plat::Rgb(0, 255, 255),
-        plat::Rgb(255, 0, 0),     plat::Rgb(255, 0, 255),   plat::Rgb(255, 255, 0),   plat::Rgb(255, 255, 255)};
-    for (int i = 0; i < 256; ++i) palette[i] = kVga[i % 16];
-    return colorBits > 0;
-  }
-};
-
-class ProjectWindows : public ::testing::Test {
+class ProjectWindows : public SampleWindowsTest {
  protected:
-  void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    fs::create_directories(QX_BINARY_DIR "/screenshots");
-    // A copy of the sample's program folder, so the checkout stays untouched.
-    fs::remove_all(kProgram);
-    fs::create_directories(kProgram);
-    fs::copy(QX_SOURCE_DIR "/samples", kProgram, fs::copy_options::recursive);
-    app = std::make_unique<ColourServices>(kProgram);
-  }
-  void Shoot(plat::Dialog& d, const std::string& name, const std::function<void()>& prepare = {}) {
-    plat::WxUi ui;
-    plat::ScopedUiBackend use(ui);
-    ASSERT_TRUE(d.Create());
-    if (prepare) prepare();
-    plat::PumpWxEvents(10);
-    std::string path = QX_BINARY_DIR "/screenshots/project_" + name + ".png";
-    fs::remove(path);
-    EXPECT_TRUE(ui.SaveScreenshot(d, path)) << path;
-    EXPECT_GT(fs::file_size(path), 1000u) << path;
-    d.DestroyWindow();
-  }
+  ProjectWindows() : SampleWindowsTest("program", "project") {}
+
   // The sheet of the sample project as the property command fills it.
   void FillFromSample(CProjProperty& sheet) {
     Project& p = app->proj;
@@ -79,8 +44,6 @@ class ProjectWindows : public ::testing::Test {
     d.registrationFile = p.fileReg;
     for (int i = 0; i < t.GetCategoryCount(); ++i) sheet.opt.options[i] = t.FindChoice(p.options[i], i);
   }
-  const std::string kProgram = QX_TEST_TMP "/program";
-  std::unique_ptr<FakeServices> app;
 };
 
 TEST_F(ProjectWindows, PropertySheetDefinitionPage) {

@@ -6,11 +6,10 @@
 #include <fstream>
 #include <functional>
 
+#include "editor/project/gui/sample_windows.h"
 #include "editor/project/device_dialogs.h"
 #include "editor/project/screen_dialogs.h"
 #include "editor/project/screen_preview.h"
-#include "editor/project/tests/project_fixture.h"
-#include "platform/wx/tests/gui_support.h"
 
 // The leak suppressions of the GUI toolkit come with the project dialogs' test file of this program.
 
@@ -19,29 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ColourApp : public FakeServices {
- public:
-  using FakeServices::FakeServices;
-  bool GetDisplayPalette(int colorBits, std::string_view, std::array<plat::ColorRef, 256>& palette) const override {
-    static const plat::ColorRef kVga[16] = {
-        plat::Rgb(0, 0, 0),       plat::Rgb(0, 0, 128),     plat::Rgb(0, 128, 0),     plat::Rgb(0, 128, 128),
-        plat::Rgb(128, 0, 0),     plat::Rgb(128, 0, 128),   plat::Rgb(128, 128, 0),   plat::Rgb(192, 192, 192),
-        plat::Rgb(128, 128, 128), plat::Rgb(0, 0, 255),     plat::Rgb(0, 255, 0),     plat::Rgb(0, 255, 255),
-        plat::Rgb(255, 0, 0),     plat::Rgb(255, 0, 255),   plat::Rgb(255, 255, 0),   plat::Rgb(255, 255, 255)};
-    for (int i = 0; i < 256; ++i) palette[i] = kVga[i % 16];
-    return colorBits > 0;
-  }
-};
-
-class ScreenWindowsGui : public ::testing::Test {
+class ScreenWindowsGui : public SampleWindowsTest {
  protected:
+  ScreenWindowsGui() : SampleWindowsTest("screens-program", "screens") {}
+
   void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    fs::create_directories(QX_BINARY_DIR "/screenshots");
-    fs::remove_all(kProgram);
-    fs::create_directories(kProgram);
-    fs::copy(QX_SOURCE_DIR "/samples", kProgram, fs::copy_options::recursive);
-    app = std::make_unique<ColourApp>(kProgram);
+    SampleWindowsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Project& p = app->proj;
     p.libraryFolder = app->libraryFolder();
     p.name = "SAMPLE";
@@ -57,20 +40,6 @@ class ScreenWindowsGui : public ::testing::Test {
            "000006=SETTING, LIMIT, SET, 00~M0200, W, E, 1\r\n"
            "000007=TREND, ALARM, OVERLOAD, 00~M0102, R, C, 1\r\n";
   }
-  void Shoot(plat::Dialog& d, const std::string& name, const std::function<void()>& prepare = {}) {
-    plat::WxUi ui;
-    plat::ScopedUiBackend use(ui);
-    ASSERT_TRUE(d.Create());
-    if (prepare) prepare();
-    plat::PumpWxEvents(10);
-    std::string path = QX_BINARY_DIR "/screenshots/screens_" + name + ".png";
-    fs::remove(path);
-    EXPECT_TRUE(ui.SaveScreenshot(d, path)) << path;
-    EXPECT_GT(fs::file_size(path), 1000u) << path;
-    d.DestroyWindow();
-  }
-  const std::string kProgram = QX_TEST_TMP "/screens-program";
-  std::unique_ptr<FakeServices> app;
 };
 
 TEST_F(ScreenWindowsGui, EditDevice) {

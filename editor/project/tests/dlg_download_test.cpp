@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/project/tests/project_fixture.h"
+#include "editor/project/tests/download_host_fixture.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -25,33 +25,6 @@ int FakeProject(MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, M
   if (!lib.writeFile.empty()) std::ofstream(lib.writeFile) << std::string(200, 'y');
   return lib.projectResult;
 }
-
-class FakeHost : public DownloadHost {
- public:
-  FakeHost(FakeServices& s, const PanelModel* panel) : s_(s), panel_(panel) {}
-  ProjectServices& services() override { return s_; }
-  const PanelModel* currentPanel() const override { return panel_; }
-  void RefreshReference() override { ++refreshes; }
-  std::string LoaderProgram() const override { return loader; }
-  void KeepLoaderProcess(plat::ProcessId id) override {
-    ++loaderStarts;
-    plat::WaitProcess(id);
-  }
-  bool RunCardCopy(const TransferRequest& r) override {
-    cardRequests.push_back(r);
-    return transferOk;
-  }
-  bool RunUsbTransfer(const TransferRequest& r) override {
-    usbRequests.push_back(r);
-    return transferOk;
-  }
-  FakeServices& s_;
-  const PanelModel* panel_;
-  std::string loader = "/bin/true";
-  int refreshes = 0, loaderStarts = 0;
-  bool transferOk = true;
-  std::vector<TransferRequest> cardRequests, usbRequests;
-};
 
 class DownloadDialog : public ProjectTest {
  protected:
@@ -83,7 +56,7 @@ class DownloadDialog : public ProjectTest {
   static std::string Messages(CDlgDownload& d) { return d.Item(1370).text(); }
 
   const PanelModel* panel = nullptr;
-  FakeHost host{app, nullptr};
+  FakeDownloadHost host{app, nullptr};
 };
 
 }  // namespace
@@ -249,9 +222,9 @@ TEST_F(DownloadDialog, CardChannelOpensTheCardCopy) {
   auto d = Make();
   plat::OpenDialog open(*d);
   d->UserClick(3);
-  ASSERT_EQ(host.cardRequests.size(), 1u);
-  EXPECT_EQ(host.cardRequests[0].file, lib.writeFile);
-  EXPECT_EQ(host.cardRequests[0].mode, 0);
+  ASSERT_EQ(host.card.size(), 1u);
+  EXPECT_EQ(host.card[0].file, lib.writeFile);
+  EXPECT_EQ(host.card[0].mode, 0);
   EXPECT_EQ(d->result(), plat::kIdOk);
 }
 

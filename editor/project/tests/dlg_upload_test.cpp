@@ -2,34 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/project/tests/project_fixture.h"
+#include "editor/project/tests/download_host_fixture.h"
 #include "platform/ui/message_box.h"
 
 namespace {
-
-class Host : public DownloadHost {
- public:
-  explicit Host(FakeServices& s) : s_(s) {}
-  ProjectServices& services() override { return s_; }
-  const PanelModel* currentPanel() const override { return nullptr; }
-  std::string LoaderProgram() const override { return loader; }
-  void KeepLoaderProcess(plat::ProcessId id) override {
-    ++loaderStarts;
-    plat::WaitProcess(id);
-  }
-  bool RunCardCopy(const TransferRequest& r) override {
-    card.push_back(r);
-    return true;
-  }
-  bool RunUsbTransfer(const TransferRequest& r) override {
-    usb.push_back(r);
-    return true;
-  }
-  FakeServices& s_;
-  std::string loader = "/bin/true";
-  int loaderStarts = 0;
-  std::vector<TransferRequest> card, usb;
-};
 
 class UploadDialog : public ProjectTest {
  protected:
@@ -37,7 +13,7 @@ class UploadDialog : public ProjectTest {
   void Choose(CDlgUpload& d, const std::string& code) {
     d.UserSelect(1077, app.table.FindPair(code));
   }
-  Host host{app};
+  FakeDownloadHost host{app};
 };
 
 }  // namespace

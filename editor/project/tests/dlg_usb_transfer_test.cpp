@@ -2,29 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/project/tests/project_fixture.h"
+#include "editor/project/tests/download_host_fixture.h"
 #include "platform/ui/message_box.h"
-
-namespace {
-
-class Host : public DownloadHost {
- public:
-  explicit Host(FakeServices& s) : s_(s) {}
-  ProjectServices& services() override { return s_; }
-  const PanelModel* currentPanel() const override { return nullptr; }
-  std::string LoaderProgram() const override { return loader; }
-  void KeepLoaderProcess(plat::ProcessId id) override {
-    ++starts;
-    plat::WaitProcess(id);
-  }
-  bool RunCardCopy(const TransferRequest&) override { return false; }
-  bool RunUsbTransfer(const TransferRequest&) override { return false; }
-  FakeServices& s_;
-  std::string loader = "/bin/true";
-  int starts = 0;
-};
-
-}  // namespace
 
 TEST(UsbLoader, Arguments) {
   UsbLoaderValues v{"f", 0, 480, 640, "\\Storage Card\\YraCE", "/p/OBJ/A.YP6", "/l/QUELVO.dll", "/r/YraCE.exe"};
@@ -40,20 +19,20 @@ class UsbTransfer : public ProjectTest {};
 
 TEST_F(UsbTransfer, UploadReplacesTheOldFileAndStartsTheLoader) {
   app.proj.panel = "610";
-  Host host(app);
+  FakeDownloadHost host(app);
   WriteFile(app.uploadFolder() + "NONAME.YP6", "old");
   CDlgUsbTransfer d(host, TransferRequest{1, true, true, "", false});
   plat::OpenDialog open(d);
   EXPECT_FALSE(d.Item(1036).enabled());
   EXPECT_EQ(d.Item(1036).curSel(), 0);
   d.UserClick(1);
-  EXPECT_EQ(host.starts, 1);
+  EXPECT_EQ(host.loaderStarts, 1);
   EXPECT_EQ(d.result(), plat::kIdOk);
   EXPECT_FALSE(std::filesystem::exists(app.uploadFolder() + "NONAME.YP6"));
 }
 
 TEST_F(UsbTransfer, ALoaderThatCannotStartKeepsTheDialogOpen) {
-  Host host(app);
+  FakeDownloadHost host(app);
   host.loader = app.prog + "missing";
   CDlgUsbTransfer d(host, TransferRequest{0, true, true, "/p/A.YP6", false});
   plat::OpenDialog open(d);

@@ -5,36 +5,16 @@
 #include <filesystem>
 
 #include "editor/properties/ctrl_graph_sheets.h"
-#include "platform/wx/tests/gui_support.h"
+#include "editor/properties/gui/sheet_windows.h"
 
 namespace {
 
-class GraphSheets : public ::testing::Test {
+class GraphSheets : public SheetWindowsTest {
  protected:
-  void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
-    info.area = Rect16{{0, 0}, {639, 479}};
-    info.cellPitch = 20;
-    info.colorBits = 8;
-    for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
-  }
   template <typename Sheet>
   void Shoot(RecordBytes& r) {
-    plat::WxUi ui;
-    plat::ScopedUiBackend use(ui);
     Sheet sheet(&table, &r, &info, "Property", 0, 0);
-    ASSERT_TRUE(sheet.LoadRecord());
-    ASSERT_TRUE(sheet.Create());
-    for (int i = 0; i < sheet.pageCount(); ++i) {
-      ASSERT_TRUE(sheet.SetActivePage(i));
-      plat::PumpWxEvents(10);
-      std::string path = QX_BINARY_DIR "/screenshots/sheet_" + std::to_string(sheet.Page(i).templateId()) + ".png";
-      std::filesystem::remove(path);
-      EXPECT_TRUE(ui.SaveScreenshot(sheet, path)) << path;
-      EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
-    }
-    sheet.DestroyWindow();
+    ShootPages(sheet);
   }
   RecordBytes Record(uint16_t type, int16_t count = 0) {
     RecordBytes r = MakeControlRecord(type, count);
@@ -48,8 +28,6 @@ class GraphSheets : public ::testing::Test {
     }
     return r;
   }
-  ScreenDisplayInfo info;
-  ControlTable table;
 };
 
 TEST_F(GraphSheets, NumberIndicator) {

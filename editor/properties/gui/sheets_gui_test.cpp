@@ -9,38 +9,14 @@
 
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheets.h"
-#include "platform/wx/tests/gui_support.h"
+#include "editor/properties/gui/sheet_windows.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
 namespace {
 
-class Sheets : public ::testing::Test {
+class Sheets : public SheetWindowsTest {
  protected:
-  void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
-    info.area = Rect16{{0, 0}, {639, 479}};
-    info.cellPitch = 20;
-    info.colorBits = 8;
-    for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
-  }
-  // Shows the sheet modeless and saves a picture of each of its pages.
-  void ShootPages(CCtrlSheet& sheet) {
-    plat::WxUi ui;
-    plat::ScopedUiBackend use(ui);
-    ASSERT_TRUE(sheet.LoadRecord());
-    ASSERT_TRUE(sheet.Create());
-    for (int i = 0; i < sheet.pageCount(); ++i) {
-      ASSERT_TRUE(sheet.SetActivePage(i));
-      plat::PumpWxEvents(10);
-      std::string path = QX_BINARY_DIR "/screenshots/sheet_" + std::to_string(sheet.Page(i).templateId()) + ".png";
-      std::filesystem::remove(path);
-      EXPECT_TRUE(ui.SaveScreenshot(sheet, path)) << path;
-      EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
-    }
-    sheet.DestroyWindow();
-  }
   RecordBytes Record(uint16_t type) {
     RecordBytes r = MakeControlRecord(type);
     r.resize(kControlBufferSize, 0);
@@ -50,8 +26,6 @@ class Sheets : public ::testing::Test {
     SetRecI16(r, 30, 1);
     return r;
   }
-  ScreenDisplayInfo info;
-  ControlTable table;
 };
 
 TEST_F(Sheets, Switch) {

@@ -7,40 +7,9 @@
 
 namespace {
 
-class LampSheets : public SheetTest {
+class LampSheets : public RecordSheetTest {
  protected:
-  template <typename Sheet>
-  int Run(RecordBytes& buffer, int32_t restricted = 0) {
-    Sheet sheet(&table, &buffer, &info, "Lamp", 0, restricted);
-    return sheet.DoModal();
-  }
-  // Runs a sheet whose script types one field and presses OK; expects the check's message and
-  // focus and the record untouched.
-  template <typename Sheet>
-  void ExpectRefused(const RecordBytes& record, int page, plat::CtrlId field, const std::string& text,
-                     const std::string& message, plat::CtrlId focus) {
-    ui.boxes.Clear();
-    RecordBytes buffer = record;
-    plat::CtrlId focused = 0;
-    Script([&](CCtrlSheet& s) {
-      ASSERT_TRUE(s.SetActivePage(page));
-      s.Page(page).Item(field).SetText(text);
-      s.UserClick(plat::kIdOk);
-      EXPECT_TRUE(s.IsOpen());
-      focused = s.Page(page).focus();
-    });
-    EXPECT_EQ(Run<Sheet>(buffer), plat::kIdCancel) << text.size();
-    EXPECT_EQ(LastBox(), Invalid(message)) << text.size();
-    EXPECT_EQ(focused, focus);
-    EXPECT_EQ(buffer, record);
-  }
-  template <typename Sheet>
-  RecordBytes OkUntouched(const RecordBytes& record) {
-    RecordBytes buffer = record;
-    Script([](CCtrlSheet& s) { s.UserClick(plat::kIdOk); });
-    EXPECT_EQ(Run<Sheet>(buffer), plat::kIdOk) << LastBox();
-    return buffer;
-  }
+  LampSheets() : RecordSheetTest("Lamp") {}
 };
 
 // ---- Lamp ----------------------------------------------------------------------------------------
@@ -138,7 +107,7 @@ TEST_F(LampSheets, NumberLampOkWritesTheFixedWordsAndItsLayout) {
   RecordBytes record = NumberLampRecord();
   std::fill(record.begin() + 26, record.begin() + 50, 0xEE);  // fixed words from a file
   std::fill(record.begin() + 52, record.begin() + 54, 0xEE);
-  RecordBytes buffer = OkUntouched<CCtrlTNL>(record);
+  RecordBytes buffer = Ok<CCtrlTNL>(record);
   RecordBytes expected = NumberLampRecord();
   SetRecU16(expected, 26, 1);
   SetRecU16(expected, 30, 1);
@@ -236,7 +205,7 @@ TEST_F(LampSheets, CharacterLampKeepsALongTextAndDropsAFifthLine) {
       {"A\r\rB\r\rC", "A\r\rB"},
   };
   for (const Case& c : cases) {
-    RecordBytes after = OkUntouched<CCtrlTSL>(CharLampRecord(c.stored));
+    RecordBytes after = Ok<CCtrlTSL>(CharLampRecord(c.stored));
     EXPECT_EQ(RecText(after, 94, 42), c.after) << c.stored.size();
   }
 }
@@ -293,7 +262,7 @@ TEST_F(LampSheets, LargeLampShowsCrLfAndStoresSingleCr) {
 }
 
 TEST_F(LampSheets, LargeLampEmptyTextStoresCountOne) {
-  RecordBytes after = OkUntouched<CCtrlTSB>(LargeLampRecord(""));
+  RecordBytes after = Ok<CCtrlTSB>(LargeLampRecord(""));
   EXPECT_EQ(RecI16(after, 174), 1);
   EXPECT_EQ(GetControlRecordSize(after), 177u);
 }

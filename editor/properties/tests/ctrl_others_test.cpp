@@ -13,43 +13,10 @@
 
 namespace {
 
-class OtherSheets : public SheetTest {
+class OtherSheets : public RecordSheetTest {
  protected:
+  OtherSheets() : RecordSheetTest("Control") {}
   ~OtherSheets() override { GetOtherSheetServices() = OtherSheetServices{}; }
-  template <typename Sheet>
-  int Run(RecordBytes& buffer, int32_t restricted = 0) {
-    Sheet sheet(&table, &buffer, &info, "Control", 0, restricted);
-    return sheet.DoModal();
-  }
-  template <typename Sheet>
-  void ExpectRefused(const RecordBytes& record, int page, plat::CtrlId field, const std::string& text,
-                     const std::string& message, plat::CtrlId focus) {
-    ui.boxes.Clear();
-    RecordBytes buffer = record;
-    plat::CtrlId focused = 0;
-    Script([&](CCtrlSheet& s) {
-      ASSERT_TRUE(s.SetActivePage(page));
-      s.Page(page).Item(field).SetText(text);
-      s.UserClick(plat::kIdOk);
-      EXPECT_TRUE(s.IsOpen());
-      focused = s.Page(page).focus();
-    });
-    EXPECT_EQ(Run<Sheet>(buffer), plat::kIdCancel) << field << " " << text;
-    EXPECT_EQ(LastBox(), Invalid(message)) << field << " " << text;
-    EXPECT_EQ(focused, focus);
-    EXPECT_EQ(buffer, record);
-  }
-  // Runs the sheet with a script and expects OK.
-  template <typename Sheet>
-  RecordBytes Ok(const RecordBytes& record, std::function<void(CCtrlSheet&)> script = {}) {
-    RecordBytes buffer = record;
-    Script([script](CCtrlSheet& s) {
-      if (script) script(s);
-      s.UserClick(plat::kIdOk);
-    });
-    EXPECT_EQ(Run<Sheet>(buffer), plat::kIdOk) << LastBox();
-    return buffer;
-  }
   template <typename Sheet>
   void ExpectCancelUntouched(const RecordBytes& record) {
     RecordBytes buffer = record;

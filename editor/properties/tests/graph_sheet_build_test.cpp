@@ -2,20 +2,14 @@
 // through its sheet, its screen saved and the project built; the compiled screen carries what
 // the sheet's fields say.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 
-#include "editor/app/build_records.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
 #include "editor/doc/doc_kinds.h"
-#include "editor/doc/qx_doc.h"
-#include "editor/project/download_build.h"
 #include "editor/properties/ctrl_commands.h"
-#include "editor/properties/tests/sheet_fixture.h"
+#include "editor/properties/tests/sample_build_fixture.h"
 #include "model/part_content.h"
 #include "platform/base/file.h"
 
@@ -23,61 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NumberSheetToBuild : public SheetTest {
+class NumberSheetToBuild : public SampleBuildTest {
  protected:
-  void SetUp() override {
-    folder = std::string(QX_TEST_TMP) + "/sample-number/";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy(std::string(QX_SOURCE_DIR) + "/samples", folder, fs::copy_options::recursive);
-    ASSERT_EQ(getcwd(cwd, sizeof cwd), cwd);
-    ASSERT_EQ(chdir(folder.c_str()), 0);  // library members are named relative to the program folder
-    GetDocEnvironment() = DocEnvironment{};
-    ASSERT_TRUE(panels.Load(folder + "SYSTEM/ENTRY.INI"));
-    project.libraryFolder = folder + "LIB/";
-    project.Clear(true);
-    project.name = "SAMPLE";
-    ASSERT_TRUE(project.Load(folder + "SYSTEM/SAMPLE.PRO", true));
-    panel = panels.GetModel(panels.FindModel(project.panel));
-    ASSERT_NE(panel, nullptr);
-    info.area = Rect16{{0, 0}, {int16_t(panel->width - 1), int16_t(panel->height - 1)}};
-    info.cellPitch = int16_t(panel->cellPitch);
-    info.colorBits = int16_t(panel->colorBits);
-  }
-  void TearDown() override {
-    GetDocEnvironment() = DocEnvironment{};
-    EXPECT_EQ(chdir(cwd), 0);
-  }
+  NumberSheetToBuild() : SampleBuildTest("sample-number") {}
+
   // Builds the project; the compiled screen.
   std::vector<uint8_t> BuildScreen(const std::string& screen) {
-    std::string programFolder = folder, systemFolder = folder + "SYSTEM/", log;
-    BuildContext ctx{&project, panel, panel->colorBits, &programFolder, &systemFolder, 1};
-    MakeStructureSet records;
-    EXPECT_EQ(BuildMakeStructures(ctx, records), 1);
-    DownloadBuild build(records, panel->displayKind, [&](std::string_view t, bool) { log += t; });
-    build.PrepareFolders(false);
-    build.Begin(false);
-    DownloadBuild::Tick tick;
-    do tick = build.Step();
-    while (tick.more);
+    std::string log;
+    DownloadBuild::Tick tick = Build(log);
     EXPECT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt) << log;
     EXPECT_NE(tick.result, 0) << log;
     auto pob = plat::LoadFile(project.objFolder + screen + ".POB");
     EXPECT_TRUE(pob.ok()) << project.objFolder;
     return pob.ok() ? *pob : std::vector<uint8_t>{};
   }
-  static bool Holds(const std::vector<uint8_t>& data, const std::string& text) { return Count(data, text) > 0; }
-  static int Count(const std::vector<uint8_t>& data, const std::string& text) {
-    int n = 0;
-    for (auto it = data.begin(); (it = std::search(it, data.end(), text.begin(), text.end())) != data.end(); ++it) ++n;
-    return n;
-  }
-
-  std::string folder;
-  char cwd[4096] = {};
-  PanelModelTable panels;
-  Project project;
-  const PanelModel* panel = nullptr;
 };
 
 TEST_F(NumberSheetToBuild, ANumberIndicatorsNewDeviceReachesTheCompiledScreen) {
@@ -129,12 +82,7 @@ TEST_F(NumberSheetToBuild, ANumberIndicatorsNewDeviceReachesTheCompiledScreen) {
   EXPECT_EQ(RecText(after, 110, 16), "D0555");
   ASSERT_EQ(StorePartContent(doc.content.parts.slots[size_t(partIndex)].record, content), 1);
 
-  DocEnvironment& env = GetDocEnvironment();
-  env.project = &project;
-  env.compile = false;
-  env.saveScreenDialog = [&](const ScreenSaveRequest& r) {
-    return std::optional<ScreenSaveAnswer>(ScreenSaveAnswer{project.dir + screen + ".PAD", screen, r.comment, 0});
-  };
+  SaveScreensAs(screen);
   ASSERT_EQ(doc.SaveScreen(), 1) << LastBox();
 
   // Saved within the second of the first build: the compiled screen would pass as up to date.

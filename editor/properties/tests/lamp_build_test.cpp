@@ -2,80 +2,28 @@
 // sample's MAIN screen, the screen saved and the project built; the compiled screen and the device
 // list carry the lamp's device.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 
-#include "editor/app/build_records.h"
-#include "editor/app/panel_model_table.h"
-#include "editor/app/project.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/new_control.h"
-#include "editor/doc/qx_doc.h"
-#include "editor/project/download_build.h"
 #include "editor/properties/ctrl_others.h"
-#include "editor/properties/tests/sheet_fixture.h"
+#include "editor/properties/tests/sample_build_fixture.h"
 #include "model/part_content.h"
 #include "platform/base/file.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Runs a build of the project in the program folder (the current folder); the last tick.
-DownloadBuild::Tick Build(Project& project, const PanelModel& panel, const std::string& programFolder,
-                          std::string& log) {
-  std::string systemFolder = programFolder + "SYSTEM/";
-  BuildContext ctx{&project, &panel, panel.colorBits, &programFolder, &systemFolder, 1};
-  MakeStructureSet records;
-  EXPECT_EQ(BuildMakeStructures(ctx, records), 1);
-  DownloadBuild build(records, panel.displayKind, [&](std::string_view t, bool) { log += t; });
-  build.PrepareFolders(false);
-  build.Begin(false);
-  DownloadBuild::Tick tick;
-  do tick = build.Step();
-  while (tick.more);
-  return tick;
-}
-
-class LampToBuild : public SheetTest {
+class LampToBuild : public SampleBuildTest {
  protected:
-  void SetUp() override {
-    folder = std::string(QX_TEST_TMP) + "/sample/";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy(std::string(QX_SOURCE_DIR) + "/samples", folder, fs::copy_options::recursive);
-    ASSERT_EQ(getcwd(cwd, sizeof cwd), cwd);
-    ASSERT_EQ(chdir(folder.c_str()), 0);  // library members are named relative to the program folder
-    GetDocEnvironment() = DocEnvironment{};
-  }
-  void TearDown() override {
-    GetDocEnvironment() = DocEnvironment{};
-    EXPECT_EQ(chdir(cwd), 0);
-  }
-  std::string folder;
-  char cwd[4096] = {};
+  LampToBuild() : SampleBuildTest("lamp_sample") {}
 };
 
 TEST_F(LampToBuild, APlacedLampsDeviceReachesTheCompiledScreen) {
-  PanelModelTable panels;
-  ASSERT_TRUE(panels.Load(folder + "SYSTEM/ENTRY.INI"));
-  Project project;
-  project.libraryFolder = folder + "LIB/";
-  project.Clear(true);
-  project.name = "SAMPLE";
-  ASSERT_TRUE(project.Load(folder + "SYSTEM/SAMPLE.PRO", true));
-  const PanelModel* panel = panels.GetModel(panels.FindModel(project.panel));
-  ASSERT_NE(panel, nullptr);
-
   CQxDoc doc;
   doc.kind = kDocScreen;
   doc.name = doc.memberName = "MAIN";
   ASSERT_EQ(doc.ReadDocumentFile(project.dir + "MAIN.PAD"), 1);
-  info.area = Rect16{{0, 0}, {int16_t(panel->width - 1), int16_t(panel->height - 1)}};
-  info.cellPitch = int16_t(panel->cellPitch);
-  info.colorBits = int16_t(panel->colorBits);
   for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb(i, i, i);
 
   int partIndex = -1;
@@ -107,12 +55,7 @@ TEST_F(LampToBuild, APlacedLampsDeviceReachesTheCompiledScreen) {
   ASSERT_GE(AppendControl(content.controls, rec), 0);
   ASSERT_EQ(StorePartContent(part.record, content), 1);
 
-  DocEnvironment& env = GetDocEnvironment();
-  env.project = &project;
-  env.compile = false;
-  env.saveScreenDialog = [&](const ScreenSaveRequest& r) {
-    return std::optional<ScreenSaveAnswer>(ScreenSaveAnswer{project.dir + "MAIN.PAD", "MAIN", r.comment, 0});
-  };
+  SaveScreensAs("MAIN");
   ASSERT_EQ(doc.SaveScreen(), 1) << LastBox();
 
   // Read back from the saved screen: the lamp is there as set up.
@@ -135,7 +78,7 @@ TEST_F(LampToBuild, APlacedLampsDeviceReachesTheCompiledScreen) {
   EXPECT_TRUE(found);
 
   std::string log;
-  DownloadBuild::Tick tick = Build(project, *panel, folder, log);
+  DownloadBuild::Tick tick = Build(log);
   ASSERT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt) << log;
   ASSERT_NE(tick.result, 0) << log;
   auto pob = plat::LoadFile(project.objFolder + "MAIN.POB");

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/common/tests/ui_fixture.h"
@@ -36,6 +37,52 @@ class SheetTest : public HeadlessTest {
 
   ScreenDisplayInfo info;
   ControlTable table;
+};
+
+// Sheets of one family run on a copy of a record, as the editor hands one over.
+class RecordSheetTest : public SheetTest {
+ protected:
+  explicit RecordSheetTest(std::string title) : title_(std::move(title)) {}
+
+  template <typename Sheet>
+  int Run(RecordBytes& buffer, int32_t restricted = 0) {
+    Sheet sheet(&table, &buffer, &info, title_, 0, restricted);
+    return sheet.DoModal();
+  }
+  // Runs a sheet whose script types one field and presses OK; expects the check's message and
+  // focus and the record untouched.
+  template <typename Sheet>
+  void ExpectRefused(const RecordBytes& record, int page, plat::CtrlId field, const std::string& text,
+                     const std::string& message, plat::CtrlId focus) {
+    ui.boxes.Clear();
+    RecordBytes buffer = record;
+    plat::CtrlId focused = 0;
+    Script([&](CCtrlSheet& s) {
+      ASSERT_TRUE(s.SetActivePage(page));
+      s.Page(page).Item(field).SetText(text);
+      s.UserClick(plat::kIdOk);
+      EXPECT_TRUE(s.IsOpen());
+      focused = s.Page(page).focus();
+    });
+    EXPECT_EQ(Run<Sheet>(buffer), plat::kIdCancel) << field << " " << text;
+    EXPECT_EQ(LastBox(), Invalid(message)) << field << " " << text;
+    EXPECT_EQ(focused, focus);
+    EXPECT_EQ(buffer, record);
+  }
+  // Runs the sheet with a script and expects OK; the record after it.
+  template <typename Sheet>
+  RecordBytes Ok(const RecordBytes& record, std::function<void(CCtrlSheet&)> script = {}) {
+    RecordBytes buffer = record;
+    Script([script](CCtrlSheet& s) {
+      if (script) script(s);
+      s.UserClick(plat::kIdOk);
+    });
+    EXPECT_EQ(Run<Sheet>(buffer), plat::kIdOk) << LastBox();
+    return buffer;
+  }
+
+ private:
+  std::string title_;
 };
 
 // The offsets where two records differ, for readable failures.

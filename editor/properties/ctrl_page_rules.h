@@ -1,0 +1,20 @@
+#pragma once
+// Page-table pieces that many control sheets share: the digits-only edit style, the enable box
+// of the operation page, the device keyboard button and the station number's spin and limits.
+#include <cstdint>
+
+#include "editor/properties/ctrl_sheet.h"
+
+namespace ctrl_rules {
+
+inline constexpr uint32_t kNumber = 0x2000;  // digits only
+inline constexpr uint32_t kEnableBoxOnly[] = {1098};
+inline constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
+inline constexpr SpinRule kStationSpin[] = {{1168, 0, Bound::Fixed, 999}};
+inline constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
+
+// The group of the fields of a control's rectangle in dots.
+inline constexpr uint32_t kRectGroup[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
+                                          1400, 1402, 1165, 1197, 1404, 1166, 1198};
+
+}  // namespace ctrl_rules
