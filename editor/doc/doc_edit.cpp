@@ -585,9 +585,9 @@ bool CQxDoc::MakePartsRemovable() {
   return changed;
 }
 
-bool CQxDoc::HasPartWithContentOutside() const {
+bool CQxDoc::HasPartWithContentOutside(uint16_t kind) const {
   for (int i = 0; i < content.parts.count; ++i)
-    if (IsPartContentOutside(content.parts.slots[size_t(i)], kFilePart)) return true;
+    if (IsPartContentOutside(content.parts.slots[size_t(i)], kind)) return true;
   return false;
 }
 

@@ -557,11 +557,7 @@ void CQxView::ResizeRelease(Point16) {
   d.ResizeSelected(selectionBox, box, uint16_t(pressTarget.hit), displayInfo.cellPitch);
 
   // Parts whose drawings (0x100) or controls (0x200) now stand out of their box.
-  auto contentOutside = [&](uint16_t kind) {
-    for (int k = 0; k < d.content.parts.count; ++k)
-      if (IsPartContentOutside(d.content.parts.slots[size_t(k)], kind)) return true;
-    return false;
-  };
+  auto contentOutside = [&](uint16_t kind) { return d.HasPartWithContentOutside(kind); };
   const bool refused = contentOutside(0x100) && AskOkCancel(kAskDrawingOutside) != plat::kIdOk;
   uint32_t warning = 0;
   int i = 0, j = 0;
