@@ -59,6 +59,7 @@ bool CQxWnd::CreateEditor(plat::MdiClient& mdi, CQxDoc& doc, CQxView& view, cons
   if (!view.Create(*this)) return false;
   view.SetDocument(&doc);
   view.SetNextTarget(this);
+  view.RegisterCommands();
   RegisterCommands();
   return true;
 }

@@ -8,6 +8,7 @@
 #include "editor/render/screen_render.h"
 #include "editor/render/selection_marks.h"
 #include "editor/view/debug_probe.h"
+#include "editor/view/view_command_sets.h"
 #include "platform/ui/backend.h"
 
 namespace {
@@ -49,6 +50,13 @@ void CQxView::SetupScreen(CQxDoc& doc, const Rect16* area, const ColorRef* palet
   doc_ = &doc;
   SetupScreenDisplayInfo(displayInfo, doc, GetViewEnvironment(), area, palette);
   UpdateScrollSizes();
+}
+
+void CQxView::RegisterCommands() {
+  RegisterToolCommands(*this);
+  RegisterArrangeCommands(*this);
+  RegisterPlacementCommands(*this);
+  RegisterDocumentCommands(*this);
 }
 
 void CQxView::UpdateScrollSizes() {

@@ -44,6 +44,9 @@ class CQxView : public plat::ScrollView {
   // The desktop pixel of a point in panel dots.
   plat::Point ViewPointToScreen(Point16 p) const;
 
+  // Registers the view's command sets on its own command target (once, when its frame is made).
+  void RegisterCommands();
+
   // The hidden diagnostic box: what the view and its document hold.
   void ShowDebugProbe();
 

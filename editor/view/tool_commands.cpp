@@ -1,0 +1,4 @@
+#include "editor/view/screen_view.h"
+#include "editor/view/view_command_sets.h"
+
+void RegisterToolCommands(CQxView&) {}
