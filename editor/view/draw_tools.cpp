@@ -342,6 +342,9 @@ void CQxView::PolylineTrack(Point16 p) {
 void CQxView::PolylineSecond(Point16) {
   if (bandPoints[1] == bandPoints[0]) return Refuse();
   bandPoints[2] = bandPoints[1];
+  // The new segment starts with no length; it is drawn (one dot) so that every segment counted
+  // is on the screen and each erases as it was drawn.
+  XorLine(bandPoints[1], bandPoints[2], kSolid);
   drawBand.count = 2;
   ChangeState(15);
 }
