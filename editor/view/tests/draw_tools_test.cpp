@@ -37,7 +37,7 @@ struct DrawTools : view_test::ViewFixture {
     defaults.textureReamY = 3;
     doc.kind = kDocScreen;
     doc.loaded = 1;
-    doc.content.header.Create("", kFileScreen, kDataFileFormat, 640, 480, 0, 4, 20, 0, nullptr);
+    doc.content.header.Create("", kFileScreen, kDataFileFormat, 640, 480, 0, 4, 20, 0, render_fixtures::kPanelColors16);
     v.Create(nullptr, plat::Size{680, 520});
     v.SetupScreen(doc);
     v.Flush();
