@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -64,11 +65,18 @@ Rect16 Widen(const Rect16& r, int by) {
   return Rect16{MakePoint16(r.tl.x - by, r.tl.y - by), MakePoint16(r.br.x + by, r.br.y + by)};
 }
 
-// A zero-filled record of the type with the attributes of the drawing defaults.
-RecordBytes NewRecord(uint16_t type, uint16_t count = 0) {
-  RecordBytes rec = MakeDrawingRecord(type, count);
-  ApplyDrawingDefaults(rec);
-  return rec;
+// A zero-filled record of the type with the attributes of the drawing defaults. Without memory
+// for it the figure is dropped and the view returns to selecting.
+std::optional<RecordBytes> NewRecord(CQxView& v, uint16_t type, uint16_t count = 0) {
+  try {
+    RecordBytes rec = MakeDrawingRecord(type, count);
+    ApplyDrawingDefaults(rec);
+    return rec;
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    v.ChangeState(1);
+    return std::nullopt;
+  }
 }
 
 // The ellipse box of a box rubber band: from the first corner (the press point, or its
@@ -178,7 +186,9 @@ void CQxView::LineTrack(Point16 p) {
 void CQxView::LineFinish(Point16) {
   XorLine(bandPoints[0], bandPoints[1], kSolid);
   ReleaseDrag();
-  RecordBytes rec = NewRecord(kDrawLine);
+  auto made = NewRecord(*this, kDrawLine);
+  if (!made) return;
+  RecordBytes& rec = *made;
   SetRecPt(rec, 32, bandPoints[0]);
   SetRecPt(rec, 36, bandPoints[1]);
   AddDrawingRecord(rec);
@@ -296,7 +306,9 @@ void CQxView::ArcFinish(Point16) {
   XorArc(bandPoints[0], bandPoints[1], drawBand.arcStart, drawBand.arcEnd, false, kSolid);
   XorLine(drawBand.centre, bandPoints[3], kDotted);
   ReleaseDrag();
-  RecordBytes rec = NewRecord(kDrawArc);
+  auto made = NewRecord(*this, kDrawArc);
+  if (!made) return;
+  RecordBytes& rec = *made;
   SetRecPt(rec, 32, bandPoints[0]);
   SetRecPt(rec, 36, bandPoints[1]);
   SetRecPt(rec, 40, drawBand.arcStart);
@@ -367,7 +379,9 @@ void CQxView::PolylineFinish(Point16) {
   const int n = drawBand.count;
   XorSegments(*this, n);
   ReleaseDrag();
-  RecordBytes rec = NewRecord(kDrawPolyline, uint16_t(n));
+  auto made = NewRecord(*this, kDrawPolyline, uint16_t(n));
+  if (!made) return;
+  RecordBytes& rec = *made;
   for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), bandPoints[size_t(i)]);
   AddDrawingRecord(rec);
   ChangeState(13);
@@ -432,7 +446,9 @@ void CQxView::SplineFinish(Point16) {
   if (n <= 2) return;  // three fixed control points at least
   XorSpline(bandPoints.data(), n + 1, drawBand.divisions, false, kSolid);
   ReleaseDrag();
-  RecordBytes rec = NewRecord(kDrawSpline, uint16_t(n));
+  auto made = NewRecord(*this, kDrawSpline, uint16_t(n));
+  if (!made) return;
+  RecordBytes& rec = *made;
   for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), bandPoints[size_t(i)]);
   AddDrawingRecord(rec);
   ChangeState(16);
@@ -472,7 +488,9 @@ void CQxView::RectFinish(Point16) {
   ReleaseDrag();
   Point16 a = bandPoints[0], b = bandPoints[1];
   OrderCorners16(a, b);
-  RecordBytes rec = NewRecord(kDrawRect);
+  auto made = NewRecord(*this, kDrawRect);
+  if (!made) return;
+  RecordBytes& rec = *made;
   SetRecPt(rec, 32, a);
   SetRecPt(rec, 36, b);
   AddDrawingRecord(rec);
@@ -516,7 +534,9 @@ void CQxView::ParallelogramTrack(Point16 p) {
 void CQxView::ParallelogramFinish(Point16) {
   XorParallelogram(bandPoints[0], bandPoints[2], bandPoints[1], kSolid);
   ReleaseDrag();
-  RecordBytes rec = NewRecord(kDrawParallelogram);
+  auto made = NewRecord(*this, kDrawParallelogram);
+  if (!made) return;
+  RecordBytes& rec = *made;
   SetRecPt(rec, 32, bandPoints[0]);
   SetRecPt(rec, 36, bandPoints[2]);
   SetRecPt(rec, 40, bandPoints[1]);
@@ -545,7 +565,9 @@ void CQxView::EllipseFinish(Point16) {
   Point16 second = bandPoints[1];
   MakeSpanEven16(first, second);
   OrderCorners16(first, second);
-  RecordBytes rec = NewRecord(kDrawEllipse);
+  auto made = NewRecord(*this, kDrawEllipse);
+  if (!made) return;
+  RecordBytes& rec = *made;
   SetRecPt(rec, 32, first);
   SetRecPt(rec, 36, second);
   AddDrawingRecord(rec);
@@ -583,7 +605,9 @@ void CQxView::FillTrack(Point16 p) {
 void CQxView::FillFinish(Point16) {
   XorCross(bandPoints[0]);
   ReleaseDrag();
-  RecordBytes rec = NewRecord(kDrawFill);
+  auto made = NewRecord(*this, kDrawFill);
+  if (!made) return;
+  RecordBytes& rec = *made;
   SetRecPt(rec, 32, bandPoints[0]);
   AddDrawingRecord(rec);
   ChangeState(26);
@@ -625,7 +649,9 @@ void CQxView::TextTrack(Point16 p) {
 void CQxView::TextFinish(Point16) {
   XorTextBox(bandPoints[0], drawBand.text, drawBand.xScale, drawBand.yScale, drawBand.direction, kSolid);
   ReleaseDrag();
-  RecordBytes rec = NewRecord(kDrawText);
+  auto made = NewRecord(*this, kDrawText);
+  if (!made) return;
+  RecordBytes& rec = *made;
   SetRecPt(rec, kTextAnchor, bandPoints[0]);
   UpdateTextBox(rec);
   AddDrawingRecord(rec);
@@ -701,7 +727,9 @@ void CQxView::BoxTrack(Point16 p) {
 void CQxView::BitmapFinish(Point16) {
   XorRect(bandPoints[0], CornerFromSize16(bandPoints[0], drawBand.boxSize), kSolid);
   ReleaseDrag();
-  RecordBytes rec = NewRecord(kDrawBitmap);
+  auto made = NewRecord(*this, kDrawBitmap);
+  if (!made) return;
+  RecordBytes& rec = *made;
   SetRecPt(rec, kBitmapBox, bandPoints[0]);
   SetRecPt(rec, kBitmapBox + 4, CornerFromSize16(bandPoints[0], drawBand.boxSize));
   AddDrawingRecord(rec);
@@ -784,7 +812,9 @@ void CQxView::TextureFinish(Point16) {
   if (env.isPanelCode200to399 && env.isPanelCode200to399()) {
     if (GetDocument()) SpreadTexture(*this, FixedText(d.textureName, sizeof d.textureName), bandPoints[0]);
   } else {
-    RecordBytes rec = NewRecord(kDrawTexture);
+    auto made = NewRecord(*this, kDrawTexture);
+    if (!made) return;
+    RecordBytes& rec = *made;
     SetRecPt(rec, kTextureBox, bandPoints[0]);
     SetRecPt(rec, kTextureBox + 4, CornerFromSize16(bandPoints[0], drawBand.tileSize));
     AddDrawingRecord(rec);
