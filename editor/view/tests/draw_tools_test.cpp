@@ -111,6 +111,9 @@ TEST_F(DrawTools, EachToolBuildsItsRecord) {
       {"arc: box, start to the right, end below", 9,
        [](DrawTools& t) { t.Click(100, 100), t.Click(140, 120), t.Click(200, 110), t.Click(120, 200); }, 0x102, 48,
        32, {{100, 100}, {140, 120}, {140, 110}, {120, 120}}},
+      {"arc whose end is its start", 9,
+       [](DrawTools& t) { t.Click(100, 100), t.Click(140, 120), t.Click(120, 50), t.Click(120, 90); }, 0x102, 48, 32,
+       {{100, 100}, {140, 120}, {120, 100}, {120, 100}}},
       {"continuous line ended by a double click", 13,
        [](DrawTools& t) { t.Click(10, 10), t.Click(50, 10), t.Click(50, 50), t.DoubleClick(10, 50); }, 0x101, 48, 32,
        {{10, 10}, {50, 10}, {50, 50}, {10, 50}}},
@@ -155,9 +158,9 @@ TEST_F(DrawTools, EachToolBuildsItsRecord) {
     EXPECT_EQ(doc.undo.At(0).kind, uint32_t(kUndoAddDrawing));
     v.SetEditState(1);
   }
-  const RecordView text = doc.content.drawings.slots[10].record;
+  const RecordView text = doc.content.drawings.slots[11].record;
   EXPECT_EQ(RecText(text, kTextChars, 3), "AB");
-  const RecordView texture = doc.content.drawings.slots[13].record;
+  const RecordView texture = doc.content.drawings.slots[14].record;
   EXPECT_EQ(RecU16(texture, kTextureReamX), 2);
   EXPECT_EQ(RecU16(texture, kTextureReamY), 3);
   EXPECT_EQ(RecText(texture, kTextureName, 10), "BRICK");
@@ -254,6 +257,21 @@ TEST_F(DrawTools, ReleasesFollowTheClickTimerRule) {
   Release(220, 200);
   EXPECT_EQ(v.EditState, 7u);
   EXPECT_EQ(doc.content.drawings.count, 3);
+}
+
+// The arrow keys move the cursor one pixel and the rubber line follows; Enter is the press.
+TEST_F(DrawTools, ArrowKeysAndEnterDrawALine) {
+  v.SetEditState(7);
+  Click(100, 100);
+  Move(110, 100);
+  Key(plat::vk::kRight, true);
+  Key(plat::vk::kRight, true);
+  Key(plat::vk::kDown, true);
+  EXPECT_EQ(v.bandPoints[1], MakePoint16(112, 101));
+  Key(plat::vk::kReturn, true);
+  ASSERT_EQ(doc.content.drawings.count, 1);
+  EXPECT_EQ(Points(Last(), 32, 2), (std::vector<Point16>{{100, 100}, {112, 101}}));
+  EXPECT_EQ(StaleOnScreen(), 0);
 }
 
 // Degenerate figures sound the beep and keep the rubber band and the state.
