@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,47 @@ TEST_F(DrawTools, EachToolBuildsItsRecord) {
   ASSERT_TRUE(v.CanUndo());
   v.OnUndo();
   EXPECT_EQ(doc.content.drawings.count, all - 1);
+}
+
+// What the tools build is what a saved screen holds: drawn, saved and read back, every record
+// comes back as it was.
+TEST_F(DrawTools, TheFiguresSurviveSavingTheScreen) {
+  const std::string path = std::string(QX_TEST_TMP) + "/DRAWN.PAD";
+  fs::create_directories(QX_TEST_TMP);
+  GetDocEnvironment().compile = false;
+  GetDocEnvironment().saveScreenDialog = [&](const ScreenSaveRequest& req) {
+    return std::optional<ScreenSaveAnswer>(ScreenSaveAnswer{path, "DRAWN", req.comment, 0});
+  };
+  const std::vector<std::pair<uint32_t, std::vector<plat::Point>>> scripts = {
+      {19, {{20, 20}, {200, 120}}},
+      {13, {{20, 200}, {120, 260}, {220, 200}, {220, 200}}},
+      {16, {{20, 300}, {80, 360}, {140, 300}, {140, 300}}},
+      {9, {{300, 20}, {400, 100}, {420, 60}, {350, 120}}},
+      {21, {{300, 200}, {360, 200}, {380, 240}}},
+      {24, {{450, 200}, {520, 260}}},
+      {28, {{300, 400}, {300, 400}}},
+      {30, {{500, 20}, {500, 20}}},
+      {32, {{500, 300}, {500, 300}}},
+      {26, {{600, 470}, {600, 470}}},
+      {7, {{10, 470}, {300, 470}}},
+  };
+  for (const auto& [tool, clicks] : scripts) {
+    v.SetEditState(tool);
+    for (const plat::Point& p : clicks) Click(p.x, p.y);
+    v.SetEditState(1);
+  }
+  ASSERT_EQ(doc.content.drawings.count, int(scripts.size()));
+  ASSERT_EQ(doc.SaveScreen(), 1);
+  CQxDoc back;
+  back.kind = kDocScreen;
+  ASSERT_EQ(back.ReadDocumentFile(path), 1);
+  ASSERT_EQ(back.content.drawings.count, doc.content.drawings.count);
+  for (int i = 0; i < doc.content.drawings.count; ++i) {
+    SCOPED_TRACE(i);
+    RecordBytes drawn = doc.content.drawings.slots[size_t(i)].record;
+    SetRecU32(drawn, 4, uint32_t(drawn.size() - 8));  // the stored length is always written
+    EXPECT_EQ(back.content.drawings.slots[size_t(i)].record, drawn);
+  }
 }
 
 TEST_F(DrawTools, ShiftAndCtrlConstrainTheFigure) {
