@@ -445,8 +445,8 @@ TEST_F(DrawTools, CancelAtEveryStepLeavesTheScreenClean) {
 }
 
 // A library folder of the test's own: members that are missing, damaged or too large.
-struct Members : DrawTools {
-  Members() {
+struct DrawToolMembers : DrawTools {
+  DrawToolMembers() {
     const fs::path dir = fs::path(QX_TEST_TMP) / "draw_tools_members";
     fs::create_directories(dir);
     auto write = [&](const std::string& name, const std::string& bytes) {
@@ -474,7 +474,7 @@ struct Members : DrawTools {
   LibraryMemberList list, textureList;
 };
 
-TEST_F(Members, LibraryMemberProblemsKeepTheToolState) {
+TEST_F(DrawToolMembers, LibraryMemberProblemsKeepTheToolState) {
   struct Case {
     uint32_t tool;
     const char* name;
@@ -521,7 +521,7 @@ TEST_F(Members, LibraryMemberProblemsKeepTheToolState) {
 
 // On a first-generation panel a texture becomes the drawings of its file, selected, as one step
 // that one undo takes back.
-TEST_F(Members, AFirstGenerationTextureIsSpreadIntoDrawings) {
+TEST_F(DrawToolMembers, AFirstGenerationTextureIsSpreadIntoDrawings) {
   GetViewEnvironment().isPanelCode200to399 = [] { return true; };
   DrawingListData tex;
   ASSERT_EQ(LoadTextureFile(textures.members[0].path, tex), 1);
