@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kStandardBar = 61218, kDrawBar = 61219, kSelectBar = 61223;
+constexpr plat::CtrlId kStandardBar = 61218, kDrawBar = 61219, kPartsBar = 61224;
 constexpr uint32_t kSelectAll = 57642;
 
 // The tool commands and the states during which each shows checked.
@@ -35,7 +35,7 @@ struct ToolCommands : view_test::ViewFixture {
     GetToolCommandServices() = ToolCommandServices{};
     frame.AddToolBar(qxres::EditorResources().toolBars.at(133), kStandardBar, "Standard", plat::DockSide::Top);
     frame.AddToolBar(qxres::EditorResources().toolBars.at(135), kDrawBar, "Draw", plat::DockSide::Top);
-    frame.AddToolBar(qxres::EditorResources().toolBars.at(192), kSelectBar, "Select", plat::DockSide::Top);
+    frame.AddToolBar(qxres::EditorResources().toolBars.at(192), kPartsBar, "Parts", plat::DockSide::Top);
     frame.SetActiveTarget(&v);
     GetViewEnvironment().showDrawingAttributePanel = [this](uint16_t type) { panelType = type; };
     GetViewEnvironment().closeDrawingAttributePanel = [this] { panelType = 0; };
@@ -64,7 +64,7 @@ struct ToolCommands : view_test::ViewFixture {
   }
   const plat::ToolButton& Button(plat::CtrlId id) {
     frame.UpdateToolBars();
-    for (plat::CtrlId bar : {kStandardBar, kDrawBar, kSelectBar})
+    for (plat::CtrlId bar : {kStandardBar, kDrawBar, kPartsBar})
       if (plat::ToolButton* b = frame.FindBar(bar)->Find(id)) return *b;
     throw std::logic_error("no button");
   }
@@ -372,6 +372,36 @@ TEST_F(ToolCommands, RefreshRepaintsScreensAndLibraryMembersOnly) {
   EXPECT_FALSE(Enabled(32778));
   EXPECT_FALSE(frame.RunCommand(32778));
   EXPECT_FALSE(v.needsPaint());
+}
+
+// A view that records the client rectangles it paints.
+class LoggingView : public CQxView {
+ public:
+  void OnDraw(plat::Dc& dc) override {
+    painted.push_back(dc.GetClipBox());
+    CQxView::OnDraw(dc);
+  }
+  std::vector<plat::Rect> painted;
+};
+
+TEST_F(ToolCommands, RefreshOfTheContextMenuRepaintsTheWholeView) {
+  auto d = EveryTypeDoc();
+  LoggingView view;
+  ASSERT_TRUE(view.Create(nullptr, plat::Size{640, 480}));
+  view.SetupScreen(*d);
+  view.RegisterCommands();
+  view.Flush();
+  view.painted.clear();
+  ui.QueuePopupAnswer(32778);
+  view.UserMouse(plat::MouseMsg::RButtonDown, {600, 400}, plat::mk::kRButton);
+  view.UserMouse(plat::MouseMsg::RButtonUp, {600, 400}, 0);
+  ASSERT_FALSE(ui.popups().empty());
+  bool offered = false;
+  for (const plat::MenuItem& item : ui.popups().back().popup.items)
+    if (item.id == 32778) offered = !item.grayed;
+  EXPECT_TRUE(offered);
+  ASSERT_EQ(view.painted.size(), 1u);
+  EXPECT_EQ(view.painted[0], (plat::Rect{0, 0, 640, 480}));
 }
 
 TEST_F(ToolCommands, ViewStartsWithTheDefaultScrollSizes) {
