@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "editor/common/dialog_setup.h"
@@ -135,6 +136,32 @@ TEST_F(ToolCommands, ButtonsAreCheckedOverTheWholeRangeOfTheirTool) {
       if (state >= r.first && state <= r.last) want.insert(r.id);
     EXPECT_EQ(CheckedTools(), want);
   }
+}
+
+// The "Create" menu as it opens: the item of the tool at work checked, polygon grayed on a 200 to
+// 399 panel.
+TEST_F(ToolCommands, CreateMenuShowsTheToolAtWork) {
+  Open(kDocScreen);
+  frame.SetMenu(qxres::Menu(128));
+  GetToolCommandServices().isPanelCode200to399 = [] { return true; };
+  v.EditState = 40;
+  const plat::MenuItem create = frame.OpenedPopup(1);
+  ASSERT_EQ(create.text, "Create(&D)");
+  std::map<plat::CtrlId, const plat::MenuItem*> items;
+  auto collect = [&](auto& self, const std::vector<plat::MenuItem>& list) -> void {
+    for (const plat::MenuItem& i : list) {
+      if (i.IsPopup()) self(self, i.items);
+      else if (!i.separator) items[i.id] = &i;
+    }
+  };
+  collect(collect, create.items);
+  for (plat::CtrlId id : {32783u, 32840u, 32844u, 32870u, 32821u, 32917u}) {
+    ASSERT_TRUE(items.count(id)) << id;
+    EXPECT_FALSE(items[id]->checked) << id;
+  }
+  EXPECT_TRUE(items[32820]->checked);
+  EXPECT_FALSE(items[32820]->grayed);
+  EXPECT_TRUE(items[32917]->grayed);
 }
 
 TEST_F(ToolCommands, AToolChosenWhileAFigureIsHalfDrawnLeavesTheState) {
