@@ -22,6 +22,35 @@ ToolCommandServices& GetToolCommandServices() {
 
 namespace {
 
+// The command ids of the tool commands and the states during which each shows checked.
+struct ToolCommand {
+  uint32_t id;
+  uint32_t state;  // the state the command starts (scale and polygon: after their dialog)
+  uint32_t firstChecked, lastChecked;
+};
+constexpr ToolCommand kToolCommands[] = {
+    {32840, 7, 7, 8},    {32841, 9, 9, 12},   {32842, 13, 13, 15}, {32843, 16, 16, 18},
+    {32844, 19, 19, 20}, {32869, 21, 21, 23}, {32845, 24, 24, 25}, {32846, 26, 26, 27},
+    {32847, 28, 28, 29}, {32848, 30, 30, 31}, {32870, 32, 32, 33}, {32821, 36, 36, 37},
+    {32820, 38, 38, 42}, {32917, 43, 43, 45},
+};
+
+enum : uint32_t {
+  kCmdSelectMode = 32783,
+  kCmdTexture = 32870,
+  kCmdLineScale = 32821,
+  kCmdCircularScale = 32820,
+  kCmdPolygon = 32917,
+  kCmdDrawingSelection = 32921,
+  kCmdControlSelection = 32922,
+  kCmdPartSelection = 32923,
+  kCmdRefresh = 32778,
+  kCmdListBrowse = 32857,
+  kCmdDisplayConfirmation = 32914,
+  kCmdChangeAttribute = 32796,
+  kCmdEditPartContents = 32887,
+};
+
 uint16_t DocKind(const CQxView& v) { return v.GetDocument() ? uint16_t(v.GetDocument()->kind) : 0; }
 
 bool InRange(uint32_t state, uint32_t first, uint32_t last) { return state >= first && state <= last; }

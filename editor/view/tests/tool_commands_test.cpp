@@ -330,7 +330,7 @@ TEST_F(ToolCommands, ListBrowseSelectsThePickedRowsAndRunsTheAttributeCommand) {
   ASSERT_EQ(doc->content.parts.count, 2);
   doc->content.drawings.slots[3].flags |= kSlotSelectedBox;  // cleared by the browse
   int attributeRuns = 0, selectedThen = 0;
-  v.OnCommand(kCmdChangeAttribute, [&] {
+  v.OnCommand(32796, [&] {
     ++attributeRuns;
     selectedThen = SelectedDrawings() + SelectedParts();
   });
@@ -352,7 +352,7 @@ TEST_F(ToolCommands, ListBrowseRespectsTheFiltersAndRunsPartContents) {
   OpenSampleMain();
   frame.RunCommand(32921);  // drawings may not be selected
   int contentsRuns = 0;
-  v.OnCommand(kCmdEditPartContents, [&] { ++contentsRuns; });
+  v.OnCommand(32887, [&] { ++contentsRuns; });
   ui.OnModal(254, [](plat::Dialog& d) {
     d.UserSelect(1253, 0);
     d.UserToggleSelect(1253, 6);
