@@ -294,6 +294,25 @@ class CQxView : public plat::ScrollView {
   Rect16 selectionBox{};
   uint32_t selectionFrameShown = 0;
 
+  // ---- Tool, selection-filter, scale, list and display commands ----
+  // Scroll sizes until the screen is set up.
+  int OnCreate() override;
+  // Repaints the whole client area of a screen, library part or texture.
+  void OnRefresh();
+  // Ask for a scale's or a polygon's properties, then start its tool.
+  void OnLineScale();
+  void OnCircularScale();
+  void OnPolygon();
+  // Selects elements from the document's list, then runs the chosen action on them.
+  void OnListBrowse();
+  // The document once more as a chosen display device shows it.
+  void OnDisplayConfirmation();
+  // What the scale and polygon tools draw: the scale's direction (0 X axis, else Y axis), its
+  // divisions, the polygon's corners.
+  uint32_t scaleDirection = 0;
+  uint32_t scaleDivisions = 8;
+  uint32_t polygonCorners = 3;
+
  private:
   void DrawBackgroundTexture(plat::Dc& dc, CQxDoc& doc);
   void DrawLibraryAreaFrame(plat::Dc& dc) const;
