@@ -127,7 +127,9 @@ CDlgOverwrite::CDlgOverwrite(const char* text, plat::Window* parent)
 bool CDlgOverwrite::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   Item(kQuestionIcon).SetBitmap(QuestionIcon());
-  return true;
+  // Enter answers OK, wherever the text would otherwise take the focus.
+  SetFocusTo(plat::kIdOk);
+  return false;
 }
 
 bool CDlgOverwrite::DoDataExchange(plat::Exchange& dx) {

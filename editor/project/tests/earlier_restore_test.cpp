@@ -485,3 +485,152 @@ TEST(WriteBitmapPalette16, OnlySixteenColourBitmapsChange) {
 }
 
 }  // namespace
+
+// ---- The dialogs ---------------------------------------------------------------------------------
+
+namespace {
+
+class OverwriteDialogTest : public ProjectTest {};
+
+TEST_F(OverwriteDialogTest, EachWayOutGivesItsAnswer) {
+  struct Case {
+    const char* what;
+    std::function<void(plat::Dialog&)> act;
+    int result;
+  } cases[] = {
+      {"OK", [](plat::Dialog& d) { d.UserClick(plat::kIdOk); }, plat::kIdOk},
+      {"Enter", [](plat::Dialog& d) { d.UserKeyDown(0x0D); }, plat::kIdOk},
+      {"Write over all", [](plat::Dialog& d) { d.UserClick(3); }, CDlgOverwrite::kWriteOverAll},
+      {"No", [](plat::Dialog& d) { d.UserClick(4); }, CDlgOverwrite::kNo},
+      {"Cancel", [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); }, plat::kIdCancel},
+      {"Escape", [](plat::Dialog& d) { d.UserKeyDown(0x1B); }, plat::kIdCancel},
+  };
+  for (const auto& c : cases) {
+    ui.OnModal(272, c.act);
+    EXPECT_EQ(AskOverwrite("BRICK already exist. overwrite ?", nullptr), c.result) << c.what;
+    EXPECT_EQ(OverwriteAnswerStep(c.result),
+              c.result == plat::kIdOk                     ? OVR_STEP_OVERWRITE
+              : c.result == CDlgOverwrite::kWriteOverAll ? OVR_STEP_OVERWRITE_ALL
+              : c.result == CDlgOverwrite::kNo           ? OVR_STEP_SKIP
+                                                          : -1)
+        << c.what;
+  }
+}
+
+TEST_F(OverwriteDialogTest, ShowsTheQuestion) {
+  CDlgOverwrite d("ICON already exist. overwrite ?");
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.Item(1007).text(), "ICON already exist. overwrite ?");
+  EXPECT_EQ(d.caption(), "Message");
+}
+
+class RestorePrevSystemTest : public EarlierRestoreTest {
+ protected:
+  // Confirms the backup's system file in the open dialog.
+  void Confirm(CDlgRestorePrevSystem& d) {
+    d.UserSetText(1163, context.systemFile);
+    EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
+    d.UserClick(1337);
+  }
+};
+
+TEST_F(RestorePrevSystemTest, ColourBackupOnALargerPanelRestoresIntoANewProject) {
+  MakeBackup(kColour640x400);
+  CDlgRestorePrevSystem d(app);
+  d.askOverwrite = context.askOverwrite;
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.Item(1513).text(), "Previous system");
+  EXPECT_EQ(d.Item(1370).text(), "Input or select system backup file name , press confirm button please.\r\n");
+  ASSERT_GE(d.Item(1077).count(), 2);  // QX-410 and QX-450; the 600 model is not offered
+  Confirm(d);
+  EXPECT_EQ(d.Item(1336).text(), "Comment : old project\r\nPanel : 640 x 400, Color, Normal place\r\n");
+  EXPECT_EQ(d.Item(1045).text(), "OLDPROJ");
+  EXPECT_EQ(d.Item(1023).text(), app.prog + "OLDPROJ/");
+  // No panel of 640 x 400: the first one that holds it, with the placement to choose.
+  EXPECT_NE(d.Item(1077).ItemText(d.Item(1077).curSel()).find("QX-410"), std::string::npos);
+  EXPECT_EQ(d.Item(1528).check(), 1);
+  EXPECT_EQ(d.Item(1000).text(), "BCLIB.PLB");
+  EXPECT_TRUE(d.Item(1339).enabled());
+  EXPECT_NE(d.Item(1370).text().find("Panel is not same."), std::string::npos);
+  EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
+  d.UserClick(1339);
+  EXPECT_EQ(d.Item(1370).text(), "Execute possibly.\r\n");
+
+  d.UserClick(plat::kIdOk);
+  EXPECT_EQ(d.state, 1u);
+  EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
+  ui.Advance(100);
+  EXPECT_EQ(d.state, 0u);
+  EXPECT_EQ(d.restored, 1u) << d.Item(1370).text();
+  EXPECT_EQ(d.Item(plat::kIdCancel).text(), "Exit");
+  EXPECT_TRUE(d.Item(1508).visible());
+  EXPECT_EQ(ProjectKey("Page 1", "Panel"), "410");
+  EXPECT_EQ(ProjectKey("Page 1", "FilePLB"), "BCLIB.PLB");
+  LibraryIndex index;
+  ASSERT_EQ(index.Load(app.prog + "LIB/BCLIB.PLB"), 1);
+  ASSERT_TRUE(index.FindMember("LOGO", kLibraryBitmaps));
+  EXPECT_EQ(index.FindMember("LOGO", kLibraryBitmaps)->text, app.prog + "LIB/BMP/OLDPROJ/LOGO.BMP");
+  EXPECT_TRUE(fs::exists(app.prog + "LIB/BMP/OLDPROJ/LOGO.BMP"));
+  d.UserClick(plat::kIdCancel);
+  EXPECT_FALSE(d.IsOpen());
+}
+
+TEST_F(RestorePrevSystemTest, EditingTheSystemFileAfterConfirmingDisablesOk) {
+  MakeBackup(kColour640x400);
+  CDlgRestorePrevSystem d(app);
+  plat::OpenDialog open(d);
+  Confirm(d);
+  ASSERT_TRUE(d.Item(plat::kIdOk).enabled());
+  d.UserType(1163, "X");
+  EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
+  EXPECT_FALSE(d.Item(1339).enabled());
+  EXPECT_EQ(d.confirmed, 0u);
+  d.UserClick(plat::kIdOk);
+  EXPECT_EQ(d.state, 0u);
+}
+
+TEST_F(RestorePrevSystemTest, InputErrorsStopBeforeAnythingIsWritten) {
+  MakeBackup(kColour640x400);
+  CDlgRestorePrevSystem d(app);
+  plat::OpenDialog open(d);
+  d.UserClick(1337);
+  EXPECT_EQ(d.Item(1370).text(),
+            "Input or select system backup file name , press confirm button please.\r\n"
+            "input or select system file name please.\r\n");
+  d.UserSetText(1163, src + "NONE.CFG");
+  d.UserClick(1337);
+  EXPECT_NE(d.Item(1370).text().find("no system file.\r\n"), std::string::npos);
+  Confirm(d);
+  d.UserType(1045, "LONGNAME9");
+  EXPECT_EQ(d.Item(1045).text().size(), 8u);  // nine characters cannot be typed
+  d.UserSetText(1045, "CON");
+  d.UserClick(plat::kIdOk);
+  EXPECT_TRUE(Shown("Project name invalid."));
+  EXPECT_EQ(d.focus(), 1045u);
+  d.UserSetText(1045, "NEWPROJ");
+  d.UserSetText(1023, app.prog + "NEWPROJ");
+  d.UserClick(plat::kIdOk);
+  EXPECT_TRUE(Shown("Folder name invalid.('\\' must be added at the end)"));
+  EXPECT_EQ(d.focus(), 1023u);
+  EXPECT_EQ(d.state, 0u);
+  EXPECT_FALSE(fs::exists(app.prog + "NEWPROJ"));
+}
+
+TEST_F(RestorePrevSystemTest, CancelAtTheOverwriteQuestionEndsTheRunWithOkEnabled) {
+  MakeBackup(kColour640x400);
+  MakeLibraryWithMembers("BCLIB.PLB");
+  answers = {plat::kIdCancel};
+  CDlgRestorePrevSystem d(app);
+  d.askOverwrite = context.askOverwrite;
+  plat::OpenDialog open(d);
+  Confirm(d);
+  d.UserClick(plat::kIdOk);
+  ui.Advance(100);
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_EQ(d.state, 0u);
+  EXPECT_EQ(d.restored, 0u);
+  EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
+  EXPECT_FALSE(fs::exists(app.prog + "SYSTEM/OLDPROJ.PRO"));
+}
+
+}  // namespace
