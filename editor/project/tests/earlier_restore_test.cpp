@@ -12,6 +12,7 @@
 #include "editor/app/project.h"
 #include "editor/project/download_build.h"
 #include "editor/project/earlier_dialogs.h"
+#include "editor/project/project_commands.h"
 #include "editor/project/earlier_restore.h"
 #include "editor/project/tests/project_fixture.h"
 #include "model/data_file.h"
@@ -631,6 +632,21 @@ TEST_F(RestorePrevSystemTest, CancelAtTheOverwriteQuestionEndsTheRunWithOkEnable
   EXPECT_EQ(d.restored, 0u);
   EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
   EXPECT_FALSE(fs::exists(app.prog + "SYSTEM/OLDPROJ.PRO"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RestorePrevSystemTest, ToolMenuCommandOpensTheDialog) {
+  CProjectCommands commands(app);
+  plat::CommandTarget target;
+  commands.Register(target);
+  ui.OnModal(271, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
+  EXPECT_TRUE(target.Execute(project_cmd::kRestorePrevSystem));
+  ASSERT_EQ(ui.modalRuns().size(), 1u);
+  EXPECT_EQ(ui.modalRuns()[0].caption, "Restore previous system");
+  EXPECT_EQ(ui.modalRuns()[0].result, plat::kIdCancel);
 }
 
 }  // namespace
