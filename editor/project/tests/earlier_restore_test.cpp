@@ -650,3 +650,65 @@ TEST_F(RestorePrevSystemTest, ToolMenuCommandOpensTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EarlierRestoreTest, NextDiskQuestionRepeatsUntilStopped) {
+  MakeBackup(kMono320El);
+  fx::Save(src + "OLDPROJ.SH1", {7, 7});
+  fs::remove(src + "SUB.PAC");  // on the next disk
+  ui.boxes.QueueAnswer(plat::kIdOk);      // the disk is not there yet: asked again
+  ui.boxes.QueueAnswer(plat::kIdCancel);
+  EarlierRestoreOutcome out = RestoreEarlierBackup(context);
+  EXPECT_FALSE(out.restored);
+  const std::vector<std::string> boxes = Boxes();
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Change FD and push OK button."), 2) << ::testing::PrintToString(boxes);
+  EXPECT_EQ(lastSelected, "Stopped.\r\n");
+  EXPECT_EQ(LoadBytes(context.projectFolder + "OLDPROJ.SH1"), plat::Bytes({7, 7}));  // build files go along
+  EXPECT_FALSE(fs::exists(app.prog + "SYSTEM/OLDPROJ.PRO"));
+}
+
+TEST_F(RestorePrevSystemTest, WaitsForTheNextDiskAndGoesOnWithOk) {
+  MakeBackup(kColour640x400);
+  const plat::Bytes sub = LoadBytes(src + "SUB.PAC");
+  fs::remove(src + "SUB.PAC");
+  CDlgRestorePrevSystem d(app);
+  plat::OpenDialog open(d);
+  Confirm(d);
+  d.UserClick(plat::kIdOk);
+  ui.Advance(100);
+  EXPECT_EQ(d.state, 2u);
+  EXPECT_NE(d.Item(1370).text().find("..insert the next disk("), std::string::npos) << d.Item(1370).text();
+  EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
+  // Closing now asks first; No keeps the dialog.
+  ui.boxes.QueueAnswer(plat::kIdNo);
+  d.UserClick(plat::kIdCancel);
+  EXPECT_TRUE(d.IsOpen());
+  EXPECT_TRUE(Shown("Do you want to stop restoring?"));
+
+  fx::Save(src + "SUB.PAC", sub);
+  d.UserClick(plat::kIdOk);
+  EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
+  ui.Advance(100);
+  EXPECT_EQ(d.state, 0u);
+  EXPECT_EQ(d.restored, 1u) << d.Item(1370).text();
+  EXPECT_TRUE(fs::exists(context.projectFolder + "SUB.PAD"));
+}
+
+}  // namespace
+
+namespace {
+
+// The backup's bitmap pad cannot be copied into the project folder: the restore stops and says so.
+TEST_F(EarlierRestoreTest, FailedBitmapPadCopyIsReported) {
+  app.UseTable(TableWithColourPanel());
+  MakeBackup(kColour640x400);
+  fx::Save(src + "OLDPROJ.BPL", plat::Bytes{'L', 'O', 'G', 'O', ',', ' ', 'S', 'U', 'B', '\r', '\n'});
+  fs::create_directories(context.projectFolder + "OLDPROJ.BPL");  // a folder in the copy's place
+  EarlierRestoreOutcome out = RestoreEarlierBackup(context);
+  EXPECT_FALSE(out.restored);
+  EXPECT_EQ(lastSelected, "....error: restoration failed.\r\n");
+  EXPECT_FALSE(fs::exists(app.prog + "SYSTEM/OLDPROJ.PRO"));
+}
+
+}  // namespace
