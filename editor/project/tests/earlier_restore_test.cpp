@@ -712,3 +712,29 @@ TEST_F(EarlierRestoreTest, FailedBitmapPadCopyIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RestorePrevSystemTest, VerticalBackupTakesThePortraitMemberOfAPair) {
+  std::ifstream in(QX_SOURCE_DIR "/samples/SYSTEM/ENTRY.INI", std::ios::binary);
+  std::string table((std::istreambuf_iterator<char>(in)), {});
+  const std::string after = "008=710, QX-710W, 1024, 768, 32, TFT, 16";
+  table.insert(table.find(after) + after.size(),
+               "\r\n009=420, QX-420M, 320, 240, 16, EL, 1\r\n010=421, QX-420M, 240, 320, 16, EL, 1");
+  app.UseTable(table);
+  MakeBackup(0x1100);  // monochrome, 320 x 240 on its side
+  CDlgRestorePrevSystem d(app);
+  plat::OpenDialog open(d);
+  Confirm(d);
+  EXPECT_NE(d.Item(1336).text().find("320 x 240, Plasma, Vertical place"), std::string::npos) << d.Item(1336).text();
+  EXPECT_NE(d.Item(1077).ItemText(d.Item(1077).curSel()).find("QX-420M"), std::string::npos);
+  EXPECT_EQ(d.Item(1529).check(), 1);
+  EXPECT_EQ(d.Item(1528).check(), 0);
+  EXPECT_EQ(d.targetWidth, 240u);
+  EXPECT_EQ(d.targetHeight, 320u);
+  EXPECT_EQ(d.Item(1000).text(), "BMLIB.PLB");
+  EXPECT_EQ(d.Item(1370).text(), "Execute possibly.\r\n");
+  EXPECT_FALSE(d.Item(1339).enabled());
+}
+
+}  // namespace
