@@ -124,6 +124,31 @@ class EarlierRestoreTest : public ProjectTest {
     return text.substr(at, text.find_first_of("\r\n", at) - at);
   }
 
+  // The restored project opens and the build library makes its transmission file.
+  void ExpectBuilds() {
+    Project project;
+    project.libraryFolder = app.prog + "LIB/";
+    project.Clear(true);
+    project.name = "OLDPROJ";
+    ASSERT_EQ(project.Load(app.prog + "SYSTEM/OLDPROJ.PRO", true), 1) << ::testing::PrintToString(Boxes());
+    const PanelModel* panel = app.table.GetModel(app.table.FindModel(project.panel));
+    ASSERT_TRUE(panel);
+    std::string programFolder = app.prog, systemFolder = app.prog + "SYSTEM/";
+    BuildContext ctx{&project, panel, panel->colorBits, &programFolder, &systemFolder, 1};
+    MakeStructureSet records;
+    ASSERT_EQ(BuildMakeStructures(ctx, records), 1);
+    std::string buildLog;
+    DownloadBuild b(records, panel->displayKind, [&](std::string_view t, bool) { buildLog += t; });
+    b.PrepareFolders(true);
+    b.Begin(false);
+    DownloadBuild::Tick tick;
+    do tick = b.Step();
+    while (tick.more);
+    EXPECT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt) << buildLog;
+    EXPECT_NE(tick.result, 0) << buildLog;
+    EXPECT_TRUE(fs::exists(b.TransmissionFile())) << buildLog;
+  }
+
   std::string src = root + "/backup/";
   std::string libBrick = root + "/lib/brick.tex", libIcon = root + "/lib/icon.bmp";
   EarlierRestoreContext context;
@@ -308,28 +333,7 @@ TEST_F(EarlierRestoreTest, MonochromeElBackupRestoresIntoAProjectThatBuilds) {
   ASSERT_TRUE(index.FindMember("WOOD", kLibraryTextures));
   EXPECT_EQ(index.FindMember("WOOD", kLibraryTextures)->text, app.prog + "LIB/TEXM/WOOD.TEX");
 
-  // The project opens and the build library makes its transmission file.
-  Project project;
-  project.libraryFolder = app.prog + "LIB/";
-  project.Clear(true);
-  project.name = "OLDPROJ";
-  ASSERT_EQ(project.Load(app.prog + "SYSTEM/OLDPROJ.PRO", true), 1) << ::testing::PrintToString(Boxes());
-  const PanelModel* panel = app.table.GetModel(app.table.FindModel(project.panel));
-  ASSERT_TRUE(panel);
-  std::string programFolder = app.prog, systemFolder = app.prog + "SYSTEM/";
-  BuildContext ctx{&project, panel, panel->colorBits, &programFolder, &systemFolder, 1};
-  MakeStructureSet records;
-  ASSERT_EQ(BuildMakeStructures(ctx, records), 1);
-  std::string buildLog;
-  DownloadBuild b(records, panel->displayKind, [&](std::string_view t, bool) { buildLog += t; });
-  b.PrepareFolders(true);
-  b.Begin(false);
-  DownloadBuild::Tick tick;
-  do tick = b.Step();
-  while (tick.more);
-  EXPECT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt) << buildLog;
-  EXPECT_NE(tick.result, 0) << buildLog;
-  EXPECT_TRUE(fs::exists(b.TransmissionFile())) << buildLog;
+  ExpectBuilds();
 }
 
 TEST_F(EarlierRestoreTest, OpenProjectOfTheSameNameIsReloaded) {
@@ -572,6 +576,7 @@ TEST_F(RestorePrevSystemTest, ColourBackupOnALargerPanelRestoresIntoANewProject)
   ASSERT_TRUE(index.FindMember("LOGO", kLibraryBitmaps));
   EXPECT_EQ(index.FindMember("LOGO", kLibraryBitmaps)->text, app.prog + "LIB/BMP/OLDPROJ/LOGO.BMP");
   EXPECT_TRUE(fs::exists(app.prog + "LIB/BMP/OLDPROJ/LOGO.BMP"));
+  ExpectBuilds();
   d.UserClick(plat::kIdCancel);
   EXPECT_FALSE(d.IsOpen());
 }
