@@ -36,6 +36,13 @@ TEST_F(RestoreWindows, RestorePreviousSystemAfterConfirming) {
     d.UserSetText(1163, src + "OLDPROJ.CFG");
     d.UserClick(1337);
   });
+  // The buttons as a finished restore leaves them, for their layout.
+  Shoot(d, "previous_system_finished", [&] {
+    d.UserSetText(1163, src + "OLDPROJ.CFG");
+    d.UserClick(1337);
+    d.Item(1508).Show(true);
+    d.Item(plat::kIdCancel).SetText("Exit");
+  });
 }
 
 }  // namespace
