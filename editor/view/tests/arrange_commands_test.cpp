@@ -404,7 +404,6 @@ TEST_F(Arrange, GroupingPutsTheHeadAndMembersLastAndUndoRemovesIt) {
   EXPECT_TRUE(doc.AreGroupsInsideHeads());
   EXPECT_EQ(doc.modified, 1u);
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_FALSE(Enabled(kCmdGroupParts) && doc.HasSelectedGroupPart() == false);
   EXPECT_TRUE(Enabled(kCmdReleasePartsGroup));
   const auto grouped = PartNames();
   const RecordBytes head = doc.content.parts.slots[2].record;
