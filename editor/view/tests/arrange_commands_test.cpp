@@ -15,6 +15,8 @@
 #include "model/record_access.h"
 #include "model/slot_table.h"
 #include "model/test_fixtures.h"
+#include "platform/ui/child_frame.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -605,6 +607,39 @@ TEST_F(Arrange, CommandsAreOfferedAsTheSelectionAllows) {
     EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_FALSE(Enabled(kCmdGroupParts));
   EXPECT_FALSE(Enabled(kCmdEditCorner));
+}
+
+}  // namespace
+
+namespace {
+
+// A window narrower than the area but taller than it loses the height it does not need; a
+// window big enough keeps its size.
+TEST_F(Arrange, FitParentShrinksOnlyAWindowTooSmallForTheArea) {
+  plat::FrameWindow main;
+  main.Create("Qx", plat::Rect{0, 0, 1200, 900});
+  plat::MdiClient mdi{main};
+  mdi.SetArea(plat::Size{1100, 800}, plat::Point{10, 60});
+  plat::ChildFrame child;
+  ASSERT_TRUE(child.Create(mdi, "LIB", plat::Rect{0, 0, 300, 700}));
+  CQxDoc lib;
+  lib.kind = kDocLibraryPart;
+  lib.content.header.Create("", kFilePart, kDataFileFormat, 640, 480, 0, 4, 20, 0, nullptr);
+  CQxView lv;
+  ASSERT_TRUE(lv.Create(child));
+  lv.SetupScreen(lib);
+  lv.displayInfo.zoom = 100;
+  lv.FitParentToScreen();
+  EXPECT_EQ(child.frameRect().Width(), 300);
+  EXPECT_EQ(lv.clientSize().cy, 480);
+  EXPECT_LT(child.frameRect().Height(), 700);
+
+  mdi.Move(child, plat::Rect{0, 0, 800, 700});
+  lv.FitParentToScreen();
+  EXPECT_EQ(child.frameRect().Width(), 800);
+  EXPECT_EQ(child.frameRect().Height(), 700);
+  lv.DestroyWindow();
+  child.DestroyWindow();
 }
 
 }  // namespace
