@@ -72,7 +72,8 @@ void CQxView::OnGroupParts() {
     return;
   }
 
-  // Undo: the order of the sort below, the selected parts as they are and the head's index.
+  // Undo: the order of the sort below, the selected parts as they are and the head's index. Payloads
+  // that cannot be made are reported with the recording below.
   PayloadPtr order, copies, headList;
   try {
     order = MakeIndexes();
@@ -85,7 +86,6 @@ void CQxView::OnGroupParts() {
     order.reset();
     copies.reset();
     headList.reset();
-    ShowOutOfMemory();
   }
 
   // The members are made only once their head is in the table.
@@ -101,7 +101,10 @@ void CQxView::OnGroupParts() {
     headList->partIndexes = {uint16_t(h)};
     d.RecordUndo(kUndoGroup, std::move(order), std::move(copies), std::move(headList));
   } else {
-    if (sorted) ShowWarning(arrange::kE214, arrange::kE214Explanation);
+    if (sorted)
+      ShowWarning(arrange::kE214, arrange::kE214Explanation);
+    else
+      ShowOutOfMemory();
     d.ClearUndo(true);
   }
 
@@ -136,7 +139,6 @@ void CQxView::OnReleasePartsGroup() {
   } catch (const std::bad_alloc&) {
     order.reset();
     copies.reset();
-    ShowOutOfMemory();
   }
 
   std::vector<uint16_t> keys(size_t(parts.count));
@@ -167,7 +169,10 @@ void CQxView::OnReleasePartsGroup() {
     order->partIndexes = std::move(perm);
     d.RecordUndo(kUndoUngroup, std::move(order), std::move(copies));
   } else {
-    if (sorted) ShowWarning(arrange::kE214, arrange::kE214Explanation);
+    if (sorted)
+      ShowWarning(arrange::kE214, arrange::kE214Explanation);
+    else
+      ShowOutOfMemory();
     d.ClearUndo(true);
   }
   RedrawScreenRect(d, bounds);

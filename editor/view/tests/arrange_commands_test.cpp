@@ -643,3 +643,32 @@ TEST_F(Arrange, FitParentShrinksOnlyAWindowTooSmallForTheArea) {
 }
 
 }  // namespace
+
+namespace {
+
+const plat::MenuItem* FindItem(const plat::MenuItem& m, plat::CtrlId id) {
+  if (m.id == id && !m.IsPopup()) return &m;
+  for (const plat::MenuItem& sub : m.items)
+    if (const plat::MenuItem* found = FindItem(sub, id)) return found;
+  return nullptr;
+}
+
+// The view's context menu offers the arrangement commands as the selection allows and runs them.
+TEST_F(Arrange, TheContextMenuRunsArrangementCommands) {
+  AddDrawing(fixtures::Line(MakePoint16(100, 120), MakePoint16(140, 120)));
+  SelectDrawing(0);
+  ui.QueuePopupAnswer(kCmdRotate90);
+  v.UserMouse(plat::MouseMsg::RButtonDown, {130, 120}, plat::mk::kRButton);
+  v.UserMouse(plat::MouseMsg::RButtonUp, {130, 120}, 0);
+  ASSERT_EQ(ui.popups().size(), 1u);
+  const plat::MenuItem& menu = ui.popups()[0].popup;
+  ASSERT_TRUE(FindItem(menu, kCmdRotate90));
+  EXPECT_FALSE(FindItem(menu, kCmdRotate90)->grayed);
+  EXPECT_FALSE(FindItem(menu, kCmdMoveToFront)->grayed);
+  EXPECT_TRUE(FindItem(menu, kCmdGroupParts)->grayed);
+  EXPECT_TRUE(FindItem(menu, kCmdEditCorner)->grayed);
+  EXPECT_EQ(DrawingBox(0), R(120, 100, 120, 140));
+  EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotate));
+}
+
+}  // namespace
