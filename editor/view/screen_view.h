@@ -269,6 +269,23 @@ class CQxView : public plat::ScrollView {
     Point16 tileSize{};         // one copy of the texture
   } drawBand;
 
+  // ---- Arrangement commands (front and back, rotate and mirror, corner edit, key moves, library
+  // area fit, group and release) ----
+  void ChangeOrder(bool front);
+  // 1, 2, 3: quarter turns clockwise; 4: horizontal mirror; 5: vertical mirror.
+  void RotateOrMirror(int operation);
+  void OnEditCorner();
+  void OnGroupParts();
+  void OnReleasePartsGroup();
+  // One step of the selection by an arrow key (37 to 40).
+  void MoveSelectionByKey(int key);
+  // A library member's area set to the bounds of its elements by a letter: 'A' top-left corner,
+  // 'S' top-right, 'Z' bottom-left, 'X' bottom-right, 'D' the whole area.
+  void FitAreaToContent(char letter);
+  // The scroll sizes from the area, and the child frame shrunk to them when the view is too
+  // small for the area.
+  void FitParentToScreen();
+
   // What and how the view draws.
   ScreenDisplayInfo displayInfo;
   // The editing state (1 to 48) and what states 34 and 35 place.
