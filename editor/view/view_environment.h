@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi_types.h"
 
 class CQxView;
+struct DrawingDefaults;
 
 struct ViewPanel {
   int width = 640;
@@ -82,9 +83,17 @@ struct ViewEnvironment {
   // library area fitted to the elements by a letter ('A', 'S', 'Z', 'X' corners, 'D' whole).
   std::function<void(CQxView& view, int arrowKey)> moveSelectionByKey;
   std::function<void(CQxView& view, char letter)> fitAreaToContent;
-  // Opens the properties of a selected element (kind 1 drawing, 2 control, 3 part; the hit code
-  // tells a part's name label (2) from its body); the property commands fill it.
-  std::function<void(CQxView& view, int kind, int index, int hit)> openProperties;
+
+  // ---- The control and attribute commands of the view (double click, "Change attribute") ----
+  // The modal attribute dialog of a drawing type over a block of drawing defaults; true for OK.
+  std::function<bool(uint16_t type, const std::string& title, const plat::ColorRef* palette, int colors,
+                     DrawingDefaults& block)>
+      runDrawingAttributes;
+  // Whether the main frame's drawing attribute panel is open.
+  std::function<bool()> drawingAttributePanelOpen;
+  // Opens the contents editor of a part of the view's screen (its window, then the document's
+  // link); false when it was refused or there is no such editor.
+  std::function<bool(CQxView& view, int index)> openPartEditor;
 };
 
 // The application's environment; the application and tests set it.

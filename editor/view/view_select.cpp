@@ -4,8 +4,10 @@
 
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/properties/oper_attribute_commands.h"
 #include "editor/res/res_tables.h"
 #include "editor/view/screen_view.h"
+#include "editor/view/view_command_adapter.h"
 #include "model/control_record.h"
 #include "model/part_content.h"
 #include "model/record_access.h"
@@ -137,21 +139,26 @@ void CQxView::SelectPress(Point16 p) {
 void CQxView::SelectOpen(Point16 p) {
   if (!doc_) return;
   CQxDoc& d = *doc_;
-  const ViewEnvironment& env = GetViewEnvironment();
+  ViewCommandAdapter& commands = CommandAdapter();
   int index = -1, hit = 0, handle = 0;
   if (d.FindPartHandleAt(index, hit, handle, p)) {
     if (d.content.parts.slots[size_t(index)].flags & kSlotBeingEdited) {
       ShowWarningId(16705);
       return;
     }
-    if (env.openProperties) env.openProperties(*this, 3, index, hit);
+    // The name label opens the part's contents, anything else its properties.
+    if (hit == 2) {
+      if (commands.OpenPartEditor(index)) DrawPartCrossAt(index);
+    } else {
+      EditPartProperties(commands, index, true, true);
+    }
     return;
   }
   if (d.FindControlHandleAt(index, hit, handle, p)) {
-    if (env.openProperties) env.openProperties(*this, 2, index, hit);
+    EditControlProperties(commands, index);
     return;
   }
-  if (d.FindDrawingHandleAt(index, hit, handle, p) && env.openProperties) env.openProperties(*this, 1, index, hit);
+  if (d.FindDrawingHandleAt(index, hit, handle, p)) EditDrawingAttributes(commands, index);
 }
 
 // ---- Selection rectangle ----
