@@ -230,6 +230,14 @@ TEST_F(Placing, APolygonIsDrawnByBoxAndDirection) {
 
 TEST_F(Placing, ALampIsPlacedThroughItsCommandAtTheClickedPoint) {
   Open(kDocLibraryPart);
+  // Controls are offered in a library part, library parts are not.
+  plat::CmdUI lampItem, partItem;
+  lampItem.id = 32838;
+  partItem.id = 32944;
+  ASSERT_TRUE(v.Update(lampItem));
+  ASSERT_TRUE(v.Update(partItem));
+  EXPECT_TRUE(lampItem.enabled);
+  EXPECT_FALSE(partItem.enabled);
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdOk); });
   ASSERT_TRUE(v.Execute(32838));  // "Create/Control/Lamp"
   ASSERT_EQ(v.EditState, 34u);
