@@ -430,6 +430,28 @@ TEST_F(Placing, APasteOverAFixedPartIsTakenBackWithoutATrace) {
   EXPECT_TRUE(doc.IsRedoEmpty());
 }
 
+TEST_F(Placing, PastedControlsAreNamedInABoxAndASwitchOverASwitchIsTakenBack) {
+  Open(kDocLibraryPart);
+  AppendControl(doc.content.controls, fixtures::Switch("SW000", Rect16{MakePoint16(100, 100), MakePoint16(139, 139)}));
+  doc.content.controls.slots[0].flags |= kSlotSelectedBox;
+  ASSERT_EQ(doc.CopyToClipboard(&v, 20), 1);
+  v.ClearAllMarks();
+  v.OnPaste();
+  Press(200, 200);
+  Press(200, 200);
+  ASSERT_EQ(doc.content.controls.count, 2);
+  EXPECT_EQ(LastBox().rfind("Name the pasted control with the following name\n\n", 0), 0u) << LastBox();
+  EXPECT_NE(LastBox().find(GetControlName(doc.content.controls.slots[1])), std::string::npos);
+  // Over the first switch: refused, and the document is as before.
+  v.OnPaste();
+  Press(100, 100);
+  Press(100, 100);
+  EXPECT_EQ(LastBox().rfind("W012: Switch control not overlapped.", 0), 0u) << LastBox();
+  EXPECT_EQ(doc.content.controls.count, 2);
+  EXPECT_EQ(ui.beeps(), 1);
+  EXPECT_TRUE(doc.IsRedoEmpty());
+}
+
 // ---- Properties from a double click ----
 
 TEST_F(Placing, ADoubleClickOnAPartOpensItsPropertyDialog) {
