@@ -94,6 +94,8 @@ struct ViewEnvironment {
   // Opens the contents editor of a part of the view's screen (its window, then the document's
   // link); false when it was refused or there is no such editor.
   std::function<bool(CQxView& view, int index)> openPartEditor;
+  // Brings a part's open contents editor (the slot's editor pointer) to the top of the frame.
+  std::function<void(void* editor)> activatePartEditor;
 };
 
 // The application's environment; the application and tests set it.

@@ -142,8 +142,11 @@ void CQxView::SelectOpen(Point16 p) {
   ViewCommandAdapter& commands = CommandAdapter();
   int index = -1, hit = 0, handle = 0;
   if (d.FindPartHandleAt(index, hit, handle, p)) {
-    if (d.content.parts.slots[size_t(index)].flags & kSlotBeingEdited) {
+    const PartSlot& slot = d.content.parts.slots[size_t(index)];
+    if (slot.flags & kSlotBeingEdited) {
       ShowWarningId(16705);
+      if (const ViewEnvironment& env = GetViewEnvironment(); slot.editor && env.activatePartEditor)
+        env.activatePartEditor(slot.editor);
       return;
     }
     // The name label opens the part's contents, anything else its properties.

@@ -474,6 +474,20 @@ TEST_F(Placing, ADoubleClickOnAPartOpensItsPropertyDialog) {
   // Confirmed with undo recording: one step of the part's properties.
   EXPECT_EQ(doc.undo.At(0).kind, kUndoPartProperties);
   EXPECT_EQ(doc.modified, 1u);
+  // A part whose contents are being edited brings its editor to the top instead.
+  int editorWindow = 0;
+  void* activated = nullptr;
+  GetViewEnvironment().activatePartEditor = [&](void* e) { activated = e; };
+  PartSlot& slot = doc.content.parts.slots[0];
+  slot.flags |= kSlotBeingEdited;
+  slot.editor = &editorWindow;
+  const size_t runs = ui.modalRuns().size();
+  v.UserMouse(MouseMsg::LButtonDblClk, {120, 110}, plat::mk::kLButton);
+  EXPECT_EQ(ui.modalRuns().size(), runs);
+  EXPECT_EQ(LastBox(), "W000: Editing already started.");
+  EXPECT_EQ(activated, &editorWindow);
+  slot.editor = nullptr;
+  slot.flags &= uint16_t(~kSlotBeingEdited);
 }
 
 }  // namespace
