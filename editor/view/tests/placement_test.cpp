@@ -100,7 +100,6 @@ TEST_F(Placing, ALineScaleIsDrawnWithTheMouseAndTheToolStays) {
   Open();
   v.scaleDirection = 0;
   v.scaleDivisions = 3;
-  const plat::Surface before = Shown();
   v.SetEditState(36);
   Press(10, 20);
   Move(30, 40);
@@ -125,7 +124,6 @@ TEST_F(Placing, ALineScaleIsDrawnWithTheMouseAndTheToolStays) {
   EXPECT_EQ(doc.content.drawings.count, 4);
   Cancel();
   EXPECT_EQ(v.EditState, 1u);
-  (void)before;
 }
 
 TEST_F(Placing, CircularScaleTicksRunClockwiseFromTheStartDirection) {
@@ -281,6 +279,36 @@ TEST_F(Placing, ASwitchOverAnotherSwitchIsRefusedAndACancelPlacesNothing) {
   EXPECT_EQ(doc.content.controls.count, 1);
   EXPECT_TRUE(v.CommandAdapter().PreparedPlacement().control.empty());
   EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0);
+}
+
+TEST_F(Placing, APreparedPartIsPlacedAtItsTopLeftUnlessAFixedPartIsInTheWay) {
+  Open();
+  auto lib = fixtures::LibraryPart(40, 20);
+  AppendPart(doc.content.parts, fixtures::Part("A1", Rect16{MakePoint16(100, 100), MakePoint16(139, 119)}, *lib));
+  SetPartRemovable(doc.content.parts.slots[0], 0);
+  v.Flush();
+  Placement& pl = v.CommandAdapter().PreparedPlacement();
+  pl.kind = 1;
+  pl.part = fixtures::Part("B1", Rect16{MakePoint16(0, 0), MakePoint16(39, 19)}, *lib);
+  SetRecU16(pl.part, kPartRemovable, 0);
+  pl.size = MakePoint16(40, 20);
+  v.CommandAdapter().BeginPlacement();
+  Press(120, 110);
+  Press(120, 110);
+  EXPECT_EQ(ui.beeps(), 1);
+  EXPECT_EQ(v.EditState, 35u);
+  Move(300, 200);
+  Press(300, 200);
+  EXPECT_EQ(v.EditState, 1u);
+  ASSERT_EQ(doc.content.parts.count, 2);
+  Rect16 b{};
+  GetPartBounds(doc.content.parts.slots[1], b);
+  EXPECT_EQ(b, (Rect16{MakePoint16(300, 200), MakePoint16(339, 219)}));
+  EXPECT_EQ(doc.CountSelectedParts(), 1);
+  EXPECT_EQ(doc.undo.At(0).kind, kUndoAddParts);
+  EXPECT_TRUE(v.CommandAdapter().PreparedPlacement().part.empty());
+  doc.Undo();
+  EXPECT_EQ(doc.content.parts.count, 1);
 }
 
 struct GroupFile : Placing {
