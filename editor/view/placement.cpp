@@ -242,17 +242,19 @@ int CQxView::AddPartRecord(RecordView rec) {
 
 int CQxView::PlacePartGroupFile(Point16 origin, const std::string& path) {
   if (!doc_) return 0;
-  auto bytes = LoadDataFile(path);  // reports a file that cannot be opened or read
-  if (!bytes.ok()) return 0;
+  // A file that cannot be opened or read is reported by the file layer first; every failure
+  // then names the file as unusable.
+  auto bytes = LoadDataFile(path);
   auto parts = std::make_unique<PartTable>();
-  {
+  bool read = bytes.ok();
+  if (read) {
     plat::ByteReader r(*bytes);
     DataFileHeader head;
-    auto read = head.FromMemory(r);
-    if (!read.ok() || head.Kind() != kFileGroup || ReadPartTableFromMemory(r, *parts, Point16{}) == 0) {
-      ShowFileError(kE203, path.c_str(), kE203Explanation);
-      return 0;
-    }
+    read = head.FromMemory(r).ok() && head.Kind() == kFileGroup && ReadPartTableFromMemory(r, *parts, Point16{}) != 0;
+  }
+  if (!read) {
+    ShowFileError(kE203, path.c_str(), kE203Explanation);
+    return 0;
   }
   PartTable& screen = doc_->content.parts;
   if (screen.count + parts->count > PartTable::kCapacity) {

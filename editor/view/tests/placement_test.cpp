@@ -373,6 +373,11 @@ TEST_F(GroupFile, ADamagedFileIsReportedAndPlacesNothing) {
   EXPECT_EQ(doc.content.parts.count, 0);
   EXPECT_EQ(LastBox().rfind("E203: Data or file of the parts invalid.", 0), 0u) << LastBox();
   EXPECT_NE(LastBox().find(path), std::string::npos);
+  // A missing file: the file layer's report, then the same.
+  ui.boxes.Clear();
+  EXPECT_EQ(v.PlacePartGroupFile(MakePoint16(0, 0), path + ".none"), 0);
+  ASSERT_EQ(ui.boxes.shown().size(), 2u);
+  EXPECT_EQ(LastBox().rfind("E203: Data or file of the parts invalid.", 0), 0u) << LastBox();
 }
 
 // ---- Paste ----
