@@ -10,6 +10,7 @@
 #include "editor/library/lib_register.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
+#include "editor/properties/arrange_parts.h"
 #include "editor/properties/attributes/attr_bitmap_pad.h"
 #include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_services.h"
@@ -42,27 +43,6 @@ std::optional<std::string> SelectMember(uint32_t kind, ScreenDisplayInfo info, i
   if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
   return dlg.chosenName;
 }
-
-// A screen view as the control property commands use it. The view keeps no placement of its own
-// for these commands: the edit of an existing control does not use one.
-class ViewControlCommands : public ControlCommandView {
- public:
-  explicit ViewControlCommands(CQxView& view) : view_(view) {}
-  CQxDoc& Document() override { return *view_.GetDocument(); }
-  const ScreenDisplayInfo& DisplayInfo() const override { return view_.displayInfo; }
-  Placement& PreparedPlacement() override { return placement_; }
-  void RepaintArea(const Rect16& area) override { view_.RedrawScreenRect(*view_.GetDocument(), area); }
-  void SetSnapSource() override {}
-  void BeginPlacement() override {
-    view_.SetEditState(1);
-    view_.BeginDrag();
-    view_.ChangeState(34);
-  }
-
- private:
-  CQxView& view_;
-  Placement placement_;
-};
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -368,12 +348,14 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   env.programEditorModified = [](void* e) { return static_cast<CEdWnd*>(e)->IsModified(); };
   env.programEditorSaveIfModified = [](void* e) { return static_cast<CEdWnd*>(e)->SaveIfModified(); };
   env.programEditorClose = [](void* e) { return static_cast<CEdWnd*>(e)->CloseEditor(); };
-  // The properties of a control (kind 2) open its property sheet.
-  env.openProperties = [](CQxView& view, int kind, int index, int) {
-    if (kind != 2 || !view.GetDocument()) return;
-    ViewControlCommands commands(view);
-    EditControlProperties(commands, index);
+  // The view's attribute commands: the modal attribute dialog of a drawing type, and whether
+  // the drawing attribute panel is open.
+  env.runDrawingAttributes = [this](uint16_t type, const std::string& title, const plat::ColorRef* palette,
+                                    int colors, DrawingDefaults& block) {
+    auto dlg = MakeDrawAttrDialog(type, 1, title.c_str(), palette, colors, block, mainFrame());
+    return dlg && dlg->DoModal() == plat::kIdOk;
   };
+  env.drawingAttributePanelOpen = [this] { return attrPanel_ && attrPanel_->panel(); };
   RefreshEnvironments();
   if (!frame) return;
   env.clearPositionText = [frame] { frame->ClearPositionText(); };
@@ -553,6 +535,10 @@ void AppWiring::FillPropertyEnvironments() {
   controls.firstGeneration = app_.IsPanelCode200to399();
   controls.selectPart = [this](const ScreenDisplayInfo& info, int category) {
     return SelectMember(kLibraryParts, info, category, mainFrame());
+  };
+  controls.arrangeProperty = [this](PartTable& parts, RecordBytes& record, const ScreenDisplayInfo& info) {
+    CDlgArrangeProperty dlg(1, 0, "", &parts, &record, &info, mainFrame());
+    return dlg.DoModal() == plat::kIdOk;
   };
 }
 

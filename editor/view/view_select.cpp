@@ -5,8 +5,10 @@
 
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/properties/oper_attribute_commands.h"
 #include "editor/res/res_tables.h"
 #include "editor/view/screen_view.h"
+#include "editor/view/view_command_adapter.h"
 #include "model/control_record.h"
 #include "model/part_content.h"
 #include "model/record_access.h"
@@ -138,21 +140,29 @@ void CQxView::SelectPress(Point16 p) {
 void CQxView::SelectOpen(Point16 p) {
   if (!doc_) return;
   CQxDoc& d = *doc_;
-  const ViewEnvironment& env = GetViewEnvironment();
+  ViewCommandAdapter& commands = CommandAdapter();
   int index = -1, hit = 0, handle = 0;
   if (d.FindPartHandleAt(index, hit, handle, p)) {
-    if (d.content.parts.slots[size_t(index)].flags & kSlotBeingEdited) {
+    const PartSlot& slot = d.content.parts.slots[size_t(index)];
+    if (slot.flags & kSlotBeingEdited) {
       ShowWarningId(16705);
+      if (const ViewEnvironment& env = GetViewEnvironment(); slot.editor && env.activatePartEditor)
+        env.activatePartEditor(slot.editor);
       return;
     }
-    if (env.openProperties) env.openProperties(*this, 3, index, hit);
+    // The name label opens the part's contents, anything else its properties.
+    if (hit == 2) {
+      if (commands.OpenPartEditor(index)) DrawPartCrossAt(index);
+    } else {
+      EditPartProperties(commands, index, true, true);
+    }
     return;
   }
   if (d.FindControlHandleAt(index, hit, handle, p)) {
-    if (env.openProperties) env.openProperties(*this, 2, index, hit);
+    EditControlProperties(commands, index);
     return;
   }
-  if (d.FindDrawingHandleAt(index, hit, handle, p) && env.openProperties) env.openProperties(*this, 1, index, hit);
+  if (d.FindDrawingHandleAt(index, hit, handle, p)) EditDrawingAttributes(commands, index);
 }
 
 // ---- Selection rectangle ----

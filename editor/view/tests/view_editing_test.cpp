@@ -413,11 +413,15 @@ TEST_F(Coordinates, EnterOpensTheSelectedElementAndEscLeavesABand) {
   AppendDrawing(b.doc.content.drawings, MakeRectDrawing(Rect16{MakePoint16(10, 10), MakePoint16(60, 40)}, ShapeStyle{15, 0, 1, 0, 0, 0}));
   b.v.Flush();
   std::vector<int> opened;
-  GetViewEnvironment().openProperties = [&](CQxView&, int kind, int index, int) { opened = {kind, index}; };
+  GetViewEnvironment().runDrawingAttributes = [&](uint16_t type, const std::string&, const plat::ColorRef*, int,
+                                                  DrawingDefaults&) {
+    opened = {type, 0};
+    return false;
+  };
   b.v.UserMouse(plat::MouseMsg::LButtonDown, {30, 10}, plat::mk::kLButton);
   b.v.UserMouse(plat::MouseMsg::LButtonUp, {30, 10}, 0);
   b.v.UserKey(true, plat::vk::kReturn, 1, 0);
-  EXPECT_EQ(opened, (std::vector<int>{1, 0}));
+  EXPECT_EQ(opened, (std::vector<int>{0x110, 0}));
   // Esc does not end a selection rectangle; the release does.
   b.v.UserKey(true, plat::vk::kShift, 1, 0);
   b.v.UserKey(true, plat::vk::kControl, 1, 0);
