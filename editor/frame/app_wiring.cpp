@@ -5,6 +5,14 @@
 #include <filesystem>
 
 #include "editor/app/qx_app.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/frame/frame_document_commands.h"
+#include "editor/project/dlg_upload.h"
+#include "editor/properties/arrange_parts.h"
+#include "editor/properties/oper_dialog.h"
+#include "editor/properties/oper_panes.h"
+#include "editor/text/program_dialog.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/library/lib_register.h"
@@ -144,6 +152,12 @@ class AppProjectServices : public ProjectServices {
     Host host(*this, app_, f);
     RunDownloadDialog(host, f);
   }
+  // The upload dialog: fetching a panel's file (upload), or sending an uploaded one back.
+  int RunUpload(bool upload) {
+    CMainFrame* f = wiring_.mainFrame();
+    Host host(*this, app_, f);
+    return RunUploadDialog(host, upload, f);
+  }
   // No backup dialog is built into the editor yet.
   void RunBackup() override {}
   bool RunEditDevice() override { return RunEditDeviceDialog(*this, wiring_.mainFrame()); }
@@ -249,6 +263,9 @@ AppWiring::~AppWiring() {
   AttrEnv() = AttrServices{};
   GetSheetServices() = SheetServices{};
   GetControlCommandServices() = ControlCommandServices{};
+  GetFrameDocumentServices() = FrameDocumentServices{};
+  GetOperServices() = OperServices{};
+  GetArrangeServices() = ArrangeServices{};
 }
 
 CMainFrame* AppWiring::mainFrame() const { return dynamic_cast<CMainFrame*>(app_.frame()); }
@@ -293,6 +310,11 @@ void AppWiring::Install() {
       ui.enabled = v && v->IsEditCommandEnabled(id, enabled) && enabled;
     });
   }
+  // Printing and upload of the project menu.
+  app_.OnCommand(kCmdPrintProject, [this] { OnPrintProject(); });
+  app_.OnUpdate(kCmdPrintProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasProject(); });
+  app_.OnCommand(kCmdUpload, [this] { OnUpload(true); });
+  app_.OnCommand(kCmdDownloadUploaded, [this] { OnUpload(false); });
   FillLibraryEnvironment();
   RefreshEnvironments();
   auto makeFrame = app_.makeFrame;
@@ -506,6 +528,8 @@ void AppWiring::RefreshEnvironments() {
   FillTextEnvironment();
   FillPropertyEnvironments();
   FillDocEnvironment();
+  FillDocumentCommandServices();
+  FillOperationServices();
 }
 
 ScreenDisplayInfo AppWiring::ActiveDisplay() const {
@@ -579,4 +603,89 @@ void AppWiring::FillDocEnvironment() {
 
 void AppWiring::CloseAttributePanel() {
   if (attrPanel_) attrPanel_->ClosePanel();
+}
+
+// ---- Printing, upload and the screen window's document commands ---------------------------------
+
+namespace {
+
+// The log folder that prints are written into: made when the installation has none yet.
+void MakeLogFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(plat::ResolvePath(folder), ec);
+}
+
+}  // namespace
+
+ListPrinterLauncher AppWiring::ListPrinter() const {
+  ListPrinterLauncher launcher;
+  launcher.program = app_.programFolder + "lumisto";
+  launcher.logFolder = app_.logFolder;
+  launcher.start = startListPrinter;
+  return launcher;
+}
+
+void AppWiring::FillDocumentCommandServices() {
+  FrameDocumentServices& s = GetFrameDocumentServices();
+  s.logFolder = app_.logFolder;
+  s.runListPrinter = [this](const std::string& listText) {
+    MakeLogFolder(app_.logFolder);
+    return RunListPrinter(listText, ListPrinter());
+  };
+  s.prepareLogFolder = [this] { MakeLogFolder(app_.logFolder); };
+}
+
+void AppWiring::FillOperationServices() {
+  // The document's "Operation parameter" dialog with the colours of the view that shows it.
+  GetDocEnvironment().operationParamDialog = [this](CQxDoc& doc) {
+    const CQxView* view = CQxView::FirstViewOf(&doc);
+    const ScreenDisplayInfo info = view ? view->displayInfo : ActiveDisplay();
+    return RunOperationParam(doc.content.templates, doc.content.controls, info);
+  };
+  // A library part about to be placed: "Property of arrangement parts" in arrange mode.
+  GetControlCommandServices().arrangeProperty = [](PartTable& parts, RecordBytes& record,
+                                                   const ScreenDisplayInfo& info) {
+    CDlgArrangeProperty dlg(1, 0, std::string(), &parts, &record, &info);
+    return dlg.DoModal() == plat::kIdOk;
+  };
+  GetOperServices().textNumberLimit = [this] { return app_.GetTextNumberLimit(); };
+  GetArrangeServices().editProgram = [](const std::string& text) -> std::optional<std::string> {
+    CDlgProgram dlg;
+    dlg.programText = text;
+    if (dlg.DoModal() != plat::kIdOk) return std::nullopt;
+    return dlg.programText;
+  };
+}
+
+void AppWiring::OnPrintProject() {
+  if (!app_.HasProject()) return;
+  MakeLogFolder(app_.logFolder);
+  bitmaps_ = MembersOf(app_.bmpFolder, ".BMP");
+  textures_ = MembersOf(app_.texFolder, ".TEX");
+  ProjectPrint& job = projectPrint_;
+  job.project = &app_.project;
+  job.models = &app_.panels;
+  job.image.fontFace = app_.settings.FontDrawTypeFace;
+  job.image.halftoneColor = app_.project.htColor;
+  job.image.partView = uint16_t(app_.settings.PartView);
+  job.image.swGrid = uint16_t(app_.settings.SwGrid);
+  job.image.bitmapMembers = &bitmaps_;
+  job.image.textureMembers = &textures_;
+  job.launcher = ListPrinter();
+  PrintProject(job);
+}
+
+void AppWiring::OnUpload(bool upload) {
+  constexpr uint32_t kNoUploadedProject = 16561, kNoUploadedProjectWhy = 16977;  // E249
+  if (!upload) {
+    const std::string& folder = app_.upxFolder;
+    const bool any = FileExists(folder + "NONAME.YP5") || FileExists(folder + "NONAME.YP3") ||
+                     FileExists(folder + "NONAME.YP6");
+    if (!any) {
+      ShowWarning(kNoUploadedProject, kNoUploadedProjectWhy);
+      return;
+    }
+  }
+  RefreshEnvironments();
+  static_cast<AppProjectServices&>(*services_).RunUpload(upload);
 }

@@ -6,6 +6,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/frame/frame_document_commands.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/message_box.h"
@@ -73,6 +74,7 @@ void CQxWnd::RegisterCommands() {
   OnUpdate(kCmdCloseLibraryWindow, [this](plat::CmdUI& ui) {
     ui.enabled = doc_ && !doc_->owner && IsLibraryDocKind(uint16_t(doc_->kind));
   });
+  RegisterFrameDocumentCommands(*this);
 }
 
 bool IsFreeAreaCornerEmpty(const plat::MdiClient& mdi, const plat::ChildFrame* except) {
