@@ -615,11 +615,24 @@ void MakeLogFolder(const std::string& folder) {
   std::filesystem::create_directories(plat::ResolvePath(folder), ec);
 }
 
+// The list printer of the program folder; when the folder has none (a work folder chosen with
+// --folder), the one beside the running program or, in a build tree, the list printer's build.
+std::string ListPrinterProgram(const std::string& programFolder) {
+  const std::string own = programFolder + "lumisto";
+  if (FileExists(own)) return own;
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec || self.empty()) return own;
+  for (const std::filesystem::path& p : {self / "lumisto", self / ".." / "listprint" / "lumisto"})
+    if (std::filesystem::is_regular_file(p, ec)) return p.lexically_normal().string();
+  return own;
+}
+
 }  // namespace
 
 ListPrinterLauncher AppWiring::ListPrinter() const {
   ListPrinterLauncher launcher;
-  launcher.program = app_.programFolder + "lumisto";
+  launcher.program = ListPrinterProgram(app_.programFolder);
   launcher.logFolder = app_.logFolder;
   launcher.start = startListPrinter;
   return launcher;
