@@ -61,6 +61,19 @@ class FrameCommands : public FrameFixture {
     cmd.id = id;
     return Main().QueryCommand(cmd) && cmd.enabled;
   }
+  // The menu bar's entry of a command as it shows when its pop-up is opened; nullopt when the
+  // menu bar has none.
+  std::optional<plat::MenuItem> MenuEntry(plat::CtrlId id) {
+    std::optional<plat::MenuItem> found;
+    auto walk = [&](auto& self, const std::vector<plat::MenuItem>& items) -> void {
+      for (const plat::MenuItem& item : items) {
+        if (!item.items.empty()) self(self, item.items);
+        else if (item.id == id && !item.separator) found = item;
+      }
+    };
+    for (int i = 0; i < int(Main().menu().size()); ++i) walk(walk, Main().OpenedPopup(i).items);
+    return found;
+  }
   int Runs(uint32_t templateId) const {
     int n = 0;
     for (const auto& r : ui.modalRuns()) n += r.templateId == templateId;
@@ -176,7 +189,8 @@ TEST_F(FrameCommands, SelectedTextureIsExpandedIntoDrawings) {
   ASSERT_GE(AppendDrawing(t, fixtures::TextureDrawing(Rect16{{100, 100}, {179, 139}}, "BRICK")), 0);
   const int count = t.count;
   View().SelectDrawing(count - 1, kSlotSelectedBox);
-  ASSERT_TRUE(Enabled(32912));
+  ASSERT_TRUE(MenuEntry(32912));
+  EXPECT_FALSE(MenuEntry(32912)->grayed) << "Edit/Texture expansion/Selected texture";
   ASSERT_TRUE(Main().RunCommand(32912));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_GT(t.count, count - 1);
@@ -198,7 +212,10 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   wiring->ShowWindow(*part, false);
   ASSERT_EQ(View().GetDocument(), part);
   EXPECT_FALSE(Enabled(kCmdScreenProperty));
-  EXPECT_TRUE(Enabled(kCmdLibraryProperty));
+  for (plat::CtrlId id : {kCmdLibraryProperty, kCmdLibraryPrint, plat::CtrlId(32913)}) {
+    ASSERT_TRUE(MenuEntry(id)) << id;
+    EXPECT_FALSE(MenuEntry(id)->grayed) << id;
+  }
 
   // The property dialog takes a new area back; the window is never made larger for it.
   const plat::Rect frameBefore = CQxWnd::FrameOf(part)->restoreRect();
@@ -229,8 +246,10 @@ TEST_F(FrameCommands, SelectedPartIsAddedToTheLibrary) {
   PartTable& parts = Doc().content.parts;
   const int pump = FindPartByName(parts, "PUMP1", true);
   ASSERT_GE(pump, 0);
+  ASSERT_TRUE(MenuEntry(32915));
+  EXPECT_TRUE(MenuEntry(32915)->grayed);
   View().SelectPart(pump);
-  ASSERT_TRUE(Enabled(32915));
+  EXPECT_FALSE(MenuEntry(32915)->grayed) << "Library/Add parts through screen";
   constexpr uint32_t kSwitchClass = 10000000;
   ui.OnModal(155, [&](plat::Dialog& d) {
     d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
