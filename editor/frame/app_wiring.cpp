@@ -130,10 +130,7 @@ class AppProjectServices : public ProjectServices {
     return ok;
   }
   void UpdateProjectInfo() override { app_.UpdateProjectInfo(); }
-  void CloseAttributePanel() override {
-    wiring_.CloseAttributePanel();
-    if (CMainFrame* f = wiring_.mainFrame()) f->CloseDrawingAttributePanel();
-  }
+  void CloseAttributePanel() override { wiring_.CloseAttributePanel(); }
   // A new project starts without a screen window: the screen commands open one on request.
   void OpenNewScreen() override {}
   // Called when another project opens: the library dialogs' remembered class trees go too.
@@ -327,6 +324,8 @@ void AppWiring::Install() {
       // Closing the editor asks about changed screens before their windows go.
       main->screenWindowsModified = [this] { return AnyScreenModified(); };
       main->closeScreenWindows = [this] { return CloseAllScreens(); };
+      // The frame's own closing closes the drawing-attribute panel, which the view tools open.
+      main->closeAttributePanel = [this] { CloseAttributePanel(); };
       CAttrPanelHost::Hooks hooks;
       hooks.hasProject = [this] { return app_.HasProject(); };
       hooks.frameRect = [main] { return main->windowRect(); };
