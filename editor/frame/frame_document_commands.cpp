@@ -17,6 +17,7 @@ constexpr plat::CtrlId kCmdExpandSelectedTexture = 32912;
 constexpr plat::CtrlId kCmdExpandPartBackground = 32913;
 constexpr plat::CtrlId kCmdAddPartsToLibrary = 32915;
 constexpr plat::CtrlId kCmdEditOperationParams = 32867;
+constexpr plat::CtrlId kCmdSave = 32773;
 
 // The screen window's view and document as the property and print commands use them. One per
 // window, so the paths of the last print are proposed again the next time.
@@ -137,6 +138,17 @@ void RegisterFrameDocumentCommands(CQxWnd& frame) {
   });
   frame.OnUpdate(kCmdAddPartsToLibrary, [&frame, ready](plat::CmdUI& ui) {
     ui.enabled = ready() && CanAddPartsToLibrary(*frame.document());
+  });
+
+  // "Save": a part's contents go back into their screen, any other document into its file; the
+  // window's title follows a new name.
+  frame.OnCommand(kCmdSave, [&frame, ready] {
+    if (!ready()) return;
+    CQxDoc& doc = *frame.document();
+    if ((doc.owner ? doc.SavePartEditing() : doc.SaveDocument()) == 0) return;
+    std::string title;
+    doc.GetTitleText(title, false);
+    frame.SetCaption(title);
   });
 
   // "Edit Operation parameter": the document's dialog; the controls are shown again after OK.

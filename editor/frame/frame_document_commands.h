@@ -1,7 +1,7 @@
 #pragma once
 // The screen window's commands on its whole document: the property and print commands of screens,
 // part contents and library members, texture expansion, adding the selected parts to the library
-// and the operation parameters. They live on the frame (the view's module cannot reach the
+// the operation parameters and saving. They live on the frame (the view's module cannot reach the
 // dialogs); the frame passes them on to the commands of its view and its document.
 #include <functional>
 #include <string>

@@ -126,6 +126,22 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   EXPECT_EQ(Doc().modified, 0u);
 }
 
+TEST_F(FrameCommands, SaveWritesTheScreenUnderTheNameChosen) {
+  OpenMain();
+  Doc().content.header.SetName("changed comment");
+  Doc().modified = 1;
+  ui.OnModal(153, [](plat::Dialog& d) {
+    d.UserSetText(1022, "MAIN2");
+    d.UserSetText(1021, "1000");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(32773));
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  EXPECT_EQ(Doc().modified, 0u);
+  EXPECT_NE(Get("SAMPLE/MAIN2.PAD").find("changed comment"), std::string::npos);
+  EXPECT_EQ(CQxWnd::FrameOf(&Doc())->caption(), "Screen MAIN2");
+}
+
 TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   OpenMain();
   const std::string log = app->logFolder;
@@ -308,7 +324,18 @@ TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(GetArrangeServices().editProgram("A = 1").value_or(""), "A = 2");
+  // A library part about to be placed is shown in arrange mode, without "Edit Contents".
   ASSERT_TRUE(GetControlCommandServices().arrangeProperty);
+  auto part = fixtures::LibraryPart(64, 48, 4, 16, "pump");
+  RecordBytes record = fixtures::Part("PUMPX", Rect16{{0, 0}, {63, 47}}, *part);
+  PartTable parts;
+  ui.OnModal(176, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
+    EXPECT_FALSE(d.Item(1385).visible());
+    d.UserClick(plat::kIdOk);
+  });
+  EXPECT_TRUE(GetControlCommandServices().arrangeProperty(parts, record, View().displayInfo));
+  EXPECT_EQ(Runs(176), 1);
 }
 
 }  // namespace
