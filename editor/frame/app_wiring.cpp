@@ -9,6 +9,7 @@
 #include "editor/common/messages.h"
 #include "editor/frame/frame_document_commands.h"
 #include "editor/project/dlg_upload.h"
+#include "editor/res/res_tables.h"
 #include "editor/properties/arrange_parts.h"
 #include "editor/properties/oper_dialog.h"
 #include "editor/properties/oper_panes.h"
@@ -40,6 +41,8 @@
 #include "platform/base/path.h"
 
 namespace {
+
+constexpr uint32_t kDrawMenu = 165;  // the view's context menu "DRAW"
 
 // The library browser in select mode on a kind (0 parts, 1 textures, 2 bitmaps) and a category
 // slot (-1 none): the chosen member's name.
@@ -384,6 +387,31 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
     attrPanel_->ShowPanel(type, palette.data(), count);
   };
   env.closeDrawingAttributePanel = [this] { CloseAttributePanel(); };
+  // The view's context menu: its entries as the menu bar's route enables them, and the chosen
+  // command sent along that route (the view, its window, the frame, the application).
+  env.showDrawMenu = [this](CQxView& view, plat::Point at) {
+    CMainFrame* f = mainFrame();
+    plat::MenuItem popup = qxres::Menu(kDrawMenu).items.at(0);
+    auto update = [&](auto& self, std::vector<plat::MenuItem>& items) -> void {
+      for (plat::MenuItem& item : items) {
+        if (!item.items.empty()) {
+          self(self, item.items);
+          continue;
+        }
+        if (item.separator) continue;
+        plat::CmdUI cmd;
+        cmd.id = item.id;
+        const bool known = f ? f->QueryCommand(cmd) : view.Update(cmd);
+        item.grayed = !known || !cmd.enabled;
+        item.checked = cmd.checked != 0;
+      }
+    };
+    update(update, popup.items);
+    const plat::CtrlId chosen = plat::CurrentUi().TrackPopupMenu(popup, at, view);
+    if (chosen == 0) return;
+    if (f) f->RunCommand(chosen);
+    else view.Execute(chosen);
+  };
   // A screen's program text editor is the program-text window linked to it.
   env.programEditorModified = [](void* e) { return static_cast<CEdWnd*>(e)->IsModified(); };
   env.programEditorSaveIfModified = [](void* e) { return static_cast<CEdWnd*>(e)->SaveIfModified(); };

@@ -34,6 +34,18 @@ class WorkingFolder {
   fs::path old_;
 };
 
+// The entry of a command in a pop-up and its sub-pop-ups; nullptr when it has none.
+const plat::MenuItem* FindEntry(const std::vector<plat::MenuItem>& items, plat::CtrlId id) {
+  for (const plat::MenuItem& item : items) {
+    if (!item.items.empty()) {
+      if (const plat::MenuItem* found = FindEntry(item.items, id)) return found;
+    } else if (item.id == id && !item.separator) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
 class FrameCommands : public FrameFixture {
  protected:
   // The editor on the sample with MAIN open in its screen window.
@@ -207,7 +219,17 @@ TEST_F(FrameCommands, SelectedTextureIsExpandedIntoDrawings) {
   View().SelectDrawing(count - 1, kSlotSelectedBox);
   ASSERT_TRUE(MenuEntry(32912));
   EXPECT_FALSE(MenuEntry(32912)->grayed) << "Edit/Texture expansion/Selected texture";
-  ASSERT_TRUE(Main().RunCommand(32912));
+  // Chosen from the view's context menu, whose entries the menu bar's route enables.
+  ui.QueuePopupAnswer(32912);
+  View().ShowDrawMenu();
+  ASSERT_EQ(ui.popups().size(), 1u);
+  const std::vector<plat::MenuItem>& shown = ui.popups()[0].popup.items;
+  ASSERT_TRUE(FindEntry(shown, 32912));
+  EXPECT_FALSE(FindEntry(shown, 32912)->grayed);
+  ASSERT_TRUE(FindEntry(shown, 32913));
+  EXPECT_TRUE(FindEntry(shown, 32913)->grayed) << "a screen has no part background";
+  EXPECT_FALSE(FindEntry(shown, 32867)->grayed);
+  EXPECT_FALSE(FindEntry(shown, 57632)->grayed) << "the selection can be deleted";
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_GT(t.count, count - 1);
   for (int i = count - 1; i < t.count; ++i) EXPECT_NE(GetElementType(t.slots[size_t(i)]), 0x150) << i;
