@@ -83,6 +83,18 @@ class FrameDocumentView : public DocumentView {
   CQxWnd& frame_;
 };
 
+// A screen's palette edited in its property dialog lives in the view; the screen's save writes the
+// header as it stands, so the edited colours go into the header's colour table at once (each
+// entry keeps its flag byte).
+void KeepScreenPalette(CQxDoc& doc, const ScreenDisplayInfo& info) {
+  if (doc.kind != 1) return;
+  uint32_t table[256] = {};
+  if (!doc.content.header.GetPalette(table)) return;
+  const int n = info.colorBits == 1 ? 3 : std::min(1 << std::clamp(int(info.colorBits), 0, 8), 256);
+  for (int i = 0; i < n; ++i) table[i] = (table[i] & 0xFF000000u) | (info.palette[size_t(i)] & 0xFFFFFFu);
+  doc.content.header.SetPalette(table);
+}
+
 // The view's repainting as the library commands ask for it.
 LibraryViewSite SiteOf(CQxWnd& frame) {
   LibraryViewSite site;
@@ -105,7 +117,7 @@ void RegisterFrameDocumentCommands(CQxWnd& frame) {
 
   for (plat::CtrlId id : {kCmdScreenProperty, kCmdLibraryProperty}) {
     frame.OnCommand(id, [view, ready, id] {
-      if (ready()) ShowPropertyDialog(*view, id);
+      if (ready() && ShowPropertyDialog(*view, id)) KeepScreenPalette(view->Document(), view->Display());
     });
   }
   for (plat::CtrlId id : {kCmdScreenPrint, kCmdLibraryPrint}) {

@@ -15,6 +15,7 @@
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/res/string_table.h"
+#include "model/data_file.h"
 #include "model/part_record.h"
 #include "model/slot_table.h"
 #include "model/test_fixtures.h"
@@ -125,6 +126,15 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   EXPECT_NE(View().displayInfo.palette[3], before[3]);
   EXPECT_EQ(View().displayInfo.palette[4], before[4]);
   EXPECT_EQ(Doc().modified, 1u);
+  // The screen's save keeps the edited colour.
+  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
+  ASSERT_TRUE(Main().RunCommand(32773));
+  EXPECT_EQ(Headlines(), (std::vector<std::string>{"Screen with the specified name has already existed. overwrite ?"}));
+  uint32_t stored[256] = {};
+  ASSERT_TRUE(ReadDataFilePalette(stored, dir + "SAMPLE/MAIN.PAD"));
+  EXPECT_EQ(stored[3] & 0xFFFFFF, View().displayInfo.palette[3] & 0xFFFFFF);
+  EXPECT_EQ(stored[4] & 0xFFFFFF, before[4]);
   // Cancel changes nothing.
   Doc().modified = 0;
   const auto after = View().displayInfo.palette;
