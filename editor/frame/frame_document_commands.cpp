@@ -157,7 +157,7 @@ void RegisterFrameDocumentCommands(CQxWnd& frame) {
   frame.OnCommand(kCmdSave, [&frame, ready] {
     if (!ready()) return;
     CQxDoc& doc = *frame.document();
-    if ((doc.owner ? doc.SavePartEditing() : doc.SaveDocument()) == 0) return;
+    if (!frame.SaveOwnDocument()) return;
     std::string title;
     doc.GetTitleText(title, false);
     frame.SetCaption(title);

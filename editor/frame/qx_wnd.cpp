@@ -185,8 +185,13 @@ bool CQxWnd::IsAnyModified() const {
 }
 
 bool CQxWnd::SaveDocument(CQxDoc& doc) {
+  // A library member is saved with the area its view shows (moved by its handles or set in its
+  // property dialog).
+  if (&doc == doc_ && view_ && !doc.owner && IsLibraryDocKind(uint16_t(doc.kind))) doc.area = view_->displayInfo.area;
   return (doc.owner ? doc.SavePartEditing() : doc.SaveDocument()) != 0;
 }
+
+bool CQxWnd::SaveOwnDocument() { return doc_ && SaveDocument(*doc_); }
 
 bool CQxWnd::SaveAllModified() {
   if (!doc_) return false;

@@ -277,6 +277,22 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   EXPECT_EQ(part->modified, 1u);
   const plat::Rect frameAfter = CQxWnd::FrameOf(part)->restoreRect();
   EXPECT_LE(frameAfter.Width(), frameBefore.Width());
+  // It is saved with that area (into the parts folder, which the sample does not have yet).
+  fs::create_directories(dir + "LIB/APT");
+  constexpr uint32_t kSwitchClass = 10000000;
+  ui.OnModal(155, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1165).text(), "99");
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+    d.UserSetText(1028, "PUMP");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(32773));
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  EXPECT_EQ(Runs(155), 1);
+  EXPECT_EQ(part->modified, 0u);
+  uint32_t width = 0, height = 0;
+  ASSERT_TRUE(ReadDataFileSize(width, height, dir + "LIB/APT/PUMP.APT"));
+  EXPECT_EQ(width, 100u);
 
   // The background texture becomes drawings of the part.
   ASSERT_TRUE(Enabled(32913));
