@@ -152,12 +152,6 @@ class AppProjectServices : public ProjectServices {
     Host host(*this, app_, f);
     RunDownloadDialog(host, f);
   }
-  // The upload dialog: fetching a panel's file (upload), or sending an uploaded one back.
-  int RunUpload(bool upload) {
-    CMainFrame* f = wiring_.mainFrame();
-    Host host(*this, app_, f);
-    return RunUploadDialog(host, upload, f);
-  }
   // No backup dialog is built into the editor yet.
   void RunBackup() override {}
   bool RunEditDevice() override { return RunEditDeviceDialog(*this, wiring_.mainFrame()); }
@@ -184,6 +178,13 @@ class AppProjectServices : public ProjectServices {
       if (at == at.parent_path()) break;
     }
     return std::string();
+  }
+
+  // The upload dialog: fetching a panel's file (upload), or sending an uploaded one back.
+  int RunUpload(bool upload) {
+    CMainFrame* f = wiring_.mainFrame();
+    Host host(*this, app_, f);
+    return RunUploadDialog(host, upload, f);
   }
 
  private:
