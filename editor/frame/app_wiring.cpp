@@ -1,4 +1,5 @@
 #include "editor/frame/app_wiring.h"
+#include "editor/frame/arrange_wiring.h"
 
 #include <algorithm>
 #include <cctype>
@@ -556,6 +557,8 @@ void AppWiring::FillPropertyEnvironments() {
   // generation of panels.
   GetViewEnvironment().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
   GetToolCommandServices().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
+  // Grouping parts asks for the group's name with the settings' naming rules.
+  FillArrangeEnvironment(&app_.settings);
   attr.panelPalette = [this] { return app_.GetPanelPalette(); };
   attr.selectLibraryMember = [this](int kind, plat::Window* parent) {
     return SelectMember(static_cast<uint32_t>(kind), ActiveDisplay(), -1, parent);
@@ -607,7 +610,8 @@ void AppWiring::FillDocEnvironment() {
   DocEnvironment& env = GetDocEnvironment();
   env.project = &app_.project;
   env.library = &app_.project.library;
-  env.libraryFolder = app_.libraryFolder;
+  // The library's member texts name their files below the program folder (LIB\TEX\BRICK.TEX).
+  env.libraryFolder = app_.programFolder;
   env.build = &build_;
   env.compile = app_.settings.Compile != 0;
   env.editionNumber = app_.editionNumber;
