@@ -177,7 +177,9 @@ bool CDlgRestoreProject::ChooseIndex() {
   // The name comes from the backup: it must name a file of the library folder itself, since the
   // index is saved back under it.
   ownIndex_ = std::make_unique<LibraryIndex>();
-  if (!IsPlainFileName(libraryFile_) || !ownIndex_->Load(app_.libraryFolder() + libraryFile_)) {
+  // A missing file would load as an empty index, which cannot take the members.
+  const std::string path = app_.libraryFolder() + libraryFile_;
+  if (!IsPlainFileName(libraryFile_) || !FileExists(path) || !ownIndex_->Load(path)) {
     ownIndex_.reset();
     index_ = nullptr;
     return false;
