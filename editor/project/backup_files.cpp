@@ -142,6 +142,13 @@ void BackupFileSet::SetFolders(const std::string& destinationFolder, const std::
   destination_ = destinationFolder;
   source_ = sourceFolder;
   withMembers_ = withMembers;
+  // A set used again for a backup without members must not copy the members of an earlier run.
+  if (!withMembers) {
+    for (int kind : {kTextures, kBitmaps}) {
+      Names(kind).clear();
+      Files(kind).clear();
+    }
+  }
   phase_ = CopyPhase::kProjectFiles;
   index_ = 0;
 }
@@ -288,6 +295,7 @@ bool RestoreFileSet::ReadListFiles() {
   for (int kind : {kTextures, kBitmaps}) {
     Names(kind).clear();
     Files(kind).clear();
+    Destinations(kind).clear();
     const std::string path = backup_ + (kind == kTextures ? kTextureListFile : kBitmapListFile);
     if (ok && FileExists(path)) ok = ReadListFile(path, kind) && Names(kind).size() == Files(kind).size();
   }

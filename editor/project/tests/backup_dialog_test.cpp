@@ -131,6 +131,22 @@ TEST_F(BackupDialog, FolderChecksRefuseBeforeCopying) {
   EXPECT_TRUE(fs::is_empty(root + "/MEDIUM"));
 }
 
+TEST_F(BackupDialog, SelectFolderPutsTheChosenFolderIntoTheField) {
+  const std::string a = Folder("A");
+  CDlgBackupProject d(app);
+  plat::OpenDialog open(d);
+  ui.QueueFolderAnswer(a.substr(0, a.size() - 1));
+  d.UserClick(1372);
+  ASSERT_EQ(ui.folderDialogs().size(), 1u);
+  EXPECT_EQ(ui.folderDialogs()[0].title, "Select folder");
+  EXPECT_EQ(d.Item(1023).text(), a);
+  EXPECT_EQ(d.focus(), 1023u);
+  EXPECT_EQ(d.Item(1372).style() & plat::style::kDefault, 0u);
+  // A cancelled choice leaves the field as it was.
+  d.UserClick(1372);
+  EXPECT_EQ(d.Item(1023).text(), a);
+}
+
 TEST_F(BackupDialog, MembersNeedTheUsedMemberList) {
   fs::remove(app.proj.objFolder + "DEMO.USE");
   const std::string a = Folder("A");
@@ -144,9 +160,15 @@ TEST_F(BackupDialog, MembersNeedTheUsedMemberList) {
     EXPECT_NE(ui.boxes.last().box.text.find("W014: No library being used."), std::string::npos);
   }
   EXPECT_TRUE(fs::is_empty(a));
-  // Without the tick no list of used members is needed, and no member list is written.
+  // Without the tick no list of used members is needed, and no member list is written, also
+  // when the same dialog backed up the members before.
   CDlgBackupProject d(app);
   plat::OpenDialog open(d);
+  WriteFile(app.proj.objFolder + "DEMO.USE", "[TEX]\r\n0001=BRICK\r\n");
+  d.UserSetText(1023, Folder("B"));
+  d.UserClick(plat::kIdOk);
+  RunTicks(d);
+  ASSERT_TRUE(fs::exists(root + "/B/BRICK.TEX"));
   d.UserSetText(1023, a);
   d.UserClick(1098);
   d.UserClick(plat::kIdOk);
@@ -154,6 +176,7 @@ TEST_F(BackupDialog, MembersNeedTheUsedMemberList) {
   EXPECT_TRUE(Says(d, "....backup has been normally finished.\r\n")) << Messages(d);
   EXPECT_TRUE(fs::exists(a + "$LIS$PRO.TXT"));
   EXPECT_FALSE(fs::exists(a + "$LIS$TEX.TXT"));
+  EXPECT_FALSE(fs::exists(a + "BRICK.TEX"));
 }
 
 // A member file that has gone from the library is no reason to ask for another medium.
