@@ -253,6 +253,19 @@ TEST_F(FirstGenerationBackup, AScreenNewerThanItsBuildCannotBeBackedUp) {
   EXPECT_TRUE(fs::is_empty(a));
 }
 
+// A copy that fails is reported as a failed backup, not left without a word.
+TEST_F(FirstGenerationBackup, AFailedCopyIsReported) {
+  const std::string a = Folder("A");
+  fs::create_directories(a + "A.BIN");  // a folder where the file should go
+  CDlgBackupProject d(app);
+  plat::OpenDialog open(d);
+  d.UserSetText(1023, a);
+  d.UserClick(plat::kIdOk);
+  EXPECT_EQ(d.Item(1370).SelectedText(),
+            "....backup failed.\r\n....please confirm if it can be written on the file or if medium is badness.\r\n");
+  EXPECT_FALSE(Says(d, "normally finished"));
+}
+
 TEST_F(FirstGenerationBackup, AFullMediumAsksAndStopsWhenCancelled) {
   const std::string a = Folder("A");
   CDlgBackupProject d(app);
