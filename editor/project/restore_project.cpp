@@ -325,6 +325,7 @@ void CDlgRestoreProject::RestoreEarlier() {
   earlier_->systemFile = plat::ResolvePath(backupFile);
   earlier_->projectFolder = ResolveProjectFolder(app_.programFolder(), projectFolder);
   earlier_->parent = this;
+  earlier_->services = &app_;
   earlier_->openProjectIndex = [this](const std::string& libraryFile) -> LibraryIndex* {
     Project& project = app_.project();
     return project.IsOpen() && plat::EqualsNoCase(project.filePlb, libraryFile) ? &project.library : nullptr;

@@ -78,13 +78,14 @@ struct ViewEnvironment {
   // Runs a command of the context menu that the view does not handle itself (the arrangement,
   // attribute and program commands).
   std::function<void(CQxView& view, uint32_t command)> runViewCommand;
-  // The arrangement commands the keys reach: one step of the selection by an arrow key, and a
-  // library area fitted to the elements by a letter ('A', 'S', 'Z', 'X' corners, 'D' whole).
-  std::function<void(CQxView& view, int arrowKey)> moveSelectionByKey;
-  std::function<void(CQxView& view, char letter)> fitAreaToContent;
   // Opens the properties of a selected element (kind 1 drawing, 2 control, 3 part; the hit code
   // tells a part's name label (2) from its body); the property commands fill it.
   std::function<void(CQxView& view, int kind, int index, int hit)> openProperties;
+
+  // ---- Drawing tools ----
+  // Whether the project's panel is of the first generation (panel codes 200 to 399): a texture
+  // placed there is spread into plain drawings. None: a later generation.
+  std::function<bool()> isPanelCode200to399;
 };
 
 // The application's environment; the application and tests set it.

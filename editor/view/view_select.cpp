@@ -1,6 +1,7 @@
 // Selecting, moving, duplicating, point editing and resizing with the mouse (edit states 1 to 6),
 // and resizing the area of a library part or texture (state 46).
 #include <cstdio>
+#include <functional>
 
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
@@ -628,16 +629,26 @@ void CQxView::ShowDrawMenu() {
   const plat::Point at = ClientToScreen(lastMousePoint);
   if (env.showDrawMenu) return env.showDrawMenu(*this, at);
   // Without the frame's menu routing: the edit commands are the view's own, grayed as their
-  // checks say; the others go to the command hook when there is one.
+  // checks say; so are the commands registered on the view (and its chain) with an update
+  // handler; the others go to the command hook when there is one.
   plat::MenuItem popup = qxres::Menu(165).items.at(0);
-  for (plat::MenuItem& item : popup.items) {
+  std::function<void(plat::MenuItem&)> gray = [&](plat::MenuItem& item) {
     bool enabled = true;
-    if (IsEditCommandEnabled(uint32_t(item.id), enabled))
+    plat::CmdUI ui;
+    ui.id = item.id;
+    if (item.IsPopup())
+      for (plat::MenuItem& sub : item.items) gray(sub);
+    else if (item.separator)
+      return;
+    else if (IsEditCommandEnabled(uint32_t(item.id), enabled))
       item.grayed = !enabled;
-    else if (!item.separator && !env.runViewCommand)
+    else if (Update(ui))
+      item.grayed = !ui.enabled;
+    else if (!env.runViewCommand)
       item.grayed = true;
-  }
+  };
+  for (plat::MenuItem& item : popup.items) gray(item);
   const plat::CtrlId chosen = plat::CurrentUi().TrackPopupMenu(popup, at, *this);
-  if (chosen == 0 || RunEditCommand(uint32_t(chosen))) return;
+  if (chosen == 0 || RunEditCommand(uint32_t(chosen)) || Execute(chosen)) return;
   if (env.runViewCommand) env.runViewCommand(*this, uint32_t(chosen));
 }
