@@ -4,6 +4,7 @@
 
 #include "editor/common/file_routines.h"
 #include "editor/project/tests/backup_fixture.h"
+#include "restore/tests/earlier_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -186,6 +187,44 @@ TEST_F(RestoreDialog, AnEarlierBackupGoesToTheEarlierRestore) {
   EXPECT_EQ(d.state(), 0u);
   EXPECT_FALSE(d.restored());
   EXPECT_TRUE(Says(d, "system file invalid.\r\n")) << Messages(d);
+}
+
+// An earlier-generation backup set (a monochrome EL panel of 320 x 240 dots) chosen in the dialog
+// becomes a first-generation project in the proposed folder.
+TEST_F(RestoreDialog, AnEarlierBackupSetRestoresThroughTheDialog) {
+  const std::string src = Folder("OLD");
+  for (const char* sub : {"LIB/TEXM", "LIB/BMPM"}) fs::create_directories(app.prog + sub);
+  SystemFileHeader h;
+  h.signature = "YRASYSF";
+  h.folder = "C:\\AT\\";
+  h.config = 0x0110;
+  h.comment = "old project";
+  h.options = {"10", "", "", "", "", "", "", ""};
+  fx::Save(src + "OLDPROJ.CFG", EncodeSystemFileHeader(h));
+  fx::Save(src + "OLDPROJ.SRV", fx::Srv({{1, "MAIN"}}, {{1, "BRICK"}}, {}));
+  fx::Save(src + "OLDPROJ.FSB", fx::Fsb({{1, "BRICK"}}, {}, {{1, "LOGO"}}));
+  fx::Save(src + "OLDPROJ.PAC", fx::Pac(fx::ScreenSpec{}));
+  fx::ScreenSpec main;
+  main.drawings = {fx::Rectangle(fx::Attr(0, 0, 0, 1), 20, 20, 80, 60)};
+  fx::Save(src + "MAIN.PAC", fx::Pac(main));
+  fx::Save(src + "BRICK.FIG", fx::Fig(16, 16, {fx::Dot(1, 1, 1)}, "brick"));
+  fx::Save(src + "LOGO.BTM", fx::Btm(16, 8, [](int x, int) { return x % 16; }));
+
+  CDlgRestoreProject d(app, "", 1);
+  plat::OpenDialog open(d);
+  d.UserSetText(1078, src + "OLDPROJ.CFG");
+  EXPECT_EQ(d.Item(1023).text(), app.prog + "OLDPROJ/");  // the header's folder does not exist here
+  d.UserClick(plat::kIdOk);
+  EXPECT_EQ(d.timerId(), 0u);
+  EXPECT_TRUE(d.restored()) << Messages(d);
+  EXPECT_EQ(d.Item(1370).SelectedText(), "....restoration normally finished.\r\n");
+  EXPECT_EQ(d.Item(plat::kIdCancel).text(), "Exit");
+  EXPECT_FALSE(d.Item(1508).visible());
+  std::string panel;
+  ReadIniString("Page 1", "Panel", panel, app.prog + "SYSTEM/OLDPROJ.PRO");
+  EXPECT_EQ(panel, "230");
+  EXPECT_TRUE(fs::exists(app.prog + "OLDPROJ/MAIN.PAD"));
+  EXPECT_TRUE(fs::exists(app.prog + "LIB/BM3LIB.PLB"));
 }
 
 TEST_F(RestoreDialog, ClosingWhileWaitingForTheNextMediumAsks) {
