@@ -89,7 +89,10 @@ TEST_F(BackupWindows, BackupOverTwoMediaThenRestore) {
   for (const auto& e : fs::directory_iterator(kProgram + "/SAMPLE")) {
     if (!e.is_regular_file()) continue;
     const std::string name = e.path().filename().string();
-    EXPECT_EQ(fs::file_size(e.path()), fs::file_size(kProgram + "/RESTORED/" + name)) << name;
+    std::ifstream original(e.path(), std::ios::binary), restored(kProgram + "/RESTORED/" + name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(original), {}),
+              std::string(std::istreambuf_iterator<char>(restored), {}))
+        << name;
   }
 }
 
