@@ -27,6 +27,7 @@
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/library/register_to_project.h"
+#include "editor/project/backup_dialog.h"
 #include "editor/project/device_dialogs.h"
 #include "editor/project/screen_dialogs.h"
 #include "editor/project/text_dialogs.h"
@@ -134,8 +135,12 @@ class AppProjectServices : public ProjectServices {
     Host host(*this, app_, f);
     RunDownloadDialog(host, f);
   }
-  // No backup dialog is built into the editor yet.
-  void RunBackup() override {}
+  void RunBackup() override {
+    CMainFrame* f = wiring_.mainFrame();
+    CDlgBackupProject dlg(*this, std::string(), f ? &f->window() : nullptr);
+    dlg.DoModal();
+  }
+  int editionNumber() const override { return app_.editionNumber; }
   bool RunEditDevice() override { return RunEditDeviceDialog(*this, wiring_.mainFrame()); }
   // The bitmap pad dialog over the project's screens; true after OK with the entries as left.
   bool RunBitmapPad(std::vector<BitmapPadEntry>& entries) override {
