@@ -153,15 +153,19 @@ TEST_F(StartUp, CommandLineProjectThatCannotBeReadDoesNothingElse) {
   EXPECT_EQ(actions, 0);
 }
 
-TEST_F(StartUp, SplashWithoutPictureClosesAfterTwoSeconds) {
-  auto app = MakeApp();
-  ASSERT_EQ(Start(*app), 1);
-  ASSERT_NE(app->splash, nullptr);
-  EXPECT_FALSE(app->splash->hasPicture());
-  ui.Advance(1999);
-  EXPECT_NE(app->splash, nullptr);
-  ui.Advance(1);
-  EXPECT_EQ(app->splash, nullptr);
+TEST_F(StartUp, SplashShowsTheOpeningPictureOrItsEmptyBoxForTwoSeconds) {
+  for (const bool picture : {true, false}) {
+    SCOPED_TRACE(picture ? "with the sample's opening picture" : "without a picture");
+    if (!picture) Remove("SYSTEM/HAIKEI.BMP");
+    auto app = MakeApp();
+    ASSERT_EQ(Start(*app), 1);
+    ASSERT_NE(app->splash, nullptr);
+    EXPECT_EQ(app->splash->hasPicture(), picture);
+    ui.Advance(1999);
+    EXPECT_NE(app->splash, nullptr);
+    ui.Advance(1);
+    EXPECT_EQ(app->splash, nullptr);
+  }
 }
 
 TEST_F(StartUp, ClosingSavesSettingsAndProject) {
