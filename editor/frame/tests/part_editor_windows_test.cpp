@@ -175,6 +175,7 @@ TEST_F(PartEditorWindows, SecondOpenBringsTheOpenEditorForward) {
   EXPECT_EQ(Headlines(), (std::vector<std::string>{"E230: Cannot be edited when being edited."}));
   EXPECT_EQ(wiring->ActiveView()->GetDocument(), part);
   EXPECT_EQ(wiring->openWindowCount(), 2u);
+  EXPECT_FALSE(wiring->ActivateWindow("PUMP1", kDocLibraryPart)) << "no library part of that name is open";
   // A double click on the part's name label: W000 and the editor on top.
   Activate(*screen);
   Rect16 box;
@@ -235,6 +236,31 @@ TEST_F(PartEditorWindows, ClosingTheEditorClearsTheMarkOnThePart) {
   // It opens again.
   ASSERT_NE(OpenPump(), nullptr);
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+}
+
+TEST_F(PartEditorWindows, InvalidContentsOpenNothing) {
+  RecordBytes& record = Pump().record;
+  std::fill(record.begin() + 40, record.end(), uint8_t(0xFF));
+  EXPECT_EQ(OpenPump(), nullptr);
+  EXPECT_EQ(Headlines(), (std::vector<std::string>{"E203: Data or file of the parts invalid."}));
+  EXPECT_EQ(wiring->openWindowCount(), 1u);
+  EXPECT_EQ(Main().workSpace()->zOrder().size(), 1u);
+  EXPECT_FALSE(Pump().flags & kSlotBeingEdited);
+  EXPECT_EQ(Pump().editor, nullptr);
+}
+
+TEST_F(PartEditorWindows, QuittingAsksOnceForEachChangedDocument) {
+  CQxDoc* part = OpenPump();
+  ASSERT_NE(part, nullptr);
+  const Point16 tl = wiring->ActiveView()->displayInfo.area.tl;
+  DrawRectangle({tl.x + 6, tl.y + 6}, {tl.x + 30, tl.y + 24});
+  ASSERT_EQ(part->modified, 1u);
+  EXPECT_TRUE(wiring->AnyScreenModified());
+  // No to the part's contents leaves the screen unchanged: nothing more is asked.
+  ui.boxes.QueueAnswer(plat::kIdNo);
+  EXPECT_TRUE(wiring->CloseAllScreens());
+  EXPECT_EQ(Headlines(), (std::vector<std::string>{"screen MAIN.parts PUMP1 has been changed, save it?"}));
+  EXPECT_EQ(wiring->openWindowCount(), 0u);
 }
 
 TEST_F(PartEditorWindows, ProgramEditorOpensOnceLinkedToItsDocument) {
