@@ -277,9 +277,16 @@ TEST_F(PartEditorWindows, ProgramEditorOpensOnceLinkedToItsDocument) {
   EXPECT_EQ(screen->content.program.editor, editor);
   EXPECT_EQ(Main().workSpace()->active(), editor);
   EXPECT_EQ(editor->view().Item(CEdView::kText).text(), screen->content.program.Text());
-  // The second time: W000 and the open editor on top.
+  // The second time, from the view's context menu: W000 and the open editor on top.
   Activate(*screen);
-  ASSERT_TRUE(Main().RunCommand(kCmdEditProgram));
+  ui.QueuePopupAnswer(kCmdEditProgram);
+  screenView->ShowDrawMenu();
+  ASSERT_EQ(ui.popups().size(), 1u);
+  const plat::MenuItem* entry = nullptr;
+  for (const plat::MenuItem& item : ui.popups()[0].popup.items)
+    if (item.id == kCmdEditProgram && item.items.empty()) entry = &item;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text, "Edit screen program(&B)");
   EXPECT_EQ(Headlines(), (std::vector<std::string>{"W000: Editing already started."}));
   EXPECT_EQ(OpenProgramWindows().size(), 1u);
   EXPECT_EQ(Main().workSpace()->active(), editor);
