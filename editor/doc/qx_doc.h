@@ -81,6 +81,12 @@ struct DocEnvironment {
   std::function<bool(CQxDoc&)> operationParamDialog;
   const struct DrawingDefaults* drawingDefaults = nullptr;  // the application's current defaults
   int (*makeScreen)(const char*, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*) = MakePadtoPob99;
+  // ---- Program editors ----
+  // Opens a program-text window titled as given over the document's program and links the two
+  // (the window, nullptr when it could not be made); brings an open one (the program text's
+  // editor pointer) to the top.
+  std::function<void*(CQxDoc& doc, const std::string& title)> openProgramWindow;
+  std::function<void(void* editor)> activateProgramWindow;
 };
 
 // The application's environment; tests and the application set it.
@@ -119,6 +125,11 @@ class CQxDoc : public CBaseDoc {
   int UpdateTemplateTable();
   // Kinds 1 and 2: the operation-parameter dialog; OK marks the document modified.
   int OnEditOperationParams();
+  // Kinds 1 and 2: opens the program editor, or shows W000 and brings the open one forward.
+  int OnEditProgram();
+  // The program window's title: the member name (a part's contents: the owner's name, a dot and
+  // the part name), a blank and the word "Program".
+  std::string ProgramWindowTitle() const;
   bool RemeasureBitmap(ElementSlot& slot);
   bool RemeasureSlider(ElementSlot& slot);
   bool RemeasureBitmaps();

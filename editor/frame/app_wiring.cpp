@@ -272,8 +272,11 @@ bool AppWiring::CloseAllScreens() {
   // Closing moves the window to the closed list: walk a copy of the frames.
   std::vector<CQxWnd*> frames;
   for (const auto& w : windows_) frames.push_back(w->frame.get());
-  for (CQxWnd* f : frames)
-    if (!f->CloseEditor()) return false;
+  for (CQxWnd* f : frames) {
+    // A part's contents editor closes with its screen: only windows still open are asked.
+    const bool open = std::any_of(windows_.begin(), windows_.end(), [f](const auto& w) { return w->frame.get() == f; });
+    if (open && !f->CloseEditor()) return false;
+  }
   return true;
 }
 
@@ -392,6 +395,7 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
         const bool known = f ? f->QueryCommand(cmd) : view.Update(cmd);
         item.grayed = !known || !cmd.enabled;
         item.checked = cmd.checked != 0;
+        if (cmd.text) item.text = *cmd.text;
       }
     };
     update(update, popup.items);
@@ -464,7 +468,10 @@ bool AppWiring::ActivateWindow(const std::string& name, uint32_t documentKind) {
   CMainFrame* frame = mainFrame();
   if (!frame || !frame->workSpace()) return false;
   for (const auto& w : windows_) {
-    if (w->doc->kind != documentKind || !plat::EqualsNoCase(w->doc->name, name) || !w->frame->visible()) continue;
+    // A part's contents editor carries the part's name, not a library member's.
+    if (w->doc->owner || w->doc->kind != documentKind || !plat::EqualsNoCase(w->doc->name, name) ||
+        !w->frame->visible())
+      continue;
     return frame->workSpace()->Activate(*w->frame);
   }
   return false;
@@ -547,6 +554,7 @@ void AppWiring::RefreshEnvironments() {
   FillDocEnvironment();
   FillDocumentCommandServices();
   FillOperationServices();
+  FillPartEditorEnvironment();
 }
 
 ScreenDisplayInfo AppWiring::ActiveDisplay() const {

@@ -92,6 +92,18 @@ class AppWiring {
   // Tests put their own list printer start here (empty: the program's own process start).
   std::function<int(const std::string& program, const std::vector<std::string>& argv)> startListPrinter;
 
+  // ---- Part contents and program editors opened from a screen window ----
+  // Opens the contents editor of the part at `index` of the view's screen in a window of its own
+  // over the part; false when the document refused (its message shown) or no window could be made.
+  bool OpenPartEditor(CQxView& ownerView, int index);
+  // Brings an open contents editor (a part slot's editor pointer) to the top.
+  void ActivatePartEditor(void* editor);
+  // The program-text window of a screen, library part or part's contents, titled as given, linked
+  // to the document; nullptr when it could not be made.
+  void* OpenProgramEditor(CQxDoc& doc, const std::string& title);
+  // The view's and the documents' hooks for these editors.
+  void FillPartEditorEnvironment();
+
  private:
   void OnWindowDestroyed(CQxWnd& frame);
   void ReleaseClosed();

@@ -157,7 +157,7 @@ void RegisterFrameDocumentCommands(CQxWnd& frame) {
   frame.OnCommand(kCmdSave, [&frame, ready] {
     if (!ready()) return;
     CQxDoc& doc = *frame.document();
-    if (!frame.SaveOwnDocument()) return;
+    if (!frame.SaveOwnDocument() || doc.owner) return;  // a part's contents keep their title
     std::string title;
     doc.GetTitleText(title, false);
     frame.SetCaption(title);

@@ -7,6 +7,7 @@
 #include "editor/common/number_string.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/frame_document_commands.h"
+#include "editor/frame/part_editor_windows.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/message_box.h"
@@ -75,6 +76,7 @@ void CQxWnd::RegisterCommands() {
     ui.enabled = doc_ && !doc_->owner && IsLibraryDocKind(uint16_t(doc_->kind));
   });
   RegisterFrameDocumentCommands(*this);
+  RegisterPartEditorCommands(*this);
 }
 
 bool IsFreeAreaCornerEmpty(const plat::MdiClient& mdi, const plat::ChildFrame* except) {
@@ -188,7 +190,11 @@ bool CQxWnd::SaveDocument(CQxDoc& doc) {
   // A library member is saved with the area its view shows (moved by its handles or set in its
   // property dialog).
   if (&doc == doc_ && view_ && !doc.owner && IsLibraryDocKind(uint16_t(doc.kind))) doc.area = view_->displayInfo.area;
-  return (doc.owner ? doc.SavePartEditing() : doc.SaveDocument()) != 0;
+  if (!doc.owner) return doc.SaveDocument() != 0;
+  if (!doc.SavePartEditing()) return false;
+  // The screen shows the part as written back.
+  if (CQxView* v = CQxView::FirstViewOf(doc.owner)) v->Invalidate(false);
+  return true;
 }
 
 bool CQxWnd::SaveOwnDocument() { return doc_ && SaveDocument(*doc_); }

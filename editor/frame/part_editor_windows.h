@@ -1,0 +1,15 @@
+#pragma once
+// The editors a screen window opens from itself: the contents editor of an arrangement part (a
+// screen window of its own over a library-part document linked to the screen, placed over the
+// part) and the program-text window of a screen, a library part or a part's contents. The
+// commands that open and save them live on every screen window.
+#include "platform/ui/window.h"
+
+class CQxWnd;
+
+// "Edit(&E)/Edit program(&B)" and "Screen(&S)/Save arrangement parts(&R)".
+inline constexpr plat::CtrlId kCmdEditProgram = 32812;
+inline constexpr plat::CtrlId kCmdSavePartEditing = 32978;
+
+// Adds the two commands and their update handlers to a screen window (once, when it is made).
+void RegisterPartEditorCommands(CQxWnd& frame);
