@@ -5,6 +5,7 @@
 #include "editor/app/memory_report.h"
 #include "editor/app/project.h"
 #include "editor/app/upload_archive_record.h"
+#include "editor/project/backup_files.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -20,7 +21,6 @@ constexpr uint32_t kExplainRead = 16899, kExplainCopy = 16954, kExplainNoUse = 1
 
 constexpr const char* kArchiveName = "$TMP$UPX.LZH";
 constexpr const char* kScratchName = "$TMP$TMP.BIN";
-constexpr const char* kProjectListName = "$LIS$PRO.TXT";
 
 void Put32(uint8_t* p, uint32_t v, bool little) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (little ? 8 * i : 24 - 8 * i));
@@ -90,28 +90,27 @@ void CollectFirstGeneration(const Project& project, const std::string& temp) {
   }
 }
 
-// Later panels: the project definition and its user functions, the list of the project's files
-// and the files themselves. False after the report.
+// Later panels: the project definition and its user functions, then a backup file set of the
+// project with the library members it uses (the list files, the project's files, the members'
+// files). False after the report.
 bool CollectProject(const Project& project, const CombineSettings& s, const std::string& temp) {
   const std::string output = plat::FolderOf(s.transmissionFile) + "/";
+  BackupFileSet set(project, s.programFolder);
+  set.SetFolders(temp, project.dir, true);
   const std::string useFile = output + project.name + ".USE";
   if (!FileExists(useFile)) {
     ShowWarning(kW014, kExplainNoUse);
     return false;
   }
-  std::string useText;
-  if (!ReadTextFile(useText, useFile)) {
+  if (!set.ReadUseFile(useFile)) {
     ShowFileError(kE003, useFile.c_str(), kExplainRead);
     return false;
   }
   bool ok = CopyInto(s.programFolder + "SYSTEM/" + project.name + ".PRO", temp, project.name + ".PRO");
   if (ok && !project.fileFnc.empty() && FileExists(project.UserFunctionFilePath()))
     ok = CopyInto(project.UserFunctionFilePath(), temp, project.fileFnc);
-  std::vector<std::string> files = CollectProjectFiles(project);
-  std::string list;
-  for (const auto& n : files) list += n + "\r\n";
-  ok = ok && WriteTextFile(list, temp + kProjectListName);
-  for (const auto& n : files) ok = ok && CopyInto(project.dir + n, temp, n);
+  ok = ok && set.WriteListFiles();
+  while (ok && set.HasMore()) ok = set.CurrentFits() && set.CopyCurrent();
   if (!ok) {
     ShowWarning(kE011, kExplainCopy);
     return false;
@@ -138,27 +137,6 @@ int AppendDeVadaRecord(std::string_view transmission, std::string_view archive, 
   return AppendWithReport(transmission, archive, true, false, tempFolder);
 }
 
-std::vector<std::string> CollectProjectFiles(const Project& project) {
-  std::vector<std::string> names;
-  auto add = [&](const std::string& name) {
-    if (!name.empty() && FileExists(project.dir + name)) names.push_back(name);
-  };
-  add(project.fileStr);
-  add(project.fileReg);
-  add(project.name + ".BPL");
-  if (!project.gFont.empty() && FileExists(project.gFont)) names.push_back(plat::LeafOf(project.gFont));
-  if (!project.filePad.empty()) add(project.filePad + ".PAD");
-  for (int n = 1; n <= 1023; ++n) {
-    std::string screen;
-    if (project.registrations.GetName(screen, n, 0) && !screen.empty()) add(screen + ".PAD");
-  }
-  for (const char* pattern : {"*.SH?", "*.S6?"}) {
-    std::vector<std::string> found;
-    ListFolderFiles(found, project.dir, pattern);
-    names.insert(names.end(), found.begin(), found.end());
-  }
-  return names;
-}
 
 int CombineProjectFile(const Project& project, const CombineSettings& s) {
   const std::string temp = s.programFolder + "QX_TMP/";

@@ -30,11 +30,6 @@ struct CombineSettings {
   bool littleEndian = false;     // the order the build wrote the transmission file in
 };
 
-// The names of the project's own files in the order they are copied: the text and registration
-// files, the bitmap pad, the external characters, the global screen, the registered screens 1 to
-// 1023, then "*.SH?" and "*.S6?" of the project folder. Only names whose file exists.
-std::vector<std::string> CollectProjectFiles(const Project& project);
-
 // The whole combine: 1 when the archive is appended (and the memory report's data size changed),
 // 0 after the failure was shown.
 int CombineProjectFile(const Project& project, const CombineSettings& settings);

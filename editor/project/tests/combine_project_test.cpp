@@ -1,3 +1,4 @@
+#include "editor/project/backup_files.h"
 #include "editor/project/combine_project.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,12 @@ class CombineProject : public Combine {
       Write(root / "PROJ" / name, std::string(2000, name[0]) + name);
     Write(root / "SYSTEM/PROJ.PRO", "[Project]\r\nName=PROJ\r\n");
     Write(root / "LIB/PROJ.FNC", "functions");
-    Write(root / "PROJ/OBJ/PROJ.USE", "[TEX]\n\n[STR]\n\n[BMP]\n\n");
+    // One used texture of the library travels with the project.
+    fs::create_directories(root / "LIB/TEX");
+    Write(root / "LIB/TEX/BRICK.TEX", std::string(300, 'T'));
+    project.library.AddClass(10000000, 0, "Textures", 0, 1);
+    project.library.AddMember("BRICK", 10000000, "LIB\\TEX\\BRICK.TEX", 1);
+    Write(root / "PROJ/OBJ/PROJ.USE", "[TEX]\r\n0001=BRICK\r\n[STR]\r\n\r\n[BMP]\r\n\r\n");
     Write(root / "PROJ/OBJ/PROJ.YP5", TransmissionBytes(4096, 96, 104, 100, false));
     settings.programFolder = root.string() + "/";
     settings.transmissionFile = (root / "PROJ/OBJ/PROJ.YP5").string();
@@ -146,7 +152,10 @@ class CombineProject : public Combine {
 };
 
 TEST_F(CombineProject, ProjectFilesOrder) {
-  EXPECT_EQ(CollectProjectFiles(project),
+  BackupFileSet set(project, settings.programFolder);
+  set.SetFolders(Tmp(), project.dir, true);
+  ASSERT_TRUE(set.CollectProjectFiles());
+  EXPECT_EQ(set.projectFiles,
             (std::vector<std::string>{"PROJ.STR", "PROJ.REG", "GLOBAL.PAD", "MAIN.PAD", "LEVEL.PAD", "A.SH1"}));
 }
 
@@ -168,6 +177,9 @@ TEST_F(CombineProject, ArchiveExtractsBackIntoTheProjectFiles) {
   EXPECT_EQ(Slurp(root / "back/PROJ.FNC"), Slurp(root / "LIB/PROJ.FNC"));
   auto list = Slurp(root / "back/$LIS$PRO.TXT");
   EXPECT_EQ(std::string(list.begin(), list.end()), "PROJ.STR\r\nPROJ.REG\r\nGLOBAL.PAD\r\nMAIN.PAD\r\nLEVEL.PAD\r\nA.SH1\r\n");
+  EXPECT_EQ(Slurp(root / "back/BRICK.TEX"), Slurp(root / "LIB/TEX/BRICK.TEX"));
+  auto textures = Slurp(root / "back/$LIS$TEX.TXT");
+  EXPECT_EQ(std::string(textures.begin(), textures.end()), "BRICK, BRICK.TEX\r\n");
 }
 
 TEST_F(CombineProject, NoUsedMemberListStopsWithW014BeforeCopying) {
