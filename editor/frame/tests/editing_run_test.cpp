@@ -12,6 +12,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
+#include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
 #include "editor/view/screen_view.h"
 #include "model/control_record.h"
@@ -66,7 +67,7 @@ struct Outcome {
 };
 
 // Runs the command-line build on a program folder, its output and errors collected.
-[[maybe_unused]] Outcome BuildProject(const std::string& programFolder, const std::string& project) {
+Outcome BuildProject(const std::string& programFolder, const std::string& project) {
   Outcome r;
   const std::string command =
       std::string("'") + QX_BINARY_DIR "/editor/buildproject' '" + programFolder + "' '" + project + "' 2>&1";
@@ -78,6 +79,19 @@ struct Outcome {
   const int status = pclose(p);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+std::vector<Point16> Points(RecordView r, size_t offset, int n) {
+  std::vector<Point16> out;
+  for (int i = 0; i < n; ++i) out.push_back(RecPt(r, offset + 4 * size_t(i)));
+  return out;
+}
+
+// The index of the part of a name, or -1.
+int PartNamed(const PartTable& parts, const std::string& name) {
+  for (int i = 0; i < parts.count; ++i)
+    if (GetPartName(parts.slots[size_t(i)]) == name) return i;
+  return -1;
 }
 
 class EditingRun : public FrameFixture {
@@ -131,6 +145,18 @@ class EditingRun : public FrameFixture {
   }
   void Key(int vk, bool down) { View().UserKey(down, vk, 1, down ? 0 : plat::kf::kPrevious | plat::kf::kUp); }
 
+  // The menu bar's entry of a command as it shows when its pop-up is opened.
+  std::optional<plat::MenuItem> MenuEntry(plat::CtrlId id) {
+    std::optional<plat::MenuItem> found;
+    auto walk = [&](auto& self, const std::vector<plat::MenuItem>& items) -> void {
+      for (const plat::MenuItem& item : items) {
+        if (!item.items.empty()) self(self, item.items);
+        else if (item.id == id && !item.separator) found = item;
+      }
+    };
+    for (int i = 0; i < int(Main().menu().size()); ++i) walk(walk, Main().OpenedPopup(i).items);
+    return found;
+  }
   std::string Boxes() const {
     std::string out;
     for (const std::string& h : Headlines()) out += h + "\n";
@@ -197,6 +223,179 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   Command(kCmdClose);
   ASSERT_EQ(wiring->ActiveView(), &View());
   ASSERT_EQ(&Doc(), main);
+
+  // ---- The main screen: a rectangle, a continuous line and a circular scale ----
+  const int drawingsBefore = Doc().content.drawings.count;
+  Command(kCmdRectangle);
+  EXPECT_EQ(View().EditState, 19u);
+  Click(60, 250);
+  Move(100, 270);
+  Move(140, 290);
+  Click(140, 290);
+  Command(kCmdContinuousLine);
+  EXPECT_EQ(View().EditState, 13u);
+  Click(60, 310);
+  Click(100, 340);
+  DoubleClick(140, 310);
+  ui.OnModal(256, [](plat::Dialog& d) {
+    d.UserSetText(1182, "6");
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdCircularScale);
+  EXPECT_EQ(View().EditState, 38u);
+  // Outer box, inner corner, start direction (right), end direction (down).
+  for (auto [x, y] : {std::pair{200, 250}, {300, 350}, {220, 270}, {330, 300}, {250, 380}}) Click(x, y);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(Doc().content.drawings.count, drawingsBefore + 2 + 7);
+  Command(kCmdSelectMode);
+  EXPECT_EQ(View().EditState, 1u);
+
+  // ---- The rectangle and the line selected with a band (Shift and Ctrl held), turned by 90 ----
+  Key(plat::vk::kShift, true);
+  Key(plat::vk::kControl, true);
+  Drag(50, 240, 150, 360);
+  Key(plat::vk::kControl, false);
+  Key(plat::vk::kShift, false);
+  EXPECT_EQ(Doc().CountSelected(true), 2);
+  Command(kCmdRotate90);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+
+  // ---- The lamp part placed from Create/Parts/Lamps: picked by its picture, then clicked ----
+  const std::optional<plat::MenuItem> lamps = MenuEntry(kCmdPartsLamps);
+  ASSERT_TRUE(lamps) << "Create/Parts/Lamps is in the menu bar";
+  EXPECT_EQ(lamps->text, "Lamps(&L)...");
+  EXPECT_FALSE(lamps->grayed);
+  EXPECT_FALSE(Enabled(kCmdLamp)) << "controls are placed in library parts only";
+  std::vector<std::string> offered;
+  ui.OnModal(282, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    offered = static_cast<CDlgLibSelect&>(d).memberNames();
+    const auto at = std::find(offered.begin(), offered.end(), "LAMPX");
+    ASSERT_NE(at, offered.end());
+    ASSERT_LT(at - offered.begin(), 6);
+    d.UserClick(CDlgLibSelect::kSmallIds[at - offered.begin()]);
+  });
+  ui.OnModal(176, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
+    d.UserClick(plat::kIdOk);
+  });
+  const int partsBefore = Doc().content.parts.count;
+  Command(kCmdPartsLamps);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  // The sample's index also lists LAMP1, whose file the sample does not hold.
+  EXPECT_EQ(offered, (std::vector<std::string>{"LAMP1", "LAMPX"}));
+  ASSERT_EQ(View().EditState, 34u);
+  Move(400, 300);
+  Press(400, 300);
+  Move(360, 260, plat::mk::kLButton);
+  Release(360, 260);
+  Move(360, 260);
+  Press(360, 260);
+  ASSERT_EQ(View().EditState, 1u);
+  ASSERT_EQ(Doc().content.parts.count, partsBefore + 1);
+  // The placed part is the one selected, named by the settings' naming rule.
+  const PartTable& parts = Doc().content.parts;
+  int lampPart = -1;
+  for (int i = 0; i < parts.count; ++i)
+    if (parts.slots[size_t(i)].flags & kSlotSelected) lampPart = i;
+  ASSERT_GE(lampPart, 0);
+  EXPECT_EQ(Doc().CountSelectedParts(), 1);
+  const std::string lampPartName = GetPartName(parts.slots[size_t(lampPart)]);
+  EXPECT_EQ(lampPartName, "B000");
+  Rect16 placed{};
+  GetPartBounds(parts.slots[size_t(lampPart)], placed);
+  EXPECT_EQ(placed, (Rect16{{360, 260}, {423, 323}}));
+
+  // ---- The placed part (still selected) and PUMP1 (Shift and a click) grouped ----
+  Key(plat::vk::kShift, true);
+  Click(150, 200);
+  Key(plat::vk::kShift, false);
+  EXPECT_EQ(Doc().CountSelectedParts(), 2);
+  std::string proposed;
+  ui.OnModal(255, [&](plat::Dialog& d) {
+    proposed = d.Item(1743).text();
+    d.UserSetText(1741, "pump and lamp");
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdGroupParts);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  EXPECT_EQ(proposed, "GR000");
+  EXPECT_EQ(Doc().content.parts.count, partsBefore + 2);
+
+  // ---- Screen/Save: over MAIN ----
+  ui.OnModal(153, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1022).text(), "MAIN");
+    d.UserClick(plat::kIdOk);
+  });
+  ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
+  Command(kCmdSave);
+  EXPECT_EQ(Headlines(), (std::vector<std::string>{"Screen with the specified name has already existed. overwrite ?"}));
+  EXPECT_EQ(Doc().modified, 0u);
+
+  // ---- What the file holds ----
+  ScreenData saved;
+  ASSERT_EQ(LoadScreenFile(dir + "SAMPLE/MAIN.PAD", saved), 1);
+  // The sample's six drawings, then the rectangle and the line turned a quarter clockwise about
+  // the centre (100, 295) of their selection, then the scale's seven ticks from the right round to
+  // the bottom, each from the outer circle (radius 50) to the inner one (radius 30).
+  ASSERT_EQ(saved.drawings.count, drawingsBefore + 9);
+  auto drawing = [&](int k) { return RecordView(saved.drawings.slots[size_t(drawingsBefore + k)].record); };
+  EXPECT_EQ(RecType(drawing(0)), kDrawRect);
+  EXPECT_EQ(Points(drawing(0), kDrawPoints, 2), (std::vector<Point16>{{105, 255}, {145, 335}}));
+  EXPECT_EQ(RecType(drawing(1)), kDrawPolyline);
+  EXPECT_EQ(RecU16(drawing(1), kDrawCount), 3);
+  EXPECT_EQ(Points(drawing(1), kDrawPoints, 3), (std::vector<Point16>{{85, 255}, {55, 295}, {85, 335}}));
+  const std::vector<std::vector<Point16>> ticks = {{{300, 300}, {280, 300}}, {{298, 312}, {278, 307}},
+                                                   {{293, 324}, {275, 314}}, {{285, 335}, {271, 321}},
+                                                   {{275, 343}, {265, 325}}, {{262, 348}, {257, 328}},
+                                                   {{250, 350}, {250, 330}}};
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_EQ(RecType(drawing(2 + k)), kDrawLine) << k;
+    EXPECT_EQ(Points(drawing(2 + k), kDrawPoints, 2), ticks[size_t(k)]) << k;
+  }
+
+  // The group: its head over both parts, PUMP1 and the lamp part its members.
+  ASSERT_EQ(saved.parts.count, partsBefore + 2);
+  const int head = PartNamed(saved.parts, "GR000");
+  const int pump = PartNamed(saved.parts, "PUMP1");
+  const int lamp = PartNamed(saved.parts, lampPartName);
+  ASSERT_GE(head, 0);
+  ASSERT_GE(pump, 0);
+  ASSERT_GE(lamp, 0);
+  const PartSlot& headSlot = saved.parts.slots[size_t(head)];
+  EXPECT_EQ(GetPartType(headSlot), kPartGroupHead);
+  EXPECT_EQ(GetPartComment(headSlot), "pump and lamp");
+  Rect16 headBox{};
+  GetPartBounds(headSlot, headBox);
+  EXPECT_EQ(headBox, (Rect16{{40, 120}, {423, 323}}));
+  for (int member : {pump, lamp}) {
+    EXPECT_EQ(GetPartType(saved.parts.slots[size_t(member)]), kPartGroupMember) << member;
+    EXPECT_EQ(GetPartGroupNumber(saved.parts.slots[size_t(member)]), GetPartGroupNumber(headSlot)) << member;
+  }
+  EXPECT_EQ(GetPartType(saved.parts.slots[size_t(PartNamed(saved.parts, "FLOW1"))]), kPartSingle);
+  Rect16 lampBounds{};
+  GetPartBounds(saved.parts.slots[size_t(lamp)], lampBounds);
+  EXPECT_EQ(lampBounds, placed);
+
+  // The lamp part carries the library part: one lamp at its place, on its device.
+  LibraryPartData content;
+  const RecordView image = GetPartRecordImage(saved.parts.slots[size_t(lamp)].record);
+  ASSERT_EQ(ReadLibraryPartData(content, image, "LAMPX"), 1);
+  ASSERT_EQ(content.controls.count, 1);
+  const RecordView lampRecord = content.controls.slots[0].record;
+  EXPECT_EQ(RecType(lampRecord), kCtrlLamp);
+  EXPECT_EQ(RecText(lampRecord, 8, 10), "LAM000");
+  EXPECT_EQ(RecPt(lampRecord, 18), (Point16{16, 16}));
+  EXPECT_EQ(RecU16(lampRecord, 50), 1) << "operation on";
+  EXPECT_EQ(RecText(lampRecord, 86, 4), "00");
+  EXPECT_EQ(RecText(lampRecord, 90, 16), kLampDevice);
+
+  // ---- The command-line build builds the project with the edited screen ----
+  const Outcome built = BuildProject(dir, "SAMPLE");
+  EXPECT_EQ(built.status, 0) << built.output;
+  EXPECT_NE(built.output.find("Deal with screen MAIN\n..finished\n"), std::string::npos) << built.output;
+  EXPECT_NE(built.output.find("....build was finished\n"), std::string::npos) << built.output;
+  EXPECT_TRUE(fs::exists(dir + "SAMPLE/OBJ/SAMPLE.YP5"));
 }
 
 }  // namespace
