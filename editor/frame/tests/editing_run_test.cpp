@@ -143,6 +143,28 @@ class EditingRun : public FrameFixture {
     for (int k = 1; k <= 4; ++k) Move(x0 + (x1 - x0) * k / 4, y0 + (y1 - y0) * k / 4, plat::mk::kLButton);
     Release(x1, y1);
   }
+  // A selection band dragged with Shift and Ctrl held (every place of the sample's screens lies
+  // on a drawing, where a plain press would pick the drawing).
+  void Band(int x0, int y0, int x1, int y1) {
+    Key(plat::vk::kShift, true);
+    Key(plat::vk::kControl, true);
+    Drag(x0, y0, x1, y1);
+    Key(plat::vk::kControl, false);
+    Key(plat::vk::kShift, false);
+  }
+  // The pixels of the view that a fresh paint changes: marks or rubber bands left behind, or a
+  // change not shown.
+  int StaleOnScreen() {
+    View().Flush();
+    const plat::Surface before = *ui.Shown(View());
+    View().Invalidate();
+    View().Flush();
+    const plat::Surface after = *ui.Shown(View());
+    int n = 0;
+    for (int y = 0; y < before.height(); ++y)
+      for (int x = 0; x < before.width(); ++x) n += before.Get(x, y) != after.Get(x, y);
+    return n;
+  }
   void Key(int vk, bool down) { View().UserKey(down, vk, 1, down ? 0 : plat::kf::kPrevious | plat::kf::kUp); }
 
   // The menu bar's entry of a command as it shows when its pop-up is opened.
@@ -251,11 +273,8 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_EQ(View().EditState, 1u);
 
   // ---- The rectangle and the line selected with a band (Shift and Ctrl held), turned by 90 ----
-  Key(plat::vk::kShift, true);
-  Key(plat::vk::kControl, true);
-  Drag(50, 240, 150, 360);
-  Key(plat::vk::kControl, false);
-  Key(plat::vk::kShift, false);
+  EXPECT_EQ(StaleOnScreen(), 0) << "rubber bands left on the screen";
+  Band(50, 240, 150, 360);
   EXPECT_EQ(Doc().CountSelected(true), 2);
   Command(kCmdRotate90);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
@@ -321,6 +340,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   EXPECT_EQ(proposed, "GR000");
   EXPECT_EQ(Doc().content.parts.count, partsBefore + 2);
+  EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- Screen/Save: over MAIN ----
   ui.OnModal(153, [](plat::Dialog& d) {
@@ -331,6 +351,12 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   Command(kCmdSave);
   EXPECT_EQ(Headlines(), (std::vector<std::string>{"Screen with the specified name has already existed. overwrite ?"}));
   EXPECT_EQ(Doc().modified, 0u);
+
+  // A band over an empty place takes the marks away; nothing is left on the screen that a fresh
+  // paint would change.
+  Band(500, 400, 520, 420);
+  EXPECT_EQ(Doc().CountSelected(), 0);
+  EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- What the file holds ----
   ScreenData saved;
