@@ -280,6 +280,14 @@ LibrarySaveRequest MemberSaveRequest(const CQxDoc& d, DocEnvironment& env, const
   return req;
 }
 
+// A library without a folder of its kind yet gets one (the installation may not have made it,
+// and a new member is proposed there): false only when the folder cannot be made.
+bool MakeMemberFolder(const std::string& path) {
+  PathParts where;
+  if (!where.Split(path) || where.dir.empty() || FolderExists(where.drive + where.dir)) return true;
+  return MakeFolder(where.drive + where.dir);
+}
+
 // The header words of a library member from the dialog's answer and the area saved.
 void SetMemberHeader(CQxDoc& d, const LibrarySaveAnswer& answer, const Rect16& area) {
   d.content.header.SetName(answer.comment);
@@ -305,7 +313,7 @@ int CQxDoc::SaveLibraryPart() {
   if (!AskOutside(*this, a, true)) return 0;
   SetMemberHeader(*this, *answer, a);
   content.header.SetPartInfo(LibraryInfo(*this, a));
-  if (!WriteDocumentFile(*this, answer->path, a, a.tl, false)) {
+  if (!MakeMemberFolder(answer->path) || !WriteDocumentFile(*this, answer->path, a, a.tl, false)) {
     ShowWarning(kDocE008, kDocE008Explanation);
     return 0;
   }
@@ -331,7 +339,7 @@ int CQxDoc::SaveLibraryTexture() {
   area = answer->area;
   a = area;
   SetMemberHeader(*this, *answer, a);
-  if (!WriteDocumentFile(*this, answer->path, a, a.tl, false)) {
+  if (!MakeMemberFolder(answer->path) || !WriteDocumentFile(*this, answer->path, a, a.tl, false)) {
     ShowWarning(kDocE008, kDocE008Explanation);
     return 0;
   }

@@ -1749,6 +1749,15 @@ void* WxUi::NativeControl(const Window& w, CtrlId id) const { return FindNative(
 bool WxUi::SendClick(const Window& w, CtrlId id) {
   wxWindow* n = FindNative(*impl_, w, id);
   if (!n) return false;
+  // A picture takes the release of the left button over it, as the mouse gives it.
+  if (dynamic_cast<PicturePanel*>(n)) {
+    wxMouseEvent ev(wxEVT_LEFT_UP);
+    const wxSize size = n->GetClientSize();
+    ev.SetPosition(wxPoint(size.x / 2, size.y / 2));
+    ev.SetEventObject(n);
+    n->ProcessWindowEvent(ev);
+    return true;
+  }
   wxEventType type = dynamic_cast<wxToggleButton*>(n)  ? wxEVT_TOGGLEBUTTON
                      : dynamic_cast<wxCheckBox*>(n)     ? wxEVT_CHECKBOX
                      : dynamic_cast<wxRadioButton*>(n)  ? wxEVT_RADIOBUTTON

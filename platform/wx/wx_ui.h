@@ -84,7 +84,7 @@ class WxUi : public UiBackend {
   bool SaveScreenshot(const Window& w, const std::string& path);
 
   // For tests: what the native control shows, and user input sent to it through the toolkit's
-  // own events (a button press, text typed into an edit).
+  // own events (a button press or a click on a picture, text typed into an edit).
   std::string NativeText(const Window& w, CtrlId id) const;
   bool SendClick(const Window& w, CtrlId id);
   bool SendText(const Window& w, CtrlId id, const std::string& text);

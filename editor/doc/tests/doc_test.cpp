@@ -199,6 +199,21 @@ TEST_F(Documents, OverlappingSwitchesRefuseTheLibrarySave) {
   EXPECT_EQ(Headlines(), std::vector<std::string>{"E244: Switch control overlapped."});
 }
 
+// A library whose member folder the installation has not made yet: the save makes it.
+TEST_F(Documents, LibrarySaveMakesTheMissingMemberFolder) {
+  auto part = PartDoc();
+  AppendDrawing(part->content.drawings, fixtures::Rectangle(Rect16{{10, 10}, {29, 29}}));
+  AnswerLibrarySave("APT/P.APT", "P", Rect16{{0, 0}, {99, 99}});
+  ASSERT_EQ(part->SaveLibraryPart(), 1) << (Headlines().empty() ? "" : Headlines()[0]);
+  EXPECT_TRUE(plat::LoadFile(dir + "APT/P.APT").ok());
+  auto texture = TextureDoc();
+  AppendDrawing(texture->content.drawings, fixtures::Rectangle(Rect16{{10, 10}, {29, 29}}));
+  AnswerLibrarySave("TEX/T.TEX", "T", Rect16{{10, 10}, {29, 29}});
+  ASSERT_EQ(texture->SaveLibraryTexture(), 1);
+  EXPECT_TRUE(plat::LoadFile(dir + "TEX/T.TEX").ok());
+  EXPECT_TRUE(Headlines().empty());
+}
+
 TEST_F(Documents, TextureSaveWritesTheAreaFromItsCorner) {
   auto doc = TextureDoc();
   AppendDrawing(doc->content.drawings, fixtures::Rectangle(Rect16{{10, 10}, {29, 29}}));

@@ -1,0 +1,350 @@
+// The editing run in real windows: the editor on a copy of the sample, commands sent as the menu
+// and the tool bars send them, mouse and keys through the toolkit's own events, each dialog shown
+// and answered while it is open. A lamp part is made in the library; the main screen gets a
+// rectangle, a continuous line, a circular scale and the lamp part; a selection is turned, two
+// parts are grouped and the screen is saved. Screenshots under the build folder:
+// screenshots/editing_run_rubber_band.png (a rectangle being drawn), editing_run_band_select.png
+// (the selection band) and editing_run_result.png (the saved screen).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "editor/app/qx_app.h"
+#include "editor/common/dialog_setup.h"
+#include "editor/doc/doc_kinds.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/frame/app_wiring.h"
+#include "editor/frame/main_frame.h"
+#include "editor/library/lib_select.h"
+#include "editor/library/library_lists.h"
+#include "editor/res/cursors.h"
+#include "editor/view/screen_view.h"
+#include "model/data_file.h"
+#include "model/part_record.h"
+#include "model/slot_table.h"
+#include "platform/ui/headless.h"
+#include "platform/wx/screen_capture.h"
+#include "platform/wx/tests/gui_support.h"
+
+// The leak check's suppressions come with main_frame_gui_test.cpp, linked into the same program.
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::MouseMsg;
+
+// The toolkit's key codes of Shift and Ctrl.
+constexpr int WXK_SHIFT = 306, WXK_CONTROL = 308;
+constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the parts library's class tree
+
+std::string Shot(const std::string& name) { return QX_BINARY_DIR "/screenshots/" + name + ".png"; }
+
+// The toolkit back end with a script for the modal dialogs of a template: the dialog shows, then
+// the script fills it in and presses its button through the toolkit, as a user would.
+class ScriptedWxUi : public plat::WxUi {
+ public:
+  using Script = std::function<void(plat::Dialog&)>;
+  void OnModal(uint32_t templateId, Script script) { scripts_[templateId].push_back(std::move(script)); }
+  int RunModal(plat::Dialog& d) override {
+    ++runs[d.templateId()];
+    auto it = scripts_.find(d.templateId());
+    // A dialog the run does not expect is cancelled, so that a fault never leaves it waiting.
+    dialog_ = &d;
+    script_ = [this](plat::Dialog& d) { ADD_FAILURE() << "unexpected dialog " << d.templateId(); };
+    if (it != scripts_.end() && !it->second.empty()) {
+      script_ = std::move(it->second.front());
+      it->second.erase(it->second.begin());
+    }
+    timer_.ui = this;
+    timer_.SetTimer(1, 300);
+    const int result = plat::WxUi::RunModal(d);
+    if (dialog_ == &d) dialog_ = nullptr;
+    return result;
+  }
+
+  std::map<uint32_t, int> runs;
+
+ private:
+  struct Timer : plat::Window {
+    ScriptedWxUi* ui = nullptr;
+    void OnTimer(uint32_t id) override {
+      KillTimer(id);
+      ui->RunScript();
+    }
+  };
+  void RunScript() {
+    if (!dialog_) return;
+    plat::Dialog& d = *dialog_;
+    Script script = std::move(script_);
+    script(d);
+    // A script that leaves the dialog open is a fault of the run: the dialog goes with Cancel.
+    if (dialog_ == &d && d.IsOpen()) SendClick(d, plat::kIdCancel);
+  }
+
+  std::map<uint32_t, std::vector<Script>> scripts_;
+  plat::Dialog* dialog_ = nullptr;
+  Script script_;
+  Timer timer_;
+};
+
+class EditingRunGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    fs::create_directories(QX_BINARY_DIR "/screenshots");
+    dir = QX_BINARY_DIR "/test-tmp/qx_frame_gui/editing_run/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(QX_SOURCE_DIR "/samples", dir, fs::copy_options::recursive);
+    old = fs::current_path();
+    fs::current_path(dir);  // library member texts are relative to the program folder
+    use.emplace(ui);
+    answers.emplace(boxes);
+    qxres::RegisterEditorCursors();
+    InstallDialogCheckMessages();
+  }
+  void TearDown() override {
+    if (!use) return;
+    if (app && app->frame()) {
+      Main().UserClose();
+      plat::PumpWxEvents(5);
+    }
+    wiring.reset();
+    app.reset();
+    answers.reset();
+    use.reset();
+    fs::current_path(old);
+  }
+
+  CMainFrame& Main() { return *static_cast<CMainFrame*>(app->frame()); }
+  CQxView& View() { return *wiring->ActiveView(); }
+  CQxDoc& Doc() { return *View().GetDocument(); }
+  void Command(plat::CtrlId id) {
+    ASSERT_TRUE(ui.SendMenu(Main(), id)) << id;
+    plat::PumpWxEvents(3);
+  }
+  plat::Point At(int x, int y) {
+    const plat::Rect r = View().DotsToClient(Rect16{{int16_t(x), int16_t(y)}, {int16_t(x), int16_t(y)}});
+    return {r.left, r.top};
+  }
+  void Mouse(MouseMsg m, int x, int y, uint32_t flags = 0) {
+    ASSERT_TRUE(ui.SendMouse(View(), m, At(x, y), flags));
+    plat::PumpWxEvents(1);
+  }
+  // Waits out the view's click timer (a real timer here).
+  void Later() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    plat::PumpWxEvents(3);
+  }
+  void Click(int x, int y, uint32_t mods = 0) {
+    Mouse(MouseMsg::Move, x, y, mods);
+    Mouse(MouseMsg::LButtonDown, x, y, mods | plat::mk::kLButton);
+    Mouse(MouseMsg::LButtonUp, x, y, mods);
+    Later();
+  }
+  // A selection band dragged with Shift and Ctrl held (every place of the sample's screens lies
+  // on a drawing, where a plain press would pick the drawing); a picture taken while it shows.
+  void Band(int x0, int y0, int x1, int y1, const std::string& shot = "") {
+    Key(WXK_SHIFT, true);
+    Key(WXK_CONTROL, true);
+    const uint32_t mods = plat::mk::kShift | plat::mk::kControl;
+    Mouse(MouseMsg::Move, x0, y0, mods);
+    Mouse(MouseMsg::LButtonDown, x0, y0, mods | plat::mk::kLButton);
+    Later();
+    Mouse(MouseMsg::Move, (x0 + x1) / 2, (y0 + y1) / 2, mods | plat::mk::kLButton);
+    Mouse(MouseMsg::Move, x1, y1, mods | plat::mk::kLButton);
+    plat::PumpWxEvents(3);
+    if (!shot.empty()) {
+      EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot(shot)));
+    }
+    Mouse(MouseMsg::LButtonUp, x1, y1, mods);
+    Key(WXK_CONTROL, false);
+    Key(WXK_SHIFT, false);
+  }
+  void Key(int code, bool down) {
+    ASSERT_TRUE(ui.SendKey(View(), code, down));
+    plat::PumpWxEvents(1);
+  }
+  // The pixels of the view on the screen that a fresh paint of the view changes: marks or rubber
+  // bands left behind, or a change not shown.
+  int StaleOnScreen() {
+    plat::PumpWxEvents(5);
+    const plat::Point o = ui.ViewToScreen(View(), {0, 0});
+    const plat::Size size = View().clientSize();
+    std::vector<uint8_t> before, after;
+    if (!plat::CaptureScreen(o.x, o.y, size.cx, size.cy, before)) return -1;
+    View().Invalidate();
+    plat::PumpWxEvents(5);
+    if (!plat::CaptureScreen(o.x, o.y, size.cx, size.cy, after) || after.size() != before.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < before.size(); i += 3) n += before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2];
+    return n;
+  }
+  std::string Boxes() const {
+    std::string out;
+    for (const auto& s : boxes.shown()) out += s.box.text.substr(0, s.box.text.find('\n')) + "\n";
+    return out;
+  }
+
+  ScriptedWxUi ui;
+  std::optional<plat::ScopedUiBackend> use;
+  plat::HeadlessMessageBoxes boxes;
+  std::optional<plat::ScopedMessageBoxBackend> answers;
+  std::string dir;
+  fs::path old;
+  std::unique_ptr<CQxApp> app;
+  std::unique_ptr<AppWiring> wiring;
+};
+
+TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
+  app = std::make_unique<CQxApp>(dir + "QX");
+  const plat::Size screen = ui.ScreenClientArea();
+  app->environment = SettingsEnvironment{screen.cx, screen.cy, 0};
+  app->makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
+  wiring = std::make_unique<AppWiring>(*app);
+  wiring->Install();
+  ASSERT_EQ(app->InitInstance(4, std::vector<const char*>{"qx", "/V", "SAMPLE", "MAIN"}.data()), 1);
+  plat::PumpWxEvents(20);
+  ASSERT_NE(wiring->ActiveView(), nullptr);
+  CQxDoc* main = &Doc();
+
+  // ---- The lamp part: Library/New/Parts, Create/Control/Lamp with its device, Save ----
+  Command(32964);
+  ASSERT_NE(&Doc(), main);
+  ASSERT_EQ(Doc().kind, kDocLibraryPart);
+  ui.OnModal(0, [&](plat::Dialog& d) {
+    auto& sheet = static_cast<plat::PropertySheet&>(d);
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    plat::PumpWxEvents(2);
+    sheet.page(2).UserClick(1098);
+    sheet.page(2).UserSetText(1145, "00");
+    sheet.page(2).UserSetText(1146, "M0103");
+    plat::PumpWxEvents(2);
+    ui.SendClick(d, plat::kIdOk);
+  });
+  Command(32838);
+  ASSERT_EQ(View().EditState, 34u) << Boxes();
+  Mouse(MouseMsg::Move, 40, 40);
+  Mouse(MouseMsg::LButtonDown, 40, 40, plat::mk::kLButton);
+  Mouse(MouseMsg::LButtonUp, 40, 40);
+  Later();
+  Mouse(MouseMsg::Move, 16, 16);
+  Mouse(MouseMsg::LButtonDown, 16, 16, plat::mk::kLButton);
+  Mouse(MouseMsg::LButtonUp, 16, 16);
+  ASSERT_EQ(Doc().content.controls.count, 1);
+  ui.OnModal(155, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    for (auto [id, text] : {std::pair<plat::CtrlId, std::string>{1028, "LAMPX"}, {1025, "run lamp"}, {1163, "0"},
+                            {1164, "0"}, {1165, "63"}, {1166, "63"}})
+      ui.SendText(d, id, text);
+    plat::PumpWxEvents(2);
+    ui.SendClick(d, plat::kIdOk);
+  });
+  Command(32773);
+  ASSERT_TRUE(boxes.shown().empty()) << Boxes();
+  ASSERT_TRUE(fs::exists(dir + "LIB/APT/LAMPX.APT"));
+  Command(32826);
+  plat::PumpWxEvents(5);
+  ASSERT_EQ(&Doc(), main);
+
+  // ---- Rectangle (with a screenshot of its rubber band), continuous line, circular scale ----
+  const int drawings = Doc().content.drawings.count;
+  Command(32844);
+  Click(60, 250);
+  Mouse(MouseMsg::Move, 100, 270);
+  Mouse(MouseMsg::Move, 140, 290);
+  plat::PumpWxEvents(3);
+  EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot("editing_run_rubber_band")));
+  Click(140, 290);
+  Command(32842);
+  Click(60, 310);
+  Click(100, 340);
+  Click(140, 310);
+  Mouse(MouseMsg::LButtonDblClk, 140, 310, plat::mk::kLButton);
+  Mouse(MouseMsg::LButtonUp, 140, 310);
+  ui.OnModal(256, [&](plat::Dialog& d) {
+    ui.SendText(d, 1182, "6");
+    ui.SendClick(d, plat::kIdOk);
+  });
+  Command(32820);
+  for (auto [x, y] : {std::pair{200, 250}, {300, 350}, {220, 270}, {330, 300}, {250, 380}}) Click(x, y);
+  EXPECT_TRUE(boxes.shown().empty()) << Boxes();
+  EXPECT_EQ(Doc().content.drawings.count, drawings + 9);
+  EXPECT_EQ(StaleOnScreen(), 0) << "rubber bands left on the screen";
+  Command(32783);
+
+  // ---- A band with Shift and Ctrl held selects the rectangle and the line; Rotate 90 deg ----
+  Band(50, 240, 150, 360, "editing_run_band_select");
+  EXPECT_EQ(Doc().CountSelected(true), 2);
+  Command(32896);
+  EXPECT_EQ(StaleOnScreen(), 0);
+
+  // ---- Create/Parts/Lamps: LAMPX picked by its picture, placed with two clicks ----
+  ui.OnModal(282, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    plat::PumpWxEvents(2);
+    const std::vector<std::string>& names = static_cast<CDlgLibSelect&>(d).memberNames();
+    const auto at = std::find(names.begin(), names.end(), "LAMPX");
+    ASSERT_NE(at, names.end());
+    EXPECT_TRUE(ui.SendClick(d, CDlgLibSelect::kSmallIds[at - names.begin()]));
+  });
+  ui.OnModal(176, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  const int parts = Doc().content.parts.count;
+  Command(32946);
+  ASSERT_EQ(View().EditState, 34u) << Boxes();
+  Click(400, 300);
+  Mouse(MouseMsg::Move, 360, 260);
+  Mouse(MouseMsg::LButtonDown, 360, 260, plat::mk::kLButton);
+  Mouse(MouseMsg::LButtonUp, 360, 260);
+  ASSERT_EQ(Doc().content.parts.count, parts + 1);
+
+  // ---- PUMP1 added to the selection with Shift; Group parts ----
+  Key(WXK_SHIFT, true);
+  Click(150, 200, plat::mk::kShift);
+  Key(WXK_SHIFT, false);
+  EXPECT_EQ(Doc().CountSelectedParts(), 2);
+  ui.OnModal(255, [&](plat::Dialog& d) {
+    ui.SendText(d, 1741, "pump and lamp");
+    ui.SendClick(d, plat::kIdOk);
+  });
+  Command(32894);
+  EXPECT_EQ(Doc().content.parts.count, parts + 2);
+  EXPECT_EQ(StaleOnScreen(), 0);
+
+  // ---- Screen/Save over MAIN ----
+  ui.OnModal(153, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
+  Command(32773);
+  EXPECT_EQ(Doc().modified, 0u) << Boxes();
+  // A band over an empty place takes the marks away, then the picture of the result.
+  Band(500, 400, 520, 420);
+  EXPECT_EQ(Doc().CountSelected(), 0);
+  EXPECT_EQ(StaleOnScreen(), 0);
+  EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot("editing_run_result")));
+
+  ScreenData saved;
+  ASSERT_EQ(LoadScreenFile(dir + "SAMPLE/MAIN.PAD", saved), 1);
+  EXPECT_EQ(saved.drawings.count, drawings + 9);
+  ASSERT_EQ(saved.parts.count, parts + 2);
+  int heads = 0, members = 0;
+  std::string device;
+  for (int i = 0; i < saved.parts.count; ++i) {
+    const PartSlot& slot = saved.parts.slots[size_t(i)];
+    heads += GetPartType(slot) == kPartGroupHead;
+    members += GetPartType(slot) == kPartGroupMember;
+    LibraryPartData content;
+    if (GetPartName(slot) == "B000" && ReadLibraryPartData(content, GetPartRecordImage(slot.record), "B000") &&
+        content.controls.count == 1)
+      device = RecText(content.controls.slots[0].record, 90, 16);
+  }
+  EXPECT_EQ(heads, 1);
+  EXPECT_EQ(members, 2);
+  EXPECT_EQ(device, "M0103") << "the lamp's device, set on its sheet";
+  for (uint32_t id : {0u, 155u, 256u, 282u, 176u, 255u, 153u}) EXPECT_EQ(ui.runs[id], 1) << id;
+}
+
+}  // namespace

@@ -1,0 +1,427 @@
+// A whole editing run on a copy of the sample, driven as a user drives the editor: commands by id
+// through the main frame (as the menu and the tool bars send them), mouse and keys on the screen
+// window's view, dialogs and property sheets answered by the headless back end's script. A lamp
+// part is made in the library, then the main screen gets a rectangle, a continuous line, a
+// circular scale and the lamp part; a selection is rotated, two parts are grouped and the screen
+// is saved. The saved file holds what was made, and the command-line build builds the project.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "editor/doc/doc_kinds.h"
+#include "editor/frame/app_wiring.h"
+#include "editor/frame/tests/frame_fixture.h"
+#include "editor/library/lib_select.h"
+#include "editor/library/library_lists.h"
+#include "editor/view/screen_view.h"
+#include "model/control_record.h"
+#include "model/data_file.h"
+#include "model/drawing_record.h"
+#include "model/part_record.h"
+#include "model/record_access.h"
+#include "model/slot_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::MouseMsg;
+
+// Library member texts of the sample are relative to the program folder, the editor's working
+// folder.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~WorkingFolder() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+// Command ids as the menu bar, the tool bars and the library menu send them.
+enum : plat::CtrlId {
+  kCmdSave = 32773,
+  kCmdClose = 32826,
+  kCmdSelectMode = 32783,
+  kCmdRectangle = 32844,
+  kCmdContinuousLine = 32842,
+  kCmdCircularScale = 32820,
+  kCmdLamp = 32838,
+  kCmdPartsLamps = 32946,
+  kCmdNewLibraryPart = 32964,
+  kCmdDrawingFilter = 32921,
+  kCmdControlFilter = 32922,
+  kCmdPartFilter = 32923,
+  kCmdRotate90 = 32896,
+  kCmdGroupParts = 32894,
+};
+
+constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the parts library's class tree
+
+// The lamp's device in the part made for the run.
+constexpr const char* kLampDevice = "M0103";
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the command-line build on a program folder, its output and errors collected.
+Outcome BuildProject(const std::string& programFolder, const std::string& project) {
+  Outcome r;
+  const std::string command =
+      std::string("'") + QX_BINARY_DIR "/editor/buildproject' '" + programFolder + "' '" + project + "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::vector<Point16> Points(RecordView r, size_t offset, int n) {
+  std::vector<Point16> out;
+  for (int i = 0; i < n; ++i) out.push_back(RecPt(r, offset + 4 * size_t(i)));
+  return out;
+}
+
+// The index of the part of a name, or -1.
+int PartNamed(const PartTable& parts, const std::string& name) {
+  for (int i = 0; i < parts.count; ++i)
+    if (GetPartName(parts.slots[size_t(i)]) == name) return i;
+  return -1;
+}
+
+class EditingRun : public FrameFixture {
+ protected:
+  void TearDown() override {
+    wiring.reset();
+    app.reset();
+  }
+  CMainFrame& Main() { return Frame(*app); }
+  CQxView& View() { return *wiring->ActiveView(); }
+  CQxDoc& Doc() { return *View().GetDocument(); }
+  bool Enabled(plat::CtrlId id) {
+    plat::CmdUI cmd;
+    cmd.id = id;
+    return Main().QueryCommand(cmd) && cmd.enabled;
+  }
+  // A command as the menu sends it: only when its update handler enables it.
+  void Command(plat::CtrlId id) {
+    ASSERT_TRUE(Enabled(id)) << id;
+    ASSERT_TRUE(Main().RunCommand(id)) << id;
+  }
+
+  // The client pixel of a panel dot in the active view.
+  plat::Point At(int x, int y) {
+    const plat::Rect r = View().DotsToClient(Rect16{{int16_t(x), int16_t(y)}, {int16_t(x), int16_t(y)}});
+    return {r.left, r.top};
+  }
+  void Move(int x, int y, uint32_t buttons = 0) { View().UserMouse(MouseMsg::Move, At(x, y), buttons); }
+  void Press(int x, int y) { View().UserMouse(MouseMsg::LButtonDown, At(x, y), plat::mk::kLButton); }
+  void Release(int x, int y) { View().UserMouse(MouseMsg::LButtonUp, At(x, y), 0); }
+  // A click as a user makes it: the pointer comes to the dot, the button goes down and up, and
+  // the next click comes after the click time.
+  void Click(int x, int y) {
+    Move(x, y);
+    Press(x, y);
+    Release(x, y);
+    ui.Advance(150);
+  }
+  void DoubleClick(int x, int y) {
+    Click(x, y);
+    View().UserMouse(MouseMsg::LButtonDblClk, At(x, y), plat::mk::kLButton);
+    Release(x, y);
+  }
+  // A drag with the button held, in a few steps.
+  void Drag(int x0, int y0, int x1, int y1) {
+    Move(x0, y0);
+    Press(x0, y0);
+    ui.Advance(150);
+    for (int k = 1; k <= 4; ++k) Move(x0 + (x1 - x0) * k / 4, y0 + (y1 - y0) * k / 4, plat::mk::kLButton);
+    Release(x1, y1);
+  }
+  // A selection band dragged with Shift and Ctrl held (every place of the sample's screens lies
+  // on a drawing, where a plain press would pick the drawing).
+  void Band(int x0, int y0, int x1, int y1) {
+    Key(plat::vk::kShift, true);
+    Key(plat::vk::kControl, true);
+    Drag(x0, y0, x1, y1);
+    Key(plat::vk::kControl, false);
+    Key(plat::vk::kShift, false);
+  }
+  // The pixels of the view that a fresh paint changes: marks or rubber bands left behind, or a
+  // change not shown.
+  int StaleOnScreen() {
+    View().Flush();
+    const plat::Surface before = *ui.Shown(View());
+    View().Invalidate();
+    View().Flush();
+    const plat::Surface after = *ui.Shown(View());
+    int n = 0;
+    for (int y = 0; y < before.height(); ++y)
+      for (int x = 0; x < before.width(); ++x) n += before.Get(x, y) != after.Get(x, y);
+    return n;
+  }
+  void Key(int vk, bool down) { View().UserKey(down, vk, 1, down ? 0 : plat::kf::kPrevious | plat::kf::kUp); }
+
+  // The menu bar's entry of a command as it shows when its pop-up is opened.
+  std::optional<plat::MenuItem> MenuEntry(plat::CtrlId id) {
+    std::optional<plat::MenuItem> found;
+    auto walk = [&](auto& self, const std::vector<plat::MenuItem>& items) -> void {
+      for (const plat::MenuItem& item : items) {
+        if (!item.items.empty()) self(self, item.items);
+        else if (item.id == id && !item.separator) found = item;
+      }
+    };
+    for (int i = 0; i < int(Main().menu().size()); ++i) walk(walk, Main().OpenedPopup(i).items);
+    return found;
+  }
+  std::string Boxes() const {
+    std::string out;
+    for (const std::string& h : Headlines()) out += h + "\n";
+    return out;
+  }
+
+  std::unique_ptr<CQxApp> app;
+  std::unique_ptr<AppWiring> wiring;
+};
+
+TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
+  WorkingFolder cwd(dir);
+  app = MakeApp();
+  wiring = std::make_unique<AppWiring>(*app);
+  wiring->Install();
+  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+  ASSERT_NE(wiring->ActiveView(), nullptr);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  CQxDoc* main = &Doc();
+
+  // ---- A lamp part for the library: Library/New/Parts, Create/Control/Lamp ----
+  Command(kCmdNewLibraryPart);
+  ASSERT_NE(&Doc(), main);
+  ASSERT_EQ(Doc().kind, kDocLibraryPart);
+  EXPECT_FALSE(Enabled(kCmdPartsLamps)) << "library parts are placed on screens only";
+  ui.OnModal(0, [](plat::Dialog& d) {
+    auto& sheet = static_cast<plat::PropertySheet&>(d);
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    sheet.page(2).UserClick(1098);  // operation on
+    sheet.page(2).UserSetText(1145, "00");
+    sheet.page(2).UserSetText(1146, kLampDevice);
+    sheet.UserClick(plat::kIdOk);
+  });
+  Command(kCmdLamp);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(View().EditState, 34u);
+  Move(40, 40);
+  Press(40, 40);
+  Move(16, 16, plat::mk::kLButton);
+  Release(16, 16);
+  Move(16, 16);
+  Press(16, 16);
+  ASSERT_EQ(Doc().content.controls.count, 1);
+  Rect16 lampBox{};
+  GetControlSlotExtent(Doc().content.controls.slots[0], lampBox);
+  EXPECT_EQ(lampBox.tl, (Point16{16, 16}));
+
+  // Saved into the library as LAMPX, its area a little larger than the lamp.
+  std::string file;
+  ui.OnModal(155, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSetText(1028, "LAMPX");
+    d.UserSetText(1025, "run lamp");
+    for (auto [id, value] : {std::pair{1163, 0}, {1164, 0}, {1165, 63}, {1166, 63}})
+      d.UserSetText(plat::CtrlId(id), std::to_string(value));
+    file = d.Item(1029).text();
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdSave);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  EXPECT_EQ(file, dir + "LIB/APT/LAMPX.APT");
+  EXPECT_TRUE(fs::exists(dir + "LIB/APT/LAMPX.APT"));
+  EXPECT_EQ(Doc().modified, 0u);
+  Command(kCmdClose);
+  ASSERT_EQ(wiring->ActiveView(), &View());
+  ASSERT_EQ(&Doc(), main);
+
+  // ---- The main screen: a rectangle, a continuous line and a circular scale ----
+  const int drawingsBefore = Doc().content.drawings.count;
+  Command(kCmdRectangle);
+  EXPECT_EQ(View().EditState, 19u);
+  Click(60, 250);
+  Move(100, 270);
+  Move(140, 290);
+  Click(140, 290);
+  Command(kCmdContinuousLine);
+  EXPECT_EQ(View().EditState, 13u);
+  Click(60, 310);
+  Click(100, 340);
+  DoubleClick(140, 310);
+  ui.OnModal(256, [](plat::Dialog& d) {
+    d.UserSetText(1182, "6");
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdCircularScale);
+  EXPECT_EQ(View().EditState, 38u);
+  // Outer box, inner corner, start direction (right), end direction (down).
+  for (auto [x, y] : {std::pair{200, 250}, {300, 350}, {220, 270}, {330, 300}, {250, 380}}) Click(x, y);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(Doc().content.drawings.count, drawingsBefore + 2 + 7);
+  Command(kCmdSelectMode);
+  EXPECT_EQ(View().EditState, 1u);
+
+  // ---- The rectangle and the line selected with a band (Shift and Ctrl held), turned by 90 ----
+  EXPECT_EQ(StaleOnScreen(), 0) << "rubber bands left on the screen";
+  Band(50, 240, 150, 360);
+  EXPECT_EQ(Doc().CountSelected(true), 2);
+  Command(kCmdRotate90);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+
+  // ---- The lamp part placed from Create/Parts/Lamps: picked by its picture, then clicked ----
+  const std::optional<plat::MenuItem> lamps = MenuEntry(kCmdPartsLamps);
+  ASSERT_TRUE(lamps) << "Create/Parts/Lamps is in the menu bar";
+  EXPECT_EQ(lamps->text, "Lamps(&L)...");
+  EXPECT_FALSE(lamps->grayed);
+  EXPECT_FALSE(Enabled(kCmdLamp)) << "controls are placed in library parts only";
+  std::vector<std::string> offered;
+  ui.OnModal(282, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    offered = static_cast<CDlgLibSelect&>(d).memberNames();
+    const auto at = std::find(offered.begin(), offered.end(), "LAMPX");
+    ASSERT_NE(at, offered.end());
+    ASSERT_LT(at - offered.begin(), 6);
+    d.UserClick(CDlgLibSelect::kSmallIds[at - offered.begin()]);
+  });
+  ui.OnModal(176, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
+    d.UserClick(plat::kIdOk);
+  });
+  const int partsBefore = Doc().content.parts.count;
+  Command(kCmdPartsLamps);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  // The sample's index also lists LAMP1, whose file the sample does not hold.
+  EXPECT_EQ(offered, (std::vector<std::string>{"LAMP1", "LAMPX"}));
+  ASSERT_EQ(View().EditState, 34u);
+  Move(400, 300);
+  Press(400, 300);
+  Move(360, 260, plat::mk::kLButton);
+  Release(360, 260);
+  Move(360, 260);
+  Press(360, 260);
+  ASSERT_EQ(View().EditState, 1u);
+  ASSERT_EQ(Doc().content.parts.count, partsBefore + 1);
+  // The placed part is the one selected, named by the settings' naming rule.
+  const PartTable& parts = Doc().content.parts;
+  int lampPart = -1;
+  for (int i = 0; i < parts.count; ++i)
+    if (parts.slots[size_t(i)].flags & kSlotSelected) lampPart = i;
+  ASSERT_GE(lampPart, 0);
+  EXPECT_EQ(Doc().CountSelectedParts(), 1);
+  const std::string lampPartName = GetPartName(parts.slots[size_t(lampPart)]);
+  EXPECT_EQ(lampPartName, "B000");
+  Rect16 placed{};
+  GetPartBounds(parts.slots[size_t(lampPart)], placed);
+  EXPECT_EQ(placed, (Rect16{{360, 260}, {423, 323}}));
+
+  // ---- The placed part (still selected) and PUMP1 (Shift and a click) grouped ----
+  Key(plat::vk::kShift, true);
+  Click(150, 200);
+  Key(plat::vk::kShift, false);
+  EXPECT_EQ(Doc().CountSelectedParts(), 2);
+  std::string proposed;
+  ui.OnModal(255, [&](plat::Dialog& d) {
+    proposed = d.Item(1743).text();
+    d.UserSetText(1741, "pump and lamp");
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdGroupParts);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  EXPECT_EQ(proposed, "GR000");
+  EXPECT_EQ(Doc().content.parts.count, partsBefore + 2);
+  EXPECT_EQ(StaleOnScreen(), 0);
+
+  // ---- Screen/Save: over MAIN ----
+  ui.OnModal(153, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1022).text(), "MAIN");
+    d.UserClick(plat::kIdOk);
+  });
+  ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
+  Command(kCmdSave);
+  EXPECT_EQ(Headlines(), (std::vector<std::string>{"Screen with the specified name has already existed. overwrite ?"}));
+  EXPECT_EQ(Doc().modified, 0u);
+
+  // A band over an empty place takes the marks away; nothing is left on the screen that a fresh
+  // paint would change.
+  Band(500, 400, 520, 420);
+  EXPECT_EQ(Doc().CountSelected(), 0);
+  EXPECT_EQ(StaleOnScreen(), 0);
+
+  // ---- What the file holds ----
+  ScreenData saved;
+  ASSERT_EQ(LoadScreenFile(dir + "SAMPLE/MAIN.PAD", saved), 1);
+  // The sample's six drawings, then the rectangle and the line turned a quarter clockwise about
+  // the centre (100, 295) of their selection, then the scale's seven ticks from the right round to
+  // the bottom, each from the outer circle (radius 50) to the inner one (radius 30).
+  ASSERT_EQ(saved.drawings.count, drawingsBefore + 9);
+  auto drawing = [&](int k) { return RecordView(saved.drawings.slots[size_t(drawingsBefore + k)].record); };
+  EXPECT_EQ(RecType(drawing(0)), kDrawRect);
+  EXPECT_EQ(Points(drawing(0), kDrawPoints, 2), (std::vector<Point16>{{105, 255}, {145, 335}}));
+  EXPECT_EQ(RecType(drawing(1)), kDrawPolyline);
+  EXPECT_EQ(RecU16(drawing(1), kDrawCount), 3);
+  EXPECT_EQ(Points(drawing(1), kDrawPoints, 3), (std::vector<Point16>{{85, 255}, {55, 295}, {85, 335}}));
+  const std::vector<std::vector<Point16>> ticks = {{{300, 300}, {280, 300}}, {{298, 312}, {278, 307}},
+                                                   {{293, 324}, {275, 314}}, {{285, 335}, {271, 321}},
+                                                   {{275, 343}, {265, 325}}, {{262, 348}, {257, 328}},
+                                                   {{250, 350}, {250, 330}}};
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_EQ(RecType(drawing(2 + k)), kDrawLine) << k;
+    EXPECT_EQ(Points(drawing(2 + k), kDrawPoints, 2), ticks[size_t(k)]) << k;
+  }
+
+  // The group: its head over both parts, PUMP1 and the lamp part its members.
+  ASSERT_EQ(saved.parts.count, partsBefore + 2);
+  const int head = PartNamed(saved.parts, "GR000");
+  const int pump = PartNamed(saved.parts, "PUMP1");
+  const int lamp = PartNamed(saved.parts, lampPartName);
+  ASSERT_GE(head, 0);
+  ASSERT_GE(pump, 0);
+  ASSERT_GE(lamp, 0);
+  const PartSlot& headSlot = saved.parts.slots[size_t(head)];
+  EXPECT_EQ(GetPartType(headSlot), kPartGroupHead);
+  EXPECT_EQ(GetPartComment(headSlot), "pump and lamp");
+  Rect16 headBox{};
+  GetPartBounds(headSlot, headBox);
+  EXPECT_EQ(headBox, (Rect16{{40, 120}, {423, 323}}));
+  for (int member : {pump, lamp}) {
+    EXPECT_EQ(GetPartType(saved.parts.slots[size_t(member)]), kPartGroupMember) << member;
+    EXPECT_EQ(GetPartGroupNumber(saved.parts.slots[size_t(member)]), GetPartGroupNumber(headSlot)) << member;
+  }
+  EXPECT_EQ(GetPartType(saved.parts.slots[size_t(PartNamed(saved.parts, "FLOW1"))]), kPartSingle);
+  Rect16 lampBounds{};
+  GetPartBounds(saved.parts.slots[size_t(lamp)], lampBounds);
+  EXPECT_EQ(lampBounds, placed);
+
+  // The lamp part carries the library part: one lamp at its place, on its device.
+  LibraryPartData content;
+  const RecordView image = GetPartRecordImage(saved.parts.slots[size_t(lamp)].record);
+  ASSERT_EQ(ReadLibraryPartData(content, image, "LAMPX"), 1);
+  ASSERT_EQ(content.controls.count, 1);
+  const RecordView lampRecord = content.controls.slots[0].record;
+  EXPECT_EQ(RecType(lampRecord), kCtrlLamp);
+  EXPECT_EQ(RecText(lampRecord, 8, 10), "LAM000");
+  EXPECT_EQ(RecPt(lampRecord, 18), (Point16{16, 16}));
+  EXPECT_EQ(RecU16(lampRecord, 50), 1) << "operation on";
+  EXPECT_EQ(RecText(lampRecord, 86, 4), "00");
+  EXPECT_EQ(RecText(lampRecord, 90, 16), kLampDevice);
+
+  // ---- The command-line build builds the project with the edited screen ----
+  const Outcome built = BuildProject(dir, "SAMPLE");
+  EXPECT_EQ(built.status, 0) << built.output;
+  EXPECT_NE(built.output.find("Deal with screen MAIN\n..finished\n"), std::string::npos) << built.output;
+  EXPECT_NE(built.output.find("....build was finished\n"), std::string::npos) << built.output;
+  EXPECT_TRUE(fs::exists(dir + "SAMPLE/OBJ/SAMPLE.YP5"));
+}
+
+}  // namespace
