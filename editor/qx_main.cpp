@@ -75,6 +75,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qx: %s is not a folder\n", folder.c_str());
     return 1;
   }
+  // The editor works in its folder: projects name library members (bitmaps, textures, parts)
+  // relative to it, and the build finds them from there.
+  std::filesystem::current_path(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "qx: cannot work in %s: %s\n", folder.c_str(), ec.message().c_str());
+    return 1;
+  }
   if (!plat::StartWx(argc, argv)) {
     std::fputs("qx: cannot open the display (is DISPLAY set?)\n", stderr);
     return 1;
