@@ -62,8 +62,8 @@ void Type(const std::string& text) {
   Pause(300);
 }
 
-// Gives the keyboard to the top-level window whose title starts with the text (there is no
-// window manager on the test display to do it).
+// Gives the keyboard to the top-level window whose title starts with the text, as a window
+// manager does when a window opens (the test display has none).
 bool FocusWindow(const std::string& titleStart) {
   return Xdo({"search", "--name", "^" + titleStart, "windowfocus"});
 }
@@ -148,6 +148,7 @@ TEST_F(QxDay, DownloadNewProjectScreensAndExit) {
   Pause(1500);
   Shot("02_download_dialog");
   ASSERT_TRUE(dialog);
+  ASSERT_TRUE(FocusWindow("Download"));
   Key("alt+a");  // Build->Transmit(A)
   const fs::path sent = prog / "SAMPLE/OBJ/SAMPLE.YP5";
   const bool arrived = Within(120, [&] {
@@ -174,6 +175,7 @@ TEST_F(QxDay, DownloadNewProjectScreensAndExit) {
   Key("n");
   ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Create new property of project"); }));
   Pause(2000);
+  ASSERT_TRUE(FocusWindow("Create new property of project"));
   Type("DAY");
   Key("Tab");
   Type("One day");

@@ -558,15 +558,13 @@ class NativePeer : public WindowPeer, public ControlSite {
     n->SetFocus();
     // The toolkit selects an edit's whole text when it takes the focus; the model's selection
     // (for instance a caret after an initial text) is put back once it has.
-    // Keys typed before that runs (they come before idle work) are kept: the selection is then the
-    // user's own.
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(n)) {
+    if (dynamic_cast<wxTextCtrl*>(n)) {
       std::weak_ptr<bool> alive = alive_;
-      host_->CallAfter([this, alive, id, before = edit->GetValue()] {
+      host_->CallAfter([this, alive, id] {
         if (alive.expired()) return;
         auto* t = dynamic_cast<wxTextCtrl*>(Native(id));
         Control* c = model_.Find(id);
-        if (t && c && t->GetValue() == before) t->SetSelection(c->selStart(), c->selEnd());
+        if (t && c) t->SetSelection(c->selStart(), c->selEnd());
       });
     }
   }
