@@ -28,6 +28,7 @@
 #include "editor/doc/qx_doc.h"
 #include "platform/base/codepage.h"
 #include "editor/elements/gdi_toolkit.h"
+#include "editor/view/tool_commands.h"
 #include "editor/view/view_environment.h"
 #include "platform/base/path.h"
 
@@ -517,6 +518,10 @@ ScreenDisplayInfo AppWiring::ActiveDisplay() const {
 void AppWiring::FillPropertyEnvironments() {
   AttrServices& attr = AttrEnv();
   attr.isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
+  // The view's texture tool spreads textures and its polygon command is refused on the first
+  // generation of panels.
+  GetViewEnvironment().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
+  GetToolCommandServices().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
   attr.panelPalette = [this] { return app_.GetPanelPalette(); };
   attr.selectLibraryMember = [this](int kind, plat::Window* parent) {
     return SelectMember(static_cast<uint32_t>(kind), ActiveDisplay(), -1, parent);

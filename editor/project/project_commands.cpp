@@ -13,6 +13,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "editor/project/earlier_dialogs.h"
 #include "editor/project/proj_property.h"
 #include "editor/project/project_dialogs.h"
 #include "editor/project/project_names.h"
@@ -296,6 +297,7 @@ void CProjectCommands::Register(plat::CommandTarget& target) {
   target.OnCommand(kNewText, [this] { OnNewText(); });
   target.OnCommand(kSnapshot, [this] { OnSnapshot(); });
   target.OnCommand(kHelp, [this] { OnHelp(); });
+  target.OnCommand(kRestorePrevSystem, [this] { OnRestorePrevSystem(); });
   for (plat::CtrlId id : {kClose, kProperty, kDownload, kNewText, kEditDevice, kBitmapPad, kBackup}) {
     target.OnUpdate(id, [this](plat::CmdUI& ui) { ui.enabled = app_.project().IsOpen(); });
   }
@@ -592,6 +594,11 @@ void CProjectCommands::OnBackup() {
   if (!SaveProject()) return;
   if (!AskSaveEditors()) return;
   app_.RunBackup();
+}
+
+void CProjectCommands::OnRestorePrevSystem() {
+  CDlgRestorePrevSystem dlg(app_);
+  dlg.DoModal();
 }
 
 void CProjectCommands::OnEditDevice() {

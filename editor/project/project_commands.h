@@ -25,6 +25,8 @@ inline constexpr plat::CtrlId kCopy = 32958;
 inline constexpr plat::CtrlId kDelete = 32959;
 inline constexpr plat::CtrlId kSnapshot = 32871;
 inline constexpr plat::CtrlId kHelp = 32988;
+// Tool / Restore previous system: always enabled.
+inline constexpr plat::CtrlId kRestorePrevSystem = 32919;
 }  // namespace project_cmd
 
 // What a project deletion did: the folder refused (with the reason) and every file or folder
@@ -67,6 +69,7 @@ class CProjectCommands {
   void OnNewText();
   void OnSnapshot();
   void OnHelp();
+  void OnRestorePrevSystem();
 
   // Closes the editing windows, saves and empties the open project: false when a window refused.
   bool GiveUpProject();

@@ -50,6 +50,48 @@ std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
     t[size_t(state)] = Idle(type);
     t[size_t(state)].cancel = EndTool;
   }
+  // ---- Drawing tools (states 7 to 33) ----
+  using V = CQxView;
+  auto tool = [&](int state, EditStateRow::OnMouse start) { t[size_t(state)].lbuttonDown = start; };
+  auto step = [&](int state, EditStateRow::OnMouse down, EditStateRow::OnMouse up, EditStateRow::OnMouse dbl,
+                  EditStateRow::OnMouse cancel, EditStateRow::OnMouse move) {
+    t[size_t(state)] = MakeRow(down, up, dbl, cancel, move);
+  };
+#define QX_ROUTINE(name) [](V& v, Point16 p) { v.name(p); }
+  tool(7, QX_ROUTINE(LineStart));
+  step(8, QX_ROUTINE(LineFinish), QX_ROUTINE(LineRelease), nullptr, QX_ROUTINE(LineCancel), QX_ROUTINE(LineTrack));
+  tool(9, QX_ROUTINE(ArcStart));
+  step(10, QX_ROUTINE(ArcBox), QX_ROUTINE(ArcBoxRelease), nullptr, QX_ROUTINE(ArcBoxCancel), QX_ROUTINE(EllipseTrack));
+  step(11, QX_ROUTINE(ArcStartDir), nullptr, nullptr, QX_ROUTINE(ArcStartCancel), QX_ROUTINE(ArcRadiusTrack));
+  step(12, QX_ROUTINE(ArcFinish), nullptr, nullptr, QX_ROUTINE(ArcEndCancel), QX_ROUTINE(ArcEndTrack));
+  tool(13, QX_ROUTINE(PolylineStart));
+  step(14, QX_ROUTINE(PolylineSecond), QX_ROUTINE(PolylineRelease), QX_ROUTINE(PolylineFinish),
+       QX_ROUTINE(PolylineCancel), QX_ROUTINE(PolylineTrack));
+  step(15, QX_ROUTINE(PolylineAdd), nullptr, QX_ROUTINE(PolylineFinish), QX_ROUTINE(PolylineCancel),
+       QX_ROUTINE(PolylineTrack));
+  tool(16, QX_ROUTINE(SplineStart));
+  step(17, QX_ROUTINE(SplineSecond), QX_ROUTINE(SplineRelease), nullptr, QX_ROUTINE(SplineCancel), QX_ROUTINE(LineTrack));
+  step(18, QX_ROUTINE(SplineAdd), nullptr, QX_ROUTINE(SplineFinish), QX_ROUTINE(SplineCancel), QX_ROUTINE(SplineTrack));
+  tool(19, QX_ROUTINE(RectStart));
+  step(20, QX_ROUTINE(RectFinish), QX_ROUTINE(RectRelease), nullptr, QX_ROUTINE(RectCancel), QX_ROUTINE(RectTrack));
+  tool(21, QX_ROUTINE(ParallelogramStart));
+  step(22, QX_ROUTINE(ParallelogramSide), QX_ROUTINE(ParallelogramRelease), nullptr, QX_ROUTINE(ParallelogramCancel),
+       QX_ROUTINE(LineTrack));
+  step(23, QX_ROUTINE(ParallelogramFinish), nullptr, nullptr, QX_ROUTINE(ParallelogramCancel),
+       QX_ROUTINE(ParallelogramTrack));
+  tool(24, QX_ROUTINE(EllipseStart));
+  step(25, QX_ROUTINE(EllipseFinish), QX_ROUTINE(EllipseRelease), nullptr, QX_ROUTINE(EllipseCancel),
+       QX_ROUTINE(EllipseTrack));
+  tool(26, QX_ROUTINE(FillStart));
+  step(27, QX_ROUTINE(FillFinish), nullptr, nullptr, QX_ROUTINE(FillCancel), QX_ROUTINE(FillTrack));
+  tool(28, QX_ROUTINE(TextStart));
+  step(29, QX_ROUTINE(TextFinish), nullptr, nullptr, QX_ROUTINE(TextCancel), QX_ROUTINE(TextTrack));
+  tool(30, QX_ROUTINE(BitmapStart));
+  step(31, QX_ROUTINE(BitmapFinish), nullptr, nullptr, QX_ROUTINE(BitmapCancel), QX_ROUTINE(BoxTrack));
+  tool(32, QX_ROUTINE(TextureStart));
+  step(33, QX_ROUTINE(TextureFinish), nullptr, nullptr, QX_ROUTINE(TextureCancel), QX_ROUTINE(BoxTrack));
+#undef QX_ROUTINE
+
   t[46] = MakeRow(nullptr, [](CQxView& v, Point16 p) { v.AreaRelease(p); }, nullptr, nullptr,
                   [](CQxView& v, Point16 p) { v.AreaTrack(p); });
   return t;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/view/edit_states.h"
@@ -176,6 +177,98 @@ class CQxView : public plat::ScrollView {
   bool IsEditCommandEnabled(uint32_t id, bool& enabled) const;
   bool RunEditCommand(uint32_t id);
 
+  // ---- Drawing tools (states 7 to 33) ----
+  // Stores a copy of a finished drawing record in the document with one undo entry; the new
+  // drawing's index, or -1 when the table is full or the copy failed (E206 shown).
+  int AddDrawingRecord(RecordView rec);
+  // Rubber bands of the tools: an arc of the box between two corners (with its two radii when
+  // asked), a spline through n points, a parallelogram of two diagonal corners and a third, and
+  // the box of a text at its anchor.
+  void XorArc(Point16 a, Point16 b, Point16 start, Point16 end, bool radii, int style = 0,
+              plat::ColorRef color = 0xFFFFFF);
+  void XorSpline(const Point16* pts, int n, int divisions, bool closed, int style = 0,
+                 plat::ColorRef color = 0xFFFFFF);
+  void XorParallelogram(Point16 p0, Point16 p1, Point16 p2, int style = 0, plat::ColorRef color = 0xFFFFFF);
+  void XorTextBox(Point16 anchor, std::string_view text, int xScale, int yScale, int direction, int style = 0,
+                  plat::ColorRef color = 0xFFFFFF);
+  // The routines of the tool states (all take the converted point in panel dots).
+  void LineStart(Point16 p);
+  void LineFinish(Point16 p);
+  void LineRelease(Point16 p);
+  void LineCancel(Point16 p);
+  void LineTrack(Point16 p);
+  void ArcStart(Point16 p);
+  void ArcBox(Point16 p);
+  void ArcBoxRelease(Point16 p);
+  void ArcBoxCancel(Point16 p);
+  void EllipseTrack(Point16 p);
+  void ArcStartDir(Point16 p);
+  void ArcStartCancel(Point16 p);
+  void ArcRadiusTrack(Point16 p);
+  void ArcFinish(Point16 p);
+  void ArcEndCancel(Point16 p);
+  void ArcEndTrack(Point16 p);
+  void PolylineStart(Point16 p);
+  void PolylineSecond(Point16 p);
+  void PolylineRelease(Point16 p);
+  void PolylineAdd(Point16 p);
+  void PolylineFinish(Point16 p);
+  void PolylineCancel(Point16 p);
+  void PolylineTrack(Point16 p);
+  void SplineStart(Point16 p);
+  void SplineSecond(Point16 p);
+  void SplineRelease(Point16 p);
+  void SplineAdd(Point16 p);
+  void SplineFinish(Point16 p);
+  void SplineCancel(Point16 p);
+  void SplineTrack(Point16 p);
+  void RectStart(Point16 p);
+  void RectFinish(Point16 p);
+  void RectRelease(Point16 p);
+  void RectCancel(Point16 p);
+  void RectTrack(Point16 p);
+  void ParallelogramStart(Point16 p);
+  void ParallelogramSide(Point16 p);
+  void ParallelogramRelease(Point16 p);
+  void ParallelogramFinish(Point16 p);
+  void ParallelogramCancel(Point16 p);
+  void ParallelogramTrack(Point16 p);
+  void EllipseStart(Point16 p);
+  void EllipseFinish(Point16 p);
+  void EllipseRelease(Point16 p);
+  void EllipseCancel(Point16 p);
+  void FillStart(Point16 p);
+  void FillFinish(Point16 p);
+  void FillCancel(Point16 p);
+  void FillTrack(Point16 p);
+  void TextStart(Point16 p);
+  void TextFinish(Point16 p);
+  void TextCancel(Point16 p);
+  void TextTrack(Point16 p);
+  void BitmapStart(Point16 p);
+  void BitmapFinish(Point16 p);
+  void BitmapCancel(Point16 p);
+  void TextureStart(Point16 p);
+  void TextureFinish(Point16 p);
+  void TextureCancel(Point16 p);
+  void BoxTrack(Point16 p);
+  // The working fields of a figure in progress (points 0 to 50 are bandPoints).
+  struct DrawBand {
+    int count = 0;              // fixed points of a continuous line or spline
+    uint32_t centreMode = 0;    // the Ctrl latch at the press (the box is centred on point 0)
+    Point16 centre{};
+    Point16 radii{};
+    Point16 arcStart{};
+    Point16 arcEnd{};
+    int divisions = 0;          // of the spline rubber band
+    std::string text;           // the text rubber band
+    int xScale = 0;
+    int yScale = 0;
+    int direction = 0;
+    Point16 boxSize{};          // a bitmap, or the copies of a texture, being placed
+    Point16 tileSize{};         // one copy of the texture
+  } drawBand;
+
   // What and how the view draws.
   ScreenDisplayInfo displayInfo;
   // The editing state (1 to 48) and what states 34 and 35 place.
@@ -200,6 +293,25 @@ class CQxView : public plat::ScrollView {
   } pressTarget;
   Rect16 selectionBox{};
   uint32_t selectionFrameShown = 0;
+
+  // ---- Tool, selection-filter, scale, list and display commands ----
+  // Scroll sizes until the screen is set up.
+  int OnCreate() override;
+  // Repaints the whole client area of a screen, library part or texture.
+  void OnRefresh();
+  // Ask for a scale's or a polygon's properties, then start its tool.
+  void OnLineScale();
+  void OnCircularScale();
+  void OnPolygon();
+  // Selects elements from the document's list, then runs the chosen action on them.
+  void OnListBrowse();
+  // The document once more as a chosen display device shows it.
+  void OnDisplayConfirmation();
+  // What the scale and polygon tools draw: the scale's direction (0 X axis, else Y axis), its
+  // divisions, the polygon's corners.
+  uint32_t scaleDirection = 0;
+  uint32_t scaleDivisions = 8;
+  uint32_t polygonCorners = 3;
 
  private:
   void DrawBackgroundTexture(plat::Dc& dc, CQxDoc& doc);

@@ -503,6 +503,9 @@ int CQxView::RedrawPart(int index) {
 
 void CQxView::StartClickTimer(uint32_t ms) {
   StopClickTimer();
+  // A timer stopped before it ran out no longer runs: without a new one, releases are judged by
+  // their distance alone.
+  clickTimerRunning_ = 0;
   clickTimerId_ = SetFreeTimer(*this, ms);
   if (clickTimerId_ != 0) clickTimerRunning_ = 1;
 }

@@ -85,6 +85,11 @@ struct ViewEnvironment {
   // Opens the properties of a selected element (kind 1 drawing, 2 control, 3 part; the hit code
   // tells a part's name label (2) from its body); the property commands fill it.
   std::function<void(CQxView& view, int kind, int index, int hit)> openProperties;
+
+  // ---- Drawing tools ----
+  // Whether the project's panel is of the first generation (panel codes 200 to 399): a texture
+  // placed there is spread into plain drawings. None: a later generation.
+  std::function<bool()> isPanelCode200to399;
 };
 
 // The application's environment; the application and tests set it.

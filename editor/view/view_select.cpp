@@ -628,16 +628,21 @@ void CQxView::ShowDrawMenu() {
   const plat::Point at = ClientToScreen(lastMousePoint);
   if (env.showDrawMenu) return env.showDrawMenu(*this, at);
   // Without the frame's menu routing: the edit commands are the view's own, grayed as their
-  // checks say; the others go to the command hook when there is one.
+  // checks say; then the commands on the view's own route (refresh and the other command sets);
+  // the others go to the command hook when there is one.
   plat::MenuItem popup = qxres::Menu(165).items.at(0);
   for (plat::MenuItem& item : popup.items) {
     bool enabled = true;
+    plat::CmdUI ui;
+    ui.id = item.id;
     if (IsEditCommandEnabled(uint32_t(item.id), enabled))
       item.grayed = !enabled;
+    else if (!item.separator && !item.IsPopup() && Update(ui))
+      item.grayed = !ui.enabled;
     else if (!item.separator && !env.runViewCommand)
       item.grayed = true;
   }
   const plat::CtrlId chosen = plat::CurrentUi().TrackPopupMenu(popup, at, *this);
-  if (chosen == 0 || RunEditCommand(uint32_t(chosen))) return;
+  if (chosen == 0 || RunEditCommand(uint32_t(chosen)) || Execute(chosen)) return;
   if (env.runViewCommand) env.runViewCommand(*this, uint32_t(chosen));
 }

@@ -48,6 +48,10 @@ bool ScrollView::Create(ChildFrame& frame) {
     return false;
   }
   SetCreated(true);
+  if (OnCreate() == -1) {
+    DestroyWindow();
+    return false;
+  }
   return true;
 }
 
@@ -56,6 +60,10 @@ bool ScrollView::Create(Window* parent, Size outer) {
   SetOuterSize(outer);
   if (!CurrentUi().CreateView(*this)) return false;
   SetCreated(true);
+  if (OnCreate() == -1) {
+    DestroyWindow();
+    return false;
+  }
   return true;
 }
 

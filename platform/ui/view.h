@@ -86,6 +86,8 @@ class ScrollView : public Window {
   // size (scroll bars included); false when the back end refused.
   bool Create(ChildFrame& frame);
   bool Create(Window* parent, Size outer);
+  // Runs once the back end made the window; -1 takes it down again and Create fails.
+  virtual int OnCreate() { return 0; }
   void DestroyWindow();
 
   // The space the view takes, scroll bars included (the holder sets it when it resizes), and

@@ -1149,6 +1149,8 @@ class FrameHost : public FramePeer {
     frame_->Bind(wxEVT_MENU, [this, alive](wxCommandEvent& e) {
       CtrlId command = alive.expired() ? 0 : ids_.Command(e.GetId());
       if (command != 0) model_.UserMenu(command);
+      // A clicked button has toggled itself; the model's check marks decide what shows pressed.
+      if (command != 0 && !alive.expired()) SyncStates();
     });
     frame_->Bind(wxEVT_MENU_OPEN, [this, alive](wxMenuEvent& e) {
       if (!alive.expired()) MenuOpening(e.GetMenu());
@@ -1185,6 +1187,13 @@ class FrameHost : public FramePeer {
   wxFrame* frame() const { return frame_; }
   NativePeer* peer() const { return peer_; }
   int NativeId(CtrlId command) { return ids_.Native(command); }
+  // A tool button as the toolkit shows it: 1 pressed, 0 raised, -1 no such button shown.
+  int ToolState(CtrlId command) {
+    const int id = ids_.Native(command);
+    for (wxToolBar* t : bars_)
+      if (t->FindById(id)) return t->GetToolState(id) ? 1 : 0;
+    return -1;
+  }
 
   void MenuChanged() override {
     if (opening_) {
@@ -1230,7 +1239,8 @@ class FrameHost : public FramePeer {
           t->AddSeparator();
           continue;
         }
-        t->AddTool(ids_.Native(tb.command), W(tb.tip), ToolBitmap(b, tb), W(tb.tip), wxITEM_NORMAL);
+        // Every button can show pressed: its update handler checks it (a tool at work, a filter on).
+        t->AddTool(ids_.Native(tb.command), W(tb.tip), ToolBitmap(b, tb), W(tb.tip), wxITEM_CHECK);
       }
       t->Realize();
       bars_.push_back(t);
@@ -1320,6 +1330,7 @@ class FrameHost : public FramePeer {
         if (tb.hidden || tb.separator()) continue;
         int id = ids_.Native(tb.command);
         if (t->GetToolEnabled(id) != tb.enabled) t->EnableTool(id, tb.enabled);
+        if (t->GetToolState(id) != (tb.checked != 0)) t->ToggleTool(id, tb.checked != 0);
       }
     }
   }
@@ -1410,6 +1421,11 @@ int WxUi::StatusTextWidth(std::string_view text) const {
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   // The text and the pane's inner margins and borders.
   return dc.GetTextExtent(W(std::string(text))).x + 16;
+}
+
+int WxUi::ToolState(const FrameWindow& f, CtrlId command) const {
+  auto it = impl_->frames.find(&f);
+  return it == impl_->frames.end() ? -1 : it->second->ToolState(command);
 }
 
 bool WxUi::SendMenu(const FrameWindow& f, CtrlId command) {

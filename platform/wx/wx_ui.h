@@ -97,6 +97,8 @@ class WxUi : public UiBackend {
   bool SendSpin(const Window& w, CtrlId id, int arrow);
   // A menu command or a key of a frame, through the toolkit's own events.
   bool SendMenu(const FrameWindow& f, CtrlId command);
+  // A frame's tool button as the toolkit shows it: 1 pressed, 0 raised, -1 not shown.
+  int ToolState(const FrameWindow& f, CtrlId command) const;
 
   struct Impl;
 

@@ -296,6 +296,31 @@ TEST_F(View, ClientPointsMapToTheDesktopThroughTheChildFrame) {
   EXPECT_EQ(copies, 1);
 }
 
+// A view whose own creation step refuses is taken down again and leaves its child frame empty.
+TEST_F(View, CreationRefusedByTheViewFails) {
+  struct Refusing : ScrollView {
+    int OnCreate() override {
+      ++calls;
+      return refuse ? -1 : 0;
+    }
+    bool refuse = true;
+    int calls = 0;
+  };
+  FrameWindow frame;
+  ASSERT_TRUE(frame.Create("Main", Rect{0, 0, 800, 600}));
+  MdiClient mdi(frame);
+  ChildFrame child;
+  ASSERT_TRUE(child.Create(mdi, "Screen1", Rect{20, 30, 420, 330}));
+  Refusing v;
+  EXPECT_FALSE(v.Create(child));
+  EXPECT_EQ(v.calls, 1);
+  EXPECT_FALSE(v.created());
+  EXPECT_EQ(child.view(), nullptr);
+  v.refuse = false;
+  EXPECT_TRUE(v.Create(child));
+  EXPECT_EQ(child.view(), &v);
+}
+
 TEST_F(View, TimerInputIsPresentedLikeMouseInput) {
   struct Blink : ScrollView {
     void OnTimer(uint32_t) override {

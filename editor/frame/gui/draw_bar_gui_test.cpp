@@ -1,0 +1,80 @@
+// The main frame's drawing tool bar in real windows: with the sample's MAIN screen open, the
+// button of the tool at work shows pressed, and so do the selection filters that are on; a
+// screenshot goes under the build folder (screenshots/draw_bar_rectangle.png).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "editor/app/qx_app.h"
+#include "editor/common/dialog_setup.h"
+#include "editor/frame/main_frame.h"
+#include "editor/frame/qx_wnd.h"
+#include "editor/res/cursors.h"
+#include "platform/wx/tests/gui_support.h"
+#include "platform/wx/wx_ui.h"
+
+// The leak check's suppressions come with main_frame_gui_test.cpp, linked into the same program.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DrawBarGui, ThePressedButtonIsTheToolAtWork) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  const std::string dir = QX_BINARY_DIR "/test-tmp/qx_frame_gui/draw_bar/";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(QX_SOURCE_DIR "/samples", dir, fs::copy_options::recursive);
+  fs::create_directories(QX_BINARY_DIR "/screenshots");
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  qxres::RegisterEditorCursors();
+  InstallDialogCheckMessages();
+  CQxApp app(dir + "QX");
+  const plat::Size screen = ui.ScreenClientArea();
+  app.environment = SettingsEnvironment{screen.cx, screen.cy, 0};
+  app.makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
+  ASSERT_EQ(app.InitInstance(1, std::vector<const char*>{"qx"}.data()), 1);
+  auto& frame = *static_cast<CMainFrame*>(app.frame());
+  ASSERT_NE(frame.workSpace(), nullptr);
+  std::unique_ptr<ScreenWindow> window = OpenScreenWindow(*frame.workSpace(), dir + "SAMPLE", "MAIN");
+  ASSERT_NE(window, nullptr);
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(ui.ToolState(frame, 32783), 1);  // select mode
+  EXPECT_EQ(ui.ToolState(frame, 32844), 0);
+
+  // The rectangle tool, as its button sends it.
+  ASSERT_TRUE(ui.SendMenu(frame, 32844));
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(window->view->EditState, 19u);
+  EXPECT_EQ(ui.ToolState(frame, 32844), 1);
+  EXPECT_EQ(ui.ToolState(frame, 32783), 0);
+  // Its button again keeps it pressed: the tool is still at work.
+  ASSERT_TRUE(ui.SendMenu(frame, 32844));
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(ui.ToolState(frame, 32844), 1);
+  // In a screen the part filter shows on, the control filter off.
+  EXPECT_EQ(ui.ToolState(frame, 32921), 1);
+  EXPECT_EQ(ui.ToolState(frame, 32922), 0);
+  EXPECT_EQ(ui.ToolState(frame, 32923), 1);
+  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/draw_bar_rectangle.png"));
+
+  // Switching the drawing filter off raises its button.
+  ASSERT_TRUE(ui.SendMenu(frame, 32921));
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(ui.ToolState(frame, 32921), 0);
+  ASSERT_TRUE(ui.SendMenu(frame, 32783));
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(ui.ToolState(frame, 32783), 1);
+  EXPECT_EQ(ui.ToolState(frame, 32844), 0);
+
+  window->frame->DestroyWindow();
+  plat::PumpWxEvents(3);
+  window.reset();
+  frame.UserClose();
+  plat::PumpWxEvents(5);
+}
+
+}  // namespace

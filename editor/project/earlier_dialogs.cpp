@@ -1,0 +1,513 @@
+#include "editor/project/earlier_dialogs.h"
+
+#include <cstring>
+
+#include "editor/app/app_texts.h"
+#include "editor/app/panel_model_table.h"
+#include "editor/app/project.h"
+#include "editor/common/dialog_setup.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/common/number_string.h"
+#include "editor/common/pickers.h"
+#include "editor/project/project_services.h"
+#include "editor/res/res_tables.h"
+#include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
+#include "platform/gdi/surface.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/control.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+// Overwrite question.
+constexpr plat::CtrlId kQuestionIcon = 1377;
+constexpr plat::CtrlId kQuestionText = 1007;
+
+// Restore previous system.
+constexpr plat::CtrlId kSystemGroup = 1513;
+constexpr plat::CtrlId kSystemFile = 1163;
+constexpr plat::CtrlId kSelect = 1334;
+constexpr plat::CtrlId kConfirm = 1337;
+constexpr plat::CtrlId kSystemInfo = 1336;
+constexpr plat::CtrlId kProjectName = 1045;
+constexpr plat::CtrlId kPanel = 1077;
+constexpr plat::CtrlId kNormal = 1528;
+constexpr plat::CtrlId kVertical = 1529;
+constexpr plat::CtrlId kProjectFolder = 1023;
+constexpr plat::CtrlId kLibraryFile = 1000;
+constexpr plat::CtrlId kPlacementGroup = 1340;
+constexpr plat::CtrlId kTop = 1338, kCentre = 1339, kBottom = 1341;
+constexpr plat::CtrlId kMessages = 1370;
+constexpr plat::CtrlId kBitmapPad = 1508;
+
+constexpr uint32_t kBeepQuestion = 0x20;
+constexpr uint32_t kTickMs = 100;
+constexpr size_t kMessageLimit = 32768;
+
+constexpr uint32_t kFolderCannotBeCreated = 16393;  // E007
+constexpr uint32_t kFolderExplanation = 16911;
+constexpr uint32_t kProjectNameInvalid = 20005;
+constexpr uint32_t kFolderNeedsSeparator = 41001;
+constexpr uint32_t kRestorationFailed = 47002;
+constexpr uint32_t kErrorDetailsHead = 47003;
+constexpr uint32_t kErrorDetailsFoot = 47004;
+constexpr uint32_t kLibraryUpdatingFailed = 47007;
+constexpr uint32_t kFinished = 47008;
+constexpr uint32_t kFinishedRunBitmapPad = 47009;
+constexpr uint32_t kReadingLibraryFailed = 47011;
+constexpr uint32_t kAlreadyExists = 47012;
+constexpr uint32_t kMonoLibrary = 47016;   // "BMLIB.PLB"
+constexpr uint32_t kColorLibrary = 47017;  // "BCLIB.PLB"
+constexpr uint32_t kPreviousSystem = 47020;
+constexpr uint32_t kStartHint = 47021;
+constexpr uint32_t kReadyHint = 47022;
+constexpr uint32_t kNoSystemFileName = 47023;
+constexpr uint32_t kNoSystemFile = 47024;
+constexpr uint32_t kSystemFileInvalid = 47001;
+constexpr uint32_t kCommentLine = 47025;
+constexpr uint32_t kPanelLine = 47026;
+constexpr uint32_t kResolutions = 47027;  // 47027-47029
+constexpr uint32_t kColorDisplay = 47030;
+constexpr uint32_t kDisplays = 47031;     // 47031-47033
+constexpr uint32_t kDirections = 47034;   // 47034-47035
+constexpr uint32_t kPanelNotSame = 47036;
+constexpr uint32_t kSelectFilter = 47037;
+constexpr uint32_t kProjectExists = 47038;
+constexpr uint32_t kOverwriteOpenProject = 47039;
+constexpr uint32_t kRestoringNow = 47040;
+constexpr uint32_t kInsertNextDisk = 47041;
+constexpr uint32_t kStopRestoring = 47042;
+constexpr uint32_t kExit = 47043;
+constexpr uint32_t kSelectExtension = 47044;
+constexpr uint32_t kSelectTitle = 47045;
+constexpr uint32_t kOfnHideReadOnly = 0x4, kOfnOverwritePrompt = 0x2;
+
+std::string Text(uint32_t id) { return qxres::LoadString(id); }
+
+std::string RecordMessage(const OVR_ENV& rec) {
+  return std::string(rec.message, strnlen(rec.message, sizeof rec.message));
+}
+
+bool EndsWithSeparator(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
+
+// The system's question icon: a white question mark on a blue disc, 32 x 32 dots.
+std::shared_ptr<const plat::Surface> QuestionIcon() {
+  static const char* const kMark[] = {
+      "..####..", ".##..##.", ".##..##.", ".....##.", "....##..", "...##...",
+      "...##...", "........", "...##...", "...##...",
+  };
+  constexpr int kSize = 32, kScale = 2, kLeft = 8, kTop = 6;
+  auto icon = std::make_shared<plat::Surface>(kSize, kSize, plat::Rgb(240, 240, 240));
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const int dx = 2 * x + 1 - kSize, dy = 2 * y + 1 - kSize;
+      if (dx * dx + dy * dy <= (kSize - 2) * (kSize - 2)) icon->Set(x, y, plat::Rgb(32, 80, 200));
+    }
+  for (int row = 0; row < 10; ++row)
+    for (int col = 0; col < 8; ++col)
+      if (kMark[row][col] == '#')
+        for (int k = 0; k < kScale * kScale; ++k)
+          icon->Set(kLeft + col * kScale + k % kScale, kTop + row * kScale + k / kScale, plat::Rgb(255, 255, 255));
+  return icon;
+}
+
+}  // namespace
+
+// ---- CDlgOverwrite -----------------------------------------------------------------------------
+
+CDlgOverwrite::CDlgOverwrite(const char* text, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(272), parent), question(text ? text : "") {
+  OnClicked(kWriteOverAll, [this] { EndDialog(kWriteOverAll); });
+  OnClicked(kNo, [this] { EndDialog(kNo); });
+}
+
+bool CDlgOverwrite::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  Item(kQuestionIcon).SetBitmap(QuestionIcon());
+  // Enter answers OK, wherever the text would otherwise take the focus.
+  SetFocusTo(plat::kIdOk);
+  return false;
+}
+
+bool CDlgOverwrite::DoDataExchange(plat::Exchange& dx) {
+  dx.Text(kQuestionText, question);
+  return true;
+}
+
+int AskOverwrite(const std::string& question, plat::Window* parent) {
+  auto dlg = std::make_unique<CDlgOverwrite>(question.c_str(), parent);
+  return dlg->DoModal();
+}
+
+// ---- CDlgRestorePrevSystem ---------------------------------------------------------------------
+
+CDlgRestorePrevSystem::CDlgRestorePrevSystem(ProjectServices& app, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(271), parent), app_(app), env_(std::make_unique<RestoreEnv>()) {
+  OnClicked(kSelect, [this] { OnSelect(); });
+  OnClicked(kConfirm, [this] { OnConfirm(); });
+  On(kSystemFile, plat::Notify::Changed, [this] { OnSystemFileChanged(); });
+  On(kPanel, plat::Notify::SelChange, [this] { OnPanelChanged(); });
+  for (plat::CtrlId id : {kNormal, kVertical}) OnClicked(id, [this] { OnPanelChanged(); });
+  for (plat::CtrlId id : {kTop, kCentre, kBottom}) OnClicked(id, [this] { OnPlacementClicked(); });
+  OnClicked(kBitmapPad, [this] { OnBitmapPad(); });
+}
+
+CDlgRestorePrevSystem::~CDlgRestorePrevSystem() = default;
+
+bool CDlgRestorePrevSystem::OnInitDialog() {
+  plat::Dialog::OnInitDialog();
+  Item(kSystemGroup).SetText(Text(kPreviousSystem));
+  static const EditLimit kLimits[] = {{kSystemFile, 260, 0}, {kProjectName, 8, 0}, {kProjectFolder, 260, 0}};
+  LimitEditFields(*this, kLimits, 3);
+
+  const PanelModelTable& table = app_.panelTable();
+  plat::Control& combo = Item(kPanel);
+  pairList.clear();
+  for (int i = 0; i < table.GetPairCount(); ++i) {
+    const PanelModel* m = table.GetPairModel(i, 0);
+    if (!m || !IsPanelModel400To599(m->code)) continue;
+    std::string text;
+    table.FormatPair(text, i);
+    combo.AddString(text);
+    pairList.push_back(i);
+  }
+  combo.SetCurSel(0);
+  Item(kNormal).SetCheck(1);
+
+  startHint_ = Text(kStartHint);
+  readyHint_ = Text(kReadyHint);
+  SetMessage(startHint_);
+  initialised = 1;
+  return true;
+}
+
+bool CDlgRestorePrevSystem::DoDataExchange(plat::Exchange& dx) {
+  dx.Radio(kTop, placement)
+      .Text(kSystemFile, systemFile)
+      .Text(kProjectName, projectName)
+      .Text(kProjectFolder, projectFolder)
+      .Text(kLibraryFile, libraryFile);
+  if (placement < 0) placement = 0;
+  return dx.ok();
+}
+
+void CDlgRestorePrevSystem::SetMessage(const std::string& text) {
+  plat::Control& area = Item(kMessages);
+  area.SetText(text);
+  const int end = static_cast<int>(text.size());
+  area.SetSel(end, end);
+}
+
+void CDlgRestorePrevSystem::AppendMessage(const std::string& text, bool selected) {
+  plat::Control& area = Item(kMessages);
+  std::string all = area.text();
+  all = all.size() + text.size() < kMessageLimit ? all + text : text;
+  area.SetText(all);
+  const int end = static_cast<int>(all.size());
+  area.SetSel(selected ? end - static_cast<int>(text.size()) : end, end);
+  area.ScrollCaret();
+}
+
+void CDlgRestorePrevSystem::EnablePlacement(bool on) {
+  for (plat::CtrlId id : {kPlacementGroup, kTop, kCentre, kBottom}) Item(id).Enable(on);
+}
+
+void CDlgRestorePrevSystem::OnSelect() {
+  const std::string filter = Text(kSelectFilter), ext = Text(kSelectExtension), title = Text(kSelectTitle);
+  CDlgSelectFile dlg(true, ext.c_str(), nullptr, kOfnHideReadOnly | kOfnOverwritePrompt, filter.c_str(),
+                     title.c_str(), this);
+  if (dlg.DoModal() == plat::kIdOk) {
+    Item(kSystemFile).SetText(dlg.GetPathName());
+    OnSystemFileChanged();
+  }
+  Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
+  SetFocusTo(kSystemFile);
+}
+
+void CDlgRestorePrevSystem::OnSystemFileChanged() {
+  if (!initialised) return;
+  confirmed = 0;
+  Item(plat::kIdOk).Enable(false);
+  EnablePlacement(false);
+  SetMessage(startHint_);
+}
+
+void CDlgRestorePrevSystem::OnConfirm() {
+  systemFile = Item(kSystemFile).text();
+  Item(kSystemInfo).SetText("");
+  if (systemFile.empty()) {
+    AppendMessage(Text(kNoSystemFileName), false);
+    return;
+  }
+  if (!FileExists(systemFile)) {
+    AppendMessage(Text(kNoSystemFile), false);
+    return;
+  }
+  if (!env_->LoadSystemFile(systemFile)) {
+    AppendMessage(Text(kSystemFileInvalid), false);
+    return;
+  }
+  const RestoreEnv& e = *env_;
+  const std::string display =
+      e.colorKind == 2 ? Text(kColorDisplay) : Text(kDisplays + std::min<uint32_t>(e.displayKind, 2));
+  std::string info = FormatText(Text(kCommentLine).c_str(), e.header().comment.c_str());
+  info += FormatText(Text(kPanelLine).c_str(), Text(kResolutions + e.resolution).c_str(), display.c_str(),
+                     Text(kDirections + e.direction).c_str());
+  Item(kSystemInfo).SetText(info);
+  Item(kSystemInfo).Enable(true);
+
+  PathParts parts;
+  parts.Split(systemFile);
+  earlierProjectName = parts.fname;
+  Item(kProjectName).SetText(earlierProjectName);
+  Item(kProjectFolder).SetText(app_.programFolder() + earlierProjectName + "/");
+
+  confirmed = 1;
+  ChooseMatchingPanel();
+  ApplyPanelChoice();
+  Item(plat::kIdOk).Enable(true);
+}
+
+// The first panel of the list with the backup's colours and screen, else the first that holds it.
+void CDlgRestorePrevSystem::ChooseMatchingPanel() {
+  uint32_t w = 0, h = 0, bits = 0;
+  env_->GetScreenSize(w, h, bits);
+  const PanelModelTable& table = app_.panelTable();
+  auto select = [&](size_t entry, bool vertical) {
+    Item(kPanel).SetCurSel(static_cast<int>(entry));
+    Item(kNormal).SetCheck(vertical ? 0 : 1);
+    Item(kVertical).SetCheck(vertical ? 1 : 0);
+  };
+  auto model = [&](size_t entry) -> const PanelModel* {
+    const PanelModel* m = table.GetPairModel(pairList[entry], 0);
+    return m && static_cast<uint32_t>(m->colorBits) == bits ? m : nullptr;
+  };
+  for (size_t k = 0; k < pairList.size(); ++k) {
+    const PanelModel* m = model(k);
+    if (!m) continue;
+    const uint32_t mw = static_cast<uint32_t>(m->width), mh = static_cast<uint32_t>(m->height);
+    if (mw == w && mh == h) return select(k, false);
+    if (mw == h && mh == w) return select(k, true);
+  }
+  for (size_t k = 0; k < pairList.size(); ++k) {
+    const PanelModel* m = model(k);
+    if (!m) continue;
+    const uint32_t mw = static_cast<uint32_t>(m->width), mh = static_cast<uint32_t>(m->height);
+    if (w > h) {
+      if (mw >= w && mh >= h) return select(k, false);
+    } else if (mw >= h && mh >= w) {
+      return select(k, true);
+    }
+  }
+}
+
+const PanelModel* CDlgRestorePrevSystem::SelectedModel() const {
+  const int sel = Item(kPanel).curSel();
+  if (sel < 0 || static_cast<size_t>(sel) >= pairList.size()) return nullptr;
+  return app_.panelTable().GetPairModel(pairList[static_cast<size_t>(sel)], Item(kVertical).check() == 1 ? 1 : 0);
+}
+
+void CDlgRestorePrevSystem::ApplyPanelChoice() {
+  if (!confirmed) return;
+  const PanelModel* m = SelectedModel();
+  if (!m) return;
+  targetWidth = static_cast<uint32_t>(m->width);
+  targetHeight = static_cast<uint32_t>(m->height);
+  targetColorBits = static_cast<uint32_t>(m->colorBits);
+  libraryFile = Text(targetColorBits == 1 ? kMonoLibrary : kColorLibrary);
+  Item(kLibraryFile).SetText(libraryFile);
+  uint32_t w = 0, h = 0, bits = 0;
+  env_->GetScreenSize(w, h, bits);
+  if (targetWidth <= w && targetHeight <= h) {
+    SetMessage(readyHint_);
+    EnablePlacement(false);
+  } else {
+    AppendMessage(Text(kPanelNotSame), false);
+    EnablePlacement(true);
+  }
+}
+
+void CDlgRestorePrevSystem::OnPanelChanged() {
+  if (initialised) ApplyPanelChoice();
+}
+
+void CDlgRestorePrevSystem::OnPlacementClicked() { SetMessage(readyHint_); }
+
+void CDlgRestorePrevSystem::OnOK() {
+  if (!confirmed) return;
+  if (state == 0) {
+    Start();
+  } else if (state == 2) {
+    AppendMessage(Text(kRestoringNow), false);
+    Item(plat::kIdOk).Enable(false);
+    StartTimer();
+  }
+}
+
+void CDlgRestorePrevSystem::Start() {
+  if (!UpdateData(true)) return;
+  // The target follows the panel and direction shown now.
+  const PanelModel* m = SelectedModel();
+  if (!m) return;
+  panelCode = m->code;
+  targetWidth = static_cast<uint32_t>(m->width);
+  targetHeight = static_cast<uint32_t>(m->height);
+  targetColorBits = static_cast<uint32_t>(m->colorBits);
+  env_->SetTargetScreen(targetWidth, targetHeight, targetColorBits, static_cast<uint32_t>(placement));
+  if (!IsValidFileTitle(projectName)) {
+    plat::ReportInvalidInput(kProjectNameInvalid);
+    SetFocusTo(kProjectName);
+    return;
+  }
+  if (!EndsWithSeparator(projectFolder)) {
+    plat::ReportInvalidInput(kFolderNeedsSeparator);
+    SetFocusTo(kProjectFolder);
+    return;
+  }
+  const std::string projectFile = app_.systemFolder() + projectName + ".PRO";
+  if (FileExists(projectFile)) {
+    if (AskOkCancelText(FormatText(Text(kProjectExists).c_str(), projectName.c_str()).c_str()) != plat::kIdOk) return;
+    const Project& open = app_.project();
+    if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName)) ShowInfo(kOverwriteOpenProject);
+  }
+  AppendMessage(Text(kRestoringNow), false);
+
+  const std::string program = app_.programFolder();
+  const std::string textures = TextureFolderFor(program, targetColorBits) + projectName + "/";
+  const std::string bitmaps = BitmapFolderFor(program, targetColorBits) + projectName + "/";
+  if (!CreateProjectFolders(projectFolder)) {
+    AppendMessage(Text(kRestorationFailed), true);
+    return;
+  }
+  if (!MakeFolder(textures) || !MakeFolder(bitmaps)) {
+    ShowWarning(kFolderCannotBeCreated, kFolderExplanation);
+    AppendMessage(Text(kRestorationFailed), true);
+    return;
+  }
+
+  Item(plat::kIdOk).Enable(false);
+  libraryPath = app_.libraryFolder() + libraryFile;
+  Project& open = app_.project();
+  index_ = nullptr;
+  ownIndexUsed_ = 0;
+  if (open.IsOpen() && plat::EqualsNoCase(open.filePlb, libraryFile)) {
+    index_ = &open.library;
+  } else {
+    ownIndex_.Clear();
+    if (!ownIndex_.Load(libraryPath)) {
+      AppendMessage(Text(kReadingLibraryFailed), true);
+      return;
+    }
+    index_ = &ownIndex_;
+    ownIndexUsed_ = 1;
+  }
+  if (!env_->Fill(projectName, projectFolder, earlierProjectName, app_.systemFolder(), textures, bitmaps, index_,
+                  libraryFile)) {
+    AppendMessage(Text(kRestorationFailed), true);
+    return;
+  }
+  state = 1;
+  restored = 0;
+  StartTimer();
+}
+
+void CDlgRestorePrevSystem::StartTimer() {
+  StopTimer();
+  timerId = SetFreeTimer(*this, kTickMs);
+}
+
+void CDlgRestorePrevSystem::StopTimer() {
+  if (timerId != 0) KillTimer(timerId);
+  timerId = 0;
+}
+
+void CDlgRestorePrevSystem::ReleaseOwnIndex() {
+  if (ownIndexUsed_) ownIndex_.Clear();
+  ownIndexUsed_ = 0;
+  env_->library = nullptr;
+}
+
+void CDlgRestorePrevSystem::OnTimer(uint32_t id) {
+  if (id != timerId) return;
+  StopTimer();
+  if (state != 1 && state != 2) return;
+  OVR_ENV& rec = *env_->record();
+  int step = state == 1 ? OVR_STEP_START : OVR_STEP_CONTINUE;
+  for (;;) {
+    int result;
+    {
+      plat::WaitCursor wait;
+      result = Ov3Restore(&rec, step);
+    }
+    if (result == OVR_RESULT_EXISTS) {
+      plat::MessageBeep(plat::kBeepExclamation);
+      const std::string question = FormatText(Text(kAlreadyExists).c_str(), RecordMessage(rec).c_str());
+      step = OverwriteAnswerStep(askOverwrite ? askOverwrite(question) : AskOverwrite(question, this));
+      if (step < 0) {
+        ReleaseOwnIndex();
+        EndRun();
+        Item(plat::kIdOk).Enable(true);
+        return;
+      }
+      continue;
+    }
+    if (result == OVR_RESULT_NEXT_DISK) {
+      plat::MessageBeep(kBeepQuestion);
+      AppendMessage(FormatText(Text(kInsertNextDisk).c_str(), RecordMessage(rec).c_str()), false);
+      state = 2;
+      Item(plat::kIdOk).Enable(true);
+      return;
+    }
+    plat::MessageBeep(plat::kBeepExclamation);
+    if (result != OVR_RESULT_DONE) {
+      AppendMessage(Text(kErrorDetailsHead) + RecordMessage(rec) + Text(kErrorDetailsFoot), false);
+      AppendMessage(Text(kRestorationFailed), true);
+      ReleaseOwnIndex();
+      EndRun();
+      return;
+    }
+    break;
+  }
+
+  uint32_t messageId = 0;
+  if (!BuildRestoredProject(messageId, *env_, panelCode, &app_)) {
+    AppendMessage(Text(messageId), false);
+    AppendMessage(Text(kRestorationFailed), true);
+    ReleaseOwnIndex();
+    EndRun();
+    return;
+  }
+  const bool saved = index_->Save(libraryPath) != 0;
+  ReleaseOwnIndex();
+  EndRun();
+  if (!saved) {
+    AppendMessage(Text(kLibraryUpdatingFailed), true);
+    return;
+  }
+  restored = 1;
+  Item(plat::kIdCancel).SetText(Text(kExit));
+  if (rec.writeBitmapCount >= 1 && targetColorBits > 1) {
+    Item(kBitmapPad).Show(true);
+    AppendMessage(Text(kFinishedRunBitmapPad), true);
+  } else {
+    AppendMessage(Text(kFinished), true);
+  }
+}
+
+void CDlgRestorePrevSystem::OnBitmapPad() {
+  if (!restored || env_->record()->writeBitmapCount < 1 || targetColorBits <= 1) return;
+  const std::string pad = projectFolder + projectName + Text(app_text::kBitmapPadExtension);
+  if (!RunBitmapPadAssignment(app_, *env_->record(), projectFolder, pad, libraryPath))
+    AppendMessage(Text(kReadingLibraryFailed), true);
+}
+
+void CDlgRestorePrevSystem::OnCancel() {
+  if (state != 0 && AskYesNoText(Text(kStopRestoring).c_str()) != plat::kIdYes) return;
+  state = 0;
+  plat::Dialog::OnCancel();
+}
+
+void CDlgRestorePrevSystem::OnDestroy() { StopTimer(); }

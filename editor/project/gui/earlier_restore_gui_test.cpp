@@ -1,0 +1,48 @@
+// The dialogs of the earlier-product restore in real windows (screenshots/restore_*.png): the
+// overwrite question, and "Restore previous system" after a colour backup was confirmed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/project/earlier_dialogs.h"
+#include "editor/project/gui/sample_windows.h"
+#include "restore/tests/earlier_fixtures.h"
+
+// The leak suppressions of the wx windows come with the program's first file (project_gui_test).
+
+
+namespace {
+
+class RestoreWindows : public SampleWindowsTest {
+ protected:
+  RestoreWindows() : SampleWindowsTest("restore", "restore") {}
+};
+
+TEST_F(RestoreWindows, OverwriteQuestion) {
+  CDlgOverwrite d("BRICK already exist. overwrite ?");
+  Shoot(d, "overwrite");
+}
+
+TEST_F(RestoreWindows, RestorePreviousSystemAfterConfirming) {
+  const std::string src = kProgram + "/OLD/";
+  std::filesystem::create_directories(src);
+  SystemFileHeader h;
+  h.signature = "YRASYSF";
+  h.config = 0x0002;  // colour, 640 x 400
+  h.comment = "line 2 pump station";
+  fx::Save(src + "OLDPROJ.CFG", EncodeSystemFileHeader(h));
+  CDlgRestorePrevSystem d(*app);
+  Shoot(d, "previous_system", [&] {
+    d.UserSetText(1163, src + "OLDPROJ.CFG");
+    d.UserClick(1337);
+  });
+  // The buttons as a finished restore leaves them, for their layout.
+  Shoot(d, "previous_system_finished", [&] {
+    d.UserSetText(1163, src + "OLDPROJ.CFG");
+    d.UserClick(1337);
+    d.Item(1508).Show(true);
+    d.Item(plat::kIdCancel).SetText("Exit");
+  });
+}
+
+}  // namespace

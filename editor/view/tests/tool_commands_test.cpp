@@ -1,0 +1,463 @@
+// The view's tool, selection-filter, scale, list and display commands, run as the main frame runs
+// them: through the frame's command route and the update handlers of its tool buttons.
+#include "editor/view/tool_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "editor/common/dialog_setup.h"
+#include "editor/res/res_tables.h"
+#include "editor/view/screen_view.h"
+#include "editor/view/tests/view_test_support.h"
+#include "model/slot_table.h"
+#include "model/test_fixtures.h"
+#include "platform/ui/frame.h"
+
+namespace {
+
+constexpr plat::CtrlId kStandardBar = 61218, kDrawBar = 61219, kPartsBar = 61224;
+constexpr uint32_t kSelectAll = 57642;
+
+// The tool commands and the states during which each shows checked.
+struct CheckedRange {
+  uint32_t id, first, last;
+};
+constexpr CheckedRange kRanges[] = {
+    {32840, 7, 8},   {32841, 9, 12},  {32842, 13, 15}, {32843, 16, 18}, {32844, 19, 20},
+    {32869, 21, 23}, {32845, 24, 25}, {32846, 26, 27}, {32847, 28, 29}, {32848, 30, 31},
+    {32870, 32, 33}, {32821, 36, 37}, {32820, 38, 42}, {32917, 43, 45},
+};
+
+struct ToolCommands : view_test::ViewFixture {
+  ToolCommands() {
+    InstallDialogCheckMessages();
+    GetToolCommandServices() = ToolCommandServices{};
+    frame.AddToolBar(qxres::EditorResources().toolBars.at(133), kStandardBar, "Standard", plat::DockSide::Top);
+    frame.AddToolBar(qxres::EditorResources().toolBars.at(135), kDrawBar, "Draw", plat::DockSide::Top);
+    frame.AddToolBar(qxres::EditorResources().toolBars.at(192), kPartsBar, "Parts", plat::DockSide::Top);
+    frame.SetActiveTarget(&v);
+    GetViewEnvironment().showDrawingAttributePanel = [this](uint16_t type) { panelType = type; };
+    GetViewEnvironment().closeDrawingAttributePanel = [this] { panelType = 0; };
+  }
+  ~ToolCommands() override { GetToolCommandServices() = ToolCommandServices{}; }
+
+  // A document of a kind holding every drawing and control type, in a 640 x 480 view.
+  void Open(uint32_t kind) {
+    doc = EveryTypeDoc();
+    doc->kind = kind;
+    ASSERT_TRUE(v.Create(nullptr, plat::Size{640, 480}));
+    v.SetupScreen(*doc);
+    v.RegisterCommands();
+    v.Flush();
+  }
+  // The sample's MAIN screen: 6 drawings and 2 parts.
+  void OpenSampleMain() {
+    doc = std::make_unique<CQxDoc>();
+    doc->kind = kDocScreen;
+    doc->name = doc->memberName = "MAIN";
+    ASSERT_EQ(doc->ReadDocumentFile(QX_SOURCE_DIR "/samples/SAMPLE/MAIN.PAD"), 1);
+    ASSERT_TRUE(v.Create(nullptr, plat::Size{640, 480}));
+    v.SetupScreen(*doc);
+    v.RegisterCommands();
+    v.Flush();
+  }
+  const plat::ToolButton& Button(plat::CtrlId id) {
+    frame.UpdateToolBars();
+    for (plat::CtrlId bar : {kStandardBar, kDrawBar, kPartsBar})
+      if (plat::ToolButton* b = frame.FindBar(bar)->Find(id)) return *b;
+    throw std::logic_error("no button");
+  }
+  bool Enabled(plat::CtrlId id) {
+    plat::CmdUI ui;
+    ui.id = id;
+    return frame.QueryCommand(ui) && ui.enabled;
+  }
+  std::set<uint32_t> CheckedTools() {
+    std::set<uint32_t> out;
+    frame.UpdateToolBars();
+    for (const plat::ToolButton& b : frame.FindBar(kDrawBar)->buttons)
+      if (!b.separator() && b.checked) out.insert(b.command);
+    return out;
+  }
+  int SelectedControls() const {
+    int n = 0;
+    for (int i = 0; i < doc->content.controls.count; ++i) n += (doc->content.controls.slots[size_t(i)].flags & kSlotSelected) != 0;
+    return n;
+  }
+  int SelectedDrawings() const {
+    int n = 0;
+    for (int i = 0; i < doc->content.drawings.count; ++i) n += (doc->content.drawings.slots[size_t(i)].flags & kSlotSelected) != 0;
+    return n;
+  }
+  int SelectedParts() const {
+    int n = 0;
+    for (int i = 0; i < doc->content.parts.count; ++i) n += (doc->content.parts.slots[size_t(i)].flags & kSlotSelected) != 0;
+    return n;
+  }
+
+  plat::FrameWindow frame;
+  std::unique_ptr<CQxDoc> doc;
+  CQxView v;
+  uint16_t panelType = 0;
+};
+
+TEST_F(ToolCommands, EachToolButtonStartsItsToolAndShowsPressed) {
+  Open(kDocScreen);
+  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32783}));
+  struct Case {
+    uint32_t id, state;
+    uint16_t panel;
+  } cases[] = {{32840, 7, 0x100},  {32841, 9, 0x102},  {32842, 13, 0x101}, {32843, 16, 0x103}, {32844, 19, 0x110},
+               {32869, 21, 0x111}, {32845, 24, 0x112}, {32846, 26, 0x120}, {32847, 28, 0x130}, {32848, 30, 0x140},
+               {32870, 32, 0x150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(frame.RunCommand(c.id));
+    EXPECT_EQ(v.EditState, c.state);
+    EXPECT_EQ(panelType, c.panel);
+    EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{c.id}));
+  }
+  ASSERT_TRUE(frame.RunCommand(32783));
+  EXPECT_EQ(v.EditState, 1u);
+  EXPECT_EQ(panelType, 0);  // the attribute panel closes
+  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32783}));
+}
+
+TEST_F(ToolCommands, ButtonsAreCheckedOverTheWholeRangeOfTheirTool) {
+  Open(kDocScreen);
+  for (uint32_t state = 1; state <= 48; ++state) {
+    SCOPED_TRACE(state);
+    v.EditState = state;
+    std::set<uint32_t> want;
+    if ((state >= 1 && state <= 6) || state == 34 || state == 35) want.insert(32783);
+    for (const CheckedRange& r : kRanges)
+      if (state >= r.first && state <= r.last) want.insert(r.id);
+    EXPECT_EQ(CheckedTools(), want);
+  }
+}
+
+// The "Create" menu as it opens: the item of the tool at work checked, polygon grayed on a 200 to
+// 399 panel.
+TEST_F(ToolCommands, CreateMenuShowsTheToolAtWork) {
+  Open(kDocScreen);
+  frame.SetMenu(qxres::Menu(128));
+  GetToolCommandServices().isPanelCode200to399 = [] { return true; };
+  v.EditState = 40;
+  const plat::MenuItem create = frame.OpenedPopup(1);
+  ASSERT_EQ(create.text, "Create(&D)");
+  std::map<plat::CtrlId, const plat::MenuItem*> items;
+  auto collect = [&](auto& self, const std::vector<plat::MenuItem>& list) -> void {
+    for (const plat::MenuItem& i : list) {
+      if (i.IsPopup()) self(self, i.items);
+      else if (!i.separator) items[i.id] = &i;
+    }
+  };
+  collect(collect, create.items);
+  for (plat::CtrlId id : {32783u, 32840u, 32844u, 32870u, 32821u, 32917u}) {
+    ASSERT_TRUE(items.count(id)) << id;
+    EXPECT_FALSE(items[id]->checked) << id;
+  }
+  EXPECT_TRUE(items[32820]->checked);
+  EXPECT_FALSE(items[32820]->grayed);
+  EXPECT_TRUE(items[32917]->grayed);
+}
+
+TEST_F(ToolCommands, AToolChosenWhileAFigureIsHalfDrawnLeavesTheState) {
+  Open(kDocScreen);
+  v.EditState = 8;  // a straight line's first point is down
+  frame.RunCommand(32844);
+  EXPECT_EQ(v.EditState, 8u);
+  frame.RunCommand(32783);
+  EXPECT_EQ(v.EditState, 8u);
+  // The pressed button is the tool really at work.
+  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32840}));
+}
+
+TEST_F(ToolCommands, TextureToolOnlyInAScreenOrALibraryPart) {
+  for (uint32_t kind : {kDocScreen, kDocLibraryPart, kDocLibraryTexture}) {
+    SCOPED_TRACE(kind);
+    CQxView view;
+    frame.SetActiveTarget(&view);
+    auto d = EveryTypeDoc();
+    d->kind = kind;
+    view.SetDocument(d.get());
+    view.RegisterCommands();
+    const bool allowed = kind != kDocLibraryTexture;
+    EXPECT_EQ(Button(32870).enabled, allowed);
+    EXPECT_EQ(frame.RunCommand(32870), allowed);
+    // Even reached past the update handler, the command does nothing in a texture.
+    view.Execute(32870);
+    EXPECT_EQ(view.EditState, allowed ? 32u : 1u);
+    frame.SetActiveTarget(nullptr);
+  }
+}
+
+TEST_F(ToolCommands, SelectionFilterButtonsFollowTheDocumentKind) {
+  struct Case {
+    uint32_t kind;
+    bool control, part;
+  } cases[] = {{kDocScreen, false, true}, {kDocLibraryPart, true, false}, {kDocLibraryTexture, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CQxView view;
+    frame.SetActiveTarget(&view);
+    auto d = EveryTypeDoc();
+    d->kind = c.kind;
+    view.SetDocument(d.get());
+    view.RegisterCommands();
+    ASSERT_EQ(view.controlSelection, 1u);
+    ASSERT_EQ(view.partSelection, 1u);
+    EXPECT_TRUE(Button(32921).enabled);
+    EXPECT_EQ(Button(32921).checked, 1);
+    EXPECT_EQ(Button(32922).enabled, c.control);
+    EXPECT_EQ(Button(32922).checked, c.control ? 1 : 0);
+    EXPECT_EQ(Button(32923).enabled, c.part);
+    EXPECT_EQ(Button(32923).checked, c.part ? 1 : 0);
+    frame.RunCommand(32921);
+    EXPECT_EQ(view.drawingSelection, 0u);
+    EXPECT_EQ(Button(32921).checked, 0);
+    frame.SetActiveTarget(nullptr);
+  }
+}
+
+TEST_F(ToolCommands, ControlFilterOffKeepsSelectAllFromControls) {
+  Open(kDocLibraryPart);
+  AppendControl(doc->content.controls, fixtures::Lamp("lam001", Rect16{{40, 40}, {59, 59}}));
+  AppendControl(doc->content.controls, fixtures::Lamp("lam002", Rect16{{80, 40}, {99, 59}}));
+  ASSERT_TRUE(frame.RunCommand(32922));
+  EXPECT_EQ(v.controlSelection, 0u);
+  EXPECT_EQ(Button(32922).checked, 0);
+  v.RunEditCommand(kSelectAll);
+  EXPECT_EQ(SelectedControls(), 0);
+  EXPECT_EQ(SelectedDrawings(), doc->content.drawings.count);
+  // The filter stays off until toggled again.
+  v.ClearAllMarks();
+  v.RunEditCommand(kSelectAll);
+  EXPECT_EQ(SelectedControls(), 0);
+  ASSERT_TRUE(frame.RunCommand(32922));
+  EXPECT_EQ(Button(32922).checked, 1);
+  v.RunEditCommand(kSelectAll);
+  EXPECT_EQ(SelectedControls(), doc->content.controls.count);
+}
+
+TEST_F(ToolCommands, TogglingAFilterKeepsTheSelection) {
+  Open(kDocScreen);
+  v.RunEditCommand(kSelectAll);
+  const int drawings = SelectedDrawings();
+  ASSERT_GT(drawings, 0);
+  frame.RunCommand(32921);
+  EXPECT_EQ(SelectedDrawings(), drawings);
+}
+
+TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
+  Open(kDocScreen);
+  ui.OnModal(256, [](plat::Dialog& d) {
+    EXPECT_EQ(d.caption(), "line scale");
+    d.UserClick(1302);
+    d.UserSetText(1182, "12");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(frame.RunCommand(32821));
+  EXPECT_EQ(v.scaleDirection, 1u);
+  EXPECT_EQ(v.scaleDivisions, 12u);
+  EXPECT_EQ(v.EditState, 36u);
+  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32821}));
+  // Cancel changes nothing.
+  ui.OnModal(256, [](plat::Dialog& d) {
+    d.UserSetText(1182, "30");
+    d.UserClick(plat::kIdCancel);
+  });
+  frame.RunCommand(32821);
+  EXPECT_EQ(v.scaleDivisions, 12u);
+  EXPECT_EQ(v.EditState, 36u);
+}
+
+TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
+  Open(kDocScreen);
+  v.scaleDirection = 1;
+  ui.OnModal(256, [](plat::Dialog& d) {
+    EXPECT_EQ(d.caption(), "circle scale");
+    d.UserSetText(1182, "24");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(frame.RunCommand(32820));
+  EXPECT_EQ(v.scaleDivisions, 24u);
+  EXPECT_EQ(v.scaleDirection, 1u);
+  EXPECT_EQ(v.EditState, 38u);
+  EXPECT_EQ(panelType, 0x100);
+}
+
+TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
+  Open(kDocScreen);
+  ui.OnModal(260, [](plat::Dialog& d) {
+    d.UserSetText(1308, "6");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(frame.RunCommand(32917));
+  EXPECT_EQ(v.polygonCorners, 6u);
+  EXPECT_EQ(v.EditState, 43u);
+  ui.OnModal(260, [](plat::Dialog& d) {
+    d.UserSetText(1308, "9");
+    d.UserClick(plat::kIdCancel);
+  });
+  frame.RunCommand(32917);
+  EXPECT_EQ(v.polygonCorners, 6u);
+
+  // No project: enabled; a 200 to 399 panel: disabled; any other: enabled.
+  for (bool old : {true, false}) {
+    GetToolCommandServices().isPanelCode200to399 = [old] { return old; };
+    EXPECT_EQ(Button(32917).enabled, !old);
+  }
+  GetToolCommandServices().isPanelCode200to399 = [] { return true; };
+  const size_t runs = ui.modalRuns().size();
+  EXPECT_FALSE(frame.RunCommand(32917));
+  EXPECT_EQ(ui.modalRuns().size(), runs);
+}
+
+TEST_F(ToolCommands, ScaleChosenWhileAFigureIsHalfDrawnLeavesTheState) {
+  Open(kDocScreen);
+  v.EditState = 20;
+  ui.OnModal(256, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  frame.RunCommand(32821);
+  EXPECT_EQ(v.EditState, 20u);
+}
+
+TEST_F(ToolCommands, ListBrowseSelectsThePickedRowsAndRunsTheAttributeCommand) {
+  OpenSampleMain();
+  ASSERT_EQ(doc->content.drawings.count, 6);
+  ASSERT_EQ(doc->content.parts.count, 2);
+  doc->content.drawings.slots[3].flags |= kSlotSelectedBox;  // cleared by the browse
+  int attributeRuns = 0, selectedThen = 0;
+  v.OnCommand(32796, [&] {
+    ++attributeRuns;
+    selectedThen = SelectedDrawings() + SelectedParts();
+  });
+  ui.OnModal(254, [](plat::Dialog& d) {
+    d.UserToggleSelect(1253, 0);  // the first drawing on
+    d.UserToggleSelect(1253, 3);  // the fourth drawing off
+    d.UserToggleSelect(1253, 7);  // the second part
+    d.UserClick(1384);            // "attribute or property"
+  });
+  ASSERT_TRUE(frame.RunCommand(32857));
+  EXPECT_EQ(attributeRuns, 1);
+  EXPECT_EQ(selectedThen, 2);
+  EXPECT_NE(doc->content.drawings.slots[0].flags & kSlotSelected, 0);
+  EXPECT_EQ(doc->content.drawings.slots[3].flags & kSlotSelected, 0);
+  EXPECT_NE(doc->content.parts.slots[1].flags & kSlotSelected, 0);
+}
+
+TEST_F(ToolCommands, ListBrowseRespectsTheFiltersAndRunsPartContents) {
+  OpenSampleMain();
+  frame.RunCommand(32921);  // drawings may not be selected
+  int contentsRuns = 0;
+  v.OnCommand(32887, [&] { ++contentsRuns; });
+  ui.OnModal(254, [](plat::Dialog& d) {
+    d.UserSelect(1253, 0);
+    d.UserToggleSelect(1253, 6);
+    d.UserClick(plat::kIdOk);  // "Select(&S)": the selection only
+  });
+  ASSERT_TRUE(frame.RunCommand(32857));
+  EXPECT_EQ(SelectedDrawings(), 0);
+  EXPECT_EQ(SelectedParts(), 1);
+  EXPECT_EQ(contentsRuns, 0);
+  ui.OnModal(254, [](plat::Dialog& d) {
+    d.UserSelect(1253, 7);
+    d.UserClick(1385);
+  });
+  frame.RunCommand(32857);
+  EXPECT_EQ(contentsRuns, 1);
+  EXPECT_NE(doc->content.parts.slots[1].flags & kSlotSelected, 0);
+  EXPECT_EQ(doc->content.parts.slots[0].flags & kSlotSelected, 0);
+}
+
+TEST_F(ToolCommands, ListBrowseOnlyInSelectModeAndCancelKeepsTheSelection) {
+  OpenSampleMain();
+  doc->content.parts.slots[0].flags |= kSlotSelectedBox;
+  ui.OnModal(254, [](plat::Dialog& d) {
+    d.UserSelect(1253, 0);
+    d.UserClick(plat::kIdCancel);
+  });
+  frame.RunCommand(32857);
+  EXPECT_EQ(SelectedDrawings(), 0);
+  EXPECT_EQ(SelectedParts(), 1);
+  v.EditState = 7;
+  EXPECT_FALSE(Button(32857).enabled);
+  EXPECT_FALSE(frame.RunCommand(32857));
+}
+
+TEST_F(ToolCommands, RefreshRepaintsScreensAndLibraryMembersOnly) {
+  Open(kDocScreen);
+  EXPECT_TRUE(Button(32914).enabled);
+  EXPECT_TRUE(Enabled(32778));
+  ASSERT_FALSE(v.needsPaint());
+  ASSERT_TRUE(frame.RunCommand(32778));
+  EXPECT_TRUE(v.needsPaint());
+  v.Flush();
+  doc->kind = kDocProgram;
+  EXPECT_FALSE(Enabled(32778));
+  EXPECT_FALSE(frame.RunCommand(32778));
+  EXPECT_FALSE(v.needsPaint());
+}
+
+// A view that records the client rectangles it paints.
+class LoggingView : public CQxView {
+ public:
+  void OnDraw(plat::Dc& dc) override {
+    painted.push_back(dc.GetClipBox());
+    CQxView::OnDraw(dc);
+  }
+  std::vector<plat::Rect> painted;
+};
+
+TEST_F(ToolCommands, RefreshOfTheContextMenuRepaintsTheWholeView) {
+  auto d = EveryTypeDoc();
+  LoggingView view;
+  ASSERT_TRUE(view.Create(nullptr, plat::Size{640, 480}));
+  view.SetupScreen(*d);
+  view.RegisterCommands();
+  view.Flush();
+  view.painted.clear();
+  ui.QueuePopupAnswer(32778);
+  view.UserMouse(plat::MouseMsg::RButtonDown, {600, 400}, plat::mk::kRButton);
+  view.UserMouse(plat::MouseMsg::RButtonUp, {600, 400}, 0);
+  ASSERT_FALSE(ui.popups().empty());
+  bool offered = false;
+  for (const plat::MenuItem& item : ui.popups().back().popup.items)
+    if (item.id == 32778) offered = !item.grayed;
+  EXPECT_TRUE(offered);
+  ASSERT_EQ(view.painted.size(), 1u);
+  EXPECT_EQ(view.painted[0], (plat::Rect{0, 0, 640, 480}));
+}
+
+TEST_F(ToolCommands, ViewStartsWithTheDefaultScrollSizes) {
+  CQxView view;
+  ASSERT_TRUE(view.Create(nullptr, plat::Size{300, 200}));
+  EXPECT_EQ(view.totalSize(), (plat::Size{640, 480}));
+  EXPECT_EQ(view.pageSize(), (plat::Size{100, 100}));
+  EXPECT_EQ(view.lineSize(), (plat::Size{20, 20}));
+}
+
+TEST_F(ToolCommands, DisplayConfirmationIsCentredOnTheMainWindowWithTheTitle) {
+  Open(kDocScreen);
+  doc->name = doc->memberName = "MAIN";
+  GetToolCommandServices().mainWindowRect = [] { return std::optional<plat::Rect>(plat::Rect{101, 51, 900, 650}); };
+  plat::Rect shown{};
+  std::string caption;
+  ui.OnModal(258, [&](plat::Dialog& d) {
+    shown = d.windowRect();
+    caption = d.caption();
+  });
+  ASSERT_TRUE(frame.RunCommand(32914));
+  ASSERT_EQ(ui.modalRuns().size(), 1u);
+  EXPECT_EQ(ui.modalRuns()[0].templateId, 258u);
+  std::string title;
+  doc->GetTitleText(title, true);
+  ASSERT_FALSE(title.empty());
+  EXPECT_EQ(caption.substr(caption.size() - title.size()), title);
+  EXPECT_LE(std::abs((shown.left + shown.right) / 2 - 500), 1);
+  EXPECT_LE(std::abs((shown.top + shown.bottom) / 2 - 350), 1);
+}
+
+}  // namespace
