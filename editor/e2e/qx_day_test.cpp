@@ -68,6 +68,16 @@ bool FocusWindow(const std::string& titleStart) {
   return Xdo({"search", "--name", "^" + titleStart, "windowfocus"});
 }
 
+// Waits for the program's message box ("Message"), gives it the keyboard and answers it with the
+// key; true once it has gone.
+bool AnswerMessage(const std::string& key) {
+  if (!Within(30, [] { return xtest::HasTopLevel("Message"); })) return false;
+  Pause(500);
+  if (!FocusWindow("Message$")) return false;
+  Key(key);
+  return Within(30, [] { return !xtest::HasTopLevel("Message"); });
+}
+
 // The whole display as a PNG under screenshots/.
 void Shot(const std::string& step) {
   std::vector<uint8_t> rgb;
@@ -184,8 +194,9 @@ TEST_F(QxDay, DownloadNewProjectScreensAndExit) {
   for (int i = 0; i < 3; ++i) Key("Down");
   Shot("04_new_project");
   // To the second page: the first one asks whether to make the project folder ("Yes").
-  Key("ctrl+Page_Down", 1500);
-  Key("Return", 1500);
+  Key("ctrl+Page_Down");
+  ASSERT_TRUE(AnswerMessage("Return"));
+  Pause(1000);
   Shot("05_connect_machinery");
   Key("Return");  // OK: the series 10 CPU link is the first choice of the connection
   ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("DAY "); }));
@@ -210,10 +221,15 @@ TEST_F(QxDay, DownloadNewProjectScreensAndExit) {
 
   // ---- Project > Download of the new project is refused until an initial screen is registered.
   Key("alt+p");
-  Key("d", 2000);
+  Key("d");
+  const bool refused = Within(30, [] { return xtest::HasTopLevel("Message"); });
+  Pause(500);
   Shot("08_download_refused");
+  EXPECT_TRUE(refused) << "no E246 message";
   EXPECT_FALSE(xtest::HasTopLevel("Download"));
-  Key("Return", 1000);  // the E246 message
+  if (refused) {
+    EXPECT_TRUE(AnswerMessage("Return"));
+  }
 
   // ---- Screen > Exit application: the settings name the project for the next start.
   ASSERT_TRUE(FocusWindow("DAY "));
