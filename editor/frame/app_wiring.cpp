@@ -1,21 +1,33 @@
 #include "editor/frame/app_wiring.h"
+#include "editor/frame/arrange_wiring.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 #include "editor/app/qx_app.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/frame/frame_document_commands.h"
+#include "editor/project/dlg_upload.h"
+#include "editor/res/res_tables.h"
+#include "editor/properties/arrange_parts.h"
+#include "editor/properties/oper_dialog.h"
+#include "editor/properties/oper_panes.h"
+#include "editor/text/program_dialog.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/library/lib_register.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
+#include "editor/properties/arrange_parts.h"
 #include "editor/properties/attributes/attr_bitmap_pad.h"
 #include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/library/register_to_project.h"
+#include "editor/project/backup_dialog.h"
 #include "editor/project/device_dialogs.h"
 #include "editor/project/screen_dialogs.h"
 #include "editor/project/text_dialogs.h"
@@ -34,6 +46,8 @@
 
 namespace {
 
+constexpr uint32_t kDrawMenu = 165;  // the view's context menu "DRAW"
+
 // The library browser in select mode on a kind (0 parts, 1 textures, 2 bitmaps) and a category
 // slot (-1 none): the chosen member's name.
 std::optional<std::string> SelectMember(uint32_t kind, ScreenDisplayInfo info, int category, plat::Window* parent,
@@ -42,27 +56,6 @@ std::optional<std::string> SelectMember(uint32_t kind, ScreenDisplayInfo info, i
   if (dlg.DoModal() != plat::kIdOk || dlg.chosenName.empty()) return std::nullopt;
   return dlg.chosenName;
 }
-
-// A screen view as the control property commands use it. The view keeps no placement of its own
-// for these commands: the edit of an existing control does not use one.
-class ViewControlCommands : public ControlCommandView {
- public:
-  explicit ViewControlCommands(CQxView& view) : view_(view) {}
-  CQxDoc& Document() override { return *view_.GetDocument(); }
-  const ScreenDisplayInfo& DisplayInfo() const override { return view_.displayInfo; }
-  Placement& PreparedPlacement() override { return placement_; }
-  void RepaintArea(const Rect16& area) override { view_.RedrawScreenRect(*view_.GetDocument(), area); }
-  void SetSnapSource() override {}
-  void BeginPlacement() override {
-    view_.SetEditState(1);
-    view_.BeginDrag();
-    view_.ChangeState(34);
-  }
-
- private:
-  CQxView& view_;
-  Placement placement_;
-};
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -123,10 +116,7 @@ class AppProjectServices : public ProjectServices {
     return ok;
   }
   void UpdateProjectInfo() override { app_.UpdateProjectInfo(); }
-  void CloseAttributePanel() override {
-    wiring_.CloseAttributePanel();
-    if (CMainFrame* f = wiring_.mainFrame()) f->CloseDrawingAttributePanel();
-  }
+  void CloseAttributePanel() override { wiring_.CloseAttributePanel(); }
   // A new project starts without a screen window: the screen commands open one on request.
   void OpenNewScreen() override {}
   // Called when another project opens: the library dialogs' remembered class trees go too.
@@ -145,8 +135,12 @@ class AppProjectServices : public ProjectServices {
     Host host(*this, app_, f);
     RunDownloadDialog(host, f);
   }
-  // No backup dialog is built into the editor yet.
-  void RunBackup() override {}
+  void RunBackup() override {
+    CMainFrame* f = wiring_.mainFrame();
+    CDlgBackupProject dlg(*this, std::string(), f ? &f->window() : nullptr);
+    dlg.DoModal();
+  }
+  int editionNumber() const override { return app_.editionNumber; }
   bool RunEditDevice() override { return RunEditDeviceDialog(*this, wiring_.mainFrame()); }
   // The bitmap pad dialog over the project's screens; true after OK with the entries as left.
   bool RunBitmapPad(std::vector<BitmapPadEntry>& entries) override {
@@ -171,6 +165,13 @@ class AppProjectServices : public ProjectServices {
       if (at == at.parent_path()) break;
     }
     return std::string();
+  }
+
+  // The upload dialog: fetching a panel's file (upload), or sending an uploaded one back.
+  int RunUpload(bool upload) {
+    CMainFrame* f = wiring_.mainFrame();
+    Host host(*this, app_, f);
+    return RunUploadDialog(host, upload, f);
   }
 
  private:
@@ -250,6 +251,9 @@ AppWiring::~AppWiring() {
   AttrEnv() = AttrServices{};
   GetSheetServices() = SheetServices{};
   GetControlCommandServices() = ControlCommandServices{};
+  GetFrameDocumentServices() = FrameDocumentServices{};
+  GetOperServices() = OperServices{};
+  GetArrangeServices() = ArrangeServices{};
 }
 
 CMainFrame* AppWiring::mainFrame() const { return dynamic_cast<CMainFrame*>(app_.frame()); }
@@ -294,6 +298,11 @@ void AppWiring::Install() {
       ui.enabled = v && v->IsEditCommandEnabled(id, enabled) && enabled;
     });
   }
+  // Printing and upload of the project menu.
+  app_.OnCommand(kCmdPrintProject, [this] { OnPrintProject(); });
+  app_.OnUpdate(kCmdPrintProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasProject(); });
+  app_.OnCommand(kCmdUpload, [this] { OnUpload(true); });
+  app_.OnCommand(kCmdDownloadUploaded, [this] { OnUpload(false); });
   FillLibraryEnvironment();
   RefreshEnvironments();
   auto makeFrame = app_.makeFrame;
@@ -306,6 +315,8 @@ void AppWiring::Install() {
       // Closing the editor asks about changed screens before their windows go.
       main->screenWindowsModified = [this] { return AnyScreenModified(); };
       main->closeScreenWindows = [this] { return CloseAllScreens(); };
+      // The frame's own closing closes the drawing-attribute panel, which the view tools open.
+      main->closeAttributePanel = [this] { CloseAttributePanel(); };
       CAttrPanelHost::Hooks hooks;
       hooks.hasProject = [this] { return app_.HasProject(); };
       hooks.frameRect = [main] { return main->windowRect(); };
@@ -364,16 +375,43 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
     attrPanel_->ShowPanel(type, palette.data(), count);
   };
   env.closeDrawingAttributePanel = [this] { CloseAttributePanel(); };
+  // The view's context menu: its entries as the menu bar's route enables them, and the chosen
+  // command sent along that route (the view, its window, the frame, the application).
+  env.showDrawMenu = [this](CQxView& view, plat::Point at) {
+    CMainFrame* f = mainFrame();
+    plat::MenuItem popup = qxres::Menu(kDrawMenu).items.at(0);
+    auto update = [&](auto& self, std::vector<plat::MenuItem>& items) -> void {
+      for (plat::MenuItem& item : items) {
+        if (!item.items.empty()) {
+          self(self, item.items);
+          continue;
+        }
+        if (item.separator) continue;
+        plat::CmdUI cmd;
+        cmd.id = item.id;
+        const bool known = f ? f->QueryCommand(cmd) : view.Update(cmd);
+        item.grayed = !known || !cmd.enabled;
+        item.checked = cmd.checked != 0;
+      }
+    };
+    update(update, popup.items);
+    const plat::CtrlId chosen = plat::CurrentUi().TrackPopupMenu(popup, at, view);
+    if (chosen == 0) return;
+    if (f) f->RunCommand(chosen);
+    else view.Execute(chosen);
+  };
   // A screen's program text editor is the program-text window linked to it.
   env.programEditorModified = [](void* e) { return static_cast<CEdWnd*>(e)->IsModified(); };
   env.programEditorSaveIfModified = [](void* e) { return static_cast<CEdWnd*>(e)->SaveIfModified(); };
   env.programEditorClose = [](void* e) { return static_cast<CEdWnd*>(e)->CloseEditor(); };
-  // The properties of a control (kind 2) open its property sheet.
-  env.openProperties = [](CQxView& view, int kind, int index, int) {
-    if (kind != 2 || !view.GetDocument()) return;
-    ViewControlCommands commands(view);
-    EditControlProperties(commands, index);
+  // The view's attribute commands: the modal attribute dialog of a drawing type, and whether
+  // the drawing attribute panel is open.
+  env.runDrawingAttributes = [this](uint16_t type, const std::string& title, const plat::ColorRef* palette,
+                                    int colors, DrawingDefaults& block) {
+    auto dlg = MakeDrawAttrDialog(type, 1, title.c_str(), palette, colors, block, mainFrame());
+    return dlg && dlg->DoModal() == plat::kIdOk;
   };
+  env.drawingAttributePanelOpen = [this] { return attrPanel_ && attrPanel_->panel(); };
   RefreshEnvironments();
   if (!frame) return;
   env.clearPositionText = [frame] { frame->ClearPositionText(); };
@@ -507,6 +545,8 @@ void AppWiring::RefreshEnvironments() {
   FillTextEnvironment();
   FillPropertyEnvironments();
   FillDocEnvironment();
+  FillDocumentCommandServices();
+  FillOperationServices();
 }
 
 ScreenDisplayInfo AppWiring::ActiveDisplay() const {
@@ -522,6 +562,8 @@ void AppWiring::FillPropertyEnvironments() {
   // generation of panels.
   GetViewEnvironment().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
   GetToolCommandServices().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
+  // Grouping parts asks for the group's name with the settings' naming rules.
+  FillArrangeEnvironment(&app_.settings);
   attr.panelPalette = [this] { return app_.GetPanelPalette(); };
   attr.selectLibraryMember = [this](int kind, plat::Window* parent) {
     return SelectMember(static_cast<uint32_t>(kind), ActiveDisplay(), -1, parent);
@@ -554,6 +596,10 @@ void AppWiring::FillPropertyEnvironments() {
   controls.selectPart = [this](const ScreenDisplayInfo& info, int category) {
     return SelectMember(kLibraryParts, info, category, mainFrame());
   };
+  controls.arrangeProperty = [this](PartTable& parts, RecordBytes& record, const ScreenDisplayInfo& info) {
+    CDlgArrangeProperty dlg(1, 0, "", &parts, &record, &info, mainFrame());
+    return dlg.DoModal() == plat::kIdOk;
+  };
 }
 
 CQxView* AppWiring::ActiveView() const {
@@ -569,7 +615,8 @@ void AppWiring::FillDocEnvironment() {
   DocEnvironment& env = GetDocEnvironment();
   env.project = &app_.project;
   env.library = &app_.project.library;
-  env.libraryFolder = app_.libraryFolder;
+  // The library's member texts name their files below the program folder (LIB\TEX\BRICK.TEX).
+  env.libraryFolder = app_.programFolder;
   env.build = &build_;
   env.compile = app_.settings.Compile != 0;
   env.editionNumber = app_.editionNumber;
@@ -584,4 +631,102 @@ void AppWiring::FillDocEnvironment() {
 
 void AppWiring::CloseAttributePanel() {
   if (attrPanel_) attrPanel_->ClosePanel();
+}
+
+// ---- Printing, upload and the screen window's document commands ---------------------------------
+
+namespace {
+
+// The log folder that prints are written into: made when the installation has none yet.
+void MakeLogFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(plat::ResolvePath(folder), ec);
+}
+
+// The list printer of the program folder; when the folder has none (a work folder chosen with
+// --folder), the one beside the running program or, in a build tree, the list printer's build.
+std::string ListPrinterProgram(const std::string& programFolder) {
+  const std::string own = programFolder + "lumisto";
+  if (FileExists(own)) return own;
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec || self.empty()) return own;
+  for (const std::filesystem::path& p : {self / "lumisto", self / ".." / "listprint" / "lumisto"})
+    if (std::filesystem::is_regular_file(p, ec)) return p.lexically_normal().string();
+  return own;
+}
+
+}  // namespace
+
+ListPrinterLauncher AppWiring::ListPrinter() const {
+  ListPrinterLauncher launcher;
+  launcher.program = ListPrinterProgram(app_.programFolder);
+  launcher.logFolder = app_.logFolder;
+  launcher.start = startListPrinter;
+  return launcher;
+}
+
+void AppWiring::FillDocumentCommandServices() {
+  FrameDocumentServices& s = GetFrameDocumentServices();
+  s.logFolder = app_.logFolder;
+  s.runListPrinter = [this](const std::string& listText) {
+    MakeLogFolder(app_.logFolder);
+    return RunListPrinter(listText, ListPrinter());
+  };
+  s.prepareLogFolder = [this] { MakeLogFolder(app_.logFolder); };
+}
+
+void AppWiring::FillOperationServices() {
+  // The document's "Operation parameter" dialog with the colours of the view that shows it.
+  GetDocEnvironment().operationParamDialog = [this](CQxDoc& doc) {
+    const CQxView* view = CQxView::FirstViewOf(&doc);
+    const ScreenDisplayInfo info = view ? view->displayInfo : ActiveDisplay();
+    return RunOperationParam(doc.content.templates, doc.content.controls, info);
+  };
+  // A library part about to be placed: "Property of arrangement parts" in arrange mode.
+  GetControlCommandServices().arrangeProperty = [](PartTable& parts, RecordBytes& record,
+                                                   const ScreenDisplayInfo& info) {
+    CDlgArrangeProperty dlg(1, 0, std::string(), &parts, &record, &info);
+    return dlg.DoModal() == plat::kIdOk;
+  };
+  GetOperServices().textNumberLimit = [this] { return app_.GetTextNumberLimit(); };
+  GetArrangeServices().editProgram = [](const std::string& text) -> std::optional<std::string> {
+    CDlgProgram dlg;
+    dlg.programText = text;
+    if (dlg.DoModal() != plat::kIdOk) return std::nullopt;
+    return dlg.programText;
+  };
+}
+
+void AppWiring::OnPrintProject() {
+  if (!app_.HasProject()) return;
+  MakeLogFolder(app_.logFolder);
+  bitmaps_ = MembersOf(app_.bmpFolder, ".BMP");
+  textures_ = MembersOf(app_.texFolder, ".TEX");
+  ProjectPrint& job = projectPrint_;
+  job.project = &app_.project;
+  job.models = &app_.panels;
+  job.image.fontFace = app_.settings.FontDrawTypeFace;
+  job.image.halftoneColor = app_.project.htColor;
+  job.image.partView = uint16_t(app_.settings.PartView);
+  job.image.swGrid = uint16_t(app_.settings.SwGrid);
+  job.image.bitmapMembers = &bitmaps_;
+  job.image.textureMembers = &textures_;
+  job.launcher = ListPrinter();
+  PrintProject(job);
+}
+
+void AppWiring::OnUpload(bool upload) {
+  constexpr uint32_t kNoUploadedProject = 16561, kNoUploadedProjectWhy = 16977;  // E249
+  if (!upload) {
+    const std::string& folder = app_.upxFolder;
+    const bool any = FileExists(folder + "NONAME.YP5") || FileExists(folder + "NONAME.YP3") ||
+                     FileExists(folder + "NONAME.YP6");
+    if (!any) {
+      ShowWarning(kNoUploadedProject, kNoUploadedProjectWhy);
+      return;
+    }
+  }
+  RefreshEnvironments();
+  static_cast<AppProjectServices&>(*services_).RunUpload(upload);
 }

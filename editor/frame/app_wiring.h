@@ -2,6 +2,7 @@
 // Connects the application object and the main frame to the editing windows: the screen windows
 // the frame opens, the view environment they read, and the command line's screen request. The
 // program makes one after the application object and drops it before it.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "editor/app/build_records.h"
 #include "editor/app/list_view_state.h"
 #include "editor/elements/gdi_toolkit.h"
+#include "editor/project/project_listing.h"
 #include "editor/render/library_members.h"
 
 class CQxApp;
@@ -75,6 +77,21 @@ class AppWiring {
   // The main frame's display record of the active screen.
   ScreenDisplayInfo ActiveDisplay() const;
 
+  // ---- Printing, upload and the screen window's document commands ----
+  static constexpr uint32_t kCmdPrintProject = 32805, kCmdUpload = 32991, kCmdDownloadUploaded = 32993;
+  // The list printer beside the program, on the list file of the log folder.
+  ListPrinterLauncher ListPrinter() const;
+  // The services of the screen window's document commands, the operation parameter dialog and
+  // the arrangement parts dialog with their program and text-number services.
+  void FillDocumentCommandServices();
+  void FillOperationServices();
+  // "Print project", "Upload" and "Download uploading project" (the upload folder must hold an
+  // uploaded file).
+  void OnPrintProject();
+  void OnUpload(bool upload);
+  // Tests put their own list printer start here (empty: the program's own process start).
+  std::function<int(const std::string& program, const std::vector<std::string>& argv)> startListPrinter;
+
  private:
   void OnWindowDestroyed(CQxWnd& frame);
   void ReleaseClosed();
@@ -94,4 +111,6 @@ class AppWiring {
   // The drawing-attribute panel of the main frame, made with the frame.
   std::unique_ptr<CAttrPanelHost> attrPanel_;
   std::unique_ptr<CScreenCommands> screenCommands_;
+  // "Print project": the listing file of the last print is proposed again.
+  ProjectPrint projectPrint_;
 };

@@ -184,7 +184,6 @@ void CMainFrame::OnDestroy() {
   if (clockTimer_) KillTimer(clockTimer_);
   clockTimer_ = 0;
   reference_.reset();
-  panel_.reset();
 }
 
 void CMainFrame::OnClose() {
@@ -408,44 +407,8 @@ void CMainFrame::RestoreInitialLayout() {
 
 // ---- Drawing-attribute panel --------------------------------------------------------------------
 
-void CMainFrame::ShowDrawingAttributePanel(uint32_t type, const plat::ColorRef* colors, int count) {
-  for (;;) {
-    if (!app_.HasProject()) return;
-    if (!panel_) {
-      if (!makeAttributePanel) return;
-      std::unique_ptr<DrawingAttributePanel> p = makeAttributePanel(type, *this);
-      if (!p) return;
-      p->dialog().SetParent(this);
-      if (!p->dialog().Create()) return;
-      DrawingDefaults& d = app_.drawing;
-      if (d.windowLeft == d.windowRight) {
-        // Bottom left of the frame, above the status bar when it shows.
-        plat::Rect frame = windowRect();
-        plat::Rect own = p->dialog().windowRect();
-        int bottom = frame.bottom - (statusBarVisible() ? 24 : 0);
-        p->dialog().MoveWindow(plat::Rect{frame.left, bottom - own.Height(), frame.left + own.Width(), bottom});
-      }
-      panel_ = std::move(p);
-      panelType_ = type;
-      return;
-    }
-    if (panelType_ == type) {
-      UpdateDrawingAttributePanel(colors, count);
-      return;
-    }
-    CloseDrawingAttributePanel();
-  }
-}
-
-void CMainFrame::UpdateDrawingAttributePanel(const plat::ColorRef* colors, int count) {
-  if (panel_ && panelType_ >= 0x100 && panelType_ <= 0x150) panel_->SetPalette(colors, count);
-}
-
 void CMainFrame::CloseDrawingAttributePanel() {
-  if (!panel_) return;
-  panel_->dialog().DestroyWindow();
-  panel_.reset();
-  panelType_ = 0;
+  if (closeAttributePanel) closeAttributePanel();
 }
 
 void CMainFrame::GetScreenDisplayInfo(ScreenDisplayInfo& info, bool fromView) const {

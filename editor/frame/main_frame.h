@@ -20,15 +20,6 @@
 
 struct ScreenDisplayInfo;
 
-// A modeless drawing-attribute dialog as the main frame holds it.
-class DrawingAttributePanel {
- public:
-  virtual ~DrawingAttributePanel() = default;
-  virtual plat::Dialog& dialog() = 0;
-  // Passes the colour table of the panel's colours.
-  virtual void SetPalette(const plat::ColorRef* colors, int count) = 0;
-};
-
 class CMainFrame : public plat::FrameWindow, public AppFrame {
  public:
   static constexpr plat::CtrlId kStandardBar = 61218, kDrawBar = 61219, kDialogBar = 61221, kControlBar = 61223,
@@ -57,8 +48,9 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   // holds changes, and closing them all with their questions (false when one refuses).
   std::function<bool()> screenWindowsModified;
   std::function<bool()> closeScreenWindows;
-  // Makes the attribute panel of a drawing type (0x100-0x150); nullptr for a type without one.
-  std::function<std::unique_ptr<DrawingAttributePanel>(uint32_t type, CMainFrame&)> makeAttributePanel;
+  // Closes the drawing-attribute panel when it is open (the program keeps the panel: its view
+  // tools open it).
+  std::function<void()> closeAttributePanel;
   // The clock the status bar shows and whether the frame is the foreground window.
   plat::Clock* clock = &plat::DefaultClock();
   std::function<bool()> isForeground = [this] { return plat::CurrentUi().IsForegroundFrame(*this); };
@@ -87,12 +79,8 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   void ShowControlBar(plat::CtrlId barId, bool show);
   bool IsControlBarVisible(plat::CtrlId barId) const;
   void RestoreInitialLayout();
-  // The drawing-attribute panel.
-  void ShowDrawingAttributePanel(uint32_t type, const plat::ColorRef* colors, int count);
-  void UpdateDrawingAttributePanel(const plat::ColorRef* colors, int count);
+  // Closes the drawing-attribute panel (through closeAttributePanel).
   void CloseDrawingAttributePanel();
-  DrawingAttributePanel* attributePanel() const { return panel_.get(); }
-  uint32_t attributePanelType() const { return panelType_; }
   void GetScreenDisplayInfo(ScreenDisplayInfo& info, bool fromView) const;
   // The reference bar and window.
   bool FillReference(std::string& text, int view);
@@ -127,8 +115,6 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   CReferenceBar bar_;
   std::unique_ptr<CDlgReference> reference_;
   std::string referenceText_;
-  std::unique_ptr<DrawingAttributePanel> panel_;
-  uint32_t panelType_ = 0;
   bool createFailed_ = false;
   uint32_t clockTimer_ = 0;
   int lastFormat_ = 0;

@@ -6,6 +6,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/frame/frame_document_commands.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/message_box.h"
@@ -73,6 +74,7 @@ void CQxWnd::RegisterCommands() {
   OnUpdate(kCmdCloseLibraryWindow, [this](plat::CmdUI& ui) {
     ui.enabled = doc_ && !doc_->owner && IsLibraryDocKind(uint16_t(doc_->kind));
   });
+  RegisterFrameDocumentCommands(*this);
 }
 
 bool IsFreeAreaCornerEmpty(const plat::MdiClient& mdi, const plat::ChildFrame* except) {
@@ -183,8 +185,13 @@ bool CQxWnd::IsAnyModified() const {
 }
 
 bool CQxWnd::SaveDocument(CQxDoc& doc) {
+  // A library member is saved with the area its view shows (moved by its handles or set in its
+  // property dialog).
+  if (&doc == doc_ && view_ && !doc.owner && IsLibraryDocKind(uint16_t(doc.kind))) doc.area = view_->displayInfo.area;
   return (doc.owner ? doc.SavePartEditing() : doc.SaveDocument()) != 0;
 }
+
+bool CQxWnd::SaveOwnDocument() { return doc_ && SaveDocument(*doc_); }
 
 bool CQxWnd::SaveAllModified() {
   if (!doc_) return false;

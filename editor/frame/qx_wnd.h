@@ -56,6 +56,8 @@ class CQxWnd : public plat::ChildFrame {
 
   bool IsAnyModified() const;
   bool SaveAllModified();
+  // Saves the window's document whether changed or not ("Save"): false when refused or failed.
+  bool SaveOwnDocument();
   bool CloseEditor();
 
   // Called once the frame is gone (closed by the user or the program).

@@ -18,6 +18,8 @@
 #include "editor/project/project_dialogs.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
+#include "editor/project/restore_project.h"
+#include "editor/project/restore_uploaded.h"
 #include "editor/project/text_dialogs.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
@@ -292,6 +294,8 @@ void CProjectCommands::Register(plat::CommandTarget& target) {
   target.OnCommand(kCopy, [this] { OnCopyProject(); });
   target.OnCommand(kDownload, [this] { OnDownload(); });
   target.OnCommand(kBackup, [this] { OnBackup(); });
+  target.OnCommand(kRestore, [this] { OnRestoreProject(); });
+  target.OnCommand(kRestoreUploaded, [this] { OnRestoreUploadedProject(); });
   target.OnCommand(kEditDevice, [this] { OnEditDevice(); });
   target.OnCommand(kBitmapPad, [this] { OnBitmapPad(); });
   target.OnCommand(kNewText, [this] { OnNewText(); });
@@ -595,6 +599,13 @@ void CProjectCommands::OnBackup() {
   if (!AskSaveEditors()) return;
   app_.RunBackup();
 }
+
+void CProjectCommands::OnRestoreProject() {
+  CDlgRestoreProject dlg(app_, std::string(), 1);
+  dlg.DoModal();
+}
+
+void CProjectCommands::OnRestoreUploadedProject() { RestoreUploadedProject(app_); }
 
 void CProjectCommands::OnRestorePrevSystem() {
   CDlgRestorePrevSystem dlg(app_);

@@ -25,6 +25,7 @@ inline constexpr plat::CtrlId kCopy = 32958;
 inline constexpr plat::CtrlId kDelete = 32959;
 inline constexpr plat::CtrlId kSnapshot = 32871;
 inline constexpr plat::CtrlId kHelp = 32988;
+inline constexpr plat::CtrlId kRestore = 32957;
 // Tool / Restore previous system: always enabled.
 inline constexpr plat::CtrlId kRestorePrevSystem = 32919;
 }  // namespace project_cmd
@@ -64,6 +65,10 @@ class CProjectCommands {
   void OnCopyProject();
   void OnDownload();
   void OnBackup();
+  // The "Restore project" dialog on a backup the user chooses; the restore of an uploaded project.
+  // Both need no open project.
+  void OnRestoreProject();
+  void OnRestoreUploadedProject();
   void OnEditDevice();
   void OnBitmapPad();
   void OnNewText();

@@ -68,6 +68,10 @@ class ProjectServices {
   // Shows the bitmap pad with the entries; true after OK with the entries as the user left them.
   virtual bool RunBitmapPad(std::vector<BitmapPadEntry>& entries) = 0;
 
+  // The program's edition (1 for the first series): the restore of an uploaded project names the
+  // upload files' series by it.
+  virtual int editionNumber() const { return 1; }
+
   // The user guide that the help command shows (a file that may be missing).
   virtual std::string helpFile() const = 0;
 };

@@ -1,4 +1,232 @@
+// The arrangement commands of the screen view: the drawing order, rotation and mirror of the
+// selected drawings, the handle kind of point-editable elements, the arrow-key moves and the
+// library area fitted to the content, with their update handlers. Grouping is in
+// arrange_group.cpp. Each change records one undo entry, repaints and marks the document.
+#include "editor/view/arrange_commands.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "editor/common/messages.h"
+#include "editor/doc/doc_kinds.h"
+#include "editor/doc/doc_messages.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/view/arrange_internal.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_command_sets.h"
+#include "platform/ui/child_frame.h"
 
-void RegisterArrangeCommands(CQxView&) {}
+ArrangeEnvironment& GetArrangeEnvironment() {
+  static ArrangeEnvironment env;
+  return env;
+}
+
+namespace arrange {
+
+bool RecordOrReport(CQxDoc& doc, uint32_t kind, const std::function<bool(PayloadPtr&)>& fill) {
+  PayloadPtr payload;
+  try {
+    payload = MakeIndexes();
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    doc.ClearUndo(true);
+    return false;
+  }
+  if (!fill(payload)) {
+    doc.ClearUndo(true);
+    return false;
+  }
+  return doc.RecordUndo(kind, std::move(payload)) != 0;
+}
+
+}  // namespace arrange
+
+void CQxView::ChangeOrder(bool front) {
+  if (!doc_ || !doc_->HasSelection()) return;
+  CQxDoc& d = *doc_;
+  // A group moves whole: its unselected parts join the selection (the repaint shows their marks).
+  PartTable& parts = d.content.parts;
+  std::vector<uint16_t> groups;
+  for (int i = 0; i < parts.count; ++i) {
+    const PartSlot& s = parts.slots[size_t(i)];
+    const uint16_t t = GetPartType(s);
+    if ((s.flags & kSlotSelected) && (t == kPartGroupHead || t == kPartGroupMember))
+      groups.push_back(GetPartGroupNumber(s));
+  }
+  for (int i = 0; i < parts.count; ++i) {
+    PartSlot& s = parts.slots[size_t(i)];
+    const uint16_t t = GetPartType(s);
+    if (!(s.flags & kSlotSelected) && (t == kPartGroupHead || t == kPartGroupMember) &&
+        std::find(groups.begin(), groups.end(), GetPartGroupNumber(s)) != groups.end())
+      s.flags = uint16_t(s.flags | kSlotSelectedBox);
+  }
+  Rect16 bounds{};
+  if (!d.GetSelectionBounds(bounds)) return;
+  std::vector<uint16_t> dp, cp, pp;
+  const bool ok = front ? d.BringToFront(dp, cp, pp) : d.SendToBack(dp, cp, pp);
+  if (!ok) {
+    ShowWarning(arrange::kE214, arrange::kE214Explanation);
+  } else {
+    arrange::RecordOrReport(d, kUndoReorder, [&](PayloadPtr& p) {
+      p->drawingIndexes = dp;
+      p->controlIndexes = cp;
+      p->partIndexes = pp;
+      p->box = bounds;
+      return true;
+    });
+  }
+  RedrawScreenRect(d, bounds);
+  d.modified = 1;
+}
+
+void CQxView::RotateOrMirror(int operation) {
+  if (!doc_ || !doc_->HasSelection()) return;
+  CQxDoc& d = *doc_;
+  Rect16 before{};
+  if (!d.GetSelectionBounds(before)) return;
+  // The drawings as they are, for undo; the turn goes on even when they cannot be kept.
+  try {
+    PayloadPtr copies = MakeCopies();
+    const DrawingTable& t = d.content.drawings;
+    for (int i = 0; i < t.count; ++i)
+      if (t.slots[size_t(i)].flags & kSlotSelected) d.CopyDrawingAt(copies->drawings.emplace_back(), i);
+    d.RecordUndo(kUndoRotate, std::move(copies));
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    d.ClearUndo(true);
+  }
+  const Point16 centre = MidPoint16(before.tl, before.br);
+  switch (operation) {
+    case 1:
+    case 2:
+    case 3: d.RotateSelectedDrawings(centre, operation); break;
+    case 4: d.MirrorSelectedDrawings(centre.x, 1); break;
+    case 5: d.MirrorSelectedDrawings(centre.y, 0); break;
+    default: break;
+  }
+  Rect16 after = before;
+  d.GetSelectionBounds(after);
+  RedrawScreenRect(d, UnionRect16(before, after));
+  d.modified = 1;
+}
+
+void CQxView::OnEditCorner() {
+  if (!doc_ || !doc_->HasSelectedPointEditable()) return;
+  auto other = [](uint16_t flags) {
+    return uint16_t((flags & kSlotSelectedBox) ? kSlotSelectedPoints : kSlotSelectedBox);
+  };
+  const ControlTable& controls = doc_->content.controls;
+  for (int i = controls.count - 1; i >= 0; --i) {
+    const ElementSlot& s = controls.slots[size_t(i)];
+    if ((s.flags & kSlotSelected) && CanEditControlCorners(GetElementType(s))) SelectControl(i, other(s.flags));
+  }
+  const DrawingTable& drawings = doc_->content.drawings;
+  for (int i = drawings.count - 1; i >= 0; --i) {
+    const ElementSlot& s = drawings.slots[size_t(i)];
+    if ((s.flags & kSlotSelected) && CanEditDrawingCorners(GetElementType(s))) SelectDrawing(i, other(s.flags));
+  }
+}
+
+void CQxView::MoveSelectionByKey(int key) {
+  if (!doc_) return;
+  CQxDoc& d = *doc_;
+  Rect16 before{};
+  if (!d.GetSelectionBounds(before)) return;
+  int step = 1;
+  if (d.HasSelectedAlignedItem()) {
+    step = displayInfo.cellPitch;
+  } else {
+    const auto snap = SnapValues();
+    if (snap[0]) step = snap[1];
+  }
+  // A pitch of 0 (from a damaged file) would move nothing.
+  if (step < 1) return;
+  Point16 offset{};
+  switch (key) {
+    case plat::vk::kLeft: offset = MakePoint16(-step, 0); break;
+    case plat::vk::kRight: offset = MakePoint16(step, 0); break;
+    case plat::vk::kUp: offset = MakePoint16(0, -step); break;
+    case plat::vk::kDown: offset = MakePoint16(0, step); break;
+    default: return;
+  }
+  Rect16 after = before;
+  OffsetRect16(offset, after);
+  const Rect16& area = displayInfo.area;
+  if (after.tl.x < 0 || after.tl.y < 0 || after.br.x > area.br.x || after.br.y > area.br.y) return;
+  d.MoveSelected(offset);
+  arrange::RecordOrReport(d, kUndoMove, [&](PayloadPtr& p) {
+    d.GetSelectedIndexes(p->drawingIndexes, p->controlIndexes, p->partIndexes);
+    p->offset = NegatePoint16(offset);
+    return true;
+  });
+  RedrawScreenRect(d, UnionRect16(before, after));
+  d.modified = 1;
+}
+
+void CQxView::FitAreaToContent(char letter) {
+  if (!doc_) return;
+  CQxDoc& d = *doc_;
+  const ScreenData& c = d.content;
+  if (c.drawings.count + c.controls.count + c.parts.count == 0) return;
+  Rect16 r{};
+  if (!d.GetContentBounds(r) || r.tl.x == r.br.x || r.tl.y == r.br.y) return;
+  const Rect16 old = displayInfo.area;
+  Rect16 a = old;
+  switch (letter) {
+    case 'A': a.tl = r.tl; break;
+    case 'S': a.br.x = r.br.x, a.tl.y = r.tl.y; break;
+    case 'Z': a.tl.x = r.tl.x, a.br.y = r.br.y; break;
+    case 'X': a.br = r.br; break;
+    case 'D': a = r; break;
+    default: return;
+  }
+  d.modified = 1;
+  if (a == old) return;
+  displayInfo.area = a;
+  // The area that saving the library member uses.
+  d.area = a;
+  FitParentToScreen();
+  Invalidate(false);
+  d.ClearUndo(false);
+  d.ClearRedo(false);
+}
+
+void CQxView::FitParentToScreen() {
+  UpdateScrollSizes();
+  const int zoom = int(displayInfo.zoom);
+  const plat::Size client = clientSize();
+  const Rect16& a = displayInfo.area;
+  if (!(client.cx + 1 < (a.br.x + 9) * zoom / 100 || client.cy + 1 < (a.br.y + 9) * zoom / 100)) return;
+  auto* frame = dynamic_cast<plat::ChildFrame*>(parent());
+  if (!frame || !frame->mdi() || frame->IsZoomed() || frame->IsIconic()) return;
+  // Shrink only: an axis whose client is wider than the picture loses the difference.
+  const plat::Size total = totalSize();
+  plat::Rect r = frame->restoreRect();
+  const int dx = std::max(0, client.cx - total.cx), dy = std::max(0, client.cy - total.cy);
+  if (dx == 0 && dy == 0) return;
+  r.right -= dx;
+  r.bottom -= dy;
+  frame->mdi()->Move(*frame, r);
+}
+
+void RegisterArrangeCommands(CQxView& view) {
+  auto enabled = [&view](CQxDoc::Command c) {
+    return [&view, c](plat::CmdUI& ui) { ui.enabled = view.GetDocument() && view.GetDocument()->IsCommandEnabled(c); };
+  };
+  view.OnCommand(kCmdMoveToFront, [&view] { view.ChangeOrder(true); });
+  view.OnCommand(kCmdMoveToBack, [&view] { view.ChangeOrder(false); });
+  view.OnUpdate(kCmdMoveToFront, enabled(CQxDoc::kCmdFront));
+  view.OnUpdate(kCmdMoveToBack, enabled(CQxDoc::kCmdBack));
+  const uint32_t turns[] = {kCmdRotate90, kCmdRotate180, kCmdRotate270, kCmdMirrorHorizontal, kCmdMirrorVertical};
+  for (int op = 1; op <= 5; ++op) {
+    view.OnCommand(turns[op - 1], [&view, op] { view.RotateOrMirror(op); });
+    view.OnUpdate(turns[op - 1], enabled(CQxDoc::kCmdRotate));
+  }
+  view.OnCommand(kCmdEditCorner, [&view] { view.OnEditCorner(); });
+  view.OnUpdate(kCmdEditCorner, enabled(CQxDoc::kCmdCornerEdit));
+  view.OnCommand(kCmdGroupParts, [&view] { view.OnGroupParts(); });
+  view.OnUpdate(kCmdGroupParts, enabled(CQxDoc::kCmdGroupParts));
+  view.OnCommand(kCmdReleasePartsGroup, [&view] { view.OnReleasePartsGroup(); });
+  view.OnUpdate(kCmdReleasePartsGroup, enabled(CQxDoc::kCmdReleaseGroup));
+}

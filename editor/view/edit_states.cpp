@@ -92,6 +92,29 @@ std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
   step(33, QX_ROUTINE(TextureFinish), nullptr, nullptr, QX_ROUTINE(TextureCancel), QX_ROUTINE(BoxTrack));
 #undef QX_ROUTINE
 
+  // Placing a prepared element, the scales, the polygon and the paste.
+#define QX_ROUTINE(name) [](CQxView& v, Point16 p) { v.name(p); }
+  t[34] = MakeRow(QX_ROUTINE(PlaceStart), nullptr, nullptr, QX_ROUTINE(PlaceAbort), nullptr);
+  t[35] = MakeRow(QX_ROUTINE(PlaceFinish), nullptr, nullptr, QX_ROUTINE(PlaceCancel), QX_ROUTINE(PlaceTrack));
+  t[36].lbuttonDown = QX_ROUTINE(LineScaleStart);
+  t[37] = MakeRow(QX_ROUTINE(LineScaleFinish), QX_ROUTINE(LineScaleRelease), nullptr, QX_ROUTINE(LineScaleCancel),
+                  QX_ROUTINE(LineScaleTrack));
+  t[38].lbuttonDown = QX_ROUTINE(CircularScaleStart);
+  t[39] = MakeRow(QX_ROUTINE(CircularScaleOuter), QX_ROUTINE(CircularScaleRelease), nullptr,
+                  QX_ROUTINE(CircularScaleCancel), QX_ROUTINE(CircularScaleTrack));
+  t[40] = MakeRow(QX_ROUTINE(CircularScaleInner), nullptr, nullptr, QX_ROUTINE(CircularScaleCancel),
+                  QX_ROUTINE(InnerEllipseTrack));
+  t[41] = MakeRow(QX_ROUTINE(CircularScaleStartDir), nullptr, nullptr, QX_ROUTINE(CircularScaleCancel),
+                  QX_ROUTINE(ScaleRadiusTrack));
+  t[42] = MakeRow(QX_ROUTINE(CircularScaleFinish), nullptr, nullptr, QX_ROUTINE(CircularScaleCancel),
+                  QX_ROUTINE(ScaleEndTrack));
+  t[43].lbuttonDown = QX_ROUTINE(PolygonStart);
+  t[44] = MakeRow(QX_ROUTINE(PolygonBox), QX_ROUTINE(PolygonRelease), nullptr, QX_ROUTINE(PolygonCancel),
+                  QX_ROUTINE(PolygonBoxTrack));
+  t[45] = MakeRow(QX_ROUTINE(PolygonFinish), nullptr, nullptr, QX_ROUTINE(PolygonCancel), QX_ROUTINE(PolygonDirTrack));
+  t[47] = MakeRow(QX_ROUTINE(PasteStart), nullptr, nullptr, QX_ROUTINE(PasteAbort), nullptr);
+  t[48] = MakeRow(QX_ROUTINE(PasteFinish), nullptr, nullptr, QX_ROUTINE(PasteCancel), QX_ROUTINE(PasteTrack));
+#undef QX_ROUTINE
   t[46] = MakeRow(nullptr, [](CQxView& v, Point16 p) { v.AreaRelease(p); }, nullptr, nullptr,
                   [](CQxView& v, Point16 p) { v.AreaTrack(p); });
   return t;

@@ -56,7 +56,6 @@ void CQxView::RegisterCommands() {
   RegisterToolCommands(*this);
   RegisterArrangeCommands(*this);
   RegisterPlacementCommands(*this);
-  RegisterDocumentCommands(*this);
 }
 
 void CQxView::UpdateScrollSizes() {

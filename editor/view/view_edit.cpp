@@ -611,8 +611,8 @@ void CQxView::OnKeyPress(int key, int, uint32_t keyFlags) {
     case plat::vk::kUp:
     case plat::vk::kRight:
     case plat::vk::kDown:
-      if (EditState == 1 && doc_ && doc_->HasSelection() && GetViewEnvironment().moveSelectionByKey)
-        GetViewEnvironment().moveSelectionByKey(*this, key);
+      if (EditState == 1 && doc_ && doc_->HasSelection())
+        MoveSelectionByKey(key);
       else
         MoveCursorByKey(key);
       break;
@@ -622,11 +622,10 @@ void CQxView::OnKeyPress(int key, int, uint32_t keyFlags) {
     case 'A': case 'D': case 'S': case 'X': case 'Z':
     case 97: case 100: case 115: case 120: case 122:
       // The keypad 1 and 4, F4, F9 and F11 codes act as A, D, S, X and Z.
-      if (shiftLatch && EditState == 1 && doc_ && IsLibraryDocKind(uint16_t(doc_->kind)) &&
-          GetViewEnvironment().fitAreaToContent) {
+      if (shiftLatch && EditState == 1 && doc_ && IsLibraryDocKind(uint16_t(doc_->kind))) {
         const char letter = key >= 97 ? (key == 97 ? 'A' : key == 100 ? 'D' : key == 115 ? 'S' : key == 120 ? 'X' : 'Z')
                                       : char(key);
-        GetViewEnvironment().fitAreaToContent(*this, letter);
+        FitAreaToContent(letter);
       }
       break;
     case 'Q':

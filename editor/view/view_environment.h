@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi_types.h"
 
 class CQxView;
+struct DrawingDefaults;
 
 struct ViewPanel {
   int width = 640;
@@ -78,18 +79,23 @@ struct ViewEnvironment {
   // Runs a command of the context menu that the view does not handle itself (the arrangement,
   // attribute and program commands).
   std::function<void(CQxView& view, uint32_t command)> runViewCommand;
-  // The arrangement commands the keys reach: one step of the selection by an arrow key, and a
-  // library area fitted to the elements by a letter ('A', 'S', 'Z', 'X' corners, 'D' whole).
-  std::function<void(CQxView& view, int arrowKey)> moveSelectionByKey;
-  std::function<void(CQxView& view, char letter)> fitAreaToContent;
-  // Opens the properties of a selected element (kind 1 drawing, 2 control, 3 part; the hit code
-  // tells a part's name label (2) from its body); the property commands fill it.
-  std::function<void(CQxView& view, int kind, int index, int hit)> openProperties;
-
   // ---- Drawing tools ----
   // Whether the project's panel is of the first generation (panel codes 200 to 399): a texture
   // placed there is spread into plain drawings. None: a later generation.
   std::function<bool()> isPanelCode200to399;
+
+  // ---- The control and attribute commands of the view (double click, "Change attribute") ----
+  // The modal attribute dialog of a drawing type over a block of drawing defaults; true for OK.
+  std::function<bool(uint16_t type, const std::string& title, const plat::ColorRef* palette, int colors,
+                     DrawingDefaults& block)>
+      runDrawingAttributes;
+  // Whether the main frame's drawing attribute panel is open.
+  std::function<bool()> drawingAttributePanelOpen;
+  // Opens the contents editor of a part of the view's screen (its window, then the document's
+  // link); false when it was refused or there is no such editor.
+  std::function<bool(CQxView& view, int index)> openPartEditor;
+  // Brings a part's open contents editor (the slot's editor pointer) to the top of the frame.
+  std::function<void(void* editor)> activatePartEditor;
 };
 
 // The application's environment; the application and tests set it.

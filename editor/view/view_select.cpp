@@ -1,11 +1,14 @@
 // Selecting, moving, duplicating, point editing and resizing with the mouse (edit states 1 to 6),
 // and resizing the area of a library part or texture (state 46).
 #include <cstdio>
+#include <functional>
 
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/properties/oper_attribute_commands.h"
 #include "editor/res/res_tables.h"
 #include "editor/view/screen_view.h"
+#include "editor/view/view_command_adapter.h"
 #include "model/control_record.h"
 #include "model/part_content.h"
 #include "model/record_access.h"
@@ -137,21 +140,29 @@ void CQxView::SelectPress(Point16 p) {
 void CQxView::SelectOpen(Point16 p) {
   if (!doc_) return;
   CQxDoc& d = *doc_;
-  const ViewEnvironment& env = GetViewEnvironment();
+  ViewCommandAdapter& commands = CommandAdapter();
   int index = -1, hit = 0, handle = 0;
   if (d.FindPartHandleAt(index, hit, handle, p)) {
-    if (d.content.parts.slots[size_t(index)].flags & kSlotBeingEdited) {
+    const PartSlot& slot = d.content.parts.slots[size_t(index)];
+    if (slot.flags & kSlotBeingEdited) {
       ShowWarningId(16705);
+      if (const ViewEnvironment& env = GetViewEnvironment(); slot.editor && env.activatePartEditor)
+        env.activatePartEditor(slot.editor);
       return;
     }
-    if (env.openProperties) env.openProperties(*this, 3, index, hit);
+    // The name label opens the part's contents, anything else its properties.
+    if (hit == 2) {
+      if (commands.OpenPartEditor(index)) DrawPartCrossAt(index);
+    } else {
+      EditPartProperties(commands, index, true, true);
+    }
     return;
   }
   if (d.FindControlHandleAt(index, hit, handle, p)) {
-    if (env.openProperties) env.openProperties(*this, 2, index, hit);
+    EditControlProperties(commands, index);
     return;
   }
-  if (d.FindDrawingHandleAt(index, hit, handle, p) && env.openProperties) env.openProperties(*this, 1, index, hit);
+  if (d.FindDrawingHandleAt(index, hit, handle, p)) EditDrawingAttributes(commands, index);
 }
 
 // ---- Selection rectangle ----
@@ -628,20 +639,25 @@ void CQxView::ShowDrawMenu() {
   const plat::Point at = ClientToScreen(lastMousePoint);
   if (env.showDrawMenu) return env.showDrawMenu(*this, at);
   // Without the frame's menu routing: the edit commands are the view's own, grayed as their
-  // checks say; then the commands on the view's own route (refresh and the other command sets);
-  // the others go to the command hook when there is one.
+  // checks say; so are the commands registered on the view (and its chain) with an update
+  // handler; the others go to the command hook when there is one.
   plat::MenuItem popup = qxres::Menu(165).items.at(0);
-  for (plat::MenuItem& item : popup.items) {
+  std::function<void(plat::MenuItem&)> gray = [&](plat::MenuItem& item) {
     bool enabled = true;
     plat::CmdUI ui;
     ui.id = item.id;
-    if (IsEditCommandEnabled(uint32_t(item.id), enabled))
+    if (item.IsPopup())
+      for (plat::MenuItem& sub : item.items) gray(sub);
+    else if (item.separator)
+      return;
+    else if (IsEditCommandEnabled(uint32_t(item.id), enabled))
       item.grayed = !enabled;
-    else if (!item.separator && !item.IsPopup() && Update(ui))
+    else if (Update(ui))
       item.grayed = !ui.enabled;
-    else if (!item.separator && !env.runViewCommand)
+    else if (!env.runViewCommand)
       item.grayed = true;
-  }
+  };
+  for (plat::MenuItem& item : popup.items) gray(item);
   const plat::CtrlId chosen = plat::CurrentUi().TrackPopupMenu(popup, at, *this);
   if (chosen == 0 || RunEditCommand(uint32_t(chosen)) || Execute(chosen)) return;
   if (env.runViewCommand) env.runViewCommand(*this, uint32_t(chosen));

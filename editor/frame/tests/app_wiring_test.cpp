@@ -42,8 +42,16 @@ TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
   // A drawing tool's attribute panel opens over the frame and closes again; one left open goes
   // with the program.
   ASSERT_TRUE(GetViewEnvironment().showDrawingAttributePanel);
+  const size_t others = ui.modeless().size();
   GetViewEnvironment().showDrawingAttributePanel(0x100);
+  EXPECT_EQ(ui.modeless().size(), others + 1);
   GetViewEnvironment().closeDrawingAttributePanel();
+  EXPECT_EQ(ui.modeless().size(), others);
+  // The main frame's closing order closes it too.
+  GetViewEnvironment().showDrawingAttributePanel(0x100);
+  ASSERT_EQ(ui.modeless().size(), others + 1);
+  Frame(*app).CloseDrawingAttributePanel();
+  EXPECT_EQ(ui.modeless().size(), others);
   GetViewEnvironment().showDrawingAttributePanel(0x100);
   EXPECT_TRUE(ui.boxes.shown().empty());
 

@@ -217,36 +217,6 @@ TEST_F(MainFrame, EditingWindowsComeFromTheirFactory) {
   EXPECT_EQ(f.workSpace()->active(), w);
 }
 
-// A panel that records what it was given.
-struct FakePanel : DrawingAttributePanel {
-  explicit FakePanel(plat::Window* parent) : dlg(qxres::Dialog(281), parent) {}
-  plat::Dialog& dialog() override { return dlg; }
-  void SetPalette(const plat::ColorRef*, int count) override { colors = count; }
-  plat::Dialog dlg;
-  int colors = 0;
-};
-
-TEST_F(MainFrame, AttributePanelOfAnotherTypeReplacesTheOpenOne) {
-  auto app = MakeApp();
-  ASSERT_EQ(Start(*app), 1);
-  CMainFrame& f = Frame(*app);
-  std::vector<uint32_t> made;
-  f.makeAttributePanel = [&](uint32_t type, CMainFrame& frame) -> std::unique_ptr<DrawingAttributePanel> {
-    made.push_back(type);
-    return std::make_unique<FakePanel>(&frame);
-  };
-  f.ShowDrawingAttributePanel(0x100, nullptr, 16);
-  ASSERT_NE(f.attributePanel(), nullptr);
-  EXPECT_EQ(f.attributePanelType(), 0x100u);
-  f.ShowDrawingAttributePanel(0x120, nullptr, 16);
-  EXPECT_EQ(f.attributePanelType(), 0x120u);
-  f.ShowDrawingAttributePanel(0x120, nullptr, 16);
-  EXPECT_EQ(made, (std::vector<uint32_t>{0x100, 0x120}));
-  EXPECT_EQ(static_cast<FakePanel*>(f.attributePanel())->colors, 16);
-  f.CloseDrawingAttributePanel();
-  EXPECT_EQ(f.attributePanel(), nullptr);
-}
-
 TEST_F(MainFrame, ScreenDisplayInfoFollowsTheProjectsPanel) {
   auto app = MakeApp();
   ASSERT_EQ(Start(*app), 1);

@@ -413,11 +413,15 @@ TEST_F(Coordinates, EnterOpensTheSelectedElementAndEscLeavesABand) {
   AppendDrawing(b.doc.content.drawings, MakeRectDrawing(Rect16{MakePoint16(10, 10), MakePoint16(60, 40)}, ShapeStyle{15, 0, 1, 0, 0, 0}));
   b.v.Flush();
   std::vector<int> opened;
-  GetViewEnvironment().openProperties = [&](CQxView&, int kind, int index, int) { opened = {kind, index}; };
+  GetViewEnvironment().runDrawingAttributes = [&](uint16_t type, const std::string&, const plat::ColorRef*, int,
+                                                  DrawingDefaults&) {
+    opened = {type, 0};
+    return false;
+  };
   b.v.UserMouse(plat::MouseMsg::LButtonDown, {30, 10}, plat::mk::kLButton);
   b.v.UserMouse(plat::MouseMsg::LButtonUp, {30, 10}, 0);
   b.v.UserKey(true, plat::vk::kReturn, 1, 0);
-  EXPECT_EQ(opened, (std::vector<int>{1, 0}));
+  EXPECT_EQ(opened, (std::vector<int>{0x110, 0}));
   // Esc does not end a selection rectangle; the release does.
   b.v.UserKey(true, plat::vk::kShift, 1, 0);
   b.v.UserKey(true, plat::vk::kControl, 1, 0);
@@ -488,20 +492,30 @@ TEST_F(Coordinates, AReamOfThreeCopiesShowsItsDividingLines) {
 }
 
 TEST_F(Coordinates, ShiftLettersFitALibraryAreaOnly) {
-  std::string letters;
-  GetViewEnvironment().fitAreaToContent = [&](CQxView&, char c) { letters += c; };
+  // One rectangle of 10 x 5 dots.
+  auto addBox = [](CQxDoc& d) {
+    RecordBytes rec = MakeDrawingRecord(kDrawRect);
+    SetRecRect(rec, kDrawPoints, Rect16{MakePoint16(100, 50), MakePoint16(109, 54)});
+    AppendDrawing(d.content.drawings, rec);
+  };
   {
     Blank b(100);
+    addBox(b.doc);
+    const Rect16 before = b.v.displayInfo.area;
     b.v.UserKey(true, plat::vk::kShift, 1, 0);
-    b.v.UserKey(true, 'A', 1, 0);
-    EXPECT_EQ(letters, "");  // a screen has no area to fit
+    b.v.UserKey(true, 'D', 1, 0);
+    EXPECT_EQ(b.v.displayInfo.area, before);  // a screen has no area to fit
   }
   Blank b(100, 640, 480, kDocLibraryPart);
-  b.v.UserKey(true, 'A', 1, 0);
-  EXPECT_EQ(letters, "");  // not without Shift
+  addBox(b.doc);
+  const Rect16 whole = b.v.displayInfo.area;
+  b.v.UserKey(true, 'D', 1, 0);
+  EXPECT_EQ(b.v.displayInfo.area, whole);  // not without Shift
   b.v.UserKey(true, plat::vk::kShift, 1, 0);
-  for (int key : {int('A'), int('S'), int('Z'), int('X'), int('D'), 97, 100, 115, 120, 122}) b.v.UserKey(true, key, 1, 0);
-  EXPECT_EQ(letters, "ASZXDADSXZ");
+  b.v.UserKey(true, 97, 1, 0);  // keypad 1 acts as A: the top-left corner
+  EXPECT_EQ(b.v.displayInfo.area, (Rect16{MakePoint16(100, 50), whole.br}));
+  b.v.UserKey(true, 'X', 1, 0);
+  EXPECT_EQ(b.v.displayInfo.area, (Rect16{MakePoint16(100, 50), MakePoint16(109, 54)}));
 }
 
 }  // namespace

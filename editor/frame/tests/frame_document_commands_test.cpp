@@ -1,0 +1,389 @@
+// The screen window's document commands and the project menu's print and upload commands, run as
+// the menu runs them (the command id through the main frame to the active window) on the sample.
+#include "editor/frame/frame_document_commands.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "editor/app/library_index.h"
+#include "editor/frame/app_wiring.h"
+#include "editor/frame/qx_wnd.h"
+#include "editor/frame/tests/frame_fixture.h"
+#include "editor/library/library_lists.h"
+#include "editor/properties/arrange_parts.h"
+#include "editor/properties/attributes/attr_document_commands.h"
+#include "editor/properties/ctrl_commands.h"
+#include "editor/properties/oper_panes.h"
+#include "editor/res/string_table.h"
+#include "model/data_file.h"
+#include "model/part_record.h"
+#include "model/slot_table.h"
+#include "model/test_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Library member texts of the sample are relative to the program folder, the editor's working
+// folder.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~WorkingFolder() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+// The entry of a command in a pop-up and its sub-pop-ups; nullptr when it has none.
+const plat::MenuItem* FindEntry(const std::vector<plat::MenuItem>& items, plat::CtrlId id) {
+  for (const plat::MenuItem& item : items) {
+    if (!item.items.empty()) {
+      if (const plat::MenuItem* found = FindEntry(item.items, id)) return found;
+    } else if (item.id == id && !item.separator) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
+class FrameCommands : public FrameFixture {
+ protected:
+  // The editor on the sample with MAIN open in its screen window.
+  void OpenMain() {
+    app = MakeApp();
+    wiring = std::make_unique<AppWiring>(*app);
+    wiring->startListPrinter = [this](const std::string&, const std::vector<std::string>& argv) {
+      started.push_back(argv);
+      return 1;
+    };
+    wiring->Install();
+    ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+    ASSERT_NE(wiring->ActiveView(), nullptr);
+    ASSERT_TRUE(ui.boxes.shown().empty());
+  }
+  void TearDown() override {
+    wiring.reset();
+    app.reset();
+  }
+  CMainFrame& Main() { return Frame(*app); }
+  CQxView& View() { return *wiring->ActiveView(); }
+  CQxDoc& Doc() { return *View().GetDocument(); }
+  bool Enabled(plat::CtrlId id) {
+    plat::CmdUI cmd;
+    cmd.id = id;
+    return Main().QueryCommand(cmd) && cmd.enabled;
+  }
+  // The menu bar's entry of a command as it shows when its pop-up is opened; nullopt when the
+  // menu bar has none.
+  std::optional<plat::MenuItem> MenuEntry(plat::CtrlId id) {
+    std::optional<plat::MenuItem> found;
+    auto walk = [&](auto& self, const std::vector<plat::MenuItem>& items) -> void {
+      for (const plat::MenuItem& item : items) {
+        if (!item.items.empty()) self(self, item.items);
+        else if (item.id == id && !item.separator) found = item;
+      }
+    };
+    for (int i = 0; i < int(Main().menu().size()); ++i) walk(walk, Main().OpenedPopup(i).items);
+    return found;
+  }
+  int Runs(uint32_t templateId) const {
+    int n = 0;
+    for (const auto& r : ui.modalRuns()) n += r.templateId == templateId;
+    return n;
+  }
+
+  std::unique_ptr<CQxApp> app;
+  std::unique_ptr<AppWiring> wiring;
+  std::vector<std::vector<std::string>> started;
+};
+
+TEST_F(FrameCommands, ScreenCommandsFollowTheDocumentKind) {
+  OpenMain();
+  EXPECT_TRUE(Enabled(kCmdScreenProperty));
+  EXPECT_TRUE(Enabled(kCmdScreenPrint));
+  EXPECT_FALSE(Enabled(kCmdLibraryProperty));
+  EXPECT_FALSE(Enabled(kCmdLibraryPrint));
+  EXPECT_FALSE(Main().RunCommand(kCmdLibraryProperty));
+  EXPECT_TRUE(ui.modalRuns().empty());
+  EXPECT_FALSE(Enabled(32913)) << "a screen has no part background";
+  EXPECT_FALSE(Enabled(32915)) << "no part selected";
+  EXPECT_TRUE(Enabled(32867)) << "a screen has operation parameters";
+}
+
+TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
+  OpenMain();
+  ASSERT_EQ(View().displayInfo.colorBits, 4);
+  const auto before = View().displayInfo.palette;
+  ui.OnModal(250, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1704).count(), 16) << "the screen's sixteen colours";
+    d.UserSelect(1704, 3);
+    d.UserSetPosition(1709, 64);
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(kCmdScreenProperty));
+  EXPECT_EQ(Runs(250), 1);
+  EXPECT_NE(View().displayInfo.palette[3], before[3]);
+  EXPECT_EQ(View().displayInfo.palette[4], before[4]);
+  EXPECT_EQ(Doc().modified, 1u);
+  // The screen's save keeps the edited colour.
+  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
+  ASSERT_TRUE(Main().RunCommand(32773));
+  EXPECT_EQ(Headlines(), (std::vector<std::string>{"Screen with the specified name has already existed. overwrite ?"}));
+  uint32_t stored[256] = {};
+  ASSERT_TRUE(ReadDataFilePalette(stored, dir + "SAMPLE/MAIN.PAD"));
+  EXPECT_EQ(stored[3] & 0xFFFFFF, View().displayInfo.palette[3] & 0xFFFFFF);
+  EXPECT_EQ(stored[4] & 0xFFFFFF, before[4]);
+  // Cancel changes nothing.
+  Doc().modified = 0;
+  const auto after = View().displayInfo.palette;
+  ui.OnModal(250, [](plat::Dialog& d) {
+    d.UserSelect(1704, 5);
+    d.UserSetPosition(1709, 10);
+    d.UserClick(plat::kIdCancel);
+  });
+  Main().RunCommand(kCmdScreenProperty);
+  EXPECT_EQ(View().displayInfo.palette, after);
+  EXPECT_EQ(Doc().modified, 0u);
+}
+
+TEST_F(FrameCommands, SaveWritesTheScreenUnderTheNameChosen) {
+  OpenMain();
+  Doc().content.header.SetName("changed comment");
+  Doc().modified = 1;
+  ui.OnModal(153, [](plat::Dialog& d) {
+    d.UserSetText(1022, "MAIN2");
+    d.UserSetText(1021, "1000");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(32773));
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  EXPECT_EQ(Doc().modified, 0u);
+  EXPECT_NE(Get("SAMPLE/MAIN2.PAD").find("changed comment"), std::string::npos);
+  EXPECT_EQ(CQxWnd::FrameOf(&Doc())->caption(), "Screen MAIN2");
+}
+
+TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
+  OpenMain();
+  const std::string log = app->logFolder;
+  fs::remove_all(log);
+  View().displayInfo.zoom = 50;
+  ui.OnModal(261, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1316).text(), log + "MAIN.BMP");
+    EXPECT_EQ(d.Item(1164).text(), log + "MAIN.TXT");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(kCmdScreenPrint));
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  EXPECT_EQ(View().displayInfo.zoom, 50u) << "the view keeps its zoom";
+  std::ifstream bmp(log + "MAIN.BMP", std::ios::binary);
+  std::string head(26, '\0');
+  ASSERT_TRUE(bmp.read(head.data(), 26));
+  EXPECT_EQ(uint8_t(head[18]) | uint8_t(head[19]) << 8, 640) << "drawn at 100 percent";
+  EXPECT_EQ(uint8_t(head[22]) | uint8_t(head[23]) << 8, 480);
+  EXPECT_TRUE(fs::exists(log + "MAIN.TXT"));
+  // The list printer beside the program, on the list file naming the text and the picture.
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (std::vector<std::string>{app->programFolder + "lumisto", log + "$PRN$LIS.TXT"}));
+  EXPECT_EQ(Get("LOG/$PRN$LIS.TXT"), log + "MAIN.TXT\r\n" + log + "MAIN.BMP\r\n");
+  // The next print proposes the same paths again.
+  ui.OnModal(261, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(1316).text(), log + "MAIN.BMP"); });
+  Main().RunCommand(kCmdScreenPrint);
+  EXPECT_EQ(Runs(261), 2);
+}
+
+TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
+  OpenMain();
+  const std::string log = app->logFolder;
+  ui.OnModal(265, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1164).text(), log + "SAMPLE.TXT");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(AppWiring::kCmdPrintProject));
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  ASSERT_EQ(started.size(), 1u);
+  const std::string list = Get("LOG/$PRN$LIS.TXT");
+  EXPECT_EQ(list.rfind(log + "SAMPLE.TXT\r\n", 0), 0u) << list;
+  EXPECT_NE(list.find(log + "MAIN.BMP\r\n"), std::string::npos) << list;
+  EXPECT_TRUE(fs::exists(log + "MAIN.BMP"));
+  // The listing's name is proposed again.
+  ui.OnModal(265, [&](plat::Dialog& d) {
+    d.UserSetText(1164, log + "OTHER.TXT");
+    d.UserClick(plat::kIdOk);
+  });
+  Main().RunCommand(AppWiring::kCmdPrintProject);
+  ui.OnModal(265, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(1164).text(), log + "OTHER.TXT"); });
+  Main().RunCommand(AppWiring::kCmdPrintProject);
+  EXPECT_EQ(Runs(265), 3);
+}
+
+TEST_F(FrameCommands, SelectedTextureIsExpandedIntoDrawings) {
+  WorkingFolder cwd(dir);
+  OpenMain();
+  EXPECT_FALSE(Enabled(32912));
+  DrawingTable& t = Doc().content.drawings;
+  View().ClearAllMarks();
+  ASSERT_GE(AppendDrawing(t, fixtures::TextureDrawing(Rect16{{100, 100}, {179, 139}}, "BRICK")), 0);
+  const int count = t.count;
+  View().SelectDrawing(count - 1, kSlotSelectedBox);
+  ASSERT_TRUE(MenuEntry(32912));
+  EXPECT_FALSE(MenuEntry(32912)->grayed) << "Edit/Texture expansion/Selected texture";
+  // Chosen from the view's context menu, whose entries the menu bar's route enables.
+  ui.QueuePopupAnswer(32912);
+  View().ShowDrawMenu();
+  ASSERT_EQ(ui.popups().size(), 1u);
+  const std::vector<plat::MenuItem>& shown = ui.popups()[0].popup.items;
+  ASSERT_TRUE(FindEntry(shown, 32912));
+  EXPECT_FALSE(FindEntry(shown, 32912)->grayed);
+  ASSERT_TRUE(FindEntry(shown, 32913));
+  EXPECT_TRUE(FindEntry(shown, 32913)->grayed) << "a screen has no part background";
+  EXPECT_FALSE(FindEntry(shown, 32867)->grayed);
+  EXPECT_FALSE(FindEntry(shown, 57632)->grayed) << "the selection can be deleted";
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  EXPECT_GT(t.count, count - 1);
+  for (int i = count - 1; i < t.count; ++i) EXPECT_NE(GetElementType(t.slots[size_t(i)]), 0x150) << i;
+  EXPECT_EQ(Doc().modified, 1u);
+  // Undo brings the texture drawing back.
+  ASSERT_TRUE(Main().RunCommand(57643));
+  EXPECT_EQ(t.count, count);
+  EXPECT_EQ(GetElementType(t.slots[size_t(count - 1)]), 0x150);
+}
+
+TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
+  WorkingFolder cwd(dir);
+  OpenMain();
+  CQxDoc* part = wiring->OpenHiddenWindow(2, "PUMP");
+  ASSERT_NE(part, nullptr);
+  part->content.header = fixtures::LibraryPart(120, 80, 4, 16, "pump")->header;
+  part->backgroundTexture = "BRICK";
+  wiring->ShowWindow(*part, false);
+  ASSERT_EQ(View().GetDocument(), part);
+  EXPECT_FALSE(Enabled(kCmdScreenProperty));
+  for (plat::CtrlId id : {kCmdLibraryProperty, kCmdLibraryPrint, plat::CtrlId(32913)}) {
+    ASSERT_TRUE(MenuEntry(id)) << id;
+    EXPECT_FALSE(MenuEntry(id)->grayed) << id;
+  }
+
+  // The property dialog takes a new area back; the window is never made larger for it.
+  const plat::Rect frameBefore = CQxWnd::FrameOf(part)->restoreRect();
+  ui.OnModal(251, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1733).text(), "BRICK");
+    d.UserSetText(1727, "99");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(kCmdLibraryProperty));
+  EXPECT_EQ(View().displayInfo.area.right(), 99);
+  EXPECT_EQ(part->modified, 1u);
+  const plat::Rect frameAfter = CQxWnd::FrameOf(part)->restoreRect();
+  EXPECT_LE(frameAfter.Width(), frameBefore.Width());
+  // It is saved with that area (into the parts folder, which the sample does not have yet).
+  fs::create_directories(dir + "LIB/APT");
+  constexpr uint32_t kSwitchClass = 10000000;
+  ui.OnModal(155, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1165).text(), "99");
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+    d.UserSetText(1028, "PUMP");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(32773));
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  EXPECT_EQ(Runs(155), 1);
+  EXPECT_EQ(part->modified, 0u);
+  uint32_t width = 0, height = 0;
+  ASSERT_TRUE(ReadDataFileSize(width, height, dir + "LIB/APT/PUMP.APT"));
+  EXPECT_EQ(width, 100u);
+
+  // The background texture becomes drawings of the part.
+  ASSERT_TRUE(Enabled(32913));
+  ASSERT_TRUE(Main().RunCommand(32913));
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  EXPECT_TRUE(part->backgroundTexture.empty());
+  EXPECT_GT(part->content.drawings.count, 0);
+  EXPECT_FALSE(Enabled(32913));
+  part->modified = 0;
+}
+
+TEST_F(FrameCommands, SelectedPartIsAddedToTheLibrary) {
+  WorkingFolder cwd(dir);
+  OpenMain();
+  PartTable& parts = Doc().content.parts;
+  const int pump = FindPartByName(parts, "PUMP1", true);
+  ASSERT_GE(pump, 0);
+  ASSERT_TRUE(MenuEntry(32915));
+  EXPECT_TRUE(MenuEntry(32915)->grayed);
+  View().SelectPart(pump);
+  EXPECT_FALSE(MenuEntry(32915)->grayed) << "Library/Add parts through screen";
+  constexpr uint32_t kSwitchClass = 10000000;
+  ui.OnModal(155, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+    d.UserSetText(1028, "PUMPX");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(32915));
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  std::string file;
+  ASSERT_TRUE(app->project.library.GetMemberText(file, "PUMPX", kLibraryParts));
+  EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) {
+  OpenMain();
+  EXPECT_TRUE(Enabled(AppWiring::kCmdUpload));
+  EXPECT_TRUE(Enabled(AppWiring::kCmdDownloadUploaded));
+  std::string caption;
+  ui.OnModal(303, [&](plat::Dialog& d) { caption = d.caption(); });
+  ASSERT_TRUE(Main().RunCommand(AppWiring::kCmdUpload));
+  EXPECT_EQ(Runs(303), 1);
+  const std::string uploadCaption = caption;
+
+  // Nothing uploaded yet: E249, no dialog.
+  for (const auto& e : fs::directory_iterator(app->upxFolder)) fs::remove(e.path());
+  ASSERT_TRUE(Main().RunCommand(AppWiring::kCmdDownloadUploaded));
+  EXPECT_EQ(Runs(303), 1);
+  ASSERT_EQ(Headlines().size(), 1u);
+  EXPECT_EQ(Headlines()[0], "E249: Uploaded project not exist.");
+
+  // With an uploaded file the dialog sends it back.
+  std::ofstream(app->upxFolder + "NONAME.YP5") << "x";
+  ui.OnModal(303, [&](plat::Dialog& d) { caption = d.caption(); });
+  ASSERT_TRUE(Main().RunCommand(AppWiring::kCmdDownloadUploaded));
+  EXPECT_EQ(Runs(303), 2);
+  EXPECT_NE(caption, uploadCaption);
+}
+
+TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
+  OpenMain();
+  Doc().modified = 0;
+  ui.OnModal(242, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
+  ASSERT_TRUE(Main().RunCommand(32867));
+  EXPECT_EQ(Runs(242), 1);
+  EXPECT_EQ(Doc().modified, 0u) << "cancelled";
+  ui.OnModal(242, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  Main().RunCommand(32867);
+  EXPECT_EQ(Doc().modified, 1u);
+  Doc().modified = 0;
+
+  EXPECT_EQ(GetOperServices().textNumberLimit(), app->GetTextNumberLimit());
+  ASSERT_TRUE(GetArrangeServices().editProgram);
+  ui.OnModal(241, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1400).text(), "A = 1");
+    d.UserSetText(1400, "A = 2");
+    d.UserClick(plat::kIdOk);
+  });
+  EXPECT_EQ(GetArrangeServices().editProgram("A = 1").value_or(""), "A = 2");
+  // A library part about to be placed is shown in arrange mode, without "Edit Contents".
+  ASSERT_TRUE(GetControlCommandServices().arrangeProperty);
+  auto part = fixtures::LibraryPart(64, 48, 4, 16, "pump");
+  RecordBytes record = fixtures::Part("PUMPX", Rect16{{0, 0}, {63, 47}}, *part);
+  PartTable parts;
+  ui.OnModal(176, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
+    EXPECT_FALSE(d.Item(1385).visible());
+    d.UserClick(plat::kIdOk);
+  });
+  EXPECT_TRUE(GetControlCommandServices().arrangeProperty(parts, record, View().displayInfo));
+  EXPECT_EQ(Runs(176), 1);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The upload road's last step in real windows: the sample packed for upload by the download's
+// combine is uploaded from the simulated panel through the upload dialog and the real loader, and
+// "Restore uploading project" turns it back into the project that was sent, after that project had
+// been deleted.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "editor/project/combine_project.h"
+#include "editor/project/dlg_upload.h"
+#include "editor/project/download_host.h"
+#include "editor/project/restore_project.h"
+#include "editor/project/restore_uploaded.h"
+#include "editor/project/tests/project_fixture.h"
+#include "platform/base/process.h"
+#include "platform/wx/tests/gui_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+class UploadHost : public EditorDownloadHost {
+ public:
+  explicit UploadHost(FakeServices& s) : s_(s) {}
+  ProjectServices& services() override { return s_; }
+  const PanelModel* currentPanel() const override { return s_.table.GetModel(s_.table.FindModel(s_.proj.panel)); }
+  std::string LoaderProgram() const override { return QX_BINARY_DIR "/loader/ferrandy"; }
+  void KeepLoaderProcess(plat::ProcessId id) override { loader = id; }
+  FakeServices& s_;
+  plat::ProcessId loader;
+};
+
+class UploadRestoreRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+    root = fs::path(QX_TEST_TMP) / "upload-restore";
+    fs::remove_all(root);
+    for (const char* f : {"config", "run", "prog"}) fs::create_directories(root / f);
+    fs::create_directories(QX_BINARY_DIR "/screenshots");
+  }
+  void TearDown() override {
+    if (panel.pid) {
+      plat::TerminateProcess(panel);
+      plat::WaitProcess(panel);
+    }
+  }
+  fs::path root;
+  plat::ProcessId panel;
+};
+
+}  // namespace
+
+TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
+  FakeServices app((root / "prog").string());
+  fs::copy(QX_SOURCE_DIR "/samples", root / "prog", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  app.table.Clear();
+  app.table.Load(app.prog + "SYSTEM/ENTRY.INI");
+  Project& p = app.proj;
+  p.libraryFolder = app.prog + "LIB/";
+  p.name = "SAMPLE";
+  ASSERT_EQ(p.Load(app.prog + "SYSTEM/SAMPLE.PRO", true), 1);
+
+  // What the panel holds: a transmission file with the sample packed behind it by the combine.
+  fs::create_directories(p.objFolder);
+  std::ofstream(p.objFolder + "SAMPLE.USE", std::ios::binary) << "[TEX]\r\n\r\n[STR]\r\n\r\n[BMP]\r\n\r\n";
+  std::string data(4096, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 31 + 7);
+  std::ofstream(p.objFolder + "SAMPLE.YP5", std::ios::binary) << data;
+  {
+    plat::HeadlessUi quiet;
+    plat::ScopedUiBackend use(quiet);
+    ASSERT_EQ(CombineProjectFile(p, CombineSettings{app.prog, p.objFolder + "SAMPLE.YP5", false, false}), 1);
+  }
+  const fs::path panelFile = root / "panel.YP5";
+  fs::copy_file(p.objFolder + "SAMPLE.YP5", panelFile);
+  const auto sent = FilesOf(p.dir);
+  const auto sentFunctions = FilesOf(app.prog + "LIB").at("SAMPLE.FNC");
+  const std::string sentDir = p.dir;
+
+  const std::string tty = (root / "tty").string();
+  std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
+  ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel",
+                                 {"simpanel", "--link", tty, "--lines", (root / "lines").string(), "--kind", "large",
+                                  "--resolution", "2", "--colours", "2", "--upload", panelFile.string()},
+                                 &panel));
+  for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(fs::exists(tty));
+  app.appSettings.SerialPort = 0;
+  app.appSettings.BaudRate = 0;
+  app.appSettings.Flash = 0;
+  app.appSettings.Usb = 0;
+  UploadHost host(app);
+  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
+  const std::string display = std::getenv("DISPLAY");
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  {
+    CDlgUpload dlg(host, true);
+    ASSERT_TRUE(dlg.Create());
+    plat::PumpWxEvents(10);
+    // The loader runs in the terminal (with a window it would wait for its Start button).
+    ::setenv("DISPLAY", "", 1);
+    ASSERT_TRUE(ui.SendClick(dlg, 1));
+    ::setenv("DISPLAY", display.c_str(), 1);
+    plat::PumpWxEvents(5);
+    if (dlg.IsOpen()) dlg.DestroyWindow();
+  }
+  ASSERT_NE(host.loader.pid, 0);
+  ASSERT_EQ(plat::WaitProcess(host.loader), 0);
+
+  // The project and its user functions are deleted, then restored from the upload.
+  p.Clear(true);
+  fs::remove(app.prog + "LIB/SAMPLE.FNC");
+  fs::remove_all(sentDir);
+  fs::remove(app.prog + "SYSTEM/SAMPLE.PRO");
+  const std::string extracted = ExtractUploadedProject(app);
+  ASSERT_EQ(extracted, app.prog + "QX_TMP/SAMPLE.PRO");
+  CDlgRestoreProject restore(app, extracted, 0);
+  ASSERT_TRUE(restore.Create());
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(restore.Item(1023).text(), app.prog + "SAMPLE/");
+  ASSERT_TRUE(ui.SendClick(restore, 1));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    plat::PumpWxEvents(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while ((restore.timerId() != 0 || restore.state() != 0) && std::chrono::steady_clock::now() < end);
+  plat::PumpWxEvents(5);
+  EXPECT_TRUE(ui.SaveScreenshot(restore, QX_BINARY_DIR "/screenshots/upload_restored.png"));
+  EXPECT_NE(restore.Item(1370).text().find("....restoration normally finished.\r\n"), std::string::npos)
+      << restore.Item(1370).text();
+  restore.DestroyWindow();
+
+  EXPECT_EQ(FilesOf(app.prog + "SAMPLE"), sent);
+  EXPECT_EQ(FilesOf(app.prog + "LIB")["SAMPLE.FNC"], sentFunctions);
+  Project back;
+  back.libraryFolder = app.prog + "LIB/";
+  back.name = "SAMPLE";
+  ASSERT_EQ(back.Load(app.prog + "SYSTEM/SAMPLE.PRO", true), 1);
+  EXPECT_EQ(back.dir, sentDir);
+  EXPECT_EQ(back.panel, "410");
+  EXPECT_EQ(back.filePad, "GLOBAL");
+  EXPECT_GT(back.registrations.GetUsedCount(0), 0);
+}

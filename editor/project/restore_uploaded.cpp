@@ -1,0 +1,109 @@
+#include "editor/project/restore_uploaded.h"
+
+#include <vector>
+
+#include "editor/app/upload_archive_record.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/common/pickers.h"
+#include "editor/project/project_services.h"
+#include "editor/project/restore_project.h"
+#include "editor/res/string_table.h"
+#include "platform/base/file.h"
+#include "platform/lha/lha.h"
+#include "platform/ui/cursor.h"
+
+namespace {
+
+constexpr uint32_t kCannotOpen = 16388, kCannotRead = 16389, kCopyFailed = 16397;  // E002, E003, E011
+constexpr uint32_t kNoUpload = 16561, kNotDownloaded = 16562, kDestroyed = 16563;  // E249, E250, E251
+constexpr uint32_t kFileWhy = 16899, kCopyWhy = 16954, kNoUploadWhy = 16977, kNotDownloadedWhy = 16978,
+                   kDestroyedWhy = 16979;
+constexpr const char* kTempFolder = "QX_TMP/";
+constexpr const char* kScratchFile = "$TMP$TMP.BIN";
+constexpr const char* kArchiveFile = "$TMP$UPX.LZH";
+
+// Series names by upload file (YP5, YP3, YP6) and edition (1, other).
+constexpr uint32_t kSeries[3][2] = {{18704, 18705}, {18706, 18707}, {18708, 18708}};
+
+void CopyFailed(const std::string& file) { ShowWarningIdsWithText(kCopyFailed, file.c_str(), kCopyWhy); }
+
+}  // namespace
+
+std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent) {
+  const std::string temp = app.programFolder() + kTempFolder;
+  if (!FolderExists(temp) && !MakeFolder(temp)) return {};
+  if (!DeleteFolderFiles(temp)) return {};
+
+  std::vector<int> present;
+  for (int k = 0; k < 3; ++k)
+    if (FileExists(app.uploadFolder() + kUploadFileKinds[k].file)) present.push_back(k);
+  if (present.empty()) {
+    ShowWarning(kNoUpload, kNoUploadWhy);
+    return {};
+  }
+  int kind = present[0];
+  if (present.size() > 1) {
+    std::vector<std::string> lines;
+    const int edition = app.editionNumber() == 1 ? 0 : 1;
+    for (int k : present) lines.push_back(std::string(kUploadFileKinds[k].file) + qxres::LoadString(kSeries[k][edition]));
+    const plat::Rect at = parent ? parent->windowRect() : plat::Rect{};
+    CDlgBrowse picker(at.left + 40, at.top + 40, 0, lines, parent);
+    if (picker.DoModal() != plat::kIdOk || picker.selected < 0 || picker.selected >= static_cast<int>(present.size()))
+      return {};
+    kind = present[static_cast<size_t>(picker.selected)];
+  }
+  const UploadFileKind& upload = kUploadFileKinds[kind];
+
+  plat::WaitCursor wait;
+  const std::string file = app.uploadFolder() + upload.file;
+  const int64_t length = GetFileSizeByName(file);
+  if (length < 0) {
+    ShowFileError(kCannotOpen, file.c_str(), kFileWhy);
+    return {};
+  }
+  const size_t recordSize = upload.firstGeneration ? kUploadRecordSizeFirst : kUploadRecordSize;
+  const std::string scratch = temp + kScratchFile;
+  if (length < static_cast<int64_t>(recordSize) ||
+      !CopyFileTail(file, length - static_cast<int64_t>(recordSize), scratch)) {
+    CopyFailed(file);
+    return {};
+  }
+  std::vector<uint8_t> tail;
+  if (!ReadFileBytes(tail, scratch, static_cast<uint32_t>(recordSize)) || tail.size() != recordSize) {
+    ShowFileError(kCannotRead, scratch.c_str(), kFileWhy);
+    return {};
+  }
+  auto record = DecodeUploadArchiveRecord(tail);
+  if (!record || record->firstGeneration != upload.firstGeneration) {
+    ShowWarning(kNotDownloaded, kNotDownloadedWhy);
+    return {};
+  }
+  // The offset and the length come from the panel: the archive must lie inside the file.
+  const std::string archivePath = temp + kArchiveFile;
+  const int64_t offset = record->archiveOffset, size = record->archiveLength;
+  if (offset >= length || size > length - offset || !CopyFileTail(file, offset, scratch) ||
+      !CopyFileHead(scratch, size, archivePath)) {
+    CopyFailed(file);
+    return {};
+  }
+  auto archive = plat::LoadFile(archivePath);
+  if (!archive.ok() || !plat::lha::Extract(*archive, temp).ok()) {
+    CopyFailed(archivePath);
+    return {};
+  }
+  std::vector<std::string> projects;
+  ListFolderFiles(projects, temp, upload.firstGeneration ? ".CFG" : ".PRO");
+  if (projects.empty()) {
+    ShowWarning(kDestroyed, kDestroyedWhy);
+    return {};
+  }
+  return temp + projects[0];
+}
+
+void RestoreUploadedProject(ProjectServices& app, plat::Window* parent) {
+  const std::string project = ExtractUploadedProject(app, parent);
+  if (project.empty()) return;
+  CDlgRestoreProject dlg(app, project, 0, parent);
+  dlg.DoModal();
+}

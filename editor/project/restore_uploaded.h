@@ -1,0 +1,34 @@
+#pragma once
+// "Restore uploading project": a transmission file uploaded from a panel ("NONAME.YP5",
+// "NONAME.YP3" or "NONAME.YP6" in the upload folder) may carry the project it was built from, as
+// an LZH archive appended behind a tagged record. The archive is cut out, extracted into the
+// program's "QX_TMP/" folder and its project file handed to the "Restore project" dialog.
+//
+// The file comes from the panel: the record's offset and length are checked against the file, and
+// the archive's member names are confined to the folder (extraction in-process, no shell).
+#include <string>
+
+#include "platform/ui/window.h"
+
+class ProjectServices;
+
+namespace project_cmd {
+inline constexpr plat::CtrlId kRestoreUploaded = 32992;
+}  // namespace project_cmd
+
+// The upload files in the order they are offered, and the record behind each.
+struct UploadFileKind {
+  const char* file;
+  bool firstGeneration;  // 58-byte "DEVADA001" record, ".CFG" inside
+};
+inline constexpr UploadFileKind kUploadFileKinds[3] = {
+    {"NONAME.YP5", false}, {"NONAME.YP3", true}, {"NONAME.YP6", false}};
+
+// Finds the upload file (asking which when there are several), extracts its project into the
+// temporary folder and gives the path of the extracted project file (".PRO", or ".CFG" for the
+// first generation); empty after the failure was reported or the choice cancelled.
+std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent = nullptr);
+
+// The whole command: the extraction, then the restore dialog on the extracted file (the path
+// cannot be changed there).
+void RestoreUploadedProject(ProjectServices& app, plat::Window* parent = nullptr);

@@ -1,0 +1,252 @@
+#include "editor/project/restore_project.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/common/file_routines.h"
+#include "editor/project/tests/backup_fixture.h"
+#include "restore/tests/earlier_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RestoreDialog : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    backup = Folder("A");
+    BackupFileSet set(app.proj, app.prog);
+    set.SetFolders(backup, app.proj.dir, true);
+    ASSERT_TRUE(set.ReadUseFile(app.proj.objFolder + "DEMO.USE"));
+    ASSERT_TRUE(set.WriteListFiles());
+    while (set.HasMore()) ASSERT_TRUE(set.CopyCurrent());
+    WriteFile(backup + "DEMO.PRO", ReadFile(app.prog + "SYSTEM/DEMO.PRO"));
+    WriteFile(backup + "DEMO.FNC", "functions of the backup");
+    app.proj.Clear(true);
+  }
+  void RunTicks(CDlgRestoreProject& d) {
+    for (int i = 0; i < 50 && d.timerId() != 0; ++i) ui.Advance(100);
+  }
+  static std::string Messages(plat::Dialog& d) { return d.Item(1370).text(); }
+  static bool Says(plat::Dialog& d, const std::string& text) { return Messages(d).find(text) != std::string::npos; }
+  void SetKey(const char* key, const std::string& value) {
+    ASSERT_TRUE(WriteIniString("Page 1", key, value.c_str(), backup + "DEMO.PRO"));
+  }
+
+  std::string backup;
+};
+
+TEST_F(RestoreDialog, GivenPathIsGreyedAndTheFolderProposedAtOnce) {
+  CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
+  plat::OpenDialog open(d);
+  EXPECT_FALSE(d.Item(1078).enabled());
+  EXPECT_FALSE(d.Item(1482).enabled());
+  EXPECT_FALSE(d.Item(1508).visible());
+  // The backup's folder still exists, so it is proposed.
+  EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");
+  EXPECT_EQ(Messages(d), "Press button 'ok' please.\r\n");
+  d.Item(1023).SetText(root + "/ELSEWHERE/");
+  d.UserClick(plat::kIdOk);
+  RunTicks(d);
+  EXPECT_TRUE(Says(d, "....restoration normally finished.\r\n")) << Messages(d);
+  for (const auto& [name, content] : files) EXPECT_EQ(ReadFile(root + "/ELSEWHERE/" + name), content) << name;
+}
+
+TEST_F(RestoreDialog, UserModeAsksForTheFile) {
+  CDlgRestoreProject d(app, "", 1);
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.focus(), 1078u);
+  EXPECT_EQ(Messages(d),
+            "Input project file(.PRO) - the backup of it has been created,\r\nand press button 'ok' please.\r\n");
+  ui.QueueFileAnswer(backup + "DEMO.PRO");
+  d.UserClick(1482);
+  ASSERT_EQ(ui.fileDialogs().size(), 1u);
+  EXPECT_EQ(ui.fileDialogs()[0].filter, "Project (*.PRO;*.CFG)|*.PRO;*.CFG|all (*.*)|*.*||");
+  EXPECT_EQ(d.Item(1078).text(), backup + "DEMO.PRO");
+  EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");
+  // A path that names no file changes nothing; an empty folder is refused.
+  d.UserSetText(1078, backup + "NONE.PRO");
+  EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");
+  d.UserSetText(1023, "");
+  d.UserClick(plat::kIdOk);
+  EXPECT_NE(ui.boxes.last().box.text.find("Folder name is not inputted."), std::string::npos);
+  d.UserSetText(1023, app.prog + "DEMO/");
+  d.UserClick(plat::kIdOk);
+  EXPECT_NE(ui.boxes.last().box.text.find("No file."), std::string::npos);
+  EXPECT_EQ(d.focus(), 1078u);
+  d.UserSetText(1078, backup + "DEMO.TXT");
+  d.UserClick(plat::kIdOk);
+  EXPECT_EQ(ui.boxes.last().box.text, "E200: Invalid input value.");
+}
+
+TEST_F(RestoreDialog, AnUnknownPanelIsRefusedBeforeCopying) {
+  SetKey("Panel", "999");
+  fs::remove_all(app.prog + "DEMO");
+  CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
+  plat::OpenDialog open(d);
+  d.UserClick(plat::kIdOk);
+  EXPECT_EQ(d.state(), 0u);
+  EXPECT_EQ(d.Item(1370).SelectedText(), "....error:the panel specified by the backup project is not existence.\r\n");
+  EXPECT_FALSE(fs::exists(app.prog + "DEMO"));
+}
+
+TEST_F(RestoreDialog, AMissingLibraryIsRefused) {
+  SetKey("FilePLB", "OTHER.PLB");
+  CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
+  plat::OpenDialog open(d);
+  d.UserClick(plat::kIdOk);
+  EXPECT_TRUE(Says(d, "....error:library file needed by the backup project is not existence.\r\n")) << Messages(d);
+}
+
+// Names in the backup's project file are outside input as well: neither the library file nor the
+// user function file may lead out of the library folder.
+TEST_F(RestoreDialog, NamesOutsideTheLibraryFolderAreRefused) {
+  WriteFile(app.prog + "DEMO.PLB", ReadFile(app.prog + "LIB/DEMO.PLB"));
+  SetKey("FilePLB", "../DEMO.PLB");
+  {
+    CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
+    plat::OpenDialog open(d);
+    d.UserClick(plat::kIdOk);
+    EXPECT_TRUE(Says(d, "....error:library file needed by the backup project is not existence.\r\n"));
+    EXPECT_EQ(d.state(), 0u);
+  }
+  SetKey("FilePLB", "DEMO.PLB");
+  SetKey("FileFNC", "../ESCAPED.FNC");
+  WriteFile(backup + "../ESCAPED.FNC", "x");
+  CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
+  plat::OpenDialog open(d);
+  d.UserClick(plat::kIdOk);
+  RunTicks(d);
+  EXPECT_TRUE(Says(d, "....restoration failed.\r\n")) << Messages(d);
+  EXPECT_FALSE(fs::exists(app.prog + "ESCAPED.FNC"));
+}
+
+TEST_F(RestoreDialog, UserFunctionQuestion) {
+  struct Case {
+    int answer;
+    const char* library;  // the library's user function file afterwards
+    bool finished;
+  } cases[] = {
+      {plat::kIdYes, "functions of the backup", true},
+      {plat::kIdNo, "user functions", true},
+      {plat::kIdCancel, "user functions", false},
+  };
+  for (const Case& c : cases) {
+    WriteFile(app.prog + "LIB/DEMO.FNC", "user functions");
+    CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
+    plat::OpenDialog open(d);
+    ui.boxes.QueueAnswer(c.answer);
+    d.UserClick(plat::kIdOk);
+    RunTicks(d);
+    EXPECT_NE(ui.boxes.last().box.text.find("Restore user function (DEMO.FNC)?"), std::string::npos);
+    EXPECT_EQ(ReadFile(app.prog + "LIB/DEMO.FNC"), c.library) << c.answer;
+    EXPECT_EQ(Says(d, "....restoration normally finished.\r\n"), c.finished) << Messages(d);
+    if (!c.finished) {
+      EXPECT_EQ(d.Item(1370).SelectedText(), "Stopped.\r\n");
+    }
+    EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
+  }
+}
+
+TEST_F(RestoreDialog, TheOpenProjectsIndexTakesTheMembers) {
+  app.proj.name = "OTHER";
+  app.proj.filePlb = "demo.plb";
+  app.proj.library.AddClass(10000000, 0, "Walls", 0, kLibraryTextures);
+  app.proj.library.AddClass(100000, 0, "Pictures", 0, kLibraryBitmaps);
+  const std::string saved = ReadFile(app.prog + "LIB/DEMO.PLB");
+  CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
+  plat::OpenDialog open(d);
+  d.UserClick(plat::kIdOk);
+  RunTicks(d);
+  EXPECT_TRUE(Says(d, "....restoration normally finished.\r\n")) << Messages(d);
+  EXPECT_TRUE(app.proj.library.HasMember("BRICK", kLibraryTextures));
+  EXPECT_TRUE(app.proj.library.HasMember("LOGO", kLibraryBitmaps));
+  EXPECT_EQ(ReadFile(app.prog + "LIB/DEMO.PLB"), saved);
+}
+
+TEST_F(RestoreDialog, AnIndexWithoutBitmapClassesFailsTheUpdate) {
+  LibraryIndex lib;
+  ASSERT_EQ(lib.Load(app.prog + "LIB/DEMO.PLB"), 1);
+  lib.RemoveMember("LOGO", kLibraryBitmaps);
+  lib.RemoveClass(100000, kLibraryBitmaps);
+  ASSERT_EQ(lib.Save(app.prog + "LIB/DEMO.PLB"), 1);
+  CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
+  plat::OpenDialog open(d);
+  d.UserClick(plat::kIdOk);
+  RunTicks(d);
+  EXPECT_TRUE(Says(d, "....error:library updating failed.\r\n....restoration failed.\r\n")) << Messages(d);
+}
+
+TEST_F(RestoreDialog, AnEarlierBackupGoesToTheEarlierRestore) {
+  WriteFile(backup + "OLD.CFG", std::string(206, '\0'));
+  CDlgRestoreProject d(app, backup + "OLD.CFG", 0);
+  plat::OpenDialog open(d);
+  d.Item(1023).SetText(root + "/OLD/");
+  d.UserClick(plat::kIdOk);
+  EXPECT_EQ(d.timerId(), 0u);
+  EXPECT_EQ(d.state(), 0u);
+  EXPECT_FALSE(d.restored());
+  EXPECT_TRUE(Says(d, "system file invalid.\r\n")) << Messages(d);
+}
+
+// An earlier-generation backup set (a monochrome EL panel of 320 x 240 dots) chosen in the dialog
+// becomes a first-generation project in the proposed folder.
+TEST_F(RestoreDialog, AnEarlierBackupSetRestoresThroughTheDialog) {
+  const std::string src = Folder("OLD");
+  for (const char* sub : {"LIB/TEXM", "LIB/BMPM"}) fs::create_directories(app.prog + sub);
+  SystemFileHeader h;
+  h.signature = "YRASYSF";
+  h.folder = "C:\\AT\\";
+  h.config = 0x0110;
+  h.comment = "old project";
+  h.options = {"10", "", "", "", "", "", "", ""};
+  fx::Save(src + "OLDPROJ.CFG", EncodeSystemFileHeader(h));
+  fx::Save(src + "OLDPROJ.SRV", fx::Srv({{1, "MAIN"}}, {{1, "BRICK"}}, {}));
+  fx::Save(src + "OLDPROJ.FSB", fx::Fsb({{1, "BRICK"}}, {}, {{1, "LOGO"}}));
+  fx::Save(src + "OLDPROJ.PAC", fx::Pac(fx::ScreenSpec{}));
+  fx::ScreenSpec main;
+  main.drawings = {fx::Rectangle(fx::Attr(0, 0, 0, 1), 20, 20, 80, 60)};
+  fx::Save(src + "MAIN.PAC", fx::Pac(main));
+  fx::Save(src + "BRICK.FIG", fx::Fig(16, 16, {fx::Dot(1, 1, 1)}, "brick"));
+  fx::Save(src + "LOGO.BTM", fx::Btm(16, 8, [](int x, int) { return x % 16; }));
+
+  CDlgRestoreProject d(app, "", 1);
+  plat::OpenDialog open(d);
+  d.UserSetText(1078, src + "OLDPROJ.CFG");
+  EXPECT_EQ(d.Item(1023).text(), app.prog + "OLDPROJ/");  // the header's folder does not exist here
+  d.UserClick(plat::kIdOk);
+  EXPECT_EQ(d.timerId(), 0u);
+  EXPECT_TRUE(d.restored()) << Messages(d);
+  EXPECT_EQ(d.Item(1370).SelectedText(), "....restoration normally finished.\r\n");
+  EXPECT_EQ(d.Item(plat::kIdCancel).text(), "Exit");
+  EXPECT_FALSE(d.Item(1508).visible());
+  std::string panel;
+  ReadIniString("Page 1", "Panel", panel, app.prog + "SYSTEM/OLDPROJ.PRO");
+  EXPECT_EQ(panel, "230");
+  EXPECT_TRUE(fs::exists(app.prog + "OLDPROJ/MAIN.PAD"));
+  EXPECT_TRUE(fs::exists(app.prog + "LIB/BM3LIB.PLB"));
+}
+
+TEST_F(RestoreDialog, ClosingWhileWaitingForTheNextMediumAsks) {
+  fs::remove(backup + "LEVEL.PAD");
+  CDlgRestoreProject d(app, "", 1);
+  plat::OpenDialog open(d);
+  d.UserSetText(1078, backup + "DEMO.PRO");
+  d.UserClick(plat::kIdOk);
+  RunTicks(d);
+  ASSERT_EQ(d.state(), 2u) << Messages(d);
+  // The next medium must be a folder that exists.
+  d.UserSetText(1078, root + "/NOWHERE/");
+  d.UserClick(plat::kIdOk);
+  EXPECT_NE(ui.boxes.last().box.text.find("No folder."), std::string::npos);
+  EXPECT_EQ(d.state(), 2u);
+  ui.boxes.QueueAnswer(plat::kIdNo);
+  d.UserClick(plat::kIdCancel);
+  EXPECT_TRUE(d.IsOpen());
+  EXPECT_NE(ui.boxes.last().box.text.find("Do you want to stop restoring?"), std::string::npos);
+  ui.boxes.QueueAnswer(plat::kIdYes);
+  d.UserClick(plat::kIdCancel);
+  EXPECT_FALSE(d.IsOpen());
+}
+
+}  // namespace

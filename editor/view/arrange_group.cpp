@@ -1,0 +1,189 @@
+// Grouping the selected arrangement parts of a screen behind a new head part, and releasing
+// them again, with the questions, messages and undo entries of both.
+#include <new>
+#include <string>
+#include <vector>
+
+#include "editor/common/messages.h"
+#include "editor/doc/doc_group.h"
+#include "editor/doc/doc_kinds.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/res/string_table.h"
+#include "editor/view/arrange_commands.h"
+#include "editor/view/arrange_internal.h"
+#include "editor/view/screen_view.h"
+#include "platform/base/codepage.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+// The text with its "%s" replaced by the argument.
+std::string Format1(const std::string& format, const std::string& arg) {
+  const size_t at = format.find("%s");
+  if (at == std::string::npos) return format;
+  return format.substr(0, at) + arg + format.substr(at + 2);
+}
+
+bool IsGrouped(const PartSlot& s) {
+  const uint16_t t = GetPartType(s);
+  return t == kPartGroupHead || t == kPartGroupMember;
+}
+
+}  // namespace
+
+void CQxView::OnGroupParts() {
+  if (!doc_ || !IsScreenDocKind(uint16_t(doc_->kind)) || !doc_->HasSelectedPart()) return;
+  CQxDoc& d = *doc_;
+  PartTable& parts = d.content.parts;
+  if (parts.count >= PartTable::kCapacity) {
+    ShowWarning(arrange::kE218, arrange::kE218Explanation);
+    return;
+  }
+  if (d.HasSelectedGroupPart()) {
+    ShowWarning(arrange::kE220, arrange::kE220Explanation);
+    return;
+  }
+  const ArrangeEnvironment& env = GetArrangeEnvironment();
+  if (!env.groupPartsDialog) {
+    ShowOutOfMemory();
+    return;
+  }
+  std::string preset;
+  if (env.autoName && env.autoName()) preset = MakeUniquePartName(parts, kPartGroupHead).value_or("");
+  const std::optional<GroupPartsAnswer> answer = env.groupPartsDialog(parts, displayInfo, preset);
+  if (!answer) return;
+
+  Rect16 box{};
+  if (!GetGroupBox(d.content, answer->margins, box)) return;
+  GroupHeadSpec spec;
+  spec.name = answer->name;
+  spec.comment = answer->comment;
+  spec.status = uint16_t(answer->state);
+  spec.removable = uint16_t(answer->removable);
+  spec.texture = answer->texture;
+  spec.backColor = uint16_t(answer->backColor);
+  spec.copyDrawings = answer->copyBackground != 0;
+  spec.fontDraw = uint16_t(env.fontDraw ? env.fontDraw() : 0);
+  const uint16_t group = GetFreeGroupNumber(parts, 0);
+  std::optional<RecordBytes> head;
+  if (group != 0) head = MakeGroupHeadRecord(d.content, spec, box, group);
+  if (!head) {
+    ShowWarning(arrange::kE221, arrange::kE221Explanation);
+    return;
+  }
+
+  // Undo: the order of the sort below, the selected parts as they are and the head's index. Payloads
+  // that cannot be made are reported with the recording below.
+  PayloadPtr order, copies, headList;
+  try {
+    order = MakeIndexes();
+    copies = MakeCopies();
+    headList = MakeIndexes();
+    std::vector<uint16_t> dl, cl, pl;
+    d.GetSelectedIndexes(dl, cl, pl);
+    for (uint16_t i : pl) d.CopyPartAt(copies->parts.emplace_back(), i);
+  } catch (const std::bad_alloc&) {
+    order.reset();
+    copies.reset();
+    headList.reset();
+  }
+
+  // The members are made only once their head is in the table.
+  const int h = AppendGroupHead(d, *head, group, spec.status);
+  if (h < 0) {
+    ShowWarning(arrange::kE221, arrange::kE221Explanation);
+    return;
+  }
+  std::vector<uint16_t> perm;
+  const bool sorted = d.SortParts(perm, GroupOrderKeys(d, h));
+  if (sorted && order && copies && headList) {
+    order->partIndexes = std::move(perm);
+    headList->partIndexes = {uint16_t(h)};
+    d.RecordUndo(kUndoGroup, std::move(order), std::move(copies), std::move(headList));
+  } else {
+    if (sorted)
+      ShowWarning(arrange::kE214, arrange::kE214Explanation);
+    else
+      ShowOutOfMemory();
+    d.ClearUndo(true);
+  }
+
+  ClearAllMarks();
+  for (int i = 0; i < parts.count; ++i) {
+    PartSlot& s = parts.slots[size_t(i)];
+    if (IsGrouped(s) && GetPartGroupNumber(s) == group) s.flags = uint16_t(s.flags | kSlotSelectedBox);
+  }
+  RedrawScreenRect(d, box);
+  d.modified = 1;
+}
+
+void CQxView::OnReleasePartsGroup() {
+  if (!doc_ || !IsScreenDocKind(uint16_t(doc_->kind))) return;
+  CQxDoc& d = *doc_;
+  if (!d.HasSelectedGroupPart()) {
+    ShowWarning(arrange::kE222, arrange::kE222Explanation);
+    return;
+  }
+  PartTable& parts = d.content.parts;
+  Rect16 bounds{};
+  if (!GetSelectedPartsBounds(parts, bounds)) return;
+
+  // Undo: the order of the sort below and the selected parts (a head with its members) as they are.
+  PayloadPtr order, copies;
+  try {
+    order = MakeIndexes();
+    copies = MakeCopies();
+    std::vector<uint16_t> byGroup;
+    d.GetSelectedPartIndexesByGroup(byGroup);
+    for (uint16_t i : byGroup) d.CopyPartAt(copies->parts.emplace_back(), i);
+  } catch (const std::bad_alloc&) {
+    order.reset();
+    copies.reset();
+  }
+
+  std::vector<uint16_t> keys(size_t(parts.count));
+  for (int i = 0; i < parts.count; ++i) keys[size_t(i)] = uint16_t(i);
+  bool headSelected = false;
+  std::string headName;
+  uint16_t released = 0;
+  for (int i = 0; i < parts.count; ++i) {
+    PartSlot& s = parts.slots[size_t(i)];
+    if (!(s.flags & kSlotSelected)) continue;
+    const uint16_t type = GetPartType(s);
+    if (type == kPartGroupHead) {
+      headSelected = true;
+      const std::string question = Format1(qxres::LoadString(arrange::kAskReleaseGroup), GetPartName(s));
+      if (AskYesNoText(question.c_str()) == plat::kIdYes) {
+        headName = GetPartName(s);
+        d.UngroupParts(GetPartGroupNumber(s));
+      }
+    } else if (type == kPartGroupMember) {
+      SetPartType(s, kPartSingle);
+      SetPartGroupNumber(s, 0);
+      keys[size_t(i)] = uint16_t(0x8000 + released++);
+    }
+  }
+  std::vector<uint16_t> perm;
+  const bool sorted = d.SortParts(perm, std::move(keys));
+  if (sorted && order && copies) {
+    order->partIndexes = std::move(perm);
+    d.RecordUndo(kUndoUngroup, std::move(order), std::move(copies));
+  } else {
+    if (sorted)
+      ShowWarning(arrange::kE214, arrange::kE214Explanation);
+    else
+      ShowOutOfMemory();
+    d.ClearUndo(true);
+  }
+  RedrawScreenRect(d, bounds);
+  d.modified = 1;
+
+  if (!headSelected || headName.empty() || AskYesNo(arrange::kAskDeleteParent) != plat::kIdYes) return;
+  ClearAllMarks();
+  for (int i = 0; i < parts.count; ++i)
+    if (plat::EqualsNoCase(GetPartName(parts.slots[size_t(i)]), headName)) {
+      SelectPart(i);
+      break;
+    }
+  DeleteSelection();
+}

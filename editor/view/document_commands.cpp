@@ -1,4 +1,0 @@
-#include "editor/view/screen_view.h"
-#include "editor/view/view_command_sets.h"
-
-void RegisterDocumentCommands(CQxView&) {}

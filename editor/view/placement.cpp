@@ -1,0 +1,309 @@
+// Placing what a command has prepared (edit states 34 and 35): a control after its property
+// sheet, an arrangement part after its property dialog, or the parts of a group-of-parts file;
+// and the view's routines that store a new control or part.
+#include <cstdio>
+
+#include "editor/common/messages.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/render/selection_marks.h"
+#include "editor/view/screen_view.h"
+#include "editor/view/view_command_adapter.h"
+#include "model/control_record.h"
+#include "model/curve_geometry.h"
+#include "model/data_file.h"
+#include "model/part_record.h"
+#include "model/record_access.h"
+#include "model/slot_table.h"
+#include "platform/base/bytes.h"
+#include "platform/ui/backend.h"
+
+namespace {
+
+constexpr uint32_t kE203 = 16515, kE203Explanation = 16912;
+constexpr uint32_t kE206 = 16518;
+constexpr uint32_t kE214 = 16526, kE214Explanation = 16921;
+constexpr size_t kPartImageAt = 40;  // the part's file image (its data-file header first)
+
+// Placement kinds of the switch types: switch, selector switch, special switch.
+bool IsSwitchKind(uint32_t kind) { return kind == 3 || kind == 4 || kind == 19; }
+
+// The point of a prepared control that the placement puts at the chosen point: the position
+// point of the number, character and clock indicators, the first point of the slider, meter
+// and pipe, the top-left of the box of the others.
+Point16 PlacementAnchor(RecordView rec, uint32_t kind) {
+  if (kind < 5 || kind > 7) {
+    if (kind != 15 && kind != 16 && kind != 18) {
+      Rect16 box{};
+      if (GetControlExtent(rec, box)) return box.tl;
+    }
+  }
+  return RecPt(rec, 18);
+}
+
+RecordBytes ControlAt(const Placement& pl, Point16 at, uint32_t kind) {
+  RecordBytes rec = pl.control;
+  MoveControlRecord(rec, SubtractPoint16(at, PlacementAnchor(rec, kind)));
+  return rec;
+}
+
+RecordBytes PartAt(const Placement& pl, Point16 at) {
+  PartSlot s;
+  s.record = pl.part;
+  Rect16 box{};
+  if (GetPartBounds(s, box)) MovePart(s, SubtractPoint16(at, box.tl));
+  return std::move(s.record);
+}
+
+// The back buffer prepared for drawing in dots, and the client pixels to show afterwards.
+struct BufferDc {
+  explicit BufferDc(CQxView& v) : view(v), dc(&v.backBuffer()) {
+    v.OnPrepareDC(dc);
+    dc.SaveDc();
+    v.PrepareScreenDC(dc);
+  }
+  void Done(const Rect16& bounds) {
+    dc.RestoreDc(-1);
+    view.MarkChanged(view.DotsToClient(Rect16{MakePoint16(bounds.tl.x - 1, bounds.tl.y - 1),
+                                              MakePoint16(bounds.br.x + 1, bounds.br.y + 1)}));
+  }
+  CQxView& view;
+  plat::Dc dc;
+};
+
+}  // namespace
+
+ViewCommandAdapter& CQxView::CommandAdapter() {
+  if (!commandAdapter_) commandAdapter_ = std::make_shared<ViewCommandAdapter>(*this);
+  return *commandAdapter_;
+}
+
+// ---- Rubber bands of the placement, scale and polygon states ----
+
+void CQxView::XorPolygon(Point16 a, Point16 b, Point16 dir, int n) {
+  if (n < 1 || n >= 49 || a == b) return;
+  Point16 pts[49];
+  GetEllipsePolygon(pts, a, b, dir, n);
+  pts[n] = pts[0];
+  XorPolyline(pts, n + 1, false);
+}
+
+void CQxView::XorRingSector(const RingSector& in) {
+  if (displayInfo.zoom == 0 || in.tl == in.br) return;
+  RingSector rs = in;
+  MakeSpanEven16(rs.tl, rs.br);
+  BufferDc x(*this);
+  XorDrawRingSector(x.dc, plat::PenStyle::Dot, 0xFFFFFF, rs);
+  x.Done(BoundsOf2Points16(rs.tl, rs.br));
+}
+
+int CQxView::DrawPartCrossAt(int index) {
+  if (!doc_ || index < 0 || index >= doc_->content.parts.count) return 0;
+  if (displayInfo.zoom == 0) return 1;
+  const PartSlot& s = doc_->content.parts.slots[size_t(index)];
+  Rect16 b{};
+  GetPartBounds(s, b);
+  BufferDc x(*this);
+  DrawPartCross(s, x.dc);
+  x.Done(b);
+  return 1;
+}
+
+void CQxView::XorPlacementOutline() {
+  const Placement& pl = CommandAdapter().PreparedPlacement();
+  const Point16 p0 = bandPoints[0];
+  switch (PlacementKind) {
+    case 13: XorEllipse(p0, CornerFromSize16(p0, pl.size)); break;
+    case 15: XorLine(p0, AddPoint16(p0, pl.size), 2); break;
+    case 16: {
+      RingSector rs = pl.meterOutline;
+      OffsetRingSector16(p0, rs);
+      XorRingSector(rs);
+      break;
+    }
+    case 18: {
+      std::vector<Point16> pts = pl.pipeOutline;
+      OffsetPoints16(p0, pts.data(), int(pts.size()));
+      XorPolyline(pts.data(), int(pts.size()), false);
+      break;
+    }
+    default: XorRect(p0, CornerFromSize16(p0, pl.size)); break;
+  }
+}
+
+// ---- States 34 and 35 ----
+
+void CQxView::PlaceStart(Point16 p) {
+  bandPoints[0] = p;
+  XorPlacementOutline();
+  ChangeState(35);
+  UpdateCursor(p);
+}
+
+void CQxView::PlaceTrack(Point16 p) {
+  const Placement& pl = CommandAdapter().PreparedPlacement();
+  p = ClampBoxToScreen(p, pl.size.x, pl.size.y);
+  if (p == bandPoints[0]) return;
+  XorPlacementOutline();
+  bandPoints[0] = p;
+  XorPlacementOutline();
+}
+
+void CQxView::PlaceFinish(Point16) {
+  if (!doc_) return;
+  ViewCommandAdapter& adapter = CommandAdapter();
+  const Placement& pl = adapter.PreparedPlacement();
+  const Point16 at = bandPoints[0];
+  const uint32_t kind = PlacementKind;
+  // A switch over another switch, or a fixed part over a fixed part, is refused: the outline
+  // stays until the user clicks at a free place or cancels.
+  if (IsSwitchKind(kind) && SwitchOverlapsOthers(doc_->content.controls, ControlAt(pl, at, kind))) {
+    plat::MessageBeep(plat::kBeepExclamation);
+    return;
+  }
+  if (kind == 1 && RecU16(pl.part, kPartRemovable) == 0 && OverlapsFixedPart(doc_->content.parts, PartAt(pl, at))) {
+    plat::MessageBeep(plat::kBeepExclamation);
+    return;
+  }
+  XorPlacementOutline();
+  ReleaseDrag();
+  UseSettingsSnap();
+  if (kind == 1)
+    AddPartRecord(PartAt(pl, at));
+  else if (kind == 2)
+    PlacePartGroupFile(at, pl.groupPath);
+  else if (kind >= 3 && kind <= 22)
+    AddControlRecord(ControlAt(pl, at, kind));
+  adapter.ClearPlacement();
+  PlacementKind = 0;
+  ChangeState(1);
+}
+
+void CQxView::PlaceAbort(Point16) {
+  CommandAdapter().ClearPlacement();
+  ReleaseDrag();
+  UseSettingsSnap();
+  PlacementKind = 0;
+  ChangeState(1);
+}
+
+void CQxView::PlaceCancel(Point16 p) {
+  XorPlacementOutline();
+  PlaceAbort(p);
+}
+
+// ---- New controls and parts ----
+
+int CQxView::AddControlRecord(RecordView rec) {
+  if (!doc_) return -1;
+  ClearAllMarks();
+  ControlTable& t = doc_->content.controls;
+  const int before = t.count;
+  const int index = AppendControl(t, rec);
+  if (t.count != before + 1 || index != before) {
+    ShowWarningId(kE206);
+    return -1;
+  }
+  doc_->modified = 1;
+  RedrawControl(index);
+  SelectControl(index, GetControlTypeSelectFlag(RecType(rec)));
+  auto added = MakeIndexes();
+  added->controlIndexes.push_back(uint16_t(index));
+  doc_->RecordUndo(kUndoAddControl, std::move(added));
+  return index;
+}
+
+int CQxView::AddPartRecord(RecordView rec) {
+  if (!doc_) return -1;
+  ClearAllMarks();
+  PartTable& t = doc_->content.parts;
+  const int appended = t.count;
+  if (AppendPart(t, rec) != appended || t.count != appended + 1) {
+    ShowWarningId(kE206);
+    return -1;
+  }
+  std::vector<uint16_t> order;
+  const bool sorted = doc_->SortPartsFixedFirst(order);
+  const int index = sorted ? MapThroughOrder(order, appended) : appended;
+  RedrawPart(index);
+  SelectPart(index);
+  if (sorted) {
+    auto o = MakeIndexes();
+    o->partIndexes = order;
+    auto added = MakeIndexes();
+    added->partIndexes.push_back(uint16_t(appended));
+    doc_->RecordUndo(kUndoAddParts, std::move(o), std::move(added));
+  } else {
+    ShowWarning(kE214, kE214Explanation);
+    doc_->ClearUndo(true);
+  }
+  doc_->modified = 1;
+  return index;
+}
+
+int CQxView::PlacePartGroupFile(Point16 origin, const std::string& path) {
+  if (!doc_) return 0;
+  // A file that cannot be opened or read is reported by the file layer first; every failure
+  // then names the file as unusable.
+  auto bytes = LoadDataFile(path);
+  auto parts = std::make_unique<PartTable>();
+  bool read = bytes.ok();
+  if (read) {
+    plat::ByteReader r(*bytes);
+    DataFileHeader head;
+    read = head.FromMemory(r).ok() && head.Kind() == kFileGroup && ReadPartTableFromMemory(r, *parts, Point16{}) != 0;
+  }
+  if (!read) {
+    ShowFileError(kE203, path.c_str(), kE203Explanation);
+    return 0;
+  }
+  PartTable& screen = doc_->content.parts;
+  if (screen.count + parts->count > PartTable::kCapacity) {
+    ShowWarningId(kE206);
+    return 0;
+  }
+  ClearAllMarks();
+  const int before = screen.count;
+  for (int i = 0; i < parts->count; ++i) {
+    PartSlot& s = parts->slots[size_t(i)];
+    MovePart(s, origin);
+    const std::string name = GetPartName(s);
+    if (name.empty() || FindPartByName(screen, name, true)) {
+      const std::string fresh = MakeUniquePartName(screen, GetPartType(s)).value_or("");
+      SetPartName(s, fresh);
+      char text[160];
+      if (name.empty())
+        std::snprintf(text, sizeof text, "Create name automatically %s", fresh.c_str());
+      else
+        std::snprintf(text, sizeof text, "Because name was reused, rename %s to %s", name.c_str(), fresh.c_str());
+      ShowInfoText(text);
+    }
+    SetPartColorDepth(s, uint16_t(displayInfo.colorBits));
+    if (s.record.size() >= kPartImageAt + DataFileHeader::kPitch + 2)
+      SetRecU16(s.record, kPartImageAt + DataFileHeader::kPitch, uint16_t(displayInfo.cellPitch));
+    const int at = screen.count;
+    if (AppendPart(screen, s.record) != at || screen.count != at + 1) {
+      ShowWarningId(kE206);
+      break;
+    }
+    SelectPart(at);
+  }
+  parts.reset();
+  doc_->RenumberGroups();
+  std::vector<uint16_t> order;
+  if (doc_->SortPartsFixedFirst(order)) {
+    auto o = MakeIndexes();
+    o->partIndexes = order;
+    auto added = MakeIndexes();
+    for (int i = before; i < screen.count; ++i) added->partIndexes.push_back(uint16_t(i));
+    doc_->RecordUndo(kUndoAddParts, std::move(o), std::move(added));
+  } else {
+    ShowWarning(kE214, kE214Explanation);
+    doc_->ClearUndo(true);
+  }
+  Rect16 bounds{};
+  if (doc_->GetSelectionBounds(bounds)) {
+    RedrawScreenRect(*doc_, bounds);
+    doc_->modified = 1;
+  }
+  return 1;
+}
