@@ -78,6 +78,29 @@ bool AnswerMessage(const std::string& key) {
   return Within(30, [] { return !xtest::HasTopLevel("Message"); });
 }
 
+// Waits for the condition, answering every message box on the way with Return (its default
+// button: "Yes" to the questions of a backup or a restore).
+template <typename F>
+bool WithinAnswering(int seconds, F done) {
+  return Within(seconds, [&] {
+    if (done()) return true;
+    if (xtest::HasTopLevel("Message")) {
+      Pause(500);
+      if (FocusWindow("Message$")) Key("Return", 500);
+    }
+    return false;
+  });
+}
+
+// Clicks a dialog's button where its template puts it: (x, y, w, h) in the dialog's units of a
+// dialog of the given size in units, on the shown window with the title.
+bool ClickButton(const std::string& title, int unitsW, int unitsH, int x, int y, int w, int h) {
+  int left = 0, top = 0, width = 0, height = 0;
+  if (!plat::FindShownWindow(title, left, top, width, height)) return false;
+  const int px = left + width * (2 * x + w) / (2 * unitsW), py = top + height * (2 * y + h) / (2 * unitsH);
+  return Xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+}
+
 // The whole display as a PNG under screenshots/.
 void Shot(const std::string& step) {
   std::vector<uint8_t> rgb;
@@ -140,7 +163,7 @@ class QxDay : public ::testing::Test {
   plat::ProcessId qx, panel;
 };
 
-TEST_F(QxDay, DownloadNewProjectScreensAndExit) {
+TEST_F(QxDay, DownloadBackupRestoreNewProjectAndExit) {
   // ---- The editor starts on the sample project that its settings name.
   std::string error;
   ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
@@ -180,6 +203,59 @@ TEST_F(QxDay, DownloadNewProjectScreensAndExit) {
   EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Download"); }));
   ASSERT_TRUE(FocusWindow("SAMPLE "));
 
+  // ---- Project > Backup: the sample project and the library members it uses into a folder.
+  const fs::path backup = root / "backup";
+  fs::create_directories(backup);
+  Key("alt+p");
+  Key("k");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Make backup of project"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Make backup of project"));
+  Type(backup.string() + "/");
+  Key("alt+e");  // OK(E)
+  const bool backedUp = WithinAnswering(60, [&] {
+    return fs::exists(backup / "SAMPLE.PRO") && fs::exists(backup / "MAIN.PAD") && fs::exists(backup / "GLOBAL.PAD");
+  });
+  Pause(2000);
+  Shot("04_backup");
+  ASSERT_TRUE(backedUp);
+  for (const char* name : {"MAIN.PAD", "SETTING.PAD", "TREND.PAD", "LEVEL.PAD", "GLOBAL.PAD", "SAMPLE.STR"})
+    EXPECT_EQ(Slurp(backup / name), Slurp(prog / "SAMPLE" / name)) << name;
+  // The library members the project uses go with it.
+  EXPECT_EQ(Slurp(backup / "LOGO.BMP"), Slurp(prog / "LIB/BMP/LOGO.BMP"));
+  EXPECT_EQ(Slurp(backup / "BRICK.TEX"), Slurp(prog / "LIB/TEX/BRICK.TEX"));
+  // "Exit" closes the finished backup (Escape does not).
+  ASSERT_TRUE(ClickButton("Make backup of project", 300, 186, 243, 166, 50, 14));
+  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Make backup of project"); }));
+
+  // ---- Project > Restore: the backup into a second project folder.
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+  Key("alt+p");
+  Key("s");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Restore project"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Restore project"));
+  Type((backup / "SAMPLE.PRO").string());
+  Key("Tab");  // Select(S)...
+  Key("Tab");  // Folder(D), proposed from the backup
+  Key("ctrl+a");
+  const fs::path second = prog / "SECOND";
+  Type(second.string() + "/");
+  Shot("05_restore");
+  Key("alt+e");  // OK(E)
+  const bool restored = WithinAnswering(60, [&] {
+    return fs::exists(second / "MAIN.PAD") && fs::exists(second / "GLOBAL.PAD") &&
+           Slurp(second / "MAIN.PAD") == Slurp(prog / "SAMPLE/MAIN.PAD");
+  });
+  Pause(2000);
+  Shot("06_restored");
+  ASSERT_TRUE(restored);
+  for (const char* name : {"SETTING.PAD", "TREND.PAD", "LEVEL.PAD", "SAMPLE.STR"})
+    EXPECT_EQ(Slurp(second / name), Slurp(prog / "SAMPLE" / name)) << name;
+  ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
+  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Restore project"); }));
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+
   // ---- Project > New: a project DAY for a QX-410 (400 series) linked to a series 10 PLC.
   Key("alt+p");
   Key("n");
@@ -192,16 +268,16 @@ TEST_F(QxDay, DownloadNewProjectScreensAndExit) {
   Key("Tab");
   // The panel list holds the models in the order of the panel table: QX-210, QX-230E, QX-410.
   for (int i = 0; i < 3; ++i) Key("Down");
-  Shot("04_new_project");
+  Shot("07_new_project");
   // To the second page: the first one asks whether to make the project folder ("Yes").
   Key("ctrl+Page_Down");
   ASSERT_TRUE(AnswerMessage("Return"));
   Pause(1000);
-  Shot("05_connect_machinery");
+  Shot("08_connect_machinery");
   Key("Return");  // OK: the series 10 CPU link is the first choice of the connection
   ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("DAY "); }));
   Pause(1500);
-  Shot("06_project_made");
+  Shot("09_project_made");
   {
     const std::string pro = Slurp(prog / "SYSTEM/DAY.PRO");
     EXPECT_NE(pro.find("Comment=One day"), std::string::npos) << pro;
@@ -217,14 +293,14 @@ TEST_F(QxDay, DownloadNewProjectScreensAndExit) {
   Key("n", 2000);
   Key("alt+s");
   Key("n", 2000);
-  Shot("07_two_screens");
+  Shot("10_two_screens");
 
   // ---- Project > Download of the new project is refused until an initial screen is registered.
   Key("alt+p");
   Key("d");
   const bool refused = Within(30, [] { return xtest::HasTopLevel("Message"); });
   Pause(500);
-  Shot("08_download_refused");
+  Shot("11_download_refused");
   EXPECT_TRUE(refused) << "no E246 message";
   EXPECT_FALSE(xtest::HasTopLevel("Download"));
   if (refused) {
