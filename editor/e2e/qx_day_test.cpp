@@ -163,7 +163,7 @@ class QxDay : public ::testing::Test {
   plat::ProcessId qx, panel;
 };
 
-TEST_F(QxDay, DownloadBackupRestoreNewProjectAndExit) {
+TEST_F(QxDay, OneEngineersDay) {
   // ---- The editor starts on the sample project that its settings name.
   std::string error;
   ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
@@ -256,6 +256,65 @@ TEST_F(QxDay, DownloadBackupRestoreNewProjectAndExit) {
   ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Restore project"); }));
   ASSERT_TRUE(FocusWindow("SAMPLE "));
 
+  // ---- Project > Upload > Upload...: the panel gives back what it holds (the sample's
+  // transmission file with the project packed behind it) into the upload folder.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
+  Key("alt+p");
+  Key("u");
+  Key("u");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Upload"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Upload$"));
+  Shot("07_upload_dialog");
+  Key("alt+t");  // OK(T)
+  const fs::path uploaded = prog / "QX_UPX/NONAME.YP5";
+  const bool came = Within(120, [&] {
+    return fs::exists(uploaded) && fs::file_size(uploaded) == fs::file_size(root / "received");
+  });
+  Pause(1000);
+  Shot("08_uploaded");
+  ASSERT_TRUE(came) << "nothing came back from the panel";
+  EXPECT_EQ(Slurp(uploaded), Slurp(root / "received"));
+  if (Within(20, [] { return xtest::HasTopLevel("Upload/download"); })) {
+    ASSERT_TRUE(FocusWindow("Upload/download"));
+    Key("Escape", 1000);
+  }
+  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Upload/download"); }));
+  StopPanel();
+
+  // ---- Project > Print project...: the listing and the screens through the list printer, into
+  // PDF files (the list printer reads its settings from the editor's folder).
+  const fs::path pdf = root / "pdf";
+  fs::create_directories(pdf);
+  std::ofstream(prog / "Lumisto.ini") << "[Output]\nPdfFolder=" << pdf.string() << "\n";
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+  Key("alt+p");
+  Key("l");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Print project"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Print project"));
+  Shot("09_print_project");
+  Key("Return");  // OK: the project's properties and every screen
+  ASSERT_TRUE(Within(60, [] { return xtest::HasTopLevel("Printing"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Printing$"));
+  Key("alt+s");  // Start(S); the window closes when every file is printed
+  const bool printed = Within(120, [&] { return fs::exists(pdf / "SAMPLE.pdf") && !xtest::HasTopLevel("Printing"); });
+  Shot("10_printed");
+  ASSERT_TRUE(printed);
+  for (const char* name : {"GLOBAL.pdf", "MAIN.pdf", "SETTING.pdf", "TREND.pdf", "LEVEL.pdf"})
+    EXPECT_TRUE(fs::exists(pdf / name)) << name;
+  {
+    plat::ProcessId text;
+    ASSERT_TRUE(plat::SpawnProcess("/usr/bin/pdftotext", {"pdftotext", (pdf / "SAMPLE.pdf").string(),
+                                                          (root / "listing.txt").string()}, &text));
+    ASSERT_EQ(plat::WaitProcess(text), 0);
+    const std::string listing = Slurp(root / "listing.txt");
+    EXPECT_NE(listing.find("Project document : SAMPLE"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("[QX-410 640x480 STN 16 colors Normal]"), std::string::npos) << listing;
+  }
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+
   // ---- Project > New: a project DAY for a QX-410 (400 series) linked to a series 10 PLC.
   Key("alt+p");
   Key("n");
@@ -268,16 +327,16 @@ TEST_F(QxDay, DownloadBackupRestoreNewProjectAndExit) {
   Key("Tab");
   // The panel list holds the models in the order of the panel table: QX-210, QX-230E, QX-410.
   for (int i = 0; i < 3; ++i) Key("Down");
-  Shot("07_new_project");
+  Shot("11_new_project");
   // To the second page: the first one asks whether to make the project folder ("Yes").
   Key("ctrl+Page_Down");
   ASSERT_TRUE(AnswerMessage("Return"));
   Pause(1000);
-  Shot("08_connect_machinery");
+  Shot("12_connect_machinery");
   Key("Return");  // OK: the series 10 CPU link is the first choice of the connection
   ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("DAY "); }));
   Pause(1500);
-  Shot("09_project_made");
+  Shot("13_project_made");
   {
     const std::string pro = Slurp(prog / "SYSTEM/DAY.PRO");
     EXPECT_NE(pro.find("Comment=One day"), std::string::npos) << pro;
@@ -293,14 +352,14 @@ TEST_F(QxDay, DownloadBackupRestoreNewProjectAndExit) {
   Key("n", 2000);
   Key("alt+s");
   Key("n", 2000);
-  Shot("10_two_screens");
+  Shot("14_two_screens");
 
   // ---- Project > Download of the new project is refused until an initial screen is registered.
   Key("alt+p");
   Key("d");
   const bool refused = Within(30, [] { return xtest::HasTopLevel("Message"); });
   Pause(500);
-  Shot("11_download_refused");
+  Shot("15_download_refused");
   EXPECT_TRUE(refused) << "no E246 message";
   EXPECT_FALSE(xtest::HasTopLevel("Download"));
   if (refused) {
