@@ -51,7 +51,7 @@ bool Xdo(std::vector<std::string> args) {
 }
 
 // A key or chord (xdotool's names: "alt+p", "Tab", "Return"), then a breath for the program.
-void Key(const std::string& keys, int afterMs = 300) {
+void Key(const std::string& keys, int afterMs = 600) {
   EXPECT_TRUE(Xdo({"key", keys})) << keys;
   Pause(afterMs);
 }
