@@ -772,7 +772,11 @@ void NativePeer::Sync(Control& c) {
   auto it = natives_.find(c.id());
   if (it == natives_.end()) return;
   wxWindow* w = it->second;
+  // A control disabled while it has the focus hands the focus on (the toolkit would leave it on
+  // the disabled control, where keys such as Escape no longer reach the dialog).
+  const bool passFocus = !c.enabled() && w->IsEnabled() && wxWindow::FindFocus() == w;
   w->Enable(c.enabled());
+  if (passFocus) w->Navigate();
   w->Show(c.visible());
   if (c.tipActive()) {
     w->SetToolTip(W(c.tip()));
