@@ -772,7 +772,11 @@ void NativePeer::Sync(Control& c) {
   auto it = natives_.find(c.id());
   if (it == natives_.end()) return;
   wxWindow* w = it->second;
+  // A control disabled while it has the focus hands the focus on (the toolkit would leave it on
+  // the disabled control, where keys such as Escape no longer reach the dialog).
+  const bool passFocus = !c.enabled() && w->IsEnabled() && wxWindow::FindFocus() == w;
   w->Enable(c.enabled());
+  if (passFocus) w->Navigate();
   w->Show(c.visible());
   if (c.tipActive()) {
     w->SetToolTip(W(c.tip()));
@@ -949,12 +953,18 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     auto* notebook = new wxNotebook(dlg, wxID_ANY, wxPoint(at.cx, at.cy), wxSize(nb.cx, nb.cy));
     for (int i = 0; i < sheet->pageCount(); ++i)
       notebook->AddPage(new wxPanel(notebook), W(sheet->page(i).tmpl().caption));
-    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [&impl, sheet, peer](wxBookCtrlEvent& e) {
+    // The model changes the page once the toolkit has finished its own (vetoed) change: a page
+    // that asks a question as it is left would otherwise see its answer's page change undone.
+    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [&impl, sheet, peer, notebook](wxBookCtrlEvent& e) {
       e.Veto();
       int to = e.GetSelection();
-      peer->User(0, [&] { sheet->SetActivePage(to); });
-      peer->WindowChanged(*sheet);
-      impl.AfterEvent(*sheet);
+      std::weak_ptr<bool> alive = peer->Alive();
+      notebook->CallAfter([&impl, sheet, peer, to, alive] {
+        if (alive.expired()) return;
+        peer->User(0, [&] { sheet->SetActivePage(to); });
+        peer->WindowChanged(*sheet);
+        impl.AfterEvent(*sheet);
+      });
     });
     peer->SetNotebook(notebook);
   }
@@ -987,13 +997,23 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   });
   // Some window systems place a window only once it is shown, and the toolkit skips a move to
   // the place it believes the window already has: move it there once it shows.
-  dlg->Bind(wxEVT_SHOW, [&d, dlg, alive](wxShowEvent& e) {
+  dlg->Bind(wxEVT_SHOW, [&impl, &d, dlg, alive](wxShowEvent& e) {
     if (e.IsShown() && !alive.expired()) {
       Rect target = d.windowRect();
       dlg->CallAfter([dlg, target] {
         dlg->Move(target.left + 1, target.top);
         dlg->Move(target.left, target.top);
       });
+      // A sheet shows with the focus on the first field of its page, not on its own buttons
+      // (the toolkit gives a dialog's first button the focus as it shows).
+      if (auto* sheet = dynamic_cast<PropertySheet*>(&d); sheet && sheet->activeIndex() >= 0) {
+        dlg->CallAfter([&impl, sheet, alive] {
+          if (alive.expired() || sheet->activeIndex() < 0) return;
+          Window& page = sheet->page(sheet->activeIndex());
+          auto it = impl.peers.find(&page);
+          if (page.focus() != 0 && it != impl.peers.end()) it->second->FocusChanged(page, page.focus());
+        });
+      }
     }
     e.Skip();
   });

@@ -211,6 +211,14 @@ plat::Bytes StandInDriver(const char* name) {
   return w.take();
 }
 
+// ---- The system folder's global-screen templates: a new project's global screen starts as a
+// copy of one (colour or one-colour, second or first generation), sized to the panel.
+
+plat::Bytes GlobalTemplate(const Canvas& c) {
+  auto s = NewScreen("", c);
+  return EncodeScreenFile(*s, kEverywhere, {}, true);
+}
+
 // ---- The first-generation sample (project SAMPLE3, panel model 210: 320 x 240, one colour) ----
 // Its global screen bears the project's name, as the first generation requires.
 
@@ -299,6 +307,11 @@ std::vector<SampleFile> MakeSampleFiles() {
                    }, 1)});
   // The first generation reads its protocol drivers as ".PT3" files.
   files.push_back({"SYSTEM/COM10.PT3", StandInDriver("SAMPLE DRIVER SERIES 10 GEN 1")});
+
+  files.push_back({"SYSTEM/GLBLC.PAD", GlobalTemplate(kLarge)});
+  files.push_back({"SYSTEM/GLBLM.PAD", GlobalTemplate(kSmall)});
+  files.push_back({"SYSTEM/GLBLC3.PAD", GlobalTemplate(kLarge)});
+  files.push_back({"SYSTEM/GLBLM3.PAD", GlobalTemplate(kSmall)});
   return files;
 }
 

@@ -1,0 +1,380 @@
+// One engineer's day with the real qx program, driven from outside the process the way a user
+// drives it: menus through their Alt keys, dialog fields by Tab and typing, all through xdotool on
+// the test's display. Each step checks the files it leaves and keeps a screenshot of the display
+// under the build folder's screenshots/ (qx_day_<step>.png).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/process.h"
+#include "platform/gdi/surface.h"
+#include "platform/wx/screen_capture.h"
+#include "platform/wx/tests/x_windows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kScreenW = 1600, kScreenH = 1200;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Polls a condition for up to the given seconds (the program runs under the sanitizers).
+template <typename F>
+bool Within(int seconds, F done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Runs xdotool with the arguments; true when it ended with 0.
+bool Xdo(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  plat::ProcessId id;
+  if (!plat::SpawnProcess("/usr/bin/xdotool", args, &id)) return false;
+  return plat::WaitProcess(id) == 0;
+}
+
+// A key or chord (xdotool's names: "alt+p", "Tab", "Return"), then a breath for the program.
+void Key(const std::string& keys, int afterMs = 600) {
+  EXPECT_TRUE(Xdo({"key", keys})) << keys;
+  Pause(afterMs);
+}
+
+// Types a text at a typist's pace.
+void Type(const std::string& text) {
+  EXPECT_TRUE(Xdo({"type", "--delay", "120", text})) << text;
+  Pause(300);
+}
+
+// Gives the keyboard to the top-level window whose title starts with the text, as a window
+// manager does when a window opens (the test display has none).
+bool FocusWindow(const std::string& titleStart) {
+  return Xdo({"search", "--name", "^" + titleStart, "windowfocus"});
+}
+
+// Waits for the program's message box ("Message"), gives it the keyboard and answers it with the
+// key; true once it has gone.
+bool AnswerMessage(const std::string& key) {
+  if (!Within(30, [] { return xtest::HasTopLevel("Message"); })) return false;
+  Pause(500);
+  if (!FocusWindow("Message$")) return false;
+  Key(key);
+  return Within(30, [] { return !xtest::HasTopLevel("Message"); });
+}
+
+// Waits for the condition, answering every message box on the way with Return (its default
+// button: "Yes" to the questions of a backup or a restore).
+template <typename F>
+bool WithinAnswering(int seconds, F done) {
+  return Within(seconds, [&] {
+    if (done()) return true;
+    if (xtest::HasTopLevel("Message")) {
+      Pause(500);
+      if (FocusWindow("Message$")) Key("Return", 500);
+    }
+    return false;
+  });
+}
+
+// Clicks a dialog's button where its template puts it: (x, y, w, h) in the dialog's units of a
+// dialog of the given size in units, on the shown window with the title.
+bool ClickButton(const std::string& title, int unitsW, int unitsH, int x, int y, int w, int h) {
+  int left = 0, top = 0, width = 0, height = 0;
+  if (!plat::FindShownWindow(title, left, top, width, height)) return false;
+  const int px = left + width * (2 * x + w) / (2 * unitsW), py = top + height * (2 * y + h) / (2 * unitsH);
+  return Xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+}
+
+// The whole display as a PNG under screenshots/.
+void Shot(const std::string& step) {
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(plat::CaptureScreen(0, 0, kScreenW, kScreenH, rgb));
+  plat::Surface shot(kScreenW, kScreenH);
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) {
+      const uint8_t* p = &rgb[size_t(3 * (y * kScreenW + x))];
+      shot.Set(x, y, plat::Rgb(p[0], p[1], p[2]));
+    }
+  fs::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(plat::SavePng(shot, QX_BINARY_DIR "/screenshots/qx_day_" + step + ".png").ok());
+}
+
+class QxDay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps)";
+    root = fs::path(QX_BINARY_DIR) / "test-tmp/qx_day";
+    fs::remove_all(root);
+    fs::create_directories(root / "config");
+    fs::create_directories(root / "run");
+    prog = root / "prog";
+    fs::copy(QX_SOURCE_DIR "/samples", prog, fs::copy_options::recursive);
+    // The loader that the download dialog starts finds its serial port 1 on the panel's
+    // pseudo-terminal.
+    tty = (root / "tty").string();
+    std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
+  }
+  void TearDown() override {
+    for (plat::ProcessId* p : {&qx, &panel}) {
+      if (p->pid && !plat::TryWaitProcess(*p, nullptr)) {
+        plat::TerminateProcess(*p);
+        plat::WaitProcess(*p);
+      }
+    }
+  }
+
+  // The simulated panel on the pseudo-terminal, with its further options.
+  void StartPanel(const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"simpanel", "--link", tty, "--lines", (root / "lines").string(),
+                                     "--kind", "large", "--resolution", "2", "--colours", "2"};
+    args.insert(args.end(), more.begin(), more.end());
+    ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel", args, &panel));
+    ASSERT_TRUE(Within(10, [&] { return fs::exists(tty); }));
+  }
+  void StopPanel() {
+    plat::TerminateProcess(panel);
+    plat::WaitProcess(panel);
+    panel = {};
+    fs::remove(tty);
+  }
+
+  fs::path root, prog;
+  std::string tty;
+  plat::ProcessId qx, panel;
+};
+
+TEST_F(QxDay, OneEngineersDay) {
+  // ---- The editor starts on the sample project that its settings name.
+  std::string error;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
+  ASSERT_TRUE(Within(60, [] { return xtest::HasTopLevel("SAMPLE "); }));
+  Pause(2000);
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+  Shot("01_started");
+
+  // ---- Project > Download of the sample project: Build->Transmit to the simulated panel over the
+  // pseudo-terminal; what arrives is the transmission file byte for byte.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
+  Key("alt+p");
+  Key("d");
+  const bool dialog = Within(30, [] { return xtest::HasTopLevel("Download"); });
+  Pause(1500);
+  Shot("02_download_dialog");
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(FocusWindow("Download"));
+  Key("alt+a");  // Build->Transmit(A)
+  const fs::path sent = prog / "SAMPLE/OBJ/SAMPLE.YP5";
+  const bool arrived = Within(120, [&] {
+    return fs::exists(root / "received") && fs::exists(sent) &&
+           fs::file_size(root / "received") == fs::file_size(sent);
+  });
+  Pause(1000);
+  Shot("03_downloaded");
+  ASSERT_TRUE(arrived) << "the transmission file did not reach the panel";
+  EXPECT_EQ(Slurp(root / "received"), Slurp(sent));
+  // The loader's window stays with its result until it is closed.
+  if (Within(20, [] { return xtest::HasTopLevel("Upload/download"); })) {
+    ASSERT_TRUE(FocusWindow("Upload/download"));
+    Key("Escape", 1000);
+  }
+  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Upload/download"); }));
+  StopPanel();
+  // The download dialog ends when its transfer has started.
+  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Download"); }));
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+
+  // ---- Project > Backup: the sample project and the library members it uses into a folder.
+  const fs::path backup = root / "backup";
+  fs::create_directories(backup);
+  Key("alt+p");
+  Key("k");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Make backup of project"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Make backup of project"));
+  Type(backup.string() + "/");
+  Key("alt+e");  // OK(E)
+  const bool backedUp = WithinAnswering(60, [&] {
+    return fs::exists(backup / "SAMPLE.PRO") && fs::exists(backup / "MAIN.PAD") && fs::exists(backup / "GLOBAL.PAD");
+  });
+  Pause(2000);
+  Shot("04_backup");
+  ASSERT_TRUE(backedUp);
+  for (const char* name : {"MAIN.PAD", "SETTING.PAD", "TREND.PAD", "LEVEL.PAD", "GLOBAL.PAD", "SAMPLE.STR"})
+    EXPECT_EQ(Slurp(backup / name), Slurp(prog / "SAMPLE" / name)) << name;
+  // The library members the project uses go with it.
+  EXPECT_EQ(Slurp(backup / "LOGO.BMP"), Slurp(prog / "LIB/BMP/LOGO.BMP"));
+  EXPECT_EQ(Slurp(backup / "BRICK.TEX"), Slurp(prog / "LIB/TEX/BRICK.TEX"));
+  // "Exit" closes the finished backup (Escape does not).
+  ASSERT_TRUE(ClickButton("Make backup of project", 300, 186, 243, 166, 50, 14));
+  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Make backup of project"); }));
+
+  // ---- Project > Restore: the backup into a second project folder.
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+  Key("alt+p");
+  Key("s");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Restore project"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Restore project"));
+  Type((backup / "SAMPLE.PRO").string());
+  Key("Tab");  // Select(S)...
+  Key("Tab");  // Folder(D), proposed from the backup
+  Key("ctrl+a");
+  const fs::path second = prog / "SECOND";
+  Type(second.string() + "/");
+  Shot("05_restore");
+  Key("alt+e");  // OK(E)
+  const bool restored = WithinAnswering(60, [&] {
+    return fs::exists(second / "MAIN.PAD") && fs::exists(second / "GLOBAL.PAD") &&
+           Slurp(second / "MAIN.PAD") == Slurp(prog / "SAMPLE/MAIN.PAD");
+  });
+  Pause(2000);
+  Shot("06_restored");
+  ASSERT_TRUE(restored);
+  for (const char* name : {"SETTING.PAD", "TREND.PAD", "LEVEL.PAD", "SAMPLE.STR"})
+    EXPECT_EQ(Slurp(second / name), Slurp(prog / "SAMPLE" / name)) << name;
+  ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
+  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Restore project"); }));
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+
+  // ---- Project > Upload > Upload...: the panel gives back what it holds (the sample's
+  // transmission file with the project packed behind it) into the upload folder.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
+  Key("alt+p");
+  Key("u");
+  Key("u");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Upload"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Upload$"));
+  Shot("07_upload_dialog");
+  Key("alt+t");  // OK(T)
+  const fs::path uploaded = prog / "QX_UPX/NONAME.YP5";
+  const bool came = Within(120, [&] {
+    return fs::exists(uploaded) && fs::file_size(uploaded) == fs::file_size(root / "received");
+  });
+  Pause(1000);
+  Shot("08_uploaded");
+  ASSERT_TRUE(came) << "nothing came back from the panel";
+  EXPECT_EQ(Slurp(uploaded), Slurp(root / "received"));
+  if (Within(20, [] { return xtest::HasTopLevel("Upload/download"); })) {
+    ASSERT_TRUE(FocusWindow("Upload/download"));
+    Key("Escape", 1000);
+  }
+  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Upload/download"); }));
+  StopPanel();
+
+  // ---- Project > Print project...: the listing and the screens through the list printer, into
+  // PDF files (the list printer reads its settings from the editor's folder).
+  const fs::path pdf = root / "pdf";
+  fs::create_directories(pdf);
+  std::ofstream(prog / "Lumisto.ini") << "[Output]\nPdfFolder=" << pdf.string() << "\n";
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+  Key("alt+p");
+  Key("l");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Print project"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Print project"));
+  Shot("09_print_project");
+  Key("Return");  // OK: the project's properties and every screen
+  ASSERT_TRUE(Within(60, [] { return xtest::HasTopLevel("Printing"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Printing$"));
+  Key("alt+s");  // Start(S); the window closes when every file is printed
+  const bool printed = Within(120, [&] { return fs::exists(pdf / "SAMPLE.pdf") && !xtest::HasTopLevel("Printing"); });
+  Shot("10_printed");
+  ASSERT_TRUE(printed);
+  for (const char* name : {"GLOBAL.pdf", "MAIN.pdf", "SETTING.pdf", "TREND.pdf", "LEVEL.pdf"})
+    EXPECT_TRUE(fs::exists(pdf / name)) << name;
+  {
+    plat::ProcessId text;
+    ASSERT_TRUE(plat::SpawnProcess("/usr/bin/pdftotext", {"pdftotext", (pdf / "SAMPLE.pdf").string(),
+                                                          (root / "listing.txt").string()}, &text));
+    ASSERT_EQ(plat::WaitProcess(text), 0);
+    const std::string listing = Slurp(root / "listing.txt");
+    EXPECT_NE(listing.find("Project document : SAMPLE"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("[QX-410 640x480 STN 16 colors Normal]"), std::string::npos) << listing;
+  }
+  ASSERT_TRUE(FocusWindow("SAMPLE "));
+
+  // ---- Project > New: a project DAY for a QX-410 (400 series) linked to a series 10 PLC.
+  Key("alt+p");
+  Key("n");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Create new property of project"); }));
+  Pause(2000);
+  ASSERT_TRUE(FocusWindow("Create new property of project"));
+  Type("DAY");
+  Key("Tab");
+  Type("One day");
+  Key("Tab");
+  // The panel list holds the models in the order of the panel table: QX-210, QX-230E, QX-410.
+  for (int i = 0; i < 3; ++i) Key("Down");
+  Shot("11_new_project");
+  // To the second page: the first one asks whether to make the project folder ("Yes").
+  Key("ctrl+Page_Down");
+  ASSERT_TRUE(AnswerMessage("Return"));
+  Pause(1000);
+  Shot("12_connect_machinery");
+  Key("Return");  // OK: the series 10 CPU link is the first choice of the connection
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("DAY "); }));
+  Pause(1500);
+  Shot("13_project_made");
+  {
+    const std::string pro = Slurp(prog / "SYSTEM/DAY.PRO");
+    EXPECT_NE(pro.find("Comment=One day"), std::string::npos) << pro;
+    EXPECT_NE(pro.find("Panel=410"), std::string::npos) << pro;
+    EXPECT_NE(pro.find("Option00=10"), std::string::npos) << pro;
+    EXPECT_NE(pro.find("FilePAD=DAY"), std::string::npos) << pro;
+    EXPECT_TRUE(fs::is_regular_file(prog / "DAY/DAY.PAD"));  // the global screen, from the template
+  }
+
+  // ---- Screen > New twice: two screen windows in the new project.
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+s");
+  Key("n", 2000);
+  Key("alt+s");
+  Key("n", 2000);
+  Shot("14_two_screens");
+
+  // ---- Project > Download of the new project is refused until an initial screen is registered.
+  Key("alt+p");
+  Key("d");
+  const bool refused = Within(30, [] { return xtest::HasTopLevel("Message"); });
+  Pause(500);
+  Shot("15_download_refused");
+  EXPECT_TRUE(refused) << "no E246 message";
+  EXPECT_FALSE(xtest::HasTopLevel("Download"));
+  if (refused) {
+    EXPECT_TRUE(AnswerMessage("Return"));
+  }
+
+  // ---- Screen > Exit application: the settings name the project for the next start.
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+s");
+  Key("x", 1000);
+  int code = -1;
+  ASSERT_TRUE(Within(60, [&] { return plat::TryWaitProcess(qx, &code); }));
+  qx = {};
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(Slurp(prog / "QX.INI").find("Project=DAY"), std::string::npos);
+}
+
+}  // namespace
