@@ -5,6 +5,7 @@
 
 #include "model/record_access.h"
 #include "model/data_file.h"
+#include "model/drawing_record.h"
 #include "model/test_fixtures.h"
 #include "platform/base/file.h"
 
@@ -200,6 +201,45 @@ plat::Bytes BitmapFile(uint32_t w, uint32_t h, Pick pick, uint16_t bits = 4) {
   return f.take();
 }
 
+// An ellipse inside the box, drawn like a rectangle record of the same layout.
+RecordBytes Ellipse(const Rect16& box, uint16_t pen, uint16_t fill) {
+  RecordBytes r = fixtures::Rectangle(box, pen, 1, fill, fill);
+  SetRecU16(r, 0, kDrawEllipse);
+  return r;
+}
+
+// A library part of the second-generation sample's canvas (its palette, pitch 20, aligned to the
+// grid) holding the drawings and one control.
+plat::Bytes LibraryPartFile(int w, int h, const char* comment, std::vector<RecordBytes> drawings, RecordBytes control) {
+  auto part = fixtures::LibraryPart(int16_t(w), int16_t(h), kLarge.depth, kLarge.pitch, comment);
+  SetSamplePalette(part->header);
+  PartInfo info;
+  info.aligned = 1;
+  part->header.SetPartInfo(info);
+  for (RecordBytes& rec : drawings) AppendDrawing(part->drawings, rec);
+  AppendControl(part->controls, control);
+  return EncodeLibraryPartFile(*part, kEverywhere, {});
+}
+
+// The library's round switch (RSW1): a grey bezel ring around a round face with a white grip
+// across it; the switch covers the face.
+plat::Bytes RoundSwitchPart() {
+  return LibraryPartFile(80, 80, "Round switch",
+                         {Ellipse(Box(0, 0, 79, 79), kBlack, kGrey), Ellipse(Box(10, 10, 69, 69), kBlack, kBlue),
+                          fixtures::Rectangle(Box(16, 35, 63, 44), kBlack, 1, kWhite, kWhite)},
+                         fixtures::Switch("RSW", Box(10, 10, 69, 69)));
+}
+
+// The library's lamp (LAMP1): a round lamp in a grey bezel on a dark socket.
+plat::Bytes LampPart() {
+  return LibraryPartFile(60, 80, "Lamp",
+                         {fixtures::Rectangle(Box(15, 56, 44, 79), kBlack, 1, kGrey, kGrey),
+                          fixtures::Line(MakePoint16(15, 64), MakePoint16(44, 64), kBlack),
+                          fixtures::Line(MakePoint16(15, 72), MakePoint16(44, 72), kBlack),
+                          Ellipse(Box(0, 0, 59, 59), kBlack, kGrey)},
+                         fixtures::Lamp("LAMP", Box(10, 10, 49, 49), kGreen, kRed));
+}
+
 // A protocol driver stands in for the one the panel maker delivers, which is not part of this
 // repository: its 20-byte head (offsets of its parts, the device table's offset 0) and a name.
 // The build copies the driver into the transmission file, so the stand-in is enough to build
@@ -286,6 +326,9 @@ std::vector<SampleFile> MakeSampleFiles() {
                      if (x > 66 && x < 74 && y > 4) return 7u;                // chimney
                      return 11u;                                              // sky
                    })});
+  // The arrangement parts of the sample's library index (LIB/SAMPLE.PLB).
+  files.push_back({"LIB/APT/RSW1.APT", RoundSwitchPart()});
+  files.push_back({"LIB/APT/LAMP1.APT", LampPart()});
   files.push_back({"SYSTEM/COM10.PT5", StandInDriver("SAMPLE DRIVER SERIES 10")});
 
   files.push_back({"SAMPLE3/SAMPLE3.PAD", Gen1GlobalScreen()});
