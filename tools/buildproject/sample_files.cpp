@@ -26,7 +26,7 @@ constexpr Canvas kLarge{640, 480, 4, 20};
 constexpr Canvas kSmall{320, 240, 1, 16};
 
 // Colour numbers of the palette below.
-enum : uint16_t { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7, kYellow = 14, kWhite = 15 };
+enum : uint16_t { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7, kDarkGrey = 8, kYellow = 14, kWhite = 15 };
 
 Rect16 Box(int x0, int y0, int x1, int y1) { return Rect16{MakePoint16(x0, y0), MakePoint16(x1, y1)}; }
 
@@ -221,22 +221,24 @@ plat::Bytes LibraryPartFile(int w, int h, const char* comment, std::vector<Recor
   return EncodeLibraryPartFile(*part, kEverywhere, {});
 }
 
-// The library's round switch (RSW1): a grey bezel ring around a round face with a white grip
-// across it; the switch covers the face.
+// The library's round switch (RSW1): a grey bezel around a round blue face with a white mark
+// at its top; the switch takes the middle of the face. Outlines are dark grey: colour 0 as a pen
+// draws nothing.
 plat::Bytes RoundSwitchPart() {
   return LibraryPartFile(80, 80, "Round switch",
-                         {Ellipse(Box(0, 0, 79, 79), kBlack, kGrey), Ellipse(Box(10, 10, 69, 69), kBlack, kBlue),
-                          fixtures::Rectangle(Box(16, 35, 63, 44), kBlack, 1, kWhite, kWhite)},
-                         fixtures::Switch("RSW", Box(10, 10, 69, 69)));
+                         {Ellipse(Box(0, 0, 79, 79), kDarkGrey, kGrey), Ellipse(Box(8, 8, 71, 71), kDarkGrey, kBlue),
+                          fixtures::Rectangle(Box(37, 10, 42, 17), kWhite, 1, kWhite, kWhite)},
+                         fixtures::Switch("RSW", Box(20, 20, 59, 59)));
 }
 
-// The library's lamp (LAMP1): a round lamp in a grey bezel on a dark socket.
+// The library's lamp (LAMP1): a round yellow glass in a grey bezel on a ribbed socket; the lamp
+// takes the middle of the glass.
 plat::Bytes LampPart() {
   return LibraryPartFile(60, 80, "Lamp",
-                         {fixtures::Rectangle(Box(15, 56, 44, 79), kBlack, 1, kGrey, kGrey),
-                          fixtures::Line(MakePoint16(15, 64), MakePoint16(44, 64), kBlack),
-                          fixtures::Line(MakePoint16(15, 72), MakePoint16(44, 72), kBlack),
-                          Ellipse(Box(0, 0, 59, 59), kBlack, kGrey)},
+                         {fixtures::Rectangle(Box(15, 50, 44, 79), kDarkGrey, 1, kGrey, kGrey),
+                          fixtures::Line(MakePoint16(15, 62), MakePoint16(44, 62), kDarkGrey),
+                          fixtures::Line(MakePoint16(15, 70), MakePoint16(44, 70), kDarkGrey),
+                          Ellipse(Box(0, 0, 59, 59), kDarkGrey, kGrey), Ellipse(Box(6, 6, 53, 53), kDarkGrey, kYellow)},
                          fixtures::Lamp("LAMP", Box(10, 10, 49, 49), kGreen, kRed));
 }
 
