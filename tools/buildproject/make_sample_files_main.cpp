@@ -1,5 +1,5 @@
 // make_sample_files PROGRAM_FOLDER
-// Writes the generated files of the bundled sample projects (screens, library textures and
+// Writes the generated files of the bundled sample projects (screens, library parts, textures and
 // bitmaps, the stand-in protocol drivers) below the program folder, normally samples/.
 #include <cstdio>
 #include <string>

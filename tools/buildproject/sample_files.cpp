@@ -5,6 +5,7 @@
 
 #include "model/record_access.h"
 #include "model/data_file.h"
+#include "model/drawing_record.h"
 #include "model/test_fixtures.h"
 #include "platform/base/file.h"
 
@@ -25,7 +26,7 @@ constexpr Canvas kLarge{640, 480, 4, 20};
 constexpr Canvas kSmall{320, 240, 1, 16};
 
 // Colour numbers of the palette below.
-enum : uint16_t { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7, kYellow = 14, kWhite = 15 };
+enum : uint16_t { kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kGrey = 7, kDarkGrey = 8, kYellow = 14, kWhite = 15 };
 
 Rect16 Box(int x0, int y0, int x1, int y1) { return Rect16{MakePoint16(x0, y0), MakePoint16(x1, y1)}; }
 
@@ -200,6 +201,47 @@ plat::Bytes BitmapFile(uint32_t w, uint32_t h, Pick pick, uint16_t bits = 4) {
   return f.take();
 }
 
+// An ellipse inside the box, drawn like a rectangle record of the same layout.
+RecordBytes Ellipse(const Rect16& box, uint16_t pen, uint16_t fill) {
+  RecordBytes r = fixtures::Rectangle(box, pen, 1, fill, fill);
+  SetRecU16(r, 0, kDrawEllipse);
+  return r;
+}
+
+// A library part of the second-generation sample's canvas (its palette, pitch 20, aligned to the
+// grid) holding the drawings and one control.
+plat::Bytes LibraryPartFile(int w, int h, const char* comment, std::vector<RecordBytes> drawings, RecordBytes control) {
+  auto part = fixtures::LibraryPart(int16_t(w), int16_t(h), kLarge.depth, kLarge.pitch, comment);
+  SetSamplePalette(part->header);
+  PartInfo info;
+  info.aligned = 1;
+  part->header.SetPartInfo(info);
+  for (RecordBytes& rec : drawings) AppendDrawing(part->drawings, rec);
+  AppendControl(part->controls, control);
+  return EncodeLibraryPartFile(*part, kEverywhere, {});
+}
+
+// The library's round switch (RSW1): a grey bezel around a round blue face with a white mark
+// at its top; the switch takes the middle of the face. Outlines are dark grey: colour 0 as a pen
+// draws nothing.
+plat::Bytes RoundSwitchPart() {
+  return LibraryPartFile(80, 80, "Round switch",
+                         {Ellipse(Box(0, 0, 79, 79), kDarkGrey, kGrey), Ellipse(Box(8, 8, 71, 71), kDarkGrey, kBlue),
+                          fixtures::Rectangle(Box(37, 10, 42, 17), kWhite, 1, kWhite, kWhite)},
+                         fixtures::Switch("RSW", Box(20, 20, 59, 59)));
+}
+
+// The library's lamp (LAMP1): a round yellow glass in a grey bezel on a ribbed socket; the lamp
+// takes the middle of the glass.
+plat::Bytes LampPart() {
+  return LibraryPartFile(60, 80, "Lamp",
+                         {fixtures::Rectangle(Box(15, 50, 44, 79), kDarkGrey, 1, kGrey, kGrey),
+                          fixtures::Line(MakePoint16(15, 62), MakePoint16(44, 62), kDarkGrey),
+                          fixtures::Line(MakePoint16(15, 70), MakePoint16(44, 70), kDarkGrey),
+                          Ellipse(Box(0, 0, 59, 59), kDarkGrey, kGrey), Ellipse(Box(6, 6, 53, 53), kDarkGrey, kYellow)},
+                         fixtures::Lamp("LAMP", Box(10, 10, 49, 49), kGreen, kRed));
+}
+
 // A protocol driver stands in for the one the panel maker delivers, which is not part of this
 // repository: its 20-byte head (offsets of its parts, the device table's offset 0) and a name.
 // The build copies the driver into the transmission file, so the stand-in is enough to build
@@ -294,6 +336,9 @@ std::vector<SampleFile> MakeSampleFiles() {
                      if (x > 66 && x < 74 && y > 4) return 7u;                // chimney
                      return 11u;                                              // sky
                    })});
+  // The arrangement parts of the sample's library index (LIB/SAMPLE.PLB).
+  files.push_back({"LIB/APT/RSW1.APT", RoundSwitchPart()});
+  files.push_back({"LIB/APT/LAMP1.APT", LampPart()});
   files.push_back({"SYSTEM/COM10.PT5", StandInDriver("SAMPLE DRIVER SERIES 10")});
 
   files.push_back({"SAMPLE3/SAMPLE3.PAD", Gen1GlobalScreen()});

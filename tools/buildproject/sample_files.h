@@ -1,6 +1,6 @@
 #pragma once
 // The generated files of the bundled sample projects: SAMPLE (a second-generation panel) and
-// SAMPLE3 (a first-generation panel) with their screens, the textures and bitmaps of their
+// SAMPLE3 (a first-generation panel) with their screens, the parts, textures and bitmaps of their
 // libraries, and the stand-in protocol drivers of their PLC connection. They are made in code with
 // the editor's own file writer, so that the committed files can be made again byte for byte.
 #include <string>

@@ -21,6 +21,7 @@
 #include "model/part_record.h"
 #include "model/record_access.h"
 #include "model/slot_table.h"
+#include "platform/gdi/surface.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ enum : plat::CtrlId {
   kCmdCircularScale = 32820,
   kCmdLamp = 32838,
   kCmdPartsLamps = 32946,
+  kCmdPartsSwitches = 32947,
   kCmdNewLibraryPart = 32964,
   kCmdDrawingFilter = 32921,
   kCmdControlFilter = 32922,
@@ -57,6 +59,7 @@ enum : plat::CtrlId {
 };
 
 constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the parts library's class tree
+constexpr uint32_t kRoundSwitchClass = 11000000;  // "Round switches", below "Switches"
 
 // The lamp's device in the part made for the run.
 constexpr const char* kLampDevice = "M0103";
@@ -301,7 +304,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   const int partsBefore = Doc().content.parts.count;
   Command(kCmdPartsLamps);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
-  // The sample's index also lists LAMP1, whose file the sample does not hold.
+  // The sample's own lamp comes first.
   EXPECT_EQ(offered, (std::vector<std::string>{"LAMP1", "LAMPX"}));
   ASSERT_EQ(View().EditState, 34u);
   Move(400, 300);
@@ -422,6 +425,80 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_NE(built.output.find("Deal with screen MAIN\n..finished\n"), std::string::npos) << built.output;
   EXPECT_NE(built.output.find("....build was finished\n"), std::string::npos) << built.output;
   EXPECT_TRUE(fs::exists(dir + "SAMPLE/OBJ/SAMPLE.YP5"));
+}
+
+// The sample library's own parts, LAMP1 and RSW1, placed on the main screen from Create/Parts:
+// each picked in the library browser by its picture, then put down with a click.
+TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
+  WorkingFolder cwd(dir);
+  app = MakeApp();
+  wiring = std::make_unique<AppWiring>(*app);
+  wiring->Install();
+  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+  ASSERT_NE(wiring->ActiveView(), nullptr);
+
+  struct Case {
+    plat::CtrlId command;
+    uint32_t libraryClass;
+    const char* member;
+    int x, y;
+    Rect16 box;
+    uint16_t control;
+  } cases[] = {
+      {kCmdPartsLamps, kLampClass, "LAMP1", 300, 260, Rect16{{300, 260}, {359, 339}}, kCtrlLamp},
+      {kCmdPartsSwitches, kRoundSwitchClass, "RSW1", 400, 260, Rect16{{400, 260}, {479, 339}}, kCtrlSwitch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    bool picked = false;
+    ui.OnModal(282, [&](plat::Dialog& d) {
+      d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, c.libraryClass).item);
+      const std::vector<std::string> offered = static_cast<CDlgLibSelect&>(d).memberNames();
+      const auto at = std::find(offered.begin(), offered.end(), c.member);
+      ASSERT_NE(at, offered.end());
+      d.UserClick(CDlgLibSelect::kSmallIds[at - offered.begin()]);
+      picked = true;
+    });
+    ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+    const int partsBefore = Doc().content.parts.count;
+    Command(c.command);
+    ASSERT_TRUE(picked);
+    ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+    ASSERT_EQ(View().EditState, 34u);
+    // The first click picks up the part's outline, the second puts the part down.
+    Move(c.x, c.y);
+    Press(c.x, c.y);
+    Release(c.x, c.y);
+    ASSERT_EQ(View().EditState, 35u);
+    Move(c.x, c.y);
+    Press(c.x, c.y);
+    ASSERT_EQ(View().EditState, 1u);
+    Release(c.x, c.y);
+    ui.Advance(150);
+    ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+    ASSERT_EQ(Doc().content.parts.count, partsBefore + 1);
+
+    // The new part (the one selected) is the library part's file, sized as the part, with its
+    // one control.
+    const PartTable& parts = Doc().content.parts;
+    int at = -1;
+    for (int i = 0; i < parts.count; ++i)
+      if (parts.slots[size_t(i)].flags & kSlotSelected) at = i;
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(Doc().CountSelectedParts(), 1);
+    const PartSlot& slot = parts.slots[size_t(at)];
+    Rect16 placed{};
+    GetPartBounds(slot, placed);
+    EXPECT_EQ(placed, c.box);
+    LibraryPartData content;
+    ASSERT_EQ(ReadLibraryPartData(content, GetPartRecordImage(slot.record), c.member), 1);
+    ASSERT_EQ(content.controls.count, 1);
+    EXPECT_EQ(RecType(content.controls.slots[0].record), c.control);
+  }
+  View().Flush();
+  const std::string shot = QX_BINARY_DIR "/screenshots/sample_library_parts.png";
+  fs::create_directories(fs::path(shot).parent_path());
+  EXPECT_TRUE(plat::SavePng(*ui.Shown(View()), shot).ok());
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "editor/app/library_index.h"
+#include "model/control_record.h"
 #include "model/data_file.h"
+#include "model/record_access.h"
 #include "platform/base/file.h"
 #include "tools/buildproject/sample_files.h"
 
@@ -70,6 +74,48 @@ TEST(SampleFiles, ScreensReadBackThroughTheEditor) {
 
 // The sample's LEVEL screen calls the library function SCALE, which the build compiles into
 // the transmission file.
+// Every member that a sample library index lists has a file of its kind that the editor reads:
+// a library part with its control, a texture, a bitmap.
+TEST(SampleFiles, EveryLibraryMemberHasAReadableFile) {
+  int members[LibraryIndex::kKinds] = {};
+  for (const char* index : {"LIB/SAMPLE.PLB", "LIB/SAMPLE3.PLB"}) {
+    LibraryIndex lib;
+    ASSERT_EQ(lib.Load(kSamples + index), 1) << index;
+    for (int kind = 0; kind < LibraryIndex::kKinds; ++kind) {
+      for (int i = 0; i < lib.GetMemberCount(kind); ++i, ++members[kind]) {
+        const std::string name = lib.GetMemberNameAt(i, kind);
+        std::string path = lib.GetMemberTextAt(i, kind);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        SCOPED_TRACE(std::string(index) + " " + name + " " + path);
+        ASSERT_TRUE(fs::is_regular_file(kSamples + path));
+        if (kind == kLibraryParts) {
+          LibraryPartData part;
+          ASSERT_EQ(LoadLibraryPartFile(kSamples + path, part), 1);
+          EXPECT_EQ(part.header.CellPitch(), 20);
+          ASSERT_EQ(part.controls.count, 1);
+          Rect16 box{};
+          ASSERT_EQ(GetControlRecordBounds(part.controls.slots[0].record, box), 1);
+          EXPECT_TRUE(box.tl.x >= 0 && box.tl.y >= 0 && box.br.x < part.header.Width() &&
+                      box.br.y < part.header.Height())
+              << "the control lies inside the part";
+          EXPECT_GE(part.drawings.count, 2);
+        } else if (kind == kLibraryTextures) {
+          DrawingListData texture;
+          ASSERT_EQ(LoadTextureFile(kSamples + path, texture), 1);
+          EXPECT_GT(texture.drawings.count, 0);
+        } else {
+          uint32_t w = 0, h = 0;
+          ASSERT_EQ(ReadBitmapFileSize(w, h, kSamples + path), 1);
+          EXPECT_TRUE(w > 0 && h > 0);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(members[kLibraryParts], 2);
+  EXPECT_EQ(members[kLibraryTextures], 3);
+  EXPECT_EQ(members[kLibraryBitmaps], 3);
+}
+
 TEST(BuildProject, SampleBuildsItsTransmissionFile) {
   const std::string folder = CopySample("sample");
   Outcome r = BuildProject(folder, "SAMPLE");
