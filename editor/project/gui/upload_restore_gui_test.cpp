@@ -13,12 +13,9 @@
 
 #include "editor/project/combine_project.h"
 #include "editor/project/dlg_upload.h"
-#include "editor/project/download_host.h"
+#include "editor/project/gui/loader_road_fixture.h"
 #include "editor/project/restore_project.h"
 #include "editor/project/restore_uploaded.h"
-#include "editor/project/tests/project_fixture.h"
-#include "platform/base/process.h"
-#include "platform/wx/tests/gui_support.h"
 
 namespace fs = std::filesystem;
 
@@ -34,34 +31,14 @@ std::map<std::string, std::string> FilesOf(const fs::path& folder) {
   return out;
 }
 
-class UploadHost : public EditorDownloadHost {
- public:
-  explicit UploadHost(FakeServices& s) : s_(s) {}
-  ProjectServices& services() override { return s_; }
-  const PanelModel* currentPanel() const override { return s_.table.GetModel(s_.table.FindModel(s_.proj.panel)); }
-  std::string LoaderProgram() const override { return QX_BINARY_DIR "/loader/ferrandy"; }
-  void KeepLoaderProcess(plat::ProcessId id) override { loader = id; }
-  FakeServices& s_;
-  plat::ProcessId loader;
-};
-
-class UploadRestoreRoad : public ::testing::Test {
+class UploadRestoreRoad : public LoaderRoad {
  protected:
+  UploadRestoreRoad() : LoaderRoad("upload-restore") {}
   void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    root = fs::path(QX_TEST_TMP) / "upload-restore";
-    fs::remove_all(root);
-    for (const char* f : {"config", "run", "prog"}) fs::create_directories(root / f);
-    fs::create_directories(QX_BINARY_DIR "/screenshots");
+    LoaderRoad::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directories(root / "prog");
   }
-  void TearDown() override {
-    if (panel.pid) {
-      plat::TerminateProcess(panel);
-      plat::WaitProcess(panel);
-    }
-  }
-  fs::path root;
-  plat::ProcessId panel;
 };
 
 }  // namespace
@@ -93,22 +70,13 @@ TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   const auto sentFunctions = FilesOf(app.prog + "LIB").at("SAMPLE.FNC");
   const std::string sentDir = p.dir;
 
-  const std::string tty = (root / "tty").string();
-  std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
-  ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel",
-                                 {"simpanel", "--link", tty, "--lines", (root / "lines").string(), "--kind", "large",
-                                  "--resolution", "2", "--colours", "2", "--upload", panelFile.string()},
-                                 &panel));
-  for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_TRUE(fs::exists(tty));
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", panelFile.string()}));
   app.appSettings.SerialPort = 0;
   app.appSettings.BaudRate = 0;
   app.appSettings.Flash = 0;
   app.appSettings.Usb = 0;
-  UploadHost host(app);
-  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
+  LoaderTestHost host(app);
+  UseLoaderFolders();
   const std::string display = std::getenv("DISPLAY");
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
