@@ -33,12 +33,8 @@ std::vector<uint8_t> Slurp(const fs::path& p) {
 // A copy of the sample's program folder with the SAMPLE project open.
 struct SampleProgram {
   explicit SampleProgram(const fs::path& root) : folder(root), app(root.string()) {
-    fs::copy(QX_SOURCE_DIR "/samples", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    app.table.Load(app.prog + "SYSTEM/ENTRY.INI");
-    app.proj.libraryFolder = app.prog + "LIB/";
     app.proj.Clear(true);
-    app.proj.name = "SAMPLE";
-    loaded = app.proj.Load(app.prog + "SYSTEM/SAMPLE.PRO", true) != 0;
+    loaded = app.OpenSample() != 0;
   }
   fs::path folder;
   FakeServices app;

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <thread>
 
 #include "editor/project/combine_project.h"
@@ -20,16 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return out;
-}
 
 class UploadRestoreRoad : public LoaderRoad {
  protected:
@@ -45,13 +34,8 @@ class UploadRestoreRoad : public LoaderRoad {
 
 TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   FakeServices app((root / "prog").string());
-  fs::copy(QX_SOURCE_DIR "/samples", root / "prog", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  app.table.Clear();
-  app.table.Load(app.prog + "SYSTEM/ENTRY.INI");
+  ASSERT_EQ(app.OpenSample(), 1);
   Project& p = app.proj;
-  p.libraryFolder = app.prog + "LIB/";
-  p.name = "SAMPLE";
-  ASSERT_EQ(p.Load(app.prog + "SYSTEM/SAMPLE.PRO", true), 1);
 
   // What the panel holds: a transmission file with the sample packed behind it by the combine.
   fs::create_directories(p.objFolder);
