@@ -158,7 +158,6 @@ TEST_F(DownloadRoad, UploadReturnsTheFileWithItsProject) {
   sample.app.appSettings.Usb = 0;
   LoaderTestHost host(sample.app);
   UseLoaderFolders();
-  const std::string display = std::getenv("DISPLAY");
   {
     plat::WxUi ui;
     plat::ScopedUiBackend use(ui);
@@ -167,9 +166,7 @@ TEST_F(DownloadRoad, UploadReturnsTheFileWithItsProject) {
     plat::PumpWxEvents(10);
     EXPECT_EQ(dlg.Item(1078).text(), sample.app.uploadFolder() + "NONAME.YP5");
     EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/upload_open.png"));
-    ::setenv("DISPLAY", "", 1);
-    ASSERT_TRUE(ui.SendClick(dlg, 1));
-    ::setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(ClickStartingTheLoader(ui, dlg, 1));
     plat::PumpWxEvents(5);
     EXPECT_FALSE(dlg.IsOpen());
     if (dlg.IsOpen()) dlg.DestroyWindow();

@@ -17,6 +17,7 @@
 #include "editor/project/tests/project_fixture.h"
 #include "platform/base/process.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/wx_ui.h"
 
 // The editor's side of a transfer: the project services of a test and the loader program that the
 // build made.
@@ -69,6 +70,16 @@ class LoaderRoad : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
+  }
+
+  // Presses a button that starts the loader, which then runs in the terminal (with a window it
+  // would wait for its Start button).
+  static bool ClickStartingTheLoader(plat::WxUi& ui, const plat::Window& dlg, plat::CtrlId id) {
+    const std::string display = std::getenv("DISPLAY");
+    ::setenv("DISPLAY", "", 1);
+    const bool sent = ui.SendClick(dlg, id);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    return sent;
   }
 
   std::string folderName;

@@ -61,17 +61,13 @@ TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   app.appSettings.Usb = 0;
   LoaderTestHost host(app);
   UseLoaderFolders();
-  const std::string display = std::getenv("DISPLAY");
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   {
     CDlgUpload dlg(host, true);
     ASSERT_TRUE(dlg.Create());
     plat::PumpWxEvents(10);
-    // The loader runs in the terminal (with a window it would wait for its Start button).
-    ::setenv("DISPLAY", "", 1);
-    ASSERT_TRUE(ui.SendClick(dlg, 1));
-    ::setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(ClickStartingTheLoader(ui, dlg, 1));
     plat::PumpWxEvents(5);
     if (dlg.IsOpen()) dlg.DestroyWindow();
   }
