@@ -25,8 +25,6 @@ constexpr uint32_t kFolderInvalid = 41001;
 constexpr uint32_t kPrompt = 48600, kNoFolderName = 48601, kNoFolder = 48602, kMaking = 48603, kBackupFailed = 48604,
                    kFinished = 48605, kNoSpace = 48606, kNotBuilt = 48607, kChangeMedium = 48608, kStopped = 48609,
                    kStopQuestion = 48610, kSelectTitle = 48611, kExit = 48612;
-constexpr size_t kMessageLimit = 32768;
-constexpr uint32_t kTickMs = 100;
 
 bool HasExtension(std::string_view name, std::string_view ext) {
   return name.size() >= ext.size() && plat::EqualsNoCase(name.substr(name.size() - ext.size()), ext);
@@ -39,36 +37,8 @@ std::string TitleOf(const std::string& name) {
 
 }  // namespace
 
-void AppendMessage(plat::Window& dlg, std::string_view text, bool select) {
-  plat::Control& area = dlg.Item(kMessages);
-  std::string content = area.text();
-  if (content.size() + text.size() < kMessageLimit)
-    content += text;
-  else
-    content = std::string(text);
-  const int end = static_cast<int>(content.size());
-  area.SetText(content);
-  area.SetSel(select ? end - static_cast<int>(text.size()) : end, end);
-  area.ScrollCaret();
-}
-
-void AppendMessageId(plat::Window& dlg, uint32_t textId, bool select) {
-  AppendMessage(dlg, qxres::LoadString(textId), select);
-}
-
-void EnableOkButton(plat::Window& dlg, bool enable) {
-  if (plat::Control* ok = dlg.Find(plat::kIdOk)) ok->Enable(enable);
-}
-
-void OneShotTimer::Start(plat::Window& w) { id_ = SetFreeTimer(w, kTickMs); }
-
-void OneShotTimer::Stop(plat::Window& w) {
-  if (id_ != 0) w.KillTimer(id_);
-  id_ = 0;
-}
-
 CDlgBackupProject::CDlgBackupProject(ProjectServices& app, std::string folder, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kTemplateId), parent),
+    : CopyRunDialog(qxres::Dialog(kTemplateId), parent),
       freeBytes(SystemFreeBytes()),
       targetFolder(std::move(folder)),
       app_(app),

@@ -6,35 +6,19 @@
 // it, or another folder typed or chosen) and pressed OK, and goes on with the file that did not
 // fit. A first-generation project is backed up from its build outputs inside the OK command.
 //
-// The message area, the one-shot timer and EnableOkButton are shared with the restore dialogs.
+// The message area, the one-shot timer and EnableOkButton are shared with the restore dialogs
+// (editor/project/copy_run_dialog.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "editor/project/backup_files.h"
+#include "editor/project/copy_run_dialog.h"
 #include "platform/ui/window.h"
 
 class ProjectServices;
 
-// Appends a text to the multi-line edit 1370: when the content would reach 32,768 characters it
-// is replaced by the text. An outcome (select) is selected from its start, progress is not.
-void AppendMessage(plat::Window& dlg, std::string_view text, bool select);
-void AppendMessageId(plat::Window& dlg, uint32_t textId, bool select);
-// Enables or disables the dialog's OK button.
-void EnableOkButton(plat::Window& dlg, bool enable);
-
-// A 100 ms window timer that fires once: every tick handler stops it first.
-class OneShotTimer {
- public:
-  void Start(plat::Window& w);
-  void Stop(plat::Window& w);
-  uint32_t id() const { return id_; }
-
- private:
-  uint32_t id_ = 0;
-};
-
-class CDlgBackupProject : public plat::Dialog {
+class CDlgBackupProject : public CopyRunDialog {
  public:
   static constexpr uint32_t kTemplateId = 290;
   CDlgBackupProject(ProjectServices& app, std::string targetFolder = {}, plat::Window* parent = nullptr);
@@ -46,9 +30,6 @@ class CDlgBackupProject : public plat::Dialog {
   void OnTimer(uint32_t id) override;
   void OnDestroy() override;
 
-  // 0 idle, 1 started (first tick pending), 2 waiting for the next medium.
-  uint32_t state() const { return state_; }
-  uint32_t timerId() const { return timer_.id(); }
   // Free space of a medium; tests give each folder a size.
   FreeBytesQuery freeBytes;
 
@@ -66,7 +47,5 @@ class CDlgBackupProject : public plat::Dialog {
 
   ProjectServices& app_;
   BackupFileSet set_;
-  uint32_t state_ = 0;
-  OneShotTimer timer_;
   bool firstGeneration_ = false;
 };

@@ -132,6 +132,34 @@ bool UsedMemberList::WriteListFile(const std::string& path, int kind) const {
   return WriteTextFile(text, path) != 0;
 }
 
+// ---- CopyList -------------------------------------------------------------------------------
+
+size_t CopyList::PhaseLength() const {
+  switch (phase_) {
+    case CopyPhase::kProjectFiles: return projectFiles.size();
+    case CopyPhase::kTextures: return textureNames.size();
+    case CopyPhase::kBitmaps: return bitmapNames.size();
+    default: return 0;
+  }
+}
+
+bool CopyList::HasMore() const {
+  return phase_ != CopyPhase::kDone && static_cast<size_t>(index_) < PhaseLength();
+}
+
+void CopyList::Advance() {
+  ++index_;
+  if (static_cast<size_t>(index_) < PhaseLength()) return;
+  switch (phase_) {
+    case CopyPhase::kProjectFiles:
+      phase_ = textureNames.empty() ? CopyPhase::kBitmaps : CopyPhase::kTextures;
+      break;
+    case CopyPhase::kTextures: phase_ = CopyPhase::kBitmaps; break;
+    default: phase_ = CopyPhase::kDone; break;
+  }
+  index_ = 0;
+}
+
 // ---- BackupFileSet --------------------------------------------------------------------------
 
 BackupFileSet::BackupFileSet(const Project& project, std::string programFolder)
@@ -149,8 +177,7 @@ void BackupFileSet::SetFolders(const std::string& destinationFolder, const std::
       Files(kind).clear();
     }
   }
-  phase_ = CopyPhase::kProjectFiles;
-  index_ = 0;
+  Rewind();
 }
 
 bool BackupFileSet::CollectProjectFiles() {
@@ -200,19 +227,6 @@ bool BackupFileSet::WriteListFiles() {
   return ok;
 }
 
-size_t BackupFileSet::PhaseLength() const {
-  switch (phase_) {
-    case CopyPhase::kProjectFiles: return projectFiles.size();
-    case CopyPhase::kTextures: return textureNames.size();
-    case CopyPhase::kBitmaps: return bitmapNames.size();
-    default: return 0;
-  }
-}
-
-bool BackupFileSet::HasMore() const {
-  return phase_ != CopyPhase::kDone && static_cast<size_t>(index_) < PhaseLength();
-}
-
 bool BackupFileSet::GetCurrentPaths(std::string& source, std::string& destination) const {
   if (phase_ == CopyPhase::kDone) return true;
   if (index_ < 0 || static_cast<size_t>(index_) >= PhaseLength()) return false;
@@ -246,19 +260,6 @@ BackupFileSet::Fit BackupFileSet::CheckCurrent() const {
   return size >= 0 && free >= 0 && size <= free ? Fit::kFits : Fit::kNoSpace;
 }
 
-void BackupFileSet::Advance() {
-  ++index_;
-  if (static_cast<size_t>(index_) < PhaseLength()) return;
-  switch (phase_) {
-    case CopyPhase::kProjectFiles:
-      phase_ = textureNames.empty() ? CopyPhase::kBitmaps : CopyPhase::kTextures;
-      break;
-    case CopyPhase::kTextures: phase_ = CopyPhase::kBitmaps; break;
-    default: phase_ = CopyPhase::kDone; break;
-  }
-  index_ = 0;
-}
-
 bool BackupFileSet::CopyCurrent() {
   std::string source, destination;
   if (phase_ == CopyPhase::kDone || !GetCurrentPaths(source, destination)) return false;
@@ -278,8 +279,7 @@ void RestoreFileSet::SetFolders(const std::string& projectFolder, const std::str
   name_ = projectName;
   library_ = libraryIndex;
   colorBits_ = colorBits;
-  phase_ = CopyPhase::kProjectFiles;
-  index_ = 0;
+  Rewind();
 }
 
 bool RestoreFileSet::ReadListFiles() {
@@ -307,19 +307,6 @@ bool RestoreFileSet::ReadListFiles() {
     for (const std::string& n : Names(kind)) ok = ok && IsValidBaseName(n);
   }
   return ok;
-}
-
-size_t RestoreFileSet::PhaseLength() const {
-  switch (phase_) {
-    case CopyPhase::kProjectFiles: return projectFiles.size();
-    case CopyPhase::kTextures: return textureNames.size();
-    case CopyPhase::kBitmaps: return bitmapNames.size();
-    default: return 0;
-  }
-}
-
-bool RestoreFileSet::HasMore() const {
-  return phase_ != CopyPhase::kDone && static_cast<size_t>(index_) < PhaseLength();
 }
 
 bool RestoreFileSet::GetCurrentPaths(std::string& source, std::string& destination) {
@@ -350,19 +337,6 @@ bool RestoreFileSet::GetCurrentPaths(std::string& source, std::string& destinati
 bool RestoreFileSet::CurrentSourceExists() {
   std::string source, destination;
   return GetCurrentPaths(source, destination) && FileExists(source);
-}
-
-void RestoreFileSet::Advance() {
-  ++index_;
-  if (static_cast<size_t>(index_) < PhaseLength()) return;
-  switch (phase_) {
-    case CopyPhase::kProjectFiles:
-      phase_ = textureNames.empty() ? CopyPhase::kBitmaps : CopyPhase::kTextures;
-      break;
-    case CopyPhase::kTextures: phase_ = CopyPhase::kBitmaps; break;
-    default: phase_ = CopyPhase::kDone; break;
-  }
-  index_ = 0;
 }
 
 bool RestoreFileSet::CopyCurrent() {

@@ -70,8 +70,30 @@ FreeBytesQuery SystemFreeBytes();
 // The copy cursor's phases.
 enum class CopyPhase : uint32_t { kDone = 0, kProjectFiles = 1, kTextures = 2, kBitmaps = 3 };
 
+// The project files and used members of one backup, with a cursor over them in copy order: the
+// project files, then the textures (when there are any), then the bitmaps.
+class CopyList : public UsedMemberList {
+ public:
+  bool HasMore() const;
+  std::vector<std::string> projectFiles;
+  CopyPhase phase() const { return phase_; }
+  int index() const { return index_; }
+
+ protected:
+  // The cursor on the first project file.
+  void Rewind() {
+    phase_ = CopyPhase::kProjectFiles;
+    index_ = 0;
+  }
+  size_t PhaseLength() const;
+  void Advance();
+
+  CopyPhase phase_ = CopyPhase::kDone;
+  int index_ = 0;
+};
+
 // One backup run of the open project into a destination folder.
-class BackupFileSet : public UsedMemberList {
+class BackupFileSet : public CopyList {
  public:
   BackupFileSet(const Project& project, std::string programFolder);
 
@@ -88,7 +110,6 @@ class BackupFileSet : public UsedMemberList {
   // members also looks up each used member's file in the library index.
   bool WriteListFiles();
 
-  bool HasMore() const;
   // The source and destination of the current entry; false past the list or for a member that
   // the library index does not hold. Phase 0 gives true and leaves the paths alone.
   bool GetCurrentPaths(std::string& source, std::string& destination) const;
@@ -100,25 +121,17 @@ class BackupFileSet : public UsedMemberList {
   // Copies the current entry with its time stamps and moves the cursor on; a failed copy leaves it.
   bool CopyCurrent();
 
-  std::vector<std::string> projectFiles;
-  CopyPhase phase() const { return phase_; }
-  int index() const { return index_; }
   FreeBytesQuery freeBytes;
 
  private:
-  size_t PhaseLength() const;
-  void Advance();
-
   const Project& project_;
   std::string program_;
   std::string source_, destination_;
   bool withMembers_ = false;
-  CopyPhase phase_ = CopyPhase::kDone;
-  int index_ = 0;
 };
 
 // One restore of an own backup into a project folder and the library folders.
-class RestoreFileSet : public UsedMemberList {
+class RestoreFileSet : public CopyList {
  public:
   explicit RestoreFileSet(ProgramFolders folders);
 
@@ -135,7 +148,6 @@ class RestoreFileSet : public UsedMemberList {
   // after the report when a list cannot be read, its names and files differ in number, or a name
   // is not a plain file name (a list that would write outside its folders).
   bool ReadListFiles();
-  bool HasMore() const;
   bool GetCurrentPaths(std::string& source, std::string& destination);
   // False when the current file is not in the backup folder: the next medium is needed.
   bool CurrentSourceExists();
@@ -147,19 +159,11 @@ class RestoreFileSet : public UsedMemberList {
   // message id names the reason (17572 project, 17571 library); 0 on success.
   bool UpdateRestoredProject(uint32_t& messageId);
 
-  std::vector<std::string> projectFiles;
-  CopyPhase phase() const { return phase_; }
-  int index() const { return index_; }
-
  private:
-  size_t PhaseLength() const;
-  void Advance();
   bool RegisterMembers(int kind, uint32_t preferredClass, bool& ok);
 
   ProgramFolders folders_;
   std::string project_, backup_, name_;
   LibraryIndex* library_ = nullptr;
   uint32_t colorBits_ = 0;
-  CopyPhase phase_ = CopyPhase::kDone;
-  int index_ = 0;
 };

@@ -44,8 +44,6 @@ constexpr plat::CtrlId kMessages = 1370;
 constexpr plat::CtrlId kBitmapPad = 1508;
 
 constexpr uint32_t kBeepQuestion = 0x20;
-constexpr uint32_t kTickMs = 100;
-constexpr size_t kMessageLimit = 32768;
 
 constexpr uint32_t kFolderCannotBeCreated = 16393;  // E007
 constexpr uint32_t kFolderExplanation = 16911;
@@ -145,7 +143,7 @@ int AskOverwrite(const std::string& question, plat::Window* parent) {
 // ---- CDlgRestorePrevSystem ---------------------------------------------------------------------
 
 CDlgRestorePrevSystem::CDlgRestorePrevSystem(ProjectServices& app, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(271), parent), app_(app), env_(std::make_unique<RestoreEnv>()) {
+    : CopyRunDialog(qxres::Dialog(271), parent), app_(app), env_(std::make_unique<RestoreEnv>()) {
   OnClicked(kSelect, [this] { OnSelect(); });
   OnClicked(kConfirm, [this] { OnConfirm(); });
   On(kSystemFile, plat::Notify::Changed, [this] { OnSystemFileChanged(); });
@@ -199,16 +197,6 @@ void CDlgRestorePrevSystem::SetMessage(const std::string& text) {
   area.SetText(text);
   const int end = static_cast<int>(text.size());
   area.SetSel(end, end);
-}
-
-void CDlgRestorePrevSystem::AppendMessage(const std::string& text, bool selected) {
-  plat::Control& area = Item(kMessages);
-  std::string all = area.text();
-  all = all.size() + text.size() < kMessageLimit ? all + text : text;
-  area.SetText(all);
-  const int end = static_cast<int>(all.size());
-  area.SetSel(selected ? end - static_cast<int>(text.size()) : end, end);
-  area.ScrollCaret();
 }
 
 void CDlgRestorePrevSystem::EnablePlacement(bool on) {
@@ -338,12 +326,12 @@ void CDlgRestorePrevSystem::OnPlacementClicked() { SetMessage(readyHint_); }
 
 void CDlgRestorePrevSystem::OnOK() {
   if (!confirmed) return;
-  if (state == 0) {
+  if (state_ == 0) {
     Start();
-  } else if (state == 2) {
+  } else if (state_ == 2) {
     AppendMessage(Text(kRestoringNow), false);
     Item(plat::kIdOk).Enable(false);
-    StartTimer();
+    timer_.Start(*this);
   }
 }
 
@@ -409,19 +397,9 @@ void CDlgRestorePrevSystem::Start() {
     AppendMessage(Text(kRestorationFailed), true);
     return;
   }
-  state = 1;
+  state_ = 1;
   restored = 0;
-  StartTimer();
-}
-
-void CDlgRestorePrevSystem::StartTimer() {
-  StopTimer();
-  timerId = SetFreeTimer(*this, kTickMs);
-}
-
-void CDlgRestorePrevSystem::StopTimer() {
-  if (timerId != 0) KillTimer(timerId);
-  timerId = 0;
+  timer_.Start(*this);
 }
 
 void CDlgRestorePrevSystem::ReleaseOwnIndex() {
@@ -431,11 +409,11 @@ void CDlgRestorePrevSystem::ReleaseOwnIndex() {
 }
 
 void CDlgRestorePrevSystem::OnTimer(uint32_t id) {
-  if (id != timerId) return;
-  StopTimer();
-  if (state != 1 && state != 2) return;
+  if (id != timer_.id()) return;
+  timer_.Stop(*this);
+  if (state_ != 1 && state_ != 2) return;
   OVR_ENV& rec = *env_->record();
-  int step = state == 1 ? OVR_STEP_START : OVR_STEP_CONTINUE;
+  int step = state_ == 1 ? OVR_STEP_START : OVR_STEP_CONTINUE;
   for (;;) {
     int result;
     {
@@ -457,7 +435,7 @@ void CDlgRestorePrevSystem::OnTimer(uint32_t id) {
     if (result == OVR_RESULT_NEXT_DISK) {
       plat::MessageBeep(kBeepQuestion);
       AppendMessage(FormatText(Text(kInsertNextDisk).c_str(), RecordMessage(rec).c_str()), false);
-      state = 2;
+      state_ = 2;
       Item(plat::kIdOk).Enable(true);
       return;
     }
@@ -505,9 +483,9 @@ void CDlgRestorePrevSystem::OnBitmapPad() {
 }
 
 void CDlgRestorePrevSystem::OnCancel() {
-  if (state != 0 && AskYesNoText(Text(kStopRestoring).c_str()) != plat::kIdYes) return;
-  state = 0;
+  if (state_ != 0 && AskYesNoText(Text(kStopRestoring).c_str()) != plat::kIdYes) return;
+  state_ = 0;
   plat::Dialog::OnCancel();
 }
 
-void CDlgRestorePrevSystem::OnDestroy() { StopTimer(); }
+void CDlgRestorePrevSystem::OnDestroy() { timer_.Stop(*this); }

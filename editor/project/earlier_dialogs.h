@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/app/library_index.h"
+#include "editor/project/copy_run_dialog.h"
 #include "editor/project/earlier_restore.h"
 #include "platform/ui/window.h"
 
@@ -29,7 +30,7 @@ class CDlgOverwrite : public plat::Dialog {
 // Runs the overwrite question: 1 overwrite, 3 overwrite all, 4 keep, 2 stop.
 int AskOverwrite(const std::string& question, plat::Window* parent);
 
-class CDlgRestorePrevSystem : public plat::Dialog {
+class CDlgRestorePrevSystem : public CopyRunDialog {
  public:
   CDlgRestorePrevSystem(ProjectServices& app, plat::Window* parent = nullptr);
   ~CDlgRestorePrevSystem() override;
@@ -55,8 +56,6 @@ class CDlgRestorePrevSystem : public plat::Dialog {
   uint32_t targetWidth = 0, targetHeight = 0, targetColorBits = 0;
   std::vector<int> pairList;
   uint32_t initialised = 0, confirmed = 0, restored = 0;
-  uint32_t timerId = 0;
-  uint32_t state = 0;  // 0 idle, 1 started, 2 waiting for the next disk
   std::string libraryPath;
   // The overwrite question; tests answer it in place of the dialog.
   OverwriteQuestion askOverwrite;
@@ -65,15 +64,13 @@ class CDlgRestorePrevSystem : public plat::Dialog {
 
  private:
   void SetMessage(const std::string& text);
-  void AppendMessage(const std::string& text, bool selected);
+  void AppendMessage(const std::string& text, bool selected) { ::AppendMessage(*this, text, selected); }
   void EnablePlacement(bool on);
   void ChooseMatchingPanel();
   void ApplyPanelChoice();
   const PanelModel* SelectedModel() const;
   void Start();
-  void StartTimer();
-  void StopTimer();
-  void EndRun() { state = 0; }
+  void EndRun() { state_ = 0; }
   void ReleaseOwnIndex();
 
   ProjectServices& app_;

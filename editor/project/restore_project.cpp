@@ -52,7 +52,7 @@ std::string FolderPartOf(const std::string& path) {
 }  // namespace
 
 CDlgRestoreProject::CDlgRestoreProject(ProjectServices& app, std::string file, uint32_t mode, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kTemplateId), parent),
+    : CopyRunDialog(qxres::Dialog(kTemplateId), parent),
       backupFile(std::move(file)),
       app_(app),
       mode_(mode),

@@ -14,14 +14,14 @@
 #include <string>
 
 #include "editor/app/library_index.h"
-#include "editor/project/backup_dialog.h"
 #include "editor/project/backup_files.h"
+#include "editor/project/copy_run_dialog.h"
 #include "editor/project/earlier_restore.h"
 #include "platform/ui/window.h"
 
 class ProjectServices;
 
-class CDlgRestoreProject : public plat::Dialog {
+class CDlgRestoreProject : public CopyRunDialog {
  public:
   static constexpr uint32_t kTemplateId = 291;
   CDlgRestoreProject(ProjectServices& app, std::string backupFile, uint32_t mode, plat::Window* parent = nullptr);
@@ -33,9 +33,6 @@ class CDlgRestoreProject : public plat::Dialog {
   void OnTimer(uint32_t id) override;
   void OnDestroy() override;
 
-  // 0 idle, 1 started (first tick pending), 2 waiting for the next medium.
-  uint32_t state() const { return state_; }
-  uint32_t timerId() const { return timer_.id(); }
   bool restored() const { return restored_; }
 
   std::string backupFile;
@@ -65,6 +62,4 @@ class CDlgRestoreProject : public plat::Dialog {
   std::unique_ptr<LibraryIndex> ownIndex_;
   std::unique_ptr<EarlierRestoreContext> earlier_;
   bool restored_ = false;
-  uint32_t state_ = 0;
-  OneShotTimer timer_;
 };

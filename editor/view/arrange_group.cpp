@@ -29,6 +29,16 @@ bool IsGrouped(const PartSlot& s) {
   return t == kPartGroupHead || t == kPartGroupMember;
 }
 
+// The undo entry of a group or release could not be kept: E214 when only its payload was missing,
+// the memory message when the parts could not be put in order; the undo stack is emptied.
+void ReportUndoLost(CQxDoc& d, bool sorted) {
+  if (sorted)
+    ShowWarning(arrange::kE214, arrange::kE214Explanation);
+  else
+    ShowOutOfMemory();
+  d.ClearUndo(true);
+}
+
 }  // namespace
 
 void CQxView::OnGroupParts() {
@@ -101,11 +111,7 @@ void CQxView::OnGroupParts() {
     headList->partIndexes = {uint16_t(h)};
     d.RecordUndo(kUndoGroup, std::move(order), std::move(copies), std::move(headList));
   } else {
-    if (sorted)
-      ShowWarning(arrange::kE214, arrange::kE214Explanation);
-    else
-      ShowOutOfMemory();
-    d.ClearUndo(true);
+    ReportUndoLost(d, sorted);
   }
 
   ClearAllMarks();
@@ -169,11 +175,7 @@ void CQxView::OnReleasePartsGroup() {
     order->partIndexes = std::move(perm);
     d.RecordUndo(kUndoUngroup, std::move(order), std::move(copies));
   } else {
-    if (sorted)
-      ShowWarning(arrange::kE214, arrange::kE214Explanation);
-    else
-      ShowOutOfMemory();
-    d.ClearUndo(true);
+    ReportUndoLost(d, sorted);
   }
   RedrawScreenRect(d, bounds);
   d.modified = 1;

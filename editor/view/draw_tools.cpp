@@ -15,6 +15,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/render/library_members.h"
 #include "editor/view/screen_view.h"
+#include "editor/view/view_buffer_dc.h"
 #include "model/curve_geometry.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
@@ -110,21 +111,13 @@ int CQxView::AddDrawingRecord(RecordView rec) {
 // ---- Rubber bands ----
 
 namespace {
-struct XorDc {
-  explicit XorDc(CQxView& v) : dc(&v.backBuffer()) {
-    v.OnPrepareDC(dc);
-    dc.SaveDc();
-    v.PrepareScreenDC(dc);
-  }
-  plat::Dc dc;
-};
 plat::PenStyle PenStyleOf(int style) { return style == kDotted ? plat::PenStyle::Dot : plat::PenStyle::Solid; }
 }  // namespace
 
 void CQxView::XorArc(Point16 a, Point16 b, Point16 start, Point16 end, bool radii, int style, plat::ColorRef color) {
   if (displayInfo.zoom == 0 || a == b) return;
   MakeSpanEven16(a, b);
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   RingSector rs{};
   rs.tl = a;
   rs.br = b;
@@ -138,31 +131,31 @@ void CQxView::XorArc(Point16 a, Point16 b, Point16 start, Point16 end, bool radi
     XorDrawLine(x.dc, PenStyleOf(style), color, c, end);
     bounds = ExtendRect16(ExtendRect16(bounds, start), end);
   }
-  XorFinish(x.dc, bounds);
+  x.Done(bounds);
 }
 
 void CQxView::XorSpline(const Point16* pts, int n, int divisions, bool closed, int style, plat::ColorRef color) {
   if (displayInfo.zoom == 0 || n < 1) return;
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   XorDrawSpline(x.dc, PenStyleOf(style), color, pts, n, divisions);
   if (closed && n > 1) XorDrawLine(x.dc, PenStyleOf(style), color, pts[n - 1], pts[0]);
-  XorFinish(x.dc, UnionRect16(GetSplineBounds(pts, n, divisions), GetPointsBounds16(pts, n)));
+  x.Done(UnionRect16(GetSplineBounds(pts, n, divisions), GetPointsBounds16(pts, n)));
 }
 
 void CQxView::XorParallelogram(Point16 p0, Point16 p1, Point16 p2, int style, plat::ColorRef color) {
   if (displayInfo.zoom == 0) return;
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   XorDrawParallelogram(x.dc, PenStyleOf(style), color, p0, p1, p2);
-  XorFinish(x.dc, GetParallelogramBounds(p0, p1, p2));
+  x.Done(GetParallelogramBounds(p0, p1, p2));
 }
 
 void CQxView::XorTextBox(Point16 anchor, std::string_view text, int xScale, int yScale, int direction, int style,
                          plat::ColorRef color) {
   if (displayInfo.zoom == 0) return;
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   XorDrawTextBox(x.dc, PenStyleOf(style), color, anchor, text, xScale, yScale, direction);
   const Point16 far = CornerFromSize16(anchor, GetTextExtent16(xScale, yScale, direction, int(text.size())));
-  XorFinish(x.dc, Widen(BoundsOf2Points16(anchor, far), 1));
+  x.Done(Widen(BoundsOf2Points16(anchor, far), 1));
 }
 
 // ---- Straight line (states 7, 8) ----

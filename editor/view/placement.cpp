@@ -7,6 +7,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/render/selection_marks.h"
 #include "editor/view/screen_view.h"
+#include "editor/view/view_buffer_dc.h"
 #include "editor/view/view_command_adapter.h"
 #include "model/control_record.h"
 #include "model/curve_geometry.h"
@@ -54,22 +55,6 @@ RecordBytes PartAt(const Placement& pl, Point16 at) {
   return std::move(s.record);
 }
 
-// The back buffer prepared for drawing in dots, and the client pixels to show afterwards.
-struct BufferDc {
-  explicit BufferDc(CQxView& v) : view(v), dc(&v.backBuffer()) {
-    v.OnPrepareDC(dc);
-    dc.SaveDc();
-    v.PrepareScreenDC(dc);
-  }
-  void Done(const Rect16& bounds) {
-    dc.RestoreDc(-1);
-    view.MarkChanged(view.DotsToClient(Rect16{MakePoint16(bounds.tl.x - 1, bounds.tl.y - 1),
-                                              MakePoint16(bounds.br.x + 1, bounds.br.y + 1)}));
-  }
-  CQxView& view;
-  plat::Dc dc;
-};
-
 }  // namespace
 
 ViewCommandAdapter& CQxView::CommandAdapter() {
@@ -91,7 +76,7 @@ void CQxView::XorRingSector(const RingSector& in) {
   if (displayInfo.zoom == 0 || in.tl == in.br) return;
   RingSector rs = in;
   MakeSpanEven16(rs.tl, rs.br);
-  BufferDc x(*this);
+  ViewBufferDc x(*this);
   XorDrawRingSector(x.dc, plat::PenStyle::Dot, 0xFFFFFF, rs);
   x.Done(BoundsOf2Points16(rs.tl, rs.br));
 }
@@ -102,7 +87,7 @@ int CQxView::DrawPartCrossAt(int index) {
   const PartSlot& s = doc_->content.parts.slots[size_t(index)];
   Rect16 b{};
   GetPartBounds(s, b);
-  BufferDc x(*this);
+  ViewBufferDc x(*this);
   DrawPartCross(s, x.dc);
   x.Done(b);
   return 1;

@@ -409,7 +409,6 @@ class CQxView : public plat::ScrollView {
   void DrawBackgroundTexture(plat::Dc& dc, CQxDoc& doc);
   void DrawLibraryAreaFrame(plat::Dc& dc) const;
 
-  void XorFinish(plat::Dc& dc, Rect16 bounds);
   void RunMove();
   void FinishChange(const Rect16& before, bool undone);
 

@@ -9,6 +9,7 @@
 #include "editor/render/selection_marks.h"
 #include "editor/view/debug_probe.h"
 #include "editor/view/screen_view.h"
+#include "editor/view/view_buffer_dc.h"
 #include "model/drawing_record.h"
 #include "model/record_access.h"
 #include "model/slot_table.h"
@@ -306,52 +307,36 @@ void CQxView::ReleaseDrag() {
 
 // ---- Rubber bands ----
 
-void CQxView::XorFinish(plat::Dc& dc, Rect16 bounds) {
-  dc.RestoreDc(-1);
-  MarkChanged(DotsToClient(Widen(bounds, 1)));
-}
-
-namespace {
-struct XorDc {
-  explicit XorDc(CQxView& v) : dc(&v.backBuffer()) {
-    v.OnPrepareDC(dc);
-    dc.SaveDc();
-    v.PrepareScreenDC(dc);
-  }
-  plat::Dc dc;
-};
-}  // namespace
-
 void CQxView::XorLine(Point16 a, Point16 b, int style, plat::ColorRef color) {
   if (displayInfo.zoom == 0) return;
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   XorDrawLine(x.dc, PenStyleOf(style), color, a, b);
-  XorFinish(x.dc, BoundsOf2Points16(a, b));
+  x.Done(BoundsOf2Points16(a, b));
 }
 
 void CQxView::XorRect(Point16 a, Point16 b, int style, plat::ColorRef color) {
   if (displayInfo.zoom == 0 || a == b) return;
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   const Rect16 r = BoundsOf2Points16(a, b);
   XorDrawRect(x.dc, PenStyleOf(style), color, r);
-  XorFinish(x.dc, r);
+  x.Done(r);
 }
 
 void CQxView::XorEllipse(Point16 a, Point16 b, int style, plat::ColorRef color) {
   if (displayInfo.zoom == 0 || a == b) return;
   MakeSpanEven16(a, b);
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   const Rect16 r = BoundsOf2Points16(a, b);
   XorDrawEllipse(x.dc, PenStyleOf(style), color, r);
-  XorFinish(x.dc, r);
+  x.Done(r);
 }
 
 void CQxView::XorPolyline(const Point16* pts, int n, bool closed, int style, plat::ColorRef color) {
   if (displayInfo.zoom == 0 || n < 1) return;
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   XorDrawPolyline(x.dc, PenStyleOf(style), color, pts, n);
   if (closed && n > 1) XorDrawLine(x.dc, PenStyleOf(style), color, pts[n - 1], pts[0]);
-  XorFinish(x.dc, GetPointsBounds16(pts, n));
+  x.Done(GetPointsBounds16(pts, n));
 }
 
 void CQxView::XorCross(Point16 p) {
@@ -373,9 +358,9 @@ int CQxView::ToggleDrawingMarks(int index) {
   const ElementSlot& s = doc_->content.drawings.slots[size_t(index)];
   Rect16 b{};
   GetDrawingBounds(s, b);
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   DrawDrawingSlotMarks(s, x.dc);
-  XorFinish(x.dc, Widen(b, 4));
+  x.Done(Widen(b, 4));
   return 1;
 }
 
@@ -384,9 +369,9 @@ int CQxView::ToggleControlMarks(int index) {
   const ElementSlot& s = doc_->content.controls.slots[size_t(index)];
   Rect16 b{};
   GetControlBounds(s, b);
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   DrawControlSlotMarks(s, x.dc);
-  XorFinish(x.dc, Widen(b, 4));
+  x.Done(Widen(b, 4));
   return 1;
 }
 
@@ -395,10 +380,10 @@ int CQxView::TogglePartMarks(int index) {
   const PartSlot& s = doc_->content.parts.slots[size_t(index)];
   Rect16 b{};
   GetPartBounds(s, b);
-  XorDc x(*this);
+  ViewBufferDc x(*this);
   DrawPartSlotMarks(s, x.dc);
   // The name label may stand outside the box.
-  XorFinish(x.dc, Widen(b, 24));
+  x.Done(Widen(b, 24));
   return 1;
 }
 

@@ -4,16 +4,12 @@
 // screenshots/screen_property_over_editor.png).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "editor/app/qx_app.h"
-#include "editor/common/dialog_setup.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/app_wiring.h"
+#include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
-#include "editor/view/screen_view.h"
 #include "editor/properties/attributes/attr_document_commands.h"
-#include "editor/res/cursors.h"
+#include "editor/view/screen_view.h"
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
@@ -21,8 +17,6 @@
 // The leak check's suppressions come with main_frame_gui_test.cpp, linked into the same program.
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string Shot(const std::string& name) { return QX_BINARY_DIR "/screenshots/" + name + ".png"; }
 
@@ -78,22 +72,15 @@ class ShootingUi : public plat::WxUi {
 
 TEST(DocumentCommandsGui, ScreenPropertyOpensFromTheMenuOverTheScreenWindow) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-  fs::create_directories(QX_BINARY_DIR "/screenshots");
-  const std::string dir = QX_BINARY_DIR "/test-tmp/qx_frame_gui/document_commands/";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(QX_SOURCE_DIR "/samples", dir, fs::copy_options::recursive);
+  const std::string dir = CopySampleProgram("document_commands");
 
   ShootingUi ui;
   ui.templateId = 250;
   plat::ScopedUiBackend use(ui);
-  qxres::RegisterEditorCursors();
-  InstallDialogCheckMessages();
+  InstallEditorResources();
   {
     CQxApp app(dir + "QX");
-    const plat::Size screen = ui.ScreenClientArea();
-    app.environment = SettingsEnvironment{screen.cx, screen.cy, 0};
-    app.makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
+    UseMainFrame(app, ui);
     AppWiring wiring(app);
     wiring.Install();
     ASSERT_EQ(app.InitInstance(4, std::vector<const char*>{"qx", "/V", "SAMPLE", "MAIN"}.data()), 1);

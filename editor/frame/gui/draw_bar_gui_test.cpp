@@ -3,15 +3,12 @@
 // screenshot goes under the build folder (screenshots/draw_bar_rectangle.png).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "editor/app/qx_app.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
-#include "editor/res/cursors.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/wx_ui.h"
 
@@ -19,23 +16,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(DrawBarGui, ThePressedButtonIsTheToolAtWork) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-  const std::string dir = QX_BINARY_DIR "/test-tmp/qx_frame_gui/draw_bar/";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(QX_SOURCE_DIR "/samples", dir, fs::copy_options::recursive);
-  fs::create_directories(QX_BINARY_DIR "/screenshots");
+  const std::string dir = CopySampleProgram("draw_bar");
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
-  qxres::RegisterEditorCursors();
-  InstallDialogCheckMessages();
+  InstallEditorResources();
   CQxApp app(dir + "QX");
-  const plat::Size screen = ui.ScreenClientArea();
-  app.environment = SettingsEnvironment{screen.cx, screen.cy, 0};
-  app.makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
+  UseMainFrame(app, ui);
   ASSERT_EQ(app.InitInstance(1, std::vector<const char*>{"qx"}.data()), 1);
   auto& frame = *static_cast<CMainFrame*>(app.frame());
   ASSERT_NE(frame.workSpace(), nullptr);

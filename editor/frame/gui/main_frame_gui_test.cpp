@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 #include <memory>
 #include <string>
@@ -11,8 +10,8 @@
 #include "editor/app/qx_app.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/frame/app_dialogs.h"
+#include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
-#include "editor/res/cursors.h"
 #include "platform/base/ini.h"
 #include "platform/wx/tests/gui_support.h"
 
@@ -20,17 +19,11 @@ QX_GUI_LEAK_SUPPRESSIONS
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class MainFrameGui : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    fs::create_directories(QX_BINARY_DIR "/screenshots");
-    dir = QX_BINARY_DIR "/test-tmp/qx_frame_gui/sample/";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(QX_SOURCE_DIR "/samples", dir, fs::copy_options::recursive);
+    dir = CopySampleProgram("sample");
   }
   std::string Shot(const std::string& name) { return QX_BINARY_DIR "/screenshots/" + name + ".png"; }
   std::string dir;
@@ -39,12 +32,9 @@ class MainFrameGui : public ::testing::Test {
 TEST_F(MainFrameGui, StartsOnTheSampleWithBarsPanesAndATickingClock) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
-  qxres::RegisterEditorCursors();
-  InstallDialogCheckMessages();
+  InstallEditorResources();
   CQxApp app(dir + "QX");
-  plat::Size screen = ui.ScreenClientArea();
-  app.environment = SettingsEnvironment{screen.cx, screen.cy, 0};
-  app.makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
+  UseMainFrame(app, ui);
   ASSERT_EQ(app.InitInstance(1, std::vector<const char*>{"qx"}.data()), 1);
   auto& frame = *static_cast<CMainFrame*>(app.frame());
   EXPECT_EQ(frame.caption(), "SAMPLE ");

@@ -3,15 +3,11 @@
 // part; screenshot under the build folder (screenshots/part_contents_editor.png).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "editor/app/qx_app.h"
-#include "editor/common/dialog_setup.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/app_wiring.h"
+#include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
-#include "editor/res/cursors.h"
 #include "editor/view/screen_view.h"
 #include "model/slot_table.h"
 #include "platform/wx/tests/gui_support.h"
@@ -20,25 +16,16 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(PartEditorGui, ContentsEditorOpensOverThePart) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-  fs::create_directories(QX_BINARY_DIR "/screenshots");
-  const std::string dir = QX_BINARY_DIR "/test-tmp/qx_frame_gui/part_editor/";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(QX_SOURCE_DIR "/samples", dir, fs::copy_options::recursive);
+  const std::string dir = CopySampleProgram("part_editor");
 
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
-  qxres::RegisterEditorCursors();
-  InstallDialogCheckMessages();
+  InstallEditorResources();
   {
     CQxApp app(dir + "QX");
-    const plat::Size screen = ui.ScreenClientArea();
-    app.environment = SettingsEnvironment{screen.cx, screen.cy, 0};
-    app.makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
+    UseMainFrame(app, ui);
     AppWiring wiring(app);
     wiring.Install();
     ASSERT_EQ(app.InitInstance(4, std::vector<const char*>{"qx", "/V", "SAMPLE", "MAIN"}.data()), 1);

@@ -69,24 +69,8 @@ class FrameCommands : public FrameFixture {
   CMainFrame& Main() { return Frame(*app); }
   CQxView& View() { return *wiring->ActiveView(); }
   CQxDoc& Doc() { return *View().GetDocument(); }
-  bool Enabled(plat::CtrlId id) {
-    plat::CmdUI cmd;
-    cmd.id = id;
-    return Main().QueryCommand(cmd) && cmd.enabled;
-  }
-  // The menu bar's entry of a command as it shows when its pop-up is opened; nullopt when the
-  // menu bar has none.
-  std::optional<plat::MenuItem> MenuEntry(plat::CtrlId id) {
-    std::optional<plat::MenuItem> found;
-    auto walk = [&](auto& self, const std::vector<plat::MenuItem>& items) -> void {
-      for (const plat::MenuItem& item : items) {
-        if (!item.items.empty()) self(self, item.items);
-        else if (item.id == id && !item.separator) found = item;
-      }
-    };
-    for (int i = 0; i < int(Main().menu().size()); ++i) walk(walk, Main().OpenedPopup(i).items);
-    return found;
-  }
+  bool Enabled(plat::CtrlId id) { return CommandEnabled(Main(), id); }
+  std::optional<plat::MenuItem> MenuEntry(plat::CtrlId id) { return MenuEntryOf(Main(), id); }
   int Runs(uint32_t templateId) const {
     int n = 0;
     for (const auto& r : ui.modalRuns()) n += r.templateId == templateId;

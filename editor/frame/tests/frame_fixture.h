@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,25 @@ class FrameFixture : public ::testing::Test {
     return app.InitInstance(static_cast<int>(args.size()), args.data());
   }
   CMainFrame& Frame(CQxApp& app) { return *static_cast<CMainFrame*>(app.frame()); }
+  // Whether the frame's command routing enables a command now.
+  static bool CommandEnabled(CMainFrame& f, plat::CtrlId id) {
+    plat::CmdUI cmd;
+    cmd.id = id;
+    return f.QueryCommand(cmd) && cmd.enabled;
+  }
+  // The menu bar's entry of a command as it shows when its pop-up is opened; nullopt when the
+  // menu bar has none.
+  static std::optional<plat::MenuItem> MenuEntryOf(CMainFrame& f, plat::CtrlId id) {
+    std::optional<plat::MenuItem> found;
+    auto walk = [&](auto& self, const std::vector<plat::MenuItem>& items) -> void {
+      for (const plat::MenuItem& item : items) {
+        if (!item.items.empty()) self(self, item.items);
+        else if (item.id == id && !item.separator) found = item;
+      }
+    };
+    for (int i = 0; i < int(f.menu().size()); ++i) walk(walk, f.OpenedPopup(i).items);
+    return found;
+  }
   std::vector<std::string> Headlines() const {
     std::vector<std::string> out;
     for (const auto& s : ui.boxes.shown()) out.push_back(s.box.text.substr(0, s.box.text.find('\n')));

@@ -41,23 +41,8 @@ class PartEditorWindows : public FrameFixture {
   }
   CMainFrame& Main() { return Frame(*app); }
   PartSlot& Pump() { return screen->content.parts.slots[size_t(pump)]; }
-  bool Enabled(plat::CtrlId id) {
-    plat::CmdUI cmd;
-    cmd.id = id;
-    return Main().QueryCommand(cmd) && cmd.enabled;
-  }
-  // The menu bar's entry of a command as its pop-up shows it.
-  std::optional<plat::MenuItem> MenuEntry(plat::CtrlId id) {
-    std::optional<plat::MenuItem> found;
-    auto walk = [&](auto& self, const std::vector<plat::MenuItem>& items) -> void {
-      for (const plat::MenuItem& item : items) {
-        if (!item.items.empty()) self(self, item.items);
-        else if (item.id == id && !item.separator) found = item;
-      }
-    };
-    for (int i = 0; i < int(Main().menu().size()); ++i) walk(walk, Main().OpenedPopup(i).items);
-    return found;
-  }
+  bool Enabled(plat::CtrlId id) { return CommandEnabled(Main(), id); }
+  std::optional<plat::MenuItem> MenuEntry(plat::CtrlId id) { return MenuEntryOf(Main(), id); }
   // "Edit contents of parts" on PUMP1: the editor's document.
   CQxDoc* OpenPump() {
     Activate(*screen);

@@ -16,11 +16,8 @@
 #include "editor/project/dlg_download.h"
 #include "editor/project/dlg_upload.h"
 #include "editor/project/dlg_usb_transfer.h"
-#include "editor/project/download_host.h"
-#include "editor/project/tests/project_fixture.h"
-#include "platform/base/process.h"
+#include "editor/project/gui/loader_road_fixture.h"
 #include "platform/lha/lha.h"
-#include "platform/wx/tests/gui_support.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -33,26 +30,11 @@ std::vector<uint8_t> Slurp(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class SampleHost : public EditorDownloadHost {
- public:
-  explicit SampleHost(FakeServices& s) : s_(s) {}
-  ProjectServices& services() override { return s_; }
-  const PanelModel* currentPanel() const override { return s_.table.GetModel(s_.table.FindModel(s_.proj.panel)); }
-  std::string LoaderProgram() const override { return QX_BINARY_DIR "/loader/ferrandy"; }
-  void KeepLoaderProcess(plat::ProcessId id) override { loader = id; }
-  FakeServices& s_;
-  plat::ProcessId loader;
-};
-
 // A copy of the sample's program folder with the SAMPLE project open.
 struct SampleProgram {
   explicit SampleProgram(const fs::path& root) : folder(root), app(root.string()) {
-    fs::copy(QX_SOURCE_DIR "/samples", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    app.table.Load(app.prog + "SYSTEM/ENTRY.INI");
-    app.proj.libraryFolder = app.prog + "LIB/";
     app.proj.Clear(true);
-    app.proj.name = "SAMPLE";
-    loaded = app.proj.Load(app.prog + "SYSTEM/SAMPLE.PRO", true) != 0;
+    loaded = app.OpenSample() != 0;
   }
   fs::path folder;
   FakeServices app;
@@ -70,38 +52,15 @@ bool PumpUntil(Pred done, std::chrono::seconds limit) {
   return true;
 }
 
-class DownloadRoad : public ::testing::Test {
+class DownloadRoad : public LoaderRoad {
  protected:
-  void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    root = fs::path(QX_TEST_TMP) / "road";
-    fs::remove_all(root);
-    fs::create_directories(root / "config");
-    fs::create_directories(root / "run");
-    fs::create_directories(QX_BINARY_DIR "/screenshots");
-  }
-  void TearDown() override {
-    if (panel.pid) {
-      plat::TerminateProcess(panel);
-      plat::WaitProcess(panel);
-    }
-  }
-  fs::path root;
-  plat::ProcessId panel;
+  DownloadRoad() : LoaderRoad("road") {}
 };
 
 }  // namespace
 
 TEST_F(DownloadRoad, SampleBuiltAndSentToTheSimulatedPanel) {
-  // The panel on a pseudo-terminal that the loader's COM1 names.
-  const std::string tty = (root / "tty").string();
-  std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
-  ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel",
-                                 {"simpanel", "--link", tty, "--lines", (root / "lines").string(), "--kind", "large",
-                                  "--resolution", "2", "--colours", "2", "--save", (root / "received").string()},
-                                 &panel));
-  for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_TRUE(fs::exists(tty));
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
 
   SampleProgram sample(root / "prog");
   ASSERT_TRUE(sample.loaded);
@@ -109,15 +68,13 @@ TEST_F(DownloadRoad, SampleBuiltAndSentToTheSimulatedPanel) {
   sample.app.appSettings.BaudRate = 0;
   sample.app.appSettings.Flash = 0;
   sample.app.proj.addProj = 1;
-  SampleHost host(sample.app);
+  LoaderTestHost host(sample.app);
   // Library members are named relative to the program folder, the editor's working folder.
   const fs::path here = fs::current_path();
   fs::current_path(root / "prog");
 
   // The loader runs in the terminal (with a window it would wait for its Start button).
-  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
+  UseLoaderFolders();
   const std::string display = std::getenv("DISPLAY");
   {
     plat::WxUi ui;
@@ -193,24 +150,14 @@ TEST_F(DownloadRoad, UploadReturnsTheFileWithItsProject) {
       .write(reinterpret_cast<const char*>(archive->data()), static_cast<std::streamsize>(archive->size()));
   ASSERT_EQ(AppendSysIdRecord(panelFile.string(), (root / "tmp/A.LZH").string(), false, (root / "tmp/").string()), 1);
 
-  const std::string tty = (root / "tty").string();
-  std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
-  ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel",
-                                 {"simpanel", "--link", tty, "--lines", (root / "lines").string(), "--kind", "large",
-                                  "--resolution", "2", "--colours", "2", "--upload", panelFile.string()},
-                                 &panel));
-  for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_TRUE(fs::exists(tty));
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", panelFile.string()}));
 
   sample.app.appSettings.SerialPort = 0;
   sample.app.appSettings.BaudRate = 0;
   sample.app.appSettings.Flash = 0;
   sample.app.appSettings.Usb = 0;
-  SampleHost host(sample.app);
-  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
-  const std::string display = std::getenv("DISPLAY");
+  LoaderTestHost host(sample.app);
+  UseLoaderFolders();
   {
     plat::WxUi ui;
     plat::ScopedUiBackend use(ui);
@@ -219,9 +166,7 @@ TEST_F(DownloadRoad, UploadReturnsTheFileWithItsProject) {
     plat::PumpWxEvents(10);
     EXPECT_EQ(dlg.Item(1078).text(), sample.app.uploadFolder() + "NONAME.YP5");
     EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/upload_open.png"));
-    ::setenv("DISPLAY", "", 1);
-    ASSERT_TRUE(ui.SendClick(dlg, 1));
-    ::setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(ClickStartingTheLoader(ui, dlg, 1));
     plat::PumpWxEvents(5);
     EXPECT_FALSE(dlg.IsOpen());
     if (dlg.IsOpen()) dlg.DestroyWindow();
@@ -257,7 +202,7 @@ TEST_F(DownloadRoad, CardCopyWindow) {
 
 TEST_F(DownloadRoad, UsbTransferWindow) {
   SampleProgram sample(root / "prog");
-  SampleHost host(sample.app);
+  LoaderTestHost host(sample.app);
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   CDlgUsbTransfer dlg(host, TransferRequest{0, true, true, "", false});

@@ -8,73 +8,34 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <thread>
 
 #include "editor/project/combine_project.h"
 #include "editor/project/dlg_upload.h"
-#include "editor/project/download_host.h"
+#include "editor/project/gui/loader_road_fixture.h"
 #include "editor/project/restore_project.h"
 #include "editor/project/restore_uploaded.h"
-#include "editor/project/tests/project_fixture.h"
-#include "platform/base/process.h"
-#include "platform/wx/tests/gui_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return out;
-}
-
-class UploadHost : public EditorDownloadHost {
- public:
-  explicit UploadHost(FakeServices& s) : s_(s) {}
-  ProjectServices& services() override { return s_; }
-  const PanelModel* currentPanel() const override { return s_.table.GetModel(s_.table.FindModel(s_.proj.panel)); }
-  std::string LoaderProgram() const override { return QX_BINARY_DIR "/loader/ferrandy"; }
-  void KeepLoaderProcess(plat::ProcessId id) override { loader = id; }
-  FakeServices& s_;
-  plat::ProcessId loader;
-};
-
-class UploadRestoreRoad : public ::testing::Test {
+class UploadRestoreRoad : public LoaderRoad {
  protected:
+  UploadRestoreRoad() : LoaderRoad("upload-restore") {}
   void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    root = fs::path(QX_TEST_TMP) / "upload-restore";
-    fs::remove_all(root);
-    for (const char* f : {"config", "run", "prog"}) fs::create_directories(root / f);
-    fs::create_directories(QX_BINARY_DIR "/screenshots");
+    LoaderRoad::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directories(root / "prog");
   }
-  void TearDown() override {
-    if (panel.pid) {
-      plat::TerminateProcess(panel);
-      plat::WaitProcess(panel);
-    }
-  }
-  fs::path root;
-  plat::ProcessId panel;
 };
 
 }  // namespace
 
 TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   FakeServices app((root / "prog").string());
-  fs::copy(QX_SOURCE_DIR "/samples", root / "prog", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  app.table.Clear();
-  app.table.Load(app.prog + "SYSTEM/ENTRY.INI");
+  ASSERT_EQ(app.OpenSample(), 1);
   Project& p = app.proj;
-  p.libraryFolder = app.prog + "LIB/";
-  p.name = "SAMPLE";
-  ASSERT_EQ(p.Load(app.prog + "SYSTEM/SAMPLE.PRO", true), 1);
 
   // What the panel holds: a transmission file with the sample packed behind it by the combine.
   fs::create_directories(p.objFolder);
@@ -93,33 +54,20 @@ TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   const auto sentFunctions = FilesOf(app.prog + "LIB").at("SAMPLE.FNC");
   const std::string sentDir = p.dir;
 
-  const std::string tty = (root / "tty").string();
-  std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
-  ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel",
-                                 {"simpanel", "--link", tty, "--lines", (root / "lines").string(), "--kind", "large",
-                                  "--resolution", "2", "--colours", "2", "--upload", panelFile.string()},
-                                 &panel));
-  for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_TRUE(fs::exists(tty));
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", panelFile.string()}));
   app.appSettings.SerialPort = 0;
   app.appSettings.BaudRate = 0;
   app.appSettings.Flash = 0;
   app.appSettings.Usb = 0;
-  UploadHost host(app);
-  ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
-  const std::string display = std::getenv("DISPLAY");
+  LoaderTestHost host(app);
+  UseLoaderFolders();
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   {
     CDlgUpload dlg(host, true);
     ASSERT_TRUE(dlg.Create());
     plat::PumpWxEvents(10);
-    // The loader runs in the terminal (with a window it would wait for its Start button).
-    ::setenv("DISPLAY", "", 1);
-    ASSERT_TRUE(ui.SendClick(dlg, 1));
-    ::setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(ClickStartingTheLoader(ui, dlg, 1));
     plat::PumpWxEvents(5);
     if (dlg.IsOpen()) dlg.DestroyWindow();
   }

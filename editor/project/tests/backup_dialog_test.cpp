@@ -14,12 +14,6 @@ namespace {
 
 class BackupDialog : public BackupTest {
  protected:
-  template <typename D>
-  void RunTicks(D& d) {
-    for (int i = 0; i < 50 && d.timerId() != 0; ++i) ui.Advance(100);
-  }
-  static std::string Messages(plat::Dialog& d) { return d.Item(1370).text(); }
-  static bool Says(plat::Dialog& d, const std::string& text) { return Messages(d).find(text) != std::string::npos; }
   std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());

@@ -8,6 +8,7 @@
 
 #include "editor/app/library_index.h"
 #include "editor/project/backup_files.h"
+#include "editor/project/copy_run_dialog.h"
 #include "editor/project/tests/project_fixture.h"
 
 class BackupTest : public ProjectTest {
@@ -64,6 +65,13 @@ class BackupTest : public ProjectTest {
       if (e.is_regular_file()) used += static_cast<long>(e.file_size());
     return used;
   }
+  // Lets the dialog's copy run tick until its timer stops (at most 50 ticks).
+  void RunTicks(const CopyRunDialog& d) {
+    for (int i = 0; i < 50 && d.timerId() != 0; ++i) ui.Advance(100);
+  }
+  // The dialog's message area.
+  static std::string Messages(plat::Dialog& d) { return d.Item(1370).text(); }
+  static bool Says(plat::Dialog& d, const std::string& text) { return Messages(d).find(text) != std::string::npos; }
   // Media of limited size: a folder's free bytes are its size less what its files take.
   FreeBytesQuery Media(std::map<std::string, long> sizes) {
     return [sizes](std::string_view folder) -> long {

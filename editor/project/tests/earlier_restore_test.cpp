@@ -562,10 +562,10 @@ TEST_F(RestorePrevSystemTest, ColourBackupOnALargerPanelRestoresIntoANewProject)
   EXPECT_EQ(d.Item(1370).text(), "Execute possibly.\r\n");
 
   d.UserClick(plat::kIdOk);
-  EXPECT_EQ(d.state, 1u);
+  EXPECT_EQ(d.state(), 1u);
   EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
   ui.Advance(100);
-  EXPECT_EQ(d.state, 0u);
+  EXPECT_EQ(d.state(), 0u);
   EXPECT_EQ(d.restored, 1u) << d.Item(1370).text();
   EXPECT_EQ(d.Item(plat::kIdCancel).text(), "Exit");
   EXPECT_TRUE(d.Item(1508).visible());
@@ -592,7 +592,7 @@ TEST_F(RestorePrevSystemTest, EditingTheSystemFileAfterConfirmingDisablesOk) {
   EXPECT_FALSE(d.Item(1339).enabled());
   EXPECT_EQ(d.confirmed, 0u);
   d.UserClick(plat::kIdOk);
-  EXPECT_EQ(d.state, 0u);
+  EXPECT_EQ(d.state(), 0u);
 }
 
 TEST_F(RestorePrevSystemTest, InputErrorsStopBeforeAnythingIsWritten) {
@@ -618,7 +618,7 @@ TEST_F(RestorePrevSystemTest, InputErrorsStopBeforeAnythingIsWritten) {
   d.UserClick(plat::kIdOk);
   EXPECT_TRUE(Shown("Folder name invalid.('\\' must be added at the end)"));
   EXPECT_EQ(d.focus(), 1023u);
-  EXPECT_EQ(d.state, 0u);
+  EXPECT_EQ(d.state(), 0u);
   EXPECT_FALSE(fs::exists(app.prog + "NEWPROJ"));
 }
 
@@ -633,7 +633,7 @@ TEST_F(RestorePrevSystemTest, CancelAtTheOverwriteQuestionEndsTheRunWithOkEnable
   d.UserClick(plat::kIdOk);
   ui.Advance(100);
   EXPECT_EQ(questions.size(), 1u);
-  EXPECT_EQ(d.state, 0u);
+  EXPECT_EQ(d.state(), 0u);
   EXPECT_EQ(d.restored, 0u);
   EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
   EXPECT_FALSE(fs::exists(app.prog + "SYSTEM/OLDPROJ.PRO"));
@@ -682,7 +682,7 @@ TEST_F(RestorePrevSystemTest, WaitsForTheNextDiskAndGoesOnWithOk) {
   Confirm(d);
   d.UserClick(plat::kIdOk);
   ui.Advance(100);
-  EXPECT_EQ(d.state, 2u);
+  EXPECT_EQ(d.state(), 2u);
   EXPECT_NE(d.Item(1370).text().find("..insert the next disk("), std::string::npos) << d.Item(1370).text();
   EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
   // Closing now asks first; No keeps the dialog.
@@ -695,7 +695,7 @@ TEST_F(RestorePrevSystemTest, WaitsForTheNextDiskAndGoesOnWithOk) {
   d.UserClick(plat::kIdOk);
   EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
   ui.Advance(100);
-  EXPECT_EQ(d.state, 0u);
+  EXPECT_EQ(d.state(), 0u);
   EXPECT_EQ(d.restored, 1u) << d.Item(1370).text();
   EXPECT_TRUE(fs::exists(context.projectFolder + "SUB.PAD"));
 }

@@ -32,6 +32,18 @@ class FakeServices : public ProjectServices {
     table.Load(prog + "SYSTEM/ENTRY.INI");
   }
 
+  // Fills the program folder with the bundled sample and loads its project `name`; the loader's
+  // answer (1 when it loaded).
+  int OpenSample(const std::string& name = "SAMPLE") {
+    std::filesystem::copy(QX_SOURCE_DIR "/samples", prog,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    table.Clear();
+    table.Load(prog + "SYSTEM/ENTRY.INI");
+    proj.libraryFolder = prog + "LIB/";
+    proj.name = name;
+    return proj.Load(prog + "SYSTEM/" + name + ".PRO", true);
+  }
+
   Project& project() override { return proj; }
   const PanelModelTable& panelTable() const override { return table; }
   AppSettings& settings() override { return appSettings; }
@@ -90,6 +102,17 @@ class FakeServices : public ProjectServices {
   std::function<bool(std::vector<BitmapPadEntry>&)> bitmapPad;
   std::string help;
 };
+
+// The regular files of a folder by name, with their contents.
+inline std::map<std::string, std::string> FilesOf(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
 
 class ProjectTest : public HeadlessTest {
  protected:

@@ -24,11 +24,6 @@ class RestoreDialog : public BackupTest {
     WriteFile(backup + "DEMO.FNC", "functions of the backup");
     app.proj.Clear(true);
   }
-  void RunTicks(CDlgRestoreProject& d) {
-    for (int i = 0; i < 50 && d.timerId() != 0; ++i) ui.Advance(100);
-  }
-  static std::string Messages(plat::Dialog& d) { return d.Item(1370).text(); }
-  static bool Says(plat::Dialog& d, const std::string& text) { return Messages(d).find(text) != std::string::npos; }
   void SetKey(const char* key, const std::string& value) {
     ASSERT_TRUE(WriteIniString("Page 1", key, value.c_str(), backup + "DEMO.PRO"));
   }

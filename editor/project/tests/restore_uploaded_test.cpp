@@ -16,28 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> FilesOf(const std::string& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return out;
-}
-
 // The bundled sample with its transmission file packed for upload, as the download dialog's
 // combine leaves it, copied into the upload folder as the upload from the panel brings it.
 class RestoreUploaded : public ProjectTest {
  protected:
   void SetUp() override {
-    fs::copy(QX_SOURCE_DIR "/samples", app.prog, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    app.table.Clear();
-    app.table.Load(app.prog + "SYSTEM/ENTRY.INI");
+    ASSERT_EQ(app.OpenSample(), 1);
     Project& p = app.proj;
-    p.libraryFolder = app.prog + "LIB/";
-    p.name = "SAMPLE";
-    ASSERT_EQ(p.Load(app.prog + "SYSTEM/SAMPLE.PRO", true), 1);
     WriteFile(p.objFolder + "SAMPLE.USE", "[TEX]\r\n\r\n[STR]\r\n\r\n[BMP]\r\n\r\n");
     std::string transmission(4096, '\0');
     for (size_t i = 0; i < transmission.size(); ++i) transmission[i] = static_cast<char>(i * 7 + 3);

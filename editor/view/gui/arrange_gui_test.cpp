@@ -3,62 +3,30 @@
 // (screenshots/view_arrange_grouped.png).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "editor/doc/qx_doc.h"
 #include "editor/render/render_fixtures.h"
 #include "editor/view/arrange_commands.h"
-#include "editor/view/screen_view.h"
+#include "editor/view/gui/view_window_fixture.h"
 #include "model/slot_table.h"
 #include "model/test_fixtures.h"
-#include "platform/ui/child_frame.h"
-#include "platform/ui/frame.h"
-#include "platform/wx/tests/gui_support.h"
-#include "platform/wx/wx_ui.h"
 
 // The leak suppressions of the toolkit come with the other test file of this program.
 
 namespace {
 
-namespace fs = std::filesystem;
-
 Rect16 R(int l, int t, int r, int b) { return Rect16{MakePoint16(l, t), MakePoint16(r, b)}; }
 
-class ArrangeGui : public ::testing::Test {
+class ArrangeGui : public ViewWindowGui {
  protected:
+  ArrangeGui() : ViewWindowGui("ARRANGE") {}
   void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    use.emplace(ui);
-    saved = GetViewEnvironment();
-    GetViewEnvironment() = ViewEnvironment{};
-    GetViewEnvironment().panel = ViewPanel{640, 480, 4, 20, "TFT"};
+    ViewWindowGui::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     GetViewEnvironment().settings.partView = 2;
-    ASSERT_TRUE(frame.Create("Qx", plat::Rect{0, 0, 760, 640}));
-    plat::PumpWxEvents(3);
-    mdi.emplace(frame);
-    plat::PumpWxEvents(2);
-    ASSERT_TRUE(child.Create(*mdi, "ARRANGE", plat::Rect{0, 0, 680, 540}));
-    plat::PumpWxEvents(2);
   }
   void TearDown() override {
-    if (!use) return;
-    v.DestroyWindow();
-    child.DestroyWindow();
-    mdi.reset();
-    frame.DestroyWindow();
-    plat::PumpWxEvents(2);
-    GetViewEnvironment() = saved;
+    ViewWindowGui::TearDown();
     GetArrangeEnvironment() = ArrangeEnvironment{};
   }
-
-  plat::WxUi ui;
-  std::optional<plat::ScopedUiBackend> use;
-  plat::FrameWindow frame;
-  std::optional<plat::MdiClient> mdi;
-  plat::ChildFrame child;
-  ViewEnvironment saved;
-  CQxDoc doc;
-  CQxView v;
 };
 
 TEST_F(ArrangeGui, RotatedAndGroupedSelection) {
@@ -107,8 +75,7 @@ TEST_F(ArrangeGui, RotatedAndGroupedSelection) {
   EXPECT_EQ(GetPartType(c.parts.slots[0]), kPartGroupHead);
   EXPECT_EQ(doc.CountSelectedParts(), 3);
 
-  fs::create_directories(QX_BINARY_DIR "/screenshots");
-  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/view_arrange_grouped.png"));
+  EXPECT_TRUE(Screenshot("view_arrange_grouped"));
 }
 
 }  // namespace

@@ -10,15 +10,10 @@
 #include <thread>
 
 #include "editor/app/drawing_defaults.h"
-#include "editor/doc/qx_doc.h"
 #include "editor/render/render_fixtures.h"
-#include "editor/view/screen_view.h"
+#include "editor/view/gui/view_window_fixture.h"
 #include "model/drawing_record.h"
 #include "model/slot_table.h"
-#include "platform/ui/child_frame.h"
-#include "platform/ui/frame.h"
-#include "platform/wx/tests/gui_support.h"
-#include "platform/wx/wx_ui.h"
 
 namespace {
 
@@ -27,15 +22,13 @@ using plat::MouseMsg;
 
 constexpr int WXK_SHIFT = 306;
 
-class DrawToolsGui : public ::testing::Test {
+class DrawToolsGui : public ViewWindowGui {
  protected:
+  DrawToolsGui() : ViewWindowGui("DRAW") {}
   void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    use.emplace(ui);
-    saved = GetViewEnvironment();
+    ViewWindowGui::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ViewEnvironment& env = GetViewEnvironment();
-    env = ViewEnvironment{};
-    env.panel = ViewPanel{640, 480, 4, 20, "TFT"};
     for (size_t i = 0; i < 256; ++i) env.panelPalette[i] = render_fixtures::kPanelColors16[i % 16];
     bitmaps = render_fixtures::MembersInFolder((fs::path(QX_SOURCE_DIR) / "samples" / "LIB" / "BMP").string(), ".BMP");
     env.bitmapMembers = &bitmaps;
@@ -45,30 +38,6 @@ class DrawToolsGui : public ::testing::Test {
     std::strcpy(defaults.text, "Drawn with the tools");
     std::strcpy(defaults.bitmapName, "PLANT");
     GetDocEnvironment().drawingDefaults = &defaults;
-    ASSERT_TRUE(frame.Create("Qx", plat::Rect{0, 0, 760, 640}));
-    plat::PumpWxEvents(3);
-    mdi.emplace(frame);
-    plat::PumpWxEvents(2);
-    ASSERT_TRUE(child.Create(*mdi, "DRAW", plat::Rect{0, 0, 680, 540}));
-    plat::PumpWxEvents(2);
-  }
-  void TearDown() override {
-    if (!use) return;
-    v.DestroyWindow();
-    child.DestroyWindow();
-    mdi.reset();
-    frame.DestroyWindow();
-    plat::PumpWxEvents(2);
-    GetViewEnvironment() = saved;
-    GetDocEnvironment() = DocEnvironment{};
-  }
-  void Mouse(MouseMsg m, int x, int y, uint32_t flags = 0) {
-    ASSERT_TRUE(ui.SendMouse(v, m, {x, y}, flags));
-    plat::PumpWxEvents(1);
-  }
-  void Key(int code, bool down) {
-    ASSERT_TRUE(ui.SendKey(v, code, down));
-    plat::PumpWxEvents(1);
   }
   // Past the click timer (a real timer here).
   void Wait() {
@@ -85,16 +54,8 @@ class DrawToolsGui : public ::testing::Test {
     return RecPt(doc.content.drawings.slots[size_t(drawing)].record, offset);
   }
 
-  plat::WxUi ui;
-  std::optional<plat::ScopedUiBackend> use;
-  plat::FrameWindow frame;
-  std::optional<plat::MdiClient> mdi;
-  plat::ChildFrame child;
-  ViewEnvironment saved;
   LibraryMemberList bitmaps;
   DrawingDefaults defaults{4};
-  CQxDoc doc;
-  CQxView v;
 };
 
 TEST_F(DrawToolsGui, ARubberBandAndTheFiguresDrawn) {
@@ -105,7 +66,6 @@ TEST_F(DrawToolsGui, ARubberBandAndTheFiguresDrawn) {
   v.SetupScreen(doc);
   v.Invalidate();
   plat::PumpWxEvents(5);
-  fs::create_directories(QX_BINARY_DIR "/screenshots");
 
   // A rectangle dragged from (40, 40) to (240, 160): the rubber band shows while the button is
   // held.
@@ -116,7 +76,7 @@ TEST_F(DrawToolsGui, ARubberBandAndTheFiguresDrawn) {
   Mouse(MouseMsg::Move, 140, 100, plat::mk::kLButton);
   Mouse(MouseMsg::Move, 240, 160, plat::mk::kLButton);
   EXPECT_EQ(v.EditState, 20u);
-  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/draw_tools_rubber_band.png"));
+  EXPECT_TRUE(Screenshot("draw_tools_rubber_band"));
   Mouse(MouseMsg::LButtonUp, 240, 160);
   EXPECT_EQ(v.EditState, 19u);
   ASSERT_EQ(doc.content.drawings.count, 1);
@@ -165,7 +125,7 @@ TEST_F(DrawToolsGui, ARubberBandAndTheFiguresDrawn) {
   EXPECT_EQ(RecU16(doc.content.drawings.slots[3].record, kDrawCount), 4);
   EXPECT_EQ(ui.capture(), nullptr);
   plat::PumpWxEvents(3);
-  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/draw_tools_figures.png"));
+  EXPECT_TRUE(Screenshot("draw_tools_figures"));
 }
 
 }  // namespace

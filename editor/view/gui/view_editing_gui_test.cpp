@@ -9,14 +9,9 @@
 #include <iterator>
 #include <thread>
 
-#include "editor/doc/qx_doc.h"
-#include "editor/view/screen_view.h"
+#include "editor/view/gui/view_window_fixture.h"
 #include "editor/view/view_dialogs.h"
 #include "model/slot_table.h"
-#include "platform/ui/child_frame.h"
-#include "platform/ui/frame.h"
-#include "platform/wx/tests/gui_support.h"
-#include "platform/wx/wx_ui.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -33,48 +28,22 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class ViewEditingGui : public ::testing::Test {
+class ViewEditingGui : public ViewWindowGui {
  protected:
+  ViewEditingGui() : ViewWindowGui("MAIN") {}
   void SetUp() override {
-    if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    use.emplace(ui);
-    saved = GetViewEnvironment();
-    GetViewEnvironment() = ViewEnvironment{};
-    GetViewEnvironment().panel = ViewPanel{640, 480, 4, 20, "TFT"};
+    ViewWindowGui::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     GetDocEnvironment().compile = false;
     GetDocEnvironment().saveScreenDialog = [this](const ScreenSaveRequest& req) {
       return std::optional<ScreenSaveAnswer>(ScreenSaveAnswer{savePath, "MAIN", req.comment, 0});
     };
-    ASSERT_TRUE(frame.Create("Qx", plat::Rect{0, 0, 760, 640}));
-    plat::PumpWxEvents(3);
-    mdi.emplace(frame);
-    plat::PumpWxEvents(2);
-    ASSERT_TRUE(child.Create(*mdi, "MAIN", plat::Rect{0, 0, 680, 540}));
-    plat::PumpWxEvents(2);
-  }
-  void TearDown() override {
-    if (!use) return;
-    v.DestroyWindow();
-    child.DestroyWindow();
-    mdi.reset();
-    frame.DestroyWindow();
-    plat::PumpWxEvents(2);
-    GetViewEnvironment() = saved;
-    GetDocEnvironment() = DocEnvironment{};
   }
   std::string Save(const std::string& name) {
     fs::create_directories(QX_BINARY_DIR "/test-tmp/view_editing_gui");
     savePath = QX_BINARY_DIR "/test-tmp/view_editing_gui/" + name;
     EXPECT_EQ(doc.SaveScreen(), 1);
     return ReadAll(savePath);
-  }
-  void Mouse(MouseMsg m, int x, int y, uint32_t flags = 0) {
-    ASSERT_TRUE(ui.SendMouse(v, m, {x, y}, flags));
-    plat::PumpWxEvents(1);
-  }
-  void Key(int code, bool down) {
-    ASSERT_TRUE(ui.SendKey(v, code, down));
-    plat::PumpWxEvents(1);
   }
   // Press, wait out the click timer (a real timer here), drag in two steps, release.
   void Drag(plat::Point a, plat::Point b, uint32_t mods = 0) {
@@ -91,14 +60,6 @@ class ViewEditingGui : public ::testing::Test {
     return r;
   }
 
-  plat::WxUi ui;
-  std::optional<plat::ScopedUiBackend> use;
-  plat::FrameWindow frame;
-  std::optional<plat::MdiClient> mdi;
-  plat::ChildFrame child;
-  ViewEnvironment saved;
-  CQxDoc doc;
-  CQxView v;
   std::string savePath;
 };
 
@@ -121,8 +82,7 @@ TEST_F(ViewEditingGui, SampleMainScriptEndsWithTheOriginalFile) {
   Key(WXK_CONTROL, false);
   Key(WXK_SHIFT, false);
   ASSERT_EQ(doc.CountSelected(), 2);
-  fs::create_directories(QX_BINARY_DIR "/screenshots");
-  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/view_editing_selected.png"));
+  EXPECT_TRUE(Screenshot("view_editing_selected"));
 
   Drag({60, 88}, {80, 98});
   Rect16 moved = text0;
@@ -136,7 +96,7 @@ TEST_F(ViewEditingGui, SampleMainScriptEndsWithTheOriginalFile) {
   plat::PumpWxEvents(3);
   Mouse(MouseMsg::Move, 80, 130, plat::mk::kLButton | plat::mk::kControl);
   Mouse(MouseMsg::Move, 80, 158, plat::mk::kLButton | plat::mk::kControl);
-  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/view_editing_dragging.png"));
+  EXPECT_TRUE(Screenshot("view_editing_dragging"));
   Mouse(MouseMsg::LButtonUp, 80, 158, plat::mk::kControl);
   Key(WXK_CONTROL, false);
   ASSERT_EQ(doc.content.drawings.count, drawings + 2);
@@ -152,16 +112,15 @@ TEST_F(ViewEditingGui, SampleMainScriptEndsWithTheOriginalFile) {
 
 // "Property of scale" and "Property of polygon", shown modeless for their pictures.
 TEST_F(ViewEditingGui, ScaleAndPolygonDialogs) {
-  fs::create_directories(QX_BINARY_DIR "/screenshots");
   CDlgScaleProp scale(1);
   ASSERT_TRUE(scale.Create());
   plat::PumpWxEvents(10);
-  EXPECT_TRUE(ui.SaveScreenshot(scale, QX_BINARY_DIR "/screenshots/dialog_256.png"));
+  EXPECT_TRUE(Screenshot(scale, "dialog_256"));
   scale.DestroyWindow();
   CDlgPolygonProp polygon;
   ASSERT_TRUE(polygon.Create());
   plat::PumpWxEvents(10);
-  EXPECT_TRUE(ui.SaveScreenshot(polygon, QX_BINARY_DIR "/screenshots/dialog_260.png"));
+  EXPECT_TRUE(Screenshot(polygon, "dialog_260"));
   polygon.DestroyWindow();
   plat::PumpWxEvents(2);
 }
@@ -175,8 +134,7 @@ TEST_F(ViewEditingGui, ListBrowseDialog) {
   CDlgListBrowse dlg(doc, info);
   ASSERT_TRUE(dlg.Create());
   plat::PumpWxEvents(10);
-  fs::create_directories(QX_BINARY_DIR "/screenshots");
-  EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/dialog_254.png"));
+  EXPECT_TRUE(Screenshot(dlg, "dialog_254"));
   dlg.DestroyWindow();
   plat::PumpWxEvents(2);
 }

@@ -11,17 +11,8 @@
 namespace {
 
 using view_test::Differences;
+using view_test::LoggingView;
 using view_test::ViewFixture;
-
-// A view that records the client rectangles it was asked to paint.
-class LoggingView : public CQxView {
- public:
-  void OnDraw(plat::Dc& dc) override {
-    painted.push_back(dc.GetClipBox());
-    CQxView::OnDraw(dc);
-  }
-  std::vector<plat::Rect> painted;
-};
 
 using ScreenView = ViewFixture;
 

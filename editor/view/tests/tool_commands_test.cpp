@@ -401,15 +401,7 @@ TEST_F(ToolCommands, RefreshRepaintsScreensAndLibraryMembersOnly) {
   EXPECT_FALSE(v.needsPaint());
 }
 
-// A view that records the client rectangles it paints.
-class LoggingView : public CQxView {
- public:
-  void OnDraw(plat::Dc& dc) override {
-    painted.push_back(dc.GetClipBox());
-    CQxView::OnDraw(dc);
-  }
-  std::vector<plat::Rect> painted;
-};
+using view_test::LoggingView;
 
 TEST_F(ToolCommands, RefreshOfTheContextMenuRepaintsTheWholeView) {
   auto d = EveryTypeDoc();

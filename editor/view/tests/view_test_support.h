@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "editor/doc/qx_doc.h"
 #include "editor/render/control_renderers.h"
@@ -77,5 +78,15 @@ inline int Differences(const plat::Surface& shown, const plat::Surface& full, in
     for (int x = 0; x < shown.width(); ++x) n += shown.Get(x, y) != full.Get(x0 + x, y0 + y);
   return n;
 }
+
+// A view that records the client rectangles it was asked to paint.
+class LoggingView : public CQxView {
+ public:
+  void OnDraw(plat::Dc& dc) override {
+    painted.push_back(dc.GetClipBox());
+    CQxView::OnDraw(dc);
+  }
+  std::vector<plat::Rect> painted;
+};
 
 }  // namespace view_test
