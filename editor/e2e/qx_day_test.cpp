@@ -358,6 +358,7 @@ TEST_F(QxDay, OneEngineersDay) {
     EXPECT_NE(pro.find("Comment=One day"), std::string::npos) << pro;
     EXPECT_NE(pro.find("Panel=410"), std::string::npos) << pro;
     EXPECT_NE(pro.find("Option00=10"), std::string::npos) << pro;
+    EXPECT_NE(pro.find("Option02=.."), std::string::npos) << "an unused port is '..'\n" << pro;
     EXPECT_NE(pro.find("FilePAD=DAY"), std::string::npos) << pro;
     EXPECT_TRUE(fs::is_regular_file(prog / "DAY/DAY.PAD"));  // the global screen, from the template
   }
