@@ -17,12 +17,20 @@
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/x_windows.h"
+#include "model/data_file.h"
+#include "model/drawing_record.h"
+#include "model/record_access.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kScreenW = 1600, kScreenH = 1200;
+// The display pixel of a new screen window's dot (0, 0): the window opens at the top left of the
+// frame's client area below the tool bar, its drawing area inside the rulers.
+constexpr int kCanvasX = 61, kCanvasY = 105;
+// The display's x of the menu bar's titles.
+constexpr int kMenuScreen = 39, kMenuProject = 254;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -94,6 +102,14 @@ bool WithinAnswering(int seconds, F done) {
 
 // Clicks a dialog's button where its template puts it: (x, y, w, h) in the dialog's units of a
 // dialog of the given size in units, on the shown window with the title.
+// A click of the first button where the pointer is moved to.
+void Click(int x, int y) {
+  EXPECT_TRUE(Xdo({"mousemove", std::to_string(x), std::to_string(y)}));
+  Pause(200);
+  EXPECT_TRUE(Xdo({"click", "1"}));
+  Pause(400);
+}
+
 bool ClickButton(const std::string& title, int unitsW, int unitsH, int x, int y, int w, int h) {
   int left = 0, top = 0, width = 0, height = 0;
   if (!plat::FindShownWindow(title, left, top, width, height)) return false;
@@ -342,6 +358,7 @@ TEST_F(QxDay, OneEngineersDay) {
     EXPECT_NE(pro.find("Comment=One day"), std::string::npos) << pro;
     EXPECT_NE(pro.find("Panel=410"), std::string::npos) << pro;
     EXPECT_NE(pro.find("Option00=10"), std::string::npos) << pro;
+    EXPECT_NE(pro.find("Option02=.."), std::string::npos) << "an unused port is '..'\n" << pro;
     EXPECT_NE(pro.find("FilePAD=DAY"), std::string::npos) << pro;
     EXPECT_TRUE(fs::is_regular_file(prog / "DAY/DAY.PAD"));  // the global screen, from the template
   }
@@ -354,22 +371,89 @@ TEST_F(QxDay, OneEngineersDay) {
   Key("n", 2000);
   Shot("14_two_screens");
 
-  // ---- Project > Download of the new project is refused until an initial screen is registered.
-  Key("alt+p");
-  Key("d");
-  const bool refused = Within(30, [] { return xtest::HasTopLevel("Message"); });
-  Pause(500);
-  Shot("15_download_refused");
-  EXPECT_TRUE(refused) << "no E246 message";
-  EXPECT_FALSE(xtest::HasTopLevel("Download"));
-  if (refused) {
-    EXPECT_TRUE(AnswerMessage("Return"));
+  // ---- Create > Rectangle on the second screen: a click at one corner, a click at the other. The
+  // screen's dots show one to one from the top left of its window's drawing area.
+  Key("alt+d");
+  Key("r", 1000);
+  Click(kCanvasX + 96, kCanvasY + 96);
+  Xdo({"mousemove", std::to_string(kCanvasX + 200), std::to_string(kCanvasY + 150)});
+  Pause(300);
+  Click(kCanvasX + 304, kCanvasY + 208);
+  Pause(1000);
+  Shot("15_rectangle");
+
+  // ---- Screen > Save: the new screen as TOP, number 1 (Create > Select mode ends the tool first).
+  Click(21, 87);  // the select-mode arrow of the drawing tool bar
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Click(kMenuScreen, 11);
+  Pause(800);
+  Shot("16_screen_menu");
+  Click(55, 87);  // Save(S)
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Save screen"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Save screen"));
+  Key("alt+n");
+  Type("TOP");
+  Key("alt+r");
+  Key("ctrl+a");
+  Type("1");
+  Shot("17_save_screen");
+  Key("Return");
+  ASSERT_TRUE(WithinAnswering(30, [&] { return fs::exists(prog / "DAY/TOP.PAD"); }));
+  Pause(1000);
+  Shot("18_saved");
+  {
+    ScreenData top;
+    ASSERT_EQ(LoadScreenFile((prog / "DAY/TOP.PAD").string(), top), 1);
+    ASSERT_EQ(top.drawings.count, 1);
+    const RecordView rect(top.drawings.slots[0].record);
+    EXPECT_EQ(RecType(rect), kDrawRect);
+    // Where the clicks were, give or take the grid.
+    const Point16 tl = RecPt(rect, kDrawPoints), br = RecPt(rect, kDrawPoints + 4);
+    EXPECT_NEAR(tl.x, 96, 4);
+    EXPECT_NEAR(tl.y, 96, 4);
+    EXPECT_NEAR(br.x, 304, 4);
+    EXPECT_NEAR(br.y, 208, 4);
   }
+
+  // ---- Project > Download of DAY: its screen number 1 is the initial screen, so the project
+  // builds and goes to the simulated panel. Once the mouse has been used in the screen window,
+  // the menus no longer answer Alt and their letters on the test display: they are opened and
+  // their entries picked by clicks.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received_day").string()}));
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Click(kMenuProject, 11);
+  Pause(800);
+  Click(295, 189);  // Download(D)...
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Download"); }));
+  Pause(1500);
+  Shot("19_download_day");
+  ASSERT_TRUE(FocusWindow("Download"));
+  Key("alt+a");  // Build->Transmit(A)
+  {
+    const fs::path daySent = prog / "DAY/OBJ/DAY.YP5";
+    const bool dayArrived = Within(120, [&] {
+      return fs::exists(root / "received_day") && fs::exists(daySent) &&
+             fs::file_size(root / "received_day") == fs::file_size(daySent);
+    });
+    Pause(1000);
+    Shot("20_day_downloaded");
+    ASSERT_TRUE(dayArrived) << "the transmission file of DAY did not reach the panel";
+    EXPECT_EQ(Slurp(root / "received_day"), Slurp(daySent));
+  }
+  if (Within(20, [] { return xtest::HasTopLevel("Upload/download"); })) {
+    ASSERT_TRUE(FocusWindow("Upload/download"));
+    Key("Escape", 1000);
+  }
+  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Upload/download"); }));
+  StopPanel();
+  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Download"); }));
 
   // ---- Screen > Exit application: the settings name the project for the next start.
   ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+s");
-  Key("x", 1000);
+  Click(kMenuScreen, 11);
+  Pause(800);
+  Click(91, 238);  // Exit application(X)
   int code = -1;
   ASSERT_TRUE(Within(60, [&] { return plat::TryWaitProcess(qx, &code); }));
   qx = {};

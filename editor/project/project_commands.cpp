@@ -175,7 +175,8 @@ void TakeSheetValues(Project& project, const CProjProperty& sheet, const PanelMo
   project.fileReg = d.registrationFile;
   for (int i = 0; i < Project::kOptions; ++i) {
     const OptionChoice* c = i < table.GetCategoryCount() ? table.GetChoice(sheet.opt.options[i], i) : nullptr;
-    project.options[i] = c ? c->code : std::string();
+    // A port with nothing connected is "..", as every reader of the project file expects.
+    project.options[i] = c ? c->code : std::string("..");
   }
   project.panelColorBits = model.colorBits;
 }
