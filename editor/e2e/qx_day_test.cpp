@@ -173,6 +173,27 @@ class QxDay : public ::testing::Test {
     panel = {};
     fs::remove(tty);
   }
+  // Waits until a transferred file has the size of its source, keeps a screenshot of that
+  // moment, and checks the two files are equal.
+  void ExpectTransferred(const fs::path& arrived, const fs::path& source, const std::string& shot,
+                         const std::string& failure) {
+    const bool done = Within(120, [&] {
+      return fs::exists(arrived) && fs::exists(source) && fs::file_size(arrived) == fs::file_size(source);
+    });
+    Pause(1000);
+    Shot(shot);
+    ASSERT_TRUE(done) << failure;
+    EXPECT_EQ(Slurp(arrived), Slurp(source));
+  }
+  // The loader's window stays with its result until it is closed; then the panel stops.
+  void CloseLoaderAndStopPanel() {
+    if (Within(20, [] { return xtest::HasTopLevel("Upload/download"); })) {
+      ASSERT_TRUE(FocusWindow("Upload/download"));
+      Key("Escape", 1000);
+    }
+    EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Upload/download"); }));
+    StopPanel();
+  }
 
   fs::path root, prog;
   std::string tty;
@@ -200,21 +221,9 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(FocusWindow("Download"));
   Key("alt+a");  // Build->Transmit(A)
   const fs::path sent = prog / "SAMPLE/OBJ/SAMPLE.YP5";
-  const bool arrived = Within(120, [&] {
-    return fs::exists(root / "received") && fs::exists(sent) &&
-           fs::file_size(root / "received") == fs::file_size(sent);
-  });
-  Pause(1000);
-  Shot("03_downloaded");
-  ASSERT_TRUE(arrived) << "the transmission file did not reach the panel";
-  EXPECT_EQ(Slurp(root / "received"), Slurp(sent));
-  // The loader's window stays with its result until it is closed.
-  if (Within(20, [] { return xtest::HasTopLevel("Upload/download"); })) {
-    ASSERT_TRUE(FocusWindow("Upload/download"));
-    Key("Escape", 1000);
-  }
-  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Upload/download"); }));
-  StopPanel();
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectTransferred(root / "received", sent, "03_downloaded", "the transmission file did not reach the panel"));
+  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   // The download dialog ends when its transfer has started.
   EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Download"); }));
   ASSERT_TRUE(FocusWindow("SAMPLE "));
@@ -284,19 +293,8 @@ TEST_F(QxDay, OneEngineersDay) {
   Shot("07_upload_dialog");
   Key("alt+t");  // OK(T)
   const fs::path uploaded = prog / "QX_UPX/NONAME.YP5";
-  const bool came = Within(120, [&] {
-    return fs::exists(uploaded) && fs::file_size(uploaded) == fs::file_size(root / "received");
-  });
-  Pause(1000);
-  Shot("08_uploaded");
-  ASSERT_TRUE(came) << "nothing came back from the panel";
-  EXPECT_EQ(Slurp(uploaded), Slurp(root / "received"));
-  if (Within(20, [] { return xtest::HasTopLevel("Upload/download"); })) {
-    ASSERT_TRUE(FocusWindow("Upload/download"));
-    Key("Escape", 1000);
-  }
-  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Upload/download"); }));
-  StopPanel();
+  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(uploaded, root / "received", "08_uploaded", "nothing came back from the panel"));
+  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
 
   // ---- Project > Print project...: the listing and the screens through the list printer, into
   // PDF files (the list printer reads its settings from the editor's folder).
@@ -430,23 +428,9 @@ TEST_F(QxDay, OneEngineersDay) {
   Shot("19_download_day");
   ASSERT_TRUE(FocusWindow("Download"));
   Key("alt+a");  // Build->Transmit(A)
-  {
-    const fs::path daySent = prog / "DAY/OBJ/DAY.YP5";
-    const bool dayArrived = Within(120, [&] {
-      return fs::exists(root / "received_day") && fs::exists(daySent) &&
-             fs::file_size(root / "received_day") == fs::file_size(daySent);
-    });
-    Pause(1000);
-    Shot("20_day_downloaded");
-    ASSERT_TRUE(dayArrived) << "the transmission file of DAY did not reach the panel";
-    EXPECT_EQ(Slurp(root / "received_day"), Slurp(daySent));
-  }
-  if (Within(20, [] { return xtest::HasTopLevel("Upload/download"); })) {
-    ASSERT_TRUE(FocusWindow("Upload/download"));
-    Key("Escape", 1000);
-  }
-  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Upload/download"); }));
-  StopPanel();
+  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received_day", prog / "DAY/OBJ/DAY.YP5", "20_day_downloaded",
+                                            "the transmission file of DAY did not reach the panel"));
+  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Download"); }));
 
   // ---- Screen > Exit application: the settings name the project for the next start.
