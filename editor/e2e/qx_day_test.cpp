@@ -1,7 +1,7 @@
 // One engineer's day with the real qx program, driven from outside the process the way a user
-// drives it: menus through their Alt keys, dialog fields by Tab and typing, all through xdotool on
-// the test's display. Each step checks the files it leaves and keeps a screenshot of the display
-// under the build folder's screenshots/ (qx_day_<step>.png).
+// drives it: menus through their Alt keys, dialog fields by Tab and typing, clicks in the screen
+// windows, all through xdotool on the test's display. Each step checks the files it leaves and
+// keeps a screenshot of the display under the build folder's screenshots/ (qx_day_<step>.png).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,9 +17,12 @@
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/x_windows.h"
+#include "model/control_record.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
+#include "model/part_record.h"
 #include "model/record_access.h"
+#include "model/slot_table.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +32,6 @@ constexpr int kScreenW = 1600, kScreenH = 1200;
 // The display pixel of a new screen window's dot (0, 0): the window opens at the top left of the
 // frame's client area below the tool bar, its drawing area inside the rulers.
 constexpr int kCanvasX = 61, kCanvasY = 105;
-// The display's x of the menu bar's titles.
-constexpr int kMenuScreen = 39, kMenuProject = 254;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -73,7 +74,7 @@ void Type(const std::string& text) {
 // Gives the keyboard to the top-level window whose title starts with the text, as a window
 // manager does when a window opens (the test display has none).
 bool FocusWindow(const std::string& titleStart) {
-  return Xdo({"search", "--name", "^" + titleStart, "windowfocus"});
+  return Xdo({"search", "--onlyvisible", "--name", "^" + titleStart, "windowfocus"});
 }
 
 // Waits for the program's message box ("Message"), gives it the keyboard and answers it with the
@@ -115,6 +116,40 @@ bool ClickButton(const std::string& title, int unitsW, int unitsH, int x, int y,
   if (!plat::FindShownWindow(title, left, top, width, height)) return false;
   const int px = left + width * (2 * x + w) / (2 * unitsW), py = top + height * (2 * y + h) / (2 * unitsH);
   return Xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+}
+
+// Clicks at a pixel of the shown window with the title, counted from its top left corner.
+bool ClickIn(const std::string& title, int dx, int dy) {
+  int left = 0, top = 0, width = 0, height = 0;
+  if (!plat::FindShownWindow(title, left, top, width, height)) return false;
+  return Xdo({"mousemove", std::to_string(left + dx), std::to_string(top + dy), "click", "1"});
+}
+
+// A click at a screen window's dot (the window at the top left of the frame's client area, shown
+// one to one).
+void ClickDot(int x, int y) { Click(kCanvasX + x, kCanvasY + y); }
+
+// Places what a tool or a command has prepared at a screen window's dot: the first click shows
+// its outline at the pointer, the second puts it there.
+void PlaceAtDot(int x, int y) {
+  ClickDot(x, y);
+  Xdo({"mousemove", std::to_string(kCanvasX + x + 8), std::to_string(kCanvasY + y + 8)});
+  Pause(300);
+  ClickDot(x, y);
+  Pause(600);
+}
+
+// Replaces the text of the field under a window's pixel with the typed one.
+void RetypeFieldAt(const std::string& title, int dx, int dy, const std::string& text) {
+  EXPECT_TRUE(ClickIn(title, dx, dy)) << title;
+  Pause(300);
+  Key("ctrl+a", 300);
+  Type(text);
+}
+
+// The record's bytes hold the text.
+bool RecordHolds(RecordView rec, const std::string& text) {
+  return std::string(reinterpret_cast<const char*>(rec.data()), rec.size()).find(text) != std::string::npos;
 }
 
 // The whole display as a PNG under screenshots/.
@@ -209,126 +244,6 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(FocusWindow("SAMPLE "));
   Shot("01_started");
 
-  // ---- Project > Download of the sample project: Build->Transmit to the simulated panel over the
-  // pseudo-terminal; what arrives is the transmission file byte for byte.
-  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
-  Key("alt+p");
-  Key("d");
-  const bool dialog = Within(30, [] { return xtest::HasTopLevel("Download"); });
-  Pause(1500);
-  Shot("02_download_dialog");
-  ASSERT_TRUE(dialog);
-  ASSERT_TRUE(FocusWindow("Download"));
-  Key("alt+a");  // Build->Transmit(A)
-  const fs::path sent = prog / "SAMPLE/OBJ/SAMPLE.YP5";
-  ASSERT_NO_FATAL_FAILURE(
-      ExpectTransferred(root / "received", sent, "03_downloaded", "the transmission file did not reach the panel"));
-  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
-  // The download dialog ends when its transfer has started.
-  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Download"); }));
-  ASSERT_TRUE(FocusWindow("SAMPLE "));
-
-  // ---- Project > Backup: the sample project and the library members it uses into a folder.
-  const fs::path backup = root / "backup";
-  fs::create_directories(backup);
-  Key("alt+p");
-  Key("k");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Make backup of project"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Make backup of project"));
-  Type(backup.string() + "/");
-  Key("alt+e");  // OK(E)
-  const bool backedUp = WithinAnswering(60, [&] {
-    return fs::exists(backup / "SAMPLE.PRO") && fs::exists(backup / "MAIN.PAD") && fs::exists(backup / "GLOBAL.PAD");
-  });
-  Pause(2000);
-  Shot("04_backup");
-  ASSERT_TRUE(backedUp);
-  for (const char* name : {"MAIN.PAD", "SETTING.PAD", "TREND.PAD", "LEVEL.PAD", "GLOBAL.PAD", "SAMPLE.STR"})
-    EXPECT_EQ(Slurp(backup / name), Slurp(prog / "SAMPLE" / name)) << name;
-  // The library members the project uses go with it.
-  EXPECT_EQ(Slurp(backup / "LOGO.BMP"), Slurp(prog / "LIB/BMP/LOGO.BMP"));
-  EXPECT_EQ(Slurp(backup / "BRICK.TEX"), Slurp(prog / "LIB/TEX/BRICK.TEX"));
-  // "Exit" closes the finished backup (Escape does not).
-  ASSERT_TRUE(ClickButton("Make backup of project", 300, 186, 243, 166, 50, 14));
-  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Make backup of project"); }));
-
-  // ---- Project > Restore: the backup into a second project folder.
-  ASSERT_TRUE(FocusWindow("SAMPLE "));
-  Key("alt+p");
-  Key("s");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Restore project"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Restore project"));
-  Type((backup / "SAMPLE.PRO").string());
-  Key("Tab");  // Select(S)...
-  Key("Tab");  // Folder(D), proposed from the backup
-  Key("ctrl+a");
-  const fs::path second = prog / "SECOND";
-  Type(second.string() + "/");
-  Shot("05_restore");
-  Key("alt+e");  // OK(E)
-  const bool restored = WithinAnswering(60, [&] {
-    return fs::exists(second / "MAIN.PAD") && fs::exists(second / "GLOBAL.PAD") &&
-           Slurp(second / "MAIN.PAD") == Slurp(prog / "SAMPLE/MAIN.PAD");
-  });
-  Pause(2000);
-  Shot("06_restored");
-  ASSERT_TRUE(restored);
-  for (const char* name : {"SETTING.PAD", "TREND.PAD", "LEVEL.PAD", "SAMPLE.STR"})
-    EXPECT_EQ(Slurp(second / name), Slurp(prog / "SAMPLE" / name)) << name;
-  ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
-  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Restore project"); }));
-  ASSERT_TRUE(FocusWindow("SAMPLE "));
-
-  // ---- Project > Upload > Upload...: the panel gives back what it holds (the sample's
-  // transmission file with the project packed behind it) into the upload folder.
-  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
-  Key("alt+p");
-  Key("u");
-  Key("u");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Upload"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Upload$"));
-  Shot("07_upload_dialog");
-  Key("alt+t");  // OK(T)
-  const fs::path uploaded = prog / "QX_UPX/NONAME.YP5";
-  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(uploaded, root / "received", "08_uploaded", "nothing came back from the panel"));
-  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
-
-  // ---- Project > Print project...: the listing and the screens through the list printer, into
-  // PDF files (the list printer reads its settings from the editor's folder).
-  const fs::path pdf = root / "pdf";
-  fs::create_directories(pdf);
-  std::ofstream(prog / "Lumisto.ini") << "[Output]\nPdfFolder=" << pdf.string() << "\n";
-  ASSERT_TRUE(FocusWindow("SAMPLE "));
-  Key("alt+p");
-  Key("l");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Print project"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Print project"));
-  Shot("09_print_project");
-  Key("Return");  // OK: the project's properties and every screen
-  ASSERT_TRUE(Within(60, [] { return xtest::HasTopLevel("Printing"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Printing$"));
-  Key("alt+s");  // Start(S); the window closes when every file is printed
-  const bool printed = Within(120, [&] { return fs::exists(pdf / "SAMPLE.pdf") && !xtest::HasTopLevel("Printing"); });
-  Shot("10_printed");
-  ASSERT_TRUE(printed);
-  for (const char* name : {"GLOBAL.pdf", "MAIN.pdf", "SETTING.pdf", "TREND.pdf", "LEVEL.pdf"})
-    EXPECT_TRUE(fs::exists(pdf / name)) << name;
-  {
-    plat::ProcessId text;
-    ASSERT_TRUE(plat::SpawnProcess("/usr/bin/pdftotext", {"pdftotext", (pdf / "SAMPLE.pdf").string(),
-                                                          (root / "listing.txt").string()}, &text));
-    ASSERT_EQ(plat::WaitProcess(text), 0);
-    const std::string listing = Slurp(root / "listing.txt");
-    EXPECT_NE(listing.find("Project document : SAMPLE"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("[QX-410 640x480 STN 16 colors Normal]"), std::string::npos) << listing;
-  }
-  ASSERT_TRUE(FocusWindow("SAMPLE "));
-
   // ---- Project > New: a project DAY for a QX-410 (400 series) linked to a series 10 PLC.
   Key("alt+p");
   Key("n");
@@ -341,16 +256,16 @@ TEST_F(QxDay, OneEngineersDay) {
   Key("Tab");
   // The panel list holds the models in the order of the panel table: QX-210, QX-230E, QX-410.
   for (int i = 0; i < 3; ++i) Key("Down");
-  Shot("11_new_project");
+  Shot("02_new_project");
   // To the second page: the first one asks whether to make the project folder ("Yes").
   Key("ctrl+Page_Down");
   ASSERT_TRUE(AnswerMessage("Return"));
   Pause(1000);
-  Shot("12_connect_machinery");
+  Shot("03_connect_machinery");
   Key("Return");  // OK: the series 10 CPU link is the first choice of the connection
   ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("DAY "); }));
   Pause(1500);
-  Shot("13_project_made");
+  Shot("04_project_made");
   {
     const std::string pro = Slurp(prog / "SYSTEM/DAY.PRO");
     EXPECT_NE(pro.find("Comment=One day"), std::string::npos) << pro;
@@ -367,26 +282,125 @@ TEST_F(QxDay, OneEngineersDay) {
   Key("n", 2000);
   Key("alt+s");
   Key("n", 2000);
-  Shot("14_two_screens");
+  Shot("05_two_screens");
 
-  // ---- Create > Rectangle on the second screen: a click at one corner, a click at the other. The
-  // screen's dots show one to one from the top left of its window's drawing area.
+  // ---- Create > Rectangle on the second screen: a click at one corner, a click at the other.
   Key("alt+d");
   Key("r", 1000);
-  Click(kCanvasX + 96, kCanvasY + 96);
+  ClickDot(96, 96);
   Xdo({"mousemove", std::to_string(kCanvasX + 200), std::to_string(kCanvasY + 150)});
   Pause(300);
-  Click(kCanvasX + 304, kCanvasY + 208);
+  ClickDot(304, 208);
   Pause(1000);
-  Shot("15_rectangle");
+  Shot("06_rectangle");
 
-  // ---- Screen > Save: the new screen as TOP, number 1 (Create > Select mode ends the tool first).
-  Click(21, 87);  // the select-mode arrow of the drawing tool bar
+  // ---- Create > Character: the text goes into the drawing attribute panel that the tool opens,
+  // then one click shows the text's box at the pointer and a second puts it there.
   ASSERT_TRUE(FocusWindow("DAY "));
-  Click(kMenuScreen, 11);
-  Pause(800);
-  Shot("16_screen_menu");
-  Click(55, 87);  // Save(S)
+  Key("alt+d");
+  Key("s", 1500);
+  // The panel's caption is the tool's name between spaces.
+  ASSERT_TRUE(Within(20, [] { return FocusWindow("\\s*Character"); }));
+  Pause(300);
+  Type("DAY ONE");
+  Shot("07_character_panel");
+  PlaceAtDot(96, 40);
+  Shot("08_text");
+
+  // ---- Library > New > Parts: a part with a switch, a lamp and a number indicator, each
+  // placed after its sheet has named its device (third page, "Operation parameter": Enable, then
+  // the device field after the station).
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+d");
+  Key("d");  // Select mode: the character tool ends and its panel closes
+  Key("alt+l");
+  Key("n");
+  Key("p", 2000);
+  struct Control {
+    const char* key;
+    const char* sheet;
+    const char* device;
+    int x, y;
+  };
+  const Control controls[] = {{"s", "Switch", "M0100", 100, 300},
+                              {"l", "Lamp", "M0101", 140, 300},
+                              {"n", "Number indicator", "D0100", 200, 300}};
+  for (const Control& c : controls) {
+    ASSERT_TRUE(FocusWindow("DAY "));
+    Key("alt+d");
+    Key("c");
+    Key(c.key, 1000);
+    ASSERT_TRUE(Within(20, [&] { return xtest::HasTopLevel(c.sheet); })) << c.sheet;
+    Pause(1000);
+    ASSERT_TRUE(FocusWindow(c.sheet));
+    Key("ctrl+Page_Down", 500);
+    Key("ctrl+Page_Down", 500);
+    Key("space", 400);  // Enable(P)
+    Key("Tab", 300);
+    Key("Tab", 300);
+    Type(c.device);
+    Shot(std::string("09_sheet_") + c.key);
+    Key("Return", 1000);  // Arrangement
+    ASSERT_TRUE(Within(20, [&] { return !xtest::HasTopLevel(c.sheet); })) << c.sheet;
+    PlaceAtDot(c.x, c.y);
+  }
+  Shot("10_library_part");
+
+  // ---- Screen > Save of the library part: the class "Switches", the name PANEL1, the part's
+  // area around the three controls.
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+s");
+  Key("s", 1000);
+  ASSERT_TRUE(Within(20, [] { return xtest::HasTopLevel("Save parts"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Save parts"));
+  ASSERT_TRUE(ClickIn("Save parts", 70, 48));  // the class "Switches"
+  Pause(500);
+  Key("alt+n");
+  Type("PANEL1");
+  Key("alt+c");
+  Type("switch lamp number");
+  const std::pair<int, const char*> area[] = {{417, "88"}, {481, "288"}, {557, "255"}, {621, "351"}};
+  for (const auto& [x, value] : area) RetypeFieldAt("Save parts", x, 494, value);
+  Shot("11_save_part");
+  Key("alt+s", 1500);  // Save(S)
+  ASSERT_TRUE(Within(20, [&] { return fs::exists(prog / "LIB/APT/PANEL1.APT"); }));
+  Shot("12_part_saved");
+  {
+    LibraryPartData part;
+    const std::string bytes = Slurp(prog / "LIB/APT/PANEL1.APT");
+    ASSERT_EQ(ReadLibraryPartData(part, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                  "PANEL1.APT"),
+              1);
+    ASSERT_EQ(part.controls.count, 3);
+  }
+  // Screen > Close: back to the screen.
+  Key("alt+s");
+  Key("c", 1500);
+
+  // ---- Create > Parts > Switches: PANEL1 picked by its picture; its properties show the
+  // controls' devices; "Arrangement", then two clicks place it under the rectangle.
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+d");
+  Key("p");
+  Key("s", 1000);
+  ASSERT_TRUE(Within(20, [] { return xtest::HasTopLevel("Select parts"); }));
+  Pause(1500);
+  Shot("13_select_parts");
+  ASSERT_TRUE(ClickIn("Select parts", 375, 110));  // the first member's picture
+  ASSERT_TRUE(Within(20, [] { return xtest::HasTopLevel("Property of arrangement parts"); }));
+  Pause(1500);
+  Shot("14_part_property");
+  ASSERT_TRUE(FocusWindow("Property of arrangement parts"));
+  Key("Return", 1000);  // Arrangement
+  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
+  PlaceAtDot(96, 260);
+  Shot("15_part_placed");
+
+  // ---- Screen > Save: the new screen as TOP, number 1.
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+s");
+  Key("s", 1000);
   ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Save screen"); }));
   Pause(1500);
   ASSERT_TRUE(FocusWindow("Save screen"));
@@ -395,15 +409,15 @@ TEST_F(QxDay, OneEngineersDay) {
   Key("alt+r");
   Key("ctrl+a");
   Type("1");
-  Shot("17_save_screen");
+  Shot("18_save_screen");
   Key("Return");
   ASSERT_TRUE(WithinAnswering(30, [&] { return fs::exists(prog / "DAY/TOP.PAD"); }));
   Pause(1000);
-  Shot("18_saved");
+  Shot("19_saved");
   {
     ScreenData top;
     ASSERT_EQ(LoadScreenFile((prog / "DAY/TOP.PAD").string(), top), 1);
-    ASSERT_EQ(top.drawings.count, 1);
+    ASSERT_EQ(top.drawings.count, 2);
     const RecordView rect(top.drawings.slots[0].record);
     EXPECT_EQ(RecType(rect), kDrawRect);
     // Where the clicks were, give or take the grid.
@@ -412,34 +426,140 @@ TEST_F(QxDay, OneEngineersDay) {
     EXPECT_NEAR(tl.y, 96, 4);
     EXPECT_NEAR(br.x, 304, 4);
     EXPECT_NEAR(br.y, 208, 4);
+    const RecordView text(top.drawings.slots[1].record);
+    EXPECT_EQ(RecType(text), kDrawText);
+    EXPECT_TRUE(RecordHolds(text, "DAY ONE"));
+    // The part carries the library part's three controls on their devices.
+    ASSERT_EQ(top.parts.count, 1);
+    LibraryPartData content;
+    ASSERT_EQ(ReadLibraryPartData(content, GetPartRecordImage(top.parts.slots[0].record), "PANEL1"), 1);
+    ASSERT_EQ(content.controls.count, 3);
+    const uint16_t types[] = {kCtrlSwitch, kCtrlLamp, kCtrlNumber};
+    for (int i = 0; i < 3; ++i) {
+      const RecordView control(content.controls.slots[size_t(i)].record);
+      EXPECT_EQ(RecType(control), types[i]) << i;
+      EXPECT_TRUE(RecordHolds(control, controls[i].device)) << controls[i].device;
+    }
   }
 
   // ---- Project > Download of DAY: its screen number 1 is the initial screen, so the project
-  // builds and goes to the simulated panel. Once the mouse has been used in the screen window,
-  // the menus no longer answer Alt and their letters on the test display: they are opened and
-  // their entries picked by clicks.
-  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received_day").string()}));
+  // builds and goes to the simulated panel over the pseudo-terminal byte for byte.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
   ASSERT_TRUE(FocusWindow("DAY "));
-  Click(kMenuProject, 11);
-  Pause(800);
-  Click(295, 189);  // Download(D)...
+  Key("alt+p");
+  Key("d");
   ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Download"); }));
   Pause(1500);
-  Shot("19_download_day");
+  Shot("20_download");
   ASSERT_TRUE(FocusWindow("Download"));
   Key("alt+a");  // Build->Transmit(A)
-  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received_day", prog / "DAY/OBJ/DAY.YP5", "20_day_downloaded",
+  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "DAY/OBJ/DAY.YP5", "21_downloaded",
                                             "the transmission file of DAY did not reach the panel"));
   ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  // The download dialog ends when its transfer has started.
   EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Download"); }));
+
+  // ---- Project > Upload > Upload...: the panel gives back what it holds (DAY's transmission file
+  // with the project packed behind it) into the upload folder.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+p");
+  Key("u");
+  Key("u");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Upload"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Upload$"));
+  Shot("22_upload_dialog");
+  Key("alt+t");  // OK(T)
+  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", "23_uploaded",
+                                            "nothing came back from the panel"));
+  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+
+  // ---- Project > Backup: DAY into a folder.
+  const fs::path backup = root / "backup";
+  fs::create_directories(backup);
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+p");
+  Key("k");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Make backup of project"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Make backup of project"));
+  Type(backup.string() + "/");
+  Key("alt+e");  // OK(E)
+  const bool backedUp = WithinAnswering(60, [&] {
+    return fs::exists(backup / "DAY.PRO") && fs::exists(backup / "TOP.PAD") && fs::exists(backup / "DAY.PAD");
+  });
+  Pause(2000);
+  Shot("24_backup");
+  ASSERT_TRUE(backedUp);
+  for (const char* name : {"TOP.PAD", "DAY.PAD"}) EXPECT_EQ(Slurp(backup / name), Slurp(prog / "DAY" / name)) << name;
+  // "Exit" closes the finished backup (Escape does not).
+  ASSERT_TRUE(ClickButton("Make backup of project", 300, 186, 243, 166, 50, 14));
+  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Make backup of project"); }));
+
+  // ---- Project > Restore: the backup into a second project folder.
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+p");
+  Key("s");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Restore project"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Restore project"));
+  Type((backup / "DAY.PRO").string());
+  Key("Tab");  // Select(S)...
+  Key("Tab");  // Folder(D), proposed from the backup
+  Key("ctrl+a");
+  const fs::path second = prog / "SECOND";
+  Type(second.string() + "/");
+  Shot("25_restore");
+  Key("alt+e");  // OK(E)
+  const bool restored = WithinAnswering(60, [&] {
+    return fs::exists(second / "TOP.PAD") && fs::exists(second / "DAY.PAD") &&
+           Slurp(second / "TOP.PAD") == Slurp(prog / "DAY/TOP.PAD");
+  });
+  Pause(2000);
+  Shot("26_restored");
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(Slurp(second / "DAY.PAD"), Slurp(prog / "DAY/DAY.PAD"));
+  ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
+  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Restore project"); }));
+
+  // ---- Project > Print project...: the listing and the screens through the list printer, into
+  // PDF files (the list printer reads its settings from the editor's folder).
+  const fs::path pdf = root / "pdf";
+  fs::create_directories(pdf);
+  std::ofstream(prog / "Lumisto.ini") << "[Output]\nPdfFolder=" << pdf.string() << "\n";
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+p");
+  Key("l");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Print project"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Print project"));
+  Shot("27_print_project");
+  Key("Return");  // OK: the project's properties and every screen
+  ASSERT_TRUE(Within(60, [] { return xtest::HasTopLevel("Printing"); }));
+  Pause(1500);
+  ASSERT_TRUE(FocusWindow("Printing$"));
+  Key("alt+s");  // Start(S); the window closes when every file is printed
+  const bool printed = Within(120, [&] { return fs::exists(pdf / "DAY.pdf") && !xtest::HasTopLevel("Printing"); });
+  Shot("28_printed");
+  ASSERT_TRUE(printed);
+  EXPECT_TRUE(fs::exists(pdf / "TOP.pdf"));
+  {
+    plat::ProcessId text;
+    ASSERT_TRUE(plat::SpawnProcess("/usr/bin/pdftotext", {"pdftotext", (pdf / "DAY.pdf").string(),
+                                                          (root / "listing.txt").string()}, &text));
+    ASSERT_EQ(plat::WaitProcess(text), 0);
+    const std::string listing = Slurp(root / "listing.txt");
+    EXPECT_NE(listing.find("Project document : DAY"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("One day"), std::string::npos) << listing;
+  }
 
   // ---- Screen > Exit application: the settings name the project for the next start.
   ASSERT_TRUE(FocusWindow("DAY "));
-  Click(kMenuScreen, 11);
-  Pause(800);
-  Click(91, 238);  // Exit application(X)
+  Key("alt+s");
+  Key("x");
   int code = -1;
-  ASSERT_TRUE(Within(60, [&] { return plat::TryWaitProcess(qx, &code); }));
+  ASSERT_TRUE(WithinAnswering(60, [&] { return plat::TryWaitProcess(qx, &code); }));
   qx = {};
   EXPECT_EQ(code, 0);
   EXPECT_NE(Slurp(prog / "QX.INI").find("Project=DAY"), std::string::npos);

@@ -999,8 +999,11 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   // the place it believes the window already has: move it there once it shows.
   dlg->Bind(wxEVT_SHOW, [&impl, &d, dlg, alive](wxShowEvent& e) {
     if (e.IsShown() && !alive.expired()) {
-      Rect target = d.windowRect();
-      dlg->CallAfter([dlg, target] {
+      // The place is read when the move runs: the dialog may have placed itself (or a pane of
+      // it) since it showed.
+      dlg->CallAfter([&d, dlg, alive] {
+        if (alive.expired()) return;
+        const Rect target = d.windowRect();
         dlg->Move(target.left + 1, target.top);
         dlg->Move(target.left, target.top);
       });

@@ -47,8 +47,11 @@ class ViewHost : public wxWindow {
     });
     canvas_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { OnKey(e, true); });
     canvas_->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) { OnKey(e, false); });
+    // A letter with Alt held is a menu's access key, not a character for the view: left to the
+    // toolkit, it opens the menu bar's entry.
     canvas_->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
-      if (e.GetUnicodeKey() != WXK_NONE && e.GetUnicodeKey() >= 0x20) model_.UserChar(static_cast<uint32_t>(e.GetUnicodeKey()));
+      if (!e.AltDown() && e.GetUnicodeKey() != WXK_NONE && e.GetUnicodeKey() >= 0x20)
+        model_.UserChar(static_cast<uint32_t>(e.GetUnicodeKey()));
       else e.Skip();
     });
     canvas_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
