@@ -170,6 +170,22 @@ int CrToCrLf(std::string& out, std::string_view text) {
   }
 }
 
+int LfToCrLf(std::string& out, std::string_view text) {
+  try {
+    std::string r;
+    r.reserve(text.size() + text.size() / 8 + 1);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) r += '\r';
+      r += text[i];
+    }
+    out = std::move(r);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    return 0;
+  }
+}
+
 int CrLfToCr(std::string& out, std::string_view text) {
   try {
     std::string r;

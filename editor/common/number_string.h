@@ -40,6 +40,9 @@ int SplitCaptionLines(std::string& line1, std::string& line2, std::string& line3
 int CrToCrLf(std::string& out, std::string_view text);
 // The LF of every CR LF pair dropped: 1 (0 after the out-of-memory report).
 int CrLfToCr(std::string& out, std::string_view text);
+// A CR before every LF that has none (a text control's lines as the list files end them): 1 (0
+// after the out-of-memory report).
+int LfToCrLf(std::string& out, std::string_view text);
 // Every CR and LF replaced by ".".
 void FlattenLineBreaks(std::string& out, std::string_view text);
 // The text cut to at most n bytes without splitting a double-byte character (unchanged for n < 0 or

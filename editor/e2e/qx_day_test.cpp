@@ -71,6 +71,14 @@ void Type(const std::string& text) {
   Pause(300);
 }
 
+// Types the lines, each ended by Return (xdotool types no line break for a '\n').
+void TypeLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    Type(line);
+    Key("Return", 300);
+  }
+}
+
 // Gives the keyboard to the top-level window whose title starts with the text, as a window
 // manager does when a window opens (the test display has none).
 bool FocusWindow(const std::string& titleStart) {
@@ -397,6 +405,49 @@ TEST_F(QxDay, OneEngineersDay) {
   PlaceAtDot(96, 260);
   Shot("15_part_placed");
 
+  // ---- Edit > Edit program: the screen's program declares and calls a function DOUBLE; the
+  // program window's Program > Save puts it into the screen.
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+e");
+  Key("b", 2000);  // Edit program(B): a program window over the screen, the keyboard in its text
+  Key("ctrl+a");
+  TypeLines({"DECLARE DOUBLE(X)", "CONF", "DIM TWICE", "TWICE = DOUBLE(2.5)", "END CONF"});
+  Shot("16_program");
+  Key("alt+b");
+  Key("s", 1000);  // Program > Save
+
+  // ---- Edit > Function library: DOUBLE written, its grammar checked and stored in the project.
+  Key("alt+e");
+  Key("x");
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("New function"); }));
+  Pause(1000);
+  ASSERT_TRUE(FocusWindow("New function$"));
+  TypeLines({"FUNCTION DOUBLE(X)", " DOUBLE = X * 2", "END FUNCTION"});
+  const fs::path log = prog / "DAY/OBJ/COMPILE.ERR";
+  // SAVE, the third picture of the button row along the top.
+  ASSERT_TRUE(ClickIn("New function", 69, 20));
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Save function"); }));
+  Pause(1000);
+  Shot("17_save_function");
+  ASSERT_TRUE(FocusWindow("Save function$"));
+  Key("alt+s");  // Save(S): the grammar check
+  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Message") || !xtest::HasTopLevel("Save function"); }));
+  Pause(500);
+  // The function as typed passes: no E234, nothing in the compiler's log.
+  EXPECT_FALSE(xtest::HasTopLevel("Message")) << Slurp(log);
+  if (xtest::HasTopLevel("Message")) {
+    ASSERT_TRUE(AnswerMessage("Return"));
+  }
+  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Save function"); }));
+  EXPECT_EQ(Slurp(log), "");
+  ASSERT_TRUE(ClickButton("New function", 320, 214, 263, 192, 50, 14));  // OK
+  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("New function"); }));
+  // Program > Close: the saved program window goes without a question.
+  ASSERT_TRUE(FocusWindow("DAY "));
+  Key("alt+b");
+  Key("c", 1500);
+  EXPECT_FALSE(xtest::HasTopLevel("Message"));
+
   // ---- Screen > Save: the new screen as TOP, number 1.
   ASSERT_TRUE(FocusWindow("DAY "));
   Key("alt+s");
@@ -429,6 +480,7 @@ TEST_F(QxDay, OneEngineersDay) {
     const RecordView text(top.drawings.slots[1].record);
     EXPECT_EQ(RecType(text), kDrawText);
     EXPECT_TRUE(RecordHolds(text, "DAY ONE"));
+    EXPECT_EQ(top.program.Text(), "DECLARE DOUBLE(X)\nCONF\nDIM TWICE\nTWICE = DOUBLE(2.5)\nEND CONF\n");
     // The part carries the library part's three controls on their devices.
     ASSERT_EQ(top.parts.count, 1);
     LibraryPartData content;
@@ -458,6 +510,11 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   // The download dialog ends when its transfer has started.
   EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Download"); }));
+  // The download saved the project, and with it the project's function file.
+  EXPECT_EQ(Slurp(prog / "LIB/USER.FNC"),
+            "DOUBLE, 1, 1, 1, 1\r\n<******>------------------------\r\n"
+            "FUNCTION DOUBLE(X)\r\n DOUBLE = X * 2\r\nEND FUNCTION\r\n\r\n"
+            "<******>------------------------\r\n");
 
   // ---- Project > Upload > Upload...: the panel gives back what it holds (DAY's transmission file
   // with the project packed behind it) into the upload folder.

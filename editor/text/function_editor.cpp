@@ -153,7 +153,9 @@ void CDlgNewFunction::OnSave() {
     return;
   }
   plat::Control& body = Item(kBody);
-  std::string text = body.text();
+  // The grammar and the function file want CR LF line ends; the text control may give bare LFs.
+  std::string text;
+  if (!LfToCrLf(text, body.text())) return;
   if (text == GetLineEnd()) text.clear();
   else if (text.size() >= 2 && text.back() != '\n') text += GetLineEnd();
   if (text.find(kSeparatorLine) != std::string::npos) {

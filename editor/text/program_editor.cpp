@@ -12,6 +12,7 @@
 #include "editor/text/function_editor.h"
 #include "editor/text/text_env.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/view.h"
 
 namespace {
@@ -270,8 +271,43 @@ void CEdWnd::ShowToolBar(bool show, bool) {
   if (view_) view_->ShowToolBar(show);
 }
 
+namespace {
+
+constexpr uint32_t kProgramMenu = 132;
+
+// The program menus with the frame's Project and Help menus: Program, Edit, Project, Tool, Help.
+plat::MenuTemplate ProgramMenu(const std::vector<plat::MenuItem>& frameMenu) {
+  plat::MenuTemplate menu = qxres::Menu(kProgramMenu);
+  auto frames = [&](const char* title) -> const plat::MenuItem* {
+    for (const plat::MenuItem& m : frameMenu)
+      if (m.IsPopup() && m.text.rfind(title, 0) == 0) return &m;
+    return nullptr;
+  };
+  if (const plat::MenuItem* project = frames("Project(")) {
+    auto at = std::min(menu.items.begin() + 2, menu.items.end());
+    menu.items.insert(at, *project);
+  }
+  if (const plat::MenuItem* help = frames("Help(")) menu.items.push_back(*help);
+  return menu;
+}
+
+}  // namespace
+
 void CEdWnd::OnActivate(bool active) {
+  plat::FrameWindow* frame = mdi() ? &mdi()->frame() : nullptr;
   if (active && view_) view_->UpdatePositionText(true);
+  if (!frame) return;
+  if (active && !frameMenu_) {
+    frameMenu_ = plat::MenuTemplate{0, frame->menu()};
+    frameKeys_ = frame->accelerators();
+    frame->SetMenu(ProgramMenu(frame->menu()));
+    const auto& keys = qxres::EditorResources().accelerators;
+    if (auto it = keys.find(kProgramMenu); it != keys.end()) frame->SetAccelerators(it->second);
+  } else if (!active && frameMenu_) {
+    frame->SetMenu(*frameMenu_);
+    frame->SetAccelerators(frameKeys_);
+    frameMenu_.reset();
+  }
 }
 
 bool CEdWnd::CloseEditor() {

@@ -7,6 +7,7 @@
 // owner's file is written when the owner is saved).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "editor/text/editor_parts.h"
 #include "editor/text/find_replace.h"
 #include "platform/ui/child_frame.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/window.h"
 
 // Commands of the program-text window.
@@ -102,11 +104,16 @@ class CEdWnd : public plat::ChildFrame {
   void ShowToolBar(bool show, bool delay);
 
   void OnClose() override { CloseEditor(); }
+  // While the window is active the frame shows the program menus and keys; the frame's own come
+  // back when it is left.
   void OnActivate(bool active) override;
+  void OnDestroy() override { OnActivate(false); }
 
  private:
   CEdDoc doc_;
   std::unique_ptr<CEdView> view_;
+  std::optional<plat::MenuTemplate> frameMenu_;
+  plat::AcceleratorTable frameKeys_;
 };
 
 // Opens the program of an owner document (a screen, a library part, or an arrangement part in a

@@ -357,6 +357,7 @@ struct MdiHost {
   wxWindow* space = nullptr;
   std::map<const ChildFrame*, ChildHost*> children;
   bool restackPending = false;
+  const ChildFrame* focused = nullptr;  // the active child that last got the keyboard
 };
 
 std::map<const MdiClient*, std::unique_ptr<MdiHost>>& MdiHosts() {
@@ -469,6 +470,20 @@ void Restack(MdiHost& h) {
   }
 }
 
+// A child that has just become active takes the keyboard, as a child window does when it is
+// activated: its view, or the control of its form that last had the focus.
+void FocusActiveChild(MdiHost& h) {
+  ChildFrame* active = h.model->active();
+  if (active == h.focused) return;
+  h.focused = active;
+  if (!active) return;
+  if (Dialog* form = active->form()) {
+    if (form->focus() != 0) form->SetFocusTo(form->focus());
+  } else if (ScrollView* view = active->view()) {
+    wxi::FocusView(*view);
+  }
+}
+
 }  // namespace
 
 namespace wxi {
@@ -530,6 +545,7 @@ void WxUi::MdiChanged(MdiClient& m) {
   // Hosts of children that went away go; new children get one.
   for (auto c = h.children.begin(); c != h.children.end();) {
     if (std::find(m.zOrder().begin(), m.zOrder().end(), c->first) == m.zOrder().end()) {
+      if (h.focused == c->first) h.focused = nullptr;
       c->second->Detach();
       c = h.children.erase(c);
     } else {
@@ -553,6 +569,7 @@ void WxUi::MdiChanged(MdiClient& m) {
       if (it == MdiHosts().end() || it->second->space != space) return;
       it->second->restackPending = false;
       Restack(*it->second);
+      FocusActiveChild(*it->second);
     });
   }
 }

@@ -37,6 +37,8 @@ wxWindow*& CursorWindow();
 void PlaceView(ScrollView& v);
 // Places the panel of a child frame's form at its client area.
 void PlaceForm(ChildFrame& c);
+// Gives the keyboard to a view's window.
+void FocusView(ScrollView& v);
 
 // Takes a native window down whose model has gone: it and its children handle no more events and
 // it is deleted when the toolkit is idle (it may be the window whose handler is running).

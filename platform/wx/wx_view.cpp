@@ -218,6 +218,10 @@ void PlaceView(ScrollView& v) {
   h->Sync();
 }
 
+void FocusView(ScrollView& v) {
+  if (ViewHost* h = HostOf(v)) h->canvas()->SetFocus();
+}
+
 }  // namespace wxi
 
 bool WxUi::CreateView(ScrollView& v) {

@@ -89,12 +89,14 @@ TEST(CaptionLines, JoinAndSplit) {
 }
 
 TEST(LineBreaks, ConversionsBetweenEditAndStoredText) {
-  struct Case { const char* text; const char* crlf; const char* cr; } cases[] = {
-      {"a\rb", "a\r\nb", "a\rb"},
-      {"a\r\nb", "a\r\n\nb", "a\rb"},
-      {"a\rXb", "a\r\nXb", "a\rXb"},  // only the LF of a pair goes, never text
-      {"end\r", "end\r\n", "end\r"},
-      {"lf\nonly", "lf\nonly", "lf\nonly"},
+  // lf: what a text control's bare LFs become for the list files.
+  struct Case { const char* text; const char* crlf; const char* cr; const char* lf; } cases[] = {
+      {"a\rb", "a\r\nb", "a\rb", "a\rb"},
+      {"a\r\nb", "a\r\n\nb", "a\rb", "a\r\nb"},
+      {"a\rXb", "a\r\nXb", "a\rXb", "a\rXb"},  // only the LF of a pair goes, never text
+      {"end\r", "end\r\n", "end\r", "end\r"},
+      {"lf\nonly", "lf\nonly", "lf\nonly", "lf\r\nonly"},
+      {"\nx\n\n", "\nx\n\n", "\nx\n\n", "\r\nx\r\n\r\n"},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -102,6 +104,8 @@ TEST(LineBreaks, ConversionsBetweenEditAndStoredText) {
     EXPECT_EQ(out, c.crlf);
     EXPECT_EQ(CrLfToCr(out, c.text), 1);
     EXPECT_EQ(out, c.cr) << c.text;
+    EXPECT_EQ(LfToCrLf(out, c.text), 1);
+    EXPECT_EQ(out, c.lf) << c.text;
   }
   std::string round;
   CrToCrLf(round, "x\ry\r");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/text/program_dialog.h"
 #include "editor/text/tests/text_fixture.h"
 #include "editor/res/res_tables.h"
@@ -54,6 +56,38 @@ TEST_F(ProgramEditor, OpensWithTheOwnersTextAndLinksIt) {
   EXPECT_GT(Text(w).pos().top, w->view().Item(CEdView::ToolButtonOf(kCmdFind)).pos().bottom);
   w->ShowToolBar(false, false);
   EXPECT_EQ(Text(w).pos().top, 0);
+}
+
+// The frame shows the program menus while a program window is active and gets its own back
+// when another child becomes active or the window closes.
+TEST_F(ProgramEditor, TheActiveWindowBringsItsMenusAndKeys) {
+  frame.SetMenu(qxres::Menu(128));
+  frame.SetAccelerators(qxres::EditorResources().accelerators.at(128));
+  const std::vector<plat::MenuItem> frameMenu = frame.menu();
+  auto titles = [&] {
+    std::vector<std::string> t;
+    for (const plat::MenuItem& m : frame.menu()) t.push_back(m.text);
+    return t;
+  };
+  CEdWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Program(&B)", "Edit(&E)", "Project(&P)", "Tool(&T)", "Help(&H)"}));
+  const std::vector<plat::MenuItem>& edit = frame.menu().at(1).items;
+  EXPECT_TRUE(std::any_of(edit.begin(), edit.end(), [](const plat::MenuItem& m) { return m.id == kCmdFunctionLibrary; }));
+  EXPECT_EQ(frame.accelerators().keys.size(), qxres::EditorResources().accelerators.at(132).keys.size());
+  // Another child comes to the front: the frame's menus are back.
+  plat::ChildFrame other;
+  ASSERT_TRUE(other.Create(mdi, "Screen", plat::Rect{0, 0, 300, 200}));
+  ASSERT_TRUE(mdi.Activate(other));
+  EXPECT_EQ(titles().front(), "Screen(&S)");
+  EXPECT_EQ(frame.menu().size(), frameMenu.size());
+  ASSERT_TRUE(mdi.Activate(*w));
+  EXPECT_EQ(titles().front(), "Program(&B)");
+  w->DestroyWindow();
+  ASSERT_TRUE(mdi.Activate(other));
+  EXPECT_EQ(titles().front(), "Screen(&S)");
+  EXPECT_EQ(frame.accelerators().keys.size(), qxres::EditorResources().accelerators.at(128).keys.size());
+  other.DestroyWindow();
 }
 
 TEST_F(ProgramEditor, TheSettingChildEditHidesTheToolBar) {

@@ -87,7 +87,8 @@ TEST_F(SampleFunction, WrittenSavedCalledAndBuilt) {
     Save(editor);
     EXPECT_EQ(ui.boxes.last().box.text, "Function will be deleted, continue ?");
     ASSERT_EQ(project.functions.GetCount(), before);
-    editor.UserType(kBody, "FUNCTION TRIPLE%(A%)\r\nTRIPLE% = A% * 3\r\nEND FUNCTION");
+    // Typed with the bare LFs of a text control: stored and checked with CR LF line ends.
+    editor.UserType(kBody, "FUNCTION TRIPLE%(A%)\nTRIPLE% = A% * 3\nEND FUNCTION");
     Save(editor);
     EXPECT_EQ(ui.boxes.shown().size(), 2u) << ui.boxes.last().box.text;
     ASSERT_EQ(project.functions.GetCount(), before + 1);
