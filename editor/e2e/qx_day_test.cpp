@@ -85,6 +85,19 @@ bool FocusWindow(const std::string& titleStart) {
   return Xdo({"search", "--onlyvisible", "--name", "^" + titleStart, "windowfocus"});
 }
 
+// Waits for the top-level window with the title to show, lets it settle and gives it the
+// keyboard.
+bool Opens(const std::string& title, int settleMs = 1500) {
+  if (!Within(30, [&] { return xtest::HasTopLevel(title); })) return false;
+  Pause(settleMs);
+  return FocusWindow(title + "$");
+}
+
+// Presses keys one after the other (a menu's Alt key and its entries' letters).
+void Keys(std::initializer_list<const char*> keys) {
+  for (const char* k : keys) Key(k);
+}
+
 // Waits for the program's message box ("Message"), gives it the keyboard and answers it with the
 // key; true once it has gone.
 bool AnswerMessage(const std::string& key) {
@@ -253,11 +266,8 @@ TEST_F(QxDay, OneEngineersDay) {
   Shot("01_started");
 
   // ---- Project > New: a project DAY for a QX-410 (400 series) linked to a series 10 PLC.
-  Key("alt+p");
-  Key("n");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Create new property of project"); }));
-  Pause(2000);
-  ASSERT_TRUE(FocusWindow("Create new property of project"));
+  Keys({"alt+p", "n"});
+  ASSERT_TRUE(Opens("Create new property of project", 2000));
   Type("DAY");
   Key("Tab");
   Type("One day");
@@ -321,8 +331,7 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(FocusWindow("DAY "));
   Key("alt+d");
   Key("d");  // Select mode: the character tool ends and its panel closes
-  Key("alt+l");
-  Key("n");
+  Keys({"alt+l", "n"});
   Key("p", 2000);
   struct Control {
     const char* key;
@@ -359,9 +368,7 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(FocusWindow("DAY "));
   Key("alt+s");
   Key("s", 1000);
-  ASSERT_TRUE(Within(20, [] { return xtest::HasTopLevel("Save parts"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Save parts"));
+  ASSERT_TRUE(Opens("Save parts"));
   ASSERT_TRUE(ClickIn("Save parts", 70, 48));  // the class "Switches"
   Pause(500);
   Key("alt+n");
@@ -389,17 +396,14 @@ TEST_F(QxDay, OneEngineersDay) {
   // ---- Create > Parts > Switches: PANEL1 picked by its picture; its properties show the
   // controls' devices; "Arrangement", then two clicks place it under the rectangle.
   ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+d");
-  Key("p");
+  Keys({"alt+d", "p"});
   Key("s", 1000);
   ASSERT_TRUE(Within(20, [] { return xtest::HasTopLevel("Select parts"); }));
   Pause(1500);
   Shot("13_select_parts");
   ASSERT_TRUE(ClickIn("Select parts", 375, 110));  // the first member's picture
-  ASSERT_TRUE(Within(20, [] { return xtest::HasTopLevel("Property of arrangement parts"); }));
-  Pause(1500);
+  ASSERT_TRUE(Opens("Property of arrangement parts"));
   Shot("14_part_property");
-  ASSERT_TRUE(FocusWindow("Property of arrangement parts"));
   Key("Return", 1000);  // Arrangement
   ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
   PlaceAtDot(96, 260);
@@ -417,19 +421,14 @@ TEST_F(QxDay, OneEngineersDay) {
   Key("s", 1000);  // Program > Save
 
   // ---- Edit > Function library: DOUBLE written, its grammar checked and stored in the project.
-  Key("alt+e");
-  Key("x");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("New function"); }));
-  Pause(1000);
-  ASSERT_TRUE(FocusWindow("New function$"));
+  Keys({"alt+e", "x"});
+  ASSERT_TRUE(Opens("New function", 1000));
   TypeLines({"FUNCTION DOUBLE(X)", " DOUBLE = X * 2", "END FUNCTION"});
   const fs::path log = prog / "DAY/OBJ/COMPILE.ERR";
   // SAVE, the third picture of the button row along the top.
   ASSERT_TRUE(ClickIn("New function", 69, 20));
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Save function"); }));
-  Pause(1000);
+  ASSERT_TRUE(Opens("Save function", 1000));
   Shot("17_save_function");
-  ASSERT_TRUE(FocusWindow("Save function$"));
   Key("alt+s");  // Save(S): the grammar check
   ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Message") || !xtest::HasTopLevel("Save function"); }));
   Pause(500);
@@ -452,9 +451,7 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(FocusWindow("DAY "));
   Key("alt+s");
   Key("s", 1000);
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Save screen"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Save screen"));
+  ASSERT_TRUE(Opens("Save screen"));
   Key("alt+n");
   Type("TOP");
   Key("alt+r");
@@ -498,12 +495,9 @@ TEST_F(QxDay, OneEngineersDay) {
   // builds and goes to the simulated panel over the pseudo-terminal byte for byte.
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
   ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+p");
-  Key("d");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Download"); }));
-  Pause(1500);
+  Keys({"alt+p", "d"});
+  ASSERT_TRUE(Opens("Download"));
   Shot("20_download");
-  ASSERT_TRUE(FocusWindow("Download"));
   Key("alt+a");  // Build->Transmit(A)
   ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "DAY/OBJ/DAY.YP5", "21_downloaded",
                                             "the transmission file of DAY did not reach the panel"));
@@ -520,12 +514,8 @@ TEST_F(QxDay, OneEngineersDay) {
   // with the project packed behind it) into the upload folder.
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
   ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+p");
-  Key("u");
-  Key("u");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Upload"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Upload$"));
+  Keys({"alt+p", "u", "u"});
+  ASSERT_TRUE(Opens("Upload"));
   Shot("22_upload_dialog");
   Key("alt+t");  // OK(T)
   ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", "23_uploaded",
@@ -536,11 +526,8 @@ TEST_F(QxDay, OneEngineersDay) {
   const fs::path backup = root / "backup";
   fs::create_directories(backup);
   ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+p");
-  Key("k");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Make backup of project"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Make backup of project"));
+  Keys({"alt+p", "k"});
+  ASSERT_TRUE(Opens("Make backup of project"));
   Type(backup.string() + "/");
   Key("alt+e");  // OK(E)
   const bool backedUp = WithinAnswering(60, [&] {
@@ -556,11 +543,8 @@ TEST_F(QxDay, OneEngineersDay) {
 
   // ---- Project > Restore: the backup into a second project folder.
   ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+p");
-  Key("s");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Restore project"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Restore project"));
+  Keys({"alt+p", "s"});
+  ASSERT_TRUE(Opens("Restore project"));
   Type((backup / "DAY.PRO").string());
   Key("Tab");  // Select(S)...
   Key("Tab");  // Folder(D), proposed from the backup
@@ -586,11 +570,8 @@ TEST_F(QxDay, OneEngineersDay) {
   fs::create_directories(pdf);
   std::ofstream(prog / "Lumisto.ini") << "[Output]\nPdfFolder=" << pdf.string() << "\n";
   ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+p");
-  Key("l");
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Print project"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Print project"));
+  Keys({"alt+p", "l"});
+  ASSERT_TRUE(Opens("Print project"));
   Shot("27_print_project");
   Key("Return");  // OK: the project's properties and every screen
   ASSERT_TRUE(Within(60, [] { return xtest::HasTopLevel("Printing"); }));
@@ -613,8 +594,7 @@ TEST_F(QxDay, OneEngineersDay) {
 
   // ---- Screen > Exit application: the settings name the project for the next start.
   ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+s");
-  Key("x");
+  Keys({"alt+s", "x"});
   int code = -1;
   ASSERT_TRUE(WithinAnswering(60, [&] { return plat::TryWaitProcess(qx, &code); }));
   qx = {};
