@@ -418,10 +418,14 @@ void CQxView::MoveRelease(Point16) {
       warning = kW015;
   }
   if (warning) {
-    if (recorded)
+    // The refused change leaves nothing behind: not in the document, and not as a step that a
+    // redo would bring back.
+    if (recorded) {
       d.Undo();
-    else if (kind)
+      d.ClearRedo(false);
+    } else if (kind) {
       d.TakeBack(kind, p1, p2);
+    }
     plat::MessageBeep(plat::kBeepExclamation);
     ShowWarningId(warning);
     // The picture may hold the marks of rejected copies: the whole screen is painted again.
@@ -583,10 +587,12 @@ void CQxView::ResizeRelease(Point16) {
   else if (contentOutside(0x200))
     warning = kW018;
   if (refused || warning) {
-    if (recorded)
+    if (recorded) {
       d.Undo();
-    else if (kept)
+      d.ClearRedo(false);
+    } else if (kept) {
       d.TakeBack(kUndoReshape, kept);
+    }
     plat::MessageBeep(plat::kBeepExclamation);
     if (warning) ShowWarningId(warning);
     RedrawScreenRect(d, UnionRect16(selectionBox, box));

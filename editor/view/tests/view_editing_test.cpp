@@ -172,6 +172,7 @@ TEST_F(Editing, AMoveOntoAnotherFixedPartIsTakenBackWithAWarning) {
   EXPECT_EQ(now, p0);
   EXPECT_EQ(view_test::Differences(Shown(), selected, 0, 0), 0);
   EXPECT_EQ(Save("after.PAD"), original);
+  EXPECT_TRUE(doc.IsRedoEmpty()) << "a redo would bring the refused move back";
 }
 
 TEST_F(Editing, TheContextMenuOffersTheEditCommandsThatApply) {
