@@ -15,6 +15,7 @@
 #include "editor/view/arrange_internal.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_command_sets.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/child_frame.h"
 
 ArrangeEnvironment& GetArrangeEnvironment() {
@@ -180,6 +181,11 @@ void CQxView::FitAreaToContent(char letter) {
     case 'X': a.br = r.br; break;
     case 'D': a = r; break;
     default: return;
+  }
+  // One corner moved past the opposite one would turn the area inside out.
+  if (a.tl.x > a.br.x || a.tl.y > a.br.y) {
+    plat::MessageBeep(plat::kBeepExclamation);
+    return;
   }
   d.modified = 1;
   if (a == old) return;

@@ -369,6 +369,19 @@ TEST_F(Arrange, ShiftDFitsTheAreaOnlyToAnElementWithWidthAndHeight) {
   EXPECT_TRUE(lib.IsRedoEmpty());
   EXPECT_EQ(lib.modified, 1u);
   EXPECT_TRUE(Boxes().empty());  // emptied without a message
+
+  // Content beyond the area's bottom right: its top left would turn the area inside out, which is
+  // refused with a beep; the bottom right corner follows the content.
+  ClearDrawingTable(lib.content.drawings);
+  AppendDrawing(lib.content.drawings, fixtures::Rectangle(R(100, 100, 139, 139)));
+  for (char corner : {'A', 'S', 'Z'}) {
+    lv.UserKey(true, corner, 1, plat::kf::kPrevious);
+    EXPECT_EQ(lv.displayInfo.area, R(50, 10, 59, 14)) << corner;
+  }
+  EXPECT_EQ(ui.beeps(), 3);
+  lv.UserKey(true, 'X', 1, plat::kf::kPrevious);
+  EXPECT_EQ(lv.displayInfo.area, R(50, 10, 139, 139));
+  EXPECT_EQ(lib.area, R(50, 10, 139, 139));
 }
 
 // ---- Group and release ----
