@@ -673,8 +673,13 @@ void NativePeer::Create(Control& c) {
         if (!m || m->text() == now) return;
         User(cid, [&] { model_.UserSetText(cid, now); });
       });
-      t->Bind(wxEVT_CONTEXT_MENU, [this, cid](wxContextMenuEvent& e) {
+      t->Bind(wxEVT_CONTEXT_MENU, [this, cid, t](wxContextMenuEvent& e) {
         wxPoint at = e.GetPosition();
+        // Asked for from the keyboard: the menu shows at the caret.
+        if (at == wxDefaultPosition) {
+          wxPoint caret = t->PositionToCoords(t->GetInsertionPoint());
+          at = t->ClientToScreen(caret == wxDefaultPosition ? wxPoint(0, 0) : caret);
+        }
         User(cid, [&] { model_.UserRightClick(cid, Point{at.x, at.y}); });
       });
       w = t;
