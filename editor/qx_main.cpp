@@ -13,18 +13,8 @@
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
 #include "platform/ui/frame.h"
+#include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/wx_ui.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// In sanitizer builds: the toolkit, its libraries and the fonts keep caches for the life of the
-// process, which the leak check is not to report as the program's own.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libgtk-3\nleak:libgdk-3\nleak:libglib-2.0\nleak:libgobject-2.0\nleak:libgio-2.0\n"
-         "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libharfbuzz\nleak:libX11\n"
-         "leak:libatk\nleak:libatk-bridge\nleak:libdbus\nleak:libwx_\nleak:libgdk_pixbuf\n"
-         "leak:libepoxy\nleak:libxkbcommon\nleak:libfreetype\nleak:libatspi\n";
-}
-#endif
 
 namespace {
 

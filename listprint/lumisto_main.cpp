@@ -18,6 +18,7 @@
 #include "platform/base/file.h"
 #include "platform/base/path.h"
 #if LUMISTO_WINDOWED
+#include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/wx_ui.h"
 #endif
 

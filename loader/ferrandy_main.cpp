@@ -24,6 +24,7 @@
 #include "platform/serial/termios_port.h"
 #include "platform/ui/backend.h"
 #if QX_LOADER_WINDOWED
+#include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/wx_ui.h"
 #endif
 
