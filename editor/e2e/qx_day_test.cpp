@@ -330,7 +330,7 @@ TEST_F(QxDay, OneEngineersDay) {
   // the device field after the station).
   ASSERT_TRUE(FocusWindow("DAY "));
   Key("alt+d");
-  Key("d");  // Select mode: the character tool ends and its panel closes
+  Key("d");  // Select mode: the character tool ends
   Keys({"alt+l", "n"});
   Key("p", 2000);
   struct Control {

@@ -10,6 +10,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
+#include "editor/project/earlier_messages.h"
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/message_box.h"
 
 namespace {
+
+using namespace earlier_msg;
 
 // Overwrite question.
 constexpr plat::CtrlId kQuestionIcon = 1377;
@@ -43,20 +46,11 @@ constexpr plat::CtrlId kTop = 1338, kCentre = 1339, kBottom = 1341;
 constexpr plat::CtrlId kMessages = 1370;
 constexpr plat::CtrlId kBitmapPad = 1508;
 
-constexpr uint32_t kBeepQuestion = 0x20;
 
 constexpr uint32_t kFolderCannotBeCreated = 16393;  // E007
 constexpr uint32_t kFolderExplanation = 16911;
 constexpr uint32_t kProjectNameInvalid = 20005;
 constexpr uint32_t kFolderNeedsSeparator = 41001;
-constexpr uint32_t kRestorationFailed = 47002;
-constexpr uint32_t kErrorDetailsHead = 47003;
-constexpr uint32_t kErrorDetailsFoot = 47004;
-constexpr uint32_t kLibraryUpdatingFailed = 47007;
-constexpr uint32_t kFinished = 47008;
-constexpr uint32_t kFinishedRunBitmapPad = 47009;
-constexpr uint32_t kReadingLibraryFailed = 47011;
-constexpr uint32_t kAlreadyExists = 47012;
 constexpr uint32_t kMonoLibrary = 47016;   // "BMLIB.PLB"
 constexpr uint32_t kColorLibrary = 47017;  // "BCLIB.PLB"
 constexpr uint32_t kPreviousSystem = 47020;
@@ -64,7 +58,6 @@ constexpr uint32_t kStartHint = 47021;
 constexpr uint32_t kReadyHint = 47022;
 constexpr uint32_t kNoSystemFileName = 47023;
 constexpr uint32_t kNoSystemFile = 47024;
-constexpr uint32_t kSystemFileInvalid = 47001;
 constexpr uint32_t kCommentLine = 47025;
 constexpr uint32_t kPanelLine = 47026;
 constexpr uint32_t kResolutions = 47027;  // 47027-47029
@@ -433,7 +426,7 @@ void CDlgRestorePrevSystem::OnTimer(uint32_t id) {
       continue;
     }
     if (result == OVR_RESULT_NEXT_DISK) {
-      plat::MessageBeep(kBeepQuestion);
+      plat::MessageBeep(plat::kBeepQuestion);
       AppendMessage(FormatText(Text(kInsertNextDisk).c_str(), RecordMessage(rec).c_str()), false);
       state_ = 2;
       Item(plat::kIdOk).Enable(true);

@@ -14,6 +14,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/project/earlier_dialogs.h"
+#include "editor/project/earlier_messages.h"
 #include "editor/project/project_services.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -24,22 +25,14 @@
 
 namespace {
 
-constexpr uint32_t kBeepQuestion = 0x20;
+using namespace earlier_msg;
+
 constexpr uint32_t kOutOfMemory = 16386;       // E000
 constexpr uint32_t kCannotEntryPanel = 16451;  // E103
 constexpr uint32_t kNewLibraryCreated = 41004;
-constexpr uint32_t kSystemFileInvalid = 47001;
-constexpr uint32_t kRestorationFailed = 47002;
-constexpr uint32_t kErrorDetailsHead = 47003;
-constexpr uint32_t kErrorDetailsFoot = 47004;
 constexpr uint32_t kChangeDisk = 47005;
 constexpr uint32_t kStopped = 47006;
-constexpr uint32_t kLibraryUpdatingFailed = 47007;
-constexpr uint32_t kFinished = 47008;
-constexpr uint32_t kFinishedRunBitmapPad = 47009;
 constexpr uint32_t kPaletteInitialised = 47010;
-constexpr uint32_t kReadingLibraryFailed = 47011;
-constexpr uint32_t kAlreadyExists = 47012;
 constexpr uint32_t kLibraryNotExisting = 47013;
 constexpr uint32_t kMonoLibrary = 47014;   // "BM3LIB.PLB"
 constexpr uint32_t kColorLibrary = 47015;  // "BC3LIB.PLB"
@@ -360,7 +353,7 @@ EarlierRestoreOutcome RestoreEarlierBackup(EarlierRestoreContext& c) {
     }
     if (result == OVR_RESULT_NEXT_DISK) {
       CopyBuildFiles(env->sourceFolder, c.projectFolder);
-      plat::MessageBeep(kBeepQuestion);
+      plat::MessageBeep(plat::kBeepQuestion);
       if (AskOkCancel(kChangeDisk) != plat::kIdOk) {
         append(Text(kStopped), true);
         return out;

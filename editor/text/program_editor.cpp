@@ -1,6 +1,7 @@
 #include "editor/text/program_editor.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <new>
 
@@ -278,16 +279,14 @@ constexpr uint32_t kProgramMenu = 132;
 // The program menus with the frame's Project and Help menus: Program, Edit, Project, Tool, Help.
 plat::MenuTemplate ProgramMenu(const std::vector<plat::MenuItem>& frameMenu) {
   plat::MenuTemplate menu = qxres::Menu(kProgramMenu);
-  auto frames = [&](const char* title) -> const plat::MenuItem* {
+  auto framePopup = [&](const char* title) -> const plat::MenuItem* {
     for (const plat::MenuItem& m : frameMenu)
       if (m.IsPopup() && m.text.rfind(title, 0) == 0) return &m;
     return nullptr;
   };
-  if (const plat::MenuItem* project = frames("Project(")) {
-    auto at = std::min(menu.items.begin() + 2, menu.items.end());
-    menu.items.insert(at, *project);
-  }
-  if (const plat::MenuItem* help = frames("Help(")) menu.items.push_back(*help);
+  if (const plat::MenuItem* project = framePopup("Project("))
+    menu.items.insert(menu.items.begin() + std::min<std::ptrdiff_t>(2, std::ptrdiff_t(menu.items.size())), *project);
+  if (const plat::MenuItem* help = framePopup("Help(")) menu.items.push_back(*help);
   return menu;
 }
 

@@ -184,6 +184,7 @@ class ScopedUiBackend {
 };
 
 // Beep kinds.
+inline constexpr uint32_t kBeepQuestion = 0x20;
 inline constexpr uint32_t kBeepExclamation = 0x30;
 void MessageBeep(uint32_t type = kBeepExclamation);
 

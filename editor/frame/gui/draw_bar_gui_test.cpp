@@ -23,8 +23,7 @@ TEST(DrawBarGui, ThePressedButtonIsTheToolAtWork) {
   plat::ScopedUiBackend use(ui);
   InstallEditorResources();
   CQxApp app(dir + "QX");
-  UseMainFrame(app, ui);
-  ASSERT_EQ(app.InitInstance(1, std::vector<const char*>{"qx"}.data()), 1);
+  ASSERT_EQ(StartEditor(app, ui), 1);
   auto& frame = *static_cast<CMainFrame*>(app.frame());
   ASSERT_NE(frame.workSpace(), nullptr);
   std::unique_ptr<ScreenWindow> window = OpenScreenWindow(*frame.workSpace(), dir + "SAMPLE", "MAIN");

@@ -11,21 +11,22 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "editor/app/qx_app.h"
-#include "editor/common/dialog_setup.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/app_wiring.h"
+#include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
-#include "editor/res/cursors.h"
 #include "editor/view/screen_view.h"
 #include "model/data_file.h"
 #include "model/part_record.h"
 #include "model/slot_table.h"
+#include "platform/base/tests/working_folder.h"
 #include "platform/ui/headless.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
@@ -95,17 +96,11 @@ class EditingRunGui : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!plat::HaveWx()) GTEST_SKIP() << "no display";
-    fs::create_directories(QX_BINARY_DIR "/screenshots");
-    dir = QX_BINARY_DIR "/test-tmp/qx_frame_gui/editing_run/";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(QX_SOURCE_DIR "/samples", dir, fs::copy_options::recursive);
-    old = fs::current_path();
-    fs::current_path(dir);  // library member texts are relative to the program folder
+    dir = CopySampleProgram("editing_run");
+    cwd.emplace(dir);  // library member texts are relative to the program folder
     use.emplace(ui);
     answers.emplace(boxes);
-    qxres::RegisterEditorCursors();
-    InstallDialogCheckMessages();
+    InstallEditorResources();
   }
   void TearDown() override {
     if (!use) return;
@@ -117,7 +112,7 @@ class EditingRunGui : public ::testing::Test {
     app.reset();
     answers.reset();
     use.reset();
-    fs::current_path(old);
+    cwd.reset();
   }
 
   CMainFrame& Main() { return *static_cast<CMainFrame*>(app->frame()); }
@@ -195,19 +190,15 @@ class EditingRunGui : public ::testing::Test {
   plat::HeadlessMessageBoxes boxes;
   std::optional<plat::ScopedMessageBoxBackend> answers;
   std::string dir;
-  fs::path old;
+  std::optional<WorkingFolder> cwd;
   std::unique_ptr<CQxApp> app;
   std::unique_ptr<AppWiring> wiring;
 };
 
 TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   app = std::make_unique<CQxApp>(dir + "QX");
-  const plat::Size screen = ui.ScreenClientArea();
-  app->environment = SettingsEnvironment{screen.cx, screen.cy, 0};
-  app->makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
   wiring = std::make_unique<AppWiring>(*app);
-  wiring->Install();
-  ASSERT_EQ(app->InitInstance(4, std::vector<const char*>{"qx", "/V", "SAMPLE", "MAIN"}.data()), 1);
+  ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
   plat::PumpWxEvents(20);
   ASSERT_NE(wiring->ActiveView(), nullptr);
   CQxDoc* main = &Doc();

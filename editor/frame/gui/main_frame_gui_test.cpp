@@ -34,8 +34,7 @@ TEST_F(MainFrameGui, StartsOnTheSampleWithBarsPanesAndATickingClock) {
   plat::ScopedUiBackend use(ui);
   InstallEditorResources();
   CQxApp app(dir + "QX");
-  UseMainFrame(app, ui);
-  ASSERT_EQ(app.InitInstance(1, std::vector<const char*>{"qx"}.data()), 1);
+  ASSERT_EQ(StartEditor(app, ui), 1);
   auto& frame = *static_cast<CMainFrame*>(app.frame());
   EXPECT_EQ(frame.caption(), "SAMPLE ");
   EXPECT_EQ(frame.referenceBar().Item(CReferenceBar::kProject).text(), "Project SAMPLE");

@@ -25,10 +25,8 @@ TEST(PartEditorGui, ContentsEditorOpensOverThePart) {
   InstallEditorResources();
   {
     CQxApp app(dir + "QX");
-    UseMainFrame(app, ui);
     AppWiring wiring(app);
-    wiring.Install();
-    ASSERT_EQ(app.InitInstance(4, std::vector<const char*>{"qx", "/V", "SAMPLE", "MAIN"}.data()), 1);
+    ASSERT_EQ(StartEditor(app, ui, {"/V", "SAMPLE", "MAIN"}, &wiring), 1);
     auto& frame = *static_cast<CMainFrame*>(app.frame());
     plat::PumpWxEvents(20);
     CQxView* screenView = wiring.ActiveView();

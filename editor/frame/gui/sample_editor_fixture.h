@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/app/qx_app.h"
 #include "editor/common/dialog_setup.h"
+#include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
 #include "platform/ui/backend.h"
@@ -34,4 +36,14 @@ inline void UseMainFrame(CQxApp& app, const plat::UiBackend& ui) {
   const plat::Size screen = ui.ScreenClientArea();
   app.environment = SettingsEnvironment{screen.cx, screen.cy, 0};
   app.makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };
+}
+
+// Starts the editor on the real main frame as the program starts it with these arguments after
+// "qx", with the application's wiring installed first when one is given; the start's result.
+inline int StartEditor(CQxApp& app, const plat::UiBackend& ui, std::vector<const char*> args = {},
+                       AppWiring* wiring = nullptr) {
+  UseMainFrame(app, ui);
+  if (wiring) wiring->Install();
+  args.insert(args.begin(), "qx");
+  return app.InitInstance(int(args.size()), args.data());
 }

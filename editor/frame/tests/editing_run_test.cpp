@@ -21,23 +21,13 @@
 #include "model/part_record.h"
 #include "model/record_access.h"
 #include "model/slot_table.h"
+#include "platform/base/tests/working_folder.h"
 #include "platform/gdi/surface.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using plat::MouseMsg;
-
-// Library member texts of the sample are relative to the program folder, the editor's working
-// folder.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~WorkingFolder() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
 
 // Command ids as the menu bar, the tool bars and the library menu send them.
 enum : plat::CtrlId {
@@ -95,6 +85,14 @@ int PartNamed(const PartTable& parts, const std::string& name) {
   for (int i = 0; i < parts.count; ++i)
     if (GetPartName(parts.slots[size_t(i)]) == name) return i;
   return -1;
+}
+
+// The index of the last selected part, or -1.
+int SelectedPart(const PartTable& parts) {
+  int at = -1;
+  for (int i = 0; i < parts.count; ++i)
+    if (parts.slots[size_t(i)].flags & kSlotSelected) at = i;
+  return at;
 }
 
 class EditingRun : public FrameFixture {
@@ -317,9 +315,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   ASSERT_EQ(Doc().content.parts.count, partsBefore + 1);
   // The placed part is the one selected, named by the settings' naming rule.
   const PartTable& parts = Doc().content.parts;
-  int lampPart = -1;
-  for (int i = 0; i < parts.count; ++i)
-    if (parts.slots[size_t(i)].flags & kSlotSelected) lampPart = i;
+  const int lampPart = SelectedPart(parts);
   ASSERT_GE(lampPart, 0);
   EXPECT_EQ(Doc().CountSelectedParts(), 1);
   const std::string lampPartName = GetPartName(parts.slots[size_t(lampPart)]);
@@ -481,9 +477,7 @@ TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
     // The new part (the one selected) is the library part's file, sized as the part, with its
     // one control.
     const PartTable& parts = Doc().content.parts;
-    int at = -1;
-    for (int i = 0; i < parts.count; ++i)
-      if (parts.slots[size_t(i)].flags & kSlotSelected) at = i;
+    const int at = SelectedPart(parts);
     ASSERT_GE(at, 0);
     ASSERT_EQ(Doc().CountSelectedParts(), 1);
     const PartSlot& slot = parts.slots[size_t(at)];

@@ -19,21 +19,11 @@
 #include "model/part_record.h"
 #include "model/slot_table.h"
 #include "model/test_fixtures.h"
+#include "platform/base/tests/working_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Library member texts of the sample are relative to the program folder, the editor's working
-// folder.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~WorkingFolder() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
 
 // The entry of a command in a pop-up and its sub-pop-ups; nullptr when it has none.
 const plat::MenuItem* FindEntry(const std::vector<plat::MenuItem>& items, plat::CtrlId id) {

@@ -13,21 +13,11 @@
 #include "editor/library/tests/display_info.h"
 #include "editor/library/tests/library_fixture.h"
 #include "editor/project/download_build.h"
+#include "platform/base/tests/working_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs in the program folder, as the editor does (library members of the sample are named
-// relative to it).
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-  ~WorkingFolder() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
 
 // A point on the label of a tree item, as the pointer would be.
 plat::Point LabelPoint(const plat::Control& tree, plat::TreeItem item) {
