@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "editor/doc/doc_kinds.h"
 #include "editor/frame/app_wiring.h"
@@ -100,6 +101,16 @@ class EditingRun : public FrameFixture {
   void TearDown() override {
     wiring.reset();
     app.reset();
+    cwd.reset();
+  }
+  // The editor with its wiring started on the sample's main screen, in the program folder.
+  void StartOnMain() {
+    cwd.emplace(dir);
+    app = MakeApp();
+    wiring = std::make_unique<AppWiring>(*app);
+    wiring->Install();
+    ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+    ASSERT_NE(wiring->ActiveView(), nullptr);
   }
   CMainFrame& Main() { return Frame(*app); }
   CQxView& View() { return *wiring->ActiveView(); }
@@ -186,17 +197,13 @@ class EditingRun : public FrameFixture {
     return out;
   }
 
+  std::optional<WorkingFolder> cwd;
   std::unique_ptr<CQxApp> app;
   std::unique_ptr<AppWiring> wiring;
 };
 
 TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
-  WorkingFolder cwd(dir);
-  app = MakeApp();
-  wiring = std::make_unique<AppWiring>(*app);
-  wiring->Install();
-  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
-  ASSERT_NE(wiring->ActiveView(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartOnMain());
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   CQxDoc* main = &Doc();
 
@@ -426,12 +433,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
 // The sample library's own parts, LAMP1 and RSW1, placed on the main screen from Create/Parts:
 // each picked in the library browser by its picture, then put down with a click.
 TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
-  WorkingFolder cwd(dir);
-  app = MakeApp();
-  wiring = std::make_unique<AppWiring>(*app);
-  wiring->Install();
-  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
-  ASSERT_NE(wiring->ActiveView(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartOnMain());
 
   struct Case {
     plat::CtrlId command;
