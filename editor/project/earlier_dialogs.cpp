@@ -1,7 +1,5 @@
 #include "editor/project/earlier_dialogs.h"
 
-#include <cstring>
-
 #include "editor/app/app_texts.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
@@ -18,7 +16,6 @@
 #include "platform/gdi/surface.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
-#include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -77,10 +74,6 @@ constexpr uint32_t kSelectTitle = 47045;
 constexpr uint32_t kOfnHideReadOnly = 0x4, kOfnOverwritePrompt = 0x2;
 
 std::string Text(uint32_t id) { return qxres::LoadString(id); }
-
-std::string RecordMessage(const OVR_ENV& rec) {
-  return std::string(rec.message, strnlen(rec.message, sizeof rec.message));
-}
 
 bool EndsWithSeparator(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
 
@@ -406,41 +399,31 @@ void CDlgRestorePrevSystem::OnTimer(uint32_t id) {
   timer_.Stop(*this);
   if (state_ != 1 && state_ != 2) return;
   OVR_ENV& rec = *env_->record();
-  int step = state_ == 1 ? OVR_STEP_START : OVR_STEP_CONTINUE;
-  for (;;) {
-    int result;
-    {
-      plat::WaitCursor wait;
-      result = Ov3Restore(&rec, step);
-    }
-    if (result == OVR_RESULT_EXISTS) {
-      plat::MessageBeep(plat::kBeepExclamation);
-      const std::string question = FormatText(Text(kAlreadyExists).c_str(), RecordMessage(rec).c_str());
-      step = OverwriteAnswerStep(askOverwrite ? askOverwrite(question) : AskOverwrite(question, this));
-      if (step < 0) {
-        ReleaseOwnIndex();
-        EndRun();
-        Item(plat::kIdOk).Enable(true);
-        return;
-      }
-      continue;
-    }
-    if (result == OVR_RESULT_NEXT_DISK) {
-      plat::MessageBeep(plat::kBeepQuestion);
-      AppendMessage(FormatText(Text(kInsertNextDisk).c_str(), RecordMessage(rec).c_str()), false);
-      state_ = 2;
-      Item(plat::kIdOk).Enable(true);
-      return;
-    }
-    plat::MessageBeep(plat::kBeepExclamation);
-    if (result != OVR_RESULT_DONE) {
-      AppendMessage(Text(kErrorDetailsHead) + RecordMessage(rec) + Text(kErrorDetailsFoot), false);
-      AppendMessage(Text(kRestorationFailed), true);
-      ReleaseOwnIndex();
-      EndRun();
-      return;
-    }
-    break;
+  const int step = state_ == 1 ? OVR_STEP_START : OVR_STEP_CONTINUE;
+  const OverwriteQuestion ask = [this](const std::string& question) {
+    return askOverwrite ? askOverwrite(question) : AskOverwrite(question, this);
+  };
+  const int result = RunRestoreSteps(rec, step, ask);
+  if (result == kRestoreStopped) {
+    ReleaseOwnIndex();
+    EndRun();
+    Item(plat::kIdOk).Enable(true);
+    return;
+  }
+  if (result == OVR_RESULT_NEXT_DISK) {
+    plat::MessageBeep(plat::kBeepQuestion);
+    AppendMessage(FormatText(Text(kInsertNextDisk).c_str(), RecordMessage(rec).c_str()), false);
+    state_ = 2;
+    Item(plat::kIdOk).Enable(true);
+    return;
+  }
+  plat::MessageBeep(plat::kBeepExclamation);
+  if (result != OVR_RESULT_DONE) {
+    AppendMessage(Text(kErrorDetailsHead) + RecordMessage(rec) + Text(kErrorDetailsFoot), false);
+    AppendMessage(Text(kRestorationFailed), true);
+    ReleaseOwnIndex();
+    EndRun();
+    return;
   }
 
   uint32_t messageId = 0;

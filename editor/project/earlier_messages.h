@@ -13,6 +13,5 @@ inline constexpr uint32_t kLibraryUpdatingFailed = 47007;
 inline constexpr uint32_t kFinished = 47008;
 inline constexpr uint32_t kFinishedRunBitmapPad = 47009;
 inline constexpr uint32_t kReadingLibraryFailed = 47011;
-inline constexpr uint32_t kAlreadyExists = 47012;
 
 }  // namespace earlier_msg

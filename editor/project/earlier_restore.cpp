@@ -27,6 +27,7 @@ namespace {
 
 using namespace earlier_msg;
 
+constexpr uint32_t kAlreadyExists = 47012;
 constexpr uint32_t kOutOfMemory = 16386;       // E000
 constexpr uint32_t kCannotEntryPanel = 16451;  // E103
 constexpr uint32_t kNewLibraryCreated = 41004;
@@ -48,11 +49,6 @@ std::string Text(uint32_t id) { return qxres::LoadString(id); }
 
 std::string Format(uint32_t id, const std::string& value) {
   return FormatText(Text(id).c_str(), value.c_str());
-}
-
-// The restore record's message text, bounded by its field.
-std::string RecordMessage(const OVR_ENV& rec) {
-  return std::string(rec.message, strnlen(rec.message, sizeof rec.message));
 }
 
 void CopyBuildFiles(const std::string& from, const std::string& to) {
@@ -257,6 +253,24 @@ int OverwriteAnswerStep(int answer) {
   }
 }
 
+std::string RecordMessage(const OVR_ENV& rec) {
+  return std::string(rec.message, strnlen(rec.message, sizeof rec.message));
+}
+
+int RunRestoreSteps(OVR_ENV& rec, int step, const OverwriteQuestion& ask) {
+  for (;;) {
+    int result;
+    {
+      plat::WaitCursor busy;
+      result = Ov3Restore(&rec, step);
+    }
+    if (result != OVR_RESULT_EXISTS) return result;
+    plat::MessageBeep(plat::kBeepExclamation);
+    step = OverwriteAnswerStep(ask(Format(kAlreadyExists, RecordMessage(rec))));
+    if (step < 0) return kRestoreStopped;
+  }
+}
+
 // ---- The earlier-product restore of the "Restore project" dialog --------------------------------
 
 EarlierRestoreOutcome RestoreEarlierBackup(EarlierRestoreContext& c) {
@@ -336,21 +350,13 @@ EarlierRestoreOutcome RestoreEarlierBackup(EarlierRestoreContext& c) {
   }
 
   OVR_ENV& rec = *env->record();
+  const OverwriteQuestion ask = [&c](const std::string& question) {
+    return c.askOverwrite ? c.askOverwrite(question) : AskOverwrite(question, c.parent);
+  };
   int step = OVR_STEP_START;
   for (;;) {
-    int result;
-    {
-      plat::WaitCursor busy;
-      result = Ov3Restore(&rec, step);
-    }
-    if (result == OVR_RESULT_EXISTS) {
-      plat::MessageBeep(plat::kBeepExclamation);
-      const std::string question = Format(kAlreadyExists, RecordMessage(rec));
-      const int answer = c.askOverwrite ? c.askOverwrite(question) : AskOverwrite(question, c.parent);
-      step = OverwriteAnswerStep(answer);
-      if (step < 0) return out;
-      continue;
-    }
+    const int result = RunRestoreSteps(rec, step, ask);
+    if (result == kRestoreStopped) return out;
     if (result == OVR_RESULT_NEXT_DISK) {
       CopyBuildFiles(env->sourceFolder, c.projectFolder);
       plat::MessageBeep(plat::kBeepQuestion);

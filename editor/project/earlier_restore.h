@@ -135,6 +135,13 @@ std::string BitmapFolderFor(const std::string& programFolder, uint32_t colorBits
 using OverwriteQuestion = std::function<int(const std::string& question)>;
 // The restore library's step for an answer; -1 to stop.
 int OverwriteAnswerStep(int answer);
+// The restore record's message text, bounded by its field.
+std::string RecordMessage(const OVR_ENV& rec);
+// Runs the restore from a step, putting every overwrite question to ask, until it ends or wants
+// the next medium: OVR_RESULT_DONE, OVR_RESULT_NEXT_DISK, OVR_RESULT_ERROR, or kRestoreStopped
+// when the user stopped at a question.
+inline constexpr int kRestoreStopped = -1;
+int RunRestoreSteps(OVR_ENV& rec, int step, const OverwriteQuestion& ask);
 
 // ---- The "Restore project" dialog's earlier-product restore -------------------------------------
 
