@@ -5,6 +5,8 @@
 //   per_line_x6000 time per line at this length / time per line at 6,000 lines
 // luac5.4 comes from the lua5.4 package (scripts/install-deps); without it the Lua case is
 // skipped and x_luac stays 0.
+// These are warm, in-process figures (how the compile scales with length); what a user waits for,
+// a compile as a whole process from a cold start, is measured by compiler_process_bench.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/compiler_programs.h"
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
 #include "platform/base/file.h"
@@ -26,39 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLuac = "/usr/bin/luac5.4";
 
-// The chunk of five lines that starts at variable n, in both languages.
-std::string ChunkPob(int n) {
-  const std::string v = "V" + std::to_string(n) + "%";
-  const std::string older = "V" + std::to_string(n / 2) + "%";
-  return v + " = " + std::to_string(n) + " + X%\r\n" +
-         "Y% = " + v + " * 2 - Y%\r\n" +
-         "IF " + v + " > 3 THEN X% = 1 ELSE X% = 2\r\n" +
-         "X% = X% + " + v + " MOD 7\r\n" +
-         "Y% = Y% \\ 3 + " + older + "\r\n";
-}
-
-std::string ChunkLua(int n) {
-  const std::string v = "v" + std::to_string(n);
-  const std::string older = "v" + std::to_string(n / 2);
-  return v + " = " + std::to_string(n) + " + x\n" +
-         "y = " + v + " * 2 - y\n" +
-         "if " + v + " > 3 then x = 1 else x = 2 end\n" +
-         "x = x + " + v + " % 7\n" +
-         "y = y // 3 + " + older + "\n";
-}
-
-// Programs of the given number of lines (a multiple of five, two of them the frame).
-std::string ProgramPob(int lines) {
-  std::string s = "CONF\r\n";
-  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkPob(n);
-  return s + "END CONF\r\n";
-}
-
-std::string ProgramLua(int lines) {
-  std::string s = "-- conf\n";
-  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkLua(n);
-  return s + "-- end conf\n";
-}
+using qx_bench::ProgramLua;
+using qx_bench::ProgramPob;
 
 // Seconds per compile, by length, filled as the cases run (the shorter ones first).
 double gPobSeconds6000 = 0, gLuacSeconds50000 = 0;

@@ -191,15 +191,19 @@ int16_t CompilerPob::ResultFromSeverity() const {
 }
 
 void CompilerPob::AppendImage(plat::Bytes& to, uint32_t& base) {
-  const plat::Bytes& img = code_.bytes();
-  to.insert(to.end(), img.begin(), img.end());
-  uint32_t len = static_cast<uint32_t>(img.size());
-  if (len % 4 == 2) {
-    to.push_back(0);
-    to.push_back(0);
-    len += 2;
+  // The image is padded to whole words. A first program's image becomes the section itself
+  // (the program's code area is freed next anyway); a later one is appended in one allocation.
+  const uint32_t len = code_.Position();
+  const uint32_t pad = len % 4 == 2 ? 2 : 0;
+  if (to.empty()) {
+    to = code_.TakeBytes();
+  } else {
+    const plat::Bytes& img = code_.bytes();
+    to.reserve(to.size() + len + pad);
+    to.insert(to.end(), img.begin(), img.end());
   }
-  base += len;
+  to.insert(to.end(), pad, 0);
+  base += len + pad;
 }
 
 // ---- Entry points.

@@ -3,6 +3,7 @@
 // order, with patching of operands written earlier. The encoding policy (byte order, repacking of
 // operand words for little-endian panels) is fixed when the area is started.
 #include <cstdint>
+#include <utility>
 
 #include "platform/base/bytes.h"
 
@@ -26,6 +27,8 @@ class CodeArea {
   plat::Endian endian() const { return endian_; }
   bool littleEndian() const { return endian_ == plat::Endian::Little; }
   const plat::Bytes& bytes() const { return bytes_; }
+  // Hands the bytes over, leaving the area empty.
+  plat::Bytes TakeBytes() { return std::exchange(bytes_, {}); }
 
   void Word(uint16_t w);
   void U32(uint32_t v);

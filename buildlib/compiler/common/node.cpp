@@ -2,13 +2,90 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace kiltrum::compiler {
 
+namespace {
+
+// A node handed out again gets the values of a fresh one; its strings keep their storage.
+void ResetNode(Node& n) {
+  static_assert(sizeof(Node) == 200, "a field was added to Node: reset it here too");
+  n.kind = kNodeError;
+  n.type = kTypeNone;
+  n.integer = 0;
+  n.real = 0;
+  n.code = 0;
+  n.op = 0;
+  n.text.clear();
+  n.screen.clear();
+  n.part.clear();
+  n.member.clear();
+  n.left = n.right = nullptr;
+  n.row = nullptr;
+  n.record = nullptr;
+  n.stationOrigin = n.deviceOrigin = SourceOrigin{};
+  n.line = 0;
+}
+
+}  // namespace
+
+NodeArena::~NodeArena() {
+  for (Chunk& c : chunks_) {
+    for (size_t i = 0; i < c.constructed; ++i) c.slots[i].~Node();
+    std::allocator<Node>().deallocate(c.slots, c.capacity);
+  }
+}
+
 Node* NodeArena::New() {
-  if (live_ >= kBudget) return nullptr;
-  ++live_;
-  return Next();
+  if (live_.size() >= kBudget) return nullptr;
+  return NewBeyondBudget();
+}
+
+Node* NodeArena::NewBeyondBudget() {
+  Node* n = Take();
+  live_.push_back(n);
+  return n;
+}
+
+Node* NodeArena::Take() {
+  if (!free_.empty()) {
+    Node* n = free_.back();
+    free_.pop_back();
+    ResetNode(*n);
+    return n;
+  }
+  while (chunk_ < chunks_.size() && chunks_[chunk_].constructed == chunks_[chunk_].capacity) ++chunk_;
+  if (chunk_ == chunks_.size()) {
+    const size_t capacity = chunks_.empty() ? 32 : std::min<size_t>(chunks_.back().capacity * 2, 4096);
+    chunks_.push_back({std::allocator<Node>().allocate(capacity), capacity, 0});
+  }
+  Chunk& c = chunks_[chunk_];
+  return new (c.slots + c.constructed++) Node();
+}
+
+void NodeArena::Release(size_t mark) {
+  free_.insert(free_.end(), waiting_.begin(), waiting_.end());
+  waiting_.clear();
+  if (mark < live_.size()) {
+    waiting_.assign(live_.begin() + static_cast<std::ptrdiff_t>(mark), live_.end());
+    live_.resize(mark);
+  }
+}
+
+void NodeArena::Clear() {
+  // Every constructed node becomes reusable; nothing of the last program is live any more.
+  live_.clear();
+  waiting_.clear();
+  free_.clear();
+  for (Chunk& c : chunks_)
+    for (size_t i = 0; i < c.constructed; ++i) free_.push_back(c.slots + i);
+}
+
+size_t NodeArena::Constructed() const {
+  size_t n = 0;
+  for (const Chunk& c : chunks_) n += c.constructed;
+  return n;
 }
 
 namespace {

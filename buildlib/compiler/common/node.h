@@ -91,46 +91,46 @@ struct Node {
 };
 
 // Nodes of one program. The budget of live nodes is that of the panel compiler's arena (102400
-// bytes of 40-byte values); released nodes stay valid until the program ends, so a value held
-// across a statement end never dangles.
+// bytes of 40-byte values). Storage is reused: nodes released at the end of a statement wait one
+// more statement end before they are handed out again, so a value the parser made just before a
+// release (a token it looked ahead at) stays intact while the next statement uses it. The memory
+// of a compile is thus that of its deepest statement, not of its length, and it is kept for the
+// next program that the same compiler translates.
 class NodeArena {
  public:
   static constexpr size_t kBudget = 102400 / 40;
 
+  NodeArena() = default;
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+  ~NodeArena();
+
   // A fresh node, or null when the budget of live nodes is spent.
   Node* New();
   // A node beyond the budget, for a caller that has reported the overflow.
-  Node* NewBeyondBudget() {
-    ++live_;
-    return Next();
-  }
-  size_t Live() const { return live_; }
+  Node* NewBeyondBudget();
+  size_t Live() const { return live_.size(); }
   // Releases the nodes made since mark (a value of Live()).
-  void Release(size_t mark) {
-    if (mark < live_) live_ = mark;
-  }
-  void Clear() {
-    chunks_.clear();
-    used_ = 0;
-    live_ = 0;
-  }
+  void Release(size_t mark);
+  // Empties the arena for the next program; its storage stays for reuse.
+  void Clear();
+  // Nodes whose storage exists (constructed at least once), for the memory benchmark and tests.
+  size_t Constructed() const;
 
  private:
-  // Nodes are made in chunks that double from 32 to 4,096 nodes, so a long program costs few
-  // allocations and a short one little memory; every node is handed out once and stays where
-  // it is until Clear.
-  Node* Next() {
-    if (chunks_.empty() || used_ == size_) {
-      size_ = chunks_.empty() ? 32 : std::min<size_t>(size_ * 2, 4096);
-      chunks_.push_back(std::make_unique<Node[]>(size_));
-      used_ = 0;
-    }
-    return &chunks_.back()[used_++];
-  }
-  std::vector<std::unique_ptr<Node[]>> chunks_;
-  size_t size_ = 0;  // nodes of the last chunk
-  size_t used_ = 0;  // nodes handed out of it
-  size_t live_ = 0;
+  // Storage comes in chunks that double from 32 to 4,096 nodes; a node is constructed when its
+  // slot is first handed out, so a fresh chunk costs no pass over its memory.
+  struct Chunk {
+    Node* slots = nullptr;
+    size_t capacity = 0;
+    size_t constructed = 0;
+  };
+  Node* Take();
+  std::vector<Chunk> chunks_;
+  size_t chunk_ = 0;            // chunk that fresh slots come from
+  std::vector<Node*> live_;     // live nodes in the order they were made
+  std::vector<Node*> waiting_;  // released at the last release, reusable after the next
+  std::vector<Node*> free_;     // reusable now
 };
 
 // Constant folding of the operator kinds above on two constant operands. trueValue is the

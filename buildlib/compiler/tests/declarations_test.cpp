@@ -210,6 +210,51 @@ TEST_F(CompilerTest, AStatementThatOutgrowsTheNodeArenaFailsCleanly) {
   EXPECT_EQ(c.log, "Screen[SCR1].Parts[P1] Line[2] : Unable to allocate memory from heap, contact with your dealer(EC005)\n");
 }
 
+// Nodes released at a statement end are handed out again only after the next statement end (a
+// token read ahead before the release is still in use), and nodes below a kept mark never are.
+TEST(NodeArena, ReleasedNodesWaitOneStatementAndKeptNodesAreNeverReused) {
+  NodeArena arena;
+  Node* kept = arena.New();
+  const size_t mark = arena.Live();
+  Node* lookahead = arena.New();
+  lookahead->text = "NEXT";
+  arena.Release(mark);
+  std::vector<Node*> next;
+  for (int i = 0; i < 8; ++i) next.push_back(arena.New());
+  for (Node* n : next) {
+    EXPECT_NE(n, kept);
+    EXPECT_NE(n, lookahead);
+  }
+  EXPECT_EQ(lookahead->text, "NEXT");
+  arena.Release(mark);
+  arena.Release(mark);
+  // Now the statements' nodes come back, as fresh nodes; the kept one is still not among them.
+  bool reused = false;
+  for (int i = 0; i < 16; ++i) {
+    Node* n = arena.New();
+    EXPECT_NE(n, kept);
+    EXPECT_TRUE(n->text.empty());
+    EXPECT_EQ(n->left, nullptr);
+    reused = reused || n == lookahead;
+  }
+  EXPECT_TRUE(reused);
+}
+
+// A long program costs the nodes of its largest statement, not of its length.
+TEST_F(CompilerTest, ALongProgramReusesTheNodesOfFinishedStatements) {
+  std::string text = "CONF\r\n";
+  for (int i = 0; i < 3000; ++i)
+    text += "V" + std::to_string(i % 50) + "% = (X% + " + std::to_string(i) + ") * 2 - Y% MOD 3\r\n";
+  text += "FOR I% = 1 TO 10 STEP S%\r\nSELECT CASE I%\r\nCASE 1\r\n";
+  for (int i = 0; i < 300; ++i) text += "X% = X% + " + std::to_string(i) + "\r\n";
+  text += "END SELECT\r\nNEXT\r\nEND CONF\r\n";
+  StartScreen();
+  compiler->source = text;
+  uint32_t offset = 0;
+  EXPECT_EQ(compiler->CompilePartProgramPob({"SCR1", "P1"}, offset), 0) << session.log.text();
+  EXPECT_LT(compiler->arena().Constructed(), 200u);
+}
+
 }  // namespace
 }  // namespace kiltrum::compiler::testing
 

@@ -1,0 +1,45 @@
+#pragma once
+// Generated long screen programs for the compiler benchmarks, each with the Lua program of the
+// same lines and statements: chunks of five lines that assign, compute, branch and refer to an
+// older variable. With many variables every chunk brings a new one (V0%, V1%, ...); with few,
+// the chunks cycle over eight.
+#include <string>
+
+namespace qx_bench {
+
+inline std::string ChunkPob(int n, bool manyVariables) {
+  const int k = manyVariables ? n : n % 8;
+  const std::string v = "V" + std::to_string(k) + "%";
+  const std::string older = "V" + std::to_string(k / 2) + "%";
+  return v + " = " + std::to_string(n) + " + X%\r\n" +
+         "Y% = " + v + " * 2 - Y%\r\n" +
+         "IF " + v + " > 3 THEN X% = 1 ELSE X% = 2\r\n" +
+         "X% = X% + " + v + " MOD 7\r\n" +
+         "Y% = Y% \\ 3 + " + older + "\r\n";
+}
+
+inline std::string ChunkLua(int n, bool manyVariables) {
+  const int k = manyVariables ? n : n % 8;
+  const std::string v = "v" + std::to_string(k);
+  const std::string older = "v" + std::to_string(k / 2);
+  return v + " = " + std::to_string(n) + " + x\n" +
+         "y = " + v + " * 2 - y\n" +
+         "if " + v + " > 3 then x = 1 else x = 2 end\n" +
+         "x = x + " + v + " % 7\n" +
+         "y = y // 3 + " + older + "\n";
+}
+
+// Programs of the given number of lines (two of them the frame, the rest whole chunks).
+inline std::string ProgramPob(int lines, bool manyVariables = true) {
+  std::string s = "CONF\r\n";
+  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkPob(n, manyVariables);
+  return s + "END CONF\r\n";
+}
+
+inline std::string ProgramLua(int lines, bool manyVariables = true) {
+  std::string s = "-- conf\n";
+  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkLua(n, manyVariables);
+  return s + "-- end conf\n";
+}
+
+}  // namespace qx_bench

@@ -1,0 +1,63 @@
+// Compiles one screen program file with the POB compiler, as a build compiles a part's program,
+// and ends: the process that compiler_process_bench times and measures against luac5.4 -p.
+// Exit status 0 when the program compiled, 1 when it did not (the log goes to standard error),
+// 2 when the file cannot be read.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "buildlib/compiler/compiler_pob.h"
+#include "buildlib/frame/build_session.h"
+
+namespace {
+
+bool ReadText(const char* path, std::string& out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: pob_compile_once PROGRAM_FILE\n");
+    return 2;
+  }
+  // The program text goes straight into the compiler's source, as a build hands it over.
+  std::string source;
+  if (!ReadText(argv[1], source)) {
+    std::fprintf(stderr, "pob_compile_once: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  const char* options[10] = {"..", "..", "..", "..", "..", "..", "..", "..", "..", ".."};
+  MKC_PROJ record{};
+  record.projectName = "BENCH";
+  record.projectFolder = record.outputFolder = record.programFolder = record.systemFolder = "/nonexistent/";
+  record.externalCharFile = record.comment = "";
+  for (int i = 0; i < 10; ++i) record.options[i] = options[i];
+  auto reg = std::make_unique<MKC_REG>();
+  for (auto& r : reg->names) r = "";
+  reg->names[0] = "GLOBAL";
+  kiltrum::BuildSession session;
+  session.SetBuildContext(&record, reg.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+
+  kiltrum::compiler::CompilerPob compiler(session);
+  compiler.InitCompilerPob("SCR1");
+  compiler.source = std::move(source);
+  uint32_t offset = 0;
+  const int16_t result = compiler.CompilePartProgramPob({"SCR1", "P1"}, offset);
+  uint32_t largest = 0, tables = 0;
+  compiler.EndCompilerPob(largest, tables);
+  if (result != 0) {
+    std::fprintf(stderr, "%s", std::string(session.log.text()).c_str());
+    return 1;
+  }
+  return 0;
+}
