@@ -473,10 +473,13 @@ bool CairoPrintDevice::EndDoc() {
     }
     case OutputKind::PdfFolder: {
       std::string base = SafeFileName(docName_);
-      std::string name = base;
-      for (int n = 2; usedNames_.count(name); ++n) name = base + "-" + std::to_string(n);
       std::string folder = dest_.target;
       if (!folder.empty() && folder.back() != '/') folder += '/';
+      // A name this printer wrote before is taken again once its file has gone (the user emptied
+      // the folder): only a file still there is kept from being overwritten.
+      std::string name = base;
+      for (int n = 2; usedNames_.count(name) && plat::PathExists(folder + name + ".pdf"); ++n)
+        name = base + "-" + std::to_string(n);
       const std::string path = folder + name + ".pdf";
       const std::string temp = path + ".part";
       ok = WritePdf(temp, &error_);

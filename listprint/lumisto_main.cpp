@@ -108,8 +108,9 @@ int RunWindowed(int& argc, char** argv, const std::string& listPath, lumisto::Pa
     lumisto::InstallInputReporter();
     lumisto::PrintingDialog dialog(listPath, lumisto::SettingsPathInCurrentFolder(), lumisto::FindDefaultDestination,
                                    paper);
-    const int result = dialog.DoModal();
-    status = result == plat::kIdOk && !dialog.failed() ? kExitPrinted : kExitFailed;
+    dialog.DoModal();
+    // Exit after a stopped or failed run, or without a run, has not printed the list.
+    status = dialog.printedAll() ? kExitPrinted : kExitFailed;
   }
   plat::StopWx();
   return status;

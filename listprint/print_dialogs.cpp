@@ -139,7 +139,13 @@ void PrintingDialog::OnOK() {
   if (!running_ && device_ && Item(kIdStart).enabled()) Start();
 }
 
-void PrintingDialog::OnCancel() { stop_ = true; }
+void PrintingDialog::OnCancel() {
+  if (running_) {
+    stop_ = true;
+  } else {
+    EndDialog(plat::kIdCancel);
+  }
+}
 
 void PrintingDialog::Start() {
   stop_ = false;
@@ -174,7 +180,10 @@ void PrintingDialog::EndRun() {
   Item(kIdOption).Enable(true);
   Item(kIdExit).Enable(true);
   Item(kIdStop).Enable(false);
-  if (printer_.outcome() == RunOutcome::Finished && !printer_.failed()) EndDialog(plat::kIdOk);
+  if (printer_.outcome() == RunOutcome::Finished && !printer_.failed()) {
+    printedAll_ = true;
+    EndDialog(plat::kIdOk);
+  }
 }
 
 void PrintingDialog::OnStatus(const std::string& line, bool replacesLast) {

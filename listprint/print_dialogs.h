@@ -65,12 +65,16 @@ class PrintingDialog : public plat::Dialog {
 
   bool OnInitDialog() override;
   void OnOK() override;      // "Start(&S)"
-  void OnCancel() override;  // "Stop(&C)": asks the run to stop before the next file
+  // Escape, the title bar's close button and Alt+F4: during a run "Stop(&C)", which asks the
+  // run to stop before the next file; otherwise "Exit(&E)".
+  void OnCancel() override;
   void OnTimer(uint32_t id) override;
   void OnDestroy() override;
 
   const PrintSettings& settings() const { return settings_; }
   bool failed() const { return printer_.failed(); }
+  // True once a run has printed every file of the list (the dialog then ends by itself).
+  bool printedAll() const { return printedAll_; }
   bool hasPrinter() const { return device_ != nullptr; }
 
  private:
@@ -94,6 +98,7 @@ class PrintingDialog : public plat::Dialog {
   ListPrinter printer_;
   bool stop_ = false;
   bool running_ = false;
+  bool printedAll_ = false;
 };
 
 // The faces a font may be chosen from.

@@ -1,5 +1,6 @@
 // Frame routines and identification queries of the serial transfer.
 #include <cstring>
+#include <string>
 
 #include "loader/loader_strings.h"
 #include "loader/serial_transfer.h"
@@ -125,6 +126,9 @@ namespace {
 int Probe(ComPort& port, LoaderView& view, const char* log, uint8_t byte, int attempts,
           uint32_t ms) {
   view.LogLine(log);
+  // The first answer of the panel can take the whole of the tries: say what the wait is for.
+  view.SetItemText(kStatusLine, "Waiting for the panel to answer (up to " +
+                                    std::to_string(static_cast<uint32_t>(attempts) * ms / 1000u) + " s)");
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     if (port.WriteCom(&byte, 1) != 1) {
       ShowStatus(view, port.Lost() ? kLostPortStatus : 257);

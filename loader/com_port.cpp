@@ -136,25 +136,34 @@ WaitResult ComPort::WaitForBytes(int count, bool watchCts) {
   }
 }
 
+void ComPort::Pause(uint32_t ms) {
+  // The port watches for a hang-up while it waits, so that a device that goes away ends the
+  // pause at once.
+  if (port_)
+    port_->Pause(ms);
+  else
+    clock_.SleepMs(ms);
+}
+
 bool ComPort::Sleep(uint32_t ms) {
   const uint32_t end = clock_.NowMs() + ms;
   for (;;) {
-    if (StopRequested()) return false;
+    if (StopRequested() || Lost()) return false;
     int32_t left = static_cast<int32_t>(end - clock_.NowMs());
     if (left <= 0) return true;
-    clock_.SleepMs(std::min<uint32_t>(50, static_cast<uint32_t>(left)));
+    Pause(std::min<uint32_t>(50, static_cast<uint32_t>(left)));
   }
 }
 
 bool ComPort::WaitForCts(bool on, uint32_t ms, uint32_t pollMs) {
   const uint32_t end = clock_.NowMs() + ms;
   for (;;) {
-    if (StopRequested()) return false;
+    if (StopRequested() || Lost()) return false;
     if ((IsCtsOn() != 0) == on) return true;
     int32_t left = static_cast<int32_t>(end - clock_.NowMs());
     if (left <= 0) return false;
     // "Without pause" still yields the processor briefly between reads of the lines.
-    clock_.SleepMs(std::min<uint32_t>(pollMs ? pollMs : 1, static_cast<uint32_t>(left)));
+    Pause(std::min<uint32_t>(pollMs ? pollMs : 1, static_cast<uint32_t>(left)));
   }
 }
 

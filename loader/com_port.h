@@ -52,10 +52,11 @@ class ComPort {
   // a stop request or the device going away end the wait early. Polls at most every 50 ms and returns as soon as
   // input arrives.
   WaitResult WaitForBytes(int count, bool watchCts);
-  // Waits ms milliseconds; false when a stop request ended the wait.
+  // Waits ms milliseconds; false when a stop request or the device going away ended the wait
+  // (at once, not at the end of the pause).
   bool Sleep(uint32_t ms);
   // Waits up to ms for CTS to reach the state wanted, polling every pollMs (0: without pause);
-  // false on time-out or stop.
+  // false on time-out, stop or the device going away.
   bool WaitForCts(bool on, uint32_t ms, uint32_t pollMs);
 
   // Stop requests of a Break: every wait above ends at its next poll.
@@ -75,6 +76,8 @@ class ComPort {
  private:
   void StopWatchThread();
   void WatchLoop();
+  // A slice of a pause: ends early when the device hangs up or a stop wakes the port.
+  void Pause(uint32_t ms);
 
   LoaderView& view_;
   plat::TickClock& clock_;

@@ -42,6 +42,11 @@ int SerialTransfer::Fail(int statusId) {
   return -1;
 }
 
+int SerialTransfer::WaitFailure(int otherwise) {
+  if (port_.Lost()) return kLostPortStatus;
+  return port_.StopRequested() ? 133 : otherwise;
+}
+
 int SerialTransfer::Run() {
   speedCode_ = settings_.speedCode;
   auto end = [&](bool rtsOff) {
@@ -55,7 +60,7 @@ int SerialTransfer::Run() {
   static const int kStartTexts[] = {0, 369, 385, 400, 903};
   ShowStatus(view_, kStartTexts[std::clamp(settings_.mode, 1, 4)]);
   port_.SetRts(true);
-  if (!port_.Sleep(1000)) return Fail(133), end(true);
+  if (!port_.Sleep(1000)) return Fail(WaitFailure(133)), end(true);
   if (!port_.IsCtsOn()) return Fail(134), end(true);
 
   int startState = 2;
@@ -64,9 +69,9 @@ int SerialTransfer::Run() {
     if (p == 0) return Fail(135), end(true);
     if (p < 0) return end(true);
     port_.SetRts(false);
-    if (!port_.WaitForCts(false, 1000, 100)) return Fail(port_.StopRequested() ? 133 : 258), end(true);
+    if (!port_.WaitForCts(false, 1000, 100)) return Fail(WaitFailure(258)), end(true);
     port_.SetRts(true);
-    if (!port_.WaitForCts(true, 2000, 100)) return Fail(133), end(true);
+    if (!port_.WaitForCts(true, 2000, 100)) return Fail(WaitFailure(133)), end(true);
     int kind = QueryRomKind();
     if (kind < 0) return end(true);
     port_.panelKind = kind;
@@ -304,16 +309,16 @@ int SerialTransfer::StartDownload() {
   if (!accepted) return Fail(152);
 
   const int kind = port_.panelKind.load();
-  if (kind == 1 || kind == 2 || kind == 8 || kind > 12) return port_.Sleep(1000) ? 4 : Fail(133);
+  if (kind == 1 || kind == 2 || kind == 8 || kind > 12) return port_.Sleep(1000) ? 4 : Fail(WaitFailure(133));
   if (speedCode_ == 1) return 4;
   if (kind != 0) port_.SetRts(false);
   ChangePcRate();
   if (kind != 0) {
-    if (!port_.WaitForCts(false, 1000, 0)) return Fail(port_.StopRequested() ? 133 : 258);
+    if (!port_.WaitForCts(false, 1000, 0)) return Fail(WaitFailure(258));
     port_.SetRts(true);
   }
-  if (!port_.WaitForCts(true, 1000, 0)) return Fail(port_.StopRequested() ? 133 : 258);
-  return port_.Sleep(2000) ? 4 : Fail(133);
+  if (!port_.WaitForCts(true, 1000, 0)) return Fail(WaitFailure(258));
+  return port_.Sleep(2000) ? 4 : Fail(WaitFailure(133));
 }
 
 int SerialTransfer::SendBlocks() {
@@ -324,7 +329,7 @@ int SerialTransfer::SendBlocks() {
     std::fclose(f);
     return Fail(id);
   };
-  if (!port_.Sleep(1000)) return fail(133);
+  if (!port_.Sleep(1000)) return fail(WaitFailure(133));
   ShowStatus(view_, mode == kSystemDownload ? 402 : mode == kFontDownload ? 905 : 387);
   for (int n = 1; n <= blocks_; ++n) {
     view_.LogLine("Send Block No." + std::to_string(n));
@@ -392,9 +397,9 @@ int SerialTransfer::StartUpload() {
     // The panel answers RTS with CTS; give it the time it needs before the first request,
     // which would otherwise find CTS still off. A panel that stays silent is caught there.
     port_.WaitForCts(true, 1000, 0);
-    if (port_.StopRequested()) return Fail(133);
+    if (port_.StopRequested() || port_.Lost()) return Fail(WaitFailure(133));
   } else if (!port_.Sleep(1000)) {
-    return Fail(133);
+    return Fail(WaitFailure(133));
   }
 
   const int64_t size = uploadInfo_.lastSize != 0
@@ -498,11 +503,11 @@ int SerialTransfer::EndTransfer() {
   if (!port_.ApplyBaudRate(9600)) ShowFailure(view_, settings_.diagnostics, "Baudrate change failed.");
   if (kind == 0) {
     port_.SetRts(false);
-    if (!port_.Sleep(60)) return Fail(133);
+    if (!port_.Sleep(60)) return Fail(WaitFailure(133));
   }
-  if (!port_.WaitForCts(false, 1000, 0)) return Fail(port_.StopRequested() ? 133 : 258);
+  if (!port_.WaitForCts(false, 1000, 0)) return Fail(WaitFailure(258));
   port_.SetRts(true);
-  if (!port_.WaitForCts(true, 1000, 0)) return Fail(port_.StopRequested() ? 133 : 258);
+  if (!port_.WaitForCts(true, 1000, 0)) return Fail(WaitFailure(258));
   int r = 0;
   for (int i = 0; i < 3; ++i) {
     view_.LogLine("Send download end command!");

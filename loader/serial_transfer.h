@@ -65,6 +65,9 @@ class SerialTransfer {
   int EndTransfer();
 
   int Fail(int statusId);
+  // The status of a pause or a wait for CTS that did not end as planned: the lost port, a
+  // stop request, else `otherwise`.
+  int WaitFailure(int otherwise);
   int WaitReply(int count);
   // CTS on and no Break: 0; otherwise RTS goes off and the result is kFrameCtsOff.
   int LineReady();

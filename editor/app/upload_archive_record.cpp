@@ -1,7 +1,5 @@
 #include "editor/app/upload_archive_record.h"
 
-#include <cstring>
-
 #include "editor/common/number_string.h"
 #include "platform/base/bytes.h"
 
@@ -9,12 +7,23 @@ namespace {
 constexpr char kTagLater[8] = {'Q', 'X', 'S', 'Y', 'S', 'I', 'D', 0};
 constexpr char kTagFirst[10] = {'D', 'E', 'V', 'A', 'D', 'A', '0', '0', '1', 0};
 
+// The tag at the start of the record, its letters in either case (the tag's closing NUL too).
+template <size_t N>
+bool TagMatches(const uint8_t* at, const char (&tag)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    uint8_t c = at[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    if (c != static_cast<uint8_t>(tag[i])) return false;
+  }
+  return true;
+}
+
 // Reads the archive's offset and length from a record of `size` bytes at the end of tail, when
 // the record starts with the tag.
 template <size_t N>
 bool ReadRecordAtEnd(std::span<const uint8_t> tail, size_t size, const char (&tag)[N], plat::Endian e,
                      UploadArchiveRecord& rec) {
-  if (tail.size() < size || std::memcmp(tail.data() + tail.size() - size, tag, N) != 0) return false;
+  if (tail.size() < size || !TagMatches(tail.data() + tail.size() - size, tag)) return false;
   plat::ByteReader r(tail.subspan(tail.size() - size), e);
   r.seek(10);
   rec.archiveOffset = r.u32();

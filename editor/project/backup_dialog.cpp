@@ -21,7 +21,6 @@ constexpr plat::CtrlId kFolder = 1023, kSelect = 1372, kMembers = 1098, kMessage
 constexpr uint32_t kFileCannotBeRead = 16389;  // E003
 constexpr uint32_t kNoLibraryUsed = 16719;     // W014
 constexpr uint32_t kFileWhy = 16899, kNoLibraryUsedWhy = 16966;
-constexpr uint32_t kFolderInvalid = 41001;
 constexpr uint32_t kPrompt = 48600, kNoFolderName = 48601, kNoFolder = 48602, kMaking = 48603, kBackupFailed = 48604,
                    kFinished = 48605, kNoSpace = 48606, kNotBuilt = 48607, kChangeMedium = 48608, kStopped = 48609,
                    kStopQuestion = 48610, kSelectTitle = 48611, kExit = 48612;
@@ -75,9 +74,10 @@ void CDlgBackupProject::OnSelectFolder() {
 
 bool CDlgBackupProject::CheckFolder() {
   targetFolder = Item(kFolder).text();
+  // The folder is taken with or without its closing separator.
+  if (!targetFolder.empty() && !EndsWithBackslash(targetFolder)) targetFolder += '/';
   uint32_t reason = 0;
   if (targetFolder.empty()) reason = kNoFolderName;
-  else if (!EndsWithBackslash(targetFolder)) reason = kFolderInvalid;
   else if (!FolderExists(targetFolder)) reason = kNoFolder;
   if (reason == 0) return true;
   plat::ReportInvalidInput(reason);

@@ -34,9 +34,8 @@ constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kLabelExit = 45
 constexpr uint32_t kE239 = 16551, kExplainStart = 16951;
 
 constexpr size_t kMessageLimit = 32768;
-constexpr uint32_t kFirstTickMs = 100;
-// Between two timer events the window runs; the build goes on right after.
-constexpr uint32_t kNextTickMs = 1;
+// One screen per tick: between two ticks the window runs and a stop request is read.
+constexpr uint32_t kTickMs = 100;
 
 bool InRange(int code, int low, int high) { return code >= low && code <= high; }
 
@@ -113,7 +112,9 @@ CDlgDownload::CDlgDownload(DownloadHost& host, plat::Window* parent)
     if (mode() != 0 || (build_ && build_->stopRequested())) return;
     Item(kMessages).SetText("");
     AppendMessage(kTransmissionStart);
+    build_->BeginTransmit();
     StartTransmission(true);
+    build_->EndTransmit();
   });
   OnClicked(kStop, [this] {
     if (build_) build_->RequestStop();
@@ -216,7 +217,7 @@ void CDlgDownload::StopTimer() {
 void CDlgDownload::StartBuild(bool thenTransmit) {
   if (!build_ || mode() != 0 || build_->stopRequested()) return;
   build_->PrepareFolders(Item(kCompileAll).check() == 1);
-  if (!StartTimer(kFirstTickMs)) return;
+  if (!StartTimer(kTickMs)) return;
   Item(kMessages).SetText("");
   build_->Begin(thenTransmit);
 }
@@ -225,63 +226,45 @@ void CDlgDownload::OnTimer(uint32_t id) {
   if (id == timerId_) BuildTimerStep();
 }
 
-// One timer event: screens one after another until the time budget is spent, so that the
-// window shows each screen's progress and reads a stop request between two events, while the
-// build itself does not wait on the timer.
+// One timer event builds one screen, or the project once every screen is done.
 void CDlgDownload::BuildTimerStep() {
   StopTimer();
-  const auto until = std::chrono::steady_clock::now() + stepBudget;
-  DownloadBuild::Tick tick;
   ProjectServices& s = host_.services();
   const bool first = firstGeneration, little = usbCapable;
   if (!build_->stopRequested()) EnableBuildButtons(false);
-  // The messages of one timer event reach the window together, when the event ends.
-  messages_ = Item(kMessages).text();
-  batching_ = true;
-  for (;;) {
-    if (Item(kProjectFile).check() == 1) {
-      build_->combineProject = [&s, this, first, little] {
-        CombineSettings cs{s.programFolder(), build_->TransmissionFile(), first, little};
-        return CombineProjectFile(s.project(), cs) == 1;
-      };
-    } else {
-      build_->combineProject = nullptr;
-    }
-    {
-      plat::WaitCursor wait;
-      tick = build_->Step();
-    }
-    if (tick.beep) plat::MessageBeep();
-    if (tick.refreshReference) host_.RefreshReference();
-    if (!tick.more || build_->stopRequested() || std::chrono::steady_clock::now() >= until) break;
+  if (Item(kProjectFile).check() == 1) {
+    build_->combineProject = [&s, this, first, little] {
+      CombineSettings cs{s.programFolder(), build_->TransmissionFile(), first, little};
+      return CombineProjectFile(s.project(), cs) == 1;
+    };
+  } else {
+    build_->combineProject = nullptr;
   }
-  batching_ = false;
-  ShowMessages();
+  DownloadBuild::Tick tick;
+  {
+    plat::WaitCursor wait;
+    tick = build_->Step();
+  }
+  if (tick.beep) plat::MessageBeep();
+  if (tick.refreshReference) host_.RefreshReference();
   if (tick.kind == DownloadBuild::Tick::kProjectBuilt) {
     if (tick.startTransmission) StartTransmission(tick.closeAfterStart);
     Item(kCancel).SetText(qxres::LoadString(kLabelExit));
   }
-  if (tick.more && !StartTimer(kNextTickMs)) build_->Abandon();
+  if (tick.more && !StartTimer(kTickMs)) build_->Abandon();
   if (build_->mode() == 0) EnableBuildButtons(true);
 }
 
 void CDlgDownload::AppendMessageText(std::string_view text, bool select) {
-  if (!batching_) {
-    messages_ = Item(kMessages).text();
-  }
-  if (messages_.size() + text.size() < kMessageLimit)
-    messages_ += text;
+  std::string messages = Item(kMessages).text();
+  if (messages.size() + text.size() < kMessageLimit)
+    messages += text;
   else
-    messages_ = std::string(text);
-  const int end = static_cast<int>(messages_.size());
-  selStart_ = select ? end - static_cast<int>(text.size()) : end;
-  if (!batching_) ShowMessages();
-}
-
-void CDlgDownload::ShowMessages() {
+    messages = std::string(text);
+  const int end = static_cast<int>(messages.size());
   plat::Control& area = Item(kMessages);
-  area.SetText(messages_);
-  area.SetSel(selStart_, static_cast<int>(messages_.size()));
+  area.SetText(messages);
+  area.SetSel(select ? end - static_cast<int>(text.size()) : end, end);
   area.ScrollCaret();
 }
 

@@ -3,7 +3,6 @@
 // screen by screen on a timer so that the window stays alive and the build can be stopped, packs
 // the project into it for upload when asked, and hands the file to the loader over a serial port,
 // to the memory-card copy or to the USB transfer.
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -74,9 +73,6 @@ class CDlgDownload : public plat::Dialog {
 
   int mode() const { return build_ ? build_->mode() : 0; }
   uint32_t timerId() const { return timerId_; }
-  // Real time one timer event may spend on screens before it lets the window run again; 0 builds
-  // one screen per event.
-  std::chrono::milliseconds stepBudget{50};
   // The build library's entry points (tests put fakes here).
   DownloadBuildCalls calls;
 
@@ -92,7 +88,6 @@ class CDlgDownload : public plat::Dialog {
 
  private:
   void UpdateTransferControls();
-  void ShowMessages();
   void EnableBuildButtons(bool idle);
   void OnCardCopyClicked();
   void OnUsbClicked();
@@ -107,10 +102,6 @@ class CDlgDownload : public plat::Dialog {
   MakeStructureSet records_;
   std::unique_ptr<DownloadBuild> build_;
   uint32_t timerId_ = 0;
-  // The message area's text while a timer event runs, and where its selection starts.
-  std::string messages_;
-  int selStart_ = 0;
-  bool batching_ = false;
 };
 
 // Opens the download dialog for the open project (the download command): the dialog's result.

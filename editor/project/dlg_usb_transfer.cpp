@@ -75,11 +75,12 @@ void CDlgUsbTransfer::OnOK() {
   if (request_.mode != 1) FindPanelLinkLibrary(v.linkLibrary, s.programFolder(), s.project().options[0]);
   if (request_.ceRuntime) FindPanelRuntime(v.runtime, s.programFolder());
   ProcessInformation info;
-  if (!StartProcessArgs(v.loader.c_str(), UsbLoaderArguments(v), &info)) {
+  if (StartProcessArgs(v.loader.c_str(), UsbLoaderArguments(v), &info))
+    host_.KeepLoaderProcess(info.process);
+  else
     ShowFileError(kE239, v.loader.c_str(), kExplainStart);
-    return;  // stays open: the caller must not close as after a started transfer
-  }
-  host_.KeepLoaderProcess(info.process);
+  // Closes with OK after a failed start too: E239 has told the user, and the dialog that opened
+  // this one closes with it.
   EndDialog(plat::kIdOk);
 }
 

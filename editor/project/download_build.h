@@ -68,6 +68,11 @@ class DownloadBuild {
     mode_ = kIdle;
     stopRequested_ = false;
   }
+  // Mode 2 while the dialog starts the transmission of the existing file, then idle again.
+  void BeginTransmit() { mode_ = kTransmit; }
+  void EndTransmit() {
+    if (mode_ == kTransmit) mode_ = kIdle;
+  }
   // Run after a successful project build when the project's own files go with the transmission
   // file; false turns the build into a failure.
   std::function<bool()> combineProject;

@@ -119,6 +119,11 @@ void CDlgRestoreProject::ProposeFolder() {
   } else {
     return;
   }
+  // A folder the user typed stays: only an empty field or the dialog's own earlier proposal is
+  // replaced, so that choosing the backup never swaps the target for another project's folder.
+  const std::string current = Item(kFolder).text();
+  if (!current.empty() && current != proposedFolder_) return;
+  proposedFolder_ = proposal;
   Item(kFolder).SetText(proposal);
 }
 
@@ -220,6 +225,14 @@ void CDlgRestoreProject::StartOwnRestore() {
     AppendMessageId(*this, kNoLibrary, true);
     return;
   }
+  // The folders this restore makes, so that a restore stopped before any file arrived takes
+  // them away again.
+  std::string obj, obj3;
+  GetObjFolderPaths(obj, obj3, folder);
+  madeFolders_.clear();
+  const std::string top = EndsWithBackslash(folder) ? folder : folder + "/";
+  for (const std::string& f : {obj3, obj, top})
+    if (!FolderExists(f)) madeFolders_.push_back(f);
   if (!CreateProjectFolders(folder)) {
     AppendMessageId(*this, kRestoreFailed, true);
     return;
@@ -261,6 +274,7 @@ bool CDlgRestoreProject::FirstTick() {
         const std::string question = FormatText(qxres::LoadString(kUserFunctionQuestion).c_str(), functions.c_str());
         const int answer = AskYesNoCancelText(question.c_str());
         if (answer == plat::kIdCancel) {
+          RemoveMadeFolders();
           AppendMessageId(*this, kStopped, true);
           return false;
         }
@@ -277,6 +291,12 @@ bool CDlgRestoreProject::FirstTick() {
     return false;
   }
   return true;
+}
+
+// Removes the folders the started restore made, as long as nothing has been put into them.
+void CDlgRestoreProject::RemoveMadeFolders() {
+  for (const std::string& f : madeFolders_) plat::RemoveFolder(f.substr(0, f.size() - 1));
+  madeFolders_.clear();
 }
 
 void CDlgRestoreProject::Tick() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/app/library_index.h"
 #include "editor/project/backup_files.h"
@@ -52,6 +53,7 @@ class CDlgRestoreProject : public CopyRunDialog {
   void RestoreEarlier();
   void OnBitmapPad();
   void ReleaseOwnIndex();
+  void RemoveMadeFolders();
 
   ProjectServices& app_;
   uint32_t mode_;
@@ -62,4 +64,6 @@ class CDlgRestoreProject : public CopyRunDialog {
   std::unique_ptr<LibraryIndex> ownIndex_;
   std::unique_ptr<EarlierRestoreContext> earlier_;
   bool restored_ = false;
+  std::string proposedFolder_;
+  std::vector<std::string> madeFolders_;
 };

@@ -88,6 +88,52 @@ TEST_F(LumistoDialogs, StartPrintsEveryFileAndEndsTheProgram) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/B.pdf"));
 }
 
+// Escape pressed in the window once it is up, through the toolkit's key events: with no run it
+// ends the dialog, as Exit does (the title bar's close button reaches the same Cancel).
+class EscapedPrinting : public lumisto::PrintingDialog {
+ public:
+  EscapedPrinting(plat::WxUi& ui, const std::string& dir)
+      : PrintingDialog(dir + "/LIST.TXT", dir + "/Lumisto.ini", [dir](const lumisto::PrintSettings&) {
+          return std::optional<lumisto::Destination>(lumisto::Destination{lumisto::OutputKind::PdfFolder, dir});
+        }),
+        ui_(ui) {}
+  bool OnInitDialog() override {
+    PrintingDialog::OnInitDialog();
+    SetTimer(kPress, 20);
+    return true;
+  }
+  void OnTimer(uint32_t id) override {
+    if (id != kPress) return PrintingDialog::OnTimer(id);
+    KillTimer(kPress);
+    sent = ui_.SendControlKey(*this, lumisto::kIdStatusList, 0x1B);
+    // A dialog that ignores the key stays open: end it so that the test reports instead of hanging.
+    if (IsOpen()) {
+      stayedOpen = true;
+      EndDialog(plat::kIdOk);
+    }
+  }
+  bool sent = false, stayedOpen = false;
+
+ private:
+  static constexpr uint32_t kPress = 78;
+  plat::WxUi& ui_;
+};
+
+TEST_F(LumistoDialogs, EscapeClosesTheIdleWindow) {
+  const std::string dir = QX_BINARY_DIR "/screenshots/lumisto_escape";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/A.TXT") << "first\r\n";
+  std::ofstream(dir + "/LIST.TXT") << dir << "/A.TXT\r\n";
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  EscapedPrinting d(ui, dir);
+  EXPECT_EQ(d.DoModal(), plat::kIdCancel);
+  EXPECT_TRUE(d.sent);
+  EXPECT_FALSE(d.stayedOpen);
+  EXPECT_FALSE(d.printedAll());
+}
+
 TEST_F(LumistoDialogs, Option) {
   lumisto::PrintSettings s;
   lumisto::OptionDialog d(s, QX_BINARY_DIR "/screenshots/Lumisto.ini", {});

@@ -169,6 +169,15 @@ TEST(PdfOutput, DoubleByteTextAndOwnFiles) {
   const std::string t = PdfText(dir + "/JA.pdf", 1);
   EXPECT_NE(t.find("ab \xe7\x94\xbb\xe9\x9d\xa2 cd"), std::string::npos) << t;
   EXPECT_NE(PdfText(dir + "/JA-2.pdf", 1).find("text again"), std::string::npos);
+
+  // The user empties the folder while the printer runs on: the next run starts the names afresh
+  // instead of counting on from the files that have gone.
+  plat::RemoveFile(dir + "/JA.pdf");
+  plat::RemoveFile(dir + "/JA-2.pdf");
+  ASSERT_EQ(printer.Run(dir + "/LIST.TXT"), RunOutcome::Finished);
+  EXPECT_TRUE(plat::IsFile(dir + "/JA.pdf"));
+  EXPECT_TRUE(plat::IsFile(dir + "/JA-2.pdf"));
+  EXPECT_FALSE(plat::PathExists(dir + "/JA-3.pdf"));
 }
 
 TEST(PdfOutput, UnwritableFileFails) {

@@ -93,6 +93,53 @@ TEST_F(Dialogs, FailureKeepsTheDialogOpenAndStopWaitsForTheNextFile) {
   EXPECT_TRUE(dlg.failed());
 }
 
+// Escape (as the close button and Alt+F4, which the window turns into the same Cancel) stops a
+// running print and, with no run, ends the dialog as Exit does. Only a run that printed every
+// file counts as printed.
+TEST_F(Dialogs, EscapeStopsARunAndOtherwiseCloses) {
+  constexpr int kEscape = 0x1B;
+  MakeList("dlg_escape", "AB");
+  {
+    PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
+    ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+      d.UserClick(kIdStart);
+      d.UserKeyDown(kEscape);
+      EXPECT_TRUE(d.IsOpen());
+      ui.Advance(1000);
+      EXPECT_EQ(StatusLines(d), (std::vector<std::string>{" print canceled"}));
+      d.UserKeyDown(kEscape);
+      EXPECT_FALSE(d.IsOpen());
+    });
+    dlg.DoModal();
+    EXPECT_FALSE(dlg.printedAll());
+  }
+  {
+    PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
+    ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) { d.UserKeyDown(kEscape); });
+    dlg.DoModal();
+    EXPECT_FALSE(dlg.IsOpen());
+    EXPECT_FALSE(dlg.printedAll());
+  }
+  {
+    // No printer: Start cannot run, Exit ends without printing.
+    PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini",
+                       [](const PrintSettings&) { return std::optional<Destination>(); });
+    ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+      d.UserClick(kIdStart);
+      d.UserClick(kIdExit);
+    });
+    dlg.DoModal();
+    EXPECT_FALSE(dlg.printedAll());
+  }
+  PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
+  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+    d.UserClick(kIdStart);
+    ui.Advance(1000);
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_TRUE(dlg.printedAll());
+}
+
 TEST_F(Dialogs, StartUpMessages) {
   MakeList("dlg_msgs", "A");
   {

@@ -150,6 +150,18 @@ TEST_F(Transfer, UploadWithNothingStoredFails) {
   EXPECT_FALSE(fs::exists(settings.fileList));
 }
 
+// A panel that never answers the first probe: the loader says what it waits for, and how long,
+// before it gives up with "No reply".
+TEST_F(Transfer, ASilentPanelIsWaitedForVisibly) {
+  settings.mode = kUpload;
+  config.faults = {{Point::Probe, 1, Action::Silence}, {Point::Probe, 2, Action::Silence},
+                   {Point::Probe, 3, Action::Silence}};
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(view.status(), "No reply from UBQ");
+  ASSERT_GE(view.statuses.size(), 2u);
+  EXPECT_EQ(view.statuses[view.statuses.size() - 2], "Waiting for the panel to answer (up to 30 s)");
+}
+
 TEST_F(Transfer, DownloadFailures) {
   struct Case {
     const char* what;

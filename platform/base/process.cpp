@@ -7,7 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/base/path.h"
 
@@ -15,22 +16,6 @@ extern char** environ;
 
 namespace plat {
 namespace {
-
-std::mutex g_detachedMutex;
-std::vector<int> g_detached;
-
-void ReapDetached() {
-  std::lock_guard<std::mutex> lock(g_detachedMutex);
-  for (size_t i = 0; i < g_detached.size();) {
-    int status = 0;
-    pid_t r = waitpid(g_detached[i], &status, WNOHANG);
-    if (r == g_detached[i] || (r < 0 && errno == ECHILD)) {
-      g_detached.erase(g_detached.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
-}
 
 int ExitCode(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -88,7 +73,6 @@ std::vector<std::string> SplitCommandLine(std::string_view s) {
 
 bool SpawnProcess(std::string_view program, const std::vector<std::string>& argv, ProcessId* id,
                   std::string* error) {
-  ReapDetached();
   std::string path = ResolvePath(program);
   std::vector<char*> args;
   std::vector<std::string> copy = argv;
@@ -133,11 +117,19 @@ bool TerminateProcess(ProcessId id) { return id.pid > 0 && kill(id.pid, SIGTERM)
 
 void DetachProcess(ProcessId id) {
   if (id.pid <= 0) return;
-  {
-    std::lock_guard<std::mutex> lock(g_detachedMutex);
-    g_detached.push_back(id.pid);
+  // A thread of its own waits for this one child and reaps it the moment it ends, so that no
+  // finished program lingers as a zombie while the caller runs on. Only this pid is waited for:
+  // the caller's other children stay for their own waits.
+  const pid_t pid = id.pid;
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: a later WaitProcess or the end of the caller reaps it.
   }
-  ReapDetached();
 }
 
 }  // namespace plat

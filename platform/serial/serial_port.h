@@ -33,7 +33,11 @@ class SerialPort {
   virtual int Write(const uint8_t* buf, size_t n) = 0;
   // Blocks until input arrives, Wake is called or ms milliseconds pass, whichever comes first.
   virtual void WaitInput(uint32_t ms) = 0;
-  // Ends a WaitInput of another thread early (safe to call from any thread).
+  // Blocks ms milliseconds, less when the device hangs up or goes away or Wake is called;
+  // arriving input does not end it. A port that cannot watch for a hang-up alone waits as
+  // WaitInput does.
+  virtual void Pause(uint32_t ms) { WaitInput(ms); }
+  // Ends a WaitInput or Pause of another thread early (safe to call from any thread).
   virtual void Wake() = 0;
   // Line error flags (overrun, framing, parity) seen since the last call; 0 when none.
   virtual uint32_t TakeErrorFlags() { return 0; }

@@ -224,6 +224,17 @@ void TermiosPort::WaitInput(uint32_t ms) {
   NoteHangUp(p[0].revents);
 }
 
+void TermiosPort::Pause(uint32_t ms) {
+  if (gone_) return;
+  // No events asked of the device: poll still reports its hang-up, error or closing, but not
+  // input, which waits for the next read.
+  pollfd p[2] = {{fd_, 0, 0}, {wakeRead_, POLLIN, 0}};
+  int r = ::poll(p, 2, static_cast<int>(ms));
+  if (r <= 0) return;
+  if (p[1].revents) DrainWake();
+  NoteHangUp(p[0].revents);
+}
+
 void TermiosPort::NoteHangUp(short revents) {
   // A hang-up or error keeps being reported at once by every later poll (a pseudo-terminal
   // whose other side closed also reports input that reads as nothing; a USB adapter pulled

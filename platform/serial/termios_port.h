@@ -35,6 +35,7 @@ class TermiosPort : public SerialPort {
   int Read(uint8_t* buf, size_t n) override;
   int Write(const uint8_t* buf, size_t n) override;
   void WaitInput(uint32_t ms) override;
+  void Pause(uint32_t ms) override;
   void Wake() override;
   uint32_t TakeErrorFlags() override;
   bool Gone() override { return gone_.load(); }

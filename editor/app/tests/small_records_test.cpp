@@ -66,6 +66,13 @@ TEST(UploadArchiveRecord, KnownLayoutsAndZeroSum) {
     EXPECT_EQ(back->firstGeneration, c.first);
     EXPECT_EQ(back->archiveOffset, 0x1000u);
     EXPECT_EQ(back->archiveLength, 5u);
+    // The tag is read without regard to case.
+    for (size_t i = 100; i < 107; ++i)
+      if (file[i] >= 'A' && file[i] <= 'Z') file[i] = static_cast<uint8_t>(file[i] - 'A' + 'a');
+    auto lower = DecodeUploadArchiveRecord(file);
+    ASSERT_TRUE(lower.ok());
+    EXPECT_EQ(lower->firstGeneration, c.first);
+    EXPECT_EQ(lower->archiveOffset, 0x1000u);
   }
   EXPECT_FALSE(DecodeUploadArchiveRecord(std::vector<uint8_t>(30, 0)).ok());
   EXPECT_FALSE(DecodeUploadArchiveRecord(std::vector<uint8_t>(80, 0)).ok());

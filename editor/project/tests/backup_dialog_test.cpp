@@ -33,9 +33,10 @@ TEST_F(BackupDialog, TwoMediaBackupAndRestoreReturnEveryFile) {
     plat::OpenDialog open(d);
     EXPECT_TRUE(Says(d, "Input the folder(for example, A:\\) where backup will be copyed to,\r\n"));
     EXPECT_EQ(d.Item(1098).check(), 1);
-    d.UserSetText(1023, a);
+    // A folder is taken without its closing separator too.
+    d.UserSetText(1023, a.substr(0, a.size() - 1));
     d.UserClick(plat::kIdOk);
-    EXPECT_EQ(d.state(), 1u);
+    EXPECT_EQ(d.state(), 1u) << (ui.boxes.shown().empty() ? "" : ui.boxes.last().box.text);
     EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
     RunTicks(d);
     ASSERT_EQ(d.state(), 2u) << Messages(d);
@@ -106,7 +107,7 @@ TEST_F(BackupDialog, FolderChecksRefuseBeforeCopying) {
     const char* reason;
   } cases[] = {
       {"", "Folder name is not inputted."},
-      {root + "/MEDIUM", "Folder name invalid.('\\' must be added at the end)"},
+      {root + "/NOWHERE", "No folder."},
       {root + "/NOWHERE/", "No folder."},
   };
   fs::create_directories(root + "/MEDIUM");

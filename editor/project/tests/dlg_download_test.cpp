@@ -46,7 +46,6 @@ class DownloadDialog : public ProjectTest {
   std::unique_ptr<CDlgDownload> Make() {
     auto d = std::make_unique<CDlgDownload>(host, nullptr);
     d->calls = DownloadBuildCalls{FakeScreen, FakeProject};
-    d->stepBudget = std::chrono::milliseconds(0);
     return d;
   }
   // Lets the timer run until the build is over (or a tick count is reached).
@@ -132,9 +131,15 @@ TEST_F(DownloadDialog, BuildRunsEveryScreenThenTheProject) {
   EXPECT_EQ(Messages(*d), "Please press any button of 'build' or 'transmit' or 'build->transmit'\r\n");
   d->UserClick(1043);
   EXPECT_EQ(d->mode(), 1);
-  ui.Advance(100);
+  // One screen per 100 ms tick, so that the window runs and a stop is read between screens.
+  ui.Advance(99);
+  EXPECT_TRUE(lib.pads.empty());
+  ui.Advance(1);
+  EXPECT_EQ(lib.pads.size(), 1u);
   EXPECT_FALSE(d->Item(1043).enabled());
   EXPECT_EQ(d->defaultButton(), 5);
+  ui.Advance(99);
+  EXPECT_EQ(lib.pads.size(), 1u);
   RunTicks(*d);
   EXPECT_EQ(lib.pads, (std::vector<std::string>{app.prog + "DEMO/MAIN.PAD", app.prog + "DEMO/LEVEL.PAD"}));
   EXPECT_EQ(lib.projectCalls, 1);
@@ -221,7 +226,11 @@ TEST_F(DownloadDialog, CardChannelOpensTheCardCopy) {
   WriteFile(lib.writeFile, "x");
   auto d = Make();
   plat::OpenDialog open(*d);
+  int modeDuringTransfer = -1;
+  host.duringTransfer = [&] { modeDuringTransfer = d->mode(); };
   d->UserClick(3);
+  EXPECT_EQ(modeDuringTransfer, 2);  // "Transmit" runs in mode 2 and leaves it idle
+  EXPECT_EQ(d->mode(), 0);
   ASSERT_EQ(host.card.size(), 1u);
   EXPECT_EQ(host.card[0].file, lib.writeFile);
   EXPECT_EQ(host.card[0].mode, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/project/tests/download_host_fixture.h"
 #include "platform/ui/message_box.h"
 
@@ -31,12 +33,37 @@ TEST_F(UsbTransfer, UploadReplacesTheOldFileAndStartsTheLoader) {
   EXPECT_FALSE(std::filesystem::exists(app.uploadFolder() + "NONAME.YP6"));
 }
 
-TEST_F(UsbTransfer, ALoaderThatCannotStartKeepsTheDialogOpen) {
+// A loader that cannot start is reported with E239, and the dialog still closes with OK.
+TEST_F(UsbTransfer, ALoaderThatCannotStartIsReportedAndTheDialogCloses) {
   FakeDownloadHost host(app);
   host.loader = app.prog + "missing";
   CDlgUsbTransfer d(host, TransferRequest{0, true, true, "/p/A.YP6", false});
   plat::OpenDialog open(d);
   d.UserClick(1);
   EXPECT_TRUE(Shown("E239"));
-  EXPECT_TRUE(d.IsOpen());
+  EXPECT_EQ(host.loaderStarts, 0);
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_EQ(d.result(), plat::kIdOk);
+}
+
+// The loader gets the panel's screen size, larger side first; a panel the table does not know
+// gives 640 x 480.
+TEST_F(UsbTransfer, ScreenSizeOfThePanelOrTheFallback) {
+  const std::string args = app.prog + "args.txt", loader = app.prog + "loader.sh";
+  WriteFile(loader, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + args + "'\n");
+  std::filesystem::permissions(loader, std::filesystem::perms::owner_all);
+  for (const char* panel : {"610", "no such panel"}) {
+    app.proj.panel = panel;
+    FakeDownloadHost host(app);
+    host.loader = loader;
+    CDlgUsbTransfer d(host, TransferRequest{0, true, true, "/p/A.YP6", false});
+    plat::OpenDialog open(d);
+    d.UserClick(1);
+    ASSERT_EQ(host.loaderStarts, 1) << panel;
+    const PanelModel* m = app.table.GetModel(app.table.FindModel(panel));
+    const int x = m ? std::max(m->width, m->height) : 640, y = m ? std::min(m->width, m->height) : 480;
+    const std::string text = ReadFile(args);
+    EXPECT_NE(text.find("/x" + std::to_string(x) + "\n/y" + std::to_string(y) + "\n"), std::string::npos)
+        << panel << ": " << text;
+  }
 }

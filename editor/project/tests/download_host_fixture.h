@@ -1,6 +1,7 @@
 #pragma once
 // A download host for the transfer dialogs' tests: it counts loader starts and reference
 // refreshes and records the card copies and USB transfers asked of it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class FakeDownloadHost : public DownloadHost {
   }
   bool RunCardCopy(const TransferRequest& r) override {
     card.push_back(r);
+    if (duringTransfer) duringTransfer();
     return transferOk;
   }
   bool RunUsbTransfer(const TransferRequest& r) override {
@@ -33,4 +35,5 @@ class FakeDownloadHost : public DownloadHost {
   int refreshes = 0, loaderStarts = 0;
   bool transferOk = true;  // what the card copy and the USB transfer report
   std::vector<TransferRequest> card, usb;
+  std::function<void()> duringTransfer;  // called while the card copy runs
 };

@@ -74,6 +74,43 @@ TEST_F(RestoreDialog, UserModeAsksForTheFile) {
   EXPECT_EQ(ui.boxes.last().box.text, "E200: Invalid input value.");
 }
 
+// A folder the user typed is never swapped for the one the backup names (here the open
+// project's); an empty field or the dialog's own proposal is.
+TEST_F(RestoreDialog, ChoosingTheBackupKeepsATypedFolder) {
+  CDlgRestoreProject d(app, "", 1);
+  plat::OpenDialog open(d);
+  d.UserSetText(1023, root + "/MINE/");
+  ui.QueueFileAnswer(backup + "DEMO.PRO");
+  d.UserClick(1482);
+  EXPECT_EQ(d.Item(1078).text(), backup + "DEMO.PRO");
+  EXPECT_EQ(d.Item(1023).text(), root + "/MINE/");
+  d.UserSetText(1078, backup + "DEMO.PRO");
+  EXPECT_EQ(d.Item(1023).text(), root + "/MINE/");
+  d.UserSetText(1023, "");
+  d.UserSetText(1078, backup + "DEMO.PRO");
+  EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");
+}
+
+// Stopping at the user function question leaves no folder behind that the restore made and that
+// is still empty; a folder that was there before stays.
+TEST_F(RestoreDialog, StoppingAtTheUserFunctionQuestionTakesItsNewFoldersAway) {
+  WriteFile(app.prog + "LIB/DEMO.FNC", "user functions");
+  fs::create_directories(root + "/KEPT");
+  for (const std::string& target : {root + "/FRESH/", root + "/KEPT/"}) {
+    CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
+    plat::OpenDialog open(d);
+    d.Item(1023).SetText(target);
+    ui.boxes.QueueAnswer(plat::kIdCancel);
+    d.UserClick(plat::kIdOk);
+    RunTicks(d);
+    EXPECT_EQ(d.Item(1370).SelectedText(), "Stopped.\r\n") << Messages(d);
+    EXPECT_FALSE(fs::exists(target + "OBJ")) << target;
+    EXPECT_FALSE(fs::exists(target + "OBJ3")) << target;
+  }
+  EXPECT_FALSE(fs::exists(root + "/FRESH"));
+  EXPECT_TRUE(fs::is_directory(root + "/KEPT"));
+}
+
 TEST_F(RestoreDialog, AnUnknownPanelIsRefusedBeforeCopying) {
   SetKey("Panel", "999");
   fs::remove_all(app.prog + "DEMO");

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "platform/base/clock.h"
 #include "platform/base/process.h"
@@ -42,6 +45,21 @@ TEST(Process, ArgumentsReachTheProgramUntouched) {
   std::string error;
   EXPECT_FALSE(SpawnProcess(dir + "/no-such-program", {"x"}, &id, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A program handed over with DetachProcess is reaped as soon as it ends, not left a zombie until
+// the caller starts another one.
+TEST(Process, ADetachedProgramIsReapedWhenItEnds) {
+  ProcessId id;
+  ASSERT_TRUE(SpawnProcess("/bin/true", {"true"}, &id));
+  const std::string stat = "/proc/" + std::to_string(id.pid) + "/stat";
+  DetachProcess(id);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (fs::exists(stat) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string state;
+  if (std::ifstream in{stat}) std::getline(in, state);
+  EXPECT_FALSE(fs::exists(stat)) << "still there: " << state;
 }
 
 TEST(Timers, FireOnTheVirtualClock) {
