@@ -120,8 +120,8 @@ void CQxView::SelectPress(Point16 p) {
       snap = {pitch > 0 ? 1 : 0, pitch, Phase(p.x, pitch), Phase(p.y, pitch)};
       pressTarget.switchGrid = 1;
     } else {
-      const ViewSettings& s = GetViewEnvironment().settings;
-      snap = {s.snapOn, s.snap, Phase(p.x, s.snap), Phase(p.y, s.snap)};
+      const std::array<int32_t, 4> s = SettingsSnap();
+      snap = {s[0], s[1], Phase(p.x, s[1]), Phase(p.y, s[1])};
     }
     if (!d.GetSelectionBounds(selectionBox)) return;
     if (hit >= 4 && hit <= 11 && d.CountSelected(true) > 1) {
