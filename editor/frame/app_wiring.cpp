@@ -359,6 +359,11 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   v.snap = s.Snap;
   v.snapX = s.SnapX;
   v.snapY = s.SnapY;
+  CQxApp* snapApp = &app_;
+  env.settingsSnap = [snapApp] {
+    const AppSettings& a = snapApp->settings;
+    return std::array<int32_t, 4>{a.SnapOn, a.Snap, a.SnapX, a.SnapY};
+  };
   env.curXor = s.CurXor;
   env.drawingLineKind = app_.drawing.lineStyle;
   env.panelPalette = app_.GetPanelPalette();

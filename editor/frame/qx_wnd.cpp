@@ -100,7 +100,7 @@ void CQxWnd::ShowEditor() {
   }
 }
 
-void CQxWnd::ShowRulers(bool show, bool) {
+void CQxWnd::ShowRulers(bool show) {
   ShowBar(CGaugeBar::kVerticalId, show);
   ShowBar(CGaugeBar::kHorizontalId, show);
 }
@@ -111,12 +111,48 @@ bool CQxWnd::AreRulersVisible() const {
   return false;
 }
 
-uint32_t CQxWnd::SetZoom(uint32_t percent) {
+uint32_t CQxWnd::StoreZoom(uint32_t percent) {
   if (!view_) return 0;
   const uint32_t old = view_->displayInfo.zoom;
   view_->displayInfo.zoom = percent;
   InvalidateBars();  // the ticks follow the zoom
   return old;
+}
+
+const ScreenDisplayInfo* CQxWnd::DisplayInfo() const { return view_ ? &view_->displayInfo : nullptr; }
+
+bool CQxWnd::GetViewDisplay(ViewDisplay& out) const {
+  if (!view_ || !doc_) return false;
+  const ScreenDisplayInfo& info = view_->displayInfo;
+  out.rulers = AreRulersVisible() ? 1 : 0;
+  out.zoom = int(info.zoom);
+  out.switchGrid = info.gridMode;
+  out.partView = info.partView;
+  out.controlView = info.controlView;
+  out.background = info.showPartBackground;
+  return true;
+}
+
+void CQxWnd::SetZoom(int percent) {
+  if (!view_ || percent <= 0 || uint32_t(percent) == view_->displayInfo.zoom) return;
+  StoreZoom(uint32_t(percent));
+  // The picture at the new scale: scroll sizes, the frame no larger than the picture, a full
+  // repaint with the background erased.
+  view_->FitParentToScreen();
+  view_->Invalidate(true);
+}
+
+void CQxWnd::ApplyViewDisplay(const ViewDisplay& d) {
+  if (!view_) return;
+  SetZoom(d.zoom);
+  ScreenDisplayInfo& info = view_->displayInfo;
+  const bool changed = info.partView != d.partView || info.controlView != d.controlView ||
+                       info.gridMode != d.switchGrid || info.showPartBackground != d.background;
+  info.partView = uint16_t(d.partView);
+  info.controlView = uint16_t(d.controlView);
+  info.gridMode = uint16_t(d.switchGrid);
+  info.showPartBackground = uint16_t(d.background);
+  if (changed) view_->Invalidate(false);
 }
 
 plat::Size CQxWnd::GetClientSizeForScreen() const {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "editor/doc/qx_doc.h"
+#include "editor/frame/edit_frame.h"
 #include "editor/frame/gauge_bar.h"
 #include "editor/view/screen_view.h"
 #include "platform/ui/child_frame.h"
@@ -22,7 +24,7 @@ inline constexpr plat::CtrlId kCmdCloseScreen = 32973;
 inline constexpr plat::CtrlId kCmdClosePartContents = 32977;
 inline constexpr plat::CtrlId kCmdCloseLibraryWindow = 32969;
 
-class CQxWnd : public plat::ChildFrame {
+class CQxWnd : public plat::ChildFrame, public IEditFrame {
  public:
   // The view's sunken edge (the system's edge width and height).
   static constexpr int kEdge = 2;
@@ -38,15 +40,27 @@ class CQxWnd : public plat::ChildFrame {
   void ShowEditor();
 
   CQxView* view() const { return view_; }
-  CQxDoc* document() const { return doc_; }
+  CQxDoc* document() const override { return doc_; }
   // The frame showing a document, or nullptr.
   static CQxWnd* FrameOf(const CQxDoc* doc);
 
-  void ShowRulers(bool show, bool delay = false);
+  void ShowRulers(bool show) override;
   bool AreRulersVisible() const;
   // Stores the zoom in the view and gives the previous one; the rulers follow at once, the caller
   // redraws the view and resizes the frame.
-  uint32_t SetZoom(uint32_t percent);
+  uint32_t StoreZoom(uint32_t percent);
+
+  // What the main frame asks of an editing window: the document's state, saving and closing,
+  // and the "Display" dialog's settings of the view (the zoom and the rulers at once, each
+  // change redrawn).
+  plat::ChildFrame& frame() override { return *this; }
+  bool IsModified() const override { return IsAnyModified(); }
+  bool SaveDocument() override { return SaveAllModified(); }
+  bool CloseAsking() override { return CloseEditor(); }
+  const ScreenDisplayInfo* DisplayInfo() const override;
+  bool GetViewDisplay(ViewDisplay& out) const override;
+  void SetZoom(int percent) override;
+  void ApplyViewDisplay(const ViewDisplay& display) override;
   // The client size that shows the whole screen at the zoom, (0, 0) without a view; and the
   // frame size around it.
   plat::Size GetClientSizeForScreen() const;

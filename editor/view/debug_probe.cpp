@@ -28,12 +28,12 @@ std::string BuildDebugProbeText(const CQxView& view) {
   const CQxDoc* doc = view.GetDocument();
   if (!doc) return "*Debug probe*\n";
   const ScreenData& c = doc->content;
-  const ViewSettings& s = GetViewEnvironment().settings;
+  const std::array<int32_t, 4> s = SettingsSnap();
   char line[256];
   std::string text = "*Debug probe*\n";
   std::snprintf(line, sizeof line, "Grph%d Ctrl%d Part%d\n", c.drawings.count, c.controls.count, c.parts.count);
   text += line;
-  std::snprintf(line, sizeof line, "snap%s grid%d(%d,%d)\n", GetBoolText(1, s.snapOn), s.snap, s.snapX, s.snapY);
+  std::snprintf(line, sizeof line, "snap%s grid%d(%d,%d)\n", GetBoolText(1, s[0]), s[1], s[2], s[3]);
   text += line;
   std::snprintf(line, sizeof line, "condition%u,%u\n", view.EditState, view.PlacementKind);
   text += line;

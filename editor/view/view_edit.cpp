@@ -68,8 +68,7 @@ bool CtrlRedrawState(uint32_t s) { return s == 10 || s == 25 || s == 39 || s == 
 
 std::array<int32_t, 4> CQxView::SnapValues() const {
   if (ownSnapInForce_) return ownSnap_;
-  const ViewSettings& s = GetViewEnvironment().settings;
-  return {s.snapOn, s.snap, s.snapX, s.snapY};
+  return SettingsSnap();
 }
 
 void CQxView::UseOwnSnap(int32_t on, int32_t pitch, int32_t dx, int32_t dy) {

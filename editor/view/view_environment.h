@@ -47,6 +47,10 @@ using PaletteTable = std::array<plat::ColorRef, 256>;
 struct ViewEnvironment {
   ViewPanel panel;
   ViewSettings settings;
+  // The application's snap settings (snap on, pitch, x offset, y offset), read at every use: the
+  // "Option" dialog and the "Snapshot" command change them while screen windows are open. None:
+  // the copies in `settings`.
+  std::function<std::array<int32_t, 4>()> settingsSnap;
   // The application's palette of the current panel, and its standard palettes by index (0 EL,
   // 1 LCD, 4 STN/TFT, any other the colour palette).
   PaletteTable panelPalette{};
@@ -100,3 +104,6 @@ struct ViewEnvironment {
 
 // The application's environment; the application and tests set it.
 ViewEnvironment& GetViewEnvironment();
+
+// The snap settings in force now: the application's, or the environment's copies.
+std::array<int32_t, 4> SettingsSnap();

@@ -38,6 +38,18 @@ std::vector<uint16_t> Range(int from, int to) {
   return r;
 }
 
+// The highest-index control whose bounds hold p (selected ones only when asked): a click inside
+// a control where its outline is not hit and no drawing lies under the point.
+bool FindControlInside(const CQxDoc& d, int& index, Point16 p, bool selectedOnly = false) {
+  Rect16 r;
+  for (int i = d.content.controls.count - 1; i >= 0; --i) {
+    const ElementSlot& s = d.content.controls.slots[size_t(i)];
+    if (selectedOnly && !(s.flags & kSlotSelected)) continue;
+    if (GetControlBounds(s, r) && PtInRect16(r, p)) return index = i, true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int CQxView::HitAreaHandle(Point16 p) const {
@@ -73,9 +85,14 @@ void CQxView::SelectPress(Point16 p) {
   CQxDoc& d = *doc_;
   ScreenData& c = d.content;
   pressTarget.kind = 0;
+  // A control is hit on its outline, and also inside its bounds where no drawing lies under the
+  // point (drawings inside a control stay within reach of a click).
+  int inside = -1;
+  if (int drawing = -1; !d.FindDrawingAt(drawing, p)) FindControlInside(d, inside, p);
   for (uint32_t kind : {3u, 2u, 1u}) {
     int index = -1;
-    const bool under = kind == 3 ? d.FindPartAt(index, p) : kind == 2 ? d.FindControlAt(index, p) : d.FindDrawingAt(index, p);
+    bool under = kind == 3 ? d.FindPartAt(index, p) : kind == 2 ? d.FindControlAt(index, p) : d.FindDrawingAt(index, p);
+    if (!under && kind == 2 && inside >= 0) under = true, index = inside;
     auto selected = [&](int i) {
       const uint16_t f = kind == 3 ? c.parts.slots[size_t(i)].flags
                                    : kind == 2 ? c.controls.slots[size_t(i)].flags : c.drawings.slots[size_t(i)].flags;
@@ -88,8 +105,12 @@ void CQxView::SelectPress(Point16 p) {
     };
     auto unselect = [&](int i) { return kind == 3 ? UnselectPart(i) : kind == 2 ? UnselectControl(i) : UnselectDrawing(i); };
     auto handleAt = [&](int& i, int& hit, int& handle) {
-      return kind == 3 ? d.FindPartHandleAt(i, hit, handle, p)
-                       : kind == 2 ? d.FindControlHandleAt(i, hit, handle, p) : d.FindDrawingHandleAt(i, hit, handle, p);
+      if (kind == 3) return d.FindPartHandleAt(i, hit, handle, p);
+      if (kind == 1) return d.FindDrawingHandleAt(i, hit, handle, p);
+      if (d.FindControlHandleAt(i, hit, handle, p)) return true;
+      if (inside < 0 || !selected(inside)) return false;
+      i = inside, hit = 1, handle = 0;  // the body of the control
+      return true;
     };
     int hi = -1, hit = 0, handle = 0;
     if (shiftLatch) {
@@ -120,8 +141,8 @@ void CQxView::SelectPress(Point16 p) {
       snap = {pitch > 0 ? 1 : 0, pitch, Phase(p.x, pitch), Phase(p.y, pitch)};
       pressTarget.switchGrid = 1;
     } else {
-      const ViewSettings& s = GetViewEnvironment().settings;
-      snap = {s.snapOn, s.snap, Phase(p.x, s.snap), Phase(p.y, s.snap)};
+      const std::array<int32_t, 4> s = SettingsSnap();
+      snap = {s[0], s[1], Phase(p.x, s[1]), Phase(p.y, s[1])};
     }
     if (!d.GetSelectionBounds(selectionBox)) return;
     if (hit >= 4 && hit <= 11 && d.CountSelected(true) > 1) {
@@ -162,7 +183,13 @@ void CQxView::SelectOpen(Point16 p) {
     EditControlProperties(commands, index);
     return;
   }
-  if (d.FindDrawingHandleAt(index, hit, handle, p)) EditDrawingAttributes(commands, index);
+  if (d.FindDrawingHandleAt(index, hit, handle, p)) {
+    EditDrawingAttributes(commands, index);
+    return;
+  }
+  // Inside a selected control where no drawing lies under the point, as a press selects it.
+  if (int drawing = -1; !d.FindDrawingAt(drawing, p) && FindControlInside(d, index, p, true))
+    EditControlProperties(commands, index);
 }
 
 // ---- Selection rectangle ----

@@ -44,7 +44,7 @@ TEST_F(ScreenFrame, ClientHoldsTheScreenTheEdgesAndTheRulers) {
   EXPECT_EQ(f.frameRect().left, 0);
   EXPECT_EQ(f.frameRect().top, 0);
 
-  EXPECT_EQ(f.SetZoom(75), 100u);
+  EXPECT_EQ(f.StoreZoom(75), 100u);
   v.UpdateScrollSizes();
   f.ArrangeToObject();
   EXPECT_EQ(v.clientSize(), (plat::Size{480, 360}));

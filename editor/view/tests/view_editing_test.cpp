@@ -9,6 +9,8 @@
 #include "editor/render/library_members.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"
+#include "model/control_record.h"
+#include "model/drawing_record.h"
 #include "model/part_record.h"
 #include "model/record_access.h"
 #include "model/slot_table.h"
@@ -433,6 +435,48 @@ TEST_F(Coordinates, EnterOpensTheSelectedElementAndEscLeavesABand) {
   b.v.UserMouse(plat::MouseMsg::LButtonUp, {80, 80}, 0);
   EXPECT_EQ(b.v.EditState, 1u);
   EXPECT_EQ(b.doc.CountSelected(), 1);
+}
+
+// A control is picked by a click inside its bounds, not only on its outline, except where a
+// drawing lies under the point: a drawing inside the control stays within reach of a click.
+TEST_F(Coordinates, AControlIsPickedInsideItsBoundsWhereNoDrawingLies) {
+  Blank b(100, 640, 480, kDocLibraryPart);
+  const Rect16 lampBox{MakePoint16(100, 100), MakePoint16(179, 159)};
+  RecordBytes lamp = MakeControlRecord(kCtrlLamp);
+  SetRecRect(lamp, 18, lampBox);
+  SetRecU16(lamp, 26, 1);
+  SetRecU16(lamp, 30, 1);
+  ASSERT_EQ(AppendControl(b.doc.content.controls, lamp), 0);
+  const Rect16 label{MakePoint16(110, 110), MakePoint16(130, 120)};
+  AppendDrawing(b.doc.content.drawings, MakeRectDrawing(label, ShapeStyle{15, 0, 1, 0, 0, 0}));
+  b.v.Flush();
+  const ElementSlot& control = b.doc.content.controls.slots[0];
+  const ElementSlot& drawing = b.doc.content.drawings.slots[0];
+  auto click = [&](int x, int y) {
+    b.v.UserMouse(plat::MouseMsg::LButtonDown, {x, y}, plat::mk::kLButton);
+    b.v.UserMouse(plat::MouseMsg::LButtonUp, {x, y}, 0);
+    ui.Advance(150);
+  };
+
+  click(150, 140);  // inside the lamp, nothing drawn there
+  EXPECT_TRUE(control.flags & kSlotSelected);
+  EXPECT_EQ(b.doc.CountSelected(), 1);
+  click(300, 300);  // empty space
+  EXPECT_EQ(b.doc.CountSelected(), 0);
+  click(110, 115);  // the drawing's left edge, inside the lamp
+  EXPECT_TRUE(drawing.flags & kSlotSelected);
+  EXPECT_FALSE(control.flags & kSlotSelected);
+
+  // Dragged from inside, the lamp moves.
+  click(160, 140);
+  b.v.UserMouse(plat::MouseMsg::LButtonDown, {160, 140}, plat::mk::kLButton);
+  ui.Advance(150);
+  b.v.UserMouse(plat::MouseMsg::Move, {170, 150}, plat::mk::kLButton);
+  b.v.UserMouse(plat::MouseMsg::Move, {180, 160}, plat::mk::kLButton);
+  b.v.UserMouse(plat::MouseMsg::LButtonUp, {180, 160}, 0);
+  Rect16 moved{};
+  GetControlBounds(control, moved);
+  EXPECT_EQ(moved.tl, MakePoint16(120, 120));
 }
 
 TEST_F(Coordinates, ASlidersEndMovesByItsPointHandleAndUndoes) {
