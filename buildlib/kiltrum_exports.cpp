@@ -31,11 +31,13 @@ int Guard(uint16_t deviceOperation, Body body, Ends ends = Ends::Nothing) {
   kiltrum::BuildSession& session = Session();
   // Folders changed by others since the last call of the build are read again.
   session.paths.Revalidate();
+  session.statuses.BeginCall();
   plat::PathCacheScope paths(session.paths);
   struct EndOfBuild {
     kiltrum::BuildSession& session;
     bool ends;
     ~EndOfBuild() {
+      session.statuses.EndCall();
       if (ends) session.EndBuild();
     }
   } end{session, ends == Ends::Build};

@@ -22,14 +22,23 @@
 
 namespace {
 
-// The build's texts end their lines with CR LF; a terminal wants LF.
+// The build's texts end their lines with CR LF; a terminal wants LF. Standard output is
+// buffered: it is written at the end, when the buffer fills, and before a question is asked.
 void Print(std::string_view text) {
   std::string out;
   for (char c : text)
     if (c != '\r') out += c;
-  std::fputs(out.c_str(), stdout);
-  std::fflush(stdout);
+  std::fwrite(out.data(), 1, out.size(), stdout);
 }
+
+// Message boxes on the terminal, shown after everything printed before them.
+class FlushingMessageBoxes : public plat::TerminalMessageBoxes {
+ public:
+  int Show(const plat::MessageBoxSpec& box) override {
+    std::fflush(stdout);
+    return TerminalMessageBoxes::Show(box);
+  }
+};
 
 int Usage(std::FILE* out = stderr) {
   std::fputs("usage: buildproject PROGRAM_FOLDER PROJECT\n"
@@ -59,7 +68,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "buildproject: %s: %s\n", programFolder.c_str(), std::strerror(errno));
     return 2;
   }
-  plat::TerminalMessageBoxes boxes;
+  static char outBuffer[1 << 16];
+  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  FlushingMessageBoxes boxes;
   plat::ScopedMessageBoxBackend use(boxes);
 
   const std::string systemFolder = programFolder + "SYSTEM/";
@@ -98,7 +109,8 @@ int main(int argc, char** argv) {
   do tick = build.Step();
   while (tick.more);
   if (tick.kind != DownloadBuild::Tick::kProjectBuilt) Print("\n");  // the failure text has no line end
-  if (tick.kind != DownloadBuild::Tick::kProjectBuilt || tick.result == 0) return 1;
-  std::printf("%s\n", build.TransmissionFile().c_str());
-  return 0;
+  const bool built = tick.kind == DownloadBuild::Tick::kProjectBuilt && tick.result != 0;
+  if (built) std::printf("%s\n", build.TransmissionFile().c_str());
+  if (std::fflush(stdout) != 0) return 1;
+  return built ? 0 : 1;
 }

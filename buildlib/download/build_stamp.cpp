@@ -75,18 +75,7 @@ plat::Bytes EncodeBuildStamp(const BuildStamp& s) {
   w.u16(s.rotationBase);
   Text(w, s.log);
   w.u32(uint32_t(s.files.size()));
-  for (const FileState& f : s.files) {
-    Text(w, f.path);
-    Text(w, f.resolved);
-    w.u8(uint8_t((f.exists ? 1 : 0) | (f.digested ? 2 : 0)));
-    U64(w, f.device);
-    U64(w, f.inode);
-    U64(w, uint64_t(f.size));
-    U64(w, uint64_t(f.modified));
-    U64(w, uint64_t(f.changed));
-    w.u32(f.mode);
-    U64(w, f.digest);
-  }
+  for (const FileState& f : s.files) EncodeFileState(w, f);
   return w.take();
 }
 
@@ -103,21 +92,8 @@ std::optional<BuildStamp> DecodeBuildStamp(std::span<const uint8_t> bytes) {
   // Each file takes at least 57 bytes: a count beyond what is left is damage.
   if (!r.ok() || count > r.remaining() / 57) return std::nullopt;
   s.files.resize(count);
-  for (FileState& f : s.files) {
-    f.path = Text(r);
-    f.resolved = Text(r);
-    const uint8_t flags = r.u8();
-    f.exists = flags & 1;
-    f.digested = flags & 2;
-    f.device = U64(r);
-    f.inode = U64(r);
-    f.size = int64_t(U64(r));
-    f.modified = int64_t(U64(r));
-    f.changed = int64_t(U64(r));
-    f.mode = r.u32();
-    f.digest = U64(r);
-    if (!r.ok()) return std::nullopt;
-  }
+  for (FileState& f : s.files)
+    if (!DecodeFileState(r, f)) return std::nullopt;
   if (r.remaining() != 0 || (s.result != 1 && s.result != 2)) return std::nullopt;
   return s;
 }
@@ -193,13 +169,13 @@ uint64_t RecordDigest(const BuildSession& s) {
   return f.digest();
 }
 
-std::optional<BuildStamp> CurrentBuildStamp(const BuildSession& session, uint64_t records) {
+std::optional<BuildStamp> CurrentBuildStamp(BuildSession& session, uint64_t records) {
   auto bytes = ReadKindFile(session, kKindBuildStamp, nullptr);
   if (!bytes) return std::nullopt;
   auto stamp = DecodeBuildStamp(*bytes);
   if (!stamp || stamp->records != records) return std::nullopt;
   for (const FileState& f : stamp->files)
-    if (!IsCurrent(f)) return std::nullopt;
+    if (!IsCurrent(f, &session.statuses)) return std::nullopt;
   return stamp;
 }
 

@@ -37,6 +37,6 @@ uint64_t RecordDigest(const BuildSession& session);
 
 // The stamp of the output folder when it belongs to records and every file it names is as it
 // was; else nothing.
-std::optional<BuildStamp> CurrentBuildStamp(const BuildSession& session, uint64_t records);
+std::optional<BuildStamp> CurrentBuildStamp(BuildSession& session, uint64_t records);
 
 }  // namespace kiltrum

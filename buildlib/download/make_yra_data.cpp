@@ -81,7 +81,7 @@ int16_t MakeYraData5(BuildSession& session) {
   }
   // The old stamp goes first: whatever happens to this build, it no longer describes the outputs.
   DeleteKindFile(session, kKindBuildStamp);
-  InputRecorder inputs(FileClockNow());
+  InputRecorder inputs(FileClockNow(), &session.statuses);
   const uint32_t logStart = session.log.length;
   YraBuild b(session);
   b.compiler = MakeLinkCompiler(session);

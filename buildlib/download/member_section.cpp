@@ -2,7 +2,10 @@
 // under its slot. The finished section is kept as the ".ENT" cache file together with the lists
 // it was built from (".FSB"), and is rebuilt only when a list or a member file changed.
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "buildlib/download/yra_build.h"
 #include "buildlib/frame/build_session.h"
@@ -403,6 +406,46 @@ bool SameList(const std::vector<UsedMember>& a, const std::vector<UsedMember>& b
   return true;
 }
 
+// Digest of the records the member section is made from besides the files: the image flags,
+// the libraries' names and files, the bitmap pad, the used texts and the global screen's name.
+std::string MemberRecordsText(YraBuild& b) {
+  BuildSession& s = b.session;
+  plat::ByteWriter w(plat::Endian::Little);
+  auto text = [&w](const char* t) {
+    if (!t) {
+      w.u32(0xFFFFFFFF);
+      return;
+    }
+    const size_t n = std::strlen(t);
+    w.u32(uint32_t(n));
+    w.bytes({reinterpret_cast<const uint8_t*>(t), n});
+  };
+  w.u16(ImageFlagsWord(s));
+  w.u16(s.modelExtension ? s.modelExtension->invertMonoBitmaps : 0xFFFF);
+  w.u8(s.IsPacModel() ? 1 : 0);
+  text(s.registrations ? s.registrations->names[0] : nullptr);
+  for (const MKC_LIB* lib : {s.textureLibrary, s.bitmapLibrary}) {
+    w.u32(lib ? lib->count : 0xFFFFFFFF);
+    for (uint16_t i = 0; lib && i < lib->count; ++i) {
+      text(lib->entries[i].name);
+      text(lib->entries[i].file);
+    }
+  }
+  w.u32(s.bitmapPad ? s.bitmapPad->count : 0xFFFFFFFF);
+  for (uint16_t i = 0; s.bitmapPad && i < s.bitmapPad->count; ++i) {
+    text(s.bitmapPad->entries[i].bitmap);
+    text(s.bitmapPad->entries[i].screen);
+  }
+  const int16_t count = s.texts ? int16_t(s.texts->count) : 0;
+  for (const UsedMember& m : b.used.texts) {
+    const int16_t i = s.FindTextIndex(m.name.c_str());
+    text(i >= 0 && i < count ? s.texts->entries[i].text : nullptr);
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Digest(w.take())));
+  return hex;
+}
+
 // 0 use the cache (section 3 is set), 1 rebuild, -1 failed.
 int16_t CheckMemberCache(YraBuild& b) {
   BuildSession& s = b.session;
@@ -439,8 +482,37 @@ int16_t CheckMemberCache(YraBuild& b) {
       if (*t > entTime) return 1;
     }
   }
+  // Times in whole seconds miss a member replaced within the second of the cache file or by one
+  // with an older time: the cache is taken only when it and every file it was made from are
+  // still the very files its record names, and the records it was made from are the same.
+  auto bytes = ReadKindFile(s, kKindMemberStamp, nullptr);
+  if (!bytes) return 1;
+  const std::vector<OutputStamp> stamps = DecodeOutputStamps(*bytes);
+  if (stamps.size() != 1 || stamps[0].name != MemberRecordsText(b) || !IsCurrent(stamps[0], s.statuses))
+    return 1;
   b.sections[2] = std::move(*ent);
   return 0;
+}
+
+// The record of the member cache file just written: its state, the records and the files read
+// to make it.
+bool WriteMemberStamp(YraBuild& b, const std::vector<std::pair<int16_t, std::string>>& named) {
+  BuildSession& s = b.session;
+  auto ent = KindFileStatus(s, kKindEnt);
+  if (!ent || !ent->exists) return false;
+  OutputStamp stamp;
+  stamp.name = MemberRecordsText(b);
+  stamp.output = *ent;
+  std::set<std::string> seen;
+  for (const auto& [kind, path] : named) {
+    if (kind == kKindEnt || kind == kKindFsb || kind == kKindUse || !seen.insert(path).second) continue;
+    // Each status was taken before the file was read; a file whose times are not older than
+    // that moment keeps a digest of its contents as well.
+    stamp.inputs.push_back(TakeFileState(s.statuses.Status(path, false), INT64_MAX));
+  }
+  plat::ByteWriter w(plat::Endian::Little);
+  EncodeOutputStamp(w, stamp);
+  return WriteKindFile(s, kKindMemberStamp, nullptr, w.take(), 1);
 }
 
 }  // namespace
@@ -451,6 +523,13 @@ int16_t BuildMemberSection(YraBuild& b) {
   if (cache < 0) return kStepFailed;
   if (cache == 0) return kStepDone;
 
+  // Every file the section reads is noted, its status taken before it is read.
+  std::vector<std::pair<int16_t, std::string>> named;
+  struct Noting {
+    BuildSession& s;
+    ~Noting() { s.named = nullptr; }
+  } noting{s};
+  s.named = &named;
   plat::Bytes data;
   std::array<SlotItems, 3> slots;
   bool ok = WalkList(s, b.used.textures, data, slots[0], [&](const UsedMember& m) {
@@ -483,6 +562,7 @@ int16_t BuildMemberSection(YraBuild& b) {
     if (item) data.insert(data.end(), item->begin(), item->end());
     return item.has_value();
   });
+  s.named = nullptr;
   if (!ok) return kStepFailed;
 
   // Lists, flags, pointer arrays, member data.
@@ -504,6 +584,7 @@ int16_t BuildMemberSection(YraBuild& b) {
   w.bytes(data);
   b.sections[2] = w.take();
 
+  DeleteKindFile(s, kKindMemberStamp);
   DeleteKindFile(s, kKindFsb);
   DeleteKindFile(s, kKindEnt);
   if (!WriteKindFile(s, kKindEnt, nullptr, b.sections[2], 1)) {
@@ -518,6 +599,8 @@ int16_t BuildMemberSection(YraBuild& b) {
     s.Log("Cannot write the member list cache file.\n");
     return kStepFailed;
   }
+  // Without its record the cache is simply made again by the next build.
+  WriteMemberStamp(b, named);
   return kStepDone;
 }
 

@@ -47,6 +47,7 @@ bool DigestFile(const std::string& path, uint64_t& digest) {
 FileState StatusOf(const std::string& path) {
   FileState s;
   s.path = path;
+  s.seenAt = FileClockNow();
   struct stat st;
   if (!StatFound(path, st, &s.resolved)) return s;
   s.exists = true;
@@ -90,7 +91,12 @@ uint64_t Digest(std::span<const uint8_t> bytes, uint64_t seed) {
 }
 
 FileState TakeFileState(const std::string& path, int64_t racyFrom) {
-  FileState s = StatusOf(path);
+  return TakeFileState(StatusOf(path), racyFrom);
+}
+
+FileState TakeFileState(FileState s, int64_t racyFrom) {
+  if (s.seenAt < racyFrom) racyFrom = s.seenAt;
+  if (s.digested) return s;
   if (s.exists && S_ISREG(s.mode) && (Racy(s.modified, racyFrom) || Racy(s.changed, racyFrom))) {
     // A file that cannot be read now is not trusted later either: its digest stays unmatched.
     s.digested = true;
@@ -99,18 +105,129 @@ FileState TakeFileState(const std::string& path, int64_t racyFrom) {
   return s;
 }
 
-bool IsCurrent(const FileState& recorded) {
-  const FileState now = StatusOf(recorded.path);
+bool IsCurrent(const FileState& recorded, FileStatusCache* cache) {
+  const FileState now = cache ? cache->Status(recorded.path, false) : StatusOf(recorded.path);
   if (!now.SameStatus(recorded)) return false;
   if (!recorded.digested) return true;
   uint64_t digest = 0;
   return DigestFile(now.resolved, digest) && digest == recorded.digest;
 }
 
+const FileState& FileStatusCache::Status(const std::string& path, bool thisCall) {
+  auto [it, added] = entries_.try_emplace(path);
+  Entry& e = it->second;
+  if (added || !inCall_ || e.call == 0 || (thisCall && e.call != call_)) {
+    e.state = StatusOf(path);
+    e.call = inCall_ ? call_ : 0;
+    ++calls_;
+  }
+  return e.state;
+}
+
+void EncodeFileState(plat::ByteWriter& w, const FileState& f) {
+  auto u64 = [&w](uint64_t v) {
+    w.u32(uint32_t(v));
+    w.u32(uint32_t(v >> 32));
+  };
+  auto text = [&w](const std::string& t) {
+    w.u32(uint32_t(t.size()));
+    w.bytes({reinterpret_cast<const uint8_t*>(t.data()), t.size()});
+  };
+  text(f.path);
+  text(f.resolved);
+  w.u8(uint8_t((f.exists ? 1 : 0) | (f.digested ? 2 : 0)));
+  u64(f.device);
+  u64(f.inode);
+  u64(uint64_t(f.size));
+  u64(uint64_t(f.modified));
+  u64(uint64_t(f.changed));
+  w.u32(f.mode);
+  u64(f.digest);
+}
+
+bool DecodeFileState(plat::ByteReader& r, FileState& f) {
+  auto u64 = [&r]() {
+    const uint64_t lo = r.u32();
+    return lo | uint64_t(r.u32()) << 32;
+  };
+  auto text = [&r]() {
+    auto v = r.view(r.u32());
+    return std::string(reinterpret_cast<const char*>(v.data()), v.size());
+  };
+  f.path = text();
+  f.resolved = text();
+  const uint8_t flags = r.u8();
+  f.exists = flags & 1;
+  f.digested = flags & 2;
+  f.device = u64();
+  f.inode = u64();
+  f.size = int64_t(u64());
+  f.modified = int64_t(u64());
+  f.changed = int64_t(u64());
+  f.mode = r.u32();
+  f.digest = u64();
+  return r.ok();
+}
+
+namespace {
+constexpr uint32_t kStampMagic = 0x31535451;  // "QTS1"
+}
+
+void EncodeOutputStamp(plat::ByteWriter& out, const OutputStamp& stamp) {
+  plat::ByteWriter w(plat::Endian::Little);
+  w.u32(kStampMagic);
+  w.u32(uint32_t(stamp.name.size()));
+  w.bytes({reinterpret_cast<const uint8_t*>(stamp.name.data()), stamp.name.size()});
+  EncodeFileState(w, stamp.output);
+  w.u32(uint32_t(stamp.inputs.size()));
+  for (const FileState& f : stamp.inputs) EncodeFileState(w, f);
+  const plat::Bytes body = w.take();
+  const uint64_t digest = Digest(body);
+  out.u32(uint32_t(body.size()));
+  out.bytes(body);
+  out.u32(uint32_t(digest));
+  out.u32(uint32_t(digest >> 32));
+}
+
+std::vector<OutputStamp> DecodeOutputStamps(std::span<const uint8_t> bytes) {
+  std::vector<OutputStamp> out;
+  plat::ByteReader frames(bytes, plat::Endian::Little);
+  while (frames.remaining() > 0) {
+    const uint32_t size = frames.u32();
+    auto body = frames.view(size);
+    const uint64_t lo = frames.u32();
+    const uint64_t digest = lo | uint64_t(frames.u32()) << 32;
+    if (!frames.ok() || body.size() != size || Digest(body) != digest) break;
+    plat::ByteReader r(body, plat::Endian::Little);
+    OutputStamp stamp;
+    if (r.u32() != kStampMagic) break;
+    auto name = r.view(r.u32());
+    stamp.name.assign(reinterpret_cast<const char*>(name.data()), name.size());
+    if (!DecodeFileState(r, stamp.output)) break;
+    const uint32_t count = r.u32();
+    // Each state takes at least 57 bytes: a count beyond what is left is damage.
+    if (!r.ok() || count > r.remaining() / 57) break;
+    stamp.inputs.resize(count);
+    bool ok = true;
+    for (FileState& f : stamp.inputs) ok = ok && DecodeFileState(r, f);
+    if (!ok || r.remaining() != 0) break;
+    out.push_back(std::move(stamp));
+  }
+  return out;
+}
+
+bool IsCurrent(const OutputStamp& stamp, FileStatusCache& cache) {
+  if (!stamp.output.exists || !IsCurrent(stamp.output, &cache)) return false;
+  for (const FileState& f : stamp.inputs)
+    if (!IsCurrent(f, &cache)) return false;
+  return true;
+}
+
 size_t InputRecorder::Note(const std::string& path) {
   auto [it, added] = index_.try_emplace(path, states_.size());
   if (added) {
-    states_.push_back(TakeFileState(path, racyFrom_));
+    states_.push_back(cache_ ? TakeFileState(cache_->Status(path, false), racyFrom_)
+                             : TakeFileState(path, racyFrom_));
     written_.push_back(false);
   }
   return it->second;

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/bytes.h"
+
 namespace kiltrum {
 
 struct FileState {
@@ -26,6 +28,9 @@ struct FileState {
   uint32_t mode = 0;
   bool digested = false;  // the contents' digest takes part in the comparison
   uint64_t digest = 0;
+  // The file system's clock just before the status was taken (kept in memory only): a file
+  // whose times are not older could still change without its times moving.
+  int64_t seenAt = 0;
 
   bool SameStatus(const FileState& o) const {
     return resolved == o.resolved && exists == o.exists && device == o.device && inode == o.inode &&
@@ -38,6 +43,41 @@ struct FileState {
 // find: it is taken without reading its folders.
 bool StatFound(const std::string& path, struct stat& st, std::string* reached = nullptr);
 
+// The status of files as one build first saw them, so that each file is asked once: a build is
+// a run of calls (every screen, then the download data), and an entry taken by an earlier call of
+// the run serves the checks that compare a recorded state (the build stamp), while the
+// up-to-date decisions of a call take each file's status afresh once in that call. Every entry
+// is taken before the build reads the file, so a file changed after it was seen is found
+// changed by the next build, never trusted.
+class FileStatusCache {
+ public:
+  // The status of path: the entry of this call, or (thisCall false) of any call of the build;
+  // else taken now.
+  const FileState& Status(const std::string& path, bool thisCall = true);
+  // A file the build writes, removes or renames is asked again.
+  void Forget(const std::string& path) { entries_.erase(path); }
+  // The exports' calls: only between the two are statuses kept; outside a call every status is
+  // taken afresh.
+  void BeginCall() {
+    ++call_;
+    inCall_ = true;
+  }
+  void EndCall() { inCall_ = false; }
+  void Clear() { entries_.clear(); }
+  // Status calls made so far (for tests and the benchmark).
+  uint64_t StatusCalls() const { return calls_; }
+
+ private:
+  struct Entry {
+    FileState state;
+    uint64_t call = 0;
+  };
+  std::unordered_map<std::string, Entry> entries_;
+  uint64_t call_ = 1;
+  bool inCall_ = false;
+  uint64_t calls_ = 0;
+};
+
 // The file system's clock now, in nanoseconds since 1970, as it stamps the files it changes
 // (at most as late as any time a change made from now on receives).
 int64_t FileClockNow();
@@ -46,19 +86,42 @@ int64_t FileClockNow();
 // than racyFrom gets the digest of its contents. Times kept in whole seconds (file systems of
 // coarse times, such as FAT) are taken to move in steps of two seconds.
 FileState TakeFileState(const std::string& path, int64_t racyFrom);
+// The same from a status already taken (its seenAt counts as racyFrom when earlier).
+FileState TakeFileState(FileState status, int64_t racyFrom);
 
-// True when the file is still as the state recorded it.
-bool IsCurrent(const FileState& recorded);
+// True when the file is still as the state recorded it. With a cache, the status of the build
+// (of any of its calls) is used.
+bool IsCurrent(const FileState& recorded, FileStatusCache* cache = nullptr);
+
+// A file state as the build's records store it (seenAt is not stored), and back; false when the
+// bytes end early.
+void EncodeFileState(plat::ByteWriter& w, const FileState& f);
+bool DecodeFileState(plat::ByteReader& r, FileState& f);
 
 // Digest of bytes (64-bit FNV-1a): a plain check for changed contents, not a guard against
 // crafted ones.
 uint64_t Digest(std::span<const uint8_t> bytes, uint64_t seed = 0xCBF29CE484222325ull);
 
+// What a kept output of the build was made from: the output's own state (so that the record
+// never speaks for another file of the same name) and the state of every file read to make it.
+struct OutputStamp {
+  std::string name;
+  FileState output;
+  std::vector<FileState> inputs;
+};
+// Framed for a file of such records: a length, the record, a digest of it. DecodeOutputStamps
+// takes every whole, intact record in order and stops at the first that is not.
+void EncodeOutputStamp(plat::ByteWriter& w, const OutputStamp& stamp);
+std::vector<OutputStamp> DecodeOutputStamps(std::span<const uint8_t> bytes);
+// True when the output and every input are as the stamp recorded them.
+bool IsCurrent(const OutputStamp& stamp, FileStatusCache& cache);
+
 // Records the files of one run: Named for every path the run makes (inputs and outputs alike),
 // Written for every path it writes, removes or renames.
 class InputRecorder {
  public:
-  explicit InputRecorder(int64_t racyFrom) : racyFrom_(racyFrom) {}
+  explicit InputRecorder(int64_t racyFrom, FileStatusCache* cache = nullptr)
+      : racyFrom_(racyFrom), cache_(cache) {}
   void Named(const std::string& path);
   void Written(const std::string& path);
   // Every file named: what the run wrote as it is now (without a digest: nobody else writes
@@ -68,6 +131,7 @@ class InputRecorder {
  private:
   size_t Note(const std::string& path);
   int64_t racyFrom_;
+  FileStatusCache* cache_;
   std::unordered_map<std::string, size_t> index_;
   std::vector<FileState> states_;
   std::vector<bool> written_;

@@ -36,6 +36,9 @@ void BuildSession::SetBuildContext99(MKC_PROJ99* proj, MKC_REG* regs, MKC_STR* s
                                      MKC_BMPPAD* pad) {
   Bind(proj ? &proj->head : nullptr, proj ? &proj->ext : nullptr, regs, strs, fncs, textures, bitmaps, pad);
   if (modelExtension && modelExtension->logReset != 0) {
+    // A call that starts its log afresh is no part of a build in progress.
+    statuses.Clear();
+    screenStamps.reset();
     CloseErrorLog();
     DeleteKindFile(*this, kKindCompileErr);
   }
@@ -133,6 +136,8 @@ void BuildSession::EndBuild() {
   for (const std::string& folder : unsyncedFolders_) plat::SyncFileSystemOf(folder);
   unsyncedFolders_.clear();
   paths.Clear();
+  statuses.Clear();
+  screenStamps.reset();
 }
 
 int16_t BuildSession::FindTextIndex(const char* name) const {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "buildlib/frame/build_inputs.h"
 #include "buildlib/frame/dbcs_map.h"
@@ -88,6 +90,17 @@ class BuildSession {
   // While a download data build records its files: every path the build makes, writes or
   // removes is noted here (kind_files).
   InputRecorder* inputs = nullptr;
+
+  // The status of every file as the build first saw it (kind_files asks through it; a file the
+  // build writes is asked again). Forgotten at the end of a build and by a call that starts
+  // its log afresh (a call of its own, not part of a build in progress).
+  mutable FileStatusCache statuses;
+  // While set: every path made (kind and path), its status taken as it is named, so that a
+  // cache of outputs can record what its inputs were before they were read.
+  std::vector<std::pair<int16_t, std::string>>* named = nullptr;
+  // The compiled screens' records of what each was made from (by upper-cased screen name),
+  // loaded once per build; nothing until then.
+  std::optional<std::unordered_map<std::string, OutputStamp>> screenStamps;
 
   // PLC selection (GetPlcType) and the device-error flag of the device tables.
   uint16_t plcType = 0xFFFF;

@@ -47,6 +47,8 @@ const KindPath kKindPaths[] = {
     {30, Folder::Output, "DEVICE.ERR", nullptr, false},
     {40, Folder::Output, nullptr, ".YP6", true},
     {50, Folder::Output, nullptr, ".BLD", true},
+    {51, Folder::Output, nullptr, ".PBS", true},
+    {52, Folder::Output, nullptr, ".ENS", true},
     {101, Folder::Work, nullptr, ".PAC", false},
     {102, Folder::Work, nullptr, ".FIG", false},
     {103, Folder::Work, nullptr, ".BTM", false},
@@ -129,16 +131,23 @@ std::optional<std::string> PathOfKind(const BuildSession& s, int16_t kind, const
 // Notes a file written, removed or renamed by a build that records its files.
 void NoteWritten(const BuildSession& s, const std::string& path) {
   if (s.inputs) s.inputs->Written(path);
+  s.statuses.Forget(path);
 }
 
 }  // namespace
 
 std::optional<std::string> MakeFilePath(const BuildSession& s, int16_t kind, const char* name) {
   auto path = PathOfKind(s, kind, name);
-  // The build logs and the build's own record of its files are no inputs of the build.
-  if (s.inputs && path && !path->empty() && kind != kKindCompileErr && kind != kKindDeviceErr &&
-      kind != kKindBuildStamp)
-    s.inputs->Named(*path);
+  if (!path || path->empty()) return path;
+  // The build logs and the build's own records of its files are no inputs of the build.
+  if (kind == kKindCompileErr || kind == kKindDeviceErr || kind == kKindBuildStamp ||
+      kind == kKindScreenStamps || kind == kKindMemberStamp)
+    return path;
+  if (s.inputs) s.inputs->Named(*path);
+  if (s.named) {
+    s.statuses.Status(*path);
+    s.named->emplace_back(kind, *path);
+  }
   return path;
 }
 
@@ -150,16 +159,48 @@ std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, con
   return std::move(*data);
 }
 
+namespace {
+
+// Opens a kind's file for reading: a file of exactly the name made is the one the case-blind
+// lookup would find. -1 when it cannot be opened.
+int OpenForReading(const std::string& path) {
+  const std::string native = plat::NativePath(path);
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const std::string resolved = plat::ResolvePath(native);
+    if (resolved != native) fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  return fd;
+}
+
+// Reads up to limit bytes from the start of an open file; false on a read error (a folder
+// among them).
+bool ReadHead(int fd, size_t limit, plat::Bytes& head) {
+  head.resize(limit);
+  size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = ::read(fd, head.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  head.resize(got);
+  return true;
+}
+
+}  // namespace
+
 std::optional<plat::Bytes> ReadKindFileHead(const BuildSession& s, int16_t kind, const char* name,
                                             size_t limit) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
-  plat::File f;
-  if (!f.open(*path, plat::OpenMode::Read)) return std::nullopt;
-  plat::Bytes head(limit);
-  size_t got = 0;
-  if (!f.read(head.data(), limit, &got)) return std::nullopt;
-  head.resize(got);
+  const int fd = OpenForReading(*path);
+  if (fd < 0) return std::nullopt;
+  plat::Bytes head;
+  const bool ok = ReadHead(fd, limit, head);
+  ::close(fd);
+  if (!ok) return std::nullopt;
   return head;
 }
 
@@ -167,31 +208,14 @@ std::optional<KindFileHead> ReadKindFileHeadAndTime(const BuildSession& s, int16
                                                     const char* name, size_t limit) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
-  // A file of exactly the name made is the one the case-blind lookup would find.
-  const std::string native = plat::NativePath(*path);
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const std::string resolved = plat::ResolvePath(native);
-    if (resolved != native) fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
-  }
+  const int fd = OpenForReading(*path);
   if (fd < 0) return std::nullopt;
   KindFileHead out;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (ok) {
     out.time = st.st_mtim.tv_sec;
-    out.head.resize(limit);
-    size_t got = 0;
-    while (got < limit) {
-      const ssize_t n = ::read(fd, out.head.data() + got, limit - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;
-        break;
-      }
-      got += size_t(n);
-    }
-    out.head.resize(got);
+    ok = ReadHead(fd, limit, out.head);
   }
   ::close(fd);
   if (!ok) return std::nullopt;
@@ -200,11 +224,11 @@ std::optional<KindFileHead> ReadKindFileHeadAndTime(const BuildSession& s, int16
 
 bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
                    std::span<const uint8_t> bytes, int16_t mode) {
-  if (mode < 1 || mode > 3) return false;
+  if (mode < 1 || mode > 4) return false;
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return false;
   plat::Bytes out;
-  if (mode == 1) {
+  if (mode == 1 || mode == 4) {
     out.assign(bytes.begin(), bytes.end());
   } else {
     out.reserve(bytes.size() + bytes.size() / 8);
@@ -213,7 +237,7 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
       out.push_back(b);
     }
   }
-  if (mode != 3) {
+  if (mode < 3) {
     // What the build makes in its output and work folders it can make again from the project:
     // those files are written to the disk once, at the end of the build. The user's own files
     // (screens, their backups, libraries) are synced as each is saved.
@@ -242,19 +266,21 @@ int DeleteKindFile(const BuildSession& s, int16_t kind, const char* name) {
   return plat::RemoveFile(*path) ? 0 : -1;
 }
 
-int AccessKindFile(const BuildSession& s, int16_t kind, const char* name) {
+std::optional<FileState> KindFileStatus(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
-  if (!path || path->empty()) return -1;
-  struct stat st;
-  return StatFound(*path, st) ? 0 : -1;
+  if (!path || path->empty()) return std::nullopt;
+  return s.statuses.Status(*path);
+}
+
+int AccessKindFile(const BuildSession& s, int16_t kind, const char* name) {
+  auto status = KindFileStatus(s, kind, name);
+  return status && status->exists ? 0 : -1;
 }
 
 std::optional<int64_t> GetKindFileTime(const BuildSession& s, int16_t kind, const char* name) {
-  auto path = MakeFilePath(s, kind, name);
-  if (!path || path->empty()) return std::nullopt;
-  struct stat st;
-  if (!StatFound(*path, st)) return std::nullopt;
-  return (int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec) / 1000000000;
+  auto status = KindFileStatus(s, kind, name);
+  if (!status || !status->exists) return std::nullopt;
+  return status->modified / 1000000000;
 }
 
 int RenameKindFile(const BuildSession& s, int16_t fromKind, int16_t toKind, const char* name) {

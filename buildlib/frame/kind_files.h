@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "buildlib/frame/build_inputs.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum {
@@ -27,6 +28,8 @@ enum : int16_t {
   kKindDeviceErr = 30,
   kKindYp6 = 40,
   kKindBuildStamp = 50,  // the files and result of the last download data build (".BLD")
+  kKindScreenStamps = 51,  // what each compiled screen was made from (".PBS")
+  kKindMemberStamp = 52,   // what the member cache file was made from (".ENS")
   kKindPac = 101,
   kKindPo3 = 108,
   kKindDt4 = 124,
@@ -56,7 +59,7 @@ struct KindFileHead {
 std::optional<KindFileHead> ReadKindFileHeadAndTime(const BuildSession& session, int16_t kind,
                                                     const char* name, size_t limit);
 // Writes a whole file of a kind. Modes: 1 binary, created or truncated; 2 text (every LF stored
-// as CR LF), created or truncated; 3 text, appended (created when missing). Modes 1 and 2 write
+// as CR LF), created or truncated; 3 text, appended (created when missing); 4 binary, appended. Modes 1 and 2 write
 // through a temporary file and a rename, so a failed write leaves the old file as it was.
 // Existing files are found without regard to the case of their names.
 bool WriteKindFile(const BuildSession& session, int16_t kind, const char* name,
@@ -65,6 +68,10 @@ bool WriteKindFile(const BuildSession& session, int16_t kind, const char* name,
 int DeleteKindFile(const BuildSession& session, int16_t kind, const char* name = nullptr);
 // 0 when the file exists, -1 otherwise.
 int AccessKindFile(const BuildSession& session, int16_t kind, const char* name = nullptr);
+// The status of a kind's file as this call first saw it (one status call per file and call);
+// nothing for a kind without a path.
+std::optional<FileState> KindFileStatus(const BuildSession& session, int16_t kind,
+                                        const char* name = nullptr);
 // Modification time in seconds since 1970; nothing when the file does not exist.
 std::optional<int64_t> GetKindFileTime(const BuildSession& session, int16_t kind,
                                        const char* name = nullptr);

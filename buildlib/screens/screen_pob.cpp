@@ -4,7 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <ctime>
+#include <set>
+#include <unordered_map>
 
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
@@ -97,12 +100,37 @@ int16_t PobConverter::MakeScreenPob(const char* padPath) {
   return rc < 0 || status != 0 ? -1 : 0;
 }
 
+namespace {
+
+// The records of what every compiled screen was made from (the output folder's
+// "<project>.PBS"), read once per build. Records are appended as screens are compiled; the
+// last one of a screen counts.
+std::unordered_map<std::string, OutputStamp>& ScreenStamps(BuildSession& s) {
+  if (!s.screenStamps) {
+    auto& stamps = s.screenStamps.emplace();
+    auto bytes = ReadKindFile(s, kKindScreenStamps, nullptr);
+    if (bytes) {
+      const std::vector<OutputStamp> all = DecodeOutputStamps(*bytes);
+      for (const OutputStamp& st : all) stamps[st.name] = st;
+      // A file grown by many builds is written again with the last record of each screen.
+      if (all.size() > 2 * stamps.size() + 64) {
+        plat::ByteWriter w(plat::Endian::Little);
+        for (const auto& [name, st] : stamps) EncodeOutputStamp(w, st);
+        WriteKindFile(s, kKindScreenStamps, nullptr, w.take(), 1);
+      }
+    }
+  }
+  return *s.screenStamps;
+}
+
+}  // namespace
+
 int16_t PobConverter::CheckPobUpToDate() {
   const char* name = screenName.c_str();
-  // One status call for the screen file and one opening of the compiled file answer whether
-  // each exists, their times and the compiled file's head.
-  auto padTime = GetKindFileTime(session, kKindPad, name);
-  if (!padTime) {
+  // One status call for the screen file and one for the compiled file answer whether each
+  // exists and their times; the compiled file's head is read only when the times pass.
+  auto pad = KindFileStatus(session, kKindPad, name);
+  if (!pad || !pad->exists) {
     if (globalScreen)
       Log("Please save Screen[%s.PAD] again.(EL005)\n", name);
     else
@@ -111,15 +139,17 @@ int16_t PobConverter::CheckPobUpToDate() {
   }
   auto stale = [&]() -> int16_t {
     DeleteKindFile(session, kKindPob, name);
+    if (session.screenStamps) session.screenStamps->erase(screenName);
     return 1;
   };
-  // Only the head of the file takes part in the test.
-  auto pob = ReadKindFileHeadAndTime(session, kKindPob, name, kPobHeaderSize);
-  if (!pob) return AccessKindFile(session, kKindPob, name) != 0 ? 1 : stale();
-  if (pob->time < *padTime) return stale();
-  // An output file that cannot be read is made anew.
-  if (pob->head.size() < kPobHeaderSize) return stale();
-  const uint8_t* a = pob->head.data();
+  auto pobStatus = KindFileStatus(session, kKindPob, name);
+  if (!pobStatus || !pobStatus->exists) return 1;
+  // The first, cheap test: a compiled file older (in whole seconds) than its screen.
+  if (pobStatus->modified / 1000000000 < pad->modified / 1000000000) return stale();
+  // Only the head of the file takes part in the test; a file that cannot be read is made anew.
+  auto head = ReadKindFileHead(session, kKindPob, name, kPobHeaderSize);
+  if (!head || head->size() < kPobHeaderSize) return stale();
+  const uint8_t* a = head->data();
   if (plat::LoadU16(a + 54, plat::Endian::Little) != session.GetScreenModelWord()) return stale();
   for (int i : {0, 1, 2, 4, 6}) {
     std::string slot = FieldText(reinterpret_cast<const char*>(a + 30 + 3 * i), 3);
@@ -129,7 +159,36 @@ int16_t PobConverter::CheckPobUpToDate() {
   // the other role is never taken.
   uint16_t flags = plat::LoadU16(a, plat::Endian::Little);
   if ((flags & 0xF001) != (globalScreen ? 1 : 0)) return stale();
+  // Times in whole seconds miss a screen saved within the second its compiled file was written,
+  // or put back to an older time: the compiled file is taken only when it and every file it was
+  // made from are still the very files its record names.
+  auto& stamps = ScreenStamps(session);
+  auto stamp = stamps.find(screenName);
+  if (stamp == stamps.end() || !IsCurrent(stamp->second, session.statuses)) return stale();
   return 0;
+}
+
+void PobConverter::RecordScreenStamp(const std::vector<std::pair<int16_t, std::string>>& named) {
+  auto pob = KindFileStatus(session, kKindPob, screenName.c_str());
+  auto pad = MakeFilePath(session, kKindPad, screenName.c_str());
+  if (!pob || !pob->exists || !pad) return;
+  OutputStamp stamp;
+  stamp.name = screenName;
+  stamp.output = *pob;
+  std::set<std::string> seen;
+  auto add = [&](const std::string& path) {
+    if (!seen.insert(path).second) return;
+    // Each status was taken before the file was read; a file whose times are not older than
+    // that moment keeps a digest of its contents as well.
+    stamp.inputs.push_back(TakeFileState(session.statuses.Status(path, false), INT64_MAX));
+  };
+  add(*pad);
+  for (const auto& [kind, path] : named)
+    if (kind != kKindPob && kind != kKindCompileErr && kind != kKindDeviceErr) add(path);
+  plat::ByteWriter w(plat::Endian::Little);
+  EncodeOutputStamp(w, stamp);
+  if (WriteKindFile(session, kKindScreenStamps, nullptr, w.take(), 4))
+    ScreenStamps(session)[screenName] = std::move(stamp);
 }
 
 int16_t PobConverter::ConvertPadToPob() {
@@ -146,6 +205,13 @@ int16_t PobConverter::ConvertPadToPob() {
 
   int16_t result = -1;
   plat::Bytes image;
+  // Every file the conversion reads is noted, its status taken before it is read.
+  std::vector<std::pair<int16_t, std::string>> named;
+  struct Noting {
+    BuildSession& s;
+    ~Noting() { s.named = nullptr; }
+  } noting{session};
+  session.named = &named;
   do {
     if (ConvertPadContents() < 0) break;
     for (size_t i = 0; i < 16; ++i)
@@ -179,10 +245,14 @@ int16_t PobConverter::ConvertPadToPob() {
   } while (false);
 
   // Nothing is written for a failed screen, so no file of it can pass the up-to-date test.
-  if (result == 0 && status == 0 &&
-      !WriteKindFile(session, kKindPob, screenName.c_str(), image, 1)) {
-    Log("Cannot write Screen[%s.POB].\n", screenName.c_str());
-    result = -1;
+  session.named = nullptr;
+  if (result == 0 && status == 0) {
+    if (!WriteKindFile(session, kKindPob, screenName.c_str(), image, 1)) {
+      Log("Cannot write Screen[%s.POB].\n", screenName.c_str());
+      result = -1;
+    } else {
+      RecordScreenStamp(named);
+    }
   }
   for (plat::Bytes& s : sections) s.clear();
   if (status != 0 || result < 0) DeleteKindFile(session, kKindPob, screenName.c_str());

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/base/file.h"
 #include "platform/base/path.h"
@@ -91,8 +92,27 @@ std::string StoredName(const LHAFileHeader* h) {
 
 // Walks the members: for each, visit(header, bytes or nullptr for a member that holds no file)
 // returns false to stop. A damaged member fails the whole walk.
+// The sum of the unpacked sizes the members' headers declare, from their headers alone (the
+// reader skips each member's packed bytes), stopping once it passes limit.
+size_t DeclaredTotal(std::span<const uint8_t> archive, size_t limit) {
+  MemoryStream mem{archive, 0};
+  std::unique_ptr<LHAInputStream, StreamDeleter> stream(lha_input_stream_new(&kStreamType, &mem));
+  if (!stream) return 0;
+  std::unique_ptr<LHAReader, ReaderDeleter> reader(lha_reader_new(stream.get()));
+  if (!reader) return 0;
+  size_t total = 0;
+  while (LHAFileHeader* h = lha_reader_next_file(reader.get())) {
+    if (std::strcmp(h->compress_method, LHA_COMPRESS_TYPE_DIR) == 0 || h->symlink_target != nullptr) continue;
+    if (h->length > limit - total) return limit + 1;
+    total += h->length;
+  }
+  return total;
+}
+
 template <typename Visit>
 Result<bool> Walk(std::span<const uint8_t> archive, size_t limit, Visit visit) {
+  // An archive that declares more than the limit is refused before any member is unpacked.
+  if (DeclaredTotal(archive, limit) > limit) return Fail("the archive unpacks to more than the limit");
   MemoryStream mem{archive, 0};
   std::unique_ptr<LHAInputStream, StreamDeleter> stream(lha_input_stream_new(&kStreamType, &mem));
   if (!stream) return Fail("out of memory");
@@ -213,37 +233,52 @@ Result<ExtractReport> Extract(std::span<const uint8_t> archive, std::string_view
   if (dir < 0) return Fail("cannot open the folder " + std::string(folder));
   ExtractReport report;
   std::string failure;
+  // Every member is first written beside its target under a fresh name; only when the whole
+  // archive has been read and written are they renamed over their targets, in order (a later
+  // member of the same name wins). A failed extraction removes what it wrote and leaves the
+  // folder as it was. The rename also replaces a link already in the folder, never following it.
+  std::vector<std::pair<std::string, std::string>> staged;  // temporary name, member name
+  const std::string prefix = ".lha-" + std::to_string(::getpid()) + "-";
   auto walked = Walk(archive, kReadLimit, [&](const std::string& stored, const std::vector<uint8_t>* data) {
     std::string name = data ? SafeMemberName(stored) : std::string();
     if (name.empty()) {
       report.refused.push_back(stored);
       return true;
     }
-    // Written beside the target under a fresh name and renamed over it, so that a link already
-    // in the folder is replaced, never followed, and a failed write leaves the old file.
-    std::string temp = ".lha-" + std::to_string(::getpid()) + ".tmp";
+    std::string temp = prefix + std::to_string(staged.size()) + ".tmp";
     int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
       failure = "cannot write into " + std::string(folder);
       return false;
     }
+    staged.emplace_back(temp, name);
     size_t done = 0;
     while (done < data->size()) {
       ssize_t n = ::write(fd, data->data() + done, data->size() - done);
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
-    bool ok = ::close(fd) == 0 && done == data->size();
-    if (!ok || ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
-      ::unlinkat(dir, temp.c_str(), 0);
+    if (::close(fd) != 0 || done != data->size()) {
       failure = "cannot write " + name + " into " + std::string(folder);
       return false;
     }
-    report.written.push_back(name);
     return true;
   });
+  if (!walked && failure.empty()) failure = walked.error();
+  size_t renamed = 0;
+  for (; failure.empty() && renamed < staged.size(); ++renamed) {
+    const auto& [temp, name] = staged[renamed];
+    if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+      failure = "cannot write " + name + " into " + std::string(folder);
+      break;
+    }
+    report.written.push_back(name);
+  }
+  if (!failure.empty()) {
+    for (size_t i = 0; i < staged.size(); ++i)
+      ::unlinkat(dir, (i < renamed ? staged[i].second : staged[i].first).c_str(), 0);
+  }
   ::close(dir);
-  if (!walked) return Fail(walked.error());
   if (!failure.empty()) return Fail(failure);
   return report;
 }

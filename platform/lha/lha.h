@@ -31,7 +31,8 @@ Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries);
 Result<std::vector<uint8_t>> PackFolder(std::string_view folder);
 
 // Every member of an archive with its unpacked bytes, as stored (names unchecked). Fails on a
-// damaged archive, a method liblhasa does not read, a wrong length or CRC.
+// damaged archive, a method liblhasa does not read, a wrong length or CRC, or unpacked sizes
+// (as the headers declare them) beyond 256 MiB.
 Result<std::vector<Entry>> Read(std::span<const uint8_t> archive);
 
 // The name a member is written under: the part after the last '/' or '\\'; empty when that is
@@ -42,7 +43,9 @@ struct ExtractReport {
   std::vector<std::string> written;  // names written into the folder
   std::vector<std::string> refused;  // stored names that were not written (bad name, link, folder)
 };
-// Writes every member into folder (which must exist), replacing files of the same name.
+// Writes every member into folder (which must exist), replacing files of the same name. An
+// archive whose headers declare more than the size limit is refused before anything is unpacked;
+// a failed extraction leaves nothing of the archive in the folder.
 Result<ExtractReport> Extract(std::span<const uint8_t> archive, std::string_view folder);
 
 }  // namespace plat::lha

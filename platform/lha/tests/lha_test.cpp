@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -24,12 +25,14 @@ std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed, int alphabet = 256) {
 
 // A member with a level-0 header written by hand, so that names the packer refuses can be
 // stored ("-lh0-", the bytes as they are; names up to 233 bytes).
-void PutRawMember(std::vector<uint8_t>& out, std::string_view name, std::string_view body) {
+// declared, when given, is the unpacked size the header claims instead of the body's.
+void PutRawMember(std::vector<uint8_t>& out, std::string_view name, std::string_view body,
+                  std::optional<uint32_t> declared = std::nullopt) {
   std::vector<uint8_t> h;
   auto le32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) h.push_back(static_cast<uint8_t>(v >> (8 * i))); };
   for (char c : std::string_view("-lh0-")) h.push_back(static_cast<uint8_t>(c));
   le32(static_cast<uint32_t>(body.size()));
-  le32(static_cast<uint32_t>(body.size()));
+  le32(declared.value_or(static_cast<uint32_t>(body.size())));
   le32(0x00210000);
   h.push_back(0x20);
   h.push_back(0);
@@ -177,4 +180,31 @@ TEST_F(LhaFolder, ALinkInTheFolderIsReplacedNotFollowed) {
   std::ifstream victim(root_ / "victim");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
   EXPECT_FALSE(fs::is_symlink(fs::symlink_status(root_ / "out" / "a.txt")));
+}
+
+// A failed extraction leaves the folder as it was: no member written before the failure, no
+// temporary file, and a file of a member's name keeps its old contents.
+TEST_F(LhaFolder, AFailedExtractionLeavesTheFolderAsItWas) {
+  std::ofstream(root_ / "out" / "A.TXT") << "old";
+  std::vector<uint8_t> damaged;
+  PutRawMember(damaged, "A.TXT", "new");
+  PutRawMember(damaged, "B.TXT", "bee");
+  PutRawMember(damaged, "C.TXT", "sea");
+  damaged.back() ^= 1;  // C.TXT's bytes no longer match its CRC
+  damaged.push_back(0);
+  // The first members' declared sizes add up to more than the limit (nothing is unpacked).
+  std::vector<uint8_t> tooLarge;
+  PutRawMember(tooLarge, "A.TXT", "new");
+  for (const char* name : {"B.TXT", "C.TXT", "D.TXT"}) PutRawMember(tooLarge, name, "tiny", 100u << 20);
+  tooLarge.push_back(0);
+  for (const auto* archive : {&damaged, &tooLarge}) {
+    auto report = plat::lha::Extract(*archive, (root_ / "out").string());
+    EXPECT_FALSE(report);
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"out", "out/A.TXT"}));
+    std::ifstream in(root_ / "out" / "A.TXT");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  }
+  auto read = plat::lha::Read(tooLarge);
+  ASSERT_FALSE(read);
+  EXPECT_NE(read.error().find("limit"), std::string::npos) << read.error();
 }

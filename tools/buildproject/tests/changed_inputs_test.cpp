@@ -1,0 +1,147 @@
+// A build after a change that whole-second modification times do not show (contents replaced
+// with the time put back, a save within the second of the last build, a link to a changed copy,
+// a library bitmap replaced by an older file) writes the same transmission file as a build from
+// nothing of the same files.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "model/data_file.h"
+#include "model/test_fixtures.h"
+#include "platform/base/file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Rect16 kEverywhere{Point16{-32768, -32768}, Point16{32767, 32767}};
+
+Rect16 Box(int l, int t, int r, int b) { return Rect16{MakePoint16(l, t), MakePoint16(r, b)}; }
+
+// A screen of drawings, a part with controls bound to the sample's devices and a short
+// program; screens of different n have the same size and different contents.
+plat::Bytes NumberedScreen(int n) {
+  auto s = fixtures::Screen(640, 480, 4, 16);
+  AppendDrawing(s->drawings, fixtures::Rectangle(Box(0, 0, 639, 39), 1, 1, 1, 1));
+  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(16, 12), "Screen " + std::to_string(n), 15));
+  auto part = fixtures::LibraryPart(400, 100, 4, 16);
+  auto sw = fixtures::Switch("RUN", Box(20, 20, 99, 79));
+  fixtures::BindDevice(sw, "00", "M0" + std::to_string(n));
+  AppendControl(part->controls, sw);
+  AppendPart(s->parts, fixtures::Part("P1", Box(40, 120, 439, 219), *part));
+  s->program.SetText("CONF\nDIM A%\nA% = A% + " + std::to_string(n) + "\nEND CONF\n");
+  return EncodeScreenFile(*s, kEverywhere, {});
+}
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome BuildProject(const std::string& programFolder) {
+  Outcome r;
+  const std::string command = std::string("'") + BUILDPROJECT + "' '" + programFolder + "' SAMPLE 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+void Save(const std::string& path, const plat::Bytes& bytes) {
+  ASSERT_TRUE(plat::SaveFile(path, bytes)) << path;
+}
+
+// Sets a file's modification time (the link itself is never changed).
+void SetTime(const std::string& path, timespec when) {
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+timespec TimeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mtim;
+}
+
+constexpr timespec kLongAgo{978307200, 0};  // 2001-01-01
+
+TEST(ChangedInputs, TheNextBuildWritesWhatABuildFromNothingWrites) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& folder)> change;
+  } cases[] = {
+      {"a screen rewritten in place with its size kept and its time put back",
+       [](const std::string& f) {
+         const std::string pad = f + "SAMPLE/SETTING.PAD";
+         const timespec before = TimeOf(pad);
+         Save(pad, NumberedScreen(202));
+         SetTime(pad, before);
+       }},
+      {"a screen saved within the second in which its compiled file was written",
+       [](const std::string& f) {
+         const std::string pad = f + "SAMPLE/SETTING.PAD";
+         Save(pad, NumberedScreen(202));
+         timespec pob = TimeOf(f + "SAMPLE/OBJ/SETTING.POB");
+         pob.tv_nsec = 999999999;
+         SetTime(pad, pob);
+       }},
+      {"a screen replaced by a link to a changed copy with an old time",
+       [](const std::string& f) {
+         const std::string copy = f + "elsewhere.PAD";
+         Save(copy, NumberedScreen(202));
+         SetTime(copy, kLongAgo);
+         fs::remove(f + "SAMPLE/SETTING.PAD");
+         fs::create_symlink(copy, f + "SAMPLE/SETTING.PAD");
+       }},
+      {"a library bitmap replaced by another with an older time",
+       [](const std::string& f) {
+         const std::string logo = f + "LIB/BMP/LOGO.BMP";
+         auto other = plat::LoadFile(f + "LIB/BMP/PLANT.BMP");
+         ASSERT_TRUE(other.ok());
+         Save(logo, *other);
+         SetTime(logo, kLongAgo);
+       }},
+  };
+  const std::string root = std::string(QX_TEST_TMP) + "/changed-inputs/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = root + "project/";
+    fs::remove_all(root);
+    fs::create_directories(folder);
+    fs::copy(std::string(QX_SOURCE_DIR) + "/samples/", folder, fs::copy_options::recursive);
+    Save(folder + "SAMPLE/SETTING.PAD", NumberedScreen(201));
+    SetTime(folder + "SAMPLE/SETTING.PAD", kLongAgo);
+    const std::string yp5 = folder + "SAMPLE/OBJ/SAMPLE.YP5";
+
+    Outcome first = BuildProject(folder);
+    ASSERT_EQ(first.status, 0) << first.output;
+    auto before = plat::LoadFile(yp5);
+    ASSERT_TRUE(before.ok());
+    c.change(folder);
+    if (::testing::Test::HasFatalFailure()) return;
+    Outcome next = BuildProject(folder);
+    ASSERT_EQ(next.status, 0) << next.output;
+    auto built = plat::LoadFile(yp5);
+    ASSERT_TRUE(built.ok());
+
+    fs::remove_all(folder + "SAMPLE/OBJ");
+    Outcome clean = BuildProject(folder);
+    ASSERT_EQ(clean.status, 0) << clean.output;
+    auto fromNothing = plat::LoadFile(yp5);
+    ASSERT_TRUE(fromNothing.ok());
+    EXPECT_NE(*fromNothing, *before) << "the change does not show in the transmission file";
+    EXPECT_TRUE(*built == *fromNothing) << "the build after the change sent stale data";
+  }
+}
+
+}  // namespace
