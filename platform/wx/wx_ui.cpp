@@ -1087,27 +1087,27 @@ wxBitmap ToolBitmap(const ToolBar& bar, const ToolButton& b) {
   return bmp;
 }
 
-void AddFrameMenuItems(wxMenu& menu, const std::vector<MenuItem>& items, const std::set<CtrlId>& checkable,
-                       CommandIds& ids) {
+// Only a checked entry is a check item: the toolkit draws an empty box beside an unchecked check
+// item, where an unchecked entry shows no mark at all.
+void AddFrameMenuItems(wxMenu& menu, const std::vector<MenuItem>& items, CommandIds& ids) {
   for (const auto& item : items) {
     if (item.separator) {
       menu.AppendSeparator();
     } else if (item.IsPopup()) {
       auto* sub = new wxMenu;
-      AddFrameMenuItems(*sub, item.items, checkable, ids);
+      AddFrameMenuItems(*sub, item.items, ids);
       menu.AppendSubMenu(sub, W(item.text));
     } else {
-      bool check = item.checked || checkable.count(item.id);
-      wxMenuItem* mi = check ? menu.AppendCheckItem(ids.Native(item.id), W(item.text))
-                             : menu.Append(ids.Native(item.id), W(item.text));
-      if (check) mi->Check(item.checked);
+      wxMenuItem* mi = item.checked ? menu.AppendCheckItem(ids.Native(item.id), W(item.text))
+                                    : menu.Append(ids.Native(item.id), W(item.text));
+      if (item.checked) mi->Check(true);
       mi->Enable(!item.grayed);
     }
   }
 }
 
 // Shows an opened pop-up's states on its native menu; false when the native menu has another
-// shape (or needs a check mark it cannot show) and must be built again.
+// shape (or an entry's check mark came or went) and must be built again.
 bool ApplyMenuStates(wxMenu& menu, const std::vector<MenuItem>& items, CommandIds& ids) {
   wxMenuItemList& natives = menu.GetMenuItems();
   if (natives.GetCount() != items.size()) return false;
@@ -1122,19 +1122,12 @@ bool ApplyMenuStates(wxMenu& menu, const std::vector<MenuItem>& items, CommandId
       continue;
     }
     if (mi->GetId() != ids.Native(item.id)) return false;
-    if (item.checked && !mi->IsCheckable()) return false;
+    if (item.checked != mi->IsCheckable()) return false;
     if (U(mi->GetItemLabel()) != item.text) mi->SetItemLabel(W(item.text));
     mi->Enable(!item.grayed);
-    if (mi->IsCheckable()) mi->Check(item.checked);
+    if (item.checked) mi->Check(true);
   }
   return true;
-}
-
-void CollectChecked(const std::vector<MenuItem>& items, std::set<CtrlId>& out) {
-  for (const auto& item : items) {
-    if (item.IsPopup()) CollectChecked(item.items, out);
-    else if (item.checked) out.insert(item.id);
-  }
 }
 
 }  // namespace
@@ -1207,17 +1200,33 @@ class FrameHost : public FramePeer {
     return -1;
   }
 
+  // A menu entry's mark as the toolkit shows it once its pop-up has opened: 1 checked, 0 no
+  // mark, 2 an empty check box, -1 no such entry.
+  int MenuMark(CtrlId command) {
+    wxMenuBar* bar = frame_->GetMenuBar();
+    if (!bar) return -1;
+    const int id = ids_.Native(command);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+      wxMenu* top = bar->GetMenu(i);
+      if (!top->FindItem(id)) continue;
+      MenuOpening(top);
+      wxMenuItem* mi = bar->GetMenu(i)->FindItem(id);
+      if (!mi) return -1;
+      return !mi->IsCheckable() ? 0 : mi->IsChecked() ? 1 : 2;
+    }
+    return -1;
+  }
+
   void MenuChanged() override {
     if (opening_) {
       rebuildPending_ = true;
       return;
     }
-    CollectChecked(model_.menu(), checkable_);
     auto* bar = new wxMenuBar;
     for (const auto& top : model_.menu()) {
       if (!top.IsPopup()) continue;
       auto* menu = new wxMenu;
-      AddFrameMenuItems(*menu, top.items, checkable_, ids_);
+      AddFrameMenuItems(*menu, top.items, ids_);
       bar->Append(menu, W(top.text));
     }
     frame_->SetMenuBar(bar);  // the frame deletes the previous bar
@@ -1384,9 +1393,8 @@ class FrameHost : public FramePeer {
     if (rebuildPending_ || !ApplyMenuStates(*menu, shown.items, ids_)) {
       // The handlers changed the menu: the opening pop-up gets its new items in place.
       rebuildPending_ = false;
-      CollectChecked(shown.items, checkable_);
       while (menu->GetMenuItemCount() > 0) menu->Destroy(menu->FindItemByPosition(0));
-      AddFrameMenuItems(*menu, shown.items, checkable_, ids_);
+      AddFrameMenuItems(*menu, shown.items, ids_);
     }
   }
 
@@ -1400,7 +1408,6 @@ class FrameHost : public FramePeer {
   wxPanel* client_ = nullptr;
   std::vector<wxToolBar*> bars_;
   std::string shape_ = "-";
-  std::set<CtrlId> checkable_;
   CommandIds ids_;
   bool opening_ = false;
   bool rebuildPending_ = false;
@@ -1438,6 +1445,11 @@ int WxUi::StatusTextWidth(std::string_view text) const {
 int WxUi::ToolState(const FrameWindow& f, CtrlId command) const {
   auto it = impl_->frames.find(&f);
   return it == impl_->frames.end() ? -1 : it->second->ToolState(command);
+}
+
+int WxUi::MenuMark(const FrameWindow& f, CtrlId command) {
+  auto it = impl_->frames.find(&f);
+  return it == impl_->frames.end() ? -1 : it->second->MenuMark(command);
 }
 
 bool WxUi::SendMenu(const FrameWindow& f, CtrlId command) {

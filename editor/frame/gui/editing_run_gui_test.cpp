@@ -24,6 +24,7 @@
 #include "editor/library/library_lists.h"
 #include "editor/view/screen_view.h"
 #include "model/data_file.h"
+#include "model/drawing_record.h"
 #include "model/part_record.h"
 #include "model/slot_table.h"
 #include "platform/base/tests/working_folder.h"
@@ -336,6 +337,102 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   EXPECT_EQ(members, 2);
   EXPECT_EQ(device, "M0103") << "the lamp's device, set on its sheet";
   for (uint32_t id : {0u, 155u, 256u, 282u, 176u, 255u, 153u}) EXPECT_EQ(ui.runs[id], 1) << id;
+}
+
+// The main frame's dialogs set the screen window that is open and active: "Option" turns the snap
+// on for the next rectangle, "Display" offers the window's group (not greyed) and its zoom
+// redraws the window on the screen at once. Screenshot: screenshots/display_zoom_200.png.
+TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
+  app = std::make_unique<CQxApp>(dir + "QX");
+  wiring = std::make_unique<AppWiring>(*app);
+  ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
+  plat::PumpWxEvents(20);
+  ASSERT_NE(wiring->ActiveView(), nullptr);
+  // A click into the screen first, as a user would before opening the dialogs.
+  Click(600, 20);
+
+  ui.OnModal(160, [&](plat::Dialog& d) {
+    ui.SendClick(d, 1105);  // snap on
+    ui.SendText(d, 1026, "40");
+    plat::PumpWxEvents(2);
+    ui.SendClick(d, plat::kIdOk);
+  });
+  Command(32856);
+  ASSERT_EQ(app->settings.SnapOn, 1);
+  Command(32844);
+  const int drawings = Doc().content.drawings.count;
+  Click(113, 302);
+  Click(217, 377);
+  ASSERT_EQ(Doc().content.drawings.count, drawings + 1);
+  Rect16 box{};
+  GetDrawingRecordBox(Doc().content.drawings.slots[size_t(drawings)].record, box);
+  EXPECT_EQ(box, (Rect16{{120, 320}, {200, 360}})) << "the rectangle's corners on the 40-dot grid";
+  Command(32783);
+
+  bool offered = false;
+  ui.OnModal(146, [&](plat::Dialog& d) {
+    for (plat::CtrlId id : {1015u, 1051u, 1054u, 1058u, 1100u, 1104u}) EXPECT_TRUE(d.Item(id).enabled()) << id << " greyed";
+    offered = true;
+    ui.SendClick(d, 1104);  // 200 %
+    plat::PumpWxEvents(3);
+    ui.SendClick(d, plat::kIdOk);
+  });
+  Command(32855);
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(View().displayInfo.zoom, 200u);
+  EXPECT_EQ(StaleOnScreen(), 0) << "the window still shows the old zoom";
+  EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot("display_zoom_200")));
+  boxes.QueueAnswer(plat::kIdNo);  // the screen is not saved
+}
+
+// In a library part's window a click on a placed lamp selects it, "Change attribute" follows,
+// and a double click opens its property sheet.
+TEST_F(EditingRunGui, LampInALibraryPartIsSelectedByAClick) {
+  app = std::make_unique<CQxApp>(dir + "QX");
+  wiring = std::make_unique<AppWiring>(*app);
+  ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
+  plat::PumpWxEvents(20);
+  Command(32964);
+  ASSERT_EQ(Doc().kind, kDocLibraryPart);
+  ui.OnModal(0, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  Command(32838);
+  ASSERT_EQ(View().EditState, 34u) << Boxes();
+  Click(40, 40);
+  Mouse(MouseMsg::Move, 16, 16);
+  Mouse(MouseMsg::LButtonDown, 16, 16, plat::mk::kLButton);
+  Mouse(MouseMsg::LButtonUp, 16, 16);
+  Later();
+  ASSERT_EQ(Doc().content.controls.count, 1);
+  Rect16 lamp{};
+  GetControlSlotExtent(Doc().content.controls.slots[0], lamp);
+  const Point16 mid = MidPoint16(lamp.tl, lamp.br);
+  auto changeAttribute = [&] {
+    plat::CmdUI cmd;
+    cmd.id = 32796;
+    return Main().QueryCommand(cmd) && cmd.enabled;
+  };
+
+  Click(200, 200);  // empty space: nothing selected
+  ASSERT_EQ(Doc().CountSelected(), 0);
+  EXPECT_FALSE(changeAttribute());
+  Click(mid.x, mid.y);
+  EXPECT_EQ(Doc().CountSelected(), 1) << "a click on the lamp";
+  EXPECT_TRUE(changeAttribute());
+  EXPECT_EQ(StaleOnScreen(), 0);
+
+  Click(200, 200);
+  ASSERT_EQ(Doc().CountSelected(), 0);
+  bool opened = false;
+  ui.OnModal(0, [&](plat::Dialog& d) {
+    opened = true;
+    ui.SendClick(d, plat::kIdCancel);
+  });
+  Click(mid.x, mid.y);
+  Mouse(MouseMsg::LButtonDblClk, mid.x, mid.y, plat::mk::kLButton);
+  Mouse(MouseMsg::LButtonUp, mid.x, mid.y);
+  plat::PumpWxEvents(5);
+  EXPECT_TRUE(opened) << "a double click on the lamp opens its sheet";
+  boxes.QueueAnswer(plat::kIdNo);  // the new part is not kept
 }
 
 }  // namespace

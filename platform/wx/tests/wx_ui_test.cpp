@@ -445,6 +445,47 @@ end
   EXPECT_FALSE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/frame_gone.png"));
 }
 
+// A tool's menu entry shows a check mark while the tool is at work and no mark at all once it is
+// left: not the empty check box the toolkit draws beside an unchecked check item.
+TEST_F(Gui, MenuEntryLosesItsMarkWithItsCheck) {
+  static const ResourceSet set = ParseResources(R"RES(
+menu 1
+  popup "Create(&C)"
+    item 32844 "Rectangle(&R)"
+    item 32845 "Circle(&C)"
+  end
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  CommandTarget view;
+  int tool = 0;
+  for (CtrlId id : {32844u, 32845u}) {
+    view.OnCommand(id, [&tool, id] { tool = int(id); });
+    view.OnUpdate(id, [&tool, id](CmdUI& u) {
+      u.enabled = true;
+      u.checked = tool == int(id);
+    });
+  }
+  frame.SetActiveTarget(&view);
+  frame.SetMenu(set.menus.at(1));
+  ASSERT_TRUE(frame.Create("Menu marks", Rect{40, 40, 420, 300}));
+  PumpWxEvents();
+  EXPECT_EQ(ui.MenuMark(frame, 32844), 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(ui.SendMenu(frame, 32844));
+    EXPECT_EQ(ui.MenuMark(frame, 32844), 1);
+    EXPECT_EQ(ui.MenuMark(frame, 32845), 0);
+    ASSERT_TRUE(ui.SendMenu(frame, 32845));
+    EXPECT_EQ(ui.MenuMark(frame, 32844), 0) << "an empty check box beside the tool left";
+    EXPECT_EQ(ui.MenuMark(frame, 32845), 1);
+  }
+  frame.DestroyWindow();
+}
+
 TEST_F(Gui, DialogUnitsFollowTheSystemFont) {
   WxUi ui;
   Size s = ui.DialogUnitsToPixels(Size{4, 8});
