@@ -2,7 +2,9 @@
 // folder (screenshots/text_*.png), and typing through the toolkit reaches the model.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <optional>
 
 #include "editor/app/project.h"
@@ -46,6 +48,25 @@ class WindowManager {
   plat::ProcessId id_{};
   bool started_ = false;
 };
+
+// Types the text with xdotool into the window that has the focus, while the toolkit runs.
+bool XType(const std::string& text) {
+  plat::ProcessId id{};
+  if (!plat::SpawnProcess("/usr/bin/xdotool", {"xdotool", "type", "--delay", "80", text}, &id)) return false;
+  int code = -1;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!plat::TryWaitProcess(id, &code)) {
+    if (std::chrono::steady_clock::now() > end) {
+      plat::TerminateProcess(id);
+      plat::WaitProcess(id);
+      return false;
+    }
+    plat::PumpWxEvents(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  plat::PumpWxEvents(5);
+  return code == 0;
+}
 
 class TextGui : public ::testing::Test {
  protected:
@@ -198,8 +219,13 @@ TEST_F(TextGui, ReplaceAllTakesTheTextTypedKeyByKey) {
   CDlgReplace replace(&finds, &replaces, &w->view());
   ASSERT_TRUE(replace.Create());
   plat::PumpWxEvents(10);
-  EXPECT_TRUE(ui.TypeKeys(replace, 1008, "= ="));
-  EXPECT_TRUE(ui.TypeKeys(replace, 1007, "="));
+  // Keys through the X server into the focused field, as the user types them.
+  replace.SetFocusTo(1008);
+  plat::PumpWxEvents(5);
+  ASSERT_TRUE(XType("= ="));
+  replace.SetFocusTo(1007);
+  plat::PumpWxEvents(5);
+  ASSERT_TRUE(XType("="));
   EXPECT_EQ(replace.Item(1008).text(), "= =");
   EXPECT_EQ(ui.NativeText(replace, 1008), "= =");
   EXPECT_EQ(replace.Item(1007).text(), "=");
