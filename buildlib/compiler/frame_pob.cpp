@@ -96,7 +96,8 @@ void CompilerPob::ReportContinuationLine(const std::string& text) {
   }
 }
 
-void CompilerPob::ReportSyntaxErrorPob() { Report(6, CurrentLinePob() + 1); }
+// A syntax error names the line of the statement it was found in, as every other message does.
+void CompilerPob::ReportSyntaxErrorPob() { ReportHere(6); }
 
 // ---- Connection settings from the project's option codes.
 

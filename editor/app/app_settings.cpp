@@ -9,6 +9,7 @@
 #include "editor/app/command_line.h"
 #include "editor/app/list_file.h"
 #include "editor/common/number_string.h"
+#include "platform/base/codepage.h"
 #include "platform/base/ini.h"
 
 namespace {
@@ -181,4 +182,20 @@ int AppSettings::Save(std::string_view file) const {
   putInt("FlashDir", FlashDir);
   putInt("Usb", Usb);
   return ok ? 1 : 0;
+}
+
+plat::Font SystemFontOf(const AppSettings& s) {
+  plat::Font f;
+  f.height = s.FontSysHeight;
+  f.width = s.FontSysWidth;
+  f.weight = 400;
+  f.charSet = static_cast<uint8_t>(s.FontSysCharSet);
+  f.pitchAndFamily = plat::kModernFamily | plat::kFixedPitch;
+  f.face = s.FontSysTypeFace;
+  return f;
+}
+
+int TabWidthOf(const AppSettings& s) {
+  if (s.Tabs != -1) return s.Tabs;
+  return plat::EqualsNoCase(s.FontSysTypeFace, "Terminal") ? 360 : 480;
 }

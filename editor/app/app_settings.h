@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gdi/gdi_types.h"
+
 // What the load needs of the display and the system.
 struct SettingsEnvironment {
   int fullScreenWidth = 1024;
@@ -71,6 +73,13 @@ struct AppSettings {
   // Moves a main frame placement that lies off the screen back to it.
   void CheckMainFramePlacement(const SettingsEnvironment& env);
 };
+
+// The program editors' font: "FontSys" height, width and character set, weight 400, fixed pitch
+// of the modern family, face "FontSysTypeFace".
+plat::Font SystemFontOf(const AppSettings& s);
+// The program editors' tab width in twips: "Tabs" when it is not -1, else 360 for the face
+// "Terminal" (in any case) and 480 for any other.
+int TabWidthOf(const AppSettings& s);
 
 // "%d, 0, 0, %d, %d": maximised when the screen is narrower than 1024, the whole screen.
 std::string DefaultMainFramePlacement(const SettingsEnvironment& env);

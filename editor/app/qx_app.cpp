@@ -385,21 +385,9 @@ const PanelPalette& CQxApp::GetPanelPalette() const {
   return GetDisplayPalette(currentPanel.colorBits, currentPanel.displayKind);
 }
 
-int CQxApp::GetTabWidth() const {
-  if (settings.Tabs != -1) return settings.Tabs;
-  return plat::EqualsNoCase(settings.FontSysTypeFace, "Terminal") ? 360 : 480;
-}
+int CQxApp::GetTabWidth() const { return TabWidthOf(settings); }
 
-plat::Font CQxApp::CreateSystemFont() const {
-  plat::Font f;
-  f.height = settings.FontSysHeight;
-  f.width = settings.FontSysWidth;
-  f.weight = 400;
-  f.charSet = static_cast<uint8_t>(settings.FontSysCharSet);
-  f.pitchAndFamily = plat::kModernFamily | plat::kFixedPitch;
-  f.face = settings.FontSysTypeFace;
-  return f;
-}
+plat::Font CQxApp::CreateSystemFont() const { return SystemFontOf(settings); }
 
 plat::ChildFrame* CQxApp::OpenEditWindow(const std::string& title, int icon, const std::string& name, uint32_t kind) {
   if (!frame_) return nullptr;

@@ -6,6 +6,8 @@
 
 #include "editor/common/messages.h"
 #include "editor/res/string_table.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/control.h"
 
 namespace {
 
@@ -76,6 +78,21 @@ int AddChoiceItems(uint32_t kind, plat::Control& combo) {
   if (kind >= std::size(kChoices)) return 0;
   for (uint32_t id : kChoices[kind]) combo.InsertString(combo.count(), qxres::LoadString(id));
   return 1;
+}
+
+void SetTabStopsTwips(plat::Control& text, int twips) {
+  std::vector<int> stops;
+  for (int k = 0; k < 32; ++k) stops.push_back(k * twips / 15);  // 15 twips a pixel at 96 dots per inch
+  text.SetTabStops(std::move(stops));
+}
+
+void SetTabStopsEvery(plat::Control& text, int dialogUnits) {
+  const int step = plat::CurrentUi().DialogUnitsToPixels(plat::Size{dialogUnits, 0}).cx;
+  std::vector<int> stops;
+  if (step > 0) {
+    for (int k = 1; k <= 64; ++k) stops.push_back(k * step);
+  }
+  text.SetTabStops(std::move(stops));
 }
 
 uint32_t SetFreeTimer(plat::Window& wnd, uint32_t intervalMs) {

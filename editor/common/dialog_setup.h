@@ -32,5 +32,10 @@ int AddChoiceItems(uint32_t kind, plat::Control& combo);
 // gives 0. The owner stops it with the returned id.
 uint32_t SetFreeTimer(plat::Window& wnd, uint32_t intervalMs);
 
+// Tab stops of a text editor: 32 stops at 0, w, 2w, ... 31w twips (the program editors), or a stop
+// every `dialogUnits` horizontal dialog units (the function editor and "New Text").
+void SetTabStopsTwips(plat::Control& text, int twips);
+void SetTabStopsEvery(plat::Control& text, int dialogUnits);
+
 // Makes a failed dialog check show the pair "E200: Invalid input value." and the field's text.
 void InstallDialogCheckMessages();

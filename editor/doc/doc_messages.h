@@ -32,4 +32,5 @@ enum : uint32_t {
   kDocW007Explanation = 16956,
   kDocW019 = 16724,
   kDocW019Explanation = 16981,
+  kDocAskDrawingOutside = 20067,  // "A part of drawing is outside.\that ...\nContinue ?"
 };

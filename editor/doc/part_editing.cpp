@@ -123,8 +123,7 @@ int CQxDoc::SavePartEditing() {
                       ") is out of screen area.\nthe part outing of area will cannot be saved. continue ?";
       if (AskOkCancelText(q.c_str()) != plat::kIdOk) return 0;
     }
-    if (FindDrawingOutsideRect(content.drawings, a) >= 0 &&
-        AskOkCancelText("A part of drawing is outside.\\that will cannot be displaied on the panel.\nContinue ?") != plat::kIdOk)
+    if (FindDrawingOutsideRect(content.drawings, a) >= 0 && AskOkCancel(kDocAskDrawingOutside) != plat::kIdOk)
       return 0;
   }
   UpdateTemplateTable();

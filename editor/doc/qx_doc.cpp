@@ -190,8 +190,7 @@ bool AskOutside(const CQxDoc& d, const Rect16& area, bool controls) {
 
 bool AskDrawingOutside(const CQxDoc& d, const Rect16& area) {
   if (FindDrawingOutsideRect(d.content.drawings, area) < 0) return true;
-  return AskOkCancelText("A part of drawing is outside.\\that will cannot be displaied on the panel.\nContinue ?") ==
-         plat::kIdOk;
+  return AskOkCancel(kDocAskDrawingOutside) == plat::kIdOk;
 }
 
 }  // namespace
@@ -365,7 +364,8 @@ void CQxDoc::GetTitleText(std::string& out, bool shortForm) const {
     return;
   }
   const char* word = kind == kDocScreen ? "Screen" : kind == kDocLibraryPart ? "Library parts" : "Library texture";
-  out = std::string(word) + " " + name;
+  out = word;
+  if (!name.empty()) out += " " + name;  // a part not yet saved has no name: the word alone
 }
 
 int CQxDoc::UpdateTemplateTable() {

@@ -521,6 +521,8 @@ void AppWiring::FillTextEnvironment() {
   env.childEdit = &app_.settings.ChildEdit;
   env.listViewStates = &textListStates_;
   env.isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
+  env.systemFont = [this] { return app_.CreateSystemFont(); };
+  env.tabWidth = [this] { return app_.GetTabWidth(); };
   env.setPositionText = [this](PositionFormat format, int line, int column) {
     if (CMainFrame* f = mainFrame()) f->SetPositionText(static_cast<int>(format), plat::Point{column, line});
   };

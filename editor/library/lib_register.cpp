@@ -2,6 +2,7 @@
 
 #include "editor/app/app_settings.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/file_routines.h"
@@ -87,7 +88,7 @@ bool CDlgLibRegister::OnInitDialog() {
   Item(kComment).SetLimit(256);
   Item(kFile).SetLimit(260);
   Item(kRegNo).SetLimit(4);
-  Item(kComment).SetText(initComment_);
+  Item(kComment).SetText(ShownText(initComment_));
   Item(kFile).SetText(initFile_);
   Item(kRegNo).SetText(initRegistration_ ? std::to_string(initRegistration_) : "");
   Item(kName).SetText(initName_);
@@ -161,7 +162,9 @@ void CDlgLibRegister::OnOK() {
     ShowWarningId(kSelectClass);
     return;
   }
-  std::string n = Item(kName).text(), c = Item(kComment).text(), f = Item(kFile).text();
+  std::string n = Item(kName).text(), c, f = Item(kFile).text();
+  // The library keeps the comment in the project's code page; a character it lacks is refused.
+  if (!StoreFieldText(*this, kComment, c)) return;
   int reg = ParseInt(Item(kRegNo).text());
   int a[4];
   for (int i = 0; i < 4; ++i) a[i] = ParseInt(Item(kArea[i]).text());

@@ -2,6 +2,7 @@
 
 #include "editor/app/app_texts.h"
 #include "editor/app/panel_model_table.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -21,6 +22,9 @@ constexpr plat::CtrlId kTextField = 1003;
 constexpr plat::CtrlId kRegistrationField = 1004;
 constexpr plat::CtrlId kFolderField = 1023;
 constexpr plat::CtrlId kCommentField = 1026;
+// The comment as the project file can hold it (the field's limit only stops typing: a longer
+// comment from the file stays whole).
+constexpr size_t kCommentBytes = 257;
 constexpr plat::CtrlId kNameField = 1045;
 constexpr plat::CtrlId kHalftoneList = 1049;
 constexpr plat::CtrlId kCompressCheck = 1076;
@@ -73,7 +77,7 @@ CProjDef::CProjDef(ProjectServices& app) : plat::PropertyPage(qxres::Dialog(158)
 
 bool CProjDef::DoDataExchange(plat::Exchange& dx) {
   dx.Text(kNameField, name)
-      .Text(kCommentField, comment)
+      .CodePageText(kCommentField, comment, kCommentBytes, kUnstorableCharacterText)
       .Text(kFolderField, folder)
       .Check(kCompressCheck, compress)
       .Text(kLibraryField, libraryFile)

@@ -9,6 +9,7 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
 #include "editor/app/registration_list.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -312,7 +313,7 @@ bool CDlgSaveScreen::OnInitDialog() {
   Item(kCommentEdit).SetLimit(256);
   Item(kNumberEdit).SetLimit(4);
   Item(kNameEdit).SetText(name);
-  Item(kCommentEdit).SetText(comment);
+  Item(kCommentEdit).SetText(ShownText(comment));
   Item(kNumberEdit).SetText(registration > 0 ? std::to_string(registration) : "");
   Item(kCompileCheck).SetCheck(compile_ ? 1 : 0);
   Item(kSimpleDisplayCheck).SetCheck(simpleDisplay_ ? 1 : 0);
@@ -348,7 +349,9 @@ void CDlgSaveScreen::OnSelectFolder() {
 void CDlgSaveScreen::OnOK() {
   const std::string n = Item(kNameEdit).text();
   const std::string numberText = Item(kNumberEdit).text();
-  const std::string c = Item(kCommentEdit).text();
+  // The screen's comment is kept in the project's code page; a character it lacks is refused.
+  std::string c;
+  if (!StoreFieldText(*this, kCommentEdit, c)) return;
   const bool numbered = !numberText.empty();
   const int number = numbered ? TextToInt(numberText) : 0;
   const bool digitsOnly = std::all_of(numberText.begin(), numberText.end(), [](char ch) { return ch >= '0' && ch <= '9'; });

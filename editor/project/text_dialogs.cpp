@@ -7,6 +7,7 @@
 #include "editor/app/app_settings.h"
 #include "editor/app/app_texts.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -17,6 +18,7 @@
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/bytes.h"
+#include "platform/base/codepage.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/cursor.h"
 
@@ -169,7 +171,7 @@ void FillTextList(plat::Control& list, ListItemBuffer* buffer, const Project& pr
     }
     list.SetRowText(row, 1, number ? std::to_string(number) : std::string());
     list.SetRowText(row, 2, std::to_string(text.size()));
-    list.SetRowText(row, 3, shown);
+    list.SetRowText(row, 3, ShownText(shown));  // the text list holds the code page
   }
   SortListItems(list, 0, 1);
 }
@@ -364,7 +366,11 @@ bool CDlgNewText::OnInitDialog() {
     button.AddToolTip(b.tip);
   }
   plat::Control& edit = Item(kTextEdit);
+  // The program editors' font of the settings, for the text and the position.
+  edit.SetFont(SystemFontOf(app_.settings()));
+  Item(kPositionField).SetFont(SystemFontOf(app_.settings()));
   edit.SetLimit(8192);
+  SetTabStopsEvery(edit, 16);
   SetFocusTo(kTextEdit);
   timer_ = SetFreeTimer(*this, 100);
   ShowNameAndNumber();
@@ -412,7 +418,9 @@ void CDlgNewText::InsertTab() {
   edit.SetSel(start, start);
   const std::string& t = edit.text();
   size_t lineStart = t.find_last_of('\n', start > 0 ? static_cast<size_t>(start - 1) : std::string::npos);
-  int column = start - (lineStart == std::string::npos || start == 0 ? 0 : static_cast<int>(lineStart) + 1);
+  lineStart = lineStart == std::string::npos || start == 0 ? 0 : lineStart + 1;
+  // The column counts as the text is stored: a double-byte character takes two.
+  int column = static_cast<int>(plat::CodePageLength(std::string_view(t).substr(lineStart, size_t(start) - lineStart)));
   edit.ReplaceSel(std::string(static_cast<size_t>(4 - column % 4), ' '));
   edit.SetModified(true);
   edit.ScrollCaret();
@@ -456,7 +464,7 @@ void CDlgNewText::OnOpen() {
     std::string text;
     project.texts.GetText(text, select.chosenName);
     plat::Control& edit = Item(kTextEdit);
-    edit.SetText(text);
+    edit.SetText(ShownText(text));
     edit.SetModified(false);
     name_ = select.chosenName;
     number_ = static_cast<uint32_t>(project.registrations.Find(name_, kRegistrationText));
@@ -473,7 +481,10 @@ void CDlgNewText::OnSave() {
     ShowWarningId(kTextsExceedMax);
     return;
   }
-  std::string text = WithCrLf(edit.text());
+  // The text list holds the project's code page; a character it lacks is refused.
+  std::string stored;
+  if (!StoreFieldText(*this, kTextEdit, stored)) return;
+  std::string text = WithCrLf(stored);
   if (text.find(kListSeparator) != std::string::npos) {
     std::string middle = FormatText(AppText(kInvalidTextFormat), kListSeparator);
     ShowWarningIdsWithText(kInvalidInput, middle.c_str(), 0);

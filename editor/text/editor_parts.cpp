@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "editor/common/dialog_setup.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -125,6 +126,16 @@ void ShowErrorPane(plat::Window& wnd, plat::CtrlId text, plat::CtrlId pane, bool
   p.SetText(log);
   p.Show(true);
   p.Enable(true);
+}
+
+void ApplyEditorFont(plat::Control& c) {
+  const TextEnvironment& env = GetTextEnvironment();
+  if (env.systemFont) c.SetFont(env.systemFont());
+}
+
+void ApplyProgramTabStops(plat::Control& text) {
+  const TextEnvironment& env = GetTextEnvironment();
+  if (env.tabWidth) SetTabStopsTwips(text, env.tabWidth());
 }
 
 void TypeTab(plat::Control& text, bool canUndo) {

@@ -54,6 +54,11 @@ class PositionDisplay {
 // reaches down to the pane's bottom edge.
 void ShowErrorPane(plat::Window& wnd, plat::CtrlId text, plat::CtrlId pane, bool show);
 
+// The settings' editor font on a control, and the program editors' tab stops (32 at multiples
+// of the settings' tab width); nothing without the application's settings.
+void ApplyEditorFont(plat::Control& c);
+void ApplyProgramTabStops(plat::Control& text);
+
 // A tab typed into the text: a selection collapses to its start (the text stays, behind the tab)
 // and one tab character goes in front of it.
 void TypeTab(plat::Control& text, bool canUndo);

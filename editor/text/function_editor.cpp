@@ -4,6 +4,7 @@
 #include <new>
 
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -67,7 +68,10 @@ bool CDlgNewFunction::OnInitDialog() {
                           {kUndo, 30, 19204}});
   edit_.Attach(*this, kBody);
   plat::Control& body = Item(kBody);
+  ApplyEditorFont(body);
+  ApplyEditorFont(Item(kPosition));
   body.SetLimit(kBodyLimit);
+  SetTabStopsEvery(body, 16);
   SetFocusTo(kBody);
   timerId_ = SetFreeTimer(*this, 200);
   ready_ = 1;
@@ -135,7 +139,7 @@ void CDlgNewFunction::OnOpen() {
     uint16_t flag = 1;
     if (project->functions.GetAt(text, flag, header, dlg->chosenIndex)) {
       plat::Control& body = Item(kBody);
-      body.SetText(text);
+      body.SetText(ShownText(text));
       body.SetModified(false);
       Item(kComment).SetText(Signature(header));
       declaration_ = header;
@@ -153,9 +157,12 @@ void CDlgNewFunction::OnSave() {
     return;
   }
   plat::Control& body = Item(kBody);
+  // The function file holds the project's code page; a character it lacks is refused.
+  std::string stored;
+  if (!StoreFieldText(*this, kBody, stored)) return;
   // The grammar and the function file want CR LF line ends; the text control may give bare LFs.
   std::string text;
-  if (!LfToCrLf(text, body.text())) return;
+  if (!LfToCrLf(text, stored)) return;
   if (text == GetLineEnd()) text.clear();
   else if (text.size() >= 2 && text.back() != '\n') text += GetLineEnd();
   if (text.find(kSeparatorLine) != std::string::npos) {

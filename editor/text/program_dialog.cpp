@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -77,8 +78,10 @@ bool CDlgProgram::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   plat::Control& text = Item(kTextControl);
   text.SetPos(Item(kPlace).pos());
+  ApplyEditorFont(text);
+  ApplyProgramTabStops(text);
   text.SetLimit(kTextLimit);
-  text.SetText(programText);
+  text.SetText(ShownText(programText));
   text.SetSel(0, 0);
   text.SetModified(false);
   edit_.Attach(*this, kTextControl);
@@ -113,6 +116,7 @@ void CDlgProgram::UpdatePositionText() { position_.Update(Item(kTextControl), It
 
 bool CDlgProgram::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
   if (focus != kTextControl || virtualKey != plat::vk::kTab || shift || ctrl) return false;
+  ApplyProgramTabStops(Item(kTextControl));
   TypeTab(Item(kTextControl), false);
   FocusText();
   return true;
@@ -138,7 +142,9 @@ void CDlgProgram::OnTenKey() {
 void CDlgProgram::OnOK() {
   plat::Control& text = Item(kTextControl);
   text.SetSel(0, -1);
-  std::string taken = text.text();
+  // The part's program is kept in the project's code page; a character it lacks is refused.
+  std::string taken;
+  if (!StoreFieldText(*this, kTextControl, taken)) return;
   if (!CheckProgramTemplates(taken)) return;
   programText = taken;
   EndDialog(plat::kIdOk);

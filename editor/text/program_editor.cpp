@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tenkey.h"
@@ -123,6 +124,8 @@ bool CEdView::OnInitDialog() {
   }
   const TextEnvironment& env = GetTextEnvironment();
   if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(ToolButtonOf(kCmdFunctionLibrary), false);
+  ApplyEditorFont(Item(kText));
+  ApplyProgramTabStops(Item(kText));
   SetFocusTo(kText);
   timer_ = SetTimer(kPositionTimer, 200);
   UpdatePositionText();
@@ -174,7 +177,7 @@ void CEdView::ShowToolBar(bool show) {
 
 void CEdView::SetProgramText(const std::string& text) {
   plat::Control& c = Item(kText);
-  c.SetText(text);
+  c.SetText(ShownText(text));
   c.SetSel(0, 0);
   c.SetModified(false);
   UpdatePositionText();
@@ -207,6 +210,7 @@ void CEdView::UpdatePositionText(bool force) {
 bool CEdView::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
   if (focus != kText || virtualKey != plat::vk::kTab || ctrl) return false;
   // The tab stops are set again for the paragraph being typed; the control inserts the tab.
+  ApplyProgramTabStops(Item(kText));
   TypeTab(Item(kText), true);
   UpdatePositionText();
   return true;
@@ -216,11 +220,14 @@ plat::MenuItem CEdView::GetContextMenu() const { return qxres::Menu(kContextMenu
 
 bool CEdView::SaveProgramText() {
   plat::Control& c = Item(kText);
-  if (!CheckProgramTemplates(c.text())) return false;
+  // The program is kept in the project's code page; a character it lacks is refused.
+  int selStart = c.selStart(), selEnd = c.selEnd();
+  std::string stored;
+  if (!StoreFieldText(*this, kText, stored)) return false;
+  if (!CheckProgramTemplates(stored)) return false;
   CQxDoc* owner = doc_.owner;
   if (!owner) return false;
-  int selStart = c.selStart(), selEnd = c.selEnd();
-  owner->content.program.SetText(c.text());
+  owner->content.program.SetText(stored);
   c.SetSel(selStart, selEnd);
   owner->modified = 1;
   owner->UpdateTemplateTable();
@@ -323,7 +330,7 @@ bool CEdWnd::CloseEditor() {
     } else {
       if (owner->kind == kDocScreen) description = qxres::LoadString(kWordScreen);
       else if (owner->kind == kDocLibraryPart) description = qxres::LoadString(kWordLibraryPart);
-      description += " " + owner->name;
+      if (!owner->name.empty()) description += " " + owner->name;
     }
     std::string format = qxres::LoadString(kChangedQuestion);
     std::vector<char> question(format.size() + description.size() + 16);

@@ -10,6 +10,7 @@
 
 #include "buildlib/kiltrum.h"
 #include "editor/app/list_view_state.h"
+#include "platform/gdi/gdi_types.h"
 
 class Project;
 struct BuildContext;
@@ -34,6 +35,9 @@ struct TextEnvironment {
   // The main frame's position pane: text in a format, and emptying it.
   std::function<void(PositionFormat format, int line, int column)> setPositionText;
   std::function<void()> clearPositionText;
+  // The program editors' font and tab width in twips, from the application's settings.
+  std::function<plat::Font()> systemFont;
+  std::function<int()> tabWidth;
   // The grammar check of the build library; tests put a fake in its place.
   ParseFunctionCall parseFunction = ParseFunction;
 };

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <vector>
@@ -107,6 +108,46 @@ std::optional<std::string> FromUtf8(std::string_view utf8) {
   if (!Convert(name, "UTF-8", utf8, out, [](std::string&, size_t) -> size_t { return 0; }))
     return std::nullopt;
   return out;
+}
+
+size_t Utf8CharLength(std::string_view utf8, size_t i) {
+  if (i >= utf8.size()) return 0;
+  auto b = static_cast<uint8_t>(utf8[i]);
+  size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+  return std::min(n, utf8.size() - i);
+}
+
+size_t CodePageLength(std::string_view utf8) {
+  const int cp = CodePage();
+  const bool doubleByte = cp == 932 || cp == 936 || cp == 949 || cp == 950;
+  size_t total = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = Utf8CharLength(utf8, i);
+    size_t width = 1;
+    if (doubleByte && n > 1) {
+      width = 2;
+      if (cp == 932 && n == 3) {
+        // U+FF61..U+FF9F, the half-width katakana, take one byte in 932.
+        uint32_t c = (uint32_t(uint8_t(utf8[i]) & 0x0F) << 12) | (uint32_t(uint8_t(utf8[i + 1]) & 0x3F) << 6) |
+                     (uint8_t(utf8[i + 2]) & 0x3F);
+        if (c >= 0xFF61 && c <= 0xFF9F) width = 1;
+      }
+    }
+    total += width;
+    i += n;
+  }
+  return total;
+}
+
+std::string FirstUnconvertible(std::string_view utf8) {
+  if (FromUtf8(utf8)) return {};
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = Utf8CharLength(utf8, i);
+    std::string_view ch = utf8.substr(i, n);
+    if (!FromUtf8(ch)) return std::string(ch);
+    i += n;
+  }
+  return std::string(utf8);
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {

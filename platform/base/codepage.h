@@ -31,6 +31,16 @@ std::string ToUtf8(std::string_view text);
 // UTF-8 to the configured code page; nothing when a character cannot be represented.
 std::optional<std::string> FromUtf8(std::string_view utf8);
 
+// Bytes of the UTF-8 sequence that starts at utf8[i]: 1 to 4, 1 for a stray byte; never past the end.
+size_t Utf8CharLength(std::string_view utf8, size_t i);
+// Bytes a UTF-8 text takes in the configured code page, as an edit control of that code page counts
+// its limit: a character below 0x80 (and a half-width katakana in 932) is 1, any other character of
+// a double-byte page 2, every character of a single-byte page 1.
+size_t CodePageLength(std::string_view utf8);
+// The first character of a UTF-8 text that the configured code page cannot hold; empty when every
+// character converts.
+std::string FirstUnconvertible(std::string_view utf8);
+
 // Comparison without regard to case, as the system compares names: ASCII letters fold, the trail
 // byte of a double-byte character is compared as it stands (it may look like a letter).
 int CompareNoCase(std::string_view a, std::string_view b);

@@ -70,6 +70,16 @@ void Control::Show(bool on) {
   Changed();
 }
 
+void Control::SetFont(const Font& f) {
+  font_ = f;
+  Changed();
+}
+
+void Control::SetTabStops(std::vector<int> pixels) {
+  tabStops_ = std::move(pixels);
+  Changed();
+}
+
 void Control::SetLimit(size_t n) {
   limit_ = n;
   Changed();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -234,6 +235,13 @@ class Control {
   void SetPosition(int p);
   CtrlId buddy() const { return buddy_; }
 
+  // Edits: the font the text is shown in (none: the window's font) and the tab stops, in pixels
+  // from the text's left edge (none: the toolkit's own).
+  const std::optional<Font>& font() const { return font_; }
+  void SetFont(const Font& f);
+  const std::vector<int>& tabStops() const { return tabStops_; }
+  void SetTabStops(std::vector<int> pixels);
+
   // Tool tip of the control; the back end shows it while the mouse rests on the control.
   const std::string& tip() const { return tip_; }
   bool tipActive() const { return tipActive_; }
@@ -267,6 +275,8 @@ class Control {
   Rect pos_;
   int align_;
   std::string text_;
+  std::optional<Font> font_;
+  std::vector<int> tabStops_;
   bool enabled_ = true;
   bool visible_ = true;
   size_t limit_ = 0;

@@ -378,17 +378,23 @@ void Window::UserType(CtrlId id, std::string_view text) {
   }
   SetFocusTo(id);
   bool changed = false;
-  for (char ch : text) {
-    if ((c->style() & style::kEditNumber) && !std::isdigit(static_cast<unsigned char>(ch))) {
+  // Whole characters go in; the limit counts the bytes of the code page, as the field's text is
+  // stored, so a character is never cut and a double-byte character takes two of the limit.
+  size_t kept = CodePageLength(c->text()) - CodePageLength(c->SelectedText());
+  for (size_t i = 0; i < text.size();) {
+    std::string_view ch = text.substr(i, Utf8CharLength(text, i));
+    i += ch.size();
+    if ((c->style() & style::kEditNumber) && (ch.size() != 1 || !std::isdigit(static_cast<unsigned char>(ch[0])))) {
       MessageBeep();
       continue;
     }
-    size_t after = c->text().size() - static_cast<size_t>(c->selEnd() - c->selStart()) + 1;
-    if (c->limit() != 0 && after > c->limit()) {
+    size_t width = CodePageLength(ch);
+    if (c->limit() != 0 && kept + width > c->limit()) {
       MessageBeep();
       break;
     }
-    c->ReplaceSel(std::string_view(&ch, 1));
+    c->ReplaceSel(ch);
+    kept += width;
     changed = true;
   }
   if (changed) SendNotify(id, Notify::Changed);

@@ -10,6 +10,7 @@
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
+#include <wx/fontenum.h>
 #include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -52,6 +53,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace plat {
@@ -59,6 +61,27 @@ namespace plat {
 namespace {
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+// An edit's own font and tab stops: the face when the system has it (else the system's fixed
+// pitch face), the height in pixels; tab stops in pixels from the left edge.
+void ApplyEditLook(wxTextCtrl& t, const std::optional<Font>& font, const std::vector<int>& tabs) {
+  if (font) {
+    wxFontInfo info(wxSize(0, font->height > 0 ? font->height : 13));
+    info.Family(wxFONTFAMILY_TELETYPE);
+    const wxString face = wxString::FromUTF8(font->face.c_str());
+    if (!face.empty() && wxFontEnumerator::IsValidFacename(face)) info.FaceName(face);
+    if (font->weight >= 700) info.Bold();
+    t.SetFont(wxFont(info));
+  }
+  if (!tabs.empty() && t.IsMultiLine()) {
+    wxArrayInt stops;
+    for (int px : tabs) stops.Add(px * 254 / 96);  // tenths of a millimetre at 96 dots per inch
+    wxTextAttr attr;
+    attr.SetTabs(stops);
+    t.SetDefaultStyle(attr);
+    t.SetStyle(0, t.GetLastPosition(), attr);
+  }
+}
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
 
 wxImage ToImage(const Surface& s) {
@@ -555,6 +578,12 @@ class NativePeer : public WindowPeer, public ControlSite {
   void FocusChanged(Window&, CtrlId id) override {
     wxWindow* n = Native(id);
     if (!n) return;
+    // A control that has the focus keeps it as it is: taking it again would make the toolkit
+    // select the whole text of an edit field (a combo box's too) while the user types into it,
+    // so that the next key replaced what was typed.
+    for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent()) {
+      if (f == n) return;
+    }
     n->SetFocus();
     // The toolkit selects an edit's whole text when it takes the focus; the model's selection
     // (for instance a caret after an initial text) is put back once it has.
@@ -597,6 +626,8 @@ class NativePeer : public WindowPeer, public ControlSite {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   CtrlId input_ = 0;
   bool pulling_ = false;
+  // The font and tab stops each edit was last given, so they are applied only when they change.
+  std::map<CtrlId, std::pair<std::optional<Font>, std::vector<int>>> looks_;
   CtrlKind lastKind_ = CtrlKind::Static;
   wxNotebook* notebook_ = nullptr;
   std::map<Window*, NativePeer*> pages_;
@@ -836,8 +867,20 @@ void NativePeer::Sync(Control& c) {
     case CtrlKind::Edit:
     case CtrlKind::RichEdit: {
       auto* t = static_cast<wxTextCtrl*>(w);
-      if (U(t->GetValue()) != c.text()) t->ChangeValue(W(c.text()));
-      if (!(c.style() & style::kEditMultiLine) && c.kind() == CtrlKind::Edit) t->SetMaxLength(static_cast<unsigned long>(c.limit()));
+      const wxString shown = W(c.text());
+      if (!(c.style() & style::kEditMultiLine) && c.kind() == CtrlKind::Edit) {
+        // A limit only stops typing: a longer text the program put there stays whole, where the
+        // toolkit would cut it (the model then refuses further typing by itself).
+        unsigned long limit = static_cast<unsigned long>(c.limit());
+        if (limit != 0 && shown.length() > limit) limit = 0;
+        t->SetMaxLength(limit);
+      }
+      if (t->GetValue() != shown) t->ChangeValue(shown);
+      auto& look = looks_[c.id()];
+      if (look.first != c.font() || look.second != c.tabStops()) {
+        look = {c.font(), c.tabStops()};
+        ApplyEditLook(*t, c.font(), c.tabStops());
+      }
       t->SetEditable(!(c.style() & style::kEditReadOnly));
       long from = 0, to = 0;
       t->GetSelection(&from, &to);
@@ -1827,6 +1870,25 @@ bool WxUi::SendText(const Window& w, CtrlId id, const std::string& text) {
   t->SetValue(W(text));  // reports the change as typing does
   t->SetInsertionPointEnd();  // where a typist's caret ends
   return true;
+}
+
+bool WxUi::TypeKeys(const Window& w, CtrlId id, const std::string& text) {
+  wxWindow* n = FindNative(*impl_, w, id);
+  auto* t = dynamic_cast<wxTextEntry*>(n);
+  if (!t) return false;
+  n->SetFocus();
+  PumpWxEvents(2);
+  const wxString all = W(text);
+  for (wxString::const_iterator it = all.begin(); it != all.end(); ++it) {
+    t->WriteText(wxString(*it));  // replaces the selection, as a key does
+    PumpWxEvents(2);
+  }
+  return true;
+}
+
+std::string WxUi::NativeFontFace(const Window& w, CtrlId id) const {
+  wxWindow* n = FindNative(*impl_, w, id);
+  return n ? U(n->GetFont().GetFaceName()) : std::string();
 }
 
 // ---- Start-up ------------------------------------------------------------------------------

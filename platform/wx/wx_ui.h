@@ -88,6 +88,11 @@ class WxUi : public UiBackend {
   std::string NativeText(const Window& w, CtrlId id) const;
   bool SendClick(const Window& w, CtrlId id);
   bool SendText(const Window& w, CtrlId id, const std::string& text);
+  // Text typed key by key into an edit or a combo box's field that has the focus: each character
+  // replaces the field's selection, as a key does.
+  bool TypeKeys(const Window& w, CtrlId id, const std::string& text);
+  // The face name of the font a control shows its text in (empty without a native control).
+  std::string NativeFontFace(const Window& w, CtrlId id) const;
   // A key (virtual-key number) pressed in a control, as the toolkit reports it to the windows
   // around the control first.
   bool SendControlKey(const Window& w, CtrlId id, int virtualKey, bool shift = false, bool ctrl = false);

@@ -85,7 +85,7 @@ TEST_F(CompilerTest, NumbersAndCommentsLexAsTheLanguageReadsThem) {
   EXPECT_EQ(Statement("X! = 1.5E3 ' a comment\r\n"), Packed("0200 44BB8000 0200 A3100000 0206"));
   std::string log;
   Statement("X! = 1.2.3\r\n", &log);
-  EXPECT_EQ(log, "Screen[SCR1].Parts[P1] Line[3] : Z-BASIC description error(EC006)\n");
+  EXPECT_EQ(log, "Screen[SCR1].Parts[P1] Line[2] : Z-BASIC description error(EC006)\n");
   EXPECT_EQ(Statement("x = X + 1\r\n"), Packed("0200 A3100000 0205 0200 00000001 0305 0400 0200 A3100000 0206"));
 }
 

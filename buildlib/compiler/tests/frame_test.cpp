@@ -59,14 +59,14 @@ TEST_F(CompilerTest, WarningsAloneGiveMinusOneAndAnyErrorMinusTwo) {
   EXPECT_EQ(c.result, -2);
   EXPECT_EQ(c.log,
             "Screen[SCR1].Parts[P1] Line[2] : Name too long(EC008)\n"
-            "Screen[SCR1].Parts[P1] Line[4] : Z-BASIC description error(EC006)\n");
+            "Screen[SCR1].Parts[P1] Line[3] : Z-BASIC description error(EC006)\n");
 }
 
 TEST_F(CompilerTest, SyntaxErrorsSkipToTheNextLineInsideABlock) {
   Compiled c = CompileOne(Lines({"CONF", "X% = (1", "Y% = 2 3", "Z% = 1", "END CONF"}));
   EXPECT_EQ(c.log,
-            "Screen[SCR1].Parts[P1] Line[3] : Z-BASIC description error(EC006)\n"
-            "Screen[SCR1].Parts[P1] Line[4] : Z-BASIC description error(EC006)\n");
+            "Screen[SCR1].Parts[P1] Line[2] : Z-BASIC description error(EC006)\n"
+            "Screen[SCR1].Parts[P1] Line[3] : Z-BASIC description error(EC006)\n");
   EXPECT_EQ(c.result, -2);
   EXPECT_EQ(c.offset, 0xFFFFFFFFu);
 }
@@ -78,8 +78,11 @@ TEST_F(CompilerTest, TheGrammarNeedsBothLineEndCharacters) {
   // A statement outside every block is reported once; the lines after it are still read.
   c = CompileOne(Lines({"X% = 1", "CONF", "Y% = 2 3", "END CONF"}));
   EXPECT_EQ(c.log,
-            "Screen[SCR1].Parts[P1] Line[2] : Z-BASIC description error(EC006)\n"
-            "Screen[SCR1].Parts[P1] Line[4] : Z-BASIC description error(EC006)\n");
+            "Screen[SCR1].Parts[P1] Line[1] : Z-BASIC description error(EC006)\n"
+            "Screen[SCR1].Parts[P1] Line[3] : Z-BASIC description error(EC006)\n");
+  // The line named is the one the bad statement stands on.
+  c = CompileOne(Lines({"CONF", "DIM A", "A = = 3", "END CONF"}));
+  EXPECT_EQ(c.log, "Screen[SCR1].Parts[P1] Line[3] : Z-BASIC description error(EC006)\n");
 }
 
 TEST_F(CompilerTest, DeepNestingIsRefusedWithoutOverflow) {
@@ -138,7 +141,7 @@ TEST_F(CompilerTest, LibraryFunctionMessagesNameTheFunctionsAndRestartTheirLines
   uint32_t a, b;
   compiler->EndCompilerPob(a, b);
   EXPECT_EQ(compiler->CompileGlobalFunctions(), -2);
-  EXPECT_EQ(std::string(session.log.text()), "Function[FUNCTIONS] Line[3] : Z-BASIC description error(EC006)\n");
+  EXPECT_EQ(std::string(session.log.text()), "Function[FUNCTIONS] Line[2] : Z-BASIC description error(EC006)\n");
 }
 
 TEST_F(CompilerTest, ALoneLeadByteAtTheEndOfTheTextEndsTheProgram) {

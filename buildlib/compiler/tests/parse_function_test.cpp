@@ -43,7 +43,7 @@ TEST_F(ParseFunctionTest, ADeclaredFunctionIsHandedBack) {
 
 TEST_F(ParseFunctionTest, ErrorsGoToTheErrorFile) {
   EXPECT_EQ(Check("FUNCTION F%(A%)\r\nF% = A% +\r\nEND FUNCTION\r\n"), 0);
-  EXPECT_EQ(ErrorFile(), "Screen[FUNCTION].Parts[] Line[3] : Z-BASIC description error(EC006)\n");
+  EXPECT_EQ(ErrorFile(), "Screen[FUNCTION].Parts[] Line[2] : Z-BASIC description error(EC006)\n");
   EXPECT_STREQ(entry.name, "F%");  // the declaration is handed back all the same
   EXPECT_EQ(entry.returnType, 0);
 }

@@ -76,7 +76,7 @@ TEST_F(Documents, SampleScreensSaveUnchanged) {
   }
   EXPECT_EQ(screens, 8);
   // Two samples hold drawings that reach past the screen's edge; the question lets them be saved.
-  for (const std::string& h : Headlines()) EXPECT_EQ(h, "A part of drawing is outside.\\that will cannot be displaied on the panel.");
+  for (const std::string& h : Headlines()) EXPECT_EQ(h, "A part of drawing is outside.\that will cannot be displaied on the panel.");
 }
 
 TEST_F(Documents, LoadFailuresGiveZero) {
@@ -121,7 +121,7 @@ TEST_F(Documents, OutsideQuestionsCancelTheSave) {
   EXPECT_EQ(doc->SaveScreen(), 0);
   ASSERT_EQ(boxes.shown().size(), 3u);
   EXPECT_EQ(boxes.shown()[0].box.text.substr(0, 31), "Part(B001) is out of screen are");
-  EXPECT_EQ(boxes.shown()[2].box.text.substr(0, 33), "A part of drawing is outside.\\tha");
+  EXPECT_EQ(boxes.shown()[2].box.text.substr(0, 33), "A part of drawing is outside.\that");
   boxes.QueueAnswer(plat::kIdOk);
   boxes.QueueAnswer(plat::kIdOk);
   EXPECT_EQ(doc->SaveScreen(), 1);
@@ -245,6 +245,11 @@ TEST_F(Documents, TitlesAndCommandEnabling) {
   auto tex = TextureDoc();
   tex->GetTitleText(t, false);
   EXPECT_EQ(t, "Library texture TEX1");
+  // A new library part has no name yet: its word stands alone, without a trailing blank.
+  auto unnamed = PartDoc();
+  unnamed->name.clear();
+  unnamed->GetTitleText(t, false);
+  EXPECT_EQ(t, "Library parts");
 
   EXPECT_TRUE(screen->IsCommandEnabled(CQxDoc::kCmdSaveScreen));
   EXPECT_FALSE(screen->IsCommandEnabled(CQxDoc::kCmdSaveLibrary));

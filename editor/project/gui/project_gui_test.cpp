@@ -31,7 +31,7 @@ class ProjectWindows : public SampleWindowsTest {
     CProjDef& d = sheet.def;
     d.newProject = 0;
     d.name = p.name;
-    d.comment = p.comment.substr(0, 40);
+    d.comment = p.comment;
     d.panel = t.FindPair(p.panel);
     d.direction = t.IsPortraitModel(p.panel) ? 1 : 0;
     d.halftone = p.htColor;
@@ -50,6 +50,20 @@ TEST_F(ProjectWindows, PropertySheetDefinitionPage) {
   CProjProperty sheet(*app, "Property of project");
   FillFromSample(sheet);
   Shoot(sheet, "property_definition");
+}
+
+// The comment field takes 40 characters from the keyboard; a longer comment from the project
+// file is shown and kept whole, also after OK.
+TEST_F(ProjectWindows, ALongCommentStaysWholeInTheSheet) {
+  CProjProperty sheet(*app, "Property of project");
+  FillFromSample(sheet);
+  const std::string comment = "A comment from the project file, longer than the 40 characters of the field";
+  sheet.def.comment = comment;
+  Shoot(sheet, "property_long_comment", [&] {
+    plat::PumpWxEvents(5);
+    EXPECT_EQ(sheet.def.Item(1026).text(), comment);
+    EXPECT_EQ(static_cast<plat::WxUi&>(plat::CurrentUi()).NativeText(sheet.def, 1026), comment);
+  });
 }
 
 TEST_F(ProjectWindows, PropertySheetConnectionPage) {

@@ -205,6 +205,8 @@ TEST_F(TextDialogs, TabInsertsBlanksToTheNextMultipleOfFour) {
       {"abcde", 5, "abcde   "},
       {"x\nabcd", 6, "x\nabcd    "},
       {"ab\nc", 4, "ab\nc   "},
+      // A double-byte character takes two columns, as the text is stored.
+      {"\xE3\x83\x9D", 3, "\xE3\x83\x9D  "},
   };
   for (const Case& c : cases) {
     plat::Control& edit = editor.Item(kEdit);
@@ -232,6 +234,38 @@ TEST_F(TextDialogs, ThePositionShowsLineAndColumnOrOperating) {
   ui.boxes.QueueAnswer(plat::kIdCancel);
   editor.UserClick(plat::kIdOk);
   EXPECT_TRUE(editor.IsOpen());
+}
+
+// The settings' font shows the text; Japanese text is saved in the project's code page, and a
+// character the code page lacks is refused.
+TEST_F(TextDialogs, NewTextTakesTheSettingsFontAndTheCodePage) {
+  app.settings().FontSysHeight = 18;
+  app.settings().FontSysTypeFace = "Courier";
+  app.proj.texts.Put("\x83\x5E\x83\x93\x83\x4E", "TANK");  // タンク
+  CDlgNewText editor(app);
+  plat::OpenDialog open(editor);
+  for (plat::CtrlId id : {kEdit, kPosition}) {
+    ASSERT_TRUE(editor.Item(id).font().has_value()) << id;
+    EXPECT_EQ(editor.Item(id).font()->height, 18);
+    EXPECT_EQ(editor.Item(id).font()->face, "Courier");
+  }
+  EXPECT_FALSE(editor.Item(kEdit).tabStops().empty());
+  editor.UserSetText(kEdit, "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97\xF0\x9F\x98\x80");  // ポンプ and an emoji
+  editor.UserClick(kSave);
+  EXPECT_NE(ui.boxes.last().box.text.find("cannot be stored"), std::string::npos);
+  EXPECT_EQ(app.proj.texts.Find("PUMP"), -1);
+  editor.UserSetText(kEdit, "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97");
+  AnswerSave("PUMP", "");
+  editor.UserClick(kSave);
+  std::string text;
+  ASSERT_EQ(app.proj.texts.GetText(text, "PUMP"), 1);
+  EXPECT_EQ(text, "\x83\x7C\x83\x93\x83\x76");
+  ui.OnModal(150, [](plat::Dialog& d) {
+    d.UserSelect(kList, 1);  // TANK, after PUMP
+    d.UserClick(plat::kIdOk);
+  });
+  editor.UserClick(kOpen);
+  EXPECT_EQ(editor.Item(kEdit).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/properties/attributes/attr_ids.h"
@@ -10,6 +11,9 @@
 #include "editor/res/res_tables.h"
 
 namespace {
+
+constexpr size_t kShownNameBytes = 17;  // "SCREEN.PART"
+constexpr size_t kCommentBytes = 257;   // the data file's comment without its zero
 
 constexpr plat::CtrlId kName = 1720, kComment = 1721, kFile = 1722;
 constexpr plat::CtrlId kLeft = 1723, kLeftSpin = 1724, kTop = 1725, kTopSpin = 1726;
@@ -48,14 +52,17 @@ CDlgAreaProp::CDlgAreaProp(uint32_t templateId, int width, int height, const Col
 }
 
 bool CDlgAreaProp::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kName, name).Text(kComment, comment);
+  // The name field shows the member (for an arranging part "screen.part"); the texts are the
+  // project's, in its code page.
+  dx.CodePageText(kName, name, kShownNameBytes, kUnstorableCharacterText)
+      .CodePageText(kComment, comment, kCommentBytes, kUnstorableCharacterText);
   if (hasFile_) dx.Text(kFile, fileName);
   dx.Int(kLeft, left, attr_id::kIntegerPrompt)
       .Int(kTop, top, attr_id::kIntegerPrompt)
       .Int(kRight, right, attr_id::kIntegerPrompt)
       .Int(kBottom, bottom, attr_id::kIntegerPrompt);
   if (hasBackground_) {
-    dx.Text(kTexture, textureName);
+    dx.CodePageText(kTexture, textureName, 8, kUnstorableCharacterText);
     if (dx.Saving() && dx.ok()) backColor = colorList_.GetCurSel();
   }
   return dx.ok();
@@ -95,7 +102,7 @@ void CDlgAreaProp::ShowSize() {
 
 void CDlgAreaProp::OnSelectTexture() {
   if (AttrEnv().selectLibraryMember) {
-    if (auto chosen = AttrEnv().selectLibraryMember(1, this)) Item(kTexture).SetText(*chosen);
+    if (auto chosen = AttrEnv().selectLibraryMember(1, this)) Item(kTexture).SetText(ShownText(*chosen));
   }
   Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
   SetFocusTo(kTexture);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/properties/attributes/attr_ids.h"
 #include "editor/properties/attributes/attr_services.h"
@@ -10,18 +11,33 @@ using namespace attr_id;
 
 namespace {
 
-const EditLimit kTextLimits[] = {{kText, 80, 0}};
+const EditLimit kTextLimits[] = {{kText, 80, 0}};  // bytes of the code page
 const EditLimit kNameLimits[] = {{kName, 8, 0}};
 const EditLimit kReamLimits[] = {{kName, 8, 0}, {kReamX, 3, 0x2000}, {kReamY, 3, 0x2000}};
 const SpinRange kReamRanges[] = {{kReamXSpin, 1, 160}, {kReamYSpin, 1, 120}};
 
-// Copies an edit's text with its terminating zero into a fixed field when it fits.
-void StoreText(char* field, size_t size, const std::string& text) {
-  if (text.size() + 1 > size) return;
-  std::memcpy(field, text.c_str(), text.size() + 1);
-}
+constexpr size_t kTextBytes = 80;  // a character drawing's text, without its terminating zero
 
 std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// Copies code-page bytes with their terminating zero into a fixed field when they fit.
+bool StoreBytes(char* field, size_t size, const std::string& bytes) {
+  if (bytes.size() + 1 > size) return false;
+  std::memcpy(field, bytes.c_str(), bytes.size() + 1);
+  return true;
+}
+
+// A field typed into: its text goes into the fixed field in the project's code page. A character
+// the code page cannot hold is refused with its message, and the edit shows again what the field
+// keeps; so does a text too long for the field.
+void StoreLiveText(plat::Window& wnd, plat::CtrlId id, char* field, size_t size) {
+  std::string bytes;
+  if (StoreFieldText(wnd, id, bytes) && StoreBytes(field, size, bytes)) return;
+  plat::Control& edit = wnd.Item(id);
+  edit.SetText(ShownText(FieldText(field, size)));
+  const int end = static_cast<int>(edit.text().size());
+  edit.SetSel(end, end);
+}
 
 void Select(plat::Control& combo, int index) {
   if (index >= 0 && index < combo.count()) combo.SetCurSel(index);
@@ -50,7 +66,7 @@ CDlgDrawText::CDlgDrawText(uint32_t modal, const char* caption, const ColorRef* 
   shadowColor = set.textShadowColor;
   shadow = shadowColor != 0;
 
-  Live(kText, plat::Notify::Changed, [this] { StoreText(set_->text, 81, Item(kText).text()); });
+  Live(kText, plat::Notify::Changed, [this] { StoreLiveText(*this, kText, set_->text, kTextBytes + 1); });
   auto list = [this](plat::CtrlId id, uint16_t DrawingDefaults::*field) {
     Live(id, plat::Notify::SelChange, [this, id, field] {
       if (int s = Item(id).curSel(); s >= 0) set_->*field = static_cast<uint16_t>(s);
@@ -76,7 +92,7 @@ CDlgDrawText::CDlgDrawText(uint32_t modal, const char* caption, const ColorRef* 
 }
 
 bool CDlgDrawText::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kText, text).Check(kShadow, shadow);
+  dx.CodePageText(kText, text, kTextBytes, kUnstorableCharacterText).Check(kShadow, shadow);
   if (dx.Saving() && dx.ok()) {
     sizeX = Item(kSizeX).curSel();
     sizeY = Item(kSizeY).curSel();
@@ -133,19 +149,21 @@ CDlgDrawMember::CDlgDrawMember(uint32_t modal, uint32_t templateId, int libraryK
 void CDlgDrawMember::InitMember(char* field, size_t size) {
   nameField_ = field;
   nameSize_ = size;
-  Live(kName, plat::Notify::Changed, [this] { StoreText(nameField_, nameSize_, Item(kName).text()); });
+  Live(kName, plat::Notify::Changed, [this] { StoreLiveText(*this, kName, nameField_, nameSize_); });
 }
 
 void CDlgDrawMember::RefreshFileField() {
   if (!AttrEnv().memberText) return;
-  if (auto text = AttrEnv().memberText(Item(kName).text(), libraryKind_)) Item(kFileField).SetText(*text);
+  if (!nameField_) return;
+  const std::string name = FieldText(nameField_, nameSize_);
+  if (auto text = AttrEnv().memberText(name, libraryKind_)) Item(kFileField).SetText(ShownText(*text));
 }
 
 void CDlgDrawMember::OnSelect() {
   if (!AttrEnv().selectLibraryMember) return;
   if (auto chosen = AttrEnv().selectLibraryMember(libraryKind_, parent())) {
-    Item(kName).SetText(*chosen);
-    if (initialised()) StoreText(nameField_, nameSize_, *chosen);
+    Item(kName).SetText(ShownText(*chosen));
+    if (initialised()) StoreBytes(nameField_, nameSize_, *chosen);
     RefreshFileField();
   }
   Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
@@ -176,7 +194,7 @@ CDlgDrawBitmap::CDlgDrawBitmap(uint32_t modal, const char* caption, const ColorR
 }
 
 bool CDlgDrawBitmap::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kName, name).Check(kTransparent, transparent);
+  dx.CodePageText(kName, name, 8, kUnstorableCharacterText).Check(kTransparent, transparent);
   if (dx.Saving() && dx.ok()) {
     colorMode = modes_.GetCurSel();
     calculate = Item(kBitmapCalc).curSel();
@@ -228,7 +246,7 @@ CDlgDrawTexture::CDlgDrawTexture(uint32_t modal, const char* caption, const Colo
 }
 
 bool CDlgDrawTexture::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kName, name)
+  dx.CodePageText(kName, name, 8, kUnstorableCharacterText)
       .Int(kReamX, reamX, kIntegerPrompt)
       .Int(kReamY, reamY, kIntegerPrompt)
       .Check(kTraceFrame, traceFrame);

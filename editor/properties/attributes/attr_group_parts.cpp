@@ -1,5 +1,6 @@
 #include "editor/properties/attributes/attr_group_parts.h"
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/number_string.h"
 #include "editor/properties/attributes/attr_ids.h"
@@ -27,11 +28,11 @@ CDlgGroupParts::CDlgGroupParts(const PartTable* parts, const ScreenDisplayInfo* 
 
 bool CDlgGroupParts::DoDataExchange(plat::Exchange& dx) {
   if (dx.Saving()) backColor = colorList_.GetCurSel();
-  dx.Text(kComment, comment)
+  dx.CodePageText(kComment, comment, 256, kUnstorableCharacterText)
       .Check(kRemovable, removable)
-      .Text(kName, name)
+      .CodePageText(kName, name, 8, kUnstorableCharacterText)
       .Radio(kNormal, state)
-      .Text(kTexture, texture)
+      .CodePageText(kTexture, texture, 8, kUnstorableCharacterText)
       .Check(kCopy, copyBackground)
       .Int(kLeft, marginLeft, attr_id::kIntegerPrompt)
       .Int(kTop, marginTop, attr_id::kIntegerPrompt)
@@ -56,7 +57,7 @@ bool CDlgGroupParts::OnInitDialog() {
 
 void CDlgGroupParts::OnSelectTexture() {
   if (AttrEnv().selectLibraryMember) {
-    if (auto chosen = AttrEnv().selectLibraryMember(1, nullptr)) Item(kTexture).SetText(*chosen);
+    if (auto chosen = AttrEnv().selectLibraryMember(1, nullptr)) Item(kTexture).SetText(ShownText(*chosen));
   }
   Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
   SetFocusTo(kTexture);

@@ -1,5 +1,6 @@
 #include "editor/properties/attributes/attr_screen_prop.h"
 
+#include "editor/common/code_page_text.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/res/res_tables.h"
 
@@ -8,6 +9,7 @@ namespace {
 constexpr plat::CtrlId kName = 1700, kComment = 1701, kPaletteGroup = 1702, kPaletteLabel = 1703, kPalette = 1704;
 constexpr plat::CtrlId kRgbGroup = 1705, kRedLabel = 1706, kGreenLabel = 1707, kBlueLabel = 1708;
 constexpr plat::CtrlId kRed = 1709, kGreen = 1710, kBlue = 1711, kRestore = 1712;
+constexpr size_t kCommentBytes = 257;  // the data file's comment without its zero
 constexpr plat::CtrlId kRgbControls[] = {kRgbGroup, kRedLabel, kGreenLabel, kBlueLabel, kRed, kGreen, kBlue, kRestore};
 
 }  // namespace
@@ -19,7 +21,8 @@ CDlgScreenProp::CDlgScreenProp(plat::Window* parent) : plat::Dialog(qxres::Dialo
 }
 
 bool CDlgScreenProp::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kName, name).Text(kComment, comment);
+  dx.CodePageText(kName, name, 8, kUnstorableCharacterText)
+      .CodePageText(kComment, comment, kCommentBytes, kUnstorableCharacterText);
   return dx.ok();
 }
 

@@ -51,6 +51,8 @@ TEST(EditorStrings, KnownTexts) {
   } cases[] = {
       {16384, "QX Strings for Error"},
       {16385, "Found unknown error. system unsecured."},
+      // Escapes decode as the resource compiler reads them: "\\t" is a tab.
+      {20067, "A part of drawing is outside.\that will cannot be displaied on the panel.\nContinue ?"},
       {16521, "E209: Invalid data in clip-board "},
       {16522, "E210: Undo cannot be excuted."},
       {16723, "W018: Control inside of the parts cannot be reduced because protruding from area."},

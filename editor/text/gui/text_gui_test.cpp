@@ -2,7 +2,9 @@
 // folder (screenshots/text_*.png), and typing through the toolkit reaches the model.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <optional>
 
 #include "editor/app/project.h"
@@ -14,6 +16,7 @@
 #include "editor/text/text_env.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/view.h"
+#include "platform/base/process.h"
 #include "platform/wx/tests/gui_support.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
@@ -24,8 +27,57 @@ const char kProgram[] =
     "' Main screen of line 1\r\nCONF\r\nDIM SHOWN%\r\nSHOWN% = TRIPLE%([START])\r\n\tIF SHOWN% > 3 THEN\r\n"
     "\t\tSHOWN% = 0\r\n\tEND IF\r\nEND CONF\r\n";
 
+// A window manager on the test's display, as every desktop has one (focus and the toolkit's
+// behaviour around it follow it); none is started when the display has one already.
+class WindowManager {
+ public:
+  WindowManager() {
+    if (!std::filesystem::exists("/usr/bin/openbox")) return;
+    if (plat::SpawnProcess("/usr/bin/openbox", {"openbox"}, &id_)) started_ = true;
+    plat::PumpWxEvents(20);
+  }
+  ~WindowManager() {
+    int code = 0;
+    if (started_ && !plat::TryWaitProcess(id_, &code)) {
+      plat::TerminateProcess(id_);
+      plat::WaitProcess(id_);
+    }
+  }
+
+ private:
+  plat::ProcessId id_{};
+  bool started_ = false;
+};
+
+// Types the text with xdotool into the window that has the focus, while the toolkit runs.
+bool XType(const std::string& text) {
+  plat::ProcessId id{};
+  if (!plat::SpawnProcess("/usr/bin/xdotool", {"xdotool", "type", "--delay", "80", text}, &id)) return false;
+  int code = -1;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!plat::TryWaitProcess(id, &code)) {
+    if (std::chrono::steady_clock::now() > end) {
+      plat::TerminateProcess(id);
+      plat::WaitProcess(id);
+      return false;
+    }
+    plat::PumpWxEvents(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  plat::PumpWxEvents(5);
+  return code == 0;
+}
+
 class TextGui : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    if (plat::HaveWx()) manager_ = new WindowManager;
+  }
+  static void TearDownTestSuite() {
+    delete manager_;
+    manager_ = nullptr;
+  }
+  static inline WindowManager* manager_ = nullptr;
   void SetUp() override {
     if (!plat::HaveWx()) GTEST_SKIP() << "no display";
     std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
@@ -142,6 +194,73 @@ TEST_F(TextGui, ProgramTextWindowInTheWorkSpace) {
   mdi.reset();
   frame.DestroyWindow();
   plat::PumpWxEvents(2);
+}
+
+// Keys typed one by one into the find and replace fields stay typed: taking the focus again for
+// every key made the toolkit select the field's text, so "= =" became "=" and "Replace all"
+// replaced "=" by "=" in the program, twice.
+TEST_F(TextGui, ReplaceAllTakesTheTextTypedKeyByKey) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  plat::FrameWindow frame;
+  ASSERT_TRUE(frame.Create("Qx - SAMPLE", plat::Rect{0, 0, 1000, 720}));
+  plat::PumpWxEvents(3);
+  std::optional<plat::MdiClient> mdi;
+  mdi.emplace(frame);
+  CQxDoc owner;
+  owner.kind = kDocScreen;
+  owner.name = "MAIN";
+  owner.content.program.SetText("CONF\r\nDIM A\r\nA = = 3\r\nEND CONF\r\n");
+  CEdWnd* w = OpenProgramWindow(*mdi, owner, plat::Rect{20, 20, 700, 480});
+  ASSERT_NE(w, nullptr);
+  plat::PumpWxEvents(10);
+
+  std::array<std::string, 16> finds{}, replaces{};
+  CDlgReplace replace(&finds, &replaces, &w->view());
+  ASSERT_TRUE(replace.Create());
+  plat::PumpWxEvents(10);
+  // Keys through the X server into the focused field, as the user types them.
+  replace.SetFocusTo(1008);
+  plat::PumpWxEvents(5);
+  ASSERT_TRUE(XType("= ="));
+  replace.SetFocusTo(1007);
+  plat::PumpWxEvents(5);
+  ASSERT_TRUE(XType("="));
+  EXPECT_EQ(replace.Item(1008).text(), "= =");
+  EXPECT_EQ(ui.NativeText(replace, 1008), "= =");
+  EXPECT_EQ(replace.Item(1007).text(), "=");
+  std::filesystem::remove(Shot("replace_typed"));
+  EXPECT_TRUE(ui.SaveScreenshot(replace, Shot("replace_typed")));
+  // What the dialog hands on is what "Replace all" replaces in the program window's text.
+  ASSERT_TRUE(replace.UpdateData(true));
+  replace.DestroyWindow();
+  plat::PumpWxEvents(3);
+  EXPECT_EQ(replace.findText, "= =");
+  EXPECT_EQ(ReplaceAll(w->view().Item(CEdView::kText), replace.findText, replace.replaceText, false, false), 1);
+  plat::PumpWxEvents(3);
+  EXPECT_EQ(ui.NativeText(w->view(), CEdView::kText), "CONF\r\nDIM A\r\nA = 3\r\nEND CONF\r\n");
+  EXPECT_TRUE(w->SaveIfModified());
+  EXPECT_EQ(owner.content.program.Text(), "CONF\r\nDIM A\r\nA = 3\r\nEND CONF\r\n");
+  EXPECT_TRUE(w->CloseEditor());
+  plat::PumpWxEvents(3);
+  ReleaseClosedProgramWindows();
+  mdi.reset();
+  frame.DestroyWindow();
+  plat::PumpWxEvents(2);
+}
+
+// The program editors show their text in the settings' font.
+TEST_F(TextGui, EditorsTakeTheSettingsFont) {
+  plat::Font font;
+  font.height = 20;
+  font.face = "DejaVu Sans Mono";
+  GetTextEnvironment().systemFont = [font] { return font; };
+  GetTextEnvironment().tabWidth = [] { return 480; };
+  CDlgProgram d;
+  d.programText = kProgram;
+  Shoot(d, "program_dialog_font", [&](plat::WxUi& ui) {
+    EXPECT_EQ(ui.NativeFontFace(d, CDlgProgram::kTextControl), "DejaVu Sans Mono");
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "editor/text/function_dialogs.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/view.h"
 #include "editor/text/tests/text_fixture.h"
 
@@ -229,6 +230,39 @@ TEST_F(FunctionEditor, TabTypesATabInFrontOfTheSelection) {
   EXPECT_TRUE(dlg.UserKeyDown(plat::vk::kTab));
   EXPECT_EQ(dlg.Item(kBody).text(), "A\tB");
   EXPECT_EQ(dlg.Item(kBody).selStart(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FunctionEditor, TheSettingsFontTabsAndTheCodePage) {
+  plat::Font font;
+  font.height = 15;
+  font.face = "Courier";
+  GetTextEnvironment().systemFont = [font] { return font; };
+  plat::OpenDialog open(dlg);
+  for (plat::CtrlId id : {kBody, kPosition}) {
+    ASSERT_TRUE(dlg.Item(id).font().has_value()) << id;
+    EXPECT_EQ(*dlg.Item(id).font(), font) << id;
+  }
+  // One stop every 16 dialog units.
+  const int step = plat::CurrentUi().DialogUnitsToPixels(plat::Size{16, 0}).cx;
+  ASSERT_FALSE(dlg.Item(kBody).tabStops().empty());
+  EXPECT_EQ(dlg.Item(kBody).tabStops()[0], step);
+  EXPECT_EQ(dlg.Item(kBody).tabStops()[1], 2 * step);
+  // Japanese comments are saved in the code page; a character it lacks is refused.
+  fake().name = "HALF%";
+  Type("FUNCTION HALF%(A%) ' \xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97\r\nEND FUNCTION\r\n\xF0\x9F\x98\x80");
+  dlg.UserClick(1007);
+  EXPECT_EQ(fake().calls, 0);
+  EXPECT_NE(ui.boxes.last().box.text.find("cannot be stored"), std::string::npos);
+  dlg.Item(kBody).SetSel(0, -1);
+  Type("FUNCTION HALF%(A%) ' \xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97\r\nEND FUNCTION\r\n");
+  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(1007);
+  EXPECT_EQ(fake().body, "FUNCTION HALF%(A%) ' \x83\x7C\x83\x93\x83\x76\r\nEND FUNCTION\r\n");
+  ASSERT_EQ(project.functions.GetCount(), 3);
 }
 
 }  // namespace

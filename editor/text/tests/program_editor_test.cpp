@@ -8,6 +8,7 @@
 #include "editor/text/tests/text_fixture.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/view.h"
 
 namespace {
 
@@ -316,6 +317,103 @@ TEST_F(ProgramDialogLimit, TheTextHoldsExactlyItsLimit) {
   EXPECT_EQ(t.text().substr(0, 3), "XYA");
   dlg.UserType(CDlgProgram::kTextControl, "Q");  // nothing more can be typed
   EXPECT_EQ(t.text().size(), CDlgProgram::kTextLimit);
+}
+
+}  // namespace
+
+namespace {
+
+const char kPumpUtf8[] = "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97";  // ポンプ
+const char kPumpSjis[] = "\x83\x7C\x83\x93\x83\x76";
+const char kEmoji[] = "\xF0\x9F\x98\x80";
+
+// The settings the application hands the editors: a font and a tab width of 300 twips.
+plat::Font SettingsFont() {
+  plat::Font f;
+  f.height = 17;
+  f.width = 8;
+  f.face = "Terminal";
+  return f;
+}
+
+std::vector<int> TabStopsOf(int twips) {
+  std::vector<int> stops;
+  for (int k = 0; k < 32; ++k) stops.push_back(k * twips / 15);
+  return stops;
+}
+
+class ProgramEditorSettings : public ProgramEditor {
+ protected:
+  ProgramEditorSettings() {
+    env.systemFont = SettingsFont;
+    env.tabWidth = [] { return 300; };
+    GetTextEnvironment() = env;
+  }
+};
+
+TEST_F(ProgramEditorSettings, TheWindowTakesTheSettingsFontAndTabs) {
+  CEdWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(Text(w).font().has_value());
+  EXPECT_EQ(*Text(w).font(), SettingsFont());
+  EXPECT_EQ(Text(w).tabStops(), TabStopsOf(300));
+  // A Tab sets the stops again (from the settings as they are now) and types the tab.
+  GetTextEnvironment().tabWidth = [] { return 480; };
+  Text(w).SetSel(0, 0);
+  EXPECT_TRUE(w->view().UserKeyDown(plat::vk::kTab));
+  EXPECT_EQ(Text(w).text().substr(0, 5), "\tCONF");
+  EXPECT_EQ(Text(w).tabStops(), TabStopsOf(480));
+}
+
+TEST_F(ProgramEditorSettings, JapaneseTextIsShownAsUtf8AndSavedInTheCodePage) {
+  owner.content.program.SetText(std::string("' ") + kPumpSjis + "\r\nCONF\r\nEND CONF\r\n");
+  CEdWnd* w = Open();
+  EXPECT_EQ(Text(w).text(), std::string("' ") + kPumpUtf8 + "\r\nCONF\r\nEND CONF\r\n");
+  Text(w).SetSel(0, 0);
+  w->view().UserType(kText, std::string("' ") + kPumpUtf8 + "\r\n");
+  EXPECT_TRUE(frame.RunCommand(kCmdProgramSave));
+  EXPECT_EQ(owner.content.program.Text(),
+            std::string("' ") + kPumpSjis + "\r\n' " + kPumpSjis + "\r\nCONF\r\nEND CONF\r\n");
+  // A character the code page lacks keeps the program as it was saved last.
+  const std::string before = owner.content.program.Text();
+  w->view().UserType(kText, kEmoji);
+  EXPECT_FALSE(w->SaveIfModified());
+  EXPECT_NE(ui.boxes.last().box.text.find(std::string("The character \"") + kEmoji), std::string::npos);
+  EXPECT_EQ(owner.content.program.Text(), before);
+  EXPECT_TRUE(w->IsModified());
+}
+
+class ProgramDialogSettings : public TextTest {
+ protected:
+  ProgramDialogSettings() {
+    env.systemFont = SettingsFont;
+    env.tabWidth = [] { return 300; };
+    GetTextEnvironment() = env;
+  }
+};
+
+TEST_F(ProgramDialogSettings, FontTabsAndCodePage) {
+  ui.OnModal(241, [this](plat::Dialog& d) {
+    plat::Control& t = d.Item(CDlgProgram::kTextControl);
+    ASSERT_TRUE(t.font().has_value());
+    EXPECT_EQ(*t.font(), SettingsFont());
+    EXPECT_EQ(t.tabStops(), TabStopsOf(300));
+    EXPECT_EQ(t.text(), std::string("' ") + kPumpUtf8 + "\r\n");
+    t.SetSel(0, 0);
+    EXPECT_TRUE(d.UserKeyDown(plat::vk::kTab));
+    EXPECT_EQ(t.text().substr(0, 2), "\t'");
+    d.UserType(CDlgProgram::kTextControl, kEmoji);
+    d.UserClick(1);
+    EXPECT_TRUE(d.IsOpen()) << "a character the code page lacks is refused";
+    EXPECT_NE(ui.boxes.last().box.text.find("cannot be stored"), std::string::npos);
+    t.SetSel(0, -1);
+    d.UserType(CDlgProgram::kTextControl, std::string("' ") + kPumpUtf8 + "\r\n");
+    d.UserClick(1);
+  });
+  CDlgProgram dlg;
+  dlg.programText = std::string("' ") + kPumpSjis + "\r\n";
+  EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_EQ(dlg.programText, std::string("' ") + kPumpSjis + "\r\n");
 }
 
 }  // namespace

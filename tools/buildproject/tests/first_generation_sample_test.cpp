@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using plat::Bytes;
 
 const std::string kSamples = std::string(QX_SOURCE_DIR) + "/samples/";
-const std::string kComment = "Sample 3: a pump screen and a tank level screen on a first-generation panel";
+const std::string kComment = "Sample 3: a pump and a tank level screen";
 
 Bytes Load(const std::string& path) {
   auto file = plat::LoadFile(path);

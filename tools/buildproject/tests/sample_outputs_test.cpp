@@ -106,7 +106,7 @@ TEST(SampleOutputs, SixHundredSeriesPanelBuildsALittleEndianFileThatReadsBack) {
   const Bytes yp6 = Load(obj + "SAMPLE.YP6");
   auto layout = kiltrum::DecodeYp5(yp6, plat::Endian::Little);
   ASSERT_TRUE(layout.ok()) << yp6.size();
-  const std::string comment = "Sample project: a main screen, a settings screen and a trend screen";
+  const std::string comment = "Sample project: main, settings and trend";
   EXPECT_EQ(std::string(layout->title.begin(), layout->title.end()), comment.substr(0, kiltrum::kYp5TitleSize));
   EXPECT_EQ(layout->titleCheck, ~plat::LoadU32(layout->title.data(), plat::Endian::Big));
   size_t next = kiltrum::kYp5HeadSize;
@@ -127,6 +127,27 @@ TEST(SampleOutputs, SixHundredSeriesPanelBuildsALittleEndianFileThatReadsBack) {
   const std::string mem(memBytes.begin(), memBytes.end());
   const std::string size = std::to_string(yp6.size());
   EXPECT_EQ(mem.rfind("[PROJECT]\r\nSAMPLE  =" + std::string(8 - size.size(), ' ') + size + ",", 0), 0u) << mem;
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's own texts fit the fields that edit them, so opening a property dialog and pressing
+// OK changes nothing: the project comment takes at most 40 bytes.
+TEST(SampleTexts, ProjectCommentsFitTheirField) {
+  int projects = 0;
+  for (const auto& entry : fs::directory_iterator(kSamples + "SYSTEM")) {
+    if (entry.path().extension() != ".PRO") continue;
+    ++projects;
+    const plat::Bytes bytes = *plat::LoadFile(entry.path().string());
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find("Comment=");
+    ASSERT_NE(at, std::string::npos) << entry.path();
+    const size_t end = text.find_first_of("\r\n", at);
+    EXPECT_LE(end - at - 8, 40u) << text.substr(at, end - at);
+  }
+  EXPECT_EQ(projects, 2);
 }
 
 }  // namespace

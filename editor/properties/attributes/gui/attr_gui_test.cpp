@@ -7,15 +7,20 @@
 #include <functional>
 #include <memory>
 
+#include "editor/doc/drawing_attributes.h"
 #include "editor/project/print_options.h"
 #include "editor/properties/attributes/attr_area_props.h"
 #include "editor/properties/attributes/attr_bitmap_pad.h"
 #include "editor/properties/attributes/attr_group_parts.h"
+#include "editor/properties/attributes/attr_ids.h"
 #include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_screen_prop.h"
 #include "editor/render/screen_render.h"
 #include "platform/wx/screen_capture.h"
+#include "model/drawing_record.h"
+#include "model/record_access.h"
 #include "platform/wx/tests/gui_support.h"
+
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -63,6 +68,29 @@ TEST_F(AttrWindows, DrawingAttributeDialogs) {
     ASSERT_NE(dlg, nullptr);
     Shoot(*dlg);
   }
+}
+
+// Japanese typed key by key into the Character panel's field of a real window reaches the
+// drawing attributes, and so the drawing and its file, in Shift-JIS.
+TEST_F(AttrWindows, CharacterTextTypedInTheWindowIsKeptInShiftJis) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  DrawingDefaults current{4};
+  auto dlg = MakeDrawAttrDialog(kDrawTypeText, 0, nullptr, palette.data(), 16, current, nullptr);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(dlg->Create());
+  plat::PumpWxEvents(10);
+  ASSERT_TRUE(ui.TypeKeys(*dlg, attr_id::kText, "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97"));  // ポンプ
+  EXPECT_EQ(ui.NativeText(*dlg, attr_id::kText), "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97");
+  EXPECT_EQ(std::string(current.text), "\x83\x7C\x83\x93\x83\x76");
+  RecordBytes drawing = MakeDrawingRecord(kDrawTypeText);
+  StoreDrawAttributes(drawing, current);
+  EXPECT_EQ(RecText(drawing, kTextChars, 7), "\x83\x7C\x83\x93\x83\x76");
+  const std::string path = QX_BINARY_DIR "/screenshots/attr_character_japanese.png";
+  std::filesystem::remove(path);
+  EXPECT_TRUE(ui.SaveScreenshot(*dlg, path));
+  dlg->DestroyWindow();
+  plat::PumpWxEvents(2);
 }
 
 TEST_F(AttrWindows, PropertyDialogs) {

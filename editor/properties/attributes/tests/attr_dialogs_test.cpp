@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "editor/doc/drawing_attributes.h"
 #include "editor/elements/owner_draw_combos.h"
 #include "editor/properties/attributes/attr_content_dialogs.h"
 #include "editor/properties/attributes/attr_ids.h"
 #include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_shape_dialogs.h"
 #include "editor/properties/attributes/tests/attr_fixture.h"
+#include "model/drawing_record.h"
+#include "model/record_access.h"
 
 using namespace attr_id;
 
@@ -404,6 +409,62 @@ TEST_F(Combos, ColourSelectionFoldsIndexesBeyondTheCount) {
   // The items are painted by the combo: a colour swatch carries its colour.
   plat::Surface s = dlg.Item(kFillBack).Paint(2, 60, 12);
   EXPECT_EQ(s.Get(58, 10), palette[2]);
+}
+
+}  // namespace
+
+namespace {
+
+// Japanese text reaches the drawing in the project's code page (932): typed as UTF-8 in the field,
+// kept as Shift-JIS bytes; a character the code page lacks is refused with its message.
+TEST_F(AttrDialogs, CharacterTextIsKeptInTheProjectsCodePage) {
+  const std::string pump = "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97";  // ポンプ
+  const std::string pumpSjis = "\x83\x7C\x83\x93\x83\x76";
+  std::strcpy(set.text, "\x83\x5E\x83\x93\x83\x4E");  // タンク, as a saved screen holds it
+  CDlgDrawText panel(0, nullptr, palette.data(), 256, set);
+  plat::OpenDialog open(panel);
+  EXPECT_EQ(panel.Item(kText).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF") << "shown as UTF-8";
+  panel.UserSetText(kText, pump);
+  EXPECT_EQ(std::string(set.text), pumpSjis);
+  EXPECT_TRUE(ui.boxes.shown().empty());
+  // An emoji has no place in code page 932: refused, named in the message, the text kept.
+  panel.UserType(kText, "\xF0\x9F\x98\x80");
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_NE(ui.boxes.last().box.text.find("E200"), std::string::npos) << ui.boxes.last().box.text;
+  EXPECT_NE(ui.boxes.last().box.text.find("The character \"\xF0\x9F\x98\x80\" cannot be stored"), std::string::npos)
+      << ui.boxes.last().box.text;
+  EXPECT_EQ(std::string(set.text), pumpSjis);
+  EXPECT_EQ(panel.Item(kText).text(), pump);
+  // The limit counts the stored bytes: 40 double-byte characters fill the 80, never one half.
+  std::string many;
+  for (int i = 0; i < 41; ++i) many += "\xE3\x83\x9D";  // ポ
+  panel.UserSetText(kText, many);
+  EXPECT_EQ(std::strlen(set.text), 80u);
+  EXPECT_EQ(panel.Item(kText).text(), many.substr(0, 40 * 3));
+
+  // The modal dialog hands the record the same bytes on OK, and refuses on OK as well.
+  DrawingDefaults record(8);
+  CDlgDrawText modal(1, "x", palette.data(), 256, record);
+  plat::OpenDialog openModal(modal);
+  modal.UserSetText(kText, pump);
+  modal.UserClick(plat::kIdOk);
+  EXPECT_EQ(modal.text, pumpSjis);
+  EXPECT_EQ(std::string(record.text), pumpSjis);
+  // The drawing placed with these attributes holds the Shift-JIS bytes, as its file will.
+  RecordBytes drawing = MakeDrawingRecord(kDrawTypeText);
+  StoreDrawAttributes(drawing, record);
+  EXPECT_EQ(RecU16(drawing, kTextByteCount), pumpSjis.size() + 1);
+  EXPECT_EQ(RecText(drawing, kTextChars, pumpSjis.size() + 1), pumpSjis);
+}
+
+TEST_F(AttrDialogs, MemberNamesAreKeptInTheProjectsCodePage) {
+  DrawingDefaults record(8);
+  CDlgDrawTexture dlg(1, "x", palette.data(), 256, record);
+  plat::OpenDialog open(dlg);
+  dlg.UserSetText(kName, "\xE3\x83\x9D\xE3\x83\xB3");  // ポン
+  EXPECT_EQ(std::string(record.textureName), "\x83\x7C\x83\x93");
+  dlg.UserClick(plat::kIdOk);
+  EXPECT_EQ(dlg.name, "\x83\x7C\x83\x93");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// Texts typed into the editor's fields reach records, project files and the panel in the
+// project's code page (platform/base/codepage.h); the fields show them as UTF-8. These are the
+// editor's one way between the two for texts that are not exchanged by a dialog's data exchange
+// (live fields, the text editors).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/window.h"
+
+// "The character "%s" cannot be stored in the project's code page." (under E200).
+inline constexpr uint32_t kUnstorableCharacterText = 23600;
+
+// A stored text as a field shows it.
+std::string ShownText(std::string_view stored);
+
+// The text of a field in the code page into `stored`. A character the code page cannot hold
+// leaves `stored` alone and gives false after the E200 message naming it; the focus goes to the
+// field with its text selected.
+bool StoreFieldText(plat::Window& wnd, plat::CtrlId id, std::string& stored);
