@@ -5,12 +5,14 @@
 //   x_floor        clean build / a floor that reads every input once and writes as many files and
 //                  bytes as the build wrote, into a folder beside the output folder, without a sync
 //   per_screen_x64 clean-build time per screen / that of the 64-screen project
-//   x_read         build with no change / reading every input once
+//   x_read         build with no change / reading every input once: the median of the ratios of
+//                  pairs run one after the other (build_ms and read_ms: the medians of each side)
 //   x_loop         the clean build through the download dialog (its window timer, messages and
 //                  buttons on the headless back end) / the same build by the loop alone
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +238,13 @@ void BM_CleanBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CleanBuild)->Arg(64)->Arg(1023)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each iteration is one pair: the build with nothing changed, then every input read once.
 void BM_NoChangeBuild(benchmark::State& state) {
   const int screens = int(state.range(0));
   fixtures::ReportLog quiet;
@@ -243,20 +252,27 @@ void BM_NoChangeBuild(benchmark::State& state) {
   if (folder.empty()) return Fail(state, "the project could not be generated");
   Build build(folder);
   if (!build.ok() || build.Run(true) < 0) return Fail(state, "the first build failed");
-  double total = 0;
+  const std::vector<std::string> inputs = Inputs(folder);
+  // One untimed pair, so that every pair finds the same files in the page cache.
+  if (build.Run(false) < 0) return Fail(state, "the build failed");
+  ReadEveryInput(inputs);
+  std::vector<double> builds, reads, ratios;
   for (auto _ : state) {
     const double s = build.Run(false);
     if (s < 0) return Fail(state, "the build failed");
     state.SetIterationTime(s);
-    total += s;
+    const double read = ReadEveryInput(inputs);
+    builds.push_back(s);
+    reads.push_back(read);
+    ratios.push_back(s / read);
   }
-  const std::vector<std::string> inputs = Inputs(folder);
-  double read = 1e9;
-  for (int i = 0; i < 5; ++i) read = std::min(read, ReadEveryInput(inputs));
-  state.counters["x_read"] = total / double(state.iterations()) / read;
+  state.counters["inputs"] = double(inputs.size());
+  state.counters["build_ms"] = Median(builds) * 1e3;
+  state.counters["read_ms"] = Median(reads) * 1e3;
+  state.counters["x_read"] = Median(ratios);
   RemoveProgramFolder(folder);
 }
-BENCHMARK(BM_NoChangeBuild)->Arg(1023)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NoChangeBuild)->Arg(1023)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The application as the download dialog sees it, over the opened bench project.
 class BenchServices : public ProjectServices, public DownloadHost {

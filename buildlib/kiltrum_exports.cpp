@@ -66,6 +66,7 @@ KILTRUM_API int MakePadtoPob99(const char* padPath, MKC_PROJ99* project, MKC_REG
   if (!project || !padPath) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext99(project, registrations, texts, functions, textures, nullptr, nullptr);
+    s.BeginScreenCall(padPath);
     int16_t r = s.IsPacModel() ? kiltrum::MakeScreenPo3(s, padPath) : kiltrum::MakeScreenPob(s, padPath);
     return r + 1;
   });
@@ -76,6 +77,7 @@ KILTRUM_API int MakePadtoPob(const char* padPath, MKC_PROJ* project, MKC_REG* re
   if (!project || !padPath) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext(project, registrations, texts, functions, textures, nullptr, nullptr);
+    s.BeginScreenCall(padPath);
     return kiltrum::MakeScreenPob(s, padPath) + 1;
   });
 }
@@ -86,6 +88,7 @@ KILTRUM_API int MakeYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_S
   if (!project) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext99(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
+    s.BeginProjectCall();
     return int(s.IsPacModel() ? kiltrum::MakeYraData3(s) : kiltrum::MakeYraData5(s));
   }, Ends::Build);
 }
@@ -96,6 +99,7 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
   if (!project) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
+    s.BeginProjectCall();
     return int(kiltrum::MakeYraData5(s));
   }, Ends::Build);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/base/path.h"
@@ -90,12 +91,9 @@ uint64_t Digest(std::span<const uint8_t> bytes, uint64_t seed) {
   return h;
 }
 
-FileState TakeFileState(const std::string& path, int64_t racyFrom) {
-  return TakeFileState(StatusOf(path), racyFrom);
-}
+namespace {
 
-FileState TakeFileState(FileState s, int64_t racyFrom) {
-  if (s.seenAt < racyFrom) racyFrom = s.seenAt;
+FileState WithDigestWhenRacy(FileState s, int64_t racyFrom) {
   if (s.digested) return s;
   if (s.exists && S_ISREG(s.mode) && (Racy(s.modified, racyFrom) || Racy(s.changed, racyFrom))) {
     // A file that cannot be read now is not trusted later either: its digest stays unmatched.
@@ -103,6 +101,17 @@ FileState TakeFileState(FileState s, int64_t racyFrom) {
     if (!DigestFile(s.resolved, s.digest)) s.exists = false;
   }
   return s;
+}
+
+}  // namespace
+
+FileState TakeFileState(const std::string& path, int64_t racyFrom) {
+  return WithDigestWhenRacy(StatusOf(path), racyFrom);
+}
+
+FileState TakeFileState(FileState s, int64_t racyFrom) {
+  // A status taken before racyFrom counts from the moment it was taken.
+  return WithDigestWhenRacy(s, std::min(racyFrom, s.seenAt));
 }
 
 bool IsCurrent(const FileState& recorded, FileStatusCache* cache) {

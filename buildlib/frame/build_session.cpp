@@ -39,6 +39,7 @@ void BuildSession::SetBuildContext99(MKC_PROJ99* proj, MKC_REG* regs, MKC_STR* s
     // A call that starts its log afresh is no part of a build in progress.
     statuses.Clear();
     screenStamps.reset();
+    runInProgress = false;
     CloseErrorLog();
     DeleteKindFile(*this, kKindCompileErr);
   }
@@ -136,6 +137,31 @@ void BuildSession::EndBuild() {
   for (const std::string& folder : unsyncedFolders_) plat::SyncFileSystemOf(folder);
   unsyncedFolders_.clear();
   paths.Clear();
+  statuses.Clear();
+  screenStamps.reset();
+  runInProgress = false;
+}
+
+void BuildSession::BeginScreenCall(const char* padPath) {
+  if (modelExtension && modelExtension->logReset != 0) return;
+  std::string name = padPath ? padPath : "";
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  const char* first = nullptr;
+  for (int slot = 0; registrations && slot < MKC_REG_SLOTS && !first; ++slot)
+    if (registrations->names[slot] && *registrations->names[slot]) first = registrations->names[slot];
+  const bool starts = first && plat::EqualsNoCase(name, first);
+  if (starts || !runInProgress) {
+    statuses.Clear();
+    screenStamps.reset();
+  }
+  if (starts) runInProgress = true;
+}
+
+void BuildSession::BeginProjectCall() {
+  if (runInProgress) return;
   statuses.Clear();
   screenStamps.reset();
 }

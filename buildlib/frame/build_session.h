@@ -92,9 +92,17 @@ class BuildSession {
   InputRecorder* inputs = nullptr;
 
   // The status of every file as the build first saw it (kind_files asks through it; a file the
-  // build writes is asked again). Forgotten at the end of a build and by a call that starts
-  // its log afresh (a call of its own, not part of a build in progress).
+  // build writes is asked again). A build runs its screens in slot order, then its download
+  // data: the statuses are kept from the call of its first registered screen to the end of the
+  // build, and forgotten by any call that is not part of such a run (a call that starts its log
+  // afresh, a download data build that no screen call of a run went before).
   mutable FileStatusCache statuses;
+  // Screen calls: the screen of padPath starts a run when it is the first registered screen.
+  void BeginScreenCall(const char* padPath);
+  // Download data calls: statuses of no run are forgotten.
+  void BeginProjectCall();
+  // Whether the calls since the first registered screen's form a run.
+  bool runInProgress = false;
   // While set: every path made (kind and path), its status taken as it is named, so that a
   // cache of outputs can record what its inputs were before they were read.
   std::vector<std::pair<int16_t, std::string>>* named = nullptr;

@@ -19,6 +19,7 @@ int DataFileRoundTrip(const uint8_t* bytes, size_t size, ReadFn read, EncodeFn e
   ReportCapture quiet;
   Data first;
   if (read(first, std::span<const uint8_t>(bytes, size)) != 1) return 0;
+  Reached();
   plat::Bytes written = encode(first);
   Data second;
   QX_FUZZ_CHECK(read(second, std::span<const uint8_t>(written)) == 1, "a written file must read back");

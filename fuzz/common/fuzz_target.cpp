@@ -24,6 +24,13 @@ void CheckFailed(const char* file, int line, const char* condition, const std::s
 #endif
 }
 
+namespace {
+unsigned long g_reached = 0;
+}
+
+void Reached() { ++g_reached; }
+unsigned long ReachedCount() { return g_reached; }
+
 const std::string& ScratchDir() {
   // Never destroyed: the exit handler below still needs it after static destructors have run.
   static const std::string& dir = *new std::string([] {

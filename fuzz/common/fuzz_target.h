@@ -39,6 +39,13 @@ struct CheckFailure {
   std::string what;
 };
 
+// A target calls Reached when an input got through to the code it is named for (a file that
+// read, a connection made, an image decoded); the replay test checks that at least one seed of
+// every target does, so that a target whose inputs all stop short is seen.
+void Reached();
+// How many times Reached was called in this process.
+unsigned long ReachedCount();
+
 // Folder for the files a target writes: one per process, under TMPDIR, created on first use and
 // emptied by ClearScratch.
 const std::string& ScratchDir();

@@ -39,6 +39,7 @@ int Entry(const uint8_t* data, size_t size) {
   RestoreFileSet set(ProgramFolders{dir, dir, dir});
   set.SetFolders(dir + "project/", dir, "FUZZ", &index, 8);
   if (set.ReadListFiles()) {
+    if (!set.projectFiles.empty()) qxfuzz::Reached();
     QX_FUZZ_CHECK(AllPlain(set.projectFiles) && AllPlain(set.textureFiles) && AllPlain(set.bitmapFiles),
                   "a listed file that is not a plain name");
     QX_FUZZ_CHECK(set.textureNames.size() == set.textureFiles.size() && set.bitmapNames.size() == set.bitmapFiles.size(),

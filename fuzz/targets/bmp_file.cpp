@@ -9,6 +9,7 @@ namespace {
 int Entry(const uint8_t* data, size_t size) {
   auto dib = DecodeBitmapFile(std::span<const uint8_t>(data, size));
   if (!dib) return 0;
+  qxfuzz::Reached();
   auto surface = plat::DibToSurface(*dib);
   if (surface) {
     QX_FUZZ_CHECK(surface->width() >= 0 && surface->height() >= 0, "a surface of negative size");

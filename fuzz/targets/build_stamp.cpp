@@ -8,6 +8,7 @@ namespace {
 int Entry(const uint8_t* data, size_t size) {
   auto stamp = kiltrum::DecodeBuildStamp(std::span<const uint8_t>(data, size));
   if (!stamp) return 0;
+  if (!stamp->files.empty()) qxfuzz::Reached();
   plat::Bytes once = kiltrum::EncodeBuildStamp(*stamp);
   auto again = kiltrum::DecodeBuildStamp(once);
   QX_FUZZ_CHECK(again.has_value(), "an accepted stamp whose encoding is refused");

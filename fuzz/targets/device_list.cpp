@@ -25,6 +25,7 @@ int Entry(const uint8_t* data, size_t size) {
   const int read = ReadDeviceListFile(list, path);
   QX_FUZZ_CHECK(list.count <= kDeviceListCapacity, "more entries than the array holds");
   if (read) {
+    if (list.count > 0) qxfuzz::Reached();
     for (uint32_t i = 0; i < list.count; ++i) {
       const DEV_ENTRY& e = list.entries[i];
       QX_FUZZ_CHECK(e.zero == 0, "an entry read hidden");

@@ -10,6 +10,7 @@ namespace {
 int Entry(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   plat::IniDocument first = plat::IniDocument::Parse(text);
+  if (!first.Sections().empty()) qxfuzz::Reached();
   std::string written = first.Serialize();
   plat::IniDocument second = plat::IniDocument::Parse(written);
   QX_FUZZ_CHECK(second.Serialize() == written, "serialising the parsed text again changed it");

@@ -89,6 +89,7 @@ int Entry(const uint8_t* data, size_t size) {
     CountingDevice device;
     ListPrinter printer(device, PrintSettings{});
     printer.Run("LIST");
+    if (device.pages > 0) qxfuzz::Reached();
     QX_FUZZ_CHECK(!device.inDoc && !device.inPage, "the run left a document or a page open");
   }
   if (cwd && chdir(cwd) != 0) std::abort();

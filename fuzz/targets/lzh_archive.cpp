@@ -11,6 +11,7 @@ namespace {
 int Entry(const uint8_t* data, size_t size) {
   auto entries = plat::lha::Read(std::span<const uint8_t>(data, size));
   if (!entries) return 0;
+  if (!entries->empty()) qxfuzz::Reached();
   std::vector<plat::lha::Entry> packable;
   for (const auto& e : *entries) {
     std::string safe = plat::lha::SafeMemberName(e.name);

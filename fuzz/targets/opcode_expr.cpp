@@ -15,6 +15,7 @@ int Entry(const uint8_t* data, size_t size) {
     OperationCode big = CompileOperationCode(text, kind, plat::Endian::Big);
     OperationCode little = CompileOperationCode(text, kind, plat::Endian::Little);
     QX_FUZZ_CHECK(big.result == little.result, "the byte order changed whether the text compiles");
+    if (big.result == 0) qxfuzz::Reached();
     if (big.result != 0) {
       QX_FUZZ_CHECK(big.code.empty(), "a refused expression left code");
       continue;

@@ -22,6 +22,7 @@ int Entry(const uint8_t* data, size_t size) {
     ctx.program = text;
     int32_t offset = -1;
     compiler.CompilePartProgramPac(ctx, offset);
+    if (offset >= 0) qxfuzz::Reached();
     QX_FUZZ_CHECK(offset < 0 || static_cast<size_t>(offset) <= compiler.codeBuffer.size(),
                   "a program offset outside the code buffer");
   }

@@ -11,6 +11,7 @@ int Entry(const uint8_t* data, size_t size) {
   std::span<const uint8_t> packed(data, size);
   auto dib = plat::DecodePackedDib(packed);
   if (!dib) return 0;
+  qxfuzz::Reached();
   QX_FUZZ_CHECK(dib->bits.size() <= size, "more pixel bytes than the input holds");
   auto surface = plat::DibToSurface(*dib);
   if (surface) {

@@ -64,6 +64,7 @@ int Entry(const uint8_t* data, size_t size) {
     std::vector<uint8_t> buffer(std::max<size_t>(1, reply.size()));
     int32_t n = read(&link, buffer.data(), static_cast<int32_t>(buffer.size()), 0, &services);
     QX_FUZZ_CHECK(n <= static_cast<int32_t>(buffer.size()), "a frame longer than its buffer");
+    if (n > 0) qxfuzz::Reached();
   }
   // Checkers: on copies, since the binary ones rework the frames in place.
   {

@@ -17,6 +17,7 @@ int Entry(const uint8_t* data, size_t size) {
   int r = kiltrum::compiler::ParseFunctionImpl(p.session, errorPath.c_str(), &entry, &p.project.head,
                                                p.registrations.get(), nullptr, nullptr, nullptr, nullptr);
   QX_FUZZ_CHECK(r >= -1 && r <= 1, "ParseFunction gave " + std::to_string(r));
+  if (r == 1) qxfuzz::Reached();
   QX_FUZZ_CHECK(std::memchr(entry.name, 0, sizeof entry.name) != nullptr, "a function name without its NUL");
   QX_FUZZ_CHECK(entry.argumentCount <= 20, "more than 20 arguments handed back");
   return 0;

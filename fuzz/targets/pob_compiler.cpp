@@ -17,6 +17,7 @@ int Entry(const uint8_t* data, size_t size) {
   uint32_t offset = 0;
   compiler.source = text;
   compiler.CompilePartProgramPob({"SCR1", "P1"}, offset);
+  if (offset != 0xFFFFFFFFu) qxfuzz::Reached();
   QX_FUZZ_CHECK(offset == 0xFFFFFFFFu || offset <= compiler.sections[kSectionCode].size(),
                 "a program offset outside the code section");
   compiler.source = text;

@@ -81,6 +81,7 @@ int Entry(const uint8_t* data, size_t size) {
     }
   QX_FUZZ_CHECK(std::memchr(info.message, 0, sizeof info.message) != nullptr, "a message without its NUL");
   if (done == 1) {
+    qxfuzz::Reached();
     QX_FUZZ_CHECK(EditorReads(kind, ReadAll(out / expected)),
                   std::string("the editor refuses the converted .") + CurrentExtension(kind));
   }

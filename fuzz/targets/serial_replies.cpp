@@ -10,12 +10,14 @@ using namespace ferrandy;
 int Entry(const uint8_t* data, size_t size) {
   std::span<const uint8_t> in(data, size);
   if (auto s = DecodeStatusReply(in)) {
+    qxfuzz::Reached();
     auto again = DecodeStatusReply(EncodeStatusReply(*s));
     QX_FUZZ_CHECK(again && again->display == s->display && again->display2 == s->display2 &&
                       again->romFlag == s->romFlag && again->capacity == s->capacity && again->stored == s->stored,
                   "a status reply changed on a round trip");
   }
   if (auto d = DecodeDownloadStart(in)) {
+    qxfuzz::Reached();
     auto again = DecodeDownloadStart(EncodeDownloadStart(*d));
     QX_FUZZ_CHECK(again && again->speed == d->speed && again->blocks == d->blocks && again->lastSize == d->lastSize,
                   "a download start changed on a round trip");

@@ -30,6 +30,8 @@ class ScriptedPort : public plat::SerialPort {
   void Purge() override { rx_.clear(); }
   int Read(uint8_t* buf, size_t n) override {
     size_t k = std::min(n, rx_.size());
+    // The transfer reads the panel's replies.
+    if (k > 0) qxfuzz::Reached();
     std::copy_n(rx_.begin(), k, buf);
     rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(k));
     return static_cast<int>(k);

@@ -26,6 +26,7 @@ int Entry(const uint8_t* data, size_t size) {
                       again->config == h->config && again->options == h->options,
                   "the fields change when written back");
     valid = h->SignatureValid() && h->FieldsValid();
+    if (valid) qxfuzz::Reached();
   }
   const std::string path = qxfuzz::ScratchDir() + "/FUZZ.CFG";
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -80,6 +80,7 @@ int Entry(const uint8_t* data, size_t size) {
     uint32_t got = 0;
     lib.Read(in, buffer.data(), want, &got);
     QX_FUZZ_CHECK(got <= want, "a read reported more bytes than its buffer holds");
+    if (got > 0) qxfuzz::Reached();
     lib.Write(out, buffer.data(), 4);
   }
   lib.Close(in);

@@ -46,7 +46,7 @@ int32_t Read(int32_t, void* buffer, uint32_t length, uint32_t* got) {
   *got = 0;
   auto a = g_script->Next();
   if (!a.ok || a.bytes.size() > length) return 0;
-  std::memcpy(buffer, a.bytes.data(), a.bytes.size());
+  if (!a.bytes.empty()) std::memcpy(buffer, a.bytes.data(), a.bytes.size());
   *got = static_cast<uint32_t>(a.bytes.size());
   return 1;
 }
@@ -92,7 +92,9 @@ int Entry(const uint8_t* data, size_t size) {
   plat::VirtualTickClock clock(0);
   {
     UsbFileClient client(TornelFromTable(ScriptApi()), clock);
-    if (client.Connect() == 0) {
+    // Connect gives 1 once the panel is connected.
+    if (client.Connect() == 1) {
+      qxfuzz::Reached();
       int got = client.GetFile((dir / "got.bin").string(), "remote.bin");
       int32_t error = 0;
       client.GetState(nullptr, nullptr, &error);

@@ -25,6 +25,7 @@ plat::Bytes ReadAll(const fs::path& p) {
 int Entry(const uint8_t* data, size_t size) {
   std::span<const uint8_t> file(data, size);
   if (auto layout = kiltrum::DecodeYp3(file)) {
+    qxfuzz::Reached();
     for (auto section : kiltrum::Yp3Sections(file, *layout)) {
       QX_FUZZ_CHECK(section.empty() || (section.data() >= data && section.data() + section.size() <= data + size),
                     "a section outside the file");

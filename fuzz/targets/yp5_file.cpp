@@ -10,6 +10,7 @@ int Entry(const uint8_t* data, size_t size) {
   for (plat::Endian order : {plat::Endian::Big, plat::Endian::Little}) {
     auto layout = kiltrum::DecodeYp5(file, order);
     if (!layout) continue;
+    qxfuzz::Reached();
     for (const auto& e : layout->directory) {
       QX_FUZZ_CHECK(uint64_t(e.offset) + e.length <= size, "an entry reaching past the file");
       kiltrum::SectionWordSum(file.subspan(e.offset, e.length), order);

@@ -34,8 +34,11 @@ class Replay : public ::testing::Test {
   void TestBody() override {
     RunInput(target_, {}, "the empty input");
     int n = 0;
+    const unsigned long reachedBefore = qxfuzz::ReachedCount();
     for (const auto& seed : target_.seeds()) RunInput(target_, seed, "seed " + std::to_string(n++));
     EXPECT_GT(n, 0) << target_.name << " has no seeds";
+    EXPECT_GT(qxfuzz::ReachedCount(), reachedBefore)
+        << "no seed of " << target_.name << " reaches the code the target is named for";
     fs::path dir = fs::path(QX_SOURCE_DIR) / "fuzz" / "regressions" / target_.name;
     if (!fs::is_directory(dir)) return;
     std::vector<fs::path> files;

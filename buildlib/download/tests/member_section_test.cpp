@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "buildlib/download/tests/download_fixture.h"
 #include "buildlib/download/yra_build.h"
@@ -136,16 +137,20 @@ TEST_F(MemberSection, CacheIsReusedUntilAMemberChanges) {
     ASSERT_EQ(Build(b), 0);
   }
   const std::string ent = p.Out("DEMO.ENT");
-  // Mark the cache so that a reuse shows.
-  plat::Bytes marked = *plat::LoadFile(ent);
-  marked.push_back(0xEE);
-  test::Save(ent, marked);
+  // A reuse leaves the cache file as it is: the same file, not written again.
+  auto identity = [&ent] {
+    struct stat st {};
+    ::stat(ent.c_str(), &st);
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
+           std::to_string(st.st_ctim.tv_nsec);
+  };
+  const std::string before = identity();
   const plat::FileTime now = plat::GetFileStatus(ent)->modified;
-  for (const char* f : {"WALL.TEX", "FLOOR.TEX"}) plat::SetFileTimes(p.libDir + f, now - 10'000'000'000, now - 10'000'000'000);
   {
     YraBuild b(p.session);
     ASSERT_EQ(Build(b), 0);
-    EXPECT_EQ(b.sections[2].back(), 0xEE);
+    EXPECT_EQ(b.sections[2].size(), 72u);
+    EXPECT_EQ(identity(), before);
   }
   plat::SetFileTimes(p.libDir + "WALL.TEX", now + 10'000'000'000, now + 10'000'000'000);
   {
