@@ -214,6 +214,59 @@ bool ActivateWindow(unsigned long id) {
   });
 }
 
+ClipboardText::ClipboardText(std::string text) : text_(std::move(text)) {
+  std::atomic<bool> owned{false};
+  server_ = std::thread([this, &owned] {
+    XDisplay x;
+    if (!x.d) {
+      owned = true;
+      return;
+    }
+    Display* d = x.d;
+    const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), targets = XInternAtom(d, "TARGETS", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    XSetSelectionOwner(d, clipboard, w, CurrentTime);
+    XSync(d, False);
+    owned = true;
+    while (!stop_) {
+      while (XPending(d)) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        if (ev.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& req = ev.xselectionrequest;
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = req.requestor;
+        reply.xselection.selection = req.selection;
+        reply.xselection.target = req.target;
+        reply.xselection.time = req.time;
+        reply.xselection.property = req.property ? req.property : req.target;
+        if (req.target == targets) {
+          const Atom list[] = {targets, utf8};
+          XChangeProperty(d, req.requestor, reply.xselection.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(list), 2);
+        } else if (req.target == utf8) {
+          XChangeProperty(d, req.requestor, reply.xselection.property, utf8, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
+        } else {
+          reply.xselection.property = None;
+        }
+        XSendEvent(d, req.requestor, False, NoEventMask, &reply);
+        XFlush(d);
+      }
+      Pause(5);
+    }
+    XDestroyWindow(d, w);
+  });
+  Within(5, [&] { return owned.load(); });
+}
+
+ClipboardText::~ClipboardText() {
+  stop_ = true;
+  server_.join();
+}
+
 WindowManager::WindowManager() {
   if (WindowManagerRuns()) {
     ok_ = true;

@@ -5,6 +5,7 @@
 // of its project, and keep screenshots under the build folder's screenshots/.
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -56,6 +57,20 @@ int MenusShown();
 bool CloseWindow(unsigned long id);
 // Gives the keyboard to a top-level window through the window manager.
 bool ActivateWindow(unsigned long id);
+
+// Holds a text on the display's clipboard (for a paste with ctrl+v) while it lives.
+class ClipboardText {
+ public:
+  explicit ClipboardText(std::string text);
+  ~ClipboardText();
+  ClipboardText(const ClipboardText&) = delete;
+  ClipboardText& operator=(const ClipboardText&) = delete;
+
+ private:
+  std::string text_;
+  std::atomic<bool> stop_{false};
+  std::thread server_;
+};
 
 // Starts openbox on the display when no window manager runs there; stops it when it goes.
 class WindowManager {

@@ -40,6 +40,7 @@ struct KnownFault {
 const KnownFault kKnownFaults[] = {
     {"", "", "", "start", "gtk_distribute_natural_allocation", "toolkit complaint at every start"},
     {"", "", "", "", "gtk_box_gadget_distribute", "radio buttons given less room than they need"},
+    {"", "", "Property of project", "Escape", "Escape does not close", "a sheet ignores Escape"},
 };
 
 // ---- Commands --------------------------------------------------------------------------------
@@ -116,6 +117,7 @@ std::vector<Command> MenuCommands(uint32_t menu) {
 // Commands whose job is to change files when their dialog is accepted (or when run).
 const std::set<uint32_t> kChangesFiles = {
     32773, 32978,  // Save, Save arrangement parts
+    32805, 32851, 32980,  // the print commands write their listings and pictures under LOG
     32797, 32800, 32801, 32802, 32991, 32992, 32993, 32803, 32986, 32989, 32804, 32957, 32958, 32959,  // Project
     32976,                                                                    // Delete screen
     32964, 32966, 32967, 32968, 32961, 32960, 32962, 32983, 32984, 32985, 32915, 32979,  // Library
@@ -158,10 +160,21 @@ std::string ShotName(std::string s) {
 
 // The text typed into every field: longer than any field of the panel's files, a non-number, and
 // Japanese letters at its end.
+const char kJapanese[] = "ポンプ";
 std::string LongText() {
   std::string t;
   for (int i = 0; t.size() < 300; ++i) t += char('A' + i % 26);
-  return t + "ポンプ";
+  return t + kJapanese;
+}
+
+// Whether a field shows a part of what was typed into it: the first letters of the long text
+// (it may hold fewer), then maybe the first letters of the Japanese ones (a paste over its limit
+// may be refused whole).
+bool ShowsTyped(const std::string& value, const std::string& typed) {
+  const std::string latin = typed.substr(0, typed.size() - std::string(kJapanese).size());
+  size_t n = 0;
+  while (n < value.size() && n < latin.size() && value[n] == latin[n]) ++n;
+  return std::string(kJapanese).rfind(value.substr(n), 0) == 0;
 }
 
 class QxCrawl : public ::testing::Test {
@@ -223,6 +236,7 @@ class QxCrawl : public ::testing::Test {
 
   bool Start(Kind k) {
     kind = k;
+    wedged = false;
     command = "(start)";
     dialog.clear();
     qx.Stop();
@@ -304,9 +318,11 @@ class QxCrawl : public ::testing::Test {
     if (!out.empty()) Log("   stderr: " + out.substr(0, 600));
   }
 
-  bool Late() const {
-    return std::chrono::steady_clock::now() - started > std::chrono::seconds(budgetSeconds);
-  }
+  // The time of the run is shared out among the kinds of window: a kind's dialogs get their
+  // deeper steps (Enter, rows, fields) until 70 % of its share is spent, its commands run until
+  // all of it is.
+  bool Late() const { return std::chrono::steady_clock::now() > kindEnd - (kindEnd - kindStart) * 3 / 10; }
+  bool OutOfTime() const { return std::chrono::steady_clock::now() > kindEnd; }
 
   // ---- Menus ---------------------------------------------------------------------------------
 
@@ -451,6 +467,14 @@ class QxCrawl : public ::testing::Test {
     std::vector<std::string> boxes = AnswerBoxes("Escape");
     for (const std::string& b : boxes) Log("   message on closing: " + b);
     if (!Ask(r) || !r.FindTop(xid)) return true;
+    // A question whether to give up what was typed: Escape said no; now yes.
+    if (!boxes.empty()) {
+      ActivateWindow(xid);
+      Key("Escape");
+      Within(4, gone);
+      for (const std::string& b : AnswerBoxes("Return")) Log("   message on closing: " + b + " (yes)");
+      if (!Ask(r) || !r.FindTop(xid)) return true;
+    }
     if (expectEscape) Fault(step, "Escape does not close \"" + r.FindTop(xid)->title + "\"");
     for (const Report::Ctl* c : r.ControlsOf(xid))
       if (c->id == 2 && c->kind == "button") ClickAt(c->x + c->w / 2, c->y + c->h / 2);
@@ -462,6 +486,7 @@ class QxCrawl : public ::testing::Test {
     AnswerBoxes("Escape");
     if (!Ask(r) || !r.FindTop(xid)) return true;
     Fault(step, "\"" + r.FindTop(xid)->title + "\" cannot be closed");
+    wedged = true;
     return false;
   }
 
@@ -649,13 +674,18 @@ class QxCrawl : public ::testing::Test {
     Report now;
     if (!Ask(now)) return;
     const std::string text = LongText();
+    // The long part goes in through the clipboard, the Japanese letters by the keys (the
+    // program loses keys typed faster than about 20 ms apart: see the report).
+    ClipboardText clip(text.substr(0, text.size() - std::string(kJapanese).size()));
     std::map<int, std::string> before;
     for (const Report::Ctl* ctl : now.ControlsOf(open)) {
       if (std::find(ids.begin(), ids.end(), ctl->id) == ids.end()) continue;
       before[ctl->id] = ctl->value;
       ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
       Key("ctrl+a");
-      Type(text, 1);
+      Key("ctrl+v");
+      Pause(150);
+      Type(kJapanese, 120);
       ++fieldsTyped;
     }
     Pause(300);
@@ -664,8 +694,10 @@ class QxCrawl : public ::testing::Test {
       for (const Report::Ctl* ctl : typed.ControlsOf(open)) {
         if (!before.count(ctl->id)) continue;
         // A field shows what was typed, or its first part when it holds fewer letters.
-        if (ctl->value.find("ポンプ") == std::string::npos && text.rfind(ctl->value, 0) != 0 &&
-            ctl->value != before[ctl->id])
+        // A field may refuse the text or put its own in its place (a folder, say); letters that
+        // are neither the typed ones nor ASCII are a code-page fault.
+        const bool foreign = std::any_of(ctl->value.begin(), ctl->value.end(), [](char ch) { return ch & 0x80; });
+        if (foreign && !ShowsTyped(ctl->value, text) && ctl->value != before[ctl->id])
           Fault("typing", "field " + std::to_string(ctl->id) + " shows \"" + ctl->value.substr(0, 60) + "\"");
       }
       Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()) + "_typed", d.x, d.y, d.w, d.h);
@@ -692,7 +724,7 @@ class QxCrawl : public ::testing::Test {
         if (number)
           Fault("read back", "field " + std::to_string(ctl->id) + " took \"" + text.substr(0, 8) +
                                  "...\" without a word and reads back \"" + v + "\"");
-        else if (v.find("ポンプ") == std::string::npos && text.rfind(v, 0) != 0)
+        else if (!ShowsTyped(v, text))
           Fault("read back", "field " + std::to_string(ctl->id) + " reads back \"" + v.substr(0, 60) + "\"");
       }
     }
@@ -706,6 +738,11 @@ class QxCrawl : public ::testing::Test {
     command = c.Name();
     dialog.clear();
     ++commandsTried;
+    if (OutOfTime() && c.id != 57665) {
+      Log("NOT DRIVEN " + c.Name() + ": the time of the run is spent");
+      notDriven.push_back(std::string(KindName(kind)) + ": " + c.Name() + ": the time of the run is spent");
+      return;
+    }
     if (!c.why.empty()) {
       Log("NOT DRIVEN " + c.Name() + ": " + c.why);
       notDriven.push_back(std::string(KindName(kind)) + ": " + c.Name() + ": " + c.why);
@@ -727,6 +764,7 @@ class QxCrawl : public ::testing::Test {
       case Invoked::Ran: break;
     }
     ++commandsRun;
+    if (c.id == 57665) exited = true;
     Log("-- " + c.Name());
     NewWindows n = Settle(before, r);
     CloseOthers(n.others);
@@ -744,11 +782,16 @@ class QxCrawl : public ::testing::Test {
       }
     }
     dialog.clear();
-    AfterStep("ran", kChangesFiles.count(c.id) > 0 || c.id == 57665);
+    if (c.id == 57665) {
+      CheckOutput("exit");  // the program ends: what it wrote is checked after the crawl's end
+      return;
+    }
+    AfterStep("ran", kChangesFiles.count(c.id) > 0);
   }
 
   // Whether the crawl is still in the window it started in; closes the windows a command added.
   bool StillHome() {
+    if (wedged) return false;
     Report r;
     if (!Ask(r)) return false;
     if (kind == Kind::Program) return r.menus.count("Program(&B)|Close(&C)") > 0;
@@ -766,8 +809,10 @@ class QxCrawl : public ::testing::Test {
   FileSet files;
   Kind kind = Kind::Alone;
   std::string command, dialog, home;
+  bool wedged = false;
+  bool exited = false;  // Exit has run  // a window that cannot be closed blocks the program
   int starts = 0;
-  std::chrono::steady_clock::time_point started;
+  std::chrono::steady_clock::time_point started, kindStart, kindEnd;
   int budgetSeconds = 480;
   std::vector<Finding> findings;
   std::vector<std::string> notDriven;
@@ -779,7 +824,13 @@ class QxCrawl : public ::testing::Test {
 TEST_F(QxCrawl, EveryCommandAndDialog) {
   const std::string budget = std::getenv("QX_CRAWL_SECONDS") ? std::getenv("QX_CRAWL_SECONDS") : "";
   if (!budget.empty()) budgetSeconds = std::atoi(budget.c_str());
-  for (Kind k : {Kind::Alone, Kind::Screen, Kind::Part, Kind::Program}) {
+  const std::pair<Kind, int> shares[] = {{Kind::Alone, 20}, {Kind::Screen, 40}, {Kind::Part, 25}, {Kind::Program, 15}};
+  for (const auto& [k, share] : shares) {
+    kindStart = std::chrono::steady_clock::now();
+    const auto left = std::chrono::seconds(budgetSeconds) - (kindStart - started);
+    int sharesLeft = 0;
+    for (const auto& [later, s] : shares) sharesLeft += int(later) >= int(k) ? s : 0;
+    kindEnd = kindStart + left * share / sharesLeft;
     std::vector<Command> commands = MenuCommands(k == Kind::Program ? 132 : 128);
     std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
       auto rank = [](uint32_t id) {
@@ -789,7 +840,12 @@ TEST_F(QxCrawl, EveryCommandAndDialog) {
       return rank(a.id) < rank(b.id);
     });
     if (!Start(k)) continue;
+    exited = false;
     for (const Command& c : commands) {
+      if (OutOfTime() && c.id != 57665) {
+        Run(c);
+        continue;
+      }
       if (!qx.Running() || !StillHome()) {
         Log("   (the " + std::string(KindName(k)) + " is gone: the crawl starts the program again)");
         if (!Start(k)) break;
@@ -798,9 +854,13 @@ TEST_F(QxCrawl, EveryCommandAndDialog) {
     }
     if (qx.Running()) {
       // The last command is Exit: the program ends by itself, with status 0.
-      const int code = qx.WaitEnd(30);
+      const int code = qx.WaitEnd(exited ? 30 : 0);
       if (code < 0) {
-        Log("   the program did not end after Exit");
+        if (exited) {
+          command = "Exit";
+          Fault("exit", "the program did not end after Exit");
+        }
+        qx.Stop();
       } else if (code != 0) {
         command = "Exit";
         Fault("exit", "exit status " + std::to_string(code));
