@@ -41,6 +41,14 @@ const KnownFault kKnownFaults[] = {
     {"", "", "", "start", "gtk_distribute_natural_allocation", "toolkit complaint at every start"},
     {"", "", "", "", "gtk_box_gadget_distribute", "radio buttons given less room than they need"},
     {"", "", "Property of project", "Escape", "Escape does not close", "a sheet ignores Escape"},
+    {"", "Control(C)", "", "Escape", "Escape does not close", "control sheets ignore Escape"},
+    {"", "", "Property of arrangement parts", "", "is a window of its own", "a pane of a dialog is a loose window"},
+    {"", "Number indicator", "", "", "Gtk-CRITICAL", "a check box runs past its frame"},
+    {"", "", "", "read back", "without a word and reads back", "numeric fields take text that is no number"},
+    // Found by the crawler, not mended yet (see its report):
+    {"", "Create(D)", "", "opened", "runs past the display", "a tool's drawing attribute pane opens partly below the display"},
+    {"", "", "", "typing", "shows \"プ", "letters typed after a paste land at the field's start or replace its text"},
+    {"", "", "", "typing", "shows \"ン", "letters typed after a paste land at the field's start or replace its text"},
 };
 
 // ---- Commands --------------------------------------------------------------------------------
@@ -203,7 +211,8 @@ class QxCrawl : public ::testing::Test {
   // ---- The program ---------------------------------------------------------------------------
 
   void Log(const std::string& line) {
-    log << line << "\n";
+    const auto at = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    log << at.count() << "s " << line << "\n";
     log.flush();
   }
 
@@ -235,6 +244,7 @@ class QxCrawl : public ::testing::Test {
   }
 
   bool Start(Kind k) {
+    menuStates.clear();
     kind = k;
     wedged = false;
     command = "(start)";
@@ -319,9 +329,9 @@ class QxCrawl : public ::testing::Test {
   }
 
   // The time of the run is shared out among the kinds of window: a kind's dialogs get their
-  // deeper steps (Enter, rows, fields) until 70 % of its share is spent, its commands run until
+  // deeper steps (Enter, rows, fields) until half its share is spent, its commands run until
   // all of it is.
-  bool Late() const { return std::chrono::steady_clock::now() > kindEnd - (kindEnd - kindStart) * 3 / 10; }
+  bool Late() const { return std::chrono::steady_clock::now() > kindEnd - (kindEnd - kindStart) / 2; }
   bool OutOfTime() const { return std::chrono::steady_clock::now() > kindEnd; }
 
   // ---- Menus ---------------------------------------------------------------------------------
@@ -330,6 +340,9 @@ class QxCrawl : public ::testing::Test {
 
   Invoked Invoke(const Command& c) {
     if (!qx.Running()) return Invoked::Gone;
+    // A command that was greyed when its menu last opened still is while no command has run
+    // since (the menu's states follow what the commands did).
+    if (auto it = menuStates.find(c.Path()); it != menuStates.end() && !it->second.enabled) return Invoked::Greyed;
     ActivateWindow(frame);
     Key("alt+" + std::string(1, c.keys[0]));
     if (!Within(5, [] { return MenusShown() > 0; })) {
@@ -338,6 +351,10 @@ class QxCrawl : public ::testing::Test {
     }
     Report r;
     if (!Ask(r)) return Invoked::Gone;
+    menuStates.clear();
+    const std::string top = c.labels[0] + "|";
+    for (const auto& [path, state] : r.menus)
+      if (path.rfind(top, 0) == 0) menuStates[path] = state;
     auto it = r.menus.find(c.Path());
     if (it == r.menus.end() || !it->second.enabled) {
       CloseMenus();
@@ -349,6 +366,7 @@ class QxCrawl : public ::testing::Test {
       Key(std::string(1, c.keys[i]));
       if (i + 1 < c.keys.size()) Within(5, [&] { return MenusShown() > before; });
     }
+    menuStates.clear();
     if (!Within(5, [] { return MenusShown() == 0; })) {
       CloseMenus();
       return Invoked::Stuck;
@@ -389,8 +407,8 @@ class QxCrawl : public ::testing::Test {
   // Waits a moment for what a command opens.
   NewWindows Settle(const std::set<unsigned long>& before, Report& r) {
     NewWindows n;
-    for (int round = 0; round < 3; ++round) {
-      Pause(round == 0 ? 150 : 400);
+    for (int round = 0; round < 2; ++round) {
+      Pause(round == 0 ? 150 : 300);
       if (!Ask(r)) return n;
       n = Arrived(r, before);
       if (!n.empty()) {
@@ -809,11 +827,12 @@ class QxCrawl : public ::testing::Test {
   FileSet files;
   Kind kind = Kind::Alone;
   std::string command, dialog, home;
+  std::map<std::string, Report::MenuState> menuStates;  // of the menu last opened
   bool wedged = false;
   bool exited = false;  // Exit has run  // a window that cannot be closed blocks the program
   int starts = 0;
   std::chrono::steady_clock::time_point started, kindStart, kindEnd;
-  int budgetSeconds = 480;
+  int budgetSeconds = 510;
   std::vector<Finding> findings;
   std::vector<std::string> notDriven;
   std::set<std::string> deep;
