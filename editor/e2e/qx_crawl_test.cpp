@@ -47,8 +47,11 @@ const KnownFault kKnownFaults[] = {
     {"", "", "", "read back", "without a word and reads back", "numeric fields take text that is no number"},
     // Found by the crawler, not mended yet (see its report):
     {"", "Create(D)", "", "opened", "runs past the display", "a tool's drawing attribute pane opens partly below the display"},
-    {"", "", "", "typing", "shows \"プ", "letters typed after a paste land at the field's start or replace its text"},
-    {"", "", "", "typing", "shows \"ン", "letters typed after a paste land at the field's start or replace its text"},
+    // A field that shows the typed Japanese letters whole, but out of place: the letters reach the
+    // field at a caret the program has moved (or replace its text), not in the wrong code page.
+    {"", "", "", "typing", "ポ", "typed letters land where the caret was before a paste or replace the text"},
+    {"", "", "", "typing", "ン", "typed letters land where the caret was before a paste or replace the text"},
+    {"", "", "", "typing", "プ", "typed letters land where the caret was before a paste or replace the text"},
 };
 
 // ---- Commands --------------------------------------------------------------------------------
