@@ -757,6 +757,7 @@ class QxCrawl : public ::testing::Test {
 
   void Run(const Command& c) {
     command = c.Name();
+    lastCommand = c.id;
     dialog.clear();
     ++commandsTried;
     if (OutOfTime() && c.id != 57665) {
@@ -787,8 +788,25 @@ class QxCrawl : public ::testing::Test {
     ++commandsRun;
     if (c.id == 57665) exited = true;
     Log("-- " + c.Name());
-    NewWindows n = Settle(before, r);
-    CloseOthers(n.others);
+    // What the command opens; a dialog may follow the answer to a question.
+    std::set<unsigned long> seen = before;
+    for (int round = 0; round < 3; ++round) {
+      NewWindows n = Settle(seen, r);
+      CloseOthers(n.others);
+      for (const XWin& o : n.others) seen.insert(o.id);
+      if (n.mine.empty()) break;
+      for (const Report::Top& t : n.mine) seen.insert(t.xid);
+      Opened(c, r, n);
+    }
+    dialog.clear();
+    if (c.id == 57665) {
+      CheckOutput("exit");  // the program ends: what it wrote is checked after the crawl's end
+      return;
+    }
+    AfterStep("ran", kChangesFiles.count(c.id) > 0);
+  }
+
+  void Opened(const Command& c, const Report& r, const NewWindows& n) {
     for (const Report::Top& t : n.mine) {
       if (!r.FindTop(t.xid)) continue;
       if (IsMessageBox(t)) {
@@ -802,18 +820,20 @@ class QxCrawl : public ::testing::Test {
         CheckPlace(r, t, "opened");
       }
     }
-    dialog.clear();
-    if (c.id == 57665) {
-      CheckOutput("exit");  // the program ends: what it wrote is checked after the crawl's end
-      return;
-    }
-    AfterStep("ran", kChangesFiles.count(c.id) > 0);
   }
 
   // Whether the crawl is still in the window it started in; closes the windows a command added.
   bool StillHome() {
     if (wedged) return false;
     Report r;
+    if (!Ask(r)) return false;
+    // A dialog left open (one that came late) is closed first.
+    for (const Report::Top& t : r.tops)
+      if (t.modal) {
+        Log("   a dialog was left open: \"" + t.title + "\"");
+        if (!CloseDialog(t.xid, "left open", false)) return false;
+        AfterStep("left open", kChangesFiles.count(lastCommand) > 0);
+      }
     if (!Ask(r)) return false;
     if (kind == Kind::Program) return r.menus.count("Program(&B)|Close(&C)") > 0;
     if (!r.menus.count("Screen(&S)|New(&N)")) return false;
@@ -832,6 +852,7 @@ class QxCrawl : public ::testing::Test {
   std::string command, dialog, home;
   std::map<std::string, Report::MenuState> menuStates;  // of the menu last opened
   bool wedged = false;
+  uint32_t lastCommand = 0;
   bool exited = false;  // Exit has run  // a window that cannot be closed blocks the program
   int starts = 0;
   std::chrono::steady_clock::time_point started, kindStart, kindEnd;
