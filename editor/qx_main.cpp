@@ -14,6 +14,7 @@
 #include "editor/res/cursors.h"
 #include "platform/ui/frame.h"
 #include "platform/wx/toolkit_leaks.h"
+#include "platform/wx/window_report.h"
 #include "platform/wx/wx_ui.h"
 
 namespace {
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     std::fputs("qx: cannot open the display (is DISPLAY set?)\n", stderr);
     return 1;
   }
+  plat::StartWindowReport();  // only for tests that ask for it
   int code = 1;
   {
     plat::WxUi ui;

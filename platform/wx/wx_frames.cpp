@@ -496,6 +496,15 @@ wxWindow* ChildWindowOf(const ChildFrame* c) {
   return ch == it->second->children.end() ? nullptr : ch->second;
 }
 
+std::vector<ChildReport> ChildWindows() {
+  std::vector<ChildReport> out;
+  for (const auto& [model, host] : MdiHosts()) {
+    for (const ChildFrame* c : model->zOrder())
+      out.push_back(ChildReport{c->caption(), c == model->active(), c->visible()});
+  }
+  return out;
+}
+
 // The view window the pointer was last in shows the cursor shape (set by wx_view.cpp).
 wxWindow*& CursorWindow() {
   static wxWindow* w = nullptr;

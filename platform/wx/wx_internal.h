@@ -2,6 +2,8 @@
 // Shared between the files of the wx back end (not for programs): the work space of each frame,
 // the key map, and the parts of the child windows and views that the other files reach.
 #include <map>
+#include <string>
+#include <vector>
 
 #include <wx/image.h>
 #include <wx/window.h>
@@ -31,6 +33,13 @@ int WxKeyOf(int virtualKey);
 
 // The native window of a child frame (nullptr when it has none).
 wxWindow* ChildWindowOf(const ChildFrame* c);
+// Every child window of every frame's work space, top first (for the window report).
+struct ChildReport {
+  std::string caption;
+  bool active = false;
+  bool shown = false;
+};
+std::vector<ChildReport> ChildWindows();
 // The view window the pointer was last in: the one that shows the cursor shape.
 wxWindow*& CursorWindow();
 // Places a view's native windows at its child frame's client area.

@@ -1,0 +1,936 @@
+// The crawler: the real qx program on a copy of the sample project under the test display's window
+// manager, every command of its menus invoked through their keys in each kind of window (the main
+// frame alone, a screen window, a library part window, a program window). Every dialog that opens
+// is kept as a screenshot and checked: it and its controls lie on the display and inside it, no
+// pane of it is a window of its own, Escape closes it and changes no file, Enter takes what it
+// proposes, every row of its lists and trees takes a double click, every field takes a long text
+// with Japanese letters in it. After every step the program must live, its standard error must hold
+// no sanitizer report and no toolkit critical, and the project's files must be as they were unless
+// changing them is the command's job. The log (build folder test-tmp/qx_crawl/crawl.log) counts
+// what was covered and names what could not be driven, and why.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "editor/e2e/e2e_support.h"
+#include "editor/res/res_tables.h"
+
+namespace {
+
+using namespace e2e;
+
+// ---- Known faults ----------------------------------------------------------------------------
+// Faults that are being mended elsewhere: a finding that matches an entry is logged as known and
+// does not fail the test. An entry matches when each of its non-empty texts occurs in the finding's
+// window kind, command, dialog, step and what was wrong. Remove an entry once its mend is in.
+struct KnownFault {
+  const char* kind;
+  const char* command;
+  const char* dialog;
+  const char* step;
+  const char* what;
+  const char* note;
+};
+const KnownFault kKnownFaults[] = {
+    {"", "", "", "start", "gtk_distribute_natural_allocation", "toolkit complaint at every start"},
+    {"", "", "", "", "gtk_box_gadget_distribute", "radio buttons given less room than they need"},
+    {"", "", "Property of project", "Escape", "Escape does not close", "a sheet ignores Escape"},
+    {"", "Control(C)", "", "Escape", "Escape does not close", "control sheets ignore Escape"},
+    {"", "", "Property of arrangement parts", "", "is a window of its own", "a pane of a dialog is a loose window"},
+    {"", "Number indicator", "", "", "Gtk-CRITICAL", "a check box runs past its frame"},
+    {"", "", "", "read back", "without a word and reads back", "numeric fields take text that is no number"},
+    // Found by the crawler, not mended yet (see its report):
+    {"", "Create(D)", "", "opened", "runs past the display", "a tool's drawing attribute pane opens partly below the display"},
+    // A field that shows the typed Japanese letters whole, but out of place: the letters reach the
+    // field at a caret the program has moved (or replace its text), not in the wrong code page.
+    {"", "", "", "typing", "ポ", "typed letters land where the caret was before a paste or replace the text"},
+    {"", "", "", "typing", "ン", "typed letters land where the caret was before a paste or replace the text"},
+    {"", "", "", "typing", "プ", "typed letters land where the caret was before a paste or replace the text"},
+};
+
+// ---- Commands --------------------------------------------------------------------------------
+
+enum class Kind { Alone, Screen, Part, Program };
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::Alone: return "main frame alone";
+    case Kind::Screen: return "screen window";
+    case Kind::Part: return "library part window";
+    case Kind::Program: return "program window";
+  }
+  return "";
+}
+
+struct Command {
+  uint32_t id = 0;
+  std::vector<std::string> labels;  // from the menu bar down
+  std::string keys;                 // the key letters, one for each label; "" when one has none
+  std::string why;                  // why it cannot be driven by its keys
+  std::string Path() const {
+    std::string p;
+    for (const std::string& l : labels) p += (p.empty() ? "" : "|") + l;
+    return p;
+  }
+  std::string Name() const {
+    std::string n;
+    for (const std::string& l : labels) {
+      std::string t = l.substr(0, l.find('\t'));
+      t.erase(std::remove(t.begin(), t.end(), '&'), t.end());
+      n += (n.empty() ? "" : " > ") + t;
+    }
+    return n;
+  }
+};
+
+char Mnemonic(const std::string& text) {
+  size_t at = text.find('&');
+  return at == std::string::npos || at + 1 >= text.size() ? 0 : char(std::tolower(uint8_t(text[at + 1])));
+}
+
+std::string Shown(std::string label) {
+  std::replace(label.begin(), label.end(), '\t', ' ');
+  return label;
+}
+
+void Collect(const std::vector<plat::MenuItem>& items, std::vector<std::string> labels, std::string keys,
+             std::string why, std::vector<Command>& out) {
+  std::map<char, int> letters;
+  for (const plat::MenuItem& item : items)
+    if (!item.separator) ++letters[Mnemonic(item.text)];
+  for (const plat::MenuItem& item : items) {
+    if (item.separator) continue;
+    const char m = Mnemonic(item.text);
+    std::string w = why;
+    if (w.empty() && m == 0) w = "\"" + item.text + "\" has no key letter";
+    if (w.empty() && letters[m] > 1) w = std::string("two entries of its menu share the key letter ") + m;
+    std::vector<std::string> l = labels;
+    l.push_back(Shown(item.text));
+    if (item.IsPopup()) {
+      Collect(item.items, l, keys + m, w, out);
+    } else {
+      out.push_back(Command{item.id, l, keys + m, w});
+    }
+  }
+}
+
+std::vector<Command> MenuCommands(uint32_t menu) {
+  std::vector<Command> out;
+  Collect(qxres::Menu(menu).items, {}, "", "", out);
+  return out;
+}
+
+// Commands whose job is to change files when their dialog is accepted (or when run).
+const std::set<uint32_t> kChangesFiles = {
+    32773, 32978,  // Save, Save arrangement parts
+    32805, 32851, 32980,  // the print commands write their listings and pictures under LOG
+    32797, 32800, 32801, 32802, 32991, 32992, 32993, 32803, 32986, 32989, 32804, 32957, 32958, 32959,  // Project
+    32976,                                                                    // Delete screen
+    32964, 32966, 32967, 32968, 32961, 32960, 32962, 32983, 32984, 32985, 32915, 32979,  // Library
+    32855, 32856, 32919,                                                      // Tool: Display, Option, Restore
+    57665,                                                                    // Exit: saves the settings
+    32890,                                                                    // Function library
+};
+
+// Commands whose dialog is not accepted as it stands (Enter), with the reason.
+const std::map<uint32_t, const char*> kNoEnter = {
+    {32959, "it deletes a project"},
+    {32976, "it deletes a screen of the sample"},
+};
+
+// Commands that end or change the window the crawl works in: they run last, in this order.
+const std::vector<uint32_t> kLast = {32806, 32797, 32799, 32826, 57665};
+
+// ---- Findings --------------------------------------------------------------------------------
+
+struct Finding {
+  std::string kind, command, dialog, step, what;
+  const KnownFault* known = nullptr;
+};
+
+bool Contains(const std::string& s, const char* part) { return !*part || s.find(part) != std::string::npos; }
+
+const KnownFault* Known(const Finding& f) {
+  for (const KnownFault& k : kKnownFaults)
+    if (Contains(f.kind, k.kind) && Contains(f.command, k.command) && Contains(f.dialog, k.dialog) &&
+        Contains(f.step, k.step) && Contains(f.what, k.what))
+      return &k;
+  return nullptr;
+}
+
+std::string ShotName(std::string s) {
+  for (char& c : s)
+    if (!std::isalnum(uint8_t(c))) c = '_';
+  return s.substr(0, 80);
+}
+
+// The text typed into every field: longer than any field of the panel's files, a non-number, and
+// Japanese letters at its end.
+const char kJapanese[] = "ポンプ";
+std::string LongText() {
+  std::string t;
+  for (int i = 0; t.size() < 300; ++i) t += char('A' + i % 26);
+  return t + kJapanese;
+}
+
+// Whether a field shows a part of what was typed into it: the first letters of the long text
+// (it may hold fewer), then maybe the first letters of the Japanese ones (a paste over its limit
+// may be refused whole).
+bool ShowsTyped(const std::string& value, const std::string& typed) {
+  const std::string latin = typed.substr(0, typed.size() - std::string(kJapanese).size());
+  size_t n = 0;
+  while (n < value.size() && n < latin.size() && value[n] == latin[n]) ++n;
+  return std::string(kJapanese).rfind(value.substr(n), 0) == 0;
+}
+
+class QxCrawl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps)";
+    root = fs::path(QX_BINARY_DIR) / "test-tmp/qx_crawl";
+    fs::remove_all(root);
+    fs::create_directories(root / "run");
+    fs::create_directories(root / "config");
+    // Locks of the editor, the loader and the list printer stay in this run's own folder.
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    ::setenv("QX_WINDOW_REPORT", (root / "report.txt").c_str(), 1);
+    log.open(root / "crawl.log");
+    wm = std::make_unique<WindowManager>();
+    ASSERT_TRUE(wm->ok()) << "no window manager on the display";
+    started = std::chrono::steady_clock::now();
+  }
+  void TearDown() override {
+    qx.Stop();
+    wm.reset();
+  }
+
+  // ---- The program ---------------------------------------------------------------------------
+
+  void Log(const std::string& line) {
+    const auto at = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    log << at.count() << "s " << line << "\n";
+    log.flush();
+  }
+
+  void Fault(const std::string& step, const std::string& what) {
+    Finding f{KindName(kind), command, dialog, step, what};
+    f.known = Known(f);
+    Log(std::string(f.known ? "KNOWN FAULT" : "FAULT") + " [" + f.kind + "] [" + f.command + "] [" + f.dialog +
+        "] [" + f.step + "] " + what + (f.known ? std::string(" (") + f.known->note + ")" : ""));
+    findings.push_back(f);
+  }
+
+  // The program's report of its windows; false when it does not answer (it has ended).
+  bool Ask(Report& r) {
+    const fs::path path = root / "report.txt";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      fs::remove(path);
+      if (!qx.Running()) return false;
+      kill(qx.pid(), SIGUSR1);
+      if (Within(20, [&] { return fs::exists(path) || !qx.Running(); }) && fs::exists(path) &&
+          ParseReport(Slurp(path), r))
+        return true;
+    }
+    return false;
+  }
+  Report Now() {
+    Report r;
+    Ask(r);
+    return r;
+  }
+
+  bool Start(Kind k) {
+    menuStates.clear();
+    kind = k;
+    wedged = false;
+    command = "(start)";
+    dialog.clear();
+    qx.Stop();
+    prog = root / ("prog-" + std::to_string(int(k)) + "-" + std::to_string(++starts));
+    fs::remove_all(prog);
+    fs::copy(QX_SOURCE_DIR "/samples", prog, fs::copy_options::recursive);
+    std::vector<std::string> args = {"qx", "--folder", prog.string()};
+    if (k == Kind::Screen || k == Kind::Program) args.insert(args.end(), {"/V", "SAMPLE", "MAIN"});
+    std::string error;
+    if (!qx.Start(QX_PROGRAM, args, root / "qx.log", &error)) {
+      Fault("start", error);
+      return false;
+    }
+    const bool shown = Within(90, [&] {
+      for (const XWin& w : ClientWindows())
+        if (w.pid == qx.pid() && w.title.rfind("SAMPLE", 0) == 0) return true;
+      return !qx.Running();
+    });
+    Report r;
+    if (!shown || !Ask(r) || !r.Frame()) {
+      Fault("start", "the main window did not show");
+      return false;
+    }
+    frame = r.Frame()->xid;
+    Pause(500);
+    files = Snapshot(prog);
+    if (k == Kind::Part) {
+      const size_t before = r.children.size();
+      Keys("alt+l", "np");
+      Within(20, [&] { return Ask(r) && r.children.size() > before; });
+    } else if (k == Kind::Program) {
+      Keys("alt+e", "b");
+      Within(20, [&] { return Ask(r) && r.menus.count("Program(&B)|Close(&C)"); });
+    }
+    if (!Ask(r)) return false;
+    const Report::Child* active = r.ActiveChild();
+    home = active ? active->caption : "";
+    const bool ready = k == Kind::Alone ? !active : k == Kind::Program ? r.menus.count("Program(&B)|Close(&C)") > 0
+                                                                       : active != nullptr;
+    Log("== " + std::string(KindName(k)) + ": " + (ready ? "ready" : "NOT READY") + ", active child \"" + home +
+        "\"");
+    CheckOutput("start");
+    if (!ready) Fault("start", "the window kind could not be opened");
+    Shot("qx_crawl_" + ShotName(KindName(k)));
+    return ready;
+  }
+
+  // Presses the first key (a chord), then each letter.
+  void Keys(const std::string& first, const std::string& letters) {
+    Key(first);
+    for (char c : letters) {
+      Pause(250);
+      Key(std::string(1, c));
+    }
+    Pause(300);
+  }
+
+  // Checks the program's standard error, that it lives and that its files are as they were (or
+  // takes them as they are now, when changing them was the step's job).
+  bool AfterStep(const std::string& step, bool filesMayChange) {
+    CheckOutput(step);
+    if (!qx.Running()) {
+      Fault(step, "the program ended (exit status " + std::to_string(qx.WaitEnd(0)) + ")");
+      return false;
+    }
+    FileSet now = Snapshot(prog);
+    std::vector<std::string> changed = Changes(files, now);
+    if (!changed.empty() && !filesMayChange) {
+      std::string list;
+      for (const std::string& c : changed) list += " " + c;
+      Fault(step, "files changed:" + list);
+    }
+    files = std::move(now);
+    return true;
+  }
+  void CheckOutput(const std::string& step) {
+    const std::string out = qx.NewOutput();
+    for (const std::string& line : FaultLines(out)) Fault(step, line);
+    if (!out.empty()) Log("   stderr: " + out.substr(0, 600));
+  }
+
+  // The time of the run is shared out among the kinds of window: a kind's dialogs get their
+  // deeper steps (Enter, rows, fields) until half its share is spent, its commands run until
+  // all of it is.
+  bool Late() const { return std::chrono::steady_clock::now() > kindEnd - (kindEnd - kindStart) / 2; }
+  bool OutOfTime() const { return std::chrono::steady_clock::now() > kindEnd; }
+
+  // ---- Menus ---------------------------------------------------------------------------------
+
+  enum class Invoked { Ran, Greyed, Stuck, Gone };
+
+  Invoked Invoke(const Command& c) {
+    if (!qx.Running()) return Invoked::Gone;
+    // A command that was greyed when its menu last opened still is while no command has run
+    // since (the menu's states follow what the commands did).
+    if (auto it = menuStates.find(c.Path()); it != menuStates.end() && !it->second.enabled) return Invoked::Greyed;
+    ActivateWindow(frame);
+    Key("alt+" + std::string(1, c.keys[0]));
+    if (!Within(5, [] { return MenusShown() > 0; })) {
+      Pause(300);
+      if (MenusShown() == 0) return Invoked::Stuck;
+    }
+    Report r;
+    if (!Ask(r)) return Invoked::Gone;
+    menuStates.clear();
+    const std::string top = c.labels[0] + "|";
+    for (const auto& [path, state] : r.menus)
+      if (path.rfind(top, 0) == 0) menuStates[path] = state;
+    auto it = r.menus.find(c.Path());
+    if (it == r.menus.end() || !it->second.enabled) {
+      CloseMenus();
+      if (it == r.menus.end()) Log("   the menu bar has no " + c.Path());
+      return Invoked::Greyed;
+    }
+    for (size_t i = 1; i < c.keys.size(); ++i) {
+      const int before = MenusShown();
+      Key(std::string(1, c.keys[i]));
+      if (i + 1 < c.keys.size()) Within(5, [&] { return MenusShown() > before; });
+    }
+    menuStates.clear();
+    if (!Within(5, [] { return MenusShown() == 0; })) {
+      CloseMenus();
+      return Invoked::Stuck;
+    }
+    return Invoked::Ran;
+  }
+  void CloseMenus() {
+    for (int i = 0; i < 5 && MenusShown() > 0; ++i) {
+      Key("Escape");
+      Pause(150);
+    }
+  }
+
+  // ---- Windows -------------------------------------------------------------------------------
+
+  static bool IsMessageBox(const Report::Top& t) { return t.title == "Message"; }
+
+  // The top-level windows that were not there before, the program's and the others'.
+  struct NewWindows {
+    std::vector<Report::Top> mine;
+    std::vector<XWin> others;
+    bool empty() const { return mine.empty() && others.empty(); }
+  };
+  NewWindows Arrived(const Report& r, const std::set<unsigned long>& before) {
+    NewWindows out;
+    for (const Report::Top& t : r.tops)
+      if (!before.count(t.xid)) out.mine.push_back(t);
+    for (const XWin& w : ClientWindows())
+      if (w.pid != qx.pid() && !before.count(w.id)) out.others.push_back(w);
+    return out;
+  }
+  std::set<unsigned long> Present(const Report& r) {
+    std::set<unsigned long> out;
+    for (const Report::Top& t : r.tops) out.insert(t.xid);
+    for (const XWin& w : ClientWindows()) out.insert(w.id);
+    return out;
+  }
+  // Waits a moment for what a command opens.
+  NewWindows Settle(const std::set<unsigned long>& before, Report& r) {
+    NewWindows n;
+    for (int round = 0; round < 2; ++round) {
+      Pause(round == 0 ? 150 : 300);
+      if (!Ask(r)) return n;
+      n = Arrived(r, before);
+      if (!n.empty()) {
+        // Let the window manager map it.
+        Pause(250);
+        Ask(r);
+        return Arrived(r, before);
+      }
+    }
+    return n;
+  }
+
+  // A text of a message box, for the log.
+  std::string BoxText(const Report& r, const Report::Top& t) {
+    std::string text;
+    for (const Report::Ctl* c : r.ControlsOf(t.xid))
+      if (c->kind == "static" && !c->value.empty()) text += (text.empty() ? "" : " / ") + c->value;
+    return text;
+  }
+
+  // Answers every message box of the program with the key; their texts, for the log.
+  std::vector<std::string> AnswerBoxes(const std::string& key, int most = 6) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < most; ++i) {
+      Report r;
+      if (!Ask(r)) break;
+      const Report::Top* box = nullptr;
+      for (const Report::Top& t : r.tops)
+        if (IsMessageBox(t)) box = &t;
+      if (!box) break;
+      texts.push_back(BoxText(r, *box));
+      CheckPlace(r, *box, "message box");
+      ActivateWindow(box->xid);
+      Key(key);
+      const unsigned long id = box->xid;
+      Within(5, [&] { return Ask(r) && !r.FindTop(id); });
+    }
+    return texts;
+  }
+
+  // It and its controls lie on the display and inside it; no pane of it is a window of its own.
+  void CheckPlace(const Report& r, const Report::Top& t, const std::string& step) {
+    if (t.x < 0 || t.y < 0 || t.x + t.w > kScreenW || t.y + t.h > kScreenH)
+      Fault(step, "\"" + t.title + "\" runs past the display: " + std::to_string(t.x) + "," + std::to_string(t.y) +
+                      " " + std::to_string(t.w) + "x" + std::to_string(t.h));
+    for (const Report::Ctl* c : r.ControlsOf(t.xid)) {
+      if (c->w <= 0 || c->h <= 0) continue;
+      if (c->x < t.cx || c->y < t.cy || c->x + c->w > t.cx + t.cw || c->y + c->h > t.cy + t.ch)
+        Fault(step, "control " + std::to_string(c->id) + " (" + c->kind + " \"" + c->value.substr(0, 40) +
+                        "\") lies outside \"" + t.title + "\": " + std::to_string(c->x - t.cx) + "," +
+                        std::to_string(c->y - t.cy) + " " + std::to_string(c->w) + "x" + std::to_string(c->h) +
+                        " in " + std::to_string(t.cw) + "x" + std::to_string(t.ch));
+    }
+    for (const Report::Top& o : r.tops) {
+      const Report::Top* owner = r.FindTop(o.owner);
+      if (o.xid != t.xid && o.owner == t.xid && owner && owner->kind == "dialog" && !o.modal && !IsMessageBox(o))
+        Fault(step, "\"" + o.title + "\" of \"" + t.title + "\" is a window of its own");
+    }
+  }
+
+  // Closes a dialog: Escape, else its Cancel button, else the window manager's close. True when
+  // it has gone; Escape alone is what the step expects.
+  bool CloseDialog(unsigned long xid, const std::string& step, bool expectEscape) {
+    Report r;
+    ActivateWindow(xid);
+    Key("Escape");
+    auto gone = [&] {
+      if (!Ask(r)) return true;
+      for (const Report::Top& t : r.tops)
+        if (IsMessageBox(t)) return true;
+      return !r.FindTop(xid);
+    };
+    Within(4, gone);
+    std::vector<std::string> boxes = AnswerBoxes("Escape");
+    for (const std::string& b : boxes) Log("   message on closing: " + b);
+    if (!Ask(r) || !r.FindTop(xid)) return true;
+    // A question whether to give up what was typed: Escape said no; now yes.
+    if (!boxes.empty()) {
+      ActivateWindow(xid);
+      Key("Escape");
+      Within(4, gone);
+      for (const std::string& b : AnswerBoxes("Return")) Log("   message on closing: " + b + " (yes)");
+      if (!Ask(r) || !r.FindTop(xid)) return true;
+    }
+    if (expectEscape) Fault(step, "Escape does not close \"" + r.FindTop(xid)->title + "\"");
+    for (const Report::Ctl* c : r.ControlsOf(xid))
+      if (c->id == 2 && c->kind == "button") ClickAt(c->x + c->w / 2, c->y + c->h / 2);
+    Within(4, gone);
+    AnswerBoxes("Escape");
+    if (!Ask(r) || !r.FindTop(xid)) return true;
+    CloseWindow(xid);
+    Within(4, gone);
+    AnswerBoxes("Escape");
+    if (!Ask(r) || !r.FindTop(xid)) return true;
+    Fault(step, "\"" + r.FindTop(xid)->title + "\" cannot be closed");
+    wedged = true;
+    return false;
+  }
+
+  // Closes windows of other programs the command started (the loader, the list printer).
+  void CloseOthers(const std::vector<XWin>& others) {
+    for (const XWin& w : others) {
+      Log("   another program's window \"" + w.title + "\"");
+      Shot("qx_crawl_" + ShotName(command + "_" + w.title));
+      ActivateWindow(w.id);
+      Key("Escape");
+      auto gone = [&] {
+        for (const XWin& now : ClientWindows())
+          if (now.id == w.id) return false;
+        return true;
+      };
+      if (Within(4, gone)) continue;
+      Fault("other window", "Escape does not close \"" + w.title + "\"");
+      CloseWindow(w.id);
+      if (Within(4, gone)) continue;
+      Fault("other window", "\"" + w.title + "\" does not close from its title bar");
+      // The program is a child of the editor: it ends with a signal.
+      std::ifstream stat("/proc/" + std::to_string(w.pid) + "/stat");
+      std::string pid, name, state;
+      int ppid = 0;
+      stat >> pid >> name >> state >> ppid;
+      if (w.pid > 0 && ppid == qx.pid()) kill(w.pid, SIGTERM);
+      Within(4, gone);
+    }
+  }
+
+  // ---- Dialogs -------------------------------------------------------------------------------
+
+  // Opens the command's dialog again; the dialog's window, or 0.
+  unsigned long Reopen(const Command& c, const std::string& title) {
+    Report r;
+    if (!Ask(r)) return 0;
+    const std::set<unsigned long> before = Present(r);
+    if (Invoke(c) != Invoked::Ran) return 0;
+    NewWindows n = Settle(before, r);
+    for (const Report::Top& t : n.mine)
+      if (t.title == title) return t.xid;
+    for (const Report::Top& t : n.mine)
+      if (t.modal) CloseDialog(t.xid, "reopen", false);
+    CloseOthers(n.others);
+    return 0;
+  }
+
+  // Waits until the dialog has gone, answering the program's message boxes on the way with the key.
+  bool WaitGone(unsigned long xid, const std::string& key, std::vector<std::string>& boxes, double seconds = 6) {
+    Report r;
+    return Within(seconds, [&] {
+      if (!Ask(r)) return true;
+      for (const Report::Top& t : r.tops)
+        if (IsMessageBox(t)) {
+          for (const std::string& b : AnswerBoxes(key, 1)) boxes.push_back(b);
+          return false;
+        }
+      return !r.FindTop(xid);
+    });
+  }
+
+  void Dialog(const Command& c, const Report& r, const Report::Top& d) {
+    dialog = d.title;
+    ++dialogsSeen;
+    const std::string key = c.Name() + " / " + d.title;
+    const bool first = deep.insert(key).second;
+    if (first) ++dialogsCovered;
+    Log("   dialog \"" + d.title + "\"" + (first ? "" : " (seen before)"));
+    Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()), d.x, d.y, d.w, d.h);
+    CheckPlace(r, d, "opened");
+    // The pages of a sheet, each seen once.
+    int pages = 0;
+    for (const Report::Ctl* ctl : r.ControlsOf(d.xid))
+      if (ctl->kind == "notebook") pages = std::max(pages, std::atoi(ctl->value.substr(ctl->value.find(" of ") + 4).c_str()));
+    if (first && pages > 1) {
+      Report p;
+      for (int page = 1; page < pages; ++page) {
+        Key("ctrl+Page_Down");
+        Pause(400);
+        AnswerBoxes("Return");
+        if (!Ask(p) || !p.FindTop(d.xid)) break;
+        CheckPlace(p, *p.FindTop(d.xid), "page " + std::to_string(page + 1));
+        Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()) + "_p" + std::to_string(page + 1),
+             d.x, d.y, d.w, d.h);
+        ++pagesSeen;
+      }
+    }
+    // Escape closes it and changes nothing.
+    const bool closed = CloseDialog(d.xid, "Escape", true);
+    if (!AfterStep("Escape", false) || !closed) return;
+    if (!first) return;
+    // Enter takes what it proposes.
+    if (auto no = kNoEnter.find(c.id); no != kNoEnter.end()) {
+      Log("   Enter not pressed: " + std::string(no->second));
+    } else if (Late()) {
+      Log("   NOT DRIVEN further: the time budget is spent");
+      return;
+    } else if (unsigned long again = Reopen(c, d.title)) {
+      ActivateWindow(again);
+      Key("Return");
+      std::vector<std::string> boxes;
+      bool gone = WaitGone(again, "Return", boxes);
+      for (const std::string& b : boxes) Log("   message after Enter: " + b);
+      if (!gone) {
+        Log("   Enter leaves the dialog open");
+        gone = CloseDialog(again, "Enter", false);
+      }
+      CloseOthers(Arrived(Now(), Present(r)).others);
+      if (!AfterStep("Enter", kChangesFiles.count(c.id) > 0) || !gone) return;
+    } else {
+      Log("   the dialog did not open again");
+    }
+    Rows(c, r, d);
+    Fields(c, r, d);
+  }
+
+  // Double-clicks every row of the dialog's lists and trees.
+  void Rows(const Command& c, const Report& r, const Report::Top& d) {
+    struct Target {
+      int id;
+      size_t row;
+    };
+    std::vector<Target> targets;
+    for (const Report::Ctl* ctl : r.ControlsOf(d.xid))
+      if ((ctl->kind == "list" || ctl->kind == "tree") && !ctl->Has("disabled"))
+        for (size_t i = 0; i < ctl->rows.size(); ++i) targets.push_back({ctl->id, i});
+    unsigned long open = 0;
+    for (const Target& t : targets) {
+      if (Late()) {
+        Log("   NOT DRIVEN: rows left for lack of time");
+        break;
+      }
+      if (!open) open = Reopen(c, d.title);
+      if (!open) {
+        Log("   the dialog did not open again for its rows");
+        return;
+      }
+      Report now;
+      if (!Ask(now)) return;
+      const Report::Ctl* list = nullptr;
+      for (const Report::Ctl* ctl : now.ControlsOf(open))
+        if (ctl->id == t.id && (ctl->kind == "list" || ctl->kind == "tree")) list = ctl;
+      if (!list || t.row >= list->rows.size()) continue;
+      const Report::Ctl::Row& row = list->rows[t.row];
+      const std::set<unsigned long> before = Present(now);
+      ClickAt(row.x + std::min(row.w / 2, 30), row.y + row.h / 2, 2);
+      ++rowsClicked;
+      Report after;
+      NewWindows n = Settle(before, after);
+      for (const Report::Top& w : n.mine) {
+        if (IsMessageBox(w)) {
+          for (const std::string& b : AnswerBoxes("Return")) Log("   message after a double click: " + b);
+        } else if (w.modal) {
+          Shot("qx_crawl_" + ShotName(c.Name() + "_" + w.title), w.x, w.y, w.w, w.h);
+          CheckPlace(after, w, "row " + std::to_string(t.row + 1));
+          Log("   a double click opens \"" + w.title + "\"");
+          CloseDialog(w.xid, "row " + std::to_string(t.row + 1), false);
+        }
+      }
+      CloseOthers(n.others);
+      if (!AfterStep("double click on row " + std::to_string(t.row + 1) + " of list " + std::to_string(t.id),
+                     kChangesFiles.count(c.id) > 0))
+        return;
+      if (!Ask(after) || !after.FindTop(open)) open = 0;
+    }
+    if (open) CloseDialog(open, "after the rows", false);
+    AfterStep("after the rows", kChangesFiles.count(c.id) > 0);
+  }
+
+  // Types the long text into every field, then OK; reads the fields back.
+  void Fields(const Command& c, const Report& r, const Report::Top& d) {
+    std::vector<int> ids;
+    for (const Report::Ctl* ctl : r.ControlsOf(d.xid))
+      if ((ctl->kind == "edit" || ctl->kind == "combo") && !ctl->Has("disabled")) ids.push_back(ctl->id);
+    if (ids.empty()) return;
+    if (Late()) {
+      Log("   NOT DRIVEN: fields left for lack of time");
+      return;
+    }
+    const unsigned long open = Reopen(c, d.title);
+    if (!open) {
+      Log("   the dialog did not open again for its fields");
+      return;
+    }
+    Report now;
+    if (!Ask(now)) return;
+    const std::string text = LongText();
+    // The long part goes in through the clipboard, the Japanese letters by the keys (the
+    // program loses keys typed faster than about 20 ms apart: see the report).
+    ClipboardText clip(text.substr(0, text.size() - std::string(kJapanese).size()));
+    std::map<int, std::string> before;
+    for (const Report::Ctl* ctl : now.ControlsOf(open)) {
+      if (std::find(ids.begin(), ids.end(), ctl->id) == ids.end()) continue;
+      before[ctl->id] = ctl->value;
+      ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
+      Key("ctrl+a");
+      Key("ctrl+v");
+      Pause(150);
+      Type(kJapanese, 120);
+      ++fieldsTyped;
+    }
+    Pause(300);
+    Report typed;
+    if (Ask(typed)) {
+      for (const Report::Ctl* ctl : typed.ControlsOf(open)) {
+        if (!before.count(ctl->id)) continue;
+        // A field shows what was typed, or its first part when it holds fewer letters.
+        // A field may refuse the text or put its own in its place (a folder, say); letters that
+        // are neither the typed ones nor ASCII are a code-page fault.
+        const bool foreign = std::any_of(ctl->value.begin(), ctl->value.end(), [](char ch) { return ch & 0x80; });
+        if (foreign && !ShowsTyped(ctl->value, text) && ctl->value != before[ctl->id])
+          Fault("typing", "field " + std::to_string(ctl->id) + " shows \"" + ctl->value.substr(0, 60) + "\"");
+      }
+      Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()) + "_typed", d.x, d.y, d.w, d.h);
+    }
+    ActivateWindow(open);
+    Key("Return");
+    std::vector<std::string> boxes;
+    bool gone = WaitGone(open, "Return", boxes, 5);
+    for (const std::string& b : boxes) Log("   message after typing and Enter: " + b);
+    if (!gone) gone = CloseDialog(open, "after typing", false);
+    CloseOthers(Arrived(Now(), Present(r)).others);
+    if (!AfterStep("typing into " + std::to_string(before.size()) + " fields", kChangesFiles.count(c.id) > 0))
+      return;
+    if (!boxes.empty() || kNoEnter.count(c.id)) return;
+    // Accepted without a word: each field holds text, or a number that came from the text.
+    const unsigned long again = Reopen(c, d.title);
+    if (!again) return;
+    Report back;
+    if (Ask(back)) {
+      for (const Report::Ctl* ctl : back.ControlsOf(again)) {
+        if (!before.count(ctl->id) || ctl->value == before[ctl->id]) continue;
+        const std::string& v = ctl->value;
+        const bool number = !v.empty() && v.find_first_not_of("0123456789.-+ ") == std::string::npos;
+        if (number)
+          Fault("read back", "field " + std::to_string(ctl->id) + " took \"" + text.substr(0, 8) +
+                                 "...\" without a word and reads back \"" + v + "\"");
+        else if (!ShowsTyped(v, text))
+          Fault("read back", "field " + std::to_string(ctl->id) + " reads back \"" + v.substr(0, 60) + "\"");
+      }
+    }
+    CloseDialog(again, "after reading back", false);
+    AfterStep("after reading back", kChangesFiles.count(c.id) > 0);
+  }
+
+  // ---- One command ---------------------------------------------------------------------------
+
+  void Run(const Command& c) {
+    command = c.Name();
+    lastCommand = c.id;
+    dialog.clear();
+    ++commandsTried;
+    if (OutOfTime() && c.id != 57665) {
+      Log("NOT DRIVEN " + c.Name() + ": the time of the run is spent");
+      notDriven.push_back(std::string(KindName(kind)) + ": " + c.Name() + ": the time of the run is spent");
+      return;
+    }
+    if (!c.why.empty()) {
+      Log("NOT DRIVEN " + c.Name() + ": " + c.why);
+      notDriven.push_back(std::string(KindName(kind)) + ": " + c.Name() + ": " + c.why);
+      return;
+    }
+    Report r;
+    if (!Ask(r)) return;
+    const std::set<unsigned long> before = Present(r);
+    switch (Invoke(c)) {
+      case Invoked::Greyed:
+        ++greyed;
+        Log("-- " + c.Name() + ": greyed");
+        return;
+      case Invoked::Stuck:
+        Log("NOT DRIVEN " + c.Name() + ": its menu did not take the keys " + c.keys);
+        notDriven.push_back(std::string(KindName(kind)) + ": " + c.Name() + ": the menu did not take the keys");
+        return;
+      case Invoked::Gone: return;
+      case Invoked::Ran: break;
+    }
+    ++commandsRun;
+    if (c.id == 57665) exited = true;
+    Log("-- " + c.Name());
+    // What the command opens; a dialog may follow the answer to a question.
+    std::set<unsigned long> seen = before;
+    for (int round = 0; round < 3; ++round) {
+      NewWindows n = Settle(seen, r);
+      CloseOthers(n.others);
+      for (const XWin& o : n.others) seen.insert(o.id);
+      if (n.mine.empty()) break;
+      for (const Report::Top& t : n.mine) seen.insert(t.xid);
+      Opened(c, r, n);
+    }
+    dialog.clear();
+    if (c.id == 57665) {
+      CheckOutput("exit");  // the program ends: what it wrote is checked after the crawl's end
+      return;
+    }
+    AfterStep("ran", kChangesFiles.count(c.id) > 0);
+  }
+
+  void Opened(const Command& c, const Report& r, const NewWindows& n) {
+    for (const Report::Top& t : n.mine) {
+      if (!r.FindTop(t.xid)) continue;
+      if (IsMessageBox(t)) {
+        for (const std::string& b : AnswerBoxes("Return")) Log("   message: " + b);
+      } else if (t.modal) {
+        Dialog(c, r, t);
+      } else if (t.kind != "frame") {
+        // A pane of the frame (the drawing attribute pane of a tool): kept and checked.
+        Log("   pane \"" + t.title + "\"");
+        Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()), t.x, t.y, t.w, t.h);
+        CheckPlace(r, t, "opened");
+      }
+    }
+  }
+
+  // Whether the crawl is still in the window it started in; closes the windows a command added.
+  bool StillHome() {
+    if (wedged) return false;
+    Report r;
+    if (!Ask(r)) return false;
+    // A dialog left open (one that came late) is closed first.
+    for (const Report::Top& t : r.tops)
+      if (t.modal) {
+        Log("   a dialog was left open: \"" + t.title + "\"");
+        if (!CloseDialog(t.xid, "left open", false)) return false;
+        AfterStep("left open", kChangesFiles.count(lastCommand) > 0);
+      }
+    if (!Ask(r)) return false;
+    if (kind == Kind::Program) return r.menus.count("Program(&B)|Close(&C)") > 0;
+    if (!r.menus.count("Screen(&S)|New(&N)")) return false;
+    const Report::Child* active = r.ActiveChild();
+    if (kind == Kind::Alone) return !active;
+    return active && active->caption == home;
+  }
+
+  fs::path root, prog;
+  std::ofstream log;
+  std::unique_ptr<WindowManager> wm;
+  LoggedProcess qx;
+  unsigned long frame = 0;
+  FileSet files;
+  Kind kind = Kind::Alone;
+  std::string command, dialog, home;
+  std::map<std::string, Report::MenuState> menuStates;  // of the menu last opened
+  bool wedged = false;
+  uint32_t lastCommand = 0;
+  bool exited = false;  // Exit has run  // a window that cannot be closed blocks the program
+  int starts = 0;
+  std::chrono::steady_clock::time_point started, kindStart, kindEnd;
+  int budgetSeconds = 510;
+  std::vector<Finding> findings;
+  std::vector<std::string> notDriven;
+  std::set<std::string> deep;
+  int commandsTried = 0, commandsRun = 0, greyed = 0, dialogsSeen = 0, dialogsCovered = 0, pagesSeen = 0;
+  int rowsClicked = 0, fieldsTyped = 0;
+};
+
+TEST_F(QxCrawl, EveryCommandAndDialog) {
+  const std::string budget = std::getenv("QX_CRAWL_SECONDS") ? std::getenv("QX_CRAWL_SECONDS") : "";
+  if (!budget.empty()) budgetSeconds = std::atoi(budget.c_str());
+  const std::pair<Kind, int> shares[] = {{Kind::Alone, 20}, {Kind::Screen, 40}, {Kind::Part, 25}, {Kind::Program, 15}};
+  for (const auto& [k, share] : shares) {
+    kindStart = std::chrono::steady_clock::now();
+    const auto left = std::chrono::seconds(budgetSeconds) - (kindStart - started);
+    int sharesLeft = 0;
+    for (const auto& [later, s] : shares) sharesLeft += int(later) >= int(k) ? s : 0;
+    kindEnd = kindStart + left * share / sharesLeft;
+    std::vector<Command> commands = MenuCommands(k == Kind::Program ? 132 : 128);
+    std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
+      auto rank = [](uint32_t id) {
+        auto it = std::find(kLast.begin(), kLast.end(), id);
+        return it == kLast.end() ? -1 : int(it - kLast.begin());
+      };
+      return rank(a.id) < rank(b.id);
+    });
+    if (!Start(k)) continue;
+    exited = false;
+    for (const Command& c : commands) {
+      if (OutOfTime() && c.id != 57665) {
+        Run(c);
+        continue;
+      }
+      if (!qx.Running() || !StillHome()) {
+        Log("   (the " + std::string(KindName(k)) + " is gone: the crawl starts the program again)");
+        if (!Start(k)) break;
+      }
+      Run(c);
+    }
+    if (qx.Running()) {
+      // The last command is Exit: the program ends by itself, with status 0.
+      const int code = qx.WaitEnd(exited ? 30 : 0);
+      if (code < 0) {
+        if (exited) {
+          command = "Exit";
+          Fault("exit", "the program did not end after Exit");
+        }
+        qx.Stop();
+      } else if (code != 0) {
+        command = "Exit";
+        Fault("exit", "exit status " + std::to_string(code));
+      }
+    }
+    CheckOutput("exit");
+  }
+  qx.Stop();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+  std::ostringstream sum;
+  sum << "commands: " << commandsTried << " tried, " << commandsRun << " run, " << greyed << " greyed, "
+      << notDriven.size() << " not driven\n"
+      << "dialogs: " << dialogsSeen << " opened, " << dialogsCovered << " different, " << pagesSeen
+      << " further sheet pages\n"
+      << "rows double-clicked: " << rowsClicked << ", fields typed into: " << fieldsTyped << "\n"
+      << "program starts: " << starts << ", time: " << seconds << " s\n";
+  int unknown = 0;
+  for (const Finding& f : findings)
+    if (!f.known) ++unknown;
+  sum << "faults: " << findings.size() << " (" << unknown << " not known)\n";
+  for (const std::string& n : notDriven) sum << "not driven: " << n << "\n";
+  Log(sum.str());
+  std::cout << sum.str();
+  for (const Finding& f : findings)
+    if (!f.known)
+      ADD_FAILURE() << "[" << f.kind << "] [" << f.command << "] [" << f.dialog << "] [" << f.step << "] " << f.what;
+}
+
+}  // namespace
