@@ -27,15 +27,21 @@ std::map<const FrameWindow*, wxWindow*>& WorkSpaces() {
   return spaces;
 }
 
-void Retire(wxWindow* w) {
+void Disconnect(wxWindow* w) {
   if (!w) return;
   std::vector<wxWindow*> stack{w};
   while (!stack.empty()) {
     wxWindow* x = stack.back();
     stack.pop_back();
     x->SetEvtHandlerEnabled(false);
+    if (auto* bound = dynamic_cast<ModelBound*>(x)) bound->Detach();
     for (wxWindow* c : x->GetChildren()) stack.push_back(c);
   }
+}
+
+void Retire(wxWindow* w) {
+  if (!w) return;
+  Disconnect(w);
   w->Hide();
   if (wxTheApp) wxTheApp->ScheduleForDestruction(w);
   else w->Destroy();
