@@ -803,7 +803,14 @@ void NativePeer::Create(Control& c) {
     }
   }
   lastKind_ = c.kind();
-  if (w) natives_[c.id()] = w;
+  if (!w) return;
+  natives_[c.id()] = w;
+  // The toolkit draws a check box or radio button no narrower than its mark and label need (it
+  // complains when given less): one narrower in the template gets that width.
+  if (c.kind() == CtrlKind::CheckBox || c.kind() == CtrlKind::RadioButton) {
+    const int need = w->GetBestSize().x;
+    if (need > s.x) w->SetSize(p.x, p.y, need, s.y);
+  }
 }
 
 void NativePeer::Sync(Control& c) {
@@ -828,6 +835,7 @@ void NativePeer::Sync(Control& c) {
     wxPoint p = Px(c.pos().left, c.pos().top);
     wxSize sz = PxSize(c.pos().Width(), c.pos().Height());
     if (c.kind() == CtrlKind::ComboBox) sz.y = w->GetSize().y;  // a combo keeps its own height
+    if (c.kind() == CtrlKind::CheckBox || c.kind() == CtrlKind::RadioButton) sz.x = std::max(sz.x, w->GetBestSize().x);
     w->SetSize(p.x, p.y, sz.x, sz.y);
   }
   if (auto* m = dynamic_cast<ModelControl*>(w)) {

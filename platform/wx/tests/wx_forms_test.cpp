@@ -8,7 +8,12 @@
 #include <wx/app.h>
 #include <wx/textctrl.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/ui/frame.h"
@@ -32,6 +37,13 @@ dialog 176 "Pane owner" size=314,245
   edit 1045 pos=60,7,60,12
   group 0xFFFF "Operation parameter" pos=7,150,300,88
   listbox 1142 pos=13,161,92,72
+end
+dialog 190 "Narrow" size=200,60
+  group 0xFFFF "Serial port" pos=7,7,110,24
+  radio 1001 "COM1" pos=12,17,24,10 group
+  radio 1002 "COM2" pos=38,17,24,10
+  radio 1003 "COM3" pos=64,17,24,10
+  check 1004 "Copy to CF card(F)" pos=7,36,40,10
 end
 dialog 177 "Pane" size=194,89 child
   static 0xFFFF "Value" pos=4,6,40,8
@@ -178,6 +190,54 @@ TEST_F(GuiForms, PaneIsAChildWindowInsideItsDialogsClientArea) {
   owner.pane->DestroyWindow();
   owner.pane.reset();
   PumpWxEvents(3);
+}
+
+// What reaches standard error while it lives (the toolkit writes its complaints there).
+class StderrCapture {
+ public:
+  StderrCapture() : path_(std::filesystem::temp_directory_path() / ("stderr-" + std::to_string(getpid()))) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    FILE* f = std::fopen(path_.c_str(), "w");
+    if (f) {
+      dup2(fileno(f), 2);
+      std::fclose(f);
+    }
+  }
+  ~StderrCapture() { Stop(); }
+  std::string Stop() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+      std::ifstream in(path_);
+      text_.assign(std::istreambuf_iterator<char>(in), {});
+      std::filesystem::remove(path_);
+    }
+    return text_;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int saved_ = -1;
+  std::string text_;
+};
+
+// Radio buttons and check boxes narrower in the template than their label: the toolkit shows
+// them without a complaint.
+TEST_F(GuiForms, NarrowRadioButtonsAndCheckBoxesShowWithoutToolkitComplaints) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  StderrCapture err;
+  Dialog d(Res().dialogs.at(190));
+  ASSERT_TRUE(d.Create());
+  PumpWxEvents(5);
+  d.DestroyWindow();
+  PumpWxEvents(2);
+  std::string said = err.Stop();
+  EXPECT_EQ(said.find("Gtk-CRITICAL"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Gtk-WARNING"), std::string::npos) << said;
 }
 
 }  // namespace
