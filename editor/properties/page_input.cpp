@@ -35,10 +35,10 @@ plat::Rect ControlScreenRect(const plat::Control& c) {
     inset = ui.DialogUnitsToPixels(plat::Size{7, 7 + 14});
     top = top->parent();
   }
-  const plat::Rect& w = top->windowRect();
+  const plat::Point origin = plat::ClientOrigin(*top);
   plat::Size at = ui.DialogUnitsToPixels(plat::Size{c.pos().left, c.pos().top});
   plat::Size to = ui.DialogUnitsToPixels(plat::Size{c.pos().right, c.pos().bottom});
-  int x0 = w.left + 3 + inset.cx, y0 = w.top + 23 + inset.cy;
+  int x0 = origin.x + inset.cx, y0 = origin.y + inset.cy;
   return plat::Rect{x0 + at.cx, y0 + at.cy, x0 + to.cx, y0 + to.cy};
 }
 

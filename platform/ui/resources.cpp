@@ -224,6 +224,8 @@ class Reader {
             dlg.resizable = true;
           } else if (tk[k].IsWord("frameless")) {
             dlg.frameless = true;
+          } else if (tk[k].IsWord("child")) {
+            dlg.child = true;
           } else {
             Error(head, "unexpected '" + tk[k].text + "'");
             ok = false;

@@ -1,7 +1,7 @@
 #pragma once
 // Dialog templates and menus as data: read from resource-script blocks
 //
-//   dialog <id> "<caption>" [size=w,h] [resizable] [frameless]
+//   dialog <id> "<caption>" [size=w,h] [resizable] [frameless] [child]
 //     <kind> <id> ["<label>"] [pos=x,y,w,h] [flags...] [style=<bits>] [buddy=<id>]
 //     ...
 //   end
@@ -56,6 +56,9 @@ struct DialogTemplate {
   Size size;  // dialog units, after layout
   bool resizable = false;  // a border the user drags to size the dialog
   bool frameless = false;  // no caption and no border (a splash window)
+  // A pane inside its parent window's client area, without caption or border (made modeless
+  // with a parent; without one it is an ordinary dialog).
+  bool child = false;
   std::vector<ControlTemplate> controls;
   const ControlTemplate* Find(CtrlId id) const;
 };

@@ -75,6 +75,18 @@ const MenuItem* FindMenuItem(const std::vector<MenuItem>& items, CtrlId id) {
 
 }  // namespace
 
+Point ClientOrigin(const Window& w) {
+  const Rect& r = w.windowRect();
+  auto* d = dynamic_cast<const Dialog*>(&w);
+  if (!d || d->isChild()) return Point{r.left, r.top};
+  return Point{r.left + kDialogBorder, r.top + kDialogBorder + kDialogCaption};
+}
+
+Rect ClientRectOnScreen(const Window& w) {
+  Point o = ClientOrigin(w);
+  return Rect{o.x, o.y, o.x + w.clientSize().cx, o.y + w.clientSize().cy};
+}
+
 CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) {
   MenuItem shown = popup;
   UpdateMenuItems(shown.items, owner);
@@ -99,6 +111,14 @@ void Window::SetCaption(std::string_view text) {
 
 void Window::MoveWindow(const Rect& r) {
   rect_ = r;
+  // A child pane stays inside its parent's client area: one that would run past an edge moves
+  // back inside it (its top left corner stays inside when it is larger than the area).
+  if (auto* d = dynamic_cast<Dialog*>(this); d && d->isChild() && parent_->created()) {
+    Rect area = ClientRectOnScreen(*parent_);
+    int dx = std::max(std::min(0, area.right - rect_.right), area.left - rect_.left);
+    int dy = std::max(std::min(0, area.bottom - rect_.bottom), area.top - rect_.top);
+    rect_ = Rect{rect_.left + dx, rect_.top + dy, rect_.right + dx, rect_.bottom + dy};
+  }
   if (peer_) peer_->WindowChanged(*this);
   CurrentUi().WindowChanged(*this);
   OnMove();
@@ -771,12 +791,20 @@ void Dialog::Open(bool modal) {
   ClearControls();
   for (const auto& c : tmpl_->controls) AddControl(c);
   SetCaption(tmpl_->caption);
-  // Size with a caption bar and borders; centred over the parent or on the screen.
+  // Size with a caption bar and borders; centred over the parent or on the screen. A child pane
+  // has neither and starts at its parent's client origin.
   Size inner = CurrentUi().DialogUnitsToPixels(tmpl_->size);
-  int w = inner.cx + 6, h = inner.cy + 6 + 20;
+  int w = inner.cx + 2 * kDialogBorder, h = inner.cy + 2 * kDialogBorder + kDialogCaption;
   Rect area{0, 0, CurrentUi().ScreenClientArea().cx, CurrentUi().ScreenClientArea().cy};
   if (parent() && parent()->created() && !parent()->windowRect().IsEmpty()) area = parent()->windowRect();
   int x = area.left + (area.Width() - w) / 2, y = area.top + (area.Height() - h) / 2;
+  if (isChild()) {
+    w = inner.cx;
+    h = inner.cy;
+    Point o = ClientOrigin(*parent());
+    x = o.x;
+    y = o.y;
+  }
   SetCreated(true);
   SetClientSize(inner);
   MoveWindow(Rect{x, y, x + w, y + h});

@@ -315,6 +315,8 @@ class Dialog : public Window {
   // For back ends: builds the controls from the template, sizes and places the window, runs
   // OnInitDialog; Close runs OnDestroy and removes the controls.
   void Open(bool modal);
+  // A pane inside its parent's client area (a child template with a parent window).
+  bool isChild() const { return tmpl_->child && parent() != nullptr; }
   void Close();
 
   void OnNotify(CtrlId id, Notify code) override;
@@ -395,6 +397,16 @@ class PropertySheet : public Dialog {
 
 // The id of a property sheet's Apply button.
 inline constexpr CtrlId kIdApply = 0x3021;
+
+// The frame the model gives a dialog around its client area, in pixels.
+inline constexpr int kDialogBorder = 3;
+inline constexpr int kDialogCaption = 20;
+
+// Where a window's client area starts on the screen, as the model lays windows out: a dialog has
+// its border and caption bar around its client area, a child pane has neither.
+Point ClientOrigin(const Window& w);
+// The client area of a window on the screen.
+Rect ClientRectOnScreen(const Window& w);
 
 // Shows a pop-up menu for a window: the update handlers of its chain set each item's state, the
 // back end shows it, and a chosen command is run through the window's chain. The command, or 0.

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/ui/window.h"
+#include "platform/wx/wx_internal.h"
 
 namespace plat {
 
@@ -22,9 +23,10 @@ class ControlSite {
 };
 
 // The native side of one model control of these families.
-class ModelControl {
+class ModelControl : public wxi::ModelBound {
  public:
-  virtual ~ModelControl() = default;
+  // A control that reads the model only when the model tells it to needs nothing more.
+  void Detach() override {}
   // Shows the whole state of the model control.
   virtual void Sync() = 0;
   // Shows one changed row of a list view.

@@ -9,6 +9,8 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -27,15 +29,21 @@ std::map<const FrameWindow*, wxWindow*>& WorkSpaces() {
   return spaces;
 }
 
-void Retire(wxWindow* w) {
+void Disconnect(wxWindow* w) {
   if (!w) return;
   std::vector<wxWindow*> stack{w};
   while (!stack.empty()) {
     wxWindow* x = stack.back();
     stack.pop_back();
     x->SetEvtHandlerEnabled(false);
+    if (auto* bound = dynamic_cast<ModelBound*>(x)) bound->Detach();
     for (wxWindow* c : x->GetChildren()) stack.push_back(c);
   }
+}
+
+void Retire(wxWindow* w) {
+  if (!w) return;
+  Disconnect(w);
   w->Hide();
   if (wxTheApp) wxTheApp->ScheduleForDestruction(w);
   else w->Destroy();
@@ -379,9 +387,17 @@ ChildHost::~ChildHost() {
   }
 }
 
+// Whether the toolkit has made the native window of a window (its place on the screen is known
+// only then; a frame under a window manager shows some time after it was asked to).
+bool Realized(wxWindow* w) {
+  using WidgetWindow = void* (*)(void*);
+  static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  return widgetWindow && w->GetHandle() && widgetWindow(w->GetHandle()) != nullptr;
+}
+
 void ReportArea(MdiHost& h) {
   wxSize size = h.space->GetClientSize();
-  wxPoint origin = h.space->ClientToScreen(wxPoint(0, 0));
+  wxPoint origin = Realized(h.space) ? h.space->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
   h.model->SetArea(Size{size.x, size.y}, Point{origin.x, origin.y});
 }
 
@@ -531,6 +547,12 @@ bool WxUi::CreateMdi(MdiClient& m) {
     if (e.GetEventObject() == space && it != MdiHosts().end() && it->second->space == space) MdiHosts().erase(it);
   });
   space->Bind(wxEVT_SIZE, [model, space](wxSizeEvent& e) {
+    e.Skip();
+    auto it = MdiHosts().find(model);
+    if (it != MdiHosts().end() && it->second->space == space) ReportArea(*it->second);
+  });
+  // Its place on the screen once the toolkit has made it.
+  space->Bind(wxEVT_CREATE, [model, space](wxWindowCreateEvent& e) {
     e.Skip();
     auto it = MdiHosts().find(model);
     if (it != MdiHosts().end() && it->second->space == space) ReportArea(*it->second);

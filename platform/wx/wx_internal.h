@@ -18,6 +18,15 @@ class ScrollView;
 
 namespace wxi {
 
+// A native window that reads its model outside of the toolkit's events (a virtual list asks for
+// the texts of the rows it paints, a combo box for its items' pictures).
+class ModelBound {
+ public:
+  virtual ~ModelBound() = default;
+  // The model's window goes: nothing of it is read or told from now on.
+  virtual void Detach() = 0;
+};
+
 // The window behind a frame's child windows, registered by the frame's host while it lives.
 std::map<const FrameWindow*, wxWindow*>& WorkSpaces();
 
@@ -49,8 +58,13 @@ void PlaceForm(ChildFrame& c);
 // Gives the keyboard to a view's window.
 void FocusView(ScrollView& v);
 
-// Takes a native window down whose model has gone: it and its children handle no more events and
-// it is deleted when the toolkit is idle (it may be the window whose handler is running).
+// Cuts a native window and every window in it off from the model that is about to go: none of
+// their handlers runs from then on (the toolkit still delivers what it has queued, a button's
+// release after a double-click that closed a dialog, say), and the controls that read the model
+// when the toolkit asks for it (rows to paint, pictures of items) let go of it.
+void Disconnect(wxWindow* w);
+// Takes a native window down whose model has gone: it is disconnected and hidden, and deleted
+// when the toolkit is idle (it may be the window whose handler is running).
 void Retire(wxWindow* w);
 
 // A part of a surface as a toolkit image.

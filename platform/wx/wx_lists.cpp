@@ -31,7 +31,7 @@ long ListMode(const Control& c) {
 
 // The native list: a virtual report list that asks the model for its texts, or an icon list
 // that holds its own items.
-class NativeList : public wxListCtrl {
+class NativeList : public wxListCtrl, public wxi::ModelBound {
  public:
   NativeList(wxWindow* parent, Control& c, long mode)
       : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -48,16 +48,22 @@ class NativeList : public wxListCtrl {
   }
 
  protected:
+  // The toolkit asks for rows also after the model's window has gone (the list paints or lays
+  // itself out until it is deleted): it then gets empty rows.
   wxString OnGetItemText(long item, long column) const override {
+    if (detached_) return wxString();
     return W(c_.RowText(static_cast<int>(item), static_cast<int>(column)));
   }
   int OnGetItemImage(long item) const override {
+    if (detached_) return -1;
     const auto& rows = c_.rows();
     return item >= 0 && item < static_cast<long>(rows.size()) ? rows[static_cast<size_t>(item)].image : -1;
   }
+  void Detach() override { detached_ = true; }
 
  private:
   Control& c_;
+  bool detached_ = false;
 };
 
 class ListView : public wxPanel, public ModelControl {
@@ -404,7 +410,7 @@ class OwnerListView : public wxPanel, public ModelControl {
   }
 
   void DrawRow(wxDC& dc, const wxRect& rect, size_t n) const {
-    if (n >= cache_.size()) return;
+    if (detached_ || n >= cache_.size()) return;
     wxBitmap& pic = cache_[n];
     if (!pic.IsOk() || pic.GetWidth() != rect.width || pic.GetHeight() != rect.height) {
       Surface s = c_.Paint(static_cast<int>(n), rect.width, rect.height);
@@ -416,10 +422,16 @@ class OwnerListView : public wxPanel, public ModelControl {
     }
     dc.DrawBitmap(pic, rect.x, rect.y);
   }
-  wxCoord RowHeight() const { return c_.itemHeight() > 0 ? c_.itemHeight() : 16; }
+  wxCoord RowHeight() const {
+    if (!detached_) height_ = c_.itemHeight() > 0 ? c_.itemHeight() : 16;
+    return height_;
+  }
+  void Detach() override { detached_ = true; }
 
  private:
   Control& c_;
+  bool detached_ = false;
+  mutable wxCoord height_ = 16;
   wxHeaderCtrlSimple* header_ = nullptr;
   std::vector<ListColumn> shown_;
   Rows* rows_ = nullptr;

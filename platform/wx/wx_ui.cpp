@@ -48,6 +48,7 @@
 #include "platform/wx/screen_capture.h"
 
 #include <dlfcn.h>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -250,6 +251,9 @@ struct WxUi::Impl {
   PointerGrab grab;
   std::map<const FrameWindow*, class FrameHost*> frames;
   std::map<const ChildFrame*, wxWindow*> forms;  // the panel of each child frame's form
+  // Child panes made while their parent was still opening (in its set-up): they show once the
+  // parent's native window is there.
+  std::vector<Dialog*> pendingPanes;
 
   void AfterEvent(Window& w);
   void ApplyPointer();
@@ -293,12 +297,15 @@ void WxUi::Impl::Retire(std::unique_ptr<ModelTimer> t, bool windowGone) {
   FreeRetired();
 }
 
-class OwnerCombo : public wxOwnerDrawnComboBox {
+// The owner-drawn controls below paint from the model's control until the model's window goes;
+// the toolkit may still paint them until they are deleted, and they then stay empty.
+class OwnerCombo : public wxOwnerDrawnComboBox, public wxi::ModelBound {
  public:
   OwnerCombo(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c)
       : wxOwnerDrawnComboBox(parent, id, "", p, s, 0, nullptr, wxCB_READONLY), c_(c) {}
+  void Detach() override { c_ = nullptr; }
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
-    if (item == wxNOT_FOUND) return;
+    if (item == wxNOT_FOUND || !c_) return;
     Surface s = c_->Paint(item, rect.width, rect.height, (flags & wxODCB_PAINTING_SELECTED) ? kItemSelected : 0);
     if (s.empty()) {
       dc.DrawText(GetString(static_cast<unsigned>(item)), rect.x + 2, rect.y);
@@ -306,17 +313,19 @@ class OwnerCombo : public wxOwnerDrawnComboBox {
     }
     dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
   }
-  wxCoord OnMeasureItem(size_t) const override { return c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
+  wxCoord OnMeasureItem(size_t) const override { return c_ && c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
 
  private:
   Control* c_;
 };
 
-class OwnerList : public wxVListBox {
+class OwnerList : public wxVListBox, public wxi::ModelBound {
  public:
   OwnerList(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c)
       : wxVListBox(parent, id, p, s, wxBORDER_SUNKEN), c_(c) {}
+  void Detach() override { c_ = nullptr; }
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
+    if (!c_) return;
     Surface s = c_->Paint(static_cast<int>(n), rect.width, rect.height, IsSelected(n) ? kItemSelected : 0);
     if (s.empty()) {
       dc.DrawText(W(c_->ItemText(static_cast<int>(n))), rect.x + 2, rect.y);
@@ -324,19 +333,20 @@ class OwnerList : public wxVListBox {
     }
     dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
   }
-  wxCoord OnMeasureItem(size_t) const override { return c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
+  wxCoord OnMeasureItem(size_t) const override { return c_ && c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
 
  private:
   Control* c_;
 };
 
 // A picture painted from the model: the control's own picture, or its owner-draw handler.
-class PicturePanel : public wxPanel {
+class PicturePanel : public wxPanel, public wxi::ModelBound {
  public:
   PicturePanel(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c) : wxPanel(parent, id, p, s), c_(c) {
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
       wxPaintDC dc(this);
       wxSize size = GetClientSize();
+      if (!c_) return;
       if (c_->ownerDrawn()) {
         Surface s = c_->Paint(-1, size.x, size.y);
         if (!s.empty()) dc.DrawBitmap(wxBitmap(ToImage(s)), 0, 0);
@@ -345,6 +355,7 @@ class PicturePanel : public wxPanel {
       }
     });
   }
+  void Detach() override { c_ = nullptr; }
 
  private:
   Control* c_;
@@ -353,7 +364,7 @@ class PicturePanel : public wxPanel {
 // A push button that shows only the model's picture, drawn here on a raised face (the toolkit's
 // buttons keep a padding that leaves no room for a picture in a small tool button). The picture
 // moves one dot down and right while the button is held; a release over it clicks.
-class PictureButton : public wxControl {
+class PictureButton : public wxControl, public wxi::ModelBound {
  public:
   PictureButton(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c, std::function<void()> click)
       : wxControl(parent, id, p, s, wxBORDER_NONE), c_(c), click_(std::move(click)) {
@@ -369,9 +380,13 @@ class PictureButton : public wxControl {
       bool was = down_;
       down_ = false;
       Refresh(false);
-      if (was && GetClientRect().Contains(e.GetPosition())) click_();
+      if (was && GetClientRect().Contains(e.GetPosition()) && click_) click_();
     });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { down_ = false; });
+  }
+  void Detach() override {
+    c_ = nullptr;
+    click_ = nullptr;
   }
 
  private:
@@ -388,7 +403,7 @@ class PictureButton : public wxControl {
     dc.SetPen(wxPen(dark));
     dc.DrawLine(size.x - 1, 0, size.x - 1, size.y);
     dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
-    if (const Surface* b = c_->bitmap()) {
+    if (const Surface* b = c_ ? c_->bitmap() : nullptr) {
       int x = (size.x - b->width()) / 2 + (down_ ? 1 : 0), y = (size.y - b->height()) / 2 + (down_ ? 1 : 0);
       dc.DrawBitmap(wxBitmap(ToImage(*b)), x, y);
     }
@@ -402,7 +417,7 @@ class PictureButton : public wxControl {
 // An up-down control drawn here: two arrow buttons stacked. (The toolkit's own spin button needs
 // far more room than the templates give it and draws nothing in less.) A press steps once, and
 // holding the button repeats.
-class SpinArrows : public wxControl {
+class SpinArrows : public wxControl, public wxi::ModelBound {
  public:
   SpinArrows(wxWindow* parent, int id, wxPoint p, wxSize s, std::function<void(int)> step)
       : wxControl(parent, id, p, s, wxBORDER_NONE), step_(std::move(step)) {
@@ -413,7 +428,7 @@ class SpinArrows : public wxControl {
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { Stop(); });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { Stop(); });
     repeat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (pressed_ == 0) return;
+      if (pressed_ == 0 || !step_) return;
       step_(pressed_);
       repeat_.StartOnce(60);
     });
@@ -423,8 +438,15 @@ class SpinArrows : public wxControl {
     if (HasCapture()) ReleaseMouse();
   }
   bool AcceptsFocus() const override { return false; }
+  // The repeat timer is no window: it is stopped here, and steps go nowhere from now on.
+  void Detach() override {
+    repeat_.Stop();
+    pressed_ = 0;
+    step_ = nullptr;
+  }
   // For tests: the arrow as a click gives it.
   void Click(int arrow) {
+    if (!step_) return;
     pressed_ = arrow;
     step_(arrow);
     pressed_ = 0;
@@ -436,7 +458,7 @@ class SpinArrows : public wxControl {
 
  private:
   void Press(int y) {
-    if (!IsEnabled()) return;
+    if (!IsEnabled() || !step_) return;
     pressed_ = y < GetClientSize().y / 2 ? 1 : -1;
     if (!HasCapture()) CaptureMouse();
     Refresh();
@@ -496,10 +518,13 @@ class NativePeer : public WindowPeer, public ControlSite {
     ui_.peers[&model] = this;
     model.SetPeer(this);
   }
+  // The model's window is going: its native controls, which the toolkit may still hand events
+  // (and paint) until they are deleted, reach it no more.
   ~NativePeer() override {
     model_.SetPeer(nullptr);
     ui_.peers.erase(&model_);
     for (auto& [page, peer] : pages_) delete peer;
+    for (auto& [id, native] : natives_) wxi::Disconnect(native);
   }
 
   wxWindow* host() const { return host_; }
@@ -512,6 +537,9 @@ class NativePeer : public WindowPeer, public ControlSite {
     return it == natives_.end() ? nullptr : it->second;
   }
   void SetNotebook(wxNotebook* n) { notebook_ = n; }
+  // A child pane: its panel lies in the native window of the model's parent.
+  void SetPaneOf(Window* parent) { paneOf_ = parent; }
+  Window* paneOf() const { return paneOf_; }
 
   wxPoint Px(int x, int y) const {
     Size s = ui_.ui->DialogUnitsToPixels(Size{x, y});
@@ -532,7 +560,11 @@ class NativePeer : public WindowPeer, public ControlSite {
   void User(CtrlId id, F&& f) {
     PullSelections();
     input_ = id;
+    // The action may take the window down (a modeless dialog that closes itself), and this peer
+    // with it.
+    std::weak_ptr<bool> alive = alive_;
     f();
+    if (alive.expired()) return;
     input_ = 0;
     if (Control* c = model_.Find(id)) {
       auto* t = c->IsEditKind() ? dynamic_cast<wxTextCtrl*>(Native(id)) : nullptr;
@@ -633,6 +665,7 @@ class NativePeer : public WindowPeer, public ControlSite {
   std::map<Window*, NativePeer*> pages_;
   std::map<CtrlId, Rect> placed_;  // where each native control was put (dialog units)
   CtrlId captured_ = 0;
+  Window* paneOf_ = nullptr;
 };
 
 void NativePeer::Create(Control& c) {
@@ -801,7 +834,14 @@ void NativePeer::Create(Control& c) {
     }
   }
   lastKind_ = c.kind();
-  if (w) natives_[c.id()] = w;
+  if (!w) return;
+  natives_[c.id()] = w;
+  // The toolkit draws a check box or radio button no narrower than its mark and label need (it
+  // complains when given less): one narrower in the template gets that width.
+  if (c.kind() == CtrlKind::CheckBox || c.kind() == CtrlKind::RadioButton) {
+    const int need = w->GetBestSize().x;
+    if (need > s.x) w->SetSize(p.x, p.y, need, s.y);
+  }
 }
 
 void NativePeer::Sync(Control& c) {
@@ -826,6 +866,7 @@ void NativePeer::Sync(Control& c) {
     wxPoint p = Px(c.pos().left, c.pos().top);
     wxSize sz = PxSize(c.pos().Width(), c.pos().Height());
     if (c.kind() == CtrlKind::ComboBox) sz.y = w->GetSize().y;  // a combo keeps its own height
+    if (c.kind() == CtrlKind::CheckBox || c.kind() == CtrlKind::RadioButton) sz.x = std::max(sz.x, w->GetBestSize().x);
     w->SetSize(p.x, p.y, sz.x, sz.y);
   }
   if (auto* m = dynamic_cast<ModelControl*>(w)) {
@@ -933,6 +974,15 @@ void NativePeer::Sync(Control& c) {
 }
 
 void NativePeer::WindowChanged(Window& w) {
+  if (paneOf_) {
+    // The model keeps the pane on the screen inside its parent's client area; the panel lies at
+    // the same place of the parent's native client area.
+    Point origin = ClientOrigin(*paneOf_);
+    const Rect& r = w.windowRect();
+    wxRect want(r.left - origin.x, r.top - origin.y, r.Width(), r.Height());
+    if (host_->GetRect() != want) host_->SetSize(want);
+    return;
+  }
   if (auto* top = dynamic_cast<wxTopLevelWindow*>(host_)) {
     if (U(top->GetTitle()) != w.caption()) top->SetTitle(W(w.caption()));
     const Rect& r = w.windowRect();
@@ -978,6 +1028,18 @@ void ModelTimer::Notify() {
 
 namespace {
 
+wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d);
+
+// The panes of a window that were made before its native window.
+void BuildPendingPanes(WxUi::Impl& impl, const Window& parent) {
+  std::vector<Dialog*> waiting;
+  std::swap(waiting, impl.pendingPanes);
+  for (Dialog* pane : waiting) {
+    if (pane->parent() != &parent) impl.pendingPanes.push_back(pane);
+    else if (pane->created()) BuildPane(impl, *pane);
+  }
+}
+
 // Builds the native dialog of a model dialog that has been opened.
 wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   wxWindow* parent = nullptr;
@@ -1018,6 +1080,7 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   }
   peer->Build();
   peer->building_ = false;
+  BuildPendingPanes(impl, d);
   if (d.focus() != 0) peer->FocusChanged(d, d.focus());
   // The native dialog is destroyed at idle time, after the model and maybe the back end have
   // gone: its late events (a move from the window system, say) are dropped.
@@ -1089,6 +1152,41 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   peer->WindowChanged(d);
   peerOut = peer;
   return dlg;
+}
+
+// Builds the panel of a child pane in its parent's native window; nullptr when the parent shows
+// in none. The focus stays where the user has it.
+wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d) {
+  auto it = impl.peers.find(d.parent());
+  if (it == impl.peers.end()) return nullptr;
+  auto* panel = new wxPanel(it->second->host(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTAB_TRAVERSAL | wxBORDER_NONE);
+  panel->Hide();
+  auto* peer = new NativePeer(impl, d, panel, Point{0, 0});
+  peer->SetPaneOf(d.parent());
+  peer->building_ = true;
+  peer->Build();
+  peer->building_ = false;
+  peer->WindowChanged(d);
+  // Keys of the pane's controls go to the pane first; those it leaves go on to its parent.
+  std::weak_ptr<bool> alive = peer->Alive();
+  panel->Bind(wxEVT_CHAR_HOOK, [&impl, &d, peer, alive](wxKeyEvent& e) {
+    int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
+    bool used = false;
+    if (vk != 0) peer->User(0, [&] { used = d.UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
+    if (!used) e.Skip();
+  });
+  panel->Show();
+  return panel;
+}
+
+// The panes still open in a window that goes: the model forgot them, their panels go with the
+// window's native one.
+void DropPanes(WxUi::Impl& impl, const Window& parent) {
+  std::vector<NativePeer*> panes;
+  for (auto& [model, peer] : impl.peers)
+    if (peer->paneOf() == &parent) panes.push_back(peer);
+  for (NativePeer* peer : panes) delete peer;
 }
 
 }  // namespace
@@ -1598,15 +1696,25 @@ int WxUi::RunModal(Dialog& d) {
   }
   delete peer;
   d.Close();
-  // The window goes later; its handlers reach the model, so none may run from now on (a move
-  // queued while it showed would otherwise arrive after the model has gone).
-  dlg->SetEvtHandlerEnabled(false);
+  DropPanes(*impl_, d);
+  // The window goes later; its handlers and those of its controls reach the model, so none may
+  // run from now on (a move queued while it showed, or the release of the double-click that
+  // closed it, would otherwise arrive after the model has gone).
+  wxi::Disconnect(dlg);
   dlg->Destroy();
   return result;
 }
 
 bool WxUi::CreateModeless(Dialog& d) {
   d.Open(false);
+  if (d.isChild()) {
+    if (BuildPane(*impl_, d)) return true;
+    // The parent is still opening: the pane shows with it.
+    if (d.parent()->created() && dynamic_cast<Dialog*>(d.parent())) {
+      impl_->pendingPanes.push_back(&d);
+      return true;
+    }
+  }
   NativePeer* peer = nullptr;
   wxDialog* dlg = BuildDialog(*impl_, d, peer);
   dlg->Show();
@@ -1614,14 +1722,20 @@ bool WxUi::CreateModeless(Dialog& d) {
 }
 
 void WxUi::DestroyModeless(Dialog& d) {
+  auto& pending = impl_->pendingPanes;
+  pending.erase(std::remove(pending.begin(), pending.end(), &d), pending.end());
   auto it = impl_->peers.find(&d);
   wxWindow* host = it != impl_->peers.end() ? it->second->host() : nullptr;
   if (host) host->Hide();
   if (it != impl_->peers.end()) delete it->second;
   d.Close();
-  if (host) {
-    host->SetEvtHandlerEnabled(false);
+  DropPanes(*impl_, d);
+  if (!host) return;
+  if (host->IsTopLevel()) {
+    wxi::Disconnect(host);
     host->Destroy();
+  } else {
+    wxi::Retire(host);  // a pane, maybe taken down by a handler of its own
   }
 }
 
@@ -1687,6 +1801,8 @@ void* WxUi::FormPanelHandle(const ChildFrame& c) const {
 }
 
 void WxUi::WindowDestroyed(Window& w) {
+  auto& pending = impl_->pendingPanes;
+  pending.erase(std::remove(pending.begin(), pending.end(), &w), pending.end());
   bool held = capture() == &w;
   UiBackend::WindowDestroyed(w);
   if (held) impl_->ApplyPointer();
@@ -1828,6 +1944,17 @@ std::string WxUi::NativeText(const Window& w, CtrlId id) const {
 }
 
 void* WxUi::NativeControl(const Window& w, CtrlId id) const { return FindNative(*impl_, w, id); }
+
+bool WxUi::PaneInsideParent(const Dialog& pane) const {
+  auto it = impl_->peers.find(&pane);
+  if (it == impl_->peers.end() || !pane.parent()) return false;
+  auto parent = impl_->peers.find(pane.parent());
+  if (parent == impl_->peers.end()) return false;
+  wxWindow* panel = it->second->host();
+  wxWindow* host = parent->second->host();
+  if (panel->IsTopLevel() || panel->GetParent() != host) return false;
+  return wxRect(wxPoint(0, 0), host->GetClientSize()).Contains(panel->GetRect());
+}
 
 bool WxUi::SendClick(const Window& w, CtrlId id) {
   wxWindow* n = FindNative(*impl_, w, id);

@@ -96,6 +96,9 @@ class WxUi : public UiBackend {
   // A key (virtual-key number) pressed in a control, as the toolkit reports it to the windows
   // around the control first.
   bool SendControlKey(const Window& w, CtrlId id, int virtualKey, bool shift = false, bool ctrl = false);
+  // For tests: whether a child pane shows as a child window in its parent's native window, lying
+  // inside that window's client area.
+  bool PaneInsideParent(const Dialog& pane) const;
   // The toolkit's window of a control (a wxWindow*), for tests that drive it directly.
   void* NativeControl(const Window& w, CtrlId id) const;
   // A click on a spin control's up (+1) or down (-1) arrow, as the mouse gives it.

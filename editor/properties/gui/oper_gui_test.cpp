@@ -1,7 +1,7 @@
 // Opens the "Operation parameter" dialog in real windows over a part with one control of every
 // type that has a pane and a group of template pairs, and saves screenshots to be looked at:
 // the dialog with its pane beside the list (screenshots/oper_dialog.png) and each pane
-// (screenshots/oper_pane_<template>.png).
+// (screenshots/oper_pane_<template>.png). The panes are child windows inside the dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,23 +19,6 @@
 QX_GUI_LEAK_SUPPRESSIONS
 
 namespace {
-
-// The screen picture of the union of two shown top-level windows, found by their titles.
-bool SaveTwoWindows(const std::string& a, const std::string& b, const std::string& path) {
-  int ax, ay, aw, ah, bx, by, bw, bh;
-  if (!plat::FindShownWindow(a, ax, ay, aw, ah) || !plat::FindShownWindow(b, bx, by, bw, bh)) return false;
-  int x = std::min(ax, bx), y = std::min(ay, by);
-  int w = std::max(ax + aw, bx + bw) - x, h = std::max(ay + ah, by + bh) - y;
-  std::vector<uint8_t> rgb;
-  if (!plat::CaptureScreen(x, y, w, h, rgb)) return false;
-  plat::Surface s(w, h);
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      size_t k = (size_t(j) * size_t(w) + size_t(i)) * 3;
-      s.Set(i, j, plat::Rgb(rgb[k], rgb[k + 1], rgb[k + 2]));
-    }
-  return bool(plat::SavePng(s, path));
-}
 
 TEST(OperationParam, DialogWithItsPanes) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
@@ -68,7 +51,8 @@ TEST(OperationParam, DialogWithItsPanes) {
   plat::PumpWxEvents(10);
   std::string both = QX_BINARY_DIR "/screenshots/oper_dialog.png";
   std::filesystem::remove(both);
-  EXPECT_TRUE(SaveTwoWindows("Operation parameter", "Switch", both));
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, both));
+  EXPECT_TRUE(ui.PaneInsideParent(*dlg.host().pane())) << "a child window inside the dialog";
 
   for (int i = 0; i < dlg.Item(kParamList).count(); ++i) {
     dlg.UserSelect(kParamList, i);
@@ -79,6 +63,7 @@ TEST(OperationParam, DialogWithItsPanes) {
                        std::to_string(i) + ".png";
     std::filesystem::remove(path);
     EXPECT_TRUE(ui.SaveScreenshot(*pane, path)) << path;
+    EXPECT_TRUE(ui.PaneInsideParent(*pane)) << pane->caption();
   }
   dlg.DestroyWindow();
   plat::PumpWxEvents(10);
@@ -115,7 +100,8 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   plat::PumpWxEvents(10);
   std::string path = QX_BINARY_DIR "/screenshots/oper_arrange.png";
   std::filesystem::remove(path);
-  EXPECT_TRUE(SaveTwoWindows("Property of arrangement parts (  0,  0)-( 63, 47)", "Switch", path));
+  EXPECT_TRUE(ui.SaveScreenshot(dlg, path));
+  EXPECT_TRUE(ui.PaneInsideParent(*dlg.host().pane())) << "a child window inside the dialog";
   dlg.DestroyWindow();
   plat::PumpWxEvents(10);
   ClearControlTable(part->controls);

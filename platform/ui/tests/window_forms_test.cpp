@@ -1,5 +1,5 @@
-// Window forms beyond the plain dialog: the dialog bar docked in a frame and the frameless
-// splash window that closes itself on a timer.
+// Window forms beyond the plain dialog: the dialog bar docked in a frame, the frameless splash
+// window that closes itself on a timer and the child pane inside a dialog.
 #include <gtest/gtest.h>
 
 #include "platform/ui/frame.h"
@@ -19,6 +19,12 @@ dialog 130 "" size=400,24
 end
 dialog 100 "" size=120,80 frameless
   picture 1300 pos=0,0,120,80
+end
+dialog 176 "Owner" size=200,120
+  listbox 1142 pos=7,50,60,60
+end
+dialog 177 "Pane" size=120,80 child
+  edit 1149 pos=4,4,60,12
 end
 )RES");
   EXPECT_TRUE(set.errors.empty()) << (set.errors.empty() ? "" : set.errors.front());
@@ -98,6 +104,48 @@ TEST(WindowForms, SplashClosesItselfOnItsTimer) {
   ui.Advance(1);
   EXPECT_FALSE(s.created());
   EXPECT_EQ(ui.timerCount(), 0u);
+}
+
+// A child pane has no frame of its own, starts at its owner's client origin and stays inside
+// the owner's client area wherever the program moves it; without an owner it is a dialog.
+TEST(WindowForms, ChildPaneStaysInsideItsOwnersClientArea) {
+  HeadlessUi ui;
+  ScopedUiBackend use(ui);
+  Dialog owner(Res().dialogs.at(176));
+  ASSERT_TRUE(owner.Create());
+  const Rect area = ClientRectOnScreen(owner);
+  EXPECT_EQ(area.left, owner.windowRect().left + kDialogBorder);
+  EXPECT_EQ(area.top, owner.windowRect().top + kDialogBorder + kDialogCaption);
+  const Size inner = ui.DialogUnitsToPixels(Size{120, 80});
+  EXPECT_EQ(area.Width(), ui.DialogUnitsToPixels(Size{200, 120}).cx);
+
+  Dialog pane(Res().dialogs.at(177), &owner);
+  ASSERT_TRUE(pane.Create());
+  EXPECT_TRUE(pane.isChild());
+  EXPECT_EQ(pane.windowRect(), (Rect{area.left, area.top, area.left + inner.cx, area.top + inner.cy}));
+  EXPECT_EQ(ClientOrigin(pane), (Point{area.left, area.top}));
+
+  struct Case {
+    Point at;      // where the program puts the pane's top left corner, from the owner's client origin
+    Point expect;  // where it stays
+  };
+  const int maxX = area.Width() - inner.cx, maxY = area.Height() - inner.cy;
+  for (const Case& c : {Case{{10, 20}, {10, 20}}, Case{{maxX + 30, maxY + 9}, {maxX, maxY}}, Case{{-5, -7}, {0, 0}},
+                        Case{{maxX, 5}, {maxX, 5}}}) {
+    pane.MoveWindow(Rect{area.left + c.at.x, area.top + c.at.y, area.left + c.at.x + inner.cx,
+                         area.top + c.at.y + inner.cy});
+    EXPECT_EQ(pane.windowRect().left - area.left, c.expect.x) << c.at.x;
+    EXPECT_EQ(pane.windowRect().top - area.top, c.expect.y) << c.at.y;
+    EXPECT_EQ(pane.windowRect().Width(), inner.cx);
+  }
+  pane.DestroyWindow();
+
+  Dialog alone(Res().dialogs.at(177));
+  ASSERT_TRUE(alone.Create());
+  EXPECT_FALSE(alone.isChild());
+  EXPECT_EQ(alone.windowRect().Width(), inner.cx + 2 * kDialogBorder);
+  alone.DestroyWindow();
+  owner.DestroyWindow();
 }
 
 }  // namespace

@@ -1,10 +1,20 @@
-// Window forms in real windows: a frame with a dialog bar along its bottom, a frameless splash.
+// Window forms in real windows: a frame with a dialog bar along its bottom, a frameless splash,
+// a pane inside a dialog.
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
 
+#include <wx/app.h>
+#include <wx/textctrl.h>
+
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "platform/ui/frame.h"
 #include "platform/wx/tests/gui_support.h"
@@ -22,6 +32,23 @@ dialog 130 "" size=400,20
 end
 dialog 100 "" size=120,60 frameless
   static 1 "Starting" pos=10,25,100,10 center
+end
+dialog 176 "Pane owner" size=314,245
+  edit 1045 pos=60,7,60,12
+  group 0xFFFF "Operation parameter" pos=7,150,300,88
+  listbox 1142 pos=13,161,92,72
+end
+dialog 190 "Narrow" size=200,60
+  group 0xFFFF "Serial port" pos=7,7,110,24
+  radio 1001 "COM1" pos=12,17,24,10 group
+  radio 1002 "COM2" pos=38,17,24,10
+  radio 1003 "COM3" pos=64,17,24,10
+  check 1004 "Copy to CF card(F)" pos=7,36,40,10
+end
+dialog 177 "Pane" size=194,89 child
+  static 0xFFFF "Value" pos=4,6,40,8
+  edit 1149 pos=48,4,65,12
+  button 1293 "Set" pos=120,4,26,14
 end
 )RES");
   EXPECT_TRUE(set.errors.empty()) << (set.errors.empty() ? "" : set.errors.front());
@@ -88,6 +115,129 @@ TEST_F(GuiForms, SplashShowsWithoutFrame) {
   EXPECT_TRUE(dlg->HasFlag(wxBORDER_NONE));
   PumpWxEvents(2);
   s.DestroyWindow();
+}
+
+// Shows a pane beside its list, top-aligned with it, as the property dialogs do: the pane is
+// taller than the room below the list's top.
+class PaneOwner : public Dialog {
+ public:
+  PaneOwner() : Dialog(Res().dialogs.at(176)) {}
+  std::unique_ptr<Dialog> pane;
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    pane = std::make_unique<Dialog>(Res().dialogs.at(177), this);
+    pane->Create();
+    PlacePane();
+    return true;
+  }
+  void OnMove() override { PlacePane(); }
+  void PlacePane() {
+    if (!pane || !pane->created()) return;
+    Point origin = ClientOrigin(*this);
+    Size at = CurrentUi().DialogUnitsToPixels(Size{13 + 92, 161});
+    const Rect& r = pane->windowRect();
+    int left = origin.x + at.cx + 8, top = origin.y + at.cy;
+    pane->MoveWindow(Rect{left, top, left + r.Width(), top + r.Height()});
+  }
+};
+
+TEST_F(GuiForms, PaneIsAChildWindowInsideItsDialogsClientArea) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  PaneOwner owner;
+  ASSERT_TRUE(owner.Create());
+  PumpWxEvents(5);
+  ASSERT_TRUE(owner.pane && owner.pane->created());
+  auto* dlg = dynamic_cast<wxDialog*>(wxGetTopLevelParent(static_cast<wxWindow*>(ui.NativeControl(owner, 1142))));
+  auto* edit = static_cast<wxWindow*>(ui.NativeControl(*owner.pane, 1149));
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_NE(edit, nullptr);
+  wxWindow* panel = edit->GetParent();
+  EXPECT_FALSE(panel->IsTopLevel());
+  EXPECT_EQ(panel->GetParent(), dlg) << "the pane lies in the dialog itself";
+  EXPECT_EQ(wxGetTopLevelParent(edit), dlg);
+  for (wxWindow* top : wxTopLevelWindows) EXPECT_NE(top->GetLabel(), "Pane") << "no window of its own";
+
+  auto inside = [&](const char* when) {
+    wxRect client(wxPoint(0, 0), dlg->GetClientSize());
+    wxRect pane = panel->GetRect();
+    EXPECT_TRUE(client.Contains(pane)) << when << ": pane " << pane.x << "," << pane.y << " " << pane.width << "x"
+                                       << pane.height << " in " << client.width << "x" << client.height;
+    // The pane lies right of the list, and on the screen inside the dialog.
+    wxWindow* list = static_cast<wxWindow*>(ui.NativeControl(owner, 1142));
+    EXPECT_GE(pane.x, list->GetRect().GetRight()) << when;
+    EXPECT_TRUE(dlg->GetScreenRect().Contains(panel->GetScreenRect())) << when;
+  };
+  inside("shown");
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(ui.SaveScreenshot(owner, QX_BINARY_DIR "/screenshots/dialog_pane.png"));
+
+  // Dragged by the user: the pane goes with the dialog.
+  wxPoint before = panel->GetPosition();
+  dlg->Move(dlg->GetPosition() + wxPoint(40, 30));
+  PumpWxEvents(5);
+  EXPECT_EQ(panel->GetPosition(), before);
+  inside("moved");
+
+  // Typing goes into the pane's field, not the dialog's.
+  ASSERT_TRUE(ui.SendText(*owner.pane, 1149, "D100"));
+  EXPECT_EQ(owner.pane->Item(1149).text(), "D100");
+  EXPECT_EQ(owner.Item(1045).text(), "");
+
+  // The dialog taken down with its pane still open: the pane's model goes later, alone.
+  owner.DestroyWindow();
+  PumpWxEvents(3);
+  owner.pane->DestroyWindow();
+  owner.pane.reset();
+  PumpWxEvents(3);
+}
+
+// What reaches standard error while it lives (the toolkit writes its complaints there).
+class StderrCapture {
+ public:
+  StderrCapture() : path_(std::filesystem::temp_directory_path() / ("stderr-" + std::to_string(getpid()))) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    FILE* f = std::fopen(path_.c_str(), "w");
+    if (f) {
+      dup2(fileno(f), 2);
+      std::fclose(f);
+    }
+  }
+  ~StderrCapture() { Stop(); }
+  std::string Stop() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+      std::ifstream in(path_);
+      text_.assign(std::istreambuf_iterator<char>(in), {});
+      std::filesystem::remove(path_);
+    }
+    return text_;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int saved_ = -1;
+  std::string text_;
+};
+
+// Radio buttons and check boxes narrower in the template than their label: the toolkit shows
+// them without a complaint.
+TEST_F(GuiForms, NarrowRadioButtonsAndCheckBoxesShowWithoutToolkitComplaints) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  StderrCapture err;
+  Dialog d(Res().dialogs.at(190));
+  ASSERT_TRUE(d.Create());
+  PumpWxEvents(5);
+  d.DestroyWindow();
+  PumpWxEvents(2);
+  std::string said = err.Stop();
+  EXPECT_EQ(said.find("Gtk-CRITICAL"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Gtk-WARNING"), std::string::npos) << said;
 }
 
 }  // namespace
