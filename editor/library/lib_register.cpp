@@ -1,5 +1,7 @@
 #include "editor/library/lib_register.h"
 
+#include <optional>
+
 #include "editor/app/app_settings.h"
 #include "editor/app/project.h"
 #include "editor/common/code_page_text.h"
@@ -11,6 +13,7 @@
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -31,12 +34,14 @@ constexpr uint32_t kTextureReregister = 42013;
 constexpr uint32_t kAreaInvalid = 42001;
 constexpr uint32_t kCaptions = 42030;  // "Save parts", "Save texture", "Save bitmap"
 
-int ParseInt(const std::string& s) {
-  try {
-    return s.empty() ? 0 : std::stoi(s);
-  } catch (...) {
-    return 0;
-  }
+constexpr uint32_t kWholeNumber = 23601;  // "Enter a whole number."
+
+// A whole number of the digits-only fields; nothing for any other text (a paste puts any text
+// there).
+std::optional<int> WholeNumber(const std::string& text) {
+  std::optional<double> v = plat::ReadDecimal(text);
+  if (!v || *v != static_cast<int>(*v) || text.find_first_of(".eE") != std::string::npos) return std::nullopt;
+  return static_cast<int>(*v);
 }
 
 }  // namespace
@@ -165,9 +170,19 @@ void CDlgLibRegister::OnOK() {
   std::string n = Item(kName).text(), c, f = Item(kFile).text();
   // The library keeps the comment in the project's code page; a character it lacks is refused.
   if (!StoreFieldText(*this, kComment, c)) return;
-  int reg = ParseInt(Item(kRegNo).text());
+  // No registration number is 0; an area field must hold a number while it can be edited.
+  int reg = 0;
+  if (!Item(kRegNo).text().empty()) {
+    std::optional<int> v = WholeNumber(Item(kRegNo).text());
+    if (!v && Item(kRegNo).enabled()) return FailField(*this, kWholeNumber, kRegNo);
+    reg = v.value_or(0);
+  }
   int a[4];
-  for (int i = 0; i < 4; ++i) a[i] = ParseInt(Item(kArea[i]).text());
+  for (int i = 0; i < 4; ++i) {
+    std::optional<int> v = WholeNumber(Item(kArea[i]).text());
+    if (!v && areaEnabled_) return FailField(*this, kWholeNumber, kArea[i]);
+    a[i] = v.value_or(0);
+  }
   if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, kName);
   const LibraryIndex* index = env.library();
   if (index && index->HasMember(n, static_cast<int>(kind_)) && AskOkCancel(kNameUsedOverwrite) != plat::kIdOk) {

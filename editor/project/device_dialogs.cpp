@@ -188,7 +188,7 @@ bool CDlgAddDevice::OnInitDialog() {
 }
 
 bool CDlgAddDevice::DoDataExchange(plat::Exchange& dx) {
-  dx.Radio(1209, radix).Int(1187, value);
+  dx.Radio(1209, radix).Int(1187, value, kValueInvalid);
   return dx.ok();
 }
 

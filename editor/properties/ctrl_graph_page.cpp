@@ -157,7 +157,7 @@ bool CGraphPage::DoDataExchange(plat::Exchange& dx) {
   for (const ExtraField& f : gdef_.extras) {
     if (!dx.ok()) return false;
     switch (f.kind) {
-      case Extra::Float: dx.Text(f.ctrl, Text(f.ctrl)); break;
+      case Extra::Float: ExchangeFloatText(dx, f.ctrl); break;
       case Extra::Tile:
       case Extra::Style: {
         int limit = f.kind == Extra::Tile ? kTiles : kStyles;

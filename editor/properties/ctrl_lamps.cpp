@@ -84,6 +84,7 @@ const PageDef kTnl0{307, kTnl0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
 constexpr FieldMap kTnl1Fields[] = {
     {1282, Bind::Color, 56}, {1284, Bind::Color, 58}, {1163, Bind::Int16, 18}, {1164, Bind::Int16, 20},
     {1165, Bind::Int16, 22}, {1166, Bind::Int16, 24}, {1189, Bind::Radio, 50}, {1521, Bind::Radio, 76},
+    {1187, Bind::Int32, 72},  // number image
 };
 constexpr uint32_t kTnl1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1400,
                                         1402, 1165, 1197, 1404, 1166, 1198, 1412, 1189, 1190};
@@ -115,25 +116,22 @@ class CCtrlTNL0 : public COtherPage {
 };
 
 constexpr plat::CtrlId kNumberImage = 1187;
-constexpr TextField kTnl1Texts[] = {{kNumberImage, 0}};
 
 class CCtrlTNL1 : public COtherPage {
  public:
-  CCtrlTNL1(const PageDef& def, CCtrlSheet& sheet) : COtherPage(def, sheet, {{}, {}, kTnl1Texts, kDotSpins}) {}
+  CCtrlTNL1(const PageDef& def, CCtrlSheet& sheet) : COtherPage(def, sheet, {{}, {}, {}, kDotSpins}) {}
   void Load(RecordView rec) override {
     COtherPage::Load(rec);
     Num(1189) = RecI16(rec, 50) > 3 ? 1 : 0;
-    Text(kNumberImage) = std::to_string(RecI32(rec, 72));
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
     SetRecI16(rec, 50, Num(1189) == 1 ? 5 : 3);
-    SetRecI32(rec, 72, TextToLong(Text(kNumberImage)));
   }
 
  protected:
   bool Checks(plat::Exchange& dx) override {
-    int32_t v = TextToLong(Text(kNumberImage));
+    int v = Num(kNumberImage);
     if (v < -32768 || v > 32767) return dx.Fail(other_text::kNumberImage, kNumberImage);
     return true;
   }

@@ -69,7 +69,7 @@ bool COtherPage::OnInitDialog() {
 }
 
 bool COtherPage::DoDataExchange(plat::Exchange& dx) {
-  for (const FloatField& f : extras_.floats) dx.Text(f.ctrl, Text(f.ctrl));
+  for (const FloatField& f : extras_.floats) ExchangeFloatText(dx, f.ctrl);
   for (const ChoiceCombo& c : extras_.combos) dx.ComboIndex(c.ctrl, Num(c.ctrl));
   for (const TextField& t : extras_.texts) {
     if (!dx.ok()) return false;

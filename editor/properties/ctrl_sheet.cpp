@@ -1,6 +1,8 @@
 #include "editor/properties/ctrl_sheet.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -242,14 +244,29 @@ bool CCtrlPage::CheckReams(plat::Exchange& dx) {
 }
 
 bool CCtrlPage::CheckCells(plat::Exchange& dx, plat::CtrlId id, bool rectangle, uint32_t textId) {
-  const long u = context().Pitch();
+  const SheetContext& c = context();
+  const long u = c.Pitch();
+  // Positions the user can edit lie on the screen's grid; disabled ones only keep to 16 bits.
+  const bool onScreen = rectangle && c.info && !c.restricted;
   for (int i = 0; i < (rectangle ? 4 : 1); ++i) {
     plat::CtrlId field = id + plat::CtrlId(i);
     long v = Num(field);
+    if (onScreen) {
+      long cells = (i % 2 == 0 ? c.Width() : c.Height()) / u;
+      if (v < 0 || v >= cells) return dx.Fail(textId, field);
+      continue;
+    }
     long last = rectangle ? (v + 1) * u - 1 : v * u;
     if (v * u < -32768 || last > 32767) return dx.Fail(textId, field);
   }
   return true;
+}
+
+void CCtrlPage::ExchangeFloatText(plat::Exchange& dx, plat::CtrlId id) {
+  dx.NumberText(id, Text(id), sheet_text::kDecimalNumber);
+  if (!dx.Saving() || !dx.ok()) return;
+  std::optional<double> v = plat::ReadDecimal(Text(id));
+  if (!v || !std::isfinite(static_cast<float>(*v))) dx.Fail(sheet_text::kDecimalNumber, id);
 }
 
 // ---- Sheet ---------------------------------------------------------------------------------

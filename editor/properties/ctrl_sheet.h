@@ -54,6 +54,7 @@ inline constexpr uint32_t kWholeNumber = 23601;       // a number field without 
 inline constexpr uint32_t kIntervalX = 23602;
 inline constexpr uint32_t kIntervalY = 23603;
 inline constexpr uint32_t kGridOutside = 23604;
+inline constexpr uint32_t kDecimalNumber = 23605;     // a float field without a number it can hold
 }  // namespace sheet_text
 
 // How a page field moves between its control and the record.
@@ -175,8 +176,13 @@ class CCtrlPage : public plat::PropertyPage {
   // Common checks of the Attribute pages.
   bool CheckName(plat::Exchange& dx, plat::CtrlId nameEdit = 1045);
   bool CheckReams(plat::Exchange& dx);
-  // Grid values whose dots (cells * u) must stay within 16 bits.
+  // Grid values: a rectangle's corners (ids id..id+3) in the screen's grid, X 0..W/u-1 and
+  // Y 0..H/u-1 (when greyed in restricted mode, or without a display, within 16 bits of dots);
+  // an interval's dots (cells * u) within 16 bits.
   bool CheckCells(plat::Exchange& dx, plat::CtrlId id, bool rectangle, uint32_t textId);
+  // A 32-bit float of the record kept as the text shown: on saving the text must be a number
+  // that a 32-bit float holds.
+  void ExchangeFloatText(plat::Exchange& dx, plat::CtrlId id);
 
  private:
   void ExchangeField(plat::Exchange& dx, const FieldMap& f);

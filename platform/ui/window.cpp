@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -508,7 +510,10 @@ bool Window::UserKeyDown(int virtualKey, bool shift, bool ctrl) {
       return true;
     }
   } else if (virtualKey == kEscape) {
-    SendNotify(kIdCancel, Notify::Clicked);
+    // A sheet's page has no Cancel button of its own: Escape in it cancels the sheet.
+    Window* target = this;
+    if (dynamic_cast<PropertyPage*>(this) && parent()) target = parent();
+    target->SendNotify(kIdCancel, Notify::Clicked);
     return true;
   }
   return false;
@@ -571,6 +576,18 @@ void ReportInvalidInput(uint32_t textId) {
   box.text = "Invalid input value. (" + std::to_string(textId) + ")";
   box.icon = BoxIcon::Exclamation;
   ShowMessageBox(box);
+}
+
+std::optional<double> ReadDecimal(std::string_view text) {
+  std::string t = Trim(std::string(text));
+  // Only the characters of a decimal number: no "inf", "nan" or hexadecimal forms.
+  if (t.empty() || t.find_first_not_of("0123456789+-.eE") != std::string::npos) return std::nullopt;
+  size_t from = t[0] == '+' ? 1 : 0;
+  if (from == 1 && (t.size() == 1 || t[1] == '+' || t[1] == '-')) return std::nullopt;
+  double v = 0;
+  auto [end, ec] = std::from_chars(t.data() + from, t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 bool Exchange::Fail(uint32_t textId, CtrlId field) {
@@ -676,15 +693,27 @@ Exchange& Exchange::Double(CtrlId id, double& value, uint32_t failTextId) {
     C(id).SetText(buf);
     return *this;
   }
-  std::string t = Trim(C(id).text());
-  errno = 0;
-  char* end = nullptr;
-  double v = std::strtod(t.c_str(), &end);
-  if (t.empty() || *end != '\0' || errno == ERANGE) {
+  std::optional<double> v = ReadDecimal(C(id).text());
+  if (!v) {
     Fail(failTextId, id);
     return *this;
   }
-  value = v;
+  value = *v;
+  return *this;
+}
+
+Exchange& Exchange::NumberText(CtrlId id, std::string& text, uint32_t failTextId) {
+  if (!ok_) return *this;
+  if (!saving_) {
+    C(id).SetText(text);
+    return *this;
+  }
+  const std::string& shown = C(id).text();
+  if (!ReadDecimal(shown)) {
+    Fail(failTextId, id);
+    return *this;
+  }
+  text = shown;
   return *this;
 }
 

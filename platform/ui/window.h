@@ -246,7 +246,11 @@ class Exchange {
   // A text that is not a whole number within the type's range fails with failTextId.
   Exchange& Int(CtrlId id, int& value, uint32_t failTextId = 0);
   Exchange& UInt(CtrlId id, uint32_t& value, uint32_t failTextId = 0);
+  // A finite decimal number (sign, digits, point, exponent; no "inf", "nan" or hexadecimal).
   Exchange& Double(CtrlId id, double& value, uint32_t failTextId = 0);
+  // A number the program keeps as the text shown (formatted its own way): on saving the text
+  // must read as Double reads it, else the exchange fails with failTextId; the text is kept.
+  Exchange& NumberText(CtrlId id, std::string& text, uint32_t failTextId);
   Exchange& Check(CtrlId id, int& state);
   Exchange& Check(CtrlId id, bool& on);
   // A radio group by its first button: the index of the checked button, -1 when none is.
@@ -273,6 +277,10 @@ class Exchange {
   bool saving_;
   bool ok_ = true;
 };
+
+// A text that is a whole finite decimal number (blanks around it allowed), as the exchange reads
+// number fields; nothing otherwise.
+std::optional<double> ReadDecimal(std::string_view text);
 
 // How a failed check is shown: the program installs its message pair (for the editor the E200
 // headline with the field's text). Without one a plain box names the text id.

@@ -146,6 +146,25 @@ TEST_F(LibraryTest, RegisterChecksInOrderAndKeepsTheDialogOpen) {
   }
 }
 
+TEST_F(LibraryTest, RegisterRefusesNumberFieldsWithoutANumber) {
+  project.library.AddClass(kSwitches, 0, "Walls", 0, kLibraryTextures);
+  const int16_t area[4] = {10, 10, 50, 50};
+  for (plat::CtrlId field : {1026u, 1163u, 1166u}) {
+    for (const char* text : {"abc", "12x", "-"}) {
+      SCOPED_TRACE(std::to_string(field) + " " + text);
+      ui.boxes.Clear();
+      CDlgLibRegister d(kLibraryTextures, kSwitches, nullptr, nullptr, nullptr, 0, 0, area);
+      plat::OpenDialog open(d);
+      d.UserSetText(1028, "NEW");
+      d.Item(field).SetText(text);  // as pasted: the digits-only edits take any text
+      d.UserClick(1);
+      EXPECT_TRUE(d.IsOpen());
+      EXPECT_EQ(LastBox(), "E200: Invalid input value.\n\nEnter a whole number.");
+      EXPECT_EQ(d.focus(), field);
+    }
+  }
+}
+
 TEST_F(LibraryTest, RegisterAsksBeforeOverwritingAMemberAndItsFile) {
   AddPart("USED", kSwitches);
   CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, "note", nullptr, 0, 4, nullptr);

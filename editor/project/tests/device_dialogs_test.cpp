@@ -188,6 +188,18 @@ TEST_F(DeviceEditor, SubDialogChecks) {
     }
   }
   EXPECT_TRUE(Shown("Value is 0 or the value that cannot be recognized."));
+  // A value that starts with digits and goes on with letters is refused with the same message.
+  ui.boxes.Clear();
+  ui.OnModal(298, [](plat::Dialog& a) {
+    a.Item(1187).SetText("12abc");
+    a.UserClick(1);
+    EXPECT_TRUE(a.IsOpen());
+    EXPECT_EQ(a.focus(), 1187u);
+    a.UserClick(2);
+  });
+  CDlgAddDevice mixed;
+  EXPECT_EQ(mixed.DoModal(), plat::kIdCancel);
+  EXPECT_TRUE(Shown("Value is 0 or the value that cannot be recognized."));
 
   ui.OnModal(297, [](plat::Dialog& r) {
     r.UserClick(1);

@@ -2,14 +2,19 @@
 // saves a screenshot of each (screenshots/sheet_<template>.png) to be looked at.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheets.h"
 #include "editor/properties/gui/sheet_windows.h"
+#include "editor/res/res_tables.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -175,6 +180,43 @@ TEST_F(Sheets, TypingAndClicksInTheWindowsReachTheRecord) {
   EXPECT_EQ(GetControlRecordName(r), "GO");
   EXPECT_EQ(RecU16(r, 78), 1);
   EXPECT_EQ(RecText(r, 118, 16), "D0200");
+}
+
+// Every page of the control sheets in a real window: the toolkit says nothing on standard error (a
+// check box or radio button given less room than its text needs makes it complain as it shows).
+TEST_F(Sheets, EveryPageShowsWithoutToolkitComplaints) {
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  std::set<uint32_t> templates;
+  for (const SheetPages& p : kControlSheetPages)
+    for (uint32_t id : p.templates)
+      if (id != 0) templates.insert(id);
+  const std::string log = QX_BINARY_DIR "/screenshots/sheet_pages_stderr.txt";
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  std::fflush(stderr);
+  const int saved = dup(2);
+  FILE* out = std::fopen(log.c_str(), "w");
+  ASSERT_TRUE(out);
+  dup2(fileno(out), 2);
+  std::string said;  // what the toolkit said, by template
+  std::ifstream in(log);
+  for (uint32_t id : templates) {
+    plat::Dialog d(qxres::Dialog(id));
+    if (!d.Create()) continue;
+    plat::PumpWxEvents(3);
+    d.DestroyWindow();
+    plat::PumpWxEvents(1);
+    std::fflush(stderr);
+    in.clear();
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) said += "page " + std::to_string(id) + ": " + line + "\n";
+  }
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::fclose(out);
+  EXPECT_EQ(templates.size(), 57u);
+  EXPECT_EQ(said, "");
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ TEST_F(PlotSheet, ARangeWhoseEndsAreOneFloatIsRefused) {
 
 TEST_F(PlotSheet, ChecksOfTheAttributePage) {
   ExpectRefused<CCtrlPLT>(0, 1241, "70000", "The maximal number of plots is outside", 1241);
+  ExpectRefused<CCtrlPLT>(0, 1243, "abc", "Enter a number.", 1243);  // range of the X axis
   ExpectAccepted<CCtrlPLT>(0, 1241, "0");
   ExpectAccepted<CCtrlPLT>(0, 1243, "200");  // a reversed range is accepted
 }
@@ -99,7 +100,7 @@ TEST_F(PlotSheet, OkStoresTheRangesAsFloatsAndTheOrderedRectangle) {
   Script([&](CCtrlSheet& s) {
     shown = s.Page(0).Item(1243).text();
     s.Page(0).UserSetText(1245, "-2.25");
-    s.Page(0).UserSetText(1247, "x");  // no number: 0
+    s.Page(0).UserSetText(1247, "0");
     s.Page(0).UserSetText(1241, "65535");
     Type(s, 1, 1163, "100");
     s.Page(1).UserSelect(1116, 15);

@@ -111,18 +111,24 @@ TEST_F(NumberSheet, CancelLeavesTheRecordUntouched) {
   EXPECT_EQ(buffer, record);
 }
 
-TEST_F(NumberSheet, TheImageValueShowsAsAFloatAndTextThatIsNoNumberStoresZero) {
+TEST_F(NumberSheet, TheImageValueShowsAsAFloatAndTextThatIsNoNumberIsRefused) {
   SetRecF32(buffer, 60, 12.5f);
   std::string shown;
+  int refusals = 0;
   Script([&](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(1));
     shown = s.Page(1).Item(1167).text();
     s.Page(1).UserSetText(1167, "abc");
     s.UserClick(plat::kIdOk);
+    if (s.IsOpen() && s.Page(1).focus() == 1167) ++refusals;
+    s.Page(1).UserSetText(1167, "-0.25");
+    s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlNUM>(), plat::kIdOk) << LastBox();
   EXPECT_EQ(shown, "12.500000");
-  EXPECT_EQ(RecF32(buffer, 60), 0.0f);
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(LastBox(), Invalid("Enter a number."));
+  EXPECT_EQ(RecF32(buffer, 60), -0.25f);
 }
 
 TEST_F(NumberSheet, ChecksRefuseThePointPositionAndTheFigures) {

@@ -125,7 +125,7 @@ TEST_F(LampSheets, NumberLampImageTextsAndRange) {
   struct Case {
     const char* text;
     int32_t stored;
-  } cases[] = {{"-32768", -32768}, {"12ab", 12}, {"", 0}, {"32767", 32767}};
+  } cases[] = {{"-32768", -32768}, {" 12 ", 12}, {"32767", 32767}};
   for (const Case& c : cases) {
     RecordBytes buffer = NumberLampRecord();
     Script([&](CCtrlSheet& s) {
@@ -136,6 +136,8 @@ TEST_F(LampSheets, NumberLampImageTextsAndRange) {
     EXPECT_EQ(RecI32(buffer, 72), c.stored) << c.text;
   }
   ExpectRefused<CCtrlTNL>(NumberLampRecord(), 1, 1187, "40000", "Number image is outside.", 1187);
+  for (const char* text : {"12ab", "", "abc"})
+    ExpectRefused<CCtrlTNL>(NumberLampRecord(), 1, 1187, text, "Enter a whole number.", 1187);
 }
 
 TEST_F(LampSheets, NumberLampRestrictedModeGreysPositionFiguresAndEnable) {

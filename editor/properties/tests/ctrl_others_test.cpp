@@ -73,7 +73,7 @@ TEST_F(OtherSheets, FreeControlOkWritesEveryField) {
     Type(s, 1, 1163, "200");
     s.Page(1).UserSelect(1182, 1);  // "Not zone"
     s.Page(1).UserSelect(1266, 9);
-    Type(s, 1, 1167, "abc");
+    Type(s, 1, 1167, "-7.5");
     Type(s, 2, 1175, "NEW");
   });
   EXPECT_EQ(range, "100.000000");
@@ -83,7 +83,7 @@ TEST_F(OtherSheets, FreeControlOkWritesEveryField) {
   SetRecF32(expected, 36, 0.0f);
   SetRecRect(expected, 18, Rect16{{109, 20}, {200, 69}});
   SetRecU16(expected, 50, 9);
-  SetRecF32(expected, 52, 0.0f);  // not a number
+  SetRecF32(expected, 52, -7.5f);
   SetRecText(expected, 120, 32, "NEW");
   EXPECT_EQ(Differences(after, expected), std::vector<size_t>{});
 }
@@ -182,6 +182,7 @@ TEST_F(OtherSheets, MeterChecks) {
   ExpectRefused<CCtrlMTR>(MeterRecord(), 1, 1270, "361", "The start angle is outside.", 1270);
   ExpectRefused<CCtrlMTR>(MeterRecord(), 1, 1272, "361", "The end angle is outside.", 1272);
   ExpectRefused<CCtrlMTR>(MeterRecord(), 0, 1245, "0", "Range invalid. (0 range)", 1243);
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 0, 1245, "abc", "Enter a number.", 1245);  // Range(B)
   RecordBytes after = Ok<CCtrlMTR>(MeterRecord(), [&](CCtrlSheet& s) {
     Type(s, 1, 1166, std::to_string(outer));  // equal diameters
     Type(s, 1, 1270, "360");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/pickers.h"
+#include "editor/doc/new_control.h"
+#include "editor/properties/ctrl_commands.h"
 #include "editor/properties/tests/sheet_fixture.h"
 
 namespace {
@@ -364,6 +366,66 @@ TEST(SheetCounts, CountsFromAFileAreClampedToThePageTable) {
     SetRecI16(rec, 50, int16_t(stored));
     EXPECT_EQ(ClampedCount(rec, 50), expected) << stored;
   }
+}
+
+// Every sheet with grid positions takes X in 0..W/u-1 and Y in 0..H/u-1: on the 640 x 480 screen
+// with a pitch of 20, 0..31 and 0..23.
+using GridSheets = SheetTest;
+
+TEST_F(GridSheets, GridPositionsLieOnTheScreen) {
+  struct Case {
+    plat::CtrlId field;
+    const char* text;
+    bool ok;
+  } cases[] = {{1163, "999", false}, {1163, "32", false}, {1163, "31", true}, {1164, "24", false},
+               {1164, "23", true},   {1165, "-1", false}, {1165, "0", true},  {1166, "24", false}};
+  for (uint16_t type : {kCtrlSwitch, kCtrlSelector, kCtrlSpecialSwitch}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(type) + " " + std::to_string(c.field) + " " + c.text);
+      ui.boxes.Clear();
+      RecordBytes buffer = InitNewControlRecord(type, NewControlArea{640, 480, 8, 20}, 1);
+      SetControlRecordName(buffer, "G1");
+      if (type == kCtrlSpecialSwitch) SetRecText(buffer, 42, 14, "SLA001");
+      buffer.resize(kControlBufferSize, 0);
+      const RecordBytes before = buffer;
+      plat::CtrlId focus = 0;
+      Script([&](CCtrlSheet& s) {
+        ASSERT_TRUE(s.SetActivePage(1));
+        s.Page(1).Item(c.field).SetText(c.text);  // as pasted: a digits-only edit takes the sign too
+        s.UserClick(plat::kIdOk);
+        focus = s.Page(1).focus();
+        if (s.IsOpen()) s.UserClick(plat::kIdCancel);
+      });
+      auto sheet = MakeControlSheet(type, &table, &buffer, &info, "Switch", 0, 0);
+      int result = sheet->DoModal();
+      if (c.ok) {
+        EXPECT_EQ(result, plat::kIdOk) << LastBox();
+        Rect16 r = RecRect(buffer, 18);
+        EXPECT_TRUE(r.tl.x >= 0 && r.tl.y >= 0 && r.br.x <= 639 && r.br.y <= 479);
+      } else {
+        EXPECT_EQ(result, plat::kIdCancel);
+        EXPECT_EQ(LastBox(), Invalid("Arrangement grid is outside."));
+        EXPECT_EQ(focus, c.field);
+        EXPECT_EQ(buffer, before);
+      }
+    }
+  }
+}
+
+TEST_F(GridSheets, AGreyedGridOffTheScreenDoesNotBlockOk) {
+  // In an arrangement part the positions cannot be edited: a switch from a larger screen keeps
+  // them through OK.
+  RecordBytes buffer = InitNewControlRecord(kCtrlSwitch, NewControlArea{640, 480, 8, 20}, 1);
+  SetControlRecordName(buffer, "G1");
+  SetRecRect(buffer, 18, Rect16{{700, 0}, {719, 19}});
+  buffer.resize(kControlBufferSize, 0);
+  Script([](CCtrlSheet& s) {
+    ASSERT_TRUE(s.SetActivePage(1));
+    s.UserClick(plat::kIdOk);
+  });
+  auto sheet = MakeControlSheet(kCtrlSwitch, &table, &buffer, &info, "Switch", 0, 1);
+  EXPECT_EQ(sheet->DoModal(), plat::kIdOk) << LastBox();
+  EXPECT_EQ(RecRect(buffer, 18).tl.x, 700);
 }
 
 }  // namespace

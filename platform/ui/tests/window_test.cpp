@@ -133,13 +133,18 @@ TEST_F(Ui, FailedCheckShowsItsTextFocusesTheFieldAndStaysOpen) {
 }
 
 TEST_F(Ui, NumberConversionsRefuseWhatDoesNotFit) {
+  // doubleOk holds for Double and for NumberText, which keeps the text as typed.
   struct Case {
     const char* text;
     bool intOk, uintOk, doubleOk;
   } cases[] = {
-      {"12", true, true, true},          {" 7 ", true, true, true},       {"-3", true, false, true},
+      {"12", true, true, true},          {" 7 ", true, true, true},         {"-3", true, false, true},
       {"2147483648", false, true, true}, {"4294967296", false, false, true}, {"1.5", false, false, true},
-      {"", false, false, false},         {"1e3", false, false, true},     {"x1", false, false, false},
+      {"", false, false, false},         {"1e3", false, false, true},       {"x1", false, false, false},
+      {"abc", false, false, false},      {"12abc", false, false, false},    {"+2.5", false, false, true},
+      {"-.5", false, false, true},       {"inf", false, false, false},      {"nan", false, false, false},
+      {"0x10", false, false, false},     {"1e999", false, false, false},    {"1.2.3", false, false, false},
+      {"+-1", false, false, false},      {"-", false, false, false},        {"e5", false, false, false},
   };
   SwitchDialog d;
   OpenDialog open(d);
@@ -148,13 +153,17 @@ TEST_F(Ui, NumberConversionsRefuseWhatDoesNotFit) {
     int i = -99;
     uint32_t u = 99;
     double v = -99;
-    Exchange a(d, true), b(d, true), e(d, true);
+    std::string kept = "kept";
+    Exchange a(d, true), b(d, true), e(d, true), n(d, true);
     a.Int(1132, i);
     b.UInt(1132, u);
     e.Double(1132, v);
+    n.NumberText(1132, kept, 19999);
     EXPECT_EQ(a.ok(), c.intOk) << c.text;
     EXPECT_EQ(b.ok(), c.uintOk) << c.text;
     EXPECT_EQ(e.ok(), c.doubleOk) << c.text;
+    EXPECT_EQ(n.ok(), c.doubleOk) << c.text;
+    EXPECT_EQ(kept, c.doubleOk ? c.text : "kept") << c.text;
     if (!c.intOk) {
       EXPECT_EQ(i, -99) << c.text;  // a failed field leaves the member alone
     }
@@ -281,6 +290,20 @@ TEST_F(Ui, SheetPageNeverOpenedExchangesNothing) {
   EXPECT_EQ(one.value, 7);
   EXPECT_EQ(one.oks, 1);
   EXPECT_EQ(two.exchanges, 0);
+  EXPECT_EQ(two.oks, 0);
+}
+
+TEST_F(Ui, EscapeInAPageCancelsItsSheet) {
+  Page one(101, 1200), two(102, 1201);
+  PropertySheet sheet("Switch");
+  sheet.AddPage(&one);
+  sheet.AddPage(&two);
+  OpenDialog open(sheet);
+  ASSERT_TRUE(sheet.SetActivePage(1));
+  two.UserType(1201, "5");
+  EXPECT_TRUE(two.UserKeyDown(0x1B));  // the keys of a shown sheet reach its page
+  EXPECT_FALSE(sheet.IsOpen());
+  EXPECT_EQ(sheet.result(), kIdCancel);
   EXPECT_EQ(two.oks, 0);
 }
 

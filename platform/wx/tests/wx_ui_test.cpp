@@ -269,6 +269,26 @@ end
   EXPECT_FALSE(two.created());
 }
 
+// The toolkit gives a shown sheet's keys to the page under it: Escape there cancels the sheet.
+TEST_F(Gui, EscapeInASheetsPageCancelsTheSheet) {
+  static const ResourceSet pages = ParseResources(R"RES(
+dialog 11 "General"
+  edit 1200 pos=40,7,80,12
+end
+)RES");
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  PropertyPage one(pages.dialogs.at(11));
+  PropertySheet sheet("Switch");
+  sheet.AddPage(&one);
+  ASSERT_TRUE(sheet.Create());
+  PumpWxEvents();
+  ASSERT_TRUE(ui.SendText(one, 1200, "abc"));
+  ASSERT_TRUE(ui.SendControlKey(one, 1200, 0x1B));
+  EXPECT_EQ(sheet.result(), kIdCancel);
+  sheet.DestroyWindow();
+}
+
 // Saves the window's picture and reads it back.
 wxImage Shot(WxUi& ui, const Window& w, const std::string& name) {
   std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
