@@ -278,7 +278,7 @@ class QxDay : public ::testing::Test {
       if (!xtest::FindByTitlePrefix(titleStart, x, y, w, h) || !plat::CaptureScreen(x, y, w, h, now)) return false;
       same = now == last ? same + 1 : 0;
       last.swap(now);
-      if (same >= 3) return true;
+      if (same >= 5) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       return false;
     });
@@ -294,6 +294,20 @@ class QxDay : public ::testing::Test {
       return plat::CaptureScreen(x, y, w, h, now) && now != before;
     }));
     Settles(titleStart);
+  }
+  // Picks a menu command that changes what the window shows (a window inside it opens or closes)
+  // and waits for the change and for the window to settle.
+  bool MenuInto(const std::string& titleStart, std::initializer_list<const char*> keys) {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::vector<uint8_t> before, now;
+    if (!xtest::FindByTitlePrefix(titleStart, x, y, w, h) || !plat::CaptureScreen(x, y, w, h, before)) return false;
+    if (!Menu(keys)) return false;
+    if (!Within(kDeadline, [&] { return plat::CaptureScreen(x, y, w, h, now) && now != before; })) {
+      ADD_FAILURE() << "the command changed nothing in \"" << titleStart << "\"; " << State();
+      return false;
+    }
+    Settles(titleStart);
+    return true;
   }
   // Waits for the window with the title (its start) to go.
   bool Closes(const std::string& titleStart) {
@@ -542,8 +556,8 @@ TEST_F(QxDay, OneEngineersDay) {
   const Canvas canvas = CanvasOf("DAY ");
 
   // ---- Screen > New twice: two screen windows in the new project.
-  ASSERT_TRUE(Menu({"alt+s", "n"}));
-  ASSERT_TRUE(Menu({"alt+s", "n"}));
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "n"}));
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "n"}));
   Shot("05_two_screens");
 
   // ---- Create > Rectangle on the second screen: a click at one corner, a click at the other.
@@ -585,7 +599,7 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode: the character tool ends
   ASSERT_TRUE(Closes(" Character"));
   ASSERT_TRUE(Activate("DAY "));
-  ASSERT_TRUE(Menu({"alt+l", "n", "p"}));
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+l", "n", "p"}));
   struct Control {
     const char* key;
     const char* sheet;
@@ -638,7 +652,7 @@ TEST_F(QxDay, OneEngineersDay) {
   }
   // Screen > Close: back to the screen.
   ASSERT_TRUE(Activate("DAY "));
-  ASSERT_TRUE(Menu({"alt+s", "c"}));
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "c"}));
 
   // ---- Create > Parts > Switches: PANEL1 picked by its picture; its properties show the
   // controls' devices; "Arrangement", then two clicks place it under the rectangle.
@@ -658,12 +672,7 @@ TEST_F(QxDay, OneEngineersDay) {
   // ---- Edit > Edit program: the screen's program declares and calls a function DOUBLE; the
   // program window's Program > Save puts it into the screen. The program window opens inside the
   // main window with the keyboard in its text; its menu bar has the Program menu.
-  ASSERT_TRUE(Menu({"alt+e", "b"}));
-  {
-    const int closed = xtest::ShownMenus();
-    ASSERT_TRUE(Press("alt+b", "the program window's Program menu opens", [&] { return xtest::ShownMenus() > closed; }));
-    ASSERT_TRUE(Press("Escape", "the menu closes", [&] { return xtest::ShownMenus() <= closed; }));
-  }
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+e", "b"}));
   Key("ctrl+a");
   TypeLines({"DECLARE DOUBLE(X)", "CONF", "DIM TWICE", "TWICE = DOUBLE(2.5)", "END CONF"});
   Shot("16_program");

@@ -36,7 +36,7 @@ struct Ran {
 };
 
 // Runs the program (argv[0] a path) in the folder with the extra variables set, no shell between.
-Ran Run(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env = {}) {
+Ran RunProgram(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env = {}) {
   Ran ran;
   const std::string outPath = cwd + "run.out", errPath = cwd + "run.err";
   posix_spawn_file_actions_t fa;
@@ -202,19 +202,19 @@ TEST_F(ProjectListing, SampleProjectPrintsIntoAPdf) {
   // The list printer runs as a single instance: its lock goes into a folder of this test's own, so
   // that no other list printer of the machine can make this one end at once.
   fs::create_directories(log + "run");
-  const Ran printed = Run({QX_LUMISTO, "--no-window", "-o", pdf, log + "$PRN$LIS.TXT"}, log,
+  const Ran printed = RunProgram({QX_LUMISTO, "--no-window", "-o", pdf, log + "$PRN$LIS.TXT"}, log,
                           {"XDG_RUNTIME_DIR=" + log + "run"});
   ASSERT_EQ(printed.status, 0) << Said("lumisto", printed);
   ASSERT_TRUE(fs::exists(pdf)) << Said("lumisto", printed);
-  const Ran text = Run({"pdftotext", pdf, "-"}, log);
+  const Ran text = RunProgram({"pdftotext", pdf, "-"}, log);
   EXPECT_NE(text.out.find("Text of project"), std::string::npos) << Said("pdftotext", text);
   EXPECT_NE(text.out.find("Registration screen"), std::string::npos);
-  const Ran info = Run({"pdfinfo", pdf}, log);
+  const Ran info = RunProgram({"pdfinfo", pdf}, log);
   int pages = 0;
   if (auto at = info.out.find("Pages:"); at != std::string::npos) pages = std::atoi(info.out.c_str() + at + 6);
   EXPECT_GE(pages, 6) << Said("pdfinfo", info);
   // The last page is a screen's picture: something besides white is drawn on it.
-  const Ran page = Run({"pdftoppm", "-r", "30", "-png", "-f", std::to_string(pages), "-l", std::to_string(pages), pdf,
+  const Ran page = RunProgram({"pdftoppm", "-r", "30", "-png", "-f", std::to_string(pages), "-l", std::to_string(pages), pdf,
                         log + "page"},
                        log);
   EXPECT_EQ(page.status, 0) << Said("pdftoppm", page);
