@@ -7,6 +7,17 @@ TEST_BUILD ?= build/test
 RUN_BUILD  ?= build/run
 WERROR ?= $(if $(CI),ON,OFF)
 
+# Debug information of the two GCC builds. CI needs only line tables: the sanitizers' reports and
+# the optimiser's warnings are the same, and the builds are markedly shorter.
+TEST_DEBUG ?= $(if $(CI),-g1,-g)
+RUN_DEBUG  ?= $(if $(CI),-g1,-g)
+
+# The compiler cache (when installed: CMake uses it by itself) keys on paths relative to the
+# checkout and not on the build folder, so the three builds and fresh clones reuse what was
+# compiled before.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
+
 FUZZ_BUILD   ?= build/fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS    ?= $(JOBS)
@@ -19,6 +30,7 @@ deps:
 
 configure-test: deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="$(TEST_DEBUG)" -DCMAKE_C_FLAGS_DEBUG="$(TEST_DEBUG)" \
 	  -DQX_WERROR=$(WERROR) -DQX_BENCH=OFF >/dev/null
 
 test: configure-test
@@ -26,7 +38,9 @@ test: configure-test
 	@bash scripts/run-tests $(TEST_BUILD) $(JOBS)
 
 configure-run: deps
-	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" \
+	  -DQX_WERROR=$(WERROR) >/dev/null
 
 # Every program a user starts and the libraries they load: the editor, the list printer, the
 # command-line build and the sample generator, the loader with its USB library, the simulated
@@ -47,9 +61,8 @@ configure-fuzz: deps
 	  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
 	  -DQX_BENCH=OFF >/dev/null
 
-# The compiler cache keys on paths relative to the checkout, so a fresh clone reuses earlier builds.
 fuzz: configure-fuzz
-	@CCACHE_BASEDIR=$(CURDIR) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	@bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 bench: configure-run

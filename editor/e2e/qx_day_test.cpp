@@ -4,11 +4,15 @@
 // keeps a screenshot of the display under the build folder's screenshots/ (qx_day_<step>.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,16 +33,28 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kScreenW = 1600, kScreenH = 1200;
-// The display pixel of a new screen window's dot (0, 0): the window opens at the top left of the
-// frame's client area below the tool bar, its drawing area inside the rulers.
-constexpr int kCanvasX = 61, kCanvasY = 105;
+// A screen window's dot (0, 0) from the top left of the main window's client area: a new screen
+// window opens at the top left of the frame's client area below the tool bar, its drawing area
+// inside the rulers.
+constexpr int kCanvasDx = 61, kCanvasDy = 105;
+// How long a step waits for the window, text or file it needs: the program runs under the
+// sanitizers, on a machine that may be busy with other work.
+constexpr int kDeadline = 60;
+// More than the toolkit's double-click time (GTK: 400 ms): two clicks at one place further apart
+// are two clicks.
+constexpr auto kDoubleClickGap = std::chrono::milliseconds(600);
+// How long a key may take before the test looks whether it reached the program at all.
+constexpr int kKeyDeadline = 20;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Polls a condition for up to the given seconds (the program runs under the sanitizers).
+// A line of the test's own output: what it did besides the plan (a key pressed a second time).
+void Note(const std::string& text) { std::cout << "[qx-day] " << text << std::endl; }
+
+// Polls a condition for up to the given seconds.
 template <typename F>
 bool Within(int seconds, F done) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -49,8 +65,6 @@ bool Within(int seconds, F done) {
   return true;
 }
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 // Runs xdotool with the arguments; true when it ended with 0.
 bool Xdo(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
@@ -59,124 +73,102 @@ bool Xdo(std::vector<std::string> args) {
   return plat::WaitProcess(id) == 0;
 }
 
-// A key or chord (xdotool's names: "alt+p", "Tab", "Return"), then a breath for the program.
-void Key(const std::string& keys, int afterMs = 600) {
-  EXPECT_TRUE(Xdo({"key", keys})) << keys;
-  Pause(afterMs);
-}
+// A key or chord (xdotool's names: "alt+p", "Tab", "Return"). The display keeps the keys in
+// order, so keys for one window need no pause between them; a step waits only where a key makes
+// another window come or go.
+void Key(const std::string& keys) { EXPECT_TRUE(Xdo({"key", keys})) << keys; }
 
-// Types a text at a typist's pace.
-void Type(const std::string& text) {
-  EXPECT_TRUE(Xdo({"type", "--delay", "120", text})) << text;
-  Pause(300);
-}
+// Types a text at a typist's pace. (Keys much faster than a person types, or queued up by a busy
+// machine, lose characters in the window layer's text fields: a field's selection comes back
+// from before the keys.)
+void Type(const std::string& text) { EXPECT_TRUE(Xdo({"type", "--delay", "120", text})) << text; }
 
 // Types the lines, each ended by Return (xdotool types no line break for a '\n').
 void TypeLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     Type(line);
-    Key("Return", 300);
+    Key("Return");
   }
 }
 
-// Gives the keyboard to the top-level window whose title starts with the text, as a window
-// manager does when a window opens (the test display has none).
-bool FocusWindow(const std::string& titleStart) {
-  return Xdo({"search", "--onlyvisible", "--name", "^" + titleStart, "windowfocus"});
+std::string Listed(const std::vector<std::string>& titles) {
+  std::string text;
+  for (const std::string& t : titles) text += (text.empty() ? "" : ", ") + ("\"" + t + "\"");
+  return text.empty() ? "none" : text;
 }
 
-// Waits for the top-level window with the title to show, lets it settle and gives it the
-// keyboard.
-bool Opens(const std::string& title, int settleMs = 1500) {
-  if (!Within(30, [&] { return xtest::HasTopLevel(title); })) return false;
-  Pause(settleMs);
-  return FocusWindow(title + "$");
+// What the display shows, for a step's failure message.
+std::string DisplayState() { return "windows shown: " + Listed(xtest::ShownTitles()); }
+
+// The title of the shown window whose title starts with the text, or "".
+std::string TitleStartingWith(const std::string& start) {
+  for (const std::string& t : xtest::ShownTitles())
+    if (t.rfind(start, 0) == 0) return t;
+  return "";
 }
 
-// Presses keys one after the other (a menu's Alt key and its entries' letters).
-void Keys(std::initializer_list<const char*> keys) {
-  for (const char* k : keys) Key(k);
+// Gives the keyboard to the shown window whose title starts with the text and waits until it has
+// it (through the window manager when one runs, as a user's click would).
+bool Activate(const std::string& titleStart) {
+  const std::string title = TitleStartingWith(titleStart);
+  if (title.empty()) return false;
+  std::string pattern = "^";
+  for (char c : title) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
+    pattern += c;
+  }
+  pattern += '$';
+  const char* how = xtest::WindowManagerRuns() ? "windowactivate" : "windowfocus";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Xdo({"search", "--onlyvisible", "--name", pattern, how});
+    if (Within(attempt ? kDeadline : 5, [&] { return xtest::ActiveTitle() == title; })) return true;
+  }
+  return false;
 }
 
-// Waits for the program's message box ("Message"), gives it the keyboard and answers it with the
-// key; true once it has gone.
-bool AnswerMessage(const std::string& key) {
-  if (!Within(30, [] { return xtest::HasTopLevel("Message"); })) return false;
-  Pause(500);
-  if (!FocusWindow("Message$")) return false;
-  Key(key);
-  return Within(30, [] { return !xtest::HasTopLevel("Message"); });
-}
+// The message boxes that the programs showed, in order, from the log they keep for the test.
+struct Box {
+  std::string caption, text;
+};
 
-// Waits for the condition, answering every message box on the way with Return (its default
-// button: "Yes" to the questions of a backup or a restore).
-template <typename F>
-bool WithinAnswering(int seconds, F done) {
-  return Within(seconds, [&] {
-    if (done()) return true;
-    if (xtest::HasTopLevel("Message")) {
-      Pause(500);
-      if (FocusWindow("Message$")) Key("Return", 500);
+std::vector<Box> LoggedBoxes(const fs::path& log) {
+  std::vector<Box> boxes;
+  std::istringstream lines(Slurp(log));
+  std::string line;
+  while (std::getline(lines, line)) {
+    Box box;
+    const size_t tab = line.find('\t');
+    box.caption = line.substr(0, tab);
+    const std::string raw = tab == std::string::npos ? "" : line.substr(tab + 1);
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] != '\\' || i + 1 == raw.size()) {
+        box.text += raw[i];
+        continue;
+      }
+      const char c = raw[++i];
+      box.text += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
     }
-    return false;
-  });
+    boxes.push_back(box);
+  }
+  return boxes;
 }
 
-// Clicks a dialog's button where its template puts it: (x, y, w, h) in the dialog's units of a
-// dialog of the given size in units, on the shown window with the title.
-// A click of the first button where the pointer is moved to.
-void Click(int x, int y) {
-  EXPECT_TRUE(Xdo({"mousemove", std::to_string(x), std::to_string(y)}));
-  Pause(200);
-  EXPECT_TRUE(Xdo({"click", "1"}));
-  Pause(400);
-}
+// Where a screen window's dot stands on the display: the main window's client area is found
+// where the window manager put it.
+struct Canvas {
+  int x = 0, y = 0;
+};
 
-bool ClickButton(const std::string& title, int unitsW, int unitsH, int x, int y, int w, int h) {
-  int left = 0, top = 0, width = 0, height = 0;
-  if (!plat::FindShownWindow(title, left, top, width, height)) return false;
-  const int px = left + width * (2 * x + w) / (2 * unitsW), py = top + height * (2 * y + h) / (2 * unitsH);
-  return Xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
-}
-
-// Clicks at a pixel of the shown window with the title, counted from its top left corner.
-bool ClickIn(const std::string& title, int dx, int dy) {
-  int left = 0, top = 0, width = 0, height = 0;
-  if (!plat::FindShownWindow(title, left, top, width, height)) return false;
-  return Xdo({"mousemove", std::to_string(left + dx), std::to_string(top + dy), "click", "1"});
-}
-
-// A click at a screen window's dot (the window at the top left of the frame's client area, shown
-// one to one).
-void ClickDot(int x, int y) { Click(kCanvasX + x, kCanvasY + y); }
-
-// Places what a tool or a command has prepared at a screen window's dot: the first click shows
-// its outline at the pointer, the second puts it there.
-void PlaceAtDot(int x, int y) {
-  ClickDot(x, y);
-  Xdo({"mousemove", std::to_string(kCanvasX + x + 8), std::to_string(kCanvasY + y + 8)});
-  Pause(300);
-  ClickDot(x, y);
-  Pause(600);
-}
-
-// Replaces the text of the field under a window's pixel with the typed one.
-void RetypeFieldAt(const std::string& title, int dx, int dy, const std::string& text) {
-  EXPECT_TRUE(ClickIn(title, dx, dy)) << title;
-  Pause(300);
-  Key("ctrl+a", 300);
-  Type(text);
-}
-
-// The record's bytes hold the text.
-bool RecordHolds(RecordView rec, const std::string& text) {
-  return std::string(reinterpret_cast<const char*>(rec.data()), rec.size()).find(text) != std::string::npos;
-}
-
-// The whole display as a PNG under screenshots/.
+// The whole display as a PNG under screenshots/, once what it shows has settled (two looks a
+// little apart see the same pixels), or after a few seconds all the same.
 void Shot(const std::string& step) {
-  std::vector<uint8_t> rgb;
+  std::vector<uint8_t> rgb, before;
   ASSERT_TRUE(plat::CaptureScreen(0, 0, kScreenW, kScreenH, rgb));
+  for (int i = 0; i < 20 && rgb != before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    before.swap(rgb);
+    ASSERT_TRUE(plat::CaptureScreen(0, 0, kScreenW, kScreenH, rgb));
+  }
   plat::Surface shot(kScreenW, kScreenH);
   for (int y = 0; y < kScreenH; ++y)
     for (int x = 0; x < kScreenW; ++x) {
@@ -186,6 +178,28 @@ void Shot(const std::string& step) {
   fs::create_directories(QX_BINARY_DIR "/screenshots");
   EXPECT_TRUE(plat::SavePng(shot, QX_BINARY_DIR "/screenshots/qx_day_" + step + ".png").ok());
 }
+
+// The record's bytes hold the text.
+bool RecordHolds(RecordView rec, const std::string& text) {
+  return std::string(reinterpret_cast<const char*>(rec.data()), rec.size()).find(text) != std::string::npos;
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char b[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(b, sizeof b, "%02X ", c);
+    out += b;
+  }
+  return out;
+}
+
+// The message boxes the day meets, by words of their texts.
+const char* const kMakeFolder = "Do you want to create new project folder";
+const std::vector<std::string> kSaveScreenQuestions = {"*"};
+const std::vector<std::string> kBackupQuestions = {"*"};
+const std::vector<std::string> kRestoreQuestions = {"*"};
+const std::vector<std::string> kExitQuestions = {"*"};
 
 class QxDay : public ::testing::Test {
  protected:
@@ -199,12 +213,16 @@ class QxDay : public ::testing::Test {
     prog = root / "prog";
     fs::copy(QX_SOURCE_DIR "/samples", prog, fs::copy_options::recursive);
     // The loader that the download dialog starts finds its serial port 1 on the panel's
-    // pseudo-terminal.
+    // pseudo-terminal; the loader and the list printer keep their single-instance locks in a
+    // folder of this test's own; every message box the programs show is logged for the test.
     tty = (root / "tty").string();
+    boxLog = root / "boxes.log";
     std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
+    ::setenv("QX_MESSAGE_LOG", boxLog.c_str(), 1);
+    if (!xtest::WindowManagerRuns()) Note("no window manager runs on the display");
   }
   void TearDown() override {
     for (plat::ProcessId* p : {&qx, &panel}) {
@@ -213,6 +231,250 @@ class QxDay : public ::testing::Test {
         plat::WaitProcess(*p);
       }
     }
+  }
+
+  // Whether the editor still runs.
+  bool EditorRuns() {
+    int code = 0;
+    if (!qx.pid) return false;
+    if (plat::TryWaitProcess(qx, &code)) {
+      qx = {};
+      ended = code;
+      return false;
+    }
+    return true;
+  }
+  // What went wrong around a step: the windows shown, a message box's text, an ended editor.
+  std::string State() {
+    std::string text = DisplayState();
+    const std::vector<Box> boxes = LoggedBoxes(boxLog);
+    if (boxes.size() > answered) text += "; message box: \"" + boxes.back().text + "\"";
+    if (!EditorRuns() && ended >= 0) text += "; the editor ended with status " + std::to_string(ended);
+    return text;
+  }
+
+  // Waits for a window whose title starts with the text and gives it the keyboard.
+  bool Opens(const std::string& titleStart) {
+    if (!Within(kDeadline, [&] { return !TitleStartingWith(titleStart).empty() || BoxShown(); }) ||
+        TitleStartingWith(titleStart).empty()) {
+      ADD_FAILURE() << "\"" << titleStart << "\" did not open; " << State();
+      return false;
+    }
+    if (!Activate(titleStart)) {
+      ADD_FAILURE() << "\"" << titleStart << "\" did not get the keyboard; " << State();
+      return false;
+    }
+    Settles(titleStart);
+    return true;
+  }
+  // Waits until the window whose title starts with the text shows the same pixels for a moment:
+  // it has drawn itself and put the keyboard into its first field, and keys typed now reach that
+  // field (a window that opens takes a while to get there).
+  void Settles(const std::string& titleStart) {
+    std::vector<uint8_t> last, now;
+    int same = 0;
+    Within(10, [&] {
+      int x = 0, y = 0, w = 0, h = 0;
+      if (!xtest::FindByTitlePrefix(titleStart, x, y, w, h) || !plat::CaptureScreen(x, y, w, h, now)) return false;
+      same = now == last ? same + 1 : 0;
+      last.swap(now);
+      if (same >= 5) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return false;
+    });
+  }
+  // Presses a key that changes what the window shows (a page, a check box, the focus), waits for
+  // the change and for the window to settle: the next key then reaches the field it is meant for.
+  void KeyInto(const std::string& titleStart, const std::string& key) {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::vector<uint8_t> before, now;
+    ASSERT_TRUE(xtest::FindByTitlePrefix(titleStart, x, y, w, h)) << State();
+    ASSERT_TRUE(plat::CaptureScreen(x, y, w, h, before));
+    ASSERT_TRUE(Press(key, "\"" + titleStart + "\" changes", [&] {
+      return plat::CaptureScreen(x, y, w, h, now) && now != before;
+    }));
+    Settles(titleStart);
+  }
+  // Picks a menu command that changes what the window shows (a window inside it opens or closes)
+  // and waits for the change and for the window to settle.
+  bool MenuInto(const std::string& titleStart, std::initializer_list<const char*> keys) {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::vector<uint8_t> before, now;
+    if (!xtest::FindByTitlePrefix(titleStart, x, y, w, h) || !plat::CaptureScreen(x, y, w, h, before)) return false;
+    if (!Menu(keys)) return false;
+    if (!Within(kDeadline, [&] { return plat::CaptureScreen(x, y, w, h, now) && now != before; })) {
+      ADD_FAILURE() << "the command changed nothing in \"" << titleStart << "\"; " << State();
+      return false;
+    }
+    Settles(titleStart);
+    return true;
+  }
+  // Waits for the window with the title (its start) to go.
+  bool Closes(const std::string& titleStart) {
+    if (Within(kDeadline, [&] { return TitleStartingWith(titleStart).empty() || BoxShown(); }) &&
+        TitleStartingWith(titleStart).empty())
+      return true;
+    ADD_FAILURE() << "\"" << titleStart << "\" did not close; " << State();
+    return false;
+  }
+
+  // A message box not answered yet is on the screen.
+  bool BoxShown() {
+    const std::vector<Box> boxes = LoggedBoxes(boxLog);
+    return boxes.size() > answered && xtest::HasTopLevel(boxes[answered].caption);
+  }
+
+  // Answers the message box that the step expects (its text holds the words) with the key; any
+  // other box fails the step with its text.
+  bool AnswerBox(const std::string& words, const std::string& key) {
+    if (!Within(kDeadline, [&] { return BoxShown(); })) {
+      ADD_FAILURE() << "no message box \"" << words << "...\" came; " << State();
+      return false;
+    }
+    const Box box = LoggedBoxes(boxLog)[answered];
+    if (words == "*") Note("BOX: " + box.text);
+    if (words != "*" && box.text.find(words) == std::string::npos) {
+      ADD_FAILURE() << "a message box said \"" << box.text << "\" where \"" << words << "...\" was expected";
+      return false;
+    }
+    ++answered;
+    if (!Activate(box.caption)) {
+      ADD_FAILURE() << "the message box \"" << box.text << "\" did not get the keyboard; " << State();
+      return false;
+    }
+    Key(key);
+    if (!Within(kDeadline, [] { return !xtest::HasTopLevel("Message"); })) {
+      ADD_FAILURE() << "the message box \"" << box.text << "\" stayed after " << key;
+      return false;
+    }
+    return true;
+  }
+
+  // Waits for the condition, answering with Return (their default button: "Yes" to a backup's or
+  // a restore's questions) the message boxes whose texts hold one of the expected words; another
+  // box fails the wait with its text.
+  template <typename F>
+  bool WithinAnswering(int seconds, std::vector<std::string> expected, F done) {
+    std::string unexpected;
+    const bool met = Within(seconds, [&] {
+      if (done()) return true;
+      if (!BoxShown()) return false;
+      const Box box = LoggedBoxes(boxLog)[answered];
+      bool known = false;
+      for (const std::string& words : expected) known |= words == "*" || box.text.find(words) != std::string::npos;
+      if (!known) {
+        unexpected = box.text;
+        return true;
+      }
+      if (expected.size() == 1 && expected[0] == "*") Note("BOX: " + box.text);
+      AnswerBox(box.text, "Return");
+      return false;
+    });
+    if (!unexpected.empty()) {
+      Shot("failed");
+      ADD_FAILURE() << "a message box said \"" << unexpected << "\"";
+      return false;
+    }
+    if (!met) {
+      Shot("failed");
+      ADD_FAILURE() << "waited " << seconds << " s in vain; " << State();
+    }
+    return met;
+  }
+
+  // Presses a key that must make something visible happen (a window opens or closes, a menu
+  // opens or closes). When nothing on the display changed by the deadline (the same windows, no
+  // menu opened or closed, no message box) the key was lost on its way to the program: it is
+  // pressed once more, and the test's output says so. A second loss fails the step.
+  template <typename F>
+  bool Press(const std::string& key, const std::string& expect, F happened) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const std::vector<std::string> before = xtest::ShownTitles();
+      const int menus = xtest::ShownMenus();
+      Key(key);
+      if (Within(kKeyDeadline, [&] { return happened() || BoxShown(); }) && !BoxShown()) return true;
+      if (BoxShown()) {
+        ADD_FAILURE() << key << " (" << expect << ") brought a message box instead; " << State();
+        return false;
+      }
+      if (!EditorRuns()) {
+        ADD_FAILURE() << key << " (" << expect << "): " << State();
+        return false;
+      }
+      if (xtest::ShownTitles() != before || xtest::ShownMenus() != menus) {
+        ADD_FAILURE() << key << " (" << expect << ") did not do that within " << kKeyDeadline
+                      << " s, and the display changed; " << State();
+        return false;
+      }
+      if (attempt == 0)
+        Note("second try: the key " + key + " (" + expect + ") changed nothing on the display within " +
+             std::to_string(kKeyDeadline) + " s, so it was lost on its way to the program; pressing it again");
+    }
+    ADD_FAILURE() << key << " (" << expect << ") was lost twice; " << State();
+    return false;
+  }
+
+  // Opens a menu by its Alt key and picks its entries by their letters, each key once the menu it
+  // goes to is on the screen; the last key closes the menus.
+  bool Menu(std::initializer_list<const char*> keys) {
+    const std::vector<const char*> list(keys);
+    const int closed = xtest::ShownMenus();  // pop-ups that are there without a menu open
+    for (size_t i = 0; i < list.size(); ++i) {
+      const int menus = xtest::ShownMenus();
+      const bool last = i + 1 == list.size();
+      if (!Press(list[i], last ? "the menu's command" : "a menu opens",
+                 [&] { return last ? xtest::ShownMenus() <= closed : xtest::ShownMenus() > menus; }))
+        return false;
+    }
+    return true;
+  }
+
+  // The display pixel of a screen window's dot in the main window with the title's start.
+  Canvas CanvasOf(const std::string& titleStart) {
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_TRUE(xtest::FindByTitlePrefix(titleStart, x, y, w, h)) << State();
+    return {x + kCanvasDx, y + kCanvasDy};
+  }
+  // A click where the pointer is moved to.
+  void Click(int x, int y) { EXPECT_TRUE(Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"})); }
+  // A click at a screen window's dot.
+  void ClickDot(const Canvas& c, int x, int y) { Click(c.x + x, c.y + y); }
+  // Places what a tool or a command has prepared at a screen window's dot: the first click shows
+  // its outline at the pointer, the second puts it there.
+  // The second click waits for the outline (the pixels around the pointer change) and comes
+  // later than the toolkit's double-click time after the first, or the two would be a
+  // double-click.
+  void PlaceAtDot(const Canvas& c, int x, int y) {
+    std::vector<uint8_t> before, now;
+    const int left = std::max(0, c.x + x - 40), top = std::max(0, c.y + y - 40);
+    EXPECT_TRUE(plat::CaptureScreen(left, top, 120, 120, before));
+    const auto first = std::chrono::steady_clock::now();
+    ClickDot(c, x, y);
+    Xdo({"mousemove", std::to_string(c.x + x + 8), std::to_string(c.y + y + 8)});
+    EXPECT_TRUE(Within(kDeadline, [&] { return plat::CaptureScreen(left, top, 120, 120, now) && now != before; }))
+        << "no outline showed at the pointer; " << State();
+    std::this_thread::sleep_until(first + kDoubleClickGap);
+    ClickDot(c, x, y);
+  }
+  // Clicks at a pixel of the shown window with the title, counted from its top left corner.
+  bool ClickIn(const std::string& title, int dx, int dy) {
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!plat::FindShownWindow(title, left, top, width, height)) return false;
+    return Xdo({"mousemove", std::to_string(left + dx), std::to_string(top + dy), "click", "1"});
+  }
+  // Clicks a dialog's button where its template puts it: (x, y, w, h) in the dialog's units of a
+  // dialog of the given size in units, on the shown window with the title.
+  bool ClickButton(const std::string& title, int unitsW, int unitsH, int x, int y, int w, int h) {
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!plat::FindShownWindow(title, left, top, width, height)) return false;
+    const int px = left + width * (2 * x + w) / (2 * unitsW), py = top + height * (2 * y + h) / (2 * unitsH);
+    return Xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+  }
+  // Replaces the text of the field under a window's pixel with the typed one.
+  void RetypeFieldAt(const std::string& title, int dx, int dy, const std::string& text) {
+    EXPECT_TRUE(ClickIn(title, dx, dy)) << title;
+    Key("ctrl+a");
+    Type(text);
   }
 
   // The simulated panel on the pseudo-terminal, with its further options.
@@ -236,38 +498,34 @@ class QxDay : public ::testing::Test {
     const bool done = Within(120, [&] {
       return fs::exists(arrived) && fs::exists(source) && fs::file_size(arrived) == fs::file_size(source);
     });
-    Pause(1000);
     Shot(shot);
-    ASSERT_TRUE(done) << failure;
+    ASSERT_TRUE(done) << failure << "; " << State();
     EXPECT_EQ(Slurp(arrived), Slurp(source));
   }
   // The loader's window stays with its result until it is closed; then the panel stops.
   void CloseLoaderAndStopPanel() {
-    if (Within(20, [] { return xtest::HasTopLevel("Upload/download"); })) {
-      ASSERT_TRUE(FocusWindow("Upload/download"));
-      Key("Escape", 1000);
-    }
-    EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Upload/download"); }));
+    ASSERT_TRUE(Opens("Upload/download"));
+    ASSERT_TRUE(Press("Escape", "the loader's window closes", [] { return !xtest::HasTopLevel("Upload/download"); }));
     StopPanel();
   }
 
-  fs::path root, prog;
+  fs::path root, prog, boxLog;
   std::string tty;
   plat::ProcessId qx, panel;
+  size_t answered = 0;  // message boxes answered so far
+  int ended = -1;       // the editor's exit status once it has ended
 };
 
 TEST_F(QxDay, OneEngineersDay) {
   // ---- The editor starts on the sample project that its settings name.
   std::string error;
   ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
-  ASSERT_TRUE(Within(60, [] { return xtest::HasTopLevel("SAMPLE "); }));
-  Pause(2000);
-  ASSERT_TRUE(FocusWindow("SAMPLE "));
+  ASSERT_TRUE(Opens("SAMPLE "));
   Shot("01_started");
 
   // ---- Project > New: a project DAY for a QX-410 (400 series) linked to a series 10 PLC.
-  Keys({"alt+p", "n"});
-  ASSERT_TRUE(Opens("Create new property of project", 2000));
+  ASSERT_TRUE(Menu({"alt+p", "n"}));
+  ASSERT_TRUE(Opens("Create new property of project"));
   Type("DAY");
   Key("Tab");
   Type("One day");
@@ -277,12 +535,14 @@ TEST_F(QxDay, OneEngineersDay) {
   Shot("02_new_project");
   // To the second page: the first one asks whether to make the project folder ("Yes").
   Key("ctrl+Page_Down");
-  ASSERT_TRUE(AnswerMessage("Return"));
-  Pause(1000);
+  ASSERT_TRUE(AnswerBox(kMakeFolder, "Return"));
+  ASSERT_TRUE(Activate("Create new property of project"));
+  Settles("Create new property of project");
   Shot("03_connect_machinery");
-  Key("Return");  // OK: the series 10 CPU link is the first choice of the connection
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("DAY "); }));
-  Pause(1500);
+  // OK: the series 10 CPU link is the first choice of the connection.
+  ASSERT_TRUE(Press("Return", "the project is made", [] { return !TitleStartingWith("DAY ").empty(); }));
+  ASSERT_TRUE(Closes("Create new property of project"));
+  ASSERT_TRUE(Activate("DAY "));
   Shot("04_project_made");
   {
     const std::string pro = Slurp(prog / "SYSTEM/DAY.PRO");
@@ -293,46 +553,53 @@ TEST_F(QxDay, OneEngineersDay) {
     EXPECT_NE(pro.find("FilePAD=DAY"), std::string::npos) << pro;
     EXPECT_TRUE(fs::is_regular_file(prog / "DAY/DAY.PAD"));  // the global screen, from the template
   }
+  const Canvas canvas = CanvasOf("DAY ");
 
   // ---- Screen > New twice: two screen windows in the new project.
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+s");
-  Key("n", 2000);
-  Key("alt+s");
-  Key("n", 2000);
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "n"}));
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "n"}));
   Shot("05_two_screens");
 
   // ---- Create > Rectangle on the second screen: a click at one corner, a click at the other.
-  Key("alt+d");
-  Key("r", 1000);
-  ClickDot(96, 96);
-  Xdo({"mousemove", std::to_string(kCanvasX + 200), std::to_string(kCanvasY + 150)});
-  Pause(300);
-  ClickDot(304, 208);
-  Pause(1000);
+  ASSERT_TRUE(Menu({"alt+d", "r"}));
+  ClickDot(canvas, 96, 96);
+  Xdo({"mousemove", std::to_string(canvas.x + 200), std::to_string(canvas.y + 150)});
+  ClickDot(canvas, 304, 208);
   Shot("06_rectangle");
 
   // ---- Create > Character: the text goes into the drawing attribute panel that the tool opens,
-  // then one click shows the text's box at the pointer and a second puts it there.
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+d");
-  Key("s", 1500);
-  // The panel's caption is the tool's name between spaces.
-  ASSERT_TRUE(Within(20, [] { return FocusWindow("\\s*Character"); }));
-  Pause(300);
+  // then one click shows the text's box at the pointer and a second puts it there. The panel's
+  // caption is the tool's name between spaces.
+  ASSERT_TRUE(Menu({"alt+d", "s"}));
+  ASSERT_TRUE(Opens(" Character"));
   Type("DAY ONE");
   Shot("07_character_panel");
-  PlaceAtDot(96, 40);
+  PlaceAtDot(canvas, 96, 40);
   Shot("08_text");
+
+  // ---- A second text in Japanese, typed as a Japanese user's keyboard sends it: ポンプ (pump).
+  // The screen file keeps it in the project's code page, CP932.
+  {
+    xtest::ScopedKeysFor kana({0x30DD, 0x30F3, 0x30D7});
+    ASSERT_TRUE(kana.ok()) << "no free key codes for the Japanese characters";
+    ASSERT_TRUE(Activate("DAY "));
+    ASSERT_TRUE(Menu({"alt+d", "s"}));
+    ASSERT_TRUE(Opens(" Character"));
+    Key("ctrl+a");
+    Type("ポンプ");
+    Shot("08_japanese_panel");
+    PlaceAtDot(canvas, 400, 40);
+    Shot("08_japanese_text");
+  }
 
   // ---- Library > New > Parts: a part with a switch, a lamp and a number indicator, each
   // placed after its sheet has named its device (third page, "Operation parameter": Enable, then
   // the device field after the station).
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+d");
-  Key("d");  // Select mode: the character tool ends
-  Keys({"alt+l", "n"});
-  Key("p", 2000);
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode: the character tool ends
+  ASSERT_TRUE(Closes(" Character"));
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+l", "n", "p"}));
   struct Control {
     const char* key;
     const char* sheet;
@@ -343,34 +610,28 @@ TEST_F(QxDay, OneEngineersDay) {
                               {"l", "Lamp", "M0101", 140, 300},
                               {"n", "Number indicator", "D0100", 200, 300}};
   for (const Control& c : controls) {
-    ASSERT_TRUE(FocusWindow("DAY "));
-    Key("alt+d");
-    Key("c");
-    Key(c.key, 1000);
-    ASSERT_TRUE(Within(20, [&] { return xtest::HasTopLevel(c.sheet); })) << c.sheet;
-    Pause(1000);
-    ASSERT_TRUE(FocusWindow(c.sheet));
-    Key("ctrl+Page_Down", 500);
-    Key("ctrl+Page_Down", 500);
-    Key("space", 400);  // Enable(P)
-    Key("Tab", 300);
-    Key("Tab", 300);
+    ASSERT_TRUE(Activate("DAY "));
+    ASSERT_TRUE(Menu({"alt+d", "c", c.key}));
+    ASSERT_TRUE(Opens(c.sheet));
+    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "ctrl+Page_Down"));
+    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "ctrl+Page_Down"));
+    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "space"));  // Enable(P)
+    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "Tab"));
+    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "Tab"));
     Type(c.device);
     Shot(std::string("09_sheet_") + c.key);
-    Key("Return", 1000);  // Arrangement
-    ASSERT_TRUE(Within(20, [&] { return !xtest::HasTopLevel(c.sheet); })) << c.sheet;
-    PlaceAtDot(c.x, c.y);
+    // Arrangement
+    ASSERT_TRUE(Press("Return", "the sheet closes", [&] { return TitleStartingWith(c.sheet).empty(); })) << c.sheet;
+    ASSERT_TRUE(Activate("DAY "));
+    PlaceAtDot(canvas, c.x, c.y);
   }
   Shot("10_library_part");
 
   // ---- Screen > Save of the library part: the class "Switches", the name PANEL1, the part's
   // area around the three controls.
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+s");
-  Key("s", 1000);
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
   ASSERT_TRUE(Opens("Save parts"));
   ASSERT_TRUE(ClickIn("Save parts", 70, 48));  // the class "Switches"
-  Pause(500);
   Key("alt+n");
   Type("PANEL1");
   Key("alt+c");
@@ -378,8 +639,8 @@ TEST_F(QxDay, OneEngineersDay) {
   const std::pair<int, const char*> area[] = {{417, "88"}, {481, "288"}, {557, "255"}, {621, "351"}};
   for (const auto& [x, value] : area) RetypeFieldAt("Save parts", x, 494, value);
   Shot("11_save_part");
-  Key("alt+s", 1500);  // Save(S)
-  ASSERT_TRUE(Within(20, [&] { return fs::exists(prog / "LIB/APT/PANEL1.APT"); }));
+  ASSERT_TRUE(Press("alt+s", "the part is saved", [&] { return fs::exists(prog / "LIB/APT/PANEL1.APT"); }));
+  ASSERT_TRUE(Closes("Save parts"));
   Shot("12_part_saved");
   {
     LibraryPartData part;
@@ -390,67 +651,57 @@ TEST_F(QxDay, OneEngineersDay) {
     ASSERT_EQ(part.controls.count, 3);
   }
   // Screen > Close: back to the screen.
-  Key("alt+s");
-  Key("c", 1500);
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "c"}));
 
   // ---- Create > Parts > Switches: PANEL1 picked by its picture; its properties show the
   // controls' devices; "Arrangement", then two clicks place it under the rectangle.
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Keys({"alt+d", "p"});
-  Key("s", 1000);
-  ASSERT_TRUE(Within(20, [] { return xtest::HasTopLevel("Select parts"); }));
-  Pause(1500);
+  ASSERT_TRUE(Menu({"alt+d", "p", "s"}));
+  ASSERT_TRUE(Opens("Select parts"));
   Shot("13_select_parts");
   ASSERT_TRUE(ClickIn("Select parts", 375, 110));  // the first member's picture
   ASSERT_TRUE(Opens("Property of arrangement parts"));
   Shot("14_part_property");
-  Key("Return", 1000);  // Arrangement
-  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
-  PlaceAtDot(96, 260);
+  ASSERT_TRUE(Press("Return", "the part's properties close",  // Arrangement
+                    [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
+  ASSERT_TRUE(Closes("Select parts"));
+  ASSERT_TRUE(Activate("DAY "));
+  PlaceAtDot(canvas, 96, 260);
   Shot("15_part_placed");
 
   // ---- Edit > Edit program: the screen's program declares and calls a function DOUBLE; the
-  // program window's Program > Save puts it into the screen.
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+e");
-  Key("b", 2000);  // Edit program(B): a program window over the screen, the keyboard in its text
+  // program window's Program > Save puts it into the screen. The program window opens inside the
+  // main window with the keyboard in its text; its menu bar has the Program menu.
+  ASSERT_TRUE(MenuInto("DAY ", {"alt+e", "b"}));
   Key("ctrl+a");
   TypeLines({"DECLARE DOUBLE(X)", "CONF", "DIM TWICE", "TWICE = DOUBLE(2.5)", "END CONF"});
   Shot("16_program");
-  Key("alt+b");
-  Key("s", 1000);  // Program > Save
+  ASSERT_TRUE(Menu({"alt+b", "s"}));  // Program > Save
 
   // ---- Edit > Function library: DOUBLE written, its grammar checked and stored in the project.
-  Keys({"alt+e", "x"});
-  ASSERT_TRUE(Opens("New function", 1000));
+  ASSERT_TRUE(Menu({"alt+e", "x"}));
+  ASSERT_TRUE(Opens("New function"));
   TypeLines({"FUNCTION DOUBLE(X)", " DOUBLE = X * 2", "END FUNCTION"});
   const fs::path log = prog / "DAY/OBJ/COMPILE.ERR";
   // SAVE, the third picture of the button row along the top.
   ASSERT_TRUE(ClickIn("New function", 69, 20));
-  ASSERT_TRUE(Opens("Save function", 1000));
+  ASSERT_TRUE(Opens("Save function"));
   Shot("17_save_function");
-  Key("alt+s");  // Save(S): the grammar check
-  ASSERT_TRUE(Within(30, [] { return xtest::HasTopLevel("Message") || !xtest::HasTopLevel("Save function"); }));
-  Pause(500);
-  // The function as typed passes: no E234, nothing in the compiler's log.
-  EXPECT_FALSE(xtest::HasTopLevel("Message")) << Slurp(log);
-  if (xtest::HasTopLevel("Message")) {
-    ASSERT_TRUE(AnswerMessage("Return"));
-  }
-  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Save function"); }));
+  // Save(S): the grammar check. The function as typed passes: no E234, nothing in the compiler's
+  // log, no message box.
+  ASSERT_TRUE(Press("alt+s", "the function is saved", [] { return !xtest::HasTopLevel("Save function"); }))
+      << Slurp(log);
   EXPECT_EQ(Slurp(log), "");
+  ASSERT_TRUE(Activate("New function"));
   ASSERT_TRUE(ClickButton("New function", 320, 214, 263, 192, 50, 14));  // OK
-  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("New function"); }));
+  ASSERT_TRUE(Closes("New function"));
   // Program > Close: the saved program window goes without a question.
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+b");
-  Key("c", 1500);
-  EXPECT_FALSE(xtest::HasTopLevel("Message"));
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(Menu({"alt+b", "c"}));
+  EXPECT_FALSE(BoxShown()) << State();
 
   // ---- Screen > Save: the new screen as TOP, number 1.
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Key("alt+s");
-  Key("s", 1000);
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
   ASSERT_TRUE(Opens("Save screen"));
   Key("alt+n");
   Type("TOP");
@@ -459,13 +710,14 @@ TEST_F(QxDay, OneEngineersDay) {
   Type("1");
   Shot("18_save_screen");
   Key("Return");
-  ASSERT_TRUE(WithinAnswering(30, [&] { return fs::exists(prog / "DAY/TOP.PAD"); }));
-  Pause(1000);
+  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
+    return fs::exists(prog / "DAY/TOP.PAD") && !xtest::HasTopLevel("Save screen");
+  }));
   Shot("19_saved");
   {
     ScreenData top;
     ASSERT_EQ(LoadScreenFile((prog / "DAY/TOP.PAD").string(), top), 1);
-    ASSERT_EQ(top.drawings.count, 2);
+    ASSERT_EQ(top.drawings.count, 3);
     const RecordView rect(top.drawings.slots[0].record);
     EXPECT_EQ(RecType(rect), kDrawRect);
     // Where the clicks were, give or take the grid.
@@ -477,6 +729,12 @@ TEST_F(QxDay, OneEngineersDay) {
     const RecordView text(top.drawings.slots[1].record);
     EXPECT_EQ(RecType(text), kDrawText);
     EXPECT_TRUE(RecordHolds(text, "DAY ONE"));
+    // The Japanese text in CP932 (ポ 83 7C, ン 83 93, プ 83 76), as the panel shows it.
+    const RecordView japanese(top.drawings.slots[2].record);
+    EXPECT_EQ(RecType(japanese), kDrawText);
+    EXPECT_TRUE(RecordHolds(japanese, "\x83\x7C\x83\x93\x83\x76"))
+        << "the typed text is not stored in CP932; the record holds "
+        << Hex(std::string(reinterpret_cast<const char*>(japanese.data()), japanese.size()));
     EXPECT_EQ(top.program.Text(), "DECLARE DOUBLE(X)\nCONF\nDIM TWICE\nTWICE = DOUBLE(2.5)\nEND CONF\n");
     // The part carries the library part's three controls on their devices.
     ASSERT_EQ(top.parts.count, 1);
@@ -494,8 +752,8 @@ TEST_F(QxDay, OneEngineersDay) {
   // ---- Project > Download of DAY: its screen number 1 is the initial screen, so the project
   // builds and goes to the simulated panel over the pseudo-terminal byte for byte.
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Keys({"alt+p", "d"});
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(Menu({"alt+p", "d"}));
   ASSERT_TRUE(Opens("Download"));
   Shot("20_download");
   Key("alt+a");  // Build->Transmit(A)
@@ -503,7 +761,7 @@ TEST_F(QxDay, OneEngineersDay) {
                                             "the transmission file of DAY did not reach the panel"));
   ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   // The download dialog ends when its transfer has started.
-  EXPECT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Download"); }));
+  EXPECT_TRUE(Closes("Download"));
   // The download saved the project, and with it the project's function file.
   EXPECT_EQ(Slurp(prog / "LIB/USER.FNC"),
             "DOUBLE, 1, 1, 1, 1\r\n<******>------------------------\r\n"
@@ -513,8 +771,8 @@ TEST_F(QxDay, OneEngineersDay) {
   // ---- Project > Upload > Upload...: the panel gives back what it holds (DAY's transmission file
   // with the project packed behind it) into the upload folder.
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Keys({"alt+p", "u", "u"});
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(Menu({"alt+p", "u", "u"}));
   ASSERT_TRUE(Opens("Upload"));
   Shot("22_upload_dialog");
   Key("alt+t");  // OK(T)
@@ -525,25 +783,24 @@ TEST_F(QxDay, OneEngineersDay) {
   // ---- Project > Backup: DAY into a folder.
   const fs::path backup = root / "backup";
   fs::create_directories(backup);
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Keys({"alt+p", "k"});
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(Menu({"alt+p", "k"}));
   ASSERT_TRUE(Opens("Make backup of project"));
   Type(backup.string() + "/");
   Key("alt+e");  // OK(E)
-  const bool backedUp = WithinAnswering(60, [&] {
+  ASSERT_TRUE(WithinAnswering(kDeadline, kBackupQuestions, [&] {
     return fs::exists(backup / "DAY.PRO") && fs::exists(backup / "TOP.PAD") && fs::exists(backup / "DAY.PAD");
-  });
-  Pause(2000);
+  }));
   Shot("24_backup");
-  ASSERT_TRUE(backedUp);
   for (const char* name : {"TOP.PAD", "DAY.PAD"}) EXPECT_EQ(Slurp(backup / name), Slurp(prog / "DAY" / name)) << name;
   // "Exit" closes the finished backup (Escape does not).
+  ASSERT_TRUE(Activate("Make backup of project"));
   ASSERT_TRUE(ClickButton("Make backup of project", 300, 186, 243, 166, 50, 14));
-  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Make backup of project"); }));
+  ASSERT_TRUE(Closes("Make backup of project"));
 
   // ---- Project > Restore: the backup into a second project folder.
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Keys({"alt+p", "s"});
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(Menu({"alt+p", "s"}));
   ASSERT_TRUE(Opens("Restore project"));
   Type((backup / "DAY.PRO").string());
   Key("Tab");  // Select(S)...
@@ -553,34 +810,30 @@ TEST_F(QxDay, OneEngineersDay) {
   Type(second.string() + "/");
   Shot("25_restore");
   Key("alt+e");  // OK(E)
-  const bool restored = WithinAnswering(60, [&] {
+  ASSERT_TRUE(WithinAnswering(kDeadline, kRestoreQuestions, [&] {
     return fs::exists(second / "TOP.PAD") && fs::exists(second / "DAY.PAD") &&
            Slurp(second / "TOP.PAD") == Slurp(prog / "DAY/TOP.PAD");
-  });
-  Pause(2000);
+  }));
   Shot("26_restored");
-  ASSERT_TRUE(restored);
   EXPECT_EQ(Slurp(second / "DAY.PAD"), Slurp(prog / "DAY/DAY.PAD"));
+  ASSERT_TRUE(Activate("Restore project"));
   ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
-  ASSERT_TRUE(Within(20, [] { return !xtest::HasTopLevel("Restore project"); }));
+  ASSERT_TRUE(Closes("Restore project"));
 
   // ---- Project > Print project...: the listing and the screens through the list printer, into
   // PDF files (the list printer reads its settings from the editor's folder).
   const fs::path pdf = root / "pdf";
   fs::create_directories(pdf);
   std::ofstream(prog / "Lumisto.ini") << "[Output]\nPdfFolder=" << pdf.string() << "\n";
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Keys({"alt+p", "l"});
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(Menu({"alt+p", "l"}));
   ASSERT_TRUE(Opens("Print project"));
   Shot("27_print_project");
   Key("Return");  // OK: the project's properties and every screen
-  ASSERT_TRUE(Within(60, [] { return xtest::HasTopLevel("Printing"); }));
-  Pause(1500);
-  ASSERT_TRUE(FocusWindow("Printing$"));
+  ASSERT_TRUE(Opens("Printing"));
   Key("alt+s");  // Start(S); the window closes when every file is printed
-  const bool printed = Within(120, [&] { return fs::exists(pdf / "DAY.pdf") && !xtest::HasTopLevel("Printing"); });
+  ASSERT_TRUE(WithinAnswering(120, {}, [&] { return fs::exists(pdf / "DAY.pdf") && !xtest::HasTopLevel("Printing"); }));
   Shot("28_printed");
-  ASSERT_TRUE(printed);
   EXPECT_TRUE(fs::exists(pdf / "TOP.pdf"));
   {
     plat::ProcessId text;
@@ -593,12 +846,10 @@ TEST_F(QxDay, OneEngineersDay) {
   }
 
   // ---- Screen > Exit application: the settings name the project for the next start.
-  ASSERT_TRUE(FocusWindow("DAY "));
-  Keys({"alt+s", "x"});
-  int code = -1;
-  ASSERT_TRUE(WithinAnswering(60, [&] { return plat::TryWaitProcess(qx, &code); }));
-  qx = {};
-  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(Activate("DAY "));
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  EXPECT_EQ(ended, 0);
   EXPECT_NE(Slurp(prog / "QX.INI").find("Project=DAY"), std::string::npos);
 }
 

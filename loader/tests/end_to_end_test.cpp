@@ -122,7 +122,7 @@ TEST_F(EndToEnd, FirstGenerationFileIsConvertedAndSent) {
 TEST_F(EndToEnd, APortThatDoesNotExistEndsWithTheMessage) {
   WriteFile((dir / "PROJ.YP5").string(), plat::Bytes(100, 1));
   auto loader = StartLoader({"/d", "/c3", (dir / "PROJ.YP5").string()}, false);
-  EXPECT_EQ(loader->Wait(std::chrono::seconds(20)), 1);
+  EXPECT_EQ(loader->Wait(std::chrono::seconds(20)), 1) << LoaderOutput();
   EXPECT_NE(LoaderOutput().find("The specified serial port being possibly using or not installed"),
             std::string::npos);
 }
@@ -130,7 +130,7 @@ TEST_F(EndToEnd, APortThatDoesNotExistEndsWithTheMessage) {
 TEST_F(EndToEnd, AFileThatDoesNotExistIsRefusedBeforeThePortIsUsed) {
   StartPanel({});
   auto loader = StartLoader({"/d", "/c2", (dir / "MISSING.YP5").string()}, false);
-  EXPECT_EQ(loader->Wait(std::chrono::seconds(20)), 1);
+  EXPECT_EQ(loader->Wait(std::chrono::seconds(20)), 1) << LoaderOutput();
   EXPECT_NE(LoaderOutput().find("The specified file do not exist"), std::string::npos) << LoaderOutput();
   EXPECT_EQ(LoaderOutput().find("Download started"), std::string::npos) << LoaderOutput();
 }

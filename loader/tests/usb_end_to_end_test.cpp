@@ -180,7 +180,7 @@ TEST_F(UsbEndToEnd, WithoutAUsableLibraryOrPanelUsbIsUnavailable) {
     SCOPED_TRACE(c.name);
     if (c.panel) StartPanel();
     WriteBytes(dir / "Proj.YP6", Pattern(10, 4));
-    EXPECT_EQ(RunLoader({"/d", "/usb", kFolderOption, (dir / "Proj.YP6").string()}, c.library), 1);
+    EXPECT_EQ(RunLoader({"/d", "/usb", kFolderOption, (dir / "Proj.YP6").string()}, c.library), 1) << LoaderOutput();
     EXPECT_TRUE(LoaderSays(910)) << LoaderOutput();
     if (c.panel) {
       // Nothing of the library reached the panel.
@@ -214,7 +214,7 @@ TEST_F(UsbEndToEnd, ProtocolErrorsEndWithTheirText) {
     WriteBytes(dir / "out/Proj.YP6", data);
     const fs::path local = c.upload ? dir / "out/Fetched.YP6" : dir / "out/Proj.YP6";
     StartPanel({"--usb-fault", c.fault});
-    EXPECT_EQ(RunLoader({c.upload ? "/u" : "/d", "/usb", kFolderOption, local.string()}), 1);
+    EXPECT_EQ(RunLoader({c.upload ? "/u" : "/d", "/usb", kFolderOption, local.string()}), 1) << LoaderOutput();
     EXPECT_TRUE(LoaderSays(c.text)) << LoaderOutput();
     if (c.upload) {
       EXPECT_TRUE(PanelSays(c.panelSees)) << PanelOutput();

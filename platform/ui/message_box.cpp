@@ -1,8 +1,10 @@
 #include "platform/ui/message_box.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <new>
 #include <stdexcept>
@@ -64,7 +66,39 @@ MessageBoxBackend* g_current = nullptr;
 
 MessageBoxBackend& CurrentMessageBoxBackend() { return g_current ? *g_current : DefaultBackend(); }
 
-int ShowMessageBox(const MessageBoxSpec& box) { return CurrentMessageBoxBackend().Show(box); }
+namespace {
+
+// When QX_MESSAGE_LOG names a file, each box's caption, a tab and its text (backslash, line
+// break, return and tab written as \\, \n, \r, \t) are added to it as one line before the box
+// shows: a program driven from outside (the end-to-end test) cannot read a box's text off the
+// screen.
+void LogMessageBox(const MessageBoxSpec& box) {
+  const char* path = std::getenv("QX_MESSAGE_LOG");
+  if (!path || !*path) return;
+  std::string line = box.caption + "\t";
+  for (char c : box.text) {
+    if (c == '\\') line += "\\\\";
+    else if (c == '\n') line += "\\n";
+    else if (c == '\r') line += "\\r";
+    else if (c == '\t') line += "\\t";
+    else line += c;
+  }
+  line += '\n';
+  // One write of the whole line at the end of the file: the programs a test starts share the log.
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  if (::write(fd, line.data(), line.size()) < 0) {
+    // A log that cannot be written changes nothing for the box.
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+int ShowMessageBox(const MessageBoxSpec& box) {
+  LogMessageBox(box);
+  return CurrentMessageBoxBackend().Show(box);
+}
 
 ScopedMessageBoxBackend::ScopedMessageBoxBackend(MessageBoxBackend& backend) : previous_(g_current) {
   g_current = &backend;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,15 +28,45 @@ std::string Read(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
+// What a program run left: its exit status (128 + the signal when one ended it, -1 when it could
+// not start), its standard output and its standard error.
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program (argv[0] a path) in the folder with the extra variables set, no shell between.
+Ran RunProgram(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env = {}) {
+  Ran ran;
+  const std::string outPath = cwd + "run.out", errPath = cwd + "run.err";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> vars = env;  // the given ones first: they win
+  for (char** e = environ; *e; ++e) vars.push_back(*e);
+  std::vector<char*> a, e;
+  for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  for (const std::string& s : vars) e.push_back(const_cast<char*>(s.c_str()));
+  e.push_back(nullptr);
+  pid_t pid = 0;
+  const bool started = posix_spawnp(&pid, a[0], &fa, nullptr, a.data(), e.data()) == 0;
+  posix_spawn_file_actions_destroy(&fa);
+  if (started) {
+    int st = 0;
+    if (waitpid(pid, &st, 0) == pid) ran.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   }
-  return out;
+  ran.out = Read(outPath);
+  ran.err = Read(errPath);
+  return ran;
+}
+
+// How a run ended, for a failure's message.
+std::string Said(const std::string& program, const Ran& ran) {
+  return program + " ended with status " + std::to_string(ran.status) + "; its standard error:\n" + ran.err;
 }
 
 class ProjectListing : public HeadlessTest {
@@ -164,19 +199,25 @@ TEST_F(ProjectListing, SampleProjectPrintsIntoAPdf) {
 
   // The list printer turns the list into one PDF: the listing's pages and a page per screen.
   const std::string pdf = log + "out.pdf";
-  std::string output = Shell("cd '" + log + "' && '" + QX_LUMISTO + "' --no-window -o '" + pdf + "' '" + log +
-                           "$PRN$LIS.TXT' 2>&1");
-  ASSERT_TRUE(fs::exists(pdf)) << output;
-  std::string text = Shell("pdftotext '" + pdf + "' - 2>/dev/null");
-  EXPECT_NE(text.find("Text of project"), std::string::npos);
-  EXPECT_NE(text.find("Registration screen"), std::string::npos);
-  std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
+  // The list printer runs as a single instance: its lock goes into a folder of this test's own, so
+  // that no other list printer of the machine can make this one end at once.
+  fs::create_directories(log + "run");
+  const Ran printed = RunProgram({QX_LUMISTO, "--no-window", "-o", pdf, log + "$PRN$LIS.TXT"}, log,
+                          {"XDG_RUNTIME_DIR=" + log + "run"});
+  ASSERT_EQ(printed.status, 0) << Said("lumisto", printed);
+  ASSERT_TRUE(fs::exists(pdf)) << Said("lumisto", printed);
+  const Ran text = RunProgram({"pdftotext", pdf, "-"}, log);
+  EXPECT_NE(text.out.find("Text of project"), std::string::npos) << Said("pdftotext", text);
+  EXPECT_NE(text.out.find("Registration screen"), std::string::npos);
+  const Ran info = RunProgram({"pdfinfo", pdf}, log);
   int pages = 0;
-  if (auto at = info.find("Pages:"); at != std::string::npos) pages = std::atoi(info.c_str() + at + 6);
-  EXPECT_GE(pages, 6);
+  if (auto at = info.out.find("Pages:"); at != std::string::npos) pages = std::atoi(info.out.c_str() + at + 6);
+  EXPECT_GE(pages, 6) << Said("pdfinfo", info);
   // The last page is a screen's picture: something besides white is drawn on it.
-  Shell("pdftoppm -r 30 -png -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" + pdf + "' '" + log +
-      "page'");
+  const Ran page = RunProgram({"pdftoppm", "-r", "30", "-png", "-f", std::to_string(pages), "-l", std::to_string(pages), pdf,
+                        log + "page"},
+                       log);
+  EXPECT_EQ(page.status, 0) << Said("pdftoppm", page);
   bool found = false;
   for (const auto& e : fs::directory_iterator(log)) found |= e.path().filename().string().rfind("page", 0) == 0;
   EXPECT_TRUE(found);

@@ -38,6 +38,11 @@ std::string SampleFolder() {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(QX_SOURCE_DIR "/samples", dir, fs::copy_options::recursive);
+  // The loader and the list printer that the editor starts keep their single-instance locks in a
+  // folder of this test's own, away from every other run on the machine.
+  const std::string run = QX_BINARY_DIR "/test-tmp/qx_program/run";
+  fs::create_directories(run);
+  ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
   return dir;
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -79,6 +83,31 @@ TEST(ScopedMessageBoxBackend, RestoresThePreviousBackend) {
     EXPECT_EQ(&CurrentMessageBoxBackend(), &inner);
   }
   EXPECT_EQ(&CurrentMessageBoxBackend(), &outer);
+}
+
+// A program driven from outside finds each box's caption and text, one line per box, in the log
+// that QX_MESSAGE_LOG names; without the variable nothing is written.
+TEST(ShowMessageBox, LogsEachBoxAsOneLineWhenAsked) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(QX_TEST_TMP) / "message-log";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path log = dir / "boxes.log";
+  HeadlessMessageBoxes boxes;
+  ScopedMessageBoxBackend use(boxes);
+  ::unsetenv("QX_MESSAGE_LOG");
+  ShowMessageBox(Box(BoxButtons::Ok));
+  EXPECT_FALSE(fs::exists(log));
+  ::setenv("QX_MESSAGE_LOG", log.c_str(), 1);
+  MessageBoxSpec two = Box(BoxButtons::YesNo);
+  two.text = "Line one\nC:\\DIR\tend";
+  EXPECT_EQ(ShowMessageBox(Box(BoxButtons::Ok)), kIdOk);
+  EXPECT_EQ(ShowMessageBox(two), kIdYes);
+  ::unsetenv("QX_MESSAGE_LOG");
+  std::ifstream in(log, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "Message\tSave it?\nMessage\tLine one\\nC:\\\\DIR\\tend\n");
+  EXPECT_EQ(boxes.shown().size(), 3u);  // the log changes nothing of what the box does
 }
 
 // Runs a terminal box over in-memory streams; gives the answer and what was printed.

@@ -1,45 +1,90 @@
 #include "platform/wx/tests/x_windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <functional>
 
 namespace xtest {
 
 namespace {
 
-// The shown top-level window with the title, or 0.
-::Window Find(Display* d, const std::string& title) {
-  ::Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
-  ::Window found = 0;
-  for (unsigned int i = 0; i < n && !found; ++i) {
+// Windows come and go while the tree is read: a request about one that has just gone fails, and
+// the failure only means that window is no longer there.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+Display* Open() {
+  XSetErrorHandler(IgnoreError);
+  return XOpenDisplay(nullptr);
+}
+
+// The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME.
+std::string TitleOf(Display* d, ::Window w) {
+  std::string title;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+  if (XGetWindowProperty(d, w, netName, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  if (title.empty()) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) title = name;
+    if (name) XFree(name);
+  }
+  return title;
+}
+
+// Visits every shown, titled window from the root down, topmost first, until the visitor says
+// stop: the root's children, and below a window manager's frames their children (a titled window
+// ends the descent: its own children are parts of it).
+bool Visit(Display* d, ::Window w, int depth, const std::function<bool(::Window, const std::string&)>& visit) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+  bool stop = false;
+  for (unsigned i = n; i-- > 0 && !stop;) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-    char* name = nullptr;
-    if (XFetchName(d, children[i], &name) && name) {
-      if (title == name) found = children[i];
-      XFree(name);
-    }
+    const std::string title = TitleOf(d, children[i]);
+    if (!title.empty())
+      stop = visit(children[i], title);
+    else if (depth < 3)
+      stop = Visit(d, children[i], depth + 1, visit);
   }
   if (children) XFree(children);
+  return stop;
+}
+
+// The shown window whose title passes the test, or 0.
+::Window Find(Display* d, const std::function<bool(const std::string&)>& matches) {
+  ::Window found = 0;
+  Visit(d, DefaultRootWindow(d), 0, [&](::Window w, const std::string& title) {
+    if (matches(title)) found = w;
+    return found != 0;
+  });
   return found;
 }
 
 }  // namespace
 
 bool HasTopLevel(const std::string& title) {
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = Open();
   if (!d) return false;
-  bool found = Find(d, title) != 0;
+  bool found = Find(d, [&](const std::string& t) { return t == title; }) != 0;
   XCloseDisplay(d);
   return found;
 }
 
 bool CloseTopLevel(const std::string& title) {
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = Open();
   if (!d) return false;
-  ::Window w = Find(d, title);
+  ::Window w = Find(d, [&](const std::string& t) { return t == title; });
   if (w) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -53,6 +98,152 @@ bool CloseTopLevel(const std::string& title) {
   }
   XCloseDisplay(d);
   return w != 0;
+}
+
+std::vector<std::string> ShownTitles() {
+  std::vector<std::string> titles;
+  Display* d = Open();
+  if (!d) return titles;
+  Visit(d, DefaultRootWindow(d), 0, [&](::Window, const std::string& title) {
+    titles.push_back(title);
+    return false;
+  });
+  XCloseDisplay(d);
+  return titles;
+}
+
+bool FindByTitlePrefix(const std::string& prefix, int& x, int& y, int& width, int& height) {
+  Display* d = Open();
+  if (!d) return false;
+  bool ok = false;
+  if (::Window w = Find(d, [&](const std::string& t) { return t.rfind(prefix, 0) == 0; })) {
+    XWindowAttributes a;
+    ::Window child = 0;
+    if (XGetWindowAttributes(d, w, &a) && XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child)) {
+      width = a.width;
+      height = a.height;
+      ok = true;
+    }
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
+int ShownMenus() {
+  Display* d = Open();
+  if (!d) return 0;
+  const Atom typeAtom = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+  const Atom tooltip = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+  int count = 0;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || !a.override_redirect) continue;
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      bool isTip = false;
+      if (XGetWindowProperty(d, children[i], typeAtom, 0, 1, False, XA_ATOM, &type, &format, &items, &after, &data) ==
+              Success &&
+          data && items == 1)
+        isTip = *reinterpret_cast<Atom*>(data) == tooltip;
+      if (data) XFree(data);
+      if (!isTip) ++count;
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(d);
+  return count;
+}
+
+std::string ActiveTitle() {
+  Display* d = Open();
+  if (!d) return "";
+  std::string title;
+  ::Window w = 0;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  if (XGetWindowProperty(d, DefaultRootWindow(d), active, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && count == 1)
+    w = *reinterpret_cast<::Window*>(data);
+  if (data) XFree(data);
+  if (!w) {
+    int revert = 0;
+    XGetInputFocus(d, &w, &revert);
+  }
+  // The focus may rest on a part of the window: its titled ancestor is meant.
+  while (w && w != DefaultRootWindow(d) && w != PointerRoot) {
+    title = TitleOf(d, w);
+    if (!title.empty()) break;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) break;
+    if (children) XFree(children);
+    w = parent;
+  }
+  XCloseDisplay(d);
+  return title;
+}
+
+ScopedKeysFor::ScopedKeysFor(const std::vector<unsigned>& codePoints) {
+  Display* d = Open();
+  if (!d) return;
+  int low = 0, high = 0, perCode = 0;
+  XDisplayKeycodes(d, &low, &high);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &perCode);
+  // Free key codes: no key symbol in any column, taken from the top of the range.
+  for (int code = high; code >= low && codes_.size() < codePoints.size(); --code) {
+    bool free = true;
+    for (int c = 0; c < perCode; ++c) free &= map[(code - low) * perCode + c] == NoSymbol;
+    if (free) codes_.push_back(code);
+  }
+  XFree(map);
+  if (codes_.size() == codePoints.size()) {
+    for (size_t i = 0; i < codes_.size(); ++i) {
+      KeySym sym[2] = {static_cast<KeySym>(0x1000000 + codePoints[i]), static_cast<KeySym>(0x1000000 + codePoints[i])};
+      XChangeKeyboardMapping(d, codes_[i], 2, sym, 1);
+    }
+    ok_ = true;
+  } else {
+    codes_.clear();
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+}
+
+ScopedKeysFor::~ScopedKeysFor() {
+  if (codes_.empty()) return;
+  Display* d = Open();
+  if (!d) return;
+  for (int code : codes_) {
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(d, code, 2, none, 1);
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+}
+
+bool WindowManagerRuns() {
+  Display* d = Open();
+  if (!d) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                       &after, &data) == Success &&
+                    data && count == 1;
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  return runs;
 }
 
 }  // namespace xtest
