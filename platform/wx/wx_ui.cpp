@@ -1321,6 +1321,7 @@ class FrameHost : public FramePeer {
       Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
       if (!(nr == model_.windowRect())) model_.MoveWindow(nr);
     });
+    wxi::PresizeBeforeShow(frame_);
     frame_->Show();
   }
   ~FrameHost() override {
