@@ -49,6 +49,32 @@ void Retire(wxWindow* w) {
   else w->Destroy();
 }
 
+// A top-level window that has not been laid out yet holds the toolkit's placeholder size of 1 x 1.
+// Under a window manager the toolkit makes such a window before it shows it (it waits for the
+// manager's border sizes), and laying it out then gives it its minimum, a few dots, and its tool
+// bars and status bar negative sizes with complaints on standard error; it gets its real size only
+// when the manager maps it. A window that already holds a size is made at that size instead.
+void PresizeBeforeShow(wxWindow* top) {
+  struct Allocation {
+    int x, y, width, height;
+  };
+  using GetAllocation = void (*)(void*, Allocation*);
+  using SetAllocation = void (*)(void*, const Allocation*);
+  using GetWindow = void* (*)(void*);
+  static const auto get = reinterpret_cast<GetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+  static const auto set = reinterpret_cast<SetAllocation>(dlsym(RTLD_DEFAULT, "gtk_widget_set_allocation"));
+  static const auto window = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  void* widget = top ? top->GetHandle() : nullptr;
+  if (!get || !set || !window || !widget || window(widget)) return;  // made already
+  Allocation a{};
+  get(widget, &a);
+  if (a.width != 1 || a.height != 1) return;
+  const wxSize size = top->GetSize();
+  a.width = std::max(size.x, 2);
+  a.height = std::max(size.y, 2);
+  set(widget, &a);
+}
+
 wxImage SurfaceImage(const Surface& s, const wxRect& part) {
   wxRect r = part.Intersect(wxRect(0, 0, s.width(), s.height()));
   wxImage img(std::max(r.width, 1), std::max(r.height, 1), false);

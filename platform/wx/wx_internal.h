@@ -67,6 +67,10 @@ void Disconnect(wxWindow* w);
 // when the toolkit is idle (it may be the window whose handler is running).
 void Retire(wxWindow* w);
 
+// Lays a top-level window that is about to show for the first time out at its own size: under a
+// window manager the toolkit would lay it out at its bare minimum of a few dots first.
+void PresizeBeforeShow(wxWindow* top);
+
 // A part of a surface as a toolkit image.
 wxImage SurfaceImage(const Surface& s, const wxRect& part);
 

@@ -135,7 +135,23 @@ class WxMessageBoxes : public MessageBoxBackend {
     wxGenericMessageDialog dlg(parent, W(box.text), W(box.caption), style | wxCENTRE);
     if (box.buttons == BoxButtons::AbortRetryIgnore) dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
     if (box.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
+    // Under a window manager the owner and the box get their border sizes, and the owner its
+    // final place, only once the manager has shown them: a box that comes up as its owner opens
+    // would stand where the owner was first put. It is centred again while either settles.
+    auto recentre = [&dlg](auto& e) {
+      e.Skip();
+      if (dlg.IsShown()) dlg.CallAfter([&dlg] { dlg.Centre(wxBOTH); });
+    };
+    dlg.Bind(wxEVT_SIZE, recentre);
+    if (parent) {
+      parent->Bind(wxEVT_SIZE, recentre);
+      parent->Bind(wxEVT_MOVE, recentre);
+    }
     int r = dlg.ShowModal();
+    if (parent) {
+      parent->Unbind(wxEVT_SIZE, recentre);
+      parent->Unbind(wxEVT_MOVE, recentre);
+    }
     bool ari = box.buttons == BoxButtons::AbortRetryIgnore;
     switch (r) {
       case wxID_OK: return box.buttons == BoxButtons::RetryCancel ? kIdRetry : kIdOk;
@@ -1321,6 +1337,7 @@ class FrameHost : public FramePeer {
       Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
       if (!(nr == model_.windowRect())) model_.MoveWindow(nr);
     });
+    wxi::PresizeBeforeShow(frame_);
     frame_->Show();
   }
   ~FrameHost() override {

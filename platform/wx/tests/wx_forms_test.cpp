@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "platform/ui/frame.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
 #include "platform/wx/wx_ui.h"
 
 namespace plat {
@@ -236,6 +238,48 @@ TEST_F(GuiForms, NarrowRadioButtonsAndCheckBoxesShowWithoutToolkitComplaints) {
   d.DestroyWindow();
   PumpWxEvents(2);
   std::string said = err.Stop();
+  EXPECT_EQ(said.find("Gtk-CRITICAL"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Gtk-WARNING"), std::string::npos) << said;
+}
+
+// Under a window manager the toolkit makes a frame some time before it shows it (it waits for the
+// manager's border sizes); its tool bars and status bar are laid out at the frame's own size all
+// along, without complaints on standard error.
+TEST_F(GuiForms, FrameWithBarsShowsUnderAWindowManagerWithoutToolkitComplaints) {
+  static const ResourceSet set = ParseResources(R"RES(
+toolbar 2
+  button 57635 "Cut"
+  button 57634 "Copy"
+  separator
+  button 57636 "Paste"
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  xtest::WindowManager wm;
+  ASSERT_TRUE(wm.ok()) << "no window manager runs and openbox did not start";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  StderrCapture err;
+  FrameWindow frame;
+  frame.AddToolBar(set.toolBars.at(2), 61218, "Standard", DockSide::Top);
+  frame.AddToolBar(set.toolBars.at(2), 61219, "Edit", DockSide::Top);
+  frame.AddToolBar(set.toolBars.at(2), 61220, "Tools", DockSide::Left);
+  frame.CreateStatusBar({{"Ready", 0, kPaneStretch}, {"CAP", 40, 0}, {"12:34", 50, 0}});
+  ASSERT_TRUE(frame.Create("Frame under a window manager", Rect{30, 30, 830, 630}));
+  // Until the window manager has shown it at its size, and a little longer.
+  for (int i = 0; i < 40 && frame.windowRect().Width() < 780; ++i) {
+    PumpWxEvents(2);
+    wxMilliSleep(50);
+  }
+  for (int i = 0; i < 5; ++i) {
+    PumpWxEvents(2);
+    wxMilliSleep(50);
+  }
+  EXPECT_NEAR(frame.windowRect().Width(), 800, 20);
+  EXPECT_NEAR(frame.windowRect().Height(), 600, 40);
+  frame.DestroyWindow();
+  PumpWxEvents(2);
+  const std::string said = err.Stop();
   EXPECT_EQ(said.find("Gtk-CRITICAL"), std::string::npos) << said;
   EXPECT_EQ(said.find("Gtk-WARNING"), std::string::npos) << said;
 }

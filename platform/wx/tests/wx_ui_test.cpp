@@ -162,12 +162,18 @@ class Boxing : public Dialog {
     }
     return false;
   }
-  // Looks for the shown box once the toolkit has run its events, a few times at most.
-  void Inspect(int tries) {
-    wxTheApp->CallAfter([this, tries] {
+  // Looks for the shown box once the toolkit has run its events, a few times at most, and
+  // measures it once a window manager has had time to place it and its owner.
+  void Inspect(int tries, int settle = 15) {
+    wxTheApp->CallAfter([this, tries, settle] {
       for (wxWindow* w : wxTopLevelWindows) {
         auto* m = dynamic_cast<wxGenericMessageDialog*>(w);
         if (!m || !m->IsShown()) continue;
+        if (settle > 0) {
+          wxMilliSleep(20);
+          Inspect(tries, settle - 1);
+          return;
+        }
         m->Update();
         box = m->GetScreenRect();
         icon = HasIcon(m);

@@ -2,7 +2,18 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
 
 #include <functional>
 
@@ -72,6 +83,32 @@ bool Visit(Display* d, ::Window w, int depth, const std::function<bool(::Window,
 }
 
 }  // namespace
+
+WindowManager::WindowManager() {
+  if (WindowManagerRuns()) {
+    ok_ = true;
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  char name[] = "openbox", option[] = "--sm-disable";
+  char* argv[] = {name, option, nullptr};
+  if (posix_spawn(&pid_, "/usr/bin/openbox", &actions, nullptr, argv, environ) != 0) pid_ = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  for (int i = 0; pid_ && i < 200 && !ok_; ++i) {
+    ok_ = WindowManagerRuns();
+    if (!ok_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+WindowManager::~WindowManager() {
+  if (!pid_) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
 
 bool HasTopLevel(const std::string& title) {
   Display* d = Open();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace xtest {
 
 // Whether a shown top-level window has the title.
@@ -48,5 +50,20 @@ class ScopedKeysFor {
 
 // Whether a window manager runs on the display (it announces itself on the root window).
 bool WindowManagerRuns();
+
+// A window manager on the display for the life of the object: openbox, started when none runs.
+class WindowManager {
+ public:
+  WindowManager();
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  // Whether one runs.
+  bool ok() const { return ok_; }
+
+ private:
+  pid_t pid_ = 0;
+  bool ok_ = false;
+};
 
 }  // namespace xtest
