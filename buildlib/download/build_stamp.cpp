@@ -174,8 +174,21 @@ std::optional<BuildStamp> CurrentBuildStamp(BuildSession& session, uint64_t reco
   if (!bytes) return std::nullopt;
   auto stamp = DecodeBuildStamp(*bytes);
   if (!stamp || stamp->records != records) return std::nullopt;
-  for (const FileState& f : stamp->files)
+  bool settled = false;
+  for (FileState& f : stamp->files) {
     if (!IsCurrent(f, &session.statuses)) return std::nullopt;
+    if (!f.digested) continue;
+    // A file recorded with its contents' digest (its times were too recent to speak for it)
+    // whose contents are the same and whose times are now older than its status: from here on
+    // any change of it moves its times, so its status alone answers for it.
+    const FileState& now = session.statuses.Status(f.path, false);
+    if (IsRacy(now)) continue;
+    f = now;
+    settled = true;
+  }
+  // The stamp is kept with those files settled, so that later builds need not read them again;
+  // without it the next build merely compares their contents again.
+  if (settled) WriteKindFile(session, kKindBuildStamp, nullptr, EncodeBuildStamp(*stamp), 1);
   return stamp;
 }
 

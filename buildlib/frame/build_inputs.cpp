@@ -105,6 +105,10 @@ FileState WithDigestWhenRacy(FileState s, int64_t racyFrom) {
 
 }  // namespace
 
+bool IsRacy(const FileState& s) {
+  return s.exists && S_ISREG(s.mode) && (Racy(s.modified, s.seenAt) || Racy(s.changed, s.seenAt));
+}
+
 FileState TakeFileState(const std::string& path, int64_t racyFrom) {
   return WithDigestWhenRacy(StatusOf(path), racyFrom);
 }
@@ -115,7 +119,8 @@ FileState TakeFileState(FileState s, int64_t racyFrom) {
 }
 
 bool IsCurrent(const FileState& recorded, FileStatusCache* cache) {
-  const FileState now = cache ? cache->Status(recorded.path, false) : StatusOf(recorded.path);
+  FileState taken;
+  const FileState& now = cache ? cache->Status(recorded.path, false) : (taken = StatusOf(recorded.path));
   if (!now.SameStatus(recorded)) return false;
   if (!recorded.digested) return true;
   uint64_t digest = 0;
@@ -179,7 +184,7 @@ bool DecodeFileState(plat::ByteReader& r, FileState& f) {
 }
 
 namespace {
-constexpr uint32_t kStampMagic = 0x31535451;  // "QTS1"
+constexpr uint32_t kStampMagic = 0x32535451;  // "QTS2"
 }
 
 void EncodeOutputStamp(plat::ByteWriter& out, const OutputStamp& stamp) {
@@ -190,6 +195,8 @@ void EncodeOutputStamp(plat::ByteWriter& out, const OutputStamp& stamp) {
   EncodeFileState(w, stamp.output);
   w.u32(uint32_t(stamp.inputs.size()));
   for (const FileState& f : stamp.inputs) EncodeFileState(w, f);
+  w.u32(uint32_t(stamp.head.size()));
+  w.bytes(stamp.head);
   const plat::Bytes body = w.take();
   const uint64_t digest = Digest(body);
   out.u32(uint32_t(body.size()));
@@ -219,7 +226,9 @@ std::vector<OutputStamp> DecodeOutputStamps(std::span<const uint8_t> bytes) {
     stamp.inputs.resize(count);
     bool ok = true;
     for (FileState& f : stamp.inputs) ok = ok && DecodeFileState(r, f);
-    if (!ok || r.remaining() != 0) break;
+    auto head = r.view(r.u32());
+    if (!ok || !r.ok() || r.remaining() != 0) break;
+    stamp.head.assign(head.begin(), head.end());
     out.push_back(std::move(stamp));
   }
   return out;

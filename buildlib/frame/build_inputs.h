@@ -89,6 +89,11 @@ FileState TakeFileState(const std::string& path, int64_t racyFrom);
 // The same from a status already taken (its seenAt counts as racyFrom when earlier).
 FileState TakeFileState(FileState status, int64_t racyFrom);
 
+// True when a status could miss a change of its file: the file's modification or change time
+// is not older than the moment the status was taken (its seenAt), so the file may still have
+// changed within the same tick of the file system's clock without its times moving.
+bool IsRacy(const FileState& status);
+
 // True when the file is still as the state recorded it. With a cache, the status of the build
 // (of any of its calls) is used.
 bool IsCurrent(const FileState& recorded, FileStatusCache* cache = nullptr);
@@ -104,10 +109,14 @@ uint64_t Digest(std::span<const uint8_t> bytes, uint64_t seed = 0xCBF29CE4842223
 
 // What a kept output of the build was made from: the output's own state (so that the record
 // never speaks for another file of the same name) and the state of every file read to make it.
+// head keeps the output's first bytes as they were written (none, for outputs whose contents
+// the up-to-date test does not look at): while the output is the very file of the record, they
+// answer for it without a read.
 struct OutputStamp {
   std::string name;
   FileState output;
   std::vector<FileState> inputs;
+  plat::Bytes head;
 };
 // Framed for a file of such records: a length, the record, a digest of it. DecodeOutputStamps
 // takes every whole, intact record in order and stops at the first that is not.

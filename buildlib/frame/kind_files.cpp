@@ -266,10 +266,10 @@ int DeleteKindFile(const BuildSession& s, int16_t kind, const char* name) {
   return plat::RemoveFile(*path) ? 0 : -1;
 }
 
-std::optional<FileState> KindFileStatus(const BuildSession& s, int16_t kind, const char* name) {
+const FileState* KindFileStatus(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
-  if (!path || path->empty()) return std::nullopt;
-  return s.statuses.Status(*path);
+  if (!path || path->empty()) return nullptr;
+  return &s.statuses.Status(*path);
 }
 
 int AccessKindFile(const BuildSession& s, int16_t kind, const char* name) {

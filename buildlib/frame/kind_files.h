@@ -69,9 +69,9 @@ int DeleteKindFile(const BuildSession& session, int16_t kind, const char* name =
 // 0 when the file exists, -1 otherwise.
 int AccessKindFile(const BuildSession& session, int16_t kind, const char* name = nullptr);
 // The status of a kind's file as this call first saw it (one status call per file and call);
-// nothing for a kind without a path.
-std::optional<FileState> KindFileStatus(const BuildSession& session, int16_t kind,
-                                        const char* name = nullptr);
+// null for a kind without a path. It stays the session's until the file is written, removed or
+// renamed through this layer, or the session forgets its statuses.
+const FileState* KindFileStatus(const BuildSession& session, int16_t kind, const char* name = nullptr);
 // Modification time in seconds since 1970; nothing when the file does not exist.
 std::optional<int64_t> GetKindFileTime(const BuildSession& session, int16_t kind,
                                        const char* name = nullptr);

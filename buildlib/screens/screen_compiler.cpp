@@ -1,5 +1,7 @@
 #include "buildlib/screens/screen_compiler.h"
 
+#include <optional>
+
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/compiler/opcode_expr.h"
 
@@ -7,30 +9,32 @@ namespace kiltrum::screens {
 
 namespace {
 
+// The compiler is made by the first call that needs it: a screen whose compiled file is up to
+// date never starts one.
 class PobScreenCompiler final : public ScreenCompiler {
  public:
-  explicit PobScreenCompiler(BuildSession& session) : compiler_(session) {}
+  explicit PobScreenCompiler(BuildSession& session) : session_(session) {}
 
-  int16_t Init(const std::string& screenName) override { return compiler_.InitCompilerPob(screenName); }
+  int16_t Init(const std::string& screenName) override { return Compiler().InitCompilerPob(screenName); }
 
   int16_t CompileProgram(const std::string& screen, const std::string& part, std::string source,
                          plat::Bytes templates, uint32_t& codeOffset) override {
-    compiler_.source = std::move(source);
-    compiler_.templateBuffer = std::move(templates);
-    int16_t r = compiler_.CompilePartProgramPob(compiler::ProgramRecord{screen, part}, codeOffset);
-    compiler_.source.clear();
-    compiler_.templateBuffer.clear();
+    Compiler().source = std::move(source);
+    Compiler().templateBuffer = std::move(templates);
+    int16_t r = Compiler().CompilePartProgramPob(compiler::ProgramRecord{screen, part}, codeOffset);
+    Compiler().source.clear();
+    Compiler().templateBuffer.clear();
     return r;
   }
 
   int16_t End(uint32_t& largestSize, uint32_t& tableBytes) override {
-    return compiler_.EndCompilerPob(largestSize, tableBytes);
+    return Compiler().EndCompilerPob(largestSize, tableBytes);
   }
 
-  uint32_t GlobalInitOffset() const override { return compiler_.GetGlobalInitOffset(); }
+  uint32_t GlobalInitOffset() const override { return Compiler().GetGlobalInitOffset(); }
 
   bool IsDoubleWordDevice(const std::string& deviceText) const override {
-    return compiler_.IsDoubleWordDevice(deviceText);
+    return Compiler().IsDoubleWordDevice(deviceText);
   }
 
   // The control's devices are declared as those of the part's program; the compiler hands back
@@ -47,24 +51,24 @@ class PobScreenCompiler final : public ScreenCompiler {
     ref.stride = int16_t(d.stride);
     ref.patchOffset = d.patchOffset;
     ref.padOffset = d.padOffset;
-    const int16_t r = compiler_.DeclareControlDevicePob(part, ref);
+    const int16_t r = Compiler().DeclareControlDevicePob(part, ref);
     d.device = ref.device;
     d.ownerIndex = ref.owner;
     return r;
   }
 
   int16_t CompileOperationCode(const std::string& text, int kindFlag, plat::Bytes& code) override {
-    return compiler::CompileOperationCodePob(compiler_.build(), text, kindFlag, code);
+    return compiler::CompileOperationCodePob(Compiler().build(), text, kindFlag, code);
   }
 
-  PobSectionArray& Sections() override { return compiler_.sections; }
+  PobSectionArray& Sections() override { return Compiler().sections; }
 
   void SetControlDeviceFinder(ControlDeviceFinder finder) override {
     if (!finder) {
-      compiler_.findControlDevice = nullptr;
+      Compiler().findControlDevice = nullptr;
       return;
     }
-    compiler_.findControlDevice =
+    Compiler().findControlDevice =
         [finder](const std::string&, const std::string& control)
         -> std::optional<compiler::ControlDeviceInfo> {
       auto found = finder(control);
@@ -74,7 +78,13 @@ class PobScreenCompiler final : public ScreenCompiler {
   }
 
  private:
-  compiler::CompilerPob compiler_;
+  compiler::CompilerPob& Compiler() const {
+    if (!compiler_) compiler_.emplace(session_);
+    return *compiler_;
+  }
+
+  BuildSession& session_;
+  mutable std::optional<compiler::CompilerPob> compiler_;
 };
 
 }  // namespace

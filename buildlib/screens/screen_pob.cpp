@@ -110,10 +110,14 @@ std::unordered_map<std::string, OutputStamp>& ScreenStamps(BuildSession& s) {
     auto& stamps = s.screenStamps.emplace();
     auto bytes = ReadKindFile(s, kKindScreenStamps, nullptr);
     if (bytes) {
-      const std::vector<OutputStamp> all = DecodeOutputStamps(*bytes);
-      for (const OutputStamp& st : all) stamps[st.name] = st;
+      std::vector<OutputStamp> all = DecodeOutputStamps(*bytes);
+      const size_t records = all.size();
+      for (OutputStamp& st : all) {
+        std::string name = st.name;
+        stamps[name] = std::move(st);
+      }
       // A file grown by many builds is written again with the last record of each screen.
-      if (all.size() > 2 * stamps.size() + 64) {
+      if (records > 2 * stamps.size() + 64) {
         plat::ByteWriter w(plat::Endian::Little);
         for (const auto& [name, st] : stamps) EncodeOutputStamp(w, st);
         WriteKindFile(s, kKindScreenStamps, nullptr, w.take(), 1);
@@ -128,7 +132,7 @@ std::unordered_map<std::string, OutputStamp>& ScreenStamps(BuildSession& s) {
 int16_t PobConverter::CheckPobUpToDate() {
   const char* name = screenName.c_str();
   // One status call for the screen file and one for the compiled file answer whether each
-  // exists and their times; the compiled file's head is read only when the times pass.
+  // exists and their times; the compiled file itself is not read.
   auto pad = KindFileStatus(session, kKindPad, name);
   if (!pad || !pad->exists) {
     if (globalScreen)
@@ -146,10 +150,17 @@ int16_t PobConverter::CheckPobUpToDate() {
   if (!pobStatus || !pobStatus->exists) return 1;
   // The first, cheap test: a compiled file older (in whole seconds) than its screen.
   if (pobStatus->modified / 1000000000 < pad->modified / 1000000000) return stale();
-  // Only the head of the file takes part in the test; a file that cannot be read is made anew.
-  auto head = ReadKindFileHead(session, kKindPob, name, kPobHeaderSize);
-  if (!head || head->size() < kPobHeaderSize) return stale();
-  const uint8_t* a = head->data();
+  // Times in whole seconds miss a screen saved within the second its compiled file was written,
+  // or put back to an older time: the compiled file is taken only when it and every file it was
+  // made from are still the very files its record names.
+  auto& stamps = ScreenStamps(session);
+  auto stamp = stamps.find(screenName);
+  if (stamp == stamps.end() || !IsCurrent(stamp->second, session.statuses)) return stale();
+  // Only the head of the file takes part in the rest of the test. The record keeps it as it was
+  // written, and the file is still the one the record names: it is not read again.
+  const plat::Bytes& head = stamp->second.head;
+  if (head.size() < kPobHeaderSize) return stale();
+  const uint8_t* a = head.data();
   if (plat::LoadU16(a + 54, plat::Endian::Little) != session.GetScreenModelWord()) return stale();
   for (int i : {0, 1, 2, 4, 6}) {
     std::string slot = FieldText(reinterpret_cast<const char*>(a + 30 + 3 * i), 3);
@@ -159,22 +170,18 @@ int16_t PobConverter::CheckPobUpToDate() {
   // the other role is never taken.
   uint16_t flags = plat::LoadU16(a, plat::Endian::Little);
   if ((flags & 0xF001) != (globalScreen ? 1 : 0)) return stale();
-  // Times in whole seconds miss a screen saved within the second its compiled file was written,
-  // or put back to an older time: the compiled file is taken only when it and every file it was
-  // made from are still the very files its record names.
-  auto& stamps = ScreenStamps(session);
-  auto stamp = stamps.find(screenName);
-  if (stamp == stamps.end() || !IsCurrent(stamp->second, session.statuses)) return stale();
   return 0;
 }
 
-void PobConverter::RecordScreenStamp(const std::vector<std::pair<int16_t, std::string>>& named) {
+void PobConverter::RecordScreenStamp(const std::vector<std::pair<int16_t, std::string>>& named,
+                                     std::span<const uint8_t> head) {
   auto pob = KindFileStatus(session, kKindPob, screenName.c_str());
   auto pad = MakeFilePath(session, kKindPad, screenName.c_str());
   if (!pob || !pob->exists || !pad) return;
   OutputStamp stamp;
   stamp.name = screenName;
   stamp.output = *pob;
+  stamp.head.assign(head.begin(), head.begin() + std::ptrdiff_t(std::min(head.size(), kPobHeaderSize)));
   std::set<std::string> seen;
   auto add = [&](const std::string& path) {
     if (!seen.insert(path).second) return;
@@ -251,7 +258,7 @@ int16_t PobConverter::ConvertPadToPob() {
       Log("Cannot write Screen[%s.POB].\n", screenName.c_str());
       result = -1;
     } else {
-      RecordScreenStamp(named);
+      RecordScreenStamp(named, image);
     }
   }
   for (plat::Bytes& s : sections) s.clear();

@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "buildlib/download/build_stamp.h"
 #include "buildlib/download/tests/download_fixture.h"
@@ -172,6 +174,37 @@ TEST_F(UpToDate, AFailedBuildLeavesNoStampBehind) {
   ASSERT_EQ(Build(), 1) << p->Log();
   EXPECT_NE(Identity(Yp5()), yp5);
   EXPECT_TRUE(plat::PathExists(p->Out("DEMO.BLD")));
+}
+
+// A file stamped with its contents' digest (its times were not older than the build) is read
+// once more by the next build with nothing changed, and settles to its status from then on; a
+// change of a settled file still builds again.
+TEST_F(UpToDate, DigestedFilesSettleOnceTheirTimesAreOlder) {
+  auto st = plat::GetFileStatus(texture);
+  ASSERT_TRUE(st);
+  ASSERT_TRUE(plat::SetFileTimes(texture, st->accessed, FileClockNow() + 100'000'000));
+  ASSERT_EQ(Build(), 1) << p->Log();
+  auto digested = [this] {
+    const std::string bytes = test::Slurp(p->Out("DEMO.BLD"));
+    auto stamp = DecodeBuildStamp({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    EXPECT_TRUE(stamp);
+    size_t n = 0;
+    for (const FileState& f : stamp ? stamp->files : std::vector<FileState>{}) n += f.digested ? 1 : 0;
+    return n;
+  };
+  ASSERT_GT(digested(), 0u);
+  // The file system's clock moves past every file's times.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string yp5 = Identity(Yp5());
+  ASSERT_EQ(Build(), 1);
+  EXPECT_EQ(Identity(Yp5()), yp5);
+  EXPECT_EQ(digested(), 0u);
+  ASSERT_EQ(Build(), 1);
+  EXPECT_EQ(Identity(Yp5()), yp5);
+
+  ChangeInPlace(texture);
+  ASSERT_EQ(Build(), 1) << p->Log();
+  EXPECT_NE(Identity(Yp5()), yp5);
 }
 
 TEST(BuildStampFile, RoundTripAndDamage) {

@@ -120,5 +120,39 @@ TEST_F(Inputs, NamesAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(StatFound(dir + "OTHER.POB", st, &reached));
 }
 
+TEST_F(Inputs, OutputRecordsReadBackWithTheirHeadsAndStopAtTheFirstDamagedOne) {
+  Write("MAIN.POB", "compiled");
+  Write("MAIN.PAD", "screen");
+  OutputStamp withHead;
+  withHead.name = "MAIN";
+  withHead.output = TakeFileState(dir + "MAIN.POB", kNeverRacy);
+  withHead.inputs = {TakeFileState(dir + "MAIN.PAD", kAlwaysRacy)};
+  withHead.head = {0x01, 0x00, 0xFF, 0x7F};
+  OutputStamp without = withHead;
+  without.name = "SETTING";
+  without.head.clear();
+  plat::ByteWriter w(plat::Endian::Little);
+  EncodeOutputStamp(w, withHead);
+  EncodeOutputStamp(w, without);
+  EncodeOutputStamp(w, withHead);
+  plat::Bytes bytes = w.take();
+
+  const std::vector<OutputStamp> all = DecodeOutputStamps(bytes);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].head, withHead.head);
+  EXPECT_TRUE(all[1].head.empty());
+  EXPECT_EQ(all[2].name, "MAIN");
+  ASSERT_EQ(all[0].inputs.size(), 1u);
+  EXPECT_TRUE(all[0].inputs[0].digested);
+  EXPECT_TRUE(all[0].output.SameStatus(withHead.output));
+
+  // A changed byte in the middle record's frame: the records before it stay, none after it.
+  bytes[bytes.size() / 2] ^= 0x40;
+  EXPECT_EQ(DecodeOutputStamps(bytes).size(), 1u);
+  // A file cut within its last record keeps the others.
+  bytes[bytes.size() / 2] ^= 0x40;
+  EXPECT_EQ(DecodeOutputStamps(std::span<const uint8_t>(bytes).first(bytes.size() - 1)).size(), 2u);
+}
+
 }  // namespace
 }  // namespace kiltrum
