@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/compiler_programs.h"
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
 
@@ -47,17 +48,8 @@ std::string Program(int chunks, int* lines) {
 void CompileProgram(benchmark::State& state) {
   int lines = 0;
   const std::string program = Program(static_cast<int>(state.range(0)), &lines);
-  static const char* options[10] = {"..", "..", "..", "..", "..", "..", "..", "..", "..", ".."};
-  MKC_PROJ project{};
-  project.projectName = "BENCH";
-  project.projectFolder = project.outputFolder = project.programFolder = project.systemFolder = "/nonexistent/";
-  project.externalCharFile = project.comment = "";
-  for (int i = 0; i < 10; ++i) project.options[i] = options[i];
-  auto reg = std::make_unique<MKC_REG>();
-  for (auto& r : reg->names) r = "";
-  reg->names[0] = "GLOBAL";
-  kiltrum::BuildSession session;
-  session.SetBuildContext(&project, reg.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+  qx_bench::BenchProject project;
+  kiltrum::BuildSession& session = project.session;
   for (auto _ : state) {
     CompilerPob compiler(session);
     compiler.InitCompilerPob("SCR1");

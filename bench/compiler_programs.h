@@ -3,9 +3,29 @@
 // same lines and statements: chunks of five lines that assign, compute, branch and refer to an
 // older variable. With many variables every chunk brings a new one (V0%, V1%, ...); with few,
 // the chunks cycle over eight.
+#include <memory>
 #include <string>
 
+#include "buildlib/frame/build_session.h"
+
 namespace qx_bench {
+
+// A build session bound to a project without files, in which a screen program can be compiled.
+struct BenchProject {
+  const char* options[10] = {"..", "..", "..", "..", "..", "..", "..", "..", "..", ".."};
+  MKC_PROJ record{};
+  std::unique_ptr<MKC_REG> reg = std::make_unique<MKC_REG>();
+  kiltrum::BuildSession session;
+  BenchProject() {
+    record.projectName = "BENCH";
+    record.projectFolder = record.outputFolder = record.programFolder = record.systemFolder = "/nonexistent/";
+    record.externalCharFile = record.comment = "";
+    for (int i = 0; i < 10; ++i) record.options[i] = options[i];
+    for (auto& r : reg->names) r = "";
+    reg->names[0] = "GLOBAL";
+    session.SetBuildContext(&record, reg.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+};
 
 inline std::string ChunkPob(int n, bool manyVariables) {
   const int k = manyVariables ? n : n % 8;

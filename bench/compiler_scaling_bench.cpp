@@ -35,8 +35,7 @@ using qx_bench::ProgramPob;
 // Seconds per compile, by length, filled as the cases run (the shorter ones first).
 double gPobSeconds6000 = 0, gLuacSeconds50000 = 0;
 
-struct Project {
-  const char* options[10] = {"..", "..", "..", "..", "..", "..", "..", "..", "..", ".."};
+using Project = qx_bench::BenchProject;
   MKC_PROJ record{};
   std::unique_ptr<MKC_REG> reg = std::make_unique<MKC_REG>();
   kiltrum::BuildSession session;

@@ -3,10 +3,10 @@
 // Exit status 0 when the program compiled, 1 when it did not (the log goes to standard error),
 // 2 when the file cannot be read.
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <utility>
 
+#include "bench/compiler_programs.h"
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
 
@@ -36,17 +36,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pob_compile_once: cannot read %s\n", argv[1]);
     return 2;
   }
-  const char* options[10] = {"..", "..", "..", "..", "..", "..", "..", "..", "..", ".."};
-  MKC_PROJ record{};
-  record.projectName = "BENCH";
-  record.projectFolder = record.outputFolder = record.programFolder = record.systemFolder = "/nonexistent/";
-  record.externalCharFile = record.comment = "";
-  for (int i = 0; i < 10; ++i) record.options[i] = options[i];
-  auto reg = std::make_unique<MKC_REG>();
-  for (auto& r : reg->names) r = "";
-  reg->names[0] = "GLOBAL";
-  kiltrum::BuildSession session;
-  session.SetBuildContext(&record, reg.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+  qx_bench::BenchProject project;
+  kiltrum::BuildSession& session = project.session;
 
   kiltrum::compiler::CompilerPob compiler(session);
   compiler.InitCompilerPob("SCR1");

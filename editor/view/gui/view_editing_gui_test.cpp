@@ -12,6 +12,7 @@
 #include "editor/view/gui/view_window_fixture.h"
 #include "editor/view/view_dialogs.h"
 #include "model/slot_table.h"
+#include "platform/base/process.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -54,6 +55,13 @@ class ViewEditingGui : public ViewWindowGui {
     Mouse(MouseMsg::Move, b.x, b.y, mods | plat::mk::kLButton);
     Mouse(MouseMsg::LButtonUp, b.x, b.y, mods);
   }
+  // Presses or releases Shift and Ctrl on the display's keyboard.
+  static void HoldModifiers(bool down) {
+    plat::ProcessId id;
+    if (plat::SpawnProcess("/usr/bin/xdotool", {"xdotool", down ? "keydown" : "keyup", "shift", "ctrl"}, &id))
+      plat::WaitProcess(id);
+    plat::PumpWxEvents(3);
+  }
   Rect16 Bounds(int i) {
     Rect16 r{};
     GetDrawingBounds(doc.content.drawings.slots[size_t(i)], r);
@@ -71,16 +79,20 @@ TEST_F(ViewEditingGui, SampleMainScriptEndsWithTheOriginalFile) {
   ASSERT_TRUE(v.Create(child));
   v.SetupScreen(doc);
   v.Invalidate();
-  plat::PumpWxEvents(5);
+  Settle();
   const int drawings = doc.content.drawings.count;
   const Rect16 text0 = Bounds(4);
 
-  // Band select with Shift and Ctrl held (every place of this screen lies on a drawing).
+  // Band select with Shift and Ctrl held (every place of this screen lies on a drawing). The keys
+  // are held on the display's keyboard too: the view reads the keyboard again when it gets the
+  // focus, which under a window manager may come with the first click.
+  HoldModifiers(true);
   Key(WXK_SHIFT, true);
   Key(WXK_CONTROL, true);
   Drag({30, 70}, {610, 105}, plat::mk::kShift | plat::mk::kControl);
   Key(WXK_CONTROL, false);
   Key(WXK_SHIFT, false);
+  HoldModifiers(false);
   ASSERT_EQ(doc.CountSelected(), 2);
   EXPECT_TRUE(Screenshot("view_editing_selected"));
 

@@ -4,10 +4,12 @@
 // mouse and key events sent to the view, and screenshots under the build folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "editor/doc/qx_doc.h"
 #include "editor/view/screen_view.h"
@@ -46,6 +48,19 @@ class ViewWindowGui : public ::testing::Test {
     GetDocEnvironment() = DocEnvironment{};
   }
 
+  // Under a window manager the frames reach their size only once the manager has placed them:
+  // events are handled until the view's client area has kept its size for a while (at most 3 s).
+  void Settle() {
+    plat::Size last = v.clientSize();
+    int still = 0;
+    for (int i = 0; i < 150 && still < 10; ++i) {
+      plat::PumpWxEvents(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const plat::Size now = v.clientSize();
+      still = now.cx == last.cx && now.cy == last.cy ? still + 1 : 0;
+      last = now;
+    }
+  }
   void Mouse(plat::MouseMsg m, int x, int y, uint32_t flags = 0) {
     ASSERT_TRUE(ui.SendMouse(v, m, {x, y}, flags));
     plat::PumpWxEvents(1);
