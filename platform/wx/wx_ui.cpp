@@ -507,6 +507,9 @@ class NativePeer : public WindowPeer, public ControlSite {
   std::weak_ptr<bool> aliveToken() const { return alive_; }
   // Expires with this peer: the native window's late events no longer reach the model.
   std::weak_ptr<bool> Alive() const { return alive_; }
+  // The model's window size the native window last matched; a size the model sets later is
+  // applied to the native window as a change (its frame stays as the window manager drew it).
+  void NoteWindowSize(Size s) { sized_ = s; }
   wxWindow* Native(CtrlId id) const {
     auto it = natives_.find(id);
     return it == natives_.end() ? nullptr : it->second;
@@ -633,6 +636,7 @@ class NativePeer : public WindowPeer, public ControlSite {
   std::map<Window*, NativePeer*> pages_;
   std::map<CtrlId, Rect> placed_;  // where each native control was put (dialog units)
   CtrlId captured_ = 0;
+  Size sized_{};
 };
 
 void NativePeer::Create(Control& c) {
@@ -703,6 +707,24 @@ void NativePeer::Create(Control& c) {
         Control* m = model_.Find(cid);
         if (!m || m->text() == now) return;
         User(cid, [&] { model_.UserSetText(cid, now); });
+      });
+      // A paste into a field with a limit keeps the letters that fit, as typing them would: the
+      // toolkit drops a paste that runs past the limit whole.
+      t->Bind(wxEVT_TEXT_PASTE, [this, cid](wxClipboardTextEvent& e) {
+        Control* m = model_.Find(cid);
+        if (!m || m->limit() == 0 || (m->style() & style::kEditMultiLine)) {
+          e.Skip();
+          return;
+        }
+        wxTextDataObject data;
+        bool got = false;
+        if (wxTheClipboard->Open()) {
+          got = wxTheClipboard->GetData(data);
+          wxTheClipboard->Close();
+        }
+        if (!got) return;
+        const std::string pasted = U(data.GetText());
+        User(cid, [&] { model_.UserType(cid, pasted); });
       });
       t->Bind(wxEVT_CONTEXT_MENU, [this, cid, t](wxContextMenuEvent& e) {
         wxPoint at = e.GetPosition();
@@ -938,6 +960,14 @@ void NativePeer::WindowChanged(Window& w) {
     const Rect& r = w.windowRect();
     wxPoint at = top->GetPosition();
     if (!building_ && (at.x != r.left || at.y != r.top)) top->Move(r.left, r.top);
+    // A window that sized itself after it was built (a pane that cuts its button row off)
+    // gets the same change natively, or it would run on past the place the model keeps it in.
+    const Size want{r.Width(), r.Height()};
+    if (!building_ && sized_.cx > 0 && !(want == sized_)) {
+      wxSize now = top->GetClientSize();
+      top->SetClientSize(now.x + want.cx - sized_.cx, now.y + want.cy - sized_.cy);
+      sized_ = want;
+    }
   }
   SyncPages();
 }
@@ -1080,11 +1110,13 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     });
   }
   // The native dialog goes at idle time, after the model's window: late events find no peer.
-  dlg->Bind(wxEVT_MOVE, [&d, dlg, alive](wxMoveEvent&) {
+  dlg->Bind(wxEVT_MOVE, [&d, dlg, peer, alive](wxMoveEvent&) {
     if (alive.expired()) return;
     wxRect sr = dlg->GetScreenRect();
     Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
-    if (!(nr == d.windowRect())) d.MoveWindow(nr);
+    if (nr == d.windowRect()) return;
+    peer->NoteWindowSize(Size{nr.Width(), nr.Height()});
+    d.MoveWindow(nr);
   });
   peer->WindowChanged(d);
   peerOut = peer;
@@ -1609,6 +1641,11 @@ bool WxUi::CreateModeless(Dialog& d) {
   d.Open(false);
   NativePeer* peer = nullptr;
   wxDialog* dlg = BuildDialog(*impl_, d, peer);
+  // The native window has the size the dialog opened with (its template's); a size the dialog
+  // gave itself as it initialised (a pane without its button row) is applied from there.
+  Size inner = DialogUnitsToPixels(d.tmpl().size);
+  peer->NoteWindowSize(Size{inner.cx + 6, inner.cy + 6 + 20});
+  peer->WindowChanged(d);
   dlg->Show();
   return true;
 }
