@@ -1,5 +1,7 @@
 #include "platform/wx/wx_ui.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -231,6 +233,24 @@ class CommandIds {
 };
 
 // ---- Native windows of the model ----------------------------------------------------------
+
+// The model keeps an edit's selection as byte offsets into its UTF-8 text; the toolkit counts
+// letters. These convert between the two for a text.
+static int ByteOffsetOf(const std::string& text, long letters) {
+  size_t at = 0;
+  for (long n = 0; n < letters && at < text.size(); ++n) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return static_cast<int>(at);
+}
+static long LetterIndexOf(const std::string& text, int bytes) {
+  long n = 0;
+  const size_t end = std::min(text.size(), static_cast<size_t>(std::max(bytes, 0)));
+  for (size_t i = 0; i < end; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
 
 class NativePeer;
 class ModelTimer;
@@ -596,7 +616,7 @@ class NativePeer : public WindowPeer, public ControlSite {
         if (alive.expired()) return;
         auto* t = dynamic_cast<wxTextCtrl*>(Native(id));
         Control* c = model_.Find(id);
-        if (t && c) t->SetSelection(c->selStart(), c->selEnd());
+        if (t && c) t->SetSelection(LetterIndexOf(c->text(), c->selStart()), LetterIndexOf(c->text(), c->selEnd()));
       });
     }
   }
@@ -608,7 +628,8 @@ class NativePeer : public WindowPeer, public ControlSite {
       if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
         long from = 0, to = 0;
         t->GetSelection(&from, &to);
-        if (Control* c = model_.Find(id)) c->SetSel(static_cast<int>(from), static_cast<int>(to));
+        const std::string shown = U(t->GetValue());
+        if (Control* c = model_.Find(id)) c->SetSel(ByteOffsetOf(shown, from), ByteOffsetOf(shown, to));
       }
     }
     pulling_ = false;
@@ -906,7 +927,8 @@ void NativePeer::Sync(Control& c) {
       t->SetEditable(!(c.style() & style::kEditReadOnly));
       long from = 0, to = 0;
       t->GetSelection(&from, &to);
-      if (!pulling_ && (from != c.selStart() || to != c.selEnd())) t->SetSelection(c.selStart(), c.selEnd());
+      const long start = LetterIndexOf(c.text(), c.selStart()), end = LetterIndexOf(c.text(), c.selEnd());
+      if (!pulling_ && (from != start || to != end)) t->SetSelection(start, end);
       break;
     }
     case CtrlKind::ComboBox:

@@ -277,6 +277,35 @@ TEST_F(Gui, PasteIntoALimitedFieldKeepsTheLettersThatFit) {
   d.DestroyWindow();
 }
 
+// The caret of a field with Japanese letters: a paste lands between the letters the user put the
+// caret between, and the caret the program sets shows between the same letters.
+TEST_F(Gui, CaretCountsLettersInAFieldWithJapaneseText) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& name = d.Item(1045);
+  name.SetLimit(20);
+  name.SetText("ポンプ");
+  PumpWxEvents();
+  auto* native = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(1045));
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject("AB"));
+  wxTheClipboard->Close();
+  native->SetFocus();
+  PumpWxEvents();
+  native->SetInsertionPoint(1);
+  native->Paste();
+  PumpWxEvents();
+  EXPECT_EQ(name.text(), "ポABンプ");
+  EXPECT_EQ(native->GetValue().utf8_string(), "ポABンプ");
+  name.SetSel(static_cast<int>(std::string("ポABン").size()), static_cast<int>(std::string("ポABン").size()));
+  PumpWxEvents();
+  EXPECT_EQ(native->GetInsertionPoint(), 4);
+  d.DestroyWindow();
+}
+
 // A modeless dialog that cuts itself shorter as it initialises (a pane hiding its button row) is
 // as short on the display: the native window does not run on past the model's place.
 TEST_F(Gui, ModelessDialogThatSizesItselfIsThatSizeOnTheDisplay) {
