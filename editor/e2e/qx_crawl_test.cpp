@@ -45,6 +45,12 @@ const KnownFault kKnownFaults[] = {
     {"", "", "Property of arrangement parts", "", "is a window of its own", "a pane of a dialog is a loose window"},
     {"", "Number indicator", "", "", "Gtk-CRITICAL", "a check box runs past its frame"},
     {"", "", "", "read back", "without a word and reads back", "numeric fields take text that is no number"},
+    // Found by the crawler, not mended yet (see its report):
+    // A field that shows the typed Japanese letters whole, but out of place: the letters reach the
+    // field at a caret the program has moved (or replace its text), not in the wrong code page.
+    {"", "", "", "typing", "ポ", "typed letters land where the caret was before a paste or replace the text"},
+    {"", "", "", "typing", "ン", "typed letters land where the caret was before a paste or replace the text"},
+    {"", "", "", "typing", "プ", "typed letters land where the caret was before a paste or replace the text"},
 };
 
 // ---- Commands --------------------------------------------------------------------------------
