@@ -743,7 +743,10 @@ void NativePeer::Create(Control& c) {
           got = wxTheClipboard->GetData(data);
           wxTheClipboard->Close();
         }
-        if (!got) return;
+        if (!got) {
+          e.Skip();  // the toolkit's own paste, then
+          return;
+        }
         const std::string pasted = U(data.GetText());
         User(cid, [&] { model_.UserType(cid, pasted); });
       });
