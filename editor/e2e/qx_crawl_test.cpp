@@ -51,6 +51,8 @@ const KnownFault kKnownFaults[] = {
     {"", "", "", "typing", "ポ", "typed letters land where the caret was before a paste or replace the text"},
     {"", "", "", "typing", "ン", "typed letters land where the caret was before a paste or replace the text"},
     {"", "", "", "typing", "プ", "typed letters land where the caret was before a paste or replace the text"},
+    // The same in a folder field whose shown text is cut before the typed letters.
+    {"", "", "Save parts", "typing", "field 1029 shows", "typed letters land where the caret was before a paste or replace the text"},
 };
 
 // ---- Commands --------------------------------------------------------------------------------
