@@ -1,6 +1,7 @@
 #include "editor/app/project.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "editor/app/app_texts.h"
 #include "editor/app/list_file.h"
@@ -52,8 +53,11 @@ std::string Project::ResolveFolder(std::string_view folder) const {
 }
 
 void Project::SetFolder(std::string_view folder) {
-  dirStored_ = std::string(folder);
-  dir = ResolveFolder(folder);
+  std::string resolved = ResolveFolder(folder);
+  // The same folder given in another form (the property sheet shows it in full) keeps the form
+  // the project file holds, so that a project stored relative to the program folder stays so.
+  if (dirStored_.empty() || resolved != dir) dirStored_ = std::string(folder);
+  dir = std::move(resolved);
   GetObjFolderPaths(objFolder, obj3Folder, dir);
 }
 

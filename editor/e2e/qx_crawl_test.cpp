@@ -46,12 +46,13 @@ const KnownFault kKnownFaults[] = {
     {"", "Number indicator", "", "", "Gtk-CRITICAL", "a check box runs past its frame"},
     {"", "", "", "read back", "without a word and reads back", "numeric fields take text that is no number"},
     // Found by the crawler, not mended yet (see its report):
-    {"", "Create(D)", "", "opened", "runs past the display", "a tool's drawing attribute pane opens partly below the display"},
     // A field that shows the typed Japanese letters whole, but out of place: the letters reach the
     // field at a caret the program has moved (or replace its text), not in the wrong code page.
     {"", "", "", "typing", "ポ", "typed letters land where the caret was before a paste or replace the text"},
     {"", "", "", "typing", "ン", "typed letters land where the caret was before a paste or replace the text"},
     {"", "", "", "typing", "プ", "typed letters land where the caret was before a paste or replace the text"},
+    // The same in a folder field whose shown text is cut before the typed letters.
+    {"", "", "Save parts", "typing", "field 1029 shows", "typed letters land where the caret was before a paste or replace the text"},
 };
 
 // ---- Commands --------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/wx/wx_ui.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -248,6 +250,24 @@ class CommandIds {
 };
 
 // ---- Native windows of the model ----------------------------------------------------------
+
+// The model keeps an edit's selection as byte offsets into its UTF-8 text; the toolkit counts
+// letters. These convert between the two for a text.
+static int ByteOffsetOf(const std::string& text, long letters) {
+  size_t at = 0;
+  for (long n = 0; n < letters && at < text.size(); ++n) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return static_cast<int>(at);
+}
+static long LetterIndexOf(const std::string& text, int bytes) {
+  long n = 0;
+  const size_t end = std::min(text.size(), static_cast<size_t>(std::max(bytes, 0)));
+  for (size_t i = 0; i < end; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
 
 class NativePeer;
 class ModelTimer;
@@ -548,6 +568,9 @@ class NativePeer : public WindowPeer, public ControlSite {
   std::weak_ptr<bool> aliveToken() const { return alive_; }
   // Expires with this peer: the native window's late events no longer reach the model.
   std::weak_ptr<bool> Alive() const { return alive_; }
+  // The model's window size the native window last matched; a size the model sets later is
+  // applied to the native window as a change (its frame stays as the window manager drew it).
+  void NoteWindowSize(Size s) { sized_ = s; }
   wxWindow* Native(CtrlId id) const {
     auto it = natives_.find(id);
     return it == natives_.end() ? nullptr : it->second;
@@ -641,7 +664,7 @@ class NativePeer : public WindowPeer, public ControlSite {
         if (alive.expired()) return;
         auto* t = dynamic_cast<wxTextCtrl*>(Native(id));
         Control* c = model_.Find(id);
-        if (t && c) t->SetSelection(c->selStart(), c->selEnd());
+        if (t && c) t->SetSelection(LetterIndexOf(c->text(), c->selStart()), LetterIndexOf(c->text(), c->selEnd()));
       });
     }
   }
@@ -653,7 +676,8 @@ class NativePeer : public WindowPeer, public ControlSite {
       if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
         long from = 0, to = 0;
         t->GetSelection(&from, &to);
-        if (Control* c = model_.Find(id)) c->SetSel(static_cast<int>(from), static_cast<int>(to));
+        const std::string shown = U(t->GetValue());
+        if (Control* c = model_.Find(id)) c->SetSel(ByteOffsetOf(shown, from), ByteOffsetOf(shown, to));
       }
     }
     pulling_ = false;
@@ -682,6 +706,7 @@ class NativePeer : public WindowPeer, public ControlSite {
   std::map<CtrlId, Rect> placed_;  // where each native control was put (dialog units)
   CtrlId captured_ = 0;
   Window* paneOf_ = nullptr;
+  Size sized_{};
 };
 
 void NativePeer::Create(Control& c) {
@@ -752,6 +777,27 @@ void NativePeer::Create(Control& c) {
         Control* m = model_.Find(cid);
         if (!m || m->text() == now) return;
         User(cid, [&] { model_.UserSetText(cid, now); });
+      });
+      // A paste into a field with a limit keeps the letters that fit, as typing them would: the
+      // toolkit drops a paste that runs past the limit whole.
+      t->Bind(wxEVT_TEXT_PASTE, [this, cid](wxClipboardTextEvent& e) {
+        Control* m = model_.Find(cid);
+        if (!m || m->limit() == 0 || (m->style() & style::kEditMultiLine)) {
+          e.Skip();
+          return;
+        }
+        wxTextDataObject data;
+        bool got = false;
+        if (wxTheClipboard->Open()) {
+          got = wxTheClipboard->GetData(data);
+          wxTheClipboard->Close();
+        }
+        if (!got) {
+          e.Skip();  // the toolkit's own paste, then
+          return;
+        }
+        const std::string pasted = U(data.GetText());
+        User(cid, [&] { model_.UserType(cid, pasted); });
       });
       t->Bind(wxEVT_CONTEXT_MENU, [this, cid, t](wxContextMenuEvent& e) {
         wxPoint at = e.GetPosition();
@@ -941,7 +987,8 @@ void NativePeer::Sync(Control& c) {
       t->SetEditable(!(c.style() & style::kEditReadOnly));
       long from = 0, to = 0;
       t->GetSelection(&from, &to);
-      if (!pulling_ && (from != c.selStart() || to != c.selEnd())) t->SetSelection(c.selStart(), c.selEnd());
+      const long start = LetterIndexOf(c.text(), c.selStart()), end = LetterIndexOf(c.text(), c.selEnd());
+      if (!pulling_ && (from != start || to != end)) t->SetSelection(start, end);
       break;
     }
     case CtrlKind::ComboBox:
@@ -1004,6 +1051,14 @@ void NativePeer::WindowChanged(Window& w) {
     const Rect& r = w.windowRect();
     wxPoint at = top->GetPosition();
     if (!building_ && (at.x != r.left || at.y != r.top)) top->Move(r.left, r.top);
+    // A window that sized itself after it was built (a pane that cuts its button row off)
+    // gets the same change natively, or it would run on past the place the model keeps it in.
+    const Size want{r.Width(), r.Height()};
+    if (!building_ && sized_.cx > 0 && !(want == sized_)) {
+      wxSize now = top->GetClientSize();
+      top->SetClientSize(now.x + want.cx - sized_.cx, now.y + want.cy - sized_.cy);
+      sized_ = want;
+    }
   }
   SyncPages();
 }
@@ -1159,11 +1214,13 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     });
   }
   // The native dialog goes at idle time, after the model's window: late events find no peer.
-  dlg->Bind(wxEVT_MOVE, [&d, dlg, alive](wxMoveEvent&) {
+  dlg->Bind(wxEVT_MOVE, [&d, dlg, peer, alive](wxMoveEvent&) {
     if (alive.expired()) return;
     wxRect sr = dlg->GetScreenRect();
     Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
-    if (!(nr == d.windowRect())) d.MoveWindow(nr);
+    if (nr == d.windowRect()) return;
+    peer->NoteWindowSize(Size{nr.Width(), nr.Height()});
+    d.MoveWindow(nr);
   });
   peer->WindowChanged(d);
   peerOut = peer;
@@ -1734,6 +1791,11 @@ bool WxUi::CreateModeless(Dialog& d) {
   }
   NativePeer* peer = nullptr;
   wxDialog* dlg = BuildDialog(*impl_, d, peer);
+  // The native window has the size the dialog opened with (its template's); a size the dialog
+  // gave itself as it initialised (a pane without its button row) is applied from there.
+  Size inner = DialogUnitsToPixels(d.tmpl().size);
+  peer->NoteWindowSize(Size{inner.cx + 6, inner.cy + 6 + 20});
+  peer->WindowChanged(d);
   dlg->Show();
   return true;
 }

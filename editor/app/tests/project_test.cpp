@@ -83,6 +83,24 @@ TEST_F(ProjectFiles, SavedProjectOpensAgainUnchanged) {
   EXPECT_EQ(Get("LIB/DEMO.FNC"), fnc);
 }
 
+// A folder given relative to the program folder stays relative when the property sheet hands the
+// same folder back in its full form; another folder is stored as given.
+TEST_F(ProjectFiles, RelativeFolderSurvivesTheSameFolderGivenInFull) {
+  std::string pro = Get("SYSTEM/DEMO.PRO");
+  pro.replace(pro.find("Dir=") + 4, dir.size() + 5, "DEMO\\");
+  Put("SYSTEM/DEMO.PRO", pro);
+  ASSERT_EQ(Load(), 1);
+  ASSERT_EQ(project.dir, dir + "DEMO/");
+  project.SetFolder(dir + "DEMO/");
+  ASSERT_EQ(project.Save(dir + "SYSTEM/DEMO.PRO"), 1);
+  EXPECT_NE(Get("SYSTEM/DEMO.PRO").find("\r\nDir=DEMO\\\r\n"), std::string::npos);
+  std::filesystem::create_directories(dir + "OTHER");
+  project.SetFolder(dir + "OTHER/");
+  EXPECT_EQ(project.dir, dir + "OTHER/");
+  ASSERT_EQ(project.Save(dir + "SYSTEM/DEMO.PRO"), 1);
+  EXPECT_NE(Get("SYSTEM/DEMO.PRO").find("Dir=" + dir + "OTHER/\r\n"), std::string::npos);
+}
+
 TEST_F(ProjectFiles, LoadFailuresReportTheFileAndTheDetail) {
   struct Case {
     const char* file;

@@ -1,5 +1,6 @@
 #include "editor/properties/attributes/attr_dialog_base.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -82,6 +83,8 @@ void CDlgDrawAttr::PlacePanel() {
   plat::Size screen = plat::CurrentUi().ScreenClientArea();
   if (left + width > screen.cx) left = screen.cx - width;
   if (y + height > screen.cy) y = screen.cy - height;
+  left = std::max(left, 0);
+  y = std::max(y, 0);
   MoveWindow(plat::Rect{left, y, left + width, y + height});
 }
 

@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/textctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/image.h>
@@ -34,6 +37,10 @@ dialog 1 "Window test"
   slider 1053 pos=72,24,80,15
   button 1 "OK" default
   button 2 "Cancel"
+end
+dialog 2 "Paste test"
+  edit 1045 pos=7,7,80,12
+  button 1 "OK" default
 end
 )RES");
   EXPECT_TRUE(set.errors.empty());
@@ -243,6 +250,93 @@ TEST_F(Gui, ModelessDialogShowsTheModelAndSavesAScreenshot) {
   d.DestroyWindow();
   EXPECT_FALSE(d.created());
   EXPECT_FALSE(ui.SaveScreenshot(d, path));
+}
+
+// A paste longer than a field's limit keeps the letters that fit at the caret, as a native edit
+// with a text limit does; a full field takes none.
+TEST_F(Gui, PasteIntoALimitedFieldKeepsTheLettersThatFit) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& name = d.Item(1045);
+  name.SetLimit(8);
+  name.SetText("AB");
+  PumpWxEvents();
+  auto* native = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(1045));
+  ASSERT_NE(native, nullptr);
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += static_cast<char>('a' + i % 26);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(letters)));
+  wxTheClipboard->Close();
+  native->SetFocus();
+  PumpWxEvents();
+  native->SetInsertionPoint(1);  // the caret between the two letters
+  native->Paste();
+  PumpWxEvents();
+  EXPECT_EQ(name.text(), "AabcdefB");
+  EXPECT_EQ(native->GetValue().utf8_string(), "AabcdefB");
+  native->Paste();
+  PumpWxEvents();
+  EXPECT_EQ(native->GetValue().utf8_string(), "AabcdefB");
+  d.DestroyWindow();
+}
+
+// The caret of a field with Japanese letters: a paste lands between the letters the user put the
+// caret between, and the caret the program sets shows between the same letters.
+TEST_F(Gui, CaretCountsLettersInAFieldWithJapaneseText) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& name = d.Item(1045);
+  name.SetLimit(20);
+  name.SetText("ポンプ");
+  PumpWxEvents();
+  auto* native = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(1045));
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject("AB"));
+  wxTheClipboard->Close();
+  native->SetFocus();
+  PumpWxEvents();
+  native->SetInsertionPoint(1);
+  native->Paste();
+  PumpWxEvents();
+  EXPECT_EQ(name.text(), "ポABンプ");
+  EXPECT_EQ(native->GetValue().utf8_string(), "ポABンプ");
+  name.SetSel(static_cast<int>(std::string("ポABン").size()), static_cast<int>(std::string("ポABン").size()));
+  PumpWxEvents();
+  EXPECT_EQ(native->GetInsertionPoint(), 4);
+  d.DestroyWindow();
+}
+
+// A modeless dialog that cuts itself shorter as it initialises (a pane hiding its button row) is
+// as short on the display: the native window does not run on past the model's place.
+TEST_F(Gui, ModelessDialogThatSizesItselfIsThatSizeOnTheDisplay) {
+  class Shrinking : public Dialog {
+   public:
+    Shrinking() : Dialog(Res().dialogs.at(2)) {}
+    bool OnInitDialog() override {
+      Dialog::OnInitDialog();
+      Rect r = windowRect();
+      MoveWindow(Rect{r.left, r.top, r.right, r.bottom - 30});
+      return true;
+    }
+  };
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Shrinking d;
+  ASSERT_TRUE(d.Create());
+  PumpWxEvents();
+  wxWindow* edit = wxWindow::FindWindowById(1045);
+  ASSERT_NE(edit, nullptr);
+  wxWindow* native = wxGetTopLevelParent(edit);
+  const Size full = ui.DialogUnitsToPixels(d.tmpl().size);
+  EXPECT_EQ(native->GetClientSize().y, full.cy - 30);
+  EXPECT_EQ(native->GetClientSize().x, full.cx);
+  d.DestroyWindow();
 }
 
 TEST_F(Gui, SheetShowsItsPagesOnTabs) {

@@ -350,14 +350,23 @@ TEST_F(AttrPanel, EscapeClosesAndANewPanelOpensAtOnce) {
 }
 
 TEST_F(AttrPanel, SavedRectangleIsPulledBackInsideTheScreen) {
-  set.windowLeft = 1000;
-  set.windowTop = 720;
-  set.windowRight = 1300;
-  set.windowBottom = 900;
-  host.ShowPanel(kDrawTypeFill, palette.data(), 256);
-  plat::Rect r = host.panel()->windowRect();
-  EXPECT_EQ(r.right, 1024);
-  EXPECT_EQ(r.bottom, 740);
+  const struct {
+    plat::Rect saved;
+  } cases[] = {{{1000, 720, 1300, 900}}, {{-40, -20, 260, 160}}};
+  for (const auto& c : cases) {
+    set.windowLeft = c.saved.left;
+    set.windowTop = c.saved.top;
+    set.windowRight = c.saved.right;
+    set.windowBottom = c.saved.bottom;
+    host.ShowPanel(kDrawTypeFill, palette.data(), 256);
+    ASSERT_NE(host.panel(), nullptr);
+    plat::Rect r = host.panel()->windowRect();
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, 1024);
+    EXPECT_LE(r.bottom, 740);
+    host.ClosePanel();
+  }
 }
 
 TEST_F(AttrPanel, NothingWithoutProjectOrForAnUnknownType) {
