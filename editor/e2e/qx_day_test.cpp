@@ -562,8 +562,17 @@ TEST_F(QxDay, OneEngineersDay) {
 
   // ---- Create > Rectangle on the second screen: a click at one corner, a click at the other.
   ASSERT_TRUE(Menu({"alt+d", "r"}));
+  // The second corner is clicked once the band has followed the pointer there.
   ClickDot(canvas, 96, 96);
   Xdo({"mousemove", std::to_string(canvas.x + 200), std::to_string(canvas.y + 150)});
+  {
+    std::vector<uint8_t> before, now;
+    EXPECT_TRUE(plat::CaptureScreen(canvas.x + 250, canvas.y + 120, 100, 120, before));
+    Xdo({"mousemove", std::to_string(canvas.x + 304), std::to_string(canvas.y + 208)});
+    EXPECT_TRUE(Within(kDeadline, [&] {
+      return plat::CaptureScreen(canvas.x + 250, canvas.y + 120, 100, 120, now) && now != before;
+    })) << "the band did not follow the pointer; " << State();
+  }
   ClickDot(canvas, 304, 208);
   Shot("06_rectangle");
 
