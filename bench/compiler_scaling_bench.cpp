@@ -36,19 +36,6 @@ using qx_bench::ProgramPob;
 double gPobSeconds6000 = 0, gLuacSeconds50000 = 0;
 
 using Project = qx_bench::BenchProject;
-  MKC_PROJ record{};
-  std::unique_ptr<MKC_REG> reg = std::make_unique<MKC_REG>();
-  kiltrum::BuildSession session;
-  Project() {
-    record.projectName = "BENCH";
-    record.projectFolder = record.outputFolder = record.programFolder = record.systemFolder = "/nonexistent/";
-    record.externalCharFile = record.comment = "";
-    for (int i = 0; i < 10; ++i) record.options[i] = options[i];
-    for (auto& r : reg->names) r = "";
-    reg->names[0] = "GLOBAL";
-    session.SetBuildContext(&record, reg.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
-  }
-};
 
 void BM_CompileLongProgram(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
