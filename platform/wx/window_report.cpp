@@ -28,7 +28,6 @@
 
 #include "platform/wx/wx_internal.h"
 
-#include <dlfcn.h>
 
 namespace plat {
 
@@ -50,18 +49,6 @@ std::string Field(const wxString& s, size_t most = 400) {
 std::string Rect4(const wxRect& r) {
   return std::to_string(r.x) + "\t" + std::to_string(r.y) + "\t" + std::to_string(r.width) + "\t" +
          std::to_string(r.height);
-}
-
-// The X window of a shown top-level window, through the toolkit's own functions (looked up at
-// run time: the program links them through the toolkit already).
-unsigned long XidOf(wxWindow* top) {
-  using WidgetWindow = void* (*)(void*);
-  using Xid = unsigned long (*)(void*);
-  static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  static const auto xid = reinterpret_cast<Xid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-  if (!top || !widgetWindow || !xid || !top->IsShown()) return 0;
-  void* gdkWindow = widgetWindow(top->GetHandle());
-  return gdkWindow ? xid(gdkWindow) : 0;
 }
 
 // A row of a list or a tree, on the screen.
@@ -192,13 +179,13 @@ std::string BuildReport() {
   std::string out = "report\n";
   for (wxWindow* top : wxTopLevelWindows) {
     if (!top->IsShown()) continue;
-    const unsigned long xid = XidOf(top);
+    const unsigned long xid = wxi::XWindowOf(top);
     wxWindow* owner = top->GetParent() ? wxGetTopLevelParent(top->GetParent()) : nullptr;
     const char* kind = dynamic_cast<wxFrame*>(top) ? "frame" : dynamic_cast<wxDialog*>(top) ? "dialog" : "window";
     auto* dlg = dynamic_cast<wxDialog*>(top);
     const wxRect client(top->ClientToScreen(wxPoint(0, 0)), top->GetClientSize());
     out += "top\t" + std::to_string(xid) + "\t" + kind + "\t" + (dlg && dlg->IsModal() ? "modal" : "-") + "\t" +
-           std::to_string(owner ? XidOf(owner) : 0) + "\t" + Rect4(top->GetScreenRect()) + "\t" + Rect4(client) +
+           std::to_string(owner ? wxi::XWindowOf(owner) : 0) + "\t" + Rect4(top->GetScreenRect()) + "\t" + Rect4(client) +
            "\t" + Field(static_cast<wxTopLevelWindow*>(top)->GetTitle()) + "\n";
     Controls(out, xid, top);
     if (auto* frame = dynamic_cast<wxFrame*>(top); frame && frame->GetMenuBar()) {

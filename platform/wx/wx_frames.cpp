@@ -538,6 +538,18 @@ wxWindow* ChildWindowOf(const ChildFrame* c) {
   return ch == it->second->children.end() ? nullptr : ch->second;
 }
 
+// Found through the toolkit's own functions, looked up at run time: the program links them
+// through the toolkit already.
+unsigned long XWindowOf(wxWindow* top) {
+  using WidgetWindow = void* (*)(void*);
+  using Xid = unsigned long (*)(void*);
+  static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto xid = reinterpret_cast<Xid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+  if (!top || !widgetWindow || !xid || !top->IsShown()) return 0;
+  void* gdkWindow = widgetWindow(top->GetHandle());
+  return gdkWindow ? xid(gdkWindow) : 0;
+}
+
 std::vector<ChildReport> ChildWindows() {
   std::vector<ChildReport> out;
   for (const auto& [model, host] : MdiHosts()) {

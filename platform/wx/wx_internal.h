@@ -49,6 +49,9 @@ struct ChildReport {
   bool shown = false;
 };
 std::vector<ChildReport> ChildWindows();
+
+// The X window of a shown top-level window of the toolkit, or 0.
+unsigned long XWindowOf(wxWindow* top);
 // The view window the pointer was last in: the one that shows the cursor shape.
 wxWindow*& CursorWindow();
 // Places a view's native windows at its child frame's client area.

@@ -49,7 +49,6 @@
 #include "platform/wx/wx_controls.h"
 #include "platform/wx/screen_capture.h"
 
-#include <dlfcn.h>
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -1677,21 +1676,6 @@ bool WxUi::SendMenu(const FrameWindow& f, CtrlId command) {
 
 // ---- The real pointer ----------------------------------------------------------------------
 
-namespace {
-
-// The X window of a shown top-level window of the toolkit, found through the toolkit's own
-// functions (looked up at run time: the program links them through the toolkit already).
-unsigned long XWindowOf(wxWindow* top) {
-  using WidgetWindow = void* (*)(void*);
-  using Xid = unsigned long (*)(void*);
-  static const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  static const auto xid = reinterpret_cast<Xid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-  if (!top || !widgetWindow || !xid || !top->IsShown()) return 0;
-  void* gdkWindow = widgetWindow(top->GetHandle());
-  return gdkWindow ? xid(gdkWindow) : 0;
-}
-
-}  // namespace
 
 wxWindow* WxUi::Impl::HostOf(const Window* w) const {
   for (; w; w = w->parent()) {
@@ -1710,7 +1694,7 @@ void WxUi::Impl::ApplyPointer() {
     grab.Release();
     return;
   }
-  grab.Apply(info.dpy, captured ? XWindowOf(HostOf(captured)) : 0, clip ? &*clip : nullptr);
+  grab.Apply(info.dpy, captured ? wxi::XWindowOf(HostOf(captured)) : 0, clip ? &*clip : nullptr);
 }
 
 void WxUi::SetCapture(Window* w) {
