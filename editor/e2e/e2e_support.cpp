@@ -55,8 +55,17 @@ int Run(const std::string& program, const std::vector<std::string>& argv) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Windows come and go while the tree is read: a request about one that has just gone fails, and the
+// failure only means that window is no longer there. Xlib's own handler would end the test program.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+Display* OpenDisplay() {
+  XSetErrorHandler(IgnoreXError);
+  return XOpenDisplay(nullptr);
+}
+
 struct XDisplay {
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = OpenDisplay();
   ~XDisplay() {
     if (d) XCloseDisplay(d);
   }
