@@ -52,7 +52,7 @@ class ControlCommandView {
   virtual void RepaintArea(const Rect16& area) = 0;
   // Points the view's snap at the placement's own snap block.
   virtual void SetSnapSource() = 0;
-  // SetEditState(1), BeginDrag, ChangeState(34): the placement states take over.
+  // SetEditState(kEditSelect), BeginDrag, ChangeState(kEditPlaceWaiting): the placement states take over.
   virtual void BeginPlacement() = 0;
 };
 

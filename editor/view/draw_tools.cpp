@@ -75,7 +75,7 @@ std::optional<RecordBytes> NewRecord(CQxView& v, uint16_t type, uint16_t count =
     return rec;
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory();
-    v.ChangeState(1);
+    v.ChangeState(kEditSelect);
     return std::nullopt;
   }
 }
@@ -165,7 +165,7 @@ void CQxView::LineStart(Point16 p) {
   XorLine(p, p, kSolid);
   BeginDrag();
   StartClickTimer(kClickMs);
-  ChangeState(EditState + 1);
+  ChangeState(NextEditState(EditState));
 }
 
 void CQxView::LineTrack(Point16 p) {
@@ -185,7 +185,7 @@ void CQxView::LineFinish(Point16) {
   SetRecPt(rec, 32, bandPoints[0]);
   SetRecPt(rec, 36, bandPoints[1]);
   AddDrawingRecord(rec);
-  ChangeState(7);
+  ChangeState(kEditLineTool);
 }
 
 void CQxView::LineRelease(Point16 p) {
@@ -195,7 +195,7 @@ void CQxView::LineRelease(Point16 p) {
 void CQxView::LineCancel(Point16) {
   XorLine(bandPoints[0], bandPoints[1], kSolid);
   ReleaseDrag();
-  ChangeState(7);
+  ChangeState(kEditLineTool);
 }
 
 // ---- Arc (states 9 to 12) ----
@@ -206,7 +206,7 @@ void CQxView::ArcStart(Point16 p) {
   XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
   BeginDrag();
   StartClickTimer(kClickMs);
-  ChangeState(EditState + 1);
+  ChangeState(NextEditState(EditState));
 }
 
 // States 10 and 25 (and the outer ellipse of a circular scale): Shift makes a circle, Ctrl
@@ -242,7 +242,7 @@ void CQxView::ArcBox(Point16) {
   drawBand.radii = radii;
   bandPoints[2] = second;
   XorLine(centre, bandPoints[2], kDotted);
-  ChangeState(11);
+  ChangeState(kEditArcStart);
 }
 
 void CQxView::ArcBoxRelease(Point16 p) {
@@ -252,7 +252,7 @@ void CQxView::ArcBoxRelease(Point16 p) {
 void CQxView::ArcBoxCancel(Point16) {
   XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
   ReleaseDrag();
-  ChangeState(9);
+  ChangeState(kEditArcTool);
 }
 
 void CQxView::ArcRadiusTrack(Point16 p) {
@@ -272,14 +272,14 @@ void CQxView::ArcStartDir(Point16) {
   drawBand.arcStart = drawBand.arcEnd = onEllipse;
   XorArc(bandPoints[0], bandPoints[1], drawBand.arcStart, drawBand.arcEnd, false, kSolid);
   XorLine(drawBand.centre, bandPoints[3], kDotted);
-  ChangeState(12);
+  ChangeState(kEditArcEnd);
 }
 
 void CQxView::ArcStartCancel(Point16) {
   XorEllipse(bandPoints[0], bandPoints[1], kSolid);
   XorLine(drawBand.centre, bandPoints[2], kDotted);
   ReleaseDrag();
-  ChangeState(9);
+  ChangeState(kEditArcTool);
 }
 
 void CQxView::ArcEndTrack(Point16 p) {
@@ -307,14 +307,14 @@ void CQxView::ArcFinish(Point16) {
   SetRecPt(rec, 40, drawBand.arcStart);
   SetRecPt(rec, 44, drawBand.arcEnd);
   AddDrawingRecord(rec);
-  ChangeState(9);
+  ChangeState(kEditArcTool);
 }
 
 void CQxView::ArcEndCancel(Point16) {
   XorArc(bandPoints[0], bandPoints[1], drawBand.arcStart, drawBand.arcEnd, false, kSolid);
   XorLine(drawBand.centre, bandPoints[3], kDotted);
   ReleaseDrag();
-  ChangeState(9);
+  ChangeState(kEditArcTool);
 }
 
 // ---- Continuous straight line (states 13 to 15) ----
@@ -332,7 +332,7 @@ void CQxView::PolylineStart(Point16 p) {
   XorLine(p, p, kSolid);
   BeginDrag();
   StartClickTimer(kClickMs);
-  ChangeState(14);
+  ChangeState(kEditPolylineSecond);
 }
 
 void CQxView::PolylineTrack(Point16 p) {
@@ -351,7 +351,7 @@ void CQxView::PolylineSecond(Point16) {
   // is on the screen and each erases as it was drawn.
   XorLine(bandPoints[1], bandPoints[2], kSolid);
   drawBand.count = 2;
-  ChangeState(15);
+  ChangeState(kEditPolylineMore);
 }
 
 void CQxView::PolylineRelease(Point16 p) {
@@ -377,13 +377,13 @@ void CQxView::PolylineFinish(Point16) {
   RecordBytes& rec = *made;
   for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), bandPoints[size_t(i)]);
   AddDrawingRecord(rec);
-  ChangeState(13);
+  ChangeState(kEditPolylineTool);
 }
 
 void CQxView::PolylineCancel(Point16) {
   XorSegments(*this, drawBand.count);
   ReleaseDrag();
-  ChangeState(13);
+  ChangeState(kEditPolylineTool);
 }
 
 // ---- Spline (states 16 to 18) ----
@@ -394,7 +394,7 @@ void CQxView::SplineStart(Point16 p) {
   XorLine(p, p, kSolid);
   BeginDrag();
   StartClickTimer(kClickMs);
-  ChangeState(17);
+  ChangeState(kEditSplineSecond);
 }
 
 void CQxView::SplineSecond(Point16) {
@@ -404,7 +404,7 @@ void CQxView::SplineSecond(Point16) {
   drawBand.divisions = Defaults(displayInfo.colorBits).splineResolution;
   XorSpline(bandPoints.data(), 3, drawBand.divisions, false, kSolid);
   drawBand.count = 2;
-  ChangeState(18);
+  ChangeState(kEditSplineMore);
 }
 
 void CQxView::SplineRelease(Point16 p) {
@@ -444,16 +444,16 @@ void CQxView::SplineFinish(Point16) {
   RecordBytes& rec = *made;
   for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), bandPoints[size_t(i)]);
   AddDrawingRecord(rec);
-  ChangeState(16);
+  ChangeState(kEditSplineTool);
 }
 
 void CQxView::SplineCancel(Point16) {
-  if (EditState == 17)
+  if (EditState == kEditSplineSecond)
     XorLine(bandPoints[0], bandPoints[1], kSolid);
   else
     XorSpline(bandPoints.data(), drawBand.count + 1, drawBand.divisions, false, kSolid);
   ReleaseDrag();
-  ChangeState(16);
+  ChangeState(kEditSplineTool);
 }
 
 // ---- Rectangle (states 19, 20) ----
@@ -463,7 +463,7 @@ void CQxView::RectStart(Point16 p) {
   XorRect(p, p, kSolid);
   BeginDrag();
   StartClickTimer(kClickMs);
-  ChangeState(EditState + 1);
+  ChangeState(NextEditState(EditState));
 }
 
 // States 20 (and the box of a line-shaped scale): Shift makes a square.
@@ -487,7 +487,7 @@ void CQxView::RectFinish(Point16) {
   SetRecPt(rec, 32, a);
   SetRecPt(rec, 36, b);
   AddDrawingRecord(rec);
-  ChangeState(19);
+  ChangeState(kEditRectTool);
 }
 
 void CQxView::RectRelease(Point16 p) {
@@ -497,7 +497,7 @@ void CQxView::RectRelease(Point16 p) {
 void CQxView::RectCancel(Point16) {
   XorRect(bandPoints[0], bandPoints[1], kSolid);
   ReleaseDrag();
-  ChangeState(19);
+  ChangeState(kEditRectTool);
 }
 
 // ---- Parallelogram (states 21 to 23) ----
@@ -509,7 +509,7 @@ void CQxView::ParallelogramSide(Point16) {
   XorLine(bandPoints[0], bandPoints[1], kSolid);
   bandPoints[2] = bandPoints[1];
   XorParallelogram(bandPoints[0], bandPoints[2], bandPoints[1], kSolid);
-  ChangeState(23);
+  ChangeState(kEditParallelogramCorner);
 }
 
 void CQxView::ParallelogramRelease(Point16 p) {
@@ -534,16 +534,16 @@ void CQxView::ParallelogramFinish(Point16) {
   SetRecPt(rec, 36, bandPoints[2]);
   SetRecPt(rec, 40, bandPoints[1]);
   AddDrawingRecord(rec);
-  ChangeState(21);
+  ChangeState(kEditParallelogramTool);
 }
 
 void CQxView::ParallelogramCancel(Point16) {
-  if (EditState == 22)
+  if (EditState == kEditParallelogramSide)
     XorLine(bandPoints[0], bandPoints[1], kSolid);
   else
     XorParallelogram(bandPoints[0], bandPoints[2], bandPoints[1], kSolid);
   ReleaseDrag();
-  ChangeState(21);
+  ChangeState(kEditParallelogramTool);
 }
 
 // ---- Circle or ellipse (states 24, 25) ----
@@ -564,7 +564,7 @@ void CQxView::EllipseFinish(Point16) {
   SetRecPt(rec, 32, first);
   SetRecPt(rec, 36, second);
   AddDrawingRecord(rec);
-  ChangeState(24);
+  ChangeState(kEditEllipseTool);
 }
 
 void CQxView::EllipseRelease(Point16 p) {
@@ -574,7 +574,7 @@ void CQxView::EllipseRelease(Point16 p) {
 void CQxView::EllipseCancel(Point16) {
   XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
   ReleaseDrag();
-  ChangeState(24);
+  ChangeState(kEditEllipseTool);
 }
 
 // ---- Fill (states 26, 27) ----
@@ -583,7 +583,7 @@ void CQxView::FillStart(Point16 p) {
   bandPoints[0] = p;
   XorCross(p);
   BeginDrag();
-  ChangeState(27);
+  ChangeState(kEditFillSeed);
   UpdateCursor(p);
 }
 
@@ -603,13 +603,13 @@ void CQxView::FillFinish(Point16) {
   RecordBytes& rec = *made;
   SetRecPt(rec, 32, bandPoints[0]);
   AddDrawingRecord(rec);
-  ChangeState(26);
+  ChangeState(kEditFillTool);
 }
 
 void CQxView::FillCancel(Point16) {
   XorCross(bandPoints[0]);
   ReleaseDrag();
-  ChangeState(26);
+  ChangeState(kEditFillTool);
 }
 
 // ---- Text (states 28, 29) ----
@@ -628,7 +628,7 @@ void CQxView::TextStart(Point16 p) {
   drawBand.direction = d.textDirection;
   XorTextBox(p, drawBand.text, drawBand.xScale, drawBand.yScale, drawBand.direction, kSolid);
   BeginDrag();
-  ChangeState(29);
+  ChangeState(kEditTextPosition);
   UpdateCursor(p);
 }
 
@@ -648,13 +648,13 @@ void CQxView::TextFinish(Point16) {
   SetRecPt(rec, kTextAnchor, bandPoints[0]);
   UpdateTextBox(rec);
   AddDrawingRecord(rec);
-  ChangeState(28);
+  ChangeState(kEditTextTool);
 }
 
 void CQxView::TextCancel(Point16) {
   XorTextBox(bandPoints[0], drawBand.text, drawBand.xScale, drawBand.yScale, drawBand.direction, kSolid);
   ReleaseDrag();
-  ChangeState(28);
+  ChangeState(kEditTextTool);
 }
 
 // ---- Bitmap and texture (states 30 to 33) ----
@@ -704,7 +704,7 @@ void CQxView::BitmapStart(Point16 p) {
   drawBand.boxSize = *size;
   XorRect(p, CornerFromSize16(p, drawBand.boxSize), kSolid);
   BeginDrag();
-  ChangeState(31);
+  ChangeState(kEditBitmapPosition);
   UpdateCursor(p);
 }
 
@@ -726,13 +726,13 @@ void CQxView::BitmapFinish(Point16) {
   SetRecPt(rec, kBitmapBox, bandPoints[0]);
   SetRecPt(rec, kBitmapBox + 4, CornerFromSize16(bandPoints[0], drawBand.boxSize));
   AddDrawingRecord(rec);
-  ChangeState(30);
+  ChangeState(kEditBitmapTool);
 }
 
 void CQxView::BitmapCancel(Point16) {
   XorRect(bandPoints[0], CornerFromSize16(bandPoints[0], drawBand.boxSize), kSolid);
   ReleaseDrag();
-  ChangeState(30);
+  ChangeState(kEditBitmapTool);
 }
 
 void CQxView::TextureStart(Point16 p) {
@@ -746,7 +746,7 @@ void CQxView::TextureStart(Point16 p) {
   drawBand.boxSize = MakePoint16(d.textureReamX * size->x, d.textureReamY * size->y);
   XorRect(p, CornerFromSize16(p, drawBand.boxSize), kSolid);
   BeginDrag();
-  ChangeState(33);
+  ChangeState(kEditTexturePosition);
   UpdateCursor(p);
 }
 
@@ -812,11 +812,11 @@ void CQxView::TextureFinish(Point16) {
     SetRecPt(rec, kTextureBox + 4, CornerFromSize16(bandPoints[0], drawBand.tileSize));
     AddDrawingRecord(rec);
   }
-  ChangeState(32);
+  ChangeState(kEditTextureTool);
 }
 
 void CQxView::TextureCancel(Point16) {
   XorRect(bandPoints[0], CornerFromSize16(bandPoints[0], drawBand.boxSize), kSolid);
   ReleaseDrag();
-  ChangeState(32);
+  ChangeState(kEditTextureTool);
 }

@@ -120,7 +120,7 @@ void CQxView::XorPlacementOutline() {
 void CQxView::PlaceStart(Point16 p) {
   bandPoints[0] = p;
   XorPlacementOutline();
-  ChangeState(35);
+  ChangeState(kEditPlacePosition);
   UpdateCursor(p);
 }
 
@@ -160,7 +160,7 @@ void CQxView::PlaceFinish(Point16) {
     AddControlRecord(ControlAt(pl, at, kind));
   adapter.ClearPlacement();
   PlacementKind = 0;
-  ChangeState(1);
+  ChangeState(kEditSelect);
 }
 
 void CQxView::PlaceAbort(Point16) {
@@ -168,7 +168,7 @@ void CQxView::PlaceAbort(Point16) {
   ReleaseDrag();
   UseSettingsSnap();
   PlacementKind = 0;
-  ChangeState(1);
+  ChangeState(kEditSelect);
 }
 
 void CQxView::PlaceCancel(Point16 p) {

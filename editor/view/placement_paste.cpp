@@ -38,7 +38,7 @@ void CQxView::PasteStart(Point16 p) {
   if (!pastePreview->PasteFromClipboard(this, at.x, at.y)) {
     pastePreview.reset();
     ReleaseDrag();
-    ChangeState(1);
+    ChangeState(kEditSelect);
     return;
   }
   ScreenData& c = pastePreview->content;
@@ -50,7 +50,7 @@ void CQxView::PasteStart(Point16 p) {
   if (pastePreview->HasSelectedAlignedItem()) UseOwnSnap(1, pitch, at.x % pitch, at.y % pitch);
   bandPoints[0] = bandPoints[1] = at;
   XorSelectionOutlines(Point16{}, *pastePreview);
-  ChangeState(48);
+  ChangeState(kEditPastePosition);
   UpdateCursor(p);
 }
 
@@ -68,7 +68,7 @@ void CQxView::PasteFinish(Point16) {
   pastePreview.reset();
   const uint32_t format = GetDocEnvironment().clipboardFormat;
   if (!doc_ || format == 0 || !plat::CurrentUi().clipboard().IsFormatAvailable(format)) {
-    ChangeState(1);
+    ChangeState(kEditSelect);
     return;
   }
   CQxDoc& d = *doc_;
@@ -132,14 +132,14 @@ void CQxView::PasteFinish(Point16) {
     if (d.GetSelectionBounds(bounds)) RedrawScreenRect(d, bounds);
     d.modified = 1;
   }
-  ChangeState(1);
+  ChangeState(kEditSelect);
 }
 
 void CQxView::PasteAbort(Point16) {
   ReleaseDrag();
   UseSettingsSnap();
   pastePreview.reset();
-  ChangeState(1);
+  ChangeState(kEditSelect);
 }
 
 void CQxView::PasteCancel(Point16 p) {

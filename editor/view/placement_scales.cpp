@@ -87,7 +87,7 @@ void CQxView::LineScaleStart(Point16 p) {
   XorRect(p, p);
   StartClickTimer(100);
   BeginDrag();
-  ChangeState(37);
+  ChangeState(kEditLineScaleBox);
 }
 
 void CQxView::LineScaleTrack(Point16 p) {
@@ -105,7 +105,7 @@ void CQxView::LineScaleFinish(Point16) {
   Point16 a = bandPoints[0], b = bandPoints[1];
   OrderCorners16(a, b);
   CreateLineScale(a, b, int(scaleDirection), int(scaleDivisions));
-  ChangeState(36);
+  ChangeState(kEditLineScaleTool);
 }
 
 void CQxView::LineScaleRelease(Point16 p) {
@@ -115,7 +115,7 @@ void CQxView::LineScaleRelease(Point16 p) {
 void CQxView::LineScaleCancel(Point16) {
   XorRect(bandPoints[0], bandPoints[1]);
   ReleaseDrag();
-  ChangeState(36);
+  ChangeState(kEditLineScaleTool);
 }
 
 void CQxView::CreateLineScale(Point16 a, Point16 b, int direction, int n) {
@@ -158,7 +158,7 @@ void CQxView::CircularScaleStart(Point16 p) {
   XorEllipse(CentreCorner(centreMode, p, p), p);
   StartClickTimer(100);
   BeginDrag();
-  ChangeState(39);
+  ChangeState(kEditCircleScaleOuter);
 }
 
 void CQxView::CircularScaleTrack(Point16 p) {
@@ -186,7 +186,7 @@ void CQxView::CircularScaleOuter(Point16) {
   bandPoints[2] = b;
   XorEllipse(bandPoints[0], bandPoints[1]);
   XorEllipse(Twice(scaleCentre, bandPoints[2]), bandPoints[2]);
-  ChangeState(40);
+  ChangeState(kEditCircleScaleInner);
 }
 
 void CQxView::CircularScaleRelease(Point16 p) {
@@ -215,7 +215,7 @@ void CQxView::CircularScaleInner(Point16) {
   XorEllipse(innerFirst, bandPoints[2]);
   bandPoints[3] = bandPoints[2];
   XorLine(scaleCentre, bandPoints[3], 2);
-  ChangeState(41);
+  ChangeState(kEditCircleScaleStart);
 }
 
 void CQxView::ScaleRadiusTrack(Point16 p) {
@@ -244,7 +244,7 @@ void CQxView::CircularScaleStartDir(Point16) {
   ProjectOntoEllipse16(innerStart, scaleCentre, innerRadii);
   ProjectOntoEllipse16(innerEnd, scaleCentre, innerRadii);
   XorScaleArcs(*this);
-  ChangeState(42);
+  ChangeState(kEditCircleScaleEnd);
 }
 
 void CQxView::ScaleEndTrack(Point16 p) {
@@ -262,26 +262,28 @@ void CQxView::CircularScaleFinish(Point16) {
   ReleaseDrag();
   CreateCircularScale(bandPoints[0], bandPoints[1], arcStart, arcEnd, innerFirst, bandPoints[2], innerStart, innerEnd,
                       int(scaleDivisions));
-  ChangeState(38);
+  ChangeState(kEditCircleScaleTool);
 }
 
 void CQxView::CircularScaleCancel(Point16) {
   switch (EditState) {
-    case 39: XorEllipse(CentreCorner(centreMode, bandPoints[0], bandPoints[1]), bandPoints[1]); break;
-    case 40:
+    case kEditCircleScaleOuter:
+      XorEllipse(CentreCorner(centreMode, bandPoints[0], bandPoints[1]), bandPoints[1]);
+      break;
+    case kEditCircleScaleInner:
       XorEllipse(bandPoints[0], bandPoints[1]);
       XorEllipse(Twice(scaleCentre, bandPoints[2]), bandPoints[2]);
       break;
-    case 41:
+    case kEditCircleScaleStart:
       XorEllipse(bandPoints[0], bandPoints[1]);
       XorEllipse(innerFirst, bandPoints[2]);
       XorLine(scaleCentre, bandPoints[3], 2);
       break;
-    case 42: XorScaleArcs(*this); break;
+    case kEditCircleScaleEnd: XorScaleArcs(*this); break;
     default: break;
   }
   ReleaseDrag();
-  ChangeState(38);
+  ChangeState(kEditCircleScaleTool);
 }
 
 void CQxView::CreateCircularScale(Point16 outerA, Point16 outerB, Point16 outerStart, Point16 outerEnd,
@@ -347,7 +349,7 @@ void CQxView::PolygonStart(Point16 p) {
   XorPolygonBand(*this);
   StartClickTimer(100);
   BeginDrag();
-  ChangeState(44);
+  ChangeState(kEditPolygonBox);
 }
 
 void CQxView::PolygonBoxTrack(Point16 p) {
@@ -369,7 +371,7 @@ void CQxView::PolygonBox(Point16) {
   scaleCentre = MidPoint16(a, b);
   bandPoints[2] = b;
   XorPolygonTurn(*this);
-  ChangeState(45);
+  ChangeState(kEditPolygonCorner);
 }
 
 void CQxView::PolygonRelease(Point16 p) {
@@ -388,16 +390,16 @@ void CQxView::PolygonFinish(Point16) {
   XorPolygonTurn(*this);
   ReleaseDrag();
   CreateRegularPolygon(bandPoints[0], bandPoints[1], bandPoints[2], int(polygonCorners));
-  ChangeState(43);
+  ChangeState(kEditPolygonTool);
 }
 
 void CQxView::PolygonCancel(Point16) {
-  if (EditState == 44)
+  if (EditState == kEditPolygonBox)
     XorPolygonBand(*this);
   else
     XorPolygonTurn(*this);
   ReleaseDrag();
-  ChangeState(43);
+  ChangeState(kEditPolygonTool);
 }
 
 void CQxView::CreateRegularPolygon(Point16 a, Point16 b, Point16 dir, int n) {

@@ -86,9 +86,9 @@ class CQxView : public plat::ScrollView {
 
   // ---- States ----
   // The entry of commands and cancels: only an idle state is left. The previous state.
-  uint32_t SetEditState(uint32_t state);
+  EditStateId SetEditState(EditStateId state);
   // The tools' own step (no attribute panel change). The previous state.
-  uint32_t ChangeState(uint32_t state);
+  EditStateId ChangeState(EditStateId state);
 
   // ---- Cursor and capture ----
   void UpdateCursor(Point16 p);
@@ -368,8 +368,8 @@ class CQxView : public plat::ScrollView {
 
   // What and how the view draws.
   ScreenDisplayInfo displayInfo;
-  // The editing state (1 to 48) and what states 34 and 35 place.
-  uint32_t EditState = 1;
+  // The editing state and what the placement states place.
+  EditStateId EditState = kEditSelect;
   uint32_t PlacementKind = 0;
   plat::Point lastMousePoint;
   uint32_t shiftLatch = 0;

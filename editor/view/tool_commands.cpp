@@ -25,14 +25,24 @@ namespace {
 // The command ids of the tool commands and the states during which each shows checked.
 struct ToolCommand {
   uint32_t id;
-  uint32_t state;  // the state the command starts (scale and polygon: after their dialog)
-  uint32_t firstChecked, lastChecked;
+  EditStateId state;  // the state the command starts (scale and polygon: after their dialog)
+  EditStateId firstChecked, lastChecked;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {32840, 7, 7, 8},    {32841, 9, 9, 12},   {32842, 13, 13, 15}, {32843, 16, 16, 18},
-    {32844, 19, 19, 20}, {32869, 21, 21, 23}, {32845, 24, 24, 25}, {32846, 26, 26, 27},
-    {32847, 28, 28, 29}, {32848, 30, 30, 31}, {32870, 32, 32, 33}, {32821, 36, 36, 37},
-    {32820, 38, 38, 42}, {32917, 43, 43, 45},
+    {32840, kEditLineTool, kEditLineTool, kEditLineEnd},
+    {32841, kEditArcTool, kEditArcTool, kEditArcEnd},
+    {32842, kEditPolylineTool, kEditPolylineTool, kEditPolylineMore},
+    {32843, kEditSplineTool, kEditSplineTool, kEditSplineMore},
+    {32844, kEditRectTool, kEditRectTool, kEditRectCorner},
+    {32869, kEditParallelogramTool, kEditParallelogramTool, kEditParallelogramCorner},
+    {32845, kEditEllipseTool, kEditEllipseTool, kEditEllipseBox},
+    {32846, kEditFillTool, kEditFillTool, kEditFillSeed},
+    {32847, kEditTextTool, kEditTextTool, kEditTextPosition},
+    {32848, kEditBitmapTool, kEditBitmapTool, kEditBitmapPosition},
+    {32870, kEditTextureTool, kEditTextureTool, kEditTexturePosition},
+    {32821, kEditLineScaleTool, kEditLineScaleTool, kEditLineScaleBox},
+    {32820, kEditCircleScaleTool, kEditCircleScaleTool, kEditCircleScaleEnd},
+    {32917, kEditPolygonTool, kEditPolygonTool, kEditPolygonCorner},
 };
 
 enum : uint32_t {
@@ -53,7 +63,7 @@ enum : uint32_t {
 
 uint16_t DocKind(const CQxView& v) { return v.GetDocument() ? uint16_t(v.GetDocument()->kind) : 0; }
 
-bool InRange(uint32_t state, uint32_t first, uint32_t last) { return state >= first && state <= last; }
+bool InRange(EditStateId state, EditStateId first, EditStateId last) { return state >= first && state <= last; }
 
 bool IsPanelCode200to399() {
   const ToolCommandServices& s = GetToolCommandServices();
@@ -95,28 +105,28 @@ void CQxView::OnLineScale() {
   if (dlg.DoModal() != plat::kIdOk) return;
   scaleDirection = uint32_t(dlg.direction);
   scaleDivisions = uint32_t(dlg.divisions);
-  SetEditState(1);
-  SetEditState(36);
+  SetEditState(kEditSelect);
+  SetEditState(kEditLineScaleTool);
 }
 
 void CQxView::OnCircularScale() {
   CDlgScaleProp dlg(0);
   if (dlg.DoModal() != plat::kIdOk) return;
   scaleDivisions = uint32_t(dlg.divisions);
-  SetEditState(1);
-  SetEditState(38);
+  SetEditState(kEditSelect);
+  SetEditState(kEditCircleScaleTool);
 }
 
 void CQxView::OnPolygon() {
   CDlgPolygonProp dlg;
   if (dlg.DoModal() != plat::kIdOk) return;
   polygonCorners = uint32_t(dlg.corners);
-  SetEditState(1);
-  SetEditState(43);
+  SetEditState(kEditSelect);
+  SetEditState(kEditPolygonTool);
 }
 
 void CQxView::OnListBrowse() {
-  if (EditState != 1 || !doc_) return;
+  if (EditState != kEditSelect || !doc_) return;
   CDlgListBrowse dlg(*doc_, displayInfo, this);
   if (dlg.DoModal() != plat::kIdOk) return;
   ClearAllMarks();
@@ -153,10 +163,11 @@ void CQxView::OnDisplayConfirmation() {
 
 void RegisterToolCommands(CQxView& view) {
   CQxView* v = &view;
-  view.OnCommand(kCmdSelectMode, [v] { v->SetEditState(1); });
+  view.OnCommand(kCmdSelectMode, [v] { v->SetEditState(kEditSelect); });
   view.OnUpdate(kCmdSelectMode, [v](plat::CmdUI& ui) {
     ui.enabled = true;
-    ui.checked = InRange(v->EditState, 1, 6) || v->EditState == 34 || v->EditState == 35;
+    ui.checked = InRange(v->EditState, kEditSelect, kEditResizing) || v->EditState == kEditPlaceWaiting ||
+                 v->EditState == kEditPlacePosition;
   });
   for (const ToolCommand& t : kToolCommands) {
     if (t.id != kCmdTexture && t.id != kCmdPolygon)
@@ -181,11 +192,11 @@ void RegisterToolCommands(CQxView& view) {
   view.OnUpdate(kCmdTexture, [v](plat::CmdUI& ui) {
     const uint16_t k = DocKind(*v);
     ui.enabled = IsScreenDocKind(k) || IsLibraryPartDocKind(k);
-    ui.checked = InRange(v->EditState, 32, 33);
+    ui.checked = InRange(v->EditState, kEditTextureTool, kEditTexturePosition);
   });
   view.OnUpdate(kCmdPolygon, [v](plat::CmdUI& ui) {
     ui.enabled = !IsPanelCode200to399();
-    ui.checked = InRange(v->EditState, 43, 45);
+    ui.checked = InRange(v->EditState, kEditPolygonTool, kEditPolygonCorner);
   });
 
   // The selection filters: drawings everywhere, controls in a library part, parts in a screen.
@@ -208,7 +219,7 @@ void RegisterToolCommands(CQxView& view) {
   view.OnCommand(kCmdRefresh, [v] { v->OnRefresh(); });
   view.OnUpdate(kCmdRefresh, [v](plat::CmdUI& ui) { ui.enabled = IsGraphicDocKind(DocKind(*v)); });
   view.OnCommand(kCmdListBrowse, [v] { v->OnListBrowse(); });
-  view.OnUpdate(kCmdListBrowse, [v](plat::CmdUI& ui) { ui.enabled = v->EditState == 1; });
+  view.OnUpdate(kCmdListBrowse, [v](plat::CmdUI& ui) { ui.enabled = v->EditState == kEditSelect; });
   view.OnCommand(kCmdDisplayConfirmation, [v] { v->OnDisplayConfirmation(); });
   view.OnUpdate(kCmdDisplayConfirmation, [](plat::CmdUI& ui) { ui.enabled = true; });
 }

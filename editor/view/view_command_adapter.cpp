@@ -17,10 +17,10 @@ void ViewCommandAdapter::SetSnapSource() {
 }
 
 void ViewCommandAdapter::BeginPlacement() {
-  view_.SetEditState(1);
+  view_.SetEditState(kEditSelect);
   view_.PlacementKind = uint32_t(placement_.kind);
   view_.BeginDrag();
-  view_.ChangeState(34);
+  view_.ChangeState(kEditPlaceWaiting);
 }
 
 void ViewCommandAdapter::DrawPartCross(int index) { view_.DrawPartCrossAt(index); }

@@ -24,7 +24,7 @@ bool CQxView::CanPaste() const {
 }
 bool CQxView::CanDelete() const { return doc_ && doc_->HasSelection(true); }
 bool CQxView::CanSelectAll() const {
-  if (!doc_ || EditState != 1) return false;
+  if (!doc_ || EditState != kEditSelect) return false;
   const ScreenData& c = doc_->content;
   return c.drawings.count + c.controls.count + c.parts.count > 0;
 }
@@ -57,7 +57,7 @@ void CQxView::OnPaste() {
   if (!CanPaste()) return;
   // The paste states position the clipboard's elements; they come with the placement tools.
   BeginDrag();
-  ChangeState(47);
+  ChangeState(kEditPasteWaiting);
 }
 
 void CQxView::OnDelete() {

@@ -51,16 +51,38 @@ Rect16 Widen(const Rect16& r, int by) {
 }
 
 // States whose move routine shows the Shift constraint, and those that show Ctrl's centre mode.
-bool ShiftRedrawState(uint32_t s) {
+bool ShiftRedrawState(EditStateId s) {
   switch (s) {
-    case 4: case 5: case 6: case 8: case 10: case 11: case 12: case 14: case 15: case 17: case 18: case 20:
-    case 22: case 23: case 25: case 37: case 39: case 40: case 41: case 42: case 44: case 45: case 46:
-      return true;
+    case kEditMoving:
+    case kEditPointMove:
+    case kEditResizing:
+    case kEditLineEnd:
+    case kEditArcBox:
+    case kEditArcStart:
+    case kEditArcEnd:
+    case kEditPolylineSecond:
+    case kEditPolylineMore:
+    case kEditSplineSecond:
+    case kEditSplineMore:
+    case kEditRectCorner:
+    case kEditParallelogramSide:
+    case kEditParallelogramCorner:
+    case kEditEllipseBox:
+    case kEditLineScaleBox:
+    case kEditCircleScaleOuter:
+    case kEditCircleScaleInner:
+    case kEditCircleScaleStart:
+    case kEditCircleScaleEnd:
+    case kEditPolygonBox:
+    case kEditPolygonCorner:
+    case kEditAreaResize: return true;
     default:
       return false;
   }
 }
-bool CtrlRedrawState(uint32_t s) { return s == 10 || s == 25 || s == 39 || s == 44; }
+bool CtrlRedrawState(EditStateId s) {
+  return s == kEditArcBox || s == kEditEllipseBox || s == kEditCircleScaleOuter || s == kEditPolygonBox;
+}
 
 }  // namespace
 
@@ -203,13 +225,13 @@ int HandleToCursorCode(int hit) {
 
 // ---- States ----
 
-uint32_t CQxView::SetEditState(uint32_t state) {
-  const uint32_t old = EditState;
+EditStateId CQxView::SetEditState(EditStateId state) {
+  const EditStateId old = EditState;
   if (state == old) return old;
   if (IsIdleState(old)) EditState = state;
-  if (old == 1 && doc_) ClearAllMarks();
+  if (old == kEditSelect && doc_) ClearAllMarks();
   ViewEnvironment& env = GetViewEnvironment();
-  if (old != 1 && state == 1) {
+  if (old != kEditSelect && state == kEditSelect) {
     if (env.closeDrawingAttributePanel) env.closeDrawingAttributePanel();
     return old;
   }
@@ -218,10 +240,10 @@ uint32_t CQxView::SetEditState(uint32_t state) {
   return old;
 }
 
-uint32_t CQxView::ChangeState(uint32_t state) {
+EditStateId CQxView::ChangeState(EditStateId state) {
   Point16 p;
   if (ToScreenPoint(lastMousePoint, p)) UpdateCursor(p);
-  const uint32_t old = EditState;
+  const EditStateId old = EditState;
   EditState = state;
   return old;
 }
@@ -257,17 +279,24 @@ void CQxView::UpdateCursor(Point16 p) {
   const ViewEnvironment& env = GetViewEnvironment();
   int index = 0;
   switch (EditState) {
-    case 1: case 3: {
+    case kEditSelect:
+    case kEditPressed: {
       const int code = HitCursorCode(p);
       index = code >= 0 && code < 15 ? kByHit[code] : 0;
       break;
     }
-    case 2: index = 0; break;
-    case 4: index = 12; break;
-    case 5: case 6: index = 11; break;
-    case 26: case 28: case 30: case 32: case 34: case 47: index = 21; break;
-    case 35: index = env.curXor ? 4 : 1; break;
-    case 46:
+    case kEditSelectBox: index = 0; break;
+    case kEditMoving: index = 12; break;
+    case kEditPointMove:
+    case kEditResizing: index = 11; break;
+    case kEditFillTool:
+    case kEditTextTool:
+    case kEditBitmapTool:
+    case kEditTextureTool:
+    case kEditPlaceWaiting:
+    case kEditPasteWaiting: index = 21; break;
+    case kEditPlacePosition: index = env.curXor ? 4 : 1; break;
+    case kEditAreaResize:
       switch (pressTarget.hit) {
         case kHandleTopLeft: index = 18; break;
         case kHandleTopRight: index = 17; break;
@@ -547,7 +576,7 @@ void CQxView::OnMouseMove(uint32_t, plat::Point p) {
     env.setPositionText(text);
   }
   UpdateCursor(d);
-  if (!ok || EditState < 2) return;
+  if (!ok || EditState <= kEditSelect) return;
   if (auto h = GetEditState(EditState).mouseMove) h(*this, d);
 }
 
@@ -563,9 +592,9 @@ void CQxView::OnKeyPress(int key, int, uint32_t keyFlags) {
   switch (key) {
     case plat::vk::kReturn: {
       Point16 d;
-      if (ToScreenPoint(lastMousePoint, d) && EditState >= 1 && EditState <= 45) {
+      if (ToScreenPoint(lastMousePoint, d) && EditState >= kEditSelect && EditState <= kEditPolygonCorner) {
         const EditStateRow& row = GetEditState(EditState);
-        if (EditState == 1)
+        if (EditState == kEditSelect)
           SelectOpen(d);
         else if (row.lbuttonDown)
           row.lbuttonDown(*this, d);
@@ -585,7 +614,7 @@ void CQxView::OnKeyPress(int key, int, uint32_t keyFlags) {
       }
       break;
     case plat::vk::kEscape:
-      if (EditState >= 7 && EditState <= 45) {
+      if (EditState >= kEditLineTool && EditState <= kEditPolygonCorner) {
         Point16 d;
         if (!ToScreenPoint(lastMousePoint, d)) d = Point16{};
         if (auto h = GetEditState(EditState).cancel) h(*this, d);
@@ -595,18 +624,18 @@ void CQxView::OnKeyPress(int key, int, uint32_t keyFlags) {
     case plat::vk::kUp:
     case plat::vk::kRight:
     case plat::vk::kDown:
-      if (EditState == 1 && doc_ && doc_->HasSelection())
+      if (EditState == kEditSelect && doc_ && doc_->HasSelection())
         MoveSelectionByKey(key);
       else
         MoveCursorByKey(key);
       break;
     case plat::vk::kDelete:
-      if (EditState == 1) OnDelete();
+      if (EditState == kEditSelect) OnDelete();
       break;
     case 'A': case 'D': case 'S': case 'X': case 'Z':
     case 97: case 100: case 115: case 120: case 122:
       // The keypad 1 and 4, F4, F9 and F11 codes act as A, D, S, X and Z.
-      if (shiftLatch && EditState == 1 && doc_ && IsLibraryDocKind(uint16_t(doc_->kind))) {
+      if (shiftLatch && EditState == kEditSelect && doc_ && IsLibraryDocKind(uint16_t(doc_->kind))) {
         const char letter = key >= 97 ? (key == 97 ? 'A' : key == 100 ? 'D' : key == 115 ? 'S' : key == 120 ? 'X' : 'Z')
                                       : char(key);
         FitAreaToContent(letter);

@@ -71,14 +71,14 @@ void CQxView::SelectPress(Point16 p) {
     ShowAreaText(Point16{}, false);
     UseOwnSnap(0, 0, 0, 0);
     BeginDrag();
-    ChangeState(46);
+    ChangeState(kEditAreaResize);
     return;
   }
   auto band = [&] {
     bandPoints[0] = bandPoints[1] = p;
     XorRect(p, p);
     BeginDrag();
-    ChangeState(2);
+    ChangeState(kEditSelectBox);
   };
   if (shiftLatch && ctrlLatch) return band();
 
@@ -151,7 +151,7 @@ void CQxView::SelectPress(Point16 p) {
     }
     UseOwnSnap(snap[0], snap[1], snap[2], snap[3]);
     if (hit == 1 || hit == 2) StartClickTimer(100);
-    ChangeState(3);
+    ChangeState(kEditPressed);
     return;
   }
   if (shiftLatch) return;
@@ -218,7 +218,7 @@ void CQxView::BandRelease(Point16) {
     for (int i = 0; i < c.drawings.count; ++i)
       if (IsDrawingInsideRect(c.drawings.slots[size_t(i)], r))
         SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
-  ChangeState(1);
+  ChangeState(kEditSelect);
 }
 
 // ---- Click or drag ----
@@ -232,23 +232,23 @@ void CQxView::PressTrack(Point16 p) {
     case 2:
       XorSelectionOutlines(off, *doc_);
       BeginDrag();
-      ChangeState(4);
+      ChangeState(kEditMoving);
       break;
     case 3:
       if ((pressTarget.kind == 1 && pressTarget.index >= 0 && pressTarget.index < doc_->content.drawings.count) ||
           (pressTarget.kind == 2 && pressTarget.index >= 0 && pressTarget.index < doc_->content.controls.count)) {
         XorPointOutline(off);
         BeginDrag();
-        ChangeState(5);
+        ChangeState(kEditPointMove);
       } else {
-        ChangeState(1);
+        ChangeState(kEditSelect);
       }
       break;
     default:
       XorResizeOutlines(off);
       ShowResizeFactors(off, false);
       BeginDrag();
-      ChangeState(6);
+      ChangeState(kEditResizing);
       break;
   }
 }
@@ -267,7 +267,7 @@ void CQxView::PressRelease(Point16 p) {
     if (pressTarget.kind == 2 && i < c.controls.count) SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
     if (pressTarget.kind == 1 && i < c.drawings.count) SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
   }
-  ChangeState(1);
+  ChangeState(kEditSelect);
   UpdateCursor(p);
 }
 
@@ -460,7 +460,7 @@ void CQxView::MoveRelease(Point16) {
   } else if (changed) {
     FinishChange(before, false);
   }
-  ChangeState(1);
+  ChangeState(kEditSelect);
 }
 
 // ---- One point ----
@@ -525,7 +525,7 @@ void CQxView::PointRelease(Point16) {
     RedrawRectPair(d, b0, b1);
     d.modified = 1;
   }
-  ChangeState(1);
+  ChangeState(kEditSelect);
 }
 
 // ---- Resizing ----
@@ -627,7 +627,7 @@ void CQxView::ResizeRelease(Point16) {
     RedrawRectPair(d, selectionBox, box);
     d.modified = 1;
   }
-  ChangeState(1);
+  ChangeState(kEditSelect);
 }
 
 // ---- Library area ----
@@ -664,7 +664,7 @@ void CQxView::AreaRelease(Point16) {
   UpdateScrollSizes();
   Invalidate(false);
   doc_->modified = 1;
-  ChangeState(1);
+  ChangeState(kEditSelect);
 }
 
 void CQxView::ShowDrawMenu() {

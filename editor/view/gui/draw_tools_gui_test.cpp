@@ -69,23 +69,23 @@ TEST_F(DrawToolsGui, ARubberBandAndTheFiguresDrawn) {
 
   // A rectangle dragged from (40, 40) to (240, 160): the rubber band shows while the button is
   // held.
-  v.SetEditState(19);
+  v.SetEditState(kEditRectTool);
   Mouse(MouseMsg::Move, 40, 40);
   Mouse(MouseMsg::LButtonDown, 40, 40, plat::mk::kLButton);
   Wait();
   Mouse(MouseMsg::Move, 140, 100, plat::mk::kLButton);
   Mouse(MouseMsg::Move, 240, 160, plat::mk::kLButton);
-  EXPECT_EQ(v.EditState, 20u);
+  EXPECT_EQ(v.EditState, kEditRectCorner);
   EXPECT_TRUE(Screenshot("draw_tools_rubber_band"));
   Mouse(MouseMsg::LButtonUp, 240, 160);
-  EXPECT_EQ(v.EditState, 19u);
+  EXPECT_EQ(v.EditState, kEditRectTool);
   ASSERT_EQ(doc.content.drawings.count, 1);
   EXPECT_EQ(PointAt(0, 32), MakePoint16(40, 40));
   EXPECT_EQ(PointAt(0, 36), MakePoint16(240, 160));
 
   // A line held horizontal with Shift, by two clicks.
   defaults.lineColor = 14;
-  v.SetEditState(7);
+  v.SetEditState(kEditLineTool);
   Click(40, 200);
   Key(WXK_SHIFT, true);
   Click(300, 212);
@@ -95,11 +95,11 @@ TEST_F(DrawToolsGui, ARubberBandAndTheFiguresDrawn) {
 
   // An ellipse, a continuous line ended by a double click, an arc.
   defaults.lineColor = 10;
-  v.SetEditState(24);
+  v.SetEditState(kEditEllipseTool);
   Click(300, 40);
   Click(420, 160);
   defaults.lineColor = 11;
-  v.SetEditState(13);
+  v.SetEditState(kEditPolylineTool);
   Click(40, 260);
   Click(140, 320);
   Click(240, 260);
@@ -108,19 +108,19 @@ TEST_F(DrawToolsGui, ARubberBandAndTheFiguresDrawn) {
   Mouse(MouseMsg::LButtonUp, 340, 320);
   Wait();
   defaults.lineColor = 13;
-  v.SetEditState(9);
+  v.SetEditState(kEditArcTool);
   Click(460, 40);
   Click(600, 160);
   Click(620, 100);
   Click(530, 180);
   // A text and a bitmap.
-  v.SetEditState(28);
+  v.SetEditState(kEditTextTool);
   Click(40, 360);
   Click(40, 360);
-  v.SetEditState(30);
+  v.SetEditState(kEditBitmapTool);
   Click(420, 300);
   Click(420, 300);
-  v.SetEditState(1);
+  v.SetEditState(kEditSelect);
   ASSERT_EQ(doc.content.drawings.count, 7);
   EXPECT_EQ(RecU16(doc.content.drawings.slots[3].record, kDrawCount), 4);
   EXPECT_EQ(ui.capture(), nullptr);

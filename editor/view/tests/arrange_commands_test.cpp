@@ -308,7 +308,7 @@ TEST_F(Arrange, ArrowKeysMoveByTheStepThatApplies) {
       AppendControl(doc.content.controls, fixtures::Switch("SW1", R(200, 200, 219, 219)));
       v.SelectControl(0, GetControlSelectFlag(doc.content.controls.slots[0]));
     }
-    v.EditState = 1;
+    v.EditState = kEditSelect;
     v.UserKey(true, c.key, 1, plat::kf::kExtended);
     Rect16 want = R(100, 100, 139, 139);
     OffsetRect16(c.moved, want);

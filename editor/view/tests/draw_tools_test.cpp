@@ -96,7 +96,7 @@ std::vector<Point16> Points(RecordView r, size_t offset, int n) {
 TEST_F(DrawTools, EachToolBuildsItsRecord) {
   struct Case {
     const char* name;
-    uint32_t state;
+    EditStateId state;
     std::function<void(DrawTools&)> script;
     uint16_t type;
     uint32_t size;
@@ -104,38 +104,46 @@ TEST_F(DrawTools, EachToolBuildsItsRecord) {
     std::vector<Point16> points;
   };
   const Case cases[] = {
-      {"line", 7, [](DrawTools& t) { t.Click(10, 10), t.Click(30, 12); }, 0x100, 40, 32, {{10, 10}, {30, 12}}},
-      {"rectangle, corners ordered", 19, [](DrawTools& t) { t.Click(50, 40), t.Click(20, 80); }, 0x110, 40, 32,
+      {"line", kEditLineTool,
+       [](DrawTools& t) { t.Click(10, 10), t.Click(30, 12); }, 0x100, 40, 32, {{10, 10}, {30, 12}}},
+      {"rectangle, corners ordered", kEditRectTool,
+       [](DrawTools& t) { t.Click(50, 40), t.Click(20, 80); }, 0x110, 40, 32,
        {{20, 40}, {50, 80}}},
-      {"ellipse, span made even", 24, [](DrawTools& t) { t.Click(100, 100), t.Click(121, 111); }, 0x112, 40, 32,
+      {"ellipse, span made even", kEditEllipseTool,
+       [](DrawTools& t) { t.Click(100, 100), t.Click(121, 111); }, 0x112, 40, 32,
        {{100, 100}, {120, 110}}},
-      {"arc: box, start to the right, end below", 9,
+      {"arc: box, start to the right, end below", kEditArcTool,
        [](DrawTools& t) { t.Click(100, 100), t.Click(140, 120), t.Click(200, 110), t.Click(120, 200); }, 0x102, 48,
        32, {{100, 100}, {140, 120}, {140, 110}, {120, 120}}},
-      {"arc whose end is its start", 9,
+      {"arc whose end is its start", kEditArcTool,
        [](DrawTools& t) { t.Click(100, 100), t.Click(140, 120), t.Click(120, 50), t.Click(120, 90); }, 0x102, 48, 32,
        {{100, 100}, {140, 120}, {120, 100}, {120, 100}}},
-      {"continuous line ended by a double click", 13,
+      {"continuous line ended by a double click", kEditPolylineTool,
        [](DrawTools& t) { t.Click(10, 10), t.Click(50, 10), t.Click(50, 50), t.DoubleClick(10, 50); }, 0x101, 48, 32,
        {{10, 10}, {50, 10}, {50, 50}, {10, 50}}},
-      {"continuous line ended on its last point", 13,
+      {"continuous line ended on its last point", kEditPolylineTool,
        [](DrawTools& t) { t.Click(10, 10), t.Click(50, 10), t.Click(50, 10); }, 0x101, 40, 32, {{10, 10}, {50, 10}}},
-      {"continuous line of one point", 13, [](DrawTools& t) { t.DoubleClick(30, 30); }, 0x101, 36, 32, {{30, 30}}},
-      {"spline", 16,
+      {"continuous line of one point", kEditPolylineTool,
+       [](DrawTools& t) { t.DoubleClick(30, 30); }, 0x101, 36, 32, {{30, 30}}},
+      {"spline", kEditSplineTool,
        [](DrawTools& t) { t.Click(10, 100), t.Click(60, 150), t.Click(110, 100), t.DoubleClick(160, 150); }, 0x103,
        48, 32, {{10, 100}, {60, 150}, {110, 100}, {160, 150}}},
-      {"parallelogram", 21, [](DrawTools& t) { t.Click(10, 200), t.Click(60, 200), t.Click(80, 240); }, 0x111, 44,
+      {"parallelogram", kEditParallelogramTool,
+       [](DrawTools& t) { t.Click(10, 200), t.Click(60, 200), t.Click(80, 240); }, 0x111, 44,
        32, {{10, 200}, {80, 240}, {60, 200}}},
-      {"fill seed where the cross stands", 26,
+      {"fill seed where the cross stands", kEditFillTool,
        [](DrawTools& t) { t.Click(300, 300), t.Move(310, 305), t.Move(300, 300), t.Press(300, 300); }, 0x120, 36, 32,
        {{300, 300}}},
-      {"text", 28, [](DrawTools& t) { t.Click(200, 20), t.Click(210, 30); }, 0x130, 39, kTextAnchor,
+      {"text", kEditTextTool, [](DrawTools& t) { t.Click(200, 20), t.Click(210, 30); }, 0x130, 39, kTextAnchor,
        {{210, 30}, {225, 45}}},
-      {"bitmap of the member's size", 30, [](DrawTools& t) { t.Click(100, 100), t.Click(120, 130); }, 0x140, 34,
+      {"bitmap of the member's size", kEditBitmapTool,
+       [](DrawTools& t) { t.Click(100, 100), t.Click(120, 130); }, 0x140, 34,
        kBitmapBox, {{120, 130}, {151, 161}}},
-      {"bitmap kept inside the screen", 30, [](DrawTools& t) { t.Click(100, 100), t.Click(630, 470); }, 0x140, 34,
+      {"bitmap kept inside the screen", kEditBitmapTool,
+       [](DrawTools& t) { t.Click(100, 100), t.Click(630, 470); }, 0x140, 34,
        kBitmapBox, {{608, 448}, {639, 479}}},
-      {"texture: one tile", 32, [](DrawTools& t) { t.Click(100, 100), t.Click(40, 60); }, 0x150, 42, kTextureBox,
+      {"texture: one tile", kEditTextureTool,
+       [](DrawTools& t) { t.Click(100, 100), t.Click(40, 60); }, 0x150, 42, kTextureBox,
        {{40, 60}, {71, 75}}},
   };
   for (const Case& c : cases) {
@@ -157,7 +165,7 @@ TEST_F(DrawTools, EachToolBuildsItsRecord) {
     }
     EXPECT_EQ(doc.modified, 1u);
     EXPECT_EQ(doc.undo.At(0).kind, uint32_t(kUndoAddDrawing));
-    v.SetEditState(1);
+    v.SetEditState(kEditSelect);
   }
   const RecordView text = doc.content.drawings.slots[11].record;
   EXPECT_EQ(RecText(text, kTextChars, 3), "AB");
@@ -181,23 +189,23 @@ TEST_F(DrawTools, TheFiguresSurviveSavingTheScreen) {
   GetDocEnvironment().saveScreenDialog = [&](const ScreenSaveRequest& req) {
     return std::optional<ScreenSaveAnswer>(ScreenSaveAnswer{path, "DRAWN", req.comment, 0});
   };
-  const std::vector<std::pair<uint32_t, std::vector<plat::Point>>> scripts = {
-      {19, {{20, 20}, {200, 120}}},
-      {13, {{20, 200}, {120, 260}, {220, 200}, {220, 200}}},
-      {16, {{20, 300}, {80, 360}, {140, 300}, {140, 300}}},
-      {9, {{300, 20}, {400, 100}, {420, 60}, {350, 120}}},
-      {21, {{300, 200}, {360, 200}, {380, 240}}},
-      {24, {{450, 200}, {520, 260}}},
-      {28, {{300, 400}, {300, 400}}},
-      {30, {{500, 20}, {500, 20}}},
-      {32, {{500, 300}, {500, 300}}},
-      {26, {{600, 470}, {600, 470}}},
-      {7, {{10, 470}, {300, 470}}},
+  const std::vector<std::pair<EditStateId, std::vector<plat::Point>>> scripts = {
+      {kEditRectTool, {{20, 20}, {200, 120}}},
+      {kEditPolylineTool, {{20, 200}, {120, 260}, {220, 200}, {220, 200}}},
+      {kEditSplineTool, {{20, 300}, {80, 360}, {140, 300}, {140, 300}}},
+      {kEditArcTool, {{300, 20}, {400, 100}, {420, 60}, {350, 120}}},
+      {kEditParallelogramTool, {{300, 200}, {360, 200}, {380, 240}}},
+      {kEditEllipseTool, {{450, 200}, {520, 260}}},
+      {kEditTextTool, {{300, 400}, {300, 400}}},
+      {kEditBitmapTool, {{500, 20}, {500, 20}}},
+      {kEditTextureTool, {{500, 300}, {500, 300}}},
+      {kEditFillTool, {{600, 470}, {600, 470}}},
+      {kEditLineTool, {{10, 470}, {300, 470}}},
   };
   for (const auto& [tool, clicks] : scripts) {
     v.SetEditState(tool);
     for (const plat::Point& p : clicks) Click(p.x, p.y);
-    v.SetEditState(1);
+    v.SetEditState(kEditSelect);
   }
   ASSERT_EQ(doc.content.drawings.count, int(scripts.size()));
   ASSERT_EQ(doc.SaveScreen(), 1);
@@ -215,7 +223,7 @@ TEST_F(DrawTools, TheFiguresSurviveSavingTheScreen) {
 
 TEST_F(DrawTools, ShiftAndCtrlConstrainTheFigure) {
   // Shift keeps a line horizontal or vertical.
-  v.SetEditState(7);
+  v.SetEditState(kEditLineTool);
   Click(10, 10);
   Key(plat::vk::kShift, true);
   Move(30, 12);
@@ -226,7 +234,7 @@ TEST_F(DrawTools, ShiftAndCtrlConstrainTheFigure) {
   Press(12, 30);
   EXPECT_EQ(Points(Last(), 32, 2), (std::vector<Point16>{{10, 10}, {10, 30}}));
   // Shift makes a square of the larger extent.
-  v.SetEditState(19);
+  v.SetEditState(kEditRectTool);
   Click(10, 10);
   Move(40, 20);
   Press(40, 20);
@@ -234,7 +242,7 @@ TEST_F(DrawTools, ShiftAndCtrlConstrainTheFigure) {
   Key(plat::vk::kShift, false);
 
   // Ctrl centres the ellipse on the press point; a drag draws it.
-  v.SetEditState(24);
+  v.SetEditState(kEditEllipseTool);
   Key(plat::vk::kControl, true);
   Press(100, 100);
   ui.Advance(150);
@@ -260,27 +268,27 @@ TEST_F(DrawTools, ShiftAndCtrlConstrainTheFigure) {
   Key(plat::vk::kControl, false);
   EXPECT_EQ(view_test::Differences(Shown(), plain, 0, 0), 0);
   Key(plat::vk::kEscape, true);
-  EXPECT_EQ(v.EditState, 24u);
+  EXPECT_EQ(v.EditState, kEditEllipseTool);
   EXPECT_EQ(StaleOnScreen(), 0);
   Key(plat::vk::kEscape, true);
-  EXPECT_EQ(v.EditState, 1u);
+  EXPECT_EQ(v.EditState, kEditSelect);
 }
 
 // A press and release 3 dots apart, or a release before the click timer ran out, leaves the
 // figure in progress; a release away from the press after the timer ends it.
 TEST_F(DrawTools, ReleasesFollowTheClickTimerRule) {
-  v.SetEditState(7);
+  v.SetEditState(kEditLineTool);
   Press(100, 100);
   Move(110, 100);
   Release(110, 100);  // 10 dots away but within the timer
-  EXPECT_EQ(v.EditState, 8u);
+  EXPECT_EQ(v.EditState, kEditLineEnd);
   ui.Advance(150);
   Move(103, 102);
   Release(103, 102);  // after the timer but within 4 dots
-  EXPECT_EQ(v.EditState, 8u);
+  EXPECT_EQ(v.EditState, kEditLineEnd);
   Move(110, 100);
   Release(110, 100);
-  EXPECT_EQ(v.EditState, 7u);
+  EXPECT_EQ(v.EditState, kEditLineTool);
   ASSERT_EQ(doc.content.drawings.count, 1);
   EXPECT_EQ(Points(Last(), 32, 2), (std::vector<Point16>{{100, 100}, {110, 100}}));
 
@@ -297,13 +305,13 @@ TEST_F(DrawTools, ReleasesFollowTheClickTimerRule) {
   EXPECT_NE(LastMessage().find("E238"), std::string::npos);
   Move(220, 200);
   Release(220, 200);
-  EXPECT_EQ(v.EditState, 7u);
+  EXPECT_EQ(v.EditState, kEditLineTool);
   EXPECT_EQ(doc.content.drawings.count, 3);
 }
 
 // The arrow keys move the cursor one pixel and the rubber line follows; Enter is the press.
 TEST_F(DrawTools, ArrowKeysAndEnterDrawALine) {
-  v.SetEditState(7);
+  v.SetEditState(kEditLineTool);
   Click(100, 100);
   Move(110, 100);
   Key(plat::vk::kRight, true);
@@ -320,16 +328,21 @@ TEST_F(DrawTools, ArrowKeysAndEnterDrawALine) {
 TEST_F(DrawTools, DegenerateFiguresAreRefused) {
   struct Case {
     const char* name;
-    uint32_t tool, refusedIn;
+    EditStateId tool, refusedIn;
     std::function<void(DrawTools&)> script;
   };
   const Case cases[] = {
-      {"rectangle without width", 19, 20, [](DrawTools& t) { t.Click(50, 50), t.Click(50, 80); }},
-      {"ellipse without height", 24, 25, [](DrawTools& t) { t.Click(50, 50), t.Click(90, 50); }},
-      {"arc of a zero radius", 9, 10, [](DrawTools& t) { t.Click(50, 50), t.Click(51, 80); }},
-      {"continuous line's second point on the first", 13, 14, [](DrawTools& t) { t.Click(50, 50), t.Click(50, 50); }},
-      {"spline's second point on the first", 16, 17, [](DrawTools& t) { t.Click(50, 50), t.Click(50, 50); }},
-      {"parallelogram's side of no length", 21, 22, [](DrawTools& t) { t.Click(50, 50), t.Click(50, 50); }},
+      {"rectangle without width", kEditRectTool, kEditRectCorner,
+       [](DrawTools& t) { t.Click(50, 50), t.Click(50, 80); }},
+      {"ellipse without height", kEditEllipseTool, kEditEllipseBox,
+       [](DrawTools& t) { t.Click(50, 50), t.Click(90, 50); }},
+      {"arc of a zero radius", kEditArcTool, kEditArcBox, [](DrawTools& t) { t.Click(50, 50), t.Click(51, 80); }},
+      {"continuous line's second point on the first", kEditPolylineTool, kEditPolylineSecond,
+       [](DrawTools& t) { t.Click(50, 50), t.Click(50, 50); }},
+      {"spline's second point on the first", kEditSplineTool, kEditSplineSecond,
+       [](DrawTools& t) { t.Click(50, 50), t.Click(50, 50); }},
+      {"parallelogram's side of no length", kEditParallelogramTool, kEditParallelogramSide,
+       [](DrawTools& t) { t.Click(50, 50), t.Click(50, 50); }},
   };
   int beeps = 0;
   for (const Case& c : cases) {
@@ -342,7 +355,7 @@ TEST_F(DrawTools, DegenerateFiguresAreRefused) {
     EXPECT_EQ(v.EditState, c.refusedIn);
     EXPECT_EQ(ui.capture(), &v);
     EXPECT_EQ(doc.content.drawings.count, 0);
-    if (c.tool == 19 || c.tool == 24 || c.tool == 9) {
+    if (c.tool == kEditRectTool || c.tool == kEditEllipseTool || c.tool == kEditArcTool) {
       EXPECT_NE(Changed(), 0) << "the rubber band stays";
     }
     Cancel(50, 50);
@@ -350,10 +363,10 @@ TEST_F(DrawTools, DegenerateFiguresAreRefused) {
     EXPECT_EQ(ui.capture(), nullptr);
     EXPECT_EQ(Changed(), 0);
     Cancel(50, 50);
-    EXPECT_EQ(v.EditState, 1u);
+    EXPECT_EQ(v.EditState, kEditSelect);
   }
   // A refused rectangle ends at a valid second corner.
-  v.SetEditState(19);
+  v.SetEditState(kEditRectTool);
   Click(50, 50);
   Click(50, 80);
   Click(70, 80);
@@ -362,12 +375,12 @@ TEST_F(DrawTools, DegenerateFiguresAreRefused) {
 }
 
 TEST_F(DrawTools, AContinuousLineHoldsFiftyPoints) {
-  v.SetEditState(13);
+  v.SetEditState(kEditPolylineTool);
   for (int i = 0; i < 50; ++i) Click(10 + 12 * i, i % 2 ? 19 : 10);
   Click(300, 400);  // a 51st point is not taken
   Move(310, 410);
   Press(310, 410);
-  EXPECT_EQ(v.EditState, 15u);
+  EXPECT_EQ(v.EditState, kEditPolylineMore);
   v.UserMouse(MouseMsg::LButtonDblClk, {310, 410}, plat::mk::kLButton);
   ASSERT_EQ(doc.content.drawings.count, 1);
   EXPECT_EQ(RecU16(Last(), kDrawCount), 50);
@@ -377,20 +390,20 @@ TEST_F(DrawTools, AContinuousLineHoldsFiftyPoints) {
 }
 
 TEST_F(DrawTools, ASplineNeedsThreePoints) {
-  v.SetEditState(16);
+  v.SetEditState(kEditSplineTool);
   Click(10, 100);
   Click(60, 150);
-  EXPECT_EQ(v.EditState, 18u);
+  EXPECT_EQ(v.EditState, kEditSplineMore);
   // A double click on the second point: two fixed points are not a spline.
   DoubleClick(60, 150);
-  EXPECT_EQ(v.EditState, 18u);
+  EXPECT_EQ(v.EditState, kEditSplineMore);
   EXPECT_EQ(doc.content.drawings.count, 0);
   // A press on the last fixed point does not end it either; a third point does.
   Press(60, 150);
-  EXPECT_EQ(v.EditState, 18u);
+  EXPECT_EQ(v.EditState, kEditSplineMore);
   Click(110, 100);
   Click(110, 100);
-  EXPECT_EQ(v.EditState, 16u);
+  EXPECT_EQ(v.EditState, kEditSplineTool);
   ASSERT_EQ(doc.content.drawings.count, 1);
   EXPECT_EQ(Points(Last(), 32, 3), (std::vector<Point16>{{10, 100}, {60, 150}, {110, 100}}));
   EXPECT_EQ(RecU16(Last(), kDrawResolution), 8);
@@ -401,26 +414,26 @@ TEST_F(DrawTools, ASplineNeedsThreePoints) {
 // tool; nothing is created.
 TEST_F(DrawTools, CancelAtEveryStepLeavesTheScreenClean) {
   struct Case {
-    uint32_t tool;
+    EditStateId tool;
     std::vector<plat::Point> clicks;
   };
   const Case cases[] = {
-      {7, {{10, 10}}},
-      {9, {{100, 100}}},
-      {9, {{100, 100}, {140, 120}}},
-      {9, {{100, 100}, {140, 120}, {200, 110}}},
-      {13, {{10, 10}}},
-      {13, {{10, 10}, {50, 10}, {50, 50}}},
-      {16, {{10, 100}}},
-      {16, {{10, 100}, {60, 150}, {110, 100}}},
-      {19, {{50, 40}}},
-      {21, {{10, 200}}},
-      {21, {{10, 200}, {60, 200}}},
-      {24, {{100, 100}}},
-      {26, {{300, 300}}},
-      {28, {{200, 20}}},
-      {30, {{100, 100}}},
-      {32, {{100, 100}}},
+      {kEditLineTool, {{10, 10}}},
+      {kEditArcTool, {{100, 100}}},
+      {kEditArcTool, {{100, 100}, {140, 120}}},
+      {kEditArcTool, {{100, 100}, {140, 120}, {200, 110}}},
+      {kEditPolylineTool, {{10, 10}}},
+      {kEditPolylineTool, {{10, 10}, {50, 10}, {50, 50}}},
+      {kEditSplineTool, {{10, 100}}},
+      {kEditSplineTool, {{10, 100}, {60, 150}, {110, 100}}},
+      {kEditRectTool, {{50, 40}}},
+      {kEditParallelogramTool, {{10, 200}}},
+      {kEditParallelogramTool, {{10, 200}, {60, 200}}},
+      {kEditEllipseTool, {{100, 100}}},
+      {kEditFillTool, {{300, 300}}},
+      {kEditTextTool, {{200, 20}}},
+      {kEditBitmapTool, {{100, 100}}},
+      {kEditTextureTool, {{100, 100}}},
   };
   bool useEsc = false;
   for (const Case& c : cases) {
@@ -439,7 +452,7 @@ TEST_F(DrawTools, CancelAtEveryStepLeavesTheScreenClean) {
     EXPECT_EQ(ui.capture(), nullptr);
     EXPECT_EQ(Changed(), 0);
     EXPECT_EQ(doc.content.drawings.count, 0);
-    v.SetEditState(1);
+    v.SetEditState(kEditSelect);
   }
   EXPECT_TRUE(doc.undo.Empty());
 }
@@ -476,26 +489,26 @@ struct DrawToolMembers : DrawTools {
 
 TEST_F(DrawToolMembers, LibraryMemberProblemsKeepTheToolState) {
   struct Case {
-    uint32_t tool;
+    EditStateId tool;
     const char* name;
     std::string headline;
     std::string more;  // another part of the box's text
   };
   const std::string e245 = "E245: Cannot refer file to library.";
   const Case cases[] = {
-      {30, "", "E225: Name of bitmap is not inputted.", "Explanation: input bitmap name"},
-      {30, "NOSUCH", "E225: Name of bitmap is not inputted.", ""},
-      {30, "GONE", e245, "GONE.BMP"},
-      {30, "BAD", "E224: Bitmap file invalid.", "BAD.BMP"},
-      {30, "WIDE", "E215: Cannot be arranged because size out of side.", "size of element exceeds"},
-      {30, "FLAT", "E215: Cannot be arranged because size out of side.", ""},
-      {32, "", "E227: Name of texture is not inputted.", "input texture name"},
-      {32, "GONE", e245, "GONE.TEX"},
-      {32, "BAD", "E226: Texture file invalid.", "BAD.TEX"},
+      {kEditBitmapTool, "", "E225: Name of bitmap is not inputted.", "Explanation: input bitmap name"},
+      {kEditBitmapTool, "NOSUCH", "E225: Name of bitmap is not inputted.", ""},
+      {kEditBitmapTool, "GONE", e245, "GONE.BMP"},
+      {kEditBitmapTool, "BAD", "E224: Bitmap file invalid.", "BAD.BMP"},
+      {kEditBitmapTool, "WIDE", "E215: Cannot be arranged because size out of side.", "size of element exceeds"},
+      {kEditBitmapTool, "FLAT", "E215: Cannot be arranged because size out of side.", ""},
+      {kEditTextureTool, "", "E227: Name of texture is not inputted.", "input texture name"},
+      {kEditTextureTool, "GONE", e245, "GONE.TEX"},
+      {kEditTextureTool, "BAD", "E226: Texture file invalid.", "BAD.TEX"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::strcpy(c.tool == 30 ? defaults.bitmapName : defaults.textureName, c.name);
+    std::strcpy(c.tool == kEditBitmapTool ? defaults.bitmapName : defaults.textureName, c.name);
     v.SetEditState(c.tool);
     const size_t shown = ui.boxes.shown().size();
     Click(100, 100);
@@ -505,16 +518,16 @@ TEST_F(DrawToolMembers, LibraryMemberProblemsKeepTheToolState) {
     EXPECT_EQ(v.EditState, c.tool);
     EXPECT_EQ(ui.capture(), nullptr);
     EXPECT_EQ(Changed(), 0);
-    v.SetEditState(1);
+    v.SetEditState(kEditSelect);
   }
   // An empty text: E223 on the first press, no rubber band.
   defaults.text[0] = 0;
-  v.SetEditState(28);
+  v.SetEditState(kEditTextTool);
   Click(100, 100);
   EXPECT_EQ(LastMessage(),
             "E223: Text is not inputted.\n\nExplanation: input character into attribute dialog. press attribute button of "
             "drawing toolbar if attribute dialog is not showed.");
-  EXPECT_EQ(v.EditState, 28u);
+  EXPECT_EQ(v.EditState, kEditTextTool);
   EXPECT_EQ(Changed(), 0);
   EXPECT_EQ(doc.content.drawings.count, 0);
 }
@@ -526,10 +539,10 @@ TEST_F(DrawToolMembers, AFirstGenerationTextureIsSpreadIntoDrawings) {
   DrawingListData tex;
   ASSERT_EQ(LoadTextureFile(textures.members[0].path, tex), 1);
   ASSERT_GT(tex.drawings.count, 0);
-  v.SetEditState(32);
+  v.SetEditState(kEditTextureTool);
   Click(100, 100);
   Click(40, 60);
-  EXPECT_EQ(v.EditState, 32u);
+  EXPECT_EQ(v.EditState, kEditTextureTool);
   ASSERT_EQ(doc.content.drawings.count, tex.drawings.count);
   EXPECT_EQ(LastMessage(), "Texture is spreaded to screen.");
   for (int i = 0; i < tex.drawings.count; ++i) {
@@ -541,19 +554,19 @@ TEST_F(DrawToolMembers, AFirstGenerationTextureIsSpreadIntoDrawings) {
   }
   EXPECT_EQ(doc.undo.At(0).kind, uint32_t(kUndoPaste));
   EXPECT_EQ(doc.modified, 1u);
-  v.SetEditState(1);
+  v.SetEditState(kEditSelect);
   ASSERT_TRUE(v.CanUndo());
   v.OnUndo();
   EXPECT_EQ(doc.content.drawings.count, 0);
 
   // A name that left the library and a file that left the disk: nothing is spread.
   std::strcpy(defaults.textureName, "BRICK");
-  v.SetEditState(32);
+  v.SetEditState(kEditTextureTool);
   Click(100, 100);
   std::strcpy(defaults.textureName, "NOSUCH");
   Click(40, 60);
   EXPECT_EQ(LastMessage().rfind("E232: Data not exist in library.", 0), 0u);
-  EXPECT_EQ(v.EditState, 32u);
+  EXPECT_EQ(v.EditState, kEditTextureTool);
   EXPECT_EQ(doc.content.drawings.count, 0);
 }
 
@@ -561,13 +574,13 @@ TEST_F(DrawToolMembers, AFirstGenerationTextureIsSpreadIntoDrawings) {
 TEST_F(DrawTools, AFullTableRefusesTheFigure) {
   const RecordBytes line = MakeDrawingRecord(kDrawLine);
   while (doc.content.drawings.count < DrawingTable::kCapacity) AppendDrawing(doc.content.drawings, line);
-  v.SetEditState(7);
+  v.SetEditState(kEditLineTool);
   Click(10, 10);
   Click(30, 30);
   EXPECT_EQ(LastMessage(), "E206: Cannot be created or saved. exceeds the max.");
   EXPECT_EQ(doc.content.drawings.count, DrawingTable::kCapacity);
   EXPECT_TRUE(doc.undo.Empty());
-  EXPECT_EQ(v.EditState, 7u);
+  EXPECT_EQ(v.EditState, kEditLineTool);
 }
 
 }  // namespace

@@ -22,12 +22,24 @@ constexpr uint32_t kSelectAll = 57642;
 
 // The tool commands and the states during which each shows checked.
 struct CheckedRange {
-  uint32_t id, first, last;
+  uint32_t id;
+  EditStateId first, last;
 };
 constexpr CheckedRange kRanges[] = {
-    {32840, 7, 8},   {32841, 9, 12},  {32842, 13, 15}, {32843, 16, 18}, {32844, 19, 20},
-    {32869, 21, 23}, {32845, 24, 25}, {32846, 26, 27}, {32847, 28, 29}, {32848, 30, 31},
-    {32870, 32, 33}, {32821, 36, 37}, {32820, 38, 42}, {32917, 43, 45},
+    {32840, kEditLineTool, kEditLineEnd},
+    {32841, kEditArcTool, kEditArcEnd},
+    {32842, kEditPolylineTool, kEditPolylineMore},
+    {32843, kEditSplineTool, kEditSplineMore},
+    {32844, kEditRectTool, kEditRectCorner},
+    {32869, kEditParallelogramTool, kEditParallelogramCorner},
+    {32845, kEditEllipseTool, kEditEllipseBox},
+    {32846, kEditFillTool, kEditFillSeed},
+    {32847, kEditTextTool, kEditTextPosition},
+    {32848, kEditBitmapTool, kEditBitmapPosition},
+    {32870, kEditTextureTool, kEditTexturePosition},
+    {32821, kEditLineScaleTool, kEditLineScaleBox},
+    {32820, kEditCircleScaleTool, kEditCircleScaleEnd},
+    {32917, kEditPolygonTool, kEditPolygonCorner},
 };
 
 struct ToolCommands : view_test::ViewFixture {
@@ -107,11 +119,14 @@ TEST_F(ToolCommands, EachToolButtonStartsItsToolAndShowsPressed) {
   Open(kDocScreen);
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32783}));
   struct Case {
-    uint32_t id, state;
+    uint32_t id;
+    EditStateId state;
     uint16_t panel;
-  } cases[] = {{32840, 7, 0x100},  {32841, 9, 0x102},  {32842, 13, 0x101}, {32843, 16, 0x103}, {32844, 19, 0x110},
-               {32869, 21, 0x111}, {32845, 24, 0x112}, {32846, 26, 0x120}, {32847, 28, 0x130}, {32848, 30, 0x140},
-               {32870, 32, 0x150}};
+  } cases[] = {
+      {32840, kEditLineTool, 0x100},    {32841, kEditArcTool, 0x102},    {32842, kEditPolylineTool, 0x101},
+      {32843, kEditSplineTool, 0x103},  {32844, kEditRectTool, 0x110},   {32869, kEditParallelogramTool, 0x111},
+      {32845, kEditEllipseTool, 0x112}, {32846, kEditFillTool, 0x120},   {32847, kEditTextTool, 0x130},
+      {32848, kEditBitmapTool, 0x140},  {32870, kEditTextureTool, 0x150}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(frame.RunCommand(c.id));
@@ -120,18 +135,20 @@ TEST_F(ToolCommands, EachToolButtonStartsItsToolAndShowsPressed) {
     EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{c.id}));
   }
   ASSERT_TRUE(frame.RunCommand(32783));
-  EXPECT_EQ(v.EditState, 1u);
+  EXPECT_EQ(v.EditState, kEditSelect);
   EXPECT_EQ(panelType, 0);  // the attribute panel closes
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32783}));
 }
 
 TEST_F(ToolCommands, ButtonsAreCheckedOverTheWholeRangeOfTheirTool) {
   Open(kDocScreen);
-  for (uint32_t state = 1; state <= 48; ++state) {
+  for (uint32_t n = kEditSelect; n <= kEditPastePosition; ++n) {
+    const auto state = EditStateId(n);
     SCOPED_TRACE(state);
     v.EditState = state;
     std::set<uint32_t> want;
-    if ((state >= 1 && state <= 6) || state == 34 || state == 35) want.insert(32783);
+    if ((state >= kEditSelect && state <= kEditResizing) || state == kEditPlaceWaiting || state == kEditPlacePosition)
+      want.insert(32783);
     for (const CheckedRange& r : kRanges)
       if (state >= r.first && state <= r.last) want.insert(r.id);
     EXPECT_EQ(CheckedTools(), want);
@@ -144,7 +161,7 @@ TEST_F(ToolCommands, CreateMenuShowsTheToolAtWork) {
   Open(kDocScreen);
   frame.SetMenu(qxres::Menu(128));
   GetToolCommandServices().isPanelCode200to399 = [] { return true; };
-  v.EditState = 40;
+  v.EditState = kEditCircleScaleInner;
   const plat::MenuItem create = frame.OpenedPopup(1);
   ASSERT_EQ(create.text, "Create(&D)");
   std::map<plat::CtrlId, const plat::MenuItem*> items;
@@ -166,11 +183,11 @@ TEST_F(ToolCommands, CreateMenuShowsTheToolAtWork) {
 
 TEST_F(ToolCommands, AToolChosenWhileAFigureIsHalfDrawnLeavesTheState) {
   Open(kDocScreen);
-  v.EditState = 8;  // a straight line's first point is down
+  v.EditState = kEditLineEnd;  // a straight line's first point is down
   frame.RunCommand(32844);
-  EXPECT_EQ(v.EditState, 8u);
+  EXPECT_EQ(v.EditState, kEditLineEnd);
   frame.RunCommand(32783);
-  EXPECT_EQ(v.EditState, 8u);
+  EXPECT_EQ(v.EditState, kEditLineEnd);
   // The pressed button is the tool really at work.
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32840}));
 }
@@ -189,7 +206,7 @@ TEST_F(ToolCommands, TextureToolOnlyInAScreenOrALibraryPart) {
     EXPECT_EQ(frame.RunCommand(32870), allowed);
     // Even reached past the update handler, the command does nothing in a texture.
     view.Execute(32870);
-    EXPECT_EQ(view.EditState, allowed ? 32u : 1u);
+    EXPECT_EQ(view.EditState, allowed ? kEditTextureTool : kEditSelect);
     frame.SetActiveTarget(nullptr);
   }
 }
@@ -262,7 +279,7 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
   ASSERT_TRUE(frame.RunCommand(32821));
   EXPECT_EQ(v.scaleDirection, 1u);
   EXPECT_EQ(v.scaleDivisions, 12u);
-  EXPECT_EQ(v.EditState, 36u);
+  EXPECT_EQ(v.EditState, kEditLineScaleTool);
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32821}));
   // Cancel changes nothing.
   ui.OnModal(256, [](plat::Dialog& d) {
@@ -271,7 +288,7 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
   });
   frame.RunCommand(32821);
   EXPECT_EQ(v.scaleDivisions, 12u);
-  EXPECT_EQ(v.EditState, 36u);
+  EXPECT_EQ(v.EditState, kEditLineScaleTool);
 }
 
 TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
@@ -285,7 +302,7 @@ TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
   ASSERT_TRUE(frame.RunCommand(32820));
   EXPECT_EQ(v.scaleDivisions, 24u);
   EXPECT_EQ(v.scaleDirection, 1u);
-  EXPECT_EQ(v.EditState, 38u);
+  EXPECT_EQ(v.EditState, kEditCircleScaleTool);
   EXPECT_EQ(panelType, 0x100);
 }
 
@@ -297,7 +314,7 @@ TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
   });
   ASSERT_TRUE(frame.RunCommand(32917));
   EXPECT_EQ(v.polygonCorners, 6u);
-  EXPECT_EQ(v.EditState, 43u);
+  EXPECT_EQ(v.EditState, kEditPolygonTool);
   ui.OnModal(260, [](plat::Dialog& d) {
     d.UserSetText(1308, "9");
     d.UserClick(plat::kIdCancel);
@@ -318,10 +335,10 @@ TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
 
 TEST_F(ToolCommands, ScaleChosenWhileAFigureIsHalfDrawnLeavesTheState) {
   Open(kDocScreen);
-  v.EditState = 20;
+  v.EditState = kEditRectCorner;
   ui.OnModal(256, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   frame.RunCommand(32821);
-  EXPECT_EQ(v.EditState, 20u);
+  EXPECT_EQ(v.EditState, kEditRectCorner);
 }
 
 TEST_F(ToolCommands, ListBrowseSelectsThePickedRowsAndRunsTheAttributeCommand) {
@@ -382,7 +399,7 @@ TEST_F(ToolCommands, ListBrowseOnlyInSelectModeAndCancelKeepsTheSelection) {
   frame.RunCommand(32857);
   EXPECT_EQ(SelectedDrawings(), 0);
   EXPECT_EQ(SelectedParts(), 1);
-  v.EditState = 7;
+  v.EditState = kEditLineTool;
   EXPECT_FALSE(Button(32857).enabled);
   EXPECT_FALSE(frame.RunCommand(32857));
 }
