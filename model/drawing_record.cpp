@@ -8,6 +8,7 @@
 #include "model/curve_geometry.h"
 #include "model/color_index.h"
 #include "model/hit_test.h"
+#include "model/record_fields.h"
 #include "model/stored_record.h"
 
 namespace {
@@ -50,15 +51,15 @@ void WithRect(RecordSpan rec, size_t off, Fn fn) {
   SetRecRect(rec, off, r);
 }
 
-// Applies fn to an arc's box and end points (the four points stored at 32), in place.
+// Applies fn to an arc's box and end points (the four points stored from kDrawBox), in place.
 template <typename Fn>
 void WithArc(RecordSpan rec, Fn fn) {
-  RingSector rs = RecRing(rec, 32);
+  RingSector rs = RecRing(rec, kDrawBox);
   fn(rs);
-  SetRecPt(rec, 32, rs.tl);
-  SetRecPt(rec, 36, rs.br);
-  SetRecPt(rec, 40, rs.start);
-  SetRecPt(rec, 44, rs.end);
+  SetRecPt(rec, kDrawBox, rs.tl);
+  SetRecPt(rec, kDrawBoxEnd, rs.br);
+  SetRecPt(rec, kArcStart, rs.start);
+  SetRecPt(rec, kArcEnd, rs.end);
 }
 
 // Applies fn to the top-left corner of a fixed-size box stored at off; the bottom-right follows.
@@ -159,19 +160,19 @@ int IsAreaDrawing(RecordView rec) {
 
 RecordBytes MakeDrawingRecord(uint16_t type, uint16_t count) {
   RecordBytes rec(kDrawPoints + 16, 0);
-  SetRecU16(rec, 0, type);
+  SetRecU16(rec, kRecordType, type);
   if (type == kDrawPolyline || type == kDrawSpline) SetRecU16(rec, kDrawCount, count);
   if (type == kDrawText) SetRecU16(rec, kTextByteCount, count);
   rec.resize(std::max<uint32_t>(GetDrawingRecordSize(rec), 8));
-  SetRecU32(rec, 4, uint32_t(rec.size() - 8));
+  SetRecU32(rec, kRecordLength, uint32_t(rec.size() - kRecordHeadSize));
   return rec;
 }
 
 int GetDrawingRecordBox(RecordView rec, Rect16& out) {
   switch (RecType(rec)) {
     case kDrawLine:
-      out = BoundsOf2Points16(RecPt(rec, 32), RecPt(rec, 36));
-      ArrowBounds(rec, out, RecPt(rec, 32), RecPt(rec, 36), RecPt(rec, 36), RecPt(rec, 32));
+      out = BoundsOf2Points16(RecPt(rec, kLineStart), RecPt(rec, kLineEnd));
+      ArrowBounds(rec, out, RecPt(rec, kLineStart), RecPt(rec, kLineEnd), RecPt(rec, kLineEnd), RecPt(rec, kLineStart));
       return 1;
     case kDrawPolyline:
     case kDrawSpline: {
@@ -187,16 +188,17 @@ int GetDrawingRecordBox(RecordView rec, Rect16& out) {
     }
     case kDrawArc:
     case kDrawRect:
-      out = RecRect(rec, 32);
+      out = RecRect(rec, kDrawBox);
       return 1;
     case kDrawParallelogram:
-      out = GetParallelogramBounds(RecPt(rec, 32), RecPt(rec, 36), RecPt(rec, 40));
+      out = GetParallelogramBounds(RecPt(rec, kParallelogramP0), RecPt(rec, kParallelogramP1),
+                                   RecPt(rec, kParallelogramP2));
       return 1;
     case kDrawEllipse:
-      out = BoundsOf2Points16(RecPt(rec, 32), RecPt(rec, 36));
+      out = BoundsOf2Points16(RecPt(rec, kDrawBox), RecPt(rec, kDrawBoxEnd));
       return 1;
     case kDrawFill:
-      out = Rect16{RecPt(rec, 32), RecPt(rec, 32)};
+      out = Rect16{RecPt(rec, kFillSeed), RecPt(rec, kFillSeed)};
       return 1;
     case kDrawText:
       out = TextBox(rec);
@@ -227,8 +229,8 @@ int GetDrawingRecordPoints(RecordView rec, Point16* out, int n) {
   int k = 0;
   switch (RecType(rec)) {
     case kDrawLine:
-      pts[k++] = RecPt(rec, 32);
-      pts[k++] = RecPt(rec, 36);
+      pts[k++] = RecPt(rec, kLineStart);
+      pts[k++] = RecPt(rec, kLineEnd);
       break;
     case kDrawPolyline:
     case kDrawSpline:
@@ -238,12 +240,12 @@ int GetDrawingRecordPoints(RecordView rec, Point16* out, int n) {
       }
       break;
     case kDrawArc:
-      pts[k++] = RecPt(rec, 40);
-      pts[k++] = RecPt(rec, 44);
-      if (RecU16(rec, kDrawLinkEnds)) pts[k++] = MidPoint16(RecPt(rec, 32), RecPt(rec, 36));
+      pts[k++] = RecPt(rec, kArcStart);
+      pts[k++] = RecPt(rec, kArcEnd);
+      if (RecU16(rec, kDrawLinkEnds)) pts[k++] = MidPoint16(RecPt(rec, kDrawBox), RecPt(rec, kDrawBoxEnd));
       break;
     case kDrawRect:
-      k = GetRectCorners(pts, RecRect(rec, 32), 4);
+      k = GetRectCorners(pts, RecRect(rec, kDrawBox), 4);
       break;
     case kDrawBitmap:
       k = GetRectCorners(pts, RecRect(rec, kBitmapBox), 4);
@@ -255,13 +257,14 @@ int GetDrawingRecordPoints(RecordView rec, Point16* out, int n) {
       k = GetRectCorners(pts, RecRect(rec, kTextureBox), 4);
       break;
     case kDrawParallelogram:
-      k = GetParallelogramCorners(pts, RecPt(rec, 32), RecPt(rec, 36), RecPt(rec, 40), 4);
+      k = GetParallelogramCorners(pts, RecPt(rec, kParallelogramP0), RecPt(rec, kParallelogramP1),
+                                  RecPt(rec, kParallelogramP2), 4);
       break;
     case kDrawEllipse:
-      k = GetEllipseExtremes(pts, RecRect(rec, 32), 4);
+      k = GetEllipseExtremes(pts, RecRect(rec, kDrawBox), 4);
       break;
     case kDrawFill:
-      pts[k++] = RecPt(rec, 32);
+      pts[k++] = RecPt(rec, kFillSeed);
       break;
     default:
       break;
@@ -283,8 +286,8 @@ int GetDrawingRecordHandles(RecordView rec, uint16_t flags, HandleMark* out, int
     auto add = [&](Point16 p) { h[k++] = HandleMark{p, kHandleVertex}; };
     switch (t) {
       case kDrawLine:
-        add(RecPt(rec, 32));
-        add(RecPt(rec, 36));
+        add(RecPt(rec, kLineStart));
+        add(RecPt(rec, kLineEnd));
         break;
       case kDrawPolyline:
       case kDrawSpline:
@@ -292,11 +295,11 @@ int GetDrawingRecordHandles(RecordView rec, uint16_t flags, HandleMark* out, int
           for (int i = 0; i < StoredPoints(rec); ++i) add(RecPt(rec, kDrawPoints + 4 * size_t(i)));
         break;
       case kDrawArc:
-        add(RecPt(rec, 40));
-        add(RecPt(rec, 44));
+        add(RecPt(rec, kArcStart));
+        add(RecPt(rec, kArcEnd));
         break;
       case kDrawParallelogram: {
-        Point16 p0 = RecPt(rec, 32), p1 = RecPt(rec, 36), p2 = RecPt(rec, 40);
+        Point16 p0 = RecPt(rec, kParallelogramP0), p1 = RecPt(rec, kParallelogramP1), p2 = RecPt(rec, kParallelogramP2);
         Point16 p3 = ParallelogramFourth16(p0, p1, p2);
         add(MidPoint16(p0, p2));
         add(MidPoint16(p2, p1));
@@ -305,7 +308,7 @@ int GetDrawingRecordHandles(RecordView rec, uint16_t flags, HandleMark* out, int
         break;
       }
       case kDrawFill:
-        add(RecPt(rec, 32));
+        add(RecPt(rec, kFillSeed));
         break;
       default:
         break;
@@ -322,7 +325,7 @@ int HitTestDrawingRecord(RecordView rec, const PickPoint& pick) {
   bool closed = RecU16(rec, kDrawLinkEnds) != 0;
   switch (t) {
     case kDrawLine:
-      return HitSegment(pick, RecPt(rec, 32), RecPt(rec, 36));
+      return HitSegment(pick, RecPt(rec, kLineStart), RecPt(rec, kLineEnd));
     case kDrawPolyline:
     case kDrawSpline: {
       Point16 pts[kMaxDrawingPoints + 8];
@@ -337,20 +340,20 @@ int HitTestDrawingRecord(RecordView rec, const PickPoint& pick) {
       return hit;
     }
     case kDrawArc: {
-      RingSector rs = RecRing(rec, 32);
+      RingSector rs = RecRing(rec, kDrawBox);
       if (area) return PtInPie16(pick, rs);
       return RecU16(rec, kDrawLinkEnds) ? HitPieOutline(pick, rs) : HitArc(pick, rs);
     }
     case kDrawRect:
-      return area ? PtInRectArea(pick, RecRect(rec, 32)) : HitRectOutline(pick, RecRect(rec, 32));
+      return area ? PtInRectArea(pick, RecRect(rec, kDrawBox)) : HitRectOutline(pick, RecRect(rec, kDrawBox));
     case kDrawParallelogram: {
-      Point16 p0 = RecPt(rec, 32), p1 = RecPt(rec, 36), p2 = RecPt(rec, 40);
+      Point16 p0 = RecPt(rec, kParallelogramP0), p1 = RecPt(rec, kParallelogramP1), p2 = RecPt(rec, kParallelogramP2);
       return area ? PtInParallelogram(pick, p0, p1, p2) : HitParallelogramOutline(pick, p0, p1, p2);
     }
     case kDrawEllipse:
-      return area ? PtInEllipse16(pick, RecRect(rec, 32)) : HitEllipseOutline(pick, RecRect(rec, 32));
+      return area ? PtInEllipse16(pick, RecRect(rec, kDrawBox)) : HitEllipseOutline(pick, RecRect(rec, kDrawBox));
     case kDrawFill:
-      return PtInPickBox(pick, RecPt(rec, 32));
+      return PtInPickBox(pick, RecPt(rec, kFillSeed));
     case kDrawText:
     case kDrawBitmap:
     case kDrawTexture: {
@@ -366,7 +369,7 @@ int HitTestDrawingRecord(RecordView rec, const PickPoint& pick) {
 int IsDrawingRecordInsideRect(RecordView rec, const Rect16& rc) {
   Rect16 b;
   if (RecType(rec) == kDrawArc)
-    b = GetArcBounds(RecRing(rec, 32));
+    b = GetArcBounds(RecRing(rec, kDrawBox));
   else if (!GetDrawingRecordBounds(rec, b))
     return 0;
   return RectInRect16(rc, b);
@@ -419,15 +422,15 @@ namespace {
 
 // Puts the arc end point stored at off back onto the arc's ellipse.
 void ProjectArcEnd(RecordSpan rec, size_t off) {
-  Rect16 box = RecRect(rec, 32);
+  Rect16 box = RecRect(rec, kDrawBox);
   Point16 p = RecPt(rec, off);
   ProjectOntoEllipse16(p, MidPoint16(box.tl, box.br), HalfSize16(box.tl, box.br));
   SetRecPt(rec, off, p);
 }
 
 void ProjectArcEnds(RecordSpan rec) {
-  ProjectArcEnd(rec, 40);
-  ProjectArcEnd(rec, 44);
+  ProjectArcEnd(rec, kArcStart);
+  ProjectArcEnd(rec, kArcEnd);
 }
 
 int ResizeText(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint16_t handle, int pin) {
@@ -470,13 +473,13 @@ int ResizeDrawingRecord(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint
                  [&](Point16* p, int n) { ScalePointsToBox16(nb, ob, p, n); });
       return 1;
     case kDrawParallelogram:
-      WithPoints(rec, 32, 3, [&](Point16* p, int) { ScalePoints3ToBox16(nb, ob, p); });
+      WithPoints(rec, kParallelogramP0, 3, [&](Point16* p, int) { ScalePoints3ToBox16(nb, ob, p); });
       return 1;
     case kDrawEllipse:
-      WithPoints(rec, 32, 2, [&](Point16* p, int) { ScaleEllipseToBox16(nb, ob, p); });
+      WithPoints(rec, kDrawBox, 2, [&](Point16* p, int) { ScaleEllipseToBox16(nb, ob, p); });
       return 1;
     case kDrawFill:
-      WithPoints(rec, 32, 1, [&](Point16* p, int) { ScalePointToBox16(nb, ob, p[0]); });
+      WithPoints(rec, kFillSeed, 1, [&](Point16* p, int) { ScalePointToBox16(nb, ob, p[0]); });
       return 1;
     case kDrawTexture:
       scaleRect(kTextureBox);
@@ -550,7 +553,7 @@ int MoveDrawingRecordPoint(RecordSpan rec, int index, Point16 off) {
 int RotateDrawingRecord(RecordSpan rec, Point16 c, int turns) {
   switch (RecType(rec)) {
     case kDrawLine:
-      WithPoints(rec, 32, 2, [&](Point16* p, int) { RotatePoints2(c, turns, p); });
+      WithPoints(rec, kLineStart, 2, [&](Point16* p, int) { RotatePoints2(c, turns, p); });
       return 1;
     case kDrawPolyline:
     case kDrawSpline:
@@ -561,13 +564,13 @@ int RotateDrawingRecord(RecordSpan rec, Point16 c, int turns) {
       return 1;
     case kDrawRect:
     case kDrawEllipse:
-      WithRect(rec, 32, [&](Rect16& r) { RotateRect16(c, turns, r); });
+      WithRect(rec, kDrawBox, [&](Rect16& r) { RotateRect16(c, turns, r); });
       return 1;
     case kDrawParallelogram:
-      WithPoints(rec, 32, 3, [&](Point16* p, int) { RotatePoints3(c, turns, p); });
+      WithPoints(rec, kParallelogramP0, 3, [&](Point16* p, int) { RotatePoints3(c, turns, p); });
       return 1;
     case kDrawFill:
-      WithPoints(rec, 32, 1, [&](Point16* p, int) { RotatePoint16(c, turns, p[0]); });
+      WithPoints(rec, kFillSeed, 1, [&](Point16* p, int) { RotatePoint16(c, turns, p[0]); });
       return 1;
     case kDrawText: {
       Point16 a = RecPt(rec, kTextAnchor);
@@ -593,7 +596,7 @@ int MirrorDrawingRecord(RecordSpan rec, int16_t axisCoord, int axis) {
   auto mirrorRect = [&](size_t at) { WithRect(rec, at, [&](Rect16& r) { MirrorRect16(axisCoord, axis, r); }); };
   switch (RecType(rec)) {
     case kDrawLine:
-      WithPoints(rec, 32, 2, [&](Point16* p, int) { MirrorPoints2(axisCoord, axis, p); });
+      WithPoints(rec, kLineStart, 2, [&](Point16* p, int) { MirrorPoints2(axisCoord, axis, p); });
       return 1;
     case kDrawPolyline:
     case kDrawSpline:
@@ -608,10 +611,10 @@ int MirrorDrawingRecord(RecordSpan rec, int16_t axisCoord, int axis) {
       mirrorRect(32);
       return 1;
     case kDrawParallelogram:
-      WithPoints(rec, 32, 3, [&](Point16* p, int) { MirrorPoints3(axisCoord, axis, p); });
+      WithPoints(rec, kParallelogramP0, 3, [&](Point16* p, int) { MirrorPoints3(axisCoord, axis, p); });
       return 1;
     case kDrawFill:
-      WithPoints(rec, 32, 1, [&](Point16* p, int) { MirrorPoint16(axisCoord, axis, p[0]); });
+      WithPoints(rec, kFillSeed, 1, [&](Point16* p, int) { MirrorPoint16(axisCoord, axis, p[0]); });
       return 1;
     case kDrawBitmap:
       mirrorRect(kBitmapBox);

@@ -5,6 +5,7 @@
 
 #include "editor/render/number_format.h"
 #include "model/control_record.h"
+#include "model/record_fields.h"
 #include "platform/base/codepage.h"
 
 using plat::Dc;
@@ -74,13 +75,13 @@ int DrawControlFrameRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec
   if (!(traits & kTraitBoxSized)) {
     switch (type) {
       case kCtrlCircle:
-        DrawEllipseOutline(dc, PenStyle::Dot, structure, RecRect(rec, 18));
+        DrawEllipseOutline(dc, PenStyle::Dot, structure, RecRect(rec, circle_rec::kBox));
         return 1;
       case kCtrlSlider: {
-        const Point16 a = RecPt(rec, 18), b = RecPt(rec, 22);
+        const Point16 a = RecPt(rec, slider_rec::kTrackStart), b = RecPt(rec, slider_rec::kTrackEnd);
         Dotted(dc, structure, a, b);
-        Point16 knob = RecPt(rec, 42);
-        const int dir = RecU16(rec, 28) & 3;
+        Point16 knob = RecPt(rec, slider_rec::kPointerSize);
+        const int dir = RecU16(rec, slider_rec::kRotation) & 3;
         if (dir == 1 || dir == 3) std::swap(knob.x, knob.y);
         for (const Point16& p : {a, b}) {
           const Point16 tl = MakePoint16(p.x - knob.x / 2, p.y - knob.y / 2);
@@ -89,12 +90,12 @@ int DrawControlFrameRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec
         return 1;
       }
       case kCtrlMeter:
-        DrawRingSectorOutline(dc, PenStyle::Dot, structure, RecRing(rec, 18));
+        DrawRingSectorOutline(dc, PenStyle::Dot, structure, RecRing(rec, meter_rec::kRing));
         return 1;
       case kCtrlPipe: {
-        const int n = std::clamp<int>(RecI16(rec, 50), 0, 8);
-        Point16 pts[8];
-        for (int i = 0; i < n; ++i) pts[i] = RecPt(rec, 18 + 4 * size_t(i));
+        const int n = std::clamp<int>(RecI16(rec, pipe_rec::kCount), 0, int(pipe_rec::kMaxPoints));
+        Point16 pts[pipe_rec::kMaxPoints];
+        for (int i = 0; i < n; ++i) pts[i] = RecPt(rec, pipe_rec::kPoints + 4 * size_t(i));
         DrawPolylineOutline(dc, PenStyle::Dot, structure, pts, n);
         return 1;
       }
@@ -110,18 +111,21 @@ int DrawControlFrameRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec
   // The character cells of one ream cell.
   auto characterGrid = [&](const Rect16& box, Point16 off) {
     if (type == kCtrlNumber) {
-      const int font = RecU16(rec, 38), rot = RecU16(rec, 32) & 3, len = RecI16(rec, 46);
+      using namespace number_rec;
+      const int font = RecU16(rec, kFont), rot = RecU16(rec, kRotation) & 3, len = RecI16(rec, kLength);
       const Point16 size =
-          MakePoint16(ScaledCharWidth(RecU16(rec, 42)) * (font ? 2 : 1), ScaledCharHeight(RecU16(rec, 44)));
-      const int gap = RecI16(rec, 48);
+          MakePoint16(ScaledCharWidth(RecU16(rec, kScaleX)) * (font ? 2 : 1), ScaledCharHeight(RecU16(rec, kScaleY)));
+      const int gap = RecI16(rec, kInterval);
       if (rot == 1 || rot == 3)
         DrawCellGrid(dc, color, box, 1, len, MakePoint16(size.y, size.x), MakePoint16(0, gap));
       else
         DrawCellGrid(dc, color, box, len, 1, size, MakePoint16(gap, 0));
     } else if (type == kCtrlCharacter) {
-      const int rot = RecU16(rec, 32) & 3;
-      const Point16 size = MakePoint16(ScaledCharWidth(RecU16(rec, 34)), ScaledCharHeight(RecU16(rec, 36)));
-      const int lx = RecI16(rec, 38), ly = RecI16(rec, 40), ix = RecI16(rec, 42), iy = RecI16(rec, 44);
+      using namespace character_rec;
+      const int rot = RecU16(rec, kRotation) & 3;
+      const Point16 size = MakePoint16(ScaledCharWidth(RecU16(rec, kScaleX)), ScaledCharHeight(RecU16(rec, kScaleY)));
+      const int lx = RecI16(rec, kLengthX), ly = RecI16(rec, kLengthY);
+      const int ix = RecI16(rec, kIntervalX), iy = RecI16(rec, kIntervalY);
       if (rot == 1 || rot == 3)
         DrawCellGrid(dc, color, box, ly, lx, MakePoint16(size.y, size.x), MakePoint16(iy, ix));
       else
@@ -129,9 +133,10 @@ int DrawControlFrameRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec
     } else if (type == kCtrlClock) {
       std::tm t{};
       t.tm_hour = 12;
-      const std::string text = FormatClockText(RecText(rec, 34, 34), RecU16(rec, 26), t);
-      DrawClockCellSeparators(dc, color, AddPoint16(RecPt(rec, 18), off), text, RecU16(rec, 28), RecU16(rec, 30),
-                              RecU16(rec, 24), RecI16(rec, 32));
+      using namespace clock_rec;
+      const std::string text = FormatClockText(RecText(rec, kFormat, kFormatSize), RecU16(rec, kFont), t);
+      DrawClockCellSeparators(dc, color, AddPoint16(RecPt(rec, kBase), off), text, RecU16(rec, kScaleX),
+                              RecU16(rec, kScaleY), RecU16(rec, kRotation), RecI16(rec, kInterval));
     }
   };
   Rect16 bounds{};
@@ -140,7 +145,9 @@ int DrawControlFrameRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec
   if (traits & kTraitRepeatable) {
     const size_t at = GetControlReamOffset(type);
     const Point16 size = GetSize16(cell.tl, cell.br);
-    const int rx = RecU16(rec, at), ry = RecU16(rec, at + 4), ix = RecI16(rec, at + 2), iy = RecI16(rec, at + 6);
+    using namespace ctrl_block;
+    const int rx = RecU16(rec, at + kReamX), ry = RecU16(rec, at + kReamY);
+    const int ix = RecI16(rec, at + kIntervalX), iy = RecI16(rec, at + kIntervalY);
     for (int j = 0; j < ry; ++j)
       for (int i = 0; i < rx; ++i) {
         const Point16 off = MakePoint16(i * (size.x + ix), j * (size.y + iy));

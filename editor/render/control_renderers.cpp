@@ -14,6 +14,7 @@
 #include "model/color_index.h"
 #include "model/control_record.h"
 #include "model/data_file.h"
+#include "model/record_fields.h"
 #include "platform/base/codepage.h"
 
 using plat::Dc;
@@ -48,13 +49,24 @@ bool OrderedExtent(RecordView rec, Rect16& out) {
 
 ColorRef Pal(const ScreenDisplayInfo& info, int index) { return GetPaletteColor(info, index); }
 
+// The three words of a colour entry (tile, fore colour, back colour) at an offset of the record.
+struct ColorEntry {
+  uint16_t tile = 0, fore = 0, back = 0;
+};
+ColorEntry ReadColorEntry(RecordView rec, size_t at) {
+  using namespace ctrl_block;
+  return ColorEntry{RecU16(rec, at + kTile), RecU16(rec, at + kFore), RecU16(rec, at + kBack)};
+}
+
 // The cells of a ream: ream x by ream y copies of the first cell, a cell's size plus the interval
 // apart, visited row by row.
 struct Ream {
   int reamX = 1, intervalX = 0, reamY = 1, intervalY = 0;
 };
 Ream ReadReam(RecordView rec, size_t at) {
-  return Ream{RecU16(rec, at), RecI16(rec, at + 2), RecU16(rec, at + 4), RecI16(rec, at + 6)};
+  using namespace ctrl_block;
+  return Ream{RecU16(rec, at + kReamX), RecI16(rec, at + kIntervalX), RecU16(rec, at + kReamY),
+              RecI16(rec, at + kIntervalY)};
 }
 template <typename F>
 void ForEachCell(const Ream& ream, const Rect16& first, F&& f) {
@@ -139,7 +151,7 @@ struct GraphAxes {
 };
 GraphAxes ReadAxes(RecordView rec, size_t dirAt) {
   GraphAxes g;
-  g.box = OrderedBox(rec, 18);
+  g.box = OrderedBox(rec, graph_rec::kBox);
   g.dir = dirAt ? (RecU16(rec, dirAt) & 3) : 0;
   g.along = g.box.br.y - g.box.tl.y;
   g.across = g.box.br.x - g.box.tl.x;
@@ -149,9 +161,9 @@ GraphAxes ReadAxes(RecordView rec, size_t dirAt) {
 
 void ReferenceLine(Dc& dc, const ScreenDisplayInfo& info, const GraphAxes& g, int offset, RecordView rec, size_t at) {
   ShapeStyle s;
-  s.penColor = RecU16(rec, at);
-  s.penStyle = RecU16(rec, at + 2);
-  s.penWidth = RecU16(rec, at + 4);
+  s.penColor = RecU16(rec, at + ctrl_block::kLineColor);
+  s.penStyle = RecU16(rec, at + ctrl_block::kLineStyle);
+  s.penWidth = RecU16(rec, at + ctrl_block::kLineWidth);
   DrawLineRecord(dc, info, MakeLineDrawing(GraphPoint(g.box, g.dir, 0, offset), GraphPoint(g.box, g.dir, g.across, offset), s));
 }
 
@@ -314,16 +326,17 @@ void LightCell(Dc& dc, const ScreenDisplayInfo& info, const Rect16& cell, int sh
 }
 
 int DrawCharacterLampBody(Dc& dc, const ScreenDisplayInfo& info, RecordView rec, const std::string& text) {
-  const int kind = RecU16(rec, 34);
+  using namespace char_lamp_rec;
+  const int kind = RecU16(rec, kFunction);
   if (kind == 0) return 1;
   const SampleValues* s = Samples(info);
   const size_t tail = kSampleLampTextSize;
   const bool lit = s && s->Has(tail, 4 + 2 * kSamplePathSize + 8) ? s->U32(tail + 4 + 2 * kSamplePathSize + 4) != 0
-                                                                   : RecU16(rec, 92) != 0;
+                                                                   : RecU16(rec, kLampImage) != 0;
   const bool figureOn = s && s->Has(tail, 4 + 2 * kSamplePathSize + 4) ? s->U32(tail + 4 + 2 * kSamplePathSize) != 0
-                                                                       : RecU16(rec, 90) != 0;
-  const Rect16 box = OrderedBox(rec, 18);
-  const uint16_t off = RecU16(rec, 74), on = RecU16(rec, 76);
+                                                                       : RecU16(rec, kFigureImage) != 0;
+  const Rect16 box = OrderedBox(rec, kBox);
+  const uint16_t off = RecU16(rec, kColorOff), on = RecU16(rec, kColorOn);
   int result = 1;
   if (lit && on != 0) {
     Rect16 r = box;
@@ -332,32 +345,32 @@ int DrawCharacterLampBody(Dc& dc, const ScreenDisplayInfo& info, RecordView rec,
       dc.FillRect(plat::Rect{r.tl.x, r.tl.y, r.br.x + 1, r.br.y + 1}, plat::Brush::MakeSolid(Pal(info, on)));
   }
   if (kind >= 2 && kind <= 5) {
-    const std::string name = RecText(rec, figureOn ? 36 : 46, 10);
+    const std::string name = RecText(rec, figureOn ? kTextureOn : kTextureOff, kTextureSize);
     const std::string path = s ? s->Text(tail + 4 + (figureOn ? 0 : kSamplePathSize), kSamplePathSize) : std::string();
     if (!name.empty()) {
       RecordBytes fig = MakeControlRecord(kCtrlFigure);
-      SetRecRect(fig, 18, box);
-      SetRecU16(fig, 26, 1);
-      SetRecU16(fig, 30, 1);
-      SetRecU16(fig, 34, RecU16(rec, 56));
-      SetRecU16(fig, 38, 1);
-      SetRecText(fig, 46, 16, name);
+      SetRecRect(fig, figure_rec::kBox, box);
+      SetRecU16(fig, figure_rec::kReam + ctrl_block::kReamX, 1);
+      SetRecU16(fig, figure_rec::kReam + ctrl_block::kReamY, 1);
+      SetRecU16(fig, figure_rec::kAction, RecU16(rec, kAction));
+      SetRecU16(fig, figure_rec::kTrace, 1);
+      SetRecText(fig, figure_rec::kImage, figure_rec::kImageSize, name);
       const SampleValues figSample = MakeFigureSample(path);
       if (!DrawFigureIndicatorRecord(dc, WithSamples(info, &figSample), fig)) result = 0;
     }
   }
   TextLook t;
-  t.base = AddPoint16(box.tl, MakePoint16(RecI16(rec, 86), RecI16(rec, 88)));
+  t.base = AddPoint16(box.tl, MakePoint16(RecI16(rec, kMarginX), RecI16(rec, kMarginY)));
   t.ream = Ream{};
-  t.action = RecU16(rec, 56);
-  t.rotation = RecU16(rec, 58) & 3;
-  t.xs = RecU16(rec, 60);
-  t.ys = RecU16(rec, 62);
-  t.lengthX = RecI16(rec, 64);
-  t.lengthY = RecI16(rec, 66);
-  t.intervalX = RecI16(rec, 68);
-  t.intervalY = RecI16(rec, 70);
-  t.format = RecU16(rec, 72);
+  t.action = RecU16(rec, kAction);
+  t.rotation = RecU16(rec, kRotation) & 3;
+  t.xs = RecU16(rec, kScaleX);
+  t.ys = RecU16(rec, kScaleY);
+  t.lengthX = RecI16(rec, kLengthX);
+  t.lengthY = RecI16(rec, kLengthY);
+  t.intervalX = RecI16(rec, kIntervalX);
+  t.intervalY = RecI16(rec, kIntervalY);
+  t.format = RecU16(rec, kFormat);
   t.colors.character = uint16_t(LampTextColor(lit ? on : off));
   t.background = false;
   if (IsTextSuppressed(info, t.action, t.colors.character)) return result;
@@ -459,35 +472,37 @@ int DrawControlRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
 // Switches
 
 int DrawSwitchRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlSwitch || rec.size() < 144) return 0;
+  using namespace switch_rec;
+  if (RecType(rec) != kCtrlSwitch || rec.size() < kSize) return 0;
   SwitchLook look;
-  look.textureOn = RecText(rec, 36, 10);
-  look.textureOff = RecText(rec, 46, 10);
-  look.backgroundMode = RecU16(rec, 56);
-  look.reverseWhenOn = RecU16(rec, 58) != 0;
-  look.status = RecU16(rec, 64);
-  look.colorOn = RecU16(rec, 68);
-  look.colorOff = RecU16(rec, 70);
+  look.textureOn = RecText(rec, kTextureOn, kTextureSize);
+  look.textureOff = RecText(rec, kTextureOff, kTextureSize);
+  look.backgroundMode = RecU16(rec, kBackgroundMode);
+  look.reverseWhenOn = RecU16(rec, kReverseWhenOn) != 0;
+  look.status = RecU16(rec, kStatus);
+  look.colorOn = RecU16(rec, kColorOn);
+  look.colorOff = RecU16(rec, kColorOff);
   // The switch shows the record's image state in every cell.
-  const bool on = RecU16(rec, 72) != 0;
-  ForEachCell(ReadReam(rec, 26), OrderedBox(rec, 18),
+  const bool on = RecU16(rec, kImage) != 0;
+  ForEachCell(ReadReam(rec, kReam), OrderedBox(rec, kBox),
               [&](const Rect16& cell, Point16, int) { DrawSwitchCell(dc, info, cell, on, look); });
   return 1;
 }
 
 int DrawSelectorSwitchRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlSelector || rec.size() < 132) return 0;
+  using namespace selector_rec;
+  if (RecType(rec) != kCtrlSelector || rec.size() < kSize) return 0;
   SwitchLook look;
-  look.textureOn = RecText(rec, 34, 10);
-  look.textureOff = RecText(rec, 44, 10);
-  look.backgroundMode = RecU16(rec, 54);
-  look.reverseWhenOn = RecU16(rec, 56) != 0;
-  look.status = RecU16(rec, 60);
-  look.colorOn = RecU16(rec, 62);
-  look.colorOff = RecU16(rec, 64);
+  look.textureOn = RecText(rec, kTextureOn, kTextureSize);
+  look.textureOff = RecText(rec, kTextureOff, kTextureSize);
+  look.backgroundMode = RecU16(rec, kBackgroundMode);
+  look.reverseWhenOn = RecU16(rec, kReverseWhenOn) != 0;
+  look.status = RecU16(rec, kStatus);
+  look.colorOn = RecU16(rec, kColorOn);
+  look.colorOff = RecU16(rec, kColorOff);
   const SampleValues* s = Samples(info);
-  const int selected = s && s->Has(0, 2) ? int16_t(s->U16(0)) : RecI16(rec, 66);
-  ForEachCell(ReadReam(rec, 26), OrderedBox(rec, 18),
+  const int selected = s && s->Has(0, 2) ? int16_t(s->U16(0)) : RecI16(rec, kImage);
+  ForEachCell(ReadReam(rec, kReam), OrderedBox(rec, kBox),
               [&](const Rect16& cell, Point16, int k) { DrawSwitchCell(dc, info, cell, k == selected, look); });
   return 1;
 }
@@ -500,81 +515,89 @@ int DrawSpecialSwitchRecord(Dc&, const ScreenDisplayInfo&, RecordView rec) {
 // Indicators
 
 int DrawNumberIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlNumber || rec.size() < 164) return 0;
+  using namespace number_rec;
+  if (RecType(rec) != kCtrlNumber || rec.size() < kSize) return 0;
   NumberLook n;
-  n.base = RecPt(rec, 18);
-  n.ream = ReadReam(rec, 22);
-  n.action = RecU16(rec, 30);
-  n.rotation = RecU16(rec, 32) & 3;
-  n.decimalPoint = RecU16(rec, 34);
-  n.decimals = RecI16(rec, 36);
-  n.font = RecU16(rec, 38);
-  n.zeroPadding = RecU16(rec, 40) != 0;
-  n.xs = RecU16(rec, 42);
-  n.ys = RecU16(rec, 44);
-  n.length = RecI16(rec, 46);
-  n.interval = RecI16(rec, 48);
-  n.cardinal = RecU16(rec, 50);
-  n.colors = CellColors{RecU16(rec, 52), RecU16(rec, 54), RecU16(rec, 56), RecU16(rec, 58)};
+  n.base = RecPt(rec, kBase);
+  n.ream = ReadReam(rec, kReam);
+  n.action = RecU16(rec, kAction);
+  n.rotation = RecU16(rec, kRotation) & 3;
+  n.decimalPoint = RecU16(rec, kDecimalPoint);
+  n.decimals = RecI16(rec, kDecimals);
+  n.font = RecU16(rec, kFont);
+  n.zeroPadding = RecU16(rec, kZeroPadding) != 0;
+  n.xs = RecU16(rec, kScaleX);
+  n.ys = RecU16(rec, kScaleY);
+  n.length = RecI16(rec, kLength);
+  n.interval = RecI16(rec, kInterval);
+  n.cardinal = RecU16(rec, kCardinal);
+  const ColorEntry back = ReadColorEntry(rec, kBackground);
+  n.colors = CellColors{RecU16(rec, kCharColor), back.tile, back.fore, back.back};
   Rect16 cell;
   if (!OrderedExtent(rec, cell)) return 0;
   return DrawNumberCells(dc, info, cell, n);
 }
 
 int DrawCharacterIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlCharacter || rec.size() < 208) return 0;
+  using namespace character_rec;
+  if (RecType(rec) != kCtrlCharacter || rec.size() < kSize) return 0;
   TextLook t;
-  t.base = RecPt(rec, 18);
-  t.ream = ReadReam(rec, 22);
-  t.action = RecU16(rec, 30);
-  t.rotation = RecU16(rec, 32) & 3;
-  t.xs = RecU16(rec, 34);
-  t.ys = RecU16(rec, 36);
-  t.lengthX = RecI16(rec, 38);
-  t.lengthY = RecI16(rec, 40);
-  t.intervalX = RecI16(rec, 42);
-  t.intervalY = RecI16(rec, 44);
-  t.stroke = RecU16(rec, 46);
-  t.format = RecU16(rec, 48);
-  t.colors = CellColors{RecU16(rec, 50), RecU16(rec, 52), RecU16(rec, 54), RecU16(rec, 56)};
+  t.base = RecPt(rec, kBase);
+  t.ream = ReadReam(rec, kReam);
+  t.action = RecU16(rec, kAction);
+  t.rotation = RecU16(rec, kRotation) & 3;
+  t.xs = RecU16(rec, kScaleX);
+  t.ys = RecU16(rec, kScaleY);
+  t.lengthX = RecI16(rec, kLengthX);
+  t.lengthY = RecI16(rec, kLengthY);
+  t.intervalX = RecI16(rec, kIntervalX);
+  t.intervalY = RecI16(rec, kIntervalY);
+  t.stroke = RecU16(rec, kStroke);
+  t.format = RecU16(rec, kFormat);
+  const ColorEntry back = ReadColorEntry(rec, kBackground);
+  t.colors = CellColors{RecU16(rec, kCharColor), back.tile, back.fore, back.back};
   Rect16 cell;
   if (!OrderedExtent(rec, cell)) return 0;
   return DrawTextCellsOfRecord(dc, info, cell, t);
 }
 
 int DrawClockIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlClock || rec.size() < 80) return 0;
-  const int action = RecU16(rec, 22), rot = RecU16(rec, 24) & 3, font = RecU16(rec, 26);
-  const int xs = RecU16(rec, 28), ys = RecU16(rec, 30), interval = RecI16(rec, 32);
-  const uint16_t color = RecU16(rec, 68);
+  using namespace clock_rec;
+  if (RecType(rec) != kCtrlClock || rec.size() < kSize) return 0;
+  const int action = RecU16(rec, kAction), rot = RecU16(rec, kRotation) & 3, font = RecU16(rec, kFont);
+  const int xs = RecU16(rec, kScaleX), ys = RecU16(rec, kScaleY), interval = RecI16(rec, kInterval);
+  const uint16_t color = RecU16(rec, kCharColor);
   Rect16 box;
   if (!OrderedExtent(rec, box)) return 0;
-  FillCellBackground(dc, info, box, RecU16(rec, 70), RecU16(rec, 72), RecU16(rec, 74));
+  const ColorEntry back = ReadColorEntry(rec, kBackground);
+  FillCellBackground(dc, info, box, back.tile, back.fore, back.back);
   if (IsTextSuppressed(info, action, color)) return 1;
   const plat::Clock& clock = g_faceClock ? *g_faceClock : plat::DefaultClock();
   const std::time_t now = clock.WallTime();
   std::tm local{};
   localtime_r(&now, &local);
-  const std::string text = FormatClockText(RecText(rec, 34, 34), font, local);
-  DrawCharRun(dc, info, RecPt(rec, 18), text, false, xs, ys, rot, interval, color);
+  const std::string text = FormatClockText(RecText(rec, kFormat, kFormatSize), font, local);
+  DrawCharRun(dc, info, RecPt(rec, kBase), text, false, xs, ys, rot, interval, color);
   if (IsReversedNow(info, action)) InvertArea(dc, info, box, 0);
   return 1;
 }
 
 int DrawFigureIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlFigure || rec.size() < 124) return 0;
-  const Rect16 first = OrderedBox(rec, 18);
-  const Ream ream = ReadReam(rec, 26);
-  const int action = RecU16(rec, 34);
+  using namespace figure_rec;
+  if (RecType(rec) != kCtrlFigure || rec.size() < kSize) return 0;
+  const Rect16 first = OrderedBox(rec, kBox);
+  const Ream ream = ReadReam(rec, kReam);
+  const int action = RecU16(rec, kAction);
+  const ColorEntry back = ReadColorEntry(rec, kBackground);
   ForEachCell(ream, first, [&](const Rect16& cell, Point16, int) {
-    FillCellBackground(dc, info, cell, RecU16(rec, 40), RecU16(rec, 42), RecU16(rec, 44));
+    FillCellBackground(dc, info, cell, back.tile, back.fore, back.back);
   });
   if (IsFlashedOff(info, action)) return 1;
   const SampleValues* s = Samples(info);
   if (!s || !s->Has(0, 5) || s->U32(0) != 1 || s->Text(4, kSamplePathSize).empty()) return 1;
   DrawTextureRecord(dc, info,
-                    MakeTextureDrawing(first, RecText(rec, 46, 16), ream.reamX, ream.reamY, ream.intervalX,
-                                       ream.intervalY, RecU16(rec, 36) & 3, RecU16(rec, 38)));
+                    MakeTextureDrawing(first, RecText(rec, kImage, kImageSize), ream.reamX, ream.reamY, ream.intervalX,
+                                       ream.intervalY, RecU16(rec, kRotation) & 3, RecU16(rec, kTrace)));
   if (IsReversedNow(info, action)) InvertArea(dc, info, first, 0);
   return 1;
 }
@@ -583,23 +606,25 @@ int DrawFigureIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView 
 // Graphs
 
 int DrawPlotRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlPlot || rec.size() < 192) return 0;
-  const float x0 = RecF32(rec, 36), x1 = RecF32(rec, 40), y0 = RecF32(rec, 44), y1 = RecF32(rec, 48);
+  using namespace plot_rec;
+  if (RecType(rec) != kCtrlPlot || rec.size() < kSize) return 0;
+  const float x0 = RecF32(rec, kXFrom), x1 = RecF32(rec, kXTo), y0 = RecF32(rec, kYFrom), y1 = RecF32(rec, kYTo);
   if (x0 == x1 || y0 == y1) return 0;
-  const GraphAxes g = ReadAxes(rec, 28);
-  const int action = RecU16(rec, 26);
-  const uint16_t dot = RecU16(rec, 52);
-  FillCellBackground(dc, info, g.box, RecU16(rec, 54), RecU16(rec, 56), RecU16(rec, 58));
+  const GraphAxes g = ReadAxes(rec, graph_rec::kRotation);
+  const int action = RecU16(rec, graph_rec::kAction);
+  const uint16_t dot = RecU16(rec, kPointColor);
+  const ColorEntry back = ReadColorEntry(rec, kBackground);
+  FillCellBackground(dc, info, g.box, back.tile, back.fore, back.back);
   if (IsTextSuppressed(info, action, dot)) return 1;
   const SampleValues* s = Samples(info);
   if (!s) return 0;
   static const int kDiameter[4] = {1, 3, 5, 7};
-  const int d = kDiameter[RecU16(rec, 32) & 3];
+  const int d = kDiameter[RecU16(rec, kPointSize) & 3];
   ShapeStyle style;
   style.penColor = dot;
   style.tile = 1;
   style.fore = dot;
-  const int points = std::min<int>(RecU16(rec, 34), s->bytes.size() >= 4 ? int((s->bytes.size() - 4) / 8) : 0);
+  const int points = std::min<int>(RecU16(rec, kMaxPlots), s->bytes.size() >= 4 ? int((s->bytes.size() - 4) / 8) : 0);
   for (int i = 0; i < points; ++i) {
     const Point16 c = GraphPoint(g.box, g.dir, ValueToOffset(s->Value(0, 4, 2 * i), x0, x1, g.across),
                                  ValueToOffset(s->Value(0, 4, 2 * i + 1), y0, y1, g.along));
@@ -611,53 +636,57 @@ int DrawPlotRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
 }
 
 int DrawBarRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
+  using namespace bar_rec;
   if (RecType(rec) != kCtrlBar) return 0;
-  const int n = RecI16(rec, 32);
-  const float lo = RecF32(rec, 36), hi = RecF32(rec, 40);
-  if (n <= 0 || lo == hi || rec.size() < 180 + 6 * size_t(n)) return 0;
-  const GraphAxes g = ReadAxes(rec, 28);
-  const int action = RecU16(rec, 26);
-  FillCellBackground(dc, info, g.box, RecU16(rec, 56), RecU16(rec, 58), RecU16(rec, 60));
+  const int n = RecI16(rec, kCount);
+  const float lo = RecF32(rec, kFrom), hi = RecF32(rec, kTo);
+  if (n <= 0 || lo == hi || rec.size() < kEntries + ctrl_block::kColorEntrySize * size_t(n)) return 0;
+  const GraphAxes g = ReadAxes(rec, graph_rec::kRotation);
+  const int action = RecU16(rec, graph_rec::kAction);
+  const ColorEntry back = ReadColorEntry(rec, kBackground);
+  FillCellBackground(dc, info, g.box, back.tile, back.fore, back.back);
   if (IsFlashedOff(info, action)) return 1;
   const SampleValues* s = Samples(info);
   if (!s) return 0;
-  const int w = RecI16(rec, 34);
+  const int w = RecI16(rec, kWidth);
   const int gap = (g.across - n * w + 1) / n;
-  const int baseOff = ValueToOffset(RecF32(rec, 44), lo, hi, g.along);
+  const int baseOff = ValueToOffset(RecF32(rec, kBaseLevel), lo, hi, g.along);
   for (int k = 0; k < n; ++k) {
     const int u0 = gap / 2 + k * (w + gap);
     const int v1 = ValueToOffset(s->Value(0, 4, k), lo, hi, g.along);
-    const size_t c = 180 + 6 * size_t(k);
+    const ColorEntry bar = ReadColorEntry(rec, kEntries + ctrl_block::kColorEntrySize * size_t(k));
     DrawRectRecord(dc, info,
                    MakeRectDrawing(Rect16{GraphPoint(g.box, g.dir, u0, baseOff), GraphPoint(g.box, g.dir, u0 + w, v1)},
-                                   NoOutline(RecU16(rec, c), RecU16(rec, c + 2), RecU16(rec, c + 4))));
+                                   NoOutline(bar.tile, bar.fore, bar.back)));
   }
-  if (baseOff >= 1 && baseOff < g.along) ReferenceLine(dc, info, g, baseOff, rec, 62);
+  if (baseOff >= 1 && baseOff < g.along) ReferenceLine(dc, info, g, baseOff, rec, kBaseLine);
   for (int i = 0; i < 2; ++i) {
-    const int off = ValueToOffset(RecF32(rec, 48 + 4 * size_t(i)), lo, hi, g.along);
-    if (off >= 0 && off <= g.along) ReferenceLine(dc, info, g, off, rec, 68 + 6 * size_t(i));
+    const int off = ValueToOffset(RecF32(rec, kLine1Level + 4 * size_t(i)), lo, hi, g.along);
+    if (off >= 0 && off <= g.along) ReferenceLine(dc, info, g, off, rec, kLine1 + (kLine2 - kLine1) * size_t(i));
   }
   if (IsReversedNow(info, action)) InvertArea(dc, info, g.box, 0);
   return 1;
 }
 
 int DrawBreakLineRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
+  using namespace break_line_rec;
   if (RecType(rec) != kCtrlBreakLine) return 0;
-  const int lines = RecI16(rec, 32), m = RecI16(rec, 34);
-  const float lo = RecF32(rec, 36), hi = RecF32(rec, 40);
-  if (lines < 0 || m < 2 || lo == hi || rec.size() < 176 + 6 * size_t(lines)) return 0;
-  const GraphAxes g = ReadAxes(rec, 28);
-  const int action = RecU16(rec, 26);
-  FillCellBackground(dc, info, g.box, RecU16(rec, 56), RecU16(rec, 58), RecU16(rec, 60));
+  const int lines = RecI16(rec, kCount), m = RecI16(rec, kPlots);
+  const float lo = RecF32(rec, kFrom), hi = RecF32(rec, kTo);
+  if (lines < 0 || m < 2 || lo == hi || rec.size() < kEntries + ctrl_block::kColorEntrySize * size_t(lines)) return 0;
+  const GraphAxes g = ReadAxes(rec, graph_rec::kRotation);
+  const int action = RecU16(rec, graph_rec::kAction);
+  const ColorEntry back = ReadColorEntry(rec, kBackground);
+  FillCellBackground(dc, info, g.box, back.tile, back.fore, back.back);
   if (IsFlashedOff(info, action)) return 1;
   const SampleValues* s = Samples(info);
   if (!s) return 0;
   for (int k = 0; k < lines; ++k) {
-    const size_t c = 176 + 6 * size_t(k);
+    const size_t c = kEntries + ctrl_block::kColorEntrySize * size_t(k);
     ShapeStyle style;
-    style.penColor = RecU16(rec, c);
-    style.penStyle = RecU16(rec, c + 2);
-    style.penWidth = RecU16(rec, c + 4);
+    style.penColor = RecU16(rec, c + ctrl_block::kLineColor);
+    style.penStyle = RecU16(rec, c + ctrl_block::kLineStyle);
+    style.penWidth = RecU16(rec, c + ctrl_block::kLineWidth);
     Point16 prev{};
     for (int i = 0; i < m; ++i) {
       const Point16 p = GraphPoint(g.box, g.dir, i * g.across / (m - 1),
@@ -667,23 +696,24 @@ int DrawBreakLineRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
     }
   }
   for (int i = 0; i < 2; ++i) {
-    const int off = ValueToOffset(RecF32(rec, 44 + 4 * size_t(i)), lo, hi, g.along);
-    if (off >= 0 && off <= g.along) ReferenceLine(dc, info, g, off, rec, 62 + 6 * size_t(i));
+    const int off = ValueToOffset(RecF32(rec, kLine1Level + 4 * size_t(i)), lo, hi, g.along);
+    if (off >= 0 && off <= g.along) ReferenceLine(dc, info, g, off, rec, kLine1 + (kLine2 - kLine1) * size_t(i));
   }
   if (IsReversedNow(info, action)) InvertArea(dc, info, g.box, 0);
   return 1;
 }
 
 int DrawBandRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
+  using namespace band_rec;
   if (RecType(rec) != kCtrlBand) return 0;
-  const int n = RecI16(rec, 32);
-  if (n > 0 && rec.size() < 100 + 6 * size_t(n)) return 0;
-  const int action = RecU16(rec, 26);
+  const int n = RecI16(rec, kCount);
+  if (n > 0 && rec.size() < kEntries + ctrl_block::kColorEntrySize * size_t(n)) return 0;
+  const int action = RecU16(rec, graph_rec::kAction);
   if (IsFlashedOff(info, action)) return 1;
   if (n < 1) return 1;
   const SampleValues* s = Samples(info);
   if (!s) return 0;
-  const GraphAxes g = ReadAxes(rec, 28);
+  const GraphAxes g = ReadAxes(rec, graph_rec::kRotation);
   double total = 0;
   for (int k = 0; k < n; ++k) total += s->Value(0, 4, k);
   if (total == 0) return 1;
@@ -694,24 +724,25 @@ int DrawBandRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
     const int o0 = ValueToOffset(sum, 0, total, g.along);
     sum += s->Value(0, 4, k);
     const int o1 = ValueToOffset(sum, 0, total, g.along);
-    const size_t c = 100 + 6 * size_t(k);
-    int fore = RecU16(rec, c + 2), back = RecU16(rec, c + 4);
+    const ColorEntry zone = ReadColorEntry(rec, kEntries + ctrl_block::kColorEntrySize * size_t(k));
+    int fore = zone.fore, back = zone.back;
     if (reversed) {
       fore = InvertColorIndex(info, fore);
       back = InvertColorIndex(info, back);
     }
     DrawRectRecord(dc, info,
                    MakeRectDrawing(Rect16{GraphPoint(g.box, e, o0, g.across), GraphPoint(g.box, e, o1, 0)},
-                                   NoOutline(RecU16(rec, c), fore, back)));
+                                   NoOutline(zone.tile, fore, back)));
   }
   return 1;
 }
 
 int DrawCircleRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
+  using namespace circle_rec;
   if (RecType(rec) != kCtrlCircle) return 0;
-  const int n = RecI16(rec, 30);
-  if (n > 0 && rec.size() < 100 + 6 * size_t(n)) return 0;
-  const int action = RecU16(rec, 26);
+  const int n = RecI16(rec, kCount);
+  if (n > 0 && rec.size() < kEntries + ctrl_block::kColorEntrySize * size_t(n)) return 0;
+  const int action = RecU16(rec, kAction);
   if (IsFlashedOff(info, action)) return 1;
   if (n < 1) return 1;
   const SampleValues* s = Samples(info);
@@ -719,10 +750,10 @@ int DrawCircleRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   double total = 0;
   for (int k = 0; k < n; ++k) total += s->Value(0, 4, k);
   if (total == 0) return 1;
-  const Rect16 box = OrderedBox(rec, 18);
+  const Rect16 box = OrderedBox(rec, kBox);
   const Point16 c = MidPoint16(box.tl, box.br);
   const int r = c.x - box.tl.x;
-  const int start = RecI16(rec, 32);
+  const int start = RecI16(rec, kStartAngle);
   auto boundary = [&](double sum) {
     const double deg = 90.0 - (sum * 360.0 / total + start);
     const double rad = deg * kDegToRad;
@@ -734,27 +765,28 @@ int DrawCircleRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
     const Point16 b0 = boundary(sum);
     sum += s->Value(0, 4, k);
     const Point16 b1 = boundary(sum);
-    const size_t cc = 100 + 6 * size_t(k);
-    int fore = RecU16(rec, cc + 2), back = RecU16(rec, cc + 4);
+    const ColorEntry zone = ReadColorEntry(rec, kEntries + ctrl_block::kColorEntrySize * size_t(k));
+    int fore = zone.fore, back = zone.back;
     if (reversed) {
       fore = InvertColorIndex(info, fore);
       back = InvertColorIndex(info, back);
     }
-    DrawArcRecord(dc, info, MakeArcDrawing(RingSector{box.tl, box.br, b0, b1, {}}, NoOutline(RecU16(rec, cc), fore, back)));
+    DrawArcRecord(dc, info, MakeArcDrawing(RingSector{box.tl, box.br, b0, b1, {}}, NoOutline(zone.tile, fore, back)));
   }
   return 1;
 }
 
 int DrawFreeRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlFree || rec.size() < 152) return 0;
-  const float lo = RecF32(rec, 32), hi = RecF32(rec, 36);
+  using namespace free_rec;
+  if (RecType(rec) != kCtrlFree || rec.size() < kSize) return 0;
+  const float lo = RecF32(rec, kFrom), hi = RecF32(rec, kTo);
   if (lo == hi) return 0;
-  const int action = RecU16(rec, 26);
+  const int action = RecU16(rec, kAction);
   if (IsFlashedOff(info, action)) return 1;
   const SampleValues* s = Samples(info);
   if (!s || !s->Has(0, 8)) return 0;
-  const Rect16 box = OrderedBox(rec, 18);
-  const int dir = RecU16(rec, 28) & 3;
+  const Rect16 box = OrderedBox(rec, kBox);
+  const int dir = RecU16(rec, kRotation) & 3;
   const float v = ClampFloat(float(s->Value(0, 4, 0)), std::min(lo, hi), std::max(lo, hi));
   const int w = box.br.x - box.tl.x + 1, h = box.br.y - box.tl.y + 1;
 
@@ -763,15 +795,15 @@ int DrawFreeRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   Dc mem(&surface);
   mem.SetMapMode(plat::MapMode::Anisotropic);
   mem.SetWindowOrg(plat::Point{box.tl.x, box.tl.y});
-  auto rectStyle = [](int tile, int fore, int back) {
+  auto rectStyle = [](const ColorEntry& c) {
     ShapeStyle st;
-    st.penColor = uint16_t(tile != 0 ? fore : back);
-    st.tile = uint16_t(tile);
-    st.fore = uint16_t(fore);
-    st.back = uint16_t(back);
+    st.penColor = c.tile != 0 ? c.fore : c.back;
+    st.tile = c.tile;
+    st.fore = c.fore;
+    st.back = c.back;
     return st;
   };
-  DrawRectRecord(mem, info, MakeRectDrawing(box, rectStyle(RecU16(rec, 46), RecU16(rec, 48), RecU16(rec, 50))));
+  DrawRectRecord(mem, info, MakeRectDrawing(box, rectStyle(ReadColorEntry(rec, kOutside))));
   Rect16 level = box;
   const int dx = ValueToOffset(v, lo, hi, box.br.x - box.tl.x), dy = ValueToOffset(v, lo, hi, box.br.y - box.tl.y);
   switch (dir) {
@@ -780,7 +812,7 @@ int DrawFreeRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
     case 2: level.br.y = int16_t(box.tl.y + dy); break;
     default: level.tl.x = int16_t(box.br.x - dx); break;
   }
-  DrawRectRecord(mem, info, MakeRectDrawing(level, rectStyle(RecU16(rec, 40), RecU16(rec, 42), RecU16(rec, 44))));
+  DrawRectRecord(mem, info, MakeRectDrawing(level, rectStyle(ReadColorEntry(rec, kZone))));
   // The level shows only where the screen shows the background colour.
   // Each dot is read as GetPixel reads it; the mapping of a column or a row is worked out once.
   const ColorRef background = dc.ResolveColor(Pal(info, 0));
@@ -807,10 +839,11 @@ int DrawFreeRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
 // Moving parts
 
 int DrawSliderRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlSlider || rec.size() < 152) return 0;
-  const float lo = RecF32(rec, 46), hi = RecF32(rec, 50);
+  using namespace slider_rec;
+  if (RecType(rec) != kCtrlSlider || rec.size() < kSize) return 0;
+  const float lo = RecF32(rec, kFrom), hi = RecF32(rec, kTo);
   if (lo == hi) return 0;
-  const int action = RecU16(rec, 26);
+  const int action = RecU16(rec, kAction);
   if (IsFlashedOff(info, action)) return 1;
   const SampleValues* s = Samples(info);
   if (!s || !s->Has(0, 12 + 1) || s->U32(8) != 1) return 0;
@@ -818,28 +851,29 @@ int DrawSliderRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   if (path.empty()) return 1;
   std::array<uint8_t, DataFileHeader::kSize> head{};
   if (!ReadDataFileHeader(head, path)) return 0;
-  const int dir = RecU16(rec, 28) & 3;
+  const int dir = RecU16(rec, kRotation) & 3;
   int w = RecI16(head, DataFileHeader::kWidth), h = RecI16(head, DataFileHeader::kHeight);
   if (dir == 1 || dir == 3) std::swap(w, h);
   const float v = ClampFloat(float(s->Value(0, 4, 0)), std::min(lo, hi), std::max(lo, hi));
-  const Point16 a = RecPt(rec, 18), b = RecPt(rec, 22);
+  const Point16 a = RecPt(rec, kTrackStart), b = RecPt(rec, kTrackEnd);
   const Point16 corner = MakePoint16(a.x - w / 2 + ValueToOffset(v, lo, hi, b.x - a.x),
                                      a.y - h / 2 + ValueToOffset(v, lo, hi, b.y - a.y));
   const Rect16 knob{corner, CornerFromSize16(corner, MakePoint16(w, h))};
-  DrawTextureRecord(dc, info, MakeTextureDrawing(knob, RecText(rec, 32, 10), 1, 1, 0, 0, dir, 0));
+  DrawTextureRecord(dc, info, MakeTextureDrawing(knob, RecText(rec, kPointer, kPointerNameSize), 1, 1, 0, 0, dir, 0));
   if (IsReversedNow(info, action)) InvertArea(dc, info, knob, 0);
   return 1;
 }
 
 int DrawMeterRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlMeter || rec.size() < 152) return 0;
-  const float lo = RecF32(rec, 42), hi = RecF32(rec, 46);
+  using namespace meter_rec;
+  if (RecType(rec) != kCtrlMeter || rec.size() < kSize) return 0;
+  const float lo = RecF32(rec, kFrom), hi = RecF32(rec, kTo);
   if (lo == hi) return 0;
-  const int action = RecU16(rec, 38);
+  const int action = RecU16(rec, kAction);
   if (IsFlashedOff(info, action)) return 1;
   const SampleValues* s = Samples(info);
   if (!s || !s->Has(0, 8)) return 0;
-  const RingSector rs = RecRing(rec, 18);
+  const RingSector rs = RecRing(rec, kRing);
   const Point16 c = MidPoint16(rs.tl, rs.br);
   const int outer = c.x - rs.tl.x, inner = rs.inner.x / 2;
   const double a0 = std::atan2(double(rs.start.y - c.y), double(rs.start.x - c.x));
@@ -852,9 +886,9 @@ int DrawMeterRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   const Point16 p1 = MakePoint16(c.x + int(std::trunc(std::cos(angle) * outer)), c.y + int(std::trunc(std::sin(angle) * outer)));
   static const uint16_t kWidth[3] = {1, 3, 5};
   ShapeStyle st;
-  st.penColor = RecU16(rec, 52);
+  st.penColor = RecU16(rec, kNeedleColor);
   if (IsReversedNow(info, action)) st.penColor = uint16_t(InvertColorIndex(info, st.penColor));
-  st.penWidth = kWidth[std::min<int>(RecU16(rec, 50), 2)];
+  st.penWidth = kWidth[std::min<int>(RecU16(rec, kNeedle), 2)];
   DrawLineRecord(dc, info, MakeLineDrawing(p0, p1, st));
   return 1;
 }
@@ -863,14 +897,15 @@ int DrawMeterRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
 // Lamps and pipes
 
 int DrawLampRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlLamp || rec.size() < 108) return 0;
-  const int action = RecU16(rec, 34), shape = RecU16(rec, 36);
-  const uint16_t on = RecU16(rec, 40), off = RecU16(rec, 42);
+  using namespace lamp_rec;
+  if (RecType(rec) != kCtrlLamp || rec.size() < kSize) return 0;
+  const int action = RecU16(rec, kAction), shape = RecU16(rec, kShape);
+  const uint16_t on = RecU16(rec, kColorOn), off = RecU16(rec, kColorOff);
   if (IsFlashedOff(info, action)) return 1;
   const SampleValues* s = Samples(info);
   if (!s || !s->Has(0, 4)) return 0;
   const bool lit = s->U32(0) != 0;
-  ForEachCell(ReadReam(rec, 26), OrderedBox(rec, 18), [&](const Rect16& cell, Point16, int) {
+  ForEachCell(ReadReam(rec, kReam), OrderedBox(rec, kBox), [&](const Rect16& cell, Point16, int) {
     if (lit) LightCell(dc, info, cell, shape, on, off);
     if (IsReversedNow(info, action)) InvertArea(dc, info, cell, 0);
   });
@@ -878,86 +913,90 @@ int DrawLampRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
 }
 
 int DrawPipeRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlPipe || rec.size() < 132) return 0;
-  const int n = RecI16(rec, 50);
-  if (n < 2 || n > 8) return 0;
-  const int action = RecU16(rec, 52);
+  using namespace pipe_rec;
+  if (RecType(rec) != kCtrlPipe || rec.size() < kSize) return 0;
+  const int n = RecI16(rec, kCount);
+  if (n < 2 || n > int(kMaxPoints)) return 0;
+  const int action = RecU16(rec, kAction);
   if (IsFlashedOff(info, action)) return 1;
   const SampleValues* s = Samples(info);
   if (!s || !s->Has(0, 2)) return 0;
-  Point16 pts[8];
-  for (int i = 0; i < n; ++i) pts[i] = RecPt(rec, 18 + 4 * size_t(i));
-  const int width = std::min<int>(RecU16(rec, 54), 3);
+  Point16 pts[kMaxPoints];
+  for (int i = 0; i < n; ++i) pts[i] = RecPt(rec, kPoints + 4 * size_t(i));
+  const int width = std::min<int>(RecU16(rec, kThickness), 3);
   const bool reversed = IsReversedNow(info, action);
   auto color = [&](int c) { return uint16_t(reversed ? InvertColorIndex(info, c) : c); };
   static const uint16_t kOuter[4] = {0, 3, 5, 7};
   static const uint16_t kInner[4] = {1, 1, 3, 4};
   if (kOuter[width] != 0) {
     ShapeStyle st;
-    st.penColor = color(RecU16(rec, 58));
+    st.penColor = color(RecU16(rec, kColor));
     st.penWidth = kOuter[width];
     DrawPolylineRecord(dc, info, MakePolylineDrawing(pts, n, st));
   }
   // The flow state picks the inner colour: OFF, ON1 or ON2.
   const int phase = std::min<int>(s->U16(0), 2);
   ShapeStyle st;
-  st.penColor = color(RecU16(rec, 60 + 2 * size_t(phase)));
+  st.penColor = color(RecU16(rec, kColorOff + 2 * size_t(phase)));
   st.penWidth = kInner[width];
   DrawPolylineRecord(dc, info, MakePolylineDrawing(pts, n, st));
   return 1;
 }
 
 int DrawNumberLampRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlNumberLamp || rec.size() < 160) return 0;
+  using namespace number_lamp_rec;
+  if (RecType(rec) != kCtrlNumberLamp || rec.size() < kSize) return 0;
   const SampleValues* s = Samples(info);
   if (!s || !s->Has(0, 8)) return 0;
   const bool lit = s->U32(4) != 0;
-  const Rect16 box = OrderedBox(rec, 18);
-  const int action = RecU16(rec, 34);
-  const uint16_t off = RecU16(rec, 56), on = RecU16(rec, 58);
+  const Rect16 box = OrderedBox(rec, kBox);
+  const int action = RecU16(rec, kAction);
+  const uint16_t off = RecU16(rec, kColorOff), on = RecU16(rec, kColorOn);
   int result = 1;
   if (lit) {
     RecordBytes lamp = MakeControlRecord(kCtrlLamp);
-    SetRecRect(lamp, 18, box);
-    SetRecU16(lamp, 26, 1);
-    SetRecU16(lamp, 30, 1);
-    SetRecU16(lamp, 34, uint16_t(action));
-    SetRecU16(lamp, 40, on);
-    SetRecU16(lamp, 42, off);
+    SetRecRect(lamp, lamp_rec::kBox, box);
+    SetRecU16(lamp, lamp_rec::kReam + ctrl_block::kReamX, 1);
+    SetRecU16(lamp, lamp_rec::kReam + ctrl_block::kReamY, 1);
+    SetRecU16(lamp, lamp_rec::kAction, uint16_t(action));
+    SetRecU16(lamp, lamp_rec::kColorOn, on);
+    SetRecU16(lamp, lamp_rec::kColorOff, off);
     SampleValues litSample = MakeIntegerSample(1);
     litSample.bytes.resize(4);
     if (!DrawLampRecord(dc, WithSamples(info, &litSample), lamp)) result = 0;
   }
   RecordBytes num = MakeControlRecord(kCtrlNumber);
-  SetRecPt(num, 18, AddPoint16(box.tl, MakePoint16(RecI16(rec, 68), RecI16(rec, 70))));
-  SetRecU16(num, 22, 1);
-  SetRecU16(num, 26, 1);
-  SetRecU16(num, 30, uint16_t(action));
-  SetRecU16(num, 32, RecU16(rec, 36));
-  SetRecU16(num, 38, RecU16(rec, 42));
-  SetRecU16(num, 40, RecU16(rec, 44));
-  SetRecU16(num, 42, RecU16(rec, 46));
-  SetRecU16(num, 44, RecU16(rec, 48));
-  SetRecI16(num, 46, RecI16(rec, 50));
-  SetRecI16(num, 48, RecI16(rec, 52));
-  SetRecU16(num, 50, RecU16(rec, 54));
-  SetRecU16(num, 52, uint16_t(LampTextColor(lit ? on : off)));
+  SetRecPt(num, number_rec::kBase, AddPoint16(box.tl, MakePoint16(RecI16(rec, kMarginX), RecI16(rec, kMarginY))));
+  SetRecU16(num, number_rec::kReam + ctrl_block::kReamX, 1);
+  SetRecU16(num, number_rec::kReam + ctrl_block::kReamY, 1);
+  SetRecU16(num, number_rec::kAction, uint16_t(action));
+  SetRecU16(num, number_rec::kRotation, RecU16(rec, kRotation));
+  SetRecU16(num, number_rec::kFont, RecU16(rec, kFont));
+  SetRecU16(num, number_rec::kZeroPadding, RecU16(rec, kZeroPadding));
+  SetRecU16(num, number_rec::kScaleX, RecU16(rec, kScaleX));
+  SetRecU16(num, number_rec::kScaleY, RecU16(rec, kScaleY));
+  SetRecI16(num, number_rec::kLength, RecI16(rec, kLength));
+  SetRecI16(num, number_rec::kInterval, RecI16(rec, kInterval));
+  SetRecU16(num, number_rec::kCardinal, RecU16(rec, kCardinal));
+  SetRecU16(num, number_rec::kCharColor, uint16_t(LampTextColor(lit ? on : off)));
   const SampleValues number = MakeIntegerSample(int32_t(s->U32(0)));
   if (!DrawNumberIndicatorRecord(dc, WithSamples(info, &number), num)) result = 0;
   return result;
 }
 
 int DrawCharacterLampRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlCharLamp || rec.size() < 212) return 0;
+  if (RecType(rec) != kCtrlCharLamp || rec.size() < char_lamp_rec::kSize) return 0;
   const SampleValues* s = Samples(info);
-  const std::string text = s && s->Has(0, 1) ? s->Text(0, kSampleLampTextSize) : RecText(rec, 94, 38);
+  const std::string text = s && s->Has(0, 1) ? s->Text(0, kSampleLampTextSize)
+                                             : RecText(rec, char_lamp_rec::kText, char_lamp_rec::kTextSize);
   return DrawCharacterLampBody(dc, info, rec, text);
 }
 
 int DrawLargeCharacterLampRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  if (RecType(rec) != kCtrlLargeCharLamp || rec.size() < 177) return 0;
+  if (RecType(rec) != kCtrlLargeCharLamp || rec.size() < large_lamp_rec::kSize + 1) return 0;
   const SampleValues* s = Samples(info);
-  const std::string text = s && s->Has(0, 1) ? s->Text(0, kSampleLampTextSize)
-                                             : RecText(rec, 176, size_t(std::max<int>(RecI16(rec, 174), 0)));
+  const size_t count = size_t(std::max<int>(RecI16(rec, large_lamp_rec::kTextBytes), 0));
+  const std::string text =
+      s && s->Has(0, 1) ? s->Text(0, kSampleLampTextSize) : RecText(rec, large_lamp_rec::kText, count);
   return DrawCharacterLampBody(dc, info, rec, text);
 }

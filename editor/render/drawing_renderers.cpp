@@ -12,6 +12,7 @@
 #include "model/color_index.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
+#include "model/record_fields.h"
 #include "platform/base/codepage.h"
 #include "platform/gdi/dib.h"
 
@@ -169,7 +170,7 @@ int DrawLineRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   const DrawAttributes a = ReadAttributes(rec);
   ElementObjects objects(dc, info, a, false);
   if (!objects.ok()) return 0;
-  const Point16 s = RecPt(rec, 32), e = RecPt(rec, 36);
+  const Point16 s = RecPt(rec, kLineStart), e = RecPt(rec, kLineEnd);
   dc.MoveTo(s.x, s.y);
   if (s != e) {
     dc.LineTo(e.x, e.y);
@@ -216,7 +217,8 @@ int DrawArcRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   const DrawAttributes a = ReadAttributes(rec);
   ElementObjects objects(dc, info, a, true);
   if (!objects.ok()) return 0;
-  const Point16 tl = RecPt(rec, 32), br = RecPt(rec, 36), s = RecPt(rec, 40), e = RecPt(rec, 44);
+  const Point16 tl = RecPt(rec, kDrawBox), br = RecPt(rec, kDrawBoxEnd);
+  const Point16 s = RecPt(rec, kArcStart), e = RecPt(rec, kArcEnd);
   const plat::Rect r = GdiRect(tl, br);
   if (FillEmpty(a)) {
     dc.Arc(r.left, r.top, r.right, r.bottom, e.x, e.y, s.x, s.y);
@@ -265,7 +267,7 @@ int DrawRectRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   const DrawAttributes a = ReadAttributes(rec);
   ElementObjects objects(dc, info, a, true);
   if (!objects.ok()) return 0;
-  const Point16 p1 = RecPt(rec, 32), p2 = RecPt(rec, 36);
+  const Point16 p1 = RecPt(rec, kDrawBox), p2 = RecPt(rec, kDrawBoxEnd);
   const int chamfer = RecU16(rec, kDrawResolution);
   if (chamfer == 0) {
     const Point16 box[4] = {p1, MakePoint16(p2.x, p1.y), p2, MakePoint16(p1.x, p2.y)};
@@ -283,7 +285,8 @@ int DrawParallelogramRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView re
   const DrawAttributes a = ReadAttributes(rec);
   ElementObjects objects(dc, info, a, true);
   if (!objects.ok()) return 0;
-  const Point16 p0 = RecPt(rec, 32), p1 = RecPt(rec, 36), p2 = RecPt(rec, 40);
+  const Point16 p0 = RecPt(rec, kParallelogramP0), p1 = RecPt(rec, kParallelogramP1),
+                p2 = RecPt(rec, kParallelogramP2);
   const Point16 pts[4] = {p0, p2, p1, ParallelogramFourth16(p0, p1, p2)};
   Polygon16(dc, pts, 4);
   return 1;
@@ -294,7 +297,7 @@ int DrawEllipseRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   const DrawAttributes a = ReadAttributes(rec);
   ElementObjects objects(dc, info, a, true);
   if (!objects.ok()) return 0;
-  const Point16 p1 = RecPt(rec, 32), p2 = RecPt(rec, 36);
+  const Point16 p1 = RecPt(rec, kDrawBox), p2 = RecPt(rec, kDrawBoxEnd);
   if (p1 == p2) {
     // A one-dot box: the dot in the pen's colour, or the fill's when there is no pen.
     const int index = a.penColor != 0 ? a.penColor : (a.pattern == 0 ? a.backColor : a.fillColor);
@@ -312,7 +315,7 @@ int DrawFillRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   if (FillEmpty(a)) return 1;
   ElementObjects objects(dc, info, a, true);
   if (!objects.ok()) return 0;
-  const Point16 seed = RecPt(rec, 32);
+  const Point16 seed = RecPt(rec, kFillSeed);
   dc.FloodFill(seed.x, seed.y, GetPaletteColor(info, a.penColor));
   return 1;
 }
@@ -427,7 +430,7 @@ std::optional<plat::Surface> SurfaceOf(const PackedBitmap& pb) {
 int DrawBitmapRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   if (RecType(rec) != kDrawBitmap || rec.size() < 34) return 0;
   const Rect16 box = RecRect(rec, kBitmapBox);
-  const std::string path = FindMemberPath(info.bitmapMembers, RecText(rec, kBitmapName, 10));
+  const std::string path = FindMemberPath(info.bitmapMembers, RecText(rec, kBitmapName, kMemberNameSize));
   // A missing file fails the read below and shows the same notice.
   std::optional<PackedBitmap> pb;
   if (!path.empty()) pb = *BitmapFiles().Get(path, LoadPackedBitmap);
@@ -498,7 +501,7 @@ FileCache<DrawingListData>& TextureFiles() {
 int DrawTextureRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   if (RecType(rec) != kDrawTexture || rec.size() < 42) return 0;
   const Rect16 tileBox = RecRect(rec, kTextureBox);
-  const std::string path = FindMemberPath(info.textureMembers, RecText(rec, kTextureName, 10));
+  const std::string path = FindMemberPath(info.textureMembers, RecText(rec, kTextureName, kMemberNameSize));
   const std::shared_ptr<const std::optional<DrawingListData>> loaded =
       path.empty() ? nullptr : TextureFiles().Get(path, LoadTexture);
   if (!loaded || !loaded->has_value()) {

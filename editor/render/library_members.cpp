@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "model/drawing_record.h"
+#include "model/record_fields.h"
 
 std::string FindMemberPath(const LibraryMemberList* list, std::string_view name) {
   if (!list || name.empty()) return {};
@@ -34,8 +35,8 @@ void SetStyle(RecordBytes& rec, const ShapeStyle& s) {
 RecordBytes MakeLineDrawing(Point16 a, Point16 b, const ShapeStyle& s) {
   RecordBytes rec = MakeDrawingRecord(kDrawLine);
   SetStyle(rec, s);
-  SetRecPt(rec, 32, a);
-  SetRecPt(rec, 36, b);
+  SetRecPt(rec, kLineStart, a);
+  SetRecPt(rec, kLineEnd, b);
   return rec;
 }
 
@@ -49,32 +50,32 @@ RecordBytes MakePolylineDrawing(const Point16* pts, int n, const ShapeStyle& s) 
 RecordBytes MakeRectDrawing(const Rect16& box, const ShapeStyle& s) {
   RecordBytes rec = MakeDrawingRecord(kDrawRect);
   SetStyle(rec, s);
-  SetRecRect(rec, 32, box);
+  SetRecRect(rec, kDrawBox, box);
   return rec;
 }
 
 RecordBytes MakeEllipseDrawing(const Rect16& box, const ShapeStyle& s) {
   RecordBytes rec = MakeDrawingRecord(kDrawEllipse);
   SetStyle(rec, s);
-  SetRecRect(rec, 32, box);
+  SetRecRect(rec, kDrawBox, box);
   return rec;
 }
 
 RecordBytes MakeArcDrawing(const RingSector& rs, const ShapeStyle& s) {
   RecordBytes rec = MakeDrawingRecord(kDrawArc);
   SetStyle(rec, s);
-  SetRecPt(rec, 32, rs.tl);
-  SetRecPt(rec, 36, rs.br);
-  SetRecPt(rec, 40, rs.start);
-  SetRecPt(rec, 44, rs.end);
+  SetRecPt(rec, kDrawBox, rs.tl);
+  SetRecPt(rec, kDrawBoxEnd, rs.br);
+  SetRecPt(rec, kArcStart, rs.start);
+  SetRecPt(rec, kArcEnd, rs.end);
   return rec;
 }
 
 RecordBytes MakeTextDrawing(Point16 anchor, std::string_view text, int xScale, int yScale, int direction,
                             uint16_t color, uint16_t backColor, uint16_t shadowColor) {
   RecordBytes rec = MakeDrawingRecord(kDrawText);
-  rec.resize(36 + text.size() + 1, 0);
-  SetRecU32(rec, 4, uint32_t(rec.size() - 8));
+  rec.resize(kTextChars + text.size() + 1, 0);
+  SetRecU32(rec, kRecordLength, uint32_t(rec.size() - kRecordHeadSize));
   SetRecU16(rec, kTextXScale, uint16_t(xScale));
   SetRecU16(rec, kTextYScale, uint16_t(yScale));
   SetRecU16(rec, kTextDirection, uint16_t(direction));
@@ -98,7 +99,7 @@ RecordBytes MakeTextureDrawing(const Rect16& tile, std::string_view name, int re
   SetRecU16(rec, kTextureRotation, uint16_t(direction));
   SetRecU16(rec, kTextureTrace, uint16_t(trace));
   SetRecRect(rec, kTextureBox, tile);
-  SetRecText(rec, kTextureName, 10, name);
+  SetRecText(rec, kTextureName, kMemberNameSize, name);
   return rec;
 }
 
@@ -107,6 +108,6 @@ RecordBytes MakeBitmapDrawing(const Rect16& box, std::string_view name, int tran
   SetRecU16(rec, kBitmapTransparent, uint16_t(transparent));
   SetRecU16(rec, kBitmapColorMode, uint16_t(colorMode));
   SetRecRect(rec, kBitmapBox, box);
-  SetRecText(rec, kBitmapName, 10, name);
+  SetRecText(rec, kBitmapName, kMemberNameSize, name);
   return rec;
 }

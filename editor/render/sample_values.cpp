@@ -1,6 +1,7 @@
 #include "editor/render/sample_values.h"
 
 #include "model/control_record.h"
+#include "model/record_fields.h"
 #include "platform/base/rand.h"
 
 double SampleValues::Value(size_t flagAt, size_t at, int i) const {
@@ -68,35 +69,36 @@ std::unique_ptr<SampleValues> MakeSampleValues(RecordView rec, const LibraryMemb
   Randoms rnd;
   switch (RecType(rec)) {
     case kCtrlSwitch:
-      w.U16(RecU16(rec, 72));
+      w.U16(RecU16(rec, switch_rec::kImage));
       w.U32(1);
-      w.Text(TexturePath(textures, rec, 36, 10), kSamplePathSize);
-      w.Text(TexturePath(textures, rec, 46, 10), kSamplePathSize);
+      w.Text(TexturePath(textures, rec, switch_rec::kTextureOn, switch_rec::kTextureSize), kSamplePathSize);
+      w.Text(TexturePath(textures, rec, switch_rec::kTextureOff, switch_rec::kTextureSize), kSamplePathSize);
       break;
     case kCtrlSelector:
-      w.U16(RecU16(rec, 66));
+      w.U16(RecU16(rec, selector_rec::kImage));
       w.U32(1);
-      w.Text(TexturePath(textures, rec, 34, 10), kSamplePathSize);
-      w.Text(TexturePath(textures, rec, 44, 10), kSamplePathSize);
+      w.Text(TexturePath(textures, rec, selector_rec::kTextureOn, selector_rec::kTextureSize), kSamplePathSize);
+      w.Text(TexturePath(textures, rec, selector_rec::kTextureOff, selector_rec::kTextureSize), kSamplePathSize);
       break;
     case kCtrlNumber:
       w.U32(1);
-      w.F32(RecF32(rec, 60));
+      w.F32(RecF32(rec, number_rec::kImage));
       break;
     case kCtrlCharacter: {
       w.U32(0);
-      const std::string t = RecText(rec, 58, 88);
+      const std::string t = RecText(rec, character_rec::kImage, character_rec::kImageSize);
       w.Text(t, t.size() + 1);
       break;
     }
     case kCtrlFigure:
       w.U32(1);
-      w.Text(TexturePath(textures, rec, 46, 16), kSamplePathSize);
+      w.Text(TexturePath(textures, rec, figure_rec::kImage, figure_rec::kImageSize), kSamplePathSize);
       break;
     case kCtrlPlot: {
       w.U32(1);
-      const float x0 = RecF32(rec, 36), x1 = RecF32(rec, 40), y0 = RecF32(rec, 44), y1 = RecF32(rec, 48);
-      const int n = RecU16(rec, 34);
+      using namespace plot_rec;
+      const float x0 = RecF32(rec, kXFrom), x1 = RecF32(rec, kXTo), y0 = RecF32(rec, kYFrom), y1 = RecF32(rec, kYTo);
+      const int n = RecU16(rec, kMaxPlots);
       for (int i = 0; i < n; ++i) {
         w.F32(float(rnd.Unit() * (x1 - x0) + x0));
         w.F32(float(rnd.Unit() * (y1 - y0) + y0));
@@ -105,14 +107,15 @@ std::unique_ptr<SampleValues> MakeSampleValues(RecordView rec, const LibraryMemb
     }
     case kCtrlBar: {
       w.U32(1);
-      const float a = RecF32(rec, 36), b = RecF32(rec, 40);
-      for (int i = 0, n = RecI16(rec, 32); i < n; ++i) w.F32(float(rnd.HalfToOne() * (b - a) + a));
+      const float a = RecF32(rec, bar_rec::kFrom), b = RecF32(rec, bar_rec::kTo);
+      for (int i = 0, n = RecI16(rec, bar_rec::kCount); i < n; ++i) w.F32(float(rnd.HalfToOne() * (b - a) + a));
       break;
     }
     case kCtrlBreakLine: {
       w.U32(1);
-      const float a = RecF32(rec, 36), b = RecF32(rec, 40);
-      const int lines = RecI16(rec, 32), plots = RecI16(rec, 34);
+      using namespace break_line_rec;
+      const float a = RecF32(rec, kFrom), b = RecF32(rec, kTo);
+      const int lines = RecI16(rec, kCount), plots = RecI16(rec, kPlots);
       for (int k = 0; k < lines; ++k)
         for (int i = 0; i < plots; ++i) w.F32(float(rnd.Unit() * (b - a) + a));
       break;
@@ -120,45 +123,47 @@ std::unique_ptr<SampleValues> MakeSampleValues(RecordView rec, const LibraryMemb
     case kCtrlBand:
     case kCtrlCircle: {
       w.U32(1);
-      const int n = RecI16(rec, RecType(rec) == kCtrlBand ? 32 : 30);
+      const int n = RecI16(rec, RecType(rec) == kCtrlBand ? band_rec::kCount : circle_rec::kCount);
       for (int i = 0; i < n; ++i) w.F32(float(rnd.HalfToOne()));
       break;
     }
     case kCtrlFree:
       w.U32(1);
-      w.F32(RecF32(rec, 52));
+      w.F32(RecF32(rec, free_rec::kImage));
       break;
     case kCtrlMeter:
       w.U32(1);
-      w.F32(RecF32(rec, 54));
+      w.F32(RecF32(rec, meter_rec::kImage));
       break;
     case kCtrlSlider:
       w.U32(1);
-      w.F32(RecF32(rec, 54));
+      w.F32(RecF32(rec, slider_rec::kImage));
       w.U32(1);
-      w.Text(TexturePath(textures, rec, 32, 10), kSamplePathSize);
+      w.Text(TexturePath(textures, rec, slider_rec::kPointer, slider_rec::kPointerNameSize), kSamplePathSize);
       break;
     case kCtrlLamp:
-      w.U32(RecU16(rec, 44) != 0 ? 1 : 0);
+      w.U32(RecU16(rec, lamp_rec::kImage) != 0 ? 1 : 0);
       break;
     case kCtrlPipe:
-      w.U16(RecU16(rec, 66));
+      w.U16(RecU16(rec, pipe_rec::kImage));
       break;
     case kCtrlNumberLamp:
-      w.U32(RecU32(rec, 72));
-      w.U32(RecU16(rec, 76) != 0 ? 1 : 0);
+      w.U32(RecU32(rec, number_lamp_rec::kNumberImage));
+      w.U32(RecU16(rec, number_lamp_rec::kLampImage) != 0 ? 1 : 0);
       break;
     case kCtrlCharLamp:
     case kCtrlLargeCharLamp: {
+      using namespace char_lamp_rec;
       const bool large = RecType(rec) == kCtrlLargeCharLamp;
-      const std::string text = large ? RecText(rec, 176, size_t(std::max<int>(RecI16(rec, 174), 0)))
-                                     : RecText(rec, 94, 38);
+      const std::string text =
+          large ? RecText(rec, large_lamp_rec::kText, size_t(std::max<int>(RecI16(rec, large_lamp_rec::kTextBytes), 0)))
+                : RecText(rec, kText, kTextSize);
       w.Text(text, kSampleLampTextSize);
       w.U32(1);
-      w.Text(TexturePath(textures, rec, 36, 10), kSamplePathSize);
-      w.Text(TexturePath(textures, rec, 46, 10), kSamplePathSize);
-      w.U32(RecU16(rec, 90) != 0 ? 1 : 0);
-      w.U32(RecU16(rec, 92) != 0 ? 1 : 0);
+      w.Text(TexturePath(textures, rec, kTextureOn, kTextureSize), kSamplePathSize);
+      w.Text(TexturePath(textures, rec, kTextureOff, kTextureSize), kSamplePathSize);
+      w.U32(RecU16(rec, kFigureImage) != 0 ? 1 : 0);
+      w.U32(RecU16(rec, kLampImage) != 0 ? 1 : 0);
       break;
     }
     default:
