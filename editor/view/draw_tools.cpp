@@ -19,6 +19,7 @@
 #include "model/curve_geometry.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
+#include "model/record_fields.h"
 #include "model/slot_table.h"
 #include "platform/base/file.h"
 #include "platform/ui/backend.h"
@@ -182,8 +183,8 @@ void CQxView::LineFinish(Point16) {
   auto made = NewRecord(*this, kDrawLine);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, 32, bandPoints[0]);
-  SetRecPt(rec, 36, bandPoints[1]);
+  SetRecPt(rec, kLineStart, bandPoints[0]);
+  SetRecPt(rec, kLineEnd, bandPoints[1]);
   AddDrawingRecord(rec);
   ChangeState(kEditLineTool);
 }
@@ -302,10 +303,10 @@ void CQxView::ArcFinish(Point16) {
   auto made = NewRecord(*this, kDrawArc);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, 32, bandPoints[0]);
-  SetRecPt(rec, 36, bandPoints[1]);
-  SetRecPt(rec, 40, drawBand.arcStart);
-  SetRecPt(rec, 44, drawBand.arcEnd);
+  SetRecPt(rec, kDrawBox, bandPoints[0]);
+  SetRecPt(rec, kDrawBoxEnd, bandPoints[1]);
+  SetRecPt(rec, kArcStart, drawBand.arcStart);
+  SetRecPt(rec, kArcEnd, drawBand.arcEnd);
   AddDrawingRecord(rec);
   ChangeState(kEditArcTool);
 }
@@ -484,8 +485,8 @@ void CQxView::RectFinish(Point16) {
   auto made = NewRecord(*this, kDrawRect);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, 32, a);
-  SetRecPt(rec, 36, b);
+  SetRecPt(rec, kDrawBox, a);
+  SetRecPt(rec, kDrawBoxEnd, b);
   AddDrawingRecord(rec);
   ChangeState(kEditRectTool);
 }
@@ -530,9 +531,9 @@ void CQxView::ParallelogramFinish(Point16) {
   auto made = NewRecord(*this, kDrawParallelogram);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, 32, bandPoints[0]);
-  SetRecPt(rec, 36, bandPoints[2]);
-  SetRecPt(rec, 40, bandPoints[1]);
+  SetRecPt(rec, kParallelogramP0, bandPoints[0]);
+  SetRecPt(rec, kParallelogramP1, bandPoints[2]);
+  SetRecPt(rec, kParallelogramP2, bandPoints[1]);
   AddDrawingRecord(rec);
   ChangeState(kEditParallelogramTool);
 }
@@ -561,8 +562,8 @@ void CQxView::EllipseFinish(Point16) {
   auto made = NewRecord(*this, kDrawEllipse);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, 32, first);
-  SetRecPt(rec, 36, second);
+  SetRecPt(rec, kDrawBox, first);
+  SetRecPt(rec, kDrawBoxEnd, second);
   AddDrawingRecord(rec);
   ChangeState(kEditEllipseTool);
 }
@@ -601,7 +602,7 @@ void CQxView::FillFinish(Point16) {
   auto made = NewRecord(*this, kDrawFill);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, 32, bandPoints[0]);
+  SetRecPt(rec, kFillSeed, bandPoints[0]);
   AddDrawingRecord(rec);
   ChangeState(kEditFillTool);
 }

@@ -38,7 +38,7 @@ Point16 PlacementAnchor(RecordView rec, uint32_t kind) {
       if (GetControlExtent(rec, box)) return box.tl;
     }
   }
-  return RecPt(rec, 18);
+  return RecPt(rec, kControlPosition);
 }
 
 RecordBytes ControlAt(const Placement& pl, Point16 at, uint32_t kind) {

@@ -11,6 +11,7 @@
 #include "editor/view/screen_view.h"
 #include "model/curve_geometry.h"
 #include "model/drawing_record.h"
+#include "model/record_fields.h"
 #include "model/slot_table.h"
 #include "platform/ui/backend.h"
 
@@ -52,8 +53,8 @@ RecordBytes MakeTick(Point16 from, Point16 to) {
   SetRecU16(rec, kDrawArrowAngle, 0);
   SetRecU16(rec, kDrawArrowLength, 0);
   SetRecU16(rec, kDrawLinkEnds, 0);
-  SetRecPt(rec, 32, from);
-  SetRecPt(rec, 36, to);
+  SetRecPt(rec, kLineStart, from);
+  SetRecPt(rec, kLineEnd, to);
   return rec;
 }
 

@@ -12,6 +12,7 @@
 #include "model/control_record.h"
 #include "model/part_content.h"
 #include "model/record_access.h"
+#include "model/record_fields.h"
 #include "model/slot_table.h"
 #include "platform/ui/backend.h"
 
@@ -336,8 +337,8 @@ void CQxView::XorControlOutline(RecordView rec, Point16 off, bool oneCopy) {
       const size_t at = GetControlReamOffset(type);
       if (at == 0 || at + 8 > rec.size()) return;
       const Point16 size = GetSize16(one.tl, one.br);
-      XorResizeGrid(r.tl, r.br, RecU16(rec, at), RecU16(rec, at + 4), size.x, size.y, RecU16(rec, at + 2),
-                    RecU16(rec, at + 6));
+      XorResizeGrid(r.tl, r.br, RecU16(rec, at + ctrl_block::kReamX), RecU16(rec, at + ctrl_block::kReamY), size.x,
+                    size.y, RecU16(rec, at + ctrl_block::kIntervalX), RecU16(rec, at + ctrl_block::kIntervalY));
       return;
     }
     case 0x218:
