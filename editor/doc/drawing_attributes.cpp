@@ -4,6 +4,7 @@
 
 #include "editor/doc/qx_doc.h"
 #include "model/drawing_record.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -30,47 +31,47 @@ void StoreArrows(RecordBytes& r, const DrawingDefaults& d) {
 }  // namespace
 
 void StoreDrawAttributes(RecordBytes& r, const DrawingDefaults& d) {
-  switch (RecU16(r, 0)) {
-    case 0x100:
+  switch (RecType(r)) {
+    case kDrawLine:
       StorePen(r, d);
       StoreArrows(r, d);
       break;
-    case 0x101:
+    case kDrawPolyline:
       StorePen(r, d);
       StoreFill(r, d);
       StoreArrows(r, d);
       SetRecU16(r, kDrawLinkEnds, uint16_t(d.polylineLinkEnds));
       break;
-    case 0x102:
+    case kDrawArc:
       StorePen(r, d);
       StoreFill(r, d);
       SetRecU16(r, kDrawLinkEnds, uint16_t(d.arcFanLine));
       break;
-    case 0x103:
+    case kDrawSpline:
       StorePen(r, d);
       StoreFill(r, d);
       StoreArrows(r, d);
       SetRecU16(r, kDrawLinkEnds, uint16_t(d.splineLinkEnds));
       SetRecU16(r, kDrawResolution, d.splineResolution);
       break;
-    case 0x110:
+    case kDrawRect:
       StorePen(r, d);
       StoreFill(r, d);
       SetRecU16(r, kDrawResolution, d.rectChamfer ? d.chamferAmount : 0);
       break;
-    case 0x111:
-    case 0x112:
+    case kDrawParallelogram:
+    case kDrawEllipse:
       StorePen(r, d);
       StoreFill(r, d);
       break;
-    case 0x120:
+    case kDrawFill:
       SetRecU16(r, kDrawPenColor, d.lineColor);
       StoreFill(r, d);
       break;
-    case 0x130: {
+    case kDrawText: {
       const size_t len = strnlen(d.text, sizeof d.text - 1);
       if (r.size() < kTextChars + len + 1) r.resize(kTextChars + len + 1, 0);
-      SetRecU32(r, 4, uint32_t(r.size() - 8));
+      SetRecU32(r, kRecordLength, uint32_t(r.size() - kRecordHeadSize));
       SetRecU16(r, kTextXScale, d.textScaleY == 5 ? 0 : d.textScaleX);
       SetRecU16(r, kTextYScale, d.textScaleY);
       SetRecU16(r, kTextDirection, d.textDirection);
@@ -82,13 +83,13 @@ void StoreDrawAttributes(RecordBytes& r, const DrawingDefaults& d) {
       SetRecText(r, kTextChars, len + 1, std::string_view(d.text, len));
       break;
     }
-    case 0x140:
+    case kDrawBitmap:
       SetRecU16(r, kBitmapTransparent, uint16_t(d.bitmapTransparent));
       SetRecU16(r, kBitmapColorMode, d.bitmapColorMode);
       SetRecU16(r, kBitmapCalculate, d.bitmapCalculate);
       SetRecText(r, kBitmapName, 9, std::string_view(d.bitmapName, strnlen(d.bitmapName, 8)));
       break;
-    case 0x150:
+    case kDrawTexture:
       SetRecU16(r, kTextureReamX, d.textureReamX);
       SetRecU16(r, kTextureReamY, d.textureReamY);
       SetRecU16(r, kTextureRotation, d.textureRotation);
@@ -118,23 +119,23 @@ void LoadDrawAttributes(DrawingDefaults& d, RecordView r, int colorBits) {
     d.arrowAngle = deg <= 30 ? 0 : deg <= 60 ? 1 : 2;
     d.arrowLength = RecU16(r, kDrawArrowLength);
   };
-  switch (RecU16(r, 0)) {
-    case 0x100: pen(); arrows(); break;
-    case 0x101: pen(); fill(); arrows(); d.polylineLinkEnds = RecU16(r, kDrawLinkEnds) != 0; break;
-    case 0x102: pen(); fill(); d.arcFanLine = RecU16(r, kDrawLinkEnds) != 0; break;
-    case 0x103:
+  switch (RecType(r)) {
+    case kDrawLine: pen(); arrows(); break;
+    case kDrawPolyline: pen(); fill(); arrows(); d.polylineLinkEnds = RecU16(r, kDrawLinkEnds) != 0; break;
+    case kDrawArc: pen(); fill(); d.arcFanLine = RecU16(r, kDrawLinkEnds) != 0; break;
+    case kDrawSpline:
       pen(); fill(); arrows();
       d.splineLinkEnds = RecU16(r, kDrawLinkEnds) != 0;
       d.splineResolution = RecU16(r, kDrawResolution);
       break;
-    case 0x110:
+    case kDrawRect:
       pen(); fill();
       d.rectChamfer = RecU16(r, kDrawResolution) != 0;
       if (d.rectChamfer) d.chamferAmount = RecU16(r, kDrawResolution);
       break;
-    case 0x111: case 0x112: pen(); fill(); break;
-    case 0x120: d.lineColor = RecU16(r, kDrawPenColor); fill(); break;
-    case 0x130: {
+    case kDrawParallelogram: case kDrawEllipse: pen(); fill(); break;
+    case kDrawFill: d.lineColor = RecU16(r, kDrawPenColor); fill(); break;
+    case kDrawText: {
       d.textScaleX = RecU16(r, kTextXScale);
       d.textScaleY = RecU16(r, kTextYScale);
       d.textDirection = RecU16(r, kTextDirection);
@@ -146,7 +147,7 @@ void LoadDrawAttributes(DrawingDefaults& d, RecordView r, int colorBits) {
       std::memcpy(d.text, t.data(), t.size());
       break;
     }
-    case 0x140: {
+    case kDrawBitmap: {
       d.bitmapTransparent = RecU16(r, kBitmapTransparent);
       d.bitmapColorMode = RecU16(r, kBitmapColorMode);
       d.bitmapCalculate = RecU16(r, kBitmapCalculate);
@@ -154,7 +155,7 @@ void LoadDrawAttributes(DrawingDefaults& d, RecordView r, int colorBits) {
       std::memcpy(d.bitmapName, n.data(), n.size());
       break;
     }
-    case 0x150: {
+    case kDrawTexture: {
       d.textureReamX = RecU16(r, kTextureReamX);
       d.textureReamY = RecU16(r, kTextureReamY);
       d.textureRotation = RecU16(r, kTextureRotation);

@@ -2,24 +2,35 @@
 
 #include <algorithm>
 
+#include "model/record_fields.h"
+
 namespace {
+
+using namespace ctrl_block;
 
 void Word(RecordBytes& r, size_t off, int v) { SetRecU16(r, off, uint16_t(v)); }
 void Pt(RecordBytes& r, size_t off, int x, int y) { SetRecPt(r, off, Point16{int16_t(x), int16_t(y)}); }
 void Box(RecordBytes& r, int right, int bottom) {
-  Pt(r, 18, 0, 0);
-  Pt(r, 22, right, bottom);
+  Pt(r, kControlPosition, 0, 0);
+  Pt(r, kControlPosition + 4, right, bottom);
 }
-void Station(RecordBytes& r, size_t off, const char* s) { SetRecText(r, off, 4, s); }
+// A station field (4 bytes).
+void Station(RecordBytes& r, size_t at, const char* s) { SetRecText(r, at, kStationSize, s); }
 void Range(RecordBytes& r, size_t off) {
   SetRecF32(r, off, 0.f);
   SetRecF32(r, off + 4, 100.f);
 }
-void FixedWords(RecordBytes& r) {
-  Word(r, 26, 1);
-  Word(r, 28, 0);
-  Word(r, 30, 1);
-  Word(r, 32, 0);
+// One cell: ream 1 by 1, intervals 0.
+void OneCell(RecordBytes& r, size_t ream) {
+  Word(r, ream + kReamX, 1);
+  Word(r, ream + kIntervalX, 0);
+  Word(r, ream + kReamY, 1);
+  Word(r, ream + kIntervalY, 0);
+}
+// The colour entry (tile, fore colour) of a counted entry.
+void Entry(RecordBytes& r, size_t at, int tile, int fore) {
+  Word(r, at + kTile, tile);
+  Word(r, at + kFore, fore);
 }
 
 }  // namespace
@@ -31,143 +42,177 @@ RecordBytes InitNewControlRecord(uint16_t type, const NewControlArea& a, int edi
   const int p = a.pitch;
   const char* s = editionNumber == 1 ? "01" : "00";
   int16_t count = 0;
-  if (type == kCtrlBar || type == kCtrlBreakLine || type == 0x220) count = 1;
+  if (type == kCtrlBar || type == kCtrlBreakLine || type == kCtrlLargeCharLamp) count = 1;
   if (type == kCtrlBand || type == kCtrlCircle) count = 2;
   if (!IsControlType(type)) return {};
   RecordBytes r = MakeControlRecord(type, count);
   if (r.empty()) return r;
   switch (type) {
-    case kCtrlSwitch:
+    case kCtrlSwitch: {
+      using namespace switch_rec;
       Box(r, p - 1, p - 1);
-      Word(r, 26, 1), Word(r, 30, 1), Word(r, 60, 1), Word(r, 134, 1);
-      SetRecI32(r, 136, 1);
-      Station(r, 114, s);
+      Word(r, kReam + kReamX, 1), Word(r, kReam + kReamY, 1), Word(r, kBuzzWhenOn, 1), Word(r, kSynchronize, 1);
+      SetRecI32(r, kValueOn, 1);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlSelector:
+    }
+    case kCtrlSelector: {
+      using namespace selector_rec;
       Box(r, p - 1, p - 1);
-      Word(r, 26, 1), Word(r, 30, 1), Word(r, 58, 1), Word(r, 130, 1);
-      Station(r, 108, s);
+      Word(r, kReam + kReamX, 1), Word(r, kReam + kReamY, 1), Word(r, kBuzzWhenOn, 1), Word(r, kSynchronize, 1);
+      Station(r, kOperation + kStation, s);
       break;
+    }
     case kCtrlSpecialSwitch:
       Box(r, p - 1, p - 1);
-      FixedWords(r);
-      Word(r, 38, 1);
-      Station(r, 92, s);
+      OneCell(r, special_switch_rec::kReam);
+      Word(r, special_switch_rec::kBuzzWhenOn, 1);
+      Station(r, special_switch_rec::kOperation + kStation, s);
       break;
-    case kCtrlNumber:
-      Word(r, 22, 1), Word(r, 26, 1), Word(r, 46, 5), Word(r, 50, 2), Word(r, 52, c);
-      SetRecF32(r, 60, 0.f);
-      Station(r, 106, s);
+    case kCtrlNumber: {
+      using namespace number_rec;
+      Word(r, kReam + kReamX, 1), Word(r, kReam + kReamY, 1), Word(r, kLength, 5), Word(r, kCardinal, 2),
+          Word(r, kCharColor, c);
+      SetRecF32(r, kImage, 0.f);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlCharacter:
-      Word(r, 22, 1), Word(r, 26, 1), Word(r, 38, 8), Word(r, 40, 1), Word(r, 50, c), Word(r, 202, 1), Word(r, 206, 1);
-      Station(r, 182, s);
+    }
+    case kCtrlCharacter: {
+      using namespace character_rec;
+      Word(r, kReam + kReamX, 1), Word(r, kReam + kReamY, 1), Word(r, kLengthX, 8), Word(r, kLengthY, 1),
+          Word(r, kCharColor, c), Word(r, kContinuous, 1), Word(r, kHeadRegister, 1);
+      Station(r, kOperation + kStation, s);
       break;
+    }
     case kCtrlClock:
-      SetRecText(r, 34, 34, "%H:%m");
-      Word(r, 68, c);
+      SetRecText(r, clock_rec::kFormat, clock_rec::kFormatSize, "%H:%m");
+      Word(r, clock_rec::kCharColor, c);
       break;
-    case kCtrlFigure:
+    case kCtrlFigure: {
+      using namespace figure_rec;
       Box(r, w, h);
-      Word(r, 26, 1), Word(r, 30, 1), Word(r, 118, 1), Word(r, 122, 1);
-      Station(r, 98, s);
+      Word(r, kReam + kReamX, 1), Word(r, kReam + kReamY, 1), Word(r, kContinuous, 1), Word(r, kHeadRegister, 1);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlPlot:
+    }
+    case kCtrlPlot: {
+      using namespace plot_rec;
       Box(r, w, h);
-      Word(r, 30, 1), Word(r, 34, 1);
-      Range(r, 36);
-      Range(r, 44);
-      Word(r, 52, c);
-      Station(r, 104, s);
+      Word(r, graph_rec::kCalculate, 1), Word(r, kMaxPlots, 1);
+      Range(r, kXFrom);
+      Range(r, kYFrom);
+      Word(r, kPointColor, c);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlBar:
+    }
+    case kCtrlBar: {
+      using namespace bar_rec;
       Box(r, w, h);
-      Word(r, 30, 1), Word(r, 32, 1), Word(r, 34, 1);
-      Range(r, 36);
-      SetRecF32(r, 44, 0.f), SetRecF32(r, 48, 0.f), SetRecF32(r, 52, 100.f);
-      Word(r, 62, c), Word(r, 66, 1), Word(r, 68, c), Word(r, 72, 1), Word(r, 74, c), Word(r, 78, 1);
-      Word(r, 180, 1), Word(r, 182, c);
-      Station(r, 124, s);
+      Word(r, graph_rec::kCalculate, 1), Word(r, kCount, 1), Word(r, kWidth, 1);
+      Range(r, kFrom);
+      SetRecF32(r, kBaseLevel, 0.f), SetRecF32(r, kLine1Level, 0.f), SetRecF32(r, kLine2Level, 100.f);
+      Word(r, kBaseLine + kLineColor, c), Word(r, kBaseLine + kLineWidth, 1), Word(r, kLine1 + kLineColor, c),
+          Word(r, kLine1 + kLineWidth, 1), Word(r, kLine2 + kLineColor, c), Word(r, kLine2 + kLineWidth, 1);
+      Entry(r, kEntries, 1, c);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlBreakLine:
+    }
+    case kCtrlBreakLine: {
+      using namespace break_line_rec;
       Box(r, w, h);
-      Word(r, 30, 1), Word(r, 32, 1), Word(r, 34, 2);
-      Range(r, 36);
-      Range(r, 44);
-      Word(r, 52, 0), Word(r, 54, 9999);
-      Word(r, 62, c), Word(r, 66, 1), Word(r, 68, c), Word(r, 72, 1);
-      Word(r, 176, c), Word(r, 180, 1);
-      Station(r, 118, s);
+      Word(r, graph_rec::kCalculate, 1), Word(r, kCount, 1), Word(r, kPlots, 2);
+      Range(r, kFrom);
+      Range(r, kLine1Level);
+      Word(r, kStartPlot, 0), Word(r, kEndPlot, 9999);
+      Word(r, kLine1 + kLineColor, c), Word(r, kLine1 + kLineWidth, 1), Word(r, kLine2 + kLineColor, c),
+          Word(r, kLine2 + kLineWidth, 1);
+      Word(r, kEntries + kLineColor, c), Word(r, kEntries + kLineWidth, 1);
+      Station(r, kOperation + kStation, s);
       break;
+    }
     case kCtrlBand:
     case kCtrlCircle:
       if (type == kCtrlBand) {
         Box(r, w, h);
-        Word(r, 30, 1), Word(r, 32, 2);
+        Word(r, graph_rec::kCalculate, 1), Word(r, band_rec::kCount, 2);
       } else {
         Box(r, w, w);
-        Word(r, 28, 1), Word(r, 30, 2);
+        Word(r, circle_rec::kCalculate, 1), Word(r, circle_rec::kCount, 2);
       }
-      Word(r, 100, 1), Word(r, 102, c), Word(r, 106, 2), Word(r, 108, c);
-      Station(r, 78, s);
+      // The band and the circle keep their zones and operation block at the same offsets.
+      Entry(r, band_rec::kEntries, 1, c), Entry(r, band_rec::kEntries + kColorEntrySize, 2, c);
+      Station(r, band_rec::kOperation + kStation, s);
       break;
-    case kCtrlFree:
+    case kCtrlFree: {
+      using namespace free_rec;
       Box(r, w, h);
-      Word(r, 30, 1);
-      Range(r, 32);
-      Word(r, 40, 1), Word(r, 42, c);
-      SetRecF32(r, 52, 0.f);
-      Station(r, 98, s);
+      Word(r, kCalculate, 1);
+      Range(r, kFrom);
+      Entry(r, kZone, 1, c);
+      SetRecF32(r, kImage, 0.f);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlSlider:
-      Pt(r, 18, 0, 0);
-      Pt(r, 22, w, 0);
-      Word(r, 30, 1);
-      Range(r, 46);
-      SetRecF32(r, 54, 0.f);
-      Station(r, 98, s);
+    }
+    case kCtrlSlider: {
+      using namespace slider_rec;
+      Pt(r, kTrackStart, 0, 0);
+      Pt(r, kTrackEnd, w, 0);
+      Word(r, kCalculate, 1);
+      Range(r, kFrom);
+      SetRecF32(r, kImage, 0.f);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlMeter:
+    }
+    case kCtrlMeter: {
+      using namespace meter_rec;
       Box(r, w, w);
-      Pt(r, 26, 0, w / 2);
-      Pt(r, 30, w, w / 2);
-      Pt(r, 34, (w + 1) / 2, (w + 1) / 2);
-      Word(r, 40, 1);
-      Range(r, 42);
-      Word(r, 52, c);
-      SetRecF32(r, 54, 0.f);
-      Station(r, 98, s);
+      Pt(r, kStart, 0, w / 2);
+      Pt(r, kEnd, w, w / 2);
+      Pt(r, kInner, (w + 1) / 2, (w + 1) / 2);
+      Word(r, kCalculate, 1);
+      Range(r, kFrom);
+      Word(r, kNeedleColor, c);
+      SetRecF32(r, kImage, 0.f);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlLamp:
+    }
+    case kCtrlLamp: {
+      using namespace lamp_rec;
       Box(r, w, h);
-      Word(r, 26, 1), Word(r, 30, 1), Word(r, 40, c), Word(r, 42, 0);
-      Station(r, 86, s);
+      Word(r, kReam + kReamX, 1), Word(r, kReam + kReamY, 1), Word(r, kColorOn, c), Word(r, kColorOff, 0);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlPipe:
-      Pt(r, 18, 0, 0);
-      for (int i = 1; i < 8; ++i) Pt(r, 18 + 4 * size_t(i), w, 0);
-      Word(r, 50, 2), Word(r, 54, 1), Word(r, 58, c), Word(r, 60, 0), Word(r, 62, c), Word(r, 64, c);
-      Station(r, 108, s);
+    }
+    case kCtrlPipe: {
+      using namespace pipe_rec;
+      Pt(r, kPoints, 0, 0);
+      for (size_t i = 1; i < kMaxPoints; ++i) Pt(r, kPoints + 4 * i, w, 0);
+      Word(r, kCount, 2), Word(r, kThickness, 1), Word(r, kColor, c), Word(r, kColorOff, 0), Word(r, kColorOn1, c),
+          Word(r, kColorOn2, c);
+      Station(r, kOperation + kStation, s);
       break;
-    case kCtrlNumberLamp:
+    }
+    case kCtrlNumberLamp: {
+      using namespace number_lamp_rec;
       Box(r, w, h);
-      FixedWords(r);
-      Word(r, 50, 3), Word(r, 52, 2), Word(r, 54, 2), Word(r, 56, 0), Word(r, 58, c);
-      Station(r, 118, s);
-      Station(r, 138, s);
+      OneCell(r, kReam);
+      Word(r, kLength, 3), Word(r, kInterval, 2), Word(r, kCardinal, 2), Word(r, kColorOff, 0), Word(r, kColorOn, c);
+      Station(r, kOperation + kStation, s);
+      Station(r, kLampDevice, s);
       break;
+    }
     case kCtrlCharLamp:
     case kCtrlLargeCharLamp:
       Box(r, w, h);
-      FixedWords(r);
-      Word(r, 72, 1), Word(r, 74, 0), Word(r, 76, c);
+      OneCell(r, char_lamp_rec::kReam);
+      Word(r, char_lamp_rec::kFormat, 1), Word(r, char_lamp_rec::kColorOff, 0), Word(r, char_lamp_rec::kColorOn, c);
       if (type == kCtrlCharLamp) {
-        Station(r, 172, s);
-        Station(r, 192, s);
+        Station(r, char_lamp_rec::kOperation + kStation, s);
+        Station(r, char_lamp_rec::kFlashDevice, s);
       } else {
-        Word(r, 174, 1);
-        Station(r, 134, s);
-        Station(r, 154, s);
+        Word(r, large_lamp_rec::kTextBytes, 1);
+        Station(r, large_lamp_rec::kOperation + kStation, s);
+        Station(r, large_lamp_rec::kFlashDevice, s);
       }
       break;
     default:

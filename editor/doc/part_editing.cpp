@@ -6,6 +6,7 @@
 #include "editor/doc/doc_messages.h"
 #include "editor/doc/qx_doc.h"
 #include "model/part_record.h"
+#include "model/record_fields.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/message_box.h"
 
@@ -158,10 +159,10 @@ int CQxDoc::SavePartEditing() {
     ShowWarning(kDocE009, kDocE009Explanation);
     return 0;
   }
-  RecordBytes rec(slot.record.begin(), slot.record.begin() + std::min<size_t>(40, slot.record.size()));
-  rec.resize(40);
+  RecordBytes rec(slot.record.begin(), slot.record.begin() + std::min<size_t>(kPartImage, slot.record.size()));
+  rec.resize(kPartImage);
   rec.insert(rec.end(), image.begin(), image.end());
-  SetRecU32(rec, 4, uint32_t(rec.size() - 8));
+  SetRecU32(rec, kRecordLength, uint32_t(rec.size() - kRecordHeadSize));
   SetRecU32(rec, kPartImageLength, uint32_t(image.size()));
   Rect16 box = RecRect(rec, kPartBox);
   if (info.aligned) {

@@ -2,6 +2,7 @@
 #include "editor/app/library_index.h"
 #include "editor/doc/qx_doc.h"
 #include "model/control_record.h"
+#include "model/record_fields.h"
 #include "platform/base/rand.h"
 
 #include <algorithm>
@@ -9,14 +10,8 @@
 
 namespace {
 
-// Field offsets of the records whose previews take values.
-enum : size_t {
-  kPlotMaxPlots = 34, kPlotXFrom = 36, kPlotXTo = 40, kPlotYFrom = 44, kPlotYTo = 48,
-  kBarCount = 32, kBarFrom = 36, kBarTo = 40,
-  kBreakLines = 32, kBreakPlots = 34, kBreakFrom = 36, kBreakTo = 40,
-  kBandZones = 32, kCircleZones = 30,
-  kFreeImage = 52,
-};
+// The size of the text field of a character indicator's or lamp's sample.
+constexpr size_t kSampleTextSize = 2402;
 
 }  // namespace
 
@@ -34,12 +29,13 @@ std::optional<plat::Bytes> MakeSampleValues(const ElementSlot& control) {
     w.u32(bits);
   };
   auto count = [&](size_t off) { return std::max(0, int(RecI16(r, off))); };
-  // The file of a texture member, in a field of 260 bytes; empty when the index lacks it.
+  // The file of a texture member (its name in a 10-byte field), in a field of 260 bytes; empty when
+  // the index lacks it.
   auto textureFile = [&](size_t nameOffset) {
     std::string file;
     const DocEnvironment& env = GetDocEnvironment();
     if (env.library)
-      if (const LibraryMember* m = env.library->FindMember(RecText(r, nameOffset, 10), kLibraryTextures))
+      if (const LibraryMember* m = env.library->FindMember(RecText(r, nameOffset, kMemberNameSize), kLibraryTextures))
         file = env.libraryFolder + m->text;
     plat::Bytes field(260, 0);
     std::copy_n(file.begin(), std::min<size_t>(file.size(), 259), field.begin());
@@ -52,65 +48,70 @@ std::optional<plat::Bytes> MakeSampleValues(const ElementSlot& control) {
   };
   switch (GetElementType(control)) {
     case kCtrlSwitch:
-      w.u16(RecU16(r, 72));
+      w.u16(RecU16(r, switch_rec::kImage));
       w.u32(1);
-      textureFile(36);
-      textureFile(46);
+      textureFile(switch_rec::kTextureOn);
+      textureFile(switch_rec::kTextureOff);
       break;
     case kCtrlSelector:
-      w.u16(RecU16(r, 66));
+      w.u16(RecU16(r, selector_rec::kImage));
       w.u32(1);
-      textureFile(34);
-      textureFile(44);
+      textureFile(selector_rec::kTextureOn);
+      textureFile(selector_rec::kTextureOff);
       break;
     case kCtrlNumber:
       w.u32(1);
-      f32(RecF32(r, 60));
+      f32(RecF32(r, number_rec::kImage));
       break;
     case kCtrlCharacter:
       w.u32(0);
-      text(RecText(r, 58, 88), 2402);
+      text(RecText(r, character_rec::kImage, character_rec::kImageSize), kSampleTextSize);
       break;
     case kCtrlFigure:
       w.u32(1);
-      textureFile(46);
+      textureFile(figure_rec::kImage);
       break;
     case kCtrlSlider:
       w.u32(1);
-      f32(RecF32(r, 54));
+      f32(RecF32(r, slider_rec::kImage));
       w.u32(1);
-      textureFile(32);
+      textureFile(slider_rec::kPointer);
       break;
     case kCtrlMeter:
       w.u32(1);
-      f32(RecF32(r, 54));
+      f32(RecF32(r, meter_rec::kImage));
       break;
     case kCtrlLamp:
-      w.u32(RecU16(r, 44) != 0 ? 1 : 0);
+      w.u32(RecU16(r, lamp_rec::kImage) != 0 ? 1 : 0);
       break;
     case kCtrlPipe:
-      w.u16(RecU16(r, 66));
+      w.u16(RecU16(r, pipe_rec::kImage));
       break;
     case kCtrlNumberLamp:
-      w.u32(RecU32(r, 72));
-      w.u32(RecU16(r, 76) != 0 ? 1 : 0);
+      w.u32(RecU32(r, number_lamp_rec::kNumberImage));
+      w.u32(RecU16(r, number_lamp_rec::kLampImage) != 0 ? 1 : 0);
       break;
     case kCtrlCharLamp:
     case kCtrlLargeCharLamp: {
       const bool large = GetElementType(control) == kCtrlLargeCharLamp;
-      text(large ? RecText(r, 176, std::min<size_t>(RecU16(r, 174), 2402)) : RecText(r, 94, 38), 2402);
+      using namespace char_lamp_rec;
+      text(large ? RecText(r, large_lamp_rec::kText,
+                           std::min<size_t>(RecU16(r, large_lamp_rec::kTextBytes), kSampleTextSize))
+                 : RecText(r, kText, kTextSize),
+           kSampleTextSize);
       w.u32(1);
-      textureFile(36);
-      textureFile(46);
-      w.u32(RecU16(r, 90) != 0 ? 1 : 0);
-      w.u32(RecU16(r, 92) != 0 ? 1 : 0);
+      textureFile(kTextureOn);
+      textureFile(kTextureOff);
+      w.u32(RecU16(r, kFigureImage) != 0 ? 1 : 0);
+      w.u32(RecU16(r, kLampImage) != 0 ? 1 : 0);
       break;
     }
     case kCtrlPlot: {
       w.u32(1);
-      const float xf = RecF32(r, kPlotXFrom), xt = RecF32(r, kPlotXTo);
-      const float yf = RecF32(r, kPlotYFrom), yt = RecF32(r, kPlotYTo);
-      for (int i = 0; i < int(RecU16(r, kPlotMaxPlots)); ++i) {
+      using namespace plot_rec;
+      const float xf = RecF32(r, kXFrom), xt = RecF32(r, kXTo);
+      const float yf = RecF32(r, kYFrom), yt = RecF32(r, kYTo);
+      for (int i = 0; i < int(RecU16(r, kMaxPlots)); ++i) {
         f32(unit() * (xt - xf) + xf);
         f32(unit() * (yt - yf) + yf);
       }
@@ -118,27 +119,27 @@ std::optional<plat::Bytes> MakeSampleValues(const ElementSlot& control) {
     }
     case kCtrlBar: {
       w.u32(1);
-      const float from = RecF32(r, kBarFrom), to = RecF32(r, kBarTo);
-      for (int i = 0; i < count(kBarCount); ++i) f32(halfToOne() * (to - from) + from);
+      const float from = RecF32(r, bar_rec::kFrom), to = RecF32(r, bar_rec::kTo);
+      for (int i = 0; i < count(bar_rec::kCount); ++i) f32(halfToOne() * (to - from) + from);
       break;
     }
     case kCtrlBreakLine: {
       w.u32(1);
-      const float from = RecF32(r, kBreakFrom), to = RecF32(r, kBreakTo);
-      for (int i = 0; i < count(kBreakLines); ++i)
-        for (int k = 0; k < count(kBreakPlots); ++k) f32(unit() * (to - from) + from);
+      const float from = RecF32(r, break_line_rec::kFrom), to = RecF32(r, break_line_rec::kTo);
+      for (int i = 0; i < count(break_line_rec::kCount); ++i)
+        for (int k = 0; k < count(break_line_rec::kPlots); ++k) f32(unit() * (to - from) + from);
       break;
     }
     case kCtrlBand:
     case kCtrlCircle: {
       w.u32(1);
-      const int zones = count(GetElementType(control) == kCtrlBand ? kBandZones : kCircleZones);
+      const int zones = count(GetElementType(control) == kCtrlBand ? band_rec::kCount : circle_rec::kCount);
       for (int i = 0; i < zones; ++i) f32(halfToOne());
       break;
     }
     case kCtrlFree:
       w.u32(1);
-      f32(RecF32(r, kFreeImage));
+      f32(RecF32(r, free_rec::kImage));
       break;
     default:
       return std::nullopt;

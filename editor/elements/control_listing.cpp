@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/curve_geometry.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -302,15 +303,15 @@ Value Evaluate(const Context& c, const Val& v, int k, size_t entry) {
     case V::OnOff: return c.words.OnOff(RecU16(r, v.off));
     case V::Grid: return long(RecI16(r, v.off) / c.grid);
     case V::GridU: return long(RecU16(r, v.off) / c.grid);
-    case V::Diameter: return long(RecI16(r, 22) - RecI16(r, 18) + 1);
+    case V::Diameter: return long(RecI16(r, circle_rec::kBox + 4) - RecI16(r, circle_rec::kBox) + 1);
     case V::Meter: {
-      RingAngles a = RingSectorToAngles(RecRing(r, 18));
+      RingAngles a = RingSectorToAngles(RecRing(r, meter_rec::kRing));
       const long f[6] = {a.left, a.top, a.diameter, a.inner.x, a.startDegrees, a.endDegrees};
       return f[v.param % 6];
     }
-    case V::Caption: return CaptionLines(RecText(r, v.off, 38))[v.param % 4];
+    case V::Caption: return CaptionLines(RecText(r, v.off, char_lamp_rec::kTextSize))[v.param % 4];
     case V::LargeText: {
-      std::string text = RecText(r, v.off, size_t(std::max<int>(0, RecI16(r, 174))));
+      std::string text = RecText(r, v.off, size_t(std::max<int>(0, RecI16(r, large_lamp_rec::kTextBytes))));
       std::string out;
       for (char ch : text) {
         out += ch;

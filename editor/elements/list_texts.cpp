@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "editor/elements/control_listing.h"
-#include "model/curve_geometry.h"
 #include "editor/res/string_table.h"
+#include "model/curve_geometry.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -89,37 +90,42 @@ int DescribeDrawingRecord(RecordView rec, std::string& out, int mode) {
   auto pt = [&](size_t at) { return RecPt(rec, at); };
   switch (t) {
     case kDrawLine:
-      out = "Straight line " + Corners(pt(32), pt(36));
+      out = "Straight line " + Corners(pt(kLineStart), pt(kLineEnd));
       break;
     case kDrawPolyline:
-      out = Format("Continud straight line %d point ", RecU16(rec, kDrawCount)) + Corners(pt(32), pt(36)) + "-...";
+      out = Format("Continud straight line %d point ", RecU16(rec, kDrawCount)) +
+            Corners(pt(kDrawPoints), pt(kDrawPoints + 4)) + "-...";
       break;
     case kDrawArc:
-      out = "Arc " + Corners(pt(32), pt(36)) + Format(" (%3d,%3d) (%3d,%3d)", pt(40).x, pt(40).y, pt(44).x, pt(44).y);
+      out = "Arc " + Corners(pt(kDrawBox), pt(kDrawBoxEnd)) +
+            Format(" (%3d,%3d) (%3d,%3d)", pt(kArcStart).x, pt(kArcStart).y, pt(kArcEnd).x, pt(kArcEnd).y);
       break;
     case kDrawSpline:
-      out = Format("spline %d point ", RecU16(rec, kDrawCount)) + Corners(pt(32), pt(36)) + "-...";
+      out = Format("spline %d point ", RecU16(rec, kDrawCount)) + Corners(pt(kDrawPoints), pt(kDrawPoints + 4)) +
+            "-...";
       break;
     case kDrawRect:
-      out = "Rectangle " + Corners(pt(32), pt(36));
+      out = "Rectangle " + Corners(pt(kDrawBox), pt(kDrawBoxEnd));
       break;
     case kDrawParallelogram:
-      out = "Parallelogram " + Corners(pt(32), pt(40));
+      out = "Parallelogram " + Corners(pt(kParallelogramP0), pt(kParallelogramP2));
       break;
     case kDrawEllipse:
-      out = "Circle " + Corners(pt(32), pt(36));
+      out = "Circle " + Corners(pt(kDrawBox), pt(kDrawBoxEnd));
       break;
     case kDrawFill:
-      out = Format("Fill (%3d,%3d)", pt(32).x, pt(32).y);
+      out = Format("Fill (%3d,%3d)", pt(kFillSeed).x, pt(kFillSeed).y);
       break;
     case kDrawText:
       out = Format("Text (%3d,%3d)", pt(kTextAnchor).x, pt(kTextAnchor).y);
       break;
     case kDrawBitmap:
-      out = Format("Bitmap %s (%3d,%3d)", RecText(rec, kBitmapName, 10).c_str(), pt(kBitmapBox).x, pt(kBitmapBox).y);
+      out = Format("Bitmap %s (%3d,%3d)", RecText(rec, kBitmapName, kMemberNameSize).c_str(), pt(kBitmapBox).x,
+                   pt(kBitmapBox).y);
       break;
     case kDrawTexture:
-      out = Format("Texture %s ", RecText(rec, kTextureName, 10).c_str()) + Corners(pt(24), pt(28));
+      out = Format("Texture %s ", RecText(rec, kTextureName, kMemberNameSize).c_str()) +
+            Corners(pt(kTextureBox), pt(kTextureBox + 4));
       break;
     default:
       return 0;
@@ -141,10 +147,11 @@ int DescribeControlRecord(RecordView rec, std::string& out, int u, int mode) {
   if (mode != 0) return 0;
   std::string name = GetControlRecordName(rec);
   auto boxLine = [&](const char* kind) {
-    out = Format("%s %-8s ", kind, name.c_str()) + Corners(RecPt(rec, 18), RecPt(rec, 22));
+    out = Format("%s %-8s ", kind, name.c_str()) +
+          Corners(RecPt(rec, kControlPosition), RecPt(rec, kControlPosition + 4));
   };
   auto baseLine = [&](const char* kind) {
-    Point16 b = RecPt(rec, 18);
+    Point16 b = RecPt(rec, kControlPosition);
     out = Format("%s %-8s (%3d,%3d)", kind, name.c_str(), b.x, b.y);
   };
   switch (t) {
@@ -152,7 +159,7 @@ int DescribeControlRecord(RecordView rec, std::string& out, int u, int mode) {
     case kCtrlSelector:
     case kCtrlSpecialSwitch: {
       const char* kind = t == kCtrlSwitch ? "Switch" : t == kCtrlSelector ? "Selector switch" : "Special switch";
-      Rect16 b = RecRect(rec, 18);
+      Rect16 b = RecRect(rec, kControlPosition);
       out = Format("%s %-8s ", kind, name.c_str()) +
             Corners(MakePoint16(b.tl.x / u, b.tl.y / u), MakePoint16(b.br.x / u, b.br.y / u));
       break;
@@ -166,14 +173,14 @@ int DescribeControlRecord(RecordView rec, std::string& out, int u, int mode) {
     case kCtrlBreakLine: boxLine("Break line"); break;
     case kCtrlBand: boxLine("Bend"); break;
     case kCtrlCircle: {
-      Rect16 b = RecRect(rec, 18);
+      Rect16 b = RecRect(rec, circle_rec::kBox);
       out = Format("Circle %-8s (%3d,%3d) (%3d)", name.c_str(), b.tl.x, b.tl.y, b.br.x - b.tl.x + 1);
       break;
     }
     case kCtrlFree: boxLine("Free"); break;
     case kCtrlSlider: boxLine("Slider"); break;
     case kCtrlMeter: {
-      RingAngles a = RingSectorToAngles(RecRing(rec, 18));
+      RingAngles a = RingSectorToAngles(RecRing(rec, meter_rec::kRing));
       out = Format("Meter %-8s (%3d,%3d) (%3d)(%3d) (%d)-(%d)", name.c_str(), a.left, a.top, a.diameter,
                    a.inner.x, a.startDegrees, a.endDegrees);
       break;
