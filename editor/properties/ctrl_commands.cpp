@@ -17,6 +17,7 @@
 #include "model/curve_geometry.h"
 #include "model/data_file.h"
 #include "model/part_record.h"
+#include "model/record_fields.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 
@@ -32,8 +33,7 @@ constexpr uint32_t kE203BadPart = 16515;
 constexpr uint32_t kE203Why = 16912;
 constexpr uint32_t kErrorPartKeys[2][2] = {{18673, 18674}, {18687, 18686}};  // later panels, 200-399
 constexpr size_t kPartRecordHead = 42;
-constexpr size_t kPartImageAt = 40;
-constexpr size_t kPipeCount = 50;
+constexpr size_t kPartImageAt = kPartImage;
 
 const ControlCommand* CommandOfType(uint16_t type) {
   for (const ControlCommand& c : kControlCommands)
@@ -49,10 +49,12 @@ void MeasurePrepared(Placement& pl, uint16_t type) {
   RecordView rec = pl.control;
   pl.size = Point16{0, 0};
   switch (type) {
-    case kCtrlCircle: pl.size = GetSize16(RecPt(rec, 18), RecPt(rec, 22)); break;
-    case kCtrlSlider: pl.size = SubtractPoint16(RecPt(rec, 22), RecPt(rec, 18)); break;
+    case kCtrlCircle: pl.size = GetSize16(RecPt(rec, circle_rec::kBox), RecPt(rec, circle_rec::kBox + 4)); break;
+    case kCtrlSlider:
+      pl.size = SubtractPoint16(RecPt(rec, slider_rec::kTrackEnd), RecPt(rec, slider_rec::kTrackStart));
+      break;
     case kCtrlMeter: {
-      RingSector rs = RecRing(rec, 18);
+      RingSector rs = RecRing(rec, meter_rec::kRing);
       Point16 o = rs.tl;
       for (Point16* p : {&rs.tl, &rs.br, &rs.start, &rs.end, &rs.inner}) *p = SubtractPoint16(*p, o);
       pl.meterOutline = rs;
@@ -61,11 +63,11 @@ void MeasurePrepared(Placement& pl, uint16_t type) {
       break;
     }
     case kCtrlPipe: {
-      pl.pointCount = RecI16(rec, kPipeCount);
+      pl.pointCount = RecI16(rec, pipe_rec::kCount);
       pl.pipeOutline.clear();
-      Point16 o = RecPt(rec, 18);
-      for (int i = 0; i < std::clamp<int>(pl.pointCount, 0, 8); ++i)
-        pl.pipeOutline.push_back(SubtractPoint16(RecPt(rec, 18 + size_t(4 * i)), o));
+      Point16 o = RecPt(rec, pipe_rec::kPoints);
+      for (int i = 0; i < std::clamp<int>(pl.pointCount, 0, int(pipe_rec::kMaxPoints)); ++i)
+        pl.pipeOutline.push_back(SubtractPoint16(RecPt(rec, pipe_rec::kPoints + size_t(4 * i)), o));
       Rect16 b;
       if (GetControlRecordBounds(rec, b)) pl.size = GetSize16(b.tl, b.br);
       break;
@@ -285,27 +287,27 @@ void PlaceLibraryMember(ControlCommandView& view, int category) {
         return;
       }
       RecordBytes rec(bytes->size() + kPartRecordHead, 0);
-      SetRecU16(rec, 0, 0x300);
+      SetRecU16(rec, kRecordType, kPartSingle);
       std::string name;
       if (IsErrorPartName(*member, services.firstGeneration)) {
         name = "ERRPTS";
-        SetRecU16(rec, 28, 3);
-        SetRecU16(rec, 30, 1);
+        SetRecU16(rec, kPartStatus, kPartClose);
+        SetRecU16(rec, kPartRemovable, 1);
       } else if (services.autoName) {
-        name = MakeUniquePartName(doc.content.parts, 0x300).value_or("");
+        name = MakeUniquePartName(doc.content.parts, kPartSingle).value_or("");
       }
       SetPartRecordName(rec, name);
-      SetRecU32(rec, 36, uint32_t(bytes->size()));
-      SetRecRect(rec, 18, Rect16{{0, 0}, {int16_t(w - 1), int16_t(h - 1)}});
+      SetRecU32(rec, kPartImageLength, uint32_t(bytes->size()));
+      SetRecRect(rec, kPartBox, Rect16{{0, 0}, {int16_t(w - 1), int16_t(h - 1)}});
       std::copy(bytes->begin(), bytes->end(), rec.begin() + kPartImageAt);
       SetRecU16(rec, kPartImageAt + DataFileHeader::kDepth, uint16_t(info.colorBits));
       SetRecU16(rec, kPartImageAt + DataFileHeader::kPitch, uint16_t(info.cellPitch));
       if (!services.arrangeProperty || !services.arrangeProperty(doc.content.parts, rec, info)) return;
       pl.part = std::move(rec);
       pl.kind = 1;
-      aligned = RecU16(pl.part, 328);
-      alignX = RecU16(pl.part, 330);
-      alignY = RecU16(pl.part, 332);
+      aligned = RecU16(pl.part, kPartAligned);
+      alignX = RecU16(pl.part, kPartGridX);
+      alignY = RecU16(pl.part, kPartGridY);
       break;
     }
     case kFileGroup: {

@@ -5,6 +5,7 @@
 
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_page_rules.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -31,7 +32,15 @@ constexpr DotSpin kRectSpins[] = {
     {1195, 0, Span::W, -1}, {1197, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1198, 0, Span::H, -1}};
 constexpr EditLimit kRectLimits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber}, {1166, 4, kNumber}};
 constexpr SpinRule kSamplingSpins[] = {{1168, 0, Bound::Fixed, 999}, {1169, 0, Bound::Fixed, 32767}};
-constexpr EditLimit kNameLimit[] = {{1045, 8, 0}};
+// The controls of the Attribute pages that the checks read.
+constexpr plat::CtrlId kNameEdit = 1045;
+constexpr plat::CtrlId kRangeFrom = 1247, kRangeTo = 1249;  // the value range (the plot's Y range)
+constexpr plat::CtrlId kMaxPlotsEdit = 1241, kXFrom = 1243, kXTo = 1245;  // plot
+constexpr plat::CtrlId kBarCount = 1003, kBarWidth = 1186;
+constexpr plat::CtrlId kLineCount = 1178, kPlotNumber = 1180;  // break line: lines, points per line
+constexpr plat::CtrlId kZoneCount = 1182, kStartAngle = 1184;  // band and circle
+constexpr plat::CtrlId kLeftEdit = 1163, kTopEdit = 1164;     // a rectangle's first corner
+constexpr EditLimit kNameLimit[] = {{kNameEdit, 8, 0}};
 
 // A range whose two ends the record would keep as the same float.
 bool ZeroRange(float a, float b) { return a == b; }
@@ -39,11 +48,11 @@ bool ZeroRange(float a, float b) { return a == b; }
 // ---- Plot (192 bytes) -------------------------------------------------------------------------
 
 constexpr FieldMap kPlt0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}, {1238, Bind::Radio, 32}};
-constexpr ExtraField kPlt0Extras[] = {{1241, Extra::Unsigned, 34}, {1213, Extra::Choice, 28, 3},
-                                      {1243, Extra::Float, 36},    {1245, Extra::Float, 40},
-                                      {1247, Extra::Float, 44},    {1249, Extra::Float, 48}};
-constexpr EditLimit kPlt0Limits[] = {{1045, 8, 0}, {1241, 5, kNumber}};
+    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}, {1238, Bind::Radio, 32}};
+constexpr ExtraField kPlt0Extras[] = {{kMaxPlotsEdit, Extra::Unsigned, 34}, {1213, Extra::Choice, 28, 3},
+                                      {kXFrom, Extra::Float, 36},         {kXTo, Extra::Float, 40},
+                                      {kRangeFrom, Extra::Float, 44},     {kRangeTo, Extra::Float, 48}};
+constexpr EditLimit kPlt0Limits[] = {{kNameEdit, 8, 0}, {kMaxPlotsEdit, 5, kNumber}};
 constexpr SpinRule kPlt0Spins[] = {{1242, 1, Bound::Fixed, 32767}};
 const GraphPageDef kPlt0{{213, kPlt0Fields, kPlt0Limits, kPlt0Spins, {}, {}, 0, {}, {}, {}}, kPlt0Extras, {}};
 
@@ -73,9 +82,9 @@ class CCtrlPLT0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(1241) < 0 || Num(1241) > 65535) return dx.Fail(kPlotsOutside, 1241);
-    if (ZeroRange(FloatOf(1243), FloatOf(1245))) return dx.Fail(kXRangeZero, 1243);
-    if (ZeroRange(FloatOf(1247), FloatOf(1249))) return dx.Fail(kYRangeZero, 1247);
+    if (Num(kMaxPlotsEdit) < 0 || Num(kMaxPlotsEdit) > 65535) return dx.Fail(kPlotsOutside, kMaxPlotsEdit);
+    if (ZeroRange(FloatOf(kXFrom), FloatOf(kXTo))) return dx.Fail(kXRangeZero, kXFrom);
+    if (ZeroRange(FloatOf(kRangeFrom), FloatOf(kRangeTo))) return dx.Fail(kYRangeZero, kRangeFrom);
     return true;
   }
 };
@@ -83,11 +92,12 @@ class CCtrlPLT0 : public CGraphPage {
 // ---- Bar (180 + 6n bytes) ---------------------------------------------------------------------
 
 constexpr FieldMap kBar0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}, {1186, Bind::Int16, 34}};
-constexpr ExtraField kBar0Extras[] = {{1003, Extra::Count, 32},    {1247, Extra::Float, 36}, {1249, Extra::Float, 40},
-                                      {1270, Extra::Float, 44},    {1271, Extra::Float, 48}, {1252, Extra::Float, 52},
+    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}, {kBarWidth, Bind::Int16, 34}};
+constexpr ExtraField kBar0Extras[] = {{kBarCount, Extra::Count, 32}, {kRangeFrom, Extra::Float, 36},
+                                      {kRangeTo, Extra::Float, 40},  {1270, Extra::Float, 44},
+                                      {1271, Extra::Float, 48},      {1252, Extra::Float, 52},
                                       {1213, Extra::Choice, 28, 3}};
-constexpr EditLimit kBar0Limits[] = {{1045, 8, 0}, {1003, 3, kNumber}, {1186, 3, kNumber}};
+constexpr EditLimit kBar0Limits[] = {{kNameEdit, 8, 0}, {kBarCount, 3, kNumber}, {kBarWidth, 3, kNumber}};
 constexpr SpinRule kBar0Spins[] = {{1170, 1, Bound::Fixed, 127}};
 constexpr DotSpin kBar0DotSpins[] = {{1230, 1, Span::MaxWH, 0}};
 const GraphPageDef kBar0{{216, kBar0Fields, kBar0Limits, kBar0Spins, {}, {}, 0, {}, {}, {}}, kBar0Extras, kBar0DotSpins};
@@ -123,9 +133,9 @@ class CCtrlBAR0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(1003) < 1 || Num(1003) > kEntries) return dx.Fail(kBarsOutside, 1003);
-    if (Num(1186) < 1) return dx.Fail(kBarWidthOutside, 1186);
-    if (ZeroRange(FloatOf(1247), FloatOf(1249))) return dx.Fail(kRangeZero, 1247);
+    if (Num(kBarCount) < 1 || Num(kBarCount) > kEntries) return dx.Fail(kBarsOutside, kBarCount);
+    if (Num(kBarWidth) < 1) return dx.Fail(kBarWidthOutside, kBarWidth);
+    if (ZeroRange(FloatOf(kRangeFrom), FloatOf(kRangeTo))) return dx.Fail(kRangeZero, kRangeFrom);
     return true;
   }
 };
@@ -137,23 +147,24 @@ class CCtrlBAR1 : public CGraphPage {
   using CGraphPage::CGraphPage;
   void Store(RecordSpan rec) const override {
     CGraphPage::Store(rec);
-    Rect16 r = RecRect(rec, 18);
-    int rotation = RecI16(rec, 28);
+    Rect16 r = RecRect(rec, graph_rec::kBox);
+    int rotation = RecI16(rec, graph_rec::kRotation);
     int extent = (rotation == 1 || rotation == 3) ? r.br.y - r.tl.y + 1 : r.br.x - r.tl.x + 1;
-    int n = RecI16(rec, 32), width = RecI16(rec, 34);
-    if (n != 0 && long(n) * width > extent) SetRecI16(rec, 34, int16_t(extent / n));
+    int n = RecI16(rec, bar_rec::kCount), width = RecI16(rec, bar_rec::kWidth);
+    if (n != 0 && long(n) * width > extent) SetRecI16(rec, bar_rec::kWidth, int16_t(extent / n));
   }
 };
 
 // ---- Break line (176 + 6n bytes) --------------------------------------------------------------
 
 constexpr FieldMap kLne0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26},  {1236, Bind::Radio, 30},
-    {1180, Bind::Int16, 34},      {1272, Bind::Int16, 52},  {1273, Bind::Int16, 54}};
-constexpr ExtraField kLne0Extras[] = {{1178, Extra::Count, 32}, {1247, Extra::Float, 36}, {1249, Extra::Float, 40},
-                                      {1270, Extra::Float, 44}, {1271, Extra::Float, 48}, {1213, Extra::Choice, 28, 3}};
+    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30},
+    {kPlotNumber, Bind::Int16, 34},    {1272, Bind::Int16, 52}, {1273, Bind::Int16, 54}};
+constexpr ExtraField kLne0Extras[] = {{kLineCount, Extra::Count, 32}, {kRangeFrom, Extra::Float, 36},
+                                      {kRangeTo, Extra::Float, 40},   {1270, Extra::Float, 44},
+                                      {1271, Extra::Float, 48},       {1213, Extra::Choice, 28, 3}};
 constexpr EditLimit kLne0Limits[] = {
-    {1045, 8, 0}, {1178, 3, kNumber}, {1180, 3, kNumber}, {1272, 3, kNumber}, {1273, 3, kNumber}};
+    {kNameEdit, 8, 0}, {kLineCount, 3, kNumber}, {kPlotNumber, 3, kNumber}, {1272, 3, kNumber}, {1273, 3, kNumber}};
 constexpr SpinRule kLne0Spins[] = {{1179, 1, Bound::Fixed, 127}};
 constexpr DotSpin kLne0DotSpins[] = {{1181, 2, Span::MaxWH, 0}, {1274, 0, Span::MaxWH, 0}, {1275, 0, Span::MaxWH, 0}};
 constexpr uint32_t kLne0FirstGeneration[] = {1272, 1274, 1273, 1275};
@@ -190,18 +201,19 @@ class CCtrlLNE0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(1178) < 1 || Num(1178) > kEntries) return dx.Fail(kLinesOutside, 1178);
-    if (Num(1180) < 2) return dx.Fail(kPlotNumberOutside, 1180);
-    if (ZeroRange(FloatOf(1247), FloatOf(1249))) return dx.Fail(kRangeZero, 1247);
+    if (Num(kLineCount) < 1 || Num(kLineCount) > kEntries) return dx.Fail(kLinesOutside, kLineCount);
+    if (Num(kPlotNumber) < 2) return dx.Fail(kPlotNumberOutside, kPlotNumber);
+    if (ZeroRange(FloatOf(kRangeFrom), FloatOf(kRangeTo))) return dx.Fail(kRangeZero, kRangeFrom);
     return true;
   }
 };
 
 // ---- Band and circle (100 + 6n bytes) ---------------------------------------------------------
 
-constexpr FieldMap kBlt0Fields[] = {{1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}};
-constexpr ExtraField kBlt0Extras[] = {{1182, Extra::Count, 32}, {1213, Extra::Choice, 28, 3}};
-constexpr EditLimit kZoneLimits[] = {{1045, 8, 0}, {1182, 3, kNumber}};
+constexpr FieldMap kBlt0Fields[] = {
+    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}};
+constexpr ExtraField kBlt0Extras[] = {{kZoneCount, Extra::Count, 32}, {1213, Extra::Choice, 28, 3}};
+constexpr EditLimit kZoneLimits[] = {{kNameEdit, 8, 0}, {kZoneCount, 3, kNumber}};
 constexpr SpinRule kZoneSpins[] = {{1183, 1, Bound::Fixed, 127}};
 const GraphPageDef kBlt0{{222, kBlt0Fields, kZoneLimits, kZoneSpins, {}, {}, 0, {}, {}, {}}, kBlt0Extras, {}};
 
@@ -226,22 +238,24 @@ class CCtrlBLT0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(1182) < 1 || Num(1182) > kEntries) return dx.Fail(kZonesOutside, 1182);
+    if (Num(kZoneCount) < 1 || Num(kZoneCount) > kEntries) return dx.Fail(kZonesOutside, kZoneCount);
     return true;
   }
 };
 
-constexpr FieldMap kCir0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 28}, {1184, Bind::Int16, 32}};
-constexpr ExtraField kCir0Extras[] = {{1182, Extra::Count, 30}};
-constexpr EditLimit kCir0Limits[] = {{1045, 8, 0}, {1182, 3, kNumber}, {1184, 3, kNumber}};
+constexpr FieldMap kCir0Fields[] = {{kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26},
+                                    {1236, Bind::Radio, 28},           {kStartAngle, Bind::Int16, 32}};
+constexpr ExtraField kCir0Extras[] = {{kZoneCount, Extra::Count, 30}};
+constexpr EditLimit kCir0Limits[] = {{kNameEdit, 8, 0}, {kZoneCount, 3, kNumber}, {kStartAngle, 3, kNumber}};
 constexpr SpinRule kCir0Spins[] = {{1183, 1, Bound::Fixed, 127}, {1185, 0, Bound::Fixed, 360}};
 const GraphPageDef kCir0{{225, kCir0Fields, kCir0Limits, kCir0Spins, {}, {}, 0, {}, {}, {}}, kCir0Extras, {}};
 
 // The circle's square: left and top, and the diameter in the right word while the page holds it.
 constexpr plat::CtrlId kDiameter = 1254;
-constexpr FieldMap kCir1Fields[] = {{1163, Bind::Int16, 18}, {1164, Bind::Int16, 20}, {kDiameter, Bind::Int16, 22}};
-constexpr EditLimit kCir1Limits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {kDiameter, 4, kNumber}};
+constexpr size_t kCircleRight = circle_rec::kBox + 4, kCircleBottom = circle_rec::kBox + 6;
+constexpr FieldMap kCir1Fields[] = {
+    {kLeftEdit, Bind::Int16, 18}, {kTopEdit, Bind::Int16, 20}, {kDiameter, Bind::Int16, 22}};
+constexpr EditLimit kCir1Limits[] = {{kLeftEdit, 4, kNumber}, {kTopEdit, 4, kNumber}, {kDiameter, 4, kNumber}};
 constexpr DotSpin kCir1DotSpins[] = {{1195, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1255, 0, Span::MinWH, -1}};
 constexpr uint32_t kCir1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1422, 1254, 1255, 1423};
 constexpr EntryList kCircleList{
@@ -262,8 +276,8 @@ class CCtrlCIR0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(1182) < 1 || Num(1182) > kEntries) return dx.Fail(kZonesOutside, 1182);
-    if (Num(1184) < 0 || Num(1184) > 360) return dx.Fail(kStartAngleOutside, 1184);
+    if (Num(kZoneCount) < 1 || Num(kZoneCount) > kEntries) return dx.Fail(kZonesOutside, kZoneCount);
+    if (Num(kStartAngle) < 0 || Num(kStartAngle) > 360) return dx.Fail(kStartAngleOutside, kStartAngle);
     return true;
   }
 };
@@ -273,12 +287,12 @@ class CCtrlCIR1 : public CGraphPage {
   using CGraphPage::CGraphPage;
   void Load(RecordView rec) override {
     CGraphPage::Load(rec);
-    Num(kDiameter) = RecI16(rec, 22) - RecI16(rec, 18) + 1;
+    Num(kDiameter) = RecI16(rec, kCircleRight) - RecI16(rec, circle_rec::kBox) + 1;
   }
   void Store(RecordSpan rec) const override {
     CGraphPage::Store(rec);
-    SetRecI16(rec, 22, int16_t(Num(1163) + Num(kDiameter) - 1));
-    SetRecI16(rec, 24, int16_t(Num(1164) + Num(kDiameter) - 1));
+    SetRecI16(rec, kCircleRight, int16_t(Num(kLeftEdit) + Num(kDiameter) - 1));
+    SetRecI16(rec, kCircleBottom, int16_t(Num(kTopEdit) + Num(kDiameter) - 1));
   }
 
  protected:

@@ -21,6 +21,14 @@ constexpr uint32_t kTextNumberOutside = 19987;
 constexpr uint32_t kTextureNumberOutside = 19988;
 constexpr int kTextureLimit = 1024;
 
+// The controls the checks read.
+constexpr plat::CtrlId kOperationEnable = 1098;  // "Enable(&P)" of an Operation parameter page
+constexpr plat::CtrlId kPointEdit = 1217;        // number indicator: position of the point
+constexpr plat::CtrlId kFiguresEdit = 1226;      // number indicator: length in figures
+constexpr plat::CtrlId kHeadTextEdit = 1018;     // character indicator: head register of the text
+constexpr plat::CtrlId kHeadTextSpin = 1167;
+constexpr plat::CtrlId kHeadTextureEdit = 1185;  // figure indicator: head register of the texture
+
 // ---- Pieces the indicators share ------------------------------------------------------------
 
 constexpr uint32_t kReamGroup[] = {1405, 1406, 1132, 1133, 1408, 1205, 1206, 1410,
@@ -38,22 +46,23 @@ constexpr plat::CtrlId kTileColors[] = {1114, 1115};
 
 constexpr FieldMap kNum0Fields[] = {
     {1045, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 22}, {1134, Bind::Int16, 26}, {1205, Bind::Int16, 24},
-    {1207, Bind::Int16, 28},      {1209, Bind::Radio, 30}, {1214, Bind::Radio, 34}, {1217, Bind::Int16, 36},
+    {1207, Bind::Int16, 28},      {1209, Bind::Radio, 30}, {1214, Bind::Radio, 34}, {kPointEdit, Bind::Int16, 36},
     {1219, Bind::Radio, 38},      {1098, Bind::Flag, 40},  {1221, Bind::Radio, 50},
 };
 constexpr EditLimit kNum0Limits[] = {{1045, 8, 0},       {1132, 3, kNumber}, {1134, 3, kNumber},
-                                     {1205, 3, kNumber}, {1207, 3, kNumber}, {1217, 3, kNumber}};
+                                     {1205, 3, kNumber}, {1207, 3, kNumber}, {kPointEdit, 3, kNumber}};
 constexpr SpinRule kNum0Spins[] = {{1218, 0, Bound::Fixed, 24}};
 const GraphPageDef kNum0{{201, kNum0Fields, kNum0Limits, kNum0Spins, kReamGroup, {}, 0, {}, {}, {}}, {}, kReamSpins};
 
 constexpr FieldMap kNum1Fields[] = {
-    {1134, Bind::Color, 52}, {1222, Bind::Int16, 18}, {1223, Bind::Int16, 20}, {1226, Bind::Int16, 46},
+    {1134, Bind::Color, 52}, {1222, Bind::Int16, 18}, {1223, Bind::Int16, 20}, {kFiguresEdit, Bind::Int16, 46},
     {1228, Bind::Int16, 48}, {1114, Bind::Color, 56}, {1115, Bind::Color, 58},
 };
 constexpr ExtraField kNum1Extras[] = {{1102, Extra::Choice, 42, 4}, {1103, Extra::Choice, 44, 5},
                                       {1213, Extra::Choice, 32, 3}, {1116, Extra::Tile, 54},
                                       {1167, Extra::Float, 60}};
-constexpr EditLimit kNum1Limits[] = {{1222, 4, kNumber}, {1223, 4, kNumber}, {1226, 4, kNumber}, {1228, 4, kNumber}};
+constexpr EditLimit kNum1Limits[] = {
+    {1222, 4, kNumber}, {1223, 4, kNumber}, {kFiguresEdit, 4, kNumber}, {1228, 4, kNumber}};
 constexpr SpinRule kNum1Spins[] = {{1227, 1, Bound::Fixed, 24}};
 constexpr DotSpin kNum1DotSpins[] = {{1280, 0, Span::W, -1}, {1279, 0, Span::H, -1}, {1229, 0, Span::W, -16}};
 constexpr uint32_t kNum1Restricted[] = {1398, 1399, 1401, 1222, 1280, 1403, 1223, 1279, 1412, 1226, 1227,
@@ -79,7 +88,7 @@ class CCtrlNUM0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx) || !CheckReams(dx)) return false;
-    if (Num(1217) < 0 || Num(1217) > 24) return dx.Fail(kPointOutside, 1217);
+    if (Num(kPointEdit) < 0 || Num(kPointEdit) > 24) return dx.Fail(kPointOutside, kPointEdit);
     return true;
   }
 };
@@ -90,7 +99,7 @@ class CCtrlNUM1 : public CGraphPage {
 
  protected:
   bool Checks(plat::Exchange& dx) override {
-    if (Num(1226) < 1 || Num(1226) > 24) return dx.Fail(kFiguresOutside, 1226);
+    if (Num(kFiguresEdit) < 1 || Num(kFiguresEdit) > 24) return dx.Fail(kFiguresOutside, kFiguresEdit);
     return true;
   }
 };
@@ -139,9 +148,9 @@ const GraphPageDef kStr1{{203, kStr1Fields, kStr1Limits, {}, kStr1Restricted, {}
 
 constexpr FieldMap kStr2Fields[] = {
     {1098, Bind::Flag, 146},  {1145, Bind::Text, 182, 4, 3}, {1146, Bind::Text, 186, 16, 15},
-    {1165, Bind::Int16, 202}, {1160, Bind::Radio, 204},      {1018, Bind::Int16, 206},
+    {1165, Bind::Int16, 202}, {1160, Bind::Radio, 204},      {kHeadTextEdit, Bind::Int16, 206},
 };
-constexpr EditLimit kStr2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {1018, 4, kNumber}};
+constexpr EditLimit kStr2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextEdit, 4, kNumber}};
 constexpr SpinRule kStr2Spins[] = {{1168, 0, Bound::Fixed, 999}, {1164, 1, Bound::Fixed, 32767}};
 constexpr uint32_t kStr2Operation[] = {1348, 1145, 1168, 1146, 1293, 1355, 1165, 1164,
                                        1353, 1160, 1161, 1162, 1356, 1018, 1167};
@@ -153,7 +162,7 @@ class CCtrlSTR2 : public CGraphPage {
   using CGraphPage::CGraphPage;
   bool OnInitDialog() override {
     bool ok = CGraphPage::OnInitDialog();
-    SpinRange head{1167, 1, uint32_t(std::max(1, TextNumberLimit()()))};
+    SpinRange head{kHeadTextSpin, 1, uint32_t(std::max(1, TextNumberLimit()()))};
     SetSpinRanges(*this, &head, 1);
     return ok;
   }
@@ -161,8 +170,9 @@ class CCtrlSTR2 : public CGraphPage {
  protected:
   // The head registration number is tested only while operation is enabled.
   bool Checks(plat::Exchange& dx) override {
-    if (Num(1098) == 0) return true;
-    if (Num(1018) < 1 || Num(1018) > TextNumberLimit()()) return dx.Fail(kTextNumberOutside, 1018);
+    if (Num(kOperationEnable) == 0) return true;
+    if (Num(kHeadTextEdit) < 1 || Num(kHeadTextEdit) > TextNumberLimit()())
+      return dx.Fail(kTextNumberOutside, kHeadTextEdit);
     return true;
   }
 };
@@ -232,9 +242,9 @@ const GraphPageDef kFig1{{209, kFig1Fields, kFig1Limits, {}, kRectGroup, {}, 0, 
 
 constexpr FieldMap kFig2Fields[] = {
     {1098, Bind::Flag, 62},   {1145, Bind::Text, 98, 4, 3}, {1146, Bind::Text, 102, 16, 15},
-    {1165, Bind::Int16, 118}, {1160, Bind::Radio, 120},     {1185, Bind::Int16, 122},
+    {1165, Bind::Int16, 118}, {1160, Bind::Radio, 120},     {kHeadTextureEdit, Bind::Int16, 122},
 };
-constexpr EditLimit kFig2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {1185, 4, kNumber}};
+constexpr EditLimit kFig2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextureEdit, 4, kNumber}};
 constexpr SpinRule kFig2Spins[] = {
     {1168, 0, Bound::Fixed, 999}, {1164, 1, Bound::Fixed, 32767}, {1281, 1, Bound::Fixed, kTextureLimit}};
 constexpr uint32_t kFig2Operation[] = {1348, 1145, 1168, 1146, 1293, 1355, 1165, 1164,
@@ -248,8 +258,9 @@ class CCtrlFIG2 : public CGraphPage {
 
  protected:
   bool Checks(plat::Exchange& dx) override {
-    if (Num(1098) == 0) return true;
-    if (Num(1185) < 1 || Num(1185) > kTextureLimit) return dx.Fail(kTextureNumberOutside, 1185);
+    if (Num(kOperationEnable) == 0) return true;
+    if (Num(kHeadTextureEdit) < 1 || Num(kHeadTextureEdit) > kTextureLimit)
+      return dx.Fail(kTextureNumberOutside, kHeadTextureEdit);
     return true;
   }
 };

@@ -5,6 +5,7 @@
 #include "editor/common/number_string.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_page_rules.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -73,17 +74,21 @@ class CCtrlLAM0 : public COtherPage {
 
 // ---- Number lamp (160-byte record) ------------------------------------------------------------
 
+// The radio pair of the number's sign: signed decimal or unsigned decimal.
+constexpr plat::CtrlId kCardinalRadio = 1223;
 constexpr FieldMap kTnl0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1223, Bind::Radio, 54},
+    {kNameEdit, Bind::Text, 8, 10, 8}, {kCardinalRadio, Bind::Radio, 54},
     // Words the sheet always writes: ream 1 by 1, intervals 0, digit size x1 by x2, digit gap 2.
     {0, Bind::Fixed, 26, 1}, {0, Bind::Fixed, 30, 1}, {0, Bind::Fixed, 48, 1}, {0, Bind::Fixed, 52, 2},
 };
 constexpr EditLimit kNameLimit[] = {{kNameEdit, 8, 0}};
 const PageDef kTnl0{307, kTnl0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
 
+// The radio pair of the number's length: three or five figures.
+constexpr plat::CtrlId kFiguresRadio = 1189;
 constexpr FieldMap kTnl1Fields[] = {
     {1282, Bind::Color, 56}, {1284, Bind::Color, 58}, {1163, Bind::Int16, 18}, {1164, Bind::Int16, 20},
-    {1165, Bind::Int16, 22}, {1166, Bind::Int16, 24}, {1189, Bind::Radio, 50}, {1521, Bind::Radio, 76},
+    {1165, Bind::Int16, 22}, {1166, Bind::Int16, 24}, {kFiguresRadio, Bind::Radio, 50}, {1521, Bind::Radio, 76},
     {1187, Bind::Int32, 72},  // number image
 };
 constexpr uint32_t kTnl1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1400,
@@ -104,11 +109,11 @@ class CCtrlTNL0 : public COtherPage {
   using COtherPage::COtherPage;
   void Load(RecordView rec) override {
     COtherPage::Load(rec);
-    Num(1223) = RecI16(rec, 54) == 2 ? 0 : 1;
+    Num(kCardinalRadio) = RecI16(rec, number_lamp_rec::kCardinal) == 2 ? 0 : 1;
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
-    SetRecI16(rec, 54, Num(1223) == 0 ? 2 : 3);
+    SetRecI16(rec, number_lamp_rec::kCardinal, Num(kCardinalRadio) == 0 ? 2 : 3);
   }
 
  protected:
@@ -122,11 +127,11 @@ class CCtrlTNL1 : public COtherPage {
   CCtrlTNL1(const PageDef& def, CCtrlSheet& sheet) : COtherPage(def, sheet, {{}, {}, {}, kDotSpins}) {}
   void Load(RecordView rec) override {
     COtherPage::Load(rec);
-    Num(1189) = RecI16(rec, 50) > 3 ? 1 : 0;
+    Num(kFiguresRadio) = RecI16(rec, number_lamp_rec::kLength) > 3 ? 1 : 0;
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
-    SetRecI16(rec, 50, Num(1189) == 1 ? 5 : 3);
+    SetRecI16(rec, number_lamp_rec::kLength, Num(kFiguresRadio) == 1 ? 5 : 3);
   }
 
  protected:
@@ -144,11 +149,14 @@ constexpr FieldMap kTsl0Fields[] = {
     // Ream 1 by 1, intervals 0, the word at 72 one.
     {0, Bind::Fixed, 26, 1}, {0, Bind::Fixed, 30, 1}, {0, Bind::Fixed, 72, 1},
 };
-constexpr EditLimit kTsl0Limits[] = {{kNameEdit, 8, 0}, {1163, 8, 0}, {1164, 8, 0}, {1165, 8, 0}, {1166, 8, 0}};
+// The four edits of the display characters' lines, in order.
+constexpr plat::CtrlId kLineEdits[] = {1163, 1164, 1165, 1166};
+constexpr EditLimit kTsl0Limits[] = {{kNameEdit, 8, 0},       {kLineEdits[0], 8, 0}, {kLineEdits[1], 8, 0},
+                                     {kLineEdits[2], 8, 0}, {kLineEdits[3], 8, 0}};
 const PageDef kTsl0{310, kTsl0Fields, kTsl0Limits, {}, {}, {}, 0, {}, {}, {}};
 // The edits take 8 characters each; a longer line loaded from a record is kept as it stands.
-constexpr TextField kTsl0Texts[] = {{1163, 41}, {1164, 41}, {1165, 41}, {1166, 41}};
-constexpr size_t kTslText = 94, kTslTextSize = 42;
+constexpr TextField kTsl0Texts[] = {{kLineEdits[0], 41}, {kLineEdits[1], 41}, {kLineEdits[2], 41}, {kLineEdits[3], 41}};
+constexpr size_t kTslText = char_lamp_rec::kText, kTslTextSize = 42;
 
 class CCtrlTSL0 : public COtherPage {
  public:
@@ -157,12 +165,12 @@ class CCtrlTSL0 : public COtherPage {
     COtherPage::Load(rec);
     std::string lines[4];
     SplitLampLines(lines, RecText(rec, kTslText, kTslTextSize));
-    for (int i = 0; i < 4; ++i) Text(1163 + plat::CtrlId(i)) = lines[i];
+    for (int i = 0; i < 4; ++i) Text(kLineEdits[i]) = lines[i];
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
     std::string joined;
-    JoinCaptionLines(joined, Text(1163), Text(1164), Text(1165), Text(1166));
+    JoinCaptionLines(joined, Text(kLineEdits[0]), Text(kLineEdits[1]), Text(kLineEdits[2]), Text(kLineEdits[3]));
     SetRecText(rec, kTslText, kTslTextSize, joined);
   }
 
@@ -183,7 +191,9 @@ constexpr uint32_t kTsl1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164
                                         1165, 1197, 1404, 1166, 1198, 1414, 1415, 1102, 1416, 1103};
 constexpr ButtonRule kTsl1Buttons[] = {{1124, ButtonAction::Texture, 1201}, {1288, ButtonAction::Texture, 1199}};
 const PageDef kTsl1{311, kTsl1Fields, kTsl1Limits, {}, kTsl1Restricted, {}, 0, {}, kTsl1Buttons, kLam1Colors};
-constexpr ChoiceCombo kTsl1Combos[] = {{1102, 6}, {1103, 7}};
+// The magnification combos: X as its size code, Y with its third entry for the half-height font.
+constexpr plat::CtrlId kScaleXCombo = 1102, kScaleYCombo = 1103;
+constexpr ChoiceCombo kTsl1Combos[] = {{kScaleXCombo, 6}, {kScaleYCombo, 7}};
 constexpr int16_t kHalfHeight = 5;
 
 class CCtrlTSL1 : public COtherPage {
@@ -191,15 +201,15 @@ class CCtrlTSL1 : public COtherPage {
   CCtrlTSL1(const PageDef& def, CCtrlSheet& sheet) : COtherPage(def, sheet, {{}, kTsl1Combos, {}, kDotSpins}) {}
   void Load(RecordView rec) override {
     COtherPage::Load(rec);
-    Num(1102) = RecI16(rec, 60);
-    int16_t y = RecI16(rec, 62);
-    Num(1103) = y == kHalfHeight ? 2 : y;
+    Num(kScaleXCombo) = RecI16(rec, char_lamp_rec::kScaleX);
+    int16_t y = RecI16(rec, char_lamp_rec::kScaleY);
+    Num(kScaleYCombo) = y == kHalfHeight ? 2 : y;
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
-    bool half = Num(1103) == 2;
-    SetRecI16(rec, 62, half ? kHalfHeight : int16_t(Num(1103)));
-    SetRecI16(rec, 60, half ? 0 : int16_t(Num(1102)));  // half height forces single width
+    bool half = Num(kScaleYCombo) == 2;
+    SetRecI16(rec, char_lamp_rec::kScaleY, half ? kHalfHeight : int16_t(Num(kScaleYCombo)));
+    SetRecI16(rec, char_lamp_rec::kScaleX, half ? 0 : int16_t(Num(kScaleXCombo)));  // half height forces single width
   }
 };
 
@@ -226,7 +236,7 @@ constexpr EditLimit kTsb0Limits[] = {{kNameEdit, 8, 0}, {kTsbTextEdit, 2040, 0}}
 const PageDef kTsb0{317, kTsb0Fields, kTsb0Limits, {}, {}, {}, 0, {}, {}, {}};
 // The whole edit is taken; the length checks then report a text too long for the record.
 constexpr TextField kTsb0Texts[] = {{kTsbTextEdit, 4096}};
-constexpr size_t kTsbCount = 174, kTsbText = 176;
+constexpr size_t kTsbCount = large_lamp_rec::kTextBytes, kTsbText = large_lamp_rec::kText;
 constexpr size_t kTsbMaxText = 2000, kTsbMaxWidth = 128, kTsbMaxLines = 40;
 
 class CCtrlTSB0 : public COtherPage {
@@ -263,9 +273,9 @@ class CCtrlTSB0 : public COtherPage {
 
 // Line gap 2 only for half-height characters in two or three lines.
 void SetLineGap(RecordSpan rec) {
-  int lines = RecI16(rec, 66);
-  bool gap = RecI16(rec, 62) == kHalfHeight && (lines == 2 || lines == 3);
-  SetRecU16(rec, 70, gap ? 2 : 0);
+  int lines = RecI16(rec, char_lamp_rec::kLengthY);
+  bool gap = RecI16(rec, char_lamp_rec::kScaleY) == kHalfHeight && (lines == 2 || lines == 3);
+  SetRecU16(rec, char_lamp_rec::kIntervalY, gap ? 2 : 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editor/properties/ctrl_page_rules.h"
 #include "model/curve_geometry.h"
 #include "model/data_file.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ const PageDef kMtr2{232, kFilterOpFields, kFilterOpLimits, kStationSpin, {}, {},
 // ---- Free control (152-byte record) -------------------------------------------------------------
 
 constexpr FieldMap kFre0Fields[] = {{kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}};
-constexpr FloatField kFre0Floats[] = {{1247, 32}, {1249, 36}};
+// The range edits: "from" first, "to" second.
+constexpr plat::CtrlId kFreeRangeFrom = 1247, kFreeRangeTo = 1249;
+constexpr FloatField kFre0Floats[] = {{kFreeRangeFrom, 32}, {kFreeRangeTo, 36}};
 const PageDef kFre0{228, kFre0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
 
 // An Attribute page with the internal rotation combo and a range.
@@ -68,13 +71,15 @@ class CRangePage : public COtherPage {
 
 class CCtrlFRE0 : public CRangePage {
  public:
-  CCtrlFRE0(const PageDef& def, CCtrlSheet& sheet) : CRangePage(def, sheet, kFre0Floats, 1247, true) {}
+  CCtrlFRE0(const PageDef& def, CCtrlSheet& sheet) : CRangePage(def, sheet, kFre0Floats, kFreeRangeFrom, true) {}
 };
 
 constexpr FieldMap kFre1Fields[] = {
     {1163, Bind::Int16, 18}, {1164, Bind::Int16, 20}, {1165, Bind::Int16, 22}, {1166, Bind::Int16, 24}};
 constexpr FloatField kFre1Floats[] = {{1167, 52}};
-constexpr plat::CtrlId kZoneColors[] = {1265, 1266};
+// The fore and back colour combos of the selected zone.
+constexpr plat::CtrlId kZoneFore = 1265, kZoneBack = 1266;
+constexpr plat::CtrlId kZoneColors[] = {kZoneFore, kZoneBack};
 const PageDef kFre1{227, kFre1Fields, kDotLimits, {}, kDotArrangement, {}, 0, {}, {}, kZoneColors};
 constexpr plat::CtrlId kZoneList = 1182, kZoneTile = 1264;
 constexpr uint16_t kZoneOffset = 40;
@@ -86,8 +91,8 @@ class CCtrlFRE1 : public COtherPage {
   CCtrlFRE1(const PageDef& def, CCtrlSheet& sheet) : COtherPage(def, sheet, {kFre1Floats, {}, {}, kDotSpins}) {
     On(kZoneList, plat::Notify::SelChange, [this] { OnSelectZone(); });
     On(kZoneTile, plat::Notify::SelChange, [this] { OnZoneCombo(kZoneTile, 0); });
-    On(1265, plat::Notify::SelChange, [this] { OnZoneCombo(1265, 1); });
-    On(1266, plat::Notify::SelChange, [this] { OnZoneCombo(1266, 2); });
+    On(kZoneFore, plat::Notify::SelChange, [this] { OnZoneCombo(kZoneFore, 1); });
+    On(kZoneBack, plat::Notify::SelChange, [this] { OnZoneCombo(kZoneBack, 2); });
   }
   void Load(RecordView rec) override {
     COtherPage::Load(rec);
@@ -127,8 +132,8 @@ class CCtrlFRE1 : public COtherPage {
     if (sel < 0 || sel > 1) return;
     selected_ = sel;
     Item(kZoneTile).SetCurSel(zones_[size_t(3 * sel)]);
-    Item(1265).SetCurSel(FoldColorIndex(zones_[size_t(3 * sel + 1)], context().colors.colorCount));
-    Item(1266).SetCurSel(FoldColorIndex(zones_[size_t(3 * sel + 2)], context().colors.colorCount));
+    Item(kZoneFore).SetCurSel(FoldColorIndex(zones_[size_t(3 * sel + 1)], context().colors.colorCount));
+    Item(kZoneBack).SetCurSel(FoldColorIndex(zones_[size_t(3 * sel + 2)], context().colors.colorCount));
   }
   void OnZoneCombo(plat::CtrlId combo, int word) {
     int v = Item(combo).curSel();
@@ -148,14 +153,16 @@ constexpr plat::CtrlId kPointerTexture = 1143;
 constexpr FieldMap kSld0Fields[] = {
     {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30},
     {kPointerTexture, Bind::Text, 32, 10, 8}};
-constexpr FloatField kSld0Floats[] = {{1243, 46}, {1245, 50}};
+// The range edits of the slider and the meter: "from" first, "to" second.
+constexpr plat::CtrlId kRangeFrom = 1243, kRangeTo = 1245;
+constexpr FloatField kSld0Floats[] = {{kRangeFrom, 46}, {kRangeTo, 50}};
 constexpr EditLimit kSld0Limits[] = {{kNameEdit, 8, 0}, {kPointerTexture, 8, 0}};
 constexpr ButtonRule kSld0Buttons[] = {{1289, ButtonAction::Texture, kPointerTexture}};
 const PageDef kSld0{231, kSld0Fields, kSld0Limits, {}, {}, {}, 0, {}, kSld0Buttons, {}};
 
 class CCtrlSLD0 : public CRangePage {
  public:
-  CCtrlSLD0(const PageDef& def, CCtrlSheet& sheet) : CRangePage(def, sheet, kSld0Floats, 1243, true) {}
+  CCtrlSLD0(const PageDef& def, CCtrlSheet& sheet) : CRangePage(def, sheet, kSld0Floats, kRangeFrom, true) {}
 
  protected:
   bool Checks(plat::Exchange& dx) override {
@@ -180,12 +187,12 @@ class CCtrlSLD1 : public COtherPage {
 
 constexpr FieldMap kMtr0Fields[] = {
     {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 38}, {1236, Bind::Radio, 40}, {1238, Bind::Radio, 50}};
-constexpr FloatField kMtr0Floats[] = {{1243, 42}, {1245, 46}};
+constexpr FloatField kMtr0Floats[] = {{kRangeFrom, 42}, {kRangeTo, 46}};
 const PageDef kMtr0{234, kMtr0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
 
 class CCtrlMTR0 : public CRangePage {
  public:
-  CCtrlMTR0(const PageDef& def, CCtrlSheet& sheet) : CRangePage(def, sheet, kMtr0Floats, 1243, false) {}
+  CCtrlMTR0(const PageDef& def, CCtrlSheet& sheet) : CRangePage(def, sheet, kMtr0Floats, kRangeFrom, false) {}
 };
 
 constexpr FieldMap kMtr1Fields[] = {{1134, Bind::Color, 52}};
@@ -199,8 +206,13 @@ constexpr uint32_t kMtr1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164
 constexpr plat::CtrlId kNeedleColor[] = {1134};
 const PageDef kMtr1{233, kMtr1Fields, kMtr1Limits, kMtr1Spins, kMtr1Restricted, {}, 0, {}, {}, kNeedleColor};
 constexpr uint16_t kRingOffset = 18;
-// The six geometry edits: left, top, outer and inner diameter, start and end angle.
-constexpr plat::CtrlId kGeometry[6] = {1163, 1164, 1165, 1166, 1270, 1272};
+// The six geometry edits: left, top, outer and inner diameter, start and end angle, and the spins
+// of the two diameters.
+constexpr plat::CtrlId kLeftEdit = 1163, kTopEdit = 1164, kOuterDiameter = 1165, kInnerDiameter = 1166;
+constexpr plat::CtrlId kStartAngleEdit = 1270, kEndAngleEdit = 1272;
+constexpr plat::CtrlId kGeometry[6] = {kLeftEdit,      kTopEdit,        kOuterDiameter,
+                                       kInnerDiameter, kStartAngleEdit, kEndAngleEdit};
+constexpr plat::CtrlId kOuterDiameterSpin = 1197, kInnerDiameterSpin = 1198;
 
 // The meter's ring sector is edited as corner, diameters and whole-degree angles; the loaded bytes
 // go back unchanged unless one of the six values was changed, so opening and confirming never
@@ -224,7 +236,7 @@ class CCtrlMTR1 : public COtherPage {
   bool OnInitDialog() override {
     bool result = COtherPage::OnInitDialog();
     int most = std::max(0, std::min(context().Width(), context().Height()) - 1);
-    SpinRange diameters[] = {{1197, 0, uint32_t(most)}, {1198, 0, uint32_t(most)}};
+    SpinRange diameters[] = {{kOuterDiameterSpin, 0, uint32_t(most)}, {kInnerDiameterSpin, 0, uint32_t(most)}};
     SetSpinRanges(*this, diameters, 2);
     return result;
   }
@@ -236,9 +248,10 @@ class CCtrlMTR1 : public COtherPage {
 
  protected:
   bool Checks(plat::Exchange& dx) override {
-    if (Num(1165) < Num(1166)) return dx.Fail(other_text::kDiameters, 1165);
-    if (Num(1270) < 0 || Num(1270) > 360) return dx.Fail(other_text::kStartAngle, 1270);
-    if (Num(1272) < 0 || Num(1272) > 360) return dx.Fail(other_text::kEndAngle, 1272);
+    if (Num(kOuterDiameter) < Num(kInnerDiameter)) return dx.Fail(other_text::kDiameters, kOuterDiameter);
+    if (Num(kStartAngleEdit) < 0 || Num(kStartAngleEdit) > 360)
+      return dx.Fail(other_text::kStartAngle, kStartAngleEdit);
+    if (Num(kEndAngleEdit) < 0 || Num(kEndAngleEdit) > 360) return dx.Fail(other_text::kEndAngle, kEndAngleEdit);
     return true;
   }
 
@@ -366,9 +379,10 @@ QX_SHEET_BASE(CCtrlSLD, kCtrlSlider) {
 void CCtrlSLD::AfterStore(RecordBytes& rec) {
   uint32_t width = 0, height = 0;
   const auto& find = GetOtherSheetServices().textureDataFile;
-  std::optional<std::string> file = find ? find(RecText(rec, 32, 10)) : std::nullopt;
+  std::optional<std::string> file =
+      find ? find(RecText(rec, slider_rec::kPointer, slider_rec::kPointerNameSize)) : std::nullopt;
   if (!file || !ReadDataFileSize(width, height, *file)) width = height = 0;
-  SetRecPt(rec, 42, Point16{int16_t(width), int16_t(height)});
+  SetRecPt(rec, slider_rec::kPointerSize, Point16{int16_t(width), int16_t(height)});
 }
 
 QX_SHEET_BASE(CCtrlMTR, kCtrlMeter) {

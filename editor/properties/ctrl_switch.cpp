@@ -11,6 +11,11 @@ using namespace ctrl_rules;
 
 // ---- Pieces both sheets share ---------------------------------------------------------------
 
+// The ream edits of the Attribute page and the first of the four grid edits (left, top, right,
+// bottom) of the Arrangement page, which the overlap checks read.
+constexpr plat::CtrlId kReamXEdit = 1132, kReamYEdit = 1134, kIntervalXEdit = 1205, kIntervalYEdit = 1207;
+constexpr plat::CtrlId kGridEdits = 1163;
+
 constexpr EditLimit kReamLimits[] = {{1045, 8, 0},       {1132, 3, kNumber}, {1134, 3, kNumber},
                                      {1205, 3, kNumber}, {1207, 3, kNumber}};
 constexpr SpinRule kReamSpins[] = {
@@ -92,24 +97,26 @@ void LinkPages(CSwitchAttributePage& attribute, CSwitchArrangementPage& arrangem
 
 bool CSwitchAttributePage::Checks(plat::Exchange& dx) {
   if (!CheckName(dx) || !CheckReams(dx)) return false;
-  if (!CheckCells(dx, 1205, false, sheet_text::kIntervalX) || !CheckCells(dx, 1207, false, sheet_text::kIntervalY))
+  if (!CheckCells(dx, kIntervalXEdit, false, sheet_text::kIntervalX) ||
+      !CheckCells(dx, kIntervalYEdit, false, sheet_text::kIntervalY))
     return false;
   if (context().arrangeMode != 0 || !context().table || !arrangement) return true;
   int grid[4];
-  for (int i = 0; i < 4; ++i) grid[i] = arrangement->Num(1163 + plat::CtrlId(i));
-  if (sheet().SwitchAreaOverlaps(grid, Num(1132), Num(1205), Num(1134), Num(1207)))
-    return dx.Fail(sheet_text::kSwitchOverlap, 1132);
+  for (int i = 0; i < 4; ++i) grid[i] = arrangement->Num(kGridEdits + plat::CtrlId(i));
+  if (sheet().SwitchAreaOverlaps(grid, Num(kReamXEdit), Num(kIntervalXEdit), Num(kReamYEdit), Num(kIntervalYEdit)))
+    return dx.Fail(sheet_text::kSwitchOverlap, kReamXEdit);
   return true;
 }
 
 bool CSwitchArrangementPage::Checks(plat::Exchange& dx) {
-  if (!CheckCells(dx, 1163, true, sheet_text::kGridOutside)) return false;
+  if (!CheckCells(dx, kGridEdits, true, sheet_text::kGridOutside)) return false;
   if (context().arrangeMode != 0 || !context().table || !attribute) return true;
   int grid[4];
-  for (int i = 0; i < 4; ++i) grid[i] = Num(1163 + plat::CtrlId(i));
+  for (int i = 0; i < 4; ++i) grid[i] = Num(kGridEdits + plat::CtrlId(i));
   const CCtrlPage& a = *attribute;
-  if (sheet().SwitchAreaOverlaps(grid, a.Num(1132), a.Num(1205), a.Num(1134), a.Num(1207)))
-    return dx.Fail(sheet_text::kSwitchOverlap, 1163);
+  if (sheet().SwitchAreaOverlaps(grid, a.Num(kReamXEdit), a.Num(kIntervalXEdit), a.Num(kReamYEdit),
+                                 a.Num(kIntervalYEdit)))
+    return dx.Fail(sheet_text::kSwitchOverlap, kGridEdits);
   return true;
 }
 

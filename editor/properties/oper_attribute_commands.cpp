@@ -31,8 +31,8 @@ Rect16 Union(const Rect16& a, const Rect16& b) {
 std::string PartTitle(CQxDoc& doc, const PartSlot& slot) {
   const RecordBytes& r = slot.record;
   char text[160];
-  std::snprintf(text, sizeof text, EditorString(kPartTitle), RecI16(r, 18), RecI16(r, 20), RecI16(r, 22),
-                RecI16(r, 24));
+  std::snprintf(text, sizeof text, EditorString(kPartTitle), RecI16(r, kPartBox), RecI16(r, kPartBox + 2),
+                RecI16(r, kPartBox + 4), RecI16(r, kPartBox + 6));
   std::string title = text;
   uint16_t type = GetPartType(slot);
   if (type == kPartGroupHead) {

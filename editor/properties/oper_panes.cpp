@@ -29,6 +29,8 @@ int16_t Low16(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0x
 
 // The data type radios: BIN, SignBIN, BCD.
 constexpr plat::CtrlId kDataType = 1160;
+// The character indicator's head register of its text, and its spin.
+constexpr plat::CtrlId kHeadTextEdit = 1018, kHeadTextSpin = 1167;
 // A 30-character filter in a 32-byte field.
 constexpr FieldMap Filter(plat::CtrlId id, uint16_t at) { return {id, Bind::Text, at, 32, 30}; }
 constexpr FieldMap Radio(plat::CtrlId id, uint16_t at) { return {id, Bind::Radio, at}; }
@@ -50,8 +52,9 @@ constexpr FieldMap kNumFields[] = {Radio(1154, 126), Radio(1158, 128), Radio(kDa
 constexpr EditLimit kFilterLimit[] = {{1175, 30, 0}};
 constexpr plat::CtrlId kNumCombos[] = {1134};
 
-constexpr FieldMap kStrFields[] = {Num16(1165, 202), Radio(kDataType, 204), Num16(1018, 206), {1134, Bind::Color, 50}};
-constexpr EditLimit kStrLimits[] = {{1165, 4, 0x2000}, {1018, 4, 0x2000}};
+constexpr FieldMap kStrFields[] = {
+    Num16(1165, 202), Radio(kDataType, 204), Num16(kHeadTextEdit, 206), {1134, Bind::Color, 50}};
+constexpr EditLimit kStrLimits[] = {{1165, 4, 0x2000}, {kHeadTextEdit, 4, 0x2000}};
 constexpr SpinRange kStrSpins[] = {{1164, 1, 32767}};  // 1167 follows the project
 
 constexpr FieldMap kFigFields[] = {Num16(1165, 118), Radio(kDataType, 120), Num16(1185, 122)};
@@ -206,7 +209,7 @@ bool CParamPane::OnInitDialog() {
   SetSpinRanges(*this, &kStationSpinRange, 1);
   SetSpinRanges(*this, def_.spins.rows, def_.spins.count);
   if (def_.type == kCtrlCharacter) {
-    SpinRange texts{1167, 1, uint32_t(std::max(1, GetOperServices().textNumberLimit()))};
+    SpinRange texts{kHeadTextSpin, 1, uint32_t(std::max(1, GetOperServices().textNumberLimit()))};
     SetSpinRanges(*this, &texts, 1);
   }
   UpdateData(false);
