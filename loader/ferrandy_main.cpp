@@ -99,16 +99,15 @@ int RunInTerminal(const std::vector<std::string>& args) {
   } unpublish{target};
   if (!app.OnInitDialog(args)) return args.empty() ? 2 : 1;
 
+  // Typed lines and the end of the input are looked at before every wait, so that the program
+  // closes as soon as a transfer that nobody can answer any more is over.
   while (!app.Ended()) {
-    int id = 0;
-    if (app.NextCommand(&id, 100)) {
-      app.OnCommand(id);
-      continue;
-    }
     std::string line;
     while (input.TryCommand(&line)) HandleTyped(app, line);
     // Nobody can press End once the input has ended: close as soon as the transfer is over.
     if (app.transferEnd() == kTransferEndShown && input.AtEnd()) app.PostCommand(kBreakButton);
+    int id = 0;
+    if (app.NextCommand(&id, 100)) app.OnCommand(id);
   }
   return app.outcome() == Outcome::Done ? 0 : 1;
 }
