@@ -6,6 +6,10 @@
 //   x_model      real run / model (median of the runs; goal: within 1.02)
 //   run_s        the real run's median, model_s the model
 //   of_line_%    the file's own line time / the real run
+// The model's panel follows RTS within a millisecond, as the simulated panel does, so the model
+// holds the loader's two 100 ms looks at CTS before the panel's identification, as the real run
+// does; x_instant and instant_s set the run against a panel that follows RTS in no time at all
+// (no wait for those looks).
 // Five runs of each size; at 115,200 bit/s a 2 MiB file takes about three minutes a run.
 // SERIAL_LINE_BENCH_BASELINE may name another build's `ferrandy`: each run then takes that loader
 // first and this build's right after it, and base_s and base_x_model give the other's figures
@@ -228,7 +232,8 @@ void BM_PacedLineDownload(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0)) * 1024;
   const std::string file = qx_bench::WriteDownloadFile(size, "serial_line_bench_" + std::to_string(size) + ".YP5");
   const fs::path work = fs::temp_directory_path() / ("serial_line_bench_" + std::to_string(::getpid()));
-  const qx_bench::ModelRun model = qx_bench::ModelDownload(file, 5);
+  const qx_bench::ModelRun model = qx_bench::ModelDownload(file, 5, 1);
+  const qx_bench::ModelRun instant = qx_bench::ModelDownload(file, 5);
   const std::string loader = std::string(QX_BINARY_DIR) + "/loader/ferrandy";
   const char* baseline = std::getenv("SERIAL_LINE_BENCH_BASELINE");
   std::vector<double> runs, baseRuns;
@@ -257,6 +262,10 @@ void BM_PacedLineDownload(benchmark::State& state) {
   state.counters["model_s"] = modelS;
   state.counters["x_model"] = run / modelS;
   state.counters["of_line_%"] = static_cast<double>(size) / 11520.0 / run * 100.0;
+  if (instant.ok) {
+    state.counters["instant_s"] = static_cast<double>(instant.totalMs) / 1000.0;
+    state.counters["x_instant"] = run / (static_cast<double>(instant.totalMs) / 1000.0);
+  }
   if (!baseRuns.empty()) {
     state.counters["base_s"] = median(baseRuns);
     state.counters["base_x_model"] = median(baseRuns) / modelS;
