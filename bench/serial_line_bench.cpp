@@ -200,8 +200,9 @@ double RealDownload(const std::string& loaderProgram, const std::string& file, c
   const std::string received = (work / "received").string();
   const std::string bin = QX_BINARY_DIR;
   const pid_t panel = Spawn({bin + "/tools/simpanel/simpanel", "--link", tty, "--lines", lines,
-                             "--kind", "large", "--resolution", "0", "--colours", "1", "--save",
-                             received},
+                             "--kind", "large", "--resolution", "0", "--colours", "1",
+                             // the model's panel takes 4 MiB, so the largest file fits
+                             "--capacity", "4194304", "--save", received},
                             {});
   if (panel < 0) return -1;
   for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
