@@ -73,5 +73,29 @@ TEST(WindowModule, WithADisplayTheDialogComesFromTheModuleNextToTheProgram) {
   EXPECT_EQ(out.find("The specified file do not exist"), std::string::npos) << out;
 }
 
+#ifdef QX_LIBDIR_FROM_BINDIR
+TEST(WindowModule, AnInstalledProgramFindsTheModuleInTheLibraryFolder) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  const fs::path dir = FreshRunFolder("window-");
+  // The program in bin, the module in the library folder beside it, as an installation has them.
+  const fs::path bin = dir / "prefix/bin", lib = bin / QX_LIBDIR_FROM_BINDIR;
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  fs::copy_file(QX_BINARY_DIR "/loader/ferrandy", bin / "ferrandy");
+  fs::copy_file(QX_BINARY_DIR "/loader/libferrandy_window.so", lib / "libferrandy_window.so");
+  const fs::path boxes = dir / "boxes.log";
+  Child loader({(bin / "ferrandy").string(), "/d", (dir / "MISSING.YP5").string()},
+               {"QX_MESSAGE_LOG=" + boxes.string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                "XDG_RUNTIME_DIR=" + (dir / "run").string()},
+               dir / "loader.out", false);
+  ASSERT_TRUE(loader.started());
+  EXPECT_TRUE(WaitFor([&] { return Slurp(boxes).find("The specified file do not exist") != std::string::npos; },
+                      std::chrono::seconds(60)))
+      << Slurp(dir / "loader.out");
+  EXPECT_EQ(Slurp(dir / "loader.out").find("no window"), std::string::npos) << Slurp(dir / "loader.out");
+}
+#endif
+
 }  // namespace
 }  // namespace ferrandy
