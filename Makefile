@@ -43,10 +43,11 @@ configure-run: deps
 	  -DQX_WERROR=$(WERROR) >/dev/null
 
 # Every program a user starts and the libraries they load: the editor, the list printer, the
-# command-line build and the sample generator, the loader with its USB library, the simulated
-# panel with its stand-in USB library, and the build, restore and panel-link libraries.
-RUN_TARGETS ?= qx lumisto buildproject make_sample_files ferrandy tornel simpanel tornel_sim \
-  kiltrum draxel quelvo
+# command-line build and the sample generator, the loader with its window module and its USB
+# library, the simulated panel with its stand-in USB library, and the build, restore and
+# panel-link libraries.
+RUN_TARGETS ?= qx lumisto buildproject make_sample_files ferrandy ferrandy_window tornel simpanel \
+  tornel_sim kiltrum draxel quelvo
 
 # The editor waits for its user, so CI (which sets CI) always runs the build and download.
 run: configure-run

@@ -6,7 +6,14 @@
 //   x_model      real run / model (median of the runs; goal: within 1.02)
 //   run_s        the real run's median, model_s the model
 //   of_line_%    the file's own line time / the real run
+// The model's panel follows RTS within a millisecond, as the simulated panel does, so the model
+// holds the loader's two 100 ms looks at CTS before the panel's identification, as the real run
+// does; x_instant and instant_s set the run against a panel that follows RTS in no time at all
+// (no wait for those looks).
 // Five runs of each size; at 115,200 bit/s a 2 MiB file takes about three minutes a run.
+// SERIAL_LINE_BENCH_BASELINE may name another build's `ferrandy`: each run then takes that loader
+// first and this build's right after it, and base_s and base_x_model give the other's figures
+// measured side by side.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -185,7 +192,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // One download through the paced line; its seconds, or a negative value when it failed.
-double RealDownload(const std::string& file, const fs::path& work) {
+double RealDownload(const std::string& loaderProgram, const std::string& file, const fs::path& work) {
   fs::remove_all(work);
   fs::create_directories(work / "config");
   fs::create_directories(work / "run");
@@ -193,8 +200,9 @@ double RealDownload(const std::string& file, const fs::path& work) {
   const std::string received = (work / "received").string();
   const std::string bin = QX_BINARY_DIR;
   const pid_t panel = Spawn({bin + "/tools/simpanel/simpanel", "--link", tty, "--lines", lines,
-                             "--kind", "large", "--resolution", "0", "--colours", "1", "--save",
-                             received},
+                             "--kind", "large", "--resolution", "0", "--colours", "1",
+                             // the model's panel takes 4 MiB, so the largest file fits
+                             "--capacity", "4194304", "--save", received},
                             {});
   if (panel < 0) return -1;
   for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -206,7 +214,7 @@ double RealDownload(const std::string& file, const fs::path& work) {
       std::ofstream(work / "config" / "ferrandy.ini") << "[Serial]\nCOM1=" << loaderTty << "\n";
       line.Start();
       const auto start = Clock::now();
-      const pid_t loader = Spawn({bin + "/loader/ferrandy", "/d", "/x640", "/y400", "/b1", "/s5", "/c1", file},
+      const pid_t loader = Spawn({loaderProgram, "/d", "/x640", "/y400", "/b1", "/s5", "/c1", file},
                                  {"XDG_CONFIG_HOME=" + (work / "config").string(),
                                   "XDG_RUNTIME_DIR=" + (work / "run").string(), "QX_SERIAL_LINES=" + lines});
       int status = 0;
@@ -225,28 +233,44 @@ void BM_PacedLineDownload(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0)) * 1024;
   const std::string file = qx_bench::WriteDownloadFile(size, "serial_line_bench_" + std::to_string(size) + ".YP5");
   const fs::path work = fs::temp_directory_path() / ("serial_line_bench_" + std::to_string(::getpid()));
-  const qx_bench::ModelRun model = qx_bench::ModelDownload(file, 5);
-  std::vector<double> runs;
+  const qx_bench::ModelRun model = qx_bench::ModelDownload(file, 5, 1);
+  const qx_bench::ModelRun instant = qx_bench::ModelDownload(file, 5);
+  const std::string loader = std::string(QX_BINARY_DIR) + "/loader/ferrandy";
+  const char* baseline = std::getenv("SERIAL_LINE_BENCH_BASELINE");
+  std::vector<double> runs, baseRuns;
   for (auto _ : state) {
     for (int i = 0; i < kRuns; ++i) {
-      const double s = RealDownload(file, work);
-      if (s < 0) {
+      const double b = baseline && *baseline ? RealDownload(baseline, file, work) : 0;
+      const double s = RealDownload(loader, file, work);
+      if (s < 0 || b < 0) {
         state.SkipWithError("the download through the paced line failed");
         break;
       }
       runs.push_back(s);
+      if (b > 0) baseRuns.push_back(b);
     }
   }
   fs::remove_all(work);
   fs::remove(file);
   if (runs.empty() || !model.ok) return;
-  std::sort(runs.begin(), runs.end());
-  const double median = runs[runs.size() / 2];
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double run = median(runs);
   const double modelS = static_cast<double>(model.totalMs) / 1000.0;
-  state.counters["run_s"] = median;
+  state.counters["run_s"] = run;
   state.counters["model_s"] = modelS;
-  state.counters["x_model"] = median / modelS;
-  state.counters["of_line_%"] = static_cast<double>(size) / 11520.0 / median * 100.0;
+  state.counters["x_model"] = run / modelS;
+  state.counters["of_line_%"] = static_cast<double>(size) / 11520.0 / run * 100.0;
+  if (instant.ok) {
+    state.counters["instant_s"] = static_cast<double>(instant.totalMs) / 1000.0;
+    state.counters["x_instant"] = run / (static_cast<double>(instant.totalMs) / 1000.0);
+  }
+  if (!baseRuns.empty()) {
+    state.counters["base_s"] = median(baseRuns);
+    state.counters["base_x_model"] = median(baseRuns) / modelS;
+  }
 }
 
 BENCHMARK(BM_PacedLineDownload)->ArgName("KiB")->Arg(4)->Arg(166)->Arg(2048)->Iterations(1)->Unit(benchmark::kSecond);

@@ -3,6 +3,9 @@
 // whose virtual clock moves by the line time of every byte (10 bits a byte, 8N1). What a whole
 // transfer costs on a line of a given rate when nothing but the line and the protocol's own
 // waits take time: the model the paced-line benchmark measures the real loader against.
+// The panel follows RTS with CTS at once, or after a reaction time: a panel that takes any time
+// at all to answer RTS is not seen to by the loader's first look at CTS, so the loader waits its
+// poll interval (100 ms at the start of a transfer) as it does on a real line.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -59,15 +62,24 @@ class QuietPanel {
 
 class TimedLine : public plat::SerialPort {
  public:
-  explicit TimedLine(plat::VirtualTickClock& clock) : clock_(clock) {}
+  // reactionMs: how long the panel takes to follow a change of RTS with CTS (0: at once).
+  explicit TimedLine(plat::VirtualTickClock& clock, uint32_t reactionMs = 0)
+      : clock_(clock), reactionMs_(reactionMs) {}
   bool SetBaudRate(int bps) override {
     if (!plat::IsKnownBaudRate(bps)) return false;
     rate_ = bps;
     return true;
   }
-  bool SetRts(bool on) override { return rts_ = on, true; }
+  bool SetRts(bool on) override {
+    if (on != rts_) {
+      ctsBefore_ = Cts();
+      rtsAt_ = clock_.NowMs();
+      rts_ = on;
+    }
+    return true;
+  }
   bool SetDtr(bool) override { return true; }
-  plat::ModemLines Lines() override { return {rts_, false, rts_, true}; }
+  plat::ModemLines Lines() override { return {rts_, false, Cts(), true}; }
   int BytesInQueue() override { return static_cast<int>(rx_.size()); }
   void Purge() override { rx_.clear(); }
   int Read(uint8_t* b, size_t n) override {
@@ -95,7 +107,12 @@ class TimedLine : public plat::SerialPort {
   uint64_t lineMs = 0;
 
  private:
+  bool Cts() { return clock_.NowMs() - rtsAt_ >= reactionMs_ ? rts_ : ctsBefore_; }
+
   plat::VirtualTickClock& clock_;
+  uint32_t reactionMs_;
+  uint32_t rtsAt_ = 0;
+  bool ctsBefore_ = false;
   QuietPanel panel_;
   plat::Bytes rx_;
   int rate_ = 9600;
@@ -115,8 +132,9 @@ struct ModelRun {
   uint64_t lineBytes = 0;
 };
 
-// A download of the file at path at the given speed code on the virtual line.
-inline ModelRun ModelDownload(const std::string& path, int speedCode) {
+// A download of the file at path at the given speed code on the virtual line, with a panel that
+// follows RTS after reactionMs.
+inline ModelRun ModelDownload(const std::string& path, int speedCode, uint32_t reactionMs = 0) {
   LoaderSettings settings;
   settings.fileList = path;
   settings.mode = kDownload;
@@ -126,7 +144,7 @@ inline ModelRun ModelDownload(const std::string& path, int speedCode) {
   ComPort com(view, clock, settings);
   TimedLine* line = nullptr;
   com.OpenComPort([&](int, std::string*) {
-    auto p = std::make_unique<TimedLine>(clock);
+    auto p = std::make_unique<TimedLine>(clock, reactionMs);
     line = p.get();
     return p;
   });

@@ -1,31 +1,27 @@
 // ferrandy: sends a built transmission file to the panel over a serial port (or USB) and
 // fetches the panel's data back. With a display it shows its dialog; without one it runs in the
 // terminal (see loader/terminal_view.h).
+#include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "loader/dialog/loader_dialog.h"
 #include "loader/loader_app.h"
 #include "loader/loader_strings.h"
 #include "loader/port_config.h"
+#include "loader/program_support.h"
 #include "loader/single_instance.h"
 #include "loader/terminal_view.h"
 #include "loader/usb_library.h"
-#include "loader/usb_session.h"
-#include "platform/serial/termios_port.h"
-#include "platform/ui/backend.h"
 #if QX_LOADER_WINDOWED
+#include "loader/window/ferrandy_window.h"
 #include "platform/wx/toolkit_leaks.h"
-#include "platform/wx/wx_ui.h"
 #endif
 
 namespace {
@@ -45,64 +41,6 @@ const char kUsage[] =
     "$FERRANDY_TORNEL names another USB interface library than libtornel.so.\n"
     "Without a display the transfer runs in the terminal: type b (or press Ctrl-C) to break it\n"
     "off, r to retry once it has ended, Enter to close.\n";
-
-std::unique_ptr<plat::SerialPort> OpenSerial(int comPort, std::string* error) {
-  const std::string device = SerialDevicePath(comPort, LoaderSettingsFile());
-  if (device.empty()) {
-    *error = "no serial port " + std::to_string(comPort);
-  } else if (auto port = plat::TermiosPort::Open(device, error)) {
-    return port;
-  }
-  std::fprintf(stderr, "ferrandy: %s\n", error->c_str());
-  return nullptr;
-}
-
-// The USB transfer: each Start or Retry makes a new worker (which loads the USB library and
-// connects to the panel) on the transfer thread; Break cancels the running file operation at its
-// next data packet and stops the transfer at its next poll.
-struct UsbSide {
-  UsbSession session{plat::SystemTickClock()};
-  UsbHooks Hooks() {
-    UsbHooks h;
-    h.run = [this](const LoaderSettings& s, LoaderView& v) { return session.Run(s, v); };
-    h.cancel = [this] { session.Cancel(); };
-    return h;
-  }
-};
-
-// The signals the program takes on a thread of its own: Ctrl-C, the close request of another
-// copy (SIGTERM) and a hang-up. They are blocked in every thread from the start of main, so only
-// this thread sees them; SIGUSR1 only ends it.
-void BlockSignals(sigset_t* set) {
-  sigemptyset(set);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(set, s);
-  pthread_sigmask(SIG_BLOCK, set, nullptr);
-}
-
-class Signals {
- public:
-  explicit Signals(std::function<void(int)> handler) : handler_(std::move(handler)) {
-    sigemptyset(&set_);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&set_, s);
-    thread_ = std::thread([this] {
-      for (;;) {
-        int sig = 0;
-        if (sigwait(&set_, &sig) != 0) continue;
-        if (sig == SIGUSR1) return;
-        handler_(sig);
-      }
-    });
-  }
-  ~Signals() {
-    ::kill(::getpid(), SIGUSR1);
-    thread_.join();
-  }
-
- private:
-  sigset_t set_;
-  std::function<void(int)> handler_;
-  std::thread thread_;
-};
 
 // The dialog logic that a signal may reach, published while it lives.
 class SignalTarget {
@@ -161,59 +99,65 @@ int RunInTerminal(const std::vector<std::string>& args) {
   } unpublish{target};
   if (!app.OnInitDialog(args)) return args.empty() ? 2 : 1;
 
+  // Typed lines and the end of the input are looked at before every wait, so that the program
+  // closes as soon as a transfer that nobody can answer any more is over.
   while (!app.Ended()) {
-    int id = 0;
-    if (app.NextCommand(&id, 100)) {
-      app.OnCommand(id);
-      continue;
-    }
     std::string line;
     while (input.TryCommand(&line)) HandleTyped(app, line);
     // Nobody can press End once the input has ended: close as soon as the transfer is over.
     if (app.transferEnd() == kTransferEndShown && input.AtEnd()) app.PostCommand(kBreakButton);
+    int id = 0;
+    if (app.NextCommand(&id, 100)) app.OnCommand(id);
   }
   return app.outcome() == Outcome::Done ? 0 : 1;
 }
 
-// The dialog in a window, when there is a display and the program has the windowed back end;
-// -1 when the program should run in the terminal instead.
-int RunWindowed(int& argc, char** argv, const std::vector<std::string>& args) {
+#if QX_LOADER_WINDOWED
+// The window module: next to the program (the build tree, a plain copy) or in the library folder
+// of the installation, both found from the program's own path. Null with the reason when it is
+// in neither place or does not load.
+void* LoadWindowModule(std::string* why) {
+  char exe[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) {
+    *why = "the program's own folder is unknown";
+    return nullptr;
+  }
+  std::string dir(exe, static_cast<size_t>(n));
+  dir.resize(dir.rfind('/') + 1);
+  for (const std::string& path : {dir + FERRANDY_WINDOW_MODULE,
+                                  dir + QX_LIBDIR_FROM_BINDIR "/" FERRANDY_WINDOW_MODULE}) {
+    if (::access(path.c_str(), F_OK) != 0) continue;
+    // Kept loaded until the program ends: the toolkit does not come apart cleanly.
+    if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+    const char* error = ::dlerror();
+    *why = error ? error : path + " does not load";
+    return nullptr;
+  }
+  *why = FERRANDY_WINDOW_MODULE " is neither next to the program nor in " + dir + QX_LIBDIR_FROM_BINDIR;
+  return nullptr;
+}
+#endif
+
+// The dialog in a window, when there is a display and the window module loads; -1 when the
+// program should run in the terminal instead.
+int RunWindowed(int& argc, char** argv) {
 #if QX_LOADER_WINDOWED
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!((display && *display) || (wayland && *wayland)) || !plat::StartWx(argc, argv)) return -1;
-  int status = 1;
-  {
-    plat::WxUi ui;
-    plat::ScopedUiBackend scope(ui);
-    UsbSide usb;
-    LoaderDialog dialog(args, OpenSerial, plat::SystemTickClock(), usb.Hooks());
-    std::atomic<bool> shown{false};
-    // A close request from another copy closes the dialog as its close box does.
-    Signals signals([&](int sig) {
-      if (sig != SIGINT && shown) dialog.OnCancel();
-    });
-    SingleInstance instance;
-    auto ask = [] {
-      plat::MessageBoxSpec box;
-      box.text = LoadLoaderString(786);
-      box.caption = kCaption;
-      box.buttons = plat::BoxButtons::YesNo;
-      return plat::ShowMessageBox(box) == plat::kIdYes;
-    };
-    if (instance.Acquire(ask)) {
-      shown = true;
-      dialog.DoModal();
-      shown = false;
-      status = dialog.app().outcome() == Outcome::Done ? 0 : 1;
-    }
+  if (!((display && *display) || (wayland && *wayland))) return -1;
+  std::string why;
+  void* module = LoadWindowModule(&why);
+  auto run = module ? reinterpret_cast<FerrandyRunWindowedFn>(::dlsym(module, FERRANDY_WINDOW_ENTRY)) : nullptr;
+  if (module && !run) why = FERRANDY_WINDOW_MODULE " has no entry " FERRANDY_WINDOW_ENTRY;
+  if (!run) {
+    std::fprintf(stderr, "ferrandy: no window (%s): running in the terminal\n", why.c_str());
+    return -1;
   }
-  plat::StopWx();
-  return status;
+  return run(&argc, argv);
 #else
   (void)argc;
   (void)argv;
-  (void)args;
   return -1;
 #endif
 }
@@ -229,6 +173,6 @@ int main(int argc, char** argv) {
   ApplyUsbPanelId(LoaderSettingsFile());
   sigset_t set;
   BlockSignals(&set);
-  int status = RunWindowed(argc, argv, args);
+  int status = RunWindowed(argc, argv);
   return status >= 0 ? status : RunInTerminal(args);
 }
