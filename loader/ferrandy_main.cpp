@@ -23,7 +23,9 @@
 #include "loader/usb_session.h"
 #include "platform/serial/termios_port.h"
 #include "platform/ui/backend.h"
+#include "qx_version.h"
 #if QX_LOADER_WINDOWED
+#include "editor/res/icon/program_icon.h"
 #include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/wx_ui.h"
 #endif
@@ -44,7 +46,8 @@ const char kUsage[] =
     "The USB panel is the device whose id (VVVV:PPPP) the key PanelId of the section [Usb] names;\n"
     "$FERRANDY_TORNEL names another USB interface library than libtornel.so.\n"
     "Without a display the transfer runs in the terminal: type b (or press Ctrl-C) to break it\n"
-    "off, r to retry once it has ended, Enter to close.\n";
+    "off, r to retry once it has ended, Enter to close.\n"
+    "--help shows this text, --version the version.\n";
 
 std::unique_ptr<plat::SerialPort> OpenSerial(int comPort, std::string* error) {
   const std::string device = SerialDevicePath(comPort, LoaderSettingsFile());
@@ -185,6 +188,7 @@ int RunWindowed(int& argc, char** argv, const std::vector<std::string>& args) {
   int status = 1;
   {
     plat::WxUi ui;
+    ui.SetProgramIcon(qxres::ProgramIcon());
     plat::ScopedUiBackend scope(ui);
     UsbSide usb;
     LoaderDialog dialog(args, OpenSerial, plat::SystemTickClock(), usb.Hooks());
@@ -224,6 +228,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!args.empty() && args[0] == "--version") {
+    std::puts("ferrandy " QX_VERSION);
     return 0;
   }
   ApplyUsbPanelId(LoaderSettingsFile());
