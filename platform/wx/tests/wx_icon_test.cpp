@@ -1,7 +1,5 @@
 // The program icon on every kind of top-level window the windowed back end opens, as the window
 // manager reads it (_NET_WM_ICON).
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,14 +7,14 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/toplevel.h>
 
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_icon.h"
 #include "platform/wx/wx_internal.h"
-
-QX_GUI_LEAK_SUPPRESSIONS
 
 namespace plat {
 namespace {
@@ -42,29 +40,6 @@ IconImage Picture(int size) {
   IconImage picture{size, Bytes(out.GetLength())};
   out.CopyTo(picture.png.data(), picture.png.size());
   return picture;
-}
-
-// The sizes of the pictures in a window's _NET_WM_ICON property (width, height, pixels, ...).
-std::set<int> WindowManagerIconSizes(unsigned long xid) {
-  std::set<int> sizes;
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return sizes;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, xid, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
-                         &format, &count, &after, &data) == Success &&
-      data && format == 32) {
-    const auto* v = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i + 1 < count;) {
-      sizes.insert(static_cast<int>(v[i]));
-      i += 2 + v[i] * v[i + 1];
-    }
-  }
-  if (data) XFree(data);
-  XCloseDisplay(d);
-  return sizes;
 }
 
 struct Seen {
@@ -113,7 +88,7 @@ class Looking : public Dialog {
         auto* top = static_cast<wxTopLevelWindow*>(w);
         if (!top->IsShown()) continue;
         seen.push_back(Seen{std::string(top->GetTitle().utf8_str()), top->GetIcons().GetIconCount(),
-                            WindowManagerIconSizes(wxi::XWindowOf(top))});
+                            xtest::WindowManagerIconSizes(wxi::XWindowOf(top))});
       }
       dynamic_cast<wxDialog*>(box)->EndModal(wxID_OK);
     });
