@@ -41,7 +41,11 @@ endforeach()
 
 # The programs look for their libraries in lib/qx beside bin/, wherever the tree is installed;
 # the libraries (and modules that link another library of the project) look in their own folder.
+# A library a program loads with dlopen is looked up by the same relative path (qx_install_dirs.h):
+# the run path does not serve dlopen calls that a sanitizer's interceptor makes on the program's
+# behalf.
 file(RELATIVE_PATH qx_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${QX_INSTALL_LIBDIR})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/qx_install_dirs.h.in ${CMAKE_BINARY_DIR}/generated/qx_install_dirs.h @ONLY)
 foreach(t IN LISTS QX_INSTALLED_PROGRAMS)
   set_target_properties(${t} PROPERTIES INSTALL_RPATH "$ORIGIN/${qx_bin_to_lib}")
 endforeach()

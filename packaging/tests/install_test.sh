@@ -54,10 +54,16 @@ unset LD_LIBRARY_PATH
 for p in "${programs[@]}"; do
   runpath=$(readelf -d "$prefix/bin/$p" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
   [[ $runpath == '$ORIGIN/../lib/qx' ]] || fail "bin/$p has the run path '$runpath'"
-  if ldd "$prefix/bin/$p" | grep -E "not found|$build" >&2; then fail "bin/$p links outside the prefix"; fi
+  while read -r name arrow path _; do
+    [[ $arrow == "=>" ]] || continue
+    if [[ $path == not ]]; then fail "bin/$p: $name not found"; continue; fi
+    path=$(realpath -m "$path")
+    [[ $path == "$build"/* && $path != "$prefix"/* ]] && fail "bin/$p loads $path of the build folder"
+  done < <(ldd "$prefix/bin/$p")
 done
 for lib in libkiltrum.so libdraxel.so; do
-  ldd "$prefix/bin/qx" | grep -q "$lib => $prefix/lib/qx/$lib" || fail "qx does not load $prefix/lib/qx/$lib"
+  at=$(ldd "$prefix/bin/qx" | awk -v lib="$lib" '$1 == lib { print $3 }')
+  [[ $(realpath -m "$at") == "$prefix/lib/qx/$lib" ]] || fail "qx loads $lib from '$at'"
 done
 
 # Nothing below is to change the prefix.
@@ -73,11 +79,11 @@ for p in "${programs[@]}"; do
   [[ $out == "$p $version" ]] || fail "$p --version says '$out'"
 done
 
-# The loader loads the installed USB library by its run path: with no panel id set it gets as
-# far as looking for the panel.
-usb_out=$(cd "$scratch" && "${run_env[@]}" TORNEL_USB_ID= "$prefix/bin/ferrandy" /usb /d /dir\\ "$prefix/share/qx/QX.INI" \
-  </dev/null 2>&1) || true
-if grep -qi "libtornel" <<<"$usb_out"; then fail "ferrandy did not load libtornel.so: $usb_out"; fi
+# The loader loads the installed USB library (it has no panel to find here).
+loaded=$(cd "$scratch" && "${run_env[@]}" LD_DEBUG=files TORNEL_USB_ID= FERRANDY_TORNEL= "$prefix/bin/ferrandy" \
+  /usb /d '/dir\' "$prefix/share/qx/QX.INI" </dev/null 2>&1 | sed -n 's/.*file=\([^ ]*libtornel\.so\) .*/\1/p' | head -n1) || true
+[[ -n $loaded && $(realpath -m "$loaded") == "$prefix/lib/qx/libtornel.so" ]] ||
+  fail "ferrandy loads libtornel.so from '$loaded'"
 
 # The installed sample, copied out of the prefix, built and sent to the simulated panel.
 "${run_env[@]}" bash "$root/scripts/run-main" "$prefix" "$scratch/work" >"$scratch/run-main.log" 2>&1 ||
