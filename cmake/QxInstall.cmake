@@ -91,7 +91,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Runtime dependencies from the linked libraries (dpkg-shlibdeps); the project's own libraries
 # are in the package. libusb is loaded by libtornel, which is linked against it, so it is found too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${QX_INSTALL_LIBDIR})
+# dpkg-shlibdeps runs in the package's staging folder, where the project's libraries lie in:
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS .${CPACK_PACKAGING_INSTALL_PREFIX}/${QX_INSTALL_LIBDIR})
 # Fonts the programs draw panel texts with (through fontconfig, not linked), and xdg-utils for
 # opening the user guide.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-ipafont-gothic")

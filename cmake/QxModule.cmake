@@ -14,6 +14,13 @@ function(qx_module name)
   endif()
 endfunction()
 
+# qx_use_generated_headers(<target>)
+#   The target's sources may include the headers generated at configure time (qx_version.h,
+#   qx_install_dirs.h).
+function(qx_use_generated_headers target)
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
+endfunction()
+
 # qx_tests(<target> [DEPS <targets...>])
 #   One GoogleTest program of every tests/*_test.cpp in the current folder, registered with CTest.
 #   QX_TEST_TMP names a scratch folder under the build tree; QX_SOURCE_DIR the repository root.

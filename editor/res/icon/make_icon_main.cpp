@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
 
   const std::string svgPath = (out / "qx.svg").string();
   cairo_surface_t* svg = cairo_svg_surface_create(svgPath.c_str(), 256, 256);
+  cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_PX);
   cairo_t* cr = cairo_create(svg);
   Draw(cr, true);
   cairo_destroy(cr);
