@@ -2,6 +2,10 @@
 # make run:  install, build and run the system's main job as far as it is built: with a display
 #            the editor on the bundled sample project, without one the sample's build and download.
 # make fuzz: build the libFuzzer targets with clang and fuzz each for FUZZ_SECONDS (see fuzz/run).
+# make install PREFIX=DIR: build the programs and install them under DIR (default /usr/local).
+# make package: build the Debian package of the programs (build/run/qx_<version>_<arch>.deb).
+# run, install and package need only what building and running needs (scripts/install-deps);
+# test, fuzz and bench also install the test tools (scripts/install-deps --test).
 JOBS  ?= $(shell nproc)
 TEST_BUILD ?= build/test
 RUN_BUILD  ?= build/run
@@ -23,12 +27,19 @@ FUZZ_SECONDS ?= 180
 FUZZ_JOBS    ?= $(JOBS)
 FUZZ_TARGETS ?=
 
-.PHONY: test run deps configure-test configure-run configure-fuzz fuzz bench clean
+PREFIX ?= /usr/local
+# The benchmarks are built in the run folder for make bench only.
+RUN_BENCH ?= OFF
+
+.PHONY: test run deps test-deps configure-test configure-run configure-fuzz fuzz bench install package clean
 
 deps:
 	@bash scripts/install-deps
 
-configure-test: deps
+test-deps:
+	@bash scripts/install-deps --test
+
+configure-test: test-deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="$(TEST_DEBUG)" -DCMAKE_C_FLAGS_DEBUG="$(TEST_DEBUG)" \
 	  -DQX_WERROR=$(WERROR) -DQX_BENCH=OFF >/dev/null
@@ -40,7 +51,7 @@ test: configure-test
 configure-run: deps
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" \
-	  -DQX_WERROR=$(WERROR) >/dev/null
+	  -DQX_WERROR=$(WERROR) -DQX_TESTS=OFF -DQX_BENCH=$(RUN_BENCH) >/dev/null
 
 # Every program a user starts and the libraries they load: the editor, the list printer, the
 # command-line build and the sample generator, the loader with its window module and its USB
@@ -57,7 +68,7 @@ run: configure-run
 
 # Only the fuzz targets and the libraries they link are built in the clang folder; line tables are
 # all the debug information the sanitizers' reports need, and they keep the build short.
-configure-fuzz: deps
+configure-fuzz: test-deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_FUZZ=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
 	  -DQX_BENCH=OFF >/dev/null
@@ -66,9 +77,21 @@ fuzz: configure-fuzz
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	@bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
-bench: configure-run
+bench: RUN_BENCH = ON
+bench: test-deps configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS)
 	@for b in $(RUN_BUILD)/bench/*_bench; do $$b; done
+
+# Installs with sudo when the user may not write to the prefix (or DESTDIR).
+install: configure-run
+	@cmake --build $(RUN_BUILD) -j $(JOBS)
+	@dir="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
+	sudo=""; if [ ! -w "$$dir" ] && [ "$$(id -u)" -ne 0 ]; then sudo=sudo; fi; \
+	$$sudo cmake --install $(RUN_BUILD) --prefix "$(PREFIX)" --strip
+
+package: configure-run
+	@cmake --build $(RUN_BUILD) -j $(JOBS)
+	@cd $(RUN_BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build

@@ -14,13 +14,21 @@ function(qx_module name)
   endif()
 endfunction()
 
+# qx_use_generated_headers(<target>)
+#   The target's sources may include the headers generated at configure time (qx_version.h,
+#   qx_install_dirs.h).
+function(qx_use_generated_headers target)
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
+endfunction()
+
 # qx_tests(<target> [DEPS <targets...>])
 #   One GoogleTest program of every tests/*_test.cpp in the current folder, registered with CTest.
 #   QX_TEST_TMP names a scratch folder under the build tree; QX_SOURCE_DIR the repository root.
+#   Nothing without QX_TESTS.
 function(qx_tests name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(NOT srcs)
+  if(NOT srcs OR NOT QX_TESTS)
     return()
   endif()
   add_executable(${name} ${srcs})

@@ -19,6 +19,7 @@
 #include "editor/project/download_build.h"
 #include "platform/base/command_line.h"
 #include "platform/ui/message_box.h"
+#include "qx_version.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ int Usage(std::FILE* out = stderr) {
   std::fputs("usage: buildproject PROGRAM_FOLDER PROJECT\n"
              "Builds the project's transmission file into the project's OBJ folder.\n"
              "Exit status: 0 built, 1 the build failed, 2 wrong arguments or a project that cannot be\n"
-             "opened.\n",
+             "opened.\n"
+             "--help shows this text, --version the version.\n",
              out);
   return out == stdout ? 0 : 2;
 }
@@ -52,6 +54,10 @@ int Usage(std::FILE* out = stderr) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::puts("buildproject " QX_VERSION);
+    return 0;
+  }
   if (const int status = plat::CheckOperandOnlyOptions(argc, argv, "buildproject", Usage); status >= 0)
     return status;
   if (argc != 3 || !*argv[1] || !*argv[2]) return Usage();

@@ -12,10 +12,12 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
+#include "editor/res/icon/program_icon.h"
 #include "platform/ui/frame.h"
 #include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/window_report.h"
 #include "platform/wx/wx_ui.h"
+#include "qx_version.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ void PrintUsage() {
       "  --folder DIR       the editor's folder: QX.INI, SYSTEM, LIB and the work folders\n"
       "                     (default: the folder of the program)\n"
       "  -h, --help         show this help and exit\n"
+      "  --version          show the version and exit\n"
       "\n"
       "Other flags are ignored.");
 }
@@ -49,6 +52,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       PrintUsage();
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::puts("qx " QX_VERSION);
       return 0;
     }
     if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) {
@@ -81,6 +88,7 @@ int main(int argc, char** argv) {
   int code = 1;
   {
     plat::WxUi ui;
+    ui.SetProgramIcon(qxres::ProgramIcon());
     plat::ScopedUiBackend use(ui);
     qxres::RegisterEditorCursors();
     InstallDialogCheckMessages();

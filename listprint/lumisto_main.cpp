@@ -17,7 +17,9 @@
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
+#include "qx_version.h"
 #if LUMISTO_WINDOWED
+#include "editor/res/icon/program_icon.h"
 #include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/wx_ui.h"
 #endif
@@ -47,6 +49,7 @@ void Usage(std::FILE* out) {
       "      --code-page=N      code page of the listings' texts (default 932)\n"
       "      --no-window        stay in the terminal even when there is a display\n"
       "  -h, --help             show this help and exit\n"
+      "      --version          show the version and exit\n"
       "\n"
       "Without -o, -d or -P the files go to the default printer, or else into the folder that\n"
       "PdfFolder names in the [Output] section of Lumisto.ini; with a display, and without these\n"
@@ -104,6 +107,7 @@ int RunWindowed(int& argc, char** argv, const std::string& listPath, lumisto::Pa
   int status = kExitFailed;
   {
     plat::WxUi ui;
+    ui.SetProgramIcon(qxres::ProgramIcon());
     plat::ScopedUiBackend scope(ui);
     lumisto::InstallInputReporter();
     lumisto::PrintingDialog dialog(listPath, lumisto::SettingsPathInCurrentFolder(), lumisto::FindDefaultDestination,
@@ -129,12 +133,12 @@ int main(int argc, char** argv) {
   std::string output, folder, printer, paperName = "A4";
   int codePage = plat::kDefaultCodePage;
   bool noWindow = false;
-  enum { kOptPaper = 1000, kOptCodePage, kOptNoWindow };
+  enum { kOptPaper = 1000, kOptCodePage, kOptNoWindow, kOptVersion };
   static const option kOptions[] = {
       {"output", required_argument, nullptr, 'o'},     {"pdf-folder", required_argument, nullptr, 'd'},
       {"printer", required_argument, nullptr, 'P'},    {"paper", required_argument, nullptr, kOptPaper},
       {"code-page", required_argument, nullptr, kOptCodePage}, {"no-window", no_argument, nullptr, kOptNoWindow},
-      {"help", no_argument, nullptr, 'h'},
+      {"help", no_argument, nullptr, 'h'},            {"version", no_argument, nullptr, kOptVersion},
       {nullptr, 0, nullptr, 0}};
   int c;
   while ((c = getopt_long(argc, argv, "o:d:P:h", kOptions, nullptr)) != -1) {
@@ -155,6 +159,7 @@ int main(int argc, char** argv) {
       }
       case kOptNoWindow: noWindow = true; break;
       case 'h': Usage(stdout); return kExitPrinted;
+      case kOptVersion: std::puts("lumisto " QX_VERSION); return kExitPrinted;
       default: Usage(stderr); return kExitUsage;
     }
   }

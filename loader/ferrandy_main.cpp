@@ -19,6 +19,8 @@
 #include "loader/single_instance.h"
 #include "loader/terminal_view.h"
 #include "loader/usb_library.h"
+#include "qx_install_dirs.h"
+#include "qx_version.h"
 #if QX_LOADER_WINDOWED
 #include "loader/window/ferrandy_window.h"
 #include "platform/wx/toolkit_leaks.h"
@@ -40,7 +42,8 @@ const char kUsage[] =
     "The USB panel is the device whose id (VVVV:PPPP) the key PanelId of the section [Usb] names;\n"
     "$FERRANDY_TORNEL names another USB interface library than libtornel.so.\n"
     "Without a display the transfer runs in the terminal: type b (or press Ctrl-C) to break it\n"
-    "off, r to retry once it has ended, Enter to close.\n";
+    "off, r to retry once it has ended, Enter to close.\n"
+    "--help shows this text, --version the version.\n";
 
 // The dialog logic that a signal may reach, published while it lives.
 class SignalTarget {
@@ -126,7 +129,7 @@ void* LoadWindowModule(std::string* why) {
   std::string dir(exe, static_cast<size_t>(n));
   dir.resize(dir.rfind('/') + 1);
   for (const std::string& path : {dir + FERRANDY_WINDOW_MODULE,
-                                  dir + QX_LIBDIR_FROM_BINDIR "/" FERRANDY_WINDOW_MODULE}) {
+                                  dir + QX_LIBRARY_FOLDER_FROM_PROGRAM "/" FERRANDY_WINDOW_MODULE}) {
     if (::access(path.c_str(), F_OK) != 0) continue;
     // Kept loaded until the program ends: the toolkit does not come apart cleanly.
     if (void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
@@ -134,7 +137,7 @@ void* LoadWindowModule(std::string* why) {
     *why = error ? error : path + " does not load";
     return nullptr;
   }
-  *why = FERRANDY_WINDOW_MODULE " is neither next to the program nor in " + dir + QX_LIBDIR_FROM_BINDIR;
+  *why = FERRANDY_WINDOW_MODULE " is neither next to the program nor in " + dir + QX_LIBRARY_FOLDER_FROM_PROGRAM;
   return nullptr;
 }
 #endif
@@ -168,6 +171,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!args.empty() && args[0] == "--version") {
+    std::puts("ferrandy " QX_VERSION);
     return 0;
   }
   ApplyUsbPanelId(LoaderSettingsFile());

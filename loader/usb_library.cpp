@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/base/ini.h"
+#include "qx_install_dirs.h"
 
 namespace ferrandy {
 
@@ -91,6 +92,9 @@ std::string TornelPath() {
     dir.resize(dir.rfind('/') + 1);
     std::string beside = dir + "libtornel.so";
     if (access(beside.c_str(), F_OK) == 0) return beside;
+    // An installed program: the project's library folder.
+    std::string installed = dir + QX_LIBRARY_FOLDER_FROM_PROGRAM "/libtornel.so";
+    if (access(installed.c_str(), F_OK) == 0) return installed;
   }
   return "libtornel.so";
 }

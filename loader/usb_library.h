@@ -50,7 +50,8 @@ std::unique_ptr<TornelLibrary> TornelFromTable(const TornelApi& api, std::string
 void ApplyUsbPanelId(const std::string& settingsFile);
 
 // Where the loader looks for the library: the path in FERRANDY_TORNEL when that is set, else
-// "libtornel.so" beside the program when it is there, else "libtornel.so" on the library path.
+// "libtornel.so" beside the program when it is there (the build tree), else in the installed
+// library folder (lib/qx beside the program's bin/), else "libtornel.so" on the library path.
 std::string TornelPath();
 
 }  // namespace ferrandy

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "loader/tests/child_process.h"
+#include "qx_install_dirs.h"
 
 namespace ferrandy {
 namespace {
@@ -73,13 +74,12 @@ TEST(WindowModule, WithADisplayTheDialogComesFromTheModuleNextToTheProgram) {
   EXPECT_EQ(out.find("The specified file do not exist"), std::string::npos) << out;
 }
 
-#ifdef QX_LIBDIR_FROM_BINDIR
 TEST(WindowModule, AnInstalledProgramFindsTheModuleInTheLibraryFolder) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "no display";
   const fs::path dir = FreshRunFolder("window-");
   // The program in bin, the module in the library folder beside it, as an installation has them.
-  const fs::path bin = dir / "prefix/bin", lib = bin / QX_LIBDIR_FROM_BINDIR;
+  const fs::path bin = dir / "prefix/bin", lib = bin / QX_LIBRARY_FOLDER_FROM_PROGRAM;
   fs::create_directories(bin);
   fs::create_directories(lib);
   fs::copy_file(QX_BINARY_DIR "/loader/ferrandy", bin / "ferrandy");
@@ -95,7 +95,6 @@ TEST(WindowModule, AnInstalledProgramFindsTheModuleInTheLibraryFolder) {
       << Slurp(dir / "loader.out");
   EXPECT_EQ(Slurp(dir / "loader.out").find("no window"), std::string::npos) << Slurp(dir / "loader.out");
 }
-#endif
 
 }  // namespace
 }  // namespace ferrandy

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/res/icon/program_icon.h"
 #include "loader/dialog/loader_dialog.h"
 #include "loader/loader_strings.h"
 #include "loader/program_support.h"
@@ -24,6 +25,7 @@ int RunWindowed(int& argc, char** argv) {
   int status = 1;
   {
     plat::WxUi ui;
+    ui.SetProgramIcon(qxres::ProgramIcon());
     plat::ScopedUiBackend scope(ui);
     UsbSide usb;
     LoaderDialog dialog(args, OpenSerial, plat::SystemTickClock(), usb.Hooks());

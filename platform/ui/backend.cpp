@@ -80,6 +80,12 @@ std::optional<std::string> Clipboard::GetText() {
   return text;
 }
 
+std::vector<int> IconSizes(const IconBundle& icon) {
+  std::vector<int> sizes;
+  for (const IconImage& image : icon) sizes.push_back(image.size);
+  return sizes;
+}
+
 bool UiBackend::CreateFrame(FrameWindow& f) {
   f.SetCreatedState(true);
   return true;

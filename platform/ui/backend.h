@@ -73,6 +73,15 @@ struct FileDialogSpec {
   std::string okText;
 };
 
+// The program's icon at one size: a square picture of `size` pixels as a PNG file.
+struct IconImage {
+  int size = 0;
+  Bytes png;
+};
+using IconBundle = std::vector<IconImage>;
+// The sizes of an icon's pictures, in its order.
+std::vector<int> IconSizes(const IconBundle& icon);
+
 // The system's folder chooser.
 struct FolderDialogSpec {
   std::string title;
@@ -105,6 +114,11 @@ class UiBackend {
   virtual int RunFolderDialog(FolderDialogSpec& spec) { return kIdCancel; }
   virtual MessageBoxBackend& messageBoxes() = 0;
   virtual Clipboard& clipboard() = 0;
+
+  // The program's icon: every top-level window opened afterwards (frames, dialogs, message boxes,
+  // file and folder dialogs) shows it, in the window's title bar and the desktop's task list.
+  virtual void SetProgramIcon(IconBundle icon) { programIcon_ = std::move(icon); }
+  const IconBundle& programIcon() const { return programIcon_; }
 
   virtual void Beep(uint32_t type) = 0;
   // The full-screen client area (the screen less the task bar).
@@ -159,6 +173,7 @@ class UiBackend {
   virtual int RunMainLoop(FrameWindow& main);
 
  private:
+  IconBundle programIcon_;
   int cursorShape_ = 0;
   std::map<int, CursorImage> cursors_;
   int waitDepth_ = 0;

@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ui/frame.h"
 #include "platform/ui/view.h"
 
 namespace plat {
 
+void HeadlessUi::SetProgramIcon(IconBundle icon) {
+  boxes.programIconSizes = IconSizes(icon);
+  UiBackend::SetProgramIcon(std::move(icon));
+}
+
+bool HeadlessUi::CreateFrame(FrameWindow& f) {
+  topLevels_.push_back(TopLevelShown{"frame", f.caption(), IconSizes(programIcon())});
+  return UiBackend::CreateFrame(f);
+}
+
 int HeadlessUi::RunModal(Dialog& d) {
   d.Open(true);
+  topLevels_.push_back(TopLevelShown{"dialog", d.caption(), IconSizes(programIcon())});
   ModalRun run;
   run.templateId = d.templateId();
   run.caption = d.caption();
@@ -28,6 +40,7 @@ int HeadlessUi::RunModal(Dialog& d) {
 
 bool HeadlessUi::CreateModeless(Dialog& d) {
   d.Open(false);
+  topLevels_.push_back(TopLevelShown{"modeless", d.caption(), IconSizes(programIcon())});
   modeless_.push_back(&d);
   return true;
 }
@@ -54,6 +67,7 @@ CtrlId HeadlessUi::TrackPopupMenu(const MenuItem& popup, Point screen, Window& o
 
 int HeadlessUi::RunFileDialog(FileDialogSpec& spec) {
   fileDialogs_.push_back(spec);
+  topLevels_.push_back(TopLevelShown{"file dialog", spec.title, IconSizes(programIcon())});
   if (fileAnswers_.empty() || !fileAnswers_.front()) {
     if (!fileAnswers_.empty()) fileAnswers_.pop_front();
     return kIdCancel;
@@ -65,6 +79,7 @@ int HeadlessUi::RunFileDialog(FileDialogSpec& spec) {
 
 int HeadlessUi::RunFolderDialog(FolderDialogSpec& spec) {
   folderDialogs_.push_back(spec);
+  topLevels_.push_back(TopLevelShown{"folder dialog", spec.title, IconSizes(programIcon())});
   std::optional<std::string> answer;
   if (!folderAnswers_.empty()) {
     answer = std::move(folderAnswers_.front());

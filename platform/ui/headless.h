@@ -62,6 +62,15 @@ class HeadlessUi : public UiBackend {
   bool TimerRunning(const Window& w, uint32_t id) const;
   size_t timerCount() const { return timers_.size(); }
 
+  // Every top-level window opened (kind "frame", "dialog" (modal), "modeless", "message box",
+  // "file dialog" or "folder dialog"), with the sizes of the program icon it was given.
+  struct TopLevelShown {
+    std::string kind;
+    std::string caption;
+    std::vector<int> iconSizes;
+  };
+  const std::vector<TopLevelShown>& topLevels() const { return topLevels_; }
+
   int beeps() const { return beeps_; }
   void SetScreenClientArea(Size s) { screen_ = s; }
 
@@ -88,6 +97,8 @@ class HeadlessUi : public UiBackend {
   HeadlessMessageBoxes boxes;
 
   // UiBackend
+  void SetProgramIcon(IconBundle icon) override;
+  bool CreateFrame(FrameWindow& f) override;
   int RunModal(Dialog& d) override;
   bool CreateModeless(Dialog& d) override;
   void DestroyModeless(Dialog& d) override;
@@ -115,6 +126,7 @@ class HeadlessUi : public UiBackend {
   };
   std::map<uint32_t, std::deque<DialogScript>> scripts_;
   std::vector<ModalRun> runs_;
+  std::vector<TopLevelShown> topLevels_;
   std::vector<Dialog*> modeless_;
   std::deque<std::function<CtrlId()>> popupAnswers_;
   std::vector<PopupShown> popups_;

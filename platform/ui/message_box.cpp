@@ -107,7 +107,7 @@ ScopedMessageBoxBackend::ScopedMessageBoxBackend(MessageBoxBackend& backend) : p
 ScopedMessageBoxBackend::~ScopedMessageBoxBackend() { g_current = previous_; }
 
 int HeadlessMessageBoxes::Show(const MessageBoxSpec& box) {
-  Shown s{box, DefaultAnswer(box), true};
+  Shown s{box, DefaultAnswer(box), true, programIconSizes};
   if (!answers_.empty()) {
     int answer = answers_.front();
     answers_.pop_front();

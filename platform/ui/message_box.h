@@ -68,7 +68,10 @@ class HeadlessMessageBoxes : public MessageBoxBackend {
     MessageBoxSpec box;
     int answer = 0;
     bool byDefault = false;  // no answer was queued
+    std::vector<int> iconSizes;  // of the program icon the box showed
   };
+  // The sizes of the program icon that boxes show (the headless back end sets them).
+  std::vector<int> programIconSizes;
 
   void QueueAnswer(int code) { answers_.push_back(code); }
   // The next box fails as the class library does when memory runs out (throws std::bad_alloc);

@@ -128,6 +128,7 @@ void ForwardMouse(ControlSite& site, wxWindow* native, CtrlId id) {
 int WxUi::RunFolderDialog(FolderDialogSpec& spec) {
   wxDirDialog dlg(wxGetActiveWindow(), wxString::FromUTF8(spec.title.c_str()), wxString::FromUTF8(spec.folder.c_str()),
                   wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  wxi::ShowProgramIcon(&dlg);
   if (dlg.ShowModal() != wxID_OK) return kIdCancel;
   spec.folder = std::string(dlg.GetPath().utf8_str());
   return kIdOk;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/iconbndl.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "platform/gdi/surface.h"
@@ -73,6 +75,9 @@ void Retire(wxWindow* w);
 // Lays a top-level window that is about to show for the first time out at its own size: under a
 // window manager the toolkit would lay it out at its bare minimum of a few dots first.
 void PresizeBeforeShow(wxWindow* top);
+
+// The program icon (WxUi::SetProgramIcon) on a top-level window; nothing when none is set.
+void ShowProgramIcon(wxTopLevelWindow* top);
 
 // A part of a surface as a toolkit image.
 wxImage SurfaceImage(const Surface& s, const wxRect& part);

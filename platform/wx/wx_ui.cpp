@@ -17,6 +17,7 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/notebook.h>
@@ -134,6 +135,7 @@ class WxMessageBoxes : public MessageBoxBackend {
     if (!parent) parent = wxGetActiveWindow();
     if (parent && !parent->IsShown()) parent = nullptr;
     wxGenericMessageDialog dlg(parent, W(box.text), W(box.caption), style | wxCENTRE);
+    wxi::ShowProgramIcon(&dlg);
     if (box.buttons == BoxButtons::AbortRetryIgnore) dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
     if (box.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
     // Under a window manager the owner and the box get their border sizes, and the owner its
@@ -1122,6 +1124,7 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
                : d.tmpl().resizable ? (wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX)
                                     : wxDEFAULT_DIALOG_STYLE;
   auto* dlg = new wxDialog(parent, wxID_ANY, W(d.caption()), wxPoint(r.left, r.top), wxDefaultSize, style);
+  wxi::ShowProgramIcon(dlg);
   dlg->SetEscapeId(wxID_NONE);
   Size client = impl.ui->DialogUnitsToPixels(d.tmpl().size);
   dlg->SetClientSize(client.cx, client.cy);
@@ -1353,6 +1356,7 @@ class FrameHost : public FramePeer {
     const Rect& r = model.windowRect();
     frame_ = new wxFrame(nullptr, wxID_ANY, W(model.caption()), wxPoint(r.left, r.top),
                          wxSize(std::max(r.Width(), 200), std::max(r.Height(), 150)));
+    wxi::ShowProgramIcon(frame_);
     peer_ = new NativePeer(impl, model, frame_, Point{0, 0});
     client_ = new wxPanel(frame_, wxID_ANY);
     client_->SetBackgroundColour(wxColour(160, 160, 160));  // the work space behind the child windows
@@ -1924,9 +1928,35 @@ int WxUi::RunFileDialog(FileDialogSpec& spec) {
   long style = spec.open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   wxFileDialog dlg(wxGetActiveWindow(), W(spec.title), "", W(spec.fileName),
                    filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : W(filter), style);
+  wxi::ShowProgramIcon(&dlg);
   if (dlg.ShowModal() != wxID_OK) return kIdCancel;
   spec.fileName = U(dlg.GetPath());
   return kIdOk;
+}
+
+namespace {
+wxIconBundle& ProgramIcons() {
+  static wxIconBundle icons;
+  return icons;
+}
+}  // namespace
+
+void wxi::ShowProgramIcon(wxTopLevelWindow* top) {
+  if (!ProgramIcons().IsEmpty()) top->SetIcons(ProgramIcons());
+}
+
+void WxUi::SetProgramIcon(IconBundle icon) {
+  wxIconBundle icons;
+  for (const IconImage& picture : icon) {
+    wxMemoryInputStream in(picture.png.data(), picture.png.size());
+    wxImage image(in, wxBITMAP_TYPE_PNG);
+    if (!image.IsOk()) continue;
+    wxIcon one;
+    one.CopyFromBitmap(wxBitmap(image));
+    icons.AddIcon(one);
+  }
+  ProgramIcons() = icons;
+  UiBackend::SetProgramIcon(std::move(icon));
 }
 
 MessageBoxBackend& WxUi::messageBoxes() { return impl_->boxes; }
@@ -2110,6 +2140,7 @@ bool StartWx(int& argc, char** argv) {
 
 void StopWx() {
   if (!g_started) return;
+  ProgramIcons() = wxIconBundle();  // the toolkit's pictures go before the toolkit
   wxTheApp->OnExit();
   wxEntryCleanup();
   g_started = false;

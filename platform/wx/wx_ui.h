@@ -58,6 +58,8 @@ class WxUi : public UiBackend {
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   bool KeyHeld(int virtualKey) const override;
+  // Every top-level window of the toolkit made afterwards gets the icon's pictures.
+  void SetProgramIcon(IconBundle icon) override;
 
   // Child windows (wx_frames.cpp) and views (wx_view.cpp).
   bool CreateMdi(MdiClient& m) override;

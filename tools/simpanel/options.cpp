@@ -31,6 +31,7 @@ const char* const kUsage =
     "                     badcheck silence ctsdrop repeat skip code\n"
     "  --verbose          log the exchange on the error stream (USB: on the output)\n"
     "  --help             show this text\n"
+    "  --version          show the version\n"
     "USB options:\n"
     "  --storage DIR      the folder that holds the panel's storage card (\\Storage Card)\n"
     "  --capacity BYTES   capacity of the storage card (default 1048576)\n"
@@ -83,6 +84,10 @@ plat::Result<Options> ParseOptions(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o.help = true;
+      return o;
+    }
+    if (a == "--version") {
+      o.version = true;
       return o;
     }
     if (a == "--verbose") { o.verbose = true; continue; }

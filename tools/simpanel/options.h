@@ -17,6 +17,7 @@ struct Options {
   std::string saveFile;   // where each completed download is written
   bool verbose = false;
   bool help = false;  // --help: show the usage and do nothing else
+  bool version = false;  // --version: show the version and do nothing else
   // The USB side: the socket the stand-in USB library reaches, the host folder that holds the
   // storage card, and the panel's settings and faults.
   std::string usbSocket;

@@ -2,10 +2,16 @@
 # Sends a transmission file to the simulated panel over a pseudo-terminal with the real loader,
 # and checks that the panel received it byte for byte.
 #   tools/simpanel/send_to_simpanel.sh BUILD_DIR FILE [loader options...]
+# BUILD_DIR is a build folder or an installed tree (the prefix that holds bin/).
 # The loader options default to a download at the fastest rate: /d /x640 /y400 /b1 /s3
 # (add /a for a first-generation ".YP3" file; the panel is then told to be of that generation).
 set -euo pipefail
 build=${1:?build folder}
+if [[ -x $build/bin/ferrandy ]]; then
+  ferrandy=$build/bin/ferrandy simpanel=$build/bin/simpanel
+else
+  ferrandy=$build/loader/ferrandy simpanel=$build/tools/simpanel/simpanel
+fi
 file=${2:?transmission file}
 shift 2
 options=("$@")
@@ -29,14 +35,14 @@ colours=1
 [[ " ${options[*]} " == *" /b4 "* ]] && colours=2
 mkdir -p "$work/config" "$work/run"
 printf '[Serial]\nCOM1=%s\n' "$work/tty" > "$work/config/ferrandy.ini"
-"$build/tools/simpanel/simpanel" --link "$work/tty" --lines "$work/lines" --kind "$kind" \
+"$simpanel" --link "$work/tty" --lines "$work/lines" --kind "$kind" \
   --resolution "$resolution" --colours "$colours" --save "$work/received" &
 panel_pid=$!
 for _ in $(seq 100); do [[ -e $work/tty ]] && break; sleep 0.05; done
 
 # The loader runs in the terminal: with a window it would wait for its Start button.
 DISPLAY= WAYLAND_DISPLAY= XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" QX_SERIAL_LINES="$work/lines" \
-  "$build/loader/ferrandy" "${options[@]}" /c1 "$file" </dev/null
+  "$ferrandy" "${options[@]}" /c1 "$file" </dev/null
 if cmp -s "$file" "$work/received"; then
   echo "The simulated panel received $(stat -c %s "$file") bytes, identical to $file."
 else

@@ -11,6 +11,7 @@
 #include "platform/serial/pty_master.h"
 #include "tools/simpanel/options.h"
 #include "tools/simpanel/usb_server.h"
+#include "qx_version.h"
 
 namespace {
 
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
   simpanel::Options& o = *parsed;
   if (o.help) {
     std::fputs(simpanel::kUsage, stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::puts("simpanel " QX_VERSION);
     return 0;
   }
   if (!o.usbSocket.empty()) return RunUsb(o);

@@ -107,6 +107,23 @@ TEST_F(CommandLines, HelpPrintsTheUsageOnTheOutputAndSucceeds) {
   }
 }
 
+// Every program a user starts names itself and the one version of the build, without a display
+// (Start clears DISPLAY) and without touching its working folder.
+TEST_F(CommandLines, VersionPrintsTheProgramAndTheBuildsVersion) {
+  const struct {
+    const char* program;
+    const char* name;
+  } cases[] = {{QX_EXE, "qx"}, {LUMISTO_EXE, "lumisto"}, {FERRANDY_EXE, "ferrandy"},
+               {SIMPANEL_EXE, "simpanel"}, {BUILDPROJECT_EXE, "buildproject"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run({c.program, "--version"}), 0);
+    EXPECT_EQ(Out(), std::string(c.name) + " " + QX_PROJECT_VERSION + "\n");
+    EXPECT_EQ(Err(), "");
+    EXPECT_TRUE(Left().empty());
+  }
+}
+
 TEST_F(CommandLines, BadOptionsFailWithAMessageNamingTheBadValue) {
   struct Case {
     std::vector<std::string> argv;

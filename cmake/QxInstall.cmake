@@ -1,0 +1,108 @@
+# What `cmake --install` and the Debian package put where:
+#   bin/                       the programs a user starts
+#   lib/qx/                    every shared library of the project (linked, or loaded with dlopen);
+#                              the programs find it through their RUNPATH, so no LD_LIBRARY_PATH
+#   share/qx/                  the program folder's templates: QX.INI, SYSTEM/, LIB/ and the samples
+#   share/doc/qx/              the user guide
+#   share/icons/hicolor/       the program icon; share/applications/ the editor's desktop entry
+#   lib/udev/rules.d/          the panel's USB access rule, when the tree has one
+# Included at the end of the top CMakeLists.txt, once every target exists. Test, fuzz and bench
+# programs get no install rule.
+set(QX_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/qx)
+set(QX_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/qx)
+set(QX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/qx)
+
+# The programs a user starts.
+set(QX_INSTALLED_PROGRAMS qx lumisto ferrandy buildproject simpanel)
+
+# Every target of a folder and of the folders below it.
+function(qx_collect_targets dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    qx_collect_targets(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The libraries: every shared library and loadable module of the tree, so that one added later
+# (a program split into a module it loads) is installed without an edit here. A library made
+# only for tests sets the target property QX_NO_INSTALL.
+qx_collect_targets(${CMAKE_SOURCE_DIR} qx_all_targets)
+set(QX_INSTALLED_LIBRARIES "")
+foreach(t IN LISTS qx_all_targets)
+  get_target_property(type ${t} TYPE)
+  get_target_property(skip ${t} QX_NO_INSTALL)
+  if(type MATCHES "^(SHARED|MODULE)_LIBRARY$" AND NOT skip)
+    list(APPEND QX_INSTALLED_LIBRARIES ${t})
+  endif()
+endforeach()
+
+# The programs look for their libraries in lib/qx beside bin/, wherever the tree is installed;
+# the libraries (and modules that link another library of the project) look in their own folder.
+# A library a program loads with dlopen is looked up by the same relative path (qx_install_dirs.h):
+# the run path does not serve dlopen calls that a sanitizer's interceptor makes on the program's
+# behalf.
+file(RELATIVE_PATH qx_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${QX_INSTALL_LIBDIR})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/qx_install_dirs.h.in ${CMAKE_BINARY_DIR}/generated/qx_install_dirs.h @ONLY)
+foreach(t IN LISTS QX_INSTALLED_PROGRAMS)
+  set_target_properties(${t} PROPERTIES INSTALL_RPATH "$ORIGIN/${qx_bin_to_lib}")
+endforeach()
+foreach(t IN LISTS QX_INSTALLED_LIBRARIES)
+  set_target_properties(${t} PROPERTIES INSTALL_RPATH "$ORIGIN")
+endforeach()
+
+install(TARGETS ${QX_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${QX_INSTALLED_LIBRARIES}
+  LIBRARY DESTINATION ${QX_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${QX_INSTALL_LIBDIR})
+
+# The program folder's templates as the repository's samples folder holds them; build output
+# of a sample built in place stays behind.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${QX_INSTALL_DATADIR}
+  PATTERN OBJ EXCLUDE
+  PATTERN OBJ3 EXCLUDE)
+
+install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${QX_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${QX_INSTALL_DOCDIR})
+
+# The editor in the desktop's menus (its icon comes with the icon's own rules, editor/res/icon).
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/qx.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The panel's USB access rule.
+if(EXISTS ${CMAKE_SOURCE_DIR}/packaging/udev/60-qx-panel.rules)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/udev/60-qx-panel.rules DESTINATION lib/udev/rules.d)
+endif()
+
+# ---- The Debian package: `cpack -G DEB` in a build folder (make package) --------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qx)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Qx maintainers <qx@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Engineering software for touch-screen operator panels")
+set(CPACK_PACKAGE_DESCRIPTION
+  "The screen editor qx designs the screens of operator panels that talk to PLCs, builds the\npanel's data (libkiltrum) and sends it to the panel with the loader ferrandy over a serial\nport or USB. With the list printer lumisto, the restore library, the panel link library,\nthe command-line build buildproject and the simulated panel simpanel.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Runtime dependencies from the linked libraries (dpkg-shlibdeps); the project's own libraries
+# are in the package. libusb is loaded by libtornel, which is linked against it, so it is found too.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps runs in the package's staging folder, where the project's libraries lie in:
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS .${CPACK_PACKAGING_INSTALL_PREFIX}/${QX_INSTALL_LIBDIR})
+# Fonts the programs draw panel texts with (through fontconfig, not linked), and xdg-utils for
+# opening the user guide.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)
+
+# The installed tree as a user gets it (the test build installed into a scratch prefix).
+if(QX_TESTS)
+  add_test(NAME install_tests COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/install_test.sh
+    ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/test-tmp/install_tests)
+  set_tests_properties(install_tests PROPERTIES TIMEOUT 600
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endif()
