@@ -113,7 +113,7 @@ class CQxDoc : public CBaseDoc {
   int WriteToMemory(plat::Bytes& out, const Rect16& area, Point16 origin);
   // Kind 2: fills the document from a memory image; clears modified.
   int ReadFromMemory(std::span<const uint8_t> image, Point16 origin = {});
-  // Part editor: writes the edited part back into the owner screen (undo kind 10 there).
+  // Part editor: writes the edited part back into the owner screen (one undo entry there).
   int SavePartEditing();
   // Screen: fills a new part editor document with the part at index and links the two. The
   // caller has made the editor's window; on 0 it destroys it.
@@ -244,8 +244,10 @@ class CQxDoc : public CBaseDoc {
   // whose entry could not be recorded (the payloads stay with the caller) and that breaks a rule
   // afterwards. 1, or 0 when a step fails.
   int TakeBack(uint32_t kind, const PayloadPtr& p1, const PayloadPtr& p2 = nullptr, const PayloadPtr& p3 = nullptr);
-  bool IsUndoTopKind22() const { return undo.At(0).kind == kUndoExpandBackground; }
-  bool IsRedoTopKind22() const { return redo.At(0).kind == kUndoExpandBackground; }
+  // Whether the top entry's step changes the whole screen (a part's background expanded), so that
+  // the view repaints all of it rather than the entry's areas.
+  bool UndoRedrawsWholeScreen() const { return undo.At(0).kind == kUndoExpandBackground; }
+  bool RedoRedrawsWholeScreen() const { return redo.At(0).kind == kUndoExpandBackground; }
   bool GetUndoAreaBefore(Rect16& out) const;
   bool GetUndoAreaAfter(Rect16& out) const;
   bool GetRedoAreaBefore(Rect16& out) const;

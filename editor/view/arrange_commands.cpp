@@ -92,7 +92,7 @@ void CQxView::RotateOrMirror(int operation) {
     const DrawingTable& t = d.content.drawings;
     for (int i = 0; i < t.count; ++i)
       if (t.slots[size_t(i)].flags & kSlotSelected) d.CopyDrawingAt(copies->drawings.emplace_back(), i);
-    d.RecordUndo(kUndoRotate, std::move(copies));
+    d.RecordUndo(kUndoRotateOrMirror, std::move(copies));
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory();
     d.ClearUndo(true);

@@ -113,7 +113,7 @@ void CQxView::OnUndo() {
     ShowWarning(kW003, kW003Explanation);
     return;
   }
-  if (d.IsUndoTopKind22()) {
+  if (d.UndoRedrawsWholeScreen()) {
     d.Undo();
     Invalidate(false);
     return;
@@ -127,7 +127,7 @@ void CQxView::OnUndo() {
 void CQxView::OnRedo() {
   if (!doc_ || doc_->IsRedoEmpty()) return;
   CQxDoc& d = *doc_;
-  if (d.IsRedoTopKind22()) {
+  if (d.RedoRedrawsWholeScreen()) {
     d.Redo();
     Invalidate(false);
     return;

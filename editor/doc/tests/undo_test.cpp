@@ -169,7 +169,7 @@ TEST_F(UndoRedo, SeventeenChangesUndoneAndRedoneByteForByte) {
   Select(doc, {}, {1, 4});
   step(Group(doc, 7));                                                      // 19
   Select(doc, {0, 1}, {});
-  step(ChangeSelected(doc, kUndoRotate, [&] { doc.RotateSelectedDrawings(Point16{50, 50}, 1); }));  // 18
+  step(ChangeSelected(doc, kUndoRotateOrMirror, [&] { doc.RotateSelectedDrawings(Point16{50, 50}, 1); }));  // 18
   Select(doc, {2}, {});
   step(ChangeSelected(doc, kUndoReshape, [&] {                              // 16
     Rect16 box;
@@ -280,10 +280,21 @@ TEST_F(UndoRedo, PayloadTagsAreChecked) {
     uint32_t t1, t2, t3;
     bool undoOk, redoOk;
   } cases[] = {
-      {1, 2, 0, 0, true, false},  {1, 1, 0, 0, false, true},  {3, 2, 2, 0, true, false}, {3, 1, 2, 0, false, true},
-      {13, 1, 0, 0, true, false}, {13, 2, 0, 0, false, true}, {19, 2, 1, 2, true, false}, {19, 1, 1, 2, false, true},
-      {21, 2, 1, 0, true, true},  {22, 2, 3, 0, true, false}, {22, 3, 1, 0, false, true}, {14, 2, 2, 0, false, false},
-      {0, 2, 0, 0, false, false}, {23, 2, 0, 0, false, false}, {6, 0, 0, 0, false, false},
+      {kUndoAddDrawing, kPayloadIndexes, 0, 0, true, false},
+      {kUndoAddDrawing, kPayloadCopies, 0, 0, false, true},
+      {kUndoAddParts, kPayloadIndexes, kPayloadIndexes, 0, true, false},
+      {kUndoAddParts, kPayloadCopies, kPayloadIndexes, 0, false, true},
+      {kUndoDelete, kPayloadCopies, 0, 0, true, false},
+      {kUndoDelete, kPayloadIndexes, 0, 0, false, true},
+      {kUndoGroup, kPayloadIndexes, kPayloadCopies, kPayloadIndexes, true, false},
+      {kUndoGroup, kPayloadCopies, kPayloadCopies, kPayloadIndexes, false, true},
+      {kUndoExpandTexture, kPayloadIndexes, kPayloadCopies, 0, true, true},
+      {kUndoExpandBackground, kPayloadIndexes, kPayloadTexture, 0, true, false},
+      {kUndoExpandBackground, kPayloadTexture, kPayloadCopies, 0, false, true},
+      {kUndoMove, kPayloadIndexes, kPayloadIndexes, 0, false, false},
+      {0, kPayloadIndexes, 0, 0, false, false},                          // no kind
+      {kUndoExpandBackground + 1, kPayloadIndexes, 0, 0, false, false},  // past the last kind
+      {kUndoDrawingAttributes, 0, 0, 0, false, false},
   };
   auto make = [](uint32_t tag) { return tag ? std::make_unique<UndoPayload>(tag) : nullptr; };
   for (const Case& c : cases) {
@@ -352,12 +363,12 @@ TEST_F(UndoRedo, BackgroundExpansion) {
   d->backgroundTexture.clear();
   for (int i = 0; i < 2; ++i) InsertDrawing(d->content.drawings, i, fixtures::Rectangle(Rect16{{0, 0}, {9, 9}}, uint16_t(i + 3)));
   ASSERT_EQ(d->RecordUndo(kUndoExpandBackground, List({0, 1}), MakeTextureName("BRICK")), 1);
-  EXPECT_TRUE(d->IsUndoTopKind22());
+  EXPECT_TRUE(d->UndoRedrawsWholeScreen());
   const plat::Bytes expanded = FileOf(*d);
   ASSERT_EQ(d->Undo(), 1);
   EXPECT_EQ(d->backgroundTexture, "BRICK");
   EXPECT_EQ(d->content.drawings.count, 1);
-  EXPECT_TRUE(d->IsRedoTopKind22());
+  EXPECT_TRUE(d->RedoRedrawsWholeScreen());
   ASSERT_EQ(d->Redo(), 1);
   EXPECT_EQ(d->backgroundTexture, "");
   EXPECT_EQ(FileOf(*d), expanded);

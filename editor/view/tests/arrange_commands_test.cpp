@@ -223,7 +223,7 @@ TEST_F(Arrange, EveryDrawingTypeTurnsAndMirrors) {
     if (c.turnsBack) {
       EXPECT_EQ(record(), original);
     }
-    EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotate));
+    EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotateOrMirror));
   }
 }
 
@@ -681,7 +681,7 @@ TEST_F(Arrange, TheContextMenuRunsArrangementCommands) {
   EXPECT_TRUE(FindItem(menu, kCmdGroupParts)->grayed);
   EXPECT_TRUE(FindItem(menu, kCmdEditCorner)->grayed);
   EXPECT_EQ(DrawingBox(0), R(120, 100, 120, 140));
-  EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotate));
+  EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotateOrMirror));
 }
 
 }  // namespace
