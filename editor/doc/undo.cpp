@@ -160,6 +160,8 @@ int CQxDoc::Push(UndoStack& stack, bool redoSide, uint32_t kind, PayloadPtr&& p1
 }
 
 int CQxDoc::RecordUndo(uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2, PayloadPtr&& p3) {
+  lastChange_.Free();  // an entry from elsewhere: the last operation is no longer the top
+  lastChangePushed_ = false;
   redo.Clear();
   return Push(undo, false, kind, std::move(p1), std::move(p2), std::move(p3));
 }

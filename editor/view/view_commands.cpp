@@ -76,15 +76,9 @@ void CQxView::OnDelete() {
 void CQxView::DeleteSelection() {
   if (!doc_) return;
   CQxDoc& d = *doc_;
-  Rect16 bounds{};
-  if (!d.GetSelectionBounds(bounds)) return;
-  auto copies = MakeCopies();
-  if (d.CopySelected(*copies, true))
-    d.RecordUndo(kUndoDelete, std::move(copies));
-  else
-    d.ClearUndo(true);
-  d.RemoveSelected();
-  RedrawScreenRect(d, bounds);
+  const Rect16 area = d.RemoveSelection();
+  if (!HasArea(area)) return;
+  RedrawScreenRect(d, area);
   d.modified = 1;
 }
 
