@@ -1,5 +1,6 @@
-// The editing operations of the screen document on its three element tables: selection queries,
-// bounds, hit tests, rule checks and the changes. They record no undo entry; the view does.
+// The screen document's steps on its three element tables: selection queries,
+// bounds, hit tests, rule checks and the changes. They record no undo entry: the editing
+// operations (doc_operations.cpp) wrap them, each with its entry.
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,7 +1,8 @@
 #pragma once
 // Groups of arrangement parts on a screen: the head record that a new group gets (a library-part
 // image whose drawings are the group's background) and the steps that make the selected parts its
-// members or release them again. The view records the undo entries and asks the questions.
+// members or release them again. The document's group operations record the undo entries; the
+// view asks the questions.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -21,6 +21,8 @@ enum : uint32_t {
   kDocE212Explanation = 16919,
   kDocE213 = 16525,
   kDocE213Explanation = 16920,
+  kDocE214 = 16526,  // "E214: Creating or editing failed."
+  kDocE214Explanation = 16921,
   kDocE240 = 16552,
   kDocE243 = 16555,
   kDocE243Explanation = 16961,

@@ -97,6 +97,10 @@ std::string ClipboardFormatName();
 // Registers the format with the current back end's clipboard; the id, 0 on failure.
 uint32_t RegisterClipboardFormat();
 
+// Whether an editing operation's area holds anything (an operation that changed nothing gives an
+// empty one).
+inline bool HasArea(const Rect16& r) { return r.tl.x <= r.br.x && r.tl.y <= r.br.y; }
+
 class CQxDoc : public CBaseDoc {
  public:
   CQxDoc();
@@ -113,7 +117,7 @@ class CQxDoc : public CBaseDoc {
   int WriteToMemory(plat::Bytes& out, const Rect16& area, Point16 origin);
   // Kind 2: fills the document from a memory image; clears modified.
   int ReadFromMemory(std::span<const uint8_t> image, Point16 origin = {});
-  // Part editor: writes the edited part back into the owner screen (undo kind 10 there).
+  // Part editor: writes the edited part back into the owner screen (one undo entry there).
   int SavePartEditing();
   // Screen: fills a new part editor document with the part at index and links the two. The
   // caller has made the editor's window; on 0 it destroys it.
@@ -218,6 +222,69 @@ class CQxDoc : public CBaseDoc {
   // Stores the depth code in every part's embedded header.
   void SetPartsColorDepth(uint16_t depthCode);
 
+  // ---- Editing operations ----
+  // Each operation is one change with its one undo entry, made as a commit: it copies what it is
+  // about to change, changes the document, pushes the entry and gives the area to redraw (an
+  // empty area when nothing changed). An entry that cannot be made or pushed empties the history
+  // with E210 and the change stays. The caller marks the document modified and redraws.
+  struct TableCounts {
+    int drawings = 0, controls = 0, parts = 0;
+  };
+  TableCounts Counts() const;
+  // The selection moved by offset; the old and new bounds.
+  Rect16 MoveSelection(Point16 offset);
+  // The selection resized from box to newBox by the handle hit; both boxes.
+  Rect16 ResizeSelection(const Rect16& box, const Rect16& newBox, uint16_t hit, int pitch);
+  // One point of a drawing or control moved; the old and new bounds of the element.
+  Rect16 MoveDrawingPointBy(int index, int point, Point16 offset);
+  Rect16 MoveControlPointBy(int index, int point, Point16 offset);
+  // The selected drawings turned about centre by quarter turns (1 to 3), or mirrored about the
+  // vertical (direction 1) or horizontal (0) line through axis; the old and new bounds of the
+  // selection.
+  Rect16 RotateSelection(Point16 centre, int turns);
+  Rect16 MirrorSelection(int16_t axis, int direction);
+  // The selection (parts open in an editor excepted) deleted; its bounds.
+  Rect16 RemoveSelection();
+  // The selection brought to the front or sent to the back (E214 when a table cannot be put in
+  // order); the bounds of the selection.
+  Rect16 ReorderSelection(bool front);
+  // A new drawing, control or part appended; its index (a part's after the parts are re-sorted
+  // fixed first), -1 when the table is full.
+  int AddDrawing(RecordView rec);
+  int AddControl(RecordView rec);
+  int AddPart(RecordView rec);
+  // The drawings of a scale or polygon appended, one entry for all; false (E214, the history
+  // emptied) when not all of them fitted or the caller could not make them all (complete false).
+  bool AddScaleDrawings(const std::vector<RecordBytes>& drawings, bool complete = true);
+  // Elements that add appends (it gets the counts from before and may show the new elements;
+  // false: it stopped part-way, the history is emptied), then, for the kinds that place parts,
+  // the parts re-sorted fixed first; one entry of the kind. The bounds of the selection after.
+  Rect16 AddElements(UndoKind kind, const std::function<bool(const TableCounts& before)>& add);
+  // The selection copied by offset (the copies appended); showCopies runs once the copies are at
+  // the ends of their tables, before the parts are re-sorted.
+  Rect16 DuplicateSelection(Point16 offset, const std::function<void(const TableCounts& before)>& showCopies);
+  // A drawing's attributes, a control's properties: its record replaced; the old and new bounds.
+  Rect16 ChangeDrawing(int index, RecordView rec);
+  Rect16 ChangeControl(int index, RecordView rec);
+  // A part's properties: its record replaced (a group head's status going to every part of its
+  // group), then the parts re-sorted fixed first; the part's index after the sort in shown; the
+  // part's (a head's: its group's) old and new box.
+  Rect16 ChangePart(int index, RecordView rec, int& shown);
+  // The selected parts made the members of a new group under the head record, the head and the
+  // members put behind every other part; the head's index before the sort, -1 with the document
+  // unchanged when the head could not be appended.
+  int GroupSelection(RecordView head, uint16_t group, uint16_t status);
+  // The selected groups released: every selected member becomes a single part behind the
+  // others; a selected head's whole group is released when releaseHead agrees.
+  void ReleaseSelectedGroups(const std::function<bool(const PartSlot& head)>& releaseHead);
+  // The drawing at index replaced by the drawings append adds (it gives their indexes).
+  void ExpandDrawing(int index, const std::function<std::vector<uint16_t>()>& append);
+  // The part's background texture name cleared and the drawings append adds in its place.
+  void ExpandBackground(const std::function<std::vector<uint16_t>()>& append);
+  // Takes the last operation back at once, leaving no step for redo: for a change that breaks a
+  // rule. Works also when its entry could not be pushed. 1, or 0 when nothing can be taken back.
+  int TakeBackLastChange();
+
   // ---- Copies for undo ----
   bool CopyDrawingAt(ElementCopy& out, int index) const;
   bool CopyControlAt(ElementCopy& out, int index) const;
@@ -244,8 +311,10 @@ class CQxDoc : public CBaseDoc {
   // whose entry could not be recorded (the payloads stay with the caller) and that breaks a rule
   // afterwards. 1, or 0 when a step fails.
   int TakeBack(uint32_t kind, const PayloadPtr& p1, const PayloadPtr& p2 = nullptr, const PayloadPtr& p3 = nullptr);
-  bool IsUndoTopKind22() const { return undo.At(0).kind == kUndoExpandBackground; }
-  bool IsRedoTopKind22() const { return redo.At(0).kind == kUndoExpandBackground; }
+  // Whether the top entry's step changes the whole screen (a part's background expanded), so that
+  // the view repaints all of it rather than the entry's areas.
+  bool UndoRedrawsWholeScreen() const { return undo.At(0).kind == kUndoExpandBackground; }
+  bool RedoRedrawsWholeScreen() const { return redo.At(0).kind == kUndoExpandBackground; }
   bool GetUndoAreaBefore(Rect16& out) const;
   bool GetUndoAreaAfter(Rect16& out) const;
   bool GetRedoAreaBefore(Rect16& out) const;
@@ -273,6 +342,15 @@ class CQxDoc : public CBaseDoc {
   bool BuildInverse(const UndoEntry& e, bool forRedo, UndoEntry& out) const;
   int Push(UndoStack& stack, bool redoSide, uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2, PayloadPtr&& p3);
   int StepHistory(UndoStack& from, UndoStack& to, bool undoing, uint32_t warning, uint32_t explanation);
+  // The last step of every editing operation: pushes its entry (emptying the redo stack) and
+  // keeps a copy of it for TakeBackLastChange.
+  int Commit(uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2 = nullptr, PayloadPtr&& p3 = nullptr);
+  // An operation whose entry cannot be made: the history is emptied with E210.
+  void CommitLost();
+  // The selected drawings copied, turned by turn, the copies pushed.
+  Rect16 TurnSelectedDrawings(const std::function<void()>& turn);
+  UndoEntry lastChange_;         // a copy of the last operation's entry (kind 0: none)
+  bool lastChangePushed_ = false;  // whether that entry is on the undo stack
 };
 
 // Writes a document's file (through a temporary file and a rename); 1 or 0.

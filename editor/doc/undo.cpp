@@ -48,16 +48,28 @@ struct TagRow {
   uint32_t t1, t2, t3;
 };
 
-// Which payload tags an entry of each kind carries (0: none).
+// Which payload tags an entry of each kind carries (0: no payload).
 const TagRow kUndoTags[] = {
-    {{1, 2, 5, 14, 17}, 2, 0, 0},  {{3, 4, 12, 15}, 2, 2, 0},
-    {{6, 7, 10, 11, 13, 16, 18}, 1, 0, 0}, {{8, 9, 20, 21}, 2, 1, 0},
-    {{19}, 2, 1, 2},               {{22}, 2, 3, 0},
+    {{kUndoAddDrawing, kUndoAddControl, kUndoAddScale, kUndoMove, kUndoReorder}, kPayloadIndexes, 0, 0},
+    {{kUndoAddParts, kUndoAddElements, kUndoPaste, kUndoDuplicate}, kPayloadIndexes, kPayloadIndexes, 0},
+    {{kUndoDrawingAttributes, kUndoControlProperties, kUndoPartWriteBack, kUndoRemoveElements, kUndoDelete,
+      kUndoReshape, kUndoRotateOrMirror},
+     kPayloadCopies, 0, 0},
+    {{kUndoPartProperties, kUndoGroupProperties, kUndoUngroup, kUndoExpandTexture}, kPayloadIndexes, kPayloadCopies, 0},
+    {{kUndoGroup}, kPayloadIndexes, kPayloadCopies, kPayloadIndexes},
+    {{kUndoExpandBackground}, kPayloadIndexes, kPayloadTexture, 0},
 };
 const TagRow kRedoTags[] = {
-    {{1, 2, 5, 6, 7, 10, 16, 18}, 1, 0, 0}, {{3, 4, 8, 9, 12, 15, 20}, 1, 2, 0},
-    {{11, 13, 14, 17}, 2, 0, 0},             {{19}, 1, 1, 2},
-    {{21}, 2, 1, 0},                         {{22}, 3, 1, 0},
+    {{kUndoAddDrawing, kUndoAddControl, kUndoAddScale, kUndoDrawingAttributes, kUndoControlProperties,
+      kUndoPartWriteBack, kUndoReshape, kUndoRotateOrMirror},
+     kPayloadCopies, 0, 0},
+    {{kUndoAddParts, kUndoAddElements, kUndoPartProperties, kUndoGroupProperties, kUndoPaste, kUndoDuplicate,
+      kUndoUngroup},
+     kPayloadCopies, kPayloadIndexes, 0},
+    {{kUndoRemoveElements, kUndoDelete, kUndoMove, kUndoReorder}, kPayloadIndexes, 0, 0},
+    {{kUndoGroup}, kPayloadCopies, kPayloadCopies, kPayloadIndexes},
+    {{kUndoExpandTexture}, kPayloadIndexes, kPayloadCopies, 0},
+    {{kUndoExpandBackground}, kPayloadTexture, kPayloadCopies, 0},
 };
 
 bool KindIn(uint32_t kind, const uint32_t (&kinds)[8]) {
@@ -118,7 +130,7 @@ PayloadPtr Negated(const UndoPayload& move) {
 
 bool CheckPayloadTags(uint32_t kind, const UndoPayload* p1, const UndoPayload* p2, const UndoPayload* p3,
                       bool redoSide) {
-  if (kind < 1 || kind > 22) return false;  // the rows below are padded with zeros
+  if (kind < kUndoAddDrawing || kind > kUndoExpandBackground) return false;  // the rows below are padded with zeros
   for (const TagRow& row : redoSide ? kRedoTags : kUndoTags)
     if (KindIn(kind, row.kinds)) return TagOf(p1) == row.t1 && TagOf(p2) == row.t2 && TagOf(p3) == row.t3;
   return false;
@@ -148,6 +160,8 @@ int CQxDoc::Push(UndoStack& stack, bool redoSide, uint32_t kind, PayloadPtr&& p1
 }
 
 int CQxDoc::RecordUndo(uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2, PayloadPtr&& p3) {
+  lastChange_.Free();  // an entry from elsewhere: the last operation is no longer the top
+  lastChangePushed_ = false;
   redo.Clear();
   return Push(undo, false, kind, std::move(p1), std::move(p2), std::move(p3));
 }
@@ -213,10 +227,15 @@ bool CQxDoc::BuildInverse(const UndoEntry& e, bool forRedo, UndoEntry& out) cons
     return true;
   };
   switch (e.kind) {
-    case 1: case 2: case 5:
+    case kUndoAddDrawing:
+    case kUndoAddControl:
+    case kUndoAddScale:
       out.p[0] = forRedo ? copies(*p1, nullptr) : ListOfCopies(*p1);
       return ok(1);
-    case 3: case 4: case 12: case 15:
+    case kUndoAddParts:
+    case kUndoAddElements:
+    case kUndoPaste:
+    case kUndoDuplicate:
       if (forRedo) {
         out.p[0] = copies(*p2, p1);
         out.p[1] = InverseOf(*p1);
@@ -225,10 +244,16 @@ bool CQxDoc::BuildInverse(const UndoEntry& e, bool forRedo, UndoEntry& out) cons
         out.p[1] = ListOfCopies(*p1);
       }
       return ok(2);
-    case 6: case 7: case 10: case 16: case 18:
+    case kUndoDrawingAttributes:
+    case kUndoControlProperties:
+    case kUndoPartWriteBack:
+    case kUndoReshape:
+    case kUndoRotateOrMirror:
       out.p[0] = copies(*ListOfCopies(*p1), nullptr);
       return ok(1);
-    case 8: case 9: case 20:
+    case kUndoPartProperties:
+    case kUndoGroupProperties:
+    case kUndoUngroup:
       if (forRedo) {
         out.p[0] = copies(*ListOfCopies(*p2), p1);
         out.p[1] = InverseOf(*p1);
@@ -237,16 +262,17 @@ bool CQxDoc::BuildInverse(const UndoEntry& e, bool forRedo, UndoEntry& out) cons
         out.p[1] = copies(*ListOfCopies(*p1), nullptr);
       }
       return ok(2);
-    case 11: case 13:
+    case kUndoRemoveElements:
+    case kUndoDelete:
       out.p[0] = forRedo ? ListOfCopies(*p1) : copies(*p1, nullptr);
       return ok(1);
-    case 14:
+    case kUndoMove:
       out.p[0] = Negated(*p1);
       return ok(1);
-    case 17:
+    case kUndoReorder:
       out.p[0] = InverseOf(*p1);
       return ok(1);
-    case 19:
+    case kUndoGroup:
       if (forRedo) {
         out.p[0] = copies(*p3, p1);
         out.p[1] = copies(*ListOfCopies(*p2), p1);
@@ -257,11 +283,11 @@ bool CQxDoc::BuildInverse(const UndoEntry& e, bool forRedo, UndoEntry& out) cons
         out.p[2] = ListOfCopies(*p1);
       }
       return ok(3);
-    case 21:
+    case kUndoExpandTexture:
       out.p[0] = ListOfCopies(*p2);
       out.p[1] = copies(*p1, nullptr);
       return ok(2);
-    case 22:
+    case kUndoExpandBackground:
       if (forRedo) {
         out.p[0] = MakeTextureName("");
         out.p[1] = copies(*p1, nullptr);
@@ -366,25 +392,37 @@ int CQxDoc::Apply(UndoEntry& e, bool redoSide) {
     return true;
   };
   switch (e.kind) {
-    case 1: case 2: case 5:
+    case kUndoAddDrawing:
+    case kUndoAddControl:
+    case kUndoAddScale:
       return redoSide ? reinsert(0) : del(0);
-    case 3: case 4: case 12: case 15:
+    case kUndoAddParts:
+    case kUndoAddElements:
+    case kUndoPaste:
+    case kUndoDuplicate:
       return redoSide ? reinsert(0) && order(1) : order(0) && del(1);
-    case 6: case 7: case 10: case 16: case 18:
+    case kUndoDrawingAttributes:
+    case kUndoControlProperties:
+    case kUndoPartWriteBack:
+    case kUndoReshape:
+    case kUndoRotateOrMirror:
       return putBack(0);
-    case 8: case 9: case 20:
+    case kUndoPartProperties:
+    case kUndoGroupProperties:
+    case kUndoUngroup:
       return redoSide ? putBack(0) && order(1) : order(0) && putBack(1);
-    case 11: case 13:
+    case kUndoRemoveElements:
+    case kUndoDelete:
       return redoSide ? del(0) : reinsert(0);
-    case 14:
+    case kUndoMove:
       return move(0);
-    case 17:
+    case kUndoReorder:
       return order(0);
-    case 19:
+    case kUndoGroup:
       return redoSide ? reinsert(0) && putBack(1) && order(2) : order(0) && putBack(1) && del(2);
-    case 21:
+    case kUndoExpandTexture:
       return del(0) && reinsert(1);
-    case 22:
+    case kUndoExpandBackground:
       return redoSide ? texture(0) && reinsert(1) : del(0) && texture(1);
     default:
       return false;
@@ -446,16 +484,25 @@ bool CQxDoc::CanUndo() const {
     return true;
   };
   switch (e.kind) {
-    case 3: case 4: case 12: case 15:
+    case kUndoAddParts:
+    case kUndoAddElements:
+    case kUndoPaste:
+    case kUndoDuplicate:
       if (TagOf(p1) != kPayloadIndexes || TagOf(p2) != kPayloadIndexes) return false;
       return mappedFree(p2->partIndexes, p1);
-    case 6: case 7: case 10: case 16: case 18:
+    case kUndoDrawingAttributes:
+    case kUndoControlProperties:
+    case kUndoPartWriteBack:
+    case kUndoReshape:
+    case kUndoRotateOrMirror:
       if (TagOf(p1) != kPayloadCopies) return false;
       return mappedFree(CopyIndexes(p1->parts), nullptr);
-    case 8: case 9: case 20:
+    case kUndoPartProperties:
+    case kUndoGroupProperties:
+    case kUndoUngroup:
       if (TagOf(p1) != kPayloadIndexes || TagOf(p2) != kPayloadCopies) return false;
       return mappedFree(CopyIndexes(p2->parts), p1);
-    case 19:
+    case kUndoGroup:
       if (TagOf(p1) != kPayloadIndexes || TagOf(p2) != kPayloadCopies || TagOf(p3) != kPayloadIndexes) return false;
       return mappedFree(CopyIndexes(p2->parts), p1) && mappedFree(p3->partIndexes, p1);
     default:
@@ -512,15 +559,28 @@ bool Tagged(const UndoEntry& e, int i, uint32_t tag) { return e.p[size_t(i)] && 
 bool CQxDoc::GetUndoAreaBefore(Rect16& out) const {
   const UndoEntry& e = undo.At(0);
   switch (e.kind) {
-    case 1: case 2: case 5: case 14: case 21:
+    case kUndoAddDrawing:
+    case kUndoAddControl:
+    case kUndoAddScale:
+    case kUndoMove:
+    case kUndoExpandTexture:
       return Tagged(e, 0, kPayloadIndexes) && BoundsOfLists(out, *e.p[0], nullptr, {});
-    case 3: case 4: case 12: case 15:
+    case kUndoAddParts:
+    case kUndoAddElements:
+    case kUndoPaste:
+    case kUndoDuplicate:
       return Tagged(e, 0, kPayloadIndexes) && Tagged(e, 1, kPayloadIndexes) && BoundsOfLists(out, *e.p[1], e.p[0].get(), {});
-    case 19:
+    case kUndoGroup:
       return Tagged(e, 0, kPayloadIndexes) && Tagged(e, 2, kPayloadIndexes) && BoundsOfLists(out, *e.p[2], e.p[0].get(), {});
-    case 6: case 7: case 10: case 16: case 18:
+    case kUndoDrawingAttributes:
+    case kUndoControlProperties:
+    case kUndoPartWriteBack:
+    case kUndoReshape:
+    case kUndoRotateOrMirror:
       return Tagged(e, 0, kPayloadCopies) && BoundsOfLists(out, *ListOfCopies(*e.p[0]), nullptr, {});
-    case 8: case 9: case 20:
+    case kUndoPartProperties:
+    case kUndoGroupProperties:
+    case kUndoUngroup:
       return Tagged(e, 0, kPayloadIndexes) && Tagged(e, 1, kPayloadCopies) &&
              BoundsOfLists(out, *ListOfCopies(*e.p[1]), e.p[0].get(), {});
     default:
@@ -531,11 +591,20 @@ bool CQxDoc::GetUndoAreaBefore(Rect16& out) const {
 bool CQxDoc::GetUndoAreaAfter(Rect16& out) const {
   const UndoEntry& e = undo.At(0);
   switch (e.kind) {
-    case 6: case 7: case 8: case 9: case 10: case 11: case 13: case 16: case 18: case 21:
+    case kUndoDrawingAttributes:
+    case kUndoControlProperties:
+    case kUndoPartProperties:
+    case kUndoGroupProperties:
+    case kUndoPartWriteBack:
+    case kUndoRemoveElements:
+    case kUndoDelete:
+    case kUndoReshape:
+    case kUndoRotateOrMirror:
+    case kUndoExpandTexture:
       return BoundsOfCopies(out, e);
-    case 14:
+    case kUndoMove:
       return Tagged(e, 0, kPayloadIndexes) && BoundsOfLists(out, *e.p[0], nullptr, e.p[0]->offset);
-    case 17:
+    case kUndoReorder:
       if (!Tagged(e, 0, kPayloadIndexes)) return false;
       out = e.p[0]->box;
       return NonEmpty(out);
@@ -547,9 +616,18 @@ bool CQxDoc::GetUndoAreaAfter(Rect16& out) const {
 bool CQxDoc::GetRedoAreaBefore(Rect16& out) const {
   const UndoEntry& e = redo.At(0);
   switch (e.kind) {
-    case 6: case 7: case 8: case 9: case 10: case 16: case 18:
+    case kUndoDrawingAttributes:
+    case kUndoControlProperties:
+    case kUndoPartProperties:
+    case kUndoGroupProperties:
+    case kUndoPartWriteBack:
+    case kUndoReshape:
+    case kUndoRotateOrMirror:
       return Tagged(e, 0, kPayloadCopies) && BoundsOfLists(out, *ListOfCopies(*e.p[0]), nullptr, {});
-    case 11: case 13: case 14: case 21:
+    case kUndoRemoveElements:
+    case kUndoDelete:
+    case kUndoMove:
+    case kUndoExpandTexture:
       return Tagged(e, 0, kPayloadIndexes) && BoundsOfLists(out, *e.p[0], nullptr, {});
     default:
       return false;
@@ -559,12 +637,26 @@ bool CQxDoc::GetRedoAreaBefore(Rect16& out) const {
 bool CQxDoc::GetRedoAreaAfter(Rect16& out) const {
   const UndoEntry& e = redo.At(0);
   switch (e.kind) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 12: case 15: case 16:
-    case 18: case 19: case 20:
+    case kUndoAddDrawing:
+    case kUndoAddControl:
+    case kUndoAddParts:
+    case kUndoAddElements:
+    case kUndoAddScale:
+    case kUndoDrawingAttributes:
+    case kUndoControlProperties:
+    case kUndoPartProperties:
+    case kUndoGroupProperties:
+    case kUndoPartWriteBack:
+    case kUndoPaste:
+    case kUndoDuplicate:
+    case kUndoReshape:
+    case kUndoRotateOrMirror:
+    case kUndoGroup:
+    case kUndoUngroup:
       return BoundsOfCopies(out, e);
-    case 14:
+    case kUndoMove:
       return Tagged(e, 0, kPayloadIndexes) && BoundsOfLists(out, *e.p[0], nullptr, e.p[0]->offset);
-    case 17:
+    case kUndoReorder:
       if (!Tagged(e, 0, kPayloadIndexes)) return false;
       out = e.p[0]->box;
       return NonEmpty(out);

@@ -56,30 +56,30 @@ struct UndoEntry {
   }
 };
 
-// Operation kinds.
+// Operation kinds: what an entry takes back. The numbers are the kinds' fixed values.
 enum UndoKind : uint32_t {
-  kUndoAddDrawing = 1,
-  kUndoAddControl = 2,
-  kUndoAddParts = 3,
-  kUndoAddParts4 = 4,
-  kUndoAddScale = 5,
-  kUndoDrawingAttributes = 6,
-  kUndoControlProperties = 7,
-  kUndoPartProperties = 8,
-  kUndoGroupProperties = 9,
-  kUndoPartWriteBack = 10,
-  kUndoReinsert11 = 11,
-  kUndoPaste = 12,
-  kUndoDelete = 13,
-  kUndoMove = 14,
-  kUndoDuplicate = 15,
-  kUndoReshape = 16,
-  kUndoReorder = 17,
-  kUndoRotate = 18,
-  kUndoGroup = 19,
-  kUndoUngroup = 20,
-  kUndoExpandTexture = 21,
-  kUndoExpandBackground = 22,
+  kUndoAddDrawing = 1,          // a drawing drawn with a drawing tool
+  kUndoAddControl = 2,          // a new control placed
+  kUndoAddParts = 3,            // an arrangement part or a group-of-parts file placed (parts re-sorted)
+  kUndoAddElements = 4,         // elements added and the parts re-sorted; no operation records it
+  kUndoAddScale = 5,            // a line scale, circular scale or regular polygon created
+  kUndoDrawingAttributes = 6,   // a drawing's attributes changed
+  kUndoControlProperties = 7,   // a control's properties changed
+  kUndoPartProperties = 8,      // one part's properties changed (parts re-sorted)
+  kUndoGroupProperties = 9,     // a group head's properties changed, with its members (parts re-sorted)
+  kUndoPartWriteBack = 10,      // a part editor written back into its screen
+  kUndoRemoveElements = 11,     // elements removed; no operation records it
+  kUndoPaste = 12,              // pasted elements or a texture file's drawings placed (parts re-sorted)
+  kUndoDelete = 13,             // the selection deleted
+  kUndoMove = 14,               // the selection moved
+  kUndoDuplicate = 15,          // the selection copied by dragging (parts re-sorted)
+  kUndoReshape = 16,            // a point edited or the selection resized
+  kUndoReorder = 17,            // the selection brought to the front or sent to the back
+  kUndoRotateOrMirror = 18,     // the selected drawings rotated or mirrored
+  kUndoGroup = 19,              // parts grouped under a new head
+  kUndoUngroup = 20,            // a group released
+  kUndoExpandTexture = 21,      // the selected texture expanded into drawings
+  kUndoExpandBackground = 22,   // the part's background texture expanded into drawings
 };
 
 // The stack of 16 entries; place 0 is the most recent.

@@ -101,19 +101,7 @@ int ExpandSelectedTexture(CQxDoc& doc, const LibraryViewSite& site) {
   const Rect16 target{{RecI16(slot.record, kTextureBox), RecI16(slot.record, kTextureBox + 2)},
                       {RecI16(slot.record, kTextureBox + 4), RecI16(slot.record, kTextureBox + 6)}};
   if (site.clearAllMarks) site.clearAllMarks();
-  PayloadPtr indexes = MakeIndexes();
-  PayloadPtr copy = MakeCopies();
-  ElementCopy removed;
-  const bool copied = DuplicateDrawingSlot(slot, removed.slot) != 0;
-  removed.index = static_cast<uint32_t>(index);
-  RemoveDrawing(t, index);
-  indexes->drawingIndexes = AppendTexture(doc, tex, target);
-  if (copied) {
-    copy->drawings.push_back(std::move(removed));
-    doc.RecordUndo(kUndoExpandTexture, std::move(indexes), std::move(copy));
-  } else {
-    doc.ClearUndo(true);
-  }
+  doc.ExpandDrawing(index, [&] { return AppendTexture(doc, tex, target); });
   doc.modified = 1;
   if (site.repaint) site.repaint(oldBounds);
   return 1;
@@ -129,10 +117,7 @@ int ExpandPartBackground(CQxDoc& doc, const LibraryViewSite& site) {
   if (name.size() > 8) return 0;
   DrawingListData tex;
   if (!ReadTexture(file, tex) || !FitsTable(doc, 0, tex)) return 0;
-  doc.backgroundTexture.clear();
-  PayloadPtr indexes = MakeIndexes();
-  indexes->drawingIndexes = AppendTexture(doc, tex, area);
-  doc.RecordUndo(kUndoExpandBackground, std::move(indexes), MakeTextureName(name));
+  doc.ExpandBackground([&] { return AppendTexture(doc, tex, area); });
   doc.modified = 1;
   if (site.repaintAll) site.repaintAll();
   return 1;

@@ -164,7 +164,7 @@ std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table,
 }
 
 int EditControlInTable(ControlTable& table, int index, const ScreenDisplayInfo& info, bool restricted,
-                       const std::function<void()>& beforeReplace) {
+                       const std::function<void(RecordView)>& replace) {
   if (index < 0 || index >= table.count) return 0;
   ElementSlot& slot = table.slots[size_t(index)];
   if (!slot.Used()) return 0;
@@ -181,27 +181,19 @@ int EditControlInTable(ControlTable& table, int index, const ScreenDisplayInfo& 
   slot.flags &= static_cast<uint16_t>(~kSlotBeingEdited);
   sheet.reset();
   if (result != plat::kIdOk) return 0;
-  if (beforeReplace) beforeReplace();
-  ReplaceControlRecord(slot, buffer);
+  if (replace)
+    replace(buffer);
+  else
+    ReplaceControlRecord(slot, buffer);
   return 1;
 }
 
 int EditControlProperties(ControlCommandView& view, int index) {
   CQxDoc& doc = view.Document();
-  ControlTable& table = doc.content.controls;
-  Rect16 before{};
-  auto recordUndo = [&] {
-    GetControlBounds(table.slots[size_t(index)], before);
-    PayloadPtr undo = MakeCopies();
-    ElementCopy copy;
-    doc.CopyControlAt(copy, index);
-    undo->controls.push_back(std::move(copy));
-    doc.RecordUndo(kUndoControlProperties, std::move(undo));  // reports and clears the stack itself
-  };
-  if (!EditControlInTable(table, index, view.DisplayInfo(), false, recordUndo)) return 0;
-  Rect16 after{};
-  GetControlBounds(table.slots[size_t(index)], after);
-  view.RepaintArea(UnionRect16(before, after));
+  Rect16 area{};
+  auto change = [&](RecordView rec) { area = doc.ChangeControl(index, rec); };
+  if (!EditControlInTable(doc.content.controls, index, view.DisplayInfo(), false, change)) return 0;
+  view.RepaintArea(area);
   doc.modified = 1;
   return 1;
 }

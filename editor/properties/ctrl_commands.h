@@ -76,11 +76,12 @@ std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table,
 
 // The callers' protocol of a sheet over one control of a table: the record is copied out, the
 // slot is marked as being edited while the sheet runs (so the name and overlap checks pass over
-// it), and on OK `beforeReplace` runs (undo) and the slot's record is replaced. restricted: the
-// control lies inside an arrangement part ("Property of arrangement parts", which does not open
-// the clock indicator). 1 when the record was replaced.
+// it), and on OK the slot's record is replaced: by `replace` when given (a document's operation
+// with its undo entry), else directly. restricted: the control lies inside an arrangement part
+// ("Property of arrangement parts", which does not open the clock indicator). 1 when the record
+// was replaced.
 int EditControlInTable(ControlTable& table, int index, const ScreenDisplayInfo& info, bool restricted,
-                       const std::function<void()>& beforeReplace = {});
+                       const std::function<void(RecordView)>& replace = {});
 // 1 when the user confirmed the sheet and the control's record was replaced (one undo entry).
 int EditControlProperties(ControlCommandView& view, int index);
 void PlaceNewControl(ControlCommandView& view, uint16_t type);

@@ -18,9 +18,6 @@ constexpr uint32_t kGroupParent = 18489;   // "Group parent parts"
 constexpr uint32_t kGroupChild = 17428;    // "Child parts of group %s"
 constexpr uint32_t kDash = 18487;          // " -"
 constexpr uint32_t kAttribute = 18485;     // "Attribute"
-constexpr uint32_t kEditFailed = 16526;    // "E214: Creating or editing failed."
-constexpr uint32_t kEditFailedWhy = 16921;
-constexpr uint16_t kBitmapDrawing = 0x140;
 constexpr size_t kDrawingBuffer = 232;
 
 Rect16 Union(const Rect16& a, const Rect16& b) {
@@ -76,47 +73,18 @@ int EditPartProperties(AttributeCommandView& view, int index, bool recordUndo, b
   if (result != plat::kIdOk) return 0;
   bool editContents = dlg.editContentsRequest != 0;
 
-  uint16_t group = GetPartGroupNumber(*slot);
-  bool head = GetPartType(*slot) == kPartGroupHead;
-  Rect16 before = PartArea(doc, *slot);
-
-  PayloadPtr indexes, copies;
-  bool payloadsOk = true;
-  if (recordUndo) {
-    indexes = MakeIndexes();
-    copies = MakeCopies();
-    std::vector<uint16_t> members;
-    if (head) doc.GetGroupIndexes(members, group);
-    else members.push_back(uint16_t(index));
-    for (uint16_t m : members) {
-      PartCopy copy;
-      if (!doc.CopyPartAt(copy, m)) payloadsOk = false;
-      else copies->parts.push_back(std::move(copy));
-    }
-  }
-
-  ReplacePartRecord(*slot, buffer);
-  if (head) doc.SetGroupStatus(group, GetPartStatus(*slot));
-  Rect16 after = PartArea(doc, *slot);
-
   int shown = index;
   if (recordUndo) {
-    std::vector<uint16_t> perm;
-    bool sorted = doc.SortPartsFixedFirst(perm);
-    if (sorted) {
-      auto at = std::find(perm.begin(), perm.end(), uint16_t(index));
-      if (at != perm.end()) shown = int(at - perm.begin());
-    }
-    if (sorted && payloadsOk) {
-      indexes->partIndexes = perm;
-      doc.RecordUndo(head ? kUndoGroupProperties : kUndoPartProperties, std::move(indexes), std::move(copies));
-    } else {
-      if (sorted) ShowWarning(kEditFailed, kEditFailedWhy);
-      else ShowOutOfMemory();
-      doc.ClearUndo(true);
-    }
+    view.RepaintArea(doc.ChangePart(index, buffer, shown));
+  } else {
+    // Part of a change that records its own entry (a paste): the record is replaced as it is.
+    const uint16_t group = GetPartGroupNumber(*slot);
+    const bool head = GetPartType(*slot) == kPartGroupHead;
+    const Rect16 before = PartArea(doc, *slot);
+    ReplacePartRecord(*slot, buffer);
+    if (head) doc.SetGroupStatus(group, GetPartStatus(*slot));
+    view.RepaintArea(Union(before, PartArea(doc, *slot)));
   }
-  view.RepaintArea(Union(before, after));
   doc.modified = 1;
   if (editContents && view.OpenPartEditor(shown)) view.DrawPartCross(shown);
   return 1;
@@ -140,18 +108,7 @@ int EditDrawingAttributes(AttributeCommandView& view, int index) {
   if (!view.RunDrawingAttributes(type, title, info.palette.data(), ColorCountOf(info.colorBits), block)) return 0;
 
   StoreDrawAttributes(buffer, block);
-  Rect16 before{};
-  GetDrawingBounds(*slot, before);
-  PayloadPtr copies = MakeCopies();
-  ElementCopy copy;
-  doc.CopyDrawingAt(copy, index);
-  copies->drawings.push_back(std::move(copy));
-  doc.RecordUndo(kUndoDrawingAttributes, std::move(copies));
-  ReplaceDrawingRecord(*slot, buffer);
-  if (type == kBitmapDrawing) doc.RemeasureBitmap(*slot);
-  Rect16 after{};
-  GetDrawingBounds(*slot, after);
-  view.RepaintArea(Union(before, after));
+  view.RepaintArea(doc.ChangeDrawing(index, buffer));
   doc.modified = 1;
   return 1;
 }

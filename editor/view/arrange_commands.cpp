@@ -23,26 +23,6 @@ ArrangeEnvironment& GetArrangeEnvironment() {
   return env;
 }
 
-namespace arrange {
-
-bool RecordOrReport(CQxDoc& doc, uint32_t kind, const std::function<bool(PayloadPtr&)>& fill) {
-  PayloadPtr payload;
-  try {
-    payload = MakeIndexes();
-  } catch (const std::bad_alloc&) {
-    ShowOutOfMemory();
-    doc.ClearUndo(true);
-    return false;
-  }
-  if (!fill(payload)) {
-    doc.ClearUndo(true);
-    return false;
-  }
-  return doc.RecordUndo(kind, std::move(payload)) != 0;
-}
-
-}  // namespace arrange
-
 void CQxView::ChangeOrder(bool front) {
   if (!doc_ || !doc_->HasSelection()) return;
   CQxDoc& d = *doc_;
@@ -62,22 +42,9 @@ void CQxView::ChangeOrder(bool front) {
         std::find(groups.begin(), groups.end(), GetPartGroupNumber(s)) != groups.end())
       s.flags = uint16_t(s.flags | kSlotSelectedBox);
   }
-  Rect16 bounds{};
-  if (!d.GetSelectionBounds(bounds)) return;
-  std::vector<uint16_t> dp, cp, pp;
-  const bool ok = front ? d.BringToFront(dp, cp, pp) : d.SendToBack(dp, cp, pp);
-  if (!ok) {
-    ShowWarning(arrange::kE214, arrange::kE214Explanation);
-  } else {
-    arrange::RecordOrReport(d, kUndoReorder, [&](PayloadPtr& p) {
-      p->drawingIndexes = dp;
-      p->controlIndexes = cp;
-      p->partIndexes = pp;
-      p->box = bounds;
-      return true;
-    });
-  }
-  RedrawScreenRect(d, bounds);
+  const Rect16 area = d.ReorderSelection(front);
+  if (!HasArea(area)) return;
+  RedrawScreenRect(d, area);
   d.modified = 1;
 }
 
@@ -86,29 +53,17 @@ void CQxView::RotateOrMirror(int operation) {
   CQxDoc& d = *doc_;
   Rect16 before{};
   if (!d.GetSelectionBounds(before)) return;
-  // The drawings as they are, for undo; the turn goes on even when they cannot be kept.
-  try {
-    PayloadPtr copies = MakeCopies();
-    const DrawingTable& t = d.content.drawings;
-    for (int i = 0; i < t.count; ++i)
-      if (t.slots[size_t(i)].flags & kSlotSelected) d.CopyDrawingAt(copies->drawings.emplace_back(), i);
-    d.RecordUndo(kUndoRotate, std::move(copies));
-  } catch (const std::bad_alloc&) {
-    ShowOutOfMemory();
-    d.ClearUndo(true);
-  }
   const Point16 centre = MidPoint16(before.tl, before.br);
+  Rect16 area = before;
   switch (operation) {
     case 1:
     case 2:
-    case 3: d.RotateSelectedDrawings(centre, operation); break;
-    case 4: d.MirrorSelectedDrawings(centre.x, 1); break;
-    case 5: d.MirrorSelectedDrawings(centre.y, 0); break;
+    case 3: area = d.RotateSelection(centre, operation); break;
+    case 4: area = d.MirrorSelection(centre.x, 1); break;
+    case 5: area = d.MirrorSelection(centre.y, 0); break;
     default: break;
   }
-  Rect16 after = before;
-  d.GetSelectionBounds(after);
-  RedrawScreenRect(d, UnionRect16(before, after));
+  RedrawScreenRect(d, area);
   d.modified = 1;
 }
 
@@ -155,12 +110,7 @@ void CQxView::MoveSelectionByKey(int key) {
   OffsetRect16(offset, after);
   const Rect16& area = displayInfo.area;
   if (after.tl.x < 0 || after.tl.y < 0 || after.br.x > area.br.x || after.br.y > area.br.y) return;
-  d.MoveSelected(offset);
-  arrange::RecordOrReport(d, kUndoMove, [&](PayloadPtr& p) {
-    d.GetSelectedIndexes(p->drawingIndexes, p->controlIndexes, p->partIndexes);
-    p->offset = NegatePoint16(offset);
-    return true;
-  });
+  d.MoveSelection(offset);
   RedrawScreenRect(d, UnionRect16(before, after));
   d.modified = 1;
 }

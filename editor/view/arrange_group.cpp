@@ -1,6 +1,5 @@
 // Grouping the selected arrangement parts of a screen behind a new head part, and releasing
 // them again, with the questions, messages and undo entries of both.
-#include <new>
 #include <string>
 #include <vector>
 
@@ -27,16 +26,6 @@ std::string Format1(const std::string& format, const std::string& arg) {
 bool IsGrouped(const PartSlot& s) {
   const uint16_t t = GetPartType(s);
   return t == kPartGroupHead || t == kPartGroupMember;
-}
-
-// The undo entry of a group or release could not be kept: E214 when only its payload was missing,
-// the memory message when the parts could not be put in order; the undo stack is emptied.
-void ReportUndoLost(CQxDoc& d, bool sorted) {
-  if (sorted)
-    ShowWarning(arrange::kE214, arrange::kE214Explanation);
-  else
-    ShowOutOfMemory();
-  d.ClearUndo(true);
 }
 
 }  // namespace
@@ -82,36 +71,9 @@ void CQxView::OnGroupParts() {
     return;
   }
 
-  // Undo: the order of the sort below, the selected parts as they are and the head's index. Payloads
-  // that cannot be made are reported with the recording below.
-  PayloadPtr order, copies, headList;
-  try {
-    order = MakeIndexes();
-    copies = MakeCopies();
-    headList = MakeIndexes();
-    std::vector<uint16_t> dl, cl, pl;
-    d.GetSelectedIndexes(dl, cl, pl);
-    for (uint16_t i : pl) d.CopyPartAt(copies->parts.emplace_back(), i);
-  } catch (const std::bad_alloc&) {
-    order.reset();
-    copies.reset();
-    headList.reset();
-  }
-
-  // The members are made only once their head is in the table.
-  const int h = AppendGroupHead(d, *head, group, spec.status);
-  if (h < 0) {
+  if (d.GroupSelection(*head, group, spec.status) < 0) {
     ShowWarning(arrange::kE221, arrange::kE221Explanation);
     return;
-  }
-  std::vector<uint16_t> perm;
-  const bool sorted = d.SortParts(perm, GroupOrderKeys(d, h));
-  if (sorted && order && copies && headList) {
-    order->partIndexes = std::move(perm);
-    headList->partIndexes = {uint16_t(h)};
-    d.RecordUndo(kUndoGroup, std::move(order), std::move(copies), std::move(headList));
-  } else {
-    ReportUndoLost(d, sorted);
   }
 
   ClearAllMarks();
@@ -134,49 +96,15 @@ void CQxView::OnReleasePartsGroup() {
   Rect16 bounds{};
   if (!GetSelectedPartsBounds(parts, bounds)) return;
 
-  // Undo: the order of the sort below and the selected parts (a head with its members) as they are.
-  PayloadPtr order, copies;
-  try {
-    order = MakeIndexes();
-    copies = MakeCopies();
-    std::vector<uint16_t> byGroup;
-    d.GetSelectedPartIndexesByGroup(byGroup);
-    for (uint16_t i : byGroup) d.CopyPartAt(copies->parts.emplace_back(), i);
-  } catch (const std::bad_alloc&) {
-    order.reset();
-    copies.reset();
-  }
-
-  std::vector<uint16_t> keys(size_t(parts.count));
-  for (int i = 0; i < parts.count; ++i) keys[size_t(i)] = uint16_t(i);
   bool headSelected = false;
   std::string headName;
-  uint16_t released = 0;
-  for (int i = 0; i < parts.count; ++i) {
-    PartSlot& s = parts.slots[size_t(i)];
-    if (!(s.flags & kSlotSelected)) continue;
-    const uint16_t type = GetPartType(s);
-    if (type == kPartGroupHead) {
-      headSelected = true;
-      const std::string question = Format1(qxres::LoadString(arrange::kAskReleaseGroup), GetPartName(s));
-      if (AskYesNoText(question.c_str()) == plat::kIdYes) {
-        headName = GetPartName(s);
-        d.UngroupParts(GetPartGroupNumber(s));
-      }
-    } else if (type == kPartGroupMember) {
-      SetPartType(s, kPartSingle);
-      SetPartGroupNumber(s, 0);
-      keys[size_t(i)] = uint16_t(0x8000 + released++);
-    }
-  }
-  std::vector<uint16_t> perm;
-  const bool sorted = d.SortParts(perm, std::move(keys));
-  if (sorted && order && copies) {
-    order->partIndexes = std::move(perm);
-    d.RecordUndo(kUndoUngroup, std::move(order), std::move(copies));
-  } else {
-    ReportUndoLost(d, sorted);
-  }
+  d.ReleaseSelectedGroups([&](const PartSlot& head) {
+    headSelected = true;
+    const std::string question = Format1(qxres::LoadString(arrange::kAskReleaseGroup), GetPartName(head));
+    if (AskYesNoText(question.c_str()) != plat::kIdYes) return false;
+    headName = GetPartName(head);
+    return true;
+  });
   RedrawScreenRect(d, bounds);
   d.modified = 1;
 

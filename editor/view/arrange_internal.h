@@ -1,11 +1,6 @@
 #pragma once
-// What the arrangement command files share: message ids and the undo payload step.
+// What the arrangement command files share: message ids.
 #include <cstdint>
-#include <functional>
-
-#include "editor/doc/undo_entry.h"
-
-class CQxDoc;
 
 namespace arrange {
 
@@ -23,9 +18,5 @@ enum : uint32_t {
   kAskReleaseGroup = 17429,   // "Release group %s completely?"
   kAskDeleteParent = 20068,   // "Do you want to delete the parent parts ?"
 };
-
-// Records an undo entry of one index-set payload that fill completes; when the payload cannot be
-// made (E000) or filled, the undo stack is emptied with E210. True when recorded.
-bool RecordOrReport(CQxDoc& doc, uint32_t kind, const std::function<bool(PayloadPtr&)>& fill);
 
 }  // namespace arrange

@@ -94,18 +94,13 @@ Point16 FirstCorner(const CQxView& v, uint32_t centreMode) {
 int CQxView::AddDrawingRecord(RecordView rec) {
   if (!GetDocument()) return -1;
   CQxDoc& d = *GetDocument();
-  DrawingTable& t = d.content.drawings;
-  // The table's append gives 0 for a full table as for a first record: the count decides.
-  const int index = t.count >= DrawingTable::kCapacity ? -1 : AppendDrawing(t, rec);
+  const int index = d.AddDrawing(rec);  // a failed entry drops the history with E210
   if (index < 0) {
     ShowWarningId(kE206);
     return -1;
   }
   d.modified = 1;
   RedrawDrawing(index);
-  auto added = MakeIndexes();
-  added->drawingIndexes.push_back(uint16_t(index));
-  d.RecordUndo(kUndoAddDrawing, std::move(added));  // a failure drops the history with E210
   return index;
 }
 
@@ -772,24 +767,17 @@ void SpreadTexture(CQxView& v, const std::string& name, Point16 origin) {
   auto file = std::make_unique<DrawingListData>();
   if (!LoadTextureFile(path, *file)) return;
   const DrawingListData& texture = *file;
-  DrawingTable& t = d.content.drawings;
-  const int first = t.count;
-  if (t.count + texture.drawings.count > DrawingTable::kCapacity) ShowWarningId(kE206);
-  for (int i = 0; i < texture.drawings.count && t.count < DrawingTable::kCapacity; ++i) {
-    RecordBytes rec = texture.drawings.slots[size_t(i)].record;
-    MoveDrawingRecord(rec, origin);
-    if (AppendDrawing(t, rec) < 0) break;
-  }
-  auto added = MakeIndexes();
-  for (int i = first; i < t.count; ++i) {
-    v.SelectDrawing(i, GetDrawingSelectFlag(t.slots[size_t(i)]));
-    added->drawingIndexes.push_back(uint16_t(i));
-  }
-  auto order = MakeIndexes();
-  if (d.SortPartsFixedFirst(order->partIndexes))
-    d.RecordUndo(kUndoPaste, std::move(order), std::move(added));
-  else
-    d.ClearUndo(true);
+  d.AddElements(kUndoPaste, [&](const CQxDoc::TableCounts& before) {
+    DrawingTable& t = d.content.drawings;
+    if (t.count + texture.drawings.count > DrawingTable::kCapacity) ShowWarningId(kE206);
+    for (int i = 0; i < texture.drawings.count && t.count < DrawingTable::kCapacity; ++i) {
+      RecordBytes rec = texture.drawings.slots[size_t(i)].record;
+      MoveDrawingRecord(rec, origin);
+      if (AppendDrawing(t, rec) < 0) break;
+    }
+    for (int i = before.drawings; i < t.count; ++i) v.SelectDrawing(i, GetDrawingSelectFlag(t.slots[size_t(i)]));
+    return true;
+  });
   d.modified = 1;
   v.RedrawOwnRect(
       Rect16{MakePoint16(0, 0), MakePoint16(v.displayInfo.screenWidth - 1, v.displayInfo.screenHeight - 1)});

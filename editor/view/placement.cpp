@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint32_t kE203 = 16515, kE203Explanation = 16912;
 constexpr uint32_t kE206 = 16518;
-constexpr uint32_t kE214 = 16526, kE214Explanation = 16921;
 constexpr size_t kPartImageAt = 40;  // the part's file image (its data-file header first)
 
 // Placement kinds of the switch types: switch, selector switch, special switch.
@@ -53,6 +52,37 @@ RecordBytes PartAt(const Placement& pl, Point16 at) {
   Rect16 box{};
   if (GetPartBounds(s, box)) MovePart(s, SubtractPoint16(at, box.tl));
   return std::move(s.record);
+}
+
+// Appends the parts of a group-of-parts file at the origin to the screen, selected: names that
+// are empty or already used are replaced (and the change reported), and each part takes the
+// screen's colour depth and cell pitch. Stops at a full table (E206).
+void AppendGroupFileParts(CQxView& v, PartTable& parts, Point16 origin) {
+  PartTable& screen = v.GetDocument()->content.parts;
+  for (int i = 0; i < parts.count; ++i) {
+    PartSlot& s = parts.slots[size_t(i)];
+    MovePart(s, origin);
+    const std::string name = GetPartName(s);
+    if (name.empty() || FindPartByName(screen, name, true)) {
+      const std::string fresh = MakeUniquePartName(screen, GetPartType(s)).value_or("");
+      SetPartName(s, fresh);
+      char text[160];
+      if (name.empty())
+        std::snprintf(text, sizeof text, "Create name automatically %s", fresh.c_str());
+      else
+        std::snprintf(text, sizeof text, "Because name was reused, rename %s to %s", name.c_str(), fresh.c_str());
+      ShowInfoText(text);
+    }
+    SetPartColorDepth(s, uint16_t(v.displayInfo.colorBits));
+    if (s.record.size() >= kPartImageAt + DataFileHeader::kPitch + 2)
+      SetRecU16(s.record, kPartImageAt + DataFileHeader::kPitch, uint16_t(v.displayInfo.cellPitch));
+    const int at = screen.count;
+    if (AppendPart(screen, s.record) != at || screen.count != at + 1) {
+      ShowWarningId(kE206);
+      break;
+    }
+    v.SelectPart(at);
+  }
 }
 
 }  // namespace
@@ -181,46 +211,27 @@ void CQxView::PlaceCancel(Point16 p) {
 int CQxView::AddControlRecord(RecordView rec) {
   if (!doc_) return -1;
   ClearAllMarks();
-  ControlTable& t = doc_->content.controls;
-  const int before = t.count;
-  const int index = AppendControl(t, rec);
-  if (t.count != before + 1 || index != before) {
+  const int index = doc_->AddControl(rec);
+  if (index < 0) {
     ShowWarningId(kE206);
     return -1;
   }
   doc_->modified = 1;
   RedrawControl(index);
   SelectControl(index, GetControlTypeSelectFlag(RecType(rec)));
-  auto added = MakeIndexes();
-  added->controlIndexes.push_back(uint16_t(index));
-  doc_->RecordUndo(kUndoAddControl, std::move(added));
   return index;
 }
 
 int CQxView::AddPartRecord(RecordView rec) {
   if (!doc_) return -1;
   ClearAllMarks();
-  PartTable& t = doc_->content.parts;
-  const int appended = t.count;
-  if (AppendPart(t, rec) != appended || t.count != appended + 1) {
+  const int index = doc_->AddPart(rec);
+  if (index < 0) {
     ShowWarningId(kE206);
     return -1;
   }
-  std::vector<uint16_t> order;
-  const bool sorted = doc_->SortPartsFixedFirst(order);
-  const int index = sorted ? MapThroughOrder(order, appended) : appended;
   RedrawPart(index);
   SelectPart(index);
-  if (sorted) {
-    auto o = MakeIndexes();
-    o->partIndexes = order;
-    auto added = MakeIndexes();
-    added->partIndexes.push_back(uint16_t(appended));
-    doc_->RecordUndo(kUndoAddParts, std::move(o), std::move(added));
-  } else {
-    ShowWarning(kE214, kE214Explanation);
-    doc_->ClearUndo(true);
-  }
   doc_->modified = 1;
   return index;
 }
@@ -247,44 +258,12 @@ int CQxView::PlacePartGroupFile(Point16 origin, const std::string& path) {
     return 0;
   }
   ClearAllMarks();
-  const int before = screen.count;
-  for (int i = 0; i < parts->count; ++i) {
-    PartSlot& s = parts->slots[size_t(i)];
-    MovePart(s, origin);
-    const std::string name = GetPartName(s);
-    if (name.empty() || FindPartByName(screen, name, true)) {
-      const std::string fresh = MakeUniquePartName(screen, GetPartType(s)).value_or("");
-      SetPartName(s, fresh);
-      char text[160];
-      if (name.empty())
-        std::snprintf(text, sizeof text, "Create name automatically %s", fresh.c_str());
-      else
-        std::snprintf(text, sizeof text, "Because name was reused, rename %s to %s", name.c_str(), fresh.c_str());
-      ShowInfoText(text);
-    }
-    SetPartColorDepth(s, uint16_t(displayInfo.colorBits));
-    if (s.record.size() >= kPartImageAt + DataFileHeader::kPitch + 2)
-      SetRecU16(s.record, kPartImageAt + DataFileHeader::kPitch, uint16_t(displayInfo.cellPitch));
-    const int at = screen.count;
-    if (AppendPart(screen, s.record) != at || screen.count != at + 1) {
-      ShowWarningId(kE206);
-      break;
-    }
-    SelectPart(at);
-  }
-  parts.reset();
-  doc_->RenumberGroups();
-  std::vector<uint16_t> order;
-  if (doc_->SortPartsFixedFirst(order)) {
-    auto o = MakeIndexes();
-    o->partIndexes = order;
-    auto added = MakeIndexes();
-    for (int i = before; i < screen.count; ++i) added->partIndexes.push_back(uint16_t(i));
-    doc_->RecordUndo(kUndoAddParts, std::move(o), std::move(added));
-  } else {
-    ShowWarning(kE214, kE214Explanation);
-    doc_->ClearUndo(true);
-  }
+  doc_->AddElements(kUndoAddParts, [&](const CQxDoc::TableCounts&) {
+    AppendGroupFileParts(*this, *parts, origin);
+    parts.reset();
+    doc_->RenumberGroups();
+    return true;
+  });
   Rect16 bounds{};
   if (doc_->GetSelectionBounds(bounds)) {
     RedrawScreenRect(*doc_, bounds);

@@ -19,12 +19,6 @@ Point16 Offset(const CQxView& v) { return SubtractPoint16(v.bandPoints[1], v.ban
 // The first multiple of the pitch at or above v.
 int UpToPitch(int v, int pitch) { return (v + pitch - 1) / pitch * pitch; }
 
-std::vector<uint16_t> Range(int from, int to) {
-  std::vector<uint16_t> r;
-  for (int i = from; i < to; ++i) r.push_back(uint16_t(i));
-  return r;
-}
-
 }  // namespace
 
 void CQxView::PasteStart(Point16 p) {
@@ -75,39 +69,24 @@ void CQxView::PasteFinish(Point16) {
   ScreenData& c = d.content;
   if (const ViewEnvironment& env = GetViewEnvironment(); env.closeDrawingAttributePanel) env.closeDrawingAttributePanel();
   ClearAllMarks();
-  const int nd = c.drawings.count, nc = c.controls.count, np = c.parts.count;
-  d.PasteFromClipboard(this, bandPoints[1].x, bandPoints[1].y);
-  for (int i = nd; i < c.drawings.count; ++i) SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
-  for (int i = nc; i < c.controls.count; ++i) SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
-  for (int i = np; i < c.parts.count; ++i) SelectPart(i);
-
-  if (c.controls.count > nc) {
-    std::string names;
-    d.ListSelectedControlNames(names);
-    const std::string text = "Name the pasted control with the following name\n\n" + names;
-    ShowInfoText(text.c_str());
-  }
-  if (c.parts.count > np) EditSelectedParts(CommandAdapter(), false, false, false);
-
-  // The entry's payloads stay here too, so that a paste whose entry could not be recorded can
-  // still be taken back when it breaks a rule.
-  auto order = MakeIndexes();
-  auto added = MakeIndexes();
-  added->drawingIndexes = Range(nd, c.drawings.count);
-  added->controlIndexes = Range(nc, c.controls.count);
-  added->partIndexes = Range(np, c.parts.count);
-  bool recorded = false;
-  PayloadPtr keptOrder, keptAdded;
-  if (d.SortPartsFixedFirst(order->partIndexes)) {
-    keptOrder = std::make_unique<UndoPayload>(*order);
-    keptAdded = std::make_unique<UndoPayload>(*added);
-    recorded = d.RecordUndo(kUndoPaste, std::move(order), std::move(added)) != 0;
-  } else {
-    // The parts kept their order: taking the paste back removes the appended indexes.
-    keptOrder = MakeIndexes();
-    keptAdded = std::move(added);
-    d.ClearUndo(true);
-  }
+  // The pasted elements are shown selected, named and (parts) edited before the parts are put
+  // in order.
+  const Rect16 area = d.AddElements(kUndoPaste, [&](const CQxDoc::TableCounts& was) {
+    d.PasteFromClipboard(this, bandPoints[1].x, bandPoints[1].y);
+    for (int i = was.drawings; i < c.drawings.count; ++i)
+      SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+    for (int i = was.controls; i < c.controls.count; ++i)
+      SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+    for (int i = was.parts; i < c.parts.count; ++i) SelectPart(i);
+    if (c.controls.count > was.controls) {
+      std::string names;
+      d.ListSelectedControlNames(names);
+      const std::string text = "Name the pasted control with the following name\n\n" + names;
+      ShowInfoText(text.c_str());
+    }
+    if (c.parts.count > was.parts) EditSelectedParts(CommandAdapter(), false, false, false);
+    return true;
+  });
 
   uint32_t warning = 0;
   int i = 0, j = 0;
@@ -118,18 +97,12 @@ void CQxView::PasteFinish(Point16) {
   if (warning) {
     // The rejected paste leaves nothing behind: not in the document, and not as a step that a
     // redo would bring back.
-    if (recorded) {
-      d.Undo();
-      d.ClearRedo(false);
-    } else {
-      d.TakeBack(kUndoPaste, keptOrder, keptAdded);
-    }
+    d.TakeBackLastChange();
     plat::MessageBeep(plat::kBeepExclamation);
     ShowWarningId(warning);
     RedrawScreenRect(d, Rect16{MakePoint16(0, 0), MakePoint16(displayInfo.screenWidth - 1, displayInfo.screenHeight - 1)});
   } else {
-    Rect16 bounds{};
-    if (d.GetSelectionBounds(bounds)) RedrawScreenRect(d, bounds);
+    if (HasArea(area)) RedrawScreenRect(d, area);
     d.modified = 1;
   }
   ChangeState(kEditSelect);

@@ -58,23 +58,10 @@ RecordBytes MakeTick(Point16 from, Point16 to) {
   return rec;
 }
 
-// Appends a drawing; its index, or -1 when the table refused it.
-int Append(DrawingTable& t, const RecordBytes& rec) {
-  const int at = t.count;
-  return AppendDrawing(t, rec) == at && t.count == at + 1 ? at : -1;
-}
-
-// The undo step of the drawings a tool created, or the history dropped when not all of them
-// could be added; then the document is modified and the area repainted.
-void FinishCreated(CQxView& v, CQxDoc& d, const std::vector<uint16_t>& added, bool failed, const Rect16& area) {
-  if (!failed) {
-    auto p = MakeIndexes();
-    p->drawingIndexes = added;
-    d.RecordUndo(kUndoAddScale, std::move(p));
-  } else {
-    ShowWarning(kE214, kE214Explanation);
-    d.ClearUndo(true);
-  }
+// The drawings a tool created, as one undo step (the history dropped when not all of them could be
+// added); then the document is modified and the area repainted.
+void FinishCreated(CQxView& v, CQxDoc& d, const std::vector<RecordBytes>& created, bool complete, const Rect16& area) {
+  d.AddScaleDrawings(created, complete);
   d.modified = 1;
   v.RedrawScreenRect(d, area);
 }
@@ -127,24 +114,17 @@ void CQxView::CreateLineScale(Point16 a, Point16 b, int direction, int n) {
     return;
   }
   const Point16 d = SubtractPoint16(b, a);
-  std::vector<uint16_t> added;
-  bool failed = false;
+  std::vector<RecordBytes> ticks;
   for (int i = 0; i <= n; ++i) {
-    RecordBytes tick;
     if (direction == 0) {
       const int x = a.x + d.x * i / n;
-      tick = MakeTick(MakePoint16(x, a.y), MakePoint16(x, b.y));
+      ticks.push_back(MakeTick(MakePoint16(x, a.y), MakePoint16(x, b.y)));
     } else {
       const int y = a.y + d.y * i / n;
-      tick = MakeTick(MakePoint16(a.x, y), MakePoint16(b.x, y));
+      ticks.push_back(MakeTick(MakePoint16(a.x, y), MakePoint16(b.x, y)));
     }
-    const int at = Append(t, tick);
-    if (at < 0)
-      failed = true;
-    else
-      added.push_back(uint16_t(at));
   }
-  FinishCreated(*this, *doc_, added, failed, Rect16{a, b});
+  FinishCreated(*this, *doc_, ticks, true, Rect16{a, b});
 }
 
 // ---- Circular scale ----
@@ -311,23 +291,19 @@ void CQxView::CreateCircularScale(Point16 outerA, Point16 outerB, Point16 outerS
     out = MakePoint16(c.x + int(std::trunc(r * k)), c.y + int(std::trunc(r * s)));
     return true;
   };
-  std::vector<uint16_t> added;
-  bool failed = false;
-  for (int i = 0; i <= n && !failed; ++i) {
+  std::vector<RecordBytes> ticks;
+  bool complete = true;
+  for (int i = 0; i <= n; ++i) {
     const double at = a1 + i * sweep / n;
     Point16 outer{}, inner{};
     if (!onEllipse(at, rx, ry, outer) || !onEllipse(at, irx, iry, inner)) {
-      failed = true;
+      complete = false;
       break;
     }
-    const int index = Append(t, MakeTick(outer, inner));
-    if (index < 0)
-      failed = true;
-    else
-      added.push_back(uint16_t(index));
+    ticks.push_back(MakeTick(outer, inner));
   }
   Rect16 outerBox = BoundsOf2Points16(outerA, outerB), innerBox = BoundsOf2Points16(innerA, innerB);
-  FinishCreated(*this, *doc_, added, failed, UnionRect16(outerBox, innerBox));
+  FinishCreated(*this, *doc_, ticks, complete, UnionRect16(outerBox, innerBox));
 }
 
 // ---- Regular polygon ----
@@ -417,10 +393,7 @@ void CQxView::CreateRegularPolygon(Point16 a, Point16 b, Point16 dir, int n) {
   std::vector<Point16> pts(static_cast<size_t>(n));
   GetEllipsePolygon(pts.data(), a, b, dir, n);
   for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), pts[size_t(i)]);
-  std::vector<uint16_t> added;
-  const int index = Append(t, rec);
-  if (index >= 0) added.push_back(uint16_t(index));
   Rect16 bounds{};
   GetDrawingRecordBounds(rec, bounds);
-  FinishCreated(*this, *doc_, added, index < 0, bounds);
+  FinishCreated(*this, *doc_, {rec}, true, bounds);
 }

@@ -76,15 +76,9 @@ void CQxView::OnDelete() {
 void CQxView::DeleteSelection() {
   if (!doc_) return;
   CQxDoc& d = *doc_;
-  Rect16 bounds{};
-  if (!d.GetSelectionBounds(bounds)) return;
-  auto copies = MakeCopies();
-  if (d.CopySelected(*copies, true))
-    d.RecordUndo(kUndoDelete, std::move(copies));
-  else
-    d.ClearUndo(true);
-  d.RemoveSelected();
-  RedrawScreenRect(d, bounds);
+  const Rect16 area = d.RemoveSelection();
+  if (!HasArea(area)) return;
+  RedrawScreenRect(d, area);
   d.modified = 1;
 }
 
@@ -113,7 +107,7 @@ void CQxView::OnUndo() {
     ShowWarning(kW003, kW003Explanation);
     return;
   }
-  if (d.IsUndoTopKind22()) {
+  if (d.UndoRedrawsWholeScreen()) {
     d.Undo();
     Invalidate(false);
     return;
@@ -127,7 +121,7 @@ void CQxView::OnUndo() {
 void CQxView::OnRedo() {
   if (!doc_ || doc_->IsRedoEmpty()) return;
   CQxDoc& d = *doc_;
-  if (d.IsRedoTopKind22()) {
+  if (d.RedoRedrawsWholeScreen()) {
     d.Redo();
     Invalidate(false);
     return;

@@ -33,12 +33,6 @@ void ShowStatus(const std::string& text) {
 // The remainder of truncating division, 0 for a pitch of 0.
 int Phase(int v, int pitch) { return pitch > 0 ? v % pitch : 0; }
 
-std::vector<uint16_t> Range(int from, int to) {
-  std::vector<uint16_t> r;
-  for (int i = from; i < to; ++i) r.push_back(uint16_t(i));
-  return r;
-}
-
 // The highest-index control whose bounds hold p (selected ones only when asked): a click inside
 // a control where its outline is not hit and no drawing lies under the point.
 bool FindControlInside(const CQxDoc& d, int& index, Point16 p, bool selectedOnly = false) {
@@ -394,44 +388,23 @@ void CQxView::MoveRelease(Point16) {
   Rect16 before{};
   d.GetSelectionBounds(before);
 
-  // The entry's payloads stay here too: a change whose entry could not be recorded can still be
-  // taken back when it breaks a rule.
-  uint32_t kind = 0;
-  PayloadPtr p1, p2;
-  bool recorded = false;
   bool changed = false;
   if (!ctrlLatch) {
-    auto m = MakeIndexes();
-    d.GetSelectedIndexes(m->drawingIndexes, m->controlIndexes, m->partIndexes);
-    m->offset = MakePoint16(-off.x, -off.y);
-    d.MoveSelected(off);
-    kind = kUndoMove;
-    p1 = std::make_unique<UndoPayload>(*m);
-    recorded = d.RecordUndo(kind, std::move(m)) != 0;
+    d.MoveSelection(off);
     changed = true;
   } else if (!d.IsGroupSelectionWhole()) {
     ShowWarning(kE216, kE216Explanation);
   } else {
-    ScreenData& c = d.content;
-    const int nd = c.drawings.count, nc = c.controls.count, np = c.parts.count;
-    const int ok = d.DuplicateSelected(off);
-    ClearAllMarks();
-    for (int i = nd; i < c.drawings.count; ++i) SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
-    for (int i = np; i < c.parts.count; ++i) SelectPart(i);
-    for (int i = nc; i < c.controls.count; ++i) SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
-    auto order = MakeIndexes();
-    auto added = MakeIndexes();
-    added->drawingIndexes = Range(nd, c.drawings.count);
-    added->controlIndexes = Range(nc, c.controls.count);
-    added->partIndexes = Range(np, c.parts.count);
-    if (d.SortPartsFixedFirst(order->partIndexes) && ok) {
-      kind = kUndoDuplicate;
-      p1 = std::make_unique<UndoPayload>(*order);
-      p2 = std::make_unique<UndoPayload>(*added);
-      recorded = d.RecordUndo(kind, std::move(order), std::move(added)) != 0;
-    } else {
-      d.ClearUndo(true);
-    }
+    // The copies are shown selected before the parts are put in order.
+    d.DuplicateSelection(off, [&](const CQxDoc::TableCounts& was) {
+      const ScreenData& c = d.content;
+      ClearAllMarks();
+      for (int i = was.drawings; i < c.drawings.count; ++i)
+        SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+      for (int i = was.parts; i < c.parts.count; ++i) SelectPart(i);
+      for (int i = was.controls; i < c.controls.count; ++i)
+        SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+    });
     changed = true;
   }
 
@@ -448,12 +421,7 @@ void CQxView::MoveRelease(Point16) {
   if (warning) {
     // The refused change leaves nothing behind: not in the document, and not as a step that a
     // redo would bring back.
-    if (recorded) {
-      d.Undo();
-      d.ClearRedo(false);
-    } else if (kind) {
-      d.TakeBack(kind, p1, p2);
-    }
+    d.TakeBackLastChange();
     plat::MessageBeep(plat::kBeepExclamation);
     ShowWarningId(warning);
     // The picture may hold the marks of rejected copies: the whole screen is painted again.
@@ -502,25 +470,17 @@ void CQxView::PointRelease(Point16) {
   const bool drawing = pressTarget.kind == 1 && i >= 0 && i < d.content.drawings.count;
   const bool control = pressTarget.kind == 2 && i >= 0 && i < d.content.controls.count;
   if (drawing || control) {
-    ElementSlot& s = drawing ? d.content.drawings.slots[size_t(i)] : d.content.controls.slots[size_t(i)];
-    auto copies = MakeCopies();
-    ElementCopy before;
-    if (drawing ? d.CopyDrawingAt(before, i) : d.CopyControlAt(before, i))
-      (drawing ? copies->drawings : copies->controls).push_back(before);
+    const ElementSlot& s = drawing ? d.content.drawings.slots[size_t(i)] : d.content.controls.slots[size_t(i)];
     Rect16 b0{}, b1{};
     auto bounds = [&](Rect16& r) { return drawing ? GetDrawingBounds(s, r) : GetControlBounds(s, r); };
     auto marks = [&] { return drawing ? ToggleDrawingMarks(i) : ToggleControlMarks(i); };
     bounds(b0);
-    if (!copies->drawings.empty() || !copies->controls.empty())
-      d.RecordUndo(kUndoReshape, std::move(copies));
-    else
-      d.ClearUndo(true);
     // The marks go with the old shape and come back with the new one.
     marks();
     if (drawing)
-      MoveDrawingPoint(s, pressTarget.point, off);
+      d.MoveDrawingPointBy(i, pressTarget.point, off);
     else
-      MoveControlPoint(s, pressTarget.point, off);
+      d.MoveControlPointBy(i, pressTarget.point, off);
     marks();
     bounds(b1);
     RedrawRectPair(d, b0, b1);
@@ -592,13 +552,7 @@ void CQxView::ResizeRelease(Point16) {
   ReleaseDrag();
   UseSettingsSnap();
   const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
-  auto copies = MakeCopies();
-  const bool copied = d.CopySelected(*copies);
-  PayloadPtr kept = copied ? std::make_unique<UndoPayload>(*copies) : nullptr;
-  const bool recorded = copied && d.RecordUndo(kUndoReshape, std::move(copies)) != 0;
-  if (!copied) d.ClearUndo(true);
-  d.ResizeSelected(selectionBox, box, uint16_t(pressTarget.hit), displayInfo.cellPitch);
-
+  d.ResizeSelection(selectionBox, box, uint16_t(pressTarget.hit), displayInfo.cellPitch);
   // Parts whose drawings (0x100) or controls (0x200) now stand out of their box.
   auto contentOutside = [&](uint16_t kind) { return d.HasPartWithContentOutside(kind); };
   const bool refused = contentOutside(0x100) && AskOkCancel(kAskDrawingOutside) != plat::kIdOk;
@@ -615,12 +569,7 @@ void CQxView::ResizeRelease(Point16) {
   else if (contentOutside(0x200))
     warning = kW018;
   if (refused || warning) {
-    if (recorded) {
-      d.Undo();
-      d.ClearRedo(false);
-    } else if (kept) {
-      d.TakeBack(kUndoReshape, kept);
-    }
+    d.TakeBackLastChange();
     plat::MessageBeep(plat::kBeepExclamation);
     if (warning) ShowWarningId(warning);
     RedrawScreenRect(d, UnionRect16(selectionBox, box));

@@ -1,13 +1,13 @@
-// Undo and redo: the entries of the 22 kinds as the view records them, the two stacks, the
-// payload checks and the redraw areas.
+// Undo and redo: the entries that the document's editing operations push for the 22 kinds, the
+// two stacks, the payload checks, the redraw areas and taking a refused change back.
+#include <functional>
+
 #include "editor/doc/tests/doc_fixture.h"
 
 namespace {
 
 class UndoRedo : public DocTest {
  protected:
-  // The changes below are made the way the view makes them: change the document, then record
-  // the entry that takes the change back.
   static void Select(CQxDoc& d, std::vector<int> drawings, std::vector<int> parts) {
     SelectAll(d, false);
     for (int i : drawings) d.content.drawings.slots[size_t(i)].flags |= kSlotSelectedBox;
@@ -19,84 +19,37 @@ class UndoRedo : public DocTest {
     l->partIndexes = std::move(p);
     return l;
   }
-  static std::vector<uint16_t> Range(int from, int to) {
-    std::vector<uint16_t> v;
-    for (int i = from; i < to; ++i) v.push_back(uint16_t(i));
-    return v;
+  static RecordBytes Line(int i, int16_t y) {
+    return fixtures::Line({int16_t(10 * i), y}, {int16_t(10 * i + 5), int16_t(y + 5)});
   }
+  // One line drawn, or n lines of a scale; 1 when the entry was pushed.
   static int AddDrawings(CQxDoc& d, int n, int16_t y) {
-    const int first = d.content.drawings.count;
-    for (int i = 0; i < n; ++i)
-      AppendDrawing(d.content.drawings, fixtures::Line({int16_t(10 * i), y}, {int16_t(10 * i + 5), int16_t(y + 5)}));
-    return d.RecordUndo(n == 1 ? kUndoAddDrawing : kUndoAddScale, List(Range(first, first + n)));
+    const int undoBefore = d.undo.Size();
+    if (n == 1) {
+      if (d.AddDrawing(Line(0, y)) < 0) return 0;
+    } else {
+      std::vector<RecordBytes> lines;
+      for (int i = 0; i < n; ++i) lines.push_back(Line(i, y));
+      if (!d.AddScaleDrawings(lines)) return 0;
+    }
+    return d.undo.Size() > undoBefore || d.undo.Size() == UndoStack::kDepth ? 1 : 0;
   }
-  // Appends parts, puts fixed parts first, records kind 3, 12 or 15.
-  static int AddPartsSorted(CQxDoc& d, uint32_t kind, int firstNew) {
-    std::vector<uint16_t> perm;
-    d.SortPartsFixedFirst(perm);
-    auto order = MakeIndexes();
-    order->partIndexes = perm;
-    return d.RecordUndo(kind, std::move(order), List({}, Range(firstNew, d.content.parts.count)));
+  // A part record as the fixture makes it, removable or fixed, of a type and group.
+  static RecordBytes PartRecord(const char* name, Rect16 box, bool removable, uint16_t type = kPartSingle,
+                                uint16_t group = 0) {
+    PartSlot s;
+    s.record = fixtures::Part(name, box, SmallPart(), type);
+    SetPartRemovable(s, removable ? 1 : 0);
+    SetPartGroupNumber(s, group);
+    return s.record;
   }
-  static int Move(CQxDoc& d, Point16 by) {
-    std::vector<uint16_t> dr, c, p;
-    d.GetSelectedIndexes(dr, c, p);
-    d.MoveSelected(by);
-    auto m = MakeIndexes();
-    m->drawingIndexes = dr;
-    m->partIndexes = p;
-    m->offset = Point16{int16_t(-by.x), int16_t(-by.y)};
-    return d.RecordUndo(kUndoMove, std::move(m));
-  }
-  static int Delete(CQxDoc& d) {
-    auto copies = MakeCopies();
-    d.CopySelected(*copies);
-    d.RemoveSelected();
-    return d.RecordUndo(kUndoDelete, std::move(copies));
-  }
-  static int Reorder(CQxDoc& d, bool front) {
-    Rect16 box;
-    d.GetSelectionBounds(box);
-    auto order = MakeIndexes();
-    if (front)
-      d.BringToFront(order->drawingIndexes, order->controlIndexes, order->partIndexes);
-    else
-      d.SendToBack(order->drawingIndexes, order->controlIndexes, order->partIndexes);
-    order->box = box;
-    return d.RecordUndo(kUndoReorder, std::move(order));
-  }
-  // Copies the selection, changes it, records the kind with the copies of the old records.
-  template <typename Change>
-  static int ChangeSelected(CQxDoc& d, uint32_t kind, Change change) {
-    auto copies = MakeCopies();
-    d.CopySelected(*copies);
-    change();
-    return d.RecordUndo(kind, std::move(copies));
-  }
-  // Changes parts, re-sorts fixed first and records kind 8, 9 or 20.
-  template <typename Change>
-  static int ChangeParts(CQxDoc& d, uint32_t kind, Change change) {
-    auto copies = MakeCopies();
-    d.CopySelected(*copies);
-    change();
-    std::vector<uint16_t> perm;
-    d.SortPartsFixedFirst(perm);
-    auto order = MakeIndexes();
-    order->partIndexes = perm;
-    return d.RecordUndo(kind, std::move(order), std::move(copies));
-  }
+  // The selected parts grouped under a new head.
   static int Group(CQxDoc& d, uint16_t g) {
-    auto copies = MakeCopies();
-    d.CopySelected(*copies);
-    d.GroupSelectedParts(g);
-    AddPart(d, "GR001", Rect16{{0, 100}, {200, 200}}, true, kPartGroupHead, g);
-    const uint16_t head = uint16_t(d.content.parts.count - 1);
-    std::vector<uint16_t> perm;
-    d.SortPartsFixedFirst(perm);
-    auto order = MakeIndexes();
-    order->partIndexes = perm;
-    return d.RecordUndo(kUndoGroup, std::move(order), std::move(copies), List({}, {head}));
+    const RecordBytes head = PartRecord("GR001", Rect16{{0, 100}, {200, 200}}, true, kPartGroupHead, g);
+    return d.GroupSelection(head, g, 0) >= 0 ? 1 : 0;
   }
+  // The entry on top of the undo stack is of the kind.
+  static int Pushed(const CQxDoc& d, uint32_t kind) { return d.undo.At(0).kind == kind ? 1 : 0; }
 
   // A screen with drawings and parts, fixed and removable.
   static std::unique_ptr<CQxDoc> Start() {
@@ -121,76 +74,80 @@ TEST_F(UndoRedo, SeventeenChangesUndoneAndRedoneByteForByte) {
     ASSERT_EQ(recorded, 1);
     states.push_back(FileOf(doc));
   };
-  step(AddDrawings(doc, 1, 300));                                           // 1
-  {
-    const int first = doc.content.parts.count;
-    AddPart(doc, "B005", Rect16{{200, 100}, {239, 139}}, false);            // fixed part after removable ones
-    step(AddPartsSorted(doc, kUndoAddParts, first));                        // 3
-  }
+  step(AddDrawings(doc, 1, 300));
+  // A removable part is placed before a fixed one: the parts are re-sorted.
+  doc.AddElements(kUndoAddParts, [&](const CQxDoc::TableCounts&) {
+    AddPart(doc, "B005", Rect16{{200, 100}, {239, 139}}, false);
+    return true;
+  });
+  step(Pushed(doc, kUndoAddParts));
   Select(doc, {0, 2}, {1});
-  step(Move(doc, Point16{5, 3}));                                           // 14
-  Select(doc, {1}, {});
-  step(ChangeSelected(doc, kUndoDrawingAttributes, [&] {                    // 6
-    SetRecU16(doc.content.drawings.slots[1].record, kDrawPenColor, 9);
-  }));
-  Select(doc, {3}, {0});
-  step(Delete(doc));                                                        // 13
-  Select(doc, {0}, {0, 2});
-  step(Reorder(doc, true));                                                 // 17
+  doc.MoveSelection(Point16{5, 3});
+  step(Pushed(doc, kUndoMove));
   {
-    Select(doc, {1}, {0, 3});
-    const int first = doc.content.parts.count;
-    ASSERT_EQ(doc.DuplicateSelected(Point16{0, 50}), 1);
-    const int drawingsBefore = doc.content.drawings.count - 1;
-    std::vector<uint16_t> perm;
-    doc.SortPartsFixedFirst(perm);
-    auto order = MakeIndexes();
-    order->partIndexes = perm;
-    step(doc.RecordUndo(kUndoDuplicate, std::move(order),
-                        List(Range(drawingsBefore, doc.content.drawings.count), Range(first, doc.content.parts.count))));  // 15
+    RecordBytes pen = doc.content.drawings.slots[1].record;
+    SetRecU16(pen, kDrawPenColor, 9);
+    doc.ChangeDrawing(1, pen);
+    step(Pushed(doc, kUndoDrawingAttributes));
   }
+  Select(doc, {3}, {0});
+  doc.RemoveSelection();
+  step(Pushed(doc, kUndoDelete));
+  Select(doc, {0}, {0, 2});
+  doc.ReorderSelection(true);
+  step(Pushed(doc, kUndoReorder));
+  Select(doc, {1}, {0, 3});
+  doc.DuplicateSelection(Point16{0, 50}, nullptr);
+  step(Pushed(doc, kUndoDuplicate));
   {
     auto other = Start();
     Select(*other, {2}, {1, 2});
     GetDocEnvironment().clipboardFormat = RegisterClipboardFormat();
     plat::Window w;
     ASSERT_EQ(other->CopyToClipboard(&w, 20), 1);
-    const int firstD = doc.content.drawings.count, firstP = doc.content.parts.count;
-    ASSERT_EQ(doc.PasteFromClipboard(&w, 300, 300), 1);
-    std::vector<uint16_t> perm;
-    doc.SortPartsFixedFirst(perm);
-    auto order = MakeIndexes();
-    order->partIndexes = perm;
-    step(doc.RecordUndo(kUndoPaste, std::move(order),
-                        List(Range(firstD, doc.content.drawings.count), Range(firstP, doc.content.parts.count))));  // 12
+    doc.AddElements(kUndoPaste, [&](const CQxDoc::TableCounts&) { return doc.PasteFromClipboard(&w, 300, 300) == 1; });
+    step(Pushed(doc, kUndoPaste));
   }
-  Select(doc, {}, {0});
-  step(ChangeParts(doc, kUndoPartProperties, [&] { SetPartRemovable(doc.content.parts.slots[0], 1); }));  // 8
+  {
+    RecordBytes fixed = doc.content.parts.slots[0].record;
+    PartSlot changed{};
+    changed.record = fixed;
+    SetPartRemovable(changed, 1);
+    int shown = -1;
+    doc.ChangePart(0, changed.record, shown);
+    step(Pushed(doc, kUndoPartProperties));
+  }
   Select(doc, {}, {1, 4});
-  step(Group(doc, 7));                                                      // 19
+  step(Group(doc, 7));
   Select(doc, {0, 1}, {});
-  step(ChangeSelected(doc, kUndoRotate, [&] { doc.RotateSelectedDrawings(Point16{50, 50}, 1); }));  // 18
+  doc.RotateSelection(Point16{50, 50}, 1);
+  step(Pushed(doc, kUndoRotateOrMirror));
   Select(doc, {2}, {});
-  step(ChangeSelected(doc, kUndoReshape, [&] {                              // 16
+  {
     Rect16 box;
     doc.GetSelectionBounds(box);
     Rect16 bigger = box;
     bigger.br.x = int16_t(bigger.br.x + 10);
-    doc.ResizeSelected(box, bigger, 8, 20);
-  }));
+    doc.ResizeSelection(box, bigger, 8, 20);
+    step(Pushed(doc, kUndoReshape));
+  }
   Select(doc, {0}, {2});
-  step(Reorder(doc, false));                                                // 17
+  doc.ReorderSelection(false);
+  step(Pushed(doc, kUndoReorder));
   {
     std::vector<uint16_t> group;
     ASSERT_TRUE(doc.GetGroupIndexes(group, 7));
     Select(doc, {}, std::vector<int>(group.begin(), group.end()));
-    step(ChangeParts(doc, kUndoUngroup, [&] { doc.UngroupParts(7); }));     // 20
+    doc.ReleaseSelectedGroups([](const PartSlot&) { return true; });
+    step(Pushed(doc, kUndoUngroup));
   }
-  step(AddDrawings(doc, 3, 400));                                           // 5
+  step(AddDrawings(doc, 3, 400));
   Select(doc, {1, 5}, {0});
-  step(Move(doc, Point16{-7, 11}));                                         // 14
+  doc.MoveSelection(Point16{-7, 11});
+  step(Pushed(doc, kUndoMove));
   Select(doc, {0, 4}, {2, 3});
-  step(Delete(doc));                                                        // 13
+  doc.RemoveSelection();
+  step(Pushed(doc, kUndoDelete));
   ASSERT_EQ(states.size(), 18u);
   EXPECT_EQ(doc.undo.Size(), 16);
 
@@ -228,7 +185,8 @@ TEST_F(UndoRedo, MoveUndoRedoUndo) {
   auto d = Start();
   const plat::Bytes start = FileOf(*d);
   Select(*d, {0, 1}, {0});
-  ASSERT_EQ(Move(*d, Point16{12, -4}), 1);
+  EXPECT_EQ(d->MoveSelection(Point16{12, -4}), (Rect16{{0, 16}, {51, 139}}));  // from and to
+  ASSERT_EQ(Pushed(*d, kUndoMove), 1);
   const plat::Bytes moved = FileOf(*d);
   Rect16 before, after;
   ASSERT_TRUE(d->GetUndoAreaBefore(before));
@@ -251,7 +209,8 @@ TEST_F(UndoRedo, MoveUndoRedoUndo) {
 TEST_F(UndoRedo, ReorderAreasKeepTheBox) {
   auto d = Start();
   Select(*d, {1, 2}, {});
-  ASSERT_EQ(Reorder(*d, true), 1);
+  EXPECT_EQ(d->ReorderSelection(true), (Rect16{{20, 20}, {55, 35}}));
+  ASSERT_EQ(Pushed(*d, kUndoReorder), 1);
   Rect16 r;
   EXPECT_FALSE(d->GetUndoAreaBefore(r));
   ASSERT_TRUE(d->GetUndoAreaAfter(r));
@@ -280,10 +239,21 @@ TEST_F(UndoRedo, PayloadTagsAreChecked) {
     uint32_t t1, t2, t3;
     bool undoOk, redoOk;
   } cases[] = {
-      {1, 2, 0, 0, true, false},  {1, 1, 0, 0, false, true},  {3, 2, 2, 0, true, false}, {3, 1, 2, 0, false, true},
-      {13, 1, 0, 0, true, false}, {13, 2, 0, 0, false, true}, {19, 2, 1, 2, true, false}, {19, 1, 1, 2, false, true},
-      {21, 2, 1, 0, true, true},  {22, 2, 3, 0, true, false}, {22, 3, 1, 0, false, true}, {14, 2, 2, 0, false, false},
-      {0, 2, 0, 0, false, false}, {23, 2, 0, 0, false, false}, {6, 0, 0, 0, false, false},
+      {kUndoAddDrawing, kPayloadIndexes, 0, 0, true, false},
+      {kUndoAddDrawing, kPayloadCopies, 0, 0, false, true},
+      {kUndoAddParts, kPayloadIndexes, kPayloadIndexes, 0, true, false},
+      {kUndoAddParts, kPayloadCopies, kPayloadIndexes, 0, false, true},
+      {kUndoDelete, kPayloadCopies, 0, 0, true, false},
+      {kUndoDelete, kPayloadIndexes, 0, 0, false, true},
+      {kUndoGroup, kPayloadIndexes, kPayloadCopies, kPayloadIndexes, true, false},
+      {kUndoGroup, kPayloadCopies, kPayloadCopies, kPayloadIndexes, false, true},
+      {kUndoExpandTexture, kPayloadIndexes, kPayloadCopies, 0, true, true},
+      {kUndoExpandBackground, kPayloadIndexes, kPayloadTexture, 0, true, false},
+      {kUndoExpandBackground, kPayloadTexture, kPayloadCopies, 0, false, true},
+      {kUndoMove, kPayloadIndexes, kPayloadIndexes, 0, false, false},
+      {0, kPayloadIndexes, 0, 0, false, false},                          // no kind
+      {kUndoExpandBackground + 1, kPayloadIndexes, 0, 0, false, false},  // past the last kind
+      {kUndoDrawingAttributes, 0, 0, 0, false, false},
   };
   auto make = [](uint32_t tag) { return tag ? std::make_unique<UndoPayload>(tag) : nullptr; };
   for (const Case& c : cases) {
@@ -349,18 +319,61 @@ TEST_F(UndoRedo, BackgroundExpansion) {
   auto d = PartDoc();
   d->backgroundTexture = "BRICK";
   AppendDrawing(d->content.drawings, fixtures::Line({0, 0}, {5, 5}));
-  d->backgroundTexture.clear();
-  for (int i = 0; i < 2; ++i) InsertDrawing(d->content.drawings, i, fixtures::Rectangle(Rect16{{0, 0}, {9, 9}}, uint16_t(i + 3)));
-  ASSERT_EQ(d->RecordUndo(kUndoExpandBackground, List({0, 1}), MakeTextureName("BRICK")), 1);
-  EXPECT_TRUE(d->IsUndoTopKind22());
+  const plat::Bytes before = FileOf(*d);
+  d->ExpandBackground([&] {
+    for (int i = 0; i < 2; ++i) InsertDrawing(d->content.drawings, i, fixtures::Rectangle(Rect16{{0, 0}, {9, 9}}, uint16_t(i + 3)));
+    return std::vector<uint16_t>{0, 1};
+  });
+  EXPECT_EQ(d->backgroundTexture, "");
+  EXPECT_TRUE(d->UndoRedrawsWholeScreen());
   const plat::Bytes expanded = FileOf(*d);
   ASSERT_EQ(d->Undo(), 1);
   EXPECT_EQ(d->backgroundTexture, "BRICK");
-  EXPECT_EQ(d->content.drawings.count, 1);
-  EXPECT_TRUE(d->IsRedoTopKind22());
+  EXPECT_EQ(FileOf(*d), before);
+  EXPECT_TRUE(d->RedoRedrawsWholeScreen());
   ASSERT_EQ(d->Redo(), 1);
   EXPECT_EQ(d->backgroundTexture, "");
   EXPECT_EQ(FileOf(*d), expanded);
+}
+
+// A change that breaks a rule is taken back at once: the document is as before, its entry is
+// gone and redo has nothing to bring back.
+TEST_F(UndoRedo, RefusedChangeIsTakenBack) {
+  struct Case {
+    const char* name;
+    std::function<void(CQxDoc&)> change;
+  } cases[] = {
+      {"move", [](CQxDoc& d) {
+         Select(d, {0}, {0, 2});
+         d.MoveSelection(Point16{30, 30});
+       }},
+      {"copy by dragging", [](CQxDoc& d) {
+         Select(d, {1}, {1, 2});
+         d.DuplicateSelection(Point16{0, 50}, nullptr);
+       }},
+      {"resize", [](CQxDoc& d) {
+         Select(d, {2}, {3});
+         Rect16 box;
+         d.GetSelectionBounds(box);
+         Rect16 bigger = box;
+         bigger.br.y = int16_t(bigger.br.y + 20);
+         d.ResizeSelection(box, bigger, 8, 20);
+       }},
+  };
+  for (const Case& c : cases) {
+    auto d = Start();
+    ASSERT_EQ(AddDrawings(*d, 1, 300), 1);
+    const plat::Bytes start = FileOf(*d);
+    c.change(*d);
+    ASSERT_NE(FileOf(*d), start) << c.name;
+    ASSERT_EQ(d->undo.Size(), 2) << c.name;
+    EXPECT_EQ(d->TakeBackLastChange(), 1) << c.name;
+    EXPECT_EQ(FileOf(*d), start) << c.name;
+    EXPECT_EQ(d->undo.Size(), 1) << c.name;
+    EXPECT_TRUE(d->IsRedoEmpty()) << c.name;
+    EXPECT_EQ(d->TakeBackLastChange(), 0) << c.name;  // nothing left to take back
+    EXPECT_EQ(FileOf(*d), start) << c.name;
+  }
 }
 
 // A change whose entry was refused can still be taken back from the payloads the caller kept.

@@ -99,18 +99,16 @@ TEST_F(EndToEnd, PartRegisteredBrowsedPlacedAndMovedStillBuilds) {
   RecordBytes rec = MakePartRecord(kPartSingle, *MakeUniquePartName(setting.content.parts, kPartSingle), box, *image);
   SetRecU16(rec, kPartDepthCode, setting.content.header.DepthCode());
   SetRecU16(rec, kPartDepthCode + 2, setting.content.header.CellPitch());
-  const int at = AppendPart(setting.content.parts, rec);
-  ASSERT_EQ(at, partsBefore);
-  PayloadPtr added = MakeIndexes();
-  added->partIndexes = {uint16_t(at)};
-  ASSERT_TRUE(setting.RecordUndo(kUndoAddParts, MakeIndexes(), std::move(added)));
+  const int at = setting.AddPart(rec);
+  ASSERT_GE(at, 0);
+  ASSERT_EQ(setting.undo.At(0).kind, kUndoAddParts);
   const Rect16 all{{-32000, -32000}, {32000, 32000}};
   ASSERT_EQ(WriteDocumentFile(setting, settingPath, all, {0, 0}, false), 1);
   CQxDoc reread;
   reread.kind = kDocScreen;
   ASSERT_EQ(reread.ReadDocumentFile(settingPath), 1);
   ASSERT_EQ(reread.content.parts.count, partsBefore + 1);
-  EXPECT_EQ(GetPartComment(reread.content.parts.slots[size_t(partsBefore)]),
+  EXPECT_EQ(GetPartComment(reread.content.parts.slots[size_t(at)]),
             GetPartComment(main.content.parts.slots[size_t(pump)]));
 
   // Move it to "Lamps" by dragging its row onto the class.

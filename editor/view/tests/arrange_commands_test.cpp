@@ -223,7 +223,7 @@ TEST_F(Arrange, EveryDrawingTypeTurnsAndMirrors) {
     if (c.turnsBack) {
       EXPECT_EQ(record(), original);
     }
-    EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotate));
+    EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotateOrMirror));
   }
 }
 
@@ -353,8 +353,7 @@ TEST_F(Arrange, ShiftDFitsTheAreaOnlyToAnElementWithWidthAndHeight) {
   ASSERT_TRUE(lv.Create(nullptr, plat::Size{640, 480}));
   lv.SetupScreen(lib);
   const Rect16 whole = lv.displayInfo.area;
-  AppendDrawing(lib.content.drawings, fixtures::Line(MakePoint16(50, 10), MakePoint16(50, 40)));
-  lib.RecordUndo(kUndoDelete, MakeCopies());
+  ASSERT_EQ(lib.AddDrawing(fixtures::Line(MakePoint16(50, 10), MakePoint16(50, 40))), 0);  // one step of history
   lv.UserKey(true, plat::vk::kShift, 1, 0);
   lv.UserKey(true, 'D', 1, 0);
   EXPECT_EQ(lv.displayInfo.area, whole);  // one dot wide: nothing
@@ -681,7 +680,7 @@ TEST_F(Arrange, TheContextMenuRunsArrangementCommands) {
   EXPECT_TRUE(FindItem(menu, kCmdGroupParts)->grayed);
   EXPECT_TRUE(FindItem(menu, kCmdEditCorner)->grayed);
   EXPECT_EQ(DrawingBox(0), R(120, 100, 120, 140));
-  EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotate));
+  EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotateOrMirror));
 }
 
 }  // namespace

@@ -440,11 +440,8 @@ TEST_F(Placing, APasteOverAFixedPartIsTakenBackWithoutATrace) {
   auto part = fixtures::LibraryPart(40, 20);
   AppendPart(doc.content.parts, fixtures::Part("A1", Rect16{MakePoint16(40, 40), MakePoint16(79, 59)}, *part));
   SetPartRemovable(doc.content.parts.slots[0], 0);
-  AppendDrawing(doc.content.drawings, fixtures::Line(MakePoint16(0, 0), MakePoint16(5, 5)));
   // An earlier step in the history that the rejected paste must not disturb.
-  auto earlier = MakeIndexes();
-  earlier->drawingIndexes = {0};
-  doc.RecordUndo(kUndoAddDrawing, std::move(earlier));
+  ASSERT_EQ(doc.AddDrawing(fixtures::Line(MakePoint16(0, 0), MakePoint16(5, 5))), 0);
   doc.content.parts.slots[0].flags |= kSlotSelectedBox;
   ASSERT_EQ(doc.CopyToClipboard(&v, 20), 1);
   v.ClearAllMarks();
