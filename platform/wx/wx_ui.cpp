@@ -796,7 +796,14 @@ void NativePeer::Create(Control& c) {
           return;
         }
         const std::string pasted = U(data.GetText());
-        User(cid, [&] { model_.UserType(cid, pasted); });
+        std::weak_ptr<bool> alive = alive_;
+        User(cid, [&] {
+          model_.UserType(cid, pasted);
+          // The field shows what the model kept at once, caret and all: keys typed right after
+          // the paste must find the pasted letters, not the text from before it.
+          if (alive.expired()) return;
+          if (Control* kept = model_.Find(cid)) Sync(*kept);
+        });
       });
       t->Bind(wxEVT_CONTEXT_MENU, [this, cid, t](wxContextMenuEvent& e) {
         wxPoint at = e.GetPosition();

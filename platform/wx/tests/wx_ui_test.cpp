@@ -283,6 +283,35 @@ TEST_F(Gui, PasteIntoALimitedFieldKeepsTheLettersThatFit) {
   d.DestroyWindow();
 }
 
+// Keys typed right after a paste into a limited field follow the pasted letters: the field shows
+// the paste, caret after it, before the program has handled any further event.
+TEST_F(Gui, KeysTypedRightAfterAPasteFollowThePastedLetters) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& name = d.Item(1045);
+  name.SetLimit(20);
+  name.SetText("AB");
+  PumpWxEvents();
+  auto* native = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(1045));
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject("xyz"));
+  wxTheClipboard->Close();
+  native->SetFocus();
+  PumpWxEvents();
+  native->SetInsertionPoint(1);
+  native->Paste();
+  EXPECT_EQ(native->GetValue().utf8_string(), "AxyzB");
+  EXPECT_EQ(native->GetInsertionPoint(), 4);
+  native->WriteText(wxString::FromUTF8("ポ"));  // a key typed at once
+  PumpWxEvents();
+  EXPECT_EQ(name.text(), "AxyzポB");
+  EXPECT_EQ(native->GetValue().utf8_string(), "AxyzポB");
+  d.DestroyWindow();
+}
+
 // The caret of a field with Japanese letters: a paste lands between the letters the user put the
 // caret between, and the caret the program sets shows between the same letters.
 TEST_F(Gui, CaretCountsLettersInAFieldWithJapaneseText) {
