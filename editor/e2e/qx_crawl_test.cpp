@@ -9,12 +9,16 @@
 // changing them is the command's job. The log (build folder test-tmp/qx_crawl/crawl.log) counts
 // what was covered and names what could not be driven, and why.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -37,23 +41,8 @@ struct KnownFault {
   const char* what;
   const char* note;
 };
-const KnownFault kKnownFaults[] = {
-    {"", "", "", "start", "gtk_distribute_natural_allocation", "toolkit complaint at every start"},
-    {"", "", "", "", "gtk_box_gadget_distribute", "radio buttons given less room than they need"},
-    {"", "", "Property of project", "Escape", "Escape does not close", "a sheet ignores Escape"},
-    {"", "Control(C)", "", "Escape", "Escape does not close", "control sheets ignore Escape"},
-    {"", "", "Property of arrangement parts", "", "is a window of its own", "a pane of a dialog is a loose window"},
-    {"", "Number indicator", "", "", "Gtk-CRITICAL", "a check box runs past its frame"},
-    {"", "", "", "read back", "without a word and reads back", "numeric fields take text that is no number"},
-    // Found by the crawler, not mended yet (see its report):
-    // A field that shows the typed Japanese letters whole, but out of place: the letters reach the
-    // field at a caret the program has moved (or replace its text), not in the wrong code page.
-    {"", "", "", "typing", "ポ", "typed letters land where the caret was before a paste or replace the text"},
-    {"", "", "", "typing", "ン", "typed letters land where the caret was before a paste or replace the text"},
-    {"", "", "", "typing", "プ", "typed letters land where the caret was before a paste or replace the text"},
-    // The same in a folder field whose shown text is cut before the typed letters.
-    {"", "", "Save parts", "typing", "field 1029 shows", "typed letters land where the caret was before a paste or replace the text"},
-};
+// Empty: every fault the crawl has found is mended.
+const std::vector<KnownFault> kKnownFaults = {};
 
 // ---- Commands --------------------------------------------------------------------------------
 
@@ -189,27 +178,71 @@ bool ShowsTyped(const std::string& value, const std::string& typed) {
   return std::string(kJapanese).rfind(value.substr(n), 0) == 0;
 }
 
-class QxCrawl : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps)";
-    root = fs::path(QX_BINARY_DIR) / "test-tmp/qx_crawl";
+// One worker of the crawl: the commands of one kind of window, in a folder of its own under the
+// crawl's folder, on the display DISPLAY names. Workers run at the same time on displays of their
+// own, each in a process of its own; a dialog's deeper steps (Enter, rows, fields) are taken by the
+// worker that claims it first.
+// Whether the letters of a text that are not ASCII are the typed Japanese ones, in their order (a
+// part of them): letters of another code page, or out of order, are a fault.
+bool OnlyTypedLetters(const std::string& value) {
+  std::string japanese;
+  for (size_t i = 0; i < value.size(); ++i)
+    if (value[i] & 0x80) japanese += value[i];
+  return std::string(kJapanese).rfind(japanese, 0) == 0;
+}
+
+class Crawler {
+ public:
+  Crawler(const fs::path& crawlRoot, int worker) : shared(crawlRoot) {
+    root = crawlRoot / ("worker-" + std::to_string(worker));
     fs::remove_all(root);
     fs::create_directories(root / "run");
     fs::create_directories(root / "config");
-    // Locks of the editor, the loader and the list printer stay in this run's own folder.
+    // Locks of the editor, the loader and the list printer stay in this worker's own folder.
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("QX_WINDOW_REPORT", (root / "report.txt").c_str(), 1);
     log.open(root / "crawl.log");
-    wm = std::make_unique<WindowManager>();
-    ASSERT_TRUE(wm->ok()) << "no window manager on the display";
     started = std::chrono::steady_clock::now();
+    wm = std::make_unique<WindowManager>();
+    if (!wm->ok()) Fault("start", "no window manager on the display");
   }
-  void TearDown() override {
+  ~Crawler() {
     qx.Stop();
     wm.reset();
+  }
+
+  // Invokes the commands of the kind's menus the filter takes, until the time ends.
+  void Crawl(Kind k, const std::function<bool(const Command&)>& take, bool backwards,
+             std::chrono::steady_clock::duration budget);
+
+  // The counts, findings and commands not driven, one a line, for the test that started the worker.
+  void WriteResult(const fs::path& to) const {
+    std::ofstream out(to);
+    out << "count\ttried\t" << commandsTried << "\ncount\trun\t" << commandsRun << "\ncount\tgreyed\t" << greyed
+        << "\ncount\topened\t" << dialogsSeen << "\ncount\tdifferent\t" << dialogsCovered << "\ncount\tpages\t"
+        << pagesSeen << "\ncount\trows\t" << rowsClicked << "\ncount\tfields\t" << fieldsTyped
+        << "\ncount\tstarts\t" << starts << "\n";
+    for (const Finding& f : findings)
+      out << "finding\t" << (f.known ? 1 : 0) << "\t[" << f.kind << "] [" << f.command << "] [" << f.dialog << "] ["
+          << f.step << "] " << Oneline(f.what) << "\n";
+    for (const std::string& n : notDriven) out << "notdriven\t" << n << "\n";
+  }
+
+ private:
+  static std::string Oneline(std::string s) {
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+  }
+  // True for the first worker to ask for the key.
+  bool Claim(const std::string& key) {
+    const fs::path claims = shared / "claims";
+    fs::create_directories(claims);
+    const fs::path mark = claims / (ShotName(key) + "-" + std::to_string(std::hash<std::string>{}(key)));
+    const int fd = ::open(mark.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
   }
 
   // ---- The program ---------------------------------------------------------------------------
@@ -574,7 +607,7 @@ class QxCrawl : public ::testing::Test {
     dialog = d.title;
     ++dialogsSeen;
     const std::string key = c.Name() + " / " + d.title;
-    const bool first = deep.insert(key).second;
+    const bool first = deep.insert(key).second && Claim(key);
     if (first) ++dialogsCovered;
     Log("   dialog \"" + d.title + "\"" + (first ? "" : " (seen before)"));
     Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()), d.x, d.y, d.w, d.h);
@@ -617,6 +650,7 @@ class QxCrawl : public ::testing::Test {
         gone = CloseDialog(again, "Enter", false);
       }
       CloseOthers(Arrived(Now(), Present(r)).others);
+      EndPlacement(c);
       if (!AfterStep("Enter", kChangesFiles.count(c.id) > 0) || !gone) return;
     } else {
       Log("   the dialog did not open again");
@@ -669,6 +703,7 @@ class QxCrawl : public ::testing::Test {
         }
       }
       CloseOthers(n.others);
+      EndPlacement(c);
       if (!AfterStep("double click on row " + std::to_string(t.row + 1) + " of list " + std::to_string(t.id),
                      kChangesFiles.count(c.id) > 0))
         return;
@@ -718,8 +753,12 @@ class QxCrawl : public ::testing::Test {
         // A field shows what was typed, or its first part when it holds fewer letters.
         // A field may refuse the text or put its own in its place (a folder, say); letters that
         // are neither the typed ones nor ASCII are a code-page fault.
+        // A file or folder name the program puts together from what was typed (it starts with
+        // '/') may hold the typed letters anywhere.
         const bool foreign = std::any_of(ctl->value.begin(), ctl->value.end(), [](char ch) { return ch & 0x80; });
-        if (foreign && !ShowsTyped(ctl->value, text) && ctl->value != before[ctl->id])
+        const bool derived = !ctl->value.empty() && ctl->value[0] == '/';
+        if (foreign && ctl->value != before[ctl->id] && (!OnlyTypedLetters(ctl->value) ||
+                                                         (!derived && !ShowsTyped(ctl->value, text))))
           Fault("typing", "field " + std::to_string(ctl->id) + " shows \"" + ctl->value.substr(0, 60) + "\"");
       }
       Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()) + "_typed", d.x, d.y, d.w, d.h);
@@ -731,6 +770,7 @@ class QxCrawl : public ::testing::Test {
     for (const std::string& b : boxes) Log("   message after typing and Enter: " + b);
     if (!gone) gone = CloseDialog(open, "after typing", false);
     CloseOthers(Arrived(Now(), Present(r)).others);
+    EndPlacement(c);
     if (!AfterStep("typing into " + std::to_string(before.size()) + " fields", kChangesFiles.count(c.id) > 0))
       return;
     if (!boxes.empty() || kNoEnter.count(c.id)) return;
@@ -800,6 +840,7 @@ class QxCrawl : public ::testing::Test {
       Opened(c, r, n);
     }
     dialog.clear();
+    EndPlacement(c);
     if (c.id == 57665) {
       CheckOutput("exit");  // the program ends: what it wrote is checked after the crawl's end
       return;
@@ -823,6 +864,24 @@ class QxCrawl : public ::testing::Test {
     }
   }
 
+  // A control or part taken in its dialog waits to be placed with the mouse (the pointer held in
+  // the drawing): a right click in the drawing gives it up, as a user does before picking another
+  // command. (A menu command picked while it waits is lost in the window layer: see the report.)
+  void EndPlacement(const Command& c) {
+    if (c.labels[0] != "Create(&D)" || kind == Kind::Alone || kind == Kind::Program) return;
+    Report r;
+    if (!Ask(r)) return;
+    for (const Report::Top& t : r.tops)
+      if (t.modal) return;
+    for (const Report::Ctl* v : r.ControlsOf(frame))
+      if (v->kind == "window" && v->Has("focus")) {
+        ClickAt(v->x + v->w * 3 / 4, v->y + v->h * 3 / 4, 1, 3);
+        Pause(200);
+        CloseMenus();
+        return;
+      }
+  }
+
   // Whether the crawl is still in the window it started in; closes the windows a command added.
   bool StillHome() {
     if (wedged) return false;
@@ -843,7 +902,7 @@ class QxCrawl : public ::testing::Test {
     return active && active->caption == home;
   }
 
-  fs::path root, prog;
+  fs::path shared, root, prog;
   std::ofstream log;
   std::unique_ptr<WindowManager> wm;
   LoggedProcess qx;
@@ -857,7 +916,6 @@ class QxCrawl : public ::testing::Test {
   bool exited = false;  // Exit has run  // a window that cannot be closed blocks the program
   int starts = 0;
   std::chrono::steady_clock::time_point started, kindStart, kindEnd;
-  int budgetSeconds = 510;
   std::vector<Finding> findings;
   std::vector<std::string> notDriven;
   std::set<std::string> deep;
@@ -865,73 +923,165 @@ class QxCrawl : public ::testing::Test {
   int rowsClicked = 0, fieldsTyped = 0;
 };
 
-TEST_F(QxCrawl, EveryCommandAndDialog) {
-  const std::string budget = std::getenv("QX_CRAWL_SECONDS") ? std::getenv("QX_CRAWL_SECONDS") : "";
-  if (!budget.empty()) budgetSeconds = std::atoi(budget.c_str());
-  const std::pair<Kind, int> shares[] = {{Kind::Alone, 20}, {Kind::Screen, 40}, {Kind::Part, 25}, {Kind::Program, 15}};
-  for (const auto& [k, share] : shares) {
-    kindStart = std::chrono::steady_clock::now();
-    const auto left = std::chrono::seconds(budgetSeconds) - (kindStart - started);
-    int sharesLeft = 0;
-    for (const auto& [later, s] : shares) sharesLeft += int(later) >= int(k) ? s : 0;
-    kindEnd = kindStart + left * share / sharesLeft;
-    std::vector<Command> commands = MenuCommands(k == Kind::Program ? 132 : 128);
-    std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
-      auto rank = [](uint32_t id) {
-        auto it = std::find(kLast.begin(), kLast.end(), id);
-        return it == kLast.end() ? -1 : int(it - kLast.begin());
-      };
-      return rank(a.id) < rank(b.id);
-    });
-    if (!Start(k)) continue;
-    exited = false;
-    for (const Command& c : commands) {
-      if (OutOfTime() && c.id != 57665) {
-        Run(c);
-        continue;
-      }
-      if (!qx.Running() || !StillHome()) {
-        Log("   (the " + std::string(KindName(k)) + " is gone: the crawl starts the program again)");
-        if (!Start(k)) break;
-      }
+void Crawler::Crawl(Kind k, const std::function<bool(const Command&)>& take, bool backwards,
+                    std::chrono::steady_clock::duration budget) {
+  kindStart = std::chrono::steady_clock::now();
+  kindEnd = kindStart + budget;
+  std::vector<Command> commands;
+  for (const Command& c : MenuCommands(k == Kind::Program ? 132 : 128))
+    if (take(c)) commands.push_back(c);
+  if (backwards) std::reverse(commands.begin(), commands.end());
+  std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
+    auto rank = [](uint32_t id) {
+      auto it = std::find(kLast.begin(), kLast.end(), id);
+      return it == kLast.end() ? -1 : int(it - kLast.begin());
+    };
+    return rank(a.id) < rank(b.id);
+  });
+  if (!Start(k)) return;
+  exited = false;
+  for (const Command& c : commands) {
+    if (OutOfTime() && c.id != 57665) {
       Run(c);
+      continue;
     }
-    if (qx.Running()) {
-      // The last command is Exit: the program ends by itself, with status 0.
-      const int code = qx.WaitEnd(exited ? 30 : 0);
-      if (code < 0) {
-        if (exited) {
-          command = "Exit";
-          Fault("exit", "the program did not end after Exit");
-        }
-        qx.Stop();
-      } else if (code != 0) {
-        command = "Exit";
-        Fault("exit", "exit status " + std::to_string(code));
-      }
+    if (!qx.Running() || !StillHome()) {
+      Log("   (the " + std::string(KindName(k)) + " is gone: the crawl starts the program again)");
+      if (!Start(k)) break;
     }
-    CheckOutput("exit");
+    Run(c);
   }
+  if (qx.Running()) {
+    // The last command is Exit: the program ends by itself, with status 0.
+    const int code = qx.WaitEnd(exited ? 30 : 0);
+    if (code < 0) {
+      if (exited) {
+        command = "Exit";
+        Fault("exit", "the program did not end after Exit");
+      }
+      qx.Stop();
+    } else if (code != 0) {
+      command = "Exit";
+      Fault("exit", "exit status " + std::to_string(code));
+    }
+  }
+  CheckOutput("exit");
   qx.Stop();
+}
+
+// The workers: each kind of window, the screen and library part windows in two halves (their
+// first two menus, the others). The main frame alone goes through its menus from the last, so
+// that it meets the dialogs of the menus every kind shares before the screen window does: the
+// first to meet a dialog takes its deeper steps.
+struct Worker {
+  Kind kind;
+  int half;  // 0: every menu; 1: the first two menus; 2: the others
+  bool backwards;
+};
+const Worker kWorkers[] = {
+    {Kind::Alone, 0, true}, {Kind::Screen, 1, false}, {Kind::Screen, 2, false},
+    {Kind::Part, 1, false},  {Kind::Part, 2, false},   {Kind::Program, 0, false},
+};
+bool Takes(const Worker& w, const Command& c) {
+  if (w.half == 0) return true;
+  const bool first = c.labels[0] == "Screen(&S)" || c.labels[0] == "Create(&D)";
+  return first == (w.half == 1);
+}
+
+TEST(QxCrawl, EveryCommandAndDialog) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps)";
+  const fs::path root = fs::path(QX_BINARY_DIR) / "test-tmp/qx_crawl";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const auto started = std::chrono::steady_clock::now();
+  // The time each worker has; the test's own limit is 600 s.
+  int budgetSeconds = 420;
+  if (const char* b = std::getenv("QX_CRAWL_SECONDS")) budgetSeconds = std::atoi(b);
+  // The workers run at once, each on an Xvfb display of its own; one after the other on the
+  // test's display, each with its share of the time, when no other display can be had (or
+  // QX_CRAWL_SERIAL is set).
+  std::vector<std::unique_ptr<VirtualDisplay>> displays;
+  bool parallel = !std::getenv("QX_CRAWL_SERIAL");
+  for (size_t i = 0; parallel && i < std::size(kWorkers); ++i) {
+    displays.push_back(std::make_unique<VirtualDisplay>());
+    parallel = displays.back()->ok();
+  }
+  if (!parallel) displays.clear();
+  const std::string testDisplay = std::getenv("DISPLAY");
+  auto work = [&](size_t i, const std::string& display, int seconds) -> pid_t {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    int code = 0;
+    {
+      ::setenv("DISPLAY", display.c_str(), 1);
+      Crawler crawler(root, int(i));
+      const Worker& w = kWorkers[i];
+      crawler.Crawl(w.kind, [&w](const Command& c) { return Takes(w, c); }, w.backwards, std::chrono::seconds(seconds));
+      crawler.WriteResult(root / ("result-" + std::to_string(i) + ".txt"));
+    }
+    std::cout.flush();
+    _exit(code);
+  };
+  auto wait = [&](pid_t pid, int seconds) {
+    int status = 0;
+    if (Within(seconds, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) return;
+    ADD_FAILURE() << "a worker of the crawl did not end in time";
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  };
+  if (parallel) {
+    std::vector<pid_t> workers;
+    for (size_t i = 0; i < std::size(kWorkers); ++i) workers.push_back(work(i, displays[i]->name(), budgetSeconds));
+    for (pid_t pid : workers) wait(pid, budgetSeconds + 120);
+  } else {
+    const int shares[] = {20, 20, 20, 12, 13, 15};
+    for (size_t i = 0; i < std::size(kWorkers); ++i) {
+      const int spent = int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count());
+      int sharesLeft = 0;
+      for (size_t j = i; j < std::size(kWorkers); ++j) sharesLeft += shares[j];
+      const int seconds = std::max(30, (budgetSeconds - spent) * shares[i] / sharesLeft);
+      wait(work(i, testDisplay, seconds), seconds + 120);
+    }
+  }
+  displays.clear();
+
+  // The workers' logs make the crawl's log; their counts add up.
+  std::ofstream log(root / "crawl.log");
+  std::map<std::string, int> counts;
+  std::vector<std::string> faults, known, notDriven;
+  for (size_t i = 0; i < std::size(kWorkers); ++i) {
+    log << "==== " << KindName(kWorkers[i].kind) << " (worker " << i << ")\n" << Slurp(root / ("worker-" + std::to_string(i)) / "crawl.log");
+    const fs::path result = root / ("result-" + std::to_string(i) + ".txt");
+    if (!fs::exists(result)) {
+      faults.push_back("worker " + std::to_string(i) + " for the " + KindName(kWorkers[i].kind) + " left no result");
+      continue;
+    }
+    std::istringstream in(Slurp(result));
+    for (std::string line; std::getline(in, line);) {
+      const size_t tab = line.find('\t');
+      const std::string what = line.substr(0, tab), rest = line.substr(tab + 1);
+      if (what == "count") counts[rest.substr(0, rest.find('\t'))] += std::atoi(rest.substr(rest.find('\t') + 1).c_str());
+      else if (what == "finding") (rest[0] == '1' ? known : faults).push_back(rest.substr(2));
+      else if (what == "notdriven") notDriven.push_back(rest);
+    }
+  }
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
   std::ostringstream sum;
-  sum << "commands: " << commandsTried << " tried, " << commandsRun << " run, " << greyed << " greyed, "
-      << notDriven.size() << " not driven\n"
-      << "dialogs: " << dialogsSeen << " opened, " << dialogsCovered << " different, " << pagesSeen
+  sum << "commands: " << counts["tried"] << " tried, " << counts["run"] << " run, " << counts["greyed"]
+      << " greyed, " << notDriven.size() << " not driven\n"
+      << "dialogs: " << counts["opened"] << " opened, " << counts["different"] << " different, " << counts["pages"]
       << " further sheet pages\n"
-      << "rows double-clicked: " << rowsClicked << ", fields typed into: " << fieldsTyped << "\n"
-      << "program starts: " << starts << ", time: " << seconds << " s\n";
-  int unknown = 0;
-  for (const Finding& f : findings)
-    if (!f.known) ++unknown;
-  sum << "faults: " << findings.size() << " (" << unknown << " not known)\n";
+      << "rows double-clicked: " << counts["rows"] << ", fields typed into: " << counts["fields"] << "\n"
+      << "program starts: " << counts["starts"] << ", time: " << seconds << " s ("
+      << (parallel ? "workers at once" : "workers one after the other") << ")\n"
+      << "faults: " << faults.size() + known.size() << " (" << faults.size() << " not known)\n";
   for (const std::string& n : notDriven) sum << "not driven: " << n << "\n";
-  Log(sum.str());
+  for (const std::string& k : known) sum << "known fault: " << k << "\n";
+  log << sum.str();
   std::cout << sum.str();
-  for (const Finding& f : findings)
-    if (!f.known)
-      ADD_FAILURE() << "[" << f.kind << "] [" << f.command << "] [" << f.dialog << "] [" << f.step << "] " << f.what;
+  for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 
 }  // namespace
