@@ -38,6 +38,8 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argv, co
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // Nothing of the test's open files (its X connections) reaches the program.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (log) {
     posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);

@@ -23,13 +23,13 @@ std::string Slurp(const fs::path& p);
 
 void Pause(int ms);
 
-// Polls a condition every 30 ms until it holds or the seconds have passed.
+// Polls a condition every 50 ms until it holds or the seconds have passed.
 template <typename F>
 bool Within(double seconds, F done) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
 }
