@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,6 +38,8 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argv, co
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // Nothing of the test's open files (its X connections) reaches the program.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (log) {
     posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -88,27 +91,7 @@ std::vector<unsigned long> Longs(Display* d, ::Window w, const char* name, Atom 
   return out;
 }
 
-std::string Title(Display* d, ::Window w) {
-  Atom actual = 0;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string out;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                         XInternAtom(d, "UTF8_STRING", False), &actual, &format, &n, &after, &data) == Success &&
-      data) {
-    out.assign(reinterpret_cast<char*>(data), n);
-  }
-  if (data) XFree(data);
-  if (out.empty()) {
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-      out = name;
-      XFree(name);
-    }
-  }
-  return out;
-}
+std::string Title(Display* d, ::Window w) { return plat::WindowTitle(d, w); }
 
 bool WindowManagerRuns() {
   XDisplay x;
@@ -139,9 +122,9 @@ bool Key(const std::string& keys) { return Xdo({"key", "--clearmodifiers", keys}
 
 bool Type(const std::string& text, int delayMs) { return Xdo({"type", "--delay", std::to_string(delayMs), text}); }
 
-bool ClickAt(int x, int y, int count) {
+bool ClickAt(int x, int y, int count, int button) {
   return Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", std::to_string(count),
-              "--delay", "60", "1"});
+              "--delay", "60", std::to_string(button)});
 }
 
 std::vector<XWin> ClientWindows() {
@@ -292,6 +275,46 @@ WindowManager::~WindowManager() {
   waitpid(pid_, &status, 0);
 }
 
+VirtualDisplay::VirtualDisplay() {
+  if (!fs::exists("/usr/bin/Xvfb")) return;
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  // The server writes the number it took to the pipe once it accepts connections.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string fd = std::to_string(fds[1]);
+  const std::string size = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", fd, "-screen", "0", size, "-nolisten", "tcp", "-noreset"};
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  if (posix_spawn(&pid_, "/usr/bin/Xvfb", &actions, nullptr, args.data(), environ) != 0) pid_ = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string number;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (pid_ && number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[16];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, size_t(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (!pid_) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
 LoggedProcess::~LoggedProcess() { Stop(); }
 
 bool LoggedProcess::Start(const std::string& program, const std::vector<std::string>& argv, const fs::path& log,
@@ -391,6 +414,17 @@ bool Shot(const std::string& name, int x, int y, int w, int h) {
     }
   fs::create_directories(QX_BINARY_DIR "/screenshots");
   return plat::SavePng(shot, QX_BINARY_DIR "/screenshots/" + name + ".png").ok();
+}
+
+bool SettledShot(const std::string& name) {
+  std::vector<uint8_t> rgb, before;
+  if (!plat::CaptureScreen(0, 0, kScreenW, kScreenH, rgb)) return false;
+  for (int i = 0; i < 20 && rgb != before; ++i) {
+    Pause(150);
+    before.swap(rgb);
+    if (!plat::CaptureScreen(0, 0, kScreenW, kScreenH, rgb)) return false;
+  }
+  return Shot(name);
 }
 
 // ---- The window report ---------------------------------------------------------------------

@@ -23,13 +23,13 @@ std::string Slurp(const fs::path& p);
 
 void Pause(int ms);
 
-// Polls a condition every 30 ms until it holds or the seconds have passed.
+// Polls a condition every 50 ms until it holds or the seconds have passed.
 template <typename F>
 bool Within(double seconds, F done) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
 }
@@ -40,8 +40,8 @@ bool Xdo(std::vector<std::string> args);
 bool Key(const std::string& keys);
 // Types a text (UTF-8) into the window with the keyboard.
 bool Type(const std::string& text, int delayMs = 2);
-// Clicks (count 1 or 2) the first button at a display pixel.
-bool ClickAt(int x, int y, int count = 1);
+// Clicks (count 1 or 2) a button (1 the first, 3 the second) at a display pixel.
+bool ClickAt(int x, int y, int count = 1, int button = 1);
 
 // A top-level window as the window manager lists it (_NET_CLIENT_LIST).
 struct XWin {
@@ -84,6 +84,22 @@ class WindowManager {
   bool ok_ = false;
 };
 
+// A display of its own for a worker of a test: an Xvfb server at the test display's size, on a
+// free display number the server picks. Empty (ok() false) when Xvfb is not installed.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  bool ok() const { return !name_.empty(); }
+  const std::string& name() const { return name_; }  // ":5"
+
+ private:
+  pid_t pid_ = 0;
+  std::string name_;
+};
+
 // A program started with its standard output and error going to a log file.
 class LoggedProcess {
  public:
@@ -118,6 +134,10 @@ std::vector<std::string> Changes(const FileSet& before, const FileSet& after);
 
 // A part of the display as a PNG under the build folder's screenshots/ (name without ".png").
 bool Shot(const std::string& name, int x = 0, int y = 0, int w = kScreenW, int h = kScreenH);
+
+// The whole display as a PNG like Shot, once what it shows has settled (two looks a little apart
+// see the same pixels), or after a few seconds all the same.
+bool SettledShot(const std::string& name);
 
 // The program's window report, parsed.
 struct Report {

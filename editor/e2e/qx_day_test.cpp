@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/e2e/e2e_support.h"
 #include "platform/base/process.h"
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
@@ -32,7 +33,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kScreenW = 1600, kScreenH = 1200;
+using e2e::kScreenH;
+using e2e::kScreenW;
+using e2e::Slurp;
+using e2e::Within;
+using e2e::Xdo;
+
 // A screen window's dot (0, 0) from the top left of the main window's client area: a new screen
 // window opens at the top left of the frame's client area below the tool bar, its drawing area
 // inside the rulers.
@@ -46,32 +52,8 @@ constexpr auto kDoubleClickGap = std::chrono::milliseconds(600);
 // How long a key may take before the test looks whether it reached the program at all.
 constexpr int kKeyDeadline = 20;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A line of the test's own output: what it did besides the plan (a key pressed a second time).
 void Note(const std::string& text) { std::cout << "[qx-day] " << text << std::endl; }
-
-// Polls a condition for up to the given seconds.
-template <typename F>
-bool Within(int seconds, F done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-// Runs xdotool with the arguments; true when it ended with 0.
-bool Xdo(std::vector<std::string> args) {
-  args.insert(args.begin(), "xdotool");
-  plat::ProcessId id;
-  if (!plat::SpawnProcess("/usr/bin/xdotool", args, &id)) return false;
-  return plat::WaitProcess(id) == 0;
-}
 
 // A key or chord (xdotool's names: "alt+p", "Tab", "Return"). The display keeps the keys in
 // order, so keys for one window need no pause between them; a step waits only where a key makes
@@ -159,25 +141,8 @@ struct Canvas {
   int x = 0, y = 0;
 };
 
-// The whole display as a PNG under screenshots/, once what it shows has settled (two looks a
-// little apart see the same pixels), or after a few seconds all the same.
-void Shot(const std::string& step) {
-  std::vector<uint8_t> rgb, before;
-  ASSERT_TRUE(plat::CaptureScreen(0, 0, kScreenW, kScreenH, rgb));
-  for (int i = 0; i < 20 && rgb != before; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    before.swap(rgb);
-    ASSERT_TRUE(plat::CaptureScreen(0, 0, kScreenW, kScreenH, rgb));
-  }
-  plat::Surface shot(kScreenW, kScreenH);
-  for (int y = 0; y < kScreenH; ++y)
-    for (int x = 0; x < kScreenW; ++x) {
-      const uint8_t* p = &rgb[size_t(3 * (y * kScreenW + x))];
-      shot.Set(x, y, plat::Rgb(p[0], p[1], p[2]));
-    }
-  fs::create_directories(QX_BINARY_DIR "/screenshots");
-  EXPECT_TRUE(plat::SavePng(shot, QX_BINARY_DIR "/screenshots/qx_day_" + step + ".png").ok());
-}
+// The whole display as a PNG under screenshots/, once what it shows has settled.
+void Shot(const std::string& step) { EXPECT_TRUE(e2e::SettledShot("qx_day_" + step)) << step; }
 
 // The record's bytes hold the text.
 bool RecordHolds(RecordView rec, const std::string& text) {

@@ -18,8 +18,26 @@ uint8_t Channel(unsigned long px, unsigned long mask) {
   return static_cast<uint8_t>(max == 255 ? v : v * 255 / max);
 }
 
-// The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME.
-std::string TitleOf(Display* d, ::Window w) {
+// The first viewable window below w (w included) with the title.
+::Window FindTitled(Display* d, ::Window w, const std::string& title, int depth) {
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && WindowTitle(d, w) == title) return w;
+  if (depth > 3) return 0;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  ::Window found = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+    for (unsigned i = n; i-- > 0 && !found;) found = FindTitled(d, children[i], title, depth + 1);  // topmost first
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string WindowTitle(void* display, unsigned long window) {
+  Display* d = static_cast<Display*>(display);
+  const ::Window w = window;
   std::string title;
   Atom type = 0;
   int format = 0;
@@ -38,23 +56,6 @@ std::string TitleOf(Display* d, ::Window w) {
   }
   return title;
 }
-
-// The first viewable window below w (w included) with the title.
-::Window FindTitled(Display* d, ::Window w, const std::string& title, int depth) {
-  XWindowAttributes a;
-  if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && TitleOf(d, w) == title) return w;
-  if (depth > 3) return 0;
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned n = 0;
-  ::Window found = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-    for (unsigned i = n; i-- > 0 && !found;) found = FindTitled(d, children[i], title, depth + 1);  // topmost first
-    if (children) XFree(children);
-  }
-  return found;
-}
-
-}  // namespace
 
 void SyncDisplay(void* display) { XSync(static_cast<Display*>(display), False); }
 

@@ -12,6 +12,10 @@ bool CaptureScreen(int x, int y, int width, int height, std::vector<uint8_t>& rg
 // Waits until the X server has done every request sent on the connection (an Xlib Display).
 void SyncDisplay(void* display);
 
+// The title of an X window (UTF-8): its _NET_WM_NAME when set, else its WM_NAME; "" when it has
+// none. The display is an Xlib Display.
+std::string WindowTitle(void* display, unsigned long window);
+
 // Where the shown top-level window with this title (UTF-8) stands on the screen, as the X server
 // has it once every request sent so far is done; false when there is none. The toolkit's own idea
 // of the place can lag behind.

@@ -670,11 +670,40 @@ class NativePeer : public WindowPeer, public ControlSite {
     }
   }
 
-  // The model reads the edits' selections as the user left them.
+  // A paste into a field with a limit keeps the letters that fit, as typing them would (the
+  // toolkit drops a paste that runs past the limit whole), and the field shows them at once,
+  // caret and all: keys typed right after the paste must find the pasted letters. False when
+  // the toolkit's own paste is to run.
+  bool Paste(CtrlId cid, wxTextEntry& entry) {
+    Control* m = model_.Find(cid);
+    if (!m || m->limit() == 0 || (m->style() & style::kEditMultiLine)) return false;
+    wxTextDataObject data;
+    bool got = false;
+    if (wxTheClipboard->Open()) {
+      got = wxTheClipboard->GetData(data);
+      wxTheClipboard->Close();
+    }
+    if (!got) return false;
+    const std::string pasted = U(data.GetText());
+    std::weak_ptr<bool> alive = alive_;
+    User(cid, [&] {
+      model_.UserType(cid, pasted);
+      if (alive.expired()) return;
+      if (Control* kept = model_.Find(cid)) {
+        Sync(*kept);
+        entry.SetSelection(LetterIndexOf(kept->text(), kept->selStart()), LetterIndexOf(kept->text(), kept->selEnd()));
+      }
+    });
+    return true;
+  }
+
+  // The model reads the selections of the edits and combo box fields as the user left them.
   void PullSelections() {
     pulling_ = true;
     for (auto& [id, w] : natives_) {
-      if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
+      wxTextEntry* t = dynamic_cast<wxTextCtrl*>(w);
+      if (!t) t = dynamic_cast<wxComboBox*>(w);
+      if (t) {
         long from = 0, to = 0;
         t->GetSelection(&from, &to);
         const std::string shown = U(t->GetValue());
@@ -779,26 +808,8 @@ void NativePeer::Create(Control& c) {
         if (!m || m->text() == now) return;
         User(cid, [&] { model_.UserSetText(cid, now); });
       });
-      // A paste into a field with a limit keeps the letters that fit, as typing them would: the
-      // toolkit drops a paste that runs past the limit whole.
-      t->Bind(wxEVT_TEXT_PASTE, [this, cid](wxClipboardTextEvent& e) {
-        Control* m = model_.Find(cid);
-        if (!m || m->limit() == 0 || (m->style() & style::kEditMultiLine)) {
-          e.Skip();
-          return;
-        }
-        wxTextDataObject data;
-        bool got = false;
-        if (wxTheClipboard->Open()) {
-          got = wxTheClipboard->GetData(data);
-          wxTheClipboard->Close();
-        }
-        if (!got) {
-          e.Skip();  // the toolkit's own paste, then
-          return;
-        }
-        const std::string pasted = U(data.GetText());
-        User(cid, [&] { model_.UserType(cid, pasted); });
+      t->Bind(wxEVT_TEXT_PASTE, [this, cid, t](wxClipboardTextEvent& e) {
+        if (!Paste(cid, *t)) e.Skip();  // the toolkit's own paste, then
       });
       t->Bind(wxEVT_CONTEXT_MENU, [this, cid, t](wxContextMenuEvent& e) {
         wxPoint at = e.GetPosition();
@@ -832,6 +843,9 @@ void NativePeer::Create(Control& c) {
         cb->Bind(wxEVT_COMBOBOX, [this, cid, cb](wxCommandEvent&) {
           int sel = cb->GetSelection();
           User(cid, [&] { model_.UserSelect(cid, sel); });
+        });
+        cb->Bind(wxEVT_TEXT_PASTE, [this, cid, cb](wxClipboardTextEvent& e) {
+          if (!Paste(cid, *cb)) e.Skip();
         });
         // Text typed into the edit field goes to the model as the user's text.
         cb->Bind(wxEVT_TEXT, [this, cid, cb](wxCommandEvent&) {

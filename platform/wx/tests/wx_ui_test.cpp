@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
@@ -40,6 +41,7 @@ dialog 1 "Window test"
 end
 dialog 2 "Paste test"
   edit 1045 pos=7,7,80,12
+  combo 1054 pos=7,22,80,40
   button 1 "OK" default
 end
 )RES");
@@ -279,6 +281,66 @@ TEST_F(Gui, PasteIntoALimitedFieldKeepsTheLettersThatFit) {
   EXPECT_EQ(native->GetValue().utf8_string(), "AabcdefB");
   native->Paste();
   PumpWxEvents();
+  EXPECT_EQ(native->GetValue().utf8_string(), "AabcdefB");
+  d.DestroyWindow();
+}
+
+// Keys typed right after a paste into a limited field follow the pasted letters: the field shows
+// the paste, caret after it, before the program has handled any further event.
+TEST_F(Gui, KeysTypedRightAfterAPasteFollowThePastedLetters) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& name = d.Item(1045);
+  name.SetLimit(20);
+  name.SetText("AB");
+  PumpWxEvents();
+  auto* native = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(1045));
+  ASSERT_NE(native, nullptr);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject("xyz"));
+  wxTheClipboard->Close();
+  native->SetFocus();
+  PumpWxEvents();
+  native->SetInsertionPoint(1);
+  native->Paste();
+  EXPECT_EQ(native->GetValue().utf8_string(), "AxyzB");
+  EXPECT_EQ(native->GetInsertionPoint(), 4);
+  native->WriteText(wxString::FromUTF8("ポ"));  // a key typed at once
+  PumpWxEvents();
+  EXPECT_EQ(name.text(), "AxyzポB");
+  EXPECT_EQ(native->GetValue().utf8_string(), "AxyzポB");
+  d.DestroyWindow();
+}
+
+// A paste into the field of a combo box with a limit keeps the letters that fit at the caret, as
+// in an edit field, and keys typed right after it follow the pasted letters.
+TEST_F(Gui, PasteIntoALimitedComboFieldKeepsTheLettersThatFit) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& find = d.Item(1054);
+  find.AddString("older");
+  find.SetLimit(8);
+  find.SetText("AB");
+  PumpWxEvents();
+  auto* native = dynamic_cast<wxComboBox*>(wxWindow::FindWindowById(1054));
+  ASSERT_NE(native, nullptr);
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += static_cast<char>('a' + i % 26);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(letters)));
+  wxTheClipboard->Close();
+  native->SetFocus();
+  PumpWxEvents();
+  native->SetInsertionPoint(1);
+  native->Paste();
+  EXPECT_EQ(native->GetValue().utf8_string(), "AabcdefB");
+  EXPECT_EQ(native->GetInsertionPoint(), 7);
+  PumpWxEvents();
+  EXPECT_EQ(find.text(), "AabcdefB");
   EXPECT_EQ(native->GetValue().utf8_string(), "AabcdefB");
   d.DestroyWindow();
 }

@@ -1,5 +1,7 @@
 #include "platform/wx/tests/x_windows.h"
 
+#include "platform/wx/screen_capture.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -30,26 +32,7 @@ Display* Open() {
   return XOpenDisplay(nullptr);
 }
 
-// The window's title: _NET_WM_NAME (UTF-8) when set, else WM_NAME.
-std::string TitleOf(Display* d, ::Window w) {
-  std::string title;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-  if (XGetWindowProperty(d, w, netName, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
-          Success &&
-      data && format == 8)
-    title.assign(reinterpret_cast<char*>(data), count);
-  if (data) XFree(data);
-  if (title.empty()) {
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) title = name;
-    if (name) XFree(name);
-  }
-  return title;
-}
+std::string TitleOf(Display* d, ::Window w) { return plat::WindowTitle(d, w); }
 
 // Visits every shown, titled window from the root down, topmost first, until the visitor says
 // stop: the root's children, and below a window manager's frames their children (a titled window
