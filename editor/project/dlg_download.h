@@ -85,8 +85,15 @@ class CDlgDownload : public plat::Dialog {
   bool recordsBuilt = false;
   bool smallPanel = false, firstGeneration = false, thirdGeneration = false, usbCapable = false;
   bool setUpDone = false;
+  // The loader's settings file, which names the device of each serial port, and the folder of
+  // the devices the device dialog offers.
+  std::string portSettingsFile;
+  std::string deviceFolder = "/dev";
 
  private:
+  // The port of the checked COM button (1-4), and its device shown beside the buttons.
+  int ChosenComPort();
+  void ShowPortDevice();
   void UpdateTransferControls();
   void EnableBuildButtons(bool idle);
   void OnCardCopyClicked();
