@@ -196,7 +196,7 @@ int CDlgDownload::ChosenComPort() {
 }
 
 void CDlgDownload::ShowPortDevice() {
-  Item(kPortDevice).SetText(plat::SerialPortDevice(ChosenComPort(), portSettingsFile));
+  Item(kPortDevice).SetText(ferrandy::CompactDevicePath(plat::SerialPortDevice(ChosenComPort(), portSettingsFile), 20));
 }
 
 void CDlgDownload::OnCardCopyClicked() {

@@ -38,6 +38,14 @@ std::string PortDeviceText(int comPort, const std::string& device) {
   return "COM" + std::to_string(comPort) + ": " + device;
 }
 
+std::string CompactDevicePath(const std::string& device, size_t maxChars) {
+  if (device.size() <= maxChars || maxChars < 2) return device;
+  size_t from = device.size() - (maxChars - 1);
+  // Never start inside a UTF-8 sequence.
+  while (from < device.size() && (static_cast<unsigned char>(device[from]) & 0xC0) == 0x80) ++from;
+  return "\u2026" + device.substr(from);
+}
+
 SerialDeviceDialog::SerialDeviceDialog(int comPort, std::string device, std::vector<std::string> found,
                                        plat::Window* parent)
     : plat::Dialog(SerialDeviceDialogTemplate(), parent),

@@ -32,6 +32,9 @@ class SerialDeviceDialog : public plat::Dialog {
 
 // "COM2: /dev/ttyUSB0", the text that shows which device a port stands for.
 std::string PortDeviceText(int comPort, const std::string& device);
+// A device path for a narrow field: as it is when it has at most maxChars characters, else "…"
+// and its last maxChars - 1 characters (the end names the device or the adapter).
+std::string CompactDevicePath(const std::string& device, size_t maxChars);
 
 // Opens the dialog for port n over the devices of devFolder and stores the choice in the
 // settings file; true when a device was stored. A file that cannot be written is reported.

@@ -92,7 +92,7 @@ bool LoaderDialog::OnInitDialog() {
 void LoaderDialog::ShowPortDevice() {
   const bool serial = !app_.settings().usb;
   const int port = app_.settings().comPort;
-  Item(kPortDeviceLine).SetText(serial ? "Serial port " + PortDeviceText(port, SerialDevicePath(port, settingsFile)) : "");
+  Item(kPortDeviceLine).SetText(serial ? "Serial port " + PortDeviceText(port, CompactDevicePath(SerialDevicePath(port, settingsFile), 26)) : "");
   Item(kDeviceButton).Show(serial);
 }
 

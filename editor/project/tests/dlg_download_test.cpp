@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/project/tests/download_host_fixture.h"
+#include "loader/device_dialog/serial_device_dialog.h"
 #include "platform/base/ini.h"
 #include "platform/ui/message_box.h"
 
@@ -301,7 +302,7 @@ TEST_F(DownloadDialog, PortDeviceIsShownAndSetFromTheMachinesDevices) {
     dlg.UserClick(plat::kIdOk);
   });
   d->UserClick(1533);
-  EXPECT_EQ(d->Item(1532).text(), dev + "/ttyUSB0");
+  EXPECT_EQ(d->Item(1532).text(), ferrandy::CompactDevicePath(dev + "/ttyUSB0", 20));  // long: its end
   EXPECT_EQ(plat::GetProfileString(ini, "Serial", "COM3", "", 4096), dev + "/ttyUSB0");
   d->UserClick(1328);
   EXPECT_EQ(d->Item(1532).text(), "/dev/ttyS0");

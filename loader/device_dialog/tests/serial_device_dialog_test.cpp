@@ -90,5 +90,13 @@ TEST_F(DeviceDialog, AnUnwritableSettingsFileIsReported) {
   EXPECT_NE(ui.boxes.last().box.text.find("could not be stored"), std::string::npos);
 }
 
+TEST(DeviceText, LongPathsKeepTheirEnd) {
+  EXPECT_EQ(PortDeviceText(3, "/dev/ttyUSB0"), "COM3: /dev/ttyUSB0");
+  EXPECT_EQ(CompactDevicePath("/dev/ttyUSB0", 12), "/dev/ttyUSB0");
+  EXPECT_EQ(CompactDevicePath("/dev/serial/by-id/usb-Maker-if00-port0", 11), "\u2026if00-port0");
+  // No cut inside a character of more than one byte.
+  EXPECT_EQ(CompactDevicePath("/dev/\u00e9tty", 5), "\u2026tty");
+}
+
 }  // namespace
 }  // namespace ferrandy

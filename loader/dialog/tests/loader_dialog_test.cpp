@@ -123,7 +123,7 @@ TEST_F(MainDialog, ThePortsDeviceIsShownAndAChangedOneIsOpenedAtRetry) {
       choose.UserClick(plat::kIdOk);
     });
     d.UserClick(LoaderDialog::kDeviceButton);
-    EXPECT_EQ(d.Item(LoaderDialog::kPortDeviceLine).text(), "Serial port COM2: " + usb);
+    EXPECT_EQ(d.Item(LoaderDialog::kPortDeviceLine).text(), "Serial port COM2: " + CompactDevicePath(usb, 26));
     EXPECT_EQ(SerialDevicePath(2, ini), usb);
     d.UserClick(kStartButton);  // Retry through the new device
     ASSERT_TRUE(RunUntil(ui, [&] { return opened.size() == 2 && d.Item(kBreakButton).text() == "End"; }));
