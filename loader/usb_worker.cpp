@@ -159,9 +159,9 @@ std::string UsbConnectFailureText(int error, const std::string& panelId, const s
     case EACCES:
     case EPERM:
       return "You may not use the USB panel " + panelId +
-             " (access denied). Install the rule file 60-qx-panel.rules with the panel's id into "
-             "/etc/udev/rules.d (the package installs it), run \"sudo udevadm control --reload\", then "
-             "unplug the panel and plug it in again.";
+             " (access denied). Copy the rule file 60-qx-panel.rules that comes with the programs "
+             "to /etc/udev/rules.d, put the panel's id in it, run \"sudo udevadm control --reload\", "
+             "then unplug the panel and plug it in again.";
     default: return std::string();
   }
 }
