@@ -30,8 +30,6 @@ constexpr plat::CtrlId kSerialGroup = 1526, kCom1 = 1328, kSpeedGroup = 1527, kS
 constexpr plat::CtrlId kCard = 1158, kUsb = 1159, kCompileAll = 1098, kProjectFile = 1099, kCeRuntime = 1100;
 constexpr plat::CtrlId kBuild = 1043, kTransmit = 3, kBuildTransmit = 4, kStop = 5, kCancel = 2;
 constexpr plat::CtrlId kMessages = 1370;
-// The device the chosen port stands for, and the button that sets it.
-constexpr plat::CtrlId kPortDevice = 1532, kPortDeviceButton = 1533;
 
 constexpr uint32_t kPleasePress = 45001, kTransmissionStart = 45002, kNoData = 45003, kAskStop = 45004;
 constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kLabelExit = 45007;
@@ -75,6 +73,26 @@ std::vector<std::string> SerialLoaderArguments(const SerialLoaderValues& v) {
   return args;
 }
 
+PortDeviceControls::PortDeviceControls() : settingsFile(plat::SerialSettingsFile()) {}
+
+void PortDeviceControls::Wire(plat::Dialog& dlg) {
+  for (plat::CtrlId radio = kCom1; radio < kCom1 + 4; ++radio) dlg.OnClicked(radio, [this, &dlg] { Show(dlg); });
+  dlg.OnClicked(kPortDeviceButton, [this, &dlg] {
+    if (ferrandy::ChooseSerialDevice(ChosenComPort(dlg), settingsFile, &dlg, deviceFolder)) Show(dlg);
+  });
+}
+
+void PortDeviceControls::Show(plat::Window& dlg) const {
+  const std::string device = plat::SerialPortDevice(ChosenComPort(dlg), settingsFile);
+  dlg.Item(kPortDeviceLine).SetText(ferrandy::CompactDevicePath(device, 20));
+}
+
+int PortDeviceControls::ChosenComPort(plat::Window& dlg) {
+  for (plat::CtrlId i = 0; i < 4; ++i)
+    if (dlg.Item(kCom1 + i).check() == 1) return static_cast<int>(i) + 1;
+  return 1;
+}
+
 bool IsCardCopyChecked(plat::Window& dlg) { return dlg.Item(kCard).check() == 1; }
 void SetCardCopyCheck(plat::Window& dlg, int state) { dlg.Item(kCard).SetCheck(state); }
 bool IsUsbTransferChecked(plat::Window& dlg) { return dlg.Item(kUsb).check() == 1; }
@@ -94,7 +112,6 @@ CDlgDownload::CDlgDownload(DownloadHost& host, plat::Window* parent)
   const PanelModelTable& table = s.panelTable();
   table.FormatModel(targetPanel, table.FindModel(project.panel));
   screenCount = project.registrations.GetUsedCount(0);
-  portSettingsFile = plat::SerialSettingsFile();
   comIndex = std::clamp(settings.SerialPort, 0, 3);
   speedIndex = std::clamp(settings.BaudRate, 0, 2);
   projectTransmission = project.addProj != 0;
@@ -124,10 +141,7 @@ CDlgDownload::CDlgDownload(DownloadHost& host, plat::Window* parent)
   OnClicked(kStop, [this] {
     if (build_) build_->RequestStop();
   });
-  for (plat::CtrlId radio = kCom1; radio < kCom1 + 4; ++radio) OnClicked(radio, [this] { ShowPortDevice(); });
-  OnClicked(kPortDeviceButton, [this] {
-    if (ferrandy::ChooseSerialDevice(ChosenComPort(), portSettingsFile, this, deviceFolder)) ShowPortDevice();
-  });
+  portDevice.Wire(*this);
   OnClicked(kCard, [this] { OnCardCopyClicked(); });
   OnClicked(kUsb, [this] { OnUsbClicked(); });
 }
@@ -162,7 +176,7 @@ bool CDlgDownload::OnInitDialog() {
   AppendMessage(kPleasePress);
   if (InRange(panelCode_, 700, 799)) Item(kCard).Enable(false);
   setUpDone = true;
-  ShowPortDevice();
+  portDevice.Show(*this);
   UpdateTransferControls();
   if (!usbCapable) Item(kCeRuntime).Enable(false);
   return true;
@@ -182,21 +196,11 @@ void CDlgDownload::UpdateTransferControls() {
   cardCopy = IsCardCopyChecked(*this);
   usbTransfer = IsUsbTransferChecked(*this);
   const bool serial = !thirdGeneration && !cardCopy && !usbTransfer;
-  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331), kPortDevice,
+  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331), kPortDeviceLine,
                           kPortDeviceButton, kSpeedGroup, kSpeed1, plat::CtrlId(1484), plat::CtrlId(1485)})
     Item(id).Enable(serial);
   if (!cardCopy && !usbTransfer && firstGeneration) Item(kSpeed1).Enable(false);
   if (!usbCapable) Item(kUsb).Enable(false);
-}
-
-int CDlgDownload::ChosenComPort() {
-  for (int i = 0; i < 4; ++i)
-    if (Item(kCom1 + i).check() == 1) return i + 1;
-  return comIndex + 1;
-}
-
-void CDlgDownload::ShowPortDevice() {
-  Item(kPortDevice).SetText(ferrandy::CompactDevicePath(plat::SerialPortDevice(ChosenComPort(), portSettingsFile), 20));
 }
 
 void CDlgDownload::OnCardCopyClicked() {

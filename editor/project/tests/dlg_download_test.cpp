@@ -289,8 +289,8 @@ TEST_F(DownloadDialog, PortDeviceIsShownAndSetFromTheMachinesDevices) {
   std::filesystem::create_directories(dev);
   for (const char* name : {"ttyS0", "ttyUSB0"}) std::ofstream(dev + "/" + name);
   auto d = Make();
-  d->portSettingsFile = ini;
-  d->deviceFolder = dev;
+  d->portDevice.settingsFile = ini;
+  d->portDevice.deviceFolder = dev;
   plat::OpenDialog open(*d);
   EXPECT_EQ(d->Item(1532).text(), "/dev/ttyS0");
   d->UserClick(1330);  // COM3
