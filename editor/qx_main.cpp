@@ -13,7 +13,9 @@
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
 #include "editor/res/icon/program_icon.h"
+#include "platform/base/user_folders.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/message_box.h"
 #include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/window_report.h"
 #include "platform/wx/wx_ui.h"
@@ -29,7 +31,9 @@ void PrintUsage() {
       "  /V project screen  open the project and its screen in a screen window\n"
       "  /D project         open the project and start its download\n"
       "  --folder DIR       the editor's folder: QX.INI, SYSTEM, LIB and the work folders\n"
-      "                     (default: the folder of the program)\n"
+      "                     (default: the folder of the program; for an installed editor\n"
+      "                     $XDG_DATA_HOME/qx, made from the installed templates at the\n"
+      "                     first start)\n"
       "  -h, --help         show this help and exit\n"
       "  --version          show the version and exit\n"
       "\n"
@@ -42,6 +46,18 @@ std::string ProgramFolder(const char* argv0) {
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) self = std::filesystem::absolute(argv0, ec);
   return self.parent_path().string();
+}
+
+// A failure before the editor's window: on standard error, and in a box when there is a display.
+void ShowStartFailure(int argc, char** argv, const std::string& text) {
+  std::fprintf(stderr, "qx: %s\n", text.c_str());
+  if (!plat::StartWx(argc, argv)) return;
+  {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    plat::ShowMessageBox({text, "qx", plat::BoxIcon::Stop, plat::BoxButtons::Ok});
+  }
+  plat::StopWx();
 }
 
 }  // namespace
@@ -66,7 +82,20 @@ int main(int argc, char** argv) {
       args.push_back(argv[i]);
     }
   }
-  if (folder.empty()) folder = ProgramFolder(argv[0]);
+  if (folder.empty()) {
+    // An installed editor keeps the user's folder apart from the installed, read-only templates.
+    const std::string templates = plat::InstalledDataFolder();
+    if (templates.empty()) {
+      folder = ProgramFolder(argv[0]);
+    } else {
+      folder = plat::UserDataFolder();
+      std::string error;
+      if (!plat::PrepareUserFolder(templates, folder, &error)) {
+        ShowStartFailure(argc, argv, "Your program folder could not be set up: " + error);
+        return 1;
+      }
+    }
+  }
   std::error_code ec;
   folder = std::filesystem::absolute(folder, ec).lexically_normal().string();
   if (!std::filesystem::is_directory(folder, ec)) {

@@ -40,7 +40,8 @@ void Usage(std::FILE* out) {
       "Usage: lumisto [OPTION]... LISTFILE\n"
       "Prints the files named in LISTFILE, one path per line: bitmaps (.BMP) on a landscape page\n"
       "under a date line, every other file as text on portrait pages with page numbers. Page\n"
-      "layout and font come from Lumisto.ini in the current folder.\n"
+      "layout and font come from Lumisto.ini in the current folder (in $XDG_CONFIG_HOME/qx for\n"
+      "an installed lumisto).\n"
       "\n"
       "  -o, --output=FILE      write the pages of every file into the PDF file FILE\n"
       "  -d, --pdf-folder=DIR   write one PDF file per printed file into DIR\n"
@@ -110,7 +111,7 @@ int RunWindowed(int& argc, char** argv, const std::string& listPath, lumisto::Pa
     ui.SetProgramIcon(qxres::ProgramIcon());
     plat::ScopedUiBackend scope(ui);
     lumisto::InstallInputReporter();
-    lumisto::PrintingDialog dialog(listPath, lumisto::SettingsPathInCurrentFolder(), lumisto::FindDefaultDestination,
+    lumisto::PrintingDialog dialog(listPath, lumisto::SettingsPath(), lumisto::FindDefaultDestination,
                                    paper);
     dialog.DoModal();
     // Exit after a stopped or failed run, or without a run, has not printed the list.
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
     Message(listPath, "No exist list file.");
     return kExitFailed;
   }
-  const std::string settingsPath = lumisto::SettingsPathInCurrentFolder();
+  const std::string settingsPath = lumisto::SettingsPath();
   lumisto::PrintSettings settings = lumisto::LoadPrintSettings(settingsPath);
 
   lumisto::Destination dest;

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/base/ini.h"
+#include "platform/base/user_folders.h"
 
 namespace lumisto {
 
@@ -22,6 +25,17 @@ std::string SettingsPathInCurrentFolder() {
   std::string folder = getcwd(buf.data(), buf.size()) ? buf.data() : ".";
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder + "Lumisto.ini";
+}
+
+std::string SettingsPath() { return SettingsPath(!plat::InstalledDataFolder().empty()); }
+
+std::string SettingsPath(bool installed) {
+  if (!installed) return SettingsPathInCurrentFolder();
+  const std::string folder = plat::UserConfigFolder();
+  if (folder.empty()) return SettingsPathInCurrentFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return folder + "/Lumisto.ini";
 }
 
 PrintSettings LoadPrintSettings(const std::string& path) {

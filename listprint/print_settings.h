@@ -25,6 +25,11 @@ struct PrintSettings {
 
 // The settings file of the current folder.
 std::string SettingsPathInCurrentFolder();
+// The list printer's settings file: Lumisto.ini in the user's settings folder of the installed
+// programs ($XDG_CONFIG_HOME/qx, made when missing) for an installed lumisto, else the one of
+// the current folder.
+std::string SettingsPath();
+std::string SettingsPath(bool installed);
 
 // Every value of the file, the default where a key (or the file) is missing.
 PrintSettings LoadPrintSettings(const std::string& path);

@@ -16,6 +16,7 @@ ComPort::~ComPort() { CloseComPort(); }
 int ComPort::OpenComPort(const PortOpener& opener) {
   std::string error;
   auto port = opener(settings_.comPort, &error);
+  openError_ = error;
   if (!port) {
     if (settings_.diagnostics)
       view_.MessageBox("CreateFile for com port failed!", kCaption, true);

@@ -30,6 +30,8 @@ class ComPort {
   ~ComPort();
 
   int OpenComPort(const PortOpener& opener);
+  // Why the last open failed, as the opener told it (empty when it said nothing).
+  const std::string& openError() const { return openError_; }
   int CloseComPort();
   bool IsOpen() const { return port_ != nullptr; }
   int ApplyBaudRate(int rate);
@@ -83,6 +85,7 @@ class ComPort {
   plat::TickClock& clock_;
   const LoaderSettings& settings_;
   std::unique_ptr<plat::SerialPort> port_;
+  std::string openError_;
   uint32_t deadline_ = 0;
   int rate_ = 9600;
   std::atomic<bool> stop_{false};

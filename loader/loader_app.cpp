@@ -82,7 +82,7 @@ bool LoaderApp::OnInitDialog(const std::vector<std::string>& args) {
   }
   port_ = std::make_unique<ComPort>(view_, clock_, settings_);
   if (!port_->OpenComPort(opener_)) {
-    view_.MessageBox(LoadLoaderString(785), kCaption, true);
+    ShowOpenFailure();
     port_.reset();
     ended_ = true;
     return false;
@@ -91,6 +91,26 @@ bool LoaderApp::OnInitDialog(const std::vector<std::string>& args) {
   if (watchLines && !port_->StartWatchThread())
     ShowFailure(view_, settings_.diagnostics, "CTS watch thread failed!");
   PostCommand(kStartButton);
+  return true;
+}
+
+// The port's box names the reason the opener gave: a device the user may not open (with the
+// remedy), a missing device, one in use.
+void LoaderApp::ShowOpenFailure() {
+  std::string text = LoadLoaderString(785);
+  if (port_ && !port_->openError().empty()) text += "\n\n" + port_->openError();
+  view_.MessageBox(text, kCaption, true);
+}
+
+bool LoaderApp::ReopenPort() {
+  reopen_ = false;
+  port_->CloseComPort();
+  if (!port_->OpenComPort(opener_)) {
+    ShowOpenFailure();
+    return false;
+  }
+  if (watchLines && !port_->StartWatchThread())
+    ShowFailure(view_, settings_.diagnostics, "CTS watch thread failed!");
   return true;
 }
 
@@ -105,6 +125,11 @@ void LoaderApp::StartTransfer() {
   if (worker_.joinable()) {
     if (transferEnd_ == kTransferRuns) return;  // one transfer at a time
     worker_.join();
+  }
+  // The port's device was changed: the next transfer goes through the new one.
+  if (!settings_.usb && port_ && reopen_ && !ReopenPort()) {
+    view_.EnableItem(kStartButton, true);
+    return;
   }
   transferEnd_ = kTransferRuns;
   outcome_ = Outcome::None;

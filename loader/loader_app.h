@@ -60,6 +60,8 @@ class LoaderApp {
   ComPort* port() { return port_.get(); }
 
   void RefreshSettingsDisplay();
+  // The serial port's device was changed in the settings: the next Start opens the port again.
+  void ReopenPortAtNextStart() { reopen_ = true; }
 
   // Set before OnInitDialog: the USB transfer, and whether the control-line watch runs.
   UsbHooks usb;
@@ -79,6 +81,9 @@ class LoaderApp {
   void StartTransfer();
   void BreakOrEnd(uint64_t run);
   void StopRunningTransfer();
+  void ShowOpenFailure();
+  // Closes the port and opens its device again; false (after the box) when it cannot be opened.
+  bool ReopenPort();
 
   LoaderView& view_;
   PortOpener opener_;
@@ -90,6 +95,7 @@ class LoaderApp {
   std::atomic<Outcome> outcome_{Outcome::None};
   std::atomic<bool> ended_{false};
   uint64_t run_ = 0;
+  bool reopen_ = false;
 
   std::mutex queueMutex_;
   std::condition_variable queueWake_;

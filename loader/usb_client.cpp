@@ -78,9 +78,17 @@ bool UsbPipeClient::FindDevice() {
 
 bool UsbPipeClient::OpenDevice() {
   if (device_ != TORNEL_INVALID_HANDLE) return true;
-  if (!FindDevice()) return false;
+  if (!FindDevice()) {
+    connectError_ = ENODEV;
+    return false;
+  }
+  errno = 0;
   device_ = api().OpenDevice3(devicePath_.c_str());
-  if (device_ == TORNEL_INVALID_HANDLE) return false;
+  if (device_ == TORNEL_INVALID_HANDLE) {
+    connectError_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  connectError_ = 0;
   // The sizes stay at their defaults when the panel does not tell them.
   api().GetClientBufSize(device_, &receiveSize_, &sendSize_);
   return true;

@@ -97,6 +97,11 @@ class UsbPipeClient {
   // The room for device paths of the device list call.
   static constexpr int16_t kDeviceSlots = 8;
 
+ public:
+  // Why the panel could not be opened: ENODEV when no panel was listed, else the reason the
+  // library gave for the failed open (EACCES: the user may not use the device); 0 when it opened.
+  int connectError() const { return connectError_; }
+
  protected:
   bool FindDevice();
   bool OpenDevice();
@@ -112,6 +117,7 @@ class UsbPipeClient {
   uint16_t receiveSize_ = kDefaultPacketSize;
   uint16_t sendSize_ = kDefaultPacketSize;
   std::string devicePath_;
+  std::atomic<int> connectError_{0};
   int32_t device_ = TORNEL_INVALID_HANDLE;
   int32_t readPipe_ = TORNEL_INVALID_HANDLE;
   int32_t writePipe_ = TORNEL_INVALID_HANDLE;

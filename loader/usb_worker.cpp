@@ -1,9 +1,12 @@
 #include "loader/usb_worker.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 
 #include "loader/loader_strings.h"
+#include "loader/port_config.h"
 
 namespace ferrandy {
 
@@ -143,6 +146,26 @@ std::vector<std::string> FolderSteps(const std::string& folder) {
   return steps;
 }
 
+std::string UsbConnectFailureText(int error, const std::string& panelId, const std::string& settingsFile) {
+  switch (error) {
+    case ENODEV:
+    case ENOENT:
+      if (panelId.empty())
+        return "No USB panel id is set. Name the panel's vendor and product id as lsusb shows them, as "
+               "PanelId=VVVV:PPPP in the section [Usb] of " + settingsFile + ".";
+      return "No USB panel with the id " + panelId +
+             " was found. Check that the panel is connected and switched on, and that the id (PanelId "
+             "in " + settingsFile + ") is the one lsusb shows for it.";
+    case EACCES:
+    case EPERM:
+      return "You may not use the USB panel " + panelId +
+             " (access denied). Copy the rule file 60-qx-panel.rules that comes with the programs "
+             "to /etc/udev/rules.d, put the panel's id in it, run \"sudo udevadm control --reload\", "
+             "then unplug the panel and plug it in again.";
+    default: return std::string();
+  }
+}
+
 int UsbResultText(int32_t error) {
   switch (error) {
     case 0: return 388;
@@ -264,6 +287,9 @@ int UsbTransfer::Run() {
   worker_.GetState(&state, nullptr, nullptr);
   if (state != kUsbReady) {
     ShowStatus(view_, 910);
+    const char* id = std::getenv(TORNEL_USB_ID_ENV);
+    std::string why = UsbConnectFailureText(worker_.connectError(), id ? id : "", LoaderSettingsFile());
+    if (!why.empty()) view_.MessageBox(why, kCaption, true);
     return 910;
   }
   worker_.ResetState();

@@ -69,6 +69,11 @@ std::vector<std::string> SplitFileList(const std::string& list);
 // The steps that make a panel folder one level at a time: "\A\B" gives "\A", "B".
 std::vector<std::string> FolderSteps(const std::string& folder);
 
+// What the user is told when the panel could not be opened (error as UsbPipeClient::connectError
+// gives it): no panel id set, no panel with the id found, or access to it denied, with what to
+// do; empty for other failures.
+std::string UsbConnectFailureText(int error, const std::string& panelId, const std::string& settingsFile);
+
 // One USB transfer of a Start or Retry: the folder steps and the file walk, shown in the view.
 class UsbTransfer {
  public:

@@ -43,6 +43,7 @@
 #include "editor/view/tool_commands.h"
 #include "editor/view/view_environment.h"
 #include "platform/base/path.h"
+#include "platform/base/user_folders.h"
 
 namespace {
 
@@ -153,9 +154,12 @@ class AppProjectServices : public ProjectServices {
     for (size_t i = 0; i < entries.size(); ++i) dlg.GetEntry(entries[i].screen, entries[i].bitmap, static_cast<int>(i));
     return true;
   }
-  // The user guide is the README of the installation: beside the program folder or up to three
-  // folders above it (a build folder inside the checkout).
+  // The user guide: an installed editor's is installed beside its templates; otherwise the
+  // README beside the program folder or up to three folders above it (a build folder inside
+  // the checkout).
   std::string helpFile() const override {
+    if (const std::string installed = plat::InstalledDataFolder(); !installed.empty())
+      return plat::InstalledGuide(installed);
     std::filesystem::path at = std::filesystem::path(programFolder()).lexically_normal();
     if (at.filename().empty()) at = at.parent_path();
     for (int up = 0; up <= 3 && !at.empty(); ++up, at = at.parent_path()) {

@@ -17,6 +17,8 @@
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "loader/device_dialog/serial_device_dialog.h"
+#include "platform/serial/serial_devices.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
@@ -71,6 +73,26 @@ std::vector<std::string> SerialLoaderArguments(const SerialLoaderValues& v) {
   return args;
 }
 
+PortDeviceControls::PortDeviceControls() : settingsFile(plat::SerialSettingsFile()) {}
+
+void PortDeviceControls::Wire(plat::Dialog& dlg) {
+  for (plat::CtrlId radio = kCom1; radio < kCom1 + 4; ++radio) dlg.OnClicked(radio, [this, &dlg] { Show(dlg); });
+  dlg.OnClicked(kPortDeviceButton, [this, &dlg] {
+    if (ferrandy::ChooseSerialDevice(ChosenComPort(dlg), settingsFile, &dlg, deviceFolder)) Show(dlg);
+  });
+}
+
+void PortDeviceControls::Show(plat::Window& dlg) const {
+  const std::string device = plat::SerialPortDevice(ChosenComPort(dlg), settingsFile);
+  dlg.Item(kPortDeviceLine).SetText(ferrandy::CompactDevicePath(device, 20));
+}
+
+int PortDeviceControls::ChosenComPort(plat::Window& dlg) {
+  for (plat::CtrlId i = 0; i < 4; ++i)
+    if (dlg.Item(kCom1 + i).check() == 1) return static_cast<int>(i) + 1;
+  return 1;
+}
+
 bool IsCardCopyChecked(plat::Window& dlg) { return dlg.Item(kCard).check() == 1; }
 void SetCardCopyCheck(plat::Window& dlg, int state) { dlg.Item(kCard).SetCheck(state); }
 bool IsUsbTransferChecked(plat::Window& dlg) { return dlg.Item(kUsb).check() == 1; }
@@ -119,6 +141,7 @@ CDlgDownload::CDlgDownload(DownloadHost& host, plat::Window* parent)
   OnClicked(kStop, [this] {
     if (build_) build_->RequestStop();
   });
+  portDevice.Wire(*this);
   OnClicked(kCard, [this] { OnCardCopyClicked(); });
   OnClicked(kUsb, [this] { OnUsbClicked(); });
 }
@@ -153,6 +176,7 @@ bool CDlgDownload::OnInitDialog() {
   AppendMessage(kPleasePress);
   if (InRange(panelCode_, 700, 799)) Item(kCard).Enable(false);
   setUpDone = true;
+  portDevice.Show(*this);
   UpdateTransferControls();
   if (!usbCapable) Item(kCeRuntime).Enable(false);
   return true;
@@ -172,8 +196,8 @@ void CDlgDownload::UpdateTransferControls() {
   cardCopy = IsCardCopyChecked(*this);
   usbTransfer = IsUsbTransferChecked(*this);
   const bool serial = !thirdGeneration && !cardCopy && !usbTransfer;
-  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331), kSpeedGroup,
-                          kSpeed1, plat::CtrlId(1484), plat::CtrlId(1485)})
+  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331), kPortDeviceLine,
+                          kPortDeviceButton, kSpeedGroup, kSpeed1, plat::CtrlId(1484), plat::CtrlId(1485)})
     Item(id).Enable(serial);
   if (!cardCopy && !usbTransfer && firstGeneration) Item(kSpeed1).Enable(false);
   if (!usbCapable) Item(kUsb).Enable(false);

@@ -55,6 +55,23 @@ struct SerialLoaderValues {
 };
 std::vector<std::string> SerialLoaderArguments(const SerialLoaderValues& v);
 
+// The line under the COM buttons (1328-1331) of a transfer dialog that shows the device the
+// checked port stands for (1532), and its button "Device..." (1533) that sets the device.
+struct PortDeviceControls {
+  PortDeviceControls();
+  // Shows the device again whenever another port is checked or the device is set.
+  void Wire(plat::Dialog& dlg);
+  void Show(plat::Window& dlg) const;
+  // The port of the checked COM button (1-4); 1 when none is checked.
+  static int ChosenComPort(plat::Window& dlg);
+
+  // The loader's settings file, which names the device of each port, and the folder of the
+  // devices that the device dialog offers.
+  std::string settingsFile;
+  std::string deviceFolder = "/dev";
+};
+inline constexpr plat::CtrlId kPortDeviceLine = 1532, kPortDeviceButton = 1533;
+
 class CDlgDownload : public plat::Dialog {
  public:
   explicit CDlgDownload(DownloadHost& host, plat::Window* parent = nullptr);
@@ -85,6 +102,7 @@ class CDlgDownload : public plat::Dialog {
   bool recordsBuilt = false;
   bool smallPanel = false, firstGeneration = false, thirdGeneration = false, usbCapable = false;
   bool setUpDone = false;
+  PortDeviceControls portDevice;
 
  private:
   void UpdateTransferControls();

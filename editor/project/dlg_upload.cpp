@@ -60,6 +60,7 @@ CDlgUpload::CDlgUpload(DownloadHost& host, bool uploadFlag, plat::Window* parent
   OnClicked(kVertical, [this] { OnPanelChange(); });
   OnClicked(kUsb, [this] { OnUsbClicked(); });
   OnClicked(kCard, [this] { OnCardClicked(); });
+  portDevice.Wire(*this);
 }
 
 bool CDlgUpload::OnInitDialog() {
@@ -73,6 +74,7 @@ bool CDlgUpload::OnInitDialog() {
   }
   plat::Dialog::OnInitDialog();
   OnPanelChange();
+  portDevice.Show(*this);
   Item(kFile).Enable(false);
   return true;
 }
@@ -132,8 +134,8 @@ void CDlgUpload::UpdateControls() {
   Item(kFile).SetText(filePath);
   nonSerial = cardCopy || usbTransfer || thirdGeneration;
   modelSelected = true;
-  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331), kSpeedGroup,
-                          kSpeed1, kSpeed2, kSpeed3})
+  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331),
+                          kPortDeviceLine, kPortDeviceButton, kSpeedGroup, kSpeed1, kSpeed2, kSpeed3})
     Item(id).Enable(!nonSerial);
   if (!nonSerial) {
     if (firstGeneration && Item(kSpeed1).check() == 1) {

@@ -22,6 +22,7 @@ class CDlgUpload : public plat::Dialog {
   bool upload = true;
   bool modelSelected = false, nonSerial = false;
   bool firstGeneration = false, thirdGeneration = false, usbCapable = false;
+  PortDeviceControls portDevice;
 
  private:
   const PanelModel* ChosenModel() const;

@@ -277,3 +277,20 @@ TEST_F(Dialogs, PrintSetupChoosesWhereDocumentsGo) {
   EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
   EXPECT_TRUE(plat::IsFile(other + "/A.pdf"));
 }
+
+// Run from the build tree the settings file is the current folder's; installed, it lies in the
+// user's settings folder, which is made for it.
+TEST(SettingsFile, InstalledListPrinterKeepsItInTheUsersFolder) {
+  const std::string dir = ScratchFolder("settings_file");
+  const char* old = getenv("XDG_CONFIG_HOME");
+  const std::string keep = old ? old : "";
+  setenv("XDG_CONFIG_HOME", (dir + "/cfg").c_str(), 1);
+  EXPECT_EQ(SettingsPath(), SettingsPathInCurrentFolder());
+  EXPECT_EQ(SettingsPath(false), SettingsPathInCurrentFolder());
+  EXPECT_EQ(SettingsPath(true), dir + "/cfg/qx/Lumisto.ini");
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/cfg/qx"));
+  if (old)
+    setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}

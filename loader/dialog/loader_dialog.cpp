@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "loader/device_dialog/serial_device_dialog.h"
 #include "loader/loader_strings.h"
+#include "loader/port_config.h"
 #include "platform/ui/backend.h"
 
 namespace ferrandy {
@@ -10,7 +12,7 @@ namespace {
 
 // The main dialog, 249 x 123 dialog units. Labels take ids from 1901 on, which no code uses.
 constexpr const char kTemplate[] = R"(
-dialog 103 "Upload/download" size=249,123
+dialog 103 "Upload/download" size=249,139
   static 1901 "Status:" pos=7,9,26,8
   edit 1000 pos=36,7,206,13 readonly autohscroll
   progress 1001 pos=7,23,235,15
@@ -36,6 +38,8 @@ dialog 103 "Upload/download" size=249,123
   static 1016 "" pos=144,104,38,8 right
   button 1015 "Retry" pos=194,62,48,14 tabstop
   button 1018 "Break" pos=194,84,48,14 tabstop default
+  static 1913 "" pos=7,124,184,8
+  button 1914 "Device..." pos=194,121,48,14 tabstop
 end
 )";
 
@@ -63,6 +67,7 @@ LoaderDialog::LoaderDialog(std::vector<std::string> args, PortOpener opener, pla
     StopQuestions();
     app_.PostCommand(kBreakButton);
   });
+  OnClicked(kDeviceButton, [this] { OnDeviceClicked(); });
   for (int id : {kRtsCheck, kDtrCheck, kCtsCheck, kDsrCheck})
     OnClicked(static_cast<plat::CtrlId>(id), [this, id] {
       if (plat::Control* c = Find(static_cast<plat::CtrlId>(id))) app_.OnLineCheck(id, c->check() == 1);
@@ -74,8 +79,28 @@ LoaderDialog::~LoaderDialog() { StopQuestions(); }
 bool LoaderDialog::OnInitDialog() {
   uiThread_ = std::this_thread::get_id();
   SetTimer(kPumpTimer, 50);
-  if (!app_.OnInitDialog(args_)) EndDialog(plat::kIdCancel);
+  if (settingsFile.empty()) settingsFile = LoaderSettingsFile();
+  if (!app_.OnInitDialog(args_)) {
+    EndDialog(plat::kIdCancel);
+    return true;
+  }
+  ShowPortDevice();
   return true;
+}
+
+// Which device the serial port stands for; a USB transfer has no port line.
+void LoaderDialog::ShowPortDevice() {
+  const bool serial = !app_.settings().usb;
+  const int port = app_.settings().comPort;
+  Item(kPortDeviceLine).SetText(serial ? "Serial port " + PortDeviceText(port, CompactDevicePath(SerialDevicePath(port, settingsFile), 26)) : "");
+  Item(kDeviceButton).Show(serial);
+}
+
+void LoaderDialog::OnDeviceClicked() {
+  if (app_.settings().usb) return;
+  if (!ChooseSerialDevice(app_.settings().comPort, settingsFile, this, devFolder)) return;
+  ShowPortDevice();
+  app_.ReopenPortAtNextStart();
 }
 
 void LoaderDialog::OnCancel() {
@@ -171,6 +196,9 @@ void LoaderDialog::SetCheck(int id, bool on) {
 void LoaderDialog::EnableItem(int id, bool on) {
   Post([this, id, on] {
     if (plat::Control* c = Find(static_cast<plat::CtrlId>(id))) c->Enable(on);
+    // The port's device may change while Start may be pressed: not during a transfer.
+    if (id == kStartButton)
+      if (plat::Control* c = Find(kDeviceButton)) c->Enable(on);
   });
 }
 

@@ -50,6 +50,13 @@ class LoaderDialog : public plat::Dialog, public LoaderView {
   void MessageBox(const std::string& text, const std::string& caption, bool exclamation) override;
   bool AskYesNo(const std::string& text, const std::string& caption) override;
 
+  // The settings file that names the serial port's device (the loader's, unless a test sets
+  // another before the dialog opens) and the folder of the devices offered.
+  std::string settingsFile;
+  std::string devFolder = "/dev";
+
+  static constexpr plat::CtrlId kPortDeviceLine = 1913;
+  static constexpr plat::CtrlId kDeviceButton = 1914;
   static constexpr uint32_t kPumpTimer = 1;
   static constexpr int kLogLines = 101;
 
@@ -66,6 +73,8 @@ class LoaderDialog : public plat::Dialog, public LoaderView {
   // Applies the display changes the threads queued, in their order.
   void ApplyChanges();
   void StopQuestions();
+  void ShowPortDevice();
+  void OnDeviceClicked();
 
   std::vector<std::string> args_;
   LoaderApp app_;

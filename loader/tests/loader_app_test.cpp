@@ -88,6 +88,16 @@ TEST_F(Dialog, APortThatCannotBeOpenedEndsIt) {
   EXPECT_FALSE(failing.OnInitDialog({"/d", file}));
   EXPECT_TRUE(failing.Ended());
   EXPECT_EQ(view.boxes.back(), "Upload/download: The specified serial port being possibly using or not installed");
+
+  // The opener's reason comes under the text: here a device the user may not open.
+  LoaderApp denied(view, [](int, std::string* e) {
+    *e = "You may not open the serial device /dev/ttyUSB0 (permission denied).";
+    return std::unique_ptr<plat::SerialPort>();
+  }, clock);
+  EXPECT_FALSE(denied.OnInitDialog({"/d", file}));
+  EXPECT_EQ(view.boxes.back(),
+            "Upload/download: The specified serial port being possibly using or not installed\n\n"
+            "You may not open the serial device /dev/ttyUSB0 (permission denied).");
 }
 
 TEST_F(Dialog, TransferStartsByItselfAndEndsInEnd) {

@@ -4,6 +4,7 @@
 // writes recorded, hooks to break a packet or act at a given moment) behind plain functions over
 // one current panel, as the loader binds them by address.
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,7 @@ struct FakePanel : simpanel::UsbPanel {
   int resets = 0;
   int failWrites = 0;  // the next writes that fail
   int failReads = 0;
+  int openError = 0;  // the open of the device fails with this errno
   uint32_t endPacketTimeout = 0;  // receive time-out when the end of a sent file arrived
   TestClock* clock = nullptr;
 };
@@ -85,6 +87,10 @@ inline int32_t GetDeviceNameList(char names[][TORNEL_PATH_SIZE], int16_t* count,
 inline int32_t OpenDevice3(const char* path) {
   std::lock_guard lock(g_panelMutex);
   ++g_panel->calls;
+  if (g_panel->openError != 0) {
+    errno = g_panel->openError;
+    return -1;
+  }
   return !g_panel->devices.empty() && g_panel->devices[0] == path ? kDevice : -1;
 }
 inline int32_t Close(int32_t) {

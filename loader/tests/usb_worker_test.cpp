@@ -49,7 +49,10 @@ class RecordingView : public LoaderView {
   void LogLine(const std::string&) override {}
   void StepProgress() override {}
   void Beep() override {}
-  void MessageBox(const std::string&, const std::string&, bool) override {}
+  void MessageBox(const std::string& text, const std::string&, bool) override {
+    std::lock_guard lock(mutex_);
+    boxes.push_back(text);
+  }
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
 
   // Waits (a few seconds at most) until the status line has shown `text`.
@@ -62,6 +65,7 @@ class RecordingView : public LoaderView {
 
   std::map<int, std::string> items;
   std::vector<std::string> statuses;
+  std::vector<std::string> boxes;
   std::vector<bool> breakStates;
   std::atomic<int> progress{-1};
   std::vector<int> positions;
@@ -247,6 +251,39 @@ TEST_F(UsbTransferTest, FailuresStopTheWalkAndShowTheirText) {
     view.positions.clear();
     worker.reset();
   }
+}
+
+// The panel that cannot be reached: the status keeps its text, and a box says why and what to do.
+TEST_F(UsbTransferTest, ConnectFailuresAreToldApart) {
+  struct Case {
+    const char* name;
+    const char* id;
+    int openError;  // 0: no panel listed at all
+    const char* says;
+  } cases[] = {
+      {"no id", nullptr, 0, "No USB panel id is set. Name the panel's vendor and product id"},
+      {"no panel", "1a2b:0c3d", 0, "No USB panel with the id 1a2b:0c3d was found."},
+      {"access denied", "1a2b:0c3d", EACCES, "You may not use the USB panel 1a2b:0c3d (access denied)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetPanel();
+    if (c.openError == 0) panel().devices.clear();
+    panel().openError = c.openError;
+    if (c.id)
+      setenv(TORNEL_USB_ID_ENV, c.id, 1);
+    else
+      unsetenv(TORNEL_USB_ID_ENV);
+    view.boxes.clear();
+    EXPECT_EQ(Run(), 910);
+    EXPECT_EQ(LastStatus(), LoadLoaderString(910));
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_NE(view.boxes[0].find(c.says), std::string::npos) << view.boxes[0];
+    worker.reset();
+  }
+  unsetenv(TORNEL_USB_ID_ENV);
+  EXPECT_NE(UsbConnectFailureText(EPERM, "1:2", "f.ini").find("60-qx-panel.rules"), std::string::npos);
+  EXPECT_EQ(UsbConnectFailureText(EIO, "1:2", "f.ini"), "");
 }
 
 TEST_F(UsbTransferTest, UploadFetchesIntoTheLocalPath) {

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/serial/clock.h"
+#include "platform/serial/serial_devices.h"
 
 namespace plat {
 
@@ -58,7 +59,7 @@ std::unique_ptr<TermiosPort> TermiosPort::Open(const std::string& device, std::s
     return nullptr;
   };
   int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(SystemError(device), -1);
+  if (fd < 0) return fail(SerialOpenFailureText(device, errno), -1);
   if (!::isatty(fd)) return fail(device + ": not a serial device", fd);
   // Exclusive use: an advisory lock that other programs honour, and TIOCEXCL for the rest.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(device + ": in use by another program", fd);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/project/tests/download_host_fixture.h"
+#include "loader/device_dialog/serial_device_dialog.h"
+#include "platform/base/ini.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -278,6 +280,37 @@ TEST_F(DownloadDialog, ChoicesAreKeptForTheNextTime) {
   EXPECT_EQ(app.proj.addProj, 1);
   EXPECT_EQ(app.appSettings.Flash, 1);
   EXPECT_EQ(app.appSettings.Usb, 0);
+}
+
+// Beside the COM buttons: the device each port stands for, set from the machine's devices.
+TEST_F(DownloadDialog, PortDeviceIsShownAndSetFromTheMachinesDevices) {
+  host.panel_ = panel;
+  const std::string dev = app.prog + "dev", ini = app.prog + "config/ferrandy.ini";
+  std::filesystem::create_directories(dev);
+  for (const char* name : {"ttyS0", "ttyUSB0"}) std::ofstream(dev + "/" + name);
+  auto d = Make();
+  d->portDevice.settingsFile = ini;
+  d->portDevice.deviceFolder = dev;
+  plat::OpenDialog open(*d);
+  EXPECT_EQ(d->Item(1532).text(), "/dev/ttyS0");
+  d->UserClick(1330);  // COM3
+  EXPECT_EQ(d->Item(1532).text(), "/dev/ttyS2");
+  ui.OnModal(110, [&](plat::Dialog& dlg) {
+    EXPECT_EQ(dlg.Item(1951).text(), "Device of COM3:");
+    ASSERT_EQ(dlg.Item(1952).count(), 2);
+    dlg.UserSelect(1952, 0);  // the USB adapter comes first
+    dlg.UserClick(plat::kIdOk);
+  });
+  d->UserClick(1533);
+  EXPECT_EQ(d->Item(1532).text(), ferrandy::CompactDevicePath(dev + "/ttyUSB0", 20));  // long: its end
+  EXPECT_EQ(plat::GetProfileString(ini, "Serial", "COM3", "", 4096), dev + "/ttyUSB0");
+  d->UserClick(1328);
+  EXPECT_EQ(d->Item(1532).text(), "/dev/ttyS0");
+  // No serial port while the card is chosen.
+  EXPECT_TRUE(d->Item(1533).enabled());
+  d->UserClick(1158);
+  EXPECT_FALSE(d->Item(1533).enabled());
+  EXPECT_FALSE(d->Item(1532).enabled());
 }
 
 TEST(SerialLoader, Arguments) {

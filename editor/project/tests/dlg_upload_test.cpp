@@ -45,6 +45,30 @@ TEST_F(UploadDialog, PanelChoiceSetsChannelsAndFile) {
   }
 }
 
+// The port's device beside the COM buttons, as in the download dialog.
+TEST_F(UploadDialog, PortDeviceFollowsThePortAndIsSetHere) {
+  app.appSettings.SerialPort = 1;
+  const std::string ini = app.prog + "config/ferrandy.ini";
+  CDlgUpload d(host, true);
+  d.portDevice.settingsFile = ini;
+  d.portDevice.deviceFolder = app.prog + "nodev";
+  plat::OpenDialog open(d);
+  Choose(d, "410");
+  EXPECT_EQ(d.Item(kPortDeviceLine).text(), "/dev/ttyS1");
+  ui.OnModal(110, [](plat::Dialog& dlg) {
+    dlg.UserSetText(1952, "/dev/ttyACM0");
+    dlg.UserClick(plat::kIdOk);
+  });
+  d.UserClick(kPortDeviceButton);
+  EXPECT_EQ(d.Item(kPortDeviceLine).text(), "/dev/ttyACM0");
+  d.UserClick(1331);
+  EXPECT_EQ(d.Item(kPortDeviceLine).text(), "/dev/ttyS3");
+  d.UserClick(1329);
+  EXPECT_EQ(d.Item(kPortDeviceLine).text(), "/dev/ttyACM0");
+  Choose(d, "710");  // no serial port for these panels
+  EXPECT_FALSE(d.Item(kPortDeviceButton).enabled());
+}
+
 TEST_F(UploadDialog, FirstGenerationUploadOverSerial) {
   app.appSettings.BaudRate = 0;
   app.appSettings.SerialPort = 1;

@@ -70,6 +70,66 @@ TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
   EXPECT_NE(text.find("Project=SAMPLE"), std::string::npos);
 }
 
+// An installed editor (a program in <prefix>/bin with the templates in <prefix>/share/qx) works
+// in the user's folder, made from the templates at the first start, and writes nothing into the
+// prefix; --folder still names another folder.
+TEST(QxProgram, InstalledEditorWorksInTheUsersFolder) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  namespace fs = std::filesystem;
+  SampleFolder();  // the run folder of the programs it starts
+  const fs::path root = QX_BINARY_DIR "/test-tmp/qx_program/installed";
+  fs::remove_all(root);
+  fs::create_directories(root / "prefix/bin");
+  fs::create_directories(root / "prefix/share");
+  fs::copy(QX_SOURCE_DIR "/samples", root / "prefix/share/qx", fs::copy_options::recursive);
+  std::error_code ec;
+  fs::create_hard_link(QX_PROGRAM, root / "prefix/bin/qx", ec);
+  if (ec) fs::copy_file(QX_PROGRAM, root / "prefix/bin/qx");
+  const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+
+  auto runUntilCaption = [&](const std::vector<std::string>& args) {
+    plat::ProcessId id;
+    std::string error;
+    ASSERT_TRUE(plat::SpawnProcess((root / "prefix/bin/qx").string(), args, &id, &error)) << error;
+    EXPECT_TRUE(Within30s([] { return xtest::HasTopLevel("SAMPLE "); }));
+    EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
+    int code = -1;
+    bool ended = Within30s([&] { return plat::TryWaitProcess(id, &code); });
+    if (!ended) {
+      plat::TerminateProcess(id);
+      plat::WaitProcess(id);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(code, 0);
+  };
+  runUntilCaption({"qx"});
+  const fs::path user = root / "data/qx";
+  EXPECT_TRUE(fs::is_regular_file(user / "SAMPLE/MAIN.PAD"));
+  EXPECT_TRUE(fs::is_directory(user / "QX_TMP"));
+  std::ifstream ini(user / "QX.INI", std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(ini), {});
+  EXPECT_NE(text.find("[QxBars-Summary]"), std::string::npos);
+  // The templates stay as installed.
+  EXPECT_FALSE(fs::exists(root / "prefix/share/qx/QX_TMP"));
+  std::ifstream installed(root / "prefix/share/qx/QX.INI", std::ios::binary);
+  std::ifstream sample(QX_SOURCE_DIR "/samples/QX.INI", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(installed), {}),
+            std::string(std::istreambuf_iterator<char>(sample), {}));
+
+  // --folder wins over the user's folder.
+  const std::string other = SampleFolder();
+  fs::remove_all(user / "QX_TMP");
+  runUntilCaption({"qx", "--folder", other});
+  EXPECT_TRUE(fs::is_directory(fs::path(other) / "QX_TMP"));
+  EXPECT_FALSE(fs::exists(user / "QX_TMP"));
+
+  if (oldData.empty())
+    ::unsetenv("XDG_DATA_HOME");
+  else
+    ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+}
+
 // Whether the captured screen holds the row of pixels somewhere.
 bool ScreenHoldsRow(const std::vector<uint8_t>& rgb, int width, int height, const std::vector<plat::ColorRef>& row) {
   const int n = static_cast<int>(row.size());

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "loader/device_dialog/serial_device_dialog.h"
+#include "loader/port_config.h"
 #include "loader/tests/fake_port.h"
 #include "loader/tests/yp3_fixture.h"
+#include "platform/serial/serial_devices.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/headless.h"
 
@@ -87,6 +92,80 @@ TEST_F(MainDialog, AQuestionFromTheTransferIsAskedOnTheDialog) {
   dlg.DoModal();
   ASSERT_FALSE(ui.boxes.shown().empty());
   EXPECT_EQ(ui.boxes.shown().back().box.text, "Unsupported transmit rate, change and continue ?");
+}
+
+// The line under the memory table names the port's device; Device... sets another one, which
+// the next Retry opens (a port that then cannot be opened says why and leaves Retry to press).
+TEST_F(MainDialog, ThePortsDeviceIsShownAndAChangedOneIsOpenedAtRetry) {
+  fs::path root = fs::path(QX_TEST_TMP) / "port_device";
+  fs::remove_all(root);
+  fs::create_directories(root / "dev");
+  std::ofstream(root / "dev/ttyUSB0");
+  const std::string ini = (root / "ferrandy.ini").string(), usb = (root / "dev/ttyUSB0").string();
+  std::vector<std::string> opened;
+  bool refuse = false;
+  PortOpener opener = [&](int n, std::string* error) -> std::unique_ptr<plat::SerialPort> {
+    opened.push_back(SerialDevicePath(n, ini));
+    if (refuse) {
+      *error = plat::SerialOpenFailureText(opened.back(), EACCES);
+      return nullptr;
+    }
+    return std::make_unique<FakePort>(clock, panel);
+  };
+  ui.OnModal(103, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(LoaderDialog::kPortDeviceLine).text(), "Serial port COM2: /dev/ttyS1");
+    EXPECT_FALSE(d.Item(LoaderDialog::kDeviceButton).enabled());  // not while the transfer runs
+    ASSERT_TRUE(RunUntil(ui, [&] { return d.Item(kBreakButton).text() == "End"; }));
+    ASSERT_TRUE(d.Item(LoaderDialog::kDeviceButton).enabled());
+    ui.OnModal(kSerialDeviceDialog, [&](plat::Dialog& choose) {
+      EXPECT_EQ(choose.Item(kDeviceChoice).text(), "/dev/ttyS1");
+      choose.UserSelect(kDeviceChoice, 0);
+      choose.UserClick(plat::kIdOk);
+    });
+    d.UserClick(LoaderDialog::kDeviceButton);
+    EXPECT_EQ(d.Item(LoaderDialog::kPortDeviceLine).text(), "Serial port COM2: " + CompactDevicePath(usb, 26));
+    EXPECT_EQ(SerialDevicePath(2, ini), usb);
+    d.UserClick(kStartButton);  // Retry through the new device
+    ASSERT_TRUE(RunUntil(ui, [&] { return opened.size() == 2 && d.Item(kBreakButton).text() == "End"; }));
+    EXPECT_EQ(d.Item(kStatusLine).text(), "User data transmission finished");
+
+    // Once more to a device the user may not open.
+    refuse = true;
+    ui.OnModal(kSerialDeviceDialog, [&](plat::Dialog& choose) {
+      choose.UserSetText(kDeviceChoice, "/dev/ttyACM0");
+      choose.UserClick(plat::kIdOk);
+    });
+    d.UserClick(LoaderDialog::kDeviceButton);
+    d.UserClick(kStartButton);
+    ASSERT_TRUE(RunUntil(ui, [&] { return opened.size() == 3 && !ui.boxes.shown().empty(); }));
+    const std::string& box = ui.boxes.last().box.text;
+    EXPECT_NE(box.find("The specified serial port being possibly using or not installed"), std::string::npos);
+    EXPECT_NE(box.find("/dev/ttyACM0"), std::string::npos) << box;
+    EXPECT_NE(box.find("dialout"), std::string::npos) << box;
+    EXPECT_TRUE(d.IsOpen());
+    RunUntil(ui, [&] { return d.Item(kStartButton).enabled(); });
+    EXPECT_TRUE(d.Item(kStartButton).enabled());
+    d.UserClick(kBreakButton);
+    RunUntil(ui, [&] { return !d.IsOpen(); });
+  });
+  LoaderDialog dlg({"/d", "/c2", file}, opener, clock);
+  dlg.settingsFile = ini;
+  dlg.devFolder = (root / "dev").string();
+  dlg.app().watchLines = false;
+  dlg.DoModal();
+  EXPECT_EQ(opened, (std::vector<std::string>{"/dev/ttyS1", usb, "/dev/ttyACM0"}));
+}
+
+TEST_F(MainDialog, AUsbTransferHasNoPortLine) {
+  ui.OnModal(103, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(LoaderDialog::kPortDeviceLine).text(), "");
+    EXPECT_FALSE(d.Item(LoaderDialog::kDeviceButton).visible());
+    RunUntil(ui, [&] { return d.Item(kBreakButton).text() == "End"; });
+    d.UserClick(kBreakButton);
+    RunUntil(ui, [&] { return !d.IsOpen(); });
+  });
+  LoaderDialog dlg({"/d", "/usb", "/dir\\x", file}, Opener(), clock);
+  dlg.DoModal();
 }
 
 TEST_F(MainDialog, WithoutArgumentsTheBoxAndNoDialog) {

@@ -1,0 +1,179 @@
+#include "platform/base/user_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class UserFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(QX_TEST_TMP) / ("user_folders_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  // A fake installation: <prefix>/bin and the templates in <prefix>/share/qx.
+  fs::path FakePrefix() {
+    fs::path prefix = dir / "prefix";
+    fs::create_directories(prefix / "bin");
+    Write(prefix / "share/qx/QX.INI", "[QxApp]\nProject=SAMPLE\n");
+    Write(prefix / "share/qx/SYSTEM/ENTRY.INI", "entry");
+    Write(prefix / "share/qx/SAMPLE/MAIN.PAD", "pad");
+    fs::create_directories(prefix / "share/qx/LIB/APT");
+    return prefix;
+  }
+  fs::path dir;
+};
+
+TEST_F(UserFolders, InstalledProgramFindsItsTemplates) {
+  fs::path prefix = FakePrefix();
+  EXPECT_EQ(plat::InstalledDataFolder((prefix / "bin").string()), (prefix / "share/qx").string());
+  EXPECT_EQ(plat::InstalledDataFolder((prefix / "bin/").string()), (prefix / "share/qx").string());
+  // Found in the guide's place beside the templates.
+  EXPECT_EQ(plat::InstalledGuide((prefix / "share/qx").string()), "");
+  Write(prefix / "share/doc/qx/user-guide.md", "# Guide");
+  EXPECT_EQ(plat::InstalledGuide((prefix / "share/qx").string()), (prefix / "share/doc/qx/user-guide.md").string());
+  EXPECT_EQ(plat::InstalledGuide(""), "");
+}
+
+TEST_F(UserFolders, BuildTreeAndBarePrefixAreNotInstalled) {
+  fs::path prefix = FakePrefix();
+  // A program folder of the build tree, even with a share/qx beside it.
+  fs::create_directories(prefix / "bin/CMakeFiles");
+  EXPECT_EQ(plat::InstalledDataFolder((prefix / "bin").string()), "");
+  fs::remove_all(prefix / "bin/CMakeFiles");
+  Write(prefix / "bin/CTestTestfile.cmake", "");
+  EXPECT_EQ(plat::InstalledDataFolder((prefix / "bin").string()), "");
+  // No templates installed.
+  fs::create_directories(dir / "bare/bin");
+  EXPECT_EQ(plat::InstalledDataFolder((dir / "bare/bin").string()), "");
+  EXPECT_EQ(plat::InstalledDataFolder(""), "");
+  // The test program itself runs in the build tree.
+  EXPECT_EQ(plat::InstalledDataFolder(), "");
+}
+
+TEST_F(UserFolders, XdgVariablesChooseTheUserFolders) {
+  struct Case {
+    const char* dataHome;
+    const char* configHome;
+    const char* home;
+    const char* data;
+    const char* config;
+  } cases[] = {
+      {"/x/data", "/x/conf", "/home/u", "/x/data/qx", "/x/conf/qx"},
+      {nullptr, nullptr, "/home/u", "/home/u/.local/share/qx", "/home/u/.config/qx"},
+      {"", "", "/home/u", "/home/u/.local/share/qx", "/home/u/.config/qx"},
+      // Relative values are not taken.
+      {"rel/data", "rel/conf", "/home/u", "/home/u/.local/share/qx", "/home/u/.config/qx"},
+      {"/x/data/", nullptr, "/home/u/", "/x/data/qx", "/home/u/.config/qx"},
+      {nullptr, nullptr, nullptr, "", ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv d("XDG_DATA_HOME", c.dataHome);
+    ScopedEnv k("XDG_CONFIG_HOME", c.configHome);
+    ScopedEnv h("HOME", c.home);
+    EXPECT_EQ(plat::UserDataFolder(), c.data) << (c.dataHome ? c.dataHome : "(unset)");
+    EXPECT_EQ(plat::UserConfigFolder(), c.config) << (c.configHome ? c.configHome : "(unset)");
+  }
+}
+
+TEST_F(UserFolders, FirstStartCopiesTheTemplates) {
+  fs::path prefix = FakePrefix();
+  fs::permissions(prefix / "share/qx/QX.INI", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::path user = dir / "home/.local/share/qx";
+  std::string error;
+  ASSERT_TRUE(plat::PrepareUserFolder((prefix / "share/qx").string(), user.string(), &error)) << error;
+  EXPECT_EQ(Read(user / "QX.INI"), "[QxApp]\nProject=SAMPLE\n");
+  EXPECT_EQ(Read(user / "SYSTEM/ENTRY.INI"), "entry");
+  EXPECT_EQ(Read(user / "SAMPLE/MAIN.PAD"), "pad");
+  EXPECT_TRUE(fs::is_directory(user / "LIB/APT"));
+  // A template installed read-only becomes the user's own file to change.
+  EXPECT_NE(fs::status(user / "QX.INI").permissions() & fs::perms::owner_write, fs::perms::none);
+  // No scratch folder stays behind.
+  int entries = 0;
+  for (auto& e : fs::directory_iterator(user.parent_path())) entries += e.path() != user;
+  EXPECT_EQ(entries, 0);
+}
+
+TEST_F(UserFolders, ExistingFolderIsNeverOverwritten) {
+  fs::path prefix = FakePrefix();
+  fs::path user = dir / "data/qx";
+  Write(user / "QX.INI", "[QxApp]\nProject=MINE\n");
+  std::string error;
+  ASSERT_TRUE(plat::PrepareUserFolder((prefix / "share/qx").string(), user.string(), &error)) << error;
+  EXPECT_EQ(Read(user / "QX.INI"), "[QxApp]\nProject=MINE\n");
+  // What the user removed does not come back.
+  EXPECT_FALSE(fs::exists(user / "SAMPLE"));
+}
+
+TEST_F(UserFolders, FailedCopyLeavesNoHalfFolder) {
+  fs::path prefix = FakePrefix();
+  std::string error;
+  // The templates are missing.
+  EXPECT_FALSE(plat::PrepareUserFolder((dir / "none").string(), (dir / "a/qx").string(), &error));
+  EXPECT_NE(error.find("templates are missing"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(dir / "a/qx"));
+  // A template that cannot be copied (a fifo is no file), after others that were.
+  fs::path bad = dir / "bad";
+  fs::copy(prefix / "share/qx", bad, fs::copy_options::recursive);
+  ASSERT_EQ(mkfifo((bad / "SYSTEM/PIPE").c_str(), 0600), 0);
+  error.clear();
+  EXPECT_FALSE(plat::PrepareUserFolder(bad.string(), (dir / "b/qx").string(), &error));
+  EXPECT_NE(error.find("cannot copy"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(dir / "b/qx"));
+  EXPECT_TRUE(fs::is_empty(dir / "b"));
+  // The target's place is a file.
+  Write(dir / "c/qx", "file");
+  error.clear();
+  EXPECT_FALSE(plat::PrepareUserFolder((prefix / "share/qx").string(), (dir / "c/qx").string(), &error));
+  EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
+  EXPECT_EQ(Read(dir / "c/qx"), "file");
+  // No place at all.
+  error.clear();
+  EXPECT_FALSE(plat::PrepareUserFolder((prefix / "share/qx").string(), "", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

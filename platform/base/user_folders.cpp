@@ -1,0 +1,124 @@
+#include "platform/base/user_folders.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A build folder of CMake: every folder that holds a program there also holds these.
+bool IsBuildTreeFolder(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder / "CMakeFiles", ec) || fs::is_regular_file(folder / "CTestTestfile.cmake", ec) ||
+         fs::is_regular_file(folder / "cmake_install.cmake", ec);
+}
+
+// A base folder from an XDG variable, or HOME plus the fallback; only absolute paths count.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  if (const char* v = std::getenv(variable); v && v[0] == '/') return fs::path(v).lexically_normal().string();
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return (fs::path(home) / fallback).lexically_normal().string();
+  return std::string();
+}
+
+std::string WithQx(const std::string& base) {
+  if (base.empty()) return std::string();
+  return (fs::path(base) / "qx").string();
+}
+
+// Gives the owner write access to everything under root: templates installed read-only must
+// still be the user's own to change.
+void MakeOwnerWritable(const fs::path& root, std::error_code& ec) {
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+  if (ec) return;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_symlink(ec)) continue;
+    fs::perms add = it->is_directory(ec) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(it->path(), add, fs::perm_options::add, ec);
+    if (ec) return;
+  }
+}
+
+}  // namespace
+
+std::string RunningProgramFolder() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::string();
+  return self.parent_path().string();
+}
+
+std::string InstalledDataFolder(const std::string& programFolder) {
+  if (programFolder.empty()) return std::string();
+  fs::path bin = fs::path(programFolder).lexically_normal();
+  if (bin.filename().empty()) bin = bin.parent_path();
+  if (IsBuildTreeFolder(bin)) return std::string();
+  fs::path data = (bin.parent_path() / "share" / "qx").lexically_normal();
+  std::error_code ec;
+  if (!fs::is_directory(data, ec)) return std::string();
+  return data.string();
+}
+
+std::string InstalledDataFolder() { return InstalledDataFolder(RunningProgramFolder()); }
+
+std::string UserDataFolder() { return WithQx(XdgFolder("XDG_DATA_HOME", ".local/share")); }
+
+std::string UserConfigFolder() { return WithQx(XdgFolder("XDG_CONFIG_HOME", ".config")); }
+
+std::string InstalledGuide(const std::string& dataFolder) {
+  if (dataFolder.empty()) return std::string();
+  fs::path guide = (fs::path(dataFolder) / ".." / "doc" / "qx" / "user-guide.md").lexically_normal();
+  std::error_code ec;
+  return fs::is_regular_file(guide, ec) ? guide.string() : std::string();
+}
+
+bool PrepareUserFolder(const std::string& templates, const std::string& target, std::string* error) {
+  auto fail = [&](const std::string& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (target.empty()) return fail("no folder for the program's data: neither XDG_DATA_HOME nor HOME is set");
+  std::error_code ec;
+  const fs::path to(target);
+  fs::file_status st = fs::symlink_status(to, ec);
+  if (fs::exists(st)) {
+    if (fs::is_directory(fs::status(to, ec))) return true;
+    return fail(target + " exists and is not a folder");
+  }
+  if (!fs::is_directory(templates, ec))
+    return fail("the program's templates are missing: " + templates + " is not a folder");
+  fs::create_directories(to.parent_path(), ec);
+  if (ec) return fail("cannot create " + to.parent_path().string() + ": " + ec.message());
+
+  const fs::path scratch = to.parent_path() / ("." + to.filename().string() + ".new-" + std::to_string(getpid()));
+  fs::remove_all(scratch, ec);
+  ec.clear();
+  auto dropScratch = [&] {
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+  };
+  fs::copy(templates, scratch, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  if (!ec) MakeOwnerWritable(scratch, ec);
+  if (ec) {
+    dropScratch();
+    return fail("cannot copy the program's templates from " + templates + " to " + target + ": " + ec.message());
+  }
+  fs::rename(scratch, to, ec);
+  if (ec) {
+    dropScratch();
+    // Another start of the program may have made the folder meanwhile.
+    std::error_code again;
+    if (fs::is_directory(to, again)) return true;
+    return fail("cannot create " + target + ": " + ec.message());
+  }
+  return true;
+}
+
+}  // namespace plat
