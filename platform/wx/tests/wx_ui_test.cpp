@@ -162,6 +162,8 @@ class Boxing : public Dialog {
     answer = ShowMessageBox(s);
   }
   bool atInit_;
+  wxRect lastBox_, lastOwner_;
+  int steady_ = 0;
 
  private:
   static bool HasIcon(wxWindow* w) {
@@ -172,13 +174,19 @@ class Boxing : public Dialog {
     return false;
   }
   // Looks for the shown box once the toolkit has run its events, a few times at most, and
-  // measures it once a window manager has had time to place it and its owner.
-  void Inspect(int tries, int settle = 15) {
+  // measures it once the window manager has placed it and its owner: when neither has moved for
+  // ten looks in a row (a loaded machine takes its time), or after five seconds.
+  void Inspect(int tries, int settle = 250) {
     wxTheApp->CallAfter([this, tries, settle] {
       for (wxWindow* w : wxTopLevelWindows) {
         auto* m = dynamic_cast<wxGenericMessageDialog*>(w);
         if (!m || !m->IsShown()) continue;
-        if (settle > 0) {
+        const wxRect now = m->GetScreenRect();
+        const wxRect parentNow = m->GetParent() ? m->GetParent()->GetScreenRect() : wxRect();
+        steady_ = (now == lastBox_ && parentNow == lastOwner_) ? steady_ + 1 : 0;
+        lastBox_ = now;
+        lastOwner_ = parentNow;
+        if (settle > 0 && steady_ < 10) {
           wxMilliSleep(20);
           Inspect(tries, settle - 1);
           return;
