@@ -12,7 +12,7 @@
 #include "buildlib/download/yra_build.h"
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "buildlib/kiltrum.h"
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

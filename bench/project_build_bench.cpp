@@ -29,7 +29,7 @@
 #include "editor/project/download_build.h"
 #include "editor/project/project_services.h"
 #include "platform/ui/headless.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/render/control_renderers.h"
-#include "editor/render/render_fixtures.h"
+#include "editor/render/tests/fixtures/render_fixtures.h"
 #include "editor/render/screen_render.h"
 
 namespace {

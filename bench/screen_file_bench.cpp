@@ -2,7 +2,7 @@
 // and the part contents that the build library and the editor's part operations parse.
 #include <benchmark/benchmark.h>
 
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

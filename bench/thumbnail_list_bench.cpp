@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/project/screen_preview.h"
-#include "editor/render/render_fixtures.h"
+#include "editor/render/tests/fixtures/render_fixtures.h"
 #include "platform/base/file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/doc/qx_doc.h"
-#include "editor/render/render_fixtures.h"
+#include "editor/render/tests/fixtures/render_fixtures.h"
 #include "editor/view/screen_view.h"
 #include "model/part_record.h"
 #include "platform/ui/headless.h"

@@ -67,7 +67,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${QX_INSTALL_DATADIR}
 install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${QX_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${QX_INSTALL_DOCDIR})
 
-# The editor in the desktop's menus (its icon comes with the icon's own rules, editor/res/icon).
+# The editor in the desktop's menus (its icon comes with the icon's own rules, platform/ui/icon).
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/qx.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The panel's USB access rule.

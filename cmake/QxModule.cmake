@@ -1,10 +1,17 @@
 # qx_module(<target> [DEPS <targets...>])
 #   A static library of every *.cpp in the current folder (tests/ and *_main.cpp excluded).
 #   Adding a file to a module needs no edit here: the glob is re-checked at build time.
+#   Test code stays out of the product: a source named like a fixture stops the configuration
+#   (fixtures belong in the module's tests/fixtures/, see qx_fixtures).
 function(qx_module name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_main\\.cpp$")
+  set(fixtures ${srcs})
+  list(FILTER fixtures INCLUDE REGEX "[Ff]ixture[^/]*$")
+  if(fixtures)
+    message(FATAL_ERROR "${name}: test fixtures in a product module (move them to tests/fixtures/): ${fixtures}")
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC ${A_DEPS})
@@ -19,6 +26,17 @@ endfunction()
 #   qx_install_dirs.h).
 function(qx_use_generated_headers target)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
+endfunction()
+
+# qx_fixtures(<target> [DEPS <targets...>])
+#   A static library of every tests/fixtures/*.cpp in the current folder: code that builds test
+#   content (screens, parts, records). Only test programs, benchmarks, fuzz targets and the
+#   tools under tools/ link it.
+function(qx_fixtures name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
 # qx_tests(<target> [DEPS <targets...>])

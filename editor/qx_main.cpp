@@ -12,7 +12,7 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
-#include "editor/res/icon/program_icon.h"
+#include "platform/ui/icon/program_icon.h"
 #include "platform/base/user_folders.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"

@@ -19,7 +19,7 @@
 #include "platform/base/path.h"
 #include "qx_version.h"
 #if LUMISTO_WINDOWED
-#include "editor/res/icon/program_icon.h"
+#include "platform/ui/icon/program_icon.h"
 #include "platform/wx/toolkit_leaks.h"
 #include "platform/wx/wx_ui.h"
 #endif

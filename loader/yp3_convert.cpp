@@ -10,7 +10,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "buildlib/yp3format/yp3_file.h"
+#include "model/yp3_file.h"
 #include "platform/base/bytes.h"
 
 namespace ferrandy {
@@ -64,10 +64,10 @@ struct Section {
 // the file, and the upload record's length is checked against its section.
 bool TakeApart(const Bytes& file, Bytes* title, std::array<Section, 4>* sections,
                std::array<int, 4>* order, Bytes* archive, Bytes* record) {
-  auto layout = kiltrum::DecodeYp3(file);
+  auto layout = DecodeYp3(file);
   if (!layout) return false;
-  title->assign(file.begin(), file.begin() + kiltrum::kYp3TitleSize + 4);
-  const auto parts = kiltrum::Yp3Sections(file, *layout);
+  title->assign(file.begin(), file.begin() + kYp3TitleSize + 4);
+  const auto parts = Yp3Sections(file, *layout);
   for (size_t i = 0; i < 4; ++i) {
     Section& s = (*sections)[i];
     s.offset = layout->directory[i].offset;
@@ -110,7 +110,7 @@ int MarkFlashTarget(Section& screens) {
   if (rec[0] != 3) return kConvertFailed;
   if (std::memcmp(rec + 20, "FLASH", 5) == 0) return kConvertedBefore;
   std::memcpy(rec + 20, "FLASH", 6);  // with its NUL
-  screens.sum = kiltrum::Yp3SectionSum(d);
+  screens.sum = Yp3SectionSum(d);
   return kConverted;
 }
 
@@ -179,8 +179,8 @@ int ConvertYp3File(const std::string& path) {
     plat::StoreU32(&record[30], static_cast<uint32_t>(pos - 1 + length), Endian::Big);
     out.bytes(archive);
     if (length % 2) out.u8(0);
-    const uint16_t sum = static_cast<uint16_t>(kiltrum::Yp3SectionSum(archive) +
-                                               kiltrum::Yp3SectionSum({record.data(), 56}));
+    const uint16_t sum = static_cast<uint16_t>(Yp3SectionSum(archive) +
+                                               Yp3SectionSum({record.data(), 56}));
     plat::StoreU16(&record[56], static_cast<uint16_t>(0u - sum), Endian::Big);
     out.bytes(record);
   }
@@ -228,9 +228,9 @@ int64_t GetDiskFree(const std::string& path) {
 int CheckYp3File(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
-  uint8_t head[kiltrum::kYp3HeadSize];
+  uint8_t head[kYp3HeadSize];
   if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return -1;
-  auto layout = kiltrum::DecodeYp3Head(head);
+  auto layout = DecodeYp3Head(head);
   if (!layout || !layout->TitleCheckHolds()) return -1;
   return static_cast<int64_t>(layout->ExpectedFileSize()) == GetFileSizeByName(path) ? 0 : -1;
 }

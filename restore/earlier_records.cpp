@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "buildlib/frame/dbcs_map.h"
+#include "model/dbcs_map.h"
 
 namespace draxel {
 
 void MapEarlierText(uint8_t* text, size_t length) {
-  kiltrum::MapDoubleByteText(reinterpret_cast<char*>(text), length);
+  MapDoubleByteText(reinterpret_cast<char*>(text), length);
 }
 
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "buildlib/yp3format/yp3_file.h"
+#include "model/yp3_file.h"
 #include "platform/base/bytes.h"
 #include "platform/base/result.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "buildlib/frame/build_inputs.h"
-#include "buildlib/frame/dbcs_map.h"
+#include "model/dbcs_map.h"
 #include "buildlib/frame/grow_buffer.h"
 #include "buildlib/kiltrum.h"
 #include "platform/base/file.h"

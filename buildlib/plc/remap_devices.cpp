@@ -77,7 +77,6 @@ class Remapper {
   bool ApplyProgram(std::string& text, std::vector<Place>& places);
   bool ApplyTemplates(TemplateTable& table, std::vector<Place>& places, const std::string& part);
   bool ApplyControls(RecordBytes& record, const std::vector<Place>& places);
-  bool PacScreenPass(size_t from, size_t to);
   bool PacPartPass(PacScreen& screen, size_t from, size_t to, bool& changed);
   bool ApplyPacControls(PacScreen::Part& part, const std::vector<Place>& places);
   bool SaveScreens();
@@ -94,6 +93,8 @@ class Remapper {
     bool changed = false;
   };
   std::vector<Staged> staged_;
+
+  Staged* Stage(const std::string& name);
 };
 
 uint16_t Le16(const uint8_t* p) { return plat::LoadU16(p, plat::Endian::Little); }
@@ -469,79 +470,54 @@ bool Remapper::PacPartPass(PacScreen& screen, size_t from, size_t to, bool& chan
   return true;
 }
 
-bool Remapper::PacScreenPass(size_t from, size_t to) {
-  const std::string& name = changed_[from].screen;
-  s_.screenName = name;
-  if (AccessKindFile(s_, kKindPac, name.c_str()) != 0) {
-    s_.LogF("Screen[%s] does not exist.\n", name.c_str());
-    return false;
-  }
-  // The compiled screen must be as new as the intermediate file it was built from.
-  auto pacTime = GetKindFileTime(s_, kKindPac, name.c_str());
-  auto po3Time = GetKindFileTime(s_, kKindPo3, name.c_str());
-  if (!pacTime || !po3Time || *po3Time < *pacTime) {
-    s_.LogF("Cannot convert Screen[%s] for it has been updated.\n", name.c_str());
-    return false;
-  }
+// The screen of the changes from..to, read once and kept until the screens are saved; nullptr
+// when it does not read.
+Remapper::Staged* Remapper::Stage(const std::string& name) {
   Staged* staged = nullptr;
   for (Staged& st : staged_)
     if (plat::EqualsNoCase(st.name, name)) staged = &st;
-  if (!staged) {
+  if (staged) return staged;
+  if (pac_) {
     auto bytes = ReadKindFile(s_, kKindPac, name.c_str());
     std::unique_ptr<PacScreen> data = bytes ? DecodePacScreen(*bytes) : nullptr;
-    if (!data) {
-      s_.LogF("Screen[%s] does not exist.\n", name.c_str());
-      return false;
-    }
+    if (!data) return nullptr;
     staged_.push_back({name, nullptr, std::move(data), false});
-    staged = &staged_.back();
-  }
-  bool changed = false;
-  for (size_t i = from; i < to;) {
-    size_t j = i;
-    while (j < to && changed_[j].part == changed_[i].part) ++j;
-    if (!PacPartPass(*staged->pacData, i, j, changed)) return false;
-    i = j;
-  }
-  staged->changed = staged->changed || changed;
-  return true;
-}
-
-bool Remapper::ScreenPass(size_t from, size_t to) {
-  if (pac_) return PacScreenPass(from, to);
-  const std::string& name = changed_[from].screen;
-  s_.screenName = name;
-  if (AccessKindFile(s_, kKindPad, name.c_str()) != 0) {
-    s_.LogF("Screen[%s] does not exist.\n", name.c_str());
-    return false;
-  }
-  // The screen must not have been edited since its last build (a missing build counts as such).
-  auto padTime = GetKindFileTime(s_, kKindPad, name.c_str());
-  auto pobTime = GetKindFileTime(s_, kKindPob, name.c_str());
-  if (!padTime || !pobTime || *pobTime < *padTime) {
-    s_.LogF("Cannot convert Screen[%s] for it has been updated.\n", name.c_str());
-    return false;
-  }
-  Staged* staged = nullptr;
-  for (Staged& st : staged_)
-    if (plat::EqualsNoCase(st.name, name)) staged = &st;
-  if (!staged) {
+  } else {
     auto bytes = ReadKindFile(s_, kKindPad, name.c_str());
     auto data = std::make_unique<ScreenData>();
     std::string path = MakeFilePath(s_, kKindPad, name.c_str()).value_or(name);
-    if (!bytes || !ReadScreenData(*data, *bytes, path)) {
-      s_.LogF("Screen[%s] does not exist.\n", name.c_str());
-      return false;
-    }
-    staged_.push_back({name, nullptr, nullptr, false});
-    staged = &staged_.back();
-    staged->data = std::move(data);
+    if (!bytes || !ReadScreenData(*data, *bytes, path)) return nullptr;
+    staged_.push_back({name, std::move(data), nullptr, false});
+  }
+  return &staged_.back();
+}
+
+bool Remapper::ScreenPass(size_t from, size_t to) {
+  const std::string& name = changed_[from].screen;
+  s_.screenName = name;
+  // The screen must not have been edited since its last build (a missing build counts as such);
+  // a compiled screen must be as new as the intermediate file it was built from.
+  const int16_t source = pac_ ? kKindPac : kKindPad, built = pac_ ? kKindPo3 : kKindPob;
+  if (AccessKindFile(s_, source, name.c_str()) != 0) {
+    s_.LogF("Screen[%s] does not exist.\n", name.c_str());
+    return false;
+  }
+  auto sourceTime = GetKindFileTime(s_, source, name.c_str());
+  auto builtTime = GetKindFileTime(s_, built, name.c_str());
+  if (!sourceTime || !builtTime || *builtTime < *sourceTime) {
+    s_.LogF("Cannot convert Screen[%s] for it has been updated.\n", name.c_str());
+    return false;
+  }
+  Staged* staged = Stage(name);
+  if (!staged) {
+    s_.LogF("Screen[%s] does not exist.\n", name.c_str());
+    return false;
   }
   bool changed = false;
   for (size_t i = from; i < to;) {
     size_t j = i;
     while (j < to && changed_[j].part == changed_[i].part) ++j;
-    if (!PartPass(*staged->data, i, j, changed)) return false;
+    if (!(pac_ ? PacPartPass(*staged->pacData, i, j, changed) : PartPass(*staged->data, i, j, changed))) return false;
     i = j;
   }
   staged->changed = staged->changed || changed;

@@ -165,31 +165,9 @@ int16_t Po3Converter::AssemblePo3Sections(plat::Bytes& image) {
   }
   for (const plat::Bytes& s : low) out.bytes(s);
   const size_t directoryAt = out.size();
-  auto relative = [](uint32_t base, uint32_t offset, uint32_t from) {
-    return offset == kPo3Absent ? 0u : base + offset - from;
-  };
-  out.u32(posHead);
-  out.u32(relative(posCode, screenCodeOffset, 0));
-  out.u32(relative(posFigures, screenFigureOffset, 0));
-  out.u32(hasPartList ? 16 : 0);
-  for (uint32_t entry : partOffsets) out.u32(entry + len8);
-  for (size_t i = 0; i < partEntries.size(); ++i) {
-    const PartEntry& e = partEntries[i];
-    const uint32_t at = posEntries + uint32_t(20 * i);
-    out.u32(relative(posHead, e.head, at));
-    out.u32(relative(posCode, e.code, at));
-    out.u32(relative(posFigures, e.figures, at));
-    out.u32(relative(posSlots, e.slots, at));
-    out.u32(relative(posSwitch, e.groups, at));
-  }
-  {
-    size_t slot = 0;
-    for (uint16_t count : partControlCounts) {
-      const uint32_t groupStart = posSlots + uint32_t(4 * slot);
-      for (uint16_t k = 0; k < count && slot < controlOffsets.size(); ++k, ++slot)
-        out.u32(posHead + controlOffsets[slot] - groupStart);
-    }
-  }
+  WriteScreenDirectory(out, {posHead, posCode, posFigures, posEntries, posSlots, posSwitch}, screenCodeOffset,
+                       screenFigureOffset, hasPartList, partOffsets, len8, partEntries, partControlCounts,
+                       controlOffsets);
   out.bytes(figures);
   out.bytes(switchGroups);
   out.bytes(code);

@@ -14,6 +14,7 @@
 
 #include "buildlib/kiltrum.h"
 #include "buildlib/plc/device_tables.h"
+#include "buildlib/screens/screen_directory.h"
 #include "buildlib/screens/screen_compiler.h"
 #include "platform/base/bytes.h"
 
@@ -168,10 +169,7 @@ class Po3Converter {
   uint16_t nameRefCount = 0, bitmapRefCount = 0;
   uint32_t screenCodeOffset = kPo3Absent, screenFigureOffset = kPo3Absent;
   bool hasPartList = false;
-  struct PartEntry {
-    uint32_t head = kPo3Absent, code = kPo3Absent, figures = kPo3Absent, slots = kPo3Absent,
-             groups = kPo3Absent;
-  };
+  using PartEntry = PartEntryOffsets;
   std::vector<uint32_t> partOffsets;
   std::vector<PartEntry> partEntries;
   std::vector<uint32_t> controlOffsets;

@@ -405,7 +405,7 @@ int16_t Po3Converter::ConvertPartPac(size_t entries, uint16_t index, size_t reco
   cursor += 4;
   const size_t namesBefore = nameList.size();
   const uint32_t groupsAt = uint32_t(switchGroups.size());
-  int16_t entriesOfPart = ConvertPartControlsPac(pe.slots);
+  int16_t entriesOfPart = ConvertPartControlsPac(pe.controls);
   if (entriesOfPart < 0) return -1;
   for (size_t k = namesBefore + 2; k + 10 <= nameList.size(); k += 10)
     sp.controls.push_back(InText(nameList, k, 10));
@@ -416,7 +416,7 @@ int16_t Po3Converter::ConvertPartPac(size_t entries, uint16_t index, size_t reco
   cursor = end;
   CompileScreenOrPartProgramPac(templates, pe.code);
   partDeviceList.clear();
-  pe.groups = entriesOfPart > 0 ? groupsAt : kPo3Absent;
+  pe.switchGroups = entriesOfPart > 0 ? groupsAt : kPo3Absent;
   rotationBase = (session.project ? session.project->screenHeight : 0) - 1;
   pe.head = HeadLength();
   WritePartHeadPac(entries, index, uint16_t(entriesOfPart), lastPlainCount);

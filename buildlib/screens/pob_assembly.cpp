@@ -122,31 +122,9 @@ int16_t PobConverter::AssemblePobSections(plat::Bytes& image) {
   }
   for (size_t i = 0; i <= 11; ++i) out.bytes(sections[i]);
   const size_t directoryAt = out.size();
-  auto relative = [](uint32_t base, uint32_t offset, uint32_t from) {
-    return offset == kAbsent ? 0u : base + offset - from;
-  };
-  out.u32(posHead);
-  out.u32(relative(posCode, screenCodeOffset, 0));
-  out.u32(relative(posFigures, screenFigureOffset, 0));
-  out.u32(hasPartList ? 16 : 0);
-  for (uint32_t entry : partOffsets) out.u32(entry + len13);
-  for (size_t i = 0; i < partEntries.size(); ++i) {
-    const PartEntryOffsets& e = partEntries[i];
-    const uint32_t at = posEntries + uint32_t(20 * i);
-    out.u32(relative(posHead, e.head, at));
-    out.u32(relative(posCode, e.code, at));
-    out.u32(relative(posFigures, e.figures, at));
-    out.u32(relative(posSlots, e.controls, at));
-    out.u32(relative(posSwitch, e.switchGroups, at));
-  }
-  {
-    size_t slot = 0;
-    for (uint16_t count : partControlCounts) {
-      const uint32_t groupStart = posSlots + uint32_t(4 * slot);
-      for (uint16_t k = 0; k < count && slot < controlOffsets.size(); ++k, ++slot)
-        out.u32(posHead + controlOffsets[slot] - groupStart);
-    }
-  }
+  WriteScreenDirectory(out, {posHead, posCode, posFigures, posEntries, posSlots, posSwitch}, screenCodeOffset,
+                       screenFigureOffset, hasPartList, partOffsets, len13, partEntries, partControlCounts,
+                       controlOffsets);
   const uint32_t lengthA = uint32_t(out.size() - directoryAt) + lengthOf(16, 19);
   for (size_t i = 16; i <= 20; ++i) out.bytes(sections[i]);
   // The device-section record is bookkeeping for the link, in the PC's order on every model

@@ -15,6 +15,7 @@
 #include "buildlib/screens/find_control_device.h"
 #include "buildlib/screens/panel_record.h"
 #include "buildlib/screens/screen_compiler.h"
+#include "buildlib/screens/screen_directory.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum {
@@ -63,11 +64,6 @@ struct ControlListEntry {
 struct DeviceReference {
   ControlDeviceDeclaration decl;
   uint32_t padOffset = 0;  // station field, from the part record's start
-};
-
-struct PartEntryOffsets {
-  uint32_t head = kAbsent, code = kAbsent, figures = kAbsent, controls = kAbsent,
-           switchGroups = kAbsent;
 };
 
 // Everything a control converter needs to know of the control at hand.

@@ -17,7 +17,7 @@
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
-#include "loader/device_dialog/serial_device_dialog.h"
+#include "platform/ui/serial_device/serial_device_dialog.h"
 #include "platform/serial/serial_devices.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/cursor.h"

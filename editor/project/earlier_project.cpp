@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "buildlib/frame/dbcs_map.h"
+#include "model/dbcs_map.h"
 #include "editor/app/app_texts.h"
 #include "editor/app/bitmap_pad_list.h"
 #include "editor/app/library_index.h"
@@ -93,7 +93,7 @@ bool BuildRestoredProject(uint32_t& messageId, RestoreEnv& env, const std::strin
 
   auto& head = env.headerBytes();
   char* comment = reinterpret_cast<char*>(head.data() + kCommentOffset);
-  kiltrum::MapDoubleByteText(comment, strnlen(comment, kCommentField));
+  MapDoubleByteText(comment, strnlen(comment, kCommentField));
   const SystemFileHeader& h = env.header();
 
   std::unique_ptr<Project> project;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/print_options.h"
+#include "editor/common/print_options.h"
 #include "editor/project/print_screen_image.h"
 
 class PanelModelTable;

@@ -6,7 +6,7 @@
 #include "fuzz/common/fuzz_target.h"
 #include "model/data_file.h"
 #include "model/reports.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/bytes.h"
 
 namespace qxfuzz {

@@ -4,7 +4,7 @@
 #include "editor/doc/clipboard_image.h"
 #include "fuzz/common/fuzz_target.h"
 #include "model/reports.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/ui/headless.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "buildlib/yp3format/yp3_file.h"
+#include "model/yp3_file.h"
 #include "fuzz/common/fuzz_target.h"
 #include "loader/tests/yp3_fixture.h"
 #include "loader/yp3_convert.h"
@@ -24,12 +24,12 @@ plat::Bytes ReadAll(const fs::path& p) {
 
 int Entry(const uint8_t* data, size_t size) {
   std::span<const uint8_t> file(data, size);
-  if (auto layout = kiltrum::DecodeYp3(file)) {
+  if (auto layout = DecodeYp3(file)) {
     qxfuzz::Reached();
-    for (auto section : kiltrum::Yp3Sections(file, *layout)) {
+    for (auto section : Yp3Sections(file, *layout)) {
       QX_FUZZ_CHECK(section.empty() || (section.data() >= data && section.data() + section.size() <= data + size),
                     "a section outside the file");
-      kiltrum::Yp3SectionSum(section);
+      Yp3SectionSum(section);
     }
   }
 
@@ -46,7 +46,7 @@ int Entry(const uint8_t* data, size_t size) {
     QX_FUZZ_CHECK(ReadAll(path) == original, "conversion result " + std::to_string(result) + " changed the file");
   } else {
     plat::Bytes converted = ReadAll(path);
-    QX_FUZZ_CHECK(kiltrum::DecodeYp3(converted).ok(), "the converted file does not read");
+    QX_FUZZ_CHECK(DecodeYp3(converted).ok(), "the converted file does not read");
     // The conversion runs before the transfer's check, so it also meets files the check refuses
     // (a broken title check); a file that passed the check must pass it after the conversion.
     QX_FUZZ_CHECK(!wellFormed || CheckYp3File(path.string()) == 0, "the check refuses the converted file");
@@ -62,9 +62,9 @@ int Entry(const uint8_t* data, size_t size) {
 
 std::vector<qxfuzz::Input> Seeds() {
   std::vector<qxfuzz::Input> out;
-  out.push_back(kiltrum::EncodeYp3("SAMPLE", {plat::Bytes(10, 1), plat::Bytes(7, 2), plat::Bytes(4, 3), ScreenSection(64)}));
-  out.push_back(kiltrum::EncodeYp3("EMPTY", {}));
-  out.push_back(kiltrum::EncodeYp3("ODD", {plat::Bytes(3, 9), {}, plat::Bytes(1, 8), ScreenSection(43)}));
+  out.push_back(EncodeYp3("SAMPLE", {plat::Bytes(10, 1), plat::Bytes(7, 2), plat::Bytes(4, 3), ScreenSection(64)}));
+  out.push_back(EncodeYp3("EMPTY", {}));
+  out.push_back(EncodeYp3("ODD", {plat::Bytes(3, 9), {}, plat::Bytes(1, 8), ScreenSection(43)}));
   return out;
 }
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "loader/device_dialog/serial_device_dialog.h"
+#include "platform/ui/serial_device/serial_device_dialog.h"
 #include "loader/loader_strings.h"
 #include "loader/port_config.h"
 #include "platform/ui/backend.h"

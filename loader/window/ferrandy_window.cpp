@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/res/icon/program_icon.h"
+#include "platform/ui/icon/program_icon.h"
 #include "loader/dialog/loader_dialog.h"
 #include "loader/loader_strings.h"
 #include "loader/program_support.h"

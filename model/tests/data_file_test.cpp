@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 
 namespace {

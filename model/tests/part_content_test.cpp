@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/part_content.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "model/record_access.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 
 namespace {

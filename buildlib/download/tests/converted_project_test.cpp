@@ -5,7 +5,7 @@
 #include "buildlib/download/tests/download_fixture.h"
 #include "buildlib/download/yra_build.h"
 #include "buildlib/frame/build_bodies.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace kiltrum {
 namespace {

@@ -12,7 +12,7 @@
 #include "buildlib/download/transmission_file.h"
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/grow_buffer.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace kiltrum {
 namespace {

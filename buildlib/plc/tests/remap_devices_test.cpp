@@ -15,7 +15,7 @@
 #include "model/part_record.h"
 #include "model/data_file.h"
 #include "model/part_content.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 
 namespace kiltrum {

@@ -9,7 +9,7 @@
 
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/screens/tests/screen_test_support.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "buildlib/screens/pac_format.h"
 #include "buildlib/screens/pac_writer.h"
 #include "buildlib/screens/tests/po3_test_support.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/po3_converter.h"
 #include "buildlib/screens/tests/po3_test_support.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

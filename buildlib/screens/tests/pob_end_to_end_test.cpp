@@ -10,7 +10,7 @@
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/screens/tests/screen_test_support.h"
 #include "model/record_access.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

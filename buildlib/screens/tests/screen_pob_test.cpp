@@ -6,7 +6,7 @@
 
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/screens/tests/screen_test_support.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/doc/qx_doc.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/message_box.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

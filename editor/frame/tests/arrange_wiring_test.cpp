@@ -10,7 +10,7 @@
 #include "editor/view/view_environment.h"
 #include "model/part_record.h"
 #include "model/slot_table.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/ui/headless.h"
 
 namespace {

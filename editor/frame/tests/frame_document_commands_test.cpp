@@ -18,7 +18,7 @@
 #include "model/data_file.h"
 #include "model/part_record.h"
 #include "model/slot_table.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/tests/working_folder.h"
 
 namespace {

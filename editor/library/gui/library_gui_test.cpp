@@ -17,7 +17,7 @@
 #include "editor/library/register_to_project.h"
 #include "editor/library/tests/display_info.h"
 #include "editor/res/pictures.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 #include "platform/wx/tests/gui_support.h"
 

@@ -1,8 +1,8 @@
 #include "editor/library/tests/display_info.h"
 
-#include "editor/render/render_fixtures.h"
+#include "editor/render/tests/fixtures/render_fixtures.h"
 #include "editor/render/screen_render.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 ScreenDisplayInfo TestDisplayInfo() {
   auto screen = fixtures::Screen(640, 480, 4, 16);

@@ -12,7 +12,7 @@
 #include "editor/app/project.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/library/library_lists.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 #include "platform/ui/headless.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/project/tests/download_host_fixture.h"
-#include "loader/device_dialog/serial_device_dialog.h"
+#include "platform/ui/serial_device/serial_device_dialog.h"
 #include "platform/base/ini.h"
 #include "platform/ui/message_box.h"
 

@@ -4,7 +4,7 @@
 
 #include "editor/project/tests/project_fixture.h"
 #include "model/data_file.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/ini.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 #include "editor/project/screen_dialogs.h"
 #include "editor/project/tests/project_fixture.h"
 #include "model/slot_table.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 #include "platform/ui/message_box.h"
 

@@ -9,7 +9,7 @@
 
 #include "editor/common/tests/ui_fixture.h"
 #include "model/slot_table.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 
 namespace {

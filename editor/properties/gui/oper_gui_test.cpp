@@ -11,7 +11,7 @@
 #include "editor/properties/oper_dialog.h"
 #include "editor/properties/oper_panes.h"
 #include "model/control_record.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"

@@ -9,7 +9,7 @@
 #include "editor/properties/oper_panes.h"
 #include "model/part_content.h"
 #include "model/part_record.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "editor/app/library_index.h"
 #include "editor/doc/doc_kinds.h"
 #include "model/part_record.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 #include "editor/properties/tests/sheet_fixture.h"
 

@@ -103,10 +103,7 @@ TEST_F(NumberSheet, OkWritesEveryPageAndClearsTheUneditedBytes) {
 }
 
 TEST_F(NumberSheet, CancelLeavesTheRecordUntouched) {
-  Script([](CCtrlSheet& s) {
-    Type(s, 0, 1045, "OTHER");
-    s.UserClick(plat::kIdCancel);
-  });
+  ScriptTypeThenCancel(0, 1045, "OTHER");
   EXPECT_EQ(Run<CCtrlNUM>(), plat::kIdCancel);
   EXPECT_EQ(buffer, record);
 }

@@ -64,10 +64,7 @@ TEST_F(LampSheets, LampOkWritesEveryFieldAndClearsTheUnusedBytes) {
 TEST_F(LampSheets, LampCancelLeavesTheRecordUntouched) {
   RecordBytes record = LampRecord();
   RecordBytes buffer = record;
-  Script([](CCtrlSheet& s) {
-    Type(s, 0, 1045, "OTHER");
-    s.UserClick(plat::kIdCancel);
-  });
+  ScriptTypeThenCancel(0, 1045, "OTHER");
   EXPECT_EQ(Run<CCtrlLAM>(buffer), plat::kIdCancel);
   EXPECT_EQ(buffer, record);
 }

@@ -69,10 +69,7 @@ TEST_F(SelectorSheet, OkWritesEveryEditedFieldAndZeroesTheRest) {
 }
 
 TEST_F(SelectorSheet, CancelLeavesTheRecordUntouched) {
-  Script([](CCtrlSheet& s) {
-    Type(s, 1, 1167, "3");
-    s.UserClick(plat::kIdCancel);
-  });
+  ScriptTypeThenCancel(1, 1167, "3");
   EXPECT_EQ(Run(), plat::kIdCancel);
   EXPECT_EQ(buffer, record);
 }

@@ -73,10 +73,7 @@ TEST_F(SpecialSwitchSheet, OkWritesTheFieldsAndTheFixedReamWords) {
 }
 
 TEST_F(SpecialSwitchSheet, CancelLeavesTheRecordUntouched) {
-  Script([](CCtrlSheet& s) {
-    Type(s, 0, 1517, "X");
-    s.UserClick(plat::kIdCancel);
-  });
+  ScriptTypeThenCancel(0, 1517, "X");
   EXPECT_EQ(Run(), plat::kIdCancel);
   EXPECT_EQ(buffer, record);
 }

@@ -6,7 +6,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/properties/oper_attribute_commands.h"
 #include "editor/properties/tests/sheet_fixture.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

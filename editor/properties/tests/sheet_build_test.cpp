@@ -1,4 +1,4 @@
-// From the sheet to the panel data: a switch set up through its sheet and placed in a part of the
+// From the sheet to the panel data: a control set up through its sheet and placed in a part of the
 // sample's MAIN screen, the screen saved and the project built; the compiled screen and the
 // device list carry the new device.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/new_control.h"
+#include "editor/properties/ctrl_others.h"
 #include "editor/properties/tests/sample_build_fixture.h"
 #include "model/part_content.h"
 #include "platform/base/file.h"
@@ -16,29 +17,58 @@ namespace {
 class SheetToBuild : public SampleBuildTest {
  protected:
   SheetToBuild() : SampleBuildTest("sample") {}
+
+  // Controls reach the panel inside arrangement parts: the new control goes into the part PUMP1
+  // of MAIN, set up through its sheet on the part's own control table.
+  void OpenPart() {
+    doc.kind = kDocScreen;
+    doc.name = doc.memberName = "MAIN";
+    ASSERT_EQ(doc.ReadDocumentFile(project.dir + "MAIN.PAD"), 1);
+    int partIndex = -1;
+    for (int i = 0; i < doc.content.parts.count; ++i)
+      if (GetPartName(doc.content.parts.slots[size_t(i)]) == "PUMP1") partIndex = i;
+    ASSERT_GE(partIndex, 0);
+    part = &doc.content.parts.slots[size_t(partIndex)];
+    ASSERT_EQ(LoadPartContent(part->record, content), 1);
+  }
+  // A new control of the kind, sized for the part and named with the next free name.
+  RecordBytes NewControl(uint16_t kind, const char* fallbackName) {
+    NewControlArea area{content.header.Width(), content.header.Height(), panel->colorBits, panel->cellPitch};
+    RecordBytes buffer = InitNewControlRecord(kind, area, 1);
+    buffer.resize(kControlBufferSize, 0);
+    SetControlRecordName(buffer, MakeUniqueControlName(content.controls, kind).value_or(fallbackName));
+    return buffer;
+  }
+  // Stores the part and saves the screen.
+  void Save() {
+    ASSERT_EQ(StorePartContent(part->record, content), 1);
+    SaveScreensAs("MAIN");
+    ASSERT_EQ(doc.SaveScreen(), 1) << LastBox();
+  }
+  // Builds the project; the compiled screen must carry the device. `list` gets the text of the
+  // device list.
+  void BuildCarrying(const std::string& device, std::string& list) {
+    std::string log;
+    DownloadBuild::Tick tick = Build(log);
+    ASSERT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt) << log;
+    ASSERT_NE(tick.result, 0) << log;
+    auto pob = plat::LoadFile(project.objFolder + "MAIN.POB");
+    ASSERT_TRUE(pob.ok()) << project.objFolder;
+    EXPECT_NE(std::search(pob->begin(), pob->end(), device.begin(), device.end()), pob->end());
+    auto bytes = plat::LoadFile(project.objFolder + "SAMPLE.PLC");
+    ASSERT_TRUE(bytes.ok());
+    list.assign(bytes->begin(), bytes->end());
+  }
+
+  CQxDoc doc;
+  PartSlot* part = nullptr;
+  LibraryPartData content;
 };
 
 TEST_F(SheetToBuild, ANewSwitchsDeviceReachesTheCompiledScreen) {
-  CQxDoc doc;
-  doc.kind = kDocScreen;
-  doc.name = doc.memberName = "MAIN";
-  ASSERT_EQ(doc.ReadDocumentFile(project.dir + "MAIN.PAD"), 1);
-
-  // Controls reach the panel inside arrangement parts: the new switch goes into the part PUMP1,
-  // set up through its sheet on the part's own control table.
-  int partIndex = -1;
-  for (int i = 0; i < doc.content.parts.count; ++i)
-    if (GetPartName(doc.content.parts.slots[size_t(i)]) == "PUMP1") partIndex = i;
-  ASSERT_GE(partIndex, 0);
-  PartSlot& part = doc.content.parts.slots[size_t(partIndex)];
-  LibraryPartData content;
-  ASSERT_EQ(LoadPartContent(part.record, content), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenPart());
   const int width = content.header.Width(), height = content.header.Height();
-
-  NewControlArea area{width, height, panel->colorBits, panel->cellPitch};
-  RecordBytes buffer = InitNewControlRecord(kCtrlSwitch, area, 1);
-  buffer.resize(kControlBufferSize, 0);
-  SetControlRecordName(buffer, MakeUniqueControlName(content.controls, kCtrlSwitch).value_or("SWT900"));
+  RecordBytes buffer = NewControl(kCtrlSwitch, "SWT900");
   Script([](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(2));
     if (s.Page(2).Item(1098).check() == 0) s.Page(2).UserClick(1098);
@@ -63,23 +93,57 @@ TEST_F(SheetToBuild, ANewSwitchsDeviceReachesTheCompiledScreen) {
       }
     }
   ASSERT_TRUE(placed);
-  ASSERT_EQ(StorePartContent(part.record, content), 1);
 
-  SaveScreensAs("MAIN");
-  ASSERT_EQ(doc.SaveScreen(), 1) << LastBox();
+  ASSERT_NO_FATAL_FAILURE(Save());
+  std::string list;
+  ASSERT_NO_FATAL_FAILURE(BuildCarrying("00~D0777", list));
+  EXPECT_NE(list.find("MAIN, PUMP1, SWT000, 00~D0777, W, E, 1"), std::string::npos) << list;
+}
 
-  std::string log;
-  DownloadBuild::Tick tick = Build(log);
-  ASSERT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt) << log;
-  ASSERT_NE(tick.result, 0) << log;
-  auto pob = plat::LoadFile(project.objFolder + "MAIN.POB");
-  ASSERT_TRUE(pob.ok()) << project.objFolder;
-  const std::string device = "00~D0777";
-  EXPECT_NE(std::search(pob->begin(), pob->end(), device.begin(), device.end()), pob->end());
-  auto list = plat::LoadFile(project.objFolder + "SAMPLE.PLC");
-  ASSERT_TRUE(list.ok());
-  EXPECT_NE(std::string(list->begin(), list->end()).find("MAIN, PUMP1, SWT000, 00~D0777, W, E, 1"), std::string::npos)
-      << std::string(list->begin(), list->end());
+TEST_F(SheetToBuild, APlacedLampsDeviceReachesTheCompiledScreen) {
+  ASSERT_NO_FATAL_FAILURE(OpenPart());
+  for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb(i, i, i);
+  RecordBytes buffer = NewControl(kCtrlLamp, "LAM900");
+  Script([](CCtrlSheet& s) {
+    Type(s, 1, 1165, "9");  // a 10 x 10 lamp at the part's corner
+    Type(s, 1, 1166, "9");
+    ASSERT_TRUE(s.SetActivePage(2));
+    if (s.Page(2).Item(1098).check() == 0) s.Page(2).UserClick(1098);
+    s.Page(2).UserSetText(1145, "0");
+    s.Page(2).UserSetText(1146, "M0777");
+    s.UserClick(plat::kIdOk);
+  });
+  CCtrlLAM sheet(&content.controls, &buffer, &info, "Lamp", 1, 0);
+  ASSERT_EQ(sheet.DoModal(), plat::kIdOk) << LastBox();
+  RecordBytes rec(buffer.begin(), buffer.begin() + GetControlRecordSize(buffer));
+  EXPECT_EQ(RecRect(rec, 18), (Rect16{{0, 0}, {9, 9}}));
+  ASSERT_GE(AppendControl(content.controls, rec), 0);
+
+  ASSERT_NO_FATAL_FAILURE(Save());
+
+  // Read back from the saved screen: the lamp is there as set up.
+  CQxDoc saved;
+  saved.kind = kDocScreen;
+  ASSERT_EQ(saved.ReadDocumentFile(project.dir + "MAIN.PAD"), 1);
+  bool found = false;
+  for (int i = 0; i < saved.content.parts.count; ++i) {
+    if (GetPartName(saved.content.parts.slots[size_t(i)]) != "PUMP1") continue;
+    LibraryPartData back;
+    ASSERT_EQ(LoadPartContent(saved.content.parts.slots[size_t(i)].record, back), 1);
+    for (int k = 0; k < back.controls.count; ++k) {
+      const ElementSlot& slot = back.controls.slots[size_t(k)];
+      if (slot.Used() && GetElementType(slot) == kCtrlLamp && GetControlName(slot) == GetControlRecordName(rec)) {
+        EXPECT_EQ(RecText(slot.record, 90, 16), "M0777");
+        found = true;
+      }
+    }
+  }
+  EXPECT_TRUE(found);
+
+  std::string list;
+  ASSERT_NO_FATAL_FAILURE(BuildCarrying("00~M0777", list));
+  EXPECT_NE(list.find("PUMP1, LAM"), std::string::npos) << list;
+  EXPECT_NE(list.find("00~M0777"), std::string::npos) << list;
 }
 
 }  // namespace

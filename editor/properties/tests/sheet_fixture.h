@@ -28,6 +28,9 @@ class SheetTest : public HeadlessTest {
   void Script(std::function<void(CCtrlSheet&)> script) {
     ui.OnModal(0, [script](plat::Dialog& d) { script(static_cast<CCtrlSheet&>(d)); });
   }
+  // Queues typing into one field of a page and pressing Cancel, for a sheet that must leave its
+  // record as it was.
+  void ScriptTypeThenCancel(int page, plat::CtrlId field, std::string text);
   // The text of the last message box.
   std::string LastBox() const { return ui.boxes.shown().empty() ? "" : ui.boxes.last().box.text; }
   static std::string Invalid(const std::string& why) { return "E200: Invalid input value.\n\n" + why; }
@@ -97,4 +100,11 @@ inline std::vector<size_t> Differences(const RecordBytes& a, const RecordBytes& 
 inline void Type(CCtrlSheet& s, int page, plat::CtrlId id, const std::string& text) {
   ASSERT_TRUE(s.SetActivePage(page));
   s.Page(page).UserSetText(id, text);
+}
+
+inline void SheetTest::ScriptTypeThenCancel(int page, plat::CtrlId field, std::string text) {
+  Script([page, field, text](CCtrlSheet& s) {
+    Type(s, page, field, text);
+    s.UserClick(plat::kIdCancel);
+  });
 }

@@ -5,7 +5,7 @@
 #include "editor/render/drawing_renderers.h"
 #include "editor/render/tests/render_test_support.h"
 #include "model/control_record.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "model/data_file.h"
 #include "model/drawing_record.h"
 #include "model/hit_test.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

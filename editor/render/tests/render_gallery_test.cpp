@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "editor/render/control_renderers.h"
-#include "editor/render/render_fixtures.h"
+#include "editor/render/tests/fixtures/render_fixtures.h"
 #include "editor/render/screen_render.h"
 #include "editor/render/tests/render_test_support.h"
 #include "model/data_file.h"

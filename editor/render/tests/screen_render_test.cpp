@@ -4,7 +4,7 @@
 
 #include "editor/render/tests/render_test_support.h"
 #include "model/part_record.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // (screenshots/view_arrange_grouped.png).
 #include <gtest/gtest.h>
 
-#include "editor/render/render_fixtures.h"
+#include "editor/render/tests/fixtures/render_fixtures.h"
 #include "editor/view/arrange_commands.h"
 #include "editor/view/gui/view_window_fixture.h"
 #include "model/slot_table.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 // The leak suppressions of the toolkit come with the other test file of this program.
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "editor/app/drawing_defaults.h"
-#include "editor/render/render_fixtures.h"
+#include "editor/render/tests/fixtures/render_fixtures.h"
 #include "editor/view/gui/view_window_fixture.h"
 #include "model/drawing_record.h"
 #include "model/slot_table.h"

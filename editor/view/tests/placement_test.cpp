@@ -14,7 +14,7 @@
 #include "model/part_record.h"
 #include "model/record_access.h"
 #include "model/slot_table.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

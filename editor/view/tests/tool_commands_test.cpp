@@ -12,7 +12,7 @@
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"
 #include "model/slot_table.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/ui/frame.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "editor/doc/qx_doc.h"
 #include "editor/render/control_renderers.h"
-#include "editor/render/render_fixtures.h"
+#include "editor/render/tests/fixtures/render_fixtures.h"
 #include "editor/render/screen_render.h"
 #include "editor/view/screen_view.h"
 #include "platform/base/clock.h"

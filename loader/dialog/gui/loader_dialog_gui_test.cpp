@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "loader/device_dialog/serial_device_dialog.h"
+#include "platform/ui/serial_device/serial_device_dialog.h"
 #include "loader/dialog/loader_dialog.h"
 #include "loader/loader_view.h"
 #include "platform/wx/tests/gui_support.h"

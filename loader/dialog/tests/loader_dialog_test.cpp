@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "loader/device_dialog/serial_device_dialog.h"
+#include "platform/ui/serial_device/serial_device_dialog.h"
 #include "loader/port_config.h"
 #include "loader/tests/fake_port.h"
 #include "loader/tests/yp3_fixture.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "model/data_file.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 
 namespace {

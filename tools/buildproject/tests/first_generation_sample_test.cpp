@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "buildlib/yp3format/yp3_file.h"
+#include "model/yp3_file.h"
 #include "loader/tests/child_process.h"
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
@@ -101,14 +101,14 @@ TEST_F(FirstGenerationSample, EveryScreenGetsItsPo3AndTheGlobalFilesAreWritten) 
 TEST_F(FirstGenerationSample, TransmissionFileAndCompanionsReadBack) {
   ASSERT_EQ(status_, 0) << output_;
   const Bytes yp3 = Load(Obj("SAMPLE3.YP3"));
-  auto layout = kiltrum::DecodeYp3(yp3);
+  auto layout = DecodeYp3(yp3);
   ASSERT_TRUE(layout);
   EXPECT_TRUE(layout->TitleCheckHolds());
   EXPECT_EQ(layout->ExpectedFileSize(), yp3.size());  // nothing behind the sections
   EXPECT_EQ(std::string(layout->title.begin(), layout->title.end()), kComment.substr(0, 40));
-  const auto sections = kiltrum::Yp3Sections(yp3, *layout);
+  const auto sections = Yp3Sections(yp3, *layout);
   for (size_t k = 0; k < 4; ++k) {
-    EXPECT_EQ(layout->directory[k].sum, kiltrum::Yp3SectionSum(sections[k])) << k;
+    EXPECT_EQ(layout->directory[k].sum, Yp3SectionSum(sections[k])) << k;
     EXPECT_EQ(layout->directory[k].notLength, ~layout->directory[k].length) << k;
   }
 
@@ -201,11 +201,11 @@ TEST_F(FirstGenerationSample, LoaderConvertsAndSendsItToTheSimulatedPanel) {
   // reads back with the same reader; the panel received it byte for byte.
   EXPECT_EQ(Load(work + "SAMPLE3.NOW"), built);
   const Bytes converted = Load(file);
-  auto layout = kiltrum::DecodeYp3(converted);
+  auto layout = DecodeYp3(converted);
   ASSERT_TRUE(layout);
   EXPECT_TRUE(layout->TitleCheckHolds());
-  const auto screens = kiltrum::Yp3Sections(converted, *layout)[3];
-  EXPECT_EQ(layout->directory[3].sum, kiltrum::Yp3SectionSum(screens));
+  const auto screens = Yp3Sections(converted, *layout)[3];
+  EXPECT_EQ(layout->directory[3].sum, Yp3SectionSum(screens));
   const uint32_t global = Be32(screens, 0);
   const size_t systemHead = global + Be32(screens, global);
   ASSERT_LE(systemHead + 26, screens.size());

@@ -6,7 +6,7 @@
 #include "editor/properties/attributes/attr_screen_prop.h"
 #include "editor/properties/attributes/tests/attr_fixture.h"
 #include "editor/res/string_table.h"
-#include "model/test_fixtures.h"
+#include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include "platform/base/bytes.h"
 #include "platform/base/result.h"
 
-namespace kiltrum {
-
 constexpr size_t kYp3TitleSize = 40;
 constexpr size_t kYp3HeadSize = 100;
 constexpr size_t kYp3SectionCount = 4;
@@ -56,4 +54,3 @@ plat::Result<Yp3Layout> DecodeYp3(std::span<const uint8_t> file);
 std::array<std::span<const uint8_t>, kYp3SectionCount> Yp3Sections(std::span<const uint8_t> file,
                                                                     const Yp3Layout& layout);
 
-}  // namespace kiltrum

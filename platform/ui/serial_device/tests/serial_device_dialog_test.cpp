@@ -1,5 +1,5 @@
 // The serial device dialog on the headless back end, over a fake device folder.
-#include "loader/device_dialog/serial_device_dialog.h"
+#include "platform/ui/serial_device/serial_device_dialog.h"
 
 #include <gtest/gtest.h>
 

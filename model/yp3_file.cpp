@@ -1,9 +1,7 @@
-#include "buildlib/yp3format/yp3_file.h"
+#include "model/yp3_file.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace kiltrum {
 
 uint16_t Yp3SectionSum(std::span<const uint8_t> section) {
   uint32_t sum = 0;
@@ -88,4 +86,3 @@ std::array<std::span<const uint8_t>, kYp3SectionCount> Yp3Sections(std::span<con
   return out;
 }
 
-}  // namespace kiltrum

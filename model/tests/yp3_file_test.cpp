@@ -1,11 +1,10 @@
 // The first-generation transmission file: sums, head, and reading back.
-#include "buildlib/yp3format/yp3_file.h"
+#include "model/yp3_file.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/base/bytes.h"
 
-namespace kiltrum {
 namespace {
 
 using plat::Bytes;
@@ -87,4 +86,3 @@ TEST(Yp3File, HeadAloneIsReadWithoutTheSections) {
 }
 
 }  // namespace
-}  // namespace kiltrum

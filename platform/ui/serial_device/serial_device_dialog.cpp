@@ -1,4 +1,4 @@
-#include "loader/device_dialog/serial_device_dialog.h"
+#include "platform/ui/serial_device/serial_device_dialog.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,9 @@
 #pragma once
 // Mapping of double-byte texts between the panel's code layout (the two-byte layout of
-// Shift_JIS) and the double-byte code page of a Korean or Chinese system. The build library and
-// the editor both use it; it has no state and depends on nothing else of the library.
+// Shift_JIS) and the double-byte code page of a Korean or Chinese system. The build library, the restore
+// library and the editor use it; it has no state.
 #include <cstddef>
 #include <cstdint>
-
-namespace kiltrum {
 
 enum class DbcsLanguage { None, Korean, SimplifiedChinese, TraditionalChinese };
 
@@ -37,4 +35,3 @@ void MapLocalToPanel(DbcsLanguage language, char* text, size_t length);
 // The editor's entry: panel layout to the system's code page, by the system language.
 void MapDoubleByteText(char* text, size_t length);
 
-}  // namespace kiltrum

@@ -1,8 +1,6 @@
-#include "buildlib/frame/dbcs_map.h"
+#include "model/dbcs_map.h"
 
 #include "platform/base/codepage.h"
-
-namespace kiltrum {
 
 DbcsLanguage DbcsLanguageFromLangId(uint16_t langId) {
   uint16_t primary = langId & 0x3FF;
@@ -226,4 +224,3 @@ void MapDoubleByteText(char* text, size_t length) {
   MapPanelToLocal(SystemDbcsLanguage(), text, length);
 }
 
-}  // namespace kiltrum

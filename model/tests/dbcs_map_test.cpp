@@ -1,10 +1,9 @@
-#include "buildlib/frame/dbcs_map.h"
+#include "model/dbcs_map.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace kiltrum {
 namespace {
 
 TEST(DbcsMap, LanguageFromIdentifier) {
@@ -65,4 +64,3 @@ TEST(DbcsMap, WalkConvertsPairsInsideTheTextOnly) {
 }
 
 }  // namespace
-}  // namespace kiltrum

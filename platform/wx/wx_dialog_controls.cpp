@@ -1,0 +1,739 @@
+// The wx back end's controls of dialogs, pages, panes and bars: each model control in a native
+// one (owner-drawn lists and combo boxes, pictures, picture buttons and spin arrows drawn here),
+// kept in step with the model; and the test hooks that reach the native controls.
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dataobj.h>
+#include <wx/clipbrd.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/fontenum.h>
+#include <wx/listbox.h>
+#include <wx/odcombo.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/toplevel.h>
+#include <wx/tooltip.h>
+#include <wx/vlbox.h>
+
+#include <algorithm>
+
+#include "platform/wx/wx_peer.h"
+
+namespace plat {
+
+namespace {
+
+// An edit's own font and tab stops: the face when the system has it (else the system's fixed
+// pitch face), the height in pixels; tab stops in pixels from the left edge.
+void ApplyEditLook(wxTextCtrl& t, const std::optional<Font>& font, const std::vector<int>& tabs) {
+  if (font) {
+    wxFontInfo info(wxSize(0, font->height > 0 ? font->height : 13));
+    info.Family(wxFONTFAMILY_TELETYPE);
+    const wxString face = wxString::FromUTF8(font->face.c_str());
+    if (!face.empty() && wxFontEnumerator::IsValidFacename(face)) info.FaceName(face);
+    if (font->weight >= 700) info.Bold();
+    t.SetFont(wxFont(info));
+  }
+  if (!tabs.empty() && t.IsMultiLine()) {
+    wxArrayInt stops;
+    for (int px : tabs) stops.Add(px * 254 / 96);  // tenths of a millimetre at 96 dots per inch
+    wxTextAttr attr;
+    attr.SetTabs(stops);
+    t.SetDefaultStyle(attr);
+    t.SetStyle(0, t.GetLastPosition(), attr);
+  }
+}
+
+}  // namespace
+
+// The owner-drawn controls below paint from the model's control until the model's window goes;
+// the toolkit may still paint them until they are deleted, and they then stay empty.
+class OwnerCombo : public wxOwnerDrawnComboBox, public wxi::ModelBound {
+ public:
+  OwnerCombo(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c)
+      : wxOwnerDrawnComboBox(parent, id, "", p, s, 0, nullptr, wxCB_READONLY), c_(c) {}
+  void Detach() override { c_ = nullptr; }
+  void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
+    if (item == wxNOT_FOUND || !c_) return;
+    Surface s = c_->Paint(item, rect.width, rect.height, (flags & wxODCB_PAINTING_SELECTED) ? kItemSelected : 0);
+    if (s.empty()) {
+      dc.DrawText(GetString(static_cast<unsigned>(item)), rect.x + 2, rect.y);
+      return;
+    }
+    dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
+  }
+  wxCoord OnMeasureItem(size_t) const override { return c_ && c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
+
+ private:
+  Control* c_;
+};
+
+class OwnerList : public wxVListBox, public wxi::ModelBound {
+ public:
+  OwnerList(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c)
+      : wxVListBox(parent, id, p, s, wxBORDER_SUNKEN), c_(c) {}
+  void Detach() override { c_ = nullptr; }
+  void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
+    if (!c_) return;
+    Surface s = c_->Paint(static_cast<int>(n), rect.width, rect.height, IsSelected(n) ? kItemSelected : 0);
+    if (s.empty()) {
+      dc.DrawText(W(c_->ItemText(static_cast<int>(n))), rect.x + 2, rect.y);
+      return;
+    }
+    dc.DrawBitmap(wxBitmap(ToImage(s)), rect.x, rect.y);
+  }
+  wxCoord OnMeasureItem(size_t) const override { return c_ && c_->itemHeight() > 0 ? c_->itemHeight() : 16; }
+
+ private:
+  Control* c_;
+};
+
+// A picture painted from the model: the control's own picture, or its owner-draw handler.
+class PicturePanel : public wxPanel, public wxi::ModelBound {
+ public:
+  PicturePanel(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c) : wxPanel(parent, id, p, s), c_(c) {
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(this);
+      wxSize size = GetClientSize();
+      if (!c_) return;
+      if (c_->ownerDrawn()) {
+        Surface s = c_->Paint(-1, size.x, size.y);
+        if (!s.empty()) dc.DrawBitmap(wxBitmap(ToImage(s)), 0, 0);
+      } else if (const Surface* b = c_->bitmap()) {
+        dc.DrawBitmap(wxBitmap(ToImage(*b)), 0, 0);
+      }
+    });
+  }
+  void Detach() override { c_ = nullptr; }
+
+ private:
+  Control* c_;
+};
+
+// A push button that shows only the model's picture, drawn here on a raised face (the toolkit's
+// buttons keep a padding that leaves no room for a picture in a small tool button). The picture
+// moves one dot down and right while the button is held; a release over it clicks.
+class PictureButton : public wxControl, public wxi::ModelBound {
+ public:
+  PictureButton(wxWindow* parent, int id, wxPoint p, wxSize s, Control* c, std::function<void()> click)
+      : wxControl(parent, id, p, s, wxBORDER_NONE), c_(c), click_(std::move(click)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Draw(); });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+      down_ = true;
+      if (!HasCapture()) CaptureMouse();
+      Refresh(false);
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      if (HasCapture()) ReleaseMouse();
+      bool was = down_;
+      down_ = false;
+      Refresh(false);
+      if (was && GetClientRect().Contains(e.GetPosition()) && click_) click_();
+    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { down_ = false; });
+  }
+  void Detach() override {
+    c_ = nullptr;
+    click_ = nullptr;
+  }
+
+ private:
+  void Draw() {
+    wxPaintDC dc(this);
+    wxSize size = GetClientSize();
+    dc.SetBrush(wxBrush(wxColour(192, 192, 192)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    wxColour light = down_ ? wxColour(64, 64, 64) : *wxWHITE, dark = down_ ? *wxWHITE : wxColour(64, 64, 64);
+    dc.SetPen(wxPen(light));
+    dc.DrawLine(0, 0, size.x - 1, 0);
+    dc.DrawLine(0, 0, 0, size.y - 1);
+    dc.SetPen(wxPen(dark));
+    dc.DrawLine(size.x - 1, 0, size.x - 1, size.y);
+    dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
+    if (const Surface* b = c_ ? c_->bitmap() : nullptr) {
+      int x = (size.x - b->width()) / 2 + (down_ ? 1 : 0), y = (size.y - b->height()) / 2 + (down_ ? 1 : 0);
+      dc.DrawBitmap(wxBitmap(ToImage(*b)), x, y);
+    }
+  }
+
+  Control* c_;
+  std::function<void()> click_;
+  bool down_ = false;
+};
+
+// An up-down control drawn here: two arrow buttons stacked. (The toolkit's own spin button needs
+// far more room than the templates give it and draws nothing in less.) A press steps once, and
+// holding the button repeats.
+class SpinArrows : public wxControl, public wxi::ModelBound {
+ public:
+  SpinArrows(wxWindow* parent, int id, wxPoint p, wxSize s, std::function<void(int)> step)
+      : wxControl(parent, id, p, s, wxBORDER_NONE), step_(std::move(step)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Draw(); });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { Press(e.GetY()); });
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { Press(e.GetY()); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { Stop(); });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { Stop(); });
+    repeat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (pressed_ == 0 || !step_) return;
+      step_(pressed_);
+      repeat_.StartOnce(60);
+    });
+  }
+  ~SpinArrows() override {
+    repeat_.Stop();
+    if (HasCapture()) ReleaseMouse();
+  }
+  bool AcceptsFocus() const override { return false; }
+  // The repeat timer is no window: it is stopped here, and steps go nowhere from now on.
+  void Detach() override {
+    repeat_.Stop();
+    pressed_ = 0;
+    step_ = nullptr;
+  }
+  // For tests: the arrow as a click gives it.
+  void Click(int arrow) {
+    if (!step_) return;
+    pressed_ = arrow;
+    step_(arrow);
+    pressed_ = 0;
+    Refresh();
+  }
+
+ protected:
+  wxSize DoGetBestSize() const override { return FromDIP(wxSize(16, 22)); }
+
+ private:
+  void Press(int y) {
+    if (!IsEnabled() || !step_) return;
+    pressed_ = y < GetClientSize().y / 2 ? 1 : -1;
+    if (!HasCapture()) CaptureMouse();
+    Refresh();
+    repeat_.StartOnce(400);
+    step_(pressed_);
+  }
+  void Stop() {
+    repeat_.Stop();
+    pressed_ = 0;
+    if (HasCapture()) ReleaseMouse();
+    Refresh();
+  }
+  void Draw() {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    wxSize sz = GetClientSize();
+    int half = sz.y / 2;
+    wxRect up(0, 0, sz.x, half), down(0, half, sz.x, sz.y - half);
+    wxRendererNative& r = wxRendererNative::Get();
+    int flags = IsEnabled() ? 0 : static_cast<int>(wxCONTROL_DISABLED);
+    r.DrawPushButton(this, dc, up, flags | (pressed_ > 0 ? static_cast<int>(wxCONTROL_PRESSED) : 0));
+    r.DrawPushButton(this, dc, down, flags | (pressed_ < 0 ? static_cast<int>(wxCONTROL_PRESSED) : 0));
+    wxColour c = wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
+    dc.SetPen(wxPen(c));
+    dc.SetBrush(wxBrush(c));
+    Arrow(dc, up, true);
+    Arrow(dc, down, false);
+  }
+  static void Arrow(wxDC& dc, const wxRect& r, bool upwards) {
+    int w = std::max(3, std::min(r.width - 6, 7));
+    if (w % 2 == 0) --w;
+    int h = (w + 1) / 2;
+    int cx = r.x + r.width / 2, top = r.y + (r.height - h) / 2;
+    wxPoint pts[3];
+    if (upwards) {
+      pts[0] = wxPoint(cx - w / 2, top + h - 1);
+      pts[1] = wxPoint(cx + w / 2, top + h - 1);
+      pts[2] = wxPoint(cx, top);
+    } else {
+      pts[0] = wxPoint(cx - w / 2, top);
+      pts[1] = wxPoint(cx + w / 2, top);
+      pts[2] = wxPoint(cx, top + h - 1);
+    }
+    dc.DrawPolygon(3, pts);
+  }
+
+  std::function<void(int)> step_;
+  wxTimer repeat_;
+  int pressed_ = 0;
+};
+
+bool NativePeer::Paste(CtrlId cid, wxTextEntry& entry) {
+  Control* m = model_.Find(cid);
+  if (!m || m->limit() == 0 || (m->style() & style::kEditMultiLine)) return false;
+  wxTextDataObject data;
+  bool got = false;
+  if (wxTheClipboard->Open()) {
+    got = wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+  }
+  if (!got) return false;
+  const std::string pasted = U(data.GetText());
+  std::weak_ptr<bool> alive = alive_;
+  User(cid, [&] {
+    model_.UserType(cid, pasted);
+    if (alive.expired()) return;
+    if (Control* kept = model_.Find(cid)) {
+      Sync(*kept);
+      entry.SetSelection(LetterIndexOf(kept->text(), kept->selStart()), LetterIndexOf(kept->text(), kept->selEnd()));
+    }
+  });
+  return true;
+}
+
+void NativePeer::Create(Control& c) {
+  const Rect& r = c.pos();
+  wxPoint p = Px(r.left, r.top);
+  wxSize s = PxSize(r.Width(), r.Height());
+  int id = c.id() == 0xFFFF || c.id() == 0 ? wxID_ANY : static_cast<int>(c.id());
+  CtrlId cid = c.id();
+  placed_[cid] = r;
+  if (wxWindow* m = CreateModelControl(*this, host_, c, p, s)) {
+    lastKind_ = c.kind();
+    natives_[cid] = m;
+    return;
+  }
+  wxWindow* w = nullptr;
+  switch (c.kind()) {
+    case CtrlKind::Static: {
+      long align = c.align() == 1 ? wxALIGN_CENTRE_HORIZONTAL : c.align() == 2 ? wxALIGN_RIGHT : wxALIGN_LEFT;
+      w = new wxStaticText(host_, id, W(c.text()), p, s, align | wxST_NO_AUTORESIZE);
+      break;
+    }
+    case CtrlKind::GroupBox: w = new wxStaticBox(host_, id, W(c.text()), p, s); break;
+    case CtrlKind::PushButton: {
+      if (c.style() & style::kOwnerDraw) {
+        w = new PictureButton(host_, id, p, s, &c, [this, cid] { User(cid, [&] { model_.UserClick(cid); }); });
+        break;
+      }
+      // Narrow keys keep their label with the toolkit's tightest padding.
+      auto* b = new wxButton(host_, id, W(c.text()), p, s, r.Width() < 40 ? wxBU_EXACTFIT : 0);
+      if (c.style() & style::kDefault) b->SetDefault();
+      b->Bind(wxEVT_BUTTON, [this, cid](wxCommandEvent&) { User(cid, [&] { model_.UserClick(cid); }); });
+      w = b;
+      break;
+    }
+    case CtrlKind::CheckBox:
+      if ((c.style() & style::kPushLike) && r.Width() < 40) {
+        // The toolkit's toggle buttons drop the label when narrow; a plain button shows it (and
+        // such keys show their state in the label).
+        auto* b = new wxButton(host_, id, W(c.text()), p, s, wxBU_EXACTFIT);
+        b->Bind(wxEVT_BUTTON, [this, cid](wxCommandEvent&) { User(cid, [&] { model_.UserClick(cid); }); });
+        w = b;
+      } else if (c.style() & style::kPushLike) {
+        auto* t = new wxToggleButton(host_, id, W(c.text()), p, s);
+        t->Bind(wxEVT_TOGGLEBUTTON, [this, cid](wxCommandEvent&) { User(cid, [&] { model_.UserClick(cid); }); });
+        w = t;
+      } else {
+        auto* b = new wxCheckBox(host_, id, W(c.text()), p, s);
+        b->Bind(wxEVT_CHECKBOX, [this, cid](wxCommandEvent&) { User(cid, [&] { model_.UserClick(cid); }); });
+        w = b;
+      }
+      break;
+    case CtrlKind::RadioButton: {
+      // Native groups start where the model's do; the model decides which button is checked.
+      bool starts = (c.style() & style::kGroup) || lastKind_ != CtrlKind::RadioButton;
+      auto* b = new wxRadioButton(host_, id, W(c.text()), p, s, starts ? wxRB_GROUP : 0);
+      b->Bind(wxEVT_RADIOBUTTON, [this, cid](wxCommandEvent&) { User(cid, [&] { model_.UserClick(cid); }); });
+      w = b;
+      break;
+    }
+    case CtrlKind::Edit:
+    case CtrlKind::RichEdit: {
+      long st = 0;
+      if (c.kind() == CtrlKind::RichEdit || (c.style() & style::kEditMultiLine)) st |= wxTE_MULTILINE;
+      if (c.style() & style::kEditReadOnly) st |= wxTE_READONLY;
+      auto* t = new wxTextCtrl(host_, id, W(c.text()), p, s, st);
+      t->Bind(wxEVT_TEXT, [this, cid, t](wxCommandEvent&) {
+        std::string now = U(t->GetValue());
+        Control* m = model_.Find(cid);
+        if (!m || m->text() == now) return;
+        User(cid, [&] { model_.UserSetText(cid, now); });
+      });
+      t->Bind(wxEVT_TEXT_PASTE, [this, cid, t](wxClipboardTextEvent& e) {
+        if (!Paste(cid, *t)) e.Skip();  // the toolkit's own paste, then
+      });
+      t->Bind(wxEVT_CONTEXT_MENU, [this, cid, t](wxContextMenuEvent& e) {
+        wxPoint at = e.GetPosition();
+        // Asked for from the keyboard: the menu shows at the caret.
+        if (at == wxDefaultPosition) {
+          wxPoint caret = t->PositionToCoords(t->GetInsertionPoint());
+          at = t->ClientToScreen(caret == wxDefaultPosition ? wxPoint(0, 0) : caret);
+        }
+        User(cid, [&] { model_.UserRightClick(cid, Point{at.x, at.y}); });
+      });
+      w = t;
+      break;
+    }
+    case CtrlKind::ComboBox:
+      if (c.style() & style::kOwnerDraw) {
+        auto* o = new OwnerCombo(host_, id, p, wxSize(s.x, -1), &c);
+        o->Bind(wxEVT_COMBOBOX, [this, cid, o](wxCommandEvent&) {
+          int sel = o->GetSelection();
+          User(cid, [&] { model_.UserSelect(cid, sel); });
+        });
+        w = o;
+      } else if ((c.style() & style::kDropDownList) == style::kDropDownList) {
+        auto* ch = new wxChoice(host_, id, p, wxSize(s.x, -1));
+        ch->Bind(wxEVT_CHOICE, [this, cid, ch](wxCommandEvent&) {
+          int sel = ch->GetSelection();
+          User(cid, [&] { model_.UserSelect(cid, sel); });
+        });
+        w = ch;
+      } else {
+        auto* cb = new wxComboBox(host_, id, "", p, wxSize(s.x, -1));
+        cb->Bind(wxEVT_COMBOBOX, [this, cid, cb](wxCommandEvent&) {
+          int sel = cb->GetSelection();
+          User(cid, [&] { model_.UserSelect(cid, sel); });
+        });
+        cb->Bind(wxEVT_TEXT_PASTE, [this, cid, cb](wxClipboardTextEvent& e) {
+          if (!Paste(cid, *cb)) e.Skip();
+        });
+        // Text typed into the edit field goes to the model as the user's text.
+        cb->Bind(wxEVT_TEXT, [this, cid, cb](wxCommandEvent&) {
+          std::string now = U(cb->GetValue());
+          Control* m = model_.Find(cid);
+          if (!m || m->text() == now) return;
+          User(cid, [&] { model_.UserSetText(cid, now); });
+        });
+        w = cb;
+      }
+      break;
+    case CtrlKind::ListBox:
+      if (c.style() & style::kOwnerDraw) {
+        auto* l = new OwnerList(host_, id, p, s, &c);
+        l->Bind(wxEVT_LISTBOX, [this, cid, l](wxCommandEvent&) {
+          int sel = l->GetSelection();
+          User(cid, [&] { model_.UserSelect(cid, sel); });
+        });
+        l->Bind(wxEVT_LISTBOX_DCLICK, [this, cid, l](wxCommandEvent&) {
+          int sel = l->GetSelection();
+          User(cid, [&] { model_.UserDoubleClick(cid, sel); });
+        });
+        w = l;
+      } else {
+        auto* l = new wxListBox(host_, id, p, s);
+        l->Bind(wxEVT_LISTBOX, [this, cid, l](wxCommandEvent&) {
+          int sel = l->GetSelection();
+          User(cid, [&] { model_.UserSelect(cid, sel); });
+        });
+        l->Bind(wxEVT_LISTBOX_DCLICK, [this, cid, l](wxCommandEvent&) {
+          int sel = l->GetSelection();
+          User(cid, [&] { model_.UserDoubleClick(cid, sel); });
+        });
+        w = l;
+      }
+      break;
+    case CtrlKind::ListView:
+    case CtrlKind::TreeView:
+    case CtrlKind::ScrollBar:
+    case CtrlKind::Progress: break;  // made above
+    case CtrlKind::Spin: {
+      w = new SpinArrows(host_, id, p, s, [this, cid](int arrow) { User(cid, [&] { model_.UserSpinStep(cid, arrow); }); });
+      break;
+    }
+    case CtrlKind::Slider: {
+      auto* sl = new wxSlider(host_, id, 0, 0, 100, p, s,
+                              (c.style() & style::kVertical) ? wxSL_VERTICAL : wxSL_HORIZONTAL);
+      sl->Bind(wxEVT_SLIDER, [this, cid, sl](wxCommandEvent&) {
+        int pos = sl->GetValue();
+        User(cid, [&] { model_.UserSetPosition(cid, pos); });
+      });
+      w = sl;
+      break;
+    }
+    case CtrlKind::Picture: {
+      // Pictures report a click of the left button.
+      w = new PicturePanel(host_, id, p, s, &c);
+      w->Bind(wxEVT_LEFT_UP, [this, cid](wxMouseEvent& e) {
+        e.Skip();
+        User(cid, [&] { model_.UserClick(cid); });
+      });
+      break;
+    }
+  }
+  lastKind_ = c.kind();
+  if (!w) return;
+  natives_[c.id()] = w;
+  // The toolkit draws a check box or radio button no narrower than its mark and label need (it
+  // complains when given less): one narrower in the template gets that width.
+  if (c.kind() == CtrlKind::CheckBox || c.kind() == CtrlKind::RadioButton) {
+    const int need = w->GetBestSize().x;
+    if (need > s.x) w->SetSize(p.x, p.y, need, s.y);
+  }
+}
+
+void NativePeer::Sync(Control& c) {
+  auto it = natives_.find(c.id());
+  if (it == natives_.end()) return;
+  wxWindow* w = it->second;
+  // A control disabled while it has the focus hands the focus on (the toolkit would leave it on
+  // the disabled control, where keys such as Escape no longer reach the dialog).
+  const bool passFocus = !c.enabled() && w->IsEnabled() && wxWindow::FindFocus() == w;
+  w->Enable(c.enabled());
+  if (passFocus) w->Navigate();
+  w->Show(c.visible());
+  if (c.tipActive()) {
+    w->SetToolTip(W(c.tip()));
+    wxToolTip::SetDelay(c.tipDelay());
+  } else {
+    w->UnsetToolTip();
+  }
+  // A control the program moved (a dialog laying itself out on a resize) moves with it.
+  if (auto at = placed_.find(c.id()); at != placed_.end() && !(at->second == c.pos())) {
+    at->second = c.pos();
+    wxPoint p = Px(c.pos().left, c.pos().top);
+    wxSize sz = PxSize(c.pos().Width(), c.pos().Height());
+    if (c.kind() == CtrlKind::ComboBox) sz.y = w->GetSize().y;  // a combo keeps its own height
+    if (c.kind() == CtrlKind::CheckBox || c.kind() == CtrlKind::RadioButton) sz.x = std::max(sz.x, w->GetBestSize().x);
+    w->SetSize(p.x, p.y, sz.x, sz.y);
+  }
+  if (auto* m = dynamic_cast<ModelControl*>(w)) {
+    m->Sync();
+    return;
+  }
+  switch (c.kind()) {
+    case CtrlKind::Static:
+    case CtrlKind::GroupBox:
+      if (U(w->GetLabel()) != c.text()) w->SetLabel(W(c.text()));
+      break;
+    case CtrlKind::PushButton: {
+      auto* b = dynamic_cast<wxButton*>(w);
+      if (!b) {
+        w->Refresh(false);
+        break;
+      }
+      if (U(b->GetLabel()) != c.text()) b->SetLabel(W(c.text()));
+      if (c.bitmap()) b->SetBitmap(wxBitmap(ToImage(*c.bitmap())));
+      break;
+    }
+    case CtrlKind::CheckBox:
+      if (auto* t = dynamic_cast<wxToggleButton*>(w)) {
+        t->SetValue(c.check() != 0);
+        if (U(t->GetLabel()) != c.text()) t->SetLabel(W(c.text()));
+      } else if (auto* b = dynamic_cast<wxCheckBox*>(w)) {
+        b->SetValue(c.check() != 0);
+        if (U(b->GetLabel()) != c.text()) b->SetLabel(W(c.text()));
+      } else if (U(w->GetLabel()) != c.text()) {
+        w->SetLabel(W(c.text()));
+      }
+      break;
+    case CtrlKind::RadioButton: {
+      auto* b = static_cast<wxRadioButton*>(w);
+      if (c.check() != 0) b->SetValue(true);  // a native group always keeps one checked
+      if (U(b->GetLabel()) != c.text()) b->SetLabel(W(c.text()));
+      break;
+    }
+    case CtrlKind::Edit:
+    case CtrlKind::RichEdit: {
+      auto* t = static_cast<wxTextCtrl*>(w);
+      const wxString shown = W(c.text());
+      if (!(c.style() & style::kEditMultiLine) && c.kind() == CtrlKind::Edit) {
+        // A limit only stops typing: a longer text the program put there stays whole, where the
+        // toolkit would cut it (the model then refuses further typing by itself).
+        unsigned long limit = static_cast<unsigned long>(c.limit());
+        if (limit != 0 && shown.length() > limit) limit = 0;
+        t->SetMaxLength(limit);
+      }
+      if (t->GetValue() != shown) t->ChangeValue(shown);
+      auto& look = looks_[c.id()];
+      if (look.first != c.font() || look.second != c.tabStops()) {
+        look = {c.font(), c.tabStops()};
+        ApplyEditLook(*t, c.font(), c.tabStops());
+      }
+      t->SetEditable(!(c.style() & style::kEditReadOnly));
+      long from = 0, to = 0;
+      t->GetSelection(&from, &to);
+      const long start = LetterIndexOf(c.text(), c.selStart()), end = LetterIndexOf(c.text(), c.selEnd());
+      if (!pulling_ && (from != start || to != end)) t->SetSelection(start, end);
+      break;
+    }
+    case CtrlKind::ComboBox:
+    case CtrlKind::ListBox: {
+      if (auto* ol = dynamic_cast<OwnerList*>(w)) {
+        ol->SetItemCount(static_cast<size_t>(c.count()));
+        ol->SetSelection(c.curSel());
+        ol->Refresh();
+        break;
+      }
+      auto* ic = dynamic_cast<wxItemContainer*>(w);
+      if (!ic) break;
+      bool same = static_cast<int>(ic->GetCount()) == c.count();
+      for (int i = 0; same && i < c.count(); ++i) same = U(ic->GetString(static_cast<unsigned>(i))) == c.ItemText(i);
+      if (!same) {
+        wxArrayString items;
+        for (const auto& item : c.items()) items.Add(W(item.text));
+        ic->Set(items);
+      }
+      if (auto* cb = dynamic_cast<wxComboBox*>(w); cb && !dynamic_cast<OwnerCombo*>(w)) {
+        if (c.curSel() >= 0) cb->SetSelection(c.curSel());
+        else if (U(cb->GetValue()) != c.text()) cb->ChangeValue(W(c.text()));
+      } else if (auto* oc = dynamic_cast<OwnerCombo*>(w)) {
+        oc->SetSelection(c.curSel());
+      } else if (auto* ch = dynamic_cast<wxChoice*>(w)) {
+        ch->SetSelection(c.curSel());
+      } else if (auto* lb = dynamic_cast<wxListBox*>(w)) {
+        if (c.curSel() >= 0) lb->SetSelection(c.curSel());
+        else lb->SetSelection(wxNOT_FOUND);
+      }
+      break;
+    }
+    case CtrlKind::ListView:
+    case CtrlKind::TreeView:
+    case CtrlKind::ScrollBar:
+    case CtrlKind::Progress: break;  // shown above
+    case CtrlKind::Spin: w->Refresh(); break;
+    case CtrlKind::Slider: {
+      auto* sl = static_cast<wxSlider*>(w);
+      sl->SetRange(std::min(c.lower(), c.upper()), std::max(c.lower(), c.upper()));
+      sl->SetValue(c.position());
+      break;
+    }
+    case CtrlKind::Picture: w->Refresh(); break;
+  }
+}
+
+void NativePeer::WindowChanged(Window& w) {
+  if (paneOf_) {
+    // The model keeps the pane on the screen inside its parent's client area; the panel lies at
+    // the same place of the parent's native client area.
+    Point origin = ClientOrigin(*paneOf_);
+    const Rect& r = w.windowRect();
+    wxRect want(r.left - origin.x, r.top - origin.y, r.Width(), r.Height());
+    if (host_->GetRect() != want) host_->SetSize(want);
+    return;
+  }
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(host_)) {
+    if (U(top->GetTitle()) != w.caption()) top->SetTitle(W(w.caption()));
+    const Rect& r = w.windowRect();
+    wxPoint at = top->GetPosition();
+    if (!building_ && (at.x != r.left || at.y != r.top)) top->Move(r.left, r.top);
+    // A window that sized itself after it was built (a pane that cuts its button row off)
+    // gets the same change natively, or it would run on past the place the model keeps it in.
+    const Size want{r.Width(), r.Height()};
+    if (!building_ && sized_.cx > 0 && !(want == sized_)) {
+      wxSize now = top->GetClientSize();
+      top->SetClientSize(now.x + want.cx - sized_.cx, now.y + want.cy - sized_.cy);
+      sized_ = want;
+    }
+  }
+  SyncPages();
+}
+
+void NativePeer::SyncPages() {
+  auto* sheet = dynamic_cast<PropertySheet*>(&model_);
+  if (!sheet || !notebook_) return;
+  int active = sheet->activeIndex();
+  if (active < 0) return;
+  PropertyPage& page = sheet->page(active);
+  if (page.created() && !pages_.count(&page)) {
+    auto* panel = static_cast<wxPanel*>(notebook_->GetPage(static_cast<size_t>(active)));
+    auto* peer = new NativePeer(ui_, page, panel, Point{0, 0});
+    peer->Build();
+    pages_[&page] = peer;
+  }
+  if (notebook_->GetSelection() != active) notebook_->ChangeSelection(static_cast<size_t>(active));
+}
+
+bool WxUi::SendSpin(const Window& w, CtrlId id, int arrow) {
+  auto it = impl_->peers.find(&w);
+  auto* spin = it == impl_->peers.end() ? nullptr : dynamic_cast<SpinArrows*>(it->second->Native(id));
+  if (!spin) return false;
+  spin->Click(arrow);
+  return true;
+}
+
+namespace {
+
+wxWindow* FindNative(WxUi::Impl& impl, const Window& w, CtrlId id) {
+  auto it = impl.peers.find(&w);
+  return it == impl.peers.end() ? nullptr : it->second->Native(id);
+}
+
+}  // namespace
+
+std::string WxUi::NativeText(const Window& w, CtrlId id) const {
+  wxWindow* n = FindNative(*impl_, w, id);
+  if (!n) return {};
+  if (auto* t = dynamic_cast<wxTextEntry*>(n)) return U(t->GetValue());
+  return U(n->GetLabel());
+}
+
+void* WxUi::NativeControl(const Window& w, CtrlId id) const { return FindNative(*impl_, w, id); }
+
+
+bool WxUi::SendClick(const Window& w, CtrlId id) {
+  wxWindow* n = FindNative(*impl_, w, id);
+  if (!n) return false;
+  // A picture takes the release of the left button over it, as the mouse gives it.
+  if (dynamic_cast<PicturePanel*>(n)) {
+    wxMouseEvent ev(wxEVT_LEFT_UP);
+    const wxSize size = n->GetClientSize();
+    ev.SetPosition(wxPoint(size.x / 2, size.y / 2));
+    ev.SetEventObject(n);
+    n->ProcessWindowEvent(ev);
+    return true;
+  }
+  wxEventType type = dynamic_cast<wxToggleButton*>(n)  ? wxEVT_TOGGLEBUTTON
+                     : dynamic_cast<wxCheckBox*>(n)     ? wxEVT_CHECKBOX
+                     : dynamic_cast<wxRadioButton*>(n)  ? wxEVT_RADIOBUTTON
+                                                        : wxEVT_BUTTON;
+  wxCommandEvent ev(type, n->GetId());
+  ev.SetEventObject(n);
+  return n->ProcessWindowEvent(ev);
+}
+
+bool WxUi::SendControlKey(const Window& w, CtrlId id, int virtualKey, bool shift, bool ctrl) {
+  wxWindow* n = FindNative(*impl_, w, id);
+  int key = wxi::WxKeyOf(virtualKey);
+  if (!n || key == WXK_NONE) return false;
+  wxKeyEvent e(wxEVT_CHAR_HOOK);
+  e.m_keyCode = key;
+  e.m_shiftDown = shift;
+  e.m_controlDown = ctrl;
+  e.SetEventObject(n);
+  n->ProcessWindowEvent(e);
+  return true;
+}
+
+bool WxUi::SendText(const Window& w, CtrlId id, const std::string& text) {
+  // Edits and the edit field of a combo box.
+  auto* t = dynamic_cast<wxTextEntry*>(FindNative(*impl_, w, id));
+  if (!t) return false;
+  t->SetValue(W(text));  // reports the change as typing does
+  t->SetInsertionPointEnd();  // where a typist's caret ends
+  return true;
+}
+
+bool WxUi::TypeKeys(const Window& w, CtrlId id, const std::string& text) {
+  wxWindow* n = FindNative(*impl_, w, id);
+  auto* t = dynamic_cast<wxTextEntry*>(n);
+  if (!t) return false;
+  n->SetFocus();
+  PumpWxEvents(2);
+  const wxString all = W(text);
+  for (wxString::const_iterator it = all.begin(); it != all.end(); ++it) {
+    t->WriteText(wxString(*it));  // replaces the selection, as a key does
+    PumpWxEvents(2);
+  }
+  return true;
+}
+
+std::string WxUi::NativeFontFace(const Window& w, CtrlId id) const {
+  wxWindow* n = FindNative(*impl_, w, id);
+  return n ? U(n->GetFont().GetFaceName()) : std::string();
+}
+
+}  // namespace plat

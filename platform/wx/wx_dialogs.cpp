@@ -1,0 +1,342 @@
+// The wx back end's dialogs: modal and modeless dialogs and property sheets in native dialogs,
+// child panes in their parent's native window, message boxes and the file dialog.
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+
+#include <algorithm>
+
+#include "platform/wx/wx_peer.h"
+
+namespace plat {
+
+namespace wxi {
+
+int WxMessageBoxes::Show(const MessageBoxSpec& box) {
+  long style = 0;
+  switch (box.icon) {
+    case BoxIcon::Stop: style |= wxICON_ERROR; break;
+    case BoxIcon::Question: style |= wxICON_QUESTION; break;
+    case BoxIcon::Exclamation: style |= wxICON_WARNING; break;
+    case BoxIcon::Information: style |= wxICON_INFORMATION; break;
+    case BoxIcon::None: break;
+  }
+  switch (box.buttons) {
+    case BoxButtons::Ok: style |= wxOK; break;
+    case BoxButtons::OkCancel:
+    case BoxButtons::RetryCancel: style |= wxOK | wxCANCEL; break;
+    case BoxButtons::YesNo: style |= wxYES_NO; break;
+    case BoxButtons::YesNoCancel:
+    case BoxButtons::AbortRetryIgnore: style |= wxYES_NO | wxCANCEL; break;
+  }
+  if (box.defaultButton == 1) style |= (box.buttons == BoxButtons::YesNo || box.buttons == BoxButtons::YesNoCancel)
+                                           ? wxNO_DEFAULT
+                                           : wxCANCEL_DEFAULT;
+  wxWindow* parent = owner ? owner() : nullptr;
+  if (!parent) parent = wxGetActiveWindow();
+  if (parent && !parent->IsShown()) parent = nullptr;
+  wxGenericMessageDialog dlg(parent, W(box.text), W(box.caption), style | wxCENTRE);
+  wxi::ShowProgramIcon(&dlg);
+  if (box.buttons == BoxButtons::AbortRetryIgnore) dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+  if (box.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
+  // Under a window manager the owner and the box get their border sizes, and the owner its
+  // final place, only once the manager has shown them: a box that comes up as its owner opens
+  // would stand where the owner was first put. It is centred again while either settles.
+  auto recentre = [&dlg](auto& e) {
+    e.Skip();
+    if (dlg.IsShown()) dlg.CallAfter([&dlg] { dlg.Centre(wxBOTH); });
+  };
+  dlg.Bind(wxEVT_SIZE, recentre);
+  if (parent) {
+    parent->Bind(wxEVT_SIZE, recentre);
+    parent->Bind(wxEVT_MOVE, recentre);
+  }
+  int r = dlg.ShowModal();
+  if (parent) {
+    parent->Unbind(wxEVT_SIZE, recentre);
+    parent->Unbind(wxEVT_MOVE, recentre);
+  }
+  bool ari = box.buttons == BoxButtons::AbortRetryIgnore;
+  switch (r) {
+    case wxID_OK: return box.buttons == BoxButtons::RetryCancel ? kIdRetry : kIdOk;
+    case wxID_YES: return ari ? kIdAbort : kIdYes;
+    case wxID_NO: return ari ? kIdRetry : kIdNo;
+    case wxID_CANCEL: return ari ? kIdIgnore : kIdCancel;
+    default: return DefaultAnswer(box);
+  }
+}
+
+}  // namespace wxi
+
+void WxUi::Impl::AfterEvent(Window& w) {
+  // The dialog the window belongs to: a page ends with its sheet.
+  Window* top = &w;
+  while (top->parent() && dynamic_cast<PropertyPage*>(top)) top = top->parent();
+  auto* d = dynamic_cast<Dialog*>(top);
+  if (!d || d->IsOpen() || !d->created()) return;
+  auto it = peers.find(d);
+  if (it == peers.end()) return;
+  if (auto* dlg = dynamic_cast<wxDialog*>(it->second->host()); dlg && dlg->IsModal()) dlg->EndModal(d->result());
+}
+
+namespace {
+
+wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d);
+
+// The panes of a window that were made before its native window.
+void BuildPendingPanes(WxUi::Impl& impl, const Window& parent) {
+  std::vector<Dialog*> waiting;
+  std::swap(waiting, impl.pendingPanes);
+  for (Dialog* pane : waiting) {
+    if (pane->parent() != &parent) impl.pendingPanes.push_back(pane);
+    else if (pane->created()) BuildPane(impl, *pane);
+  }
+}
+
+// Builds the native dialog of a model dialog that has been opened.
+wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
+  wxWindow* parent = nullptr;
+  if (d.parent()) {
+    auto it = impl.peers.find(d.parent());
+    if (it != impl.peers.end()) parent = wxGetTopLevelParent(it->second->host());
+  }
+  const Rect& r = d.windowRect();
+  long style = d.tmpl().frameless ? (wxBORDER_NONE | wxFRAME_NO_TASKBAR)
+               : d.tmpl().resizable ? (wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX)
+                                    : wxDEFAULT_DIALOG_STYLE;
+  auto* dlg = new wxDialog(parent, wxID_ANY, W(d.caption()), wxPoint(r.left, r.top), wxDefaultSize, style);
+  wxi::ShowProgramIcon(dlg);
+  dlg->SetEscapeId(wxID_NONE);
+  Size client = impl.ui->DialogUnitsToPixels(d.tmpl().size);
+  dlg->SetClientSize(client.cx, client.cy);
+  auto* peer = new NativePeer(impl, d, dlg, Point{0, 0});
+  peer->building_ = true;
+  if (auto* sheet = dynamic_cast<PropertySheet*>(&d)) {
+    Size nb = impl.ui->DialogUnitsToPixels(Size{d.tmpl().size.cx - 14, d.tmpl().size.cy - 14 - 25});
+    Size at = impl.ui->DialogUnitsToPixels(Size{7, 7});
+    auto* notebook = new wxNotebook(dlg, wxID_ANY, wxPoint(at.cx, at.cy), wxSize(nb.cx, nb.cy));
+    for (int i = 0; i < sheet->pageCount(); ++i)
+      notebook->AddPage(new wxPanel(notebook), W(sheet->page(i).tmpl().caption));
+    // The model changes the page once the toolkit has finished its own (vetoed) change: a page
+    // that asks a question as it is left would otherwise see its answer's page change undone.
+    notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [&impl, sheet, peer, notebook](wxBookCtrlEvent& e) {
+      e.Veto();
+      int to = e.GetSelection();
+      std::weak_ptr<bool> alive = peer->Alive();
+      notebook->CallAfter([&impl, sheet, peer, to, alive] {
+        if (alive.expired()) return;
+        peer->User(0, [&] { sheet->SetActivePage(to); });
+        peer->WindowChanged(*sheet);
+        impl.AfterEvent(*sheet);
+      });
+    });
+    peer->SetNotebook(notebook);
+  }
+  peer->Build();
+  peer->building_ = false;
+  BuildPendingPanes(impl, d);
+  if (d.focus() != 0) peer->FocusChanged(d, d.focus());
+  // The native dialog is destroyed at idle time, after the model and maybe the back end have
+  // gone: its late events (a move from the window system, say) are dropped.
+  std::weak_ptr<bool> alive = peer->Alive();
+  dlg->Bind(wxEVT_CLOSE_WINDOW, [&impl, &d, peer, alive](wxCloseEvent& e) {
+    if (alive.expired()) return e.Skip();
+    if (e.CanVeto()) e.Veto();
+    peer->User(0, [&] { d.SendNotify(kIdCancel, Notify::Clicked); });
+    impl.AfterEvent(d);
+  });
+  dlg->Bind(wxEVT_CHAR_HOOK, [&impl, &d, peer, alive](wxKeyEvent& e) {
+    int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
+    if (vk == 0) {
+      e.Skip();
+      return;
+    }
+    // The page under a sheet gets the keys of its own controls.
+    Window* target = &d;
+    if (auto* sheet = dynamic_cast<PropertySheet*>(&d); sheet && sheet->activeIndex() >= 0)
+      target = &sheet->page(sheet->activeIndex());
+    bool used = false;
+    peer->User(0, [&] { used = target->UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
+    impl.AfterEvent(d);
+    if (!used) e.Skip();
+  });
+  // Some window systems place a window only once it is shown, and the toolkit skips a move to
+  // the place it believes the window already has: move it there once it shows.
+  dlg->Bind(wxEVT_SHOW, [&impl, &d, dlg, alive](wxShowEvent& e) {
+    if (e.IsShown() && !alive.expired()) {
+      // The place is read when the move runs: the dialog may have placed itself (or a pane of
+      // it) since it showed.
+      dlg->CallAfter([&d, dlg, alive] {
+        if (alive.expired()) return;
+        const Rect target = d.windowRect();
+        dlg->Move(target.left + 1, target.top);
+        dlg->Move(target.left, target.top);
+      });
+      // A sheet shows with the focus on the first field of its page, not on its own buttons
+      // (the toolkit gives a dialog's first button the focus as it shows).
+      if (auto* sheet = dynamic_cast<PropertySheet*>(&d); sheet && sheet->activeIndex() >= 0) {
+        dlg->CallAfter([&impl, sheet, alive] {
+          if (alive.expired() || sheet->activeIndex() < 0) return;
+          Window& page = sheet->page(sheet->activeIndex());
+          auto it = impl.peers.find(&page);
+          if (page.focus() != 0 && it != impl.peers.end()) it->second->FocusChanged(page, page.focus());
+        });
+      }
+    }
+    e.Skip();
+  });
+  if (d.tmpl().resizable) {
+    dlg->Bind(wxEVT_SIZE, [alive = peer->aliveToken(), &impl, &d, dlg, peer](wxSizeEvent& e) {
+      e.Skip();
+      if (alive.expired() || peer->building_) return;
+      wxSize client = dlg->GetClientSize();
+      Size now{client.x, client.y};
+      if (now == d.clientSize()) return;
+      peer->User(0, [&] { d.UserResize(now); });
+      impl.AfterEvent(d);
+    });
+  }
+  // The native dialog goes at idle time, after the model's window: late events find no peer.
+  dlg->Bind(wxEVT_MOVE, [&d, dlg, peer, alive](wxMoveEvent&) {
+    if (alive.expired()) return;
+    wxRect sr = dlg->GetScreenRect();
+    Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
+    if (nr == d.windowRect()) return;
+    peer->NoteWindowSize(Size{nr.Width(), nr.Height()});
+    d.MoveWindow(nr);
+  });
+  peer->WindowChanged(d);
+  peerOut = peer;
+  return dlg;
+}
+
+// Builds the panel of a child pane in its parent's native window; nullptr when the parent shows
+// in none. The focus stays where the user has it.
+wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d) {
+  auto it = impl.peers.find(d.parent());
+  if (it == impl.peers.end()) return nullptr;
+  auto* panel = new wxPanel(it->second->host(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTAB_TRAVERSAL | wxBORDER_NONE);
+  panel->Hide();
+  auto* peer = new NativePeer(impl, d, panel, Point{0, 0});
+  peer->SetPaneOf(d.parent());
+  peer->building_ = true;
+  peer->Build();
+  peer->building_ = false;
+  peer->WindowChanged(d);
+  // Keys of the pane's controls go to the pane first; those it leaves go on to its parent.
+  std::weak_ptr<bool> alive = peer->Alive();
+  panel->Bind(wxEVT_CHAR_HOOK, [&impl, &d, peer, alive](wxKeyEvent& e) {
+    int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
+    bool used = false;
+    if (vk != 0) peer->User(0, [&] { used = d.UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
+    if (!used) e.Skip();
+  });
+  panel->Show();
+  return panel;
+}
+
+// The panes still open in a window that goes: the model forgot them, their panels go with the
+// window's native one.
+void DropPanes(WxUi::Impl& impl, const Window& parent) {
+  std::vector<NativePeer*> panes;
+  for (auto& [model, peer] : impl.peers)
+    if (peer->paneOf() == &parent) panes.push_back(peer);
+  for (NativePeer* peer : panes) delete peer;
+}
+
+}  // namespace
+
+int WxUi::RunModal(Dialog& d) {
+  d.Open(true);
+  NativePeer* peer = nullptr;
+  wxDialog* dlg = BuildDialog(*impl_, d, peer);
+  int result = d.result();
+  if (d.IsOpen()) {
+    impl_->modal.push_back(dlg);
+    dlg->ShowModal();
+    impl_->modal.pop_back();
+    result = d.result();
+  }
+  if (result == kStillOpen) {
+    d.EndDialog(kIdCancel);
+    result = kIdCancel;
+  }
+  delete peer;
+  d.Close();
+  DropPanes(*impl_, d);
+  // The window goes later; its handlers and those of its controls reach the model, so none may
+  // run from now on (a move queued while it showed, or the release of the double-click that
+  // closed it, would otherwise arrive after the model has gone).
+  wxi::Disconnect(dlg);
+  dlg->Destroy();
+  return result;
+}
+
+bool WxUi::CreateModeless(Dialog& d) {
+  d.Open(false);
+  if (d.isChild()) {
+    if (BuildPane(*impl_, d)) return true;
+    // The parent is still opening: the pane shows with it.
+    if (d.parent()->created() && dynamic_cast<Dialog*>(d.parent())) {
+      impl_->pendingPanes.push_back(&d);
+      return true;
+    }
+  }
+  NativePeer* peer = nullptr;
+  wxDialog* dlg = BuildDialog(*impl_, d, peer);
+  // The native window has the size the dialog opened with (its template's); a size the dialog
+  // gave itself as it initialised (a pane without its button row) is applied from there.
+  Size inner = DialogUnitsToPixels(d.tmpl().size);
+  peer->NoteWindowSize(Size{inner.cx + 6, inner.cy + 6 + 20});
+  peer->WindowChanged(d);
+  dlg->Show();
+  return true;
+}
+
+void WxUi::DestroyModeless(Dialog& d) {
+  auto& pending = impl_->pendingPanes;
+  pending.erase(std::remove(pending.begin(), pending.end(), &d), pending.end());
+  auto it = impl_->peers.find(&d);
+  wxWindow* host = it != impl_->peers.end() ? it->second->host() : nullptr;
+  if (host) host->Hide();
+  if (it != impl_->peers.end()) delete it->second;
+  d.Close();
+  DropPanes(*impl_, d);
+  if (!host) return;
+  if (host->IsTopLevel()) {
+    wxi::Disconnect(host);
+    host->Destroy();
+  } else {
+    wxi::Retire(host);  // a pane, maybe taken down by a handler of its own
+  }
+}
+
+bool WxUi::PaneInsideParent(const Dialog& pane) const {
+  auto it = impl_->peers.find(&pane);
+  if (it == impl_->peers.end() || !pane.parent()) return false;
+  auto parent = impl_->peers.find(pane.parent());
+  if (parent == impl_->peers.end()) return false;
+  wxWindow* panel = it->second->host();
+  wxWindow* host = parent->second->host();
+  if (panel->IsTopLevel() || panel->GetParent() != host) return false;
+  return wxRect(wxPoint(0, 0), host->GetClientSize()).Contains(panel->GetRect());
+}
+
+int WxUi::RunFileDialog(FileDialogSpec& spec) {
+  std::string filter = spec.filter;
+  while (!filter.empty() && filter.back() == '|') filter.pop_back();
+  long style = spec.open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  wxFileDialog dlg(wxGetActiveWindow(), W(spec.title), "", W(spec.fileName),
+                   filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : W(filter), style);
+  wxi::ShowProgramIcon(&dlg);
+  if (dlg.ShowModal() != wxID_OK) return kIdCancel;
+  spec.fileName = U(dlg.GetPath());
+  return kIdOk;
+}
+
+}  // namespace plat

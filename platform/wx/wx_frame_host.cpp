@@ -1,0 +1,467 @@
+// The wx back end's frame windows: a model frame in a native frame with its menu bar, tool bars
+// docked by side around a client area, and status bar; and pop-up menus.
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+
+#include "platform/wx/wx_peer.h"
+
+namespace plat {
+
+namespace {
+
+// A tool button's picture: its piece of the bar's image strip, or a plain key with the first
+// letter of its tip when the bar has no images.
+wxBitmap ToolBitmap(const ToolBar& bar, const ToolButton& b) {
+  int w = bar.buttonSize.cx, h = bar.buttonSize.cy;
+  if (!bar.images.empty() && b.image >= 0 && (b.image + 1) * w <= bar.images.width() && h <= bar.images.height()) {
+    Surface piece(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) piece.Set(x, y, bar.images.Get(b.image * w + x, y));
+    // The classic button face (light grey) of a tool-bar picture shows the bar's own colour, as
+    // tool bars have always shown their pictures.
+    wxImage img = ToImage(piece);
+    img.SetMaskColour(192, 192, 192);
+    return wxBitmap(img);
+  }
+  wxBitmap bmp(w, h);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(1, 1, w - 2, h - 2);
+  if (!b.tip.empty()) {
+    wxFont f = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    f.SetPixelSize(wxSize(0, std::max(6, h - 5)));
+    dc.SetFont(f);
+    wxString letter = W(b.tip.substr(0, 1));
+    wxSize ext = dc.GetTextExtent(letter);
+    dc.DrawText(letter, (w - ext.x) / 2, (h - ext.y) / 2);
+  }
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+
+// Only a checked entry is a check item: the toolkit draws an empty box beside an unchecked check
+// item, where an unchecked entry shows no mark at all.
+void AddFrameMenuItems(wxMenu& menu, const std::vector<MenuItem>& items, CommandIds& ids) {
+  for (const auto& item : items) {
+    if (item.separator) {
+      menu.AppendSeparator();
+    } else if (item.IsPopup()) {
+      auto* sub = new wxMenu;
+      AddFrameMenuItems(*sub, item.items, ids);
+      menu.AppendSubMenu(sub, W(item.text));
+    } else {
+      wxMenuItem* mi = item.checked ? menu.AppendCheckItem(ids.Native(item.id), W(item.text))
+                                    : menu.Append(ids.Native(item.id), W(item.text));
+      if (item.checked) mi->Check(true);
+      mi->Enable(!item.grayed);
+    }
+  }
+}
+
+// Shows an opened pop-up's states on its native menu; false when the native menu has another
+// shape (or an entry's check mark came or went) and must be built again.
+bool ApplyMenuStates(wxMenu& menu, const std::vector<MenuItem>& items, CommandIds& ids) {
+  wxMenuItemList& natives = menu.GetMenuItems();
+  if (natives.GetCount() != items.size()) return false;
+  size_t i = 0;
+  for (auto node = natives.GetFirst(); node; node = node->GetNext(), ++i) {
+    wxMenuItem* mi = node->GetData();
+    const MenuItem& item = items[i];
+    if (item.separator != mi->IsSeparator() || item.IsPopup() != mi->IsSubMenu()) return false;
+    if (item.separator) continue;
+    if (item.IsPopup()) {
+      if (!ApplyMenuStates(*mi->GetSubMenu(), item.items, ids)) return false;
+      continue;
+    }
+    if (mi->GetId() != ids.Native(item.id)) return false;
+    if (item.checked != mi->IsCheckable()) return false;
+    if (U(mi->GetItemLabel()) != item.text) mi->SetItemLabel(W(item.text));
+    mi->Enable(!item.grayed);
+    if (item.checked) mi->Check(true);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The native frame of a model frame: menu bar, tool bars docked by side around a client area,
+// and the status bar.
+class FrameHost : public FramePeer {
+ public:
+  FrameHost(WxUi::Impl& impl, FrameWindow& model) : impl_(impl), model_(model) {
+    const Rect& r = model.windowRect();
+    frame_ = new wxFrame(nullptr, wxID_ANY, W(model.caption()), wxPoint(r.left, r.top),
+                         wxSize(std::max(r.Width(), 200), std::max(r.Height(), 150)));
+    wxi::ShowProgramIcon(frame_);
+    peer_ = new NativePeer(impl, model, frame_, Point{0, 0});
+    client_ = new wxPanel(frame_, wxID_ANY);
+    client_->SetBackgroundColour(wxColour(160, 160, 160));  // the work space behind the child windows
+    wxi::WorkSpaces()[&model] = client_;
+    model.SetFramePeer(this);
+    impl.frames[&model] = this;
+    MenuChanged();
+    BarsChanged();
+    // The handlers may end the frame (and this host) through the model; they look at nothing of
+    // the host afterwards, and do nothing once it has gone.
+    std::weak_ptr<bool> alive = alive_;
+    frame_->Bind(wxEVT_MENU, [this, alive](wxCommandEvent& e) {
+      CtrlId command = alive.expired() ? 0 : ids_.Command(e.GetId());
+      if (command != 0) model_.UserMenu(command);
+      // A clicked button has toggled itself; the model's check marks decide what shows pressed.
+      if (command != 0 && !alive.expired()) SyncStates();
+    });
+    frame_->Bind(wxEVT_MENU_OPEN, [this, alive](wxMenuEvent& e) {
+      if (!alive.expired()) MenuOpening(e.GetMenu());
+    });
+    frame_->Bind(wxEVT_CHAR_HOOK, [this, alive](wxKeyEvent& e) {
+      int vk = VirtualKey(e.GetKeyCode());
+      bool used = !alive.expired() && vk != 0 && model_.UserFrameKey(vk, e.ShiftDown(), e.ControlDown(), e.AltDown());
+      if (!used) e.Skip();
+    });
+    frame_->Bind(wxEVT_IDLE, [this, alive](wxIdleEvent& e) {
+      if (!alive.expired()) model_.UpdateToolBars();
+      e.Skip();
+    });
+    frame_->Bind(wxEVT_CLOSE_WINDOW, [this, alive](wxCloseEvent& e) {
+      if (e.CanVeto()) e.Veto();
+      if (!alive.expired()) model_.UserClose();
+    });
+    frame_->Bind(wxEVT_SIZE, [this, alive](wxSizeEvent& e) {
+      e.Skip();
+      if (alive.expired()) return;
+      wxRect sr = frame_->GetScreenRect();
+      Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
+      if (!(nr == model_.windowRect())) model_.MoveWindow(nr);
+    });
+    wxi::PresizeBeforeShow(frame_);
+    frame_->Show();
+  }
+  ~FrameHost() override {
+    wxi::WorkSpaces().erase(&model_);
+    model_.SetFramePeer(nullptr);
+    impl_.frames.erase(&model_);
+    delete barPeer_;
+    delete peer_;
+  }
+  wxFrame* frame() const { return frame_; }
+  NativePeer* peer() const { return peer_; }
+  int NativeId(CtrlId command) { return ids_.Native(command); }
+  // A tool button as the toolkit shows it: 1 pressed, 0 raised, -1 no such button shown.
+  int ToolState(CtrlId command) {
+    const int id = ids_.Native(command);
+    for (wxToolBar* t : bars_)
+      if (t->FindById(id)) return t->GetToolState(id) ? 1 : 0;
+    return -1;
+  }
+
+  // A menu entry's mark as the toolkit shows it once its pop-up has opened: 1 checked, 0 no
+  // mark, 2 an empty check box, -1 no such entry.
+  int MenuMark(CtrlId command) {
+    wxMenuBar* bar = frame_->GetMenuBar();
+    if (!bar) return -1;
+    const int id = ids_.Native(command);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+      wxMenu* top = bar->GetMenu(i);
+      if (!top->FindItem(id)) continue;
+      MenuOpening(top);
+      wxMenuItem* mi = bar->GetMenu(i)->FindItem(id);
+      if (!mi) return -1;
+      return !mi->IsCheckable() ? 0 : mi->IsChecked() ? 1 : 2;
+    }
+    return -1;
+  }
+
+  void MenuChanged() override {
+    if (opening_) {
+      rebuildPending_ = true;
+      return;
+    }
+    auto* bar = new wxMenuBar;
+    for (const auto& top : model_.menu()) {
+      if (!top.IsPopup()) continue;
+      auto* menu = new wxMenu;
+      AddFrameMenuItems(*menu, top.items, ids_);
+      bar->Append(menu, W(top.text));
+    }
+    frame_->SetMenuBar(bar);  // the frame deletes the previous bar
+  }
+
+  void BarsChanged() override {
+    std::string shape = Shape();
+    if (shape == shape_) {
+      SyncStates();
+      return;
+    }
+    shape_ = shape;
+    for (wxToolBar* t : bars_) t->Destroy();
+    bars_.clear();
+    frame_->SetSizer(nullptr);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxHORIZONTAL);
+    auto* right = new wxBoxSizer(wxHORIZONTAL);
+    auto* bottom = new wxBoxSizer(wxVERTICAL);
+    for (const ToolBar& b : model_.toolBars()) {
+      if (!b.visible) continue;
+      bool vertical = b.side == DockSide::Left || b.side == DockSide::Right;
+      auto* t = new wxToolBar(frame_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              (vertical ? wxTB_VERTICAL : wxTB_HORIZONTAL) | wxTB_FLAT | wxTB_NODIVIDER);
+      t->SetToolBitmapSize(wxSize(b.buttonSize.cx, b.buttonSize.cy));
+      t->SetName(W(b.title));
+      for (const ToolButton& tb : b.buttons) {
+        if (tb.hidden) continue;
+        if (tb.separator()) {
+          t->AddSeparator();
+          continue;
+        }
+        // Every button can show pressed: its update handler checks it (a tool at work, a filter on).
+        t->AddTool(ids_.Native(tb.command), W(tb.tip), ToolBitmap(b, tb), W(tb.tip), wxITEM_CHECK);
+      }
+      t->Realize();
+      bars_.push_back(t);
+      switch (b.side) {
+        case DockSide::Top:
+        case DockSide::Floating: outer->Add(t, 0, wxEXPAND); break;
+        case DockSide::Left: left->Add(t, 0, wxEXPAND); break;
+        case DockSide::Right: right->Add(t, 0, wxEXPAND); break;
+        case DockSide::Bottom: bottom->Add(t, 0, wxEXPAND); break;
+      }
+    }
+    middle->Add(left, 0, wxEXPAND);
+    middle->Add(client_, 1, wxEXPAND);
+    middle->Add(right, 0, wxEXPAND);
+    outer->Add(middle, 1, wxEXPAND);
+    if (wxWindow* bar = DialogBar()) {
+      bar->Show(model_.dialogBarVisible());
+      if (model_.dialogBarVisible()) bottom->Add(bar, 0, wxEXPAND);
+    }
+    outer->Add(bottom, 0, wxEXPAND);
+    frame_->SetSizer(outer);
+    SyncStatusBar();
+    SyncStates();
+    frame_->Layout();
+  }
+
+  void PaneChanged(int index) override {
+    wxStatusBar* sb = frame_->GetStatusBar();
+    if (!sb || index >= sb->GetFieldsCount()) return;
+    const StatusPane& p = model_.panes()[static_cast<size_t>(index)];
+    sb->SetStatusText((p.style & kPaneDisabled) ? wxString() : W(p.text), index);
+  }
+
+ private:
+  // The dialog bar's panel at the frame's bottom, made once; its size goes to the dialog, which
+  // lays its controls out again.
+  wxWindow* DialogBar() {
+    Dialog* bar = model_.dialogBar();
+    if (!bar) return nullptr;
+    if (barPanel_ && barModel_ == bar) return barPanel_;
+    if (barPanel_) {
+      delete barPeer_;
+      barPeer_ = nullptr;
+      barPanel_->Destroy();
+    }
+    barModel_ = bar;
+    Size size = impl_.ui->DialogUnitsToPixels(bar->tmpl().size);
+    barPanel_ = new wxPanel(frame_, wxID_ANY, wxDefaultPosition, wxSize(-1, size.cy));  // bar ids lie beyond the toolkit's ids
+    barPanel_->SetMinSize(wxSize(-1, size.cy));
+    barPeer_ = new NativePeer(impl_, *bar, barPanel_, Point{0, 0});
+    barPeer_->Build();
+    std::weak_ptr<bool> alive = alive_;
+    barPanel_->Bind(wxEVT_SIZE, [this, alive, bar](wxSizeEvent& e) {
+      e.Skip();
+      if (alive.expired() || !barPeer_) return;
+      wxSize client = barPanel_->GetClientSize();
+      Size now{client.x, client.y};
+      if (now == bar->clientSize()) return;
+      barPeer_->User(0, [&] { bar->UserResize(now); });
+    });
+    return barPanel_;
+  }
+
+  // What decides the native bars' layout (states excluded).
+  std::string Shape() const {
+    std::string s;
+    s += "bar" + std::to_string(model_.dialogBarId()) + (model_.dialogBarVisible() ? "v;" : "h;");
+    for (const ToolBar& b : model_.toolBars()) {
+      s += std::to_string(b.barId) + ":" + std::to_string(b.visible) + std::to_string(static_cast<int>(b.side)) + ":" +
+           std::to_string(b.images.width()) + ":";
+      for (const ToolButton& tb : b.buttons) s += std::to_string(tb.command) + (tb.hidden ? "h," : ",");
+      s += ";";
+    }
+    s += "|";
+    for (const StatusPane& p : model_.panes()) s += std::to_string(p.width) + "/" + std::to_string(p.style) + ",";
+    s += model_.statusBarVisible() ? "v" : "h";
+    return s;
+  }
+
+  void SyncStates() {
+    size_t i = 0;
+    for (const ToolBar& b : model_.toolBars()) {
+      if (!b.visible) continue;
+      if (i >= bars_.size()) break;
+      wxToolBar* t = bars_[i++];
+      for (const ToolButton& tb : b.buttons) {
+        if (tb.hidden || tb.separator()) continue;
+        int id = ids_.Native(tb.command);
+        if (t->GetToolEnabled(id) != tb.enabled) t->EnableTool(id, tb.enabled);
+        if (t->GetToolState(id) != (tb.checked != 0)) t->ToggleTool(id, tb.checked != 0);
+      }
+    }
+  }
+
+  void SyncStatusBar() {
+    const auto& panes = model_.panes();
+    wxStatusBar* sb = frame_->GetStatusBar();
+    if (panes.empty() || !model_.statusBarVisible()) {
+      if (sb) {
+        frame_->SetStatusBar(nullptr);
+        sb->Destroy();
+      }
+      return;
+    }
+    if (!sb) sb = frame_->CreateStatusBar(static_cast<int>(panes.size()));
+    std::vector<int> widths, styles;
+    for (const StatusPane& p : panes) {
+      widths.push_back((p.style & kPaneStretch) ? -1 : p.width);
+      styles.push_back((p.style & kPaneNoBorders) ? wxSB_FLAT : wxSB_SUNKEN);
+    }
+    // The size grip takes the lower right corner of the last pane.
+    if (widths.back() > 0) widths.back() += 16;
+    sb->SetFieldsCount(static_cast<int>(panes.size()), widths.data());
+    sb->SetStatusStyles(static_cast<int>(styles.size()), styles.data());
+    for (size_t i = 0; i < panes.size(); ++i) PaneChanged(static_cast<int>(i));
+  }
+
+  void MenuOpening(wxMenu* menu) {
+    wxMenuBar* bar = frame_->GetMenuBar();
+    if (!bar || !menu) return;
+    int index = -1;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+      if (bar->GetMenu(i) == menu) index = static_cast<int>(i);
+    }
+    if (index < 0) return;
+    opening_ = true;
+    MenuItem shown = model_.OpenedPopup(index);
+    opening_ = false;
+    if (rebuildPending_ || !ApplyMenuStates(*menu, shown.items, ids_)) {
+      // The handlers changed the menu: the opening pop-up gets its new items in place.
+      rebuildPending_ = false;
+      while (menu->GetMenuItemCount() > 0) menu->Destroy(menu->FindItemByPosition(0));
+      AddFrameMenuItems(*menu, shown.items, ids_);
+    }
+  }
+
+  WxUi::Impl& impl_;
+  FrameWindow& model_;
+  wxFrame* frame_ = nullptr;
+  NativePeer* peer_ = nullptr;
+  wxPanel* barPanel_ = nullptr;  // the dialog bar
+  NativePeer* barPeer_ = nullptr;
+  Dialog* barModel_ = nullptr;
+  wxPanel* client_ = nullptr;
+  std::vector<wxToolBar*> bars_;
+  std::string shape_ = "-";
+  CommandIds ids_;
+  bool opening_ = false;
+  bool rebuildPending_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+bool WxUi::CreateFrame(FrameWindow& f) {
+  f.SetCreatedState(true);
+  new FrameHost(*impl_, f);
+  return true;
+}
+
+void WxUi::DestroyFrame(FrameWindow& f) {
+  auto it = impl_->frames.find(&f);
+  if (it == impl_->frames.end()) return;
+  FrameHost* host = it->second;
+  wxFrame* frame = host->frame();
+  frame->Hide();
+  delete host;
+  frame->Destroy();
+}
+
+bool WxUi::IsForegroundFrame(const FrameWindow& f) const {
+  auto it = impl_->frames.find(&f);
+  return it != impl_->frames.end() && it->second->frame()->IsActive();
+}
+
+int WxUi::StatusTextWidth(std::string_view text) const {
+  wxScreenDC dc;
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+  // The text and the pane's inner margins and borders.
+  return dc.GetTextExtent(W(std::string(text))).x + 16;
+}
+
+int WxUi::ToolState(const FrameWindow& f, CtrlId command) const {
+  auto it = impl_->frames.find(&f);
+  return it == impl_->frames.end() ? -1 : it->second->ToolState(command);
+}
+
+int WxUi::MenuMark(const FrameWindow& f, CtrlId command) {
+  auto it = impl_->frames.find(&f);
+  return it == impl_->frames.end() ? -1 : it->second->MenuMark(command);
+}
+
+bool WxUi::SendMenu(const FrameWindow& f, CtrlId command) {
+  auto it = impl_->frames.find(&f);
+  if (it == impl_->frames.end()) return false;
+  wxCommandEvent ev(wxEVT_MENU, it->second->NativeId(command));
+  ev.SetEventObject(it->second->frame());
+  return it->second->frame()->ProcessWindowEvent(ev);
+}
+
+namespace {
+
+void AddMenuItems(wxMenu& menu, const std::vector<MenuItem>& items, CommandIds& ids) {
+  for (const auto& item : items) {
+    if (item.separator) {
+      menu.AppendSeparator();
+    } else if (item.IsPopup()) {
+      auto* sub = new wxMenu;
+      AddMenuItems(*sub, item.items, ids);
+      menu.AppendSubMenu(sub, W(item.text));
+    } else {
+      wxMenuItem* mi = item.checked ? menu.AppendCheckItem(ids.Native(item.id), W(item.text))
+                                    : menu.Append(ids.Native(item.id), W(item.text));
+      if (item.checked) mi->Check(true);
+      if (item.grayed) mi->Enable(false);
+    }
+  }
+}
+
+}  // namespace
+
+CtrlId WxUi::TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) {
+  wxMenu menu;
+  CommandIds ids;
+  AddMenuItems(menu, popup.items, ids);
+  wxWindow* host = nullptr;
+  for (Window* w = &owner; w && !host; w = w->parent()) {
+    auto it = impl_->peers.find(w);
+    if (it != impl_->peers.end()) host = it->second->host();
+  }
+  if (!host) host = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  if (!host) return 0;
+  wxPoint at = host->ScreenToClient(wxPoint(screen.x, screen.y));
+  int id = host->GetPopupMenuSelectionFromUser(menu, at);
+  return id == wxID_NONE ? 0 : ids.Command(id);
+}
+
+}  // namespace plat
