@@ -33,8 +33,10 @@ colours=1
 [[ " ${options[*]} " == *" /x640 "* && " ${options[*]} " == *" /y480 "* ]] && resolution=2
 [[ " ${options[*]} " == *" /x320 "* && " ${options[*]} " == *" /y240 "* ]] && resolution=1
 [[ " ${options[*]} " == *" /b4 "* ]] && colours=2
-mkdir -p "$work/config" "$work/run"
-printf '[Serial]\nCOM1=%s\n' "$work/tty" > "$work/config/ferrandy.ini"
+# The loader's settings: a loader of a build folder reads them from the config folder itself, an
+# installed one from its qx folder.
+mkdir -p "$work/config/qx" "$work/run"
+printf '[Serial]\nCOM1=%s\n' "$work/tty" | tee "$work/config/ferrandy.ini" > "$work/config/qx/ferrandy.ini"
 "$simpanel" --link "$work/tty" --lines "$work/lines" --kind "$kind" \
   --resolution "$resolution" --colours "$colours" --save "$work/received" &
 panel_pid=$!

@@ -262,6 +262,23 @@ TEST_F(Gui, ModelessDialogShowsTheModelAndSavesAScreenshot) {
   EXPECT_FALSE(ui.SaveScreenshot(d, path));
 }
 
+// Puts a text on the system clipboard.
+bool PutOnClipboard(const wxString& text) {
+  if (!wxTheClipboard->Open()) return false;
+  wxTheClipboard->SetData(new wxTextDataObject(text));
+  wxTheClipboard->Close();
+  return true;
+}
+
+// The user puts the caret before the given letter of a focused field and pastes.
+template <typename Field>
+void PasteAtLetter(Field& field, long letter) {
+  field.SetFocus();
+  PumpWxEvents();
+  field.SetInsertionPoint(letter);
+  field.Paste();
+}
+
 // A paste longer than a field's limit keeps the letters that fit at the caret, as a native edit
 // with a text limit does; a full field takes none.
 TEST_F(Gui, PasteIntoALimitedFieldKeepsTheLettersThatFit) {
@@ -277,13 +294,8 @@ TEST_F(Gui, PasteIntoALimitedFieldKeepsTheLettersThatFit) {
   ASSERT_NE(native, nullptr);
   std::string letters;
   for (int i = 0; i < 300; ++i) letters += static_cast<char>('a' + i % 26);
-  ASSERT_TRUE(wxTheClipboard->Open());
-  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(letters)));
-  wxTheClipboard->Close();
-  native->SetFocus();
-  PumpWxEvents();
-  native->SetInsertionPoint(1);  // the caret between the two letters
-  native->Paste();
+  ASSERT_TRUE(PutOnClipboard(wxString::FromUTF8(letters)));
+  PasteAtLetter(*native, 1);  // the caret between the two letters
   PumpWxEvents();
   EXPECT_EQ(name.text(), "AabcdefB");
   EXPECT_EQ(native->GetValue().utf8_string(), "AabcdefB");
@@ -306,13 +318,8 @@ TEST_F(Gui, KeysTypedRightAfterAPasteFollowThePastedLetters) {
   PumpWxEvents();
   auto* native = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(1045));
   ASSERT_NE(native, nullptr);
-  ASSERT_TRUE(wxTheClipboard->Open());
-  wxTheClipboard->SetData(new wxTextDataObject("xyz"));
-  wxTheClipboard->Close();
-  native->SetFocus();
-  PumpWxEvents();
-  native->SetInsertionPoint(1);
-  native->Paste();
+  ASSERT_TRUE(PutOnClipboard(wxString("xyz")));
+  PasteAtLetter(*native, 1);
   EXPECT_EQ(native->GetValue().utf8_string(), "AxyzB");
   EXPECT_EQ(native->GetInsertionPoint(), 4);
   native->WriteText(wxString::FromUTF8("ポ"));  // a key typed at once
@@ -338,13 +345,8 @@ TEST_F(Gui, PasteIntoALimitedComboFieldKeepsTheLettersThatFit) {
   ASSERT_NE(native, nullptr);
   std::string letters;
   for (int i = 0; i < 300; ++i) letters += static_cast<char>('a' + i % 26);
-  ASSERT_TRUE(wxTheClipboard->Open());
-  wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(letters)));
-  wxTheClipboard->Close();
-  native->SetFocus();
-  PumpWxEvents();
-  native->SetInsertionPoint(1);
-  native->Paste();
+  ASSERT_TRUE(PutOnClipboard(wxString::FromUTF8(letters)));
+  PasteAtLetter(*native, 1);
   EXPECT_EQ(native->GetValue().utf8_string(), "AabcdefB");
   EXPECT_EQ(native->GetInsertionPoint(), 7);
   PumpWxEvents();
@@ -366,13 +368,8 @@ TEST_F(Gui, CaretCountsLettersInAFieldWithJapaneseText) {
   PumpWxEvents();
   auto* native = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(1045));
   ASSERT_NE(native, nullptr);
-  ASSERT_TRUE(wxTheClipboard->Open());
-  wxTheClipboard->SetData(new wxTextDataObject("AB"));
-  wxTheClipboard->Close();
-  native->SetFocus();
-  PumpWxEvents();
-  native->SetInsertionPoint(1);
-  native->Paste();
+  ASSERT_TRUE(PutOnClipboard(wxString("AB")));
+  PasteAtLetter(*native, 1);
   PumpWxEvents();
   EXPECT_EQ(name.text(), "ポABンプ");
   EXPECT_EQ(native->GetValue().utf8_string(), "ポABンプ");
