@@ -34,7 +34,6 @@ constexpr uint32_t kAddDialog = 298;
 constexpr uint32_t kSqueezeDialog = 299;
 
 constexpr plat::CtrlId kDeviceList = 1491;
-constexpr plat::CtrlId kStatusLine = 1038;
 constexpr plat::CtrlId kChangeButton = 3;
 constexpr plat::CtrlId kSqueezeButton = 4;
 constexpr plat::CtrlId kReplaceButton = 1036;

@@ -40,7 +40,6 @@ constexpr plat::CtrlId kBarCount = 1003, kBarWidth = 1186;
 constexpr plat::CtrlId kLineCount = 1178, kPlotNumber = 1180;  // break line: lines, points per line
 constexpr plat::CtrlId kZoneCount = 1182, kStartAngle = 1184;  // band and circle
 constexpr plat::CtrlId kLeftEdit = 1163, kTopEdit = 1164;     // a rectangle's first corner
-constexpr EditLimit kNameLimit[] = {{kNameEdit, 8, 0}};
 
 // A range whose two ends the record would keep as the same float.
 bool ZeroRange(float a, float b) { return a == b; }

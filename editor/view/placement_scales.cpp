@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint32_t kE206 = 16518;
-constexpr uint32_t kE214 = 16526, kE214Explanation = 16921;
 
 // A release that acts as a second press: the click timer has run out and the point lies more
 // than 4 dots from the press point on one axis at least.
