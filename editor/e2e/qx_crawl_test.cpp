@@ -53,6 +53,10 @@ const std::vector<KnownFault> kKnownFaults = {
      "a paste or typed letter that did not take on a loaded machine (cause not found)"},
     {"", "", "", "read back", "out of place or without some",
      "a paste or typed letter that did not take on a loaded machine (cause not found)"},
+    // Download from a screen window saves the project as it opens; now and then the save's
+    // backup of the project's file appears only after the question that comes up is closed.
+    {"screen window", "Download", "", "Escape", "files changed: +SAMPLE/SAMPLE.RE_",
+     "the project saved by Download from a screen window, seen after its question was closed"},
 };
 
 // ---- Commands --------------------------------------------------------------------------------
