@@ -2,7 +2,8 @@
 # Installs the Debian package with apt into a clean Debian 12 (a minimal bookworm made with
 # debootstrap, copied afresh for every check) and checks it as a user gets it: every program
 # answers --version, the installed sample builds and goes to the simulated panel with the
-# installed programs, and the editor starts and shows its window on a virtual display.
+# installed programs, and the editor starts on a virtual display and downloads the sample to the
+# simulated panel.
 # Needs root (chroot, mounts) and the Debian archive; it is not part of the test suite.
 #   sudo packaging/tests/deb_install_check.sh PACKAGE.deb [WORK_DIR]
 #   WORK_DIR (default /var/tmp/qx-deb-check) keeps the pristine bookworm between checks.
@@ -50,6 +51,9 @@ bind proc /proc -t proc
 bind /dev /dev --bind
 bind /dev/pts /dev/pts --bind
 bind /tmp/.X11-unix /tmp/.X11-unix --bind
+# The downloaded packages are kept for the next check.
+mkdir -p "$work/apt-archives/partial"
+bind "$work/apt-archives" /var/cache/apt/archives --bind
 cp /etc/resolv.conf "$sys/etc/resolv.conf"
 mkdir -p "$sys/check/scripts" "$sys/check/tools/simpanel"
 cp "$deb" "$sys/check/"
@@ -76,33 +80,73 @@ echo "== The installed sample, built and sent to the simulated panel"
 as_user bash -c 'mkdir -p /home/engineer/work && cd /home/engineer && bash /check/scripts/run-main /usr /home/engineer/work' \
   || { echo "FAIL: the installed sample did not build and download" >&2; failures=$((failures + 1)); }
 
-echo "== The editor's first start on a virtual display"
+echo "== The editor's first start on a virtual display, and its download to the simulated panel"
 for n in $(seq 90 120); do [[ -e /tmp/.X11-unix/X$n ]] || { display=:$n; break; }; done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
-# exec, so that the pid is the editor's own (chroot and env exec in turn).
-start_editor() { exec chroot --userspec=engineer:engineer "$sys" env -i PATH=/usr/bin:/bin \
-  HOME=/home/engineer LANG=C.UTF-8 XDG_RUNTIME_DIR=/tmp DISPLAY="$display" /usr/bin/qx; }
-start_editor >"$work.qx.log" 2>&1 &
+if command -v openbox >/dev/null; then
+  DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+fi
+# The panel's link, its modem lines and the loader's port setting, as the user guide has them.
+as_user bash -c 'mkdir -p /tmp/panel/config/qx /tmp/panel/run &&
+  printf "[Serial]\nCOM1=/tmp/panel/tty\n" > /tmp/panel/config/ferrandy.ini &&
+  cp /tmp/panel/config/ferrandy.ini /tmp/panel/config/qx/ferrandy.ini'
+# exec, so that each pid is the program's own (chroot and env exec in turn).
+run_as_user() { exec chroot --userspec=engineer:engineer "$sys" env -i PATH=/usr/bin:/bin \
+  HOME=/home/engineer LANG=C.UTF-8 XDG_RUNTIME_DIR=/tmp/panel/run XDG_CONFIG_HOME=/tmp/panel/config \
+  QX_SERIAL_LINES=/tmp/panel/lines DISPLAY="$display" "$@"; }
+run_as_user /usr/bin/simpanel --link /tmp/panel/tty --lines /tmp/panel/lines --kind large \
+  --resolution 2 --colours 2 --save /tmp/panel/received >"$work.simpanel.log" 2>&1 &
+panel_pid=$!
+run_as_user /usr/bin/qx >"$work.qx.log" 2>&1 &
 qx_pid=$!
-window=
-for _ in $(seq 100); do
-  window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$qx_pid" 2>/dev/null | head -n1) || true
-  [[ -n $window ]] && break
-  kill -0 "$qx_pid" 2>/dev/null || break
-  sleep 0.2
-done
-if [[ -n $window ]]; then
-  echo "qx shows \"$(DISPLAY=$display xdotool getwindowname "$window")\""
+x() { DISPLAY=$display xdotool "$@"; }
+wait_window() {  # NAME: the editor's shown window of that name, within 20 s
+  local w
+  for _ in $(seq 100); do
+    w=$(x search --all --onlyvisible --pid "$qx_pid" --name "^$1\$" 2>/dev/null | head -n1) || true
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    kill -0 "$qx_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+if window=$(wait_window "SAMPLE "); then
+  echo "qx shows \"$(x getwindowname "$window")\""
+  x windowactivate --sync "$window" 2>/dev/null || true
+  x key --delay 300 alt+p d
+  if dialog=$(wait_window Download); then
+    x windowactivate --sync "$dialog" 2>/dev/null || true
+    x key alt+a
+    received=$sys/tmp/panel/received
+    for _ in $(seq 120); do [[ -s $received ]] && break; sleep 0.5; done
+    built=$sys/home/engineer/.local/share/qx/SAMPLE/OBJ/SAMPLE.YP5
+    if [[ -s $received ]] && cmp -s "$received" "$built"; then
+      echo "the editor built SAMPLE.YP5 ($(stat -c %s "$built") bytes) and the simulated panel received it unchanged"
+    else
+      echo "FAIL: the editor's download did not reach the simulated panel unchanged" >&2
+      cat "$work.simpanel.log" >&2
+      failures=$((failures + 1))
+    fi
+  else
+    echo "FAIL: Project > Download opened no dialog" >&2
+    failures=$((failures + 1))
+  fi
 else
   echo "FAIL: qx showed no window; its output:" >&2
   cat "$work.qx.log" >&2
   failures=$((failures + 1))
 fi
-kill "$qx_pid" 2>/dev/null || true
-wait "$qx_pid" 2>/dev/null || true
+kill "$qx_pid" "$panel_pid" ${wm_pid:-} 2>/dev/null || true
+wait "$qx_pid" "$panel_pid" 2>/dev/null || true
 [[ -d $sys/home/engineer/.local/share/qx/SYSTEM ]] || { echo "FAIL: qx made no per-user folder" >&2; failures=$((failures + 1)); }
+if [[ -s $work.qx.log ]]; then
+  echo "FAIL: the editor wrote to standard error:" >&2
+  cat "$work.qx.log" >&2
+  failures=$((failures + 1))
+fi
 
 if ((failures)); then
   echo "deb_install_check: $failures check(s) failed" >&2
