@@ -73,9 +73,9 @@ void AppendGroupFileParts(CQxView& v, PartTable& parts, Point16 origin) {
         std::snprintf(text, sizeof text, "Because name was reused, rename %s to %s", name.c_str(), fresh.c_str());
       ShowInfoText(text);
     }
-    SetPartColorDepth(s, uint16_t(v.displayInfo.colorBits));
+    SetPartColorDepth(s, uint16_t(v.displayInfo().colorBits));
     if (s.record.size() >= kPartImageAt + DataFileHeader::kPitch + 2)
-      SetRecU16(s.record, kPartImageAt + DataFileHeader::kPitch, uint16_t(v.displayInfo.cellPitch));
+      SetRecU16(s.record, kPartImageAt + DataFileHeader::kPitch, uint16_t(v.displayInfo().cellPitch));
     const int at = screen.count;
     if (AppendPart(screen, s.record) != at || screen.count != at + 1) {
       ShowWarningId(kE206);
@@ -103,7 +103,7 @@ void CQxView::XorPolygon(Point16 a, Point16 b, Point16 dir, int n) {
 }
 
 void CQxView::XorRingSector(const RingSector& in) {
-  if (displayInfo.zoom == 0 || in.tl == in.br) return;
+  if (displayInfo_.zoom == 0 || in.tl == in.br) return;
   RingSector rs = in;
   MakeSpanEven16(rs.tl, rs.br);
   ViewBufferDc x(*this);
@@ -113,7 +113,7 @@ void CQxView::XorRingSector(const RingSector& in) {
 
 int CQxView::DrawPartCrossAt(int index) {
   if (!doc_ || index < 0 || index >= doc_->content.parts.count) return 0;
-  if (displayInfo.zoom == 0) return 1;
+  if (displayInfo_.zoom == 0) return 1;
   const PartSlot& s = doc_->content.parts.slots[size_t(index)];
   Rect16 b{};
   GetPartBounds(s, b);

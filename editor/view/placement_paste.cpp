@@ -23,7 +23,7 @@ int UpToPitch(int v, int pitch) { return (v + pitch - 1) / pitch * pitch; }
 
 void CQxView::PasteStart(Point16 p) {
   if (!doc_) return;
-  const int pitch = displayInfo.cellPitch;
+  const int pitch = displayInfo_.cellPitch;
   // Without a switch grid nothing can be positioned: only a cancel leaves the state.
   if (pitch <= 0) return;
   pastePreview = std::make_unique<CQxDoc>();
@@ -100,7 +100,7 @@ void CQxView::PasteFinish(Point16) {
     d.TakeBackLastChange();
     plat::MessageBeep(plat::kBeepExclamation);
     ShowWarningId(warning);
-    RedrawScreenRect(d, Rect16{MakePoint16(0, 0), MakePoint16(displayInfo.screenWidth - 1, displayInfo.screenHeight - 1)});
+    RedrawScreenRect(d, Rect16{MakePoint16(0, 0), MakePoint16(displayInfo_.screenWidth - 1, displayInfo_.screenHeight - 1)});
   } else {
     if (HasArea(area)) RedrawScreenRect(d, area);
     d.modified = 1;

@@ -33,7 +33,7 @@ void Refuse() { plat::MessageBeep(plat::kBeepExclamation); }
 
 // The dotted XOR arc of the ellipse of a box (its span made even) from start to end.
 void XorScaleArc(CQxView& v, Point16 a, Point16 b, Point16 start, Point16 end) {
-  if (v.displayInfo.zoom == 0 || a == b) return;
+  if (v.displayInfo().zoom == 0 || a == b) return;
   MakeSpanEven16(a, b);
   plat::Dc dc(&v.backBuffer());
   v.OnPrepareDC(dc);
@@ -78,7 +78,7 @@ void CQxView::LineScaleStart(Point16 p) {
 }
 
 void CQxView::LineScaleTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
+  p = ConstrainSquare(shiftLatch_, p, bandPoints[0]);
   if (p == bandPoints[1]) return;
   XorRect(bandPoints[0], bandPoints[1]);
   bandPoints[1] = p;
@@ -133,7 +133,7 @@ Point16 Twice(Point16 centre, Point16 p) { return ReflectPoint16(centre, p); }
 }  // namespace
 
 void CQxView::CircularScaleStart(Point16 p) {
-  centreMode = ctrlLatch;
+  centreMode = ctrlLatch_;
   bandPoints[0] = bandPoints[1] = p;
   XorEllipse(CentreCorner(centreMode, p, p), p);
   StartClickTimer(100);
@@ -142,11 +142,11 @@ void CQxView::CircularScaleStart(Point16 p) {
 }
 
 void CQxView::CircularScaleTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
-  if (p == bandPoints[1] && ctrlLatch == centreMode) return;
+  p = ConstrainSquare(shiftLatch_, p, bandPoints[0]);
+  if (p == bandPoints[1] && ctrlLatch_ == centreMode) return;
   XorEllipse(CentreCorner(centreMode, bandPoints[0], bandPoints[1]), bandPoints[1]);
   bandPoints[1] = p;
-  centreMode = ctrlLatch;
+  centreMode = ctrlLatch_;
   XorEllipse(CentreCorner(centreMode, bandPoints[0], bandPoints[1]), bandPoints[1]);
 }
 
@@ -174,7 +174,7 @@ void CQxView::CircularScaleRelease(Point16 p) {
 }
 
 void CQxView::InnerEllipseTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
+  p = ConstrainSquare(shiftLatch_, p, bandPoints[0]);
   if (p == bandPoints[2]) return;
   XorEllipse(Twice(scaleCentre, bandPoints[2]), bandPoints[2]);
   bandPoints[2] = p;
@@ -199,7 +199,7 @@ void CQxView::CircularScaleInner(Point16) {
 }
 
 void CQxView::ScaleRadiusTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, scaleCentre);
+  p = ConstrainAxis(shiftLatch_, p, scaleCentre);
   if (p == bandPoints[3]) return;
   XorLine(scaleCentre, bandPoints[3], 2);
   bandPoints[3] = p;
@@ -228,7 +228,7 @@ void CQxView::CircularScaleStartDir(Point16) {
 }
 
 void CQxView::ScaleEndTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, scaleCentre);
+  p = ConstrainAxis(shiftLatch_, p, scaleCentre);
   if (p == bandPoints[4]) return;
   XorScaleArcs(*this);
   bandPoints[4] = arcEnd = innerEnd = p;
@@ -246,7 +246,7 @@ void CQxView::CircularScaleFinish(Point16) {
 }
 
 void CQxView::CircularScaleCancel(Point16) {
-  switch (EditState) {
+  switch (editState_) {
     case kEditCircleScaleOuter:
       XorEllipse(CentreCorner(centreMode, bandPoints[0], bandPoints[1]), bandPoints[1]);
       break;
@@ -320,7 +320,7 @@ void XorPolygonTurn(CQxView& v) {
 }  // namespace
 
 void CQxView::PolygonStart(Point16 p) {
-  centreMode = ctrlLatch;
+  centreMode = ctrlLatch_;
   bandPoints[0] = bandPoints[1] = bandPoints[2] = p;
   XorPolygonBand(*this);
   StartClickTimer(100);
@@ -329,11 +329,11 @@ void CQxView::PolygonStart(Point16 p) {
 }
 
 void CQxView::PolygonBoxTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
-  if (p == bandPoints[1] && ctrlLatch == centreMode) return;
+  p = ConstrainSquare(shiftLatch_, p, bandPoints[0]);
+  if (p == bandPoints[1] && ctrlLatch_ == centreMode) return;
   XorPolygonBand(*this);
   bandPoints[1] = bandPoints[2] = p;
-  centreMode = ctrlLatch;
+  centreMode = ctrlLatch_;
   XorPolygonBand(*this);
 }
 
@@ -355,7 +355,7 @@ void CQxView::PolygonRelease(Point16 p) {
 }
 
 void CQxView::PolygonDirTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, scaleCentre);
+  p = ConstrainAxis(shiftLatch_, p, scaleCentre);
   if (p == bandPoints[2]) return;
   XorPolygonTurn(*this);
   bandPoints[2] = p;
@@ -370,7 +370,7 @@ void CQxView::PolygonFinish(Point16) {
 }
 
 void CQxView::PolygonCancel(Point16) {
-  if (EditState == kEditPolygonBox)
+  if (editState_ == kEditPolygonBox)
     XorPolygonBand(*this);
   else
     XorPolygonTurn(*this);

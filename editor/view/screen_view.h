@@ -11,6 +11,7 @@
 
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/view/edit_states.h"
+#include "editor/view/edit_tools.h"
 #include "editor/view/screen_display_info.h"
 #include "model/geometry.h"
 #include "model/record_access.h"
@@ -84,7 +85,18 @@ class CQxView : public plat::ScrollView {
   // The top-left point that keeps a box of w x h dots inside the screen.
   Point16 ClampBoxToScreen(Point16 p, int w, int h) const;
 
+  // What and how the view draws (the frame sets the zoom and the grid on it).
+  ScreenDisplayInfo& displayInfo() { return displayInfo_; }
+  const ScreenDisplayInfo& displayInfo() const { return displayInfo_; }
+
   // ---- States ----
+  // The editing state; the table of edit states runs its routines.
+  EditStateId editState() const { return editState_; }
+  // The client point of the last mouse message (or of the last key move of the cursor).
+  plat::Point lastMousePoint() const { return lastMousePoint_; }
+  // Whether Shift and Ctrl are held (latched from the key messages, read again on focus).
+  uint32_t shiftLatch() const { return shiftLatch_; }
+  uint32_t ctrlLatch() const { return ctrlLatch_; }
   // The entry of commands and cancels: only an idle state is left. The previous state.
   EditStateId SetEditState(EditStateId state);
   // The tools' own step (no attribute panel change). The previous state.
@@ -179,13 +191,10 @@ class CQxView : public plat::ScrollView {
   bool IsEditCommandEnabled(uint32_t id, bool& enabled) const;
   bool RunEditCommand(uint32_t id);
 
-  // ---- Drawing tools (states 7 to 33) ----
-  // Stores a copy of a finished drawing record in the document with one undo entry; the new
-  // drawing's index, or -1 when the table is full or the copy failed (E206 shown).
-  int AddDrawingRecord(RecordView rec);
-  // Rubber bands of the tools: an arc of the box between two corners (with its two radii when
-  // asked), a spline through n points, a parallelogram of two diagonal corners and a third, and
-  // the box of a text at its anchor.
+  // ---- Rubber bands of the drawing tools ----
+  // An arc of the box between two corners (with its two radii when asked), a spline through n
+  // points, a parallelogram of two diagonal corners and a third, and the box of a text at its
+  // anchor.
   void XorArc(Point16 a, Point16 b, Point16 start, Point16 end, bool radii, int style = 0,
               plat::ColorRef color = 0xFFFFFF);
   void XorSpline(const Point16* pts, int n, int divisions, bool closed, int style = 0,
@@ -193,83 +202,11 @@ class CQxView : public plat::ScrollView {
   void XorParallelogram(Point16 p0, Point16 p1, Point16 p2, int style = 0, plat::ColorRef color = 0xFFFFFF);
   void XorTextBox(Point16 anchor, std::string_view text, int xScale, int yScale, int direction, int style = 0,
                   plat::ColorRef color = 0xFFFFFF);
-  // The routines of the tool states (all take the converted point in panel dots).
-  void LineStart(Point16 p);
-  void LineFinish(Point16 p);
-  void LineRelease(Point16 p);
-  void LineCancel(Point16 p);
-  void LineTrack(Point16 p);
-  void ArcStart(Point16 p);
-  void ArcBox(Point16 p);
-  void ArcBoxRelease(Point16 p);
-  void ArcBoxCancel(Point16 p);
-  void EllipseTrack(Point16 p);
-  void ArcStartDir(Point16 p);
-  void ArcStartCancel(Point16 p);
-  void ArcRadiusTrack(Point16 p);
-  void ArcFinish(Point16 p);
-  void ArcEndCancel(Point16 p);
-  void ArcEndTrack(Point16 p);
-  void PolylineStart(Point16 p);
-  void PolylineSecond(Point16 p);
-  void PolylineRelease(Point16 p);
-  void PolylineAdd(Point16 p);
-  void PolylineFinish(Point16 p);
-  void PolylineCancel(Point16 p);
-  void PolylineTrack(Point16 p);
-  void SplineStart(Point16 p);
-  void SplineSecond(Point16 p);
-  void SplineRelease(Point16 p);
-  void SplineAdd(Point16 p);
-  void SplineFinish(Point16 p);
-  void SplineCancel(Point16 p);
-  void SplineTrack(Point16 p);
-  void RectStart(Point16 p);
-  void RectFinish(Point16 p);
-  void RectRelease(Point16 p);
-  void RectCancel(Point16 p);
-  void RectTrack(Point16 p);
-  void ParallelogramStart(Point16 p);
-  void ParallelogramSide(Point16 p);
-  void ParallelogramRelease(Point16 p);
-  void ParallelogramFinish(Point16 p);
-  void ParallelogramCancel(Point16 p);
-  void ParallelogramTrack(Point16 p);
-  void EllipseStart(Point16 p);
-  void EllipseFinish(Point16 p);
-  void EllipseRelease(Point16 p);
-  void EllipseCancel(Point16 p);
-  void FillStart(Point16 p);
-  void FillFinish(Point16 p);
-  void FillCancel(Point16 p);
-  void FillTrack(Point16 p);
-  void TextStart(Point16 p);
-  void TextFinish(Point16 p);
-  void TextCancel(Point16 p);
-  void TextTrack(Point16 p);
-  void BitmapStart(Point16 p);
-  void BitmapFinish(Point16 p);
-  void BitmapCancel(Point16 p);
-  void TextureStart(Point16 p);
-  void TextureFinish(Point16 p);
-  void TextureCancel(Point16 p);
-  void BoxTrack(Point16 p);
-  // The working fields of a figure in progress (points 0 to 50 are bandPoints).
-  struct DrawBand {
-    int count = 0;              // fixed points of a continuous line or spline
-    uint32_t centreMode = 0;    // the Ctrl latch at the press (the box is centred on point 0)
-    Point16 centre{};
-    Point16 radii{};
-    Point16 arcStart{};
-    Point16 arcEnd{};
-    int divisions = 0;          // of the spline rubber band
-    std::string text;           // the text rubber band
-    int xScale = 0;
-    int yScale = 0;
-    int direction = 0;
-    Point16 boxSize{};          // a bitmap, or the copies of a texture, being placed
-    Point16 tileSize{};         // one copy of the texture
-  } drawBand;
+
+  // The tool families' state: what a tool has in progress (the table of edit states hands it to
+  // the state routines; tests read it).
+  EditTools& tools() { return tools_; }
+  const EditTools& tools() const { return tools_; }
 
   // ---- Arrangement commands (front and back, rotate and mirror, corner edit, key moves, library
   // area fit, group and release) ----
@@ -366,14 +303,7 @@ class CQxView : public plat::ScrollView {
 
  public:
 
-  // What and how the view draws.
-  ScreenDisplayInfo displayInfo;
-  // The editing state and what the placement states place.
-  EditStateId EditState = kEditSelect;
   uint32_t PlacementKind = 0;
-  plat::Point lastMousePoint;
-  uint32_t shiftLatch = 0;
-  uint32_t ctrlLatch = 0;
   uint32_t drawingSelection = 1;
   uint32_t controlSelection = 1;
   uint32_t partSelection = 1;
@@ -412,6 +342,12 @@ class CQxView : public plat::ScrollView {
   void RunMove();
   void FinishChange(const Rect16& before, bool undone);
 
+  ScreenDisplayInfo displayInfo_;
+  EditTools tools_;
+  EditStateId editState_ = kEditSelect;
+  plat::Point lastMousePoint_;
+  uint32_t shiftLatch_ = 0;
+  uint32_t ctrlLatch_ = 0;
   CQxDoc* doc_ = nullptr;
   bool ownSnapInForce_ = false;
   std::array<int32_t, 4> ownSnap_{};

@@ -5,7 +5,7 @@
 
 CQxDoc& ViewCommandAdapter::Document() { return *view_.GetDocument(); }
 
-const ScreenDisplayInfo& ViewCommandAdapter::DisplayInfo() const { return view_.displayInfo; }
+const ScreenDisplayInfo& ViewCommandAdapter::DisplayInfo() const { return view_.displayInfo(); }
 
 void ViewCommandAdapter::RepaintArea(const Rect16& area) {
   if (view_.GetDocument()) view_.RedrawScreenRect(*view_.GetDocument(), area);
@@ -36,7 +36,7 @@ bool ViewCommandAdapter::RunDrawingAttributes(uint16_t type, const std::string& 
   return env.runDrawingAttributes && env.runDrawingAttributes(type, title, palette, colors, block);
 }
 
-uint16_t ViewCommandAdapter::CurrentDrawingType() const { return StateToDrawingType(view_.EditState); }
+uint16_t ViewCommandAdapter::CurrentDrawingType() const { return StateToDrawingType(view_.editState()); }
 
 bool ViewCommandAdapter::AttributePanelOpen() const {
   const ViewEnvironment& env = GetViewEnvironment();

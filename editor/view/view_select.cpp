@@ -50,7 +50,7 @@ bool FindControlInside(const CQxDoc& d, int& index, Point16 p, bool selectedOnly
 int CQxView::HitAreaHandle(Point16 p) const {
   if (!doc_ || !IsLibraryDocKind(uint16_t(doc_->kind))) return 0;
   HandleMark h[8];
-  GetFrameHandles(h, displayInfo.area);
+  GetFrameHandles(h, displayInfo_.area);
   for (const HandleMark& m : h)
     if (IsNearPoint16(m.pos, p)) return m.code;
   return 0;
@@ -75,7 +75,7 @@ void CQxView::SelectPress(Point16 p) {
     BeginDrag();
     ChangeState(kEditSelectBox);
   };
-  if (shiftLatch && ctrlLatch) return band();
+  if (shiftLatch_ && ctrlLatch_) return band();
 
   CQxDoc& d = *doc_;
   ScreenData& c = d.content;
@@ -108,7 +108,7 @@ void CQxView::SelectPress(Point16 p) {
       return true;
     };
     int hi = -1, hit = 0, handle = 0;
-    if (shiftLatch) {
+    if (shiftLatch_) {
       if (under) {
         if (selected(index))
           unselect(index);
@@ -132,7 +132,7 @@ void CQxView::SelectPress(Point16 p) {
     std::array<int32_t, 4> snap{};
     if ((hit == 1 || hit == 2) && d.HasSelectedAlignedItem()) {
       // The switch grid with the press point's phase.
-      const int pitch = displayInfo.cellPitch;
+      const int pitch = displayInfo_.cellPitch;
       snap = {pitch > 0 ? 1 : 0, pitch, Phase(p.x, pitch), Phase(p.y, pitch)};
       pressTarget.switchGrid = 1;
     } else {
@@ -149,7 +149,7 @@ void CQxView::SelectPress(Point16 p) {
     ChangeState(kEditPressed);
     return;
   }
-  if (shiftLatch) return;
+  if (shiftLatch_) return;
   band();
 }
 
@@ -254,7 +254,7 @@ void CQxView::PressRelease(Point16 p) {
     XorRect(selectionBox.tl, selectionBox.br, 2, kFrameBlue);
     selectionFrameShown = 0;
   }
-  if (!shiftLatch) {
+  if (!shiftLatch_) {
     ClearAllMarks();
     ScreenData& c = doc_->content;
     const int i = pressTarget.index;
@@ -363,7 +363,7 @@ void CQxView::XorControlOutline(RecordView rec, Point16 off, bool oneCopy) {
 }
 
 void CQxView::MoveTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, bandPoints[0]);
+  p = ConstrainAxis(shiftLatch_, p, bandPoints[0]);
   if (p == bandPoints[1]) return;
   XorSelectionOutlines(Sub(bandPoints[1], bandPoints[0]), *doc_);
   bandPoints[1] = p;
@@ -389,7 +389,7 @@ void CQxView::MoveRelease(Point16) {
   d.GetSelectionBounds(before);
 
   bool changed = false;
-  if (!ctrlLatch) {
+  if (!ctrlLatch_) {
     d.MoveSelection(off);
     changed = true;
   } else if (!d.IsGroupSelectionWhole()) {
@@ -425,7 +425,7 @@ void CQxView::MoveRelease(Point16) {
     plat::MessageBeep(plat::kBeepExclamation);
     ShowWarningId(warning);
     // The picture may hold the marks of rejected copies: the whole screen is painted again.
-    RedrawScreenRect(d, Rect16{MakePoint16(0, 0), MakePoint16(displayInfo.screenWidth - 1, displayInfo.screenHeight - 1)});
+    RedrawScreenRect(d, Rect16{MakePoint16(0, 0), MakePoint16(displayInfo_.screenWidth - 1, displayInfo_.screenHeight - 1)});
   } else if (changed) {
     FinishChange(before, false);
   }
@@ -453,7 +453,7 @@ void CQxView::XorPointOutline(Point16 off) {
 }
 
 void CQxView::PointTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, bandPoints[0]);
+  p = ConstrainAxis(shiftLatch_, p, bandPoints[0]);
   if (p == bandPoints[1]) return;
   XorPointOutline(Sub(bandPoints[1], bandPoints[0]));
   bandPoints[1] = p;
@@ -492,7 +492,7 @@ void CQxView::PointRelease(Point16) {
 // ---- Resizing ----
 
 void CQxView::XorResizeOutlines(Point16 off) {
-  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo_.screenWidth, displayInfo_.screenHeight);
   if (selectionFrameShown) XorRect(box.tl, box.br, 2, kFrameBlue);
   // Each selected element as it would be mapped from the selection box to the new box.
   const ScreenData& c = doc_->content;
@@ -510,7 +510,7 @@ void CQxView::XorResizeOutlines(Point16 off) {
     const ElementSlot& s = c.controls.slots[size_t(i)];
     if (!(s.flags & kSlotSelected)) continue;
     RecordBytes copy = s.record;
-    ResizeControlRecord(copy, box, selectionBox, uint16_t(pressTarget.hit), oneControl ? 1 : 0, displayInfo.cellPitch);
+    ResizeControlRecord(copy, box, selectionBox, uint16_t(pressTarget.hit), oneControl ? 1 : 0, displayInfo_.cellPitch);
     XorControlOutline(copy, Point16{}, true);
   }
   for (int i = 0; i < c.drawings.count; ++i) {
@@ -524,7 +524,7 @@ void CQxView::ShowResizeFactors(Point16 off, bool clear) {
   if (clear) return ShowStatus("");
   const Point16 old = GetSize16(selectionBox.tl, selectionBox.br);
   if (old.x == 0 || old.y == 0) return;
-  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo_.screenWidth, displayInfo_.screenHeight);
   const Point16 now = GetSize16(box.tl, box.br);
   char text[64];
   std::snprintf(text, sizeof text, "Size X=%3.2ftimes, Y=%3.2ftimes", double(now.x) / old.x, double(now.y) / old.y);
@@ -532,7 +532,7 @@ void CQxView::ShowResizeFactors(Point16 off, bool clear) {
 }
 
 void CQxView::ResizeTrack(Point16 p) {
-  p = ConstrainAspect(shiftLatch, p, pressTarget.hit, selectionBox);
+  p = ConstrainAspect(shiftLatch_, p, pressTarget.hit, selectionBox);
   if (p == bandPoints[1]) return;
   XorResizeOutlines(Sub(bandPoints[1], bandPoints[0]));
   bandPoints[1] = p;
@@ -551,8 +551,8 @@ void CQxView::ResizeRelease(Point16) {
   }
   ReleaseDrag();
   UseSettingsSnap();
-  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
-  d.ResizeSelection(selectionBox, box, uint16_t(pressTarget.hit), displayInfo.cellPitch);
+  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo_.screenWidth, displayInfo_.screenHeight);
+  d.ResizeSelection(selectionBox, box, uint16_t(pressTarget.hit), displayInfo_.cellPitch);
   // Parts whose drawings (0x100) or controls (0x200) now stand out of their box.
   auto contentOutside = [&](uint16_t kind) { return d.HasPartWithContentOutside(kind); };
   const bool refused = contentOutside(0x100) && AskOkCancel(kAskDrawingOutside) != plat::kIdOk;
@@ -583,20 +583,20 @@ void CQxView::ResizeRelease(Point16) {
 // ---- Library area ----
 
 void CQxView::XorAreaRect(Point16 off) {
-  const Rect16 r = ResizeRectByHandle(displayInfo.area, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  const Rect16 r = ResizeRectByHandle(displayInfo_.area, pressTarget.hit, off, displayInfo_.screenWidth, displayInfo_.screenHeight);
   XorRect(r.tl, r.br, 2, kAreaRed);
 }
 
 void CQxView::ShowAreaText(Point16 off, bool clear) {
   if (clear) return ShowStatus("");
-  const Rect16 r = ResizeRectByHandle(displayInfo.area, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  const Rect16 r = ResizeRectByHandle(displayInfo_.area, pressTarget.hit, off, displayInfo_.screenWidth, displayInfo_.screenHeight);
   char text[80];
   std::snprintf(text, sizeof text, "The present area is (%3d,%3d)-(%3d,%3d)", r.tl.x, r.tl.y, r.br.x, r.br.y);
   ShowStatus(text);
 }
 
 void CQxView::AreaTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
+  p = ConstrainSquare(shiftLatch_, p, bandPoints[0]);
   if (p == bandPoints[1]) return;
   XorAreaRect(Sub(bandPoints[1], bandPoints[0]));
   bandPoints[1] = p;
@@ -610,7 +610,7 @@ void CQxView::AreaRelease(Point16) {
   ShowAreaText(off, true);
   ReleaseDrag();
   UseSettingsSnap();
-  displayInfo.area = ResizeRectByHandle(displayInfo.area, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  displayInfo_.area = ResizeRectByHandle(displayInfo_.area, pressTarget.hit, off, displayInfo_.screenWidth, displayInfo_.screenHeight);
   UpdateScrollSizes();
   Invalidate(false);
   doc_->modified = 1;
@@ -619,7 +619,7 @@ void CQxView::AreaRelease(Point16) {
 
 void CQxView::ShowDrawMenu() {
   const ViewEnvironment& env = GetViewEnvironment();
-  const plat::Point at = ClientToScreen(lastMousePoint);
+  const plat::Point at = ClientToScreen(lastMousePoint_);
   if (env.showDrawMenu) return env.showDrawMenu(*this, at);
   // Without the frame's menu routing: the edit commands are the view's own, grayed as their
   // checks say; so are the commands registered on the view (and its chain) with an update

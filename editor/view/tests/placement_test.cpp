@@ -103,13 +103,13 @@ TEST_F(Placing, ALineScaleIsDrawnWithTheMouseAndTheToolStays) {
   v.SetEditState(kEditLineScaleTool);
   Press(10, 20);
   Move(30, 40);
-  EXPECT_EQ(v.EditState, kEditLineScaleBox);
+  EXPECT_EQ(v.editState(), kEditLineScaleBox);
   // A release at once is a click: the second corner comes with the next press.
   Release(30, 40);
-  EXPECT_EQ(v.EditState, kEditLineScaleBox);
+  EXPECT_EQ(v.editState(), kEditLineScaleBox);
   Move(40, 60);
   Press(40, 60);
-  EXPECT_EQ(v.EditState, kEditLineScaleTool);
+  EXPECT_EQ(v.editState(), kEditLineScaleTool);
   ASSERT_EQ(doc.content.drawings.count, 4);
   EXPECT_EQ(Line(3), MakePoint16(40, 20));
   // A degenerate box is refused with a beep; a cancel takes the rubber band away.
@@ -118,12 +118,12 @@ TEST_F(Placing, ALineScaleIsDrawnWithTheMouseAndTheToolStays) {
   Move(100, 140);
   Release(100, 140);
   EXPECT_EQ(ui.beeps(), 1);
-  EXPECT_EQ(v.EditState, kEditLineScaleBox);
+  EXPECT_EQ(v.editState(), kEditLineScaleBox);
   Cancel();
-  EXPECT_EQ(v.EditState, kEditLineScaleTool);
+  EXPECT_EQ(v.editState(), kEditLineScaleTool);
   EXPECT_EQ(doc.content.drawings.count, 4);
   Cancel();
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
 }
 
 TEST_F(Placing, CircularScaleTicksRunClockwiseFromTheStartDirection) {
@@ -161,9 +161,9 @@ TEST_F(Placing, ACircularScaleIsBuiltInFiveClicksAndEveryCancelRestoresThePictur
       Press(xs[k], ys[k]);
       Release(xs[k], ys[k]);
     }
-    EXPECT_EQ(v.EditState, kEditCircleScaleTool + uint32_t(steps)) << steps;
+    EXPECT_EQ(v.editState(), kEditCircleScaleTool + uint32_t(steps)) << steps;
     Cancel();
-    EXPECT_EQ(v.EditState, kEditCircleScaleTool);
+    EXPECT_EQ(v.editState(), kEditCircleScaleTool);
     EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0) << steps;
   }
   // Outer box (100,100)-(200,200), inner corner (180,180), from the right round to the bottom.
@@ -173,7 +173,7 @@ TEST_F(Placing, ACircularScaleIsBuiltInFiveClicksAndEveryCancelRestoresThePictur
   EXPECT_EQ(v.innerFirst, MakePoint16(120, 120));
   Move(250, 150), Click(250, 150);
   Move(150, 250), Click(150, 250);
-  EXPECT_EQ(v.EditState, kEditCircleScaleTool);
+  EXPECT_EQ(v.editState(), kEditCircleScaleTool);
   ASSERT_EQ(doc.content.drawings.count, 5);
   EXPECT_EQ(Line(0), MakePoint16(200, 150));
   EXPECT_EQ(LineEnd(0), MakePoint16(180, 150));
@@ -210,14 +210,14 @@ TEST_F(Placing, APolygonIsDrawnByBoxAndDirection) {
   const plat::Surface clean = Shown();
   Move(100, 100), Click(100, 100);
   Move(200, 160), Click(200, 160);
-  EXPECT_EQ(v.EditState, kEditPolygonCorner);
+  EXPECT_EQ(v.editState(), kEditPolygonCorner);
   Cancel();
-  EXPECT_EQ(v.EditState, kEditPolygonTool);
+  EXPECT_EQ(v.editState(), kEditPolygonTool);
   EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0);
   Move(100, 100), Click(100, 100);
   Move(200, 160), Click(200, 160);
   Move(150, 100), Click(150, 100);
-  EXPECT_EQ(v.EditState, kEditPolygonTool);
+  EXPECT_EQ(v.editState(), kEditPolygonTool);
   ASSERT_EQ(doc.content.drawings.count, 1);
   const RecordBytes& r = doc.content.drawings.slots[0].record;
   EXPECT_EQ(RecU16(r, kDrawCount), 4);
@@ -238,15 +238,15 @@ TEST_F(Placing, ALampIsPlacedThroughItsCommandAtTheClickedPoint) {
   EXPECT_FALSE(partItem.enabled);
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdOk); });
   ASSERT_TRUE(v.Execute(32838));  // "Create/Control/Lamp"
-  ASSERT_EQ(v.EditState, kEditPlaceWaiting);
+  ASSERT_EQ(v.editState(), kEditPlaceWaiting);
   EXPECT_EQ(v.PlacementKind, 17u);
   Move(150, 80);
   EXPECT_EQ(v.cursorIndex(), 21);
   Press(200, 100);
-  EXPECT_EQ(v.EditState, kEditPlacePosition);
+  EXPECT_EQ(v.editState(), kEditPlacePosition);
   Move(230, 120);
   Press(230, 120);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(v.PlacementKind, 0u);
   ASSERT_EQ(doc.content.controls.count, 1);
   const ElementSlot& lamp = doc.content.controls.slots[0];
@@ -268,14 +268,14 @@ TEST_F(Placing, ASwitchOverAnotherSwitchIsRefusedAndACancelPlacesNothing) {
   const plat::Surface clean = Shown();
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdOk); });
   ASSERT_TRUE(v.Execute(32822));  // "Create/Control/Switch"
-  ASSERT_EQ(v.EditState, kEditPlaceWaiting);
+  ASSERT_EQ(v.editState(), kEditPlaceWaiting);
   Press(100, 100);
   Press(100, 100);
   EXPECT_EQ(ui.beeps(), 1);
-  EXPECT_EQ(v.EditState, kEditPlacePosition);
+  EXPECT_EQ(v.editState(), kEditPlacePosition);
   EXPECT_EQ(doc.content.controls.count, 1);
   Cancel();
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(doc.content.controls.count, 1);
   EXPECT_TRUE(v.CommandAdapter().PreparedPlacement().control.empty());
   EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0);
@@ -296,10 +296,10 @@ TEST_F(Placing, APreparedPartIsPlacedAtItsTopLeftUnlessAFixedPartIsInTheWay) {
   Press(120, 110);
   Press(120, 110);
   EXPECT_EQ(ui.beeps(), 1);
-  EXPECT_EQ(v.EditState, kEditPlacePosition);
+  EXPECT_EQ(v.editState(), kEditPlacePosition);
   Move(300, 200);
   Press(300, 200);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   ASSERT_EQ(doc.content.parts.count, 2);
   Rect16 b{};
   GetPartBounds(doc.content.parts.slots[1], b);
@@ -356,7 +356,7 @@ TEST_F(GroupFile, IsPlacedThroughThePlacementStates) {
   v.CommandAdapter().BeginPlacement();
   Press(60, 40);
   Press(60, 40);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   ASSERT_EQ(doc.content.parts.count, 2);
   Rect16 b{};
   GetPartBounds(doc.content.parts.slots[0], b);
@@ -391,9 +391,9 @@ TEST_F(Placing, APasteIsPositionedOnTheSwitchGridAndFollowsTheMouse) {
   v.Flush();
   const plat::Surface clean = Shown();
   v.OnPaste();
-  ASSERT_EQ(v.EditState, kEditPasteWaiting);
+  ASSERT_EQ(v.editState(), kEditPasteWaiting);
   Press(13, 27);
-  ASSERT_EQ(v.EditState, kEditPastePosition);
+  ASSERT_EQ(v.editState(), kEditPastePosition);
   EXPECT_EQ(v.bandPoints[0], MakePoint16(20, 40));
   ASSERT_TRUE(v.pastePreview);
   Rect16 r{};
@@ -401,7 +401,7 @@ TEST_F(Placing, APasteIsPositionedOnTheSwitchGridAndFollowsTheMouse) {
   EXPECT_EQ(r.tl, MakePoint16(20, 40));
   // A cancel leaves nothing behind.
   Cancel();
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_FALSE(v.pastePreview);
   EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0);
   // Pasted where the mouse went.
@@ -409,7 +409,7 @@ TEST_F(Placing, APasteIsPositionedOnTheSwitchGridAndFollowsTheMouse) {
   Press(13, 27);
   Move(113, 127);
   Press(113, 127);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   ASSERT_EQ(doc.content.drawings.count, 2);
   GetDrawingBounds(doc.content.drawings.slots[1], r);
   EXPECT_EQ(r.tl, MakePoint16(113, 127));
@@ -422,16 +422,16 @@ TEST_F(Placing, APasteIsPositionedOnTheSwitchGridAndFollowsTheMouse) {
 
 TEST_F(Placing, APasteWithoutASwitchGridWaitsForACancel) {
   Open();
-  v.displayInfo.cellPitch = 0;
+  v.displayInfo().cellPitch = 0;
   AppendDrawing(doc.content.drawings, fixtures::Rectangle(Rect16{MakePoint16(40, 40), MakePoint16(60, 50)}));
   doc.content.drawings.slots[0].flags |= kSlotSelectedBox;
   ASSERT_EQ(doc.CopyToClipboard(&v, 20), 1);
   v.OnPaste();
   Press(13, 27);
-  EXPECT_EQ(v.EditState, kEditPasteWaiting);
+  EXPECT_EQ(v.editState(), kEditPasteWaiting);
   EXPECT_FALSE(v.pastePreview);
   Cancel();
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(doc.content.drawings.count, 1);
 }
 
@@ -451,7 +451,7 @@ TEST_F(Placing, APasteOverAFixedPartIsTakenBackWithoutATrace) {
   v.OnPaste();
   Press(40, 40);
   Press(40, 40);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(ui.beeps(), 1);
   EXPECT_EQ(LastBox().rfind("W011: Fixed parts not overlapped.", 0), 0u) << LastBox();
   ASSERT_EQ(doc.content.parts.count, 1);

@@ -1,0 +1,9 @@
+#pragma once
+// The state of each tool family of the screen editing view. The view owns one set; its table of
+// edit states hands it to the state routines, and each family keeps what is in progress inside
+// its own object.
+#include "editor/view/drawing_tool.h"
+
+struct EditTools {
+  DrawingTool drawing;  // the figure being drawn (states 7 to 33)
+};
