@@ -67,7 +67,7 @@ std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
                   EditStateRow::OnMouse cancel, EditStateRow::OnMouse move) {
     t[size_t(state)] = MakeRow(down, up, dbl, cancel, move);
   };
-#define QX_ROUTINE(name) [](V& v, EditTools& t, Point16 p) { t.drawing.name(v, p); }
+#define QX_ROUTINE(name) [](V& v, EditTools& tools, Point16 p) { tools.drawing.name(v, p); }
   tool(kEditLineTool, QX_ROUTINE(LineStart));
   step(kEditLineEnd, QX_ROUTINE(LineFinish), QX_ROUTINE(LineRelease), nullptr, QX_ROUTINE(LineCancel),
        QX_ROUTINE(LineTrack));
@@ -110,7 +110,7 @@ std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
 #undef QX_ROUTINE
 
   // Placing a prepared element, the scales, the polygon and the paste.
-#define QX_ROUTINE(name) [](CQxView& v, EditTools&, Point16 p) { v.name(p); }
+#define QX_ROUTINE(name) [](CQxView& v, EditTools& tools, Point16 p) { tools.placement.name(v, p); }
   t[kEditPlaceWaiting] = MakeRow(QX_ROUTINE(PlaceStart), nullptr, nullptr, QX_ROUTINE(PlaceAbort), nullptr);
   t[kEditPlacePosition] =
       MakeRow(QX_ROUTINE(PlaceFinish), nullptr, nullptr, QX_ROUTINE(PlaceCancel), QX_ROUTINE(PlaceTrack));

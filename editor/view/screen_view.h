@@ -225,85 +225,28 @@ class CQxView : public plat::ScrollView {
   // small for the area.
   void FitParentToScreen();
 
-  // ---- Placing controls, parts and group files, scales, polygons and paste (states 34 to 45,
-  // 47 and 48) ----
-  // The scale and polygon values the "Property of scale" and "Property of polygon" dialogs set:
-  // direction (0 X axis, 1 Y axis), division count (1 to 640) and corner count (3 to 48).
-  uint32_t scaleDirection = 0;
-  uint32_t scaleDivisions = 8;
-  uint32_t polygonCorners = 3;
+  // ---- Placing controls, parts and group files (the placement tool runs states 34 to 45, 47
+  // and 48) ----
   // The control and attribute commands' view of this view; it holds the prepared placement.
   ViewCommandAdapter& CommandAdapter();
-  // States 34 and 35.
-  void PlaceStart(Point16 p);
-  void PlaceAbort(Point16 p);
-  void PlaceFinish(Point16 p);
-  void PlaceTrack(Point16 p);
-  void PlaceCancel(Point16 p);
-  void XorPlacementOutline();
   // Appends the parts of a group-of-parts file moved by the origin; 1 when they were placed.
   int PlacePartGroupFile(Point16 origin, const std::string& path);
   // Stores a copy of a finished control or part record, selected, with its undo entry; the
   // index of the new element, -1 when it could not be stored.
   int AddControlRecord(RecordView rec);
   int AddPartRecord(RecordView rec);
-  // States 36 and 37 (line-shaped scale).
-  void LineScaleStart(Point16 p);
-  void LineScaleFinish(Point16 p);
-  void LineScaleRelease(Point16 p);
-  void LineScaleTrack(Point16 p);
-  void LineScaleCancel(Point16 p);
-  // States 38 to 42 (circular scale).
-  void CircularScaleStart(Point16 p);
-  void CircularScaleOuter(Point16 p);
-  void CircularScaleRelease(Point16 p);
-  void CircularScaleTrack(Point16 p);
-  void CircularScaleInner(Point16 p);
-  void InnerEllipseTrack(Point16 p);
-  void CircularScaleStartDir(Point16 p);
-  void ScaleRadiusTrack(Point16 p);
-  void CircularScaleFinish(Point16 p);
-  void ScaleEndTrack(Point16 p);
-  void CircularScaleCancel(Point16 p);
-  // States 43 to 45 (regular polygon).
-  void PolygonStart(Point16 p);
-  void PolygonBox(Point16 p);
-  void PolygonRelease(Point16 p);
-  void PolygonBoxTrack(Point16 p);
-  void PolygonFinish(Point16 p);
-  void PolygonDirTrack(Point16 p);
-  void PolygonCancel(Point16 p);
-  // States 47 and 48 (paste).
-  void PasteStart(Point16 p);
-  void PasteAbort(Point16 p);
-  void PasteFinish(Point16 p);
-  void PasteTrack(Point16 p);
-  void PasteCancel(Point16 p);
-  // The elements the scale and polygon tools create (one undo step each).
-  void CreateLineScale(Point16 a, Point16 b, int direction, int n);
-  void CreateCircularScale(Point16 outerA, Point16 outerB, Point16 outerStart, Point16 outerEnd, Point16 innerA,
-                           Point16 innerB, Point16 innerStart, Point16 innerEnd, int n);
-  void CreateRegularPolygon(Point16 a, Point16 b, Point16 dir, int n);
   // Rubber bands of these states: the polygon of n corners inscribed in the ellipse of a box,
   // its first corner towards dir; a ring sector.
   void XorPolygon(Point16 a, Point16 b, Point16 dir, int n);
   void XorRingSector(const RingSector& rs);
   // The dotted diagonals of a part whose contents are being edited.
   int DrawPartCrossAt(int index);
-  // The circular scale's and the polygon's construction: centre, radii, outer arc start and
-  // end, inner first corner, radii, start and end, and the Ctrl latch at the press.
-  Point16 scaleCentre{}, scaleRadii{}, arcStart{}, arcEnd{};
-  Point16 innerFirst{}, innerRadii{}, innerStart{}, innerEnd{};
-  uint32_t centreMode = 0;
-  // The paste preview document (state 48 only).
-  std::unique_ptr<CQxDoc> pastePreview;
 
  private:
   std::shared_ptr<ViewCommandAdapter> commandAdapter_;
 
  public:
 
-  uint32_t PlacementKind = 0;
   uint32_t drawingSelection = 1;
   uint32_t controlSelection = 1;
   uint32_t partSelection = 1;

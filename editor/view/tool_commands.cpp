@@ -103,8 +103,8 @@ void CQxView::OnRefresh() {
 void CQxView::OnLineScale() {
   CDlgScaleProp dlg(1);
   if (dlg.DoModal() != plat::kIdOk) return;
-  scaleDirection = uint32_t(dlg.direction);
-  scaleDivisions = uint32_t(dlg.divisions);
+  tools_.placement.SetScaleDirection(uint32_t(dlg.direction));
+  tools_.placement.SetScaleDivisions(uint32_t(dlg.divisions));
   SetEditState(kEditSelect);
   SetEditState(kEditLineScaleTool);
 }
@@ -112,7 +112,7 @@ void CQxView::OnLineScale() {
 void CQxView::OnCircularScale() {
   CDlgScaleProp dlg(0);
   if (dlg.DoModal() != plat::kIdOk) return;
-  scaleDivisions = uint32_t(dlg.divisions);
+  tools_.placement.SetScaleDivisions(uint32_t(dlg.divisions));
   SetEditState(kEditSelect);
   SetEditState(kEditCircleScaleTool);
 }
@@ -120,7 +120,7 @@ void CQxView::OnCircularScale() {
 void CQxView::OnPolygon() {
   CDlgPolygonProp dlg;
   if (dlg.DoModal() != plat::kIdOk) return;
-  polygonCorners = uint32_t(dlg.corners);
+  tools_.placement.SetPolygonCorners(uint32_t(dlg.corners));
   SetEditState(kEditSelect);
   SetEditState(kEditPolygonTool);
 }

@@ -18,7 +18,7 @@ void ViewCommandAdapter::SetSnapSource() {
 
 void ViewCommandAdapter::BeginPlacement() {
   view_.SetEditState(kEditSelect);
-  view_.PlacementKind = uint32_t(placement_.kind);
+  view_.tools().placement.SetKind(uint32_t(placement_.kind));
   view_.BeginDrag();
   view_.ChangeState(kEditPlaceWaiting);
 }

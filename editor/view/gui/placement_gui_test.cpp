@@ -43,7 +43,7 @@ TEST_F(PlacementGui, CircularScaleInProgressAndPlaced) {
   plat::PumpWxEvents(5);
   const int drawings = doc.content.drawings.count;
 
-  v.scaleDivisions = 10;
+  v.tools().placement.SetScaleDivisions(10);
   v.SetEditState(kEditCircleScaleTool);
   ClickAt(380, 220);  // outer box
   ClickAt(580, 420);

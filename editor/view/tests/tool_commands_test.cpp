@@ -277,8 +277,8 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(32821));
-  EXPECT_EQ(v.scaleDirection, 1u);
-  EXPECT_EQ(v.scaleDivisions, 12u);
+  EXPECT_EQ(v.tools().placement.scaleDirection(), 1u);
+  EXPECT_EQ(v.tools().placement.scaleDivisions(), 12u);
   EXPECT_EQ(v.editState(), kEditLineScaleTool);
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32821}));
   // Cancel changes nothing.
@@ -287,21 +287,21 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
     d.UserClick(plat::kIdCancel);
   });
   frame.RunCommand(32821);
-  EXPECT_EQ(v.scaleDivisions, 12u);
+  EXPECT_EQ(v.tools().placement.scaleDivisions(), 12u);
   EXPECT_EQ(v.editState(), kEditLineScaleTool);
 }
 
 TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
   Open(kDocScreen);
-  v.scaleDirection = 1;
+  v.tools().placement.SetScaleDirection(1);
   ui.OnModal(256, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "circle scale");
     d.UserSetText(1182, "24");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(32820));
-  EXPECT_EQ(v.scaleDivisions, 24u);
-  EXPECT_EQ(v.scaleDirection, 1u);
+  EXPECT_EQ(v.tools().placement.scaleDivisions(), 24u);
+  EXPECT_EQ(v.tools().placement.scaleDirection(), 1u);
   EXPECT_EQ(v.editState(), kEditCircleScaleTool);
   EXPECT_EQ(panelType, 0x100);
 }
@@ -313,14 +313,14 @@ TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(32917));
-  EXPECT_EQ(v.polygonCorners, 6u);
+  EXPECT_EQ(v.tools().placement.polygonCorners(), 6u);
   EXPECT_EQ(v.editState(), kEditPolygonTool);
   ui.OnModal(260, [](plat::Dialog& d) {
     d.UserSetText(1308, "9");
     d.UserClick(plat::kIdCancel);
   });
   frame.RunCommand(32917);
-  EXPECT_EQ(v.polygonCorners, 6u);
+  EXPECT_EQ(v.tools().placement.polygonCorners(), 6u);
 
   // No project: enabled; a 200 to 399 panel: disabled; any other: enabled.
   for (bool old : {true, false}) {
