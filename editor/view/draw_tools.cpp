@@ -773,8 +773,7 @@ void SpreadTexture(CQxView& v, const std::string& name, Point16 origin) {
     return true;
   });
   d.modified = 1;
-  v.RedrawOwnRect(
-      Rect16{MakePoint16(0, 0), MakePoint16(v.displayInfo().screenWidth - 1, v.displayInfo().screenHeight - 1)});
+  v.RedrawOwnRect(v.ScreenRect());
   ShowInfo(kTextureSpread);
 }
 

@@ -31,24 +31,25 @@ EditStateRow MakeRow(EditStateRow::OnMouse down, EditStateRow::OnMouse up, EditS
 std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
   std::array<EditStateRow, kEditStateCount + 1> t{};
   t[kEditSelect] =
-      MakeRow([](CQxView& v, EditTools&, Point16 p) { v.SelectPress(p); }, nullptr, [](CQxView& v, EditTools&, Point16 p) { v.SelectOpen(p); },
+      MakeRow([](CQxView& v, EditTools& tools, Point16 p) { tools.selection.SelectPress(v, p); }, nullptr,
+              [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.SelectOpen(v, p); },
               [](CQxView& v, EditTools&, Point16) { v.ShowDrawMenu(); }, nullptr);
   t[kEditSelect].idle = true;
   t[kEditSelectBox] = MakeRow(
-      nullptr, [](CQxView& v, EditTools&, Point16 p) { v.BandRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, EditTools&, Point16 p) { v.BandTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.BandRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.BandTrack(v, p); });
   t[kEditPressed] = MakeRow(
-      nullptr, [](CQxView& v, EditTools&, Point16 p) { v.PressRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, EditTools&, Point16 p) { v.PressTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.PressRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.PressTrack(v, p); });
   t[kEditMoving] = MakeRow(
-      nullptr, [](CQxView& v, EditTools&, Point16 p) { v.MoveRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, EditTools&, Point16 p) { v.MoveTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.MoveRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.MoveTrack(v, p); });
   t[kEditPointMove] = MakeRow(
-      nullptr, [](CQxView& v, EditTools&, Point16 p) { v.PointRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, EditTools&, Point16 p) { v.PointTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.PointRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.PointTrack(v, p); });
   t[kEditResizing] = MakeRow(
-      nullptr, [](CQxView& v, EditTools&, Point16 p) { v.ResizeRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, EditTools&, Point16 p) { v.ResizeTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.ResizeRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.ResizeTrack(v, p); });
   // The first state of each tool: a right click or Esc leaves the tool.
   const std::pair<EditStateId, uint16_t> tools[] = {
       {kEditLineTool, kDrawLine},        {kEditArcTool, kDrawArc},         {kEditPolylineTool, kDrawPolyline},
@@ -136,8 +137,8 @@ std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
       MakeRow(QX_ROUTINE(PasteFinish), nullptr, nullptr, QX_ROUTINE(PasteCancel), QX_ROUTINE(PasteTrack));
 #undef QX_ROUTINE
   t[kEditAreaResize] = MakeRow(
-      nullptr, [](CQxView& v, EditTools&, Point16 p) { v.AreaRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, EditTools&, Point16 p) { v.AreaTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.AreaRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.AreaTrack(v, p); });
   return t;
 }
 

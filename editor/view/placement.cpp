@@ -168,18 +168,19 @@ void PlacementTool::PlaceTrack(CQxView& v, Point16 p) {
 }
 
 void PlacementTool::PlaceFinish(CQxView& v, Point16) {
-  if (!v.GetDocument()) return;
+  const CQxDoc* doc = v.GetDocument();
+  if (!doc) return;
   ViewCommandAdapter& adapter = v.CommandAdapter();
   const Placement& pl = adapter.PreparedPlacement();
   const Point16 at = points_[0];
   const uint32_t kind = kind_;
   // A switch over another switch, or a fixed part over a fixed part, is refused: the outline
   // stays until the user clicks at a free place or cancels.
-  if (IsSwitchKind(kind) && SwitchOverlapsOthers(v.GetDocument()->content.controls, ControlAt(pl, at, kind))) {
+  if (IsSwitchKind(kind) && SwitchOverlapsOthers(doc->content.controls, ControlAt(pl, at, kind))) {
     plat::MessageBeep(plat::kBeepExclamation);
     return;
   }
-  if (kind == 1 && RecU16(pl.part, kPartRemovable) == 0 && OverlapsFixedPart(v.GetDocument()->content.parts, PartAt(pl, at))) {
+  if (kind == 1 && RecU16(pl.part, kPartRemovable) == 0 && OverlapsFixedPart(doc->content.parts, PartAt(pl, at))) {
     plat::MessageBeep(plat::kBeepExclamation);
     return;
   }

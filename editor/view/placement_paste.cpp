@@ -101,7 +101,7 @@ void PlacementTool::PasteFinish(CQxView& v, Point16) {
     d.TakeBackLastChange();
     plat::MessageBeep(plat::kBeepExclamation);
     ShowWarningId(warning);
-    v.RedrawScreenRect(d, Rect16{MakePoint16(0, 0), MakePoint16(v.displayInfo().screenWidth - 1, v.displayInfo().screenHeight - 1)});
+    v.RedrawScreenRect(d, v.ScreenRect());
   } else {
     if (HasArea(area)) v.RedrawScreenRect(d, area);
     d.modified = 1;

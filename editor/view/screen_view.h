@@ -2,7 +2,8 @@
 // The screen editing view `CQxView`: shows one screen, library part or library texture at a zoom
 // in its back buffer, painting only what is invalid, in the fixed order of layers (background,
 // background texture, grid, drawings, controls, arrangement parts, grid, library area frame,
-// selection marks). Input goes through the table of edit states.
+// selection marks). Input goes through the table of edit states, whose routines get the view and
+// its tool families' state (`EditTools`).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -88,6 +89,10 @@ class CQxView : public plat::ScrollView {
   // What and how the view draws (the frame sets the zoom and the grid on it).
   ScreenDisplayInfo& displayInfo() { return displayInfo_; }
   const ScreenDisplayInfo& displayInfo() const { return displayInfo_; }
+  // The whole screen in dots.
+  Rect16 ScreenRect() const {
+    return Rect16{MakePoint16(0, 0), MakePoint16(displayInfo_.screenWidth - 1, displayInfo_.screenHeight - 1)};
+  }
 
   // ---- States ----
   // The editing state; the table of edit states runs its routines.
@@ -137,33 +142,15 @@ class CQxView : public plat::ScrollView {
   void StopClickTimer();
   bool clickTimerRunning() const { return clickTimerRunning_ != 0; }
 
-  // ---- Selecting, moving and resizing (states 1 to 6 and 46) ----
-  void SelectPress(Point16 p);
-  void SelectOpen(Point16 p);
-  void BandTrack(Point16 p);
-  void BandRelease(Point16 p);
-  void PressTrack(Point16 p);
-  void PressRelease(Point16 p);
-  void MoveTrack(Point16 p);
-  void MoveRelease(Point16 p);
-  void PointTrack(Point16 p);
-  void PointRelease(Point16 p);
-  void ResizeTrack(Point16 p);
-  void ResizeRelease(Point16 p);
-  void AreaTrack(Point16 p);
-  void AreaRelease(Point16 p);
-  int HitAreaHandle(Point16 p) const;
+  // ---- Rubber bands of selecting, moving and pasting ----
+  // The outlines of the selected elements of a document at an offset.
   void XorSelectionOutlines(Point16 offset, const CQxDoc& doc);
-  void XorResizeOutlines(Point16 offset);
-  void XorPointOutline(Point16 offset);
   // Dotted lines between the copies of a ream or the tiles of a texture: (nx, ny) copies of
   // w x h dots (inclusive) with gaps (gx, gy), inside the outline from tl to br.
   void XorResizeGrid(Point16 tl, Point16 br, int nx, int ny, int w, int h, int gx, int gy);
   // A control's move outline by its type; oneCopy shows a repeated control by one copy's box.
   void XorControlOutline(RecordView rec, Point16 offset, bool oneCopy);
-  void XorAreaRect(Point16 offset);
-  void ShowResizeFactors(Point16 offset, bool clear);
-  void ShowAreaText(Point16 offset, bool clear);
+  // The drawing menu at the mouse (a right click in select mode).
   void ShowDrawMenu();
 
   // ---- Keys ----
@@ -242,28 +229,6 @@ class CQxView : public plat::ScrollView {
   // The dotted diagonals of a part whose contents are being edited.
   int DrawPartCrossAt(int index);
 
- private:
-  std::shared_ptr<ViewCommandAdapter> commandAdapter_;
-
- public:
-
-  uint32_t drawingSelection = 1;
-  uint32_t controlSelection = 1;
-  uint32_t partSelection = 1;
-  // Rubber-band points (0 the press point, 1 the current end).
-  std::array<Point16, 52> bandPoints{};
-  // What a press in state 1 hit: kind (0 none, 1 drawing, 2 control, 3 part), index, hit code,
-  // point index, whether the selection moves on the switch grid.
-  struct PressTarget {
-    uint32_t kind = 0;
-    int index = -1;
-    int hit = 0;
-    int point = 0;
-    uint32_t switchGrid = 0;
-  } pressTarget;
-  Rect16 selectionBox{};
-  uint32_t selectionFrameShown = 0;
-
   // ---- Tool, selection-filter, scale, list and display commands ----
   // Scroll sizes until the screen is set up.
   int OnCreate() override;
@@ -283,8 +248,8 @@ class CQxView : public plat::ScrollView {
   void DrawLibraryAreaFrame(plat::Dc& dc) const;
 
   void RunMove();
-  void FinishChange(const Rect16& before, bool undone);
 
+  std::shared_ptr<ViewCommandAdapter> commandAdapter_;
   ScreenDisplayInfo displayInfo_;
   EditTools tools_;
   EditStateId editState_ = kEditSelect;

@@ -52,15 +52,17 @@ class SelectionTool {
   void AreaRelease(CQxView& v, Point16 p);
 
  private:
+  // A box with the edges of the pressed handle moved by an offset, kept on the screen.
+  Rect16 Resized(const CQxView& v, const Rect16& box, Point16 offset) const;
   // The area handle of a library part or texture under a point (0 none).
-  int HitAreaHandle(const CQxView& v, Point16 p) const;
+  int HitAreaHandle(CQxView& v, Point16 p) const;
   // The rubber bands of a resize, of one point moved and of the library area, at an offset from
   // the press point; the status-bar texts of a resize and of the area.
-  void XorResizeOutlines(CQxView& v, Point16 offset) const;
-  void XorPointOutline(CQxView& v, Point16 offset) const;
-  void XorAreaRect(CQxView& v, Point16 offset) const;
-  void ShowResizeFactors(const CQxView& v, Point16 offset, bool clear) const;
-  void ShowAreaText(const CQxView& v, Point16 offset, bool clear) const;
+  void XorResizeOutlines(CQxView& v, Point16 offset);
+  void XorPointOutline(CQxView& v, Point16 offset);
+  void XorAreaRect(CQxView& v, Point16 offset);
+  void ShowResizeFactors(CQxView& v, Point16 offset, bool clear);
+  void ShowAreaText(CQxView& v, Point16 offset, bool clear);
   // The repaint and the modified mark after a move or a duplicate.
   static void FinishChange(CQxView& v, const Rect16& before, bool undone);
 

@@ -200,20 +200,20 @@ void RegisterToolCommands(CQxView& view) {
   });
 
   // The selection filters: drawings everywhere, controls in a library part, parts in a screen.
-  view.OnCommand(kCmdDrawingSelection, [v] { v->drawingSelection = v->drawingSelection ? 0 : 1; });
+  view.OnCommand(kCmdDrawingSelection, [v] { v->tools().selection.ToggleDrawingSelection(); });
   view.OnUpdate(kCmdDrawingSelection, [v](plat::CmdUI& ui) {
     ui.enabled = true;
-    ui.checked = v->drawingSelection != 0;
+    ui.checked = v->tools().selection.drawingSelection() != 0;
   });
-  view.OnCommand(kCmdControlSelection, [v] { v->controlSelection = v->controlSelection ? 0 : 1; });
+  view.OnCommand(kCmdControlSelection, [v] { v->tools().selection.ToggleControlSelection(); });
   view.OnUpdate(kCmdControlSelection, [v](plat::CmdUI& ui) {
     ui.enabled = IsLibraryPartDocKind(DocKind(*v));
-    ui.checked = ui.enabled && v->controlSelection != 0;
+    ui.checked = ui.enabled && v->tools().selection.controlSelection() != 0;
   });
-  view.OnCommand(kCmdPartSelection, [v] { v->partSelection = v->partSelection ? 0 : 1; });
+  view.OnCommand(kCmdPartSelection, [v] { v->tools().selection.TogglePartSelection(); });
   view.OnUpdate(kCmdPartSelection, [v](plat::CmdUI& ui) {
     ui.enabled = IsScreenDocKind(DocKind(*v));
-    ui.checked = ui.enabled && v->partSelection != 0;
+    ui.checked = ui.enabled && v->tools().selection.partSelection() != 0;
   });
 
   view.OnCommand(kCmdRefresh, [v] { v->OnRefresh(); });

@@ -297,7 +297,7 @@ void CQxView::UpdateCursor(Point16 p) {
     case kEditPasteWaiting: index = 21; break;
     case kEditPlacePosition: index = env.curXor ? 4 : 1; break;
     case kEditAreaResize:
-      switch (pressTarget.hit) {
+      switch (tools_.selection.pressTarget().hit) {
         case kHandleTopLeft: index = 18; break;
         case kHandleTopRight: index = 17; break;
         case kHandleBottomRight: index = 19; break;
@@ -417,7 +417,7 @@ int CQxView::TogglePartMarks(int index) {
 
 int CQxView::SelectDrawing(int index, uint16_t kind) {
   if (!doc_ || !InTable(doc_->content.drawings, index)) return 0;
-  if (!drawingSelection) return 1;
+  if (!tools_.selection.drawingSelection()) return 1;
   ElementSlot& s = doc_->content.drawings.slots[size_t(index)];
   if (s.flags & kind) return 1;
   if (s.flags & kSlotSelected) ToggleDrawingMarks(index);
@@ -438,7 +438,7 @@ int CQxView::UnselectDrawing(int index) {
 
 int CQxView::SelectControl(int index, uint16_t kind) {
   if (!doc_ || !InTable(doc_->content.controls, index)) return 0;
-  if (!controlSelection) return 1;
+  if (!tools_.selection.controlSelection()) return 1;
   ElementSlot& s = doc_->content.controls.slots[size_t(index)];
   if (s.flags & kind) return 1;
   if (s.flags & kSlotSelected) ToggleControlMarks(index);
@@ -460,7 +460,7 @@ int CQxView::UnselectControl(int index) {
 int CQxView::SelectPart(int index) {
   if (!doc_ || !InTable(doc_->content.parts, index)) return 0;
   PartSlot& s = doc_->content.parts.slots[size_t(index)];
-  if (!partSelection || (s.flags & kSlotSelected)) return 1;
+  if (!tools_.selection.partSelection() || (s.flags & kSlotSelected)) return 1;
   s.flags = uint16_t(s.flags | kSlotSelectedBox);
   TogglePartMarks(index);
   return 1;
@@ -489,7 +489,7 @@ int CQxView::RedrawDrawing(int index) {
   const ElementSlot& s = doc_->content.drawings.slots[size_t(index)];
   Rect16 b{};
   if (RecType(s.record) == 0x120)
-    b = Rect16{MakePoint16(0, 0), MakePoint16(displayInfo_.screenWidth - 1, displayInfo_.screenHeight - 1)};
+    b = ScreenRect();
   else
     GetDrawingBounds(s, b);
   RedrawOwnRect(b);
@@ -595,7 +595,7 @@ void CQxView::OnKeyPress(int key, int, uint32_t keyFlags) {
       if (ToScreenPoint(lastMousePoint_, d) && editState_ >= kEditSelect && editState_ <= kEditPolygonCorner) {
         const EditStateRow& row = GetEditState(editState_);
         if (editState_ == kEditSelect)
-          SelectOpen(d);
+          tools_.selection.SelectOpen(*this, d);
         else if (row.lbuttonDown)
           row.lbuttonDown(*this, tools_, d);
       }

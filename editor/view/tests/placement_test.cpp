@@ -129,8 +129,9 @@ TEST_F(Placing, ALineScaleIsDrawnWithTheMouseAndTheToolStays) {
 TEST_F(Placing, CircularScaleTicksRunClockwiseFromTheStartDirection) {
   Open();
   // Outer circle of radius 50 and inner of 25 around (50, 50), from the right to straight down.
-  PlacementTool::CreateCircularScale(v, MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(100, 50), MakePoint16(50, 100),
-                        MakePoint16(25, 25), MakePoint16(75, 75), MakePoint16(75, 50), MakePoint16(50, 75), 2);
+  PlacementTool::CreateCircularScale(v, MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(100, 50),
+                                     MakePoint16(50, 100), MakePoint16(25, 25), MakePoint16(75, 75),
+                                     MakePoint16(75, 50), MakePoint16(50, 75), 2);
   ASSERT_EQ(doc.content.drawings.count, 3);
   EXPECT_EQ(Line(0), MakePoint16(100, 50));
   EXPECT_EQ(LineEnd(0), MakePoint16(75, 50));
@@ -139,8 +140,9 @@ TEST_F(Placing, CircularScaleTicksRunClockwiseFromTheStartDirection) {
   EXPECT_EQ(Line(2), MakePoint16(50, 100));
   EXPECT_EQ(LineEnd(2), MakePoint16(50, 75));
   // Equal start and end directions: every tick on the start direction.
-  PlacementTool::CreateCircularScale(v, MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(100, 50), MakePoint16(100, 50),
-                        MakePoint16(25, 25), MakePoint16(75, 75), MakePoint16(75, 50), MakePoint16(75, 50), 4);
+  PlacementTool::CreateCircularScale(v, MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(100, 50),
+                                     MakePoint16(100, 50), MakePoint16(25, 25), MakePoint16(75, 75),
+                                     MakePoint16(75, 50), MakePoint16(75, 50), 4);
   ASSERT_EQ(doc.content.drawings.count, 8);
   for (int i = 3; i < 8; ++i) EXPECT_EQ(Line(i), MakePoint16(100, 50)) << i;
   doc.Undo();

@@ -224,8 +224,8 @@ TEST_F(ToolCommands, SelectionFilterButtonsFollowTheDocumentKind) {
     d->kind = c.kind;
     view.SetDocument(d.get());
     view.RegisterCommands();
-    ASSERT_EQ(view.controlSelection, 1u);
-    ASSERT_EQ(view.partSelection, 1u);
+    ASSERT_EQ(view.tools().selection.controlSelection(), 1u);
+    ASSERT_EQ(view.tools().selection.partSelection(), 1u);
     EXPECT_TRUE(Button(32921).enabled);
     EXPECT_EQ(Button(32921).checked, 1);
     EXPECT_EQ(Button(32922).enabled, c.control);
@@ -233,7 +233,7 @@ TEST_F(ToolCommands, SelectionFilterButtonsFollowTheDocumentKind) {
     EXPECT_EQ(Button(32923).enabled, c.part);
     EXPECT_EQ(Button(32923).checked, c.part ? 1 : 0);
     frame.RunCommand(32921);
-    EXPECT_EQ(view.drawingSelection, 0u);
+    EXPECT_EQ(view.tools().selection.drawingSelection(), 0u);
     EXPECT_EQ(Button(32921).checked, 0);
     frame.SetActiveTarget(nullptr);
   }
@@ -244,7 +244,7 @@ TEST_F(ToolCommands, ControlFilterOffKeepsSelectAllFromControls) {
   AppendControl(doc->content.controls, fixtures::Lamp("lam001", Rect16{{40, 40}, {59, 59}}));
   AppendControl(doc->content.controls, fixtures::Lamp("lam002", Rect16{{80, 40}, {99, 59}}));
   ASSERT_TRUE(frame.RunCommand(32922));
-  EXPECT_EQ(v.controlSelection, 0u);
+  EXPECT_EQ(v.tools().selection.controlSelection(), 0u);
   EXPECT_EQ(Button(32922).checked, 0);
   v.RunEditCommand(kSelectAll);
   EXPECT_EQ(SelectedControls(), 0);

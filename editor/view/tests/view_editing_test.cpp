@@ -198,7 +198,7 @@ TEST_F(Editing, TheContextMenuOffersTheEditCommandsThatApply) {
   EXPECT_EQ(doc.CountSelected(), doc.content.drawings.count + doc.content.parts.count);
   // Drawing selection off: select all leaves the drawings.
   v.ClearAllMarks();
-  v.drawingSelection = 0;
+  v.tools().selection.ToggleDrawingSelection();
   v.OnSelectAll();
   EXPECT_EQ(doc.CountSelected(), doc.content.parts.count);
 }
@@ -223,7 +223,7 @@ TEST_F(Editing, AHandleResizesAndAPointHandleMovesOnePoint) {
   std::string status;
   GetViewEnvironment().showStatusMessage = [&](const std::string& t) { status = t; };
   Press(639, 19);
-  EXPECT_EQ(v.pressTarget.hit, kHandleRightMiddle);
+  EXPECT_EQ(v.tools().selection.pressTarget().hit, kHandleRightMiddle);
   ui.Advance(150);
   Move(589, 19);
   EXPECT_EQ(v.editState(), kEditResizing);
@@ -239,7 +239,7 @@ TEST_F(Editing, AHandleResizesAndAPointHandleMovesOnePoint) {
   Release(300, 100);
   ASSERT_TRUE(doc.content.drawings.slots[5].flags & kSlotSelectedPoints);
   Press(600, 100);
-  EXPECT_EQ(v.pressTarget.hit, 3);
+  EXPECT_EQ(v.tools().selection.pressTarget().hit, 3);
   ui.Advance(150);  // the click timer of the click before
   Move(610, 110);
   EXPECT_EQ(v.editState(), kEditPointMove);
@@ -502,8 +502,8 @@ TEST_F(Coordinates, ASlidersEndMovesByItsPointHandleAndUndoes) {
   const Point16 end = pts[1];
   const RecordBytes before = s.record;
   v.UserMouse(plat::MouseMsg::LButtonDown, {end.x, end.y}, plat::mk::kLButton);
-  ASSERT_EQ(v.pressTarget.hit, 3);
-  ASSERT_EQ(v.pressTarget.kind, 2u);
+  ASSERT_EQ(v.tools().selection.pressTarget().hit, 3);
+  ASSERT_EQ(v.tools().selection.pressTarget().kind, 2u);
   v.UserMouse(plat::MouseMsg::Move, {end.x + 5, end.y + 3}, plat::mk::kLButton);
   EXPECT_EQ(v.editState(), kEditPointMove);
   v.UserMouse(plat::MouseMsg::Move, {end.x + 10, end.y + 6}, plat::mk::kLButton);
