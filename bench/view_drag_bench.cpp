@@ -47,8 +47,11 @@ void BM_DragSelectionMove(benchmark::State& state) {
   v.UserMouse(plat::MouseMsg::LButtonDown, press, plat::mk::kLButton);
   ui.Advance(150);
   v.UserMouse(plat::MouseMsg::Move, {press.x + 5, press.y + 5}, plat::mk::kLButton);
-  if (v.EditState != kEditMoving) {
-    state.SkipWithError(("the drag did not start: state " + std::to_string(v.EditState) + " hit " + std::to_string(v.pressTarget.hit) + " kind " + std::to_string(v.pressTarget.kind)).c_str());
+  if (v.editState() != kEditMoving) {
+    const SelectionTool::PressTarget& target = v.tools().selection.pressTarget();
+    state.SkipWithError(("the drag did not start: state " + std::to_string(v.editState()) + " hit " +
+                         std::to_string(target.hit) + " kind " + std::to_string(target.kind))
+                            .c_str());
     return;
   }
   int step = 0;

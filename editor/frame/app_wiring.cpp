@@ -699,7 +699,7 @@ void AppWiring::FillOperationServices() {
   // The document's "Operation parameter" dialog with the colours of the view that shows it.
   GetDocEnvironment().operationParamDialog = [this](CQxDoc& doc) {
     const CQxView* view = CQxView::FirstViewOf(&doc);
-    const ScreenDisplayInfo info = view ? view->displayInfo : ActiveDisplay();
+    const ScreenDisplayInfo info = view ? view->displayInfo() : ActiveDisplay();
     return RunOperationParam(doc.content.templates, doc.content.controls, info);
   };
   // A library part about to be placed: "Property of arrangement parts" in arrange mode.

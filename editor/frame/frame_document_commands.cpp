@@ -26,7 +26,7 @@ class FrameDocumentView : public DocumentView {
   explicit FrameDocumentView(CQxWnd& frame) : frame_(frame) {}
 
   CQxDoc& Document() override { return *frame_.document(); }
-  ScreenDisplayInfo& Display() override { return frame_.view()->displayInfo; }
+  ScreenDisplayInfo& Display() override { return frame_.view()->displayInfo(); }
   plat::Size PanelSize() const override {
     const ViewPanel& p = GetViewEnvironment().panel;
     return plat::Size{p.width, p.height};
@@ -47,7 +47,7 @@ class FrameDocumentView : public DocumentView {
     CQxView& view = *frame_.view();
     view.UpdateScrollSizes();
     if (!frame_.mdi() || frame_.IsZoomed() || frame_.IsIconic()) return;
-    const ScreenDisplayInfo& info = view.displayInfo;
+    const ScreenDisplayInfo& info = view.displayInfo();
     const int zoom = int(info.zoom);
     const plat::Size client = view.clientSize();
     if (client.cx + 1 >= (info.area.right() + 9) * zoom / 100 && client.cy + 1 >= (info.area.bottom() + 9) * zoom / 100)
@@ -62,7 +62,7 @@ class FrameDocumentView : public DocumentView {
   // The whole document at 100 percent from (0, 0), as large as its area.
   bool DrawDocument(plat::Surface& out) override {
     CQxView& view = *frame_.view();
-    ScreenDisplayInfo& info = view.displayInfo;
+    ScreenDisplayInfo& info = view.displayInfo();
     const int w = info.area.right() + 1, h = info.area.bottom() + 1;
     if (w <= 0 || h <= 0) return false;
     out = plat::Surface(w, h, info.palette[0]);

@@ -26,7 +26,7 @@ void CGaugeBar::OnPaint(plat::Surface& bar, const CQxView* view, bool newLook) c
   const int w = bar.width(), h = bar.height();
   dc.FillRect(plat::Rect{0, 0, w, h}, plat::Brush::MakeSolid(kBarFaceColor));
   if (!view) return;
-  const ScreenDisplayInfo& info = view->displayInfo;
+  const ScreenDisplayInfo& info = view->displayInfo();
   const int p = info.cellPitch;
   if (p <= 0) return;
   const int step = int(info.zoom) * p / 100;

@@ -28,9 +28,9 @@ plat::Point WorkSpacePointOf(const CQxWnd& frame, const CQxView& view, Point16 p
 // The part's contents editor shows what the screen view shows: its palette, zoom, display options
 // and rulers.
 void TakeOwnerDisplay(CQxWnd& editor, CQxView& view, CQxDoc& doc, const CQxView& ownerView) {
-  view.SetupScreen(doc, &doc.area, ownerView.displayInfo.palette.data());
-  const ScreenDisplayInfo& from = ownerView.displayInfo;
-  ScreenDisplayInfo& to = view.displayInfo;
+  view.SetupScreen(doc, &doc.area, ownerView.displayInfo().palette.data());
+  const ScreenDisplayInfo& from = ownerView.displayInfo();
+  ScreenDisplayInfo& to = view.displayInfo();
   to.zoom = from.zoom;
   to.controlView = from.controlView;
   to.partView = from.partView;

@@ -113,17 +113,17 @@ bool CQxWnd::AreRulersVisible() const {
 
 uint32_t CQxWnd::StoreZoom(uint32_t percent) {
   if (!view_) return 0;
-  const uint32_t old = view_->displayInfo.zoom;
-  view_->displayInfo.zoom = percent;
+  const uint32_t old = view_->displayInfo().zoom;
+  view_->displayInfo().zoom = percent;
   InvalidateBars();  // the ticks follow the zoom
   return old;
 }
 
-const ScreenDisplayInfo* CQxWnd::DisplayInfo() const { return view_ ? &view_->displayInfo : nullptr; }
+const ScreenDisplayInfo* CQxWnd::DisplayInfo() const { return view_ ? &view_->displayInfo() : nullptr; }
 
 bool CQxWnd::GetViewDisplay(ViewDisplay& out) const {
   if (!view_ || !doc_) return false;
-  const ScreenDisplayInfo& info = view_->displayInfo;
+  const ScreenDisplayInfo& info = view_->displayInfo();
   out.rulers = AreRulersVisible() ? 1 : 0;
   out.zoom = int(info.zoom);
   out.switchGrid = info.gridMode;
@@ -134,7 +134,7 @@ bool CQxWnd::GetViewDisplay(ViewDisplay& out) const {
 }
 
 void CQxWnd::SetZoom(int percent) {
-  if (!view_ || percent <= 0 || uint32_t(percent) == view_->displayInfo.zoom) return;
+  if (!view_ || percent <= 0 || uint32_t(percent) == view_->displayInfo().zoom) return;
   StoreZoom(uint32_t(percent));
   // The picture at the new scale: scroll sizes, the frame no larger than the picture, a full
   // repaint with the background erased.
@@ -145,7 +145,7 @@ void CQxWnd::SetZoom(int percent) {
 void CQxWnd::ApplyViewDisplay(const ViewDisplay& d) {
   if (!view_) return;
   SetZoom(d.zoom);
-  ScreenDisplayInfo& info = view_->displayInfo;
+  ScreenDisplayInfo& info = view_->displayInfo();
   const bool changed = info.partView != d.partView || info.controlView != d.controlView ||
                        info.gridMode != d.switchGrid || info.showPartBackground != d.background;
   info.partView = uint16_t(d.partView);
@@ -157,7 +157,7 @@ void CQxWnd::ApplyViewDisplay(const ViewDisplay& d) {
 
 plat::Size CQxWnd::GetClientSizeForScreen() const {
   if (!view_) return plat::Size{0, 0};
-  const ScreenDisplayInfo& info = view_->displayInfo;
+  const ScreenDisplayInfo& info = view_->displayInfo();
   const int zoom = int(info.zoom);
   int w = (info.area.br.x + 1) * zoom / 100 + 2 * kEdge;
   int h = (info.area.br.y + 1) * zoom / 100 + 2 * kEdge;
@@ -225,7 +225,7 @@ bool CQxWnd::IsAnyModified() const {
 bool CQxWnd::SaveDocument(CQxDoc& doc) {
   // A library member is saved with the area its view shows (moved by its handles or set in its
   // property dialog).
-  if (&doc == doc_ && view_ && !doc.owner && IsLibraryDocKind(uint16_t(doc.kind))) doc.area = view_->displayInfo.area;
+  if (&doc == doc_ && view_ && !doc.owner && IsLibraryDocKind(uint16_t(doc.kind))) doc.area = view_->displayInfo().area;
   if (!doc.owner) return doc.SaveDocument() != 0;
   if (!doc.SavePartEditing()) return false;
   // The screen shows the part as written back.

@@ -91,7 +91,7 @@ void CQxView::MoveSelectionByKey(int key) {
   if (!d.GetSelectionBounds(before)) return;
   int step = 1;
   if (d.HasSelectedAlignedItem()) {
-    step = displayInfo.cellPitch;
+    step = displayInfo_.cellPitch;
   } else {
     const auto snap = SnapValues();
     if (snap[0]) step = snap[1];
@@ -108,7 +108,7 @@ void CQxView::MoveSelectionByKey(int key) {
   }
   Rect16 after = before;
   OffsetRect16(offset, after);
-  const Rect16& area = displayInfo.area;
+  const Rect16& area = displayInfo_.area;
   if (after.tl.x < 0 || after.tl.y < 0 || after.br.x > area.br.x || after.br.y > area.br.y) return;
   d.MoveSelection(offset);
   RedrawScreenRect(d, UnionRect16(before, after));
@@ -122,7 +122,7 @@ void CQxView::FitAreaToContent(char letter) {
   if (c.drawings.count + c.controls.count + c.parts.count == 0) return;
   Rect16 r{};
   if (!d.GetContentBounds(r) || r.tl.x == r.br.x || r.tl.y == r.br.y) return;
-  const Rect16 old = displayInfo.area;
+  const Rect16 old = displayInfo_.area;
   Rect16 a = old;
   switch (letter) {
     case 'A': a.tl = r.tl; break;
@@ -139,7 +139,7 @@ void CQxView::FitAreaToContent(char letter) {
   }
   d.modified = 1;
   if (a == old) return;
-  displayInfo.area = a;
+  displayInfo_.area = a;
   // The area that saving the library member uses.
   d.area = a;
   FitParentToScreen();
@@ -150,9 +150,9 @@ void CQxView::FitAreaToContent(char letter) {
 
 void CQxView::FitParentToScreen() {
   UpdateScrollSizes();
-  const int zoom = int(displayInfo.zoom);
+  const int zoom = int(displayInfo_.zoom);
   const plat::Size client = clientSize();
-  const Rect16& a = displayInfo.area;
+  const Rect16& a = displayInfo_.area;
   if (!(client.cx + 1 < (a.br.x + 9) * zoom / 100 || client.cy + 1 < (a.br.y + 9) * zoom / 100)) return;
   auto* frame = dynamic_cast<plat::ChildFrame*>(parent());
   if (!frame || !frame->mdi() || frame->IsZoomed() || frame->IsIconic()) return;

@@ -49,7 +49,7 @@ void CQxView::OnGroupParts() {
   }
   std::string preset;
   if (env.autoName && env.autoName()) preset = MakeUniquePartName(parts, kPartGroupHead).value_or("");
-  const std::optional<GroupPartsAnswer> answer = env.groupPartsDialog(parts, displayInfo, preset);
+  const std::optional<GroupPartsAnswer> answer = env.groupPartsDialog(parts, displayInfo_, preset);
   if (!answer) return;
 
   Rect16 box{};

@@ -35,11 +35,13 @@ std::string BuildDebugProbeText(const CQxView& view) {
   text += line;
   std::snprintf(line, sizeof line, "snap%s grid%d(%d,%d)\n", GetBoolText(1, s[0]), s[1], s[2], s[3]);
   text += line;
-  std::snprintf(line, sizeof line, "condition%u,%u\n", unsigned(view.EditState), view.PlacementKind);
+  std::snprintf(line, sizeof line, "condition%u,%u\n", unsigned(view.editState()), view.tools().placement.kind());
   text += line;
-  std::snprintf(line, sizeof line, "shift%s ctrl%s\n", GetBoolText(1, int(view.shiftLatch)), GetBoolText(1, int(view.ctrlLatch)));
+  std::snprintf(line, sizeof line, "shift%s ctrl%s\n", GetBoolText(1, int(view.shiftLatch())),
+                GetBoolText(1, int(view.ctrlLatch())));
   text += line;
-  std::snprintf(line, sizeof line, "switch on grid%s\n", GetBoolText(0, doc->AreSwitchesOnGrid(view.displayInfo.cellPitch)));
+  std::snprintf(line, sizeof line, "switch on grid%s\n",
+                GetBoolText(0, doc->AreSwitchesOnGrid(view.displayInfo().cellPitch)));
   text += line;
   text += "---- overlap check ----\n";
   for (int i = 0; i + 1 < c.controls.count; ++i) {

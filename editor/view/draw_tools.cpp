@@ -14,6 +14,7 @@
 #include "editor/doc/drawing_attributes.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/render/library_members.h"
+#include "editor/view/drawing_tool.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_buffer_dc.h"
 #include "model/curve_geometry.h"
@@ -53,14 +54,6 @@ std::string FixedText(const char* s, size_t n) { return std::string(s, strnlen(s
 
 void Refuse() { plat::MessageBeep(plat::kBeepExclamation); }
 
-// A release in a second-point state acts as the next press only after the click timer and away
-// from the press point.
-bool IsDragRelease(const CQxView& v, Point16 p) {
-  if (v.clickTimerRunning()) return false;
-  const Point16 p0 = v.bandPoints[0];
-  return !(std::abs(p.x - p0.x) <= 4 && std::abs(p.y - p0.y) <= 4);
-}
-
 bool DiffersOnBothAxes(Point16 a, Point16 b) { return a.x != b.x && a.y != b.y; }
 
 Rect16 Widen(const Rect16& r, int by) {
@@ -81,27 +74,35 @@ std::optional<RecordBytes> NewRecord(CQxView& v, uint16_t type, uint16_t count =
   }
 }
 
-// The ellipse box of a box rubber band: from the first corner (the press point, or its
-// reflection in centre mode) to the current point.
-Point16 FirstCorner(const CQxView& v, uint32_t centreMode) {
-  return CentreCorner(centreMode, v.bandPoints[0], v.bandPoints[1]);
-}
-
-}  // namespace
-
-// ---- Adding a finished drawing ----
-
-int CQxView::AddDrawingRecord(RecordView rec) {
-  if (!GetDocument()) return -1;
-  CQxDoc& d = *GetDocument();
+// Stores a copy of a finished drawing record in the document with one undo entry; the new
+// drawing's index, or -1 when the table is full or the copy failed (E206 shown).
+int AddDrawing(CQxView& v, RecordView rec) {
+  if (!v.GetDocument()) return -1;
+  CQxDoc& d = *v.GetDocument();
   const int index = d.AddDrawing(rec);  // a failed entry drops the history with E210
   if (index < 0) {
     ShowWarningId(kE206);
     return -1;
   }
   d.modified = 1;
-  RedrawDrawing(index);
+  v.RedrawDrawing(index);
   return index;
+}
+
+}  // namespace
+
+// ---- The figure in progress ----
+
+bool DrawingTool::IsDragRelease(const CQxView& v, Point16 p) const {
+  if (v.clickTimerRunning()) return false;
+  const Point16 p0 = points_[0];
+  return !(std::abs(p.x - p0.x) <= 4 && std::abs(p.y - p0.y) <= 4);
+}
+
+Point16 DrawingTool::FirstCorner() const { return CentreCorner(centreMode_, points_[0], points_[1]); }
+
+void DrawingTool::XorSegments(CQxView& v, int n) const {
+  for (int i = 0; i < n; ++i) v.XorLine(points_[size_t(i)], points_[size_t(i + 1)], kSolid);
 }
 
 // ---- Rubber bands ----
@@ -111,7 +112,7 @@ plat::PenStyle PenStyleOf(int style) { return style == kDotted ? plat::PenStyle:
 }  // namespace
 
 void CQxView::XorArc(Point16 a, Point16 b, Point16 start, Point16 end, bool radii, int style, plat::ColorRef color) {
-  if (displayInfo.zoom == 0 || a == b) return;
+  if (displayInfo_.zoom == 0 || a == b) return;
   MakeSpanEven16(a, b);
   ViewBufferDc x(*this);
   RingSector rs{};
@@ -131,7 +132,7 @@ void CQxView::XorArc(Point16 a, Point16 b, Point16 start, Point16 end, bool radi
 }
 
 void CQxView::XorSpline(const Point16* pts, int n, int divisions, bool closed, int style, plat::ColorRef color) {
-  if (displayInfo.zoom == 0 || n < 1) return;
+  if (displayInfo_.zoom == 0 || n < 1) return;
   ViewBufferDc x(*this);
   XorDrawSpline(x.dc, PenStyleOf(style), color, pts, n, divisions);
   if (closed && n > 1) XorDrawLine(x.dc, PenStyleOf(style), color, pts[n - 1], pts[0]);
@@ -139,7 +140,7 @@ void CQxView::XorSpline(const Point16* pts, int n, int divisions, bool closed, i
 }
 
 void CQxView::XorParallelogram(Point16 p0, Point16 p1, Point16 p2, int style, plat::ColorRef color) {
-  if (displayInfo.zoom == 0) return;
+  if (displayInfo_.zoom == 0) return;
   ViewBufferDc x(*this);
   XorDrawParallelogram(x.dc, PenStyleOf(style), color, p0, p1, p2);
   x.Done(GetParallelogramBounds(p0, p1, p2));
@@ -147,7 +148,7 @@ void CQxView::XorParallelogram(Point16 p0, Point16 p1, Point16 p2, int style, pl
 
 void CQxView::XorTextBox(Point16 anchor, std::string_view text, int xScale, int yScale, int direction, int style,
                          plat::ColorRef color) {
-  if (displayInfo.zoom == 0) return;
+  if (displayInfo_.zoom == 0) return;
   ViewBufferDc x(*this);
   XorDrawTextBox(x.dc, PenStyleOf(style), color, anchor, text, xScale, yScale, direction);
   const Point16 far = CornerFromSize16(anchor, GetTextExtent16(xScale, yScale, direction, int(text.size())));
@@ -156,70 +157,70 @@ void CQxView::XorTextBox(Point16 anchor, std::string_view text, int xScale, int 
 
 // ---- Straight line (states 7, 8) ----
 
-void CQxView::LineStart(Point16 p) {
-  bandPoints[0] = bandPoints[1] = p;
-  XorLine(p, p, kSolid);
-  BeginDrag();
-  StartClickTimer(kClickMs);
-  ChangeState(NextEditState(EditState));
+void DrawingTool::LineStart(CQxView& v, Point16 p) {
+  points_[0] = points_[1] = p;
+  v.XorLine(p, p, kSolid);
+  v.BeginDrag();
+  v.StartClickTimer(kClickMs);
+  v.ChangeState(NextEditState(v.editState()));
 }
 
-void CQxView::LineTrack(Point16 p) {
-  const Point16 q = ConstrainAxis(shiftLatch, p, bandPoints[0]);
-  if (q == bandPoints[1]) return;
-  XorLine(bandPoints[0], bandPoints[1], kSolid);
-  bandPoints[1] = q;
-  XorLine(bandPoints[0], bandPoints[1], kSolid);
+void DrawingTool::LineTrack(CQxView& v, Point16 p) {
+  const Point16 q = ConstrainAxis(v.shiftLatch(), p, points_[0]);
+  if (q == points_[1]) return;
+  v.XorLine(points_[0], points_[1], kSolid);
+  points_[1] = q;
+  v.XorLine(points_[0], points_[1], kSolid);
 }
 
-void CQxView::LineFinish(Point16) {
-  XorLine(bandPoints[0], bandPoints[1], kSolid);
-  ReleaseDrag();
-  auto made = NewRecord(*this, kDrawLine);
+void DrawingTool::LineFinish(CQxView& v, Point16) {
+  v.XorLine(points_[0], points_[1], kSolid);
+  v.ReleaseDrag();
+  auto made = NewRecord(v, kDrawLine);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, kLineStart, bandPoints[0]);
-  SetRecPt(rec, kLineEnd, bandPoints[1]);
-  AddDrawingRecord(rec);
-  ChangeState(kEditLineTool);
+  SetRecPt(rec, kLineStart, points_[0]);
+  SetRecPt(rec, kLineEnd, points_[1]);
+  AddDrawing(v, rec);
+  v.ChangeState(kEditLineTool);
 }
 
-void CQxView::LineRelease(Point16 p) {
-  if (IsDragRelease(*this, p)) LineFinish(p);
+void DrawingTool::LineRelease(CQxView& v, Point16 p) {
+  if (IsDragRelease(v, p)) LineFinish(v, p);
 }
 
-void CQxView::LineCancel(Point16) {
-  XorLine(bandPoints[0], bandPoints[1], kSolid);
-  ReleaseDrag();
-  ChangeState(kEditLineTool);
+void DrawingTool::LineCancel(CQxView& v, Point16) {
+  v.XorLine(points_[0], points_[1], kSolid);
+  v.ReleaseDrag();
+  v.ChangeState(kEditLineTool);
 }
 
 // ---- Arc (states 9 to 12) ----
 
-void CQxView::ArcStart(Point16 p) {
-  drawBand.centreMode = ctrlLatch;
-  bandPoints[0] = bandPoints[1] = p;
-  XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
-  BeginDrag();
-  StartClickTimer(kClickMs);
-  ChangeState(NextEditState(EditState));
+void DrawingTool::ArcStart(CQxView& v, Point16 p) {
+  centreMode_ = v.ctrlLatch();
+  points_[0] = points_[1] = p;
+  v.XorEllipse(FirstCorner(), points_[1], kSolid);
+  v.BeginDrag();
+  v.StartClickTimer(kClickMs);
+  v.ChangeState(NextEditState(v.editState()));
 }
 
 // States 10 and 25 (and the outer ellipse of a circular scale): Shift makes a circle, Ctrl
 // centres the box on the press point.
-void CQxView::EllipseTrack(Point16 p) {
-  const Point16 q = ConstrainSquare(shiftLatch, p, bandPoints[0]);
-  if (q == bandPoints[1] && ctrlLatch == drawBand.centreMode) return;
-  XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
-  bandPoints[1] = q;
-  drawBand.centreMode = ctrlLatch;
-  XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
+void DrawingTool::EllipseTrack(CQxView& v, Point16 p) {
+  const Point16 q = ConstrainSquare(v.shiftLatch(), p, points_[0]);
+  if (q == points_[1] && v.ctrlLatch() == centreMode_) return;
+  v.XorEllipse(FirstCorner(), points_[1], kSolid);
+  points_[1] = q;
+  centreMode_ = v.ctrlLatch();
+  v.XorEllipse(FirstCorner(), points_[1], kSolid);
 }
 
-void CQxView::ArcBox(Point16) {
-  if (!DiffersOnBothAxes(bandPoints[0], bandPoints[1])) return Refuse();
-  Point16 first = CentreCorner(ctrlLatch, bandPoints[0], bandPoints[1]);
-  Point16 second = bandPoints[1];
+void DrawingTool::ArcBox(CQxView& v, Point16) {
+  if (!DiffersOnBothAxes(points_[0], points_[1])) return Refuse();
+  Point16 first = CentreCorner(v.ctrlLatch(), points_[0], points_[1]);
+  Point16 second = points_[1];
   MakeSpanEven16(first, second);
   OrderCorners16(first, second);
   const Point16 centre = MidPoint16(first, second);
@@ -227,430 +228,423 @@ void CQxView::ArcBox(Point16) {
   if (radii.x == 0 || radii.y == 0) return Refuse();
   // The rubber ellipse stays on the screen as the arc's ellipse: the same box, ordered. (When
   // the Ctrl latch changed without a move, as on a focus change, the box shown is replaced.)
-  if (ctrlLatch != drawBand.centreMode) {
-    XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
-    XorEllipse(first, second, kSolid);
-    drawBand.centreMode = ctrlLatch;
+  if (v.ctrlLatch() != centreMode_) {
+    v.XorEllipse(FirstCorner(), points_[1], kSolid);
+    v.XorEllipse(first, second, kSolid);
+    centreMode_ = v.ctrlLatch();
   }
-  bandPoints[0] = first;
-  bandPoints[1] = second;
-  drawBand.centre = centre;
-  drawBand.radii = radii;
-  bandPoints[2] = second;
-  XorLine(centre, bandPoints[2], kDotted);
-  ChangeState(kEditArcStart);
+  points_[0] = first;
+  points_[1] = second;
+  centre_ = centre;
+  radii_ = radii;
+  points_[2] = second;
+  v.XorLine(centre, points_[2], kDotted);
+  v.ChangeState(kEditArcStart);
 }
 
-void CQxView::ArcBoxRelease(Point16 p) {
-  if (IsDragRelease(*this, p)) ArcBox(p);
+void DrawingTool::ArcBoxRelease(CQxView& v, Point16 p) {
+  if (IsDragRelease(v, p)) ArcBox(v, p);
 }
 
-void CQxView::ArcBoxCancel(Point16) {
-  XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
-  ReleaseDrag();
-  ChangeState(kEditArcTool);
+void DrawingTool::ArcBoxCancel(CQxView& v, Point16) {
+  v.XorEllipse(FirstCorner(), points_[1], kSolid);
+  v.ReleaseDrag();
+  v.ChangeState(kEditArcTool);
 }
 
-void CQxView::ArcRadiusTrack(Point16 p) {
-  const Point16 q = ConstrainAxis(shiftLatch, p, drawBand.centre);
-  if (q == bandPoints[2]) return;
-  XorLine(drawBand.centre, bandPoints[2], kDotted);
-  bandPoints[2] = q;
-  XorLine(drawBand.centre, bandPoints[2], kDotted);
+void DrawingTool::ArcRadiusTrack(CQxView& v, Point16 p) {
+  const Point16 q = ConstrainAxis(v.shiftLatch(), p, centre_);
+  if (q == points_[2]) return;
+  v.XorLine(centre_, points_[2], kDotted);
+  points_[2] = q;
+  v.XorLine(centre_, points_[2], kDotted);
 }
 
-void CQxView::ArcStartDir(Point16) {
-  XorEllipse(bandPoints[0], bandPoints[1], kSolid);
-  XorLine(drawBand.centre, bandPoints[2], kDotted);
-  bandPoints[3] = bandPoints[2];
-  Point16 onEllipse = bandPoints[3];
-  ProjectOntoEllipse16(onEllipse, drawBand.centre, drawBand.radii);
-  drawBand.arcStart = drawBand.arcEnd = onEllipse;
-  XorArc(bandPoints[0], bandPoints[1], drawBand.arcStart, drawBand.arcEnd, false, kSolid);
-  XorLine(drawBand.centre, bandPoints[3], kDotted);
-  ChangeState(kEditArcEnd);
+void DrawingTool::ArcStartDir(CQxView& v, Point16) {
+  v.XorEllipse(points_[0], points_[1], kSolid);
+  v.XorLine(centre_, points_[2], kDotted);
+  points_[3] = points_[2];
+  Point16 onEllipse = points_[3];
+  ProjectOntoEllipse16(onEllipse, centre_, radii_);
+  arcStart_ = arcEnd_ = onEllipse;
+  v.XorArc(points_[0], points_[1], arcStart_, arcEnd_, false, kSolid);
+  v.XorLine(centre_, points_[3], kDotted);
+  v.ChangeState(kEditArcEnd);
 }
 
-void CQxView::ArcStartCancel(Point16) {
-  XorEllipse(bandPoints[0], bandPoints[1], kSolid);
-  XorLine(drawBand.centre, bandPoints[2], kDotted);
-  ReleaseDrag();
-  ChangeState(kEditArcTool);
+void DrawingTool::ArcStartCancel(CQxView& v, Point16) {
+  v.XorEllipse(points_[0], points_[1], kSolid);
+  v.XorLine(centre_, points_[2], kDotted);
+  v.ReleaseDrag();
+  v.ChangeState(kEditArcTool);
 }
 
-void CQxView::ArcEndTrack(Point16 p) {
-  const Point16 q = ConstrainAxis(shiftLatch, p, drawBand.centre);
-  if (q == bandPoints[3]) return;
-  XorArc(bandPoints[0], bandPoints[1], drawBand.arcStart, drawBand.arcEnd, false, kSolid);
-  XorLine(drawBand.centre, bandPoints[3], kDotted);
-  bandPoints[3] = q;
+void DrawingTool::ArcEndTrack(CQxView& v, Point16 p) {
+  const Point16 q = ConstrainAxis(v.shiftLatch(), p, centre_);
+  if (q == points_[3]) return;
+  v.XorArc(points_[0], points_[1], arcStart_, arcEnd_, false, kSolid);
+  v.XorLine(centre_, points_[3], kDotted);
+  points_[3] = q;
   Point16 onEllipse = q;
-  ProjectOntoEllipse16(onEllipse, drawBand.centre, drawBand.radii);
-  drawBand.arcEnd = onEllipse;
-  XorArc(bandPoints[0], bandPoints[1], drawBand.arcStart, drawBand.arcEnd, false, kSolid);
-  XorLine(drawBand.centre, bandPoints[3], kDotted);
+  ProjectOntoEllipse16(onEllipse, centre_, radii_);
+  arcEnd_ = onEllipse;
+  v.XorArc(points_[0], points_[1], arcStart_, arcEnd_, false, kSolid);
+  v.XorLine(centre_, points_[3], kDotted);
 }
 
-void CQxView::ArcFinish(Point16) {
-  XorArc(bandPoints[0], bandPoints[1], drawBand.arcStart, drawBand.arcEnd, false, kSolid);
-  XorLine(drawBand.centre, bandPoints[3], kDotted);
-  ReleaseDrag();
-  auto made = NewRecord(*this, kDrawArc);
+void DrawingTool::ArcFinish(CQxView& v, Point16) {
+  v.XorArc(points_[0], points_[1], arcStart_, arcEnd_, false, kSolid);
+  v.XorLine(centre_, points_[3], kDotted);
+  v.ReleaseDrag();
+  auto made = NewRecord(v, kDrawArc);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, kDrawBox, bandPoints[0]);
-  SetRecPt(rec, kDrawBoxEnd, bandPoints[1]);
-  SetRecPt(rec, kArcStart, drawBand.arcStart);
-  SetRecPt(rec, kArcEnd, drawBand.arcEnd);
-  AddDrawingRecord(rec);
-  ChangeState(kEditArcTool);
+  SetRecPt(rec, kDrawBox, points_[0]);
+  SetRecPt(rec, kDrawBoxEnd, points_[1]);
+  SetRecPt(rec, kArcStart, arcStart_);
+  SetRecPt(rec, kArcEnd, arcEnd_);
+  AddDrawing(v, rec);
+  v.ChangeState(kEditArcTool);
 }
 
-void CQxView::ArcEndCancel(Point16) {
-  XorArc(bandPoints[0], bandPoints[1], drawBand.arcStart, drawBand.arcEnd, false, kSolid);
-  XorLine(drawBand.centre, bandPoints[3], kDotted);
-  ReleaseDrag();
-  ChangeState(kEditArcTool);
+void DrawingTool::ArcEndCancel(CQxView& v, Point16) {
+  v.XorArc(points_[0], points_[1], arcStart_, arcEnd_, false, kSolid);
+  v.XorLine(centre_, points_[3], kDotted);
+  v.ReleaseDrag();
+  v.ChangeState(kEditArcTool);
 }
 
 // ---- Continuous straight line (states 13 to 15) ----
 
-namespace {
-// The rubber segments 0 to n - 1 (segment i runs from point i to point i + 1).
-void XorSegments(CQxView& v, int n) {
-  for (int i = 0; i < n; ++i) v.XorLine(v.bandPoints[size_t(i)], v.bandPoints[size_t(i + 1)], kSolid);
-}
-}  // namespace
-
-void CQxView::PolylineStart(Point16 p) {
-  drawBand.count = 1;
-  bandPoints[0] = bandPoints[1] = p;
-  XorLine(p, p, kSolid);
-  BeginDrag();
-  StartClickTimer(kClickMs);
-  ChangeState(kEditPolylineSecond);
+void DrawingTool::PolylineStart(CQxView& v, Point16 p) {
+  count_ = 1;
+  points_[0] = points_[1] = p;
+  v.XorLine(p, p, kSolid);
+  v.BeginDrag();
+  v.StartClickTimer(kClickMs);
+  v.ChangeState(kEditPolylineSecond);
 }
 
-void CQxView::PolylineTrack(Point16 p) {
-  const size_t n = size_t(drawBand.count);
-  const Point16 q = ConstrainAxis(shiftLatch, p, bandPoints[n - 1]);
-  if (q == bandPoints[n]) return;
-  XorLine(bandPoints[n - 1], bandPoints[n], kSolid);
-  bandPoints[n] = q;
-  XorLine(bandPoints[n - 1], bandPoints[n], kSolid);
+void DrawingTool::PolylineTrack(CQxView& v, Point16 p) {
+  const size_t n = size_t(count_);
+  const Point16 q = ConstrainAxis(v.shiftLatch(), p, points_[n - 1]);
+  if (q == points_[n]) return;
+  v.XorLine(points_[n - 1], points_[n], kSolid);
+  points_[n] = q;
+  v.XorLine(points_[n - 1], points_[n], kSolid);
 }
 
-void CQxView::PolylineSecond(Point16) {
-  if (bandPoints[1] == bandPoints[0]) return Refuse();
-  bandPoints[2] = bandPoints[1];
+void DrawingTool::PolylineSecond(CQxView& v, Point16) {
+  if (points_[1] == points_[0]) return Refuse();
+  points_[2] = points_[1];
   // The new segment starts with no length; it is drawn (one dot) so that every segment counted
   // is on the screen and each erases as it was drawn.
-  XorLine(bandPoints[1], bandPoints[2], kSolid);
-  drawBand.count = 2;
-  ChangeState(kEditPolylineMore);
+  v.XorLine(points_[1], points_[2], kSolid);
+  count_ = 2;
+  v.ChangeState(kEditPolylineMore);
 }
 
-void CQxView::PolylineRelease(Point16 p) {
-  if (IsDragRelease(*this, p)) PolylineSecond(p);
+void DrawingTool::PolylineRelease(CQxView& v, Point16 p) {
+  if (IsDragRelease(v, p)) PolylineSecond(v, p);
 }
 
-void CQxView::PolylineAdd(Point16 p) {
-  const size_t n = size_t(drawBand.count);
-  if (drawBand.count >= kMaxDrawingPoints) return;
+void DrawingTool::PolylineAdd(CQxView& v, Point16 p) {
+  const size_t n = size_t(count_);
+  if (count_ >= kMaxDrawingPoints) return;
   // A press on the last fixed point ends the line.
-  if (bandPoints[n] == bandPoints[n - 1]) return PolylineFinish(p);
-  bandPoints[n + 1] = bandPoints[n];
-  XorLine(bandPoints[n], bandPoints[n + 1], kSolid);
-  ++drawBand.count;
+  if (points_[n] == points_[n - 1]) return PolylineFinish(v, p);
+  points_[n + 1] = points_[n];
+  v.XorLine(points_[n], points_[n + 1], kSolid);
+  ++count_;
 }
 
-void CQxView::PolylineFinish(Point16) {
-  const int n = drawBand.count;
-  XorSegments(*this, n);
-  ReleaseDrag();
-  auto made = NewRecord(*this, kDrawPolyline, uint16_t(n));
+void DrawingTool::PolylineFinish(CQxView& v, Point16) {
+  const int n = count_;
+  XorSegments(v, n);
+  v.ReleaseDrag();
+  auto made = NewRecord(v, kDrawPolyline, uint16_t(n));
   if (!made) return;
   RecordBytes& rec = *made;
-  for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), bandPoints[size_t(i)]);
-  AddDrawingRecord(rec);
-  ChangeState(kEditPolylineTool);
+  for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), points_[size_t(i)]);
+  AddDrawing(v, rec);
+  v.ChangeState(kEditPolylineTool);
 }
 
-void CQxView::PolylineCancel(Point16) {
-  XorSegments(*this, drawBand.count);
-  ReleaseDrag();
-  ChangeState(kEditPolylineTool);
+void DrawingTool::PolylineCancel(CQxView& v, Point16) {
+  XorSegments(v, count_);
+  v.ReleaseDrag();
+  v.ChangeState(kEditPolylineTool);
 }
 
 // ---- Spline (states 16 to 18) ----
 
-void CQxView::SplineStart(Point16 p) {
-  drawBand.count = 1;
-  bandPoints[0] = bandPoints[1] = p;
-  XorLine(p, p, kSolid);
-  BeginDrag();
-  StartClickTimer(kClickMs);
-  ChangeState(kEditSplineSecond);
+void DrawingTool::SplineStart(CQxView& v, Point16 p) {
+  count_ = 1;
+  points_[0] = points_[1] = p;
+  v.XorLine(p, p, kSolid);
+  v.BeginDrag();
+  v.StartClickTimer(kClickMs);
+  v.ChangeState(kEditSplineSecond);
 }
 
-void CQxView::SplineSecond(Point16) {
-  if (bandPoints[1] == bandPoints[0]) return Refuse();
-  XorLine(bandPoints[0], bandPoints[1], kSolid);
-  bandPoints[2] = bandPoints[1];
-  drawBand.divisions = Defaults(displayInfo.colorBits).splineResolution;
-  XorSpline(bandPoints.data(), 3, drawBand.divisions, false, kSolid);
-  drawBand.count = 2;
-  ChangeState(kEditSplineMore);
+void DrawingTool::SplineSecond(CQxView& v, Point16) {
+  if (points_[1] == points_[0]) return Refuse();
+  v.XorLine(points_[0], points_[1], kSolid);
+  points_[2] = points_[1];
+  divisions_ = Defaults(v.displayInfo().colorBits).splineResolution;
+  v.XorSpline(points_.data(), 3, divisions_, false, kSolid);
+  count_ = 2;
+  v.ChangeState(kEditSplineMore);
 }
 
-void CQxView::SplineRelease(Point16 p) {
-  if (IsDragRelease(*this, p)) SplineSecond(p);
+void DrawingTool::SplineRelease(CQxView& v, Point16 p) {
+  if (IsDragRelease(v, p)) SplineSecond(v, p);
 }
 
-void CQxView::SplineTrack(Point16 p) {
-  const size_t n = size_t(drawBand.count);
-  const Point16 q = ConstrainAxis(shiftLatch, p, bandPoints[n - 1]);
-  if (q == bandPoints[n]) return;
-  XorSpline(bandPoints.data(), int(n) + 1, drawBand.divisions, false, kSolid);
-  bandPoints[n] = q;
-  XorSpline(bandPoints.data(), int(n) + 1, drawBand.divisions, false, kSolid);
+void DrawingTool::SplineTrack(CQxView& v, Point16 p) {
+  const size_t n = size_t(count_);
+  const Point16 q = ConstrainAxis(v.shiftLatch(), p, points_[n - 1]);
+  if (q == points_[n]) return;
+  v.XorSpline(points_.data(), int(n) + 1, divisions_, false, kSolid);
+  points_[n] = q;
+  v.XorSpline(points_.data(), int(n) + 1, divisions_, false, kSolid);
 }
 
-void CQxView::SplineAdd(Point16 p) {
-  const size_t n = size_t(drawBand.count);
-  if (drawBand.count >= kMaxDrawingPoints) return;
-  if (bandPoints[n] == bandPoints[n - 1]) {
+void DrawingTool::SplineAdd(CQxView& v, Point16 p) {
+  const size_t n = size_t(count_);
+  if (count_ >= kMaxDrawingPoints) return;
+  if (points_[n] == points_[n - 1]) {
     // A press on the last fixed point ends a spline of three points or more.
-    if (drawBand.count > 2) SplineFinish(p);
+    if (count_ > 2) SplineFinish(v, p);
     return;
   }
-  XorSpline(bandPoints.data(), int(n) + 1, drawBand.divisions, false, kSolid);
-  bandPoints[n + 1] = bandPoints[n];
-  XorSpline(bandPoints.data(), int(n) + 2, drawBand.divisions, false, kSolid);
-  ++drawBand.count;
+  v.XorSpline(points_.data(), int(n) + 1, divisions_, false, kSolid);
+  points_[n + 1] = points_[n];
+  v.XorSpline(points_.data(), int(n) + 2, divisions_, false, kSolid);
+  ++count_;
 }
 
-void CQxView::SplineFinish(Point16) {
-  const int n = drawBand.count;
+void DrawingTool::SplineFinish(CQxView& v, Point16) {
+  const int n = count_;
   if (n <= 2) return;  // three fixed control points at least
-  XorSpline(bandPoints.data(), n + 1, drawBand.divisions, false, kSolid);
-  ReleaseDrag();
-  auto made = NewRecord(*this, kDrawSpline, uint16_t(n));
+  v.XorSpline(points_.data(), n + 1, divisions_, false, kSolid);
+  v.ReleaseDrag();
+  auto made = NewRecord(v, kDrawSpline, uint16_t(n));
   if (!made) return;
   RecordBytes& rec = *made;
-  for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), bandPoints[size_t(i)]);
-  AddDrawingRecord(rec);
-  ChangeState(kEditSplineTool);
+  for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), points_[size_t(i)]);
+  AddDrawing(v, rec);
+  v.ChangeState(kEditSplineTool);
 }
 
-void CQxView::SplineCancel(Point16) {
-  if (EditState == kEditSplineSecond)
-    XorLine(bandPoints[0], bandPoints[1], kSolid);
+void DrawingTool::SplineCancel(CQxView& v, Point16) {
+  if (v.editState() == kEditSplineSecond)
+    v.XorLine(points_[0], points_[1], kSolid);
   else
-    XorSpline(bandPoints.data(), drawBand.count + 1, drawBand.divisions, false, kSolid);
-  ReleaseDrag();
-  ChangeState(kEditSplineTool);
+    v.XorSpline(points_.data(), count_ + 1, divisions_, false, kSolid);
+  v.ReleaseDrag();
+  v.ChangeState(kEditSplineTool);
 }
 
 // ---- Rectangle (states 19, 20) ----
 
-void CQxView::RectStart(Point16 p) {
-  bandPoints[0] = bandPoints[1] = p;
-  XorRect(p, p, kSolid);
-  BeginDrag();
-  StartClickTimer(kClickMs);
-  ChangeState(NextEditState(EditState));
+void DrawingTool::RectStart(CQxView& v, Point16 p) {
+  points_[0] = points_[1] = p;
+  v.XorRect(p, p, kSolid);
+  v.BeginDrag();
+  v.StartClickTimer(kClickMs);
+  v.ChangeState(NextEditState(v.editState()));
 }
 
 // States 20 (and the box of a line-shaped scale): Shift makes a square.
-void CQxView::RectTrack(Point16 p) {
-  const Point16 q = ConstrainSquare(shiftLatch, p, bandPoints[0]);
-  if (q == bandPoints[1]) return;
-  XorRect(bandPoints[0], bandPoints[1], kSolid);
-  bandPoints[1] = q;
-  XorRect(bandPoints[0], bandPoints[1], kSolid);
+void DrawingTool::RectTrack(CQxView& v, Point16 p) {
+  const Point16 q = ConstrainSquare(v.shiftLatch(), p, points_[0]);
+  if (q == points_[1]) return;
+  v.XorRect(points_[0], points_[1], kSolid);
+  points_[1] = q;
+  v.XorRect(points_[0], points_[1], kSolid);
 }
 
-void CQxView::RectFinish(Point16) {
-  if (!DiffersOnBothAxes(bandPoints[0], bandPoints[1])) return Refuse();
-  XorRect(bandPoints[0], bandPoints[1], kSolid);
-  ReleaseDrag();
-  Point16 a = bandPoints[0], b = bandPoints[1];
+void DrawingTool::RectFinish(CQxView& v, Point16) {
+  if (!DiffersOnBothAxes(points_[0], points_[1])) return Refuse();
+  v.XorRect(points_[0], points_[1], kSolid);
+  v.ReleaseDrag();
+  Point16 a = points_[0], b = points_[1];
   OrderCorners16(a, b);
-  auto made = NewRecord(*this, kDrawRect);
+  auto made = NewRecord(v, kDrawRect);
   if (!made) return;
   RecordBytes& rec = *made;
   SetRecPt(rec, kDrawBox, a);
   SetRecPt(rec, kDrawBoxEnd, b);
-  AddDrawingRecord(rec);
-  ChangeState(kEditRectTool);
+  AddDrawing(v, rec);
+  v.ChangeState(kEditRectTool);
 }
 
-void CQxView::RectRelease(Point16 p) {
-  if (IsDragRelease(*this, p)) RectFinish(p);
+void DrawingTool::RectRelease(CQxView& v, Point16 p) {
+  if (IsDragRelease(v, p)) RectFinish(v, p);
 }
 
-void CQxView::RectCancel(Point16) {
-  XorRect(bandPoints[0], bandPoints[1], kSolid);
-  ReleaseDrag();
-  ChangeState(kEditRectTool);
+void DrawingTool::RectCancel(CQxView& v, Point16) {
+  v.XorRect(points_[0], points_[1], kSolid);
+  v.ReleaseDrag();
+  v.ChangeState(kEditRectTool);
 }
 
 // ---- Parallelogram (states 21 to 23) ----
 
-void CQxView::ParallelogramStart(Point16 p) { LineStart(p); }
+void DrawingTool::ParallelogramStart(CQxView& v, Point16 p) { LineStart(v, p); }
 
-void CQxView::ParallelogramSide(Point16) {
-  if (bandPoints[1] == bandPoints[0]) return Refuse();
-  XorLine(bandPoints[0], bandPoints[1], kSolid);
-  bandPoints[2] = bandPoints[1];
-  XorParallelogram(bandPoints[0], bandPoints[2], bandPoints[1], kSolid);
-  ChangeState(kEditParallelogramCorner);
+void DrawingTool::ParallelogramSide(CQxView& v, Point16) {
+  if (points_[1] == points_[0]) return Refuse();
+  v.XorLine(points_[0], points_[1], kSolid);
+  points_[2] = points_[1];
+  v.XorParallelogram(points_[0], points_[2], points_[1], kSolid);
+  v.ChangeState(kEditParallelogramCorner);
 }
 
-void CQxView::ParallelogramRelease(Point16 p) {
-  if (IsDragRelease(*this, p)) ParallelogramSide(p);
+void DrawingTool::ParallelogramRelease(CQxView& v, Point16 p) {
+  if (IsDragRelease(v, p)) ParallelogramSide(v, p);
 }
 
-void CQxView::ParallelogramTrack(Point16 p) {
-  const Point16 q = ConstrainAxis(shiftLatch, p, bandPoints[1]);
-  if (q == bandPoints[2]) return;
-  XorParallelogram(bandPoints[0], bandPoints[2], bandPoints[1], kSolid);
-  bandPoints[2] = q;
-  XorParallelogram(bandPoints[0], bandPoints[2], bandPoints[1], kSolid);
+void DrawingTool::ParallelogramTrack(CQxView& v, Point16 p) {
+  const Point16 q = ConstrainAxis(v.shiftLatch(), p, points_[1]);
+  if (q == points_[2]) return;
+  v.XorParallelogram(points_[0], points_[2], points_[1], kSolid);
+  points_[2] = q;
+  v.XorParallelogram(points_[0], points_[2], points_[1], kSolid);
 }
 
-void CQxView::ParallelogramFinish(Point16) {
-  XorParallelogram(bandPoints[0], bandPoints[2], bandPoints[1], kSolid);
-  ReleaseDrag();
-  auto made = NewRecord(*this, kDrawParallelogram);
+void DrawingTool::ParallelogramFinish(CQxView& v, Point16) {
+  v.XorParallelogram(points_[0], points_[2], points_[1], kSolid);
+  v.ReleaseDrag();
+  auto made = NewRecord(v, kDrawParallelogram);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, kParallelogramP0, bandPoints[0]);
-  SetRecPt(rec, kParallelogramP1, bandPoints[2]);
-  SetRecPt(rec, kParallelogramP2, bandPoints[1]);
-  AddDrawingRecord(rec);
-  ChangeState(kEditParallelogramTool);
+  SetRecPt(rec, kParallelogramP0, points_[0]);
+  SetRecPt(rec, kParallelogramP1, points_[2]);
+  SetRecPt(rec, kParallelogramP2, points_[1]);
+  AddDrawing(v, rec);
+  v.ChangeState(kEditParallelogramTool);
 }
 
-void CQxView::ParallelogramCancel(Point16) {
-  if (EditState == kEditParallelogramSide)
-    XorLine(bandPoints[0], bandPoints[1], kSolid);
+void DrawingTool::ParallelogramCancel(CQxView& v, Point16) {
+  if (v.editState() == kEditParallelogramSide)
+    v.XorLine(points_[0], points_[1], kSolid);
   else
-    XorParallelogram(bandPoints[0], bandPoints[2], bandPoints[1], kSolid);
-  ReleaseDrag();
-  ChangeState(kEditParallelogramTool);
+    v.XorParallelogram(points_[0], points_[2], points_[1], kSolid);
+  v.ReleaseDrag();
+  v.ChangeState(kEditParallelogramTool);
 }
 
 // ---- Circle or ellipse (states 24, 25) ----
 
-void CQxView::EllipseStart(Point16 p) { ArcStart(p); }
+void DrawingTool::EllipseStart(CQxView& v, Point16 p) { ArcStart(v, p); }
 
-void CQxView::EllipseFinish(Point16) {
-  if (!DiffersOnBothAxes(bandPoints[0], bandPoints[1])) return Refuse();
-  Point16 first = CentreCorner(ctrlLatch, bandPoints[0], bandPoints[1]);
-  XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
-  ReleaseDrag();
-  Point16 second = bandPoints[1];
+void DrawingTool::EllipseFinish(CQxView& v, Point16) {
+  if (!DiffersOnBothAxes(points_[0], points_[1])) return Refuse();
+  Point16 first = CentreCorner(v.ctrlLatch(), points_[0], points_[1]);
+  v.XorEllipse(FirstCorner(), points_[1], kSolid);
+  v.ReleaseDrag();
+  Point16 second = points_[1];
   MakeSpanEven16(first, second);
   OrderCorners16(first, second);
-  auto made = NewRecord(*this, kDrawEllipse);
+  auto made = NewRecord(v, kDrawEllipse);
   if (!made) return;
   RecordBytes& rec = *made;
   SetRecPt(rec, kDrawBox, first);
   SetRecPt(rec, kDrawBoxEnd, second);
-  AddDrawingRecord(rec);
-  ChangeState(kEditEllipseTool);
+  AddDrawing(v, rec);
+  v.ChangeState(kEditEllipseTool);
 }
 
-void CQxView::EllipseRelease(Point16 p) {
-  if (IsDragRelease(*this, p)) EllipseFinish(p);
+void DrawingTool::EllipseRelease(CQxView& v, Point16 p) {
+  if (IsDragRelease(v, p)) EllipseFinish(v, p);
 }
 
-void CQxView::EllipseCancel(Point16) {
-  XorEllipse(FirstCorner(*this, drawBand.centreMode), bandPoints[1], kSolid);
-  ReleaseDrag();
-  ChangeState(kEditEllipseTool);
+void DrawingTool::EllipseCancel(CQxView& v, Point16) {
+  v.XorEllipse(FirstCorner(), points_[1], kSolid);
+  v.ReleaseDrag();
+  v.ChangeState(kEditEllipseTool);
 }
 
 // ---- Fill (states 26, 27) ----
 
-void CQxView::FillStart(Point16 p) {
-  bandPoints[0] = p;
-  XorCross(p);
-  BeginDrag();
-  ChangeState(kEditFillSeed);
-  UpdateCursor(p);
+void DrawingTool::FillStart(CQxView& v, Point16 p) {
+  points_[0] = p;
+  v.XorCross(p);
+  v.BeginDrag();
+  v.ChangeState(kEditFillSeed);
+  v.UpdateCursor(p);
 }
 
-void CQxView::FillTrack(Point16 p) {
-  if (p == bandPoints[0]) return;
-  XorCross(bandPoints[0]);
-  bandPoints[0] = p;
-  XorCross(bandPoints[0]);
+void DrawingTool::FillTrack(CQxView& v, Point16 p) {
+  if (p == points_[0]) return;
+  v.XorCross(points_[0]);
+  points_[0] = p;
+  v.XorCross(points_[0]);
 }
 
 // The seed is where the cross stands: the last tracked point.
-void CQxView::FillFinish(Point16) {
-  XorCross(bandPoints[0]);
-  ReleaseDrag();
-  auto made = NewRecord(*this, kDrawFill);
+void DrawingTool::FillFinish(CQxView& v, Point16) {
+  v.XorCross(points_[0]);
+  v.ReleaseDrag();
+  auto made = NewRecord(v, kDrawFill);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, kFillSeed, bandPoints[0]);
-  AddDrawingRecord(rec);
-  ChangeState(kEditFillTool);
+  SetRecPt(rec, kFillSeed, points_[0]);
+  AddDrawing(v, rec);
+  v.ChangeState(kEditFillTool);
 }
 
-void CQxView::FillCancel(Point16) {
-  XorCross(bandPoints[0]);
-  ReleaseDrag();
-  ChangeState(kEditFillTool);
+void DrawingTool::FillCancel(CQxView& v, Point16) {
+  v.XorCross(points_[0]);
+  v.ReleaseDrag();
+  v.ChangeState(kEditFillTool);
 }
 
 // ---- Text (states 28, 29) ----
 
-void CQxView::TextStart(Point16 p) {
-  const DrawingDefaults& d = Defaults(displayInfo.colorBits);
+void DrawingTool::TextStart(CQxView& v, Point16 p) {
+  const DrawingDefaults& d = Defaults(v.displayInfo().colorBits);
   const std::string text = FixedText(d.text, sizeof d.text);
   if (text.empty()) {
     ShowWarning(kE223, kE223Explanation);
     return;
   }
-  bandPoints[0] = p;
-  drawBand.text = text;
-  drawBand.xScale = d.textScaleX;
-  drawBand.yScale = d.textScaleY;
-  drawBand.direction = d.textDirection;
-  XorTextBox(p, drawBand.text, drawBand.xScale, drawBand.yScale, drawBand.direction, kSolid);
-  BeginDrag();
-  ChangeState(kEditTextPosition);
-  UpdateCursor(p);
+  points_[0] = p;
+  text_ = text;
+  xScale_ = d.textScaleX;
+  yScale_ = d.textScaleY;
+  direction_ = d.textDirection;
+  v.XorTextBox(p, text_, xScale_, yScale_, direction_, kSolid);
+  v.BeginDrag();
+  v.ChangeState(kEditTextPosition);
+  v.UpdateCursor(p);
 }
 
-void CQxView::TextTrack(Point16 p) {
-  if (p == bandPoints[0]) return;
-  XorTextBox(bandPoints[0], drawBand.text, drawBand.xScale, drawBand.yScale, drawBand.direction, kSolid);
-  bandPoints[0] = p;
-  XorTextBox(bandPoints[0], drawBand.text, drawBand.xScale, drawBand.yScale, drawBand.direction, kSolid);
+void DrawingTool::TextTrack(CQxView& v, Point16 p) {
+  if (p == points_[0]) return;
+  v.XorTextBox(points_[0], text_, xScale_, yScale_, direction_, kSolid);
+  points_[0] = p;
+  v.XorTextBox(points_[0], text_, xScale_, yScale_, direction_, kSolid);
 }
 
-void CQxView::TextFinish(Point16) {
-  XorTextBox(bandPoints[0], drawBand.text, drawBand.xScale, drawBand.yScale, drawBand.direction, kSolid);
-  ReleaseDrag();
-  auto made = NewRecord(*this, kDrawText);
+void DrawingTool::TextFinish(CQxView& v, Point16) {
+  v.XorTextBox(points_[0], text_, xScale_, yScale_, direction_, kSolid);
+  v.ReleaseDrag();
+  auto made = NewRecord(v, kDrawText);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, kTextAnchor, bandPoints[0]);
+  SetRecPt(rec, kTextAnchor, points_[0]);
   UpdateTextBox(rec);
-  AddDrawingRecord(rec);
-  ChangeState(kEditTextTool);
+  AddDrawing(v, rec);
+  v.ChangeState(kEditTextTool);
 }
 
-void CQxView::TextCancel(Point16) {
-  XorTextBox(bandPoints[0], drawBand.text, drawBand.xScale, drawBand.yScale, drawBand.direction, kSolid);
-  ReleaseDrag();
-  ChangeState(kEditTextTool);
+void DrawingTool::TextCancel(CQxView& v, Point16) {
+  v.XorTextBox(points_[0], text_, xScale_, yScale_, direction_, kSolid);
+  v.ReleaseDrag();
+  v.ChangeState(kEditTextTool);
 }
 
 // ---- Bitmap and texture (states 30 to 33) ----
@@ -681,7 +675,7 @@ std::optional<Point16> MemberSize(const CQxView& v, const LibraryMemberList* mem
     ShowFileError(m.invalid, path.c_str(), m.invalidExplanation);
     return std::nullopt;
   }
-  const Rect16& a = v.displayInfo.area;
+  const Rect16& a = v.displayInfo().area;
   if (w == 0 || h == 0 || w > uint32_t(a.br.x - a.tl.x + 1) || h > uint32_t(a.br.y - a.tl.y + 1)) {
     ShowWarning(kE215, kE215Explanation);
     return std::nullopt;
@@ -691,59 +685,59 @@ std::optional<Point16> MemberSize(const CQxView& v, const LibraryMemberList* mem
 
 }  // namespace
 
-void CQxView::BitmapStart(Point16 p) {
-  const DrawingDefaults& d = Defaults(displayInfo.colorBits);
-  const auto size = MemberSize(*this, displayInfo.bitmapMembers, FixedText(d.bitmapName, sizeof d.bitmapName), false,
+void DrawingTool::BitmapStart(CQxView& v, Point16 p) {
+  const DrawingDefaults& d = Defaults(v.displayInfo().colorBits);
+  const auto size = MemberSize(v, v.displayInfo().bitmapMembers, FixedText(d.bitmapName, sizeof d.bitmapName), false,
                                MemberMessages{kE225, kE225Explanation, kE224, kE224Explanation});
   if (!size) return;
-  bandPoints[0] = p;
-  drawBand.boxSize = *size;
-  XorRect(p, CornerFromSize16(p, drawBand.boxSize), kSolid);
-  BeginDrag();
-  ChangeState(kEditBitmapPosition);
-  UpdateCursor(p);
+  points_[0] = p;
+  boxSize_ = *size;
+  v.XorRect(p, CornerFromSize16(p, boxSize_), kSolid);
+  v.BeginDrag();
+  v.ChangeState(kEditBitmapPosition);
+  v.UpdateCursor(p);
 }
 
 // States 31 and 33: the box follows the mouse inside the screen.
-void CQxView::BoxTrack(Point16 p) {
-  const Point16 q = ClampBoxToScreen(p, drawBand.boxSize.x, drawBand.boxSize.y);
-  if (q == bandPoints[0]) return;
-  XorRect(bandPoints[0], CornerFromSize16(bandPoints[0], drawBand.boxSize), kSolid);
-  bandPoints[0] = q;
-  XorRect(bandPoints[0], CornerFromSize16(bandPoints[0], drawBand.boxSize), kSolid);
+void DrawingTool::BoxTrack(CQxView& v, Point16 p) {
+  const Point16 q = v.ClampBoxToScreen(p, boxSize_.x, boxSize_.y);
+  if (q == points_[0]) return;
+  v.XorRect(points_[0], CornerFromSize16(points_[0], boxSize_), kSolid);
+  points_[0] = q;
+  v.XorRect(points_[0], CornerFromSize16(points_[0], boxSize_), kSolid);
 }
 
-void CQxView::BitmapFinish(Point16) {
-  XorRect(bandPoints[0], CornerFromSize16(bandPoints[0], drawBand.boxSize), kSolid);
-  ReleaseDrag();
-  auto made = NewRecord(*this, kDrawBitmap);
+void DrawingTool::BitmapFinish(CQxView& v, Point16) {
+  v.XorRect(points_[0], CornerFromSize16(points_[0], boxSize_), kSolid);
+  v.ReleaseDrag();
+  auto made = NewRecord(v, kDrawBitmap);
   if (!made) return;
   RecordBytes& rec = *made;
-  SetRecPt(rec, kBitmapBox, bandPoints[0]);
-  SetRecPt(rec, kBitmapBox + 4, CornerFromSize16(bandPoints[0], drawBand.boxSize));
-  AddDrawingRecord(rec);
-  ChangeState(kEditBitmapTool);
+  SetRecPt(rec, kBitmapBox, points_[0]);
+  SetRecPt(rec, kBitmapBox + 4, CornerFromSize16(points_[0], boxSize_));
+  AddDrawing(v, rec);
+  v.ChangeState(kEditBitmapTool);
 }
 
-void CQxView::BitmapCancel(Point16) {
-  XorRect(bandPoints[0], CornerFromSize16(bandPoints[0], drawBand.boxSize), kSolid);
-  ReleaseDrag();
-  ChangeState(kEditBitmapTool);
+void DrawingTool::BitmapCancel(CQxView& v, Point16) {
+  v.XorRect(points_[0], CornerFromSize16(points_[0], boxSize_), kSolid);
+  v.ReleaseDrag();
+  v.ChangeState(kEditBitmapTool);
 }
 
-void CQxView::TextureStart(Point16 p) {
-  const DrawingDefaults& d = Defaults(displayInfo.colorBits);
+void DrawingTool::TextureStart(CQxView& v, Point16 p) {
+  const DrawingDefaults& d = Defaults(v.displayInfo().colorBits);
   const auto size =
-      MemberSize(*this, displayInfo.textureMembers, FixedText(d.textureName, sizeof d.textureName), true,
+      MemberSize(v, v.displayInfo().textureMembers, FixedText(d.textureName, sizeof d.textureName), true,
                  MemberMessages{kE227, kE227Explanation, kE226, kE226Explanation});
   if (!size) return;
-  bandPoints[0] = p;
-  drawBand.tileSize = *size;
-  drawBand.boxSize = MakePoint16(d.textureReamX * size->x, d.textureReamY * size->y);
-  XorRect(p, CornerFromSize16(p, drawBand.boxSize), kSolid);
-  BeginDrag();
-  ChangeState(kEditTexturePosition);
-  UpdateCursor(p);
+  points_[0] = p;
+  tileSize_ = *size;
+  boxSize_ = MakePoint16(d.textureReamX * size->x, d.textureReamY * size->y);
+  v.XorRect(p, CornerFromSize16(p, boxSize_), kSolid);
+  v.BeginDrag();
+  v.ChangeState(kEditTexturePosition);
+  v.UpdateCursor(p);
 }
 
 namespace {
@@ -752,7 +746,7 @@ namespace {
 // the screen with their top-left at the origin, selected, as one undoable step.
 void SpreadTexture(CQxView& v, const std::string& name, Point16 origin) {
   CQxDoc& d = *v.GetDocument();
-  const std::string path = name.empty() ? std::string() : FindMemberPath(v.displayInfo.textureMembers, name);
+  const std::string path = name.empty() ? std::string() : FindMemberPath(v.displayInfo().textureMembers, name);
   if (path.empty()) {
     ShowWarning(kE232, kE232Explanation);
     return;
@@ -779,33 +773,32 @@ void SpreadTexture(CQxView& v, const std::string& name, Point16 origin) {
     return true;
   });
   d.modified = 1;
-  v.RedrawOwnRect(
-      Rect16{MakePoint16(0, 0), MakePoint16(v.displayInfo.screenWidth - 1, v.displayInfo.screenHeight - 1)});
+  v.RedrawOwnRect(v.ScreenRect());
   ShowInfo(kTextureSpread);
 }
 
 }  // namespace
 
-void CQxView::TextureFinish(Point16) {
-  XorRect(bandPoints[0], CornerFromSize16(bandPoints[0], drawBand.boxSize), kSolid);
-  ReleaseDrag();
-  const DrawingDefaults& d = Defaults(displayInfo.colorBits);
+void DrawingTool::TextureFinish(CQxView& v, Point16) {
+  v.XorRect(points_[0], CornerFromSize16(points_[0], boxSize_), kSolid);
+  v.ReleaseDrag();
+  const DrawingDefaults& d = Defaults(v.displayInfo().colorBits);
   const ViewEnvironment& env = GetViewEnvironment();
   if (env.isPanelCode200to399 && env.isPanelCode200to399()) {
-    if (GetDocument()) SpreadTexture(*this, FixedText(d.textureName, sizeof d.textureName), bandPoints[0]);
+    if (v.GetDocument()) SpreadTexture(v, FixedText(d.textureName, sizeof d.textureName), points_[0]);
   } else {
-    auto made = NewRecord(*this, kDrawTexture);
+    auto made = NewRecord(v, kDrawTexture);
     if (!made) return;
     RecordBytes& rec = *made;
-    SetRecPt(rec, kTextureBox, bandPoints[0]);
-    SetRecPt(rec, kTextureBox + 4, CornerFromSize16(bandPoints[0], drawBand.tileSize));
-    AddDrawingRecord(rec);
+    SetRecPt(rec, kTextureBox, points_[0]);
+    SetRecPt(rec, kTextureBox + 4, CornerFromSize16(points_[0], tileSize_));
+    AddDrawing(v, rec);
   }
-  ChangeState(kEditTextureTool);
+  v.ChangeState(kEditTextureTool);
 }
 
-void CQxView::TextureCancel(Point16) {
-  XorRect(bandPoints[0], CornerFromSize16(bandPoints[0], drawBand.boxSize), kSolid);
-  ReleaseDrag();
-  ChangeState(kEditTextureTool);
+void DrawingTool::TextureCancel(CQxView& v, Point16) {
+  v.XorRect(points_[0], CornerFromSize16(points_[0], boxSize_), kSolid);
+  v.ReleaseDrag();
+  v.ChangeState(kEditTextureTool);
 }

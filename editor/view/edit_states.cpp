@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "editor/view/edit_tools.h"
 #include "editor/view/screen_view.h"
 #include "model/drawing_record.h"
 
@@ -14,7 +15,7 @@ constexpr EditStateRow Idle(uint16_t type = 0) {
   return s;
 }
 
-void EndTool(CQxView& v, Point16) { v.SetEditState(kEditSelect); }
+void EndTool(CQxView& v, EditTools&, Point16) { v.SetEditState(kEditSelect); }
 
 EditStateRow MakeRow(EditStateRow::OnMouse down, EditStateRow::OnMouse up, EditStateRow::OnMouse dbl,
                      EditStateRow::OnMouse cancel, EditStateRow::OnMouse move) {
@@ -30,24 +31,25 @@ EditStateRow MakeRow(EditStateRow::OnMouse down, EditStateRow::OnMouse up, EditS
 std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
   std::array<EditStateRow, kEditStateCount + 1> t{};
   t[kEditSelect] =
-      MakeRow([](CQxView& v, Point16 p) { v.SelectPress(p); }, nullptr, [](CQxView& v, Point16 p) { v.SelectOpen(p); },
-              [](CQxView& v, Point16) { v.ShowDrawMenu(); }, nullptr);
+      MakeRow([](CQxView& v, EditTools& tools, Point16 p) { tools.selection.SelectPress(v, p); }, nullptr,
+              [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.SelectOpen(v, p); },
+              [](CQxView& v, EditTools&, Point16) { v.ShowDrawMenu(); }, nullptr);
   t[kEditSelect].idle = true;
   t[kEditSelectBox] = MakeRow(
-      nullptr, [](CQxView& v, Point16 p) { v.BandRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, Point16 p) { v.BandTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.BandRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.BandTrack(v, p); });
   t[kEditPressed] = MakeRow(
-      nullptr, [](CQxView& v, Point16 p) { v.PressRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, Point16 p) { v.PressTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.PressRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.PressTrack(v, p); });
   t[kEditMoving] = MakeRow(
-      nullptr, [](CQxView& v, Point16 p) { v.MoveRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, Point16 p) { v.MoveTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.MoveRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.MoveTrack(v, p); });
   t[kEditPointMove] = MakeRow(
-      nullptr, [](CQxView& v, Point16 p) { v.PointRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, Point16 p) { v.PointTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.PointRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.PointTrack(v, p); });
   t[kEditResizing] = MakeRow(
-      nullptr, [](CQxView& v, Point16 p) { v.ResizeRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, Point16 p) { v.ResizeTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.ResizeRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.ResizeTrack(v, p); });
   // The first state of each tool: a right click or Esc leaves the tool.
   const std::pair<EditStateId, uint16_t> tools[] = {
       {kEditLineTool, kDrawLine},        {kEditArcTool, kDrawArc},         {kEditPolylineTool, kDrawPolyline},
@@ -66,7 +68,7 @@ std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
                   EditStateRow::OnMouse cancel, EditStateRow::OnMouse move) {
     t[size_t(state)] = MakeRow(down, up, dbl, cancel, move);
   };
-#define QX_ROUTINE(name) [](V& v, Point16 p) { v.name(p); }
+#define QX_ROUTINE(name) [](V& v, EditTools& tools, Point16 p) { tools.drawing.name(v, p); }
   tool(kEditLineTool, QX_ROUTINE(LineStart));
   step(kEditLineEnd, QX_ROUTINE(LineFinish), QX_ROUTINE(LineRelease), nullptr, QX_ROUTINE(LineCancel),
        QX_ROUTINE(LineTrack));
@@ -109,7 +111,7 @@ std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
 #undef QX_ROUTINE
 
   // Placing a prepared element, the scales, the polygon and the paste.
-#define QX_ROUTINE(name) [](CQxView& v, Point16 p) { v.name(p); }
+#define QX_ROUTINE(name) [](CQxView& v, EditTools& tools, Point16 p) { tools.placement.name(v, p); }
   t[kEditPlaceWaiting] = MakeRow(QX_ROUTINE(PlaceStart), nullptr, nullptr, QX_ROUTINE(PlaceAbort), nullptr);
   t[kEditPlacePosition] =
       MakeRow(QX_ROUTINE(PlaceFinish), nullptr, nullptr, QX_ROUTINE(PlaceCancel), QX_ROUTINE(PlaceTrack));
@@ -135,8 +137,8 @@ std::array<EditStateRow, kEditStateCount + 1> MakeTable() {
       MakeRow(QX_ROUTINE(PasteFinish), nullptr, nullptr, QX_ROUTINE(PasteCancel), QX_ROUTINE(PasteTrack));
 #undef QX_ROUTINE
   t[kEditAreaResize] = MakeRow(
-      nullptr, [](CQxView& v, Point16 p) { v.AreaRelease(p); }, nullptr, nullptr,
-      [](CQxView& v, Point16 p) { v.AreaTrack(p); });
+      nullptr, [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.AreaRelease(v, p); }, nullptr, nullptr,
+      [](CQxView& v, EditTools& tools, Point16 p) { tools.selection.AreaTrack(v, p); });
   return t;
 }
 

@@ -9,9 +9,12 @@
 #include "model/geometry.h"
 
 class CQxView;
+struct EditTools;
 
 struct EditStateRow {
-  using OnMouse = void (*)(CQxView& view, Point16 p);
+  // A routine gets the view, the view's tool state (the family of the state keeps what is in
+  // progress there) and the point.
+  using OnMouse = void (*)(CQxView& view, EditTools& tools, Point16 p);
   OnMouse lbuttonDown = nullptr;
   OnMouse lbuttonUp = nullptr;
   OnMouse lbuttonDblClk = nullptr;

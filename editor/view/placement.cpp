@@ -6,6 +6,7 @@
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/render/selection_marks.h"
+#include "editor/view/placement_tool.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_buffer_dc.h"
 #include "editor/view/view_command_adapter.h"
@@ -73,9 +74,9 @@ void AppendGroupFileParts(CQxView& v, PartTable& parts, Point16 origin) {
         std::snprintf(text, sizeof text, "Because name was reused, rename %s to %s", name.c_str(), fresh.c_str());
       ShowInfoText(text);
     }
-    SetPartColorDepth(s, uint16_t(v.displayInfo.colorBits));
+    SetPartColorDepth(s, uint16_t(v.displayInfo().colorBits));
     if (s.record.size() >= kPartImageAt + DataFileHeader::kPitch + 2)
-      SetRecU16(s.record, kPartImageAt + DataFileHeader::kPitch, uint16_t(v.displayInfo.cellPitch));
+      SetRecU16(s.record, kPartImageAt + DataFileHeader::kPitch, uint16_t(v.displayInfo().cellPitch));
     const int at = screen.count;
     if (AppendPart(screen, s.record) != at || screen.count != at + 1) {
       ShowWarningId(kE206);
@@ -86,6 +87,9 @@ void AppendGroupFileParts(CQxView& v, PartTable& parts, Point16 origin) {
 }
 
 }  // namespace
+
+PlacementTool::PlacementTool() = default;
+PlacementTool::~PlacementTool() = default;
 
 ViewCommandAdapter& CQxView::CommandAdapter() {
   if (!commandAdapter_) commandAdapter_ = std::make_shared<ViewCommandAdapter>(*this);
@@ -103,7 +107,7 @@ void CQxView::XorPolygon(Point16 a, Point16 b, Point16 dir, int n) {
 }
 
 void CQxView::XorRingSector(const RingSector& in) {
-  if (displayInfo.zoom == 0 || in.tl == in.br) return;
+  if (displayInfo_.zoom == 0 || in.tl == in.br) return;
   RingSector rs = in;
   MakeSpanEven16(rs.tl, rs.br);
   ViewBufferDc x(*this);
@@ -113,7 +117,7 @@ void CQxView::XorRingSector(const RingSector& in) {
 
 int CQxView::DrawPartCrossAt(int index) {
   if (!doc_ || index < 0 || index >= doc_->content.parts.count) return 0;
-  if (displayInfo.zoom == 0) return 1;
+  if (displayInfo_.zoom == 0) return 1;
   const PartSlot& s = doc_->content.parts.slots[size_t(index)];
   Rect16 b{};
   GetPartBounds(s, b);
@@ -123,87 +127,88 @@ int CQxView::DrawPartCrossAt(int index) {
   return 1;
 }
 
-void CQxView::XorPlacementOutline() {
-  const Placement& pl = CommandAdapter().PreparedPlacement();
-  const Point16 p0 = bandPoints[0];
-  switch (PlacementKind) {
-    case 13: XorEllipse(p0, CornerFromSize16(p0, pl.size)); break;
-    case 15: XorLine(p0, AddPoint16(p0, pl.size), 2); break;
+void PlacementTool::XorPlacementOutline(CQxView& v) const {
+  const Placement& pl = v.CommandAdapter().PreparedPlacement();
+  const Point16 p0 = points_[0];
+  switch (kind_) {
+    case 13: v.XorEllipse(p0, CornerFromSize16(p0, pl.size)); break;
+    case 15: v.XorLine(p0, AddPoint16(p0, pl.size), 2); break;
     case 16: {
       RingSector rs = pl.meterOutline;
       OffsetRingSector16(p0, rs);
-      XorRingSector(rs);
+      v.XorRingSector(rs);
       break;
     }
     case 18: {
       std::vector<Point16> pts = pl.pipeOutline;
       OffsetPoints16(p0, pts.data(), int(pts.size()));
-      XorPolyline(pts.data(), int(pts.size()), false);
+      v.XorPolyline(pts.data(), int(pts.size()), false);
       break;
     }
-    default: XorRect(p0, CornerFromSize16(p0, pl.size)); break;
+    default: v.XorRect(p0, CornerFromSize16(p0, pl.size)); break;
   }
 }
 
 // ---- States 34 and 35 ----
 
-void CQxView::PlaceStart(Point16 p) {
-  bandPoints[0] = p;
-  XorPlacementOutline();
-  ChangeState(kEditPlacePosition);
-  UpdateCursor(p);
+void PlacementTool::PlaceStart(CQxView& v, Point16 p) {
+  points_[0] = p;
+  XorPlacementOutline(v);
+  v.ChangeState(kEditPlacePosition);
+  v.UpdateCursor(p);
 }
 
-void CQxView::PlaceTrack(Point16 p) {
-  const Placement& pl = CommandAdapter().PreparedPlacement();
-  p = ClampBoxToScreen(p, pl.size.x, pl.size.y);
-  if (p == bandPoints[0]) return;
-  XorPlacementOutline();
-  bandPoints[0] = p;
-  XorPlacementOutline();
+void PlacementTool::PlaceTrack(CQxView& v, Point16 p) {
+  const Placement& pl = v.CommandAdapter().PreparedPlacement();
+  p = v.ClampBoxToScreen(p, pl.size.x, pl.size.y);
+  if (p == points_[0]) return;
+  XorPlacementOutline(v);
+  points_[0] = p;
+  XorPlacementOutline(v);
 }
 
-void CQxView::PlaceFinish(Point16) {
-  if (!doc_) return;
-  ViewCommandAdapter& adapter = CommandAdapter();
+void PlacementTool::PlaceFinish(CQxView& v, Point16) {
+  const CQxDoc* doc = v.GetDocument();
+  if (!doc) return;
+  ViewCommandAdapter& adapter = v.CommandAdapter();
   const Placement& pl = adapter.PreparedPlacement();
-  const Point16 at = bandPoints[0];
-  const uint32_t kind = PlacementKind;
+  const Point16 at = points_[0];
+  const uint32_t kind = kind_;
   // A switch over another switch, or a fixed part over a fixed part, is refused: the outline
   // stays until the user clicks at a free place or cancels.
-  if (IsSwitchKind(kind) && SwitchOverlapsOthers(doc_->content.controls, ControlAt(pl, at, kind))) {
+  if (IsSwitchKind(kind) && SwitchOverlapsOthers(doc->content.controls, ControlAt(pl, at, kind))) {
     plat::MessageBeep(plat::kBeepExclamation);
     return;
   }
-  if (kind == 1 && RecU16(pl.part, kPartRemovable) == 0 && OverlapsFixedPart(doc_->content.parts, PartAt(pl, at))) {
+  if (kind == 1 && RecU16(pl.part, kPartRemovable) == 0 && OverlapsFixedPart(doc->content.parts, PartAt(pl, at))) {
     plat::MessageBeep(plat::kBeepExclamation);
     return;
   }
-  XorPlacementOutline();
-  ReleaseDrag();
-  UseSettingsSnap();
+  XorPlacementOutline(v);
+  v.ReleaseDrag();
+  v.UseSettingsSnap();
   if (kind == 1)
-    AddPartRecord(PartAt(pl, at));
+    v.AddPartRecord(PartAt(pl, at));
   else if (kind == 2)
-    PlacePartGroupFile(at, pl.groupPath);
+    v.PlacePartGroupFile(at, pl.groupPath);
   else if (kind >= 3 && kind <= 22)
-    AddControlRecord(ControlAt(pl, at, kind));
+    v.AddControlRecord(ControlAt(pl, at, kind));
   adapter.ClearPlacement();
-  PlacementKind = 0;
-  ChangeState(kEditSelect);
+  kind_ = 0;
+  v.ChangeState(kEditSelect);
 }
 
-void CQxView::PlaceAbort(Point16) {
-  CommandAdapter().ClearPlacement();
-  ReleaseDrag();
-  UseSettingsSnap();
-  PlacementKind = 0;
-  ChangeState(kEditSelect);
+void PlacementTool::PlaceAbort(CQxView& v, Point16) {
+  v.CommandAdapter().ClearPlacement();
+  v.ReleaseDrag();
+  v.UseSettingsSnap();
+  kind_ = 0;
+  v.ChangeState(kEditSelect);
 }
 
-void CQxView::PlaceCancel(Point16 p) {
-  XorPlacementOutline();
-  PlaceAbort(p);
+void PlacementTool::PlaceCancel(CQxView& v, Point16 p) {
+  XorPlacementOutline(v);
+  PlaceAbort(v, p);
 }
 
 // ---- New controls and parts ----

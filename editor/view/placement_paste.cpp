@@ -5,6 +5,7 @@
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/oper_attribute_commands.h"
+#include "editor/view/placement_tool.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_command_adapter.h"
 #include "model/slot_table.h"
@@ -14,77 +15,77 @@ namespace {
 
 constexpr uint32_t kW011 = 16716, kW012 = 16717;
 
-Point16 Offset(const CQxView& v) { return SubtractPoint16(v.bandPoints[1], v.bandPoints[0]); }
-
 // The first multiple of the pitch at or above v.
 int UpToPitch(int v, int pitch) { return (v + pitch - 1) / pitch * pitch; }
 
 }  // namespace
 
-void CQxView::PasteStart(Point16 p) {
-  if (!doc_) return;
-  const int pitch = displayInfo.cellPitch;
+Point16 PlacementTool::PasteOffset() const { return SubtractPoint16(points_[1], points_[0]); }
+
+void PlacementTool::PasteStart(CQxView& v, Point16 p) {
+  if (!v.GetDocument()) return;
+  const int pitch = v.displayInfo().cellPitch;
   // Without a switch grid nothing can be positioned: only a cancel leaves the state.
   if (pitch <= 0) return;
-  pastePreview = std::make_unique<CQxDoc>();
-  pastePreview->kind = doc_->kind;
+  pastePreview_ = std::make_unique<CQxDoc>();
+  pastePreview_->kind = v.GetDocument()->kind;
   const Point16 at = MakePoint16(UpToPitch(p.x, pitch), UpToPitch(p.y, pitch));
-  if (!pastePreview->PasteFromClipboard(this, at.x, at.y)) {
-    pastePreview.reset();
-    ReleaseDrag();
-    ChangeState(kEditSelect);
+  if (!pastePreview_->PasteFromClipboard(&v, at.x, at.y)) {
+    pastePreview_.reset();
+    v.ReleaseDrag();
+    v.ChangeState(kEditSelect);
     return;
   }
-  ScreenData& c = pastePreview->content;
+  ScreenData& c = pastePreview_->content;
   for (int i = 0; i < c.drawings.count; ++i)
     c.drawings.slots[size_t(i)].flags |= GetDrawingSelectFlag(c.drawings.slots[size_t(i)]);
   for (int i = 0; i < c.controls.count; ++i)
     c.controls.slots[size_t(i)].flags |= GetControlSelectFlag(c.controls.slots[size_t(i)]);
   for (int i = 0; i < c.parts.count; ++i) c.parts.slots[size_t(i)].flags |= kSlotSelectedBox;
-  if (pastePreview->HasSelectedAlignedItem()) UseOwnSnap(1, pitch, at.x % pitch, at.y % pitch);
-  bandPoints[0] = bandPoints[1] = at;
-  XorSelectionOutlines(Point16{}, *pastePreview);
-  ChangeState(kEditPastePosition);
-  UpdateCursor(p);
+  if (pastePreview_->HasSelectedAlignedItem()) v.UseOwnSnap(1, pitch, at.x % pitch, at.y % pitch);
+  points_[0] = points_[1] = at;
+  v.XorSelectionOutlines(Point16{}, *pastePreview_);
+  v.ChangeState(kEditPastePosition);
+  v.UpdateCursor(p);
 }
 
-void CQxView::PasteTrack(Point16 p) {
-  if (!pastePreview || p == bandPoints[1]) return;
-  XorSelectionOutlines(Offset(*this), *pastePreview);
-  bandPoints[1] = p;
-  XorSelectionOutlines(Offset(*this), *pastePreview);
+void PlacementTool::PasteTrack(CQxView& v, Point16 p) {
+  if (!pastePreview_ || p == points_[1]) return;
+  v.XorSelectionOutlines(PasteOffset(), *pastePreview_);
+  points_[1] = p;
+  v.XorSelectionOutlines(PasteOffset(), *pastePreview_);
 }
 
-void CQxView::PasteFinish(Point16) {
-  if (pastePreview) XorSelectionOutlines(Offset(*this), *pastePreview);
-  ReleaseDrag();
-  UseSettingsSnap();
-  pastePreview.reset();
+void PlacementTool::PasteFinish(CQxView& v, Point16) {
+  if (pastePreview_) v.XorSelectionOutlines(PasteOffset(), *pastePreview_);
+  v.ReleaseDrag();
+  v.UseSettingsSnap();
+  pastePreview_.reset();
   const uint32_t format = GetDocEnvironment().clipboardFormat;
-  if (!doc_ || format == 0 || !plat::CurrentUi().clipboard().IsFormatAvailable(format)) {
-    ChangeState(kEditSelect);
+  if (!v.GetDocument() || format == 0 || !plat::CurrentUi().clipboard().IsFormatAvailable(format)) {
+    v.ChangeState(kEditSelect);
     return;
   }
-  CQxDoc& d = *doc_;
+  CQxDoc& d = *v.GetDocument();
   ScreenData& c = d.content;
   if (const ViewEnvironment& env = GetViewEnvironment(); env.closeDrawingAttributePanel) env.closeDrawingAttributePanel();
-  ClearAllMarks();
+  v.ClearAllMarks();
   // The pasted elements are shown selected, named and (parts) edited before the parts are put
   // in order.
   const Rect16 area = d.AddElements(kUndoPaste, [&](const CQxDoc::TableCounts& was) {
-    d.PasteFromClipboard(this, bandPoints[1].x, bandPoints[1].y);
+    d.PasteFromClipboard(&v, points_[1].x, points_[1].y);
     for (int i = was.drawings; i < c.drawings.count; ++i)
-      SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+      v.SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
     for (int i = was.controls; i < c.controls.count; ++i)
-      SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
-    for (int i = was.parts; i < c.parts.count; ++i) SelectPart(i);
+      v.SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+    for (int i = was.parts; i < c.parts.count; ++i) v.SelectPart(i);
     if (c.controls.count > was.controls) {
       std::string names;
       d.ListSelectedControlNames(names);
       const std::string text = "Name the pasted control with the following name\n\n" + names;
       ShowInfoText(text.c_str());
     }
-    if (c.parts.count > was.parts) EditSelectedParts(CommandAdapter(), false, false, false);
+    if (c.parts.count > was.parts) EditSelectedParts(v.CommandAdapter(), false, false, false);
     return true;
   });
 
@@ -100,22 +101,22 @@ void CQxView::PasteFinish(Point16) {
     d.TakeBackLastChange();
     plat::MessageBeep(plat::kBeepExclamation);
     ShowWarningId(warning);
-    RedrawScreenRect(d, Rect16{MakePoint16(0, 0), MakePoint16(displayInfo.screenWidth - 1, displayInfo.screenHeight - 1)});
+    v.RedrawScreenRect(d, v.ScreenRect());
   } else {
-    if (HasArea(area)) RedrawScreenRect(d, area);
+    if (HasArea(area)) v.RedrawScreenRect(d, area);
     d.modified = 1;
   }
-  ChangeState(kEditSelect);
+  v.ChangeState(kEditSelect);
 }
 
-void CQxView::PasteAbort(Point16) {
-  ReleaseDrag();
-  UseSettingsSnap();
-  pastePreview.reset();
-  ChangeState(kEditSelect);
+void PlacementTool::PasteAbort(CQxView& v, Point16) {
+  v.ReleaseDrag();
+  v.UseSettingsSnap();
+  pastePreview_.reset();
+  v.ChangeState(kEditSelect);
 }
 
-void CQxView::PasteCancel(Point16 p) {
-  if (pastePreview) XorSelectionOutlines(Offset(*this), *pastePreview);
-  PasteAbort(p);
+void PlacementTool::PasteCancel(CQxView& v, Point16 p) {
+  if (pastePreview_) v.XorSelectionOutlines(PasteOffset(), *pastePreview_);
+  PasteAbort(v, p);
 }

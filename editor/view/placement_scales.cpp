@@ -8,6 +8,7 @@
 #include "editor/doc/drawing_attributes.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/elements/gdi_toolkit.h"
+#include "editor/view/placement_tool.h"
 #include "editor/view/screen_view.h"
 #include "model/curve_geometry.h"
 #include "model/drawing_record.h"
@@ -19,21 +20,13 @@ namespace {
 
 constexpr uint32_t kE206 = 16518;
 
-// A release that acts as a second press: the click timer has run out and the point lies more
-// than 4 dots from the press point on one axis at least.
-bool IsValidRelease(const CQxView& v, Point16 p) {
-  if (v.clickTimerRunning()) return false;
-  const Point16 o = v.bandPoints[0];
-  return std::abs(p.x - o.x) > 4 || std::abs(p.y - o.y) > 4;
-}
-
 bool DiffersInBoth(Point16 a, Point16 b) { return a.x != b.x && a.y != b.y; }
 
 void Refuse() { plat::MessageBeep(plat::kBeepExclamation); }
 
 // The dotted XOR arc of the ellipse of a box (its span made even) from start to end.
 void XorScaleArc(CQxView& v, Point16 a, Point16 b, Point16 start, Point16 end) {
-  if (v.displayInfo.zoom == 0 || a == b) return;
+  if (v.displayInfo().zoom == 0 || a == b) return;
   MakeSpanEven16(a, b);
   plat::Dc dc(&v.backBuffer());
   v.OnPrepareDC(dc);
@@ -67,47 +60,54 @@ void FinishCreated(CQxView& v, CQxDoc& d, const std::vector<RecordBytes>& create
 
 }  // namespace
 
+bool PlacementTool::IsValidRelease(const CQxView& v, Point16 p) const {
+  if (v.clickTimerRunning()) return false;
+  const Point16 o = points_[0];
+  return std::abs(p.x - o.x) > 4 || std::abs(p.y - o.y) > 4;
+}
+
 // ---- Line-shaped scale ----
 
-void CQxView::LineScaleStart(Point16 p) {
-  bandPoints[0] = bandPoints[1] = p;
-  XorRect(p, p);
-  StartClickTimer(100);
-  BeginDrag();
-  ChangeState(kEditLineScaleBox);
+void PlacementTool::LineScaleStart(CQxView& v, Point16 p) {
+  points_[0] = points_[1] = p;
+  v.XorRect(p, p);
+  v.StartClickTimer(100);
+  v.BeginDrag();
+  v.ChangeState(kEditLineScaleBox);
 }
 
-void CQxView::LineScaleTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
-  if (p == bandPoints[1]) return;
-  XorRect(bandPoints[0], bandPoints[1]);
-  bandPoints[1] = p;
-  XorRect(bandPoints[0], bandPoints[1]);
+void PlacementTool::LineScaleTrack(CQxView& v, Point16 p) {
+  p = ConstrainSquare(v.shiftLatch(), p, points_[0]);
+  if (p == points_[1]) return;
+  v.XorRect(points_[0], points_[1]);
+  points_[1] = p;
+  v.XorRect(points_[0], points_[1]);
 }
 
-void CQxView::LineScaleFinish(Point16) {
-  if (!DiffersInBoth(bandPoints[0], bandPoints[1])) return Refuse();
-  XorRect(bandPoints[0], bandPoints[1]);
-  ReleaseDrag();
-  Point16 a = bandPoints[0], b = bandPoints[1];
+void PlacementTool::LineScaleFinish(CQxView& v, Point16) {
+  if (!DiffersInBoth(points_[0], points_[1])) return Refuse();
+  v.XorRect(points_[0], points_[1]);
+  v.ReleaseDrag();
+  Point16 a = points_[0], b = points_[1];
   OrderCorners16(a, b);
-  CreateLineScale(a, b, int(scaleDirection), int(scaleDivisions));
-  ChangeState(kEditLineScaleTool);
+  CreateLineScale(v, a, b, int(scaleDirection_), int(scaleDivisions_));
+  v.ChangeState(kEditLineScaleTool);
 }
 
-void CQxView::LineScaleRelease(Point16 p) {
-  if (IsValidRelease(*this, p)) LineScaleFinish(p);
+void PlacementTool::LineScaleRelease(CQxView& v, Point16 p) {
+  if (IsValidRelease(v, p)) LineScaleFinish(v, p);
 }
 
-void CQxView::LineScaleCancel(Point16) {
-  XorRect(bandPoints[0], bandPoints[1]);
-  ReleaseDrag();
-  ChangeState(kEditLineScaleTool);
+void PlacementTool::LineScaleCancel(CQxView& v, Point16) {
+  v.XorRect(points_[0], points_[1]);
+  v.ReleaseDrag();
+  v.ChangeState(kEditLineScaleTool);
 }
 
-void CQxView::CreateLineScale(Point16 a, Point16 b, int direction, int n) {
-  if (!doc_ || n < 1) return;
-  DrawingTable& t = doc_->content.drawings;
+void PlacementTool::CreateLineScale(CQxView& v, Point16 a, Point16 b, int direction, int n) {
+  CQxDoc* doc = v.GetDocument();
+  if (!doc || n < 1) return;
+  DrawingTable& t = doc->content.drawings;
   if (t.count + n + 1 > DrawingTable::kCapacity) {
     ShowWarningId(kE206);
     return;
@@ -123,7 +123,7 @@ void CQxView::CreateLineScale(Point16 a, Point16 b, int direction, int n) {
       ticks.push_back(MakeTick(MakePoint16(a.x, y), MakePoint16(b.x, y)));
     }
   }
-  FinishCreated(*this, *doc_, ticks, true, Rect16{a, b});
+  FinishCreated(v, *doc, ticks, true, Rect16{a, b});
 }
 
 // ---- Circular scale ----
@@ -132,144 +132,143 @@ namespace {
 Point16 Twice(Point16 centre, Point16 p) { return ReflectPoint16(centre, p); }
 }  // namespace
 
-void CQxView::CircularScaleStart(Point16 p) {
-  centreMode = ctrlLatch;
-  bandPoints[0] = bandPoints[1] = p;
-  XorEllipse(CentreCorner(centreMode, p, p), p);
-  StartClickTimer(100);
-  BeginDrag();
-  ChangeState(kEditCircleScaleOuter);
+void PlacementTool::CircularScaleStart(CQxView& v, Point16 p) {
+  centreMode_ = v.ctrlLatch();
+  points_[0] = points_[1] = p;
+  v.XorEllipse(CentreCorner(centreMode_, p, p), p);
+  v.StartClickTimer(100);
+  v.BeginDrag();
+  v.ChangeState(kEditCircleScaleOuter);
 }
 
-void CQxView::CircularScaleTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
-  if (p == bandPoints[1] && ctrlLatch == centreMode) return;
-  XorEllipse(CentreCorner(centreMode, bandPoints[0], bandPoints[1]), bandPoints[1]);
-  bandPoints[1] = p;
-  centreMode = ctrlLatch;
-  XorEllipse(CentreCorner(centreMode, bandPoints[0], bandPoints[1]), bandPoints[1]);
+void PlacementTool::CircularScaleTrack(CQxView& v, Point16 p) {
+  p = ConstrainSquare(v.shiftLatch(), p, points_[0]);
+  if (p == points_[1] && v.ctrlLatch() == centreMode_) return;
+  v.XorEllipse(CentreCorner(centreMode_, points_[0], points_[1]), points_[1]);
+  points_[1] = p;
+  centreMode_ = v.ctrlLatch();
+  v.XorEllipse(CentreCorner(centreMode_, points_[0], points_[1]), points_[1]);
 }
 
-void CQxView::CircularScaleOuter(Point16) {
-  if (!DiffersInBoth(bandPoints[0], bandPoints[1])) return Refuse();
-  const Point16 rubber = CentreCorner(centreMode, bandPoints[0], bandPoints[1]);
-  Point16 a = rubber, b = bandPoints[1];
+void PlacementTool::CircularScaleOuter(CQxView& v, Point16) {
+  if (!DiffersInBoth(points_[0], points_[1])) return Refuse();
+  const Point16 rubber = CentreCorner(centreMode_, points_[0], points_[1]);
+  Point16 a = rubber, b = points_[1];
   OrderCorners16(a, b);
   const Point16 centre = MidPoint16(a, b);
   const Point16 radii = SubtractPoint16(centre, a);
   if (radii.x == 0 || radii.y == 0) return Refuse();
-  XorEllipse(rubber, bandPoints[1]);
-  bandPoints[0] = a;
-  bandPoints[1] = b;
-  scaleCentre = centre;
-  scaleRadii = radii;
-  bandPoints[2] = b;
-  XorEllipse(bandPoints[0], bandPoints[1]);
-  XorEllipse(Twice(scaleCentre, bandPoints[2]), bandPoints[2]);
-  ChangeState(kEditCircleScaleInner);
+  v.XorEllipse(rubber, points_[1]);
+  points_[0] = a;
+  points_[1] = b;
+  scaleCentre_ = centre;
+  scaleRadii_ = radii;
+  points_[2] = b;
+  v.XorEllipse(points_[0], points_[1]);
+  v.XorEllipse(Twice(scaleCentre_, points_[2]), points_[2]);
+  v.ChangeState(kEditCircleScaleInner);
 }
 
-void CQxView::CircularScaleRelease(Point16 p) {
-  if (IsValidRelease(*this, p)) CircularScaleOuter(p);
+void PlacementTool::CircularScaleRelease(CQxView& v, Point16 p) {
+  if (IsValidRelease(v, p)) CircularScaleOuter(v, p);
 }
 
-void CQxView::InnerEllipseTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
-  if (p == bandPoints[2]) return;
-  XorEllipse(Twice(scaleCentre, bandPoints[2]), bandPoints[2]);
-  bandPoints[2] = p;
-  XorEllipse(Twice(scaleCentre, bandPoints[2]), bandPoints[2]);
+void PlacementTool::InnerEllipseTrack(CQxView& v, Point16 p) {
+  p = ConstrainSquare(v.shiftLatch(), p, points_[0]);
+  if (p == points_[2]) return;
+  v.XorEllipse(Twice(scaleCentre_, points_[2]), points_[2]);
+  points_[2] = p;
+  v.XorEllipse(Twice(scaleCentre_, points_[2]), points_[2]);
 }
 
-void CQxView::CircularScaleInner(Point16) {
-  Point16 a = Twice(scaleCentre, bandPoints[2]), b = bandPoints[2];
+void PlacementTool::CircularScaleInner(CQxView& v, Point16) {
+  Point16 a = Twice(scaleCentre_, points_[2]), b = points_[2];
   if (a.x == b.x || a.y == b.y) return Refuse();
   OrderCorners16(a, b);
-  const Point16 radii = SubtractPoint16(scaleCentre, a);
+  const Point16 radii = SubtractPoint16(scaleCentre_, a);
   if (radii.x == 0 || radii.y == 0) return;
   // The inner ellipse is shown from its ordered corners from now on.
-  XorEllipse(Twice(scaleCentre, bandPoints[2]), bandPoints[2]);
-  innerFirst = a;
-  innerRadii = radii;
-  bandPoints[2] = b;
-  XorEllipse(innerFirst, bandPoints[2]);
-  bandPoints[3] = bandPoints[2];
-  XorLine(scaleCentre, bandPoints[3], 2);
-  ChangeState(kEditCircleScaleStart);
+  v.XorEllipse(Twice(scaleCentre_, points_[2]), points_[2]);
+  innerFirst_ = a;
+  innerRadii_ = radii;
+  points_[2] = b;
+  v.XorEllipse(innerFirst_, points_[2]);
+  points_[3] = points_[2];
+  v.XorLine(scaleCentre_, points_[3], 2);
+  v.ChangeState(kEditCircleScaleStart);
 }
 
-void CQxView::ScaleRadiusTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, scaleCentre);
-  if (p == bandPoints[3]) return;
-  XorLine(scaleCentre, bandPoints[3], 2);
-  bandPoints[3] = p;
-  XorLine(scaleCentre, bandPoints[3], 2);
+void PlacementTool::ScaleRadiusTrack(CQxView& v, Point16 p) {
+  p = ConstrainAxis(v.shiftLatch(), p, scaleCentre_);
+  if (p == points_[3]) return;
+  v.XorLine(scaleCentre_, points_[3], 2);
+  points_[3] = p;
+  v.XorLine(scaleCentre_, points_[3], 2);
 }
 
-namespace {
-void XorScaleArcs(CQxView& v) {
-  XorScaleArc(v, v.bandPoints[0], v.bandPoints[1], v.arcStart, v.arcEnd);
-  XorScaleArc(v, v.innerFirst, v.bandPoints[2], v.innerStart, v.innerEnd);
-  v.XorLine(v.scaleCentre, v.bandPoints[4], 2);
-}
-}  // namespace
-
-void CQxView::CircularScaleStartDir(Point16) {
-  XorEllipse(bandPoints[0], bandPoints[1]);
-  XorEllipse(innerFirst, bandPoints[2]);
-  XorLine(scaleCentre, bandPoints[3], 2);
-  bandPoints[4] = arcStart = arcEnd = innerStart = innerEnd = bandPoints[3];
-  ProjectOntoEllipse16(arcStart, scaleCentre, scaleRadii);
-  ProjectOntoEllipse16(arcEnd, scaleCentre, scaleRadii);
-  ProjectOntoEllipse16(innerStart, scaleCentre, innerRadii);
-  ProjectOntoEllipse16(innerEnd, scaleCentre, innerRadii);
-  XorScaleArcs(*this);
-  ChangeState(kEditCircleScaleEnd);
+void PlacementTool::XorScaleArcs(CQxView& v) const {
+  XorScaleArc(v, points_[0], points_[1], arcStart_, arcEnd_);
+  XorScaleArc(v, innerFirst_, points_[2], innerStart_, innerEnd_);
+  v.XorLine(scaleCentre_, points_[4], 2);
 }
 
-void CQxView::ScaleEndTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, scaleCentre);
-  if (p == bandPoints[4]) return;
-  XorScaleArcs(*this);
-  bandPoints[4] = arcEnd = innerEnd = p;
-  ProjectOntoEllipse16(arcEnd, scaleCentre, scaleRadii);
-  ProjectOntoEllipse16(innerEnd, scaleCentre, innerRadii);
-  XorScaleArcs(*this);
+void PlacementTool::CircularScaleStartDir(CQxView& v, Point16) {
+  v.XorEllipse(points_[0], points_[1]);
+  v.XorEllipse(innerFirst_, points_[2]);
+  v.XorLine(scaleCentre_, points_[3], 2);
+  points_[4] = arcStart_ = arcEnd_ = innerStart_ = innerEnd_ = points_[3];
+  ProjectOntoEllipse16(arcStart_, scaleCentre_, scaleRadii_);
+  ProjectOntoEllipse16(arcEnd_, scaleCentre_, scaleRadii_);
+  ProjectOntoEllipse16(innerStart_, scaleCentre_, innerRadii_);
+  ProjectOntoEllipse16(innerEnd_, scaleCentre_, innerRadii_);
+  XorScaleArcs(v);
+  v.ChangeState(kEditCircleScaleEnd);
 }
 
-void CQxView::CircularScaleFinish(Point16) {
-  XorScaleArcs(*this);
-  ReleaseDrag();
-  CreateCircularScale(bandPoints[0], bandPoints[1], arcStart, arcEnd, innerFirst, bandPoints[2], innerStart, innerEnd,
-                      int(scaleDivisions));
-  ChangeState(kEditCircleScaleTool);
+void PlacementTool::ScaleEndTrack(CQxView& v, Point16 p) {
+  p = ConstrainAxis(v.shiftLatch(), p, scaleCentre_);
+  if (p == points_[4]) return;
+  XorScaleArcs(v);
+  points_[4] = arcEnd_ = innerEnd_ = p;
+  ProjectOntoEllipse16(arcEnd_, scaleCentre_, scaleRadii_);
+  ProjectOntoEllipse16(innerEnd_, scaleCentre_, innerRadii_);
+  XorScaleArcs(v);
 }
 
-void CQxView::CircularScaleCancel(Point16) {
-  switch (EditState) {
+void PlacementTool::CircularScaleFinish(CQxView& v, Point16) {
+  XorScaleArcs(v);
+  v.ReleaseDrag();
+  CreateCircularScale(v, points_[0], points_[1], arcStart_, arcEnd_, innerFirst_, points_[2], innerStart_, innerEnd_,
+                      int(scaleDivisions_));
+  v.ChangeState(kEditCircleScaleTool);
+}
+
+void PlacementTool::CircularScaleCancel(CQxView& v, Point16) {
+  switch (v.editState()) {
     case kEditCircleScaleOuter:
-      XorEllipse(CentreCorner(centreMode, bandPoints[0], bandPoints[1]), bandPoints[1]);
+      v.XorEllipse(CentreCorner(centreMode_, points_[0], points_[1]), points_[1]);
       break;
     case kEditCircleScaleInner:
-      XorEllipse(bandPoints[0], bandPoints[1]);
-      XorEllipse(Twice(scaleCentre, bandPoints[2]), bandPoints[2]);
+      v.XorEllipse(points_[0], points_[1]);
+      v.XorEllipse(Twice(scaleCentre_, points_[2]), points_[2]);
       break;
     case kEditCircleScaleStart:
-      XorEllipse(bandPoints[0], bandPoints[1]);
-      XorEllipse(innerFirst, bandPoints[2]);
-      XorLine(scaleCentre, bandPoints[3], 2);
+      v.XorEllipse(points_[0], points_[1]);
+      v.XorEllipse(innerFirst_, points_[2]);
+      v.XorLine(scaleCentre_, points_[3], 2);
       break;
-    case kEditCircleScaleEnd: XorScaleArcs(*this); break;
+    case kEditCircleScaleEnd: XorScaleArcs(v); break;
     default: break;
   }
-  ReleaseDrag();
-  ChangeState(kEditCircleScaleTool);
+  v.ReleaseDrag();
+  v.ChangeState(kEditCircleScaleTool);
 }
 
-void CQxView::CreateCircularScale(Point16 outerA, Point16 outerB, Point16 outerStart, Point16 outerEnd,
-                                  Point16 innerA, Point16 innerB, Point16, Point16, int n) {
-  if (!doc_ || n < 1) return;
-  DrawingTable& t = doc_->content.drawings;
+void PlacementTool::CreateCircularScale(CQxView& v, Point16 outerA, Point16 outerB, Point16 outerStart,
+                                        Point16 outerEnd, Point16 innerA, Point16 innerB, Point16, Point16, int n) {
+  CQxDoc* doc = v.GetDocument();
+  if (!doc || n < 1) return;
+  DrawingTable& t = doc->content.drawings;
   if (t.count + n + 1 > DrawingTable::kCapacity) {
     ShowWarningId(kE206);
     return;
@@ -302,85 +301,85 @@ void CQxView::CreateCircularScale(Point16 outerA, Point16 outerB, Point16 outerS
     ticks.push_back(MakeTick(outer, inner));
   }
   Rect16 outerBox = BoundsOf2Points16(outerA, outerB), innerBox = BoundsOf2Points16(innerA, innerB);
-  FinishCreated(*this, *doc_, ticks, complete, UnionRect16(outerBox, innerBox));
+  FinishCreated(v, *doc, ticks, complete, UnionRect16(outerBox, innerBox));
 }
 
 // ---- Regular polygon ----
 
-namespace {
-void XorPolygonBand(CQxView& v) {
-  const Point16 a = CentreCorner(v.centreMode, v.bandPoints[0], v.bandPoints[1]);
-  v.XorPolygon(a, v.bandPoints[1], v.bandPoints[2], int(v.polygonCorners));
-  v.XorEllipse(a, v.bandPoints[1]);
-}
-void XorPolygonTurn(CQxView& v) {
-  v.XorPolygon(v.bandPoints[0], v.bandPoints[1], v.bandPoints[2], int(v.polygonCorners));
-  v.XorLine(v.scaleCentre, v.bandPoints[2], 2);
-}
-}  // namespace
-
-void CQxView::PolygonStart(Point16 p) {
-  centreMode = ctrlLatch;
-  bandPoints[0] = bandPoints[1] = bandPoints[2] = p;
-  XorPolygonBand(*this);
-  StartClickTimer(100);
-  BeginDrag();
-  ChangeState(kEditPolygonBox);
+void PlacementTool::XorPolygonBand(CQxView& v) const {
+  const Point16 a = CentreCorner(centreMode_, points_[0], points_[1]);
+  v.XorPolygon(a, points_[1], points_[2], int(polygonCorners_));
+  v.XorEllipse(a, points_[1]);
 }
 
-void CQxView::PolygonBoxTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
-  if (p == bandPoints[1] && ctrlLatch == centreMode) return;
-  XorPolygonBand(*this);
-  bandPoints[1] = bandPoints[2] = p;
-  centreMode = ctrlLatch;
-  XorPolygonBand(*this);
+void PlacementTool::XorPolygonTurn(CQxView& v) const {
+  v.XorPolygon(points_[0], points_[1], points_[2], int(polygonCorners_));
+  v.XorLine(scaleCentre_, points_[2], 2);
 }
 
-void CQxView::PolygonBox(Point16) {
-  if (!DiffersInBoth(bandPoints[0], bandPoints[1])) return Refuse();
-  Point16 a = CentreCorner(centreMode, bandPoints[0], bandPoints[1]), b = bandPoints[1];
-  XorPolygonBand(*this);
+void PlacementTool::PolygonStart(CQxView& v, Point16 p) {
+  centreMode_ = v.ctrlLatch();
+  points_[0] = points_[1] = points_[2] = p;
+  XorPolygonBand(v);
+  v.StartClickTimer(100);
+  v.BeginDrag();
+  v.ChangeState(kEditPolygonBox);
+}
+
+void PlacementTool::PolygonBoxTrack(CQxView& v, Point16 p) {
+  p = ConstrainSquare(v.shiftLatch(), p, points_[0]);
+  if (p == points_[1] && v.ctrlLatch() == centreMode_) return;
+  XorPolygonBand(v);
+  points_[1] = points_[2] = p;
+  centreMode_ = v.ctrlLatch();
+  XorPolygonBand(v);
+}
+
+void PlacementTool::PolygonBox(CQxView& v, Point16) {
+  if (!DiffersInBoth(points_[0], points_[1])) return Refuse();
+  Point16 a = CentreCorner(centreMode_, points_[0], points_[1]), b = points_[1];
+  XorPolygonBand(v);
   OrderCorners16(a, b);
-  bandPoints[0] = a;
-  bandPoints[1] = b;
-  scaleCentre = MidPoint16(a, b);
-  bandPoints[2] = b;
-  XorPolygonTurn(*this);
-  ChangeState(kEditPolygonCorner);
+  points_[0] = a;
+  points_[1] = b;
+  scaleCentre_ = MidPoint16(a, b);
+  points_[2] = b;
+  XorPolygonTurn(v);
+  v.ChangeState(kEditPolygonCorner);
 }
 
-void CQxView::PolygonRelease(Point16 p) {
-  if (IsValidRelease(*this, p)) PolygonBox(p);
+void PlacementTool::PolygonRelease(CQxView& v, Point16 p) {
+  if (IsValidRelease(v, p)) PolygonBox(v, p);
 }
 
-void CQxView::PolygonDirTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, scaleCentre);
-  if (p == bandPoints[2]) return;
-  XorPolygonTurn(*this);
-  bandPoints[2] = p;
-  XorPolygonTurn(*this);
+void PlacementTool::PolygonDirTrack(CQxView& v, Point16 p) {
+  p = ConstrainAxis(v.shiftLatch(), p, scaleCentre_);
+  if (p == points_[2]) return;
+  XorPolygonTurn(v);
+  points_[2] = p;
+  XorPolygonTurn(v);
 }
 
-void CQxView::PolygonFinish(Point16) {
-  XorPolygonTurn(*this);
-  ReleaseDrag();
-  CreateRegularPolygon(bandPoints[0], bandPoints[1], bandPoints[2], int(polygonCorners));
-  ChangeState(kEditPolygonTool);
+void PlacementTool::PolygonFinish(CQxView& v, Point16) {
+  XorPolygonTurn(v);
+  v.ReleaseDrag();
+  CreateRegularPolygon(v, points_[0], points_[1], points_[2], int(polygonCorners_));
+  v.ChangeState(kEditPolygonTool);
 }
 
-void CQxView::PolygonCancel(Point16) {
-  if (EditState == kEditPolygonBox)
-    XorPolygonBand(*this);
+void PlacementTool::PolygonCancel(CQxView& v, Point16) {
+  if (v.editState() == kEditPolygonBox)
+    XorPolygonBand(v);
   else
-    XorPolygonTurn(*this);
-  ReleaseDrag();
-  ChangeState(kEditPolygonTool);
+    XorPolygonTurn(v);
+  v.ReleaseDrag();
+  v.ChangeState(kEditPolygonTool);
 }
 
-void CQxView::CreateRegularPolygon(Point16 a, Point16 b, Point16 dir, int n) {
-  if (!doc_ || n < 3 || n > kMaxDrawingPoints) return;
-  DrawingTable& t = doc_->content.drawings;
+void PlacementTool::CreateRegularPolygon(CQxView& v, Point16 a, Point16 b, Point16 dir, int n) {
+  CQxDoc* doc = v.GetDocument();
+  if (!doc || n < 3 || n > kMaxDrawingPoints) return;
+  DrawingTable& t = doc->content.drawings;
   if (t.count + 1 > DrawingTable::kCapacity) {
     ShowWarningId(kE206);
     return;
@@ -394,5 +393,5 @@ void CQxView::CreateRegularPolygon(Point16 a, Point16 b, Point16 dir, int n) {
   for (int i = 0; i < n; ++i) SetRecPt(rec, kDrawPoints + 4 * size_t(i), pts[size_t(i)]);
   Rect16 bounds{};
   GetDrawingRecordBounds(rec, bounds);
-  FinishCreated(*this, *doc_, {rec}, true, bounds);
+  FinishCreated(v, *doc, {rec}, true, bounds);
 }

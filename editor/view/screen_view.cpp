@@ -29,9 +29,9 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
 
 CQxView::CQxView() {
-  displayInfo.zoom = 0;
-  displayInfo.colorBits = 0;
-  displayInfo.fontFace[0] = 0;
+  displayInfo_.zoom = 0;
+  displayInfo_.colorBits = 0;
+  displayInfo_.fontFace[0] = 0;
   Views().push_back(this);
 }
 
@@ -48,7 +48,7 @@ CQxView* CQxView::FirstViewOf(const CQxDoc* doc) {
 
 void CQxView::SetupScreen(CQxDoc& doc, const Rect16* area, const ColorRef* palette) {
   doc_ = &doc;
-  SetupScreenDisplayInfo(displayInfo, doc, GetViewEnvironment(), area, palette);
+  SetupScreenDisplayInfo(displayInfo_, doc, GetViewEnvironment(), area, palette);
   UpdateScrollSizes();
 }
 
@@ -59,12 +59,12 @@ void CQxView::RegisterCommands() {
 }
 
 void CQxView::UpdateScrollSizes() {
-  const ScrollSizes s = ComputeScrollSizes(displayInfo);
+  const ScrollSizes s = ComputeScrollSizes(displayInfo_);
   if (s.total == totalSize() && s.page == pageSize() && s.line == lineSize()) return;
   SetScrollSizes(s.total, s.page, s.line);
 }
 
-void CQxView::PrepareScreenDC(plat::Dc& dc) const { ::PrepareScreenDC(dc, displayInfo); }
+void CQxView::PrepareScreenDC(plat::Dc& dc) const { ::PrepareScreenDC(dc, displayInfo_); }
 
 void DrawBackgroundTexture(plat::Dc& dc, const ScreenDisplayInfo& info, int colorIndex, const std::string& texture,
                            const Rect16& rect) {
@@ -77,11 +77,11 @@ void DrawBackgroundTexture(plat::Dc& dc, const ScreenDisplayInfo& info, int colo
 }
 
 void CQxView::DrawBackgroundTexture(plat::Dc& dc, CQxDoc& doc) {
-  ::DrawBackgroundTexture(dc, displayInfo, doc.backgroundColor, doc.backgroundTexture, displayInfo.area);
+  ::DrawBackgroundTexture(dc, displayInfo_, doc.backgroundColor, doc.backgroundTexture, displayInfo_.area);
 }
 
 void CQxView::DrawLibraryAreaFrame(plat::Dc& dc) const {
-  const Rect16& a = displayInfo.area;
+  const Rect16& a = displayInfo_.area;
   DrawRectOutline(dc, plat::PenStyle::Dot, plat::kWhite, a);
   HandleMark h[8];
   GetFrameHandles(h, a);
@@ -110,13 +110,13 @@ void CQxView::DrawScreen(plat::Dc& dc, CQxDoc& doc, const Rect16* rect) {
   PrepareScreenDC(dc);
   // New scroll sizes may resize the back buffer this paint may be drawing into: they are set once
   // the paint is over (and what they uncover is painted then).
-  const ScrollSizes sizes = ComputeScrollSizes(displayInfo);
+  const ScrollSizes sizes = ComputeScrollSizes(displayInfo_);
   const bool resize = !(sizes.total == totalSize() && sizes.page == pageSize() && sizes.line == lineSize());
-  if (GetViewEnvironment().halftoneColor) displayInfo.halftoneColor = uint16_t(GetViewEnvironment().halftoneColor());
-  displayInfo.redrawPhase = displayInfo.redrawPhase ? 0 : 1;
-  const int n = std::min(PaletteEntryCount(displayInfo.colorBits), 256);
-  displayInfo.drawPalette = CreateScreenPalette(displayInfo.palette.data(), n);
-  const plat::PalettePtr oldPalette = dc.SelectPalette(displayInfo.drawPalette);
+  if (GetViewEnvironment().halftoneColor) displayInfo_.halftoneColor = uint16_t(GetViewEnvironment().halftoneColor());
+  displayInfo_.redrawPhase = displayInfo_.redrawPhase ? 0 : 1;
+  const int n = std::min(PaletteEntryCount(displayInfo_.colorBits), 256);
+  displayInfo_.drawPalette = CreateScreenPalette(displayInfo_.palette.data(), n);
+  const plat::PalettePtr oldPalette = dc.SelectPalette(displayInfo_.drawPalette);
   dc.RealizePalette();
 
   dc.SaveDc();
@@ -131,16 +131,16 @@ void CQxView::DrawScreen(plat::Dc& dc, CQxDoc& doc, const Rect16* rect) {
 
   ScreenData& c = doc.content;
   const uint16_t kind = uint16_t(doc.kind);
-  dc.FillRect(plat::Rect{0, 0, displayInfo.screenWidth, displayInfo.screenHeight},
-              plat::Brush::MakeSolid(displayInfo.palette[0]));
+  dc.FillRect(plat::Rect{0, 0, displayInfo_.screenWidth, displayInfo_.screenHeight},
+              plat::Brush::MakeSolid(displayInfo_.palette[0]));
   if (IsLibraryPartDocKind(kind)) DrawBackgroundTexture(dc, doc);
-  if (displayInfo.gridMode == 1) DrawGrid(dc, displayInfo);
-  for (int i = 0; i < c.drawings.count; ++i) DrawDrawingSlot(dc, displayInfo, c.drawings.slots[size_t(i)], clip);
+  if (displayInfo_.gridMode == 1) DrawGrid(dc, displayInfo_);
+  for (int i = 0; i < c.drawings.count; ++i) DrawDrawingSlot(dc, displayInfo_, c.drawings.slots[size_t(i)], clip);
   if (IsLibraryPartDocKind(kind))
-    for (int i = 0; i < c.controls.count; ++i) DrawControlSlot(dc, displayInfo, c.controls.slots[size_t(i)], clip);
+    for (int i = 0; i < c.controls.count; ++i) DrawControlSlot(dc, displayInfo_, c.controls.slots[size_t(i)], clip);
   if (IsScreenDocKind(kind))
-    for (int i = 0; i < c.parts.count; ++i) DrawPartSlot(dc, displayInfo, c.parts.slots[size_t(i)], clip);
-  if (displayInfo.gridMode == 2) DrawGrid(dc, displayInfo);
+    for (int i = 0; i < c.parts.count; ++i) DrawPartSlot(dc, displayInfo_, c.parts.slots[size_t(i)], clip);
+  if (displayInfo_.gridMode == 2) DrawGrid(dc, displayInfo_);
   if (IsLibraryDocKind(kind)) DrawLibraryAreaFrame(dc);
   DrawDrawingMarks(c.drawings, dc);
   DrawControlMarks(c.controls, dc);
@@ -148,12 +148,12 @@ void CQxView::DrawScreen(plat::Dc& dc, CQxDoc& doc, const Rect16* rect) {
   dc.RestoreDc(-1);
 
   if (oldPalette) dc.SelectPalette(oldPalette);
-  displayInfo.drawPalette.reset();
+  displayInfo_.drawPalette.reset();
   if (resize) UpdateScrollSizes();
 }
 
 plat::Rect CQxView::DotsToClient(const Rect16& r) const {
-  const int zoom = std::max(int(displayInfo.zoom), 1);
+  const int zoom = std::max(int(displayInfo_.zoom), 1);
   const plat::Point s = scrollPosition();
   // A dot covers the pixels from its left edge to the next dot's left edge.
   return plat::Rect{FloorDiv(r.tl.x * zoom, 100) - s.x, FloorDiv(r.tl.y * zoom, 100) - s.y,
@@ -161,7 +161,7 @@ plat::Rect CQxView::DotsToClient(const Rect16& r) const {
 }
 
 void CQxView::RedrawScreenRect(CQxDoc& doc, const Rect16& rect) {
-  if (displayInfo.zoom == 0) return;
+  if (displayInfo_.zoom == 0) return;
   plat::Dc dc(&backBuffer());
   OnPrepareDC(dc);
   DrawScreen(dc, doc, &rect);
@@ -185,8 +185,8 @@ void CQxView::RedrawRectPair(CQxDoc& doc, const Rect16& first, const Rect16& sec
 }
 
 plat::Point CQxView::ViewPointToScreen(Point16 p) const {
-  const int zoom = int(displayInfo.zoom);
-  const int w = displayInfo.area.br.x + 1, h = displayInfo.area.br.y + 1;
+  const int zoom = int(displayInfo_.zoom);
+  const int w = displayInfo_.area.br.x + 1, h = displayInfo_.area.br.y + 1;
   // As the mapping rounds: the window extent to the viewport extent.
   const int vx = w > 0 ? p.x * (w * zoom / 100) / w : 0;
   const int vy = h > 0 ? p.y * (h * zoom / 100) / h : 0;
@@ -194,10 +194,10 @@ plat::Point CQxView::ViewPointToScreen(Point16 p) const {
 }
 
 void CQxView::OnDraw(plat::Dc& dc) {
-  if (!doc_ || displayInfo.zoom == 0) return;
+  if (!doc_ || displayInfo_.zoom == 0) return;
   // The part being painted, in dots: elements that miss it are skipped.
   const plat::Rect px = dc.GetClipBox();
-  const int zoom = int(displayInfo.zoom);
+  const int zoom = int(displayInfo_.zoom);
   Rect16 dots{MakePoint16(FloorDiv(px.left * 100, zoom), FloorDiv(px.top * 100, zoom)),
               MakePoint16(FloorDiv(px.right * 100 + zoom - 1, zoom), FloorDiv(px.bottom * 100 + zoom - 1, zoom))};
   DrawScreen(dc, *doc_, &dots);

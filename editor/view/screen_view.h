@@ -2,7 +2,8 @@
 // The screen editing view `CQxView`: shows one screen, library part or library texture at a zoom
 // in its back buffer, painting only what is invalid, in the fixed order of layers (background,
 // background texture, grid, drawings, controls, arrangement parts, grid, library area frame,
-// selection marks). Input goes through the table of edit states.
+// selection marks). Input goes through the table of edit states, whose routines get the view and
+// its tool families' state (`EditTools`).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/view/edit_states.h"
+#include "editor/view/edit_tools.h"
 #include "editor/view/screen_display_info.h"
 #include "model/geometry.h"
 #include "model/record_access.h"
@@ -84,7 +86,22 @@ class CQxView : public plat::ScrollView {
   // The top-left point that keeps a box of w x h dots inside the screen.
   Point16 ClampBoxToScreen(Point16 p, int w, int h) const;
 
+  // What and how the view draws (the frame sets the zoom and the grid on it).
+  ScreenDisplayInfo& displayInfo() { return displayInfo_; }
+  const ScreenDisplayInfo& displayInfo() const { return displayInfo_; }
+  // The whole screen in dots.
+  Rect16 ScreenRect() const {
+    return Rect16{MakePoint16(0, 0), MakePoint16(displayInfo_.screenWidth - 1, displayInfo_.screenHeight - 1)};
+  }
+
   // ---- States ----
+  // The editing state; the table of edit states runs its routines.
+  EditStateId editState() const { return editState_; }
+  // The client point of the last mouse message (or of the last key move of the cursor).
+  plat::Point lastMousePoint() const { return lastMousePoint_; }
+  // Whether Shift and Ctrl are held (latched from the key messages, read again on focus).
+  uint32_t shiftLatch() const { return shiftLatch_; }
+  uint32_t ctrlLatch() const { return ctrlLatch_; }
   // The entry of commands and cancels: only an idle state is left. The previous state.
   EditStateId SetEditState(EditStateId state);
   // The tools' own step (no attribute panel change). The previous state.
@@ -125,33 +142,15 @@ class CQxView : public plat::ScrollView {
   void StopClickTimer();
   bool clickTimerRunning() const { return clickTimerRunning_ != 0; }
 
-  // ---- Selecting, moving and resizing (states 1 to 6 and 46) ----
-  void SelectPress(Point16 p);
-  void SelectOpen(Point16 p);
-  void BandTrack(Point16 p);
-  void BandRelease(Point16 p);
-  void PressTrack(Point16 p);
-  void PressRelease(Point16 p);
-  void MoveTrack(Point16 p);
-  void MoveRelease(Point16 p);
-  void PointTrack(Point16 p);
-  void PointRelease(Point16 p);
-  void ResizeTrack(Point16 p);
-  void ResizeRelease(Point16 p);
-  void AreaTrack(Point16 p);
-  void AreaRelease(Point16 p);
-  int HitAreaHandle(Point16 p) const;
+  // ---- Rubber bands of selecting, moving and pasting ----
+  // The outlines of the selected elements of a document at an offset.
   void XorSelectionOutlines(Point16 offset, const CQxDoc& doc);
-  void XorResizeOutlines(Point16 offset);
-  void XorPointOutline(Point16 offset);
   // Dotted lines between the copies of a ream or the tiles of a texture: (nx, ny) copies of
   // w x h dots (inclusive) with gaps (gx, gy), inside the outline from tl to br.
   void XorResizeGrid(Point16 tl, Point16 br, int nx, int ny, int w, int h, int gx, int gy);
   // A control's move outline by its type; oneCopy shows a repeated control by one copy's box.
   void XorControlOutline(RecordView rec, Point16 offset, bool oneCopy);
-  void XorAreaRect(Point16 offset);
-  void ShowResizeFactors(Point16 offset, bool clear);
-  void ShowAreaText(Point16 offset, bool clear);
+  // The drawing menu at the mouse (a right click in select mode).
   void ShowDrawMenu();
 
   // ---- Keys ----
@@ -179,13 +178,10 @@ class CQxView : public plat::ScrollView {
   bool IsEditCommandEnabled(uint32_t id, bool& enabled) const;
   bool RunEditCommand(uint32_t id);
 
-  // ---- Drawing tools (states 7 to 33) ----
-  // Stores a copy of a finished drawing record in the document with one undo entry; the new
-  // drawing's index, or -1 when the table is full or the copy failed (E206 shown).
-  int AddDrawingRecord(RecordView rec);
-  // Rubber bands of the tools: an arc of the box between two corners (with its two radii when
-  // asked), a spline through n points, a parallelogram of two diagonal corners and a third, and
-  // the box of a text at its anchor.
+  // ---- Rubber bands of the drawing tools ----
+  // An arc of the box between two corners (with its two radii when asked), a spline through n
+  // points, a parallelogram of two diagonal corners and a third, and the box of a text at its
+  // anchor.
   void XorArc(Point16 a, Point16 b, Point16 start, Point16 end, bool radii, int style = 0,
               plat::ColorRef color = 0xFFFFFF);
   void XorSpline(const Point16* pts, int n, int divisions, bool closed, int style = 0,
@@ -193,83 +189,11 @@ class CQxView : public plat::ScrollView {
   void XorParallelogram(Point16 p0, Point16 p1, Point16 p2, int style = 0, plat::ColorRef color = 0xFFFFFF);
   void XorTextBox(Point16 anchor, std::string_view text, int xScale, int yScale, int direction, int style = 0,
                   plat::ColorRef color = 0xFFFFFF);
-  // The routines of the tool states (all take the converted point in panel dots).
-  void LineStart(Point16 p);
-  void LineFinish(Point16 p);
-  void LineRelease(Point16 p);
-  void LineCancel(Point16 p);
-  void LineTrack(Point16 p);
-  void ArcStart(Point16 p);
-  void ArcBox(Point16 p);
-  void ArcBoxRelease(Point16 p);
-  void ArcBoxCancel(Point16 p);
-  void EllipseTrack(Point16 p);
-  void ArcStartDir(Point16 p);
-  void ArcStartCancel(Point16 p);
-  void ArcRadiusTrack(Point16 p);
-  void ArcFinish(Point16 p);
-  void ArcEndCancel(Point16 p);
-  void ArcEndTrack(Point16 p);
-  void PolylineStart(Point16 p);
-  void PolylineSecond(Point16 p);
-  void PolylineRelease(Point16 p);
-  void PolylineAdd(Point16 p);
-  void PolylineFinish(Point16 p);
-  void PolylineCancel(Point16 p);
-  void PolylineTrack(Point16 p);
-  void SplineStart(Point16 p);
-  void SplineSecond(Point16 p);
-  void SplineRelease(Point16 p);
-  void SplineAdd(Point16 p);
-  void SplineFinish(Point16 p);
-  void SplineCancel(Point16 p);
-  void SplineTrack(Point16 p);
-  void RectStart(Point16 p);
-  void RectFinish(Point16 p);
-  void RectRelease(Point16 p);
-  void RectCancel(Point16 p);
-  void RectTrack(Point16 p);
-  void ParallelogramStart(Point16 p);
-  void ParallelogramSide(Point16 p);
-  void ParallelogramRelease(Point16 p);
-  void ParallelogramFinish(Point16 p);
-  void ParallelogramCancel(Point16 p);
-  void ParallelogramTrack(Point16 p);
-  void EllipseStart(Point16 p);
-  void EllipseFinish(Point16 p);
-  void EllipseRelease(Point16 p);
-  void EllipseCancel(Point16 p);
-  void FillStart(Point16 p);
-  void FillFinish(Point16 p);
-  void FillCancel(Point16 p);
-  void FillTrack(Point16 p);
-  void TextStart(Point16 p);
-  void TextFinish(Point16 p);
-  void TextCancel(Point16 p);
-  void TextTrack(Point16 p);
-  void BitmapStart(Point16 p);
-  void BitmapFinish(Point16 p);
-  void BitmapCancel(Point16 p);
-  void TextureStart(Point16 p);
-  void TextureFinish(Point16 p);
-  void TextureCancel(Point16 p);
-  void BoxTrack(Point16 p);
-  // The working fields of a figure in progress (points 0 to 50 are bandPoints).
-  struct DrawBand {
-    int count = 0;              // fixed points of a continuous line or spline
-    uint32_t centreMode = 0;    // the Ctrl latch at the press (the box is centred on point 0)
-    Point16 centre{};
-    Point16 radii{};
-    Point16 arcStart{};
-    Point16 arcEnd{};
-    int divisions = 0;          // of the spline rubber band
-    std::string text;           // the text rubber band
-    int xScale = 0;
-    int yScale = 0;
-    int direction = 0;
-    Point16 boxSize{};          // a bitmap, or the copies of a texture, being placed
-    Point16 tileSize{};         // one copy of the texture
-  } drawBand;
+
+  // The tool families' state: what a tool has in progress (the table of edit states hands it to
+  // the state routines; tests read it).
+  EditTools& tools() { return tools_; }
+  const EditTools& tools() const { return tools_; }
 
   // ---- Arrangement commands (front and back, rotate and mirror, corner edit, key moves, library
   // area fit, group and release) ----
@@ -288,108 +212,22 @@ class CQxView : public plat::ScrollView {
   // small for the area.
   void FitParentToScreen();
 
-  // ---- Placing controls, parts and group files, scales, polygons and paste (states 34 to 45,
-  // 47 and 48) ----
-  // The scale and polygon values the "Property of scale" and "Property of polygon" dialogs set:
-  // direction (0 X axis, 1 Y axis), division count (1 to 640) and corner count (3 to 48).
-  uint32_t scaleDirection = 0;
-  uint32_t scaleDivisions = 8;
-  uint32_t polygonCorners = 3;
+  // ---- Placing controls, parts and group files (the placement tool runs states 34 to 45, 47
+  // and 48) ----
   // The control and attribute commands' view of this view; it holds the prepared placement.
   ViewCommandAdapter& CommandAdapter();
-  // States 34 and 35.
-  void PlaceStart(Point16 p);
-  void PlaceAbort(Point16 p);
-  void PlaceFinish(Point16 p);
-  void PlaceTrack(Point16 p);
-  void PlaceCancel(Point16 p);
-  void XorPlacementOutline();
   // Appends the parts of a group-of-parts file moved by the origin; 1 when they were placed.
   int PlacePartGroupFile(Point16 origin, const std::string& path);
   // Stores a copy of a finished control or part record, selected, with its undo entry; the
   // index of the new element, -1 when it could not be stored.
   int AddControlRecord(RecordView rec);
   int AddPartRecord(RecordView rec);
-  // States 36 and 37 (line-shaped scale).
-  void LineScaleStart(Point16 p);
-  void LineScaleFinish(Point16 p);
-  void LineScaleRelease(Point16 p);
-  void LineScaleTrack(Point16 p);
-  void LineScaleCancel(Point16 p);
-  // States 38 to 42 (circular scale).
-  void CircularScaleStart(Point16 p);
-  void CircularScaleOuter(Point16 p);
-  void CircularScaleRelease(Point16 p);
-  void CircularScaleTrack(Point16 p);
-  void CircularScaleInner(Point16 p);
-  void InnerEllipseTrack(Point16 p);
-  void CircularScaleStartDir(Point16 p);
-  void ScaleRadiusTrack(Point16 p);
-  void CircularScaleFinish(Point16 p);
-  void ScaleEndTrack(Point16 p);
-  void CircularScaleCancel(Point16 p);
-  // States 43 to 45 (regular polygon).
-  void PolygonStart(Point16 p);
-  void PolygonBox(Point16 p);
-  void PolygonRelease(Point16 p);
-  void PolygonBoxTrack(Point16 p);
-  void PolygonFinish(Point16 p);
-  void PolygonDirTrack(Point16 p);
-  void PolygonCancel(Point16 p);
-  // States 47 and 48 (paste).
-  void PasteStart(Point16 p);
-  void PasteAbort(Point16 p);
-  void PasteFinish(Point16 p);
-  void PasteTrack(Point16 p);
-  void PasteCancel(Point16 p);
-  // The elements the scale and polygon tools create (one undo step each).
-  void CreateLineScale(Point16 a, Point16 b, int direction, int n);
-  void CreateCircularScale(Point16 outerA, Point16 outerB, Point16 outerStart, Point16 outerEnd, Point16 innerA,
-                           Point16 innerB, Point16 innerStart, Point16 innerEnd, int n);
-  void CreateRegularPolygon(Point16 a, Point16 b, Point16 dir, int n);
   // Rubber bands of these states: the polygon of n corners inscribed in the ellipse of a box,
   // its first corner towards dir; a ring sector.
   void XorPolygon(Point16 a, Point16 b, Point16 dir, int n);
   void XorRingSector(const RingSector& rs);
   // The dotted diagonals of a part whose contents are being edited.
   int DrawPartCrossAt(int index);
-  // The circular scale's and the polygon's construction: centre, radii, outer arc start and
-  // end, inner first corner, radii, start and end, and the Ctrl latch at the press.
-  Point16 scaleCentre{}, scaleRadii{}, arcStart{}, arcEnd{};
-  Point16 innerFirst{}, innerRadii{}, innerStart{}, innerEnd{};
-  uint32_t centreMode = 0;
-  // The paste preview document (state 48 only).
-  std::unique_ptr<CQxDoc> pastePreview;
-
- private:
-  std::shared_ptr<ViewCommandAdapter> commandAdapter_;
-
- public:
-
-  // What and how the view draws.
-  ScreenDisplayInfo displayInfo;
-  // The editing state and what the placement states place.
-  EditStateId EditState = kEditSelect;
-  uint32_t PlacementKind = 0;
-  plat::Point lastMousePoint;
-  uint32_t shiftLatch = 0;
-  uint32_t ctrlLatch = 0;
-  uint32_t drawingSelection = 1;
-  uint32_t controlSelection = 1;
-  uint32_t partSelection = 1;
-  // Rubber-band points (0 the press point, 1 the current end).
-  std::array<Point16, 52> bandPoints{};
-  // What a press in state 1 hit: kind (0 none, 1 drawing, 2 control, 3 part), index, hit code,
-  // point index, whether the selection moves on the switch grid.
-  struct PressTarget {
-    uint32_t kind = 0;
-    int index = -1;
-    int hit = 0;
-    int point = 0;
-    uint32_t switchGrid = 0;
-  } pressTarget;
-  Rect16 selectionBox{};
-  uint32_t selectionFrameShown = 0;
 
   // ---- Tool, selection-filter, scale, list and display commands ----
   // Scroll sizes until the screen is set up.
@@ -410,8 +248,14 @@ class CQxView : public plat::ScrollView {
   void DrawLibraryAreaFrame(plat::Dc& dc) const;
 
   void RunMove();
-  void FinishChange(const Rect16& before, bool undone);
 
+  std::shared_ptr<ViewCommandAdapter> commandAdapter_;
+  ScreenDisplayInfo displayInfo_;
+  EditTools tools_;
+  EditStateId editState_ = kEditSelect;
+  plat::Point lastMousePoint_;
+  uint32_t shiftLatch_ = 0;
+  uint32_t ctrlLatch_ = 0;
   CQxDoc* doc_ = nullptr;
   bool ownSnapInForce_ = false;
   std::array<int32_t, 4> ownSnap_{};

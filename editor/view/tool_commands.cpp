@@ -103,8 +103,8 @@ void CQxView::OnRefresh() {
 void CQxView::OnLineScale() {
   CDlgScaleProp dlg(1);
   if (dlg.DoModal() != plat::kIdOk) return;
-  scaleDirection = uint32_t(dlg.direction);
-  scaleDivisions = uint32_t(dlg.divisions);
+  tools_.placement.SetScaleDirection(uint32_t(dlg.direction));
+  tools_.placement.SetScaleDivisions(uint32_t(dlg.divisions));
   SetEditState(kEditSelect);
   SetEditState(kEditLineScaleTool);
 }
@@ -112,7 +112,7 @@ void CQxView::OnLineScale() {
 void CQxView::OnCircularScale() {
   CDlgScaleProp dlg(0);
   if (dlg.DoModal() != plat::kIdOk) return;
-  scaleDivisions = uint32_t(dlg.divisions);
+  tools_.placement.SetScaleDivisions(uint32_t(dlg.divisions));
   SetEditState(kEditSelect);
   SetEditState(kEditCircleScaleTool);
 }
@@ -120,14 +120,14 @@ void CQxView::OnCircularScale() {
 void CQxView::OnPolygon() {
   CDlgPolygonProp dlg;
   if (dlg.DoModal() != plat::kIdOk) return;
-  polygonCorners = uint32_t(dlg.corners);
+  tools_.placement.SetPolygonCorners(uint32_t(dlg.corners));
   SetEditState(kEditSelect);
   SetEditState(kEditPolygonTool);
 }
 
 void CQxView::OnListBrowse() {
-  if (EditState != kEditSelect || !doc_) return;
-  CDlgListBrowse dlg(*doc_, displayInfo, this);
+  if (editState_ != kEditSelect || !doc_) return;
+  CDlgListBrowse dlg(*doc_, displayInfo_, this);
   if (dlg.DoModal() != plat::kIdOk) return;
   ClearAllMarks();
   ScreenData& c = doc_->content;
@@ -157,7 +157,7 @@ void CQxView::OnDisplayConfirmation() {
   const plat::Rect r = MainWindowRect(*this);
   std::string title;
   doc_->GetTitleText(title, true);
-  CDlgDisplayConfirm dlg(title.c_str(), (r.left + r.right) / 2, (r.top + r.bottom) / 2, displayInfo, *doc_);
+  CDlgDisplayConfirm dlg(title.c_str(), (r.left + r.right) / 2, (r.top + r.bottom) / 2, displayInfo_, *doc_);
   dlg.DoModal();
 }
 
@@ -166,14 +166,14 @@ void RegisterToolCommands(CQxView& view) {
   view.OnCommand(kCmdSelectMode, [v] { v->SetEditState(kEditSelect); });
   view.OnUpdate(kCmdSelectMode, [v](plat::CmdUI& ui) {
     ui.enabled = true;
-    ui.checked = InRange(v->EditState, kEditSelect, kEditResizing) || v->EditState == kEditPlaceWaiting ||
-                 v->EditState == kEditPlacePosition;
+    ui.checked = InRange(v->editState(), kEditSelect, kEditResizing) || v->editState() == kEditPlaceWaiting ||
+                 v->editState() == kEditPlacePosition;
   });
   for (const ToolCommand& t : kToolCommands) {
     if (t.id != kCmdTexture && t.id != kCmdPolygon)
       view.OnUpdate(t.id, [v, t](plat::CmdUI& ui) {
         ui.enabled = true;
-        ui.checked = InRange(v->EditState, t.firstChecked, t.lastChecked);
+        ui.checked = InRange(v->editState(), t.firstChecked, t.lastChecked);
       });
     switch (t.id) {
       case kCmdLineScale: view.OnCommand(t.id, [v] { v->OnLineScale(); }); break;
@@ -192,34 +192,34 @@ void RegisterToolCommands(CQxView& view) {
   view.OnUpdate(kCmdTexture, [v](plat::CmdUI& ui) {
     const uint16_t k = DocKind(*v);
     ui.enabled = IsScreenDocKind(k) || IsLibraryPartDocKind(k);
-    ui.checked = InRange(v->EditState, kEditTextureTool, kEditTexturePosition);
+    ui.checked = InRange(v->editState(), kEditTextureTool, kEditTexturePosition);
   });
   view.OnUpdate(kCmdPolygon, [v](plat::CmdUI& ui) {
     ui.enabled = !IsPanelCode200to399();
-    ui.checked = InRange(v->EditState, kEditPolygonTool, kEditPolygonCorner);
+    ui.checked = InRange(v->editState(), kEditPolygonTool, kEditPolygonCorner);
   });
 
   // The selection filters: drawings everywhere, controls in a library part, parts in a screen.
-  view.OnCommand(kCmdDrawingSelection, [v] { v->drawingSelection = v->drawingSelection ? 0 : 1; });
+  view.OnCommand(kCmdDrawingSelection, [v] { v->tools().selection.ToggleDrawingSelection(); });
   view.OnUpdate(kCmdDrawingSelection, [v](plat::CmdUI& ui) {
     ui.enabled = true;
-    ui.checked = v->drawingSelection != 0;
+    ui.checked = v->tools().selection.drawingSelection() != 0;
   });
-  view.OnCommand(kCmdControlSelection, [v] { v->controlSelection = v->controlSelection ? 0 : 1; });
+  view.OnCommand(kCmdControlSelection, [v] { v->tools().selection.ToggleControlSelection(); });
   view.OnUpdate(kCmdControlSelection, [v](plat::CmdUI& ui) {
     ui.enabled = IsLibraryPartDocKind(DocKind(*v));
-    ui.checked = ui.enabled && v->controlSelection != 0;
+    ui.checked = ui.enabled && v->tools().selection.controlSelection() != 0;
   });
-  view.OnCommand(kCmdPartSelection, [v] { v->partSelection = v->partSelection ? 0 : 1; });
+  view.OnCommand(kCmdPartSelection, [v] { v->tools().selection.TogglePartSelection(); });
   view.OnUpdate(kCmdPartSelection, [v](plat::CmdUI& ui) {
     ui.enabled = IsScreenDocKind(DocKind(*v));
-    ui.checked = ui.enabled && v->partSelection != 0;
+    ui.checked = ui.enabled && v->tools().selection.partSelection() != 0;
   });
 
   view.OnCommand(kCmdRefresh, [v] { v->OnRefresh(); });
   view.OnUpdate(kCmdRefresh, [v](plat::CmdUI& ui) { ui.enabled = IsGraphicDocKind(DocKind(*v)); });
   view.OnCommand(kCmdListBrowse, [v] { v->OnListBrowse(); });
-  view.OnUpdate(kCmdListBrowse, [v](plat::CmdUI& ui) { ui.enabled = v->EditState == kEditSelect; });
+  view.OnUpdate(kCmdListBrowse, [v](plat::CmdUI& ui) { ui.enabled = v->editState() == kEditSelect; });
   view.OnCommand(kCmdDisplayConfirmation, [v] { v->OnDisplayConfirmation(); });
   view.OnUpdate(kCmdDisplayConfirmation, [](plat::CmdUI& ui) { ui.enabled = true; });
 }

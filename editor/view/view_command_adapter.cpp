@@ -5,7 +5,7 @@
 
 CQxDoc& ViewCommandAdapter::Document() { return *view_.GetDocument(); }
 
-const ScreenDisplayInfo& ViewCommandAdapter::DisplayInfo() const { return view_.displayInfo; }
+const ScreenDisplayInfo& ViewCommandAdapter::DisplayInfo() const { return view_.displayInfo(); }
 
 void ViewCommandAdapter::RepaintArea(const Rect16& area) {
   if (view_.GetDocument()) view_.RedrawScreenRect(*view_.GetDocument(), area);
@@ -18,7 +18,7 @@ void ViewCommandAdapter::SetSnapSource() {
 
 void ViewCommandAdapter::BeginPlacement() {
   view_.SetEditState(kEditSelect);
-  view_.PlacementKind = uint32_t(placement_.kind);
+  view_.tools().placement.SetKind(uint32_t(placement_.kind));
   view_.BeginDrag();
   view_.ChangeState(kEditPlaceWaiting);
 }
@@ -36,7 +36,7 @@ bool ViewCommandAdapter::RunDrawingAttributes(uint16_t type, const std::string& 
   return env.runDrawingAttributes && env.runDrawingAttributes(type, title, palette, colors, block);
 }
 
-uint16_t ViewCommandAdapter::CurrentDrawingType() const { return StateToDrawingType(view_.EditState); }
+uint16_t ViewCommandAdapter::CurrentDrawingType() const { return StateToDrawingType(view_.editState()); }
 
 bool ViewCommandAdapter::AttributePanelOpen() const {
   const ViewEnvironment& env = GetViewEnvironment();

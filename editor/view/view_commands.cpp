@@ -24,12 +24,12 @@ bool CQxView::CanPaste() const {
 }
 bool CQxView::CanDelete() const { return doc_ && doc_->HasSelection(true); }
 bool CQxView::CanSelectAll() const {
-  if (!doc_ || EditState != kEditSelect) return false;
+  if (!doc_ || editState_ != kEditSelect) return false;
   const ScreenData& c = doc_->content;
   return c.drawings.count + c.controls.count + c.parts.count > 0;
 }
-bool CQxView::CanUndo() const { return doc_ && IsSelectionState(EditState) && !doc_->IsUndoEmpty(); }
-bool CQxView::CanRedo() const { return doc_ && IsSelectionState(EditState) && !doc_->IsRedoEmpty(); }
+bool CQxView::CanUndo() const { return doc_ && IsSelectionState(editState_) && !doc_->IsUndoEmpty(); }
+bool CQxView::CanRedo() const { return doc_ && IsSelectionState(editState_) && !doc_->IsRedoEmpty(); }
 
 void CQxView::OnCut() {
   if (!CanCut()) return;
@@ -41,7 +41,7 @@ void CQxView::OnCut() {
     ShowWarning(kE217, kE217Explanation);
     return;
   }
-  if (doc_->CopyToClipboard(this, displayInfo.cellPitch)) DeleteSelection();
+  if (doc_->CopyToClipboard(this, displayInfo_.cellPitch)) DeleteSelection();
 }
 
 void CQxView::OnCopy() {
@@ -50,7 +50,7 @@ void CQxView::OnCopy() {
     ShowWarning(kE216, kE216Explanation);
     return;
   }
-  doc_->CopyToClipboard(this, displayInfo.cellPitch);
+  doc_->CopyToClipboard(this, displayInfo_.cellPitch);
 }
 
 void CQxView::OnPaste() {

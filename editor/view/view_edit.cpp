@@ -115,12 +115,12 @@ bool CQxView::ToScreenPoint(plat::Point c, Point16& out, bool noSnap) const {
   if (c.y >= cr.bottom) c.y = cr.bottom - 1;
   c.x += scrollPosition().x;
   c.y += scrollPosition().y;
-  const int zoom = int(displayInfo.zoom);
+  const int zoom = int(displayInfo_.zoom);
   if (zoom == 0) return false;
-  const int w = displayInfo.screenWidth, h = displayInfo.screenHeight;
+  const int w = displayInfo_.screenWidth, h = displayInfo_.screenHeight;
   int x = std::clamp(c.x * 100 / zoom, 0, std::max(w - 1, 0));
   int y = std::clamp(c.y * 100 / zoom, 0, std::max(h - 1, 0));
-  if (!noSnap && IsSnapState(EditState)) {
+  if (!noSnap && IsSnapState(editState_)) {
     const auto s = SnapValues();
     if (s[0] != 0 && s[1] > 0) {
       x = SnapAxis(x, s[1], s[2], w - 1);
@@ -135,10 +135,10 @@ Point16 CQxView::ClampBoxToScreen(Point16 p, int w, int h) const {
   const auto s = SnapValues();
   const bool snap = s[0] != 0 && s[1] > 0;
   int x = p.x, y = p.y;
-  if (x + w - 1 >= displayInfo.screenWidth)
-    x = snap ? ((displayInfo.screenWidth - s[2] - w) / s[1]) * s[1] + s[2] : displayInfo.screenWidth - w;
-  if (y + h - 1 >= displayInfo.screenHeight)
-    y = snap ? ((displayInfo.screenHeight - s[3] - h) / s[1]) * s[1] + s[3] : displayInfo.screenHeight - h;
+  if (x + w - 1 >= displayInfo_.screenWidth)
+    x = snap ? ((displayInfo_.screenWidth - s[2] - w) / s[1]) * s[1] + s[2] : displayInfo_.screenWidth - w;
+  if (y + h - 1 >= displayInfo_.screenHeight)
+    y = snap ? ((displayInfo_.screenHeight - s[3] - h) / s[1]) * s[1] + s[3] : displayInfo_.screenHeight - h;
   return MakePoint16(x, y);
 }
 
@@ -226,25 +226,25 @@ int HandleToCursorCode(int hit) {
 // ---- States ----
 
 EditStateId CQxView::SetEditState(EditStateId state) {
-  const EditStateId old = EditState;
+  const EditStateId old = editState_;
   if (state == old) return old;
-  if (IsIdleState(old)) EditState = state;
+  if (IsIdleState(old)) editState_ = state;
   if (old == kEditSelect && doc_) ClearAllMarks();
   ViewEnvironment& env = GetViewEnvironment();
   if (old != kEditSelect && state == kEditSelect) {
     if (env.closeDrawingAttributePanel) env.closeDrawingAttributePanel();
     return old;
   }
-  if (const uint16_t type = StateToDrawingType(EditState); type != 0 && env.showDrawingAttributePanel)
+  if (const uint16_t type = StateToDrawingType(editState_); type != 0 && env.showDrawingAttributePanel)
     env.showDrawingAttributePanel(type);
   return old;
 }
 
 EditStateId CQxView::ChangeState(EditStateId state) {
   Point16 p;
-  if (ToScreenPoint(lastMousePoint, p)) UpdateCursor(p);
-  const EditStateId old = EditState;
-  EditState = state;
+  if (ToScreenPoint(lastMousePoint_, p)) UpdateCursor(p);
+  const EditStateId old = editState_;
+  editState_ = state;
   return old;
 }
 
@@ -254,7 +254,7 @@ int CQxView::HitCursorCode(Point16 p) const {
   if (!doc_) return 0;
   if (IsLibraryDocKind(uint16_t(doc_->kind))) {
     HandleMark h[8];
-    GetFrameHandles(h, displayInfo.area);
+    GetFrameHandles(h, displayInfo_.area);
     for (const HandleMark& m : h) {
       if (!IsNearPoint16(m.pos, p)) continue;
       switch (m.code) {
@@ -278,7 +278,7 @@ void CQxView::UpdateCursor(Point16 p) {
   static const int kByHit[15] = {0, 12, 7, 8, 9, 10, 11, 13, 0, 15, 16, 17, 18, 19, 20};
   const ViewEnvironment& env = GetViewEnvironment();
   int index = 0;
-  switch (EditState) {
+  switch (editState_) {
     case kEditSelect:
     case kEditPressed: {
       const int code = HitCursorCode(p);
@@ -297,7 +297,7 @@ void CQxView::UpdateCursor(Point16 p) {
     case kEditPasteWaiting: index = 21; break;
     case kEditPlacePosition: index = env.curXor ? 4 : 1; break;
     case kEditAreaResize:
-      switch (pressTarget.hit) {
+      switch (tools_.selection.pressTarget().hit) {
         case kHandleTopLeft: index = 18; break;
         case kHandleTopRight: index = 17; break;
         case kHandleBottomRight: index = 19; break;
@@ -308,7 +308,7 @@ void CQxView::UpdateCursor(Point16 p) {
       }
       break;
     default:
-      if (displayInfo.zoom == 100)
+      if (displayInfo_.zoom == 100)
         index = env.drawingLineKind == 4 ? 2 : env.drawingLineKind == 5 ? 3 : 1;
       else
         index = 1;
@@ -336,14 +336,14 @@ void CQxView::ReleaseDrag() {
 // ---- Rubber bands ----
 
 void CQxView::XorLine(Point16 a, Point16 b, int style, plat::ColorRef color) {
-  if (displayInfo.zoom == 0) return;
+  if (displayInfo_.zoom == 0) return;
   ViewBufferDc x(*this);
   XorDrawLine(x.dc, PenStyleOf(style), color, a, b);
   x.Done(BoundsOf2Points16(a, b));
 }
 
 void CQxView::XorRect(Point16 a, Point16 b, int style, plat::ColorRef color) {
-  if (displayInfo.zoom == 0 || a == b) return;
+  if (displayInfo_.zoom == 0 || a == b) return;
   ViewBufferDc x(*this);
   const Rect16 r = BoundsOf2Points16(a, b);
   XorDrawRect(x.dc, PenStyleOf(style), color, r);
@@ -351,7 +351,7 @@ void CQxView::XorRect(Point16 a, Point16 b, int style, plat::ColorRef color) {
 }
 
 void CQxView::XorEllipse(Point16 a, Point16 b, int style, plat::ColorRef color) {
-  if (displayInfo.zoom == 0 || a == b) return;
+  if (displayInfo_.zoom == 0 || a == b) return;
   MakeSpanEven16(a, b);
   ViewBufferDc x(*this);
   const Rect16 r = BoundsOf2Points16(a, b);
@@ -360,7 +360,7 @@ void CQxView::XorEllipse(Point16 a, Point16 b, int style, plat::ColorRef color) 
 }
 
 void CQxView::XorPolyline(const Point16* pts, int n, bool closed, int style, plat::ColorRef color) {
-  if (displayInfo.zoom == 0 || n < 1) return;
+  if (displayInfo_.zoom == 0 || n < 1) return;
   ViewBufferDc x(*this);
   XorDrawPolyline(x.dc, PenStyleOf(style), color, pts, n);
   if (closed && n > 1) XorDrawLine(x.dc, PenStyleOf(style), color, pts[n - 1], pts[0]);
@@ -382,7 +382,7 @@ bool InTable(const Table& t, int index) {
 }  // namespace
 
 int CQxView::ToggleDrawingMarks(int index) {
-  if (!doc_ || !InTable(doc_->content.drawings, index) || displayInfo.zoom == 0) return 0;
+  if (!doc_ || !InTable(doc_->content.drawings, index) || displayInfo_.zoom == 0) return 0;
   const ElementSlot& s = doc_->content.drawings.slots[size_t(index)];
   Rect16 b{};
   GetDrawingBounds(s, b);
@@ -393,7 +393,7 @@ int CQxView::ToggleDrawingMarks(int index) {
 }
 
 int CQxView::ToggleControlMarks(int index) {
-  if (!doc_ || !InTable(doc_->content.controls, index) || displayInfo.zoom == 0) return 0;
+  if (!doc_ || !InTable(doc_->content.controls, index) || displayInfo_.zoom == 0) return 0;
   const ElementSlot& s = doc_->content.controls.slots[size_t(index)];
   Rect16 b{};
   GetControlBounds(s, b);
@@ -404,7 +404,7 @@ int CQxView::ToggleControlMarks(int index) {
 }
 
 int CQxView::TogglePartMarks(int index) {
-  if (!doc_ || !InTable(doc_->content.parts, index) || displayInfo.zoom == 0) return 0;
+  if (!doc_ || !InTable(doc_->content.parts, index) || displayInfo_.zoom == 0) return 0;
   const PartSlot& s = doc_->content.parts.slots[size_t(index)];
   Rect16 b{};
   GetPartBounds(s, b);
@@ -417,7 +417,7 @@ int CQxView::TogglePartMarks(int index) {
 
 int CQxView::SelectDrawing(int index, uint16_t kind) {
   if (!doc_ || !InTable(doc_->content.drawings, index)) return 0;
-  if (!drawingSelection) return 1;
+  if (!tools_.selection.drawingSelection()) return 1;
   ElementSlot& s = doc_->content.drawings.slots[size_t(index)];
   if (s.flags & kind) return 1;
   if (s.flags & kSlotSelected) ToggleDrawingMarks(index);
@@ -438,7 +438,7 @@ int CQxView::UnselectDrawing(int index) {
 
 int CQxView::SelectControl(int index, uint16_t kind) {
   if (!doc_ || !InTable(doc_->content.controls, index)) return 0;
-  if (!controlSelection) return 1;
+  if (!tools_.selection.controlSelection()) return 1;
   ElementSlot& s = doc_->content.controls.slots[size_t(index)];
   if (s.flags & kind) return 1;
   if (s.flags & kSlotSelected) ToggleControlMarks(index);
@@ -460,7 +460,7 @@ int CQxView::UnselectControl(int index) {
 int CQxView::SelectPart(int index) {
   if (!doc_ || !InTable(doc_->content.parts, index)) return 0;
   PartSlot& s = doc_->content.parts.slots[size_t(index)];
-  if (!partSelection || (s.flags & kSlotSelected)) return 1;
+  if (!tools_.selection.partSelection() || (s.flags & kSlotSelected)) return 1;
   s.flags = uint16_t(s.flags | kSlotSelectedBox);
   TogglePartMarks(index);
   return 1;
@@ -489,7 +489,7 @@ int CQxView::RedrawDrawing(int index) {
   const ElementSlot& s = doc_->content.drawings.slots[size_t(index)];
   Rect16 b{};
   if (RecType(s.record) == 0x120)
-    b = Rect16{MakePoint16(0, 0), MakePoint16(displayInfo.screenWidth - 1, displayInfo.screenHeight - 1)};
+    b = ScreenRect();
   else
     GetDrawingBounds(s, b);
   RedrawOwnRect(b);
@@ -536,37 +536,37 @@ void CQxView::OnTimer(uint32_t) {
 // ---- Mouse ----
 
 void CQxView::OnLButtonDown(uint32_t, plat::Point p) {
-  lastMousePoint = p;
+  lastMousePoint_ = p;
   Point16 d;
   if (!ToScreenPoint(p, d)) return;
-  if (auto h = GetEditState(EditState).lbuttonDown) h(*this, d);
+  if (auto h = GetEditState(editState_).lbuttonDown) h(*this, tools_, d);
 }
 
 void CQxView::OnLButtonUp(uint32_t, plat::Point p) {
-  lastMousePoint = p;
+  lastMousePoint_ = p;
   Point16 d;
   if (!ToScreenPoint(p, d)) return;
-  if (auto h = GetEditState(EditState).lbuttonUp) h(*this, d);
+  if (auto h = GetEditState(editState_).lbuttonUp) h(*this, tools_, d);
 }
 
 void CQxView::OnLButtonDblClk(uint32_t, plat::Point p) {
-  lastMousePoint = p;
+  lastMousePoint_ = p;
   Point16 d;
   if (!ToScreenPoint(p, d)) return;
-  if (auto h = GetEditState(EditState).lbuttonDblClk) h(*this, d);
+  if (auto h = GetEditState(editState_).lbuttonDblClk) h(*this, tools_, d);
 }
 
 void CQxView::OnRButtonDown(uint32_t, plat::Point) {}
 
 void CQxView::OnRButtonUp(uint32_t, plat::Point p) {
-  lastMousePoint = p;
+  lastMousePoint_ = p;
   Point16 d;
   if (!ToScreenPoint(p, d)) return;
-  if (auto h = GetEditState(EditState).cancel) h(*this, d);
+  if (auto h = GetEditState(editState_).cancel) h(*this, tools_, d);
 }
 
 void CQxView::OnMouseMove(uint32_t, plat::Point p) {
-  lastMousePoint = p;
+  lastMousePoint_ = p;
   Point16 d;
   const bool ok = ToScreenPoint(p, d);
   if (!ok) d = MakePoint16(p.x, p.y);
@@ -576,14 +576,14 @@ void CQxView::OnMouseMove(uint32_t, plat::Point p) {
     env.setPositionText(text);
   }
   UpdateCursor(d);
-  if (!ok || EditState <= kEditSelect) return;
-  if (auto h = GetEditState(EditState).mouseMove) h(*this, d);
+  if (!ok || editState_ <= kEditSelect) return;
+  if (auto h = GetEditState(editState_).mouseMove) h(*this, tools_, d);
 }
 
 void CQxView::RunMove() {
   Point16 d;
-  if (!ToScreenPoint(lastMousePoint, d)) return;
-  if (auto h = GetEditState(EditState).mouseMove) h(*this, d);
+  if (!ToScreenPoint(lastMousePoint_, d)) return;
+  if (auto h = GetEditState(editState_).mouseMove) h(*this, tools_, d);
 }
 
 // ---- Keys ----
@@ -592,50 +592,50 @@ void CQxView::OnKeyPress(int key, int, uint32_t keyFlags) {
   switch (key) {
     case plat::vk::kReturn: {
       Point16 d;
-      if (ToScreenPoint(lastMousePoint, d) && EditState >= kEditSelect && EditState <= kEditPolygonCorner) {
-        const EditStateRow& row = GetEditState(EditState);
-        if (EditState == kEditSelect)
-          SelectOpen(d);
+      if (ToScreenPoint(lastMousePoint_, d) && editState_ >= kEditSelect && editState_ <= kEditPolygonCorner) {
+        const EditStateRow& row = GetEditState(editState_);
+        if (editState_ == kEditSelect)
+          tools_.selection.SelectOpen(*this, d);
         else if (row.lbuttonDown)
-          row.lbuttonDown(*this, d);
+          row.lbuttonDown(*this, tools_, d);
       }
       break;
     }
     case plat::vk::kShift:
-      if (shiftLatch == 0 && !(keyFlags & plat::kf::kPrevious)) {
-        shiftLatch = 1;
-        if (ShiftRedrawState(EditState)) RunMove();
+      if (shiftLatch_ == 0 && !(keyFlags & plat::kf::kPrevious)) {
+        shiftLatch_ = 1;
+        if (ShiftRedrawState(editState_)) RunMove();
       }
       break;
     case plat::vk::kControl:
-      if (ctrlLatch == 0 && !(keyFlags & plat::kf::kPrevious)) {
-        ctrlLatch = 1;
-        if (CtrlRedrawState(EditState)) RunMove();
+      if (ctrlLatch_ == 0 && !(keyFlags & plat::kf::kPrevious)) {
+        ctrlLatch_ = 1;
+        if (CtrlRedrawState(editState_)) RunMove();
       }
       break;
     case plat::vk::kEscape:
-      if (EditState >= kEditLineTool && EditState <= kEditPolygonCorner) {
+      if (editState_ >= kEditLineTool && editState_ <= kEditPolygonCorner) {
         Point16 d;
-        if (!ToScreenPoint(lastMousePoint, d)) d = Point16{};
-        if (auto h = GetEditState(EditState).cancel) h(*this, d);
+        if (!ToScreenPoint(lastMousePoint_, d)) d = Point16{};
+        if (auto h = GetEditState(editState_).cancel) h(*this, tools_, d);
       }
       break;
     case plat::vk::kLeft:
     case plat::vk::kUp:
     case plat::vk::kRight:
     case plat::vk::kDown:
-      if (EditState == kEditSelect && doc_ && doc_->HasSelection())
+      if (editState_ == kEditSelect && doc_ && doc_->HasSelection())
         MoveSelectionByKey(key);
       else
         MoveCursorByKey(key);
       break;
     case plat::vk::kDelete:
-      if (EditState == kEditSelect) OnDelete();
+      if (editState_ == kEditSelect) OnDelete();
       break;
     case 'A': case 'D': case 'S': case 'X': case 'Z':
     case 97: case 100: case 115: case 120: case 122:
       // The keypad 1 and 4, F4, F9 and F11 codes act as A, D, S, X and Z.
-      if (shiftLatch && EditState == kEditSelect && doc_ && IsLibraryDocKind(uint16_t(doc_->kind))) {
+      if (shiftLatch_ && editState_ == kEditSelect && doc_ && IsLibraryDocKind(uint16_t(doc_->kind))) {
         const char letter = key >= 97 ? (key == 97 ? 'A' : key == 100 ? 'D' : key == 115 ? 'S' : key == 120 ? 'X' : 'Z')
                                       : char(key);
         FitAreaToContent(letter);
@@ -652,50 +652,50 @@ void CQxView::OnKeyPress(int key, int, uint32_t keyFlags) {
 }
 
 void CQxView::OnKeyRelease(int key, int, uint32_t keyFlags) {
-  if (key == plat::vk::kShift && shiftLatch == 1 && (keyFlags & plat::kf::kPrevious)) {
-    shiftLatch = 0;
-    if (ShiftRedrawState(EditState)) RunMove();
-  } else if (key == plat::vk::kControl && ctrlLatch == 1 && (keyFlags & plat::kf::kPrevious)) {
-    ctrlLatch = 0;
-    if (CtrlRedrawState(EditState)) RunMove();
+  if (key == plat::vk::kShift && shiftLatch_ == 1 && (keyFlags & plat::kf::kPrevious)) {
+    shiftLatch_ = 0;
+    if (ShiftRedrawState(editState_)) RunMove();
+  } else if (key == plat::vk::kControl && ctrlLatch_ == 1 && (keyFlags & plat::kf::kPrevious)) {
+    ctrlLatch_ = 0;
+    if (CtrlRedrawState(editState_)) RunMove();
   }
 }
 
 void CQxView::OnSetFocus() {
-  if (displayInfo.zoom == 0) return;
+  if (displayInfo_.zoom == 0) return;
   const ViewEnvironment& env = GetViewEnvironment();
-  if (const uint16_t type = StateToDrawingType(EditState); type != 0 && env.showDrawingAttributePanel)
+  if (const uint16_t type = StateToDrawingType(editState_); type != 0 && env.showDrawingAttributePanel)
     env.showDrawingAttributePanel(type);
   // The keys may have changed while another window had the focus.
-  shiftLatch = plat::CurrentUi().KeyHeld(plat::vk::kShift) ? 1 : 0;
-  ctrlLatch = plat::CurrentUi().KeyHeld(plat::vk::kControl) ? 1 : 0;
+  shiftLatch_ = plat::CurrentUi().KeyHeld(plat::vk::kShift) ? 1 : 0;
+  ctrlLatch_ = plat::CurrentUi().KeyHeld(plat::vk::kControl) ? 1 : 0;
 }
 
 void CQxView::OnKillFocus() {
-  shiftLatch = 0;
-  ctrlLatch = 0;
+  shiftLatch_ = 0;
+  ctrlLatch_ = 0;
 }
 
 void CQxView::MoveCursorByKey(int key) {
-  plat::Point p = lastMousePoint;
+  plat::Point p = lastMousePoint_;
   if (key == plat::vk::kLeft) --p.x;
   if (key == plat::vk::kUp) --p.y;
   if (key == plat::vk::kRight) ++p.x;
   if (key == plat::vk::kDown) ++p.y;
-  lastMousePoint = p;
+  lastMousePoint_ = p;
   plat::CurrentUi().SetCursorPos(ClientToScreen(p));
   // The pointer's move comes back as a mouse move, which redraws any rubber band.
   OnMouseMove(0, p);
 }
 
 void CQxView::JumpToNearestPoint() {
-  const int zoom = int(displayInfo.zoom);
+  const int zoom = int(displayInfo_.zoom);
   if (zoom == 0) return;
   const plat::Point s = scrollPosition();
-  const Point16 p = MakePoint16((lastMousePoint.x + s.x) * 100 / zoom, (lastMousePoint.y + s.y) * 100 / zoom);
+  const Point16 p = MakePoint16((lastMousePoint_.x + s.x) * 100 / zoom, (lastMousePoint_.y + s.y) * 100 / zoom);
   const Rect16 visible{MakePoint16(s.x * 100 / zoom, s.y * 100 / zoom),
                        MakePoint16((s.x + clientSize().cx) * 100 / zoom, (s.y + clientSize().cy) * 100 / zoom)};
-  const Rect16& a = displayInfo.area;
+  const Rect16& a = displayInfo_.area;
   const Point16 corners[4] = {a.tl, MakePoint16(a.br.x, a.tl.y), a.br, MakePoint16(a.tl.x, a.br.y)};
   Point16 best = corners[0];
   int bestD = -1;
@@ -708,6 +708,6 @@ void CQxView::JumpToNearestPoint() {
     const int d = doc_->FindNearestPoint(q, p, visible);
     if (d >= 0 && d < bestD) best = q;
   }
-  lastMousePoint = plat::Point{best.x * zoom / 100 - s.x, best.y * zoom / 100 - s.y};
-  plat::CurrentUi().SetCursorPos(ClientToScreen(lastMousePoint));
+  lastMousePoint_ = plat::Point{best.x * zoom / 100 - s.x, best.y * zoom / 100 - s.y};
+  plat::CurrentUi().SetCursorPos(ClientToScreen(lastMousePoint_));
 }

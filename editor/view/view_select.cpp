@@ -8,6 +8,7 @@
 #include "editor/properties/oper_attribute_commands.h"
 #include "editor/res/res_tables.h"
 #include "editor/view/screen_view.h"
+#include "editor/view/selection_tool.h"
 #include "editor/view/view_command_adapter.h"
 #include "model/control_record.h"
 #include "model/part_content.h"
@@ -47,39 +48,43 @@ bool FindControlInside(const CQxDoc& d, int& index, Point16 p, bool selectedOnly
 
 }  // namespace
 
-int CQxView::HitAreaHandle(Point16 p) const {
-  if (!doc_ || !IsLibraryDocKind(uint16_t(doc_->kind))) return 0;
+Rect16 SelectionTool::Resized(const CQxView& v, const Rect16& box, Point16 offset) const {
+  return ResizeRectByHandle(box, pressTarget_.hit, offset, v.displayInfo().screenWidth, v.displayInfo().screenHeight);
+}
+
+int SelectionTool::HitAreaHandle(CQxView& v, Point16 p) const {
+  if (!v.GetDocument() || !IsLibraryDocKind(uint16_t(v.GetDocument()->kind))) return 0;
   HandleMark h[8];
-  GetFrameHandles(h, displayInfo.area);
+  GetFrameHandles(h, v.displayInfo().area);
   for (const HandleMark& m : h)
     if (IsNearPoint16(m.pos, p)) return m.code;
   return 0;
 }
 
-void CQxView::SelectPress(Point16 p) {
-  if (!doc_) return;
-  if (const int h = HitAreaHandle(p)) {
-    pressTarget = PressTarget{};
-    pressTarget.hit = h;
-    bandPoints[0] = bandPoints[1] = p;
-    XorAreaRect(Point16{});
-    ShowAreaText(Point16{}, false);
-    UseOwnSnap(0, 0, 0, 0);
-    BeginDrag();
-    ChangeState(kEditAreaResize);
+void SelectionTool::SelectPress(CQxView& v, Point16 p) {
+  if (!v.GetDocument()) return;
+  if (const int h = HitAreaHandle(v, p)) {
+    pressTarget_ = PressTarget{};
+    pressTarget_.hit = h;
+    points_[0] = points_[1] = p;
+    XorAreaRect(v, Point16{});
+    ShowAreaText(v, Point16{}, false);
+    v.UseOwnSnap(0, 0, 0, 0);
+    v.BeginDrag();
+    v.ChangeState(kEditAreaResize);
     return;
   }
   auto band = [&] {
-    bandPoints[0] = bandPoints[1] = p;
-    XorRect(p, p);
-    BeginDrag();
-    ChangeState(kEditSelectBox);
+    points_[0] = points_[1] = p;
+    v.XorRect(p, p);
+    v.BeginDrag();
+    v.ChangeState(kEditSelectBox);
   };
-  if (shiftLatch && ctrlLatch) return band();
+  if (v.shiftLatch() && v.ctrlLatch()) return band();
 
-  CQxDoc& d = *doc_;
+  CQxDoc& d = *v.GetDocument();
   ScreenData& c = d.content;
-  pressTarget.kind = 0;
+  pressTarget_.kind = 0;
   // A control is hit on its outline, and also inside its bounds where no drawing lies under the
   // point (drawings inside a control stay within reach of a click).
   int inside = -1;
@@ -94,11 +99,13 @@ void CQxView::SelectPress(Point16 p) {
       return (f & kSlotSelected) != 0;
     };
     auto select = [&](int i) {
-      if (kind == 3) return SelectPart(i);
-      if (kind == 2) return SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
-      return SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+      if (kind == 3) return v.SelectPart(i);
+      if (kind == 2) return v.SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+      return v.SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
     };
-    auto unselect = [&](int i) { return kind == 3 ? UnselectPart(i) : kind == 2 ? UnselectControl(i) : UnselectDrawing(i); };
+    auto unselect = [&](int i) {
+      return kind == 3 ? v.UnselectPart(i) : kind == 2 ? v.UnselectControl(i) : v.UnselectDrawing(i);
+    };
     auto handleAt = [&](int& i, int& hit, int& handle) {
       if (kind == 3) return d.FindPartHandleAt(i, hit, handle, p);
       if (kind == 1) return d.FindDrawingHandleAt(i, hit, handle, p);
@@ -108,55 +115,55 @@ void CQxView::SelectPress(Point16 p) {
       return true;
     };
     int hi = -1, hit = 0, handle = 0;
-    if (shiftLatch) {
+    if (v.shiftLatch()) {
       if (under) {
         if (selected(index))
           unselect(index);
         else
           select(index);
-        UpdateCursor(p);
+        v.UpdateCursor(p);
       }
     } else {
       const bool onHandle = handleAt(hi, hit, handle) && hit >= 3 && hit <= 11;
       if (!onHandle && under && !selected(index)) {
-        ClearAllMarks();
+        v.ClearAllMarks();
         select(index);
-        UpdateCursor(p);
+        v.UpdateCursor(p);
       }
     }
     if (!handleAt(hi, hit, handle)) continue;
 
-    pressTarget = PressTarget{kind, hi, hit, handle, 0};
-    bandPoints[0] = bandPoints[1] = p;
-    selectionFrameShown = 0;
+    pressTarget_ = PressTarget{kind, hi, hit, handle, 0};
+    points_[0] = points_[1] = p;
+    selectionFrameShown_ = 0;
     std::array<int32_t, 4> snap{};
     if ((hit == 1 || hit == 2) && d.HasSelectedAlignedItem()) {
       // The switch grid with the press point's phase.
-      const int pitch = displayInfo.cellPitch;
+      const int pitch = v.displayInfo().cellPitch;
       snap = {pitch > 0 ? 1 : 0, pitch, Phase(p.x, pitch), Phase(p.y, pitch)};
-      pressTarget.switchGrid = 1;
+      pressTarget_.switchGrid = 1;
     } else {
       const std::array<int32_t, 4> s = SettingsSnap();
       snap = {s[0], s[1], Phase(p.x, s[1]), Phase(p.y, s[1])};
     }
-    if (!d.GetSelectionBounds(selectionBox)) return;
+    if (!d.GetSelectionBounds(selectionBox_)) return;
     if (hit >= 4 && hit <= 11 && d.CountSelected(true) > 1) {
-      XorRect(selectionBox.tl, selectionBox.br, 2, kFrameBlue);
-      selectionFrameShown = 1;
+      v.XorRect(selectionBox_.tl, selectionBox_.br, 2, kFrameBlue);
+      selectionFrameShown_ = 1;
     }
-    UseOwnSnap(snap[0], snap[1], snap[2], snap[3]);
-    if (hit == 1 || hit == 2) StartClickTimer(100);
-    ChangeState(kEditPressed);
+    v.UseOwnSnap(snap[0], snap[1], snap[2], snap[3]);
+    if (hit == 1 || hit == 2) v.StartClickTimer(100);
+    v.ChangeState(kEditPressed);
     return;
   }
-  if (shiftLatch) return;
+  if (v.shiftLatch()) return;
   band();
 }
 
-void CQxView::SelectOpen(Point16 p) {
-  if (!doc_) return;
-  CQxDoc& d = *doc_;
-  ViewCommandAdapter& commands = CommandAdapter();
+void SelectionTool::SelectOpen(CQxView& v, Point16 p) {
+  if (!v.GetDocument()) return;
+  CQxDoc& d = *v.GetDocument();
+  ViewCommandAdapter& commands = v.CommandAdapter();
   int index = -1, hit = 0, handle = 0;
   if (d.FindPartHandleAt(index, hit, handle, p)) {
     const PartSlot& slot = d.content.parts.slots[size_t(index)];
@@ -168,7 +175,7 @@ void CQxView::SelectOpen(Point16 p) {
     }
     // The name label opens the part's contents, anything else its properties.
     if (hit == 2) {
-      if (commands.OpenPartEditor(index)) DrawPartCrossAt(index);
+      if (commands.OpenPartEditor(index)) v.DrawPartCrossAt(index);
     } else {
       EditPartProperties(commands, index, true, true);
     }
@@ -189,81 +196,84 @@ void CQxView::SelectOpen(Point16 p) {
 
 // ---- Selection rectangle ----
 
-void CQxView::BandTrack(Point16 p) {
-  if (p == bandPoints[1]) return;
-  XorRect(bandPoints[0], bandPoints[1]);
-  bandPoints[1] = p;
-  XorRect(bandPoints[0], bandPoints[1]);
+void SelectionTool::BandTrack(CQxView& v, Point16 p) {
+  if (p == points_[1]) return;
+  v.XorRect(points_[0], points_[1]);
+  points_[1] = p;
+  v.XorRect(points_[0], points_[1]);
 }
 
-void CQxView::BandRelease(Point16) {
-  XorRect(bandPoints[0], bandPoints[1]);
-  ReleaseDrag();
-  ClearAllMarks();
-  const Rect16 r = BoundsOf2Points16(bandPoints[0], bandPoints[1]);
-  ScreenData& c = doc_->content;
-  if (partSelection)
+void SelectionTool::BandRelease(CQxView& v, Point16) {
+  v.XorRect(points_[0], points_[1]);
+  v.ReleaseDrag();
+  v.ClearAllMarks();
+  const Rect16 r = BoundsOf2Points16(points_[0], points_[1]);
+  ScreenData& c = v.GetDocument()->content;
+  if (partSelection_)
     for (int i = 0; i < c.parts.count; ++i)
-      if (IsPartInsideRect(c.parts.slots[size_t(i)], r)) SelectPart(i);
-  if (controlSelection)
+      if (IsPartInsideRect(c.parts.slots[size_t(i)], r)) v.SelectPart(i);
+  if (controlSelection_)
     for (int i = 0; i < c.controls.count; ++i)
       if (IsControlInsideRect(c.controls.slots[size_t(i)], r))
-        SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
-  if (drawingSelection)
+        v.SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+  if (drawingSelection_)
     for (int i = 0; i < c.drawings.count; ++i)
       if (IsDrawingInsideRect(c.drawings.slots[size_t(i)], r))
-        SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
-  ChangeState(kEditSelect);
+        v.SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+  v.ChangeState(kEditSelect);
 }
 
 // ---- Click or drag ----
 
-void CQxView::PressTrack(Point16 p) {
-  if (clickTimerRunning_) return;
-  bandPoints[1] = p;
-  const Point16 off = Sub(p, bandPoints[0]);
-  switch (pressTarget.hit) {
+void SelectionTool::PressTrack(CQxView& v, Point16 p) {
+  if (v.clickTimerRunning()) return;
+  const ScreenData& c = v.GetDocument()->content;
+  points_[1] = p;
+  const Point16 off = Sub(p, points_[0]);
+  switch (pressTarget_.hit) {
     case 1:
     case 2:
-      XorSelectionOutlines(off, *doc_);
-      BeginDrag();
-      ChangeState(kEditMoving);
+      v.XorSelectionOutlines(off, *v.GetDocument());
+      v.BeginDrag();
+      v.ChangeState(kEditMoving);
       break;
     case 3:
-      if ((pressTarget.kind == 1 && pressTarget.index >= 0 && pressTarget.index < doc_->content.drawings.count) ||
-          (pressTarget.kind == 2 && pressTarget.index >= 0 && pressTarget.index < doc_->content.controls.count)) {
-        XorPointOutline(off);
-        BeginDrag();
-        ChangeState(kEditPointMove);
+      if ((pressTarget_.kind == 1 && pressTarget_.index >= 0 && pressTarget_.index < c.drawings.count) ||
+          (pressTarget_.kind == 2 && pressTarget_.index >= 0 && pressTarget_.index < c.controls.count)) {
+        XorPointOutline(v, off);
+        v.BeginDrag();
+        v.ChangeState(kEditPointMove);
       } else {
-        ChangeState(kEditSelect);
+        v.ChangeState(kEditSelect);
       }
       break;
     default:
-      XorResizeOutlines(off);
-      ShowResizeFactors(off, false);
-      BeginDrag();
-      ChangeState(kEditResizing);
+      XorResizeOutlines(v, off);
+      ShowResizeFactors(v, off, false);
+      v.BeginDrag();
+      v.ChangeState(kEditResizing);
       break;
   }
 }
 
-void CQxView::PressRelease(Point16 p) {
-  UseSettingsSnap();
-  if (selectionFrameShown) {
-    XorRect(selectionBox.tl, selectionBox.br, 2, kFrameBlue);
-    selectionFrameShown = 0;
+void SelectionTool::PressRelease(CQxView& v, Point16 p) {
+  v.UseSettingsSnap();
+  if (selectionFrameShown_) {
+    v.XorRect(selectionBox_.tl, selectionBox_.br, 2, kFrameBlue);
+    selectionFrameShown_ = 0;
   }
-  if (!shiftLatch) {
-    ClearAllMarks();
-    ScreenData& c = doc_->content;
-    const int i = pressTarget.index;
-    if (pressTarget.kind == 3) SelectPart(i);
-    if (pressTarget.kind == 2 && i < c.controls.count) SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
-    if (pressTarget.kind == 1 && i < c.drawings.count) SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+  if (!v.shiftLatch()) {
+    v.ClearAllMarks();
+    ScreenData& c = v.GetDocument()->content;
+    const int i = pressTarget_.index;
+    if (pressTarget_.kind == 3) v.SelectPart(i);
+    if (pressTarget_.kind == 2 && i < c.controls.count)
+      v.SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+    if (pressTarget_.kind == 1 && i < c.drawings.count)
+      v.SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
   }
-  ChangeState(kEditSelect);
-  UpdateCursor(p);
+  v.ChangeState(kEditSelect);
+  v.UpdateCursor(p);
 }
 
 // ---- Moving and duplicating ----
@@ -362,34 +372,34 @@ void CQxView::XorControlOutline(RecordView rec, Point16 off, bool oneCopy) {
   XorRect(r.tl, r.br, 2);
 }
 
-void CQxView::MoveTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, bandPoints[0]);
-  if (p == bandPoints[1]) return;
-  XorSelectionOutlines(Sub(bandPoints[1], bandPoints[0]), *doc_);
-  bandPoints[1] = p;
-  XorSelectionOutlines(Sub(bandPoints[1], bandPoints[0]), *doc_);
+void SelectionTool::MoveTrack(CQxView& v, Point16 p) {
+  p = ConstrainAxis(v.shiftLatch(), p, points_[0]);
+  if (p == points_[1]) return;
+  v.XorSelectionOutlines(Sub(points_[1], points_[0]), *v.GetDocument());
+  points_[1] = p;
+  v.XorSelectionOutlines(Sub(points_[1], points_[0]), *v.GetDocument());
 }
 
-void CQxView::FinishChange(const Rect16& before, bool undone) {
+void SelectionTool::FinishChange(CQxView& v, const Rect16& before, bool undone) {
   Rect16 after{};
-  if (!undone && doc_->GetSelectionBounds(after))
-    RedrawRectPair(*doc_, before, after);
+  if (!undone && v.GetDocument()->GetSelectionBounds(after))
+    v.RedrawRectPair(*v.GetDocument(), before, after);
   else
-    RedrawScreenRect(*doc_, before);
-  if (!undone) doc_->modified = 1;
+    v.RedrawScreenRect(*v.GetDocument(), before);
+  if (!undone) v.GetDocument()->modified = 1;
 }
 
-void CQxView::MoveRelease(Point16) {
-  CQxDoc& d = *doc_;
-  const Point16 off = Sub(bandPoints[1], bandPoints[0]);
-  XorSelectionOutlines(off, d);
-  ReleaseDrag();
-  UseSettingsSnap();
+void SelectionTool::MoveRelease(CQxView& v, Point16) {
+  CQxDoc& d = *v.GetDocument();
+  const Point16 off = Sub(points_[1], points_[0]);
+  v.XorSelectionOutlines(off, d);
+  v.ReleaseDrag();
+  v.UseSettingsSnap();
   Rect16 before{};
   d.GetSelectionBounds(before);
 
   bool changed = false;
-  if (!ctrlLatch) {
+  if (!v.ctrlLatch()) {
     d.MoveSelection(off);
     changed = true;
   } else if (!d.IsGroupSelectionWhole()) {
@@ -398,12 +408,12 @@ void CQxView::MoveRelease(Point16) {
     // The copies are shown selected before the parts are put in order.
     d.DuplicateSelection(off, [&](const CQxDoc::TableCounts& was) {
       const ScreenData& c = d.content;
-      ClearAllMarks();
+      v.ClearAllMarks();
       for (int i = was.drawings; i < c.drawings.count; ++i)
-        SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
-      for (int i = was.parts; i < c.parts.count; ++i) SelectPart(i);
+        v.SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
+      for (int i = was.parts; i < c.parts.count; ++i) v.SelectPart(i);
       for (int i = was.controls; i < c.controls.count; ++i)
-        SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
+        v.SelectControl(i, GetControlSelectFlag(c.controls.slots[size_t(i)]));
     });
     changed = true;
   }
@@ -425,93 +435,94 @@ void CQxView::MoveRelease(Point16) {
     plat::MessageBeep(plat::kBeepExclamation);
     ShowWarningId(warning);
     // The picture may hold the marks of rejected copies: the whole screen is painted again.
-    RedrawScreenRect(d, Rect16{MakePoint16(0, 0), MakePoint16(displayInfo.screenWidth - 1, displayInfo.screenHeight - 1)});
+    v.RedrawScreenRect(d, v.ScreenRect());
   } else if (changed) {
-    FinishChange(before, false);
+    FinishChange(v, before, false);
   }
-  ChangeState(kEditSelect);
+  v.ChangeState(kEditSelect);
 }
 
 // ---- One point ----
 
-void CQxView::XorPointOutline(Point16 off) {
-  const ScreenData& c = doc_->content;
-  const int i = pressTarget.index;
+void SelectionTool::XorPointOutline(CQxView& v, Point16 off) {
+  const ScreenData& c = v.GetDocument()->content;
+  const int i = pressTarget_.index;
   Point16 pts[50];
   int n = 0;
-  if (pressTarget.kind == 1 && i >= 0 && i < c.drawings.count) {
+  if (pressTarget_.kind == 1 && i >= 0 && i < c.drawings.count) {
     ElementSlot copy = c.drawings.slots[size_t(i)];
-    MoveDrawingPoint(copy, pressTarget.point, off);
+    MoveDrawingPoint(copy, pressTarget_.point, off);
     n = GetDrawingPoints(copy, pts, 50);
-  } else if (pressTarget.kind == 2 && i >= 0 && i < c.controls.count) {
+  } else if (pressTarget_.kind == 2 && i >= 0 && i < c.controls.count) {
     ElementSlot copy = c.controls.slots[size_t(i)];
-    MoveControlPoint(copy, pressTarget.point, off);
+    MoveControlPoint(copy, pressTarget_.point, off);
     n = GetControlPoints(copy, pts, 8);
   }
-  if (n == 1) XorCross(pts[0]);
-  if (n >= 2) XorPolyline(pts, n, false);
+  if (n == 1) v.XorCross(pts[0]);
+  if (n >= 2) v.XorPolyline(pts, n, false);
 }
 
-void CQxView::PointTrack(Point16 p) {
-  p = ConstrainAxis(shiftLatch, p, bandPoints[0]);
-  if (p == bandPoints[1]) return;
-  XorPointOutline(Sub(bandPoints[1], bandPoints[0]));
-  bandPoints[1] = p;
-  XorPointOutline(Sub(bandPoints[1], bandPoints[0]));
+void SelectionTool::PointTrack(CQxView& v, Point16 p) {
+  p = ConstrainAxis(v.shiftLatch(), p, points_[0]);
+  if (p == points_[1]) return;
+  XorPointOutline(v, Sub(points_[1], points_[0]));
+  points_[1] = p;
+  XorPointOutline(v, Sub(points_[1], points_[0]));
 }
 
-void CQxView::PointRelease(Point16) {
-  const Point16 off = Sub(bandPoints[1], bandPoints[0]);
-  XorPointOutline(off);
-  ReleaseDrag();
-  UseSettingsSnap();
-  CQxDoc& d = *doc_;
-  const int i = pressTarget.index;
-  const bool drawing = pressTarget.kind == 1 && i >= 0 && i < d.content.drawings.count;
-  const bool control = pressTarget.kind == 2 && i >= 0 && i < d.content.controls.count;
+void SelectionTool::PointRelease(CQxView& v, Point16) {
+  const Point16 off = Sub(points_[1], points_[0]);
+  XorPointOutline(v, off);
+  v.ReleaseDrag();
+  v.UseSettingsSnap();
+  CQxDoc& d = *v.GetDocument();
+  const int i = pressTarget_.index;
+  const bool drawing = pressTarget_.kind == 1 && i >= 0 && i < d.content.drawings.count;
+  const bool control = pressTarget_.kind == 2 && i >= 0 && i < d.content.controls.count;
   if (drawing || control) {
     const ElementSlot& s = drawing ? d.content.drawings.slots[size_t(i)] : d.content.controls.slots[size_t(i)];
     Rect16 b0{}, b1{};
     auto bounds = [&](Rect16& r) { return drawing ? GetDrawingBounds(s, r) : GetControlBounds(s, r); };
-    auto marks = [&] { return drawing ? ToggleDrawingMarks(i) : ToggleControlMarks(i); };
+    auto marks = [&] { return drawing ? v.ToggleDrawingMarks(i) : v.ToggleControlMarks(i); };
     bounds(b0);
     // The marks go with the old shape and come back with the new one.
     marks();
     if (drawing)
-      d.MoveDrawingPointBy(i, pressTarget.point, off);
+      d.MoveDrawingPointBy(i, pressTarget_.point, off);
     else
-      d.MoveControlPointBy(i, pressTarget.point, off);
+      d.MoveControlPointBy(i, pressTarget_.point, off);
     marks();
     bounds(b1);
-    RedrawRectPair(d, b0, b1);
+    v.RedrawRectPair(d, b0, b1);
     d.modified = 1;
   }
-  ChangeState(kEditSelect);
+  v.ChangeState(kEditSelect);
 }
 
 // ---- Resizing ----
 
-void CQxView::XorResizeOutlines(Point16 off) {
-  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
-  if (selectionFrameShown) XorRect(box.tl, box.br, 2, kFrameBlue);
+void SelectionTool::XorResizeOutlines(CQxView& v, Point16 off) {
+  const Rect16 box = Resized(v, selectionBox_, off);
+  if (selectionFrameShown_) v.XorRect(box.tl, box.br, 2, kFrameBlue);
   // Each selected element as it would be mapped from the selection box to the new box.
-  const ScreenData& c = doc_->content;
+  const ScreenData& c = v.GetDocument()->content;
   auto scaled = [&](Rect16 r) {
-    ScaleRectToBox16(box, selectionBox, r);
-    XorRect(r.tl, r.br, 2);
+    ScaleRectToBox16(box, selectionBox_, r);
+    v.XorRect(r.tl, r.br, 2);
   };
   for (int i = 0; i < c.parts.count; ++i) {
     const PartSlot& s = c.parts.slots[size_t(i)];
     Rect16 r{};
     if ((s.flags & kSlotSelected) && !(s.flags & kSlotBeingEdited) && GetPartBounds(s, r)) scaled(r);
   }
-  const bool oneControl = doc_->CountSelectedControls() == 1;
+  const bool oneControl = v.GetDocument()->CountSelectedControls() == 1;
   for (int i = 0; i < c.controls.count; ++i) {
     const ElementSlot& s = c.controls.slots[size_t(i)];
     if (!(s.flags & kSlotSelected)) continue;
     RecordBytes copy = s.record;
-    ResizeControlRecord(copy, box, selectionBox, uint16_t(pressTarget.hit), oneControl ? 1 : 0, displayInfo.cellPitch);
-    XorControlOutline(copy, Point16{}, true);
+    ResizeControlRecord(copy, box, selectionBox_, uint16_t(pressTarget_.hit), oneControl ? 1 : 0,
+                        v.displayInfo().cellPitch);
+    v.XorControlOutline(copy, Point16{}, true);
   }
   for (int i = 0; i < c.drawings.count; ++i) {
     const ElementSlot& s = c.drawings.slots[size_t(i)];
@@ -520,39 +531,39 @@ void CQxView::XorResizeOutlines(Point16 off) {
   }
 }
 
-void CQxView::ShowResizeFactors(Point16 off, bool clear) {
+void SelectionTool::ShowResizeFactors(CQxView& v, Point16 off, bool clear) {
   if (clear) return ShowStatus("");
-  const Point16 old = GetSize16(selectionBox.tl, selectionBox.br);
+  const Point16 old = GetSize16(selectionBox_.tl, selectionBox_.br);
   if (old.x == 0 || old.y == 0) return;
-  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  const Rect16 box = Resized(v, selectionBox_, off);
   const Point16 now = GetSize16(box.tl, box.br);
   char text[64];
   std::snprintf(text, sizeof text, "Size X=%3.2ftimes, Y=%3.2ftimes", double(now.x) / old.x, double(now.y) / old.y);
   ShowStatus(text);
 }
 
-void CQxView::ResizeTrack(Point16 p) {
-  p = ConstrainAspect(shiftLatch, p, pressTarget.hit, selectionBox);
-  if (p == bandPoints[1]) return;
-  XorResizeOutlines(Sub(bandPoints[1], bandPoints[0]));
-  bandPoints[1] = p;
-  XorResizeOutlines(Sub(bandPoints[1], bandPoints[0]));
-  ShowResizeFactors(Sub(bandPoints[1], bandPoints[0]), false);
+void SelectionTool::ResizeTrack(CQxView& v, Point16 p) {
+  p = ConstrainAspect(v.shiftLatch(), p, pressTarget_.hit, selectionBox_);
+  if (p == points_[1]) return;
+  XorResizeOutlines(v, Sub(points_[1], points_[0]));
+  points_[1] = p;
+  XorResizeOutlines(v, Sub(points_[1], points_[0]));
+  ShowResizeFactors(v, Sub(points_[1], points_[0]), false);
 }
 
-void CQxView::ResizeRelease(Point16) {
-  CQxDoc& d = *doc_;
-  const Point16 off = Sub(bandPoints[1], bandPoints[0]);
-  XorResizeOutlines(off);
-  ShowResizeFactors(off, true);
-  if (selectionFrameShown) {
-    XorRect(selectionBox.tl, selectionBox.br, 2, kFrameBlue);
-    selectionFrameShown = 0;
+void SelectionTool::ResizeRelease(CQxView& v, Point16) {
+  CQxDoc& d = *v.GetDocument();
+  const Point16 off = Sub(points_[1], points_[0]);
+  XorResizeOutlines(v, off);
+  ShowResizeFactors(v, off, true);
+  if (selectionFrameShown_) {
+    v.XorRect(selectionBox_.tl, selectionBox_.br, 2, kFrameBlue);
+    selectionFrameShown_ = 0;
   }
-  ReleaseDrag();
-  UseSettingsSnap();
-  const Rect16 box = ResizeRectByHandle(selectionBox, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
-  d.ResizeSelection(selectionBox, box, uint16_t(pressTarget.hit), displayInfo.cellPitch);
+  v.ReleaseDrag();
+  v.UseSettingsSnap();
+  const Rect16 box = Resized(v, selectionBox_, off);
+  d.ResizeSelection(selectionBox_, box, uint16_t(pressTarget_.hit), v.displayInfo().cellPitch);
   // Parts whose drawings (0x100) or controls (0x200) now stand out of their box.
   auto contentOutside = [&](uint16_t kind) { return d.HasPartWithContentOutside(kind); };
   const bool refused = contentOutside(0x100) && AskOkCancel(kAskDrawingOutside) != plat::kIdOk;
@@ -572,54 +583,54 @@ void CQxView::ResizeRelease(Point16) {
     d.TakeBackLastChange();
     plat::MessageBeep(plat::kBeepExclamation);
     if (warning) ShowWarningId(warning);
-    RedrawScreenRect(d, UnionRect16(selectionBox, box));
+    v.RedrawScreenRect(d, UnionRect16(selectionBox_, box));
   } else {
-    RedrawRectPair(d, selectionBox, box);
+    v.RedrawRectPair(d, selectionBox_, box);
     d.modified = 1;
   }
-  ChangeState(kEditSelect);
+  v.ChangeState(kEditSelect);
 }
 
 // ---- Library area ----
 
-void CQxView::XorAreaRect(Point16 off) {
-  const Rect16 r = ResizeRectByHandle(displayInfo.area, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
-  XorRect(r.tl, r.br, 2, kAreaRed);
+void SelectionTool::XorAreaRect(CQxView& v, Point16 off) {
+  const Rect16 r = Resized(v, v.displayInfo().area, off);
+  v.XorRect(r.tl, r.br, 2, kAreaRed);
 }
 
-void CQxView::ShowAreaText(Point16 off, bool clear) {
+void SelectionTool::ShowAreaText(CQxView& v, Point16 off, bool clear) {
   if (clear) return ShowStatus("");
-  const Rect16 r = ResizeRectByHandle(displayInfo.area, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
+  const Rect16 r = Resized(v, v.displayInfo().area, off);
   char text[80];
   std::snprintf(text, sizeof text, "The present area is (%3d,%3d)-(%3d,%3d)", r.tl.x, r.tl.y, r.br.x, r.br.y);
   ShowStatus(text);
 }
 
-void CQxView::AreaTrack(Point16 p) {
-  p = ConstrainSquare(shiftLatch, p, bandPoints[0]);
-  if (p == bandPoints[1]) return;
-  XorAreaRect(Sub(bandPoints[1], bandPoints[0]));
-  bandPoints[1] = p;
-  XorAreaRect(Sub(bandPoints[1], bandPoints[0]));
-  ShowAreaText(Sub(bandPoints[1], bandPoints[0]), false);
+void SelectionTool::AreaTrack(CQxView& v, Point16 p) {
+  p = ConstrainSquare(v.shiftLatch(), p, points_[0]);
+  if (p == points_[1]) return;
+  XorAreaRect(v, Sub(points_[1], points_[0]));
+  points_[1] = p;
+  XorAreaRect(v, Sub(points_[1], points_[0]));
+  ShowAreaText(v, Sub(points_[1], points_[0]), false);
 }
 
-void CQxView::AreaRelease(Point16) {
-  const Point16 off = Sub(bandPoints[1], bandPoints[0]);
-  XorAreaRect(off);
-  ShowAreaText(off, true);
-  ReleaseDrag();
-  UseSettingsSnap();
-  displayInfo.area = ResizeRectByHandle(displayInfo.area, pressTarget.hit, off, displayInfo.screenWidth, displayInfo.screenHeight);
-  UpdateScrollSizes();
-  Invalidate(false);
-  doc_->modified = 1;
-  ChangeState(kEditSelect);
+void SelectionTool::AreaRelease(CQxView& v, Point16) {
+  const Point16 off = Sub(points_[1], points_[0]);
+  XorAreaRect(v, off);
+  ShowAreaText(v, off, true);
+  v.ReleaseDrag();
+  v.UseSettingsSnap();
+  v.displayInfo().area = Resized(v, v.displayInfo().area, off);
+  v.UpdateScrollSizes();
+  v.Invalidate(false);
+  v.GetDocument()->modified = 1;
+  v.ChangeState(kEditSelect);
 }
 
 void CQxView::ShowDrawMenu() {
   const ViewEnvironment& env = GetViewEnvironment();
-  const plat::Point at = ClientToScreen(lastMousePoint);
+  const plat::Point at = ClientToScreen(lastMousePoint_);
   if (env.showDrawMenu) return env.showDrawMenu(*this, at);
   // Without the frame's menu routing: the edit commands are the view's own, grayed as their
   // checks say; so are the commands registered on the view (and its chain) with an update

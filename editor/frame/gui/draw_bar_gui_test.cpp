@@ -35,7 +35,7 @@ TEST(DrawBarGui, ThePressedButtonIsTheToolAtWork) {
   // The rectangle tool, as its button sends it.
   ASSERT_TRUE(ui.SendMenu(frame, 32844));
   plat::PumpWxEvents(10);
-  EXPECT_EQ(window->view->EditState, kEditRectTool);
+  EXPECT_EQ(window->view->editState(), kEditRectTool);
   EXPECT_EQ(ui.ToolState(frame, 32844), 1);
   EXPECT_EQ(ui.ToolState(frame, 32783), 0);
   // Its button again keeps it pressed: the tool is still at work.

@@ -219,7 +219,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
     ui.SendClick(d, plat::kIdOk);
   });
   Command(32838);
-  ASSERT_EQ(View().EditState, kEditPlaceWaiting) << Boxes();
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
   Mouse(MouseMsg::Move, 40, 40);
   Mouse(MouseMsg::LButtonDown, 40, 40, plat::mk::kLButton);
   Mouse(MouseMsg::LButtonUp, 40, 40);
@@ -287,7 +287,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   ui.OnModal(176, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   const int parts = Doc().content.parts.count;
   Command(32946);
-  ASSERT_EQ(View().EditState, kEditPlaceWaiting) << Boxes();
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
   Click(400, 300);
   Mouse(MouseMsg::Move, 360, 260);
   Mouse(MouseMsg::LButtonDown, 360, 260, plat::mk::kLButton);
@@ -379,7 +379,7 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
   });
   Command(32855);
   ASSERT_TRUE(offered);
-  EXPECT_EQ(View().displayInfo.zoom, 200u);
+  EXPECT_EQ(View().displayInfo().zoom, 200u);
   EXPECT_EQ(StaleOnScreen(), 0) << "the window still shows the old zoom";
   EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot("display_zoom_200")));
   boxes.QueueAnswer(plat::kIdNo);  // the screen is not saved
@@ -396,7 +396,7 @@ TEST_F(EditingRunGui, LampInALibraryPartIsSelectedByAClick) {
   ASSERT_EQ(Doc().kind, kDocLibraryPart);
   ui.OnModal(0, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   Command(32838);
-  ASSERT_EQ(View().EditState, kEditPlaceWaiting) << Boxes();
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
   Click(40, 40);
   Mouse(MouseMsg::Move, 16, 16);
   Mouse(MouseMsg::LButtonDown, 16, 16, plat::mk::kLButton);

@@ -117,7 +117,7 @@ TEST_F(ScreenWindowGui, DisplayConfirmationShowsTheScreenInEachDevice) {
     for (size_t i = 0; i < t.size(); ++i) t[i] = i == 0 ? 0 : (i % 2 ? 0xFFFFFF : 0x010000);
     return t;
   };
-  CDlgDisplayConfirm d("MAIN", 500, 400, window->view->displayInfo, *window->doc);
+  CDlgDisplayConfirm d("MAIN", 500, 400, window->view->displayInfo(), *window->doc);
   ASSERT_TRUE(d.Create());
   fs::create_directories(QX_BINARY_DIR "/screenshots");
   // The sample's sixteen-colour panel starts on "16 colors" with the screen's own palette.

@@ -222,7 +222,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   });
   Command(kCmdLamp);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
-  ASSERT_EQ(View().EditState, kEditPlaceWaiting);
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting);
   Move(40, 40);
   Press(40, 40);
   Move(16, 16, plat::mk::kLButton);
@@ -257,13 +257,13 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   // ---- The main screen: a rectangle, a continuous line and a circular scale ----
   const int drawingsBefore = Doc().content.drawings.count;
   Command(kCmdRectangle);
-  EXPECT_EQ(View().EditState, kEditRectTool);
+  EXPECT_EQ(View().editState(), kEditRectTool);
   Click(60, 250);
   Move(100, 270);
   Move(140, 290);
   Click(140, 290);
   Command(kCmdContinuousLine);
-  EXPECT_EQ(View().EditState, kEditPolylineTool);
+  EXPECT_EQ(View().editState(), kEditPolylineTool);
   Click(60, 310);
   Click(100, 340);
   DoubleClick(140, 310);
@@ -272,13 +272,13 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdCircularScale);
-  EXPECT_EQ(View().EditState, kEditCircleScaleTool);
+  EXPECT_EQ(View().editState(), kEditCircleScaleTool);
   // Outer box, inner corner, start direction (right), end direction (down).
   for (auto [x, y] : {std::pair{200, 250}, {300, 350}, {220, 270}, {330, 300}, {250, 380}}) Click(x, y);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   ASSERT_EQ(Doc().content.drawings.count, drawingsBefore + 2 + 7);
   Command(kCmdSelectMode);
-  EXPECT_EQ(View().EditState, kEditSelect);
+  EXPECT_EQ(View().editState(), kEditSelect);
 
   // ---- The rectangle and the line selected with a band (Shift and Ctrl held), turned by 90 ----
   EXPECT_EQ(StaleOnScreen(), 0) << "rubber bands left on the screen";
@@ -311,14 +311,14 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   // The sample's own lamp comes first.
   EXPECT_EQ(offered, (std::vector<std::string>{"LAMP1", "LAMPX"}));
-  ASSERT_EQ(View().EditState, kEditPlaceWaiting);
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting);
   Move(400, 300);
   Press(400, 300);
   Move(360, 260, plat::mk::kLButton);
   Release(360, 260);
   Move(360, 260);
   Press(360, 260);
-  ASSERT_EQ(View().EditState, kEditSelect);
+  ASSERT_EQ(View().editState(), kEditSelect);
   ASSERT_EQ(Doc().content.parts.count, partsBefore + 1);
   // The placed part is the one selected, named by the settings' naming rule.
   const PartTable& parts = Doc().content.parts;
@@ -462,15 +462,15 @@ TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
     Command(c.command);
     ASSERT_TRUE(picked);
     ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
-    ASSERT_EQ(View().EditState, kEditPlaceWaiting);
+    ASSERT_EQ(View().editState(), kEditPlaceWaiting);
     // The first click picks up the part's outline, the second puts the part down.
     Move(c.x, c.y);
     Press(c.x, c.y);
     Release(c.x, c.y);
-    ASSERT_EQ(View().EditState, kEditPlacePosition);
+    ASSERT_EQ(View().editState(), kEditPlacePosition);
     Move(c.x, c.y);
     Press(c.x, c.y);
-    ASSERT_EQ(View().EditState, kEditSelect);
+    ASSERT_EQ(View().editState(), kEditSelect);
     Release(c.x, c.y);
     ui.Advance(150);
     ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();

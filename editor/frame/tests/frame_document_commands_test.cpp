@@ -87,8 +87,8 @@ TEST_F(FrameCommands, ScreenCommandsFollowTheDocumentKind) {
 
 TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   OpenMain();
-  ASSERT_EQ(View().displayInfo.colorBits, 4);
-  const auto before = View().displayInfo.palette;
+  ASSERT_EQ(View().displayInfo().colorBits, 4);
+  const auto before = View().displayInfo().palette;
   ui.OnModal(250, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(1704).count(), 16) << "the screen's sixteen colours";
     d.UserSelect(1704, 3);
@@ -97,8 +97,8 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   });
   ASSERT_TRUE(Main().RunCommand(kCmdScreenProperty));
   EXPECT_EQ(Runs(250), 1);
-  EXPECT_NE(View().displayInfo.palette[3], before[3]);
-  EXPECT_EQ(View().displayInfo.palette[4], before[4]);
+  EXPECT_NE(View().displayInfo().palette[3], before[3]);
+  EXPECT_EQ(View().displayInfo().palette[4], before[4]);
   EXPECT_EQ(Doc().modified, 1u);
   // The screen's save keeps the edited colour.
   ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
@@ -107,18 +107,18 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   EXPECT_EQ(Headlines(), (std::vector<std::string>{"Screen with the specified name has already existed. overwrite ?"}));
   uint32_t stored[256] = {};
   ASSERT_TRUE(ReadDataFilePalette(stored, dir + "SAMPLE/MAIN.PAD"));
-  EXPECT_EQ(stored[3] & 0xFFFFFF, View().displayInfo.palette[3] & 0xFFFFFF);
+  EXPECT_EQ(stored[3] & 0xFFFFFF, View().displayInfo().palette[3] & 0xFFFFFF);
   EXPECT_EQ(stored[4] & 0xFFFFFF, before[4]);
   // Cancel changes nothing.
   Doc().modified = 0;
-  const auto after = View().displayInfo.palette;
+  const auto after = View().displayInfo().palette;
   ui.OnModal(250, [](plat::Dialog& d) {
     d.UserSelect(1704, 5);
     d.UserSetPosition(1709, 10);
     d.UserClick(plat::kIdCancel);
   });
   Main().RunCommand(kCmdScreenProperty);
-  EXPECT_EQ(View().displayInfo.palette, after);
+  EXPECT_EQ(View().displayInfo().palette, after);
   EXPECT_EQ(Doc().modified, 0u);
 }
 
@@ -142,7 +142,7 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   OpenMain();
   const std::string log = app->logFolder;
   fs::remove_all(log);
-  View().displayInfo.zoom = 50;
+  View().displayInfo().zoom = 50;
   ui.OnModal(261, [&](plat::Dialog& d) {
     EXPECT_EQ(d.Item(1316).text(), log + "MAIN.BMP");
     EXPECT_EQ(d.Item(1164).text(), log + "MAIN.TXT");
@@ -150,7 +150,7 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   });
   ASSERT_TRUE(Main().RunCommand(kCmdScreenPrint));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
-  EXPECT_EQ(View().displayInfo.zoom, 50u) << "the view keeps its zoom";
+  EXPECT_EQ(View().displayInfo().zoom, 50u) << "the view keeps its zoom";
   std::ifstream bmp(log + "MAIN.BMP", std::ios::binary);
   std::string head(26, '\0');
   ASSERT_TRUE(bmp.read(head.data(), 26));
@@ -247,7 +247,7 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(kCmdLibraryProperty));
-  EXPECT_EQ(View().displayInfo.area.right(), 99);
+  EXPECT_EQ(View().displayInfo().area.right(), 99);
   EXPECT_EQ(part->modified, 1u);
   const plat::Rect frameAfter = CQxWnd::FrameOf(part)->restoreRect();
   EXPECT_LE(frameAfter.Width(), frameBefore.Width());
@@ -356,7 +356,7 @@ TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
     EXPECT_FALSE(d.Item(1385).visible());
     d.UserClick(plat::kIdOk);
   });
-  EXPECT_TRUE(GetControlCommandServices().arrangeProperty(parts, record, View().displayInfo));
+  EXPECT_TRUE(GetControlCommandServices().arrangeProperty(parts, record, View().displayInfo()));
   EXPECT_EQ(Runs(176), 1);
 }
 

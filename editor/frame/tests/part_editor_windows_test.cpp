@@ -83,8 +83,8 @@ class PartEditorWindows : public FrameFixture {
 };
 
 TEST_F(PartEditorWindows, ContentsOpenOverThePartAndGoBackIntoTheScreen) {
-  screenView->displayInfo.zoom = 150;
-  screenView->displayInfo.gridMode = 2;
+  screenView->displayInfo().zoom = 150;
+  screenView->displayInfo().gridMode = 2;
   EXPECT_FALSE(Enabled(kEditPartContents)) << "no part selected";
   CQxDoc* part = OpenPump();
   ASSERT_NE(part, nullptr);
@@ -100,13 +100,13 @@ TEST_F(PartEditorWindows, ContentsOpenOverThePartAndGoBackIntoTheScreen) {
   // The screen view's zoom and display options, the part's size as the editing area, and the
   // view placed so that the part shows where the screen shows it.
   CQxView& view = *frame.view();
-  EXPECT_EQ(view.displayInfo.zoom, 150u);
-  EXPECT_EQ(view.displayInfo.gridMode, 2);
-  EXPECT_EQ(view.displayInfo.palette, screenView->displayInfo.palette);
+  EXPECT_EQ(view.displayInfo().zoom, 150u);
+  EXPECT_EQ(view.displayInfo().gridMode, 2);
+  EXPECT_EQ(view.displayInfo().palette, screenView->displayInfo().palette);
   Rect16 box;
   GetPartBounds(Pump(), box);
-  EXPECT_EQ(view.displayInfo.area.br.x - view.displayInfo.area.tl.x, box.br.x - box.tl.x);
-  EXPECT_EQ(view.displayInfo.area.br.y - view.displayInfo.area.tl.y, box.br.y - box.tl.y);
+  EXPECT_EQ(view.displayInfo().area.br.x - view.displayInfo().area.tl.x, box.br.x - box.tl.x);
+  EXPECT_EQ(view.displayInfo().area.br.y - view.displayInfo().area.tl.y, box.br.y - box.tl.y);
   EXPECT_EQ(view.ViewPointToScreen(part->area.tl), screenView->ViewPointToScreen(box.tl));
   // A part being edited is left out of "Edit contents of parts" and its frame is crossed.
   EXPECT_FALSE(Enabled(kEditPartContents));
@@ -115,8 +115,8 @@ TEST_F(PartEditorWindows, ContentsOpenOverThePartAndGoBackIntoTheScreen) {
   // A rectangle drawn in the contents goes into the screen's part with "Save arrangement parts".
   const int drawings = part->content.drawings.count;
   const RecordBytes before = Pump().record;
-  DrawRectangle({view.displayInfo.area.tl.x * 3 / 2 + 6, view.displayInfo.area.tl.y * 3 / 2 + 6},
-                {view.displayInfo.area.tl.x * 3 / 2 + 30, view.displayInfo.area.tl.y * 3 / 2 + 24});
+  DrawRectangle({view.displayInfo().area.tl.x * 3 / 2 + 6, view.displayInfo().area.tl.y * 3 / 2 + 6},
+                {view.displayInfo().area.tl.x * 3 / 2 + 30, view.displayInfo().area.tl.y * 3 / 2 + 24});
   ASSERT_EQ(part->content.drawings.count, drawings + 1);
   EXPECT_EQ(part->modified, 1u);
   EXPECT_EQ(screen->modified, 0u);
@@ -132,8 +132,8 @@ TEST_F(PartEditorWindows, ContentsOpenOverThePartAndGoBackIntoTheScreen) {
   EXPECT_TRUE(Pump().flags & kSlotBeingEdited) << "still open";
   EXPECT_EQ(frame.caption(), "MAIN.PUMP1");
   // The general save does the same.
-  DrawRectangle({view.displayInfo.area.tl.x * 3 / 2 + 40, view.displayInfo.area.tl.y * 3 / 2 + 6},
-                {view.displayInfo.area.tl.x * 3 / 2 + 60, view.displayInfo.area.tl.y * 3 / 2 + 24});
+  DrawRectangle({view.displayInfo().area.tl.x * 3 / 2 + 40, view.displayInfo().area.tl.y * 3 / 2 + 6},
+                {view.displayInfo().area.tl.x * 3 / 2 + 60, view.displayInfo().area.tl.y * 3 / 2 + 24});
   ASSERT_TRUE(Main().RunCommand(kSave));
   ASSERT_TRUE(written.ReadFromMemory(GetPartRecordImage(Pump().record)));
   EXPECT_EQ(written.content.drawings.count, drawings + 2);
@@ -187,7 +187,7 @@ TEST_F(PartEditorWindows, ClosingTheScreenClosesItsPartEditorFirst) {
   CQxDoc* part = OpenPump();
   ASSERT_NE(part, nullptr);
   CQxView& view = *wiring->ActiveView();
-  const Point16 tl = view.displayInfo.area.tl;
+  const Point16 tl = view.displayInfo().area.tl;
   DrawRectangle({tl.x + 6, tl.y + 6}, {tl.x + 30, tl.y + 24});
   ASSERT_EQ(part->modified, 1u);
   Activate(*screen);
@@ -237,7 +237,7 @@ TEST_F(PartEditorWindows, InvalidContentsOpenNothing) {
 TEST_F(PartEditorWindows, QuittingAsksOnceForEachChangedDocument) {
   CQxDoc* part = OpenPump();
   ASSERT_NE(part, nullptr);
-  const Point16 tl = wiring->ActiveView()->displayInfo.area.tl;
+  const Point16 tl = wiring->ActiveView()->displayInfo().area.tl;
   DrawRectangle({tl.x + 6, tl.y + 6}, {tl.x + 30, tl.y + 24});
   ASSERT_EQ(part->modified, 1u);
   EXPECT_TRUE(wiring->AnyScreenModified());

@@ -119,8 +119,8 @@ TEST_F(ScreenFrame, RulersTickEveryCellAtTheZoomAndMarkTheMiddleCell) {
   EXPECT_EQ(f.viewRect().left - bar.left, 13);
 
   // A pitch of one: no ticks, the middle mark only.
-  v.displayInfo.cellPitch = 1;
-  v.displayInfo.zoom = 100;
+  v.displayInfo().cellPitch = 1;
+  v.displayInfo().zoom = 100;
   f.horizontalRuler.OnPaint(h, &v);
   EXPECT_TRUE(Ticks(h, true).empty());
   EXPECT_EQ(h.Get(13 + 320 - 1, 6), plat::kBlack);

@@ -86,7 +86,7 @@ class ScreenWindowSettings : public FrameFixture {
 
 TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItAtTheNewZoom) {
   ASSERT_NO_FATAL_FAILURE(StartOnMain());
-  ASSERT_EQ(View().displayInfo.zoom, 100u);
+  ASSERT_EQ(View().displayInfo().zoom, 100u);
   ASSERT_TRUE(Window().AreRulersVisible());
   const plat::Size total100 = View().totalSize();
 
@@ -100,7 +100,7 @@ TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItA
     EXPECT_EQ(d.Item(kGauge).check(), 1);
     // The zoom and the rulers change at once.
     d.UserClick(kZoom200);
-    EXPECT_EQ(View().displayInfo.zoom, 200u);
+    EXPECT_EQ(View().displayInfo().zoom, 200u);
     d.UserClick(kGauge);
     EXPECT_FALSE(Window().AreRulersVisible());
     d.UserClick(kGridNone);
@@ -108,8 +108,8 @@ TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItA
   });
   Command(kCmdDisplay);
   ASSERT_TRUE(ran);
-  EXPECT_EQ(View().displayInfo.zoom, 200u);
-  EXPECT_EQ(View().displayInfo.gridMode, 0u);
+  EXPECT_EQ(View().displayInfo().zoom, 200u);
+  EXPECT_EQ(View().displayInfo().gridMode, 0u);
   EXPECT_EQ(View().totalSize(), (plat::Size{total100.cx * 2, total100.cy * 2}));
   EXPECT_EQ(StaleOnScreen(), 0) << "the window still shows the screen at the old zoom";
 
@@ -117,11 +117,11 @@ TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItA
   ui.OnModal(146, [&](plat::Dialog& d) {
     EXPECT_EQ(d.Item(kZoom200).check(), 1);
     d.UserClick(kZoom50);
-    EXPECT_EQ(View().displayInfo.zoom, 50u);
+    EXPECT_EQ(View().displayInfo().zoom, 50u);
     d.OnCancel();  // the close box
   });
   Command(kCmdDisplay);
-  EXPECT_EQ(View().displayInfo.zoom, 200u);
+  EXPECT_EQ(View().displayInfo().zoom, 200u);
   EXPECT_EQ(StaleOnScreen(), 0);
 }
 

@@ -75,10 +75,10 @@ TEST_F(DrawToolsGui, ARubberBandAndTheFiguresDrawn) {
   Wait();
   Mouse(MouseMsg::Move, 140, 100, plat::mk::kLButton);
   Mouse(MouseMsg::Move, 240, 160, plat::mk::kLButton);
-  EXPECT_EQ(v.EditState, kEditRectCorner);
+  EXPECT_EQ(v.editState(), kEditRectCorner);
   EXPECT_TRUE(Screenshot("draw_tools_rubber_band"));
   Mouse(MouseMsg::LButtonUp, 240, 160);
-  EXPECT_EQ(v.EditState, kEditRectTool);
+  EXPECT_EQ(v.editState(), kEditRectTool);
   ASSERT_EQ(doc.content.drawings.count, 1);
   EXPECT_EQ(PointAt(0, 32), MakePoint16(40, 40));
   EXPECT_EQ(PointAt(0, 36), MakePoint16(240, 160));

@@ -43,20 +43,20 @@ TEST_F(PlacementGui, CircularScaleInProgressAndPlaced) {
   plat::PumpWxEvents(5);
   const int drawings = doc.content.drawings.count;
 
-  v.scaleDivisions = 10;
+  v.tools().placement.SetScaleDivisions(10);
   v.SetEditState(kEditCircleScaleTool);
   ClickAt(380, 220);  // outer box
   ClickAt(580, 420);
   ClickAt(540, 380);  // inner ellipse
   ClickAt(380, 320);  // start: left
   Mouse(MouseMsg::Move, 480, 220);  // end following the mouse: up
-  ASSERT_EQ(v.EditState, kEditCircleScaleEnd);
+  ASSERT_EQ(v.editState(), kEditCircleScaleEnd);
   EXPECT_TRUE(Screenshot("placement_circular_scale_dragging"));
 
   Mouse(MouseMsg::LButtonDown, 480, 220, plat::mk::kLButton);
   Mouse(MouseMsg::LButtonUp, 480, 220);
   plat::PumpWxEvents(3);
-  EXPECT_EQ(v.EditState, kEditCircleScaleTool);
+  EXPECT_EQ(v.editState(), kEditCircleScaleTool);
   EXPECT_EQ(doc.content.drawings.count, drawings + 11);
   EXPECT_TRUE(Screenshot("placement_circular_scale_placed"));
 }

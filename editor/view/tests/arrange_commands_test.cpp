@@ -308,7 +308,7 @@ TEST_F(Arrange, ArrowKeysMoveByTheStepThatApplies) {
       AppendControl(doc.content.controls, fixtures::Switch("SW1", R(200, 200, 219, 219)));
       v.SelectControl(0, GetControlSelectFlag(doc.content.controls.slots[0]));
     }
-    v.EditState = kEditSelect;
+    v.ChangeState(kEditSelect);
     v.UserKey(true, c.key, 1, plat::kf::kExtended);
     Rect16 want = R(100, 100, 139, 139);
     OffsetRect16(c.moved, want);
@@ -352,17 +352,17 @@ TEST_F(Arrange, ShiftDFitsTheAreaOnlyToAnElementWithWidthAndHeight) {
   CQxView lv;
   ASSERT_TRUE(lv.Create(nullptr, plat::Size{640, 480}));
   lv.SetupScreen(lib);
-  const Rect16 whole = lv.displayInfo.area;
+  const Rect16 whole = lv.displayInfo().area;
   ASSERT_EQ(lib.AddDrawing(fixtures::Line(MakePoint16(50, 10), MakePoint16(50, 40))), 0);  // one step of history
   lv.UserKey(true, plat::vk::kShift, 1, 0);
   lv.UserKey(true, 'D', 1, 0);
-  EXPECT_EQ(lv.displayInfo.area, whole);  // one dot wide: nothing
+  EXPECT_EQ(lv.displayInfo().area, whole);  // one dot wide: nothing
   EXPECT_FALSE(lib.IsUndoEmpty());
 
   ClearDrawingTable(lib.content.drawings);
   AppendDrawing(lib.content.drawings, fixtures::Rectangle(R(50, 10, 59, 14)));
   lv.UserKey(true, 'D', 1, plat::kf::kPrevious);
-  EXPECT_EQ(lv.displayInfo.area, R(50, 10, 59, 14));
+  EXPECT_EQ(lv.displayInfo().area, R(50, 10, 59, 14));
   EXPECT_EQ(lib.area, R(50, 10, 59, 14));
   EXPECT_TRUE(lib.IsUndoEmpty());
   EXPECT_TRUE(lib.IsRedoEmpty());
@@ -375,11 +375,11 @@ TEST_F(Arrange, ShiftDFitsTheAreaOnlyToAnElementWithWidthAndHeight) {
   AppendDrawing(lib.content.drawings, fixtures::Rectangle(R(100, 100, 139, 139)));
   for (char corner : {'A', 'S', 'Z'}) {
     lv.UserKey(true, corner, 1, plat::kf::kPrevious);
-    EXPECT_EQ(lv.displayInfo.area, R(50, 10, 59, 14)) << corner;
+    EXPECT_EQ(lv.displayInfo().area, R(50, 10, 59, 14)) << corner;
   }
   EXPECT_EQ(ui.beeps(), 3);
   lv.UserKey(true, 'X', 1, plat::kf::kPrevious);
-  EXPECT_EQ(lv.displayInfo.area, R(50, 10, 139, 139));
+  EXPECT_EQ(lv.displayInfo().area, R(50, 10, 139, 139));
   EXPECT_EQ(lib.area, R(50, 10, 139, 139));
 }
 
@@ -640,7 +640,7 @@ TEST_F(Arrange, FitParentShrinksOnlyAWindowTooSmallForTheArea) {
   CQxView lv;
   ASSERT_TRUE(lv.Create(child));
   lv.SetupScreen(lib);
-  lv.displayInfo.zoom = 100;
+  lv.displayInfo().zoom = 100;
   lv.FitParentToScreen();
   EXPECT_EQ(child.frameRect().Width(), 300);
   EXPECT_EQ(lv.clientSize().cy, 480);

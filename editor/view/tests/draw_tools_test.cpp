@@ -156,7 +156,7 @@ TEST_F(DrawTools, EachToolBuildsItsRecord) {
     EXPECT_EQ(RecType(r), c.type);
     EXPECT_EQ(r.size(), c.size);
     EXPECT_EQ(Points(r, c.geometry, int(c.points.size())), c.points);
-    EXPECT_EQ(v.EditState, c.state);
+    EXPECT_EQ(v.editState(), c.state);
     EXPECT_EQ(ui.capture(), nullptr);
     EXPECT_EQ(StaleOnScreen(), 0);
     EXPECT_EQ(ui.beeps(), 0);
@@ -268,10 +268,10 @@ TEST_F(DrawTools, ShiftAndCtrlConstrainTheFigure) {
   Key(plat::vk::kControl, false);
   EXPECT_EQ(view_test::Differences(Shown(), plain, 0, 0), 0);
   Key(plat::vk::kEscape, true);
-  EXPECT_EQ(v.EditState, kEditEllipseTool);
+  EXPECT_EQ(v.editState(), kEditEllipseTool);
   EXPECT_EQ(StaleOnScreen(), 0);
   Key(plat::vk::kEscape, true);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
 }
 
 // A press and release 3 dots apart, or a release before the click timer ran out, leaves the
@@ -281,14 +281,14 @@ TEST_F(DrawTools, ReleasesFollowTheClickTimerRule) {
   Press(100, 100);
   Move(110, 100);
   Release(110, 100);  // 10 dots away but within the timer
-  EXPECT_EQ(v.EditState, kEditLineEnd);
+  EXPECT_EQ(v.editState(), kEditLineEnd);
   ui.Advance(150);
   Move(103, 102);
   Release(103, 102);  // after the timer but within 4 dots
-  EXPECT_EQ(v.EditState, kEditLineEnd);
+  EXPECT_EQ(v.editState(), kEditLineEnd);
   Move(110, 100);
   Release(110, 100);
-  EXPECT_EQ(v.EditState, kEditLineTool);
+  EXPECT_EQ(v.editState(), kEditLineTool);
   ASSERT_EQ(doc.content.drawings.count, 1);
   EXPECT_EQ(Points(Last(), 32, 2), (std::vector<Point16>{{100, 100}, {110, 100}}));
 
@@ -305,7 +305,7 @@ TEST_F(DrawTools, ReleasesFollowTheClickTimerRule) {
   EXPECT_NE(LastMessage().find("E238"), std::string::npos);
   Move(220, 200);
   Release(220, 200);
-  EXPECT_EQ(v.EditState, kEditLineTool);
+  EXPECT_EQ(v.editState(), kEditLineTool);
   EXPECT_EQ(doc.content.drawings.count, 3);
 }
 
@@ -317,7 +317,7 @@ TEST_F(DrawTools, ArrowKeysAndEnterDrawALine) {
   Key(plat::vk::kRight, true);
   Key(plat::vk::kRight, true);
   Key(plat::vk::kDown, true);
-  EXPECT_EQ(v.bandPoints[1], MakePoint16(112, 101));
+  EXPECT_EQ(v.tools().drawing.points()[1], MakePoint16(112, 101));
   Key(plat::vk::kReturn, true);
   ASSERT_EQ(doc.content.drawings.count, 1);
   EXPECT_EQ(Points(Last(), 32, 2), (std::vector<Point16>{{100, 100}, {112, 101}}));
@@ -352,18 +352,18 @@ TEST_F(DrawTools, DegenerateFiguresAreRefused) {
     // (A release away from the press is a second press: it may beep once more.)
     EXPECT_GT(ui.beeps(), beeps);
     beeps = ui.beeps();
-    EXPECT_EQ(v.EditState, c.refusedIn);
+    EXPECT_EQ(v.editState(), c.refusedIn);
     EXPECT_EQ(ui.capture(), &v);
     EXPECT_EQ(doc.content.drawings.count, 0);
     if (c.tool == kEditRectTool || c.tool == kEditEllipseTool || c.tool == kEditArcTool) {
       EXPECT_NE(Changed(), 0) << "the rubber band stays";
     }
     Cancel(50, 50);
-    EXPECT_EQ(v.EditState, c.tool);
+    EXPECT_EQ(v.editState(), c.tool);
     EXPECT_EQ(ui.capture(), nullptr);
     EXPECT_EQ(Changed(), 0);
     Cancel(50, 50);
-    EXPECT_EQ(v.EditState, kEditSelect);
+    EXPECT_EQ(v.editState(), kEditSelect);
   }
   // A refused rectangle ends at a valid second corner.
   v.SetEditState(kEditRectTool);
@@ -380,7 +380,7 @@ TEST_F(DrawTools, AContinuousLineHoldsFiftyPoints) {
   Click(300, 400);  // a 51st point is not taken
   Move(310, 410);
   Press(310, 410);
-  EXPECT_EQ(v.EditState, kEditPolylineMore);
+  EXPECT_EQ(v.editState(), kEditPolylineMore);
   v.UserMouse(MouseMsg::LButtonDblClk, {310, 410}, plat::mk::kLButton);
   ASSERT_EQ(doc.content.drawings.count, 1);
   EXPECT_EQ(RecU16(Last(), kDrawCount), 50);
@@ -393,17 +393,17 @@ TEST_F(DrawTools, ASplineNeedsThreePoints) {
   v.SetEditState(kEditSplineTool);
   Click(10, 100);
   Click(60, 150);
-  EXPECT_EQ(v.EditState, kEditSplineMore);
+  EXPECT_EQ(v.editState(), kEditSplineMore);
   // A double click on the second point: two fixed points are not a spline.
   DoubleClick(60, 150);
-  EXPECT_EQ(v.EditState, kEditSplineMore);
+  EXPECT_EQ(v.editState(), kEditSplineMore);
   EXPECT_EQ(doc.content.drawings.count, 0);
   // A press on the last fixed point does not end it either; a third point does.
   Press(60, 150);
-  EXPECT_EQ(v.EditState, kEditSplineMore);
+  EXPECT_EQ(v.editState(), kEditSplineMore);
   Click(110, 100);
   Click(110, 100);
-  EXPECT_EQ(v.EditState, kEditSplineTool);
+  EXPECT_EQ(v.editState(), kEditSplineTool);
   ASSERT_EQ(doc.content.drawings.count, 1);
   EXPECT_EQ(Points(Last(), 32, 3), (std::vector<Point16>{{10, 100}, {60, 150}, {110, 100}}));
   EXPECT_EQ(RecU16(Last(), kDrawResolution), 8);
@@ -441,14 +441,14 @@ TEST_F(DrawTools, CancelAtEveryStepLeavesTheScreenClean) {
     v.SetEditState(c.tool);
     for (const plat::Point& p : c.clicks) Click(p.x, p.y);
     Move(150, 90);
-    EXPECT_NE(v.EditState, c.tool);
+    EXPECT_NE(v.editState(), c.tool);
     EXPECT_NE(Changed(), 0);
     if (useEsc)
       Key(plat::vk::kEscape, true);
     else
       Cancel(150, 90);
     useEsc = !useEsc;
-    EXPECT_EQ(v.EditState, c.tool);
+    EXPECT_EQ(v.editState(), c.tool);
     EXPECT_EQ(ui.capture(), nullptr);
     EXPECT_EQ(Changed(), 0);
     EXPECT_EQ(doc.content.drawings.count, 0);
@@ -481,8 +481,8 @@ struct DrawToolMembers : DrawTools {
     textureList.members = {{"BAD", write("BAD.TEX", "not a texture")},
                            {"GONE", (dir / "GONE.TEX").string()},
                            {"BRICK", textures.members[0].path}};
-    v.displayInfo.bitmapMembers = &list;
-    v.displayInfo.textureMembers = &textureList;
+    v.displayInfo().bitmapMembers = &list;
+    v.displayInfo().textureMembers = &textureList;
   }
   LibraryMemberList list, textureList;
 };
@@ -515,7 +515,7 @@ TEST_F(DrawToolMembers, LibraryMemberProblemsKeepTheToolState) {
     ASSERT_GT(ui.boxes.shown().size(), shown);  // (a damaged data file also shows its reader's E006)
     EXPECT_EQ(LastMessage().rfind(c.headline, 0), 0u) << LastMessage();
     EXPECT_NE(LastMessage().find(c.more), std::string::npos) << LastMessage();
-    EXPECT_EQ(v.EditState, c.tool);
+    EXPECT_EQ(v.editState(), c.tool);
     EXPECT_EQ(ui.capture(), nullptr);
     EXPECT_EQ(Changed(), 0);
     v.SetEditState(kEditSelect);
@@ -527,7 +527,7 @@ TEST_F(DrawToolMembers, LibraryMemberProblemsKeepTheToolState) {
   EXPECT_EQ(LastMessage(),
             "E223: Text is not inputted.\n\nExplanation: input character into attribute dialog. press attribute button of "
             "drawing toolbar if attribute dialog is not showed.");
-  EXPECT_EQ(v.EditState, kEditTextTool);
+  EXPECT_EQ(v.editState(), kEditTextTool);
   EXPECT_EQ(Changed(), 0);
   EXPECT_EQ(doc.content.drawings.count, 0);
 }
@@ -542,7 +542,7 @@ TEST_F(DrawToolMembers, AFirstGenerationTextureIsSpreadIntoDrawings) {
   v.SetEditState(kEditTextureTool);
   Click(100, 100);
   Click(40, 60);
-  EXPECT_EQ(v.EditState, kEditTextureTool);
+  EXPECT_EQ(v.editState(), kEditTextureTool);
   ASSERT_EQ(doc.content.drawings.count, tex.drawings.count);
   EXPECT_EQ(LastMessage(), "Texture is spreaded to screen.");
   for (int i = 0; i < tex.drawings.count; ++i) {
@@ -566,7 +566,7 @@ TEST_F(DrawToolMembers, AFirstGenerationTextureIsSpreadIntoDrawings) {
   std::strcpy(defaults.textureName, "NOSUCH");
   Click(40, 60);
   EXPECT_EQ(LastMessage().rfind("E232: Data not exist in library.", 0), 0u);
-  EXPECT_EQ(v.EditState, kEditTextureTool);
+  EXPECT_EQ(v.editState(), kEditTextureTool);
   EXPECT_EQ(doc.content.drawings.count, 0);
 }
 
@@ -580,7 +580,7 @@ TEST_F(DrawTools, AFullTableRefusesTheFigure) {
   EXPECT_EQ(LastMessage(), "E206: Cannot be created or saved. exceeds the max.");
   EXPECT_EQ(doc.content.drawings.count, DrawingTable::kCapacity);
   EXPECT_TRUE(doc.undo.Empty());
-  EXPECT_EQ(v.EditState, kEditLineTool);
+  EXPECT_EQ(v.editState(), kEditLineTool);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ struct Placing : view_test::ViewFixture {
 
 TEST_F(Placing, ALineScaleHasItsTicksAtTheIntegerDivisions) {
   Open();
-  v.CreateLineScale(MakePoint16(10, 20), MakePoint16(40, 60), 0, 3);
+  PlacementTool::CreateLineScale(v, MakePoint16(10, 20), MakePoint16(40, 60), 0, 3);
   ASSERT_EQ(doc.content.drawings.count, 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(Line(i), MakePoint16(10 + 10 * i, 20)) << i;
@@ -72,7 +72,7 @@ TEST_F(Placing, ALineScaleHasItsTicksAtTheIntegerDivisions) {
     EXPECT_EQ(RecType(doc.content.drawings.slots[size_t(i)].record), kDrawLine);
     EXPECT_EQ(doc.content.drawings.slots[size_t(i)].record.size(), 40u);
   }
-  v.CreateLineScale(MakePoint16(10, 20), MakePoint16(40, 60), 1, 3);
+  PlacementTool::CreateLineScale(v, MakePoint16(10, 20), MakePoint16(40, 60), 1, 3);
   ASSERT_EQ(doc.content.drawings.count, 8);
   const int ys[] = {20, 33, 46, 60};
   for (int i = 0; i < 4; ++i) {
@@ -90,7 +90,7 @@ TEST_F(Placing, ALineScaleHasItsTicksAtTheIntegerDivisions) {
 TEST_F(Placing, AScaleThatWouldOverfillTheDrawingsIsRefusedWhole) {
   Open();
   for (int i = 0; i < 400; ++i) AppendDrawing(doc.content.drawings, fixtures::Line(MakePoint16(0, 0), MakePoint16(5, 5)));
-  v.CreateLineScale(MakePoint16(10, 20), MakePoint16(40, 60), 0, 640);
+  PlacementTool::CreateLineScale(v, MakePoint16(10, 20), MakePoint16(40, 60), 0, 640);
   EXPECT_EQ(doc.content.drawings.count, 400);
   EXPECT_EQ(LastBox(), "E206: Cannot be created or saved. exceeds the max.");
   EXPECT_TRUE(doc.IsUndoEmpty());
@@ -98,18 +98,18 @@ TEST_F(Placing, AScaleThatWouldOverfillTheDrawingsIsRefusedWhole) {
 
 TEST_F(Placing, ALineScaleIsDrawnWithTheMouseAndTheToolStays) {
   Open();
-  v.scaleDirection = 0;
-  v.scaleDivisions = 3;
+  v.tools().placement.SetScaleDirection(0);
+  v.tools().placement.SetScaleDivisions(3);
   v.SetEditState(kEditLineScaleTool);
   Press(10, 20);
   Move(30, 40);
-  EXPECT_EQ(v.EditState, kEditLineScaleBox);
+  EXPECT_EQ(v.editState(), kEditLineScaleBox);
   // A release at once is a click: the second corner comes with the next press.
   Release(30, 40);
-  EXPECT_EQ(v.EditState, kEditLineScaleBox);
+  EXPECT_EQ(v.editState(), kEditLineScaleBox);
   Move(40, 60);
   Press(40, 60);
-  EXPECT_EQ(v.EditState, kEditLineScaleTool);
+  EXPECT_EQ(v.editState(), kEditLineScaleTool);
   ASSERT_EQ(doc.content.drawings.count, 4);
   EXPECT_EQ(Line(3), MakePoint16(40, 20));
   // A degenerate box is refused with a beep; a cancel takes the rubber band away.
@@ -118,19 +118,20 @@ TEST_F(Placing, ALineScaleIsDrawnWithTheMouseAndTheToolStays) {
   Move(100, 140);
   Release(100, 140);
   EXPECT_EQ(ui.beeps(), 1);
-  EXPECT_EQ(v.EditState, kEditLineScaleBox);
+  EXPECT_EQ(v.editState(), kEditLineScaleBox);
   Cancel();
-  EXPECT_EQ(v.EditState, kEditLineScaleTool);
+  EXPECT_EQ(v.editState(), kEditLineScaleTool);
   EXPECT_EQ(doc.content.drawings.count, 4);
   Cancel();
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
 }
 
 TEST_F(Placing, CircularScaleTicksRunClockwiseFromTheStartDirection) {
   Open();
   // Outer circle of radius 50 and inner of 25 around (50, 50), from the right to straight down.
-  v.CreateCircularScale(MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(100, 50), MakePoint16(50, 100),
-                        MakePoint16(25, 25), MakePoint16(75, 75), MakePoint16(75, 50), MakePoint16(50, 75), 2);
+  PlacementTool::CreateCircularScale(v, MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(100, 50),
+                                     MakePoint16(50, 100), MakePoint16(25, 25), MakePoint16(75, 75),
+                                     MakePoint16(75, 50), MakePoint16(50, 75), 2);
   ASSERT_EQ(doc.content.drawings.count, 3);
   EXPECT_EQ(Line(0), MakePoint16(100, 50));
   EXPECT_EQ(LineEnd(0), MakePoint16(75, 50));
@@ -139,8 +140,9 @@ TEST_F(Placing, CircularScaleTicksRunClockwiseFromTheStartDirection) {
   EXPECT_EQ(Line(2), MakePoint16(50, 100));
   EXPECT_EQ(LineEnd(2), MakePoint16(50, 75));
   // Equal start and end directions: every tick on the start direction.
-  v.CreateCircularScale(MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(100, 50), MakePoint16(100, 50),
-                        MakePoint16(25, 25), MakePoint16(75, 75), MakePoint16(75, 50), MakePoint16(75, 50), 4);
+  PlacementTool::CreateCircularScale(v, MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(100, 50),
+                                     MakePoint16(100, 50), MakePoint16(25, 25), MakePoint16(75, 75),
+                                     MakePoint16(75, 50), MakePoint16(75, 50), 4);
   ASSERT_EQ(doc.content.drawings.count, 8);
   for (int i = 3; i < 8; ++i) EXPECT_EQ(Line(i), MakePoint16(100, 50)) << i;
   doc.Undo();
@@ -149,7 +151,7 @@ TEST_F(Placing, CircularScaleTicksRunClockwiseFromTheStartDirection) {
 
 TEST_F(Placing, ACircularScaleIsBuiltInFiveClicksAndEveryCancelRestoresThePicture) {
   Open();
-  v.scaleDivisions = 4;
+  v.tools().placement.SetScaleDivisions(4);
   v.SetEditState(kEditCircleScaleTool);
   const plat::Surface clean = Shown();
   // Cancels in each step leave the picture as it was.
@@ -161,19 +163,19 @@ TEST_F(Placing, ACircularScaleIsBuiltInFiveClicksAndEveryCancelRestoresThePictur
       Press(xs[k], ys[k]);
       Release(xs[k], ys[k]);
     }
-    EXPECT_EQ(v.EditState, kEditCircleScaleTool + uint32_t(steps)) << steps;
+    EXPECT_EQ(v.editState(), kEditCircleScaleTool + uint32_t(steps)) << steps;
     Cancel();
-    EXPECT_EQ(v.EditState, kEditCircleScaleTool);
+    EXPECT_EQ(v.editState(), kEditCircleScaleTool);
     EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0) << steps;
   }
   // Outer box (100,100)-(200,200), inner corner (180,180), from the right round to the bottom.
   Move(100, 100), Click(100, 100);
   Move(200, 200), Click(200, 200);
   Move(180, 180), Click(180, 180);
-  EXPECT_EQ(v.innerFirst, MakePoint16(120, 120));
+  EXPECT_EQ(v.tools().placement.innerFirst(), MakePoint16(120, 120));
   Move(250, 150), Click(250, 150);
   Move(150, 250), Click(150, 250);
-  EXPECT_EQ(v.EditState, kEditCircleScaleTool);
+  EXPECT_EQ(v.editState(), kEditCircleScaleTool);
   ASSERT_EQ(doc.content.drawings.count, 5);
   EXPECT_EQ(Line(0), MakePoint16(200, 150));
   EXPECT_EQ(LineEnd(0), MakePoint16(180, 150));
@@ -183,7 +185,7 @@ TEST_F(Placing, ACircularScaleIsBuiltInFiveClicksAndEveryCancelRestoresThePictur
 
 TEST_F(Placing, APolygonOfThreeCornersPointsItsFirstCornerAtTheDirection) {
   Open();
-  v.CreateRegularPolygon(MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(50, 10), 3);
+  PlacementTool::CreateRegularPolygon(v, MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(50, 10), 3);
   ASSERT_EQ(doc.content.drawings.count, 1);
   const RecordBytes& r = doc.content.drawings.slots[0].record;
   EXPECT_EQ(RecType(r), kDrawPolyline);
@@ -199,25 +201,25 @@ TEST_F(Placing, APolygonOfThreeCornersPointsItsFirstCornerAtTheDirection) {
   EXPECT_NEAR(b.x - 50, 50 - c.x, 1);
   EXPECT_GT(b.y, 50);
   // Fewer than three corners make nothing.
-  v.CreateRegularPolygon(MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(50, 10), 2);
+  PlacementTool::CreateRegularPolygon(v, MakePoint16(0, 0), MakePoint16(100, 100), MakePoint16(50, 10), 2);
   EXPECT_EQ(doc.content.drawings.count, 1);
 }
 
 TEST_F(Placing, APolygonIsDrawnByBoxAndDirection) {
   Open();
-  v.polygonCorners = 4;
+  v.tools().placement.SetPolygonCorners(4);
   v.SetEditState(kEditPolygonTool);
   const plat::Surface clean = Shown();
   Move(100, 100), Click(100, 100);
   Move(200, 160), Click(200, 160);
-  EXPECT_EQ(v.EditState, kEditPolygonCorner);
+  EXPECT_EQ(v.editState(), kEditPolygonCorner);
   Cancel();
-  EXPECT_EQ(v.EditState, kEditPolygonTool);
+  EXPECT_EQ(v.editState(), kEditPolygonTool);
   EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0);
   Move(100, 100), Click(100, 100);
   Move(200, 160), Click(200, 160);
   Move(150, 100), Click(150, 100);
-  EXPECT_EQ(v.EditState, kEditPolygonTool);
+  EXPECT_EQ(v.editState(), kEditPolygonTool);
   ASSERT_EQ(doc.content.drawings.count, 1);
   const RecordBytes& r = doc.content.drawings.slots[0].record;
   EXPECT_EQ(RecU16(r, kDrawCount), 4);
@@ -238,16 +240,16 @@ TEST_F(Placing, ALampIsPlacedThroughItsCommandAtTheClickedPoint) {
   EXPECT_FALSE(partItem.enabled);
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdOk); });
   ASSERT_TRUE(v.Execute(32838));  // "Create/Control/Lamp"
-  ASSERT_EQ(v.EditState, kEditPlaceWaiting);
-  EXPECT_EQ(v.PlacementKind, 17u);
+  ASSERT_EQ(v.editState(), kEditPlaceWaiting);
+  EXPECT_EQ(v.tools().placement.kind(), 17u);
   Move(150, 80);
   EXPECT_EQ(v.cursorIndex(), 21);
   Press(200, 100);
-  EXPECT_EQ(v.EditState, kEditPlacePosition);
+  EXPECT_EQ(v.editState(), kEditPlacePosition);
   Move(230, 120);
   Press(230, 120);
-  EXPECT_EQ(v.EditState, kEditSelect);
-  EXPECT_EQ(v.PlacementKind, 0u);
+  EXPECT_EQ(v.editState(), kEditSelect);
+  EXPECT_EQ(v.tools().placement.kind(), 0u);
   ASSERT_EQ(doc.content.controls.count, 1);
   const ElementSlot& lamp = doc.content.controls.slots[0];
   EXPECT_EQ(GetElementType(lamp), kCtrlLamp);
@@ -268,14 +270,14 @@ TEST_F(Placing, ASwitchOverAnotherSwitchIsRefusedAndACancelPlacesNothing) {
   const plat::Surface clean = Shown();
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdOk); });
   ASSERT_TRUE(v.Execute(32822));  // "Create/Control/Switch"
-  ASSERT_EQ(v.EditState, kEditPlaceWaiting);
+  ASSERT_EQ(v.editState(), kEditPlaceWaiting);
   Press(100, 100);
   Press(100, 100);
   EXPECT_EQ(ui.beeps(), 1);
-  EXPECT_EQ(v.EditState, kEditPlacePosition);
+  EXPECT_EQ(v.editState(), kEditPlacePosition);
   EXPECT_EQ(doc.content.controls.count, 1);
   Cancel();
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(doc.content.controls.count, 1);
   EXPECT_TRUE(v.CommandAdapter().PreparedPlacement().control.empty());
   EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0);
@@ -296,10 +298,10 @@ TEST_F(Placing, APreparedPartIsPlacedAtItsTopLeftUnlessAFixedPartIsInTheWay) {
   Press(120, 110);
   Press(120, 110);
   EXPECT_EQ(ui.beeps(), 1);
-  EXPECT_EQ(v.EditState, kEditPlacePosition);
+  EXPECT_EQ(v.editState(), kEditPlacePosition);
   Move(300, 200);
   Press(300, 200);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   ASSERT_EQ(doc.content.parts.count, 2);
   Rect16 b{};
   GetPartBounds(doc.content.parts.slots[1], b);
@@ -356,7 +358,7 @@ TEST_F(GroupFile, IsPlacedThroughThePlacementStates) {
   v.CommandAdapter().BeginPlacement();
   Press(60, 40);
   Press(60, 40);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   ASSERT_EQ(doc.content.parts.count, 2);
   Rect16 b{};
   GetPartBounds(doc.content.parts.slots[0], b);
@@ -391,25 +393,25 @@ TEST_F(Placing, APasteIsPositionedOnTheSwitchGridAndFollowsTheMouse) {
   v.Flush();
   const plat::Surface clean = Shown();
   v.OnPaste();
-  ASSERT_EQ(v.EditState, kEditPasteWaiting);
+  ASSERT_EQ(v.editState(), kEditPasteWaiting);
   Press(13, 27);
-  ASSERT_EQ(v.EditState, kEditPastePosition);
-  EXPECT_EQ(v.bandPoints[0], MakePoint16(20, 40));
-  ASSERT_TRUE(v.pastePreview);
+  ASSERT_EQ(v.editState(), kEditPastePosition);
+  EXPECT_EQ(v.tools().placement.points()[0], MakePoint16(20, 40));
+  ASSERT_TRUE(v.tools().placement.pastePreview());
   Rect16 r{};
-  GetDrawingBounds(v.pastePreview->content.drawings.slots[0], r);
+  GetDrawingBounds(v.tools().placement.pastePreview()->content.drawings.slots[0], r);
   EXPECT_EQ(r.tl, MakePoint16(20, 40));
   // A cancel leaves nothing behind.
   Cancel();
-  EXPECT_EQ(v.EditState, kEditSelect);
-  EXPECT_FALSE(v.pastePreview);
+  EXPECT_EQ(v.editState(), kEditSelect);
+  EXPECT_FALSE(v.tools().placement.pastePreview());
   EXPECT_EQ(view_test::Differences(Shown(), clean, 0, 0), 0);
   // Pasted where the mouse went.
   v.OnPaste();
   Press(13, 27);
   Move(113, 127);
   Press(113, 127);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   ASSERT_EQ(doc.content.drawings.count, 2);
   GetDrawingBounds(doc.content.drawings.slots[1], r);
   EXPECT_EQ(r.tl, MakePoint16(113, 127));
@@ -422,16 +424,16 @@ TEST_F(Placing, APasteIsPositionedOnTheSwitchGridAndFollowsTheMouse) {
 
 TEST_F(Placing, APasteWithoutASwitchGridWaitsForACancel) {
   Open();
-  v.displayInfo.cellPitch = 0;
+  v.displayInfo().cellPitch = 0;
   AppendDrawing(doc.content.drawings, fixtures::Rectangle(Rect16{MakePoint16(40, 40), MakePoint16(60, 50)}));
   doc.content.drawings.slots[0].flags |= kSlotSelectedBox;
   ASSERT_EQ(doc.CopyToClipboard(&v, 20), 1);
   v.OnPaste();
   Press(13, 27);
-  EXPECT_EQ(v.EditState, kEditPasteWaiting);
-  EXPECT_FALSE(v.pastePreview);
+  EXPECT_EQ(v.editState(), kEditPasteWaiting);
+  EXPECT_FALSE(v.tools().placement.pastePreview());
   Cancel();
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(doc.content.drawings.count, 1);
 }
 
@@ -451,7 +453,7 @@ TEST_F(Placing, APasteOverAFixedPartIsTakenBackWithoutATrace) {
   v.OnPaste();
   Press(40, 40);
   Press(40, 40);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(ui.beeps(), 1);
   EXPECT_EQ(LastBox().rfind("W011: Fixed parts not overlapped.", 0), 0u) << LastBox();
   ASSERT_EQ(doc.content.parts.count, 1);

@@ -81,8 +81,8 @@ TEST_F(ScreenView, RedrawOfARectanglePaintsItWidenedByThreeDots) {
   GetViewEnvironment().settings.gridMode = 0;
   v.SetupScreen(*doc);
   v.Flush();
-  const ColorRef before = v.displayInfo.palette[0];
-  v.displayInfo.palette[0] = 0x00AA00;
+  const ColorRef before = v.displayInfo().palette[0];
+  v.displayInfo().palette[0] = 0x00AA00;
   v.RedrawScreenRect(*doc, Rect16{{10, 10}, {20, 20}});
   for (plat::Point p : {plat::Point{7, 7}, plat::Point{23, 23}, plat::Point{15, 7}})
     EXPECT_EQ(ui.Shown(v)->Get(p.x, p.y), 0x00AA00u) << p.x << "," << p.y;
@@ -110,7 +110,7 @@ TEST_F(ScreenView, AZoomChangedBeforeAPaintResizesTheViewAfterIt) {
   v.SetupScreen(*doc);
   v.Flush();
   EXPECT_FALSE(v.hasHScroll());
-  v.displayInfo.zoom = 200;
+  v.displayInfo().zoom = 200;
   v.Invalidate();
   v.Flush();  // paints at the new zoom, then takes the new sizes: scroll bars, a smaller client
   EXPECT_EQ(v.totalSize(), (plat::Size{1280, 960}));
@@ -182,8 +182,8 @@ TEST_F(ScreenView, LibraryPartShowsItsBackgroundUnlessBackgroundsAreOffAndItsAre
     v.SetupScreen(*doc, &area);
     v.Flush();
     const plat::Surface& shown = *ui.Shown(v);
-    EXPECT_EQ(shown.Get(50, 50), v.displayInfo.palette[show ? 9 : 0]);
-    EXPECT_EQ(shown.Get(98, 40), v.displayInfo.palette[show ? 9 : 0]);
+    EXPECT_EQ(shown.Get(50, 50), v.displayInfo().palette[show ? 9 : 0]);
+    EXPECT_EQ(shown.Get(98, 40), v.displayInfo().palette[show ? 9 : 0]);
     // Red marks in the corners of the area.
     EXPECT_EQ(shown.Get(1, 0), plat::Rgb(0xFF, 0, 0));
     EXPECT_EQ(shown.Get(0, 2), plat::Rgb(0xFF, 0, 0));

@@ -130,12 +130,12 @@ TEST_F(ToolCommands, EachToolButtonStartsItsToolAndShowsPressed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(frame.RunCommand(c.id));
-    EXPECT_EQ(v.EditState, c.state);
+    EXPECT_EQ(v.editState(), c.state);
     EXPECT_EQ(panelType, c.panel);
     EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{c.id}));
   }
   ASSERT_TRUE(frame.RunCommand(32783));
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(panelType, 0);  // the attribute panel closes
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32783}));
 }
@@ -145,7 +145,7 @@ TEST_F(ToolCommands, ButtonsAreCheckedOverTheWholeRangeOfTheirTool) {
   for (uint32_t n = kEditSelect; n <= kEditPastePosition; ++n) {
     const auto state = EditStateId(n);
     SCOPED_TRACE(state);
-    v.EditState = state;
+    v.ChangeState(state);
     std::set<uint32_t> want;
     if ((state >= kEditSelect && state <= kEditResizing) || state == kEditPlaceWaiting || state == kEditPlacePosition)
       want.insert(32783);
@@ -161,7 +161,7 @@ TEST_F(ToolCommands, CreateMenuShowsTheToolAtWork) {
   Open(kDocScreen);
   frame.SetMenu(qxres::Menu(128));
   GetToolCommandServices().isPanelCode200to399 = [] { return true; };
-  v.EditState = kEditCircleScaleInner;
+  v.ChangeState(kEditCircleScaleInner);
   const plat::MenuItem create = frame.OpenedPopup(1);
   ASSERT_EQ(create.text, "Create(&D)");
   std::map<plat::CtrlId, const plat::MenuItem*> items;
@@ -183,11 +183,11 @@ TEST_F(ToolCommands, CreateMenuShowsTheToolAtWork) {
 
 TEST_F(ToolCommands, AToolChosenWhileAFigureIsHalfDrawnLeavesTheState) {
   Open(kDocScreen);
-  v.EditState = kEditLineEnd;  // a straight line's first point is down
+  v.ChangeState(kEditLineEnd);  // a straight line's first point is down
   frame.RunCommand(32844);
-  EXPECT_EQ(v.EditState, kEditLineEnd);
+  EXPECT_EQ(v.editState(), kEditLineEnd);
   frame.RunCommand(32783);
-  EXPECT_EQ(v.EditState, kEditLineEnd);
+  EXPECT_EQ(v.editState(), kEditLineEnd);
   // The pressed button is the tool really at work.
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32840}));
 }
@@ -206,7 +206,7 @@ TEST_F(ToolCommands, TextureToolOnlyInAScreenOrALibraryPart) {
     EXPECT_EQ(frame.RunCommand(32870), allowed);
     // Even reached past the update handler, the command does nothing in a texture.
     view.Execute(32870);
-    EXPECT_EQ(view.EditState, allowed ? kEditTextureTool : kEditSelect);
+    EXPECT_EQ(view.editState(), allowed ? kEditTextureTool : kEditSelect);
     frame.SetActiveTarget(nullptr);
   }
 }
@@ -224,8 +224,8 @@ TEST_F(ToolCommands, SelectionFilterButtonsFollowTheDocumentKind) {
     d->kind = c.kind;
     view.SetDocument(d.get());
     view.RegisterCommands();
-    ASSERT_EQ(view.controlSelection, 1u);
-    ASSERT_EQ(view.partSelection, 1u);
+    ASSERT_EQ(view.tools().selection.controlSelection(), 1u);
+    ASSERT_EQ(view.tools().selection.partSelection(), 1u);
     EXPECT_TRUE(Button(32921).enabled);
     EXPECT_EQ(Button(32921).checked, 1);
     EXPECT_EQ(Button(32922).enabled, c.control);
@@ -233,7 +233,7 @@ TEST_F(ToolCommands, SelectionFilterButtonsFollowTheDocumentKind) {
     EXPECT_EQ(Button(32923).enabled, c.part);
     EXPECT_EQ(Button(32923).checked, c.part ? 1 : 0);
     frame.RunCommand(32921);
-    EXPECT_EQ(view.drawingSelection, 0u);
+    EXPECT_EQ(view.tools().selection.drawingSelection(), 0u);
     EXPECT_EQ(Button(32921).checked, 0);
     frame.SetActiveTarget(nullptr);
   }
@@ -244,7 +244,7 @@ TEST_F(ToolCommands, ControlFilterOffKeepsSelectAllFromControls) {
   AppendControl(doc->content.controls, fixtures::Lamp("lam001", Rect16{{40, 40}, {59, 59}}));
   AppendControl(doc->content.controls, fixtures::Lamp("lam002", Rect16{{80, 40}, {99, 59}}));
   ASSERT_TRUE(frame.RunCommand(32922));
-  EXPECT_EQ(v.controlSelection, 0u);
+  EXPECT_EQ(v.tools().selection.controlSelection(), 0u);
   EXPECT_EQ(Button(32922).checked, 0);
   v.RunEditCommand(kSelectAll);
   EXPECT_EQ(SelectedControls(), 0);
@@ -277,9 +277,9 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(32821));
-  EXPECT_EQ(v.scaleDirection, 1u);
-  EXPECT_EQ(v.scaleDivisions, 12u);
-  EXPECT_EQ(v.EditState, kEditLineScaleTool);
+  EXPECT_EQ(v.tools().placement.scaleDirection(), 1u);
+  EXPECT_EQ(v.tools().placement.scaleDivisions(), 12u);
+  EXPECT_EQ(v.editState(), kEditLineScaleTool);
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32821}));
   // Cancel changes nothing.
   ui.OnModal(256, [](plat::Dialog& d) {
@@ -287,22 +287,22 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
     d.UserClick(plat::kIdCancel);
   });
   frame.RunCommand(32821);
-  EXPECT_EQ(v.scaleDivisions, 12u);
-  EXPECT_EQ(v.EditState, kEditLineScaleTool);
+  EXPECT_EQ(v.tools().placement.scaleDivisions(), 12u);
+  EXPECT_EQ(v.editState(), kEditLineScaleTool);
 }
 
 TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
   Open(kDocScreen);
-  v.scaleDirection = 1;
+  v.tools().placement.SetScaleDirection(1);
   ui.OnModal(256, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "circle scale");
     d.UserSetText(1182, "24");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(32820));
-  EXPECT_EQ(v.scaleDivisions, 24u);
-  EXPECT_EQ(v.scaleDirection, 1u);
-  EXPECT_EQ(v.EditState, kEditCircleScaleTool);
+  EXPECT_EQ(v.tools().placement.scaleDivisions(), 24u);
+  EXPECT_EQ(v.tools().placement.scaleDirection(), 1u);
+  EXPECT_EQ(v.editState(), kEditCircleScaleTool);
   EXPECT_EQ(panelType, 0x100);
 }
 
@@ -313,14 +313,14 @@ TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(32917));
-  EXPECT_EQ(v.polygonCorners, 6u);
-  EXPECT_EQ(v.EditState, kEditPolygonTool);
+  EXPECT_EQ(v.tools().placement.polygonCorners(), 6u);
+  EXPECT_EQ(v.editState(), kEditPolygonTool);
   ui.OnModal(260, [](plat::Dialog& d) {
     d.UserSetText(1308, "9");
     d.UserClick(plat::kIdCancel);
   });
   frame.RunCommand(32917);
-  EXPECT_EQ(v.polygonCorners, 6u);
+  EXPECT_EQ(v.tools().placement.polygonCorners(), 6u);
 
   // No project: enabled; a 200 to 399 panel: disabled; any other: enabled.
   for (bool old : {true, false}) {
@@ -335,10 +335,10 @@ TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
 
 TEST_F(ToolCommands, ScaleChosenWhileAFigureIsHalfDrawnLeavesTheState) {
   Open(kDocScreen);
-  v.EditState = kEditRectCorner;
+  v.ChangeState(kEditRectCorner);
   ui.OnModal(256, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   frame.RunCommand(32821);
-  EXPECT_EQ(v.EditState, kEditRectCorner);
+  EXPECT_EQ(v.editState(), kEditRectCorner);
 }
 
 TEST_F(ToolCommands, ListBrowseSelectsThePickedRowsAndRunsTheAttributeCommand) {
@@ -399,7 +399,7 @@ TEST_F(ToolCommands, ListBrowseOnlyInSelectModeAndCancelKeepsTheSelection) {
   frame.RunCommand(32857);
   EXPECT_EQ(SelectedDrawings(), 0);
   EXPECT_EQ(SelectedParts(), 1);
-  v.EditState = kEditLineTool;
+  v.ChangeState(kEditLineTool);
   EXPECT_FALSE(Button(32857).enabled);
   EXPECT_FALSE(frame.RunCommand(32857));
 }

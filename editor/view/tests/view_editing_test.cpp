@@ -90,12 +90,12 @@ TEST_F(Editing, SelectMoveDuplicateDeleteAndThreeUndosSaveTheOriginalBytes) {
   Press(30, 70);
   Move(200, 90);
   Move(610, 105);
-  EXPECT_EQ(v.EditState, kEditSelectBox);
+  EXPECT_EQ(v.editState(), kEditSelectBox);
   EXPECT_EQ(ui.capture(), &v);
   Release(610, 105);
   Key(plat::vk::kControl, false);
   Key(plat::vk::kShift, false);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(ui.capture(), nullptr);
   EXPECT_EQ(doc.CountSelected(), 2);
   EXPECT_TRUE(doc.content.drawings.slots[4].flags & kSlotSelected);
@@ -105,12 +105,12 @@ TEST_F(Editing, SelectMoveDuplicateDeleteAndThreeUndosSaveTheOriginalBytes) {
   // A drag that comes back to where it started draws its outlines and leaves the picture.
   const plat::Surface selected = Shown();
   Press(60, 88);
-  EXPECT_EQ(v.EditState, kEditPressed);
+  EXPECT_EQ(v.editState(), kEditPressed);
   Move(64, 90);  // within the click timer: nothing starts
-  EXPECT_EQ(v.EditState, kEditPressed);
+  EXPECT_EQ(v.editState(), kEditPressed);
   ui.Advance(150);
   Move(90, 120);
-  EXPECT_EQ(v.EditState, kEditMoving);
+  EXPECT_EQ(v.editState(), kEditMoving);
   EXPECT_NE(view_test::Differences(Shown(), selected, 0, 0), 0);  // the outlines show
   Move(60, 88);
   Release(60, 88);
@@ -120,7 +120,7 @@ TEST_F(Editing, SelectMoveDuplicateDeleteAndThreeUndosSaveTheOriginalBytes) {
 
   // Drag by (+20, +10).
   Drag({60, 88}, {80, 98});
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   Rect16 moved = text0;
   OffsetRect16(MakePoint16(20, 10), moved);
   EXPECT_EQ(DrawingBounds(doc, 4), moved);
@@ -198,7 +198,7 @@ TEST_F(Editing, TheContextMenuOffersTheEditCommandsThatApply) {
   EXPECT_EQ(doc.CountSelected(), doc.content.drawings.count + doc.content.parts.count);
   // Drawing selection off: select all leaves the drawings.
   v.ClearAllMarks();
-  v.drawingSelection = 0;
+  v.tools().selection.ToggleDrawingSelection();
   v.OnSelectAll();
   EXPECT_EQ(doc.CountSelected(), doc.content.parts.count);
 }
@@ -207,7 +207,7 @@ TEST_F(Editing, QJumpsToTheNearestScreenCornerOrElementPoint) {
   OpenMain();
   v.UserMouse(MouseMsg::Move, {635, 476}, 0);
   Key('Q', true);
-  EXPECT_EQ(v.lastMousePoint, (plat::Point{639, 479}));
+  EXPECT_EQ(v.lastMousePoint(), (plat::Point{639, 479}));
   EXPECT_EQ(ui.cursorPos(), v.ClientToScreen({639, 479}));
 }
 
@@ -223,15 +223,15 @@ TEST_F(Editing, AHandleResizesAndAPointHandleMovesOnePoint) {
   std::string status;
   GetViewEnvironment().showStatusMessage = [&](const std::string& t) { status = t; };
   Press(639, 19);
-  EXPECT_EQ(v.pressTarget.hit, kHandleRightMiddle);
+  EXPECT_EQ(v.tools().selection.pressTarget().hit, kHandleRightMiddle);
   ui.Advance(150);
   Move(589, 19);
-  EXPECT_EQ(v.EditState, kEditResizing);
+  EXPECT_EQ(v.editState(), kEditResizing);
   EXPECT_EQ(status, "Size X=0.92times, Y=1.00times");
   Move(539, 19);
   Release(539, 19);
   EXPECT_EQ(status, "");
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(DrawingBounds(doc, 0).br.x, 539);
 
   // The line's right end, by its point handle.
@@ -239,10 +239,10 @@ TEST_F(Editing, AHandleResizesAndAPointHandleMovesOnePoint) {
   Release(300, 100);
   ASSERT_TRUE(doc.content.drawings.slots[5].flags & kSlotSelectedPoints);
   Press(600, 100);
-  EXPECT_EQ(v.pressTarget.hit, 3);
+  EXPECT_EQ(v.tools().selection.pressTarget().hit, 3);
   ui.Advance(150);  // the click timer of the click before
   Move(610, 110);
-  EXPECT_EQ(v.EditState, kEditPointMove);
+  EXPECT_EQ(v.editState(), kEditPointMove);
   Move(620, 120);
   Release(620, 120);
   EXPECT_EQ(DrawingBounds(doc, 5), (Rect16{MakePoint16(40, 100), MakePoint16(620, 120)}));
@@ -313,16 +313,16 @@ TEST_F(Coordinates, ClientPointsBecomeSnappedDots) {
   s.snap = 20;
   {
     Blank b(150);
-    b.v.EditState = kEditRectTool;  // a tool: points snap
+    b.v.ChangeState(kEditRectTool);  // a tool: points snap
     EXPECT_EQ(b.At({31, 31}), MakePoint16(20, 20));
     EXPECT_EQ(b.At({46, 46}), MakePoint16(40, 40));
     EXPECT_EQ(b.At({46, 46}, true), MakePoint16(30, 30));
-    b.v.EditState = kEditSelect;  // selecting: never snapped
+    b.v.ChangeState(kEditSelect);  // selecting: never snapped
     EXPECT_EQ(b.At({46, 46}), MakePoint16(30, 30));
   }
   {
     Blank b(50);
-    b.v.EditState = kEditSelect;
+    b.v.ChangeState(kEditSelect);
     EXPECT_EQ(b.At({100, 100}), MakePoint16(200, 200));
     // Clamped to the client area's last pixel, which covers the last two dots.
     EXPECT_EQ(b.At({5000, 5000}), MakePoint16(638, 478));
@@ -331,7 +331,7 @@ TEST_F(Coordinates, ClientPointsBecomeSnappedDots) {
     // An offset past the last dot steps back by the pitch.
     s.snapX = 5;
     Blank b(100, 320, 240);
-    b.v.EditState = kEditRectTool;
+    b.v.ChangeState(kEditRectTool);
     EXPECT_EQ(b.At({318, 0}).x, 305);
     // An offset larger than the pitch keeps the point on the screen.
     s.snap = 4;
@@ -379,36 +379,36 @@ TEST_F(Coordinates, OnlyAnIdleStateIsLeftFromOutside) {
   EXPECT_EQ(shown, std::vector<uint16_t>{0x110});
   b.v.ChangeState(kEditRectCorner);  // a rectangle half drawn
   EXPECT_EQ(b.v.SetEditState(kEditLineTool), kEditRectCorner);
-  EXPECT_EQ(b.v.EditState, kEditRectCorner);
+  EXPECT_EQ(b.v.editState(), kEditRectCorner);
   b.v.SetEditState(kEditSelect);
-  EXPECT_EQ(b.v.EditState, kEditRectCorner);
+  EXPECT_EQ(b.v.editState(), kEditRectCorner);
   EXPECT_EQ(closed, 1);
   b.v.ChangeState(kEditRectTool);
   // A right click on an idle tool leaves it.
   b.v.UserMouse(plat::MouseMsg::RButtonUp, {10, 10}, 0);
-  EXPECT_EQ(b.v.EditState, kEditSelect);
+  EXPECT_EQ(b.v.editState(), kEditSelect);
 }
 
 TEST_F(Coordinates, TheAreaOfALibraryPartFollowsItsHandle) {
   Blank b(100, 640, 480, kDocLibraryPart);
   b.v.Flush();
-  b.v.displayInfo.area = Rect16{MakePoint16(100, 100), MakePoint16(299, 199)};
+  b.v.displayInfo().area = Rect16{MakePoint16(100, 100), MakePoint16(299, 199)};
   std::string status;
   GetViewEnvironment().showStatusMessage = [&](const std::string& t) { status = t; };
   b.v.UserMouse(plat::MouseMsg::LButtonDown, {299, 199}, plat::mk::kLButton);
-  EXPECT_EQ(b.v.EditState, kEditAreaResize);
+  EXPECT_EQ(b.v.editState(), kEditAreaResize);
   EXPECT_EQ(b.v.cursorIndex(), 19);
   b.v.UserMouse(plat::MouseMsg::Move, {349, 219}, plat::mk::kLButton);
   EXPECT_EQ(status, "The present area is (100,100)-(349,219)");
   b.v.UserMouse(plat::MouseMsg::LButtonUp, {349, 219}, 0);
-  EXPECT_EQ(b.v.EditState, kEditSelect);
-  EXPECT_EQ(b.v.displayInfo.area, (Rect16{MakePoint16(100, 100), MakePoint16(349, 219)}));
+  EXPECT_EQ(b.v.editState(), kEditSelect);
+  EXPECT_EQ(b.v.displayInfo().area, (Rect16{MakePoint16(100, 100), MakePoint16(349, 219)}));
   EXPECT_EQ(b.doc.modified, 1u);
   // The top-left handle dragged off the screen stops at the first dot.
   b.v.UserMouse(plat::MouseMsg::LButtonDown, {100, 100}, plat::mk::kLButton);
   b.v.UserMouse(plat::MouseMsg::Move, {0, 0}, plat::mk::kLButton);
   b.v.UserMouse(plat::MouseMsg::LButtonUp, {0, 0}, 0);
-  EXPECT_EQ(b.v.displayInfo.area.tl, MakePoint16(0, 0));
+  EXPECT_EQ(b.v.displayInfo().area.tl, MakePoint16(0, 0));
 }
 
 TEST_F(Coordinates, EnterOpensTheSelectedElementAndEscLeavesABand) {
@@ -431,9 +431,9 @@ TEST_F(Coordinates, EnterOpensTheSelectedElementAndEscLeavesABand) {
   b.v.UserMouse(plat::MouseMsg::LButtonDown, {5, 5}, plat::mk::kLButton);
   b.v.UserMouse(plat::MouseMsg::Move, {80, 80}, plat::mk::kLButton);
   b.v.UserKey(true, plat::vk::kEscape, 1, 0);
-  EXPECT_EQ(b.v.EditState, kEditSelectBox);
+  EXPECT_EQ(b.v.editState(), kEditSelectBox);
   b.v.UserMouse(plat::MouseMsg::LButtonUp, {80, 80}, 0);
-  EXPECT_EQ(b.v.EditState, kEditSelect);
+  EXPECT_EQ(b.v.editState(), kEditSelect);
   EXPECT_EQ(b.doc.CountSelected(), 1);
 }
 
@@ -502,13 +502,13 @@ TEST_F(Coordinates, ASlidersEndMovesByItsPointHandleAndUndoes) {
   const Point16 end = pts[1];
   const RecordBytes before = s.record;
   v.UserMouse(plat::MouseMsg::LButtonDown, {end.x, end.y}, plat::mk::kLButton);
-  ASSERT_EQ(v.pressTarget.hit, 3);
-  ASSERT_EQ(v.pressTarget.kind, 2u);
+  ASSERT_EQ(v.tools().selection.pressTarget().hit, 3);
+  ASSERT_EQ(v.tools().selection.pressTarget().kind, 2u);
   v.UserMouse(plat::MouseMsg::Move, {end.x + 5, end.y + 3}, plat::mk::kLButton);
-  EXPECT_EQ(v.EditState, kEditPointMove);
+  EXPECT_EQ(v.editState(), kEditPointMove);
   v.UserMouse(plat::MouseMsg::Move, {end.x + 10, end.y + 6}, plat::mk::kLButton);
   v.UserMouse(plat::MouseMsg::LButtonUp, {end.x + 10, end.y + 6}, 0);
-  EXPECT_EQ(v.EditState, kEditSelect);
+  EXPECT_EQ(v.editState(), kEditSelect);
   Point16 now[8];
   GetControlPoints(s, now, 8);
   EXPECT_EQ(now[1], MakePoint16(end.x + 10, end.y + 6));
@@ -546,21 +546,21 @@ TEST_F(Coordinates, ShiftLettersFitALibraryAreaOnly) {
   {
     Blank b(100);
     addBox(b.doc);
-    const Rect16 before = b.v.displayInfo.area;
+    const Rect16 before = b.v.displayInfo().area;
     b.v.UserKey(true, plat::vk::kShift, 1, 0);
     b.v.UserKey(true, 'D', 1, 0);
-    EXPECT_EQ(b.v.displayInfo.area, before);  // a screen has no area to fit
+    EXPECT_EQ(b.v.displayInfo().area, before);  // a screen has no area to fit
   }
   Blank b(100, 640, 480, kDocLibraryPart);
   addBox(b.doc);
-  const Rect16 whole = b.v.displayInfo.area;
+  const Rect16 whole = b.v.displayInfo().area;
   b.v.UserKey(true, 'D', 1, 0);
-  EXPECT_EQ(b.v.displayInfo.area, whole);  // not without Shift
+  EXPECT_EQ(b.v.displayInfo().area, whole);  // not without Shift
   b.v.UserKey(true, plat::vk::kShift, 1, 0);
   b.v.UserKey(true, 97, 1, 0);  // keypad 1 acts as A: the top-left corner
-  EXPECT_EQ(b.v.displayInfo.area, (Rect16{MakePoint16(100, 50), whole.br}));
+  EXPECT_EQ(b.v.displayInfo().area, (Rect16{MakePoint16(100, 50), whole.br}));
   b.v.UserKey(true, 'X', 1, 0);
-  EXPECT_EQ(b.v.displayInfo.area, (Rect16{MakePoint16(100, 50), MakePoint16(109, 54)}));
+  EXPECT_EQ(b.v.displayInfo().area, (Rect16{MakePoint16(100, 50), MakePoint16(109, 54)}));
 }
 
 }  // namespace
