@@ -10,7 +10,16 @@
 // holds the loader's two 100 ms looks at CTS before the panel's identification, as the real run
 // does; x_instant and instant_s set the run against a panel that follows RTS in no time at all
 // (no wait for those looks).
-// Five runs of each size; at 115,200 bit/s a 2 MiB file takes about three minutes a run.
+// The model's panel answers the moment a request has reached it. The simulated panel is a
+// process of its own behind a second pseudo-terminal: its answer reaches the relay only after
+// two more hops through the kernel and its process's wake-up, which a panel on a cable does not
+// add. The relay measures that turnaround (panel_ms: its sum over a run, median of the runs) and
+// puts the answer on the line from the moment the request reached the panel, so that the line
+// time of the run holds no simulated panel's delay.
+//   exec_ms      what starting and ending a process costs on this machine (the median of
+//                `ferrandy --version`): part of every real run, in no model
+// Five runs of each size (SERIAL_LINE_BENCH_RUNS sets another count); at 115,200 bit/s a 2 MiB
+// file takes about three minutes a run.
 // SERIAL_LINE_BENCH_BASELINE may name another build's `ferrandy`: each run then takes that loader
 // first and this build's right after it, and base_s and base_x_model give the other's figures
 // measured side by side.
@@ -60,16 +69,20 @@ int RateOf(speed_t s) {
 }
 
 // One direction of the line: bytes leave in the order they came, each when the line has carried
-// it (its start is its arrival or the end of the byte before, whichever is later).
+// it (its start is the time it was ready to go or the end of the byte before, whichever is later).
 struct Direction {
   int from = -1, to = -1;
   std::deque<std::pair<Clock::time_point, uint8_t>> queue;  // byte and the time it is through
   Clock::time_point lineFree{};
+  // The time the last byte handed on was through the line, and whether bytes were handed on
+  // since the other direction last took any.
+  Clock::time_point lastThrough{};
+  bool handedOn = false;
 
-  void Take(Clock::time_point now, const uint8_t* b, size_t n, int rate) {
+  void Take(Clock::time_point ready, const uint8_t* b, size_t n, int rate) {
     const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / rate);
     for (size_t i = 0; i < n; ++i) {
-      lineFree = std::max(lineFree, now) + byteTime;
+      lineFree = std::max(lineFree, ready) + byteTime;
       queue.emplace_back(lineFree, b[i]);
     }
   }
@@ -78,9 +91,11 @@ struct Direction {
     uint8_t out[4096];
     size_t n = 0;
     while (!queue.empty() && queue.front().first <= now && n < sizeof out) {
+      lastThrough = queue.front().first;
       out[n++] = queue.front().second;
       queue.pop_front();
     }
+    if (n > 0) handedOn = true;
     size_t done = 0;
     while (done < n) {
       ssize_t w = ::write(to, out + done, n - done);
@@ -126,6 +141,9 @@ class PacedLine {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
   }
+  // The simulated panel's turnaround over the run: from each request being through the line to
+  // its answer reaching the relay (valid after Stop).
+  double PanelMs() const { return std::chrono::duration<double, std::milli>(panelTime_).count(); }
 
  private:
   // The rate is the one the loader set on its end (the pair shares one set of attributes).
@@ -153,11 +171,28 @@ class PacedLine {
       for (int i = 0; i < 2; ++i) {
         if (!(p[i].revents & POLLIN)) continue;
         ssize_t n = ::read(p[i].fd, buf, sizeof buf);
-        if (n > 0) (i == 0 ? up : down).Take(Clock::now(), buf, static_cast<size_t>(n), rate);
+        if (n <= 0) continue;
+        Clock::time_point ready = Clock::now();
+        if (i == 1 && up.handedOn && up.queue.empty()) {
+          // The first bytes of the panel's answer to a request it has all of: the answer is
+          // on the line from the moment the request was through, as a panel on a cable would
+          // answer; the time between is the simulated panel's, measured. Output long after a
+          // request is the panel's own and keeps its time.
+          const auto turnaround = ready - up.lastThrough;
+          if (turnaround < kLongestTurnaround) {
+            panelTime_ += turnaround;
+            ready = up.lastThrough;
+          }
+          up.handedOn = false;
+        }
+        (i == 0 ? up : down).Take(ready, buf, static_cast<size_t>(n), rate);
       }
     }
   }
+  static constexpr auto kLongestTurnaround = std::chrono::milliseconds(100);
+
   int master_ = -1, slave_ = -1, panel_ = -1;
+  Clock::duration panelTime_{};
   std::thread thread_;
   std::atomic<bool> stop_{false};
 };
@@ -191,8 +226,13 @@ bool SameFile(const std::string& a, const std::string& b) {
                     std::istreambuf_iterator<char>(fb), std::istreambuf_iterator<char>());
 }
 
-// One download through the paced line; its seconds, or a negative value when it failed.
-double RealDownload(const std::string& loaderProgram, const std::string& file, const fs::path& work) {
+struct RealRun {
+  double seconds = -1;  // negative when the download failed
+  double panelMs = 0;   // the simulated panel's turnaround, taken off the line's timing
+};
+
+// One download through the paced line.
+RealRun RealDownload(const std::string& loaderProgram, const std::string& file, const fs::path& work) {
   fs::remove_all(work);
   fs::create_directories(work / "config");
   fs::create_directories(work / "run");
@@ -204,9 +244,9 @@ double RealDownload(const std::string& loaderProgram, const std::string& file, c
                              // the model's panel takes 4 MiB, so the largest file fits
                              "--capacity", "4194304", "--save", received},
                             {});
-  if (panel < 0) return -1;
+  RealRun run;
+  if (panel < 0) return run;
   for (int i = 0; i < 200 && !fs::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  double seconds = -1;
   {
     PacedLine line;
     std::string loaderTty;
@@ -220,13 +260,29 @@ double RealDownload(const std::string& loaderProgram, const std::string& file, c
       int status = 0;
       if (loader > 0 && ::waitpid(loader, &status, 0) == loader && WIFEXITED(status) &&
           WEXITSTATUS(status) == 0)
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      line.Stop();
+      run.panelMs = line.PanelMs();
     }
   }
   ::kill(panel, SIGTERM);
   ::waitpid(panel, nullptr, 0);
-  if (seconds > 0 && !SameFile(file, received)) seconds = -1;
-  return seconds;
+  if (run.seconds > 0 && !SameFile(file, received)) run.seconds = -1;
+  return run;
+}
+
+// Milliseconds that starting and ending the loader take without a transfer (--version): the
+// machine's cost of a process, the median of a few.
+double ProcessMs(const std::string& loaderProgram) {
+  std::vector<double> ms;
+  for (int i = 0; i < 11; ++i) {
+    const auto start = Clock::now();
+    const pid_t pid = Spawn({loaderProgram, "--version"}, {});
+    if (pid < 0 || ::waitpid(pid, nullptr, 0) != pid) return -1;
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
 }
 
 void BM_PacedLineDownload(benchmark::State& state) {
@@ -237,17 +293,21 @@ void BM_PacedLineDownload(benchmark::State& state) {
   const qx_bench::ModelRun instant = qx_bench::ModelDownload(file, 5);
   const std::string loader = std::string(QX_BINARY_DIR) + "/loader/ferrandy";
   const char* baseline = std::getenv("SERIAL_LINE_BENCH_BASELINE");
-  std::vector<double> runs, baseRuns;
+  std::vector<double> runs, baseRuns, panelMs;
+  const char* runsText = std::getenv("SERIAL_LINE_BENCH_RUNS");
+  const int count = runsText && std::atoi(runsText) > 0 ? std::atoi(runsText) : kRuns;
   for (auto _ : state) {
-    for (int i = 0; i < kRuns; ++i) {
-      const double b = baseline && *baseline ? RealDownload(baseline, file, work) : 0;
-      const double s = RealDownload(loader, file, work);
-      if (s < 0 || b < 0) {
+    for (int i = 0; i < count; ++i) {
+      const bool paired = baseline && *baseline;
+      const RealRun b = paired ? RealDownload(baseline, file, work) : RealRun{};
+      const RealRun s = RealDownload(loader, file, work);
+      if (s.seconds < 0 || (paired && b.seconds < 0)) {
         state.SkipWithError("the download through the paced line failed");
         break;
       }
-      runs.push_back(s);
-      if (b > 0) baseRuns.push_back(b);
+      runs.push_back(s.seconds);
+      panelMs.push_back(s.panelMs);
+      if (paired) baseRuns.push_back(b.seconds);
     }
   }
   fs::remove_all(work);
@@ -263,13 +323,17 @@ void BM_PacedLineDownload(benchmark::State& state) {
   state.counters["model_s"] = modelS;
   state.counters["x_model"] = run / modelS;
   state.counters["of_line_%"] = static_cast<double>(size) / 11520.0 / run * 100.0;
+  state.counters["panel_ms"] = median(panelMs);
+  state.counters["exec_ms"] = ProcessMs(loader);
+  const double instantS = static_cast<double>(instant.totalMs) / 1000.0;
   if (instant.ok) {
-    state.counters["instant_s"] = static_cast<double>(instant.totalMs) / 1000.0;
-    state.counters["x_instant"] = run / (static_cast<double>(instant.totalMs) / 1000.0);
+    state.counters["instant_s"] = instantS;
+    state.counters["x_instant"] = run / instantS;
   }
   if (!baseRuns.empty()) {
     state.counters["base_s"] = median(baseRuns);
     state.counters["base_x_model"] = median(baseRuns) / modelS;
+    if (instant.ok) state.counters["base_x_instant"] = median(baseRuns) / instantS;
   }
 }
 

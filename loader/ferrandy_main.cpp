@@ -97,6 +97,9 @@ int RunInTerminal(const std::vector<std::string>& args) {
   UsbSide usb;
   LoaderApp app(view, OpenSerial);
   app.usb = usb.Hooks();
+  // The terminal shows no control-line check boxes: a thread that mirrors CTS and DSR there
+  // would only hold up the start of the transfer.
+  app.watchLines = false;
   target.Set(&app);
   struct Unpublish {
     SignalTarget& t;
