@@ -607,10 +607,9 @@ void WxUi::DestroyMdi(MdiClient& m) {
   MdiHosts().erase(it);
 }
 
-void WxUi::MdiChanged(MdiClient& m) {
-  auto it = MdiHosts().find(&m);
-  if (it == MdiHosts().end()) return;
-  MdiHost& h = *it->second;
+namespace {
+
+void SyncChildHosts(MdiHost& h, MdiClient& m) {
   // Hosts of children that went away go; new children get one.
   for (auto c = h.children.begin(); c != h.children.end();) {
     if (std::find(m.zOrder().begin(), m.zOrder().end(), c->first) == m.zOrder().end()) {
@@ -641,6 +640,28 @@ void WxUi::MdiChanged(MdiClient& m) {
       FocusActiveChild(*it->second);
     });
   }
+}
+
+}  // namespace
+
+void WxUi::MdiChanged(MdiClient& m) {
+  // Making a child's native window reports the work space's place again, which can change the
+  // work space from inside this call. Such a nested call only asks for one more pass once this
+  // one is over, so that no child gets two windows and no list changes while it is walked.
+  static std::set<const MdiClient*> busy, again;
+  if (busy.count(&m)) {
+    again.insert(&m);
+    return;
+  }
+  busy.insert(&m);
+  do {
+    again.erase(&m);
+    auto it = MdiHosts().find(&m);
+    if (it == MdiHosts().end()) break;
+    SyncChildHosts(*it->second, m);
+  } while (again.count(&m));
+  busy.erase(&m);
+  again.erase(&m);
 }
 
 bool WxUi::SendChildClick(const ChildFrame& c, Point p, bool dbl) {

@@ -270,6 +270,26 @@ TEST_F(ChildGui, FrameTakenDownBeforeItsChildrenLeavesNothingBehind) {
   mdi.reset();
 }
 
+// Making a child's native window reports the work space's place again, which changes the work
+// space while its children are being given windows: the child still gets exactly one.
+TEST_F(ChildGui, AChildMadeWhileTheWorkSpaceChangesGetsOneWindow) {
+  wxWindow* space = wxi::WorkSpaces().at(&frame);
+  auto hosts = [&] {
+    int n = 0;
+    for (wxWindow* w : space->GetChildren()) n += !wxTheApp->IsScheduledForDestruction(w);
+    return n;
+  };
+  mdi->SetArea(Size{1, 1}, Point{0, 0});  // not the work space's real size: the next report changes it
+  ChildFrame a;
+  ASSERT_TRUE(a.Create(*mdi, "SCREEN1.PAD", Rect{0, 0, 400, 300}));
+  PumpWxEvents(3);
+  EXPECT_GT(mdi->area().cx, 1);
+  EXPECT_EQ(hosts(), 1);
+  a.DestroyWindow();
+  PumpWxEvents(3);
+  EXPECT_EQ(hosts(), 0);
+}
+
 TEST(WxKeys, EveryKeyTheEditorReadsHasItsNumber) {
   struct Case {
     int wxKey;
