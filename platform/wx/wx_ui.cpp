@@ -144,19 +144,32 @@ bool WxUi::SaveScreenshot(const Window& w, const std::string& path) {
   if (it == impl_->peers.end()) return false;
   wxWindow* host = wxGetTopLevelParent(it->second->host());
   if (!host || !host->IsShown()) return false;
-  // Moves still waiting in the toolkit go out first, and the picture is taken where the X server
-  // has the window, which can differ from where the toolkit last believed it to be.
-  wxTheApp->ProcessPendingEvents();
-  host->Update();
-  wxDisplayInfo info = wxGetDisplayInfo();
-  if (info.type == wxDisplayX11 && info.dpy) SyncDisplay(info.dpy);
-  wxRect r = host->GetScreenRect();
-  if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(host)) {
-    int x = 0, y = 0, w = 0, h = 0;
-    if (FindShownWindow(U(tlw->GetTitle()), x, y, w, h)) r = wxRect(x, y, w, h);
+  // A window the window manager has just mapped is drawn only once its exposure has come back
+  // from the X server, which takes a while on a busy machine: the picture is taken once the
+  // window is on the screen and three looks in a row show the same (at most about 3 s).
+  wxRect r;
+  std::vector<uint8_t> rgb, last;
+  int same = 0;
+  for (int look = 0; look < 100; ++look) {
+    // Moves still waiting in the toolkit go out first, and the picture is taken where the X
+    // server has the window, which can differ from where the toolkit last believed it to be.
+    wxTheApp->ProcessPendingEvents();
+    host->Update();
+    wxDisplayInfo info = wxGetDisplayInfo();
+    if (info.type == wxDisplayX11 && info.dpy) SyncDisplay(info.dpy);
+    r = host->GetScreenRect();
+    bool shown = true;
+    if (auto* tlw = dynamic_cast<wxTopLevelWindow*>(host)) {
+      int x = 0, y = 0, width = 0, height = 0;
+      shown = FindShownWindow(U(tlw->GetTitle()), x, y, width, height);
+      if (shown) r = wxRect(x, y, width, height);
+    }
+    if (!CaptureScreen(r.x, r.y, r.width, r.height, rgb)) return false;
+    same = shown && rgb == last ? same + 1 : 0;
+    if (same == 2 || look == 99) break;
+    last.swap(rgb);
+    PumpWxEvents(1);
   }
-  std::vector<uint8_t> rgb;
-  if (!CaptureScreen(r.x, r.y, r.width, r.height, rgb)) return false;
   wxImage out(r.width, r.height, false);
   std::copy(rgb.begin(), rgb.end(), out.GetData());
   return out.SaveFile(W(path), wxBITMAP_TYPE_PNG);
