@@ -923,7 +923,7 @@ class Crawler {
 
   // A control or part taken in its dialog waits to be placed with the mouse (the pointer held in
   // the drawing): a right click in the drawing gives it up, as a user does before picking another
-  // command. (A menu command picked while it waits is lost in the window layer: see the report.)
+  // command.
   void EndPlacement(const Command& c) {
     if (c.labels[0] != "Create(&D)" || kind == Kind::Alone || kind == Kind::Program) return;
     Report r;

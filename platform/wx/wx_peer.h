@@ -132,6 +132,13 @@ struct WxUi::Impl {
   std::vector<wxWindow*> modal;  // the native modal dialogs shown, innermost last
   Size dlu{0, 0};  // average character width and height of the dialog font
   PointerGrab grab;
+  // The real grab gives way while a menu of the program is open (the toolkit's menus take the
+  // pointer themselves) and while a modal window opened after the capture runs; it is taken
+  // again at the next idle time.
+  int menusOpen = 0;
+  int modalDepth = 0;  // modal dialogs shown now
+  int grabDepth = 0;   // the modal depth the capture or confinement was taken at
+  std::unique_ptr<class PointerHooks> pointerHooks;
   std::map<const FrameWindow*, class FrameHost*> frames;
   std::map<const ChildFrame*, wxWindow*> forms;  // the panel of each child frame's form
   // Child panes made while their parent was still opening (in its set-up): they show once the
