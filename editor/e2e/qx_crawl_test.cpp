@@ -41,10 +41,7 @@ struct KnownFault {
   const char* what;
   const char* note;
 };
-const std::vector<KnownFault> kKnownFaults = {
-    {"", "", "Property of arrangement parts", "", "control 1134 (choice",
-     "the colour box of an operation-parameter pane, at the toolkit's own height, runs 2 px past the dialog's bottom"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 // ---- Commands --------------------------------------------------------------------------------
 
