@@ -578,8 +578,17 @@ void NativePeer::Sync(Control& c) {
         ic->Set(items);
       }
       if (auto* cb = dynamic_cast<wxComboBox*>(w); cb && !dynamic_cast<OwnerCombo*>(w)) {
-        if (c.curSel() >= 0) cb->SetSelection(c.curSel());
-        else if (U(cb->GetValue()) != c.text()) cb->ChangeValue(W(c.text()));
+        // The field stops typing at the model's limit, as an edit does (a longer text the
+        // program put there stays whole).
+        unsigned long limit = static_cast<unsigned long>(c.limit());
+        if (limit != 0 && W(c.text()).length() > limit) limit = 0;
+        cb->SetMaxLength(limit);
+        if (c.curSel() >= 0) {
+          cb->SetSelection(c.curSel());
+        } else if (U(cb->GetValue()) != c.text()) {
+          cb->ChangeValue(W(c.text()));
+          if (!pulling_) cb->SetSelection(LetterIndexOf(c.text(), c.selStart()), LetterIndexOf(c.text(), c.selEnd()));
+        }
       } else if (auto* oc = dynamic_cast<OwnerCombo*>(w)) {
         oc->SetSelection(c.curSel());
       } else if (auto* ch = dynamic_cast<wxChoice*>(w)) {

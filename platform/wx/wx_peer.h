@@ -239,13 +239,15 @@ class NativePeer : public WindowPeer, public ControlSite {
     if (alive.expired()) return;
     input_ = 0;
     if (Control* c = model_.Find(id)) {
-      auto* t = c->IsEditKind() ? dynamic_cast<wxTextCtrl*>(Native(id)) : nullptr;
+      wxTextEntry* t = c->IsEditKind() ? dynamic_cast<wxTextCtrl*>(Native(id)) : nullptr;
+      if (c->kind() == CtrlKind::ComboBox && !(c->style() & style::kOwnerDraw)) t = dynamic_cast<wxComboBox*>(Native(id));
       if (!t) {
         Sync(*c);
       } else if (U(t->GetValue()) != c->text()) {
         // Typing the model refused is taken back after the toolkit has finished its own change
-        // (changing an edit inside its change report confuses it). Typing the model kept needs
-        // nothing, and the caret stays where the user has it.
+        // (changing an edit or a combo box's field inside its change report confuses it, and
+        // puts the caret at the start). Typing the model kept needs nothing, and the caret
+        // stays where the user has it.
         std::weak_ptr<bool> alive = alive_;
         host_->CallAfter([this, alive, id] {
           if (alive.expired()) return;

@@ -356,6 +356,47 @@ TEST_F(Gui, PasteIntoALimitedComboFieldKeepsTheLettersThatFit) {
   d.DestroyWindow();
 }
 
+// Runs xdotool with the arguments while the toolkit handles its events; its exit code.
+int Xdotool(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), "xdotool");
+  ProcessId tool{};
+  int code = -1;
+  if (!SpawnProcess("/usr/bin/xdotool", argv, &tool)) return -1;
+  for (int i = 0; i < 400 && !TryWaitProcess(tool, &code); ++i) PumpWxEvents(1);
+  return code;
+}
+
+// Keys typed into the field of a combo box with a limit stop at the limit, as in an edit field:
+// the letters typed so far stay in their order, and keys typed after a correction go where the
+// caret is.
+TEST_F(Gui, TypingIntoALimitedComboFieldStopsAtTheLimit) {
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& find = d.Item(1054);
+  find.AddString("older");
+  find.SetLimit(8);
+  PumpWxEvents();
+  auto* native = dynamic_cast<wxComboBox*>(wxWindow::FindWindowById(1054));
+  ASSERT_NE(native, nullptr);
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Paste test$", "windowactivate", "--sync"}), 0);
+  native->SetFocus();
+  PumpWxEvents();
+  // The keys go through the server's input queue, as a user's do.
+  EXPECT_EQ(Xdotool({"type", "--delay", "30", "ABCDEFGHIJ"}), 0);
+  PumpWxEvents();
+  EXPECT_EQ(find.text(), "ABCDEFGH");
+  EXPECT_EQ(native->GetValue().utf8_string(), "ABCDEFGH");
+  EXPECT_EQ(Xdotool({"key", "--delay", "30", "BackSpace", "BackSpace"}), 0);
+  EXPECT_EQ(Xdotool({"type", "--delay", "30", "XYZ"}), 0);
+  PumpWxEvents();
+  EXPECT_EQ(find.text(), "ABCDEFXY");
+  EXPECT_EQ(native->GetValue().utf8_string(), "ABCDEFXY");
+  d.DestroyWindow();
+}
+
 // The caret of a field with Japanese letters: a paste lands between the letters the user put the
 // caret between, and the caret the program sets shows between the same letters.
 TEST_F(Gui, CaretCountsLettersInAFieldWithJapaneseText) {
@@ -667,16 +708,8 @@ end
   ASSERT_TRUE(ui.pointerGrabbed());
   // The keys go through the server's input queue as a user's do (after the window is found,
   // xdotool would send them to it as synthetic events, which the toolkit ignores).
-  auto xdotool = [](std::vector<std::string> argv) {
-    argv.insert(argv.begin(), "xdotool");
-    ProcessId tool{};
-    int code = -1;
-    if (!SpawnProcess("/usr/bin/xdotool", argv, &tool)) return -1;
-    for (int i = 0; i < 400 && !TryWaitProcess(tool, &code); ++i) PumpWxEvents(1);
-    return code;
-  };
-  ASSERT_EQ(xdotool({"search", "--sync", "--name", "^Held pointer menus$", "windowactivate", "--sync"}), 0);
-  EXPECT_EQ(xdotool({"key", "--clearmodifiers", "alt+s", "sleep", "0.5", "key", "o", "sleep", "0.5", "key",
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Held pointer menus$", "windowactivate", "--sync"}), 0);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+s", "sleep", "0.5", "key", "o", "sleep", "0.5", "key",
                      "--clearmodifiers", "alt+d", "sleep", "0.5", "key", "r"}),
             0);
   for (int i = 0; i < 40 && rectangles == 0; ++i) PumpWxEvents(1);
