@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -120,7 +121,87 @@ bool Xdo(std::vector<std::string> args) {
 
 bool Key(const std::string& keys) { return Xdo({"key", "--clearmodifiers", keys}); }
 
-bool Type(const std::string& text, int delayMs) { return Xdo({"type", "--delay", std::to_string(delayMs), text}); }
+namespace {
+
+// The letters of a UTF-8 text, as code points (a broken sequence ends the text).
+std::vector<uint32_t> CodePoints(const std::string& text) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t b = uint8_t(text[i]);
+    const int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + size_t(n) > text.size()) break;
+    uint32_t cp = n == 1 ? b : b & (0x7F >> n);
+    for (int k = 1; k < n; ++k) cp = (cp << 6) | (uint8_t(text[i + size_t(k)]) & 0x3F);
+    out.push_back(cp);
+    i += size_t(n);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool KeepKeysFor(const std::string& text) {
+  XDisplay x;
+  if (!x.d) return false;
+  int low = 0, high = 0;
+  XDisplayKeycodes(x.d, &low, &high);
+  bool ok = true;
+  for (uint32_t cp : CodePoints(text)) {
+    if (cp < 0x80) continue;
+    const KeySym sym = cp < 0x100 ? KeySym(cp) : KeySym(0x1000000 + cp);
+    if (XKeysymToKeycode(x.d, sym) != 0) continue;
+    // A key code that has no symbols takes the letter, with and without shift.
+    int per = 0;
+    KeySym* map = XGetKeyboardMapping(x.d, KeyCode(low), high - low + 1, &per);
+    int spare = 0;
+    for (int code = high; map && code >= low && !spare; --code) {
+      bool empty = true;
+      for (int i = 0; i < per; ++i) empty = empty && map[(code - low) * per + i] == NoSymbol;
+      if (empty) spare = code;
+    }
+    if (map) XFree(map);
+    if (!spare) {
+      ok = false;
+      continue;
+    }
+    KeySym both[2] = {sym, sym};
+    XChangeKeyboardMapping(x.d, spare, 2, both, 1);
+    XSync(x.d, False);
+  }
+  return ok;
+}
+
+bool Type(const std::string& text, int delayMs) {
+  // ASCII goes as typed text; every other letter as the key its own code was given (xdotool's
+  // typing knows no letter beyond Latin-1 on a key, and would bind it for the moment).
+  KeepKeysFor(text);
+  const std::string delay = std::to_string(delayMs);
+  bool ok = true;
+  std::string ascii;
+  std::vector<std::string> keys;
+  auto flush = [&] {
+    if (!ascii.empty()) ok = Xdo({"type", "--delay", delay, ascii}) && ok;
+    if (!keys.empty()) {
+      keys.insert(keys.begin(), {"key", "--delay", delay});
+      ok = Xdo(keys) && ok;
+    }
+    ascii.clear();
+    keys.clear();
+  };
+  for (uint32_t cp : CodePoints(text)) {
+    if (cp < 0x80) {
+      if (!keys.empty()) flush();
+      ascii += char(cp);
+    } else {
+      if (!ascii.empty()) flush();
+      char name[16];
+      std::snprintf(name, sizeof name, "U%04X", unsigned(cp));
+      keys.push_back(name);
+    }
+  }
+  flush();
+  return ok;
+}
 
 bool ClickAt(int x, int y, int count, int button) {
   return Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", std::to_string(count),

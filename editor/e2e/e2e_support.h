@@ -38,6 +38,11 @@ bool Within(double seconds, F done) {
 bool Xdo(std::vector<std::string> args);
 // A key or chord in xdotool's names ("alt+p", "Escape").
 bool Key(const std::string& keys);
+// Gives every letter of the text that the display's keyboard map lacks a key code of its own,
+// kept for the display's life. (xdotool binds such a letter to a spare code for each key and
+// takes the binding back at once: a program that reads the map after that, as a busy one does,
+// finds no letter on the key and the letter is lost.)
+bool KeepKeysFor(const std::string& text);
 // Types a text (UTF-8) into the window with the keyboard.
 bool Type(const std::string& text, int delayMs = 2);
 // Clicks (count 1 or 2) a button (1 the first, 3 the second) at a display pixel.

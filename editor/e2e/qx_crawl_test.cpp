@@ -41,23 +41,7 @@ struct KnownFault {
   const char* what;
   const char* note;
 };
-const std::vector<KnownFault> kKnownFaults = {
-    {"", "", "Property of arrangement parts", "", "control 1134 (choice",
-     "the colour box of an operation-parameter pane, at the toolkit's own height, runs 2 px past the dialog's bottom"},
-    // A field's paste (ctrl+v from the crawl's own clipboard owner, right after ctrl+a) now and
-    // then does not take, or takes twice, on a heavily loaded machine; the letters typed after it
-    // then stand where the click put the caret, or some are lost. Their code page is right. The
-    // cause (the toolkit's clipboard wait against the crawl's clipboard thread, or a key lost) is
-    // not found yet; a field showing letters of another code page still fails the crawl.
-    {"", "", "", "typing", "out of place or without some",
-     "a paste or typed letter that did not take on a loaded machine (cause not found)"},
-    {"", "", "", "read back", "out of place or without some",
-     "a paste or typed letter that did not take on a loaded machine (cause not found)"},
-    // Download from a screen window saves the project as it opens; now and then the save's
-    // backup of the project's file appears only after the question that comes up is closed.
-    {"screen window", "Download", "", "Escape", "files changed: +SAMPLE/SAMPLE.RE_",
-     "the project saved by Download from a screen window, seen after its question was closed"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 // ---- Commands --------------------------------------------------------------------------------
 
@@ -141,6 +125,11 @@ const std::set<uint32_t> kChangesFiles = {
     57665,                                                                    // Exit: saves the settings
     32890,                                                                    // Function library
 };
+
+// Commands that save the project (and, when the user says so, the changed editing windows)
+// before they open their dialog: Download, Backup. The saves end before the dialog shows, so the
+// files are taken as they are once it has shown.
+const std::set<uint32_t> kSavesBeforeDialog = {32802, 32804};
 
 // Commands whose dialog is not accepted as it stands (Enter), with the reason.
 const std::map<uint32_t, const char*> kNoEnter = {
@@ -643,6 +632,7 @@ class Crawler {
     Log("   dialog \"" + d.title + "\"" + (first ? "" : " (seen before)"));
     Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()), d.x, d.y, d.w, d.h);
     CheckPlace(r, d, "opened");
+    if (kSavesBeforeDialog.count(c.id)) AfterStep("opened", true);
     // The pages of a sheet, each seen once.
     int pages = 0;
     for (const Report::Ctl* ctl : r.ControlsOf(d.xid))
@@ -930,7 +920,7 @@ class Crawler {
 
   // A control or part taken in its dialog waits to be placed with the mouse (the pointer held in
   // the drawing): a right click in the drawing gives it up, as a user does before picking another
-  // command. (A menu command picked while it waits is lost in the window layer: see the report.)
+  // command.
   void EndPlacement(const Command& c) {
     if (c.labels[0] != "Create(&D)" || kind == Kind::Alone || kind == Kind::Program) return;
     Report r;

@@ -63,7 +63,10 @@ void Key(const std::string& keys) { EXPECT_TRUE(Xdo({"key", keys})) << keys; }
 // Types a text at a typist's pace. (Keys much faster than a person types, or queued up by a busy
 // machine, lose characters in the window layer's text fields: a field's selection comes back
 // from before the keys.)
-void Type(const std::string& text) { EXPECT_TRUE(Xdo({"type", "--delay", "120", text})) << text; }
+void Type(const std::string& text) {
+  e2e::KeepKeysFor(text);
+  EXPECT_TRUE(Xdo({"type", "--delay", "120", text})) << text;
+}
 
 // Types the lines, each ended by Return (xdotool types no line break for a '\n').
 void TypeLines(const std::vector<std::string>& lines) {

@@ -578,8 +578,17 @@ void NativePeer::Sync(Control& c) {
         ic->Set(items);
       }
       if (auto* cb = dynamic_cast<wxComboBox*>(w); cb && !dynamic_cast<OwnerCombo*>(w)) {
-        if (c.curSel() >= 0) cb->SetSelection(c.curSel());
-        else if (U(cb->GetValue()) != c.text()) cb->ChangeValue(W(c.text()));
+        // The field stops typing at the model's limit, as an edit does (a longer text the
+        // program put there stays whole).
+        unsigned long limit = static_cast<unsigned long>(c.limit());
+        if (limit != 0 && W(c.text()).length() > limit) limit = 0;
+        cb->SetMaxLength(limit);
+        if (c.curSel() >= 0) {
+          cb->SetSelection(c.curSel());
+        } else if (U(cb->GetValue()) != c.text()) {
+          cb->ChangeValue(W(c.text()));
+          if (!pulling_) cb->SetSelection(LetterIndexOf(c.text(), c.selStart()), LetterIndexOf(c.text(), c.selEnd()));
+        }
       } else if (auto* oc = dynamic_cast<OwnerCombo*>(w)) {
         oc->SetSelection(c.curSel());
       } else if (auto* ch = dynamic_cast<wxChoice*>(w)) {
@@ -612,7 +621,25 @@ void NativePeer::WindowChanged(Window& w) {
     Point origin = ClientOrigin(*paneOf_);
     const Rect& r = w.windowRect();
     wxRect want(r.left - origin.x, r.top - origin.y, r.Width(), r.Height());
+    // The toolkit draws some controls taller than their template (a drop-down list keeps its own
+    // height): the panel holds each shown control whole.
+    for (const auto& [id, native] : natives_) {
+      if (!native->IsShown()) continue;
+      const wxRect c = native->GetRect();
+      want.width = std::max(want.width, c.GetRight() + 1);
+      want.height = std::max(want.height, c.GetBottom() + 1);
+    }
     if (host_->GetRect() != want) host_->SetSize(want);
+    // The dialog grows to hold the panel where the pane runs past its client area (a pane placed
+    // low beside a list), keeping a margin below and beside it.
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(host_->GetParent())) {
+      const wxSize client = top->GetClientSize();
+      const Size margin = ui_.ui->DialogUnitsToPixels(Size{4, 4});
+      wxSize need = client;
+      if (want.GetRight() + 1 > client.x) need.x = want.GetRight() + 1 + margin.cx;
+      if (want.GetBottom() + 1 > client.y) need.y = want.GetBottom() + 1 + margin.cy;
+      if (need != client) top->SetClientSize(need);
+    }
     return;
   }
   if (auto* top = dynamic_cast<wxTopLevelWindow*>(host_)) {

@@ -324,7 +324,12 @@ bool WxUi::PaneInsideParent(const Dialog& pane) const {
   wxWindow* panel = it->second->host();
   wxWindow* host = parent->second->host();
   if (panel->IsTopLevel() || panel->GetParent() != host) return false;
-  return wxRect(wxPoint(0, 0), host->GetClientSize()).Contains(panel->GetRect());
+  if (!wxRect(wxPoint(0, 0), host->GetClientSize()).Contains(panel->GetRect())) return false;
+  // Each shown control of the pane lies whole inside the pane's panel, and so inside the parent.
+  const wxRect inside(wxPoint(0, 0), panel->GetSize());
+  for (wxWindow* c : panel->GetChildren())
+    if (c->IsShown() && !inside.Contains(c->GetRect())) return false;
+  return true;
 }
 
 int WxUi::RunFileDialog(FileDialogSpec& spec) {

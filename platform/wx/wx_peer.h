@@ -132,6 +132,13 @@ struct WxUi::Impl {
   std::vector<wxWindow*> modal;  // the native modal dialogs shown, innermost last
   Size dlu{0, 0};  // average character width and height of the dialog font
   PointerGrab grab;
+  // The real grab gives way while a menu of the program is open (the toolkit's menus take the
+  // pointer themselves) and while a modal window opened after the capture runs; it is taken
+  // again at the next idle time.
+  int menusOpen = 0;
+  int modalDepth = 0;  // modal dialogs shown now
+  int grabDepth = 0;   // the modal depth the capture or confinement was taken at
+  std::unique_ptr<class PointerHooks> pointerHooks;
   std::map<const FrameWindow*, class FrameHost*> frames;
   std::map<const ChildFrame*, wxWindow*> forms;  // the panel of each child frame's form
   // Child panes made while their parent was still opening (in its set-up): they show once the
@@ -232,13 +239,15 @@ class NativePeer : public WindowPeer, public ControlSite {
     if (alive.expired()) return;
     input_ = 0;
     if (Control* c = model_.Find(id)) {
-      auto* t = c->IsEditKind() ? dynamic_cast<wxTextCtrl*>(Native(id)) : nullptr;
+      wxTextEntry* t = c->IsEditKind() ? dynamic_cast<wxTextCtrl*>(Native(id)) : nullptr;
+      if (c->kind() == CtrlKind::ComboBox && !(c->style() & style::kOwnerDraw)) t = dynamic_cast<wxComboBox*>(Native(id));
       if (!t) {
         Sync(*c);
       } else if (U(t->GetValue()) != c->text()) {
         // Typing the model refused is taken back after the toolkit has finished its own change
-        // (changing an edit inside its change report confuses it). Typing the model kept needs
-        // nothing, and the caret stays where the user has it.
+        // (changing an edit or a combo box's field inside its change report confuses it, and
+        // puts the caret at the start). Typing the model kept needs nothing, and the caret
+        // stays where the user has it.
         std::weak_ptr<bool> alive = alive_;
         host_->CallAfter([this, alive, id] {
           if (alive.expired()) return;

@@ -4,8 +4,10 @@
 
 #include <wx/app.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/iconbndl.h>
+#include <wx/modalhook.h>
 #include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
@@ -34,19 +36,64 @@ void WxUi::Impl::ApplyPointer() {
   if (info.type != wxDisplayX11 || !info.dpy) return;
   Window* captured = ui->capture();
   const std::optional<Rect>& clip = ui->cursorClip();
-  if (!captured && !clip) {
+  if ((!captured && !clip) || menusOpen > 0 || modalDepth > grabDepth) {
     grab.Release();
     return;
   }
   grab.Apply(info.dpy, captured ? wxi::XWindowOf(HostOf(captured)) : 0, clip ? &*clip : nullptr);
 }
 
+// Lets the program's menus and later modal windows have the pointer while the model holds it,
+// and takes it back for the model afterwards. An active grab of the pointer makes the toolkit's
+// own grab for a menu fail (the menu does not open), so a key that may open the menu bar lets
+// the pointer go before the toolkit sees it.
+class PointerHooks : public wxEventFilter, public wxModalDialogHook {
+ public:
+  explicit PointerHooks(WxUi::Impl& impl) : impl_(impl) {
+    wxEvtHandler::AddFilter(this);
+    Register();
+  }
+  ~PointerHooks() override {
+    Unregister();
+    wxEvtHandler::RemoveFilter(this);
+  }
+  int FilterEvent(wxEvent& e) override {
+    const wxEventType type = e.GetEventType();
+    if (type == wxEVT_CHAR_HOOK) {
+      const auto& k = static_cast<const wxKeyEvent&>(e);
+      if (impl_.grab.active() && (k.GetKeyCode() == WXK_F10 || (k.AltDown() && !k.ControlDown())))
+        impl_.grab.Release();
+    } else if (type == wxEVT_MENU_OPEN) {
+      ++impl_.menusOpen;
+      impl_.ApplyPointer();
+    } else if (type == wxEVT_MENU_CLOSE) {
+      if (impl_.menusOpen > 0) --impl_.menusOpen;
+    } else if (type == wxEVT_IDLE) {
+      if (!impl_.grab.active() && (impl_.ui->capture() || impl_.ui->cursorClip())) impl_.ApplyPointer();
+    }
+    return Event_Skip;
+  }
+  int Enter(wxDialog*) override {
+    ++impl_.modalDepth;
+    impl_.ApplyPointer();
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {
+    if (impl_.modalDepth > 0) --impl_.modalDepth;
+  }
+
+ private:
+  WxUi::Impl& impl_;
+};
+
 void WxUi::SetCapture(Window* w) {
+  if (w && !capture() && !cursorClip()) impl_->grabDepth = impl_->modalDepth;
   UiBackend::SetCapture(w);
   impl_->ApplyPointer();
 }
 
 void WxUi::ClipCursor(const Rect* r) {
+  if (r && !capture() && !cursorClip()) impl_->grabDepth = impl_->modalDepth;
   UiBackend::ClipCursor(r);
   impl_->ApplyPointer();
 }
@@ -61,6 +108,7 @@ bool WxUi::pointerGrabbed() const { return impl_->grab.active(); }
 
 WxUi::WxUi() : impl_(std::make_unique<Impl>()) {
   impl_->ui = this;
+  impl_->pointerHooks = std::make_unique<PointerHooks>(*impl_);
   // A message box belongs to the innermost modal dialog, else to the active window.
   impl_->boxes.owner = [impl = impl_.get()]() -> wxWindow* {
     return impl->modal.empty() ? nullptr : impl->modal.back();
@@ -68,6 +116,7 @@ WxUi::WxUi() : impl_(std::make_unique<Impl>()) {
 }
 
 WxUi::~WxUi() {
+  impl_->pointerHooks.reset();
   impl_->grab.Release();
   impl_->timers.clear();
   impl_->retired.clear();

@@ -99,7 +99,7 @@ class WxUi : public UiBackend {
   // around the control first.
   bool SendControlKey(const Window& w, CtrlId id, int virtualKey, bool shift = false, bool ctrl = false);
   // For tests: whether a child pane shows as a child window in its parent's native window, lying
-  // inside that window's client area.
+  // inside that window's client area with every shown control of it.
   bool PaneInsideParent(const Dialog& pane) const;
   // The toolkit's window of a control (a wxWindow*), for tests that drive it directly.
   void* NativeControl(const Window& w, CtrlId id) const;

@@ -84,6 +84,18 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   RecordBytes lamp = fixtures::Lamp("RUN", Rect16{{32, 16}, {47, 31}});
   fixtures::BindDevice(lamp, "01", "M0010");
   AppendControl(part->controls, lamp);
+  // One control of every other type that has a pane (but those with counts, whose checks speak
+  // up as their pane is left): the panes stand lower in this dialog than in the operation
+  // parameter dialog, and some end in a colour box the toolkit draws taller than its template.
+  for (const PaneDef& def : kParamPanes) {
+    if (def.counts.count) continue;
+    RecordBytes r = MakeControlRecord(def.type, 0);
+    SetControlRecordName(r, std::string(def.code) + std::to_string(100 + (&def - kParamPanes)));
+    SetRecU16(r, GetControlOperationOffset(def.type), 1);
+    SetRecText(r, def.stationAt, 4, "01");
+    SetRecText(r, def.deviceAt, 16, "D0100");
+    AppendControl(part->controls, r);
+  }
   part->templates.Add("SPEED", "100");
   RecordBytes rec = fixtures::Part("PUMP1", Rect16{{0, 0}, {63, 47}}, *part);
   PartTable parts;
@@ -102,6 +114,18 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   std::filesystem::remove(path);
   EXPECT_TRUE(ui.SaveScreenshot(dlg, path));
   EXPECT_TRUE(ui.PaneInsideParent(*dlg.host().pane())) << "a child window inside the dialog";
+  for (int i = 1; i < dlg.Item(kParamList).count(); ++i) {
+    dlg.UserSelect(kParamList, i);
+    plat::PumpWxEvents(5);
+    plat::Dialog* pane = dlg.host().pane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(ui.PaneInsideParent(*pane)) << pane->caption();
+    if (pane->templateId() == 181) {
+      std::string number = QX_BINARY_DIR "/screenshots/oper_arrange_number.png";
+      std::filesystem::remove(number);
+      EXPECT_TRUE(ui.SaveScreenshot(dlg, number));
+    }
+  }
   dlg.DestroyWindow();
   plat::PumpWxEvents(10);
   ClearControlTable(part->controls);

@@ -14,6 +14,7 @@
 #include <wx/image.h>
 #include <wx/statbmp.h>
 
+#include "platform/base/process.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_pointer.h"
@@ -355,6 +356,47 @@ TEST_F(Gui, PasteIntoALimitedComboFieldKeepsTheLettersThatFit) {
   d.DestroyWindow();
 }
 
+// Runs xdotool with the arguments while the toolkit handles its events; its exit code.
+int Xdotool(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), "xdotool");
+  ProcessId tool{};
+  int code = -1;
+  if (!SpawnProcess("/usr/bin/xdotool", argv, &tool)) return -1;
+  for (int i = 0; i < 400 && !TryWaitProcess(tool, &code); ++i) PumpWxEvents(1);
+  return code;
+}
+
+// Keys typed into the field of a combo box with a limit stop at the limit, as in an edit field:
+// the letters typed so far stay in their order, and keys typed after a correction go where the
+// caret is.
+TEST_F(Gui, TypingIntoALimitedComboFieldStopsAtTheLimit) {
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& find = d.Item(1054);
+  find.AddString("older");
+  find.SetLimit(8);
+  PumpWxEvents();
+  auto* native = dynamic_cast<wxComboBox*>(wxWindow::FindWindowById(1054));
+  ASSERT_NE(native, nullptr);
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Paste test$", "windowactivate", "--sync"}), 0);
+  native->SetFocus();
+  PumpWxEvents();
+  // The keys go through the server's input queue, as a user's do.
+  EXPECT_EQ(Xdotool({"type", "--delay", "30", "ABCDEFGHIJ"}), 0);
+  PumpWxEvents();
+  EXPECT_EQ(find.text(), "ABCDEFGH");
+  EXPECT_EQ(native->GetValue().utf8_string(), "ABCDEFGH");
+  EXPECT_EQ(Xdotool({"key", "--delay", "30", "BackSpace", "BackSpace"}), 0);
+  EXPECT_EQ(Xdotool({"type", "--delay", "30", "XYZ"}), 0);
+  PumpWxEvents();
+  EXPECT_EQ(find.text(), "ABCDEFXY");
+  EXPECT_EQ(native->GetValue().utf8_string(), "ABCDEFXY");
+  d.DestroyWindow();
+}
+
 // The caret of a field with Japanese letters: a paste lands between the letters the user put the
 // caret between, and the caret the program sets shows between the same letters.
 TEST_F(Gui, CaretCountsLettersInAFieldWithJapaneseText) {
@@ -630,6 +672,56 @@ end
   frame.DestroyWindow();
   EXPECT_FALSE(frame.created());
   EXPECT_FALSE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/frame_gone.png"));
+}
+
+// While the program holds the pointer (a control waiting to be placed in a view: captured and
+// confined), the menus still open from the keyboard and their commands arrive; the pointer is
+// held again once the menu has closed.
+TEST_F(Gui, KeyboardMenusWorkWhileThePointerIsHeld) {
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  static const ResourceSet set = ParseResources(R"RES(
+menu 1
+  popup "Screen(&S)"
+    item 32806 "Open(&O)..."
+  end
+  popup "Create(&D)"
+    item 32844 "Rectangle(&R)"
+  end
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  CommandTarget view;
+  int opened = 0, rectangles = 0;
+  view.OnCommand(32806, [&] { ++opened; });
+  view.OnCommand(32844, [&] { ++rectangles; });
+  frame.SetActiveTarget(&view);
+  frame.SetMenu(set.menus.at(1));
+  ASSERT_TRUE(frame.Create("Held pointer menus", Rect{60, 60, 560, 400}));
+  PumpWxEvents();
+  const Rect r = frame.windowRect();
+  const Rect clip{r.left + 100, r.top + 120, r.left + 300, r.top + 260};
+  ui.ClipCursor(&clip);
+  ui.SetCapture(&frame);
+  ASSERT_TRUE(ui.pointerGrabbed());
+  // The keys go through the server's input queue as a user's do (after the window is found,
+  // xdotool would send them to it as synthetic events, which the toolkit ignores).
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Held pointer menus$", "windowactivate", "--sync"}), 0);
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+s", "sleep", "0.5", "key", "o", "sleep", "0.5", "key",
+                     "--clearmodifiers", "alt+d", "sleep", "0.5", "key", "r"}),
+            0);
+  for (int i = 0; i < 40 && rectangles == 0; ++i) PumpWxEvents(1);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(rectangles, 1);
+  PumpWxEvents(5);
+  EXPECT_TRUE(ui.pointerGrabbed()) << "the pointer is held again";
+  EXPECT_EQ(xtest::ConfineWindowsAt(clip.left, clip.top, clip.Width(), clip.Height()), 1);
+  ui.SetCapture(nullptr);
+  ui.ClipCursor(nullptr);
+  EXPECT_FALSE(ui.pointerGrabbed());
+  frame.DestroyWindow();
 }
 
 // A tool's menu entry shows a check mark while the tool is at work and no mark at all once it is
