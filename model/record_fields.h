@@ -9,6 +9,7 @@
 
 // Every record starts with its type word; the length word at 4 is the size less its 8-byte head.
 inline constexpr size_t kRecordType = 0;    // u16
+inline constexpr size_t kRecordReserved = 2;  // u16
 inline constexpr size_t kRecordLength = 4;  // u32
 inline constexpr size_t kRecordHeadSize = 8;
 
