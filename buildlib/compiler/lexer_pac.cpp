@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "buildlib/compiler/common/lex_scan.h"
 #include "buildlib/compiler/common/part_properties.h"
 #include "buildlib/compiler/compiler_pac.h"
 #include "buildlib/frame/build_session.h"
@@ -42,10 +43,7 @@ constexpr size_t kStringMax = 80;
 constexpr size_t kNumberMax = 51;
 
 bool IsNameChar(int c) { return std::isalnum(c) || c == '_'; }
-bool IsDeviceChar(int c) {
-  return std::isalnum(c) || c == '#' || c == '.' || c == '/' || c == ':' || c == '@' || c == '~' ||
-         c == 0xBA;
-}
+using lex::IsDeviceChar;
 
 }  // namespace
 
@@ -65,32 +63,16 @@ int CompilerPac::LexPac(Node*& value) {
   while (c == ' ' || c == '\t') c = Get();
   tokenLine_ = reader_.lines() + 1 - (c == '\n' ? 1 : 0);
 
+  // A text ends at its line without a message; a comment runs to the line feed.
   if (c == '"') {
-    std::string s;
-    bool warned = false;
-    for (int d = Get();; d = Get()) {
-      if (d == '"') break;
-      if (d == '\n' || d == 0) {
-        if (d == '\n') Unget();
-        break;
-      }
-      if (s.size() < kStringMax) {
-        s.push_back(static_cast<char>(d));
-      } else if (!warned) {
-        Report(8);
-        warned = true;
-      }
-    }
-    build_.MapDbcsToLocal(s.data(), static_cast<uint16_t>(s.size()));
+    lex::QuotedText q = lex::ScanQuoted(
+        kStringMax, "\n", [this] { return Get(); }, [this] { Unget(); }, [this] { Report(8); });
+    build_.MapDbcsToLocal(q.text.data(), static_cast<uint16_t>(q.text.size()));
     value = NewNode(kNodeString, kTypeString);
-    value->text = s;
+    value->text = std::move(q.text);
     return CONST;
   }
-  if (c == '\'') {
-    int d = Get();
-    while (d != '\n' && d != 0) d = Get();
-    return d == 0 ? 0 : EOL;
-  }
+  if (c == '\'') return lex::SkipComment('\n', [this] { return Get(); }) == 0 ? 0 : EOL;
   if (std::isxdigit(c)) {
     bool isDevice = false;
     int t = LexDevice(c, value, isDevice);
@@ -105,22 +87,13 @@ int CompilerPac::LexPac(Node*& value) {
     return LexName(c, value, true);
   }
   if (c == '&') {
-    int h = Get();
-    int base = (h == 'H' || h == 'h') ? 16 : (h == 'O' || h == 'o') ? 8 : 0;
+    int base = lex::RadixOf(Get());
     if (base == 0) {
       // Anything but &H and &O is refused as a syntax error instead of ending the text here.
       Unget();
       return '&';
     }
-    uint32_t v = 0;
-    for (int d = Get();; d = Get()) {
-      if (!std::isalnum(d)) {
-        Unget();
-        break;
-      }
-      int digit = std::isdigit(d) ? d - '0' : (std::toupper(d) - 'A' + 10);
-      if (digit < base) v = v * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-    }
+    uint32_t v = lex::ScanRadixDigits(base, [this] { return Get(); }, [this] { Unget(); });
     value = NewNode(kNodeInteger, kTypeInteger);
     value->integer = static_cast<int32_t>(v);
     return CONST;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "buildlib/compiler/builtins_pob.h"
+#include "buildlib/compiler/common/lex_scan.h"
 #include "buildlib/compiler/common/part_properties.h"
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
@@ -49,10 +50,7 @@ constexpr size_t kQualifiedField = 9;
 bool IsLead(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsNameStart(int c) { return std::isalpha(c) || c == '_' || IsLead(c); }
 bool IsNameChar(int c) { return std::isalnum(c) || c == '_'; }
-bool IsDeviceChar(int c) {
-  return std::isalnum(c) || c == '#' || c == '.' || c == '/' || c == ':' || c == '@' || c == '~' ||
-         c == 0xBA;
-}
+using lex::IsDeviceChar;
 
 int32_t TypeBySuffix(const std::string& name) {
   if (name.empty()) return kTypeNotGiven;
@@ -85,10 +83,8 @@ int CompilerPob::LexPob(Node*& value) {
     if (ch) reader_.Unget();
   };
 
-  if (c == '\'') {
-    do c = Get(); while (c != '\r' && c != 0);
-    return c == 0 ? 0 : CR;
-  }
+  // A comment runs to the carriage return, which is its line's end.
+  if (c == '\'') return lex::SkipComment('\r', [this] { return Get(); }) == 0 ? 0 : CR;
   if (c == '"') return LexString(value);
   if (std::isxdigit(c)) {
     bool isDevice = false;
@@ -106,20 +102,12 @@ int CompilerPob::LexPob(Node*& value) {
   }
   if (c == '&') {
     int h = Get();
-    int base = (h == 'H' || h == 'h') ? 16 : (h == 'O' || h == 'o') ? 8 : 0;
+    int base = lex::RadixOf(h);
     if (base == 0) {
       unget(h);
       return 0;
     }
-    uint32_t v = 0;
-    for (int d = Get();; d = Get()) {
-      if (!std::isalnum(d)) {
-        unget(d);
-        break;
-      }
-      int digit = std::isdigit(d) ? d - '0' : (std::toupper(d) - 'A' + 10);
-      if (digit < base) v = v * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-    }
+    uint32_t v = lex::ScanRadixDigits(base, [this] { return Get(); }, [this] { reader_.Unget(); });
     value = NewNode(kNodeInteger, kTypeInteger);
     value->integer = static_cast<int32_t>(v);
     return CONSTANT;
@@ -173,26 +161,13 @@ int CompilerPob::LexPob(Node*& value) {
   }
 }
 
+// A text ends at its line: an unclosed one is reported where the line ends.
 int CompilerPob::LexString(Node*& value) {
-  std::string text;
-  bool warned = false;
-  for (;;) {
-    int c = Get();
-    if (c == '"') break;
-    if (c == 0 || c == '\r' || c == '\n') {
-      if (c) reader_.Unget();
-      ReportHere(3);
-      break;
-    }
-    if (text.size() < kStringMax) {
-      text.push_back(static_cast<char>(c));
-    } else if (!warned) {
-      ReportHere(2);
-      warned = true;
-    }
-  }
+  lex::QuotedText q = lex::ScanQuoted(
+      kStringMax, "\r\n", [this] { return Get(); }, [this] { reader_.Unget(); }, [this] { ReportHere(2); });
+  if (!q.closed) ReportHere(3);
   value = NewNode(kNodeString, kTypeString);
-  value->text = std::move(text);
+  value->text = std::move(q.text);
   return CONSTANT;
 }
 
