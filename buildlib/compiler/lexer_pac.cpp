@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "buildlib/compiler/common/lex_scan.h"
 #include "buildlib/compiler/common/part_properties.h"
@@ -156,31 +158,13 @@ int CompilerPac::LexDevice(int first, Node*& value, bool& isDevice) {
   reader_.Unget();
   const SourceOrigin stationOrigin = reader_.Origin();
   reader_.Get();
-  int got[3] = {0, 0, 0};
-  int n = 0;
-  size_t prefix = 0;
-  got[n++] = reader_.Get();
-  if (got[0] == '~') {
-    prefix = 1;
-  } else {
-    got[n++] = reader_.Get();
-    if (std::isxdigit(got[0]) && got[1] == '~') {
-      prefix = 2;
-    } else if (first >= '0' && first <= '2' && std::isdigit(got[0]) && std::isdigit(got[1])) {
-      got[n++] = reader_.Get();
-      if (got[2] == '~') prefix = 3;
-    }
-  }
-  if (prefix == 0) {
-    for (int i = n - 1; i >= 0; --i)
-      if (got[i] != 0) reader_.Unget();
-    return 0;
-  }
+  // The prefix is read as it stands: a CR inside it is not folded into the next byte.
+  std::optional<std::string> prefix =
+      lex::ScanStationPrefix(first, [this] { return reader_.Get(); }, [this] { reader_.Unget(); });
+  if (!prefix) return 0;
   isDevice = true;
-  std::string text(1, static_cast<char>(first));
-  for (size_t i = 0; i + 1 < prefix; ++i) text.push_back(static_cast<char>(got[i]));
-  std::string station = text;
-  text.push_back('~');
+  const std::string station = static_cast<char>(first) + *prefix;
+  std::string text = station + "~";
   const SourceOrigin deviceOrigin = reader_.Origin();
   for (int d = Get();; d = Get()) {
     if (!IsDeviceChar(d)) {
@@ -189,7 +173,7 @@ int CompilerPac::LexDevice(int first, Node*& value, bool& isDevice) {
     }
     text.push_back(static_cast<char>(d));
   }
-  const std::string part = text.substr(prefix + 1);
+  const std::string part = text.substr(station.size() + 1);
   if (strcasecmp(part.c_str(), "MTBL") == 0) {
     if (hostMode_ != 2) Report(49);
     value = NewNode(kNodeMemoryTableToken, kTypeInteger);

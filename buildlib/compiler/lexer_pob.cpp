@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "buildlib/compiler/builtins_pob.h"
 #include "buildlib/compiler/common/lex_scan.h"
@@ -259,31 +261,11 @@ int CompilerPob::LexDevice(int first, Node*& value, bool& isDevice) {
   reader_.Unget();
   stationOrigin = reader_.Origin();
   reader_.Get();
-  int got[3] = {0, 0, 0};
-  int n = 0;
-  size_t prefix = 0;
-  got[n++] = Get();
-  if (got[0] == '~') {
-    prefix = 1;
-  } else {
-    got[n++] = Get();
-    if (std::isxdigit(got[0]) && got[1] == '~') {
-      prefix = 2;
-    } else {
-      got[n++] = Get();
-      if (first >= '0' && first <= '2' && std::isdigit(got[0]) && std::isdigit(got[1]) &&
-          got[2] == '~')
-        prefix = 3;
-    }
-  }
-  if (prefix == 0) {
-    for (int i = n - 1; i >= 0; --i)
-      if (got[i]) reader_.Unget();
-    return 0;
-  }
+  std::optional<std::string> prefix =
+      lex::ScanStationPrefix(first, [this] { return Get(); }, [this] { reader_.Unget(); });
+  if (!prefix) return 0;
   isDevice = true;
-  std::string station(1, static_cast<char>(first));
-  for (size_t i = 0; i + 1 < prefix; ++i) station.push_back(static_cast<char>(got[i]));
+  std::string station = static_cast<char>(first) + *prefix;
   SourceOrigin deviceOrigin = reader_.Origin();
   std::string part;
   bool tooLong = false;

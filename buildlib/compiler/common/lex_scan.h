@@ -1,12 +1,13 @@
 #pragma once
-// Scanning steps that the lexers of both script languages share: the characters of a PLC device
-// name, the digits of a radix literal, a comment up to its line end and a quoted text. Each step
-// reads through the lexer's own `get` (the next byte, 0 at the end of the text) and `unget`
-// (gives the last byte back), so that each language keeps its own line rule: which byte ends a
-// line, and whether CR LF reads as one line feed.
+// Scanning steps that the lexers of both script languages share: a PLC device name's station
+// prefix and characters, the digits of a radix literal, a comment up to its line end and a quoted
+// text. Each step reads through the lexer's own `get` (the next byte, 0 at the end of the text)
+// and `unget` (gives the last byte back), so that each language keeps its own line rule: which
+// byte ends a line, and whether CR LF reads as one line feed.
 #include <cstdint>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace kiltrum::compiler::lex {
@@ -14,6 +15,37 @@ namespace kiltrum::compiler::lex {
 // A character of a PLC device name after its station prefix.
 inline bool IsDeviceChar(int c) {
   return std::isalnum(c) || c == '#' || c == '.' || c == '/' || c == ':' || c == '@' || c == '~' || c == 0xBA;
+}
+
+// The station prefix of a PLC device name whose first character `first` was read: one or two
+// hexadecimal digits, or a digit 0 to 2 and two more decimal digits, then "~". Returns the
+// prefix's characters after `first` (empty for a one-character station) with the "~" read, or
+// nothing, with every byte read given back (the end of the text is not).
+template <class Get, class Unget>
+std::optional<std::string> ScanStationPrefix(int first, Get&& get, Unget&& unget) {
+  int got[3] = {0, 0, 0};
+  int n = 0;
+  size_t length = 0;  // of the station, "~" not counted
+  got[n++] = get();
+  if (got[0] == '~') {
+    length = 1;
+  } else {
+    got[n++] = get();
+    if (std::isxdigit(got[0]) && got[1] == '~') {
+      length = 2;
+    } else if (first >= '0' && first <= '2' && std::isdigit(got[0]) && std::isdigit(got[1])) {
+      got[n++] = get();
+      if (got[2] == '~') length = 3;
+    }
+  }
+  if (length == 0) {
+    for (int i = n - 1; i >= 0; --i)
+      if (got[i]) unget();
+    return std::nullopt;
+  }
+  std::string rest;
+  for (size_t i = 0; i + 1 < length; ++i) rest.push_back(static_cast<char>(got[i]));
+  return rest;
 }
 
 // The base of a radix literal from the letter after its "&": 16 for H, 8 for O, 0 for another.

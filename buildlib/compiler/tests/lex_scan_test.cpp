@@ -1,6 +1,7 @@
 // The scanning steps both lexers share, over a plain text with each language's line ends.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "buildlib/compiler/common/lex_scan.h"
@@ -87,9 +88,37 @@ TEST(LexScan, QuotedTextEndsAtItsQuoteOrLineAndReportsAnOverlongTextOnce) {
   }
 }
 
+TEST(LexScan, StationPrefixIsReadWithItsTildeOrGivenBackWhole) {
+  const struct {
+    char first;
+    const char* after;  // the text after the first character
+    const char* rest;   // nullptr: no prefix
+    const char* left;
+  } cases[] = {
+      {'1', "~D100", "", "D100"},
+      {'F', "F~D1", "F", "D1"},
+      {'0', "12~D1", "12", "D1"},
+      {'3', "12~D1", nullptr, "12~D1"},  // three digits start with 0, 1 or 2
+      {'1', "2A~D1", nullptr, "2A~D1"},
+      {'1', "G~", nullptr, "G~"},
+      {'1', "2", nullptr, "2"},          // the end of the text
+  };
+  for (const auto& c : cases) {
+    Text t{c.after};
+    std::optional<std::string> rest = lex::ScanStationPrefix(c.first, t.get(), t.unget());
+    ASSERT_EQ(rest.has_value(), c.rest != nullptr) << c.first << c.after;
+    if (rest) {
+      EXPECT_EQ(*rest, c.rest) << c.first << c.after;
+    }
+    EXPECT_EQ(t.Left(), c.left) << c.first << c.after;
+  }
+}
+
 TEST(LexScan, DeviceNameCharacters) {
-  for (int c : {'A', 'z', '0', '#', '.', '/', ':', '@', '~', 0xBA}) EXPECT_TRUE(lex::IsDeviceChar(c)) << c;
-  for (int c : {' ', '+', '-', '"', '\r', '\n', 0, 0xBB}) EXPECT_FALSE(lex::IsDeviceChar(c)) << c;
+  for (int c : {int('A'), int('z'), int('0'), int('#'), int('.'), int('/'), int(':'), int('@'), int('~'), 0xBA})
+    EXPECT_TRUE(lex::IsDeviceChar(c)) << c;
+  for (int c : {int(' '), int('+'), int('-'), int('"'), int('\r'), int('\n'), 0, 0xBB})
+    EXPECT_FALSE(lex::IsDeviceChar(c)) << c;
 }
 
 }  // namespace
