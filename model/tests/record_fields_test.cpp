@@ -111,13 +111,17 @@ TEST(RecordFields, TheStoredLayoutKeepsItsColourWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type);
     RecordBytes rec = MakeControlRecord(c.type, 2);
-    // Index 0x30 shows as 2 among sixteen colours; the count word (not zero) stays as it is.
-    for (size_t at = kRecordHeadSize; at + 2 <= rec.size(); at += 2)
-      if (RecU16(rec, at) == 0) SetRecU16(rec, at, 0x30);
+    // Index 0x30 shows as 2 among sixteen colours; the count word (not zero) keeps its value.
+    std::vector<size_t> filled;
+    for (size_t at = kRecordHeadSize; at + 2 <= rec.size(); at += 2) {
+      if (RecU16(rec, at) != 0) continue;
+      SetRecU16(rec, at, 0x30);
+      filled.push_back(at);
+    }
     ConvertControlRecordColors(rec, 4);
     std::vector<size_t> converted;
-    for (size_t at = kRecordHeadSize; at + 2 <= rec.size(); at += 2)
-      if (RecU16(rec, at) == 2) converted.push_back(at);
+    for (size_t at : filled)
+      if (RecU16(rec, at) != 0x30) converted.push_back(at);
     EXPECT_EQ(converted, c.colours);
   }
 }
