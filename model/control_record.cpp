@@ -8,6 +8,7 @@
 #include "model/curve_geometry.h"
 #include "model/color_index.h"
 #include "model/hit_test.h"
+#include "model/record_fields.h"
 #include "model/stored_record.h"
 #include "platform/base/codepage.h"
 
@@ -27,29 +28,64 @@ struct ControlInfo {
   std::vector<uint16_t> entryColors;  // colour fields inside each entry
 };
 
+// The six colour words of the number lamp and of both character lamps: OFF, ON and four more.
+std::vector<uint16_t> SixColors(size_t first) {
+  std::vector<uint16_t> at;
+  for (size_t k = 0; k < 6; ++k) at.push_back(uint16_t(first + 2 * k));
+  return at;
+}
+
 const std::vector<ControlInfo>& Infos() {
   constexpr uint32_t B = kTraitBoxSized, R = kTraitRepeatable, T = kTraitTextSized, S = kTraitSwitch;
+  using namespace ctrl_block;
+  // Counted entries: tile or colour, fore and back (bars, zones), or colour, style and width (lines).
+  constexpr uint16_t kEntry = kColorEntrySize;
+  const std::vector<uint16_t> foreBack = {kFore, kBack};
   static const std::vector<ControlInfo> infos = {
-      {kCtrlSwitch, "SWT", 144, 0, 0, 78, 26, B | R | S, {68, 70}, 0, {}},
-      {kCtrlSelector, "SEL", 132, 0, 0, 72, 26, B | R | S, {62, 64}, 0, {}},
-      {kCtrlSpecialSwitch, "TSW", 112, 0, 0, 56, 26, B | S, {}, 0, {}},
-      {kCtrlNumber, "NUM", 164, 0, 0, 70, 22, B | R | T, {52, 56, 58}, 0, {}},
-      {kCtrlCharacter, "STR", 208, 0, 0, 146, 22, B | R | T, {50, 54, 56}, 0, {}},
-      {kCtrlClock, "CLK", 80, 0, 0, 0, 0, B | T, {68, 72, 74}, 0, {}},
-      {kCtrlFigure, "FIG", 124, 0, 0, 62, 26, B | R, {42, 44}, 0, {}},
-      {kCtrlPlot, "PLT", 192, 0, 0, 68, 0, B, {52, 56, 58}, 0, {}},
-      {kCtrlBar, "BAR", 180, 32, 6, 88, 0, B, {58, 60, 62, 68, 74}, 180, {2, 4}},
-      {kCtrlBreakLine, "LNE", 176, 32, 6, 82, 0, B, {58, 60, 62, 68}, 176, {0}},
-      {kCtrlBand, "BLT", 100, 32, 6, 42, 0, B, {}, 100, {2, 4}},
-      {kCtrlCircle, "CIR", 100, 30, 6, 42, 0, 0, {}, 100, {2, 4}},
-      {kCtrlFree, "FRE", 152, 0, 0, 62, 0, B, {42, 44, 48, 50}, 0, {}},
-      {kCtrlSlider, "SLD", 152, 0, 0, 62, 0, 0, {}, 0, {}},
-      {kCtrlMeter, "MTR", 152, 0, 0, 62, 0, 0, {52}, 0, {}},
-      {kCtrlLamp, "LAM", 108, 0, 0, 50, 26, B | R, {40, 42}, 0, {}},
-      {kCtrlPipe, "PIP", 132, 0, 0, 72, 0, 0, {58, 60, 62, 64}, 0, {}},
-      {kCtrlNumberLamp, "NLA", 160, 0, 0, 82, 0, B, {56, 58, 60, 62, 64, 66}, 0, {}},
-      {kCtrlCharLamp, "SLA", 212, 0, 0, 136, 0, B, {74, 76, 78, 80, 82, 84}, 0, {}},
-      {kCtrlLargeCharLamp, "SLB", 176, 174, 1, 98, 0, B, {74, 76, 78, 80, 82, 84}, 0, {}},
+      {kCtrlSwitch, "SWT", switch_rec::kSize, 0, 0, switch_rec::kOperation, switch_rec::kReam, B | R | S,
+       {switch_rec::kColorOn, switch_rec::kColorOff}, 0, {}},
+      {kCtrlSelector, "SEL", selector_rec::kSize, 0, 0, selector_rec::kOperation, selector_rec::kReam, B | R | S,
+       {selector_rec::kColorOn, selector_rec::kColorOff}, 0, {}},
+      {kCtrlSpecialSwitch, "TSW", special_switch_rec::kSize, 0, 0, special_switch_rec::kOperation,
+       special_switch_rec::kReam, B | S, {}, 0, {}},
+      {kCtrlNumber, "NUM", number_rec::kSize, 0, 0, number_rec::kOperation, number_rec::kReam, B | R | T,
+       {number_rec::kCharColor, number_rec::kBackground + kFore, number_rec::kBackground + kBack}, 0, {}},
+      {kCtrlCharacter, "STR", character_rec::kSize, 0, 0, character_rec::kOperation, character_rec::kReam, B | R | T,
+       {character_rec::kCharColor, character_rec::kBackground + kFore, character_rec::kBackground + kBack}, 0, {}},
+      {kCtrlClock, "CLK", clock_rec::kSize, 0, 0, 0, 0, B | T,
+       {clock_rec::kCharColor, clock_rec::kBackground + kFore, clock_rec::kBackground + kBack}, 0, {}},
+      {kCtrlFigure, "FIG", figure_rec::kSize, 0, 0, figure_rec::kOperation, figure_rec::kReam, B | R,
+       {figure_rec::kBackground + kFore, figure_rec::kBackground + kBack}, 0, {}},
+      {kCtrlPlot, "PLT", plot_rec::kSize, 0, 0, plot_rec::kOperation, 0, B,
+       {plot_rec::kPointColor, plot_rec::kBackground + kFore, plot_rec::kBackground + kBack}, 0, {}},
+      {kCtrlBar, "BAR", bar_rec::kSize, bar_rec::kCount, kEntry, bar_rec::kOperation, 0, B,
+       {bar_rec::kBackground + kFore, bar_rec::kBackground + kBack, bar_rec::kBaseLine + kLineColor,
+        bar_rec::kLine1 + kLineColor, bar_rec::kLine2 + kLineColor},
+       bar_rec::kEntries, foreBack},
+      {kCtrlBreakLine, "LNE", break_line_rec::kSize, break_line_rec::kCount, kEntry, break_line_rec::kOperation, 0, B,
+       {break_line_rec::kBackground + kFore, break_line_rec::kBackground + kBack, break_line_rec::kLine1 + kLineColor,
+        break_line_rec::kLine2 + kLineColor},
+       break_line_rec::kEntries, {kLineColor}},
+      {kCtrlBand, "BLT", band_rec::kSize, band_rec::kCount, kEntry, band_rec::kOperation, 0, B, {}, band_rec::kEntries,
+       foreBack},
+      {kCtrlCircle, "CIR", circle_rec::kSize, circle_rec::kCount, kEntry, circle_rec::kOperation, 0, 0, {},
+       circle_rec::kEntries, foreBack},
+      {kCtrlFree, "FRE", free_rec::kSize, 0, 0, free_rec::kOperation, 0, B,
+       {free_rec::kZone + kFore, free_rec::kZone + kBack, free_rec::kOutside + kFore, free_rec::kOutside + kBack}, 0,
+       {}},
+      {kCtrlSlider, "SLD", slider_rec::kSize, 0, 0, slider_rec::kOperation, 0, 0, {}, 0, {}},
+      {kCtrlMeter, "MTR", meter_rec::kSize, 0, 0, meter_rec::kOperation, 0, 0, {meter_rec::kNeedleColor}, 0, {}},
+      {kCtrlLamp, "LAM", lamp_rec::kSize, 0, 0, lamp_rec::kOperation, lamp_rec::kReam, B | R,
+       {lamp_rec::kColorOn, lamp_rec::kColorOff}, 0, {}},
+      {kCtrlPipe, "PIP", pipe_rec::kSize, 0, 0, pipe_rec::kOperation, 0, 0,
+       {pipe_rec::kColor, pipe_rec::kColorOff, pipe_rec::kColorOn1, pipe_rec::kColorOn2}, 0, {}},
+      {kCtrlNumberLamp, "NLA", number_lamp_rec::kSize, 0, 0, number_lamp_rec::kOperation, 0, B,
+       SixColors(number_lamp_rec::kColorOff), 0, {}},
+      {kCtrlCharLamp, "SLA", char_lamp_rec::kSize, 0, 0, char_lamp_rec::kOperation, 0, B,
+       SixColors(char_lamp_rec::kColorOff), 0, {}},
+      // The text's byte count stands for a count of one-byte entries.
+      {kCtrlLargeCharLamp, "SLB", large_lamp_rec::kSize, large_lamp_rec::kTextBytes, 1, large_lamp_rec::kOperation, 0,
+       B, SixColors(char_lamp_rec::kColorOff), 0, {}},
   };
   return infos;
 }
@@ -64,26 +100,23 @@ int EntryCount(RecordView rec, const ControlInfo& i) {
   return i.countOffset ? std::max<int>(0, RecI16(rec, i.countOffset)) : 0;
 }
 
-// Lamp and ream field offsets.
-enum : size_t {
-  kNumFigures = 46, kNumInterval = 48, kNumFont = 38, kNumSizeX = 42, kNumSizeY = 44, kNumRotation = 32,
-  kStrSizeX = 34, kStrSizeY = 36, kStrLenX = 38, kStrLenY = 40, kStrIntX = 42, kStrIntY = 44,
-  kClkRotation = 24, kClkFont = 26, kClkSizeX = 28, kClkSizeY = 30, kClkInterval = 32, kClkFormat = 34,
-  kSldRotation = 28, kSldPointerSize = 42,
-  kPipeCount = 50,
-  kNlaFigures = 50, kNlaInterval = 52, kNlaMarginX = 68, kNlaMarginY = 70,
-  kSlaMagX = 60, kSlaMagY = 62, kSlaPerLine = 64, kSlaLines = 66, kSlaGap = 70, kSlaMarginX = 86,
-  kSlaMarginY = 88, kSlaCaption = 94, kSlbTextCount = 174, kSlbText = 176,
-};
+using namespace ctrl_block;
+// The switch types share their box and ream words; the number and character indicators their
+// rotation word, which the resize reads for both.
+static_assert(selector_rec::kBox == switch_rec::kBox && special_switch_rec::kBox == switch_rec::kBox &&
+              selector_rec::kReam == switch_rec::kReam && special_switch_rec::kReam == switch_rec::kReam);
+static_assert(character_rec::kRotation == number_rec::kRotation);
 
-int PipeCount(RecordView rec) { return std::clamp<int>(RecI16(rec, kPipeCount), 0, 8); }
+int PipeCount(RecordView rec) {
+  return std::clamp<int>(RecI16(rec, pipe_rec::kCount), 0, int(pipe_rec::kMaxPoints));
+}
 
 // Width in dots of the clock's sample text: each produced character takes the half-width or
 // full-width cell, with the interval between neighbours.
 int ClockTextWidth(RecordView rec) {
-  std::string fmt = RecText(rec, kClkFormat, 34);
-  int sx = RecU16(rec, kClkSizeX), sy = RecU16(rec, kClkSizeY);
-  bool full = RecU16(rec, kClkFont) != 0;
+  std::string fmt = RecText(rec, clock_rec::kFormat, clock_rec::kFormatSize);
+  int sx = RecU16(rec, clock_rec::kScaleX), sy = RecU16(rec, clock_rec::kScaleY);
+  bool full = RecU16(rec, clock_rec::kFont) != 0;
   int half = GetTextCellSize(sx, sy, 0).x, wide = GetTextCellSize(sx, sy, 1).x;
   int width = 0, chars = 0, bytes = 0;
   auto add = [&](bool isWide, int n) {
@@ -107,11 +140,15 @@ int ClockTextWidth(RecordView rec) {
     }
     i += len;
   }
-  int interval = RecI16(rec, kClkInterval);
+  int interval = RecI16(rec, clock_rec::kInterval);
   return width + (chars > 1 ? (chars - 1) * interval : 0);
 }
 
-RingSector MeterRing(RecordView rec) { return RecRing(rec, kControlPosition); }
+RingSector MeterRing(RecordView rec) { return RecRing(rec, meter_rec::kRing); }
+// The circle's square, from its two corners.
+Rect16 CircleBox(RecordView rec) {
+  return BoundsOf2Points16(RecPt(rec, circle_rec::kBox), RecPt(rec, circle_rec::kBox + kRectRight));
+}
 
 Rect16 MeterBounds(RecordView rec) {
   RingSector rs = MeterRing(rec);
@@ -135,7 +172,8 @@ const char* GetControlTypeLetters(uint16_t type) {
 uint32_t GetControlRecordSize(RecordView rec) {
   const ControlInfo* i = Info(RecType(rec));
   if (!i) return 0;
-  if (i->type == kCtrlLargeCharLamp) return i->baseSize + uint32_t(std::max<int>(0, RecI16(rec, kSlbTextCount)));
+  if (i->type == kCtrlLargeCharLamp)
+    return i->baseSize + uint32_t(std::max<int>(0, RecI16(rec, large_lamp_rec::kTextBytes)));
   return i->baseSize + uint32_t(i->entrySize) * uint32_t(EntryCount(rec, *i));
 }
 
@@ -155,11 +193,11 @@ int IsSwitchType(uint16_t type) { return (GetControlTypeTraits(type) & kTraitSwi
 
 RecordBytes MakeControlRecord(uint16_t type, int16_t count) {
   const ControlInfo* i = Info(type);
-  RecordBytes rec(i ? i->baseSize : 8, 0);
-  SetRecU16(rec, 0, type);
+  RecordBytes rec(i ? i->baseSize : kRecordHeadSize, 0);
+  SetRecU16(rec, kRecordType, type);
   if (i && i->countOffset) SetRecI16(rec, i->countOffset, count);
-  rec.resize(std::max<uint32_t>(GetControlRecordSize(rec), 8));
-  SetRecU32(rec, 4, uint32_t(rec.size() - 8));
+  rec.resize(std::max<uint32_t>(GetControlRecordSize(rec), kRecordHeadSize));
+  SetRecU32(rec, kRecordLength, uint32_t(rec.size() - kRecordHeadSize));
   return rec;
 }
 
@@ -178,7 +216,7 @@ int IsControlRecordRepeated(RecordView rec) {
   uint16_t t = RecType(rec);
   if (!(GetControlTypeTraits(t) & kTraitRepeatable)) return 0;
   size_t r = GetControlReamOffset(t);
-  return RecU16(rec, r) > 1 || RecU16(rec, r + 4) > 1;
+  return RecU16(rec, r + kReamX) > 1 || RecU16(rec, r + kReamY) > 1;
 }
 
 Rect16 GetTurnedTextBox(Point16 anchor, Point16 size, int direction) {
@@ -198,32 +236,34 @@ int GetControlExtent(RecordView rec, Rect16& out) {
   Point16 base = RecPt(rec, kControlPosition);
   switch (t) {
     case kCtrlNumber: {
-      int w = CellRunLength(8, RecI16(rec, kNumFigures), RecU16(rec, kNumFont), RecU16(rec, kNumSizeX),
-                            RecI16(rec, kNumInterval)) - 1;
-      int h = ScaledCharHeight(RecU16(rec, kNumSizeY)) - 1;
-      out = GetTurnedTextBox(base, MakePoint16(w, h), RecU16(rec, kNumRotation));
+      namespace f = number_rec;
+      int w = CellRunLength(8, RecI16(rec, f::kLength), RecU16(rec, f::kFont), RecU16(rec, f::kScaleX),
+                            RecI16(rec, f::kInterval)) - 1;
+      int h = ScaledCharHeight(RecU16(rec, f::kScaleY)) - 1;
+      out = GetTurnedTextBox(base, MakePoint16(w, h), RecU16(rec, f::kRotation));
       return 1;
     }
     case kCtrlCharacter: {
-      int w = CellRunLength(8, RecI16(rec, kStrLenX), 0, RecU16(rec, kStrSizeX), RecI16(rec, kStrIntX)) - 1;
-      int h = CellRunLength(ScaledCharHeight(RecU16(rec, kStrSizeY)), RecI16(rec, kStrLenY), 0, 0,
-                            RecI16(rec, kStrIntY)) - 1;
-      out = GetTurnedTextBox(base, MakePoint16(w, h), RecU16(rec, kNumRotation));
+      namespace f = character_rec;
+      int w = CellRunLength(8, RecI16(rec, f::kLengthX), 0, RecU16(rec, f::kScaleX), RecI16(rec, f::kIntervalX)) - 1;
+      int h = CellRunLength(ScaledCharHeight(RecU16(rec, f::kScaleY)), RecI16(rec, f::kLengthY), 0, 0,
+                            RecI16(rec, f::kIntervalY)) - 1;
+      out = GetTurnedTextBox(base, MakePoint16(w, h), RecU16(rec, f::kRotation));
       return 1;
     }
     case kCtrlClock: {
       int w = ClockTextWidth(rec) - 1;
-      int h = ScaledCharHeight(RecU16(rec, kClkSizeY)) - 1;
-      out = GetTurnedTextBox(base, MakePoint16(w, h), RecU16(rec, kClkRotation));
+      int h = ScaledCharHeight(RecU16(rec, clock_rec::kScaleY)) - 1;
+      out = GetTurnedTextBox(base, MakePoint16(w, h), RecU16(rec, clock_rec::kRotation));
       return 1;
     }
     case kCtrlCircle:
-      out = BoundsOf2Points16(base, RecPt(rec, 22));
+      out = CircleBox(rec);
       return 1;
     case kCtrlSlider: {
-      Rect16 b = BoundsOf2Points16(base, RecPt(rec, 22));
-      Point16 s = RecPt(rec, kSldPointerSize);
-      int rot = RecU16(rec, kSldRotation);
+      Rect16 b = BoundsOf2Points16(base, RecPt(rec, slider_rec::kTrackEnd));
+      Point16 s = RecPt(rec, slider_rec::kPointerSize);
+      int rot = RecU16(rec, slider_rec::kRotation);
       if (rot == 1 || rot == 3) std::swap(s.x, s.y);
       int w = s.x, h = s.y;
       out = Rect16{MakePoint16(b.tl.x - w / 2, b.tl.y - h / 2),
@@ -252,8 +292,8 @@ int GetControlRecordBounds(RecordView rec, Rect16& out) {
   if (GetControlTypeTraits(t) & kTraitRepeatable) {
     size_t r = GetControlReamOffset(t);
     Point16 cell = GetSize16(out.tl, out.br);
-    out.br.x = int16_t(out.tl.x + CellRowLength(cell.x, RecU16(rec, r + 2), RecU16(rec, r)) - 1);
-    out.br.y = int16_t(out.tl.y + CellRowLength(cell.y, RecU16(rec, r + 6), RecU16(rec, r + 4)) - 1);
+    out.br.x = int16_t(out.tl.x + CellRowLength(cell.x, RecU16(rec, r + kIntervalX), RecU16(rec, r + kReamX)) - 1);
+    out.br.y = int16_t(out.tl.y + CellRowLength(cell.y, RecU16(rec, r + kIntervalY), RecU16(rec, r + kReamY)) - 1);
   }
   return 1;
 }
@@ -265,11 +305,11 @@ int GetControlRecordPoints(RecordView rec, Point16* out, int n) {
   Rect16 e;
   switch (t) {
     case kCtrlCircle:
-      k = GetEllipseExtremes(pts, BoundsOf2Points16(RecPt(rec, 18), RecPt(rec, 22)), 4);
+      k = GetEllipseExtremes(pts, CircleBox(rec), 4);
       break;
     case kCtrlSlider:
-      pts[k++] = RecPt(rec, 18);
-      pts[k++] = RecPt(rec, 22);
+      pts[k++] = RecPt(rec, slider_rec::kTrackStart);
+      pts[k++] = RecPt(rec, slider_rec::kTrackEnd);
       break;
     case kCtrlMeter:
       k = GetRingSectorEnds(pts, MeterRing(rec), 4);
@@ -305,8 +345,8 @@ int GetControlRecordHandles(RecordView rec, uint16_t flags, HandleMark* out, int
   } else if (flags & 0x0008) {
     auto add = [&](Point16 p) { h[k++] = HandleMark{p, kHandleVertex}; };
     if (t == kCtrlSlider) {
-      add(RecPt(rec, 18));
-      add(RecPt(rec, 22));
+      add(RecPt(rec, slider_rec::kTrackStart));
+      add(RecPt(rec, slider_rec::kTrackEnd));
     } else if (t == kCtrlMeter) {
       RingSector rs = MeterRing(rec);
       add(rs.start);
@@ -330,9 +370,9 @@ int GetControlRecordHandles(RecordView rec, uint16_t flags, HandleMark* out, int
 int HitTestControlRecord(RecordView rec, const PickPoint& pick) {
   switch (RecType(rec)) {
     case kCtrlCircle:
-      return HitEllipseOutline(pick, BoundsOf2Points16(RecPt(rec, 18), RecPt(rec, 22)));
+      return HitEllipseOutline(pick, CircleBox(rec));
     case kCtrlSlider:
-      return HitSegment(pick, RecPt(rec, 18), RecPt(rec, 22));
+      return HitSegment(pick, RecPt(rec, slider_rec::kTrackStart), RecPt(rec, slider_rec::kTrackEnd));
     case kCtrlMeter:
       return HitRingSectorOutline(pick, MeterRing(rec));
     case kCtrlPipe: {
@@ -373,14 +413,14 @@ int MoveControlRecord(RecordSpan rec, Point16 off) {
       move(kControlPosition);
       break;
     case kCtrlMeter:
-      for (size_t at : {18, 22, 26, 30}) move(at);
+      for (size_t at : {meter_rec::kRing, meter_rec::kOuterBottomRight, meter_rec::kStart, meter_rec::kEnd}) move(at);
       break;
     case kCtrlPipe:
       for (int i = 0; i < PipeCount(rec); ++i) move(kControlPosition + 4 * size_t(i));
       break;
     default:
-      move(18);
-      move(22);
+      move(kControlPosition + kRectLeft);
+      move(kControlPosition + kRectRight);
       break;
   }
   return 1;
@@ -428,7 +468,7 @@ int ResizeTextSized(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint16_t
   uint16_t t = RecType(rec);
   Rect16 ext;
   GetControlExtent(rec, ext);
-  int rot = (t == kCtrlClock ? RecU16(rec, kClkRotation) : RecU16(rec, kNumRotation)) & 3;
+  int rot = (t == kCtrlClock ? RecU16(rec, clock_rec::kRotation) : RecU16(rec, number_rec::kRotation)) & 3;
   Point16 fixed = pin ? GetFixedCorner(handle, ext) : MidPoint16(ext.tl, ext.br);
   ScalePointToBox16(nb, ob, fixed);
   Point16 ns = GetSize16(nb.tl, nb.br), os = GetSize16(ob.tl, ob.br);
@@ -445,18 +485,18 @@ int ResizeTextSized(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint16_t
     SetRecU16(rec, xAt, uint16_t(ys == 5 ? 0 : StepXScale(ns.x, os.x, RecU16(rec, xAt))));
   };
   if (t == kCtrlNumber) {
-    scaleW(24);
-    scaleW(kNumInterval);
-    stepScales(kNumSizeX, kNumSizeY);
+    scaleW(number_rec::kReam + kIntervalX);
+    scaleW(number_rec::kInterval);
+    stepScales(number_rec::kScaleX, number_rec::kScaleY);
   } else if (t == kCtrlCharacter) {
-    scaleW(24);
-    scaleW(kStrIntX);
-    scaleH(28);
-    scaleH(kStrIntY);
-    stepScales(kStrSizeX, kStrSizeY);
+    scaleW(character_rec::kReam + kIntervalX);
+    scaleW(character_rec::kIntervalX);
+    scaleH(character_rec::kReam + kIntervalY);
+    scaleH(character_rec::kIntervalY);
+    stepScales(character_rec::kScaleX, character_rec::kScaleY);
   } else {
-    scaleW(kClkInterval);
-    stepScales(kClkSizeX, kClkSizeY);
+    scaleW(clock_rec::kInterval);
+    stepScales(clock_rec::kScaleX, clock_rec::kScaleY);
   }
   GetControlExtent(rec, ext);
   Point16 anchor;
@@ -472,7 +512,9 @@ int ResizeTextSized(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint16_t
 // The circle and the meter stay round: the smaller ratio scales the diameter about the corner
 // that the drag keeps.
 int ResizeRound(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint16_t handle) {
-  Rect16 box = BoundsOf2Points16(RecPt(rec, 18), RecPt(rec, 22));
+  // The circle's square and the meter's outer box: top-left and bottom-right at the same offsets.
+  static_assert(meter_rec::kRing == circle_rec::kBox && meter_rec::kOuterBottomRight == circle_rec::kBox + kRectRight);
+  Rect16 box = BoundsOf2Points16(RecPt(rec, circle_rec::kBox), RecPt(rec, circle_rec::kBox + kRectRight));
   Point16 fixed = GetFixedCorner(handle, box);
   ScalePointToBox16(nb, ob, fixed);
   Point16 ns = GetSize16(nb.tl, nb.br), os = GetSize16(ob.tl, ob.br);
@@ -499,8 +541,8 @@ int ResizeRound(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint16_t han
     ClampPoint16(e, tl, br);
     SetRecRing(rec, kControlPosition, RingSector{tl, br, s, e, MakePoint16(inner, inner)});
   } else {
-    SetRecPt(rec, 18, tl);
-    SetRecPt(rec, 22, br);
+    SetRecPt(rec, circle_rec::kBox, tl);
+    SetRecPt(rec, circle_rec::kBox + kRectRight, br);
   }
   return 1;
 }
@@ -525,8 +567,9 @@ int ResizeControlRecord(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint
       Rect16 box = RecRect(rec, kControlPosition);
       if (!ResizeSwitchBox(nb, ob, handle, unit, box)) return 0;
       SetRecRect(rec, kControlPosition, box);
-      SetRecU16(rec, 28, uint16_t((RecU16(rec, 28) / unit) * ns.x / os.x * unit));
-      SetRecU16(rec, 32, uint16_t((RecU16(rec, 32) / unit) * ns.y / os.y * unit));
+      constexpr size_t gapX = switch_rec::kReam + kIntervalX, gapY = switch_rec::kReam + kIntervalY;
+      SetRecU16(rec, gapX, uint16_t((RecU16(rec, gapX) / unit) * ns.x / os.x * unit));
+      SetRecU16(rec, gapY, uint16_t((RecU16(rec, gapY) / unit) * ns.y / os.y * unit));
       return 1;
     }
     case kCtrlNumber:
@@ -534,12 +577,15 @@ int ResizeControlRecord(RecordSpan rec, const Rect16& nb, const Rect16& ob, uint
     case kCtrlClock:
       return ResizeTextSized(rec, nb, ob, handle, pin);
     case kCtrlFigure:
-    case kCtrlLamp:
+    case kCtrlLamp: {
       if (os.x == 0 || os.y == 0) return 0;
       scaleBox();
-      SetRecU16(rec, 28, uint16_t(RecU16(rec, 28) * ns.x / os.x));
-      SetRecU16(rec, 32, uint16_t(RecU16(rec, 32) * ns.y / os.y));
+      static_assert(lamp_rec::kReam == figure_rec::kReam);
+      constexpr size_t gapX = figure_rec::kReam + kIntervalX, gapY = figure_rec::kReam + kIntervalY;
+      SetRecU16(rec, gapX, uint16_t(RecU16(rec, gapX) * ns.x / os.x));
+      SetRecU16(rec, gapY, uint16_t(RecU16(rec, gapY) * ns.y / os.y));
       return 1;
+    }
     case kCtrlCircle:
     case kCtrlMeter:
       return ResizeRound(rec, nb, ob, handle);
@@ -577,7 +623,7 @@ int MoveControlRecordPoint(RecordSpan rec, int index, Point16 off) {
   switch (RecType(rec)) {
     case kCtrlSlider:
       if (index < 0 || index > 1) return 0;
-      move(18 + 4 * size_t(index));
+      move(slider_rec::kTrackStart + (slider_rec::kTrackEnd - slider_rec::kTrackStart) * size_t(index));
       return 1;
     case kCtrlPipe:
       if (index < 0 || index >= PipeCount(rec)) return 0;
@@ -586,7 +632,7 @@ int MoveControlRecordPoint(RecordSpan rec, int index, Point16 off) {
     case kCtrlMeter: {
       RingSector rs = MeterRing(rec);
       if (index == 0 || index == 1) {
-        size_t at = index == 0 ? 26 : 30;
+        size_t at = index == 0 ? meter_rec::kStart : meter_rec::kEnd;
         move(at);
         Point16 p = RecPt(rec, at);
         ProjectOntoEllipse16(p, MidPoint16(rs.tl, rs.br), HalfSize16(rs.tl, rs.br));
@@ -603,7 +649,7 @@ int MoveControlRecordPoint(RecordSpan rec, int index, Point16 off) {
       }
       int inner = rs.inner.x + 2 * m;
       inner = std::clamp(inner, 0, rs.br.x - rs.tl.x);
-      SetRecPt(rec, 34, MakePoint16(inner, inner));
+      SetRecPt(rec, meter_rec::kInner, MakePoint16(inner, inner));
       return 1;
     }
     default:
@@ -623,7 +669,9 @@ int SwitchRecordsOverlap(RecordView a, RecordView b) {
     }
   };
   auto cells = [](RecordView r) {
-    return Cells{RecRect(r, 18), RecU16(r, 26), RecU16(r, 28), RecU16(r, 30), RecU16(r, 32)};
+    size_t ream = switch_rec::kReam;
+    return Cells{RecRect(r, switch_rec::kBox), RecU16(r, ream + kReamX), RecU16(r, ream + kIntervalX),
+                 RecU16(r, ream + kReamY), RecU16(r, ream + kIntervalY)};
   };
   Cells ca = cells(a), cb = cells(b);
   for (int i = 0; i < ca.reamX; ++i)
@@ -641,7 +689,7 @@ int ConvertControlRecordColors(RecordSpan rec, int depth) {
   for (uint16_t at : i->colors) conv(at);
   if (i->entries)
     for (int k = 0; k < EntryCount(rec, *i); ++k)
-      for (uint16_t at : i->entryColors) conv(i->entries + 6 * size_t(k) + at);
+      for (uint16_t at : i->entryColors) conv(i->entries + kColorEntrySize * size_t(k) + at);
   return 1;
 }
 
@@ -652,19 +700,20 @@ Point16 BoxSize(RecordView rec) {
   return GetSize16(b.tl, b.br);
 }
 
-int CharWidthOf(RecordView rec) { return RecU16(rec, kSlaMagX) == 1 ? 16 : 8; }
+int CharWidthOf(RecordView rec) { return RecU16(rec, char_lamp_rec::kScaleX) == 1 ? 16 : 8; }
 int LineHeightOf(RecordView rec) {
-  int y = RecU16(rec, kSlaMagY);
+  int y = RecU16(rec, char_lamp_rec::kScaleY);
   return y == 1 ? 32 : y == 5 ? 8 : 16;
 }
 
 int LayoutLampText(RecordSpan rec) {
   Point16 s = BoxSize(rec);
-  int perLine = RecI16(rec, kSlaPerLine), lines = RecI16(rec, kSlaLines), gap = RecI16(rec, kSlaGap);
+  int perLine = RecI16(rec, char_lamp_rec::kLengthX), lines = RecI16(rec, char_lamp_rec::kLengthY);
+  int gap = RecI16(rec, char_lamp_rec::kIntervalY);
   int mx = (s.x - perLine * CharWidthOf(rec)) / 2;
   int my = (s.y - lines * LineHeightOf(rec) - gap * (lines - 1)) / 2;
-  SetRecI16(rec, kSlaMarginX, int16_t(std::max(0, mx)));
-  SetRecI16(rec, kSlaMarginY, int16_t(std::max(0, my)));
+  SetRecI16(rec, char_lamp_rec::kMarginX, int16_t(std::max(0, mx)));
+  SetRecI16(rec, char_lamp_rec::kMarginY, int16_t(std::max(0, my)));
   return 1;
 }
 
@@ -687,9 +736,9 @@ std::vector<std::string_view> SplitAtCr(std::string_view s) {
 int LayoutNumberLamp(RecordSpan rec) {
   if (RecType(rec) != kCtrlNumberLamp) return 0;
   Point16 s = BoxSize(rec);
-  int figures = RecI16(rec, kNlaFigures), gap = RecI16(rec, kNlaInterval);
-  SetRecI16(rec, kNlaMarginX, int16_t(std::max(0, (s.x - 8 * figures - gap * (figures - 1)) / 2)));
-  SetRecI16(rec, kNlaMarginY, int16_t(std::max(0, (s.y - 32) / 2)));
+  int figures = RecI16(rec, number_lamp_rec::kLength), gap = RecI16(rec, number_lamp_rec::kInterval);
+  SetRecI16(rec, number_lamp_rec::kMarginX, int16_t(std::max(0, (s.x - 8 * figures - gap * (figures - 1)) / 2)));
+  SetRecI16(rec, number_lamp_rec::kMarginY, int16_t(std::max(0, (s.y - 32) / 2)));
   return 1;
 }
 
@@ -706,21 +755,21 @@ int LayoutLargeCharacterLamp(RecordSpan rec) {
 int FitCharacterLampText(RecordSpan rec) {
   if (RecType(rec) != kCtrlCharLamp) return 0;
   int cw = CharWidthOf(rec);
-  int limit = RecU16(rec, kSlaMagX) == 1 ? 4 : 8;
+  int limit = RecU16(rec, char_lamp_rec::kScaleX) == 1 ? 4 : 8;
   int perLine = std::max(1, std::min(BoxSize(rec).x / cw, limit));
-  int lines = std::max<int>(1, MeasureCaptionLines(RecText(rec, kSlaCaption, 38)) >> 16);
-  SetRecI16(rec, kSlaPerLine, int16_t(perLine));
-  SetRecI16(rec, kSlaLines, int16_t(lines));
+  int lines = std::max<int>(1, MeasureCaptionLines(RecText(rec, char_lamp_rec::kText, char_lamp_rec::kTextSize)) >> 16);
+  SetRecI16(rec, char_lamp_rec::kLengthX, int16_t(perLine));
+  SetRecI16(rec, char_lamp_rec::kLengthY, int16_t(lines));
   return 1;
 }
 
 int FitLargeCharacterLampText(RecordSpan rec) {
   if (RecType(rec) != kCtrlLargeCharLamp) return 0;
-  int count = std::max<int>(0, RecI16(rec, kSlbTextCount));
-  uint32_t m = MeasureTextLines(RecText(rec, kSlbText, size_t(count)));
+  int count = std::max<int>(0, RecI16(rec, large_lamp_rec::kTextBytes));
+  uint32_t m = MeasureTextLines(RecText(rec, large_lamp_rec::kText, size_t(count)));
   int perLine = std::max(1, std::min<int>(int(m & 0xFFFF), BoxSize(rec).x / CharWidthOf(rec)));
-  SetRecI16(rec, kSlaPerLine, int16_t(perLine));
-  SetRecI16(rec, kSlaLines, int16_t(std::max<int>(1, int(m >> 16))));
+  SetRecI16(rec, char_lamp_rec::kLengthX, int16_t(perLine));
+  SetRecI16(rec, char_lamp_rec::kLengthY, int16_t(std::max<int>(1, int(m >> 16))));
   return 1;
 }
 
@@ -763,15 +812,15 @@ const char* FieldOutOfRange(RecordView rec) {
   auto above = [&](size_t offset, int most) { return RecU16(rec, offset) > most; };
   switch (t) {
     case kCtrlNumber:
-      if (above(kNumSizeX, 5) || above(kNumSizeY, 5)) return "size code";
-      if (above(kNumFont, 1)) return "font";
+      if (above(number_rec::kScaleX, 5) || above(number_rec::kScaleY, 5)) return "size code";
+      if (above(number_rec::kFont, 1)) return "font";
       break;
     case kCtrlCharacter:
-      if (above(kStrSizeX, 5) || above(kStrSizeY, 5)) return "size code";
+      if (above(character_rec::kScaleX, 5) || above(character_rec::kScaleY, 5)) return "size code";
       break;
     case kCtrlClock:
-      if (above(kClkSizeX, 5) || above(kClkSizeY, 5)) return "size code";
-      if (above(kClkFont, 1)) return "font";
+      if (above(clock_rec::kScaleX, 5) || above(clock_rec::kScaleY, 5)) return "size code";
+      if (above(clock_rec::kFont, 1)) return "font";
       break;
     default: break;
   }

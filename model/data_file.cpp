@@ -95,51 +95,51 @@ int DataFileHeader::SetPalette(const uint32_t* table, int depth) {
 
 int DataFileHeader::GetPartInfo(PartInfo& out) const {
   if (Kind() != kFilePart || payload.size() < 20) return 0;
-  out.aligned = RecU16(payload, 0);
-  out.gridX = RecU16(payload, 2);
-  out.gridY = RecU16(payload, 4);
-  out.backTexture = RecText(payload, 6, 10);
-  out.backColor = RecU16(payload, 16);
+  out.aligned = RecU16(payload, kPayloadAligned);
+  out.gridX = RecU16(payload, kPayloadGridX);
+  out.gridY = RecU16(payload, kPayloadGridY);
+  out.backTexture = RecText(payload, kPayloadBackTexture, kPayloadBackTextureSize);
+  out.backColor = RecU16(payload, kPayloadBackColor);
   return 1;
 }
 
 int DataFileHeader::SetPartInfo(const PartInfo& info) {
   if (Kind() != kFilePart || payload.size() < 20) return 0;
-  SetRecU16(payload, 0, info.aligned);
-  SetRecU16(payload, 2, info.gridX);
-  SetRecU16(payload, 4, info.gridY);
-  SetRecText(payload, 6, 10, std::string_view(info.backTexture).substr(0, 8));
-  SetRecU16(payload, 16, info.backColor);
+  SetRecU16(payload, kPayloadAligned, info.aligned);
+  SetRecU16(payload, kPayloadGridX, info.gridX);
+  SetRecU16(payload, kPayloadGridY, info.gridY);
+  SetRecText(payload, kPayloadBackTexture, kPayloadBackTextureSize, std::string_view(info.backTexture).substr(0, 8));
+  SetRecU16(payload, kPayloadBackColor, info.backColor);
   return 1;
 }
 
 int DataFileHeader::GetPartOrigin(uint16_t& aligned, uint16_t& x, uint16_t& y) const {
   if (Kind() != kFilePart || payload.size() < 20) return 0;
-  aligned = RecU16(payload, 0);
-  x = RecU16(payload, 2);
-  y = RecU16(payload, 4);
+  aligned = RecU16(payload, kPayloadAligned);
+  x = RecU16(payload, kPayloadGridX);
+  y = RecU16(payload, kPayloadGridY);
   return 1;
 }
 
 int DataFileHeader::SetPartOrigin(uint16_t aligned, uint16_t x, uint16_t y) {
   if (Kind() != kFilePart || payload.size() < 20) return 0;
-  SetRecU16(payload, 0, aligned);
-  SetRecU16(payload, 2, x);
-  SetRecU16(payload, 4, y);
+  SetRecU16(payload, kPayloadAligned, aligned);
+  SetRecU16(payload, kPayloadGridX, x);
+  SetRecU16(payload, kPayloadGridY, y);
   return 1;
 }
 
 int DataFileHeader::GetGroupInfo(GroupInfo& out) const {
   if (Kind() != kFileGroup || payload.size() < 8) return 0;
-  out = GroupInfo{RecU16(payload, 0), RecU16(payload, 2), RecU16(payload, 4)};
+  out = GroupInfo{RecU16(payload, kPayloadAligned), RecU16(payload, kPayloadGridX), RecU16(payload, kPayloadGridY)};
   return 1;
 }
 
 int DataFileHeader::SetGroupInfo(const GroupInfo& info) {
   if (Kind() != kFileGroup || payload.size() < 8) return 0;
-  SetRecU16(payload, 0, info.aligned);
-  SetRecU16(payload, 2, info.gridX);
-  SetRecU16(payload, 4, info.gridY);
+  SetRecU16(payload, kPayloadAligned, info.aligned);
+  SetRecU16(payload, kPayloadGridX, info.gridX);
+  SetRecU16(payload, kPayloadGridY, info.gridY);
   return 1;
 }
 
@@ -443,10 +443,12 @@ int ReadDataFileSize(uint32_t& width, uint32_t& height, const std::string& path)
 int ReadBitmapFileSize(uint32_t& width, uint32_t& height, const std::string& path) {
   width = height = 0;
   plat::Bytes bytes;
-  if (!ReadPrefix(path, 14 + 40, bytes) || bytes.size() < 14 + 40) return 0;
+  // The 14-byte file header, then the 40-byte information header with the width and height.
+  constexpr size_t kInfoHeader = 14, kHeaders = kInfoHeader + 40;
+  if (!ReadPrefix(path, kHeaders, bytes) || bytes.size() < kHeaders) return 0;
   if (bytes[0] != 'B' || bytes[1] != 'M') return 0;
-  width = RecU32(bytes, 14 + 4);
-  height = RecU32(bytes, 14 + 8);
+  width = RecU32(bytes, kInfoHeader + 4);
+  height = RecU32(bytes, kInfoHeader + 8);
   return 1;
 }
 

@@ -56,6 +56,15 @@ class DataFileHeader {
     kPitch = 278,
     kIcon = 280,
   };
+  // The payload of a library part (kind 2, 20 bytes) and, up to the grid, of a group (kind 3).
+  enum : size_t {
+    kPayloadAligned = 0,
+    kPayloadGridX = 2,
+    kPayloadGridY = 4,
+    kPayloadBackTexture = 6,
+    kPayloadBackTextureSize = 10,
+    kPayloadBackColor = 16,
+  };
 
   // Fills a fresh header and allocates the payload of its kind; the colour table (kind 1) gives
   // 3 entries for depth code 1, else 2^depth. Fails when the header is already made or the kind

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/color_index.h"
+#include "model/record_fields.h"
 #include "model/reports.h"
 
 namespace {
@@ -51,7 +52,7 @@ int StorePartContent(RecordBytes& rec, const LibraryPartData& content) {
   if (w.size() == 0) return 0;
   rec.resize(kPartImage);
   rec.insert(rec.end(), w.data().begin(), w.data().end());
-  SetRecU32(rec, 4, uint32_t(rec.size() - 8));
+  SetRecU32(rec, kRecordLength, uint32_t(rec.size() - kRecordHeadSize));
   SetRecU32(rec, kPartImageLength, uint32_t(w.size()));
   return 1;
 }
@@ -111,7 +112,8 @@ int ResizeSwitchesWith(const LibraryPartData& content, bool aligned, const Rect1
     int c1x = (cell.tl.x - ox) / u, c1y = (cell.tl.y - oy) / u;
     int c2x = (cell.br.x - ox) / u, c2y = (cell.br.y - oy) / u;
     int sx = std::abs(c2x - c1x) + 1, sy = std::abs(c2y - c1y) + 1;
-    int iX = RecU16(c, 28), iY = RecU16(c, 32);
+    int iX = RecU16(c, switch_rec::kReam + ctrl_block::kIntervalX);
+    int iY = RecU16(c, switch_rec::kReam + ctrl_block::kIntervalY);
     refine(numX, denX, c1x);
     refine(numX, denX, sx);
     if (iX) refine(numX, denX, iX);
@@ -190,8 +192,10 @@ int ResizePartRecord(RecordSpan rec, const Rect16& n, const Rect16& o, uint16_t 
       continue;
     }
     // Switches of an aligned part are placed on the grid of the new area.
-    SetRecU16(c, 28, uint16_t(sx(RecU16(c, 28))));
-    SetRecU16(c, 32, uint16_t(sy(RecU16(c, 32))));
+    constexpr size_t gapX = switch_rec::kReam + ctrl_block::kIntervalX;
+    constexpr size_t gapY = switch_rec::kReam + ctrl_block::kIntervalY;
+    SetRecU16(c, gapX, uint16_t(sx(RecU16(c, gapX))));
+    SetRecU16(c, gapY, uint16_t(sy(RecU16(c, gapY))));
     Rect16 cell = RecRect(c, kControlPosition);
     Point16 cs = GetSize16(cell.tl, cell.br);
     Point16 size = MakePoint16(sx(cs.x / u) * u, sy(cs.y / u) * u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/hit_test.h"
+#include "model/record_fields.h"
 #include "model/stored_record.h"
 
 int IsPartType(uint16_t type) {
@@ -18,8 +19,8 @@ RecordBytes MakePartRecord(uint16_t type, std::string_view name, const Rect16& b
                            std::span<const uint8_t> image) {
   RecordBytes rec(kPartImage + image.size(), 0);
   std::copy(image.begin(), image.end(), rec.begin() + kPartImage);
-  SetRecU16(rec, 0, type);
-  SetRecU32(rec, 4, uint32_t(rec.size() - 8));
+  SetRecU16(rec, kRecordType, type);
+  SetRecU32(rec, kRecordLength, uint32_t(rec.size() - kRecordHeadSize));
   SetPartRecordName(rec, name);
   SetRecRect(rec, kPartBox, box);
   SetRecU16(rec, kPartRemovable, 1);
@@ -27,11 +28,11 @@ RecordBytes MakePartRecord(uint16_t type, std::string_view name, const Rect16& b
   return rec;
 }
 
-std::string GetPartRecordName(RecordView rec) { return RecText(rec, kPartName, 10); }
+std::string GetPartRecordName(RecordView rec) { return RecText(rec, kPartName, kPartNameSize); }
 void SetPartRecordName(RecordSpan rec, std::string_view name) {
-  SetRecText(rec, kPartName, 10, name.substr(0, 8));
+  SetRecText(rec, kPartName, kPartNameSize, name.substr(0, 8));
 }
-std::string GetPartRecordComment(RecordView rec) { return RecText(rec, kPartComment, 258); }
+std::string GetPartRecordComment(RecordView rec) { return RecText(rec, kPartComment, kPartCommentSize); }
 int IsPartRecordAligned(RecordView rec) { return RecU16(rec, kPartAligned) != 0; }
 void SetPartRecordColorDepth(RecordSpan rec, uint16_t depthCode) {
   SetRecU16(rec, kPartDepthCode, depthCode);
@@ -84,11 +85,11 @@ void WritePartRecord(plat::ByteWriter& w, RecordView rec, Point16 origin, bool b
   RecordBytes head(rec.begin(), rec.begin() + std::min<size_t>(rec.size(), kPartImage));
   head.resize(kPartImage, 0);
   MovePartRecord(head, NegatePoint16(origin));
-  if (blankName) SetRecText(head, kPartName, 10, "");
-  w.u16(RecU16(head, 0));
-  w.u16(RecU16(head, 2));
-  w.u32(rec.size() >= 8 ? uint32_t(rec.size() - 8) : 0);
-  w.bytes(std::span<const uint8_t>(head).subspan(8));
+  if (blankName) SetRecText(head, kPartName, kPartNameSize, "");
+  w.u16(RecU16(head, kRecordType));
+  w.u16(RecU16(head, kRecordReserved));
+  w.u32(rec.size() >= kRecordHeadSize ? uint32_t(rec.size() - kRecordHeadSize) : 0);
+  w.bytes(std::span<const uint8_t>(head).subspan(kRecordHeadSize));
   if (rec.size() > kPartImage) w.bytes(rec.subspan(kPartImage));
 }
 

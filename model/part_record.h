@@ -18,6 +18,7 @@ enum PartType : uint16_t {
 
 enum : size_t {
   kPartName = 8,
+  kPartNameSize = 10,
   kPartBox = 18,
   kPartGroup = 26,
   kPartStatus = 28,
@@ -27,6 +28,7 @@ enum : size_t {
   kPartImage = 40,
   // Fields of the embedded image, as record offsets.
   kPartComment = 48,
+  kPartCommentSize = 258,
   kPartAreaWidth = 310,
   kPartAreaHeight = 312,
   kPartDepthCode = 316,

@@ -9,6 +9,7 @@
 
 // Every record starts with its type word; the length word at 4 is the size less its 8-byte head.
 inline constexpr size_t kRecordType = 0;    // u16
+inline constexpr size_t kRecordReserved = 2;  // u16
 inline constexpr size_t kRecordLength = 4;  // u32
 inline constexpr size_t kRecordHeadSize = 8;
 
@@ -27,6 +28,13 @@ inline constexpr size_t kMemberNameSize = 10;  // the bitmap's and the texture's
 
 // Blocks several types share, as offsets from the block's start.
 namespace ctrl_block {
+// The words of a Point16 (x, y) and of a Rect16 (left, top, right, bottom).
+inline constexpr size_t kPointX = 0;
+inline constexpr size_t kPointY = 2;
+inline constexpr size_t kRectLeft = 0;
+inline constexpr size_t kRectTop = 2;
+inline constexpr size_t kRectRight = 4;
+inline constexpr size_t kRectBottom = 6;
 // Ream: four u16 words (ream X, interval X in dots, ream Y, interval Y in dots).
 inline constexpr size_t kReamX = 0;
 inline constexpr size_t kIntervalX = 2;
@@ -42,10 +50,13 @@ inline constexpr size_t kLineColor = 0;
 inline constexpr size_t kLineStyle = 2;
 inline constexpr size_t kLineWidth = 4;
 // Operation block: the enable word, 34 reserved bytes, the station and the device.
+inline constexpr size_t kEnable = 0;  // u16: 0 off, 1 on
 inline constexpr size_t kStation = 36;
 inline constexpr size_t kStationSize = 4;
 inline constexpr size_t kDevice = 40;
 inline constexpr size_t kDeviceSize = 16;
+// The filter text of an operation block (char[32]).
+inline constexpr size_t kFilterSize = 32;
 }  // namespace ctrl_block
 
 // Switch (144 bytes).
@@ -100,7 +111,8 @@ inline constexpr size_t kReam = 26;  // always 1, 0, 1, 0
 inline constexpr size_t kKind = 34;
 inline constexpr size_t kZone = 36;  // i16
 inline constexpr size_t kBuzzWhenOn = 38;
-inline constexpr size_t kCharacterLamp = 42;  // char[10]: the name of a character lamp control
+inline constexpr size_t kCharacterLamp = 42;  // the name of a character lamp control, at most 8 characters
+inline constexpr size_t kCharacterLampSize = 14;
 inline constexpr size_t kOperation = 56;
 }  // namespace special_switch_rec
 

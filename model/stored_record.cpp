@@ -3,17 +3,18 @@
 #include <cstdio>
 #include <string>
 
+#include "model/record_fields.h"
 void WriteStoredRecord(plat::ByteWriter& w, RecordView rec) {
-  w.u16(RecU16(rec, 0));
-  w.u16(RecU16(rec, 2));
-  w.u32(rec.size() >= 8 ? static_cast<uint32_t>(rec.size() - 8) : 0);
-  if (rec.size() > 8) w.bytes(rec.subspan(8));
+  w.u16(RecU16(rec, kRecordType));
+  w.u16(RecU16(rec, kRecordReserved));
+  w.u32(rec.size() >= kRecordHeadSize ? static_cast<uint32_t>(rec.size() - kRecordHeadSize) : 0);
+  if (rec.size() > kRecordHeadSize) w.bytes(rec.subspan(kRecordHeadSize));
 }
 
 plat::Result<RecordBytes> ReadStoredRecord(plat::ByteReader& r, int (*isType)(uint16_t),
                                            uint32_t (*sizeOf)(RecordView)) {
-  if (!r.has(8)) {
-    r.skip(8);
+  if (!r.has(kRecordHeadSize)) {
+    r.skip(kRecordHeadSize);
     return plat::Fail("record head cut short");
   }
   size_t start = r.pos();
@@ -29,12 +30,12 @@ plat::Result<RecordBytes> ReadStoredRecord(plat::ByteReader& r, int (*isType)(ui
     r.skip(r.remaining() + 1);
     return plat::Fail("record length " + std::to_string(length) + " runs past its block");
   }
-  RecordBytes rec(size_t(length) + 8);
-  SetRecU16(rec, 0, type);
-  SetRecU16(rec, 2, reserved);
-  SetRecU32(rec, 4, length);
+  RecordBytes rec(size_t(length) + kRecordHeadSize);
+  SetRecU16(rec, kRecordType, type);
+  SetRecU16(rec, kRecordReserved, reserved);
+  SetRecU32(rec, kRecordLength, length);
   auto body = r.view(length);
-  std::copy(body.begin(), body.end(), rec.begin() + 8);
+  std::copy(body.begin(), body.end(), rec.begin() + kRecordHeadSize);
   uint32_t want = sizeOf(rec);
   if (want != rec.size()) {
     return plat::Fail("record at " + std::to_string(start) + " holds " + std::to_string(rec.size()) +

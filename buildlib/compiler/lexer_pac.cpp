@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
+#include "buildlib/compiler/common/lex_scan.h"
 #include "buildlib/compiler/common/part_properties.h"
 #include "buildlib/compiler/compiler_pac.h"
 #include "buildlib/frame/build_session.h"
@@ -42,10 +45,7 @@ constexpr size_t kStringMax = 80;
 constexpr size_t kNumberMax = 51;
 
 bool IsNameChar(int c) { return std::isalnum(c) || c == '_'; }
-bool IsDeviceChar(int c) {
-  return std::isalnum(c) || c == '#' || c == '.' || c == '/' || c == ':' || c == '@' || c == '~' ||
-         c == 0xBA;
-}
+using lex::IsDeviceChar;
 
 }  // namespace
 
@@ -65,32 +65,16 @@ int CompilerPac::LexPac(Node*& value) {
   while (c == ' ' || c == '\t') c = Get();
   tokenLine_ = reader_.lines() + 1 - (c == '\n' ? 1 : 0);
 
+  // A text ends at its line without a message; a comment runs to the line feed.
   if (c == '"') {
-    std::string s;
-    bool warned = false;
-    for (int d = Get();; d = Get()) {
-      if (d == '"') break;
-      if (d == '\n' || d == 0) {
-        if (d == '\n') Unget();
-        break;
-      }
-      if (s.size() < kStringMax) {
-        s.push_back(static_cast<char>(d));
-      } else if (!warned) {
-        Report(8);
-        warned = true;
-      }
-    }
-    build_.MapDbcsToLocal(s.data(), static_cast<uint16_t>(s.size()));
+    lex::QuotedText q = lex::ScanQuoted(
+        kStringMax, "\n", [this] { return Get(); }, [this] { Unget(); }, [this] { Report(8); });
+    build_.MapDbcsToLocal(q.text.data(), static_cast<uint16_t>(q.text.size()));
     value = NewNode(kNodeString, kTypeString);
-    value->text = s;
+    value->text = std::move(q.text);
     return CONST;
   }
-  if (c == '\'') {
-    int d = Get();
-    while (d != '\n' && d != 0) d = Get();
-    return d == 0 ? 0 : EOL;
-  }
+  if (c == '\'') return lex::SkipComment('\n', [this] { return Get(); }) == 0 ? 0 : EOL;
   if (std::isxdigit(c)) {
     bool isDevice = false;
     int t = LexDevice(c, value, isDevice);
@@ -105,22 +89,13 @@ int CompilerPac::LexPac(Node*& value) {
     return LexName(c, value, true);
   }
   if (c == '&') {
-    int h = Get();
-    int base = (h == 'H' || h == 'h') ? 16 : (h == 'O' || h == 'o') ? 8 : 0;
+    int base = lex::RadixOf(Get());
     if (base == 0) {
       // Anything but &H and &O is refused as a syntax error instead of ending the text here.
       Unget();
       return '&';
     }
-    uint32_t v = 0;
-    for (int d = Get();; d = Get()) {
-      if (!std::isalnum(d)) {
-        Unget();
-        break;
-      }
-      int digit = std::isdigit(d) ? d - '0' : (std::toupper(d) - 'A' + 10);
-      if (digit < base) v = v * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-    }
+    uint32_t v = lex::ScanRadixDigits(base, [this] { return Get(); }, [this] { Unget(); });
     value = NewNode(kNodeInteger, kTypeInteger);
     value->integer = static_cast<int32_t>(v);
     return CONST;
@@ -183,31 +158,13 @@ int CompilerPac::LexDevice(int first, Node*& value, bool& isDevice) {
   reader_.Unget();
   const SourceOrigin stationOrigin = reader_.Origin();
   reader_.Get();
-  int got[3] = {0, 0, 0};
-  int n = 0;
-  size_t prefix = 0;
-  got[n++] = reader_.Get();
-  if (got[0] == '~') {
-    prefix = 1;
-  } else {
-    got[n++] = reader_.Get();
-    if (std::isxdigit(got[0]) && got[1] == '~') {
-      prefix = 2;
-    } else if (first >= '0' && first <= '2' && std::isdigit(got[0]) && std::isdigit(got[1])) {
-      got[n++] = reader_.Get();
-      if (got[2] == '~') prefix = 3;
-    }
-  }
-  if (prefix == 0) {
-    for (int i = n - 1; i >= 0; --i)
-      if (got[i] != 0) reader_.Unget();
-    return 0;
-  }
+  // The prefix is read as it stands: a CR inside it is not folded into the next byte.
+  std::optional<std::string> prefix =
+      lex::ScanStationPrefix(first, [this] { return reader_.Get(); }, [this] { reader_.Unget(); });
+  if (!prefix) return 0;
   isDevice = true;
-  std::string text(1, static_cast<char>(first));
-  for (size_t i = 0; i + 1 < prefix; ++i) text.push_back(static_cast<char>(got[i]));
-  std::string station = text;
-  text.push_back('~');
+  const std::string station = static_cast<char>(first) + *prefix;
+  std::string text = station + "~";
   const SourceOrigin deviceOrigin = reader_.Origin();
   for (int d = Get();; d = Get()) {
     if (!IsDeviceChar(d)) {
@@ -216,7 +173,7 @@ int CompilerPac::LexDevice(int first, Node*& value, bool& isDevice) {
     }
     text.push_back(static_cast<char>(d));
   }
-  const std::string part = text.substr(prefix + 1);
+  const std::string part = text.substr(station.size() + 1);
   if (strcasecmp(part.c_str(), "MTBL") == 0) {
     if (hostMode_ != 2) Report(49);
     value = NewNode(kNodeMemoryTableToken, kTypeInteger);

@@ -4,8 +4,11 @@
 
 #include <cctype>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "buildlib/compiler/builtins_pob.h"
+#include "buildlib/compiler/common/lex_scan.h"
 #include "buildlib/compiler/common/part_properties.h"
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
@@ -49,10 +52,7 @@ constexpr size_t kQualifiedField = 9;
 bool IsLead(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsNameStart(int c) { return std::isalpha(c) || c == '_' || IsLead(c); }
 bool IsNameChar(int c) { return std::isalnum(c) || c == '_'; }
-bool IsDeviceChar(int c) {
-  return std::isalnum(c) || c == '#' || c == '.' || c == '/' || c == ':' || c == '@' || c == '~' ||
-         c == 0xBA;
-}
+using lex::IsDeviceChar;
 
 int32_t TypeBySuffix(const std::string& name) {
   if (name.empty()) return kTypeNotGiven;
@@ -85,10 +85,8 @@ int CompilerPob::LexPob(Node*& value) {
     if (ch) reader_.Unget();
   };
 
-  if (c == '\'') {
-    do c = Get(); while (c != '\r' && c != 0);
-    return c == 0 ? 0 : CR;
-  }
+  // A comment runs to the carriage return, which is its line's end.
+  if (c == '\'') return lex::SkipComment('\r', [this] { return Get(); }) == 0 ? 0 : CR;
   if (c == '"') return LexString(value);
   if (std::isxdigit(c)) {
     bool isDevice = false;
@@ -106,20 +104,12 @@ int CompilerPob::LexPob(Node*& value) {
   }
   if (c == '&') {
     int h = Get();
-    int base = (h == 'H' || h == 'h') ? 16 : (h == 'O' || h == 'o') ? 8 : 0;
+    int base = lex::RadixOf(h);
     if (base == 0) {
       unget(h);
       return 0;
     }
-    uint32_t v = 0;
-    for (int d = Get();; d = Get()) {
-      if (!std::isalnum(d)) {
-        unget(d);
-        break;
-      }
-      int digit = std::isdigit(d) ? d - '0' : (std::toupper(d) - 'A' + 10);
-      if (digit < base) v = v * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-    }
+    uint32_t v = lex::ScanRadixDigits(base, [this] { return Get(); }, [this] { reader_.Unget(); });
     value = NewNode(kNodeInteger, kTypeInteger);
     value->integer = static_cast<int32_t>(v);
     return CONSTANT;
@@ -173,26 +163,13 @@ int CompilerPob::LexPob(Node*& value) {
   }
 }
 
+// A text ends at its line: an unclosed one is reported where the line ends.
 int CompilerPob::LexString(Node*& value) {
-  std::string text;
-  bool warned = false;
-  for (;;) {
-    int c = Get();
-    if (c == '"') break;
-    if (c == 0 || c == '\r' || c == '\n') {
-      if (c) reader_.Unget();
-      ReportHere(3);
-      break;
-    }
-    if (text.size() < kStringMax) {
-      text.push_back(static_cast<char>(c));
-    } else if (!warned) {
-      ReportHere(2);
-      warned = true;
-    }
-  }
+  lex::QuotedText q = lex::ScanQuoted(
+      kStringMax, "\r\n", [this] { return Get(); }, [this] { reader_.Unget(); }, [this] { ReportHere(2); });
+  if (!q.closed) ReportHere(3);
   value = NewNode(kNodeString, kTypeString);
-  value->text = std::move(text);
+  value->text = std::move(q.text);
   return CONSTANT;
 }
 
@@ -284,31 +261,11 @@ int CompilerPob::LexDevice(int first, Node*& value, bool& isDevice) {
   reader_.Unget();
   stationOrigin = reader_.Origin();
   reader_.Get();
-  int got[3] = {0, 0, 0};
-  int n = 0;
-  size_t prefix = 0;
-  got[n++] = Get();
-  if (got[0] == '~') {
-    prefix = 1;
-  } else {
-    got[n++] = Get();
-    if (std::isxdigit(got[0]) && got[1] == '~') {
-      prefix = 2;
-    } else {
-      got[n++] = Get();
-      if (first >= '0' && first <= '2' && std::isdigit(got[0]) && std::isdigit(got[1]) &&
-          got[2] == '~')
-        prefix = 3;
-    }
-  }
-  if (prefix == 0) {
-    for (int i = n - 1; i >= 0; --i)
-      if (got[i]) reader_.Unget();
-    return 0;
-  }
+  std::optional<std::string> prefix =
+      lex::ScanStationPrefix(first, [this] { return Get(); }, [this] { reader_.Unget(); });
+  if (!prefix) return 0;
   isDevice = true;
-  std::string station(1, static_cast<char>(first));
-  for (size_t i = 0; i + 1 < prefix; ++i) station.push_back(static_cast<char>(got[i]));
+  std::string station = static_cast<char>(first) + *prefix;
   SourceOrigin deviceOrigin = reader_.Origin();
   std::string part;
   bool tooLong = false;

@@ -25,8 +25,8 @@ constexpr plat::CtrlId kName = 1045, kComment = 1026, kStateFirst = 1149, kMovab
                        kEditContents = 1385;
 constexpr uint32_t kStateRadios[] = {1149, 1150, 1151, 1152};
 constexpr uint32_t kBackgroundItems[] = {kTexture, kSelectTexture, kColour};
-constexpr size_t kHeadSize = 40;
-constexpr size_t kNameAt = 8, kNameField = 10, kStateAt = 28, kMovableAt = 30, kImageLengthAt = 36;
+// The part record's head: the library part data follow it.
+constexpr size_t kHeadSize = kPartImage;
 
 }  // namespace
 
@@ -77,7 +77,7 @@ int CDlgArrangeProperty::DoModal() {
 bool CDlgArrangeProperty::LoadRecord() {
   if (!record_ || record_->size() < kHeadSize) return false;
   const RecordBytes& rec = *record_;
-  uint32_t length = RecU32(rec, kImageLengthAt);
+  uint32_t length = RecU32(rec, kPartImageLength);
   plat::ByteReader r(std::span<const uint8_t>(rec.data() + kHeadSize, std::min<size_t>(length, rec.size() - kHeadSize)));
   if (length > rec.size() - kHeadSize || ReadLibraryPartDataFromMemory(content_, r) == 0) {
     ShowWarning(kPartsInvalid, kPartsInvalidWhy);
@@ -95,10 +95,10 @@ bool CDlgArrangeProperty::LoadRecord() {
     MoveAllDrawings(content_.drawings, offset_);
     MoveAllControls(content_.controls, offset_);
   }
-  name = RecText(rec, kNameAt, kNameField);
+  name = RecText(rec, kPartName, kPartNameSize);
   comment = content_.header.GetName();
-  state = RecU16(rec, kStateAt);
-  movable = RecU16(rec, kMovableAt) != 0 ? 1 : 0;
+  state = RecU16(rec, kPartStatus);
+  movable = RecU16(rec, kPartRemovable) != 0 ? 1 : 0;
   colour = info_.backColor;
   return true;
 }
@@ -118,10 +118,10 @@ bool CDlgArrangeProperty::StoreRecord() {
   }
   RecordBytes fresh(kHeadSize + size, 0);
   std::copy_n(rec.begin(), kHeadSize, fresh.begin());
-  SetRecText(fresh, kNameAt, kNameField, name);
-  SetRecU16(fresh, kStateAt, static_cast<uint16_t>(state));
-  SetRecU16(fresh, kMovableAt, movable ? 1 : 0);
-  SetRecU32(fresh, kImageLengthAt, size);
+  SetRecText(fresh, kPartName, kPartNameSize, name);
+  SetRecU16(fresh, kPartStatus, static_cast<uint16_t>(state));
+  SetRecU16(fresh, kPartRemovable, movable ? 1 : 0);
+  SetRecU32(fresh, kPartImageLength, size);
   std::copy(w.data().begin(), w.data().end(), fresh.begin() + kHeadSize);
   *record_ = std::move(fresh);
   return true;

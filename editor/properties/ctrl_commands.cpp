@@ -33,7 +33,7 @@ constexpr uint32_t kE203BadPart = 16515;
 constexpr uint32_t kE203Why = 16912;
 constexpr uint32_t kErrorPartKeys[2][2] = {{18673, 18674}, {18687, 18686}};  // later panels, 200-399
 constexpr size_t kPartRecordHead = 42;
-constexpr size_t kPartImageAt = kPartImage;
+constexpr size_t kPartImageAt = kPartImage;  // a plain number, to add the image header's offsets to
 
 const ControlCommand* CommandOfType(uint16_t type) {
   for (const ControlCommand& c : kControlCommands)
@@ -49,7 +49,7 @@ void MeasurePrepared(Placement& pl, uint16_t type) {
   RecordView rec = pl.control;
   pl.size = Point16{0, 0};
   switch (type) {
-    case kCtrlCircle: pl.size = GetSize16(RecPt(rec, circle_rec::kBox), RecPt(rec, circle_rec::kBox + 4)); break;
+    case kCtrlCircle: pl.size = GetSize16(RecPt(rec, circle_rec::kBox), RecPt(rec, circle_rec::kBox + ctrl_block::kRectRight)); break;
     case kCtrlSlider:
       pl.size = SubtractPoint16(RecPt(rec, slider_rec::kTrackEnd), RecPt(rec, slider_rec::kTrackStart));
       break;

@@ -7,6 +7,7 @@
 #include "editor/common/dialog_setup.h"
 #include "editor/common/number_string.h"
 #include "editor/properties/ctrl_graph_sheets.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void CGraphPage::Load(RecordView rec) {
   if (const EntryList* e = gdef_.entries) {
     // A count from a file may exceed the table: only the entries it has room for are read.
     int n = ClampedCount(rec, e->countOffset, kEntries);
-    n = std::min<int>(n, int((rec.size() - std::min<size_t>(rec.size(), e->base)) / 6));
+    n = std::min<int>(n, int((rec.size() - std::min<size_t>(rec.size(), e->base)) / ctrl_block::kColorEntrySize));
     entries_.fill(0);
     for (int i = 0; i < n * 3; ++i) entries_[size_t(i)] = RecU16(rec, e->base + size_t(2 * i));
   }
@@ -85,11 +86,11 @@ void CGraphPage::Store(RecordSpan rec) const {
   if (const EntryList* e = gdef_.entries) {
     // The count the Attribute page has just written; the block has room for the largest.
     int n = std::clamp<int>(RecI16(rec, e->countOffset), 0, kEntries);
-    n = std::min<int>(n, int((rec.size() - std::min<size_t>(rec.size(), e->base)) / 6));
+    n = std::min<int>(n, int((rec.size() - std::min<size_t>(rec.size(), e->base)) / ctrl_block::kColorEntrySize));
     for (int i = 0; i < n; ++i) {
       for (int w = 0; w < 3; ++w) {
         uint16_t v = (w == 2 && e->widthOne) ? 1 : Entry(i, w);
-        SetRecU16(rec, e->base + size_t(6 * i + 2 * w), v);
+        SetRecU16(rec, e->base + ctrl_block::kColorEntrySize * size_t(i) + size_t(2 * w), v);
       }
     }
   }

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace ctrl_rules;
+using namespace ctrl_block;
 
 constexpr uint32_t kPlotsOutside = 19989;
 constexpr uint32_t kXRangeZero = 19990;
@@ -24,9 +25,11 @@ constexpr uint32_t kStartAngleOutside = 23620;
 constexpr uint32_t kDiameterOutside = 23621;
 
 // Block sizes: room for 127 entries.
-constexpr size_t kBarBlock = 942;
-constexpr size_t kLineBlock = 938;
-constexpr size_t kZoneBlock = 862;
+constexpr size_t kBarBlock = bar_rec::kSize + CGraphPage::kEntries * kColorEntrySize;
+constexpr size_t kLineBlock = break_line_rec::kSize + CGraphPage::kEntries * kColorEntrySize;
+constexpr size_t kZoneBlock = band_rec::kSize + CGraphPage::kEntries * kColorEntrySize;
+static_assert(kBarBlock == 942 && kLineBlock == 938 && kZoneBlock == 862);
+static_assert(circle_rec::kSize == band_rec::kSize);
 
 constexpr DotSpin kRectSpins[] = {
     {1195, 0, Span::W, -1}, {1197, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1198, 0, Span::H, -1}};
@@ -46,25 +49,38 @@ bool ZeroRange(float a, float b) { return a == b; }
 
 // ---- Plot (192 bytes) -------------------------------------------------------------------------
 
-constexpr FieldMap kPlt0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}, {1238, Bind::Radio, 32}};
-constexpr ExtraField kPlt0Extras[] = {{kMaxPlotsEdit, Extra::Unsigned, 34}, {1213, Extra::Choice, 28, 3},
-                                      {kXFrom, Extra::Float, 36},         {kXTo, Extra::Float, 40},
-                                      {kRangeFrom, Extra::Float, 44},     {kRangeTo, Extra::Float, 48}};
+namespace plt = plot_rec;
+constexpr FieldMap kPlt0Fields[] = {kNameRow,
+                                    {1209, Bind::Radio, graph_rec::kAction},
+                                    {1236, Bind::Radio, graph_rec::kCalculate},
+                                    {1238, Bind::Radio, plt::kPointSize}};
+constexpr ExtraField kPlt0Extras[] = {{kMaxPlotsEdit, Extra::Unsigned, plt::kMaxPlots},
+                                      {1213, Extra::Choice, graph_rec::kRotation, 3},
+                                      {kXFrom, Extra::Float, plt::kXFrom},
+                                      {kXTo, Extra::Float, plt::kXTo},
+                                      {kRangeFrom, Extra::Float, plt::kYFrom},
+                                      {kRangeTo, Extra::Float, plt::kYTo}};
 constexpr EditLimit kPlt0Limits[] = {{kNameEdit, 8, 0}, {kMaxPlotsEdit, 5, kNumber}};
 constexpr SpinRule kPlt0Spins[] = {{1242, 1, Bound::Fixed, 32767}};
 const GraphPageDef kPlt0{{213, kPlt0Fields, kPlt0Limits, kPlt0Spins, {}, {}, 0, {}, {}, {}}, kPlt0Extras, {}};
 
-constexpr FieldMap kPlt1Fields[] = {{1134, Bind::Color, 52}, {1114, Bind::Color, 56}, {1115, Bind::Color, 58}};
-constexpr ExtraField kPlt1Extras[] = {{1163, Extra::DotRect, 18}, {1116, Extra::Tile, 54}};
+constexpr FieldMap kPlt1Fields[] = {{1134, Bind::Color, plt::kPointColor},
+                                    {1114, Bind::Color, plt::kBackground + kFore},
+                                    {1115, Bind::Color, plt::kBackground + kBack}};
+constexpr ExtraField kPlt1Extras[] = {{1163, Extra::DotRect, graph_rec::kBox},
+                                      {1116, Extra::Tile, plt::kBackground + kTile}};
 constexpr plat::CtrlId kPlt1Colors[] = {1134, 1114, 1115};
 const GraphPageDef kPlt1{{212, kPlt1Fields, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, kPlt1Colors},
                          kPlt1Extras, kRectSpins};
 
 constexpr FieldMap kPlt2Fields[] = {
-    {1098, Bind::Flag, 68},   {1145, Bind::Text, 104, 4, 3},   {1146, Bind::Text, 108, 16, 15},
-    {1160, Bind::Radio, 124}, {1147, Bind::Int16, 126},        {1174, Bind::Text, 128, 32, 30},
-    {1175, Bind::Text, 160, 32, 30},
+    EnableRow(plt::kOperation),
+    StationRow(plt::kOperation + kStation),
+    DeviceRow(plt::kOperation + kDevice),
+    {1160, Bind::Radio, plt::kDataType},
+    {1147, Bind::Int16, plt::kSampleTime},
+    {1174, Bind::Text, plt::kXFilter, kFilterSize, 30},
+    {1175, Bind::Text, plt::kYFilter, kFilterSize, 30},
 };
 constexpr EditLimit kPlt2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1147, 5, kNumber}, {1174, 30, 0}, {1175, 30, 0}};
 constexpr uint32_t kPlt2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162,
@@ -90,32 +106,50 @@ class CCtrlPLT0 : public CGraphPage {
 
 // ---- Bar (180 + 6n bytes) ---------------------------------------------------------------------
 
-constexpr FieldMap kBar0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}, {kBarWidth, Bind::Int16, 34}};
-constexpr ExtraField kBar0Extras[] = {{kBarCount, Extra::Count, 32}, {kRangeFrom, Extra::Float, 36},
-                                      {kRangeTo, Extra::Float, 40},  {1270, Extra::Float, 44},
-                                      {1271, Extra::Float, 48},      {1252, Extra::Float, 52},
-                                      {1213, Extra::Choice, 28, 3}};
+namespace bar = bar_rec;
+constexpr FieldMap kBar0Fields[] = {kNameRow,
+                                    {1209, Bind::Radio, graph_rec::kAction},
+                                    {1236, Bind::Radio, graph_rec::kCalculate},
+                                    {kBarWidth, Bind::Int16, bar::kWidth}};
+constexpr ExtraField kBar0Extras[] = {{kBarCount, Extra::Count, bar::kCount},
+                                      {kRangeFrom, Extra::Float, bar::kFrom},
+                                      {kRangeTo, Extra::Float, bar::kTo},
+                                      {1270, Extra::Float, bar::kBaseLevel},
+                                      {1271, Extra::Float, bar::kLine1Level},
+                                      {1252, Extra::Float, bar::kLine2Level},
+                                      {1213, Extra::Choice, graph_rec::kRotation, 3}};
 constexpr EditLimit kBar0Limits[] = {{kNameEdit, 8, 0}, {kBarCount, 3, kNumber}, {kBarWidth, 3, kNumber}};
 constexpr SpinRule kBar0Spins[] = {{1170, 1, Bound::Fixed, 127}};
 constexpr DotSpin kBar0DotSpins[] = {{1230, 1, Span::MaxWH, 0}};
 const GraphPageDef kBar0{{216, kBar0Fields, kBar0Limits, kBar0Spins, {}, {}, 0, {}, {}, {}}, kBar0Extras, kBar0DotSpins};
 
-constexpr FieldMap kBar1Fields[] = {{1114, Bind::Color, 58}, {1115, Bind::Color, 60}, {1243, Bind::Color, 62},
-                                    {1247, Bind::Color, 68}, {1249, Bind::Color, 74}};
-constexpr ExtraField kBar1Extras[] = {{1163, Extra::DotRect, 18}, {1116, Extra::Tile, 56}, {1244, Extra::Style, 64},
-                                      {0, Extra::Width1, 66},     {1248, Extra::Style, 70}, {0, Extra::Width1, 72},
-                                      {1250, Extra::Style, 76},   {0, Extra::Width1, 78}};
+constexpr FieldMap kBar1Fields[] = {{1114, Bind::Color, bar::kBackground + kFore},
+                                    {1115, Bind::Color, bar::kBackground + kBack},
+                                    {1243, Bind::Color, bar::kBaseLine + kLineColor},
+                                    {1247, Bind::Color, bar::kLine1 + kLineColor},
+                                    {1249, Bind::Color, bar::kLine2 + kLineColor}};
+constexpr ExtraField kBar1Extras[] = {{1163, Extra::DotRect, graph_rec::kBox},
+                                      {1116, Extra::Tile, bar::kBackground + kTile},
+                                      {1244, Extra::Style, bar::kBaseLine + kLineStyle},
+                                      {0, Extra::Width1, bar::kBaseLine + kLineWidth},
+                                      {1248, Extra::Style, bar::kLine1 + kLineStyle},
+                                      {0, Extra::Width1, bar::kLine1 + kLineWidth},
+                                      {1250, Extra::Style, bar::kLine2 + kLineStyle},
+                                      {0, Extra::Width1, bar::kLine2 + kLineWidth}};
 constexpr plat::CtrlId kBar1Colors[] = {1243, 1247, 1249, 1114, 1115};
 constexpr EntryList kBarList{
-    1252, OwnerDrawKind::TileColor, 32, 180, {1117, 1118, 1119},
+    1252, OwnerDrawKind::TileColor, bar::kCount, bar::kEntries, {1117, 1118, 1119},
     {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color}, false};
 const GraphPageDef kBar1{{215, kBar1Fields, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, kBar1Colors},
                          kBar1Extras, kRectSpins, &kBarList};
 
 constexpr FieldMap kBar2Fields[] = {
-    {1098, Bind::Flag, 88},   {1145, Bind::Text, 124, 4, 3}, {1146, Bind::Text, 128, 16, 15},
-    {1160, Bind::Radio, 144}, {1147, Bind::Int16, 146},      {1175, Bind::Text, 148, 32, 30},
+    EnableRow(bar::kOperation),
+    StationRow(bar::kOperation + kStation),
+    DeviceRow(bar::kOperation + kDevice),
+    {1160, Bind::Radio, bar::kDataType},
+    {1147, Bind::Int16, bar::kSampleTime},
+    {1175, Bind::Text, bar::kFilter, kFilterSize, 30},
 };
 constexpr EditLimit kSampleLimits[] = {{1145, 3, 0}, {1146, 15, 0}, {1147, 5, kNumber}, {1175, 30, 0}};
 constexpr uint32_t kBar2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161,
@@ -156,12 +190,19 @@ class CCtrlBAR1 : public CGraphPage {
 
 // ---- Break line (176 + 6n bytes) --------------------------------------------------------------
 
-constexpr FieldMap kLne0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30},
-    {kPlotNumber, Bind::Int16, 34},    {1272, Bind::Int16, 52}, {1273, Bind::Int16, 54}};
-constexpr ExtraField kLne0Extras[] = {{kLineCount, Extra::Count, 32}, {kRangeFrom, Extra::Float, 36},
-                                      {kRangeTo, Extra::Float, 40},   {1270, Extra::Float, 44},
-                                      {1271, Extra::Float, 48},       {1213, Extra::Choice, 28, 3}};
+namespace lne = break_line_rec;
+constexpr FieldMap kLne0Fields[] = {kNameRow,
+                                    {1209, Bind::Radio, graph_rec::kAction},
+                                    {1236, Bind::Radio, graph_rec::kCalculate},
+                                    {kPlotNumber, Bind::Int16, lne::kPlots},
+                                    {1272, Bind::Int16, lne::kStartPlot},
+                                    {1273, Bind::Int16, lne::kEndPlot}};
+constexpr ExtraField kLne0Extras[] = {{kLineCount, Extra::Count, lne::kCount},
+                                      {kRangeFrom, Extra::Float, lne::kFrom},
+                                      {kRangeTo, Extra::Float, lne::kTo},
+                                      {1270, Extra::Float, lne::kLine1Level},
+                                      {1271, Extra::Float, lne::kLine2Level},
+                                      {1213, Extra::Choice, graph_rec::kRotation, 3}};
 constexpr EditLimit kLne0Limits[] = {
     {kNameEdit, 8, 0}, {kLineCount, 3, kNumber}, {kPlotNumber, 3, kNumber}, {1272, 3, kNumber}, {1273, 3, kNumber}};
 constexpr SpinRule kLne0Spins[] = {{1179, 1, Bound::Fixed, 127}};
@@ -170,21 +211,31 @@ constexpr uint32_t kLne0FirstGeneration[] = {1272, 1274, 1273, 1275};
 const GraphPageDef kLne0{{219, kLne0Fields, kLne0Limits, kLne0Spins, {}, kLne0FirstGeneration, 0, {}, {}, {}},
                          kLne0Extras, kLne0DotSpins};
 
-constexpr FieldMap kLne1Fields[] = {
-    {1114, Bind::Color, 58}, {1115, Bind::Color, 60}, {1243, Bind::Color, 62}, {1247, Bind::Color, 68}};
-constexpr ExtraField kLne1Extras[] = {{1163, Extra::DotRect, 18}, {1116, Extra::Tile, 56}, {1244, Extra::Style, 64},
-                                      {0, Extra::Width1, 66},     {1248, Extra::Style, 70}, {0, Extra::Width1, 72}};
+constexpr FieldMap kLne1Fields[] = {{1114, Bind::Color, lne::kBackground + kFore},
+                                    {1115, Bind::Color, lne::kBackground + kBack},
+                                    {1243, Bind::Color, lne::kLine1 + kLineColor},
+                                    {1247, Bind::Color, lne::kLine2 + kLineColor}};
+constexpr ExtraField kLne1Extras[] = {{1163, Extra::DotRect, graph_rec::kBox},
+                                      {1116, Extra::Tile, lne::kBackground + kTile},
+                                      {1244, Extra::Style, lne::kLine1 + kLineStyle},
+                                      {0, Extra::Width1, lne::kLine1 + kLineWidth},
+                                      {1248, Extra::Style, lne::kLine2 + kLineStyle},
+                                      {0, Extra::Width1, lne::kLine2 + kLineWidth}};
 constexpr plat::CtrlId kLne1Colors[] = {1243, 1247, 1114, 1115};
 constexpr EntryList kLineList{
-    1253, OwnerDrawKind::LineColor, 32, 176, {1249, 1250, 0},
+    1253, OwnerDrawKind::LineColor, lne::kCount, lne::kEntries, {1249, 1250, 0},
     {OwnerDrawKind::Color, OwnerDrawKind::LineStyle, OwnerDrawKind::Color}, true};
 const GraphPageDef kLne1{{218, kLne1Fields, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, kLne1Colors},
                          kLne1Extras, kRectSpins, &kLineList};
 
 constexpr FieldMap kLne2Fields[] = {
-    {1098, Bind::Flag, 82},   {1145, Bind::Text, 118, 4, 3}, {1146, Bind::Text, 122, 16, 15},
-    {1160, Bind::Radio, 138}, {1147, Bind::Int16, 140},      {1176, Bind::Radio, 142},
-    {1175, Bind::Text, 144, 32, 30},
+    EnableRow(lne::kOperation),
+    StationRow(lne::kOperation + kStation),
+    DeviceRow(lne::kOperation + kDevice),
+    {1160, Bind::Radio, lne::kDataType},
+    {1147, Bind::Int16, lne::kSampleTime},
+    {1176, Bind::Radio, lne::kDrift},
+    {1175, Bind::Text, lne::kFilter, kFilterSize, 30},
 };
 constexpr uint32_t kLne2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162,
                                        1358, 1362, 1147, 1169, 1361, 1176, 1177, 1354, 1175};
@@ -210,20 +261,25 @@ class CCtrlLNE0 : public CGraphPage {
 // ---- Band and circle (100 + 6n bytes) ---------------------------------------------------------
 
 constexpr FieldMap kBlt0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}};
-constexpr ExtraField kBlt0Extras[] = {{kZoneCount, Extra::Count, 32}, {1213, Extra::Choice, 28, 3}};
+    kNameRow, {1209, Bind::Radio, graph_rec::kAction}, {1236, Bind::Radio, graph_rec::kCalculate}};
+constexpr ExtraField kBlt0Extras[] = {{kZoneCount, Extra::Count, band_rec::kCount},
+                                      {1213, Extra::Choice, graph_rec::kRotation, 3}};
 constexpr EditLimit kZoneLimits[] = {{kNameEdit, 8, 0}, {kZoneCount, 3, kNumber}};
 constexpr SpinRule kZoneSpins[] = {{1183, 1, Bound::Fixed, 127}};
 const GraphPageDef kBlt0{{222, kBlt0Fields, kZoneLimits, kZoneSpins, {}, {}, 0, {}, {}, {}}, kBlt0Extras, {}};
 
-constexpr ExtraField kBlt1Extras[] = {{1163, Extra::DotRect, 18}};
+constexpr ExtraField kBlt1Extras[] = {{1163, Extra::DotRect, graph_rec::kBox}};
 constexpr EntryList kBandList{
-    1257, OwnerDrawKind::TileColor, 32, 100, {1258, 1259, 1260},
+    1257, OwnerDrawKind::TileColor, band_rec::kCount, band_rec::kEntries, {1258, 1259, 1260},
     {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color}, false};
 const GraphPageDef kBlt1{{221, {}, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, {}}, kBlt1Extras, kRectSpins, &kBandList};
 
-constexpr FieldMap kBlt2Fields[] = {
-    {1098, Bind::Flag, 42}, {1145, Bind::Text, 78, 4, 3}, {1146, Bind::Text, 82, 16, 15}, {1160, Bind::Radio, 98}};
+// The band's and the circle's operation blocks sit at the same offsets.
+static_assert(circle_rec::kOperation == band_rec::kOperation && circle_rec::kDataType == band_rec::kDataType);
+constexpr FieldMap kBlt2Fields[] = {EnableRow(band_rec::kOperation),
+                                    StationRow(band_rec::kOperation + kStation),
+                                    DeviceRow(band_rec::kOperation + kDevice),
+                                    {1160, Bind::Radio, band_rec::kDataType}};
 constexpr uint32_t kZoneOperation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162};
 const GraphPageDef kBlt2{
     {220, kBlt2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kZoneOperation, kDeviceButton, {}},
@@ -242,23 +298,26 @@ class CCtrlBLT0 : public CGraphPage {
   }
 };
 
-constexpr FieldMap kCir0Fields[] = {{kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26},
-                                    {1236, Bind::Radio, 28},           {kStartAngle, Bind::Int16, 32}};
-constexpr ExtraField kCir0Extras[] = {{kZoneCount, Extra::Count, 30}};
+constexpr FieldMap kCir0Fields[] = {kNameRow,
+                                    {1209, Bind::Radio, circle_rec::kAction},
+                                    {1236, Bind::Radio, circle_rec::kCalculate},
+                                    {kStartAngle, Bind::Int16, circle_rec::kStartAngle}};
+constexpr ExtraField kCir0Extras[] = {{kZoneCount, Extra::Count, circle_rec::kCount}};
 constexpr EditLimit kCir0Limits[] = {{kNameEdit, 8, 0}, {kZoneCount, 3, kNumber}, {kStartAngle, 3, kNumber}};
 constexpr SpinRule kCir0Spins[] = {{1183, 1, Bound::Fixed, 127}, {1185, 0, Bound::Fixed, 360}};
 const GraphPageDef kCir0{{225, kCir0Fields, kCir0Limits, kCir0Spins, {}, {}, 0, {}, {}, {}}, kCir0Extras, {}};
 
 // The circle's square: left and top, and the diameter in the right word while the page holds it.
 constexpr plat::CtrlId kDiameter = 1254;
-constexpr size_t kCircleRight = circle_rec::kBox + 4, kCircleBottom = circle_rec::kBox + 6;
-constexpr FieldMap kCir1Fields[] = {
-    {kLeftEdit, Bind::Int16, 18}, {kTopEdit, Bind::Int16, 20}, {kDiameter, Bind::Int16, 22}};
+constexpr size_t kCircleRight = circle_rec::kBox + kRectRight, kCircleBottom = circle_rec::kBox + kRectBottom;
+constexpr FieldMap kCir1Fields[] = {{kLeftEdit, Bind::Int16, circle_rec::kBox + kRectLeft},
+                                    {kTopEdit, Bind::Int16, circle_rec::kBox + kRectTop},
+                                    {kDiameter, Bind::Int16, kCircleRight}};
 constexpr EditLimit kCir1Limits[] = {{kLeftEdit, 4, kNumber}, {kTopEdit, 4, kNumber}, {kDiameter, 4, kNumber}};
 constexpr DotSpin kCir1DotSpins[] = {{1195, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1255, 0, Span::MinWH, -1}};
 constexpr uint32_t kCir1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1422, 1254, 1255, 1423};
 constexpr EntryList kCircleList{
-    1256, OwnerDrawKind::TileColor, 30, 100, {1261, 1262, 1263},
+    1256, OwnerDrawKind::TileColor, circle_rec::kCount, circle_rec::kEntries, {1261, 1262, 1263},
     {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color}, false};
 const GraphPageDef kCir1{{224, kCir1Fields, kCir1Limits, {}, kCir1Restricted, {}, 0, {}, {}, {}},
                          {}, kCir1DotSpins, &kCircleList};

@@ -9,11 +9,13 @@
 #include "editor/properties/ctrl_page_rules.h"
 #include "editor/properties/page_input.h"
 #include "editor/res/string_table.h"
+#include "model/record_fields.h"
 #include "platform/base/codepage.h"
 
 namespace {
 
 using namespace ctrl_rules;
+using namespace ctrl_block;
 
 constexpr uint32_t kPointOutside = 19985;
 constexpr uint32_t kFiguresOutside = 19986;
@@ -44,10 +46,19 @@ constexpr plat::CtrlId kTileColors[] = {1114, 1115};
 
 // ---- Number indicator (164 bytes) ------------------------------------------------------------
 
+namespace num = number_rec;
 constexpr FieldMap kNum0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 22}, {1134, Bind::Int16, 26}, {1205, Bind::Int16, 24},
-    {1207, Bind::Int16, 28},      {1209, Bind::Radio, 30}, {1214, Bind::Radio, 34}, {kPointEdit, Bind::Int16, 36},
-    {1219, Bind::Radio, 38},      {1098, Bind::Flag, 40},  {1221, Bind::Radio, 50},
+    kNameRow,
+    {1132, Bind::Int16, num::kReam + kReamX},
+    {1134, Bind::Int16, num::kReam + kReamY},
+    {1205, Bind::Int16, num::kReam + kIntervalX},
+    {1207, Bind::Int16, num::kReam + kIntervalY},
+    {1209, Bind::Radio, num::kAction},
+    {1214, Bind::Radio, num::kDecimalPoint},
+    {kPointEdit, Bind::Int16, num::kDecimals},
+    {1219, Bind::Radio, num::kFont},
+    {1098, Bind::Flag, num::kZeroPadding},
+    {1221, Bind::Radio, num::kCardinal},
 };
 constexpr EditLimit kNum0Limits[] = {{1045, 8, 0},       {1132, 3, kNumber}, {1134, 3, kNumber},
                                      {1205, 3, kNumber}, {1207, 3, kNumber}, {kPointEdit, 3, kNumber}};
@@ -55,12 +66,19 @@ constexpr SpinRule kNum0Spins[] = {{1218, 0, Bound::Fixed, 24}};
 const GraphPageDef kNum0{{201, kNum0Fields, kNum0Limits, kNum0Spins, kReamGroup, {}, 0, {}, {}, {}}, {}, kReamSpins};
 
 constexpr FieldMap kNum1Fields[] = {
-    {1134, Bind::Color, 52}, {1222, Bind::Int16, 18}, {1223, Bind::Int16, 20}, {kFiguresEdit, Bind::Int16, 46},
-    {1228, Bind::Int16, 48}, {1114, Bind::Color, 56}, {1115, Bind::Color, 58},
+    {1134, Bind::Color, num::kCharColor},
+    {1222, Bind::Int16, num::kBase + kPointX},
+    {1223, Bind::Int16, num::kBase + kPointY},
+    {kFiguresEdit, Bind::Int16, num::kLength},
+    {1228, Bind::Int16, num::kInterval},
+    {1114, Bind::Color, num::kBackground + kFore},
+    {1115, Bind::Color, num::kBackground + kBack},
 };
-constexpr ExtraField kNum1Extras[] = {{1102, Extra::Choice, 42, 4}, {1103, Extra::Choice, 44, 5},
-                                      {1213, Extra::Choice, 32, 3}, {1116, Extra::Tile, 54},
-                                      {1167, Extra::Float, 60}};
+constexpr ExtraField kNum1Extras[] = {{1102, Extra::Choice, num::kScaleX, 4},
+                                      {1103, Extra::Choice, num::kScaleY, 5},
+                                      {1213, Extra::Choice, num::kRotation, 3},
+                                      {1116, Extra::Tile, num::kBackground + kTile},
+                                      {1167, Extra::Float, num::kImage}};
 constexpr EditLimit kNum1Limits[] = {
     {1222, 4, kNumber}, {1223, 4, kNumber}, {kFiguresEdit, 4, kNumber}, {1228, 4, kNumber}};
 constexpr SpinRule kNum1Spins[] = {{1227, 1, Bound::Fixed, 24}};
@@ -71,9 +89,13 @@ const GraphPageDef kNum1{{200, kNum1Fields, kNum1Limits, kNum1Spins, kNum1Restri
                          kNum1Extras, kNum1DotSpins};
 
 constexpr FieldMap kNum2Fields[] = {
-    {1098, Bind::Flag, 70},  {1145, Bind::Text, 106, 4, 3}, {1146, Bind::Text, 110, 16, 15},
-    {1154, Bind::Radio, 126}, {1158, Bind::Radio, 128},     {1160, Bind::Radio, 130},
-    {1175, Bind::Text, 132, 32, 30},
+    EnableRow(num::kOperation),
+    StationRow(num::kOperation + kStation),
+    DeviceRow(num::kOperation + kDevice),
+    {1154, Bind::Radio, num::kDeviceType},
+    {1158, Bind::Radio, num::kEndian},
+    {1160, Bind::Radio, num::kDataType},
+    {1175, Bind::Text, num::kFilter, kFilterSize, 30},
 };
 constexpr EditLimit kNum2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1175, 30, 0}};
 constexpr uint32_t kNum2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1352,
@@ -123,19 +145,35 @@ class CNamePage : public CGraphPage {
 
 // ---- Character indicator (208 bytes) ----------------------------------------------------------
 
+namespace str = character_rec;
 constexpr FieldMap kStr0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 22}, {1134, Bind::Int16, 26}, {1205, Bind::Int16, 24},
-    {1207, Bind::Int16, 28},      {1209, Bind::Radio, 30}, {1232, Bind::Radio, 46}, {1234, Bind::Radio, 48},
+    kNameRow,
+    {1132, Bind::Int16, str::kReam + kReamX},
+    {1134, Bind::Int16, str::kReam + kReamY},
+    {1205, Bind::Int16, str::kReam + kIntervalX},
+    {1207, Bind::Int16, str::kReam + kIntervalY},
+    {1209, Bind::Radio, str::kAction},
+    {1232, Bind::Radio, str::kStroke},
+    {1234, Bind::Radio, str::kFormat},
 };
 const GraphPageDef kStr0{{204, kStr0Fields, kReamLimits, {}, kReamGroup, {}, 0, {}, {}, {}}, {}, kReamSpins};
 
 constexpr FieldMap kStr1Fields[] = {
-    {1222, Bind::Int16, 18}, {1223, Bind::Int16, 20}, {1226, Bind::Int16, 38}, {1228, Bind::Int16, 42},
-    {1178, Bind::Int16, 40}, {1234, Bind::Int16, 44}, {1134, Bind::Color, 50}, {1114, Bind::Color, 54},
-    {1115, Bind::Color, 56}, {1167, Bind::Text, 58, 88, 80},
+    {1222, Bind::Int16, str::kBase + kPointX},
+    {1223, Bind::Int16, str::kBase + kPointY},
+    {1226, Bind::Int16, str::kLengthX},
+    {1228, Bind::Int16, str::kIntervalX},
+    {1178, Bind::Int16, str::kLengthY},
+    {1234, Bind::Int16, str::kIntervalY},
+    {1134, Bind::Color, str::kCharColor},
+    {1114, Bind::Color, str::kBackground + kFore},
+    {1115, Bind::Color, str::kBackground + kBack},
+    {1167, Bind::Text, str::kImage, str::kImageSize, 80},
 };
-constexpr ExtraField kStr1Extras[] = {{1102, Extra::Choice, 34, 4}, {1103, Extra::Choice, 36, 5},
-                                      {1213, Extra::Choice, 32, 3}, {1116, Extra::Tile, 52}};
+constexpr ExtraField kStr1Extras[] = {{1102, Extra::Choice, str::kScaleX, 4},
+                                      {1103, Extra::Choice, str::kScaleY, 5},
+                                      {1213, Extra::Choice, str::kRotation, 3},
+                                      {1116, Extra::Tile, str::kBackground + kTile}};
 constexpr EditLimit kStr1Limits[] = {{1167, 80, 0},      {1222, 4, kNumber}, {1223, 4, kNumber}, {1226, 4, kNumber},
                                      {1228, 4, kNumber}, {1178, 4, kNumber}, {1234, 4, kNumber}};
 constexpr DotSpin kStr1DotSpins[] = {{1280, 0, Span::W, -1}, {1279, 0, Span::H, -1}, {1227, 1, Span::W8, 0},
@@ -147,8 +185,12 @@ const GraphPageDef kStr1{{203, kStr1Fields, kStr1Limits, {}, kStr1Restricted, {}
                          kStr1Extras, kStr1DotSpins};
 
 constexpr FieldMap kStr2Fields[] = {
-    {1098, Bind::Flag, 146},  {1145, Bind::Text, 182, 4, 3}, {1146, Bind::Text, 186, 16, 15},
-    {1165, Bind::Int16, 202}, {1160, Bind::Radio, 204},      {kHeadTextEdit, Bind::Int16, 206},
+    EnableRow(str::kOperation),
+    StationRow(str::kOperation + kStation),
+    DeviceRow(str::kOperation + kDevice),
+    {1165, Bind::Int16, str::kContinuous},
+    {1160, Bind::Radio, str::kDataType},
+    {kHeadTextEdit, Bind::Int16, str::kHeadRegister},
 };
 constexpr EditLimit kStr2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextEdit, 4, kNumber}};
 constexpr SpinRule kStr2Spins[] = {{1168, 0, Bound::Fixed, 999}, {1164, 1, Bound::Fixed, 32767}};
@@ -179,17 +221,26 @@ class CCtrlSTR2 : public CGraphPage {
 
 // ---- Clock indicator (80 bytes) ---------------------------------------------------------------
 
-constexpr FieldMap kClk0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 22}, {1219, Bind::Radio, 26}, {1163, Bind::Text, 34, 34, 32}};
+namespace clk = clock_rec;
+constexpr FieldMap kClk0Fields[] = {kNameRow,
+                                    {1209, Bind::Radio, clk::kAction},
+                                    {1219, Bind::Radio, clk::kFont},
+                                    {1163, Bind::Text, clk::kFormat, clk::kFormatSize, 32}};
 constexpr EditLimit kClk0Limits[] = {{1045, 8, 0}, {1163, 32, 0}};
 const GraphPageDef kClk0{{207, kClk0Fields, kClk0Limits, {}, {}, {}, 0, {}, {}, {}}, {}, {}};
 
 constexpr FieldMap kClk1Fields[] = {
-    {1222, Bind::Int16, 18}, {1223, Bind::Int16, 20}, {1134, Bind::Color, 68},
-    {1114, Bind::Color, 72}, {1115, Bind::Color, 74}, {1228, Bind::Int16, 32},
+    {1222, Bind::Int16, clk::kBase + kPointX},
+    {1223, Bind::Int16, clk::kBase + kPointY},
+    {1134, Bind::Color, clk::kCharColor},
+    {1114, Bind::Color, clk::kBackground + kFore},
+    {1115, Bind::Color, clk::kBackground + kBack},
+    {1228, Bind::Int16, clk::kInterval},
 };
-constexpr ExtraField kClk1Extras[] = {{1102, Extra::Choice, 28, 4}, {1103, Extra::Choice, 30, 5},
-                                      {1213, Extra::Choice, 24, 3}, {1116, Extra::Tile, 70}};
+constexpr ExtraField kClk1Extras[] = {{1102, Extra::Choice, clk::kScaleX, 4},
+                                      {1103, Extra::Choice, clk::kScaleY, 5},
+                                      {1213, Extra::Choice, clk::kRotation, 3},
+                                      {1116, Extra::Tile, clk::kBackground + kTile}};
 constexpr EditLimit kClk1Limits[] = {{1222, 4, kNumber}, {1223, 4, kNumber}, {1228, 4, kNumber}};
 constexpr DotSpin kClk1DotSpins[] = {{1280, 0, Span::W, -1}, {1279, 0, Span::H, -1}, {1229, 0, Span::W, -16}};
 constexpr uint32_t kClk1Restricted[] = {1398, 1399, 1401, 1222, 1280, 1403, 1223, 1279, 1412, 1228,
@@ -224,16 +275,23 @@ class CCtrlCLK0 : public CNamePage {
 
 // ---- Figure indicator (124 bytes) -------------------------------------------------------------
 
+namespace fig = figure_rec;
 constexpr FieldMap kFig0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 26}, {1134, Bind::Int16, 30}, {1205, Bind::Int16, 28},
-    {1207, Bind::Int16, 32},      {1209, Bind::Radio, 34}, {1098, Bind::Flag, 38},
+    kNameRow,
+    {1132, Bind::Int16, fig::kReam + kReamX},
+    {1134, Bind::Int16, fig::kReam + kReamY},
+    {1205, Bind::Int16, fig::kReam + kIntervalX},
+    {1207, Bind::Int16, fig::kReam + kIntervalY},
+    {1209, Bind::Radio, fig::kAction},
+    {1098, Bind::Flag, fig::kTrace},
 };
-constexpr ExtraField kFig0Extras[] = {{1213, Extra::Choice, 36, 3}};
+constexpr ExtraField kFig0Extras[] = {{1213, Extra::Choice, fig::kRotation, 3}};
 const GraphPageDef kFig0{{210, kFig0Fields, kReamLimits, {}, kReamGroup, {}, 0, {}, {}, {}}, kFig0Extras, kReamSpins};
 
-constexpr FieldMap kFig1Fields[] = {
-    {1114, Bind::Color, 42}, {1115, Bind::Color, 44}, {1167, Bind::Text, 46, 10, 8}};
-constexpr ExtraField kFig1Extras[] = {{1163, Extra::DotRect, 18}, {1116, Extra::Tile, 40}};
+constexpr FieldMap kFig1Fields[] = {{1114, Bind::Color, fig::kBackground + kFore},
+                                    {1115, Bind::Color, fig::kBackground + kBack},
+                                    {1167, Bind::Text, fig::kImage, kMemberNameSize, 8}};
+constexpr ExtraField kFig1Extras[] = {{1163, Extra::DotRect, fig::kBox}, {1116, Extra::Tile, fig::kBackground + kTile}};
 constexpr EditLimit kFig1Limits[] = {{1167, 8, 0},       {1163, 4, kNumber}, {1164, 4, kNumber},
                                      {1165, 4, kNumber}, {1166, 4, kNumber}};
 constexpr ButtonRule kFig1Buttons[] = {{1291, ButtonAction::Texture, 1167}};
@@ -241,8 +299,12 @@ const GraphPageDef kFig1{{209, kFig1Fields, kFig1Limits, {}, kRectGroup, {}, 0, 
                          kFig1Extras, kRectSpins};
 
 constexpr FieldMap kFig2Fields[] = {
-    {1098, Bind::Flag, 62},   {1145, Bind::Text, 98, 4, 3}, {1146, Bind::Text, 102, 16, 15},
-    {1165, Bind::Int16, 118}, {1160, Bind::Radio, 120},     {kHeadTextureEdit, Bind::Int16, 122},
+    EnableRow(fig::kOperation),
+    StationRow(fig::kOperation + kStation),
+    DeviceRow(fig::kOperation + kDevice),
+    {1165, Bind::Int16, fig::kContinuous},
+    {1160, Bind::Radio, fig::kDataType},
+    {kHeadTextureEdit, Bind::Int16, fig::kHeadRegister},
 };
 constexpr EditLimit kFig2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextureEdit, 4, kNumber}};
 constexpr SpinRule kFig2Spins[] = {

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace ctrl_rules;
+using namespace ctrl_block;
 
 constexpr plat::CtrlId kNameEdit = 1045;
 constexpr SpinRule kStationSpins[] = {{1168, 0, Bound::Fixed, 999}, {1169, 0, Bound::Fixed, 999}};
@@ -35,9 +36,16 @@ class CNormalizedBoxPage : public COtherPage {
 
 // ---- Lamp (108-byte record) -------------------------------------------------------------------
 
+namespace lam = lamp_rec;
 constexpr FieldMap kLam0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 26}, {1134, Bind::Int16, 30}, {1205, Bind::Int16, 28},
-    {1207, Bind::Int16, 32},           {1209, Bind::Radio, 34}, {1272, Bind::Radio, 36}, {1192, Bind::Radio, 38},
+    kNameRow,
+    {1132, Bind::Int16, lam::kReam + kReamX},
+    {1134, Bind::Int16, lam::kReam + kReamY},
+    {1205, Bind::Int16, lam::kReam + kIntervalX},
+    {1207, Bind::Int16, lam::kReam + kIntervalY},
+    {1209, Bind::Radio, lam::kAction},
+    {1272, Bind::Radio, lam::kShape},
+    {1192, Bind::Radio, lam::kInitialPhase},
 };
 constexpr EditLimit kLam0Limits[] = {
     {kNameEdit, 8, 0}, {1132, 3, kNumber}, {1134, 3, kNumber}, {1205, 3, kNumber}, {1207, 3, kNumber}};
@@ -49,8 +57,13 @@ constexpr uint32_t kLam0Restricted[] = {1405, 1406, 1132, 1133, 1408, 1205, 1206
 const PageDef kLam0{237, kLam0Fields, kLam0Limits, {}, kLam0Restricted, {}, 0, {}, {}, {}};
 
 constexpr FieldMap kLam1Fields[] = {
-    {1163, Bind::Int16, 18}, {1164, Bind::Int16, 20}, {1165, Bind::Int16, 22}, {1166, Bind::Int16, 24},
-    {1282, Bind::Color, 40}, {1284, Bind::Color, 42}, {1187, Bind::Radio, 44},
+    {1163, Bind::Int16, lam::kBox + kRectLeft},
+    {1164, Bind::Int16, lam::kBox + kRectTop},
+    {1165, Bind::Int16, lam::kBox + kRectRight},
+    {1166, Bind::Int16, lam::kBox + kRectBottom},
+    {1282, Bind::Color, lam::kColorOn},
+    {1284, Bind::Color, lam::kColorOff},
+    {1187, Bind::Radio, lam::kImage},
 };
 constexpr plat::CtrlId kLam1Colors[] = {1282, 1284};
 class CCtrlLAM1 : public CNormalizedBoxPage {
@@ -59,8 +72,10 @@ class CCtrlLAM1 : public CNormalizedBoxPage {
 };
 const PageDef kLam1{236, kLam1Fields, kDotLimits, {}, kDotArrangement, {}, 0, {}, {}, kLam1Colors};
 
-constexpr FieldMap kLam2Fields[] = {
-    {1098, Bind::Flag, 50}, {1145, Bind::Text, 86, 4, 3}, {1146, Bind::Text, 90, 16, 15}, {1160, Bind::Radio, 106}};
+constexpr FieldMap kLam2Fields[] = {EnableRow(lam::kOperation),
+                                    StationRow(lam::kOperation + kStation),
+                                    DeviceRow(lam::kOperation + kDevice),
+                                    {1160, Bind::Radio, lam::kDataType}};
 constexpr uint32_t kLam2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162};
 const PageDef kLam2{235, kLam2Fields, kStationLimits, kStationSpins, {}, {}, 1098, kLam2Operation, kDeviceButton, {}};
 
@@ -76,10 +91,15 @@ class CCtrlLAM0 : public COtherPage {
 
 // The radio pair of the number's sign: signed decimal or unsigned decimal.
 constexpr plat::CtrlId kCardinalRadio = 1223;
+namespace tnl = number_lamp_rec;
 constexpr FieldMap kTnl0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {kCardinalRadio, Bind::Radio, 54},
+    kNameRow,
+    {kCardinalRadio, Bind::Radio, tnl::kCardinal},
     // Words the sheet always writes: ream 1 by 1, intervals 0, digit size x1 by x2, digit gap 2.
-    {0, Bind::Fixed, 26, 1}, {0, Bind::Fixed, 30, 1}, {0, Bind::Fixed, 48, 1}, {0, Bind::Fixed, 52, 2},
+    {0, Bind::Fixed, tnl::kReam + kReamX, 1},
+    {0, Bind::Fixed, tnl::kReam + kReamY, 1},
+    {0, Bind::Fixed, tnl::kScaleY, 1},
+    {0, Bind::Fixed, tnl::kInterval, 2},
 };
 constexpr EditLimit kNameLimit[] = {{kNameEdit, 8, 0}};
 const PageDef kTnl0{307, kTnl0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
@@ -87,17 +107,27 @@ const PageDef kTnl0{307, kTnl0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
 // The radio pair of the number's length: three or five figures.
 constexpr plat::CtrlId kFiguresRadio = 1189;
 constexpr FieldMap kTnl1Fields[] = {
-    {1282, Bind::Color, 56}, {1284, Bind::Color, 58}, {1163, Bind::Int16, 18}, {1164, Bind::Int16, 20},
-    {1165, Bind::Int16, 22}, {1166, Bind::Int16, 24}, {kFiguresRadio, Bind::Radio, 50}, {1521, Bind::Radio, 76},
-    {1187, Bind::Int32, 72},  // number image
+    {1282, Bind::Color, tnl::kColorOff},
+    {1284, Bind::Color, tnl::kColorOn},
+    {1163, Bind::Int16, tnl::kBox + kRectLeft},
+    {1164, Bind::Int16, tnl::kBox + kRectTop},
+    {1165, Bind::Int16, tnl::kBox + kRectRight},
+    {1166, Bind::Int16, tnl::kBox + kRectBottom},
+    {kFiguresRadio, Bind::Radio, tnl::kLength},
+    {1521, Bind::Radio, tnl::kLampImage},
+    {1187, Bind::Int32, tnl::kNumberImage},
 };
 constexpr uint32_t kTnl1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1400,
                                         1402, 1165, 1197, 1404, 1166, 1198, 1412, 1189, 1190};
 const PageDef kTnl1{308, kTnl1Fields, kDotLimits, {}, kTnl1Restricted, {}, 0, {}, {}, kLam1Colors};
 
 constexpr FieldMap kTnl2Fields[] = {
-    {1098, Bind::Flag, 82},           {1145, Bind::Text, 118, 4, 3}, {1146, Bind::Text, 122, 16, 15},
-    {1147, Bind::Text, 138, 4, 3},    {1148, Bind::Text, 142, 16, 15}, {1160, Bind::Radio, 158},
+    EnableRow(tnl::kOperation),
+    StationRow(tnl::kValueDevice),
+    DeviceRow(tnl::kValueDevice + kStationSize),
+    StationRow(tnl::kLampDevice, 1147),
+    DeviceRow(tnl::kLampDevice + kStationSize, 1148),
+    {1160, Bind::Radio, tnl::kDataType},
 };
 constexpr uint32_t kTnl2Operation[] = {1348, 1145, 1168, 1146, 1293, 1349, 1147,
                                        1169, 1148, 1294, 1353, 1160, 1161, 1162};
@@ -144,10 +174,14 @@ class CCtrlTNL1 : public COtherPage {
 
 // ---- Character lamp (212-byte record) and large character lamp (176 bytes and its text) --------
 
+namespace tsl = char_lamp_rec;
 constexpr FieldMap kTsl0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1523, Bind::Radio, 34},
-    // Ream 1 by 1, intervals 0, the word at 72 one.
-    {0, Bind::Fixed, 26, 1}, {0, Bind::Fixed, 30, 1}, {0, Bind::Fixed, 72, 1},
+    kNameRow,
+    {1523, Bind::Radio, tsl::kFunction},
+    // Ream 1 by 1, intervals 0, the lines' format 1 (centred).
+    {0, Bind::Fixed, tsl::kReam + kReamX, 1},
+    {0, Bind::Fixed, tsl::kReam + kReamY, 1},
+    {0, Bind::Fixed, tsl::kFormat, 1},
 };
 // The four edits of the display characters' lines, in order.
 constexpr plat::CtrlId kLineEdits[] = {1163, 1164, 1165, 1166};
@@ -180,10 +214,16 @@ class CCtrlTSL0 : public COtherPage {
 
 // The Arrangement and color page of both character lamps (the same offsets in both records).
 constexpr FieldMap kTsl1Fields[] = {
-    {1282, Bind::Color, 74},        {1284, Bind::Color, 76},        {1163, Bind::Int16, 18},
-    {1164, Bind::Int16, 20},        {1165, Bind::Int16, 22},        {1166, Bind::Int16, 24},
-    {1189, Bind::Radio, 90},        {1521, Bind::Radio, 92},        {1201, Bind::Text, 46, 10, 8},
-    {1199, Bind::Text, 36, 10, 8},
+    {1282, Bind::Color, tsl::kColorOff},
+    {1284, Bind::Color, tsl::kColorOn},
+    {1163, Bind::Int16, tsl::kBox + kRectLeft},
+    {1164, Bind::Int16, tsl::kBox + kRectTop},
+    {1165, Bind::Int16, tsl::kBox + kRectRight},
+    {1166, Bind::Int16, tsl::kBox + kRectBottom},
+    {1189, Bind::Radio, tsl::kFigureImage},
+    {1521, Bind::Radio, tsl::kLampImage},
+    {1201, Bind::Text, tsl::kTextureOff, tsl::kTextureSize, 8},
+    {1199, Bind::Text, tsl::kTextureOn, tsl::kTextureSize, 8},
 };
 constexpr EditLimit kTsl1Limits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber},
                                      {1166, 4, kNumber}, {1199, 8, 0},       {1201, 8, 0}};
@@ -215,21 +255,32 @@ class CCtrlTSL1 : public COtherPage {
 
 constexpr uint32_t kTsl2Operation[] = {1348, 1145, 1168, 1146, 1293, 1349, 1147, 1169, 1148, 1294};
 constexpr FieldMap kTsl2Fields[] = {
-    {1098, Bind::Flag, 136}, {1145, Bind::Text, 172, 4, 3}, {1146, Bind::Text, 176, 16, 15},
-    {1147, Bind::Text, 192, 4, 3}, {1148, Bind::Text, 196, 16, 15},
+    EnableRow(tsl::kOperation),
+    StationRow(tsl::kLightDevice),
+    DeviceRow(tsl::kLightDevice + kStationSize),
+    StationRow(tsl::kFlashDevice, 1147),
+    DeviceRow(tsl::kFlashDevice + kStationSize, 1148),
 };
 const PageDef kTsl2{312, kTsl2Fields, kTwoDeviceLimits, kStationSpins, kEnableBoxOnly, {},
                     1098, kTsl2Operation, kTwoDeviceButtons, {}};
+namespace tsb = large_lamp_rec;
 constexpr FieldMap kTsb2Fields[] = {
-    {1098, Bind::Flag, 98}, {1145, Bind::Text, 134, 4, 3}, {1146, Bind::Text, 138, 16, 15},
-    {1147, Bind::Text, 154, 4, 3}, {1148, Bind::Text, 158, 16, 15},
+    EnableRow(tsb::kOperation),
+    StationRow(tsb::kLightDevice),
+    DeviceRow(tsb::kLightDevice + kStationSize),
+    StationRow(tsb::kFlashDevice, 1147),
+    DeviceRow(tsb::kFlashDevice + kStationSize, 1148),
 };
 const PageDef kTsb2{312, kTsb2Fields, kTwoDeviceLimits, kStationSpins, kEnableBoxOnly, {},
                     1098, kTsl2Operation, kTwoDeviceButtons, {}};
 
+// The large lamp shares the character lamp's bytes 18 to 93.
 constexpr FieldMap kTsb0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1523, Bind::Radio, 34},
-    {0, Bind::Fixed, 26, 1}, {0, Bind::Fixed, 30, 1}, {0, Bind::Fixed, 72, 1},
+    kNameRow,
+    {1523, Bind::Radio, tsl::kFunction},
+    {0, Bind::Fixed, tsl::kReam + kReamX, 1},
+    {0, Bind::Fixed, tsl::kReam + kReamY, 1},
+    {0, Bind::Fixed, tsl::kFormat, 1},
 };
 constexpr plat::CtrlId kTsbTextEdit = 1163;
 constexpr EditLimit kTsb0Limits[] = {{kNameEdit, 8, 0}, {kTsbTextEdit, 2040, 0}};

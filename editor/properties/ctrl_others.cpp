@@ -14,10 +14,13 @@
 namespace {
 
 using namespace ctrl_rules;
+using namespace ctrl_block;
 
 constexpr plat::CtrlId kNameEdit = 1045;
 constexpr plat::CtrlId kRotation = 1213;
-constexpr uint16_t kRotationOffset = 28;
+// The internal rotation word of the free control and the slider.
+constexpr uint16_t kRotationOffset = free_rec::kRotation;
+static_assert(slider_rec::kRotation == free_rec::kRotation);
 constexpr ChoiceCombo kRotationCombo[] = {{kRotation, 3}};
 constexpr ScreenSpin kDotSpins[] = {{1195, 0, false, 1, -1}, {1197, 0, false, 1, -1},
                                  {1196, 0, true, 1, -1},  {1198, 0, true, 1, -1}};
@@ -28,9 +31,15 @@ constexpr EditLimit kNameLimit[] = {{kNameEdit, 8, 0}};
 
 // ---- Operation parameter page of the free control, slider and meter (the same offsets) ---------
 
+static_assert(slider_rec::kOperation == free_rec::kOperation && meter_rec::kOperation == free_rec::kOperation &&
+              slider_rec::kDataType == free_rec::kDataType && meter_rec::kDataType == free_rec::kDataType &&
+              slider_rec::kFilter == free_rec::kFilter && meter_rec::kFilter == free_rec::kFilter);
 constexpr FieldMap kFilterOpFields[] = {
-    {1098, Bind::Flag, 62},  {1145, Bind::Text, 98, 4, 3},    {1146, Bind::Text, 102, 16, 15},
-    {1160, Bind::Radio, 118}, {1175, Bind::Text, 120, 32, 30},
+    EnableRow(free_rec::kOperation),
+    StationRow(free_rec::kOperation + kStation),
+    DeviceRow(free_rec::kOperation + kDevice),
+    {1160, Bind::Radio, free_rec::kDataType},
+    {1175, Bind::Text, free_rec::kFilter, kFilterSize, 30},
 };
 constexpr EditLimit kFilterOpLimits[] = {{1145, 3, 0}, {1146, 15, 0}, {1175, 30, 0}};
 constexpr uint32_t kFilterOperation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162, 1354, 1175};
@@ -40,10 +49,11 @@ const PageDef kMtr2{232, kFilterOpFields, kFilterOpLimits, kStationSpin, {}, {},
 
 // ---- Free control (152-byte record) -------------------------------------------------------------
 
-constexpr FieldMap kFre0Fields[] = {{kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30}};
+constexpr FieldMap kFre0Fields[] = {
+    kNameRow, {1209, Bind::Radio, free_rec::kAction}, {1236, Bind::Radio, free_rec::kCalculate}};
 // The range edits: "from" first, "to" second.
 constexpr plat::CtrlId kFreeRangeFrom = 1247, kFreeRangeTo = 1249;
-constexpr FloatField kFre0Floats[] = {{kFreeRangeFrom, 32}, {kFreeRangeTo, 36}};
+constexpr FloatField kFre0Floats[] = {{kFreeRangeFrom, free_rec::kFrom}, {kFreeRangeTo, free_rec::kTo}};
 const PageDef kFre0{228, kFre0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
 
 // An Attribute page with the internal rotation combo and a range.
@@ -74,15 +84,19 @@ class CCtrlFRE0 : public CRangePage {
   CCtrlFRE0(const PageDef& def, CCtrlSheet& sheet) : CRangePage(def, sheet, kFre0Floats, kFreeRangeFrom, true) {}
 };
 
-constexpr FieldMap kFre1Fields[] = {
-    {1163, Bind::Int16, 18}, {1164, Bind::Int16, 20}, {1165, Bind::Int16, 22}, {1166, Bind::Int16, 24}};
-constexpr FloatField kFre1Floats[] = {{1167, 52}};
+constexpr FieldMap kFre1Fields[] = {{1163, Bind::Int16, free_rec::kBox + kRectLeft},
+                                    {1164, Bind::Int16, free_rec::kBox + kRectTop},
+                                    {1165, Bind::Int16, free_rec::kBox + kRectRight},
+                                    {1166, Bind::Int16, free_rec::kBox + kRectBottom}};
+constexpr FloatField kFre1Floats[] = {{1167, free_rec::kImage}};
 // The fore and back colour combos of the selected zone.
 constexpr plat::CtrlId kZoneFore = 1265, kZoneBack = 1266;
 constexpr plat::CtrlId kZoneColors[] = {kZoneFore, kZoneBack};
 const PageDef kFre1{227, kFre1Fields, kDotLimits, {}, kDotArrangement, {}, 0, {}, {}, kZoneColors};
 constexpr plat::CtrlId kZoneList = 1182, kZoneTile = 1264;
-constexpr uint16_t kZoneOffset = 40;
+// The zone's and then the outside's fill (tile, fore, back): six words from the zone's.
+constexpr uint16_t kZoneOffset = free_rec::kZone;
+static_assert(free_rec::kOutside == free_rec::kZone + kColorEntrySize);
 
 // The zone and not-zone fills: a list of the two entries and the tile and colour combos of the
 // selected one.
@@ -150,12 +164,13 @@ class CCtrlFRE1 : public COtherPage {
 // ---- Slider (152-byte record) ----------------------------------------------------------------------
 
 constexpr plat::CtrlId kPointerTexture = 1143;
-constexpr FieldMap kSld0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 26}, {1236, Bind::Radio, 30},
-    {kPointerTexture, Bind::Text, 32, 10, 8}};
+constexpr FieldMap kSld0Fields[] = {kNameRow,
+                                    {1209, Bind::Radio, slider_rec::kAction},
+                                    {1236, Bind::Radio, slider_rec::kCalculate},
+                                    {kPointerTexture, Bind::Text, slider_rec::kPointer, slider_rec::kPointerNameSize, 8}};
 // The range edits of the slider and the meter: "from" first, "to" second.
 constexpr plat::CtrlId kRangeFrom = 1243, kRangeTo = 1245;
-constexpr FloatField kSld0Floats[] = {{kRangeFrom, 46}, {kRangeTo, 50}};
+constexpr FloatField kSld0Floats[] = {{kRangeFrom, slider_rec::kFrom}, {kRangeTo, slider_rec::kTo}};
 constexpr EditLimit kSld0Limits[] = {{kNameEdit, 8, 0}, {kPointerTexture, 8, 0}};
 constexpr ButtonRule kSld0Buttons[] = {{1289, ButtonAction::Texture, kPointerTexture}};
 const PageDef kSld0{231, kSld0Fields, kSld0Limits, {}, {}, {}, 0, {}, kSld0Buttons, {}};
@@ -173,9 +188,11 @@ class CCtrlSLD0 : public CRangePage {
 };
 
 // Start and end point as entered: the direction matters.
-constexpr FieldMap kSld1Fields[] = {
-    {1163, Bind::Int16, 18}, {1164, Bind::Int16, 20}, {1165, Bind::Int16, 22}, {1166, Bind::Int16, 24}};
-constexpr FloatField kSld1Floats[] = {{1167, 54}};
+constexpr FieldMap kSld1Fields[] = {{1163, Bind::Int16, slider_rec::kTrackStart + kPointX},
+                                    {1164, Bind::Int16, slider_rec::kTrackStart + kPointY},
+                                    {1165, Bind::Int16, slider_rec::kTrackEnd + kPointX},
+                                    {1166, Bind::Int16, slider_rec::kTrackEnd + kPointY}};
+constexpr FloatField kSld1Floats[] = {{1167, slider_rec::kImage}};
 const PageDef kSld1{230, kSld1Fields, kDotLimits, {}, kDotArrangement, {}, 0, {}, {}, {}};
 
 class CCtrlSLD1 : public COtherPage {
@@ -185,9 +202,11 @@ class CCtrlSLD1 : public COtherPage {
 
 // ---- Meter (152-byte record) -------------------------------------------------------------------
 
-constexpr FieldMap kMtr0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 38}, {1236, Bind::Radio, 40}, {1238, Bind::Radio, 50}};
-constexpr FloatField kMtr0Floats[] = {{kRangeFrom, 42}, {kRangeTo, 46}};
+constexpr FieldMap kMtr0Fields[] = {kNameRow,
+                                    {1209, Bind::Radio, meter_rec::kAction},
+                                    {1236, Bind::Radio, meter_rec::kCalculate},
+                                    {1238, Bind::Radio, meter_rec::kNeedle}};
+constexpr FloatField kMtr0Floats[] = {{kRangeFrom, meter_rec::kFrom}, {kRangeTo, meter_rec::kTo}};
 const PageDef kMtr0{234, kMtr0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
 
 class CCtrlMTR0 : public CRangePage {
@@ -195,8 +214,8 @@ class CCtrlMTR0 : public CRangePage {
   CCtrlMTR0(const PageDef& def, CCtrlSheet& sheet) : CRangePage(def, sheet, kMtr0Floats, kRangeFrom, false) {}
 };
 
-constexpr FieldMap kMtr1Fields[] = {{1134, Bind::Color, 52}};
-constexpr FloatField kMtr1Floats[] = {{1167, 54}};
+constexpr FieldMap kMtr1Fields[] = {{1134, Bind::Color, meter_rec::kNeedleColor}};
+constexpr FloatField kMtr1Floats[] = {{1167, meter_rec::kImage}};
 constexpr EditLimit kMtr1Limits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber},
                                      {1166, 4, kNumber}, {1270, 4, kNumber}, {1272, 4, kNumber}};
 constexpr SpinRule kMtr1Spins[] = {{1271, 0, Bound::Fixed, 360}, {1273, 0, Bound::Fixed, 360}};
@@ -205,7 +224,7 @@ constexpr uint32_t kMtr1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164
                                         1425, 1166, 1198, 1427, 1428, 1270, 1271, 1430, 1429, 1272, 1273, 1431};
 constexpr plat::CtrlId kNeedleColor[] = {1134};
 const PageDef kMtr1{233, kMtr1Fields, kMtr1Limits, kMtr1Spins, kMtr1Restricted, {}, 0, {}, {}, kNeedleColor};
-constexpr uint16_t kRingOffset = 18;
+constexpr uint16_t kRingOffset = meter_rec::kRing;
 // The six geometry edits: left, top, outer and inner diameter, start and end angle, and the spins
 // of the two diameters.
 constexpr plat::CtrlId kLeftEdit = 1163, kTopEdit = 1164, kOuterDiameter = 1165, kInnerDiameter = 1166;
@@ -262,8 +281,10 @@ class CCtrlMTR1 : public COtherPage {
 
 // ---- Pipe (132-byte record) ------------------------------------------------------------------------
 
-constexpr FieldMap kPip0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1209, Bind::Radio, 52}, {1238, Bind::Radio, 54}, {1192, Bind::Radio, 56}};
+constexpr FieldMap kPip0Fields[] = {kNameRow,
+                                    {1209, Bind::Radio, pipe_rec::kAction},
+                                    {1238, Bind::Radio, pipe_rec::kThickness},
+                                    {1192, Bind::Radio, pipe_rec::kInitialPhase}};
 const PageDef kPip0{240, kPip0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
 
 class CCtrlPIP0 : public COtherPage {
@@ -285,14 +306,21 @@ constexpr PointRow kRows[8] = {
     {1278, 1279, 1280, 1281, 1446, 1447, 1448}, {1169, 1201, 1170, 1202, 1449, 1450, 1451},
     {1171, 1203, 1172, 1204, 1452, 1453, 1454}, {1173, 1205, 1174, 1206, 1455, 1456, 1457},
 };
+// Word `word` (kPointX or kPointY) of the pipe's point i.
+constexpr size_t PipePoint(size_t i, size_t word) { return pipe_rec::kPoints + 4 * i + word; }
 constexpr FieldMap kPip1Fields[] = {
-    {kPassedPoints, Bind::Int16, 50},
-    {1274, Bind::Int16, 18}, {1275, Bind::Int16, 20}, {1163, Bind::Int16, 22}, {1164, Bind::Int16, 24},
-    {1165, Bind::Int16, 26}, {1166, Bind::Int16, 28}, {1167, Bind::Int16, 30}, {1168, Bind::Int16, 32},
-    {1278, Bind::Int16, 34}, {1280, Bind::Int16, 36}, {1169, Bind::Int16, 38}, {1170, Bind::Int16, 40},
-    {1171, Bind::Int16, 42}, {1172, Bind::Int16, 44}, {1173, Bind::Int16, 46}, {1174, Bind::Int16, 48},
-    {1282, Bind::Color, 58}, {1284, Bind::Color, 60}, {1285, Bind::Color, 62}, {1286, Bind::Color, 64},
-    {1187, Bind::Radio, 66},
+    {kPassedPoints, Bind::Int16, pipe_rec::kCount},
+    {1274, Bind::Int16, PipePoint(0, kPointX)}, {1275, Bind::Int16, PipePoint(0, kPointY)},
+    {1163, Bind::Int16, PipePoint(1, kPointX)}, {1164, Bind::Int16, PipePoint(1, kPointY)},
+    {1165, Bind::Int16, PipePoint(2, kPointX)}, {1166, Bind::Int16, PipePoint(2, kPointY)},
+    {1167, Bind::Int16, PipePoint(3, kPointX)}, {1168, Bind::Int16, PipePoint(3, kPointY)},
+    {1278, Bind::Int16, PipePoint(4, kPointX)}, {1280, Bind::Int16, PipePoint(4, kPointY)},
+    {1169, Bind::Int16, PipePoint(5, kPointX)}, {1170, Bind::Int16, PipePoint(5, kPointY)},
+    {1171, Bind::Int16, PipePoint(6, kPointX)}, {1172, Bind::Int16, PipePoint(6, kPointY)},
+    {1173, Bind::Int16, PipePoint(7, kPointX)}, {1174, Bind::Int16, PipePoint(7, kPointY)},
+    {1282, Bind::Color, pipe_rec::kColor},      {1284, Bind::Color, pipe_rec::kColorOff},
+    {1285, Bind::Color, pipe_rec::kColorOn1},   {1286, Bind::Color, pipe_rec::kColorOn2},
+    {1187, Bind::Radio, pipe_rec::kImage},
 };
 constexpr EditLimit kPip1Limits[] = {
     {kPassedPoints, 4, kNumber}, {1274, 4, kNumber}, {1275, 4, kNumber}, {1163, 4, kNumber}, {1164, 4, kNumber},
@@ -356,8 +384,11 @@ class CCtrlPIP1 : public COtherPage {
 };
 
 constexpr FieldMap kPip2Fields[] = {
-    {1098, Bind::Flag, 72},   {1145, Bind::Text, 108, 4, 3}, {1146, Bind::Text, 112, 16, 15},
-    {1154, Bind::Radio, 128}, {1160, Bind::Radio, 130},
+    EnableRow(pipe_rec::kOperation),
+    StationRow(pipe_rec::kOperation + kStation),
+    DeviceRow(pipe_rec::kOperation + kDevice),
+    {1154, Bind::Radio, pipe_rec::kDeviceType},
+    {1160, Bind::Radio, pipe_rec::kDataType},
 };
 constexpr uint32_t kPip2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1353, 1160, 1161, 1162};
 const PageDef kPip2{238, kPip2Fields, kStationLimits, kStationSpin, {}, {}, 1098, kPip2Operation, kDeviceButton, {}};

@@ -10,6 +10,7 @@
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -324,13 +325,13 @@ void CCtrlSheet::StoreRecord() {
       record_->clear();
       return;
     }
-    std::copy_n(record_->begin(), std::min<size_t>(8, record_->size()), fresh.begin());
+    std::copy_n(record_->begin(), std::min<size_t>(kRecordHeadSize, record_->size()), fresh.begin());
     record_->swap(fresh);
   }
   RecordBytes& rec = *record_;
   size_t size = MakeControlRecord(type_).size();
   if (rec.size() < size) rec.resize(size);
-  std::fill(rec.begin() + 8, rec.begin() + static_cast<std::ptrdiff_t>(size), uint8_t{0});
+  std::fill(rec.begin() + kRecordHeadSize, rec.begin() + static_cast<std::ptrdiff_t>(size), uint8_t{0});
   for (auto& p : pages_) p->Store(rec);
   AfterStore(rec);
 }
@@ -343,9 +344,9 @@ bool CCtrlSheet::SwitchAreaOverlaps(const int grid[4], int reamX, int intervalX,
   const int u = ctx_.Pitch();
   SetRecRect(temp, kControlPosition, GridToDots(grid, u));
   size_t ream = GetControlReamOffset(type);
-  SetRecI16(temp, ream, Low16(reamX));
-  SetRecI16(temp, ream + 2, Low16(long(intervalX) * u));
-  SetRecI16(temp, ream + 4, Low16(reamY));
-  SetRecI16(temp, ream + 6, Low16(long(intervalY) * u));
+  SetRecI16(temp, ream + ctrl_block::kReamX, Low16(reamX));
+  SetRecI16(temp, ream + ctrl_block::kIntervalX, Low16(long(intervalX) * u));
+  SetRecI16(temp, ream + ctrl_block::kReamY, Low16(reamY));
+  SetRecI16(temp, ream + ctrl_block::kIntervalY, Low16(long(intervalY) * u));
   return SwitchOverlapsOthers(*ctx_.table, temp) != 0;
 }

@@ -13,7 +13,9 @@
 //   1. Its page templates in editor/res/dialogs_sheets.txt (control ids as the type's pages name
 //      them).
 //   2. A record map per page: a table of FieldMap rows (control, binding, record offset, size), in
-//      the order the page exchanges its fields.
+//      the order the page exchanges its fields. Offsets are the record's named fields
+//      (model/record_fields.h); the name, enable, station and device rows come from
+//      ctrl_page_rules.h.
 //   3. The page's set-up as tables in its PageDef: text limits, spin ranges (fixed or following
 //      the display's grid or size), the ids greyed in restricted mode and on first-generation
 //      panels, the "Enable(&P)" box with the ids it enables, and the buttons that open an input

@@ -8,6 +8,7 @@
 namespace {
 
 using namespace ctrl_rules;
+using namespace ctrl_block;
 
 // ---- Pieces both sheets share ---------------------------------------------------------------
 
@@ -31,10 +32,20 @@ constexpr plat::CtrlId kColorCombos[] = {1282, 1284};
 
 // ---- Switch (144-byte record) ----------------------------------------------------------------
 
+namespace sw = switch_rec;
 constexpr FieldMap kSwt0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 26},  {1134, Bind::Int16, 30}, {1205, Bind::Cells, 28},
-    {1207, Bind::Cells, 32},      {1154, Bind::Radio, 34},  {1190, Bind::Radio, 56}, {1098, Bind::Flag, 58},
-    {1099, Bind::Flag, 60},       {1192, Bind::Radio, 62},  {1149, Bind::Radio, 64}, {1163, Bind::Bits, 66},
+    kNameRow,
+    {1132, Bind::Int16, sw::kReam + kReamX},
+    {1134, Bind::Int16, sw::kReam + kReamY},
+    {1205, Bind::Cells, sw::kReam + kIntervalX},
+    {1207, Bind::Cells, sw::kReam + kIntervalY},
+    {1154, Bind::Radio, sw::kKind},
+    {1190, Bind::Radio, sw::kBackgroundMode},
+    {1098, Bind::Flag, sw::kReverseWhenOn},
+    {1099, Bind::Flag, sw::kBuzzWhenOn},
+    {1192, Bind::Radio, sw::kInitialPhase},
+    {1149, Bind::Radio, sw::kStatus},
+    {1163, Bind::Bits, sw::kPioOutput},
 };
 constexpr uint32_t kSwt0FirstGeneration[] = {1132, 1133, 1205, 1206, 1134, 1135, 1207, 1208};
 constexpr ButtonRule kSwt0Buttons[] = {{1290, ButtonAction::BitBrowse, 1163}};
@@ -43,16 +54,24 @@ constexpr EditLimit kSwt0Limits[] = {{1045, 8, 0},       {1163, 16, 0},      {11
 const PageDef kSwt0{188, kSwt0Fields, kSwt0Limits, kReamSpins, kReamGroup, kSwt0FirstGeneration, 0, {}, kSwt0Buttons, {}};
 
 constexpr FieldMap kSwt1Fields[] = {
-    {1163, Bind::GridRect, 18},  {1282, Bind::Color, 68},       {1284, Bind::Color, 70},
-    {1199, Bind::Text, 36, 10, 8}, {1201, Bind::Text, 46, 10, 8}, {1187, Bind::Radio, 72},
+    {1163, Bind::GridRect, sw::kBox},
+    {1282, Bind::Color, sw::kColorOn},
+    {1284, Bind::Color, sw::kColorOff},
+    {1199, Bind::Text, sw::kTextureOn, sw::kTextureSize, 8},
+    {1201, Bind::Text, sw::kTextureOff, sw::kTextureSize, 8},
+    {1187, Bind::Radio, sw::kImage},
 };
 constexpr EditLimit kSwt1Limits[] = {{1163, 3, kNumber}, {1164, 3, kNumber}, {1165, 3, kNumber},
                                      {1166, 3, kNumber}, {1199, 8, 0},       {1201, 8, 0}};
 const PageDef kSwt1{194, kSwt1Fields, kSwt1Limits, kGridSpins, kArrangementGroup, {}, 0, {}, kTextureButtons, kColorCombos};
 
 constexpr FieldMap kSwt2Fields[] = {
-    {1098, Bind::Flag, 78},  {1145, Bind::Text, 114, 4, 3}, {1146, Bind::Text, 118, 16, 15},
-    {1108, Bind::Flag, 134}, {1147, Bind::Int32, 136},      {1148, Bind::Int32, 140},
+    EnableRow(sw::kOperation),
+    StationRow(sw::kOperation + kStation),
+    DeviceRow(sw::kOperation + kDevice),
+    {1108, Bind::Flag, sw::kSynchronize},
+    {1147, Bind::Int32, sw::kValueOn},
+    {1148, Bind::Int32, sw::kValueOff},
 };
 constexpr uint32_t kSwt2Operation[] = {1348, 1145, 1168, 1146, 1293, 1108, 1349, 1147, 1294, 1350, 1148, 1295};
 constexpr ButtonRule kSwt2Buttons[] = {{1293, ButtonAction::Keyboard, 1146},
@@ -62,16 +81,27 @@ const PageDef kSwt2{195, kSwt2Fields, kStationLimits, kStationSpin, kEnableBoxOn
 
 // ---- Selector switch (132-byte record) --------------------------------------------------------
 
+namespace sel = selector_rec;
 constexpr FieldMap kSel0Fields[] = {
-    {1045, Bind::Text, 8, 10, 8}, {1132, Bind::Int16, 26}, {1134, Bind::Int16, 30},
-    {1205, Bind::Cells, 28},      {1207, Bind::Cells, 32}, {1190, Bind::Radio, 54},
-    {1099, Bind::Flag, 58},       {1098, Bind::Flag, 56},  {1149, Bind::Radio, 60},
+    kNameRow,
+    {1132, Bind::Int16, sel::kReam + kReamX},
+    {1134, Bind::Int16, sel::kReam + kReamY},
+    {1205, Bind::Cells, sel::kReam + kIntervalX},
+    {1207, Bind::Cells, sel::kReam + kIntervalY},
+    {1190, Bind::Radio, sel::kBackgroundMode},
+    {1099, Bind::Flag, sel::kBuzzWhenOn},
+    {1098, Bind::Flag, sel::kReverseWhenOn},
+    {1149, Bind::Radio, sel::kStatus},
 };
 const PageDef kSel0{198, kSel0Fields, kReamLimits, kReamSpins, kReamGroup, {}, 0, {}, {}, {}};
 
 constexpr FieldMap kSel1Fields[] = {
-    {1163, Bind::GridRect, 18},      {1199, Bind::Text, 34, 10, 8}, {1201, Bind::Text, 44, 10, 8},
-    {1282, Bind::Color, 62},         {1284, Bind::Color, 64},       {1167, Bind::Int16, 66},
+    {1163, Bind::GridRect, sel::kBox},
+    {1199, Bind::Text, sel::kTextureOn, sel::kTextureSize, 8},
+    {1201, Bind::Text, sel::kTextureOff, sel::kTextureSize, 8},
+    {1282, Bind::Color, sel::kColorOn},
+    {1284, Bind::Color, sel::kColorOff},
+    {1167, Bind::Int16, sel::kImage},
 };
 constexpr EditLimit kSel1Limits[] = {{1163, 3, kNumber}, {1164, 3, kNumber}, {1165, 3, kNumber}, {1166, 3, kNumber},
                                      {1199, 8, 0},       {1201, 8, 0},       {1167, 3, kNumber}};
@@ -81,8 +111,11 @@ constexpr SpinRule kSel1Spins[] = {{1195, 0, Bound::CellsX, -1}, {1197, 0, Bound
 const PageDef kSel1{197, kSel1Fields, kSel1Limits, kSel1Spins, kArrangementGroup, {}, 0, {}, kTextureButtons, kColorCombos};
 
 constexpr FieldMap kSel2Fields[] = {
-    {1098, Bind::Flag, 72}, {1145, Bind::Text, 108, 4, 3}, {1146, Bind::Text, 112, 16, 15},
-    {1154, Bind::Radio, 128}, {1108, Bind::Flag, 130},
+    EnableRow(sel::kOperation),
+    StationRow(sel::kOperation + kStation),
+    DeviceRow(sel::kOperation + kDevice),
+    {1154, Bind::Radio, sel::kDeviceType},
+    {1108, Bind::Flag, sel::kSynchronize},
 };
 constexpr uint32_t kSel2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1108};
 const PageDef kSel2{196, kSel2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kSel2Operation, kDeviceButton, {}};

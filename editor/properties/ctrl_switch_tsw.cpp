@@ -13,6 +13,7 @@
 namespace {
 
 using namespace ctrl_rules;
+using namespace ctrl_block;
 
 constexpr plat::CtrlId kNameEdit = 1045;
 constexpr plat::CtrlId kZoneEdit = 1182;
@@ -21,16 +22,23 @@ constexpr plat::CtrlId kLampSelect = 1520;
 constexpr plat::CtrlId kLeftTopX = 1163;
 
 // Record of 112 bytes.
+namespace tsw = special_switch_rec;
 constexpr FieldMap kTsw0Fields[] = {
-    {kNameEdit, Bind::Text, 8, 10, 8}, {1154, Bind::Radio, 34},  {kZoneEdit, Bind::Int16, 36},
-    {1099, Bind::Flag, 38},            {kLampEdit, Bind::Text, 42, 14, 8},
-    {0, Bind::Fixed, 26, 1},           {0, Bind::Fixed, 28, 0},  {0, Bind::Fixed, 30, 1}, {0, Bind::Fixed, 32, 0},
+    kNameRow,
+    {1154, Bind::Radio, tsw::kKind},
+    {kZoneEdit, Bind::Int16, tsw::kZone},
+    {1099, Bind::Flag, tsw::kBuzzWhenOn},
+    {kLampEdit, Bind::Text, tsw::kCharacterLamp, tsw::kCharacterLampSize, 8},
+    {0, Bind::Fixed, tsw::kReam + kReamX, 1},
+    {0, Bind::Fixed, tsw::kReam + kIntervalX, 0},
+    {0, Bind::Fixed, tsw::kReam + kReamY, 1},
+    {0, Bind::Fixed, tsw::kReam + kIntervalY, 0},
 };
 constexpr EditLimit kTsw0Limits[] = {{kNameEdit, 8, 0}, {kZoneEdit, 2, kNumber}, {kLampEdit, 8, 0}};
 constexpr SpinRule kTsw0Spins[] = {{1183, 0, Bound::Fixed, 99}};
 const PageDef kTsw0{304, kTsw0Fields, kTsw0Limits, kTsw0Spins, {}, {}, 0, {}, {}, {}};
 
-constexpr FieldMap kTsw1Fields[] = {{kLeftTopX, Bind::GridRect, 18}};
+constexpr FieldMap kTsw1Fields[] = {{kLeftTopX, Bind::GridRect, tsw::kBox}};
 constexpr EditLimit kTsw1Limits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber}, {1166, 4, kNumber}};
 constexpr SpinRule kTsw1Spins[] = {{1195, 0, Bound::CellsX, -1}, {1197, 0, Bound::CellsX, -1},
                                    {1196, 0, Bound::CellsY, -1}, {1198, 0, Bound::CellsY, -1}};
@@ -39,7 +47,7 @@ constexpr uint32_t kTsw1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164
 const PageDef kTsw1{305, kTsw1Fields, kTsw1Limits, kTsw1Spins, kTsw1Restricted, {}, 0, {}, {}, {}};
 
 constexpr FieldMap kTsw2Fields[] = {
-    {1098, Bind::Flag, 56}, {1145, Bind::Text, 92, 4, 3}, {1146, Bind::Text, 96, 16, 15}};
+    EnableRow(tsw::kOperation), StationRow(tsw::kOperation + kStation), DeviceRow(tsw::kOperation + kDevice)};
 constexpr EditLimit kTsw2Limits[] = {{1145, 3, 0}, {1146, 15, 0}};
 constexpr SpinRule kTsw2Spins[] = {{1168, 0, Bound::Fixed, 999}};
 constexpr uint32_t kTsw2Restricted[] = {1098};

@@ -8,6 +8,7 @@
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "model/record_fields.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr plat::CtrlId kDataType = 1160;
 // The character indicator's head register of its text, and its spin.
 constexpr plat::CtrlId kHeadTextEdit = 1018, kHeadTextSpin = 1167;
 // A 30-character filter in a 32-byte field.
-constexpr FieldMap Filter(plat::CtrlId id, uint16_t at) { return {id, Bind::Text, at, 32, 30}; }
+constexpr FieldMap Filter(plat::CtrlId id, uint16_t at) { return {id, Bind::Text, at, ctrl_block::kFilterSize, 30}; }
 constexpr FieldMap Radio(plat::CtrlId id, uint16_t at) { return {id, Bind::Radio, at}; }
 constexpr FieldMap Num16(plat::CtrlId id, uint16_t at) { return {id, Bind::Int16, at}; }
 
@@ -40,89 +41,130 @@ constexpr FieldMap Num16(plat::CtrlId id, uint16_t at) { return {id, Bind::Int16
 // reaches the device name behind the 4-byte field.
 constexpr SpinRange kStationSpinRange{kStationSpin, 0, 999};
 
+// Where a type's operation block keeps the station text and the device name.
+constexpr uint16_t StationOf(size_t operation) { return uint16_t(operation + ctrl_block::kStation); }
+constexpr uint16_t DeviceOf(size_t operation) { return uint16_t(operation + ctrl_block::kDevice); }
+// The block a record that grows with its entries (bars, lines, zones) is stored in: room for 127.
+constexpr uint32_t LargestBlock(size_t fixedSize) { return uint32_t(fixedSize + 127 * ctrl_block::kColorEntrySize); }
+
 // ---- The types' rows ----
 
-constexpr FieldMap kSwtFields[] = {{1108, Bind::Flag, 134}, {1147, Bind::Int32, 136}, {1148, Bind::Int32, 140}};
+constexpr FieldMap kSwtFields[] = {{1108, Bind::Flag, switch_rec::kSynchronize},
+                                   {1147, Bind::Int32, switch_rec::kValueOn},
+                                   {1148, Bind::Int32, switch_rec::kValueOff}};
 constexpr ButtonRule kSwtButtons[] = {{1294, ButtonAction::TenKey, 1147}, {1295, ButtonAction::TenKey, 1148}};
 
-constexpr FieldMap kSelFields[] = {Radio(1154, 128), {1108, Bind::Flag, 130}};
+constexpr FieldMap kSelFields[] = {Radio(1154, selector_rec::kDeviceType), {1108, Bind::Flag, selector_rec::kSynchronize}};
 
-constexpr FieldMap kNumFields[] = {Radio(1154, 126), Radio(1158, 128), Radio(kDataType, 130), Filter(1175, 132),
-                                   {1134, Bind::Color, 52}};
+constexpr FieldMap kNumFields[] = {Radio(1154, number_rec::kDeviceType), Radio(1158, number_rec::kEndian),
+                                   Radio(kDataType, number_rec::kDataType), Filter(1175, number_rec::kFilter),
+                                   {1134, Bind::Color, number_rec::kCharColor}};
 constexpr EditLimit kFilterLimit[] = {{1175, 30, 0}};
 constexpr plat::CtrlId kNumCombos[] = {1134};
 
-constexpr FieldMap kStrFields[] = {
-    Num16(1165, 202), Radio(kDataType, 204), Num16(kHeadTextEdit, 206), {1134, Bind::Color, 50}};
+constexpr FieldMap kStrFields[] = {Num16(1165, character_rec::kContinuous), Radio(kDataType, character_rec::kDataType),
+                                   Num16(kHeadTextEdit, character_rec::kHeadRegister),
+                                   {1134, Bind::Color, character_rec::kCharColor}};
 constexpr EditLimit kStrLimits[] = {{1165, 4, 0x2000}, {kHeadTextEdit, 4, 0x2000}};
 constexpr SpinRange kStrSpins[] = {{1164, 1, 32767}};  // 1167 follows the project
 
-constexpr FieldMap kFigFields[] = {Num16(1165, 118), Radio(kDataType, 120), Num16(1185, 122)};
+constexpr FieldMap kFigFields[] = {Num16(1165, figure_rec::kContinuous), Radio(kDataType, figure_rec::kDataType),
+                                   Num16(1185, figure_rec::kHeadRegister)};
 constexpr EditLimit kFigLimits[] = {{1165, 4, 0x2000}, {1185, 4, 0x2000}};
 constexpr SpinRange kFigSpins[] = {{1164, 1, 32767}, {1281, 1, 1024}};
 
-constexpr FieldMap kPltFields[] = {Radio(kDataType, 124), Num16(1147, 126), Filter(1174, 128), Filter(1175, 160)};
+constexpr FieldMap kPltFields[] = {Radio(kDataType, plot_rec::kDataType), Num16(1147, plot_rec::kSampleTime),
+                                   Filter(1174, plot_rec::kXFilter), Filter(1175, plot_rec::kYFilter)};
 constexpr EditLimit kPltLimits[] = {{1147, 5, 0x2000}, {1174, 30, 0}, {1175, 30, 0}};
 constexpr SpinRange kSamplingSpin[] = {{1169, 0, 32767}};
 
-constexpr FieldMap kBarFields[] = {Radio(kDataType, 144), Num16(1147, 146), Filter(1175, 148), Num16(1003, 32),
-                                   Num16(1186, 34)};
+constexpr FieldMap kBarFields[] = {Radio(kDataType, bar_rec::kDataType), Num16(1147, bar_rec::kSampleTime),
+                                   Filter(1175, bar_rec::kFilter), Num16(1003, bar_rec::kCount),
+                                   Num16(1186, bar_rec::kWidth)};
 constexpr EditLimit kBarLimits[] = {{1147, 5, 0x2000}, {1175, 30, 0}, {1003, 3, 0x2000}, {1186, 3, 0x2000}};
 constexpr SpinRange kBarSpins[] = {{1169, 0, 32767}, {1170, 1, 127}, {1230, 1, 32767}};
-constexpr CountRule kBarCounts[] = {{1003, 32, 1, 127, oper_text::kBars}, {1186, 34, 1, 32767, oper_text::kBarWidth}};
+constexpr CountRule kBarCounts[] = {{1003, bar_rec::kCount, 1, 127, oper_text::kBars},
+                                    {1186, bar_rec::kWidth, 1, 32767, oper_text::kBarWidth}};
 
-constexpr FieldMap kLneFields[] = {Radio(kDataType, 138), Num16(1147, 140), Radio(1176, 142), Filter(1175, 144),
-                                   Num16(1178, 32), Num16(1180, 34)};
+constexpr FieldMap kLneFields[] = {Radio(kDataType, break_line_rec::kDataType), Num16(1147, break_line_rec::kSampleTime),
+                                   Radio(1176, break_line_rec::kDrift),         Filter(1175, break_line_rec::kFilter),
+                                   Num16(1178, break_line_rec::kCount),         Num16(1180, break_line_rec::kPlots)};
 constexpr EditLimit kLneLimits[] = {{1147, 5, 0x2000}, {1175, 30, 0}, {1178, 3, 0x2000}, {1180, 3, 0x2000}};
 constexpr SpinRange kLneSpins[] = {{1169, 0, 32767}, {1179, 1, 127}, {1181, 2, 32767}};
-constexpr CountRule kLneCounts[] = {{1178, 32, 1, 127, oper_text::kBreakLines},
-                                    {1180, 34, 2, 32767, oper_text::kPlotNumber}};
+constexpr CountRule kLneCounts[] = {{1178, break_line_rec::kCount, 1, 127, oper_text::kBreakLines},
+                                    {1180, break_line_rec::kPlots, 2, 32767, oper_text::kPlotNumber}};
 
-constexpr FieldMap kBltFields[] = {Radio(kDataType, 98), Num16(1182, 32)};
-constexpr FieldMap kCirFields[] = {Radio(kDataType, 98), Num16(1182, 30)};
+constexpr FieldMap kBltFields[] = {Radio(kDataType, band_rec::kDataType), Num16(1182, band_rec::kCount)};
+constexpr FieldMap kCirFields[] = {Radio(kDataType, circle_rec::kDataType), Num16(1182, circle_rec::kCount)};
 constexpr EditLimit kZoneLimits[] = {{1182, 3, 0x2000}};
 constexpr SpinRange kZoneSpins[] = {{1183, 1, 127}};
-constexpr CountRule kBltCounts[] = {{1182, 32, 1, 127, oper_text::kZones}};
-constexpr CountRule kCirCounts[] = {{1182, 30, 1, 127, oper_text::kZones}};
+constexpr CountRule kBltCounts[] = {{1182, band_rec::kCount, 1, 127, oper_text::kZones}};
+constexpr CountRule kCirCounts[] = {{1182, circle_rec::kCount, 1, 127, oper_text::kZones}};
 
-constexpr FieldMap kFreeFields[] = {Radio(kDataType, 118), Filter(1175, 120)};
+// The free control's, the slider's and the meter's operation fields sit at the same offsets.
+static_assert(slider_rec::kOperation == free_rec::kOperation && meter_rec::kOperation == free_rec::kOperation &&
+              slider_rec::kDataType == free_rec::kDataType && meter_rec::kDataType == free_rec::kDataType &&
+              slider_rec::kFilter == free_rec::kFilter && meter_rec::kFilter == free_rec::kFilter);
+constexpr FieldMap kFreeFields[] = {Radio(kDataType, free_rec::kDataType), Filter(1175, free_rec::kFilter)};
 
-constexpr FieldMap kLamFields[] = {Radio(kDataType, 106), {1282, Bind::Color, 40}, {1284, Bind::Color, 42}};
+constexpr FieldMap kLamFields[] = {Radio(kDataType, lamp_rec::kDataType), {1282, Bind::Color, lamp_rec::kColorOn},
+                                   {1284, Bind::Color, lamp_rec::kColorOff}};
 constexpr plat::CtrlId kLamCombos[] = {1282, 1284};
 
-constexpr FieldMap kPipFields[] = {Radio(1154, 128), Radio(kDataType, 130)};
+constexpr FieldMap kPipFields[] = {Radio(1154, pipe_rec::kDeviceType), Radio(kDataType, pipe_rec::kDataType)};
 
 // The number and character lamps' second station (1147, spin 1169) and device (1148).
 constexpr EditLimit kSecondLimits[] = {{1147, 3, 0}, {1148, 15, 0}};
 constexpr SpinRange kSecondSpins[] = {{1169, 0, 999}};
 constexpr ButtonRule kSecondButtons[] = {{1294, ButtonAction::Keyboard, 1148}};
-constexpr FieldMap kTnlFields[] = {{1147, Bind::Text, 138, 4, 3}, {1148, Bind::Text, 142, 16, 15}, Radio(kDataType, 158)};
-constexpr FieldMap kTslFields[] = {{1147, Bind::Text, 192, 4, 3}, {1148, Bind::Text, 196, 16, 15}};
-constexpr FieldMap kTsbFields[] = {{1147, Bind::Text, 154, 4, 3}, {1148, Bind::Text, 158, 16, 15}};
+constexpr FieldMap SecondStation(size_t at) {
+  return {1147, Bind::Text, uint16_t(at), ctrl_block::kStationSize, 3};
+}
+constexpr FieldMap SecondDevice(size_t at) {
+  return {1148, Bind::Text, uint16_t(at + ctrl_block::kStationSize), ctrl_block::kDeviceSize, 15};
+}
+constexpr FieldMap kTnlFields[] = {SecondStation(number_lamp_rec::kLampDevice), SecondDevice(number_lamp_rec::kLampDevice),
+                                   Radio(kDataType, number_lamp_rec::kDataType)};
+constexpr FieldMap kTslFields[] = {SecondStation(char_lamp_rec::kFlashDevice), SecondDevice(char_lamp_rec::kFlashDevice)};
+constexpr FieldMap kTsbFields[] = {SecondStation(large_lamp_rec::kFlashDevice), SecondDevice(large_lamp_rec::kFlashDevice)};
 
 }  // namespace
 
 const PaneDef kParamPanes[19] = {
-    {kCtrlSwitch, "SWT", 178, 114, 118, kSwtFields, {}, {}, kSwtButtons},
-    {kCtrlSelector, "SEL", 179, 108, 112, kSelFields},
-    {kCtrlSpecialSwitch, "TSW", 313, 92, 96},
-    {kCtrlNumber, "NUM", 181, 106, 110, kNumFields, kFilterLimit, {}, {}, kNumCombos},
-    {kCtrlCharacter, "STR", 182, 182, 186, kStrFields, kStrLimits, kStrSpins, {}, kNumCombos},
-    {kCtrlFigure, "FIG", 183, 98, 102, kFigFields, kFigLimits, kFigSpins},
-    {kCtrlPlot, "PLT", 184, 104, 108, kPltFields, kPltLimits, kSamplingSpin},
-    {kCtrlBar, "BAR", 193, 124, 128, kBarFields, kBarLimits, kBarSpins, {}, {}, kBarCounts, 942},
-    {kCtrlBreakLine, "LNE", 185, 118, 122, kLneFields, kLneLimits, kLneSpins, {}, {}, kLneCounts, 938},
-    {kCtrlBand, "BLT", 180, 78, 82, kBltFields, kZoneLimits, kZoneSpins, {}, {}, kBltCounts, 862},
-    {kCtrlCircle, "CIR", 189, 78, 82, kCirFields, kZoneLimits, kZoneSpins, {}, {}, kCirCounts, 862},
-    {kCtrlFree, "FRE", 190, 98, 102, kFreeFields, kFilterLimit},
-    {kCtrlSlider, "SLD", 191, 98, 102, kFreeFields, kFilterLimit},
-    {kCtrlMeter, "MTR", 186, 98, 102, kFreeFields, kFilterLimit},
-    {kCtrlLamp, "LAM", 192, 86, 90, kLamFields, {}, {}, {}, kLamCombos},
-    {kCtrlPipe, "PIP", 187, 108, 112, kPipFields},
-    {kCtrlNumberLamp, "TNL", 314, 118, 122, kTnlFields, kSecondLimits, kSecondSpins, kSecondButtons},
-    {kCtrlCharLamp, "TSL", 315, 172, 176, kTslFields, kSecondLimits, kSecondSpins, kSecondButtons, {}, {}, 0, 18683},
-    {kCtrlLargeCharLamp, "TSL", 315, 134, 138, kTsbFields, kSecondLimits, kSecondSpins, kSecondButtons, {}, {}, 0,
-     18690},
+    {kCtrlSwitch, "SWT", 178, StationOf(switch_rec::kOperation), DeviceOf(switch_rec::kOperation), kSwtFields, {}, {},
+     kSwtButtons},
+    {kCtrlSelector, "SEL", 179, StationOf(selector_rec::kOperation), DeviceOf(selector_rec::kOperation), kSelFields},
+    {kCtrlSpecialSwitch, "TSW", 313, StationOf(special_switch_rec::kOperation), DeviceOf(special_switch_rec::kOperation)},
+    {kCtrlNumber, "NUM", 181, StationOf(number_rec::kOperation), DeviceOf(number_rec::kOperation), kNumFields,
+     kFilterLimit, {}, {}, kNumCombos},
+    {kCtrlCharacter, "STR", 182, StationOf(character_rec::kOperation), DeviceOf(character_rec::kOperation), kStrFields,
+     kStrLimits, kStrSpins, {}, kNumCombos},
+    {kCtrlFigure, "FIG", 183, StationOf(figure_rec::kOperation), DeviceOf(figure_rec::kOperation), kFigFields,
+     kFigLimits, kFigSpins},
+    {kCtrlPlot, "PLT", 184, StationOf(plot_rec::kOperation), DeviceOf(plot_rec::kOperation), kPltFields, kPltLimits,
+     kSamplingSpin},
+    {kCtrlBar, "BAR", 193, StationOf(bar_rec::kOperation), DeviceOf(bar_rec::kOperation), kBarFields, kBarLimits,
+     kBarSpins, {}, {}, kBarCounts, LargestBlock(bar_rec::kSize)},
+    {kCtrlBreakLine, "LNE", 185, StationOf(break_line_rec::kOperation), DeviceOf(break_line_rec::kOperation),
+     kLneFields, kLneLimits, kLneSpins, {}, {}, kLneCounts, LargestBlock(break_line_rec::kSize)},
+    {kCtrlBand, "BLT", 180, StationOf(band_rec::kOperation), DeviceOf(band_rec::kOperation), kBltFields, kZoneLimits,
+     kZoneSpins, {}, {}, kBltCounts, LargestBlock(band_rec::kSize)},
+    {kCtrlCircle, "CIR", 189, StationOf(circle_rec::kOperation), DeviceOf(circle_rec::kOperation), kCirFields,
+     kZoneLimits, kZoneSpins, {}, {}, kCirCounts, LargestBlock(circle_rec::kSize)},
+    {kCtrlFree, "FRE", 190, StationOf(free_rec::kOperation), DeviceOf(free_rec::kOperation), kFreeFields, kFilterLimit},
+    {kCtrlSlider, "SLD", 191, StationOf(slider_rec::kOperation), DeviceOf(slider_rec::kOperation), kFreeFields,
+     kFilterLimit},
+    {kCtrlMeter, "MTR", 186, StationOf(meter_rec::kOperation), DeviceOf(meter_rec::kOperation), kFreeFields,
+     kFilterLimit},
+    {kCtrlLamp, "LAM", 192, StationOf(lamp_rec::kOperation), DeviceOf(lamp_rec::kOperation), kLamFields, {}, {}, {},
+     kLamCombos},
+    {kCtrlPipe, "PIP", 187, StationOf(pipe_rec::kOperation), DeviceOf(pipe_rec::kOperation), kPipFields},
+    {kCtrlNumberLamp, "TNL", 314, StationOf(number_lamp_rec::kOperation), DeviceOf(number_lamp_rec::kOperation),
+     kTnlFields, kSecondLimits, kSecondSpins, kSecondButtons},
+    {kCtrlCharLamp, "TSL", 315, StationOf(char_lamp_rec::kOperation), DeviceOf(char_lamp_rec::kOperation), kTslFields,
+     kSecondLimits, kSecondSpins, kSecondButtons, {}, {}, 0, 18683},
+    {kCtrlLargeCharLamp, "TSL", 315, StationOf(large_lamp_rec::kOperation), DeviceOf(large_lamp_rec::kOperation),
+     kTsbFields, kSecondLimits, kSecondSpins, kSecondButtons, {}, {}, 0, 18690},
 };
 
 const PaneDef* FindParamPane(uint16_t type) {
@@ -149,8 +191,8 @@ CParamPane::CParamPane(const PaneDef& def, ElementSlot* slot, const ColorRef* pa
                        plat::Window* parent)
     : plat::Dialog(qxres::Dialog(def.templateId), parent), def_(def), slot_(slot) {
   if (def_.colorCombos.count > 0) colors_ = OwnerDrawTables{palette, colorCount};
-  fields_.push_back(FieldMap{kStation, Bind::Text, def_.stationAt, 4, 3});
-  fields_.push_back(FieldMap{kDevice, Bind::Text, def_.deviceAt, 16, 15});
+  fields_.push_back(FieldMap{kStation, Bind::Text, def_.stationAt, ctrl_block::kStationSize, 3});
+  fields_.push_back(FieldMap{kDevice, Bind::Text, def_.deviceAt, ctrl_block::kDeviceSize, 15});
   for (const FieldMap& f : def_.fields) fields_.push_back(f);
 
   OnClicked(kPaneDefaultButton, [] {});  // Enter in an edit does nothing
