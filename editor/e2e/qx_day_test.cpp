@@ -530,6 +530,10 @@ TEST_F(QxDay, OneEngineersDay) {
 
   // ---- Create > Rectangle on the second screen: a click at one corner, a click at the other.
   ASSERT_TRUE(Menu({"alt+d", "r"}));
+  // The tool is at work once its attribute panel shows: on a busy machine the panel can come up
+  // after the first click, and the window manager's focus change then takes the band's pointer.
+  ASSERT_TRUE(Within(kDeadline, [] { return !TitleStartingWith("Rectangle").empty(); }))
+      << "the rectangle's attribute panel did not open; " << State();
   // The second corner is clicked once the band has followed the pointer there.
   ClickDot(canvas, 96, 96);
   Xdo({"mousemove", std::to_string(canvas.x + 200), std::to_string(canvas.y + 150)});
