@@ -16,7 +16,6 @@ namespace kiltrum::compiler {
 
 namespace {
 
-constexpr int16_t kKindGlobalSubroutines = 127;
 constexpr size_t kSubroutineRecord = 32;
 
 const MessageRow kMessagesPac[] = {

@@ -34,6 +34,7 @@ enum : int16_t {
   kKindPo3 = 108,
   kKindDt4 = 124,
   kKindPlcList3 = 126,
+  kKindGlobalSubroutines = 127,  // the global screen's subroutines, for the other screens (".GSB")
 };
 
 // The path of a kind, or nothing for a kind without a path, a library member that is not in its

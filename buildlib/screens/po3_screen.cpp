@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
@@ -13,6 +14,7 @@
 #include "buildlib/screens/pob_converter.h"
 #include "buildlib/screens/po3_converter.h"
 #include "buildlib/screens/screen_names.h"
+#include "buildlib/screens/screen_stamps.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum {
@@ -23,6 +25,15 @@ namespace {
 
 constexpr size_t kPacDrawingLength = 122;
 constexpr size_t kPartEntrySize = 32;
+
+// The keys of the records of a screen's two converted files.
+std::string PacKey(const std::string& screen) { return screen + ".PAC"; }
+std::string Po3Key(const std::string& screen) { return screen + ".PO3"; }
+
+// The build's own files and logs are no inputs of a converted screen. The global screen's
+// subroutine file is written afresh by every build; whether a change in it makes the other
+// screens' files stale is the up-to-date test's own rule (the global change flag).
+constexpr int16_t kNotInputs[] = {kKindPac, kKindPo3, kKindGlobalSubroutines, kKindCompileErr, kKindDeviceErr};
 
 }  // namespace
 
@@ -86,15 +97,25 @@ int16_t Po3Converter::MakeScreenPo3(const char* padPath) {
       auto pacTime = GetKindFileTime(session, kKindPac, screenName.c_str());
       // Without its screen file an existing PAC is converted as it stands.
       rebuild = padTime && pacTime && *padTime >= *pacTime;
+      // Whole seconds miss a screen saved within the second its PAC was written, or put back to
+      // an older time: the PAC is kept only while it and the files it was made from are still
+      // the ones its record names.
+      if (padTime && !rebuild) rebuild = !CurrentScreenStamp(session, PacKey(screenName));
     }
     if (rebuild) {
       DeleteKindFile(session, kKindPac, screenName.c_str());
+      ForgetScreenStamp(session, PacKey(screenName));
       PacWriter writer(session);
       writer.screenName = screenName;
       writer.status = status;
+      std::optional<NotedFiles> noted(std::in_place, session);
       result = writer.MakePadToPac();
+      const auto named = noted->files();
+      noted.reset();
       status = writer.status;
       pacRebuilt = result == 0;
+      if (pacRebuilt && status == 0)
+        RecordScreenStamp(session, screenName, PacKey(screenName), kKindPac, named, kNotInputs);
       // A first stage that ended in errors (a texture that is missing or damaged) has left no
       // PAC; the screen fails with those messages and the PO3 of an earlier build stays.
       if (result == 0 && status == -1) result = -1;
@@ -132,8 +153,9 @@ int16_t Po3Converter::CheckPo3UpToDate() {
   }
   auto pacTime = GetKindFileTime(session, kKindPac, name);
   auto po3Time = GetKindFileTime(session, kKindPo3, name);
-  if (!pacTime || !po3Time || *pacTime > *po3Time) {
+  if (!pacTime || !po3Time || *pacTime > *po3Time || !CurrentScreenStamp(session, Po3Key(screenName))) {
     DeleteKindFile(session, kKindPo3, name);
+    ForgetScreenStamp(session, Po3Key(screenName));
     return 1;
   }
   auto file = ReadKindFile(session, kKindPo3, name);
@@ -161,6 +183,8 @@ int16_t Po3Converter::MakePacToPo3() {
   int16_t check = CheckPo3UpToDate();
   if (check <= 0) return check;
   ClearState();
+  // Every file the conversion reads is noted, its status taken before it is read.
+  std::optional<NotedFiles> noted(std::in_place, session);
   const char* name = screenName.c_str();
   auto dropBoth = [&]() {
     DeleteKindFile(session, kKindPac, name);
@@ -201,7 +225,13 @@ int16_t Po3Converter::MakePacToPo3() {
   sharedCallParts = 0;
   int16_t rc = AssemblePo3Sections(image);
   if (rc == 0 && status >= 0 && !WriteKindFile(session, kKindPo3, name, image, 1)) rc = -1;
-  if (rc < 0 || status < 0) dropBoth();
+  const auto named = noted->files();
+  noted.reset();
+  if (rc < 0 || status < 0) {
+    dropBoth();
+  } else {
+    RecordScreenStamp(session, screenName, Po3Key(screenName), kKindPo3, named, kNotInputs);
+  }
   return rc;
 }
 

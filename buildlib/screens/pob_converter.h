@@ -90,10 +90,6 @@ class PobConverter {
   // ---- Steps of the screen (public for tests).
   int16_t ConvertPadToPob();
   int16_t CheckPobUpToDate();
-  // Appends the record of the compiled file just written: its state, that of the files named
-  // while it was made, and its head.
-  void RecordScreenStamp(const std::vector<std::pair<int16_t, std::string>>& named,
-                         std::span<const uint8_t> head);
   int16_t ConvertPadContents();
   // The drawing conversion of one drawings block at the cursor: -1 failed, 2 no figure,
   // 1 a bitmap was converted, 0 otherwise. Mode 0 screens and parts, 1 texture files.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <climits>
 #include <ctime>
-#include <set>
+#include <optional>
 #include <unordered_map>
 
 #include "buildlib/frame/build_bodies.h"
@@ -14,6 +14,7 @@
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/screens/pob_converter.h"
 #include "buildlib/screens/screen_names.h"
+#include "buildlib/screens/screen_stamps.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum {
@@ -100,35 +101,6 @@ int16_t PobConverter::MakeScreenPob(const char* padPath) {
   return rc < 0 || status != 0 ? -1 : 0;
 }
 
-namespace {
-
-// The records of what every compiled screen was made from (the output folder's
-// "<project>.PBS"), read once per build. Records are appended as screens are compiled; the
-// last one of a screen counts.
-std::unordered_map<std::string, OutputStamp>& ScreenStamps(BuildSession& s) {
-  if (!s.screenStamps) {
-    auto& stamps = s.screenStamps.emplace();
-    auto bytes = ReadKindFile(s, kKindScreenStamps, nullptr);
-    if (bytes) {
-      std::vector<OutputStamp> all = DecodeOutputStamps(*bytes);
-      const size_t records = all.size();
-      for (OutputStamp& st : all) {
-        std::string name = st.name;
-        stamps[name] = std::move(st);
-      }
-      // A file grown by many builds is written again with the last record of each screen.
-      if (records > 2 * stamps.size() + 64) {
-        plat::ByteWriter w(plat::Endian::Little);
-        for (const auto& [name, st] : stamps) EncodeOutputStamp(w, st);
-        WriteKindFile(s, kKindScreenStamps, nullptr, w.take(), 1);
-      }
-    }
-  }
-  return *s.screenStamps;
-}
-
-}  // namespace
-
 int16_t PobConverter::CheckPobUpToDate() {
   const char* name = screenName.c_str();
   // One status call for the screen file and one for the compiled file answer whether each
@@ -143,7 +115,7 @@ int16_t PobConverter::CheckPobUpToDate() {
   }
   auto stale = [&]() -> int16_t {
     DeleteKindFile(session, kKindPob, name);
-    if (session.screenStamps) session.screenStamps->erase(screenName);
+    ForgetScreenStamp(session, screenName);
     return 1;
   };
   auto pobStatus = KindFileStatus(session, kKindPob, name);
@@ -153,12 +125,11 @@ int16_t PobConverter::CheckPobUpToDate() {
   // Times in whole seconds miss a screen saved within the second its compiled file was written,
   // or put back to an older time: the compiled file is taken only when it and every file it was
   // made from are still the very files its record names.
-  auto& stamps = ScreenStamps(session);
-  auto stamp = stamps.find(screenName);
-  if (stamp == stamps.end() || !IsCurrent(stamp->second, session.statuses)) return stale();
+  const OutputStamp* stamp = CurrentScreenStamp(session, screenName);
+  if (!stamp) return stale();
   // Only the head of the file takes part in the rest of the test. The record keeps it as it was
   // written, and the file is still the one the record names: it is not read again.
-  const plat::Bytes& head = stamp->second.head;
+  const plat::Bytes& head = stamp->head;
   if (head.size() < kPobHeaderSize) return stale();
   const uint8_t* a = head.data();
   if (plat::LoadU16(a + 54, plat::Endian::Little) != session.GetScreenModelWord()) return stale();
@@ -171,31 +142,6 @@ int16_t PobConverter::CheckPobUpToDate() {
   uint16_t flags = plat::LoadU16(a, plat::Endian::Little);
   if ((flags & 0xF001) != (globalScreen ? 1 : 0)) return stale();
   return 0;
-}
-
-void PobConverter::RecordScreenStamp(const std::vector<std::pair<int16_t, std::string>>& named,
-                                     std::span<const uint8_t> head) {
-  auto pob = KindFileStatus(session, kKindPob, screenName.c_str());
-  auto pad = MakeFilePath(session, kKindPad, screenName.c_str());
-  if (!pob || !pob->exists || !pad) return;
-  OutputStamp stamp;
-  stamp.name = screenName;
-  stamp.output = *pob;
-  stamp.head.assign(head.begin(), head.begin() + std::ptrdiff_t(std::min(head.size(), kPobHeaderSize)));
-  std::set<std::string> seen;
-  auto add = [&](const std::string& path) {
-    if (!seen.insert(path).second) return;
-    // Each status was taken before the file was read; a file whose times are not older than
-    // that moment keeps a digest of its contents as well.
-    stamp.inputs.push_back(TakeFileState(session.statuses.Status(path, false), INT64_MAX));
-  };
-  add(*pad);
-  for (const auto& [kind, path] : named)
-    if (kind != kKindPob && kind != kKindCompileErr && kind != kKindDeviceErr) add(path);
-  plat::ByteWriter w(plat::Endian::Little);
-  EncodeOutputStamp(w, stamp);
-  if (WriteKindFile(session, kKindScreenStamps, nullptr, w.take(), 4))
-    ScreenStamps(session)[screenName] = std::move(stamp);
 }
 
 int16_t PobConverter::ConvertPadToPob() {
@@ -213,12 +159,7 @@ int16_t PobConverter::ConvertPadToPob() {
   int16_t result = -1;
   plat::Bytes image;
   // Every file the conversion reads is noted, its status taken before it is read.
-  std::vector<std::pair<int16_t, std::string>> named;
-  struct Noting {
-    BuildSession& s;
-    ~Noting() { s.named = nullptr; }
-  } noting{session};
-  session.named = &named;
+  std::optional<NotedFiles> noted(std::in_place, session);
   do {
     if (ConvertPadContents() < 0) break;
     for (size_t i = 0; i < 16; ++i)
@@ -252,13 +193,16 @@ int16_t PobConverter::ConvertPadToPob() {
   } while (false);
 
   // Nothing is written for a failed screen, so no file of it can pass the up-to-date test.
-  session.named = nullptr;
+  const auto named = noted->files();
+  noted.reset();
   if (result == 0 && status == 0) {
     if (!WriteKindFile(session, kKindPob, screenName.c_str(), image, 1)) {
       Log("Cannot write Screen[%s.POB].\n", screenName.c_str());
       result = -1;
     } else {
-      RecordScreenStamp(named, image);
+      static constexpr int16_t kNotInputs[] = {kKindPob, kKindCompileErr, kKindDeviceErr};
+      RecordScreenStamp(session, screenName, screenName, kKindPob, named, kNotInputs,
+                        std::span(image).first(std::min(image.size(), kPobHeaderSize)));
     }
   }
   for (plat::Bytes& s : sections) s.clear();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "model/data_file.h"
@@ -44,9 +45,9 @@ struct Outcome {
   std::string output;
 };
 
-Outcome BuildProject(const std::string& programFolder) {
+Outcome BuildProject(const std::string& programFolder, const std::string& project) {
   Outcome r;
-  const std::string command = std::string("'") + BUILDPROJECT + "' '" + programFolder + "' SAMPLE 2>&1";
+  const std::string command = std::string("'") + BUILDPROJECT + "' '" + programFolder + "' " + project + " 2>&1";
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
   char buffer[4096];
@@ -75,11 +76,52 @@ timespec TimeOf(const std::string& path) {
 
 constexpr timespec kLongAgo{978307200, 0};  // 2001-01-01
 
+struct Case {
+  const char* what;
+  std::function<void(const std::string& folder)> change;
+};
+
+// For each case: a copy of the samples with the project's screens saved long ago (prepare),
+// built, changed, built again; the transmission file must be the one a build from nothing of
+// the changed files writes.
+void ExpectEveryChangeSent(const std::string& project, const char* transmission,
+                           const std::function<void(const std::string& folder)>& prepare,
+                           std::span<const Case> cases) {
+  const std::string root = std::string(QX_TEST_TMP) + "/changed-inputs/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = root + "project/";
+    fs::remove_all(root);
+    fs::create_directories(folder);
+    fs::copy(std::string(QX_SOURCE_DIR) + "/samples/", folder, fs::copy_options::recursive);
+    prepare(folder);
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string output = folder + project + "/OBJ/" + transmission;
+
+    Outcome first = BuildProject(folder, project);
+    ASSERT_EQ(first.status, 0) << first.output;
+    auto before = plat::LoadFile(output);
+    ASSERT_TRUE(before.ok());
+    c.change(folder);
+    if (::testing::Test::HasFatalFailure()) return;
+    Outcome next = BuildProject(folder, project);
+    ASSERT_EQ(next.status, 0) << next.output;
+    auto built = plat::LoadFile(output);
+    ASSERT_TRUE(built.ok());
+
+    fs::remove_all(folder + project + "/OBJ");
+    fs::remove_all(folder + project + "/OBJ3");
+    Outcome clean = BuildProject(folder, project);
+    ASSERT_EQ(clean.status, 0) << clean.output;
+    auto fromNothing = plat::LoadFile(output);
+    ASSERT_TRUE(fromNothing.ok());
+    EXPECT_NE(*fromNothing, *before) << "the change does not show in the transmission file";
+    EXPECT_TRUE(*built == *fromNothing) << "the build after the change sent stale data";
+  }
+}
+
 TEST(ChangedInputs, TheNextBuildWritesWhatABuildFromNothingWrites) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& folder)> change;
-  } cases[] = {
+  const Case cases[] = {
       {"a screen rewritten in place with its size kept and its time put back",
        [](const std::string& f) {
          const std::string pad = f + "SAMPLE/SETTING.PAD";
@@ -112,36 +154,45 @@ TEST(ChangedInputs, TheNextBuildWritesWhatABuildFromNothingWrites) {
          SetTime(logo, kLongAgo);
        }},
   };
-  const std::string root = std::string(QX_TEST_TMP) + "/changed-inputs/";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string folder = root + "project/";
-    fs::remove_all(root);
-    fs::create_directories(folder);
-    fs::copy(std::string(QX_SOURCE_DIR) + "/samples/", folder, fs::copy_options::recursive);
-    Save(folder + "SAMPLE/SETTING.PAD", NumberedScreen(201));
-    SetTime(folder + "SAMPLE/SETTING.PAD", kLongAgo);
-    const std::string yp5 = folder + "SAMPLE/OBJ/SAMPLE.YP5";
+  ExpectEveryChangeSent("SAMPLE", "SAMPLE.YP5",
+                        [](const std::string& folder) {
+                          Save(folder + "SAMPLE/SETTING.PAD", NumberedScreen(201));
+                          SetTime(folder + "SAMPLE/SETTING.PAD", kLongAgo);
+                        },
+                        cases);
+}
 
-    Outcome first = BuildProject(folder);
-    ASSERT_EQ(first.status, 0) << first.output;
-    auto before = plat::LoadFile(yp5);
-    ASSERT_TRUE(before.ok());
-    c.change(folder);
-    if (::testing::Test::HasFatalFailure()) return;
-    Outcome next = BuildProject(folder);
-    ASSERT_EQ(next.status, 0) << next.output;
-    auto built = plat::LoadFile(yp5);
-    ASSERT_TRUE(built.ok());
-
-    fs::remove_all(folder + "SAMPLE/OBJ");
-    Outcome clean = BuildProject(folder);
-    ASSERT_EQ(clean.status, 0) << clean.output;
-    auto fromNothing = plat::LoadFile(yp5);
-    ASSERT_TRUE(fromNothing.ok());
-    EXPECT_NE(*fromNothing, *before) << "the change does not show in the transmission file";
-    EXPECT_TRUE(*built == *fromNothing) << "the build after the change sent stale data";
-  }
+// The first-generation panels' screens go through two converted files (PAC, then PO3).
+TEST(ChangedInputs, AFirstGenerationBuildWritesWhatABuildFromNothingWrites) {
+  // MAIN takes LEVEL's contents (a different screen of the same project).
+  auto swap = [](const std::string& f) {
+    auto level = plat::LoadFile(f + "SAMPLE3/LEVEL.PAD");
+    ASSERT_TRUE(level.ok());
+    Save(f + "SAMPLE3/MAIN.PAD", *level);
+  };
+  const Case cases[] = {
+      {"a screen rewritten in place with its time put back",
+       [&](const std::string& f) {
+         const std::string pad = f + "SAMPLE3/MAIN.PAD";
+         const timespec before = TimeOf(pad);
+         swap(f);
+         SetTime(pad, before);
+       }},
+      {"a screen replaced by a link to a changed copy with an old time",
+       [](const std::string& f) {
+         const std::string copy = f + "elsewhere.PAD";
+         fs::copy_file(f + "SAMPLE3/LEVEL.PAD", copy);
+         SetTime(copy, kLongAgo);
+         fs::remove(f + "SAMPLE3/MAIN.PAD");
+         fs::create_symlink(copy, f + "SAMPLE3/MAIN.PAD");
+       }},
+  };
+  ExpectEveryChangeSent("SAMPLE3", "SAMPLE3.YP3",
+                        [](const std::string& folder) {
+                          for (const auto& e : fs::directory_iterator(folder + "SAMPLE3"))
+                            SetTime(e.path().string(), timespec{kLongAgo.tv_sec + 60, 0});
+                        },
+                        cases);
 }
 
 }  // namespace
