@@ -10,6 +10,7 @@
 #include "editor/app/memory_report.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -108,7 +109,7 @@ CDlgDownload::CDlgDownload(DownloadHost& host, plat::Window* parent)
   thirdGeneration = InRange(panelCode_, 600, 799);
   usbCapable = InRange(panelCode_, 600, 699);
   projectName = project.name;
-  comment = project.comment;
+  comment = ShownText(project.comment);  // shown only
   const PanelModelTable& table = s.panelTable();
   table.FormatModel(targetPanel, table.FindModel(project.panel));
   screenCount = project.registrations.GetUsedCount(0);

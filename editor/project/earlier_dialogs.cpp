@@ -3,6 +3,7 @@
 #include "editor/app/app_texts.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -227,7 +228,7 @@ void CDlgRestorePrevSystem::OnConfirm() {
   const RestoreEnv& e = *env_;
   const std::string display =
       e.colorKind == 2 ? Text(kColorDisplay) : Text(kDisplays + std::min<uint32_t>(e.displayKind, 2));
-  std::string info = FormatText(Text(kCommentLine).c_str(), e.header().comment.c_str());
+  std::string info = FormatText(Text(kCommentLine).c_str(), ShownText(e.header().comment).c_str());
   info += FormatText(Text(kPanelLine).c_str(), Text(kResolutions + e.resolution).c_str(), display.c_str(),
                      Text(kDirections + e.direction).c_str());
   Item(kSystemInfo).SetText(info);

@@ -5,6 +5,7 @@
 #include "editor/app/app_settings.h"
 #include "editor/app/app_texts.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/elements/shared_list_texts.h"
@@ -122,7 +123,7 @@ bool CDlgOpenProject::OnInitDialog() {
       ShowOutOfMemory();
     }
     list.SetRowText(row, 1, date);
-    list.SetRowText(row, 2, comment);
+    list.SetRowText(row, 2, ShownText(comment));
   }
   SortListItems(list, 0, 1);
   SetDialogStatusLine(*this, FormatText(AppText(kExistProjects), list.rowCount()));
@@ -201,7 +202,7 @@ void CDlgDeleteProject::OnOK() {
   }
   std::string file = ProjectFilePath(app_.systemFolder(), projectName);
   if (!FileExists(file)) return void(Refuse(*this, kNoProject, kNameField));
-  std::string question = FormatText(AppText(kDeleteQuestion), projectName.c_str(), ReadComment(file).c_str());
+  std::string question = FormatText(AppText(kDeleteQuestion), projectName.c_str(), ShownText(ReadComment(file)).c_str());
   if (AskOkCancelText(question.c_str()) == plat::kIdOk) EndDialog(plat::kIdOk);
 }
 

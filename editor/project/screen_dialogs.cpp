@@ -108,7 +108,10 @@ void FillScreenFileList(plat::Control& list, const std::string& folder, const Pr
     const std::string title = file.substr(0, file.find('.'));
     if (title.empty()) continue;
     std::string comment;
-    if (!ReadDataFileName(comment, path)) comment = qxres::LoadString(kFileDestroyed);
+    if (ReadDataFileName(comment, path))
+      comment = ShownText(comment);
+    else
+      comment = qxres::LoadString(kFileDestroyed);
     const int number = project.registrations.Find(title, kRegistrationScreen);
     auto status = plat::GetFileStatus(path);
     const std::time_t written = status ? static_cast<std::time_t>(status->modified / 1000000000) : 0;

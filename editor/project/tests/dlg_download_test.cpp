@@ -34,7 +34,7 @@ class DownloadDialog : public ProjectTest {
     lib = Library{};
     UsePanel("450");
     app.proj.name = "DEMO";
-    app.proj.comment = "demo project";
+    app.proj.comment = "\x83\x66\x83\x82 project";  // デモ in the code page
     app.proj.SetFolder(app.prog + "DEMO/");
     app.proj.registrations.SetName("MAIN", 1, 0);
     app.proj.registrations.SetName("LEVEL", 3, 0);
@@ -130,6 +130,7 @@ TEST_F(DownloadDialog, BuildRunsEveryScreenThenTheProject) {
   host.panel_ = panel;
   auto d = Make();
   plat::OpenDialog open(*d);
+  EXPECT_EQ(d->Item(1026).text(), "\xE3\x83\x87\xE3\x83\xA2 project");  // the comment, converted to be shown
   EXPECT_EQ(Messages(*d), "Please press any button of 'build' or 'transmit' or 'build->transmit'\r\n");
   d->UserClick(1043);
   EXPECT_EQ(d->mode(), 1);

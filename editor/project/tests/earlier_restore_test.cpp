@@ -36,7 +36,7 @@ SystemFileHeader Header(uint16_t config) {
   h.htColor = 3;
   h.compress = 1;
   h.extChars = "KANJI";
-  h.comment = "old project";
+  h.comment = "old project \x8C\xC3\x82\xA2";  // 古い in the code page
   h.options = {"10", "R2", "", "", "", "", "", ""};
   return h;
 }
@@ -168,7 +168,7 @@ TEST(SystemFileHeader, RoundTripsAndKeepsEveryFieldInItsPlace) {
   EXPECT_EQ(bytes[126], 3);
   EXPECT_EQ(bytes[130], 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[132])), "KANJI");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[141])), "old project");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[141])), "old project \x8C\xC3\x82\xA2");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[185])), "R2");
   auto back = DecodeSystemFileHeader(bytes);
   ASSERT_TRUE(back);
@@ -307,7 +307,7 @@ TEST_F(EarlierRestoreTest, MonochromeElBackupRestoresIntoAProjectThatBuilds) {
   EXPECT_TRUE(questions.empty());
 
   EXPECT_EQ(ProjectKey("Page 1", "Panel"), "230");
-  EXPECT_EQ(ProjectKey("Page 1", "Comment"), "old project");
+  EXPECT_EQ(ProjectKey("Page 1", "Comment"), "old project \x8C\xC3\x82\xA2");
   EXPECT_EQ(ProjectKey("Page 1", "HtColor"), "3");
   EXPECT_EQ(ProjectKey("Page 1", "FilePAD"), "OLDPROJ");
   EXPECT_EQ(ProjectKey("Page 1", "FilePLB"), "BM3LIB.PLB");
@@ -548,7 +548,7 @@ TEST_F(RestorePrevSystemTest, ColourBackupOnALargerPanelRestoresIntoANewProject)
   EXPECT_EQ(d.Item(1370).text(), "Input or select system backup file name , press confirm button please.\r\n");
   ASSERT_GE(d.Item(1077).count(), 2);  // QX-410 and QX-450; the 600 model is not offered
   Confirm(d);
-  EXPECT_EQ(d.Item(1336).text(), "Comment : old project\r\nPanel : 640 x 400, Color, Normal place\r\n");
+  EXPECT_EQ(d.Item(1336).text(), "Comment : old project \xE5\x8F\xA4\xE3\x81\x84\r\nPanel : 640 x 400, Color, Normal place\r\n");
   EXPECT_EQ(d.Item(1045).text(), "OLDPROJ");
   EXPECT_EQ(d.Item(1023).text(), app.prog + "OLDPROJ/");
   // No panel of 640 x 400: the first one that holds it, with the placement to choose.

@@ -29,7 +29,7 @@ TEST_F(ProjectDialogs, OpenListsTheProjectFilesByNameWithDateAndComment) {
   Project("B.PRO", "bee", 1700000300);
   Project("a.PRO", "ay", 1700000100);
   Project("NAME.OLD.PRO", "old", 1700000200);
-  Project("ABCDEFGHIJ.PRO", "long");
+  Project("ABCDEFGHIJ.PRO", "\x83\x5E\x83\x93\x83\x4E");  // タンク in the code page
   WriteFile(app.systemFolder() + ".HIDDEN.PRO", "");
   std::filesystem::create_directories(app.systemFolder() + "DIR.PRO");
   WriteFile(app.systemFolder() + "NOTES.TXT", "");
@@ -39,6 +39,7 @@ TEST_F(ProjectDialogs, OpenListsTheProjectFilesByNameWithDateAndComment) {
   const plat::Control& list = dlg.Item(kList);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "ABCDEFGHIJ", "B", "NAME"}));
   EXPECT_EQ(list.RowText(2, 2), "bee");
+  EXPECT_EQ(list.RowText(1, 2), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
   EXPECT_EQ(list.RowText(2, 1).size(), 17u);  // yy/mm/dd hh:mm:ss
   EXPECT_EQ(list.columns().size(), 3u);
   EXPECT_EQ(dlg.Item(kStatus).text(), "Exist 4 projects.");

@@ -131,7 +131,7 @@ TEST_F(ScreenCommands, NewScreenSavedUnderANewNameIsRegistered) {
 }
 
 TEST_F(ScreenCommands, SelectDialogListsSortsAndChooses) {
-  WriteScreen("MAIN.PAD", 640, 480, 4, "main");
+  WriteScreen("MAIN.PAD", 640, 480, 4, "\x83\x5E\x83\x93\x83\x4E");  // タンク in the code page
   WriteScreen("A.B.PAD", 640, 480, 4);
   WriteScreen("LONGNAME1.PAD", 640, 480, 4);
   WriteScreen("ZED.PAD", 640, 480, 4);
@@ -141,6 +141,7 @@ TEST_F(ScreenCommands, SelectDialogListsSortsAndChooses) {
     EXPECT_EQ(d.caption(), "Select screen");
     EXPECT_EQ(Names(d), (std::vector<std::string>{"A", "BAD", "MAIN", "ZED"}));
     EXPECT_EQ(d.Item(1019).RowText(1, 4), "File destroyed...");
+    EXPECT_EQ(d.Item(1019).RowText(2, 4), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
     EXPECT_EQ(d.Item(1038).text(), "Exist 4 screens.");
     d.UserColumnClick(1019, 0);
     EXPECT_EQ(Names(d), (std::vector<std::string>{"ZED", "MAIN", "BAD", "A"}));
