@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/res/string_table.h"
@@ -144,7 +145,7 @@ std::string MemberComment(const std::string& file, uint32_t kind) {
   if (IndexKind(kind) == kLibraryBitmaps) return qxres::LoadString(kBitmapComment);
   std::string comment;
   if (!ReadDataFileName(comment, file)) return qxres::LoadString(kFileDestroyed);
-  return comment;
+  return ShownText(comment);  // the member keeps it in the code page
 }
 
 void FillMemberList(plat::Control& list, uint32_t classNumber, uint32_t kind) {

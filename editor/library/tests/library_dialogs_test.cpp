@@ -41,6 +41,14 @@ TEST_F(LibraryTest, MemberListSortsByNameAndTheFirstHeadingClickReverses) {
   EXPECT_EQ(RowNames(list), (std::vector<std::string>{"A1", "b2", "C3"}));
 }
 
+TEST_F(LibraryTest, AMemberCommentIsShownConvertedFromTheCodePage) {
+  const char* tank = "\x83\x5E\x83\x93\x83\x4E";  // タンク
+  project.library.AddMember("TANK", kSwitches, PartFile("TANK", 60, 40, 2, tank), kLibraryParts);
+  CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, nullptr, nullptr, 0, 4, nullptr);
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.Item(1097).RowText(0, 1), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
+}
+
 TEST_F(LibraryTest, TextureRowsShowTheirRegistrationAndSortByIt) {
   for (auto [name, number] : {std::pair{"BRICK", 7}, {"STEEL", 3}, {"PLATE", 0}}) {
     project.library.AddMember(name, kSwitches, TextureFile(name), kLibraryTextures);
