@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "editor/app/app_texts.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
@@ -468,8 +469,10 @@ void CMainFrame::RefreshReference() {
   if (FillReference(text, view)) SetReferenceText(text.c_str());
 }
 
+// The views are made of the build's files and the project's texts, in the code page: they are
+// shown converted.
 void CMainFrame::SetReferenceText(const char* text) {
-  referenceText_ = text ? text : "";
+  referenceText_ = ShownText(text ? text : "");
   if (bar_.created()) bar_.Item(CReferenceBar::kText).SetText(referenceText_);
   if (reference_ && reference_->created()) reference_->Item(CDlgReference::kText).SetText(referenceText_);
 }

@@ -108,6 +108,12 @@ TEST_F(Reference, BarAndWindowShowTheChosenView) {
   EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "No windows.");
   bar.UserSelect(CReferenceBar::kViews, kViewCompileErrors);
   EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "No error.");
+  // The build's files are in the code page: the views show them converted.
+  std::filesystem::create_directories(app->project.objFolder);
+  std::ofstream(app->project.objFolder + "COMPILE.ERR", std::ios::binary) << "\x83\x5E\x83\x93\x83\x4E\r\n";
+  bar.UserClick(CReferenceBar::kUpdate);
+  EXPECT_EQ(bar.Item(CReferenceBar::kText).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
+  EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
   bar.UserClick(CReferenceBar::kPopup);
   EXPECT_EQ(f.referenceWindow(), nullptr);
 }
