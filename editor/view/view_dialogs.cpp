@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/common/pickers.h"
@@ -99,7 +100,7 @@ bool CDlgListBrowse::OnInitDialog() {
   const ScreenData& c = doc_.content;
   int rows = 0, selected = 0;
   auto add = [&](const std::string& text, int image, uint32_t ref, uint16_t flags) {
-    list.InsertRow(rows, text, image);
+    list.InsertRow(rows, ShownText(text), image);  // names and comments are in the code page
     list.SetRowData(rows, ref);
     if (flags & kSlotSelected) {
       list.SetRowSelected(rows, true);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "editor/common/dialog_setup.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/view/screen_view.h"
+#include "model/part_record.h"
 #include "model/slot_table.h"
 #include "platform/ui/headless.h"
 
@@ -107,6 +109,20 @@ TEST_F(ViewDialogs, ListBrowseListsEveryElementAndReturnsThePickedRows) {
   EXPECT_FALSE(dlg.IsOpen());
   EXPECT_EQ(dlg.action, 1);
   EXPECT_EQ(dlg.references, (std::vector<uint32_t>{0x100u, 0x300u | (1u << 16)}));
+}
+
+TEST_F(ViewDialogs, ListBrowseShowsAPartsCommentConvertedFromTheCodePage) {
+  auto doc = SampleMain();
+  auto& record = doc->content.parts.slots[0].record;
+  ASSERT_GT(record.size(), size_t(kPartComment + 7));
+  std::memcpy(record.data() + kPartComment, "\x83\x5E\x83\x93\x83\x4E", 7);  // タンク
+  ScreenDisplayInfo info{};
+  CDlgListBrowse dlg(*doc, info);
+  plat::OpenDialog open(dlg);
+  const std::string row = dlg.Item(1253).rows()[6].texts[0];
+  const std::string tank = "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF";
+  ASSERT_GE(row.size(), tank.size());
+  EXPECT_EQ(row.substr(row.size() - tank.size()), tank) << row;
 }
 
 TEST_F(ViewDialogs, ListBrowseOfALibraryPartHidesThePartContents) {
