@@ -2,6 +2,7 @@
 
 #include "editor/app/app_settings.h"
 #include "editor/app/library_index.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/elements/shared_list_texts.h"
@@ -154,7 +155,7 @@ void CDlgLibMaintenance::OnChangeClass() {
   plat::Control& tree = Item(kTree);
   const plat::TreeItem item = tree.selectedItem();
   tree.SetNodeImage(item, static_cast<int>(dlg.chosenIcon), static_cast<int>(dlg.chosenIcon));
-  tree.SetNodeText(item, dlg.comment);
+  tree.SetNodeText(item, ShownText(dlg.comment));
 }
 
 void CDlgLibMaintenance::OnNewSubClass() {
@@ -172,7 +173,7 @@ void CDlgLibMaintenance::OnNewSubClass() {
   plat::Control& tree = Item(kTree);
   const plat::TreeItem parentItem = tree.selectedItem();
   const int icon = static_cast<int>(dlg.chosenIcon);
-  const plat::TreeItem item = tree.InsertItem(parentItem, dlg.comment, icon, icon, number);
+  const plat::TreeItem item = tree.InsertItem(parentItem, ShownText(dlg.comment), icon, icon, number);
   if (item == 0) {
     index.RemoveClass(number, k);
     return;

@@ -2,6 +2,7 @@
 
 #include "editor/app/app_settings.h"
 #include "editor/app/library_index.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/keyboard.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -51,7 +52,7 @@ bool CDlgIconComment::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   SetCaption(qxres::LoadString(kChangeCaption + (mode_ ? 1 : 0)));
   Item(1476).SetLimit(64);
-  Item(1476).SetText(comment);
+  Item(1476).SetText(ShownText(comment));  // the class name is kept in the code page
   SetIconFieldImages(Item(1474), big_);
   InsertIconItem(Item(1474), static_cast<int>(initialIcon_));
   SetFocusTo(1476);
@@ -61,7 +62,7 @@ bool CDlgIconComment::OnInitDialog() {
 void CDlgIconComment::OnOK() {
   std::string text = Item(1476).text();
   if (text.find_first_of(" ,=") != std::string::npos) return FailField(*this, kBadClassName, 1476);
-  comment = text;
+  if (!StoreFieldText(*this, 1476, comment)) return;
   EndDialog(plat::kIdOk);
 }
 
@@ -79,7 +80,7 @@ bool CDlgDeleteClass::OnInitDialog() {
   if (hasMembers_) Item(1479).SetText(qxres::LoadString(kHasMembers));
   SetIconFieldImages(Item(1477), big_);
   InsertIconItem(Item(1477), static_cast<int>(icon_));
-  Item(1478).SetText(name_);
+  Item(1478).SetText(ShownText(name_));
   return true;
 }
 

@@ -129,7 +129,7 @@ void FillClassTree(plat::Control& tree, uint32_t kind, uint32_t classToSelect) {
       }
     }
     int icon = static_cast<int>(c->value);
-    plat::TreeItem item = tree.InsertItem(parentItem, c->name, icon, icon, c->number);
+    plat::TreeItem item = tree.InsertItem(parentItem, ShownText(c->name), icon, icon, c->number);
     tree.SetNodeState(item, state & plat::kTreeExpanded, plat::kTreeExpanded);
     mem.item = item;
     if (state & plat::kTreeSelected) {

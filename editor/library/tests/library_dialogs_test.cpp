@@ -15,13 +15,14 @@ using plat::kIdOk;
 
 TEST_F(LibraryTest, TreeNestsClassesUnderEarlierParentsOnly) {
   project.library.AddClass(12000000, 13000000, "Orphan", 1, kLibraryParts);  // parent comes later
-  project.library.AddClass(13000000, 0, "Late", 1, kLibraryParts);
+  project.library.AddClass(13000000, 0, "\x83\x5E\x83\x93\x83\x4E", 1, kLibraryParts);  // タンク
   CDlgLibRegister d(kLibraryParts, 0, nullptr, nullptr, nullptr, 0, 4, nullptr);
   plat::OpenDialog open(d);
   const plat::Control& tree = d.Item(1031);
   EXPECT_EQ(tree.ParentItem(ItemOf(kRound)), ItemOf(kSwitches));
   EXPECT_EQ(tree.ParentItem(ItemOf(12000000)), 0u);
   EXPECT_EQ(tree.NodeText(ItemOf(kSwitches)), "Switches");
+  EXPECT_EQ(tree.NodeText(ItemOf(13000000)), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");  // shown converted
   EXPECT_EQ(tree.selectedItem(), 0u);
 }
 
@@ -208,12 +209,26 @@ TEST_F(LibraryTest, SmallDialogsCheckTheirNames) {
     d.UserClick(1);
     EXPECT_EQ(d.newName, "VALVE");
   }
-  for (auto [text, ok] : {std::pair{"A,B", false}, {"A=B", false}, {"A B", false}, {"A_B", true}, {"", true}}) {
+  // A class name is kept in the code page: shown converted, a character it lacks refused.
+  struct NameCase {
+    const char* typed;
+    bool ok;
+    const char* stored;
+  };
+  for (auto c : {NameCase{"A,B", false, "x"}, {"A=B", false, "x"}, {"A B", false, "x"}, {"A_B", true, "A_B"},
+                 {"", true, ""}, {"\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF", true, "\x83\x5E\x83\x93\x83\x4E"},
+                 {"\xF0\x9F\x98\x80", false, "x"}}) {
     CDlgIconComment d(1, 3, "x");
     plat::OpenDialog open(d);
-    d.UserSetText(1476, text);
+    d.UserSetText(1476, c.typed);
     d.UserClick(1);
-    EXPECT_EQ(d.IsOpen(), !ok) << text;
+    EXPECT_EQ(d.IsOpen(), !c.ok) << c.typed;
+    EXPECT_EQ(d.comment, c.stored) << c.typed;
+  }
+  {
+    CDlgIconComment d(0, 3, "\x83\x5E\x83\x93\x83\x4E");
+    plat::OpenDialog open(d);
+    EXPECT_EQ(d.Item(1476).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
   }
   {
     CDlgFindMember d(kLibraryParts);
