@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/app/library_index.h"
+#include "editor/common/code_page_text.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/library/library_commands.h"
@@ -160,7 +161,7 @@ void RegisterFrameDocumentCommands(CQxWnd& frame) {
     if (!frame.SaveOwnDocument() || doc.owner) return;  // a part's contents keep their title
     std::string title;
     doc.GetTitleText(title, false);
-    frame.SetCaption(title);
+    frame.SetCaption(ShownText(title));
   });
 
   // "Edit Operation parameter": the document's dialog; the controls are shown again after OK.

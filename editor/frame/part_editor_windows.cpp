@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editor/common/code_page_text.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
@@ -72,7 +73,7 @@ bool AppWiring::OpenPartEditor(CQxView& ownerView, int index) {
     return false;
   }
   frame.onDestroyed = [this](CQxWnd& f) { OnWindowDestroyed(f); };
-  frame.SetCaption(owner->memberName + "." + doc.partName);
+  frame.SetCaption(ShownText(owner->memberName + "." + doc.partName));
   TakeOwnerDisplay(frame, view, doc, ownerView);
   const plat::Size size = frame.GetFrameSizeForScreen();
   const plat::Rect at = frame.restoreRect();
@@ -112,7 +113,7 @@ void* AppWiring::OpenProgramEditor(CQxDoc& doc, const std::string& title) {
   }
   CEdWnd* w = OpenProgramWindow(*main->workSpace(), doc,
                                 plat::Rect{at.x, at.y, at.x + kProgramWidth, at.y + kProgramHeight});
-  if (w) w->SetCaption(title);
+  if (w) w->SetCaption(ShownText(title));
   return w;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/doc/qx_doc.h"
@@ -51,7 +52,8 @@ bool CQxWnd::CreateEditor(plat::MdiClient& mdi, CQxDoc& doc, CQxView& view, cons
   view_ = &view;
   std::string title;
   doc.GetTitleText(title, false);
-  if (!Create(mdi, title, rect, /*visible=*/false)) return false;
+  // Names are kept in the code page; the title shows them converted.
+  if (!Create(mdi, ShownText(title), rect, /*visible=*/false)) return false;
   SetViewEdge(kEdge);
   const bool shown = GetViewEnvironment().settings.rulers > 0;
   horizontalRuler.SetOrientation(CGaugeBar::kHorizontal);
@@ -284,7 +286,7 @@ bool CQxWnd::CloseEditor() {
     }
     std::string name;
     doc_->GetTitleText(name, false);
-    const int answer = AskYesNoCancelText(Format1(qxres::LoadString(kAskSaveChanged), name).c_str());
+    const int answer = AskYesNoCancelText(Format1(qxres::LoadString(kAskSaveChanged), ShownText(name)).c_str());
     if (answer == plat::kIdCancel) return false;
     if (answer == plat::kIdYes && !SaveDocument(*doc_)) return false;
   }

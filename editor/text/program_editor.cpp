@@ -382,7 +382,7 @@ CEdWnd* OpenProgramWindow(plat::MdiClient& mdi, CQxDoc& owner, const plat::Rect&
   if (!wnd->document().OnNewDocument() || !wnd->CreateEditor(mdi, rect)) return nullptr;
   std::string title;
   owner.GetTitleText(title, true);
-  wnd->SetCaption(title);
+  wnd->SetCaption(ShownText(title));
   mdi.Activate(*wnd);
   wnd->view().SetProgramText(program.Text());
   wnd->document().owner = &owner;

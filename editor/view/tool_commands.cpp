@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "editor/common/code_page_text.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/view/display_confirm.h"
@@ -157,6 +158,7 @@ void CQxView::OnDisplayConfirmation() {
   const plat::Rect r = MainWindowRect(*this);
   std::string title;
   doc_->GetTitleText(title, true);
+  title = ShownText(title);
   CDlgDisplayConfirm dlg(title.c_str(), (r.left + r.right) / 2, (r.top + r.bottom) / 2, displayInfo_, *doc_);
   dlg.DoModal();
 }

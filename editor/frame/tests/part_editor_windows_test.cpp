@@ -2,6 +2,8 @@
 // menu's command ids and the mouse, as a user opens, changes, saves and closes them.
 #include "editor/frame/part_editor_windows.h"
 
+#include <algorithm>
+
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/frame/tests/frame_fixture.h"
@@ -148,6 +150,16 @@ TEST_F(PartEditorWindows, ContentsOpenOverThePartAndGoBackIntoTheScreen) {
   EXPECT_EQ(Headlines().size(), 1u);
   ASSERT_TRUE(written.ReadFromMemory(GetPartRecordImage(Pump().record)));
   EXPECT_EQ(written.content.drawings.count, drawings + 1);
+}
+
+// Part names are kept in the code page: the editor's title shows them converted.
+TEST_F(PartEditorWindows, TheTitleShowsAJapanesePartName) {
+  const char pompu[] = "\x83\x7C\x83\x93\x83\x76";  // ポンプ
+  std::copy(pompu, pompu + sizeof pompu, Pump().record.begin() + kPartName);
+  CQxDoc* part = OpenPump();
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->partName, pompu);
+  EXPECT_EQ(CQxWnd::FrameOf(part)->caption(), "MAIN.\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97");
 }
 
 TEST_F(PartEditorWindows, SecondOpenBringsTheOpenEditorForward) {
