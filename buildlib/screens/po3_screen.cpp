@@ -71,6 +71,7 @@ void Po3Converter::ClearState() {
 
 int16_t Po3Converter::MakeScreenPo3(const char* padPath) {
   status = 0;
+  pacRebuilt = false;
   std::string path = padPath ? padPath : "";
   size_t slash = path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
