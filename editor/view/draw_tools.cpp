@@ -206,8 +206,8 @@ void DrawingTool::ArcStart(CQxView& v, Point16 p) {
   v.ChangeState(NextEditState(v.editState()));
 }
 
-// States 10 and 25 (and the outer ellipse of a circular scale): Shift makes a circle, Ctrl
-// centres the box on the press point.
+// The box of an arc and of an ellipse (states 10 and 25): Shift makes a circle, Ctrl centres
+// the box on the press point.
 void DrawingTool::EllipseTrack(CQxView& v, Point16 p) {
   const Point16 q = ConstrainSquare(v.shiftLatch(), p, points_[0]);
   if (q == points_[1] && v.ctrlLatch() == centreMode_) return;
