@@ -524,12 +524,7 @@ int16_t BuildMemberSection(YraBuild& b) {
   if (cache == 0) return kStepDone;
 
   // Every file the section reads is noted, its status taken before it is read.
-  std::vector<std::pair<int16_t, std::string>> named;
-  struct Noting {
-    BuildSession& s;
-    ~Noting() { s.named = nullptr; }
-  } noting{s};
-  s.named = &named;
+  NotedFiles noted(s);
   plat::Bytes data;
   std::array<SlotItems, 3> slots;
   bool ok = WalkList(s, b.used.textures, data, slots[0], [&](const UsedMember& m) {
@@ -562,7 +557,7 @@ int16_t BuildMemberSection(YraBuild& b) {
     if (item) data.insert(data.end(), item->begin(), item->end());
     return item.has_value();
   });
-  s.named = nullptr;
+  const auto named = noted.Take();
   if (!ok) return kStepFailed;
 
   // Lists, flags, pointer arrays, member data.

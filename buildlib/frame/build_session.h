@@ -131,6 +131,26 @@ class BuildSession {
   std::pair<uint64_t, uint64_t> errorLogFile_;  // device and inode of the file held open
 };
 
+// Notes every file the session names while it lives, or until Take: kind and path, the status
+// taken as the file is named (before it is read), so that a cache of outputs can record what
+// its inputs were.
+class NotedFiles {
+ public:
+  explicit NotedFiles(BuildSession& s) : s_(s) { s_.named = &files_; }
+  ~NotedFiles() { s_.named = nullptr; }
+  NotedFiles(const NotedFiles&) = delete;
+  NotedFiles& operator=(const NotedFiles&) = delete;
+  // Stops noting and hands over what was noted.
+  std::vector<std::pair<int16_t, std::string>> Take() {
+    s_.named = nullptr;
+    return std::move(files_);
+  }
+
+ private:
+  BuildSession& s_;
+  std::vector<std::pair<int16_t, std::string>> files_;
+};
+
 // Upper-cases single-byte letters in place, leaving both bytes of every double-byte character
 // (lead bytes 0x81-0x9F and 0xE0-0xFC) untouched.
 void UpperSjis(char* name);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <optional>
 
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
@@ -109,10 +108,9 @@ int16_t Po3Converter::MakeScreenPo3(const char* padPath) {
       PacWriter writer(session);
       writer.screenName = screenName;
       writer.status = status;
-      std::optional<NotedFiles> noted(std::in_place, session);
+      NotedFiles noted(session);
       result = writer.MakePadToPac();
-      const auto named = noted->files();
-      noted.reset();
+      const auto named = noted.Take();
       status = writer.status;
       pacRebuilt = result == 0;
       if (pacRebuilt && status == 0)
@@ -185,7 +183,7 @@ int16_t Po3Converter::MakePacToPo3() {
   if (check <= 0) return check;
   ClearState();
   // Every file the conversion reads is noted, its status taken before it is read.
-  std::optional<NotedFiles> noted(std::in_place, session);
+  NotedFiles noted(session);
   const char* name = screenName.c_str();
   auto dropBoth = [&]() {
     DeleteKindFile(session, kKindPac, name);
@@ -226,8 +224,7 @@ int16_t Po3Converter::MakePacToPo3() {
   sharedCallParts = 0;
   int16_t rc = AssemblePo3Sections(image);
   if (rc == 0 && status >= 0 && !WriteKindFile(session, kKindPo3, name, image, 1)) rc = -1;
-  const auto named = noted->files();
-  noted.reset();
+  const auto named = noted.Take();
   if (rc < 0 || status < 0) {
     dropBoth();
   } else {

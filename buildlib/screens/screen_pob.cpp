@@ -4,10 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <climits>
 #include <ctime>
-#include <optional>
-#include <unordered_map>
 
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
@@ -159,7 +156,7 @@ int16_t PobConverter::ConvertPadToPob() {
   int16_t result = -1;
   plat::Bytes image;
   // Every file the conversion reads is noted, its status taken before it is read.
-  std::optional<NotedFiles> noted(std::in_place, session);
+  NotedFiles noted(session);
   do {
     if (ConvertPadContents() < 0) break;
     for (size_t i = 0; i < 16; ++i)
@@ -193,8 +190,7 @@ int16_t PobConverter::ConvertPadToPob() {
   } while (false);
 
   // Nothing is written for a failed screen, so no file of it can pass the up-to-date test.
-  const auto named = noted->files();
-  noted.reset();
+  const auto named = noted.Take();
   if (result == 0 && status == 0) {
     if (!WriteKindFile(session, kKindPob, screenName.c_str(), image, 1)) {
       Log("Cannot write Screen[%s.POB].\n", screenName.c_str());

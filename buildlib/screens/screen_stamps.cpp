@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <unordered_map>
 
 #include "buildlib/frame/kind_files.h"
 
 namespace kiltrum::screens {
 
+namespace {
+
+// The records of the output folder's "<project>.PBS", read once per build; the last record of
+// a key counts.
 std::unordered_map<std::string, OutputStamp>& ScreenStamps(BuildSession& s) {
   if (!s.screenStamps) {
     auto& stamps = s.screenStamps.emplace();
@@ -29,6 +34,8 @@ std::unordered_map<std::string, OutputStamp>& ScreenStamps(BuildSession& s) {
   }
   return *s.screenStamps;
 }
+
+}  // namespace
 
 const OutputStamp* CurrentScreenStamp(BuildSession& s, const std::string& key) {
   auto& stamps = ScreenStamps(s);

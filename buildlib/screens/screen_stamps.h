@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,28 +15,11 @@
 
 namespace kiltrum::screens {
 
-// The records by key (the upper-cased screen name, with the kind's extension for the files of
-// the first-generation panels); the last record of a key counts.
-std::unordered_map<std::string, OutputStamp>& ScreenStamps(BuildSession& s);
-
-// The record of key when it and the files it names are unchanged; nullptr otherwise.
+// Records go by key: the upper-cased screen name, with the kind's extension for the files of
+// the first-generation panels. The record of key when it and the files it names are unchanged;
+// nullptr otherwise.
 const OutputStamp* CurrentScreenStamp(BuildSession& s, const std::string& key);
 void ForgetScreenStamp(BuildSession& s, const std::string& key);
-
-// Notes every file the build names while it lives (kind and path, the status taken before the
-// file is read).
-class NotedFiles {
- public:
-  explicit NotedFiles(BuildSession& s) : s_(s) { s_.named = &files_; }
-  ~NotedFiles() { s_.named = nullptr; }
-  NotedFiles(const NotedFiles&) = delete;
-  NotedFiles& operator=(const NotedFiles&) = delete;
-  const std::vector<std::pair<int16_t, std::string>>& files() const { return files_; }
-
- private:
-  BuildSession& s_;
-  std::vector<std::pair<int16_t, std::string>> files_;
-};
 
 // Appends the record, under key, of screen's file of outputKind just written: its
 // state, that of the screen file and of the files named while it was made (apart from the
