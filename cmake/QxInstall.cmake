@@ -10,6 +10,7 @@
 # programs get no install rule.
 set(QX_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/qx)
 set(QX_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/qx)
+set(QX_INSTALL_GUIDEDIR ${QX_INSTALL_DATADIR}/doc)
 set(QX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/qx)
 
 # The programs a user starts.
@@ -64,8 +65,10 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${QX_INSTALL_DATADIR}
   PATTERN OBJ EXCLUDE
   PATTERN OBJ3 EXCLUDE)
 
-install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${QX_INSTALL_DOCDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${QX_INSTALL_DOCDIR})
+# The user guide Help > Topic index opens, kept with the templates (the copy into the user's
+# folder leaves it out): a system may strip share/doc, and the program must not need it.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${QX_INSTALL_GUIDEDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${QX_INSTALL_GUIDEDIR})
 
 # The editor in the desktop's menus (its icon comes with the icon's own rules, platform/ui/icon).
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/qx.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
