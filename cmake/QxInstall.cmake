@@ -108,4 +108,8 @@ if(QX_TESTS)
     ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/test-tmp/install_tests)
   set_tests_properties(install_tests PROPERTIES TIMEOUT 600
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  # The package check's mounts and clean-up on a scratch folder (skipped where it may not mount).
+  add_test(NAME system_mounts_tests COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/system_mounts_test.sh
+    ${CMAKE_BINARY_DIR}/test-tmp/system_mounts_tests)
+  set_tests_properties(system_mounts_tests PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 endif()
