@@ -84,8 +84,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${QX_INSTALL_DOCDIR})
 
-# A manual page for each program, made from its --help and --version when it is built. The
-# programs run without a display and leave the user's files alone.
+# A manual page for each program, made from its --help and --version when it is built, whatever
+# sections the help text has and on whichever output it comes. The programs run without a display
+# and leave the user's files alone.
 find_program(QX_HELP2MAN help2man)
 if(NOT QX_HELP2MAN)
   message(FATAL_ERROR "help2man is missing (scripts/install-deps installs it)")
@@ -103,7 +104,7 @@ foreach(p IN LISTS QX_INSTALLED_PROGRAMS)
     COMMAND ${CMAKE_COMMAND} -E env HOME=${CMAKE_BINARY_DIR}/man/home XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/man/home
       XDG_DATA_HOME=${CMAKE_BINARY_DIR}/man/home DISPLAY= WAYLAND_DISPLAY= LC_ALL=C.UTF-8
       ASAN_OPTIONS=detect_leaks=0
-      ${QX_HELP2MAN} --no-info --section=1 "--name=${QX_MAN_${p}}" --output=${page} $<TARGET_FILE:${p}>
+      ${QX_HELP2MAN} --no-info --no-discard-stderr --section=1 "--name=${QX_MAN_${p}}" --output=${page} $<TARGET_FILE:${p}>
     COMMAND gzip -9nf ${page}
     DEPENDS ${p}
     COMMENT "Making the manual page of ${p}")
