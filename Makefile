@@ -3,7 +3,9 @@
 #            the editor on the bundled sample project, without one the sample's build and download.
 # make fuzz: build the libFuzzer targets with clang and fuzz each for FUZZ_SECONDS (see fuzz/run).
 # make install PREFIX=DIR: build the programs and install them under DIR (default /usr/local).
-# make package: build the Debian package of the programs (build/run/qx_<version>_<arch>.deb).
+# make uninstall PREFIX=DIR: remove what make install put under DIR.
+# make package: build the Debian package of the programs (build/run/qx_<version>_<arch>.deb);
+#            MAINTAINER="Name <address>" sets the maintainer it names (default qx@localhost).
 # run, install and package need only what building and running needs (scripts/install-deps);
 # test, fuzz and bench also install the test tools (scripts/install-deps --test).
 JOBS  ?= $(shell nproc)
@@ -31,7 +33,7 @@ PREFIX ?= /usr/local
 # The benchmarks are built in the run folder for make bench only.
 RUN_BENCH ?= OFF
 
-.PHONY: test run deps test-deps configure-test configure-run configure-fuzz fuzz bench install package clean
+.PHONY: test run deps test-deps configure-test configure-run configure-fuzz fuzz bench install uninstall package clean
 
 deps:
 	@bash scripts/install-deps
@@ -51,7 +53,8 @@ test: configure-test
 configure-run: deps
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" \
-	  -DQX_WERROR=$(WERROR) -DQX_TESTS=OFF -DQX_BENCH=$(RUN_BENCH) >/dev/null
+	  -DQX_WERROR=$(WERROR) -DQX_TESTS=OFF -DQX_BENCH=$(RUN_BENCH) \
+	  $(if $(MAINTAINER),"-DQX_PACKAGE_MAINTAINER=$(MAINTAINER)") >/dev/null
 
 # Every program a user starts and the libraries they load: the editor, the list printer, the
 # command-line build and the sample generator, the loader with its window module and its USB
@@ -82,12 +85,20 @@ bench: test-deps configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS)
 	@for b in $(RUN_BUILD)/bench/*_bench; do $$b; done
 
-# Installs with sudo when the user may not write to the prefix (or DESTDIR).
+# Installs with sudo when the user may not write to the prefix (or DESTDIR), and records what it
+# put there for make uninstall (one record for each prefix, in $(RUN_BUILD)/install-manifests).
 install: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS)
+	@mkdir -p $(RUN_BUILD)/install-manifests
 	@dir="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
 	sudo=""; if [ ! -w "$$dir" ] && [ "$$(id -u)" -ne 0 ]; then sudo=sudo; fi; \
-	$$sudo cmake --install $(RUN_BUILD) --prefix "$(PREFIX)" --strip
+	$$sudo env DESTDIR="$(DESTDIR)" bash packaging/install-tree install $(RUN_BUILD) "$(PREFIX)" --strip
+
+# Removes exactly what make install put under PREFIX (and DESTDIR) from this build folder.
+uninstall:
+	@dir="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
+	sudo=""; if [ ! -w "$$dir" ] && [ "$$(id -u)" -ne 0 ]; then sudo=sudo; fi; \
+	$$sudo env DESTDIR="$(DESTDIR)" bash packaging/install-tree uninstall $(RUN_BUILD) "$(PREFIX)"
 
 package: configure-run
 	@cmake --build $(RUN_BUILD) -j $(JOBS)

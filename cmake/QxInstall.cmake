@@ -3,13 +3,16 @@
 #   lib/qx/                    every shared library of the project (linked, or loaded with dlopen);
 #                              the programs find it through their RUNPATH, so no LD_LIBRARY_PATH
 #   share/qx/                  the program folder's templates: QX.INI, SYSTEM/, LIB/ and the samples
-#   share/doc/qx/              the user guide
+#   share/qx/doc/              the user guide (Help > Topic index)
+#   share/doc/qx/              the copyright notice and the changelog
+#   share/man/man1/            the programs' manual pages, made from their --help (help2man)
 #   share/icons/hicolor/       the program icon; share/applications/ the editor's desktop entry
 #   lib/udev/rules.d/          the panel's USB access rule, when the tree has one
 # Included at the end of the top CMakeLists.txt, once every target exists. Test, fuzz and bench
 # programs get no install rule.
 set(QX_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/qx)
 set(QX_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/qx)
+set(QX_INSTALL_GUIDEDIR ${QX_INSTALL_DATADIR}/doc)
 set(QX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/qx)
 
 # The programs a user starts.
@@ -64,8 +67,51 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${QX_INSTALL_DATADIR}
   PATTERN OBJ EXCLUDE
   PATTERN OBJ3 EXCLUDE)
 
-install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${QX_INSTALL_DOCDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${QX_INSTALL_DOCDIR})
+# The user guide Help > Topic index opens, kept with the templates (the copy into the user's
+# folder leaves it out): a system may strip share/doc, and the program must not need it.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${QX_INSTALL_GUIDEDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${QX_INSTALL_GUIDEDIR})
+
+# The package's copyright notice and its changelog, a native package's, made from the version.
+set(QX_PACKAGE_MAINTAINER "Qx maintainers <qx@localhost>" CACHE STRING
+  "The maintainer the Debian package and its changelog name, as: name <address>")
+string(TIMESTAMP QX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
+  COMMENT "Compressing the package's changelog")
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DESTINATION ${QX_INSTALL_DOCDIR})
+
+# A manual page for each program, made from its --help and --version when it is built, whatever
+# sections the help text has and on whichever output it comes. The programs run without a display
+# and leave the user's files alone.
+find_program(QX_HELP2MAN help2man)
+if(NOT QX_HELP2MAN)
+  message(FATAL_ERROR "help2man is missing (scripts/install-deps installs it)")
+endif()
+set(QX_MAN_qx "screen editor for touch-screen operator panels")
+set(QX_MAN_lumisto "print the lists of an operator panel project")
+set(QX_MAN_ferrandy "send built panel data to an operator panel, or fetch it back")
+set(QX_MAN_buildproject "build an operator panel project from the command line")
+set(QX_MAN_simpanel "simulated operator panel on a pseudo-terminal")
+set(qx_manpages "")
+foreach(p IN LISTS QX_INSTALLED_PROGRAMS)
+  set(page ${CMAKE_BINARY_DIR}/man/${p}.1)
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man/home
+    COMMAND ${CMAKE_COMMAND} -E env HOME=${CMAKE_BINARY_DIR}/man/home XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/man/home
+      XDG_DATA_HOME=${CMAKE_BINARY_DIR}/man/home DISPLAY= WAYLAND_DISPLAY= LC_ALL=C.UTF-8
+      ASAN_OPTIONS=detect_leaks=0
+      ${QX_HELP2MAN} --no-info --no-discard-stderr --section=1 "--name=${QX_MAN_${p}}" --output=${page} $<TARGET_FILE:${p}>
+    COMMAND gzip -9nf ${page}
+    DEPENDS ${p}
+    COMMENT "Making the manual page of ${p}")
+  list(APPEND qx_manpages ${page}.gz)
+endforeach()
+add_custom_target(qx_package_files ALL DEPENDS ${qx_manpages} ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${qx_manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The editor in the desktop's menus (its icon comes with the icon's own rules, platform/ui/icon).
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/qx.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -79,20 +125,26 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qx)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Qx maintainers <qx@localhost>")
+set(CPACK_PACKAGE_CONTACT "${QX_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Engineering software for touch-screen operator panels")
-set(CPACK_PACKAGE_DESCRIPTION
-  "The screen editor qx designs the screens of operator panels that talk to PLCs, builds the\npanel's data (libkiltrum) and sends it to the panel with the loader ferrandy over a serial\nport or USB. With the list printer lumisto, the restore library, the panel link library,\nthe command-line build buildproject and the simulated panel simpanel.")
+# Lines under 80 characters (CPack indents each by one), as Debian's rules ask.
+set(CPACK_PACKAGE_DESCRIPTION [=[The screen editor qx designs the screens of operator panels that talk to
+PLCs, builds the panel's data (libkiltrum) and sends it to the panel with the
+loader ferrandy over a serial port or USB. With the list printer lumisto, the
+restore library, the panel link library, the command-line build buildproject
+and the simulated panel simpanel.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Runtime dependencies from the linked libraries (dpkg-shlibdeps); the project's own libraries
-# are in the package. libusb is loaded by libtornel, which is linked against it, so it is found too.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# dpkg-shlibdeps runs in the package's staging folder, where the project's libraries lie in:
+# Runtime dependencies from the linked libraries (dpkg-shlibdeps, run on the staged tree by
+# packaging/debian/shlibdeps.cmake rather than by CPack, whose step adds ldconfig calls); the
+# project's own libraries are in the package's private folder. libusb is loaded by libtornel,
+# which is linked against it, so it is found too.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS .${CPACK_PACKAGING_INSTALL_PREFIX}/${QX_INSTALL_LIBDIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian/shlibdeps.cmake)
 # Fonts the programs draw panel texts with (through fontconfig, not linked), and xdg-utils for
 # opening the user guide.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-ipafont-gothic")
@@ -105,4 +157,12 @@ if(QX_TESTS)
     ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/test-tmp/install_tests)
   set_tests_properties(install_tests PROPERTIES TIMEOUT 600
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  # The package (cpack, as make package makes it) against Debian's rules (lintian).
+  add_test(NAME package_lintian_tests COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/package_lintian_test.sh
+    ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/test-tmp/package_lintian_tests)
+  set_tests_properties(package_lintian_tests PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+  # The package check's mounts and clean-up on a scratch folder (skipped where it may not mount).
+  add_test(NAME system_mounts_tests COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/system_mounts_test.sh
+    ${CMAKE_BINARY_DIR}/test-tmp/system_mounts_tests)
+  set_tests_properties(system_mounts_tests PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 endif()

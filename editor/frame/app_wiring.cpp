@@ -154,7 +154,7 @@ class AppProjectServices : public ProjectServices {
     for (size_t i = 0; i < entries.size(); ++i) dlg.GetEntry(entries[i].screen, entries[i].bitmap, static_cast<int>(i));
     return true;
   }
-  // The user guide: an installed editor's is installed beside its templates; otherwise the
+  // The user guide: an installed editor's is installed with its templates; otherwise the
   // README beside the program folder or up to three folders above it (a build folder inside
   // the checkout).
   std::string helpFile() const override {

@@ -9,6 +9,8 @@
 #   WORK_DIR (default /var/tmp/qx-deb-check) keeps the pristine bookworm between checks.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# mount_into, unmount_under, remove_tree and release_system: nothing is removed across a mount.
+source "$root/packaging/tests/system_mounts.sh"
 deb=$(realpath "${1:?the package to check}")
 work=${2:-/var/tmp/qx-deb-check}
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -16,44 +18,51 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "deb_install_check: run it as root (it makes a chroot)" >&2
   exit 2
 fi
-for tool in debootstrap Xvfb xdotool; do
+for tool in debootstrap Xvfb xdotool findmnt mountpoint; do
   command -v "$tool" >/dev/null || { echo "deb_install_check: $tool is missing (apt-get install debootstrap xvfb xdotool)" >&2; exit 2; }
 done
 
 base=$work/bookworm
+sys=$work/system
+# What an earlier check left mounted (a run that was killed) is unmounted before anything is
+# removed; a folder that still has a mount below it is never removed.
+for folder in "$sys" "$base"; do
+  unmount_under "$folder" || { echo "deb_install_check: $folder still has mounts; unmount them first" >&2; exit 1; }
+done
 if [[ ! -e $base/.complete ]]; then
   echo "== Making a minimal Debian 12 in $base"
-  rm -rf "$base"
+  remove_tree "$base"
   debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work.debootstrap.log" 2>&1 || {
     echo "deb_install_check: debootstrap failed, see $work.debootstrap.log" >&2
+    unmount_under "$base" || true
     exit 1
   }
   touch "$base/.complete"
 fi
 
-sys=$work/system
 display=
-mounts=()
+# The clean-up runs to its end even when a process has ended already (set -e does not stop it):
+# the programs are ended and everything mounted below the system folder is unmounted. A mount
+# that stays is reported and fails the check.
 cleanup() {
-  [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
+  local status=$?
+  release_system "$sys" "${qx_pid:-}" "${panel_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" || {
+    echo "deb_install_check: mounts stay below $sys; unmount them before anything removes it" >&2
+    status=1
+  }
+  exit "$status"
 }
 trap cleanup EXIT
-rm -rf "$sys"
+remove_tree "$sys"
 cp -a "$base" "$sys"
 rm -f "$sys/.complete"
-bind() {
-  mkdir -p "$sys$2"
-  mount "${@:3}" "$1" "$sys$2"
-  mounts+=("$sys$2")
-}
-bind proc /proc -t proc
-bind /dev /dev --bind
-bind /dev/pts /dev/pts --bind
-bind /tmp/.X11-unix /tmp/.X11-unix --bind
+mount_into "$sys" proc /proc -t proc
+mount_into "$sys" /dev /dev --bind
+mount_into "$sys" /dev/pts /dev/pts --bind
+mount_into "$sys" /tmp/.X11-unix /tmp/.X11-unix --bind
 # The downloaded packages are kept for the next check.
 mkdir -p "$work/apt-archives/partial"
-bind "$work/apt-archives" /var/cache/apt/archives --bind
+mount_into "$sys" "$work/apt-archives" /var/cache/apt/archives --bind
 cp /etc/resolv.conf "$sys/etc/resolv.conf"
 mkdir -p "$sys/check/scripts" "$sys/check/tools/simpanel"
 cp "$deb" "$sys/check/"

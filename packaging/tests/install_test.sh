@@ -2,7 +2,8 @@
 # Installs the build into a scratch prefix and checks the installed tree as a user gets it: the
 # layout, that the programs find their libraries there (and not in the build folder) without
 # LD_LIBRARY_PATH, that each answers --version, and that the installed sample builds and goes
-# to the simulated panel with the installed programs, all without writing into the prefix.
+# to the simulated panel with the installed programs, all without writing into the prefix; then
+# that uninstalling removes exactly what the install put there, from one prefix only.
 #   packaging/tests/install_test.sh BUILD_DIR VERSION SCRATCH_DIR
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -18,7 +19,11 @@ fail() {
   failures=$((failures + 1))
 }
 
-cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
+# What was in the prefix before the install stays after the uninstall.
+mkdir -p "$prefix/bin" "$prefix/share/doc/other"
+echo mine >"$prefix/bin/other-program"
+echo mine >"$prefix/share/doc/other/README"
+bash "$root/packaging/install-tree" install "$build" "$prefix" >"$scratch/install.log"
 
 # The layout.
 programs=(buildproject ferrandy lumisto qx simpanel)
@@ -26,14 +31,15 @@ libraries=(libdraxel.so libkiltrum.so libquelvo.so libtornel.so)
 expect=(
   share/qx/QX.INI share/qx/SYSTEM/ENTRY.INI share/qx/SYSTEM/SAMPLE.PRO share/qx/LIB/GENERAL.FNC
   share/qx/SAMPLE/MAIN.PAD share/qx/SAMPLE3/MAIN.PAD
-  share/doc/qx/user-guide.md share/applications/qx.desktop share/icons/hicolor/scalable/apps/qx.svg
+  share/qx/doc/user-guide.md share/applications/qx.desktop share/icons/hicolor/scalable/apps/qx.svg
+  share/doc/qx/copyright share/doc/qx/changelog.gz
 )
 for size in 16 22 24 32 48 64 128 256; do expect+=("share/icons/hicolor/${size}x${size}/apps/qx.png"); done
-for p in "${programs[@]}"; do expect+=("bin/$p"); done
+for p in "${programs[@]}"; do expect+=("bin/$p" "share/man/man1/$p.1.gz"); done
 for l in "${libraries[@]}"; do expect+=("lib/qx/$l"); done
 for f in "${expect[@]}"; do [[ -f $prefix/$f ]] || fail "$f is not installed"; done
 # Only the programs a user starts; no test, fuzz or bench program, no library made for tests.
-installed_programs=$(cd "$prefix/bin" && ls | tr '\n' ' ')
+installed_programs=$(cd "$prefix/bin" && ls | grep -vx other-program | tr '\n' ' ')
 [[ $installed_programs == "${programs[*]} " ]] || fail "bin/ holds: $installed_programs"
 stray=$(cd "$prefix" && find . \( -name '*_tests' -o -name '*_fuzz' -o -name '*_bench' -o -name '*partial*' \
   -o -name 'make_*' -o -name OBJ -o -name OBJ3 \) -print)
@@ -47,6 +53,18 @@ done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/qx.desktop" || fail "qx.desktop does not validate"
 fi
+
+# The manual pages: each program's, made from its --help (its options are in it).
+for p in "${programs[@]}"; do
+  page=$(gzip -dc "$prefix/share/man/man1/$p.1.gz" 2>/dev/null) || { fail "share/man/man1/$p.1.gz is no gzip file"; continue; }
+  grep -q "^\.TH \"\?${p^^}\"\? \"\?1\"\?" <<<"$page" || fail "$p.1 has no title line for $p(1): $(head -c 300 <<<"$page")"
+  grep -q -- '--version' <<<"${page//\\/}" || fail "$p.1 does not list --version"
+  grep -q "$version" <<<"$page" || fail "$p.1 does not name the version $version"
+done
+# The changelog of the version, and the copyright notice.
+gzip -dc "$prefix/share/doc/qx/changelog.gz" 2>/dev/null | head -n1 | grep -q "^qx ($version) " ||
+  fail "changelog.gz does not begin with the version $version"
+grep -q "no licence" "$prefix/share/doc/qx/copyright" || fail "the copyright notice does not say that there is no licence yet"
 
 # The programs find their libraries in the prefix: the run path names the installed library
 # folder and nothing of the build folder.
@@ -92,6 +110,21 @@ loaded=$(cd "$scratch" && "${run_env[@]}" LD_DEBUG=files TORNEL_USB_ID= FERRANDY
 
 after=$(snapshot)
 [[ $before == "$after" ]] || fail "the prefix changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
+
+# Uninstalling removes what the install put there and nothing else; an install into a second
+# prefix has its own record and stays.
+other=$scratch/other-prefix
+bash "$root/packaging/install-tree" install "$build" "$other" >>"$scratch/install.log"
+bash "$root/packaging/install-tree" uninstall "$build" "$prefix" >"$scratch/uninstall.log" 2>&1 ||
+  fail "uninstall failed: $(cat "$scratch/uninstall.log")"
+left=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
+[[ $left == "./bin ./bin/other-program ./share ./share/doc ./share/doc/other ./share/doc/other/README " ]] ||
+  fail "after the uninstall the prefix holds: $left"
+[[ -x $other/bin/qx && -f $other/share/qx/QX.INI ]] || fail "uninstalling $prefix removed the install into $other"
+bash "$root/packaging/install-tree" uninstall "$build" "$prefix" >/dev/null 2>&1 && fail "a second uninstall found a record"
+bash "$root/packaging/install-tree" uninstall "$build" "$other" >>"$scratch/uninstall.log" 2>&1 ||
+  fail "uninstall of $other failed"
+[[ ! -e $other ]] || fail "after the uninstall $other holds: $(cd "$other" && find . | head -5)"
 
 if ((failures > 0)); then
   echo "$failures failure(s); the installed tree is in $prefix" >&2

@@ -32,16 +32,37 @@ std::string WithQx(const std::string& base) {
   return (fs::path(base) / "qx").string();
 }
 
-// Gives the owner write access to everything under root: templates installed read-only must
-// still be the user's own to change.
-void MakeOwnerWritable(const fs::path& root, std::error_code& ec) {
-  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+// The folder of the templates that holds the user guide.
+constexpr const char* kGuideFolder = "doc";
+
+// Copies the template tree at `from` into the new folder `to` as the user's own: every folder is
+// made writable by its owner before anything goes into it, and every file is the owner's to
+// change. Templates installed read-only (a packaged or write-protected tree) keep their other
+// permission bits. Symbolic links are copied as links; anything that is neither a file, a folder
+// nor a link fails the copy. The guide's folder at the top is left out.
+void CopyAsOwnTree(const fs::path& from, const fs::path& to, std::error_code& ec, bool top = false) {
+  const fs::perms mode = fs::status(from, ec).permissions();
   if (ec) return;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->is_symlink(ec)) continue;
-    fs::perms add = it->is_directory(ec) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
-    fs::permissions(it->path(), add, fs::perm_options::add, ec);
+  fs::create_directory(to, ec);
+  if (ec) return;
+  fs::permissions(to, (mode & fs::perms::mask) | fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec) return;
+  for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    // The guide installed among the templates is the program's to read, not the user's to keep.
+    if (top && it->path().filename() == kGuideFolder) continue;
+    const fs::path target = to / it->path().filename();
+    const fs::file_status st = it->symlink_status(ec);
+    if (ec) return;
+    if (fs::is_symlink(st)) {
+      fs::copy_symlink(it->path(), target, ec);
+    } else if (fs::is_directory(st)) {
+      CopyAsOwnTree(it->path(), target, ec);
+    } else if (fs::is_regular_file(st)) {
+      if (fs::copy_file(it->path(), target, ec))
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    } else {
+      ec = std::make_error_code(std::errc::not_supported);
+    }
     if (ec) return;
   }
 }
@@ -74,7 +95,7 @@ std::string UserConfigFolder() { return WithQx(XdgFolder("XDG_CONFIG_HOME", ".co
 
 std::string InstalledGuide(const std::string& dataFolder) {
   if (dataFolder.empty()) return std::string();
-  fs::path guide = (fs::path(dataFolder) / ".." / "doc" / "qx" / "user-guide.md").lexically_normal();
+  fs::path guide = (fs::path(dataFolder) / kGuideFolder / "user-guide.md").lexically_normal();
   std::error_code ec;
   return fs::is_regular_file(guide, ec) ? guide.string() : std::string();
 }
@@ -104,8 +125,7 @@ bool PrepareUserFolder(const std::string& templates, const std::string& target, 
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
   };
-  fs::copy(templates, scratch, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  if (!ec) MakeOwnerWritable(scratch, ec);
+  CopyAsOwnTree(templates, scratch, ec, true);
   if (ec) {
     dropScratch();
     return fail("cannot copy the program's templates from " + templates + " to " + target + ": " + ec.message());

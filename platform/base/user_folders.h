@@ -22,14 +22,17 @@ std::string UserDataFolder();
 // The user's settings folder of the installed programs: $XDG_CONFIG_HOME/qx, or ~/.config/qx.
 std::string UserConfigFolder();
 
-// The user guide installed beside the templates (<prefix>/share/doc/qx/user-guide.md); empty
-// when dataFolder is empty or the guide is missing.
+// The user guide installed with the templates (<prefix>/share/qx/doc/user-guide.md, so that the
+// program does not depend on share/doc, which a system may leave out); empty when dataFolder is
+// empty or the guide is missing.
 std::string InstalledGuide(const std::string& dataFolder);
 
 // Makes the user's program folder ready on the first start: when `target` does not exist, the
 // templates are copied into a scratch folder beside it that is renamed into place only once the
 // whole copy has succeeded, so a failure leaves no half folder. An existing folder is used as it
-// stands: nothing of the user's is overwritten. False with the reason in `error` on failure.
+// stands: nothing of the user's is overwritten. The copy is the user's own to change from the
+// start, however read-only the templates are; the guide's folder is not copied. False with the
+// reason in `error` on failure.
 bool PrepareUserFolder(const std::string& templates, const std::string& target, std::string* error);
 
 }  // namespace plat

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,10 +73,11 @@ TEST_F(UserFolders, InstalledProgramFindsItsTemplates) {
   fs::path prefix = FakePrefix();
   EXPECT_EQ(plat::InstalledDataFolder((prefix / "bin").string()), (prefix / "share/qx").string());
   EXPECT_EQ(plat::InstalledDataFolder((prefix / "bin/").string()), (prefix / "share/qx").string());
-  // Found in the guide's place beside the templates.
-  EXPECT_EQ(plat::InstalledGuide((prefix / "share/qx").string()), "");
+  // Found among the templates, not in share/doc (which a system may leave out).
   Write(prefix / "share/doc/qx/user-guide.md", "# Guide");
-  EXPECT_EQ(plat::InstalledGuide((prefix / "share/qx").string()), (prefix / "share/doc/qx/user-guide.md").string());
+  EXPECT_EQ(plat::InstalledGuide((prefix / "share/qx").string()), "");
+  Write(prefix / "share/qx/doc/user-guide.md", "# Guide");
+  EXPECT_EQ(plat::InstalledGuide((prefix / "share/qx").string()), (prefix / "share/qx/doc/user-guide.md").string());
   EXPECT_EQ(plat::InstalledGuide(""), "");
 }
 
@@ -135,6 +138,58 @@ TEST_F(UserFolders, FirstStartCopiesTheTemplates) {
   int entries = 0;
   for (auto& e : fs::directory_iterator(user.parent_path())) entries += e.path() != user;
   EXPECT_EQ(entries, 0);
+}
+
+// Runs PrepareUserFolder as an ordinary user: the superuser writes into read-only folders and would
+// hide what a user meets. As root, a child process takes the identity of nobody for the call.
+bool PrepareAsUser(const fs::path& templates, const fs::path& target, std::string* error) {
+  if (geteuid() != 0) return plat::PrepareUserFolder(templates.string(), target.string(), error);
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    _exit(plat::PrepareUserFolder(templates.string(), target.string(), nullptr) ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return false;
+  if (error) *error = "the copy as nobody ended with status " + std::to_string(status);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(UserFolders, ReadOnlyInstalledTreeGivesAWritableCopy) {
+  fs::path prefix = FakePrefix();
+  Write(prefix / "share/qx/doc/user-guide.md", "# Guide");
+  // The installed tree made read-only for everyone (chmod -R a-w), as a packaged tree may be.
+  const fs::perms readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  const fs::perms readOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (auto& e : fs::recursive_directory_iterator(prefix / "share/qx"))
+    fs::permissions(e.path(), e.is_directory() ? readOnlyFolder : readOnlyFile);
+  fs::permissions(prefix / "share/qx", readOnlyFolder);
+  // The user's home is the only place the user may write to.
+  fs::path home = dir / "home";
+  fs::create_directories(home);
+  fs::permissions(dir, fs::perms::all);
+  fs::permissions(home, fs::perms::all);
+  fs::path user = home / ".local/share/qx";
+  std::string error;
+  ASSERT_TRUE(PrepareAsUser(prefix / "share/qx", user, &error)) << error;
+  EXPECT_EQ(Read(user / "SYSTEM/ENTRY.INI"), "entry");
+  EXPECT_EQ(Read(user / "SAMPLE/MAIN.PAD"), "pad");
+  // Every folder and file of the copy is its owner's to change; the others keep read access.
+  for (auto& e : fs::recursive_directory_iterator(user)) {
+    const fs::perms p = e.status().permissions();
+    const fs::perms want = e.is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(p & want, want) << e.path();
+    EXPECT_NE(p & fs::perms::others_read, fs::perms::none) << e.path();
+  }
+  // The guide stays with the program.
+  EXPECT_FALSE(fs::exists(user / "doc"));
+  // The templates are as they were.
+  EXPECT_EQ(fs::status(prefix / "share/qx/SYSTEM").permissions(), readOnlyFolder);
+  fs::permissions(prefix / "share/qx", fs::perms::owner_all, fs::perm_options::add);
+  for (auto& e : fs::recursive_directory_iterator(prefix / "share/qx"))
+    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
 }
 
 TEST_F(UserFolders, ExistingFolderIsNeverOverwritten) {
