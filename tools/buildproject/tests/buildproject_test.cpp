@@ -119,6 +119,21 @@ TEST(SampleFiles, EveryLibraryMemberHasAReadableFile) {
   EXPECT_EQ(members[kLibraryBitmaps], 3);
 }
 
+// A project keeps its controls in library parts, which are saved into a class of the library:
+// every library a new project of the sample's panels is given (colour or monochrome, either
+// generation) and the samples' own offer top-level part classes.
+TEST(SampleFiles, EveryLibraryOffersPartClasses) {
+  for (const char* index : {"BCLIB.PLB", "BC3LIB.PLB", "BM3LIB.PLB", "SAMPLE.PLB", "SAMPLE3.PLB"}) {
+    SCOPED_TRACE(index);
+    LibraryIndex lib;
+    ASSERT_EQ(lib.Load(kSamples + "LIB/" + index), 1);
+    ASSERT_TRUE(lib.IsLoaded()) << "the file is missing";
+    int top = 0;
+    for (int i = 0; i < lib.GetClassCount(kLibraryParts); ++i) top += lib.GetClassAt(i, kLibraryParts)->parent == 0;
+    EXPECT_GE(top, 1);
+  }
+}
+
 TEST(BuildProject, SampleBuildsItsTransmissionFile) {
   const std::string folder = CopySample("sample");
   Outcome r = BuildProject(folder, "SAMPLE");
