@@ -18,6 +18,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_log.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_log.h"
 
 #include <fcntl.h>
 #include <unistd.h>

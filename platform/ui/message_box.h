@@ -46,10 +46,6 @@ class MessageBoxBackend {
 
 // Shows a box through the current back end.
 int ShowMessageBox(const MessageBoxSpec& box);
-// Adds the box to the message log that QX_MESSAGE_LOG names, as ShowMessageBox does before it
-// shows one. A dialog that asks as a message box does, with buttons of its own, logs its
-// question here when it opens, so that the log holds every question a user is asked.
-void LogMessageBox(const MessageBoxSpec& box);
 
 MessageBoxBackend& CurrentMessageBoxBackend();
 // Makes a back end current until the guard ends; the previous one comes back then.
