@@ -24,6 +24,7 @@
 #include "model/drawing_record.h"
 #include "model/part_record.h"
 #include "model/record_access.h"
+#include "model/record_fields.h"
 #include "model/slot_table.h"
 #include "platform/base/tests/working_folder.h"
 #include "platform/gdi/surface.h"
@@ -625,7 +626,7 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
     ASSERT_NE(item, plat::TreeItem{}) << "the first-generation library has no class \"Switches\"";
     d.UserSelectItem(1031, item);
     d.UserSetText(1028, "SW3");
-    for (auto [id, value] : {std::pair{1163, 0}, {1164, 0}, {1165, 79}, {1166, 79}})
+    for (auto [id, value] : {std::pair{1163, 0}, {1164, 0}, {1165, 119}, {1166, 119}})
       d.UserSetText(plat::CtrlId(id), std::to_string(value));
     d.UserClick(plat::kIdOk);
   });
@@ -648,12 +649,12 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   Command(kCmdPartsSwitches);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   ASSERT_EQ(View().editState(), kEditPlaceWaiting);
-  Move(200, 120);
-  Press(200, 120);
-  Release(200, 120);
-  Move(200, 120);
-  Press(200, 120);
-  Release(200, 120);
+  Move(100, 80);
+  Press(100, 80);
+  Release(100, 80);
+  Move(100, 80);
+  Press(100, 80);
+  Release(100, 80);
   ui.Advance(150);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   ASSERT_EQ(Doc().content.parts.count, partsBefore + 1);
