@@ -68,7 +68,7 @@ LibraryMemberList MembersOf(const CQxApp& app, int kind) {
   LibraryMemberList list;
   list.lookup = [&app, kind](std::string_view name) -> std::string {
     std::string text;
-    if (!app.HasLibrary() || !app.project.library.GetMemberText(text, name, kind) || text.empty()) return {};
+    if (!app.HasProject() || !app.project.library.GetMemberText(text, name, kind) || text.empty()) return {};
     return MemberFilePath(app.programFolder, text);
   };
   return list;
