@@ -993,7 +993,6 @@ TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
   Shot("52_save_first_generation_part");
   ASSERT_TRUE(Press("alt+s", "the part is saved", [&] { return fs::exists(prog / "LIB/APTM/SW1.APT"); }));
   ASSERT_TRUE(Closes("Save parts"));
-  EXPECT_NE(Slurp(prog / "LIB/BM3LIB.PLB").find("SW1=10000000"), std::string::npos) << Slurp(prog / "LIB/BM3LIB.PLB");
   ASSERT_TRUE(Activate("GEN1 "));
   ASSERT_TRUE(MenuInto("GEN1 ", {"alt+s", "c"}));
 
@@ -1047,6 +1046,8 @@ TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
                                             "the transmission file of GEN1 did not reach the panel"));
   ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   EXPECT_TRUE(Closes("Download"));
+  // The download saved the project, and with it the library's new member in its class.
+  EXPECT_NE(Slurp(prog / "LIB/BM3LIB.PLB").find("SW1=10000000"), std::string::npos) << Slurp(prog / "LIB/BM3LIB.PLB");
 
   ASSERT_TRUE(Activate("GEN1 "));
   ASSERT_TRUE(Menu({"alt+s", "x"}));
