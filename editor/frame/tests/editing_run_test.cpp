@@ -658,6 +658,9 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   ui.Advance(150);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   ASSERT_EQ(Doc().content.parts.count, partsBefore + 1);
+  const int placed = SelectedPart(Doc().content.parts);
+  ASSERT_GE(placed, 0);
+  const std::string partName = GetPartName(Doc().content.parts.slots[size_t(placed)]);
 
   ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
@@ -667,9 +670,10 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   ScreenData saved;
   ASSERT_EQ(LoadScreenFile(dir + "SAMPLE3/MAIN.PAD", saved), 1);
   ASSERT_EQ(saved.parts.count, partsBefore + 1);
+  const int part = PartNamed(saved.parts, partName);
+  ASSERT_GE(part, 0) << partName;
   LibraryPartData content;
-  ASSERT_EQ(ReadLibraryPartData(content, GetPartRecordImage(saved.parts.slots[size_t(partsBefore)].record), "SW3"),
-            1);
+  ASSERT_EQ(ReadLibraryPartData(content, GetPartRecordImage(saved.parts.slots[size_t(part)].record), "SW3"), 1);
   ASSERT_EQ(content.controls.count, 1);
   EXPECT_EQ(RecType(content.controls.slots[0].record), kCtrlSwitch);
 
