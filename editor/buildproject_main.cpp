@@ -1,7 +1,8 @@
 // buildproject PROGRAM_FOLDER PROJECT
 // Builds a project's transmission file from the command line, as the editor's download dialog
 // does with its Build button: every registered screen is converted, then the transmission file
-// is built. The program folder holds QX.INI, SYSTEM/ (the panel table and the project files) and
+// is built, and a project whose "AddProj" is set is packed behind it for upload, through the
+// dialog's own steps. The program folder holds QX.INI, SYSTEM/ (the panel table and the project files) and
 // LIB/. Prints the build's messages; exit status 0 when the file was built (with or without
 // warnings), 1 when the build failed, 2 for wrong arguments or a project that cannot be opened.
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "editor/app/build_records.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/project/combine_project.h"
 #include "editor/project/download_build.h"
 #include "platform/base/command_line.h"
 #include "platform/ui/message_box.h"
@@ -43,7 +45,8 @@ class FlushingMessageBoxes : public plat::TerminalMessageBoxes {
 
 int Usage(std::FILE* out = stderr) {
   std::fputs("usage: buildproject PROGRAM_FOLDER PROJECT\n"
-             "Builds the project's transmission file into the project's OBJ folder.\n"
+             "Builds the project's transmission file into the project's OBJ folder; a project\n"
+             "whose AddProj is 1 is packed behind it for upload, as the editor's download does.\n"
              "Exit status: 0 built, 1 the build failed, 2 wrong arguments or a project that cannot be\n"
              "opened.\n"
              "--help shows this text, --version the version.\n",
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
   if (!BuildMakeStructures(ctx, records)) return 2;
 
   DownloadBuild build(records, panel->displayKind, [](std::string_view text, bool) { Print(text); });
+  CombineProjectAfterBuild(build, project, programFolder, project.addProj != 0);
   build.PrepareFolders(false);
   build.Begin(false);
   DownloadBuild::Tick tick;

@@ -9,6 +9,7 @@
 #include "editor/res/res_tables.h"
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
+#include "platform/ui/message_log.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ CDlgConstructLib::CDlgConstructLib(std::string question, plat::Window* parent)
 
 bool CDlgConstructLib::OnInitDialog() {
   Item(1087).SetText(question_);
+  // A question with buttons of its own: it goes into the message log as a message box does.
+  plat::LogMessageBox(plat::MessageBoxSpec{question_, tmpl().caption, plat::BoxIcon::Question});
   return plat::Dialog::OnInitDialog();
 }
 

@@ -835,3 +835,224 @@ TEST_F(QxDay, OneEngineersDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bitmap registered under a name of its own and drawn: Library > Add from external file >
+// Bitmap takes TST.BMP as the member TST1; Create > Bitmap refuses the file's own name TST,
+// which is no member, and draws TST1; the project then builds and goes to the panel. On the way,
+// the texture library refuses the bitmap with its one message, and Escape still closes it.
+TEST_F(QxDay, BitmapRegisteredUnderItsOwnNameIsDrawn) {
+  const fs::path external = root / "ext";
+  fs::create_directories(external);
+  fs::copy_file(prog / "LIB/BMP/LOGO.BMP", external / "TST.BMP");
+  std::string error;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
+  ASSERT_TRUE(Opens("SAMPLE "));
+
+  // ---- Library > Add from external file > Bitmap: the file, the class "Pictures", the name TST1.
+  ASSERT_TRUE(Menu({"alt+l", "a", "b"}));
+  ASSERT_TRUE(Opens("Add bitmap"));
+  Type((external / "TST.BMP").string());
+  ASSERT_TRUE(ClickIn("Add bitmap", 70, 48));  // the class "Pictures"
+  Key("alt+n");
+  Key("ctrl+a");
+  Type("TST1");
+  Shot("40_add_bitmap");
+  ASSERT_TRUE(Press("alt+s", "the bitmap is added", [] { return TitleStartingWith("Add bitmap").empty(); }));
+  EXPECT_TRUE(fs::exists(prog / "LIB/BMP/TST.BMP"));
+
+  // ---- Library > Add from external file > Texture with the bitmap: one message, E200 "No file
+  // or not TEX file.", and Escape then closes the dialog.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+l", "a", "t"}));
+  ASSERT_TRUE(Opens("Add texture"));
+  Type((external / "TST.BMP").string());
+  ASSERT_TRUE(ClickIn("Add texture", 70, 48));  // the class "Walls"
+  Key("alt+s");
+  ASSERT_TRUE(AnswerBox("No file or not TEX file.", "Return"));
+  ASSERT_TRUE(Activate("Add texture"));
+  Shot("41_add_texture_refused");
+  ASSERT_TRUE(Press("Escape", "the dialog closes", [] { return TitleStartingWith("Add texture").empty(); }));
+
+  // ---- Screen > New, Create > Bitmap: TST is refused (E225), TST1 is drawn.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
+  const Canvas canvas = CanvasOf("SAMPLE ");
+  ASSERT_TRUE(Menu({"alt+d", "b"}));
+  ASSERT_TRUE(Opens(" Bitmap"));
+  Key("ctrl+a");
+  Type("TST");
+  ClickDot(canvas, 100, 100);
+  ASSERT_TRUE(AnswerBox("E225: Name of bitmap is not inputted.", "Return"));
+  ASSERT_TRUE(Activate(" Bitmap"));
+  Key("ctrl+a");
+  Type("TST1");
+  PlaceAtDot(canvas, 100, 100);
+  Shot("42_bitmap_drawn");
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode: the bitmap tool ends
+  ASSERT_TRUE(Closes(" Bitmap"));
+
+  // ---- Screen > Save as BMPS, number 5: the file holds the bitmap drawing by its member name.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
+  ASSERT_TRUE(Opens("Save screen"));
+  Key("alt+n");
+  Type("BMPS");
+  Key("alt+r");
+  Key("ctrl+a");
+  Type("5");
+  Key("Return");
+  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
+    return fs::exists(prog / "SAMPLE/BMPS.PAD") && !xtest::HasTopLevel("Save screen");
+  }));
+  {
+    ScreenData screen;
+    ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/BMPS.PAD").string(), screen), 1);
+    ASSERT_EQ(screen.drawings.count, 1);
+    const RecordView bitmap(screen.drawings.slots[0].record);
+    EXPECT_EQ(RecType(bitmap), kDrawBitmap);
+    EXPECT_TRUE(RecordHolds(bitmap, "TST1"));
+  }
+
+  // ---- Project > Download, Build->Transmit: the build finds the member's file, and the file
+  // reaches the simulated panel.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+p", "d"}));
+  ASSERT_TRUE(Opens("Download"));
+  Key("alt+a");  // Build->Transmit(A)
+  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "SAMPLE/OBJ/SAMPLE.YP5", "43_bitmap_downloaded",
+                                            "the transmission file of SAMPLE did not reach the panel"));
+  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  EXPECT_TRUE(Closes("Download"));
+  EXPECT_EQ(Slurp(prog / "SAMPLE/OBJ/COMPILE.ERR").find("EL040"), std::string::npos);
+
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  EXPECT_EQ(ended, 0);
+}
+
+// A first-generation project whose screen holds a switch: a new project for a QX-210 gets the
+// first-generation library, whose class "Switches" takes a part with a switch; the part is placed
+// on a screen, and the project is built and sent to the simulated first-generation panel.
+TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
+  std::string error;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
+  ASSERT_TRUE(Opens("SAMPLE "));
+
+  // ---- Project > New: GEN1 for a QX-210, the first entry of the panel list.
+  ASSERT_TRUE(Menu({"alt+p", "n"}));
+  ASSERT_TRUE(Opens("Create new property of project"));
+  Type("GEN1");
+  Key("Tab");
+  Type("First generation");
+  Key("Tab");
+  Key("Down");
+  Shot("50_new_first_generation");
+  Key("ctrl+Page_Down");
+  ASSERT_TRUE(AnswerBox(kMakeFolder, "Return"));
+  ASSERT_TRUE(Activate("Create new property of project"));
+  Settles("Create new property of project");
+  ASSERT_TRUE(Press("Return", "the project is made", [] { return !TitleStartingWith("GEN1 ").empty(); }));
+  ASSERT_TRUE(Closes("Create new property of project"));
+  ASSERT_TRUE(Activate("GEN1 "));
+  {
+    const std::string pro = Slurp(prog / "SYSTEM/GEN1.PRO");
+    EXPECT_NE(pro.find("Panel=210"), std::string::npos) << pro;
+    EXPECT_NE(pro.find("FilePLB=BM3LIB.PLB"), std::string::npos) << pro;
+  }
+  const Canvas canvas = CanvasOf("GEN1 ");
+
+  // ---- Screen > New, Library > New > Parts, Create > Control > Switch on the device M0100.
+  ASSERT_TRUE(MenuInto("GEN1 ", {"alt+s", "n"}));
+  ASSERT_TRUE(MenuInto("GEN1 ", {"alt+l", "n", "p"}));
+  ASSERT_TRUE(Menu({"alt+d", "c", "s"}));
+  ASSERT_TRUE(Opens("Switch"));
+  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "ctrl+Page_Down"));
+  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "ctrl+Page_Down"));
+  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "space"));  // Enable(P)
+  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "Tab"));
+  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "Tab"));
+  Type("M0100");
+  ASSERT_TRUE(Press("Return", "the sheet closes", [] { return TitleStartingWith("Switch").empty(); }));
+  ASSERT_TRUE(Activate("GEN1 "));
+  PlaceAtDot(canvas, 32, 32);
+  Shot("51_first_generation_part");
+
+  // ---- Screen > Save of the part: the first-generation library offers the class "Switches".
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
+  ASSERT_TRUE(Opens("Save parts"));
+  ASSERT_TRUE(ClickIn("Save parts", 70, 48));  // the class "Switches"
+  Key("alt+n");
+  Type("SW1");
+  const std::pair<int, const char*> area[] = {{417, "0"}, {481, "0"}, {557, "119"}, {621, "119"}};
+  for (const auto& [x, value] : area) RetypeFieldAt("Save parts", x, 494, value);
+  Shot("52_save_first_generation_part");
+  ASSERT_TRUE(Press("alt+s", "the part is saved", [&] { return fs::exists(prog / "LIB/APTM/SW1.APT"); }));
+  ASSERT_TRUE(Closes("Save parts"));
+  ASSERT_TRUE(Activate("GEN1 "));
+  ASSERT_TRUE(MenuInto("GEN1 ", {"alt+s", "c"}));
+
+  // ---- Create > Parts > Switches: SW1 placed on the screen.
+  ASSERT_TRUE(Menu({"alt+d", "p", "s"}));
+  ASSERT_TRUE(Opens("Select parts"));
+  ASSERT_TRUE(ClickIn("Select parts", 375, 110));  // the first member's picture
+  ASSERT_TRUE(Opens("Property of arrangement parts"));
+  ASSERT_TRUE(Press("Return", "the part's properties close",  // Arrangement
+                    [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
+  ASSERT_TRUE(Closes("Select parts"));
+  ASSERT_TRUE(Activate("GEN1 "));
+  PlaceAtDot(canvas, 96, 64);
+  Shot("53_first_generation_switch_placed");
+
+  // ---- Screen > Save as TOP, number 1: the screen holds the part with its switch.
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
+  ASSERT_TRUE(Opens("Save screen"));
+  Key("alt+n");
+  Type("TOP");
+  Key("alt+r");
+  Key("ctrl+a");
+  Type("1");
+  Key("Return");
+  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
+    return fs::exists(prog / "GEN1/TOP.PAD") && !xtest::HasTopLevel("Save screen");
+  }));
+  {
+    ScreenData top;
+    ASSERT_EQ(LoadScreenFile((prog / "GEN1/TOP.PAD").string(), top), 1);
+    ASSERT_EQ(top.parts.count, 1);
+    LibraryPartData content;
+    ASSERT_EQ(ReadLibraryPartData(content, GetPartRecordImage(top.parts.slots[0].record), "SW1"), 1);
+    ASSERT_EQ(content.controls.count, 1);
+    const RecordView control(content.controls.slots[0].record);
+    EXPECT_EQ(RecType(control), kCtrlSwitch);
+    EXPECT_TRUE(RecordHolds(control, "M0100"));
+  }
+
+  // ---- Project > Download, Build->Transmit: the ".YP3" goes to the simulated first-generation
+  // panel (the loader's first-generation protocol) byte for byte.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--kind", "first", "--resolution", "1", "--colours", "1", "--save",
+                                      (root / "received").string()}));
+  ASSERT_TRUE(Activate("GEN1 "));
+  ASSERT_TRUE(Menu({"alt+p", "d"}));
+  ASSERT_TRUE(Opens("Download"));
+  Shot("54_first_generation_download");
+  Key("alt+a");  // Build->Transmit(A)
+  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "GEN1/OBJ/GEN1.YP3",
+                                            "55_first_generation_downloaded",
+                                            "the transmission file of GEN1 did not reach the panel"));
+  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  EXPECT_TRUE(Closes("Download"));
+  // The download saved the project, and with it the library's new member in its class.
+  EXPECT_NE(Slurp(prog / "LIB/BM3LIB.PLB").find("SW1=10000000"), std::string::npos) << Slurp(prog / "LIB/BM3LIB.PLB");
+
+  ASSERT_TRUE(Activate("GEN1 "));
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  EXPECT_EQ(ended, 0);
+}
+
+}  // namespace

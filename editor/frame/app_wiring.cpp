@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "editor/app/library_index.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -28,6 +29,7 @@
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/library/register_to_project.h"
 #include "editor/project/backup_dialog.h"
+#include "editor/project/backup_files.h"
 #include "editor/project/device_dialogs.h"
 #include "editor/project/screen_dialogs.h"
 #include "editor/project/text_dialogs.h"
@@ -58,20 +60,17 @@ std::optional<std::string> SelectMember(uint32_t kind, ScreenDisplayInfo info, i
   return dlg.chosenName;
 }
 
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  return s;
-}
-
-// The members of a library folder: the files of the extension, by their upper-case titles.
-LibraryMemberList MembersOf(const std::string& folder, const std::string& extension) {
+// The bitmap or texture members of the open project's library index: a drawing names its bitmap
+// or texture by its member name, and the member's text names its file (below the program
+// folder when relative). The index is asked at each search, so what the library dialogs change
+// is seen at once.
+LibraryMemberList MembersOf(const CQxApp& app, int kind) {
   LibraryMemberList list;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(plat::ResolvePath(folder), ec)) {
-    if (!e.is_regular_file(ec) || Upper(e.path().extension().string()) != extension) continue;
-    list.members.push_back({Upper(e.path().stem().string()), e.path().string()});
-  }
-  std::sort(list.members.begin(), list.members.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  list.lookup = [&app, kind](std::string_view name) -> std::string {
+    std::string text;
+    if (!app.HasProject() || !app.project.library.GetMemberText(text, name, kind) || text.empty()) return {};
+    return MemberFilePath(app.programFolder, text);
+  };
   return list;
 }
 
@@ -372,8 +371,8 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   env.drawingLineKind = app_.drawing.lineStyle;
   env.panelPalette = app_.GetPanelPalette();
   env.displayPaletteByIndex = [](int index) { return GetDisplayPaletteByIndex(index); };
-  bitmaps_ = MembersOf(app_.bmpFolder, ".BMP");
-  textures_ = MembersOf(app_.texFolder, ".TEX");
+  bitmaps_ = MembersOf(app_, kLibraryBitmaps);
+  textures_ = MembersOf(app_, kLibraryTextures);
   env.bitmapMembers = &bitmaps_;
   env.textureMembers = &textures_;
   CQxApp* app = &app_;
@@ -720,8 +719,8 @@ void AppWiring::FillOperationServices() {
 void AppWiring::OnPrintProject() {
   if (!app_.HasProject()) return;
   MakeLogFolder(app_.logFolder);
-  bitmaps_ = MembersOf(app_.bmpFolder, ".BMP");
-  textures_ = MembersOf(app_.texFolder, ".TEX");
+  bitmaps_ = MembersOf(app_, kLibraryBitmaps);
+  textures_ = MembersOf(app_, kLibraryTextures);
   ProjectPrint& job = projectPrint_;
   job.project = &app_.project;
   job.models = &app_.panels;

@@ -11,6 +11,7 @@
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
+#include "model/reports.h"
 
 namespace {
 
@@ -125,7 +126,13 @@ void CDlgAddLibrary::OnOK() {
   std::string n = Item(kName).text(), f = Item(kFile).text(), s = Item(kSource).text();
   if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, kName);
   uint32_t w = 0, h = 0;
-  const bool readable = kind_ == kLibraryBitmaps ? ReadBitmapFileSize(w, h, s) != 0 : ReadDataFileSize(w, h, s) != 0;
+  bool readable = false;
+  {
+    // A source that is not of the kind is refused with the one E200 below: the readers' own
+    // reports (an invalid header, a file that cannot be opened) are not shown as well.
+    ReportCapture quiet;
+    readable = kind_ == kLibraryBitmaps ? ReadBitmapFileSize(w, h, s) != 0 : ReadDataFileSize(w, h, s) != 0;
+  }
   if (!readable) {
     ShowWarningTexts(qxres::LoadString(kInvalidInput).c_str(), s.c_str(), qxres::LoadString(kNotKindFile + kind_).c_str());
     SetFocusTo(kSource);

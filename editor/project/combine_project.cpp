@@ -6,6 +6,7 @@
 #include "editor/app/project.h"
 #include "editor/app/upload_archive_record.h"
 #include "editor/project/backup_files.h"
+#include "editor/project/download_build.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -165,4 +166,17 @@ int CombineProjectFile(const Project& project, const CombineSettings& s) {
     report.Write(output + project.name + ".MEM");
   }
   return 1;
+}
+
+void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, const std::string& programFolder,
+                              bool pack) {
+  if (!pack) {
+    build.combineProject = nullptr;
+    return;
+  }
+  const int code = TextToLong(project.panel);
+  const bool first = IsPanelModel200To399(project.panel), little = code >= 600 && code <= 699;
+  build.combineProject = [&build, &project, programFolder, first, little] {
+    return CombineProjectFile(project, CombineSettings{programFolder, build.TransmissionFile(), first, little}) == 1;
+  };
 }

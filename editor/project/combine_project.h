@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+class DownloadBuild;
 class Project;
 
 // The section length and its complement in a transmission file's header grow by `appended`:
@@ -33,3 +34,10 @@ struct CombineSettings {
 // The whole combine: 1 when the archive is appended (and the memory report's data size changed),
 // 0 after the failure was shown.
 int CombineProjectFile(const Project& project, const CombineSettings& settings);
+
+// Makes a build pack the project behind the transmission file it builds, as the download dialog
+// does when the project goes with the file (the project's "AddProj"): the generation and byte
+// order follow the project's panel code. Without `pack` the build packs nothing. The download
+// dialog and the command-line build both go this way, so their files are the same.
+void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, const std::string& programFolder,
+                              bool pack);

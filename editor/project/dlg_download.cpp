@@ -255,16 +255,8 @@ void CDlgDownload::OnTimer(uint32_t id) {
 void CDlgDownload::BuildTimerStep() {
   StopTimer();
   ProjectServices& s = host_.services();
-  const bool first = firstGeneration, little = usbCapable;
   if (!build_->stopRequested()) EnableBuildButtons(false);
-  if (Item(kProjectFile).check() == 1) {
-    build_->combineProject = [&s, this, first, little] {
-      CombineSettings cs{s.programFolder(), build_->TransmissionFile(), first, little};
-      return CombineProjectFile(s.project(), cs) == 1;
-    };
-  } else {
-    build_->combineProject = nullptr;
-  }
+  CombineProjectAfterBuild(*build_, s.project(), s.programFolder(), Item(kProjectFile).check() == 1);
   DownloadBuild::Tick tick;
   {
     plat::WaitCursor wait;

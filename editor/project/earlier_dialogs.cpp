@@ -18,6 +18,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_log.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ CDlgOverwrite::CDlgOverwrite(const char* text, plat::Window* parent)
 
 bool CDlgOverwrite::OnInitDialog() {
   plat::Dialog::OnInitDialog();
+  // The question goes into the message log as every message box does.
+  plat::LogMessageBox(plat::MessageBoxSpec{question, tmpl().caption, plat::BoxIcon::Question});
   Item(kQuestionIcon).SetBitmap(QuestionIcon());
   // Enter answers OK, wherever the text would otherwise take the focus.
   SetFocusTo(plat::kIdOk);

@@ -7,6 +7,7 @@
 
 std::string FindMemberPath(const LibraryMemberList* list, std::string_view name) {
   if (!list || name.empty()) return {};
+  if (list->lookup) return list->lookup(name);
   auto same = [](std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)

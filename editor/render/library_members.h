@@ -2,6 +2,7 @@
 // The application's lists of bitmap and texture library members that the renderers search by
 // name, and the small builders of the temporary drawing records the control faces are made of.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ struct MemberFile {
 
 struct LibraryMemberList {
   std::vector<MemberFile> members;
+  // When set, the list is a library index's: a name is looked up there at each search (the
+  // member's file, empty for no member), so members added or removed since are seen at once.
+  std::function<std::string(std::string_view name)> lookup;
 };
 
 // The file path of the member of that name (compared without regard to case); empty when the

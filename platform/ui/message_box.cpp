@@ -1,4 +1,5 @@
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_log.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,8 +67,6 @@ MessageBoxBackend* g_current = nullptr;
 
 MessageBoxBackend& CurrentMessageBoxBackend() { return g_current ? *g_current : DefaultBackend(); }
 
-namespace {
-
 // When QX_MESSAGE_LOG names a file, each box's caption, a tab and its text (backslash, line
 // break, return and tab written as \\, \n, \r, \t) are added to it as one line before the box
 // shows: a program driven from outside (the end-to-end test) cannot read a box's text off the
@@ -92,8 +91,6 @@ void LogMessageBox(const MessageBoxSpec& box) {
   }
   ::close(fd);
 }
-
-}  // namespace
 
 int ShowMessageBox(const MessageBoxSpec& box) {
   LogMessageBox(box);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "editor/app/library_index.h"
 #include "platform/ui/headless.h"
@@ -71,10 +74,18 @@ TEST_F(LibraryUpdate, KeepDeletesTheUpdateAndAsksNoMore) {
   Put("BCLIB.PLB", kExisting);
   Put("BCLIB.$$$", kUpdate);
   Answer(CDlgConstructLib::kKeep);
+  const std::string log = root + "boxes.log";
+  ::setenv("QX_MESSAGE_LOG", log.c_str(), 1);
   ASSERT_EQ(ConstructLibraries(folders), 1);
+  ::unsetenv("QX_MESSAGE_LOG");
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Updated Color library is detected\nExist the existing library " + root +
                               "LIB/BCLIB.PLB and\nthe installed library " + root + "LIB/BCLIB.$$$.");
+  // The question goes into the message log as a message box does.
+  std::ifstream logged(log, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(logged), {}),
+            "Construct library\tUpdated Color library is detected\\nExist the existing library " + root +
+                "LIB/BCLIB.PLB and\\nthe installed library " + root + "LIB/BCLIB.$$$.\n");
   EXPECT_EQ(Get("BCLIB.PLB"), kExisting);
   EXPECT_FALSE(Exists("BCLIB.$$$"));
   ASSERT_EQ(ConstructLibraries(folders), 1);

@@ -9,18 +9,22 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/doc/doc_kinds.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
+#include "editor/render/library_members.h"
 #include "editor/view/screen_view.h"
 #include "model/control_record.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
 #include "model/part_record.h"
 #include "model/record_access.h"
+#include "model/record_fields.h"
 #include "model/slot_table.h"
 #include "platform/base/tests/working_folder.h"
 #include "platform/gdi/surface.h"
@@ -47,6 +51,10 @@ enum : plat::CtrlId {
   kCmdPartFilter = 32923,
   kCmdRotate90 = 32896,
   kCmdGroupParts = 32894,
+  kCmdBitmap = 32848,
+  kCmdTexture = 32870,
+  kCmdAddBitmapFile = 32960,
+  kCmdSwitch = 32822,
 };
 
 constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the parts library's class tree
@@ -104,12 +112,12 @@ class EditingRun : public FrameFixture {
     cwd.reset();
   }
   // The editor with its wiring started on the sample's main screen, in the program folder.
-  void StartOnMain() {
+  void StartOnMain(const char* project = "SAMPLE") {
     cwd.emplace(dir);
     app = MakeApp();
     wiring = std::make_unique<AppWiring>(*app);
     wiring->Install();
-    ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+    ASSERT_EQ(Start(*app, {"/V", project, "MAIN"}), 1);
     ASSERT_NE(wiring->ActiveView(), nullptr);
   }
   CMainFrame& Main() { return Frame(*app); }
@@ -495,6 +503,185 @@ TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
   const std::string shot = QX_BINARY_DIR "/screenshots/sample_library_parts.png";
   fs::create_directories(fs::path(shot).parent_path());
   EXPECT_TRUE(plat::SavePng(*ui.Shown(View()), shot).ok());
+}
+
+// Create > Bitmap and Create > Texture take library members by their names, looked up in the
+// project's library index: a bitmap added from an external file under a name of its own is
+// drawn by that name, and the build finds its file; a file of the library folder that is no
+// member is refused as an unknown name.
+TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
+  fs::create_directories(dir + "EXT");
+  fs::copy_file(dir + "LIB/BMP/LOGO.BMP", dir + "EXT/TST.BMP");
+  ASSERT_NO_FATAL_FAILURE(StartOnMain());
+
+  // Library > Add from external file > Bitmap: EXT/TST.BMP as the member TST1 of "Pictures",
+  // copied into the library folder as TST.BMP.
+  constexpr uint32_t kPictures = 10000000;
+  ui.OnModal(285, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryBitmaps, kPictures).item);
+    d.UserSetText(1468, dir + "EXT/TST.BMP");
+    d.UserSetText(1028, "TST1");
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdAddBitmapFile);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_TRUE(fs::exists(dir + "LIB/BMP/TST.BMP"));
+  ASSERT_TRUE(app->project.library.HasMember("TST1", kLibraryBitmaps));
+
+  struct Case {
+    plat::CtrlId tool;
+    const char* name;
+    const char* refusal;  // the headline, or null when the member is placed
+    int x, y;
+  } cases[] = {
+      {kCmdBitmap, "TST", "E225: Name of bitmap is not inputted.", 100, 100},
+      {kCmdBitmap, "TST1", nullptr, 100, 100},
+      {kCmdTexture, "PLATE", "E227: Name of texture is not inputted.", 300, 100},
+      {kCmdTexture, "BRICK", nullptr, 300, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool bitmap = c.tool == kCmdBitmap;
+    char* field = bitmap ? app->drawing.bitmapName : app->drawing.textureName;
+    std::snprintf(field, sizeof app->drawing.bitmapName, "%s", c.name);
+    const int before = Doc().content.drawings.count;
+    View().Flush();
+    const plat::Surface shownBefore = *ui.Shown(View());
+    Command(c.tool);
+    Click(c.x, c.y);
+    if (c.refusal) {
+      ASSERT_EQ(Headlines(), std::vector<std::string>{c.refusal});
+      EXPECT_EQ(View().editState(), bitmap ? kEditBitmapTool : kEditTextureTool);
+      EXPECT_EQ(Doc().content.drawings.count, before);
+      ui.boxes.Clear();
+      continue;
+    }
+    ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+    EXPECT_EQ(View().editState(), bitmap ? kEditBitmapPosition : kEditTexturePosition);
+    Click(c.x, c.y);
+    ASSERT_EQ(Doc().content.drawings.count, before + 1);
+    const RecordView rec(Doc().content.drawings.slots[size_t(before)].record);
+    EXPECT_EQ(RecType(rec), bitmap ? kDrawBitmap : kDrawTexture);
+    EXPECT_EQ(RecText(rec, bitmap ? kBitmapName : kTextureName, kMemberNameSize), c.name);
+    // The member is drawn where it was placed, from the file its library text names.
+    const LibraryMemberList* members =
+        bitmap ? View().displayInfo().bitmapMembers : View().displayInfo().textureMembers;
+    EXPECT_EQ(FindMemberPath(members, c.name), dir + (bitmap ? "LIB/BMP/TST.BMP" : "LIB/TEX/BRICK.TEX"));
+    View().Flush();
+    const plat::Surface shown = *ui.Shown(View());
+    const plat::Point at = At(c.x + 2, c.y + 2);
+    int changed = 0;
+    for (int y = at.y; y < at.y + 12; ++y)
+      for (int x = at.x; x < at.x + 12; ++x) changed += shown.Get(x, y) != shownBefore.Get(x, y);
+    EXPECT_GT(changed, 0) << "nothing was drawn";
+  }
+  Command(kCmdSelectMode);
+
+  // The screen and the library saved, the command-line build finds the bitmap by its member.
+  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
+  Command(kCmdSave);
+  EXPECT_EQ(Doc().modified, 0u);
+  ui.boxes.Clear();
+  ASSERT_EQ(app->project.library.Save(dir + "LIB/SAMPLE.PLB"), 1);
+  const Outcome built = BuildProject(dir, "SAMPLE");
+  EXPECT_EQ(built.status, 0) << built.output;
+  EXPECT_EQ(built.output.find("EL040"), std::string::npos) << built.output;
+}
+
+// A first-generation project (the sample SAMPLE3, panel QX-210) holds controls through library
+// parts as the later ones do: its library offers part classes, so a part with a switch is saved
+// into "Switches", placed on a screen from Create/Parts/Switches, and the project builds.
+TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
+  ASSERT_NO_FATAL_FAILURE(StartOnMain("SAMPLE3"));
+  ASSERT_TRUE(app->IsPanelCode200to399());
+  CQxDoc* main = &Doc();
+  constexpr uint32_t kSwitchClass = 10000000;  // "Switches"
+
+  Command(kCmdNewLibraryPart);
+  ASSERT_EQ(Doc().kind, kDocLibraryPart);
+  ui.OnModal(0, [](plat::Dialog& d) {
+    auto& sheet = static_cast<plat::PropertySheet&>(d);
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    sheet.page(2).UserClick(1098);  // operation on
+    sheet.page(2).UserSetText(1145, "00");
+    sheet.page(2).UserSetText(1146, "M0100");
+    sheet.UserClick(plat::kIdOk);
+  });
+  Command(kCmdSwitch);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting);
+  Move(40, 40);
+  Press(40, 40);
+  Release(40, 40);
+  Move(40, 40);
+  Press(40, 40);
+  Release(40, 40);
+  ASSERT_EQ(Doc().content.controls.count, 1);
+
+  // Screen/Save: the class tree offers "Switches".
+  std::vector<std::string> classes;
+  ui.OnModal(155, [&](plat::Dialog& d) {
+    const plat::TreeItem item = GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item;
+    ASSERT_NE(item, plat::TreeItem{}) << "the first-generation library has no class \"Switches\"";
+    d.UserSelectItem(1031, item);
+    d.UserSetText(1028, "SW3");
+    for (auto [id, value] : {std::pair{1163, 0}, {1164, 0}, {1165, 119}, {1166, 119}})
+      d.UserSetText(plat::CtrlId(id), std::to_string(value));
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdSave);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_TRUE(fs::exists(dir + "LIB/APTM/SW3.APT"));
+  EXPECT_EQ(app->project.library.GetMemberClass("SW3", kLibraryParts), kSwitchClass);
+  Command(kCmdClose);
+  ASSERT_EQ(&Doc(), main);
+
+  // Create/Parts/Switches: SW3 picked and put down on the main screen.
+  ui.OnModal(282, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+    const std::vector<std::string> offered = static_cast<CDlgLibSelect&>(d).memberNames();
+    ASSERT_EQ(offered, std::vector<std::string>{"SW3"});
+    d.UserClick(CDlgLibSelect::kSmallIds[0]);
+  });
+  ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  const int partsBefore = Doc().content.parts.count;
+  Command(kCmdPartsSwitches);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting);
+  Move(100, 80);
+  Press(100, 80);
+  Release(100, 80);
+  Move(100, 80);
+  Press(100, 80);
+  Release(100, 80);
+  ui.Advance(150);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(Doc().content.parts.count, partsBefore + 1);
+  const int placed = SelectedPart(Doc().content.parts);
+  ASSERT_GE(placed, 0);
+  const std::string partName = GetPartName(Doc().content.parts.slots[size_t(placed)]);
+
+  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
+  Command(kCmdSave);
+  EXPECT_EQ(Doc().modified, 0u);
+  ui.boxes.Clear();
+  ScreenData saved;
+  ASSERT_EQ(LoadScreenFile(dir + "SAMPLE3/MAIN.PAD", saved), 1);
+  ASSERT_EQ(saved.parts.count, partsBefore + 1);
+  const int part = PartNamed(saved.parts, partName);
+  ASSERT_GE(part, 0) << partName;
+  LibraryPartData content;
+  ASSERT_EQ(ReadLibraryPartData(content, GetPartRecordImage(saved.parts.slots[size_t(part)].record), "SW3"), 1);
+  ASSERT_EQ(content.controls.count, 1);
+  EXPECT_EQ(RecType(content.controls.slots[0].record), kCtrlSwitch);
+
+  // The command-line build converts the screen with its switch and builds the ".YP3".
+  const Outcome built = BuildProject(dir, "SAMPLE3");
+  EXPECT_EQ(built.status, 0) << built.output;
+  EXPECT_NE(built.output.find("Deal with screen MAIN\n..finished\n"), std::string::npos) << built.output;
+  EXPECT_TRUE(fs::exists(dir + "SAMPLE3/OBJ/SAMPLE3.YP3"));
 }
 
 }  // namespace

@@ -454,6 +454,40 @@ TEST_F(LibraryTest, AddRefusesLongNamesAndUnreadableSources) {
   EXPECT_FALSE(d.IsOpen());
 }
 
+// A source that is not of the kind is refused with one box, E200 with "No file or not ... file.":
+// the file's reader adds no box of its own ("Contents of file invalid"), and the dialog stays
+// open with the focus on the source.
+TEST_F(LibraryTest, AddRefusesASourceOfAnotherKindWithOneBox) {
+  project.library.AddClass(kSwitches, 0, "Pictures", 0, kLibraryBitmaps);
+  const std::string bitmap = dir + "PROJ/PIC.BMP";
+  plat::Bytes bmp(70, 0);
+  bmp[0] = 'B', bmp[1] = 'M', bmp[18] = 4, bmp[22] = 4;
+  ASSERT_TRUE(plat::SaveFile(bitmap, bmp));
+  struct Case {
+    uint32_t kind;
+    std::string source;
+    const char* refusal;
+  } cases[] = {
+      {kLibraryTextures, bitmap, "No file or not TEX file."},
+      {kLibraryParts, bitmap, "No file or not PTS file."},
+      {kLibraryBitmaps, TextureFile("T1"), "No file or not BMP file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    ui.boxes.Clear();
+    CDlgAddLibrary d(c.kind, kSwitches, nullptr, nullptr);
+    plat::OpenDialog open(d);
+    d.UserSetText(1468, c.source);
+    d.UserSetText(1028, "OK1");
+    d.UserClick(1);
+    ASSERT_EQ(ui.boxes.shown().size(), 1u) << LastBox();
+    EXPECT_EQ(LastBox().rfind("E200: Invalid input value.", 0), 0u) << LastBox();
+    EXPECT_NE(LastBox().find(c.refusal), std::string::npos) << LastBox();
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_EQ(d.focus(), 1468u);
+  }
+}
+
 TEST_F(LibraryTest, AddCommandCopiesTheFileAndEntersTheMember) {
   const std::string source = dir + "PROJ/NEWPART.APT";
   std::filesystem::copy_file(PartFile("LAMPX"), source);

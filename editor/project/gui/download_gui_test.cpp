@@ -104,8 +104,9 @@ TEST_F(DownloadRoad, SampleBuiltAndSentToTheSimulatedPanel) {
   const auto file = Slurp(sent);
   EXPECT_EQ(Slurp(root / "received"), file);
 
-  // buildproject on a second copy makes the part before the archive; only the header's section
-  // length (and its complement) grew by what was appended.
+  // buildproject on a second copy builds the same file: the same data before the archive, and
+  // the same project packed behind it (its archive differs only in the files' times, and the
+  // header's section length with it).
   SampleProgram second(root / "prog2");
   plat::ProcessId build;
   ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/editor/buildproject",
@@ -113,20 +114,31 @@ TEST_F(DownloadRoad, SampleBuiltAndSentToTheSimulatedPanel) {
   ASSERT_EQ(plat::WaitProcess(build), 0);
   auto built = Slurp(root / "prog2/SAMPLE/OBJ/SAMPLE.YP5");
   ASSERT_GE(file.size(), 60u);
+  ASSERT_GE(built.size(), 60u);
   auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(file).last(60));
   ASSERT_TRUE(rec);
-  ASSERT_EQ(rec->archiveOffset, built.size());
+  auto builtRec = DecodeUploadArchiveRecord(std::span<const uint8_t>(built).last(60));
+  ASSERT_TRUE(builtRec) << "buildproject packed no project behind the file";
+  ASSERT_EQ(builtRec->archiveOffset, rec->archiveOffset);
   std::vector<uint8_t> head(file.begin(), file.begin() + rec->archiveOffset);
-  for (int i = 96; i < 108; ++i) head[i] = built[i];
-  EXPECT_EQ(head, built);
+  std::vector<uint8_t> builtHead(built.begin(), built.begin() + builtRec->archiveOffset);
+  for (int i = 96; i < 108; ++i) head[i] = builtHead[i];
+  EXPECT_EQ(head, builtHead);
+  fs::create_directories(root / "back2");
+  auto builtReport = plat::lha::Extract(
+      std::span<const uint8_t>(built).subspan(builtRec->archiveOffset, builtRec->archiveLength),
+      (root / "back2").string());
+  ASSERT_TRUE(builtReport) << builtReport.error();
 
   // The archive extracts back into the project's files.
   fs::create_directories(root / "back");
   auto report = plat::lha::Extract(std::span<const uint8_t>(file).subspan(rec->archiveOffset, rec->archiveLength),
                                    (root / "back").string());
   ASSERT_TRUE(report) << report.error();
-  for (auto name : {"SAMPLE.STR", "SAMPLE.REG", "GLOBAL.PAD", "MAIN.PAD"})
+  for (auto name : {"SAMPLE.STR", "SAMPLE.REG", "GLOBAL.PAD", "MAIN.PAD"}) {
     EXPECT_EQ(Slurp(root / "back" / name), Slurp(root / "prog/SAMPLE" / name)) << name;
+    EXPECT_EQ(Slurp(root / "back2" / name), Slurp(root / "back" / name)) << name;
+  }
   EXPECT_EQ(Slurp(root / "back/SAMPLE.PRO"), Slurp(root / "prog/SYSTEM/SAMPLE.PRO"));
 }
 

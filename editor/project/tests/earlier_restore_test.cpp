@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "editor/app/build_records.h"
 #include "editor/app/library_index.h"
@@ -522,11 +525,22 @@ TEST_F(OverwriteDialogTest, EachWayOutGivesItsAnswer) {
   }
 }
 
-TEST_F(OverwriteDialogTest, ShowsTheQuestion) {
-  CDlgOverwrite d("ICON already exist. overwrite ?");
-  plat::OpenDialog open(d);
-  EXPECT_EQ(d.Item(1007).text(), "ICON already exist. overwrite ?");
-  EXPECT_EQ(d.caption(), "Message");
+// The question is shown, and goes into the message log as a message box's does, so that a
+// program driven from outside reads it.
+TEST_F(OverwriteDialogTest, ShowsTheQuestionAndLogsIt) {
+  namespace fs = std::filesystem;
+  const fs::path log = fs::path(QX_TEST_TMP) / "overwrite-boxes.log";
+  fs::remove(log);
+  ::setenv("QX_MESSAGE_LOG", log.c_str(), 1);
+  {
+    CDlgOverwrite d("Texture ICON already exist. overwrite ?");
+    plat::OpenDialog open(d);
+    EXPECT_EQ(d.Item(1007).text(), "Texture ICON already exist. overwrite ?");
+    EXPECT_EQ(d.caption(), "Message");
+  }
+  ::unsetenv("QX_MESSAGE_LOG");
+  std::ifstream in(log, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Message\tTexture ICON already exist. overwrite ?\n");
 }
 
 class RestorePrevSystemTest : public EarlierRestoreTest {

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "editor/app/library_index.h"
+#include "editor/app/upload_archive_record.h"
 #include "model/control_record.h"
 #include "model/data_file.h"
 #include "model/record_access.h"
 #include "platform/base/file.h"
+#include "platform/lha/lha.h"
 #include "tools/buildproject/sample_files.h"
 
 namespace {
@@ -116,6 +119,21 @@ TEST(SampleFiles, EveryLibraryMemberHasAReadableFile) {
   EXPECT_EQ(members[kLibraryBitmaps], 3);
 }
 
+// A project keeps its controls in library parts, which are saved into a class of the library:
+// every library a new project of the sample's panels is given (colour or monochrome, either
+// generation) and the samples' own offer top-level part classes.
+TEST(SampleFiles, EveryLibraryOffersPartClasses) {
+  for (const char* index : {"BCLIB.PLB", "BC3LIB.PLB", "BM3LIB.PLB", "SAMPLE.PLB", "SAMPLE3.PLB"}) {
+    SCOPED_TRACE(index);
+    LibraryIndex lib;
+    ASSERT_EQ(lib.Load(kSamples + "LIB/" + index), 1);
+    ASSERT_TRUE(lib.IsLoaded()) << "the file is missing";
+    int top = 0;
+    for (int i = 0; i < lib.GetClassCount(kLibraryParts); ++i) top += lib.GetClassAt(i, kLibraryParts)->parent == 0;
+    EXPECT_GE(top, 1);
+  }
+}
+
 TEST(BuildProject, SampleBuildsItsTransmissionFile) {
   const std::string folder = CopySample("sample");
   Outcome r = BuildProject(folder, "SAMPLE");
@@ -123,13 +141,67 @@ TEST(BuildProject, SampleBuildsItsTransmissionFile) {
   EXPECT_EQ(r.output,
             "Build start\nDeal with screen GLOBAL\n..finished\nDeal with screen MAIN\n..finished\n"
             "Deal with screen SETTING\n..finished\nDeal with screen TREND\n..finished\n"
-            "Deal with screen LEVEL\n..finished\n....build was finished\n" +
+            "Deal with screen LEVEL\n..finished\nProject file is being combined.\n..finished\n"
+            "....build was finished\n" +
                 folder + "SAMPLE/OBJ/SAMPLE.YP5\n");
   auto yp5 = plat::LoadFile(folder + "SAMPLE/OBJ/SAMPLE.YP5");
   ASSERT_TRUE(yp5.ok());
   EXPECT_GT(yp5->size(), 108u);
   for (const char* f : {"MAIN.POB", "SAMPLE.MEM", "SAMPLE.USE"})
     EXPECT_TRUE(fs::exists(folder + "SAMPLE/OBJ/" + f)) << f;
+}
+
+// A project whose "AddProj" is 1 goes with its transmission file, packed behind it as the
+// editor's download packs it, so that the panel's upload brings it back; with 0 the file ends
+// with the build's data.
+TEST(BuildProject, ProjectIsPackedBehindTheFileAsTheDownloadDoes) {
+  struct Case {
+    const char* project;
+    const char* file;
+    bool pack;
+    bool firstGeneration;
+    const char* member;  // a file the archive holds
+  } cases[] = {
+      {"SAMPLE", "SAMPLE/OBJ/SAMPLE.YP5", true, false, "MAIN.PAD"},
+      {"SAMPLE3", "SAMPLE3/OBJ/SAMPLE3.YP3", true, true, "MAIN.PAC"},
+      {"SAMPLE", "SAMPLE/OBJ/SAMPLE.YP5", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.project) + (c.pack ? " packed" : " alone"));
+    const std::string folder = CopySample(std::string("pack_") + c.project);
+    if (!c.pack) {
+      const std::string pro = folder + "SYSTEM/" + c.project + ".PRO";
+      auto bytes = plat::LoadFile(pro);
+      ASSERT_TRUE(bytes.ok());
+      std::string text(bytes->begin(), bytes->end());
+      const size_t at = text.find("AddProj=1");
+      ASSERT_NE(at, std::string::npos);
+      text[at + 8] = '0';
+      ASSERT_TRUE(plat::SaveFile(pro, plat::Bytes(text.begin(), text.end())));
+    }
+    const Outcome r = BuildProject(folder, c.project);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Project file is being combined.\n..finished\n") != std::string::npos, c.pack)
+        << r.output;
+    auto file = plat::LoadFile(folder + c.file);
+    ASSERT_TRUE(file.ok());
+    ASSERT_GT(file->size(), kUploadRecordSize);
+    auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(*file).last(kUploadRecordSize));
+    if (!c.pack) {
+      EXPECT_FALSE(rec.ok()) << "a file without its project carries no record";
+      continue;
+    }
+    ASSERT_TRUE(rec.ok());
+    EXPECT_EQ(rec->firstGeneration, c.firstGeneration);
+    ASSERT_LE(uint64_t(rec->archiveOffset) + rec->archiveLength, file->size());
+    const std::string back = std::string(QX_TEST_TMP) + "/pack_back_" + c.project + "/";
+    fs::remove_all(back);
+    fs::create_directories(back);
+    auto extracted = plat::lha::Extract(std::span<const uint8_t>(*file).subspan(rec->archiveOffset, rec->archiveLength),
+                                        back);
+    ASSERT_TRUE(extracted.ok()) << extracted.error();
+    EXPECT_TRUE(fs::is_regular_file(back + c.member)) << c.member;
+  }
 }
 
 TEST(BuildProject, FailuresGiveTheirExitStatus) {

@@ -76,6 +76,19 @@ timespec TimeOf(const std::string& path) {
 
 constexpr timespec kLongAgo{978307200, 0};  // 2001-01-01
 
+// Builds the project's own file only: a project packed behind it for upload ("AddProj") holds
+// the files' times, which differ from one build to the next.
+void KeepProjectOut(const std::string& folder, const std::string& project) {
+  const std::string pro = folder + "SYSTEM/" + project + ".PRO";
+  auto bytes = plat::LoadFile(pro);
+  ASSERT_TRUE(bytes.ok()) << pro;
+  std::string text(bytes->begin(), bytes->end());
+  const size_t at = text.find("AddProj=1");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 9, "AddProj=0");
+  ASSERT_TRUE(plat::SaveFile(pro, plat::Bytes(text.begin(), text.end()))) << pro;
+}
+
 struct Case {
   const char* what;
   std::function<void(const std::string& folder)> change;
@@ -94,6 +107,7 @@ void ExpectEveryChangeSent(const std::string& project, const char* transmission,
     fs::remove_all(root);
     fs::create_directories(folder);
     fs::copy(std::string(QX_SOURCE_DIR) + "/samples/", folder, fs::copy_options::recursive);
+    KeepProjectOut(folder, project);
     prepare(folder);
     if (::testing::Test::HasFatalFailure()) return;
     const std::string output = folder + project + "/OBJ/" + transmission;

@@ -40,6 +40,19 @@ std::string Slurp(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
+// Builds the project's own file only: a project packed behind it for upload ("AddProj") holds
+// the files' times, which differ from one build to the next.
+void KeepProjectOut(const std::string& folder, const std::string& project) {
+  const std::string pro = folder + "SYSTEM/" + project + ".PRO";
+  auto bytes = plat::LoadFile(pro);
+  ASSERT_TRUE(bytes.ok()) << pro;
+  std::string text(bytes->begin(), bytes->end());
+  const size_t at = text.find("AddProj=1");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 9, "AddProj=0");
+  ASSERT_TRUE(plat::SaveFile(pro, plat::Bytes(text.begin(), text.end()))) << pro;
+}
+
 // Builds the sample once, in a fresh copy of the program folder, for every test below.
 class FirstGenerationSample : public ::testing::Test {
  protected:
@@ -48,6 +61,7 @@ class FirstGenerationSample : public ::testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::copy(kSamples, folder_, fs::copy_options::recursive);
+    KeepProjectOut(folder_, "SAMPLE3");
     // The screens were saved well before the build, as in real use: a screen file as new as its
     // converted file counts as changed.
     for (const auto& f : fs::directory_iterator(folder_ + "SAMPLE3"))

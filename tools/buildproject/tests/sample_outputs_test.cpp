@@ -92,6 +92,10 @@ TEST(SampleOutputs, SixHundredSeriesPanelBuildsALittleEndianFileThatReadsBack) {
   const size_t at = text.find("Panel=410");
   ASSERT_NE(at, std::string::npos) << text;
   text.replace(at, 9, "Panel=610");
+  // The build's file alone: a project packed behind it would lengthen its last section.
+  const size_t pack = text.find("AddProj=1");
+  ASSERT_NE(pack, std::string::npos) << text;
+  text.replace(pack, 9, "AddProj=0");
   ASSERT_TRUE(plat::SaveFile(pro, Bytes(text.begin(), text.end())));
 
   std::string output;
