@@ -292,7 +292,7 @@ TEST_F(CommandLines, TheLoadersHelpSaysWhatEachOptionDoes) {
   }
 }
 
-// The loader started without what it needs says so and points to --help; the spec'd box text
+// The loader started without what it needs says so and points to --help; its own box text
 // stays.
 TEST_F(CommandLines, TheLoaderPointsToItsHelpWhenItsCommandLineIsWrong) {
   struct Case {
