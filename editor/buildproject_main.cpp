@@ -20,6 +20,8 @@
 #include "editor/project/combine_project.h"
 #include "editor/project/download_build.h"
 #include "platform/base/command_line.h"
+#include "platform/base/file.h"
+#include "platform/base/path.h"
 #include "platform/ui/message_box.h"
 #include "qx_version.h"
 
@@ -44,12 +46,21 @@ class FlushingMessageBoxes : public plat::TerminalMessageBoxes {
 };
 
 int Usage(std::FILE* out = stderr) {
-  std::fputs("usage: buildproject PROGRAM_FOLDER PROJECT\n"
-             "Builds the project's transmission file into the project's OBJ folder; a project\n"
-             "whose AddProj is 1 is packed behind it for upload, as the editor's download does.\n"
-             "Exit status: 0 built, 1 the build failed, 2 wrong arguments or a project that cannot be\n"
-             "opened.\n"
-             "--help shows this text, --version the version.\n",
+  std::fputs("Usage: buildproject PROGRAM_FOLDER PROJECT\n"
+             "Builds the transmission file of the project PROJECT into the project's OBJ folder, as the\n"
+             "editor's Build button does, and prints the build's messages and the file's path. A project\n"
+             "whose AddProj is 1 is packed behind the file for upload, as the editor's download does.\n"
+             "PROGRAM_FOLDER is the editor's folder: it holds QX.INI, SYSTEM/ (the panel table and the\n"
+             "project files PROJECT.PRO) and LIB/.\n"
+             "\n"
+             "Options:\n"
+             "  -h, --help     show this help and exit\n"
+             "  --version      show the version and exit\n"
+             "\n"
+             "Exit status:\n"
+             "  0   the transmission file was built (with or without warnings)\n"
+             "  1   the build failed (its messages say why)\n"
+             "  2   wrong arguments, or a program folder or project that cannot be opened\n",
              out);
   return out == stdout ? 0 : 2;
 }
@@ -97,8 +108,17 @@ int main(int argc, char** argv) {
   project.libraryFolder = programFolder + "LIB/";
   project.Clear(true);
   project.name = argv[2];
-  if (!project.Load(systemFolder + project.name + ".PRO", true)) {
-    std::fprintf(stderr, "buildproject: cannot open the project %s\n", project.name.c_str());
+  const std::string projectFile = systemFolder + project.name + ".PRO";
+  if (!project.Load(projectFile, true)) {
+    // The project's own failures have been shown above; this names the project and its file.
+    if (!plat::IsFile(projectFile))
+      std::fprintf(stderr, "buildproject: cannot open the project %s: there is no project file %s\n", argv[2],
+                   plat::ResolvePath(projectFile).c_str());
+    else
+      std::fprintf(stderr,
+                   "buildproject: cannot open the project %s: %s or a file it names cannot be used (the "
+                   "message above says why)\n",
+                   argv[2], plat::ResolvePath(projectFile).c_str());
     return 2;
   }
   const PanelModel* panel = table.GetModel(table.FindModel(project.panel));

@@ -28,6 +28,7 @@ void PrintUsage() {
       "Usage: qx [--folder DIR] [/V project screen | /D project]\n"
       "The screen editor for the operator panels: design screens, build the panel's data and send it.\n"
       "\n"
+      "Options:\n"
       "  /V project screen  open the project and its screen in a screen window\n"
       "  /D project         open the project and start its download\n"
       "  --folder DIR       the editor's folder: QX.INI, SYSTEM, LIB and the work folders\n"
@@ -37,7 +38,12 @@ void PrintUsage() {
       "  -h, --help         show this help and exit\n"
       "  --version          show the version and exit\n"
       "\n"
-      "Other flags are ignored.");
+      "Other flags are ignored.\n"
+      "\n"
+      "Exit status:\n"
+      "  0   the editor was closed\n"
+      "  1   the editor could not start: no display, its folder is missing or cannot be set up,\n"
+      "      or its settings, panel table or libraries cannot be read (a message says which)");
 }
 
 // The folder of the running program.

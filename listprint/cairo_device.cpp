@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "listprint/cups_printer.h"
 #include "platform/base/codepage.h"
@@ -555,7 +557,13 @@ bool CairoPrintDevice::Finish() {
   if (!ok) error_ = std::string("cannot write ") + dest_.target + ": " + cairo_status_to_string(cairo_surface_status(runSurface_));
   cairo_surface_destroy(runSurface_);
   runSurface_ = nullptr;
-  if (ok && !(plat::RemoveFile(dest_.target) || !plat::PathExists(dest_.target))) ok = false;
+  if (ok && !plat::RemoveFile(dest_.target)) {
+    const int e = errno;
+    if (plat::PathExists(dest_.target)) {
+      ok = false;
+      error_ = "cannot replace " + dest_.target + ": " + std::strerror(e);
+    }
+  }
   if (ok && !plat::RenameFile(runTemp_, dest_.target)) {
     ok = false;
     error_ = "cannot write " + dest_.target;

@@ -43,6 +43,7 @@ void Usage(std::FILE* out) {
       "layout and font come from Lumisto.ini in the current folder (in $XDG_CONFIG_HOME/qx for\n"
       "an installed lumisto).\n"
       "\n"
+      "Options:\n"
       "  -o, --output=FILE      write the pages of every file into the PDF file FILE\n"
       "  -d, --pdf-folder=DIR   write one PDF file per printed file into DIR\n"
       "  -P, --printer=NAME     print on the CUPS printer NAME\n"
@@ -57,8 +58,11 @@ void Usage(std::FILE* out) {
       "options, the \"Printing\" window shows the run and the page layout options.\n"
       "Ctrl+C stops the run before the next file.\n"
       "\n"
-      "Exit status: 0 every file printed; 1 a file failed, the run was stopped or nothing could\n"
-      "be printed; 2 wrong usage; 3 another lumisto is running (ends without a message).\n",
+      "Exit status:\n"
+      "  0   every file printed\n"
+      "  1   a file failed, the run was stopped, or nothing could be printed\n"
+      "  2   wrong usage\n"
+      "  3   another lumisto is running (ends without a message)\n",
       out);
 }
 
@@ -89,7 +93,8 @@ int RunInTerminal(const std::string& listPath, const lumisto::Destination& dest,
     return kExitFailed;
   }
   if (!device.Finish()) {
-    std::fprintf(stderr, "lumisto: %s\n", device.error().c_str());
+    const std::string why = device.error().empty() ? "cannot write " + dest.target : device.error();
+    std::fprintf(stderr, "lumisto: %s\n", why.c_str());
     return kExitFailed;
   }
   if (dest.kind == lumisto::OutputKind::PdfFile && device.pagesWritten() > 0)
@@ -179,6 +184,13 @@ int main(int argc, char** argv) {
     paper = lumisto::kPaperLetter;
   } else {
     std::fprintf(stderr, "lumisto: unknown paper size '%s' (A4 or Letter)\n", paperName.c_str());
+    return kExitUsage;
+  }
+  if (!output.empty() && plat::IsFolder(output)) {
+    std::fprintf(stderr,
+                 "lumisto: %s is a folder: --output names the PDF file to write (--pdf-folder writes one "
+                 "file per printed file into a folder)\n",
+                 output.c_str());
     return kExitUsage;
   }
   plat::SetCodePage(codePage);

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "loader/loader_app.h"
+#include "loader/loader_settings.h"
 #include "loader/loader_strings.h"
 #include "loader/port_config.h"
 #include "loader/program_support.h"
 #include "loader/single_instance.h"
 #include "loader/terminal_view.h"
 #include "loader/usb_library.h"
+#include "platform/base/file.h"
 #include "qx_install_dirs.h"
 #include "qx_version.h"
 #if QX_LOADER_WINDOWED
@@ -31,21 +33,81 @@ namespace {
 using namespace ferrandy;
 
 const char kUsage[] =
-    "usage: ferrandy [/u | /d | /f | /k] [/xW] [/yH] [/bBITS] [/cPORT] [/sCODE] [/a] [/e]\n"
-    "                [/wSIZE] [/vSIZE] [--] FILE\n"
-    "       ferrandy /usb [/u | /d] /dirFOLDER FILE...\n"
-    "Sends a transmission file to the panel (/d, the default), a system program (/f) or a font\n"
-    "(/k), or fetches the panel's data into FILE (/u); a file to send must exist. An argument that\n"
-    "starts with \"/\" and holds no other \"/\" is an option: a path such as /x.YP5 goes after \"--\"\n"
-    "(ferrandy /d -- /x.YP5). Serial port n is the device named by the key COMn of the section\n"
-    "[Serial] in the settings file ferrandy.ini, /dev/ttyS<n-1> otherwise; the file is\n"
-    "$XDG_CONFIG_HOME/qx/ferrandy.ini for an installed loader, $XDG_CONFIG_HOME/ferrandy.ini\n"
-    "for one run from the build tree (~/.config when XDG_CONFIG_HOME is unset).\n"
-    "The USB panel is the device whose id (VVVV:PPPP) the key PanelId of the section [Usb] names;\n"
-    "$FERRANDY_TORNEL names another USB interface library than libtornel.so.\n"
+    "Usage: ferrandy [/u | /d | /f | /k] [OPTION]... [--] FILE\n"
+    "  or:  ferrandy /usb [/u | /d] [OPTION]... /dirFOLDER FILE...\n"
+    "Sends a built transmission file to the panel, or fetches the panel's data, over a serial port\n"
+    "or USB. An argument that starts with \"/\" and holds no other \"/\" is an option; the first\n"
+    "other argument, or everything after \"--\", names the files: a path such as /x.YP5 goes after\n"
+    "\"--\" (ferrandy /d -- /x.YP5). A number may also follow its option as the next argument\n"
+    "(/x 640).\n"
+    "\n"
+    "The settings file is $XDG_CONFIG_HOME/qx/ferrandy.ini for an installed loader,\n"
+    "$XDG_CONFIG_HOME/ferrandy.ini for one run from the build tree (~/.config when XDG_CONFIG_HOME\n"
+    "is unset). The USB panel is the device whose id (VVVV:PPPP) the key PanelId of its section\n"
+    "[Usb] names; $FERRANDY_TORNEL names another USB interface library than libtornel.so.\n"
     "Without a display the transfer runs in the terminal: type b (or press Ctrl-C) to break it\n"
     "off, r to retry once it has ended, Enter to close.\n"
-    "--help shows this text, --version the version.\n";
+    "\n"
+    "Options:\n"
+    "  /d            send FILE, a transmission file of user data, to the panel (the default)\n"
+    "  /u            upload: fetch the panel's user data into FILE\n"
+    "  /f            send FILE as the panel's system program\n"
+    "  /k            send FILE as a font\n"
+    "  /xW           the display width in dots the data was built for (default 640)\n"
+    "  /yH           the display height in dots the data was built for (default 400)\n"
+    "  /bBITS        the colour depth of the data: 1 monochrome (default), 4 colour\n"
+    "  /cPORT        the serial port number n (default 1): the device that the key COMn of the\n"
+    "                section [Serial] in ferrandy.ini names, else /dev/ttyS<n-1>\n"
+    "  /sCODE        the line speed: 1 9600 bit/s, 2 38400, 4 57600, 5 115200; 3 (the default,\n"
+    "                and any other number) the fastest rate the panel allows\n"
+    "  /a            the panel is of the first generation (a .YP3 file, converted before it is\n"
+    "                sent)\n"
+    "  /e            show the English diagnostic texts in failure messages\n"
+    "  /wSIZE        the size in bytes of data and system together, for the memory display\n"
+    "  /vSIZE        the size in bytes of the backup data, for the memory display and the\n"
+    "                backup check\n"
+    "  /usb          transfer over USB instead of the serial port\n"
+    "  /dirFOLDER    the folder on the panel for a USB transfer\n"
+    "  --            end of the options: every later argument is a file\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0   the transfer finished\n"
+    "  1   the transfer failed or was broken off, a file to send does not exist, the serial\n"
+    "      port could not be opened, or the copy already running was kept\n"
+    "  2   wrong usage: no file named, or an unknown option\n";
+
+constexpr int kExitUsage = 2;
+
+// Options of the GNU form that the loader does not have: a word starting with "-" before any
+// "--" (a file whose name starts with "-" goes after "--").
+bool RefuseUnknownOptions(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--") return false;
+    if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "ferrandy: unknown option %s\nTry 'ferrandy --help' for more information.\n", a.c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
+// After the loader's own message on a start that went no further: the file it means and where
+// the command line is explained (nothing more when only the port failed: its message says why).
+void ExplainRefusedStart(const std::vector<std::string>& args) {
+  const ParseOutcome parsed = ParseCommandLine(args);
+  bool usage = args.empty() || parsed.settings.files.empty() || !parsed.messages.empty();
+  if (parsed.settings.mode != kUpload) {
+    for (const std::string& f : parsed.settings.files) {
+      if (plat::IsFile(f)) continue;
+      std::fprintf(stderr, "ferrandy: %s: %s\n", f.c_str(),
+                   plat::PathExists(f) ? "not a file" : "no such file");
+    }
+  }
+  if (parsed.settings.files.empty()) std::fputs("ferrandy: no file was named\n", stderr);
+  if (usage) std::fputs("Try 'ferrandy --help' for more information.\n", stderr);
+}
 
 // The dialog logic that a signal may reach, published while it lives.
 class SignalTarget {
@@ -105,7 +167,10 @@ int RunInTerminal(const std::vector<std::string>& args) {
     SignalTarget& t;
     ~Unpublish() { t.Set(nullptr); }
   } unpublish{target};
-  if (!app.OnInitDialog(args)) return args.empty() ? 2 : 1;
+  if (!app.OnInitDialog(args)) {
+    ExplainRefusedStart(args);
+    return args.empty() || ParseCommandLine(args).settings.files.empty() ? kExitUsage : 1;
+  }
 
   // Typed lines and the end of the input are looked at before every wait, so that the program
   // closes as soon as a transfer that nobody can answer any more is over.
@@ -182,6 +247,7 @@ int main(int argc, char** argv) {
     std::puts("ferrandy " QX_VERSION);
     return 0;
   }
+  if (RefuseUnknownOptions(args)) return kExitUsage;
   ApplyUsbPanelId(LoaderSettingsFile());
   sigset_t set;
   BlockSignals(&set);

@@ -85,9 +85,11 @@ int16_t MakeYraData5(BuildSession& session) {
   const uint32_t logStart = session.log.length;
   YraBuild b(session);
   b.compiler = MakeLinkCompiler(session);
-  b.convertTexture = [&session](std::span<const uint8_t> file, plat::Bytes& out) -> int16_t {
+  b.convertTexture = [&session](const std::string& name, std::span<const uint8_t> file,
+                                plat::Bytes& out) -> int16_t {
     auto compiler = screens::MakePobScreenCompiler(session);
     screens::PobConverter c(session, *compiler);
+    c.textureName = name;
     c.pad.assign(file.begin(), file.end());
     c.cursor = 288;
     c.rotationBase = static_cast<int16_t>(session.project->rotationBase);

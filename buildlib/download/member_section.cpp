@@ -356,7 +356,7 @@ std::optional<plat::Bytes> BuildTextureItem(YraBuild& b, const std::string& name
   plat::Bytes item = w.take();
   s.project->rotationBase = static_cast<uint16_t>(U16(*file, 272) - 1);
   if (b.convertTexture) {
-    if (b.convertTexture(*file, item) < 0) return std::nullopt;
+    if (b.convertTexture(name, *file, item) < 0) return std::nullopt;
   } else {
     item.insert(item.end(), 4, 0xFF);  // no figures: the end mark alone
   }

@@ -109,9 +109,11 @@ struct YraBuild {
   std::array<plat::Bytes, kYp5SectionCount> sections;  // sections 1-4
   UsedMemberLists used;
   DeviceTableSet devices;
-  // Appends a texture file's drawing elements as panel figure records and their end mark;
-  // negative on an invalid drawing element (logged by the converter).
-  std::function<int16_t(std::span<const uint8_t> textureFile, plat::Bytes& out)> convertTexture;
+  // Appends the drawing elements of the texture file of that name as panel figure records and
+  // their end mark; negative on an invalid drawing element or a damaged file (logged by the
+  // converter).
+  std::function<int16_t(const std::string& name, std::span<const uint8_t> textureFile, plat::Bytes& out)>
+      convertTexture;
   std::unique_ptr<LinkCompiler> compiler;
 };
 

@@ -6,6 +6,7 @@
 
 #include "buildlib/frame/kind_files.h"
 #include "platform/base/codepage.h"
+#include "platform/base/stale_temporaries.h"
 
 namespace kiltrum {
 
@@ -130,6 +131,10 @@ bool BuildSession::AppendCompileLog(std::span<const uint8_t> text) {
     return false;
   }
   return true;
+}
+
+void BuildSession::NoteUnsynced(const std::string& folder) const {
+  if (unsyncedFolders_.insert(folder).second) plat::RemoveStaleTemporaries(folder);
 }
 
 void BuildSession::EndBuild() {

@@ -50,8 +50,9 @@ class BuildSession {
   // file system first), its outputs are saved without a sync each, and COMPILE.ERR stays open.
   // EndBuild writes every output to the disk, closes the log and forgets the listings.
   void EndBuild();
-  // The file systems of these folders hold outputs saved without a sync.
-  void NoteUnsynced(const std::string& folder) const { unsyncedFolders_.insert(folder); }
+  // The file systems of these folders hold outputs saved without a sync. The first output of a
+  // build in a folder also clears the temporary files that killed builds left there.
+  void NoteUnsynced(const std::string& folder) const;
   // Closes COMPILE.ERR when it is held open (before the file is removed).
   void CloseErrorLog() { errorLog_.abort(); }
   plat::PathCache paths;

@@ -108,6 +108,8 @@ class PobConverter {
   int16_t rotationBase = 0;
   std::string screenName;
   std::string partName;
+  // Set while a texture file is converted (mode 1): damage is then reported as the texture's.
+  std::string textureName;
   bool globalScreen = false;
   int16_t status = 0;
   uint16_t errorPartsFlag = 0;

@@ -67,7 +67,10 @@ void PobConverter::Log(const char* format, ...) {
 }
 
 void PobConverter::ReportDamagedFile() {
-  Log("Failed to read Screen[%s].(EL008)\n", screenName.c_str());
+  if (!textureName.empty())
+    Log("Texture[%s.TEX] corrupted.(EL031)\n", textureName.c_str());
+  else
+    Log("Failed to read Screen[%s].(EL008)\n", screenName.c_str());
   status = -1;
 }
 

@@ -1,8 +1,5 @@
 #include "editor/frame/reference_bar.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "editor/app/app_texts.h"
 #include "editor/app/memory_report.h"
 #include "editor/app/qx_app.h"
@@ -13,6 +10,7 @@
 #include "editor/frame/edit_frame.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
+#include "platform/base/file.h"
 #include "platform/base/path.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/cursor.h"
@@ -27,11 +25,12 @@ constexpr uint32_t kTextLine = 17437;
 constexpr uint32_t kMemoryProjectHead = 17586, kMemoryProjectLine = 17587, kMemoryScreenHead = 17588,
                    kMemoryScreenLine = 17589;
 
+// A folder or an unreadable file in the file's place reads as missing.
 bool ReadWholeText(const std::string& path, std::string& out) {
-  std::ifstream in(plat::ResolvePath(path), std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+  auto file = plat::LoadFile(path);
+  if (!file) return false;
+  out.assign(file->begin(), file->end());
+  return true;
 }
 
 // A file view: the whole file, or the fixed text when it cannot be read.

@@ -1,15 +1,36 @@
 #include "editor/project/download_build.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "editor/common/file_routines.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/path.h"
 
 namespace {
 
 const char* OrEmpty(const char* s) { return s ? s : ""; }
+
+// Whether a file can be made in the folder, by making one: the folder's mode alone does not say
+// (a read-only file system, another owner, root's rights); empty when it can, else the reason.
+std::string WriteProblem(const std::string& folder) {
+  std::string probe = folder;
+  if (!probe.empty() && probe.back() != '/') probe += '/';
+  probe += ".qx-write-check." + std::to_string(::getpid());
+  const int fd = ::open(plat::ResolvePath(probe).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && errno != EEXIST) return std::strerror(errno);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(plat::ResolvePath(probe).c_str());
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -35,10 +56,16 @@ DownloadBuild::DownloadBuild(MakeStructureSet& records, std::string displayKind,
 void DownloadBuild::PrepareFolders(bool compileAll) {
   // The build starts whatever happens here: the build library reports every output it cannot
   // write in its own log.
+  folderProblem_.clear();
   for (const char* folder : {records_.project->head.outputFolder, records_.project->ext.workFolder}) {
     if (!folder || !*folder) continue;
     if (!FolderExists(folder)) MakeFolder(folder);
     if (compileAll) DeleteFolderFiles(folder);
+    if (!folderProblem_.empty()) continue;
+    if (!FolderExists(folder))
+      folderProblem_ = std::string("the output folder ") + folder + " cannot be made";
+    else if (const std::string why = WriteProblem(folder); !why.empty())
+      folderProblem_ = std::string("the output folder ") + folder + " cannot be written: " + why;
   }
 }
 
@@ -72,6 +99,15 @@ DownloadBuild::Tick DownloadBuild::Step() {
     stopRequested_ = false;
     mode_ = kIdle;
     return {};
+  }
+  if (!folderProblem_.empty()) {
+    // Nothing of the build, not even its log, could be kept.
+    Append("....error: " + folderProblem_, true);
+    mode_ = kIdle;
+    Tick tick;
+    tick.kind = Tick::kScreenFailed;
+    tick.beep = true;
+    return tick;
   }
   // A colour panel of the later generations that the project still describes as monochrome is
   // built with 16 colours, for this tick only.

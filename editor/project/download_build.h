@@ -52,7 +52,8 @@ class DownloadBuild {
                 DownloadBuildCalls calls = {});
 
   // Makes sure the output folder and the first-generation work folder exist; with compileAll
-  // every file in both is deleted, so each screen is converted afresh.
+  // every file in both is deleted, so each screen is converted afresh. A folder the build cannot
+  // write to (nor its log) ends the build at its first step with a message that names it.
   void PrepareFolders(bool compileAll);
   // Starts a build from screen slot 0 with "Build start\r\n" (or "Build and transmission
   // start\r\n" when the transmission follows the build).
@@ -100,4 +101,5 @@ class DownloadBuild {
   Mode mode_ = kIdle;
   bool stopRequested_ = false;
   int nextSlot_ = 0;
+  std::string folderProblem_;  // why an output folder cannot take the build's files
 };

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
+#include "platform/base/stale_temporaries.h"
 
 namespace plat {
 namespace {
@@ -243,52 +245,102 @@ std::optional<uint64_t> FreeBytes(std::string_view path) {
 
 namespace {
 
-// The process id in the name of a save's temporary file ".LEAF.<pid>.<n>.tmp" (earlier versions
-// added ".<8 hex digits>" before ".tmp"); 0 when the name is not one.
-pid_t TemporaryOwner(const std::string& name, const std::string& leaf) {
-  const std::string head = "." + leaf + ".";
-  if (name.size() <= head.size() || name.compare(0, head.size(), head) != 0) return 0;
-  std::string_view rest(name);
-  rest.remove_prefix(head.size());
-  auto digits = [&rest](size_t min, size_t max, bool hex) {
-    size_t n = 0;
-    while (n < rest.size() && (hex ? std::isxdigit(static_cast<unsigned char>(rest[n])) != 0
-                                   : std::isdigit(static_cast<unsigned char>(rest[n])) != 0))
-      ++n;
-    std::string_view d = rest.substr(0, n);
-    rest.remove_prefix(n);
-    return n >= min && n <= max ? d : std::string_view();
-  };
-  auto skip = [&rest](std::string_view s) {
-    if (rest.substr(0, s.size()) != s) return false;
-    rest.remove_prefix(s.size());
-    return true;
-  };
-  std::string_view pid = digits(1, 10, false);
-  if (pid.empty() || !skip(".") || digits(1, 10, false).empty()) return 0;
-  if (!skip(".tmp") && (!skip(".") || digits(8, 8, true).empty() || !skip(".tmp"))) return 0;
-  if (!rest.empty()) return 0;
-  long long v = std::atoll(std::string(pid).c_str());
-  return v > 0 && v <= 0x7FFFFFFF ? static_cast<pid_t>(v) : 0;
+// Temporary files of a save.
+//
+// A save writes ".LEAF.<pid>.<n>.tmp" beside LEAF (earlier versions added ".<8 hex digits>"
+// before ".tmp") and renames it into place. Its writer holds an exclusive advisory lock (flock)
+// on it from just after it is made until after the rename, and a temporary is stale exactly when
+// nobody holds that lock: the lock belongs to the writer's open file, so it goes the moment the
+// writer ends in any way (kill -9 included), and the process id in the name decides nothing. A
+// process id that a later process took again can therefore neither make a killed save's file
+// look live nor a running save's file look stale. The remover takes the lock itself before it
+// removes a file, and removes it only while the name still leads to the file it locked; a writer
+// that finds its new file removed in the moment before it took the lock starts again under a
+// new name. The remover leaves the files named with its own process id alone: where the file
+// system cannot lock across processes of one host (some network file systems emulate flock with
+// process-wide locks), this process's own running saves would otherwise look unlocked to it.
+
+bool IsDigits(std::string_view s, bool hex) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)))) return false;
+  return true;
 }
 
-// Removes the temporary files that saves of this file left when their process was killed part-way.
-// A file whose process still runs (or may: another user's) is kept.
-void RemoveLeftoverTemporaries(const std::string& folder, const std::string& leaf) {
-  DIR* d = opendir(folder.c_str());
+struct TemporaryName {
+  std::string_view leaf;
+  pid_t pid = 0;
+};
+
+// Reads name as a save's temporary file name of today's naming (".LEAF.<pid>.<n>.tmp") or of
+// the earlier one (".LEAF.<pid>.<n>.<8 hex digits>.tmp"); false when it is not one.
+bool ReadTemporaryName(std::string_view name, bool earlier, TemporaryName* out) {
+  constexpr std::string_view kTail = ".tmp";
+  if (name.size() <= 1 + kTail.size() || name[0] != '.' || !name.ends_with(kTail)) return false;
+  std::string_view rest = name.substr(1, name.size() - 1 - kTail.size());
+  auto last = [&rest]() {
+    const size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos) {
+      rest = {};
+      return std::string_view();
+    }
+    std::string_view field = rest.substr(dot + 1);
+    rest = rest.substr(0, dot);
+    return field;
+  };
+  if (earlier) {
+    std::string_view hex = last();
+    if (hex.size() != 8 || !IsDigits(hex, true)) return false;
+  }
+  std::string_view counter = last();
+  std::string_view id = last();
+  if (counter.size() > 10 || !IsDigits(counter, false) || id.size() > 10 || !IsDigits(id, false) || rest.empty())
+    return false;
+  const long long v = std::atoll(std::string(id).c_str());
+  if (v <= 0 || v > 0x7FFFFFFF) return false;
+  out->leaf = rest;
+  out->pid = static_cast<pid_t>(v);
+  return true;
+}
+
+// Removes one temporary when no save holds its lock (see above); true when it was removed.
+bool RemoveIfUnlocked(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool removed = false;
+  struct stat held, named;
+  if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+    removed = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
+// Removes the stale temporaries of saves in the folder: of the file leaf, or of every file when
+// leaf is empty.
+void RemoveLeftoverTemporaries(const std::string& folder, std::string_view leaf) {
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return;
-  std::vector<std::string> gone;
+  std::vector<std::string> candidates;
   while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    pid_t owner = TemporaryOwner(name, leaf);
-    if (owner == 0 || owner == getpid()) continue;
-    if (kill(owner, 0) != 0 && errno == ESRCH) gone.push_back(name);
+    if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;
+    for (bool earlier : {false, true}) {
+      TemporaryName t;
+      if (!ReadTemporaryName(e->d_name, earlier, &t) || (!leaf.empty() && t.leaf != leaf)) continue;
+      if (t.pid != getpid()) candidates.emplace_back(e->d_name);
+      break;
+    }
   }
   closedir(d);
-  for (const std::string& name : gone) ::unlink((folder == "/" ? "/" : folder + "/").append(name).c_str());
+  const std::string prefix = folder.empty() ? std::string() : folder == "/" ? "/" : folder + "/";
+  for (const std::string& name : candidates) RemoveIfUnlocked(prefix + name);
 }
 
 }  // namespace
+
+void RemoveStaleTemporaries(std::string_view folder) {
+  RemoveLeftoverTemporaries(ResolvePath(folder), {});
+}
 
 Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Durability durability) {
   std::string native = ResolvePath(path);
@@ -301,7 +353,8 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
     return Fail(native + ": " + ErrnoText(EACCES));
   if (replacing && S_ISDIR(old.st_mode)) return Fail(native + ": " + ErrnoText(EISDIR));
   // Saves of the user's own files clear what killed saves of the same file left behind; the
-  // build's outputs skip the folder scan, which would grow with every file of the output folder.
+  // build's outputs skip the folder scan, which would grow with every file of the output folder
+  // (a build clears its output folders once, RemoveStaleTemporaries).
   if (durability == Durability::Synced) RemoveLeftoverTemporaries(folder, leaf);
   // The process id and a counter make the name unique among the saves of this host; a name left
   // behind by an earlier process of the same id is stepped over by the exclusive create.
@@ -313,12 +366,30 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
     std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(getpid()), counter.fetch_add(1));
     tmp = (folder == "/" ? std::string("/") : folder + "/") + "." + leaf + suffix;
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return Fail(native + ": " + ErrnoText(errno));
+    if (fd < 0) {
+      if (errno != EEXIST) return Fail(native + ": " + ErrnoText(errno));
+      continue;
+    }
+    // The lock marks the file as a running save's. A remover may have taken the new file for a
+    // leftover in the moment before the lock: then it is gone, and another name is tried.
+    struct stat made, named;
+    if (::flock(fd, LOCK_EX) != 0 || fstat(fd, &made) != 0 || lstat(tmp.c_str(), &named) != 0 ||
+        made.st_dev != named.st_dev || made.st_ino != named.st_ino) {
+      ::close(fd);
+      fd = -1;
+    }
   }
   if (fd < 0) return Fail(native + ": no temporary name is free");
   if (replacing) fchmod(fd, old.st_mode & 07777);
   bool ok = WriteAll(fd, data.data(), data.size()) && (durability == Durability::Unsynced || fsync(fd) == 0);
   int e = errno;
+  // The lock is held through the rename by a second descriptor of the same open file, so that
+  // closing the first still reports a failure to write before the file is put in place.
+  const int locked = ok ? ::dup(fd) : -1;
+  if (ok && locked < 0) {
+    ok = false;
+    e = errno;
+  }
   if (::close(fd) != 0 && ok) {
     ok = false;
     e = errno;
@@ -327,10 +398,9 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
     ok = false;
     e = errno;
   }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return Fail(native + ": " + ErrnoText(e));
-  }
+  if (!ok) ::unlink(tmp.c_str());
+  if (locked >= 0) ::close(locked);
+  if (!ok) return Fail(native + ": " + ErrnoText(e));
   if (PathCache* cache = CurrentPathCache()) cache->Added(native);
   return true;
 }

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace plat {
 
 std::unique_ptr<LineFile> LineFile::Open(const std::string& path, bool create) {
@@ -15,6 +17,20 @@ std::unique_ptr<LineFile> LineFile::Open(const std::string& path, bool create) {
       ::close(fd);
       return nullptr;
     }
+  }
+  return std::unique_ptr<LineFile>(new LineFile(fd));
+}
+
+std::unique_ptr<LineFile> LineFile::CreateNew(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return nullptr;
+  const unsigned char zeros[4] = {0, 0, 0, 0};
+  if (::pwrite(fd, zeros, sizeof zeros, 0) != 4) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = e;
+    return nullptr;
   }
   return std::unique_ptr<LineFile>(new LineFile(fd));
 }

@@ -16,6 +16,9 @@ class LineFile {
  public:
   // Opens (create: creates and clears) the file; null on failure.
   static std::unique_ptr<LineFile> Open(const std::string& path, bool create);
+  // Makes a new file with every line off; null (errno EEXIST) when the path already exists, so
+  // that no file of someone else's is taken over or cleared.
+  static std::unique_ptr<LineFile> CreateNew(const std::string& path);
   ~LineFile();
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;

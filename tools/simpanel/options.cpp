@@ -7,13 +7,17 @@
 namespace simpanel {
 
 const char* const kUsage =
-    "usage: simpanel --link PATH --lines PATH [options]\n"
-    "       simpanel --usb SOCKET [--storage DIR] [USB options]\n"
+    "Usage: simpanel --link PATH --lines PATH [OPTION]...\n"
+    "  or:  simpanel --usb SOCKET [--storage DIR] [USB OPTION]...\n"
     "A simulated operator panel on a pseudo-terminal, speaking the serial block protocol, or\n"
     "on a local socket for the stand-in USB library (libtornel_sim.so, TORNEL_SIM_SOCKET),\n"
-    "speaking the USB file-transfer protocol.\n"
-    "  --link PATH        make PATH a link to the pseudo-terminal (the loader's serial device)\n"
-    "  --lines PATH       the file that carries RTS, DTR, CTS and DSR (QX_SERIAL_LINES)\n"
+    "speaking the USB file-transfer protocol. It runs until it is stopped (Ctrl-C, SIGTERM).\n"
+    "\n"
+    "Options:\n"
+    "  --link PATH        make PATH a link to the pseudo-terminal (the loader's serial device);\n"
+    "                     PATH must not exist yet, and the link is removed at the end\n"
+    "  --lines PATH       make the file that carries RTS, DTR, CTS and DSR (QX_SERIAL_LINES);\n"
+    "                     PATH must not exist yet, and the file is removed at the end\n"
     "  --kind K           large (default), middle, first, or two model letters such as XJ\n"
     "  --resolution N     0 640x400 (default), 1 320x240, 2 640x480\n"
     "  --colours N        1 monochrome (default), 2 colour\n"
@@ -25,13 +29,14 @@ const char* const kUsage =
     "  --old              answer the protocol probes as an old panel\n"
     "  --boot F,V,S,CAP   boot ROM answer: family letter, version, size class, capacity\n"
     "  --upload FILE      the user data that an upload brings\n"
-    "  --save FILE        write every completed download there\n"
+    "  --save FILE        write every completed download there (replacing the file)\n"
     "  --fault SPEC       point:index:action[:code][*times]; points: probe rom boot sram status\n"
     "                     start block upload-start upload-block end; actions: nak broken\n"
     "                     badcheck silence ctsdrop repeat skip code\n"
     "  --verbose          log the exchange on the error stream (USB: on the output)\n"
-    "  --help             show this text\n"
-    "  --version          show the version\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
     "USB options:\n"
     "  --storage DIR      the folder that holds the panel's storage card (\\Storage Card)\n"
     "  --capacity BYTES   capacity of the storage card (default 1048576)\n"
@@ -40,7 +45,13 @@ const char* const kUsage =
     "  --data-ms MS       time the panel takes to take each data packet\n"
     "  --usb-fault SPEC   point:index:action[:code][*times]; points: put get cwd mkd data end\n"
     "                     get-data get-end; actions: code silence, sequence (get-data),\n"
-    "                     sum (get-end)\n";
+    "                     sum (get-end)\n"
+    "\n"
+    "Exit status:\n"
+    "  0   stopped by Ctrl-C or SIGTERM (or --help, --version)\n"
+    "  1   the panel could not start or its line failed: a --link or --lines path that\n"
+    "      already exists, a file that cannot be read, no pseudo-terminal or socket\n"
+    "  2   wrong usage: an unknown option or a bad value\n";
 
 plat::Result<Fault> ParseFault(const std::string& text) {
   static const std::map<std::string, Point> points = {

@@ -1,11 +1,15 @@
 // simpanel: a simulated operator panel on a pseudo-terminal for tests and demonstrations.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
+
+#include "platform/base/file.h"
 
 #include "platform/serial/line_file.h"
 #include "platform/serial/pty_master.h"
@@ -18,15 +22,60 @@ namespace {
 volatile sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
-bool SaveFile(const std::string& path, const plat::Bytes& data) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) return false;
+// The link to the pseudo-terminal and the line file are this run's own: each is made new (a path
+// that is already there, whatever it is, is refused and left as it was) and removed at the end
+// only while it is still the one made here.
+class RunFiles {
+ public:
+  RunFiles() = default;
+  RunFiles(const RunFiles&) = delete;
+  RunFiles& operator=(const RunFiles&) = delete;
+  ~RunFiles() {
+    struct stat st;
+    if (!link_.empty() && lstat(link_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      std::error_code ec;
+      if (std::filesystem::read_symlink(link_, ec) == linkTarget_ && !ec) ::unlink(link_.c_str());
+    }
+    if (!lines_.empty() && lstat(lines_.c_str(), &st) == 0 && st.st_dev == linesId_.st_dev &&
+        st.st_ino == linesId_.st_ino)
+      ::unlink(lines_.c_str());
   }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
-}
+
+  std::unique_ptr<plat::LineFile> MakeLines(const std::string& path) {
+    auto lines = plat::LineFile::CreateNew(path);
+    if (!lines) {
+      Refuse("the line file", "--lines", path, errno);
+      return nullptr;
+    }
+    if (lstat(path.c_str(), &linesId_) == 0) lines_ = path;
+    return lines;
+  }
+
+  bool MakeLink(const std::string& target, const std::string& path) {
+    // symlink() never replaces what is there.
+    if (::symlink(target.c_str(), path.c_str()) != 0) {
+      Refuse("the link", "--link", path, errno);
+      return false;
+    }
+    link_ = path;
+    linkTarget_ = target;
+    return true;
+  }
+
+ private:
+  static void Refuse(const char* what, const char* option, const std::string& path, int error) {
+    if (error == EEXIST)
+      std::fprintf(stderr,
+                   "simpanel: %s already exists: %s (%s) must be a path that does not exist yet, which "
+                   "simpanel makes and removes; remove it or name another path\n",
+                   path.c_str(), what, option);
+    else
+      std::fprintf(stderr, "simpanel: cannot make %s %s: %s\n", what, path.c_str(), std::strerror(error));
+  }
+
+  std::string link_, linkTarget_, lines_;
+  struct stat linesId_ {};
+};
 
 // The panel on a local socket for the stand-in USB library, until it is stopped.
 int RunUsb(const simpanel::Options& o) {
@@ -101,12 +150,12 @@ int main(int argc, char** argv) {
   }
   if (!o.usbSocket.empty()) return RunUsb(o);
   if (!o.uploadFile.empty()) {
-    std::ifstream in(o.uploadFile, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "simpanel: cannot read %s\n", o.uploadFile.c_str());
+    auto data = plat::LoadFile(o.uploadFile);
+    if (!data) {
+      std::fprintf(stderr, "simpanel: cannot read %s\n", data.error().c_str());
       return 1;
     }
-    o.panel.uploadData.assign(std::istreambuf_iterator<char>(in), {});
+    o.panel.uploadData = std::move(*data);
   }
 
   std::string error;
@@ -115,30 +164,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "simpanel: %s\n", error.c_str());
     return 1;
   }
-  auto lines = plat::LineFile::Open(o.lines, true);
-  if (!lines) {
-    std::fprintf(stderr, "simpanel: cannot create the line file %s\n", o.lines.c_str());
-    return 1;
-  }
-  // The link and the line file are this run's: neither outlives it.
-  struct RemoveOnExit {
-    const simpanel::Options& o;
-    ~RemoveOnExit() {
-      std::error_code ec;
-      std::filesystem::remove(o.link, ec);
-      std::filesystem::remove(o.lines, ec);
-    }
-  } removeOnExit{o};
-  lines->Set(plat::Line::Dsr, true);
-  std::error_code ec;
-  std::filesystem::remove(o.link, ec);
-  std::filesystem::create_symlink(pty->SlavePath(), o.link, ec);
-  if (ec) {
-    std::fprintf(stderr, "simpanel: cannot link %s: %s\n", o.link.c_str(), ec.message().c_str());
-    return 1;
-  }
+  // A stop from now on ends the loop below, so that the files made here are removed.
   signal(SIGTERM, OnSignal);
   signal(SIGINT, OnSignal);
+  RunFiles files;
+  auto lines = files.MakeLines(o.lines);
+  if (!lines || !files.MakeLink(pty->SlavePath(), o.link)) return 1;
+  lines->Set(plat::Line::Dsr, true);
   std::printf("simpanel: panel on %s (%s)\n", o.link.c_str(), pty->SlavePath().c_str());
   std::fflush(stdout);
 
@@ -148,6 +180,7 @@ int main(int argc, char** argv) {
   int saved = 0;
   size_t logged = 0;
   uint8_t buf[8192];
+  bool lineFailed = false;
   while (!gStop) {
     bool nowRts = lines->Get(plat::Line::Rts);
     if (nowRts != rts) {
@@ -156,23 +189,35 @@ int main(int argc, char** argv) {
     }
     plat::Bytes out;
     int n = pty->Read(buf, sizeof buf, 2);
-    if (n < 0) break;
+    if (n < 0) {
+      lineFailed = true;
+      break;
+    }
     if (n > 0) panel.Receive({buf, static_cast<size_t>(n)}, &out);
     // CTS changes before the answer goes out, as a panel's line would.
     if (panel.Cts() != cts) {
       cts = panel.Cts();
       lines->Set(plat::Line::Cts, cts);
     }
-    if (!out.empty() && !pty->Write(out.data(), out.size())) break;
+    if (!out.empty() && !pty->Write(out.data(), out.size())) {
+      lineFailed = true;
+      break;
+    }
     if (o.verbose)
       for (; logged < panel.log().size(); ++logged) std::fprintf(stderr, "simpanel: %s\n", panel.log()[logged].c_str());
     if (panel.downloadsCompleted() != saved) {
       saved = panel.downloadsCompleted();
-      if (!o.saveFile.empty() && !SaveFile(o.saveFile, panel.Downloaded()))
-        std::fprintf(stderr, "simpanel: cannot write %s\n", o.saveFile.c_str());
+      if (!o.saveFile.empty()) {
+        if (auto saved = plat::SaveFile(o.saveFile, panel.Downloaded()); !saved)
+          std::fprintf(stderr, "simpanel: cannot write %s\n", saved.error().c_str());
+      }
       std::printf("simpanel: download of %zu bytes received\n", panel.Downloaded().size());
       std::fflush(stdout);
     }
+  }
+  if (lineFailed) {
+    std::fprintf(stderr, "simpanel: the pseudo-terminal failed: %s\n", std::strerror(errno));
+    return 1;
   }
   return 0;
 }

@@ -9,10 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/base/bytes.h"
+#include "platform/base/file.h"
 
 namespace simpanel {
 
@@ -187,8 +186,9 @@ plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
     if (it->is_directory(ec)) {
       panel.folders.insert(panelPath);
     } else if (it->is_regular_file(ec)) {
-      std::ifstream in(it->path(), std::ios::binary);
-      panel.files[panelPath].assign(std::istreambuf_iterator<char>(in), {});
+      auto data = plat::LoadFile(it->path().string());
+      if (!data) return plat::Fail("cannot read " + data.error());
+      panel.files[panelPath] = std::move(*data);
       ++taken;
     }
   }
@@ -201,16 +201,8 @@ plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
   panel.onStored = [root](const std::string& path, const UsbBytes& data) {
     fs::path host = HostPath(root, path);
     if (host.empty()) return;
-    // Whole or not at all: written beside it, then put in its place.
-    fs::path temp = host;
-    temp += ".part";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-      if (!out) return;
-    }
-    std::error_code e;
-    fs::rename(temp, host, e);
+    // Whole or not at all: written to a temporary file of its own beside it, then put in its place.
+    (void)plat::SaveFile(host.string(), data);
   };
   return taken;
 }

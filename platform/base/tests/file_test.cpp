@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 #include <set>
+#include <thread>
 
 #include "platform/base/path.h"
+#include "platform/base/stale_temporaries.h"
 
 using namespace plat;
 namespace fs = std::filesystem;
@@ -144,15 +149,35 @@ TEST_F(Files, SaveReplacesWholeAndLeavesNoTemporary) {
   EXPECT_FALSE(SaveFile(dir + "/none/x.txt", {}).ok());
 }
 
-TEST_F(Files, SaveRemovesTheLeftoversOfKilledSavesOfTheSameFile) {
-  // A process that has ended: its temporary files are leftovers.
+// A save's temporary file belongs to a running save while that save holds its lock; the process
+// id in its name decides nothing, since a later process may have taken the same id.
+class HeldTemporary {
+ public:
+  explicit HeldTemporary(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~HeldTemporary() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+std::string EndedProcessId() {
   pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) _exit(0);
-  ASSERT_EQ(waitpid(child, nullptr, 0), child);
-  const std::string dead = std::to_string(child), alive = std::to_string(getppid());
+  waitpid(child, nullptr, 0);
+  return std::to_string(child);
+}
+
+TEST_F(Files, SaveRemovesTheLeftoversOfKilledSavesOfTheSameFile) {
+  const std::string dead = EndedProcessId(), alive = std::to_string(getppid());
   const std::set<std::string> kept = {
-      ".S.TXT." + alive + ".0.0badcafe.tmp",     // its process still runs
       ".OTHER.TXT." + dead + ".0.0badcafe.tmp",  // another file's
       ".S.TXT." + dead + ".0.0badcaf.tmp",       // not of the save's naming
       ".S.TXT." + dead + ".x.0badcafe.tmp",
@@ -162,7 +187,12 @@ TEST_F(Files, SaveRemovesTheLeftoversOfKilledSavesOfTheSameFile) {
   for (const std::string& name : kept) Put(name, "x");
   Put(".S.TXT." + dead + ".3.0badcafe.tmp", "half");
   Put(".S.TXT." + dead + ".12.DEADBEEF.tmp", "half");
-  Put(".S.TXT." + dead + ".7.tmp", "half");  // the naming of today's saves
+  Put(".S.TXT." + dead + ".7.tmp", "half");   // the naming of today's saves
+  Put(".S.TXT." + alive + ".8.tmp", "half");  // a running process took the killed save's id again
+  // A running save whose name carries an id no process has now (it may come from another host).
+  const std::string running = ".S.TXT." + dead + ".9.tmp";
+  HeldTemporary hold(dir + "/" + running);
+  ASSERT_TRUE(hold.held());
   Put("S.TXT", "old");
   const std::string text = "new";
   ASSERT_TRUE(SaveFile(dir + "/S.TXT", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), 3)).ok());
@@ -171,7 +201,52 @@ TEST_F(Files, SaveRemovesTheLeftoversOfKilledSavesOfTheSameFile) {
   for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
   std::set<std::string> expected = kept;
   expected.insert("S.TXT");
+  expected.insert(running);
   EXPECT_EQ(left, expected);
+}
+
+// What a killed build leaves in its output folder is removed by the folder's clearing, whatever
+// file it was for; running saves' files, other files and folders stay.
+TEST_F(Files, StaleTemporariesOfEveryFileAreRemovedFromAFolder) {
+  const std::string dead = EndedProcessId(), alive = std::to_string(getppid());
+  const std::string running = ".MAIN.POB." + dead + ".4.tmp";
+  HeldTemporary hold(dir + "/" + running);
+  ASSERT_TRUE(hold.held());
+  const std::set<std::string> kept = {running,
+                                      "SAMPLE.YP5",
+                                      ".SAMPLE.YP5.tmp",
+                                      "SAMPLE.YP5." + dead + ".1.tmp",  // no leading dot: not a save's
+                                      ".SAMPLE.YP5." + dead + ".1.tmp.keep",
+                                      "." + dead + ".1.tmp"};  // no leaf
+  for (const std::string& name : kept) Put(name, "x");
+  fs::create_directories(dir + "/.SUB.YP5." + dead + ".2.tmp");  // a folder is no save's file
+  for (const std::string& name : {".SAMPLE.YP5." + dead + ".0.tmp", ".MAIN.POB." + alive + ".12345678.tmp",
+                                  ".A.B.C." + dead + ".3.0badcafe.tmp"})
+    Put(name, "half");
+  RemoveStaleTemporaries(dir);
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+  std::set<std::string> expected = kept;
+  expected.insert(".SUB.YP5." + dead + ".2.tmp");
+  EXPECT_EQ(left, expected);
+}
+
+// Saves and clearings of one folder at the same time: no save loses its file to a clearing.
+TEST_F(Files, ClearingTheFolderNeverTakesARunningSavesFile) {
+  std::atomic<bool> done{false};
+  std::thread clearer([&] {
+    while (!done) RemoveStaleTemporaries(dir);
+  });
+  int failed = 0;
+  const std::string text(4096, 'x');
+  for (int i = 0; i < 500; ++i) {
+    const auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (!SaveFile(dir + "/F" + std::to_string(i % 7), bytes, Durability::Unsynced).ok()) ++failed;
+  }
+  done = true;
+  clearer.join();
+  EXPECT_EQ(failed, 0);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(Get("F" + std::to_string(i)), text);
 }
 
 TEST_F(Files, TimesAndReadOnlyRoundTrip) {

@@ -1,6 +1,9 @@
 // The generated sample files and the command-line build of a project.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -210,7 +213,7 @@ TEST(BuildProject, FailuresGiveTheirExitStatus) {
   EXPECT_EQ(BuildProject(folder + "missing/", "SAMPLE").status, 2);
   Outcome usage = BuildProject(folder, "");
   EXPECT_EQ(usage.status, 2);
-  EXPECT_NE(usage.output.find("usage: buildproject"), std::string::npos);
+  EXPECT_NE(usage.output.find("Usage: buildproject"), std::string::npos);
 
   // A screen that cannot be read ends the build at that screen.
   ASSERT_TRUE(plat::SaveFile(folder + "SAMPLE/SETTING.PAD", plat::Bytes{'X'}));
@@ -220,6 +223,95 @@ TEST(BuildProject, FailuresGiveTheirExitStatus) {
   EXPECT_NE(r.output.find("....error: operation failed, refer to compilation error\n"), std::string::npos);
   EXPECT_EQ(r.output.find("Deal with screen TREND"), std::string::npos);
   EXPECT_FALSE(fs::exists(folder + "SAMPLE/OBJ/SAMPLE.YP5"));
+}
+
+// A project that cannot be opened is named, with the file the build looked for.
+TEST(BuildProject, AProjectThatCannotBeOpenedIsNamed) {
+  const std::string folder = CopySample("unopened");
+  Outcome missing = BuildProject(folder, "NOSUCH");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.output.find("buildproject: cannot open the project NOSUCH: there is no project file " + folder +
+                                "SYSTEM/NOSUCH.PRO\n"),
+            std::string::npos)
+      << missing.output;
+  // A project file without a panel is refused by the project's own check, which names the file;
+  // the last line names the project.
+  ASSERT_TRUE(plat::SaveFile(folder + "SYSTEM/EMPTY.PRO", plat::Bytes{'[', ']', '\r', '\n'}));
+  Outcome invalid = BuildProject(folder, "EMPTY");
+  EXPECT_EQ(invalid.status, 2);
+  EXPECT_NE(invalid.output.find("buildproject: cannot open the project EMPTY: " + folder + "SYSTEM/EMPTY.PRO"),
+            std::string::npos)
+      << invalid.output;
+  EXPECT_EQ(invalid.output.find("the project \n"), std::string::npos) << invalid.output;
+}
+
+// A texture file of random bytes is reported as that texture's damage, as an empty one is.
+TEST(BuildProject, ADamagedTextureIsNamedInItsMessage) {
+  const std::string folder = CopySample("damaged-texture");
+  uint32_t seed = 12345;
+  plat::Bytes noise(4000);
+  for (uint8_t& b : noise) {
+    seed = seed * 1103515245 + 12345;
+    b = static_cast<uint8_t>(seed >> 16);
+  }
+  for (const plat::Bytes& bytes : {noise, plat::Bytes{}}) {
+    SCOPED_TRACE(bytes.size());
+    for (const char* name : {"BRICK", "PLATE", "STEEL"})
+      ASSERT_TRUE(plat::SaveFile(folder + "LIB/TEX/" + name + ".TEX", bytes));
+    Outcome r = BuildProject(folder, "SAMPLE");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(".TEX] corrupted.(EL031)"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Screen[]"), std::string::npos) << r.output;
+  }
+}
+
+// A build killed part-way leaves its temporary files in the output folder; the next build
+// removes those that no running build holds, whatever process id their names carry.
+TEST(BuildProject, TheNextBuildRemovesTheTemporariesOfAKilledBuild) {
+  const std::string folder = CopySample("killed-build");
+  const std::string obj = folder + "SAMPLE/OBJ/";
+  fs::create_directories(obj);
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child), reused = std::to_string(getppid());
+  const std::vector<std::string> left = {".SAMPLE.YP5." + dead + ".0.tmp", ".MAIN.POB." + dead + ".3.tmp",
+                                         ".TREND.POB." + reused + ".1.tmp"};
+  for (const std::string& name : left) ASSERT_TRUE(plat::SaveFile(obj + name, plat::Bytes(2048, 7)));
+  // A build running elsewhere holds its file's lock.
+  const std::string running = obj + ".LEVEL.POB." + dead + ".2.tmp";
+  const int fd = ::open(running.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  Outcome r = BuildProject(folder, "SAMPLE");
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(obj + name)) << name;
+  EXPECT_TRUE(fs::exists(running));
+  ::close(fd);
+}
+
+// An output folder the build cannot write to, nor its log, ends the build at once with a line
+// that names the folder and the reason, not with an empty error block.
+TEST(BuildProject, AnOutputFolderThatCannotBeWrittenIsNamed) {
+  const std::string folder = CopySample("unwritable");
+  const std::string obj = folder + "SAMPLE/OBJ";
+  fs::remove_all(obj);
+  ASSERT_TRUE(plat::SaveFile(obj, plat::Bytes{'x'}));  // a file where the folder belongs
+  Outcome r = BuildProject(folder, "SAMPLE");
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("....error: the output folder " + obj + "/ cannot be made\n"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("-- compilation error --"), std::string::npos) << r.output;
+  if (geteuid() == 0) return;  // root writes into a folder without write permission
+  fs::remove(obj);
+  fs::create_directories(obj);
+  fs::permissions(obj, fs::perms(0555));
+  r = BuildProject(folder, "SAMPLE");
+  fs::permissions(obj, fs::perms(0755));
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("....error: the output folder " + obj + "/ cannot be written: Permission denied\n"),
+            std::string::npos)
+      << r.output;
 }
 
 }  // namespace

@@ -178,4 +178,152 @@ TEST_F(CommandLines, TheSimulatedPanelRemovesItsLinkAndLineFileWhenInterrupted) 
   }
 }
 
+// The simulated panel makes its link and line file itself: a path that is already there is
+// refused and left exactly as it was, and what the panel made before refusing is gone again.
+TEST_F(CommandLines, TheSimulatedPanelRefusesALinkOrLineFileThatExists) {
+  struct Case {
+    const char* name;
+    bool link, lines;  // which of the two exist beforehand (as the user's files)
+    bool linkIsSymlink;
+  } cases[] = {{"both exist", true, true, false},
+               {"the link path exists", true, false, false},
+               {"the line file exists", false, true, false},
+               {"the link path is someone's link", true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path port = dir / "port", lines = dir / "lines.txt";
+    if (c.linkIsSymlink)
+      fs::create_symlink("/dev/null", port);
+    else if (c.link)
+      std::ofstream(port) << "the user's port notes\n";
+    if (c.lines) std::ofstream(lines) << "the user's lines\n";
+    EXPECT_EQ(Run({SIMPANEL_EXE, "--link", port.string(), "--lines", lines.string()}), 1);
+    const fs::path refused = c.lines ? lines : port;
+    EXPECT_NE(Err().find("simpanel: " + refused.string() + " already exists"), std::string::npos) << Err();
+    if (c.linkIsSymlink) {
+      EXPECT_EQ(fs::read_symlink(port), "/dev/null");
+    } else if (c.link) {
+      EXPECT_EQ(Slurp(port), "the user's port notes\n");
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(port)));
+    }
+    if (c.lines)
+      EXPECT_EQ(Slurp(lines), "the user's lines\n");
+    else
+      EXPECT_FALSE(fs::exists(lines));
+  }
+}
+
+// Files named as arguments that are folders or cannot be read end the programs with a message
+// and a status, never with an uncaught exception (a signal's status).
+TEST_F(CommandLines, AFolderOrUnreadableFileAsAFileArgumentGivesAMessage) {
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "LIST.TXT") << (dir / "folder").string() << "\n";
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+    const char* said;
+  } cases[] = {
+      {{SIMPANEL_EXE, "--link", "p", "--lines", "l", "--upload", "folder"}, 1, "simpanel: cannot read"},
+      {{SIMPANEL_EXE, "--link", "p", "--lines", "l", "--upload", "missing"}, 1, "simpanel: cannot read"},
+      {{SIMPANEL_EXE, "--usb", "sock", "--storage", "LIST.TXT"}, 1, "simpanel: not a folder"},
+      {{FERRANDY_EXE, "/d", "folder"}, 1, "folder: not a file"},
+      {{LUMISTO_EXE, "--no-window", "-d", ".", "folder"}, 1, "No exist list file."},
+      {{LUMISTO_EXE, "--no-window", "-o", "out.pdf", "LIST.TXT"}, 1, ""},
+      {{BUILDPROJECT_EXE, "folder", "NOSUCH"}, 2, "cannot"},
+      {{BUILDPROJECT_EXE, "LIST.TXT", "NOSUCH"}, 2, "LIST.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv[0] + " ... " + c.argv.back());
+    const int status = Run(c.argv);
+    EXPECT_EQ(status, c.status) << Out() << Err();
+    EXPECT_EQ(Err().find("terminate called"), std::string::npos) << Err();
+    EXPECT_NE((Out() + Err()).find(c.said), std::string::npos) << Out() << Err();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "p")));
+    EXPECT_FALSE(fs::exists(dir / "l"));
+  }
+}
+
+// Every program's --help has the shape manual pages are made from: a "Usage:" line naming the
+// program, option lines, and the exit statuses, one per line.
+TEST_F(CommandLines, HelpGivesTheUsageTheOptionsAndTheExitStatuses) {
+  const struct {
+    const char* program;
+    const char* name;
+    std::vector<int> statuses;
+  } cases[] = {{QX_EXE, "qx", {0, 1}},
+               {LUMISTO_EXE, "lumisto", {0, 1, 2, 3}},
+               {FERRANDY_EXE, "ferrandy", {0, 1, 2}},
+               {SIMPANEL_EXE, "simpanel", {0, 1, 2}},
+               {BUILDPROJECT_EXE, "buildproject", {0, 1, 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Run({c.program, "--help"}), 0);
+    const std::string help = Out();
+    EXPECT_EQ(help.rfind(std::string("Usage: ") + c.name + " ", 0), 0u) << help;
+    EXPECT_NE(help.find("\nOptions:\n  "), std::string::npos) << help;
+    EXPECT_NE(help.find("  --version  "), std::string::npos) << help;
+    const size_t exit = help.find("\nExit status:\n");
+    ASSERT_NE(exit, std::string::npos) << help;
+    for (int status : c.statuses)
+      EXPECT_NE(help.find("\n  " + std::to_string(status) + "   ", exit), std::string::npos) << status << "\n" << help;
+    for (size_t at = 0, end; at < help.size(); at = end + 1) {
+      end = help.find('\n', at);
+      if (end == std::string::npos) end = help.size();
+      EXPECT_LE(end - at, 100u) << help.substr(at, end - at);
+    }
+  }
+}
+
+// The loader's options are each explained, not only named.
+TEST_F(CommandLines, TheLoadersHelpSaysWhatEachOptionDoes) {
+  ASSERT_EQ(Run({FERRANDY_EXE, "--help"}), 0);
+  const std::string help = Out();
+  for (const char* option : {"/u ", "/d ", "/f ", "/k ", "/xW ", "/yH ", "/bBITS ", "/cPORT ", "/sCODE ", "/a ",
+                             "/e ", "/wSIZE ", "/vSIZE ", "/usb ", "/dirFOLDER "}) {
+    const size_t at = help.find(std::string("\n  ") + option);
+    ASSERT_NE(at, std::string::npos) << option << "\n" << help;
+    const size_t end = help.find('\n', at + 1);
+    const std::string line = help.substr(at + 1, end - at - 1);
+    // The option, blanks, and a few words of what it does.
+    EXPECT_GT(line.size(), 2 + std::string(option).size() + 20) << line;
+  }
+}
+
+// The loader started without what it needs says so and points to --help; its own box text
+// stays.
+TEST_F(CommandLines, TheLoaderPointsToItsHelpWhenItsCommandLineIsWrong) {
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+    std::vector<std::string> said;
+  } cases[] = {
+      {{FERRANDY_EXE}, 2, {"The specified file do not exist", "no file was named", "ferrandy --help"}},
+      {{FERRANDY_EXE, "--frobnicate"}, 2, {"unknown option --frobnicate", "ferrandy --help"}},
+      {{FERRANDY_EXE, "-x", "A.YP5"}, 2, {"unknown option -x", "ferrandy --help"}},
+      {{FERRANDY_EXE, "/q"}, 2, {"The ignored command line option : /q", "no file was named", "ferrandy --help"}},
+      {{FERRANDY_EXE, "/d", "MISSING.YP5"}, 1, {"The specified file do not exist", "MISSING.YP5: no such file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "no arguments");
+    EXPECT_EQ(Run(c.argv), c.status) << Out() << Err();
+    for (const std::string& s : c.said) EXPECT_NE(Err().find(s), std::string::npos) << s << "\n" << Err();
+  }
+}
+
+// The list printer names what is wrong with its output: a folder given as the PDF file is refused
+// before anything is printed, never "lumisto: " with nothing after it.
+TEST_F(CommandLines, TheListPrinterRefusesAFolderAsItsPdfFile) {
+  fs::create_directories(dir / "outdir");
+  std::ofstream(dir / "a.txt") << "hello\n";
+  std::ofstream(dir / "LIST.TXT") << (dir / "a.txt").string() << "\n";
+  EXPECT_EQ(Run({LUMISTO_EXE, "--no-window", "-o", "outdir", "LIST.TXT"}), 2);
+  EXPECT_NE(Err().find("lumisto: outdir is a folder"), std::string::npos) << Err();
+  EXPECT_EQ(Err().find("lumisto: \n"), std::string::npos) << Err();
+  EXPECT_EQ(Out().find("print end"), std::string::npos) << Out();
+  EXPECT_TRUE(fs::is_empty(dir / "outdir"));
+}
+
 }  // namespace
