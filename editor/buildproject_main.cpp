@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   }
   Project project;
   project.libraryFolder = programFolder + "LIB/";
+  project.library.SetProgramFolder(programFolder);
   project.Clear(true);
   project.name = argv[2];
   if (!project.Load(systemFolder + project.name + ".PRO", true)) {

@@ -29,8 +29,8 @@ constexpr size_t kImageComment = 8, kImageIcon = 280;
 // The file of a texture member, or empty after the report.
 std::string TextureFile(const std::string& name) {
   const LibraryIndex* index = GetLibraryEnvironment().library();
-  std::string file;
-  if (!index || !index->GetMemberText(file, name, kLibraryTextures)) {
+  const std::string file = index ? index->GetMemberFile(name, kLibraryTextures) : std::string();
+  if (!index || !index->HasMember(name, kLibraryTextures)) {
     ShowWarning(kNotInLibrary, kNotInLibraryWhy);
     return {};
   }
@@ -191,7 +191,7 @@ int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
     return 0;
   }
   LibraryIndex* index = GetLibraryEnvironment().library();
-  if (!index || !index->PutMember(dlg.name, dlg.classNumber, dlg.file, kLibraryParts)) {
+  if (!index || !index->PutMemberFile(dlg.name, dlg.classNumber, dlg.file, kLibraryParts)) {
     ShowWarning(kLibrarySaveFailed, kLibrarySaveWhy);
     return 0;
   }
