@@ -142,8 +142,17 @@ int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
   const uint16_t icon = group ? kGroupIcon : kPartIcon;
   CDlgLibRegister dlg(group ? kLibraryGroup : uint32_t{kLibraryParts}, 0, nullptr, comment.c_str(), nullptr, 0, icon, nullptr);
   if (dlg.DoModal() != plat::kIdOk) return 0;
-  Rect16 bounds;
-  doc.GetSelectionBounds(bounds);
+  // The file holds the selected parts only: its origin and size are those of their bounding box
+  // (a drawing selected with them, such as a texture repeated past the screen, is no part of it).
+  Rect16 bounds{};
+  bool any = false;
+  for (int i = 0; i < parts.count; ++i) {
+    Rect16 b;
+    if (!(parts.slots[static_cast<size_t>(i)].flags & kSlotSelected) || !GetPartBounds(parts.slots[static_cast<size_t>(i)], b))
+      continue;
+    bounds = any ? UnionRect16(bounds, b) : b;
+    any = true;
+  }
   const Point16 origin = bounds.tl;
   const Point16 size = GetSize16(bounds.tl, bounds.br);
 
