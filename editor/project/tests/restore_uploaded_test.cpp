@@ -175,8 +175,10 @@ namespace {
 TEST_F(RestoreUploaded, IntoANewFolderTheExistingProjectIsReplacedOnlyWhenTheUserAgrees) {
   Project& p = app.proj;
   WriteFile(p.objFolder + "SAMPLE.USE", "[TEX]\r\n0001=PLATE\r\n[STR]\r\n\r\n[BMP]\r\n0001=BADGE\r\n");
-  WriteFile(p.objFolder + "SAMPLE.YP5", std::string(4096, '\x5A'));
-  ASSERT_EQ(CombineProjectFile(p, CombineSettings{app.prog, p.objFolder + "SAMPLE.YP5", false, false}), 1);
+  std::string transmission(4096, '\0');
+  for (size_t i = 0; i < transmission.size(); ++i) transmission[i] = static_cast<char>(i * 7 + 3);
+  WriteFile(p.objFolder + "SAMPLE.YP5", transmission);
+  ASSERT_EQ(CombineProjectFile(p, CombineSettings{app.prog, p.objFolder + "SAMPLE.YP5", false, false}), 1) << LastBox();
   fs::copy_file(p.objFolder + "SAMPLE.YP5", app.uploadFolder() + "NONAME.YP5", fs::copy_options::overwrite_existing);
   const std::string library = ReadFile(app.prog + "LIB/SAMPLE.PLB");
   ASSERT_NE(library.find("PLATE=10000000, LIB\\TEX\\PLATE.TEX\r\n"), std::string::npos) << library;
