@@ -1076,8 +1076,10 @@ TEST_F(QxDay, UploadRestoredIntoANewFolder) {
   }));
   Shot("up_04_restored");
   EXPECT_EQ(Slurp(target / "MAIN.PAD"), Slurp(prog / "SAMPLE/MAIN.PAD"));
+  // "Exit" closes the finished restore.
   ASSERT_TRUE(Activate("Restore project"));
-  ASSERT_TRUE(Press("Escape", "the restore closes", [] { return !xtest::HasTopLevel("Restore project"); }));
+  ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
+  ASSERT_TRUE(Closes("Restore project"));
   // Screen > Exit application saves the project with its library list.
   ASSERT_TRUE(Activate("SAMPLE "));
   ASSERT_TRUE(Menu({"alt+s", "x"}));
