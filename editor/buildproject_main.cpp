@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   }
   Project project;
   project.libraryFolder = programFolder + "LIB/";
+  project.library.SetProgramFolder(programFolder);
   project.Clear(true);
   project.name = argv[2];
   const std::string projectFile = systemFolder + project.name + ".PRO";

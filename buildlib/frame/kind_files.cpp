@@ -8,6 +8,7 @@
 
 #include "buildlib/frame/build_inputs.h"
 #include "buildlib/frame/build_session.h"
+#include "model/member_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
@@ -82,11 +83,14 @@ const char* FolderOf(const BuildSession& s, Folder f) {
   return nullptr;
 }
 
-std::optional<std::string> LibraryMember(const MKC_LIB* lib, const char* name) {
+// The member's file: its stored text as the library index holds it, a relative one below the
+// program folder.
+std::optional<std::string> LibraryMember(const MKC_LIB* lib, const char* name, const char* programFolder) {
   if (!lib || !name) return std::nullopt;
   for (uint16_t i = 0; i < lib->count; ++i) {
     const MKC_LIB_ENTRY& e = lib->entries[i];
-    if (e.name && e.file && plat::EqualsNoCase(e.name, name)) return std::string(e.file);
+    if (e.name && e.file && plat::EqualsNoCase(e.name, name))
+      return ResolveMemberFile(programFolder ? programFolder : "", e.file);
   }
   return std::nullopt;
 }
@@ -104,8 +108,9 @@ namespace {
 
 std::optional<std::string> PathOfKind(const BuildSession& s, int16_t kind, const char* name) {
   if (kind == kKindYp5 && s.IsLittleEndianModel()) kind = kKindYp6;
-  if (kind == kKindTextureFile) return LibraryMember(s.textureLibrary, name);
-  if (kind == kKindBitmapFile) return LibraryMember(s.bitmapLibrary, name);
+  const char* program = s.project ? s.project->programFolder : nullptr;
+  if (kind == kKindTextureFile) return LibraryMember(s.textureLibrary, name, program);
+  if (kind == kKindBitmapFile) return LibraryMember(s.bitmapLibrary, name, program);
   if (!s.project) return std::nullopt;
   if (kind == 6) {
     const char* o = s.project->options[9];

@@ -8,6 +8,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "model/member_file.h"
 #include "platform/base/codepage.h"
 
 namespace {
@@ -208,6 +209,19 @@ int LibraryIndex::GetMemberText(std::string& text, std::string_view name, int ki
   if (!m) return 0;
   text = m->text;
   return 1;
+}
+
+std::string LibraryIndex::GetMemberFile(std::string_view name, int kind) const {
+  const LibraryMember* m = FindMember(name, kind);
+  return m ? MemberFileOf(*m) : std::string();
+}
+
+std::string LibraryIndex::MemberFileOf(const LibraryMember& m) const {
+  return ResolveMemberFile(programFolder_, m.text);
+}
+
+int LibraryIndex::PutMemberFile(std::string_view name, uint32_t classNumber, std::string_view path, int kind) {
+  return PutMember(name, classNumber, StoredMemberText(programFolder_, path), kind);
 }
 
 bool LibraryIndex::IsNewMemberNameValid(std::string_view name, int kind) const {

@@ -73,6 +73,16 @@ class LibraryIndex {
   bool HasMember(std::string_view name, int kind) const { return FindMember(name, kind) != nullptr; }
   uint32_t GetMemberClass(std::string_view name, int kind) const;
   int GetMemberText(std::string& text, std::string_view name, int kind) const;
+  // The file a member's text names (ResolveMemberFile against the program folder); every reader
+  // of a member's file takes it from here. Empty for a member that is absent.
+  std::string GetMemberFile(std::string_view name, int kind) const;
+  std::string MemberFileOf(const LibraryMember& m) const;
+  // Adds or changes a member whose file is at path, stored in the library's own form: relative
+  // to the program folder when the file lies below it ("LIB\APT\JP2.APT").
+  int PutMemberFile(std::string_view name, uint32_t classNumber, std::string_view path, int kind);
+  // The folder that relative member texts are below (with its trailing separator).
+  void SetProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
+  const std::string& programFolder() const { return programFolder_; }
   bool IsNewMemberNameValid(std::string_view name, int kind) const;
   int AddMember(std::string_view name, uint32_t classNumber, std::string_view text, int kind);
   int SetMember(std::string_view name, uint32_t classNumber, std::string_view text, int kind);
@@ -108,6 +118,7 @@ class LibraryIndex {
   std::array<std::vector<std::unique_ptr<LibraryMember>>, kKinds> members_;
   std::array<std::vector<LibraryMemberRef>, kKinds> caches_;
   std::array<std::array<uint32_t, kCategorySlots>, kKinds> slots_{};
+  std::string programFolder_;
   uint32_t changed_ = 0;
   uint32_t loaded_ = 0;
   bool loading_ = false;  // the caches are rebuilt once at the end of a load

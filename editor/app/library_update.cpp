@@ -7,6 +7,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/res/res_tables.h"
+#include "model/member_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
 #include "platform/ui/message_log.h"
@@ -74,7 +75,9 @@ int RebaseMemberFiles(const LibraryFolders& folders, LibraryIndex& index, int ki
     }
     std::string name = m->name;
     uint32_t cls = m->classNumber;
-    if (!index.PutMember(name, cls, plat::NativePath(folders.programFolder + tail), kind)) return 0;
+    // Stored as the editor stores its own members: relative to the program folder.
+    const std::string file = plat::NativePath(folders.programFolder + tail);
+    if (!index.PutMember(name, cls, StoredMemberText(folders.programFolder, file), kind)) return 0;
   }
   return 1;
 }

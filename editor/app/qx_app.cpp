@@ -116,6 +116,7 @@ CQxApp::CQxApp(std::string_view path) : programPath(path) {
   profilePath = p.replace_extension(".INI").string();
   std::string folder = std::filesystem::path(programPath).parent_path().string();
   programFolder = folder.empty() ? std::string("./") : folder + "/";
+  project.library.SetProgramFolder(programFolder);
   ClearListViewStates();
   g_app = this;
 }

@@ -80,7 +80,7 @@ bool CQxDoc::RemeasureBitmap(ElementSlot& slot) {
   const LibraryMember* m = env.library->FindMember(name, kLibraryBitmaps);
   if (!m) return false;
   uint32_t w = 0, h = 0;
-  if (!ReadBitmapFileSize(w, h, env.libraryFolder + m->text)) return false;
+  if (!ReadBitmapFileSize(w, h, env.library->MemberFileOf(*m))) return false;
   Rect16 box = RecRect(slot.record, kBitmapBox);
   SetRecU16(slot.record, kBitmapBox + 4, uint16_t(box.tl.x + int(w) - 1));
   SetRecU16(slot.record, kBitmapBox + 6, uint16_t(box.tl.y + int(h) - 1));
@@ -95,7 +95,7 @@ bool CQxDoc::RemeasureSlider(ElementSlot& slot) {
   const LibraryMember* m = env.library->FindMember(RecText(slot.record, kPointerTexture, 10), kLibraryTextures);
   if (!m) return false;
   uint32_t w = 0, h = 0;
-  if (!ReadDataFileSize(w, h, env.libraryFolder + m->text)) w = h = 0;
+  if (!ReadDataFileSize(w, h, env.library->MemberFileOf(*m))) w = h = 0;
   SetRecPt(slot.record, kPointerSize, Point16{int16_t(w), int16_t(h)});
   return true;
 }
@@ -274,7 +274,7 @@ LibrarySaveRequest MemberSaveRequest(const CQxDoc& d, DocEnvironment& env, const
   req.area = area;
   if (env.library) {
     req.classNumber = env.library->GetMemberClass(d.memberName, libraryKind);
-    env.library->GetMemberText(req.text, d.memberName, libraryKind);
+    req.text = env.library->GetMemberFile(d.memberName, libraryKind);
   }
   return req;
 }
@@ -317,7 +317,7 @@ int CQxDoc::SaveLibraryPart() {
     return 0;
   }
   memberName = name = answer->name;
-  if (env.library && !env.library->PutMember(answer->name, answer->classNumber, answer->text, kLibraryParts)) {
+  if (env.library && !env.library->PutMemberFile(answer->name, answer->classNumber, answer->text, kLibraryParts)) {
     ShowWarning(kDocE240, 16952);
     return 0;
   }
@@ -345,7 +345,7 @@ int CQxDoc::SaveLibraryTexture() {
   memberName = name = answer->name;
   if (env.project && answer->registration > 0)
     env.project->registrations.SetName(answer->name, answer->registration, kRegistrationTexture);
-  if (env.library && !env.library->PutMember(answer->name, answer->classNumber, answer->text, kLibraryTextures)) {
+  if (env.library && !env.library->PutMemberFile(answer->name, answer->classNumber, answer->text, kLibraryTextures)) {
     ShowWarning(kDocE240, 16952);
     return 0;
   }

@@ -36,7 +36,7 @@ std::optional<plat::Bytes> MakeSampleValues(const ElementSlot& control) {
     const DocEnvironment& env = GetDocEnvironment();
     if (env.library)
       if (const LibraryMember* m = env.library->FindMember(RecText(r, nameOffset, kMemberNameSize), kLibraryTextures))
-        file = env.libraryFolder + m->text;
+        file = env.library->MemberFileOf(*m);
     plat::Bytes field(260, 0);
     std::copy_n(file.begin(), std::min<size_t>(file.size(), 259), field.begin());
     w.bytes(field);

@@ -1056,3 +1056,265 @@ TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The member line of a name in a library list file ("NAME=class, file").
+std::string MemberLineOf(const fs::path& plb, const std::string& name) {
+  const std::string text = Slurp(plb);
+  const size_t at = text.find("\n" + name + "=");
+  if (at == std::string::npos) return std::string();
+  return text.substr(at + 1, text.find('\r', at + 1) - at - 1);
+}
+
+// ---- A part saved to the library, closed, opened again from Library > Open, changed, saved
+// again and placed on a screen.
+TEST_F(QxDay, LibraryPartRoundTrip) {
+  std::string error;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
+  ASSERT_TRUE(Opens("SAMPLE "));
+  const Canvas canvas = CanvasOf("SAMPLE ");
+  // A rectangle from one corner to the other, once the tool's panel has shown and the band has
+  // followed the pointer.
+  auto rectangle = [&](int x0, int y0, int x1, int y1) {
+    ASSERT_TRUE(Activate("SAMPLE "));
+    ASSERT_TRUE(Menu({"alt+d", "r"}));
+    ASSERT_TRUE(Within(kDeadline, [] { return !TitleStartingWith("Rectangle").empty(); })) << State();
+    ClickDot(canvas, x0, y0);
+    Xdo({"mousemove", std::to_string(canvas.x + (x0 + x1) / 2), std::to_string(canvas.y + (y0 + y1) / 2)});
+    std::vector<uint8_t> before, now;
+    EXPECT_TRUE(plat::CaptureScreen(canvas.x + x1 - 40, canvas.y + y1 - 40, 80, 80, before));
+    Xdo({"mousemove", std::to_string(canvas.x + x1), std::to_string(canvas.y + y1)});
+    EXPECT_TRUE(Within(kDeadline, [&] {
+      return plat::CaptureScreen(canvas.x + x1 - 40, canvas.y + y1 - 40, 80, 80, now) && now != before;
+    })) << "the band did not follow the pointer; " << State();
+    ClickDot(canvas, x1, y1);
+    ASSERT_TRUE(Activate("SAMPLE "));
+    ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode: the tool ends
+  };
+
+  // ---- Library > New > Parts: a rectangle, saved as JP2 in the class "Switches".
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+l", "n", "p"}));
+  ASSERT_NO_FATAL_FAILURE(rectangle(40, 40, 160, 100));
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
+  ASSERT_TRUE(Opens("Save parts"));
+  ASSERT_TRUE(ClickIn("Save parts", 70, 48));  // the class "Switches"
+  Key("alt+n");
+  Type("JP2");
+  Shot("lib_01_save_part");
+  ASSERT_TRUE(Press("alt+s", "the part is saved", [&] { return fs::exists(prog / "LIB/APT/JP2.APT"); }));
+  ASSERT_TRUE(Closes("Save parts"));
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "c"}));  // Screen > Close
+
+  // ---- Library > Open > Parts: JP2 by its picture opens without a message.
+  ASSERT_TRUE(Menu({"alt+l", "o", "p"}));
+  ASSERT_TRUE(Opens("Open parts"));
+  ASSERT_TRUE(ClickIn("Open parts", 70, 48));  // the class "Switches": JP2 is its only member
+  Settles("Open parts");
+  Shot("lib_02_open_part");
+  ASSERT_TRUE(ClickIn("Open parts", 375, 110));  // the first member's picture
+  ASSERT_TRUE(WithinAnswering(kDeadline, {}, [] { return !xtest::HasTopLevel("Open parts"); }));
+  ASSERT_TRUE(Activate("SAMPLE "));
+  Settles("SAMPLE ");
+  EXPECT_FALSE(BoxShown()) << State();
+  Shot("lib_03_part_opened");
+
+  // ---- Changed (a second rectangle) and saved again over JP2.
+  ASSERT_NO_FATAL_FAILURE(rectangle(40, 120, 160, 150));
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
+  ASSERT_TRUE(Opens("Save parts"));
+  Shot("lib_04_save_again");
+  Key("alt+s");
+  // The name and the file exist: both overwrite questions are answered OK.
+  ASSERT_TRUE(WithinAnswering(kDeadline, {"overwrite"}, [] { return !xtest::HasTopLevel("Save parts"); }));
+  {
+    LibraryPartData part;
+    const std::string bytes = Slurp(prog / "LIB/APT/JP2.APT");
+    ASSERT_EQ(ReadLibraryPartData(part, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                  "JP2.APT"),
+              1);
+    EXPECT_EQ(part.drawings.count, 2);
+  }
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "c"}));
+
+  // ---- Placed on a new screen from Create > Parts > Switches, and the screen saved as JP2SCR.
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
+  ASSERT_TRUE(Menu({"alt+d", "p", "s"}));
+  ASSERT_TRUE(Opens("Select parts"));
+  Shot("lib_05_select_parts");
+  ASSERT_TRUE(ClickIn("Select parts", 375, 110));
+  ASSERT_TRUE(Opens("Property of arrangement parts"));
+  ASSERT_TRUE(Press("Return", "the part's properties close",
+                    [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
+  ASSERT_TRUE(Closes("Select parts"));
+  ASSERT_TRUE(Activate("SAMPLE "));
+  PlaceAtDot(canvas, 200, 200);
+  Shot("lib_06_placed");
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
+  ASSERT_TRUE(Opens("Save screen"));
+  Key("alt+n");
+  Type("JP2SCR");
+  Key("Return");
+  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
+    return fs::exists(prog / "SAMPLE/JP2SCR.PAD") && !xtest::HasTopLevel("Save screen");
+  }));
+  ScreenData screen;
+  ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/JP2SCR.PAD").string(), screen), 1);
+  ASSERT_EQ(screen.parts.count, 1);
+  LibraryPartData content;
+  ASSERT_EQ(ReadLibraryPartData(content, GetPartRecordImage(screen.parts.slots[0].record), "JP2"), 1);
+  EXPECT_EQ(content.drawings.count, 2);
+  // Screen > Exit application saves the project with its library list.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  // Stored as the sample's members are, relative to the program folder.
+  EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", "JP2"), "JP2=10000000, LIB\\APT\\JP2.APT");
+}
+
+// ---- A group of parts saved to the library from MAIN (its two parts) and placed on another screen.
+TEST_F(QxDay, GroupOfPartsPlacedOnAnotherScreen) {
+  std::string error;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string(), "/V", "SAMPLE", "MAIN"}, &qx,
+                                 &error))
+      << error;
+  ASSERT_TRUE(Opens("SAMPLE "));
+  const Canvas canvas = CanvasOf("SAMPLE ");
+  ScreenData main;
+  ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/MAIN.PAD").string(), main), 1);
+  ASSERT_GT(main.parts.count, 1);
+
+  // ---- Everything of MAIN selected, its parts saved as the group GRPA1.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  Key("ctrl+a");
+  ASSERT_TRUE(Menu({"alt+l", "s"}));
+  ASSERT_TRUE(Opens("Save parts"));
+  ASSERT_TRUE(ClickIn("Save parts", 70, 48));  // the class "Switches"
+  Key("alt+n");
+  Type("GRPA1");
+  Shot("grp_01_save_group");
+  ASSERT_TRUE(Press("alt+s", "the group is saved", [&] { return fs::exists(prog / "LIB/APT/GRPA1.GPT"); }));
+  ASSERT_TRUE(Closes("Save parts"));
+
+  // ---- A new screen: Create > Parts > Switches shows the group's picture without a message,
+  // and the group is placed.
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
+  ASSERT_TRUE(Menu({"alt+d", "p", "s"}));
+  ASSERT_TRUE(Opens("Select parts"));
+  Shot("grp_02_select_parts");
+  EXPECT_FALSE(BoxShown()) << State();
+  ASSERT_TRUE(ClickIn("Select parts", 375, 110));  // the first member's picture: GRPA1
+  ASSERT_TRUE(WithinAnswering(kDeadline, {}, [] { return !xtest::HasTopLevel("Select parts"); }));
+  ASSERT_TRUE(Activate("SAMPLE "));
+  PlaceAtDot(canvas, 20, 20);
+  Shot("grp_03_placed");
+  EXPECT_FALSE(BoxShown()) << State();
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
+  ASSERT_TRUE(Opens("Save screen"));
+  Key("alt+n");
+  Type("GRPSCR");
+  Key("Return");
+  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
+    return fs::exists(prog / "SAMPLE/GRPSCR.PAD") && !xtest::HasTopLevel("Save screen");
+  }));
+  ScreenData placed;
+  ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/GRPSCR.PAD").string(), placed), 1);
+  EXPECT_EQ(placed.parts.count, main.parts.count);
+
+  // ---- The project still downloads: the library's group is no fault of the build.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+p", "d"}));
+  ASSERT_TRUE(Opens("Download"));
+  Key("alt+a");  // Build->Transmit(A)
+  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "SAMPLE/OBJ/SAMPLE.YP5", "grp_04_downloaded",
+                                            "the transmission file of SAMPLE did not reach the panel"));
+  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  for (const Box& box : LoggedBoxes(boxLog)) EXPECT_EQ(box.text.find("GRPA1"), std::string::npos) << box.text;
+  // Screen > Exit application saves the project with its library list.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", "GRPA1"), "GRPA1=10000000, LIB\\APT\\GRPA1.GPT");
+}
+
+// ---- An upload restored into a new folder: the existing project is replaced only when the user
+// agrees, and the library keeps its members' stored form.
+TEST_F(QxDay, UploadRestoredIntoANewFolder) {
+  std::string error;
+  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
+  ASSERT_TRUE(Opens("SAMPLE "));
+  // SAMPLE to the panel and back into the upload folder.
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
+  ASSERT_TRUE(Menu({"alt+p", "d"}));
+  ASSERT_TRUE(Opens("Download"));
+  Key("alt+a");
+  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "SAMPLE/OBJ/SAMPLE.YP5", "up_01_downloaded",
+                                            "the transmission file of SAMPLE did not reach the panel"));
+  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  EXPECT_TRUE(Closes("Download"));
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+p", "u", "u"}));
+  ASSERT_TRUE(Opens("Upload"));
+  Key("alt+t");
+  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", "up_02_uploaded",
+                                            "nothing came back from the panel"));
+  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+
+  const std::string pro = Slurp(prog / "SYSTEM/SAMPLE.PRO"), plb = Slurp(prog / "LIB/SAMPLE.PLB");
+  const fs::path target = prog / "UPNEW";
+  // Project > Upload > Restore uploading project, into UPNEW/.
+  auto restore = [&] {
+    ASSERT_TRUE(Activate("SAMPLE "));
+    ASSERT_TRUE(Menu({"alt+p", "u", "r"}));
+    ASSERT_TRUE(Opens("Restore project"));
+    Key("alt+d");  // Folder(D)
+    Key("ctrl+a");
+    Type(target.string() + "/");
+    Key("alt+e");  // OK(E)
+  };
+
+  // ---- Cancel at the question about SAMPLE: nothing of SAMPLE changes.
+  ASSERT_NO_FATAL_FAILURE(restore());
+  ASSERT_TRUE(AnswerBox("Project SAMPLE already exist. overwrite ?", "Escape"));
+  Shot("up_03_refused");
+  EXPECT_EQ(Slurp(prog / "SYSTEM/SAMPLE.PRO"), pro);
+  EXPECT_EQ(Slurp(prog / "LIB/SAMPLE.PLB"), plb);
+  EXPECT_FALSE(fs::exists(target / "MAIN.PAD"));
+  ASSERT_TRUE(Activate("Restore project"));
+  ASSERT_TRUE(Press("Escape", "the restore closes", [] { return !xtest::HasTopLevel("Restore project"); }));
+
+  // ---- OK: the project goes to UPNEW; its members stay relative to the program folder.
+  ASSERT_NO_FATAL_FAILURE(restore());
+  ASSERT_TRUE(AnswerBox("Project SAMPLE already exist. overwrite ?", "Return"));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kRestoreQuestions, [&] {
+    return fs::exists(target / "MAIN.PAD") && Slurp(prog / "SYSTEM/SAMPLE.PRO").find("UPNEW") != std::string::npos;
+  }));
+  Shot("up_04_restored");
+  EXPECT_EQ(Slurp(target / "MAIN.PAD"), Slurp(prog / "SAMPLE/MAIN.PAD"));
+  // "Exit" closes the finished restore.
+  ASSERT_TRUE(Activate("Restore project"));
+  ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
+  ASSERT_TRUE(Closes("Restore project"));
+  // Screen > Exit application saves the project with its library list.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+
+  for (const char* name : {"RSW1", "LAMP1"})
+    EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", name), MemberLineOf(fs::path(QX_SOURCE_DIR "/samples/LIB/SAMPLE.PLB"), name))
+        << name;
+  for (const char* name : {"PLATE", "BADGE", "BRICK", "STEEL", "LOGO", "PLANT"}) {
+    const std::string line = MemberLineOf(prog / "LIB/SAMPLE.PLB", name);
+    if (!line.empty()) {
+      EXPECT_EQ(line.find('/'), std::string::npos) << line;
+    }
+  }
+}
+
+}  // namespace

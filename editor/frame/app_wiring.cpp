@@ -215,11 +215,8 @@ class AppScreenWindows : public ScreenWindows {
   std::optional<std::string> SelectLibraryMember(int kind) override {
     return SelectMember(static_cast<uint32_t>(kind), GetScreenDisplayInfo(), -1, wiring_.mainFrame(), 0);
   }
-  // A member's library text names its file below the program folder ("LIB\APT\RSW1.APT").
   std::string MemberFile(const std::string& name, int kind) const override {
-    std::string text;
-    if (!app_.project.library.GetMemberText(text, name, kind) || text.empty()) return std::string();
-    return app_.programFolder + plat::NativePath(text);
+    return app_.project.library.GetMemberFile(name, kind);
   }
   ScreenDisplayInfo GetScreenDisplayInfo() override {
     ScreenDisplayInfo info;

@@ -175,7 +175,7 @@ int AddLibraryMember(uint32_t kind, plat::Window* parent) {
     ShowWarningIdsWithText(kCopyFailed, text, 0);
     return 0;
   }
-  if (!index->PutMember(dlg.name, dlg.classNumber, dlg.file, static_cast<int>(kind % 3))) {
+  if (!index->PutMemberFile(dlg.name, dlg.classNumber, dlg.file, static_cast<int>(kind % 3))) {
     ShowWarning(kSaveLibraryFailed, kSaveLibraryWhy);
     return 0;
   }

@@ -206,7 +206,7 @@ void CDlgLibMaintenance::OnDeleteClass() {
     for (int i = 0; i < index.GetMemberCount(k);) {
       const LibraryMember* m = index.GetMemberAt(i, k);
       if (m && m->classNumber == number) {
-        DeleteFileIfExists(m->text);
+        DeleteFileIfExists(index.MemberFileOf(*m));
         index.RemoveMemberAt(i, k);
       } else {
         ++i;
@@ -269,7 +269,7 @@ void CDlgLibMaintenance::OnDeleteMembers() {
     const LibraryMember* m = index.FindMember(name, k);
     if (!m) break;
     if (AskOkCancelText(FormatText(kDeleteQuestion, name).c_str()) != plat::kIdOk) break;
-    DeleteFileIfExists(m->text);
+    DeleteFileIfExists(index.MemberFileOf(*m));
     index.RemoveMember(name, k);
     delete RowRecord(list.Row(row)->data);
     list.SetRowData(row, 0);

@@ -98,8 +98,8 @@ void CDlgLibSelect::OnClassChanged() {
       const LibraryMember* m = index->GetMemberAt(i, k);
       if (!m || m->classNumber != cls) continue;
       names_.push_back(m->name);
-      files_.push_back(m->text);
-      texts_.push_back(MemberComment(m->text, kind_));
+      files_.push_back(index->MemberFileOf(*m));
+      texts_.push_back(MemberComment(files_.back(), kind_));
     }
   }
   const size_t count = names_.size();

@@ -29,8 +29,8 @@ constexpr size_t kImageComment = 8, kImageIcon = 280;
 // The file of a texture member, or empty after the report.
 std::string TextureFile(const std::string& name) {
   const LibraryIndex* index = GetLibraryEnvironment().library();
-  std::string file;
-  if (!index || !index->GetMemberText(file, name, kLibraryTextures)) {
+  const std::string file = index ? index->GetMemberFile(name, kLibraryTextures) : std::string();
+  if (!index || !index->HasMember(name, kLibraryTextures)) {
     ShowWarning(kNotInLibrary, kNotInLibraryWhy);
     return {};
   }
@@ -142,8 +142,17 @@ int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
   const uint16_t icon = group ? kGroupIcon : kPartIcon;
   CDlgLibRegister dlg(group ? kLibraryGroup : uint32_t{kLibraryParts}, 0, nullptr, comment.c_str(), nullptr, 0, icon, nullptr);
   if (dlg.DoModal() != plat::kIdOk) return 0;
-  Rect16 bounds;
-  doc.GetSelectionBounds(bounds);
+  // The file holds the selected parts only: its origin and size are those of their bounding box
+  // (a drawing selected with them, such as a texture repeated past the screen, is no part of it).
+  Rect16 bounds{};
+  bool any = false;
+  for (int i = 0; i < parts.count; ++i) {
+    Rect16 b;
+    if (!(parts.slots[static_cast<size_t>(i)].flags & kSlotSelected) || !GetPartBounds(parts.slots[static_cast<size_t>(i)], b))
+      continue;
+    bounds = any ? UnionRect16(bounds, b) : b;
+    any = true;
+  }
   const Point16 origin = bounds.tl;
   const Point16 size = GetSize16(bounds.tl, bounds.br);
 
@@ -191,7 +200,7 @@ int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
     return 0;
   }
   LibraryIndex* index = GetLibraryEnvironment().library();
-  if (!index || !index->PutMember(dlg.name, dlg.classNumber, dlg.file, kLibraryParts)) {
+  if (!index || !index->PutMemberFile(dlg.name, dlg.classNumber, dlg.file, kLibraryParts)) {
     ShowWarning(kLibrarySaveFailed, kLibrarySaveWhy);
     return 0;
   }

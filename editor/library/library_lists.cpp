@@ -161,10 +161,11 @@ void FillMemberList(plat::Control& list, uint32_t classNumber, uint32_t kind) {
     if (!m || m->classNumber != classNumber) continue;
     int image = 0;
     uint32_t number = 0;
-    std::string comment = MemberComment(m->text, kind);
+    const std::string file = index->MemberFileOf(*m);
+    std::string comment = MemberComment(file, kind);
     if (kind == kLibraryParts) {
       uint32_t icon = 0;
-      if (ReadDataFileIcon(icon, m->text)) image = static_cast<int>(icon);
+      if (ReadDataFileIcon(icon, file)) image = static_cast<int>(icon);
     } else if (kind == kLibraryTextures) {
       image = 5;
       number = static_cast<uint32_t>(env.project->registrations.Find(m->name, kRegistrationTexture));

@@ -5,6 +5,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "model/member_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
 #include "platform/ui/cursor.h"
@@ -63,9 +64,7 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 std::string MemberFilePath(std::string_view programFolder, std::string_view memberText) {
-  std::string native = plat::NativePath(memberText);
-  if (!native.empty() && native[0] == '/') return native;
-  return std::string(programFolder) + native;
+  return ResolveMemberFile(programFolder, memberText);
 }
 
 FreeBytesQuery SystemFreeBytes() {
@@ -383,7 +382,7 @@ bool RestoreFileSet::RegisterMembers(int kind, uint32_t preferredClass, bool& ok
       cls = m->classNumber;
     }
     const std::string file = i < destinations.size() ? destinations[i] : std::string();
-    if (!library_->PutMember(names[i], cls, file, libKind)) ok = false;
+    if (!library_->PutMember(names[i], cls, StoredMemberText(folders_.program, file), libKind)) ok = false;
   }
   return true;
 }

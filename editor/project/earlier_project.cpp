@@ -21,6 +21,7 @@
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "platform/base/codepage.h"
+#include "platform/base/path.h"
 #include "platform/ui/cursor.h"
 
 namespace {
@@ -77,7 +78,7 @@ bool BuildRestoredProject(uint32_t& messageId, RestoreEnv& env, const std::strin
     }
     for (int i = 0; i < count; ++i) {
       const std::string name = Name(names[i]);
-      if (!index->PutMember(name, cls, folder + name + extension, kind)) {
+      if (!index->PutMemberFile(name, cls, folder + name + extension, kind)) {
         failed = true;
         return;
       }
@@ -188,6 +189,8 @@ bool ApplyBitmapPadPalettes(const std::string& projectFolder, const std::string&
   BitmapPadList pads;
   if (!pads.Load(bitmapPadPath)) return false;
   LibraryIndex index;
+  // The library list lies in the program folder's "LIB" folder, which its member texts start from.
+  index.SetProgramFolder(plat::FolderOf(plat::FolderOf(plat::NativePath(libraryPath))) + "/");
   if (!index.Load(libraryPath)) return false;
   for (int i = 0; i < pads.GetCount(); ++i) {
     std::string screen, bitmap;
@@ -195,7 +198,7 @@ bool ApplyBitmapPadPalettes(const std::string& projectFolder, const std::string&
     // The pad file may come with a backup: a screen is a name in the project folder, never a path.
     if (screen.empty() || !IsValidBaseName(screen)) continue;
     const LibraryMember* member = index.FindMember(bitmap, kLibraryBitmaps);
-    if (member) ApplyScreenPaletteToBitmap(member->text, projectFolder + screen + ".PAD");
+    if (member) ApplyScreenPaletteToBitmap(index.MemberFileOf(*member), projectFolder + screen + ".PAD");
   }
   return true;
 }

@@ -167,23 +167,29 @@ void RestoreEnv::SetTargetScreen(uint32_t width, uint32_t height, uint32_t color
 
 bool RestoreEnv::CopyLibraryMembers(LibraryIndex& index) {
   if (!record_) return false;
-  auto copy = [&](int kind, std::vector<OVR_MEMBER>& table, int32_t& count, const OVR_MEMBER*& pointer) {
+  // The restore library writes over a member's file at the path it is given: the member's file as
+  // every reader finds it.
+  auto copy = [&](int kind, std::vector<OVR_MEMBER>& table, std::vector<std::string>& files, int32_t& count,
+                  const OVR_MEMBER*& pointer) {
     table.clear();
+    files.clear();
     const int n = index.GetMemberCount(kind);
     try {
       table.reserve(static_cast<size_t>(n));
+      files.reserve(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) files.push_back(index.MemberFileOf(*index.GetMemberAt(i, kind)));
     } catch (const std::bad_alloc&) {
       ShowWarningId(kOutOfMemory);
       return false;
     }
-    for (int i = 0; i < n; ++i) table.push_back({index.GetMemberNameAt(i, kind), index.GetMemberTextAt(i, kind)});
+    for (int i = 0; i < n; ++i) table.push_back({index.GetMemberNameAt(i, kind), files[static_cast<size_t>(i)].c_str()});
     count = n;
     pointer = table.empty() ? nullptr : table.data();
     return true;
   };
   OVR_ENV& rec = *record_;
-  return copy(kLibraryTextures, textureMembers_, rec.textureMemberCount, rec.textureMembers) &&
-         copy(kLibraryBitmaps, bitmapMembers_, rec.bitmapMemberCount, rec.bitmapMembers);
+  return copy(kLibraryTextures, textureMembers_, textureFiles_, rec.textureMemberCount, rec.textureMembers) &&
+         copy(kLibraryBitmaps, bitmapMembers_, bitmapFiles_, rec.bitmapMemberCount, rec.bitmapMembers);
 }
 
 bool RestoreEnv::Fill(const std::string& project, const std::string& folder, const std::string& globalScreen,
@@ -314,6 +320,7 @@ EarlierRestoreOutcome RestoreEarlierBackup(EarlierRestoreContext& c) {
   std::unique_ptr<LibraryIndex> own;
   if (!index) {
     own = std::make_unique<LibraryIndex>();
+    own->SetProgramFolder(program);
     if (!own->Load(c.libraryPath)) {
       append(Text(kLibraryNotExisting), true);
       return out;

@@ -103,6 +103,7 @@ class RestoreEnv {
   std::array<uint8_t, SystemFileHeader::kSize> headerBytes_{};
   SystemFileHeader header_;
   std::vector<OVR_MEMBER> textureMembers_, bitmapMembers_;
+  std::vector<std::string> textureFiles_, bitmapFiles_;  // the paths the tables point to
 };
 
 // ---- The project made from a finished run -------------------------------------------------------

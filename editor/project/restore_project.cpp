@@ -26,6 +26,8 @@ constexpr uint32_t kPressOk = 48620, kPrompt = 48621, kFilter = 48622, kNoFileNa
                    kRestoring = 48625, kNoPanel = 48626, kNoLibrary = 48627, kRestoreFailed = 48628,
                    kUserFunctionQuestion = 48629, kNextMedium = 48630, kFinished = 48631, kStopQuestion = 48632;
 constexpr uint32_t kLibraryUpdatingFailed = 17571;
+constexpr uint32_t kProjectExists = 47038;        // "Project %s already exist. overwrite ?"
+constexpr uint32_t kOverwriteOpenProject = 47039;  // "Overwrite project. ... reopen project after ..."
 
 bool HasExtension(std::string_view name, std::string_view ext) {
   return name.size() >= ext.size() && plat::EqualsNoCase(name.substr(name.size() - ext.size()), ext);
@@ -182,6 +184,7 @@ bool CDlgRestoreProject::ChooseIndex() {
   // The name comes from the backup: it must name a file of the library folder itself, since the
   // index is saved back under it.
   ownIndex_ = std::make_unique<LibraryIndex>();
+  ownIndex_->SetProgramFolder(app_.programFolder());
   // A missing file would load as an empty index, which cannot take the members.
   const std::string path = app_.libraryFolder() + libraryFile_;
   if (!IsPlainFileName(libraryFile_) || !FileExists(path) || !ownIndex_->Load(path)) {
@@ -224,6 +227,18 @@ void CDlgRestoreProject::StartOwnRestore() {
   if (!ChooseIndex()) {
     AppendMessageId(*this, kNoLibrary, true);
     return;
+  }
+  // The restore writes the project's definition file, which points the project at the restored
+  // folder: a project of that name that exists already is replaced only when the user agrees.
+  if (FileExists(app_.systemFolder() + projectName_ + ".PRO")) {
+    const std::string question = FormatText(qxres::LoadString(kProjectExists).c_str(), projectName_.c_str());
+    if (AskOkCancelText(question.c_str()) != plat::kIdOk) {
+      ReleaseOwnIndex();
+      AppendMessageId(*this, kStopped, true);
+      return;
+    }
+    const Project& open = app_.project();
+    if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName_)) ShowInfo(kOverwriteOpenProject);
   }
   // The folders this restore makes, so that a restore stopped before any file arrived takes
   // them away again.

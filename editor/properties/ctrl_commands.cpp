@@ -80,15 +80,14 @@ void MeasurePrepared(Placement& pl, uint16_t type) {
   }
 }
 
-// The library member's file, from the library index (name relative to the library folder).
+// The library member's file, from the library index.
 std::optional<std::string> MemberPath(std::string_view name) {
   const DocEnvironment& env = GetDocEnvironment();
-  std::string text;
-  if (!env.library || !env.library->GetMemberText(text, name, 0)) {
+  if (!env.library || !env.library->HasMember(name, 0)) {
     ShowWarning(kE232NotInLibrary, kE232Why);
     return std::nullopt;
   }
-  std::string path = (!text.empty() && text[0] == '/') ? text : env.libraryFolder + text;
+  const std::string path = env.library->GetMemberFile(name, 0);
   if (!FileExists(path)) {
     ShowWarning(kE245NoFile, kE245Why);
     return std::nullopt;

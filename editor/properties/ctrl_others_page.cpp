@@ -19,7 +19,7 @@ std::function<std::optional<std::string>(const std::string&)> TextureDataFileOf(
     constexpr int kTextureKind = 1;
     std::string text;
     if (!library.GetMemberText(text, name, kTextureKind) || text.empty()) return std::nullopt;
-    return text;
+    return library.GetMemberFile(name, kTextureKind);
   };
 }
 

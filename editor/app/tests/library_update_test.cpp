@@ -65,9 +65,9 @@ TEST_F(LibraryUpdate, AnUpdateWithoutLibraryIsTakenOverSilently) {
   EXPECT_FALSE(Exists("BMLIB.$$$"));
   auto index = Load("BMLIB.PLB");
   EXPECT_EQ(index->GetMemberCount(kLibraryParts), 2);
-  // Paths below another installation's LIB folder now point into ours.
-  EXPECT_EQ(index->FindMember("WOOD", kLibraryTextures)->text, root + "LIB/TEX/WOOD.TEX");
-  EXPECT_EQ(index->FindMember("LAMP1", kLibraryParts)->text, root + "LIB/APT/LAMP1.APT");
+  // Paths below another installation's LIB folder now point into ours, relative to it.
+  EXPECT_EQ(index->FindMember("WOOD", kLibraryTextures)->text, "LIB\\TEX\\WOOD.TEX");
+  EXPECT_EQ(index->FindMember("LAMP1", kLibraryParts)->text, "LIB\\APT\\LAMP1.APT");
 }
 
 TEST_F(LibraryUpdate, KeepDeletesTheUpdateAndAsksNoMore) {
@@ -106,7 +106,7 @@ TEST_F(LibraryUpdate, MergeAddsWhatTheLibraryLacks) {
   EXPECT_EQ(index->FindClass(10000000, kLibraryParts)->name, "Switches");
   EXPECT_EQ(index->FindClass(10100000, kLibraryParts)->name, "Lamps");
   EXPECT_EQ(index->FindMember("LAMP1", kLibraryParts)->classNumber, 10100000u);
-  EXPECT_EQ(index->FindMember("WOOD", kLibraryTextures)->text, root + "LIB/TEX/WOOD.TEX");
+  EXPECT_EQ(index->FindMember("WOOD", kLibraryTextures)->text, "LIB\\TEX\\WOOD.TEX");
 }
 
 TEST_F(LibraryUpdate, ReplaceNeedsItsConfirmation) {

@@ -296,8 +296,7 @@ TEST_F(FrameCommands, SelectedPartIsAddedToTheLibrary) {
   });
   ASSERT_TRUE(Main().RunCommand(32915));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
-  std::string file;
-  ASSERT_TRUE(app->project.library.GetMemberText(file, "PUMPX", kLibraryParts));
+  const std::string file = app->project.library.GetMemberFile("PUMPX", kLibraryParts);
   EXPECT_TRUE(fs::exists(file)) << file;
 }
 

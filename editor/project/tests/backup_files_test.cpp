@@ -178,7 +178,7 @@ TEST_F(BackupFiles, RestoreReturnsEveryFileAndRegistersTheMembers) {
   const LibraryMember* logo = app.proj.library.FindMember("LOGO", kLibraryBitmaps);
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->classNumber, 100000u);
-  EXPECT_EQ(logo->text, app.prog + "LIB/BMP/LOGO.BMP");
+  EXPECT_EQ(logo->text, "LIB\\BMP\\LOGO.BMP");  // relative to the program folder
   const std::string pro = ReadFile(app.prog + "SYSTEM/DEMO.PRO");
   EXPECT_NE(pro.find("Dir=" + target), std::string::npos);
   EXPECT_NE(pro.find("GFont=" + target + "KANJI.F16"), std::string::npos);

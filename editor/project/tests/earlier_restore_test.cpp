@@ -332,9 +332,9 @@ TEST_F(EarlierRestoreTest, MonochromeElBackupRestoresIntoAProjectThatBuilds) {
   EXPECT_EQ(index.FindClass(bitmaps, kLibraryBitmaps)->value, 6u);
   EXPECT_EQ(index.FindClass(textures, kLibraryTextures)->value, 5u);
   ASSERT_TRUE(index.FindMember("LOGO", kLibraryBitmaps));
-  EXPECT_EQ(index.FindMember("LOGO", kLibraryBitmaps)->text, app.prog + "LIB/BMPM/LOGO.BMP");
+  EXPECT_EQ(index.FindMember("LOGO", kLibraryBitmaps)->text, "LIB\\BMPM\\LOGO.BMP");
   ASSERT_TRUE(index.FindMember("WOOD", kLibraryTextures));
-  EXPECT_EQ(index.FindMember("WOOD", kLibraryTextures)->text, app.prog + "LIB/TEXM/WOOD.TEX");
+  EXPECT_EQ(index.FindMember("WOOD", kLibraryTextures)->text, "LIB\\TEXM\\WOOD.TEX");
 
   ExpectBuilds();
 }

@@ -100,6 +100,7 @@ TEST_F(RestoreDialog, StoppingAtTheUserFunctionQuestionTakesItsNewFoldersAway) {
     CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
     plat::OpenDialog open(d);
     d.Item(1023).SetText(target);
+    ui.boxes.QueueAnswer(plat::kIdOk);  // DEMO exists: replaced
     ui.boxes.QueueAnswer(plat::kIdCancel);
     d.UserClick(plat::kIdOk);
     RunTicks(d);
@@ -167,6 +168,7 @@ TEST_F(RestoreDialog, UserFunctionQuestion) {
     WriteFile(app.prog + "LIB/DEMO.FNC", "user functions");
     CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
     plat::OpenDialog open(d);
+    ui.boxes.QueueAnswer(plat::kIdOk);  // DEMO exists: replaced
     ui.boxes.QueueAnswer(c.answer);
     d.UserClick(plat::kIdOk);
     RunTicks(d);

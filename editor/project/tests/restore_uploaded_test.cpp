@@ -166,3 +166,55 @@ TEST_F(RestoreUploaded, SeveralUploadFilesAreOfferedInTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// An upload restored into a new folder while the project of its name exists: the existing
+// project's definition file is replaced only when the user agrees, and the library's members keep
+// the form they are stored in.
+TEST_F(RestoreUploaded, IntoANewFolderTheExistingProjectIsReplacedOnlyWhenTheUserAgrees) {
+  Project& p = app.proj;
+  const std::string library = ReadFile(app.prog + "LIB/SAMPLE.PLB");
+  ASSERT_NE(library.find("BRICK=10000000, LIB\\TEX\\BRICK.TEX\r\n"), std::string::npos) << library;
+  const std::string target = app.prog + "UPNEW/";
+  plat::CommandTarget commands;
+  CProjectCommands project(app);
+  project.Register(commands);
+  auto restore = [&] {
+    ui.OnModal(CDlgRestoreProject::kTemplateId, [&](plat::Dialog& d) {
+      auto& r = static_cast<CDlgRestoreProject&>(d);
+      r.UserSetText(1023, target);
+      r.UserClick(plat::kIdOk);
+      for (int i = 0; i < 50 && r.timerId() != 0; ++i) ui.Advance(100);
+      messages = r.Item(1370).text();
+      r.EndDialog(plat::kIdCancel);
+    });
+    ASSERT_TRUE(commands.Execute(project_cmd::kRestoreUploaded));
+  };
+
+  // Cancel: nothing of SAMPLE changes and nothing is made.
+  ui.boxes.QueueAnswer(plat::kIdCancel);
+  ASSERT_NO_FATAL_FAILURE(restore());
+  ASSERT_FALSE(ui.boxes.shown().empty());
+  EXPECT_EQ(ui.boxes.shown().front().box.text, "Project SAMPLE already exist. overwrite ?");
+  EXPECT_NE(messages.find("Stopped.\r\n"), std::string::npos) << messages;
+  EXPECT_EQ(ReadFile(app.prog + "SYSTEM/SAMPLE.PRO"), sentProject);
+  EXPECT_EQ(ReadFile(app.prog + "LIB/SAMPLE.PLB"), library);
+  EXPECT_FALSE(fs::exists(target));
+
+  // OK: SAMPLE now lies in the new folder; the library's lines stay as they were.
+  ui.boxes.Clear();
+  ui.boxes.QueueAnswer(plat::kIdOk);
+  ASSERT_NO_FATAL_FAILURE(restore());
+  EXPECT_EQ(ui.boxes.shown().front().box.text, "Project SAMPLE already exist. overwrite ?");
+  EXPECT_NE(messages.find("....restoration normally finished.\r\n"), std::string::npos) << messages;
+  std::string dir;
+  ASSERT_TRUE(ReadIniString("Page 1", "Dir", dir, app.prog + "SYSTEM/SAMPLE.PRO"));
+  EXPECT_NE(dir.find("UPNEW"), std::string::npos) << dir;
+  EXPECT_TRUE(fs::exists(target + "MAIN.PAD"));
+  const std::string after = ReadFile(app.prog + "LIB/SAMPLE.PLB");
+  EXPECT_NE(after.find("BRICK=10000000, LIB\\TEX\\BRICK.TEX\r\n"), std::string::npos) << after;
+  EXPECT_EQ(p.library.FindMember("BRICK", kLibraryTextures)->text, "LIB\\TEX\\BRICK.TEX");
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// Library members saved by the editor's own commands and used again through every reader, on a
+// copy of the sample driven as a user drives the editor (commands by id as the menus send them,
+// mouse on the screen window's view, dialogs answered by the headless back end's script): a part
+// saved from Library > New > Parts opens again from Library > Open, and a group of parts saved
+// through Library > Add parts through screen previews, places and builds.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "editor/doc/doc_kinds.h"
+#include "editor/frame/app_wiring.h"
+#include "editor/frame/tests/frame_fixture.h"
+#include "editor/library/lib_select.h"
+#include "editor/library/library_lists.h"
+#include "editor/view/screen_view.h"
+#include "model/data_file.h"
+#include "model/part_record.h"
+#include "model/slot_table.h"
+#include "platform/base/tests/working_folder.h"
+#include "platform/gdi/surface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::MouseMsg;
+
+enum : plat::CtrlId {
+  kCmdSave = 32773,
+  kCmdClose = 32826,
+  kCmdSelectMode = 32783,
+  kCmdRectangle = 32844,
+  kCmdLamp = 32838,
+  kCmdSelectAll = 57642,
+  kCmdPartsLamps = 32946,
+  kCmdNewLibraryPart = 32964,
+  kCmdOpenLibraryPart = 32967,
+  kCmdAddPartsToLibrary = 32915,
+  kCmdGroupParts = 32894,
+  kCmdNewScreen = 32971,
+};
+constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the sample's parts library
+constexpr uint32_t kSaveMember = 155, kSelectMember = 282, kArrangement = 176;
+
+// The command-line build of a project of a program folder: its exit status and its output.
+std::pair<int, std::string> BuildProject(const std::string& programFolder, const std::string& project) {
+  const std::string command =
+      std::string("'") + QX_BINARY_DIR "/editor/buildproject' '" + programFolder + "' '" + project + "' 2>&1";
+  std::string output;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return {-1, output};
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
+  const int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+class LibraryMembersRun : public FrameFixture {
+ protected:
+  void TearDown() override {
+    wiring.reset();
+    app.reset();
+    cwd.reset();
+  }
+  void StartOn(const char* screen) {
+    TearDown();
+    cwd.emplace(dir);
+    app = MakeApp();
+    wiring = std::make_unique<AppWiring>(*app);
+    wiring->Install();
+    ASSERT_EQ(Start(*app, {"/V", "SAMPLE", screen}), 1);
+    ASSERT_NE(wiring->ActiveView(), nullptr);
+  }
+  CMainFrame& Main() { return Frame(*app); }
+  CQxView& View() { return *wiring->ActiveView(); }
+  CQxDoc& Doc() { return *View().GetDocument(); }
+  void Command(plat::CtrlId id) {
+    ASSERT_TRUE(CommandEnabled(Main(), id)) << id;
+    ASSERT_TRUE(Main().RunCommand(id)) << id;
+  }
+  plat::Point At(int x, int y) {
+    const plat::Rect r = View().DotsToClient(Rect16{{int16_t(x), int16_t(y)}, {int16_t(x), int16_t(y)}});
+    return {r.left, r.top};
+  }
+  void Move(int x, int y, uint32_t buttons = 0) { View().UserMouse(MouseMsg::Move, At(x, y), buttons); }
+  void Click(int x, int y) {
+    Move(x, y);
+    View().UserMouse(MouseMsg::LButtonDown, At(x, y), plat::mk::kLButton);
+    View().UserMouse(MouseMsg::LButtonUp, At(x, y), 0);
+    ui.Advance(150);
+  }
+  // Places what waits at the pointer: the first press shows it, the second puts it down.
+  void Place(int x, int y) {
+    Move(x + 40, y + 40);
+    View().UserMouse(MouseMsg::LButtonDown, At(x + 40, y + 40), plat::mk::kLButton);
+    Move(x, y, plat::mk::kLButton);
+    View().UserMouse(MouseMsg::LButtonUp, At(x, y), 0);
+    Move(x, y);
+    View().UserMouse(MouseMsg::LButtonDown, At(x, y), plat::mk::kLButton);
+    View().UserMouse(MouseMsg::LButtonUp, At(x, y), 0);
+  }
+  std::string Boxes() const {
+    std::string out;
+    for (const auto& s : ui.boxes.shown()) out += s.box.text + "\n";
+    return out;
+  }
+  // The register dialog's script: the class Lamps and the name; the file it proposes is noted.
+  void SaveAs(const std::string& name, std::string* proposed = nullptr) {
+    ui.OnModal(kSaveMember, [name, proposed](plat::Dialog& d) {
+      d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+      d.UserSetText(1028, name);
+      if (proposed) *proposed = d.Item(1029).text();
+      d.UserClick(plat::kIdOk);
+    });
+  }
+  // The browse dialog's script: the member of that name among the class Lamps is clicked; the
+  // pictures its buttons show are kept.
+  void Choose(const std::string& name) {
+    ui.OnModal(kSelectMember, [this, name](plat::Dialog& d) {
+      d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+      const std::vector<std::string>& names = static_cast<CDlgLibSelect&>(d).memberNames();
+      const auto at = std::find(names.begin(), names.end(), name);
+      ASSERT_NE(at, names.end()) << name;
+      ASSERT_LT(at - names.begin(), 6);
+      const int k = static_cast<int>(at - names.begin());
+      picture = plat::Surface(170, 110, kFace);
+      plat::DrawItem di;
+      di.surface = &picture;
+      di.action = plat::kDrawEntire;
+      static_cast<CDlgLibSelect&>(d).smallButton(k).DrawItem(di);
+      d.UserClick(CDlgLibSelect::kSmallIds[k]);
+    });
+  }
+  // The file text of a parts member as the library index holds it (written to its list file
+  // when the project is saved).
+  std::string MemberText(const std::string& name) const {
+    const LibraryMember* m = app->project.library.FindMember(name, kLibraryParts);
+    return m ? m->text : std::string("(no member)");
+  }
+  // The pixels of a member's picture in colours other than the button's face, the picture's
+  // background (its top-left corner) and the white of the part's dotted outline.
+  static int Inked(const plat::Surface& s) {
+    const plat::ColorRef background = s.Get(6, 5);
+    int n = 0;
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) {
+        const plat::ColorRef c = s.Get(x, y) & 0xFFFFFF;
+        n += c != (kFace & 0xFFFFFF) && c != (background & 0xFFFFFF) && c != (plat::kWhite & 0xFFFFFF);
+      }
+    return n;
+  }
+  static constexpr plat::ColorRef kFace = plat::Rgb(212, 208, 200);
+
+  std::optional<WorkingFolder> cwd;
+  std::unique_ptr<CQxApp> app;
+  std::unique_ptr<AppWiring> wiring;
+  plat::Surface picture{1, 1, 0};
+};
+
+TEST_F(LibraryMembersRun, APartSavedToTheLibraryOpensAgainAndIsStoredBelowTheProgramFolder) {
+  ASSERT_NO_FATAL_FAILURE(StartOn("MAIN"));
+  // Library > New > Parts: a rectangle, then Screen > Save as JP2 in the class Lamps.
+  Command(kCmdNewLibraryPart);
+  ASSERT_EQ(Doc().kind, kDocLibraryPart);
+  Command(kCmdRectangle);
+  Click(20, 20);
+  Move(60, 50);
+  Click(60, 50);
+  ASSERT_EQ(Doc().content.drawings.count, 1);
+  std::string proposed;
+  SaveAs("JP2", &proposed);
+  Command(kCmdSave);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  EXPECT_EQ(proposed, dir + "LIB/APT/JP2.APT");
+  // Stored as the sample's members are: relative to the program folder.
+  EXPECT_EQ(MemberText("JP2"), "LIB\\APT\\JP2.APT");
+  Command(kCmdClose);
+
+  // Library > Open > Parts, JP2: the part comes back without a message.
+  Choose("JP2");
+  Command(kCmdOpenLibraryPart);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(Doc().kind, kDocLibraryPart);
+  EXPECT_EQ(Doc().name, "JP2");
+  EXPECT_EQ(Doc().content.drawings.count, 1);
+  EXPECT_GT(Inked(picture), 0) << "the member's picture is empty";
+
+  // Changed and saved again: the same file, the same member line.
+  Command(kCmdRectangle);
+  Click(10, 60);
+  Move(40, 70);
+  Click(40, 70);
+  ASSERT_EQ(Doc().content.drawings.count, 2);
+  proposed.clear();
+  SaveAs("JP2", &proposed);
+  ui.boxes.QueueAnswer(plat::kIdOk);  // the name is used: overwrite
+  ui.boxes.QueueAnswer(plat::kIdOk);  // the file exists: overwrite
+  Command(kCmdSave);
+  EXPECT_EQ(proposed, dir + "LIB/APT/JP2.APT");
+  EXPECT_EQ(MemberText("JP2"), "LIB\\APT\\JP2.APT");
+  LibraryPartData saved;
+  ASSERT_EQ(LoadLibraryPartFile(dir + "LIB/APT/JP2.APT", saved), 1);
+  EXPECT_EQ(saved.drawings.count, 2);
+}
+
+// A part made of controls only (a lamp, its area around it) shows the lamp in its picture.
+TEST_F(LibraryMembersRun, APartOfControlsShowsThemInItsPicture) {
+  ASSERT_NO_FATAL_FAILURE(StartOn("MAIN"));
+  Command(kCmdNewLibraryPart);
+  ui.OnModal(0, [](plat::Dialog& d) { static_cast<plat::PropertySheet&>(d).UserClick(plat::kIdOk); });
+  Command(kCmdLamp);
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting);
+  Place(100, 300);
+  ASSERT_EQ(Doc().content.controls.count, 1);
+  ui.OnModal(kSaveMember, [](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSetText(1028, "LAMPC");
+    for (auto [id, value] : {std::pair{1163, 88}, {1164, 288}, {1165, 255}, {1166, 351}})
+      d.UserSetText(plat::CtrlId(id), std::to_string(value));
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdSave);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  Command(kCmdClose);
+  Choose("LAMPC");
+  ui.OnModal(kArrangement, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  Command(kCmdPartsLamps);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  EXPECT_GT(Inked(picture), 20) << "the lamp is missing from the part's picture";
+}
+
+TEST_F(LibraryMembersRun, EveryStoredFormOfAMemberOpens) {
+  // The forms a library list may hold: the sample's, with slashes, in another case, a full path.
+  const std::string lamp = Get("LIB/APT/LAMP1.APT");
+  for (const std::string& text : {std::string("LIB\\APT\\LAMP1.APT"), std::string("LIB/APT/LAMP1.APT"),
+                                  std::string("lib\\apt\\lamp1.apt"), dir + "LIB/APT/LAMP1.APT"}) {
+    std::string plb = Get("LIB/SAMPLE.PLB");
+    const size_t at = plb.find("LAMP1=10100000, ");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = plb.find("\r\n", at);
+    plb.replace(at, end - at, "LAMP1=10100000, " + text);
+    Put("LIB/SAMPLE.PLB", plb);
+    ASSERT_NO_FATAL_FAILURE(StartOn("MAIN"));
+    Choose("LAMP1");
+    Command(kCmdOpenLibraryPart);
+    EXPECT_TRUE(ui.boxes.shown().empty()) << text << "\n" << Boxes();
+    EXPECT_EQ(Doc().name, "LAMP1") << text;
+    EXPECT_GT(Inked(picture), 0) << text;
+    TearDown();
+    ui.boxes.Clear();
+  }
+}
+
+TEST_F(LibraryMembersRun, AGroupOfPartsSavedToTheLibraryPreviewsPlacesAndBuilds) {
+  ASSERT_NO_FATAL_FAILURE(StartOn("SETTING"));
+  // SETTING's parts grouped as GRPA, then everything selected and its parts saved as GRPA1.
+  Command(kCmdSelectMode);
+  Command(kCmdSelectAll);
+  ui.OnModal(255, [](plat::Dialog& d) {
+    d.UserSetText(1741, "GRPA");
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdGroupParts);
+  Command(kCmdSelectAll);
+  const int groupParts = Doc().CountSelectedParts();
+  ASSERT_GT(groupParts, 1);
+  std::string proposed;
+  SaveAs("GRPA1", &proposed);
+  Command(kCmdAddPartsToLibrary);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  EXPECT_EQ(proposed, dir + "LIB/APT/GRPA1.GPT");
+  EXPECT_EQ(MemberText("GRPA1"), "LIB\\APT\\GRPA1.GPT");
+  PartListData written;
+  ASSERT_EQ(LoadGroupFile(dir + "LIB/APT/GRPA1.GPT", written), 1) << Boxes();
+  EXPECT_EQ(written.parts.count, groupParts);
+
+  // On a new screen, Create > Parts > Lamps: its picture is drawn and it is placed.
+  Command(kCmdNewScreen);
+  ASSERT_EQ(Doc().content.parts.count, 0);
+  Choose("GRPA1");
+  Command(kCmdPartsLamps);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  EXPECT_GT(Inked(picture), 0) << "the group's picture is empty";
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting);
+  Place(100, 100);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  EXPECT_EQ(Doc().content.parts.count, groupParts);
+
+  // The project, saved with its library, builds with the group in the library.
+  ASSERT_EQ(app->project.Save(dir + "SYSTEM/SAMPLE.PRO"), 1);
+  const auto [status, output] = BuildProject(dir, "SAMPLE");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output.find("GRPA1"), std::string::npos) << output;
+}
+
+}  // namespace
