@@ -284,5 +284,41 @@ end
   EXPECT_EQ(said.find("Gtk-WARNING"), std::string::npos) << said;
 }
 
+// A frame maximised at start is maximised by the window manager: its caption and borders lie
+// outside of the work area's edges no more, and its status bar ends inside the work area (a frame
+// merely sized to the work area ran its status bar past the bottom by its caption's height).
+TEST_F(GuiForms, MaximisedFrameKeepsItsStatusBarInsideTheWorkArea) {
+  xtest::WindowManager wm;
+  ASSERT_TRUE(wm.ok()) << "no window manager runs and openbox did not start";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  frame.CreateStatusBar({{"Ready", 0, kPaneStretch}, {"12:34", 50, 0}});
+  ASSERT_TRUE(frame.Create("Maximised frame", Rect{30, 30, 630, 430}));
+  frame.Maximize();
+  const wxRect work = wxGetClientDisplayRect();
+  for (int i = 0; i < 40 && (!frame.IsMaximized() || frame.windowRect().Width() < work.width - 20); ++i) {
+    PumpWxEvents(2);
+    wxMilliSleep(50);
+  }
+  for (int i = 0; i < 5; ++i) {
+    PumpWxEvents(2);
+    wxMilliSleep(50);
+  }
+  EXPECT_TRUE(frame.IsMaximized());
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(xtest::FindByTitlePrefix("Maximised frame", x, y, width, height));
+  EXPECT_GE(x, work.x);
+  EXPECT_GT(y, work.y) << "the window manager's caption is above the client area";
+  EXPECT_LE(x + width, work.x + work.width);
+  EXPECT_LE(y + height, work.y + work.height) << "the status bar ends inside the work area";
+  EXPECT_GE(width, work.width * 9 / 10);
+  EXPECT_GE(height, work.height * 8 / 10);
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/frame_maximised.png"));
+  frame.DestroyWindow();
+  PumpWxEvents(2);
+}
+
 }  // namespace
 }  // namespace plat
