@@ -156,8 +156,9 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     if (it != impl.peers.end()) parent = wxGetTopLevelParent(it->second->host());
   }
   const Rect& r = d.windowRect();
+  // A dialog asks for neither a minimise nor a maximise button, resizable or not.
   long style = d.tmpl().frameless ? (wxBORDER_NONE | wxFRAME_NO_TASKBAR)
-               : d.tmpl().resizable ? (wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX)
+               : d.tmpl().resizable ? (wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
                                     : wxDEFAULT_DIALOG_STYLE;
   auto* dlg = new wxDialog(parent, wxID_ANY, W(d.caption()), wxPoint(r.left, r.top), wxDefaultSize, style);
   wxi::ShowProgramIcon(dlg);
