@@ -431,8 +431,10 @@ inline constexpr size_t kMarginX = 86;  // i16
 inline constexpr size_t kMarginY = 88;  // i16
 inline constexpr size_t kFigureImage = 90;  // the phase the editor shows for the texture
 inline constexpr size_t kLampImage = 92;    // the phase the editor shows for the lamp
-inline constexpr size_t kText = 94;         // char[38]
-inline constexpr size_t kTextSize = 38;
+// The display characters run from 94 up to the operation block: at most 41 bytes and their zero.
+// Texts the editor wrote earlier end within the first 38 bytes and read the same.
+inline constexpr size_t kText = 94;
+inline constexpr size_t kTextSize = 42;
 inline constexpr size_t kOperation = 136;
 inline constexpr size_t kLightDevice = 172;
 inline constexpr size_t kFlashDevice = 192;

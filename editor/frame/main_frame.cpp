@@ -229,15 +229,12 @@ void CMainFrame::MoveTo(int left, int top, int width, int height) {
 }
 
 void CMainFrame::ShowFrame(bool maximized) {
-  if (maximized) {
-    plat::Size screen = plat::CurrentUi().ScreenClientArea();
-    MoveWindow(plat::Rect{0, 0, screen.cx, screen.cy});
-  }
+  if (maximized) Maximize();
   UpdateToolBars();
 }
 
 void CMainFrame::GetPlacement(bool& maximized, bool& minimized, plat::Rect& rect) const {
-  maximized = false;
+  maximized = IsMaximized();
   minimized = false;
   rect = windowRect();
 }

@@ -1,5 +1,7 @@
 #include "editor/frame/reference_bar.h"
 
+#include <algorithm>
+
 #include "editor/app/app_texts.h"
 #include "editor/app/memory_report.h"
 #include "editor/app/qx_app.h"
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr uint32_t kViewNames[kReferenceViews] = {18481, 18482, 18483, 18484, 18663, 18664, 18665, 18678};
+// The space the bar leaves right of its controls, in dialog units.
+constexpr int kRightMargin = 4;
 constexpr uint32_t kPopupTip = 19214, kViewsTip = 19217, kUpdateTip = 19218;
 constexpr uint32_t kNoError = 20017, kNoWindows = 20018, kNoListInWindow = 20019, kNoMore = 20020,
                    kNoProject = 20021, kNoInformationFile = 20043;
@@ -159,8 +163,14 @@ void CReferenceBar::OnSize(plat::Size client) {
   plat::Control& combo = Item(kViews);
   plat::Control& update = Item(kUpdate);
   const plat::Rect& project = Item(kProject).pos();
+  // Widths come from the template: a narrow bar's layout must not stay on a wider one.
+  auto templateWidth = [this](plat::CtrlId id, int now) {
+    const plat::ControlTemplate* t = tmpl().Find(id);
+    return t ? t->pos.Width() : now;
+  };
   plat::Rect e = edit.pos();
-  int editWidth = width - popup.pos().Width() - combo.pos().Width() - (project.right - project.left) - 20;
+  int editWidth = width - popup.pos().Width() - templateWidth(kViews, combo.pos().Width()) -
+                  (project.right - project.left) - 20;
   if (editWidth < 20) editWidth = 20;
   e.right = e.left + editWidth;
   edit.SetPos(e);
@@ -170,13 +180,16 @@ void CReferenceBar::OnSize(plat::Size client) {
   p.right = p.left + pw;
   popup.SetPos(p);
   int column = p.right + 4;
+  // The column keeps its width while the bar has room for it; on a bar too narrow for the edit's
+  // smallest width and the column, it ends at the bar's right margin instead of running past it.
+  const int room = std::max(width - kRightMargin - column, 1);
   plat::Rect c = combo.pos();
-  int cw = c.Width();
+  int cw = std::min(templateWidth(kViews, c.Width()), room);
   c.left = column;
   c.right = column + cw;
   combo.SetPos(c);
   plat::Rect u = update.pos();
-  int uw = u.Width();
+  int uw = std::min(templateWidth(kUpdate, u.Width()), room);
   u.left = column;
   u.right = column + uw;
   update.SetPos(u);

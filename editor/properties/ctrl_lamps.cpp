@@ -190,7 +190,7 @@ constexpr EditLimit kTsl0Limits[] = {{kNameEdit, 8, 0},       {kLineEdits[0], 8,
 const PageDef kTsl0{310, kTsl0Fields, kTsl0Limits, {}, {}, {}, 0, {}, {}, {}};
 // The edits take 8 characters each; a longer line loaded from a record is kept as it stands.
 constexpr TextField kTsl0Texts[] = {{kLineEdits[0], 41}, {kLineEdits[1], 41}, {kLineEdits[2], 41}, {kLineEdits[3], 41}};
-constexpr size_t kTslText = char_lamp_rec::kText, kTslTextSize = 42;
+constexpr size_t kTslText = char_lamp_rec::kText, kTslTextSize = char_lamp_rec::kTextSize;
 
 class CCtrlTSL0 : public COtherPage {
  public:
@@ -203,13 +203,24 @@ class CCtrlTSL0 : public COtherPage {
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
-    std::string joined;
-    JoinCaptionLines(joined, Text(kLineEdits[0]), Text(kLineEdits[1]), Text(kLineEdits[2]), Text(kLineEdits[3]));
-    SetRecText(rec, kTslText, kTslTextSize, joined);
+    SetRecText(rec, kTslText, kTslTextSize, Joined());
   }
 
  protected:
-  bool Checks(plat::Exchange& dx) override { return CheckName(dx); }
+  bool Checks(plat::Exchange& dx) override {
+    if (!CheckName(dx)) return false;
+    // The joined lines must fit the record's field with their zero: the edits take 8 bytes each,
+    // but a longer line kept from the record can make the whole too long.
+    if (Joined().size() > kTslTextSize - 1) return dx.Fail(other_text::kTextLength, kLineEdits[0]);
+    return true;
+  }
+
+ private:
+  std::string Joined() const {
+    std::string joined;
+    JoinCaptionLines(joined, Text(kLineEdits[0]), Text(kLineEdits[1]), Text(kLineEdits[2]), Text(kLineEdits[3]));
+    return joined;
+  }
 };
 
 // The Arrangement and color page of both character lamps (the same offsets in both records).

@@ -97,6 +97,7 @@ bool CDlgProgram::OnInitDialog() {
                           {kTenKey, 30, 19210}});
   text.Show(true);
   FocusText();
+  ApplyEditorFont(Item(kPosition));
   timerId_ = SetFreeTimer(*this, 200);
   const TextEnvironment& env = GetTextEnvironment();
   if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(kFunctions, false);

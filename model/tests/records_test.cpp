@@ -300,6 +300,11 @@ TEST(ControlRecord, LampLayouts) {
   LayoutCharacterLamp(r);
   EXPECT_EQ(RecI16(r, 86), 0);  // narrower than its text: margin 0
   EXPECT_EQ(LayoutNumberLamp(r), 0);
+  // The display characters run to byte 135: a last line past byte 131 counts.
+  const std::string longCaption = std::string(38, 'A') + "\rB";
+  std::memcpy(r.data() + 94, longCaption.data(), longCaption.size());
+  FitCharacterLampText(r);
+  EXPECT_EQ(RecI16(r, 66), 2);
   EXPECT_EQ(MeasureTextLines("ab\rcdef"), (2u << 16) | 4u);
   EXPECT_EQ(MeasureTextLines(""), 0u);
 }

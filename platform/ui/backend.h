@@ -99,6 +99,11 @@ class UiBackend {
   virtual void DestroyFrame(FrameWindow& f) {}
   // Whether the frame is the window the user works in (the foreground window): true headless.
   virtual bool IsForegroundFrame(const FrameWindow& f) const { return true; }
+  // Asks the window system to maximise a frame's native window; false when the back end has none
+  // (the frame then takes the screen's client area itself).
+  virtual bool MaximizeFrame(FrameWindow& f) { return false; }
+  // Whether a frame's native window is maximised; nullopt when the back end has none.
+  virtual std::optional<bool> FrameMaximized(const FrameWindow& f) const { return std::nullopt; }
   // The width in pixels of a text in the status bar's font.
   virtual int StatusTextWidth(std::string_view text) const { return static_cast<int>(text.size()) * 6 + 8; }
   virtual bool CreateModeless(Dialog& d) = 0;

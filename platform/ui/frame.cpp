@@ -25,6 +25,15 @@ bool FrameWindow::Create(std::string_view caption, const Rect& rect) {
   return CurrentUi().CreateFrame(*this);
 }
 
+void FrameWindow::Maximize() {
+  maximized_ = true;
+  if (CurrentUi().MaximizeFrame(*this)) return;
+  const Size screen = CurrentUi().ScreenClientArea();
+  MoveWindow(Rect{0, 0, screen.cx, screen.cy});
+}
+
+bool FrameWindow::IsMaximized() const { return CurrentUi().FrameMaximized(*this).value_or(maximized_); }
+
 void FrameWindow::DestroyWindow() {
   if (!created()) return;
   OnDestroy();

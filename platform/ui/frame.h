@@ -69,6 +69,11 @@ class FrameWindow : public Window {
   // Shows the frame through the current back end at its window rectangle; false on failure.
   bool Create(std::string_view caption, const Rect& rect);
   void DestroyWindow();
+  // Maximises the shown frame: the window manager gives it the work area, borders and caption
+  // included, until the user restores it. A back end without window manager places it there.
+  void Maximize();
+  // Whether the frame is maximised now (the user may have restored it since).
+  bool IsMaximized() const;
   virtual void OnCreate() {}
   virtual void OnDestroy() {}
   // The user closes the frame (its close box); by default it goes.
@@ -162,6 +167,7 @@ class FrameWindow : public Window {
   std::vector<ToolBar> bars_;
   std::vector<StatusPane> panes_;
   bool statusVisible_ = true;
+  bool maximized_ = false;  // asked for by Maximize, for back ends that keep no native state
   FramePeer* framePeer_ = nullptr;
   Dialog* dialogBar_ = nullptr;
   CtrlId dialogBarId_ = 0;

@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/wx/wx_peer.h"
 
@@ -87,6 +88,56 @@ namespace {
 
 wxWindow* BuildPane(WxUi::Impl& impl, Dialog& d);
 
+// Whether a control's text marks the letter as its access key ("&X"; "&&" is a plain "&").
+bool CarriesMnemonic(const std::string& text, int letter) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return std::toupper(static_cast<unsigned char>(text[i + 1])) == letter;
+  }
+  return false;
+}
+
+bool TakesFocus(CtrlKind kind) {
+  return kind != CtrlKind::Static && kind != CtrlKind::GroupBox && kind != CtrlKind::Picture &&
+         kind != CtrlKind::Progress;
+}
+
+// Alt and a letter in a dialog or a sheet's page, as the system's dialogs take it: a button
+// with that access key is pressed, a check box or radio button is clicked, and a label or group
+// box hands the focus to the first control after it that takes the focus (the field it names).
+// The toolkit would send a label's key to the page's tab instead and leave the focus where it was.
+// False when no shown, enabled control carries the letter.
+bool UseMnemonic(Window& w, int letter) {
+  const auto& all = w.controls();
+  for (size_t i = 0; i < all.size(); ++i) {
+    Control& c = *all[i];
+    if (!c.visible() || !c.enabled() || !CarriesMnemonic(c.text(), letter)) continue;
+    switch (c.kind()) {
+      case CtrlKind::PushButton: w.UserClick(c.id()); return true;
+      case CtrlKind::CheckBox:
+      case CtrlKind::RadioButton:
+        w.SetFocusTo(c.id());
+        w.UserClick(c.id());
+        return true;
+      case CtrlKind::Static:
+      case CtrlKind::GroupBox:
+        for (size_t j = i + 1; j < all.size(); ++j) {
+          const Control& next = *all[j];
+          if (!next.visible() || !next.enabled() || !TakesFocus(next.kind())) continue;
+          w.SetFocusTo(next.id());
+          return true;
+        }
+        return false;
+      default: break;
+    }
+  }
+  return false;
+}
+
 // The panes of a window that were made before its native window.
 void BuildPendingPanes(WxUi::Impl& impl, const Window& parent) {
   std::vector<Dialog*> waiting;
@@ -105,8 +156,9 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     if (it != impl.peers.end()) parent = wxGetTopLevelParent(it->second->host());
   }
   const Rect& r = d.windowRect();
+  // A dialog asks for neither a minimise nor a maximise button, resizable or not.
   long style = d.tmpl().frameless ? (wxBORDER_NONE | wxFRAME_NO_TASKBAR)
-               : d.tmpl().resizable ? (wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX)
+               : d.tmpl().resizable ? (wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
                                     : wxDEFAULT_DIALOG_STYLE;
   auto* dlg = new wxDialog(parent, wxID_ANY, W(d.caption()), wxPoint(r.left, r.top), wxDefaultSize, style);
   wxi::ShowProgramIcon(dlg);
@@ -160,6 +212,14 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     if (auto* sheet = dynamic_cast<PropertySheet*>(&d); sheet && sheet->activeIndex() >= 0)
       target = &sheet->page(sheet->activeIndex());
     bool used = false;
+    const int code = e.GetKeyCode();
+    if (e.AltDown() && !e.ControlDown() && ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))) {
+      // The shown page's controls first, then the sheet's own buttons.
+      peer->User(0, [&] { used = UseMnemonic(*target, code) || (target != &d && UseMnemonic(d, code)); });
+      impl.AfterEvent(d);
+      if (!used) e.Skip();
+      return;
+    }
     peer->User(0, [&] { used = target->UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
     impl.AfterEvent(d);
     if (!used) e.Skip();

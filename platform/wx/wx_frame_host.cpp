@@ -402,6 +402,21 @@ bool WxUi::IsForegroundFrame(const FrameWindow& f) const {
   return it != impl_->frames.end() && it->second->frame()->IsActive();
 }
 
+bool WxUi::MaximizeFrame(FrameWindow& f) {
+  auto it = impl_->frames.find(&f);
+  if (it == impl_->frames.end()) return false;
+  // The window manager sizes a maximised frame to its work area with the frame's borders and
+  // caption outside of it; the model learns the result from the size events that follow.
+  it->second->frame()->Maximize(true);
+  return true;
+}
+
+std::optional<bool> WxUi::FrameMaximized(const FrameWindow& f) const {
+  auto it = impl_->frames.find(&f);
+  if (it == impl_->frames.end()) return std::nullopt;
+  return it->second->frame()->IsMaximized();
+}
+
 int WxUi::StatusTextWidth(std::string_view text) const {
   wxScreenDC dc;
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));

@@ -31,6 +31,8 @@ class WxUi : public UiBackend {
   bool CreateFrame(FrameWindow& f) override;
   void DestroyFrame(FrameWindow& f) override;
   bool IsForegroundFrame(const FrameWindow& f) const override;
+  bool MaximizeFrame(FrameWindow& f) override;
+  std::optional<bool> FrameMaximized(const FrameWindow& f) const override;
   int StatusTextWidth(std::string_view text) const override;
   bool CreateModeless(Dialog& d) override;
   void DestroyModeless(Dialog& d) override;

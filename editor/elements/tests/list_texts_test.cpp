@@ -233,6 +233,10 @@ TEST(ControlListing, LampTexts) {
   ASSERT_EQ(WriteControlDetail(words, out, lamp, 16, Lookup), 1);
   EXPECT_NE(out.find("Lamp function       [Lamp]\r\n"), std::string::npos);
   EXPECT_NE(out.find("Display character   [AB      ][CD      ][        ][        ]\r\n"), std::string::npos);
+  // The field holds 41 bytes and the zero: a fourth line that ends past byte 38 is listed whole.
+  SetRecText(lamp, 94, 42, "ABCDEFGHIJ\rABCDEFGHIJ\rABCDEFGHIJ\rWXYZ1234");
+  ASSERT_EQ(WriteControlDetail(words, out, lamp, 16, Lookup), 1);
+  EXPECT_NE(out.find("[WXYZ1234]\r\n"), std::string::npos) << out;
   RecordBytes large = MakeControlRecord(kCtrlLargeCharLamp, 6);
   SetRecText(large, 176, 6, "ab\rcd");
   ASSERT_EQ(WriteControlDetail(words, out, large, 16, Lookup), 1);

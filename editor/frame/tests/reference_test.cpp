@@ -94,6 +94,30 @@ TEST_F(Reference, ListBrowseOfOtherWindows) {
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
+// From its smallest laid-out width up, the bar's controls stay inside it, in order; a wide bar
+// keeps the template widths of the view list and "Update".
+TEST_F(Reference, BarControlsStayInsideTheBarFromItsSmallestWidth) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CReferenceBar& bar = Frame(*app).referenceBar();
+  const plat::Size unit = plat::CurrentUi().DialogUnitsToPixels(plat::Size{400, 800});
+  for (int pixels : {320, 400, 480, 1200}) {
+    bar.UserResize(plat::Size{pixels, 48});
+    const int width = pixels * 400 / unit.cx;  // the bar's width in dialog units
+    const plat::Rect text = bar.Item(CReferenceBar::kText).pos(), popup = bar.Item(CReferenceBar::kPopup).pos(),
+                     views = bar.Item(CReferenceBar::kViews).pos(), update = bar.Item(CReferenceBar::kUpdate).pos();
+    EXPECT_LT(text.right, popup.left) << pixels;
+    EXPECT_LT(popup.right, views.left) << pixels;
+    EXPECT_LE(views.right, width) << pixels;
+    EXPECT_LE(update.right, width) << pixels;
+    EXPECT_GT(views.Width(), 0) << pixels;
+    if (pixels == 1200) {
+      EXPECT_EQ(views.Width(), 110);
+      EXPECT_EQ(update.Width(), 50);
+    }
+  }
+}
+
 TEST_F(Reference, BarAndWindowShowTheChosenView) {
   auto app = MakeApp();
   ASSERT_EQ(Start(*app), 1);

@@ -221,6 +221,19 @@ TEST_F(LampSheets, CharacterLampTextOf38To41CharactersOpensWithItsLines) {
   EXPECT_EQ(shown.substr(0, 8), "ABCDEFGH");
 }
 
+TEST_F(LampSheets, CharacterLampRefusesLinesTooLongForTheRecord) {
+  const std::string tooLong = "length of Display character is outside.";
+  // A 40-byte line kept from the record and a second line: 42 bytes with the CR.
+  ExpectRefused<CCtrlTSL>(CharLampRecord(std::string(40, 'A')), 0, 1164, "B", tooLong, 1163);
+  // Two long lines kept from the record (41 bytes with their CR) and a third one typed.
+  ExpectRefused<CCtrlTSL>(CharLampRecord(std::string(20, 'A') + "\r" + std::string(20, 'B')), 0, 1165, "C", tooLong,
+                          1163);
+  // 41 bytes fill the field with its zero.
+  RecordBytes after = Ok<CCtrlTSL>(CharLampRecord(std::string(39, 'A')), [](CCtrlSheet& s) { Type(s, 0, 1164, "B"); });
+  EXPECT_EQ(RecText(after, 94, 42), std::string(39, 'A') + "\rB");
+  EXPECT_EQ(RecI16(after, 66), 2);
+}
+
 // ---- Large character lamp ------------------------------------------------------------------------
 
 RecordBytes LargeLampRecord(const std::string& text) {

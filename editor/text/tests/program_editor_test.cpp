@@ -397,6 +397,9 @@ TEST_F(ProgramDialogSettings, FontTabsAndCodePage) {
     plat::Control& t = d.Item(CDlgProgram::kTextControl);
     ASSERT_TRUE(t.font().has_value());
     EXPECT_EQ(*t.font(), SettingsFont());
+    plat::Control& position = d.Item(1016);
+    ASSERT_TRUE(position.font().has_value()) << "the position field takes the field font";
+    EXPECT_EQ(*position.font(), SettingsFont());
     EXPECT_EQ(t.tabStops(), TabStopsOf(300));
     EXPECT_EQ(t.text(), std::string("' ") + kPumpUtf8 + "\r\n");
     t.SetSel(0, 0);

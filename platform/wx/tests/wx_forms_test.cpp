@@ -284,5 +284,68 @@ end
   EXPECT_EQ(said.find("Gtk-WARNING"), std::string::npos) << said;
 }
 
+// A dialog, resizable or not, asks the window manager for neither a minimise nor a maximise
+// button (function bits 0x08 and 0x10, decoration bits 0x20 and 0x40 of its hints).
+TEST_F(GuiForms, DialogsAskForNeitherMinimiseNorMaximise) {
+  static const ResourceSet set = ParseResources(R"RES(
+dialog 31 "Fixed dialog" size=120,60
+  button 1 "OK" pos=35,40,50,14 default
+end
+dialog 32 "Resizable dialog" size=120,60 resizable
+  button 1 "OK" pos=35,40,50,14 default
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  for (uint32_t id : {31u, 32u}) {
+    Dialog d(set.dialogs.at(id));
+    ASSERT_TRUE(d.Create());
+    PumpWxEvents(3);
+    unsigned long functions = 0, decorations = 0;
+    ASSERT_TRUE(xtest::MotifHints(set.dialogs.at(id).caption, functions, decorations)) << id;
+    EXPECT_EQ(functions & 0x19, 0u) << id << " functions " << functions;  // all, minimise, maximise
+    EXPECT_EQ(decorations & 0x61, 0u) << id << " decorations " << decorations;
+    d.DestroyWindow();
+    PumpWxEvents(2);
+  }
+}
+
+// A frame maximised at start is maximised by the window manager: its caption and borders lie
+// outside of the work area's edges no more, and its status bar ends inside the work area (a frame
+// merely sized to the work area ran its status bar past the bottom by its caption's height).
+TEST_F(GuiForms, MaximisedFrameKeepsItsStatusBarInsideTheWorkArea) {
+  xtest::WindowManager wm;
+  ASSERT_TRUE(wm.ok()) << "no window manager runs and openbox did not start";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  frame.CreateStatusBar({{"Ready", 0, kPaneStretch}, {"12:34", 50, 0}});
+  ASSERT_TRUE(frame.Create("Maximised frame", Rect{30, 30, 630, 430}));
+  frame.Maximize();
+  const wxRect work = wxGetClientDisplayRect();
+  for (int i = 0; i < 40 && (!frame.IsMaximized() || frame.windowRect().Width() < work.width - 20); ++i) {
+    PumpWxEvents(2);
+    wxMilliSleep(50);
+  }
+  for (int i = 0; i < 5; ++i) {
+    PumpWxEvents(2);
+    wxMilliSleep(50);
+  }
+  EXPECT_TRUE(frame.IsMaximized());
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(xtest::FindByTitlePrefix("Maximised frame", x, y, width, height));
+  EXPECT_GE(x, work.x);
+  EXPECT_GT(y, work.y) << "the window manager's caption is above the client area";
+  EXPECT_LE(x + width, work.x + work.width);
+  EXPECT_LE(y + height, work.y + work.height) << "the status bar ends inside the work area";
+  EXPECT_GE(width, work.width * 9 / 10);
+  EXPECT_GE(height, work.height * 8 / 10);
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/frame_maximised.png"));
+  frame.DestroyWindow();
+  PumpWxEvents(2);
+}
+
 }  // namespace
 }  // namespace plat

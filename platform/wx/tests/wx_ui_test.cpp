@@ -498,6 +498,68 @@ end
   sheet.DestroyWindow();
 }
 
+// Alt and a label's access key in a sheet's page, typed as a user does: the focus goes to the
+// field the label names (the toolkit alone sent the key to the page's tab and left the focus),
+// and a check box's key clicks it. The other page carries the same keys.
+TEST_F(Gui, AccessKeysOfAPagesLabelsFocusTheFieldsTheyName) {
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  static const ResourceSet pages = ParseResources(R"RES(
+dialog 11 "Attribute"
+  static 0xFFFF "Name(&N):" pos=7,9,40,8
+  edit 1045 pos=50,7,80,12
+  static 0xFFFF "Size X(&X):" pos=7,25,40,8
+  edit 1046 pos=50,23,40,12
+end
+dialog 12 "Arrangement"
+  static 0xFFFF "Name(&N):" pos=7,9,40,8
+  edit 1047 pos=50,7,60,12 autohscroll
+  group 1405 "Ream step" pos=7,24,248,46
+  static 1406 "Ream and interval X(&X):" pos=13,37,92,8
+  static 1408 "Ream" pos=108,37,20,8
+  edit 1132 pos=130,35,26,12 number
+  spin 1133 buddy=1132 pos=156,35,10,12
+  static 1410 "Grid" pos=180,37,18,8
+  edit 1205 pos=200,35,26,12 number
+  static 1407 "Ream and interval Y(&Y):" pos=13,53,92,8
+  static 1409 "Ream" pos=108,53,20,8
+  edit 1134 pos=130,51,26,12 number
+  spin 1136 buddy=1134 pos=156,51,10,12
+  check 1135 "Keep(&K)" pos=13,74,60,10
+end
+)RES");
+  ASSERT_TRUE(pages.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  PropertyPage attribute(pages.dialogs.at(11)), arrangement(pages.dialogs.at(12));
+  PropertySheet sheet("Access keys");
+  sheet.AddPage(&attribute);
+  sheet.AddPage(&arrangement);
+  ASSERT_TRUE(sheet.Create());
+  ASSERT_TRUE(sheet.SetActivePage(1));
+  PumpWxEvents(5);
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Access keys$", "windowactivate", "--sync"}), 0);
+  PumpWxEvents(3);
+  auto focused = [](CtrlId id) {
+    wxWindow* f = wxWindow::FindFocus();
+    return f && f == wxWindow::FindWindowById(id);
+  };
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+y", "sleep", "0.3", "type", "--delay", "30", "4"}), 0);
+  PumpWxEvents(5);
+  EXPECT_TRUE(focused(1134));
+  EXPECT_EQ(arrangement.Item(1134).text(), "4");
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+x", "sleep", "0.3", "type", "--delay", "30", "3"}), 0);
+  PumpWxEvents(5);
+  EXPECT_TRUE(focused(1132));
+  EXPECT_EQ(arrangement.Item(1132).text(), "3");
+  EXPECT_EQ(arrangement.Item(1134).text(), "4");
+  EXPECT_EQ(sheet.activeIndex(), 1) << "the page stays";
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+k"}), 0);
+  PumpWxEvents(5);
+  EXPECT_EQ(arrangement.Item(1135).check(), 1);
+  EXPECT_TRUE(attribute.Item(1046).text().empty());
+  sheet.DestroyWindow();
+}
+
 // Saves the window's picture and reads it back.
 wxImage Shot(WxUi& ui, const Window& w, const std::string& name) {
   std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");

@@ -250,6 +250,30 @@ ScopedKeysFor::~ScopedKeysFor() {
   XCloseDisplay(d);
 }
 
+bool MotifHints(const std::string& prefix, unsigned long& functions, unsigned long& decorations) {
+  Display* d = Open();
+  if (!d) return false;
+  bool ok = false;
+  if (::Window w = Find(d, [&](const std::string& t) { return t.rfind(prefix, 0) == 0; })) {
+    const Atom hints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count >= 3) {
+      const auto* words = reinterpret_cast<const unsigned long*>(data);
+      functions = words[1];
+      decorations = words[2];
+      ok = true;
+    }
+    if (data) XFree(data);
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
 bool WindowManagerRuns() {
   Display* d = Open();
   if (!d) return false;

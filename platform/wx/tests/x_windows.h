@@ -48,6 +48,10 @@ class ScopedKeysFor {
   bool ok_ = false;
 };
 
+// The functions and decorations words of the window manager hints (_MOTIF_WM_HINTS) of the shown
+// window whose title starts with the text; false when it has none.
+bool MotifHints(const std::string& prefix, unsigned long& functions, unsigned long& decorations);
+
 // Whether a window manager runs on the display (it announces itself on the root window).
 bool WindowManagerRuns();
 
