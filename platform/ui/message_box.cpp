@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/base/codepage.h"
+
 namespace plat {
 
 std::vector<int> ButtonCodes(BoxButtons buttons) {
@@ -95,7 +97,12 @@ void LogMessageBox(const MessageBoxSpec& box) {
 
 }  // namespace
 
-int ShowMessageBox(const MessageBoxSpec& box) {
+int ShowMessageBox(const MessageBoxSpec& spec) {
+  // Messages are put together from the string table's texts and names as the records keep them,
+  // in the code page; the box shows (and logs) them in UTF-8, whatever the caller had converted.
+  MessageBoxSpec box = spec;
+  box.text = DisplayText(spec.text);
+  box.caption = DisplayText(spec.caption);
   LogMessageBox(box);
   return CurrentMessageBoxBackend().Show(box);
 }
