@@ -18,6 +18,7 @@
 #include "editor/app/project.h"
 #include "editor/project/download_build.h"
 #include "platform/base/command_line.h"
+#include "platform/base/path.h"
 #include "platform/ui/message_box.h"
 #include "qx_version.h"
 
@@ -93,9 +94,9 @@ int main(int argc, char** argv) {
   Project project;
   project.libraryFolder = programFolder + "LIB/";
   project.Clear(true);
-  project.name = argv[2];
+  project.name = plat::StoredName(argv[2]);  // typed in UTF-8, kept in the code page as the editor keeps it
   if (!project.Load(systemFolder + project.name + ".PRO", true)) {
-    std::fprintf(stderr, "buildproject: cannot open the project %s\n", project.name.c_str());
+    std::fprintf(stderr, "buildproject: cannot open the project %s\n", argv[2]);
     return 2;
   }
   const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
