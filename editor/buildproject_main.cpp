@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   while (tick.more);
   if (tick.kind != DownloadBuild::Tick::kProjectBuilt) Print("\n");  // the failure text has no line end
   const bool built = tick.kind == DownloadBuild::Tick::kProjectBuilt && tick.result != 0;
-  if (built) std::printf("%s\n", build.TransmissionFile().c_str());
+  if (built) std::printf("%s\n", plat::DiskPath(build.TransmissionFile()).c_str());  // the file as it is named
   if (std::fflush(stdout) != 0) return 1;
   return built ? 0 : 1;
 }
