@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   project.libraryFolder = programFolder + "LIB/";
   project.library.SetProgramFolder(programFolder);
   project.Clear(true);
-  project.name = argv[2];
+  project.name = plat::StoredName(argv[2]);  // typed in UTF-8, kept in the code page as the editor keeps it
   const std::string projectFile = systemFolder + project.name + ".PRO";
   if (!project.Load(projectFile, true)) {
     // The project's own failures have been shown above; this names the project and its file.
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   while (tick.more);
   if (tick.kind != DownloadBuild::Tick::kProjectBuilt) Print("\n");  // the failure text has no line end
   const bool built = tick.kind == DownloadBuild::Tick::kProjectBuilt && tick.result != 0;
-  if (built) std::printf("%s\n", build.TransmissionFile().c_str());
+  if (built) std::printf("%s\n", plat::DiskPath(build.TransmissionFile()).c_str());  // the file as it is named
   if (std::fflush(stdout) != 0) return 1;
   return built ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/common/number_string.h"
+#include "platform/base/path.h"
 
 void QxCommandLineInfo::ParseParam(const char* param, bool isFlag, bool isLast) {
   if (!param) return;
@@ -36,7 +37,11 @@ bool IsSafeFileTitle(std::string_view name) {
   return IsValidFileTitle(name) && name.find_first_of("/*\"") == std::string_view::npos;
 }
 
-StartupRequest GetStartupRequest(const QxCommandLineInfo& info) {
+StartupRequest GetStartupRequest(const QxCommandLineInfo& infoAsTyped) {
+  // Names come from the command line in UTF-8 and are kept in the code page.
+  QxCommandLineInfo info = infoAsTyped;
+  info.projectName = plat::StoredName(info.projectName);
+  info.screenName = plat::StoredName(info.screenName);
   StartupRequest r;
   if (info.projectName.empty() || !IsSafeFileTitle(info.projectName)) return r;
   if (info.flagV && !info.screenName.empty() && IsSafeFileTitle(info.screenName)) {

@@ -386,7 +386,8 @@ int ListFolderFiles(std::vector<std::string>& names, std::string_view folder, co
   for (const plat::FolderEntry& e : *entries) {
     if (e.attributes & (plat::kAttrFolder | plat::kAttrHidden | plat::kAttrSystem)) continue;
     if (e.name.empty() || e.name[0] == '.') continue;
-    if (plat::MatchWildcard(wildcard, e.name)) names.push_back(e.name);
+    // The names are taken as the records keep them, in the code page.
+    if (plat::MatchWildcard(wildcard, e.name)) names.push_back(plat::StoredName(e.name));
   }
   return 1;
 }

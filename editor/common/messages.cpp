@@ -5,6 +5,7 @@
 
 #include "editor/res/string_table.h"
 #include "model/reports.h"
+#include "platform/base/path.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -110,7 +111,9 @@ int ShowWarningWithText(uint32_t headlineId, const char* text) {
 int ShowFileError(uint32_t headlineId, const char* path, uint32_t explanationId) {
   try {
     std::string middle = qxres::LoadString(kFileLabel);
-    if (path) middle += path;
+    // A path joins the system's folders (UTF-8) with names in the code page: each element is shown
+    // as its file is named.
+    if (path) middle += plat::DiskPath(path);
     return ShowWarningIdsWithText(headlineId, middle.c_str(), explanationId);
   } catch (const std::bad_alloc&) {
     return ReportTextsLost();

@@ -24,6 +24,7 @@
 
 #include "editor/e2e/e2e_support.h"
 #include "editor/res/res_tables.h"
+#include "platform/base/codepage.h"
 
 namespace {
 
@@ -223,6 +224,8 @@ class Crawler {
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("QX_WINDOW_REPORT", (root / "report.txt").c_str(), 1);
+    // Every message box the program shows is logged there, and none may be empty.
+    ::setenv("QX_MESSAGE_LOG", (root / "messages.log").c_str(), 1);
     log.open(root / "crawl.log");
     started = std::chrono::steady_clock::now();
     wm = std::make_unique<WindowManager>();
@@ -242,7 +245,7 @@ class Crawler {
     std::ofstream out(to);
     out << "count\ttried\t" << commandsTried << "\ncount\trun\t" << commandsRun << "\ncount\tgreyed\t" << greyed
         << "\ncount\topened\t" << dialogsSeen << "\ncount\tdifferent\t" << dialogsCovered << "\ncount\tpages\t"
-        << pagesSeen << "\ncount\trows\t" << rowsClicked << "\ncount\tfields\t" << fieldsTyped
+        << pagesSeen << "\ncount\trows\t" << rowsClicked << "\ncount\tfields\t" << fieldsTyped << "\ncount\tnames\t" << namesTyped
         << "\ncount\tstarts\t" << starts << "\n";
     for (const Finding& f : findings)
       out << "finding\t" << (f.known ? 1 : 0) << "\t[" << f.kind << "] [" << f.command << "] [" << f.dialog << "] ["
@@ -384,6 +387,39 @@ class Crawler {
     const std::string out = qx.NewOutput();
     for (const std::string& line : FaultLines(out)) Fault(step, line);
     if (!out.empty()) Log("   stderr: " + out.substr(0, 600));
+    CheckMessages(step);
+  }
+  // A logged text that holds only blanks and line breaks (written \\n, \\r, \\t).
+  static bool Blank(const std::string& logged) {
+    for (size_t i = 0; i < logged.size(); ++i) {
+      if (logged[i] == ' ') continue;
+      if (logged[i] == '\\' && i + 1 < logged.size() && std::string("nrt").find(logged[i + 1]) != std::string::npos) {
+        ++i;
+        continue;
+      }
+      return false;
+    }
+    return true;
+  }
+  // The message boxes shown since the last look, from the program's log of them: a box whose text
+  // is empty, or is not UTF-8 (the toolkit shows such a text as nothing), is a fault.
+  void CheckMessages(const std::string& step) {
+    const std::string all = Slurp(root / "messages.log");
+    if (all.size() <= messagesRead) return;
+    const std::string fresh = all.substr(messagesRead);
+    const size_t complete = fresh.rfind('\n');
+    if (complete == std::string::npos) return;
+    messagesRead += complete + 1;
+    size_t from = 0;
+    while (from <= complete) {
+      const size_t end = fresh.find('\n', from);
+      const std::string line = fresh.substr(from, end - from);
+      from = end + 1;
+      const size_t tab = line.find('\t');
+      const std::string text = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+      if (Blank(text)) Fault(step, "an empty message box: \"" + line + "\"");
+      else if (!plat::IsUtf8(text)) Fault(step, "a message box whose text is not UTF-8 (shown empty): \"" + line + "\"");
+    }
   }
 
   // A worker's dialogs get their deeper steps (Enter, rows, fields) until 70 % of its time is
@@ -497,6 +533,7 @@ class Crawler {
         if (IsMessageBox(t)) box = &t;
       if (!box) break;
       texts.push_back(BoxText(r, *box));
+      if (texts.back().empty()) Fault("message box", "a message box shows no text");
       CheckPlace(r, *box, "message box");
       ActivateWindow(box->xid);
       Key(key);
@@ -785,9 +822,12 @@ class Crawler {
     }
     Pause(300);
     Report typed;
+    std::vector<int> names;
     if (Ask(typed)) {
       for (const Report::Ctl* ctl : typed.ControlsOf(open)) {
         if (!before.count(ctl->id)) continue;
+        // A field that stops at 8 letters takes a name (of a file, a member, a text).
+        if (ctl->value == text.substr(0, 8)) names.push_back(ctl->id);
         // A field shows what was typed, or its first part when it holds fewer letters.
         // A field may refuse the text or put its own in its place (a folder, say); letters that
         // are neither the typed ones nor ASCII are a code-page fault.
@@ -812,6 +852,7 @@ class Crawler {
     EndPlacement(c);
     if (!AfterStep("typing into " + std::to_string(before.size()) + " fields", kChangesFiles.count(c.id) > 0))
       return;
+    if (!names.empty() && !Names(c, d, names)) return;
     if (!boxes.empty() || kNoEnter.count(c.id)) return;
     // Accepted without a word: each field holds text, or a number that came from the text.
     const unsigned long again = Reopen(c, d.title);
@@ -832,6 +873,45 @@ class Crawler {
     }
     CloseDialog(again, "after reading back", false);
     AfterStep("after reading back", kChangesFiles.count(c.id) > 0);
+  }
+
+  // Types the Japanese name alone into each name field of the dialog, then Enter, answering the
+  // questions that follow with Enter: the name reaches the messages that quote it and the files it
+  // names, and every box it raises shows its text.
+  bool Names(const Command& c, const Report::Top& d, const std::vector<int>& ids) {
+    // (Commands that Enter must not run on the sample may run here: the name is the crawl's own.)
+    if (Late()) return true;
+    const unsigned long open = Reopen(c, d.title);
+    if (!open) {
+      Log("   the dialog did not open again for its name fields");
+      return true;
+    }
+    Report now;
+    if (!Ask(now)) return false;
+    const Report before = now;
+    for (const Report::Ctl* ctl : now.ControlsOf(open)) {
+      if (std::find(ids.begin(), ids.end(), ctl->id) == ids.end()) continue;
+      ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
+      Key("ctrl+a");
+      Key("BackSpace");
+      std::string shown = ValueOf(open, ctl->id);
+      for (size_t at = 0; at < std::string(kJapanese).size(); at += 3) {
+        Type(std::string(kJapanese).substr(at, 3), 0);
+        Within(2, [&] { return ValueOf(open, ctl->id) != shown; });
+        shown = ValueOf(open, ctl->id);
+      }
+    }
+    Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()) + "_name", d.x, d.y, d.w, d.h);
+    ActivateWindow(open);
+    Key("Return");
+    std::vector<std::string> boxes;
+    bool gone = WaitGone(open, "Return", boxes, 5);
+    for (const std::string& b : boxes) Log("   message after a Japanese name: " + b);
+    if (!gone) CloseDialog(open, "after a Japanese name", false);
+    CloseOthers(Arrived(Now(), Present(before)).others);
+    EndPlacement(c);
+    ++namesTyped;
+    return AfterStep("a Japanese name in " + std::to_string(ids.size()) + " fields", kChangesFiles.count(c.id) > 0);
   }
 
   // ---- One command ---------------------------------------------------------------------------
@@ -974,7 +1054,8 @@ class Crawler {
   std::vector<std::string> notDriven;
   std::set<std::string> deep;
   int commandsTried = 0, commandsRun = 0, greyed = 0, dialogsSeen = 0, dialogsCovered = 0, pagesSeen = 0;
-  int rowsClicked = 0, fieldsTyped = 0;
+  int rowsClicked = 0, fieldsTyped = 0, namesTyped = 0;
+  size_t messagesRead = 0;  // bytes of the message log looked at
 };
 
 void Crawler::Crawl(Kind k, const std::function<bool(const Command&)>& take, bool backwards,
@@ -1138,7 +1219,8 @@ TEST(QxCrawl, EveryCommandAndDialog) {
       << " greyed, " << notDriven.size() << " not driven\n"
       << "dialogs: " << counts["opened"] << " opened, " << counts["different"] << " different, " << counts["pages"]
       << " further sheet pages\n"
-      << "rows double-clicked: " << counts["rows"] << ", fields typed into: " << counts["fields"] << "\n"
+      << "rows double-clicked: " << counts["rows"] << ", fields typed into: " << counts["fields"]
+      << ", dialogs given a Japanese name: " << counts["names"] << "\n"
       << "program starts: " << counts["starts"] << ", time: " << seconds << " s ("
       << (parallel ? "workers at once" : "workers one after the other") << ")\n"
       << "faults: " << faults.size() + known.size() << " (" << faults.size() << " not known)\n";

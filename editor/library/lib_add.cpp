@@ -4,6 +4,7 @@
 
 #include "editor/app/app_settings.h"
 #include "editor/app/library_index.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -12,6 +13,7 @@
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "model/reports.h"
+#include "platform/base/path.h"
 
 namespace {
 
@@ -123,7 +125,8 @@ void CDlgAddLibrary::OnOK() {
     ShowWarningId(kSelectClass);
     return;
   }
-  std::string n = Item(kName).text(), f = Item(kFile).text(), s = Item(kSource).text();
+  // The name and the library's file are kept in the code page; the source is read where it is.
+  std::string n = StoredFileName(Item(kName).text()), f = plat::StoredPath(Item(kFile).text()), s = Item(kSource).text();
   if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, kName);
   uint32_t w = 0, h = 0;
   bool readable = false;

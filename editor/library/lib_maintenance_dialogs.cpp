@@ -96,15 +96,15 @@ CDlgRename::CDlgRename(uint32_t kind, const char* name, plat::Window* parent)
 
 bool CDlgRename::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  Item(1480).SetText(oldName_);
+  Item(1480).SetText(ShownFileName(oldName_));
   Item(1481).SetLimit(8);
-  Item(1481).SetText(newName);
+  Item(1481).SetText(ShownFileName(newName));
   SetFocusTo(1481);
   return false;
 }
 
 void CDlgRename::OnOK() {
-  std::string n = Item(1481).text();
+  std::string n = StoredFileName(Item(1481).text());
   if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, 1481);
   const LibraryIndex* index = GetLibraryEnvironment().library();
   if (index && index->HasMember(n, static_cast<int>(kind_))) return FailField(*this, kNameUsed, 1481);
@@ -141,7 +141,7 @@ void CDlgFindMember::OnSet() {
 }
 
 void CDlgFindMember::OnOK() {
-  std::string n = Item(1045).text();
+  std::string n = StoredFileName(Item(1045).text());
   if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, 1045);
   const LibraryIndex* index = GetLibraryEnvironment().library();
   if (!index || !index->HasMember(n, static_cast<int>(kind_))) {

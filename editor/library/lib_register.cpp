@@ -13,6 +13,7 @@
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
+#include "platform/base/path.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -94,9 +95,9 @@ bool CDlgLibRegister::OnInitDialog() {
   Item(kFile).SetLimit(260);
   Item(kRegNo).SetLimit(4);
   Item(kComment).SetText(ShownText(initComment_));
-  Item(kFile).SetText(initFile_);
+  Item(kFile).SetText(ShownFileName(initFile_));
   Item(kRegNo).SetText(initRegistration_ ? std::to_string(initRegistration_) : "");
-  Item(kName).SetText(initName_);
+  Item(kName).SetText(ShownFileName(initName_));
   if (kind_ == kLibraryBitmaps) {
     Item(kComment).Enable(false);
     Item(kCommentLabel).Enable(false);
@@ -136,7 +137,9 @@ void CDlgLibRegister::ProposeFile() {
   const LibraryEnvironment& env = GetLibraryEnvironment();
   const char* ext = requestedKind_ == kLibraryGroup ? ".GPT" : kind_ == kLibraryTextures ? ".TEX" : ".APT";
   if (kind_ == kLibraryBitmaps) return;
-  Item(kFile).SetText(env.KindFolder(kind_) + Item(kName).text() + ext);
+  // A name that cannot be a file name in the code page proposes no file.
+  const std::string n = StoredFileName(Item(kName).text());
+  Item(kFile).SetText(IsValidFileTitle(n) ? ShownFileName(env.KindFolder(kind_) + n + ext) : std::string());
 }
 
 void CDlgLibRegister::OnBigIcon() {
@@ -167,7 +170,8 @@ void CDlgLibRegister::OnOK() {
     ShowWarningId(kSelectClass);
     return;
   }
-  std::string n = Item(kName).text(), c, f = Item(kFile).text();
+  // The name and the file are kept in the code page (the file on disk is named in UTF-8).
+  std::string n = StoredFileName(Item(kName).text()), c, f = plat::StoredPath(Item(kFile).text());
   // The library keeps the comment in the project's code page; a character it lacks is refused.
   if (!StoreFieldText(*this, kComment, c)) return;
   // No registration number is 0; an area field must hold a number while it can be edited.

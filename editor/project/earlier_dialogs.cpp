@@ -14,6 +14,7 @@
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
+#include "platform/base/path.h"
 #include "platform/gdi/surface.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
@@ -335,6 +336,9 @@ void CDlgRestorePrevSystem::Start() {
   targetHeight = static_cast<uint32_t>(m->height);
   targetColorBits = static_cast<uint32_t>(m->colorBits);
   env_->SetTargetScreen(targetWidth, targetHeight, targetColorBits, static_cast<uint32_t>(placement));
+  // The name and the folder are kept in the code page; a name it cannot hold is refused.
+  projectName = StoredFileName(projectName);
+  projectFolder = plat::StoredPath(projectFolder);
   if (!IsValidFileTitle(projectName)) {
     plat::ReportInvalidInput(kProjectNameInvalid);
     SetFocusTo(kProjectName);

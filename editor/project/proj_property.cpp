@@ -12,6 +12,7 @@
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/codepage.h"
+#include "platform/base/path.h"
 
 namespace {
 
@@ -76,18 +77,22 @@ CProjDef::CProjDef(ProjectServices& app) : plat::PropertyPage(qxres::Dialog(158)
 }
 
 bool CProjDef::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kNameField, name)
-      .CodePageText(kCommentField, comment, kCommentBytes, kUnstorableCharacterText)
-      .Text(kFolderField, folder)
-      .Check(kCompressCheck, compress)
-      .Text(kLibraryField, libraryFile)
-      .Text(kRegistrationField, registrationFile)
-      .Text(kTextField, textFile)
-      .ComboIndex(kHalftoneList, halftone)
-      .Text(kFunctionField, functionFile)
-      .Text(kGlobalField, globalScreen)
-      .Radio(kNormalRadio, direction)
-      .ComboIndex(kPanelList, panel);
+  // The names and the folder are kept in the code page and shown as this system names the files.
+  // A name the code page cannot hold is taken as empty, which its field's check refuses.
+  std::string shown;
+  auto fileName = [&](plat::CtrlId id, std::string& stored) -> plat::Exchange& {
+    shown = ShownFileName(stored);
+    dx.Text(id, shown);
+    if (dx.Saving() && dx.ok()) stored = id == kFolderField ? plat::StoredPath(shown) : StoredFileName(shown);
+    return dx;
+  };
+  fileName(kNameField, name).CodePageText(kCommentField, comment, kCommentBytes, kUnstorableCharacterText);
+  fileName(kFolderField, folder).Check(kCompressCheck, compress);
+  fileName(kLibraryField, libraryFile);
+  fileName(kRegistrationField, registrationFile);
+  fileName(kTextField, textFile).ComboIndex(kHalftoneList, halftone);
+  fileName(kFunctionField, functionFile);
+  fileName(kGlobalField, globalScreen).Radio(kNormalRadio, direction).ComboIndex(kPanelList, panel);
   if (!dx.Saving() || !dx.ok()) return dx.ok();
   return ValidateData(dx);
 }

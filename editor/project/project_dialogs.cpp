@@ -17,6 +17,7 @@
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/path.h"
 #include "platform/ui/cursor.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool Refuse(plat::Window& w, uint32_t textId, plat::CtrlId field) {
 void SelectProjectInto(ProjectServices& app, plat::Window& w, plat::CtrlId field) {
   try {
     CDlgOpenProject open(app, 1, &w);
-    if (open.DoModal() == plat::kIdOk) w.Item(field).SetText(open.chosenName);
+    if (open.DoModal() == plat::kIdOk) w.Item(field).SetText(ShownFileName(open.chosenName));
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory();
   }
@@ -115,7 +116,7 @@ bool CDlgOpenProject::OnInitDialog() {
     char date[64] = "";
     std::tm local{};
     if (localtime_r(&written, &local)) std::strftime(date, sizeof date, format.c_str(), &local);
-    int row = list.InsertRow(list.rowCount(), name, kProjectImage);
+    int row = list.InsertRow(list.rowCount(), ShownFileName(name), kProjectImage);
     if (ListItemRecord* r = records_->Next()) {
       SetListItem(*r, name, static_cast<uint32_t>(written));
       list.SetRowData(row, r->data());
@@ -162,7 +163,7 @@ void CDlgOpenProject::OnOK() {
   plat::Control& list = Item(kProjectList);
   int row = list.NextSelected();
   if (row < 0) return;
-  chosenName = list.RowText(row, 0);
+  chosenName = plat::StoredName(list.RowText(row, 0));  // the project's name in the code page
   chosenFile = ProjectFilePath(searchFolder_, chosenName);
   app_.SaveListViewState(
       ListViewState{kOpenProjectDialog, sortColumn_, nextOrder_[sortColumn_] ? 0 : 1, list.topIndex()});
@@ -195,6 +196,7 @@ bool CDlgDeleteProject::DoDataExchange(plat::Exchange& dx) {
 
 void CDlgDeleteProject::OnOK() {
   if (!UpdateData(true)) return;
+  projectName = StoredFileName(projectName);  // kept in the code page; empty when it cannot be
   if (!IsValidProjectName(projectName)) return void(Refuse(*this, kNameInvalid, kNameField));
   const Project& open = app_.project();
   if (open.IsOpen() && plat::EqualsNoCase(projectName, open.name)) {
@@ -202,7 +204,8 @@ void CDlgDeleteProject::OnOK() {
   }
   std::string file = ProjectFilePath(app_.systemFolder(), projectName);
   if (!FileExists(file)) return void(Refuse(*this, kNoProject, kNameField));
-  std::string question = FormatText(AppText(kDeleteQuestion), projectName.c_str(), ShownText(ReadComment(file)).c_str());
+  // The name and the comment as the files keep them, in the code page: the box shows the text converted.
+  std::string question = FormatText(AppText(kDeleteQuestion), projectName.c_str(), ReadComment(file).c_str());
   if (AskOkCancelText(question.c_str()) == plat::kIdOk) EndDialog(plat::kIdOk);
 }
 
@@ -233,6 +236,10 @@ bool CDlgCopyProject::DoDataExchange(plat::Exchange& dx) {
 
 void CDlgCopyProject::OnOK() {
   if (!UpdateData(true)) return;
+  // The names and the folder are kept in the code page; a name it cannot hold is refused.
+  sourceName = StoredFileName(sourceName);
+  newName = StoredFileName(newName);
+  newFolder = plat::StoredPath(newFolder);
   std::string system = app_.systemFolder();
   if (!IsValidProjectName(sourceName)) return void(Refuse(*this, kSourceInvalid, kNameField));
   if (!FileExists(ProjectFilePath(system, sourceName))) return void(Refuse(*this, kNoProject, kNameField));

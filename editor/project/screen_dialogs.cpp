@@ -23,6 +23,7 @@
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "platform/base/codepage.h"
+#include "platform/base/path.h"
 #include "platform/base/file.h"
 #include "platform/ui/cursor.h"
 
@@ -119,7 +120,7 @@ void FillScreenFileList(plat::Control& list, const std::string& folder, const Pr
     char date[64] = "";
     std::tm local{};
     if (localtime_r(&written, &local)) std::strftime(date, sizeof date, format.c_str(), &local);
-    const int row = list.InsertRow(list.rowCount(), title, kScreenImage);
+    const int row = list.InsertRow(list.rowCount(), ShownFileName(title), kScreenImage);
     if (ListItemRecord* r = records.Next()) {
       SetListItem(*r, title, static_cast<uint32_t>(number), size, static_cast<uint32_t>(written));
       list.SetRowData(row, r->data());
@@ -155,7 +156,10 @@ ScreenDisplayInfo MakePanelDisplayInfo(ProjectServices& app) {
 
 CDlgScreen::CDlgScreen(ProjectServices& app, int mode, const std::string& folder, plat::Rect* placement,
                        plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kScreenDialog), parent), app_(app), folder_(WithSlash(folder)), placement_(placement) {
+    : plat::Dialog(qxres::Dialog(kScreenDialog), parent),
+      app_(app),
+      folder_(WithSlash(ShownFileName(folder))),  // as the field shows it; names are added in the code page
+      placement_(placement) {
   if (mode == 0) caption_ = qxres::LoadString(kOpenCaption);
   else if (mode == 1) caption_ = qxres::LoadString(kSelectCaption);
   simpleDisplay_ = app_.settings().BriefList;
@@ -246,7 +250,7 @@ void CDlgScreen::OnPreview() {
                         this);
     int last = -1;
     for (int r = 0; r < list.rowCount(); ++r) {
-      const std::string title = list.RowText(r, 0);
+      const std::string title = plat::StoredName(list.RowText(r, 0));
       if (preview.AddItem(title, folder_ + title + ".PAD") < 0) return;
       if (list.rows()[static_cast<size_t>(r)].selected) last = r;
     }
@@ -268,7 +272,7 @@ void CDlgScreen::OnOK() {
   plat::Control& list = Item(kList);
   const int row = list.NextSelected();
   if (row < 0) return;
-  chosenName = list.RowText(row, 0);
+  chosenName = plat::StoredName(list.RowText(row, 0));  // the screen's name in the code page
   chosenPath = folder_ + chosenName + ".PAD";
   app_.SaveListViewState(ListViewState{kScreenDialog, sortColumn_, nextOrder_[sortColumn_] ? 0 : 1, list.topIndex()});
   EndDialog(plat::kIdOk);
@@ -289,7 +293,7 @@ CDlgSaveScreen::CDlgSaveScreen(ProjectServices& app, const std::string& folder, 
       comment(comment_),
       registration(registration_),
       app_(app),
-      folder_(WithSlash(folder)) {
+      folder_(WithSlash(ShownFileName(folder))) {
   simpleDisplay_ = app_.settings().BriefList;
   compile_ = app_.settings().Compile;
   OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kList), simpleDisplay_); });
@@ -315,7 +319,7 @@ bool CDlgSaveScreen::OnInitDialog() {
   Item(kNameEdit).SetLimit(8);
   Item(kCommentEdit).SetLimit(256);
   Item(kNumberEdit).SetLimit(4);
-  Item(kNameEdit).SetText(name);
+  Item(kNameEdit).SetText(ShownFileName(name));
   Item(kCommentEdit).SetText(ShownText(comment));
   Item(kNumberEdit).SetText(registration > 0 ? std::to_string(registration) : "");
   Item(kCompileCheck).SetCheck(compile_ ? 1 : 0);
@@ -350,7 +354,8 @@ void CDlgSaveScreen::OnSelectFolder() {
 }
 
 void CDlgSaveScreen::OnOK() {
-  const std::string n = Item(kNameEdit).text();
+  // The name is kept in the code page; a character it lacks leaves no valid name.
+  const std::string n = StoredFileName(Item(kNameEdit).text());
   const std::string numberText = Item(kNumberEdit).text();
   // The screen's comment is kept in the project's code page; a character it lacks is refused.
   std::string c;

@@ -19,6 +19,7 @@
 #include "editor/res/string_table.h"
 #include "platform/base/bytes.h"
 #include "platform/base/codepage.h"
+#include "platform/base/path.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/cursor.h"
 
@@ -164,7 +165,7 @@ void FillTextList(plat::Control& list, ListItemBuffer* buffer, const Project& pr
     project.texts.GetAt(text, name, slot);
     int number = project.registrations.Find(name, kRegistrationText);
     TruncateText(shown, text, kShownTextBytes);
-    int row = list.InsertRow(list.rowCount(), name, kTextImage);
+    int row = list.InsertRow(list.rowCount(), ShownFileName(name), kTextImage);
     if (ListItemRecord* r = buffer ? buffer->Next() : nullptr) {
       SetListItem(*r, name, static_cast<uint32_t>(number), static_cast<uint32_t>(text.size()));
       list.SetRowData(row, r->data());
@@ -223,7 +224,7 @@ void CDlgSelectText::OnOK() {
   plat::Control& list = Item(kTextList);
   int row = list.NextSelected();
   if (row < 0) return;
-  chosenName = list.RowText(row, 0);
+  chosenName = plat::StoredName(list.RowText(row, 0));  // the text's name in the code page
   app_.SaveListViewState(ListViewState{kSelectTextDialog, sortColumn_, sortOrder_[sortColumn_] ? 0 : 1, list.topIndex()});
   EndDialog(plat::kIdOk);
 }
@@ -254,7 +255,7 @@ bool CDlgSaveText::OnInitDialog() {
   plat::Control& list = Item(kTextList);
   list.SetImageList(&qxres::ListImages(false), true);
   FillTextList(list, buffer_.get(), app_.project());
-  Item(kNameField).SetText(name_);
+  Item(kNameField).SetText(ShownFileName(name_));
   Item(kNameField).SetLimit(8);
   Item(kNumberField).SetText(number_);
   Item(kNumberField).SetLimit(5);
@@ -267,7 +268,8 @@ bool CDlgSaveText::OnInitDialog() {
 
 void CDlgSaveText::OnOK() {
   Project& project = app_.project();
-  std::string name = Item(kNameField).text();
+  // The name is kept in the code page; a character it lacks leaves no valid name.
+  std::string name = StoredFileName(Item(kNameField).text());
   std::string numberText = Item(kNumberField).text();
   long number = numberText.empty() ? 0 : std::strtol(numberText.c_str(), nullptr, 10);
   auto stay = [this](plat::CtrlId field) { SetFocusTo(field); };

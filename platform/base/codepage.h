@@ -31,6 +31,14 @@ std::string ToUtf8(std::string_view text);
 // UTF-8 to the configured code page; nothing when a character cannot be represented.
 std::optional<std::string> FromUtf8(std::string_view utf8);
 
+// True when the text is well-formed UTF-8 (no stray, overlong or surrogate sequences).
+bool IsUtf8(std::string_view text);
+// A text on its way to the screen or to a file name on this system: as it stands when it is
+// well-formed UTF-8 (texts of the string table, fields and names already converted), else taken
+// as text of the configured code page and converted, so that names the records hold in the code
+// page are never shown empty or garbled.
+std::string DisplayText(std::string_view text);
+
 // Bytes of the UTF-8 sequence that starts at utf8[i]: 1 to 4, 1 for a stray byte; never past the end.
 size_t Utf8CharLength(std::string_view utf8, size_t i);
 // Bytes a UTF-8 text takes in the configured code page, as an edit control of that code page counts

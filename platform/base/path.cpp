@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/base/codepage.h"
@@ -87,8 +88,44 @@ thread_local PathCache* currentCache = nullptr;
 
 }  // namespace
 
+std::string DiskPath(std::string_view nativePath) {
+  if (IsUtf8(nativePath)) return std::string(nativePath);
+  std::string out;
+  out.reserve(nativePath.size() * 3 / 2);
+  size_t i = 0;
+  while (i <= nativePath.size()) {
+    size_t j = nativePath.find('/', i);
+    if (j == std::string_view::npos) j = nativePath.size();
+    out += DisplayText(nativePath.substr(i, j - i));
+    if (j < nativePath.size()) out += '/';
+    i = j + 1;
+  }
+  return out;
+}
+
+std::string StoredName(std::string_view diskName) {
+  if (!IsUtf8(diskName)) return std::string(diskName);
+  std::optional<std::string> stored = FromUtf8(diskName);
+  // Only a form that finds its way back to the same name (a code-page text can look like UTF-8).
+  if (!stored || DisplayText(*stored) != diskName) return std::string(diskName);
+  return std::move(*stored);
+}
+
+std::string StoredPath(std::string_view path) {
+  std::string out;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find_first_of("/\\", i);
+    if (j == std::string_view::npos) j = path.size();
+    out += StoredName(path.substr(i, j - i));
+    if (j < path.size()) out += path[j];
+    i = j + 1;
+  }
+  return out;
+}
+
 std::string ResolvePath(std::string_view path) {
-  std::string p = NativePath(path);
+  std::string p = DiskPath(NativePath(path));
   if (p.empty()) return p;
   if (PathCache* cache = currentCache) return cache->Resolve(p);
   // A path that exists as given (and has no doubled separator to fold) needs no element walk.

@@ -16,8 +16,21 @@ bool IsSeparator(char c);
 // The path with every "\" that is not the trail byte of a double-byte character turned into "/".
 std::string NativePath(std::string_view path);
 
-// The native path with each existing element replaced by the entry of its folder that equals it
-// without regard to case (the exact name when it exists); elements that do not exist stay as given.
+// A native path as this system names its files: the records keep names in the code page, the
+// file system in UTF-8. Each element that is not UTF-8 is converted from the code page; an element
+// that is UTF-8 already (a folder given by the system or the user, an ASCII name) stays.
+std::string DiskPath(std::string_view nativePath);
+// A file-system name as the records keep it: in the code page when the page can hold it (and
+// DiskPath turns it back into the same name), else as it stands, which DiskPath keeps.
+std::string StoredName(std::string_view diskName);
+
+// A path typed or picked on this system (UTF-8) as the records keep it: each element in the code
+// page (StoredName).
+std::string StoredPath(std::string_view path);
+
+// The disk path (DiskPath) with each existing element replaced by the entry of its folder that
+// equals it without regard to case (the exact name when it exists); elements that do not exist
+// stay as given.
 std::string ResolvePath(std::string_view path);
 
 // Folder listings kept for case-blind lookups over a run of work that owns its folders (a build):

@@ -15,13 +15,14 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/codepage.h"
 #include "platform/wx/wx_controls.h"
 
 namespace plat {
 
 namespace {
 
-wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+wxString W(const std::string& s) { return wxString::FromUTF8(DisplayText(s).c_str()); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
 
 long ListMode(const Control& c) {

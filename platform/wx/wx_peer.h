@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/wx/pointer_grab.h"
+#include "platform/base/codepage.h"
 #include "platform/wx/wx_controls.h"
 #include "platform/wx/wx_internal.h"
 #include "platform/wx/wx_ui.h"
@@ -25,7 +26,8 @@ namespace plat {
 
 namespace wxi {
 
-inline wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+// A text the toolkit shows: a text that is not UTF-8 is taken in the code page, never dropped.
+inline wxString W(const std::string& s) { return wxString::FromUTF8(DisplayText(s).c_str()); }
 inline std::string U(const wxString& s) { return std::string(s.utf8_str()); }
 
 inline wxImage ToImage(const Surface& s) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "editor/app/app_settings.h"
@@ -197,6 +198,60 @@ TEST_F(Documents, OverlappingSwitchesRefuseTheLibrarySave) {
   AnswerLibrarySave("P.APT", "P", Rect16{{0, 0}, {99, 99}});
   EXPECT_EQ(doc->SaveLibraryPart(), 0);
   EXPECT_EQ(Headlines(), std::vector<std::string>{"E244: Switch control overlapped."});
+}
+
+// Each question and warning of the saves that quotes an element's name shows a Japanese name (kept
+// in the code page) in its text; none is empty.
+TEST_F(Documents, MessagesQuotingAJapaneseNameShowIt) {
+  const char* const kPump = "\x83\x7C\x83\x93\x83\x76";  // "ポンプ" in CP932
+  struct Case {
+    const char* what;
+    std::function<int()> save;
+    std::string shown;
+    bool question = false;  // answered Cancel; a warning refuses the save by itself
+  } cases[] = {
+      {"part outside the screen",
+       [this, kPump] {
+         auto doc = ScreenDoc(320, 240);
+         AddPart(*doc, kPump, Rect16{{300, 0}, {339, 39}}, true);
+         AnswerScreenSave("S.PAD", "S");
+         return doc->SaveScreen();
+       },
+       "Part(ポンプ) is out of screen area.", true},
+      {"fixed parts overlapped",
+       [this, kPump] {
+         auto doc = ScreenDoc();
+         AddPart(*doc, kPump, Rect16{{0, 0}, {39, 39}}, false);
+         AddPart(*doc, "B003", Rect16{{39, 39}, {78, 78}}, false);
+         AnswerScreenSave("S.PAD", "S");
+         return doc->SaveScreen();
+       },
+       "ポンプ and B003"},
+      {"control outside the part",
+       [this, kPump] {
+         auto doc = PartDoc();
+         AppendControl(doc->content.controls, fixtures::Switch(kPump, Rect16{{90, 0}, {119, 19}}));
+         AnswerLibrarySave("P.APT", "P", Rect16{{0, 0}, {99, 99}});
+         return doc->SaveLibraryPart();
+       },
+       "Control(ポンプ) is out of screen area.", true},
+      {"switches overlapped",
+       [this, kPump] {
+         auto doc = PartDoc();
+         AppendControl(doc->content.controls, fixtures::Switch(kPump, Rect16{{0, 0}, {19, 19}}));
+         AppendControl(doc->content.controls, fixtures::Switch("sw002", Rect16{{10, 10}, {29, 29}}));
+         AnswerLibrarySave("P.APT", "P", Rect16{{0, 0}, {99, 99}});
+         return doc->SaveLibraryPart();
+       },
+       "ポンプ and sw002"},
+  };
+  for (const Case& c : cases) {
+    boxes.Clear();
+    if (c.question) boxes.QueueAnswer(plat::kIdCancel);
+    EXPECT_EQ(c.save(), 0) << c.what;
+    ASSERT_FALSE(boxes.shown().empty()) << c.what;
+    EXPECT_NE(boxes.shown()[0].box.text.find(c.shown), std::string::npos) << c.what << ": " << boxes.shown()[0].box.text;
+  }
 }
 
 // A library whose member folder the installation has not made yet: the save makes it.

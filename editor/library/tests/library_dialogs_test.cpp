@@ -103,6 +103,40 @@ TEST_F(LibraryTest, RegisterProposesTheFileOfTheKind) {
   EXPECT_EQ(mono.Item(1029).text(), dir + "LIB/APTM/NEW.APT");
 }
 
+// A Japanese name is taken when it fits its 8 bytes in the code page and is kept in the code page,
+// with its file proposed under the name as this system shows it; a name the code page cannot hold,
+// or longer than 8 bytes there, is refused as an invalid name and proposes no file.
+TEST_F(LibraryTest, RegisterKeepsAJapaneseNameInTheCodePage) {
+  project.library.AddClass(kSwitches, 0, "Pumps", 0, kLibraryParts);
+  const std::string pump = "\x83\x7C\x83\x93\x83\x76";  // "ポンプ" in CP932
+  const int16_t area[4] = {10, 10, 50, 50};
+  {
+    CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, nullptr, nullptr, 0, 4, area);
+    plat::OpenDialog open(d);
+    d.UserSetText(1028, "ポンプ");
+    const std::string proposed = d.Item(1029).text(), shown = "LIB/APT/ポンプ.APT";
+    ASSERT_GE(proposed.size(), shown.size());
+    EXPECT_EQ(proposed.substr(proposed.size() - shown.size()), shown);
+    d.UserClick(1);
+    EXPECT_FALSE(d.IsOpen()) << LastBox();
+    EXPECT_EQ(d.name, pump);
+    const std::string stored = "LIB/APT/" + pump + ".APT";
+    ASSERT_GE(d.file.size(), stored.size());
+    EXPECT_EQ(d.file.substr(d.file.size() - stored.size()), stored);
+  }
+  for (const char* bad : {"\xF0\x9F\x98\x80", "ポンプです"}) {  // not in the code page; 10 bytes there
+    ui.boxes.Clear();
+    CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, nullptr, nullptr, 0, 4, area);
+    plat::OpenDialog open(d);
+    d.Item(1028).SetText(bad);
+    EXPECT_EQ(d.Item(1029).text(), "") << bad;
+    d.UserClick(1);
+    EXPECT_TRUE(d.IsOpen()) << bad;
+    EXPECT_EQ(LastBox(), "E200: Invalid input value.\n\nName invalid.") << bad;
+    EXPECT_EQ(d.focus(), 1028) << bad;
+  }
+}
+
 TEST_F(LibraryTest, RegisterChecksInOrderAndKeepsTheDialogOpen) {
   project.registrations.SetName("OTHER", 5, kRegistrationTexture);
   project.registrations.SetName("MINE", 9, kRegistrationTexture);

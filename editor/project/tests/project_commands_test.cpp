@@ -124,6 +124,45 @@ TEST_F(ProjectCommands, CreateCopyAndDeleteAProjectInAScratchProgramFolder) {
   EXPECT_TRUE(fs::exists(app.systemFolder() + "ENTRY.INI"));
 }
 
+// A project named in Japanese: its project file keeps the name, the folder and the file names in
+// the code page, its files carry the name as this system reads it, and it opens again.
+TEST_F(ProjectCommands, AJapaneseProjectNameIsKeptInTheCodePage) {
+  const std::string nihon = "\x93\xFA\x96\x7B";  // "日本" in CP932
+  CreateThroughSheet("日本", "410");
+  const std::string pro = app.systemFolder() + "日本.PRO";
+  ASSERT_TRUE(fs::exists(pro)) << testing::PrintToString(Boxes());
+  const std::string file = ReadFile(pro);
+  for (const std::string& line : {"Dir=" + app.prog + nihon + "/", "FilePAD=" + nihon, "FileSTR=" + nihon + ".STR",
+                                   "FileREG=" + nihon + ".REG"}) {
+    EXPECT_NE(file.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(app.proj.name, nihon);
+  EXPECT_TRUE(fs::exists(app.prog + "日本/日本.PAD"));
+  app.proj.texts.Put("hello", "HI");
+  ASSERT_TRUE(commands.SaveProject());
+  EXPECT_TRUE(fs::exists(app.prog + "日本/日本.STR"));
+  Project again;
+  again.libraryFolder = app.prog + "LIB/";
+  ASSERT_EQ(again.Load(app.systemFolder() + nihon + ".PRO", true), 1) << testing::PrintToString(Boxes());
+  EXPECT_EQ(again.dir, app.prog + nihon + "/");
+  EXPECT_GE(again.texts.Find("HI"), 0);
+
+  // A name the code page cannot hold is refused by its field, and nothing is made for it.
+  ui.boxes.Clear();
+  ui.OnModal(0, [&](plat::Dialog& d) {
+    plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
+    def.UserSetText(1045, "\xF0\x9F\x98\x80");
+    def.UserSelect(1077, app.table.FindPair("410"));
+    d.UserClick(plat::kIdOk);
+    EXPECT_TRUE(d.IsOpen());
+    d.UserClick(plat::kIdCancel);
+  });
+  commands.OnNewProject();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"E200: Invalid input value.\n\nProject name invalid."});
+  EXPECT_FALSE(fs::exists(app.systemFolder() + "\xF0\x9F\x98\x80.PRO"));
+  EXPECT_FALSE(fs::exists(app.prog + "\xF0\x9F\x98\x80"));
+}
+
 TEST_F(ProjectCommands, CopyOfAFirstGenerationProjectRenamesItsFiles) {
   HandProject("OLD", "210", "OLD\\", {"OLD.PAD", "OLD.STR", "OLD.REG", "OLD.BPL", "MAIN.PAD"});
   HandProject("LATER", "410", "LATER\\", {"LATER.PAD", "LATER.STR", "LATER.REG"});

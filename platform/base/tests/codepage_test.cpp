@@ -31,6 +31,29 @@ TEST(CodePage, ConvertsToUtf8ForDisplayOnly) {
   EXPECT_EQ(ToUtf8("\xA0Z"), "\xEF\xBF\xBDZ");
 }
 
+TEST(CodePage, DisplayTextConvertsOnlyWhatIsNotUtf8) {
+  const std::string pumpCp932 = "\x83\x7C\x83\x93\x83\x76";  // "ポンプ"
+  const std::string pumpUtf8 = "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97";
+  struct Case { std::string in, shown; bool utf8; } cases[] = {
+      {"Control(" + pumpCp932 + ") out", "Control(" + pumpUtf8 + ") out", false},
+      {"Control(" + pumpUtf8 + ") out", "Control(" + pumpUtf8 + ") out", true},  // converted once only
+      {"plain", "plain", true},
+      {"", "", true},
+      {"\xC0\x80", "", false},                                   // overlong
+      {"\xED\xA0\x80", "", false},                              // a surrogate is no UTF-8
+      {"\xE3\x83", "", false},                                   // cut short
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsUtf8(c.in), c.utf8) << c.in;
+    if (!c.shown.empty() || c.in.empty()) {
+      EXPECT_EQ(DisplayText(c.in), c.shown) << c.in;
+    }
+    EXPECT_TRUE(IsUtf8(DisplayText(c.in))) << c.in;
+    EXPECT_EQ(DisplayText(c.in).empty(), c.in.empty()) << c.in;
+  }
+}
+
 TEST(CodePage, CaseFoldingLeavesTrailBytesAlone) {
   EXPECT_TRUE(EqualsNoCase("Screen01", "SCREEN01"));
   EXPECT_FALSE(EqualsNoCase("ab", "abc"));

@@ -53,6 +53,30 @@ TEST_F(Files, ExistingNamesAreFoundWithoutRegardToCase) {
   EXPECT_TRUE(fs::exists(dir + "/Proj/Created.TXT"));
 }
 
+// Names kept in the code page reach files named in UTF-8, below a folder whose name is UTF-8 and
+// which the code page could not hold; a name from the folder comes back in the code page.
+TEST_F(Files, CodePageNamesAreUtf8FilesOnDisk) {
+  const std::string nihon = "\x93\xFA\x96\x7B";  // "日本" in CP932
+  const std::string pump = "\x83\x7C\x83\x93\x83\x76";  // "ポンプ"
+  const std::string base = dir + "/\xF0\x9F\x98\x80";  // a folder the code page cannot name
+  ASSERT_TRUE(MakeFolder(base));
+  ASSERT_TRUE(MakeFolder(base + "/" + nihon));
+  ASSERT_TRUE(SaveFile(base + "\\" + nihon + "\\" + pump + ".APT", std::vector<uint8_t>{1, 2}).ok());
+  EXPECT_TRUE(fs::exists(base + "/日本/ポンプ.APT"));
+  EXPECT_EQ(ResolvePath(base + "/" + nihon + "/" + pump + ".apt"), base + "/日本/ポンプ.APT");
+  EXPECT_TRUE(IsFile(base + "/日本/ポンプ.APT"));  // a UTF-8 name reaches the same file
+  {
+    PathCache cache;
+    PathCacheScope scope(cache);
+    EXPECT_EQ(ResolvePath(base + "/" + nihon + "/" + pump + ".APT"), base + "/日本/ポンプ.APT");
+  }
+  auto list = ListFolder(base + "/" + nihon);
+  ASSERT_TRUE(list && list->size() == 1);
+  EXPECT_EQ(StoredName((*list)[0].name), pump + ".APT");
+  EXPECT_EQ(StoredName("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");  // kept: the page lacks it
+  EXPECT_EQ(DiskPath("/a/" + nihon + "/b"), "/a/日本/b");
+}
+
 // With a cache in scope every path resolves as without one, each folder is read once, what this
 // layer changes is seen at once, and what others change is seen after Revalidate.
 TEST_F(Files, CachedLookupsMatchTheFileSystem) {

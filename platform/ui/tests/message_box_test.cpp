@@ -23,6 +23,18 @@ MessageBoxSpec Box(BoxButtons b, int def = 0) {
   return s;
 }
 
+TEST(MessageBox, ANameInTheCodePageIsShownConvertedNeverEmpty) {
+  HeadlessMessageBoxes boxes;
+  ScopedMessageBoxBackend use(boxes);
+  MessageBoxSpec box = Box(BoxButtons::OkCancel);
+  box.text = "Control(\x83\x7C\x83\x93\x83\x76) is out of screen area.";  // "ポンプ" in CP932
+  ShowMessageBox(box);
+  EXPECT_EQ(boxes.last().box.text, "Control(ポンプ) is out of screen area.");
+  box.text = "Release group ポンプ completely?";  // converted by the caller: shown as it is
+  ShowMessageBox(box);
+  EXPECT_EQ(boxes.last().box.text, "Release group ポンプ completely?");
+}
+
 TEST(MessageBox, ButtonSetsAndDefaults) {
   struct Case {
     BoxButtons buttons;

@@ -136,8 +136,10 @@ TEST_F(Gui, TimerMayBeStoppedInItsOwnTick) {
 // With atInit the box comes from OnInitDialog, before the dialog has a window of its own.
 class Boxing : public Dialog {
  public:
-  explicit Boxing(bool atInit = false) : Dialog(Res().dialogs.at(1)), atInit_(atInit) {}
+  explicit Boxing(bool atInit = false, std::string text = "No printer found.", std::string shot = "message_box_stop")
+      : Dialog(Res().dialogs.at(1)), atInit_(atInit), text_(std::move(text)), shot_(std::move(shot)) {}
   wxRect box, owner;
+  std::string message;  // the text the box showed
   wxString ownerTitle;
   bool icon = false;
   int answer = 0;
@@ -157,12 +159,13 @@ class Boxing : public Dialog {
   void ShowBox() {
     Inspect(50);
     MessageBoxSpec s;
-    s.text = "No printer found.";
+    s.text = text_;
     s.caption = "message";
     s.icon = BoxIcon::Stop;
     answer = ShowMessageBox(s);
   }
   bool atInit_;
+  std::string text_, shot_;
   wxRect lastBox_, lastOwner_;
   int steady_ = 0;
 
@@ -195,6 +198,7 @@ class Boxing : public Dialog {
         m->Update();
         box = m->GetScreenRect();
         icon = HasIcon(m);
+        message = std::string(m->GetMessage().utf8_str());
         if (wxWindow* p = m->GetParent()) {
           owner = p->GetScreenRect();
           ownerTitle = p->GetLabel();
@@ -205,7 +209,7 @@ class Boxing : public Dialog {
           wxImage shot(box.width, box.height, false);
           std::copy(rgb.begin(), rgb.end(), shot.GetData());
           std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
-          shot.SaveFile(QX_BINARY_DIR "/screenshots/message_box_stop.png", wxBITMAP_TYPE_PNG);
+          shot.SaveFile(QX_BINARY_DIR "/screenshots/" + shot_ + ".png", wxBITMAP_TYPE_PNG);
         }
         m->EndModal(wxID_OK);
         return;
@@ -238,6 +242,15 @@ TEST_F(Gui, MessageBoxShowsItsIconCentredOnItsOwner) {
   const wxPoint c = early.box.GetPosition() + early.box.GetSize() / 2;
   EXPECT_LE(std::abs(c.x - (screen.x + screen.width / 2)), 2) << c.x;
   EXPECT_LE(std::abs(c.y - (screen.y + screen.height / 2)), 2) << c.y;
+}
+
+// A message put together with a name kept in the code page shows the name, not an empty box.
+TEST_F(Gui, MessageBoxShowsANameFromTheCodePage) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Boxing d(false, "Control(\x83\x7C\x83\x93\x83\x76) is out of screen area.", "message_box_code_page");
+  EXPECT_EQ(d.DoModal(), kIdOk);
+  EXPECT_EQ(d.message, "Control(ポンプ) is out of screen area.");
 }
 
 TEST_F(Gui, ModelessDialogShowsTheModelAndSavesAScreenshot) {
