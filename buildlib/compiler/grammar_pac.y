@@ -189,5 +189,7 @@ eol: EOL                                 { c.EndOfLine(); } ;
 int kiltrum::compiler::CompilerPac::ParseProgramPac() {
   budget_.Start(reader_.ExpandedSize());
   budgetReported_ = false;
-  return zpparse(*this) == 0 && !budget_.Spent() ? 0 : 1;
+  const int r = zpparse(*this);
+  budget_.Finish();
+  return r == 0 && !budget_.Spent() ? 0 : 1;
 }

@@ -327,5 +327,6 @@ int kiltrum::compiler::CompilerPob::ParseProgramPob() {
   budget_.Start(reader_.ExpandedSize());
   budgetReported_ = false;
   int r = zbparse(*this);
+  budget_.Finish();
   return r == 0 && !budget_.Spent() ? 0 : 1;
 }

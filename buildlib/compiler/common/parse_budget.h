@@ -25,10 +25,14 @@ class ParseBudget {
     nodeLimit_ = kNodesPerCharacter * characters + kSlack;
     lastErrorAt_ = kNoError;
     spent_ = false;
+    active_ = true;
   }
-  // Counts one token or node; false once the budget is spent (and from then on).
-  bool Token() { return Count(tokens_, tokenLimit_); }
-  bool Node() { return Count(nodes_, nodeLimit_); }
+  // The parse has ended: nodes made outside a parse (a control's devices) are not counted.
+  void Finish() { active_ = false; }
+  // Counts one token or node of the running parse; false once the budget is spent (and from
+  // then on until the next start).
+  bool Token() { return !active_ || Count(tokens_, tokenLimit_); }
+  bool Node() { return !active_ || Count(nodes_, nodeLimit_); }
   // A syntax error at the given reading position (characters read so far, net of those given
   // back); false when nothing was read since the last one, which spends the budget.
   bool SyntaxError(size_t position) {
@@ -50,6 +54,7 @@ class ParseBudget {
   size_t tokenLimit_ = kSlack, nodeLimit_ = kSlack;
   size_t lastErrorAt_ = kNoError;
   bool spent_ = false;
+  bool active_ = false;
 };
 
 }  // namespace kiltrum::compiler

@@ -30,6 +30,15 @@ TEST(ParseBudget, TokensAndNodesAreBoundedByTheProgramsSize) {
   }
 }
 
+TEST(ParseBudget, NodesOutsideAParseAreNotCounted) {
+  ParseBudget b;
+  for (size_t i = 0; i < 4 * ParseBudget::kSlack; ++i) ASSERT_TRUE(b.Node());  // before any parse
+  b.Start(0);
+  b.Finish();
+  for (size_t i = 0; i < 4 * ParseBudget::kSlack; ++i) ASSERT_TRUE(b.Node());  // after one
+  EXPECT_EQ(b.Nodes(), 0u);
+}
+
 TEST(ParseBudget, ARecoveryThatReadsNothingSpendsTheBudget) {
   ParseBudget b;
   b.Start(50);
