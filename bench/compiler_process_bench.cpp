@@ -6,8 +6,11 @@
 //   pob_ms       compile time in milliseconds, luac_ms the same for luac5.4 -p
 //   pob_peak_MiB peak resident memory of the compiling process (goal at 50,000 lines: under 16)
 //   luac_peak_MiB the same for luac5.4 -p
-// Cases: 10,000 and 50,000 lines, with many variables (a new one every five lines) and with few
-// (eight). luac5.4 comes from the lua5.4 package (scripts/install-deps).
+// Cases: 1,000, 10,000, 50,000 and 100,000 lines, with many variables (a new one every five
+// lines), with few (eight), and with many variables and a label and a GOTO in every five lines.
+// The goal holds at every length: x_luac at most 3, and from 10,000 lines on flat (the same
+// ratio within the noise at 50,000 and 100,000 as at 10,000). luac5.4 comes from the lua5.4
+// package (scripts/install-deps).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -68,6 +71,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 void BM_CompilerProcessAgainstLuac(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const bool many = state.range(1) != 0;
+  const bool labels = state.range(2) != 0;
   if (!std::filesystem::exists(kLuac)) {
     state.SkipWithError("luac5.4 is not installed (scripts/install-deps installs lua5.4)");
     return;
@@ -77,8 +81,8 @@ void BM_CompilerProcessAgainstLuac(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   const std::string pob = (folder / "program.txt").string();
   const std::string lua = (folder / "program.lua").string();
-  WriteFile(pob, qx_bench::ProgramPob(lines, many));
-  WriteFile(lua, qx_bench::ProgramLua(lines, many));
+  WriteFile(pob, qx_bench::ProgramPob(lines, many, labels));
+  WriteFile(lua, qx_bench::ProgramLua(lines, many, labels));
   const std::string compiler = std::string(QX_BENCH_DIR) + "/pob_compile_once";
 
   std::vector<double> ratios, pobMs, luacMs, pobPeak, luacPeak;
@@ -108,11 +112,9 @@ void BM_CompilerProcessAgainstLuac(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CompilerProcessAgainstLuac)
-    ->ArgNames({"lines", "many_variables"})
-    ->Args({10002, 1})
-    ->Args({10002, 0})
-    ->Args({50002, 1})
-    ->Args({50002, 0})
+    ->ArgNames({"lines", "many_variables", "labels"})
+    ->ArgsProduct({{1002, 10002, 50002, 100002}, {1}, {0, 1}})
+    ->ArgsProduct({{1002, 10002, 50002, 100002}, {0}, {0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

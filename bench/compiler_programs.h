@@ -2,7 +2,8 @@
 // Generated long screen programs for the compiler benchmarks, each with the Lua program of the
 // same lines and statements: chunks of five lines that assign, compute, branch and refer to an
 // older variable. With many variables every chunk brings a new one (V0%, V1%, ...); with few,
-// the chunks cycle over eight.
+// the chunks cycle over eight. With labels every chunk also holds a label of its own and a GOTO
+// to it (in Lua each chunk is a do ... end block, so that luac's label scopes stay short).
 #include <memory>
 #include <string>
 
@@ -27,10 +28,18 @@ struct BenchProject {
   }
 };
 
-inline std::string ChunkPob(int n, bool manyVariables) {
+inline std::string ChunkPob(int n, bool manyVariables, bool labels = false) {
   const int k = manyVariables ? n : n % 8;
   const std::string v = "V" + std::to_string(k) + "%";
   const std::string older = "V" + std::to_string(k / 2) + "%";
+  if (labels) {
+    const std::string label = "L" + std::to_string(n);
+    return v + " = " + std::to_string(n) + " + X%\r\n" +
+           "IF " + v + " > 3 THEN GOTO " + label + "\r\n" +
+           "Y% = " + v + " * 2 - Y%\r\n" +
+           label + ": X% = X% + " + v + " MOD 7\r\n" +
+           "Y% = Y% \\ 3 + " + older + "\r\n";
+  }
   return v + " = " + std::to_string(n) + " + X%\r\n" +
          "Y% = " + v + " * 2 - Y%\r\n" +
          "IF " + v + " > 3 THEN X% = 1 ELSE X% = 2\r\n" +
@@ -38,10 +47,18 @@ inline std::string ChunkPob(int n, bool manyVariables) {
          "Y% = Y% \\ 3 + " + older + "\r\n";
 }
 
-inline std::string ChunkLua(int n, bool manyVariables) {
+inline std::string ChunkLua(int n, bool manyVariables, bool labels = false) {
   const int k = manyVariables ? n : n % 8;
   const std::string v = "v" + std::to_string(k);
   const std::string older = "v" + std::to_string(k / 2);
+  if (labels) {
+    const std::string label = "l" + std::to_string(n);
+    return "do " + v + " = " + std::to_string(n) + " + x\n" +
+           "if " + v + " > 3 then goto " + label + " end\n" +
+           "y = " + v + " * 2 - y\n" +
+           "::" + label + ":: x = x + " + v + " % 7\n" +
+           "y = y // 3 + " + older + " end\n";
+  }
   return v + " = " + std::to_string(n) + " + x\n" +
          "y = " + v + " * 2 - y\n" +
          "if " + v + " > 3 then x = 1 else x = 2 end\n" +
@@ -50,15 +67,15 @@ inline std::string ChunkLua(int n, bool manyVariables) {
 }
 
 // Programs of the given number of lines (two of them the frame, the rest whole chunks).
-inline std::string ProgramPob(int lines, bool manyVariables = true) {
+inline std::string ProgramPob(int lines, bool manyVariables = true, bool labels = false) {
   std::string s = "CONF\r\n";
-  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkPob(n, manyVariables);
+  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkPob(n, manyVariables, labels);
   return s + "END CONF\r\n";
 }
 
-inline std::string ProgramLua(int lines, bool manyVariables = true) {
+inline std::string ProgramLua(int lines, bool manyVariables = true, bool labels = false) {
   std::string s = "-- conf\n";
-  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkLua(n, manyVariables);
+  for (int n = 0; n < (lines - 2) / 5; ++n) s += ChunkLua(n, manyVariables, labels);
   return s + "-- end conf\n";
 }
 

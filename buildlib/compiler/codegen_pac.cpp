@@ -50,6 +50,7 @@ bool IsComparison(int32_t k) { return k >= kNodeEqual && k <= kNodeGreaterEqual;
 }  // namespace
 
 Node* CompilerPac::NewNode(int32_t kind, int32_t type) {
+  if (!budget_.Node()) ReportBudgetSpentPac();
   nodes_.emplace_back();
   Node* n = &nodes_.back();
   n->kind = kind;

@@ -826,22 +826,18 @@ void CompilerPob::ForNext() {
 // ---- Labels and subroutines.
 
 void CompilerPob::RecordLabel(Node* name) {
-  for (const NamedPosition& l : labels_) {
-    if (strcasecmp(l.name.c_str(), name->text.c_str()) == 0) {
-      ReportHere(68);
-      return;
-    }
+  if (!labelIndex_.emplace(FoldName(name->text), labels_.size()).second) {
+    ReportHere(68);
+    return;
   }
   labels_.push_back({name->text, code_.Position(), CurrentLinePob()});
 }
 
 void CompilerPob::OpenSubroutine(Node* name) {
   if (mode_ == kModeSingleFunction) ReportHere(53);
-  for (const NamedPosition& s : subroutines_) {
-    if (strcasecmp(s.name.c_str(), name->text.c_str()) == 0) {
-      ReportHere(68);
-      return;
-    }
+  if (!subroutineIndex_.emplace(FoldName(name->text), subroutines_.size()).second) {
+    ReportHere(68);
+    return;
   }
   subroutines_.push_back({name->text, code_.Position(), CurrentLinePob()});
   if (!firstGlobalUnit_) firstGlobalUnit_ = code_.Position();
@@ -851,10 +847,13 @@ void CompilerPob::CloseSubroutine() { code_.Word(0x0009); }
 
 void CompilerPob::ResolveJumps() {
   const plat::Endian e = PanelEndian();
+  auto find = [](const std::unordered_map<std::string, size_t>& index,
+                 const std::vector<NamedPosition>& named, const std::string& name) {
+    auto it = index.find(FoldName(name));
+    return it == index.end() ? nullptr : &named[it->second];
+  };
   for (const NamedPosition& g : gotos_) {
-    const NamedPosition* target = nullptr;
-    for (const NamedPosition& l : labels_)
-      if (strcasecmp(l.name.c_str(), g.name.c_str()) == 0) target = &l;
+    const NamedPosition* target = find(labelIndex_, labels_, g.name);
     if (target) {
       code_.PatchU32(g.position, target->position - g.position);
     } else {
@@ -864,9 +863,7 @@ void CompilerPob::ResolveJumps() {
   }
   const bool global = (mode_ & kModeGlobalScreen) != 0;
   for (const NamedPosition& g : gosubs_) {
-    const NamedPosition* target = nullptr;
-    for (const NamedPosition& s : subroutines_)
-      if (strcasecmp(s.name.c_str(), g.name.c_str()) == 0) target = &s;
+    const NamedPosition* target = find(subroutineIndex_, subroutines_, g.name);
     uint16_t state;
     if (target && !global) {
       code_.PatchU32(g.position, target->position - g.position);

@@ -24,6 +24,7 @@
 #include "buildlib/compiler/common/messages.h"
 #include "buildlib/compiler/common/name_index.h"
 #include "buildlib/compiler/common/node.h"
+#include "buildlib/compiler/common/parse_budget.h"
 #include "buildlib/compiler/common/source_reader.h"
 #include "platform/base/bytes.h"
 
@@ -188,11 +189,18 @@ class CompilerPac {
   uint16_t ReportCompileMessagePac(uint16_t severity, const std::string& text);
   uint16_t Report(uint16_t code);
   void ReportDetailLinePac(const std::string& text);
-  void ReportSyntaxErrorPac() { Report(6); }
+  void ReportSyntaxErrorPac();
 
   // ---- Lexer and parser (the grammar's actions call the members below).
   int LexPac(Node*& value);
+  // The parser's next token: LexPac within the program's parse budget; the end of the text once
+  // the budget is spent.
+  int NextTokenPac(Node*& value);
+  // 0 accepted, 1 given up after a syntax error or with the parse budget spent.
   int ParseProgramPac();
+  const ParseBudget& parseBudget() const { return budget_; }
+  // Template values read by this compiler's programs so far.
+  size_t TemplateValuesRead() const { return reader_.ValuesEntered(); }
   bool assignmentFlag = true;
   Node* NewNode(int32_t kind, int32_t type);
 
@@ -327,6 +335,9 @@ class CompilerPac {
   SourceReader reader_;
   CodeArea code_;
   std::deque<Node> nodes_;
+  ParseBudget budget_;
+  bool budgetReported_ = false;
+  void ReportBudgetSpentPac();
 
   // screen state
   std::string screen_, part_, control_;

@@ -24,6 +24,7 @@
 #include "buildlib/compiler/common/messages.h"
 #include "buildlib/compiler/common/name_index.h"
 #include "buildlib/compiler/common/node.h"
+#include "buildlib/compiler/common/parse_budget.h"
 #include "buildlib/compiler/common/source_reader.h"
 #include "buildlib/kiltrum.h"
 #include "platform/base/bytes.h"
@@ -248,8 +249,14 @@ class CompilerPob {
 
   // ---- Lexer and parser (the grammar's actions call the members below).
   int LexPob(Node*& value);
-  // 0 accepted, 1 given up after a syntax error.
+  // The parser's next token: LexPob within the program's parse budget; the end of the text once
+  // the budget is spent.
+  int NextTokenPob(Node*& value);
+  // 0 accepted, 1 given up after a syntax error or with the parse budget spent.
   int ParseProgramPob();
+  const ParseBudget& parseBudget() const { return budget_; }
+  // Template values read by this compiler's programs so far.
+  size_t TemplateValuesRead() const { return reader_.ValuesEntered(); }
   NodeArena& arena() { return arena_; }
   Node* NewNode(int32_t kind, int32_t type);
 
@@ -416,6 +423,9 @@ class CompilerPob {
   BuildSession& build_;
   SourceReader reader_;
   NodeArena arena_;
+  ParseBudget budget_;
+  bool budgetReported_ = false;
+  void ReportBudgetSpentPob();
   CodeArea code_;
 
   // frame state
@@ -453,6 +463,9 @@ class CompilerPob {
   std::vector<std::unique_ptr<ControlRecord>> controls_;
   std::vector<size_t> nestMarks_;
   std::vector<NamedPosition> labels_, subroutines_, gotos_, gosubs_;
+  // Labels and subroutines by their folded names (names compare as strcasecmp compares them;
+  // a name is recorded once), as indexes into labels_ and subroutines_.
+  std::unordered_map<std::string, size_t> labelIndex_, subroutineIndex_;
   std::optional<uint32_t> firstGlobalUnit_;
   bool inFunction_ = false;
   bool functionOk_ = false;

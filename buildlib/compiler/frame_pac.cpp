@@ -150,6 +150,35 @@ void CompilerPac::ReportDetailLinePac(const std::string& text) {
   severity_ = static_cast<uint16_t>(severity_ | kError);
 }
 
+void CompilerPac::ReportSyntaxErrorPac() {
+  if (budget_.Spent()) return;  // the parse is ending: the text is not at fault
+  if (!budget_.SyntaxError(reader_.Consumed())) {
+    ReportBudgetSpentPac();
+    return;
+  }
+  Report(6);
+}
+
+// A program whose parse outgrew what its size allows fails as a program over the code limit
+// does (once), and its parse ends.
+void CompilerPac::ReportBudgetSpentPac() {
+  if (budgetReported_) return;
+  budgetReported_ = true;
+  ReportDetailLinePac("Z-BASIC description exceeds limit.(EC100)");
+}
+
+int CompilerPac::NextTokenPac(Node*& value) {
+  value = nullptr;
+  if (budget_.Spent()) return 0;
+  int t = LexPac(value);
+  if (!budget_.Token() || budget_.Spent()) {
+    ReportBudgetSpentPac();
+    value = nullptr;
+    return 0;
+  }
+  return t;
+}
+
 int16_t CompilerPac::Result() const {
   if (severity_ & kError) return -2;
   if (severity_ & kWarning) return -1;

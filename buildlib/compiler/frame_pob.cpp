@@ -42,6 +42,7 @@ uint32_t CompilerPob::CurrentLinePob() const {
 }
 
 Node* CompilerPob::NewNode(int32_t kind, int32_t type) {
+  if (!budget_.Node()) ReportBudgetSpentPob();
   Node* n = arena_.New();
   if (!n) {
     // The statement has outgrown the arena: the program fails with EC005 (once per statement);
@@ -97,7 +98,34 @@ void CompilerPob::ReportContinuationLine(const std::string& text) {
 }
 
 // A syntax error names the line of the statement it was found in, as every other message does.
-void CompilerPob::ReportSyntaxErrorPob() { ReportHere(6); }
+void CompilerPob::ReportSyntaxErrorPob() {
+  if (budget_.Spent()) return;  // the parse is ending: the text is not at fault
+  if (!budget_.SyntaxError(reader_.Consumed())) {
+    ReportBudgetSpentPob();
+    return;
+  }
+  ReportHere(6);
+}
+
+// A program whose parse outgrew what its size allows fails as a compile that ran out of memory
+// would (once), and its parse ends.
+void CompilerPob::ReportBudgetSpentPob() {
+  if (budgetReported_) return;
+  budgetReported_ = true;
+  Report(4, kNoLine);
+}
+
+int CompilerPob::NextTokenPob(Node*& value) {
+  value = nullptr;
+  if (budget_.Spent()) return 0;
+  int t = LexPob(value);
+  if (!budget_.Token() || budget_.Spent()) {
+    ReportBudgetSpentPob();
+    value = nullptr;
+    return 0;
+  }
+  return t;
+}
 
 // ---- Connection settings from the project's option codes.
 
@@ -134,6 +162,8 @@ void CompilerPob::ResetProgramModules() {
   nestMarks_.clear();
   labels_.clear();
   subroutines_.clear();
+  labelIndex_.clear();
+  subroutineIndex_.clear();
   gotos_.clear();
   gosubs_.clear();
   firstGlobalUnit_.reset();

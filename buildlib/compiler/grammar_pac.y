@@ -15,7 +15,7 @@ using kiltrum::compiler::Node;
 namespace kc = kiltrum::compiler;
 static int zplex(ZPSTYPE* value, CompilerPac& c) {
   Node* n = nullptr;
-  int t = c.LexPac(n);
+  int t = c.NextTokenPac(n);
   value->node = n;
   return t <= 0 ? 0 : t;
 }
@@ -187,5 +187,9 @@ eol: EOL                                 { c.EndOfLine(); } ;
 %%
 
 int kiltrum::compiler::CompilerPac::ParseProgramPac() {
-  return zpparse(*this) == 0 ? 0 : 1;
+  budget_.Start(reader_.ExpandedSize());
+  budgetReported_ = false;
+  const int r = zpparse(*this);
+  budget_.Finish();
+  return r == 0 && !budget_.Spent() ? 0 : 1;
 }

@@ -14,7 +14,7 @@ using kiltrum::compiler::Node;
 namespace kc = kiltrum::compiler;
 static int zblex(ZBSTYPE* value, CompilerPob& c) {
   Node* n = nullptr;
-  int t = c.LexPob(n);
+  int t = c.NextTokenPob(n);
   value->node = n;
   return t <= 0 ? 0 : t;
 }
@@ -324,6 +324,9 @@ line_end: CR LF                          { c.expressionParseMode = 2; } ;
 %%
 
 int kiltrum::compiler::CompilerPob::ParseProgramPob() {
+  budget_.Start(reader_.ExpandedSize());
+  budgetReported_ = false;
   int r = zbparse(*this);
-  return r == 0 ? 0 : 1;
+  budget_.Finish();
+  return r == 0 && !budget_.Spent() ? 0 : 1;
 }

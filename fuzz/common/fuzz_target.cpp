@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace qxfuzz {
 
@@ -26,10 +27,19 @@ void CheckFailed(const char* file, int line, const char* condition, const std::s
 
 namespace {
 unsigned long g_reached = 0;
+std::map<std::string, unsigned long>& Marks() {
+  static std::map<std::string, unsigned long> marks;
+  return marks;
 }
+}  // namespace
 
 void Reached() { ++g_reached; }
 unsigned long ReachedCount() { return g_reached; }
+void Reached(const std::string& mark) { ++Marks()[mark]; }
+unsigned long ReachedCount(const std::string& mark) {
+  auto it = Marks().find(mark);
+  return it == Marks().end() ? 0 : it->second;
+}
 
 const std::string& ScratchDir() {
   // Never destroyed: the exit handler below still needs it after static destructors have run.

@@ -22,13 +22,17 @@ struct Target {
   const char* name;
   EntryFn entry;
   SeedsFn seeds;
+  // The marks (below) that the target's seeds must each reach.
+  std::vector<std::string> marks;
 };
 
 // Every target linked into this program, in registration order.
 std::vector<Target>& Targets();
 
 struct Registration {
-  Registration(const char* name, EntryFn entry, SeedsFn seeds) { Targets().push_back({name, entry, seeds}); }
+  Registration(const char* name, EntryFn entry, SeedsFn seeds, std::vector<std::string> marks = {}) {
+    Targets().push_back({name, entry, seeds, std::move(marks)});
+  }
 };
 
 // A broken property: aborts under the fuzzer (so that it keeps the input), throws CheckFailure in
@@ -45,6 +49,11 @@ struct CheckFailure {
 void Reached();
 // How many times Reached was called in this process.
 unsigned long ReachedCount();
+// A target named for one reader that also feeds other records to it marks each of them apart
+// (Reached("template references")), and declares the marks with QX_FUZZ_TARGET_MARKS: the replay
+// test checks that the seeds reach every mark, so that a record the inputs never reach is seen.
+void Reached(const std::string& mark);
+unsigned long ReachedCount(const std::string& mark);
 
 // Folder for the files a target writes: one per process, under TMPDIR, created on first use and
 // emptied by ClearScratch.
@@ -66,7 +75,10 @@ inline Input Bytes(std::string_view s) { return Input(s.begin(), s.end()); }
     return entry(data, size);                                                     \
   }                                                                               \
   [[maybe_unused]] static const ::qxfuzz::SeedsFn qx_fuzz_seeds_##name = seeds;
+#define QX_FUZZ_TARGET_MARKS(name, entry, seeds, ...) QX_FUZZ_TARGET(name, entry, seeds)
 #else
 #define QX_FUZZ_TARGET(name, entry, seeds) \
   static const ::qxfuzz::Registration qx_fuzz_registration_##name(#name, entry, seeds);
+#define QX_FUZZ_TARGET_MARKS(name, entry, seeds, ...) \
+  static const ::qxfuzz::Registration qx_fuzz_registration_##name(#name, entry, seeds, {__VA_ARGS__});
 #endif

@@ -35,10 +35,15 @@ class Replay : public ::testing::Test {
     RunInput(target_, {}, "the empty input");
     int n = 0;
     const unsigned long reachedBefore = qxfuzz::ReachedCount();
+    std::vector<unsigned long> marksBefore;
+    for (const std::string& m : target_.marks) marksBefore.push_back(qxfuzz::ReachedCount(m));
     for (const auto& seed : target_.seeds()) RunInput(target_, seed, "seed " + std::to_string(n++));
     EXPECT_GT(n, 0) << target_.name << " has no seeds";
     EXPECT_GT(qxfuzz::ReachedCount(), reachedBefore)
         << "no seed of " << target_.name << " reaches the code the target is named for";
+    for (size_t i = 0; i < target_.marks.size(); ++i)
+      EXPECT_GT(qxfuzz::ReachedCount(target_.marks[i]), marksBefore[i])
+          << "no seed of " << target_.name << " reaches its " << target_.marks[i];
     fs::path dir = fs::path(QX_SOURCE_DIR) / "fuzz" / "regressions" / target_.name;
     if (!fs::is_directory(dir)) return;
     std::vector<fs::path> files;

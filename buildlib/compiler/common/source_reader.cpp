@@ -51,7 +51,14 @@ void SourceReader::Load(std::string text, std::vector<TemplatePair> templates, S
   pos_ = vpos_ = 0;
   current_ = nullptr;
   lines_ = 0;
+  consumed_ = 0;
   Scan();
+  size_t values = 0, spans = 0;
+  for (const Reference& r : references_) {
+    values += Value(r).size();
+    spans += r.close + 1 - r.open;
+  }
+  expandedSize_ = text_.size() - spans + values;
 }
 
 void SourceReader::Free() {
@@ -62,6 +69,7 @@ void SourceReader::Free() {
   inValue_ = false;
   pos_ = vpos_ = 0;
   current_ = nullptr;
+  consumed_ = expandedSize_ = 0;
 }
 
 // Marks the references in the text; a reference that no non-empty template answers turns its
@@ -105,6 +113,14 @@ void SourceReader::Scan() {
       } else {
         size_t lineStart = open;
         while (lineStart > 0 && text_[lineStart - 1] != '\n') --lineStart;
+        // A reference of this line whose "[" the quote replaces is no reference any more: the
+        // reader passes over it as text, and stepping back over its "]" must land on the "]".
+        if (!references_.empty() && references_.back().open >= lineStart &&
+            text_[lineStart] == '[') {
+          auto first = std::lower_bound(references_.begin(), references_.end(), lineStart,
+                                        [](const Reference& r, size_t p) { return r.open < p; });
+          if (first != references_.end() && first->open == lineStart) references_.erase(first);
+        }
         text_[lineStart] = '\'';
       }
       i = j + 1;
@@ -145,22 +161,27 @@ int SourceReader::Get() {
       inValue_ = true;
       current_ = r;
       vpos_ = 0;
+      ++valuesEntered_;
     }
   }
   int c = Peek();
   if (c == 0) return 0;
   if (inValue_) ++vpos_; else ++pos_;
+  ++consumed_;
   if (c == '\n') ++lines_;
   return c;
 }
 
 void SourceReader::Unget() {
+  if (consumed_ == 0) return;  // nothing read: nothing to give back
+  --consumed_;
   if (inValue_) {
     const std::string& v = Value(*current_);
     if (vpos_ == 0) {  // nothing of the value read yet: step back in the text instead
       pos_ = current_->open;
       inValue_ = false;
       current_ = nullptr;
+      ++consumed_;  // the step in the text counts the character once
       Unget();
       return;
     }
@@ -176,7 +197,6 @@ void SourceReader::Unget() {
     if (back == '\n' && lines_ > 0) --lines_;
     return;
   }
-  if (pos_ == 0) return;
   --pos_;
   if (const Reference* r = EndingAt(pos_)) {
     // Back over a reference's "]": re-enter its value at the last character.

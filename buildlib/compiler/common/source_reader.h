@@ -52,6 +52,12 @@ class SourceReader {
   void Unget();
 
   uint32_t lines() const { return lines_; }
+  // Characters read so far, net of those given back.
+  size_t Consumed() const { return consumed_; }
+  // The length of the text as read: every reference counted at its value's length.
+  size_t ExpandedSize() const { return expandedSize_; }
+  // Template values entered by reading, over every text this reader has held.
+  size_t ValuesEntered() const { return valuesEntered_; }
   void ResetLines() { lines_ = 0; }
   SourceOrigin Origin() const;
   // The text after template scanning (lines of unusable references start with "'").
@@ -78,6 +84,9 @@ class SourceReader {
   size_t vpos_ = 0;   // next character of the value (mode 2)
   const Reference* current_ = nullptr;
   uint32_t lines_ = 0;
+  size_t consumed_ = 0;
+  size_t expandedSize_ = 0;
+  size_t valuesEntered_ = 0;
 };
 
 }  // namespace kiltrum::compiler

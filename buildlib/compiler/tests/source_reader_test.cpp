@@ -1,5 +1,8 @@
 // Template references read as their values; unusable ones comment out their line.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
 
 #include "buildlib/compiler/common/source_reader.h"
 #include "buildlib/compiler/tests/compiler_fixture.h"
@@ -57,6 +60,39 @@ TEST(SourceReader, GivingCharactersBackCrossesTemplateBoundaries) {
   EXPECT_EQ(s.Origin().position, 0);
 }
 
+// A line whose unusable reference comments it out loses the "[" of an earlier reference on it to
+// the quote: that reference is read as text, and stepping back over its "]" lands on the "]".
+TEST(SourceReader, StepBackOverTheBracketOfACommentedOutReferenceLandsOnIt) {
+  for (const char* value : {"0", "10"}) {
+    SourceReader r;
+    r.Load("[A] [Q]\r\n", {{"A", value}});
+    EXPECT_EQ(r.Get(), '\'') << value;
+    EXPECT_EQ(r.Get(), 'A') << value;
+    EXPECT_EQ(r.Get(), ']') << value;
+    r.Unget();
+    EXPECT_EQ(r.Get(), ']') << value;
+    EXPECT_EQ(r.Get(), ' ') << value;
+  }
+}
+
+// Every character given back reads again as it read first, across references entered and not.
+TEST(SourceReader, EachStepBackReadsTheSameCharacterAgain) {
+  const char* texts[] = {"[A] [Q]\r\n", "X[C]Y[A]\r\n[C] [Q] [A]\r\n", "[\r<] [Q]\r\n[\r<]\r\n"};
+  for (const char* text : texts) {
+    SourceReader r;
+    r.Load(text, {{"A", "D100"}, {"C", "X"}, {"\r<", "X"}});
+    std::string once;
+    // Bounded: a step back that lands elsewhere could read the same characters for ever.
+    for (int c = r.Get(); c != 0 && once.size() < 64; c = r.Get()) {
+      once.push_back(static_cast<char>(c));
+      r.Unget();
+      EXPECT_EQ(r.Get(), c) << text << " at " << once.size();
+    }
+    EXPECT_EQ(r.Consumed(), once.size()) << text;
+    EXPECT_EQ(r.ExpandedSize(), once.size()) << text;
+  }
+}
+
 TEST(SourceReader, LineFeedsAreCountedAndUncountedWhenGivenBack) {
   SourceReader r;
   r.Load("A\nB\n", {});
@@ -84,6 +120,25 @@ TEST_F(CompilerTest, ATemplateLineCompilesLikeItsValue) {
   EXPECT_EQ(a.log, "");
   // X% = 7 + 1; the line of the empty reference is a comment.
   EXPECT_EQ(a.Body(), Packed("0200 41000000 0405 0200 A3000000 0206"));
+}
+
+// A template name holding a carriage return, on a line that an unusable reference comments out:
+// the comment ends at the carriage return inside the name, and the build once read the rest of
+// the line again for ever. The compile ends with the syntax error, having made few nodes; should
+// it run away again, the child ends on its processor-time limit and the test fails.
+TEST_F(CompilerTest, ADamagedTemplateLineEndsTheCompile) {
+  auto child = [this] {
+    const rlimit seconds{20, 20};
+    setrlimit(RLIMIT_CPU, &seconds);
+    StartScreen();
+    compiler->templateBuffer = {1, 0, 3, 0, 0, 0, '\r', '<', 0, 2, 0, 0, 0, 'X', 0};
+    Compiled c = Compile(Lines({"CONF", "[\r<] [Q]", "END CONF"}));
+    const ParseBudget& budget = compiler->parseBudget();
+    const bool bounded = !budget.Spent() && budget.Nodes() < 64;
+    const bool failed = c.result == -2 && c.log.find("(EC006)") != std::string::npos && c.log.size() < 1024;
+    std::_Exit(bounded && failed ? 0 : 1);
+  };
+  ASSERT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
