@@ -53,7 +53,14 @@ class BuildSession {
   // The file systems of these folders hold outputs saved without a sync.
   void NoteUnsynced(const std::string& folder) const { unsyncedFolders_.insert(folder); }
   // Closes COMPILE.ERR when it is held open (before the file is removed).
-  void CloseErrorLog() { errorLog_.abort(); }
+  void CloseErrorLog() {
+    errorLog_.abort();
+    errorLogHasText_ = false;
+  }
+  // A screen converter starts COMPILE.ERR afresh for the screen it starts: the file is removed
+  // (the flush at the end of the call makes it again), unless it is the one held open by this
+  // build and nothing has been written to it since it was made.
+  void RestartCompileLog();
   plat::PathCache paths;
 
   // Index of the first registered text whose name equals name without regard to case, or -1.
@@ -129,6 +136,7 @@ class BuildSession {
   mutable std::set<std::string> unsyncedFolders_;
   plat::File errorLog_;
   std::pair<uint64_t, uint64_t> errorLogFile_;  // device and inode of the file held open
+  bool errorLogHasText_ = false;  // the file held open may hold lines (written, or found so)
 };
 
 // Notes every file the session names while it lives, or until Take: kind and path, the status
