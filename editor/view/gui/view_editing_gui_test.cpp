@@ -135,7 +135,7 @@ TEST_F(ViewEditingGui, ASnappedDragMovesAsFarAsThePointer) {
   doc.loaded = 1;
   doc.content.header.Create("", kFileScreen, kDataFileFormat, 640, 480, 0, 4, 20, 0, nullptr);
   RecordBytes line = MakeDrawingRecord(kDrawLine);
-  SetRecRect(line, kDrawPoints, Rect16{MakePoint16(40, 140), MakePoint16(600, 140)});
+  SetRecRect(line, kDrawPoints, Rect16{MakePoint16(40, 140), MakePoint16(400, 140)});
   AppendDrawing(doc.content.drawings, line);
   ASSERT_TRUE(v.Create(child));
   v.SetupScreen(doc);

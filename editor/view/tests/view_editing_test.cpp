@@ -374,7 +374,7 @@ TEST_F(Coordinates, ASnappedDragFollowsThePointerOnThePressPointsGrid) {
                                     << "," << c.release.y << ")");
     Blank b(100);
     RecordBytes line = MakeDrawingRecord(kDrawLine);
-    SetRecRect(line, kDrawPoints, Rect16{MakePoint16(40, 140), MakePoint16(600, 140)});
+    SetRecRect(line, kDrawPoints, Rect16{MakePoint16(40, 140), MakePoint16(400, 140)});
     AppendDrawing(b.doc.content.drawings, line);
     b.v.Flush();
     ASSERT_TRUE(b.v.RunEditCommand(57642));  // Edit > Select all
