@@ -109,23 +109,28 @@ bool BuildSession::AppendCompileLog(std::span<const uint8_t> text) {
     if (b == '\n') out.push_back('\r');
     out.push_back(b);
   }
-  // The file held open must still be the file of the output folder named now; a log removed
-  // or replaced meanwhile (a clean of the folder) is started again.
+  // Most calls of a build have nothing to add: the file held open stands for the log as it is,
+  // and nothing is asked of the file system.
+  if (errorLog_.isOpen() && out.empty()) return true;
   struct stat st;
-  const bool named = StatFound(*path, st);
-  if (errorLog_.isOpen() && !(named && st.st_dev == errorLogFile_.first && st.st_ino == errorLogFile_.second))
-    CloseErrorLog();
+  if (errorLog_.isOpen()) {
+    // Lines go only into the file of the output folder named now; a log removed or replaced
+    // meanwhile (a clean of the folder) is started again.
+    const bool named = StatFound(*path, st);
+    if (!(named && st.st_dev == errorLogFile_.first && st.st_ino == errorLogFile_.second)) CloseErrorLog();
+  }
   if (!errorLog_.isOpen()) {
-    if (!errorLog_.open(*path, plat::OpenMode::Write) && !errorLog_.open(*path, plat::OpenMode::Create))
-      return false;
+    const bool existed = errorLog_.open(*path, plat::OpenMode::Write);
+    if (!existed && !errorLog_.open(*path, plat::OpenMode::Create)) return false;
     if (!StatFound(errorLog_.path(), st)) {
       CloseErrorLog();
       return false;
     }
     errorLogFile_ = {st.st_dev, st.st_ino};
+    errorLogHasText_ = existed;  // a file found may hold lines of another call
   }
-  // Most calls of a build have nothing to add: the file is made sure of, and left as it is.
   if (out.empty()) return true;
+  errorLogHasText_ = true;
   if (errorLog_.seek(0, plat::SeekOrigin::End) < 0 || !errorLog_.write(out.data(), out.size())) {
     CloseErrorLog();
     return false;
@@ -135,6 +140,12 @@ bool BuildSession::AppendCompileLog(std::span<const uint8_t> text) {
 
 void BuildSession::NoteUnsynced(const std::string& folder) const {
   if (unsyncedFolders_.insert(folder).second) plat::RemoveStaleTemporaries(folder);
+}
+
+void BuildSession::RestartCompileLog() {
+  if (errorLog_.isOpen() && !errorLogHasText_) return;
+  CloseErrorLog();
+  DeleteKindFile(*this, kKindCompileErr);
 }
 
 void BuildSession::EndBuild() {
@@ -161,6 +172,9 @@ void BuildSession::BeginScreenCall(const char* padPath) {
   if (starts || !runInProgress) {
     statuses.Clear();
     screenStamps.reset();
+    // The log file held open is trusted only within a run: a run, or a call of none, starts
+    // with the file the output folder holds now.
+    CloseErrorLog();
   }
   if (starts) runInProgress = true;
 }

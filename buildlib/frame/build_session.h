@@ -54,7 +54,14 @@ class BuildSession {
   // build in a folder also clears the temporary files that killed builds left there.
   void NoteUnsynced(const std::string& folder) const;
   // Closes COMPILE.ERR when it is held open (before the file is removed).
-  void CloseErrorLog() { errorLog_.abort(); }
+  void CloseErrorLog() {
+    errorLog_.abort();
+    errorLogHasText_ = false;
+  }
+  // A screen converter starts COMPILE.ERR afresh for the screen it starts: the file is removed
+  // (the flush at the end of the call makes it again), unless it is the one held open by this
+  // build and nothing has been written to it since it was made.
+  void RestartCompileLog();
   plat::PathCache paths;
 
   // Index of the first registered text whose name equals name without regard to case, or -1.
@@ -130,6 +137,7 @@ class BuildSession {
   mutable std::set<std::string> unsyncedFolders_;
   plat::File errorLog_;
   std::pair<uint64_t, uint64_t> errorLogFile_;  // device and inode of the file held open
+  bool errorLogHasText_ = false;  // the file held open may hold lines (written, or found so)
 };
 
 // Notes every file the session names while it lives, or until Take: kind and path, the status

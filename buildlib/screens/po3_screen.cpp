@@ -82,7 +82,7 @@ int16_t Po3Converter::MakeScreenPo3(const char* padPath) {
   session.screenName = screenName;
   session.isGlobalScreen = globalScreen;
   if (session.modelExtension && session.modelExtension->logReset == 0 && globalScreen)
-    DeleteKindFile(session, kKindCompileErr);
+    session.RestartCompileLog();
   partName.clear();
 
   int16_t result = 0;

@@ -92,8 +92,9 @@ int16_t PobConverter::MakeScreenPob(const char* padPath) {
   globalScreen = globalName && plat::EqualsNoCase(screenName, globalName);
   session.screenName = screenName;
   session.isGlobalScreen = globalScreen;
-  // The log file was started afresh by the context set-up when the log-reset word asks for it;
-  // otherwise it keeps the messages of the screens converted before this one.
+  // Every screen starts the log file afresh, the screens whose compiled files are kept as well:
+  // after a build it holds the messages of that build only.
+  session.RestartCompileLog();
   status = 0;
   errorPartsFlag = 0;
   int16_t rc = ConvertPadToPob();

@@ -243,13 +243,11 @@ int CQxApp::OpenLastProject() {
   project.libraryFolder = libraryFolder;
   std::string path;
   GetSystemFilePath(1, path);
-  libraryLoaded = false;
   if (!project.Load(path, true)) {
     project.Clear(true);
     failureDetail = kFailProject;
     return 0;
   }
-  libraryLoaded = true;
   if (!SelectPanelEntry()) {
     failureDetail = kFailPanel;
     return 0;

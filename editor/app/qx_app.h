@@ -112,7 +112,9 @@ class CQxApp : public plat::CommandTarget {
   bool IsPanelCode600to799() const;
   bool IsPanelCode600to699() const;
   int GetTextNumberLimit() const;
-  bool HasLibrary() const { return HasProject() && libraryLoaded; }
+  // The library commands need the open project's library index read from its file; the index
+  // keeps whether it was, whichever command opened the project.
+  bool HasLibrary() const { return HasProject() && project.library.IsLoaded(); }
   // Kinds: 0 ENTRY.INI, 1 the project file, 2 the standard function file, 3 the user function file.
   int GetSystemFilePath(int kind, std::string& path) const;
   // Cursor resource id (or system shape) and icon resource id by index; out of range: entry 0.
@@ -139,7 +141,6 @@ class CQxApp : public plat::CommandTarget {
   Project project;
   PanelModel currentPanel;
   DrawingDefaults drawing{4};
-  bool libraryLoaded = false;
   uint32_t failureDetail = kFailNone;
   bool initialised = false;
   bool helpFilePresent = false;

@@ -523,8 +523,7 @@ TEST_F(QxDay, OneEngineersDay) {
   }
   const Canvas canvas = CanvasOf("DAY ");
 
-  // ---- Screen > New twice: two screen windows in the new project.
-  ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "n"}));
+  // ---- The new project has opened a screen window; Screen > New: a second one.
   ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "n"}));
   Shot("05_two_screens");
 

@@ -117,8 +117,8 @@ class AppProjectServices : public ProjectServices {
   }
   void UpdateProjectInfo() override { app_.UpdateProjectInfo(); }
   void CloseAttributePanel() override { wiring_.CloseAttributePanel(); }
-  // A new project starts without a screen window: the screen commands open one on request.
-  void OpenNewScreen() override {}
+  // A new project starts with a new screen window: the new-screen command, as the menu gives it.
+  void OpenNewScreen() override { app_.Execute(screen_cmd::kNewScreen); }
   // Called when another project opens: the library dialogs' remembered class trees go too.
   void ClearListViewStates() override {
     app_.ClearListViewStates();

@@ -99,12 +99,19 @@ void CQxView::UseOwnSnap(int32_t on, int32_t pitch, int32_t dx, int32_t dy) {
 }
 
 namespace {
-// One axis of the snap: to the nearest grid line, plus the offset; a result past the last dot
-// steps back by the pitch until it is on the screen again, and never lands before the first dot.
+// One axis of the snap: to the nearest line of the grid whose lines lie at the offset plus
+// multiples of the pitch (with offset 0, the nearest multiple of the pitch). Rounding to the
+// plain grid and adding the offset afterwards would put a point as far as a whole pitch from the
+// pointer: a selection moved on the grid of its press point's phase would jump ahead of it. A
+// result past the last dot steps back by the pitch, one before the first dot forward, so that it
+// stays on the grid while it can, and it never leaves the screen.
 int SnapAxis(int v, int pitch, int offset, int last) {
-  v = ((v + pitch / 2) / pitch) * pitch + offset;
+  const int from = v - offset + pitch / 2;
+  const int lines = from >= 0 ? from / pitch : -((-from + pitch - 1) / pitch);  // rounded down
+  v = lines * pitch + offset;
   if (v > last) v -= pitch;
   while (v > last && v - pitch >= 0) v -= pitch;
+  while (v < 0 && v + pitch <= last) v += pitch;
   return std::clamp(v, 0, std::max(last, 0));
 }
 }  // namespace

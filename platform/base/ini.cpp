@@ -176,13 +176,14 @@ bool IniDocument::RemoveSection(std::string_view section) {
 namespace {
 
 // The document of a file; an empty one when the file does not exist; nothing when it cannot be read.
+// Every key read reads the file again (another program may have written it): the file is simply
+// opened, and only a file that cannot be opened is asked whether it exists.
 std::optional<IniDocument> LoadIni(std::string_view file) {
-  if (!IsFile(file)) {
+  auto data = LoadFile(file);
+  if (!data) {
     if (PathExists(file)) return std::nullopt;
     return IniDocument::Parse("");
   }
-  auto data = LoadFile(file);
-  if (!data) return std::nullopt;
   return IniDocument::Parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
 }
 

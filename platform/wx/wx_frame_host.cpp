@@ -170,18 +170,15 @@ class FrameHost : public FramePeer {
   // A menu entry's mark as the toolkit shows it once its pop-up has opened: 1 checked, 0 no
   // mark, 2 an empty check box, -1 no such entry.
   int MenuMark(CtrlId command) {
-    wxMenuBar* bar = frame_->GetMenuBar();
-    if (!bar) return -1;
-    const int id = ids_.Native(command);
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-      wxMenu* top = bar->GetMenu(i);
-      if (!top->FindItem(id)) continue;
-      MenuOpening(top);
-      wxMenuItem* mi = bar->GetMenu(i)->FindItem(id);
-      if (!mi) return -1;
-      return !mi->IsCheckable() ? 0 : mi->IsChecked() ? 1 : 2;
-    }
-    return -1;
+    wxMenuItem* mi = OpenedMenuEntry(command);
+    if (!mi) return -1;
+    return !mi->IsCheckable() ? 0 : mi->IsChecked() ? 1 : 2;
+  }
+  // A menu entry as the toolkit shows it once its pop-up has opened: 1 enabled, 0 greyed, -1 no
+  // such entry.
+  int MenuEnabled(CtrlId command) {
+    wxMenuItem* mi = OpenedMenuEntry(command);
+    return !mi ? -1 : mi->IsEnabled() ? 1 : 0;
   }
 
   void MenuChanged() override {
@@ -346,6 +343,21 @@ class FrameHost : public FramePeer {
     for (size_t i = 0; i < panes.size(); ++i) PaneChanged(static_cast<int>(i));
   }
 
+  // The native entry of a command once the top-level pop-up holding it has been opened (its
+  // update handlers run as for the user); null when the menu bar has none.
+  wxMenuItem* OpenedMenuEntry(CtrlId command) {
+    wxMenuBar* bar = frame_->GetMenuBar();
+    if (!bar) return nullptr;
+    const int id = ids_.Native(command);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+      wxMenu* top = bar->GetMenu(i);
+      if (!top->FindItem(id)) continue;
+      MenuOpening(top);
+      return bar->GetMenu(i)->FindItem(id);
+    }
+    return nullptr;
+  }
+
   void MenuOpening(wxMenu* menu) {
     wxMenuBar* bar = frame_->GetMenuBar();
     if (!bar || !menu) return;
@@ -432,6 +444,11 @@ int WxUi::ToolState(const FrameWindow& f, CtrlId command) const {
 int WxUi::MenuMark(const FrameWindow& f, CtrlId command) {
   auto it = impl_->frames.find(&f);
   return it == impl_->frames.end() ? -1 : it->second->MenuMark(command);
+}
+
+int WxUi::MenuEnabled(const FrameWindow& f, CtrlId command) {
+  auto it = impl_->frames.find(&f);
+  return it == impl_->frames.end() ? -1 : it->second->MenuEnabled(command);
 }
 
 bool WxUi::SendMenu(const FrameWindow& f, CtrlId command) {

@@ -114,6 +114,9 @@ class WxUi : public UiBackend {
   // A frame's menu entry as the toolkit shows it when its pop-up opens: 1 checked, 0 no mark, 2 an
   // empty check box, -1 no such entry.
   int MenuMark(const FrameWindow& f, CtrlId command);
+  // A frame's menu entry as the toolkit shows it when its pop-up opens: 1 enabled, 0 greyed, -1
+  // no such entry.
+  int MenuEnabled(const FrameWindow& f, CtrlId command);
 
   struct Impl;
 

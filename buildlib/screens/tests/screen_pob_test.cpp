@@ -360,12 +360,12 @@ TEST_F(ScreenFixture, DamagedScreenFileIsReportedNotRead) {
   EXPECT_NE(project.Log().find("Failed to read Screen[CUT].(EL008)\r\n"), std::string::npos);
 }
 
-TEST_F(ScreenFixture, LogKeepsEarlierScreensUnlessReset) {
+// Each screen the converter starts begins the log afresh, with the log-reset word and without.
+TEST_F(ScreenFixture, EachScreenStartsTheLogAfresh) {
   EXPECT_EQ(Convert("FIRST"), -1);
+  EXPECT_EQ(project.Log(), "Screen[FIRST] does not exist.(EL006)\r\n");
   EXPECT_EQ(Convert("SECOND"), -1);
-  std::string log = project.Log();
-  EXPECT_NE(log.find("Screen[FIRST]"), std::string::npos);
-  EXPECT_NE(log.find("Screen[SECOND]"), std::string::npos);
+  EXPECT_EQ(project.Log(), "Screen[SECOND] does not exist.(EL006)\r\n");
   project.record.ext.logReset = 1;
   EXPECT_EQ(Convert("THIRD"), -1);
   EXPECT_EQ(project.Log(), "Screen[THIRD] does not exist.(EL006)\r\n");

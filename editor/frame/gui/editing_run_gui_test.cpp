@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -433,6 +434,39 @@ TEST_F(EditingRunGui, LampInALibraryPartIsSelectedByAClick) {
   plat::PumpWxEvents(5);
   EXPECT_TRUE(opened) << "a double click on the lamp opens its sheet";
   boxes.QueueAnswer(plat::kIdNo);  // the new part is not kept
+}
+
+// Started without a last project, or on one that cannot be read, the editor opens the sample with
+// Project > Open: the library's new and open entries show enabled in the menu bar as the toolkit
+// opens it.
+TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
+  std::ofstream(dir + "SYSTEM/BROKEN.PRO", std::ios::binary) << "[Page 1]\r\nComment=no panel\r\n";
+  constexpr plat::CtrlId kLibraryNewAndOpen[] = {32964, 32966, 32967, 32968};
+  for (const char* last : {"", "BROKEN"}) {
+    SCOPED_TRACE(std::string("last project: '") + last + "'");
+    std::ofstream(dir + "QX.INI", std::ios::binary) << "[QxApp]\r\nProject=" << last << "\r\n";
+    app = std::make_unique<CQxApp>(dir + "QX");
+    wiring = std::make_unique<AppWiring>(*app);
+    ASSERT_EQ(StartEditor(*app, ui, {}, wiring.get()), 1);
+    plat::PumpWxEvents(20);
+    ASSERT_FALSE(app->HasProject());
+    for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;
+    ui.OnModal(161, [&](plat::Dialog& d) {
+      const plat::Control& list = d.Item(1078);
+      for (int row = 0; row < list.rowCount(); ++row)
+        if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(1078, row);
+      plat::PumpWxEvents(2);
+      ui.SendClick(d, plat::kIdOk);
+    });
+    Command(32806);
+    ASSERT_EQ(app->project.name, "SAMPLE") << Boxes();
+    for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_EQ(ui.MenuEnabled(Main(), id), 1) << id;
+    EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot(std::string("project_opened_from_") + (*last ? last : "nothing"))));
+    Main().UserClose();
+    plat::PumpWxEvents(5);
+    wiring.reset();
+    app.reset();
+  }
 }
 
 }  // namespace

@@ -117,4 +117,77 @@ TEST_F(AppWiringTest, EnvironmentsFollowTheOpenedProjectAndAreClearedAfter) {
   EXPECT_FALSE(AttrEnv().isPanelCode200to399);
 }
 
+// The library commands of the menu bar: new and open part and texture.
+constexpr plat::CtrlId kLibraryNewAndOpen[] = {32964, 32966, 32967, 32968};
+
+// Project > Open on the sample, through the "Open project" dialog.
+void OpenSampleFromTheMenu(CQxApp& app, plat::HeadlessUi& ui) {
+  ui.OnModal(161, [](plat::Dialog& d) {
+    const plat::Control& list = d.Item(1078);
+    for (int row = 0; row < list.rowCount(); ++row)
+      if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(1078, row);
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(app.Execute(32806));
+  ASSERT_EQ(app.project.name, "SAMPLE");
+}
+
+// Started without a last project, or with one that cannot be read, the editor has no library;
+// the project opened from the menu brings its library index, and the library commands follow it
+// in the update handlers and in the menu bar as it opens.
+TEST_F(AppWiringTest, LibraryCommandsFollowTheProjectOpenedFromTheMenu) {
+  Put("SYSTEM/BROKEN.PRO", "[Page 1]\r\nComment=no panel\r\n");
+  for (const char* last : {"", "BROKEN"}) {
+    SCOPED_TRACE(std::string("last project: '") + last + "'");
+    Put("QX.INI", std::string("[QxApp]\r\nProject=") + last + "\r\n");
+    auto app = MakeApp();
+    AppWiring wiring(*app);
+    wiring.Install();
+    ASSERT_EQ(Start(*app), 1);
+    ASSERT_FALSE(app->HasProject());
+    for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_FALSE(Enabled(*app, id)) << id;
+    OpenSampleFromTheMenu(*app, ui);
+    EXPECT_TRUE(app->HasLibrary());
+    for (plat::CtrlId id : kLibraryNewAndOpen) {
+      EXPECT_TRUE(Enabled(*app, id)) << id;
+      const auto entry = MenuEntryOf(Frame(*app), id);
+      ASSERT_TRUE(entry) << id;
+      EXPECT_FALSE(entry->grayed) << id;
+    }
+    // Closed again, the project takes its library with it.
+    ASSERT_TRUE(app->Execute(32799));
+    for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_FALSE(Enabled(*app, id)) << id;
+  }
+}
+
+// Project > New ends in a new screen window of the new project's panel.
+TEST_F(AppWiringTest, NewProjectOpensANewScreenWindow) {
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app), 1);
+  ASSERT_EQ(wiring.openWindowCount(), 0u);
+  const int pair = app->panels.FindPair("610");
+  ASSERT_GE(pair, 0);
+  ui.OnModal(0, [&, pair](plat::Dialog& d) {
+    plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
+    def.UserSetText(1045, "NEWP");
+    def.UserSetText(1026, "made by the test");
+    def.UserSelect(1077, pair);
+    ui.boxes.QueueAnswer(plat::kIdYes);  // make the project's folder
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(app->Execute(32797));
+  ASSERT_EQ(app->project.name, "NEWP");
+  ASSERT_EQ(wiring.openWindowCount(), 1u);
+  CQxView* view = wiring.ActiveView();
+  ASSERT_NE(view, nullptr);
+  const CQxDoc& doc = *view->GetDocument();
+  EXPECT_EQ(doc.kind, uint32_t(kDocScreen));
+  EXPECT_EQ(doc.name, "");
+  EXPECT_EQ(doc.content.header.Width(), 800);
+  EXPECT_EQ(doc.content.header.Height(), 600);
+  EXPECT_FALSE(doc.modified);
+}
+
 }  // namespace

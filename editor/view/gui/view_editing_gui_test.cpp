@@ -11,6 +11,8 @@
 
 #include "editor/view/gui/view_window_fixture.h"
 #include "editor/view/view_dialogs.h"
+#include "model/drawing_record.h"
+#include "model/record_access.h"
 #include "model/slot_table.h"
 #include "platform/base/process.h"
 
@@ -120,6 +122,46 @@ TEST_F(ViewEditingGui, SampleMainScriptEndsWithTheOriginalFile) {
   plat::PumpWxEvents(3);
   EXPECT_EQ(Bounds(4), text0);
   EXPECT_EQ(Save("after.PAD"), original);
+}
+
+// With the snap on (pitch 40), a selection pressed at a point of phase (20, 20) and dragged
+// follows the real pointer on that point's grid: 40 dots to the right moves it 40 dots right and
+// no further; pressed, held and released where it was pressed, it stays.
+TEST_F(ViewEditingGui, ASnappedDragMovesAsFarAsThePointer) {
+  GetViewEnvironment().settings.snapOn = 1;
+  GetViewEnvironment().settings.snap = 40;
+  doc.kind = kDocScreen;
+  doc.name = doc.memberName = "MAIN";
+  doc.loaded = 1;
+  doc.content.header.Create("", kFileScreen, kDataFileFormat, 640, 480, 0, 4, 20, 0, nullptr);
+  RecordBytes line = MakeDrawingRecord(kDrawLine);
+  SetRecRect(line, kDrawPoints, Rect16{MakePoint16(40, 140), MakePoint16(400, 140)});
+  AppendDrawing(doc.content.drawings, line);
+  ASSERT_TRUE(v.Create(child));
+  v.SetupScreen(doc);
+  v.Invalidate();
+  Settle();
+  ASSERT_TRUE(v.RunEditCommand(57642));  // Edit > Select all
+  ASSERT_EQ(doc.CountSelected(), 1);
+  const Rect16 start = Bounds(0);
+
+  // Pressed, held past the click time and released without a move of the pointer.
+  Mouse(MouseMsg::LButtonDown, 220, 140, plat::mk::kLButton);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  plat::PumpWxEvents(3);
+  Mouse(MouseMsg::Move, 220, 140, plat::mk::kLButton);
+  Mouse(MouseMsg::LButtonUp, 220, 140);
+  EXPECT_EQ(Bounds(0), start);
+
+  Drag({220, 140}, {260, 140});
+  Rect16 moved = start;
+  OffsetRect16(MakePoint16(40, 0), moved);
+  EXPECT_EQ(Bounds(0), moved);
+  EXPECT_TRUE(Screenshot("view_editing_snapped_drag"));
+
+  Drag({260, 140}, {300, 180});
+  OffsetRect16(MakePoint16(40, 40), moved);
+  EXPECT_EQ(Bounds(0), moved);
 }
 
 // "Property of scale" and "Property of polygon", shown modeless for their pictures.

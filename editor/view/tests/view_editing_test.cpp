@@ -346,6 +346,53 @@ TEST_F(Coordinates, ClientPointsBecomeSnappedDots) {
   EXPECT_FALSE(unset.ToScreenPoint({10, 10}, out));
 }
 
+// With the snap on, a selection dragged from a press point follows the pointer on the grid of that
+// point's phase: it moves by whole pitches, never further than the pointer went (rounded to the
+// nearest step), and not at all when the pointer comes back to within half a pitch of the press.
+TEST_F(Coordinates, ASnappedDragFollowsThePointerOnThePressPointsGrid) {
+  ViewSettings& s = GetViewEnvironment().settings;
+  s.snapOn = 1;
+  s.snap = 40;
+  s.snapX = s.snapY = 0;
+  struct Case {
+    plat::Point press, release;
+    Point16 moved;
+  } const cases[] = {
+      {{220, 140}, {260, 140}, MakePoint16(40, 0)},   // phase (20, 20): half the pitch
+      {{220, 140}, {260, 180}, MakePoint16(40, 40)},
+      {{220, 140}, {262, 158}, MakePoint16(40, 0)},
+      {{220, 140}, {220, 140}, MakePoint16(0, 0)},    // pressed, held past the click time, released
+      {{220, 140}, {239, 121}, MakePoint16(0, 0)},
+      {{235, 140}, {253, 140}, MakePoint16(0, 0)},    // phase 35: more than half
+      {{235, 140}, {256, 140}, MakePoint16(40, 0)},
+      {{235, 140}, {195, 140}, MakePoint16(-40, 0)},
+      {{200, 140}, {219, 140}, MakePoint16(0, 0)},    // phase 0 in x: the plain rounding
+      {{200, 140}, {221, 140}, MakePoint16(40, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "press (" << c.press.x << "," << c.press.y << "), release (" << c.release.x
+                                    << "," << c.release.y << ")");
+    Blank b(100);
+    RecordBytes line = MakeDrawingRecord(kDrawLine);
+    SetRecRect(line, kDrawPoints, Rect16{MakePoint16(40, 140), MakePoint16(400, 140)});
+    AppendDrawing(b.doc.content.drawings, line);
+    b.v.Flush();
+    ASSERT_TRUE(b.v.RunEditCommand(57642));  // Edit > Select all
+    ASSERT_EQ(b.doc.CountSelected(), 1);
+    Rect16 before{};
+    GetDrawingBounds(b.doc.content.drawings.slots[0], before);
+    b.v.UserMouse(plat::MouseMsg::LButtonDown, c.press, plat::mk::kLButton);
+    ASSERT_EQ(b.v.editState(), kEditPressed);
+    ui.Advance(150);  // past the click timer
+    b.v.UserMouse(plat::MouseMsg::Move, c.release, plat::mk::kLButton);
+    b.v.UserMouse(plat::MouseMsg::LButtonUp, c.release, 0);
+    EXPECT_EQ(b.v.editState(), kEditSelect);
+    Rect16 after{};
+    GetDrawingBounds(b.doc.content.drawings.slots[0], after);
+    EXPECT_EQ(MakePoint16(after.tl.x - before.tl.x, after.tl.y - before.tl.y), c.moved);
+  }
+}
+
 TEST_F(Coordinates, ShiftConstraints) {
   EXPECT_EQ(ConstrainSquare(1, MakePoint16(40, 20), MakePoint16(10, 10)), MakePoint16(40, 40));
   EXPECT_EQ(ConstrainSquare(1, MakePoint16(40, 5), MakePoint16(10, 10)), MakePoint16(40, -20));

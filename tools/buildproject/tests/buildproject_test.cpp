@@ -314,4 +314,38 @@ TEST(BuildProject, AnOutputFolderThatCannotBeWrittenIsNamed) {
       << r.output;
 }
 
+// COMPILE.ERR holds the messages of the last build only: a screen's syntax error is reported by
+// the build that meets it, and gone once the screen is mended, from the build that rebuilds the
+// screen as from a later one that keeps every compiled screen.
+TEST(BuildProject, AGoodBuildLeavesNoMessageOfAnEarlierOne) {
+  const std::string folder = CopySample("mended");
+  const std::string main = folder + "SAMPLE/MAIN.PAD";
+  const std::string log = folder + "SAMPLE/OBJ/COMPILE.ERR";
+  auto mended = plat::LoadFile(main);
+  ASSERT_TRUE(mended.ok());
+  ScreenData broken;
+  ASSERT_EQ(LoadScreenFile(main, broken), 1);
+  broken.program.SetText("CONF\r\nDIM A\r\nA = = 3\r\nEND CONF\r\n");
+  const Rect16 everywhere{{-32768, -32768}, {32767, 32767}};
+  ASSERT_TRUE(plat::SaveFile(main, EncodeScreenFile(broken, everywhere, Point16{})));
+
+  Outcome r = BuildProject(folder, "SAMPLE");
+  EXPECT_EQ(r.status, 1) << r.output;
+  auto text = plat::LoadFile(log);
+  ASSERT_TRUE(text.ok());
+  EXPECT_NE(std::string(text->begin(), text->end()).find("Screen[MAIN].Parts[] Line[3] : Z-BASIC description error(EC006)"),
+            std::string::npos)
+      << std::string(text->begin(), text->end());
+
+  ASSERT_TRUE(plat::SaveFile(main, *mended));
+  for (const char* build : {"the screen rebuilt", "every screen kept"}) {
+    r = BuildProject(folder, "SAMPLE");
+    EXPECT_EQ(r.status, 0) << build << "\n" << r.output;
+    EXPECT_EQ(r.output.find("compilation error"), std::string::npos) << build << "\n" << r.output;
+    text = plat::LoadFile(log);
+    ASSERT_TRUE(text.ok()) << build;
+    EXPECT_EQ(std::string(text->begin(), text->end()), "") << build;
+  }
+}
+
 }  // namespace
