@@ -17,6 +17,25 @@ namespace plat {
 
 namespace wxi {
 
+namespace {
+
+// The window a modal window was opened from, to have the keyboard again as the modal one closes:
+// its owner, else the window that was active. The window manager alone leaves the keyboard with
+// no window at all now and then when a box closes over a dialog that closes at once (and the
+// menus then answer no key until the user clicks a window).
+wxTopLevelWindow* OpenedFrom(wxWindow* owner) {
+  wxWindow* w = owner ? wxGetTopLevelParent(owner) : wxGetActiveWindow();
+  return dynamic_cast<wxTopLevelWindow*>(w);
+}
+
+void GiveKeyboardBack(wxTopLevelWindow* to) {
+  if (!to || !to->IsShown() || !to->IsEnabled() || to->IsBeingDeleted()) return;
+  if (to->IsActive() && wxWindow::FindFocus()) return;
+  to->Raise();  // asks the window manager to activate it
+}
+
+}  // namespace
+
 int WxMessageBoxes::Show(const MessageBoxSpec& box) {
   long style = 0;
   switch (box.icon) {
@@ -56,11 +75,13 @@ int WxMessageBoxes::Show(const MessageBoxSpec& box) {
     parent->Bind(wxEVT_SIZE, recentre);
     parent->Bind(wxEVT_MOVE, recentre);
   }
+  wxTopLevelWindow* from = OpenedFrom(parent);
   int r = dlg.ShowModal();
   if (parent) {
     parent->Unbind(wxEVT_SIZE, recentre);
     parent->Unbind(wxEVT_MOVE, recentre);
   }
+  GiveKeyboardBack(from);
   bool ari = box.buttons == BoxButtons::AbortRetryIgnore;
   switch (r) {
     case wxID_OK: return box.buttons == BoxButtons::RetryCancel ? kIdRetry : kIdOk;
@@ -316,7 +337,9 @@ int WxUi::RunModal(Dialog& d) {
   NativePeer* peer = nullptr;
   wxDialog* dlg = BuildDialog(*impl_, d, peer);
   int result = d.result();
+  wxTopLevelWindow* from = nullptr;
   if (d.IsOpen()) {
+    from = wxi::OpenedFrom(dlg->GetParent());
     impl_->modal.push_back(dlg);
     dlg->ShowModal();
     impl_->modal.pop_back();
@@ -334,6 +357,7 @@ int WxUi::RunModal(Dialog& d) {
   // closed it, would otherwise arrive after the model has gone).
   wxi::Disconnect(dlg);
   dlg->Destroy();
+  wxi::GiveKeyboardBack(from);
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_pointer.h"
+#include "platform/wx/tests/x_windows.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -796,6 +797,84 @@ end
   ui.SetCapture(nullptr);
   ui.ClipCursor(nullptr);
   EXPECT_FALSE(ui.pointerGrabbed());
+  frame.DestroyWindow();
+}
+
+// A modal dialog whose OK asks two questions in a row (as saving a part over an existing file
+// and library member does), answered with real keys: once the dialog has closed, the main
+// window has the keyboard again, and its menus open with Alt.
+class AsksTwice : public Dialog {
+ public:
+  explicit AsksTwice(Window* parent) : Dialog(Res().dialogs.at(1), parent) {}
+  std::vector<int> answers;
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    SetTimer(1, 50);
+    return true;
+  }
+  void OnTimer(uint32_t id) override {
+    KillTimer(id);
+    UserClick(kIdOk);
+  }
+  void OnOK() override {
+    for (const char* caption : {"First question", "Second question"}) {
+      MessageBoxSpec s;
+      s.text = "File exists. Overwrite ?";
+      s.caption = caption;
+      s.icon = BoxIcon::Question;
+      s.buttons = BoxButtons::OkCancel;
+      answers.push_back(ShowMessageBox(s));
+    }
+    Dialog::OnOK();
+  }
+};
+
+TEST_F(Gui, MainWindowHasTheKeysAfterQuestionsAskedFromAModalDialog) {
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  static const ResourceSet set = ParseResources(R"RES(
+menu 1
+  popup "Screen(&S)"
+    item 32806 "Open(&O)..."
+  end
+end
+)RES");
+  ASSERT_TRUE(set.errors.empty());
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  CommandTarget view;
+  int opened = 0;
+  view.OnCommand(32806, [&] { ++opened; });
+  frame.SetActiveTarget(&view);
+  frame.SetMenu(set.menus.at(1));
+  ASSERT_TRUE(frame.Create("Questions owner", Rect{60, 60, 560, 400}));
+  PumpWxEvents();
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Questions owner$", "windowactivate", "--sync"}), 0);
+  // Each box is answered with Return once it shows, through the server's input queue (to
+  // whichever window has the keyboard, as a user's key goes).
+  ProcessId answering{};
+  ASSERT_TRUE(SpawnProcess("/bin/sh",
+                           {"sh", "-c",
+                            "for t in First Second; do timeout 20 xdotool search --sync --onlyvisible --name "
+                            "\"^$t question\\$\" >/dev/null || exit 1; sleep 0.5; xdotool key Return; done"},
+                           &answering));
+  AsksTwice d(&frame);
+  EXPECT_EQ(d.DoModal(), kIdOk);
+  int code = -1;
+  for (int i = 0; i < 400 && !TryWaitProcess(answering, &code); ++i) PumpWxEvents(1);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(d.answers, (std::vector<int>{kIdOk, kIdOk}));
+  auto focusInOwner = [] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus && wxGetTopLevelParent(focus)->GetLabel() == "Questions owner";
+  };
+  for (int i = 0; i < 40 && (xtest::ActiveTitle() != "Questions owner" || !focusInOwner()); ++i) PumpWxEvents(1);
+  EXPECT_EQ(xtest::ActiveTitle(), "Questions owner");
+  EXPECT_TRUE(focusInOwner());
+  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+s", "sleep", "0.5", "key", "o"}), 0);
+  for (int i = 0; i < 40 && opened == 0; ++i) PumpWxEvents(1);
+  EXPECT_EQ(opened, 1);
   frame.DestroyWindow();
 }
 
