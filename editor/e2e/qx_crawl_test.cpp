@@ -145,7 +145,18 @@ const std::vector<uint32_t> kLast = {32806, 32797, 32799, 32826, 57665};
 // file carries: they run first in each worker, so that the worker that claims one has the time
 // for its deeper steps (the Japanese name above all). Project > New ends the window only once
 // its dialog has made a project: the crawl starts the program again after it.
-const std::vector<uint32_t> kNamesFirst = {32797, 32958, 32959, 32983, 32984, 32985};
+// In this order: Copy makes a project of the name, Delete deletes it (its question quotes it), New
+// makes it again.
+const std::vector<uint32_t> kNamesFirst = {32958, 32959, 32797, 32983, 32984, 32985};
+
+// Name fields that keep a name the sample has when the others get the Japanese one, so that the
+// command goes on to the question that quotes the new name (Copy: from SAMPLE).
+struct KeptName {
+  uint32_t command;
+  int field;
+  const char* name;
+};
+const std::vector<KeptName> kKeptNames = {{32958, 1045, "SAMPLE"}};
 
 // Dialogs that open only from a button of another, once a row of its lists is chosen: the command
 // of the outer dialog and the button. Each gets the Japanese name in its enabled fields.
@@ -1033,8 +1044,23 @@ class Crawler {
     Report now;
     if (!Ask(now)) return false;
     const Report before = now;
-    TypeName(open, now, ids);
-    Named(d.title, ids);
+    std::vector<int> japanese;
+    for (int id : ids) {
+      auto kept = std::find_if(kKeptNames.begin(), kKeptNames.end(),
+                               [&](const KeptName& k) { return k.command == c.id && k.field == id; });
+      if (kept == kKeptNames.end()) {
+        japanese.push_back(id);
+        continue;
+      }
+      for (const Report::Ctl* ctl : now.ControlsOf(open))
+        if (ctl->id == id) {
+          ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
+          Key("ctrl+a");
+          Type(kept->name, 30);
+        }
+    }
+    TypeName(open, now, japanese);
+    Named(d.title, japanese);
     Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()) + "_name", d.x, d.y, d.w, d.h);
     ActivateWindow(open);
     Key("Return");
@@ -1202,7 +1228,8 @@ void Crawler::Crawl(Kind k, const std::function<bool(const Command&)>& take, boo
   if (backwards) std::reverse(commands.begin(), commands.end());
   std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
     auto rank = [](uint32_t id) {
-      if (std::find(kNamesFirst.begin(), kNamesFirst.end(), id) != kNamesFirst.end()) return -2;
+      if (auto first = std::find(kNamesFirst.begin(), kNamesFirst.end(), id); first != kNamesFirst.end())
+        return int(first - kNamesFirst.begin()) - 100;
       auto it = std::find(kLast.begin(), kLast.end(), id);
       return it == kLast.end() ? -1 : int(it - kLast.begin());
     };
