@@ -158,6 +158,14 @@ struct KeptName {
 };
 const std::vector<KeptName> kKeptNames = {{32958, 1045, "SAMPLE"}};
 
+// Lists that need a choice before the name can be taken: the first entry is chosen (New: the
+// panel, which the dialog leaves unselected).
+struct ChosenEntry {
+  uint32_t command;
+  int field;
+};
+const std::vector<ChosenEntry> kChosenEntries = {{32797, 1077}};
+
 // Dialogs that open only from a button of another, once a row of its lists is chosen: the command
 // of the outer dialog and the button. Each gets the Japanese name in its enabled fields.
 struct SubDialog {
@@ -1059,6 +1067,19 @@ class Crawler {
           Type(kept->name, 30);
         }
     }
+    for (const ChosenEntry& e : kChosenEntries)
+      for (const Report::Ctl* ctl : now.ControlsOf(open))
+        if (e.command == c.id && ctl->id == e.field) {
+          // A click opens the list; Escape closes it with the focus on the field, Down chooses
+          // the entry after the current one (the first when none is).
+          ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
+          Pause(500);
+          Key("Escape");
+          Pause(300);
+          Key("Down");
+          Pause(300);
+          Log("   field " + std::to_string(e.field) + " chosen: \"" + ValueOf(open, e.field) + "\"");
+        }
     TypeName(open, now, japanese);
     Named(d.title, japanese);
     Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()) + "_name", d.x, d.y, d.w, d.h);
