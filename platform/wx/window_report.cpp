@@ -220,6 +220,8 @@ class ReportTimer : public wxTimer {
 
 }  // namespace
 
+std::string WindowReportText() { return BuildReport(); }
+
 void StartWindowReport() {
   const char* path = std::getenv("QX_WINDOW_REPORT");
   if (!path || !*path) return;
