@@ -141,6 +141,44 @@ const std::map<uint32_t, const char*> kNoEnter = {
 // Commands that end or change the window the crawl works in: they run last, in this order.
 const std::vector<uint32_t> kLast = {32806, 32797, 32799, 32826, 57665};
 
+// Commands whose dialogs take a name (of a project, a library member) that a message quotes or a
+// file carries: they run first in each worker, so that the worker that claims one has the time
+// for its deeper steps (the Japanese name above all). Project > New ends the window only once
+// its dialog has made a project: the crawl starts the program again after it.
+// In this order: Copy makes a project of the name, Delete deletes it (its question quotes it), New
+// makes it again.
+const std::vector<uint32_t> kNamesFirst = {32958, 32959, 32797, 32983, 32984, 32985};
+
+// Name fields that keep a name the sample has when the others get the Japanese one, so that the
+// command goes on to the question that quotes the new name (Copy: from SAMPLE).
+struct KeptName {
+  uint32_t command;
+  int field;
+  const char* name;
+};
+const std::vector<KeptName> kKeptNames = {{32958, 1045, "SAMPLE"}};
+
+// Lists that need a choice before the name can be taken: the first entry is chosen (New: the
+// panel, which the dialog leaves unselected).
+struct ChosenEntry {
+  uint32_t command;
+  int field;
+};
+const std::vector<ChosenEntry> kChosenEntries = {{32797, 1077}};
+
+// Dialogs that open only from a button of another, once a row of its lists is chosen: the command
+// of the outer dialog and the button. Each gets the Japanese name in its enabled fields.
+struct SubDialog {
+  uint32_t command;
+  int button;
+  bool choose;  // a member must be chosen first (a class in the tree, then a row of the list)
+};
+const std::vector<SubDialog> kSubDialogs = {
+    {32983, 1476, true}, {32983, 1478, false},  // Library maintenance of parts: Rename, Find member
+    {32984, 1476, true}, {32984, 1478, false},  // of texture
+    {32985, 1476, true}, {32985, 1478, false},  // of bitmap
+};
+
 // ---- Findings --------------------------------------------------------------------------------
 
 struct Finding {
@@ -251,6 +289,7 @@ class Crawler {
       out << "finding\t" << (f.known ? 1 : 0) << "\t[" << f.kind << "] [" << f.command << "] [" << f.dialog << "] ["
           << f.step << "] " << Oneline(f.what) << "\n";
     for (const std::string& n : notDriven) out << "notdriven\t" << n << "\n";
+    for (const std::string& n : named) out << "named\t" << n << "\n";
   }
 
  private:
@@ -716,6 +755,130 @@ class Crawler {
     }
     Rows(c, r, d);
     Fields(c, r, d);
+    SubDialogs(c, d);
+  }
+
+  // Types the Japanese name alone into the fields, one letter at a time as a person does.
+  void TypeName(unsigned long open, const Report& now, const std::vector<int>& ids) {
+    for (const Report::Ctl* ctl : now.ControlsOf(open)) {
+      if (std::find(ids.begin(), ids.end(), ctl->id) == ids.end()) continue;
+      ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
+      Key("ctrl+a");
+      Key("BackSpace");
+      std::string shown = ValueOf(open, ctl->id);
+      for (size_t at = 0; at < std::string(kJapanese).size(); at += 3) {
+        Type(std::string(kJapanese).substr(at, 3), 0);
+        Within(2, [&] { return ValueOf(open, ctl->id) != shown; });
+        shown = ValueOf(open, ctl->id);
+      }
+    }
+  }
+
+  // Logs and keeps the dialog and fields that were given the Japanese name.
+  void Named(const std::string& title, const std::vector<int>& ids) {
+    std::string fields;
+    for (int id : ids) fields += (fields.empty() ? "" : ",") + std::to_string(id);
+    Log("   the Japanese name in field(s) " + fields + " of \"" + title + "\"");
+    named.push_back(std::string(KindName(kind)) + ": " + command + ": \"" + title + "\" field(s) " + fields);
+  }
+
+  // Chooses a member in a dialog of a class tree and a member list: the classes in turn until the
+  // list shows members, then its first row. False when no class has one.
+  bool ChooseMember(unsigned long open) {
+    Report r;
+    if (!Ask(r)) return false;
+    const Report::Ctl* tree = nullptr;
+    for (const Report::Ctl* ctl : r.ControlsOf(open))
+      if (ctl->kind == "tree" && !ctl->Has("disabled")) tree = ctl;
+    const size_t classes = tree ? tree->rows.size() : 1;
+    const int treeId = tree ? tree->id : 0;
+    for (size_t i = 0; i < classes && i < 12; ++i) {
+      if (tree) {
+        const Report::Ctl* t = nullptr;
+        for (const Report::Ctl* ctl : r.ControlsOf(open))
+          if (ctl->id == treeId && ctl->kind == "tree") t = ctl;
+        if (!t || i >= t->rows.size()) return false;
+        const Report::Ctl::Row& row = t->rows[i];
+        ClickAt(row.x + std::min(row.w / 2, 30), row.y + row.h / 2);
+        Pause(400);
+        if (!Ask(r)) return false;
+      }
+      for (const Report::Ctl* ctl : r.ControlsOf(open))
+        if (ctl->kind == "list" && !ctl->Has("disabled") && !ctl->rows.empty()) {
+          const Report::Ctl::Row& row = ctl->rows[0];
+          ClickAt(row.x + std::min(row.w / 2, 30), row.y + row.h / 2);
+          Pause(400);
+          return true;
+        }
+    }
+    return false;
+  }
+
+  // The dialogs its buttons open (after a choice in its lists), each given the Japanese name in
+  // its fields and then Enter, the questions that follow answered with Enter.
+  void SubDialogs(const Command& c, const Report::Top& d) {
+    for (const SubDialog& s : kSubDialogs) {
+      if (s.command != c.id) continue;
+      dialog = d.title;
+      if (Late()) {
+        Log("   NOT DRIVEN: the dialog of button " + std::to_string(s.button) + " for lack of time");
+        return;
+      }
+      const unsigned long open = Reopen(c, d.title);
+      if (!open) {
+        Log("   the dialog did not open again for its button " + std::to_string(s.button));
+        continue;
+      }
+      const std::string step = "button " + std::to_string(s.button);
+      Report r;
+      if (s.choose && !ChooseMember(open)) Log("   no member to choose for button " + std::to_string(s.button));
+      if (!Ask(r)) return;
+      const Report::Ctl* button = nullptr;
+      for (const Report::Ctl* ctl : r.ControlsOf(open))
+        if (ctl->id == s.button && ctl->kind == "button") button = ctl;
+      if (!button || button->Has("disabled")) {
+        Log("   NOT DRIVEN: button " + std::to_string(s.button) + " of \"" + d.title + "\" is greyed");
+        notDriven.push_back(std::string(KindName(kind)) + ": " + c.Name() + ": button " + std::to_string(s.button) +
+                            " of \"" + d.title + "\" is greyed");
+      } else {
+        const std::set<unsigned long> before = Present(r);
+        ClickAt(button->x + button->w / 2, button->y + button->h / 2);
+        Report after;
+        NewWindows n = Settle(before, after);
+        for (const Report::Top& w : n.mine) {
+          if (IsMessageBox(w)) {
+            for (const std::string& b : AnswerBoxes("Return")) Log("   message after button: " + b);
+            continue;
+          }
+          if (!w.modal) continue;
+          dialog = w.title;
+          ++dialogsSeen;
+          ++dialogsCovered;
+          Log("   button " + std::to_string(s.button) + " opens \"" + w.title + "\"");
+          CheckPlace(after, w, step);
+          std::vector<int> ids;
+          for (const Report::Ctl* ctl : after.ControlsOf(w.xid))
+            if (ctl->kind == "edit" && !ctl->Has("disabled") && !ctl->Has("readonly")) ids.push_back(ctl->id);
+          TypeName(w.xid, after, ids);
+          Named(w.title, ids);
+          Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name() + "_" + w.title) + "_name", w.x,
+               w.y, w.w, w.h);
+          ActivateWindow(w.xid);
+          Key("Return");
+          std::vector<std::string> boxes;
+          const bool gone = WaitGone(w.xid, "Return", boxes, 5);
+          for (const std::string& b : boxes) Log("   message after a Japanese name: " + b);
+          if (!gone) CloseDialog(w.xid, "after a Japanese name", false);
+          ++namesTyped;
+          AfterStep("a Japanese name in \"" + w.title + "\"", kChangesFiles.count(c.id) > 0);
+          dialog = d.title;
+        }
+        CloseOthers(n.others);
+      }
+      CloseDialog(open, "after " + step, false);
+      AfterStep("after " + step, kChangesFiles.count(c.id) > 0);
+    }
+    dialog = d.title;
   }
 
   // What a control of a window shows now.
@@ -889,18 +1052,36 @@ class Crawler {
     Report now;
     if (!Ask(now)) return false;
     const Report before = now;
-    for (const Report::Ctl* ctl : now.ControlsOf(open)) {
-      if (std::find(ids.begin(), ids.end(), ctl->id) == ids.end()) continue;
-      ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
-      Key("ctrl+a");
-      Key("BackSpace");
-      std::string shown = ValueOf(open, ctl->id);
-      for (size_t at = 0; at < std::string(kJapanese).size(); at += 3) {
-        Type(std::string(kJapanese).substr(at, 3), 0);
-        Within(2, [&] { return ValueOf(open, ctl->id) != shown; });
-        shown = ValueOf(open, ctl->id);
+    std::vector<int> japanese;
+    for (int id : ids) {
+      auto kept = std::find_if(kKeptNames.begin(), kKeptNames.end(),
+                               [&](const KeptName& k) { return k.command == c.id && k.field == id; });
+      if (kept == kKeptNames.end()) {
+        japanese.push_back(id);
+        continue;
       }
+      for (const Report::Ctl* ctl : now.ControlsOf(open))
+        if (ctl->id == id) {
+          ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
+          Key("ctrl+a");
+          Type(kept->name, 30);
+        }
     }
+    for (const ChosenEntry& e : kChosenEntries)
+      for (const Report::Ctl* ctl : now.ControlsOf(open))
+        if (e.command == c.id && ctl->id == e.field) {
+          // A click opens the list; Escape closes it with the focus on the field, Down chooses
+          // the entry after the current one (the first when none is).
+          ClickAt(ctl->x + std::min(ctl->w / 2, 40), ctl->y + std::min(ctl->h / 2, 10));
+          Pause(500);
+          Key("Escape");
+          Pause(300);
+          Key("Down");
+          Pause(300);
+          Log("   field " + std::to_string(e.field) + " chosen: \"" + ValueOf(open, e.field) + "\"");
+        }
+    TypeName(open, now, japanese);
+    Named(d.title, japanese);
     Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()) + "_name", d.x, d.y, d.w, d.h);
     ActivateWindow(open);
     Key("Return");
@@ -1051,7 +1232,7 @@ class Crawler {
   int starts = 0;
   std::chrono::steady_clock::time_point started, kindStart, kindEnd;
   std::vector<Finding> findings;
-  std::vector<std::string> notDriven;
+  std::vector<std::string> notDriven, named;
   std::set<std::string> deep;
   int commandsTried = 0, commandsRun = 0, greyed = 0, dialogsSeen = 0, dialogsCovered = 0, pagesSeen = 0;
   int rowsClicked = 0, fieldsTyped = 0, namesTyped = 0;
@@ -1068,6 +1249,8 @@ void Crawler::Crawl(Kind k, const std::function<bool(const Command&)>& take, boo
   if (backwards) std::reverse(commands.begin(), commands.end());
   std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
     auto rank = [](uint32_t id) {
+      if (auto first = std::find(kNamesFirst.begin(), kNamesFirst.end(), id); first != kNamesFirst.end())
+        return int(first - kNamesFirst.begin()) - 100;
       auto it = std::find(kLast.begin(), kLast.end(), id);
       return it == kLast.end() ? -1 : int(it - kLast.begin());
     };
@@ -1195,7 +1378,7 @@ TEST(QxCrawl, EveryCommandAndDialog) {
   // The workers' logs make the crawl's log; their counts add up.
   std::ofstream log(root / "crawl.log");
   std::map<std::string, int> counts;
-  std::vector<std::string> faults, known, notDriven;
+  std::vector<std::string> faults, known, notDriven, named;
   for (size_t i = 0; i < std::size(kWorkers); ++i) {
     log << "==== " << KindName(kWorkers[i].kind) << " (worker " << i << ")\n" << Slurp(root / ("worker-" + std::to_string(i)) / "crawl.log");
     const fs::path result = root / ("result-" + std::to_string(i) + ".txt");
@@ -1210,6 +1393,7 @@ TEST(QxCrawl, EveryCommandAndDialog) {
       if (what == "count") counts[rest.substr(0, rest.find('\t'))] += std::atoi(rest.substr(rest.find('\t') + 1).c_str());
       else if (what == "finding") (rest[0] == '1' ? known : faults).push_back(rest.substr(2));
       else if (what == "notdriven") notDriven.push_back(rest);
+      else if (what == "named") named.push_back(rest);
     }
   }
   const auto seconds =
@@ -1225,6 +1409,7 @@ TEST(QxCrawl, EveryCommandAndDialog) {
       << (parallel ? "workers at once" : "workers one after the other") << ")\n"
       << "faults: " << faults.size() + known.size() << " (" << faults.size() << " not known)\n";
   for (const std::string& n : notDriven) sum << "not driven: " << n << "\n";
+  for (const std::string& n : named) sum << "given a Japanese name: " << n << "\n";
   for (const std::string& k : known) sum << "known fault: " << k << "\n";
   log << sum.str();
   std::cout << sum.str();

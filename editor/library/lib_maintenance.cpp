@@ -26,6 +26,9 @@ constexpr uint32_t kDeleteQuestion = 42016;
 constexpr uint32_t kMoveQuestion = 42017;
 constexpr uint32_t kCaptions = 42042;
 
+// The member a row of the list names: the row shows the name, the index keeps it in the code page.
+std::string MemberNameOfRow(const plat::Control& list, int row) { return StoredFileName(list.RowText(row, 0)); }
+
 }  // namespace
 
 // ---- The tree's dragging -------------------------------------------------------------------
@@ -240,12 +243,12 @@ void CDlgLibMaintenance::OnRename() {
   const int k = static_cast<int>(kind_);
   for (int row = 0; row < list.rowCount(); ++row) {
     if (!list.Row(row)->selected) continue;
-    const std::string old = list.RowText(row, 0);
+    const std::string old = MemberNameOfRow(list, row);
     if (!index.FindMember(old, k)) return;
     CDlgRename dlg(kind_, old.c_str(), this);
     if (dlg.DoModal() != plat::kIdOk) return;
     index.RenameMember(old, dlg.newName, k);
-    list.SetRowText(row, 0, dlg.newName);
+    list.SetRowText(row, 0, ShownFileName(dlg.newName));
     if (MemberRowRecord* rec = RowRecord(list.Row(row)->data)) rec->SetName(dlg.newName);
   }
   // The list is sorted by name again in the direction the name column's next click would use.
@@ -265,7 +268,7 @@ void CDlgLibMaintenance::OnDeleteMembers() {
       ++row;
       continue;
     }
-    const std::string name = list.RowText(row, 0);
+    const std::string name = MemberNameOfRow(list, row);
     const LibraryMember* m = index.FindMember(name, k);
     if (!m) break;
     if (AskOkCancelText(FormatText(kDeleteQuestion, name).c_str()) != plat::kIdOk) break;
@@ -296,7 +299,7 @@ void CDlgLibMaintenance::OnDrop(plat::TreeItem) {
   const int k = static_cast<int>(kind_);
   for (int row = list.rowCount() - 1; row >= 0; --row) {
     if (!list.Row(row)->selected) continue;
-    const std::string name = list.RowText(row, 0);
+    const std::string name = MemberNameOfRow(list, row);
     const LibraryMember* m = index.FindMember(name, k);
     if (!m) break;
     if (m->classNumber == cls) continue;

@@ -179,7 +179,8 @@ void FillMemberList(plat::Control& list, uint32_t classNumber, uint32_t kind) {
     } else {
       ShowOutOfMemory();
     }
-    int row = list.InsertRow(list.rowCount(), m->name, image);
+    // The row shows the name converted; the member keeps it in the code page.
+    int row = list.InsertRow(list.rowCount(), ShownFileName(m->name), image);
     list.SetRowData(row, reinterpret_cast<uintptr_t>(rec));
     int col = 1;
     if (kind == kLibraryTextures) list.SetRowText(row, col++, number ? std::to_string(number) : "");

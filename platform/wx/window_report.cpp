@@ -63,10 +63,11 @@ constexpr int kMostRows = 60;
 std::string Rows(std::string& out, wxWindow* w) {
   const int id = w->GetId();
   if (auto* list = dynamic_cast<wxListCtrl*>(w)) {
-    // The generic list's rows are found in its main window, below the header.
+    // The generic list's rows are found in its main window, below the header: the tallest of its
+    // children (the main window's class has no class information to find it by).
     wxWindow* main = list;
     for (wxWindow* c : list->GetChildren())
-      if (c->GetClassInfo()->GetClassName() == wxString("wxListMainWindow")) main = c;
+      if (c->IsShown() && (main == list || c->GetSize().y > main->GetSize().y)) main = c;
     const wxSize size = main->GetClientSize();
     long last = -1;
     int shown = 0;
@@ -218,6 +219,8 @@ class ReportTimer : public wxTimer {
 };
 
 }  // namespace
+
+std::string WindowReportText() { return BuildReport(); }
 
 void StartWindowReport() {
   const char* path = std::getenv("QX_WINDOW_REPORT");

@@ -389,6 +389,45 @@ TEST_F(MaintenanceTest, RenamingTwoMembersRenamesBoth) {
   d.Close();
 }
 
+// A member's name is kept in the code page: the list shows it converted, and renaming, finding
+// and deleting reach the member through the row that shows it.
+TEST_F(MaintenanceTest, AJapaneseMemberNameIsShownAndReachedThroughItsRow) {
+  const std::string pumpStored = "\x83\x7C\x83\x93\x83\x76", tankStored = "\x83\x5E\x83\x93\x83\x4E";
+  const std::string pump = "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97", tank = "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF";
+  project.library.AddMember(pumpStored, kLamps, PartFile("PUMP"), kLibraryParts);
+  CDlgLibMaintenance d(kLibraryParts);
+  Open(d, kLamps);
+  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"L1", pump}));
+  d.UserToggleSelect(1097, 1);
+  std::string shownOld;
+  ui.OnModal(289, [&](plat::Dialog& dlg) {
+    shownOld = dlg.Item(1480).text();
+    dlg.UserSetText(1481, tank);
+    dlg.UserClick(1);
+  });
+  d.UserClick(1476);
+  EXPECT_EQ(shownOld, pump);
+  EXPECT_TRUE(project.library.HasMember(tankStored, kLibraryParts));
+  EXPECT_FALSE(project.library.HasMember(pumpStored, kLibraryParts));
+  // Sorted again in the direction the name heading's next click would use.
+  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{tank, "L1"}));
+  ui.OnModal(292, [&](plat::Dialog& dlg) {
+    dlg.UserSetText(1045, tank);
+    dlg.UserClick(1);
+  });
+  d.UserClick(1478);
+  EXPECT_EQ(d.Item(1031).selectedItem(), ItemOf(kLamps));
+  for (int r = 0; r < d.Item(1097).rowCount(); ++r)
+    if (d.Item(1097).Row(r)->selected != (d.Item(1097).RowText(r, 0) == tank)) d.UserToggleSelect(1097, r);
+  ui.boxes.QueueAnswer(kIdOk);
+  d.UserClick(1475);
+  ASSERT_FALSE(ui.boxes.shown().empty());
+  EXPECT_EQ(ui.boxes.shown().back().box.text, "Do you want to delete " + tank + "?");
+  EXPECT_FALSE(project.library.HasMember(tankStored, kLibraryParts));
+  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"L1"}));
+  d.Close();
+}
+
 TEST_F(MaintenanceTest, DraggingMembersOntoAClassMovesThem) {
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);

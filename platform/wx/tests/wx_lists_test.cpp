@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/window_report.h"
 #include "platform/wx/wx_ui.h"
 
 namespace plat {
@@ -81,6 +83,37 @@ wxListCtrl* NativeList(WxUi& ui, const Window& w, CtrlId id) {
     if (auto* l = dynamic_cast<wxListCtrl*>(child)) return l;
   }
   return nullptr;
+}
+
+// The window report places a report list's rows below its header: a click in the middle of the
+// first row it gives lands on that row.
+TEST_F(GuiLists, TheWindowReportPlacesListRowsBelowTheHeader) {
+  Lists& d = *dialog_;
+  Control& list = d.Item(1097);
+  list.InsertColumn(0, "Name", 80);
+  for (int i = 0; i < 3; ++i) list.InsertRow(i, "Member " + std::to_string(i));
+  PumpWxEvents(4);
+  wxListCtrl* native = NativeList(*ui_, d, 1097);
+  ASSERT_NE(native, nullptr);
+  std::istringstream in(WindowReportText());
+  std::string line, listId;
+  int x = 0, y = 0, w = 0, h = 0;
+  bool found = false;
+  while (!found && std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string what, a, b, kind;
+    f >> what >> a >> b >> kind;
+    if (what == "ctl" && kind == "list" && listId.empty()) listId = b;
+    if (what == "row" && !listId.empty() && a == listId) found = static_cast<bool>(std::istringstream(line.substr(4 + a.size())) >> x >> y >> w >> h);
+  }
+  ASSERT_TRUE(found) << "no row of a list in the report";
+  // The list's own place of its first row (below the header), on the screen.
+  wxRect first;
+  ASSERT_TRUE(native->GetItemRect(0, first));
+  const wxPoint top = native->ClientToScreen(first.GetPosition());
+  const int middle = y + h / 2;
+  EXPECT_GE(middle, top.y) << "the report's first row lies at " << y << ", the list's at " << top.y;
+  EXPECT_LT(middle, top.y + first.height) << "the report's first row lies at " << y << ", the list's at " << top.y;
 }
 
 TEST_F(GuiLists, ListOnScreenKeepsItsPlaceAndSelectionRowByRow) {
