@@ -3,9 +3,6 @@
 // editor with its wiring started in the program folder on a screen of a project, commands by id
 // through the main frame (as the menus and the tool bars send them), the mouse on the active
 // screen window's view. Also the command-line build that such a run ends with.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,31 +10,31 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/view/screen_view.h"
+#include "platform/base/tests/command_output.h"
 #include "platform/base/tests/working_folder.h"
 
-// The command-line build's exit status and its output and errors.
-struct BuildOutcome {
-  int status = -1;
-  std::string output;
-};
-
-// Runs the command-line build on a project of a program folder.
-inline BuildOutcome BuildProject(const std::string& programFolder, const std::string& project) {
-  BuildOutcome r;
-  const std::string command =
-      std::string("'") + QX_BINARY_DIR "/editor/buildproject' '" + programFolder + "' '" + project + "' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+// Runs the command-line build on a project of a program folder: its exit status, its output and
+// errors.
+inline CommandOutcome BuildProject(const std::string& programFolder, const std::string& project) {
+  return RunCommand(std::string("'") + QX_BINARY_DIR "/editor/buildproject' '" + programFolder + "' '" + project +
+                    "' 2>&1");
 }
 
 class EditingRunFixture : public FrameFixture {
  protected:
+  // Command ids as the menu bar, the tool bars and the library menu send them.
+  enum : plat::CtrlId {
+    kCmdSave = 32773,
+    kCmdClose = 32826,
+    kCmdSelectMode = 32783,
+    kCmdRectangle = 32844,
+    kCmdLamp = 32838,
+    kCmdPartsLamps = 32946,
+    kCmdNewLibraryPart = 32964,
+    kCmdGroupParts = 32894,
+  };
+  static constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the sample's parts library
+
   void TearDown() override {
     wiring.reset();
     app.reset();

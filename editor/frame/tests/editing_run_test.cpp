@@ -33,30 +33,22 @@ namespace {
 namespace fs = std::filesystem;
 using plat::MouseMsg;
 
-// Command ids as the menu bar, the tool bars and the library menu send them.
+// Command ids of the run besides the fixture's, as the menu bar, the tool bars and the library
+// menu send them.
 enum : plat::CtrlId {
-  kCmdSave = 32773,
-  kCmdClose = 32826,
-  kCmdSelectMode = 32783,
-  kCmdRectangle = 32844,
   kCmdContinuousLine = 32842,
   kCmdCircularScale = 32820,
-  kCmdLamp = 32838,
-  kCmdPartsLamps = 32946,
   kCmdPartsSwitches = 32947,
-  kCmdNewLibraryPart = 32964,
   kCmdDrawingFilter = 32921,
   kCmdControlFilter = 32922,
   kCmdPartFilter = 32923,
   kCmdRotate90 = 32896,
-  kCmdGroupParts = 32894,
   kCmdBitmap = 32848,
   kCmdTexture = 32870,
   kCmdAddBitmapFile = 32960,
   kCmdSwitch = 32822,
 };
 
-constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the parts library's class tree
 constexpr uint32_t kRoundSwitchClass = 11000000;  // "Round switches", below "Switches"
 
 // The lamp's device in the part made for the run.
@@ -362,7 +354,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_EQ(RecText(lampRecord, 90, 16), kLampDevice);
 
   // ---- The command-line build builds the project with the edited screen ----
-  const BuildOutcome built = BuildProject(dir, "SAMPLE");
+  const CommandOutcome built = BuildProject(dir, "SAMPLE");
   EXPECT_EQ(built.status, 0) << built.output;
   EXPECT_NE(built.output.find("Deal with screen MAIN\n..finished\n"), std::string::npos) << built.output;
   EXPECT_NE(built.output.find("....build was finished\n"), std::string::npos) << built.output;
@@ -515,7 +507,7 @@ TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
   EXPECT_EQ(Doc().modified, 0u);
   ui.boxes.Clear();
   ASSERT_EQ(app->project.library.Save(dir + "LIB/SAMPLE.PLB"), 1);
-  const BuildOutcome built = BuildProject(dir, "SAMPLE");
+  const CommandOutcome built = BuildProject(dir, "SAMPLE");
   EXPECT_EQ(built.status, 0) << built.output;
   EXPECT_EQ(built.output.find("EL040"), std::string::npos) << built.output;
 }
@@ -609,7 +601,7 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   EXPECT_EQ(RecType(content.controls.slots[0].record), kCtrlSwitch);
 
   // The command-line build converts the screen with its switch and builds the ".YP3".
-  const BuildOutcome built = BuildProject(dir, "SAMPLE3");
+  const CommandOutcome built = BuildProject(dir, "SAMPLE3");
   EXPECT_EQ(built.status, 0) << built.output;
   EXPECT_NE(built.output.find("Deal with screen MAIN\n..finished\n"), std::string::npos) << built.output;
   EXPECT_TRUE(fs::exists(dir + "SAMPLE3/OBJ/SAMPLE3.YP3"));

@@ -23,23 +23,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using plat::MouseMsg;
 
+// Command ids of the run besides the fixture's.
 enum : plat::CtrlId {
-  kCmdSave = 32773,
-  kCmdClose = 32826,
-  kCmdSelectMode = 32783,
-  kCmdRectangle = 32844,
-  kCmdLamp = 32838,
   kCmdSelectAll = 57642,
-  kCmdPartsLamps = 32946,
-  kCmdNewLibraryPart = 32964,
   kCmdOpenLibraryPart = 32967,
   kCmdAddPartsToLibrary = 32915,
-  kCmdGroupParts = 32894,
   kCmdNewScreen = 32971,
 };
-constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the sample's parts library
 constexpr uint32_t kSaveMember = 155, kSelectMember = 282, kArrangement = 176;
 
 class LibraryMembersRun : public EditingRunFixture {

@@ -2,31 +2,15 @@
 // The command-line build run from a test on a copy of the samples, and the project setting that
 // keeps a build's own file comparable from one build to the next.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/base/file.h"
+#include "platform/base/tests/command_output.h"
 
-// The build's exit status and its output and errors.
-struct BuildOutcome {
-  int status = -1;
-  std::string output;
-};
-
-// Runs the command-line build on a project of a program folder.
-inline BuildOutcome BuildProject(const std::string& programFolder, const std::string& project) {
-  BuildOutcome r;
-  const std::string command = std::string("'") + BUILDPROJECT + "' '" + programFolder + "' " + project + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+// Runs buildproject on a project of a program folder: its exit status, its output and errors.
+inline CommandOutcome BuildProject(const std::string& programFolder, const std::string& project) {
+  return RunCommand(std::string("'") + BUILDPROJECT + "' '" + programFolder + "' '" + project + "' 2>&1");
 }
 
 // Builds the project's own file only: a project packed behind it for upload ("AddProj") holds

@@ -80,20 +80,20 @@ void ExpectEveryChangeSent(const std::string& project, const char* transmission,
     if (::testing::Test::HasFatalFailure()) return;
     const std::string output = folder + project + "/OBJ/" + transmission;
 
-    BuildOutcome first = BuildProject(folder, project);
+    CommandOutcome first = BuildProject(folder, project);
     ASSERT_EQ(first.status, 0) << first.output;
     auto before = plat::LoadFile(output);
     ASSERT_TRUE(before.ok());
     c.change(folder);
     if (::testing::Test::HasFatalFailure()) return;
-    BuildOutcome next = BuildProject(folder, project);
+    CommandOutcome next = BuildProject(folder, project);
     ASSERT_EQ(next.status, 0) << next.output;
     auto built = plat::LoadFile(output);
     ASSERT_TRUE(built.ok());
 
     fs::remove_all(folder + project + "/OBJ");
     fs::remove_all(folder + project + "/OBJ3");
-    BuildOutcome clean = BuildProject(folder, project);
+    CommandOutcome clean = BuildProject(folder, project);
     ASSERT_EQ(clean.status, 0) << clean.output;
     auto fromNothing = plat::LoadFile(output);
     ASSERT_TRUE(fromNothing.ok());

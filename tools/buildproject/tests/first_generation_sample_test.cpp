@@ -53,7 +53,7 @@ class FirstGenerationSample : public ::testing::Test {
     // converted file counts as changed.
     for (const auto& f : fs::directory_iterator(folder_ + "SAMPLE3"))
       fs::last_write_time(f.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-    const BuildOutcome built = BuildProject(folder_, "SAMPLE3");
+    const CommandOutcome built = BuildProject(folder_, "SAMPLE3");
     status_ = built.status;
     output_ = built.output;
   }
