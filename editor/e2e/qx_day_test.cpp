@@ -477,6 +477,97 @@ class QxDay : public ::testing::Test {
     StopPanel();
   }
 
+  // The editor started on the program folder (with further arguments), its main window on the
+  // sample project that its settings name.
+  void StartEditor(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"qx", "--folder", prog.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    std::string error;
+    ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, args, &qx, &error)) << error;
+    ASSERT_TRUE(Opens("SAMPLE "));
+  }
+  // A control's sheet, open: its device on the third page ("Operation parameter": Enable, then
+  // the device field after the station).
+  void NameDevice(const std::string& sheet, const std::string& device) {
+    ASSERT_NO_FATAL_FAILURE(KeyInto(sheet, "ctrl+Page_Down"));
+    ASSERT_NO_FATAL_FAILURE(KeyInto(sheet, "ctrl+Page_Down"));
+    ASSERT_NO_FATAL_FAILURE(KeyInto(sheet, "space"));  // Enable(P)
+    ASSERT_NO_FATAL_FAILURE(KeyInto(sheet, "Tab"));
+    ASSERT_NO_FATAL_FAILURE(KeyInto(sheet, "Tab"));
+    Type(device);
+  }
+  // Create > Parts > Switches: the first member picked by its picture, "Arrangement" in its
+  // properties, then two clicks place it at a screen window's dot in the main window with the
+  // title's start. The shots, where named, keep the part list and the properties.
+  void PlaceFirstSwitchPart(const std::string& window, const Canvas& c, int x, int y,
+                            const std::string& listShot = "", const std::string& propertyShot = "") {
+    ASSERT_TRUE(Menu({"alt+d", "p", "s"}));
+    ASSERT_TRUE(Opens("Select parts"));
+    if (!listShot.empty()) Shot(listShot);
+    ASSERT_TRUE(ClickIn("Select parts", 375, 110));  // the first member's picture
+    ASSERT_TRUE(Opens("Property of arrangement parts"));
+    if (!propertyShot.empty()) Shot(propertyShot);
+    ASSERT_TRUE(Press("Return", "the part's properties close",  // Arrangement
+                      [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
+    ASSERT_TRUE(Closes("Select parts"));
+    ASSERT_TRUE(Activate(window));
+    PlaceAtDot(c, x, y);
+  }
+  // Screen > Save: the screen as NAME (with its number, when one is given) into the project's
+  // folder, waiting for the file and for the dialog to close. The shot, where named, keeps the
+  // filled dialog.
+  void SaveScreenAs(const std::string& project, const std::string& name, const std::string& number = "",
+                    const std::string& shot = "") {
+    ASSERT_TRUE(Menu({"alt+s", "s"}));
+    ASSERT_TRUE(Opens("Save screen"));
+    Key("alt+n");
+    Type(name);
+    if (!number.empty()) {
+      Key("alt+r");
+      Key("ctrl+a");
+      Type(number);
+    }
+    if (!shot.empty()) Shot(shot);
+    Key("Return");
+    const fs::path file = prog / project / (name + ".PAD");
+    ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions,
+                                [&] { return fs::exists(file) && !xtest::HasTopLevel("Save screen"); }));
+  }
+  // Project > Download, Build->Transmit(A), the simulated panel started: the project's
+  // transmission file (its extension given) reaches the panel byte for byte; the loader's window
+  // is then closed and the panel stops. The shots, where named, keep the dialog and the end.
+  void DownloadToPanel(const std::string& project, const std::string& extension, const std::string& doneShot,
+                       const std::string& dialogShot = "") {
+    ASSERT_TRUE(Menu({"alt+p", "d"}));
+    ASSERT_TRUE(Opens("Download"));
+    if (!dialogShot.empty()) Shot(dialogShot);
+    Key("alt+a");  // Build->Transmit(A)
+    ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / project / "OBJ" / (project + extension),
+                                              doneShot,
+                                              "the transmission file of " + project + " did not reach the panel"));
+    ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  }
+  // Project > Upload > Upload...: the panel, started on what the last download left, gives it
+  // back into the upload folder; the loader's window is then closed and the panel stops.
+  void UploadFromPanel(const std::string& window, const std::string& doneShot, const std::string& dialogShot = "") {
+    ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Menu({"alt+p", "u", "u"}));
+    ASSERT_TRUE(Opens("Upload"));
+    if (!dialogShot.empty()) Shot(dialogShot);
+    Key("alt+t");  // OK(T)
+    ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", doneShot,
+                                              "nothing came back from the panel"));
+    ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  }
+  // Screen > Exit application from the main window with the title's start, its questions
+  // answered, until the editor has ended.
+  void ExitEditor(const std::string& window) {
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Menu({"alt+s", "x"}));
+    ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  }
+
   fs::path root, prog, boxLog;
   std::string tty;
   plat::ProcessId qx, panel;
@@ -486,9 +577,7 @@ class QxDay : public ::testing::Test {
 
 TEST_F(QxDay, OneEngineersDay) {
   // ---- The editor starts on the sample project that its settings name.
-  std::string error;
-  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
-  ASSERT_TRUE(Opens("SAMPLE "));
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
   Shot("01_started");
 
   // ---- Project > New: a project DAY for a QX-410 (400 series) linked to a series 10 PLC.
@@ -593,12 +682,7 @@ TEST_F(QxDay, OneEngineersDay) {
     ASSERT_TRUE(Activate("DAY "));
     ASSERT_TRUE(Menu({"alt+d", "c", c.key}));
     ASSERT_TRUE(Opens(c.sheet));
-    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "ctrl+Page_Down"));
-    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "ctrl+Page_Down"));
-    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "space"));  // Enable(P)
-    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "Tab"));
-    ASSERT_NO_FATAL_FAILURE(KeyInto(c.sheet, "Tab"));
-    Type(c.device);
+    ASSERT_NO_FATAL_FAILURE(NameDevice(c.sheet, c.device));
     Shot(std::string("09_sheet_") + c.key);
     // Arrangement
     ASSERT_TRUE(Press("Return", "the sheet closes", [&] { return TitleStartingWith(c.sheet).empty(); })) << c.sheet;
@@ -636,17 +720,7 @@ TEST_F(QxDay, OneEngineersDay) {
 
   // ---- Create > Parts > Switches: PANEL1 picked by its picture; its properties show the
   // controls' devices; "Arrangement", then two clicks place it under the rectangle.
-  ASSERT_TRUE(Menu({"alt+d", "p", "s"}));
-  ASSERT_TRUE(Opens("Select parts"));
-  Shot("13_select_parts");
-  ASSERT_TRUE(ClickIn("Select parts", 375, 110));  // the first member's picture
-  ASSERT_TRUE(Opens("Property of arrangement parts"));
-  Shot("14_part_property");
-  ASSERT_TRUE(Press("Return", "the part's properties close",  // Arrangement
-                    [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
-  ASSERT_TRUE(Closes("Select parts"));
-  ASSERT_TRUE(Activate("DAY "));
-  PlaceAtDot(canvas, 96, 260);
+  ASSERT_NO_FATAL_FAILURE(PlaceFirstSwitchPart("DAY ", canvas, 96, 260, "13_select_parts", "14_part_property"));
   Shot("15_part_placed");
 
   // ---- Edit > Edit program: the screen's program declares and calls a function DOUBLE; the
@@ -681,18 +755,7 @@ TEST_F(QxDay, OneEngineersDay) {
   EXPECT_FALSE(BoxShown()) << State();
 
   // ---- Screen > Save: the new screen as TOP, number 1.
-  ASSERT_TRUE(Menu({"alt+s", "s"}));
-  ASSERT_TRUE(Opens("Save screen"));
-  Key("alt+n");
-  Type("TOP");
-  Key("alt+r");
-  Key("ctrl+a");
-  Type("1");
-  Shot("18_save_screen");
-  Key("Return");
-  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
-    return fs::exists(prog / "DAY/TOP.PAD") && !xtest::HasTopLevel("Save screen");
-  }));
+  ASSERT_NO_FATAL_FAILURE(SaveScreenAs("DAY", "TOP", "1", "18_save_screen"));
   Shot("19_saved");
   {
     ScreenData top;
@@ -733,13 +796,7 @@ TEST_F(QxDay, OneEngineersDay) {
   // builds and goes to the simulated panel over the pseudo-terminal byte for byte.
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
   ASSERT_TRUE(Activate("DAY "));
-  ASSERT_TRUE(Menu({"alt+p", "d"}));
-  ASSERT_TRUE(Opens("Download"));
-  Shot("20_download");
-  Key("alt+a");  // Build->Transmit(A)
-  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "DAY/OBJ/DAY.YP5", "21_downloaded",
-                                            "the transmission file of DAY did not reach the panel"));
-  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  ASSERT_NO_FATAL_FAILURE(DownloadToPanel("DAY", ".YP5", "21_downloaded", "20_download"));
   // The download dialog ends when its transfer has started.
   EXPECT_TRUE(Closes("Download"));
   // The download saved the project, and with it the project's function file.
@@ -750,15 +807,7 @@ TEST_F(QxDay, OneEngineersDay) {
 
   // ---- Project > Upload > Upload...: the panel gives back what it holds (DAY's transmission file
   // with the project packed behind it) into the upload folder.
-  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
-  ASSERT_TRUE(Activate("DAY "));
-  ASSERT_TRUE(Menu({"alt+p", "u", "u"}));
-  ASSERT_TRUE(Opens("Upload"));
-  Shot("22_upload_dialog");
-  Key("alt+t");  // OK(T)
-  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", "23_uploaded",
-                                            "nothing came back from the panel"));
-  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  ASSERT_NO_FATAL_FAILURE(UploadFromPanel("DAY ", "23_uploaded", "22_upload_dialog"));
 
   // ---- Project > Backup: DAY into a folder.
   const fs::path backup = root / "backup";
@@ -826,9 +875,7 @@ TEST_F(QxDay, OneEngineersDay) {
   }
 
   // ---- Screen > Exit application: the settings name the project for the next start.
-  ASSERT_TRUE(Activate("DAY "));
-  ASSERT_TRUE(Menu({"alt+s", "x"}));
-  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  ASSERT_NO_FATAL_FAILURE(ExitEditor("DAY "));
   EXPECT_EQ(ended, 0);
   EXPECT_NE(Slurp(prog / "QX.INI").find("Project=DAY"), std::string::npos);
 }
@@ -845,9 +892,7 @@ TEST_F(QxDay, BitmapRegisteredUnderItsOwnNameIsDrawn) {
   const fs::path external = root / "ext";
   fs::create_directories(external);
   fs::copy_file(prog / "LIB/BMP/LOGO.BMP", external / "TST.BMP");
-  std::string error;
-  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
-  ASSERT_TRUE(Opens("SAMPLE "));
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
 
   // ---- Library > Add from external file > Bitmap: the file, the class "Pictures", the name TST1.
   ASSERT_TRUE(Menu({"alt+l", "a", "b"}));
@@ -895,17 +940,7 @@ TEST_F(QxDay, BitmapRegisteredUnderItsOwnNameIsDrawn) {
 
   // ---- Screen > Save as BMPS, number 5: the file holds the bitmap drawing by its member name.
   ASSERT_TRUE(Activate("SAMPLE "));
-  ASSERT_TRUE(Menu({"alt+s", "s"}));
-  ASSERT_TRUE(Opens("Save screen"));
-  Key("alt+n");
-  Type("BMPS");
-  Key("alt+r");
-  Key("ctrl+a");
-  Type("5");
-  Key("Return");
-  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
-    return fs::exists(prog / "SAMPLE/BMPS.PAD") && !xtest::HasTopLevel("Save screen");
-  }));
+  ASSERT_NO_FATAL_FAILURE(SaveScreenAs("SAMPLE", "BMPS", "5"));
   {
     ScreenData screen;
     ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/BMPS.PAD").string(), screen), 1);
@@ -919,18 +954,11 @@ TEST_F(QxDay, BitmapRegisteredUnderItsOwnNameIsDrawn) {
   // reaches the simulated panel.
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
   ASSERT_TRUE(Activate("SAMPLE "));
-  ASSERT_TRUE(Menu({"alt+p", "d"}));
-  ASSERT_TRUE(Opens("Download"));
-  Key("alt+a");  // Build->Transmit(A)
-  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "SAMPLE/OBJ/SAMPLE.YP5", "43_bitmap_downloaded",
-                                            "the transmission file of SAMPLE did not reach the panel"));
-  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  ASSERT_NO_FATAL_FAILURE(DownloadToPanel("SAMPLE", ".YP5", "43_bitmap_downloaded"));
   EXPECT_TRUE(Closes("Download"));
   EXPECT_EQ(Slurp(prog / "SAMPLE/OBJ/COMPILE.ERR").find("EL040"), std::string::npos);
 
-  ASSERT_TRUE(Activate("SAMPLE "));
-  ASSERT_TRUE(Menu({"alt+s", "x"}));
-  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  ASSERT_NO_FATAL_FAILURE(ExitEditor("SAMPLE "));
   EXPECT_EQ(ended, 0);
 }
 
@@ -938,9 +966,7 @@ TEST_F(QxDay, BitmapRegisteredUnderItsOwnNameIsDrawn) {
 // first-generation library, whose class "Switches" takes a part with a switch; the part is placed
 // on a screen, and the project is built and sent to the simulated first-generation panel.
 TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
-  std::string error;
-  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
-  ASSERT_TRUE(Opens("SAMPLE "));
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
 
   // ---- Project > New: GEN1 for a QX-210, the first entry of the panel list.
   ASSERT_TRUE(Menu({"alt+p", "n"}));
@@ -970,12 +996,7 @@ TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
   ASSERT_TRUE(MenuInto("GEN1 ", {"alt+l", "n", "p"}));
   ASSERT_TRUE(Menu({"alt+d", "c", "s"}));
   ASSERT_TRUE(Opens("Switch"));
-  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "ctrl+Page_Down"));
-  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "ctrl+Page_Down"));
-  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "space"));  // Enable(P)
-  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "Tab"));
-  ASSERT_NO_FATAL_FAILURE(KeyInto("Switch", "Tab"));
-  Type("M0100");
+  ASSERT_NO_FATAL_FAILURE(NameDevice("Switch", "M0100"));
   ASSERT_TRUE(Press("Return", "the sheet closes", [] { return TitleStartingWith("Switch").empty(); }));
   ASSERT_TRUE(Activate("GEN1 "));
   PlaceAtDot(canvas, 32, 32);
@@ -996,29 +1017,11 @@ TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
   ASSERT_TRUE(MenuInto("GEN1 ", {"alt+s", "c"}));
 
   // ---- Create > Parts > Switches: SW1 placed on the screen.
-  ASSERT_TRUE(Menu({"alt+d", "p", "s"}));
-  ASSERT_TRUE(Opens("Select parts"));
-  ASSERT_TRUE(ClickIn("Select parts", 375, 110));  // the first member's picture
-  ASSERT_TRUE(Opens("Property of arrangement parts"));
-  ASSERT_TRUE(Press("Return", "the part's properties close",  // Arrangement
-                    [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
-  ASSERT_TRUE(Closes("Select parts"));
-  ASSERT_TRUE(Activate("GEN1 "));
-  PlaceAtDot(canvas, 96, 64);
+  ASSERT_NO_FATAL_FAILURE(PlaceFirstSwitchPart("GEN1 ", canvas, 96, 64));
   Shot("53_first_generation_switch_placed");
 
   // ---- Screen > Save as TOP, number 1: the screen holds the part with its switch.
-  ASSERT_TRUE(Menu({"alt+s", "s"}));
-  ASSERT_TRUE(Opens("Save screen"));
-  Key("alt+n");
-  Type("TOP");
-  Key("alt+r");
-  Key("ctrl+a");
-  Type("1");
-  Key("Return");
-  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
-    return fs::exists(prog / "GEN1/TOP.PAD") && !xtest::HasTopLevel("Save screen");
-  }));
+  ASSERT_NO_FATAL_FAILURE(SaveScreenAs("GEN1", "TOP", "1"));
   {
     ScreenData top;
     ASSERT_EQ(LoadScreenFile((prog / "GEN1/TOP.PAD").string(), top), 1);
@@ -1036,21 +1039,13 @@ TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--kind", "first", "--resolution", "1", "--colours", "1", "--save",
                                       (root / "received").string()}));
   ASSERT_TRUE(Activate("GEN1 "));
-  ASSERT_TRUE(Menu({"alt+p", "d"}));
-  ASSERT_TRUE(Opens("Download"));
-  Shot("54_first_generation_download");
-  Key("alt+a");  // Build->Transmit(A)
-  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "GEN1/OBJ/GEN1.YP3",
-                                            "55_first_generation_downloaded",
-                                            "the transmission file of GEN1 did not reach the panel"));
-  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  ASSERT_NO_FATAL_FAILURE(
+      DownloadToPanel("GEN1", ".YP3", "55_first_generation_downloaded", "54_first_generation_download"));
   EXPECT_TRUE(Closes("Download"));
   // The download saved the project, and with it the library's new member in its class.
   EXPECT_NE(Slurp(prog / "LIB/BM3LIB.PLB").find("SW1=10000000"), std::string::npos) << Slurp(prog / "LIB/BM3LIB.PLB");
 
-  ASSERT_TRUE(Activate("GEN1 "));
-  ASSERT_TRUE(Menu({"alt+s", "x"}));
-  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  ASSERT_NO_FATAL_FAILURE(ExitEditor("GEN1 "));
   EXPECT_EQ(ended, 0);
 }
 
@@ -1069,9 +1064,7 @@ std::string MemberLineOf(const fs::path& plb, const std::string& name) {
 // ---- A part saved to the library, closed, opened again from Library > Open, changed, saved
 // again and placed on a screen.
 TEST_F(QxDay, LibraryPartRoundTrip) {
-  std::string error;
-  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
-  ASSERT_TRUE(Opens("SAMPLE "));
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
   const Canvas canvas = CanvasOf("SAMPLE ");
   // A rectangle from one corner to the other, once the tool's panel has shown and the band has
   // followed the pointer.
@@ -1142,25 +1135,9 @@ TEST_F(QxDay, LibraryPartRoundTrip) {
 
   // ---- Placed on a new screen from Create > Parts > Switches, and the screen saved as JP2SCR.
   ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
-  ASSERT_TRUE(Menu({"alt+d", "p", "s"}));
-  ASSERT_TRUE(Opens("Select parts"));
-  Shot("lib_05_select_parts");
-  ASSERT_TRUE(ClickIn("Select parts", 375, 110));
-  ASSERT_TRUE(Opens("Property of arrangement parts"));
-  ASSERT_TRUE(Press("Return", "the part's properties close",
-                    [] { return !xtest::HasTopLevel("Property of arrangement parts"); }));
-  ASSERT_TRUE(Closes("Select parts"));
-  ASSERT_TRUE(Activate("SAMPLE "));
-  PlaceAtDot(canvas, 200, 200);
+  ASSERT_NO_FATAL_FAILURE(PlaceFirstSwitchPart("SAMPLE ", canvas, 200, 200, "lib_05_select_parts"));
   Shot("lib_06_placed");
-  ASSERT_TRUE(Menu({"alt+s", "s"}));
-  ASSERT_TRUE(Opens("Save screen"));
-  Key("alt+n");
-  Type("JP2SCR");
-  Key("Return");
-  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
-    return fs::exists(prog / "SAMPLE/JP2SCR.PAD") && !xtest::HasTopLevel("Save screen");
-  }));
+  ASSERT_NO_FATAL_FAILURE(SaveScreenAs("SAMPLE", "JP2SCR"));
   ScreenData screen;
   ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/JP2SCR.PAD").string(), screen), 1);
   ASSERT_EQ(screen.parts.count, 1);
@@ -1168,20 +1145,14 @@ TEST_F(QxDay, LibraryPartRoundTrip) {
   ASSERT_EQ(ReadLibraryPartData(content, GetPartRecordImage(screen.parts.slots[0].record), "JP2"), 1);
   EXPECT_EQ(content.drawings.count, 2);
   // Screen > Exit application saves the project with its library list.
-  ASSERT_TRUE(Activate("SAMPLE "));
-  ASSERT_TRUE(Menu({"alt+s", "x"}));
-  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  ASSERT_NO_FATAL_FAILURE(ExitEditor("SAMPLE "));
   // Stored as the sample's members are, relative to the program folder.
   EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", "JP2"), "JP2=10000000, LIB\\APT\\JP2.APT");
 }
 
 // ---- A group of parts saved to the library from MAIN (its two parts) and placed on another screen.
 TEST_F(QxDay, GroupOfPartsPlacedOnAnotherScreen) {
-  std::string error;
-  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string(), "/V", "SAMPLE", "MAIN"}, &qx,
-                                 &error))
-      << error;
-  ASSERT_TRUE(Opens("SAMPLE "));
+  ASSERT_NO_FATAL_FAILURE(StartEditor({"/V", "SAMPLE", "MAIN"}));
   const Canvas canvas = CanvasOf("SAMPLE ");
   ScreenData main;
   ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/MAIN.PAD").string(), main), 1);
@@ -1212,14 +1183,7 @@ TEST_F(QxDay, GroupOfPartsPlacedOnAnotherScreen) {
   PlaceAtDot(canvas, 20, 20);
   Shot("grp_03_placed");
   EXPECT_FALSE(BoxShown()) << State();
-  ASSERT_TRUE(Menu({"alt+s", "s"}));
-  ASSERT_TRUE(Opens("Save screen"));
-  Key("alt+n");
-  Type("GRPSCR");
-  Key("Return");
-  ASSERT_TRUE(WithinAnswering(kDeadline, kSaveScreenQuestions, [&] {
-    return fs::exists(prog / "SAMPLE/GRPSCR.PAD") && !xtest::HasTopLevel("Save screen");
-  }));
+  ASSERT_NO_FATAL_FAILURE(SaveScreenAs("SAMPLE", "GRPSCR"));
   ScreenData placed;
   ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/GRPSCR.PAD").string(), placed), 1);
   EXPECT_EQ(placed.parts.count, main.parts.count);
@@ -1227,43 +1191,22 @@ TEST_F(QxDay, GroupOfPartsPlacedOnAnotherScreen) {
   // ---- The project still downloads: the library's group is no fault of the build.
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
   ASSERT_TRUE(Activate("SAMPLE "));
-  ASSERT_TRUE(Menu({"alt+p", "d"}));
-  ASSERT_TRUE(Opens("Download"));
-  Key("alt+a");  // Build->Transmit(A)
-  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "SAMPLE/OBJ/SAMPLE.YP5", "grp_04_downloaded",
-                                            "the transmission file of SAMPLE did not reach the panel"));
-  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  ASSERT_NO_FATAL_FAILURE(DownloadToPanel("SAMPLE", ".YP5", "grp_04_downloaded"));
   for (const Box& box : LoggedBoxes(boxLog)) EXPECT_EQ(box.text.find("GRPA1"), std::string::npos) << box.text;
   // Screen > Exit application saves the project with its library list.
-  ASSERT_TRUE(Activate("SAMPLE "));
-  ASSERT_TRUE(Menu({"alt+s", "x"}));
-  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  ASSERT_NO_FATAL_FAILURE(ExitEditor("SAMPLE "));
   EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", "GRPA1"), "GRPA1=10000000, LIB\\APT\\GRPA1.GPT");
 }
 
 // ---- An upload restored into a new folder: the existing project is replaced only when the user
 // agrees, and the library keeps its members' stored form.
 TEST_F(QxDay, UploadRestoredIntoANewFolder) {
-  std::string error;
-  ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", prog.string()}, &qx, &error)) << error;
-  ASSERT_TRUE(Opens("SAMPLE "));
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
   // SAMPLE to the panel and back into the upload folder.
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
-  ASSERT_TRUE(Menu({"alt+p", "d"}));
-  ASSERT_TRUE(Opens("Download"));
-  Key("alt+a");
-  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / "SAMPLE/OBJ/SAMPLE.YP5", "up_01_downloaded",
-                                            "the transmission file of SAMPLE did not reach the panel"));
-  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  ASSERT_NO_FATAL_FAILURE(DownloadToPanel("SAMPLE", ".YP5", "up_01_downloaded"));
   EXPECT_TRUE(Closes("Download"));
-  ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
-  ASSERT_TRUE(Activate("SAMPLE "));
-  ASSERT_TRUE(Menu({"alt+p", "u", "u"}));
-  ASSERT_TRUE(Opens("Upload"));
-  Key("alt+t");
-  ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", "up_02_uploaded",
-                                            "nothing came back from the panel"));
-  ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
+  ASSERT_NO_FATAL_FAILURE(UploadFromPanel("SAMPLE ", "up_02_uploaded"));
 
   const std::string pro = Slurp(prog / "SYSTEM/SAMPLE.PRO"), plb = Slurp(prog / "LIB/SAMPLE.PLB");
   const fs::path target = prog / "UPNEW";
@@ -1301,9 +1244,7 @@ TEST_F(QxDay, UploadRestoredIntoANewFolder) {
   ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
   ASSERT_TRUE(Closes("Restore project"));
   // Screen > Exit application saves the project with its library list.
-  ASSERT_TRUE(Activate("SAMPLE "));
-  ASSERT_TRUE(Menu({"alt+s", "x"}));
-  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  ASSERT_NO_FATAL_FAILURE(ExitEditor("SAMPLE "));
 
   for (const char* name : {"RSW1", "LAMP1"})
     EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", name), MemberLineOf(fs::path(QX_SOURCE_DIR "/samples/LIB/SAMPLE.PLB"), name))

@@ -4,7 +4,6 @@
 // part is made in the library, then the main screen gets a rectangle, a continuous line, a
 // circular scale and the lamp part; a selection is rotated, two parts are grouped and the screen
 // is saved. The saved file holds what was made, and the command-line build builds the project.
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +13,7 @@
 
 #include "editor/doc/doc_kinds.h"
 #include "editor/frame/app_wiring.h"
-#include "editor/frame/tests/frame_fixture.h"
+#include "editor/frame/tests/editing_run_fixture.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
 #include "editor/render/library_members.h"
@@ -34,54 +33,26 @@ namespace {
 namespace fs = std::filesystem;
 using plat::MouseMsg;
 
-// Command ids as the menu bar, the tool bars and the library menu send them.
+// Command ids of the run besides the fixture's, as the menu bar, the tool bars and the library
+// menu send them.
 enum : plat::CtrlId {
-  kCmdSave = 32773,
-  kCmdClose = 32826,
-  kCmdSelectMode = 32783,
-  kCmdRectangle = 32844,
   kCmdContinuousLine = 32842,
   kCmdCircularScale = 32820,
-  kCmdLamp = 32838,
-  kCmdPartsLamps = 32946,
   kCmdPartsSwitches = 32947,
-  kCmdNewLibraryPart = 32964,
   kCmdDrawingFilter = 32921,
   kCmdControlFilter = 32922,
   kCmdPartFilter = 32923,
   kCmdRotate90 = 32896,
-  kCmdGroupParts = 32894,
   kCmdBitmap = 32848,
   kCmdTexture = 32870,
   kCmdAddBitmapFile = 32960,
   kCmdSwitch = 32822,
 };
 
-constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the parts library's class tree
 constexpr uint32_t kRoundSwitchClass = 11000000;  // "Round switches", below "Switches"
 
 // The lamp's device in the part made for the run.
 constexpr const char* kLampDevice = "M0103";
-
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-// Runs the command-line build on a program folder, its output and errors collected.
-Outcome BuildProject(const std::string& programFolder, const std::string& project) {
-  Outcome r;
-  const std::string command =
-      std::string("'") + QX_BINARY_DIR "/editor/buildproject' '" + programFolder + "' '" + project + "' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 std::vector<Point16> Points(RecordView r, size_t offset, int n) {
   std::vector<Point16> out;
@@ -104,52 +75,8 @@ int SelectedPart(const PartTable& parts) {
   return at;
 }
 
-class EditingRun : public FrameFixture {
+class EditingRun : public EditingRunFixture {
  protected:
-  void TearDown() override {
-    wiring.reset();
-    app.reset();
-    cwd.reset();
-  }
-  // The editor with its wiring started on the sample's main screen, in the program folder.
-  void StartOnMain(const char* project = "SAMPLE") {
-    cwd.emplace(dir);
-    app = MakeApp();
-    wiring = std::make_unique<AppWiring>(*app);
-    wiring->Install();
-    ASSERT_EQ(Start(*app, {"/V", project, "MAIN"}), 1);
-    ASSERT_NE(wiring->ActiveView(), nullptr);
-  }
-  CMainFrame& Main() { return Frame(*app); }
-  CQxView& View() { return *wiring->ActiveView(); }
-  CQxDoc& Doc() { return *View().GetDocument(); }
-  bool Enabled(plat::CtrlId id) {
-    plat::CmdUI cmd;
-    cmd.id = id;
-    return Main().QueryCommand(cmd) && cmd.enabled;
-  }
-  // A command as the menu sends it: only when its update handler enables it.
-  void Command(plat::CtrlId id) {
-    ASSERT_TRUE(Enabled(id)) << id;
-    ASSERT_TRUE(Main().RunCommand(id)) << id;
-  }
-
-  // The client pixel of a panel dot in the active view.
-  plat::Point At(int x, int y) {
-    const plat::Rect r = View().DotsToClient(Rect16{{int16_t(x), int16_t(y)}, {int16_t(x), int16_t(y)}});
-    return {r.left, r.top};
-  }
-  void Move(int x, int y, uint32_t buttons = 0) { View().UserMouse(MouseMsg::Move, At(x, y), buttons); }
-  void Press(int x, int y) { View().UserMouse(MouseMsg::LButtonDown, At(x, y), plat::mk::kLButton); }
-  void Release(int x, int y) { View().UserMouse(MouseMsg::LButtonUp, At(x, y), 0); }
-  // A click as a user makes it: the pointer comes to the dot, the button goes down and up, and
-  // the next click comes after the click time.
-  void Click(int x, int y) {
-    Move(x, y);
-    Press(x, y);
-    Release(x, y);
-    ui.Advance(150);
-  }
   void DoubleClick(int x, int y) {
     Click(x, y);
     View().UserMouse(MouseMsg::LButtonDblClk, At(x, y), plat::mk::kLButton);
@@ -204,14 +131,10 @@ class EditingRun : public FrameFixture {
     for (const std::string& h : Headlines()) out += h + "\n";
     return out;
   }
-
-  std::optional<WorkingFolder> cwd;
-  std::unique_ptr<CQxApp> app;
-  std::unique_ptr<AppWiring> wiring;
 };
 
 TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
-  ASSERT_NO_FATAL_FAILURE(StartOnMain());
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   CQxDoc* main = &Doc();
 
@@ -431,7 +354,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_EQ(RecText(lampRecord, 90, 16), kLampDevice);
 
   // ---- The command-line build builds the project with the edited screen ----
-  const Outcome built = BuildProject(dir, "SAMPLE");
+  const CommandOutcome built = BuildProject(dir, "SAMPLE");
   EXPECT_EQ(built.status, 0) << built.output;
   EXPECT_NE(built.output.find("Deal with screen MAIN\n..finished\n"), std::string::npos) << built.output;
   EXPECT_NE(built.output.find("....build was finished\n"), std::string::npos) << built.output;
@@ -441,7 +364,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
 // The sample library's own parts, LAMP1 and RSW1, placed on the main screen from Create/Parts:
 // each picked in the library browser by its picture, then put down with a click.
 TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
-  ASSERT_NO_FATAL_FAILURE(StartOnMain());
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
 
   struct Case {
     plat::CtrlId command;
@@ -512,7 +435,7 @@ TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
 TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
   fs::create_directories(dir + "EXT");
   fs::copy_file(dir + "LIB/BMP/LOGO.BMP", dir + "EXT/TST.BMP");
-  ASSERT_NO_FATAL_FAILURE(StartOnMain());
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
 
   // Library > Add from external file > Bitmap: EXT/TST.BMP as the member TST1 of "Pictures",
   // copied into the library folder as TST.BMP.
@@ -584,7 +507,7 @@ TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
   EXPECT_EQ(Doc().modified, 0u);
   ui.boxes.Clear();
   ASSERT_EQ(app->project.library.Save(dir + "LIB/SAMPLE.PLB"), 1);
-  const Outcome built = BuildProject(dir, "SAMPLE");
+  const CommandOutcome built = BuildProject(dir, "SAMPLE");
   EXPECT_EQ(built.status, 0) << built.output;
   EXPECT_EQ(built.output.find("EL040"), std::string::npos) << built.output;
 }
@@ -593,7 +516,7 @@ TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
 // parts as the later ones do: its library offers part classes, so a part with a switch is saved
 // into "Switches", placed on a screen from Create/Parts/Switches, and the project builds.
 TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
-  ASSERT_NO_FATAL_FAILURE(StartOnMain("SAMPLE3"));
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE3", "MAIN"));
   ASSERT_TRUE(app->IsPanelCode200to399());
   CQxDoc* main = &Doc();
   constexpr uint32_t kSwitchClass = 10000000;  // "Switches"
@@ -678,7 +601,7 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   EXPECT_EQ(RecType(content.controls.slots[0].record), kCtrlSwitch);
 
   // The command-line build converts the screen with its switch and builds the ".YP3".
-  const Outcome built = BuildProject(dir, "SAMPLE3");
+  const CommandOutcome built = BuildProject(dir, "SAMPLE3");
   EXPECT_EQ(built.status, 0) << built.output;
   EXPECT_NE(built.output.find("Deal with screen MAIN\n..finished\n"), std::string::npos) << built.output;
   EXPECT_TRUE(fs::exists(dir + "SAMPLE3/OBJ/SAMPLE3.YP3"));

@@ -3,16 +3,14 @@
 // mouse on the screen window's view, dialogs answered by the headless back end's script): a part
 // saved from Library > New > Parts opens again from Library > Open, and a group of parts saved
 // through Library > Add parts through screen previews, places and builds.
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include "editor/doc/doc_kinds.h"
 #include "editor/frame/app_wiring.h"
-#include "editor/frame/tests/frame_fixture.h"
+#include "editor/frame/tests/editing_run_fixture.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
 #include "editor/view/screen_view.h"
@@ -25,82 +23,27 @@
 namespace {
 
 namespace fs = std::filesystem;
-using plat::MouseMsg;
 
+// Command ids of the run besides the fixture's.
 enum : plat::CtrlId {
-  kCmdSave = 32773,
-  kCmdClose = 32826,
-  kCmdSelectMode = 32783,
-  kCmdRectangle = 32844,
-  kCmdLamp = 32838,
   kCmdSelectAll = 57642,
-  kCmdPartsLamps = 32946,
-  kCmdNewLibraryPart = 32964,
   kCmdOpenLibraryPart = 32967,
   kCmdAddPartsToLibrary = 32915,
-  kCmdGroupParts = 32894,
   kCmdNewScreen = 32971,
 };
-constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the sample's parts library
 constexpr uint32_t kSaveMember = 155, kSelectMember = 282, kArrangement = 176;
 
-// The command-line build of a project of a program folder: its exit status and its output.
-std::pair<int, std::string> BuildProject(const std::string& programFolder, const std::string& project) {
-  const std::string command =
-      std::string("'") + QX_BINARY_DIR "/editor/buildproject' '" + programFolder + "' '" + project + "' 2>&1";
-  std::string output;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return {-1, output};
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
-  const int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-class LibraryMembersRun : public FrameFixture {
+class LibraryMembersRun : public EditingRunFixture {
  protected:
-  void TearDown() override {
-    wiring.reset();
-    app.reset();
-    cwd.reset();
-  }
-  void StartOn(const char* screen) {
-    TearDown();
-    cwd.emplace(dir);
-    app = MakeApp();
-    wiring = std::make_unique<AppWiring>(*app);
-    wiring->Install();
-    ASSERT_EQ(Start(*app, {"/V", "SAMPLE", screen}), 1);
-    ASSERT_NE(wiring->ActiveView(), nullptr);
-  }
-  CMainFrame& Main() { return Frame(*app); }
-  CQxView& View() { return *wiring->ActiveView(); }
-  CQxDoc& Doc() { return *View().GetDocument(); }
-  void Command(plat::CtrlId id) {
-    ASSERT_TRUE(CommandEnabled(Main(), id)) << id;
-    ASSERT_TRUE(Main().RunCommand(id)) << id;
-  }
-  plat::Point At(int x, int y) {
-    const plat::Rect r = View().DotsToClient(Rect16{{int16_t(x), int16_t(y)}, {int16_t(x), int16_t(y)}});
-    return {r.left, r.top};
-  }
-  void Move(int x, int y, uint32_t buttons = 0) { View().UserMouse(MouseMsg::Move, At(x, y), buttons); }
-  void Click(int x, int y) {
-    Move(x, y);
-    View().UserMouse(MouseMsg::LButtonDown, At(x, y), plat::mk::kLButton);
-    View().UserMouse(MouseMsg::LButtonUp, At(x, y), 0);
-    ui.Advance(150);
-  }
   // Places what waits at the pointer: the first press shows it, the second puts it down.
   void Place(int x, int y) {
     Move(x + 40, y + 40);
-    View().UserMouse(MouseMsg::LButtonDown, At(x + 40, y + 40), plat::mk::kLButton);
+    Press(x + 40, y + 40);
     Move(x, y, plat::mk::kLButton);
-    View().UserMouse(MouseMsg::LButtonUp, At(x, y), 0);
+    Release(x, y);
     Move(x, y);
-    View().UserMouse(MouseMsg::LButtonDown, At(x, y), plat::mk::kLButton);
-    View().UserMouse(MouseMsg::LButtonUp, At(x, y), 0);
+    Press(x, y);
+    Release(x, y);
   }
   std::string Boxes() const {
     std::string out;
@@ -154,14 +97,11 @@ class LibraryMembersRun : public FrameFixture {
   }
   static constexpr plat::ColorRef kFace = plat::Rgb(212, 208, 200);
 
-  std::optional<WorkingFolder> cwd;
-  std::unique_ptr<CQxApp> app;
-  std::unique_ptr<AppWiring> wiring;
   plat::Surface picture{1, 1, 0};
 };
 
 TEST_F(LibraryMembersRun, APartSavedToTheLibraryOpensAgainAndIsStoredBelowTheProgramFolder) {
-  ASSERT_NO_FATAL_FAILURE(StartOn("MAIN"));
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
   // Library > New > Parts: a rectangle, then Screen > Save as JP2 in the class Lamps.
   Command(kCmdNewLibraryPart);
   ASSERT_EQ(Doc().kind, kDocLibraryPart);
@@ -208,7 +148,7 @@ TEST_F(LibraryMembersRun, APartSavedToTheLibraryOpensAgainAndIsStoredBelowThePro
 
 // A part made of controls only (a lamp, its area around it) shows the lamp in its picture.
 TEST_F(LibraryMembersRun, APartOfControlsShowsThemInItsPicture) {
-  ASSERT_NO_FATAL_FAILURE(StartOn("MAIN"));
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
   Command(kCmdNewLibraryPart);
   ui.OnModal(0, [](plat::Dialog& d) { static_cast<plat::PropertySheet&>(d).UserClick(plat::kIdOk); });
   Command(kCmdLamp);
@@ -243,7 +183,7 @@ TEST_F(LibraryMembersRun, EveryStoredFormOfAMemberOpens) {
     const size_t end = plb.find("\r\n", at);
     plb.replace(at, end - at, "LAMP1=10100000, " + text);
     Put("LIB/SAMPLE.PLB", plb);
-    ASSERT_NO_FATAL_FAILURE(StartOn("MAIN"));
+    ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
     Choose("LAMP1");
     Command(kCmdOpenLibraryPart);
     EXPECT_TRUE(ui.boxes.shown().empty()) << text << "\n" << Boxes();
@@ -255,7 +195,7 @@ TEST_F(LibraryMembersRun, EveryStoredFormOfAMemberOpens) {
 }
 
 TEST_F(LibraryMembersRun, AGroupOfPartsSavedToTheLibraryPreviewsPlacesAndBuilds) {
-  ASSERT_NO_FATAL_FAILURE(StartOn("SETTING"));
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "SETTING"));
   // SETTING's parts grouped as GRPA, then everything selected and its parts saved as GRPA1.
   Command(kCmdSelectMode);
   Command(kCmdSelectAll);

@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -19,31 +17,13 @@
 #include "platform/base/file.h"
 #include "platform/lha/lha.h"
 #include "tools/buildproject/sample_files.h"
+#include "tools/buildproject/tests/build_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kSamples = std::string(QX_SOURCE_DIR) + "/samples/";
-
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-// Runs buildproject on the program folder, its output and errors collected.
-Outcome BuildProject(const std::string& programFolder, const std::string& project) {
-  Outcome r;
-  const std::string command = std::string("'") + BUILDPROJECT + "' '" + programFolder + "' '" + project + "' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 // A fresh copy of the bundled sample under the test's scratch folder.
 std::string CopySample(const std::string& name) {
@@ -139,7 +119,7 @@ TEST(SampleFiles, EveryLibraryOffersPartClasses) {
 
 TEST(BuildProject, SampleBuildsItsTransmissionFile) {
   const std::string folder = CopySample("sample");
-  Outcome r = BuildProject(folder, "SAMPLE");
+  CommandOutcome r = BuildProject(folder, "SAMPLE");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output,
             "Build start\nDeal with screen GLOBAL\n..finished\nDeal with screen MAIN\n..finished\n"
@@ -182,7 +162,7 @@ TEST(BuildProject, ProjectIsPackedBehindTheFileAsTheDownloadDoes) {
       text[at + 8] = '0';
       ASSERT_TRUE(plat::SaveFile(pro, plat::Bytes(text.begin(), text.end())));
     }
-    const Outcome r = BuildProject(folder, c.project);
+    const CommandOutcome r = BuildProject(folder, c.project);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("Project file is being combined.\n..finished\n") != std::string::npos, c.pack)
         << r.output;
@@ -211,13 +191,13 @@ TEST(BuildProject, FailuresGiveTheirExitStatus) {
   const std::string folder = CopySample("broken");
   EXPECT_EQ(BuildProject(folder, "NOSUCH").status, 2);
   EXPECT_EQ(BuildProject(folder + "missing/", "SAMPLE").status, 2);
-  Outcome usage = BuildProject(folder, "");
+  CommandOutcome usage = BuildProject(folder, "");
   EXPECT_EQ(usage.status, 2);
   EXPECT_NE(usage.output.find("Usage: buildproject"), std::string::npos);
 
   // A screen that cannot be read ends the build at that screen.
   ASSERT_TRUE(plat::SaveFile(folder + "SAMPLE/SETTING.PAD", plat::Bytes{'X'}));
-  Outcome r = BuildProject(folder, "SAMPLE");
+  CommandOutcome r = BuildProject(folder, "SAMPLE");
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("Deal with screen SETTING\n-- compilation error --\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("....error: operation failed, refer to compilation error\n"), std::string::npos);
@@ -228,7 +208,7 @@ TEST(BuildProject, FailuresGiveTheirExitStatus) {
 // A project that cannot be opened is named, with the file the build looked for.
 TEST(BuildProject, AProjectThatCannotBeOpenedIsNamed) {
   const std::string folder = CopySample("unopened");
-  Outcome missing = BuildProject(folder, "NOSUCH");
+  CommandOutcome missing = BuildProject(folder, "NOSUCH");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.output.find("buildproject: cannot open the project NOSUCH: there is no project file " + folder +
                                 "SYSTEM/NOSUCH.PRO\n"),
@@ -237,7 +217,7 @@ TEST(BuildProject, AProjectThatCannotBeOpenedIsNamed) {
   // A project file without a panel is refused by the project's own check, which names the file;
   // the last line names the project.
   ASSERT_TRUE(plat::SaveFile(folder + "SYSTEM/EMPTY.PRO", plat::Bytes{'[', ']', '\r', '\n'}));
-  Outcome invalid = BuildProject(folder, "EMPTY");
+  CommandOutcome invalid = BuildProject(folder, "EMPTY");
   EXPECT_EQ(invalid.status, 2);
   EXPECT_NE(invalid.output.find("buildproject: cannot open the project EMPTY: " + folder + "SYSTEM/EMPTY.PRO"),
             std::string::npos)
@@ -258,7 +238,7 @@ TEST(BuildProject, ADamagedTextureIsNamedInItsMessage) {
     SCOPED_TRACE(bytes.size());
     for (const char* name : {"BRICK", "PLATE", "STEEL"})
       ASSERT_TRUE(plat::SaveFile(folder + "LIB/TEX/" + name + ".TEX", bytes));
-    Outcome r = BuildProject(folder, "SAMPLE");
+    CommandOutcome r = BuildProject(folder, "SAMPLE");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(".TEX] corrupted.(EL031)"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Screen[]"), std::string::npos) << r.output;
@@ -283,7 +263,7 @@ TEST(BuildProject, TheNextBuildRemovesTheTemporariesOfAKilledBuild) {
   const int fd = ::open(running.c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  Outcome r = BuildProject(folder, "SAMPLE");
+  CommandOutcome r = BuildProject(folder, "SAMPLE");
   EXPECT_EQ(r.status, 0) << r.output;
   for (const std::string& name : left) EXPECT_FALSE(fs::exists(obj + name)) << name;
   EXPECT_TRUE(fs::exists(running));
@@ -297,7 +277,7 @@ TEST(BuildProject, AnOutputFolderThatCannotBeWrittenIsNamed) {
   const std::string obj = folder + "SAMPLE/OBJ";
   fs::remove_all(obj);
   ASSERT_TRUE(plat::SaveFile(obj, plat::Bytes{'x'}));  // a file where the folder belongs
-  Outcome r = BuildProject(folder, "SAMPLE");
+  CommandOutcome r = BuildProject(folder, "SAMPLE");
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("....error: the output folder " + obj + "/ cannot be made\n"), std::string::npos)
       << r.output;
@@ -329,7 +309,7 @@ TEST(BuildProject, AGoodBuildLeavesNoMessageOfAnEarlierOne) {
   const Rect16 everywhere{{-32768, -32768}, {32767, 32767}};
   ASSERT_TRUE(plat::SaveFile(main, EncodeScreenFile(broken, everywhere, Point16{})));
 
-  Outcome r = BuildProject(folder, "SAMPLE");
+  CommandOutcome r = BuildProject(folder, "SAMPLE");
   EXPECT_EQ(r.status, 1) << r.output;
   auto text = plat::LoadFile(log);
   ASSERT_TRUE(text.ok());

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -16,6 +14,7 @@
 #include "model/data_file.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
+#include "tools/buildproject/tests/build_run.h"
 
 namespace {
 
@@ -40,24 +39,6 @@ plat::Bytes NumberedScreen(int n) {
   return EncodeScreenFile(*s, kEverywhere, {});
 }
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-Outcome BuildProject(const std::string& programFolder, const std::string& project) {
-  Outcome r;
-  const std::string command = std::string("'") + BUILDPROJECT + "' '" + programFolder + "' " + project + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
 void Save(const std::string& path, const plat::Bytes& bytes) {
   ASSERT_TRUE(plat::SaveFile(path, bytes)) << path;
 }
@@ -75,19 +56,6 @@ timespec TimeOf(const std::string& path) {
 }
 
 constexpr timespec kLongAgo{978307200, 0};  // 2001-01-01
-
-// Builds the project's own file only: a project packed behind it for upload ("AddProj") holds
-// the files' times, which differ from one build to the next.
-void KeepProjectOut(const std::string& folder, const std::string& project) {
-  const std::string pro = folder + "SYSTEM/" + project + ".PRO";
-  auto bytes = plat::LoadFile(pro);
-  ASSERT_TRUE(bytes.ok()) << pro;
-  std::string text(bytes->begin(), bytes->end());
-  const size_t at = text.find("AddProj=1");
-  ASSERT_NE(at, std::string::npos) << text;
-  text.replace(at, 9, "AddProj=0");
-  ASSERT_TRUE(plat::SaveFile(pro, plat::Bytes(text.begin(), text.end()))) << pro;
-}
 
 struct Case {
   const char* what;
@@ -112,20 +80,20 @@ void ExpectEveryChangeSent(const std::string& project, const char* transmission,
     if (::testing::Test::HasFatalFailure()) return;
     const std::string output = folder + project + "/OBJ/" + transmission;
 
-    Outcome first = BuildProject(folder, project);
+    CommandOutcome first = BuildProject(folder, project);
     ASSERT_EQ(first.status, 0) << first.output;
     auto before = plat::LoadFile(output);
     ASSERT_TRUE(before.ok());
     c.change(folder);
     if (::testing::Test::HasFatalFailure()) return;
-    Outcome next = BuildProject(folder, project);
+    CommandOutcome next = BuildProject(folder, project);
     ASSERT_EQ(next.status, 0) << next.output;
     auto built = plat::LoadFile(output);
     ASSERT_TRUE(built.ok());
 
     fs::remove_all(folder + project + "/OBJ");
     fs::remove_all(folder + project + "/OBJ3");
-    Outcome clean = BuildProject(folder, project);
+    CommandOutcome clean = BuildProject(folder, project);
     ASSERT_EQ(clean.status, 0) << clean.output;
     auto fromNothing = plat::LoadFile(output);
     ASSERT_TRUE(fromNothing.ok());

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +15,7 @@
 #include "loader/tests/child_process.h"
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
+#include "tools/buildproject/tests/build_run.h"
 
 namespace {
 
@@ -40,19 +40,6 @@ std::string Slurp(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
-// Builds the project's own file only: a project packed behind it for upload ("AddProj") holds
-// the files' times, which differ from one build to the next.
-void KeepProjectOut(const std::string& folder, const std::string& project) {
-  const std::string pro = folder + "SYSTEM/" + project + ".PRO";
-  auto bytes = plat::LoadFile(pro);
-  ASSERT_TRUE(bytes.ok()) << pro;
-  std::string text(bytes->begin(), bytes->end());
-  const size_t at = text.find("AddProj=1");
-  ASSERT_NE(at, std::string::npos) << text;
-  text.replace(at, 9, "AddProj=0");
-  ASSERT_TRUE(plat::SaveFile(pro, plat::Bytes(text.begin(), text.end()))) << pro;
-}
-
 // Builds the sample once, in a fresh copy of the program folder, for every test below.
 class FirstGenerationSample : public ::testing::Test {
  protected:
@@ -66,14 +53,9 @@ class FirstGenerationSample : public ::testing::Test {
     // converted file counts as changed.
     for (const auto& f : fs::directory_iterator(folder_ + "SAMPLE3"))
       fs::last_write_time(f.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-    const std::string command = std::string("'") + BUILDPROJECT + "' '" + folder_ + "' SAMPLE3 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output_.append(buffer, n);
-    const int status = pclose(p);
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const CommandOutcome built = BuildProject(folder_, "SAMPLE3");
+    status_ = built.status;
+    output_ = built.output;
   }
   static std::string Obj(const char* name) { return folder_ + "SAMPLE3/OBJ/" + name; }
   static std::string Obj3(const char* name) { return folder_ + "SAMPLE3/OBJ3/" + name; }
