@@ -243,7 +243,8 @@ TEST_F(ControlCommands, EachBuiltSheetHasThePagesOfTheSheetTable) {
 
 namespace {
 
-// A screen, a part library with one part file, and the browser's and dialog's answers.
+// A screen, a part library with one part file (members' texts below the program folder), and the
+// browser's and dialog's answers.
 class LibraryMembers : public ControlCommands {
  protected:
   LibraryMembers() {
@@ -252,6 +253,7 @@ class LibraryMembers : public ControlCommands {
     std::filesystem::create_directories(folder);
     auto part = fixtures::LibraryPart(60, 40, 4, 16);
     EXPECT_TRUE(plat::SaveFile(folder + "PUMP.APT", fixtures::PartImage(*part)));
+    library.SetProgramFolder(folder);
     library.AddClass(1, 0, "Switches", 3, 0);
     library.AddMember("P#caa100", 1, "PUMP.APT", 0);
     library.AddMember("PUMP", 1, "PUMP.APT", 0);
