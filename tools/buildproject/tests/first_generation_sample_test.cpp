@@ -206,6 +206,10 @@ TEST_F(FirstGenerationSample, LoaderConvertsAndSendsItToTheSimulatedPanel) {
   const size_t systemHead = global + Be32(screens, global);
   ASSERT_LE(systemHead + 26, screens.size());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(screens.data() + systemHead + 20)), "FLASH");
+  // The loader ends once the panel has acknowledged the last block; the panel saves what it
+  // received after that, so the file may come a moment later.
+  for (int i = 0; i < 400 && !fs::exists(work + "received"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
   EXPECT_EQ(Load(work + "received"), converted);
 }
 
