@@ -372,6 +372,18 @@ void CDlgRestoreProject::FinishOwnRestore() {
 }
 
 void CDlgRestoreProject::RestoreEarlier() {
+  // The restore writes the definition file of the project named after the system file: a project
+  // of that name that exists already is replaced only when the user agrees.
+  const std::string name = TitleOf(backupFile);
+  if (EarlierBackupFolder(backupFile) && FileExists(app_.systemFolder() + name + ".PRO")) {
+    const std::string question = FormatText(qxres::LoadString(kProjectExists).c_str(), name.c_str());
+    if (AskOkCancelText(question.c_str()) != plat::kIdOk) {
+      AppendMessageId(*this, kStopped, true);
+      return;
+    }
+    const Project& open = app_.project();
+    if (open.IsOpen() && plat::EqualsNoCase(open.name, name)) ShowInfo(kOverwriteOpenProject);
+  }
   earlier_ = std::make_unique<EarlierRestoreContext>();
   earlier_->systemFile = plat::ResolvePath(backupFile);
   earlier_->projectFolder = ResolveProjectFolder(app_.programFolder(), projectFolder);

@@ -304,6 +304,19 @@ TEST_F(RestoreDialog, AnEarlierBackupSetRestoresThroughTheDialog) {
   EXPECT_EQ(panel, "230");
   EXPECT_TRUE(fs::exists(app.prog + "OLDPROJ/MAIN.PAD"));
   EXPECT_TRUE(fs::exists(app.prog + "LIB/BM3LIB.PLB"));
+  for (const auto& shown : ui.boxes.shown())
+    EXPECT_EQ(shown.box.text.find("already exist"), std::string::npos) << "no project of that name yet";
+  ui.boxes.Clear();
+
+  // Restored again, the project it made is replaced only when the user agrees.
+  const std::string made = ReadFile(app.prog + "SYSTEM/OLDPROJ.PRO");
+  ui.boxes.QueueAnswer(plat::kIdCancel);
+  d.UserClick(plat::kIdOk);
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  EXPECT_EQ(ui.boxes.last().box.text, "Project OLDPROJ already exist. overwrite ?");
+  EXPECT_EQ(d.Item(1370).SelectedText(), "Stopped.\r\n");
+  EXPECT_FALSE(d.restored());
+  EXPECT_EQ(ReadFile(app.prog + "SYSTEM/OLDPROJ.PRO"), made);
 }
 
 TEST_F(RestoreDialog, ClosingWhileWaitingForTheNextMediumAsks) {
