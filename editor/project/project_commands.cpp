@@ -321,16 +321,18 @@ bool CProjectCommands::SaveProject() {
   return false;
 }
 
-bool CProjectCommands::GiveUpProject() {
-  Project& project = app_.project();
+bool CloseOpenProject(ProjectServices& app) {
+  Project& project = app.project();
   if (!project.IsOpen()) return true;
-  if (!app_.CloseAllEditors()) return false;
-  SaveProject();
+  if (!app.CloseAllEditors()) return false;
+  if (!project.Save(ProjectFilePath(app.systemFolder(), project.name))) ShowWarning(kSavingFailed, kSavingWhy);
   project.Clear(true);
-  app_.UpdateProjectInfo();
-  app_.CloseAttributePanel();
+  app.UpdateProjectInfo();
+  app.CloseAttributePanel();
   return true;
 }
+
+bool CProjectCommands::GiveUpProject() { return CloseOpenProject(app_); }
 
 void CProjectCommands::OnCloseProject() { GiveUpProject(); }
 

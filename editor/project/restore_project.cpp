@@ -7,6 +7,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
+#include "editor/project/project_commands.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
@@ -237,8 +238,23 @@ void CDlgRestoreProject::StartOwnRestore() {
       AppendMessageId(*this, kStopped, true);
       return;
     }
+    // The open project's data in memory would be saved over the restored definition file later
+    // (on closing, on exit, at the next download), undoing the restore: it is saved as it stands
+    // now and closed, and the user opens the restored project afterwards.
     const Project& open = app_.project();
-    if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName_)) ShowInfo(kOverwriteOpenProject);
+    if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName_)) {
+      ShowInfo(kOverwriteOpenProject);
+      if (!CloseOpenProject(app_)) {
+        ReleaseOwnIndex();
+        AppendMessageId(*this, kStopped, true);
+        return;
+      }
+      // The index chosen may have been the closed project's.
+      if (!ChooseIndex()) {
+        AppendMessageId(*this, kNoLibrary, true);
+        return;
+      }
+    }
   }
   // The folders this restore makes, so that a restore stopped before any file arrived takes
   // them away again.
@@ -356,6 +372,18 @@ void CDlgRestoreProject::FinishOwnRestore() {
 }
 
 void CDlgRestoreProject::RestoreEarlier() {
+  // The restore writes the definition file of the project named after the system file: a project
+  // of that name that exists already is replaced only when the user agrees.
+  const std::string name = TitleOf(backupFile);
+  if (EarlierBackupFolder(backupFile) && FileExists(app_.systemFolder() + name + ".PRO")) {
+    const std::string question = FormatText(qxres::LoadString(kProjectExists).c_str(), name.c_str());
+    if (AskOkCancelText(question.c_str()) != plat::kIdOk) {
+      AppendMessageId(*this, kStopped, true);
+      return;
+    }
+    const Project& open = app_.project();
+    if (open.IsOpen() && plat::EqualsNoCase(open.name, name)) ShowInfo(kOverwriteOpenProject);
+  }
   earlier_ = std::make_unique<EarlierRestoreContext>();
   earlier_->systemFile = plat::ResolvePath(backupFile);
   earlier_->projectFolder = ResolveProjectFolder(app_.programFolder(), projectFolder);

@@ -70,6 +70,7 @@ TEST_F(BackupWindows, BackupOverTwoMediaThenRestore) {
 
   // The project and its user functions have gone; the restore brings both back.
   app->proj.Clear(true);
+  fs::remove(app->systemFolder() + "SAMPLE.PRO");
   fs::remove(app->libraryFolder() + "SAMPLE.FNC");
   CDlgRestoreProject given(*app, a + "SAMPLE.PRO", 0);
   Shoot(given, "restore_given");

@@ -380,6 +380,36 @@ int Xdotool(std::vector<std::string> argv) {
   return code;
 }
 
+// A button disabled while it has the focus (OK while a dialog's run goes on) hands the focus on to
+// a live control: left on the disabled button, the focus took the keys away from the dialog, and
+// Escape typed by the user no longer closed it once the run had finished.
+TEST_F(Gui, EscapeStillClosesADialogWhoseFocusedButtonWasDisabled) {
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(1));
+  ASSERT_TRUE(d.Create());
+  PumpWxEvents();
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Window test$", "windowactivate", "--sync"}), 0);
+  auto* ok = static_cast<wxWindow*>(ui.NativeControl(d, kIdOk));
+  ASSERT_NE(ok, nullptr);
+  ok->SetFocus();
+  PumpWxEvents();
+  ASSERT_EQ(wxWindow::FindFocus(), ok);
+  d.Item(kIdOk).Enable(false);
+  PumpWxEvents();
+  wxWindow* focus = wxWindow::FindFocus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_NE(focus, ok);
+  EXPECT_TRUE(focus->IsEnabled());
+  d.Item(kIdOk).Enable(true);  // the run has finished
+  PumpWxEvents();
+  EXPECT_EQ(Xdotool({"key", "Escape"}), 0);
+  PumpWxEvents(5);
+  EXPECT_EQ(d.result(), kIdCancel);
+  if (d.created()) d.DestroyWindow();
+}
+
 // Keys typed into the field of a combo box with a limit stop at the limit, as in an edit field:
 // the letters typed so far stay in their order, and keys typed after a correction go where the
 // caret is.
