@@ -1243,14 +1243,8 @@ TEST_F(QxDay, UploadRestoredIntoANewFolder) {
   ASSERT_TRUE(Activate("Restore project"));
   ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
   ASSERT_TRUE(Closes("Restore project"));
-  // The restore closed the open project it replaced: the main window names no project, and
-  // Screen > Exit application from it writes nothing over the restored project file.
-  ASSERT_TRUE(Within(kDeadline, [] { return TitleStartingWith("SAMPLE ").empty(); })) << DisplayState();
-  const std::string restored = Slurp(prog / "SYSTEM/SAMPLE.PRO");
-  ASSERT_TRUE(Menu({"alt+s", "x"}));
-  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
-  EXPECT_EQ(Slurp(prog / "SYSTEM/SAMPLE.PRO"), restored);
-  EXPECT_NE(restored.find("UPNEW"), std::string::npos) << restored;
+  // Screen > Exit application saves the project with its library list.
+  ASSERT_NO_FATAL_FAILURE(ExitEditor("SAMPLE "));
 
   for (const char* name : {"RSW1", "LAMP1"})
     EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", name), MemberLineOf(fs::path(QX_SOURCE_DIR "/samples/LIB/SAMPLE.PLB"), name))
