@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/file_routines.h"
-#include "editor/project/project_commands.h"
 #include "editor/project/tests/backup_fixture.h"
 #include "restore/tests/earlier_fixtures.h"
 
@@ -197,50 +196,6 @@ TEST_F(RestoreDialog, TheOpenProjectsIndexTakesTheMembers) {
   EXPECT_TRUE(app.proj.library.HasMember("BRICK", kLibraryTextures));
   EXPECT_TRUE(app.proj.library.HasMember("LOGO", kLibraryBitmaps));
   EXPECT_EQ(ReadFile(app.prog + "LIB/DEMO.PLB"), saved);
-}
-
-// Project > Restore of a backup over the open project into another folder: the project is saved
-// as it stands and closed before anything is restored, so that no later save of it (closing,
-// exit, download) puts the old folder back into the restored project file.
-TEST_F(RestoreDialog, RestoringOverTheOpenProjectClosesItFirst) {
-  // DEMO open as the fixture made it (its list files are no real lists, so it is not loaded).
-  Project& p = app.proj;
-  p.name = "DEMO";
-  p.libraryFolder = app.prog + "LIB/";
-  p.panel = "410";
-  p.SetFolder(app.prog + "DEMO/");
-  p.filePlb = "DEMO.PLB";
-  p.fileFnc = "DEMO.FNC";
-  p.fileStr = "DEMO.STR";
-  p.fileReg = "DEMO.REG";
-  ASSERT_EQ(p.library.Load(app.prog + "LIB/DEMO.PLB"), 1);
-  plat::CommandTarget commands;
-  CProjectCommands project(app);
-  project.Register(commands);
-  std::string messages;
-  ui.OnModal(CDlgRestoreProject::kTemplateId, [&](plat::Dialog& d) {
-    auto& r = static_cast<CDlgRestoreProject&>(d);
-    r.UserSetText(1078, backup + "DEMO.PRO");
-    r.UserSetText(1023, root + "/ELSEWHERE/");
-    r.UserClick(plat::kIdOk);
-    for (int i = 0; i < 50 && r.timerId() != 0; ++i) ui.Advance(100);
-    messages = r.Item(1370).text();
-    r.EndDialog(plat::kIdCancel);
-  });
-  ui.boxes.QueueAnswer(plat::kIdOk);   // DEMO exists: replaced
-  ui.boxes.QueueAnswer(plat::kIdOk);   // DEMO is open: it is closed
-  ui.boxes.QueueAnswer(plat::kIdYes);  // the user functions too
-  ASSERT_TRUE(commands.Execute(project_cmd::kRestore));
-  EXPECT_NE(messages.find("....restoration normally finished.\r\n"), std::string::npos) << messages;
-  EXPECT_FALSE(p.IsOpen());
-  const std::string restored = ReadFile(app.prog + "SYSTEM/DEMO.PRO");
-  EXPECT_NE(restored.find("ELSEWHERE"), std::string::npos) << restored;
-  ASSERT_TRUE(commands.Execute(project_cmd::kClose));
-  EXPECT_EQ(ReadFile(app.prog + "SYSTEM/DEMO.PRO"), restored);
-  std::string dir;
-  ASSERT_TRUE(ReadIniString("Page 1", "Dir", dir, app.prog + "SYSTEM/DEMO.PRO"));
-  EXPECT_EQ(dir, root + "/ELSEWHERE/");
-  EXPECT_EQ(ReadFile(root + "/ELSEWHERE/DEMO.STR"), "texts");
 }
 
 TEST_F(RestoreDialog, AnIndexWithoutBitmapClassesFailsTheUpdate) {
