@@ -321,18 +321,16 @@ bool CProjectCommands::SaveProject() {
   return false;
 }
 
-bool CloseOpenProject(ProjectServices& app) {
-  Project& project = app.project();
+bool CProjectCommands::GiveUpProject() {
+  Project& project = app_.project();
   if (!project.IsOpen()) return true;
-  if (!app.CloseAllEditors()) return false;
-  if (!project.Save(ProjectFilePath(app.systemFolder(), project.name))) ShowWarning(kSavingFailed, kSavingWhy);
+  if (!app_.CloseAllEditors()) return false;
+  SaveProject();
   project.Clear(true);
-  app.UpdateProjectInfo();
-  app.CloseAttributePanel();
+  app_.UpdateProjectInfo();
+  app_.CloseAttributePanel();
   return true;
 }
-
-bool CProjectCommands::GiveUpProject() { return CloseOpenProject(app_); }
 
 void CProjectCommands::OnCloseProject() { GiveUpProject(); }
 

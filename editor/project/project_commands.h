@@ -50,10 +50,6 @@ ProjectDeletion DeleteProject(std::string_view programFolder, std::string_view s
 std::string CheckOwnProjectFolder(std::string_view programFolder, std::string_view systemFolder,
                                   std::string_view name, std::string_view dirValue);
 
-// Closes the open project as Project > Close does: closes the editing windows, saves the project
-// (E008 on failure) and empties it. False when a window refused to close; true with no project open.
-bool CloseOpenProject(ProjectServices& app);
-
 class CProjectCommands {
  public:
   explicit CProjectCommands(ProjectServices& app);

@@ -7,7 +7,6 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
-#include "editor/project/project_commands.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
@@ -238,23 +237,8 @@ void CDlgRestoreProject::StartOwnRestore() {
       AppendMessageId(*this, kStopped, true);
       return;
     }
-    // The open project's data in memory would be saved over the restored definition file later
-    // (on closing, on exit, at the next download), undoing the restore: it is saved as it stands
-    // now and closed, and the user opens the restored project afterwards.
     const Project& open = app_.project();
-    if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName_)) {
-      ShowInfo(kOverwriteOpenProject);
-      if (!CloseOpenProject(app_)) {
-        ReleaseOwnIndex();
-        AppendMessageId(*this, kStopped, true);
-        return;
-      }
-      // The index chosen may have been the closed project's.
-      if (!ChooseIndex()) {
-        AppendMessageId(*this, kNoLibrary, true);
-        return;
-      }
-    }
+    if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName_)) ShowInfo(kOverwriteOpenProject);
   }
   // The folders this restore makes, so that a restore stopped before any file arrived takes
   // them away again.

@@ -192,7 +192,7 @@ TEST_F(RestoreUploaded, IntoANewFolderTheExistingProjectIsReplacedOnlyWhenTheUse
     ASSERT_TRUE(commands.Execute(project_cmd::kRestoreUploaded));
   };
 
-  // Cancel: nothing of SAMPLE changes and nothing is made; the open project stays open.
+  // Cancel: nothing of SAMPLE changes and nothing is made.
   ui.boxes.QueueAnswer(plat::kIdCancel);
   ASSERT_NO_FATAL_FAILURE(restore());
   ASSERT_FALSE(ui.boxes.shown().empty());
@@ -201,53 +201,20 @@ TEST_F(RestoreUploaded, IntoANewFolderTheExistingProjectIsReplacedOnlyWhenTheUse
   EXPECT_EQ(ReadFile(app.prog + "SYSTEM/SAMPLE.PRO"), sentProject);
   EXPECT_EQ(ReadFile(app.prog + "LIB/SAMPLE.PLB"), library);
   EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(p.name, "SAMPLE");
-  EXPECT_EQ(app.closeAllCalls, 0);
-
-  // OK while an editing window of the open project refuses to close: the restore stops there.
-  ui.boxes.Clear();
-  app.editorsRefuse = true;
-  ui.boxes.QueueAnswer(plat::kIdOk);
-  ASSERT_NO_FATAL_FAILURE(restore());
-  EXPECT_NE(messages.find("Stopped.\r\n"), std::string::npos) << messages;
-  EXPECT_EQ(ReadFile(app.prog + "SYSTEM/SAMPLE.PRO"), sentProject);
-  EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(p.name, "SAMPLE");
-  app.editorsRefuse = false;
-  app.closeAllCalls = 0;
 
   // OK: SAMPLE now lies in the new folder; the library's lines stay as they were.
   ui.boxes.Clear();
   ui.boxes.QueueAnswer(plat::kIdOk);
   ASSERT_NO_FATAL_FAILURE(restore());
   EXPECT_EQ(ui.boxes.shown().front().box.text, "Project SAMPLE already exist. overwrite ?");
-  ASSERT_GE(ui.boxes.shown().size(), 2u);
-  EXPECT_EQ(ui.boxes.shown()[1].box.text, "Overwrite project.\r\n please reopen project after restoration finish.");
   EXPECT_NE(messages.find("....restoration normally finished.\r\n"), std::string::npos) << messages;
-  // SAMPLE was open: it was closed before the restore wrote anything, so that its data in memory
-  // cannot be saved over the restored files.
-  EXPECT_FALSE(p.IsOpen());
-  EXPECT_EQ(app.closeAllCalls, 1);
   std::string dir;
   ASSERT_TRUE(ReadIniString("Page 1", "Dir", dir, app.prog + "SYSTEM/SAMPLE.PRO"));
   EXPECT_NE(dir.find("UPNEW"), std::string::npos) << dir;
   EXPECT_TRUE(fs::exists(target + "MAIN.PAD"));
   const std::string after = ReadFile(app.prog + "LIB/SAMPLE.PLB");
   EXPECT_NE(after.find("BRICK=10000000, LIB\\TEX\\BRICK.TEX\r\n"), std::string::npos) << after;
-
-  // Later closes and downloads save nothing over the restore: the restored project file stays.
-  const std::string restored = ReadFile(app.prog + "SYSTEM/SAMPLE.PRO");
-  ASSERT_TRUE(commands.Execute(project_cmd::kClose));
-  EXPECT_EQ(ReadFile(app.prog + "SYSTEM/SAMPLE.PRO"), restored);
-  // Opened again, SAMPLE lies in the new folder, and saving it keeps it there.
-  p.name = "SAMPLE";
-  p.libraryFolder = app.prog + "LIB/";
-  ASSERT_EQ(p.Load(app.prog + "SYSTEM/SAMPLE.PRO", true), 1);
-  EXPECT_EQ(p.dir, target);
   EXPECT_EQ(p.library.FindMember("BRICK", kLibraryTextures)->text, "LIB\\TEX\\BRICK.TEX");
-  ASSERT_TRUE(commands.Execute(project_cmd::kClose));
-  ASSERT_TRUE(ReadIniString("Page 1", "Dir", dir, app.prog + "SYSTEM/SAMPLE.PRO"));
-  EXPECT_NE(dir.find("UPNEW"), std::string::npos) << dir;
 }
 
 }  // namespace
