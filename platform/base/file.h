@@ -100,8 +100,9 @@ std::optional<uint64_t> FreeBytes(std::string_view path);
 // saves is over.
 enum class Durability { Synced, Unsynced };
 // Writes the whole file through a temporary file in the same folder and a rename, so a failure
-// leaves the old file as it was. Keeps the permissions of a file it replaces. Temporary files of
-// earlier saves of the same file whose process is gone (killed part-way) are removed.
+// leaves the old file as it was. Keeps the permissions of a file it replaces. The temporary file is
+// locked until the rename; temporaries of earlier saves of the same file that no save holds (a save
+// killed part-way) are removed.
 Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data,
                       Durability durability = Durability::Synced);
 // Writes every change of the file system that holds the path to the disk.
