@@ -5,6 +5,7 @@
 
 #include "listprint/page_printer.h"
 #include "listprint/print_bitmap.h"
+#include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
 
@@ -14,6 +15,25 @@ namespace {
 
 // The name and extension of a path written with either separator.
 std::string NameAndExtension(const std::string& path) { return plat::LeafOf(plat::NativePath(path)); }
+
+// A file name of the list as the status list and the documents show it. The list names files as
+// the file system does (UTF-8); a byte that is not part of a UTF-8 character is shown as U+FFFD,
+// so that a stray byte can neither garble the status line nor make an unreadable document name.
+std::string ShownName(const std::string& name) {
+  if (plat::IsUtf8(name)) return name;
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    const size_t n = plat::Utf8CharLength(name, i);
+    if (plat::IsUtf8(std::string_view(name).substr(i, n))) {
+      out.append(name, i, n);
+      i += n;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
 
 std::string BaseName(const std::string& nameAndExt) {
   const size_t dot = nameAndExt.rfind('.');
@@ -68,7 +88,7 @@ bool ListPrinter::Step(const std::function<bool()>& stopRequested, const StatusS
     outcome_ = RunOutcome::Canceled;
     return false;
   }
-  const std::string name = NameAndExtension(path);
+  const std::string name = ShownName(NameAndExtension(path));
   Append(name + " printing...", status);
   const bool ok = PrintOne(path, BaseName(name));
   if (!ok) failed_ = true;

@@ -66,9 +66,10 @@ void Usage(std::FILE* out) {
       out);
 }
 
-// A message box of the dialog program, on the standard error: "caption: text".
+// A message box of the dialog program, on the standard error: "caption: text". The caption is a
+// path as the file system names it, or a word of the program's own.
 void Message(const std::string& caption, const char* text) {
-  std::fprintf(stderr, "lumisto: %s: %s\n", plat::ToUtf8(caption).c_str(), text);
+  std::fprintf(stderr, "lumisto: %s: %s\n", caption.c_str(), text);
 }
 
 // The print run with its progress on the standard output; the exit status.
@@ -84,7 +85,7 @@ int RunInTerminal(const std::string& listPath, const lumisto::Destination& dest,
   const auto outcome = run.Run(
       listPath, [] { return g_stop != 0; },
       [&device](const std::string& line, bool replacesLast) {
-        std::printf("%s\n", plat::ToUtf8(line).c_str());
+        std::printf("%s\n", line.c_str());
         if (replacesLast && !device.error().empty()) std::fprintf(stderr, "lumisto: %s\n", device.error().c_str());
         std::fflush(stdout);
       });

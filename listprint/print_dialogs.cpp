@@ -189,7 +189,7 @@ void PrintingDialog::EndRun() {
 void PrintingDialog::OnStatus(const std::string& line, bool replacesLast) {
   plat::Control& list = Item(kIdStatusList);
   if (replacesLast && list.count() > 0) list.DeleteString(list.count() - 1);
-  list.SetCurSel(list.AddString(plat::ToUtf8(line)));  // names in the listings' code page
+  list.SetCurSel(list.AddString(line));  // names as the file system shows them
 }
 
 void PrintingDialog::ShowOptions() {

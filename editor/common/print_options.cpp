@@ -1,5 +1,6 @@
 #include "editor/common/print_options.h"
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/res/res_tables.h"
@@ -53,8 +54,18 @@ int CDlgPrintOptions::Ticked(plat::CtrlId id) const {
 }
 
 bool CDlgPrintOptions::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kBitmapPath, bitmapPath);
-  if (kind_ != PrintKind::LibTexture) dx.Text(kTextPath, textPath);
+  // The fields show the paths as the file system names them; what the user leaves there comes
+  // back in that form, which the file routines take as it stands.
+  auto path = [&dx](plat::CtrlId id, std::string& value) {
+    if (dx.Saving()) {
+      dx.Text(id, value);
+    } else {
+      std::string shown = ShownFileName(value);
+      dx.Text(id, shown);
+    }
+  };
+  path(kBitmapPath, bitmapPath);
+  if (kind_ != PrintKind::LibTexture) path(kTextPath, textPath);
   for (Box& b : boxes_) dx.Check(b.id, b.value);
   dx.Check(kPrinter, printer);
   return dx.ok();
@@ -69,7 +80,7 @@ bool CDlgPrintOptions::OnInitDialog() {
     plat::Control& list = Item(kNames);
     if (list.columns().empty()) list.InsertColumn(0, "", 160);
     for (size_t i = 0; i < names.size() && i < 1022; ++i) {
-      int row = list.InsertRow(list.rowCount(), names[i]);
+      int row = list.InsertRow(list.rowCount(), ShownText(names[i]));  // names kept in the code page
       list.SetRowData(row, i);
       if (options.selection[i]) list.SetRowSelected(row, true);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "editor/app/project.h"
 #include "editor/common/file_classes.h"
@@ -14,6 +13,7 @@
 #include "model/data_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/path.h"
 #include "platform/ui/backend.h"
 
 namespace {
@@ -137,21 +137,43 @@ bool WriteScreenBlocks(Listing& out, const std::string& name, const ScreenData& 
   return out.ok();
 }
 
+// The list text with every path as the file system names it (UTF-8, the case found on disk): the
+// list printer opens the files by these names and names its documents after them.
+std::string DiskListText(const std::string& listText) {
+  std::string out;
+  size_t at = 0;
+  while (at < listText.size()) {
+    size_t end = listText.find('\n', at);
+    const size_t next = end == std::string::npos ? listText.size() : end + 1;
+    if (end == std::string::npos) end = listText.size();
+    std::string line = listText.substr(at, end - at);
+    std::string lineEnd = listText.substr(end, next - end);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+      lineEnd.insert(0, "\r");
+    }
+    out += (line.empty() ? line : plat::ResolvePath(line)) + lineEnd;
+    at = next;
+  }
+  return out;
+}
+
 }  // namespace
 
 int RunListPrinter(const std::string& listText, const ListPrinterLauncher& launcher) {
   const std::string listPath = launcher.logFolder + kListFileName;
   {
+    const std::string text = DiskListText(listText);
     CQxFile file;
     bool ok = file.Open(listPath, CQxFile::modeCreate | CQxFile::modeWrite) != 0;
-    if (ok && !listText.empty()) ok = file.WriteBytes(listText.data(), static_cast<uint32_t>(listText.size())) != 0;
+    if (ok && !text.empty()) ok = file.WriteBytes(text.data(), static_cast<uint32_t>(text.size())) != 0;
     if (file.IsOpen()) file.Close();
     if (!ok) {
       ShowFileError(kFileCannotBeWritten, listPath.c_str(), kFileExplanation);
       return 0;
     }
   }
-  const std::vector<std::string> argv = {launcher.program, listPath};
+  const std::vector<std::string> argv = {launcher.program, plat::ResolvePath(listPath)};
   int started = launcher.start ? launcher.start(launcher.program, argv)
                                : StartProcessArgs(launcher.program.c_str(), argv, nullptr);
   if (!started) {
@@ -162,11 +184,11 @@ int RunListPrinter(const std::string& listText, const ListPrinterLauncher& launc
 }
 
 std::vector<std::string> ProjectScreenNames(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-    if (!e.is_regular_file(ec)) continue;
-    std::string file = e.path().filename().string();
+  // The folder as the project keeps it (a Japanese name in the code page) and the screens' names
+  // as the records do, so that they compare with the registrations and name their files again.
+  std::vector<std::string> files, names;
+  ListFolderFiles(files, folder, ".PAD");
+  for (const std::string& file : files) {
     if (file.size() < 5 || !plat::EqualsNoCase(file.substr(file.size() - 4), ".PAD")) continue;
     names.push_back(file.substr(0, file.size() - 4));
   }

@@ -27,6 +27,29 @@ TEST(Program, PrintsIntoAPdfFile) {
   EXPECT_TRUE(plat::IsFile(dir + "/out2.pdf"));
 }
 
+// The list names its files as the file system does; a PDF folder gets one file per printed file
+// under the same name, and the listing's text (in the code page) reads right in it.
+TEST(Program, PdfFolderNamesFilesAsTheFileSystemDoes) {
+  const std::string dir = ScratchFolder("prog_folder");
+  const std::string run = "\xe9\x81\x8b\xe8\xbb\xa2";  // 運転
+  WriteText(dir + "/" + run + ".TXT", "Screen \x89\x5e\x93\x5d\r\n");
+  // A stray byte is shown as a replacement character, never as a broken name.
+  WriteText(dir + "/A\x89.TXT", "x\r\n");
+  WriteText(dir + "/LIST.TXT", dir + "/" + run + ".TXT\r\n" + dir + "/A\x89.TXT\r\n");
+  std::filesystem::create_directories(dir + "/pdf");
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  std::string out, err;
+  ASSERT_EQ(RunProgram({LUMISTO_EXE, "-d", dir + "/pdf", dir + "/LIST.TXT"}, dir, &out, &err), 0) << err;
+  EXPECT_EQ(out, run + ".TXT printing...\n" + run + ".TXT print end\nA\xef\xbf\xbd.TXT printing...\nA\xef\xbf\xbd.TXT print end\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir + "/pdf")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A\xef\xbf\xbd.pdf", run + ".pdf"}));
+  std::string text;
+  EXPECT_EQ(RunProgram({"pdftotext", dir + "/pdf/" + run + ".pdf", "-"}, dir, &text), 0);
+  EXPECT_NE(text.find("Screen " + run), std::string::npos) << text;
+}
+
 TEST(Program, MessagesAndExitStatus) {
   const std::string dir = ScratchFolder("prog_msgs");
   setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "editor/app/app_settings.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/app/registration_list.h"
 #include "editor/common/tests/ui_fixture.h"
 
 namespace {
@@ -221,6 +223,65 @@ TEST_F(ProjectListing, SampleProjectPrintsIntoAPdf) {
   bool found = false;
   for (const auto& e : fs::directory_iterator(log)) found |= e.path().filename().string().rfind("page", 0) == 0;
   EXPECT_TRUE(found);
+}
+
+// A project with a Japanese name and Japanese screen names, as the records keep them (CP932) and
+// as the file system names their files (UTF-8): 運転, 水位表示 (表 has a backslash as its second
+// byte in the code page) and 能力.
+TEST_F(ProjectListing, JapaneseProjectListsItsScreensAndPrintsIntoPdfFiles) {
+  const std::string factory = "\x8d\x48\x8f\xea";                       // 工場
+  const std::string run = "\x89\x5e\x93\x5d";                           // 運転
+  const std::string root = std::string(QX_TEST_TMP) + "/print/";
+  const std::string folder = root + "\xe5\xb7\xa5\xe5\xa0\xb4/";          // 工場/ on disk
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string samples = std::string(QX_SOURCE_DIR) + "/samples/SAMPLE/";
+  fs::copy_file(samples + "MAIN.PAD", folder + "\xe9\x81\x8b\xe8\xbb\xa2.PAD");  // 運転
+  fs::copy_file(samples + "LEVEL.PAD", folder + "\xe6\xb0\xb4\xe4\xbd\x8d\xe8\xa1\xa8\xe7\xa4\xba.PAD");
+  fs::copy_file(samples + "TREND.PAD", folder + "\xe8\x83\xbd\xe5\x8a\x9b.PAD");  // 能力
+  project.name = factory;
+  project.comment.clear();
+  project.SetFolder(root + factory + "/");
+  ASSERT_EQ(project.registrations.SetName(run, 1, kRegistrationScreen), 1);
+
+  ui.OnModal(265, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1164).text(), log + "\xe5\xb7\xa5\xe5\xa0\xb4.TXT") << "the path as the file system names it";
+    const plat::Control& list = d.Item(1327);
+    ASSERT_EQ(list.rowCount(), 3) << "the three screens of the project";
+    std::vector<std::string> shown;
+    for (int i = 0; i < list.rowCount(); ++i) {
+      shown.push_back(list.RowText(i, 0));
+      EXPECT_EQ(list.rows()[size_t(i)].selected, list.RowText(i, 0) == "\xe9\x81\x8b\xe8\xbb\xa2") << "the registered one";
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "\xe6\xb0\xb4\xe4\xbd\x8d\xe8\xa1\xa8\xe7\xa4\xba"), shown.end());
+    d.UserClick(1100);  // Text
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(PrintProject(job), 1);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (std::vector<std::string>{QX_LUMISTO, log + "$PRN$LIS.TXT"}));
+  // The list names the files as the file system shows them; the files are there.
+  const std::vector<std::string> lines = ListLines();
+  EXPECT_EQ(lines, (std::vector<std::string>{log + "\xe5\xb7\xa5\xe5\xa0\xb4.TXT", log + "\xe9\x81\x8b\xe8\xbb\xa2.BMP"}));
+  for (const std::string& line : lines) EXPECT_TRUE(fs::is_regular_file(line)) << line;
+
+  // The list printer writes one PDF per file into a folder, named as the files are, and the
+  // listing's Japanese texts read right in it.
+  const std::string pdfs = root + "pdf/";
+  fs::remove_all(pdfs);
+  fs::create_directories(pdfs);
+  fs::create_directories(log + "run");
+  const Ran printed = RunProgram({QX_LUMISTO, "--no-window", "-d", pdfs, log + "$PRN$LIS.TXT"}, log,
+                                 {"XDG_RUNTIME_DIR=" + log + "run"});
+  ASSERT_EQ(printed.status, 0) << Said("lumisto", printed) << printed.out;
+  EXPECT_EQ(printed.out, "\xe5\xb7\xa5\xe5\xa0\xb4.TXT printing...\n\xe5\xb7\xa5\xe5\xa0\xb4.TXT print end\n"
+                         "\xe9\x81\x8b\xe8\xbb\xa2.BMP printing...\n\xe9\x81\x8b\xe8\xbb\xa2.BMP print end\n");
+  std::vector<std::string> written;
+  for (const auto& e : fs::directory_iterator(pdfs)) written.push_back(e.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"\xe5\xb7\xa5\xe5\xa0\xb4.pdf", "\xe9\x81\x8b\xe8\xbb\xa2.pdf"}));
+  const Ran text = RunProgram({"pdftotext", "-layout", pdfs + "\xe5\xb7\xa5\xe5\xa0\xb4.pdf", "-"}, log);
+  EXPECT_NE(text.out.find("Project name      [\xe5\xb7\xa5\xe5\xa0\xb4]"), std::string::npos) << Said("pdftotext", text) << text.out;
 }
 
 }  // namespace
