@@ -36,8 +36,12 @@ bool MakeControlListText(std::string& out, const ControlTable& controls, int gri
 bool MakeControlDetailText(std::string& out, const ControlTable& controls, int gridUnit) {
   out = "+++++++++++ Details of control ++++++++\r\n" + Count("> exist %d controls\r\n", controls.count);
   const ListWordTable words = LoadListWords();
-  for (int i = 0; i < controls.count; ++i)
-    if (!WriteControlDetail(words, out, controls.slots[size_t(i)].record, gridUnit)) return false;
+  // Each listing replaces the text it is given: one piece per control, appended.
+  std::string piece;
+  for (int i = 0; i < controls.count; ++i) {
+    if (!WriteControlDetail(words, piece, controls.slots[size_t(i)].record, gridUnit)) return false;
+    out += piece;
+  }
   return true;
 }
 
@@ -49,9 +53,12 @@ bool MakeOperationParamText(std::string& out, const TemplateTable& templates, co
     out += Count("> exist %d templates\r\n", templates.GetCount()) + list;
   }
   const ListWordTable words = LoadListWords();
+  std::string piece;
   for (int i = 0; i < controls.count; ++i) {
     const ElementSlot& s = controls.slots[size_t(i)];
-    if (IsControlOperationEnabled(s) && !WriteControlOperationParams(words, out, s.record)) return false;
+    if (!IsControlOperationEnabled(s)) continue;
+    if (!WriteControlOperationParams(words, piece, s.record)) return false;
+    out += piece;
   }
   return true;
 }

@@ -31,6 +31,51 @@ TEST(ListingTexts, HeadingsCountsAndLines) {
   EXPECT_EQ(text, "+++++++++++ Program +++++++++++++++++++\r\nEND\r\n");
 }
 
+// Every control with its operation parameters enabled is listed, in table order, whatever its
+// kind; the details list every control.
+TEST(ListingTexts, OperationParametersAndDetailsOfEveryControl) {
+  ControlTable controls;
+  RecordBytes sw = fixtures::Switch("RUN", Rect16{{16, 16}, {47, 31}});
+  RecordBytes lamp = fixtures::Lamp("LAMP1", Rect16{{60, 10}, {80, 30}});
+  RecordBytes off = fixtures::Lamp("LAMP2", Rect16{{90, 10}, {110, 30}});
+  RecordBytes num = fixtures::NumberIndicator("NUM1", {100, 100});
+  fixtures::BindDevice(sw, "", "M100");
+  fixtures::BindDevice(lamp, "", "Y20");
+  fixtures::BindDevice(num, "", "D7");
+  for (const RecordBytes* r : {&sw, &lamp, &off, &num}) ASSERT_GE(AppendControl(controls, *r), 0);
+  TemplateTable templates;
+  std::string text;
+  ASSERT_TRUE(MakeOperationParamText(text, templates, controls));
+  EXPECT_EQ(text,
+            "+++++++++++ Operation parameter +++++++\r\n"
+            "> Operation parameter of switch RUN\r\n"
+            "Station Device         [][M100]\r\n"
+            "Synchronize and operate[No]\r\n"
+            "Writing value when ON  [0]\r\n"
+            "Writing value when OFF [0]\r\n"
+            "> Operation parameter of lamp LAMP1\r\n"
+            "Station Device      [][Y20]\r\n"
+            "Data type           [BIN]\r\n"
+            "> Operation parameter of number indicator NUM1\r\n"
+            "Station Device      [][D7]\r\n"
+            "Device type         [Word]\r\n"
+            "Endian              [little]\r\n"
+            "Data type           [BIN]\r\n"
+            "Filter              []\r\n");
+
+  ASSERT_TRUE(MakeControlDetailText(text, controls, 16));
+  EXPECT_EQ(text.rfind("+++++++++++ Details of control ++++++++\r\n> exist 4 controls\r\n", 0), 0u);
+  size_t at = 0;
+  for (const char* head : {"-------------- Switch --------------\r\nName                [RUN     ]",
+                           "--------------- Lamp ---------------\r\nName                [LAMP1   ]",
+                           "--------------- Lamp ---------------\r\nName                [LAMP2   ]",
+                           "------------ Number indicator ------------\r\nName                [NUM1    ]"}) {
+    at = text.find(head, at);
+    ASSERT_NE(at, std::string::npos) << head << "\n" << text;
+  }
+  EXPECT_NE(text.find("Station Device         [][M100]\r\n"), std::string::npos);
+}
+
 TEST(ListingTexts, PartDetailsByTicks) {
   auto lib = fixtures::LibraryPart(40, 40);
   lib->program.SetText("END");
