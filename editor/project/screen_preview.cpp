@@ -13,6 +13,7 @@
 #include "model/data_file.h"
 #include "model/slot_table.h"
 #include "platform/gdi/dc.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/cursor.h"
 
 namespace {
@@ -305,8 +306,10 @@ bool CDlgPreview::OnInitDialog() {
     const int d = (r.bottom - r.top) - (placement_.bottom - placement_.top);
     MoveWindow(plat::Rect{placement_.left, placement_.top, placement_.left + (r.right - r.left), placement_.bottom});
     // The check box and the buttons keep their distance from the bottom edge; the list takes up
-    // the difference. Control positions are in dialog units, a unit being 2 pixels high.
-    const int du = d / 2;
+    // the difference. Control positions are in dialog units, whose height in pixels follows the
+    // dialog font (and with it the display's resolution).
+    const int unitsPer8 = std::max(1, plat::CurrentUi().DialogUnitsToPixels(plat::Size{4, 8}).cy);
+    const int du = d * 8 / unitsPer8;
     for (plat::CtrlId id : {kAutoScaleCheck, plat::CtrlId(1), plat::CtrlId(2)}) {
       plat::Rect p = Item(id).pos();
       Item(id).SetPos(plat::Rect{p.left, p.top - du, p.right, p.bottom - du});

@@ -152,6 +152,16 @@ void AddHeadings(plat::Control& list, const uint32_t* ids, int n) {
   MeasureColumnWidths(widths, ListTextWidth, headings);
   for (int i = 0; i < n; ++i) list.InsertColumn(i, headings[static_cast<size_t>(i)], widths[static_cast<size_t>(i)]);
 }
+
+// The text column of a row, which is one line high: the first line of the cut text (the text list
+// holds the code page), and a mark when more lines follow it.
+std::string ShownListText(const std::string& text, const std::string& cut) {
+  const size_t end = cut.find_first_of("\r\n");
+  std::string shown = ShownText(cut.substr(0, end));
+  const bool more = end != std::string::npos && text.find_first_not_of("\r\n", end) != std::string::npos;
+  if (more) shown += " \xE2\x80\xA6";  // a horizontal ellipsis
+  return shown;
+}
 }  // namespace
 
 void FillTextList(plat::Control& list, ListItemBuffer* buffer, const Project& project) {
@@ -172,7 +182,7 @@ void FillTextList(plat::Control& list, ListItemBuffer* buffer, const Project& pr
     }
     list.SetRowText(row, 1, number ? std::to_string(number) : std::string());
     list.SetRowText(row, 2, std::to_string(text.size()));
-    list.SetRowText(row, 3, ShownText(shown));  // the text list holds the code page
+    list.SetRowText(row, 3, ShownListText(text, shown));
   }
   SortListItems(list, 0, 1);
 }

@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/common/tests/ui_fixture.h"
 #include "model/slot_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
+#include "platform/ui/backend.h"
 
 namespace {
 
@@ -159,6 +161,37 @@ TEST_F(Preview, InitialSelectionEnablesOkAndPlacementTakesTheCallersCornerAndHei
   dlg.AddItem("A", dir + "A.PAD");
   dlg.initialSelection = 0;
   dlg.DoModal();
+}
+
+// Placed over a taller or a shorter caller, the check box and the buttons keep their distance from
+// the bottom edge in pixels, whatever a dialog unit measures; the list takes up the difference.
+TEST_F(Preview, PlacedDialogKeepsItsButtonsInside) {
+  Screen("A", 640, 480);
+  // Pixels between each control's bottom and the dialog's bottom edge.
+  auto gaps = [](plat::Dialog& d) {
+    std::vector<int> out;
+    for (plat::CtrlId id : {plat::CtrlId(1157), plat::CtrlId(1), plat::CtrlId(2)}) {
+      const int bottom = plat::CurrentUi().DialogUnitsToPixels(plat::Size{0, d.Item(id).pos().bottom}).cy;
+      out.push_back(d.windowRect().bottom - d.windowRect().top - bottom);
+    }
+    return out;
+  };
+  std::vector<int> unplaced;
+  ui.OnModal(259, [&](plat::Dialog& d) { unplaced = gaps(d); });
+  CDlgPreview plain("Screen", nullptr, &info, 0, {});
+  plain.AddItem("A", dir + "A.PAD");
+  plain.DoModal();
+  ASSERT_EQ(unplaced.size(), 3u);
+  for (int height : {600, 250}) {
+    const plat::Rect place{100, 50, 400, 50 + height};
+    ui.OnModal(259, [&](plat::Dialog& d) {
+      const std::vector<int> g = gaps(d);
+      for (size_t i = 0; i < g.size(); ++i) EXPECT_NEAR(g[i], unplaced[i], 2) << "height " << height << ", control " << i;
+    });
+    CDlgPreview dlg("Screen", &place, &info, 1, {});
+    dlg.AddItem("A", dir + "A.PAD");
+    dlg.DoModal();
+  }
 }
 
 }  // namespace

@@ -65,6 +65,20 @@ TEST_F(TextDialogs, TheTextListShowsNameLowestNumberSizeAndTheTextCut) {
   EXPECT_EQ(app.states[150].order, 0);
 }
 
+// A row is one line high: a text of several lines shows its first line and a mark that more follow.
+TEST_F(TextDialogs, TheTextListShowsTheFirstLineOfALongerText) {
+  app.proj.texts.Put("\x8c\x78\x95\xf1\r\nline 2\r\nline 3", "A");  // 警報 and two more lines
+  app.proj.texts.Put("one line\r\n", "B");
+  app.proj.texts.Put("\r\nsecond", "C");
+  CDlgSelectText dlg(app, 0);
+  plat::OpenDialog open(dlg);
+  const plat::Control& list = dlg.Item(kList);
+  ASSERT_EQ(list.rowCount(), 3);
+  EXPECT_EQ(list.RowText(0, 3), "\xe8\xad\xa6\xe5\xa0\xb1 \xe2\x80\xa6");
+  EXPECT_EQ(list.RowText(1, 3), "one line");
+  EXPECT_EQ(list.RowText(2, 3), " \xe2\x80\xa6");
+}
+
 TEST_F(TextDialogs, SaveTextChecksNameLimitAndNumbers) {
   app.textLimit = 1024;
   app.proj.texts.Put("t", "HELD");
