@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "editor/project/gui/sample_windows.h"
 #include "editor/project/device_dialogs.h"
@@ -78,6 +79,35 @@ TEST_F(ScreenWindowsGui, PreviewThumbnails) {
   d.initialSelection = 2;
   d.autoScale = 1;
   Shoot(d, "preview");
+}
+
+// Opened from the screen dialog, the preview takes that dialog's place and height: the check box
+// and the buttons keep their distance from the bottom edge at the display's own dialog units.
+TEST_F(ScreenWindowsGui, PreviewPlacedOverTheScreenDialog) {
+  plat::Rect here;
+  CDlgScreen select(*app, 0, app->proj.dir, nullptr);
+  Shoot(select, "select_under_preview", [&] { here = select.windowRect(); });
+  ASSERT_GT(here.bottom - here.top, 0);
+  auto gaps = [](plat::Dialog& d) {
+    std::vector<int> out;
+    for (plat::CtrlId id : {plat::CtrlId(1157), plat::CtrlId(1), plat::CtrlId(2)}) {
+      const int bottom = plat::CurrentUi().DialogUnitsToPixels(plat::Size{0, d.Item(id).pos().bottom}).cy;
+      out.push_back(d.windowRect().bottom - d.windowRect().top - bottom);
+    }
+    return out;
+  };
+  ScreenDisplayInfo info = MakePanelDisplayInfo(*app);
+  std::vector<int> unplaced, placed;
+  CDlgPreview plain("Screen", nullptr, &info, 0, {});
+  plain.AddItem("MAIN", app->proj.dir + "MAIN.PAD");
+  Shoot(plain, "preview_unplaced", [&] { unplaced = gaps(plain); });
+  CDlgPreview d("Screen", &here, &info, 1, {});
+  for (const char* n : {"GLOBAL", "LEVEL", "MAIN", "SETTING", "TREND"}) d.AddItem(n, app->proj.dir + n + ".PAD");
+  d.initialSelection = 2;
+  d.autoScale = 1;
+  Shoot(d, "preview_placed", [&] { placed = gaps(d); });
+  ASSERT_EQ(placed.size(), unplaced.size());
+  for (size_t i = 0; i < placed.size(); ++i) EXPECT_NEAR(placed[i], unplaced[i], 3) << "control " << i;
 }
 
 }  // namespace
