@@ -167,6 +167,27 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   EXPECT_EQ(Runs(261), 2);
 }
 
+// A screen named in Japanese (kept in the code page): the dialog proposes, and the list file
+// names, the files as the file system shows them, and they are there.
+TEST_F(FrameCommands, PrintScreenWithAJapaneseNameListsTheFileSystemsNames) {
+  OpenMain();
+  const std::string log = app->logFolder;
+  fs::remove_all(log);
+  Doc().name = "\x89\x5e\x93\x5d";                 // 運転
+  const std::string run = "\xe9\x81\x8b\xe8\xbb\xa2";  // 運転 in UTF-8
+  ui.OnModal(261, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1316).text(), log + run + ".BMP");
+    EXPECT_EQ(d.Item(1164).text(), log + run + ".TXT");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(Main().RunCommand(kCmdScreenPrint));
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(Get("LOG/$PRN$LIS.TXT"), log + run + ".TXT\r\n" + log + run + ".BMP\r\n");
+  EXPECT_TRUE(fs::is_regular_file(log + run + ".TXT"));
+  EXPECT_TRUE(fs::is_regular_file(log + run + ".BMP"));
+}
+
 TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
   OpenMain();
   const std::string log = app->logFolder;
