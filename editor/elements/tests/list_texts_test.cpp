@@ -267,12 +267,23 @@ TEST(ControlListing, EveryTypeLists) {
                      0x219, 0x21A, 0x21B, 0x21C, 0x21D, 0x21E, 0x21F, 0x220}) {
     RecordBytes r = MakeControlRecord(t, 1);
     size_t op = GetControlOperationOffset(t);
-    if (op) SetRecU16(r, op, 1);
+    if (op) {
+      // The record's own operation block: the enable word, then station and device 36 bytes on.
+      SetRecU16(r, op, 1);
+      SetRecText(r, op + 40, 16, "D7");
+    }
     std::string out;
     EXPECT_EQ(WriteControlDetail(words, out, r, 16, Lookup), 1) << std::hex << t;
     EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << std::hex << t;
     EXPECT_EQ(out.find("%"), std::string::npos) << std::hex << t;
+    if (op) {
+      EXPECT_NE(out.find("Operation parameter enable [Yes]"), std::string::npos) << std::hex << t;
+      EXPECT_NE(out.find("[D7]"), std::string::npos) << std::hex << t << "\n" << out;
+    }
     EXPECT_EQ(WriteControlOperationParams(words, out, r, Lookup), t == 0x212 ? 0 : 1) << std::hex << t;
+    if (op) {
+      EXPECT_NE(out.find("[D7]"), std::string::npos) << std::hex << t << "\n" << out;
+    }
   }
 }
 
