@@ -70,6 +70,22 @@ TEST_F(Dialogs, RunWithoutFailuresEndsTheProgram) {
   EXPECT_TRUE(ui.boxes.shown().empty());
 }
 
+// The status list shows a Japanese file name as the list and the file system name it.
+TEST_F(Dialogs, StatusListShowsJapaneseNames) {
+  MakeList("dlg_japanese", "");
+  const std::string run = "\xe9\x81\x8b\xe8\xbb\xa2";  // 運転
+  WriteText(dir + "/" + run + ".TXT", "\x89\x5e\x93\x5d\r\n");
+  WriteText(dir + "/LIST.TXT", dir + "/" + run + ".TXT\r\n");
+  PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
+  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
+    d.UserClick(kIdStart);
+    ui.Advance(1000);
+    EXPECT_EQ(StatusLines(d), (std::vector<std::string>{run + ".TXT print end"}));
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_TRUE(plat::IsFile(dir + "/" + run + ".pdf"));
+}
+
 TEST_F(Dialogs, FailureKeepsTheDialogOpenAndStopWaitsForTheNextFile) {
   MakeList("dlg_fail", "xAB");
   PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
