@@ -24,6 +24,17 @@ RUN_DEBUG  ?= $(if $(CI),-g1,-g)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
+# The run build (make run, install, package) takes the flags Debian builds its packages with,
+# hardening included: fortified functions, the stack protector, read-only relocations bound at
+# start-up (dpkg-buildflags, with every hardening feature). The optimisation and debug levels stay
+# the build type's. The test build keeps its sanitizers instead.
+DEB_BUILD_MAINT_OPTIONS ?= hardening=+all
+buildflag = $(filter-out -g -O2,$(shell DEB_BUILD_MAINT_OPTIONS=$(DEB_BUILD_MAINT_OPTIONS) dpkg-buildflags --get $(1) 2>/dev/null))
+RUN_CPPFLAGS ?= $(call buildflag,CPPFLAGS)
+RUN_CFLAGS   ?= $(call buildflag,CFLAGS)
+RUN_CXXFLAGS ?= $(call buildflag,CXXFLAGS)
+RUN_LDFLAGS  ?= $(call buildflag,LDFLAGS)
+
 FUZZ_BUILD   ?= build/fuzz
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS    ?= $(JOBS)
@@ -52,6 +63,9 @@ test: configure-test
 
 configure-run: deps
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="$(RUN_CPPFLAGS) $(RUN_CXXFLAGS)" -DCMAKE_C_FLAGS="$(RUN_CPPFLAGS) $(RUN_CFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(RUN_LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(RUN_LDFLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$(RUN_LDFLAGS)" \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(RUN_DEBUG) -DNDEBUG" \
 	  -DQX_WERROR=$(WERROR) -DQX_TESTS=OFF -DQX_BENCH=$(RUN_BENCH) \
 	  $(if $(MAINTAINER),"-DQX_PACKAGE_MAINTAINER=$(MAINTAINER)") >/dev/null

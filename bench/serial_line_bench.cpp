@@ -234,7 +234,7 @@ struct RealRun {
 // One download through the paced line.
 RealRun RealDownload(const std::string& loaderProgram, const std::string& file, const fs::path& work) {
   fs::remove_all(work);
-  fs::create_directories(work / "config");
+  fs::create_directories(work / "config" / "qx");
   fs::create_directories(work / "run");
   const std::string tty = (work / "tty").string(), lines = (work / "lines").string();
   const std::string received = (work / "received").string();
@@ -251,7 +251,7 @@ RealRun RealDownload(const std::string& loaderProgram, const std::string& file, 
     PacedLine line;
     std::string loaderTty;
     if (line.Open(tty, &loaderTty)) {
-      std::ofstream(work / "config" / "ferrandy.ini") << "[Serial]\nCOM1=" << loaderTty << "\n";
+      std::ofstream(work / "config" / "qx" / "ferrandy.ini") << "[Serial]\nCOM1=" << loaderTty << "\n";
       line.Start();
       const auto start = Clock::now();
       const pid_t loader = Spawn({loaderProgram, "/d", "/x640", "/y400", "/b1", "/s5", "/c1", file},

@@ -56,6 +56,8 @@ foreach(t IN LISTS QX_INSTALLED_LIBRARIES)
   set_target_properties(${t} PROPERTIES INSTALL_RPATH "$ORIGIN")
 endforeach()
 
+# Installed with --strip (make install) and packaged, the files lose the compiler's notes as well.
+set(CMAKE_STRIP ${CMAKE_SOURCE_DIR}/packaging/strip CACHE FILEPATH "strip as Debian strips" FORCE)
 install(TARGETS ${QX_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ${QX_INSTALLED_LIBRARIES}
   LIBRARY DESTINATION ${QX_INSTALL_LIBDIR}
@@ -67,10 +69,22 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${QX_INSTALL_DATADIR}
   PATTERN OBJ EXCLUDE
   PATTERN OBJ3 EXCLUDE)
 
-# The user guide Help > Topic index opens, kept with the templates (the copy into the user's
-# folder leaves it out): a system may strip share/doc, and the program must not need it.
-install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${QX_INSTALL_GUIDEDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/images DESTINATION ${QX_INSTALL_GUIDEDIR})
+# The user guide Help > Topic index opens in the desktop's browser: an HTML page made from its
+# Markdown with cmark-gfm, with its pictures beside it, kept with the templates (the copy into the
+# user's folder leaves it out): a system may strip share/doc, and the program must not need it.
+find_program(QX_CMARK_GFM cmark-gfm)
+if(NOT QX_CMARK_GFM)
+  message(FATAL_ERROR "cmark-gfm is missing (scripts/install-deps installs it)")
+endif()
+file(GLOB qx_guide_images ${CMAKE_SOURCE_DIR}/docs/images/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/docs/user-guide.html
+  COMMAND bash ${CMAKE_SOURCE_DIR}/docs/make-html.sh ${QX_CMARK_GFM} ${CMAKE_SOURCE_DIR}/docs/user-guide.md
+    ${CMAKE_BINARY_DIR}/docs/user-guide.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/user-guide.md ${CMAKE_SOURCE_DIR}/docs/make-html.sh ${qx_guide_images}
+  COMMENT "Making the user guide's HTML page")
+add_custom_target(qx_guide ALL DEPENDS ${CMAKE_BINARY_DIR}/docs/user-guide.html)
+install(FILES ${CMAKE_BINARY_DIR}/docs/user-guide.html DESTINATION ${QX_INSTALL_GUIDEDIR})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/docs/images DESTINATION ${QX_INSTALL_GUIDEDIR})
 
 # The package's copyright notice and its changelog, a native package's, made from the version.
 set(QX_PACKAGE_MAINTAINER "Qx maintainers <qx@localhost>" CACHE STRING
@@ -85,8 +99,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}
   DESTINATION ${QX_INSTALL_DOCDIR})
 
 # A manual page for each program, made from its --help and --version when it is built, whatever
-# sections the help text has and on whichever output it comes. The programs run without a display
-# and leave the user's files alone.
+# sections the help text has and on whichever output it comes, with the sections EXIT STATUS (from
+# the help), FILES, ENVIRONMENT and SEE ALSO (packaging/man/PROGRAM.h2m). The programs run without
+# a display and leave the user's files alone.
 find_program(QX_HELP2MAN help2man)
 if(NOT QX_HELP2MAN)
   message(FATAL_ERROR "help2man is missing (scripts/install-deps installs it)")
@@ -104,9 +119,10 @@ foreach(p IN LISTS QX_INSTALLED_PROGRAMS)
     COMMAND ${CMAKE_COMMAND} -E env HOME=${CMAKE_BINARY_DIR}/man/home XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/man/home
       XDG_DATA_HOME=${CMAKE_BINARY_DIR}/man/home DISPLAY= WAYLAND_DISPLAY= LC_ALL=C.UTF-8
       ASAN_OPTIONS=detect_leaks=0
-      ${QX_HELP2MAN} --no-info --no-discard-stderr --section=1 "--name=${QX_MAN_${p}}" --output=${page} $<TARGET_FILE:${p}>
+      bash ${CMAKE_SOURCE_DIR}/packaging/man/make-manpage.sh ${QX_HELP2MAN} $<TARGET_FILE:${p}> "${QX_MAN_${p}}"
+        ${CMAKE_SOURCE_DIR}/packaging/man/${p}.h2m ${page}
     COMMAND gzip -9nf ${page}
-    DEPENDS ${p}
+    DEPENDS ${p} ${CMAKE_SOURCE_DIR}/packaging/man/make-manpage.sh ${CMAKE_SOURCE_DIR}/packaging/man/${p}.h2m
     COMMENT "Making the manual page of ${p}")
   list(APPEND qx_manpages ${page}.gz)
 endforeach()
@@ -157,6 +173,10 @@ if(QX_TESTS)
     ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/test-tmp/install_tests)
   set_tests_properties(install_tests PROPERTIES TIMEOUT 600
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  # The manual pages' sections.
+  add_test(NAME manual_page_tests COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/manual_pages_test.sh
+    ${CMAKE_BINARY_DIR})
+  set_tests_properties(manual_page_tests PROPERTIES TIMEOUT 60)
   # The package (cpack, as make package makes it) against Debian's rules (lintian).
   add_test(NAME package_lintian_tests COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/tests/package_lintian_test.sh
     ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR}/test-tmp/package_lintian_tests)

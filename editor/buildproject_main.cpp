@@ -5,6 +5,7 @@
 // dialog's own steps. The program folder holds QX.INI, SYSTEM/ (the panel table and the project files) and
 // LIB/. Prints the build's messages; exit status 0 when the file was built (with or without
 // warnings), 1 when the build failed, 2 for wrong arguments or a project that cannot be opened.
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +29,8 @@
 namespace {
 
 // The build's texts end their lines with CR LF; a terminal wants LF. Standard output is
-// buffered: it is written at the end, when the buffer fills, and before a question is asked.
+// line-buffered on a terminal, so that each line is shown as it is made; into a file or a pipe it
+// is written when the buffer fills, at the end, and before a question is asked.
 void Print(std::string_view text) {
   std::string out;
   for (char c : text)
@@ -68,20 +70,33 @@ int Usage(std::FILE* out = stderr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::puts("buildproject " QX_VERSION);
-    return 0;
+  enum { kOptVersion = 1000 };
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, kOptVersion},
+                                    {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'h': return Usage(stdout);
+      case kOptVersion: std::puts("buildproject " QX_VERSION); return 0;
+      default: return plat::UsageError("buildproject", plat::GetoptErrorText(c, argv));
+    }
   }
-  if (const int status = plat::CheckOperandOnlyOptions(argc, argv, "buildproject", Usage); status >= 0)
-    return status;
-  if (argc != 3 || !*argv[1] || !*argv[2]) return Usage();
-  std::string programFolder = argv[1];
+  if (argc - optind < 2) return plat::UsageError("buildproject", "a PROGRAM_FOLDER and a PROJECT are needed");
+  if (argc - optind > 2) return plat::UsageError("buildproject", std::string("one project only: ") + argv[optind + 2]);
+  if (!*argv[optind]) return plat::UsageError("buildproject", "the PROGRAM_FOLDER is empty");
+  if (!*argv[optind + 1]) return plat::UsageError("buildproject", "the PROJECT is empty");
+  const char* const projectArg = argv[optind + 1];
+  std::string programFolder = argv[optind];
   if (programFolder.back() != '/') programFolder += '/';
   // Library members are named relative to the program folder, which is the editor's working
   // folder; an absolute path keeps every other path of the build valid after the change.
   if (programFolder[0] != '/') {
     char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) return Usage();
+    if (!getcwd(cwd, sizeof cwd)) {
+      std::fprintf(stderr, "buildproject: the current folder is unknown: %s\n", std::strerror(errno));
+      return 2;
+    }
     programFolder = std::string(cwd) + "/" + programFolder;
   }
   if (chdir(programFolder.c_str()) != 0) {
@@ -89,7 +104,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   static char outBuffer[1 << 16];
-  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  std::setvbuf(stdout, outBuffer, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof outBuffer);
   FlushingMessageBoxes boxes;
   plat::ScopedMessageBoxBackend use(boxes);
 
@@ -108,18 +123,18 @@ int main(int argc, char** argv) {
   project.libraryFolder = programFolder + "LIB/";
   project.library.SetProgramFolder(programFolder);
   project.Clear(true);
-  project.name = plat::StoredName(argv[2]);  // typed in UTF-8, kept in the code page as the editor keeps it
+  project.name = plat::StoredName(projectArg);  // typed in UTF-8, kept in the code page as the editor keeps it
   const std::string projectFile = systemFolder + project.name + ".PRO";
   if (!project.Load(projectFile, true)) {
     // The project's own failures have been shown above; this names the project and its file.
     if (!plat::IsFile(projectFile))
-      std::fprintf(stderr, "buildproject: cannot open the project %s: there is no project file %s\n", argv[2],
+      std::fprintf(stderr, "buildproject: cannot open the project %s: there is no project file %s\n", projectArg,
                    plat::ResolvePath(projectFile).c_str());
     else
       std::fprintf(stderr,
                    "buildproject: cannot open the project %s: %s or a file it names cannot be used (the "
                    "message above says why)\n",
-                   argv[2], plat::ResolvePath(projectFile).c_str());
+                   projectArg, plat::ResolvePath(projectFile).c_str());
     return 2;
   }
   const PanelModel* panel = table.GetModel(table.FindModel(project.panel));

@@ -1,9 +1,11 @@
 // qx: the screen editor for the operator panels.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/app/app_settings.h"
@@ -13,6 +15,7 @@
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
 #include "platform/ui/icon/program_icon.h"
+#include "platform/base/command_line.h"
 #include "platform/base/user_folders.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
@@ -38,12 +41,14 @@ void PrintUsage() {
       "  -h, --help         show this help and exit\n"
       "  --version          show the version and exit\n"
       "\n"
-      "Other flags are ignored.\n"
+      "Flags of the form /X or -X other than /V and /D (first letter, upper or lower case) are\n"
+      "ignored with a warning; so are names of more than 8 characters and names after the second.\n"
       "\n"
       "Exit status:\n"
       "  0   the editor was closed\n"
       "  1   the editor could not start: no display, its folder is missing or cannot be set up,\n"
-      "      or its settings, panel table or libraries cannot be read (a message says which)");
+      "      or its settings, panel table or libraries cannot be read (a message says which)\n"
+      "  2   wrong usage: an unknown option of the form --name, or --folder without a folder");
 }
 
 // The folder of the running program.
@@ -66,28 +71,53 @@ void ShowStartFailure(int argc, char** argv, const std::string& text) {
   plat::StopWx();
 }
 
+// Warns of a flag or name that the editor's command line passes over (see PrintUsage).
+void WarnIgnoredArguments(const std::vector<const char*>& args) {
+  int names = 0;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    if (a.size() > 0 && (a[0] == '/' || a[0] == '-')) {
+      const char flag = a.size() > 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(a[1]))) : 0;
+      if (flag != 'V' && flag != 'D') std::fprintf(stderr, "qx: ignored option %s\n", args[i]);
+    } else if (a.size() > 8 || names >= 2) {
+      std::fprintf(stderr, "qx: ignored argument %s\n", args[i]);
+    } else {
+      ++names;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string folder;
+  bool folderGiven = false;
   std::vector<const char*> args{argv[0]};
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
       PrintUsage();
       return 0;
     }
-    if (!std::strcmp(argv[i], "--version")) {
+    if (a == "--version") {
       std::puts("qx " QX_VERSION);
       return 0;
     }
-    if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) {
+    if (a == "--folder") {
+      if (i + 1 >= argc) return plat::UsageError("qx", "option --folder needs a value");
       folder = argv[++i];
-    } else if (!std::strncmp(argv[i], "--folder=", 9)) {
+      folderGiven = true;
+    } else if (a.rfind("--folder=", 0) == 0) {
       folder = argv[i] + 9;
+      folderGiven = true;
+    } else if (a.size() > 2 && a.substr(0, 2) == "--") {
+      return plat::UsageError("qx", "unknown option " + std::string(a.substr(0, a.find('='))));
     } else {
       args.push_back(argv[i]);
     }
   }
+  if (folderGiven && folder.empty()) return plat::UsageError("qx", "--folder needs a folder");
+  WarnIgnoredArguments(args);
   if (folder.empty()) {
     // An installed editor keeps the user's folder apart from the installed, read-only templates.
     const std::string templates = plat::InstalledDataFolder();
@@ -105,7 +135,11 @@ int main(int argc, char** argv) {
   std::error_code ec;
   folder = std::filesystem::absolute(folder, ec).lexically_normal().string();
   if (!std::filesystem::is_directory(folder, ec)) {
-    std::fprintf(stderr, "qx: %s is not a folder\n", folder.c_str());
+    // The system's reason where it has one (no such folder, a name too long, no permission).
+    if (ec)
+      std::fprintf(stderr, "qx: %s: %s\n", folder.c_str(), ec.message().c_str());
+    else
+      std::fprintf(stderr, "qx: %s is not a folder\n", folder.c_str());
     return 1;
   }
   // The editor works in its folder: projects name library members (bitmaps, textures, parts)

@@ -15,6 +15,7 @@
 #include "listprint/print_settings.h"
 #include "listprint/single_instance.h"
 #include "platform/base/codepage.h"
+#include "platform/base/command_line.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
 #include "qx_version.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kExitPrinted = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 constexpr int kExitAlreadyRunning = 3;
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -139,7 +139,7 @@ int RunWindowed(int& argc, char** argv, const std::string& listPath, lumisto::Pa
 int main(int argc, char** argv) {
   std::string output, folder, printer, paperName = "A4";
   int codePage = plat::kDefaultCodePage;
-  bool noWindow = false;
+  bool noWindow = false, outputGiven = false, folderGiven = false, printerGiven = false;
   enum { kOptPaper = 1000, kOptCodePage, kOptNoWindow, kOptVersion };
   static const option kOptions[] = {
       {"output", required_argument, nullptr, 'o'},     {"pdf-folder", required_argument, nullptr, 'd'},
@@ -148,52 +148,49 @@ int main(int argc, char** argv) {
       {"help", no_argument, nullptr, 'h'},            {"version", no_argument, nullptr, kOptVersion},
       {nullptr, 0, nullptr, 0}};
   int c;
-  while ((c = getopt_long(argc, argv, "o:d:P:h", kOptions, nullptr)) != -1) {
+  opterr = 0;
+  while ((c = getopt_long(argc, argv, ":o:d:P:h", kOptions, nullptr)) != -1) {
     switch (c) {
-      case 'o': output = optarg; break;
-      case 'd': folder = optarg; break;
-      case 'P': printer = optarg; break;
+      case 'o': output = optarg, outputGiven = true; break;
+      case 'd': folder = optarg, folderGiven = true; break;
+      case 'P': printer = optarg, printerGiven = true; break;
       case kOptPaper: paperName = optarg; break;
       case kOptCodePage: {
         char* end = nullptr;
         const long n = std::strtol(optarg, &end, 10);
-        if (!*optarg || *end || n <= 0 || n > 65535) {
-          std::fprintf(stderr, "lumisto: bad code page '%s'\n", optarg);
-          return kExitUsage;
-        }
+        if (!*optarg || *end || n <= 0 || n > 65535)
+          return plat::UsageError("lumisto", std::string("bad code page '") + optarg + "'");
         codePage = static_cast<int>(n);
         break;
       }
       case kOptNoWindow: noWindow = true; break;
       case 'h': Usage(stdout); return kExitPrinted;
       case kOptVersion: std::puts("lumisto " QX_VERSION); return kExitPrinted;
-      default: Usage(stderr); return kExitUsage;
+      default: return plat::UsageError("lumisto", plat::GetoptErrorText(c, argv));
     }
   }
-  if (argc - optind != 1) {
-    Usage(stderr);
-    return kExitUsage;
-  }
-  if ((!output.empty()) + (!folder.empty()) + (!printer.empty()) > 1) {
-    std::fputs("lumisto: choose one of --output, --pdf-folder and --printer\n", stderr);
-    return kExitUsage;
-  }
+  if (argc - optind < 1) return plat::UsageError("lumisto", "no list file named");
+  if (argc - optind > 1) return plat::UsageError("lumisto", std::string("one list file only: ") + argv[optind + 1]);
+  if (outputGiven + folderGiven + printerGiven > 1)
+    return plat::UsageError("lumisto", "choose one of --output, --pdf-folder and --printer");
+  // An empty name is a mistake, never the default printer.
+  if (outputGiven && output.empty()) return plat::UsageError("lumisto", "--output needs a file name");
+  if (folderGiven && folder.empty()) return plat::UsageError("lumisto", "--pdf-folder needs a folder");
+  if (printerGiven && printer.empty()) return plat::UsageError("lumisto", "--printer needs a printer name");
   lumisto::PaperSize paper;
   if (plat::EqualsNoCase(paperName, "A4")) {
     paper = lumisto::kPaperA4;
   } else if (plat::EqualsNoCase(paperName, "Letter")) {
     paper = lumisto::kPaperLetter;
   } else {
-    std::fprintf(stderr, "lumisto: unknown paper size '%s' (A4 or Letter)\n", paperName.c_str());
-    return kExitUsage;
+    return plat::UsageError("lumisto", "unknown paper size '" + paperName + "' (A4 or Letter)");
   }
-  if (!output.empty() && plat::IsFolder(output)) {
-    std::fprintf(stderr,
-                 "lumisto: %s is a folder: --output names the PDF file to write (--pdf-folder writes one "
-                 "file per printed file into a folder)\n",
-                 output.c_str());
-    return kExitUsage;
-  }
+  if (!output.empty() && plat::IsFolder(output))
+    return plat::UsageError("lumisto", output + " is a folder: --output names the PDF file to write (--pdf-folder "
+                                                "writes one file per printed file into a folder)");
+  if (!folder.empty() && plat::PathExists(folder) && !plat::IsFolder(folder))
+    return plat::UsageError("lumisto", folder + " is not a folder: --pdf-folder names the folder to write into "
+                                                "(--output writes one PDF file)");
   plat::SetCodePage(codePage);
   const std::string listPath = argv[optind];
 

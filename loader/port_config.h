@@ -5,8 +5,7 @@
 
 namespace ferrandy {
 
-// ferrandy.ini in $XDG_CONFIG_HOME/qx when the loader is installed; run from the build tree
-// $XDG_CONFIG_HOME/ferrandy.ini, or ~/.config/ferrandy.ini.
+// ferrandy.ini in $XDG_CONFIG_HOME/qx (~/.config/qx), installed or run from the build tree.
 std::string LoaderSettingsFile();
 // The device path of serial port n from the given settings file; empty for n below 1.
 std::string SerialDevicePath(int comPort, const std::string& settingsFile);

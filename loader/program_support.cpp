@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "loader/port_config.h"
 #include "platform/serial/termios_port.h"
 
@@ -16,8 +14,7 @@ std::unique_ptr<plat::SerialPort> OpenSerial(int comPort, std::string* error) {
   } else if (auto port = plat::TermiosPort::Open(device, error)) {
     return port;
   }
-  std::fprintf(stderr, "ferrandy: %s\n", error->c_str());
-  return nullptr;
+  return nullptr;  // the port's box shows the reason
 }
 
 UsbHooks UsbSide::Hooks() {

@@ -15,8 +15,8 @@
 
 namespace ferrandy {
 
-// Serial port n as the settings name it; the reason is printed and null returned when it
-// cannot be opened.
+// Serial port n as the settings name it; null with the reason in *error when it cannot be
+// opened (the port's message box shows it).
 std::unique_ptr<plat::SerialPort> OpenSerial(int comPort, std::string* error);
 
 // The USB transfer: each Start or Retry makes a new worker (which loads the USB library and

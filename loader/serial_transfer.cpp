@@ -61,7 +61,14 @@ int SerialTransfer::Run() {
   ShowStatus(view_, kStartTexts[std::clamp(settings_.mode, 1, 4)]);
   port_.SetRts(true);
   if (!port_.Sleep(1000)) return Fail(WaitFailure(133)), end(true);
-  if (!port_.IsCtsOn()) return Fail(134), end(true);
+  if (!port_.IsCtsOn()) {
+    // Without CTS the panel has not seen RTS, or its answer does not come back: say which
+    // lines are missing, not only that the panel is not ready.
+    view_.SetItemText(kStatusLine, LoadLoaderString(134) +
+                                       ": the panel's line signals are missing (CTS stays off after RTS). Check "
+                                       "that the panel is on and that the cable carries RTS and CTS.");
+    return end(true);
+  }
 
   int startState = 2;
   if (settings_.mode == kUpload || settings_.mode == kDownload) {
@@ -132,7 +139,9 @@ bool SerialTransfer::ChooseRate(int state) {
     return false;
   }
   parameter_ = c.parameter;
-  speedCode_ = c.speedCode;
+  // The panel was told 9600 bit/s (parameter 1): the PC's line stays at 9600 too, with no
+  // change and no notice.
+  speedCode_ = c.parameter == 1 ? 1 : c.speedCode;
   start_.speed = parameter_;
   return true;
 }
@@ -254,8 +263,10 @@ int SerialTransfer::PrepareUserTransfer() {
   if (settings_.width == 640 && settings_.height == 400) need = 0;
   if (settings_.width == 320 && settings_.height == 240) need = 1;
   if (need < 0 || resolution != need) return Fail(131);
+  // Colour codes of the panel: 1 monochrome, 2 16 colours, 3 256 colours (the code its data
+  // give 8 colour bits).
   const bool coloursOk = (settings_.colourBits == 1 && (colours == 1 || (colours == 2 && resolution == 2))) ||
-                         (settings_.colourBits == 4 && colours == 2);
+                         (settings_.colourBits == 4 && colours == 2) || (settings_.colourBits == 8 && colours == 3);
   if (!coloursOk) return Fail(132);
 
   if (settings_.mode == kUpload) {
@@ -285,12 +296,22 @@ int SerialTransfer::PrepareUserTransfer() {
   return 3;
 }
 
+void SerialTransfer::ShowRetry(const std::string& what, int failedTries, int tries, int seconds) {
+  view_.SetItemText(kStatusLine, what + ": try " + std::to_string(failedTries + 1) + " of " + std::to_string(tries) +
+                                     ", at most " + std::to_string((tries - failedTries) * seconds) + " s left");
+}
+
 int SerialTransfer::StartDownload() {
   const int mode = settings_.mode;
-  ShowStatus(view_, mode == kSystemDownload ? 401 : mode == kFontDownload ? 904 : 386);
+  const int erasing = mode == kSystemDownload ? 401 : mode == kFontDownload ? 904 : 386;
+  ShowStatus(view_, erasing);
   const plat::Bytes record = EncodeDownloadStart(start_);
-  bool accepted = false;
+  bool accepted = false, retried = false;
   for (int i = 0; i < 3 && !accepted; ++i) {
+    if (i > 0) {
+      ShowRetry("Retry of the download start", i, 3, 60);
+      retried = true;
+    }
     view_.LogLine("Send download start command!");
     int r = SendDataFrame(kCodeDownload, record.data(), 6, 60);
     switch (r) {
@@ -307,6 +328,7 @@ int SerialTransfer::StartDownload() {
     }
   }
   if (!accepted) return Fail(152);
+  if (retried) ShowStatus(view_, erasing);  // in place of the retry's notice
 
   const int kind = port_.panelKind.load();
   if (kind == 1 || kind == 2 || kind == 8 || kind > 12) return port_.Sleep(1000) ? 4 : Fail(WaitFailure(133));
@@ -330,7 +352,8 @@ int SerialTransfer::SendBlocks() {
     return Fail(id);
   };
   if (!port_.Sleep(1000)) return fail(WaitFailure(133));
-  ShowStatus(view_, mode == kSystemDownload ? 402 : mode == kFontDownload ? 905 : 387);
+  const int sending = mode == kSystemDownload ? 402 : mode == kFontDownload ? 905 : 387;
+  ShowStatus(view_, sending);
   for (int n = 1; n <= blocks_; ++n) {
     view_.LogLine("Send Block No." + std::to_string(n));
     view_.StepProgress();
@@ -339,7 +362,7 @@ int SerialTransfer::SendBlocks() {
     (void)got;  // a short read is sent padded with zeros
     if (std::ferror(f)) return fail(161);
     plat::StoreU16(block_, static_cast<uint16_t>(n), plat::Endian::Big);
-    bool sent = false;
+    bool sent = false, retried = false;
     for (int i = 0; i < 3 && !sent; ++i) {
       int r = SendDataFrame(kCodeDownload, block_, kBlockFrameData, 60);
       if (r == kCodeAck) {
@@ -354,9 +377,13 @@ int SerialTransfer::SendBlocks() {
         return fail(144);
       } else {
         view_.LogLine("Retry at block " + std::to_string(n) + "!!!!!");
+        // Each try waits up to a minute for the panel: say so as it happens.
+        if (i < 2) ShowRetry("Retry at block " + std::to_string(n), i + 1, 3, 60);
+        retried = i < 2;
       }
     }
     if (!sent) return fail(152);
+    if (retried) ShowStatus(view_, sending);  // in place of the retry's notice
     if (port_.StopRequested()) return fail(133);
   }
   std::fclose(f);

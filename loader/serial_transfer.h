@@ -80,6 +80,9 @@ class SerialTransfer {
   // the result is kFrameBrokenHeader (RTS turned off) or the other code.
   bool ExpectedHead(const uint8_t* head, uint8_t expected, int* result);
   int WriteFrame(const plat::Bytes& frame);
+  // The status line while a step is tried again: what, the try that comes now, and the time the
+  // panel has left to answer before the transfer gives up (each try waits `seconds`).
+  void ShowRetry(const std::string& what, int failedTries, int tries, int seconds);
   bool ChooseRate(int state);
   void ChangePcRate();
   int HandleUploadBlock(int result, bool first);

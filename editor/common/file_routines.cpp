@@ -1,7 +1,10 @@
 #include "editor/common/file_routines.h"
 
+#include <chrono>
 #include <climits>
+#include <cstring>
 #include <new>
+#include <thread>
 
 #include "editor/common/file_classes.h"
 #include "editor/common/messages.h"
@@ -455,6 +458,21 @@ int StartProcessArgs(const char* program, const std::vector<std::string>& argv, 
     ShowOutOfMemory();
     return 0;
   }
+}
+
+bool OpenWithDesktop(const char* opener, const std::string& path, uint32_t waitMs) {
+  const char* name = std::strrchr(opener, '/');
+  plat::ProcessId id;
+  if (!plat::SpawnProcess(opener, {name ? name + 1 : opener, path}, &id)) return false;
+  constexpr uint32_t kPollMs = 20;
+  for (uint32_t waited = 0;; waited += kPollMs) {
+    int code = 0;
+    if (plat::TryWaitProcess(id, &code)) return code == 0;
+    if (waited >= waitMs) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+  }
+  plat::DetachProcess(id);
+  return true;
 }
 
 int StartProcess(const char* program, const char* commandLine, ProcessInformation* info) {

@@ -115,6 +115,11 @@ int StartProcess(const char* program, const char* commandLine, ProcessInformatio
 // The same with the arguments given one by one (argv[0] included); the same length limit applies
 // to their total with a blank between them.
 int StartProcessArgs(const char* program, const std::vector<std::string>& argv, ProcessInformation* info);
+// Opens a document with the desktop's program for it (`opener`, normally xdg-open, given the
+// path). An opener that ends with a failure within waitMs, or cannot be started, gives false: then
+// nothing shows it. One that succeeds, or still runs after waitMs (it shows the document itself),
+// gives true.
+bool OpenWithDesktop(const char* opener, const std::string& path, uint32_t waitMs);
 
 // The panel runtime program below the program folder ("system/yrace/YraCE.exe") when it exists,
 // else empty.

@@ -176,7 +176,7 @@ class QxDay : public ::testing::Test {
     if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/install-deps)";
     root = fs::path(QX_BINARY_DIR) / "test-tmp/qx_day";
     fs::remove_all(root);
-    fs::create_directories(root / "config");
+    fs::create_directories(root / "config/qx");
     fs::create_directories(root / "run");
     prog = root / "prog";
     fs::copy(QX_SOURCE_DIR "/samples", prog, fs::copy_options::recursive);
@@ -185,7 +185,7 @@ class QxDay : public ::testing::Test {
     // folder of this test's own; every message box the programs show is logged for the test.
     tty = (root / "tty").string();
     boxLog = root / "boxes.log";
-    std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
+    std::ofstream(root / "config/qx/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);

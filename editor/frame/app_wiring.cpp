@@ -153,12 +153,15 @@ class AppProjectServices : public ProjectServices {
     for (size_t i = 0; i < entries.size(); ++i) dlg.GetEntry(entries[i].screen, entries[i].bitmap, static_cast<int>(i));
     return true;
   }
-  // The user guide: an installed editor's is installed with its templates; otherwise the
-  // README beside the program folder or up to three folders above it (a build folder inside
-  // the checkout).
+  // The user guide as a page for the browser: an installed editor's is installed with its
+  // templates, one of a build folder was made there; otherwise the README beside the program
+  // folder or up to three folders above it (a build folder inside the checkout).
   std::string helpFile() const override {
     if (const std::string installed = plat::InstalledDataFolder(); !installed.empty())
       return plat::InstalledGuide(installed);
+#ifdef QX_BUILT_GUIDE
+    if (std::error_code ec; std::filesystem::is_regular_file(QX_BUILT_GUIDE, ec)) return QX_BUILT_GUIDE;
+#endif
     std::filesystem::path at = std::filesystem::path(programFolder()).lexically_normal();
     if (at.filename().empty()) at = at.parent_path();
     for (int up = 0; up <= 3 && !at.empty(); ++up, at = at.parent_path()) {

@@ -280,9 +280,9 @@ ProjectDeletion DeleteProject(std::string_view programFolder, std::string_view s
 // ---- Commands ------------------------------------------------------------------------------
 
 CProjectCommands::CProjectCommands(ProjectServices& app) : app_(app) {
-  startProgram = [](const std::string& program, const std::vector<std::string>& argv) {
-    return StartProcessArgs(program.c_str(), argv, nullptr) != 0;
-  };
+  // xdg-open hands the page to the desktop's browser and ends; without one it ends with a
+  // failure at once. Waited for a moment, so that the failure is shown in a box.
+  openDocument = [](const std::string& path) { return OpenWithDesktop("/usr/bin/xdg-open", path, 3000); };
 }
 
 void CProjectCommands::Register(plat::CommandTarget& target) {
@@ -666,7 +666,7 @@ void CProjectCommands::OnSnapshot() {
 void CProjectCommands::OnHelp() {
   std::string guide = app_.helpFile();
   if (!FileExists(guide)) return;
-  if (!startProgram("/usr/bin/xdg-open", {"xdg-open", guide})) {
+  if (!openDocument(guide)) {
     std::string text = FormatText(AppText(kHelpNotShown), guide.c_str());
     ShowWarningIdsWithText(kFileCannotBeOpened, text.c_str(), 0);
   }

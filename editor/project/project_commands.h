@@ -81,9 +81,9 @@ class CProjectCommands {
   // Writes the open project's file and lists: false after E008.
   bool SaveProject();
 
-  // Starts a program with an argument vector (no shell); the help command shows the user guide
-  // with it. Tests put their own in its place.
-  std::function<bool(const std::string& program, const std::vector<std::string>& argv)> startProgram;
+  // Opens a document in the desktop's program for it (the user guide in its browser); false when
+  // nothing could open it. Tests put their own in its place.
+  std::function<bool(const std::string& path)> openDocument;
 
  private:
   std::string ProjectFile(std::string_view name) const;

@@ -107,7 +107,7 @@ inline std::filesystem::path FreshRunFolder(const std::string& prefix) {
   fs::path dir = fs::path(QX_TEST_TMP) /
                  (prefix + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   fs::remove_all(dir);
-  fs::create_directories(dir / "config");
+  fs::create_directories(dir / "config/qx");
   fs::create_directories(dir / "run");
   return dir;
 }

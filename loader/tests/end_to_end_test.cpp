@@ -29,7 +29,7 @@ struct EndToEnd : ::testing::Test {
     if (!plat::PtyMaster::Open(&err)) GTEST_SKIP() << "no pseudo-terminal here: " << err;
     dir = FreshRunFolder("e2e-");
     std::string ini = "[Serial]\nCOM2=" + (dir / "tty").string() + "\nCOM3=" + (dir / "no-such-tty").string() + "\n";
-    WriteFile((dir / "config/ferrandy.ini").string(), plat::Bytes(ini.begin(), ini.end()));
+    WriteFile((dir / "config/qx/ferrandy.ini").string(), plat::Bytes(ini.begin(), ini.end()));
   }
   void StartPanel(std::vector<std::string> options) {
     std::vector<std::string> argv = {std::string(QX_BINARY_DIR) + "/tools/simpanel/simpanel",
@@ -66,6 +66,17 @@ TEST_F(EndToEnd, DownloadArrivesByteForByte) {
   EXPECT_EQ(loader->Wait(std::chrono::seconds(60)), 0) << LoaderOutput();
   EXPECT_EQ(ReadFile((dir / "received").string()), data);
   EXPECT_NE(LoaderOutput().find("User data transmission finished"), std::string::npos);
+}
+
+// The data of a 256-colour panel (8 colour bits, as the editor gives them with /b8) go to a
+// panel whose reply says 256 colours.
+TEST_F(EndToEnd, A256ColourPanelTakesItsData) {
+  StartPanel({"--resolution", "2", "--colours", "3", "--save", (dir / "received").string()});
+  plat::Bytes data = Filled(2 * 4096 + 7, 5);
+  WriteFile((dir / "PROJ.YP5").string(), data);
+  auto loader = StartLoader({"/d", "/x640", "/y480", "/b8", "/c2", "/s3", (dir / "PROJ.YP5").string()}, false);
+  EXPECT_EQ(loader->Wait(std::chrono::seconds(60)), 0) << LoaderOutput();
+  EXPECT_EQ(ReadFile((dir / "received").string()), data);
 }
 
 TEST_F(EndToEnd, UploadReturnsThePanelsFileByteForByte) {
@@ -125,6 +136,11 @@ TEST_F(EndToEnd, APortThatDoesNotExistEndsWithTheMessage) {
   EXPECT_EQ(loader->Wait(std::chrono::seconds(20)), 1) << LoaderOutput();
   EXPECT_NE(LoaderOutput().find("The specified serial port being possibly using or not installed"),
             std::string::npos);
+  // The device of COM3 from the settings file, named once, with what to do.
+  const std::string output = LoaderOutput(), device = (dir / "no-such-tty").string();
+  size_t count = 0;
+  for (size_t at = output.find(device); at != std::string::npos; at = output.find(device, at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << output;
 }
 
 TEST_F(EndToEnd, AFileThatDoesNotExistIsRefusedBeforeThePortIsUsed) {

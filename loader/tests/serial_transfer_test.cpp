@@ -172,6 +172,13 @@ TEST_F(Transfer, DownloadFailures) {
       {"old protocol", [](auto& c, auto&) { c.oldProtocol = true; }, "The UBQ is not supported"},
       {"resolution", [](auto& c, auto&) { c.resolution = 1; }, "Resolution of displays differs"},
       {"colours", [](auto& c, auto&) { c.colours = 2; }, "The numbers of display color differ"},
+      {"256 colours for monochrome data", [](auto& c, auto&) { c.colours = 3; },
+       "The numbers of display color differ"},
+      {"256-colour data for a monochrome panel", [](auto&, auto& s) { s.colourBits = 8; },
+       "The numbers of display color differ"},
+      {"no line signals", [](auto& c, auto&) { c.noLines = true; },
+       "UBQ is not in download status: the panel's line signals are missing (CTS stays off after RTS). Check "
+       "that the panel is on and that the cable carries RTS and CTS."},
       {"rom panel", [](auto& c, auto&) { c.romFlag = true; }, "A ROM version UBQ, cannot be download"},
       {"capacity", [](auto& c, auto&) { c.capacity = 5000; }, "Download data is too large"},
       {"first generation without /a", [](auto& c, auto&) { c.model1 = 'A'; c.model2 = 'X'; },
@@ -215,6 +222,32 @@ TEST_F(Transfer, ABlockRefusedTwiceIsSentAgain) {
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(panel->Downloaded(), data);
   EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "Retry at block 2!!!!!"), 2);
+}
+
+// A panel that stops answering holds the transfer up to three minutes: each retry shows on the
+// status line as it happens, with the time the panel has left, and the transfer then goes on.
+TEST_F(Transfer, EachRetryOfASilentPanelIsShownWithTheTimeLeft) {
+  plat::Bytes data = Download(3 * 4096);
+  config.faults = {{Point::Block, 2, Action::Silence, 0, 2}};
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(panel->Downloaded(), data);
+  const auto at = std::find(view.statuses.begin(), view.statuses.end(), "Retry at block 2: try 2 of 3, at most 120 s left");
+  ASSERT_NE(at, view.statuses.end()) << ::testing::PrintToString(view.statuses);
+  ASSERT_LT(at + 2, view.statuses.end());
+  EXPECT_EQ(at[1], "Retry at block 2: try 3 of 3, at most 60 s left");
+  EXPECT_EQ(at[2], "User data is being transmitted");
+}
+
+// A panel of 256 colours takes the data built for 8 colour bits: its reply gives colour code 3.
+TEST_F(Transfer, A256ColourPanelTakesDataOf8ColourBits) {
+  config.colours = 3;
+  config.resolution = 2;
+  settings.colourBits = 8;
+  settings.width = 640;
+  settings.height = 480;
+  plat::Bytes data = Download(2 * 4096 + 5);
+  ASSERT_EQ(Run(), 0) << view.status();
+  EXPECT_EQ(panel->Downloaded(), data);
 }
 
 TEST_F(Transfer, BreakStopsPromptlyAndRetryStartsAgain) {
@@ -292,11 +325,13 @@ TEST_F(Transfer, FirstGenerationFileIsConvertedAndSentAt38400) {
   EXPECT_EQ(panel->lastSpeedParameter(), 2);
   EXPECT_EQ(port->rates, (std::vector<int>{9600, 9600, 38400, 9600}));
   EXPECT_NE(std::find(view.statuses.begin(), view.statuses.end(), "Data conversion end"), view.statuses.end());
-  // Kind 0 with speed code 3: parameter 1, the notice, and the line stays at 9600.
+  // Kind 0 with speed code 3: parameter 1, and the line stays at 9600 without a word of an
+  // unknown rate: the panel was told 9600.
   settings.speedCode = 3;
+  view.boxes.clear();
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(panel->lastSpeedParameter(), 1);
-  EXPECT_EQ(view.boxes.back(), "Upload/download: Don't know what's the baudrate!");
+  EXPECT_EQ(view.boxes, std::vector<std::string>{});
   EXPECT_EQ(port->rates, (std::vector<int>{9600, 9600, 9600}));
 }
 

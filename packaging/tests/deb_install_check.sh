@@ -100,8 +100,7 @@ if command -v openbox >/dev/null; then
 fi
 # The panel's link, its modem lines and the loader's port setting, as the user guide has them.
 as_user bash -c 'mkdir -p /tmp/panel/config/qx /tmp/panel/run &&
-  printf "[Serial]\nCOM1=/tmp/panel/tty\n" > /tmp/panel/config/ferrandy.ini &&
-  cp /tmp/panel/config/ferrandy.ini /tmp/panel/config/qx/ferrandy.ini'
+  printf "[Serial]\nCOM1=/tmp/panel/tty\n" > /tmp/panel/config/qx/ferrandy.ini'
 # exec, so that each pid is the program's own (chroot and env exec in turn).
 run_as_user() { exec chroot --userspec=engineer:engineer "$sys" env -i PATH=/usr/bin:/bin \
   HOME=/home/engineer LANG=C.UTF-8 XDG_RUNTIME_DIR=/tmp/panel/run XDG_CONFIG_HOME=/tmp/panel/config \

@@ -31,7 +31,7 @@ libraries=(libdraxel.so libkiltrum.so libquelvo.so libtornel.so)
 expect=(
   share/qx/QX.INI share/qx/SYSTEM/ENTRY.INI share/qx/SYSTEM/SAMPLE.PRO share/qx/LIB/GENERAL.FNC
   share/qx/SAMPLE/MAIN.PAD share/qx/SAMPLE3/MAIN.PAD
-  share/qx/doc/user-guide.md share/applications/qx.desktop share/icons/hicolor/scalable/apps/qx.svg
+  share/qx/doc/user-guide.html share/applications/qx.desktop share/icons/hicolor/scalable/apps/qx.svg
   share/doc/qx/copyright share/doc/qx/changelog.gz
 )
 for size in 16 22 24 32 48 64 128 256; do expect+=("share/icons/hicolor/${size}x${size}/apps/qx.png"); done

@@ -33,7 +33,7 @@ if dpkg-deb -f "$deb" Maintainer | grep -q '@localhost>'; then
   suppress=(--suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog)
   echo "The maintainer is the default $(dpkg-deb -f "$deb" Maintainer): lintian's bogus-mail-host is left out"
 fi
-lintian --tag-display-limit 0 "${suppress[@]}" "$deb" >"$scratch/lintian.log" 2>&1 || true
+lintian -I --tag-display-limit 0 "${suppress[@]}" "$deb" >"$scratch/lintian.log" 2>&1 || true
 cat "$scratch/lintian.log"
 errors=$(grep -c '^E:' "$scratch/lintian.log" || true)
 ((errors == 0)) || fail "lintian reports $errors error(s)"
@@ -43,12 +43,21 @@ for tag in maintscript-calls-ldconfig package-has-unnecessary-activation-of-ldco
   if grep -q " $tag" "$scratch/lintian.log"; then fail "lintian reports $tag"; fi
 done
 
+# The compiler's notes are stripped as Debian strips them; a build with Debian's flags (make run,
+# make package: -D_FORTIFY_SOURCE in the cache) has every hardening feature lintian looks for.
+if grep -q " binary-has-unneeded-section" "$scratch/lintian.log"; then fail "lintian reports binary-has-unneeded-section"; fi
+if grep -q '^CMAKE_CXX_FLAGS:.*-D_FORTIFY_SOURCE' "$build/CMakeCache.txt"; then
+  if grep -q ' hardening-' "$scratch/lintian.log"; then fail "lintian reports hardening tags"; fi
+else
+  echo "The build does not take Debian's hardening flags (a test build): its hardening tags are not checked"
+fi
+
 # The package's contents and control data.
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for p in qx lumisto ferrandy buildproject simpanel; do
   grep -qx "./usr/share/man/man1/$p.1.gz" <<<"$contents" || fail "the package has no manual page for $p"
 done
-for f in ./usr/share/doc/qx/copyright ./usr/share/doc/qx/changelog.gz ./usr/share/qx/doc/user-guide.md; do
+for f in ./usr/share/doc/qx/copyright ./usr/share/doc/qx/changelog.gz ./usr/share/qx/doc/user-guide.html; do
   grep -qx "$f" <<<"$contents" || fail "the package has no $f"
 done
 mkdir -p "$scratch/control"

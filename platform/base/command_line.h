@@ -1,21 +1,48 @@
 #pragma once
-// The options of a command-line tool that takes only operands: -h and --help ask for the usage
-// on standard output; any other argument that starts with '-' (but "-" alone) is refused.
+// What every command-line program shares: the wording of a usage error, the text of the error
+// that getopt_long reported, and the options of a tool that takes only operands.
+#include <getopt.h>
+
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace plat {
 
-// Looks through the arguments; the exit status to end with (after the usage is printed), or -1
-// when the operands may be read.
-inline int CheckOperandOnlyOptions(int argc, char** argv, const char* program, int (*usage)(std::FILE*)) {
+inline constexpr int kExitUsage = 2;
+
+// "PROGRAM: TEXT" and the pointer to the help, on standard error; the usage status 2.
+inline int UsageError(const char* program, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, text.c_str(), program);
+  return kExitUsage;
+}
+
+// The text of the error that getopt_long (run with opterr = 0 and an option string that starts
+// with ':') has just reported as '?' or ':'.
+inline std::string GetoptErrorText(int result, char** argv) {
+  const std::string_view arg = argv[optind - 1];
+  const bool isLong = arg.substr(0, 2) == "--";
+  const std::string name = isLong || optopt <= 0 || optopt > 127 ? std::string(arg.substr(0, arg.find('=')))
+                                                                 : std::string("-") + static_cast<char>(optopt);
+  if (result == ':') return "option " + name + " needs a value";
+  if (isLong && optopt != 0 && arg.find('=') != std::string_view::npos) return "option " + name + " takes no value";
+  return "unknown option " + name;
+}
+
+// Looks through the arguments of a tool that takes only operands: -h and --help print the usage
+// on standard output; --version, when `version` is given, prints it; any other argument that
+// starts with '-' (but "-" alone) is a usage error. The exit status to end with, or -1 when the
+// operands may be read.
+inline int CheckOperandOnlyOptions(int argc, char** argv, const char* program, int (*usage)(std::FILE*),
+                                   const char* version = nullptr) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--help" || a == "-h") return usage(stdout);
-    if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "%s: unknown option %s\n", program, argv[i]);
-      return usage(stderr);
+    if (version && a == "--version") {
+      std::printf("%s %s\n", program, version);
+      return 0;
     }
+    if (a.size() > 1 && a[0] == '-') return UsageError(program, "unknown option " + std::string(a));
   }
   return -1;
 }

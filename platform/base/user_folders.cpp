@@ -95,7 +95,7 @@ std::string UserConfigFolder() { return WithQx(XdgFolder("XDG_CONFIG_HOME", ".co
 
 std::string InstalledGuide(const std::string& dataFolder) {
   if (dataFolder.empty()) return std::string();
-  fs::path guide = (fs::path(dataFolder) / kGuideFolder / "user-guide.md").lexically_normal();
+  fs::path guide = (fs::path(dataFolder) / kGuideFolder / "user-guide.html").lexically_normal();
   std::error_code ec;
   return fs::is_regular_file(guide, ec) ? guide.string() : std::string();
 }

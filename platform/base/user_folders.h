@@ -22,7 +22,7 @@ std::string UserDataFolder();
 // The user's settings folder of the installed programs: $XDG_CONFIG_HOME/qx, or ~/.config/qx.
 std::string UserConfigFolder();
 
-// The user guide installed with the templates (<prefix>/share/qx/doc/user-guide.md, so that the
+// The user guide installed with the templates (<prefix>/share/qx/doc/user-guide.html, so that the
 // program does not depend on share/doc, which a system may leave out); empty when dataFolder is
 // empty or the guide is missing.
 std::string InstalledGuide(const std::string& dataFolder);

@@ -76,16 +76,9 @@ std::vector<std::string> ListSerialDevices(const std::string& devFolder, const s
   return out;
 }
 
-std::string SerialSettingsFile() { return SerialSettingsFile(!InstalledDataFolder().empty()); }
-
-std::string SerialSettingsFile(bool installed) {
-  if (installed) {
-    std::string folder = UserConfigFolder();
-    return folder.empty() ? std::string("ferrandy.ini") : folder + "/ferrandy.ini";
-  }
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/ferrandy.ini";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/ferrandy.ini";
-  return "ferrandy.ini";
+std::string SerialSettingsFile() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string("ferrandy.ini") : folder + "/ferrandy.ini";
 }
 
 std::string SerialPortDevice(int comPort, const std::string& settingsFile) {

@@ -16,11 +16,10 @@ inline constexpr int kSerialPortCount = 4;  // COM1-COM4
 std::vector<std::string> ListSerialDevices(const std::string& devFolder = "/dev",
                                            const std::string& sysTtyFolder = "");
 
-// The loader's settings file: ferrandy.ini in the user's settings folder of the installed
-// programs ($XDG_CONFIG_HOME/qx) when the running program is installed; otherwise
-// $XDG_CONFIG_HOME/ferrandy.ini or ~/.config/ferrandy.ini.
+// The loader's settings file: ferrandy.ini in the user's settings folder of the programs
+// ($XDG_CONFIG_HOME/qx, else ~/.config/qx), for an installed program and one run from the build
+// tree alike.
 std::string SerialSettingsFile();
-std::string SerialSettingsFile(bool installed);
 
 // The device of port n (1-4) from the settings file; empty for n below 1.
 std::string SerialPortDevice(int comPort, const std::string& settingsFile);

@@ -22,7 +22,7 @@ void Panel::OnRts(bool on) {
   // back when the PC raises RTS again.
   if (on && !rts_) ctsDropped_ = false;
   rts_ = on;
-  cts_ = on && !ctsDropped_;
+  cts_ = on && !ctsDropped_ && !config_.noLines;
 }
 
 const Fault* Panel::Strike(Point p, int index) {

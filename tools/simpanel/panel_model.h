@@ -44,12 +44,13 @@ struct PanelConfig {
   ferrandy::BootRomReply boot{'X', "3.10", 1, 1u << 20};
   // Status reply: resolution code, colour code, ROM flag, capacity.
   int resolution = 0;  // 0 640x400, 1 320x240, 2 640x480
-  int colours = 1;     // 1 monochrome, 2 colour
+  int colours = 1;     // 1 monochrome, 2 16 colours, 3 256 colours
   bool romFlag = false;
   uint32_t capacity = 1u << 20;
   uint32_t backupMemory = 0;  // 0: the backup size query is answered with NAK
   plat::Bytes uploadData;     // what an upload brings
   std::vector<Fault> faults;
+  bool noLines = false;  // the cable carries no modem lines: CTS never answers RTS
 };
 
 class Panel {

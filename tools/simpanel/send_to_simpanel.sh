@@ -33,10 +33,10 @@ colours=1
 [[ " ${options[*]} " == *" /x640 "* && " ${options[*]} " == *" /y480 "* ]] && resolution=2
 [[ " ${options[*]} " == *" /x320 "* && " ${options[*]} " == *" /y240 "* ]] && resolution=1
 [[ " ${options[*]} " == *" /b4 "* ]] && colours=2
-# The loader's settings: a loader of a build folder reads them from the config folder itself, an
-# installed one from its qx folder.
+[[ " ${options[*]} " == *" /b8 "* ]] && colours=3
+# The loader's settings, in its qx folder of the configuration folder.
 mkdir -p "$work/config/qx" "$work/run"
-printf '[Serial]\nCOM1=%s\n' "$work/tty" | tee "$work/config/ferrandy.ini" > "$work/config/qx/ferrandy.ini"
+printf '[Serial]\nCOM1=%s\n' "$work/tty" > "$work/config/qx/ferrandy.ini"
 "$simpanel" --link "$work/tty" --lines "$work/lines" --kind "$kind" \
   --resolution "$resolution" --colours "$colours" --save "$work/received" &
 panel_pid=$!

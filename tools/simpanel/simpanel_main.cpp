@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/base/command_line.h"
 #include "platform/base/file.h"
 
 #include "platform/serial/line_file.h"
@@ -136,8 +137,7 @@ int RunUsb(const simpanel::Options& o) {
 int main(int argc, char** argv) {
   auto parsed = simpanel::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed) {
-    std::fprintf(stderr, "simpanel: %s\n%s", parsed.error().c_str(), simpanel::kUsage);
-    return 2;
+    return plat::UsageError("simpanel", parsed.error());
   }
   simpanel::Options& o = *parsed;
   if (o.help) {

@@ -174,7 +174,8 @@ plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path root(dir);
-  fs::create_directories(root, ec);
+  // The card is the user's folder: a mistyped name is not made into an empty card.
+  if (!fs::exists(fs::symlink_status(root, ec))) return plat::Fail("no such folder: " + dir);
   if (!fs::is_directory(root, ec)) return plat::Fail("not a folder: " + dir);
   int taken = 0;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);

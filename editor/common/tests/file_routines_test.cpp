@@ -321,6 +321,23 @@ TEST_F(FileRoutines, SpaceShortPathAndPanelFiles) {
   EXPECT_EQ(out, "");
 }
 
+// The desktop's opener as the help command uses it: one that fails at once (no program for the
+// document) is told from one that succeeds or that still shows the document when the wait ends.
+TEST_F(FileRoutines, OpenWithDesktopTellsAFailedOpenerFromOneThatShowsTheDocument) {
+  const std::string opener = dir + "opener";
+  struct Case {
+    const char* script;
+    bool opened;
+  } cases[] = {{"exit 0", true}, {"exit 3", false}, {"exec sleep 5", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::ofstream(opener) << "#!/bin/sh\n[ \"$1\" = \"" << dir << "guide.html\" ] || exit 9\n" << c.script << "\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    EXPECT_EQ(OpenWithDesktop(opener.c_str(), dir + "guide.html", 300), c.opened);
+  }
+  EXPECT_FALSE(OpenWithDesktop((dir + "no-such-opener").c_str(), dir + "guide.html", 300));
+}
+
 TEST_F(FileRoutines, StartProcessLimitsTheCommandLine) {
   ProcessInformation info;
   // "true" with padding arguments: 1,025 characters start, 1,026 do not.

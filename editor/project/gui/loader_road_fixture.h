@@ -40,7 +40,7 @@ class LoaderRoad : public ::testing::Test {
     if (!plat::HaveWx()) GTEST_SKIP() << "no display";
     root = std::filesystem::path(QX_TEST_TMP) / folderName;
     std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "config/qx");
     std::filesystem::create_directories(root / "run");
     std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
   }
@@ -55,7 +55,7 @@ class LoaderRoad : public ::testing::Test {
   // names that terminal the loader's COM1; returns once the terminal is there.
   void StartPanel(const std::vector<std::string>& mode) {
     const std::string tty = (root / "tty").string();
-    std::ofstream(root / "config/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
+    std::ofstream(root / "config/qx/ferrandy.ini") << "[Serial]\nCOM1=" << tty << "\n";
     std::vector<std::string> args = {"simpanel", "--link", tty, "--lines", (root / "lines").string(),
                                      "--kind", "large", "--resolution", "2", "--colours", "2"};
     args.insert(args.end(), mode.begin(), mode.end());

@@ -286,7 +286,7 @@ TEST_F(DownloadDialog, ChoicesAreKeptForTheNextTime) {
 // Beside the COM buttons: the device each port stands for, set from the machine's devices.
 TEST_F(DownloadDialog, PortDeviceIsShownAndSetFromTheMachinesDevices) {
   host.panel_ = panel;
-  const std::string dev = app.prog + "dev", ini = app.prog + "config/ferrandy.ini";
+  const std::string dev = app.prog + "dev", ini = app.prog + "config/qx/ferrandy.ini";
   std::filesystem::create_directories(dev);
   for (const char* name : {"ttyS0", "ttyUSB0"}) std::ofstream(dev + "/" + name);
   auto d = Make();

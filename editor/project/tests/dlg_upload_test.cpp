@@ -48,7 +48,7 @@ TEST_F(UploadDialog, PanelChoiceSetsChannelsAndFile) {
 // The port's device beside the COM buttons, as in the download dialog.
 TEST_F(UploadDialog, PortDeviceFollowsThePortAndIsSetHere) {
   app.appSettings.SerialPort = 1;
-  const std::string ini = app.prog + "config/ferrandy.ini";
+  const std::string ini = app.prog + "config/qx/ferrandy.ini";
   CDlgUpload d(host, true);
   d.portDevice.settingsFile = ini;
   d.portDevice.deviceFolder = app.prog + "nodev";

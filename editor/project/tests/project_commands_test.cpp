@@ -267,14 +267,13 @@ TEST_F(ProjectCommands, UpdateHandlersFollowTheOpenProjectSnapshotAndHelp) {
   app.help = root + "/README.md";
   WriteFile(app.help, "# guide");
   EXPECT_TRUE(state(project_cmd::kHelp).enabled);
-  std::vector<std::string> started;
-  commands.startProgram = [&](const std::string& program, const std::vector<std::string>& argv) {
-    started = argv;
-    started.insert(started.begin(), program);
-    return false;
+  std::vector<std::string> opened;
+  commands.openDocument = [&](const std::string& path) {
+    opened.push_back(path);
+    return false;  // nothing on the desktop opens it
   };
   target.Execute(project_cmd::kHelp);
-  EXPECT_EQ(started, (std::vector<std::string>{"/usr/bin/xdg-open", "xdg-open", app.help}));
+  EXPECT_EQ(opened, (std::vector<std::string>{app.help}));
   EXPECT_TRUE(Shown("Help cannot be shown"));
 }
 

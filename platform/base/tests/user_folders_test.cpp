@@ -74,10 +74,10 @@ TEST_F(UserFolders, InstalledProgramFindsItsTemplates) {
   EXPECT_EQ(plat::InstalledDataFolder((prefix / "bin").string()), (prefix / "share/qx").string());
   EXPECT_EQ(plat::InstalledDataFolder((prefix / "bin/").string()), (prefix / "share/qx").string());
   // Found among the templates, not in share/doc (which a system may leave out).
-  Write(prefix / "share/doc/qx/user-guide.md", "# Guide");
+  Write(prefix / "share/doc/qx/user-guide.html", "# Guide");
   EXPECT_EQ(plat::InstalledGuide((prefix / "share/qx").string()), "");
-  Write(prefix / "share/qx/doc/user-guide.md", "# Guide");
-  EXPECT_EQ(plat::InstalledGuide((prefix / "share/qx").string()), (prefix / "share/qx/doc/user-guide.md").string());
+  Write(prefix / "share/qx/doc/user-guide.html", "# Guide");
+  EXPECT_EQ(plat::InstalledGuide((prefix / "share/qx").string()), (prefix / "share/qx/doc/user-guide.html").string());
   EXPECT_EQ(plat::InstalledGuide(""), "");
 }
 
@@ -158,7 +158,7 @@ bool PrepareAsUser(const fs::path& templates, const fs::path& target, std::strin
 
 TEST_F(UserFolders, ReadOnlyInstalledTreeGivesAWritableCopy) {
   fs::path prefix = FakePrefix();
-  Write(prefix / "share/qx/doc/user-guide.md", "# Guide");
+  Write(prefix / "share/qx/doc/user-guide.html", "# Guide");
   // The installed tree made read-only for everyone (chmod -R a-w), as a packaged tree may be.
   const fs::perms readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;

@@ -91,14 +91,12 @@ TEST_F(SerialDevices, PortsStandForTheirSetDevice) {
   EXPECT_EQ(Read(ini), before);
 }
 
-TEST_F(SerialDevices, InstalledProgramsKeepTheSettingsInTheirOwnFolder) {
+// One settings file whether the loader is installed or run from the build tree (as here).
+TEST_F(SerialDevices, TheLoadersSettingsAreInTheProgramsOwnFolder) {
   const char* old = getenv("XDG_CONFIG_HOME");
   std::string keep = old ? old : "";
   setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
-  // The test runs in the build tree.
-  EXPECT_EQ(plat::SerialSettingsFile(), (dir / "cfg/ferrandy.ini").string());
-  EXPECT_EQ(plat::SerialSettingsFile(false), (dir / "cfg/ferrandy.ini").string());
-  EXPECT_EQ(plat::SerialSettingsFile(true), (dir / "cfg/qx/ferrandy.ini").string());
+  EXPECT_EQ(plat::SerialSettingsFile(), (dir / "cfg/qx/ferrandy.ini").string());
   if (old)
     setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
   else

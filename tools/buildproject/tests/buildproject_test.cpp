@@ -1,13 +1,17 @@
 // The generated sample files and the command-line build of a project.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "editor/app/library_index.h"
 #include "editor/app/upload_archive_record.h"
@@ -134,6 +138,40 @@ TEST(BuildProject, SampleBuildsItsTransmissionFile) {
     EXPECT_TRUE(fs::exists(folder + "SAMPLE/OBJ/" + f)) << f;
 }
 
+// On a terminal each line of the build shows as it is made: the first read of the terminal brings
+// the build's start, long before its last line (the file's path) is there.
+TEST(BuildProject, OnATerminalTheLinesShowAsTheyAreMade) {
+  const std::string folder = CopySample("terminal");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, slave.c_str(), O_WRONLY | O_NOCTTY, 0);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  const char* argv[] = {BUILDPROJECT, folder.c_str(), "SAMPLE", nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, BUILDPROJECT, &fa, nullptr, const_cast<char**>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  std::vector<std::string> reads;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) reads.emplace_back(buf, static_cast<size_t>(n));
+  ::close(master);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_FALSE(reads.empty());
+  std::string all;
+  for (const std::string& r : reads) all += r;
+  const std::string path = folder + "SAMPLE/OBJ/SAMPLE.YP5";
+  EXPECT_NE(all.find(path), std::string::npos) << all;
+  EXPECT_EQ(reads.front().rfind("Build start", 0), 0u) << reads.front();
+  EXPECT_EQ(reads.front().find(path), std::string::npos) << "all at once: " << reads.front();
+}
+
 // A project whose "AddProj" is 1 goes with its transmission file, packed behind it as the
 // editor's download packs it, so that the panel's upload brings it back; with 0 the file ends
 // with the build's data.
@@ -193,7 +231,9 @@ TEST(BuildProject, FailuresGiveTheirExitStatus) {
   EXPECT_EQ(BuildProject(folder + "missing/", "SAMPLE").status, 2);
   CommandOutcome usage = BuildProject(folder, "");
   EXPECT_EQ(usage.status, 2);
-  EXPECT_NE(usage.output.find("Usage: buildproject"), std::string::npos);
+  EXPECT_NE(usage.output.find("buildproject: the PROJECT is empty\nTry 'buildproject --help' for more information.\n"),
+            std::string::npos)
+      << usage.output;
 
   // A screen that cannot be read ends the build at that screen.
   ASSERT_TRUE(plat::SaveFile(folder + "SAMPLE/SETTING.PAD", plat::Bytes{'X'}));

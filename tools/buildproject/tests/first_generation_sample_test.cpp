@@ -170,13 +170,13 @@ TEST_F(FirstGenerationSample, LoaderConvertsAndSendsItToTheSimulatedPanel) {
   ASSERT_EQ(status_, 0) << output_;
   const std::string work = std::string(QX_TEST_TMP) + "/send/";
   fs::remove_all(work);
-  fs::create_directories(work + "config");
+  fs::create_directories(work + "config/qx");
   fs::create_directories(work + "run");
   const std::string file = work + "SAMPLE3.YP3";
   fs::copy_file(Obj("SAMPLE3.YP3"), file);
   const Bytes built = Load(file);
   const std::string ini = "[Serial]\nCOM1=" + work + "tty\n";
-  ASSERT_TRUE(plat::SaveFile(work + "config/ferrandy.ini", Bytes(ini.begin(), ini.end())));
+  ASSERT_TRUE(plat::SaveFile(work + "config/qx/ferrandy.ini", Bytes(ini.begin(), ini.end())));
   // A first-generation panel of 320 x 240 dots in one colour that keeps its data in flash, so the
   // loader converts the file before it sends it.
   Child panel({SIMPANEL, "--link", work + "tty", "--lines", work + "lines", "--kind", "first", "--convert",

@@ -150,14 +150,67 @@ TEST_F(CommandLines, BadOptionsFailWithAMessageNamingTheBadValue) {
   }
 }
 
-// Unknown flags change nothing: the editor ends as it does without them (here, without a display,
-// it says so) and names neither flag.
-TEST_F(CommandLines, TheEditorIgnoresFlagsItDoesNotKnow) {
+// The editor's own flags of another letter (/Z, -q) are passed over as its command line has
+// them, but not in silence; an unknown option of the GNU form is wrong usage.
+TEST_F(CommandLines, TheEditorWarnsOfFlagsItPassesOver) {
   const int plain = Run({QX_EXE});
   const std::string plainErr = Err();
-  EXPECT_EQ(Run({QX_EXE, "--frobnicate", "/Z"}), plain);
-  EXPECT_EQ(Err(), plainErr);
-  EXPECT_EQ(Err().find("frobnicate"), std::string::npos);
+  EXPECT_EQ(Run({QX_EXE, "/Z", "-q"}), plain);
+  EXPECT_EQ(Err(), "qx: ignored option /Z\nqx: ignored option -q\n" + plainErr);
+}
+
+// Usage errors of every program: the status 2, "PROGRAM: what is wrong", and the pointer to its
+// help; other refusals name what is wrong with their own status.
+TEST_F(CommandLines, UsageErrorsAreWordedAlike) {
+  std::ofstream(dir / "LIST.TXT") << "a.txt\n";
+  const std::string longPath = "/" + std::string(5000, 'x');
+  struct Case {
+    std::vector<std::string> argv;
+    int status;
+    std::string said;  // a whole line of the error stream
+  } cases[] = {
+      {{FERRANDY_EXE, "--frobnicate", "A.YP5"}, 2, "ferrandy: unknown option --frobnicate"},
+      {{LUMISTO_EXE, "--frobnicate", "LIST.TXT"}, 2, "lumisto: unknown option --frobnicate"},
+      {{LUMISTO_EXE, "-o", "", "LIST.TXT"}, 2, "lumisto: --output needs a file name"},
+      {{LUMISTO_EXE, "--printer=", "LIST.TXT"}, 2, "lumisto: --printer needs a printer name"},
+      {{LUMISTO_EXE, "LIST.TXT", "-o"}, 2, "lumisto: option -o needs a value"},
+      {{LUMISTO_EXE, "--no-window"}, 2, "lumisto: no list file named"},
+      {{LUMISTO_EXE, "--no-window", "-d", "LIST.TXT", "LIST.TXT"}, 2,
+       "lumisto: LIST.TXT is not a folder: --pdf-folder names the folder to write into (--output writes one "
+       "PDF file)"},
+      {{SIMPANEL_EXE, "--frobnicate"}, 2, "simpanel: unknown option --frobnicate"},
+      {{SIMPANEL_EXE, "--link=tty", "--lines=lines", "--kind=huge"}, 2, "simpanel: bad value for --kind: huge"},
+      {{SIMPANEL_EXE, "--link", "tty", "--lines", "lines", "--rom-id", "ABCDEFGHIJKLMNOPQRST"}, 2,
+       "simpanel: bad value for --rom-id: ABCDEFGHIJKLMNOPQRST (7 characters)"},
+      {{SIMPANEL_EXE, "--link", "tty", "--lines", "lines", "stray"}, 2, "simpanel: unexpected argument stray"},
+      {{SIMPANEL_EXE, "--verbose=yes"}, 2, "simpanel: option --verbose takes no value"},
+      {{SIMPANEL_EXE, "--usb", "sock", "--storage", "card"}, 1, "simpanel: no such folder: card"},
+      {{QX_EXE, "--frobnicate"}, 2, "qx: unknown option --frobnicate"},
+      {{QX_EXE, "--folder", ""}, 2, "qx: --folder needs a folder"},
+      {{QX_EXE, "--folder="}, 2, "qx: --folder needs a folder"},
+      {{QX_EXE, "--folder"}, 2, "qx: option --folder needs a value"},
+      {{QX_EXE, "--folder", longPath}, 1, "qx: " + longPath + ": File name too long"},
+      {{BUILDPROJECT_EXE, "--frobnicate", "PROG", "PROJ"}, 2, "buildproject: unknown option --frobnicate"},
+      {{BUILDPROJECT_EXE, "PROG"}, 2, "buildproject: a PROGRAM_FOLDER and a PROJECT are needed"},
+      {{BUILDPROJECT_EXE, "PROG", "PROJ", "MORE"}, 2, "buildproject: one project only: MORE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    EXPECT_EQ(Run(c.argv), c.status) << Err();
+    const std::string program = c.said.substr(0, c.said.find(':'));
+    const std::string expected =
+        c.said + "\n" + (c.status == 2 ? "Try '" + program + " --help' for more information.\n" : "");
+    EXPECT_NE(("\n" + Err()).find("\n" + expected), std::string::npos) << Err();
+    EXPECT_EQ(Out(), "");
+    EXPECT_FALSE(fs::exists(dir / "card"));
+  }
+}
+
+// --version is an option wherever it stands, never an unknown one.
+TEST_F(CommandLines, VersionWithFurtherArgumentsStillPrintsTheVersion) {
+  EXPECT_EQ(Run({BUILDPROJECT_EXE, "--version", "extra"}), 0);
+  EXPECT_EQ(Out(), std::string("buildproject ") + QX_PROJECT_VERSION + "\n");
+  EXPECT_EQ(Err(), "");
 }
 
 TEST_F(CommandLines, TheSimulatedPanelRemovesItsLinkAndLineFileWhenInterrupted) {
@@ -253,7 +306,7 @@ TEST_F(CommandLines, HelpGivesTheUsageTheOptionsAndTheExitStatuses) {
     const char* program;
     const char* name;
     std::vector<int> statuses;
-  } cases[] = {{QX_EXE, "qx", {0, 1}},
+  } cases[] = {{QX_EXE, "qx", {0, 1, 2}},
                {LUMISTO_EXE, "lumisto", {0, 1, 2, 3}},
                {FERRANDY_EXE, "ferrandy", {0, 1, 2}},
                {SIMPANEL_EXE, "simpanel", {0, 1, 2}},
