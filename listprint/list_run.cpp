@@ -6,6 +6,7 @@
 #include "listprint/page_printer.h"
 #include "listprint/print_bitmap.h"
 #include "platform/base/file.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
 namespace lumisto {
@@ -16,7 +17,7 @@ namespace {
 std::string NameAndExtension(const std::string& path) { return plat::LeafOf(plat::NativePath(path)); }
 
 std::string BaseName(const std::string& nameAndExt) {
-  const size_t dot = nameAndExt.rfind('.');
+  const size_t dot = plat::ExtensionDot(nameAndExt);
   return dot == std::string::npos || dot == 0 ? nameAndExt : nameAndExt.substr(0, dot);
 }
 
