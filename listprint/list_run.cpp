@@ -7,6 +7,7 @@
 #include "listprint/print_bitmap.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
 namespace lumisto {
@@ -36,7 +37,7 @@ std::string ShownName(const std::string& name) {
 }
 
 std::string BaseName(const std::string& nameAndExt) {
-  const size_t dot = nameAndExt.rfind('.');
+  const size_t dot = plat::ExtensionDot(nameAndExt);
   return dot == std::string::npos || dot == 0 ? nameAndExt : nameAndExt.substr(0, dot);
 }
 

@@ -9,6 +9,7 @@
 
 #include "loader/loader_strings.h"
 #include "loader/yp3_convert.h"
+#include "platform/base/mbcs_name.h"
 
 namespace ferrandy {
 
@@ -21,11 +22,6 @@ std::string Percent(int64_t bytes, int64_t capacityKb) {
   if (capacityKb <= 0) return "---";
   int64_t p = bytes * 100 / 1024;
   return std::to_string((p + capacityKb - 1) / capacityKb);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string UploadTempName(const std::string& target) { return target + ".part"; }
@@ -189,10 +185,7 @@ int SerialTransfer::PrepareSystemDownload() {
     default: break;
   }
   if (names) {
-    std::string name = settings_.fileList;
-    size_t cut = name.find_last_of("/\\");
-    if (cut != std::string::npos) name = name.substr(cut + 1);
-    name = Lower(name);
+    const std::string name = plat::LowerCase(plat::FileNameOf(settings_.fileList));
     if (std::find(names->begin(), names->end(), name) == names->end()) return Fail(405);
   }
   if (speedCode_ == 3 || speedCode_ == 4 || speedCode_ == 5) {

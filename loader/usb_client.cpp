@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "platform/base/bytes.h"
+#include "platform/base/mbcs_name.h"
 
 namespace ferrandy {
 
@@ -54,7 +55,8 @@ std::string UsbCommandText(const std::string& command, const std::vector<std::st
 }
 
 std::string TrimFolder(const std::string& folder) {
-  if (folder.size() >= 2 && folder.back() == '\\') return folder.substr(0, folder.size() - 1);
+  if (folder.size() >= 2 && plat::FindLastChar(folder, '\\') == folder.size() - 1)
+    return folder.substr(0, folder.size() - 1);
   return folder;
 }
 

@@ -7,6 +7,7 @@
 
 #include "loader/loader_strings.h"
 #include "loader/port_config.h"
+#include "platform/base/mbcs_name.h"
 
 namespace ferrandy {
 
@@ -105,8 +106,7 @@ bool EndsWithNoCase(const std::string& s, const char* tail) {
 std::string PanelFileName(const std::string& local) {
   if (EndsWithNoCase(local, ".yp6")) return "userdata.yp6";
   if (EndsWithNoCase(local, ".ys6")) return "sysmode.ys6";
-  size_t slash = local.find_last_of("/\\");
-  return slash == std::string::npos ? local : local.substr(slash + 1);
+  return std::string(plat::FileNameOf(local));
 }
 
 std::vector<std::string> SplitFileList(const std::string& list) {
@@ -137,7 +137,7 @@ std::vector<std::string> FolderSteps(const std::string& folder) {
   std::vector<std::string> steps;
   size_t i = 0;
   while (i < folder.size()) {
-    size_t end = folder.find('\\', i);
+    size_t end = plat::FindChar(folder, '\\', i);
     if (end == std::string::npos) end = folder.size();
     if (end > i) steps.push_back(folder.substr(i, end - i));
     i = end + 1;

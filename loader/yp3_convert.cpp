@@ -12,6 +12,7 @@
 
 #include "model/yp3_file.h"
 #include "platform/base/bytes.h"
+#include "platform/base/mbcs_name.h"
 
 namespace ferrandy {
 
@@ -46,10 +47,7 @@ bool WriteWholeFile(const std::string& path, const Bytes& data) {
 }
 
 std::string BaseOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-  return path.substr(0, dot);
+  return std::string(plat::WithoutExtension(path));
 }
 
 struct Section {

@@ -6,6 +6,7 @@
 #include "model/reports.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
 namespace {
@@ -314,10 +315,7 @@ int LoadGroupFile(const std::string& path, PartListData& d) {
 namespace {
 
 uint16_t KindOfExtension(const std::string& path) {
-  auto dot = path.find_last_of('.');
-  auto slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 0;
-  std::string ext = plat::UpperCase(path.substr(dot));
+  const std::string ext = plat::UpperCase(plat::ExtensionOf(path));
   if (ext == ".PAD") return kFileScreen;
   if (ext == ".APT") return kFilePart;
   if (ext == ".GPT") return kFileGroup;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
 namespace {
@@ -35,8 +36,6 @@ std::string StoredMemberText(std::string_view programFolder, std::string_view pa
   const std::string file = Normal(native);
   if (file.size() <= folder.size() || file.compare(0, folder.size(), folder) != 0) return std::string(path);
   std::string relative = file.substr(folder.size());
-  // "/" is never the second byte of a double-byte character, so each one is a separator.
-  for (char& c : relative)
-    if (c == '/') c = '\\';
+  plat::ReplaceChar(relative, '/', '\\');
   return relative;
 }

@@ -8,6 +8,7 @@
 #include "model/data_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
 namespace draxel {
@@ -93,15 +94,9 @@ void SetField(char* field, size_t size, const std::string& text) {
 
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    auto c = static_cast<unsigned char>(name[i]);
-    if (plat::IsLeadByte(c) && i + 1 < name.size()) {
-      ++i;  // a double-byte character; its trail byte may look like a separator
-      continue;
-    }
-    if (c == '/' || c == '\\' || c == ':' || c < 0x20) return false;
-  }
-  return true;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (static_cast<unsigned char>(name[i]) < 0x20 && !plat::IsTrailByteAt(name, i)) return false;
+  return plat::FindCharOf(name, "/\\:") == std::string::npos;
 }
 
 RestoreSession& TheSession() {
@@ -151,8 +146,7 @@ int RestoreSession::Fail(uint8_t error, const std::string& name) {
 int RestoreSession::Start() {
   source_ = Text(env_->sourceFolder);
   std::string system = Text(env_->systemFile);
-  auto dot = system.find_last_of('.');
-  project_ = system.substr(0, dot);
+  project_ = std::string(plat::WithoutExtension(system));
 
   plat::Bytes cfg;
   if (int k = ReadWhole(plat::NativePath(source_ + system), cfg)) return Fail(uint8_t(k << 4 | 1), project_);
@@ -403,11 +397,7 @@ int RestoreSession::Single(INFO* info) {
   std::string source = FieldText(info->source, sizeof info->source);
   std::string destination = FieldText(info->destination, sizeof info->destination);
 
-  auto extensionAt = [](const std::string& path) {
-    size_t sep = path.find_last_of("/\\");
-    size_t dot = path.find_last_of('.');
-    return dot != std::string::npos && (sep == std::string::npos || dot > sep) ? dot : std::string::npos;
-  };
+  auto extensionAt = [](const std::string& path) { return plat::ExtensionDot(path); };
   size_t dot = extensionAt(source);
   int kind = dot == std::string::npos ? 0 : KindOfEarlierExtension(source.substr(dot));
   if (kind == 0) return 0;

@@ -13,6 +13,7 @@
 #include "buildlib/compiler/cyclic_runs.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
+#include "platform/base/codepage.h"
 
 namespace kiltrum::compiler {
 
@@ -379,7 +380,7 @@ int16_t CompilerPac::DeclareControlDevicePac(const std::string& part, ControlDev
     return 0;
   }
   std::string upper = devicePart;
-  for (size_t i = 0; i < upper.size(); ++i) {
+  for (size_t i = 0; i < upper.size(); i += plat::CharLength(upper, i)) {
     const bool keep = plcType_ == 19 && (i == 0 || (i == 1 && upper[1] == 'i'));
     if (static_cast<unsigned char>(upper[i]) < 0x80 && !keep)
       upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));

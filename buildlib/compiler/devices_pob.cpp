@@ -9,6 +9,7 @@
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
+#include "platform/base/codepage.h"
 
 namespace kiltrum::compiler {
 
@@ -205,7 +206,7 @@ bool CompilerPob::NormaliseDevice(std::string& text) {
   if (tilde == std::string::npos) return false;
   std::string station = text.substr(0, tilde);
   std::string part = text.substr(tilde + 1);
-  for (size_t i = 0; i < part.size(); ++i) {
+  for (size_t i = 0; i < part.size(); i += plat::CharLength(part, i)) {
     unsigned char ch = static_cast<unsigned char>(part[i]);
     bool keep = type == 19 && (i == 0 || (i == 1 && part[1] == 'i'));
     if (ch < 0x80 && !keep) part[i] = static_cast<char>(std::toupper(ch));

@@ -47,8 +47,7 @@ int16_t BuildGraphicsSection(YraBuild& b) {
   plat::Bytes section = GraphicsSectionHead(s.project->portrait != 0, b.panel);
   plat::ByteWriter w(b.panel);
   const std::string path = s.project->externalCharFile ? s.project->externalCharFile : "";
-  const bool noFile = path.empty() || (path.size() >= 5 && path[path.size() - 5] == '\\') ||
-                      (path.size() >= 5 && path[path.size() - 5] == '/');
+  const bool noFile = path.empty() || NamesNoFile(path);
   if (!noFile) {
     if (s.inputs) s.inputs->Named(path);
     if (!plat::IsFile(path)) {

@@ -123,8 +123,7 @@ int16_t BuildSystemSectionPac(Yp3Build& b) {
   BuildSession& s = b.session;
   plat::Bytes section = SystemTablesPac(s.project->portrait != 0);
   const std::string path = s.project->externalCharFile ? s.project->externalCharFile : "";
-  const bool named = !path.empty() && !(path.size() >= 5 && path[path.size() - 5] == '\\') &&
-                     !(path.size() >= 5 && path[path.size() - 5] == '/');
+  const bool named = !path.empty() && !NamesNoFile(path);
   if (named) {
     if (!plat::IsFile(path)) {
       s.LogF("External character file[%s] does not exist.(EL070)\n", path.c_str());

@@ -6,6 +6,7 @@
 
 #include "buildlib/frame/kind_files.h"
 #include "platform/base/codepage.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/stale_temporaries.h"
 
 namespace kiltrum {
@@ -160,11 +161,7 @@ void BuildSession::EndBuild() {
 
 void BuildSession::BeginScreenCall(const char* padPath) {
   if (modelExtension && modelExtension->logReset != 0) return;
-  std::string name = padPath ? padPath : "";
-  const size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
+  const std::string name(plat::TitleOf(padPath ? padPath : ""));
   const char* first = nullptr;
   for (int slot = 0; registrations && slot < MKC_REG_SLOTS && !first; ++slot)
     if (registrations->names[slot] && *registrations->names[slot]) first = registrations->names[slot];
@@ -232,17 +229,12 @@ uint16_t BuildSession::GetScreenModelWord() const {
 
 void UpperSjis(char* name) {
   if (!name) return;
-  auto* p = reinterpret_cast<unsigned char*>(name);
-  while (*p) {
-    unsigned char c = *p;
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-      if (p[1] == 0) break;
-      p += 2;
-      continue;
-    }
-    if (c >= 'a' && c <= 'z') *p = uint8_t(c - 'a' + 'A');
-    ++p;
-  }
+  const std::string upper = plat::UpperCase(name);
+  std::copy(upper.begin(), upper.end(), name);
+}
+
+bool NamesNoFile(std::string_view path) {
+  return path.size() >= 5 && plat::FindCharOf(path, "/\\", path.size() - 5) == path.size() - 5;
 }
 
 std::string FieldText(const char* field, size_t n) {

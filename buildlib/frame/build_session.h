@@ -161,8 +161,12 @@ class NotedFiles {
 };
 
 // Upper-cases single-byte letters in place, leaving both bytes of every double-byte character
-// (lead bytes 0x81-0x9F and 0xE0-0xFC) untouched.
+// untouched (plat::UpperCase).
 void UpperSjis(char* name);
+
+// True when the external character file's path has a separator as its fifth character from the
+// end (a folder and an extension without a file title): no file is named.
+bool NamesNoFile(std::string_view path);
 
 // Returns the NUL-terminated text of a fixed field of n bytes, never reading past it.
 std::string FieldText(const char* field, size_t n);

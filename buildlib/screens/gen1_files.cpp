@@ -7,6 +7,7 @@
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/screens/pac_writer.h"
 #include "platform/base/codepage.h"
+#include "platform/base/mbcs_name.h"
 
 namespace kiltrum::screens {
 
@@ -27,10 +28,7 @@ bool Save(BuildSession& s, int16_t kind, const char* name, const plat::ByteWrite
 }
 
 std::string FileNamePart(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
+  return std::string(plat::TitleOf(path));
 }
 
 bool PaletteFromPad(const plat::Bytes& pad, PanelPalette& out) {
@@ -107,14 +105,12 @@ bool CropTextTo20Lines(std::string& text) {
 std::string CfgFolderPath(const std::string& folder) {
   std::string path = kPanelFolder;
   if (folder.size() <= 2) return path;
-  for (size_t i = folder.size() - 2; i >= 1; --i) {
-    if (folder[i] == '\\' || folder[i] == '/') {
-      std::string last = folder.substr(i + 1);
-      if (!last.empty() && last.back() == '/') last.back() = '\\';
-      return path + last;
-    }
-  }
-  return path;
+  // The folder's last element with its closing separator (the last character is not looked at).
+  const size_t i = plat::LastSeparator(std::string_view(folder).substr(0, folder.size() - 1));
+  if (i == std::string::npos || i == 0) return path;
+  std::string last = folder.substr(i + 1);
+  if (plat::EndsWithSeparator(last)) last.back() = '\\';
+  return path + last;
 }
 
 int16_t Gen1FileWriter::WriteFigFile(const char* textureName) {

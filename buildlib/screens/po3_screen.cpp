@@ -15,6 +15,7 @@
 #include "buildlib/screens/screen_names.h"
 #include "buildlib/screens/screen_stamps.h"
 #include "platform/base/codepage.h"
+#include "platform/base/mbcs_name.h"
 
 namespace kiltrum {
 
@@ -71,12 +72,7 @@ void Po3Converter::ClearState() {
 int16_t Po3Converter::MakeScreenPo3(const char* padPath) {
   status = 0;
   pacRebuilt = false;
-  std::string path = padPath ? padPath : "";
-  size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos) name.resize(dot);
-  screenName = UpperName(name);
+  screenName = UpperName(std::string(plat::TitleOf(padPath ? padPath : "")));
   const char* global = session.registrations ? session.registrations->names[0] : nullptr;
   globalScreen = global && plat::EqualsNoCase(screenName, global);
   session.screenName = screenName;

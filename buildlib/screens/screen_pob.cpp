@@ -13,6 +13,7 @@
 #include "buildlib/screens/screen_names.h"
 #include "buildlib/screens/screen_stamps.h"
 #include "platform/base/codepage.h"
+#include "platform/base/mbcs_name.h"
 
 namespace kiltrum {
 
@@ -82,12 +83,7 @@ bool PobConverter::ReadBlock(size_t at, uint32_t& body, uint32_t& count) {
 }
 
 int16_t PobConverter::MakeScreenPob(const char* padPath) {
-  std::string path = padPath ? padPath : "";
-  size_t slash = path.find_last_of("/\\");
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = file.rfind('.');
-  if (dot != std::string::npos) file.resize(dot);
-  screenName = UpperName(file);
+  screenName = UpperName(std::string(plat::TitleOf(padPath ? padPath : "")));
   const char* globalName = session.registrations ? session.registrations->names[0] : nullptr;
   globalScreen = globalName && plat::EqualsNoCase(screenName, globalName);
   session.screenName = screenName;

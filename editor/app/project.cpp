@@ -11,6 +11,7 @@
 #include "editor/common/number_string.h"
 #include "platform/base/codepage.h"
 #include "platform/base/ini.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
 namespace {
@@ -46,8 +47,7 @@ std::string Project::ResolveFolder(std::string_view folder) const {
   if (IsRelative(out) && !libraryFolder.empty()) {
     std::string lib;
     RemoveTrailingBackslash(lib, libraryFolder);
-    size_t cut = lib.find_last_of("/\\");
-    out = (cut == std::string::npos ? std::string() : lib.substr(0, cut + 1)) + out;
+    out = std::string(plat::FolderPartOf(lib)) + out;
   }
   return plat::NativePath(out);
 }

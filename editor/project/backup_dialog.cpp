@@ -11,6 +11,7 @@
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/cursor.h"
@@ -29,10 +30,7 @@ bool HasExtension(std::string_view name, std::string_view ext) {
   return name.size() >= ext.size() && plat::EqualsNoCase(name.substr(name.size() - ext.size()), ext);
 }
 
-std::string TitleOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
+std::string TitleOf(const std::string& name) { return std::string(plat::WithoutExtension(name)); }
 
 }  // namespace
 

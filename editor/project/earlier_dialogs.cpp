@@ -14,6 +14,7 @@
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 #include "platform/gdi/surface.h"
 #include "platform/ui/backend.h"
@@ -78,7 +79,7 @@ constexpr uint32_t kOfnHideReadOnly = 0x4, kOfnOverwritePrompt = 0x2;
 
 std::string Text(uint32_t id) { return qxres::LoadString(id); }
 
-bool EndsWithSeparator(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
+bool EndsWithSeparator(const std::string& s) { return plat::EndsWithSeparator(s); }
 
 // The system's question icon: a white question mark on a blue disc, 32 x 32 dots.
 std::shared_ptr<const plat::Surface> QuestionIcon() {

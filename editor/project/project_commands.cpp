@@ -25,6 +25,7 @@
 #include "model/data_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 #include "platform/ui/cursor.h"
 
@@ -115,7 +116,7 @@ bool IsLink(const std::string& path) {
 bool HasDotDot(std::string_view dir) {
   size_t start = 0;
   while (start <= dir.size()) {
-    size_t end = dir.find_first_of("/\\", start);
+    size_t end = plat::FindCharOf(dir, "/\\", start);
     if (end == std::string_view::npos) end = dir.size();
     if (dir.substr(start, end - start) == "..") return true;
     start = end + 1;

@@ -1,22 +1,15 @@
 #include "editor/render/library_members.h"
 
-#include <cctype>
-
 #include "model/drawing_record.h"
 #include "model/record_fields.h"
+#include "platform/base/codepage.h"
 
 std::string FindMemberPath(const LibraryMemberList* list, std::string_view name) {
   if (!list || name.empty()) return {};
   if (list->lookup) return list->lookup(name);
-  auto same = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-        return false;
-    return true;
-  };
+  // A second byte that has the code of a letter is compared as it stands.
   for (const MemberFile& m : list->members)
-    if (same(m.name, name)) return m.path;
+    if (plat::EqualsNoCase(m.name, name)) return m.path;
   return {};
 }
 

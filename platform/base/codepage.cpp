@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/base/mbcs_name.h"
+
 namespace plat {
 namespace {
 
@@ -70,8 +72,20 @@ bool IsLeadByteIn(int codePage, uint8_t b) {
 
 bool IsLeadByte(uint8_t b) { return IsLeadByteIn(CodePage(), b); }
 
+bool IsTrailByteIn(int codePage, uint8_t b) {
+  switch (codePage) {
+    case 932: return b >= 0x40 && b <= 0xFC && b != 0x7F;
+    case 936:
+    case 949:
+    case 950: return b >= 0x40 && b <= 0xFE && b != 0x7F;
+    default: return false;
+  }
+}
+
 size_t CharLength(std::string_view s, size_t i) {
-  if (i + 1 < s.size() && IsLeadByte(static_cast<uint8_t>(s[i]))) return 2;
+  if (i + 1 < s.size() && IsLeadByte(static_cast<uint8_t>(s[i])) &&
+      IsTrailByteIn(CodePage(), static_cast<uint8_t>(s[i + 1])))
+    return 2;
   return 1;
 }
 

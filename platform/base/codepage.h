@@ -22,8 +22,10 @@ bool IsLeadByteIn(int codePage, uint8_t b);
 // The same for the configured code page.
 bool IsLeadByte(uint8_t b);
 
-// Bytes of the character that starts at s[i]: 2 for a lead byte followed by another byte, else 1.
-// A lead byte at the very end counts as one byte.
+// Bytes of the character that starts at s[i]: 2 for a lead byte followed by a byte that can be
+// its second byte, else 1. A lead byte at the very end, or before a byte that cannot follow it
+// (a control character, a blank, "/", ".", a digit), stands alone: such a byte is never swallowed,
+// which also keeps the separators of a UTF-8 folder name in front of code-page names.
 size_t CharLength(std::string_view s, size_t i);
 
 // Text of the configured code page to UTF-8 for display; bytes that do not convert become U+FFFD.

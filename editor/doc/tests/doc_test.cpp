@@ -13,6 +13,7 @@
 #include "editor/app/project.h"
 #include "editor/doc/tests/doc_fixture.h"
 #include "editor/project/download_build.h"
+#include "platform/base/path.h"
 
 namespace {
 
@@ -348,83 +349,110 @@ TEST_F(Documents, NewTemplatesOpenTheOperationParameters) {
 }
 
 // A changed screen is converted when it is saved; the project build afterwards finds its panel
-// file up to date and leaves it alone.
+// file up to date and leaves it alone. The same for a screen whose name holds letters with the
+// code of "\\" as their second byte (水位表示: 表 is 95 5C), which the records keep in the code
+// page and the file system names in UTF-8.
 TEST_F(Documents, SavedScreenIsCompiledAndNotRebuilt) {
-  const std::string program = dir + "prog/";
-  fs::copy(kSamples, program, fs::copy_options::recursive);
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(program.c_str()), 0);
-  struct Back {
-    std::string to;
-    ~Back() { (void)chdir(to.c_str()); }
-  } back{cwd};
-
-  PanelModelTable table;
-  ASSERT_EQ(table.Load(program + "SYSTEM/ENTRY.INI"), 1);
-  Project project;
-  project.libraryFolder = program + "LIB/";
-  project.Clear(true);
-  project.name = "SAMPLE";
-  ASSERT_EQ(project.Load(program + "SYSTEM/SAMPLE.PRO", true), 1);
-  const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
-  ASSERT_NE(panel, nullptr);
-  std::string programFolder = program, systemFolder = program + "SYSTEM/";
-  BuildContext ctx{&project, panel, panel->colorBits, &programFolder, &systemFolder, 1};
-
-  auto buildAll = [&](std::string& log) {
-    MakeStructureSet records;
-    EXPECT_EQ(BuildMakeStructures(ctx, records), 1);
-    DownloadBuild b(records, panel->displayKind, [&](std::string_view t, bool) { log += t; });
-    b.PrepareFolders(false);
-    b.Begin(false);
-    DownloadBuild::Tick tick;
-    do tick = b.Step();
-    while (tick.more);
-    return tick;
+  struct Case {
+    const char* stored;  // the screen's name in the records
+    const char* disk;    // its file's title on disk
+    const char* from;    // the sample screen it is made of
+    const char* registration;
+  } cases[] = {
+      {"MAIN", "MAIN", "MAIN", nullptr},
+      {"\x90\x85\x88\xCA\x95\x5C\x8E\xA6", "\xE6\xB0\xB4\xE4\xBD\x8D\xE8\xA1\xA8\xE7\xA4\xBA", "SETTING",
+       "0002=SETTING"},
   };
-  std::string log;
-  ASSERT_NE(buildAll(log).result, 0) << log;
-  // File times compare to the second: make the first build an hour old.
-  for (const auto& e : fs::recursive_directory_iterator(project.dir))
-    if (e.is_regular_file()) fs::last_write_time(e.path(), fs::last_write_time(e.path()) - std::chrono::hours(1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disk);
+    const std::string program = dir + "prog-" + c.from + "/";
+    fs::copy(kSamples, program, fs::copy_options::recursive);
+    if (c.registration) {
+      fs::rename(program + "SAMPLE/" + c.from + ".PAD", program + "SAMPLE/" + c.disk + ".PAD");
+      auto reg = plat::LoadFile(program + "SAMPLE/SAMPLE.REG");
+      ASSERT_TRUE(reg.ok());
+      std::string text(reg->begin(), reg->end());
+      const size_t at = text.find(c.registration);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at + 5, std::string(c.from).size(), c.stored);
+      ASSERT_TRUE(plat::SaveFile(program + "SAMPLE/SAMPLE.REG", plat::Bytes(text.begin(), text.end())));
+    }
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(program.c_str()), 0);
+    struct Back {
+      std::string to;
+      ~Back() { (void)chdir(to.c_str()); }
+    } back{cwd};
 
-  GetDocEnvironment().project = &project;
-  GetDocEnvironment().build = &ctx;
-  GetDocEnvironment().compile = true;
-  int refreshed = 0;
-  GetDocEnvironment().refreshReference = [&] { ++refreshed; };
-  const std::string pad = project.dir + "MAIN.PAD";
-  GetDocEnvironment().saveScreenDialog = [&](const ScreenSaveRequest& req) {
-    EXPECT_EQ(req.projectFolder, project.dir);
-    return std::optional<ScreenSaveAnswer>(ScreenSaveAnswer{pad, "MAIN", req.comment, 0});
-  };
-  CQxDoc doc;
-  doc.kind = kDocScreen;
-  doc.name = doc.memberName = "MAIN";
-  ASSERT_EQ(doc.ReadDocumentFile(pad), 1);
-  AppendDrawing(doc.content.drawings, fixtures::Line({5, 5}, {50, 5}));
+    PanelModelTable table;
+    ASSERT_EQ(table.Load(program + "SYSTEM/ENTRY.INI"), 1);
+    Project project;
+    project.libraryFolder = program + "LIB/";
+    project.Clear(true);
+    project.name = "SAMPLE";
+    ASSERT_EQ(project.Load(program + "SYSTEM/SAMPLE.PRO", true), 1);
+    const PanelModel* panel = table.GetModel(table.FindModel(project.panel));
+    ASSERT_NE(panel, nullptr);
+    std::string programFolder = program, systemFolder = program + "SYSTEM/";
+    BuildContext ctx{&project, panel, panel->colorBits, &programFolder, &systemFolder, 1};
 
-  // Find the converted file of MAIN by its name among the outputs.
-  auto outputs = [&] {
-    std::map<std::string, fs::file_time_type> out;
-    for (const auto& e : fs::recursive_directory_iterator(project.dir))
-      if (e.is_regular_file() && e.path().stem() == "MAIN" && e.path().extension() != ".PAD")
-        out[e.path().string()] = fs::last_write_time(e.path());
-    return out;
-  };
-  const auto before = outputs();
-  ASSERT_EQ(doc.SaveScreen(), 1);
-  EXPECT_EQ(refreshed, 1);
-  const auto afterSave = outputs();
-  ASSERT_FALSE(afterSave.empty());
-  bool rebuilt = false;
-  for (const auto& [path, time] : afterSave) rebuilt |= !before.count(path) || before.at(path) != time;
-  EXPECT_TRUE(rebuilt) << "the save did not convert MAIN";
+    auto buildAll = [&](std::string& log) {
+      MakeStructureSet records;
+      EXPECT_EQ(BuildMakeStructures(ctx, records), 1);
+      DownloadBuild b(records, panel->displayKind, [&](std::string_view t, bool) { log += t; });
+      b.PrepareFolders(false);
+      b.Begin(false);
+      DownloadBuild::Tick tick;
+      do tick = b.Step();
+      while (tick.more);
+      return tick;
+    };
+    std::string log;
+    ASSERT_NE(buildAll(log).result, 0) << log;
+    // File times compare to the second: make the first build an hour old.
+    for (const auto& e : fs::recursive_directory_iterator(plat::DiskPath(project.dir)))
+      if (e.is_regular_file()) fs::last_write_time(e.path(), fs::last_write_time(e.path()) - std::chrono::hours(1));
 
-  log.clear();
-  EXPECT_NE(buildAll(log).result, 0) << log;
-  EXPECT_EQ(outputs(), afterSave) << log;
+    GetDocEnvironment().project = &project;
+    GetDocEnvironment().build = &ctx;
+    GetDocEnvironment().compile = true;
+    int refreshed = 0;
+    GetDocEnvironment().refreshReference = [&] { ++refreshed; };
+    const std::string pad = project.dir + c.stored + ".PAD";
+    GetDocEnvironment().saveScreenDialog = [&](const ScreenSaveRequest& req) {
+      EXPECT_EQ(req.projectFolder, project.dir);
+      return std::optional<ScreenSaveAnswer>(ScreenSaveAnswer{pad, c.stored, req.comment, 0});
+    };
+    CQxDoc doc;
+    doc.kind = kDocScreen;
+    doc.name = doc.memberName = c.stored;
+    ASSERT_EQ(doc.ReadDocumentFile(pad), 1);
+    AppendDrawing(doc.content.drawings, fixtures::Line({5, 5}, {50, 5}));
+
+    // Find the converted file of the screen by its name among the outputs.
+    auto outputs = [&] {
+      std::map<std::string, fs::file_time_type> out;
+      for (const auto& e : fs::recursive_directory_iterator(plat::DiskPath(project.dir)))
+        if (e.is_regular_file() && e.path().stem() == c.disk && e.path().extension() != ".PAD")
+          out[e.path().string()] = fs::last_write_time(e.path());
+      return out;
+    };
+    const auto before = outputs();
+    boxes.Clear();
+    ASSERT_EQ(doc.SaveScreen(), 1);
+    for (const auto& shown : boxes.shown()) EXPECT_EQ(shown.box.text.find("E207"), std::string::npos) << shown.box.text;
+    EXPECT_EQ(refreshed, 1);
+    const auto afterSave = outputs();
+    ASSERT_FALSE(afterSave.empty());
+    bool rebuilt = false;
+    for (const auto& [path, time] : afterSave) rebuilt |= !before.count(path) || before.at(path) != time;
+    EXPECT_TRUE(rebuilt) << "the save did not convert the screen";
+
+    log.clear();
+    EXPECT_NE(buildAll(log).result, 0) << log;
+    EXPECT_EQ(outputs(), afterSave) << log;
+  }
 }
 
 }  // namespace

@@ -342,4 +342,14 @@ TEST_F(TextureFixture, TraceIntoFrameScalesTheTextureToTheTile) {
   EXPECT_EQ(c.Count(c.Pal(9)), 40 * 20);
 }
 
+// Member names compare without regard to case, but a second byte with the code of a letter
+// is part of its character: ァ (83 41) and ヂ (83 61) are two members.
+TEST(LibraryMembers, SecondBytesAreComparedAsTheyStand) {
+  LibraryMemberList list;
+  list.members = {{"\x83\x41X", "small-a"}, {"brick", "brick"}};
+  EXPECT_EQ(FindMemberPath(&list, "\x83\x41x"), "small-a");
+  EXPECT_EQ(FindMemberPath(&list, "BRICK"), "brick");
+  EXPECT_EQ(FindMemberPath(&list, "\x83\x61X"), "");
+}
+
 }  // namespace

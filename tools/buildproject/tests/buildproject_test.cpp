@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor/app/library_index.h"
@@ -366,6 +368,96 @@ TEST(BuildProject, AGoodBuildLeavesNoMessageOfAnEarlierOne) {
     ASSERT_TRUE(text.ok()) << build;
     EXPECT_EQ(std::string(text->begin(), text->end()), "") << build;
   }
+}
+
+
+// Replaces the first `from` in a file by `to`.
+void ReplaceIn(const std::string& path, const std::string& from, const std::string& to) {
+  auto bytes = plat::LoadFile(path);
+  ASSERT_TRUE(bytes.ok()) << path;
+  std::string text(bytes->begin(), bytes->end());
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << path << ": " << from;
+  text.replace(at, from.size(), to);
+  ASSERT_TRUE(plat::SaveFile(path, plat::Bytes(text.begin(), text.end())));
+}
+
+// A name as the records keep it (code page 932) and as the file system names it (UTF-8).
+struct Name {
+  std::string stored, disk;
+};
+const Name kLevel{"\x90\x85\x88\xCA\x95\x5C\x8E\xA6", "\xE6\xB0\xB4\xE4\xBD\x8D\xE8\xA1\xA8\xE7\xA4\xBA"};  // 水位表示
+const Name kAbility{"\x94\x5C\x97\xCD", "\xE8\x83\xBD\xE5\x8A\x9B"};                                     // 能力
+const Name kBamboo{"\x92\x7C\x97\xD1", "\xE7\xAB\xB9\xE6\x9E\x97"};                                      // 竹林
+const Name kSoft{"\x83\x5C\x83\x74\x83\x67", "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88"};                    // ソフト
+
+// The sample project `project` copied, named ソフト, with its screens renamed (registration
+// number, old name, new name); returns the program folder.
+std::string RenamedSample(const std::string& scratch, const std::string& project,
+                          std::vector<std::tuple<int, std::string, Name>> screens) {
+  const std::string folder = CopySample(scratch);
+  const std::string reg = folder + project + "/" + project + ".REG";
+  for (const auto& [number, from, to] : screens) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%04d=", number);
+    fs::rename(folder + project + "/" + from + ".PAD", folder + project + "/" + to.disk + ".PAD");
+    ReplaceIn(reg, key + from + "\r", key + to.stored + "\r");
+  }
+  fs::rename(folder + project, folder + kSoft.disk);
+  fs::rename(folder + "SYSTEM/" + project + ".PRO", folder + "SYSTEM/" + kSoft.disk + ".PRO");
+  ReplaceIn(folder + "SYSTEM/" + kSoft.disk + ".PRO", "Dir=" + project + "\\", "Dir=" + kSoft.stored + "\\");
+  return folder;
+}
+
+// Names whose double-byte letters have the code of "\" or "|" as their second byte (表 95 5C,
+// 能 94 5C, 竹 92 7C, ソ 83 5C): the screens are found, converted and named whole in the
+// build's messages, in a project whose own name is such a name too.
+TEST(BuildProject, NamesWithBackslashAndBarSecondBytesBuild) {
+  const std::string folder = RenamedSample(
+      "backslash-names", "SAMPLE", {{2, "SETTING", kLevel}, {3, "TREND", kBamboo}, {4, "LEVEL", kAbility}});
+  const std::string project = folder + kSoft.disk + "/";
+  CommandOutcome r = BuildProject(folder, kSoft.disk);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("EL006"), std::string::npos) << r.output;
+  for (const Name& n : {kLevel, kAbility, kBamboo, Name{"MAIN", "MAIN"}})
+    EXPECT_TRUE(fs::exists(project + "OBJ/" + n.disk + ".POB")) << n.disk;
+  EXPECT_TRUE(fs::exists(project + "OBJ/" + kSoft.disk + ".YP5"));
+
+  // A screen's compilation error names the screen whole.
+  const std::string pad = project + kAbility.disk + ".PAD";
+  ScreenData broken;
+  ASSERT_EQ(LoadScreenFile(pad, broken), 1);
+  broken.program.SetText("CONF\r\nDIM A\r\nA = = 3\r\nEND CONF\r\n");
+  const Rect16 everywhere{{-32768, -32768}, {32767, 32767}};
+  ASSERT_TRUE(plat::SaveFile(pad, EncodeScreenFile(broken, everywhere, Point16{})));
+  r = BuildProject(folder, kSoft.disk);
+  EXPECT_EQ(r.status, 1) << r.output;
+  auto log = plat::LoadFile(project + "OBJ/COMPILE.ERR");
+  ASSERT_TRUE(log.ok());
+  const std::string text(log->begin(), log->end());
+  EXPECT_NE(text.find("Screen[" + kAbility.stored + "].Parts[] Line[3] : Z-BASIC description error(EC006)"),
+            std::string::npos)
+      << text;
+}
+
+// The same for a first-generation project: its screens' files, and the project folder that the
+// panel's configuration names ("C:\AT\" and the folder's last element, in the code page).
+TEST(BuildProject, FirstGenerationNamesWithBackslashSecondBytesBuild) {
+  const std::string folder = RenamedSample("backslash-names-3", "SAMPLE3", {{2, "LEVEL", kLevel}});
+  const std::string project = folder + kSoft.disk + "/";
+  // The global screen of the first generation carries the project's name.
+  fs::rename(project + "SAMPLE3.PAD", project + kSoft.disk + ".PAD");
+  ReplaceIn(folder + "SYSTEM/" + kSoft.disk + ".PRO", "FilePAD=SAMPLE3", "FilePAD=" + kSoft.stored);
+  KeepProjectOut(folder, kSoft.disk);
+  CommandOutcome r = BuildProject(folder, kSoft.disk);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("EL006"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(project + "OBJ/" + kLevel.disk + ".PO3")) << r.output;
+  EXPECT_TRUE(fs::exists(project + "OBJ/" + kSoft.disk + ".PO3")) << r.output;
+  auto cfg = plat::LoadFile(project + "OBJ3/" + kSoft.disk + ".CFG");
+  ASSERT_TRUE(cfg.ok());
+  ASSERT_GT(cfg->size(), 120u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cfg->data() + 90)), "C:\\AT\\" + kSoft.stored + "\\");
 }
 
 }  // namespace
