@@ -15,6 +15,7 @@
 #include "listprint/cups_printer.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/replace_file.h"
 
 namespace lumisto {
 
@@ -174,10 +175,7 @@ CairoPrintDevice::CairoPrintDevice(Destination destination, PaperSize paper)
 
 CairoPrintDevice::~CairoPrintDevice() {
   DropPages();
-  if (runSurface_) {
-    cairo_surface_destroy(runSurface_);
-    plat::RemoveFile(runTemp_);
-  }
+  if (runSurface_) cairo_surface_destroy(runSurface_);
 }
 
 double CairoPrintDevice::PointsPerUnit() const {
@@ -443,14 +441,37 @@ std::string SafeFileName(const std::string& name) {
 }
 }  // namespace
 
+namespace {
+
+// cairo's output of a PDF surface, into a file that takes its name only when it is complete.
+cairo_status_t WritePending(void* file, const unsigned char* data, unsigned int length) {
+  return static_cast<plat::PendingFile*>(file)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+cairo_surface_t* PdfInto(plat::PendingFile& file, double width, double height) {
+  return cairo_pdf_surface_create_for_stream(WritePending, &file, width, height);
+}
+
+}  // namespace
+
 bool CairoPrintDevice::WritePdf(const std::string& path, std::string* error) {
-  cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), pages_.front().width, pages_.front().height);
+  plat::PendingFile file;
+  if (auto made = file.begin(path); !made) {
+    *error = "cannot write " + made.error();
+    return false;
+  }
+  cairo_surface_t* pdf = PdfInto(file, pages_.front().width, pages_.front().height);
   bool ok = PaintPages(pdf);
   cairo_surface_finish(pdf);
   if (ok && cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) ok = false;
   if (!ok) *error = std::string("cannot write ") + path + ": " + cairo_status_to_string(cairo_surface_status(pdf));
   cairo_surface_destroy(pdf);
-  return ok;
+  if (!ok) return false;
+  if (auto put = file.commit(); !put) {
+    *error = "cannot write " + put.error();
+    return false;
+  }
+  return true;
 }
 
 bool CairoPrintDevice::EndDoc() {
@@ -465,8 +486,14 @@ bool CairoPrintDevice::EndDoc() {
   switch (dest_.kind) {
     case OutputKind::PdfFile: {
       if (!runSurface_) {
-        runTemp_ = dest_.target + ".part";
-        runSurface_ = cairo_pdf_surface_create(runTemp_.c_str(), pages_.front().width, pages_.front().height);
+        runFile_ = std::make_unique<plat::PendingFile>();
+        if (auto made = runFile_->begin(dest_.target); !made) {
+          ok = false;
+          error_ = "cannot write " + made.error();
+          runFile_.reset();
+          break;
+        }
+        runSurface_ = PdfInto(*runFile_, pages_.front().width, pages_.front().height);
       }
       ok = PaintPages(runSurface_);
       if (!ok) error_ = std::string("cannot write ") + dest_.target + ": " +
@@ -483,14 +510,7 @@ bool CairoPrintDevice::EndDoc() {
       for (int n = 2; usedNames_.count(name) && plat::PathExists(folder + name + ".pdf"); ++n)
         name = base + "-" + std::to_string(n);
       const std::string path = folder + name + ".pdf";
-      const std::string temp = path + ".part";
-      ok = WritePdf(temp, &error_);
-      if (ok && !(plat::RemoveFile(path) || !plat::PathExists(path))) ok = false;
-      if (ok && !plat::RenameFile(temp, path)) {
-        ok = false;
-        error_ = "cannot write " + path;
-      }
-      if (!ok) plat::RemoveFile(temp);
+      ok = WritePdf(path, &error_);
       if (ok) {
         usedNames_.insert(name);
         delivered_.push_back(path);
@@ -557,22 +577,14 @@ bool CairoPrintDevice::Finish() {
   if (!ok) error_ = std::string("cannot write ") + dest_.target + ": " + cairo_status_to_string(cairo_surface_status(runSurface_));
   cairo_surface_destroy(runSurface_);
   runSurface_ = nullptr;
-  if (ok && !plat::RemoveFile(dest_.target)) {
-    const int e = errno;
-    if (plat::PathExists(dest_.target)) {
+  std::unique_ptr<plat::PendingFile> file = std::move(runFile_);
+  if (ok) {
+    if (auto put = file->commit(); !put) {
       ok = false;
-      error_ = "cannot replace " + dest_.target + ": " + std::strerror(e);
+      error_ = "cannot write " + put.error();
     }
   }
-  if (ok && !plat::RenameFile(runTemp_, dest_.target)) {
-    ok = false;
-    error_ = "cannot write " + dest_.target;
-  }
-  if (!ok) {
-    plat::RemoveFile(runTemp_);
-  } else {
-    delivered_.push_back(dest_.target);
-  }
+  if (ok) delivered_.push_back(dest_.target);
   return ok;
 }
 

@@ -10,6 +10,10 @@
 
 #include "listprint/print_device.h"
 
+namespace plat {
+class PendingFile;
+}
+
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -91,7 +95,7 @@ class CairoPrintDevice : public PrintDevice {
   std::unique_ptr<Fonts> fonts_;
   cairo_t* cr_ = nullptr;  // drawing on the open page
   cairo_surface_t* runSurface_ = nullptr;  // the PDF surface of a whole-run file
-  std::string runTemp_;
+  std::unique_ptr<plat::PendingFile> runFile_;  // where runSurface_ writes
   std::set<std::string> usedNames_;
   std::vector<std::string> delivered_;
   std::string error_;

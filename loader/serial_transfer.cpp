@@ -24,14 +24,12 @@ std::string Percent(int64_t bytes, int64_t capacityKb) {
   return std::to_string((p + capacityKb - 1) / capacityKb);
 }
 
-std::string UploadTempName(const std::string& target) { return target + ".part"; }
-
 }  // namespace
 
 SerialTransfer::SerialTransfer(ComPort& port, const LoaderSettings& settings)
     : port_(port), view_(port.view()), settings_(settings), speedCode_(settings.speedCode) {}
 
-SerialTransfer::~SerialTransfer() { CloseUploadFile(true); }
+SerialTransfer::~SerialTransfer() { CloseUploadFile(); }
 
 int SerialTransfer::Fail(int statusId) {
   ShowStatus(view_, statusId);
@@ -436,16 +434,11 @@ int SerialTransfer::StartUpload() {
 }
 
 int SerialTransfer::FailUpload(int statusId) {
-  CloseUploadFile(true);
+  CloseUploadFile();
   return Fail(statusId);
 }
 
-void SerialTransfer::CloseUploadFile(bool remove) {
-  if (!upload_) return;
-  std::fclose(upload_);
-  upload_ = nullptr;
-  if (remove) ::unlink(UploadTempName(settings_.fileList).c_str());
-}
+void SerialTransfer::CloseUploadFile() { upload_.discard(); }
 
 // Takes an upload block reply: the next state, or -1 with the status shown. The file is
 // written beside its target and put in its place only when the last block is in.
@@ -456,16 +449,9 @@ int SerialTransfer::HandleUploadBlock(int result, bool first) {
   if (number < expected_) return 7;  // a repeat: acknowledged and dropped
   if (number > expected_ || number > blocks_) return FailUpload(149);
   const size_t length = (number == blocks_ && lastBlock_ != 0) ? static_cast<size_t>(lastBlock_) : kBlockSize;
-  if (std::fwrite(block_ + 2, 1, length, upload_) != length) return FailUpload(377);
+  if (!upload_.write(block_ + 2, length)) return FailUpload(377);
   if (number == blocks_) {
-    bool ok = std::fflush(upload_) == 0;
-    ok = (std::fclose(upload_) == 0) && ok;
-    upload_ = nullptr;
-    const std::string temp = UploadTempName(settings_.fileList);
-    if (!ok || std::rename(temp.c_str(), settings_.fileList.c_str()) != 0) {
-      ::unlink(temp.c_str());
-      return Fail(377);
-    }
+    if (!upload_.commit()) return Fail(377);
     return 9;
   }
   expected_ = number + 1;
@@ -475,9 +461,8 @@ int SerialTransfer::HandleUploadBlock(int result, bool first) {
 int SerialTransfer::ReceiveFirstBlock() {
   expected_ = 1;
   negatives_ = 0;
-  CloseUploadFile(true);
-  upload_ = std::fopen(UploadTempName(settings_.fileList).c_str(), "wb");
-  if (!upload_) return Fail(160);
+  CloseUploadFile();
+  if (!upload_.begin(settings_.fileList)) return Fail(160);
   ShowStatus(view_, 370);
   view_.StepProgress();
   return RequestUploadBlock(kCodeUpload, true);

@@ -10,6 +10,7 @@
 #include "loader/com_port.h"
 #include "loader/loader_settings.h"
 #include "loader/loader_view.h"
+#include "platform/base/replace_file.h"
 
 namespace ferrandy {
 
@@ -89,7 +90,7 @@ class SerialTransfer {
   int RequestUploadBlock(uint8_t code, bool first);
   // Ends an upload that failed: the partial file removed and the status shown; -1.
   int FailUpload(int statusId);
-  void CloseUploadFile(bool remove);
+  void CloseUploadFile();
   void SetBlocks(int64_t size);
   void ShowMemoryBeforeStatus();
 
@@ -105,7 +106,7 @@ class SerialTransfer {
   uint32_t systemCapacity_ = 0;
   StatusReply status_;
   int32_t backupMemory_ = -1;
-  FILE* upload_ = nullptr;
+  plat::PendingFile upload_;  // an upload as it arrives, put in place after its last block
   int expected_ = 1;
   int negatives_ = 0;
   UploadInfo uploadInfo_;

@@ -14,6 +14,7 @@
 
 #include "platform/base/bytes.h"
 #include "platform/base/mbcs_name.h"
+#include "platform/base/replace_file.h"
 
 namespace ferrandy {
 
@@ -356,17 +357,8 @@ int UsbFileClient::GetFile(const std::string& local, const std::string& remote) 
   state_ = kUsbReceiving;
   // The data go to a temporary file beside the target, which takes its name only when the whole
   // file has arrived: a failed fetch leaves an existing file as it was.
-  std::string temp = local + "." + std::to_string(getpid()) + ".part";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST && unlink(temp.c_str()) == 0) {  // left by an earlier run
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  }
-  FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-  if (!file) {
-    if (fd >= 0) {
-      close(fd);
-      unlink(temp.c_str());
-    }
+  plat::PendingFile file;
+  if (!file.begin(local)) {
     Finish(kUsbCannotCreate);
     return 0;
   }
@@ -420,7 +412,7 @@ int UsbFileClient::GetFile(const std::string& local, const std::string& remote) 
       }
       ++expected;
       size_t n = length - 2;
-      if (n && std::fwrite(packet.data() + 2, 1, n, file) != n) {
+      if (n && !file.write(packet.data() + 2, n)) {
         SendStatusPacket(kUsbApplicationError);
         error = kUsbApplicationError;
         broken = true;
@@ -445,21 +437,16 @@ int UsbFileClient::GetFile(const std::string& local, const std::string& remote) 
       } else if (panelSum != sum) {
         SendStatusPacket(kUsbSumError);
         error = kUsbSumError;
-      } else if (std::fflush(file) != 0) {
-        SendStatusPacket(kUsbApplicationError);
-        error = kUsbApplicationError;
       } else {
         SendStatusPacket(kUsbAccepted);
         done = true;
       }
     }
   }
-  bool closed = std::fclose(file) == 0;
-  if (done && (!closed || std::rename(temp.c_str(), local.c_str()) != 0)) {
+  if (done && !file.commit()) {
     done = false;
     error = kUsbApplicationError;
   }
-  if (!done) unlink(temp.c_str());
   Finish(done ? 0 : error);
   return done ? 1 : 0;
 }

@@ -267,12 +267,13 @@ constexpr uint8_t kBitmapColours[16][3] = {
 constexpr uint32_t kMaxBitmapSide = 32768;
 
 plat::Bytes Bitmap(std::span<const uint8_t> in, const FileSettings& s) {
-  if (in.size() < kEarlierHead + 4) throw Failure{kErrMemory};
+  // A file shorter than the bitmap it declares is damaged.
+  if (in.size() < kEarlierHead + 4) throw Failure{kErrConvert};
   uint32_t width = RecU16(in, 90), height = RecU16(in, 92);
   // A bitmap without dots, or with a side longer than the editor opens, is no bitmap to restore.
   if (width == 0 || height == 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) throw Failure{kErrConvert};
   size_t planeRow = width / 8, plane = planeRow * height;
-  if (in.size() < kEarlierHead + 4 + 4 * plane) throw Failure{kErrMemory};
+  if (in.size() < kEarlierHead + 4 + 4 * plane) throw Failure{kErrConvert};
   auto planes = in.subspan(kEarlierHead + 4);
   bool mono = s.mono != kColour;
   uint16_t bits = mono ? 1 : 4;
@@ -350,7 +351,7 @@ plat::Bytes Texts(std::span<const uint8_t> in, const FileSettings&) {
   for (size_t i = 0; i < count; ++i) {
     std::string name = r.fixedString(9);
     uint16_t length = r.u16();
-    if (!r.ok() || !r.has(length)) throw Failure{kErrConvert};
+    if (!r.ok() || !r.has(length) || !IsPlainFileName(name)) throw Failure{kErrConvert};
     auto raw = r.view(length);
     std::string text = RecText(raw, 0, raw.size());
     if (!text.empty()) MapEarlierText(reinterpret_cast<uint8_t*>(text.data()), text.size());
@@ -378,6 +379,7 @@ plat::Bytes Registrations(std::span<const uint8_t> in, const FileSettings&) {
     for (size_t i = 0; i < n && r.ok(); ++i) {
       uint16_t number = r.u16();
       std::string name = r.fixedString(9);
+      if (!r.ok() || !IsPlainFileName(name)) throw Failure{kErrConvert};
       char line[32];
       std::snprintf(line, sizeof line, "%04d=%s", number, name.c_str());
       list.push_back(line);
@@ -468,6 +470,23 @@ void ConvertEarlierPalette(const uint16_t (&in)[16], const FileSettings& s, uint
     out[i] = entry(level((c >> 4) & 0xF), level((c >> 8) & 0xF), level(c & 0xF));
   }
   out[8] = (out[8] & ~0x00FF0000u) | (1u << 16);  // a black distinct from colour 0
+}
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    auto c = static_cast<unsigned char>(name[i]);
+    if (plat::IsLeadByte(c)) {
+      // The second byte of a double-byte character may be '\\' or '|', never a byte below 0x40
+      // ('/', ':', control bytes), 0x7F or 0xFF, nor missing.
+      if (i + 1 >= name.size()) return false;
+      auto trail = static_cast<unsigned char>(name[++i]);
+      if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+      continue;
+    }
+    if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
 }
 
 FileResult ConvertEarlierFile(int kind, std::span<const uint8_t> in, const FileSettings& settings) {

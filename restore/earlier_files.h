@@ -41,6 +41,11 @@ struct FileResult {
   uint8_t error = 0;  // 0 when bytes hold the file
 };
 
+// A name read from a backup is used in a path, or written as a line of a text file, only when it
+// names a file of the folder itself: no separator, no control byte, and every double-byte
+// character whole (a lead byte followed by a byte that cannot be its second is refused).
+bool IsPlainFileName(const std::string& name);
+
 FileResult ConvertEarlierFile(int kind, std::span<const uint8_t> in, const FileSettings& settings);
 
 // The earlier 16-entry palette as the current 256-entry one.

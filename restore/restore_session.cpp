@@ -60,6 +60,10 @@ bool ReadNameList(plat::ByteReader& r, std::vector<BackupName>& out) {
   return r.ok();
 }
 
+bool AllPlain(const std::vector<BackupName>& names) {
+  return std::all_of(names.begin(), names.end(), [](const BackupName& n) { return IsPlainFileName(n.name); });
+}
+
 void CopyName(char (&field)[kNameField], const std::string& name) {
   std::memset(field, 0, kNameField);
   std::memcpy(field, name.data(), std::min(name.size(), kNameField - 1));
@@ -91,13 +95,6 @@ void SetField(char* field, size_t size, const std::string& text) {
 }
 
 }  // namespace
-
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (size_t i = 0; i < name.size(); ++i)
-    if (static_cast<unsigned char>(name[i]) < 0x20 && !plat::IsTrailByteAt(name, i)) return false;
-  return plat::FindCharOf(name, "/\\:") == std::string::npos;
-}
 
 RestoreSession& TheSession() {
   static RestoreSession session;
@@ -182,8 +179,12 @@ int RestoreSession::Start() {
   std::vector<BackupName> screens, textures, texts;
   plat::ByteReader r(srv);
   r.seek(kEarlierHead);
-  if (!r.ok() || !ReadNameList(r, screens) || !ReadNameList(r, textures) || !ReadNameList(r, texts))
+  // Every name is checked before anything is written: the names become file names and lines of
+  // the restored registration and text files.
+  if (!r.ok() || !ReadNameList(r, screens) || !ReadNameList(r, textures) || !ReadNameList(r, texts) ||
+      !AllPlain(screens) || !AllPlain(textures) || !AllPlain(texts))
     return Fail(kErrRegRead, project_);
+  if (!extChars_.empty() && !IsPlainFileName(extChars_)) return Fail(kErrEnvRead, project_);
   slots_.assign(1, project_);
   for (const auto& s : screens) slots_.push_back(s.name);
   env_->screenCount = int32_t(slots_.size());
@@ -196,7 +197,8 @@ int RestoreSession::Start() {
     textures.clear();
     texts.clear();
     plat::ByteReader lr(list);
-    if (!ReadNameList(lr, textures) || !ReadNameList(lr, texts) || !ReadNameList(lr, bitmaps))
+    if (!ReadNameList(lr, textures) || !ReadNameList(lr, texts) || !ReadNameList(lr, bitmaps) ||
+        !AllPlain(textures) || !AllPlain(texts) || !AllPlain(bitmaps))
       return Fail(kErrListRead, project_);
   }
   textCount_ = texts.size();

@@ -82,7 +82,4 @@ class RestoreSession {
 
 RestoreSession& TheSession();
 
-// A name read from a backup is used in a path only when it names a file of the folder itself.
-bool IsPlainFileName(const std::string& name);
-
 }  // namespace draxel

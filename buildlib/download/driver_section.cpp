@@ -14,6 +14,8 @@ namespace {
 constexpr int16_t kKindDriver = 7;
 constexpr int kPorts = 8;
 constexpr size_t kDirectorySize = 72;
+// A driver opens with five 32-bit words; a file shorter than that (an empty one) holds no driver.
+constexpr size_t kDriverHead = 20;
 const char* const kPortPrefix[kPorts] = {"COM", "PRN", "BCR", "MCD", "TEN", "ICC", "HST", ""};
 
 // PLC codes whose driver is that of another code.
@@ -114,7 +116,7 @@ int16_t BuildDriverSection(YraBuild& b) {
     if (code == "..") continue;
     const std::string name = DriverName(port, code);
     auto driver = ReadKindFile(s, kKindDriver, name.c_str());
-    if (!driver) {
+    if (!driver || driver->size() < kDriverHead) {
       s.LogF("No connection machine information file in [%s].(EL071)\n",
              s.project->systemFolder ? s.project->systemFolder : "");
       return kStepFailed;

@@ -80,8 +80,9 @@ int16_t BuildDriverSectionPac(Yp3Build& b) {
       b.textures.clear(), b.texts.clear(), b.bitmaps.clear();
       return kGen1Failed;
     }
+    // A driver opens with five 32-bit words; a file shorter than that (an empty one) is no driver.
     auto driver = ReadKindFile(s, kKindPt3, name.c_str());
-    if (!driver) {
+    if (!driver || driver->size() < 20) {
       auto path = MakeFilePath(s, kKindPt3, name.c_str());
       s.LogF("Cannot read the protocol driver[%s].\n", path ? path->c_str() : name.c_str());
       b.textures.clear(), b.texts.clear(), b.bitmaps.clear();

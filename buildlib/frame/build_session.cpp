@@ -13,12 +13,12 @@ namespace kiltrum {
 
 BuildSession::BuildSession() : language(SystemDbcsLanguage()) {}
 
-// Every call starts with an empty log (lines of an earlier call that never reached their file
-// must not turn up in this call's file) and takes the system language as it is now.
+// Every call takes the system language as it is now. The log keeps the lines of an earlier call
+// that could not reach their file: this call appends behind them and its flush writes them too.
+// (A log holding nothing is allocated by its first line: most calls of a build have nothing to say.)
 void BuildSession::StartLog() {
   language = SystemDbcsLanguage();
-  // The log is allocated by its first line: most calls of a build have nothing to say.
-  BufFree(log);
+  if (log.capacity != 0) BufInit(log, 0x4000);
 }
 
 void BuildSession::Bind(MKC_PROJ* proj, MKC_PROJ_EXT* ext, MKC_REG* regs, MKC_STR* strs, MKC_FNC* fncs,
@@ -92,13 +92,15 @@ int16_t BuildSession::FlushErrorLog(uint16_t deviceOperation) {
   int16_t kind = deviceOperation ? kKindDeviceErr : kKindCompileErr;
   int16_t mode = deviceOperation ? 2 : 3;
   bool ok = deviceOperation ? WriteKindFile(*this, kind, nullptr, log.bytes(), mode) : AppendCompileLog(log.bytes());
-  if (!ok && log.length != 0) {
-    // The lines cannot reach their file; show them rather than lose them silently.
-    std::fprintf(stderr, "kiltrum: cannot write the build log; its lines follow\n%.*s",
-                 int(log.length), reinterpret_cast<const char*>(log.data.get()));
+  if (!ok) {
+    // The lines stay for the next call's flush; they are shown now as well.
+    if (log.length != 0)
+      std::fprintf(stderr, "kiltrum: cannot write the build log now; its lines follow\n%.*s",
+                   int(log.length), reinterpret_cast<const char*>(log.data.get()));
+    return -1;
   }
   BufFree(log);
-  return ok ? 0 : -1;
+  return 0;
 }
 
 bool BuildSession::AppendCompileLog(std::span<const uint8_t> text) {

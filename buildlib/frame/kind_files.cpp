@@ -11,6 +11,7 @@
 #include "model/member_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/replace_file.h"
 #include "platform/base/path.h"
 
 namespace kiltrum {
@@ -255,13 +256,8 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
     return true;
   }
   NoteWritten(s, *path);
-  plat::File f;
-  if (!f.open(*path, plat::OpenMode::Write) && !f.open(*path, plat::OpenMode::Create)) return false;
-  if (f.seek(0, plat::SeekOrigin::End) < 0 || !f.write(out.data(), out.size())) {
-    f.abort();
-    return false;
-  }
-  return f.close();
+  // An append follows no symbolic link planted at the name: such a file is refused.
+  return plat::AppendToFile(*path, out);
 }
 
 int DeleteKindFile(const BuildSession& s, int16_t kind, const char* name) {

@@ -382,7 +382,9 @@ void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   env.showDrawingAttributePanel = [this](uint16_t type) {
     if (!attrPanel_) return;
     const PanelPalette& palette = app_.GetPanelPalette();
-    const int count = app_.currentPanel.colorBits >= 8 ? 256 : 1 << std::max(app_.currentPanel.colorBits, 1);
+    // A monochrome panel offers three colours (its two and the black distinct from colour 0).
+    const int bits = app_.currentPanel.colorBits;
+    const int count = bits == 1 ? 3 : bits >= 8 ? 256 : 1 << std::max(bits, 1);
     attrPanel_->ShowPanel(type, palette.data(), count);
   };
   env.closeDrawingAttributePanel = [this] { CloseAttributePanel(); };

@@ -30,6 +30,7 @@ constexpr uint32_t kGroupTexts = 42045;
 constexpr uint32_t kNotKindFile = 42048;
 constexpr uint32_t kFilters = 42053;
 constexpr uint32_t kCopyFailed = 16397;  // E011
+constexpr uint32_t kCopyWhy = 16954;
 constexpr uint32_t kCopyText = 17520;    // "Copy file:%s\n to file:%s"
 constexpr uint32_t kSaveLibraryFailed = 16552;  // E240
 constexpr uint32_t kSaveLibraryWhy = 16952;
@@ -175,7 +176,7 @@ int AddLibraryMember(uint32_t kind, plat::Window* parent) {
   if (dlg.copy && !CopyFileKeepTime(dlg.source, dlg.file)) {
     char text[1100];
     std::snprintf(text, sizeof text, qxres::LoadString(kCopyText).c_str(), dlg.source.c_str(), dlg.file.c_str());
-    ShowWarningIdsWithText(kCopyFailed, text, 0);
+    ShowWarningIdsWithText(kCopyFailed, text, kCopyWhy);
     return 0;
   }
   if (!index->PutMemberFile(dlg.name, dlg.classNumber, dlg.file, static_cast<int>(kind % 3))) {

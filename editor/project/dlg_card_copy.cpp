@@ -12,6 +12,7 @@
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/file.h"
+#include "platform/base/replace_file.h"
 #include "platform/base/path.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/message_box.h"
@@ -23,6 +24,25 @@ constexpr uint32_t kE007 = 16393, kExplainFolder = 16911, kE011 = 16397, kExplai
 constexpr uint32_t kCaption = 45011, kChooseTitle = 45012, kNoSysMode = 45013, kRemovable = 45014, kChosen = 45015;
 
 const char* const kSecondGenFolders[] = {"Folder1", "Folder2", "Folder3", "Folder4", "Folder5"};
+
+// Copies a file with its times and attributes through a temporary file of its own beside the
+// target, which takes the target's name only when complete: the old target stays until then, and
+// no file or link found on the card at any name is written through.
+bool CopyKeepTimeReplacing(const std::string& from, const std::string& to) {
+  if (plat::SameFile(from, to)) return true;
+  const auto status = plat::GetFileStatus(from);
+  plat::File source;
+  if (!status || !source.open(from, plat::OpenMode::Read)) return false;
+  plat::PendingFile copy;
+  if (!copy.begin(to)) return false;
+  std::vector<uint8_t> block(64 * 1024);
+  for (size_t got = 0;;) {
+    if (!source.read(block.data(), block.size(), &got)) return false;
+    if (got == 0) break;
+    if (!copy.write(block.data(), got)) return false;
+  }
+  return copy.commit() && plat::SetFileStatus(to, *status);
+}
 
 // Mount points in /proc/mounts escape blanks and a few other bytes as octal.
 std::string Unescape(const std::string& s) {
@@ -120,14 +140,11 @@ bool CDlgCardCopy::MakeCardFolder(const std::string& folder) {
   return false;
 }
 
-// A copy through a temporary name: the old target stays until the new one is complete.
 bool CDlgCardCopy::CopyMain(const std::string& from, const std::string& to) {
-  const std::string part = to + ".part";
-  if (FileExists(from) && CopyFileKeepTime(from, part) && std::rename(part.c_str(), to.c_str()) == 0) {
+  if (FileExists(from) && CopyKeepTimeReplacing(from, to)) {
     copied.push_back(to);
     return true;
   }
-  DeleteFileIfExists(part);
   ShowWarningIdsWithText(kE011, to.c_str(), kExplainCopy);
   failed_ = true;
   return false;
@@ -139,12 +156,10 @@ bool CDlgCardCopy::CopySecond(const std::string& from, const std::string& to) {
     DeleteFileIfExists(to);
     return false;
   }
-  const std::string part = to + ".part";
-  if (CopyFileKeepTime(from, part) && std::rename(part.c_str(), to.c_str()) == 0) {
+  if (CopyKeepTimeReplacing(from, to)) {
     copied.push_back(to);
     return true;
   }
-  DeleteFileIfExists(part);
   return false;
 }
 

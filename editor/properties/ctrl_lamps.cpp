@@ -77,7 +77,7 @@ constexpr FieldMap kLam2Fields[] = {EnableRow(lam::kOperation),
                                     DeviceRow(lam::kOperation + kDevice),
                                     {1160, Bind::Radio, lam::kDataType}};
 constexpr uint32_t kLam2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162};
-const PageDef kLam2{235, kLam2Fields, kStationLimits, kStationSpins, {}, {}, 1098, kLam2Operation, kDeviceButton, {}};
+const PageDef kLam2{235, kLam2Fields, kStationLimits, kStationSpins, kEnableBoxOnly, {}, 1098, kLam2Operation, kDeviceButton, {}};
 
 class CCtrlLAM0 : public COtherPage {
  public:

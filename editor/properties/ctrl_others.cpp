@@ -43,9 +43,9 @@ constexpr FieldMap kFilterOpFields[] = {
 };
 constexpr EditLimit kFilterOpLimits[] = {{1145, 3, 0}, {1146, 15, 0}, {1175, 30, 0}};
 constexpr uint32_t kFilterOperation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162, 1354, 1175};
-const PageDef kFre2{226, kFilterOpFields, kFilterOpLimits, kStationSpin, {}, {}, 1098, kFilterOperation, kDeviceButton, {}};
-const PageDef kSld2{229, kFilterOpFields, kFilterOpLimits, kStationSpin, {}, {}, 1098, kFilterOperation, kDeviceButton, {}};
-const PageDef kMtr2{232, kFilterOpFields, kFilterOpLimits, kStationSpin, {}, {}, 1098, kFilterOperation, kDeviceButton, {}};
+const PageDef kFre2{226, kFilterOpFields, kFilterOpLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kFilterOperation, kDeviceButton, {}};
+const PageDef kSld2{229, kFilterOpFields, kFilterOpLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kFilterOperation, kDeviceButton, {}};
+const PageDef kMtr2{232, kFilterOpFields, kFilterOpLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kFilterOperation, kDeviceButton, {}};
 
 // ---- Free control (152-byte record) -------------------------------------------------------------
 
@@ -391,7 +391,7 @@ constexpr FieldMap kPip2Fields[] = {
     {1160, Bind::Radio, pipe_rec::kDataType},
 };
 constexpr uint32_t kPip2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1353, 1160, 1161, 1162};
-const PageDef kPip2{238, kPip2Fields, kStationLimits, kStationSpin, {}, {}, 1098, kPip2Operation, kDeviceButton, {}};
+const PageDef kPip2{238, kPip2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kPip2Operation, kDeviceButton, {}};
 
 }  // namespace
 

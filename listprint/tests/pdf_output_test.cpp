@@ -1,6 +1,8 @@
 #include "listprint/cairo_device.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -8,6 +10,7 @@
 #include "listprint/page_layout.h"
 #include "listprint/tests/test_support.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file.h"
 
 using namespace lumisto;
 using namespace lumisto::test;
@@ -178,6 +181,34 @@ TEST(PdfOutput, DoubleByteTextAndOwnFiles) {
   EXPECT_TRUE(plat::IsFile(dir + "/JA.pdf"));
   EXPECT_TRUE(plat::IsFile(dir + "/JA-2.pdf"));
   EXPECT_FALSE(plat::PathExists(dir + "/JA-3.pdf"));
+}
+
+// Links planted where the PDFs go, at the names of earlier temporaries and at the PDFs
+// themselves, lead nowhere: each PDF replaces the link, and the file it pointed at stays.
+TEST(PdfOutput, WritesThroughNoPlantedLink) {
+  const std::string dir = ScratchFolder("pdf_links");
+  const std::string victim = dir + "/victim";
+  WriteText(victim, "keep");
+  WriteText(dir + "/A.TXT", "text\r\n");
+  WriteText(dir + "/LIST.TXT", dir + "/A.TXT\r\n");
+  plat::MakeFolder(dir + "/out");
+  for (const std::string name : {"/one.pdf.part", "/one.pdf", "/out/A.pdf.part", "/out/A.pdf"})
+    ASSERT_EQ(symlink(victim.c_str(), (dir + name).c_str()), 0) << name;
+  for (const Destination& to : {Destination{OutputKind::PdfFile, dir + "/one.pdf"},
+                                Destination{OutputKind::PdfFolder, dir + "/out"}}) {
+    CairoPrintDevice dev(to);
+    ListPrinter printer(dev, PrintSettings{});
+    ASSERT_EQ(printer.Run(dir + "/LIST.TXT"), RunOutcome::Finished);
+    ASSERT_TRUE(dev.Finish()) << dev.error();
+    EXPECT_FALSE(printer.failed());
+  }
+  EXPECT_EQ(ReadText(victim), "keep");
+  for (const std::string name : {"/one.pdf", "/out/A.pdf"}) {
+    struct stat st;
+    ASSERT_EQ(lstat((dir + name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(ReadText(dir + name).substr(0, 5), "%PDF-") << name;
+  }
 }
 
 TEST(PdfOutput, UnwritableFileFails) {

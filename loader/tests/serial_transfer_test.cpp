@@ -46,6 +46,13 @@ struct Transfer : ::testing::Test {
     com->ClearStop();
     return transfer->Run();
   }
+  // The files of the folder other than the upload's own: what a transfer left behind.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path() != fs::path(settings.fileList) && e.path().filename() != "victim") names.push_back(e.path().filename());
+    return names;
+  }
   plat::Bytes Download(size_t n) {
     plat::Bytes data = Filled(n, 3);
     WriteFile(settings.fileList, data);
@@ -107,9 +114,24 @@ TEST_F(Transfer, UploadReturnsThePanelsFile) {
   config.uploadData = Filled(3 * 4096 + 17, 11);
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(ReadFile(settings.fileList), config.uploadData);
-  EXPECT_FALSE(fs::exists(settings.fileList + ".part"));
+  EXPECT_TRUE(Leftovers().empty());
   EXPECT_EQ(plat::Hex(port->writes[3]), "05FA0006FFF9");
   EXPECT_EQ(view.status(), "User data transmission finished");
+}
+
+// Symbolic links planted beside the target (at the name of an earlier temporary) and at the
+// target itself lead nowhere: the upload replaces the link, and the file it pointed at stays.
+TEST_F(Transfer, UploadWritesThroughNoPlantedLink) {
+  settings.mode = kUpload;
+  config.uploadData = Filled(4096 + 5, 7);
+  const fs::path victim = dir / "victim";
+  WriteFile(victim.string(), plat::FromHex("AA"));
+  fs::create_symlink(victim, settings.fileList + ".part");
+  fs::create_symlink(victim, settings.fileList);
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(ReadFile(victim.string()), plat::FromHex("AA"));
+  EXPECT_FALSE(fs::is_symlink(settings.fileList));
+  EXPECT_EQ(ReadFile(settings.fileList), config.uploadData);
 }
 
 TEST_F(Transfer, UploadDropsARepeatedBlock) {
@@ -128,7 +150,7 @@ TEST_F(Transfer, UploadFailureKeepsAnEarlierFile) {
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(view.status(), "Error occurred in the communication with UBQ");
   EXPECT_EQ(ReadFile(settings.fileList), plat::FromHex("0102"));
-  EXPECT_FALSE(fs::exists(settings.fileList + ".part"));
+  EXPECT_TRUE(Leftovers().empty());
   EXPECT_FALSE(port->rts);
 }
 
@@ -287,7 +309,7 @@ TEST_F(Transfer, HangUpEndsTheTransferAtOnceWithTheCommunicationError) {
     EXPECT_LT(clock.NowMs() - hungUpAt, 1000u) << mode;
     EXPECT_EQ(panel->downloadsCompleted(), 0) << mode;
     if (mode == kUpload) {
-      EXPECT_FALSE(fs::exists(settings.fileList + ".part"));
+      EXPECT_TRUE(Leftovers().empty());
     }
   }
   view.onStep = nullptr;

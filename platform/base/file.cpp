@@ -18,6 +18,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
+#include "platform/base/replace_file.h"
 #include "platform/base/stale_temporaries.h"
 
 namespace plat {
@@ -342,8 +343,9 @@ void RemoveStaleTemporaries(std::string_view folder) {
   RemoveLeftoverTemporaries(ResolvePath(folder), {});
 }
 
-Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Durability durability) {
-  std::string native = ResolvePath(path);
+Result<bool> PendingFile::begin(std::string_view target, Durability durability) {
+  discard();
+  std::string native = ResolvePath(target);
   std::string folder = FolderOf(native);
   std::string leaf = LeafOf(native);
   struct stat old;
@@ -357,7 +359,8 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
   // (a build clears its output folders once, RemoveStaleTemporaries).
   if (durability == Durability::Synced) RemoveLeftoverTemporaries(folder, leaf);
   // The process id and a counter make the name unique among the saves of this host; a name left
-  // behind by an earlier process of the same id is stepped over by the exclusive create.
+  // behind by an earlier process of the same id, or planted there, is stepped over by the
+  // exclusive create, which follows no link.
   static std::atomic<unsigned> counter{0};
   std::string tmp;
   int fd = -1;
@@ -365,7 +368,7 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".%d.%u.tmp", static_cast<int>(getpid()), counter.fetch_add(1));
     tmp = (folder == "/" ? std::string("/") : folder + "/") + "." + leaf + suffix;
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno != EEXIST) return Fail(native + ": " + ErrnoText(errno));
       continue;
@@ -381,28 +384,78 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
   }
   if (fd < 0) return Fail(native + ": no temporary name is free");
   if (replacing) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, data.data(), data.size()) && (durability == Durability::Unsynced || fsync(fd) == 0);
-  int e = errno;
+  target_ = std::move(native);
+  temp_ = std::move(tmp);
+  fd_ = fd;
+  writeErrno_ = 0;
+  durability_ = durability;
+  return true;
+}
+
+bool PendingFile::write(const void* buf, size_t n) {
+  if (fd_ < 0 || writeErrno_ != 0) return false;
+  if (WriteAll(fd_, static_cast<const uint8_t*>(buf), n)) return true;
+  writeErrno_ = errno;
+  return false;
+}
+
+Result<bool> PendingFile::commit() {
+  if (fd_ < 0) return Fail(target_ + ": " + ErrnoText(EBADF));
+  int e = writeErrno_;
+  bool ok = e == 0;
+  if (ok && durability_ == Durability::Synced && fsync(fd_) != 0) {
+    ok = false;
+    e = errno;
+  }
   // The lock is held through the rename by a second descriptor of the same open file, so that
   // closing the first still reports a failure to write before the file is put in place.
-  const int locked = ok ? ::dup(fd) : -1;
+  const int locked = ok ? ::dup(fd_) : -1;
   if (ok && locked < 0) {
     ok = false;
     e = errno;
   }
+  const int fd = fd_;
+  fd_ = -1;
   if (::close(fd) != 0 && ok) {
     ok = false;
     e = errno;
   }
-  if (ok && std::rename(tmp.c_str(), native.c_str()) != 0) {
+  if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) {
     ok = false;
     e = errno;
   }
-  if (!ok) ::unlink(tmp.c_str());
+  if (!ok) ::unlink(temp_.c_str());
   if (locked >= 0) ::close(locked);
-  if (!ok) return Fail(native + ": " + ErrnoText(e));
-  if (PathCache* cache = CurrentPathCache()) cache->Added(native);
+  temp_.clear();
+  if (!ok) return Fail(target_ + ": " + ErrnoText(e));
+  if (PathCache* cache = CurrentPathCache()) cache->Added(target_);
   return true;
+}
+
+void PendingFile::discard() {
+  if (fd_ < 0) return;
+  ::unlink(temp_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+  temp_.clear();
+}
+
+Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Durability durability) {
+  PendingFile file;
+  if (auto made = file.begin(path, durability); !made) return made;
+  file.write(data.data(), data.size());
+  return file.commit();
+}
+
+bool AppendToFile(std::string_view path, std::span<const uint8_t> data) {
+  std::string native = ResolvePath(path);
+  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, data.data(), data.size());
+  if (::close(fd) != 0) ok = false;
+  if (PathCache* cache = CurrentPathCache()) cache->Added(native);
+  return ok;
 }
 
 Result<std::vector<uint8_t>> LoadFile(std::string_view path) {

@@ -207,9 +207,13 @@ TEST(EarlierBitmap, ColourAndMonochrome) {
   EXPECT_EQ(mono.bytes[62], 0xFF);
   EXPECT_EQ(mono.bytes[63], 0x00);
 
+  // A file shorter than the bitmap it declares is damaged, however large the bitmap.
   plat::Bytes shortData = fx::Btm(16, 8, pick);
   shortData.resize(shortData.size() - 1);
-  EXPECT_EQ(ConvertEarlierFile(kKindBitmap, shortData, Colour640x480()).error, kErrMemory);
+  EXPECT_EQ(ConvertEarlierFile(kKindBitmap, shortData, Colour640x480()).error, kErrConvert);
+  plat::Bytes huge = fx::Btm(16, 8, pick);
+  huge[90] = 0x00, huge[91] = 0x80, huge[92] = 0x00, huge[93] = 0x80;  // 32768 x 32768 dots
+  EXPECT_EQ(ConvertEarlierFile(kKindBitmap, huge, Colour640x480()).error, kErrConvert);
 }
 
 TEST(EarlierFiles, AFileTheEditorWouldRefuseIsAFailedConversion) {
@@ -274,6 +278,29 @@ TEST(EarlierRegistrations, WritesThreeSections) {
   plat::Bytes cut = srv;
   cut.resize(cut.size() - 3);
   EXPECT_EQ(ConvertEarlierFile(kKindRegistrations, cut, {}).error, kErrConvert);
+}
+
+// A name that would add lines to the registration or text file, or leave its folder, fails the
+// conversion; nothing is written for it.
+TEST(EarlierRegistrations, NamesThatAreNoFileNamesAreRefused) {
+  for (const std::string bad : {"A\r\n[PAD]\r", "M\r\n0009=", "\x81/X", "../X", "A\nB"}) {
+    EXPECT_EQ(ConvertEarlierFile(kKindRegistrations, fx::Srv({{1, "MAIN"}}, {}, {{2, bad}}), {}).error, kErrConvert);
+    EXPECT_EQ(ConvertEarlierFile(kKindRegistrations, fx::Srv({{1, bad}}, {}, {}), {}).error, kErrConvert);
+    EXPECT_EQ(ConvertEarlierFile(kKindTexts, fx::Chr({{bad, "text"}}), {}).error, kErrConvert);
+  }
+}
+
+TEST(EarlierNames, DoubleByteCharactersAreWholeOrRefused) {
+  struct Case {
+    const char* name;
+    bool plain;
+  } cases[] = {
+      {"MAIN", true},      {"\x83\x5C", true},  // the second byte may be a backslash
+      {"\x83\x7C", true}, {"\x81/X", false},    // but never '/', ':' or a control byte
+      {"\x81:X", false},  {"\x81\rX", false},  {"A\x81", false},  // a lead byte without its second
+      {"..", false},       {"", false},          {"a\\b", false}, {"a:b", false}, {"a\x7F", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
 }
 
 // Every prefix of a valid file is read within its bounds: it converts or fails with an error byte.

@@ -163,19 +163,46 @@ TEST(RestoreRun, UnwritableDestination) {
   EXPECT_EQ(Message(*b.env), "Registration file(OLDPROJ.REG)cannot be opened.\r\n");
 }
 
-TEST(RestoreRun, NamesFromTheBackupStayInsideTheFolders) {
-  Backup b("escape");
-  fx::Save(b.src + "OLDPROJ.SRV", fx::Srv({{1, "../EVIL"}}, {}, {}));
-  fx::Save(b.dir + "EVIL.PAC", fx::Pac(fx::ScreenSpec{}));
-  plat::RemoveFile(b.src + "OLDPROJ.FSB");
-  ASSERT_EQ(b.Step(0), OVR_RESULT_ERROR);
-  EXPECT_EQ(Message(*b.env), "Screen file(../EVIL.PAC)converting error occurred.\r\n");
-  EXPECT_FALSE(plat::IsFile(b.dir + "EVIL.PAD"));
-  EXPECT_FALSE(IsPlainFileName(".."));
-  EXPECT_FALSE(IsPlainFileName("a\\b"));
-  EXPECT_FALSE(IsPlainFileName(""));
-  EXPECT_TRUE(IsPlainFileName("MAIN"));
-  EXPECT_TRUE(IsPlainFileName("\x83\x5C"));  // a double-byte name whose trail byte is a backslash
+// A backup whose lists hold a name that is no plain file name (it would leave its folder, or add
+// lines to the restored registration file) is refused at the start, before a byte is written.
+TEST(RestoreRun, NamesFromTheBackupAreCheckedBeforeAnythingIsWritten) {
+  const std::string kReg = "Registration file(OLDPROJ.SRV)cannot be read.\r\n";
+  const std::string kList = "Listing file(OLDPROJ.FSB)cannot be read.\r\n";
+  struct Case {
+    fx::Names screens, textures, texts;  // of the registration file
+    fx::Names listTextures, listBitmaps;  // of the used-name list
+    std::string message;
+  } cases[] = {
+      {{{1, "../EVIL"}}, {}, {}, {}, {}, kReg},
+      {{{1, "MAIN"}, {2, "M\r\n0009="}}, {}, {}, {}, {}, kReg},
+      {{{1, "MAIN"}}, {}, {{1, "A\r\n[PAD]\r"}}, {}, {}, kReg},
+      {{{1, "\x81/X"}}, {}, {}, {}, {}, kReg},
+      {{{1, "MAIN"}}, {{1, "BR\nICK"}}, {}, {}, {}, kReg},
+      {{{1, "MAIN"}}, {}, {}, {{1, "WO\rOD"}}, {}, kList},
+      {{{1, "MAIN"}}, {}, {}, {}, {{1, "\x81/LOGO"}}, kList},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Backup b("badnames" + std::to_string(n++));
+    fx::Save(b.src + "OLDPROJ.SRV", fx::Srv(c.screens, c.textures, c.texts));
+    if (c.listTextures.empty() && c.listBitmaps.empty())
+      plat::RemoveFile(b.src + "OLDPROJ.FSB");  // no questions: the conversion would start at once
+    else
+      fx::Save(b.src + "OLDPROJ.FSB", fx::Fsb(c.listTextures, {}, c.listBitmaps));
+    fx::Save(b.dir + "EVIL.PAC", fx::Pac(fx::ScreenSpec{}));
+    EXPECT_EQ(b.Step(0), OVR_RESULT_ERROR) << n;
+    EXPECT_EQ(Message(*b.env), c.message) << n;
+    for (const std::string& folder : {b.dir, b.proj, b.tex, b.bmp})
+      for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_TRUE(e.is_directory() || e.path().filename() == "EVIL.PAC") << n << " " << e.path();
+    EXPECT_EQ(b.Step(OVR_STEP_CONTINUE), OVR_RESULT_ERROR);
+  }
+  // An external-character name of the environment file is checked as well.
+  Backup b("badfont");
+  fx::Save(b.src + "OLDPROJ.CFG", fx::Cfg(0x0000, "K\r\nX"));
+  EXPECT_EQ(b.Step(0), OVR_RESULT_ERROR);
+  EXPECT_EQ(Message(*b.env), "Environment file(OLDPROJ.CFG)cannot be read.\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(b.proj));
 }
 
 TEST(RestoreRun, NewNameListsStopAtTheirCapacity) {
@@ -255,6 +282,12 @@ TEST(SingleConversion, Failures) {
   EXPECT_EQ(version.Run(), 0);
   EXPECT_STREQ(version.info->message, "");
   EXPECT_FALSE(plat::IsFile(dir + "proj/OLD.PAD"));
+
+  fx::Save(dir + "src/BAD.SRV", fx::Srv({{1, "MAIN"}}, {}, {{1, "A\r\n[PAD]\r"}}));
+  SingleJob injected(dir + "src/BAD.SRV", dir + "proj/BAD");
+  EXPECT_EQ(injected.Run(), 0);
+  EXPECT_STREQ(injected.info->message, "");
+  EXPECT_FALSE(plat::IsFile(dir + "proj/BAD.REG"));
 }
 
 TEST(SingleConversion, EndsARunInProgress) {

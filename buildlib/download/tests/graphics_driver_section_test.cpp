@@ -114,15 +114,20 @@ TEST(DriverSection, DirectoryDriversAndTables) {
   EXPECT_EQ(plat::Hex({s.data() + 104 + 16, 8}), "B2B2B2B2DDDDDDDD");
 }
 
-TEST(DriverSection, MissingDriverNamesTheSystemFolder) {
-  test::DownloadProject p("drivermissing");
-  p.proj.head.options[0] = "10";
-  p.Bind();
-  YraBuild b(p.session);
-  EXPECT_EQ(BuildDriverSection(b), -1);
-  p.session.FlushErrorLog(0);
-  EXPECT_NE(p.Log().find("No connection machine information file in [" + p.systemDir + "].(EL071)"),
-            std::string::npos);
+// A driver that is missing, empty or shorter than its head fails the section with EL071.
+TEST(DriverSection, MissingOrEmptyDriverNamesTheSystemFolder) {
+  for (int size : {-1, 0, 19}) {
+    test::DownloadProject p("drivermissing" + std::to_string(size + 1));
+    p.proj.head.options[0] = "10";
+    if (size >= 0) test::Save(p.systemDir + "COM10.PT5", plat::Bytes(size_t(size), 0x11));
+    p.Bind();
+    YraBuild b(p.session);
+    EXPECT_EQ(BuildDriverSection(b), -1) << size;
+    EXPECT_TRUE(b.sections[1].empty()) << size;
+    p.session.FlushErrorLog(0);
+    EXPECT_NE(p.Log().find("No connection machine information file in [" + p.systemDir + "].(EL071)"),
+              std::string::npos) << size;
+  }
 }
 
 TEST(DriverSection, PlcDeviceBlockBehindTheDriver) {

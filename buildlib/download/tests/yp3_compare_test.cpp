@@ -124,7 +124,9 @@ TEST(Yp3Compare, TitleAndCountingStopAboveNinetyNine) {
 struct Yp3CompareFiles : ::testing::Test {
   Gen1Project p{::testing::UnitTest::GetInstance()->current_test_info()->name()};
   FakeGen1Services services;
+  // The lines of this comparison alone: a log that is not flushed keeps its lines for the next call.
   std::string Run() {
+    BufFree(p.session.log);
     p.Bind();
     Yp3Build b(p.session, services);
     CompareWithReferenceYp3(b);

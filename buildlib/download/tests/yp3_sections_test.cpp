@@ -60,6 +60,15 @@ TEST_F(Yp3Sections, DriverSectionCarriesTheExtraBlocks) {
   EXPECT_EQ(s.size(), 54u + 20 + 18 + 20 + 2);
 }
 
+TEST_F(Yp3Sections, EmptyDriverFails) {
+  p.proj.head.options[0] = "07";
+  Save(p.systemDir + "COM07.PT3", Bytes());
+  Yp3Build& y = Build();
+  EXPECT_EQ(BuildDriverSectionPac(y), kGen1Failed);
+  EXPECT_NE(Log().find("Cannot read the protocol driver["), std::string::npos) << Log();
+  EXPECT_TRUE(y.sections[1].empty());
+}
+
 TEST_F(Yp3Sections, MissingDriverFails) {
   p.proj.head.options[2] = "05";
   Yp3Build& y = Build();

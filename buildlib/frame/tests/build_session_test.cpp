@@ -1,6 +1,7 @@
 #include "buildlib/frame/build_session.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -151,6 +152,20 @@ TEST(KindFiles, WriteModes) {
   BufFree(s.log);
 }
 
+// An append is refused at a symbolic link planted at the file's name: the link's target stays.
+TEST(KindFiles, AppendFollowsNoLink) {
+  test::ProjectFixture p(QX_TEST_TMP "/appendlink");
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  const std::string victim = QX_TEST_TMP "/appendlink/victim";
+  WriteText(victim, "keep");
+  ASSERT_EQ(symlink(victim.c_str(), (p.outputDir + "DEMO.PBS").c_str()), 0);
+  const uint8_t record[] = {1, 2, 3};
+  EXPECT_FALSE(WriteKindFile(s, kKindScreenStamps, nullptr, record, 4));
+  EXPECT_EQ(ReadText(victim), "keep");
+  BufFree(s.log);
+}
+
 TEST(MessageLog, CompileLogAppendsUnlessReset) {
   test::ProjectFixture p(QX_TEST_TMP "/compilelog");
   std::string file = p.outputDir + "COMPILE.ERR";
@@ -212,7 +227,9 @@ TEST(MessageLog, DeviceLogHoldsOnlyTheLastCall) {
   EXPECT_EQ(ReadText(file), "");
 }
 
-TEST(MessageLog, FailedFlushDoesNotLeakIntoNextCall) {
+// Lines that a failed flush could not write are kept: the next call appends behind them and its
+// flush writes them all.
+TEST(MessageLog, FailedFlushKeepsTheLinesForTheNextCall) {
   test::ProjectFixture p(QX_TEST_TMP "/leak");
   BuildSession s;
   s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -225,7 +242,20 @@ TEST(MessageLog, FailedFlushDoesNotLeakIntoNextCall) {
   s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   s.Log("next\n");
   EXPECT_EQ(s.FlushErrorLog(0), 0);
-  EXPECT_EQ(ReadText(p.outputDir + "COMPILE.ERR"), "next\r\n");
+  EXPECT_EQ(ReadText(p.outputDir + "COMPILE.ERR"), "lost line\r\nnext\r\n");
+  EXPECT_EQ(s.log.capacity, 0u);  // freed once written
+  // A device call after a failed flush writes the kept lines into its own file.
+  fs::remove_all(p.outputDir);
+  s.Log("kept\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(s.FlushErrorLog(0), -1);
+  testing::internal::GetCapturedStderr();
+  fs::create_directories(p.outputDir);
+  DEV_LIST99 list{};
+  list.project = p.proj;
+  s.SetDeviceContext99(&list);
+  EXPECT_EQ(s.FlushErrorLog(1), 0);
+  EXPECT_EQ(ReadText(p.outputDir + "DEVICE.ERR"), "kept\r\n");
 }
 
 TEST(DoubleByteMapping, FollowsTheConfiguredCodePage) {

@@ -21,7 +21,9 @@ class ScreenDevices : public testing::Test {
   ScreenDevices() : project(QX_TEST_TMP "/screen") { Bind(); }
   ~ScreenDevices() override { BufFree(session.log); }
 
+  // Each case's own log lines: a log that is not flushed keeps its lines for the next call.
   void Bind() {
+    BufFree(session.log);
     session.SetBuildContext99(&project.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     session.screenName = "MAIN";
     session.isGlobalScreen = false;

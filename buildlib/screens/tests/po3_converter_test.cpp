@@ -110,7 +110,9 @@ struct Po3Fixture : ::testing::Test {
   }
   void TearDown() override { LibraryState() = {}; }
 
+  // Each run's own log lines: a log that is not flushed keeps its lines for the next call.
   plat::Bytes Run(const PacScreen& s, const std::string& name = "MAIN", bool writePac = true) {
+    BufFree(project.session.log);
     project.Bind();
     if (writePac) WriteFile(project.Folder() + name + ".PAC", BuildPac(s));
     Po3Converter c(project.session, compiler);

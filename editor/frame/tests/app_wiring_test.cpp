@@ -7,6 +7,7 @@
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/library/library_lists.h"
 #include "editor/project/project_services.h"
+#include "editor/properties/attributes/attr_dialog_base.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/text/program_editor.h"
@@ -54,6 +55,18 @@ TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
   EXPECT_EQ(ui.modeless().size(), others);
   GetViewEnvironment().showDrawingAttributePanel(0x100);
   EXPECT_TRUE(ui.boxes.shown().empty());
+  // The panel offers the panel's colours: three on a monochrome panel.
+  auto* attr = dynamic_cast<CDlgDrawAttr*>(ui.modeless().back());
+  ASSERT_NE(attr, nullptr);
+  EXPECT_EQ(attr->colorCount(), 1 << app->currentPanel.colorBits);
+  const int bits = app->currentPanel.colorBits;
+  app->currentPanel.colorBits = 1;
+  GetViewEnvironment().closeDrawingAttributePanel();
+  GetViewEnvironment().showDrawingAttributePanel(0x100);
+  attr = dynamic_cast<CDlgDrawAttr*>(ui.modeless().back());
+  ASSERT_NE(attr, nullptr);
+  EXPECT_EQ(attr->colorCount(), 3);
+  app->currentPanel.colorBits = bits;
 
   // Select all (57642) is offered and runs; then delete (57632) is offered.
   EXPECT_TRUE(Enabled(*app, 57642));

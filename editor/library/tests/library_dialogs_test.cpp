@@ -574,4 +574,24 @@ TEST_F(LibraryTest, AddCommandCopiesTheFileAndEntersTheMember) {
   EXPECT_EQ(project.library.GetMemberClass("NEWPART", kLibraryParts), kLamps);
 }
 
+// A copy that fails names both files and gives the explanation of the copy failure.
+TEST_F(LibraryTest, AddCommandReportsAFailedCopyWithItsExplanation) {
+  const std::string source = dir + "PROJ/NEWPART.APT";
+  std::filesystem::copy_file(PartFile("LAMPX"), source);
+  std::filesystem::create_directories(dir + "LIB/APT/NEWPART.APT");  // a folder where the copy goes
+  ui.OnModal(285, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, ItemOf(kLamps));
+    d.UserSetText(1468, source);
+    d.UserClick(1);
+  });
+  ui.boxes.Clear();
+  EXPECT_EQ(AddLibraryMember(kLibraryParts), 0);
+  ASSERT_FALSE(ui.boxes.shown().empty());
+  EXPECT_NE(LastBox().find("E011: Copying file failed"), std::string::npos) << LastBox();
+  EXPECT_NE(LastBox().find(source), std::string::npos) << LastBox();
+  EXPECT_NE(LastBox().find("Explanation: please confirm if folder name and file name copying"), std::string::npos)
+      << LastBox();
+  EXPECT_FALSE(project.library.HasMember("NEWPART", kLibraryParts));
+}
+
 }  // namespace

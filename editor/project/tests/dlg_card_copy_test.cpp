@@ -66,6 +66,20 @@ TEST_F(CardCopy, FailedUploadKeepsTheOldPcFile) {
   EXPECT_EQ(ReadFile(app.uploadFolder() + "NONAME.YP6"), "panel");
 }
 
+// Links planted on the card, at the copy's target and at the name of an earlier temporary, lead
+// nowhere: the copy replaces the link, and the file it pointed at stays.
+TEST_F(CardCopy, CopyWritesThroughNoPlantedLink) {
+  const std::string victim = root + "/victim";
+  WriteFile(victim, "keep");
+  fs::create_directories(card + "/QD-3v");
+  fs::create_symlink(victim, card + "/QD-3v/UserData.YP6.part");
+  fs::create_symlink(victim, card + "/QD-3v/UserData.YP6");
+  EXPECT_EQ(Run(0, 610), plat::kIdOk);
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_FALSE(fs::is_symlink(card + "/QD-3v/UserData.YP6"));
+  EXPECT_EQ(ReadFile(card + "/QD-3v/UserData.YP6"), "transmission");
+}
+
 TEST_F(CardCopy, ThirdGenerationLayouts) {
   EXPECT_EQ(Run(0, 610), plat::kIdOk);
   EXPECT_EQ(ReadFile(card + "/QD-3v/UserData.YP6"), "transmission");

@@ -315,4 +315,8 @@ TEST_F(LampSheets, LargeLampTextLengthChecks) {
   }
 }
 
+TEST_F(LampSheets, RestrictedOperationPageGreysTheEnableBox) {
+  ExpectRestrictedEnableBoxGreyed<CCtrlLAM>(LampRecord(), 235);
+}
+
 }  // namespace

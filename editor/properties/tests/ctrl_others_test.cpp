@@ -265,4 +265,11 @@ TEST_F(OtherSheets, PipeChecks) {
   ExpectRefused<CCtrlPIP>(PipeRecord(), 1, 1016, "", "Enter a whole number.", 1016);
 }
 
+TEST_F(OtherSheets, RestrictedOperationPagesGreyTheEnableBox) {
+  ExpectRestrictedEnableBoxGreyed<CCtrlFRE>(FreeRecord(), 226);
+  ExpectRestrictedEnableBoxGreyed<CCtrlSLD>(SliderRecord(), 229);
+  ExpectRestrictedEnableBoxGreyed<CCtrlMTR>(MeterRecord(), 232);
+  ExpectRestrictedEnableBoxGreyed<CCtrlPIP>(PipeRecord(), 238);
+}
+
 }  // namespace

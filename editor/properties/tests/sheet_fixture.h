@@ -72,6 +72,26 @@ class RecordSheetTest : public SheetTest {
     EXPECT_EQ(focused, focus);
     EXPECT_EQ(buffer, record);
   }
+  // Restricted ("Property of arrangement parts"), the Operation parameter page's "Enable(&P)" box
+  // cannot be changed; unrestricted it can.
+  template <typename Sheet>
+  void ExpectRestrictedEnableBoxGreyed(const RecordBytes& record, uint32_t operationPage) {
+    for (int32_t restricted : {0, 1}) {
+      RecordBytes buffer = record;
+      bool seen = false;
+      Script([&](CCtrlSheet& s) {
+        for (int i = 0; i < s.pageCount(); ++i) {
+          if (s.Page(i).templateId() != operationPage) continue;
+          ASSERT_TRUE(s.SetActivePage(i));
+          EXPECT_EQ(s.Page(i).Item(1098).enabled(), restricted == 0) << operationPage << " " << restricted;
+          seen = true;
+        }
+        s.UserClick(plat::kIdCancel);
+      });
+      Run<Sheet>(buffer, restricted);
+      EXPECT_TRUE(seen) << operationPage;
+    }
+  }
   // Runs the sheet with a script and expects OK; the record after it.
   template <typename Sheet>
   RecordBytes Ok(const RecordBytes& record, std::function<void(CCtrlSheet&)> script = {}) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/base/path.h"
+#include "platform/base/replace_file.h"
 #include "platform/base/stale_temporaries.h"
 
 using namespace plat;
@@ -171,6 +172,61 @@ TEST_F(Files, SaveReplacesWholeAndLeavesNoTemporary) {
   EXPECT_EQ(Get("s.txt"), "new");
   // A folder that does not exist: a failure, not a silent success.
   EXPECT_FALSE(SaveFile(dir + "/none/x.txt", {}).ok());
+}
+
+// A file written in pieces reaches its target only at the commit, through a temporary of its own:
+// links planted at the next temporary names and at the target itself lead nowhere.
+TEST_F(Files, PendingFileFollowsNoPlantedLink) {
+  Put("victim", "keep");
+  PendingFile first;
+  ASSERT_TRUE(first.begin(dir + "/OUT.PDF").ok());
+  std::string made;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().starts_with(".OUT.PDF.")) made = e.path().filename().string();
+  ASSERT_FALSE(made.empty());
+  first.discard();
+  EXPECT_FALSE(fs::exists(dir + "/" + made));
+  // ".OUT.PDF.<pid>.<n>.tmp": the names the next saves of this process try.
+  const size_t counterAt = made.rfind('.', made.size() - 5) + 1;
+  const unsigned next = unsigned(std::stoul(made.substr(counterAt))) + 1;
+  for (unsigned n = next; n < next + 5; ++n)
+    fs::create_symlink(dir + "/victim", dir + "/" + made.substr(0, counterAt) + std::to_string(n) + ".tmp");
+  fs::create_symlink(dir + "/victim", dir + "/OUT.PDF");
+
+  PendingFile file;
+  ASSERT_TRUE(file.begin(dir + "/OUT.PDF").ok());
+  EXPECT_TRUE(file.write("ab", 2));
+  EXPECT_TRUE(file.write("c", 1));
+  EXPECT_EQ(Get("victim"), "keep");
+  ASSERT_TRUE(file.commit().ok());
+  EXPECT_EQ(Get("victim"), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir + "/OUT.PDF"));
+  EXPECT_EQ(Get("OUT.PDF"), "abc");
+
+  // Dropped without a commit: the target stays, the temporary goes.
+  {
+    PendingFile dropped;
+    ASSERT_TRUE(dropped.begin(dir + "/OUT.PDF").ok());
+    dropped.write("zz", 2);
+  }
+  EXPECT_EQ(Get("OUT.PDF"), "abc");
+  size_t temporaries = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (!fs::is_symlink(e.symlink_status()) && e.path().filename().string().ends_with(".tmp")) ++temporaries;
+  EXPECT_EQ(temporaries, 0u);
+  EXPECT_FALSE(PendingFile().commit().ok());
+}
+
+// An append refuses a symbolic link at the name and leaves its target alone.
+TEST_F(Files, AppendFollowsNoLink) {
+  Put("victim", "keep");
+  fs::create_symlink(dir + "/victim", dir + "/LOG");
+  const uint8_t a[] = {'a'}, b[] = {'b'};
+  EXPECT_FALSE(AppendToFile(dir + "/LOG", a));
+  EXPECT_EQ(Get("victim"), "keep");
+  ASSERT_TRUE(AppendToFile(dir + "/NEW", a));
+  ASSERT_TRUE(AppendToFile(dir + "/new", b));  // the existing file, found without regard to case
+  EXPECT_EQ(Get("NEW"), "ab");
 }
 
 // A save's temporary file belongs to a running save while that save holds its lock; the process

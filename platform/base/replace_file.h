@@ -1,0 +1,47 @@
+#pragma once
+// Writes that no symbolic link or file planted in a shared folder can redirect: a file written in
+// pieces and put in place whole, and an append that refuses a link.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/base/file.h"
+#include "platform/base/result.h"
+
+namespace plat {
+
+// A file written piece by piece and put in place whole, as SaveFile puts its files: the bytes go
+// to a temporary file of its own beside the target, created exclusively (a file or a symbolic
+// link planted at any name is neither followed nor truncated) and locked until commit renames it
+// over the target. The target is touched only by a successful commit; a file not committed is
+// removed when it is dropped.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  ~PendingFile() { discard(); }
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // Makes the temporary file for target (refused as SaveFile refuses: a read-only file, a folder).
+  Result<bool> begin(std::string_view target, Durability durability = Durability::Synced);
+  bool isOpen() const { return fd_ >= 0; }
+  // False on a failure; the failure is kept and commit reports it.
+  bool write(const void* buf, size_t n);
+  // Puts the written file in place of the target; the temporary is gone whatever the result.
+  Result<bool> commit();
+  // Removes the temporary; the target stays as it was.
+  void discard();
+
+ private:
+  std::string target_, temp_;
+  int fd_ = -1;
+  int writeErrno_ = 0;
+  Durability durability_ = Durability::Synced;
+};
+
+// Appends the bytes to the file, which is created when missing; a symbolic link at the name is
+// refused and its target left alone.
+bool AppendToFile(std::string_view path, std::span<const uint8_t> data);
+
+}  // namespace plat
