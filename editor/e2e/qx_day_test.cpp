@@ -1198,6 +1198,83 @@ TEST_F(QxDay, GroupOfPartsPlacedOnAnotherScreen) {
   EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", "GRPA1"), "GRPA1=10000000, LIB\\APT\\GRPA1.GPT");
 }
 
+// ---- A backup restored over the open project, in its own folder: the restore replaces the open
+// project, and neither the exit nor the next start writes the old project back. The program
+// folder, copied elsewhere, then builds into the copy: the project file names its folder
+// relative to the program folder.
+TEST_F(QxDay, BackupRestoredOverTheOpenProjectIsKept) {
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
+  // ---- Project > Backup: SAMPLE into a folder.
+  const fs::path backup = root / "backup";
+  fs::create_directories(backup);
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+p", "k"}));
+  ASSERT_TRUE(Opens("Make backup of project"));
+  Type(backup.string() + "/");
+  // SAMPLE has not been built: there is no list of the library members it uses.
+  Key("alt+l");  // Library member being used is made a backup also(L): off
+  Key("alt+e");  // OK(E)
+  ASSERT_TRUE(WithinAnswering(kDeadline, kBackupQuestions, [&] {
+    return fs::exists(backup / "SAMPLE.PRO") && fs::exists(backup / "MAIN.PAD");
+  }));
+  ASSERT_TRUE(Activate("Make backup of project"));
+  ASSERT_TRUE(ClickButton("Make backup of project", 300, 186, 243, 166, 50, 14));
+  ASSERT_TRUE(Closes("Make backup of project"));
+  // The project as it was backed up differs from the one the editor holds: its comment.
+  {
+    std::string pro = Slurp(backup / "SAMPLE.PRO");
+    const size_t at = pro.find("Comment=");
+    ASSERT_NE(at, std::string::npos) << pro;
+    pro.replace(at, pro.find('\r', at) - at, "Comment=As backed up");
+    std::ofstream(backup / "SAMPLE.PRO", std::ios::binary) << pro;
+  }
+
+  // ---- Project > Restore: the backup into the project's own folder, which the dialog proposes.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(Menu({"alt+p", "s"}));
+  ASSERT_TRUE(Opens("Restore project"));
+  Type((backup / "SAMPLE.PRO").string());
+  Shot("rs_01_restore");
+  Key("alt+e");  // OK(E)
+  // The questions: SAMPLE exists (OK), it is open (OK), the user functions (Yes).
+  ASSERT_TRUE(WithinAnswering(kDeadline, kRestoreQuestions, [&] {
+    return Slurp(prog / "SYSTEM/SAMPLE.PRO").find("Comment=As backed up") != std::string::npos;
+  }));
+  Shot("rs_02_restored");
+  ASSERT_TRUE(Activate("Restore project"));
+  ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));  // Exit
+  ASSERT_TRUE(Closes("Restore project"));
+  // The restore closed the project it replaced: the main window names none.
+  ASSERT_TRUE(Within(kDeadline, [] { return TitleStartingWith("SAMPLE ").empty(); })) << State();
+  const std::string restored = Slurp(prog / "SYSTEM/SAMPLE.PRO");
+  EXPECT_NE(restored.find("Dir=SAMPLE\\\r\n"), std::string::npos) << restored;
+
+  // ---- Screen > Exit application writes nothing over the restored project.
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  EXPECT_EQ(Slurp(prog / "SYSTEM/SAMPLE.PRO"), restored);
+
+  // ---- Started again on SAMPLE: the restored project opens, and its exit keeps it.
+  ASSERT_NO_FATAL_FAILURE(StartEditor({"/V", "SAMPLE", "MAIN"}));
+  Shot("rs_03_started_again");
+  ASSERT_NO_FATAL_FAILURE(ExitEditor("SAMPLE "));
+  {
+    const std::string pro = Slurp(prog / "SYSTEM/SAMPLE.PRO");
+    EXPECT_NE(pro.find("Comment=As backed up"), std::string::npos) << pro;
+    EXPECT_NE(pro.find("Dir=SAMPLE\\\r\n"), std::string::npos) << pro;
+  }
+
+  // ---- The program folder copied elsewhere builds into the copy and leaves the original alone.
+  const fs::path copy = root / "copy";
+  fs::copy(prog, copy, fs::copy_options::recursive);
+  const e2e::FileSet before = e2e::Snapshot(prog);
+  plat::ProcessId build;
+  ASSERT_TRUE(plat::SpawnProcess(BUILDPROJECT, {"buildproject", copy.string(), "SAMPLE"}, &build));
+  EXPECT_EQ(plat::WaitProcess(build), 0);
+  EXPECT_TRUE(fs::exists(copy / "SAMPLE/OBJ/SAMPLE.YP5"));
+  EXPECT_EQ(e2e::Changes(before, e2e::Snapshot(prog)), std::vector<std::string>{});
+}
+
 // ---- An upload restored into a new folder: the existing project is replaced only when the user
 // agrees, and the library keeps its members' stored form.
 TEST_F(QxDay, UploadRestoredIntoANewFolder) {

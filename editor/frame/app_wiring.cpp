@@ -331,11 +331,12 @@ void AppWiring::Install() {
     }
     return f;
   };
+  // The screen of the command line opens as Screen > Open opens it: a file that cannot be read
+  // is reported with its path.
   app_.openScreenFile = [this](const std::string& path, const std::string& screen) {
-    auto* main = dynamic_cast<CMainFrame*>(app_.frame());
-    if (!main) return;
-    (void)path;  // the screen's file lies in the project folder under its name
-    main->OpenEditWindow(EditWindowRequest{1, screen, 0, screen});
+    if (!dynamic_cast<CMainFrame*>(app_.frame())) return;
+    RefreshEnvironments();
+    screenCommands_->OpenScreenFile(path, screen);
   };
   app_.download = [this] {
     RefreshEnvironments();
@@ -490,7 +491,11 @@ bool AppWiring::ActivateWindow(const std::string& name, uint32_t documentKind) {
 void AppWiring::CloseWindow(CQxDoc& doc) {
   for (const auto& w : windows_)
     if (w->doc.get() == &doc) {
-      w->frame->DestroyWindow();
+      // The window leaves the list of open windows as a closed one does (kept until the next
+      // open, since the caller still holds its document).
+      CQxWnd& frame = *w->frame;
+      frame.DestroyWindow();
+      OnWindowDestroyed(frame);
       return;
     }
 }

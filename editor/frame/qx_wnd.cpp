@@ -225,9 +225,6 @@ bool CQxWnd::IsAnyModified() const {
 }
 
 bool CQxWnd::SaveDocument(CQxDoc& doc) {
-  // A library member is saved with the area its view shows (moved by its handles or set in its
-  // property dialog).
-  if (&doc == doc_ && view_ && !doc.owner && IsLibraryDocKind(uint16_t(doc.kind))) doc.area = view_->displayInfo().area;
   if (!doc.owner) return doc.SaveDocument() != 0;
   if (!doc.SavePartEditing()) return false;
   // The screen shows the part as written back.

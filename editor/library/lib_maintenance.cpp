@@ -1,7 +1,9 @@
 #include "editor/library/lib_maintenance.h"
 
 #include "editor/app/app_settings.h"
+#include "editor/app/app_texts.h"
 #include "editor/app/library_index.h"
+#include "editor/app/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -9,7 +11,10 @@
 #include "editor/library/lib_maintenance_dialogs.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
+#include "platform/base/file.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -23,11 +28,55 @@ constexpr uint32_t kCannotDeleteClass = 16718;  // W013
 constexpr uint32_t kTopClassWhy = 16965;
 constexpr uint32_t kHasSubClassWhy = 16963;
 constexpr uint32_t kDeleteQuestion = 42016;
+constexpr uint32_t kDeleteSharedQuestion = 42019;  // the file stays: another list names it
 constexpr uint32_t kMoveQuestion = 42017;
 constexpr uint32_t kCaptions = 42042;
 
 // The member a row of the list names: the row shows the name, the index keeps it in the code page.
 std::string MemberNameOfRow(const plat::Control& list, int row) { return StoredFileName(list.RowText(row, 0)); }
+
+// Takes the reports of a reader without showing them: a list that cannot be read is noted.
+class HeldBackBoxes : public plat::MessageBoxBackend {
+ public:
+  int Show(const plat::MessageBoxSpec& box) override {
+    shown = true;
+    return plat::DefaultAnswer(box);
+  }
+  bool shown = false;
+};
+
+// The other library list of the library folder (a ".PLB" besides the project's own) that names
+// the file too, empty when none does. A member's file is shared between lists when a program
+// folder's projects use several lists; it is deleted only with the last member naming it. A list
+// that cannot be read counts as naming it, so that nothing another project may need is lost.
+std::string OtherListNamingFile(const LibraryEnvironment& env, const std::string& file) {
+  if (file.empty() || !plat::IsFile(file)) return {};
+  const LibraryIndex* own = env.library();
+  std::vector<std::string> lists;
+  ListFolderFiles(lists, env.libraryFolder, ".PLB");
+  for (const std::string& name : lists) {
+    if (env.project && plat::EqualsNoCase(name, env.project->filePlb)) continue;
+    LibraryIndex other;
+    if (own) other.SetProgramFolder(own->programFolder());
+    HeldBackBoxes boxes;
+    bool loaded = false;
+    {
+      plat::ScopedMessageBoxBackend quiet(boxes);
+      loaded = other.Load(env.libraryFolder + name) != 0;
+    }
+    if (!loaded || boxes.shown) return name;
+    for (int k = 0; k < LibraryIndex::kKinds; ++k)
+      for (int i = 0; i < other.GetMemberCount(k); ++i)
+        if (const LibraryMember* m = other.GetMemberAt(i, k); m && plat::SameFile(other.MemberFileOf(*m), file))
+          return name;
+  }
+  return {};
+}
+
+// Deletes a member's file unless another list still names it.
+void DeleteMemberFile(const LibraryEnvironment& env, const std::string& file) {
+  if (OtherListNamingFile(env, file).empty()) DeleteFileIfExists(file);
+}
 
 }  // namespace
 
@@ -209,7 +258,7 @@ void CDlgLibMaintenance::OnDeleteClass() {
     for (int i = 0; i < index.GetMemberCount(k);) {
       const LibraryMember* m = index.GetMemberAt(i, k);
       if (m && m->classNumber == number) {
-        DeleteFileIfExists(index.MemberFileOf(*m));
+        DeleteMemberFile(env, index.MemberFileOf(*m));
         index.RemoveMemberAt(i, k);
       } else {
         ++i;
@@ -261,7 +310,8 @@ void CDlgLibMaintenance::OnRename() {
 void CDlgLibMaintenance::OnDeleteMembers() {
   plat::Control& list = Item(kList);
   if (list.SelectedCount() == 0) return;
-  LibraryIndex& index = *GetLibraryEnvironment().library();
+  const LibraryEnvironment& env = GetLibraryEnvironment();
+  LibraryIndex& index = *env.library();
   const int k = static_cast<int>(kind_);
   for (int row = 0; row < list.rowCount();) {
     if (!list.Row(row)->selected) {
@@ -271,8 +321,15 @@ void CDlgLibMaintenance::OnDeleteMembers() {
     const std::string name = MemberNameOfRow(list, row);
     const LibraryMember* m = index.FindMember(name, k);
     if (!m) break;
-    if (AskOkCancelText(FormatText(kDeleteQuestion, name).c_str()) != plat::kIdOk) break;
-    DeleteFileIfExists(index.MemberFileOf(*m));
+    // The question says when the file stays because another library list names it.
+    const std::string file = index.MemberFileOf(*m);
+    const std::string sharedWith = OtherListNamingFile(env, file);
+    const std::string question =
+        sharedWith.empty() ? FormatText(kDeleteQuestion, name)
+                           : ::FormatText(qxres::LoadString(kDeleteSharedQuestion).c_str(), name.c_str(),
+                                          sharedWith.c_str());
+    if (AskOkCancelText(question.c_str()) != plat::kIdOk) break;
+    if (sharedWith.empty()) DeleteFileIfExists(file);
     index.RemoveMember(name, k);
     delete RowRecord(list.Row(row)->data);
     list.SetRowData(row, 0);

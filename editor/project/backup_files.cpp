@@ -5,6 +5,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "editor/project/project_names.h"
 #include "model/member_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
@@ -389,7 +390,7 @@ bool RestoreFileSet::RegisterMembers(int kind, uint32_t preferredClass, bool& ok
 
 bool RestoreFileSet::UpdateRestoredProject(uint32_t& messageId) {
   const std::string projectFile = folders_.system + name_ + ".PRO";
-  if (!WriteIniString("Page 1", "Dir", project_.c_str(), projectFile)) {
+  if (!WriteIniString("Page 1", "Dir", StoredProjectFolder(folders_.program, project_).c_str(), projectFile)) {
     messageId = kProjectUpdatingFailed;
     return false;
   }

@@ -10,6 +10,7 @@
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
 #include "editor/project/earlier_messages.h"
+#include "editor/project/project_commands.h"
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -355,6 +356,9 @@ void CDlgRestorePrevSystem::Start() {
     if (AskOkCancelText(FormatText(Text(kProjectExists).c_str(), projectName.c_str()).c_str()) != plat::kIdOk) return;
     const Project& open = app_.project();
     if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName)) ShowInfo(kOverwriteOpenProject);
+    // Into its own folder the open project is replaced: it is saved and closed first, so that
+    // no later save of it writes the old project over the restored one.
+    if (RestoreReplacesOpenProject(app_, projectName, projectFolder) && !CloseOpenProject(app_)) return;
   }
   AppendMessage(Text(kRestoringNow), false);
 

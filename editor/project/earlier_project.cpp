@@ -17,6 +17,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/project/earlier_restore.h"
+#include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
@@ -113,7 +114,7 @@ bool BuildRestoredProject(uint32_t& messageId, RestoreEnv& env, const std::strin
   p.panel = panelCode;
   p.htColor = h.htColor;
   p.compress = h.compress;
-  p.dir = env.projectFolder;
+  p.SetFolder(app ? StoredProjectFolder(app->programFolder(), env.projectFolder) : env.projectFolder);
   p.filePad = env.globalScreenName;
   p.filePlb = env.libraryFileName;
   p.fileFnc = qxres::LoadString(kUserFunctionFile);

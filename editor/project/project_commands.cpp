@@ -161,14 +161,16 @@ void RemoveUserFunctions(FunctionList& list) {
 // The sheet's values into the project: name, comment, panel, colours, folder, file names and the
 // code of each chosen connection option.
 void TakeSheetValues(Project& project, const CProjProperty& sheet, const PanelModel& model,
-                     const PanelModelTable& table) {
+                     const PanelModelTable& table, std::string_view programFolder) {
   const CProjDef& d = sheet.def;
   project.name = d.name;
   project.comment = d.comment;
   project.panel = model.code;
   project.htColor = d.halftone;
   project.compress = d.compress ? 1 : 0;
-  project.SetFolder(d.folder);
+  // A folder the sheet shows in full is kept relative to the program folder when it lies below
+  // it; the form the project file holds stays while the folder is unchanged.
+  project.SetFolder(StoredProjectFolder(programFolder, d.folder));
   project.filePad = d.globalScreen;
   project.filePlb = d.libraryFile;
   project.fileFnc = d.functionFile;
@@ -322,16 +324,27 @@ bool CProjectCommands::SaveProject() {
   return false;
 }
 
-bool CProjectCommands::GiveUpProject() {
-  Project& project = app_.project();
+bool CloseOpenProject(ProjectServices& app) {
+  Project& project = app.project();
   if (!project.IsOpen()) return true;
-  if (!app_.CloseAllEditors()) return false;
-  SaveProject();
+  if (!app.CloseAllEditors()) return false;
+  if (!project.Save(ProjectFilePath(app.systemFolder(), project.name))) ShowWarning(kSavingFailed, kSavingWhy);
   project.Clear(true);
-  app_.UpdateProjectInfo();
-  app_.CloseAttributePanel();
+  app.UpdateProjectInfo();
+  app.CloseAttributePanel();
   return true;
 }
+
+bool RestoreReplacesOpenProject(ProjectServices& app, std::string_view name, std::string_view folder) {
+  const Project& open = app.project();
+  if (!open.IsOpen() || !plat::EqualsNoCase(open.name, name)) return false;
+  const std::string target = plat::ResolvePath(ResolveProjectFolder(app.programFolder(), folder));
+  const std::string own = plat::ResolvePath(open.dir);
+  if (target.empty() || own.empty()) return false;
+  return plat::SameFile(target, own) || Canonical(target) == Canonical(own);
+}
+
+bool CProjectCommands::GiveUpProject() { return CloseOpenProject(app_); }
 
 void CProjectCommands::OnCloseProject() { GiveUpProject(); }
 
@@ -371,7 +384,7 @@ void CProjectCommands::OnNewProject() {
 
   Project& project = app_.project();
   project.libraryFolder = app_.libraryFolder();
-  TakeSheetValues(project, sheet, *model, table);
+  TakeSheetValues(project, sheet, *model, table, app_.programFolder());
   SaveProject();
   project.Clear(true);
   project.name = sheet.def.name;
@@ -437,7 +450,7 @@ void CProjectCommands::OnProjectProperty() {
     convert = true;
   }
   SaveProject();
-  TakeSheetValues(project, sheet, *model, table);
+  TakeSheetValues(project, sheet, *model, table, app_.programFolder());
   app_.SelectPanelEntry();
   app_.UpdateProjectInfo();
 
@@ -545,7 +558,8 @@ void CProjectCommands::OnCopyProject() {
   }
   std::string newFile = ProjectFile(dlg.newName);
   if (!CopyFileKeepTime(sourceFile, newFile)) return fail();
-  if (!WriteIniString("Page 1", "Dir", dlg.newFolder.c_str(), newFile)) fail();
+  if (!WriteIniString("Page 1", "Dir", StoredProjectFolder(app_.programFolder(), dlg.newFolder).c_str(), newFile))
+    fail();
 
   // The bitmap pad file carries the project's name.
   std::string oldPad = newDir + dlg.sourceName + AppText(app_text::kBitmapPadExtension);

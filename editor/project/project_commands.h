@@ -50,6 +50,15 @@ ProjectDeletion DeleteProject(std::string_view programFolder, std::string_view s
 std::string CheckOwnProjectFolder(std::string_view programFolder, std::string_view systemFolder,
                                   std::string_view name, std::string_view dirValue);
 
+// Closes the open project as Project > Close does: closes the editing windows, saves the project
+// (E008 on failure) and empties it. False when a window refused to close; true with no project open.
+bool CloseOpenProject(ProjectServices& app);
+
+// True when a restore of the project named name into folder (as the restore dialog reads it,
+// relative to the program folder or absolute) replaces the open project: the same project in
+// its own folder. A restore into another folder leaves the open project as it is.
+bool RestoreReplacesOpenProject(ProjectServices& app, std::string_view name, std::string_view folder);
+
 class CProjectCommands {
  public:
   explicit CProjectCommands(ProjectServices& app);

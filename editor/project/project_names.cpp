@@ -1,6 +1,7 @@
 #include "editor/project/project_names.h"
 
 #include "editor/common/number_string.h"
+#include "model/member_file.h"
 #include "platform/base/path.h"
 
 bool IsValidProjectName(std::string_view name) {
@@ -17,6 +18,14 @@ std::string ResolveProjectFolder(std::string_view programFolder, std::string_vie
   std::string path = plat::NativePath(relative ? std::string(programFolder) + std::string(folder) : std::string(folder));
   if (path.back() != '/') path += '/';
   return path;
+}
+
+std::string StoredProjectFolder(std::string_view programFolder, std::string_view folder) {
+  if (folder.empty() || !plat::IsSeparator(folder[0])) return std::string(folder);
+  std::string path(folder);
+  if (!plat::IsSeparator(path.back())) path += '/';
+  const std::string stored = StoredMemberText(programFolder, path);
+  return stored == path ? std::string(folder) : stored;
 }
 
 bool EndsWithFolderSeparator(std::string_view folder) { return EndsWithBackslash(folder); }

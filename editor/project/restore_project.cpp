@@ -7,6 +7,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
+#include "editor/project/project_commands.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
@@ -239,6 +240,21 @@ void CDlgRestoreProject::StartOwnRestore() {
     }
     const Project& open = app_.project();
     if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName_)) ShowInfo(kOverwriteOpenProject);
+    // Restored into its own folder, the open project is replaced: its data in memory would be
+    // saved over the restored files later (on closing, on exit, at the next download), undoing
+    // the restore. It is saved as it stands now and closed; the user opens the restored project.
+    if (RestoreReplacesOpenProject(app_, projectName_, projectFolder)) {
+      if (!CloseOpenProject(app_)) {
+        ReleaseOwnIndex();
+        AppendMessageId(*this, kStopped, true);
+        return;
+      }
+      // The index chosen may have been the closed project's.
+      if (!ChooseIndex()) {
+        AppendMessageId(*this, kNoLibrary, true);
+        return;
+      }
+    }
   }
   // The folders this restore makes, so that a restore stopped before any file arrived takes
   // them away again.
@@ -367,6 +383,10 @@ void CDlgRestoreProject::RestoreEarlier() {
     }
     const Project& open = app_.project();
     if (open.IsOpen() && plat::EqualsNoCase(open.name, name)) ShowInfo(kOverwriteOpenProject);
+    if (RestoreReplacesOpenProject(app_, name, projectFolder) && !CloseOpenProject(app_)) {
+      AppendMessageId(*this, kStopped, true);
+      return;
+    }
   }
   earlier_ = std::make_unique<EarlierRestoreContext>();
   earlier_->systemFile = plat::ResolvePath(backupFile);

@@ -622,6 +622,8 @@ void SelectionTool::AreaRelease(CQxView& v, Point16) {
   v.ReleaseDrag();
   v.UseSettingsSnap();
   v.displayInfo().area = Resized(v, v.displayInfo().area, off);
+  // The area that saving the library member uses.
+  if (CQxDoc* d = v.GetDocument(); !d->owner && IsLibraryDocKind(uint16_t(d->kind))) d->area = v.displayInfo().area;
   v.UpdateScrollSizes();
   v.Invalidate(false);
   v.GetDocument()->modified = 1;

@@ -103,6 +103,22 @@ TEST_F(AppWiringTest, MissingScreenOpensNothingAndSaysSo) {
   EXPECT_FALSE(ui.boxes.shown().empty());
 }
 
+// A damaged screen named on the command line is reported as Screen > Open reports it: E236 with
+// the file's path, not the system's abnormality.
+TEST_F(AppWiringTest, ADamagedScreenOnTheCommandLineIsNamedWithItsPath) {
+  const std::string bytes = Get("SAMPLE/MAIN.PAD");
+  Put("SAMPLE/MAIN.PAD", bytes.substr(0, bytes.size() / 2));
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+  EXPECT_EQ(wiring.openWindowCount(), 0u);
+  ASSERT_EQ(ui.boxes.shown().size(), 1u);
+  const std::string& text = ui.boxes.shown()[0].box.text;
+  EXPECT_EQ(text.rfind("E236: Screen file invalid.", 0), 0u) << text;
+  EXPECT_NE(text.find("MAIN.PAD"), std::string::npos) << text;
+}
+
 TEST_F(AppWiringTest, EnvironmentsFollowTheOpenedProjectAndAreClearedAfter) {
   {
     auto app = MakeApp();

@@ -30,6 +30,7 @@ enum : plat::CtrlId {
   kCmdOpenLibraryPart = 32967,
   kCmdAddPartsToLibrary = 32915,
   kCmdNewScreen = 32971,
+  kCmdSwitch = 32822,
 };
 constexpr uint32_t kSaveMember = 155, kSelectMember = 282, kArrangement = 176;
 
@@ -144,6 +145,67 @@ TEST_F(LibraryMembersRun, APartSavedToTheLibraryOpensAgainAndIsStoredBelowThePro
   LibraryPartData saved;
   ASSERT_EQ(LoadLibraryPartFile(dir + "LIB/APT/JP2.APT", saved), 1);
   EXPECT_EQ(saved.drawings.count, 2);
+}
+
+// A part holding a switch, saved with an area off the switch grid (its stored grid offset is not
+// 0), opened from Library > Open and saved again without a change: the same part, its controls
+// where they were and its own area, not the whole panel.
+TEST_F(LibraryMembersRun, APartOpenedAndSavedUnchangedKeepsItsControlsAndArea) {
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
+  Command(kCmdNewLibraryPart);
+  ui.OnModal(0, [](plat::Dialog& d) { static_cast<plat::PropertySheet&>(d).UserClick(plat::kIdOk); });
+  Command(kCmdSwitch);
+  ASSERT_EQ(View().editState(), kEditPlaceWaiting);
+  Place(120, 60);
+  ASSERT_EQ(Doc().content.controls.count, 1);
+  ui.OnModal(kSaveMember, [](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSetText(1028, "SWA");
+    for (auto [id, value] : {std::pair{1163, 90}, {1164, 50}, {1165, 330}, {1166, 110}})
+      d.UserSetText(plat::CtrlId(id), std::to_string(value));
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdSave);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  const std::string file = dir + "LIB/APT/SWA.APT";
+  LibraryPartData first;
+  ASSERT_EQ(LoadLibraryPartFile(file, first), 1);
+  PartInfo info;
+  ASSERT_TRUE(first.header.GetPartInfo(info));
+  ASSERT_TRUE(info.aligned);
+  ASSERT_NE(info.gridX, 0) << "the area should lie off the switch grid";
+  Command(kCmdClose);
+
+  Choose("SWA");
+  Command(kCmdOpenLibraryPart);
+  ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(Doc().content.controls.count, 1);
+  std::string area[4];
+  ui.OnModal(kSaveMember, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSetText(1028, "SWA");
+    for (int i = 0; i < 4; ++i) area[i] = d.Item(plat::CtrlId(1163 + i)).text();
+    d.UserClick(plat::kIdOk);
+  });
+  ui.boxes.QueueAnswer(plat::kIdOk);  // the name is used: overwrite
+  ui.boxes.QueueAnswer(plat::kIdOk);  // the file exists: overwrite
+  Command(kCmdSave);
+  // The part's own area is proposed, on the grid the open shifted it to.
+  EXPECT_EQ(std::stoi(area[2]) - std::stoi(area[0]), 240) << area[0] << "," << area[2];
+  EXPECT_EQ(std::stoi(area[3]) - std::stoi(area[1]), 60) << area[1] << "," << area[3];
+  LibraryPartData again;
+  ASSERT_EQ(LoadLibraryPartFile(file, again), 1);
+  EXPECT_EQ(again.header.Width(), first.header.Width());
+  EXPECT_EQ(again.header.Height(), first.header.Height());
+  PartInfo infoAgain;
+  ASSERT_TRUE(again.header.GetPartInfo(infoAgain));
+  EXPECT_EQ(infoAgain.gridX, info.gridX);
+  EXPECT_EQ(infoAgain.gridY, info.gridY);
+  ASSERT_EQ(again.controls.count, 1);
+  Rect16 before{}, after{};
+  ASSERT_TRUE(GetControlBounds(first.controls.slots[0], before));
+  ASSERT_TRUE(GetControlBounds(again.controls.slots[0], after));
+  EXPECT_EQ(after, before) << "the switch moved";
 }
 
 // A part made of controls only (a lamp, its area around it) shows the lamp in its picture.

@@ -320,6 +320,35 @@ TEST_F(MaintenanceTest, DeletingSelectedMembersStopsAtTheFirstCancel) {
   d.Close();
 }
 
+// Another library list of the program folder naming a member's file keeps the file when the
+// member is deleted (the question says so); a file no other list names goes with its member. The
+// project's own list is not "another".
+TEST_F(MaintenanceTest, AFileAnotherLibraryListNamesIsKept) {
+  project.library.SetProgramFolder(dir);
+  project.filePlb = "TEST.PLB";
+  ASSERT_EQ(project.library.Save(dir + "LIB/TEST.PLB"), 1);
+  LibraryIndex other;
+  other.AddClass(kSwitches, 0, "Switches", 4, kLibraryParts);
+  other.AddMember("LAMP1", kSwitches, "LIB\\APT\\M1.APT", kLibraryParts);
+  ASSERT_EQ(other.Save(dir + "LIB/OTHER.PLB"), 1);
+  CDlgLibMaintenance d(kLibraryParts);
+  Open(d, kSwitches);
+  d.UserToggleSelect(1097, 0);  // M1
+  d.UserToggleSelect(1097, 1);  // M2
+  ui.boxes.QueueAnswer(kIdOk);
+  ui.boxes.QueueAnswer(kIdOk);
+  d.UserClick(1475);
+  ASSERT_EQ(ui.boxes.shown().size(), 2u);
+  EXPECT_EQ(ui.boxes.shown()[0].box.text,
+            "Do you want to delete M1?\nIts file stays, since the library list OTHER.PLB also names it.");
+  EXPECT_EQ(ui.boxes.shown()[1].box.text, "Do you want to delete M2?");
+  EXPECT_FALSE(project.library.HasMember("M1", kLibraryParts));
+  EXPECT_FALSE(project.library.HasMember("M2", kLibraryParts));
+  EXPECT_TRUE(std::filesystem::exists(dir + "LIB/APT/M1.APT"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "LIB/APT/M2.APT"));
+  d.Close();
+}
+
 TEST_F(MaintenanceTest, DeletingAClassTakesItsMembersAndFiles) {
   project.library.AddClass(10010000, kSwitches, "Sub", 4, kLibraryParts);
   AddPart("S1", 10010000);

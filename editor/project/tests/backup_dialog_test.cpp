@@ -95,10 +95,10 @@ TEST_F(BackupDialog, TwoMediaBackupAndRestoreReturnEveryFile) {
   ASSERT_EQ(saved.Load(app.prog + "LIB/DEMO.PLB"), 1);
   EXPECT_TRUE(saved.HasMember("BRICK", kLibraryTextures));
   EXPECT_TRUE(saved.HasMember("LOGO", kLibraryBitmaps));
-  // The restored project file names its new folder.
+  // The restored project file names its folder, below the program folder relative to it.
   std::string restoredDir;
   ReadIniString("Page 1", "Dir", restoredDir, app.prog + "SYSTEM/DEMO.PRO");
-  EXPECT_EQ(restoredDir, app.prog + "DEMO/");
+  EXPECT_EQ(restoredDir, "DEMO\\");
 }
 
 TEST_F(BackupDialog, FolderChecksRefuseBeforeCopying) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/project/project_names.h"
 #include "editor/project/tests/project_fixture.h"
 #include "model/data_file.h"
 #include "model/tests/fixtures/test_fixtures.h"
@@ -80,7 +81,8 @@ TEST_F(ProjectCommands, CreateCopyAndDeleteAProjectInAScratchProgramFolder) {
   ASSERT_TRUE(fs::exists(pro)) << testing::PrintToString(Boxes());
   EXPECT_EQ(Key(pro, "Page 1", "Comment"), "made by the test");
   EXPECT_EQ(Key(pro, "Page 1", "Panel"), "410");
-  EXPECT_EQ(Key(pro, "Page 1", "Dir"), app.prog + "PUMP/");
+  // Below the program folder: stored relative to it, as the sample's project is.
+  EXPECT_EQ(Key(pro, "Page 1", "Dir"), "PUMP\\");
   EXPECT_EQ(Key(pro, "Page 1", "FilePAD"), "PUMP");
   EXPECT_EQ(Key(pro, "Page 1", "FilePLB"), "BCLIB.PLB");
   EXPECT_EQ(Key(pro, "Page 1", "FileFNC"), "USER.FNC");
@@ -106,7 +108,7 @@ TEST_F(ProjectCommands, CreateCopyAndDeleteAProjectInAScratchProgramFolder) {
   Copy("PUMP", "PUMP2");
   std::string copy = app.systemFolder() + "PUMP2.PRO";
   ASSERT_TRUE(fs::exists(copy)) << testing::PrintToString(Boxes());
-  EXPECT_EQ(Key(copy, "Page 1", "Dir"), app.prog + "PUMP2/");
+  EXPECT_EQ(Key(copy, "Page 1", "Dir"), "PUMP2\\");
   EXPECT_EQ(Key(copy, "Page 1", "FileSTR"), "PUMP.STR");  // a later generation keeps the names
   EXPECT_EQ(ReadFile(app.prog + "PUMP2/PUMP.STR"), ReadFile(app.prog + "PUMP/PUMP.STR"));
   EXPECT_EQ(fs::last_write_time(app.prog + "PUMP2/PUMP.PAD"), fs::last_write_time(app.prog + "PUMP/PUMP.PAD"));
@@ -124,6 +126,27 @@ TEST_F(ProjectCommands, CreateCopyAndDeleteAProjectInAScratchProgramFolder) {
   EXPECT_TRUE(fs::exists(app.systemFolder() + "ENTRY.INI"));
 }
 
+// The "Dir" a project file keeps: a folder below the program folder relative to it, any other
+// folder as given.
+TEST(StoredProjectFolder, BelowTheProgramFolderRelativeElseAsGiven) {
+  const std::string prog = "/opt/qx/";
+  struct Case {
+    const char* folder;
+    const char* stored;
+  } cases[] = {
+      {"/opt/qx/PUMP/", "PUMP\\"},
+      {"/opt/qx/PUMP", "PUMP\\"},
+      {"/opt/qx/A/B/", "A\\B\\"},
+      {"/opt/qx/./PUMP/", "PUMP\\"},
+      {"/opt/qx/", "/opt/qx/"},
+      {"/opt/qxother/PUMP/", "/opt/qxother/PUMP/"},
+      {"/srv/PUMP/", "/srv/PUMP/"},
+      {"SAMPLE\\", "SAMPLE\\"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StoredProjectFolder(prog, c.folder), c.stored) << c.folder;
+}
+
 // A project named in Japanese: its project file keeps the name, the folder and the file names in
 // the code page, its files carry the name as this system reads it, and it opens again.
 TEST_F(ProjectCommands, AJapaneseProjectNameIsKeptInTheCodePage) {
@@ -132,7 +155,7 @@ TEST_F(ProjectCommands, AJapaneseProjectNameIsKeptInTheCodePage) {
   const std::string pro = app.systemFolder() + "日本.PRO";
   ASSERT_TRUE(fs::exists(pro)) << testing::PrintToString(Boxes());
   const std::string file = ReadFile(pro);
-  for (const std::string& line : {"Dir=" + app.prog + nihon + "/", "FilePAD=" + nihon, "FileSTR=" + nihon + ".STR",
+  for (const std::string& line : {"Dir=" + nihon + "\\", "FilePAD=" + nihon, "FileSTR=" + nihon + ".STR",
                                    "FileREG=" + nihon + ".REG"}) {
     EXPECT_NE(file.find(line), std::string::npos) << line;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/file_routines.h"
+#include "editor/project/project_commands.h"
 #include "editor/project/tests/backup_fixture.h"
 #include "restore/tests/earlier_fixtures.h"
 
@@ -196,6 +197,69 @@ TEST_F(RestoreDialog, TheOpenProjectsIndexTakesTheMembers) {
   EXPECT_TRUE(app.proj.library.HasMember("BRICK", kLibraryTextures));
   EXPECT_TRUE(app.proj.library.HasMember("LOGO", kLibraryBitmaps));
   EXPECT_EQ(ReadFile(app.prog + "LIB/DEMO.PLB"), saved);
+}
+
+// Project > Restore of a backup into the open project's own folder replaces the open project: it
+// is saved as it stands and closed before anything is restored, so that no later save of its
+// stale data (closing, exit, download) writes over the restored project file. Into another folder
+// the open project stays open as it was.
+TEST_F(RestoreDialog, OnlyARestoreIntoTheOpenProjectsOwnFolderClosesIt) {
+  SetKey("Comment", "from the backup");
+  struct Case {
+    std::string folder;  // typed into the dialog
+    bool replaces;
+  } cases[] = {{"DEMO/", true}, {app.prog + "DEMO/", true}, {root + "/ELSEWHERE/", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    Project& p = app.proj;
+    p.Clear(true);
+    p.name = "DEMO";
+    p.comment = "changed since the backup";
+    p.libraryFolder = app.prog + "LIB/";
+    p.panel = "410";
+    p.SetFolder(app.prog + "DEMO/");
+    p.filePlb = "DEMO.PLB";
+    p.fileFnc = "DEMO.FNC";
+    p.fileStr = "DEMO.STR";
+    p.fileReg = "DEMO.REG";
+    ASSERT_EQ(p.library.Load(app.prog + "LIB/DEMO.PLB"), 1);
+    app.closeAllCalls = 0;
+    plat::CommandTarget commands;
+    CProjectCommands project(app);
+    project.Register(commands);
+    std::string messages;
+    ui.OnModal(CDlgRestoreProject::kTemplateId, [&](plat::Dialog& d) {
+      auto& r = static_cast<CDlgRestoreProject&>(d);
+      r.UserSetText(1078, backup + "DEMO.PRO");
+      r.UserSetText(1023, c.folder);
+      r.UserClick(plat::kIdOk);
+      for (int i = 0; i < 50 && r.timerId() != 0; ++i) ui.Advance(100);
+      messages = r.Item(1370).text();
+      r.EndDialog(plat::kIdCancel);
+    });
+    ui.boxes.Clear();
+    ui.boxes.QueueAnswer(plat::kIdOk);   // DEMO exists: replaced
+    ui.boxes.QueueAnswer(plat::kIdOk);   // DEMO is open: reopen it after the restore
+    ui.boxes.QueueAnswer(plat::kIdYes);  // the user functions too
+    ASSERT_TRUE(commands.Execute(project_cmd::kRestore));
+    EXPECT_NE(messages.find("....restoration normally finished.\r\n"), std::string::npos) << messages;
+    const std::string restored = ReadFile(app.prog + "SYSTEM/DEMO.PRO");
+    EXPECT_NE(restored.find("Comment=from the backup"), std::string::npos) << restored;
+    EXPECT_EQ(p.IsOpen(), !c.replaces);
+    EXPECT_EQ(app.closeAllCalls, c.replaces ? 1 : 0);
+    if (!c.replaces) {
+      EXPECT_EQ(p.dir, app.prog + "DEMO/");
+      EXPECT_EQ(p.comment, "changed since the backup");
+      continue;
+    }
+    // Closing and the exit's save find no project: the restored project file stays.
+    ASSERT_TRUE(commands.Execute(project_cmd::kClose));
+    EXPECT_EQ(ReadFile(app.prog + "SYSTEM/DEMO.PRO"), restored);
+    // It names the project's own folder, relative to the program folder.
+    std::string dir;
+    ASSERT_TRUE(ReadIniString("Page 1", "Dir", dir, app.prog + "SYSTEM/DEMO.PRO"));
+    EXPECT_EQ(dir, "DEMO\\");
+  }
 }
 
 TEST_F(RestoreDialog, AnIndexWithoutBitmapClassesFailsTheUpdate) {

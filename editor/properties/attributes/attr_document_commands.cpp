@@ -3,6 +3,7 @@
 #include "editor/common/bitmap_file.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/messages.h"
+#include "editor/doc/doc_kinds.h"
 #include "editor/doc/listing_texts.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/elements/shared_list_texts.h"
@@ -45,6 +46,8 @@ int EditArea(DocumentView& view, CDlgAreaProp& dlg, bool background) {
   if (dlg.DoModal() != plat::kIdOk) return 0;
   const Rect16 before = info.area;
   ReadArea(dlg, info.area);
+  // The area that saving the library member uses.
+  if (!doc.owner && IsLibraryDocKind(uint16_t(doc.kind))) doc.area = info.area;
   if (background) {
     doc.backgroundTexture = dlg.textureName;
     doc.backgroundColor = static_cast<uint16_t>(dlg.backColor < 0 ? 0 : dlg.backColor);
