@@ -1,7 +1,8 @@
 // Building a whole second-generation project: the sample program folder with its SAMPLE project
 // made to hold 64 or 1,023 generated screens (each with drawings, a part with controls and a
 // 22-line program, written with the editor's own screen writer), built as the download dialog
-// builds it. Prints, per case:
+// builds it, the project packed behind its transmission file (the sample's "AddProj=1"). Goals:
+// x_floor at most 5 and x_read at most 2 at 1,023 screens. Prints, per case:
 //   x_floor        clean build / a floor that reads every input once and writes as many files and
 //                  bytes as the build wrote, into a folder beside the output folder, without a sync
 //   per_screen_x64 clean-build time per screen / that of the 64-screen project
@@ -25,6 +26,7 @@
 #include "editor/app/build_records.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/project/combine_project.h"
 #include "editor/project/dlg_download.h"
 #include "editor/project/download_build.h"
 #include "editor/project/project_services.h"
@@ -174,8 +176,10 @@ class Build {
   const PanelModel* panel() const { return panel_; }
   std::string OutputFolder() const { return records_.project->head.outputFolder; }
   // One build; clean deletes every output first (outside the timing). Seconds, or -1 on failure.
+  // The project goes with its transmission file as its "AddProj" says (the sample's: 1).
   double Run(bool clean) {
     DownloadBuild build(records_, panel_->displayKind, [](std::string_view, bool) {});
+    CombineProjectAfterBuild(build, project_, folder_, project_.addProj != 0);
     build.PrepareFolders(clean);
     const auto start = Clock::now();
     build.Begin(false);

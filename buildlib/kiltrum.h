@@ -161,6 +161,13 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
                             MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
                             MKC_BMPPAD* bitmapPad);
 
+/* The transmission file and the memory report of the project's last download data build were
+   changed by the caller after that build (the project packed behind the file): the build's
+   up-to-date record takes them as they are now, so that a later build that finds nothing else
+   changed keeps them. 1 when the record was updated; 0 when there is no record of the project
+   (the next build then builds anew). */
+KILTRUM_API int KeepYraDataOutputs99(MKC_PROJ99* project);
+
 /* Carries the edited device texts of the list into the project's screens. */
 KILTRUM_API int DeviceOperation99(DEV_LIST99* list);
 KILTRUM_API int DeviceOperation(DEV_LIST* list);

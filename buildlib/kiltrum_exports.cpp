@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "buildlib/compiler/compiler_pob.h"
+#include "buildlib/download/build_stamp.h"
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/kiltrum.h"
@@ -102,6 +103,14 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
     s.BeginProjectCall();
     return int(kiltrum::MakeYraData5(s));
   }, Ends::Build);
+}
+
+KILTRUM_API int KeepYraDataOutputs99(MKC_PROJ99* project) {
+  if (!project) return 0;
+  return Guard(0, [&](kiltrum::BuildSession& s) {
+    s.BindProject99(project);
+    return kiltrum::KeepBuildOutputs(s) ? 1 : 0;
+  });
 }
 
 KILTRUM_API int DeviceOperation99(DEV_LIST99* list) {

@@ -541,31 +541,27 @@ void CompilerPac::CompileStatement(Node* n) {
       return;
     }
     case kNodeGoto: {
-      for (const Named& l : labels_) {
-        if (strcasecmp(l.name.c_str(), n->text.c_str()) == 0) {
-          JumpBack(0x0004, l.position);
-          return;
-        }
+      if (const uint32_t* target = labels_.Find(n->text)) {
+        JumpBack(0x0004, *target);
+        return;
       }
-      pendingGotos_.push_back({n->text, Placeholder(0x0004), n->line});
+      const uint32_t placeholder = Placeholder(0x0004);
+      labels_.Await(n->text, placeholder, n->line);
       return;
     }
     case kNodeGosub: {
-      for (const GlobalSubroutine& g : globalSubs_) {
-        if (strcasecmp(g.name.c_str(), n->text.c_str()) == 0) {
-          Word(0x0008);
-          Word(static_cast<uint16_t>(g.position - 6));
-          programFlags_ |= 2;
-          return;
-        }
+      if (auto g = globalSubIndex_.find(FoldName(n->text)); g != globalSubIndex_.end()) {
+        Word(0x0008);
+        Word(static_cast<uint16_t>(globalSubs_[g->second].position - 6));
+        programFlags_ |= 2;
+        return;
       }
-      for (const Named& s : subs_) {
-        if (strcasecmp(s.name.c_str(), n->text.c_str()) == 0) {
-          JumpBack(0x0007, s.position);
-          return;
-        }
+      if (const uint32_t* target = subs_.Find(n->text)) {
+        JumpBack(0x0007, *target);
+        return;
       }
-      pendingGosubs_.push_back({n->text, Placeholder(0x0007), n->line});
+      const uint32_t placeholder = Placeholder(0x0007);
+      subs_.Await(n->text, placeholder, n->line);
       return;
     }
     default: Report(6); return;
@@ -736,35 +732,21 @@ void CompilerPac::WhileEnd() {
 
 void CompilerPac::Label(Node* name) {
   if (!name) return;
-  for (const Named& l : labels_) {
-    if (strcasecmp(l.name.c_str(), name->text.c_str()) == 0) {
-      Report(68);
-      ReportDetailLinePac(name->text);
-      return;
-    }
+  if (labels_.Find(name->text)) {
+    Report(68);
+    ReportDetailLinePac(name->text);
+    return;
   }
-  labels_.push_back({name->text, Pos(), name->line});
-  for (size_t i = 0; i < pendingGotos_.size();) {
-    if (strcasecmp(pendingGotos_[i].name.c_str(), name->text.c_str()) == 0) {
-      code_.PatchU16(pendingGotos_[i].position,
-                     static_cast<uint16_t>(Pos() - pendingGotos_[i].position));
-      pendingGotos_.erase(pendingGotos_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
+  labels_.Define(name->text, Pos());
+  for (uint32_t placeholder : labels_.Resolve(name->text))
+    code_.PatchU16(placeholder, static_cast<uint16_t>(Pos() - placeholder));
 }
 
 void CompilerPac::SubroutineStart(Node* name) {
   if (!name) return;
   subsSeen_ = true;
-  bool duplicate = false;
-  if (globalProgram_) {
-    for (const GlobalSubroutine& g : globalSubs_)
-      duplicate = duplicate || strcasecmp(g.name.c_str(), name->text.c_str()) == 0;
-  } else {
-    for (const Named& s : subs_) duplicate = duplicate || strcasecmp(s.name.c_str(), name->text.c_str()) == 0;
-  }
+  const bool duplicate = globalProgram_ ? globalSubIndex_.count(FoldName(name->text)) != 0
+                                        : subs_.Find(name->text) != nullptr;
   if (duplicate) {
     Report(68);
     ReportDetailLinePac(name->text);
@@ -774,19 +756,37 @@ void CompilerPac::SubroutineStart(Node* name) {
       ReportCompileMessagePac(kError, "Name too long(EC008)");
       ReportDetailLinePac(name->text);
     }
-    globalSubs_.push_back({name->text, static_cast<uint16_t>(Pos())});
+    AddGlobalSubroutine({name->text, static_cast<uint16_t>(Pos())});
   } else {
-    subs_.push_back({name->text, Pos(), name->line});
+    subs_.Define(name->text, Pos());
   }
-  for (size_t i = 0; i < pendingGosubs_.size();) {
-    if (strcasecmp(pendingGosubs_[i].name.c_str(), name->text.c_str()) == 0) {
-      code_.PatchU16(pendingGosubs_[i].position,
-                     static_cast<uint16_t>(Pos() - pendingGosubs_[i].position));
-      pendingGosubs_.erase(pendingGosubs_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
+  for (uint32_t placeholder : subs_.Resolve(name->text))
+    code_.PatchU16(placeholder, static_cast<uint16_t>(Pos() - placeholder));
+}
+
+void CompilerPac::AddGlobalSubroutine(GlobalSubroutine g) {
+  globalSubIndex_.emplace(FoldName(g.name), globalSubs_.size());
+  globalSubs_.push_back(std::move(g));
+}
+
+std::vector<uint32_t> CompilerPac::JumpTargets::Resolve(std::string_view name) {
+  std::vector<uint32_t> placeholders;
+  auto it = waiting_.find(FoldName(name));
+  if (it == waiting_.end()) return placeholders;
+  for (size_t i : it->second) {
+    placeholders.push_back(pending_[i].position);
+    resolved_[i] = true;
   }
+  waiting_.erase(it);
+  return placeholders;
+}
+
+std::vector<CompilerPac::Named> CompilerPac::JumpTargets::Unresolved() const {
+  std::vector<Named> out;
+  if (waiting_.empty()) return out;
+  for (size_t i = 0; i < pending_.size(); ++i)
+    if (!resolved_[i]) out.push_back(pending_[i]);
+  return out;
 }
 
 void CompilerPac::SubroutineEnd() { Word(0x0009); }

@@ -18,6 +18,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "buildlib/compiler/common/code_area.h"
@@ -59,6 +61,8 @@ enum PacTable : size_t {
 using PacTables = std::array<plat::Bytes, 22>;
 
 constexpr uint32_t kCodeLimitPac = 20000;
+// The device words that a global screen keeps for itself: the other screens number theirs after.
+constexpr uint16_t kGlobalScreenDeviceWords = 2048;
 
 // The program at the converter's read position and the part it belongs to.
 struct CompileContextPac {
@@ -176,6 +180,9 @@ class CompilerPac {
   // screen sets it itself.
   uint16_t DeviceWordBase() const { return deviceWordBase_; }
   void SetDeviceWordBase(uint16_t base) { deviceWordBase_ = base; }
+  // A global screen compiled by an earlier build and kept: the screens after it number their
+  // devices after its words, as after its compile.
+  void GlobalScreenKept() { deviceWordBase_ = kGlobalScreenDeviceWords; }
   const std::vector<GlobalSubroutine>& GlobalSubroutines() const { return globalSubs_; }
 
   // ---- Connection settings (normally read from the project at setup).
@@ -356,6 +363,8 @@ class CompilerPac {
   uint32_t largestLocal_ = 0, deviceTotal_ = 0;
   std::vector<std::string> textureNames_, textNames_;
   std::vector<GlobalSubroutine> globalSubs_;
+  std::unordered_map<std::string, size_t> globalSubIndex_;  // folded name -> first of globalSubs_
+  void AddGlobalSubroutine(GlobalSubroutine g);
   bool subsSeen_ = false;
 
   // program state
@@ -370,7 +379,40 @@ class CompilerPac {
     uint32_t position;
     uint32_t line;
   };
-  std::vector<Named> labels_, subs_, pendingGotos_, pendingGosubs_;
+  // The labels (or subroutines) of a program by name, and the jumps still waiting for one: each
+  // name is found in constant time, so a program of many labels compiles in linear time.
+  class JumpTargets {
+   public:
+    // The position of the name's definition, or null.
+    const uint32_t* Find(std::string_view name) const {
+      auto it = defined_.find(FoldName(name));
+      return it == defined_.end() ? nullptr : &it->second;
+    }
+    void Define(std::string_view name, uint32_t position) { defined_.emplace(FoldName(name), position); }
+    // A jump whose operand at placeholder waits for the name.
+    void Await(std::string name, uint32_t placeholder, uint32_t line) {
+      waiting_[FoldName(name)].push_back(pending_.size());
+      pending_.push_back({std::move(name), placeholder, line});
+      resolved_.push_back(false);
+    }
+    // The placeholders of the jumps that wait for the name, oldest first; they wait no more.
+    std::vector<uint32_t> Resolve(std::string_view name);
+    // The jumps that never found their name, in the order they were made.
+    std::vector<Named> Unresolved() const;
+    void Clear() {
+      defined_.clear();
+      waiting_.clear();
+      pending_.clear();
+      resolved_.clear();
+    }
+
+   private:
+    std::unordered_map<std::string, uint32_t> defined_;
+    std::unordered_map<std::string, std::vector<size_t>> waiting_;  // indexes into pending_
+    std::vector<Named> pending_;
+    std::vector<bool> resolved_;  // follows pending_
+  };
+  JumpTargets labels_, subs_;
   std::deque<std::unique_ptr<VariablePac>> locals_, shared_;  // newest first
   NameIndex<VariablePac> localsByName_, sharedByName_;       // follow locals_ and shared_
   uint16_t nextLocal_ = 0;

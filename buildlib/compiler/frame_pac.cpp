@@ -228,6 +228,7 @@ int16_t CompilerPac::SetupCompilerPac(const std::string& screenName, bool global
   LoadNameLists();
   LoadSettings();
   globalSubs_.clear();
+  globalSubIndex_.clear();
   if (!globalScreen_) {
     // A missing or unreadable file leaves the list empty.
     if (auto bytes = ReadKindFile(build_, kKindGlobalSubroutines, nullptr)) {
@@ -240,7 +241,7 @@ int16_t CompilerPac::SetupCompilerPac(const std::string& screenName, bool global
         g.name.assign(reinterpret_cast<const char*>(rec.data()),
                       strnlen(reinterpret_cast<const char*>(rec.data()), 30));
         g.position = static_cast<uint16_t>(rec[30] | (rec[31] << 8));
-        globalSubs_.push_back(std::move(g));
+        AddGlobalSubroutine(std::move(g));
       }
     }
   }
@@ -259,10 +260,8 @@ int16_t CompilerPac::SetupCompilerPac(const std::string& screenName, bool global
 void CompilerPac::ResetProgram() {
   nodes_.clear();
   controls_.clear();
-  labels_.clear();
-  subs_.clear();
-  pendingGotos_.clear();
-  pendingGosubs_.clear();
+  labels_.Clear();
+  subs_.Clear();
   locals_.clear();
   shared_.clear();
   localsByName_.Clear();
@@ -331,8 +330,8 @@ bool CompilerPac::ParseAndCompilePac() {
   if (globalProgram_) code_.PatchU16(4, 6);
   largestLocal_ = std::max(largestLocal_, memory);
   for (const DeviceRecordPac& d : devices_) deviceTotal_ += 8u * d.words;
-  for (const auto* list : {&pendingGotos_, &pendingGosubs_}) {
-    for (const Named& p : *list) {
+  for (const JumpTargets* targets : {&labels_, &subs_}) {
+    for (const Named& p : targets->Unresolved()) {
       tokenLine_ = p.line;
       Report(82);
       ReportDetailLinePac(p.name);
@@ -522,7 +521,7 @@ int16_t CompilerPac::EndCompilerPac(uint32_t& largestLocalArea, uint32_t& device
   deviceTableTotal = deviceTotal_;
   if (!(severity_ & kError)) WriteTables();
   FreeCompilerListsPac();
-  if (globalScreen_) deviceWordBase_ = 2048;
+  if (globalScreen_) deviceWordBase_ = kGlobalScreenDeviceWords;
   textureNames_.clear();
   textNames_.clear();
   return 0;

@@ -192,4 +192,25 @@ std::optional<BuildStamp> CurrentBuildStamp(BuildSession& session, uint64_t reco
   return stamp;
 }
 
+bool KeepBuildOutputs(BuildSession& session) {
+  auto bytes = ReadKindFile(session, kKindBuildStamp, nullptr);
+  if (!bytes) return false;
+  auto stamp = DecodeBuildStamp(*bytes);
+  const auto transmission = MakeFilePath(session, kKindYp5);
+  const auto memory = MakeFilePath(session, kKindMemoryReport);
+  if (!stamp || !transmission) return false;
+  bool found = false;
+  for (FileState& f : stamp->files) {
+    if (f.path != *transmission && (!memory || f.path != *memory)) continue;
+    found = found || f.path == *transmission;
+    session.statuses.Forget(f.path);
+    // Like every output the build wrote: nobody else writes them, their status speaks for them.
+    FileState now = session.statuses.Status(f.path);
+    now.digested = false;
+    now.digest = 0;
+    f = std::move(now);
+  }
+  return found && WriteKindFile(session, kKindBuildStamp, nullptr, EncodeBuildStamp(*stamp), 1);
+}
+
 }  // namespace kiltrum

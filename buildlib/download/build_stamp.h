@@ -39,4 +39,9 @@ uint64_t RecordDigest(const BuildSession& session);
 // was; else nothing.
 std::optional<BuildStamp> CurrentBuildStamp(BuildSession& session, uint64_t records);
 
+// The caller changed the transmission file and the memory report after the build (it packed the
+// project behind the file): the stamp of the output folder takes their states as they are now.
+// False when there is no stamp, or it names no transmission file.
+bool KeepBuildOutputs(BuildSession& session);
+
 }  // namespace kiltrum

@@ -130,7 +130,7 @@ bool BuildSession::AppendCompileLog(std::span<const uint8_t> text) {
       return false;
     }
     errorLogFile_ = {st.st_dev, st.st_ino};
-    errorLogHasText_ = existed;  // a file found may hold lines of another call
+    errorLogHasText_ = existed && st.st_size > 0;  // a file found may hold lines of another call
   }
   if (out.empty()) return true;
   errorLogHasText_ = true;
@@ -147,6 +147,11 @@ void BuildSession::NoteUnsynced(const std::string& folder) const {
 
 void BuildSession::RestartCompileLog() {
   if (errorLog_.isOpen() && !errorLogHasText_) return;
+  // A log file without lines has none to lose: it stays as it is.
+  if (!errorLog_.isOpen()) {
+    const FileState* log = KindFileStatus(*this, kKindCompileErr, nullptr);
+    if (log && log->exists && log->size == 0) return;
+  }
   CloseErrorLog();
   DeleteKindFile(*this, kKindCompileErr);
 }

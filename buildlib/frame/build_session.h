@@ -35,6 +35,11 @@ class BuildSession {
                        MKC_BMPPAD* bitmapPad);
   void SetDeviceContext99(DEV_LIST99* list);
   void SetDeviceContext(DEV_LIST* list);
+  // Binds only the project (for calls that name the project's files and log nothing).
+  void BindProject99(MKC_PROJ99* project) {
+    Bind(project ? &project->head : nullptr, project ? &project->ext : nullptr, nullptr, nullptr, nullptr,
+         nullptr, nullptr, nullptr);
+  }
 
   // Message log: one whole line ending in LF per message.
   void Log(std::string_view line);

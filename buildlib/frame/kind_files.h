@@ -22,6 +22,7 @@ enum : int16_t {
   kKindBitmapFile = 4,
   kKindPadBackup = 5,
   kKindYp5 = 10,
+  kKindMemoryReport = 13,  // the memory report (".MEM") of the later generations
   kKindDt5 = 14,
   kKindPlcList = 16,
   kKindCompileErr = 20,

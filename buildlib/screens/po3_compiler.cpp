@@ -44,6 +44,11 @@ class LibraryPo3Compiler : public Po3Compiler {
     return r;
   }
 
+  void GlobalScreenKept() override {
+    compiler_.GlobalScreenKept();
+    DeviceWordBase() = compiler_.DeviceWordBase();
+  }
+
   void FreeLists() override { compiler_.FreeCompilerListsPac(); }
 
   int16_t DeclareControlDevice(const std::string& part, Po3ControlDevice& d) override {

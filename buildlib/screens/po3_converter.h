@@ -91,6 +91,9 @@ class Po3Compiler {
   // kPo3Absent for none.
   virtual int16_t CompileProgram(Po3Program& program, uint32_t& codeOffset) = 0;
   virtual int16_t End(uint32_t& largestLocalArea, uint32_t& deviceTableTotal) = 0;
+  // The global screen's file of an earlier build stands: the screens after it number their
+  // devices as after its compile.
+  virtual void GlobalScreenKept() = 0;
   virtual void FreeLists() = 0;
   // 1 a memory-table device (its number then in sequence), 0 otherwise.
   virtual int16_t DeclareControlDevice(const std::string& part, Po3ControlDevice& d) = 0;

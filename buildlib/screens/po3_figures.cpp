@@ -189,6 +189,7 @@ class NoCompiler : public Po3Compiler {
     return 0;
   }
   int16_t End(uint32_t&, uint32_t&) override { return 0; }
+  void GlobalScreenKept() override {}
   void FreeLists() override {}
   int16_t DeclareControlDevice(const std::string&, Po3ControlDevice&) override { return 0; }
   bool IsDoubleWordDevice(const std::string&) const override { return false; }

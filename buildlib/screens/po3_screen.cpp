@@ -31,9 +31,12 @@ std::string PacKey(const std::string& screen) { return screen + ".PAC"; }
 std::string Po3Key(const std::string& screen) { return screen + ".PO3"; }
 
 // The build's own files and logs are no inputs of a converted screen. The global screen's
-// subroutine file is written afresh by every build; whether a change in it makes the other
-// screens' files stale is the up-to-date test's own rule (the global change flag).
+// subroutine file is written afresh whenever the global screen is converted; whether a change in
+// it makes the other screens' files stale is the up-to-date test's own rule (the global change
+// flag). The global screen's own file counts it among what it was made from, so that the global
+// screen is converted again when the file is gone or not the one it wrote.
 constexpr int16_t kNotInputs[] = {kKindPac, kKindPo3, kKindGlobalSubroutines, kKindCompileErr, kKindDeviceErr};
+constexpr int16_t kNotInputsOfGlobal[] = {kKindPac, kKindPo3, kKindCompileErr, kKindDeviceErr};
 
 }  // namespace
 
@@ -87,8 +90,10 @@ int16_t Po3Converter::MakeScreenPo3(const char* padPath) {
     Log("Change global screen name to [%s].(EL101)\n", project ? project : "");
     result = -1;
   } else {
+    // The global screen follows the rules of every other screen: its PAC is made again only when
+    // its screen file or a file it was made from changed.
     bool rebuild = true;
-    if (AccessKindFile(session, kKindPac, screenName.c_str()) == 0 && !globalScreen) {
+    if (AccessKindFile(session, kKindPac, screenName.c_str()) == 0) {
       auto padTime = GetKindFileTime(session, kKindPad, screenName.c_str());
       auto pacTime = GetKindFileTime(session, kKindPac, screenName.c_str());
       // Without its screen file an existing PAC is converted as it stands.
@@ -176,6 +181,8 @@ int16_t Po3Converter::CheckPo3UpToDate() {
 
 int16_t Po3Converter::MakePacToPo3() {
   int16_t check = CheckPo3UpToDate();
+  // A global screen kept from an earlier build still numbers the devices of the screens after it.
+  if (check == 0 && globalScreen) compiler.GlobalScreenKept();
   if (check <= 0) return check;
   ClearState();
   // Every file the conversion reads is noted, its status taken before it is read.
@@ -224,7 +231,10 @@ int16_t Po3Converter::MakePacToPo3() {
   if (rc < 0 || status < 0) {
     dropBoth();
   } else {
-    RecordScreenStamp(session, screenName, Po3Key(screenName), kKindPo3, named, kNotInputs);
+    if (globalScreen)
+      RecordScreenStamp(session, screenName, Po3Key(screenName), kKindPo3, named, kNotInputsOfGlobal);
+    else
+      RecordScreenStamp(session, screenName, Po3Key(screenName), kKindPo3, named, kNotInputs);
   }
   return rc;
 }

@@ -118,8 +118,7 @@ bool UsedMemberList::ReadListFile(const std::string& path, int kind) {
   return ok;
 }
 
-bool UsedMemberList::WriteListFile(const std::string& path, int kind) const {
-  if (kind != kTextures && kind != kBitmaps) return false;
+std::string UsedMemberList::ListFileText(int kind) const {
   const auto& names = kind == kTextures ? textureNames : bitmapNames;
   const auto& files = kind == kTextures ? textureFiles : bitmapFiles;
   std::string text;
@@ -129,7 +128,12 @@ bool UsedMemberList::WriteListFile(const std::string& path, int kind) const {
     text += i < files.size() ? files[i] : std::string();
     text += "\r\n";
   }
-  return WriteTextFile(text, path) != 0;
+  return text;
+}
+
+bool UsedMemberList::WriteListFile(const std::string& path, int kind) const {
+  if (kind != kTextures && kind != kBitmaps) return false;
+  return WriteTextFile(ListFileText(kind), path) != 0;
 }
 
 // ---- CopyList -------------------------------------------------------------------------------
@@ -203,27 +207,56 @@ bool BackupFileSet::CollectProjectFiles() {
   return true;
 }
 
+std::string BackupFileSet::ProjectListText() const {
+  std::string list;
+  for (const std::string& f : projectFiles) list += f + "\r\n";
+  return list;
+}
+
+bool BackupFileSet::FindMemberFiles(int kind) {
+  const std::vector<std::string>& names = Names(kind);
+  std::vector<std::string>& files = Files(kind);
+  files.assign(names.size(), std::string());
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string text;
+    if (!project_.library.GetMemberText(text, names[i], LibraryKindOf(kind))) return false;
+    files[i] = FileNameOf(text);
+  }
+  return true;
+}
+
 bool BackupFileSet::WriteListFiles() {
   plat::WaitCursor wait;
   if (!CollectProjectFiles()) return false;
-  std::string list;
-  for (const std::string& f : projectFiles) list += f + "\r\n";
-  bool ok = WriteTextFile(list, destination_ + kProjectListFile) != 0;
+  bool ok = WriteTextFile(ProjectListText(), destination_ + kProjectListFile) != 0;
   if (!ok || !withMembers_) return ok;
   for (int kind : {kTextures, kBitmaps}) {
-    const std::vector<std::string>& names = Names(kind);
-    std::vector<std::string>& files = Files(kind);
-    files.assign(names.size(), std::string());
-    for (size_t i = 0; i < names.size() && ok; ++i) {
-      std::string text;
-      if (!project_.library.GetMemberText(text, names[i], LibraryKindOf(kind))) {
-        ok = false;
-        break;
-      }
-      files[i] = FileNameOf(text);
-    }
-    if (ok) ok = WriteListFile(destination_ + (kind == kTextures ? kTextureListFile : kBitmapListFile), kind);
+    ok = FindMemberFiles(kind) &&
+         WriteListFile(destination_ + (kind == kTextures ? kTextureListFile : kBitmapListFile), kind);
+    if (!ok) break;
   }
+  return ok;
+}
+
+bool BackupFileSet::PlanCopies(std::string& lists, std::vector<std::pair<std::string, std::string>>& copies) {
+  if (!CollectProjectFiles()) return false;
+  lists = ProjectListText();
+  if (withMembers_) {
+    for (int kind : {kTextures, kBitmaps}) {
+      if (!FindMemberFiles(kind)) return false;
+      lists += '\0' + ListFileText(kind);
+    }
+  }
+  copies.clear();
+  Rewind();
+  bool ok = true;
+  while (ok && HasMore()) {
+    std::string source, destination;
+    ok = GetCurrentPaths(source, destination);
+    copies.emplace_back(std::move(source), std::move(destination));
+    Advance();
+  }
+  Rewind();
   return ok;
 }
 

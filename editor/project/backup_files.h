@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class LibraryIndex;
@@ -50,6 +51,8 @@ class UsedMemberList {
   bool ReadListFile(const std::string& path, int kind);
   // Writes the names and files of the kind as a list file; false for another kind.
   bool WriteListFile(const std::string& path, int kind) const;
+  // The text of that list file.
+  std::string ListFileText(int kind) const;
 
   std::vector<std::string> textureNames, textureFiles, textureDestinations;
   std::vector<std::string> bitmapNames, bitmapFiles, bitmapDestinations;
@@ -109,6 +112,10 @@ class BackupFileSet : public CopyList {
   // Collects the project files and writes the list files into the destination folder; with
   // members also looks up each used member's file in the library index.
   bool WriteListFiles();
+  // What a run would write and copy, without writing or copying anything: the texts of the list
+  // files (joined) and every source with its destination, in copy order. False when the list
+  // files could not be made or a member is not in the library index.
+  bool PlanCopies(std::string& lists, std::vector<std::pair<std::string, std::string>>& copies);
 
   // The source and destination of the current entry; false past the list or for a member that
   // the library index does not hold. Phase 0 gives true and leaves the paths alone.
@@ -124,6 +131,10 @@ class BackupFileSet : public CopyList {
   FreeBytesQuery freeBytes;
 
  private:
+  std::string ProjectListText() const;
+  // The file names of the used members of the kind, from the library index.
+  bool FindMemberFiles(int kind);
+
   const Project& project_;
   std::string program_;
   std::string source_, destination_;

@@ -1,5 +1,9 @@
 #include "editor/project/combine_project.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
 #include <span>
 
 #include "editor/app/memory_report.h"
@@ -12,6 +16,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "platform/base/file.h"
+#include "platform/base/ini.h"
 #include "platform/base/path.h"
 #include "platform/lha/lha.h"
 
@@ -168,15 +173,133 @@ int CombineProjectFile(const Project& project, const CombineSettings& s) {
   return 1;
 }
 
+namespace {
+
+// The file's identity and times as one text ("-" for none): any write, rename or touch of the
+// file changes it.
+std::string StateText(const std::string& path) {
+  struct stat st;
+  if (::stat(plat::ResolvePath(path).c_str(), &st) != 0) return "-";
+  char text[160];
+  std::snprintf(text, sizeof text, "%llx.%llx.%llx.%lld.%ld.%lld.%ld", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
+                static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+  return text;
+}
+
+uint64_t Feed(uint64_t h, std::string_view text) {
+  for (char c : text) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 0x100000001B3ull;
+  }
+  // A separator that no text holds, so that two texts never run into one.
+  h ^= 0x100;
+  return h * 0x100000001B3ull;
+}
+
+// Whether the file ends in the record that a packed project leaves behind it.
+bool EndsInPackedProject(const std::string& path) {
+  plat::File f;
+  if (!f.open(path, plat::OpenMode::Read)) return false;
+  const int64_t length = f.length();
+  std::vector<uint8_t> tail(kUploadRecordSize);
+  size_t got = 0;
+  const bool read = length >= int64_t(tail.size()) && f.seek(length - int64_t(tail.size()), plat::SeekOrigin::Begin) >= 0 &&
+                    f.read(tail.data(), tail.size(), &got) && got == tail.size();
+  f.abort();
+  return read && DecodeUploadArchiveRecord(tail).ok();
+}
+
+}  // namespace
+
+ProjectCombine::ProjectCombine(const Project& project, CombineSettings settings, bool pack)
+    : project_(project), settings_(std::move(settings)), pack_(pack) {
+  const std::string output = plat::FolderOf(settings_.transmissionFile) + "/";
+  stampFile_ = output + project_.name + ".CMB";
+  memoryReport_ = output + project_.name + ".MEM";
+}
+
+std::optional<std::string> ProjectCombine::Plan() const {
+  const std::string output = plat::FolderOf(settings_.transmissionFile) + "/";
+  const std::string useFile = output + project_.name + ".USE";
+  if (!FileExists(useFile)) return std::nullopt;
+  BackupFileSet set(project_, settings_.programFolder);
+  set.SetFolders(settings_.programFolder + "QX_TMP/", project_.dir, true);
+  std::string lists;
+  std::vector<std::pair<std::string, std::string>> copies;
+  if (!set.ReadUseFile(useFile) || !set.PlanCopies(lists, copies)) return std::nullopt;
+  uint64_t h = 0xCBF29CE484222325ull;
+  h = Feed(h, settings_.littleEndian ? "little" : "big");
+  h = Feed(h, settings_.transmissionFile);
+  h = Feed(h, lists);
+  const std::string pro = settings_.programFolder + "SYSTEM/" + project_.name + ".PRO";
+  h = Feed(Feed(h, pro), StateText(pro));
+  if (!project_.fileFnc.empty()) {
+    const std::string fnc = project_.UserFunctionFilePath();
+    h = Feed(Feed(Feed(h, fnc), project_.fileFnc), StateText(fnc));
+  }
+  for (const auto& [source, destination] : copies) h = Feed(Feed(Feed(h, source), plat::LeafOf(destination)), StateText(source));
+  char text[20];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return std::string(text);
+}
+
+bool ProjectCombine::StampHolds(const std::string& plan) const {
+  auto value = [this](const char* key) { return plat::GetProfileString(stampFile_, "Combine", key, "", 256); };
+  const std::string file = StateText(settings_.transmissionFile);
+  return file != "-" && value("Plan") == plan && value("File") == file && value("Memory") == StateText(memoryReport_);
+}
+
+void ProjectCombine::BeforeBuild() {
+  kept_ = false;
+  // The first generation's file is built anew by every build; only the later ones keep theirs.
+  if (settings_.firstGeneration) return;
+  if (pack_) {
+    plan_ = Plan();
+    kept_ = plan_ && StampHolds(*plan_);
+  }
+  if (kept_) return;
+  // A file that holds a packed project this build would not pack (none now, or other files) is
+  // removed, so that the build makes it anew rather than keep it.
+  const std::string file = StateText(settings_.transmissionFile);
+  if (file == "-") return;
+  const bool stamped = plat::GetProfileString(stampFile_, "Combine", "File", "", 256) == file;
+  if (stamped || EndsInPackedProject(settings_.transmissionFile)) plat::RemoveFile(settings_.transmissionFile);
+  if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
+}
+
+int ProjectCombine::AfterBuild(const std::function<bool()>& keepOutputs) {
+  if (!pack_) return 1;
+  // The build kept the file: it still holds the very project a combine would pack now.
+  if (kept_ && !settings_.firstGeneration && StampHolds(*plan_)) return 1;
+  if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
+  const std::optional<std::string> plan = settings_.firstGeneration ? std::nullopt : Plan();
+  const int r = CombineProjectFile(project_, settings_);
+  if (r != 1 || !plan || !keepOutputs || !keepOutputs()) return r;
+  const std::string text = "[Combine]\r\nPlan=" + *plan + "\r\nFile=" + StateText(settings_.transmissionFile) +
+                           "\r\nMemory=" + StateText(memoryReport_) + "\r\n";
+  // Without the record the next build packs the project again.
+  (void)plat::SaveFile(stampFile_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                       plat::Durability::Unsynced);
+  return r;
+}
+
 void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, const std::string& programFolder,
                               bool pack) {
+  const int code = TextToLong(project.panel);
+  const bool first = IsPanelModel200To399(project.panel), little = code >= 600 && code <= 699;
+  auto combine = std::make_shared<ProjectCombine>(
+      project, CombineSettings{programFolder, build.TransmissionFile(), first, little}, pack);
+  build.beforeProject = [combine] { combine->BeforeBuild(); };
   if (!pack) {
     build.combineProject = nullptr;
     return;
   }
-  const int code = TextToLong(project.panel);
-  const bool first = IsPanelModel200To399(project.panel), little = code >= 600 && code <= 699;
-  build.combineProject = [&build, &project, programFolder, first, little] {
-    return CombineProjectFile(project, CombineSettings{programFolder, build.TransmissionFile(), first, little}) == 1;
+  build.combineProject = [combine, &build] {
+    // The path cache reads each folder of the copies once, however many files go into it.
+    plat::PathCache paths;
+    plat::PathCacheScope scope(paths);
+    return combine->AfterBuild([&build] { return build.KeepProjectOutputs(); }) == 1;
   };
 }

@@ -5,6 +5,8 @@
 // where it lies ("QXSYSID" behind ".YP5"/".YP6" files, "DEVADA001" behind ".YP3" files). The
 // header's length of the last section grows by what was appended.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,37 @@ struct CombineSettings {
 // The whole combine: 1 when the archive is appended (and the memory report's data size changed),
 // 0 after the failure was shown.
 int CombineProjectFile(const Project& project, const CombineSettings& settings);
+
+// A combine that is made again only when what it packs changed. The output folder's
+// "<project>.CMB" records what the last combine packed (a digest of the list files, of every
+// file it copied and of their states) and the states it left the transmission file and the
+// memory report in. A build that finds the same project to pack and both files as the record
+// names keeps them (the build library, told of the combine, keeps its own files too); any
+// difference packs anew behind a file built anew.
+class ProjectCombine {
+ public:
+  ProjectCombine(const Project& project, CombineSettings settings, bool pack);
+  // Before the transmission file is built: a file that holds a packed project this build would
+  // not keep (nothing to pack now, or other files to pack) is removed, so the build makes it anew.
+  void BeforeBuild();
+  // After a successful build: packs the project behind the file unless the file still holds the
+  // very pack that would be made; then keepOutputs tells the build library of the new states. 1,
+  // or 0 after the failure was shown.
+  int AfterBuild(const std::function<bool()>& keepOutputs);
+
+ private:
+  // The digest of what a combine would pack now, or nothing when it cannot be told.
+  std::optional<std::string> Plan() const;
+  // Whether the record names this plan and the files as they are.
+  bool StampHolds(const std::string& plan) const;
+
+  const Project& project_;
+  CombineSettings settings_;
+  bool pack_ = false;
+  bool kept_ = false;
+  std::optional<std::string> plan_;  // as BeforeBuild found it
+  std::string stampFile_, memoryReport_;
+};
 
 // Makes a build pack the project behind the transmission file it builds, as the download dialog
 // does when the project goes with the file (the project's "AddProj"): the generation and byte

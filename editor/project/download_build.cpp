@@ -151,6 +151,7 @@ DownloadBuild::Tick DownloadBuild::BuildScreen(int slot) {
 DownloadBuild::Tick DownloadBuild::BuildProject() {
   Tick tick;
   tick.kind = Tick::kProjectBuilt;
+  if (beforeProject) beforeProject();
   tick.result = calls_.makeProject(records_.project, records_.registrations, records_.texts, records_.functions,
                                    records_.textures, records_.bitmaps, records_.bitmapPad);
   // Anything the library may return beyond its three results counts as a failure.

@@ -77,6 +77,13 @@ class DownloadBuild {
   // Run after a successful project build when the project's own files go with the transmission
   // file; false turns the build into a failure.
   std::function<bool()> combineProject;
+  // Run before the transmission file is built.
+  std::function<void()> beforeProject;
+  // Tells the build library that the transmission file and memory report of the project build
+  // that just ended were changed after it (the project packed behind the file); false when the
+  // library keeps no record of that build.
+  bool KeepProjectOutputs() { return keepProjectOutputs && keepProjectOutputs(records_.project) == 1; }
+  int (*keepProjectOutputs)(MKC_PROJ99*) = KeepYraDataOutputs99;
 
   Mode mode() const { return mode_; }
   bool stopRequested() const { return stopRequested_; }

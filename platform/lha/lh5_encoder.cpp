@@ -235,17 +235,43 @@ void SendBlock(BitWriter& w, std::span<const Token> tokens) {
   }
 }
 
+// The newest position of each hash, kept from one input to the next so that packing many small
+// files does not clear a table of 2^15 entries for each: an entry holds base + position + 1 of
+// the input that made it, and only entries above the current input's base belong to it.
+struct HashHeads {
+  std::vector<uint32_t> head = std::vector<uint32_t>(size_t{1} << kHashBits, 0);
+  uint32_t base = 0;
+  // Makes room for an input of n bytes: entries of earlier inputs no longer count.
+  void Start(size_t n) {
+    if (n >= 0xFFFFFFFFu - base) {
+      std::fill(head.begin(), head.end(), 0u);
+      base = 0;
+    }
+  }
+  void End(size_t n) { base += static_cast<uint32_t>(n) + 1; }
+};
+
+HashHeads& ThreadHashHeads() {
+  thread_local HashHeads heads;
+  return heads;
+}
+
 class MatchFinder {
  public:
   explicit MatchFinder(std::span<const uint8_t> data)
-      : data_(data), head_(1u << kHashBits, -1), prev_(data.size(), -1) {}
+      : data_(data), heads_(ThreadHashHeads()), prev_(data.size(), -1) {
+    heads_.Start(data.size());
+  }
+  ~MatchFinder() { heads_.End(data_.size()); }
+  MatchFinder(const MatchFinder&) = delete;
+  MatchFinder& operator=(const MatchFinder&) = delete;
 
   // Adds position pos to the chains (needs three bytes from pos).
   void Insert(size_t pos) {
     if (pos + kMinMatch > data_.size()) return;
     uint32_t h = Hash(pos);
-    prev_[pos] = head_[h];
-    head_[h] = static_cast<int32_t>(pos);
+    prev_[pos] = Head(h);
+    heads_.head[h] = heads_.base + static_cast<uint32_t>(pos) + 1;
   }
 
   // The longest earlier match for pos within the window: length (0 when below 3) and distance.
@@ -254,7 +280,7 @@ class MatchFinder {
     const int limit = static_cast<int>(std::min<size_t>(kMaxMatch, data_.size() - pos));
     int bestLen = 0, bestDist = 0;
     int depth = kChainDepth;
-    for (int32_t cand = head_[Hash(pos)]; cand >= 0 && depth-- > 0; cand = prev_[cand]) {
+    for (int32_t cand = Head(Hash(pos)); cand >= 0 && depth-- > 0; cand = prev_[cand]) {
       int dist = static_cast<int>(pos) - cand;
       if (dist > kMaxDistance) break;
       if (dist <= 0) continue;
@@ -276,8 +302,13 @@ class MatchFinder {
     uint32_t v = (uint32_t{data_[pos]} << 16) | (uint32_t{data_[pos + 1]} << 8) | data_[pos + 2];
     return (v * 2654435761u) >> (32 - kHashBits);
   }
+  // The newest position of this input with the hash, or -1.
+  int32_t Head(uint32_t h) const {
+    const uint32_t e = heads_.head[h];
+    return e > heads_.base ? static_cast<int32_t>(e - heads_.base - 1) : -1;
+  }
   std::span<const uint8_t> data_;
-  std::vector<int32_t> head_;
+  HashHeads& heads_;
   std::vector<int32_t> prev_;
 };
 

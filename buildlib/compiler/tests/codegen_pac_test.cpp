@@ -56,6 +56,9 @@ TEST_F(PacCompilerTest, StatementsCompileToTheirWords) {
        " 2000 00000003 2003 0001 2006 2004"},
       // Labels: a backward GOTO has its offset at once, a forward one is patched.
       {"L1:\r\nGOTO L1\r\nGOTO L2\r\nL2:\r\n", "0004 FFFE 0004 0002"},
+      // Names are found without regard to case; every jump that waits for a label is patched
+      // when it comes, and the first of two labels of one name stays the target.
+      {"GOTO l1\r\nGOTO L1\r\nl1:\r\nGOTO L1\r\n", "0004 0006 0004 0002 0004 FFFE"},
   };
   for (const CodeCase& c : cases) {
     std::string log;
@@ -114,6 +117,14 @@ TEST_F(PacCompilerTest, FaultyStatementsReportTheirMessages) {
        "Screen[SCR1].Parts[] Line[2] : The target label of GOTO statement does not exist.(EC082)\nNOWHERE\n"},
       {"L:\r\nL:\r\n",
        "Screen[SCR1].Parts[] Line[3] : A subroutine or label with the same name already exists.(EC068)\nL\n"},
+      {"Lab:\r\nGOTO LAB\r\nlab:\r\n",
+       "Screen[SCR1].Parts[] Line[4] : A subroutine or label with the same name already exists.(EC068)\nlab\n"},
+      // Jumps that never find their target are named in order, the GOTOs before the GOSUBs,
+      // each as often as it was written; a label that came settles only its own jumps.
+      {"GOTO A\r\nGOSUB S\r\nGOTO B\r\ngoto a\r\nB:\r\n",
+       "Screen[SCR1].Parts[] Line[2] : The target label of GOTO statement does not exist.(EC082)\nA\n"
+       "Screen[SCR1].Parts[] Line[5] : The target label of GOTO statement does not exist.(EC082)\na\n"
+       "Screen[SCR1].Parts[] Line[3] : The target label of GOTO statement does not exist.(EC082)\nS\n"},
       {"X = 1\r\nX = \r\n", "Screen[SCR1].Parts[] Line[3] : Z-BASIC description error(EC006)\n"},
       {"S$ = \"" + std::string(81, 'A') + "\"\r\n", "Screen[SCR1].Parts[] Line[2] : Name too long(EC008)\n"},
       // An ampersand that starts no &H or &O number is an error; the rest of the text is not

@@ -162,6 +162,42 @@ TEST_F(UpToDate, EveryChangedInputBuildsAgain) {
   plat::SetCodePage(plat::kDefaultCodePage);
 }
 
+// The caller packs the project behind the transmission file and rewrites the memory report after
+// the build: told so, the stamp keeps both as they are now; a later change of either still
+// builds again, and without the word the changed files build again too.
+TEST_F(UpToDate, OutputsChangedByTheCallerAreKeptOnlyWhenItSaysSo) {
+  auto appendTo = [](const std::string& path) {
+    std::string bytes = test::Slurp(path);
+    bytes += "packed project";
+    test::Save(path, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  };
+  for (bool told : {true, false}) {
+    SCOPED_TRACE(told ? "told" : "not told");
+    SetUp();
+    ASSERT_EQ(Build(), 1) << p->Log();
+    appendTo(Yp5());
+    appendTo(p->Out("DEMO.MEM"));
+    if (told) {
+      p->Bind();
+      EXPECT_TRUE(KeepBuildOutputs(p->session));
+    }
+    const std::string packed = test::Slurp(Yp5()), identity = Identity(Yp5());
+    ASSERT_EQ(Build(), 1);
+    EXPECT_EQ(Identity(Yp5()) == identity, told);
+    EXPECT_EQ(test::Slurp(Yp5()) == packed, told);
+  }
+  // A change after the word builds again.
+  p->Bind();
+  ASSERT_TRUE(KeepBuildOutputs(p->session));
+  const std::string identity = Identity(Yp5());
+  ChangeInPlace(p->Out("DEMO.MEM"));
+  ASSERT_EQ(Build(), 1);
+  EXPECT_NE(Identity(Yp5()), identity);
+  // No stamp, nothing to keep.
+  plat::RemoveFile(p->Out("DEMO.BLD"));
+  EXPECT_FALSE(KeepBuildOutputs(p->session));
+}
+
 TEST_F(UpToDate, AFailedBuildLeavesNoStampBehind) {
   ASSERT_EQ(Build(), 1);
   const std::string saved = test::Slurp(charFile);

@@ -399,6 +399,21 @@ TEST_F(Po3Fixture, GlobalScreenHeadAndErrorDisplayPart) {
   EXPECT_NE(Log().find("Please save Screen[PRJ.PAD] again.(EL004)\n"), std::string::npos);
 }
 
+// A global screen whose PO3 is up to date is kept like any other, and the compiler hears of it:
+// the screens after it number their devices after the global screen's, as after its compile.
+TEST_F(Po3Fixture, AKeptGlobalScreenStillNumbersTheDevicesAfterIt) {
+  global = true;
+  PacScreen s;
+  s.parts.push_back({});
+  Run(s, "PRJ");
+  ASSERT_EQ(rc, 0) << Log();
+  EXPECT_EQ(compiler.globalKept, 0);
+  Run(s, "PRJ", false);
+  ASSERT_EQ(rc, 0) << Log();
+  EXPECT_EQ(compiler.setups.size(), 1u);
+  EXPECT_EQ(compiler.globalKept, 1);
+}
+
 TEST_F(Po3Fixture, TextureFigureFileNumbersItsBitmaps) {
   plat::ByteWriter fig;
   EncodeSystemFileHeader(fig, {3, ""});

@@ -37,6 +37,7 @@ class FakePo3Compiler : public kiltrum::screens::Po3Compiler {
     total = 0x22;
     return 0;
   }
+  void GlobalScreenKept() override { ++globalKept; }
   void FreeLists() override { ++frees; }
   int16_t DeclareControlDevice(const std::string& part, kiltrum::screens::Po3ControlDevice& d) override {
     declared.push_back(d);
@@ -68,6 +69,7 @@ class FakePo3Compiler : public kiltrum::screens::Po3Compiler {
   int16_t programResult = 0;
   uint16_t programFlags = 0;
   int frees = 0;
+  int globalKept = 0;
 };
 
 // A record with a trailing array of entries (texts, library members, bitmap pads).

@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <tuple>
@@ -225,6 +229,91 @@ TEST(BuildProject, ProjectIsPackedBehindTheFileAsTheDownloadDoes) {
     ASSERT_TRUE(extracted.ok()) << extracted.error();
     EXPECT_TRUE(fs::is_regular_file(back + c.member)) << c.member;
   }
+}
+
+// Every file below a folder with what any write, rename or touch of it changes.
+std::map<std::string, std::string> FileStates(const std::string& folder) {
+  std::map<std::string, std::string> states;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    struct stat st;
+    if (!e.is_regular_file() || ::stat(e.path().c_str(), &st) != 0) continue;
+    states[e.path().string()] = std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                                std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+  }
+  return states;
+}
+
+void SetAddProj(const std::string& folder, char value) {
+  const std::string pro = folder + "SYSTEM/SAMPLE.PRO";
+  auto bytes = plat::LoadFile(pro);
+  ASSERT_TRUE(bytes.ok());
+  std::string text(bytes->begin(), bytes->end());
+  const size_t at = text.find("AddProj=");
+  ASSERT_NE(at, std::string::npos);
+  text[at + 8] = value;
+  ASSERT_TRUE(plat::SaveFile(pro, plat::Bytes(text.begin(), text.end())));
+}
+
+// The record behind the transmission file's packed project, and the member read back from the
+// archive; an error when the file carries no project.
+plat::Result<UploadArchiveRecord> PackedRecord(const std::string& file, const std::string& member, std::string& text) {
+  auto bytes = plat::LoadFile(file);
+  if (!bytes.ok() || bytes->size() <= kUploadRecordSize) return plat::Fail("no file");
+  auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(*bytes).last(kUploadRecordSize));
+  if (!rec.ok()) return rec;
+  const std::string back = std::string(QX_TEST_TMP) + "/no-change-back/";
+  fs::remove_all(back);
+  fs::create_directories(back);
+  auto extracted = plat::lha::Extract(std::span<const uint8_t>(*bytes).subspan(rec->archiveOffset, rec->archiveLength), back);
+  if (!extracted.ok()) return plat::Fail(extracted.error());
+  auto m = plat::LoadFile(back + member);
+  text = m.ok() ? std::string(m->begin(), m->end()) : std::string();
+  return rec;
+}
+
+// A build that finds nothing changed writes nothing: the transmission file with the project packed
+// behind it, its companions, the log and the files of the last pack stay as they are. A project
+// file that changed is packed anew behind a file built anew (never behind the old pack), and a
+// project that no longer goes with its file leaves the file without it.
+TEST(BuildProject, ABuildWithNothingChangedWritesNothing) {
+  const std::string folder = CopySample("no-change");
+  const std::string obj = folder + "SAMPLE/OBJ/", yp5 = obj + "SAMPLE.YP5", extra = folder + "SAMPLE/EXTRA.SH1";
+  ASSERT_TRUE(plat::SaveFile(extra, plat::Bytes{'o', 'n', 'e'}));
+  // Saved well before the build, as in real use.
+  for (const auto& f : fs::directory_iterator(folder + "SAMPLE"))
+    if (f.is_regular_file()) fs::last_write_time(f.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  ASSERT_EQ(BuildProject(folder, "SAMPLE").status, 0);
+  const CommandOutcome first = BuildProject(folder, "SAMPLE");
+  ASSERT_EQ(first.status, 0) << first.output;
+  std::string text;
+  const auto packed = PackedRecord(yp5, "EXTRA.SH1", text);
+  ASSERT_TRUE(packed.ok()) << packed.error();
+  EXPECT_EQ(text, "one");
+  const auto outputs = FileStates(obj), pack = FileStates(folder + "QX_TMP/");
+
+  const CommandOutcome again = BuildProject(folder, "SAMPLE");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(again.output, first.output);
+  EXPECT_EQ(FileStates(obj), outputs);
+  EXPECT_EQ(FileStates(folder + "QX_TMP/"), pack);
+
+  ASSERT_TRUE(plat::SaveFile(extra, plat::Bytes{'t', 'w', 'o'}));
+  ASSERT_EQ(BuildProject(folder, "SAMPLE").status, 0);
+  auto repacked = PackedRecord(yp5, "EXTRA.SH1", text);
+  ASSERT_TRUE(repacked.ok()) << repacked.error();
+  EXPECT_EQ(text, "two");
+  EXPECT_EQ(repacked->archiveOffset, packed->archiveOffset) << "packed behind the file as built";
+
+  SetAddProj(folder, '0');
+  ASSERT_EQ(BuildProject(folder, "SAMPLE").status, 0);
+  EXPECT_FALSE(PackedRecord(yp5, "EXTRA.SH1", text).ok()) << "the file goes without the project";
+  EXPECT_EQ(int64_t(fs::file_size(yp5)), int64_t(packed->archiveOffset));
+  SetAddProj(folder, '1');
+  ASSERT_EQ(BuildProject(folder, "SAMPLE").status, 0);
+  repacked = PackedRecord(yp5, "EXTRA.SH1", text);
+  ASSERT_TRUE(repacked.ok()) << repacked.error();
+  EXPECT_EQ(repacked->archiveOffset, packed->archiveOffset);
 }
 
 TEST(BuildProject, FailuresGiveTheirExitStatus) {

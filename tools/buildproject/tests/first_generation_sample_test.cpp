@@ -154,15 +154,29 @@ TEST_F(FirstGenerationSample, TransmissionFileAndCompanionsReadBack) {
   for (const char* f : {"SAMPLE3.DT4", "SAMPLE3.PLC"}) EXPECT_GT(Load(Obj(f)).size(), 0u) << f;
 }
 
+// The global screen too: its files and their records stay as they are, and the screens after it
+// number their devices as before.
 TEST_F(FirstGenerationSample, SecondBuildKeepsUpToDateScreensAndGivesTheSameFile) {
   ASSERT_EQ(status_, 0) << output_;
   const Bytes first = Load(Obj("SAMPLE3.YP3"));
-  const auto mainTime = fs::last_write_time(Obj("MAIN.PO3"));
-  const auto levelTime = fs::last_write_time(Obj("LEVEL.PO3"));
+  const Bytes records = Load(Obj("SAMPLE3.PBS"));
+  ASSERT_FALSE(records.empty());
+  const char* kept[] = {"MAIN.PO3", "LEVEL.PO3", "SAMPLE3.PO3", "SAMPLE3.PBS"};
+  std::vector<fs::file_time_type> times;
+  for (const char* f : kept) times.push_back(fs::last_write_time(Obj(f)));
+  const auto globalPac = fs::last_write_time(Obj3("SAMPLE3.PAC"));
   const std::string command = std::string("'") + BUILDPROJECT + "' '" + folder_ + "' SAMPLE3 >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(fs::last_write_time(Obj("MAIN.PO3")), mainTime);
-  EXPECT_EQ(fs::last_write_time(Obj("LEVEL.PO3")), levelTime);
+  for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(fs::last_write_time(Obj(kept[i])), times[i]) << kept[i];
+  EXPECT_EQ(fs::last_write_time(Obj3("SAMPLE3.PAC")), globalPac);
+  EXPECT_EQ(Load(Obj("SAMPLE3.PBS")), records);
+  EXPECT_EQ(Load(Obj("SAMPLE3.YP3")), first);
+  // A screen converted again after a kept global screen gets the device numbers it got after a
+  // converted one.
+  const Bytes main = Load(Obj("MAIN.PO3"));
+  fs::remove(Obj("MAIN.PO3"));
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Load(Obj("MAIN.PO3")), main);
   EXPECT_EQ(Load(Obj("SAMPLE3.YP3")), first);
 }
 
