@@ -435,7 +435,7 @@ long GetDiskFreeBytes(std::string_view path) {
 
 int GetShortPath(std::string& out, std::string_view path) {
   if (!plat::PathExists(path)) return 0;
-  out = plat::ResolvePath(path);
+  out = plat::StoredPath(plat::ResolvePath(path));
   return 1;
 }
 
@@ -506,7 +506,7 @@ std::string LinkLibraryFolder(std::string_view option00) {
 
 void FindPanelRuntime(std::string& out, std::string_view programFolder) {
   std::string p = PanelSystemFolder(programFolder) + "/YraCE.exe";
-  out = plat::IsFile(p) ? plat::ResolvePath(p) : std::string();
+  out = plat::IsFile(p) ? plat::StoredPath(plat::ResolvePath(p)) : std::string();
 }
 
 void FindPanelLinkLibrary(std::string& out, std::string_view programFolder, std::string_view option00) {
@@ -514,5 +514,5 @@ void FindPanelLinkLibrary(std::string& out, std::string_view programFolder, std:
   std::string folder = LinkLibraryFolder(option00);
   if (!folder.empty()) p += "/" + folder;
   p += "/QUELVO.dll";
-  out = plat::IsFile(p) ? plat::ResolvePath(p) : std::string();
+  out = plat::IsFile(p) ? plat::StoredPath(plat::ResolvePath(p)) : std::string();
 }
