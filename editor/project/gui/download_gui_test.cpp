@@ -196,7 +196,8 @@ TEST_F(DownloadRoad, JapaneseProjectBuiltQuietlyAndSentToTheSimulatedPanel) {
     if (dlg.IsOpen()) dlg.DestroyWindow();
   }
   fs::current_path(here);
-  EXPECT_EQ(Slurp(log).size(), 0u) << std::string(Slurp(log).begin(), Slurp(log).end());
+  const auto said = Slurp(log);
+  EXPECT_EQ(std::string(said.begin(), said.end()), "");
   ASSERT_NE(host.loader.pid, 0);
   EXPECT_EQ(plat::WaitProcess(host.loader), 0);
   const auto file = Slurp(folder / "OBJ/工場.YP5");
