@@ -20,6 +20,7 @@
 #include "editor/app/project.h"
 #include "editor/project/combine_project.h"
 #include "editor/project/download_build.h"
+#include "platform/base/codepage.h"
 #include "platform/base/command_line.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
@@ -31,9 +32,10 @@ namespace {
 // The build's texts end their lines with CR LF; a terminal wants LF. Standard output is
 // line-buffered on a terminal, so that each line is shown as it is made; into a file or a pipe it
 // is written when the buffer fills, at the end, and before a question is asked.
+// A line of the build (names and compiler reports in the code page) on the UTF-8 terminal.
 void Print(std::string_view text) {
   std::string out;
-  for (char c : text)
+  for (char c : plat::ToUtf8(text))
     if (c != '\r') out += c;
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
@@ -103,6 +105,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "buildproject: %s: %s\n", programFolder.c_str(), std::strerror(errno));
     return 2;
   }
+  // The folder as this system names it (for messages), and as the build holds paths: in the code
+  // page, as the records hold the names joined to it.
+  const std::string shownFolder = programFolder;
+  programFolder = plat::StoredPath(programFolder);
   static char outBuffer[1 << 16];
   std::setvbuf(stdout, outBuffer, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, sizeof outBuffer);
   FlushingMessageBoxes boxes;
@@ -111,12 +117,12 @@ int main(int argc, char** argv) {
   const std::string systemFolder = programFolder + "SYSTEM/";
   AppSettings settings;
   if (!settings.Load(programFolder + "QX.INI", SettingsEnvironment{})) {
-    std::fprintf(stderr, "buildproject: %sQX.INI holds a value out of range\n", programFolder.c_str());
+    std::fprintf(stderr, "buildproject: %sQX.INI holds a value out of range\n", shownFolder.c_str());
     return 2;
   }
   PanelModelTable table;
   if (!table.Load(systemFolder + "ENTRY.INI")) {
-    std::fprintf(stderr, "buildproject: cannot read the panel table %sENTRY.INI\n", systemFolder.c_str());
+    std::fprintf(stderr, "buildproject: cannot read the panel table %sSYSTEM/ENTRY.INI\n", shownFolder.c_str());
     return 2;
   }
   Project project;

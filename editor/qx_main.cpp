@@ -14,9 +14,10 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
-#include "platform/ui/icon/program_icon.h"
 #include "platform/base/command_line.h"
+#include "platform/base/path.h"
 #include "platform/base/user_folders.h"
+#include "platform/ui/icon/program_icon.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/wx/toolkit_leaks.h"
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
     qxres::RegisterEditorCursors();
     InstallDialogCheckMessages();
     // The settings file "QX.INI" lies beside the program file "QX" of the folder.
-    CQxApp app((std::filesystem::path(folder) / "QX").string());
+    // The editor holds paths in the code page, as the records hold names; the folder enters once.
+    CQxApp app(plat::StoredPath((std::filesystem::path(folder) / "QX").string()));
     plat::Size screen = ui.ScreenClientArea();
     app.environment = SettingsEnvironment{screen.cx, screen.cy, SystemCharSet()};
     app.makeFrame = [](CQxApp& a) { return std::make_unique<CMainFrame>(a); };

@@ -21,6 +21,7 @@
 #include "loader/terminal_view.h"
 #include "loader/usb_library.h"
 #include "platform/base/file.h"
+#include "platform/base/path.h"
 #include "qx_install_dirs.h"
 #include "qx_version.h"
 #if QX_LOADER_WINDOWED
@@ -107,9 +108,11 @@ void ExplainRefusedStart(const std::vector<std::string>& args) {
   bool usage = args.empty() || parsed.settings.files.empty() || !parsed.messages.empty();
   if (parsed.settings.mode != kUpload) {
     for (const std::string& f : parsed.settings.files) {
-      if (plat::IsFile(f)) continue;
+      // The name as typed (UTF-8); the programs look paths up in the code page.
+      const std::string held = plat::StoredPath(f);
+      if (plat::IsFile(held)) continue;
       std::fprintf(stderr, "ferrandy: %s: %s\n", f.c_str(),
-                   plat::PathExists(f) ? "not a file" : "no such file");
+                   plat::PathExists(held) ? "not a file" : "no such file");
     }
   }
   if (parsed.settings.files.empty()) std::fputs("ferrandy: no file was named\n", stderr);

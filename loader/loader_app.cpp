@@ -6,6 +6,7 @@
 #include "loader/loader_strings.h"
 #include "loader/serial_transfer.h"
 #include "platform/base/file.h"
+#include "platform/base/path.h"
 
 namespace ferrandy {
 
@@ -45,7 +46,8 @@ bool LoaderApp::NextCommand(int* id, uint32_t waitMs) {
 }
 
 void LoaderApp::RefreshSettingsDisplay() {
-  view_.SetItemText(kFileNameField, settings_.fileList);
+  // The view takes texts in the code page; the command line named the files in UTF-8.
+  view_.SetItemText(kFileNameField, plat::StoredPath(settings_.fileList));
   const char* mode = settings_.mode == kUpload     ? "Upload"
                      : settings_.mode == kDownload ? "Download"
                                                    : "Firm download";
@@ -117,7 +119,7 @@ bool LoaderApp::ReopenPort() {
 bool LoaderApp::FilesToSendExist() const {
   if (settings_.files.empty()) return false;
   for (const std::string& f : settings_.files)
-    if (!plat::IsFile(f)) return false;
+    if (!plat::IsFile(plat::StoredPath(f))) return false;  // named as the system names it (UTF-8)
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "editor/common/messages.h"
 #include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
 
@@ -105,10 +106,10 @@ uint32_t SetFreeTimer(plat::Window& wnd, uint32_t intervalMs) {
 
 void InstallDialogCheckMessages() {
   plat::SetInvalidInputReporter([](uint32_t textId) { ShowWarning(kInvalidInput, textId); });
-  // The explanation's "%s" names the offending part of the input.
+  // The explanation's "%s" names the offending part of the input, as typed (UTF-8).
   plat::SetInvalidInputDetailReporter([](uint32_t textId, std::string_view detail) {
-    std::string text = qxres::LoadString(textId);
+    std::string text = plat::ToUtf8(qxres::LoadString(textId));
     if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, detail);
-    ShowWarningTexts(qxres::LoadString(kInvalidInput).c_str(), nullptr, text.c_str());
+    ShowWarningShownTexts(plat::ToUtf8(qxres::LoadString(kInvalidInput)).c_str(), nullptr, text.c_str());
   });
 }

@@ -438,7 +438,7 @@ long GetDiskFreeBytes(std::string_view path) {
 
 int GetShortPath(std::string& out, std::string_view path) {
   if (!plat::PathExists(path)) return 0;
-  out = plat::ResolvePath(path);
+  out = plat::StoredPath(plat::ResolvePath(path));
   return 1;
 }
 
@@ -524,7 +524,7 @@ std::string LinkLibraryFolder(std::string_view option00) {
 
 void FindPanelRuntime(std::string& out, std::string_view programFolder) {
   std::string p = PanelSystemFolder(programFolder) + "/YraCE.exe";
-  out = plat::IsFile(p) ? plat::ResolvePath(p) : std::string();
+  out = plat::IsFile(p) ? plat::StoredPath(plat::ResolvePath(p)) : std::string();
 }
 
 void FindPanelLinkLibrary(std::string& out, std::string_view programFolder, std::string_view option00) {
@@ -532,5 +532,5 @@ void FindPanelLinkLibrary(std::string& out, std::string_view programFolder, std:
   std::string folder = LinkLibraryFolder(option00);
   if (!folder.empty()) p += "/" + folder;
   p += "/QUELVO.dll";
-  out = plat::IsFile(p) ? plat::ResolvePath(p) : std::string();
+  out = plat::IsFile(p) ? plat::StoredPath(plat::ResolvePath(p)) : std::string();
 }

@@ -97,7 +97,8 @@ void GetPathRoot(std::string_view path, std::string& root);
 // Free bytes on the file system of the path, at most 2,147,483,647; -1 when the system cannot tell.
 long GetDiskFreeBytes(std::string_view path);
 // The path of an existing file or folder as the system spells it (names here have no separate
-// short form): 1; 0 with the output unchanged when it does not exist.
+// short form), in the form the programs hold paths (code page): 1; 0 with the output unchanged
+// when it does not exist.
 int GetShortPath(std::string& out, std::string_view path);
 
 // What StartProcess gives back of a started program.
@@ -113,7 +114,9 @@ constexpr size_t kMaxCommandLine = 1025;
 // information the process runs on its own.
 int StartProcess(const char* program, const char* commandLine, ProcessInformation* info);
 // The same with the arguments given one by one (argv[0] included); the same length limit applies
-// to their total with a blank between them.
+// to their total with a blank between them. The program's path is held as the programs hold
+// paths (plat::SpawnProcess resolves it); a path among the arguments is given as the file system
+// names it (plat::ResolvePath), so that the program started finds its file.
 int StartProcessArgs(const char* program, const std::vector<std::string>& argv, ProcessInformation* info);
 // Opens a document with the desktop's program for it (`opener`, normally xdg-open, given the
 // path). An opener that ends with a failure within waitMs, or cannot be started, gives false: then

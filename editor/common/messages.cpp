@@ -5,6 +5,7 @@
 
 #include "editor/res/string_table.h"
 #include "model/reports.h"
+#include "platform/base/codepage.h"
 #include "platform/base/path.h"
 #include "platform/ui/message_box.h"
 
@@ -16,10 +17,10 @@ constexpr uint32_t kSystemDown = 17928;         // shown when the texts cannot b
 constexpr uint32_t kNotEnoughMemory = 16386;    // E000
 constexpr uint32_t kNotEnoughMemoryWhy = 16897;
 
-// Shows one application message box; may throw std::bad_alloc.
-int Box(std::string text, plat::BoxIcon icon, plat::BoxButtons buttons) {
+// Shows one application message box with a text of the code page; may throw std::bad_alloc.
+int Box(std::string_view text, plat::BoxIcon icon, plat::BoxButtons buttons, bool shown = false) {
   plat::MessageBoxSpec box;
-  box.text = std::move(text);
+  box.text = shown ? std::string(text) : plat::ToUtf8(text);
   box.caption = qxres::LoadString(kApplicationTitle);
   box.icon = icon;
   box.buttons = buttons;
@@ -28,7 +29,7 @@ int Box(std::string text, plat::BoxIcon icon, plat::BoxButtons buttons) {
 
 // Joins the present parts with a blank line between them; an absent headline with a present
 // middle text leaves the box starting with the two line feeds.
-int WarningBox(const char* headline, const char* middle, const char* explanation) {
+int WarningBox(const char* headline, const char* middle, const char* explanation, bool shown = false) {
   std::string text = headline ? headline : "";
   if (middle) {
     text += "\n\n";
@@ -38,7 +39,7 @@ int WarningBox(const char* headline, const char* middle, const char* explanation
     text += "\n\n";
     text += explanation;
   }
-  return Box(std::move(text), plat::BoxIcon::Exclamation, plat::BoxButtons::Ok);
+  return Box(text, plat::BoxIcon::Exclamation, plat::BoxButtons::Ok, shown);
 }
 
 // Id 0 is an absent part.
@@ -80,6 +81,14 @@ int ShowWarningTexts(const char* headline, const char* middle, const char* expla
   }
 }
 
+int ShowWarningShownTexts(const char* headline, const char* middle, const char* explanation) {
+  try {
+    return WarningBox(headline, middle, explanation, true);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
 int ShowWarningIds(uint32_t headlineId, uint32_t middleId, uint32_t explanationId) {
   try {
     LoadedText headline(headlineId), middle(middleId), explanation(explanationId);
@@ -110,11 +119,14 @@ int ShowWarningWithText(uint32_t headlineId, const char* text) {
 
 int ShowFileError(uint32_t headlineId, const char* path, uint32_t explanationId) {
   try {
-    std::string middle = qxres::LoadString(kFileLabel);
-    // A path joins the system's folders (UTF-8) with names in the code page: each element is shown
-    // as its file is named.
-    if (path) middle += plat::DiskPath(path);
-    return ShowWarningIdsWithText(headlineId, middle.c_str(), explanationId);
+    // The path is shown as its file is named (an element the code page cannot hold included).
+    std::string middle = plat::ToUtf8(qxres::LoadString(kFileLabel));
+    if (path) middle += plat::DiskPath(plat::NativePath(path));
+    LoadedText headline(headlineId), explanation(explanationId);
+    const std::string head = headline.present ? plat::ToUtf8(headline.text) : std::string();
+    const std::string why = explanation.present ? plat::ToUtf8(explanation.text) : std::string();
+    return WarningBox(headline.present ? head.c_str() : nullptr, middle.c_str(),
+                      explanation.present ? why.c_str() : nullptr, true);
   } catch (const std::bad_alloc&) {
     return ReportTextsLost();
   }

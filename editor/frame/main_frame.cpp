@@ -240,9 +240,10 @@ void CMainFrame::GetPlacement(bool& maximized, bool& minimized, plat::Rect& rect
 }
 
 void CMainFrame::SetProjectField(const char* text) {
-  if (bar_.created()) bar_.Item(CReferenceBar::kProject).SetText(text ? text : "");
+  // The field's text names the project as the records keep it, in the code page.
+  if (bar_.created()) bar_.Item(CReferenceBar::kProject).SetText(ShownText(text ? text : ""));
   // The caption starts with the open project's name.
-  SetCaption(app_.project.name + AppText(kFrameTitle));
+  SetCaption(ShownText(app_.project.name) + AppText(kFrameTitle));
 }
 
 void CMainFrame::SetPanelField(const char* text) {

@@ -283,7 +283,7 @@ bool CQxWnd::CloseEditor() {
     }
     std::string name;
     doc_->GetTitleText(name, false);
-    const int answer = AskYesNoCancelText(Format1(qxres::LoadString(kAskSaveChanged), ShownText(name)).c_str());
+    const int answer = AskYesNoCancelText(Format1(qxres::LoadString(kAskSaveChanged), name).c_str());
     if (answer == plat::kIdCancel) return false;
     if (answer == plat::kIdYes && !SaveDocument(*doc_)) return false;
   }

@@ -55,12 +55,15 @@ bool CDlgBackupProject::OnInitDialog() {
 }
 
 bool CDlgBackupProject::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kFolder, targetFolder).Check(kMembers, withMembers);
+  // The field shows the folder as the system names it; the dialog holds it in the code page.
+  std::string shown = plat::DiskPath(targetFolder);
+  dx.Text(kFolder, shown).Check(kMembers, withMembers);
+  if (dx.Saving()) targetFolder = plat::StoredPath(shown);
   return dx.ok();
 }
 
 void CDlgBackupProject::OnSelectFolder() {
-  plat::FolderDialogSpec spec{qxres::LoadString(kSelectTitle), Item(kFolder).text()};
+  plat::FolderDialogSpec spec{qxres::LoadString(kSelectTitle), Item(kFolder).text()};  // shown form
   if (plat::CurrentUi().RunFolderDialog(spec) == plat::kIdOk && !spec.folder.empty()) {
     std::string folder = spec.folder;
     if (!EndsWithBackslash(folder)) folder += '/';
@@ -71,7 +74,7 @@ void CDlgBackupProject::OnSelectFolder() {
 }
 
 bool CDlgBackupProject::CheckFolder() {
-  targetFolder = Item(kFolder).text();
+  targetFolder = plat::StoredPath(Item(kFolder).text());
   // The folder is taken with or without its closing separator.
   if (!targetFolder.empty() && !EndsWithBackslash(targetFolder)) targetFolder += '/';
   uint32_t reason = 0;

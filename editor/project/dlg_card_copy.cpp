@@ -94,10 +94,11 @@ CDlgCardCopy::CDlgCardCopy(ProjectServices& services, int mode, bool thirdGenera
   OnClicked(kBrowse, [this] { OnBrowse(); });
 }
 
+// The folder as the programs hold paths (code page); the list shows it as the system names it.
 void CDlgCardCopy::AddCard(const std::string& folder, bool removable) {
   if (std::find(cards_.begin(), cards_.end(), folder) != cards_.end()) return;
   cards_.push_back(folder);
-  Item(kDrive).AddString(folder + " " + qxres::LoadString(removable ? kRemovable : kChosen));
+  Item(kDrive).AddString(plat::DiskPath(folder) + " " + qxres::LoadString(removable ? kRemovable : kChosen));
 }
 
 bool CDlgCardCopy::OnInitDialog() {
@@ -115,7 +116,7 @@ bool CDlgCardCopy::OnInitDialog() {
   }
   std::string mounts;
   if (auto bytes = plat::LoadFile("/proc/mounts")) mounts.assign(bytes->begin(), bytes->end());
-  for (const auto& m : RemovableMediaFolders(mounts)) AddCard(m, true);
+  for (const auto& m : RemovableMediaFolders(mounts)) AddCard(plat::StoredPath(m), true);
   // The card used last time, when it was a folder of its own choosing.
   if (!settings.FlashDrive.empty() && settings.FlashDrive[0] == '/' && FolderExists(settings.FlashDrive))
     AddCard(settings.FlashDrive, false);
@@ -127,10 +128,11 @@ bool CDlgCardCopy::OnInitDialog() {
 }
 
 void CDlgCardCopy::OnBrowse() {
-  plat::FolderDialogSpec spec{qxres::LoadString(kChooseTitle), services_.settings().FlashDrive};
+  plat::FolderDialogSpec spec{qxres::LoadString(kChooseTitle), plat::DiskPath(services_.settings().FlashDrive)};
   if (plat::CurrentUi().RunFolderDialog(spec) != plat::kIdOk || spec.folder.empty()) return;
-  AddCard(spec.folder, false);
-  const auto at = std::find(cards_.begin(), cards_.end(), spec.folder) - cards_.begin();
+  const std::string folder = plat::StoredPath(spec.folder);
+  AddCard(folder, false);
+  const auto at = std::find(cards_.begin(), cards_.end(), folder) - cards_.begin();
   Item(kDrive).SetCurSel(static_cast<int>(at));
 }
 

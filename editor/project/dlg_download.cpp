@@ -18,6 +18,8 @@
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
+#include "platform/base/path.h"
 #include "platform/ui/serial_device/serial_device_dialog.h"
 #include "platform/serial/serial_devices.h"
 #include "platform/ui/backend.h"
@@ -48,7 +50,8 @@ std::string DefaultLoaderProgram() {
   char self[4096];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return "ferrandy";
-  std::string folder(self, static_cast<size_t>(n));
+  // The system names the program in UTF-8; the editor holds paths in the code page.
+  std::string folder = plat::StoredPath(std::string_view(self, static_cast<size_t>(n)));
   folder.erase(folder.find_last_of('/') + 1);
   if (FileExists(folder + "ferrandy")) return folder + "ferrandy";
   if (FileExists(folder + "../loader/ferrandy")) return folder + "../loader/ferrandy";
@@ -70,7 +73,7 @@ std::vector<std::string> SerialLoaderArguments(const SerialLoaderValues& v) {
     args.push_back("/w" + v.systemSize);
     args.push_back("/v" + v.backupSize);
   }
-  args.push_back(v.file);
+  args.push_back(plat::ResolvePath(v.file));  // the loader finds the file by the name the system shows
   return args;
 }
 
@@ -108,7 +111,7 @@ CDlgDownload::CDlgDownload(DownloadHost& host, plat::Window* parent)
   firstGeneration = InRange(panelCode_, 200, 399);
   thirdGeneration = InRange(panelCode_, 600, 799);
   usbCapable = InRange(panelCode_, 600, 699);
-  projectName = project.name;
+  projectName = ShownFileName(project.name);  // shown only
   comment = ShownText(project.comment);  // shown only
   const PanelModelTable& table = s.panelTable();
   table.FormatModel(targetPanel, table.FindModel(project.panel));
@@ -272,7 +275,9 @@ void CDlgDownload::BuildTimerStep() {
   if (build_->mode() == 0) EnableBuildButtons(true);
 }
 
-void CDlgDownload::AppendMessageText(std::string_view text, bool select) {
+void CDlgDownload::AppendMessageText(std::string_view stored, bool select) {
+  // The build's lines carry names and compiler reports in the code page; the area shows UTF-8.
+  const std::string text = plat::ToUtf8(stored);
   std::string messages = Item(kMessages).text();
   if (messages.size() + text.size() < kMessageLimit)
     messages += text;

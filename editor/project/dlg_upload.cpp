@@ -5,11 +5,13 @@
 #include "editor/app/app_settings.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "platform/base/path.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -39,7 +41,7 @@ std::vector<std::string> SerialUploadArguments(const std::string& loader, bool u
       "/s" + std::to_string(3 - speedIndex),
   };
   if (InRange(Code(model), 200, 399)) args.push_back("/a");
-  args.push_back(file);
+  args.push_back(plat::ResolvePath(file));  // the loader finds the file by the name the system shows
   return args;
 }
 
@@ -80,7 +82,13 @@ bool CDlgUpload::OnInitDialog() {
 }
 
 bool CDlgUpload::DoDataExchange(plat::Exchange& dx) {
-  dx.Radio(kSpeed1, speedIndex).Radio(kCom1, comIndex).Text(kName, projectName).Text(kFile, filePath);
+  // The project's name and the file are held in the code page and shown converted.
+  std::string shownName = ShownFileName(projectName), shownFile = ShownFileName(filePath);
+  dx.Radio(kSpeed1, speedIndex).Radio(kCom1, comIndex).Text(kName, shownName).Text(kFile, shownFile);
+  if (dx.Saving()) {
+    projectName = plat::StoredPath(shownName);
+    filePath = plat::StoredPath(shownFile);
+  }
   dx.ComboIndex(kPanel, pairIndex).Radio(kNormal, direction).Check(kUsb, usbTransfer).Check(kCard, cardCopy);
   return dx.ok();
 }
@@ -131,7 +139,7 @@ void CDlgUpload::UpdateControls() {
   thirdGeneration = InRange(code, 600, 799);
   usbCapable = InRange(code, 600, 699);
   filePath = host_.services().uploadFolder() + (firstGeneration ? "NONAME.YP3" : thirdGeneration ? "NONAME.YP6" : "NONAME.YP5");
-  Item(kFile).SetText(filePath);
+  Item(kFile).SetText(ShownFileName(filePath));
   nonSerial = cardCopy || usbTransfer || thirdGeneration;
   modelSelected = true;
   for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331),

@@ -9,6 +9,7 @@
 #include "editor/project/project_services.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "platform/base/path.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -27,9 +28,10 @@ std::vector<std::string> UsbLoaderArguments(const UsbLoaderValues& v) {
                                    "/x" + std::to_string(std::max(v.width, v.height)),
                                    "/y" + std::to_string(std::min(v.width, v.height)),
                                    "/dir" + v.panelFolder};
-  if (!v.localFile.empty()) args.push_back(v.localFile);
-  if (v.mode != 1 && !v.linkLibrary.empty()) args.push_back(v.linkLibrary);
-  if (!v.runtime.empty()) args.push_back(v.runtime);
+  // Local files go to the loader by the names the file system shows.
+  if (!v.localFile.empty()) args.push_back(plat::ResolvePath(v.localFile));
+  if (v.mode != 1 && !v.linkLibrary.empty()) args.push_back(plat::ResolvePath(v.linkLibrary));
+  if (!v.runtime.empty()) args.push_back(plat::ResolvePath(v.runtime));
   return args;
 }
 

@@ -144,12 +144,13 @@ bool CProjDef::OnInitDialog() {
 
 void CProjDef::OnChangeProjectName() {
   if (!setupDone_) return;
-  std::string n = Item(kNameField).text();
-  folder = app_.programFolder() + n + "/";
+  std::string n = Item(kNameField).text();  // as typed, in UTF-8
+  const std::string shownFolder = ShownFileName(app_.programFolder()) + n + "/";
+  folder = plat::StoredPath(shownFolder);
   globalScreen = n;
   textFile = n + ".STR";
   registrationFile = n + ".REG";
-  Item(kFolderField).SetText(folder);
+  Item(kFolderField).SetText(shownFolder);
   Item(kGlobalField).SetText(globalScreen);
   Item(kTextField).SetText(textFile);
   Item(kRegistrationField).SetText(registrationFile);

@@ -254,10 +254,13 @@ ProjectDeletion DeleteProject(std::string_view programFolder, std::string_view s
   std::string projectFile = ProjectFilePath(systemFolder, name);
   std::string dirValue = ReadKey(projectFile, "Dir");
   std::string reason = CheckOwnProjectFolder(programFolder, systemFolder, name, dirValue);
-  std::string folder = plat::ResolvePath(ResolveProjectFolder(programFolder, dirValue));
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  // The folders as the file system names them (the files below are removed through it).
+  std::string held = ResolveProjectFolder(programFolder, dirValue);
+  if (!held.empty() && held.back() != '/' && held.back() != '\\') held += '/';
   std::string obj, obj3;
-  GetObjFolderPaths(obj, obj3, folder);
+  GetObjFolderPaths(obj, obj3, held);
+  std::string folder = plat::ResolvePath(held);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
   obj = plat::ResolvePath(obj);
   obj3 = plat::ResolvePath(obj3);
   if (reason.empty()) {
@@ -681,7 +684,8 @@ void CProjectCommands::OnSnapshot() {
 void CProjectCommands::OnHelp() {
   std::string guide = app_.helpFile();
   if (!FileExists(guide)) return;
-  if (!openDocument(guide)) {
+  // The viewer gets the guide's name as the file system shows it.
+  if (!openDocument(plat::ResolvePath(guide))) {
     std::string text = FormatText(AppText(kHelpNotShown), guide.c_str());
     ShowWarningIdsWithText(kFileCannotBeOpened, text.c_str(), 0);
   }

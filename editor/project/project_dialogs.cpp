@@ -215,7 +215,7 @@ CDlgCopyProject::CDlgCopyProject(ProjectServices& app, plat::Window* parent)
     : plat::Dialog(qxres::Dialog(284), parent), app_(app) {
   OnClicked(kSelectButton, [this] { SelectProjectInto(app_, *this, kNameField); });
   On(kNewNameField, plat::Notify::Changed, [this] {
-    if (setupDone_) Item(kNewFolderField).SetText(app_.programFolder() + Item(kNewNameField).text() + "/");
+    if (setupDone_) Item(kNewFolderField).SetText(ShownFileName(app_.programFolder()) + Item(kNewNameField).text() + "/");
   });
 }
 

@@ -71,12 +71,13 @@ std::string WithSlash(std::string folder) {
 // The folder chosen through the file dialog: the folder of the picked path; empty after Cancel.
 std::string PickFolder(plat::Window& w, const std::string& folder) {
   const std::string filter = qxres::LoadString(kScreenFilter), title = qxres::LoadString(kSelectFolderTitle);
-  const std::string start = folder + "*.PAD";
+  // The toolkit's dialog takes and gives paths as the system names them.
+  const std::string start = plat::DiskPath(plat::NativePath(folder)) + "*.PAD";
   CDlgSelectFile dlg(true, ".PAD", start.c_str(), kHideReadOnly | kNoValidate | kOverwritePrompt, filter.c_str(),
                      title.c_str(), &w);
   if (dlg.DoModal() != plat::kIdOk) return {};
   PathParts parts;
-  parts.Split(dlg.GetPathName());
+  parts.Split(plat::StoredPath(dlg.GetPathName()));
   return parts.drive + parts.dir;
 }
 
@@ -158,7 +159,7 @@ CDlgScreen::CDlgScreen(ProjectServices& app, int mode, const std::string& folder
                        plat::Window* parent)
     : plat::Dialog(qxres::Dialog(kScreenDialog), parent),
       app_(app),
-      folder_(WithSlash(ShownFileName(folder))),  // as the field shows it; names are added in the code page
+      folder_(WithSlash(folder)),  // held in the code page; the field shows it as the system names it
       placement_(placement) {
   if (mode == 0) caption_ = qxres::LoadString(kOpenCaption);
   else if (mode == 1) caption_ = qxres::LoadString(kSelectCaption);
@@ -186,7 +187,7 @@ bool CDlgScreen::OnInitDialog() {
   plat::Control& list = Item(kList);
   list.SetImageList(&qxres::ListImages(false), true);
   InsertScreenListColumns(list);
-  Item(kFolderEdit).SetText(folder_);
+  Item(kFolderEdit).SetText(ShownFileName(folder_));
   Refill();
   if (folderLock)
     for (plat::CtrlId id : {kFolderLabel, kFolderEdit, kSelectButton}) Item(id).Enable(false);
@@ -220,7 +221,7 @@ void CDlgScreen::OnColumnClick() {
 }
 
 void CDlgScreen::OnFolderLeft() {
-  std::string text = WithSlash(Item(kFolderEdit).text());
+  std::string text = WithSlash(plat::StoredPath(Item(kFolderEdit).text()));
   if (plat::EqualsNoCase(text, folder_)) return;
   folder_ = text;
   Refill();
@@ -231,7 +232,7 @@ void CDlgScreen::OnSelectFolder() {
   std::string folder = PickFolder(*this, folder_);
   if (!folder.empty()) {
     folder_ = folder;
-    Item(kFolderEdit).SetText(folder_);
+    Item(kFolderEdit).SetText(ShownFileName(folder_));
     Refill();
     Item(plat::kIdOk).Enable(false);
   }
@@ -293,7 +294,7 @@ CDlgSaveScreen::CDlgSaveScreen(ProjectServices& app, const std::string& folder, 
       comment(comment_),
       registration(registration_),
       app_(app),
-      folder_(WithSlash(ShownFileName(folder))) {
+      folder_(WithSlash(folder)) {
   simpleDisplay_ = app_.settings().BriefList;
   compile_ = app_.settings().Compile;
   OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kList), simpleDisplay_); });
@@ -314,7 +315,7 @@ bool CDlgSaveScreen::OnInitDialog() {
   plat::Control& list = Item(kList);
   list.SetImageList(&qxres::ListImages(false), true);
   InsertScreenListColumns(list);
-  Item(kFolderEdit).SetText(folder_);
+  Item(kFolderEdit).SetText(ShownFileName(folder_));
   Refill();
   Item(kNameEdit).SetLimit(8);
   Item(kCommentEdit).SetLimit(256);
@@ -337,7 +338,7 @@ void CDlgSaveScreen::OnColumnClick() {
 }
 
 void CDlgSaveScreen::OnFolderLeft() {
-  std::string text = WithSlash(Item(kFolderEdit).text());
+  std::string text = WithSlash(plat::StoredPath(Item(kFolderEdit).text()));
   if (plat::EqualsNoCase(text, folder_)) return;
   folder_ = text;
   Refill();
@@ -347,7 +348,7 @@ void CDlgSaveScreen::OnSelectFolder() {
   std::string folder = PickFolder(*this, folder_);
   if (!folder.empty()) {
     folder_ = folder;
-    Item(kFolderEdit).SetText(folder_);
+    Item(kFolderEdit).SetText(ShownFileName(folder_));
     Refill();
   }
   SetFocusTo(kFolderEdit);

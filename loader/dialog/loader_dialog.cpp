@@ -5,6 +5,7 @@
 #include "platform/ui/serial_device/serial_device_dialog.h"
 #include "loader/loader_strings.h"
 #include "loader/port_config.h"
+#include "platform/base/codepage.h"
 #include "platform/ui/backend.h"
 
 namespace ferrandy {
@@ -183,7 +184,7 @@ int LoaderDialog::ShowBox(const plat::MessageBoxSpec& spec) {
 
 void LoaderDialog::SetItemText(int id, const std::string& text) {
   Post([this, id, text] {
-    if (plat::Control* c = Find(static_cast<plat::CtrlId>(id))) c->SetText(text);
+    if (plat::Control* c = Find(static_cast<plat::CtrlId>(id))) c->SetText(plat::ToUtf8(text));
   });
 }
 
@@ -245,9 +246,10 @@ void LoaderDialog::Beep() {
   Post([] { plat::MessageBeep(0x40); });  // the information beep
 }
 
+// The loader's texts name files and panels in the code page; the window shows them in UTF-8.
 void LoaderDialog::MessageBox(const std::string& text, const std::string& caption, bool exclamation) {
   plat::MessageBoxSpec spec;
-  spec.text = text;
+  spec.text = plat::ToUtf8(text);
   spec.caption = caption;
   spec.icon = exclamation ? plat::BoxIcon::Exclamation : plat::BoxIcon::None;
   spec.buttons = plat::BoxButtons::Ok;
@@ -256,7 +258,7 @@ void LoaderDialog::MessageBox(const std::string& text, const std::string& captio
 
 bool LoaderDialog::AskYesNo(const std::string& text, const std::string& caption) {
   plat::MessageBoxSpec spec;
-  spec.text = text;
+  spec.text = plat::ToUtf8(text);
   spec.caption = caption;
   spec.buttons = plat::BoxButtons::YesNo;
   spec.defaultButton = 1;  // a box answered for a Break says No

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/codepage.h"
 #include "platform/ui/icon/program_icon.h"
 #include "loader/dialog/loader_dialog.h"
 #include "loader/loader_strings.h"
@@ -37,7 +38,7 @@ int RunWindowed(int& argc, char** argv) {
     SingleInstance instance;
     auto ask = [] {
       plat::MessageBoxSpec box;
-      box.text = LoadLoaderString(786);
+      box.text = plat::ToUtf8(LoadLoaderString(786));  // the loader's texts are in the code page
       box.caption = kCaption;
       box.buttons = plat::BoxButtons::YesNo;
       return plat::ShowMessageBox(box) == plat::kIdYes;

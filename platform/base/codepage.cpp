@@ -124,37 +124,55 @@ std::optional<std::string> FromUtf8(std::string_view utf8) {
   return out;
 }
 
-bool IsUtf8(std::string_view text) {
-  size_t i = 0;
+namespace {
+
+// Bytes of the well-formed UTF-8 sequence at text[i], 0 when none starts there.
+size_t WellFormedLength(std::string_view text, size_t i) {
   const size_t n = text.size();
-  auto cont = [&text](size_t k) { return (static_cast<uint8_t>(text[k]) & 0xC0) == 0x80; };
-  while (i < n) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    if (b < 0x80) {
+  const auto b = static_cast<uint8_t>(text[i]);
+  if (b < 0x80) return 1;
+  size_t len = 0;
+  uint32_t min = 0;
+  uint32_t c = 0;
+  if (b >= 0xC2 && b <= 0xDF) len = 2, min = 0x80, c = b & 0x1F;
+  else if ((b & 0xF0) == 0xE0) len = 3, min = 0x800, c = b & 0x0F;
+  else if (b >= 0xF0 && b <= 0xF4) len = 4, min = 0x10000, c = b & 0x07;
+  else return 0;
+  if (i + len > n) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto t = static_cast<uint8_t>(text[i + k]);
+    if ((t & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (t & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return len;
+}
+
+}  // namespace
+
+std::string ShownUtf8(std::string_view utf8) {
+  if (IsUtf8(utf8)) return std::string(utf8);
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t len = WellFormedLength(utf8, i);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";
       ++i;
-      continue;
+    } else {
+      out.append(utf8.substr(i, len));
+      i += len;
     }
-    size_t len = 0;
-    uint32_t min = 0;
-    uint32_t c = 0;
-    if (b >= 0xC2 && b <= 0xDF) len = 2, min = 0x80, c = b & 0x1F;
-    else if ((b & 0xF0) == 0xE0) len = 3, min = 0x800, c = b & 0x0F;
-    else if (b >= 0xF0 && b <= 0xF4) len = 4, min = 0x10000, c = b & 0x07;
-    else return false;
-    if (i + len > n) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if (!cont(i + k)) return false;
-      c = (c << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  }
+  return out;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = WellFormedLength(text, i);
+    if (len == 0) return false;
     i += len;
   }
   return true;
-}
-
-std::string DisplayText(std::string_view text) {
-  if (IsUtf8(text)) return std::string(text);
-  return ToUtf8(text);
 }
 
 size_t Utf8CharLength(std::string_view utf8, size_t i) {

@@ -33,13 +33,14 @@ std::string ToUtf8(std::string_view text);
 // UTF-8 to the configured code page; nothing when a character cannot be represented.
 std::optional<std::string> FromUtf8(std::string_view utf8);
 
-// True when the text is well-formed UTF-8 (no stray, overlong or surrogate sequences).
+// True when the text is well-formed UTF-8 (no stray, overlong or surrogate sequences). A check of
+// what should be UTF-8, never a test of which encoding a text has: that is known from where the
+// text comes from (records, list files, INI files and the panel hold the code page; the toolkit,
+// the command line and the file system give UTF-8).
 bool IsUtf8(std::string_view text);
-// A text on its way to the screen or to a file name on this system: as it stands when it is
-// well-formed UTF-8 (texts of the string table, fields and names already converted), else taken
-// as text of the configured code page and converted, so that names the records hold in the code
-// page are never shown empty or garbled.
-std::string DisplayText(std::string_view text);
+// A UTF-8 text with each malformed sequence replaced by U+FFFD (a toolkit drops a malformed text
+// whole).
+std::string ShownUtf8(std::string_view utf8);
 
 // Bytes of the UTF-8 sequence that starts at utf8[i]: 1 to 4, 1 for a stray byte; never past the end.
 size_t Utf8CharLength(std::string_view utf8, size_t i);

@@ -88,49 +88,136 @@ thread_local PathCache* currentCache = nullptr;
 
 }  // namespace
 
-std::string DiskPath(std::string_view nativePath) {
-  if (IsUtf8(nativePath)) return std::string(nativePath);
-  std::string out;
-  out.reserve(nativePath.size() * 3 / 2);
+namespace {
+
+// Calls each(element, separator) for every element of a path split at the given separators; the
+// separator is 0 after the last element.
+template <typename Each>
+void ForEachElement(std::string_view path, std::string_view separators, Each each) {
   size_t i = 0;
-  while (i <= nativePath.size()) {
-    size_t j = nativePath.find('/', i);
-    if (j == std::string_view::npos) j = nativePath.size();
-    out += DisplayText(nativePath.substr(i, j - i));
-    if (j < nativePath.size()) out += '/';
+  while (i <= path.size()) {
+    size_t j = path.find_first_of(separators, i);
+    if (j == std::string_view::npos) j = path.size();
+    each(path.substr(i, j - i), j < path.size() ? path[j] : '\0');
     i = j + 1;
   }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string EscapedName(std::string_view diskName) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out(1, kForeignNameMark);
+  for (char c : diskName) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b >= 0x80 || c == '%' || c == '\\') {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The UTF-8 name of an escaped element (without its mark); a "%" without two digits stays as
+// it is.
+std::string UnescapedName(std::string_view escaped) {
+  std::string out;
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] == '%' && i + 2 < escaped.size() && HexValue(escaped[i + 1]) >= 0 &&
+        HexValue(escaped[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(escaped[i + 1]) * 16 + HexValue(escaped[i + 2]));
+      i += 2;
+    } else {
+      out += escaped[i];
+    }
+  }
+  return out;
+}
+
+std::string DiskName(std::string_view element) {
+  if (!element.empty() && element[0] == kForeignNameMark) return UnescapedName(element.substr(1));
+  return ToUtf8(element);
+}
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::string DiskPath(std::string_view nativePath) {
+  if (IsAscii(nativePath)) return std::string(nativePath);
+  std::string out;
+  out.reserve(nativePath.size() * 3 / 2);
+  ForEachElement(nativePath, "/", [&out](std::string_view element, char separator) {
+    out += DiskName(element);
+    if (separator) out += separator;
+  });
   return out;
 }
 
 std::string StoredName(std::string_view diskName) {
-  if (!IsUtf8(diskName)) return std::string(diskName);
+  if (IsAscii(diskName)) return std::string(diskName);
   std::optional<std::string> stored = FromUtf8(diskName);
-  // Only a form that finds its way back to the same name (a code-page text can look like UTF-8).
-  if (!stored || DisplayText(*stored) != diskName) return std::string(diskName);
+  // Only a form that finds its way back to the same name; the mark opens no stored name.
+  if (!stored || stored->empty() || (*stored)[0] == kForeignNameMark || ToUtf8(*stored) != diskName)
+    return EscapedName(diskName);
   return std::move(*stored);
 }
 
 std::string StoredPath(std::string_view path) {
+  if (IsAscii(path)) return std::string(path);
   std::string out;
-  size_t i = 0;
-  while (i <= path.size()) {
-    size_t j = path.find_first_of("/\\", i);
-    if (j == std::string_view::npos) j = path.size();
-    out += StoredName(path.substr(i, j - i));
-    if (j < path.size()) out += path[j];
-    i = j + 1;
-  }
+  ForEachElement(path, "/\\", [&out](std::string_view element, char separator) {
+    out += StoredName(element);
+    if (separator) out += separator;
+  });
   return out;
 }
 
-std::string ResolvePath(std::string_view path) {
-  std::string p = DiskPath(NativePath(path));
+std::string EarlierDiskPath(std::string_view nativePath) {
+  if (IsAscii(nativePath)) return std::string(nativePath);
+  std::string out;
+  ForEachElement(nativePath, "/", [&out](std::string_view element, char separator) {
+    out += IsUtf8(element) ? std::string(element) : DiskName(element);
+    if (separator) out += separator;
+  });
+  return out;
+}
+
+namespace {
+
+std::string ResolveDiskPath(const std::string& p) {
   if (p.empty()) return p;
   if (PathCache* cache = currentCache) return cache->Resolve(p);
   // A path that exists as given (and has no doubled separator to fold) needs no element walk.
   if (p.find("//") == std::string::npos && EntryExists(p)) return p;
   return ResolveUncached(p);
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view path) {
+  const std::string native = NativePath(path);
+  const std::string disk = DiskPath(native);
+  std::string resolved = ResolveDiskPath(disk);
+  // A name that the editor once stored on disk under its bytes as they stood (when they also
+  // read as UTF-8) is found again under that name: the file itself, or else its folder for a
+  // file to be made in it.
+  const std::string earlier = EarlierDiskPath(native);
+  if (earlier == disk || EntryExists(resolved)) return resolved;
+  std::string found = ResolveDiskPath(earlier);
+  if (EntryExists(found)) return found;
+  if (!EntryExists(FolderOf(resolved)) && EntryExists(FolderOf(found))) return found;
+  return resolved;
 }
 
 PathCache* CurrentPathCache() { return currentCache; }

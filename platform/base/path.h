@@ -16,21 +16,39 @@ bool IsSeparator(char c);
 // The path with every "\" that is not the trail byte of a double-byte character turned into "/".
 std::string NativePath(std::string_view path);
 
-// A native path as this system names its files: the records keep names in the code page, the
-// file system in UTF-8. Each element that is not UTF-8 is converted from the code page; an element
-// that is UTF-8 already (a folder given by the system or the user, an ASCII name) stays.
-std::string DiskPath(std::string_view nativePath);
-// A file-system name as the records keep it: in the code page when the page can hold it (and
-// DiskPath turns it back into the same name), else as it stands, which DiskPath keeps.
-std::string StoredName(std::string_view diskName);
+// Paths inside the programs are held in the code page, as the records hold names: a name from a
+// record joins a folder from the system without any conversion. Folders and names that come from
+// this system (the program folder, the command line, a folder picked or typed, a folder listing)
+// are UTF-8 and enter through StoredPath or StoredName; files are opened through DiskPath, which
+// turns each element back into the UTF-8 name the file system shows. No text's encoding is
+// guessed from its bytes.
+//
+// An element that the code page cannot hold (or that would not come back as the same name) is
+// kept escaped: kForeignNameMark, then the UTF-8 name with every byte from 0x80 up, "%" and "\"
+// written as "%" and two upper-case hexadecimal digits. The mark byte is no character of the
+// double-byte code pages and never opens one, so the byte routines pass over such an element.
+inline constexpr char kForeignNameMark = '\xFF';
 
-// A path typed or picked on this system (UTF-8) as the records keep it: each element in the code
-// page (StoredName).
+// A native path (forward slashes, elements in the code page) as this system names its files, in
+// UTF-8: each element converted from the code page, an escaped element decoded.
+std::string DiskPath(std::string_view nativePath);
+// A file-system name (UTF-8) as the records keep it: in the code page when the page holds it and
+// DiskPath turns it back into the same name, else escaped.
+std::string StoredName(std::string_view diskName);
+// A path of this system (UTF-8: typed, picked, listed or given on the command line) in the form
+// the programs hold, element by element (StoredName); "/" and "\" stay separators.
 std::string StoredPath(std::string_view path);
+
+// The disk path of a name as the editor named its files before the code page was always
+// converted: an element that was well-formed UTF-8 as the records held it was used as it stood.
+// ResolvePath falls back to it to find files made under such names again.
+std::string EarlierDiskPath(std::string_view nativePath);
 
 // The disk path (DiskPath) with each existing element replaced by the entry of its folder that
 // equals it without regard to case (the exact name when it exists); elements that do not exist
-// stay as given.
+// stay as given. When that path does not exist but its earlier disk path (EarlierDiskPath) does,
+// that one is given; so is the earlier path whose folder exists where the new one's does not
+// (a file to be made in a folder named the earlier way).
 std::string ResolvePath(std::string_view path);
 
 // Folder listings kept for case-blind lookups over a run of work that owns its folders (a build):

@@ -76,9 +76,8 @@ MessageBoxBackend& CurrentMessageBoxBackend() { return g_current ? *g_current : 
 void LogMessageBox(const MessageBoxSpec& box) {
   const char* path = std::getenv("QX_MESSAGE_LOG");
   if (!path || !*path) return;
-  // Shown texts are UTF-8; a caller that logs a window of its own may still hold code-page names.
-  std::string line = DisplayText(box.caption) + "\t";
-  for (char c : DisplayText(box.text)) {
+  std::string line = box.caption + "\t";
+  for (char c : box.text) {
     if (c == '\\') line += "\\\\";
     else if (c == '\n') line += "\\n";
     else if (c == '\r') line += "\\r";
@@ -96,13 +95,10 @@ void LogMessageBox(const MessageBoxSpec& box) {
 }
 
 int ShowMessageBox(const MessageBoxSpec& spec) {
-  // Messages are put together from the string table's texts and names as the records keep them,
-  // in the code page; the box shows (and logs) them in UTF-8, whatever the caller had converted.
-  MessageBoxSpec box = spec;
-  box.text = DisplayText(spec.text);
-  box.caption = DisplayText(spec.caption);
-  LogMessageBox(box);
-  return CurrentMessageBoxBackend().Show(box);
+  // The box's texts are UTF-8, like every text of the window model: callers convert the code
+  // page's texts they put together (editor/common/messages.cpp).
+  LogMessageBox(spec);
+  return CurrentMessageBoxBackend().Show(spec);
 }
 
 ScopedMessageBoxBackend::ScopedMessageBoxBackend(MessageBoxBackend& backend) : previous_(g_current) {

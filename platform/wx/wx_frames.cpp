@@ -210,7 +210,7 @@ class ChildHost : public wxWindow, public WindowPeer {
     dc.SetFont(font);
     dc.SetTextForeground(active ? *wxWHITE : wxColour(224, 224, 224));
     int room = (model_.IsIconic() ? Local(model_.closeBox()).left : Local(model_.minimizeBox()).left) - textLeft - 4;
-    wxString title = wxString::FromUTF8(DisplayText(model_.caption()).c_str());
+    wxString title = wxString::FromUTF8(ShownUtf8(model_.caption()).c_str());
     while (!title.empty() && dc.GetTextExtent(title).x > room) title.RemoveLast();
     wxCoord th = dc.GetCharHeight();
     dc.DrawText(title, textLeft, cap.y + (cap.height - th) / 2);

@@ -26,8 +26,9 @@ namespace plat {
 
 namespace wxi {
 
-// A text the toolkit shows: a text that is not UTF-8 is taken in the code page, never dropped.
-inline wxString W(const std::string& s) { return wxString::FromUTF8(DisplayText(s).c_str()); }
+// A text the toolkit shows. The window model holds UTF-8 only (texts of the code page are converted
+// where they are put into it); a malformed sequence shows as U+FFFD rather than emptying the text.
+inline wxString W(const std::string& s) { return wxString::FromUTF8(ShownUtf8(s).c_str()); }
 inline std::string U(const wxString& s) { return std::string(s.utf8_str()); }
 
 inline wxImage ToImage(const Surface& s) {

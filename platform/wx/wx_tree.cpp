@@ -16,7 +16,7 @@ namespace plat {
 
 namespace {
 
-wxString W(const std::string& s) { return wxString::FromUTF8(DisplayText(s).c_str()); }
+wxString W(const std::string& s) { return wxString::FromUTF8(ShownUtf8(s).c_str()); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
 
 class ItemData : public wxTreeItemData {

@@ -54,6 +54,31 @@ TEST_F(Messages, WarningJoinsPartsWithBlankLines) {
   }
 }
 
+// Texts are put together in the code page and shown converted, whatever their bytes would also
+// read as ("\xE5\xB8\x92\x75" is 蟶置 in the code page and well-formed UTF-8 too); a path is
+// shown as its file is named, an element the code page cannot hold included; what the user typed
+// is shown as typed.
+TEST_F(Messages, CodePageTextsAreShownConverted) {
+  struct Case {
+    int (*show)();
+    std::string text;
+  } cases[] = {
+      {[] { return ShowWarningTexts("Control(\x83\x7C\x83\x93\x83\x76) is out of screen area.", nullptr, nullptr); },
+       "Control(ポンプ) is out of screen area."},
+      {[] { return ShowWarningWithText(16389, "\xE5\xB8\x92\x75.PAD"); }, kE003 + "\n\n蟶置.PAD"},
+      {[] { return ShowFileError(16388, "/p/\xFFM%C3%BCller\\\x95\x5C\x8E\xA6.PAD", 0); },
+       "E002: File cannot be opened\n\nFile:/p/Müller/表示.PAD"},
+      {[] { return ShowInfoText("\xE5\xB8\x92\x75"); }, "蟶置"},
+      {[] { return ShowWarningShownTexts("E200", nullptr, "帒u"); }, "E200\n\n帒u"},
+  };
+  for (const auto& c : cases) {
+    boxes.Clear();
+    c.show();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().box.text, c.text);
+  }
+}
+
 TEST_F(Messages, QuestionsAndInfoGiveThePressedButton) {
   struct Case {
     int (*ask)();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -140,6 +141,69 @@ TEST_F(DownloadRoad, SampleBuiltAndSentToTheSimulatedPanel) {
     EXPECT_EQ(Slurp(root / "back2" / name), Slurp(root / "back" / name)) << name;
   }
   EXPECT_EQ(Slurp(root / "back/SAMPLE.PRO"), Slurp(root / "prog/SYSTEM/SAMPLE.PRO"));
+}
+
+// A project named in Japanese, with a Japanese screen: the dialog shows the build's lines without
+// a complaint of the toolkit on standard error, and the loader it starts finds the file by the
+// name the file system shows and sends it to the panel.
+TEST_F(DownloadRoad, JapaneseProjectBuiltQuietlyAndSentToTheSimulatedPanel) {
+  ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
+  FakeServices app((root / "prog").string());
+  const std::string kojo = "\x8D\x48\x8F\xEA";  // 工場
+  app.proj.Clear(true);
+  ASSERT_NE(app.OpenSampleAs(kojo), 0);
+  const fs::path folder = root / "prog/工場";
+  fs::rename(folder / "LEVEL.PAD", folder / "水位.PAD");
+  ASSERT_EQ(app.proj.registrations.SetName("\x90\x85\x88\xCA", 4, kRegistrationScreen), 1);  // 水位
+  ASSERT_EQ(app.proj.registrations.Save(app.prog + kojo + "/" + kojo + ".REG"), 1);
+  app.appSettings.SerialPort = 0;
+  app.appSettings.BaudRate = 0;
+  app.appSettings.Flash = 0;
+  LoaderTestHost host(app);
+  const fs::path here = fs::current_path();
+  fs::current_path(root / "prog");
+  UseLoaderFolders();
+  const std::string display = std::getenv("DISPLAY");
+  const std::string log = (root / "stderr.txt").string();
+  {
+    plat::WxUi ui;
+    plat::ScopedUiBackend use(ui);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    FILE* out = std::fopen(log.c_str(), "w");
+    ASSERT_TRUE(out);
+    dup2(fileno(out), 2);
+    CDlgDownload dlg(host);
+    const bool created = dlg.Create();
+    plat::PumpWxEvents(10);
+    bool built = false;
+    if (created && ui.SendClick(dlg, 1043)) {  // Build
+      built = PumpUntil([&] { return dlg.mode() == 0; }, std::chrono::seconds(120));
+      plat::PumpWxEvents(10);
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(out);
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(built) << dlg.Item(1370).text();
+    EXPECT_NE(dlg.Item(1370).text().find("Deal with screen 水位\r\n..finished"), std::string::npos)
+        << dlg.Item(1370).text();
+    EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/download_japanese_built.png"));
+    ::setenv("DISPLAY", "", 1);
+    EXPECT_TRUE(ui.SendClick(dlg, 3));  // Transmit
+    ::setenv("DISPLAY", display.c_str(), 1);
+    if (dlg.IsOpen()) dlg.DestroyWindow();
+  }
+  fs::current_path(here);
+  const auto said = Slurp(log);
+  EXPECT_EQ(std::string(said.begin(), said.end()), "");
+  ASSERT_NE(host.loader.pid, 0);
+  EXPECT_EQ(plat::WaitProcess(host.loader), 0);
+  const auto file = Slurp(folder / "OBJ/工場.YP5");
+  ASSERT_FALSE(file.empty());
+  ASSERT_TRUE(PumpUntil([&] { return fs::exists(root / "received"); }, std::chrono::seconds(10)));
+  EXPECT_EQ(Slurp(root / "received"), file);
 }
 
 // An upload from the simulated panel through the upload dialog: the file arrives in the upload

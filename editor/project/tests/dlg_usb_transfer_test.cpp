@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
+#include "editor/project/dlg_download.h"
+#include "editor/project/dlg_upload.h"
 #include "editor/project/tests/download_host_fixture.h"
 #include "platform/ui/message_box.h"
 
@@ -15,6 +19,24 @@ TEST(UsbLoader, Arguments) {
   v = UsbLoaderValues{"f", 1, 800, 600, "\\Storage Card\\YraCE", "/u/NONAME.YP6", "/l/QUELVO.dll", ""};
   EXPECT_EQ(UsbLoaderArguments(v), (std::vector<std::string>{"f", "/u", "/usb", "/x800", "/y600",
                                                              "/dir\\Storage Card\\YraCE", "/u/NONAME.YP6"}));
+}
+
+// Each path the editor hands to the loader is the name the file system shows (UTF-8), not the
+// code page's bytes the editor holds: serial download and upload, USB transfer.
+TEST(LoaderArguments, PathsAreTheNamesTheFileSystemShows) {
+  const std::string dir = std::string(QX_TEST_TMP) + "/loader_arguments/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "工場/OBJ");
+  std::ofstream(dir + "工場/OBJ/工場.YP5") << "x";
+  const std::string held = dir + "\x8D\x48\x8F\xEA\\OBJ\\\x8D\x48\x8F\xEA.YP5";  // 工場 in the code page
+  const std::string shown = dir + "工場/OBJ/工場.YP5";
+  SerialLoaderValues serial{"f", 480, 640, 4, 0, 0, false, "", "", held};
+  EXPECT_EQ(SerialLoaderArguments(serial).back(), shown);
+  PanelModel model;
+  model.code = "410";
+  EXPECT_EQ(SerialUploadArguments("f", false, model, 0, 0, held).back(), shown);
+  UsbLoaderValues usb{"f", 0, 480, 640, "\\Storage Card\\YraCE", held, "", ""};
+  EXPECT_EQ(UsbLoaderArguments(usb).back(), shown);
 }
 
 class UsbTransfer : public ProjectTest {};

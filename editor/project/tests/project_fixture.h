@@ -13,6 +13,7 @@
 #include "editor/app/project.h"
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/project/project_services.h"
+#include "tools/buildproject/tests/renamed_sample.h"
 
 class FakeServices : public ProjectServices {
  public:
@@ -42,6 +43,18 @@ class FakeServices : public ProjectServices {
     proj.libraryFolder = prog + "LIB/";
     proj.name = name;
     return proj.Load(prog + "SYSTEM/" + name + ".PRO", true);
+  }
+
+  // The same with the sample project under another name (as the records keep it, code page).
+  int OpenSampleAs(const std::string& storedName) {
+    std::filesystem::copy(QX_SOURCE_DIR "/samples", prog,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CopySampleProjectAs(prog, storedName);
+    table.Clear();
+    table.Load(prog + "SYSTEM/ENTRY.INI");
+    proj.libraryFolder = prog + "LIB/";
+    proj.name = storedName;
+    return proj.Load(prog + "SYSTEM/" + storedName + ".PRO", true);
   }
 
   Project& project() override { return proj; }

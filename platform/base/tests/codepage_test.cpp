@@ -31,27 +31,23 @@ TEST(CodePage, ConvertsToUtf8ForDisplayOnly) {
   EXPECT_EQ(ToUtf8("\xA0Z"), "\xEF\xBF\xBDZ");
 }
 
-TEST(CodePage, DisplayTextConvertsOnlyWhatIsNotUtf8) {
-  const std::string pumpCp932 = "\x83\x7C\x83\x93\x83\x76";  // "ポンプ"
-  const std::string pumpUtf8 = "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97";
-  struct Case { std::string in, shown; bool utf8; } cases[] = {
-      {"Control(" + pumpCp932 + ") out", "Control(" + pumpUtf8 + ") out", false},
-      {"Control(" + pumpUtf8 + ") out", "Control(" + pumpUtf8 + ") out", true},  // converted once only
-      {"plain", "plain", true},
-      {"", "", true},
-      {"\xC0\x80", "", false},                                   // overlong
-      {"\xED\xA0\x80", "", false},                              // a surrogate is no UTF-8
-      {"\xE3\x83", "", false},                                   // cut short
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", true},
+// IsUtf8 checks a text that should be UTF-8; ShownUtf8 keeps what is well formed and marks the
+// rest, so that a toolkit never drops a whole text.
+TEST(CodePage, MalformedUtf8IsMarkedNotDropped) {
+  struct Case { std::string in; bool utf8; std::string shown; } cases[] = {
+      {"Control(ポンプ) out", true, "Control(ポンプ) out"},
+      {"", true, ""},
+      {"\xC0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong
+      {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate is no UTF-8
+      {"a\xE3\x83", false, "a\xEF\xBF\xBD\xEF\xBF\xBD"},         // cut short
+      {"\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsUtf8(c.in), c.utf8) << c.in;
-    if (!c.shown.empty() || c.in.empty()) {
-      EXPECT_EQ(DisplayText(c.in), c.shown) << c.in;
-    }
-    EXPECT_TRUE(IsUtf8(DisplayText(c.in))) << c.in;
-    EXPECT_EQ(DisplayText(c.in).empty(), c.in.empty()) << c.in;
+    EXPECT_EQ(ShownUtf8(c.in), c.shown) << c.in;
   }
+  // A code-page text is converted by where it comes from, whatever its bytes look like.
+  EXPECT_EQ(ToUtf8("\xE5\xB8\x92\x75"), "蟶置");
 }
 
 TEST(CodePage, CaseFoldingLeavesTrailBytesAlone) {

@@ -54,28 +54,75 @@ TEST_F(Files, ExistingNamesAreFoundWithoutRegardToCase) {
   EXPECT_TRUE(fs::exists(dir + "/Proj/Created.TXT"));
 }
 
-// Names kept in the code page reach files named in UTF-8, below a folder whose name is UTF-8 and
-// which the code page could not hold; a name from the folder comes back in the code page.
-TEST_F(Files, CodePageNamesAreUtf8FilesOnDisk) {
-  const std::string nihon = "\x93\xFA\x96\x7B";  // "日本" in CP932
-  const std::string pump = "\x83\x7C\x83\x93\x83\x76";  // "ポンプ"
-  const std::string base = dir + "/\xF0\x9F\x98\x80";  // a folder the code page cannot name
+// Names as the records keep them (code page) are named on disk in UTF-8 and come back from a
+// folder listing as they were kept, whatever their bytes would also read as: letters whose
+// second byte is "\\" or "|", a name whose bytes are also well-formed UTF-8 (\xE5\xB8\x92\x75 is
+// both "蟶置" in the code page and "帒u" in UTF-8), half-width katakana. The folder above them
+// comes from the system in UTF-8 and is one the code page cannot name.
+TEST_F(Files, CodePageNamesAreNamedOnDiskByTheirCodePageReading) {
+  struct Case { std::string stored, disk; } cases[] = {
+      {"\x95\x5C\x8E\xA6", "表示"},         {"\x94\x5C\x97\xCD", "能力"},
+      {"\x83\x5C\x83\x74\x83\x67", "ソフト"}, {"\x8F\x5C\x8E\x9A", "十字"},
+      {"\x92\x7C", "竹"},                     {"\xE5\xB8\x92\x75", "蟶置"},
+      {"\xB1\xB8\xDE", "ｱｸﾞ"},                {"MAIN", "MAIN"},
+  };
+  const std::string base = StoredPath(dir + "/Müller😀");  // held escaped: the page lacks both
+  EXPECT_EQ(DiskPath(base), dir + "/Müller😀");
   ASSERT_TRUE(MakeFolder(base));
-  ASSERT_TRUE(MakeFolder(base + "/" + nihon));
-  ASSERT_TRUE(SaveFile(base + "\\" + nihon + "\\" + pump + ".APT", std::vector<uint8_t>{1, 2}).ok());
-  EXPECT_TRUE(fs::exists(base + "/日本/ポンプ.APT"));
-  EXPECT_EQ(ResolvePath(base + "/" + nihon + "/" + pump + ".apt"), base + "/日本/ポンプ.APT");
-  EXPECT_TRUE(IsFile(base + "/日本/ポンプ.APT"));  // a UTF-8 name reaches the same file
-  {
-    PathCache cache;
-    PathCacheScope scope(cache);
-    EXPECT_EQ(ResolvePath(base + "/" + nihon + "/" + pump + ".APT"), base + "/日本/ポンプ.APT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disk);
+    EXPECT_EQ(StoredName(c.disk), c.stored);
+    EXPECT_EQ(DiskPath("/p/" + c.stored + "/OBJ/" + c.stored + ".YP5"), "/p/" + c.disk + "/OBJ/" + c.disk + ".YP5");
+    ASSERT_TRUE(MakeFolder(base + "\\" + c.stored));
+    ASSERT_TRUE(SaveFile(base + "\\" + c.stored + "\\" + c.stored + ".PRO", std::vector<uint8_t>{1, 2}).ok());
+    EXPECT_TRUE(fs::exists(dir + "/Müller😀/" + c.disk + "/" + c.disk + ".PRO"));
+    EXPECT_EQ(ResolvePath(base + "/" + c.stored + "/" + c.stored + ".pro"),
+              dir + "/Müller😀/" + c.disk + "/" + c.disk + ".PRO");
+    {
+      PathCache cache;
+      PathCacheScope scope(cache);
+      EXPECT_TRUE(IsFile(base + "/" + c.stored + "/" + c.stored + ".PRO"));
+    }
+    auto list = ListFolder(base + "/" + c.stored);
+    ASSERT_TRUE(list && list->size() == 1);
+    EXPECT_EQ(StoredName((*list)[0].name), c.stored + ".PRO");
+    EXPECT_EQ(StoredPath(dir + "/" + c.disk + "\\x"), dir + "/" + c.stored + "\\x");
   }
-  auto list = ListFolder(base + "/" + nihon);
-  ASSERT_TRUE(list && list->size() == 1);
-  EXPECT_EQ(StoredName((*list)[0].name), pump + ".APT");
-  EXPECT_EQ(StoredName("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");  // kept: the page lacks it
-  EXPECT_EQ(DiskPath("/a/" + nihon + "/b"), "/a/日本/b");
+}
+
+// Elements that the code page cannot hold, or that would not come back as the same name, are held
+// escaped and named on disk as they were; the escape's own characters survive it.
+TEST(Path, ForeignNamesAreHeldEscaped) {
+  struct Case { std::string disk, stored; } cases[] = {
+      {"Müller", "\xFFM%C3%BCller"},
+      {"a%b\\c", "a%b\\c"},                  // ASCII stays as it is, "%" and "\\" included
+      {"é%41", "\xFF%C3%A9%2541"},             // "%" is escaped inside an escaped name
+      {"\xFF", "\xFF%FF"},                    // a name of the mark's byte (not UTF-8) stays whole
+      {"\xE5\xB8\x92", "\xFF%E5%B8%92"},        // no character: kept byte for byte
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StoredName(c.disk), c.stored) << c.disk;
+    EXPECT_EQ(DiskPath("/x/" + StoredName(c.disk) + "/y"), "/x/" + c.disk + "/y") << c.disk;
+  }
+  EXPECT_EQ(DiskPath("/x/\xFF%4"), "/x/%4");  // a cut escape keeps what it holds
+}
+
+// Names that an earlier editor stored on disk under their raw bytes, when those also read as
+// UTF-8, are found again: the file itself and, for a file to be made, its folder.
+TEST_F(Files, NamesStoredUnderTheirRawBytesAreFoundAgain) {
+  const std::string stored = "\xE5\xB8\x92\x75";  // "蟶置" in the code page
+  fs::create_directories(dir + "/\xE5\xB8\x92\x75/OBJ");  // "帒u", the earlier name
+  Put("\xE5\xB8\x92\x75/\xE5\xB8\x92\x75.PRO", "old");
+  EXPECT_EQ(ResolvePath(dir + "/" + stored + "/" + stored + ".PRO"), dir + "/帒u/帒u.PRO");
+  auto loaded = LoadFile(dir + "/" + stored + "/" + stored + ".PRO");
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded->size(), 3u);
+  ASSERT_TRUE(SaveFile(dir + "/" + stored + "/OBJ/NEW.BIN", std::vector<uint8_t>{1}).ok());
+  EXPECT_TRUE(fs::exists(dir + "/帒u/OBJ/NEW.BIN"));
+  EXPECT_FALSE(fs::exists(dir + "/蟶置"));
+  // A name made anew where no earlier one exists takes the code page's reading.
+  ASSERT_TRUE(MakeFolder(dir + "/" + stored + "X"));
+  EXPECT_TRUE(fs::exists(dir + "/蟶置X"));
 }
 
 // With a cache in scope every path resolves as without one, each folder is read once, what this

@@ -23,16 +23,15 @@ MessageBoxSpec Box(BoxButtons b, int def = 0) {
   return s;
 }
 
-TEST(MessageBox, ANameInTheCodePageIsShownConvertedNeverEmpty) {
+// A box's text is UTF-8 like every text of the window model, and is shown as it is even when it
+// would also read as a text of the code page.
+TEST(MessageBox, TextIsShownAsGiven) {
   HeadlessMessageBoxes boxes;
   ScopedMessageBoxBackend use(boxes);
   MessageBoxSpec box = Box(BoxButtons::OkCancel);
-  box.text = "Control(\x83\x7C\x83\x93\x83\x76) is out of screen area.";  // "ポンプ" in CP932
+  box.text = "Release group 帒u completely?";
   ShowMessageBox(box);
-  EXPECT_EQ(boxes.last().box.text, "Control(ポンプ) is out of screen area.");
-  box.text = "Release group ポンプ completely?";  // converted by the caller: shown as it is
-  ShowMessageBox(box);
-  EXPECT_EQ(boxes.last().box.text, "Release group ポンプ completely?");
+  EXPECT_EQ(boxes.last().box.text, "Release group 帒u completely?");
 }
 
 TEST(MessageBox, ButtonSetsAndDefaults) {

@@ -245,11 +245,11 @@ TEST_F(Gui, MessageBoxShowsItsIconCentredOnItsOwner) {
   EXPECT_LE(std::abs(c.y - (screen.y + screen.height / 2)), 2) << c.y;
 }
 
-// A message put together with a name kept in the code page shows the name, not an empty box.
-TEST_F(Gui, MessageBoxShowsANameFromTheCodePage) {
+// A message with a Japanese name shows the name, not an empty box.
+TEST_F(Gui, MessageBoxShowsAJapaneseName) {
   WxUi ui;
   ScopedUiBackend use(ui);
-  Boxing d(false, "Control(\x83\x7C\x83\x93\x83\x76) is out of screen area.", "message_box_code_page");
+  Boxing d(false, "Control(ポンプ) is out of screen area.", "message_box_code_page");
   EXPECT_EQ(d.DoModal(), kIdOk);
   EXPECT_EQ(d.message, "Control(ポンプ) is out of screen area.");
 }
