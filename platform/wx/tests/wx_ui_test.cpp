@@ -1059,17 +1059,21 @@ TEST_F(Gui, QuestionsTakeTheLettersOfTheirButtons) {
     bool typed = false;
     wxTimer watch;
     // Once the box has the keyboard the keys go through the display's input queue; a box that
-    // never gets it is closed after some seconds, with an answer no case expects.
+    // never gets it, or stays open some seconds after the keys, is closed with an answer no case
+    // expects.
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      if (++looks < 60 && xtest::ActiveTitle() != "Letters question") return;
-      watch.Stop();
+      ++looks;
+      if (typed && looks < 120) return;
+      if (!typed && looks < 60 && xtest::ActiveTitle() != "Letters question") return;
       for (wxWindow* top : wxTopLevelWindows) {
         auto* dlg = dynamic_cast<wxDialog*>(top);
         if (!dlg || !dlg->IsModal()) continue;
-        ButtonLabels(dlg, labels);
-        if (looks >= 60) dlg->EndModal(wxID_OK);
+        if (labels.empty()) ButtonLabels(dlg, labels);
+        if (looks >= 60 && (!typed || looks >= 120)) dlg->EndModal(wxID_OK);
       }
-      if (looks < 60) typed = SpawnProcess("/usr/bin/xdotool", {"xdotool", "key", "--clearmodifiers", c.keys}, &key);
+      if (!typed && looks < 60)
+        typed = SpawnProcess("/usr/bin/xdotool", {"xdotool", "key", "--clearmodifiers", c.keys}, &key);
+      else watch.Stop();
     });
     watch.Start(100);
     MessageBoxSpec s;
