@@ -287,6 +287,19 @@ bool ActivateWindow(unsigned long id) {
   });
 }
 
+unsigned long ActiveWindow() {
+  XDisplay x;
+  if (!x.d) return 0;
+  const std::vector<unsigned long> active = Longs(x.d, DefaultRootWindow(x.d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : active[0];
+}
+
+std::vector<unsigned long> StackingOrder() {
+  XDisplay x;
+  if (!x.d) return {};
+  return Longs(x.d, DefaultRootWindow(x.d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+}
+
 ClipboardText::ClipboardText(std::string text) : text_(std::move(text)) {
   std::atomic<bool> owned{false};
   server_ = std::thread([this, &owned] {

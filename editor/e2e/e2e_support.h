@@ -62,6 +62,10 @@ int MenusShown();
 bool CloseWindow(unsigned long id);
 // Gives the keyboard to a top-level window through the window manager.
 bool ActivateWindow(unsigned long id);
+// The top-level window that has the keyboard (the window manager's active window), or 0.
+unsigned long ActiveWindow();
+// The top-level windows from the bottom of the stack to its top (_NET_CLIENT_LIST_STACKING).
+std::vector<unsigned long> StackingOrder();
 
 // Holds a text on the display's clipboard (for a paste with ctrl+v) while it lives.
 class ClipboardText {

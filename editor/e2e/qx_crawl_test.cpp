@@ -284,7 +284,7 @@ class Crawler {
     out << "count\ttried\t" << commandsTried << "\ncount\trun\t" << commandsRun << "\ncount\tgreyed\t" << greyed
         << "\ncount\topened\t" << dialogsSeen << "\ncount\tdifferent\t" << dialogsCovered << "\ncount\tpages\t"
         << pagesSeen << "\ncount\trows\t" << rowsClicked << "\ncount\tfields\t" << fieldsTyped << "\ncount\tnames\t" << namesTyped
-        << "\ncount\tstarts\t" << starts << "\n";
+        << "\ncount\tescapes\t" << escapesFromControls << "\ncount\tstarts\t" << starts << "\n";
     for (const Finding& f : findings)
       out << "finding\t" << (f.known ? 1 : 0) << "\t[" << f.kind << "] [" << f.command << "] [" << f.dialog << "] ["
           << f.step << "] " << Oneline(f.what) << "\n";
@@ -574,12 +574,28 @@ class Crawler {
       texts.push_back(BoxText(r, *box));
       if (texts.back().empty()) Fault("message box", "a message box shows no text");
       CheckPlace(r, *box, "message box");
+      CheckInFront(r, *box, "message box");
       ActivateWindow(box->xid);
       Key(key);
       const unsigned long id = box->xid;
       Within(5, [&] { return Ask(r) && !r.FindTop(id); });
     }
     return texts;
+  }
+
+  // A box or a modal dialog stands above the window it belongs to and has the keyboard as it
+  // shows, without help from the window manager's activation.
+  void CheckInFront(const Report& r, const Report::Top& t, const std::string& step) {
+    const std::string name = "\"" + (IsMessageBox(t) ? BoxText(r, t).substr(0, 60) : t.title) + "\"";
+    const Report::Top* owner = r.FindTop(t.owner);
+    if (!owner) Fault(step, name + " belongs to no window");
+    if (!Within(3, [&] { return ActiveWindow() == t.xid; }))
+      Fault(step, name + " does not have the keyboard");
+    if (!owner) return;
+    const std::vector<unsigned long> stack = StackingOrder();
+    auto at = std::find(stack.begin(), stack.end(), t.xid), below = std::find(stack.begin(), stack.end(), owner->xid);
+    if (at != stack.end() && below != stack.end() && at < below)
+      Fault(step, name + " stands behind \"" + owner->title + "\"");
   }
 
   // It and its controls lie on the display and inside it; no pane of it is a window of its own.
@@ -708,6 +724,7 @@ class Crawler {
     Log("   dialog \"" + d.title + "\"" + (first ? "" : " (seen before)"));
     Shot("qx_crawl_" + ShotName(std::string(KindName(kind)) + "_" + c.Name()), d.x, d.y, d.w, d.h);
     CheckPlace(r, d, "opened");
+    if (d.modal) CheckInFront(r, d, "opened");
     if (kSavesBeforeDialog.count(c.id)) AfterStep("opened", true);
     // The pages of a sheet, each seen once.
     int pages = 0;
@@ -755,6 +772,7 @@ class Crawler {
     }
     Rows(c, r, d);
     Fields(c, r, d);
+    EscapeFromControls(c, r, d);
     SubDialogs(c, d);
   }
 
@@ -942,6 +960,67 @@ class Crawler {
     }
     if (open) CloseDialog(open, "after the rows", false);
     AfterStep("after the rows", kChangesFiles.count(c.id) > 0);
+  }
+
+  // Escape cancels the dialog wherever its focus is: the dialog opens again for each of its lists
+  // and trees and for its first and last field, the control is clicked and Escape pressed. (A
+  // field of an operation parameter pane hands the focus to the dialog at the first Escape; a
+  // second one then cancels.)
+  void EscapeFromControls(const Command& c, const Report& r, const Report::Top& d) {
+    std::vector<int> ids, fields;
+    for (const Report::Ctl* ctl : r.ControlsOf(d.xid)) {
+      if (ctl->Has("disabled") || ctl->w <= 4 || ctl->h <= 4) continue;
+      if (ctl->kind == "list" || ctl->kind == "tree") ids.push_back(ctl->id);
+      else if (ctl->kind == "edit") fields.push_back(ctl->id);
+    }
+    if (!fields.empty()) ids.push_back(fields.front());
+    if (fields.size() > 1) ids.push_back(fields.back());
+    for (int id : ids) {
+      if (Late()) {
+        Log("   NOT DRIVEN: Escape from its lists and fields, for lack of time");
+        return;
+      }
+      const unsigned long open = Reopen(c, d.title);
+      if (!open) {
+        Log("   the dialog did not open again for Escape from its controls");
+        return;
+      }
+      Report now;
+      const Report::Ctl* ctl = nullptr;
+      if (Ask(now))
+        for (const Report::Ctl* x : now.ControlsOf(open))
+          if (x->id == id && !x->Has("disabled")) ctl = x;
+      const std::string step = "Escape in " + (ctl ? ctl->kind : std::string("control")) + " " + std::to_string(id);
+      if (!ctl) {
+        CloseDialog(open, step, false);
+        continue;
+      }
+      ClickAt(ctl->x + std::min(ctl->w / 2, 20), ctl->y + std::min(ctl->h / 2, 6));
+      Pause(200);
+      Report after;
+      auto settled = [&] {
+        if (!Ask(after)) return true;
+        for (const Report::Top& t : after.tops)
+          if (IsMessageBox(t)) return true;
+        return !after.FindTop(open);
+      };
+      if (Ask(after) && settled()) {
+        Log("   " + step + ": the click closed the dialog or asked something");
+        CloseDialog(open, step, false);
+        continue;
+      }
+      for (int press = 0; press < 2 && !settled(); ++press) {
+        Key("Escape");
+        Within(3, settled);
+      }
+      ++escapesFromControls;
+      bool asked = false;
+      if (Ask(after))
+        for (const Report::Top& t : after.tops) asked = asked || IsMessageBox(t);
+      const bool stays = Ask(after) && after.FindTop(open);
+      if (stays && !asked) Fault(step, "Escape does not close \"" + d.title + "\" with the focus there");
+      if ((stays && !CloseDialog(open, step, false)) || !AfterStep(step, false)) return;
+    }
   }
 
   // Types the long text into every field, then OK; reads the fields back.
@@ -1235,7 +1314,7 @@ class Crawler {
   std::vector<std::string> notDriven, named;
   std::set<std::string> deep;
   int commandsTried = 0, commandsRun = 0, greyed = 0, dialogsSeen = 0, dialogsCovered = 0, pagesSeen = 0;
-  int rowsClicked = 0, fieldsTyped = 0, namesTyped = 0;
+  int rowsClicked = 0, fieldsTyped = 0, namesTyped = 0, escapesFromControls = 0;
   size_t messagesRead = 0;  // bytes of the message log looked at
 };
 

@@ -82,7 +82,7 @@ constexpr FieldMap kPlt2Fields[] = {
     {1174, Bind::Text, plt::kXFilter, kFilterSize, 30},
     {1175, Bind::Text, plt::kYFilter, kFilterSize, 30},
 };
-constexpr EditLimit kPlt2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1147, 5, kNumber}, {1174, 30, 0}, {1175, 30, 0}};
+constexpr EditLimit kPlt2Limits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1147, 5, kNumber}, {1174, 30, 0}, {1175, 30, 0}};
 constexpr uint32_t kPlt2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162,
                                        1358, 1362, 1147, 1169, 1359, 1174, 1360, 1175};
 const GraphPageDef kPlt2{
@@ -151,7 +151,7 @@ constexpr FieldMap kBar2Fields[] = {
     {1147, Bind::Int16, bar::kSampleTime},
     {1175, Bind::Text, bar::kFilter, kFilterSize, 30},
 };
-constexpr EditLimit kSampleLimits[] = {{1145, 3, 0}, {1146, 15, 0}, {1147, 5, kNumber}, {1175, 30, 0}};
+constexpr EditLimit kSampleLimits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1147, 5, kNumber}, {1175, 30, 0}};
 constexpr uint32_t kBar2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161,
                                        1162, 1358, 1362, 1147, 1169, 1354, 1175};
 const GraphPageDef kBar2{

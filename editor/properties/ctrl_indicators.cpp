@@ -97,7 +97,7 @@ constexpr FieldMap kNum2Fields[] = {
     {1160, Bind::Radio, num::kDataType},
     {1175, Bind::Text, num::kFilter, kFilterSize, 30},
 };
-constexpr EditLimit kNum2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1175, 30, 0}};
+constexpr EditLimit kNum2Limits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1175, 30, 0}};
 constexpr uint32_t kNum2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1352,
                                        1158, 1159, 1353, 1160, 1161, 1162, 1354, 1175};
 const GraphPageDef kNum2{
@@ -192,7 +192,7 @@ constexpr FieldMap kStr2Fields[] = {
     {1160, Bind::Radio, str::kDataType},
     {kHeadTextEdit, Bind::Int16, str::kHeadRegister},
 };
-constexpr EditLimit kStr2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextEdit, 4, kNumber}};
+constexpr EditLimit kStr2Limits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextEdit, 4, kNumber}};
 constexpr SpinRule kStr2Spins[] = {{1168, 0, Bound::Fixed, 999}, {1164, 1, Bound::Fixed, 32767}};
 constexpr uint32_t kStr2Operation[] = {1348, 1145, 1168, 1146, 1293, 1355, 1165, 1164,
                                        1353, 1160, 1161, 1162, 1356, 1018, 1167};
@@ -306,7 +306,7 @@ constexpr FieldMap kFig2Fields[] = {
     {1160, Bind::Radio, fig::kDataType},
     {kHeadTextureEdit, Bind::Int16, fig::kHeadRegister},
 };
-constexpr EditLimit kFig2Limits[] = {{1145, 3, 0}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextureEdit, 4, kNumber}};
+constexpr EditLimit kFig2Limits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextureEdit, 4, kNumber}};
 constexpr SpinRule kFig2Spins[] = {
     {1168, 0, Bound::Fixed, 999}, {1164, 1, Bound::Fixed, 32767}, {1281, 1, Bound::Fixed, kTextureLimit}};
 constexpr uint32_t kFig2Operation[] = {1348, 1145, 1168, 1146, 1293, 1355, 1165, 1164,

@@ -20,7 +20,7 @@ constexpr EditLimit kDotLimits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {116
 constexpr uint32_t kDotArrangement[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
                                         1400, 1402, 1165, 1197, 1404, 1166, 1198};
 constexpr ButtonRule kTwoDeviceButtons[] = {{1293, ButtonAction::Keyboard, 1146}, {1294, ButtonAction::Keyboard, 1148}};
-constexpr EditLimit kTwoDeviceLimits[] = {{1145, 3, 0}, {1146, 15, 0}, {1147, 3, 0}, {1148, 15, 0}};
+constexpr EditLimit kTwoDeviceLimits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1147, 3, kNumber}, {1148, 15, 0}};
 
 // A page whose box rectangle (left, top, right, bottom at `offset`) is stored with ordered corners.
 class CNormalizedBoxPage : public COtherPage {

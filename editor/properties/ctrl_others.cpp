@@ -41,7 +41,7 @@ constexpr FieldMap kFilterOpFields[] = {
     {1160, Bind::Radio, free_rec::kDataType},
     {1175, Bind::Text, free_rec::kFilter, kFilterSize, 30},
 };
-constexpr EditLimit kFilterOpLimits[] = {{1145, 3, 0}, {1146, 15, 0}, {1175, 30, 0}};
+constexpr EditLimit kFilterOpLimits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1175, 30, 0}};
 constexpr uint32_t kFilterOperation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162, 1354, 1175};
 const PageDef kFre2{226, kFilterOpFields, kFilterOpLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kFilterOperation, kDeviceButton, {}};
 const PageDef kSld2{229, kFilterOpFields, kFilterOpLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kFilterOperation, kDeviceButton, {}};

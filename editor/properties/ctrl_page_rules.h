@@ -13,7 +13,7 @@ inline constexpr uint32_t kNumber = 0x2000;  // digits only
 inline constexpr uint32_t kEnableBoxOnly[] = {1098};
 inline constexpr ButtonRule kDeviceButton[] = {{1293, ButtonAction::Keyboard, 1146}};
 inline constexpr SpinRule kStationSpin[] = {{1168, 0, Bound::Fixed, 999}};
-inline constexpr EditLimit kStationLimits[] = {{1145, 3, 0}, {1146, 15, 0}};
+inline constexpr EditLimit kStationLimits[] = {{1145, 3, kNumber}, {1146, 15, 0}};
 
 // The group of the fields of a control's rectangle in dots.
 inline constexpr uint32_t kRectGroup[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,

@@ -48,7 +48,7 @@ const PageDef kTsw1{305, kTsw1Fields, kTsw1Limits, kTsw1Spins, kTsw1Restricted, 
 
 constexpr FieldMap kTsw2Fields[] = {
     EnableRow(tsw::kOperation), StationRow(tsw::kOperation + kStation), DeviceRow(tsw::kOperation + kDevice)};
-constexpr EditLimit kTsw2Limits[] = {{1145, 3, 0}, {1146, 15, 0}};
+constexpr EditLimit kTsw2Limits[] = {{1145, 3, kNumber}, {1146, 15, 0}};
 constexpr SpinRule kTsw2Spins[] = {{1168, 0, Bound::Fixed, 999}};
 constexpr uint32_t kTsw2Restricted[] = {1098};
 constexpr uint32_t kTsw2Operation[] = {1348, 1145, 1168, 1146, 1293};

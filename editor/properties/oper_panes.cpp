@@ -114,7 +114,7 @@ constexpr plat::CtrlId kLamCombos[] = {1282, 1284};
 constexpr FieldMap kPipFields[] = {Radio(1154, pipe_rec::kDeviceType), Radio(kDataType, pipe_rec::kDataType)};
 
 // The number and character lamps' second station (1147, spin 1169) and device (1148).
-constexpr EditLimit kSecondLimits[] = {{1147, 3, 0}, {1148, 15, 0}};
+constexpr EditLimit kSecondLimits[] = {{1147, 3, 0x2000}, {1148, 15, 0}};
 constexpr SpinRange kSecondSpins[] = {{1169, 0, 999}};
 constexpr ButtonRule kSecondButtons[] = {{1294, ButtonAction::Keyboard, 1148}};
 constexpr FieldMap SecondStation(size_t at) {
@@ -245,7 +245,7 @@ bool CParamPane::OnInitDialog() {
   addTip(kSetDevice, true);
   for (const ButtonRule& b : def_.buttons) addTip(b.button, b.action == ButtonAction::Keyboard);
 
-  const EditLimit common[] = {{kStation, 3, 0}, {kDevice, 15, 0}};
+  const EditLimit common[] = {{kStation, 3, 0x2000}, {kDevice, 15, 0}};
   LimitEditFields(*this, common, 2);
   LimitEditFields(*this, def_.limits.rows, def_.limits.count);
   SetSpinRanges(*this, &kStationSpinRange, 1);

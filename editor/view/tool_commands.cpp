@@ -49,6 +49,7 @@ constexpr ToolCommand kToolCommands[] = {
 enum : uint32_t {
   kCmdSelectMode = 32783,
   kCmdTexture = 32870,
+  kCmdCharacter = 32847,
   kCmdLineScale = 32821,
   kCmdCircularScale = 32820,
   kCmdPolygon = 32917,
@@ -185,6 +186,15 @@ void RegisterToolCommands(CQxView& view) {
         view.OnCommand(t.id, [v, t] {
           const uint16_t k = DocKind(*v);
           if (IsScreenDocKind(k) || IsLibraryPartDocKind(k)) v->SetEditState(t.state);
+        });
+        break;
+      case kCmdCharacter:
+        // The text the user types next goes into the panel's field, each time the tool is
+        // chosen (also again while it is at work and its panel open).
+        view.OnCommand(t.id, [v, t] {
+          v->SetEditState(t.state);
+          const ToolCommandServices& s = GetToolCommandServices();
+          if (InRange(v->editState(), t.firstChecked, t.lastChecked) && s.focusCharacterPanel) s.focusCharacterPanel();
         });
         break;
       default: view.OnCommand(t.id, [v, t] { v->SetEditState(t.state); }); break;

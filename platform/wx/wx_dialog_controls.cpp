@@ -700,6 +700,20 @@ std::string WxUi::NativeText(const Window& w, CtrlId id) const {
 
 void* WxUi::NativeControl(const Window& w, CtrlId id) const { return FindNative(*impl_, w, id); }
 
+bool WxUi::FocusNative(const Window& w, CtrlId id) {
+  wxWindow* n = FindNative(*impl_, w, id);
+  if (!n) return false;
+  n->SetFocus();
+  return true;
+}
+
+bool WxUi::HasNativeFocus(const Window& w, CtrlId id) const {
+  wxWindow* n = FindNative(*impl_, w, id);
+  for (wxWindow* f = wxWindow::FindFocus(); n && f; f = f->GetParent())
+    if (f == n) return true;
+  return false;
+}
+
 
 bool WxUi::SendClick(const Window& w, CtrlId id) {
   wxWindow* n = FindNative(*impl_, w, id);

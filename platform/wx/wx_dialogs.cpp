@@ -1,5 +1,6 @@
 // The wx back end's dialogs: modal and modeless dialogs and property sheets in native dialogs,
 // child panes in their parent's native window, message boxes and the file dialog.
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/filedlg.h>
@@ -8,8 +9,12 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include "platform/wx/wx_peer.h"
 
@@ -28,6 +33,33 @@ wxTopLevelWindow* OpenedFrom(wxWindow* owner) {
   return dynamic_cast<wxTopLevelWindow*>(w);
 }
 
+// While a modal window is up, the window it belongs to cannot have the keyboard: given it (as
+// the window manager does when it takes in a main window that opened a moment before its box),
+// it hands it on to the modal window, which comes back on top. The holder ends it.
+class KeepInFront {
+ public:
+  KeepInFront(wxWindow* owner, wxTopLevelWindow* modal) : owner_(owner), modal_(modal) {
+    if (owner_) owner_->Bind(wxEVT_ACTIVATE, &KeepInFront::OnActivate, this);
+  }
+  ~KeepInFront() {
+    if (owner_) owner_->Unbind(wxEVT_ACTIVATE, &KeepInFront::OnActivate, this);
+  }
+  KeepInFront(const KeepInFront&) = delete;
+  KeepInFront& operator=(const KeepInFront&) = delete;
+
+ private:
+  void OnActivate(wxActivateEvent& e) {
+    e.Skip();
+    if (!e.GetActive() || !modal_->IsShown()) return;
+    wxTopLevelWindow* modal = modal_;
+    modal->CallAfter([modal] {
+      if (modal->IsShown() && !modal->IsActive()) modal->Raise();
+    });
+  }
+  wxWindow* owner_;
+  wxTopLevelWindow* modal_;
+};
+
 void GiveKeyboardBack(wxTopLevelWindow* to) {
   if (!to || !to->IsShown() || !to->IsEnabled() || to->IsBeingDeleted()) return;
   if (to->IsActive() && wxWindow::FindFocus()) return;
@@ -35,6 +67,33 @@ void GiveKeyboardBack(wxTopLevelWindow* to) {
 }
 
 }  // namespace
+
+bool OpenOwnersMenu(wxWindow* dialog, int letter) {
+  // The toolkit's own access key handling of the owner's window: it opens the menu bar's entry
+  // as Alt and the letter typed there would.
+  using MnemonicActivate = int (*)(void*, unsigned, unsigned);
+  static const auto activate =
+      reinterpret_cast<MnemonicActivate>(dlsym(RTLD_DEFAULT, "gtk_window_mnemonic_activate"));
+  constexpr unsigned kAltMask = 1u << 3;  // GDK_MOD1_MASK
+  auto* owner = dynamic_cast<wxFrame*>(dialog->GetParent() ? wxGetTopLevelParent(dialog->GetParent()) : nullptr);
+  if (!activate || !owner || !owner->GetMenuBar() || !owner->IsShown() || !owner->IsEnabled()) return false;
+  return activate(owner->GetHandle(), static_cast<unsigned>(std::tolower(letter)), kAltMask) != 0;
+}
+
+wxWindow* DefaultOwner() {
+  // A window on its way out (destroyed, gone at the next idle time) would take its boxes with it.
+  auto lives = [](wxWindow* w) {
+    return w && w->IsShown() && !w->IsBeingDeleted() && !(wxTheApp && wxTheApp->IsScheduledForDestruction(w));
+  };
+  if (wxWindow* active = wxGetActiveWindow(); lives(active) && lives(wxGetTopLevelParent(active)))
+    return wxGetTopLevelParent(active);
+  // Nothing is active yet while the main window opens (the window manager takes it in a little
+  // later): a box asked for then belongs to the main window, or the manager would stack the main
+  // window over it as it shows.
+  for (wxWindow* top : wxTopLevelWindows)
+    if (dynamic_cast<wxFrame*>(top) && lives(top)) return top;
+  return nullptr;
+}
 
 int WxMessageBoxes::Show(const MessageBoxSpec& box) {
   long style = 0;
@@ -57,12 +116,42 @@ int WxMessageBoxes::Show(const MessageBoxSpec& box) {
                                            ? wxNO_DEFAULT
                                            : wxCANCEL_DEFAULT;
   wxWindow* parent = owner ? owner() : nullptr;
-  if (!parent) parent = wxGetActiveWindow();
-  if (parent && !parent->IsShown()) parent = nullptr;
+  if (!parent || !parent->IsShown()) parent = DefaultOwner();
   wxGenericMessageDialog dlg(parent, W(box.text), W(box.caption), style | wxCENTRE);
   wxi::ShowProgramIcon(&dlg);
-  if (box.buttons == BoxButtons::AbortRetryIgnore) dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
-  if (box.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
+  // The buttons show their access letters, and a letter answers the box with or without Alt, as
+  // the desktop's own boxes take it (their focus rests on a button, never in a field).
+  std::vector<std::pair<int, int>> letters;  // key, answer
+  switch (box.buttons) {
+    case BoxButtons::AbortRetryIgnore:
+      dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+      letters = {{'A', wxID_YES}, {'R', wxID_NO}, {'I', wxID_CANCEL}};
+      break;
+    case BoxButtons::RetryCancel:
+      dlg.SetOKCancelLabels("&Retry", "Cancel");
+      letters = {{'R', wxID_OK}};
+      break;
+    case BoxButtons::YesNo:
+      dlg.SetYesNoLabels("&Yes", "&No");
+      letters = {{'Y', wxID_YES}, {'N', wxID_NO}};
+      break;
+    case BoxButtons::YesNoCancel:
+      dlg.SetYesNoCancelLabels("&Yes", "&No", "Cancel");
+      letters = {{'Y', wxID_YES}, {'N', wxID_NO}};
+      break;
+    default: break;
+  }
+  dlg.Bind(wxEVT_CHAR_HOOK, [&dlg, &letters](wxKeyEvent& e) {
+    const int code = e.GetKeyCode();
+    if (!e.ControlDown() && code < 128) {
+      for (auto [key, answer] : letters) {
+        if (std::toupper(code) != key) continue;
+        dlg.EndModal(answer);
+        return;
+      }
+    }
+    e.Skip();
+  });
   // Under a window manager the owner and the box get their border sizes, and the owner its
   // final place, only once the manager has shown them: a box that comes up as its owner opens
   // would stand where the owner was first put. It is centred again while either settles.
@@ -76,7 +165,11 @@ int WxMessageBoxes::Show(const MessageBoxSpec& box) {
     parent->Bind(wxEVT_MOVE, recentre);
   }
   wxTopLevelWindow* from = OpenedFrom(parent);
-  int r = dlg.ShowModal();
+  int r = 0;
+  {
+    KeepInFront front(parent ? wxGetTopLevelParent(parent) : nullptr, &dlg);
+    r = dlg.ShowModal();
+  }
   if (parent) {
     parent->Unbind(wxEVT_SIZE, recentre);
     parent->Unbind(wxEVT_MOVE, recentre);
@@ -176,6 +269,19 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     auto it = impl.peers.find(d.parent());
     if (it != impl.peers.end()) parent = wxGetTopLevelParent(it->second->host());
   }
+  if (!parent && d.modal() && (parent = wxi::DefaultOwner())) {
+    // A dialog opened without an owner belongs to the window the user works in: centred over it
+    // rather than on the screen, unless it has placed itself.
+    const Rect at = d.windowRect();
+    const Size screen = impl.ui->ScreenClientArea();
+    const int w = at.Width(), h = at.Height();
+    if (at.left == (screen.cx - w) / 2 && at.top == (screen.cy - h) / 2) {
+      const wxRect o = parent->GetScreenRect();
+      const int x = std::clamp(o.x + (o.width - w) / 2, 0, std::max(screen.cx - w, 0));
+      const int y = std::clamp(o.y + (o.height - h) / 2, 0, std::max(screen.cy - h, 0));
+      d.MoveWindow(Rect{x, y, x + w, y + h});
+    }
+  }
   const Rect& r = d.windowRect();
   // A dialog asks for neither a minimise nor a maximise button, resizable or not.
   long style = d.tmpl().frameless ? (wxBORDER_NONE | wxFRAME_NO_TASKBAR)
@@ -222,7 +328,7 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     peer->User(0, [&] { d.SendNotify(kIdCancel, Notify::Clicked); });
     impl.AfterEvent(d);
   });
-  dlg->Bind(wxEVT_CHAR_HOOK, [&impl, &d, peer, alive](wxKeyEvent& e) {
+  dlg->Bind(wxEVT_CHAR_HOOK, [&impl, &d, dlg, peer, alive](wxKeyEvent& e) {
     int vk = alive.expired() ? 0 : VirtualKey(e.GetKeyCode());
     if (vk == 0) {
       e.Skip();
@@ -238,6 +344,11 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
       // The shown page's controls first, then the sheet's own buttons.
       peer->User(0, [&] { used = UseMnemonic(*target, code) || (target != &d && UseMnemonic(d, code)); });
       impl.AfterEvent(d);
+      // A letter of none of its controls in a modeless window (a tool's attribute panel) opens the
+      // main window's menu, so that the menus stay at hand while the panel's field has the keys;
+      // in a field, it would otherwise go in as a letter.
+      if (!used && !alive.expired() && !d.modal() && code >= 'A' && code <= 'Z')
+        used = wxi::OpenOwnersMenu(dlg, code);
       if (!used) e.Skip();
       return;
     }
@@ -341,7 +452,10 @@ int WxUi::RunModal(Dialog& d) {
   if (d.IsOpen()) {
     from = wxi::OpenedFrom(dlg->GetParent());
     impl_->modal.push_back(dlg);
-    dlg->ShowModal();
+    {
+      wxi::KeepInFront front(dlg->GetParent() ? wxGetTopLevelParent(dlg->GetParent()) : nullptr, dlg);
+      dlg->ShowModal();
+    }
     impl_->modal.pop_back();
     result = d.result();
   }
@@ -400,6 +514,15 @@ void WxUi::DestroyModeless(Dialog& d) {
   }
 }
 
+void WxUi::ActivateModeless(Dialog& d) {
+  auto it = impl_->peers.find(&d);
+  if (it == impl_->peers.end()) return;
+  auto* top = dynamic_cast<wxTopLevelWindow*>(it->second->host());
+  if (!top || !top->IsShown()) return;
+  if (!top->IsActive()) top->Raise();  // asks the window manager to activate it
+  if (d.focus() != 0) it->second->FocusChanged(d, d.focus());
+}
+
 bool WxUi::PaneInsideParent(const Dialog& pane) const {
   auto it = impl_->peers.find(&pane);
   if (it == impl_->peers.end() || !pane.parent()) return false;
@@ -420,7 +543,7 @@ int WxUi::RunFileDialog(FileDialogSpec& spec) {
   std::string filter = spec.filter;
   while (!filter.empty() && filter.back() == '|') filter.pop_back();
   long style = spec.open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  wxFileDialog dlg(wxGetActiveWindow(), W(spec.title), "", W(spec.fileName),
+  wxFileDialog dlg(wxi::DefaultOwner(), W(spec.title), "", W(spec.fileName),
                    filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : W(filter), style);
   wxi::ShowProgramIcon(&dlg);
   if (dlg.ShowModal() != wxID_OK) return kIdCancel;

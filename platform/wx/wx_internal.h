@@ -62,6 +62,12 @@ void PlaceView(ScrollView& v);
 void PlaceForm(ChildFrame& c);
 // Gives the keyboard to a view's window.
 void FocusView(ScrollView& v);
+// The window a box or a modal dialog with no owner of its own belongs to: the active window, else
+// the shown main window; nullptr when there is neither.
+wxWindow* DefaultOwner();
+// Opens the entry of the menu bar of a dialog's owner window whose access key is the letter, as
+// Alt and the letter typed in the owner would; false when the owner has no such entry.
+bool OpenOwnersMenu(wxWindow* dialog, int letter);
 
 // Cuts a native window and every window in it off from the model that is about to go: none of
 // their handlers runs from then on (the toolkit still delivers what it has queued, a button's

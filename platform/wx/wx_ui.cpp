@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/modeless_activation.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/wx_peer.h"
 
@@ -113,9 +114,11 @@ WxUi::WxUi() : impl_(std::make_unique<Impl>()) {
   impl_->boxes.owner = [impl = impl_.get()]() -> wxWindow* {
     return impl->modal.empty() ? nullptr : impl->modal.back();
   };
+  SetModelessActivator([this](Dialog& d) { ActivateModeless(d); });
 }
 
 WxUi::~WxUi() {
+  SetModelessActivator({});
   impl_->pointerHooks.reset();
   impl_->grab.Release();
   impl_->timers.clear();

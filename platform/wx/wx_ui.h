@@ -36,6 +36,9 @@ class WxUi : public UiBackend {
   int StatusTextWidth(std::string_view text) const override;
   bool CreateModeless(Dialog& d) override;
   void DestroyModeless(Dialog& d) override;
+  // Gives the keyboard to an open modeless dialog's window (installed as the model's activator
+  // while the back end lives).
+  void ActivateModeless(Dialog& d);
   void WindowChanged(Window& w) override;
   void WindowDestroyed(Window& w) override;
   CtrlId TrackPopupMenu(const MenuItem& popup, Point screen, Window& owner) override;
@@ -105,6 +108,10 @@ class WxUi : public UiBackend {
   bool PaneInsideParent(const Dialog& pane) const;
   // The toolkit's window of a control (a wxWindow*), for tests that drive it directly.
   void* NativeControl(const Window& w, CtrlId id) const;
+  // For tests: gives the keyboard focus to a control's native window, and whether that window
+  // (or a part of it) has it now.
+  bool FocusNative(const Window& w, CtrlId id);
+  bool HasNativeFocus(const Window& w, CtrlId id) const;
   // A click on a spin control's up (+1) or down (-1) arrow, as the mouse gives it.
   bool SendSpin(const Window& w, CtrlId id, int arrow);
   // A menu command or a key of a frame, through the toolkit's own events.

@@ -187,7 +187,11 @@ class ViewHost : public wxWindow {
       down_.erase(k.virtualKey);
     }
     model_.UserKey(down, k.virtualKey, 1, flags);
-    e.Skip(down);  // lets the character follow
+    // Lets the character of a key follow. The arrow keys have none, and left to the toolkit they
+    // would move the keyboard to the next window in the frame: the view keeps them.
+    const bool arrow = k.virtualKey == vk::kLeft || k.virtualKey == vk::kUp || k.virtualKey == vk::kRight ||
+                       k.virtualKey == vk::kDown;
+    e.Skip(down && !arrow);
   }
 
   ScrollView& model_;

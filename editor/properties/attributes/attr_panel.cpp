@@ -1,6 +1,8 @@
 #include "editor/properties/attributes/attr_panel.h"
 
 #include "editor/properties/attributes/attr_content_dialogs.h"
+#include "editor/properties/attributes/attr_ids.h"
+#include "platform/ui/modeless_activation.h"
 #include "editor/properties/attributes/attr_shape_dialogs.h"
 
 std::unique_ptr<CDlgDrawAttr> MakeDrawAttrDialog(uint16_t type, uint32_t modal, const char* caption,
@@ -54,6 +56,12 @@ void CAttrPanelHost::ShowPanel(uint16_t type, const ColorRef* table, int count) 
     int bottom = frame.bottom - (hooks_.statusBarHeight ? hooks_.statusBarHeight() : 0);
     panel_->MoveWindow(plat::Rect{frame.left, bottom - r.Height(), frame.left + r.Width(), bottom});
   }
+}
+
+void CAttrPanelHost::FocusTextField() {
+  if (!panel_ || !panel_->created() || panel_->drawingType() != kDrawTypeText) return;
+  panel_->SetFocusTo(attr_id::kText);
+  plat::ActivateModeless(*panel_);
 }
 
 void CAttrPanelHost::ClosePanel() {

@@ -15,6 +15,8 @@
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -129,6 +131,50 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   dlg.DestroyWindow();
   plat::PumpWxEvents(10);
   ClearControlTable(part->controls);
+}
+
+// "Property of arrangement parts" typed at as a user types: the station field of the switch's pane
+// takes digits only ("M0999" showed "M09"); Escape there hands the focus to the operation
+// parameter list, and Escape in the list cancels the dialog (the list kept the key).
+TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  ScreenDisplayInfo info;
+  info.colorBits = 8;
+  info.cellPitch = 16;
+  auto part = fixtures::LibraryPart(64, 48, 8, 16, "Pump");
+  RecordBytes sw = fixtures::Switch("START", Rect16{{16, 16}, {31, 31}});
+  fixtures::BindDevice(sw, "01", "D0100");
+  AppendControl(part->controls, sw);
+  RecordBytes rec = fixtures::Part("PUMP1", Rect16{{0, 0}, {63, 47}}, *part);
+  PartTable parts;
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  CDlgArrangeProperty dlg(0, 1, "Property of arrangement parts (  0,  0)-( 63, 47)", &parts, &rec, &info);
+  ASSERT_EQ(dlg.LoadRecord(), true);
+  ASSERT_TRUE(dlg.Create());
+  for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
+  ASSERT_NE(dlg.host().pane(), nullptr);
+  dlg.host().PlacePane();
+  plat::PumpWxEvents(5);
+  ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^Property of arrangement parts", "windowactivate", "--sync"}), 0);
+  plat::Dialog& pane = *dlg.host().pane();
+  ASSERT_TRUE(ui.FocusNative(pane, 1145));
+  plat::PumpWxEvents(3);
+  EXPECT_EQ(plat::Xdotool({"key", "ctrl+a", "BackSpace"}), 0);
+  EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "M0999"}), 0);
+  for (int i = 0; i < 40 && pane.Item(1145).text() != "099"; ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(pane.Item(1145).text(), "099");
+  EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
+  for (int i = 0; i < 40 && !ui.HasNativeFocus(dlg, kParamList); ++i) plat::PumpWxEvents(1);
+  EXPECT_TRUE(ui.HasNativeFocus(dlg, kParamList));
+  EXPECT_TRUE(dlg.IsOpen());
+  EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
+  for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(dlg.result(), plat::kIdCancel);
+  if (dlg.created()) dlg.DestroyWindow();
+  plat::PumpWxEvents(5);
 }
 
 }  // namespace

@@ -119,6 +119,23 @@ TEST_F(PaneTest, AFieldLeftInvalidKeepsItsValueAndTheFieldsAfterItAreStillTaken)
   EXPECT_EQ(ui.boxes.shown().size(), 1u);
 }
 
+// A station is a number: letters typed into it are refused in every pane, and the digits keep
+// their places ("M0999" used to show "M09").
+TEST_F(PaneTest, StationFieldsTakeDigitsOnly) {
+  for (const PaneDef& def : kParamPanes) {
+    SCOPED_TRACE(def.code);
+    CParamPane& p = Open(PaneRecord(def));
+    std::vector<plat::CtrlId> stations{kStation};
+    for (const FieldMap& f : def.fields)
+      if (f.ctrl == 1147 && f.bind == Bind::Text) stations.push_back(f.ctrl);  // a lamp's second device
+    for (plat::CtrlId station : stations) {
+      p.UserSetText(station, "M0999");
+      EXPECT_EQ(p.Item(station).text(), "099") << station;
+    }
+    Close();
+  }
+}
+
 TEST_F(PaneTest, StationNumberNeverReachesTheDeviceName) {
   CParamPane& p = Open(PaneRecord(*FindParamPane(kCtrlNumber)));
   p.UserSetText(kStation, "12345");

@@ -13,6 +13,8 @@
 #include "platform/ui/view.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
 #include "platform/wx/wx_internal.h"
 #include "platform/wx/wx_ui.h"
 
@@ -46,12 +48,14 @@ class ScreenView : public BandScrollView {
   }
   void OnKeyPress(int key, int, uint32_t) override {
     lastKey = key;
+    if (key == vk::kLeft || key == vk::kUp || key == vk::kRight || key == vk::kDown) arrows.push_back(key);
     if (key != vk::kEscape || !dragging) return;
     XorBand();
     dragging = false;
     CurrentUi().SetCapture(nullptr);
   }
   int lastKey = 0;
+  std::vector<int> arrows;
 };
 
 Surface Icon(ColorRef c) {
@@ -187,6 +191,28 @@ TEST_F(ChildGui, RubberBandThroughTheToolkitLeavesTheScreenAsItWasAfterEsc) {
   EXPECT_EQ(v.lastKey, vk::kEscape);
   EXPECT_EQ(ui.capture(), nullptr);
   EXPECT_EQ(ScreenOf(v), before);
+}
+
+// Arrow keys typed on a view as a user types them: every press reaches the view, which keeps the
+// keyboard. Left to the toolkit, the first press moved the keyboard on to the next window of the
+// frame, and the later ones reached no view.
+TEST_F(ChildGui, EveryArrowKeyPressReachesTheView) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  ChildFrame a;
+  ScreenView v;
+  ASSERT_TRUE(a.Create(*mdi, "SCREEN1.PAD", Rect{0, 0, 500, 400}));
+  ASSERT_TRUE(v.Create(a));
+  v.SetScrollSizes(Size{640, 480});
+  PumpWxEvents(3);
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Qx - test$", "windowactivate", "--sync"}), 0);
+  wxi::FocusView(v);
+  PumpWxEvents(2);
+  ASSERT_TRUE(v.hasFocus());
+  ASSERT_EQ(Xdotool({"key", "--delay", "30", "Right", "Right", "Down", "Left", "Up", "Up"}), 0);
+  for (int i = 0; i < 40 && v.arrows.size() < 6; ++i) PumpWxEvents(1);
+  EXPECT_EQ(v.arrows, (std::vector<int>{vk::kRight, vk::kRight, vk::kDown, vk::kLeft, vk::kUp, vk::kUp}));
+  EXPECT_TRUE(v.hasFocus());
 }
 
 TEST_F(ChildGui, CursorPicturesShowOverTheViewAndTheWaitCursorNests) {

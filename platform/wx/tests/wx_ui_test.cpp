@@ -2,23 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/image.h>
 #include <wx/statbmp.h>
+#include <wx/timer.h>
 
 #include "platform/base/process.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_pointer.h"
 #include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
@@ -45,6 +49,14 @@ dialog 2 "Paste test"
   edit 1045 pos=7,7,80,12
   combo 1054 pos=7,22,80,40
   button 1 "OK" default
+end
+dialog 3 "Pane host"
+  listbox 1142 pos=7,7,90,60
+  button 1 "OK" pos=190,7,50,14 default
+  button 2 "Cancel" pos=190,24,50,14
+end
+dialog 4 "Station pane" size=120,40 child
+  edit 1145 pos=7,7,40,12
 end
 )RES");
   EXPECT_TRUE(set.errors.empty());
@@ -370,16 +382,6 @@ TEST_F(Gui, PasteIntoALimitedComboFieldKeepsTheLettersThatFit) {
   d.DestroyWindow();
 }
 
-// Runs xdotool with the arguments while the toolkit handles its events; its exit code.
-int Xdotool(std::vector<std::string> argv) {
-  argv.insert(argv.begin(), "xdotool");
-  ProcessId tool{};
-  int code = -1;
-  if (!SpawnProcess("/usr/bin/xdotool", argv, &tool)) return -1;
-  for (int i = 0; i < 400 && !TryWaitProcess(tool, &code); ++i) PumpWxEvents(1);
-  return code;
-}
-
 // A button disabled while it has the focus (OK while a dialog's run goes on) hands the focus on to
 // a live control: left on the disabled button, the focus took the keys away from the dialog, and
 // Escape typed by the user no longer closed it once the run had finished.
@@ -408,6 +410,55 @@ TEST_F(Gui, EscapeStillClosesADialogWhoseFocusedButtonWasDisabled) {
   PumpWxEvents(5);
   EXPECT_EQ(d.result(), kIdCancel);
   if (d.created()) d.DestroyWindow();
+}
+
+// A pane shown inside a dialog that keeps itself open on Escape and hands the focus to the
+// dialog's list, as the operation parameter panes do.
+class StationPane : public Dialog {
+ public:
+  explicit StationPane(Dialog& owner) : Dialog(Res().dialogs.at(4), &owner), owner_(owner) {}
+  void OnCancel() override { owner_.SetFocusTo(1142); }
+
+ private:
+  Dialog& owner_;
+};
+
+// Escape typed by a user in a dialog with a list and a pane inside: from the list it cancels the
+// dialog (the list kept the key and the dialog stayed open); from a field of the pane it hands
+// the focus to the list, and the next Escape cancels.
+TEST_F(Gui, EscapeCancelsADialogFromItsListAndAfterItsPane) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  for (CtrlId focus : {CtrlId(1142), CtrlId(1145)}) {
+    WxUi ui;
+    ScopedUiBackend use(ui);
+    Dialog d(Res().dialogs.at(3));
+    ASSERT_TRUE(d.Create());
+    d.Item(1142).AddString("Switch RUN");
+    d.Item(1142).AddString("Lamp STOP");
+    d.Item(1142).SetCurSel(0);
+    StationPane pane(d);
+    ASSERT_TRUE(pane.Create());
+    pane.MoveWindow(Rect{10, 110, 250, 160});
+    PumpWxEvents();
+    ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Pane host$", "windowactivate", "--sync"}), 0);
+    auto* list = static_cast<wxWindow*>(ui.NativeControl(d, 1142));
+    auto* native = static_cast<wxWindow*>(ui.NativeControl(focus == 1142 ? static_cast<Dialog&>(d) : pane, focus));
+    ASSERT_NE(native, nullptr);
+    native->SetFocus();
+    PumpWxEvents();
+    ASSERT_EQ(wxWindow::FindFocus(), native) << focus;
+    if (focus == 1145) {
+      EXPECT_EQ(Xdotool({"key", "Escape"}), 0);
+      PumpWxEvents(5);
+      EXPECT_EQ(d.result(), kStillOpen);
+      EXPECT_EQ(wxWindow::FindFocus(), list);
+    }
+    EXPECT_EQ(Xdotool({"key", "Escape"}), 0);
+    PumpWxEvents(5);
+    EXPECT_EQ(d.result(), kIdCancel) << focus;
+    if (pane.created()) pane.DestroyWindow();
+    if (d.created()) d.DestroyWindow();
+  }
 }
 
 // Keys typed into the field of a combo box with a limit stop at the limit, as in an edit field:
@@ -844,8 +895,10 @@ class AsksTwice : public Dialog {
   }
   void OnTimer(uint32_t id) override {
     KillTimer(id);
+    shownAt = windowRect();
     UserClick(kIdOk);
   }
+  Rect shownAt;
   void OnOK() override {
     for (const char* caption : {"First question", "Second question"}) {
       MessageBoxSpec s;
@@ -880,31 +933,162 @@ end
   frame.SetMenu(set.menus.at(1));
   ASSERT_TRUE(frame.Create("Questions owner", Rect{60, 60, 560, 400}));
   PumpWxEvents();
-  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Questions owner$", "windowactivate", "--sync"}), 0);
-  // Each box is answered with Return once it shows, through the server's input queue (to
-  // whichever window has the keyboard, as a user's key goes).
-  ProcessId answering{};
-  ASSERT_TRUE(SpawnProcess("/bin/sh",
-                           {"sh", "-c",
-                            "for t in First Second; do timeout 20 xdotool search --sync --onlyvisible --name "
-                            "\"^$t question\\$\" >/dev/null || exit 1; sleep 0.5; xdotool key Return; done"},
-                           &answering));
-  AsksTwice d(&frame);
-  EXPECT_EQ(d.DoModal(), kIdOk);
+  // The dialog has an owner, then none (as the library's save dialog has none): either way it
+  // stands over the main window, and the main window has the keys once it has gone.
+  for (Window* owner : {static_cast<Window*>(&frame), static_cast<Window*>(nullptr)}) {
+    SCOPED_TRACE(owner ? "owned" : "without owner");
+    ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Questions owner$", "windowactivate", "--sync"}), 0);
+    // Each box is answered with Return once it shows, through the server's input queue (to
+    // whichever window has the keyboard, as a user's key goes).
+    ProcessId answering{};
+    ASSERT_TRUE(SpawnProcess("/bin/sh",
+                             {"sh", "-c",
+                              "for t in First Second; do timeout 20 xdotool search --sync --onlyvisible --name "
+                              "\"^$t question\\$\" >/dev/null || exit 1; sleep 0.5; xdotool key Return; done"},
+                             &answering));
+    AsksTwice d(owner);
+    const int opens = opened;
+    EXPECT_EQ(d.DoModal(), kIdOk);
+    int code = -1;
+    for (int i = 0; i < 400 && !TryWaitProcess(answering, &code); ++i) PumpWxEvents(1);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(d.answers, (std::vector<int>{kIdOk, kIdOk}));
+    const Rect main = frame.windowRect();
+    const Point middle{(d.shownAt.left + d.shownAt.right) / 2, (d.shownAt.top + d.shownAt.bottom) / 2};
+    EXPECT_LE(std::abs(middle.x - (main.left + main.right) / 2), 30);
+    EXPECT_LE(std::abs(middle.y - (main.top + main.bottom) / 2), 30);
+    auto focusInOwner = [] {
+      wxWindow* focus = wxWindow::FindFocus();
+      return focus && wxGetTopLevelParent(focus)->GetLabel() == "Questions owner";
+    };
+    for (int i = 0; i < 40 && (xtest::ActiveTitle() != "Questions owner" || !focusInOwner()); ++i) PumpWxEvents(1);
+    EXPECT_EQ(xtest::ActiveTitle(), "Questions owner");
+    EXPECT_TRUE(focusInOwner());
+    EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+s", "sleep", "0.5", "key", "o"}), 0);
+    for (int i = 0; i < 40 && opened == opens; ++i) PumpWxEvents(1);
+    EXPECT_EQ(opened, opens + 1);
+  }
+  frame.DestroyWindow();
+}
+
+// A box asked for while the main window is still opening, as the editor's start-up messages are
+// (an empty project file, a damaged library): it stands above the main window and has the
+// keyboard, and a real Escape answers it. It used to open unowned and the window manager stacked
+// the main window over it, where it could not be seen.
+TEST_F(Gui, BoxAskedAsTheMainWindowOpensIsInFrontWithTheKeyboard) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  ASSERT_TRUE(frame.Create("Opening editor", Rect{40, 40, 900, 700}));
+  // The box is looked at while it is up: once it has the keyboard and stands above the main
+  // window in three looks in a row, or after some seconds, it is answered with a real Escape.
+  bool inFront = false;
+  int looks = 0, steady = 0;
+  std::vector<std::string> stacking;
+  std::string active;
+  ProcessId key{};
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++looks;
+    stacking = xtest::ShownTitles();
+    active = xtest::ActiveTitle();
+    auto box = std::find(stacking.begin(), stacking.end(), "Start-up question");
+    auto main = std::find(stacking.begin(), stacking.end(), "Opening editor");
+    const bool good = active == "Start-up question" && box != stacking.end() && main != stacking.end() && box < main;
+    steady = good ? steady + 1 : 0;
+    if (steady < 3 && looks < 60) return;
+    watch.Stop();
+    inFront = steady >= 3;
+    if (inFront) SpawnProcess("/usr/bin/xdotool", {"xdotool", "key", "Escape"}, &key);
+    else
+      for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dlg = dynamic_cast<wxDialog*>(top); dlg && dlg->IsModal()) dlg->EndModal(wxID_OK);
+  });
+  watch.Start(100);
+  MessageBoxSpec s;
+  s.text = "E105: The project file is empty.";
+  s.caption = "Start-up question";
+  s.icon = BoxIcon::Exclamation;
+  s.buttons = BoxButtons::OkCancel;
+  const int answer = ShowMessageBox(s);
+  EXPECT_TRUE(inFront) << "active: " << active << "; stacking: " << ::testing::PrintToString(stacking);
+  EXPECT_EQ(answer, kIdCancel);
   int code = -1;
-  for (int i = 0; i < 400 && !TryWaitProcess(answering, &code); ++i) PumpWxEvents(1);
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(d.answers, (std::vector<int>{kIdOk, kIdOk}));
-  auto focusInOwner = [] {
-    wxWindow* focus = wxWindow::FindFocus();
-    return focus && wxGetTopLevelParent(focus)->GetLabel() == "Questions owner";
+  for (int i = 0; inFront && i < 100 && !TryWaitProcess(key, &code); ++i) PumpWxEvents(1);
+  frame.DestroyWindow();
+}
+
+// The labels of a window's buttons and of the buttons of the windows in it.
+void ButtonLabels(wxWindow* w, std::vector<std::string>& labels) {
+  for (wxWindow* c : w->GetChildren()) {
+    if (auto* b = dynamic_cast<wxButton*>(c)) labels.push_back(b->GetLabel().utf8_string());
+    ButtonLabels(c, labels);
+  }
+}
+
+// Questions show the access letters of their buttons and take the letters typed as a user types
+// them, with or without Alt, as the desktop's boxes do; Escape still cancels.
+TEST_F(Gui, QuestionsTakeTheLettersOfTheirButtons) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  FrameWindow frame;
+  ASSERT_TRUE(frame.Create("Letters owner", Rect{60, 60, 560, 400}));
+  PumpWxEvents(3);
+  ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Letters owner$", "windowactivate", "--sync"}), 0);
+  struct Case {
+    BoxButtons buttons;
+    std::string keys;
+    int answer;
+    std::vector<std::string> labels;
   };
-  for (int i = 0; i < 40 && (xtest::ActiveTitle() != "Questions owner" || !focusInOwner()); ++i) PumpWxEvents(1);
-  EXPECT_EQ(xtest::ActiveTitle(), "Questions owner");
-  EXPECT_TRUE(focusInOwner());
-  EXPECT_EQ(Xdotool({"key", "--clearmodifiers", "alt+s", "sleep", "0.5", "key", "o"}), 0);
-  for (int i = 0; i < 40 && opened == 0; ++i) PumpWxEvents(1);
-  EXPECT_EQ(opened, 1);
+  const Case cases[] = {
+      {BoxButtons::YesNo, "n", kIdNo, {"&Yes", "&No"}},
+      {BoxButtons::YesNo, "Y", kIdYes, {"&Yes", "&No"}},
+      {BoxButtons::YesNoCancel, "alt+n", kIdNo, {"&Yes", "&No", "Cancel"}},
+      {BoxButtons::YesNoCancel, "Escape", kIdCancel, {"&Yes", "&No", "Cancel"}},
+      {BoxButtons::AbortRetryIgnore, "i", kIdIgnore, {"&Abort", "&Retry", "&Ignore"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> labels;
+    int looks = 0;
+    ProcessId key{};
+    bool typed = false;
+    wxTimer watch;
+    // Once the box has the keyboard the keys go through the display's input queue; a box that
+    // never gets it, or stays open some seconds after the keys, is closed with an answer no case
+    // expects.
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      ++looks;
+      if (typed && looks < 120) return;
+      if (!typed && looks < 60 && xtest::ActiveTitle() != "Letters question") return;
+      for (wxWindow* top : wxTopLevelWindows) {
+        auto* dlg = dynamic_cast<wxDialog*>(top);
+        if (!dlg || !dlg->IsModal()) continue;
+        if (labels.empty()) ButtonLabels(dlg, labels);
+        if (looks >= 60 && (!typed || looks >= 120)) dlg->EndModal(wxID_OK);
+      }
+      if (!typed && looks < 60)
+        typed = SpawnProcess("/usr/bin/xdotool", {"xdotool", "key", "--clearmodifiers", c.keys}, &key);
+      else watch.Stop();
+    });
+    watch.Start(100);
+    MessageBoxSpec s;
+    s.text = "Save changes to SCREEN1 ?";
+    s.caption = "Letters question";
+    s.icon = BoxIcon::Question;
+    s.buttons = c.buttons;
+    EXPECT_EQ(ShowMessageBox(s), c.answer) << c.keys;
+    int code = -1;
+    for (int i = 0; typed && i < 100 && !TryWaitProcess(key, &code); ++i) PumpWxEvents(1);
+    std::sort(labels.begin(), labels.end());
+    std::vector<std::string> want = c.labels;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(labels, want) << c.keys;
+  }
   frame.DestroyWindow();
 }
 

@@ -19,7 +19,10 @@
 #include "platform/wx/screen_capture.h"
 #include "model/drawing_record.h"
 #include "model/record_access.h"
+#include "platform/ui/frame.h"
 #include "platform/wx/tests/gui_support.h"
+#include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
 
 
 QX_GUI_LEAK_SUPPRESSIONS
@@ -218,6 +221,52 @@ TEST_F(AttrWindows, PanelEditsTheSetThroughTheToolkitAndClosesFromItsCloseBox) {
   ASSERT_NE(host.panel(), nullptr);
   EXPECT_EQ(host.panel()->windowRect().left, shown.left);
   host.ClosePanel();
+}
+
+// The Character panel beside the main window, typed at as a user types: with the main window
+// holding the keys (as after a click in the screen), choosing the tool again gives the panel's
+// field the keyboard and the typed text goes in; Alt and a menu letter typed in the field (one of
+// no control of the panel) open the main window's menu, whose command arrives, and no letter goes
+// into the field.
+TEST_F(AttrWindows, CharacterPanelTakesTheKeysAndLeavesTheMenusToTheMainWindow) {
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  static const plat::ResourceSet menus = plat::ParseResources(R"RES(
+menu 1
+  popup "Create(&D)"
+    item 32844 "Rectangle(&R)"
+  end
+end
+)RES");
+  ASSERT_TRUE(menus.errors.empty());
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  plat::FrameWindow frame;
+  plat::CommandTarget target;
+  int opened = 0;
+  target.OnCommand(32844, [&] { ++opened; });
+  frame.SetActiveTarget(&target);
+  frame.SetMenu(menus.menus.at(1));
+  ASSERT_TRUE(frame.Create("Character main", plat::Rect{40, 40, 840, 640}));
+  plat::PumpWxEvents(5);
+  CAttrPanelHost host(set, &frame, {[] { return true; }, [] { return plat::Rect{40, 40, 840, 640}; }, [] { return 24; }});
+  host.ShowPanel(kDrawTypeText, palette.data(), 16);
+  ASSERT_NE(host.panel(), nullptr);
+  plat::PumpWxEvents(5);
+  ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^Character main$", "windowactivate", "--sync"}), 0);
+  host.FocusTextField();
+  for (int i = 0; i < 50 && xtest::ActiveTitle() == "Character main"; ++i) plat::PumpWxEvents(1);
+  EXPECT_NE(xtest::ActiveTitle(), "Character main");
+  EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "RUN"}), 0);
+  for (int i = 0; i < 40 && host.panel()->Item(attr_id::kText).text() != "RUN"; ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(host.panel()->Item(attr_id::kText).text(), "RUN");
+  // D is none of the panel's own access keys.
+  EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "alt+d", "sleep", "0.5", "key", "r"}), 0);
+  for (int i = 0; i < 40 && opened == 0; ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(host.panel()->Item(attr_id::kText).text(), "RUN");
+  host.ClosePanel();
+  frame.DestroyWindow();
 }
 
 }  // namespace
