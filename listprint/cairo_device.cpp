@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "listprint/cups_printer.h"
+#include "platform/base/path.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/replace_file.h"
@@ -456,7 +457,7 @@ cairo_surface_t* PdfInto(plat::PendingFile& file, double width, double height) {
 
 bool CairoPrintDevice::WritePdf(const std::string& path, std::string* error) {
   plat::PendingFile file;
-  if (auto made = file.begin(path); !made) {
+  if (auto made = file.begin(plat::StoredPath(path)); !made) {
     *error = "cannot write " + made.error();
     return false;
   }
@@ -487,7 +488,7 @@ bool CairoPrintDevice::EndDoc() {
     case OutputKind::PdfFile: {
       if (!runSurface_) {
         runFile_ = std::make_unique<plat::PendingFile>();
-        if (auto made = runFile_->begin(dest_.target); !made) {
+        if (auto made = runFile_->begin(plat::StoredPath(dest_.target)); !made) {
           ok = false;
           error_ = "cannot write " + made.error();
           runFile_.reset();
@@ -507,7 +508,7 @@ bool CairoPrintDevice::EndDoc() {
       // A name this printer wrote before is taken again once its file has gone (the user emptied
       // the folder): only a file still there is kept from being overwritten.
       std::string name = base;
-      for (int n = 2; usedNames_.count(name) && plat::PathExists(folder + name + ".pdf"); ++n)
+      for (int n = 2; usedNames_.count(name) && plat::PathExists(plat::StoredPath(folder + name + ".pdf")); ++n)
         name = base + "-" + std::to_string(n);
       const std::string path = folder + name + ".pdf";
       ok = WritePdf(path, &error_);

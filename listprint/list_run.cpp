@@ -65,7 +65,7 @@ RunOutcome ListPrinter::Run(const std::string& listPath, const std::function<boo
 }
 
 bool ListPrinter::Begin(const std::string& listPath) {
-  const std::string native = plat::ResolvePath(listPath);
+  const std::string native = plat::ResolvePath(plat::StoredPath(listPath));
   std::FILE* f = plat::IsFile(native) ? std::fopen(native.c_str(), "rb") : nullptr;
   list_.reset();
   if (!f) {

@@ -185,10 +185,10 @@ int main(int argc, char** argv) {
   } else {
     return plat::UsageError("lumisto", "unknown paper size '" + paperName + "' (A4 or Letter)");
   }
-  if (!output.empty() && plat::IsFolder(output))
+  if (!output.empty() && plat::IsFolder(plat::StoredPath(output)))
     return plat::UsageError("lumisto", output + " is a folder: --output names the PDF file to write (--pdf-folder "
                                                 "writes one file per printed file into a folder)");
-  if (!folder.empty() && plat::PathExists(folder) && !plat::IsFolder(folder))
+  if (!folder.empty() && plat::PathExists(plat::StoredPath(folder)) && !plat::IsFolder(plat::StoredPath(folder)))
     return plat::UsageError("lumisto", folder + " is not a folder: --pdf-folder names the folder to write into "
                                                 "(--output writes one PDF file)");
   plat::SetCodePage(codePage);
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
   }
 
-  if (!plat::IsFile(listPath)) {
+  if (!plat::IsFile(plat::StoredPath(listPath))) {
     Message(listPath, "No exist list file.");
     return kExitFailed;
   }
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     Message("message", "No printer found.");
     return kExitFailed;
   }
-  if (dest.kind == lumisto::OutputKind::PdfFolder && !plat::IsFolder(dest.target)) {
+  if (dest.kind == lumisto::OutputKind::PdfFolder && !plat::IsFolder(plat::StoredPath(dest.target))) {
     Message(dest.target, "The PDF folder does not exist.");
     return kExitFailed;
   }

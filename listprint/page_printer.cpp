@@ -72,7 +72,7 @@ int PrintTextFile(PrintDevice& device, const std::string& path, const PrintSetti
   const int pageWidth = device.PageWidth();
   const int pageHeight = device.PageHeight();
 
-  const std::string native = plat::ResolvePath(path);
+  const std::string native = plat::ResolvePath(plat::StoredPath(path));
   if (!plat::IsFile(native)) return -1;
   FilePtr file(std::fopen(native.c_str(), "rb"));
   if (!file) return -1;

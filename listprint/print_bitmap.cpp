@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/base/path.h"
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
 #include "platform/gdi/dib.h"
@@ -14,9 +15,10 @@ constexpr uint16_t kBitmapMagic = 0x4D42;  // "BM" read little-endian
 }  // namespace
 
 std::optional<plat::Surface> LoadPrintBitmap(const std::string& path) {
-  if (!plat::IsFile(path)) return std::nullopt;
+  const std::string stored = plat::StoredPath(path);  // the list names its files as the system does
+  if (!plat::IsFile(stored)) return std::nullopt;
   plat::File f;
-  if (!f.open(path, plat::OpenMode::Read)) return std::nullopt;
+  if (!f.open(stored, plat::OpenMode::Read)) return std::nullopt;
   const int64_t length = f.length();
   uint8_t head[kFileHeaderSize];
   size_t got = 0;

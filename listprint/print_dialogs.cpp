@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/base/path.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/ui/message_box.h"
@@ -79,7 +80,7 @@ void InstallInputReporter() {
 
 std::optional<Destination> FindDefaultDestination(const PrintSettings& settings) {
   if (auto name = DefaultPrinterName()) return Destination{OutputKind::Printer, *name};
-  if (!settings.pdfFolder.empty() && plat::IsFolder(settings.pdfFolder))
+  if (!settings.pdfFolder.empty() && plat::IsFolder(plat::StoredPath(settings.pdfFolder)))
     return Destination{OutputKind::PdfFolder, settings.pdfFolder};
   return std::nullopt;
 }
@@ -106,7 +107,7 @@ bool PrintingDialog::OnInitDialog() {
   // The settings come first here, as the printer may be a folder named in them.
   settings_ = LoadPrintSettings(settingsPath_);
   printer_.SetSettings(settings_);
-  if (!plat::IsFile(listPath_)) {
+  if (!plat::IsFile(plat::StoredPath(listPath_))) {
     StopBox("No exist list file.", listPath_);
     EndDialog(plat::kIdCancel);
   }
@@ -358,7 +359,7 @@ void PrintSetupDialog::OnOK() {
   const int sel = Item(kIdPrinterList).curSel();
   if (sel <= 0) {
     const std::string folder = Item(kIdPdfFolder).text();
-    if (folder.empty() || !plat::IsFolder(folder)) {
+    if (folder.empty() || !plat::IsFolder(plat::StoredPath(folder))) {
       StopBox("The PDF folder does not exist.", folder);
       SetFocusTo(kIdPdfFolder);
       return;
