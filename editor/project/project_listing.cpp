@@ -146,13 +146,11 @@ std::string DiskListText(const std::string& listText) {
     size_t end = listText.find('\n', at);
     const size_t next = end == std::string::npos ? listText.size() : end + 1;
     if (end == std::string::npos) end = listText.size();
-    std::string line = listText.substr(at, end - at);
-    std::string lineEnd = listText.substr(end, next - end);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      lineEnd.insert(0, "\r");
-    }
-    out += (line.empty() ? line : plat::ResolvePath(line)) + lineEnd;
+    // The line's own end (CR LF, LF or none) is kept as it stands.
+    const size_t textEnd = end > at && listText[end - 1] == '\r' ? end - 1 : end;
+    const std::string line = listText.substr(at, textEnd - at);
+    if (!line.empty()) out += plat::ResolvePath(line);
+    out.append(listText, textEnd, next - textEnd);
     at = next;
   }
   return out;
