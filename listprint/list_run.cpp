@@ -65,8 +65,10 @@ RunOutcome ListPrinter::Run(const std::string& listPath, const std::function<boo
 }
 
 bool ListPrinter::Begin(const std::string& listPath) {
-  const std::string native = plat::ResolvePath(plat::StoredPath(listPath));
-  std::FILE* f = plat::IsFile(native) ? std::fopen(native.c_str(), "rb") : nullptr;
+  // The file routines take the stored form; fopen takes the name the file system shows.
+  const std::string stored = plat::StoredPath(listPath);
+  const std::string native = plat::ResolvePath(stored);
+  std::FILE* f = plat::IsFile(stored) ? std::fopen(native.c_str(), "rb") : nullptr;
   list_.reset();
   if (!f) {
     outcome_ = RunOutcome::ListNotOpened;

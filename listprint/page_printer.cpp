@@ -72,8 +72,10 @@ int PrintTextFile(PrintDevice& device, const std::string& path, const PrintSetti
   const int pageWidth = device.PageWidth();
   const int pageHeight = device.PageHeight();
 
-  const std::string native = plat::ResolvePath(plat::StoredPath(path));
-  if (!plat::IsFile(native)) return -1;
+  // The file routines take the stored form; fopen takes the name the file system shows.
+  const std::string stored = plat::StoredPath(path);
+  const std::string native = plat::ResolvePath(stored);
+  if (!plat::IsFile(stored)) return -1;
   FilePtr file(std::fopen(native.c_str(), "rb"));
   if (!file) return -1;
 

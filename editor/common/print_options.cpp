@@ -4,6 +4,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/res/res_tables.h"
+#include "platform/base/path.h"
 
 namespace {
 
@@ -55,10 +56,12 @@ int CDlgPrintOptions::Ticked(plat::CtrlId id) const {
 
 bool CDlgPrintOptions::DoDataExchange(plat::Exchange& dx) {
   // The fields show the paths as the file system names them; what the user leaves there comes
-  // back in that form, which the file routines take as it stands.
+  // back into the stored form the file routines take.
   auto path = [&dx](plat::CtrlId id, std::string& value) {
     if (dx.Saving()) {
-      dx.Text(id, value);
+      std::string shown;
+      dx.Text(id, shown);
+      if (dx.ok()) value = plat::StoredPath(shown);
     } else {
       std::string shown = ShownFileName(value);
       dx.Text(id, shown);

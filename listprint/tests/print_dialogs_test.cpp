@@ -83,7 +83,7 @@ TEST_F(Dialogs, StatusListShowsJapaneseNames) {
     EXPECT_EQ(StatusLines(d), (std::vector<std::string>{run + ".TXT print end"}));
   });
   EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
-  EXPECT_TRUE(plat::IsFile(dir + "/" + run + ".pdf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/" + run + ".pdf"));
 }
 
 TEST_F(Dialogs, FailureKeepsTheDialogOpenAndStopWaitsForTheNextFile) {

@@ -19,6 +19,7 @@
 #include "listprint/print_device.h"
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
+#include "platform/base/path.h"
 
 // environ comes from unistd.h.
 
@@ -32,7 +33,10 @@ inline std::string ScratchFolder(const std::string& name) {
   return dir;
 }
 
-inline void WriteBytes(const std::string& path, const plat::Bytes& b) { ASSERT_TRUE(plat::SaveFile(path, b).ok()); }
+// The tests name their files as the file system does (UTF-8), as the list printer's lists do.
+inline void WriteBytes(const std::string& path, const plat::Bytes& b) {
+  ASSERT_TRUE(plat::SaveFile(plat::StoredPath(path), b).ok());
+}
 inline void WriteText(const std::string& path, const std::string& s) {
   WriteBytes(path, plat::Bytes(s.begin(), s.end()));
 }

@@ -11,6 +11,7 @@
 #include "editor/project/device_dialogs.h"
 #include "editor/project/screen_dialogs.h"
 #include "editor/project/screen_preview.h"
+#include "editor/project/tests/preview_gaps.h"
 
 // The leak suppressions of the GUI toolkit come with the project dialogs' test file of this program.
 
@@ -88,14 +89,7 @@ TEST_F(ScreenWindowsGui, PreviewPlacedOverTheScreenDialog) {
   CDlgScreen select(*app, 0, app->proj.dir, nullptr);
   Shoot(select, "select_under_preview", [&] { here = select.windowRect(); });
   ASSERT_GT(here.bottom - here.top, 0);
-  auto gaps = [](plat::Dialog& d) {
-    std::vector<int> out;
-    for (plat::CtrlId id : {plat::CtrlId(1157), plat::CtrlId(1), plat::CtrlId(2)}) {
-      const int bottom = plat::CurrentUi().DialogUnitsToPixels(plat::Size{0, d.Item(id).pos().bottom}).cy;
-      out.push_back(d.windowRect().bottom - d.windowRect().top - bottom);
-    }
-    return out;
-  };
+  const auto gaps = PreviewBottomGaps;
   ScreenDisplayInfo info = MakePanelDisplayInfo(*app);
   std::vector<int> unplaced, placed;
   CDlgPreview plain("Screen", nullptr, &info, 0, {});

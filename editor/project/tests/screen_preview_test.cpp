@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/common/tests/ui_fixture.h"
+#include "editor/project/tests/preview_gaps.h"
 #include "model/slot_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
@@ -168,14 +169,7 @@ TEST_F(Preview, InitialSelectionEnablesOkAndPlacementTakesTheCallersCornerAndHei
 TEST_F(Preview, PlacedDialogKeepsItsButtonsInside) {
   Screen("A", 640, 480);
   // Pixels between each control's bottom and the dialog's bottom edge.
-  auto gaps = [](plat::Dialog& d) {
-    std::vector<int> out;
-    for (plat::CtrlId id : {plat::CtrlId(1157), plat::CtrlId(1), plat::CtrlId(2)}) {
-      const int bottom = plat::CurrentUi().DialogUnitsToPixels(plat::Size{0, d.Item(id).pos().bottom}).cy;
-      out.push_back(d.windowRect().bottom - d.windowRect().top - bottom);
-    }
-    return out;
-  };
+  const auto gaps = PreviewBottomGaps;
   std::vector<int> unplaced;
   ui.OnModal(259, [&](plat::Dialog& d) { unplaced = gaps(d); });
   CDlgPreview plain("Screen", nullptr, &info, 0, {});

@@ -72,6 +72,17 @@ TEST(OperationParam, DialogWithItsPanes) {
   ClearControlTable(controls);
 }
 
+// Shows the dialog modeless with its content loaded as DoModal loads it, and waits for the pane
+// of its first operation parameter.
+::testing::AssertionResult ShowWithItsPane(CDlgArrangeProperty& dlg) {
+  if (dlg.LoadRecord() != true) return ::testing::AssertionFailure() << "the record did not load";
+  if (!dlg.Create()) return ::testing::AssertionFailure() << "the dialog was not created";
+  for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
+  if (!dlg.host().pane()) return ::testing::AssertionFailure() << "no pane came up";
+  dlg.host().PlacePane();
+  return ::testing::AssertionSuccess();
+}
+
 TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
   std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
@@ -105,12 +116,7 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   CDlgArrangeProperty dlg(0, 1, "Property of arrangement parts (  0,  0)-( 63, 47)", &parts, &rec, &info);
-  // The dialog is shown modeless for the picture, with the content loaded as DoModal loads it.
-  ASSERT_EQ(dlg.LoadRecord(), true);
-  ASSERT_TRUE(dlg.Create());
-  for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
-  ASSERT_NE(dlg.host().pane(), nullptr);
-  dlg.host().PlacePane();
+  ASSERT_TRUE(ShowWithItsPane(dlg));  // modeless, for the picture
   plat::PumpWxEvents(10);
   std::string path = QX_BINARY_DIR "/screenshots/oper_arrange.png";
   std::filesystem::remove(path);
@@ -152,11 +158,7 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   CDlgArrangeProperty dlg(0, 1, "Property of arrangement parts (  0,  0)-( 63, 47)", &parts, &rec, &info);
-  ASSERT_EQ(dlg.LoadRecord(), true);
-  ASSERT_TRUE(dlg.Create());
-  for (int i = 0; i < 50 && !dlg.host().pane(); ++i) plat::PumpWxEvents(2);
-  ASSERT_NE(dlg.host().pane(), nullptr);
-  dlg.host().PlacePane();
+  ASSERT_TRUE(ShowWithItsPane(dlg));
   plat::PumpWxEvents(5);
   ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^Property of arrangement parts", "windowactivate", "--sync"}), 0);
   plat::Dialog& pane = *dlg.host().pane();

@@ -47,9 +47,9 @@ TEST(JapaneseProject, BuiltWithUtf8LinesAndSentThroughTheLoaderToThePanel) {
   EXPECT_TRUE(built.output.ends_with("....build was finished\n" + file + "\n")) << built.output;
   ASSERT_TRUE(fs::exists(file));
 
-  fs::create_directories(root + "config");
+  fs::create_directories(root + "config/qx");
   fs::create_directories(root + "run");
-  std::ofstream(root + "config/ferrandy.ini") << "[Serial]\nCOM1=" << root << "tty\n";
+  std::ofstream(root + "config/qx/ferrandy.ini") << "[Serial]\nCOM1=" << root << "tty\n";
   Child panel({SIMPANEL, "--link", root + "tty", "--lines", root + "lines", "--kind", "large", "--resolution", "2",
                "--colours", "2", "--save", root + "received"},
               {}, root + "panel.out", false);
