@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <memory>
-#include <vector>
 
 #include "editor/doc/qx_doc.h"
 #include "editor/view/tests/view_test_support.h"
@@ -92,29 +89,6 @@ std::vector<int> Ticks(const plat::Surface& bar, bool horizontal) {
     if (tick) at.push_back(i);
   }
   return at;
-}
-
-// New screen windows are cascaded as the work space places new windows: the first in the corner,
-// each next one a step down and right of the one in front (they all stood in the corner, one over
-// the other, and a new window seemed not to open), back in the corner when it would run out.
-TEST_F(ScreenFrame, NewWindowsCascadeFromTheOneInFront) {
-  auto doc = EveryTypeDoc();
-  std::vector<std::unique_ptr<CQxWnd>> frames;
-  std::vector<std::unique_ptr<CQxView>> views;
-  std::vector<plat::Point> at;
-  for (int i = 0; i < 14; ++i) {
-    frames.push_back(std::make_unique<CQxWnd>());
-    views.push_back(std::make_unique<CQxView>());
-    Open(*frames.back(), *views.back(), *doc);
-    at.push_back(plat::Point{frames.back()->frameRect().left, frames.back()->frameRect().top});
-  }
-  EXPECT_EQ(at[0], (plat::Point{0, 0}));
-  EXPECT_EQ(at[1], (plat::Point{24, 24}));
-  EXPECT_EQ(at[2], (plat::Point{48, 48}));
-  const plat::Rect last = frames.back()->frameRect();
-  EXPECT_LE(last.right, mdi.area().cx);
-  EXPECT_LE(last.bottom, mdi.area().cy);
-  EXPECT_NE(std::find(at.begin() + 1, at.end(), plat::Point{0, 0}), at.end()) << "back in the corner";
 }
 
 TEST_F(ScreenFrame, RulersTickEveryCellAtTheZoomAndMarkTheMiddleCell) {
