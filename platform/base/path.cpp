@@ -151,18 +151,23 @@ bool IsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
-}  // namespace
-
-std::string DiskPath(std::string_view nativePath) {
-  if (IsAscii(nativePath)) return std::string(nativePath);
+// The path with each element mapped by name(element) and its separators kept; an ASCII path is
+// the same in every form.
+template <typename Name>
+std::string MapElements(std::string_view path, std::string_view separators, Name name) {
+  if (IsAscii(path)) return std::string(path);
   std::string out;
-  out.reserve(nativePath.size() * 3 / 2);
-  ForEachElement(nativePath, "/", [&out](std::string_view element, char separator) {
-    out += DiskName(element);
+  out.reserve(path.size() * 3 / 2);
+  ForEachElement(path, separators, [&out, &name](std::string_view element, char separator) {
+    out += name(element);
     if (separator) out += separator;
   });
   return out;
 }
+
+}  // namespace
+
+std::string DiskPath(std::string_view nativePath) { return MapElements(nativePath, "/", DiskName); }
 
 std::string StoredName(std::string_view diskName) {
   if (IsAscii(diskName)) return std::string(diskName);
@@ -173,24 +178,12 @@ std::string StoredName(std::string_view diskName) {
   return std::move(*stored);
 }
 
-std::string StoredPath(std::string_view path) {
-  if (IsAscii(path)) return std::string(path);
-  std::string out;
-  ForEachElement(path, "/\\", [&out](std::string_view element, char separator) {
-    out += StoredName(element);
-    if (separator) out += separator;
-  });
-  return out;
-}
+std::string StoredPath(std::string_view path) { return MapElements(path, "/\\", StoredName); }
 
 std::string EarlierDiskPath(std::string_view nativePath) {
-  if (IsAscii(nativePath)) return std::string(nativePath);
-  std::string out;
-  ForEachElement(nativePath, "/", [&out](std::string_view element, char separator) {
-    out += IsUtf8(element) ? std::string(element) : DiskName(element);
-    if (separator) out += separator;
+  return MapElements(nativePath, "/", [](std::string_view element) {
+    return IsUtf8(element) ? std::string(element) : DiskName(element);
   });
-  return out;
 }
 
 namespace {
