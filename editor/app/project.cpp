@@ -6,6 +6,7 @@
 #include "editor/app/app_texts.h"
 #include "editor/app/list_file.h"
 #include "editor/app/panel_model_table.h"
+#include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -13,6 +14,7 @@
 #include "platform/base/ini.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 
 namespace {
 
@@ -124,6 +126,10 @@ int Project::Load(std::string_view projectFilePath, bool withLibrary) {
     ShowFileError(app_text::kProjectFileInvalid, file.c_str(), app_text::kProjectFileExplanation);
     return 0;
   }
+  // A project folder that cannot be read would show as a project without screens or lists: it is
+  // named with the system's reason, and the project opens as its file describes it.
+  if (const std::string refusal = plat::ReadRefusal(dir); !refusal.empty())
+    ShowFolderError(app_text::kFileCannotBeRead, dir.c_str(), refusal, app_text::kFileExplanation);
   std::string path = RegistrationFilePath();
   if (!registrations.Load(path)) {
     registrations.Clear();

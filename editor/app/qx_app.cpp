@@ -9,11 +9,13 @@
 #include "editor/app/list_file.h"
 #include "editor/app/splash.h"
 #include "editor/common/bitmap_file.h"
+#include "editor/common/file_messages.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/cursor.h"
 
@@ -33,6 +35,7 @@ constexpr uint32_t kE100 = 16448;
 constexpr uint32_t kE100Why = 16900;
 constexpr uint32_t kE101 = 16449;
 constexpr uint32_t kE101Why = 16901;
+constexpr uint32_t kFileWhy = 16899;
 constexpr uint32_t kE102 = 16450;
 constexpr uint32_t kE102Why = 16902;
 constexpr uint32_t kE103 = 16451;
@@ -203,7 +206,14 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
   if (frame_ && !frame_->CheckVideoDriver()) ShowWarning(kE010, kE010Why);
 
   if (!ReadEntryFile()) {
-    ShowWarningIdsWithText(kE101, LoadErrorDetail.c_str(), kE101Why);
+    // A file the system refuses to read is named with the system's reason: its contents are not
+    // at fault.
+    std::string entryFile;
+    GetSystemFilePath(0, entryFile);
+    if (const std::string refusal = plat::ReadRefusal(entryFile); !refusal.empty())
+      ShowFileErrorWhy(kE101, entryFile.c_str(), refusal, kFileWhy);
+    else
+      ShowWarningIdsWithText(kE101, LoadErrorDetail.c_str(), kE101Why);
     state = 1;
   }
 

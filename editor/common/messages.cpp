@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "editor/common/file_messages.h"
 #include "editor/res/string_table.h"
 #include "model/reports.h"
 #include "platform/base/codepage.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr uint32_t kApplicationTitle = 57344;   // "Message": the caption of every box
 constexpr uint32_t kFileLabel = 18434;          // "File:"
+constexpr uint32_t kFolderLabel = 18470;        // "Folder:"
 constexpr uint32_t kSystemDown = 17928;         // shown when the texts cannot be loaded
 constexpr uint32_t kNotEnoughMemory = 16386;    // E000
 constexpr uint32_t kNotEnoughMemoryWhy = 16897;
@@ -117,11 +119,18 @@ int ShowWarningWithText(uint32_t headlineId, const char* text) {
   return ShowWarningIdsWithText(headlineId, text, 0);
 }
 
-int ShowFileError(uint32_t headlineId, const char* path, uint32_t explanationId) {
+namespace {
+// The box of a file or folder: the headline, the label followed by the path and, when given, the
+// system's reason on the next line, then the explanation.
+int PathError(uint32_t headlineId, uint32_t labelId, const char* path, const char* reason, uint32_t explanationId) {
   try {
     // The path is shown as its file is named (an element the code page cannot hold included).
-    std::string middle = plat::ToUtf8(qxres::LoadString(kFileLabel));
+    std::string middle = plat::ToUtf8(qxres::LoadString(labelId));
     if (path) middle += plat::DiskPath(plat::NativePath(path));
+    if (reason && *reason) {
+      middle += '\n';
+      middle += reason;
+    }
     LoadedText headline(headlineId), explanation(explanationId);
     const std::string head = headline.present ? plat::ToUtf8(headline.text) : std::string();
     const std::string why = explanation.present ? plat::ToUtf8(explanation.text) : std::string();
@@ -130,6 +139,19 @@ int ShowFileError(uint32_t headlineId, const char* path, uint32_t explanationId)
   } catch (const std::bad_alloc&) {
     return ReportTextsLost();
   }
+}
+}  // namespace
+
+int ShowFileError(uint32_t headlineId, const char* path, uint32_t explanationId) {
+  return PathError(headlineId, kFileLabel, path, nullptr, explanationId);
+}
+
+int ShowFileErrorWhy(uint32_t headlineId, const char* path, const std::string& reason, uint32_t explanationId) {
+  return PathError(headlineId, kFileLabel, path, reason.c_str(), explanationId);
+}
+
+int ShowFolderError(uint32_t headlineId, const char* folder, const std::string& reason, uint32_t explanationId) {
+  return PathError(headlineId, kFolderLabel, folder, reason.c_str(), explanationId);
 }
 
 int ShowOutOfMemory() { return ShowWarning(kNotEnoughMemory, kNotEnoughMemoryWhy); }

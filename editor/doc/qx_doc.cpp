@@ -7,10 +7,12 @@
 #include "editor/app/build_records.h"
 #include "editor/app/library_index.h"
 #include "editor/app/project.h"
+#include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/doc/doc_messages.h"
 #include "model/reports.h"
+#include "platform/base/file.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/message_box.h"
 
@@ -113,7 +115,11 @@ bool CQxDoc::RemeasureSliders() {
 
 // ---- Writing ----
 
-int WriteDocumentFile(CQxDoc& doc, const std::string& path, const Rect16& area, Point16 origin, bool globalScreen) {
+namespace {
+
+// WriteDocumentFile with the system's reason for a failure in reason when given.
+int WriteDocumentFileWhy(CQxDoc& doc, const std::string& path, const Rect16& area, Point16 origin, bool globalScreen,
+                         std::string* reason) {
   plat::Bytes bytes;
   bool dropped = false;
   switch (doc.kind) {
@@ -149,11 +155,23 @@ int WriteDocumentFile(CQxDoc& doc, const std::string& path, const Rect16& area, 
       return 0;
   }
   // The file is replaced only once the new one is complete on disk.
-  if (!SaveDataFile(path, bytes, false)) return 0;
+  if (auto saved = plat::SaveFile(path, bytes); !saved) {
+    // The failure reads "path: reason"; the box names the path itself.
+    const std::string& text = saved.error();
+    const size_t colon = text.rfind(": ");
+    if (reason) *reason = colon == std::string::npos ? text : text.substr(colon + 2);
+    return 0;
+  }
   // Drawings of the global screen are not in the file: the document still holds what the file
   // lacks, so it stays modified and closing asks again.
   doc.modified = dropped ? 1 : 0;
   return 1;
+}
+
+}  // namespace
+
+int WriteDocumentFile(CQxDoc& doc, const std::string& path, const Rect16& area, Point16 origin, bool globalScreen) {
+  return WriteDocumentFileWhy(doc, path, area, origin, globalScreen, nullptr);
 }
 
 // ---- Saving ----
@@ -222,8 +240,8 @@ int CQxDoc::SaveScreen() {
   content.header.SetWord(DataFileHeader::kWidth, uint16_t(screen.br.x - screen.tl.x + 1));
   content.header.SetWord(DataFileHeader::kHeight, uint16_t(screen.br.y - screen.tl.y + 1));
   const bool global = env.project && env.project->IsGlobalScreen(answer->name);
-  if (!WriteDocumentFile(*this, answer->path, screen, Point16{}, global)) {
-    ShowWarning(kDocE008, kDocE008Explanation);
+  if (std::string why; !WriteDocumentFileWhy(*this, answer->path, screen, Point16{}, global, &why)) {
+    ShowFileErrorWhy(kDocE008, answer->path.c_str(), why, kDocE008Explanation);
     return 0;
   }
   memberName = answer->name;
@@ -312,8 +330,9 @@ int CQxDoc::SaveLibraryPart() {
   if (!AskOutside(*this, a, true)) return 0;
   SetMemberHeader(*this, *answer, a);
   content.header.SetPartInfo(LibraryInfo(*this, a));
-  if (!MakeMemberFolder(answer->path) || !WriteDocumentFile(*this, answer->path, a, a.tl, false)) {
-    ShowWarning(kDocE008, kDocE008Explanation);
+  if (std::string why;
+      !MakeMemberFolder(answer->path) || !WriteDocumentFileWhy(*this, answer->path, a, a.tl, false, &why)) {
+    ShowFileErrorWhy(kDocE008, answer->path.c_str(), why, kDocE008Explanation);
     return 0;
   }
   memberName = name = answer->name;
@@ -338,8 +357,9 @@ int CQxDoc::SaveLibraryTexture() {
   area = answer->area;
   a = area;
   SetMemberHeader(*this, *answer, a);
-  if (!MakeMemberFolder(answer->path) || !WriteDocumentFile(*this, answer->path, a, a.tl, false)) {
-    ShowWarning(kDocE008, kDocE008Explanation);
+  if (std::string why;
+      !MakeMemberFolder(answer->path) || !WriteDocumentFileWhy(*this, answer->path, a, a.tl, false, &why)) {
+    ShowFileErrorWhy(kDocE008, answer->path.c_str(), why, kDocE008Explanation);
     return 0;
   }
   memberName = name = answer->name;

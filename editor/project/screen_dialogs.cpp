@@ -10,6 +10,7 @@
 #include "editor/app/project.h"
 #include "editor/app/registration_list.h"
 #include "editor/common/code_page_text.h"
+#include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -25,6 +26,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
 #include "platform/base/file.h"
+#include "platform/base/read_refusal.h"
 #include "platform/ui/cursor.h"
 
 namespace {
@@ -101,6 +103,10 @@ void FillScreenFileList(plat::Control& list, const std::string& folder, const Pr
   plat::WaitCursor wait;
   list.DeleteAllRows();
   records.Reset();
+  // A folder the system refuses to list is named with the reason, not shown as one without
+  // screens.
+  if (const std::string refusal = plat::ReadRefusal(folder); !refusal.empty())
+    ShowFolderError(app_text::kFileCannotBeRead, folder.c_str(), refusal, app_text::kFileExplanation);
   std::vector<std::string> files;
   ListFolderFiles(files, folder, ".PAD");
   const std::string format = qxres::LoadString(kDateFormat);

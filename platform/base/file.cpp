@@ -18,6 +18,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 #include "platform/base/replace_file.h"
 #include "platform/base/stale_temporaries.h"
 
@@ -546,6 +547,27 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::string_view path) {
     return c != 0 ? c < 0 : x.name < y.name;
   });
   return out;
+}
+
+std::string ReadRefusal(std::string_view path) {
+  std::string native = ResolvePath(path);
+  if (native.empty()) native.push_back('.');
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return errno == ENOENT ? std::string() : ErrnoText(errno);
+  if (S_ISDIR(st.st_mode)) {
+    DIR* d = opendir(native.c_str());
+    if (!d) return ErrnoText(errno);
+    errno = 0;
+    while (readdir(d)) {
+    }
+    const int e = errno;
+    closedir(d);
+    return e != 0 ? ErrnoText(e) : std::string();
+  }
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrnoText(errno);
+  ::close(fd);
+  return std::string();
 }
 
 namespace {
