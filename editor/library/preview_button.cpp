@@ -120,13 +120,16 @@ void CLibPreviewButton::DrawItem(plat::DrawItem& di) {
       mem.SetBkMode(plat::BkMode::Transparent);
       plat::PalettePtr oldPalette = info.drawPalette;
       info.drawPalette = mem.palette();
+      const bool report = !reportedFiles || reportedFiles->count(file) == 0;
+      bool drawn = true;
       switch (byExt) {
-        case kFilePart: DrawPartPreview(mem, info, name, file); break;
-        case kFileGroup: DrawGroupPreview(mem, info, name, file); break;
-        case kFileTexture: DrawTexturePreview(mem, info, name, file); break;
-        case kFileBitmap: DrawBitmapPreview(mem, info, name, file); break;
+        case kFilePart: drawn = DrawPartPreview(mem, info, name, file, report); break;
+        case kFileGroup: drawn = DrawGroupPreview(mem, info, name, file, report); break;
+        case kFileTexture: drawn = DrawTexturePreview(mem, info, name, file, report); break;
+        case kFileBitmap: drawn = DrawBitmapPreview(mem, info, name, file, report); break;
         default: break;
       }
+      if (!drawn && reportedFiles) reportedFiles->insert(file);
       info.drawPalette = oldPalette;
       // The canvas holds the picture in device pixels from its top-left corner: fitted, the
       // member took dw x dh of it, otherwise the box shows its top-left part at 1:1.
@@ -152,12 +155,13 @@ void CLibPreviewButton::DrawItem(plat::DrawItem& di) {
   if ((di.state & plat::kItemSelected) && (di.action & plat::kDrawSelect)) DrawButtonFrame(dc, r1, false);
 }
 
-void DrawPartPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file) {
+bool DrawPartPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file,
+                     bool report) {
   LibraryPartData data;
   plat::Bytes bytes;
   if (!ReadMember(file, bytes) || !ReadLibraryPartData(data, bytes, file)) {
-    ReportInvalidPartsFile(file);
-    return;
+    if (report) ReportInvalidPartsFile(file);
+    return false;
   }
   const Rect16 box{{0, 0}, {static_cast<int16_t>(data.header.Width() - 1), static_cast<int16_t>(data.header.Height() - 1)}};
   PartInfo pinfo;
@@ -183,46 +187,53 @@ void DrawPartPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, 
     DrawControlSlot(dc, info, *s, nullptr);
   }
   if (info.partView == 1 || info.partView == 3) DrawRectOutline(dc, plat::PenStyle::Dot, plat::kWhite, box);
+  return true;
 }
 
-void DrawGroupPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file) {
+bool DrawGroupPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file,
+                      bool report) {
   PartListData data;
   plat::Bytes bytes;
   if (!ReadMember(file, bytes) || !ReadPartListData(data, bytes, file)) {
-    ReportInvalidPartsFile(file);
-    return;
+    if (report) ReportInvalidPartsFile(file);
+    return false;
   }
   for (int i = 0; i < data.parts.count; ++i) {
     const PartSlot* s = GetPartSlot(data.parts, i);
     if (!s) break;
     DrawPartSlot(dc, info, *s, nullptr);
   }
+  return true;
 }
 
-void DrawTexturePreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file) {
+bool DrawTexturePreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&, const std::string& file,
+                        bool report) {
   DrawingListData data;
   plat::Bytes bytes;
   if (!ReadMember(file, bytes) || !ReadDrawingListData(data, bytes, file)) {
-    ReportInvalidPartsFile(file);
-    return;
+    if (report) ReportInvalidPartsFile(file);
+    return false;
   }
   for (int i = 0; i < data.drawings.count; ++i) {
     const ElementSlot* s = GetElementSlot(data.drawings, i);
     if (!s) break;
     DrawDrawingSlot(dc, info, *s, nullptr);
   }
+  return true;
 }
 
-void DrawBitmapPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file) {
+bool DrawBitmapPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string& name, const std::string& file,
+                       bool report) {
   uint32_t w = 0, h = 0;
   if (!ReadBitmapFileSize(w, h, file)) {
-    ShowFileError(kBitmapInvalid, file.c_str(), kBitmapWhy);
-    return;
+    if (report) ShowFileError(kBitmapInvalid, file.c_str(), kBitmapWhy);
+    return false;
   }
-  if (name.size() > 8) return;
+  if (name.size() > 8) return true;
   const Rect16 box{{0, 0}, {static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1)}};
   ElementSlot slot;
   CopyDrawingRecord(slot, MakeBitmapDrawing(box, name, 0, 0));
   if (slot.Used()) DrawDrawingSlot(dc, info, slot, nullptr);
   FreeElementRecord(slot);
+  return true;
 }

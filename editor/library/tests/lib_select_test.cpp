@@ -175,6 +175,33 @@ TEST_F(SelectTest, OddClassesShowTwoLargePreviews) {
   EXPECT_EQ(Scrolls(d, {SC::Bottom}), (std::vector<int>{6}));
 }
 
+// A damaged member is reported once for a visit to its class, however often the window system
+// paints its picture (also when the report's box closes over it); the next visit reports it again.
+TEST_F(SelectTest, ADamagedMemberIsReportedOnceForAVisitToItsClass) {
+  Members(kSwitches, 2);
+  const std::string file = dir + "LIB/APT/M0.APT";
+  auto bytes = plat::LoadFile(file);
+  ASSERT_TRUE(bytes.ok());
+  bytes->resize(DataFileHeader::kSize + 30);  // the size is readable, the blocks are not
+  ASSERT_TRUE(plat::SaveFile(file, *bytes));
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  plat::OpenDialog open(d);
+  auto paints = [&] {
+    d.UserSelectItem(1031, ItemOf(kSwitches));
+    for (int i = 0; i < 3; ++i) {
+      d.Item(CDlgLibSelect::kSmallIds[0]).Paint(-1, 128, 96);
+      d.Item(CDlgLibSelect::kSmallIds[1]).Paint(-1, 128, 96);
+    }
+    int n = 0;
+    for (const std::string& h : Headlines()) n += h == "E235: Parts file invalid.";
+    return n;
+  };
+  EXPECT_EQ(paints(), 1);
+  d.UserSelectItem(1031, ItemOf(kLamps));
+  EXPECT_EQ(paints(), 2);
+  EXPECT_NE(LastBox().find("M0.APT"), std::string::npos) << LastBox();
+}
+
 TEST_F(SelectTest, EmptyClassKeepsEveryScrollAtZero) {
   using SC = plat::ScrollCode;
   CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
