@@ -244,6 +244,8 @@ void CMainFrame::SetProjectField(const char* text) {
   if (bar_.created()) bar_.Item(CReferenceBar::kProject).SetText(ShownText(text ? text : ""));
   // The caption starts with the open project's name.
   SetCaption(ShownText(app_.project.name) + AppText(kFrameTitle));
+  // The bar's view shows the open project's files: a closed project's go with it.
+  if (!text) SetReferenceText("");
 }
 
 void CMainFrame::SetPanelField(const char* text) {
@@ -462,6 +464,8 @@ bool CMainFrame::FillReference(std::string& text, int view) {
 
 void CMainFrame::RefreshReference() {
   if (!bar_.created()) return;
+  // Without a project there are no build files to show.
+  if (!app_.HasProject()) return SetReferenceText("");
   int view = bar_.Item(CReferenceBar::kViews).curSel();
   std::string text;
   if (FillReference(text, view)) SetReferenceText(text.c_str());

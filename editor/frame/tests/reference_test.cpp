@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/app/memory_report.h"
+#include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
 #include "model/drawing_record.h"
 
@@ -140,6 +141,29 @@ TEST_F(Reference, BarAndWindowShowTheChosenView) {
   EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
   bar.UserClick(CReferenceBar::kPopup);
   EXPECT_EQ(f.referenceWindow(), nullptr);
+}
+
+// The bar and the window show the open project's build files: once the project closes, its
+// compile errors go with it, and the update button finds nothing to show.
+TEST_F(Reference, ClosingTheProjectClearsTheView) {
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  CReferenceBar& bar = f.referenceBar();
+  std::filesystem::create_directories(app->project.objFolder);
+  std::ofstream(app->project.objFolder + "COMPILE.ERR", std::ios::binary) << "Screen[MAIN].Parts[] Line[2] : X\r\n";
+  bar.UserClick(CReferenceBar::kPopup);
+  bar.UserClick(CReferenceBar::kUpdate);
+  ASSERT_EQ(bar.Item(CReferenceBar::kText).text(), "Screen[MAIN].Parts[] Line[2] : X\r\n");
+  ASSERT_TRUE(f.RunCommand(32799));  // Project > Close
+  ASSERT_FALSE(app->HasProject());
+  EXPECT_EQ(bar.Item(CReferenceBar::kText).text(), "");
+  ASSERT_NE(f.referenceWindow(), nullptr);
+  EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "");
+  bar.UserClick(CReferenceBar::kUpdate);
+  EXPECT_EQ(bar.Item(CReferenceBar::kText).text(), "");
 }
 
 TEST_F(Reference, NarrowBarKeepsItsLayout) {
