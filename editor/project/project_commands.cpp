@@ -515,6 +515,10 @@ void CProjectCommands::OnProjectProperty() {
     if (screens.size() > kMaxConvertedScreens) screens.resize(kMaxConvertedScreens);
     for (const std::string& s : screens) WriteScreenPalette(palette.data(), 256, project.dir + s);
   }
+  // The save above kept the lists under their old names; the confirmed values are written now
+  // too, so that the project file on disk agrees with the screens converted above and with what
+  // the user sees, not only once the project closes.
+  SaveProject();
 }
 
 void CProjectCommands::OnDeleteProject() {

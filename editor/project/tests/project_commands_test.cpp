@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/common/file_routines.h"
 #include "editor/project/project_names.h"
 #include "editor/project/tests/project_fixture.h"
 #include "model/data_file.h"
@@ -400,14 +401,19 @@ TEST_F(ProjectCommands, PropertyReloadsTheListsOnlyWhenTheirFilesChange) {
   };
   edit([](plat::PropertyPage& def) { def.UserSetText(1026, "new comment"); });
   EXPECT_EQ(app.proj.comment, "new comment");
+  // The confirmed values are in the project file at once, not only when the project closes.
+  std::string stored;
+  ReadIniString("Page 1", "Comment", stored, app.systemFolder() + "P.PRO");
+  EXPECT_EQ(stored, "new comment");
   EXPECT_EQ(app.proj.texts.GetCount(), 2);  // nothing reloaded
-  // A new folder without a text file: the list is kept and marked changed.
+  // A new folder without a text file: the list is kept and, marked changed, written there with
+  // the project at OK.
   fs::create_directories(app.prog + "P2");
   app.proj.texts.SetChanged(false);
   edit([this](plat::PropertyPage& def) { def.Item(1023).SetText(app.prog + "P2/"); });
   EXPECT_EQ(app.proj.dir, app.prog + "P2/");
   EXPECT_EQ(app.proj.texts.GetCount(), 2);
-  EXPECT_TRUE(app.proj.texts.IsChanged());
+  EXPECT_TRUE(fs::exists(app.prog + "P2/P.STR"));
   // Back to the old folder: its text file is read again (the save before wrote to P2).
   WriteFile(app.prog + "P/P.STR", "ONLY\r\n<******>------------------------\r\nx\r\n<******>------------------------\r\n");
   edit([this](plat::PropertyPage& def) { def.Item(1023).SetText(app.prog + "P/"); });
