@@ -469,4 +469,49 @@ TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
   }
 }
 
+// Screen > Save over a read-only screen file reports it once, with the file and the system's
+// reason, as the toolkit delivers the command.
+TEST_F(EditingRunGui, SavingOverAReadOnlyScreenIsReportedOnce) {
+  app = std::make_unique<CQxApp>(dir + "QX");
+  wiring = std::make_unique<AppWiring>(*app);
+  ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
+  plat::PumpWxEvents(20);
+  ASSERT_EQ(wiring->openWindowCount(), 1u);
+  const std::string file = dir + "SAMPLE/MAIN.PAD";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  Doc().modified = 1;
+  ui.OnModal(153, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
+  Command(32773);
+  plat::PumpWxEvents(10);
+  int failures = 0;
+  for (const auto& b : boxes.shown()) failures += b.box.text.rfind("E008", 0) == 0;
+  EXPECT_EQ(failures, 1) << Boxes();
+  EXPECT_NE(boxes.shown().empty() ? std::string::npos : boxes.last().box.text.find(file), std::string::npos) << Boxes();
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  boxes.QueueAnswer(plat::kIdNo);  // the changed screen is not kept at the close
+}
+
+// The commands of an editing window show greyed in the menu bar while none is open: at start-up
+// on the sample, and again once the screen window that was opened has closed.
+TEST_F(EditingRunGui, WindowCommandsAreGreyedWithNoWindowOpen) {
+  constexpr plat::CtrlId kWindowCommands[] = {32773, 32826, 32851, 32980};  // Save, Close, Print, Print member
+  app = std::make_unique<CQxApp>(dir + "QX");
+  wiring = std::make_unique<AppWiring>(*app);
+  ASSERT_EQ(StartEditor(*app, ui, {}, wiring.get()), 1);
+  plat::PumpWxEvents(20);
+  ASSERT_TRUE(app->HasProject());
+  ASSERT_EQ(wiring->openWindowCount(), 0u);
+  for (plat::CtrlId id : kWindowCommands) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;
+  Command(32971);  // Screen > New
+  ASSERT_EQ(wiring->openWindowCount(), 1u);
+  for (plat::CtrlId id : {32773, 32826, 32851}) EXPECT_EQ(ui.MenuEnabled(Main(), plat::CtrlId(id)), 1) << id;
+  boxes.QueueAnswer(plat::kIdNo);  // nothing to keep
+  Command(32826);
+  plat::PumpWxEvents(5);
+  ASSERT_EQ(wiring->openWindowCount(), 0u) << Boxes();
+  for (plat::CtrlId id : kWindowCommands) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;
+}
+
 }  // namespace

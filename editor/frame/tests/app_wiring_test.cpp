@@ -94,6 +94,33 @@ TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
   EXPECT_FALSE(Enabled(*app, 57642));
 }
 
+// The commands of an editing window are offered only while one is open: Screen > Save, Close and
+// Print, and Library > Print library member are grayed in the menu bar without one, at start-up
+// as after the last window closed.
+TEST_F(AppWiringTest, WindowCommandsAreGrayedWithNoWindowOpen) {
+  constexpr plat::CtrlId kSave = 32773, kClose = 32826, kPrint = 32851, kPrintMember = 32980;
+  auto grayed = [](CMainFrame& f, plat::CtrlId id) {
+    const std::optional<plat::MenuItem> item = MenuEntryOf(f, id);
+    return item && item->grayed;
+  };
+  {
+    auto app = MakeApp();
+    AppWiring wiring(*app);
+    wiring.Install();
+    ASSERT_EQ(Start(*app), 1);
+    ASSERT_TRUE(app->HasProject());
+    for (plat::CtrlId id : {kSave, kClose, kPrint, kPrintMember}) EXPECT_TRUE(grayed(Frame(*app), id)) << id;
+  }
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app, {"/V", "SAMPLE", "MAIN"}), 1);
+  for (plat::CtrlId id : {kSave, kClose, kPrint}) EXPECT_FALSE(grayed(Frame(*app), id)) << id;
+  ASSERT_TRUE(wiring.services().CloseAllEditors());
+  ASSERT_EQ(wiring.openWindowCount(), 0u);
+  for (plat::CtrlId id : {kSave, kClose, kPrint, kPrintMember}) EXPECT_TRUE(grayed(Frame(*app), id)) << id;
+}
+
 TEST_F(AppWiringTest, MissingScreenOpensNothingAndSaysSo) {
   auto app = MakeApp();
   AppWiring wiring(*app);
