@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/project/tests/backup_fixture.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +229,41 @@ TEST_F(BackupFiles, HostileNamesInListFilesAreRefused) {
   }
   EXPECT_FALSE(fs::exists(root + "/NEW/ESCAPED.PAD"));
   EXPECT_FALSE(fs::exists(root + "/ESCAPED.TEX"));
+}
+
+// A symbolic link planted at a file the backup or the restore copies to (a medium or a project
+// folder received from someone) is replaced by the copy: the link's target keeps what it held.
+TEST_F(BackupFiles, CopiesReplaceALinkPlantedAtTheDestination) {
+  const std::string victim = root + "/victim";
+  const std::string backup = Folder("A");
+  struct Case {
+    const char* name;
+    std::string destination;
+    std::function<void()> copy;
+  } cases[] = {
+      {"backup", backup + "MAIN.PAD",
+       [&] {
+         BackupFileSet set(app.proj, app.prog);
+         Backup(set, backup, true);
+       }},
+      {"restore", Folder("NEW") + "MAIN.PAD",
+       [&] {
+         RestoreFileSet restore(Folders());
+         restore.SetFolders(root + "/NEW/", backup, "DEMO", &app.proj.library, 8);
+         ASSERT_TRUE(restore.ReadListFiles());
+         while (restore.HasMore()) ASSERT_TRUE(restore.CopyCurrent());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(victim, "keep");
+    fs::remove(c.destination);
+    fs::create_symlink(victim, c.destination);
+    c.copy();
+    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(c.destination));
+    EXPECT_EQ(ReadFile(c.destination), files.at("MAIN.PAD"));
+  }
 }
 
 TEST(BackupNames, PlainFileNames) {
