@@ -266,9 +266,15 @@ TEST_F(BackupFiles, CopiesReplaceALinkPlantedAtTheDestination) {
   }
 }
 
+// A double-byte letter's second byte may be a backslash, a bar or a letter; a lead byte without a
+// second byte that can follow it ("/", ":", a control byte, the end) is no letter and no name.
 TEST(BackupNames, PlainFileNames) {
-  for (const char* good : {"MAIN.PAD", "A", "$LIS$PRO.TXT", "\x83\x5C.PAD"}) EXPECT_TRUE(IsPlainFileName(good)) << good;
-  for (const char* bad : {"", ".", "..", "A/B", "A\\B", "/etc", "C:X", "A\nB"}) EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+  for (const char* good : {"MAIN.PAD", "A", "$LIS$PRO.TXT", "\x83\x5C.PAD", "\x81\\X", "\x95\x5C\x8E\xA6",
+                           "\x92\x7C.TEX", "\x81" "AB"})
+    EXPECT_TRUE(IsPlainFileName(good)) << good;
+  for (const char* bad : {"", ".", "..", "A/B", "A\\B", "/etc", "C:X", "A\nB", "\x81/X", "\x81:X", "\x81\nX",
+                          "\x81\x7F", "\x81\x20X", "X\x81", "\x81\xFFX"})
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
   EXPECT_EQ(MemberFilePath("/p/", "LIB\\TEX\\A.TEX"), "/p/LIB/TEX/A.TEX");
   EXPECT_EQ(MemberFilePath("/p/", "/q/A.TEX"), "/q/A.TEX");
 }
