@@ -97,6 +97,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   COMMENT "Compressing the package's changelog")
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${QX_INSTALL_DOCDIR})
+# What lintian reports of the package and has been checked to be no fault, each with its reason.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME qx)
 
 # A manual page for each program, made from its --help and --version when it is built, whatever
 # sections the help text has and on whichever output it comes, with the sections EXIT STATUS (from

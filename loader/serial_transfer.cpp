@@ -488,9 +488,12 @@ int SerialTransfer::RequestBlockAgain() {
 }
 
 // Asks for an upload block (the first, or the expected one again) up to three times: the next
-// state, or -1 with the status shown and the partial file removed.
+// state, or -1 with the status shown and the partial file removed. Each try waits up to 15 s for
+// the panel; every request after the block's first shows on the status line as it is made, with
+// the time the panel has left.
 int SerialTransfer::RequestUploadBlock(uint8_t code, bool first) {
   for (int i = 0; i < 3; ++i) {
+    if (!first || i > 0) ShowRetry("Retry at block " + std::to_string(first ? 1 : expected_), i, 3, 15);
     view_.LogLine(first ? std::string("Send upload 1st block request!")
                         : "Send upload " + std::to_string(expected_) + "th block request!");
     int r = SendCommand(code, kCodeDownload, block_, kBlockFrameData, 15);

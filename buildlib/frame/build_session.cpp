@@ -123,8 +123,12 @@ bool BuildSession::AppendCompileLog(std::span<const uint8_t> text) {
     if (!(named && st.st_dev == errorLogFile_.first && st.st_ino == errorLogFile_.second)) CloseErrorLog();
   }
   if (!errorLog_.isOpen()) {
-    const bool existed = errorLog_.open(*path, plat::OpenMode::Write);
-    if (!existed && !errorLog_.open(*path, plat::OpenMode::Create)) return false;
+    // No symbolic link at the name is followed: a link planted there is replaced by the log, as a
+    // whole-file save replaces it, and its target stays as it was.
+    const bool existed = errorLog_.open(*path, plat::OpenMode::WriteNoLink);
+    if (!existed && !errorLog_.open(*path, plat::OpenMode::CreateNew) &&
+        !(plat::IsSymbolicLink(*path) && plat::RemoveFile(*path) && errorLog_.open(*path, plat::OpenMode::CreateNew)))
+      return false;
     if (!StatFound(errorLog_.path(), st)) {
       CloseErrorLog();
       return false;

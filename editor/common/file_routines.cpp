@@ -14,9 +14,11 @@
 #include "platform/base/file.h"
 #include "platform/base/ini.h"
 #include "platform/base/path.h"
+#include "platform/base/replace_file.h"
 
 namespace {
 
+constexpr uint32_t kCannotOpen = 16388;         // E002
 constexpr uint32_t kCannotWrite = 16390;        // E004
 constexpr uint32_t kFolderNotCreated = 16393;   // E007
 constexpr uint32_t kFileExplanation = 16899;
@@ -263,13 +265,34 @@ int CopyFileData(CQxFile& source, CQxFile& destination, int64_t n) {
 namespace {
 
 // Copies the next n bytes of an open source into a new destination file: 1, or 0 when the
-// destination cannot be created or a read or write fails.
+// destination cannot be made or a read or write fails. The bytes go to a file of its own beside
+// the destination, created exclusively and renamed over it, as a whole-file save writes: a
+// symbolic link planted at the destination's name is replaced, never followed, and a failed copy
+// leaves the destination as it was.
 int CopyIntoNewFile(CQxFile& source, int64_t n, std::string_view destination) {
-  CQxFile dst;
-  if (!dst.Open(destination, CQxFile::modeCreate | CQxFile::modeWrite)) return 0;
-  int ok = n == 0 ? 1 : CopyFileData(source, dst, n);
-  dst.Abort();
-  return ok;
+  plat::PendingFile dst;
+  if (!dst.begin(destination, plat::Durability::Unsynced)) {
+    ShowFileError(kCannotOpen, std::string(destination).c_str(), kFileExplanation);
+    return 0;
+  }
+  std::vector<uint8_t> buf;
+  try {
+    buf.resize(static_cast<size_t>(n < kCopyBlock ? n : kCopyBlock));
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    return 0;
+  }
+  for (int64_t left = n; left > 0;) {
+    uint32_t part = static_cast<uint32_t>(left < kCopyBlock ? left : kCopyBlock);
+    if (!source.ReadBytes(buf.data(), part)) return 0;
+    if (!dst.write(buf.data(), part)) break;
+    left -= part;
+  }
+  if (!dst.commit()) {
+    ShowFileError(kCannotWrite, std::string(destination).c_str(), kFileExplanation);
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace

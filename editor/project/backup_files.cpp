@@ -58,8 +58,10 @@ bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
   for (size_t i = 0; i < name.size(); i += plat::CharLength(name, i)) {
     const auto c = static_cast<uint8_t>(name[i]);
-    if (c < 0x20 || c == 0x7F) return false;
-    if (plat::CharLength(name, i) == 1 && (c == '/' || c == '\\' || c == ':')) return false;
+    if (plat::CharLength(name, i) == 2) continue;  // a double-byte letter, whatever its second byte
+    // A lead byte without a second byte that can follow it ("/", ":", a control byte, the end)
+    // is no letter: the file system would get a replacement character in its place.
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || plat::IsLeadByte(c)) return false;
   }
   return true;
 }

@@ -165,6 +165,34 @@ TEST_F(Transfer, UploadRetriesANakedBlock) {
   EXPECT_EQ(naks, 2);
 }
 
+// A panel that stops answering the upload's block requests holds the transfer up to 15 s a try:
+// each request again shows on the status line as it is made, with the time the panel has left,
+// for the first block and for a later one, and the upload then goes on.
+TEST_F(Transfer, EachUploadRetryOfASilentPanelIsShownWithTheTimeLeft) {
+  struct Case {
+    int block;
+    std::vector<std::string> notices;
+  } cases[] = {
+      {1, {"Retry at block 1: try 2 of 3, at most 30 s left", "Retry at block 1: try 3 of 3, at most 15 s left"}},
+      {2, {"Retry at block 2: try 1 of 3, at most 45 s left", "Retry at block 2: try 2 of 3, at most 30 s left"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    settings.mode = kUpload;
+    config = {};
+    config.uploadData = Filled(3 * 4096, 4);
+    config.faults = {{Point::UploadBlock, c.block, Action::Silence, 0, 2}};
+    view.statuses.clear();
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(ReadFile(settings.fileList), config.uploadData);
+    const auto at = std::find(view.statuses.begin(), view.statuses.end(), c.notices[0]);
+    ASSERT_NE(at, view.statuses.end()) << ::testing::PrintToString(view.statuses);
+    ASSERT_LT(at + 2, view.statuses.end());
+    EXPECT_EQ(at[1], c.notices[1]);
+    EXPECT_EQ(at[2], "User data is being transmitted");
+  }
+}
+
 TEST_F(Transfer, UploadWithNothingStoredFails) {
   settings.mode = kUpload;
   EXPECT_EQ(Run(), -1);

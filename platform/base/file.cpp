@@ -73,17 +73,25 @@ bool File::open(std::string_view path, OpenMode mode) {
     case OpenMode::ReadWrite: flags |= O_RDWR; break;
     case OpenMode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case OpenMode::CreateReadWrite: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::WriteNoLink: flags |= O_WRONLY | O_NOFOLLOW | O_NONBLOCK; break;
+    case OpenMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
   int fd = ::open(native.c_str(), flags, 0666);
   if (fd < 0) return fail();
+  // The modes that follow no link take plain files only (no device, pipe or folder).
+  const bool plainOnly = mode == OpenMode::WriteNoLink || mode == OpenMode::CreateNew;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  const int e = fstat(fd, &st) != 0                   ? errno
+                : S_ISDIR(st.st_mode)                 ? EISDIR
+                : plainOnly && !S_ISREG(st.st_mode)   ? EINVAL
+                                                      : 0;
+  if (e != 0) {
     ::close(fd);
     errno = e;
     return fail();
   }
-  if (mode == OpenMode::Create || mode == OpenMode::CreateReadWrite)
+  if (mode == OpenMode::WriteNoLink) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (mode == OpenMode::Create || mode == OpenMode::CreateReadWrite || mode == OpenMode::CreateNew)
     if (PathCache* cache = CurrentPathCache()) cache->Added(native);
   abort();
   fd_ = fd;
@@ -230,6 +238,11 @@ bool IsFile(std::string_view path) {
 bool IsFolder(std::string_view path) {
   struct stat st;
   return stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsSymbolicLink(std::string_view path) {
+  struct stat st;
+  return lstat(ResolvePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::optional<uint64_t> FreeBytes(std::string_view path) {

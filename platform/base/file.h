@@ -20,6 +20,8 @@ enum class OpenMode {
   ReadWrite,  // an existing file, both
   Create,     // created or truncated, writing
   CreateReadWrite,  // created or truncated, both
+  WriteNoLink,      // an existing plain file, writing; a symbolic link at the name is refused
+  CreateNew,        // a new plain file, writing; refused when any file or link holds the name
 };
 
 enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };
@@ -90,6 +92,8 @@ bool PathExists(std::string_view path);
 bool SameFile(std::string_view a, std::string_view b);
 bool IsFile(std::string_view path);
 bool IsFolder(std::string_view path);
+// True when the name itself is a symbolic link (whether or not its target exists).
+bool IsSymbolicLink(std::string_view path);
 
 // Free bytes for an unprivileged user on the file system that holds the path (the nearest
 // existing folder above it when it does not exist).

@@ -258,6 +258,27 @@ TEST(SingleConversion, ScreenByItsExtensionInAnyCase) {
   EXPECT_FALSE(plat::IsFile(dir + "proj/SCREEN1.XYZ"));
 }
 
+// The destination's extension is found letter by letter: 表 (95 5C) is a letter, not a separator,
+// whether it ends the name, its extension or a folder's name.
+TEST(SingleConversion, DestinationNamesWithABackslashSecondByte) {
+  std::string dir = Scratch("singlembcs");
+  fx::Save(dir + "src/work.pac", fx::Pac(fx::ScreenSpec{}));
+  const struct {
+    std::string destination, made;
+  } cases[] = {
+      {"proj/SCREEN1.X\x95\x5C", "proj/SCREEN1.PAD"},
+      {"proj/\x95\x5C", "proj/\x95\x5C.PAD"},
+      {"proj/A\x95\x5C.B", "proj/A\x95\x5C.PAD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.destination);
+    SingleJob job(dir + "src/work.pac", dir + c.destination);
+    ASSERT_EQ(job.Run(), 1);
+    EXPECT_TRUE(plat::IsFile(dir + c.made));
+  }
+  EXPECT_FALSE(plat::IsFile(dir + "proj/SCREEN1.X\x95\x5C.PAD"));
+}
+
 TEST(SingleConversion, Failures) {
   std::string dir = Scratch("singlefail");
   fx::Save(dir + "src/A.PAC", fx::Pac(fx::ScreenSpec{}));

@@ -213,6 +213,34 @@ TEST(MessageLog, HeldLogFollowsTheFileOfTheOutputFolder) {
   s.EndBuild();
 }
 
+// A symbolic link planted at the compile log's name is replaced by the log, as a whole-file save
+// replaces one; the link's target keeps what it held. The link is planted before the build (at an
+// empty file, which the build keeps as an empty log) and during it.
+TEST(MessageLog, CompileLogFollowsNoLink) {
+  for (bool duringBuild : {false, true}) {
+    SCOPED_TRACE(duringBuild ? "planted during the build" : "planted before the build");
+    test::ProjectFixture p(QX_TEST_TMP "/loglink");
+    const std::string file = p.outputDir + "COMPILE.ERR";
+    const std::string victim = QX_TEST_TMP "/loglink/victim";
+    const std::string held = duringBuild ? "keep" : "";
+    WriteText(victim, held);
+    if (!duringBuild) {
+      ASSERT_EQ(symlink(victim.c_str(), file.c_str()), 0);
+    }
+    BuildSession s;
+    s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (duringBuild) {
+      ASSERT_EQ(symlink(victim.c_str(), file.c_str()), 0);
+    }
+    s.Log("line\n");
+    EXPECT_EQ(s.FlushErrorLog(0), 0);
+    s.EndBuild();
+    EXPECT_EQ(ReadText(victim), held);
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(ReadText(file), "line\r\n");
+  }
+}
+
 TEST(MessageLog, DeviceLogHoldsOnlyTheLastCall) {
   test::ProjectFixture p(QX_TEST_TMP "/devicelog");
   std::string file = p.outputDir + "DEVICE.ERR";

@@ -237,6 +237,34 @@ TEST_F(FileRoutines, CopyKeepsTimesAndSparesTheSource) {
   EXPECT_TRUE(boxes.shown().empty());
 }
 
+// A symbolic link planted at a copy's destination is replaced by the copy, never followed: the
+// link's target keeps what it held, for each routine that makes a new file from another.
+TEST_F(FileRoutines, CopiesReplaceALinkAtTheDestination) {
+  Put("src.bin", "0123456789");
+  struct Case {
+    const char* name;
+    int (*copy)(const std::string& src, const std::string& dst);
+    const char* made;
+  } cases[] = {
+      {"keep time", [](const std::string& a, const std::string& b) { return CopyFileKeepTime(a, b); }, "0123456789"},
+      {"tail", [](const std::string& a, const std::string& b) { return CopyFileTail(a, 4, b); }, "456789"},
+      {"head", [](const std::string& a, const std::string& b) { return CopyFileHead(a, 3, b); }, "012"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("victim", "keep");
+    fs::remove(dir + "dst.bin");
+    fs::create_symlink(dir + "victim", dir + "dst.bin");
+    EXPECT_EQ(c.copy(dir + "src.bin", dir + "dst.bin"), 1);
+    EXPECT_EQ(Get("victim"), "keep");
+    EXPECT_FALSE(fs::is_symlink(dir + "dst.bin"));
+    EXPECT_EQ(Get("dst.bin"), c.made);
+  }
+  // No temporary stays behind, and nothing was shown.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(FileRoutines, DeletesRenamesAndFolders) {
   EXPECT_TRUE(DeleteFileIfExists(dir + "never"));
   Put("x.txt", "");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/project/tests/backup_fixture.h"
 
 namespace fs = std::filesystem;
@@ -229,9 +231,50 @@ TEST_F(BackupFiles, HostileNamesInListFilesAreRefused) {
   EXPECT_FALSE(fs::exists(root + "/ESCAPED.TEX"));
 }
 
+// A symbolic link planted at a file the backup or the restore copies to (a medium or a project
+// folder received from someone) is replaced by the copy: the link's target keeps what it held.
+TEST_F(BackupFiles, CopiesReplaceALinkPlantedAtTheDestination) {
+  const std::string victim = root + "/victim";
+  const std::string backup = Folder("A");
+  struct Case {
+    const char* name;
+    std::string destination;
+    std::function<void()> copy;
+  } cases[] = {
+      {"backup", backup + "MAIN.PAD",
+       [&] {
+         BackupFileSet set(app.proj, app.prog);
+         Backup(set, backup, true);
+       }},
+      {"restore", Folder("NEW") + "MAIN.PAD",
+       [&] {
+         RestoreFileSet restore(Folders());
+         restore.SetFolders(root + "/NEW/", backup, "DEMO", &app.proj.library, 8);
+         ASSERT_TRUE(restore.ReadListFiles());
+         while (restore.HasMore()) ASSERT_TRUE(restore.CopyCurrent());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(victim, "keep");
+    fs::remove(c.destination);
+    fs::create_symlink(victim, c.destination);
+    c.copy();
+    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_FALSE(fs::is_symlink(c.destination));
+    EXPECT_EQ(ReadFile(c.destination), files.at("MAIN.PAD"));
+  }
+}
+
+// A double-byte letter's second byte may be a backslash, a bar or a letter; a lead byte without a
+// second byte that can follow it ("/", ":", a control byte, the end) is no letter and no name.
 TEST(BackupNames, PlainFileNames) {
-  for (const char* good : {"MAIN.PAD", "A", "$LIS$PRO.TXT", "\x83\x5C.PAD"}) EXPECT_TRUE(IsPlainFileName(good)) << good;
-  for (const char* bad : {"", ".", "..", "A/B", "A\\B", "/etc", "C:X", "A\nB"}) EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+  for (const char* good : {"MAIN.PAD", "A", "$LIS$PRO.TXT", "\x83\x5C.PAD", "\x81\\X", "\x95\x5C\x8E\xA6",
+                           "\x92\x7C.TEX", "\x81" "AB"})
+    EXPECT_TRUE(IsPlainFileName(good)) << good;
+  for (const char* bad : {"", ".", "..", "A/B", "A\\B", "/etc", "C:X", "A\nB", "\x81/X", "\x81:X", "\x81\nX",
+                          "\x81\x7F", "\x81\x20X", "X\x81", "\x81\xFFX"})
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
   EXPECT_EQ(MemberFilePath("/p/", "LIB\\TEX\\A.TEX"), "/p/LIB/TEX/A.TEX");
   EXPECT_EQ(MemberFilePath("/p/", "/q/A.TEX"), "/q/A.TEX");
 }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -274,6 +275,30 @@ TEST_F(Files, AppendFollowsNoLink) {
   ASSERT_TRUE(AppendToFile(dir + "/NEW", a));
   ASSERT_TRUE(AppendToFile(dir + "/new", b));  // the existing file, found without regard to case
   EXPECT_EQ(Get("NEW"), "ab");
+}
+
+// The opens that follow no link take plain files only: a link, a pipe or a folder at the name is
+// refused and a link's target left alone; a new file is made only where nothing holds the name.
+TEST_F(Files, OpensThatFollowNoLink) {
+  Put("victim", "keep");
+  Put("PLAIN", "old");
+  fs::create_symlink(dir + "/victim", dir + "/LINK");
+  fs::create_symlink(dir + "/nowhere", dir + "/DANGLING");
+  ASSERT_EQ(mkfifo((dir + "/PIPE").c_str(), 0600), 0);
+  File f;
+  for (const char* name : {"LINK", "DANGLING", "PIPE", "", "MISSING"})
+    EXPECT_FALSE(f.open(dir + "/" + name, OpenMode::WriteNoLink)) << name;
+  for (const char* name : {"LINK", "DANGLING", "PIPE", "PLAIN"})
+    EXPECT_FALSE(f.open(dir + "/" + name, OpenMode::CreateNew)) << name;
+  EXPECT_EQ(Get("victim"), "keep");
+  EXPECT_FALSE(fs::exists(dir + "/nowhere"));
+  ASSERT_TRUE(f.open(dir + "/plain", OpenMode::WriteNoLink));  // found without regard to case
+  ASSERT_TRUE(f.seek(0, SeekOrigin::End) == 3 && f.write("+", 1) && f.close());
+  EXPECT_EQ(Get("PLAIN"), "old+");
+  ASSERT_TRUE(f.open(dir + "/NEW", OpenMode::CreateNew));
+  EXPECT_TRUE(f.close());
+  EXPECT_TRUE(IsSymbolicLink(dir + "/DANGLING"));
+  EXPECT_FALSE(IsSymbolicLink(dir + "/PLAIN"));
 }
 
 // A save's temporary file belongs to a running save while that save holds its lock; the process
