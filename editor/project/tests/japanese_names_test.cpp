@@ -247,7 +247,7 @@ class JapaneseNames : public ProjectTest {
     ui.OnModal(265, [](plat::Dialog& d) {
       for (const auto& c : d.controls())
         if (c->kind() == plat::CtrlKind::CheckBox && c->check() && c->id() != 1492) d.UserClick(c->id());
-      d.UserClick(1100);  // Text
+      for (plat::CtrlId id : {1099, 1100, 1102, 1103}) d.UserClick(id);  // property, texts, functions, screens
       d.UserClick(plat::kIdOk);
     });
     ASSERT_EQ(PrintProject(job), 1);
@@ -262,7 +262,10 @@ class JapaneseNames : public ProjectTest {
     if (!fs::exists("/usr/bin/pdftotext")) return;
     Child text({"/usr/bin/pdftotext", pdf.string(), (dir / "pdf.txt").string()}, {}, dir / "pdftotext.out", false);
     ASSERT_EQ(text.Wait(std::chrono::seconds(30)), 0) << Slurp(dir / "pdftotext.out");
-    EXPECT_NE(Slurp(dir / "pdf.txt").find(n.shown + " text"), std::string::npos) << Slurp(dir / "pdf.txt");
+    // The screen's row pads its name to the 8 bytes of a name, which the text extraction may break.
+    const std::string read = Slurp(dir / "pdf.txt");
+    for (const std::string& line : {"* Comment : " + n.shown + "\n", n.shown + " text\n", "1 = [" + n.shown})
+      EXPECT_NE(read.find(line), std::string::npos) << line << " in\n" << read;
   }
 
   // A backup of the open project (with its used members) restored into a second folder.
