@@ -221,9 +221,10 @@ class JapaneseNames : public ProjectTest {
       ASSERT_EQ(run.Wait(std::chrono::seconds(60)), 0) << Slurp(dir / "usb.out");
       std::vector<std::string> arrived;
       for (const auto& e : fs::recursive_directory_iterator(dir / "card"))
-        if (e.is_regular_file()) arrived.push_back(Slurp(e.path()));
-      ASSERT_EQ(arrived.size(), 1u) << Slurp(dir / "panel-usb.out");
-      EXPECT_TRUE(arrived[0] == built) << "the card holds what the build wrote";
+        if (e.is_regular_file()) arrived.push_back(fs::relative(e.path(), dir / "card").string());
+      // The panel holds the name in the code page; its card folder shows it as this system does.
+      ASSERT_EQ(arrived, std::vector<std::string>{"yrace/" + n.shown + ".YP5"}) << Slurp(dir / "panel-usb.out");
+      EXPECT_TRUE(Slurp(dir / "card" / arrived[0]) == built) << "the card holds what the build wrote";
       panel->Terminate();
       panel->Wait(std::chrono::seconds(5));
     }
