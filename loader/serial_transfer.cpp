@@ -1,6 +1,8 @@
 // The serial transfer thread's body and its state functions.
 #include "loader/serial_transfer.h"
 
+#include "platform/base/path.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -462,7 +464,9 @@ int SerialTransfer::ReceiveFirstBlock() {
   expected_ = 1;
   negatives_ = 0;
   CloseUploadFile();
-  if (!upload_.begin(settings_.fileList)) return Fail(160);
+  // The file list holds the name as the system gives it (UTF-8); the pending file takes the
+  // programs' code-page form.
+  if (!upload_.begin(plat::StoredPath(settings_.fileList))) return Fail(160);
   ShowStatus(view_, 370);
   view_.StepProgress();
   return RequestUploadBlock(kCodeUpload, true);

@@ -1,5 +1,7 @@
 #include "loader/usb_client.h"
 
+#include "platform/base/path.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -358,7 +360,7 @@ int UsbFileClient::GetFile(const std::string& local, const std::string& remote) 
   // The data go to a temporary file beside the target, which takes its name only when the whole
   // file has arrived: a failed fetch leaves an existing file as it was.
   plat::PendingFile file;
-  if (!file.begin(local)) {
+  if (!file.begin(plat::StoredPath(local))) {  // local is named as the system names it (UTF-8)
     Finish(kUsbCannotCreate);
     return 0;
   }

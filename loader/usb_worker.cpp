@@ -8,6 +8,7 @@
 #include "loader/loader_strings.h"
 #include "loader/port_config.h"
 #include "platform/base/mbcs_name.h"
+#include "platform/base/path.h"
 
 namespace ferrandy {
 
@@ -106,7 +107,8 @@ bool EndsWithNoCase(const std::string& s, const char* tail) {
 std::string PanelFileName(const std::string& local) {
   if (EndsWithNoCase(local, ".yp6")) return "userdata.yp6";
   if (EndsWithNoCase(local, ".ys6")) return "sysmode.ys6";
-  return std::string(plat::FileNameOf(local));
+  // The local path is named as the system names it (UTF-8); the panel holds names in the code page.
+  return std::string(plat::FileNameOf(plat::StoredPath(local)));
 }
 
 std::vector<std::string> SplitFileList(const std::string& list) {

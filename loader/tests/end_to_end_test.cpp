@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "loader/tests/child_process.h"
+#include "loader/tests/sim_panels.h"
 #include "loader/tests/yp3_fixture.h"
 #include "platform/serial/pty_master.h"
 
@@ -32,12 +33,8 @@ struct EndToEnd : ::testing::Test {
     WriteFile((dir / "config/qx/ferrandy.ini").string(), plat::Bytes(ini.begin(), ini.end()));
   }
   void StartPanel(std::vector<std::string> options) {
-    std::vector<std::string> argv = {std::string(QX_BINARY_DIR) + "/tools/simpanel/simpanel",
-                                     "--link", (dir / "tty").string(), "--lines", (dir / "lines").string()};
-    argv.insert(argv.end(), options.begin(), options.end());
-    panel = std::make_unique<Child>(argv, std::vector<std::string>{}, dir / "panel.out", false);
-    ASSERT_TRUE(panel->started());
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(dir / "tty"); }, std::chrono::seconds(10)));
+    panel = StartSerialPanel(dir / "tty", dir / "lines", dir / "panel.out", std::move(options));
+    ASSERT_TRUE(panel);
   }
   std::unique_ptr<Child> StartLoader(std::vector<std::string> args, bool pipeInput) {
     args.insert(args.begin(), std::string(QX_BINARY_DIR) + "/loader/ferrandy");
@@ -79,14 +76,23 @@ TEST_F(EndToEnd, A256ColourPanelTakesItsData) {
   EXPECT_EQ(ReadFile((dir / "received").string()), data);
 }
 
+// The target is named as the file system names it, in Japanese too (表示: 95 5C 8E A6 in the
+// code page, its first letter's second byte the code of "\\").
 TEST_F(EndToEnd, UploadReturnsThePanelsFileByteForByte) {
-  plat::Bytes data = Filled(3 * 4096 + 1, 9);
-  WriteFile((dir / "panel-data").string(), data);
-  StartPanel({"--kind", "middle", "--upload", (dir / "panel-data").string()});
-  const std::string target = (dir / "Uploaded.YP5").string();
-  auto loader = StartLoader({"/u", "/x640", "/y400", "/b1", "/c2", "/s3", target}, false);
-  EXPECT_EQ(loader->Wait(std::chrono::seconds(60)), 0) << LoaderOutput();
-  EXPECT_EQ(ReadFile(target), data);
+  for (const char* name : {"Uploaded.YP5", "表示.YP5"}) {
+    SCOPED_TRACE(name);
+    plat::Bytes data = Filled(3 * 4096 + 1, 9);
+    WriteFile((dir / "panel-data").string(), data);
+    StartPanel({"--kind", "middle", "--upload", (dir / "panel-data").string()});
+    const std::string target = (dir / name).string();
+    auto loader = StartLoader({"/u", "/x640", "/y400", "/b1", "/c2", "/s3", target}, false);
+    EXPECT_EQ(loader->Wait(std::chrono::seconds(60)), 0) << LoaderOutput();
+    EXPECT_TRUE(ReadFile(target) == data);
+    panel->Terminate();
+    panel->Wait(std::chrono::seconds(5));
+    panel.reset();
+    fs::remove(dir / "tty");
+  }
 }
 
 TEST_F(EndToEnd, BreakInTheMiddleThenRetry) {

@@ -16,6 +16,7 @@
 
 #include "loader/loader_strings.h"
 #include "loader/tests/child_process.h"
+#include "loader/tests/sim_panels.h"
 
 namespace ferrandy {
 namespace {
@@ -29,7 +30,7 @@ using ferrandy::testing::LoaderEnvironment;
 using ferrandy::testing::WaitFor;
 
 const std::string kBuild = QX_BINARY_DIR;
-const std::string kSimLibrary = kBuild + "/tools/simpanel/usb/libtornel_sim.so";
+const std::string kSimLibrary = ferrandy::testing::TornelSimLibrary();
 const std::string kPartialLibrary = kBuild + "/tools/simpanel/usb/libtornel_sim_partial.so";
 
 Bytes Pattern(size_t n, uint8_t seed) {
@@ -60,32 +61,16 @@ class UsbEndToEnd : public ::testing::Test {
     if (!fs::exists(kSimLibrary)) GTEST_SKIP() << "libtornel_sim.so is not built";
     dir = FreshRunFolder("usb-");
     fs::create_directories(card());
-    // A socket's path has room for about 100 bytes; a deep build folder gets one in /tmp.
-    socketPath = (dir / "s").string();
-    if (socketPath.size() >= 100) {
-      char temp[] = "/tmp/qx-usb-XXXXXX";
-      ASSERT_NE(mkdtemp(temp), nullptr);
-      socketDir = temp;
-      socketPath = socketDir + "/s";
-    }
+    socketPath = std::make_unique<ferrandy::testing::UsbSocketPath>(dir);
   }
-  void TearDown() override {
-    StopPanel();
-    if (!socketDir.empty()) fs::remove_all(socketDir);
-  }
+  void TearDown() override { StopPanel(); }
 
   fs::path card() const { return dir / "card"; }
-  std::string socket() const { return socketPath; }
+  std::string socket() const { return socketPath->str(); }
 
   void StartPanel(std::vector<std::string> options = {}) {
-    std::vector<std::string> argv = {kBuild + "/tools/simpanel/simpanel", "--usb", socket(),
-                                     "--storage", card().string(), "--verbose"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    panel = std::make_unique<Child>(argv, std::vector<std::string>{}, dir / "panel.out", false);
-    ASSERT_TRUE(panel->started());
-    ASSERT_TRUE(WaitFor([&] { return PanelOutput().find("USB panel on") != std::string::npos; },
-                        std::chrono::seconds(10)))
-        << PanelOutput();
+    panel = ferrandy::testing::StartUsbPanel(socket(), card(), dir / "panel.out", std::move(options));
+    ASSERT_TRUE(panel) << PanelOutput();
   }
   void StopPanel() {
     if (!panel) return;
@@ -98,7 +83,7 @@ class UsbEndToEnd : public ::testing::Test {
                                      const std::string& library = kSimLibrary) {
     args.insert(args.begin(), kBuild + "/loader/ferrandy");
     auto c = std::make_unique<Child>(
-        args, LoaderEnvironment(dir, {"FERRANDY_TORNEL=" + library, "TORNEL_SIM_SOCKET=" + socket()}),
+        args, LoaderEnvironment(dir, ferrandy::testing::UsbSimEnvironment(socket(), library)),
         dir / "loader.out", pipeInput);
     EXPECT_TRUE(c->started());
     return c;
@@ -118,8 +103,7 @@ class UsbEndToEnd : public ::testing::Test {
   }
 
   fs::path dir;
-  std::string socketPath;
-  std::string socketDir;  // made for the socket, removed at the end
+  std::unique_ptr<ferrandy::testing::UsbSocketPath> socketPath;
   std::unique_ptr<Child> panel;
 };
 
@@ -152,12 +136,14 @@ TEST_F(UsbEndToEnd, UploadReturnsThePanelsFileByteForByte) {
   const Bytes data = Pattern(30000, 3);
   WriteBytes(card() / "YraCE/userdata.yp6", data);
   StartPanel();
-  const fs::path target = dir / "upx/NONAME.YP6";
+  // Named as the file system names it, here in Japanese (表示: 95 5C 8E A6 in the code page).
+  const fs::path target = dir / "upx/表示.YP6";
   fs::create_directories(target.parent_path());
   EXPECT_EQ(RunLoader({"/u", "/usb", "/x640", "/y480", kFolderOption, target.string()}), 0)
       << LoaderOutput();
   EXPECT_TRUE(LoaderSays(388)) << LoaderOutput();
   EXPECT_EQ(ReadBytes(target), data);
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
   // Every data packet and the end were confirmed.
   EXPECT_TRUE(PanelSays("command GET\tuserdata.yp6\t"));
   size_t confirmed = 0;

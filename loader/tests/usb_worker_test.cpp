@@ -104,6 +104,8 @@ TEST(UsbNames, PanelNamesListsAndFolderSteps) {
       {"C:\\OUT\\UserData.YP6", "userdata.yp6"}, {"/home/u/out/UserData.yp6", "userdata.yp6"},
       {"/x/SYS.Ys6", "sysmode.ys6"},             {"/x/font.bin", "font.bin"},
       {"C:\\data\\", ""},                        {"plain", "plain"},
+      // Local names come as the file system shows them; the panel holds the code page's.
+      {"/home/u/表示/表示.YP5", "\x95\x5C\x8E\xA6.YP5"},  // 表示
   };
   for (auto& c : names) EXPECT_EQ(PanelFileName(c.local), c.panel) << c.local;
 

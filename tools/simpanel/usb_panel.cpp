@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/base/bytes.h"
+#include "platform/base/mbcs_name.h"
 #include "tools/simpanel/text_fields.h"
 
 namespace simpanel {
@@ -33,17 +34,20 @@ uint8_t Sum(const uint8_t* p, size_t n, uint8_t sum = 0) {
 // "/" and no control character. Only such paths name anything on the panel.
 bool PlainPath(const std::string& path) {
   if (path.size() < 2 || path[0] != '\\') return false;
-  for (const std::string& c : Split(path.substr(1), '\\')) {
+  // Names are in the code page: the second byte of a double-byte letter may be the code of "\\".
+  for (size_t from = 1, at;; from = at + 1) {
+    at = plat::FindChar(path, '\\', from);
+    const std::string c = path.substr(from, at == std::string::npos ? std::string::npos : at - from);
     if (c.empty() || c == "." || c == "..") return false;
     for (unsigned char ch : c) {
       if (ch < 0x20 || ch == '/' || ch == 0x7F) return false;
     }
+    if (at == std::string::npos) return true;
   }
-  return true;
 }
 
 std::string Parent(const std::string& path) {
-  size_t at = path.rfind('\\');
+  size_t at = plat::FindLastChar(path, '\\');
   return at == 0 || at == std::string::npos ? "\\" : path.substr(0, at);
 }
 

@@ -12,6 +12,8 @@
 
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
+#include "platform/base/mbcs_name.h"
+#include "platform/base/path.h"
 
 namespace simpanel {
 
@@ -154,18 +156,18 @@ namespace {
 
 const char kCard[] = "\\Storage Card";
 
-// The host path of a panel path below the storage card; empty for any other path. The panel
-// takes only plain names (no "." or "..", no "/"), so the result stays inside the folder.
-std::filesystem::path HostPath(const std::filesystem::path& dir, const std::string& panelPath) {
+// The host path of a panel path below the storage card, in the programs' form (the card folder
+// as the system names it, the panel's names in the code page as they came); empty for any other
+// path. The panel takes only plain names (no "." or "..", no "/"), so the result stays inside
+// the folder.
+std::string HostPath(const std::string& storedDir, const std::string& panelPath) {
   const std::string card = kCard;
   if (panelPath.size() < card.size()) return {};
   const std::string head = panelPath.substr(0, card.size());
   if (NoCase{}(head, card) || NoCase{}(card, head)) return {};
-  if (panelPath.size() == card.size()) return dir;
+  if (panelPath.size() == card.size()) return storedDir;
   if (panelPath[card.size()] != '\\') return {};
-  std::string rel = panelPath.substr(card.size() + 1);
-  std::replace(rel.begin(), rel.end(), '\\', '/');
-  return dir / rel;
+  return storedDir + "/" + plat::NativePath(panelPath.substr(card.size() + 1));
 }
 
 }  // namespace
@@ -182,7 +184,9 @@ plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
        it.increment(ec)) {
     std::string rel = fs::relative(it->path(), root, ec).generic_string();
     if (ec || rel.find('\\') != std::string::npos) continue;  // no panel name for it
-    std::replace(rel.begin(), rel.end(), '/', '\\');
+    // The panel's names are in the code page.
+    rel = plat::StoredPath(rel);
+    plat::ReplaceChar(rel, '/', '\\');
     const std::string panelPath = std::string(kCard) + "\\" + rel;
     if (it->is_directory(ec)) {
       panel.folders.insert(panelPath);
@@ -194,16 +198,17 @@ plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
     }
   }
   if (ec) return plat::Fail("cannot read " + dir + ": " + ec.message());
-  panel.onFolderMade = [root](const std::string& path) {
-    fs::path host = HostPath(root, path);
+  const std::string storedRoot = plat::StoredPath(dir);
+  panel.onFolderMade = [storedRoot](const std::string& path) {
+    const std::string host = HostPath(storedRoot, path);
     std::error_code e;
-    if (!host.empty()) fs::create_directories(host, e);
+    if (!host.empty()) fs::create_directories(plat::DiskPath(host), e);
   };
-  panel.onStored = [root](const std::string& path, const UsbBytes& data) {
-    fs::path host = HostPath(root, path);
+  panel.onStored = [storedRoot](const std::string& path, const UsbBytes& data) {
+    const std::string host = HostPath(storedRoot, path);
     if (host.empty()) return;
     // Whole or not at all: written to a temporary file of its own beside it, then put in its place.
-    (void)plat::SaveFile(host.string(), data);
+    (void)plat::SaveFile(host, data);
   };
   return taken;
 }

@@ -29,17 +29,7 @@ class ProjectCommands : public ProjectTest {
 
   // Creates a project through the sheet: name, panel pair of the code, "Yes" to the folder.
   void CreateThroughSheet(const std::string& name, const std::string& code) {
-    int pair = app.table.FindPair(code);
-    ui.OnModal(0, [&, pair](plat::Dialog& d) {
-      plat::PropertySheet& s = static_cast<plat::PropertySheet&>(d);
-      plat::PropertyPage& def = s.page(0);
-      def.UserSetText(1045, name);
-      def.UserSetText(1026, "made by the test");
-      def.UserSelect(1077, pair);
-      ui.boxes.QueueAnswer(plat::kIdYes);
-      d.UserClick(plat::kIdOk);
-    });
-    commands.OnNewProject();
+    CreateProjectThroughSheet(ui, app, commands, name, code);
   }
 
   // A project written by hand: its project file and folder with the named files.

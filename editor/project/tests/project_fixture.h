@@ -12,6 +12,9 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
 #include "editor/common/tests/ui_fixture.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/window.h"
+#include "editor/project/project_commands.h"
 #include "editor/project/project_services.h"
 #include "tools/buildproject/tests/renamed_sample.h"
 
@@ -161,3 +164,24 @@ class ProjectTest : public HeadlessTest {
   std::string root;
   FakeServices app;
 };
+
+// Creates a project as Project > New does: the name and comment typed into the sheet (as the
+// toolkit gives them: UTF-8), the panel pair of the model code chosen, "Yes" to making its folder.
+// The global screen is named after the project unless another name is given.
+inline void CreateProjectThroughSheet(plat::HeadlessUi& ui, const FakeServices& app, CProjectCommands& commands,
+                                      const std::string& name, const std::string& code,
+                                      const std::string& comment = "made by the test",
+                                      const std::string& globalScreen = "") {
+  const int pair = app.table.FindPair(code);
+  ui.OnModal(0, [&ui, name, comment, globalScreen, pair](plat::Dialog& d) {
+    plat::PropertySheet& s = static_cast<plat::PropertySheet&>(d);
+    plat::PropertyPage& def = s.page(0);
+    def.UserSetText(1045, name);
+    if (!globalScreen.empty()) def.UserSetText(1002, globalScreen);
+    def.UserSetText(1026, comment);
+    def.UserSelect(1077, pair);
+    ui.boxes.QueueAnswer(plat::kIdYes);
+    d.UserClick(plat::kIdOk);
+  });
+  commands.OnNewProject();
+}

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "loader/tests/child_process.h"
+#include "loader/tests/sim_panels.h"
 #include "platform/base/bytes.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
@@ -50,11 +51,10 @@ TEST(JapaneseProject, BuiltWithUtf8LinesAndSentThroughTheLoaderToThePanel) {
   fs::create_directories(root + "config/qx");
   fs::create_directories(root + "run");
   std::ofstream(root + "config/qx/ferrandy.ini") << "[Serial]\nCOM1=" << root << "tty\n";
-  Child panel({SIMPANEL, "--link", root + "tty", "--lines", root + "lines", "--kind", "large", "--resolution", "2",
-               "--colours", "2", "--save", root + "received"},
-              {}, root + "panel.out", false);
-  ASSERT_TRUE(ferrandy::testing::WaitFor([&] { return fs::exists(root + "tty"); }, std::chrono::seconds(5)))
-      << Slurp(root + "panel.out");
+  auto panel = ferrandy::testing::StartSerialPanel(
+      root + "tty", root + "lines", root + "panel.out",
+      {"--kind", "large", "--resolution", "2", "--colours", "2", "--save", root + "received"});
+  ASSERT_TRUE(panel) << Slurp(root + "panel.out");
   // The loader is given the path as the build printed it, as the editor hands it over.
   Child loader({FERRANDY, "/d", "/x640", "/y480", "/b4", "/c1", "/s3", file},
                {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + root + "config", "XDG_RUNTIME_DIR=" + root + "run",

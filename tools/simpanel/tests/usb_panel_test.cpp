@@ -235,5 +235,25 @@ TEST(UsbStorage, AFolderHoldsTheStorageCard) {
   EXPECT_FALSE(fs::exists(dir / "New/Out.bin.part"));
 }
 
+// Panel names are in the code page; a letter whose second byte is the code of "\\" (表 95 5C) is no
+// separator. On the card folder they are named as the file system shows them.
+TEST(UsbStorage, CodePageNamesAreWholeLettersOnTheCard) {
+  const fs::path dir = fs::path(QX_TEST_TMP) / "usb_storage_names";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "yrace");
+  std::ofstream(dir / "yrace/能力.YP5", std::ios::binary) << "abc";  // 能力
+
+  UsbPanel p;
+  auto taken = AttachStorage(p, dir.string());
+  ASSERT_TRUE(taken) << taken.error();
+  EXPECT_EQ(p.files["\\Storage Card\\yrace\\\x94\x5C\x97\xCD.YP5"], (Bytes{'a', 'b', 'c'}));
+
+  p.FromPc(Command("CWD\t\\Storage Card\\yrace\t"));
+  EXPECT_EQ(Codes(Drain(p)), std::vector<int>{49});
+  EXPECT_EQ(PutTwoPackets(p, "\x95\x5C\x8E\xA6.YP5"), (std::vector<int>{17, 18, 18, 18}));  // 表示
+  std::ifstream in(dir / "yrace/表示.YP5", std::ios::binary);
+  EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), (Bytes{1, 2, 3, 4, 5}));
+}
+
 }  // namespace
 }  // namespace simpanel
