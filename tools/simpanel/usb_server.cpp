@@ -170,13 +170,14 @@ std::filesystem::path HostPath(const std::filesystem::path& dir, const std::stri
 
 }  // namespace
 
-plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
+// The card's folders and files as the host folder holds them now; the number of files, or why
+// the folder cannot serve.
+plat::Result<int> ReadCard(const std::filesystem::path& root, std::set<std::string, NoCase>& folders,
+                           std::map<std::string, UsbBytes, NoCase>& files) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path root(dir);
-  // The card is the user's folder: a mistyped name is not made into an empty card.
-  if (!fs::exists(fs::symlink_status(root, ec))) return plat::Fail("no such folder: " + dir);
-  if (!fs::is_directory(root, ec)) return plat::Fail("not a folder: " + dir);
+  folders = {kCard};
+  files.clear();
   int taken = 0;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
@@ -185,25 +186,47 @@ plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
     std::replace(rel.begin(), rel.end(), '/', '\\');
     const std::string panelPath = std::string(kCard) + "\\" + rel;
     if (it->is_directory(ec)) {
-      panel.folders.insert(panelPath);
+      folders.insert(panelPath);
     } else if (it->is_regular_file(ec)) {
       auto data = plat::LoadFile(it->path().string());
       if (!data) return plat::Fail("cannot read " + data.error());
-      panel.files[panelPath] = std::move(*data);
+      files[panelPath] = std::move(*data);
       ++taken;
     }
   }
-  if (ec) return plat::Fail("cannot read " + dir + ": " + ec.message());
-  panel.onFolderMade = [root](const std::string& path) {
+  if (ec) return plat::Fail("cannot read " + root.string() + ": " + ec.message());
+  return taken;
+}
+
+plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root(dir);
+  // The card is the user's folder: a mistyped name is not made into an empty card.
+  if (!fs::exists(fs::symlink_status(root, ec))) return plat::Fail("no such folder: " + dir);
+  if (!fs::is_directory(root, ec)) return plat::Fail("not a folder: " + dir);
+  auto taken = ReadCard(root, panel.folders, panel.files);
+  if (!taken) return taken;
+  // The user may add, change or remove files of the folder while the panel runs: the panel holds
+  // what the folder holds at each command (a card that can no longer be read holds nothing).
+  panel.reload = [root, &panel] {
+    if (!ReadCard(root, panel.folders, panel.files)) {
+      panel.folders = {kCard};
+      panel.files.clear();
+    }
+  };
+  panel.keepFolder = [root](const std::string& path) {
     fs::path host = HostPath(root, path);
     std::error_code e;
-    if (!host.empty()) fs::create_directories(host, e);
+    if (host.empty()) return true;
+    fs::create_directory(host, e);
+    return fs::is_directory(host, e);
   };
-  panel.onStored = [root](const std::string& path, const UsbBytes& data) {
+  panel.keepFile = [root](const std::string& path, const UsbBytes& data) {
     fs::path host = HostPath(root, path);
-    if (host.empty()) return;
+    if (host.empty()) return true;
     // Whole or not at all: written to a temporary file of its own beside it, then put in its place.
-    (void)plat::SaveFile(host.string(), data);
+    return plat::SaveFile(host.string(), data).ok();
   };
   return taken;
 }
