@@ -1316,10 +1316,9 @@ TEST_F(QxDay, UploadRestoredIntoANewFolder) {
   }));
   Shot("up_04_restored");
   EXPECT_EQ(Slurp(target / "MAIN.PAD"), Slurp(prog / "SAMPLE/MAIN.PAD"));
-  // "Exit" closes the finished restore.
+  // Escape closes the finished restore, wherever its questions left the focus.
   ASSERT_TRUE(Activate("Restore project"));
-  ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
-  ASSERT_TRUE(Closes("Restore project"));
+  ASSERT_TRUE(Press("Escape", "the finished restore closes", [] { return !xtest::HasTopLevel("Restore project"); }));
   // Screen > Exit application saves the project with its library list.
   ASSERT_NO_FATAL_FAILURE(ExitEditor("SAMPLE "));
 

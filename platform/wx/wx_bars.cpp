@@ -3,8 +3,10 @@
 #include <wx/dirdlg.h>
 #include <wx/gauge.h>
 #include <wx/scrolbar.h>
+#include <wx/utils.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/wx/wx_controls.h"
 #include "platform/wx/wx_ui.h"
@@ -125,9 +127,28 @@ void ForwardMouse(ControlSite& site, wxWindow* native, CtrlId id) {
   native->Bind(wxEVT_LEFT_UP, [forward](wxMouseEvent& e) { forward(e, MouseAction::LeftUp); });
 }
 
+namespace {
+
+// The folder a chooser opens in: the one asked for, else the nearest folder above it that exists,
+// else the home folder. Given no folder it would open in the toolkit's list of recent files, where
+// a typed path does not enable its Open button.
+std::string StartFolder(const std::string& wanted) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!wanted.empty() && wanted[0] == '/') {
+    for (fs::path at = fs::path(wanted).lexically_normal();; at = at.parent_path()) {
+      if (fs::is_directory(at, ec)) return at.string();
+      if (at == at.parent_path()) break;
+    }
+  }
+  return std::string(wxGetHomeDir().utf8_str());
+}
+
+}  // namespace
+
 int WxUi::RunFolderDialog(FolderDialogSpec& spec) {
-  wxDirDialog dlg(wxGetActiveWindow(), wxString::FromUTF8(spec.title.c_str()), wxString::FromUTF8(spec.folder.c_str()),
-                  wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  wxDirDialog dlg(wxGetActiveWindow(), wxString::FromUTF8(spec.title.c_str()),
+                  wxString::FromUTF8(StartFolder(spec.folder).c_str()), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
   wxi::ShowProgramIcon(&dlg);
   if (dlg.ShowModal() != wxID_OK) return kIdCancel;
   spec.folder = std::string(dlg.GetPath().utf8_str());

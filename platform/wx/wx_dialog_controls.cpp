@@ -479,9 +479,10 @@ void NativePeer::Sync(Control& c) {
   auto it = natives_.find(c.id());
   if (it == natives_.end()) return;
   wxWindow* w = it->second;
-  // A control disabled while it has the focus hands the focus on (the toolkit would leave it on
-  // the disabled control, where keys such as Escape no longer reach the dialog).
-  const bool passFocus = !c.enabled() && w->IsEnabled() && wxWindow::FindFocus() == w;
+  // A control disabled or hidden while it has the focus hands the focus on (the toolkit would
+  // leave it on the control, or on none, where keys such as Escape no longer reach the dialog).
+  const bool passFocus = ((!c.enabled() && w->IsEnabled()) || (!c.visible() && w->IsShown())) &&
+                         wxWindow::FindFocus() == w;
   w->Enable(c.enabled());
   if (passFocus) w->Navigate();
   w->Show(c.visible());

@@ -68,6 +68,26 @@ void GiveKeyboardBack(wxTopLevelWindow* to) {
 
 }  // namespace
 
+bool HasLiveFocus(wxWindow* top) {
+  wxWindow* f = wxWindow::FindFocus();
+  if (!f || f == top || wxGetTopLevelParent(f) != top) return false;
+  for (wxWindow* w = f; w && w != top; w = w->GetParent())
+    if (!w->IsEnabled() || !w->IsShown()) return false;
+  return true;
+}
+
+bool FocusFirstLiveControl(wxWindow* top) {
+  for (wxWindow* child : top->GetChildren()) {
+    if (!child->IsEnabled() || !child->IsShown() || child->IsTopLevel()) continue;
+    if (child->CanAcceptFocus()) {
+      child->SetFocus();
+      return true;
+    }
+    if (FocusFirstLiveControl(child)) return true;
+  }
+  return false;
+}
+
 bool OpenOwnersMenu(wxWindow* dialog, int letter) {
   // The toolkit's own access key handling of the owner's window: it opens the menu bar's entry
   // as Alt and the letter typed there would.
@@ -355,6 +375,24 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     peer->User(0, [&] { used = target->UserKeyDown(vk, e.ShiftDown(), e.ControlDown()); });
     impl.AfterEvent(d);
     if (!used) e.Skip();
+  });
+  // A dialog that gets the keyboard back (a message box over it has closed) has its focus on a
+  // live control: the control that had it may have been disabled or hidden meanwhile (OK while a
+  // run goes on behind the box), and the toolkit then leaves the focus on none, where no key,
+  // Escape included, reaches the dialog.
+  dlg->Bind(wxEVT_ACTIVATE, [&impl, &d, dlg, alive](wxActivateEvent& e) {
+    e.Skip();
+    if (!e.GetActive() || alive.expired()) return;
+    dlg->CallAfter([&impl, &d, dlg, alive] {
+      if (alive.expired() || !dlg->IsActive()) return;
+      if (wxi::HasLiveFocus(dlg)) return;
+      Window* target = &d;
+      if (auto* sheet = dynamic_cast<PropertySheet*>(&d); sheet && sheet->activeIndex() >= 0)
+        target = &sheet->page(sheet->activeIndex());
+      auto it = impl.peers.find(target);
+      if (target->focus() != 0 && it != impl.peers.end()) it->second->FocusChanged(*target, target->focus());
+      if (!wxi::HasLiveFocus(dlg)) wxi::FocusFirstLiveControl(dlg);
+    });
   });
   // Some window systems place a window only once it is shown, and the toolkit skips a move to
   // the place it believes the window already has: move it there once it shows.

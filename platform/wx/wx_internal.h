@@ -65,6 +65,11 @@ void FocusView(ScrollView& v);
 // The window a box or a modal dialog with no owner of its own belongs to: the active window, else
 // the shown main window; nullptr when there is neither.
 wxWindow* DefaultOwner();
+// Whether the keyboard is on a control of the top-level window that is enabled and shown.
+bool HasLiveFocus(wxWindow* top);
+// Gives the keyboard to the first control of the top-level window, in the order of its keys,
+// that is enabled and shown and takes the focus; false when it has none.
+bool FocusFirstLiveControl(wxWindow* top);
 // Opens the entry of the menu bar of a dialog's owner window whose access key is the letter, as
 // Alt and the letter typed in the owner would; false when the owner has no such entry.
 bool OpenOwnersMenu(wxWindow* dialog, int letter);

@@ -211,6 +211,8 @@ void UsbPanel::FromPc(const UsbBytes& p, uint32_t nowMs) {
         code = kFileStatusError;
       } else if (Sum(putData.data(), putData.size()) != p[2]) {
         code = kSumError;
+      } else if (keepFile && !keepFile(putPath, putData)) {
+        code = kFileStatusError;
       } else {
         // Storing takes the panel a while; it answers once the file is stored.
         auto it = files.find(putPath);
@@ -242,6 +244,7 @@ void UsbPanel::Command(const std::string& text) {
   getActive_ = false;
   getRest_.clear();
   toPc_.clear();
+  if (reload) reload();
   if (auto it = forcedReply.find(f[0]); it != forcedReply.end()) {
     Reply(static_cast<uint8_t>(it->second.first), it->second.second);
     return;
@@ -262,6 +265,10 @@ void UsbPanel::Command(const std::string& text) {
     if (CommandFault(UsbPoint::Mkd, &counts_[static_cast<int>(UsbPoint::Mkd)])) return;
     if (!PlainPath(path) || folders.count(path) || files.count(path) ||
         !folders.count(Parent(path))) {
+      Reply(kCannotMake);
+      return;
+    }
+    if (keepFolder && !keepFolder(path)) {
       Reply(kCannotMake);
       return;
     }

@@ -99,6 +99,13 @@ class UsbPanel {
   // Called when a sent file has been stored or a folder made, with its path.
   std::function<void(const std::string& path, const UsbBytes& data)> onStored;
   std::function<void(const std::string& path)> onFolderMade;
+  // A storage card kept somewhere else (a host folder): `reload` reads its folders and files
+  // again before each command, since they may have changed while the panel ran; `keepFile` and
+  // `keepFolder` put a stored file or a made folder there and say whether it is there now. A file
+  // or folder the card did not take is answered as an error and not stored.
+  std::function<void()> reload;
+  std::function<bool(const std::string& path, const UsbBytes& data)> keepFile;
+  std::function<bool(const std::string& path)> keepFolder;
 
   // The file being sent by the PC.
   std::string putPath;

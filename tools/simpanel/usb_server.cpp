@@ -172,13 +172,14 @@ std::string HostPath(const std::string& storedDir, const std::string& panelPath)
 
 }  // namespace
 
-plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
+// The card's folders and files as the host folder holds them now; the number of files, or why
+// the folder cannot serve.
+plat::Result<int> ReadCard(const std::filesystem::path& root, std::set<std::string, NoCase>& folders,
+                           std::map<std::string, UsbBytes, NoCase>& files) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path root(dir);
-  // The card is the user's folder: a mistyped name is not made into an empty card.
-  if (!fs::exists(fs::symlink_status(root, ec))) return plat::Fail("no such folder: " + dir);
-  if (!fs::is_directory(root, ec)) return plat::Fail("not a folder: " + dir);
+  folders = {kCard};
+  files.clear();
   int taken = 0;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
@@ -189,26 +190,49 @@ plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
     plat::ReplaceChar(rel, '/', '\\');
     const std::string panelPath = std::string(kCard) + "\\" + rel;
     if (it->is_directory(ec)) {
-      panel.folders.insert(panelPath);
+      folders.insert(panelPath);
     } else if (it->is_regular_file(ec)) {
-      auto data = plat::LoadFile(it->path().string());
+      auto data = plat::LoadFile(plat::StoredPath(it->path().string()));
       if (!data) return plat::Fail("cannot read " + data.error());
-      panel.files[panelPath] = std::move(*data);
+      files[panelPath] = std::move(*data);
       ++taken;
     }
   }
-  if (ec) return plat::Fail("cannot read " + dir + ": " + ec.message());
+  if (ec) return plat::Fail("cannot read " + root.string() + ": " + ec.message());
+  return taken;
+}
+
+plat::Result<int> AttachStorage(UsbPanel& panel, const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root(dir);
+  // The card is the user's folder: a mistyped name is not made into an empty card.
+  if (!fs::exists(fs::symlink_status(root, ec))) return plat::Fail("no such folder: " + dir);
+  if (!fs::is_directory(root, ec)) return plat::Fail("not a folder: " + dir);
+  auto taken = ReadCard(root, panel.folders, panel.files);
+  if (!taken) return taken;
+  // The user may add, change or remove files of the folder while the panel runs: the panel holds
+  // what the folder holds at each command (a card that can no longer be read holds nothing).
+  panel.reload = [root, &panel] {
+    if (!ReadCard(root, panel.folders, panel.files)) {
+      panel.folders = {kCard};
+      panel.files.clear();
+    }
+  };
   const std::string storedRoot = plat::StoredPath(dir);
-  panel.onFolderMade = [storedRoot](const std::string& path) {
+  panel.keepFolder = [storedRoot](const std::string& path) {
     const std::string host = HostPath(storedRoot, path);
     std::error_code e;
-    if (!host.empty()) fs::create_directories(plat::DiskPath(host), e);
+    if (host.empty()) return true;
+    const fs::path disk = plat::DiskPath(host);
+    fs::create_directory(disk, e);
+    return fs::is_directory(disk, e);
   };
-  panel.onStored = [storedRoot](const std::string& path, const UsbBytes& data) {
+  panel.keepFile = [storedRoot](const std::string& path, const UsbBytes& data) {
     const std::string host = HostPath(storedRoot, path);
-    if (host.empty()) return;
+    if (host.empty()) return true;
     // Whole or not at all: written to a temporary file of its own beside it, then put in its place.
-    (void)plat::SaveFile(host, data);
+    return plat::SaveFile(host, data).ok();
   };
   return taken;
 }

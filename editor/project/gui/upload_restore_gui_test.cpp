@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "editor/project/combine_project.h"
 #include "editor/project/dlg_upload.h"
 #include "editor/project/gui/loader_road_fixture.h"
 #include "editor/project/restore_project.h"
 #include "editor/project/restore_uploaded.h"
+#include "platform/wx/tests/x_windows.h"
+#include "platform/wx/tests/xdo.h"
 
 namespace fs = std::filesystem;
 
@@ -107,4 +113,91 @@ TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   EXPECT_EQ(back.panel, "410");
   EXPECT_EQ(back.filePad, "GLOBAL");
   EXPECT_GT(back.registrations.GetUsedCount(0), 0);
+}
+
+namespace {
+
+// Runs xdotool from a thread of its own while the test's thread runs a modal window.
+int Xdo(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), "xdotool");
+  plat::ProcessId tool{};
+  if (!plat::SpawnProcess("/usr/bin/xdotool", argv, &tool)) return -1;
+  return plat::WaitProcess(tool);
+}
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits until the condition holds, up to the seconds given.
+template <class Condition>
+bool Within(int seconds, Condition done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+}  // namespace
+
+// Project > Upload > Restore uploading project as a user runs it with the keyboard: the folder
+// typed, OK by its letter, the questions about the existing project and its user functions
+// answered with Return; then Escape closes the finished restore (it did not: the keys reached no
+// control of the dialog once the restore had finished).
+TEST_F(UploadRestoreRoad, EscapeClosesTheFinishedUploadRestore) {
+  if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  FakeServices app((root / "prog").string());
+  ASSERT_EQ(app.OpenSample(), 1);
+  Project& p = app.proj;
+  fs::create_directories(p.objFolder);
+  std::ofstream(p.objFolder + "SAMPLE.USE", std::ios::binary) << "[TEX]\r\n\r\n[STR]\r\n\r\n[BMP]\r\n\r\n";
+  std::ofstream(p.objFolder + "SAMPLE.YP5", std::ios::binary) << std::string(2048, 'x');
+  {
+    plat::HeadlessUi quiet;
+    plat::ScopedUiBackend use(quiet);
+    ASSERT_EQ(CombineProjectFile(p, CombineSettings{app.prog, p.objFolder + "SAMPLE.YP5", false, false}), 1);
+  }
+  // What the upload brought: the panel's file in the upload folder.
+  fs::create_directories(app.uploadFolder());
+  fs::copy_file(p.objFolder + "SAMPLE.YP5", app.uploadFolder() + kUploadFileKinds[0].file);
+  ASSERT_TRUE(fs::exists(app.prog + "LIB/SAMPLE.FNC"));
+  const fs::path target = root / "prog/UPNEW";
+
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  std::atomic<int> boxes{0};
+  std::atomic<bool> escapeClosed{false};
+  std::thread user([&] {
+    if (!Within(20, [] { return xtest::ActiveTitle() == "Restore project"; })) return;
+    Xdo({"key", "--delay", "60", "alt+d", "ctrl+a"});
+    Xdo({"type", "--delay", "20", target.string() + "/"});
+    Xdo({"key", "alt+e"});
+    // Every box that comes up is answered with Return; the restore has finished once its window
+    // has had the keyboard for a while and the restored project is in place.
+    int steady = 0;
+    Within(60, [&] {
+      const std::string active = xtest::ActiveTitle();
+      if (active != "Restore project" && !active.empty()) {
+        ++boxes;
+        Xdo({"key", "Return"});
+        steady = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return false;
+      }
+      steady = active == "Restore project" && fs::exists(target / "MAIN.PAD") ? steady + 1 : 0;
+      return steady >= 15;
+    });
+    Xdo({"key", "Escape"});
+    escapeClosed = Within(5, [] { return !xtest::HasTopLevel("Restore project"); });
+    // Closed as the window manager's close button does, so that the test ends either way.
+    if (!escapeClosed) xtest::CloseTopLevel("Restore project");
+  });
+  RestoreUploadedProject(app);
+  user.join();
+  EXPECT_GE(boxes, 3);  // the existing project SAMPLE, it being open, its user function file
+  EXPECT_EQ(Slurp(target / "MAIN.PAD"), Slurp(app.prog + "SAMPLE/MAIN.PAD"));
+  EXPECT_TRUE(escapeClosed) << "Escape did not close the finished restore";
 }

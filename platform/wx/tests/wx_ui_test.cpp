@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
+#include <dlfcn.h>
+
 #include <wx/app.h>
+#include <wx/dirdlg.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/button.h>
@@ -380,6 +384,83 @@ TEST_F(Gui, PasteIntoALimitedComboFieldKeepsTheLettersThatFit) {
   EXPECT_EQ(find.text(), "AabcdefB");
   EXPECT_EQ(native->GetValue().utf8_string(), "AabcdefB");
   d.DestroyWindow();
+}
+
+// The folder chooser opens in a folder, where a typed path enables Open: the one asked for, the
+// nearest existing one above it, or the home folder. Given none (the memory card's chooser before
+// any card was chosen) it opened in the toolkit's "Recent" list, which has no folder.
+TEST_F(Gui, FolderChooserOpensInAFolder) {
+  // The chooser runs the toolkit's own loop: it is found and looked at from a timer of that loop.
+  struct GList {
+    void* data;
+    GList* next;
+    GList* prev;
+  };
+  struct Gtk {
+    char* (*currentFolder)(void*);
+    void (*release)(void*);
+    void (*respond)(void*, int);
+    unsigned (*addTimeout)(unsigned, int (*)(void*), void*);
+    GList* (*toplevels)();
+    void (*freeList)(GList*);
+    size_t (*chooserType)();
+    int (*isA)(void*, size_t);
+    int (*visible)(void*);
+  } gtk{};
+  auto find = [](auto& f, const char* name) { f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(RTLD_DEFAULT, name)); };
+  find(gtk.currentFolder, "gtk_file_chooser_get_current_folder");
+  find(gtk.release, "g_free");
+  find(gtk.respond, "gtk_dialog_response");
+  find(gtk.addTimeout, "g_timeout_add");
+  find(gtk.toplevels, "gtk_window_list_toplevels");
+  find(gtk.freeList, "g_list_free");
+  find(gtk.chooserType, "gtk_file_chooser_get_type");
+  find(gtk.isA, "g_type_check_instance_is_a");
+  find(gtk.visible, "gtk_widget_get_visible");
+  if (!gtk.currentFolder || !gtk.release || !gtk.respond || !gtk.addTimeout || !gtk.toplevels || !gtk.freeList ||
+      !gtk.chooserType || !gtk.isA || !gtk.visible)
+    GTEST_SKIP() << "not the GTK toolkit";
+  // The chooser keeps its own settings in the desktop's store, which a test display lacks.
+  ::setenv("GSETTINGS_BACKEND", "memory", 0);
+  const std::filesystem::path here = std::filesystem::path(QX_BINARY_DIR) / "test-tmp/folder-chooser";
+  std::filesystem::create_directories(here / "inner");
+  const std::string home = std::string(wxGetHomeDir().utf8_str());
+  const struct {
+    std::string asked, opens;
+  } cases[] = {
+      {"", home},
+      {(here / "inner").string(), (here / "inner").string()},
+      {(here / "gone/also gone").string(), here.string()},
+  };
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  struct Look {
+    const Gtk& gtk;
+    std::string shown = "(no chooser)";
+    int looks = 0;
+  };
+  for (const auto& c : cases) {
+    Look look{gtk};
+    // The toolkit's own idea of the chooser's folder, read once it shows; then it is cancelled.
+    gtk.addTimeout(100, [](void* data) -> int {
+      auto& l = *static_cast<Look*>(data);
+      void* chooser = nullptr;
+      GList* all = l.gtk.toplevels();
+      for (GList* at = all; at; at = at->next)
+        if (l.gtk.isA(at->data, l.gtk.chooserType()) && l.gtk.visible(at->data)) chooser = at->data;
+      l.gtk.freeList(all);
+      if (!chooser) return ++l.looks < 50 ? 1 : 0;
+      char* folder = l.gtk.currentFolder(chooser);
+      if (!folder && ++l.looks < 10) return 1;
+      l.shown = folder ? folder : "(no folder)";
+      if (folder) l.gtk.release(folder);
+      l.gtk.respond(chooser, -6);  // Cancel
+      return 0;
+    }, &look);
+    FolderDialogSpec spec{"Choose", c.asked};
+    EXPECT_EQ(ui.RunFolderDialog(spec), kIdCancel);
+    EXPECT_EQ(look.shown, c.opens) << "asked for \"" << c.asked << "\"";
+  }
 }
 
 // A button disabled while it has the focus (OK while a dialog's run goes on) hands the focus on to

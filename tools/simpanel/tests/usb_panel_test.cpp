@@ -255,5 +255,54 @@ TEST(UsbStorage, CodePageNamesAreWholeLettersOnTheCard) {
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), (Bytes{1, 2, 3, 4, 5}));
 }
 
+// The card is the folder as it is now: what the user removes, adds or takes away while the panel
+// runs is what the panel has, and a sent file the folder could not take is not reported stored.
+TEST(UsbStorage, TheCardFollowsItsFolderWhileThePanelRuns) {
+  const fs::path dir = fs::path(QX_TEST_TMP) / "usb_storage_changed";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "YraCE");
+  std::ofstream(dir / "YraCE/OLD.BIN", std::ios::binary) << "abc";
+
+  UsbPanel p;
+  ASSERT_TRUE(AttachStorage(p, dir.string()));
+  std::vector<std::string> stored;
+  p.onStored = [&](const std::string& path, const Bytes&) { stored.push_back(path); };
+  p.FromPc(Command("CWD\t\\Storage Card\\YraCE\t"));
+  EXPECT_EQ(Codes(Drain(p)), std::vector<int>{49});
+
+  // A file removed from the folder is no longer on the card; one put there is.
+  fs::remove(dir / "YraCE/OLD.BIN");
+  std::ofstream(dir / "YraCE/NEW.BIN", std::ios::binary) << "xy";
+  p.FromPc(Command("GET\tOLD.BIN\t"));
+  EXPECT_EQ(Codes(Drain(p)), std::vector<int>{35});
+  p.FromPc(Command("GET\tNEW.BIN\t"));
+  EXPECT_EQ(Codes(Drain(p)).front(), 33);
+  EXPECT_EQ(p.Used(), p.systemUsed + 2);
+
+  // The folder removed while a file is being sent: the end is refused and nothing is stored.
+  const Bytes a = {1, 2, 3};
+  p.FromPc(Command("PUT\tOut.bin\t3\t20240101000000\t"));
+  p.FromPc(Data(0, a));
+  EXPECT_EQ(Codes(Drain(p)), (std::vector<int>{17, 18}));
+  fs::remove_all(dir / "YraCE");
+  p.FromPc(Bytes{3, 1, Sum(a)});
+  EXPECT_EQ(Codes(Drain(p)), std::vector<int>{23});
+  EXPECT_TRUE(stored.empty());
+  EXPECT_FALSE(fs::exists(dir / "YraCE/Out.bin"));
+
+  // The folder is gone before the next file: the panel has no such folder any more.
+  p.FromPc(Command("PUT\tOut.bin\t3\t20240101000000\t"));
+  EXPECT_EQ(Codes(Drain(p)), std::vector<int>{36});
+  p.FromPc(Command("CWD\t\\Storage Card\\YraCE\t"));
+  EXPECT_EQ(Codes(Drain(p)), std::vector<int>{50});
+  EXPECT_TRUE(stored.empty());
+
+  // The card's own folder removed: a folder cannot be made on it, and it holds nothing.
+  fs::remove_all(dir);
+  p.FromPc(Command("MKD\t\\Storage Card\\New\t"));
+  EXPECT_EQ(Codes(Drain(p)), std::vector<int>{66});
+  EXPECT_EQ(p.Used(), p.systemUsed);
+}
+
 }  // namespace
 }  // namespace simpanel
