@@ -379,6 +379,10 @@ void CQxDoc::GetTitleText(std::string& out, bool shortForm) const {
     out = shortForm ? owner->name + "." + name : "screen " + owner->name + ".parts " + name;
     return;
   }
+  if (kind == kDocScreen && name.empty() && untitledNumber > 0) {
+    out = "Screen" + std::to_string(untitledNumber);
+    return;
+  }
   if (shortForm) {
     out = name;
     return;

@@ -122,6 +122,8 @@ class CQxDoc : public CBaseDoc {
   // Screen: fills a new part editor document with the part at index and links the two. The
   // caller has made the editor's window; on 0 it destroys it.
   int OpenPartEditor(int index, CQxDoc& editor);
+  // The window title: "Screen MAIN" (long form) or "MAIN" (short form); a new screen not yet
+  // saved under a name is "Screen" and its number ("Screen2") in both forms.
   void GetTitleText(std::string& out, bool shortForm) const;
   bool IsAnyEditorOpen() const;
   // Kinds 1 and 2: syncs the template table with the program; when the program names templates
@@ -327,6 +329,8 @@ class CQxDoc : public CBaseDoc {
   uint32_t modified = 0;
   std::string memberName;
   std::string partName;
+  // A new screen's number, shown in its title until it is saved under a name (0: none).
+  int untitledNumber = 0;
   ScreenData content;
   std::string backgroundTexture;
   uint16_t backgroundColor = 0;

@@ -571,7 +571,12 @@ bool ParseReport(const std::string& text, Report& out) {
     } else if (f[0] == "menu" && f.size() >= 4) {
       out.menus[f[3]] = Report::MenuState{f[1] == "1", f[2] == "1"};
     } else if (f[0] == "child" && f.size() >= 4) {
-      out.children.push_back(Report::Child{f[1] == "1", f[2] == "1", f[3]});
+      Report::Child c{f[1] == "1", f[2] == "1", f[3]};
+      if (f.size() >= 10) {
+        c.vx = Int(f[4]), c.vy = Int(f[5]), c.vw = Int(f[6]), c.vh = Int(f[7]);
+        c.sx = Int(f[8]), c.sy = Int(f[9]);
+      }
+      out.children.push_back(c);
     }
   }
   return ended;

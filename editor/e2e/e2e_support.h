@@ -177,6 +177,8 @@ struct Report {
   struct Child {
     bool active = false, shown = false;
     std::string caption;
+    int vx = 0, vy = 0, vw = 0, vh = 0;  // its view's drawing area on the display (empty: none shown)
+    int sx = 0, sy = 0;                  // the view's scroll position
   };
   std::vector<Top> tops;
   std::vector<Ctl> ctls;

@@ -4,6 +4,8 @@
 // keeps a screenshot of the display under the build folder's screenshots/ (qx_day_<step>.png).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,10 +41,6 @@ using e2e::Slurp;
 using e2e::Within;
 using e2e::Xdo;
 
-// A screen window's dot (0, 0) from the top left of the main window's client area: a new screen
-// window opens at the top left of the frame's client area below the tool bar, its drawing area
-// inside the rulers.
-constexpr int kCanvasDx = 61, kCanvasDy = 105;
 // How long a step waits for the window, text or file it needs: the program runs under the
 // sanitizers, on a machine that may be busy with other work.
 constexpr int kDeadline = 60;
@@ -138,10 +136,10 @@ std::vector<Box> LoggedBoxes(const fs::path& log) {
   return boxes;
 }
 
-// Where a screen window's dot stands on the display: the main window's client area is found
-// where the window manager put it.
+// Where a screen window's dot (0, 0) stands on the display (at 100 %), and the window's title.
 struct Canvas {
   int x = 0, y = 0;
+  std::string title;
 };
 
 // The whole display as a PNG under screenshots/, once what it shows has settled.
@@ -190,6 +188,8 @@ class QxDay : public ::testing::Test {
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     ::setenv("QX_SERIAL_LINES", (root / "lines").c_str(), 1);
     ::setenv("QX_MESSAGE_LOG", boxLog.c_str(), 1);
+    // The editor reports its windows when asked: where each screen window's view stands.
+    ::setenv("QX_WINDOW_REPORT", (root / "report.txt").c_str(), 1);
     if (!xtest::WindowManagerRuns()) Note("no window manager runs on the display");
   }
   void TearDown() override {
@@ -397,11 +397,52 @@ class QxDay : public ::testing::Test {
     return true;
   }
 
-  // The display pixel of a screen window's dot in the main window with the title's start.
+  // The editor's report of its windows; false when it does not answer (it has ended).
+  bool Ask(e2e::Report& r) {
+    const fs::path path = root / "report.txt";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      fs::remove(path);
+      if (!EditorRuns()) return false;
+      ::kill(qx.pid, SIGUSR1);
+      if (Within(20, [&] { return fs::exists(path) || !EditorRuns(); }) && fs::exists(path) &&
+          e2e::ParseReport(Slurp(path), r))
+        return true;
+    }
+    return false;
+  }
+  // The display pixel of the dot (0, 0) of the active screen window of the main window with the
+  // title's start, wherever that window has opened, once its view shows.
   Canvas CanvasOf(const std::string& titleStart) {
-    int x = 0, y = 0, w = 0, h = 0;
-    EXPECT_TRUE(xtest::FindByTitlePrefix(titleStart, x, y, w, h)) << State();
-    return {x + kCanvasDx, y + kCanvasDy};
+    Canvas c;
+    e2e::Report r;
+    const bool shown = Within(kDeadline, [&] {
+      if (!Ask(r)) return false;
+      const e2e::Report::Child* active = r.ActiveChild();
+      if (!active || active->vw <= 0 || active->vh <= 0) return false;
+      c = Canvas{active->vx - active->sx, active->vy - active->sy, active->caption};
+      return true;
+    });
+    EXPECT_TRUE(shown) << "no screen window is active in \"" << titleStart << "\"; " << State();
+    return c;
+  }
+  // The top-level window of the report with the title's start, or nullptr.
+  static const e2e::Report::Top* TopOf(const e2e::Report& r, const std::string& titleStart) {
+    for (const e2e::Report::Top& t : r.tops)
+      if (t.title.rfind(titleStart, 0) == 0) return &t;
+    return nullptr;
+  }
+  // A dialog stands centred over the window it belongs to, as far as the display lets it.
+  void ExpectCentredOnOwner(const std::string& titleStart) {
+    e2e::Report r;
+    ASSERT_TRUE(Ask(r)) << State();
+    const e2e::Report::Top* d = TopOf(r, titleStart);
+    ASSERT_NE(d, nullptr) << State();
+    const e2e::Report::Top* owner = r.FindTop(d->owner);
+    ASSERT_NE(owner, nullptr) << "\"" << d->title << "\" belongs to no window";
+    const int x = std::clamp(owner->x + (owner->w - d->w) / 2, 0, std::max(kScreenW - d->w, 0));
+    const int y = std::clamp(owner->y + (owner->h - d->h) / 2, 0, std::max(kScreenH - d->h, 0));
+    EXPECT_NEAR(d->x, x, 8) << "\"" << d->title << "\" is not centred over \"" << owner->title << "\"";
+    EXPECT_NEAR(d->y, y, 8) << "\"" << d->title << "\" is not centred over \"" << owner->title << "\"";
   }
   // A click where the pointer is moved to.
   void Click(int x, int y) { EXPECT_TRUE(Xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"})); }
@@ -610,11 +651,18 @@ TEST_F(QxDay, OneEngineersDay) {
     EXPECT_NE(pro.find("FilePAD=DAY"), std::string::npos) << pro;
     EXPECT_TRUE(fs::is_regular_file(prog / "DAY/DAY.PAD"));  // the global screen, from the template
   }
-  const Canvas canvas = CanvasOf("DAY ");
+  // The new project's screen is the run's first new one.
+  const Canvas first = CanvasOf("DAY ");
+  EXPECT_EQ(first.title, "Screen1");
 
-  // ---- The new project has opened a screen window; Screen > New: a second one.
+  // ---- The new project has opened a screen window; Screen > New: a second one, titled with the
+  // next number, a step down and right of the first (not over it, where it would not be seen).
   ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "n"}));
   Shot("05_two_screens");
+  Canvas canvas = CanvasOf("DAY ");
+  EXPECT_EQ(canvas.title, "Screen2");
+  EXPECT_EQ(canvas.x - first.x, 24);
+  EXPECT_EQ(canvas.y - first.y, 24);
 
   // ---- Create > Rectangle on the second screen: a click at one corner, a click at the other.
   ASSERT_TRUE(Menu({"alt+d", "r"}));
@@ -669,6 +717,10 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(Closes(" Character"));
   ASSERT_TRUE(Activate("DAY "));
   ASSERT_TRUE(MenuInto("DAY ", {"alt+l", "n", "p"}));
+  // The part's window opens in a place of its own: its controls go where its view now is.
+  const Canvas screen = canvas;
+  canvas = CanvasOf("DAY ");
+  EXPECT_EQ(canvas.title, "Library parts");
   struct Control {
     const char* key;
     const char* sheet;
@@ -695,6 +747,7 @@ TEST_F(QxDay, OneEngineersDay) {
   // area around the three controls.
   ASSERT_TRUE(Menu({"alt+s", "s"}));
   ASSERT_TRUE(Opens("Save parts"));
+  ExpectCentredOnOwner("Save parts");
   ASSERT_TRUE(ClickIn("Save parts", 70, 48));  // the class "Switches"
   Key("alt+n");
   Type("PANEL1");
@@ -717,6 +770,9 @@ TEST_F(QxDay, OneEngineersDay) {
   // Screen > Close: back to the screen.
   ASSERT_TRUE(Activate("DAY "));
   ASSERT_TRUE(MenuInto("DAY ", {"alt+s", "c"}));
+  canvas = CanvasOf("DAY ");
+  EXPECT_EQ(canvas.x, screen.x);
+  EXPECT_EQ(canvas.y, screen.y);
 
   // ---- Create > Parts > Switches: PANEL1 picked by its picture; its properties show the
   // controls' devices; "Arrangement", then two clicks place it under the rectangle.
@@ -989,17 +1045,18 @@ TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
     EXPECT_NE(pro.find("Panel=210"), std::string::npos) << pro;
     EXPECT_NE(pro.find("FilePLB=BM3LIB.PLB"), std::string::npos) << pro;
   }
-  const Canvas canvas = CanvasOf("GEN1 ");
 
   // ---- Screen > New, Library > New > Parts, Create > Control > Switch on the device M0100.
   ASSERT_TRUE(MenuInto("GEN1 ", {"alt+s", "n"}));
+  const Canvas screen = CanvasOf("GEN1 ");
   ASSERT_TRUE(MenuInto("GEN1 ", {"alt+l", "n", "p"}));
+  const Canvas part = CanvasOf("GEN1 ");
   ASSERT_TRUE(Menu({"alt+d", "c", "s"}));
   ASSERT_TRUE(Opens("Switch"));
   ASSERT_NO_FATAL_FAILURE(NameDevice("Switch", "M0100"));
   ASSERT_TRUE(Press("Return", "the sheet closes", [] { return TitleStartingWith("Switch").empty(); }));
   ASSERT_TRUE(Activate("GEN1 "));
-  PlaceAtDot(canvas, 32, 32);
+  PlaceAtDot(part, 32, 32);
   Shot("51_first_generation_part");
 
   // ---- Screen > Save of the part: the first-generation library offers the class "Switches".
@@ -1017,7 +1074,7 @@ TEST_F(QxDay, FirstGenerationScreenWithASwitchIsBuiltAndSent) {
   ASSERT_TRUE(MenuInto("GEN1 ", {"alt+s", "c"}));
 
   // ---- Create > Parts > Switches: SW1 placed on the screen.
-  ASSERT_NO_FATAL_FAILURE(PlaceFirstSwitchPart("GEN1 ", canvas, 96, 64));
+  ASSERT_NO_FATAL_FAILURE(PlaceFirstSwitchPart("GEN1 ", screen, 96, 64));
   Shot("53_first_generation_switch_placed");
 
   // ---- Screen > Save as TOP, number 1: the screen holds the part with its switch.
@@ -1065,10 +1122,10 @@ std::string MemberLineOf(const fs::path& plb, const std::string& name) {
 // again and placed on a screen.
 TEST_F(QxDay, LibraryPartRoundTrip) {
   ASSERT_NO_FATAL_FAILURE(StartEditor());
-  const Canvas canvas = CanvasOf("SAMPLE ");
-  // A rectangle from one corner to the other, once the tool's panel has shown and the band has
-  // followed the pointer.
+  // A rectangle from one corner to the other in the active window, once the tool's panel has
+  // shown and the band has followed the pointer.
   auto rectangle = [&](int x0, int y0, int x1, int y1) {
+    const Canvas canvas = CanvasOf("SAMPLE ");
     ASSERT_TRUE(Activate("SAMPLE "));
     ASSERT_TRUE(Menu({"alt+d", "r"}));
     ASSERT_TRUE(Within(kDeadline, [] { return !TitleStartingWith("Rectangle").empty(); })) << State();
@@ -1135,7 +1192,7 @@ TEST_F(QxDay, LibraryPartRoundTrip) {
 
   // ---- Placed on a new screen from Create > Parts > Switches, and the screen saved as JP2SCR.
   ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
-  ASSERT_NO_FATAL_FAILURE(PlaceFirstSwitchPart("SAMPLE ", canvas, 200, 200, "lib_05_select_parts"));
+  ASSERT_NO_FATAL_FAILURE(PlaceFirstSwitchPart("SAMPLE ", CanvasOf("SAMPLE "), 200, 200, "lib_05_select_parts"));
   Shot("lib_06_placed");
   ASSERT_NO_FATAL_FAILURE(SaveScreenAs("SAMPLE", "JP2SCR"));
   ScreenData screen;
@@ -1153,7 +1210,6 @@ TEST_F(QxDay, LibraryPartRoundTrip) {
 // ---- A group of parts saved to the library from MAIN (its two parts) and placed on another screen.
 TEST_F(QxDay, GroupOfPartsPlacedOnAnotherScreen) {
   ASSERT_NO_FATAL_FAILURE(StartEditor({"/V", "SAMPLE", "MAIN"}));
-  const Canvas canvas = CanvasOf("SAMPLE ");
   ScreenData main;
   ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/MAIN.PAD").string(), main), 1);
   ASSERT_GT(main.parts.count, 1);
@@ -1173,6 +1229,7 @@ TEST_F(QxDay, GroupOfPartsPlacedOnAnotherScreen) {
   // ---- A new screen: Create > Parts > Switches shows the group's picture without a message,
   // and the group is placed.
   ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
+  const Canvas canvas = CanvasOf("SAMPLE ");
   ASSERT_TRUE(Menu({"alt+d", "p", "s"}));
   ASSERT_TRUE(Opens("Select parts"));
   Shot("grp_02_select_parts");

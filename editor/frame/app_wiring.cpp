@@ -466,6 +466,8 @@ CQxDoc* AppWiring::OpenHiddenWindow(uint32_t documentKind, const std::string& na
   w->doc->kind = documentKind;
   w->doc->name = name;
   w->doc->memberName = name;
+  // A new screen is told from the others by a number in its title until it is saved.
+  if (documentKind == kDocScreen && name.empty()) w->doc->untitledNumber = ++untitledScreens_;
   w->view = std::make_unique<CQxView>();
   w->frame = std::make_unique<CQxWnd>();
   if (!w->frame->CreateEditor(*frame->workSpace(), *w->doc, *w->view, plat::Rect{0, 0, 320, 240})) return nullptr;

@@ -113,6 +113,8 @@ class AppWiring {
   // Windows whose frame is gone: freed on the next opening or at the end, never inside the frame's
   // own destruction.
   std::vector<std::unique_ptr<ScreenWindow>> closed_;
+  // New screens opened so far: the next one is titled with the number after it.
+  int untitledScreens_ = 0;
   LibraryMemberList bitmaps_, textures_;
   BuildContext build_;
   std::map<uint32_t, ListViewState> textListStates_;

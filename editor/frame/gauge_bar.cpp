@@ -35,8 +35,11 @@ void CGaugeBar::OnPaint(plat::Surface& bar, const CQxView* view, bool newLook) c
   if (orientation_ == kHorizontal) {
     const int centre = (info.area.br.x + 1) / p / 2;
     if (newLook) DrawRulerGroove(dc, 0, 1, 11);
-    for (int i = 0; i < 1024 / step; ++i) {
-      const int x = 13 + i * step;
+    // One tick at the start of each cell of the screen, where the view shows that cell's first
+    // column at the zoom: the ruler ends with the picture, whatever the zoom.
+    const int cells = (info.area.br.x + 1) / p;
+    for (int i = 0; i < cells; ++i) {
+      const int x = 13 + i * p * int(info.zoom) / 100;
       if (x >= w - 2) break;
       if (p > 1) Line(dc, x, 6, x, 11);
       if (i == centre) {
@@ -50,8 +53,9 @@ void CGaugeBar::OnPaint(plat::Surface& bar, const CQxView* view, bool newLook) c
       dc.FrameRect(plat::Rect{0, 0, 12, 2}, plat::Brush::MakeSolid(kBarFaceColor));
       DrawRulerGroove(dc, 0, 0, h - 2);
     }
-    for (int i = 0; i < 768 / step; ++i) {
-      const int y = 2 + i * step;
+    const int cells = (info.area.br.y + 1) / p;
+    for (int i = 0; i < cells; ++i) {
+      const int y = 2 + i * p * int(info.zoom) / 100;
       if (y >= h - 2) break;
       if (p > 1) Line(dc, 6, y, 11, y);
       if (i == centre) {

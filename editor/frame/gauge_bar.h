@@ -1,8 +1,8 @@
 #pragma once
 // The rulers of a screen window, `CGaugeBar`: a bar along the top (horizontal) or the left edge
 // (vertical) of the child frame that marks every touch cell of the screen at the view's zoom and
-// the middle cell of its axis. The ticks start at fixed places of the bar and do not follow the
-// view's scrolling.
+// the middle cell of its axis, as far as the screen reaches. The ticks start at fixed places of
+// the bar and do not follow the view's scrolling.
 #include <cstdint>
 
 #include "platform/gdi/surface.h"

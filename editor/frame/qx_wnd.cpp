@@ -99,6 +99,22 @@ void CQxWnd::ShowEditor() {
   } else if (IsFreeAreaCornerEmpty(*mdi(), this)) {
     const plat::Rect r = restoreRect();
     mdi()->Move(*this, plat::Rect{0, 0, r.Width(), r.Height()});
+  } else {
+    // The work space's own place for a new window: cascaded one step down and right of the
+    // window in front, back at the corner when the window would run out of the work space.
+    constexpr int kCascadeStep = 24;
+    const plat::ChildFrame* front = nullptr;
+    for (const plat::ChildFrame* c : mdi()->zOrder())
+      if (c != this && c->visible() && !c->IsIconic()) {
+        front = c;
+        break;
+      }
+    if (!front || front->IsZoomed()) return;
+    const plat::Rect r = restoreRect(), f = front->frameRect();
+    int x = f.left + kCascadeStep, y = f.top + kCascadeStep;
+    const plat::Size area = mdi()->area();
+    if (x + r.Width() > area.cx || y + r.Height() > area.cy) x = y = 0;
+    mdi()->Move(*this, plat::Rect{x, y, x + r.Width(), y + r.Height()});
   }
 }
 

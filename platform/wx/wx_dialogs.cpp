@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -282,6 +285,12 @@ void BuildPendingPanes(WxUi::Impl& impl, const Window& parent) {
   }
 }
 
+// The first moments of a dialog's window on the screen, while the window manager places it.
+struct Placing {
+  std::chrono::steady_clock::time_point until;  // till when a place it reports is checked
+  int tries = 0;                                // moves back to the dialog's own place so far
+};
+
 // Builds the native dialog of a model dialog that has been opened.
 wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   wxWindow* parent = nullptr;
@@ -395,9 +404,16 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     });
   });
   // Some window systems place a window only once it is shown, and the toolkit skips a move to
-  // the place it believes the window already has: move it there once it shows.
-  dlg->Bind(wxEVT_SHOW, [&impl, &d, dlg, alive](wxShowEvent& e) {
+  // the place it believes the window already has: move it there once it shows. A window manager
+  // may also put a new window where it likes first (over the middle of its owner), and the
+  // toolkit may report a place from before the window was placed at all (the screen's corner):
+  // for a moment after it shows, a place away from the one the dialog asked for is not taken
+  // into the dialog, and the window goes back to its own place (a few times at most).
+  auto placing = std::make_shared<Placing>();
+  dlg->Bind(wxEVT_SHOW, [&impl, &d, dlg, alive, placing](wxShowEvent& e) {
     if (e.IsShown() && !alive.expired()) {
+      placing->until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      placing->tries = 0;
       // The place is read when the move runs: the dialog may have placed itself (or a pane of
       // it) since it showed.
       dlg->CallAfter([&d, dlg, alive] {
@@ -431,11 +447,24 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
     });
   }
   // The native dialog goes at idle time, after the model's window: late events find no peer.
-  dlg->Bind(wxEVT_MOVE, [&d, dlg, peer, alive](wxMoveEvent&) {
+  dlg->Bind(wxEVT_MOVE, [&d, dlg, peer, alive, placing](wxMoveEvent&) {
     if (alive.expired()) return;
     wxRect sr = dlg->GetScreenRect();
     Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
     if (nr == d.windowRect()) return;
+    if (std::chrono::steady_clock::now() < placing->until) {
+      const Rect& own = d.windowRect();
+      const bool home = std::abs(nr.left - own.left) <= 8 && std::abs(nr.top - own.top) <= 8;
+      if (!home && placing->tries < 3) {
+        ++placing->tries;
+        dlg->CallAfter([&d, dlg, alive] {
+          if (alive.expired()) return;
+          dlg->Move(d.windowRect().left, d.windowRect().top);
+        });
+        return;
+      }
+      if (!home) placing->until = {};
+    }
     peer->NoteWindowSize(Size{nr.Width(), nr.Height()});
     d.MoveWindow(nr);
   });

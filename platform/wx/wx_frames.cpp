@@ -554,8 +554,17 @@ unsigned long XWindowOf(wxWindow* top) {
 std::vector<ChildReport> ChildWindows() {
   std::vector<ChildReport> out;
   for (const auto& [model, host] : MdiHosts()) {
-    for (const ChildFrame* c : model->zOrder())
-      out.push_back(ChildReport{c->caption(), c == model->active(), c->visible()});
+    for (const ChildFrame* c : model->zOrder()) {
+      ChildReport r{c->caption(), c == model->active(), c->visible()};
+      if (const ScrollView* v = c->view()) {
+        if (wxWindow* canvas = ViewCanvas(*v); canvas && canvas->IsShownOnScreen()) {
+          const wxRect at = canvas->GetScreenRect();
+          r.viewX = at.x, r.viewY = at.y, r.viewW = at.width, r.viewH = at.height;
+          r.scrollX = v->scrollPosition().x, r.scrollY = v->scrollPosition().y;
+        }
+      }
+      out.push_back(r);
+    }
   }
   return out;
 }

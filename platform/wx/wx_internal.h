@@ -49,6 +49,10 @@ struct ChildReport {
   std::string caption;
   bool active = false;
   bool shown = false;
+  // Its view's drawing area on the screen (empty without a shown view) and the view's scroll
+  // position: where the program's pixel (0, 0) stands.
+  int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+  int scrollX = 0, scrollY = 0;
 };
 std::vector<ChildReport> ChildWindows();
 
@@ -62,6 +66,8 @@ void PlaceView(ScrollView& v);
 void PlaceForm(ChildFrame& c);
 // Gives the keyboard to a view's window.
 void FocusView(ScrollView& v);
+// The window a view draws in, or nullptr.
+wxWindow* ViewCanvas(const ScrollView& v);
 // The window a box or a modal dialog with no owner of its own belongs to: the active window, else
 // the shown main window; nullptr when there is neither.
 wxWindow* DefaultOwner();

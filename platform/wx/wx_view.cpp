@@ -226,6 +226,11 @@ void FocusView(ScrollView& v) {
   if (ViewHost* h = HostOf(v)) h->canvas()->SetFocus();
 }
 
+wxWindow* ViewCanvas(const ScrollView& v) {
+  ViewHost* h = HostOf(v);
+  return h ? h->canvas() : nullptr;
+}
+
 }  // namespace wxi
 
 bool WxUi::CreateView(ScrollView& v) {

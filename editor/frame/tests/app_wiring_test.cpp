@@ -247,3 +247,35 @@ TEST_F(AppWiringTest, NewProjectOpensANewScreenWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screen > New opens each new screen in a window of its own place and title: cascaded down and
+// right of the one before, titled "Screen" with a number that no other new screen of the run has
+// had, until it is saved under a name.
+TEST_F(AppWiringTest, NewScreensAreCascadedAndNumbered) {
+  auto app = MakeApp();
+  AppWiring wiring(*app);
+  wiring.Install();
+  ASSERT_EQ(Start(*app), 1);
+  ASSERT_TRUE(app->HasProject());
+  std::vector<std::string> titles;
+  std::vector<plat::Point> at;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(app->Execute(32971));
+    CQxView* view = wiring.ActiveView();
+    ASSERT_NE(view, nullptr);
+    const CQxWnd* frame = CQxWnd::FrameOf(view->GetDocument());
+    ASSERT_NE(frame, nullptr);
+    titles.push_back(frame->caption());
+    at.push_back(plat::Point{frame->frameRect().left, frame->frameRect().top});
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Screen1", "Screen2", "Screen3"}));
+  EXPECT_EQ(at, (std::vector<plat::Point>{{0, 0}, {24, 24}, {48, 48}}));
+  // A number is not given again once its window has closed.
+  ASSERT_TRUE(CQxWnd::FrameOf(wiring.ActiveView()->GetDocument())->CloseEditor());  // Screen3
+  ASSERT_TRUE(app->Execute(32971));
+  EXPECT_EQ(CQxWnd::FrameOf(wiring.ActiveView()->GetDocument())->caption(), "Screen4");
+}
+
+}  // namespace

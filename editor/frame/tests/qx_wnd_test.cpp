@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "editor/doc/qx_doc.h"
 #include "editor/view/tests/view_test_support.h"
@@ -91,6 +94,29 @@ std::vector<int> Ticks(const plat::Surface& bar, bool horizontal) {
   return at;
 }
 
+// New screen windows are cascaded as the work space places new windows: the first in the corner,
+// each next one a step down and right of the one in front (they all stood in the corner, one over
+// the other, and a new window seemed not to open), back in the corner when it would run out.
+TEST_F(ScreenFrame, NewWindowsCascadeFromTheOneInFront) {
+  auto doc = EveryTypeDoc();
+  std::vector<std::unique_ptr<CQxWnd>> frames;
+  std::vector<std::unique_ptr<CQxView>> views;
+  std::vector<plat::Point> at;
+  for (int i = 0; i < 14; ++i) {
+    frames.push_back(std::make_unique<CQxWnd>());
+    views.push_back(std::make_unique<CQxView>());
+    Open(*frames.back(), *views.back(), *doc);
+    at.push_back(plat::Point{frames.back()->frameRect().left, frames.back()->frameRect().top});
+  }
+  EXPECT_EQ(at[0], (plat::Point{0, 0}));
+  EXPECT_EQ(at[1], (plat::Point{24, 24}));
+  EXPECT_EQ(at[2], (plat::Point{48, 48}));
+  const plat::Rect last = frames.back()->frameRect();
+  EXPECT_LE(last.right, mdi.area().cx);
+  EXPECT_LE(last.bottom, mdi.area().cy);
+  EXPECT_NE(std::find(at.begin() + 1, at.end(), plat::Point{0, 0}), at.end()) << "back in the corner";
+}
+
 TEST_F(ScreenFrame, RulersTickEveryCellAtTheZoomAndMarkTheMiddleCell) {
   GetViewEnvironment().settings.zoom = 150;
   auto doc = EveryTypeDoc();
@@ -103,8 +129,8 @@ TEST_F(ScreenFrame, RulersTickEveryCellAtTheZoomAndMarkTheMiddleCell) {
   f.horizontalRuler.OnPaint(h, &v);
   f.verticalRuler.OnPaint(vert, &v);
   const std::vector<int> xs = Ticks(h, true), ys = Ticks(vert, false);
-  ASSERT_EQ(xs.size(), 34u);  // 1024 / 30
-  ASSERT_EQ(ys.size(), 25u);  // 768 / 30
+  ASSERT_EQ(xs.size(), 32u);  // the screen's 640 x 480 dots in cells of 20
+  ASSERT_EQ(ys.size(), 24u);
   EXPECT_EQ(xs[0], 13);
   EXPECT_EQ(xs[1] - xs[0], 30);
   EXPECT_EQ(ys[0], 2);
@@ -124,6 +150,37 @@ TEST_F(ScreenFrame, RulersTickEveryCellAtTheZoomAndMarkTheMiddleCell) {
   f.horizontalRuler.OnPaint(h, &v);
   EXPECT_TRUE(Ticks(h, true).empty());
   EXPECT_EQ(h.Get(13 + 320 - 1, 6), plat::kBlack);
+}
+
+// At every zoom the rulers end with the picture: a tick at the start of each of the screen's
+// cells, where the view shows it (they stopped short of the picture at 200 % and ran past it at
+// 50 %, a fixed length of 1024 by 768 pixels apart from the zoom).
+TEST_F(ScreenFrame, RulersMatchThePictureAtEveryZoom) {
+  auto doc = EveryTypeDoc();
+  CQxWnd f;
+  CQxView v;
+  ASSERT_TRUE(f.CreateEditor(mdi, *doc, v, plat::Rect{0, 0, 300, 200}));
+  v.SetupScreen(*doc);
+  f.ShowEditor();
+  const int pitch = v.displayInfo().cellPitch;
+  const int width = v.displayInfo().area.br.x + 1, height = v.displayInfo().area.br.y + 1;
+  ASSERT_GT(pitch, 1);
+  for (uint32_t zoom : {50u, 75u, 100u, 150u, 200u}) {
+    SCOPED_TRACE(zoom);
+    v.displayInfo().zoom = zoom;
+    plat::Surface h(2000, CGaugeBar::kHorizontalHeight), vert(CGaugeBar::kVerticalWidth, 1600);
+    f.horizontalRuler.OnPaint(h, &v);
+    f.verticalRuler.OnPaint(vert, &v);
+    const std::vector<int> xs = Ticks(h, true), ys = Ticks(vert, false);
+    ASSERT_EQ(xs.size(), size_t(width / pitch));
+    ASSERT_EQ(ys.size(), size_t(height / pitch));
+    // Each tick stands over its cell's first column (row) in the view, which begins 13 (2)
+    // pixels into the bar.
+    for (size_t i = 0; i < xs.size(); ++i) EXPECT_EQ(xs[i], 13 + int(i) * pitch * int(zoom) / 100) << i;
+    for (size_t i = 0; i < ys.size(); ++i) EXPECT_EQ(ys[i], 2 + int(i) * pitch * int(zoom) / 100) << i;
+    EXPECT_LT(xs.back(), 13 + width * int(zoom) / 100);
+    EXPECT_LT(ys.back(), 2 + height * int(zoom) / 100);
+  }
 }
 
 struct NestedClose : ScreenFrame {

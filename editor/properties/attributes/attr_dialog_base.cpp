@@ -66,7 +66,10 @@ bool CDlgDrawAttr::OnInitDialog() {
   return true;
 }
 
-// Cuts the button row off, goes back where the last panel stood and stays inside the screen.
+// Cuts the button row off and takes the panel's place before its window shows (a window moved
+// after it has shown may report its first place late, and that place would be kept): where the
+// last panel stood, else at the dock's bottom-left corner; inside the screen, and above the
+// dock's bottom when it stands in the dock (a taller panel where a shorter one was left).
 void CDlgDrawAttr::PlacePanel() {
   plat::Rect r = windowRect();
   const int width = r.Width();
@@ -76,13 +79,20 @@ void CDlgDrawAttr::PlacePanel() {
   const int height = top + plat::CurrentUi().DialogUnitsToPixels(plat::Size{0, cancel.top}).cy;
   int left = r.left, y = r.top;
   const DrawingDefaults& d = *set_;
+  const bool docked = !dock_.IsEmpty();
   if (d.windowRight != d.windowLeft) {
     left = d.windowLeft;
     y = d.windowTop;
+  } else if (docked) {
+    left = dock_.left;
+    y = dock_.bottom - height;
   }
   plat::Size screen = plat::CurrentUi().ScreenClientArea();
+  int bottom = screen.cy;
+  if (docked && left >= dock_.left && left < dock_.right && y >= dock_.top && y < dock_.bottom)
+    bottom = std::min(bottom, dock_.bottom);
   if (left + width > screen.cx) left = screen.cx - width;
-  if (y + height > screen.cy) y = screen.cy - height;
+  if (y + height > bottom) y = bottom - height;
   left = std::max(left, 0);
   y = std::max(y, 0);
   MoveWindow(plat::Rect{left, y, left + width, y + height});

@@ -57,6 +57,11 @@ class CDlgDrawAttr : public plat::Dialog {
   // A panel that went away is deleted at the next call (never while its own window code runs).
   static void DeleteClosedPanels();
 
+  // The panel's dock, set before it is created: the main window's rectangle less its status bar.
+  // A panel with no remembered place opens at the dock's bottom-left corner, and one whose place
+  // lies in the dock ends above the dock's bottom.
+  void SetDock(const plat::Rect& dock) { dock_ = dock; }
+
  protected:
   // The derived dialogs' part of the construction: caption, colours and the set to edit.
   void Setup(uint16_t type, const char* caption, const ColorRef* table, int count, DrawingDefaults& set,
@@ -84,6 +89,7 @@ class CDlgDrawAttr : public plat::Dialog {
   bool initialised_ = false;
   bool firstGen_ = false;
   std::string caption_;
+  plat::Rect dock_{};
 };
 
 // A signed decimal number as the number edits read it: no number gives 1, and the value is held

@@ -44,18 +44,13 @@ void CAttrPanelHost::ShowPanel(uint16_t type, const ColorRef* table, int count) 
   if (!dlg) return;
   panel_ = std::move(dlg);
   panel_->SetOwnerPointer(&panel_);
-  const bool remembered = current_.windowRight != current_.windowLeft;
-  if (!panel_->Create()) {
-    panel_.reset();
-    return;
-  }
-  if (!remembered && hooks_.frameRect) {
+  if (hooks_.frameRect) {
     // The first panel docks at the main frame's bottom-left corner, above the status bar.
-    plat::Rect frame = hooks_.frameRect();
-    plat::Rect r = panel_->windowRect();
-    int bottom = frame.bottom - (hooks_.statusBarHeight ? hooks_.statusBarHeight() : 0);
-    panel_->MoveWindow(plat::Rect{frame.left, bottom - r.Height(), frame.left + r.Width(), bottom});
+    plat::Rect dock = hooks_.frameRect();
+    dock.bottom -= hooks_.statusBarHeight ? hooks_.statusBarHeight() : 0;
+    panel_->SetDock(dock);
   }
+  if (!panel_->Create()) panel_.reset();
 }
 
 void CAttrPanelHost::FocusTextField() {

@@ -624,6 +624,45 @@ TEST_F(Gui, ModelessDialogThatSizesItselfIsThatSizeOnTheDisplay) {
   d.DestroyWindow();
 }
 
+// A dialog stands where it placed itself even when the window manager first puts its window
+// elsewhere as it shows (over the middle of its owner, or where it was before the dialog placed
+// itself): the place it was put at is not taken into the dialog, and the window goes back. A place
+// the user gives it later is the dialog's.
+TEST_F(Gui, DialogKeepsItsOwnPlaceWhenTheWindowManagerPutsItElsewhereFirst) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  class Placed : public Dialog {
+   public:
+    Placed() : Dialog(Res().dialogs.at(2)) {}
+    bool OnInitDialog() override {
+      Dialog::OnInitDialog();
+      const Rect r = windowRect();
+      MoveWindow(Rect{100, 120, 100 + r.Width(), 120 + r.Height()});
+      return true;
+    }
+  };
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Placed d;
+  ASSERT_TRUE(d.Create());
+  // As a window manager that centres a new dialog does, before the program has seen it shown.
+  ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Paste test$", "windowmove", "700", "500"}), 0);
+  PumpWxEvents(50);
+  EXPECT_EQ(d.windowRect().left, 100);
+  EXPECT_EQ(d.windowRect().top, 120);
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(xtest::FindByTitlePrefix("Paste test", x, y, w, h));
+  EXPECT_NEAR(x, 100, 24);
+  EXPECT_NEAR(y, 120, 40);
+  // Later, the user's move is kept.
+  for (int i = 0; i < 160; ++i) PumpWxEvents(1);
+  ASSERT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^Paste test$", "windowmove", "400", "300"}), 0);
+  PumpWxEvents(50);
+  EXPECT_NEAR(d.windowRect().left, 400, 24);
+  EXPECT_NEAR(d.windowRect().top, 300, 40);
+  d.DestroyWindow();
+}
+
 TEST_F(Gui, SheetShowsItsPagesOnTabs) {
   static const ResourceSet pages = ParseResources(R"RES(
 dialog 11 "General"

@@ -223,6 +223,44 @@ TEST_F(AttrWindows, PanelEditsTheSetThroughTheToolkitAndClosesFromItsCloseBox) {
   host.ClosePanel();
 }
 
+// Under a window manager the panel opens at the main window's bottom-left corner, and the place
+// it showed at is the place the next panel takes (a panel moved there after it had shown kept the
+// place where it was first put, the middle of the screen, and the next panel opened there).
+TEST_F(AttrWindows, PanelsOpenWhereTheLastOneShowed) {
+  if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
+  plat::WxUi ui;
+  plat::ScopedUiBackend use(ui);
+  const plat::Size desk = ui.ScreenClientArea();
+  // The panels belong to a main window over the whole screen, as the editor's do (the window
+  // manager puts a dialog of a window over the middle of that window as it first shows it).
+  plat::FrameWindow frame;
+  ASSERT_TRUE(frame.Create("Panel main", plat::Rect{0, 0, desk.cx, desk.cy}));
+  plat::PumpWxEvents(10);
+  CAttrPanelHost host(set, &frame,
+                      {[] { return true; }, [desk] { return plat::Rect{0, 0, desk.cx, desk.cy}; }, [] { return 24; }});
+  int x = 0, y = 0, w = 0, h = 0;
+  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  ASSERT_NE(host.panel(), nullptr);
+  plat::PumpWxEvents(40);
+  ASSERT_TRUE(xtest::FindByTitlePrefix("Rectangle", x, y, w, h));
+  EXPECT_LT(x, 16);
+  EXPECT_LE(y + h, desk.cy - 24);
+  EXPECT_GT(y + h, desk.cy - 24 - 40);
+  host.ClosePanel();
+  plat::PumpWxEvents(10);
+  EXPECT_NEAR(set.windowLeft, x, 16);
+  EXPECT_NEAR(set.windowTop, y, 40);
+  host.ShowPanel(kDrawTypeLine, palette.data(), 16);
+  ASSERT_NE(host.panel(), nullptr);
+  plat::PumpWxEvents(40);
+  int x2 = 0, y2 = 0;
+  ASSERT_TRUE(xtest::FindByTitlePrefix("Straight line", x2, y2, w, h));
+  EXPECT_NEAR(x2, x, 4);
+  EXPECT_NEAR(y2, y, 4);
+  host.ClosePanel();
+  frame.DestroyWindow();
+}
+
 // The Character panel beside the main window, typed at as a user types: with the main window
 // holding the keys (as after a click in the screen), choosing the tool again gives the panel's
 // field the keyboard and the typed text goes in; Alt and a menu letter typed in the field (one of

@@ -323,6 +323,27 @@ TEST_F(AttrPanel, FirstPanelDocksAtTheFrameThenPanelsOpenWhereTheLastStood) {
   EXPECT_EQ(ui.modeless().size(), 1u);
 }
 
+// A taller panel opening where a shorter one was left docked keeps above the status bar (the
+// Character panel after a rectangle's ran past the display's bottom, over the status bar).
+TEST_F(AttrPanel, ATallerPanelWhereAShorterOneWasDockedEndsAboveTheStatusBar) {
+  host.ShowPanel(kDrawTypeLine, palette.data(), 256);
+  ASSERT_NE(host.panel(), nullptr);
+  const plat::Rect line = host.panel()->windowRect();
+  ASSERT_EQ(line.bottom, 680);
+  host.ShowPanel(kDrawTypeText, palette.data(), 256);
+  ASSERT_NE(host.panel(), nullptr);
+  const plat::Rect text = host.panel()->windowRect();
+  ASSERT_GT(text.Height(), line.Height());
+  EXPECT_EQ(text.left, 100);
+  EXPECT_EQ(text.bottom, 680);
+  // Moved by the user out of the main window's area, a panel stays where it was left, inside
+  // the screen.
+  host.panel()->MoveWindow(plat::Rect{950 - text.Width(), 300, 950, 300 + text.Height()});
+  host.ShowPanel(kDrawTypeLine, palette.data(), 256);
+  host.ShowPanel(kDrawTypeText, palette.data(), 256);
+  EXPECT_EQ(host.panel()->windowRect().top, 300);
+}
+
 TEST_F(AttrPanel, SameTypeRefreshesColoursOnly) {
   host.ShowPanel(kDrawTypeEllipse, palette.data(), 16);
   CDlgDrawAttr* first = host.panel();
