@@ -102,8 +102,9 @@ uint64_t RecordDigest(const BuildSession& s) {
   Feed f;
   f.Value(uint64_t(s.language));
   f.Value(uint64_t(plat::CodePage()));
-  f.Value(s.plcType);
-  f.Value(s.plcVariant);
+  // The PLC selection is no part of it: it follows from the project's first option, which is,
+  // and the session holds it only once a call has looked it up (a build that kept every screen
+  // has not), so it would make the same records look different.
   if (const MKC_PROJ* p = s.project) {
     f.Text(p->projectName);
     f.Text(p->projectFolder);
