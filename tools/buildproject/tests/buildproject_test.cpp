@@ -272,18 +272,20 @@ plat::Result<UploadArchiveRecord> PackedRecord(const std::string& file, const st
   return rec;
 }
 
-// A build that finds nothing changed writes nothing: the transmission file with the project packed
-// behind it, its companions, the log and the files of the last pack stay as they are. A project
-// file that changed is packed anew behind a file built anew (never behind the old pack), and a
-// project that no longer goes with its file leaves the file without it.
+// A build that finds nothing changed writes nothing, already the first after a build from
+// nothing: the transmission file with the project packed behind it, its companions, the log and
+// the files of the last pack stay as they are. A project file that changed is packed anew behind
+// a file built anew (never behind the old pack), and a project that no longer goes with its file
+// leaves the file without it.
 TEST(BuildProject, ABuildWithNothingChangedWritesNothing) {
   const std::string folder = CopySample("no-change");
   const std::string obj = folder + "SAMPLE/OBJ/", yp5 = obj + "SAMPLE.YP5", extra = folder + "SAMPLE/EXTRA.SH1";
   ASSERT_TRUE(plat::SaveFile(extra, plat::Bytes{'o', 'n', 'e'}));
   // Saved well before the build, as in real use.
-  for (const auto& f : fs::directory_iterator(folder + "SAMPLE"))
-    if (f.is_regular_file()) fs::last_write_time(f.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-  ASSERT_EQ(BuildProject(folder, "SAMPLE").status, 0);
+  for (const char* sub : {"SAMPLE", "LIB", "SYSTEM"})
+    for (const auto& f : fs::directory_iterator(folder + sub))
+      if (f.is_regular_file()) fs::last_write_time(f.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::remove_all(obj);
   const CommandOutcome first = BuildProject(folder, "SAMPLE");
   ASSERT_EQ(first.status, 0) << first.output;
   std::string text;
