@@ -178,8 +178,11 @@ namespace {
 // The file's identity and times as one text ("-" for none): any write, rename or touch of the
 // file changes it.
 std::string StateText(const std::string& path) {
+  // A file of exactly the name given is the one the case-blind lookup would find.
   struct stat st;
-  if (::stat(plat::ResolvePath(path).c_str(), &st) != 0) return "-";
+  if (::stat(plat::DiskPath(plat::NativePath(path)).c_str(), &st) != 0 &&
+      ::stat(plat::ResolvePath(path).c_str(), &st) != 0)
+    return "-";
   char text[160];
   std::snprintf(text, sizeof text, "%llx.%llx.%llx.%lld.%ld.%lld.%ld", static_cast<unsigned long long>(st.st_dev),
                 static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
