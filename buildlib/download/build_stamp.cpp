@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "buildlib/download/yp3_build.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
 #include "platform/base/codepage.h"
@@ -197,8 +198,9 @@ bool KeepBuildOutputs(BuildSession& session) {
   auto bytes = ReadKindFile(session, kKindBuildStamp, nullptr);
   if (!bytes) return false;
   auto stamp = DecodeBuildStamp(*bytes);
-  const auto transmission = MakeFilePath(session, kKindYp5);
-  const auto memory = MakeFilePath(session, kKindMemoryReport);
+  const bool first = session.IsPacModel();
+  const auto transmission = MakeFilePath(session, first ? int16_t(kKindYp3) : int16_t(kKindYp5));
+  const auto memory = MakeFilePath(session, first ? int16_t(kKindMem3) : int16_t(kKindMemoryReport));
   if (!stamp || !transmission) return false;
   bool found = false;
   for (FileState& f : stamp->files) {

@@ -318,6 +318,37 @@ TEST(BuildProject, ABuildWithNothingChangedWritesNothing) {
   EXPECT_EQ(repacked->archiveOffset, packed->archiveOffset);
 }
 
+// The first generation's file too: a build that finds nothing changed keeps the ".YP3" with the
+// project packed behind it and writes nothing; a project file that changed is packed anew.
+TEST(BuildProject, AFirstGenerationBuildWithNothingChangedWritesNothing) {
+  const std::string folder = CopySample("no-change-first");
+  const std::string obj = folder + "SAMPLE3/OBJ/", yp3 = obj + "SAMPLE3.YP3", sh1 = folder + "SAMPLE3/EXTRA.SH1";
+  ASSERT_TRUE(plat::SaveFile(sh1, plat::Bytes{'o', 'n', 'e'}));
+  for (const char* sub : {"SAMPLE3", "LIB", "SYSTEM"})
+    for (const auto& f : fs::directory_iterator(folder + sub))
+      if (f.is_regular_file()) fs::last_write_time(f.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const CommandOutcome first = BuildProject(folder, "SAMPLE3");
+  ASSERT_EQ(first.status, 0) << first.output;
+  const auto built = plat::LoadFile(yp3);
+  ASSERT_TRUE(built.ok());
+  const auto outputs = FileStates(obj), work = FileStates(folder + "SAMPLE3/OBJ3/"), pack = FileStates(folder + "QX_TMP/");
+  ASSERT_FALSE(pack.empty());
+
+  const CommandOutcome again = BuildProject(folder, "SAMPLE3");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(again.output, first.output);
+  EXPECT_EQ(FileStates(obj), outputs);
+  EXPECT_EQ(FileStates(folder + "SAMPLE3/OBJ3/"), work);
+  EXPECT_EQ(FileStates(folder + "QX_TMP/"), pack);
+
+  ASSERT_TRUE(plat::SaveFile(sh1, plat::Bytes{'t', 'w', 'o'}));
+  ASSERT_EQ(BuildProject(folder, "SAMPLE3").status, 0);
+  auto repacked = plat::LoadFile(yp3);
+  ASSERT_TRUE(repacked.ok());
+  EXPECT_NE(*repacked, *built);
+  EXPECT_EQ(plat::LoadFile(folder + "QX_TMP/EXTRA.SH1").value(), (plat::Bytes{'t', 'w', 'o'}));
+}
+
 TEST(BuildProject, FailuresGiveTheirExitStatus) {
   const std::string folder = CopySample("broken");
   EXPECT_EQ(BuildProject(folder, "NOSUCH").status, 2);
