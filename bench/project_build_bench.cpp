@@ -201,8 +201,10 @@ class Build {
   bool ok_ = false;
 };
 
-// After a case that went well (a failed one leaves its folder for a look at COMPILE.ERR).
+// After a case that went well (a failed one leaves its folder for a look at COMPILE.ERR; with
+// QX_BENCH_KEEP set every case leaves it, for a profile of buildproject over the same project).
 void RemoveProgramFolder(const std::string& folder) {
+  if (std::getenv("QX_BENCH_KEEP")) return;
   if (chdir("/") == 0) fs::remove_all(folder);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "buildlib/download/yp3_build.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
 #include "platform/base/codepage.h"
@@ -102,8 +103,9 @@ uint64_t RecordDigest(const BuildSession& s) {
   Feed f;
   f.Value(uint64_t(s.language));
   f.Value(uint64_t(plat::CodePage()));
-  f.Value(s.plcType);
-  f.Value(s.plcVariant);
+  // The PLC selection is no part of it: it follows from the project's first option, which is,
+  // and the session holds it only once a call has looked it up (a build that kept every screen
+  // has not), so it would make the same records look different.
   if (const MKC_PROJ* p = s.project) {
     f.Text(p->projectName);
     f.Text(p->projectFolder);
@@ -196,8 +198,9 @@ bool KeepBuildOutputs(BuildSession& session) {
   auto bytes = ReadKindFile(session, kKindBuildStamp, nullptr);
   if (!bytes) return false;
   auto stamp = DecodeBuildStamp(*bytes);
-  const auto transmission = MakeFilePath(session, kKindYp5);
-  const auto memory = MakeFilePath(session, kKindMemoryReport);
+  const bool first = session.IsPacModel();
+  const auto transmission = MakeFilePath(session, first ? int16_t(kKindYp3) : int16_t(kKindYp5));
+  const auto memory = MakeFilePath(session, first ? int16_t(kKindMem3) : int16_t(kKindMemoryReport));
   if (!stamp || !transmission) return false;
   bool found = false;
   for (FileState& f : stamp->files) {

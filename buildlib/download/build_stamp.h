@@ -32,7 +32,7 @@ std::optional<BuildStamp> DecodeBuildStamp(std::span<const uint8_t> bytes);
 
 // Digest of everything of the call that is not a file: the bound records (with every text they
 // point at), the panel model, the language of the text mapping, the code page of double-byte
-// texts and the PLC selection.
+// texts (the PLC selection follows from the project record).
 uint64_t RecordDigest(const BuildSession& session);
 
 // The stamp of the output folder when it belongs to records and every file it names is as it

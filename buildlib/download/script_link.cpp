@@ -881,6 +881,11 @@ int16_t Linker::Run() {
   if (CompileVariables() == kStepFailed) return kStepFailed;
 
   code_.assign(4 * (size_t(lastReg_) + 1), 0);
+  // The code grows by every screen's code and data (and the global screen's by the library's
+  // and the variables'): room for all of it at once.
+  size_t total = code_.size() + library_.code.size() + varCode_.size();
+  for (const Screen& sc : screens_) total += std::min(size_t(sc.cl) + sc.dl, sc.file.size());
+  code_.reserve(total);
   for (Screen& sc : screens_) Worsen(SecondPass(sc));
 
   // References made inside the system functions.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "buildlib/download/build_stamp.h"
 #include "buildlib/download/report_files.h"
 #include "buildlib/frame/build_bodies.h"
 #include "buildlib/frame/build_session.h"
@@ -118,6 +119,7 @@ int16_t RunYp3Build(Yp3Build& b) {
     }
   }
   if (written) CompareWithReferenceYp3(b);
+  if (b.beforeFlush) b.beforeFlush();
   s.FlushErrorLog(0);
   b.textures.clear();
   b.texts.clear();
@@ -131,9 +133,40 @@ int16_t RunYp3Build(Yp3Build& b) {
 
 int16_t MakeYraData3(BuildSession& session) {
   if (!session.project) return 0;
+  // As the later generations' build: records and files all as the last successful build found
+  // them give that build's result and log lines, and the files are left as they are.
+  const uint64_t records = RecordDigest(session);
+  if (auto stamp = CurrentBuildStamp(session, records)) {
+    session.Log(stamp->log);
+    session.project->rotationBase = stamp->rotationBase;
+    session.FlushErrorLog(0);
+    return stamp->result;
+  }
+  DeleteKindFile(session, kKindBuildStamp);
+  InputRecorder inputs(FileClockNow(), &session.statuses);
+  const uint32_t logStart = session.log.length;
   auto services = MakeGen1Services(session);
   Yp3Build b(session, *services);
-  return RunYp3Build(b);
+  BuildStamp stamp;
+  int16_t result;
+  {
+    session.inputs = &inputs;
+    struct Stop {
+      BuildSession& s;
+      ~Stop() { s.inputs = nullptr; }
+    } stop{session};
+    // The log's lines are taken before RunYp3Build flushes them.
+    b.beforeFlush = [&] { stamp.log.assign(session.log.text().substr(logStart)); };
+    result = RunYp3Build(b);
+  }
+  if (result == 0) return result;
+  stamp.records = records;
+  stamp.result = result;
+  stamp.rotationBase = session.project->rotationBase;
+  stamp.files = inputs.Finish();
+  // Without a stamp the next build simply builds again.
+  WriteKindFile(session, kKindBuildStamp, nullptr, EncodeBuildStamp(stamp), 1);
+  return result;
 }
 
 }  // namespace kiltrum

@@ -4,6 +4,7 @@
 // system-table section, the ".YP3" file, memory report, comparison with a reference copy) and
 // the steps themselves.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -131,6 +132,8 @@ struct Yp3Build {
   uint32_t globalAreaSize = 0;    // bytes of the global-variable area in the global screen block
   uint32_t globalMemorySize = 0;  // memory of the global variables
   Gen1CommBlocks comm;
+  // Called by RunYp3Build just before it writes the log.
+  std::function<void()> beforeFlush;
 };
 
 // The steps; each returns a step result.

@@ -126,6 +126,7 @@ int16_t BuildSystemSectionPac(Yp3Build& b) {
   const std::string path = s.project->externalCharFile ? s.project->externalCharFile : "";
   const bool named = !path.empty() && !NamesNoFile(path);
   if (named) {
+    if (s.inputs) s.inputs->Named(path);
     if (!plat::IsFile(path)) {
       s.LogF("External character file[%s] does not exist.(EL070)\n", path.c_str());
       return kGen1Failed;

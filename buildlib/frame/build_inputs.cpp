@@ -244,8 +244,12 @@ bool IsCurrent(const OutputStamp& stamp, FileStatusCache& cache) {
 size_t InputRecorder::Note(const std::string& path) {
   auto [it, added] = index_.try_emplace(path, states_.size());
   if (added) {
-    states_.push_back(cache_ ? TakeFileState(cache_->Status(path, false), racyFrom_)
-                             : TakeFileState(path, racyFrom_));
+    if (!cache_)
+      states_.push_back(TakeFileState(path, racyFrom_));
+    else if (cache_->WroteThisBuild(path))
+      states_.push_back(cache_->Status(path, false));
+    else
+      states_.push_back(TakeFileState(cache_->Status(path, false), racyFrom_));
     written_.push_back(false);
   }
   return it->second;

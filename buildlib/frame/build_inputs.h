@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/bytes.h"
@@ -56,6 +57,15 @@ class FileStatusCache {
   const FileState& Status(const std::string& path, bool thisCall = true);
   // A file the build writes, removes or renames is asked again.
   void Forget(const std::string& path) { entries_.erase(path); }
+  // The same, and the file counts as the build's own until Clear: nobody else writes the
+  // build's outputs, so a status taken after the write speaks for the file without a digest of
+  // its contents, however recent its times (a later call of the build that reads it records it
+  // so, and the next build finds it as recorded without reading it).
+  void Wrote(const std::string& path) {
+    entries_.erase(path);
+    written_.insert(path);
+  }
+  bool WroteThisBuild(const std::string& path) const { return written_.count(path) != 0; }
   // The exports' calls: only between the two are statuses kept; outside a call every status is
   // taken afresh.
   void BeginCall() {
@@ -63,7 +73,10 @@ class FileStatusCache {
     inCall_ = true;
   }
   void EndCall() { inCall_ = false; }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    written_.clear();
+  }
   // Status calls made so far (for tests and the benchmark).
   uint64_t StatusCalls() const { return calls_; }
 
@@ -73,6 +86,7 @@ class FileStatusCache {
     uint64_t call = 0;
   };
   std::unordered_map<std::string, Entry> entries_;
+  std::unordered_set<std::string> written_;
   uint64_t call_ = 1;
   bool inCall_ = false;
   uint64_t calls_ = 0;

@@ -162,7 +162,6 @@ void BuildSession::RestartCompileLog() {
 
 void BuildSession::EndBuild() {
   CloseErrorLog();
-  for (const std::string& folder : unsyncedFolders_) plat::SyncFileSystemOf(folder);
   unsyncedFolders_.clear();
   paths.Clear();
   statuses.Clear();

@@ -52,11 +52,11 @@ class BuildSession {
 
   // A build is the run of calls from its first screen to its download data. Its folders are
   // read once into paths (the exports install it for every call and check it against the
-  // file system first), its outputs are saved without a sync each, and COMPILE.ERR stays open.
-  // EndBuild writes every output to the disk, closes the log and forgets the listings.
+  // file system first), its outputs other than the transmission file are saved without a sync
+  // (kind_files), and COMPILE.ERR stays open. EndBuild closes the log and forgets the listings.
   void EndBuild();
-  // The file systems of these folders hold outputs saved without a sync. The first output of a
-  // build in a folder also clears the temporary files that killed builds left there.
+  // A folder that receives outputs saved without a sync. The first output of a build in a
+  // folder clears the temporary files that killed builds left there.
   void NoteUnsynced(const std::string& folder) const;
   // Closes COMPILE.ERR when it is held open (before the file is removed).
   void CloseErrorLog() {

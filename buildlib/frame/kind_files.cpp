@@ -18,6 +18,9 @@ namespace kiltrum {
 
 namespace {
 
+// The first generation's transmission file (its kinds are those of yp3_build.h).
+constexpr int16_t kKindFirstGenerationYp3 = 120;
+
 enum class Folder { Program, Project, Output, System, Work, None };
 
 struct KindPath {
@@ -137,7 +140,7 @@ std::optional<std::string> PathOfKind(const BuildSession& s, int16_t kind, const
 // Notes a file written, removed or renamed by a build that records its files.
 void NoteWritten(const BuildSession& s, const std::string& path) {
   if (s.inputs) s.inputs->Written(path);
-  s.statuses.Forget(path);
+  s.statuses.Wrote(path);
 }
 
 }  // namespace
@@ -244,13 +247,17 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
     }
   }
   if (mode < 3) {
-    // What the build makes in its output and work folders it can make again from the project:
-    // those files are written to the disk once, at the end of the build. The user's own files
-    // (screens, their backups, libraries) are synced as each is saved.
+    // What the build makes in its output and work folders it can make again from the project,
+    // and the records of the build name each such file's size, inode and times: a file that a
+    // crash of the system left empty, old or missing no longer matches its record and is made
+    // again by the next build. Those files are put in place without waiting for the disk. The
+    // transmission file, which leaves the computer for the panel, and the user's own files
+    // (screens, their backups, libraries) reach the disk before they take their names.
     if (kind == kKindYp5 && s.IsLittleEndianModel()) kind = kKindYp6;
     const Folder folder = FolderOfKind(kind);
     NoteWritten(s, *path);
-    if (folder != Folder::Output && folder != Folder::Work) return bool(plat::SaveFile(*path, out));
+    const bool transmission = kind == kKindYp5 || kind == kKindYp6 || kind == kKindFirstGenerationYp3;
+    if (transmission || (folder != Folder::Output && folder != Folder::Work)) return bool(plat::SaveFile(*path, out));
     if (!plat::SaveFile(*path, out, plat::Durability::Unsynced)) return false;
     s.NoteUnsynced(plat::FolderOf(plat::NativePath(*path)));
     return true;

@@ -61,8 +61,9 @@ void RecordScreenStamp(BuildSession& s, const std::string& screen, const std::st
   auto add = [&](const std::string& path) {
     if (!seen.insert(path).second) return;
     // Each status was taken before the file was read; a file whose times are not older than
-    // that moment keeps a digest of its contents as well.
-    stamp.inputs.push_back(TakeFileState(s.statuses.Status(path, false), INT64_MAX));
+    // that moment keeps a digest of its contents as well, unless this build wrote it.
+    const FileState& status = s.statuses.Status(path, false);
+    stamp.inputs.push_back(s.statuses.WroteThisBuild(path) ? status : TakeFileState(status, INT64_MAX));
   };
   add(*pad);
   for (const auto& [kind, path] : named)

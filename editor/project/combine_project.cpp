@@ -84,16 +84,23 @@ bool CopyInto(const std::string& source, const std::string& folder, const std::s
   return CopyFileKeepTime(source, folder + name) != 0;
 }
 
-// First-generation panels: the build's work folder, then the project's "*.SH?" and "*.S6?".
-void CollectFirstGeneration(const Project& project, const std::string& temp) {
+// First-generation panels: the build's work folder, then the project's "*.SH?" and "*.S6?"; each
+// file with the name it takes in the pack.
+std::vector<std::pair<std::string, std::string>> FirstGenerationCopies(const Project& project) {
+  std::vector<std::pair<std::string, std::string>> copies;
   std::vector<std::string> names;
   ListFolderFiles(names, project.obj3Folder, "*.*");
-  for (const auto& n : names) CopyInto(project.obj3Folder + n, temp, n);
+  for (const auto& n : names) copies.emplace_back(project.obj3Folder + n, n);
   for (const char* pattern : {"*.SH?", "*.S6?"}) {
     names.clear();
     ListFolderFiles(names, project.dir, pattern);
-    for (const auto& n : names) CopyInto(project.dir + n, temp, n);
+    for (const auto& n : names) copies.emplace_back(project.dir + n, n);
   }
+  return copies;
+}
+
+void CollectFirstGeneration(const Project& project, const std::string& temp) {
+  for (const auto& [source, name] : FirstGenerationCopies(project)) CopyInto(source, temp, name);
 }
 
 // Later panels: the project definition and its user functions, then a backup file set of the
@@ -178,8 +185,11 @@ namespace {
 // The file's identity and times as one text ("-" for none): any write, rename or touch of the
 // file changes it.
 std::string StateText(const std::string& path) {
+  // A file of exactly the name given is the one the case-blind lookup would find.
   struct stat st;
-  if (::stat(plat::ResolvePath(path).c_str(), &st) != 0) return "-";
+  if (::stat(plat::DiskPath(plat::NativePath(path)).c_str(), &st) != 0 &&
+      ::stat(plat::ResolvePath(path).c_str(), &st) != 0)
+    return "-";
   char text[160];
   std::snprintf(text, sizeof text, "%llx.%llx.%llx.%lld.%ld.%lld.%ld", static_cast<unsigned long long>(st.st_dev),
                 static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
@@ -221,6 +231,14 @@ ProjectCombine::ProjectCombine(const Project& project, CombineSettings settings,
 }
 
 std::optional<std::string> ProjectCombine::Plan() const {
+  uint64_t h = 0xCBF29CE484222325ull;
+  if (settings_.firstGeneration) {
+    h = Feed(Feed(h, "first"), settings_.transmissionFile);
+    for (const auto& [source, name] : FirstGenerationCopies(project_)) h = Feed(Feed(Feed(h, source), name), StateText(source));
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(text);
+  }
   const std::string output = plat::FolderOf(settings_.transmissionFile) + "/";
   const std::string useFile = output + project_.name + ".USE";
   if (!FileExists(useFile)) return std::nullopt;
@@ -229,7 +247,6 @@ std::optional<std::string> ProjectCombine::Plan() const {
   std::string lists;
   std::vector<std::pair<std::string, std::string>> copies;
   if (!set.ReadUseFile(useFile) || !set.PlanCopies(lists, copies)) return std::nullopt;
-  uint64_t h = 0xCBF29CE484222325ull;
   h = Feed(h, settings_.littleEndian ? "little" : "big");
   h = Feed(h, settings_.transmissionFile);
   h = Feed(h, lists);
@@ -253,8 +270,6 @@ bool ProjectCombine::StampHolds(const std::string& plan) const {
 
 void ProjectCombine::BeforeBuild() {
   kept_ = false;
-  // The first generation's file is built anew by every build; only the later ones keep theirs.
-  if (settings_.firstGeneration) return;
   if (pack_) {
     plan_ = Plan();
     kept_ = plan_ && StampHolds(*plan_);
@@ -272,9 +287,9 @@ void ProjectCombine::BeforeBuild() {
 int ProjectCombine::AfterBuild(const std::function<bool()>& keepOutputs) {
   if (!pack_) return 1;
   // The build kept the file: it still holds the very project a combine would pack now.
-  if (kept_ && !settings_.firstGeneration && StampHolds(*plan_)) return 1;
+  if (kept_ && StampHolds(*plan_)) return 1;
   if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
-  const std::optional<std::string> plan = settings_.firstGeneration ? std::nullopt : Plan();
+  const std::optional<std::string> plan = Plan();
   const int r = CombineProjectFile(project_, settings_);
   if (r != 1 || !plan || !keepOutputs || !keepOutputs()) return r;
   const std::string text = "[Combine]\r\nPlan=" + *plan + "\r\nFile=" + StateText(settings_.transmissionFile) +

@@ -219,25 +219,36 @@ bool SetFileStatus(std::string_view path, const FileStatus& status) {
   return true;
 }
 
+namespace {
+
+// The status of the file a path reaches. A file of exactly the name given is the one the
+// case-blind lookup would find: it is taken with one call, without the lookup's own.
+bool StatReached(std::string_view path, struct stat& st) {
+  if (stat(DiskPath(NativePath(path)).c_str(), &st) == 0) return true;
+  return stat(ResolvePath(path).c_str(), &st) == 0;
+}
+
+}  // namespace
+
 bool PathExists(std::string_view path) {
   struct stat st;
-  return stat(ResolvePath(path).c_str(), &st) == 0;
+  return StatReached(path, st);
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
   struct stat sa, sb;
-  if (stat(ResolvePath(a).c_str(), &sa) != 0 || stat(ResolvePath(b).c_str(), &sb) != 0) return false;
+  if (!StatReached(a, sa) || !StatReached(b, sb)) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool IsFile(std::string_view path) {
   struct stat st;
-  return stat(ResolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return StatReached(path, st) && S_ISREG(st.st_mode);
 }
 
 bool IsFolder(std::string_view path) {
   struct stat st;
-  return stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return StatReached(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool IsSymbolicLink(std::string_view path) {
@@ -543,13 +554,21 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::string_view path) {
     if (name == "." || name == "..") continue;
     FolderEntry fe;
     fe.name = name;
-    struct stat st;
-    std::string full = (native.back() == '/' ? native : native + "/") + name;
-    if (stat(full.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) fe.attributes |= kAttrFolder;
-      else if (!S_ISREG(st.st_mode)) fe.attributes |= kAttrSystem;  // devices, sockets, pipes
-    } else {
-      fe.attributes |= kAttrSystem;  // a dangling link is no plain file
+    // The listing's own type answers for plain files and folders; a link (to whatever it
+    // reaches) and an entry of no type given are asked.
+    if (e->d_type == DT_DIR) {
+      fe.attributes |= kAttrFolder;
+    } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      std::string full = (native.back() == '/' ? native : native + "/") + name;
+      if (stat(full.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) fe.attributes |= kAttrFolder;
+        else if (!S_ISREG(st.st_mode)) fe.attributes |= kAttrSystem;  // devices, sockets, pipes
+      } else {
+        fe.attributes |= kAttrSystem;  // a dangling link is no plain file
+      }
+    } else if (e->d_type != DT_REG) {
+      fe.attributes |= kAttrSystem;  // devices, sockets, pipes
     }
     if (name[0] == '.') fe.attributes |= kAttrHidden;
     out.push_back(std::move(fe));

@@ -100,8 +100,9 @@ bool IsSymbolicLink(std::string_view path);
 std::optional<uint64_t> FreeBytes(std::string_view path);
 
 // Synced: the data reaches the disk before the rename (the user's own files). Unsynced: for files
-// a program can make again from its inputs; it syncs once with SyncFileSystemOf when its run of
-// saves is over.
+// a program can make again from its inputs and whose records tell a file that a crash of the
+// system left short or old (a build's intermediate outputs); the rename is as atomic, only the
+// wait for the disk is left out.
 enum class Durability { Synced, Unsynced };
 // Writes the whole file through a temporary file in the same folder and a rename, so a failure
 // leaves the old file as it was. Keeps the permissions of a file it replaces. The temporary file is

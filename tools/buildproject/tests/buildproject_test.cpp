@@ -272,18 +272,20 @@ plat::Result<UploadArchiveRecord> PackedRecord(const std::string& file, const st
   return rec;
 }
 
-// A build that finds nothing changed writes nothing: the transmission file with the project packed
-// behind it, its companions, the log and the files of the last pack stay as they are. A project
-// file that changed is packed anew behind a file built anew (never behind the old pack), and a
-// project that no longer goes with its file leaves the file without it.
+// A build that finds nothing changed writes nothing, already the first after a build from
+// nothing: the transmission file with the project packed behind it, its companions, the log and
+// the files of the last pack stay as they are. A project file that changed is packed anew behind
+// a file built anew (never behind the old pack), and a project that no longer goes with its file
+// leaves the file without it.
 TEST(BuildProject, ABuildWithNothingChangedWritesNothing) {
   const std::string folder = CopySample("no-change");
   const std::string obj = folder + "SAMPLE/OBJ/", yp5 = obj + "SAMPLE.YP5", extra = folder + "SAMPLE/EXTRA.SH1";
   ASSERT_TRUE(plat::SaveFile(extra, plat::Bytes{'o', 'n', 'e'}));
   // Saved well before the build, as in real use.
-  for (const auto& f : fs::directory_iterator(folder + "SAMPLE"))
-    if (f.is_regular_file()) fs::last_write_time(f.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-  ASSERT_EQ(BuildProject(folder, "SAMPLE").status, 0);
+  for (const char* sub : {"SAMPLE", "LIB", "SYSTEM"})
+    for (const auto& f : fs::directory_iterator(folder + sub))
+      if (f.is_regular_file()) fs::last_write_time(f.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::remove_all(obj);
   const CommandOutcome first = BuildProject(folder, "SAMPLE");
   ASSERT_EQ(first.status, 0) << first.output;
   std::string text;
@@ -314,6 +316,37 @@ TEST(BuildProject, ABuildWithNothingChangedWritesNothing) {
   repacked = PackedRecord(yp5, "EXTRA.SH1", text);
   ASSERT_TRUE(repacked.ok()) << repacked.error();
   EXPECT_EQ(repacked->archiveOffset, packed->archiveOffset);
+}
+
+// The first generation's file too: a build that finds nothing changed keeps the ".YP3" with the
+// project packed behind it and writes nothing; a project file that changed is packed anew.
+TEST(BuildProject, AFirstGenerationBuildWithNothingChangedWritesNothing) {
+  const std::string folder = CopySample("no-change-first");
+  const std::string obj = folder + "SAMPLE3/OBJ/", yp3 = obj + "SAMPLE3.YP3", sh1 = folder + "SAMPLE3/EXTRA.SH1";
+  ASSERT_TRUE(plat::SaveFile(sh1, plat::Bytes{'o', 'n', 'e'}));
+  for (const char* sub : {"SAMPLE3", "LIB", "SYSTEM"})
+    for (const auto& f : fs::directory_iterator(folder + sub))
+      if (f.is_regular_file()) fs::last_write_time(f.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const CommandOutcome first = BuildProject(folder, "SAMPLE3");
+  ASSERT_EQ(first.status, 0) << first.output;
+  const auto built = plat::LoadFile(yp3);
+  ASSERT_TRUE(built.ok());
+  const auto outputs = FileStates(obj), work = FileStates(folder + "SAMPLE3/OBJ3/"), pack = FileStates(folder + "QX_TMP/");
+  ASSERT_FALSE(pack.empty());
+
+  const CommandOutcome again = BuildProject(folder, "SAMPLE3");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(again.output, first.output);
+  EXPECT_EQ(FileStates(obj), outputs);
+  EXPECT_EQ(FileStates(folder + "SAMPLE3/OBJ3/"), work);
+  EXPECT_EQ(FileStates(folder + "QX_TMP/"), pack);
+
+  ASSERT_TRUE(plat::SaveFile(sh1, plat::Bytes{'t', 'w', 'o'}));
+  ASSERT_EQ(BuildProject(folder, "SAMPLE3").status, 0);
+  auto repacked = plat::LoadFile(yp3);
+  ASSERT_TRUE(repacked.ok());
+  EXPECT_NE(*repacked, *built);
+  EXPECT_EQ(plat::LoadFile(folder + "QX_TMP/EXTRA.SH1").value(), (plat::Bytes{'t', 'w', 'o'}));
 }
 
 TEST(BuildProject, FailuresGiveTheirExitStatus) {
