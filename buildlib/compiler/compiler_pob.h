@@ -408,7 +408,8 @@ class CompilerPob {
     const MKC_LIB* textureLibrary = nullptr;
     const MKC_STR* textRecord = nullptr;
     uint16_t textureCount = 0, textCount = 0;
-    std::unordered_set<std::string> textures, texts;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> textures;
+    std::unordered_set<std::string> texts;
   };
   const RecordNameSets& RecordNames();
   const FNC_ENTRY* FindLibraryFunction(const std::string& name) const;

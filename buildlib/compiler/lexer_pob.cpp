@@ -309,8 +309,6 @@ int CompilerPob::LexDevice(int first, Node*& value, bool& isDevice) {
 }
 
 int CompilerPob::LexName(int first, Node*& value) {
-  std::vector<std::string> parts;
-  std::string cur;
   bool warned = false;
   auto readPart = [&](int c) {
     std::string p;
@@ -340,13 +338,16 @@ int CompilerPob::LexName(int first, Node*& value) {
     if (c) reader_.Unget();
     return p;
   };
+  // A plain name is one part; the parts of a qualified one are gathered only once a "." shows.
+  std::string name;
+  std::vector<std::string> parts;
   bool qualified = false;
   if (first == '.') {  // ".part.member": the screen part is empty
     parts.push_back("");
     parts.push_back(readPart(Get()));
     qualified = true;
   } else {
-    parts.push_back(readPart(first));
+    name = readPart(first);
   }
   for (;;) {
     int c = Get();
@@ -354,12 +355,12 @@ int CompilerPob::LexName(int first, Node*& value) {
       if (c) reader_.Unget();
       break;
     }
+    if (!qualified) parts.push_back(std::move(name));
     qualified = true;
     int d = Get();
     parts.push_back(readPart(d));
   }
   if (qualified) return LexQualified(std::move(parts), parts.size() == 3, value);
-  std::string name = parts[0];
   if (name.size() > kNameMax) {
     ReportHere(8);
     name.resize(kNameMax);
@@ -417,46 +418,91 @@ const CompilerPob::RecordNameSets& CompilerPob::RecordNames() {
   return r;
 }
 
+namespace {
+
+// What a name is among the fixed names of the language: a reserved word, a built-in function or
+// a built-in command (the first row of each name, as a scan of each table in order finds it).
+struct FixedName {
+  const Word* word = nullptr;
+  const BuiltinRow* function = nullptr;
+  const BuiltinRow* command = nullptr;
+};
+
+const FoldedMap<FixedName>& FixedNames() {
+  static const FoldedMap<FixedName> table = [] {
+    FoldedMap<FixedName> t;
+    for (const Word& w : kReservedWords) {
+      FixedName& f = t[FoldName(w.word)];
+      if (!f.word) f.word = &w;
+    }
+    for (const BuiltinRow& r : CompilerPob::Functions()) {
+      FixedName& f = t[FoldName(r.name)];
+      if (!f.function) f.function = &r;
+    }
+    for (const BuiltinRow& r : CompilerPob::Commands()) {
+      FixedName& f = t[FoldName(r.name)];
+      if (!f.command) f.command = &r;
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+// A name is, in this order: a reserved word, a part property, a logical device, a built-in
+// function or command, a texture or a registered text, a declared function, or else a name.
 int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
-  static const FixedNameTable<Word> reserved(kReservedWords, [](const Word& w) { return w.word; });
-  static const FixedNameTable<BuiltinRow> functions(Functions(), [](const BuiltinRow& r) { return r.name; });
-  static const FixedNameTable<BuiltinRow> commands(Commands(), [](const BuiltinRow& r) { return r.name; });
-  if (const Word* w = reserved.Find(name)) {
+  const FoldedName key(name);
+  const FoldedMap<FixedName>& fixedNames = FixedNames();
+  const auto found = fixedNames.find(key.view());
+  const FixedName* fixed = found == fixedNames.end() ? nullptr : &found->second;
+  if (fixed && fixed->word) {
+    const Word* w = fixed->word;
     if (w->op) {
       value = NewNode(kNodeName, kTypeNone);
       value->op = w->op;
     }
     return w->token;
   }
-  if (std::optional<int32_t> property = PartPropertyNumber(name, false)) {
-    value = NewNode(kNodeInteger, kTypeInteger);
-    value->integer = *property;
-    return CONSTANT;
-  }
-  for (int option = 0; option < 7; ++option) {
-    const char* dev = kLogicalDevices[option];
-    if (dev && strcasecmp(dev, name.c_str()) == 0) {
-      value = NewNode(kNodeLogicalDevice, kTypeId);
-      value->code = 0x80000000u + static_cast<uint32_t>(option) + 1;
-      value->text = dev;
-      if (connection_[static_cast<size_t>(option)] == -1) ReportHere(49);
+  // Every part property starts with "_".
+  if (!name.empty() && name[0] == '_') {
+    if (std::optional<int32_t> property = PartPropertyNumber(name, false)) {
+      value = NewNode(kNodeInteger, kTypeInteger);
+      value->integer = *property;
       return CONSTANT;
     }
   }
-  if (const BuiltinRow* row = functions.Find(name)) {
+  // Every logical device has three letters.
+  if (name.size() == 3) {
+    for (int option = 0; option < 7; ++option) {
+      const char* dev = kLogicalDevices[option];
+      if (dev && strcasecmp(dev, name.c_str()) == 0) {
+        value = NewNode(kNodeLogicalDevice, kTypeId);
+        value->code = 0x80000000u + static_cast<uint32_t>(option) + 1;
+        value->text = dev;
+        if (connection_[static_cast<size_t>(option)] == -1) ReportHere(49);
+        return CONSTANT;
+      }
+    }
+  }
+  if (fixed && fixed->function) {
+    const BuiltinRow* row = fixed->function;
     value = NewNode(kNodeBuiltinCall, row->result);
     value->row = row;
     value->text = row->name;
     return BUILTIN;
   }
-  if (const BuiltinRow* row = commands.Find(name)) {
+  if (fixed && fixed->command) {
+    const BuiltinRow* row = fixed->command;
     value = NewNode(kNodeBuiltinCall, row->result);
     value->row = row;
     value->text = row->name;
     return COMMAND;
   }
   if (build_.textureLibrary) {
-    if (RecordNames().textures.count(FoldName(name))) {
+    const auto& textures = RecordNames().textures;
+    if (textures.find(key.view()) != textures.end()) {
       value = NewNode(kNodeTexture, kTypeId);
       value->text = name;
       return CONSTANT;

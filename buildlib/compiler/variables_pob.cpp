@@ -65,8 +65,9 @@ uint32_t CompilerPob::VariableDataSize(const Variable& v) const {
 // The AUTO, LOCAL and then the screen's variables, each list oldest first; a STATIC variable
 // counts only in the program that declared it.
 Variable* CompilerPob::FindVariable(const std::string& name) {
+  const FoldedName key(name);
   for (const NameIndex<Variable>* index : {&autoIndex_, &localIndex_, &staticIndex_}) {
-    const std::vector<Variable*>* named = index->Find(name);
+    const std::vector<Variable*>* named = index->FindFolded(key.view());
     if (!named) continue;
     for (Variable* v : *named) {
       if (v->isResult) continue;
@@ -344,6 +345,7 @@ void CompilerPob::DeclareVariableCode(const Variable& v, const plat::Bytes* valu
 // ---- User functions.
 
 FunctionDecl* CompilerPob::FindDeclaration(const std::string& name) {
+  if (declarationIndex_.Empty()) return nullptr;
   return declarationIndex_.Last(Normalised(name));  // the newest, as declarations_ is searched
 }
 

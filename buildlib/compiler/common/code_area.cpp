@@ -23,37 +23,36 @@ uint32_t RepackOperandWord(uint32_t v) {
 }
 
 void PutU16(plat::Bytes& out, uint16_t v, plat::Endian e) {
-  if (e == plat::Endian::Big) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-  } else {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
+  const size_t at = out.size();
+  out.resize(at + 2);
+  SetU16(out, at, v, e);
 }
 
 void PutU32(plat::Bytes& out, uint32_t v, plat::Endian e) {
-  if (e == plat::Endian::Big) {
-    PutU16(out, static_cast<uint16_t>(v >> 16), e);
-    PutU16(out, static_cast<uint16_t>(v), e);
-  } else {
-    PutU16(out, static_cast<uint16_t>(v), e);
-    PutU16(out, static_cast<uint16_t>(v >> 16), e);
-  }
+  const size_t at = out.size();
+  out.resize(at + 4);
+  SetU32(out, at, v, e);
 }
 
 void SetU16(plat::Bytes& out, size_t at, uint16_t v, plat::Endian e) {
   if (at + 2 > out.size()) return;
-  plat::Bytes t;
-  PutU16(t, v, e);
-  std::memcpy(out.data() + at, t.data(), 2);
+  uint8_t* p = out.data() + at;
+  if (e == plat::Endian::Big) {
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+  } else {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+  }
 }
 
 void SetU32(plat::Bytes& out, size_t at, uint32_t v, plat::Endian e) {
   if (at + 4 > out.size()) return;
-  plat::Bytes t;
-  PutU32(t, v, e);
-  std::memcpy(out.data() + at, t.data(), 4);
+  uint8_t* p = out.data() + at;
+  for (int i = 0; i < 4; ++i) {
+    const int shift = e == plat::Endian::Big ? 24 - 8 * i : 8 * i;
+    p[i] = static_cast<uint8_t>(v >> shift);
+  }
 }
 
 void PutField(plat::Bytes& out, const std::string& s, size_t n) {

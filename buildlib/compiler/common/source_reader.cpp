@@ -150,7 +150,7 @@ int SourceReader::Peek() const {
   return pos_ < text_.size() ? static_cast<uint8_t>(text_[pos_]) : 0;
 }
 
-int SourceReader::Get() {
+int SourceReader::GetSlow() {
   if (inValue_ && vpos_ >= Value(*current_).size()) {
     pos_ = current_->close + 1;
     inValue_ = false;
@@ -172,7 +172,7 @@ int SourceReader::Get() {
   return c;
 }
 
-void SourceReader::Unget() {
+void SourceReader::UngetSlow() {
   if (consumed_ == 0) return;  // nothing read: nothing to give back
   --consumed_;
   if (inValue_) {
@@ -182,7 +182,7 @@ void SourceReader::Unget() {
       inValue_ = false;
       current_ = nullptr;
       ++consumed_;  // the step in the text counts the character once
-      Unget();
+      UngetSlow();
       return;
     }
     --vpos_;

@@ -46,10 +46,30 @@ class SourceReader {
   void Load(std::string text, std::vector<TemplatePair> templates, ScanRules rules = {});
   void Free();
 
-  // The next byte, 0 at the end of the text; a line feed advances the line counter.
-  int Get();
+  // The next byte, 0 at the end of the text; a line feed advances the line counter. A byte of
+  // the text outside every reference is read without looking the references up.
+  int Get() {
+    if (!inValue_ && pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c != '[' && c != 0) {
+        ++pos_;
+        ++consumed_;
+        if (c == '\n') ++lines_;
+        return static_cast<uint8_t>(c);
+      }
+    }
+    return GetSlow();
+  }
   // Gives the last byte back; a line feed given back is uncounted.
-  void Unget();
+  void Unget() {
+    if (!inValue_ && consumed_ != 0 && pos_ != 0 && pos_ <= text_.size() && text_[pos_ - 1] != ']') {
+      --consumed_;
+      --pos_;
+      if (text_[pos_] == '\n' && lines_ > 0) --lines_;
+      return;
+    }
+    UngetSlow();
+  }
 
   uint32_t lines() const { return lines_; }
   // Characters read so far, net of those given back.
@@ -70,6 +90,8 @@ class SourceReader {
     uint16_t templateIndex;
   };
   void Scan();
+  int GetSlow();
+  void UngetSlow();
   const Reference* StartingAt(size_t pos) const;
   const Reference* EndingAt(size_t pos) const;
   const std::string& Value(const Reference& r) const { return templates_[r.templateIndex].value; }
