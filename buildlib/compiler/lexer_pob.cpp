@@ -256,6 +256,9 @@ int CompilerPob::LexConstantName(Node*& value) {
 // starting with 0, 1 or 2, then "~" and the device part.
 int CompilerPob::LexDevice(int first, Node*& value, bool& isDevice) {
   isDevice = false;
+  // A station goes on with "~" or another digit: when the text goes on with any other byte the
+  // reads below would give back all they read, so they are left out.
+  if (const int next = reader_.PeekPlain(); next >= 0 && next != '~' && !std::isxdigit(next)) return 0;
   SourceOrigin stationOrigin = reader_.Origin();
   // The origin of the first character: it was read already, so step back to take it.
   reader_.Unget();

@@ -105,7 +105,9 @@ Variable* CompilerPob::NewVariable(const std::string& name, int32_t type, int16_
 
 Node* CompilerPob::LookupVariablePob(Node* name) {
   if (name->kind != kNodeName) return name;
-  const std::string n = Normalised(name->text);
+  std::string suffixed;
+  if (!HasSuffix(name->text)) suffixed = name->text + "!";
+  const std::string& n = HasSuffix(name->text) ? name->text : suffixed;
   Variable* v = FindVariable(n);
   const int16_t cls = declarationClass;
   if (v && cls != kClassNone) {

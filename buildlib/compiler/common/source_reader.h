@@ -71,6 +71,14 @@ class SourceReader {
     UngetSlow();
   }
 
+  // The byte that the next Get returns when it comes straight from the program text outside
+  // every reference (neither "[" nor the end of the text); -1 otherwise.
+  int PeekPlain() const {
+    if (inValue_ || pos_ >= text_.size()) return -1;
+    const char c = text_[pos_];
+    return c == '[' || c == 0 ? -1 : static_cast<uint8_t>(c);
+  }
+
   uint32_t lines() const { return lines_; }
   // Characters read so far, net of those given back.
   size_t Consumed() const { return consumed_; }
