@@ -416,7 +416,10 @@ const CompilerPob::RecordNameSets& CompilerPob::RecordNames() {
   if (texts) {
     r.textCount = texts->count;
     for (uint16_t i = 0; i < texts->count; ++i)
-      if (texts->entries[i].name) r.texts.insert(plat::UpperCase(texts->entries[i].name));
+      if (texts->entries[i].name) {
+        r.texts.insert(plat::UpperCase(texts->entries[i].name));
+        r.textsFolded.insert(FoldName(texts->entries[i].name));
+      }
   }
   return r;
 }
@@ -503,15 +506,14 @@ int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
     value->text = row->name;
     return COMMAND;
   }
-  if (build_.textureLibrary) {
-    const auto& textures = RecordNames().textures;
-    if (textures.find(key.view()) != textures.end()) {
-      value = NewNode(kNodeTexture, kTypeId);
-      value->text = name;
-      return CONSTANT;
-    }
+  const RecordNameSets* records = build_.textureLibrary || build_.texts ? &RecordNames() : nullptr;
+  if (build_.textureLibrary && records->textures.find(key.view()) != records->textures.end()) {
+    value = NewNode(kNodeTexture, kTypeId);
+    value->text = name;
+    return CONSTANT;
   }
-  if (build_.texts && RecordNames().texts.count(plat::UpperCase(name))) {
+  if (build_.texts && records->textsFolded.find(key.view()) != records->textsFolded.end() &&
+      records->texts.count(plat::UpperCase(name))) {
     value = NewNode(kNodeText, kTypeId);
     value->text = name;
     return CONSTANT;
