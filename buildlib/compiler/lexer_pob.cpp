@@ -52,6 +52,16 @@ constexpr size_t kQualifiedField = 9;
 bool IsLead(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsNameStart(int c) { return std::isalpha(c) || c == '_' || IsLead(c); }
 bool IsNameChar(int c) { return std::isalnum(c) || c == '_'; }
+
+// The ASCII bytes of a name after its first: letters, digits and "_" (a byte above 0x7F goes
+// through the byte-by-byte reading, which knows double-byte characters).
+struct NameRunTable {
+  bool take[256] = {};
+  NameRunTable() {
+    for (int c = 0; c < 128; ++c) take[c] = IsNameChar(c);
+  }
+};
+const NameRunTable kNameRun;
 using lex::IsDeviceChar;
 
 int32_t TypeBySuffix(const std::string& name) {
@@ -332,6 +342,8 @@ int CompilerPob::LexName(int first, Node*& value) {
         c = 0;
         break;
       }
+      // The plain letters and digits that follow, while the name has room for them.
+      if (p.size() < kNameRead) reader_.TakeRun(kNameRun.take, kNameRead - p.size(), p);
       c = Get();
     }
     if (c == '!' || c == '$' || c == '%' || c == '@') {
@@ -479,8 +491,8 @@ int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
       return CONSTANT;
     }
   }
-  // Every logical device has three letters.
-  if (name.size() == 3) {
+  // Every logical device has three letters, the first of them P, B, T or H.
+  if (name.size() == 3 && std::strchr("PBTH", key.view()[0]) && key.view()[0] != 0) {
     for (int option = 0; option < 7; ++option) {
       const char* dev = kLogicalDevices[option];
       if (dev && strcasecmp(dev, name.c_str()) == 0) {

@@ -2,6 +2,7 @@
 // The compiler's source reader: hands out a program text byte by byte, counts its lines and reads
 // template references ([name]) as the template's value, as if the value stood in the text.
 // References to missing or empty templates comment out their line before parsing.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -77,6 +78,21 @@ class SourceReader {
     if (inValue_ || pos_ >= text_.size()) return -1;
     const char c = text_[pos_];
     return c == '[' || c == 0 ? -1 : static_cast<uint8_t>(c);
+  }
+
+  // Reads at once, and appends to out, up to `most` bytes of the program text outside every
+  // reference for which `take` holds (a table by byte, false for "[", line feeds and 0): what
+  // as many Gets would have read. Returns their number.
+  size_t TakeRun(const bool (&take)[256], size_t most, std::string& out) {
+    if (inValue_) return 0;
+    const size_t start = pos_;
+    const size_t end = std::min(text_.size(), pos_ + most);
+    size_t i = start;
+    while (i < end && take[static_cast<uint8_t>(text_[i])]) ++i;
+    out.append(text_, start, i - start);
+    consumed_ += i - start;
+    pos_ = i;
+    return i - start;
   }
 
   uint32_t lines() const { return lines_; }
