@@ -298,6 +298,9 @@ int16_t CompilerPob::CompilePartProgramPob(const ProgramRecord& record, uint32_t
   // The program ends at its first zero byte; the reader keeps the one copy of it.
   const size_t length = std::min(source.find('\0'), source.size());
   if (length != 0) {
+    // A program's code takes about as many bytes as its text (up to twice): the area is made that
+    // large at once rather than copied each time it doubles on a long program.
+    code_.Reserve(2 * length);
     msgPart_ = record.part;
     msgScreen_ = record.screen;
     reader_.Load(source.substr(0, length), DecodeTemplateBuffer(templateBuffer));

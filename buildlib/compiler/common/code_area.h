@@ -50,6 +50,10 @@ class CodeArea {
   static constexpr size_t kGrowStep = 5120;
 
   void Start(plat::Endian endian, bool withHead);
+  // Makes room for n bytes at once; room that the code does not reach is never touched.
+  void Reserve(size_t n) {
+    if (n > bytes_.capacity()) bytes_.reserve(n);
+  }
   void Free();
 
   uint32_t Position() const { return static_cast<uint32_t>(bytes_.size()); }
