@@ -2,14 +2,14 @@
 // program of the same lines and statements, both timed as whole processes from start to exit
 // (page faults, first touch of fresh memory and all). Each case runs seven pairs, the two
 // processes one after the other, and reports the medians:
-//   x_luac       compile time / luac5.4 -p time (median of the pairs' ratios; goal: at most 3)
+//   x_luac       compile time / luac5.4 -p time (median of the pairs' ratios; goal: at most 2)
 //   pob_ms       compile time in milliseconds, luac_ms the same for luac5.4 -p
 //   pob_peak_MiB peak resident memory of the compiling process (goal at 50,000 lines: under 16)
 //   luac_peak_MiB the same for luac5.4 -p
 // Cases: 1,000, 10,000, 50,000 and 100,000 lines, with many variables (a new one every five
 // lines), with few (eight), and with many variables and a label and a GOTO in every five lines.
-// The goal holds at every length: x_luac at most 3, and from 10,000 lines on flat (the same
-// ratio within the noise at 50,000 and 100,000 as at 10,000). luac5.4 comes from the lua5.4
+// The goal holds at every length and shape: x_luac at most 2, and from 10,000 lines on flat (the
+// same ratio within the noise at 50,000 and 100,000 as at 10,000). luac5.4 comes from the lua5.4
 // package (scripts/install-deps).
 #include <benchmark/benchmark.h>
 #include <spawn.h>

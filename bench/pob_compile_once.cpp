@@ -15,6 +15,11 @@ namespace {
 bool ReadText(const char* path, std::string& out) {
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return false;
+  // The text is read whole, as a build reads a screen file: its size first, then its bytes.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    if (const long size = std::ftell(f); size > 0) out.reserve(static_cast<size_t>(size));
+    std::rewind(f);
+  }
   char buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);

@@ -408,7 +408,11 @@ class CompilerPob {
     const MKC_LIB* textureLibrary = nullptr;
     const MKC_STR* textRecord = nullptr;
     uint16_t textureCount = 0, textCount = 0;
-    std::unordered_set<std::string> textures, texts;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> textures;
+    std::unordered_set<std::string> texts;
+    // The text names with every ASCII letter folded, trail bytes too: a name whose fold is not
+    // among them names no text, which spares the exact comparison's upper-casing.
+    std::unordered_set<std::string, NameHash, std::equal_to<>> textsFolded;
   };
   const RecordNameSets& RecordNames();
   const FNC_ENTRY* FindLibraryFunction(const std::string& name) const;

@@ -376,7 +376,7 @@ int16_t CompilerPac::CompilePartProgramPac(CompileContextPac& context, int32_t& 
     ScanRules rules;
     rules.skipDoubleByte = false;
     rules.lineFeedEndsName = true;
-    reader_.Load(text, DecodeTemplateTablePac(context.templates), rules);
+    reader_.Load(std::move(text), DecodeTemplateTablePac(context.templates), rules);
     if (ParseAndCompilePac()) {
       const plat::Bytes& code = code_.bytes();
       codeOffset = static_cast<int32_t>(codeBuffer.size());

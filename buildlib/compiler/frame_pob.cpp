@@ -2,6 +2,7 @@
 // library functions of a download build, and the message reporter.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "buildlib/compiler/compiler_pob.h"
@@ -294,13 +295,15 @@ int16_t CompilerPob::CompilePartProgramPob(const ProgramRecord& record, uint32_t
   mode_ = static_cast<uint16_t>((global ? kModeGlobalScreen : kModeOtherScreen) |
                                 (record.part.empty() ? kModeOwnProgram : kModePartProgram));
   StartCode(true);
-  std::string text = source;
-  size_t end = text.find('\0');
-  if (end != std::string::npos) text.resize(end);
-  if (!text.empty()) {
+  // The program ends at its first zero byte; the reader keeps the one copy of it.
+  const size_t length = std::min(source.find('\0'), source.size());
+  if (length != 0) {
+    // A program's code takes about as many bytes as its text (up to twice): the area is made that
+    // large at once rather than copied each time it doubles on a long program.
+    code_.Reserve(2 * length);
     msgPart_ = record.part;
     msgScreen_ = record.screen;
-    reader_.Load(text, DecodeTemplateBuffer(templateBuffer));
+    reader_.Load(source.substr(0, length), DecodeTemplateBuffer(templateBuffer));
     ResetProgramModules();
     ParseProgramPob();
     if (severity_ & kError) {
@@ -368,7 +371,7 @@ int16_t CompilerPob::CompileGlobalFunctions() {
   msgScreen_ = "FUNCTIONS";
   base_ = 0;
   StartCode(false);
-  reader_.Load(text, {});
+  reader_.Load(std::move(text), {});
   ResetProgramModules();
   ParseProgramPob();
   if (!(severity_ & kError)) FinishProgram();

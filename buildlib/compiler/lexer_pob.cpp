@@ -52,6 +52,16 @@ constexpr size_t kQualifiedField = 9;
 bool IsLead(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsNameStart(int c) { return std::isalpha(c) || c == '_' || IsLead(c); }
 bool IsNameChar(int c) { return std::isalnum(c) || c == '_'; }
+
+// The ASCII bytes of a name after its first: letters, digits and "_" (a byte above 0x7F goes
+// through the byte-by-byte reading, which knows double-byte characters).
+struct NameRunTable {
+  bool take[256] = {};
+  NameRunTable() {
+    for (int c = 0; c < 128; ++c) take[c] = IsNameChar(c);
+  }
+};
+const NameRunTable kNameRun;
 using lex::IsDeviceChar;
 
 int32_t TypeBySuffix(const std::string& name) {
@@ -256,6 +266,9 @@ int CompilerPob::LexConstantName(Node*& value) {
 // starting with 0, 1 or 2, then "~" and the device part.
 int CompilerPob::LexDevice(int first, Node*& value, bool& isDevice) {
   isDevice = false;
+  // A station goes on with "~" or another digit: when the text goes on with any other byte the
+  // reads below would give back all they read, so they are left out.
+  if (const int next = reader_.PeekPlain(); next >= 0 && next != '~' && !std::isxdigit(next)) return 0;
   SourceOrigin stationOrigin = reader_.Origin();
   // The origin of the first character: it was read already, so step back to take it.
   reader_.Unget();
@@ -309,8 +322,6 @@ int CompilerPob::LexDevice(int first, Node*& value, bool& isDevice) {
 }
 
 int CompilerPob::LexName(int first, Node*& value) {
-  std::vector<std::string> parts;
-  std::string cur;
   bool warned = false;
   auto readPart = [&](int c) {
     std::string p;
@@ -331,6 +342,8 @@ int CompilerPob::LexName(int first, Node*& value) {
         c = 0;
         break;
       }
+      // The plain letters and digits that follow, while the name has room for them.
+      if (p.size() < kNameRead) reader_.TakeRun(kNameRun.take, kNameRead - p.size(), p);
       c = Get();
     }
     if (c == '!' || c == '$' || c == '%' || c == '@') {
@@ -340,13 +353,16 @@ int CompilerPob::LexName(int first, Node*& value) {
     if (c) reader_.Unget();
     return p;
   };
+  // A plain name is one part; the parts of a qualified one are gathered only once a "." shows.
+  std::string name;
+  std::vector<std::string> parts;
   bool qualified = false;
   if (first == '.') {  // ".part.member": the screen part is empty
     parts.push_back("");
     parts.push_back(readPart(Get()));
     qualified = true;
   } else {
-    parts.push_back(readPart(first));
+    name = readPart(first);
   }
   for (;;) {
     int c = Get();
@@ -354,12 +370,12 @@ int CompilerPob::LexName(int first, Node*& value) {
       if (c) reader_.Unget();
       break;
     }
+    if (!qualified) parts.push_back(std::move(name));
     qualified = true;
     int d = Get();
     parts.push_back(readPart(d));
   }
   if (qualified) return LexQualified(std::move(parts), parts.size() == 3, value);
-  std::string name = parts[0];
   if (name.size() > kNameMax) {
     ReportHere(8);
     name.resize(kNameMax);
@@ -412,57 +428,104 @@ const CompilerPob::RecordNameSets& CompilerPob::RecordNames() {
   if (texts) {
     r.textCount = texts->count;
     for (uint16_t i = 0; i < texts->count; ++i)
-      if (texts->entries[i].name) r.texts.insert(plat::UpperCase(texts->entries[i].name));
+      if (texts->entries[i].name) {
+        r.texts.insert(plat::UpperCase(texts->entries[i].name));
+        r.textsFolded.insert(FoldName(texts->entries[i].name));
+      }
   }
   return r;
 }
 
+namespace {
+
+// What a name is among the fixed names of the language: a reserved word, a built-in function or
+// a built-in command (the first row of each name, as a scan of each table in order finds it).
+struct FixedName {
+  const Word* word = nullptr;
+  const BuiltinRow* function = nullptr;
+  const BuiltinRow* command = nullptr;
+};
+
+const FoldedMap<FixedName>& FixedNames() {
+  static const FoldedMap<FixedName> table = [] {
+    FoldedMap<FixedName> t;
+    for (const Word& w : kReservedWords) {
+      FixedName& f = t[FoldName(w.word)];
+      if (!f.word) f.word = &w;
+    }
+    for (const BuiltinRow& r : CompilerPob::Functions()) {
+      FixedName& f = t[FoldName(r.name)];
+      if (!f.function) f.function = &r;
+    }
+    for (const BuiltinRow& r : CompilerPob::Commands()) {
+      FixedName& f = t[FoldName(r.name)];
+      if (!f.command) f.command = &r;
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+// A name is, in this order: a reserved word, a part property, a logical device, a built-in
+// function or command, a texture or a registered text, a declared function, or else a name.
 int CompilerPob::ClassifyName(const std::string& name, Node*& value) {
-  static const FixedNameTable<Word> reserved(kReservedWords, [](const Word& w) { return w.word; });
-  static const FixedNameTable<BuiltinRow> functions(Functions(), [](const BuiltinRow& r) { return r.name; });
-  static const FixedNameTable<BuiltinRow> commands(Commands(), [](const BuiltinRow& r) { return r.name; });
-  if (const Word* w = reserved.Find(name)) {
+  const FoldedName key(name);
+  const FoldedMap<FixedName>& fixedNames = FixedNames();
+  const auto found = fixedNames.find(key.view());
+  const FixedName* fixed = found == fixedNames.end() ? nullptr : &found->second;
+  if (fixed && fixed->word) {
+    const Word* w = fixed->word;
     if (w->op) {
       value = NewNode(kNodeName, kTypeNone);
       value->op = w->op;
     }
     return w->token;
   }
-  if (std::optional<int32_t> property = PartPropertyNumber(name, false)) {
-    value = NewNode(kNodeInteger, kTypeInteger);
-    value->integer = *property;
-    return CONSTANT;
-  }
-  for (int option = 0; option < 7; ++option) {
-    const char* dev = kLogicalDevices[option];
-    if (dev && strcasecmp(dev, name.c_str()) == 0) {
-      value = NewNode(kNodeLogicalDevice, kTypeId);
-      value->code = 0x80000000u + static_cast<uint32_t>(option) + 1;
-      value->text = dev;
-      if (connection_[static_cast<size_t>(option)] == -1) ReportHere(49);
+  // Every part property starts with "_".
+  if (!name.empty() && name[0] == '_') {
+    if (std::optional<int32_t> property = PartPropertyNumber(name, false)) {
+      value = NewNode(kNodeInteger, kTypeInteger);
+      value->integer = *property;
       return CONSTANT;
     }
   }
-  if (const BuiltinRow* row = functions.Find(name)) {
+  // Every logical device has three letters, the first of them P, B, T or H.
+  if (name.size() == 3 && std::strchr("PBTH", key.view()[0]) && key.view()[0] != 0) {
+    for (int option = 0; option < 7; ++option) {
+      const char* dev = kLogicalDevices[option];
+      if (dev && strcasecmp(dev, name.c_str()) == 0) {
+        value = NewNode(kNodeLogicalDevice, kTypeId);
+        value->code = 0x80000000u + static_cast<uint32_t>(option) + 1;
+        value->text = dev;
+        if (connection_[static_cast<size_t>(option)] == -1) ReportHere(49);
+        return CONSTANT;
+      }
+    }
+  }
+  if (fixed && fixed->function) {
+    const BuiltinRow* row = fixed->function;
     value = NewNode(kNodeBuiltinCall, row->result);
     value->row = row;
     value->text = row->name;
     return BUILTIN;
   }
-  if (const BuiltinRow* row = commands.Find(name)) {
+  if (fixed && fixed->command) {
+    const BuiltinRow* row = fixed->command;
     value = NewNode(kNodeBuiltinCall, row->result);
     value->row = row;
     value->text = row->name;
     return COMMAND;
   }
-  if (build_.textureLibrary) {
-    if (RecordNames().textures.count(FoldName(name))) {
-      value = NewNode(kNodeTexture, kTypeId);
-      value->text = name;
-      return CONSTANT;
-    }
+  const RecordNameSets* records = build_.textureLibrary || build_.texts ? &RecordNames() : nullptr;
+  if (build_.textureLibrary && records->textures.find(key.view()) != records->textures.end()) {
+    value = NewNode(kNodeTexture, kTypeId);
+    value->text = name;
+    return CONSTANT;
   }
-  if (build_.texts && RecordNames().texts.count(plat::UpperCase(name))) {
+  if (build_.texts && records->textsFolded.find(key.view()) != records->textsFolded.end() &&
+      records->texts.count(plat::UpperCase(name))) {
     value = NewNode(kNodeText, kTypeId);
     value->text = name;
     return CONSTANT;

@@ -65,8 +65,9 @@ uint32_t CompilerPob::VariableDataSize(const Variable& v) const {
 // The AUTO, LOCAL and then the screen's variables, each list oldest first; a STATIC variable
 // counts only in the program that declared it.
 Variable* CompilerPob::FindVariable(const std::string& name) {
+  const FoldedName key(name);
   for (const NameIndex<Variable>* index : {&autoIndex_, &localIndex_, &staticIndex_}) {
-    const std::vector<Variable*>* named = index->Find(name);
+    const std::vector<Variable*>* named = index->FindFolded(key.view());
     if (!named) continue;
     for (Variable* v : *named) {
       if (v->isResult) continue;
@@ -104,7 +105,9 @@ Variable* CompilerPob::NewVariable(const std::string& name, int32_t type, int16_
 
 Node* CompilerPob::LookupVariablePob(Node* name) {
   if (name->kind != kNodeName) return name;
-  const std::string n = Normalised(name->text);
+  std::string suffixed;
+  if (!HasSuffix(name->text)) suffixed = name->text + "!";
+  const std::string& n = HasSuffix(name->text) ? name->text : suffixed;
   Variable* v = FindVariable(n);
   const int16_t cls = declarationClass;
   if (v && cls != kClassNone) {
@@ -344,6 +347,7 @@ void CompilerPob::DeclareVariableCode(const Variable& v, const plat::Bytes* valu
 // ---- User functions.
 
 FunctionDecl* CompilerPob::FindDeclaration(const std::string& name) {
+  if (declarationIndex_.Empty()) return nullptr;
   return declarationIndex_.Last(Normalised(name));  // the newest, as declarations_ is searched
 }
 

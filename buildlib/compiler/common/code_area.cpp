@@ -22,40 +22,6 @@ uint32_t RepackOperandWord(uint32_t v) {
   return r;
 }
 
-void PutU16(plat::Bytes& out, uint16_t v, plat::Endian e) {
-  if (e == plat::Endian::Big) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-  } else {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
-}
-
-void PutU32(plat::Bytes& out, uint32_t v, plat::Endian e) {
-  if (e == plat::Endian::Big) {
-    PutU16(out, static_cast<uint16_t>(v >> 16), e);
-    PutU16(out, static_cast<uint16_t>(v), e);
-  } else {
-    PutU16(out, static_cast<uint16_t>(v), e);
-    PutU16(out, static_cast<uint16_t>(v >> 16), e);
-  }
-}
-
-void SetU16(plat::Bytes& out, size_t at, uint16_t v, plat::Endian e) {
-  if (at + 2 > out.size()) return;
-  plat::Bytes t;
-  PutU16(t, v, e);
-  std::memcpy(out.data() + at, t.data(), 2);
-}
-
-void SetU32(plat::Bytes& out, size_t at, uint32_t v, plat::Endian e) {
-  if (at + 4 > out.size()) return;
-  plat::Bytes t;
-  PutU32(t, v, e);
-  std::memcpy(out.data() + at, t.data(), 4);
-}
-
 void PutField(plat::Bytes& out, const std::string& s, size_t n) {
   size_t len = s.size() < n ? s.size() : n - 1;
   out.insert(out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(len));
@@ -74,8 +40,6 @@ void CodeArea::Free() {
   bytes_.shrink_to_fit();
 }
 
-void CodeArea::Word(uint16_t w) { PutU16(bytes_, w, endian_); }
-void CodeArea::U32(uint32_t v) { PutU32(bytes_, v, endian_); }
 
 void CodeArea::Bytes(const void* data, size_t n) {
   const uint8_t* p = static_cast<const uint8_t*>(data);

@@ -2,7 +2,9 @@
 // The code area of one program: instruction words and operands appended in the panel's byte
 // order, with patching of operands written earlier. The encoding policy (byte order, repacking of
 // operand words for little-endian panels) is fixed when the area is started.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "platform/base/bytes.h"
@@ -15,12 +17,43 @@ namespace kiltrum::compiler {
 uint32_t RepackOperandWordStraight(uint32_t v);
 uint32_t RepackOperandWord(uint32_t v);
 
+// Writes v at `at` of a byte vector in the given order; nothing when it does not fit.
+inline void SetU16(plat::Bytes& out, size_t at, uint16_t v, plat::Endian e) {
+  if (at + 2 > out.size()) return;
+  uint8_t* p = out.data() + at;
+  if (e == plat::Endian::Big) {
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+  } else {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+  }
+}
+inline void SetU32(plat::Bytes& out, size_t at, uint32_t v, plat::Endian e) {
+  if (at + 4 > out.size()) return;
+  uint8_t* p = out.data() + at;
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (e == plat::Endian::Big ? 24 - 8 * i : 8 * i));
+}
+// Appends v to a byte vector in the given order.
+inline void PutU16(plat::Bytes& out, uint16_t v, plat::Endian e) {
+  const bool big = e == plat::Endian::Big;
+  out.push_back(static_cast<uint8_t>(big ? v >> 8 : v));
+  out.push_back(static_cast<uint8_t>(big ? v : v >> 8));
+}
+inline void PutU32(plat::Bytes& out, uint32_t v, plat::Endian e) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (e == plat::Endian::Big ? 24 - 8 * i : 8 * i)));
+}
+
 class CodeArea {
  public:
   static constexpr size_t kStartSize = 30720;
   static constexpr size_t kGrowStep = 5120;
 
   void Start(plat::Endian endian, bool withHead);
+  // Makes room for n bytes at once; room that the code does not reach is never touched.
+  void Reserve(size_t n) {
+    if (n > bytes_.capacity()) bytes_.reserve(n);
+  }
   void Free();
 
   uint32_t Position() const { return static_cast<uint32_t>(bytes_.size()); }
@@ -30,8 +63,8 @@ class CodeArea {
   // Hands the bytes over, leaving the area empty.
   plat::Bytes TakeBytes() { return std::exchange(bytes_, {}); }
 
-  void Word(uint16_t w);
-  void U32(uint32_t v);
+  void Word(uint16_t w) { PutU16(bytes_, w, endian_); }
+  void U32(uint32_t v) { PutU32(bytes_, v, endian_); }
   // An operand word (variable, device, memory-table word, type tag), repacked on little-endian
   // panels; OperandStraight for logical device codes.
   void Operand(uint32_t v) { U32(littleEndian() ? RepackOperandWord(v) : v); }
@@ -47,11 +80,6 @@ class CodeArea {
   plat::Endian endian_ = plat::Endian::Big;
 };
 
-// Appends v to a byte vector in the given order.
-void PutU16(plat::Bytes& out, uint16_t v, plat::Endian e);
-void PutU32(plat::Bytes& out, uint32_t v, plat::Endian e);
-void SetU16(plat::Bytes& out, size_t at, uint16_t v, plat::Endian e);
-void SetU32(plat::Bytes& out, size_t at, uint32_t v, plat::Endian e);
 // A zero-filled text field of n bytes holding at most n - 1 characters of s.
 void PutField(plat::Bytes& out, const std::string& s, size_t n);
 

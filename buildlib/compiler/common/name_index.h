@@ -3,6 +3,8 @@
 // them: every byte that is an ASCII letter folds to upper case (also the trail byte of a
 // double-byte character, which the compilers have always compared that way), so a key is the
 // name with its ASCII letters upper-cased.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,22 +12,75 @@
 
 namespace kiltrum::compiler {
 
+inline char FoldChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 inline std::string FoldName(std::string_view name) {
   std::string key(name);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : key) c = FoldChar(c);
   return key;
 }
+
+// The folded form of a name for one lookup, on the stack unless the name is long: the lexers
+// look up every name they read, most of them several times.
+class FoldedName {
+ public:
+  explicit FoldedName(std::string_view name) {
+    if (name.size() <= sizeof buffer_) {
+      for (size_t i = 0; i < name.size(); ++i) buffer_[i] = FoldChar(name[i]);
+      view_ = std::string_view(buffer_, name.size());
+    } else {
+      long_ = FoldName(name);
+      view_ = long_;
+    }
+  }
+  FoldedName(const FoldedName&) = delete;
+  FoldedName& operator=(const FoldedName&) = delete;
+  std::string_view view() const { return view_; }
+
+ private:
+  char buffer_[64];
+  std::string long_;
+  std::string_view view_;
+};
+
+// The hash of the name tables: FNV-1a over the folded bytes, looked up with a string or a view
+// alike. No table is walked in the order of its buckets, so the hash decides no output.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : s) {
+      h ^= static_cast<uint8_t>(c);
+      h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+  }
+};
+
+// A map from folded names, to be looked up with a folded view.
+template <class V>
+using FoldedMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
 
 // Every entry of a name, in the order they were added; a lookup walks them in the order its
 // list would have been scanned, so the rules for repeated names stay as they were.
 template <class T>
 class NameIndex {
  public:
-  void Add(std::string_view name, T* item) { map_[FoldName(name)].push_back(item); }
+  void Add(std::string_view name, T* item) {
+    const FoldedName key(name);
+    auto it = map_.find(key.view());
+    if (it == map_.end()) it = map_.emplace(std::string(key.view()), std::vector<T*>()).first;
+    it->second.push_back(item);
+  }
   // The entries of the name, oldest first; nothing when there are none.
   const std::vector<T*>* Find(std::string_view name) const {
-    auto it = map_.find(FoldName(name));
+    if (map_.empty()) return nullptr;
+    return FindFolded(FoldedName(name).view());
+  }
+  // The same for a name folded already.
+  const std::vector<T*>* FindFolded(std::string_view key) const {
+    if (map_.empty()) return nullptr;
+    auto it = map_.find(key);
     return it == map_.end() ? nullptr : &it->second;
   }
   // The oldest or the newest entry of the name, or null.
@@ -37,10 +92,11 @@ class NameIndex {
     const std::vector<T*>* v = Find(name);
     return v ? v->back() : nullptr;
   }
+  bool Empty() const { return map_.empty(); }
   void Clear() { map_.clear(); }
 
  private:
-  std::unordered_map<std::string, std::vector<T*>> map_;
+  FoldedMap<std::vector<T*>> map_;
 };
 
 }  // namespace kiltrum::compiler
@@ -56,13 +112,14 @@ class FixedNameTable {
   FixedNameTable(const Range& rows, NameOf nameOf) {
     for (const Row& row : rows) map_.emplace(FoldName(nameOf(row)), &row);
   }
-  const Row* Find(std::string_view name) const {
-    auto it = map_.find(FoldName(name));
+  const Row* Find(std::string_view name) const { return FindFolded(FoldedName(name).view()); }
+  const Row* FindFolded(std::string_view key) const {
+    auto it = map_.find(key);
     return it == map_.end() ? nullptr : it->second;
   }
 
  private:
-  std::unordered_map<std::string, const Row*> map_;
+  FoldedMap<const Row*> map_;
 };
 
 }  // namespace kiltrum::compiler

@@ -6,10 +6,8 @@
 
 namespace kiltrum::compiler {
 
-namespace {
-
 // A node handed out again gets the values of a fresh one; its strings keep their storage.
-void ResetNode(Node& n) {
+void NodeArena::Reset(Node& n) {
   static_assert(sizeof(Node) == 200, "a field was added to Node: reset it here too");
   n.kind = kNodeError;
   n.type = kTypeNone;
@@ -28,8 +26,6 @@ void ResetNode(Node& n) {
   n.line = 0;
 }
 
-}  // namespace
-
 NodeArena::~NodeArena() {
   for (Chunk& c : chunks_) {
     for (size_t i = 0; i < c.constructed; ++i) c.slots[i].~Node();
@@ -37,24 +33,7 @@ NodeArena::~NodeArena() {
   }
 }
 
-Node* NodeArena::New() {
-  if (live_.size() >= kBudget) return nullptr;
-  return NewBeyondBudget();
-}
-
-Node* NodeArena::NewBeyondBudget() {
-  Node* n = Take();
-  live_.push_back(n);
-  return n;
-}
-
-Node* NodeArena::Take() {
-  if (!free_.empty()) {
-    Node* n = free_.back();
-    free_.pop_back();
-    ResetNode(*n);
-    return n;
-  }
+Node* NodeArena::TakeUnused() {
   while (chunk_ < chunks_.size() && chunks_[chunk_].constructed == chunks_[chunk_].capacity) ++chunk_;
   if (chunk_ == chunks_.size()) {
     const size_t capacity = chunks_.empty() ? 32 : std::min<size_t>(chunks_.back().capacity * 2, 4096);

@@ -106,9 +106,13 @@ class NodeArena {
   ~NodeArena();
 
   // A fresh node, or null when the budget of live nodes is spent.
-  Node* New();
+  Node* New() { return live_.size() >= kBudget ? nullptr : NewBeyondBudget(); }
   // A node beyond the budget, for a caller that has reported the overflow.
-  Node* NewBeyondBudget();
+  Node* NewBeyondBudget() {
+    Node* n = Take();
+    live_.push_back(n);
+    return n;
+  }
   size_t Live() const { return live_.size(); }
   // Releases the nodes made since mark (a value of Live()).
   void Release(size_t mark);
@@ -125,7 +129,16 @@ class NodeArena {
     size_t capacity = 0;
     size_t constructed = 0;
   };
-  Node* Take();
+  // A released node made fresh, or else a slot never handed out.
+  Node* Take() {
+    if (free_.empty()) return TakeUnused();
+    Node* n = free_.back();
+    free_.pop_back();
+    Reset(*n);
+    return n;
+  }
+  Node* TakeUnused();
+  static void Reset(Node& n);
   std::vector<Chunk> chunks_;
   size_t chunk_ = 0;            // chunk that fresh slots come from
   std::vector<Node*> live_;     // live nodes in the order they were made

@@ -1,6 +1,7 @@
 #include "buildlib/compiler/common/source_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -79,9 +80,24 @@ void SourceReader::Scan() {
   std::unordered_map<std::string, size_t> byName;
   for (size_t t = 0; t < templates_.size(); ++t) byName.emplace(templates_[t].name, t);
   const size_t n = text_.size();
+  // The bytes that start something the scan looks at; the runs between them are passed over in
+  // one step.
+  static const auto kStarts = [] {
+    std::array<std::array<bool, 256>, 2> starts{};
+    for (int skip = 0; skip < 2; ++skip)
+      for (int c = 0; c < 256; ++c)
+        starts[skip][c] = c == '"' || c == '\'' || c == '[' || (skip && IsLeadByte(static_cast<uint8_t>(c)));
+    return starts;
+  }();
+  const std::array<bool, 256>& starts = kStarts[rules_.skipDoubleByte ? 1 : 0];
   size_t i = 0;
   while (i < n) {
     uint8_t c = static_cast<uint8_t>(text_[i]);
+    if (!starts[c]) {
+      ++i;
+      while (i < n && !starts[static_cast<uint8_t>(text_[i])]) ++i;
+      continue;
+    }
     if (IsLeadByte(c) && rules_.skipDoubleByte) {
       i += 2;
     } else if (c == '"') {
@@ -150,7 +166,7 @@ int SourceReader::Peek() const {
   return pos_ < text_.size() ? static_cast<uint8_t>(text_[pos_]) : 0;
 }
 
-int SourceReader::Get() {
+int SourceReader::GetSlow() {
   if (inValue_ && vpos_ >= Value(*current_).size()) {
     pos_ = current_->close + 1;
     inValue_ = false;
@@ -172,7 +188,7 @@ int SourceReader::Get() {
   return c;
 }
 
-void SourceReader::Unget() {
+void SourceReader::UngetSlow() {
   if (consumed_ == 0) return;  // nothing read: nothing to give back
   --consumed_;
   if (inValue_) {
@@ -182,7 +198,7 @@ void SourceReader::Unget() {
       inValue_ = false;
       current_ = nullptr;
       ++consumed_;  // the step in the text counts the character once
-      Unget();
+      UngetSlow();
       return;
     }
     --vpos_;

@@ -2,6 +2,7 @@
 // The compiler's source reader: hands out a program text byte by byte, counts its lines and reads
 // template references ([name]) as the template's value, as if the value stood in the text.
 // References to missing or empty templates comment out their line before parsing.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,10 +47,53 @@ class SourceReader {
   void Load(std::string text, std::vector<TemplatePair> templates, ScanRules rules = {});
   void Free();
 
-  // The next byte, 0 at the end of the text; a line feed advances the line counter.
-  int Get();
+  // The next byte, 0 at the end of the text; a line feed advances the line counter. A byte of
+  // the text outside every reference is read without looking the references up.
+  int Get() {
+    if (!inValue_ && pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c != '[' && c != 0) {
+        ++pos_;
+        ++consumed_;
+        if (c == '\n') ++lines_;
+        return static_cast<uint8_t>(c);
+      }
+    }
+    return GetSlow();
+  }
   // Gives the last byte back; a line feed given back is uncounted.
-  void Unget();
+  void Unget() {
+    if (!inValue_ && consumed_ != 0 && pos_ != 0 && pos_ <= text_.size() && text_[pos_ - 1] != ']') {
+      --consumed_;
+      --pos_;
+      if (text_[pos_] == '\n' && lines_ > 0) --lines_;
+      return;
+    }
+    UngetSlow();
+  }
+
+  // The byte that the next Get returns when it comes straight from the program text outside
+  // every reference (neither "[" nor the end of the text); -1 otherwise.
+  int PeekPlain() const {
+    if (inValue_ || pos_ >= text_.size()) return -1;
+    const char c = text_[pos_];
+    return c == '[' || c == 0 ? -1 : static_cast<uint8_t>(c);
+  }
+
+  // Reads at once, and appends to out, up to `most` bytes of the program text outside every
+  // reference for which `take` holds (a table by byte, false for "[", line feeds and 0): what
+  // as many Gets would have read. Returns their number.
+  size_t TakeRun(const bool (&take)[256], size_t most, std::string& out) {
+    if (inValue_) return 0;
+    const size_t start = pos_;
+    const size_t end = std::min(text_.size(), pos_ + most);
+    size_t i = start;
+    while (i < end && take[static_cast<uint8_t>(text_[i])]) ++i;
+    out.append(text_, start, i - start);
+    consumed_ += i - start;
+    pos_ = i;
+    return i - start;
+  }
 
   uint32_t lines() const { return lines_; }
   // Characters read so far, net of those given back.
@@ -70,6 +114,8 @@ class SourceReader {
     uint16_t templateIndex;
   };
   void Scan();
+  int GetSlow();
+  void UngetSlow();
   const Reference* StartingAt(size_t pos) const;
   const Reference* EndingAt(size_t pos) const;
   const std::string& Value(const Reference& r) const { return templates_[r.templateIndex].value; }

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "buildlib/compiler/common/source_reader.h"
 #include "buildlib/compiler/tests/compiler_fixture.h"
@@ -91,6 +92,46 @@ TEST(SourceReader, EachStepBackReadsTheSameCharacterAgain) {
     EXPECT_EQ(r.Consumed(), once.size()) << text;
     EXPECT_EQ(r.ExpandedSize(), once.size()) << text;
   }
+}
+
+// A run taken at once leaves the reader where as many Gets would: it stops before a reference
+// and after `most` bytes, the reads and steps back after it go on alike, and the next byte of
+// the text shows only while it is plain text.
+TEST(SourceReader, ARunTakenAtOnceReadsAsTheSameBytesOneByOne) {
+  bool letters[256] = {};
+  for (int c = 'A'; c <= 'Z'; ++c) letters[c] = true;
+  const struct {
+    const char* text;
+    size_t most;
+    const char* run;
+  } cases[] = {
+      {"ABC[C]D\r\n", 10, "ABC"}, {"ABCDEF =", 4, "ABCD"}, {"[A]BC", 10, ""}, {"AB\nC", 10, "AB"}, {"", 10, ""},
+  };
+  for (const auto& c : cases) {
+    SourceReader bulk, single;
+    bulk.Load(c.text, Templates());
+    single.Load(c.text, Templates());
+    std::string run;
+    EXPECT_EQ(bulk.TakeRun(letters, c.most, run), std::strlen(c.run)) << c.text;
+    EXPECT_EQ(run, c.run) << c.text;
+    for (size_t i = 0; i < run.size(); ++i) single.Get();
+    EXPECT_EQ(bulk.Consumed(), single.Consumed()) << c.text;
+    if (!run.empty()) {
+      bulk.Unget();
+      single.Unget();
+    }
+    EXPECT_EQ(ReadAll(bulk), ReadAll(single)) << c.text;
+    EXPECT_EQ(bulk.lines(), single.lines()) << c.text;
+  }
+  SourceReader r;
+  r.Load("Q[C]Z", Templates());
+  EXPECT_EQ(r.PeekPlain(), 'Q');
+  r.Get();
+  EXPECT_EQ(r.PeekPlain(), -1);  // a reference is next
+  r.Get();
+  EXPECT_EQ(r.PeekPlain(), -1);  // inside the value
+  r.Get();
+  EXPECT_EQ(r.PeekPlain(), -1);  // the end
 }
 
 TEST(SourceReader, LineFeedsAreCountedAndUncountedWhenGivenBack) {
