@@ -123,8 +123,7 @@ TEST_F(FileMessages, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
       d.UserClick(plat::kIdOk);
     });
   ui.boxes.QueueAnswer(plat::kIdYes);  // save the changed windows
-  ui.boxes.QueueAnswer(plat::kIdOk);   // overwrite MAIN
-  ui.boxes.QueueAnswer(plat::kIdOk);
+  ui.boxes.QueueAnswer(plat::kIdOk);   // overwrite MAIN (a second question takes its default, OK)
   Command(kBackup);
   EXPECT_EQ(saveDialogs, 1);
   EXPECT_EQ(Count("E008: Saving file failed"), 1) << Boxes();
