@@ -219,7 +219,11 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
 
   if (!OpenLastProject()) {
     if (failureDetail == kFailProject) {
-      ShowWarning(kE102, kE102Why);
+      // The project file is named; one the system refuses to read gets the system's reason in
+      // place of the advice about invalid contents.
+      const std::string projectFile = systemFolder + settings.Project + ".PRO";  // the project is closed by now
+      const std::string refusal = plat::ReadRefusal(projectFile);
+      ShowFileErrorWhy(kE102, projectFile.c_str(), refusal, refusal.empty() ? kE102Why : kFileWhy);
     } else if (failureDetail == kFailPanel) {
       project.panel.clear();
       ShowWarning(kE103, kE103Why);

@@ -101,9 +101,16 @@ class AppProjectServices : public ProjectServices {
     CMainFrame* f = wiring_.mainFrame();
     return f ? f->IsAnyChildModified() : wiring_.AnyScreenModified();
   }
+  // The screen windows, then the frame's other editing windows: a screen window is saved once,
+  // so one that cannot be saved is reported once.
   void SaveAllChildren() override {
     wiring_.SaveAllScreens();
-    if (CMainFrame* f = wiring_.mainFrame()) f->SaveAllChildren();
+    CMainFrame* f = wiring_.mainFrame();
+    if (!f) return;
+    std::vector<IEditFrame*> frames;
+    f->CollectEditFrames(frames);
+    for (IEditFrame* e : frames)
+      if (!wiring_.IsScreenWindow(e->frame())) e->SaveDocument();
   }
   bool AnyEditorActive() const override {
     CMainFrame* f = wiring_.mainFrame();
@@ -263,6 +270,10 @@ CMainFrame* AppWiring::mainFrame() const { return dynamic_cast<CMainFrame*>(app_
 
 bool AppWiring::AnyScreenModified() const {
   return std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w->frame->IsAnyModified(); });
+}
+
+bool AppWiring::IsScreenWindow(const plat::ChildFrame& frame) const {
+  return std::any_of(windows_.begin(), windows_.end(), [&](const auto& w) { return w->frame.get() == &frame; });
 }
 
 bool AppWiring::SaveAllScreens() {

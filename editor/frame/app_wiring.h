@@ -51,6 +51,8 @@ class AppWiring {
   // (false when one refuses).
   bool AnyScreenModified() const;
   bool SaveAllScreens();
+  // Whether a child window is one of the screen windows open now.
+  bool IsScreenWindow(const plat::ChildFrame& frame) const;
   bool CloseAllScreens();
   CMainFrame* mainFrame() const;
   // Closes the drawing-attribute panel when it is open.

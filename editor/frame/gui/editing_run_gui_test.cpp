@@ -493,6 +493,38 @@ TEST_F(EditingRunGui, SavingOverAReadOnlyScreenIsReportedOnce) {
   boxes.QueueAnswer(plat::kIdNo);  // the changed screen is not kept at the close
 }
 
+// Project > Backup, answered Yes to saving the changed windows, tries a screen over a read-only
+// file once: one save dialog and one E008, as the toolkit delivers the command.
+TEST_F(EditingRunGui, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
+  constexpr plat::CtrlId kBackup = 32804;
+  app = std::make_unique<CQxApp>(dir + "QX");
+  wiring = std::make_unique<AppWiring>(*app);
+  ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
+  plat::PumpWxEvents(20);
+  ASSERT_EQ(wiring->openWindowCount(), 1u);
+  const std::string file = dir + "SAMPLE/MAIN.PAD";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  Doc().modified = 1;
+  int saveDialogs = 0;
+  for (int i = 0; i < 2; ++i)
+    ui.OnModal(153, [&](plat::Dialog& d) {
+      ++saveDialogs;
+      ui.SendClick(d, plat::kIdOk);
+    });
+  boxes.QueueAnswer(plat::kIdYes);  // save the changed windows
+  boxes.QueueAnswer(plat::kIdOk);   // overwrite MAIN (a second question takes its default, OK)
+  ui.OnModal(290, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdCancel); });  // the backup itself
+  Command(kBackup);
+  plat::PumpWxEvents(10);
+  int failures = 0;
+  for (const auto& b : boxes.shown()) failures += b.box.text.rfind("E008", 0) == 0;
+  EXPECT_EQ(saveDialogs, 1);
+  EXPECT_EQ(failures, 1) << Boxes();
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  boxes.QueueAnswer(plat::kIdNo);  // the changed screen is not kept at the close
+}
+
 // The commands of an editing window show greyed in the menu bar while none is open: at start-up
 // on the sample, and again once the screen window that was opened has closed.
 TEST_F(EditingRunGui, WindowCommandsAreGreyedWithNoWindowOpen) {

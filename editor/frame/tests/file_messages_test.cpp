@@ -80,6 +80,12 @@ TEST_F(FileMessages, AnUnreadableSystemFolderIsNotCalledAnInvalidEntryFile) {
   EXPECT_NE(text.find("File:" + dir + "SYSTEM/ENTRY.INI\n" + reason), std::string::npos) << text;
   EXPECT_EQ(text.find("Summary"), std::string::npos) << text;
   EXPECT_EQ(text.find("Delete ENTRY.INI"), std::string::npos) << text;
+  // The project file that follows is named too, with the same reason.
+  ASSERT_EQ(Count("E102: Reading project file failed."), 1) << Boxes();
+  const std::string project = ui.boxes.shown().back().box.text;
+  EXPECT_EQ(project.rfind("E102: Reading project file failed.", 0), 0u) << project;
+  EXPECT_NE(project.find("File:" + dir + "SYSTEM/SAMPLE.PRO\n" + reason), std::string::npos) << project;
+  EXPECT_EQ(project.find("delete project file"), std::string::npos) << project;
 }
 
 // Saving a screen over a read-only file says so once, with the file and the system's reason; the
@@ -99,6 +105,28 @@ TEST_F(FileMessages, SavingOverAReadOnlyScreenSaysSoOnceWithThePathAndTheReason)
   EXPECT_NE(text.find(std::strerror(EACCES)), std::string::npos) << text;
   EXPECT_EQ(Doc().modified, 1u);
   EXPECT_EQ(Get("SAMPLE/MAIN.PAD"), before);
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// Project > Backup asks to save the changed windows first; a screen that cannot be saved over its
+// read-only file is tried once, with one save dialog and one report.
+TEST_F(FileMessages, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
+  constexpr plat::CtrlId kBackup = 32804;
+  ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
+  const std::string file = dir + "SAMPLE/MAIN.PAD";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Doc().modified = 1;
+  int saveDialogs = 0;
+  for (int i = 0; i < 2; ++i)
+    ui.OnModal(153, [&saveDialogs](plat::Dialog& d) {
+      ++saveDialogs;
+      d.UserClick(plat::kIdOk);
+    });
+  ui.boxes.QueueAnswer(plat::kIdYes);  // save the changed windows
+  ui.boxes.QueueAnswer(plat::kIdOk);   // overwrite MAIN (a second question takes its default, OK)
+  Command(kBackup);
+  EXPECT_EQ(saveDialogs, 1);
+  EXPECT_EQ(Count("E008: Saving file failed"), 1) << Boxes();
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 }
 
