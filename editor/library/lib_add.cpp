@@ -95,11 +95,13 @@ bool CDlgAddLibrary::OnInitDialog() {
 }
 
 void CDlgAddLibrary::OnSourceChanged() {
+  // The fields show paths as the file system names them; the source is split in its stored form.
   PathParts parts;
-  parts.Split(Item(kSource).text());
-  if (copy) Item(kFile).SetText(GetLibraryEnvironment().KindFolder(kind_) + parts.fname + kExtensions[kind_]);
+  parts.Split(plat::StoredPath(Item(kSource).text()));
+  const std::string title = ShownFileName(parts.fname);
+  if (copy) Item(kFile).SetText(ShownFileName(GetLibraryEnvironment().KindFolder(kind_)) + title + kExtensions[kind_]);
   else Item(kFile).SetText(Item(kSource).text());
-  Item(kName).SetText(parts.fname);
+  Item(kName).SetText(title);
 }
 
 void CDlgAddLibrary::OnCopyClicked() {
@@ -126,8 +128,9 @@ void CDlgAddLibrary::OnOK() {
     ShowWarningId(kSelectClass);
     return;
   }
-  // The name and the library's file are kept in the code page; the source is read where it is.
-  std::string n = StoredFileName(Item(kName).text()), f = plat::StoredPath(Item(kFile).text()), s = Item(kSource).text();
+  // The name, the library's file and the source are kept in the code page.
+  std::string n = StoredFileName(Item(kName).text()), f = plat::StoredPath(Item(kFile).text()),
+              s = plat::StoredPath(Item(kSource).text());
   if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, kName);
   uint32_t w = 0, h = 0;
   bool readable = false;

@@ -2,6 +2,7 @@
 
 #include "editor/app/app_settings.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -145,7 +146,7 @@ void CDlgLibSelect::FillButtons() {
     b.SetMember(displayMode_, n.c_str(), f.c_str(), t.c_str(), autoScale_, info_, this, kComment);
     ControlChanged(Item(id));
     b.UpdateToolTipText(t.c_str());
-    Item(label).SetText(n);
+    Item(label).SetText(ShownFileName(n));  // the member keeps its name in the code page
   }
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/gdi_toolkit.h"
@@ -84,7 +85,7 @@ bool CDlgRegisterToProject::OnInitDialog() {
       MemberRowRecord& rec = records_[next++];
       rec.SetName(name);
       rec.SetNumber(static_cast<uint32_t>(n));
-      const int row = list.InsertRow(n - 1, name, kImages[k]);
+      const int row = list.InsertRow(n - 1, ShownFileName(name), kImages[k]);
       list.SetRowData(row, reinterpret_cast<uintptr_t>(&rec));
       list.SetRowText(row, 1, std::to_string(n));
     }
@@ -118,7 +119,7 @@ void CDlgRegisterToProject::SetRow(int k, int row, const std::string& name) {
   plat::Control& list = Item(kLists[k]);
   MemberRowRecord* rec = RowRecord(list.Row(row)->data);
   const std::string old = list.RowText(row, 0);
-  list.SetRowText(row, 0, name);
+  list.SetRowText(row, 0, ShownFileName(name));
   int& count = counts_[static_cast<size_t>(k)];
   if (old.empty() && !name.empty()) ++count;
   else if (!old.empty() && name.empty()) --count;
@@ -132,9 +133,10 @@ void CDlgRegisterToProject::SetRow(int k, int row, const std::string& name) {
 void CDlgRegisterToProject::OnEndEdit(int k) {
   const plat::NotifyInfo& info = notifyInfo();
   if (!info.text) return;
-  const std::string name = *info.text;
+  // The typed name (UTF-8) as the registrations keep it, in the code page.
+  const std::string name = StoredFileName(*info.text);
   const int row = info.item;
-  if (!IsValidBaseName(name)) {
+  if (name.empty() != info.text->empty() || !IsValidBaseName(name)) {
     ShowWarningId(kInvalidInput);
     return;
   }

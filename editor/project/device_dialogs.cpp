@@ -10,6 +10,7 @@
 #include "editor/app/build_records.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/keyboard.h"
 #include "editor/common/messages.h"
@@ -232,7 +233,11 @@ void CDlgSqueezeDevice::UpdateGroups() {
 }
 
 bool CDlgSqueezeDevice::DoDataExchange(plat::Exchange& dx) {
-  dx.Radio(1154, method).Text(1022, screenText).Text(1023, partsText).Text(1024, deviceText);
+  // Screen and part names are compared with the list's entries, which keep them in the code page.
+  dx.Radio(1154, method)
+      .CodePageText(1022, screenText, sizeof(DEV_ENTRY::screen) - 1, kUnstorableCharacterText)
+      .CodePageText(1023, partsText, sizeof(DEV_ENTRY::part) - 1, kUnstorableCharacterText)
+      .Text(1024, deviceText);
   return dx.ok();
 }
 
@@ -305,9 +310,10 @@ void CDlgEditDevice::FillList() {
     SetEntryText(item.oldDevice, EntryText(e.originalDevice));
     int row = list.InsertRow(list.rowCount(), EntryText(e.newDevice));
     list.SetRowData(row, reinterpret_cast<uintptr_t>(&item));
-    list.SetRowText(row, 1, EntryText(e.screen));
-    list.SetRowText(row, 2, EntryText(e.part));
-    list.SetRowText(row, 3, EntryText(e.control));
+    // Screen, part and control names are kept in the code page; the rows show them in UTF-8.
+    list.SetRowText(row, 1, ShownFileName(EntryText(e.screen)));
+    list.SetRowText(row, 2, ShownText(EntryText(e.part)));
+    list.SetRowText(row, 3, ShownText(EntryText(e.control)));
     list.SetRowText(row, 4, e.access == 0 ? read : write);
     list.SetRowText(row, 5, e.update == 0 ? event : cyclic);
     list.SetRowText(row, 6, std::to_string(e.pointCount));

@@ -10,6 +10,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/file_routines.h"
+#include "platform/base/codepage.h"
 #include "platform/ui/cursor.h"
 
 namespace {
@@ -128,7 +129,12 @@ bool ReplaceInDevice(std::string& device, std::string_view find, std::string_vie
 
 bool PassesSqueeze(const DEV_ENTRY& e, int method, std::string_view screen, std::string_view part,
                    std::string_view device) {
-  auto has = [](const std::string& text, std::string_view what) { return text.find(what) != std::string::npos; };
+  // A match starts at a character of the code page, never at the second byte of a double-byte one.
+  auto has = [](const std::string& text, std::string_view what) {
+    for (size_t i = 0; i + what.size() <= text.size(); i += plat::CharLength(text, i))
+      if (std::string_view(text).substr(i, what.size()) == what) return true;
+    return false;
+  };
   const std::string s = EntryText(e.screen), p = EntryText(e.part), d = EntryText(e.originalDevice);
   switch (method) {
     case 1: return has(s, screen);

@@ -217,7 +217,8 @@ void CDlgRestorePrevSystem::OnSystemFileChanged() {
 }
 
 void CDlgRestorePrevSystem::OnConfirm() {
-  systemFile = Item(kSystemFile).text();
+  // The field holds the path as the file system names it; the programs hold it stored.
+  systemFile = plat::StoredPath(Item(kSystemFile).text());
   Item(kSystemInfo).SetText("");
   if (systemFile.empty()) {
     AppendMessage(Text(kNoSystemFileName), false);
@@ -243,8 +244,8 @@ void CDlgRestorePrevSystem::OnConfirm() {
   PathParts parts;
   parts.Split(systemFile);
   earlierProjectName = parts.fname;
-  Item(kProjectName).SetText(earlierProjectName);
-  Item(kProjectFolder).SetText(app_.programFolder() + earlierProjectName + "/");
+  Item(kProjectName).SetText(ShownFileName(earlierProjectName));
+  Item(kProjectFolder).SetText(ShownFileName(app_.programFolder() + earlierProjectName + "/"));
 
   confirmed = 1;
   ChooseMatchingPanel();
@@ -339,6 +340,7 @@ void CDlgRestorePrevSystem::Start() {
   targetColorBits = static_cast<uint32_t>(m->colorBits);
   env_->SetTargetScreen(targetWidth, targetHeight, targetColorBits, static_cast<uint32_t>(placement));
   // The name and the folder are kept in the code page; a name it cannot hold is refused.
+  systemFile = plat::StoredPath(systemFile);
   projectName = StoredFileName(projectName);
   projectFolder = plat::StoredPath(projectFolder);
   if (!IsValidFileTitle(projectName)) {

@@ -3,6 +3,7 @@
 #include "editor/app/app_texts.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -82,8 +83,15 @@ bool CDlgRestoreProject::OnInitDialog() {
   return false;
 }
 
+// The fields show the paths as the file system names them; the dialog holds them stored.
 bool CDlgRestoreProject::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kPath, backupFile).Text(kFolder, projectFolder);
+  if (!dx.Saving()) {
+    Item(kPath).SetText(ShownFileName(backupFile));
+    Item(kFolder).SetText(ShownFileName(projectFolder));
+    return true;
+  }
+  backupFile = plat::StoredPath(Item(kPath).text());
+  projectFolder = plat::StoredPath(Item(kFolder).text());
   return dx.ok();
 }
 
@@ -91,8 +99,8 @@ void CDlgRestoreProject::OnSelect() {
   const std::string filter = qxres::LoadString(kFilter);
   CDlgSelectFile dlg(true, ".PRO", nullptr, kHideReadOnly | kOverwritePrompt, filter.c_str(), nullptr, this);
   if (dlg.DoModal() == plat::kIdOk && !dlg.GetPathName().empty()) {
-    backupFile = dlg.GetPathName();
-    Item(kPath).SetText(backupFile);
+    backupFile = plat::StoredPath(dlg.GetPathName());
+    Item(kPath).SetText(dlg.GetPathName());
     ProposeFolder();
   }
   Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
@@ -100,7 +108,7 @@ void CDlgRestoreProject::OnSelect() {
 }
 
 void CDlgRestoreProject::OnPathChanged() {
-  const std::string text = Item(kPath).text();
+  const std::string text = plat::StoredPath(Item(kPath).text());
   if (!plat::IsFile(plat::ResolvePath(text))) return;
   backupFile = text;
   ProposeFolder();
@@ -125,13 +133,14 @@ void CDlgRestoreProject::ProposeFolder() {
   // A folder the user typed stays: only an empty field or the dialog's own earlier proposal is
   // replaced, so that choosing the backup never swaps the target for another project's folder.
   const std::string current = Item(kFolder).text();
+  const std::string shown = ShownFileName(proposal);
   if (!current.empty() && current != proposedFolder_) return;
-  proposedFolder_ = proposal;
-  Item(kFolder).SetText(proposal);
+  proposedFolder_ = shown;
+  Item(kFolder).SetText(shown);
 }
 
 void CDlgRestoreProject::OnOK() {
-  const std::string folder = Item(kFolder).text();
+  const std::string folder = plat::StoredPath(Item(kFolder).text());
   if (folder.empty()) {
     plat::ReportInvalidInput(kNoFolderName);
     SetFocusTo(kFolder);
@@ -141,7 +150,7 @@ void CDlgRestoreProject::OnOK() {
     ContinueWithNextMedium();
     return;
   }
-  backupFile = Item(kPath).text();
+  backupFile = plat::StoredPath(Item(kPath).text());
   projectFolder = folder;
   restored_ = false;
   Item(kBitmapPad).Show(false);
@@ -157,7 +166,7 @@ void CDlgRestoreProject::OnOK() {
 // The next medium holds the rest of the backup: in the same folder (another medium inserted) or
 // in the folder the path field now names (a folder, or any file in it).
 void CDlgRestoreProject::ContinueWithNextMedium() {
-  std::string text = plat::NativePath(Item(kPath).text());
+  std::string text = plat::NativePath(plat::StoredPath(Item(kPath).text()));
   std::string folder;
   if (EndsWithBackslash(text)) folder = text;
   else if (plat::IsFolder(plat::ResolvePath(text))) folder = text + "/";
@@ -167,7 +176,7 @@ void CDlgRestoreProject::ContinueWithNextMedium() {
     SetFocusTo(kPath);
     return;
   }
-  set_.SetBackupFolder(plat::ResolvePath(folder.substr(0, folder.size() - 1)) + "/");
+  set_.SetBackupFolder(plat::StoredPath(plat::ResolvePath(folder.substr(0, folder.size() - 1))) + "/");
   AppendMessageId(*this, kRestoring, false);
   EnableOkButton(*this, false);
   timer_.Start(*this);
@@ -211,7 +220,8 @@ void CDlgRestoreProject::StartOwnRestore() {
     SetFocusTo(kPath);
     return;
   }
-  const std::string path = plat::ResolvePath(backupFile);
+  // The name as the folder has it (any case), in the stored form the restore works with.
+  const std::string path = plat::StoredPath(plat::ResolvePath(backupFile));
   backupFolder_ = FolderPartOf(path);
   projectName_ = TitleOf(path);
   backupFile = path;
@@ -389,7 +399,7 @@ void CDlgRestoreProject::RestoreEarlier() {
     }
   }
   earlier_ = std::make_unique<EarlierRestoreContext>();
-  earlier_->systemFile = plat::ResolvePath(backupFile);
+  earlier_->systemFile = plat::StoredPath(plat::ResolvePath(backupFile));
   earlier_->projectFolder = ResolveProjectFolder(app_.programFolder(), projectFolder);
   earlier_->parent = this;
   earlier_->services = &app_;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/render/library_members.h"
 #include "editor/render/screen_render.h"
@@ -193,7 +194,8 @@ bool CPreviewListBox::SetItems(const std::vector<std::string>* names, const std:
   if (wnd_) {
     plat::Control& c = wnd_->Item(id_);
     c.ResetContent();
-    for (int i = 0; i < count_; ++i) c.AddString((*names)[static_cast<size_t>(i)]);
+    // The names are kept as stored; the list's rows carry them as the file system shows them.
+    for (int i = 0; i < count_; ++i) c.AddString(ShownFileName((*names)[static_cast<size_t>(i)]));
   }
   return true;
 }

@@ -453,7 +453,7 @@ bool CDlgNewText::CanDiscard() {
 }
 
 void CDlgNewText::ShowNameAndNumber() {
-  Item(kNameField).SetText(name_);
+  Item(kNameField).SetText(ShownFileName(name_));  // kept in the code page
   Item(kNumberField).SetText(NumberText(number_));
 }
 

@@ -1,5 +1,6 @@
 #include "editor/properties/arrange_parts.h"
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -198,7 +199,7 @@ void CDlgArrangeProperty::OnOK() {
 void CDlgArrangeProperty::OnSelectTexture() {
   auto& pick = GetSheetServices().selectTexture;
   if (pick && display_) {
-    if (auto member = pick(*display_)) Item(kTexture).SetText(*member);
+    if (auto member = pick(*display_)) Item(kTexture).SetText(ShownText(*member));  // kept in the code page
   }
   SetFocusTo(kTexture);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/elements/list_texts.h"
 #include "editor/properties/oper_panes.h"
@@ -48,7 +49,7 @@ void ParamPaneHost::FillList() {
       const ElementSlot& slot = *GetElementSlot(*controls_, e.index);
       GetControlTypeName(slot, line);
       line += ' ';
-      line += GetControlName(slot);
+      line += ShownText(GetControlName(slot));  // the record keeps it in the code page
     }
     list.AddString(line);
   }

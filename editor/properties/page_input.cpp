@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/keyboard.h"
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
@@ -56,7 +57,8 @@ void PickLibraryMember(plat::Control& edit, plat::Control& button) {
     if (auto active = services.activeDisplay()) info = *active;
   }
   if (services.selectTexture) {
-    if (auto name = services.selectTexture(info)) edit.SetText(*name);
+    // The member's name is kept in the code page; the field shows it in UTF-8.
+    if (auto name = services.selectTexture(info)) edit.SetText(ShownText(*name));
   }
   FinishInput(edit, button);
 }

@@ -6,6 +6,7 @@
 
 #include "editor/app/build_records.h"
 #include "editor/app/project.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -84,9 +85,10 @@ void FillFunctionList(plat::Control& list, const FunctionList& functions,
     functions.GetAt(body, flag, header, i);
     std::string first;
     CutAtCarriageReturn(first, body);
-    int row = list.InsertRow(list.rowCount(), first, image);
+    // The functions' texts are kept in the code page; the rows show them in UTF-8.
+    int row = list.InsertRow(list.rowCount(), ShownText(first), image);
     list.SetRowText(row, 1, flag != 0 ? user : standard);
-    list.SetRowText(row, 2, signature.Format(header));
+    list.SetRowText(row, 2, ShownText(signature.Format(header)));
     try {
       auto rec = std::make_unique<FunctionRow>(FunctionRow{static_cast<uint32_t>(i), first, flag, header});
       list.SetRowData(row, reinterpret_cast<uintptr_t>(rec.get()));

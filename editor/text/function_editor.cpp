@@ -38,9 +38,10 @@ constexpr uint32_t kInvalidInput = 16512;      // E200
 constexpr uint32_t kInvalidTextFormat = 17419;
 constexpr char kSeparatorLine[] = "<******>------------------------";
 
+// The declaration (kept in the code page) as the comment field shows it.
 std::string Signature(const std::string& declaration) {
   FunctionSignature s;
-  return s.Format(declaration);
+  return ShownText(s.Format(declaration));
 }
 
 }  // namespace

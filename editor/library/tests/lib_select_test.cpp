@@ -157,6 +157,17 @@ TEST_F(SelectTest, ScrollingSixSmallPreviews) {
             (std::vector<int>{0, 6, 6, 0, 6, 4}));
 }
 
+// A member's name is kept in the code page; the label under its picture shows it in UTF-8.
+TEST_F(SelectTest, JapaneseMemberNamesAndCommentsShowInUtf8) {
+  AddPart("\x95\x5C\x8E\xA6", kSwitches);  // 表示
+  AddPart("\xB1\xB8\xDE", kSwitches);       // ｱｸﾞ
+  CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
+  plat::OpenDialog open(d);
+  d.UserSelectItem(1031, ItemOf(kSwitches));
+  EXPECT_EQ(d.Item(1163).text(), "表示");
+  EXPECT_EQ(d.Item(1164).text(), "ｱｸﾞ");
+}
+
 TEST_F(SelectTest, OddClassesShowTwoLargePreviews) {
   Members(kBig, 3, "B");
   Members(kLamps, 12, "L");

@@ -603,6 +603,25 @@ TEST_F(LibraryTest, AddCommandCopiesTheFileAndEntersTheMember) {
   EXPECT_EQ(project.library.GetMemberClass("NEWPART", kLibraryParts), kLamps);
 }
 
+// The source field holds a path as the file system names it: a part in a folder 表示 named 能力
+// (second bytes "\\") is proposed under that name, copied into the library's folder under the
+// same name on disk, and entered with its name in the code page.
+TEST_F(LibraryTest, AddCommandTakesASourceWithAJapaneseName) {
+  std::filesystem::create_directories(dir + "PROJ/表示");
+  const std::string source = dir + "PROJ/表示/能力.APT";
+  std::filesystem::copy_file(PartFile("LAMPX"), source);
+  ui.OnModal(285, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, ItemOf(kLamps));
+    d.UserSetText(1468, source);
+    EXPECT_EQ(d.Item(1028).text(), "能力");
+    EXPECT_EQ(d.Item(1029).text(), dir + "LIB/APT/能力.APT");
+    d.UserClick(1);
+  });
+  EXPECT_EQ(AddLibraryMember(kLibraryParts), 1) << LastBox();
+  EXPECT_TRUE(std::filesystem::exists(dir + "LIB/APT/能力.APT"));
+  EXPECT_EQ(project.library.GetMemberClass("\x94\x5C\x97\xCD", kLibraryParts), kLamps);
+}
+
 // A copy that fails names both files and gives the explanation of the copy failure.
 TEST_F(LibraryTest, AddCommandReportsAFailedCopyWithItsExplanation) {
   const std::string source = dir + "PROJ/NEWPART.APT";

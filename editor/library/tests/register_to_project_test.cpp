@@ -74,6 +74,24 @@ TEST_F(RegisterTest, InPlaceEditsAreCheckedAndRegistered) {
   EXPECT_TRUE(project.registrations.IsChanged());
 }
 
+// Registered names are kept in the code page and shown in UTF-8; a name typed into a row is
+// registered in the code page, and one the code page cannot hold is refused.
+TEST_F(RegisterTest, JapaneseNamesShowInUtf8AndAreRegisteredInTheCodePage) {
+  const std::string shown = "\x95\x5C\x8E\xA6";  // 表示
+  project.registrations.SetName(shown, 2, kRegistrationScreen);
+  CDlgRegisterToProject d;
+  plat::OpenDialog open(d);
+  EXPECT_EQ(d.Item(1019).RowText(1, 0), "表示");
+  EXPECT_TRUE(Edit(d, 0, 4, "竹ｱｸﾞ"));
+  EXPECT_EQ(d.Item(1019).RowText(4, 0), "竹ｱｸﾞ");
+  EXPECT_EQ(project.registrations.Find("\x92\x7C\xB1\xB8\xDE", kRegistrationScreen), 5);
+  EXPECT_FALSE(Edit(d, 0, 5, "表示"));  // the same name, found in its stored form
+  EXPECT_EQ(Headlines().back(), "E241: Cannot be registered again.");
+  EXPECT_FALSE(Edit(d, 1, 5, "€"));
+  EXPECT_EQ(Headlines().back(), "E200: Invalid input value.");
+  EXPECT_EQ(d.Item(1331).RowText(5, 0), "");
+}
+
 TEST_F(RegisterTest, DeleteClearsTheSelectedRow) {
   CDlgRegisterToProject d;
   plat::OpenDialog open(d);

@@ -6,6 +6,7 @@
 
 #include "editor/project/earlier_dialogs.h"
 #include "editor/project/gui/sample_windows.h"
+#include "platform/base/path.h"
 #include "restore/tests/earlier_fixtures.h"
 
 // The leak suppressions of the wx windows come with the program's first file (project_gui_test).
@@ -42,6 +43,25 @@ TEST_F(RestoreWindows, RestorePreviousSystemAfterConfirming) {
     d.UserClick(1337);
     d.Item(1508).Show(true);
     d.Item(plat::kIdCancel).SetText("Exit");
+  });
+}
+
+// A backup set with a Japanese name in a Japanese folder, typed in: the name and folder fields
+// show them as the file system names them.
+TEST_F(RestoreWindows, RestorePreviousSystemOfAJapaneseBackup) {
+  const std::string src = kProgram + "/表示/";
+  std::filesystem::create_directories(src);
+  SystemFileHeader h;
+  h.signature = "YRASYSF";
+  h.config = 0x0002;
+  h.comment = "\x83\x7C\x83\x93\x83\x76";  // ポンプ
+  fx::Save(plat::StoredPath(src) + "\x94\x5C\x97\xCD.CFG", EncodeSystemFileHeader(h));  // 能力
+  CDlgRestorePrevSystem d(*app);
+  Shoot(d, "previous_system_japanese", [&] {
+    d.UserSetText(1163, src + "能力.CFG");
+    d.UserClick(1337);
+    EXPECT_EQ(d.Item(1045).text(), "能力");
+    EXPECT_EQ(d.Item(1023).text(), plat::DiskPath(app->programFolder()) + "能力/");
   });
 }
 

@@ -168,6 +168,34 @@ TEST_F(DeviceEditor, SqueezeHidesByTheDeviceAsReadAndAllShowsEveryEntry) {
   EXPECT_TRUE(Shown("Device name not inputted."));
 }
 
+// The list file keeps screen, part and control names in the code page: the rows show them in
+// UTF-8, and a name typed into the squeeze dialog finds its entries.
+TEST_F(DeviceEditor, JapaneseNamesShowInUtf8AndSqueezeFindsThem) {
+  WriteFile(app.proj.objFolder + "DEMO.PLC",
+            "[PLC DEVICE]\r\n"
+            "000001=\x95\x5C\x8E\xA6, \x94\x5C\x97\xCD, \x92\x7C, D0099, W, E, 1\r\n"
+            "000002=MAIN, , LAMP, X17, R, C, 2\r\n");
+  Run([&](CDlgEditDevice& d) {
+    EXPECT_EQ(Column(d, 1), (std::vector<std::string>{"表示", "MAIN"}));
+    EXPECT_EQ(Column(d, 2), (std::vector<std::string>{"能力", ""}));
+    EXPECT_EQ(Column(d, 3), (std::vector<std::string>{"竹", "LAMP"}));
+    ui.OnModal(299, [](plat::Dialog& s) {
+      s.UserSetText(1022, "表示");
+      s.UserClick(1);
+    });
+    d.UserClick(4);
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099"}));
+    ui.OnModal(299, [](plat::Dialog& s) {
+      s.UserClick(1156);  // screen and part
+      s.UserSetText(1022, "表示");
+      s.UserSetText(1023, "能力");
+      s.UserClick(1);
+    });
+    d.UserClick(4);
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099"}));
+  });
+}
+
 TEST_F(DeviceEditor, SubDialogChecks) {
   struct Case {
     const char* value;

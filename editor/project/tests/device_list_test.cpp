@@ -154,6 +154,12 @@ TEST(DeviceText, SqueezeLooksAtTheDeviceAsRead) {
   EXPECT_FALSE(PassesSqueeze(e, 2, "MAIN", "FLOW", ""));
   EXPECT_FALSE(PassesSqueeze(e, 3, "", "", "MAIN"));
   EXPECT_TRUE(PassesSqueeze(e, 4, "MAIN", "", "D01"));
+  // A name in the code page is matched letter by letter: "A" is not found in the second byte
+  // of ア (83 41), nor "\\" in that of 表 (95 5C).
+  SetEntryText(e.screen, "\x83\x41\x95\x5C");
+  EXPECT_FALSE(PassesSqueeze(e, 1, "A", "", ""));
+  EXPECT_FALSE(PassesSqueeze(e, 1, "\\", "", ""));
+  EXPECT_TRUE(PassesSqueeze(e, 1, "\x95\x5C", "", ""));
 }
 
 }  // namespace

@@ -595,6 +595,35 @@ TEST_F(RestorePrevSystemTest, ColourBackupOnALargerPanelRestoresIntoANewProject)
   EXPECT_FALSE(d.IsOpen());
 }
 
+// The system file's field holds the path as the file system names it: a backup set named 能力
+// in a folder 表示 (both with a second byte of "\\"), typed in, gives the project its name, shown
+// in the name and folder fields as the file system names it, and restores into that folder.
+TEST_F(RestorePrevSystemTest, AJapaneseBackupTypedIntoTheFieldRestoresUnderItsName) {
+  MakeBackup(kColour640x400);
+  const std::string japanese = root + "/表示/";
+  fs::create_directories(japanese);
+  for (const auto& e : fs::directory_iterator(src)) {
+    std::string file = e.path().filename().string();
+    if (file.rfind("OLDPROJ.", 0) == 0) file = "能力" + file.substr(7);
+    fs::copy_file(e.path(), japanese + file);
+  }
+  CDlgRestorePrevSystem d(app);
+  d.askOverwrite = context.askOverwrite;
+  plat::OpenDialog open(d);
+  d.UserSetText(1163, japanese + "能力.CFG");
+  d.UserClick(1337);
+  EXPECT_EQ(d.Item(1045).text(), "能力");
+  EXPECT_EQ(d.Item(1023).text(), app.prog + "能力/");
+  ASSERT_TRUE(d.Item(plat::kIdOk).enabled()) << d.Item(1370).text();
+  d.UserClick(1339);
+  d.UserClick(plat::kIdOk);
+  ui.Advance(100);
+  EXPECT_EQ(d.restored, 1u) << d.Item(1370).text();
+  EXPECT_TRUE(fs::exists(app.prog + "SYSTEM/能力.PRO"));
+  EXPECT_TRUE(fs::exists(app.prog + "能力/MAIN.PAD"));
+  EXPECT_TRUE(fs::exists(app.prog + "LIB/BMP/能力/LOGO.BMP"));
+}
+
 TEST_F(RestorePrevSystemTest, EditingTheSystemFileAfterConfirmingDisablesOk) {
   MakeBackup(kColour640x400);
   CDlgRestorePrevSystem d(app);

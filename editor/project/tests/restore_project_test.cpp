@@ -5,6 +5,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/project/project_commands.h"
 #include "editor/project/tests/backup_fixture.h"
+#include "platform/base/path.h"
 #include "restore/tests/earlier_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -336,6 +337,66 @@ TEST_F(RestoreDialog, AnEarlierBackupSetRestoresThroughTheDialog) {
   EXPECT_EQ(d.Item(1370).SelectedText(), "Stopped.\r\n");
   EXPECT_FALSE(d.restored());
   EXPECT_EQ(ReadFile(app.prog + "SYSTEM/OLDPROJ.PRO"), made);
+}
+
+// The path fields hold what the file system shows (UTF-8): a backup in a folder with a Japanese
+// name, typed into the field, restores into a Japanese folder typed as well, among them letters
+// whose second byte is "\\" (表 95 5C, 十 8F 5C, ソ 83 5C) or "|" (竹 92 7C), and 蟶置, whose
+// code-page bytes happen to be well-formed UTF-8.
+TEST_F(RestoreDialog, BackupAndTargetFoldersWithJapaneseNamesAreTypedIntoTheFields) {
+  const struct {
+    const char* from;
+    const char* into;
+  } cases[] = {{"表示", "十字表"}, {"竹", "ｱｸﾞ"}, {"蟶置", "ソフト"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    const std::string from = root + "/" + c.from + "/", into = root + "/" + c.into + "/";
+    fs::remove_all(from);
+    fs::remove_all(into);
+    fs::copy(backup, from);
+    CDlgRestoreProject d(app, "", 1);
+    plat::OpenDialog open(d);
+    d.UserSetText(1078, from + "DEMO.PRO");
+    EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");  // proposed once the file is found
+    d.UserSetText(1023, into);
+    d.UserClick(plat::kIdOk);
+    RunTicks(d);
+    ASSERT_TRUE(Says(d, "....restoration normally finished.\r\n")) << Messages(d);
+    for (const auto& [name, content] : files) EXPECT_EQ(ReadFile(into + name), content) << name;
+    // The project now points at the folder in its stored form, which names the same folder.
+    std::string dir;
+    ReadIniString("Page 1", "Dir", dir, app.prog + "SYSTEM/DEMO.PRO");
+    EXPECT_EQ(plat::DiskPath(plat::NativePath(dir)), into);
+    app.proj.Clear(true);
+  }
+}
+
+// An earlier backup set whose system file and folder have Japanese names, typed into the field:
+// the project takes the system file's name, shown in its field as the file system names it.
+TEST_F(RestoreDialog, AnEarlierBackupWithAJapaneseNameRestoresThroughTheDialog) {
+  const std::string src = Folder("表示の控え");
+  const std::string stored = plat::StoredPath(src), name = "\x94\x5C\x97\xCD";  // 能力
+  for (const char* sub : {"LIB/TEXM", "LIB/BMPM"}) fs::create_directories(app.prog + sub);
+  SystemFileHeader h;
+  h.signature = "YRASYSF";
+  h.folder = "C:\\AT\\";
+  h.config = 0x0110;
+  h.comment = "\x83\x7C\x83\x93\x83\x76";  // ポンプ
+  h.options = {"10", "", "", "", "", "", "", ""};
+  fx::Save(stored + name + ".CFG", EncodeSystemFileHeader(h));
+  fx::Save(stored + name + ".SRV", fx::Srv({{1, "MAIN"}}, {}, {}));
+  fx::Save(stored + name + ".FSB", fx::Fsb({}, {}, {}));
+  fx::Save(stored + name + ".PAC", fx::Pac(fx::ScreenSpec{}));
+  fx::Save(stored + "MAIN.PAC", fx::Pac(fx::ScreenSpec{}));
+
+  CDlgRestoreProject d(app, "", 1);
+  plat::OpenDialog open(d);
+  d.UserSetText(1078, src + "能力.CFG");
+  EXPECT_EQ(d.Item(1023).text(), app.prog + "能力/");
+  d.UserClick(plat::kIdOk);
+  EXPECT_TRUE(d.restored()) << Messages(d);
+  EXPECT_TRUE(fs::exists(app.prog + "SYSTEM/能力.PRO"));
+  EXPECT_TRUE(fs::exists(app.prog + "能力/MAIN.PAD"));
 }
 
 TEST_F(RestoreDialog, ClosingWhileWaitingForTheNextMediumAsks) {

@@ -147,6 +147,22 @@ TEST_F(Preview, DialogRendersEachRowOnceAndReportsADamagedFileOnceAfterThePaint)
   EXPECT_EQ(stored, 1u);  // auto scale was switched on and is kept
 }
 
+// The names come as the records keep them (the code page); the list's rows carry them as the
+// file system shows them.
+TEST_F(Preview, JapaneseScreenNamesReachTheListInUtf8) {
+  ui.OnModal(259, [&](plat::Dialog& d) {
+    const plat::Control& list = d.Item(1253);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.ItemText(0), "水位表示");
+    EXPECT_EQ(list.ItemText(1), "竹");
+    d.UserClick(plat::kIdCancel);
+  });
+  CDlgPreview dlg("Screen", nullptr, &info, 0, {});
+  dlg.AddItem("\x90\x85\x88\xCA\x95\x5C\x8E\xA6", dir + "A.PAD");
+  dlg.AddItem("\x92\x7C", dir + "B.PAD");
+  EXPECT_EQ(dlg.DoModal(), plat::kIdCancel);
+}
+
 TEST_F(Preview, InitialSelectionEnablesOkAndPlacementTakesTheCallersCornerAndHeight) {
   Screen("A", 640, 480);
   const plat::Rect place{100, 50, 400, 650};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "editor/common/code_page_text.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/properties/attributes/attr_services.h"
@@ -47,7 +48,15 @@ CDlgBitmapPad::CDlgBitmapPad(std::string screenFolder, plat::Window* parent)
   On(kList, plat::Notify::EndLabelEdit, [this] {
     const plat::NotifyInfo& info = notifyInfo();
     if (!info.text) return;
-    std::string text = info.text->substr(0, 8);
+    // The typed name (UTF-8) as the records keep it, cut to the 8 bytes of a screen's name; a
+    // name the code page cannot hold keeps the row as it was.
+    const std::string stored = StoredFileName(*info.text);
+    if (stored.empty() && !info.text->empty()) {
+      SetNotifyResult(0);
+      return;
+    }
+    std::string text;
+    TruncateText(text, stored, 8);
     SetRowScreen(info.item, text);
     SetNotifyResult(0);  // the row's text is set here
   });
@@ -108,9 +117,9 @@ bool CDlgBitmapPad::OnInitDialog() {
     auto names = std::make_unique<RowNames>();
     CopyName(names->screen, screens_[static_cast<size_t>(i)]);
     CopyName(names->bitmap, bitmaps_[static_cast<size_t>(i)]);
-    int row = list.InsertRow(i, screens_[static_cast<size_t>(i)]);
+    int row = list.InsertRow(i, ShownFileName(screens_[static_cast<size_t>(i)]));
     list.SetRowData(row, reinterpret_cast<uintptr_t>(names.get()));
-    list.SetRowText(row, 1, bitmaps_[static_cast<size_t>(i)]);
+    list.SetRowText(row, 1, ShownText(bitmaps_[static_cast<size_t>(i)]));
     rowNames_.push_back(std::move(names));
   }
   plat::CurrentUi().EndWaitCursor();
@@ -125,7 +134,7 @@ bool CDlgBitmapPad::OnInitDialog() {
 void CDlgBitmapPad::SetRowScreen(int row, const std::string& screen) {
   plat::Control& list = Item(kList);
   if (row < 0 || row >= list.rowCount()) return;
-  list.SetRowText(row, 0, screen);
+  list.SetRowText(row, 0, ShownFileName(screen));
   if (auto* names = reinterpret_cast<RowNames*>(list.rows()[static_cast<size_t>(row)].data)) {
     CopyName(names->screen, screen);
   }
@@ -142,6 +151,11 @@ void CDlgBitmapPad::OnReference() {
 
 void CDlgBitmapPad::OnOK() {
   const plat::Control& list = Item(kList);
-  for (int i = 0; i < list.rowCount(); ++i) SetEntry(list.RowText(i, 0), list.RowText(i, 1), i);
+  // The rows show the names; their records keep them as stored.
+  for (int i = 0; i < list.rowCount(); ++i) {
+    const auto* names = reinterpret_cast<const RowNames*>(list.rows()[static_cast<size_t>(i)].data);
+    if (!names) continue;
+    SetEntry(std::string(names->screen.data()), std::string(names->bitmap.data()), i);
+  }
   EndDialog(plat::kIdOk);
 }

@@ -83,6 +83,12 @@ TEST_F(PageInput, TextureBrowserGetsTheActiveDisplayAndFillsTheEdit) {
   GetSheetServices().selectTexture = [](const ScreenDisplayInfo&) { return std::optional<std::string>(); };
   PickLibraryMember(Edit(), Button());
   EXPECT_EQ(Edit().text(), "STEEL");
+  // A member's name comes in the code page and shows in UTF-8.
+  GetSheetServices().selectTexture = [](const ScreenDisplayInfo&) {
+    return std::optional<std::string>("\x92\x7C\x95\x5C");  // 竹表
+  };
+  PickLibraryMember(Edit(), Button());
+  EXPECT_EQ(Edit().text(), "竹表");
 }
 
 }  // namespace

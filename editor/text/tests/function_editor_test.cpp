@@ -44,6 +44,26 @@ TEST_F(FunctionEditor, OpenListsFunctionsSortedAndGivesTheChosenIndex) {
   EXPECT_EQ(states[248].order, 0);  // descending, as shown
 }
 
+// A function's text and declaration are kept in the code page: the list's rows and the opened
+// function's comment field show them in UTF-8.
+TEST_F(FunctionEditor, JapaneseFunctionTextsShowInUtf8) {
+  // FUNCTION 表示%(A%)
+  const std::string name = "\x95\x5C\x8E\xA6%";
+  project.functions.Append("FUNCTION " + name + "(A%)\r\nEND FUNCTION\r\n", 1, name + ", 1, 0, 1, 0");
+  ui.OnModal(248, [](plat::Dialog& d) {
+    plat::Control& list = d.Item(1332);
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.RowText(2, 0), "FUNCTION 表示%(A%)");
+    EXPECT_EQ(list.RowText(2, 2).rfind("表示%", 0), 0u) << list.RowText(2, 2);
+    d.UserSelect(1332, 2);
+    d.UserClick(1);
+  });
+  plat::OpenDialog open(dlg);
+  dlg.UserClick(1006);  // Open
+  EXPECT_EQ(dlg.Item(kBody).text().rfind("FUNCTION 表示%(A%)", 0), 0u);
+  EXPECT_EQ(dlg.Item(kComment).text().rfind("表示%", 0), 0u) << dlg.Item(kComment).text();
+}
+
 TEST_F(FunctionEditor, OpenRestoresTheStoredSortAndSaveWritesNone) {
   states[248] = ListViewState{248, 1, 0, 0};  // by type, descending: the user functions first
   ui.OnModal(248, [](plat::Dialog& d) {

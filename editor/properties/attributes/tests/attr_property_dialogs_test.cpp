@@ -342,6 +342,30 @@ TEST_F(BitmapPad, RowsAreEditedDeletedAndReferenced) {
   EXPECT_EQ(bitmap, "C_LAMP");
 }
 
+// Screen and bitmap names are kept in the code page and shown as UTF-8; a name typed into a row
+// goes back into the code page, cut to 8 bytes between two letters.
+TEST_F(BitmapPad, JapaneseNamesShowInUtf8AndComeBackInTheCodePage) {
+  const std::string screen0 = "\x95\x5C\x8E\xA6";             // 表示
+  const std::string bitmap0 = "\x92\x7C\xB1\xB8\xDE";         // 竹ｱｸﾞ
+  dlg.SetEntryCount(2);
+  dlg.SetEntry(screen0, bitmap0, 0);
+  dlg.SetEntry("MAIN", "LOGO", 1);
+  plat::OpenDialog open(dlg);
+  plat::Control& list = dlg.Item(kList);
+  EXPECT_EQ(list.RowText(0, 0), "表示");
+  EXPECT_EQ(list.RowText(0, 1), "竹ｱｸﾞ");
+  ASSERT_TRUE(dlg.UserBeginLabelEdit(kList, 1));
+  dlg.UserEndLabelEdit("能力ソフト");  // 10 bytes: the fifth letter does not fit
+  EXPECT_EQ(list.RowText(1, 0), "能力ソフ");
+  dlg.UserClick(plat::kIdOk);
+  std::string screen, bitmap;
+  ASSERT_EQ(dlg.GetEntry(screen, bitmap, 0), 1);
+  EXPECT_EQ(screen, screen0);
+  EXPECT_EQ(bitmap, bitmap0);
+  ASSERT_EQ(dlg.GetEntry(screen, bitmap, 1), 1);
+  EXPECT_EQ(screen, "\x94\x5C\x97\xCD\x83\x5C\x83\x74");
+}
+
 TEST_F(BitmapPad, EmptyListAndCancel) {
   ui.OnModal(301, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(1761).text(), "0 bitmap is being used.");

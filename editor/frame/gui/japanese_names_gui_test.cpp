@@ -1,0 +1,212 @@
+// Japanese names through the editor's own commands in real windows under the window manager: the
+// editor on the real main frame, commands from its menu bar, the dialogs' fields typed into and
+// their buttons pressed through the toolkit's own events. Project > New of the name, the new
+// screen saved under it with "Compile when saving", the project closed and
+// opened again, built through the Download dialog and printed; the files carry the name as the
+// file system shows it, and nothing reaches standard error (no toolkit complaint about a text
+// that is not UTF-8). The whole table of names runs on the headless back end
+// (editor/frame/tests/japanese_names_run_test.cpp); here a few, for the toolkit's side.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "editor/doc/qx_doc.h"
+#include "editor/frame/app_wiring.h"
+#include "editor/frame/gui/sample_editor_fixture.h"
+#include "editor/frame/main_frame.h"
+#include "editor/project/dlg_download.h"
+#include "editor/project/project_commands.h"
+#include "editor/view/screen_view.h"
+#include "platform/base/codepage.h"
+#include "platform/ui/message_box.h"
+#include "platform/wx/tests/gui_support.h"
+
+// The leak check's suppressions come with main_frame_gui_test.cpp, linked into the same program.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr plat::CtrlId kCmdSave = 32773, kCmdRectangle = 32844;
+constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = 153, kOpenProject = 161, kDownload = 157,
+                   kPrintProject = 265;
+
+// The toolkit back end with a script for the modal dialogs of some templates: once such a dialog
+// shows, its script runs (and ends it, as the user would).
+// Message boxes are answered Yes, or OK, and kept.
+class ScriptedUi : public plat::WxUi {
+ public:
+  std::map<uint32_t, std::function<void(plat::Dialog&)>> scripts;
+  std::vector<uint32_t> shown;
+  struct Boxes : plat::MessageBoxBackend {
+    std::vector<std::string> texts;
+    int Show(const plat::MessageBoxSpec& box) override {
+      texts.push_back(box.text);
+      const std::vector<int> codes = plat::ButtonCodes(box.buttons);
+      for (int c : codes)
+        if (c == plat::kIdYes) return c;
+      return codes.empty() ? plat::kIdOk : codes.front();
+    }
+  } boxes;
+  plat::MessageBoxBackend& messageBoxes() override { return boxes; }
+
+  int RunModal(plat::Dialog& d) override {
+    shown.push_back(d.templateId());
+    if (auto it = scripts.find(d.templateId()); it != scripts.end()) {
+      timer_.pending.push_back({&d, it->second});
+      timer_.SetTimer(1, 300);
+    }
+    return plat::WxUi::RunModal(d);
+  }
+
+ private:
+  struct Timer : plat::Window {
+    std::deque<std::pair<plat::Dialog*, std::function<void(plat::Dialog&)>>> pending;
+    void OnTimer(uint32_t id) override {
+      KillTimer(id);
+      if (pending.empty()) return;
+      auto [dialog, script] = pending.back();
+      pending.pop_back();
+      script(*dialog);
+    }
+  };
+  Timer timer_;
+};
+
+// Standard error of this process into a file while a run lasts.
+class StandardErrorCapture {
+ public:
+  explicit StandardErrorCapture(const std::string& file) : file_(file) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~StandardErrorCapture() { Stop(); }
+  std::string Stop() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+    }
+    std::ifstream in(file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string file_;
+  int saved_ = -1;
+};
+
+class JapaneseNamesGui : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
+  if (!plat::HaveWx()) GTEST_SKIP() << "no display";
+  const std::string shown = GetParam();
+  const std::string stored = *plat::FromUtf8(shown);
+  const std::string dir = CopySampleProgram(std::string("japanese_") + std::to_string(int(shown.size())));
+  StandardErrorCapture errors(dir + "stderr.txt");
+
+  ScriptedUi ui;
+  plat::ScopedUiBackend use(ui);
+  InstallEditorResources();
+  {
+    CQxApp app(dir + "QX");
+    AppWiring wiring(app);
+    std::vector<std::vector<std::string>> started;
+    wiring.startListPrinter = [&](const std::string&, const std::vector<std::string>& argv) {
+      started.push_back(argv);
+      return 1;
+    };
+    ASSERT_EQ(StartEditor(app, ui, {}, &wiring), 1);
+    auto& frame = *static_cast<CMainFrame*>(app.frame());
+    plat::PumpWxEvents(20);
+
+    // Project > New: the name typed into the sheet's field.
+    const int pair = app.panels.FindPair("410");
+    ui.scripts[kNewProjectSheet] = [&](plat::Dialog& d) {
+      plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
+      ui.SendText(def, 1045, shown);
+      def.UserSelect(1077, pair);
+      ui.SendText(def, 1002, "GLOBAL");
+      plat::PumpWxEvents(5);
+      ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_new_project.png");
+      ui.SendClick(d, plat::kIdOk);
+    };
+    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kNew));
+    plat::PumpWxEvents(20);
+    ASSERT_EQ(app.project.name, stored);
+    ASSERT_NE(wiring.ActiveView(), nullptr);
+
+    // Screen > Save under the name, registered as the first screen and compiled.
+    ui.scripts[kSaveScreen] = [&](plat::Dialog& d) {
+      ui.SendText(d, 1022, shown);
+      ui.SendText(d, 1021, "1");
+      if (!d.Item(1075).check()) ui.SendClick(d, 1075);
+      plat::PumpWxEvents(5);
+      ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_save_screen.png");
+      ui.SendClick(d, plat::kIdOk);
+    };
+    ASSERT_TRUE(ui.SendMenu(frame, kCmdSave));
+    plat::PumpWxEvents(20);
+    EXPECT_TRUE(fs::is_regular_file(dir + shown + "/" + shown + ".PAD"));
+
+    // Project > Close and Project > Open of the name from the list.
+    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kClose));
+    plat::PumpWxEvents(20);
+    ui.scripts[kOpenProject] = [&](plat::Dialog& d) {
+      plat::Control& list = d.Item(1078);
+      for (int r = 0; r < list.rowCount(); ++r)
+        if (list.RowText(r, 0) == shown) d.UserSelect(1078, r);
+      plat::PumpWxEvents(5);
+      ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_open_project.png");
+      ui.SendClick(d, plat::kIdOk);
+    };
+    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kOpen));
+    plat::PumpWxEvents(20);
+    ASSERT_EQ(app.project.name, stored);
+
+    // Project > Download: Build.
+    std::string messages;
+    ui.scripts[kDownload] = [&](plat::Dialog& d) {
+      auto& download = static_cast<CDlgDownload&>(d);
+      ui.SendClick(d, 1043);
+      for (int i = 0; i < 2000 && download.mode() != 0; ++i) plat::PumpWxEvents(5);
+      messages = d.Item(1370).text();
+      ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_download_built.png");
+      ui.SendClick(d, plat::kIdCancel);
+    };
+    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kDownload));
+    plat::PumpWxEvents(20);
+    EXPECT_NE(messages.find("Deal with screen " + shown), std::string::npos) << messages;
+    EXPECT_NE(messages.find("....build was finished"), std::string::npos) << messages;
+    EXPECT_TRUE(fs::is_regular_file(dir + shown + "/OBJ/" + shown + ".YP5"));
+
+    // Project > Print project: the listing of the name for the list printer.
+    ui.scripts[kPrintProject] = [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); };
+    ASSERT_TRUE(ui.SendMenu(frame, AppWiring::kCmdPrintProject));
+    plat::PumpWxEvents(20);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(app.logFolder + shown + ".TXT"));
+
+    frame.UserClose();
+    plat::PumpWxEvents(10);
+  }
+  EXPECT_EQ(errors.Stop(), "");
+  std::string texts;
+  for (const std::string& t : ui.boxes.texts) texts += t + "\n";
+  EXPECT_EQ(texts, "Do you want to create new project folder ?\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, JapaneseNamesGui, ::testing::Values("表示", "蟶置", "ｱｸﾞ"));
+
+}  // namespace

@@ -1,0 +1,287 @@
+// Japanese names through the editor's own commands, one name at a time on a copy of the sample,
+// driven as a user drives the editor (commands by id as the menus send them, dialogs answered by
+// the headless back end's script): Project > New of that name, a screen saved under it with
+// "Compile when saving", a library class and a part of that name, a text and a function holding
+// it; the project closed and opened again, built through the Download dialog and printed to a
+// folder of PDF files. The names are the letters whose second code-page byte is "\" (表 能 ソ 十)
+// or "|" (竹), 蟶置 whose code-page bytes happen to be well-formed UTF-8, half-width katakana and
+// a name of the fields' full 8 bytes. Files carry the names as the file system shows them (UTF-8),
+// the records keep them in the code page, and nothing is written to standard error.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/doc/doc_kinds.h"
+#include "editor/frame/app_wiring.h"
+#include "editor/frame/tests/editing_run_fixture.h"
+#include "editor/library/library_lists.h"
+#include "editor/project/dlg_download.h"
+#include "editor/project/project_commands.h"
+#include "editor/project/screen_commands.h"
+#include "editor/text/editor_parts.h"
+#include "platform/base/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum : plat::CtrlId { kCmdPrintProject = AppWiring::kCmdPrintProject };
+constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = 153, kOpenProject = 161, kOpenScreen = 152,
+                   kDownload = 157, kMaintenance = 286, kClassName = 287, kSaveMember = 155, kTextEditor = 149,
+                   kSaveText = 151, kFunctionEditor = 245, kSaveFunction = 249, kPrintProject = 265;
+
+// Standard error of this process into a file while a run lasts.
+class StandardErrorCapture {
+ public:
+  explicit StandardErrorCapture(const std::string& file) : file_(file) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~StandardErrorCapture() { Stop(); }
+  std::string Stop() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+    }
+    std::ifstream in(file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string file_;
+  int saved_ = -1;
+};
+
+// The first node of a tree whose text is the given one, or 0.
+plat::TreeItem FindNode(const plat::Control& tree, const std::string& text, plat::TreeItem from = 0) {
+  for (plat::TreeItem item = tree.ChildItem(from); item != 0; item = tree.NextSiblingItem(item)) {
+    if (tree.NodeText(item) == text) return item;
+    if (plat::TreeItem below = FindNode(tree, text, item)) return below;
+  }
+  return 0;
+}
+
+// The row of a list whose first column shows the text, or -1.
+int FindRow(const plat::Control& list, const std::string& text) {
+  for (int r = 0; r < list.rowCount(); ++r)
+    if (list.RowText(r, 0) == text) return r;
+  return -1;
+}
+
+class JapaneseNameRun : public EditingRunFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string Boxes() const {
+    std::string out;
+    for (const auto& s : ui.boxes.shown()) out += s.box.text + "\n";
+    return out;
+  }
+  std::string Slurp(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::vector<std::string>> started;
+};
+
+TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
+  const std::string shown = GetParam();  // as typed and as the file system names it
+  const std::optional<std::string> converted = plat::FromUtf8(shown);
+  ASSERT_TRUE(converted);
+  const std::string stored = *converted;  // as the records keep it
+  ASSERT_LE(stored.size(), 8u);
+  StandardErrorCapture errors(dir + "stderr.txt");
+
+  cwd.emplace(dir);
+  app = MakeApp();
+  wiring = std::make_unique<AppWiring>(*app);
+  wiring->startListPrinter = [this](const std::string&, const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return 1;
+  };
+  wiring->Install();
+  ASSERT_EQ(Start(*app), 1);
+  ui.boxes.Clear();
+
+  // ---- Project > New: the project and its folder of that name ----
+  const int pair = app->panels.FindPair("410");
+  ASSERT_GE(pair, 0);
+  ui.OnModal(kNewProjectSheet, [&](plat::Dialog& d) {
+    plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
+    def.UserSetText(1045, shown);
+    def.UserSetText(1026, shown + " project");
+    def.UserSelect(1077, pair);
+    def.UserSetText(1002, "GLOBAL");  // the global screen, so that the screen of the name can be registered
+    EXPECT_EQ(def.Item(1023).text(), dir + shown + "/") << "the folder as the file system names it";
+    ui.boxes.QueueAnswer(plat::kIdYes);  // make the project's folder
+    d.UserClick(plat::kIdOk);
+  });
+  Command(project_cmd::kNew);
+  ASSERT_EQ(app->project.name, stored) << Boxes();
+  EXPECT_EQ(app->project.comment, stored + " project");
+  EXPECT_TRUE(fs::is_regular_file(dir + "SYSTEM/" + shown + ".PRO"));
+  EXPECT_TRUE(fs::is_regular_file(dir + shown + "/GLOBAL.PAD")) << "the global screen";
+  ASSERT_NE(wiring->ActiveView(), nullptr);
+
+  // ---- Screen > Save of the new screen under that name, compiled on saving ----
+  Command(kCmdRectangle);
+  Click(20, 20);
+  Move(120, 80);
+  Click(120, 80);
+  ui.OnModal(kSaveScreen, [&](plat::Dialog& d) {
+    d.UserSetText(1022, shown);
+    d.UserSetText(1021, "1");
+    d.UserSetText(1020, shown);
+    if (!d.Item(1075).check()) d.UserClick(1075);
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdSave);
+  EXPECT_EQ(Doc().name, stored);
+  EXPECT_EQ(Doc().modified, 0u) << Boxes();
+  for (const auto& s : ui.boxes.shown()) EXPECT_EQ(s.box.text.find("E207"), std::string::npos) << s.box.text;
+  EXPECT_EQ(Slurp(dir + shown + "/OBJ/COMPILE.ERR").find("EL006"), std::string::npos);
+  Command(kCmdClose);
+  ui.boxes.Clear();
+
+  // ---- Library: a class of that name (Library > Maintenance), a part of that name in it ----
+  ui.OnModal(kMaintenance, [&](plat::Dialog& d) {
+    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    ui.OnModal(kClassName, [&](plat::Dialog& c) {
+      c.UserSetText(1476, shown);
+      c.UserClick(plat::kIdOk);
+    });
+    d.UserClick(1473);  // New class
+    EXPECT_NE(FindNode(d.Item(1031), shown), 0u) << "the class shows its name";
+    d.UserClick(plat::kIdCancel);
+  });
+  Command(screen_cmd::kPartMaintenance);
+  Command(kCmdNewLibraryPart);
+  ASSERT_EQ(Doc().kind, kDocLibraryPart);
+  Command(kCmdRectangle);
+  Click(10, 10);
+  Move(40, 30);
+  Click(40, 30);
+  std::string proposed;
+  ui.OnModal(kSaveMember, [&](plat::Dialog& d) {
+    const plat::TreeItem cls = FindNode(d.Item(1031), shown);
+    ASSERT_NE(cls, 0u);
+    d.UserSelectItem(1031, cls);
+    d.UserSetText(1028, shown);
+    d.UserSetText(1025, shown);
+    proposed = d.Item(1029).text();
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdSave);
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  EXPECT_EQ(proposed, dir + "LIB/APT/" + shown + ".APT");
+  EXPECT_TRUE(fs::is_regular_file(dir + "LIB/APT/" + shown + ".APT"));
+  Command(kCmdClose);
+
+  // ---- Project > Text: a text of that name holding it ----
+  ui.OnModal(kTextEditor, [&](plat::Dialog& d) {
+    d.UserType(1014, shown + " text");
+    ui.OnModal(kSaveText, [&](plat::Dialog& s) {
+      s.UserSetText(1017, shown);
+      s.UserClick(plat::kIdOk);
+    });
+    d.UserClick(1007);  // Save
+    EXPECT_EQ(d.Item(1017).text(), shown);
+    d.UserClick(plat::kIdCancel);
+  });
+  Command(project_cmd::kNewText);
+  EXPECT_GE(app->project.texts.Find(stored), 0) << Boxes();
+
+  // ---- The function editor: a user function whose text holds the name ----
+  const std::string function = "FUNCTION JPN%(A%)\r\n' " + shown + "\r\nJPN% = A% * 2\r\nEND FUNCTION\r\n";
+  ui.OnModal(kFunctionEditor, [&](plat::Dialog& d) {
+    d.UserType(1294, function);
+    ui.OnModal(kSaveFunction, [](plat::Dialog& s) { s.UserClick(plat::kIdOk); });
+    d.UserClick(1007);  // Save
+    d.UserClick(plat::kIdCancel);
+  });
+  ASSERT_TRUE(RunFunctionLibrary());
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Boxes();
+
+  // ---- Project > Close (saving it), Project > Open of that name ----
+  ui.boxes.QueueAnswer(plat::kIdYes);  // save the changed project
+  Command(project_cmd::kClose);
+  EXPECT_FALSE(app->project.IsOpen());
+  ui.boxes.Clear();
+  ui.OnModal(kOpenProject, [&](plat::Dialog& d) {
+    const int row = FindRow(d.Item(1078), shown);
+    ASSERT_GE(row, 0) << "the project list shows the name";
+    d.UserSelect(1078, row);
+    d.UserClick(plat::kIdOk);
+  });
+  Command(project_cmd::kOpen);
+  ASSERT_EQ(app->project.name, stored) << Boxes();
+  EXPECT_GE(app->project.texts.Find(stored), 0);
+  EXPECT_NE(app->project.library.FindMember(stored, kLibraryParts), nullptr);
+  EXPECT_EQ(app->project.registrations.Find(stored, kRegistrationScreen), 1);
+  bool functionKept = false;
+  for (int i = 0; i < app->project.functions.GetCount(); ++i) {
+    std::string body, header;
+    uint16_t flag = 0;
+    app->project.functions.GetAt(body, flag, header, i);
+    functionKept |= body.find("' " + stored + "\r\n") != std::string::npos;
+  }
+  EXPECT_TRUE(functionKept);
+  // Screen > Open finds the screen under its name.
+  ui.OnModal(kOpenScreen, [&](plat::Dialog& d) {
+    const int row = FindRow(d.Item(1019), shown);
+    ASSERT_GE(row, 0);
+    d.UserSelect(1019, row);
+    d.UserClick(plat::kIdOk);
+  });
+  Command(screen_cmd::kOpenScreen);
+  ASSERT_NE(wiring->ActiveView(), nullptr) << Boxes();
+  EXPECT_EQ(Doc().name, stored);
+  EXPECT_EQ(Doc().content.drawings.count, 1);
+
+  // ---- Project > Download: Build ----
+  std::string messages;
+  ui.OnModal(kDownload, [&](plat::Dialog& d) {
+    d.UserClick(1043);  // Build
+    auto& download = static_cast<CDlgDownload&>(d);
+    for (int i = 0; i < 600 && download.timerId() != 0; ++i) ui.Advance(100);
+    messages = d.Item(1370).text();
+    d.UserClick(plat::kIdCancel);
+  });
+  Command(project_cmd::kDownload);
+  EXPECT_NE(messages.find("Deal with screen " + shown + "\r\n..finished\r\n"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("....build was finished"), std::string::npos) << messages;
+  EXPECT_TRUE(fs::is_regular_file(dir + shown + "/OBJ/" + shown + ".YP5")) << messages;
+
+  // ---- Project > Print project, the list printed into a folder of PDF files ----
+  const std::string log = app->logFolder;
+  ui.OnModal(kPrintProject, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(1164).text(), log + shown + ".TXT");
+    d.UserClick(plat::kIdOk);
+  });
+  Command(kCmdPrintProject);
+  EXPECT_TRUE(ui.boxes.shown().empty()) << Boxes();
+  ASSERT_EQ(started.size(), 1u);
+  const std::string pdfs = dir + "PDF/";
+  fs::create_directories(pdfs);
+  fs::create_directories(dir + "run");
+  const CommandOutcome printed =
+      RunCommand("XDG_RUNTIME_DIR='" + dir + "run' '" + QX_BINARY_DIR "/listprint/lumisto' --no-window -d '" + pdfs +
+                 "' '" + log + "$PRN$LIS.TXT' 2>&1");
+  EXPECT_EQ(printed.status, 0) << printed.output;
+  EXPECT_TRUE(fs::is_regular_file(pdfs + shown + ".pdf")) << printed.output;
+
+  TearDown();
+  EXPECT_EQ(errors.Stop(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, JapaneseNameRun,
+                         ::testing::Values("表示", "能力", "ソフト", "十字", "竹", "蟶置", "ｱｸﾞ", "表示能力"));
+
+}  // namespace
