@@ -194,6 +194,25 @@ std::optional<BuildStamp> CurrentBuildStamp(BuildSession& session, uint64_t reco
   return stamp;
 }
 
+std::optional<int16_t> ReplayCurrentBuild(BuildSession& session, uint64_t records) {
+  auto stamp = CurrentBuildStamp(session, records);
+  if (!stamp) return std::nullopt;
+  session.Log(stamp->log);
+  session.project->rotationBase = stamp->rotationBase;
+  session.FlushErrorLog(0);
+  return stamp->result;
+}
+
+void StoreBuildStamp(BuildSession& session, BuildStamp& stamp, uint64_t records, int16_t result,
+                     std::vector<FileState> files) {
+  stamp.records = records;
+  stamp.result = result;
+  stamp.rotationBase = session.project->rotationBase;
+  stamp.files = std::move(files);
+  // Without a stamp the next build simply builds again.
+  WriteKindFile(session, kKindBuildStamp, nullptr, EncodeBuildStamp(stamp), 1);
+}
+
 bool KeepBuildOutputs(BuildSession& session) {
   auto bytes = ReadKindFile(session, kKindBuildStamp, nullptr);
   if (!bytes) return false;

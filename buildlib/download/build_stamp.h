@@ -39,6 +39,16 @@ uint64_t RecordDigest(const BuildSession& session);
 // was; else nothing.
 std::optional<BuildStamp> CurrentBuildStamp(BuildSession& session, uint64_t records);
 
+// A build whose records and files are all as the last successful build found them would write
+// the same files again: that build's log lines are logged again and its result given, and the
+// files are left as they are. Nothing when the build must run.
+std::optional<int16_t> ReplayCurrentBuild(BuildSession& session, uint64_t records);
+
+// A successful build's stamp (its log lines already in stamp.log) with its records, its result
+// and the files it read and wrote, for the next build to compare with.
+void StoreBuildStamp(BuildSession& session, BuildStamp& stamp, uint64_t records, int16_t result,
+                     std::vector<FileState> files);
+
 // The caller changed the transmission file and the memory report after the build (it packed the
 // project behind the file): the stamp of the output folder takes their states as they are now.
 // False when there is no stamp, or it names no transmission file.

@@ -70,15 +70,8 @@ int16_t RunYraBuild(YraBuild& b) { return EndYraBuild(b, RunYraSteps(b)); }
 
 int16_t MakeYraData5(BuildSession& session) {
   if (!session.project) return 0;
-  // A build whose records and files are all as the last successful build found them would
-  // write the same files again: its result and its log lines are taken from that build's stamp.
   const uint64_t records = RecordDigest(session);
-  if (auto stamp = CurrentBuildStamp(session, records)) {
-    session.Log(stamp->log);
-    session.project->rotationBase = stamp->rotationBase;
-    session.FlushErrorLog(0);
-    return stamp->result;
-  }
+  if (auto result = ReplayCurrentBuild(session, records)) return *result;
   // The old stamp goes first: whatever happens to this build, it no longer describes the outputs.
   DeleteKindFile(session, kKindBuildStamp);
   InputRecorder inputs(FileClockNow(), &session.statuses);
@@ -107,12 +100,7 @@ int16_t MakeYraData5(BuildSession& session) {
   stamp.log.assign(session.log.text().substr(logStart));
   const int16_t result = EndYraBuild(b, running);
   if (result == 0) return result;
-  stamp.records = records;
-  stamp.result = result;
-  stamp.rotationBase = session.project->rotationBase;
-  stamp.files = inputs.Finish();
-  // Without a stamp the next build simply builds again.
-  WriteKindFile(session, kKindBuildStamp, nullptr, EncodeBuildStamp(stamp), 1);
+  StoreBuildStamp(session, stamp, records, result, inputs.Finish());
   return result;
 }
 

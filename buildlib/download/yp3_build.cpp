@@ -133,15 +133,8 @@ int16_t RunYp3Build(Yp3Build& b) {
 
 int16_t MakeYraData3(BuildSession& session) {
   if (!session.project) return 0;
-  // As the later generations' build: records and files all as the last successful build found
-  // them give that build's result and log lines, and the files are left as they are.
   const uint64_t records = RecordDigest(session);
-  if (auto stamp = CurrentBuildStamp(session, records)) {
-    session.Log(stamp->log);
-    session.project->rotationBase = stamp->rotationBase;
-    session.FlushErrorLog(0);
-    return stamp->result;
-  }
+  if (auto result = ReplayCurrentBuild(session, records)) return *result;
   DeleteKindFile(session, kKindBuildStamp);
   InputRecorder inputs(FileClockNow(), &session.statuses);
   const uint32_t logStart = session.log.length;
@@ -160,12 +153,7 @@ int16_t MakeYraData3(BuildSession& session) {
     result = RunYp3Build(b);
   }
   if (result == 0) return result;
-  stamp.records = records;
-  stamp.result = result;
-  stamp.rotationBase = session.project->rotationBase;
-  stamp.files = inputs.Finish();
-  // Without a stamp the next build simply builds again.
-  WriteKindFile(session, kKindBuildStamp, nullptr, EncodeBuildStamp(stamp), 1);
+  StoreBuildStamp(session, stamp, records, result, inputs.Finish());
   return result;
 }
 

@@ -187,6 +187,19 @@ class EditingRunGui : public ::testing::Test {
     return out;
   }
 
+  // The editor started on screen MAIN, which is changed and whose file is read-only.
+  void StartOnMainChangedAndReadOnly() {
+    app = std::make_unique<CQxApp>(dir + "QX");
+    wiring = std::make_unique<AppWiring>(*app);
+    ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
+    plat::PumpWxEvents(20);
+    ASSERT_EQ(wiring->openWindowCount(), 1u);
+    std::filesystem::permissions(dir + "SAMPLE/MAIN.PAD", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::group_read |
+                                                              std::filesystem::perms::others_read);
+    Doc().modified = 1;
+  }
+
   ScriptedWxUi ui;
   std::optional<plat::ScopedUiBackend> use;
   plat::HeadlessMessageBoxes boxes;
@@ -472,15 +485,8 @@ TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
 // Screen > Save over a read-only screen file reports it once, with the file and the system's
 // reason, as the toolkit delivers the command.
 TEST_F(EditingRunGui, SavingOverAReadOnlyScreenIsReportedOnce) {
-  app = std::make_unique<CQxApp>(dir + "QX");
-  wiring = std::make_unique<AppWiring>(*app);
-  ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
-  plat::PumpWxEvents(20);
-  ASSERT_EQ(wiring->openWindowCount(), 1u);
+  ASSERT_NO_FATAL_FAILURE(StartOnMainChangedAndReadOnly());
   const std::string file = dir + "SAMPLE/MAIN.PAD";
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                         std::filesystem::perms::others_read);
-  Doc().modified = 1;
   ui.OnModal(153, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   Command(32773);
@@ -497,15 +503,8 @@ TEST_F(EditingRunGui, SavingOverAReadOnlyScreenIsReportedOnce) {
 // file once: one save dialog and one E008, as the toolkit delivers the command.
 TEST_F(EditingRunGui, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
   constexpr plat::CtrlId kBackup = 32804;
-  app = std::make_unique<CQxApp>(dir + "QX");
-  wiring = std::make_unique<AppWiring>(*app);
-  ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
-  plat::PumpWxEvents(20);
-  ASSERT_EQ(wiring->openWindowCount(), 1u);
+  ASSERT_NO_FATAL_FAILURE(StartOnMainChangedAndReadOnly());
   const std::string file = dir + "SAMPLE/MAIN.PAD";
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                         std::filesystem::perms::others_read);
-  Doc().modified = 1;
   int saveDialogs = 0;
   for (int i = 0; i < 2; ++i)
     ui.OnModal(153, [&](plat::Dialog& d) {

@@ -25,6 +25,7 @@
 #include "editor/project/project_commands.h"
 #include "editor/view/screen_view.h"
 #include "platform/base/codepage.h"
+#include "platform/base/tests/stderr_capture.h"
 #include "platform/ui/message_box.h"
 #include "platform/wx/tests/gui_support.h"
 
@@ -80,33 +81,6 @@ class ScriptedUi : public plat::WxUi {
   Timer timer_;
 };
 
-// Standard error of this process into a file while a run lasts.
-class StandardErrorCapture {
- public:
-  explicit StandardErrorCapture(const std::string& file) : file_(file) {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    close(fd);
-  }
-  ~StandardErrorCapture() { Stop(); }
-  std::string Stop() {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      dup2(saved_, 2);
-      close(saved_);
-      saved_ = -1;
-    }
-    std::ifstream in(file_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  std::string file_;
-  int saved_ = -1;
-};
-
 class JapaneseNamesGui : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
@@ -114,7 +88,7 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
   const std::string shown = GetParam();
   const std::string stored = *plat::FromUtf8(shown);
   const std::string dir = CopySampleProgram(std::string("japanese_") + std::to_string(int(shown.size())));
-  StandardErrorCapture errors(dir + "stderr.txt");
+  StderrCapture errors(dir + "stderr.txt");
 
   ScriptedUi ui;
   plat::ScopedUiBackend use(ui);

@@ -24,6 +24,7 @@
 #include "editor/project/screen_commands.h"
 #include "editor/text/editor_parts.h"
 #include "platform/base/codepage.h"
+#include "platform/base/tests/stderr_capture.h"
 
 namespace {
 
@@ -33,33 +34,6 @@ enum : plat::CtrlId { kCmdPrintProject = AppWiring::kCmdPrintProject };
 constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = 153, kOpenProject = 161, kOpenScreen = 152,
                    kDownload = 157, kMaintenance = 286, kClassName = 287, kSaveMember = 155, kTextEditor = 149,
                    kSaveText = 151, kFunctionEditor = 245, kSaveFunction = 249, kPrintProject = 265;
-
-// Standard error of this process into a file while a run lasts.
-class StandardErrorCapture {
- public:
-  explicit StandardErrorCapture(const std::string& file) : file_(file) {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    close(fd);
-  }
-  ~StandardErrorCapture() { Stop(); }
-  std::string Stop() {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      dup2(saved_, 2);
-      close(saved_);
-      saved_ = -1;
-    }
-    std::ifstream in(file_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
- private:
-  std::string file_;
-  int saved_ = -1;
-};
 
 // The first node of a tree whose text is the given one, or 0.
 plat::TreeItem FindNode(const plat::Control& tree, const std::string& text, plat::TreeItem from = 0) {
@@ -97,7 +71,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   ASSERT_TRUE(converted);
   const std::string stored = *converted;  // as the records keep it
   ASSERT_LE(stored.size(), 8u);
-  StandardErrorCapture errors(dir + "stderr.txt");
+  StderrCapture errors(dir + "stderr.txt");
 
   cwd.emplace(dir);
   app = MakeApp();

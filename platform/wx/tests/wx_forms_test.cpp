@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "platform/ui/frame.h"
+#include "platform/base/tests/stderr_capture.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_windows.h"
 #include "platform/wx/wx_ui.h"
@@ -193,38 +194,6 @@ TEST_F(GuiForms, PaneIsAChildWindowInsideItsDialogsClientArea) {
   owner.pane.reset();
   PumpWxEvents(3);
 }
-
-// What reaches standard error while it lives (the toolkit writes its complaints there).
-class StderrCapture {
- public:
-  StderrCapture() : path_(std::filesystem::temp_directory_path() / ("stderr-" + std::to_string(getpid()))) {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    FILE* f = std::fopen(path_.c_str(), "w");
-    if (f) {
-      dup2(fileno(f), 2);
-      std::fclose(f);
-    }
-  }
-  ~StderrCapture() { Stop(); }
-  std::string Stop() {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      dup2(saved_, 2);
-      close(saved_);
-      saved_ = -1;
-      std::ifstream in(path_);
-      text_.assign(std::istreambuf_iterator<char>(in), {});
-      std::filesystem::remove(path_);
-    }
-    return text_;
-  }
-
- private:
-  std::filesystem::path path_;
-  int saved_ = -1;
-  std::string text_;
-};
 
 // Radio buttons and check boxes narrower in the template than their label: the toolkit shows
 // them without a complaint.
