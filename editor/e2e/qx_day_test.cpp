@@ -1170,6 +1170,28 @@ TEST_F(QxDay, LibraryPartRoundTrip) {
   EXPECT_FALSE(BoxShown()) << State();
   Shot("lib_03_part_opened");
 
+  // ---- Saved again with no change: the part keeps its area and its rectangle stays where it was.
+  const std::string savedFirst = Slurp(prog / "LIB/APT/JP2.APT");
+  ASSERT_TRUE(Menu({"alt+s", "s"}));
+  ASSERT_TRUE(Opens("Save parts"));
+  Key("alt+s");
+  ASSERT_TRUE(WithinAnswering(kDeadline, {"overwrite"}, [] { return !xtest::HasTopLevel("Save parts"); }));
+  {
+    LibraryPartData before, after;
+    const std::string bytes = Slurp(prog / "LIB/APT/JP2.APT");
+    ASSERT_EQ(ReadLibraryPartData(before, std::span(reinterpret_cast<const uint8_t*>(savedFirst.data()),
+                                                    savedFirst.size()), "JP2.APT"),
+              1);
+    ASSERT_EQ(ReadLibraryPartData(after, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                  "JP2.APT"),
+              1);
+    EXPECT_EQ(after.header.Width(), before.header.Width());
+    EXPECT_EQ(after.header.Height(), before.header.Height());
+    ASSERT_EQ(after.drawings.count, 1);
+    EXPECT_EQ(after.drawings.slots[0].record, before.drawings.slots[0].record) << "the rectangle moved";
+  }
+  ASSERT_TRUE(Activate("SAMPLE "));
+
   // ---- Changed (a second rectangle) and saved again over JP2.
   ASSERT_NO_FATAL_FAILURE(rectangle(40, 120, 160, 150));
   ASSERT_TRUE(Activate("SAMPLE "));
