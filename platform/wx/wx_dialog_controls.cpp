@@ -728,6 +728,17 @@ bool WxUi::SendClick(const Window& w, CtrlId id) {
     n->ProcessWindowEvent(ev);
     return true;
   }
+  // A drawn button takes the press and the release of the left button, as the mouse gives them.
+  if (dynamic_cast<PictureButton*>(n)) {
+    const wxSize size = n->GetClientSize();
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+      wxMouseEvent ev(type);
+      ev.SetPosition(wxPoint(size.x / 2, size.y / 2));
+      ev.SetEventObject(n);
+      n->ProcessWindowEvent(ev);
+    }
+    return true;
+  }
   wxEventType type = dynamic_cast<wxToggleButton*>(n)  ? wxEVT_TOGGLEBUTTON
                      : dynamic_cast<wxCheckBox*>(n)     ? wxEVT_CHECKBOX
                      : dynamic_cast<wxRadioButton*>(n)  ? wxEVT_RADIOBUTTON

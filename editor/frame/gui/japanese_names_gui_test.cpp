@@ -1,8 +1,8 @@
 // Japanese names through the editor's own commands in real windows under the window manager: the
 // editor on the real main frame, commands from its menu bar, the dialogs' fields typed into and
 // their buttons pressed through the toolkit's own events. Project > New of the name, the new
-// screen saved under it with "Compile when saving", the project closed and
-// opened again, built through the Download dialog and printed; the files carry the name as the
+// screen saved under it with "Compile when saving", a text of the name saved from Project > New
+// text, the project closed and opened again (the text with it), built through the Download dialog and printed; the files carry the name as the
 // file system shows it, and nothing reaches standard error (no toolkit complaint about a text
 // that is not UTF-8). The whole table of names runs on the headless back end
 // (editor/frame/tests/japanese_names_run_test.cpp); here a few, for the toolkit's side.
@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr plat::CtrlId kCmdSave = 32773, kCmdRectangle = 32844;
 constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = 153, kOpenProject = 161, kDownload = 157,
-                   kPrintProject = 265;
+                   kPrintProject = 265, kTextEditor = 149, kSaveText = 151;
 
 // The toolkit back end with a script for the modal dialogs of some templates: once such a dialog
 // shows, its script runs (and ends it, as the user would).
@@ -134,6 +134,22 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
     plat::PumpWxEvents(20);
     EXPECT_TRUE(fs::is_regular_file(dir + shown + "/" + shown + ".PAD"));
 
+    // Project > New text: a text of the name, typed and saved under the name.
+    ui.scripts[kTextEditor] = [&](plat::Dialog& d) {
+      ui.SendText(d, 1014, shown + " text");
+      ui.scripts[kSaveText] = [&](plat::Dialog& s) {
+        ui.SendText(s, 1017, shown);
+        ui.SendClick(s, plat::kIdOk);
+      };
+      ui.SendClick(d, 1007);  // Save
+      plat::PumpWxEvents(5);
+      EXPECT_EQ(d.Item(1017).text(), shown);
+      ui.SendClick(d, plat::kIdOk);  // the editor has no Cancel: OK closes it
+    };
+    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kNewText));
+    plat::PumpWxEvents(20);
+    EXPECT_GE(app.project.texts.Find(stored), 0);
+
     // Project > Close and Project > Open of the name from the list.
     ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kClose));
     plat::PumpWxEvents(20);
@@ -148,6 +164,7 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
     ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kOpen));
     plat::PumpWxEvents(20);
     ASSERT_EQ(app.project.name, stored);
+    EXPECT_GE(app.project.texts.Find(stored), 0) << "the text is kept with the project";
 
     // Project > Download: Build.
     std::string messages;
