@@ -311,7 +311,11 @@ class QxDay : public ::testing::Test {
       return false;
     }
     Key(key);
-    if (!Within(kDeadline, [] { return !xtest::HasTopLevel("Message"); })) {
+    // The box is gone when no box shows, or when the next one has been logged: the program shows
+    // its boxes one at a time, so a second question under the same caption follows the answer.
+    if (!Within(kDeadline, [&] {
+          return !xtest::HasTopLevel(box.caption) || LoggedBoxes(boxLog).size() > answered;
+        })) {
       ADD_FAILURE() << "the message box \"" << box.text << "\" stayed after " << key;
       return false;
     }
