@@ -93,6 +93,14 @@ class Reader {
     return true;
   }
 
+  // A name= value: a word that can stand as a C++ identifier.
+  static bool Identifier(const ResToken& t) {
+    if (t.kind != ResToken::Kind::Word || t.text.empty() || std::isdigit(static_cast<unsigned char>(t.text[0])))
+      return false;
+    return std::all_of(t.text.begin(), t.text.end(),
+                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; });
+  }
+
   // Reads the control line of a dialog block.
   bool Control(const ResLine& line, ControlTemplate& c) {
     const auto& tk = line.tokens;
@@ -124,6 +132,12 @@ class Reader {
           return false;
         }
         c.style |= static_cast<uint32_t>(t.number);
+      } else if (t.key == "name") {
+        if (!Identifier(t)) {
+          Error(line, "name=<identifier> expected");
+          return false;
+        }
+        c.name = t.text;
       } else if (t.key == "buddy") {
         ResToken n = t;
         n.key.clear();
@@ -220,6 +234,8 @@ class Reader {
           std::vector<int> v;
           if (tk[k].key == "size" && ParseInts(tk[k].text, v) && v.size() == 2) {
             dlg.size = Size{v[0], v[1]};
+          } else if (tk[k].key == "name" && Identifier(tk[k])) {
+            dlg.name = tk[k].text;
           } else if (tk[k].IsWord("resizable")) {
             dlg.resizable = true;
           } else if (tk[k].IsWord("frameless")) {
@@ -245,6 +261,12 @@ class Reader {
           }
           if (dlg.Find(c.id) && c.id != 0xFFFF) {
             Error(line, "control id " + std::to_string(c.id) + " used twice");
+            ok = false;
+            continue;
+          }
+          if (!c.name.empty() && std::any_of(dlg.controls.begin(), dlg.controls.end(),
+                                             [&](const ControlTemplate& o) { return o.name == c.name; })) {
+            Error(line, "name " + c.name + " used twice");
             ok = false;
             continue;
           }

@@ -48,11 +48,13 @@ struct ControlTemplate {
   bool disabled = false;
   int align = 0;          // static text: 0 left, 1 centre, 2 right
   CtrlId buddy = 0;       // spin: the edit it drives
+  std::string name;       // the name the code knows the control by (name=, may be empty)
 };
 
 struct DialogTemplate {
   uint32_t id = 0;
   std::string caption;
+  std::string name;  // the name the code knows the dialog by (name=, may be empty)
   Size size;  // dialog units, after layout
   bool resizable = false;  // a border the user drags to size the dialog
   bool frameless = false;  // no caption and no border (a splash window)

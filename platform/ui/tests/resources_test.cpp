@@ -7,8 +7,8 @@ namespace {
 
 TEST(Resources, ReadsDialogsAndMenus) {
   ResourceSet set = ParseResources(R"RES(
-dialog 243 "Browse" size=120,90
-  listbox 1253 pos=4,4,112,60 sort
+dialog 243 "Browse" name=Browse size=120,90
+  listbox 1253 name=Files pos=4,4,112,60 sort
   edit 1163 "ignored label" pos=4,66,60,12 number readonly
   radio 1001 "A" pos=4,80,30,10 group
   radio 1002 "B" pos=40,80,30,10
@@ -30,6 +30,9 @@ end
   ASSERT_EQ(set.dialogs.count(243), 1u);
   const DialogTemplate& d = set.dialogs.at(243);
   EXPECT_EQ(d.caption, "Browse");
+  EXPECT_EQ(d.name, "Browse");
+  EXPECT_EQ(d.controls[0].name, "Files");
+  EXPECT_EQ(d.controls[1].name, "");
   EXPECT_EQ(d.size, (Size{120, 90}));
   ASSERT_EQ(d.controls.size(), 9u);
   EXPECT_EQ(d.controls[0].kind, CtrlKind::ListBox);
@@ -89,6 +92,9 @@ TEST(Resources, ErrorsNameTheLine) {
       {"dialog 1 \"A\"\n  edit 5\n  edit 5\nend\n", "line 3: control id 5 used twice"},
       {"dialog 1 \"A\"\n  edit 5 pos=1,2,3\nend\n", "line 2: pos=x,y,w,h expected"},
       {"dialog 1 \"A\"\n  edit 5 shiny\nend\n", "line 2: unknown flag 'shiny'"},
+      {"dialog 1 \"A\"\n  edit 5 name=9x\nend\n", "line 2: name=<identifier> expected"},
+      {"dialog 1 \"A\"\n  edit 5 name=\"A b\"\nend\n", "line 2: name=<identifier> expected"},
+      {"dialog 1 \"A\"\n  edit 5 name=Value\n  edit 6 name=Value\nend\n", "line 3: name Value used twice"},
       {"dialog 1 \"A\"\n  edit 5\n", "line 1: dialog without end"},
       {"menu 3\n  item 0 \"x\"\nend\n", "line 2: item <id> \"<text>\" expected"},
       {"window 3\n", "line 1: dialog, menu, accelerators or toolbar expected"},
