@@ -27,7 +27,7 @@ std::function<int()>& TextNumberLimit() {
   return limit;
 }
 
-CGraphPage::CGraphPage(const GraphPageDef& def, CCtrlSheet& sheet) : CCtrlPage(def, sheet), gdef_(def) {
+CGraphPage::CGraphPage(const GraphPageDef& def, CCtrlSheet& sheet) : CCtrlPage(def.page, sheet), gdef_(def) {
   styleTables_.styleCount = kStyles;
   if (const EntryList* e = gdef_.entries) {
     On(e->list, plat::Notify::SelChange, [this] { OnSelectEntry(); });

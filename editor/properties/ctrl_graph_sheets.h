@@ -49,9 +49,11 @@ struct DotSpin {
   int add;
 };
 
-struct GraphPageDef : PageDef {
-  Table<ExtraField> extras;
-  Table<DotSpin> dotSpins;
+// A page of these sheets: the common page table and the fields, spins and entries beyond it.
+struct GraphPageDef {
+  PageDef page;
+  Table<ExtraField> extras = {};
+  Table<DotSpin> dotSpins = {};
   const EntryList* entries = nullptr;
 };
 

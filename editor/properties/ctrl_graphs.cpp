@@ -5,6 +5,7 @@
 
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_page_rules.h"
+#include "editor/res/control_ids.h"
 #include "model/record_fields.h"
 
 namespace {
@@ -31,18 +32,25 @@ constexpr size_t kZoneBlock = band_rec::kSize + CGraphPage::kEntries * kColorEnt
 static_assert(kBarBlock == 942 && kLineBlock == 938 && kZoneBlock == 862);
 static_assert(circle_rec::kSize == band_rec::kSize);
 
-constexpr DotSpin kRectSpins[] = {
-    {1195, 0, Span::W, -1}, {1197, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1198, 0, Span::H, -1}};
-constexpr EditLimit kRectLimits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber}, {1166, 4, kNumber}};
-constexpr SpinRule kSamplingSpins[] = {{1168, 0, Bound::Fixed, 999}, {1169, 0, Bound::Fixed, 32767}};
-// The controls of the Attribute pages that the checks read.
-constexpr plat::CtrlId kNameEdit = 1045;
-constexpr plat::CtrlId kRangeFrom = 1247, kRangeTo = 1249;  // the value range (the plot's Y range)
-constexpr plat::CtrlId kMaxPlotsEdit = 1241, kXFrom = 1243, kXTo = 1245;  // plot
-constexpr plat::CtrlId kBarCount = 1003, kBarWidth = 1186;
-constexpr plat::CtrlId kLineCount = 1178, kPlotNumber = 1180;  // break line: lines, points per line
-constexpr plat::CtrlId kZoneCount = 1182, kStartAngle = 1184;  // band and circle
-constexpr plat::CtrlId kLeftEdit = 1163, kTopEdit = 1164;     // a rectangle's first corner
+// The rectangle in dots has the same controls on the Arrangement and color pages of the plot,
+// bar, break line and band; the operation pages of the plot, bar and break line share the sampling
+// time.
+namespace rect = ctl::PlotArrangementColor;
+static_assert(ctl::BarArrangementColor::BottomSpin == rect::BottomSpin &&
+              ctl::BreakLineArrangementColor::BottomSpin == rect::BottomSpin &&
+              ctl::BandArrangementColor::BottomSpin == rect::BottomSpin);
+constexpr DotSpin kRectSpins[] = {{.id = rect::LeftSpin, .lower = 0, .span = Span::W, .add = -1},
+                                  {.id = rect::RightSpin, .lower = 0, .span = Span::W, .add = -1},
+                                  {.id = rect::TopSpin, .lower = 0, .span = Span::H, .add = -1},
+                                  {.id = rect::BottomSpin, .lower = 0, .span = Span::H, .add = -1}};
+constexpr EditLimit kRectLimits[] = {
+    {rect::Left, 4, kNumber}, {rect::Top, 4, kNumber}, {rect::Right, 4, kNumber}, {rect::Bottom, 4, kNumber}};
+namespace sampling = ctl::PlotOperationParameter;
+static_assert(ctl::BarOperationParameter::SamplingTimeSpin == sampling::SamplingTimeSpin &&
+              ctl::BreakLineOperationParameter::SamplingTimeSpin == sampling::SamplingTimeSpin);
+constexpr SpinRule kSamplingSpins[] = {
+    {.id = sampling::StationSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 999},
+    {.id = sampling::SamplingTimeSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 32767}};
 
 // A range whose two ends the record would keep as the same float.
 bool ZeroRange(float a, float b) { return a == b; }
@@ -50,45 +58,83 @@ bool ZeroRange(float a, float b) { return a == b; }
 // ---- Plot (192 bytes) -------------------------------------------------------------------------
 
 namespace plt = plot_rec;
-constexpr FieldMap kPlt0Fields[] = {kNameRow,
-                                    {1209, Bind::Radio, graph_rec::kAction},
-                                    {1236, Bind::Radio, graph_rec::kCalculate},
-                                    {1238, Bind::Radio, plt::kPointSize}};
-constexpr ExtraField kPlt0Extras[] = {{kMaxPlotsEdit, Extra::Unsigned, plt::kMaxPlots},
-                                      {1213, Extra::Choice, graph_rec::kRotation, 3},
-                                      {kXFrom, Extra::Float, plt::kXFrom},
-                                      {kXTo, Extra::Float, plt::kXTo},
-                                      {kRangeFrom, Extra::Float, plt::kYFrom},
-                                      {kRangeTo, Extra::Float, plt::kYTo}};
-constexpr EditLimit kPlt0Limits[] = {{kNameEdit, 8, 0}, {kMaxPlotsEdit, 5, kNumber}};
-constexpr SpinRule kPlt0Spins[] = {{1242, 1, Bound::Fixed, 32767}};
-const GraphPageDef kPlt0{{213, kPlt0Fields, kPlt0Limits, kPlt0Spins, {}, {}, 0, {}, {}, {}}, kPlt0Extras, {}};
+namespace plt0 = ctl::PlotAttribute;
+namespace plt1 = ctl::PlotArrangementColor;
+namespace plt2 = ctl::PlotOperationParameter;
 
-constexpr FieldMap kPlt1Fields[] = {{1134, Bind::Color, plt::kPointColor},
-                                    {1114, Bind::Color, plt::kBackground + kFore},
-                                    {1115, Bind::Color, plt::kBackground + kBack}};
-constexpr ExtraField kPlt1Extras[] = {{1163, Extra::DotRect, graph_rec::kBox},
-                                      {1116, Extra::Tile, plt::kBackground + kTile}};
-constexpr plat::CtrlId kPlt1Colors[] = {1134, 1114, 1115};
-const GraphPageDef kPlt1{{212, kPlt1Fields, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, kPlt1Colors},
-                         kPlt1Extras, kRectSpins};
+constexpr FieldMap kPlt0Fields[] = {kNameRow,
+                                    {plt0::ActionNormal, Bind::Radio, graph_rec::kAction},
+                                    {plt0::CalculateFloat, Bind::Radio, graph_rec::kCalculate},
+                                    {plt0::PointSmall, Bind::Radio, plt::kPointSize}};
+constexpr ExtraField kPlt0Extras[] = {
+    {plt0::MaxPlots, Extra::Unsigned, plt::kMaxPlots},
+    {.ctrl = plt0::Rotation, .kind = Extra::Choice, .offset = graph_rec::kRotation, .list = 3},
+    {plt0::XFrom, Extra::Float, plt::kXFrom},
+    {plt0::XTo, Extra::Float, plt::kXTo},
+    {plt0::YFrom, Extra::Float, plt::kYFrom},
+    {plt0::YTo, Extra::Float, plt::kYTo}};
+constexpr EditLimit kPlt0Limits[] = {{plt0::Name, 8, 0}, {plt0::MaxPlots, 5, kNumber}};
+constexpr SpinRule kPlt0Spins[] = {{.id = plt0::MaxPlotsSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = 32767}};
+const GraphPageDef kPlt0{
+    .page = {.templateId = ctl::dlg::PlotAttribute,
+             .fields = kPlt0Fields,
+             .limits = kPlt0Limits,
+             .spins = kPlt0Spins,
+             .restricted = {},
+             .firstGeneration = {},
+             .operation = {},
+             .buttons = {},
+             .colorCombos = {}},
+    .extras = kPlt0Extras};
+
+constexpr FieldMap kPlt1Fields[] = {{plt1::PointColor, Bind::Color, plt::kPointColor},
+                                    {plt1::Forehand, Bind::Color, plt::kBackground + kFore},
+                                    {plt1::Back, Bind::Color, plt::kBackground + kBack}};
+constexpr ExtraField kPlt1Extras[] = {{plt1::Left, Extra::DotRect, graph_rec::kBox},
+                                      {plt1::Tile, Extra::Tile, plt::kBackground + kTile}};
+constexpr plat::CtrlId kPlt1Colors[] = {plt1::PointColor, plt1::Forehand, plt1::Back};
+const GraphPageDef kPlt1{.page = {.templateId = ctl::dlg::PlotArrangementColor,
+                                  .fields = kPlt1Fields,
+                                  .limits = kRectLimits,
+                                  .spins = {},
+                                  .restricted = kRectGroup,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = kPlt1Colors},
+                         .extras = kPlt1Extras,
+                         .dotSpins = kRectSpins};
 
 constexpr FieldMap kPlt2Fields[] = {
     EnableRow(plt::kOperation),
     StationRow(plt::kOperation + kStation),
     DeviceRow(plt::kOperation + kDevice),
-    {1160, Bind::Radio, plt::kDataType},
-    {1147, Bind::Int16, plt::kSampleTime},
-    {1174, Bind::Text, plt::kXFilter, kFilterSize, 30},
-    {1175, Bind::Text, plt::kYFilter, kFilterSize, 30},
+    {plt2::DataTypeBin, Bind::Radio, plt::kDataType},
+    {plt2::SamplingTime, Bind::Int16, plt::kSampleTime},
+    {.ctrl = plt2::XFilter, .bind = Bind::Text, .offset = plt::kXFilter, .size = kFilterSize, .limit = 30},
+    {.ctrl = plt2::YFilter, .bind = Bind::Text, .offset = plt::kYFilter, .size = kFilterSize, .limit = 30},
 };
-constexpr EditLimit kPlt2Limits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1147, 5, kNumber}, {1174, 30, 0}, {1175, 30, 0}};
-constexpr uint32_t kPlt2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162,
-                                       1358, 1362, 1147, 1169, 1359, 1174, 1360, 1175};
-const GraphPageDef kPlt2{
-    {211, kPlt2Fields, kPlt2Limits, kSamplingSpins, kEnableBoxOnly, {}, 1098, kPlt2Operation, kDeviceButton, {}},
-    {},
-    {}};
+constexpr EditLimit kPlt2Limits[] = {{plt2::Station, 3, kNumber},
+                                     {plt2::DeviceEdit, 15, 0},
+                                     {plt2::SamplingTime, 5, kNumber},
+                                     {plt2::XFilter, 30, 0},
+                                     {plt2::YFilter, 30, 0}};
+constexpr uint32_t kPlt2Operation[] = {
+    plt2::StationDeviceLabel, plt2::Station,     plt2::StationSpin,    plt2::DeviceEdit,
+    plt2::DeviceKeyboard,          plt2::DataTypeGroup, plt2::DataTypeBin,          plt2::DataTypeSignBin,
+    plt2::DataTypeBcd,            plt2::SamplingTimeLabel, plt2::SamplingTimeCaption, plt2::SamplingTime,
+    plt2::SamplingTimeSpin,   plt2::XFilterLabel,  plt2::XFilter,          plt2::YFilterLabel,
+    plt2::YFilter};
+const GraphPageDef kPlt2{.page = {.templateId = ctl::dlg::PlotOperationParameter,
+                                  .fields = kPlt2Fields,
+                                  .limits = kPlt2Limits,
+                                  .spins = kSamplingSpins,
+                                  .restricted = kEnableBoxOnly,
+                                  .firstGeneration = {},
+                                  .enableBox = plt2::Enable,
+                                  .operation = kPlt2Operation,
+                                  .buttons = kDeviceButton,
+                                  .colorCombos = {}}};
 
 class CCtrlPLT0 : public CGraphPage {
  public:
@@ -97,9 +143,9 @@ class CCtrlPLT0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(kMaxPlotsEdit) < 0 || Num(kMaxPlotsEdit) > 65535) return dx.Fail(kPlotsOutside, kMaxPlotsEdit);
-    if (ZeroRange(FloatOf(kXFrom), FloatOf(kXTo))) return dx.Fail(kXRangeZero, kXFrom);
-    if (ZeroRange(FloatOf(kRangeFrom), FloatOf(kRangeTo))) return dx.Fail(kYRangeZero, kRangeFrom);
+    if (Num(plt0::MaxPlots) < 0 || Num(plt0::MaxPlots) > 65535) return dx.Fail(kPlotsOutside, plt0::MaxPlots);
+    if (ZeroRange(FloatOf(plt0::XFrom), FloatOf(plt0::XTo))) return dx.Fail(kXRangeZero, plt0::XFrom);
+    if (ZeroRange(FloatOf(plt0::YFrom), FloatOf(plt0::YTo))) return dx.Fail(kYRangeZero, plt0::YFrom);
     return true;
   }
 };
@@ -107,57 +153,100 @@ class CCtrlPLT0 : public CGraphPage {
 // ---- Bar (180 + 6n bytes) ---------------------------------------------------------------------
 
 namespace bar = bar_rec;
-constexpr FieldMap kBar0Fields[] = {kNameRow,
-                                    {1209, Bind::Radio, graph_rec::kAction},
-                                    {1236, Bind::Radio, graph_rec::kCalculate},
-                                    {kBarWidth, Bind::Int16, bar::kWidth}};
-constexpr ExtraField kBar0Extras[] = {{kBarCount, Extra::Count, bar::kCount},
-                                      {kRangeFrom, Extra::Float, bar::kFrom},
-                                      {kRangeTo, Extra::Float, bar::kTo},
-                                      {1270, Extra::Float, bar::kBaseLevel},
-                                      {1271, Extra::Float, bar::kLine1Level},
-                                      {1252, Extra::Float, bar::kLine2Level},
-                                      {1213, Extra::Choice, graph_rec::kRotation, 3}};
-constexpr EditLimit kBar0Limits[] = {{kNameEdit, 8, 0}, {kBarCount, 3, kNumber}, {kBarWidth, 3, kNumber}};
-constexpr SpinRule kBar0Spins[] = {{1170, 1, Bound::Fixed, 127}};
-constexpr DotSpin kBar0DotSpins[] = {{1230, 1, Span::MaxWH, 0}};
-const GraphPageDef kBar0{{216, kBar0Fields, kBar0Limits, kBar0Spins, {}, {}, 0, {}, {}, {}}, kBar0Extras, kBar0DotSpins};
+namespace bar0 = ctl::BarAttribute;
+namespace bar1 = ctl::BarArrangementColor;
+namespace bar2 = ctl::BarOperationParameter;
 
-constexpr FieldMap kBar1Fields[] = {{1114, Bind::Color, bar::kBackground + kFore},
-                                    {1115, Bind::Color, bar::kBackground + kBack},
-                                    {1243, Bind::Color, bar::kBaseLine + kLineColor},
-                                    {1247, Bind::Color, bar::kLine1 + kLineColor},
-                                    {1249, Bind::Color, bar::kLine2 + kLineColor}};
-constexpr ExtraField kBar1Extras[] = {{1163, Extra::DotRect, graph_rec::kBox},
-                                      {1116, Extra::Tile, bar::kBackground + kTile},
-                                      {1244, Extra::Style, bar::kBaseLine + kLineStyle},
+constexpr FieldMap kBar0Fields[] = {kNameRow,
+                                    {bar0::ActionNormal, Bind::Radio, graph_rec::kAction},
+                                    {bar0::CalculateFloat, Bind::Radio, graph_rec::kCalculate},
+                                    {bar0::BarWidth, Bind::Int16, bar::kWidth}};
+constexpr ExtraField kBar0Extras[] = {
+    {bar0::BarCount, Extra::Count, bar::kCount},
+    {bar0::RangeFrom, Extra::Float, bar::kFrom},
+    {bar0::RangeTo, Extra::Float, bar::kTo},
+    {bar0::BaseLevel, Extra::Float, bar::kBaseLevel},
+    {bar0::Line1Level, Extra::Float, bar::kLine1Level},
+    {bar0::Line2Level, Extra::Float, bar::kLine2Level},
+    {.ctrl = bar0::Rotation, .kind = Extra::Choice, .offset = graph_rec::kRotation, .list = 3}};
+constexpr EditLimit kBar0Limits[] = {{bar0::Name, 8, 0}, {bar0::BarCount, 3, kNumber}, {bar0::BarWidth, 3, kNumber}};
+constexpr SpinRule kBar0Spins[] = {{.id = bar0::BarCountSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = 127}};
+constexpr DotSpin kBar0DotSpins[] = {{.id = bar0::BarWidthSpin, .lower = 1, .span = Span::MaxWH, .add = 0}};
+const GraphPageDef kBar0{
+    .page = {.templateId = ctl::dlg::BarAttribute,
+             .fields = kBar0Fields,
+             .limits = kBar0Limits,
+             .spins = kBar0Spins,
+             .restricted = {},
+             .firstGeneration = {},
+             .operation = {},
+             .buttons = {},
+             .colorCombos = {}},
+    .extras = kBar0Extras,
+    .dotSpins = kBar0DotSpins};
+
+constexpr FieldMap kBar1Fields[] = {{bar1::Forehand, Bind::Color, bar::kBackground + kFore},
+                                    {bar1::Back, Bind::Color, bar::kBackground + kBack},
+                                    {bar1::BaseLineColor, Bind::Color, bar::kBaseLine + kLineColor},
+                                    {bar1::Line1Color, Bind::Color, bar::kLine1 + kLineColor},
+                                    {bar1::Line2Color, Bind::Color, bar::kLine2 + kLineColor}};
+constexpr ExtraField kBar1Extras[] = {{bar1::Left, Extra::DotRect, graph_rec::kBox},
+                                      {bar1::Tile, Extra::Tile, bar::kBackground + kTile},
+                                      {bar1::BaseLineStyle, Extra::Style, bar::kBaseLine + kLineStyle},
                                       {0, Extra::Width1, bar::kBaseLine + kLineWidth},
-                                      {1248, Extra::Style, bar::kLine1 + kLineStyle},
+                                      {bar1::Line1Style, Extra::Style, bar::kLine1 + kLineStyle},
                                       {0, Extra::Width1, bar::kLine1 + kLineWidth},
-                                      {1250, Extra::Style, bar::kLine2 + kLineStyle},
+                                      {bar1::Line2Style, Extra::Style, bar::kLine2 + kLineStyle},
                                       {0, Extra::Width1, bar::kLine2 + kLineWidth}};
-constexpr plat::CtrlId kBar1Colors[] = {1243, 1247, 1249, 1114, 1115};
-constexpr EntryList kBarList{
-    1252, OwnerDrawKind::TileColor, bar::kCount, bar::kEntries, {1117, 1118, 1119},
-    {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color}, false};
-const GraphPageDef kBar1{{215, kBar1Fields, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, kBar1Colors},
-                         kBar1Extras, kRectSpins, &kBarList};
+constexpr plat::CtrlId kBar1Colors[] = {bar1::BaseLineColor, bar1::Line1Color, bar1::Line2Color, bar1::Forehand,
+                                        bar1::Back};
+constexpr EntryList kBarList{.list = bar1::BarList,
+                             .listKind = OwnerDrawKind::TileColor,
+                             .countOffset = bar::kCount,
+                             .base = bar::kEntries,
+                             .combos = {bar1::BarTile, bar1::BarForeColor, bar1::BarBackColor},
+                             .comboKinds = {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color},
+                             .widthOne = false};
+const GraphPageDef kBar1{.page = {.templateId = ctl::dlg::BarArrangementColor,
+                                  .fields = kBar1Fields,
+                                  .limits = kRectLimits,
+                                  .spins = {},
+                                  .restricted = kRectGroup,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = kBar1Colors},
+                         .extras = kBar1Extras,
+                         .dotSpins = kRectSpins,
+                         .entries = &kBarList};
 
 constexpr FieldMap kBar2Fields[] = {
     EnableRow(bar::kOperation),
     StationRow(bar::kOperation + kStation),
     DeviceRow(bar::kOperation + kDevice),
-    {1160, Bind::Radio, bar::kDataType},
-    {1147, Bind::Int16, bar::kSampleTime},
-    {1175, Bind::Text, bar::kFilter, kFilterSize, 30},
+    {bar2::DataTypeBin, Bind::Radio, bar::kDataType},
+    {bar2::SamplingTime, Bind::Int16, bar::kSampleTime},
+    {.ctrl = bar2::Filter, .bind = Bind::Text, .offset = bar::kFilter, .size = kFilterSize, .limit = 30},
 };
-constexpr EditLimit kSampleLimits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1147, 5, kNumber}, {1175, 30, 0}};
-constexpr uint32_t kBar2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161,
-                                       1162, 1358, 1362, 1147, 1169, 1354, 1175};
-const GraphPageDef kBar2{
-    {214, kBar2Fields, kSampleLimits, kSamplingSpins, kEnableBoxOnly, {}, 1098, kBar2Operation, kDeviceButton, {}},
-    {},
-    {}};
+// The bar's and the break line's operation pages: station, device, sampling time and filter.
+static_assert(ctl::BreakLineOperationParameter::Filter == bar2::Filter);
+constexpr EditLimit kSampleLimits[] = {
+    {bar2::Station, 3, kNumber}, {bar2::DeviceEdit, 15, 0}, {bar2::SamplingTime, 5, kNumber}, {bar2::Filter, 30, 0}};
+constexpr uint32_t kBar2Operation[] = {
+    bar2::StationDeviceLabel, bar2::Station,         bar2::StationSpin,     bar2::DeviceEdit,
+    bar2::DeviceKeyboard,          bar2::DataTypeGroup,     bar2::DataTypeBin,           bar2::DataTypeSignBin,
+    bar2::DataTypeBcd,            bar2::SamplingTimeLabel, bar2::SamplingTimeCaption,  bar2::SamplingTime,
+    bar2::SamplingTimeSpin,   bar2::FilterLabel,       bar2::Filter};
+const GraphPageDef kBar2{.page = {.templateId = ctl::dlg::BarOperationParameter,
+                                  .fields = kBar2Fields,
+                                  .limits = kSampleLimits,
+                                  .spins = kSamplingSpins,
+                                  .restricted = kEnableBoxOnly,
+                                  .firstGeneration = {},
+                                  .enableBox = bar2::Enable,
+                                  .operation = kBar2Operation,
+                                  .buttons = kDeviceButton,
+                                  .colorCombos = {}}};
 
 class CCtrlBAR0 : public CGraphPage {
  public:
@@ -166,9 +255,9 @@ class CCtrlBAR0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(kBarCount) < 1 || Num(kBarCount) > kEntries) return dx.Fail(kBarsOutside, kBarCount);
-    if (Num(kBarWidth) < 1) return dx.Fail(kBarWidthOutside, kBarWidth);
-    if (ZeroRange(FloatOf(kRangeFrom), FloatOf(kRangeTo))) return dx.Fail(kRangeZero, kRangeFrom);
+    if (Num(bar0::BarCount) < 1 || Num(bar0::BarCount) > kEntries) return dx.Fail(kBarsOutside, bar0::BarCount);
+    if (Num(bar0::BarWidth) < 1) return dx.Fail(kBarWidthOutside, bar0::BarWidth);
+    if (ZeroRange(FloatOf(bar0::RangeFrom), FloatOf(bar0::RangeTo))) return dx.Fail(kRangeZero, bar0::RangeFrom);
     return true;
   }
 };
@@ -191,58 +280,101 @@ class CCtrlBAR1 : public CGraphPage {
 // ---- Break line (176 + 6n bytes) --------------------------------------------------------------
 
 namespace lne = break_line_rec;
-constexpr FieldMap kLne0Fields[] = {kNameRow,
-                                    {1209, Bind::Radio, graph_rec::kAction},
-                                    {1236, Bind::Radio, graph_rec::kCalculate},
-                                    {kPlotNumber, Bind::Int16, lne::kPlots},
-                                    {1272, Bind::Int16, lne::kStartPlot},
-                                    {1273, Bind::Int16, lne::kEndPlot}};
-constexpr ExtraField kLne0Extras[] = {{kLineCount, Extra::Count, lne::kCount},
-                                      {kRangeFrom, Extra::Float, lne::kFrom},
-                                      {kRangeTo, Extra::Float, lne::kTo},
-                                      {1270, Extra::Float, lne::kLine1Level},
-                                      {1271, Extra::Float, lne::kLine2Level},
-                                      {1213, Extra::Choice, graph_rec::kRotation, 3}};
-constexpr EditLimit kLne0Limits[] = {
-    {kNameEdit, 8, 0}, {kLineCount, 3, kNumber}, {kPlotNumber, 3, kNumber}, {1272, 3, kNumber}, {1273, 3, kNumber}};
-constexpr SpinRule kLne0Spins[] = {{1179, 1, Bound::Fixed, 127}};
-constexpr DotSpin kLne0DotSpins[] = {{1181, 2, Span::MaxWH, 0}, {1274, 0, Span::MaxWH, 0}, {1275, 0, Span::MaxWH, 0}};
-constexpr uint32_t kLne0FirstGeneration[] = {1272, 1274, 1273, 1275};
-const GraphPageDef kLne0{{219, kLne0Fields, kLne0Limits, kLne0Spins, {}, kLne0FirstGeneration, 0, {}, {}, {}},
-                         kLne0Extras, kLne0DotSpins};
+namespace lne0 = ctl::BreakLineAttribute;
+namespace lne1 = ctl::BreakLineArrangementColor;
+namespace lne2 = ctl::BreakLineOperationParameter;
 
-constexpr FieldMap kLne1Fields[] = {{1114, Bind::Color, lne::kBackground + kFore},
-                                    {1115, Bind::Color, lne::kBackground + kBack},
-                                    {1243, Bind::Color, lne::kLine1 + kLineColor},
-                                    {1247, Bind::Color, lne::kLine2 + kLineColor}};
-constexpr ExtraField kLne1Extras[] = {{1163, Extra::DotRect, graph_rec::kBox},
-                                      {1116, Extra::Tile, lne::kBackground + kTile},
-                                      {1244, Extra::Style, lne::kLine1 + kLineStyle},
+constexpr FieldMap kLne0Fields[] = {kNameRow,
+                                    {lne0::ActionNormal, Bind::Radio, graph_rec::kAction},
+                                    {lne0::CalculateFloat, Bind::Radio, graph_rec::kCalculate},
+                                    {lne0::PlotNumber, Bind::Int16, lne::kPlots},
+                                    {lne0::StartPlot, Bind::Int16, lne::kStartPlot},
+                                    {lne0::EndPlot, Bind::Int16, lne::kEndPlot}};
+constexpr ExtraField kLne0Extras[] = {
+    {lne0::LineCount, Extra::Count, lne::kCount},
+    {lne0::RangeFrom, Extra::Float, lne::kFrom},
+    {lne0::RangeTo, Extra::Float, lne::kTo},
+    {lne0::Line1Level, Extra::Float, lne::kLine1Level},
+    {lne0::Line2Level, Extra::Float, lne::kLine2Level},
+    {.ctrl = lne0::Rotation, .kind = Extra::Choice, .offset = graph_rec::kRotation, .list = 3}};
+constexpr EditLimit kLne0Limits[] = {{lne0::Name, 8, 0},
+                                     {lne0::LineCount, 3, kNumber},
+                                     {lne0::PlotNumber, 3, kNumber},
+                                     {lne0::StartPlot, 3, kNumber},
+                                     {lne0::EndPlot, 3, kNumber}};
+constexpr SpinRule kLne0Spins[] = {{.id = lne0::LineCountSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = 127}};
+constexpr DotSpin kLne0DotSpins[] = {{.id = lne0::PlotNumberSpin, .lower = 2, .span = Span::MaxWH, .add = 0},
+                                     {.id = lne0::StartPlotSpin, .lower = 0, .span = Span::MaxWH, .add = 0},
+                                     {.id = lne0::EndPlotSpin, .lower = 0, .span = Span::MaxWH, .add = 0}};
+constexpr uint32_t kLne0FirstGeneration[] = {lne0::StartPlot, lne0::StartPlotSpin, lne0::EndPlot, lne0::EndPlotSpin};
+const GraphPageDef kLne0{.page = {.templateId = ctl::dlg::BreakLineAttribute,
+                                  .fields = kLne0Fields,
+                                  .limits = kLne0Limits,
+                                  .spins = kLne0Spins,
+                                  .restricted = {},
+                                  .firstGeneration = kLne0FirstGeneration,
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = {}},
+                         .extras = kLne0Extras,
+                         .dotSpins = kLne0DotSpins};
+
+constexpr FieldMap kLne1Fields[] = {{lne1::Forehand, Bind::Color, lne::kBackground + kFore},
+                                    {lne1::Back, Bind::Color, lne::kBackground + kBack},
+                                    {lne1::Line1Color, Bind::Color, lne::kLine1 + kLineColor},
+                                    {lne1::Line2Color, Bind::Color, lne::kLine2 + kLineColor}};
+constexpr ExtraField kLne1Extras[] = {{lne1::Left, Extra::DotRect, graph_rec::kBox},
+                                      {lne1::Tile, Extra::Tile, lne::kBackground + kTile},
+                                      {lne1::Line1Style, Extra::Style, lne::kLine1 + kLineStyle},
                                       {0, Extra::Width1, lne::kLine1 + kLineWidth},
-                                      {1248, Extra::Style, lne::kLine2 + kLineStyle},
+                                      {lne1::Line2Style, Extra::Style, lne::kLine2 + kLineStyle},
                                       {0, Extra::Width1, lne::kLine2 + kLineWidth}};
-constexpr plat::CtrlId kLne1Colors[] = {1243, 1247, 1114, 1115};
-constexpr EntryList kLineList{
-    1253, OwnerDrawKind::LineColor, lne::kCount, lne::kEntries, {1249, 1250, 0},
-    {OwnerDrawKind::Color, OwnerDrawKind::LineStyle, OwnerDrawKind::Color}, true};
-const GraphPageDef kLne1{{218, kLne1Fields, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, kLne1Colors},
-                         kLne1Extras, kRectSpins, &kLineList};
+constexpr plat::CtrlId kLne1Colors[] = {lne1::Line1Color, lne1::Line2Color, lne1::Forehand, lne1::Back};
+constexpr EntryList kLineList{.list = lne1::BreakLineList,
+                              .listKind = OwnerDrawKind::LineColor,
+                              .countOffset = lne::kCount,
+                              .base = lne::kEntries,
+                              .combos = {lne1::BreakLineColor, lne1::BreakLineStyle, 0},
+                              .comboKinds = {OwnerDrawKind::Color, OwnerDrawKind::LineStyle, OwnerDrawKind::Color},
+                              .widthOne = true};
+const GraphPageDef kLne1{.page = {.templateId = ctl::dlg::BreakLineArrangementColor,
+                                  .fields = kLne1Fields,
+                                  .limits = kRectLimits,
+                                  .spins = {},
+                                  .restricted = kRectGroup,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = kLne1Colors},
+                         .extras = kLne1Extras,
+                         .dotSpins = kRectSpins,
+                         .entries = &kLineList};
 
 constexpr FieldMap kLne2Fields[] = {
     EnableRow(lne::kOperation),
     StationRow(lne::kOperation + kStation),
     DeviceRow(lne::kOperation + kDevice),
-    {1160, Bind::Radio, lne::kDataType},
-    {1147, Bind::Int16, lne::kSampleTime},
-    {1176, Bind::Radio, lne::kDrift},
-    {1175, Bind::Text, lne::kFilter, kFilterSize, 30},
+    {lne2::DataTypeBin, Bind::Radio, lne::kDataType},
+    {lne2::SamplingTime, Bind::Int16, lne::kSampleTime},
+    {lne2::FlowLeft, Bind::Radio, lne::kDrift},
+    {.ctrl = lne2::Filter, .bind = Bind::Text, .offset = lne::kFilter, .size = kFilterSize, .limit = 30},
 };
-constexpr uint32_t kLne2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162,
-                                       1358, 1362, 1147, 1169, 1361, 1176, 1177, 1354, 1175};
-const GraphPageDef kLne2{
-    {217, kLne2Fields, kSampleLimits, kSamplingSpins, kEnableBoxOnly, {}, 1098, kLne2Operation, kDeviceButton, {}},
-    {},
-    {}};
+constexpr uint32_t kLne2Operation[] = {
+    lne2::StationDeviceLabel, lne2::Station,         lne2::StationSpin,    lne2::DeviceEdit,
+    lne2::DeviceKeyboard,          lne2::DataTypeGroup,     lne2::DataTypeBin,          lne2::DataTypeSignBin,
+    lne2::DataTypeBcd,            lne2::SamplingTimeLabel, lne2::SamplingTimeCaption, lne2::SamplingTime,
+    lne2::SamplingTimeSpin,   lne2::FlowGroup,         lne2::FlowLeft,         lne2::FlowRight,
+    lne2::FilterLabel,        lne2::Filter};
+const GraphPageDef kLne2{.page = {.templateId = ctl::dlg::BreakLineOperationParameter,
+                                  .fields = kLne2Fields,
+                                  .limits = kSampleLimits,
+                                  .spins = kSamplingSpins,
+                                  .restricted = kEnableBoxOnly,
+                                  .firstGeneration = {},
+                                  .enableBox = lne2::Enable,
+                                  .operation = kLne2Operation,
+                                  .buttons = kDeviceButton,
+                                  .colorCombos = {}}};
 
 class CCtrlLNE0 : public CGraphPage {
  public:
@@ -251,40 +383,82 @@ class CCtrlLNE0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(kLineCount) < 1 || Num(kLineCount) > kEntries) return dx.Fail(kLinesOutside, kLineCount);
-    if (Num(kPlotNumber) < 2) return dx.Fail(kPlotNumberOutside, kPlotNumber);
-    if (ZeroRange(FloatOf(kRangeFrom), FloatOf(kRangeTo))) return dx.Fail(kRangeZero, kRangeFrom);
+    if (Num(lne0::LineCount) < 1 || Num(lne0::LineCount) > kEntries) return dx.Fail(kLinesOutside, lne0::LineCount);
+    if (Num(lne0::PlotNumber) < 2) return dx.Fail(kPlotNumberOutside, lne0::PlotNumber);
+    if (ZeroRange(FloatOf(lne0::RangeFrom), FloatOf(lne0::RangeTo))) return dx.Fail(kRangeZero, lne0::RangeFrom);
     return true;
   }
 };
 
 // ---- Band and circle (100 + 6n bytes) ---------------------------------------------------------
 
-constexpr FieldMap kBlt0Fields[] = {
-    kNameRow, {1209, Bind::Radio, graph_rec::kAction}, {1236, Bind::Radio, graph_rec::kCalculate}};
-constexpr ExtraField kBlt0Extras[] = {{kZoneCount, Extra::Count, band_rec::kCount},
-                                      {1213, Extra::Choice, graph_rec::kRotation, 3}};
-constexpr EditLimit kZoneLimits[] = {{kNameEdit, 8, 0}, {kZoneCount, 3, kNumber}};
-constexpr SpinRule kZoneSpins[] = {{1183, 1, Bound::Fixed, 127}};
-const GraphPageDef kBlt0{{222, kBlt0Fields, kZoneLimits, kZoneSpins, {}, {}, 0, {}, {}, {}}, kBlt0Extras, {}};
+namespace blt0 = ctl::BandAttribute;
+namespace blt1 = ctl::BandArrangementColor;
+namespace blt2 = ctl::BandOperationParameter;
 
-constexpr ExtraField kBlt1Extras[] = {{1163, Extra::DotRect, graph_rec::kBox}};
-constexpr EntryList kBandList{
-    1257, OwnerDrawKind::TileColor, band_rec::kCount, band_rec::kEntries, {1258, 1259, 1260},
-    {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color}, false};
-const GraphPageDef kBlt1{{221, {}, kRectLimits, {}, kRectGroup, {}, 0, {}, {}, {}}, kBlt1Extras, kRectSpins, &kBandList};
+constexpr FieldMap kBlt0Fields[] = {kNameRow,
+                                    {blt0::ActionNormal, Bind::Radio, graph_rec::kAction},
+                                    {blt0::CalculateFloat, Bind::Radio, graph_rec::kCalculate}};
+constexpr ExtraField kBlt0Extras[] = {
+    {blt0::ZoneCount, Extra::Count, band_rec::kCount},
+    {.ctrl = blt0::Rotation, .kind = Extra::Choice, .offset = graph_rec::kRotation, .list = 3}};
+constexpr EditLimit kBlt0Limits[] = {{blt0::Name, 8, 0}, {blt0::ZoneCount, 3, kNumber}};
+constexpr SpinRule kBlt0Spins[] = {{.id = blt0::ZoneCountSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = 127}};
+const GraphPageDef kBlt0{
+    .page = {.templateId = ctl::dlg::BandAttribute,
+             .fields = kBlt0Fields,
+             .limits = kBlt0Limits,
+             .spins = kBlt0Spins,
+             .restricted = {},
+             .firstGeneration = {},
+             .operation = {},
+             .buttons = {},
+             .colorCombos = {}},
+    .extras = kBlt0Extras};
 
-// The band's and the circle's operation blocks sit at the same offsets.
+constexpr ExtraField kBlt1Extras[] = {{blt1::Left, Extra::DotRect, graph_rec::kBox}};
+constexpr EntryList kBandList{.list = blt1::ZoneList,
+                              .listKind = OwnerDrawKind::TileColor,
+                              .countOffset = band_rec::kCount,
+                              .base = band_rec::kEntries,
+                              .combos = {blt1::ZoneTile, blt1::ZoneForeColor, blt1::ZoneBackColor},
+                              .comboKinds = {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color},
+                              .widthOne = false};
+const GraphPageDef kBlt1{
+    .page = {.templateId = ctl::dlg::BandArrangementColor,
+             .fields = {},
+             .limits = kRectLimits,
+             .spins = {},
+             .restricted = kRectGroup,
+             .firstGeneration = {},
+             .operation = {},
+             .buttons = {},
+             .colorCombos = {}},
+    .extras = kBlt1Extras,
+    .dotSpins = kRectSpins,
+    .entries = &kBandList};
+
+// The band's and the circle's operation blocks sit at the same offsets, and their operation pages
+// have the same controls.
 static_assert(circle_rec::kOperation == band_rec::kOperation && circle_rec::kDataType == band_rec::kDataType);
+static_assert(ctl::CircleOperationParameter::DataTypeBcd == blt2::DataTypeBcd);
 constexpr FieldMap kBlt2Fields[] = {EnableRow(band_rec::kOperation),
                                     StationRow(band_rec::kOperation + kStation),
                                     DeviceRow(band_rec::kOperation + kDevice),
-                                    {1160, Bind::Radio, band_rec::kDataType}};
-constexpr uint32_t kZoneOperation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162};
-const GraphPageDef kBlt2{
-    {220, kBlt2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kZoneOperation, kDeviceButton, {}},
-    {},
-    {}};
+                                    {blt2::DataTypeBin, Bind::Radio, band_rec::kDataType}};
+constexpr uint32_t kZoneOperation[] = {blt2::StationDeviceLabel, blt2::Station, blt2::StationSpin,
+                                       blt2::DeviceEdit,             blt2::DeviceKeyboard, blt2::DataTypeGroup,
+                                       blt2::DataTypeBin,            blt2::DataTypeSignBin, blt2::DataTypeBcd};
+const GraphPageDef kBlt2{.page = {.templateId = ctl::dlg::BandOperationParameter,
+                                  .fields = kBlt2Fields,
+                                  .limits = kStationLimits,
+                                  .spins = kStationSpin,
+                                  .restricted = kEnableBoxOnly,
+                                  .firstGeneration = {},
+                                  .enableBox = blt2::Enable,
+                                  .operation = kZoneOperation,
+                                  .buttons = kDeviceButton,
+                                  .colorCombos = {}}};
 
 class CCtrlBLT0 : public CGraphPage {
  public:
@@ -293,39 +467,87 @@ class CCtrlBLT0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(kZoneCount) < 1 || Num(kZoneCount) > kEntries) return dx.Fail(kZonesOutside, kZoneCount);
+    if (Num(blt0::ZoneCount) < 1 || Num(blt0::ZoneCount) > kEntries) return dx.Fail(kZonesOutside, blt0::ZoneCount);
     return true;
   }
 };
 
+namespace cir0 = ctl::CircleAttribute;
+namespace cir1 = ctl::CircleArrangementColor;
+namespace cir2 = ctl::CircleOperationParameter;
+
 constexpr FieldMap kCir0Fields[] = {kNameRow,
-                                    {1209, Bind::Radio, circle_rec::kAction},
-                                    {1236, Bind::Radio, circle_rec::kCalculate},
-                                    {kStartAngle, Bind::Int16, circle_rec::kStartAngle}};
-constexpr ExtraField kCir0Extras[] = {{kZoneCount, Extra::Count, circle_rec::kCount}};
-constexpr EditLimit kCir0Limits[] = {{kNameEdit, 8, 0}, {kZoneCount, 3, kNumber}, {kStartAngle, 3, kNumber}};
-constexpr SpinRule kCir0Spins[] = {{1183, 1, Bound::Fixed, 127}, {1185, 0, Bound::Fixed, 360}};
-const GraphPageDef kCir0{{225, kCir0Fields, kCir0Limits, kCir0Spins, {}, {}, 0, {}, {}, {}}, kCir0Extras, {}};
+                                    {cir0::ActionNormal, Bind::Radio, circle_rec::kAction},
+                                    {cir0::CalculateFloat, Bind::Radio, circle_rec::kCalculate},
+                                    {cir0::StartAngle, Bind::Int16, circle_rec::kStartAngle}};
+constexpr ExtraField kCir0Extras[] = {{cir0::ZoneCount, Extra::Count, circle_rec::kCount}};
+constexpr EditLimit kCir0Limits[] = {
+    {cir0::Name, 8, 0}, {cir0::ZoneCount, 3, kNumber}, {cir0::StartAngle, 3, kNumber}};
+constexpr SpinRule kCir0Spins[] = {
+    {.id = cir0::ZoneCountSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = 127},
+    {.id = cir0::StartAngleSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 360}};
+const GraphPageDef kCir0{
+    .page = {.templateId = ctl::dlg::CircleAttribute,
+             .fields = kCir0Fields,
+             .limits = kCir0Limits,
+             .spins = kCir0Spins,
+             .restricted = {},
+             .firstGeneration = {},
+             .operation = {},
+             .buttons = {},
+             .colorCombos = {}},
+    .extras = kCir0Extras};
 
 // The circle's square: left and top, and the diameter in the right word while the page holds it.
-constexpr plat::CtrlId kDiameter = 1254;
 constexpr size_t kCircleRight = circle_rec::kBox + kRectRight, kCircleBottom = circle_rec::kBox + kRectBottom;
-constexpr FieldMap kCir1Fields[] = {{kLeftEdit, Bind::Int16, circle_rec::kBox + kRectLeft},
-                                    {kTopEdit, Bind::Int16, circle_rec::kBox + kRectTop},
-                                    {kDiameter, Bind::Int16, kCircleRight}};
-constexpr EditLimit kCir1Limits[] = {{kLeftEdit, 4, kNumber}, {kTopEdit, 4, kNumber}, {kDiameter, 4, kNumber}};
-constexpr DotSpin kCir1DotSpins[] = {{1195, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1255, 0, Span::MinWH, -1}};
-constexpr uint32_t kCir1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1422, 1254, 1255, 1423};
-constexpr EntryList kCircleList{
-    1256, OwnerDrawKind::TileColor, circle_rec::kCount, circle_rec::kEntries, {1261, 1262, 1263},
-    {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color}, false};
-const GraphPageDef kCir1{{224, kCir1Fields, kCir1Limits, {}, kCir1Restricted, {}, 0, {}, {}, {}},
-                         {}, kCir1DotSpins, &kCircleList};
+constexpr FieldMap kCir1Fields[] = {{cir1::Left, Bind::Int16, circle_rec::kBox + kRectLeft},
+                                    {cir1::Top, Bind::Int16, circle_rec::kBox + kRectTop},
+                                    {cir1::Diameter, Bind::Int16, kCircleRight}};
+constexpr EditLimit kCir1Limits[] = {{cir1::Left, 4, kNumber}, {cir1::Top, 4, kNumber}, {cir1::Diameter, 4, kNumber}};
+constexpr DotSpin kCir1DotSpins[] = {{.id = cir1::LeftSpin, .lower = 0, .span = Span::W, .add = -1},
+                                     {.id = cir1::TopSpin, .lower = 0, .span = Span::H, .add = -1},
+                                     {.id = cir1::DiameterSpin, .lower = 0, .span = Span::MinWH, .add = -1}};
+constexpr uint32_t kCir1Restricted[] = {cir1::ArrangementInformationGroup,
+                                        cir1::LeftTopLabel,
+                                        cir1::LeftTopXLabel,
+                                        cir1::Left,
+                                        cir1::LeftSpin,
+                                        cir1::LeftTopYLabel,
+                                        cir1::Top,
+                                        cir1::TopSpin,
+                                        cir1::DiameterLabel,
+                                        cir1::Diameter,
+                                        cir1::DiameterSpin,
+                                        cir1::DiameterCaption};
+constexpr EntryList kCircleList{.list = cir1::ZoneList,
+                                .listKind = OwnerDrawKind::TileColor,
+                                .countOffset = circle_rec::kCount,
+                                .base = circle_rec::kEntries,
+                                .combos = {cir1::ZoneTile, cir1::ZoneForeColor, cir1::ZoneBackColor},
+                                .comboKinds = {OwnerDrawKind::Tile, OwnerDrawKind::Color, OwnerDrawKind::Color},
+                                .widthOne = false};
+const GraphPageDef kCir1{.page = {.templateId = ctl::dlg::CircleArrangementColor,
+                                  .fields = kCir1Fields,
+                                  .limits = kCir1Limits,
+                                  .spins = {},
+                                  .restricted = kCir1Restricted,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = {}},
+                         .dotSpins = kCir1DotSpins,
+                         .entries = &kCircleList};
 
-const GraphPageDef kCir2{
-    {223, kBlt2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kZoneOperation, kDeviceButton, {}},
-    {},
-    {}};
+const GraphPageDef kCir2{.page = {.templateId = ctl::dlg::CircleOperationParameter,
+                                  .fields = kBlt2Fields,
+                                  .limits = kStationLimits,
+                                  .spins = kStationSpin,
+                                  .restricted = kEnableBoxOnly,
+                                  .firstGeneration = {},
+                                  .enableBox = cir2::Enable,
+                                  .operation = kZoneOperation,
+                                  .buttons = kDeviceButton,
+                                  .colorCombos = {}}};
 
 class CCtrlCIR0 : public CGraphPage {
  public:
@@ -334,8 +556,9 @@ class CCtrlCIR0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
-    if (Num(kZoneCount) < 1 || Num(kZoneCount) > kEntries) return dx.Fail(kZonesOutside, kZoneCount);
-    if (Num(kStartAngle) < 0 || Num(kStartAngle) > 360) return dx.Fail(kStartAngleOutside, kStartAngle);
+    if (Num(cir0::ZoneCount) < 1 || Num(cir0::ZoneCount) > kEntries) return dx.Fail(kZonesOutside, cir0::ZoneCount);
+    if (Num(cir0::StartAngle) < 0 || Num(cir0::StartAngle) > 360)
+      return dx.Fail(kStartAngleOutside, cir0::StartAngle);
     return true;
   }
 };
@@ -345,17 +568,17 @@ class CCtrlCIR1 : public CGraphPage {
   using CGraphPage::CGraphPage;
   void Load(RecordView rec) override {
     CGraphPage::Load(rec);
-    Num(kDiameter) = RecI16(rec, kCircleRight) - RecI16(rec, circle_rec::kBox) + 1;
+    Num(cir1::Diameter) = RecI16(rec, kCircleRight) - RecI16(rec, circle_rec::kBox) + 1;
   }
   void Store(RecordSpan rec) const override {
     CGraphPage::Store(rec);
-    SetRecI16(rec, kCircleRight, int16_t(Num(kLeftEdit) + Num(kDiameter) - 1));
-    SetRecI16(rec, kCircleBottom, int16_t(Num(kTopEdit) + Num(kDiameter) - 1));
+    SetRecI16(rec, kCircleRight, int16_t(Num(cir1::Left) + Num(cir1::Diameter) - 1));
+    SetRecI16(rec, kCircleBottom, int16_t(Num(cir1::Top) + Num(cir1::Diameter) - 1));
   }
 
  protected:
   bool Checks(plat::Exchange& dx) override {
-    if (Num(kDiameter) < 1) return dx.Fail(kDiameterOutside, kDiameter);
+    if (Num(cir1::Diameter) < 1) return dx.Fail(kDiameterOutside, cir1::Diameter);
     return true;
   }
 };

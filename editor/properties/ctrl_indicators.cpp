@@ -8,6 +8,7 @@
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_page_rules.h"
 #include "editor/properties/page_input.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/string_table.h"
 #include "model/record_fields.h"
 #include "platform/base/codepage.h"
@@ -23,85 +24,144 @@ constexpr uint32_t kTextNumberOutside = 19987;
 constexpr uint32_t kTextureNumberOutside = 19988;
 constexpr int kTextureLimit = 1024;
 
-// The controls the checks read.
-constexpr plat::CtrlId kOperationEnable = 1098;  // "Enable(&P)" of an Operation parameter page
-constexpr plat::CtrlId kPointEdit = 1217;        // number indicator: position of the point
-constexpr plat::CtrlId kFiguresEdit = 1226;      // number indicator: length in figures
-constexpr plat::CtrlId kHeadTextEdit = 1018;     // character indicator: head register of the text
-constexpr plat::CtrlId kHeadTextSpin = 1167;
-constexpr plat::CtrlId kHeadTextureEdit = 1185;  // figure indicator: head register of the texture
-
 // ---- Pieces the indicators share ------------------------------------------------------------
 
-constexpr uint32_t kReamGroup[] = {1405, 1406, 1132, 1133, 1408, 1205, 1206, 1410,
-                                   1407, 1134, 1135, 1409, 1207, 1208, 1411};
-constexpr DotSpin kReamSpins[] = {
-    {1133, 1, Span::W8, 0}, {1135, 1, Span::H16, 0}, {1206, 0, Span::W, -1}, {1208, 0, Span::H, -1}};
-constexpr EditLimit kReamLimits[] = {{1045, 8, 0},       {1132, 3, kNumber}, {1134, 3, kNumber},
-                                     {1205, 3, kNumber}, {1207, 3, kNumber}};
-constexpr DotSpin kRectSpins[] = {
-    {1195, 0, Span::W, -1}, {1197, 0, Span::W, -1}, {1196, 0, Span::H, -1}, {1198, 0, Span::H, -1}};
-constexpr plat::CtrlId kTextColors[] = {1134, 1114, 1115};
-constexpr plat::CtrlId kTileColors[] = {1114, 1115};
+// The name and the ream step group have the same controls on the Attribute pages of the number,
+// character and figure indicators.
+namespace ream = ctl::NumberIndicatorAttribute;
+static_assert(ctl::CharacterIndicatorAttribute::ReamStepGroup == ream::ReamStepGroup &&
+              ctl::CharacterIndicatorAttribute::IntervalYSpin == ream::IntervalYSpin &&
+              ctl::FigureIndicatorAttribute::ReamStepGroup == ream::ReamStepGroup &&
+              ctl::FigureIndicatorAttribute::IntervalYSpin == ream::IntervalYSpin);
+constexpr uint32_t kReamGroup[] = {ream::ReamStepGroup, ream::ReamIntervalXLabel, ream::ReamX,
+                                   ream::ReamXSpin,     ream::ReamXCaption,       ream::IntervalX,
+                                   ream::IntervalXSpin, ream::IntervalXCaption,   ream::ReamIntervalYLabel,
+                                   ream::ReamY,         ream::ReamYSpin,          ream::ReamYCaption,
+                                   ream::IntervalY,     ream::IntervalYSpin,      ream::IntervalYCaption};
+constexpr DotSpin kReamSpins[] = {{.id = ream::ReamXSpin, .lower = 1, .span = Span::W8, .add = 0},
+                                  {.id = ream::ReamYSpin, .lower = 1, .span = Span::H16, .add = 0},
+                                  {.id = ream::IntervalXSpin, .lower = 0, .span = Span::W, .add = -1},
+                                  {.id = ream::IntervalYSpin, .lower = 0, .span = Span::H, .add = -1}};
+constexpr EditLimit kReamLimits[] = {{ream::Name, 8, 0},
+                                     {ream::ReamX, 3, kNumber},
+                                     {ream::ReamY, 3, kNumber},
+                                     {ream::IntervalX, 3, kNumber},
+                                     {ream::IntervalY, 3, kNumber}};
 
 // ---- Number indicator (164 bytes) ------------------------------------------------------------
 
 namespace num = number_rec;
+namespace num0 = ctl::NumberIndicatorAttribute;
+namespace num1 = ctl::NumberIndicatorArrangementColor;
+namespace num2 = ctl::NumberIndicatorOperationParameter;
+
 constexpr FieldMap kNum0Fields[] = {
     kNameRow,
-    {1132, Bind::Int16, num::kReam + kReamX},
-    {1134, Bind::Int16, num::kReam + kReamY},
-    {1205, Bind::Int16, num::kReam + kIntervalX},
-    {1207, Bind::Int16, num::kReam + kIntervalY},
-    {1209, Bind::Radio, num::kAction},
-    {1214, Bind::Radio, num::kDecimalPoint},
-    {kPointEdit, Bind::Int16, num::kDecimals},
-    {1219, Bind::Radio, num::kFont},
-    {1098, Bind::Flag, num::kZeroPadding},
-    {1221, Bind::Radio, num::kCardinal},
+    {num0::ReamX, Bind::Int16, num::kReam + kReamX},
+    {num0::ReamY, Bind::Int16, num::kReam + kReamY},
+    {num0::IntervalX, Bind::Int16, num::kReam + kIntervalX},
+    {num0::IntervalY, Bind::Int16, num::kReam + kIntervalY},
+    {num0::ActionNormal, Bind::Radio, num::kAction},
+    {num0::PointFixed, Bind::Radio, num::kDecimalPoint},
+    {num0::PointPosition, Bind::Int16, num::kDecimals},
+    {num0::FontHalf, Bind::Radio, num::kFont},
+    {num0::ZeroPadding, Bind::Flag, num::kZeroPadding},
+    {num0::CardinalBin, Bind::Radio, num::kCardinal},
 };
-constexpr EditLimit kNum0Limits[] = {{1045, 8, 0},       {1132, 3, kNumber}, {1134, 3, kNumber},
-                                     {1205, 3, kNumber}, {1207, 3, kNumber}, {kPointEdit, 3, kNumber}};
-constexpr SpinRule kNum0Spins[] = {{1218, 0, Bound::Fixed, 24}};
-const GraphPageDef kNum0{{201, kNum0Fields, kNum0Limits, kNum0Spins, kReamGroup, {}, 0, {}, {}, {}}, {}, kReamSpins};
+constexpr EditLimit kNum0Limits[] = {{num0::Name, 8, 0},
+                                     {num0::ReamX, 3, kNumber},
+                                     {num0::ReamY, 3, kNumber},
+                                     {num0::IntervalX, 3, kNumber},
+                                     {num0::IntervalY, 3, kNumber},
+                                     {num0::PointPosition, 3, kNumber}};
+constexpr SpinRule kNum0Spins[] = {{.id = num0::PointPositionSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 24}};
+const GraphPageDef kNum0{.page = {.templateId = ctl::dlg::NumberIndicatorAttribute,
+                                  .fields = kNum0Fields,
+                                  .limits = kNum0Limits,
+                                  .spins = kNum0Spins,
+                                  .restricted = kReamGroup,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = {}},
+                         .dotSpins = kReamSpins};
 
 constexpr FieldMap kNum1Fields[] = {
-    {1134, Bind::Color, num::kCharColor},
-    {1222, Bind::Int16, num::kBase + kPointX},
-    {1223, Bind::Int16, num::kBase + kPointY},
-    {kFiguresEdit, Bind::Int16, num::kLength},
-    {1228, Bind::Int16, num::kInterval},
-    {1114, Bind::Color, num::kBackground + kFore},
-    {1115, Bind::Color, num::kBackground + kBack},
+    {num1::NumberColor, Bind::Color, num::kCharColor},
+    {num1::BaseX, Bind::Int16, num::kBase + kPointX},
+    {num1::BaseY, Bind::Int16, num::kBase + kPointY},
+    {num1::Figures, Bind::Int16, num::kLength},
+    {num1::Interval, Bind::Int16, num::kInterval},
+    {num1::Forehand, Bind::Color, num::kBackground + kFore},
+    {num1::Back, Bind::Color, num::kBackground + kBack},
 };
-constexpr ExtraField kNum1Extras[] = {{1102, Extra::Choice, num::kScaleX, 4},
-                                      {1103, Extra::Choice, num::kScaleY, 5},
-                                      {1213, Extra::Choice, num::kRotation, 3},
-                                      {1116, Extra::Tile, num::kBackground + kTile},
-                                      {1167, Extra::Float, num::kImage}};
+constexpr ExtraField kNum1Extras[] = {
+    {.ctrl = num1::SizeX, .kind = Extra::Choice, .offset = num::kScaleX, .list = 4},
+    {.ctrl = num1::SizeY, .kind = Extra::Choice, .offset = num::kScaleY, .list = 5},
+    {.ctrl = num1::Rotation, .kind = Extra::Choice, .offset = num::kRotation, .list = 3},
+    {num1::Tile, Extra::Tile, num::kBackground + kTile},
+    {num1::Image, Extra::Float, num::kImage}};
 constexpr EditLimit kNum1Limits[] = {
-    {1222, 4, kNumber}, {1223, 4, kNumber}, {kFiguresEdit, 4, kNumber}, {1228, 4, kNumber}};
-constexpr SpinRule kNum1Spins[] = {{1227, 1, Bound::Fixed, 24}};
-constexpr DotSpin kNum1DotSpins[] = {{1280, 0, Span::W, -1}, {1279, 0, Span::H, -1}, {1229, 0, Span::W, -16}};
-constexpr uint32_t kNum1Restricted[] = {1398, 1399, 1401, 1222, 1280, 1403, 1223, 1279, 1412, 1226, 1227,
-                                        1418, 1228, 1229, 1413, 1414, 1415, 1102, 1416, 1103, 1417, 1213};
-const GraphPageDef kNum1{{200, kNum1Fields, kNum1Limits, kNum1Spins, kNum1Restricted, {}, 0, {}, {}, kTextColors},
-                         kNum1Extras, kNum1DotSpins};
+    {num1::BaseX, 4, kNumber}, {num1::BaseY, 4, kNumber}, {num1::Figures, 4, kNumber}, {num1::Interval, 4, kNumber}};
+constexpr SpinRule kNum1Spins[] = {{.id = num1::FiguresSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = 24}};
+constexpr DotSpin kNum1DotSpins[] = {{.id = num1::BaseXSpin, .lower = 0, .span = Span::W, .add = -1},
+                                     {.id = num1::BaseYSpin, .lower = 0, .span = Span::H, .add = -1},
+                                     {.id = num1::IntervalSpin, .lower = 0, .span = Span::W, .add = -16}};
+constexpr uint32_t kNum1Restricted[] = {
+    num1::ArrangementInformationGroup, num1::BasePointLabel, num1::BaseXLabel, num1::BaseX, num1::BaseXSpin,
+    num1::BaseYLabel, num1::BaseY, num1::BaseYSpin, num1::LengthIntervalLabel, num1::Figures, num1::FiguresSpin,
+    num1::FiguresCaption, num1::Interval, num1::IntervalSpin, num1::IntervalCaption, num1::SizeLabel, num1::SizeXLabel,
+    num1::SizeX, num1::SizeYLabel, num1::SizeY, num1::RotationLabel, num1::Rotation};
+constexpr plat::CtrlId kNum1Colors[] = {num1::NumberColor, num1::Forehand, num1::Back};
+const GraphPageDef kNum1{.page = {.templateId = ctl::dlg::NumberIndicatorArrangementColor,
+                                  .fields = kNum1Fields,
+                                  .limits = kNum1Limits,
+                                  .spins = kNum1Spins,
+                                  .restricted = kNum1Restricted,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = kNum1Colors},
+                         .extras = kNum1Extras,
+                         .dotSpins = kNum1DotSpins};
 
 constexpr FieldMap kNum2Fields[] = {
     EnableRow(num::kOperation),
     StationRow(num::kOperation + kStation),
     DeviceRow(num::kOperation + kDevice),
-    {1154, Bind::Radio, num::kDeviceType},
-    {1158, Bind::Radio, num::kEndian},
-    {1160, Bind::Radio, num::kDataType},
-    {1175, Bind::Text, num::kFilter, kFilterSize, 30},
+    {num2::DeviceTypeWord, Bind::Radio, num::kDeviceType},
+    {num2::EndianLittle, Bind::Radio, num::kEndian},
+    {num2::DataTypeBin, Bind::Radio, num::kDataType},
+    {.ctrl = num2::Filter, .bind = Bind::Text, .offset = num::kFilter, .size = kFilterSize, .limit = 30},
 };
-constexpr EditLimit kNum2Limits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1175, 30, 0}};
-constexpr uint32_t kNum2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1352,
-                                       1158, 1159, 1353, 1160, 1161, 1162, 1354, 1175};
-const GraphPageDef kNum2{
-    {199, kNum2Fields, kNum2Limits, kStationSpin, kEnableBoxOnly, {}, 1098, kNum2Operation, kDeviceButton, {}}, {}, {}};
+constexpr EditLimit kNum2Limits[] = {{num2::Station, 3, kNumber}, {num2::DeviceEdit, 15, 0}, {num2::Filter, 30, 0}};
+constexpr uint32_t kNum2Operation[] = {num2::StationDeviceLabel,
+                                       num2::Station,
+                                       num2::StationSpin,
+                                       num2::DeviceEdit,
+                                       num2::DeviceKeyboard,
+                                       num2::DeviceTypeGroup,
+                                       num2::DeviceTypeWord,
+                                       num2::DeviceTypeDoubleWord,
+                                       num2::EndianGroup,
+                                       num2::EndianLittle,
+                                       num2::EndianBig,
+                                       num2::DataTypeGroup,
+                                       num2::DataTypeBin,
+                                       num2::DataTypeSignBin,
+                                       num2::DataTypeBcd,
+                                       num2::FilterLabel,
+                                       num2::Filter};
+const GraphPageDef kNum2{.page = {.templateId = ctl::dlg::NumberIndicatorOperationParameter,
+                                  .fields = kNum2Fields,
+                                  .limits = kNum2Limits,
+                                  .spins = kStationSpin,
+                                  .restricted = kEnableBoxOnly,
+                                  .firstGeneration = {},
+                                  .enableBox = num2::Enable,
+                                  .operation = kNum2Operation,
+                                  .buttons = kDeviceButton,
+                                  .colorCombos = {}}};
 
 class CCtrlNUM0 : public CGraphPage {
  public:
@@ -110,7 +170,8 @@ class CCtrlNUM0 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx) || !CheckReams(dx)) return false;
-    if (Num(kPointEdit) < 0 || Num(kPointEdit) > 24) return dx.Fail(kPointOutside, kPointEdit);
+    if (Num(num0::PointPosition) < 0 || Num(num0::PointPosition) > 24)
+      return dx.Fail(kPointOutside, num0::PointPosition);
     return true;
   }
 };
@@ -121,7 +182,7 @@ class CCtrlNUM1 : public CGraphPage {
 
  protected:
   bool Checks(plat::Exchange& dx) override {
-    if (Num(kFiguresEdit) < 1 || Num(kFiguresEdit) > 24) return dx.Fail(kFiguresOutside, kFiguresEdit);
+    if (Num(num1::Figures) < 1 || Num(num1::Figures) > 24) return dx.Fail(kFiguresOutside, num1::Figures);
     return true;
   }
 };
@@ -146,65 +207,140 @@ class CNamePage : public CGraphPage {
 // ---- Character indicator (208 bytes) ----------------------------------------------------------
 
 namespace str = character_rec;
+namespace str0 = ctl::CharacterIndicatorAttribute;
+namespace str1 = ctl::CharacterIndicatorArrangementColor;
+namespace str2 = ctl::CharacterIndicatorOperationParameter;
+
 constexpr FieldMap kStr0Fields[] = {
     kNameRow,
-    {1132, Bind::Int16, str::kReam + kReamX},
-    {1134, Bind::Int16, str::kReam + kReamY},
-    {1205, Bind::Int16, str::kReam + kIntervalX},
-    {1207, Bind::Int16, str::kReam + kIntervalY},
-    {1209, Bind::Radio, str::kAction},
-    {1232, Bind::Radio, str::kStroke},
-    {1234, Bind::Radio, str::kFormat},
+    {str0::ReamX, Bind::Int16, str::kReam + kReamX},
+    {str0::ReamY, Bind::Int16, str::kReam + kReamY},
+    {str0::IntervalX, Bind::Int16, str::kReam + kIntervalX},
+    {str0::IntervalY, Bind::Int16, str::kReam + kIntervalY},
+    {str0::ActionNormal, Bind::Radio, str::kAction},
+    {str0::DirectionHorizontal, Bind::Radio, str::kStroke},
+    {str0::FormatLeft, Bind::Radio, str::kFormat},
 };
-const GraphPageDef kStr0{{204, kStr0Fields, kReamLimits, {}, kReamGroup, {}, 0, {}, {}, {}}, {}, kReamSpins};
+const GraphPageDef kStr0{.page = {.templateId = ctl::dlg::CharacterIndicatorAttribute,
+                                  .fields = kStr0Fields,
+                                  .limits = kReamLimits,
+                                  .spins = {},
+                                  .restricted = kReamGroup,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = {}},
+                         .dotSpins = kReamSpins};
 
 constexpr FieldMap kStr1Fields[] = {
-    {1222, Bind::Int16, str::kBase + kPointX},
-    {1223, Bind::Int16, str::kBase + kPointY},
-    {1226, Bind::Int16, str::kLengthX},
-    {1228, Bind::Int16, str::kIntervalX},
-    {1178, Bind::Int16, str::kLengthY},
-    {1234, Bind::Int16, str::kIntervalY},
-    {1134, Bind::Color, str::kCharColor},
-    {1114, Bind::Color, str::kBackground + kFore},
-    {1115, Bind::Color, str::kBackground + kBack},
-    {1167, Bind::Text, str::kImage, str::kImageSize, 80},
+    {str1::BaseX, Bind::Int16, str::kBase + kPointX},
+    {str1::BaseY, Bind::Int16, str::kBase + kPointY},
+    {str1::LengthX, Bind::Int16, str::kLengthX},
+    {str1::IntervalX, Bind::Int16, str::kIntervalX},
+    {str1::LengthY, Bind::Int16, str::kLengthY},
+    {str1::IntervalY, Bind::Int16, str::kIntervalY},
+    {str1::CharacterColor, Bind::Color, str::kCharColor},
+    {str1::Forehand, Bind::Color, str::kBackground + kFore},
+    {str1::Back, Bind::Color, str::kBackground + kBack},
+    {.ctrl = str1::Image, .bind = Bind::Text, .offset = str::kImage, .size = str::kImageSize, .limit = 80},
 };
-constexpr ExtraField kStr1Extras[] = {{1102, Extra::Choice, str::kScaleX, 4},
-                                      {1103, Extra::Choice, str::kScaleY, 5},
-                                      {1213, Extra::Choice, str::kRotation, 3},
-                                      {1116, Extra::Tile, str::kBackground + kTile}};
-constexpr EditLimit kStr1Limits[] = {{1167, 80, 0},      {1222, 4, kNumber}, {1223, 4, kNumber}, {1226, 4, kNumber},
-                                     {1228, 4, kNumber}, {1178, 4, kNumber}, {1234, 4, kNumber}};
-constexpr DotSpin kStr1DotSpins[] = {{1280, 0, Span::W, -1}, {1279, 0, Span::H, -1}, {1227, 1, Span::W8, 0},
-                                     {1229, 0, Span::W, -16}, {1179, 1, Span::H16, 0}, {1235, 0, Span::H, -32}};
-constexpr uint32_t kStr1Restricted[] = {1398, 1399, 1401, 1222, 1280, 1403, 1223, 1279, 1412, 1226,
-                                        1227, 1418, 1228, 1229, 1413, 1419, 1178, 1179, 1420, 1234,
-                                        1235, 1421, 1414, 1415, 1102, 1416, 1103, 1417, 1213};
-const GraphPageDef kStr1{{203, kStr1Fields, kStr1Limits, {}, kStr1Restricted, {}, 0, {}, {}, kTextColors},
-                         kStr1Extras, kStr1DotSpins};
+constexpr ExtraField kStr1Extras[] = {
+    {.ctrl = str1::SizeX, .kind = Extra::Choice, .offset = str::kScaleX, .list = 4},
+    {.ctrl = str1::SizeY, .kind = Extra::Choice, .offset = str::kScaleY, .list = 5},
+    {.ctrl = str1::Rotation, .kind = Extra::Choice, .offset = str::kRotation, .list = 3},
+    {str1::Tile, Extra::Tile, str::kBackground + kTile}};
+constexpr EditLimit kStr1Limits[] = {{str1::Image, 80, 0},         {str1::BaseX, 4, kNumber},
+                                     {str1::BaseY, 4, kNumber},     {str1::LengthX, 4, kNumber},
+                                     {str1::IntervalX, 4, kNumber}, {str1::LengthY, 4, kNumber},
+                                     {str1::IntervalY, 4, kNumber}};
+constexpr DotSpin kStr1DotSpins[] = {{.id = str1::BaseXSpin, .lower = 0, .span = Span::W, .add = -1},
+                                     {.id = str1::BaseYSpin, .lower = 0, .span = Span::H, .add = -1},
+                                     {.id = str1::LengthXSpin, .lower = 1, .span = Span::W8, .add = 0},
+                                     {.id = str1::IntervalXSpin, .lower = 0, .span = Span::W, .add = -16},
+                                     {.id = str1::LengthYSpin, .lower = 1, .span = Span::H16, .add = 0},
+                                     {.id = str1::IntervalYSpin, .lower = 0, .span = Span::H, .add = -32}};
+constexpr uint32_t kStr1Restricted[] = {str1::ArrangementInformationGroup,
+                                        str1::BasePointLabel,
+                                        str1::BaseXLabel,
+                                        str1::BaseX,
+                                        str1::BaseXSpin,
+                                        str1::BaseYLabel,
+                                        str1::BaseY,
+                                        str1::BaseYSpin,
+                                        str1::LengthIntervalXLabel,
+                                        str1::LengthX,
+                                        str1::LengthXSpin,
+                                        str1::LengthXCaption,
+                                        str1::IntervalX,
+                                        str1::IntervalXSpin,
+                                        str1::IntervalXCaption,
+                                        str1::LengthIntervalYLabel,
+                                        str1::LengthY,
+                                        str1::LengthYSpin,
+                                        str1::LengthYCaption,
+                                        str1::IntervalY,
+                                        str1::IntervalYSpin,
+                                        str1::IntervalYCaption,
+                                        str1::SizeLabel,
+                                        str1::SizeXLabel,
+                                        str1::SizeX,
+                                        str1::SizeYLabel,
+                                        str1::SizeY,
+                                        str1::RotationLabel,
+                                        str1::Rotation};
+constexpr plat::CtrlId kStr1Colors[] = {str1::CharacterColor, str1::Forehand, str1::Back};
+const GraphPageDef kStr1{.page = {.templateId = ctl::dlg::CharacterIndicatorArrangementColor,
+                                  .fields = kStr1Fields,
+                                  .limits = kStr1Limits,
+                                  .spins = {},
+                                  .restricted = kStr1Restricted,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = kStr1Colors},
+                         .extras = kStr1Extras,
+                         .dotSpins = kStr1DotSpins};
 
 constexpr FieldMap kStr2Fields[] = {
     EnableRow(str::kOperation),
     StationRow(str::kOperation + kStation),
     DeviceRow(str::kOperation + kDevice),
-    {1165, Bind::Int16, str::kContinuous},
-    {1160, Bind::Radio, str::kDataType},
-    {kHeadTextEdit, Bind::Int16, str::kHeadRegister},
+    {str2::ContinuousDevice, Bind::Int16, str::kContinuous},
+    {str2::DataTypeBin, Bind::Radio, str::kDataType},
+    {str2::HeadText, Bind::Int16, str::kHeadRegister},
 };
-constexpr EditLimit kStr2Limits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextEdit, 4, kNumber}};
-constexpr SpinRule kStr2Spins[] = {{1168, 0, Bound::Fixed, 999}, {1164, 1, Bound::Fixed, 32767}};
-constexpr uint32_t kStr2Operation[] = {1348, 1145, 1168, 1146, 1293, 1355, 1165, 1164,
-                                       1353, 1160, 1161, 1162, 1356, 1018, 1167};
-const GraphPageDef kStr2{
-    {202, kStr2Fields, kStr2Limits, kStr2Spins, kEnableBoxOnly, {}, 1098, kStr2Operation, kDeviceButton, {}}, {}, {}};
+constexpr EditLimit kStr2Limits[] = {{str2::Station, 3, kNumber},
+                                     {str2::DeviceEdit, 15, 0},
+                                     {str2::ContinuousDevice, 4, kNumber},
+                                     {str2::HeadText, 4, kNumber}};
+constexpr SpinRule kStr2Spins[] = {
+    {.id = str2::StationSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 999},
+    {.id = str2::ContinuousDeviceSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = 32767}};
+constexpr uint32_t kStr2Operation[] = {str2::StationDeviceLabel, str2::Station,
+                                       str2::StationSpin,        str2::DeviceEdit,
+                                       str2::DeviceKeyboard,     str2::ContinuousDeviceLabel,
+                                       str2::ContinuousDevice,   str2::ContinuousDeviceSpin,
+                                       str2::DataTypeGroup,      str2::DataTypeBin,
+                                       str2::DataTypeSignBin,    str2::DataTypeBcd,
+                                       str2::HeadTextLabel,      str2::HeadText,
+                                       str2::HeadTextSpin};
+const GraphPageDef kStr2{.page = {.templateId = ctl::dlg::CharacterIndicatorOperationParameter,
+                                  .fields = kStr2Fields,
+                                  .limits = kStr2Limits,
+                                  .spins = kStr2Spins,
+                                  .restricted = kEnableBoxOnly,
+                                  .firstGeneration = {},
+                                  .enableBox = str2::Enable,
+                                  .operation = kStr2Operation,
+                                  .buttons = kDeviceButton,
+                                  .colorCombos = {}}};
 
 class CCtrlSTR2 : public CGraphPage {
  public:
   using CGraphPage::CGraphPage;
   bool OnInitDialog() override {
     bool ok = CGraphPage::OnInitDialog();
-    SpinRange head{kHeadTextSpin, 1, uint32_t(std::max(1, TextNumberLimit()()))};
+    SpinRange head{str2::HeadTextSpin, 1, uint32_t(std::max(1, TextNumberLimit()()))};
     SetSpinRanges(*this, &head, 1);
     return ok;
   }
@@ -212,9 +348,9 @@ class CCtrlSTR2 : public CGraphPage {
  protected:
   // The head registration number is tested only while operation is enabled.
   bool Checks(plat::Exchange& dx) override {
-    if (Num(kOperationEnable) == 0) return true;
-    if (Num(kHeadTextEdit) < 1 || Num(kHeadTextEdit) > TextNumberLimit()())
-      return dx.Fail(kTextNumberOutside, kHeadTextEdit);
+    if (Num(str2::Enable) == 0) return true;
+    if (Num(str2::HeadText) < 1 || Num(str2::HeadText) > TextNumberLimit()())
+      return dx.Fail(kTextNumberOutside, str2::HeadText);
     return true;
   }
 };
@@ -222,97 +358,177 @@ class CCtrlSTR2 : public CGraphPage {
 // ---- Clock indicator (80 bytes) ---------------------------------------------------------------
 
 namespace clk = clock_rec;
-constexpr FieldMap kClk0Fields[] = {kNameRow,
-                                    {1209, Bind::Radio, clk::kAction},
-                                    {1219, Bind::Radio, clk::kFont},
-                                    {1163, Bind::Text, clk::kFormat, clk::kFormatSize, 32}};
-constexpr EditLimit kClk0Limits[] = {{1045, 8, 0}, {1163, 32, 0}};
-const GraphPageDef kClk0{{207, kClk0Fields, kClk0Limits, {}, {}, {}, 0, {}, {}, {}}, {}, {}};
+namespace clk0 = ctl::ClockIndicatorAttribute;
+namespace clk1 = ctl::ClockIndicatorArrangementColor;
+
+constexpr FieldMap kClk0Fields[] = {
+    kNameRow,
+    {clk0::ActionNormal, Bind::Radio, clk::kAction},
+    {clk0::FontHalf, Bind::Radio, clk::kFont},
+    {.ctrl = clk0::Format, .bind = Bind::Text, .offset = clk::kFormat, .size = clk::kFormatSize, .limit = 32}};
+constexpr EditLimit kClk0Limits[] = {{clk0::Name, 8, 0}, {clk0::Format, 32, 0}};
+const GraphPageDef kClk0{
+    .page = {.templateId = ctl::dlg::ClockIndicatorAttribute,
+             .fields = kClk0Fields,
+             .limits = kClk0Limits,
+             .spins = {},
+             .restricted = {},
+             .firstGeneration = {},
+             .operation = {},
+             .buttons = {},
+             .colorCombos = {}}};
 
 constexpr FieldMap kClk1Fields[] = {
-    {1222, Bind::Int16, clk::kBase + kPointX},
-    {1223, Bind::Int16, clk::kBase + kPointY},
-    {1134, Bind::Color, clk::kCharColor},
-    {1114, Bind::Color, clk::kBackground + kFore},
-    {1115, Bind::Color, clk::kBackground + kBack},
-    {1228, Bind::Int16, clk::kInterval},
+    {clk1::BaseX, Bind::Int16, clk::kBase + kPointX},
+    {clk1::BaseY, Bind::Int16, clk::kBase + kPointY},
+    {clk1::CharacterColor, Bind::Color, clk::kCharColor},
+    {clk1::Forehand, Bind::Color, clk::kBackground + kFore},
+    {clk1::Back, Bind::Color, clk::kBackground + kBack},
+    {clk1::Interval, Bind::Int16, clk::kInterval},
 };
-constexpr ExtraField kClk1Extras[] = {{1102, Extra::Choice, clk::kScaleX, 4},
-                                      {1103, Extra::Choice, clk::kScaleY, 5},
-                                      {1213, Extra::Choice, clk::kRotation, 3},
-                                      {1116, Extra::Tile, clk::kBackground + kTile}};
-constexpr EditLimit kClk1Limits[] = {{1222, 4, kNumber}, {1223, 4, kNumber}, {1228, 4, kNumber}};
-constexpr DotSpin kClk1DotSpins[] = {{1280, 0, Span::W, -1}, {1279, 0, Span::H, -1}, {1229, 0, Span::W, -16}};
-constexpr uint32_t kClk1Restricted[] = {1398, 1399, 1401, 1222, 1280, 1403, 1223, 1279, 1412, 1228,
-                                        1229, 1413, 1414, 1415, 1102, 1416, 1103, 1417, 1213};
-const GraphPageDef kClk1{{206, kClk1Fields, kClk1Limits, {}, kClk1Restricted, {}, 0, {}, {}, kTextColors},
-                         kClk1Extras, kClk1DotSpins};
-
-constexpr plat::CtrlId kFormatEdit = 1163;
-constexpr plat::CtrlId kFormatBrowse = 1290;
+constexpr ExtraField kClk1Extras[] = {
+    {.ctrl = clk1::SizeX, .kind = Extra::Choice, .offset = clk::kScaleX, .list = 4},
+    {.ctrl = clk1::SizeY, .kind = Extra::Choice, .offset = clk::kScaleY, .list = 5},
+    {.ctrl = clk1::Rotation, .kind = Extra::Choice, .offset = clk::kRotation, .list = 3},
+    {clk1::Tile, Extra::Tile, clk::kBackground + kTile}};
+constexpr EditLimit kClk1Limits[] = {
+    {clk1::BaseX, 4, kNumber}, {clk1::BaseY, 4, kNumber}, {clk1::Interval, 4, kNumber}};
+constexpr DotSpin kClk1DotSpins[] = {{.id = clk1::BaseXSpin, .lower = 0, .span = Span::W, .add = -1},
+                                     {.id = clk1::BaseYSpin, .lower = 0, .span = Span::H, .add = -1},
+                                     {.id = clk1::IntervalSpin, .lower = 0, .span = Span::W, .add = -16}};
+constexpr uint32_t kClk1Restricted[] = {
+    clk1::ArrangementInformationGroup, clk1::BasePointLabel, clk1::BaseXLabel, clk1::BaseX, clk1::BaseXSpin,
+    clk1::BaseYLabel, clk1::BaseY, clk1::BaseYSpin, clk1::IntervalLabel, clk1::Interval, clk1::IntervalSpin,
+    clk1::IntervalCaption, clk1::SizeLabel, clk1::SizeXLabel, clk1::SizeX, clk1::SizeYLabel, clk1::SizeY,
+    clk1::RotationLabel, clk1::Rotation};
+constexpr plat::CtrlId kClk1Colors[] = {clk1::CharacterColor, clk1::Forehand, clk1::Back};
+const GraphPageDef kClk1{.page = {.templateId = ctl::dlg::ClockIndicatorArrangementColor,
+                                  .fields = kClk1Fields,
+                                  .limits = kClk1Limits,
+                                  .spins = {},
+                                  .restricted = kClk1Restricted,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = kClk1Colors},
+                         .extras = kClk1Extras,
+                         .dotSpins = kClk1DotSpins};
 
 class CCtrlCLK0 : public CNamePage {
  public:
   CCtrlCLK0(const GraphPageDef& def, CCtrlSheet& sheet) : CNamePage(def, sheet) {
-    OnClicked(kFormatBrowse, [this] { OnBrowseFormat(); });
+    OnClicked(clk0::FormatBrowse, [this] { OnBrowseFormat(); });
   }
   // "Browse(&B)...": the list of formats; the chosen one goes into the format edit.
   void OnBrowseFormat() {
     std::vector<std::string> texts;
     for (const ClockFormat& f : kClockFormats) texts.push_back(qxres::LoadString(f.listText));
-    plat::Control& button = Item(kFormatBrowse);
+    plat::Control& button = Item(clk0::FormatBrowse);
     plat::Rect r = ControlScreenRect(button);
     CDlgBrowse picker(r.left, r.bottom, 2, texts);
     if (picker.DoModal() == plat::kIdOk && picker.selected >= 0 && size_t(picker.selected) < std::size(kClockFormats)) {
       std::string format = qxres::LoadString(kClockFormats[picker.selected].format);
-      Text(kFormatEdit) = format;
-      Item(kFormatEdit).SetText(format);
+      Text(clk0::Format) = format;
+      Item(clk0::Format).SetText(format);
     }
     button.ModifyStyle(plat::style::kDefault, 0);
-    SetFocusTo(kFormatEdit);
+    SetFocusTo(clk0::Format);
   }
 };
 
 // ---- Figure indicator (124 bytes) -------------------------------------------------------------
 
 namespace fig = figure_rec;
+namespace fig0 = ctl::FigureIndicatorAttribute;
+namespace fig1 = ctl::FigureIndicatorArrangementColor;
+namespace fig2 = ctl::FigureIndicatorOperationParameter;
+
 constexpr FieldMap kFig0Fields[] = {
     kNameRow,
-    {1132, Bind::Int16, fig::kReam + kReamX},
-    {1134, Bind::Int16, fig::kReam + kReamY},
-    {1205, Bind::Int16, fig::kReam + kIntervalX},
-    {1207, Bind::Int16, fig::kReam + kIntervalY},
-    {1209, Bind::Radio, fig::kAction},
-    {1098, Bind::Flag, fig::kTrace},
+    {fig0::ReamX, Bind::Int16, fig::kReam + kReamX},
+    {fig0::ReamY, Bind::Int16, fig::kReam + kReamY},
+    {fig0::IntervalX, Bind::Int16, fig::kReam + kIntervalX},
+    {fig0::IntervalY, Bind::Int16, fig::kReam + kIntervalY},
+    {fig0::ActionNormal, Bind::Radio, fig::kAction},
+    {fig0::Trace, Bind::Flag, fig::kTrace},
 };
-constexpr ExtraField kFig0Extras[] = {{1213, Extra::Choice, fig::kRotation, 3}};
-const GraphPageDef kFig0{{210, kFig0Fields, kReamLimits, {}, kReamGroup, {}, 0, {}, {}, {}}, kFig0Extras, kReamSpins};
+constexpr ExtraField kFig0Extras[] = {
+    {.ctrl = fig0::Rotation, .kind = Extra::Choice, .offset = fig::kRotation, .list = 3}};
+const GraphPageDef kFig0{.page = {.templateId = ctl::dlg::FigureIndicatorAttribute,
+                                  .fields = kFig0Fields,
+                                  .limits = kReamLimits,
+                                  .spins = {},
+                                  .restricted = kReamGroup,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = {},
+                                  .colorCombos = {}},
+                         .extras = kFig0Extras,
+                         .dotSpins = kReamSpins};
 
-constexpr FieldMap kFig1Fields[] = {{1114, Bind::Color, fig::kBackground + kFore},
-                                    {1115, Bind::Color, fig::kBackground + kBack},
-                                    {1167, Bind::Text, fig::kImage, kMemberNameSize, 8}};
-constexpr ExtraField kFig1Extras[] = {{1163, Extra::DotRect, fig::kBox}, {1116, Extra::Tile, fig::kBackground + kTile}};
-constexpr EditLimit kFig1Limits[] = {{1167, 8, 0},       {1163, 4, kNumber}, {1164, 4, kNumber},
-                                     {1165, 4, kNumber}, {1166, 4, kNumber}};
-constexpr ButtonRule kFig1Buttons[] = {{1291, ButtonAction::Texture, 1167}};
-const GraphPageDef kFig1{{209, kFig1Fields, kFig1Limits, {}, kRectGroup, {}, 0, {}, kFig1Buttons, kTileColors},
-                         kFig1Extras, kRectSpins};
+constexpr FieldMap kFig1Fields[] = {
+    {fig1::Forehand, Bind::Color, fig::kBackground + kFore},
+    {fig1::Back, Bind::Color, fig::kBackground + kBack},
+    {.ctrl = fig1::Image, .bind = Bind::Text, .offset = fig::kImage, .size = kMemberNameSize, .limit = 8}};
+constexpr ExtraField kFig1Extras[] = {{fig1::Left, Extra::DotRect, fig::kBox},
+                                      {fig1::Tile, Extra::Tile, fig::kBackground + kTile}};
+constexpr EditLimit kFig1Limits[] = {{fig1::Image, 8, 0},
+                                     {fig1::Left, 4, kNumber},
+                                     {fig1::Top, 4, kNumber},
+                                     {fig1::Right, 4, kNumber},
+                                     {fig1::Bottom, 4, kNumber}};
+constexpr DotSpin kFig1DotSpins[] = {{.id = fig1::LeftSpin, .lower = 0, .span = Span::W, .add = -1},
+                                     {.id = fig1::RightSpin, .lower = 0, .span = Span::W, .add = -1},
+                                     {.id = fig1::TopSpin, .lower = 0, .span = Span::H, .add = -1},
+                                     {.id = fig1::BottomSpin, .lower = 0, .span = Span::H, .add = -1}};
+constexpr ButtonRule kFig1Buttons[] = {{fig1::ImageSelect, ButtonAction::Texture, fig1::Image}};
+constexpr plat::CtrlId kFig1Colors[] = {fig1::Forehand, fig1::Back};
+const GraphPageDef kFig1{.page = {.templateId = ctl::dlg::FigureIndicatorArrangementColor,
+                                  .fields = kFig1Fields,
+                                  .limits = kFig1Limits,
+                                  .spins = {},
+                                  .restricted = kRectGroup,
+                                  .firstGeneration = {},
+                                  .operation = {},
+                                  .buttons = kFig1Buttons,
+                                  .colorCombos = kFig1Colors},
+                         .extras = kFig1Extras,
+                         .dotSpins = kFig1DotSpins};
 
 constexpr FieldMap kFig2Fields[] = {
     EnableRow(fig::kOperation),
     StationRow(fig::kOperation + kStation),
     DeviceRow(fig::kOperation + kDevice),
-    {1165, Bind::Int16, fig::kContinuous},
-    {1160, Bind::Radio, fig::kDataType},
-    {kHeadTextureEdit, Bind::Int16, fig::kHeadRegister},
+    {fig2::ContinuousDevice, Bind::Int16, fig::kContinuous},
+    {fig2::DataTypeBin, Bind::Radio, fig::kDataType},
+    {fig2::HeadTexture, Bind::Int16, fig::kHeadRegister},
 };
-constexpr EditLimit kFig2Limits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1165, 4, kNumber}, {kHeadTextureEdit, 4, kNumber}};
+constexpr EditLimit kFig2Limits[] = {{fig2::Station, 3, kNumber},
+                                     {fig2::DeviceEdit, 15, 0},
+                                     {fig2::ContinuousDevice, 4, kNumber},
+                                     {fig2::HeadTexture, 4, kNumber}};
 constexpr SpinRule kFig2Spins[] = {
-    {1168, 0, Bound::Fixed, 999}, {1164, 1, Bound::Fixed, 32767}, {1281, 1, Bound::Fixed, kTextureLimit}};
-constexpr uint32_t kFig2Operation[] = {1348, 1145, 1168, 1146, 1293, 1355, 1165, 1164,
-                                       1353, 1160, 1161, 1162, 1357, 1185, 1281};
-const GraphPageDef kFig2{
-    {208, kFig2Fields, kFig2Limits, kFig2Spins, kEnableBoxOnly, {}, 1098, kFig2Operation, kDeviceButton, {}}, {}, {}};
+    {.id = fig2::StationSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 999},
+    {.id = fig2::ContinuousDeviceSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = 32767},
+    {.id = fig2::HeadTextureSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = kTextureLimit}};
+constexpr uint32_t kFig2Operation[] = {fig2::StationDeviceLabel, fig2::Station,
+                                       fig2::StationSpin,        fig2::DeviceEdit,
+                                       fig2::DeviceKeyboard,     fig2::ContinuousDeviceLabel,
+                                       fig2::ContinuousDevice,   fig2::ContinuousDeviceSpin,
+                                       fig2::DataTypeGroup,      fig2::DataTypeBin,
+                                       fig2::DataTypeSignBin,    fig2::DataTypeBcd,
+                                       fig2::HeadTextureLabel,   fig2::HeadTexture,
+                                       fig2::HeadTextureSpin};
+const GraphPageDef kFig2{.page = {.templateId = ctl::dlg::FigureIndicatorOperationParameter,
+                                  .fields = kFig2Fields,
+                                  .limits = kFig2Limits,
+                                  .spins = kFig2Spins,
+                                  .restricted = kEnableBoxOnly,
+                                  .firstGeneration = {},
+                                  .enableBox = fig2::Enable,
+                                  .operation = kFig2Operation,
+                                  .buttons = kDeviceButton,
+                                  .colorCombos = {}}};
 
 class CCtrlFIG2 : public CGraphPage {
  public:
@@ -320,9 +536,9 @@ class CCtrlFIG2 : public CGraphPage {
 
  protected:
   bool Checks(plat::Exchange& dx) override {
-    if (Num(kOperationEnable) == 0) return true;
-    if (Num(kHeadTextureEdit) < 1 || Num(kHeadTextureEdit) > kTextureLimit)
-      return dx.Fail(kTextureNumberOutside, kHeadTextureEdit);
+    if (Num(fig2::Enable) == 0) return true;
+    if (Num(fig2::HeadTexture) < 1 || Num(fig2::HeadTexture) > kTextureLimit)
+      return dx.Fail(kTextureNumberOutside, fig2::HeadTexture);
     return true;
   }
 };
