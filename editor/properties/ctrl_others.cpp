@@ -50,9 +50,10 @@ constexpr FieldMap kFilterOpFields[] = {
     {.ctrl = ctl::Filter, .bind = Bind::Text, .offset = free_rec::kFilter, .size = kFilterSize, .limit = 30},
 };
 constexpr EditLimit kFilterOpLimits[] = {{ctl::StationNo, 3, kNumber}, {ctl::DeviceEdit, 15, 0}, {ctl::Filter, 30, 0}};
-constexpr uint32_t kFilterOperation[] = {ctl::DeviceLabel,   ctl::StationNo,   ctl::StationNoSpin, ctl::DeviceEdit,
-                                         ctl::DeviceSet,     ctl::DataTypeGroup, ctl::DataBin,     ctl::DataSignBin,
-                                         ctl::DataBcd,       ctl::FilterLabel,   ctl::Filter};
+constexpr uint32_t kFilterOperation[] = {
+    ctl::DeviceLabel, ctl::StationNo,     ctl::StationNoSpin, ctl::DeviceEdit,
+    ctl::DeviceSet,   ctl::DataTypeGroup, ctl::DataBin,       ctl::DataSignBin,
+    ctl::DataBcd,     ctl::FilterLabel,   ctl::Filter};
 const PageDef kFre2{.templateId = ctl::dlg::FreeControlOperationParameter,
                     .fields = kFilterOpFields,
                     .limits = kFilterOpLimits,
@@ -533,10 +534,10 @@ constexpr FieldMap kPip2Fields[] = {
     {pip2::DeviceWord, Bind::Radio, pipe_rec::kDeviceType},
     {pip2::DataBin, Bind::Radio, pipe_rec::kDataType},
 };
-constexpr uint32_t kPip2Operation[] = {pip2::DeviceLabel,   pip2::StationNo,       pip2::StationNoSpin,
-                                       pip2::DeviceEdit,    pip2::DeviceSet,       pip2::DeviceTypeGroup,
-                                       pip2::DeviceWord,    pip2::DeviceBit,       pip2::DataTypeGroup,
-                                       pip2::DataBin,       pip2::DataSignBin,     pip2::DataBcd};
+constexpr uint32_t kPip2Operation[] = {
+    pip2::DeviceLabel,   pip2::StationNo,       pip2::StationNoSpin, pip2::DeviceEdit,
+    pip2::DeviceSet,     pip2::DeviceTypeGroup, pip2::DeviceWord,    pip2::DeviceBit,
+    pip2::DataTypeGroup, pip2::DataBin,         pip2::DataSignBin,   pip2::DataBcd};
 const PageDef kPip2{.templateId = ctl::dlg::PipeOperationParameter,
                     .fields = kPip2Fields,
                     .limits = kStationLimits,
