@@ -31,10 +31,11 @@ namespace pip1 = ctl::PipeArrangementColor;
 namespace pip2 = ctl::PipeOperationParameter;
 
 // The internal rotation combo and word of the free control and the slider.
-static_assert(fre0::InternalRotation == ctl::InternalRotation && sld0::InternalRotation == ctl::InternalRotation);
+constexpr plat::CtrlId kRotation = fre0::InternalRotation;
+static_assert(sld0::InternalRotation == kRotation);
 constexpr uint16_t kRotationOffset = free_rec::kRotation;
 static_assert(slider_rec::kRotation == free_rec::kRotation);
-constexpr ChoiceCombo kRotationCombo[] = {{ctl::InternalRotation, 3}};
+constexpr ChoiceCombo kRotationCombo[] = {{kRotation, 3}};
 
 // ---- Operation parameter page of the free control, slider and meter (the same offsets) ---------
 
@@ -113,11 +114,11 @@ class CRangePage : public COtherPage {
         rotation_(rotation) {}
   void Load(RecordView rec) override {
     COtherPage::Load(rec);
-    if (rotation_) Num(ctl::InternalRotation) = RecI16(rec, kRotationOffset);
+    if (rotation_) Num(kRotation) = RecI16(rec, kRotationOffset);
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
-    if (rotation_) SetRecI16(rec, kRotationOffset, int16_t(Num(ctl::InternalRotation)));
+    if (rotation_) SetRecI16(rec, kRotationOffset, int16_t(Num(kRotation)));
   }
 
  protected:
