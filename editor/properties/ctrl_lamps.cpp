@@ -5,6 +5,7 @@
 #include "editor/common/number_string.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_page_rules.h"
+#include "editor/res/control_ids.h"
 #include "model/record_fields.h"
 
 namespace {
@@ -12,15 +13,24 @@ namespace {
 using namespace ctrl_rules;
 using namespace ctrl_block;
 
-constexpr plat::CtrlId kNameEdit = 1045;
-constexpr SpinRule kStationSpins[] = {{1168, 0, Bound::Fixed, 999}, {1169, 0, Bound::Fixed, 999}};
-constexpr ScreenSpin kDotSpins[] = {{1195, 0, false, 1, -1}, {1197, 0, false, 1, -1},
-                                 {1196, 0, true, 1, -1},  {1198, 0, true, 1, -1}};
-constexpr EditLimit kDotLimits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber}, {1166, 4, kNumber}};
-constexpr uint32_t kDotArrangement[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
-                                        1400, 1402, 1165, 1197, 1404, 1166, 1198};
-constexpr ButtonRule kTwoDeviceButtons[] = {{1293, ButtonAction::Keyboard, 1146}, {1294, ButtonAction::Keyboard, 1148}};
-constexpr EditLimit kTwoDeviceLimits[] = {{1145, 3, kNumber}, {1146, 15, 0}, {1147, 3, kNumber}, {1148, 15, 0}};
+namespace lam0 = ctl::LampAttribute;
+namespace lam1 = ctl::LampArrangementColor;
+namespace lam2 = ctl::LampOperationParameter;
+namespace tnl0 = ctl::NumberLampAttribute;
+namespace tnl1 = ctl::NumberLampArrangementColor;
+namespace tnl2 = ctl::NumberLampOperationParameter;
+namespace tsl0 = ctl::CharacterLampAttribute;
+namespace tsb0 = ctl::LargeCharacterLampAttribute;
+// The Arrangement and color and the Operation parameter pages serve both character lamps.
+namespace tsl1 = ctl::CharacterLampLargeArrangementColor;
+namespace tsl2 = ctl::CharacterLampLargeOperationParameter;
+
+// The box in dots of the lamp's, the number lamp's and the character lamps' Arrangement and color
+// pages, which are laid out alike.
+constexpr ScreenSpin kBoxSpins[] = {DotSpin(ctl::BoxLeftSpin, false), DotSpin(ctl::BoxRightSpin, false),
+                                    DotSpin(ctl::BoxTopSpin, true), DotSpin(ctl::BoxBottomSpin, true)};
+constexpr EditLimit kBoxLimits[] = {
+    {ctl::BoxLeft, 4, kNumber}, {ctl::BoxTop, 4, kNumber}, {ctl::BoxRight, 4, kNumber}, {ctl::BoxBottom, 4, kNumber}};
 
 // A page whose box rectangle (left, top, right, bottom at `offset`) is stored with ordered corners.
 class CNormalizedBoxPage : public COtherPage {
@@ -39,45 +49,83 @@ class CNormalizedBoxPage : public COtherPage {
 namespace lam = lamp_rec;
 constexpr FieldMap kLam0Fields[] = {
     kNameRow,
-    {1132, Bind::Int16, lam::kReam + kReamX},
-    {1134, Bind::Int16, lam::kReam + kReamY},
-    {1205, Bind::Int16, lam::kReam + kIntervalX},
-    {1207, Bind::Int16, lam::kReam + kIntervalY},
-    {1209, Bind::Radio, lam::kAction},
-    {1272, Bind::Radio, lam::kShape},
-    {1192, Bind::Radio, lam::kInitialPhase},
+    {lam0::ReamX, Bind::Int16, lam::kReam + kReamX},
+    {lam0::ReamY, Bind::Int16, lam::kReam + kReamY},
+    {lam0::IntervalX, Bind::Int16, lam::kReam + kIntervalX},
+    {lam0::IntervalY, Bind::Int16, lam::kReam + kIntervalY},
+    {lam0::ActionNormal, Bind::Radio, lam::kAction},
+    {lam0::ShapeRectangle, Bind::Radio, lam::kShape},
+    {lam0::InitialOff, Bind::Radio, lam::kInitialPhase},
 };
-constexpr EditLimit kLam0Limits[] = {
-    {kNameEdit, 8, 0}, {1132, 3, kNumber}, {1134, 3, kNumber}, {1205, 3, kNumber}, {1207, 3, kNumber}};
+constexpr EditLimit kLam0Limits[] = {{lam0::Name, 8, 0},
+                                     {lam0::ReamX, 3, kNumber},
+                                     {lam0::ReamY, 3, kNumber},
+                                     {lam0::IntervalX, 3, kNumber},
+                                     {lam0::IntervalY, 3, kNumber}};
 // Ream counts by the screen's width / 8 and height / 16; intervals in dots.
-constexpr ScreenSpin kLam0Spins[] = {{1133, 1, false, 8, 0}, {1135, 1, true, 16, 0},
-                                  {1206, 0, false, 1, -1}, {1208, 0, true, 1, -1}};
-constexpr uint32_t kLam0Restricted[] = {1405, 1406, 1132, 1133, 1408, 1205, 1206, 1410,
-                                        1407, 1134, 1135, 1409, 1207, 1208, 1411};
-const PageDef kLam0{237, kLam0Fields, kLam0Limits, {}, kLam0Restricted, {}, 0, {}, {}, {}};
+constexpr ScreenSpin kLam0Spins[] = {
+    {.id = lam0::ReamXSpin, .lower = 1, .vertical = false, .divisor = 8, .add = 0},
+    {.id = lam0::ReamYSpin, .lower = 1, .vertical = true, .divisor = 16, .add = 0},
+    DotSpin(lam0::IntervalXSpin, false),
+    DotSpin(lam0::IntervalYSpin, true),
+};
+constexpr uint32_t kLam0Restricted[] = {
+    lam0::ReamGroup,          lam0::ReamIntervalXLabel, lam0::ReamX,          lam0::ReamXSpin,
+    lam0::ReamXLabel,         lam0::IntervalX,          lam0::IntervalXSpin,  lam0::IntervalXLabel,
+    lam0::ReamIntervalYLabel, lam0::ReamY,              lam0::ReamYSpin,      lam0::ReamYLabel,
+    lam0::IntervalY,          lam0::IntervalYSpin,      lam0::IntervalYLabel};
+const PageDef kLam0{.templateId = ctl::dlg::LampAttribute,
+                    .fields = kLam0Fields,
+                    .limits = kLam0Limits,
+                    .spins = {},
+                    .restricted = kLam0Restricted,
+                    .firstGeneration = {},
+                    .operation = {},
+                    .buttons = {},
+                    .colorCombos = {}};
 
 constexpr FieldMap kLam1Fields[] = {
-    {1163, Bind::Int16, lam::kBox + kRectLeft},
-    {1164, Bind::Int16, lam::kBox + kRectTop},
-    {1165, Bind::Int16, lam::kBox + kRectRight},
-    {1166, Bind::Int16, lam::kBox + kRectBottom},
-    {1282, Bind::Color, lam::kColorOn},
-    {1284, Bind::Color, lam::kColorOff},
-    {1187, Bind::Radio, lam::kImage},
+    {lam1::BoxLeft, Bind::Int16, lam::kBox + kRectLeft},
+    {lam1::BoxTop, Bind::Int16, lam::kBox + kRectTop},
+    {lam1::BoxRight, Bind::Int16, lam::kBox + kRectRight},
+    {lam1::BoxBottom, Bind::Int16, lam::kBox + kRectBottom},
+    {lam1::ColorOn, Bind::Color, lam::kColorOn},
+    {lam1::ColorOff, Bind::Color, lam::kColorOff},
+    {lam1::ImageOff, Bind::Radio, lam::kImage},
 };
-constexpr plat::CtrlId kLam1Colors[] = {1282, 1284};
+constexpr plat::CtrlId kLam1Colors[] = {lam1::ColorOn, lam1::ColorOff};
 class CCtrlLAM1 : public CNormalizedBoxPage {
  public:
-  CCtrlLAM1(const PageDef& def, CCtrlSheet& sheet) : CNormalizedBoxPage(def, sheet, {{}, {}, {}, kDotSpins}) {}
+  CCtrlLAM1(const PageDef& def, CCtrlSheet& sheet) : CNormalizedBoxPage(def, sheet, {{}, {}, {}, kBoxSpins}) {}
 };
-const PageDef kLam1{236, kLam1Fields, kDotLimits, {}, kDotArrangement, {}, 0, {}, {}, kLam1Colors};
+const PageDef kLam1{.templateId = ctl::dlg::LampArrangementColor,
+                    .fields = kLam1Fields,
+                    .limits = kBoxLimits,
+                    .spins = {},
+                    .restricted = kRectGroup,
+                    .firstGeneration = {},
+                    .operation = {},
+                    .buttons = {},
+                    .colorCombos = kLam1Colors};
 
 constexpr FieldMap kLam2Fields[] = {EnableRow(lam::kOperation),
                                     StationRow(lam::kOperation + kStation),
                                     DeviceRow(lam::kOperation + kDevice),
-                                    {1160, Bind::Radio, lam::kDataType}};
-constexpr uint32_t kLam2Operation[] = {1348, 1145, 1168, 1146, 1293, 1353, 1160, 1161, 1162};
-const PageDef kLam2{235, kLam2Fields, kStationLimits, kStationSpins, kEnableBoxOnly, {}, 1098, kLam2Operation, kDeviceButton, {}};
+                                    {lam2::DataBin, Bind::Radio, lam::kDataType}};
+constexpr uint32_t kLam2Operation[] = {
+    lam2::DeviceLabel, lam2::StationNo,   lam2::StationNoSpin,
+    lam2::DeviceEdit,  lam2::DeviceSet,   lam2::DataTypeGroup,
+    lam2::DataBin,     lam2::DataSignBin, lam2::DataBcd};
+const PageDef kLam2{.templateId = ctl::dlg::LampOperationParameter,
+                    .fields = kLam2Fields,
+                    .limits = kStationLimits,
+                    .spins = kStationSpin,
+                    .restricted = kEnableBoxOnly,
+                    .firstGeneration = {},
+                    .enableBox = lam2::Enable,
+                    .operation = kLam2Operation,
+                    .buttons = kDeviceButton,
+                    .colorCombos = {}};
 
 class CCtrlLAM0 : public COtherPage {
  public:
@@ -89,85 +137,121 @@ class CCtrlLAM0 : public COtherPage {
 
 // ---- Number lamp (160-byte record) ------------------------------------------------------------
 
-// The radio pair of the number's sign: signed decimal or unsigned decimal.
-constexpr plat::CtrlId kCardinalRadio = 1223;
 namespace tnl = number_lamp_rec;
 constexpr FieldMap kTnl0Fields[] = {
     kNameRow,
-    {kCardinalRadio, Bind::Radio, tnl::kCardinal},
+    {tnl0::CardinalDec, Bind::Radio, tnl::kCardinal},
     // Words the sheet always writes: ream 1 by 1, intervals 0, digit size x1 by x2, digit gap 2.
-    {0, Bind::Fixed, tnl::kReam + kReamX, 1},
-    {0, Bind::Fixed, tnl::kReam + kReamY, 1},
-    {0, Bind::Fixed, tnl::kScaleY, 1},
-    {0, Bind::Fixed, tnl::kInterval, 2},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tnl::kReam + kReamX, .size = 1},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tnl::kReam + kReamY, .size = 1},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tnl::kScaleY, .size = 1},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tnl::kInterval, .size = 2},
 };
-constexpr EditLimit kNameLimit[] = {{kNameEdit, 8, 0}};
-const PageDef kTnl0{307, kTnl0Fields, kNameLimit, {}, {}, {}, 0, {}, {}, {}};
+constexpr EditLimit kTnl0Limits[] = {{tnl0::Name, 8, 0}};
+const PageDef kTnl0{.templateId = ctl::dlg::NumberLampAttribute,
+                    .fields = kTnl0Fields,
+                    .limits = kTnl0Limits,
+                    .spins = {},
+                    .restricted = {},
+                    .firstGeneration = {},
+                    .operation = {},
+                    .buttons = {},
+                    .colorCombos = {}};
 
-// The radio pair of the number's length: three or five figures.
-constexpr plat::CtrlId kFiguresRadio = 1189;
 constexpr FieldMap kTnl1Fields[] = {
-    {1282, Bind::Color, tnl::kColorOff},
-    {1284, Bind::Color, tnl::kColorOn},
-    {1163, Bind::Int16, tnl::kBox + kRectLeft},
-    {1164, Bind::Int16, tnl::kBox + kRectTop},
-    {1165, Bind::Int16, tnl::kBox + kRectRight},
-    {1166, Bind::Int16, tnl::kBox + kRectBottom},
-    {kFiguresRadio, Bind::Radio, tnl::kLength},
-    {1521, Bind::Radio, tnl::kLampImage},
-    {1187, Bind::Int32, tnl::kNumberImage},
+    {tnl1::ColorOff, Bind::Color, tnl::kColorOff},
+    {tnl1::ColorOn, Bind::Color, tnl::kColorOn},
+    {tnl1::BoxLeft, Bind::Int16, tnl::kBox + kRectLeft},
+    {tnl1::BoxTop, Bind::Int16, tnl::kBox + kRectTop},
+    {tnl1::BoxRight, Bind::Int16, tnl::kBox + kRectRight},
+    {tnl1::BoxBottom, Bind::Int16, tnl::kBox + kRectBottom},
+    {tnl1::Figures3, Bind::Radio, tnl::kLength},
+    {tnl1::LampImageOff, Bind::Radio, tnl::kLampImage},
+    {tnl1::NumberImage, Bind::Int32, tnl::kNumberImage},
 };
-constexpr uint32_t kTnl1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1400,
-                                        1402, 1165, 1197, 1404, 1166, 1198, 1412, 1189, 1190};
-const PageDef kTnl1{308, kTnl1Fields, kDotLimits, {}, kTnl1Restricted, {}, 0, {}, {}, kLam1Colors};
+constexpr uint32_t kTnl1Restricted[] = {
+    tnl1::ArrangementInformationGroup, tnl1::LeftTopLabel, tnl1::LeftXLabel,    tnl1::BoxLeft,
+    tnl1::BoxLeftSpin,                 tnl1::TopYLabel,    tnl1::BoxTop,        tnl1::BoxTopSpin,
+    tnl1::RightBottomLabel,            tnl1::RightXLabel,  tnl1::BoxRight,      tnl1::BoxRightSpin,
+    tnl1::BottomYLabel,                tnl1::BoxBottom,    tnl1::BoxBottomSpin, tnl1::FiguresLabel,
+    tnl1::Figures3,                    tnl1::Figures5};
+constexpr plat::CtrlId kTnl1Colors[] = {tnl1::ColorOff, tnl1::ColorOn};
+const PageDef kTnl1{.templateId = ctl::dlg::NumberLampArrangementColor,
+                    .fields = kTnl1Fields,
+                    .limits = kBoxLimits,
+                    .spins = {},
+                    .restricted = kTnl1Restricted,
+                    .firstGeneration = {},
+                    .operation = {},
+                    .buttons = {},
+                    .colorCombos = kTnl1Colors};
 
 constexpr FieldMap kTnl2Fields[] = {
     EnableRow(tnl::kOperation),
-    StationRow(tnl::kValueDevice),
-    DeviceRow(tnl::kValueDevice + kStationSize),
-    StationRow(tnl::kLampDevice, 1147),
-    DeviceRow(tnl::kLampDevice + kStationSize, 1148),
-    {1160, Bind::Radio, tnl::kDataType},
+    StationRow(tnl::kValueDevice, tnl2::ValueStationNo),
+    DeviceRow(tnl::kValueDevice + kStationSize, tnl2::ValueDeviceEdit),
+    StationRow(tnl::kLampDevice, tnl2::LampStationNo),
+    DeviceRow(tnl::kLampDevice + kStationSize, tnl2::LampDeviceEdit),
+    {tnl2::DataBin, Bind::Radio, tnl::kDataType},
 };
-constexpr uint32_t kTnl2Operation[] = {1348, 1145, 1168, 1146, 1293, 1349, 1147,
-                                       1169, 1148, 1294, 1353, 1160, 1161, 1162};
-const PageDef kTnl2{309, kTnl2Fields, kTwoDeviceLimits, kStationSpins, kEnableBoxOnly, {},
-                    1098, kTnl2Operation, kTwoDeviceButtons, {}};
+constexpr EditLimit kTnl2Limits[] = {{tnl2::ValueStationNo, 3, kNumber},
+                                     {tnl2::ValueDeviceEdit, 15, 0},
+                                     {tnl2::LampStationNo, 3, kNumber},
+                                     {tnl2::LampDeviceEdit, 15, 0}};
+constexpr SpinRule kTnl2Spins[] = {
+    {.id = tnl2::ValueStationNoSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 999},
+    {.id = tnl2::LampStationNoSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 999}};
+constexpr ButtonRule kTnl2Buttons[] = {{tnl2::ValueDeviceSet, ButtonAction::Keyboard, tnl2::ValueDeviceEdit},
+                                       {tnl2::LampDeviceSet, ButtonAction::Keyboard, tnl2::LampDeviceEdit}};
+constexpr uint32_t kTnl2Operation[] = {
+    tnl2::ValueDeviceLabel, tnl2::ValueStationNo, tnl2::ValueStationNoSpin, tnl2::ValueDeviceEdit, tnl2::ValueDeviceSet,
+    tnl2::LampDeviceLabel,  tnl2::LampStationNo,  tnl2::LampStationNoSpin,  tnl2::LampDeviceEdit,  tnl2::LampDeviceSet,
+    tnl2::DataTypeGroup,    tnl2::DataBin,        tnl2::DataSignBin,        tnl2::DataBcd};
+const PageDef kTnl2{.templateId = ctl::dlg::NumberLampOperationParameter,
+                    .fields = kTnl2Fields,
+                    .limits = kTnl2Limits,
+                    .spins = kTnl2Spins,
+                    .restricted = kEnableBoxOnly,
+                    .firstGeneration = {},
+                    .enableBox = tnl2::Enable,
+                    .operation = kTnl2Operation,
+                    .buttons = kTnl2Buttons,
+                    .colorCombos = {}};
 
 class CCtrlTNL0 : public COtherPage {
  public:
   using COtherPage::COtherPage;
+  // The sign's radio pair keeps its index: 0 for DEC (signed), 1 for uDEC.
   void Load(RecordView rec) override {
     COtherPage::Load(rec);
-    Num(kCardinalRadio) = RecI16(rec, number_lamp_rec::kCardinal) == 2 ? 0 : 1;
+    Num(tnl0::CardinalDec) = RecI16(rec, number_lamp_rec::kCardinal) == 2 ? 0 : 1;
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
-    SetRecI16(rec, number_lamp_rec::kCardinal, Num(kCardinalRadio) == 0 ? 2 : 3);
+    SetRecI16(rec, number_lamp_rec::kCardinal, Num(tnl0::CardinalDec) == 0 ? 2 : 3);
   }
 
  protected:
   bool Checks(plat::Exchange& dx) override { return CheckName(dx); }
 };
 
-constexpr plat::CtrlId kNumberImage = 1187;
-
 class CCtrlTNL1 : public COtherPage {
  public:
-  CCtrlTNL1(const PageDef& def, CCtrlSheet& sheet) : COtherPage(def, sheet, {{}, {}, {}, kDotSpins}) {}
+  CCtrlTNL1(const PageDef& def, CCtrlSheet& sheet) : COtherPage(def, sheet, {{}, {}, {}, kBoxSpins}) {}
+  // The length's radio pair keeps its index: 0 for three figures, 1 for five.
   void Load(RecordView rec) override {
     COtherPage::Load(rec);
-    Num(kFiguresRadio) = RecI16(rec, number_lamp_rec::kLength) > 3 ? 1 : 0;
+    Num(tnl1::Figures3) = RecI16(rec, number_lamp_rec::kLength) > 3 ? 1 : 0;
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
-    SetRecI16(rec, number_lamp_rec::kLength, Num(kFiguresRadio) == 1 ? 5 : 3);
+    SetRecI16(rec, number_lamp_rec::kLength, Num(tnl1::Figures3) == 1 ? 5 : 3);
   }
 
  protected:
   bool Checks(plat::Exchange& dx) override {
-    int v = Num(kNumberImage);
-    if (v < -32768 || v > 32767) return dx.Fail(other_text::kNumberImage, kNumberImage);
+    int v = Num(tnl1::NumberImage);
+    if (v < -32768 || v > 32767) return dx.Fail(other_text::kNumberImage, tnl1::NumberImage);
     return true;
   }
 };
@@ -177,19 +261,30 @@ class CCtrlTNL1 : public COtherPage {
 namespace tsl = char_lamp_rec;
 constexpr FieldMap kTsl0Fields[] = {
     kNameRow,
-    {1523, Bind::Radio, tsl::kFunction},
+    {tsl0::FunctionNone, Bind::Radio, tsl::kFunction},
     // Ream 1 by 1, intervals 0, the lines' format 1 (centred).
-    {0, Bind::Fixed, tsl::kReam + kReamX, 1},
-    {0, Bind::Fixed, tsl::kReam + kReamY, 1},
-    {0, Bind::Fixed, tsl::kFormat, 1},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tsl::kReam + kReamX, .size = 1},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tsl::kReam + kReamY, .size = 1},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tsl::kFormat, .size = 1},
 };
 // The four edits of the display characters' lines, in order.
-constexpr plat::CtrlId kLineEdits[] = {1163, 1164, 1165, 1166};
-constexpr EditLimit kTsl0Limits[] = {{kNameEdit, 8, 0},       {kLineEdits[0], 8, 0}, {kLineEdits[1], 8, 0},
-                                     {kLineEdits[2], 8, 0}, {kLineEdits[3], 8, 0}};
-const PageDef kTsl0{310, kTsl0Fields, kTsl0Limits, {}, {}, {}, 0, {}, {}, {}};
+constexpr plat::CtrlId kLineEdits[] = {tsl0::Line1, tsl0::Line2, tsl0::Line3, tsl0::Line4};
+constexpr EditLimit kTsl0Limits[] = {{tsl0::Name, 8, 0},
+                                     {tsl0::Line1, 8, 0},
+                                     {tsl0::Line2, 8, 0},
+                                     {tsl0::Line3, 8, 0},
+                                     {tsl0::Line4, 8, 0}};
+const PageDef kTsl0{.templateId = ctl::dlg::CharacterLampAttribute,
+                    .fields = kTsl0Fields,
+                    .limits = kTsl0Limits,
+                    .spins = {},
+                    .restricted = {},
+                    .firstGeneration = {},
+                    .operation = {},
+                    .buttons = {},
+                    .colorCombos = {}};
 // The edits take 8 characters each; a longer line loaded from a record is kept as it stands.
-constexpr TextField kTsl0Texts[] = {{kLineEdits[0], 41}, {kLineEdits[1], 41}, {kLineEdits[2], 41}, {kLineEdits[3], 41}};
+constexpr TextField kTsl0Texts[] = {{tsl0::Line1, 41}, {tsl0::Line2, 41}, {tsl0::Line3, 41}, {tsl0::Line4, 41}};
 constexpr size_t kTslText = char_lamp_rec::kText, kTslTextSize = char_lamp_rec::kTextSize;
 
 class CCtrlTSL0 : public COtherPage {
@@ -225,79 +320,130 @@ class CCtrlTSL0 : public COtherPage {
 
 // The Arrangement and color page of both character lamps (the same offsets in both records).
 constexpr FieldMap kTsl1Fields[] = {
-    {1282, Bind::Color, tsl::kColorOff},
-    {1284, Bind::Color, tsl::kColorOn},
-    {1163, Bind::Int16, tsl::kBox + kRectLeft},
-    {1164, Bind::Int16, tsl::kBox + kRectTop},
-    {1165, Bind::Int16, tsl::kBox + kRectRight},
-    {1166, Bind::Int16, tsl::kBox + kRectBottom},
-    {1189, Bind::Radio, tsl::kFigureImage},
-    {1521, Bind::Radio, tsl::kLampImage},
-    {1201, Bind::Text, tsl::kTextureOff, tsl::kTextureSize, 8},
-    {1199, Bind::Text, tsl::kTextureOn, tsl::kTextureSize, 8},
+    {tsl1::ColorOff, Bind::Color, tsl::kColorOff},
+    {tsl1::ColorOn, Bind::Color, tsl::kColorOn},
+    {tsl1::BoxLeft, Bind::Int16, tsl::kBox + kRectLeft},
+    {tsl1::BoxTop, Bind::Int16, tsl::kBox + kRectTop},
+    {tsl1::BoxRight, Bind::Int16, tsl::kBox + kRectRight},
+    {tsl1::BoxBottom, Bind::Int16, tsl::kBox + kRectBottom},
+    {tsl1::FigureImageOff, Bind::Radio, tsl::kFigureImage},
+    {tsl1::LampImageOff, Bind::Radio, tsl::kLampImage},
+    {.ctrl = tsl1::TextureOff, .bind = Bind::Text, .offset = tsl::kTextureOff, .size = tsl::kTextureSize, .limit = 8},
+    {.ctrl = tsl1::TextureOn, .bind = Bind::Text, .offset = tsl::kTextureOn, .size = tsl::kTextureSize, .limit = 8},
 };
-constexpr EditLimit kTsl1Limits[] = {{1163, 4, kNumber}, {1164, 4, kNumber}, {1165, 4, kNumber},
-                                     {1166, 4, kNumber}, {1199, 8, 0},       {1201, 8, 0}};
-constexpr uint32_t kTsl1Restricted[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196, 1400, 1402,
-                                        1165, 1197, 1404, 1166, 1198, 1414, 1415, 1102, 1416, 1103};
-constexpr ButtonRule kTsl1Buttons[] = {{1124, ButtonAction::Texture, 1201}, {1288, ButtonAction::Texture, 1199}};
-const PageDef kTsl1{311, kTsl1Fields, kTsl1Limits, {}, kTsl1Restricted, {}, 0, {}, kTsl1Buttons, kLam1Colors};
+constexpr EditLimit kTsl1Limits[] = {{tsl1::BoxLeft, 4, kNumber},  {tsl1::BoxTop, 4, kNumber},
+                                     {tsl1::BoxRight, 4, kNumber}, {tsl1::BoxBottom, 4, kNumber},
+                                     {tsl1::TextureOn, 8, 0},      {tsl1::TextureOff, 8, 0}};
+constexpr uint32_t kTsl1Restricted[] = {
+    tsl1::ArrangementInformationGroup, tsl1::LeftTopLabel, tsl1::LeftXLabel,    tsl1::BoxLeft,
+    tsl1::BoxLeftSpin,                 tsl1::TopYLabel,    tsl1::BoxTop,        tsl1::BoxTopSpin,
+    tsl1::RightBottomLabel,            tsl1::RightXLabel,  tsl1::BoxRight,      tsl1::BoxRightSpin,
+    tsl1::BottomYLabel,                tsl1::BoxBottom,    tsl1::BoxBottomSpin, tsl1::SizeLabel,
+    tsl1::ScaleXLabel,                 tsl1::ScaleX,       tsl1::ScaleYLabel,   tsl1::ScaleY};
+constexpr ButtonRule kTsl1Buttons[] = {{tsl1::TextureOffSelect, ButtonAction::Texture, tsl1::TextureOff},
+                                       {tsl1::TextureOnSelect, ButtonAction::Texture, tsl1::TextureOn}};
+constexpr plat::CtrlId kTsl1Colors[] = {tsl1::ColorOff, tsl1::ColorOn};
+const PageDef kTsl1{.templateId = ctl::dlg::CharacterLampLargeArrangementColor,
+                    .fields = kTsl1Fields,
+                    .limits = kTsl1Limits,
+                    .spins = {},
+                    .restricted = kTsl1Restricted,
+                    .firstGeneration = {},
+                    .operation = {},
+                    .buttons = kTsl1Buttons,
+                    .colorCombos = kTsl1Colors};
 // The magnification combos: X as its size code, Y with its third entry for the half-height font.
-constexpr plat::CtrlId kScaleXCombo = 1102, kScaleYCombo = 1103;
-constexpr ChoiceCombo kTsl1Combos[] = {{kScaleXCombo, 6}, {kScaleYCombo, 7}};
+constexpr ChoiceCombo kTsl1Combos[] = {{tsl1::ScaleX, 6}, {tsl1::ScaleY, 7}};
 constexpr int16_t kHalfHeight = 5;
 
 class CCtrlTSL1 : public COtherPage {
  public:
-  CCtrlTSL1(const PageDef& def, CCtrlSheet& sheet) : COtherPage(def, sheet, {{}, kTsl1Combos, {}, kDotSpins}) {}
+  CCtrlTSL1(const PageDef& def, CCtrlSheet& sheet) : COtherPage(def, sheet, {{}, kTsl1Combos, {}, kBoxSpins}) {}
   void Load(RecordView rec) override {
     COtherPage::Load(rec);
-    Num(kScaleXCombo) = RecI16(rec, char_lamp_rec::kScaleX);
+    Num(tsl1::ScaleX) = RecI16(rec, char_lamp_rec::kScaleX);
     int16_t y = RecI16(rec, char_lamp_rec::kScaleY);
-    Num(kScaleYCombo) = y == kHalfHeight ? 2 : y;
+    Num(tsl1::ScaleY) = y == kHalfHeight ? 2 : y;
   }
   void Store(RecordSpan rec) const override {
     COtherPage::Store(rec);
-    bool half = Num(kScaleYCombo) == 2;
-    SetRecI16(rec, char_lamp_rec::kScaleY, half ? kHalfHeight : int16_t(Num(kScaleYCombo)));
-    SetRecI16(rec, char_lamp_rec::kScaleX, half ? 0 : int16_t(Num(kScaleXCombo)));  // half height forces single width
+    bool half = Num(tsl1::ScaleY) == 2;
+    SetRecI16(rec, char_lamp_rec::kScaleY, half ? kHalfHeight : int16_t(Num(tsl1::ScaleY)));
+    SetRecI16(rec, char_lamp_rec::kScaleX, half ? 0 : int16_t(Num(tsl1::ScaleX)));  // half height forces single width
   }
 };
 
-constexpr uint32_t kTsl2Operation[] = {1348, 1145, 1168, 1146, 1293, 1349, 1147, 1169, 1148, 1294};
+constexpr uint32_t kTsl2Operation[] = {
+    tsl2::LightDeviceLabel, tsl2::LightStationNo, tsl2::LightStationNoSpin, tsl2::LightDeviceEdit, tsl2::LightDeviceSet,
+    tsl2::FlashDeviceLabel, tsl2::FlashStationNo, tsl2::FlashStationNoSpin, tsl2::FlashDeviceEdit, tsl2::FlashDeviceSet};
+constexpr EditLimit kTsl2Limits[] = {{tsl2::LightStationNo, 3, kNumber},
+                                     {tsl2::LightDeviceEdit, 15, 0},
+                                     {tsl2::FlashStationNo, 3, kNumber},
+                                     {tsl2::FlashDeviceEdit, 15, 0}};
+constexpr SpinRule kTsl2Spins[] = {
+    {.id = tsl2::LightStationNoSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 999},
+    {.id = tsl2::FlashStationNoSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 999}};
+constexpr ButtonRule kTsl2Buttons[] = {{tsl2::LightDeviceSet, ButtonAction::Keyboard, tsl2::LightDeviceEdit},
+                                       {tsl2::FlashDeviceSet, ButtonAction::Keyboard, tsl2::FlashDeviceEdit}};
 constexpr FieldMap kTsl2Fields[] = {
     EnableRow(tsl::kOperation),
-    StationRow(tsl::kLightDevice),
-    DeviceRow(tsl::kLightDevice + kStationSize),
-    StationRow(tsl::kFlashDevice, 1147),
-    DeviceRow(tsl::kFlashDevice + kStationSize, 1148),
+    StationRow(tsl::kLightDevice, tsl2::LightStationNo),
+    DeviceRow(tsl::kLightDevice + kStationSize, tsl2::LightDeviceEdit),
+    StationRow(tsl::kFlashDevice, tsl2::FlashStationNo),
+    DeviceRow(tsl::kFlashDevice + kStationSize, tsl2::FlashDeviceEdit),
 };
-const PageDef kTsl2{312, kTsl2Fields, kTwoDeviceLimits, kStationSpins, kEnableBoxOnly, {},
-                    1098, kTsl2Operation, kTwoDeviceButtons, {}};
+const PageDef kTsl2{.templateId = ctl::dlg::CharacterLampLargeOperationParameter,
+                    .fields = kTsl2Fields,
+                    .limits = kTsl2Limits,
+                    .spins = kTsl2Spins,
+                    .restricted = kEnableBoxOnly,
+                    .firstGeneration = {},
+                    .enableBox = tsl2::Enable,
+                    .operation = kTsl2Operation,
+                    .buttons = kTsl2Buttons,
+                    .colorCombos = {}};
 namespace tsb = large_lamp_rec;
 constexpr FieldMap kTsb2Fields[] = {
     EnableRow(tsb::kOperation),
-    StationRow(tsb::kLightDevice),
-    DeviceRow(tsb::kLightDevice + kStationSize),
-    StationRow(tsb::kFlashDevice, 1147),
-    DeviceRow(tsb::kFlashDevice + kStationSize, 1148),
+    StationRow(tsb::kLightDevice, tsl2::LightStationNo),
+    DeviceRow(tsb::kLightDevice + kStationSize, tsl2::LightDeviceEdit),
+    StationRow(tsb::kFlashDevice, tsl2::FlashStationNo),
+    DeviceRow(tsb::kFlashDevice + kStationSize, tsl2::FlashDeviceEdit),
 };
-const PageDef kTsb2{312, kTsb2Fields, kTwoDeviceLimits, kStationSpins, kEnableBoxOnly, {},
-                    1098, kTsl2Operation, kTwoDeviceButtons, {}};
+const PageDef kTsb2{.templateId = ctl::dlg::CharacterLampLargeOperationParameter,
+                    .fields = kTsb2Fields,
+                    .limits = kTsl2Limits,
+                    .spins = kTsl2Spins,
+                    .restricted = kEnableBoxOnly,
+                    .firstGeneration = {},
+                    .enableBox = tsl2::Enable,
+                    .operation = kTsl2Operation,
+                    .buttons = kTsl2Buttons,
+                    .colorCombos = {}};
 
 // The large lamp shares the character lamp's bytes 18 to 93.
 constexpr FieldMap kTsb0Fields[] = {
     kNameRow,
-    {1523, Bind::Radio, tsl::kFunction},
-    {0, Bind::Fixed, tsl::kReam + kReamX, 1},
-    {0, Bind::Fixed, tsl::kReam + kReamY, 1},
-    {0, Bind::Fixed, tsl::kFormat, 1},
+    {tsb0::FunctionNone, Bind::Radio, tsl::kFunction},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tsl::kReam + kReamX, .size = 1},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tsl::kReam + kReamY, .size = 1},
+    {.ctrl = 0, .bind = Bind::Fixed, .offset = tsl::kFormat, .size = 1},
 };
-constexpr plat::CtrlId kTsbTextEdit = 1163;
-constexpr EditLimit kTsb0Limits[] = {{kNameEdit, 8, 0}, {kTsbTextEdit, 2040, 0}};
-const PageDef kTsb0{317, kTsb0Fields, kTsb0Limits, {}, {}, {}, 0, {}, {}, {}};
+// The characters the text edit lets the user type, and the most bytes the page takes of it.
+constexpr uint32_t kTsbEditLimit = 2040;
+constexpr uint16_t kTsbTextTaken = 4096;
+constexpr EditLimit kTsb0Limits[] = {{tsb0::Name, 8, 0}, {tsb0::DisplayText, kTsbEditLimit, 0}};
+const PageDef kTsb0{.templateId = ctl::dlg::LargeCharacterLampAttribute,
+                    .fields = kTsb0Fields,
+                    .limits = kTsb0Limits,
+                    .spins = {},
+                    .restricted = {},
+                    .firstGeneration = {},
+                    .operation = {},
+                    .buttons = {},
+                    .colorCombos = {}};
 // The whole edit is taken; the length checks then report a text too long for the record.
-constexpr TextField kTsb0Texts[] = {{kTsbTextEdit, 4096}};
+constexpr TextField kTsb0Texts[] = {{tsb0::DisplayText, kTsbTextTaken}};
 constexpr size_t kTsbCount = large_lamp_rec::kTextBytes, kTsbText = large_lamp_rec::kText;
 constexpr size_t kTsbMaxText = 2000, kTsbMaxWidth = 128, kTsbMaxLines = 40;
 
@@ -309,12 +455,12 @@ class CCtrlTSB0 : public COtherPage {
     size_t count = std::clamp<int>(RecI16(rec, kTsbCount), 0, int(kTsbMaxText + 1));
     std::string shown;
     CrToCrLf(shown, RecText(rec, kTsbText, count));
-    Text(kTsbTextEdit) = shown;
+    Text(tsb0::DisplayText) = shown;
   }
   // The record's text: single CR line breaks, one final line break dropped, at most 2000 bytes.
   std::string StoredText() const {
     std::string text;
-    CrLfToCr(text, Text(kTsbTextEdit));
+    CrLfToCr(text, Text(tsb0::DisplayText));
     if (!text.empty() && text.back() == '\r') text.pop_back();
     text.resize(std::min(text.size(), kTsbMaxText));
     return text;
@@ -324,11 +470,11 @@ class CCtrlTSB0 : public COtherPage {
   bool Checks(plat::Exchange& dx) override {
     if (!CheckName(dx)) return false;
     std::string text;
-    CrLfToCr(text, Text(kTsbTextEdit));
-    if (text.size() > kTsbMaxText) return dx.Fail(other_text::kTextLength, kTsbTextEdit);
+    CrLfToCr(text, Text(tsb0::DisplayText));
+    if (text.size() > kTsbMaxText) return dx.Fail(other_text::kTextLength, tsb0::DisplayText);
     uint32_t m = MeasureTextLines(text);
-    if ((m & 0xFFFF) > kTsbMaxWidth) return dx.Fail(other_text::kTextWidth, kTsbTextEdit);
-    if ((m >> 16) > kTsbMaxLines) return dx.Fail(other_text::kTextHeight, kTsbTextEdit);
+    if ((m & 0xFFFF) > kTsbMaxWidth) return dx.Fail(other_text::kTextWidth, tsb0::DisplayText);
+    if ((m >> 16) > kTsbMaxLines) return dx.Fail(other_text::kTextHeight, tsb0::DisplayText);
     return true;
   }
 };

@@ -59,6 +59,10 @@ struct ScreenSpin {
   int divisor;
   int add;
 };
+// A spin over the screen's dots: 0 to the width - 1 (the height - 1 when vertical).
+constexpr ScreenSpin DotSpin(plat::CtrlId id, bool vertical) {
+  return {.id = id, .lower = 0, .vertical = vertical, .divisor = 1, .add = -1};
+}
 
 // A page with fields beyond the record map: float texts, free texts and choice combos.
 class COtherPage : public CCtrlPage {
