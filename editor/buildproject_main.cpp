@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,10 +73,10 @@ int Usage(std::FILE* out = stderr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kOptVersion = 1000 };
-  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
-                                    {"version", no_argument, nullptr, kOptVersion},
-                                    {nullptr, 0, nullptr, 0}};
+  enum { kOptVersion = 256 };  // past every option letter
+  static const option kOptions[] = {{.name = "help", .has_arg = no_argument, .flag = nullptr, .val = 'h'},
+                                    {.name = "version", .has_arg = no_argument, .flag = nullptr, .val = kOptVersion},
+                                    {.name = nullptr, .has_arg = 0, .flag = nullptr, .val = 0}};
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
     switch (c) {
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
   // Library members are named relative to the program folder, which is the editor's working
   // folder; an absolute path keeps every other path of the build valid after the change.
   if (programFolder[0] != '/') {
-    char cwd[4096];
+    char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) {
       std::fprintf(stderr, "buildproject: the current folder is unknown: %s\n", std::strerror(errno));
       return 2;

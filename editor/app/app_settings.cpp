@@ -16,6 +16,8 @@ namespace {
 
 const char* const kSection = "QxApp";
 constexpr size_t kBuffer = 260;
+// The widest tab setting that the settings file may hold.
+constexpr int kMaxTabs = 2048;
 
 std::string GetText(std::string_view file, const char* key, const char* def) {
   return plat::GetProfileString(file, kSection, key, def, kBuffer);
@@ -58,7 +60,8 @@ int SystemCharSet() {
 }
 
 std::string DefaultMainFramePlacement(const SettingsEnvironment& env) {
-  return FormatText("%d, 0, 0, %d, %d", env.fullScreenWidth < 1024 ? 1 : 0, env.fullScreenWidth, env.fullScreenHeight);
+  return FormatText("%d, 0, 0, %d, %d", env.fullScreenWidth < kDefaultScreenWidth ? 1 : 0, env.fullScreenWidth,
+                    env.fullScreenHeight);
 }
 
 void AppSettings::CheckMainFramePlacement(const SettingsEnvironment& env) {
@@ -126,7 +129,7 @@ int AppSettings::Load(std::string_view file, const SettingsEnvironment& env) {
   if (MainFrameWidth < 0 || MainFrameHeight < 0) return 0;
   if (!InRange(FontSysHeight, 0, 64) || !InRange(FontSysWidth, 0, 64)) return 0;
   if (!InRange(ChildZoom, 50, 200)) return 0;
-  if (Tabs != -1 && !InRange(Tabs, 0, 2048)) return 0;
+  if (Tabs != -1 && !InRange(Tabs, 0, kMaxTabs)) return 0;
   if (!InRange(SwGrid, 0, 2) || !InRange(PartView, 0, 3) || !InRange(CtrlView, 0, 3)) return 0;
   if (!InRange(Snap, 1, 100) || !InRange(SnapX, 0, 19) || !InRange(SnapY, 0, 19)) return 0;
   if (FontDrawTypeFace.size() > 32 || FontSysTypeFace.size() > 32) return 0;

@@ -8,9 +8,13 @@
 
 #include "platform/gdi/gdi_types.h"
 
+// The screen width taken when the display is unknown; a narrower screen starts the main window
+// maximized.
+inline constexpr int kDefaultScreenWidth = 1024;
+
 // What the load needs of the display and the system.
 struct SettingsEnvironment {
-  int fullScreenWidth = 1024;
+  int fullScreenWidth = kDefaultScreenWidth;
   int fullScreenHeight = 768;
   int charSet = 0;  // the system's default character set (SystemCharSet)
 };

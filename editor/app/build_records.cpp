@@ -7,6 +7,7 @@
 
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
+#include "editor/app/registration_list.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 
@@ -87,9 +88,13 @@ int FillBuildRegistrations(const BuildContext& ctx, MKC_REG* record) {
   // Cleared first, so no slot is left with what the block held before.
   for (auto& slot : record->names) slot = kEmpty;
   record->names[0] = p.filePad.c_str();
-  for (int n = 1; n <= 1023; ++n) record->names[n] = p.registrations.GetNameAt(n, kRegistrationScreen);
-  for (int n = 1; n <= 1024; ++n) record->names[1024 + n] = p.registrations.GetNameAt(n, kRegistrationTexture);
-  for (int n = 1; n <= 10240; ++n) record->names[2049 + n] = p.registrations.GetNameAt(n, kRegistrationText);
+  // The slots: the global screen, the screens, the textures (from slot 1025), the texts after them.
+  constexpr int kTextureBase = kMaxScreenNumber + 1, kTextBase = kTextureBase + kMaxTextureNumber + 1;
+  for (int n = 1; n <= kMaxScreenNumber; ++n) record->names[n] = p.registrations.GetNameAt(n, kRegistrationScreen);
+  for (int n = 1; n <= kMaxTextureNumber; ++n)
+    record->names[kTextureBase + n] = p.registrations.GetNameAt(n, kRegistrationTexture);
+  for (int n = 1; n <= kMaxTextNumber; ++n)
+    record->names[kTextBase + n] = p.registrations.GetNameAt(n, kRegistrationText);
   return 1;
 }
 

@@ -52,7 +52,7 @@ CDlgConstructLib::CDlgConstructLib(std::string question, plat::Window* parent)
 }
 
 bool CDlgConstructLib::OnInitDialog() {
-  Item(1087).SetText(question_);
+  Item(ctl::ConstructLibrary::Text).SetText(question_);
   // A question with buttons of its own: it goes into the message log as a message box does.
   plat::LogMessageBox(plat::MessageBoxSpec{question_, tmpl().caption, plat::BoxIcon::Question});
   return plat::Dialog::OnInitDialog();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/res/control_ids.h"
 #include "platform/ui/window.h"
 
 class LibraryIndex;
@@ -17,7 +18,7 @@ class CDlgConstructLib : public plat::Dialog {
   static constexpr int kMerge = 1;
   static constexpr int kCancel = 2;
   static constexpr int kReplace = 3;
-  static constexpr int kKeep = 1509;
+  static constexpr int kKeep = ctl::ConstructLibrary::DestroyInstalledLibraryExisting;
 
   CDlgConstructLib(std::string question, plat::Window* parent = nullptr);
   bool OnInitDialog() override;

@@ -49,12 +49,23 @@ constexpr uint32_t kSmallIconFile = 17958;
 constexpr uint32_t kBigIconFile = 17959;
 constexpr uint32_t kFolderNames = 18641;  // 18641-18651
 
+// The resource cursors of editor/res/cursors.txt whose ids have four digits (1154 has no picture).
+constexpr int kMoveCursor = 1153;
+constexpr int kCursorWithoutPicture = 1154;
+constexpr int kWestEastBarCursor = 1158;
+constexpr int kNorthSouthBarCursor = 1157;
+constexpr int kTopLeftCornerCursor = 1159;
+
 // Cursor table: system shapes and resource cursors by the index other parts pass.
 constexpr int kCursors[CQxApp::kCursorCount] = {
     plat::cursor::kArrow, 170, 171, 172, 173, 174, 175, plat::cursor::kSizeNWSE, plat::cursor::kSizeNESW,
-    plat::cursor::kSizeWE, plat::cursor::kSizeNS, plat::cursor::kCross, 1153, 246, 1154, 1158, 1157, 304, 1159, 306,
-    305, 291, 303};
+    plat::cursor::kSizeWE, plat::cursor::kSizeNS, plat::cursor::kCross, kMoveCursor, 246, kCursorWithoutPicture,
+    kWestEastBarCursor, kNorthSouthBarCursor, 304, kTopLeftCornerCursor, 306, 305, 291, 303};
 constexpr int kIcons[4] = {248, 250, 249, 251};
+// The icon files are numbered in steps of 16 up to this number.
+constexpr int kLastIconFileNumber = 1008;
+// The text numbers that a panel of the models 200 to 399 takes.
+constexpr int kMaxTextNumberOf200To399 = 1024;
 
 std::string Folder(const std::string& program, uint32_t id) {
   return program + plat::NativePath(AppText(id));
@@ -327,7 +338,7 @@ int CQxApp::LoadIconImageLists() {
   for (int pass = 0; pass < 2; ++pass) {
     auto& list = pass == 0 ? smallIcons : bigIcons;
     uint32_t format = pass == 0 ? kSmallIconFile : kBigIconFile;
-    for (int n = 0; n <= 1008; n += 16) {
+    for (int n = 0; n <= kLastIconFileNumber; n += 16) {
       std::string path = plat::ResolvePath(systemFolder + FormatText(AppText(format), n));
       if (!plat::IsFile(path)) break;
       auto bytes = plat::LoadFile(path);
@@ -365,7 +376,7 @@ bool CQxApp::IsPanelCode600to699() const { return HasProject() && IsPanelModel60
 
 int CQxApp::GetTextNumberLimit() const {
   if (!HasProject()) return 0;
-  return IsPanelCode200to399() ? 1024 : 10240;
+  return IsPanelCode200to399() ? kMaxTextNumberOf200To399 : kMaxTextNumber;
 }
 
 int CQxApp::GetSystemFilePath(int kind, std::string& path) const {
@@ -404,7 +415,8 @@ plat::Font CQxApp::CreateSystemFont() const { return SystemFontOf(settings); }
 
 plat::ChildFrame* CQxApp::OpenEditWindow(const std::string& title, int icon, const std::string& name, uint32_t kind) {
   if (!frame_) return nullptr;
-  return frame_->OpenDocumentWindow(EditWindowRequest{kind, title, icon, name});
+  return frame_->OpenDocumentWindow(
+      EditWindowRequest{.documentKind = kind, .title = title, .bigIcon = icon, .documentName = name});
 }
 
 plat::ChildFrame* CQxApp::OpenProgramWindow(const std::string& title, int icon, const std::string& name) {

@@ -9,7 +9,7 @@
 #include "platform/base/codepage.h"
 
 namespace {
-constexpr int kCapacity[RegistrationList::kKinds] = {1023, 10240, 1024};
+constexpr int kCapacity[RegistrationList::kKinds] = {kMaxScreenNumber, kMaxTextNumber, kMaxTextureNumber};
 const char* const kSections[RegistrationList::kKinds] = {"[PAD]", "[STR]", "[TEX]"};
 }  // namespace
 

@@ -14,6 +14,11 @@ enum RegistrationKind : int {
   kRegistrationTexture = 2,  // "[TEX]", numbers 1-1024
 };
 
+// The highest number of each kind.
+inline constexpr int kMaxScreenNumber = 1023;
+inline constexpr int kMaxTextNumber = 10240;
+inline constexpr int kMaxTextureNumber = 1024;
+
 class RegistrationList {
  public:
   static constexpr int kKinds = 3;

@@ -24,7 +24,7 @@ bool CDlgSplash::OnInitDialog() {
     // Dialog units of the bitmap's pixels plus a frame of 2 units on every side.
     int w = (size.width * 4 + 5) / 6, h = (size.height * 8 + 12) / 13;
     dlu = plat::Size{w + 4, h + 4};
-    plat::Control& pic = Item(kPicture);
+    plat::Control& pic = Item(ctl::Splash::Picture);
     pic.SetPos(plat::Rect{2, 2, 2 + w, 2 + h});
     pic.SetBitmap(picture_);
     pic.Show(true);
@@ -50,7 +50,7 @@ void CDlgSplash::OnTimer(uint32_t id) {
 void CDlgSplash::OnDestroy() {
   if (timer_ != 0) KillTimer(timer_);
   timer_ = 0;
-  if (created() && Find(kPicture)) Item(kPicture).SetBitmap(nullptr);
+  if (created() && Find(ctl::Splash::Picture)) Item(ctl::Splash::Picture).SetBitmap(nullptr);
   picture_.reset();
   if (app_.splash == this) app_.splash = nullptr;
 }

@@ -3,6 +3,7 @@
 // on the main frame, for two seconds.
 #include <memory>
 
+#include "editor/res/control_ids.h"
 #include "platform/gdi/surface.h"
 #include "platform/ui/window.h"
 
@@ -10,8 +11,7 @@ class CQxApp;
 
 class CDlgSplash : public plat::Dialog {
  public:
-  static constexpr uint32_t kTemplateId = 145;
-  static constexpr plat::CtrlId kPicture = 1000;
+  static constexpr uint32_t kTemplateId = ctl::dlg::Splash;
   static constexpr uint32_t kShowMs = 2000;
 
   CDlgSplash(CQxApp& app, plat::Window* parent);

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr uint16_t kPickTolerance = 2;
+// The most parts that a selection by group gives.
+constexpr size_t kMaxGroupSelection = 1000;
 
 bool Selected(const ElementSlot& s) { return (s.flags & kSlotSelected) != 0; }
 bool SelectedPart(const PartSlot& s, bool excludeEdited) {
@@ -125,14 +127,14 @@ bool CQxDoc::GetSelectedIndexes(std::vector<uint16_t>& d, std::vector<uint16_t>&
 bool CQxDoc::GetSelectedPartIndexesByGroup(std::vector<uint16_t>& out, bool excludeEdited) const {
   out.clear();
   const PartTable& t = content.parts;
-  for (int i = 0; i < t.count && out.size() < 1000; ++i) {
+  for (int i = 0; i < t.count && out.size() < kMaxGroupSelection; ++i) {
     const PartSlot& s = t.slots[size_t(i)];
     if (!SelectedPart(s, excludeEdited)) continue;
     out.push_back(uint16_t(i));
     if (GetPartType(s) != kPartGroupHead) continue;
     uint16_t g = GetPartGroupNumber(s);
     while (i + 1 < t.count && GetPartType(t.slots[size_t(i + 1)]) == kPartGroupMember &&
-           GetPartGroupNumber(t.slots[size_t(i + 1)]) == g && out.size() < 1000) {
+           GetPartGroupNumber(t.slots[size_t(i + 1)]) == g && out.size() < kMaxGroupSelection) {
       ++i;
       out.push_back(uint16_t(i));
     }

@@ -8,6 +8,9 @@ namespace {
 
 using namespace ctrl_block;
 
+// The last plot a new break line draws.
+constexpr int kLastPlotNumber = 9999;
+
 void Word(RecordBytes& r, size_t off, int v) { SetRecU16(r, off, uint16_t(v)); }
 void Pt(RecordBytes& r, size_t off, int x, int y) { SetRecPt(r, off, Point16{int16_t(x), int16_t(y)}); }
 void Box(RecordBytes& r, int right, int bottom) {
@@ -123,7 +126,7 @@ RecordBytes InitNewControlRecord(uint16_t type, const NewControlArea& a, int edi
       Word(r, graph_rec::kCalculate, 1), Word(r, kCount, 1), Word(r, kPlots, 2);
       Range(r, kFrom);
       Range(r, kLine1Level);
-      Word(r, kStartPlot, 0), Word(r, kEndPlot, 9999);
+      Word(r, kStartPlot, 0), Word(r, kEndPlot, kLastPlotNumber);
       Word(r, kLine1 + kLineColor, c), Word(r, kLine1 + kLineWidth, 1), Word(r, kLine2 + kLineColor, c),
           Word(r, kLine2 + kLineWidth, 1);
       Word(r, kEntries + kLineColor, c), Word(r, kEntries + kLineWidth, 1);

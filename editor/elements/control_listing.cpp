@@ -230,6 +230,8 @@ const Listing* Find(uint16_t type) {
 }
 
 using Value = std::variant<long, double, std::string>;
+// Room for one filled placeholder.
+constexpr size_t kFieldTextBytes = 4200;
 
 // Fills the placeholders of fmt one by one; each conversion takes the next value, an integer
 // for d, u, x and X, a double for f, a text for s (a missing value prints as 0 or empty).
@@ -254,7 +256,7 @@ std::string Fill(const char* fmt, const std::vector<Value>& values) {
     char conv = *p ? *p++ : 'd';
     Value v = next < values.size() ? values[next] : Value{};
     ++next;
-    char buf[4200];
+    char buf[kFieldTextBytes];
     if (conv == 's') {
       const std::string* s = std::get_if<std::string>(&v);
       std::snprintf(buf, sizeof buf, (spec + 's').c_str(), s ? s->c_str() : "");

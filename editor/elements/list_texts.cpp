@@ -10,8 +10,11 @@
 
 namespace {
 
+// The longest text a format of this file makes.
+constexpr size_t kFormatBytes = 1024;
+
 std::string Format(const char* fmt, ...) {
-  char buf[1024];
+  char buf[kFormatBytes];
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(buf, sizeof buf, fmt, ap);

@@ -64,7 +64,13 @@ void DrawTileItem(Dc& dc, const OwnerDrawRequest& rq) {
       info.palette[2] = plat::kWhite;
       Pen oldPen = dc.SelectPen(Pen{PenStyle::Solid, 1, plat::kBlack});
       Brush oldBrush = dc.brush();
-      SelectElementBrush(dc, info, DrawAttributes{0, 0, 1, uint16_t(rq.item), 1, 2});
+      SelectElementBrush(dc, info,
+                         DrawAttributes{.penColor = 0,
+                                        .penStyle = 0,
+                                        .penWidth = 1,
+                                        .pattern = uint16_t(rq.item),
+                                        .fillColor = 1,
+                                        .backColor = 2});
       plat::Point pts[4] = {{r.left + 2, r.top + 2}, {r.right - 3, r.top + 2}, {r.right - 3, r.bottom - 3},
                             {r.left + 2, r.bottom - 3}};
       dc.Polygon(pts);
@@ -152,7 +158,10 @@ void DrawTileColorItem(Dc& dc, const OwnerDrawTables& t, const OwnerDrawRequest&
         plat::PalettePtr oldPal = SelectScreenPalette(dc, t.colors, t.colorCount);
         Pen oldPen = dc.SelectPen(Pen{PenStyle::Solid, 1, plat::kBlack});
         Brush oldBrush = dc.brush();
-        SelectElementBrush(dc, info, DrawAttributes{0, 0, 1, pattern, fill, bk});
+        SelectElementBrush(
+            dc, info,
+            DrawAttributes{
+                .penColor = 0, .penStyle = 0, .penWidth = 1, .pattern = pattern, .fillColor = fill, .backColor = bk});
         dc.Rectangle(r.left + 58, r.top + 2, r.right - 2, r.bottom - 2);
         dc.SelectBrush(oldBrush);
         dc.SelectPen(oldPen);

@@ -8,6 +8,10 @@
 
 namespace {
 
+// Room for a format of the list texts with its filled values.
+constexpr size_t kFillBytes = 1100;
+constexpr size_t kTypeLineBytes = 1024;
+
 std::string Text(const StringLookup& lookup, uint32_t id) {
   const char* s = lookup(id);
   return s ? s : "";
@@ -15,7 +19,7 @@ std::string Text(const StringLookup& lookup, uint32_t id) {
 
 // Fills the single %s (or %-Ns) placeholder of a format.
 std::string FillText(const std::string& fmt, std::string_view value) {
-  char buf[1100];
+  char buf[kFillBytes];
   std::string v(value);
   std::snprintf(buf, sizeof buf, fmt.c_str(), v.c_str());
   return buf;
@@ -107,7 +111,7 @@ const std::string& FunctionSignature::Format(std::string_view headerLine) {
   std::vector<long> num;
   for (int i = 0; i < n; ++i) num.push_back(std::strtol(fields[size_t(i)].c_str(), nullptr, 10));
   auto typeName = [&](long t) { return t >= 0 && t <= 3 ? typeNames_[t] : std::string(); };
-  char buf[1024];
+  char buf[kTypeLineBytes];
   std::snprintf(buf, sizeof buf, typeFormat_.c_str(), fields[0].c_str(), typeName(num[2]).c_str());
   buffer_ = buf;
   long args = num[3];

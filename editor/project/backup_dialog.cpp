@@ -8,6 +8,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/project/project_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kFolder = 1023, kSelect = 1372, kMembers = 1098, kMessages = 1370;
+namespace bk = ctl::MakeBackupProject;
 constexpr uint32_t kFileCannotBeRead = 16389;  // E003
 constexpr uint32_t kNoLibraryUsed = 16719;     // W014
 constexpr uint32_t kFileWhy = 16899, kNoLibraryUsedWhy = 16966;
@@ -41,40 +42,40 @@ CDlgBackupProject::CDlgBackupProject(ProjectServices& app, std::string folder, p
       app_(app),
       set_(app.project(), app.programFolder()),
       firstGeneration_(IsPanelModel200To399(app.project().panel)) {
-  OnClicked(kSelect, [this] { OnSelectFolder(); });
+  OnClicked(bk::Select, [this] { OnSelectFolder(); });
 }
 
 bool CDlgBackupProject::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  Item(kFolder).SetLimit(260);
-  SetFocusTo(kFolder);
-  Item(kMessages).SetText("");
+  Item(bk::Folder).SetLimit(260);
+  SetFocusTo(bk::Folder);
+  Item(bk::Messages).SetText("");
   AppendMessageId(*this, kPrompt, false);
-  if (firstGeneration_) Item(kMembers).Enable(false);
+  if (firstGeneration_) Item(bk::LibraryMembers).Enable(false);
   return false;
 }
 
 bool CDlgBackupProject::DoDataExchange(plat::Exchange& dx) {
   // The field shows the folder as the system names it; the dialog holds it in the code page.
   std::string shown = plat::DiskPath(targetFolder);
-  dx.Text(kFolder, shown).Check(kMembers, withMembers);
+  dx.Text(bk::Folder, shown).Check(bk::LibraryMembers, withMembers);
   if (dx.Saving()) targetFolder = plat::StoredPath(shown);
   return dx.ok();
 }
 
 void CDlgBackupProject::OnSelectFolder() {
-  plat::FolderDialogSpec spec{qxres::LoadString(kSelectTitle), Item(kFolder).text()};  // shown form
+  plat::FolderDialogSpec spec{qxres::LoadString(kSelectTitle), Item(bk::Folder).text()};  // shown form
   if (plat::CurrentUi().RunFolderDialog(spec) == plat::kIdOk && !spec.folder.empty()) {
     std::string folder = spec.folder;
     if (!EndsWithBackslash(folder)) folder += '/';
-    Item(kFolder).SetText(folder);
+    Item(bk::Folder).SetText(folder);
   }
-  Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
-  SetFocusTo(kFolder);
+  Item(bk::Select).ModifyStyle(plat::style::kDefault, 0);
+  SetFocusTo(bk::Folder);
 }
 
 bool CDlgBackupProject::CheckFolder() {
-  targetFolder = plat::StoredPath(Item(kFolder).text());
+  targetFolder = plat::StoredPath(Item(bk::Folder).text());
   // The folder is taken with or without its closing separator.
   if (!targetFolder.empty() && !EndsWithBackslash(targetFolder)) targetFolder += '/';
   uint32_t reason = 0;
@@ -82,7 +83,7 @@ bool CDlgBackupProject::CheckFolder() {
   else if (!FolderExists(targetFolder)) reason = kNoFolder;
   if (reason == 0) return true;
   plat::ReportInvalidInput(reason);
-  SetFocusTo(kFolder);
+  SetFocusTo(bk::Folder);
   return false;
 }
 
@@ -106,7 +107,7 @@ void CDlgBackupProject::OnOK() {
 void CDlgBackupProject::Start() {
   plat::WaitCursor wait;
   if (!CheckFolder()) return;
-  withMembers = Item(kMembers).check() == 1;
+  withMembers = Item(bk::LibraryMembers).check() == 1;
   const Project& project = app_.project();
   set_.freeBytes = freeBytes;
   set_.SetFolders(plat::NativePath(targetFolder), project.dir, withMembers);

@@ -2,6 +2,7 @@
 
 #include "editor/app/library_index.h"
 #include "editor/app/project.h"
+#include "editor/app/registration_list.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -197,7 +198,7 @@ bool BackupFileSet::CollectProjectFiles() {
   if (!project_.gFont.empty() && FileExists(MemberFilePath(program_, project_.gFont)))
     projectFiles.push_back(FileNameOf(project_.gFont));
   if (!project_.filePad.empty()) add(project_.filePad + ".PAD");
-  for (int n = 1; n <= 1023; ++n) {
+  for (int n = 1; n <= kMaxScreenNumber; ++n) {
     std::string screen;
     if (project_.registrations.GetName(screen, n, 0) && !screen.empty()) add(screen + ".PAD");
   }

@@ -305,7 +305,10 @@ void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, cons
   const int code = TextToLong(project.panel);
   const bool first = IsPanelModel200To399(project.panel), little = code >= 600 && code <= 699;
   auto combine = std::make_shared<ProjectCombine>(
-      project, CombineSettings{programFolder, build.TransmissionFile(), first, little}, pack);
+      project, CombineSettings{.programFolder = programFolder,
+                               .transmissionFile = build.TransmissionFile(),
+                               .firstGeneration = first,
+                               .littleEndian = little}, pack);
   build.beforeProject = [combine] { combine->BeforeBuild(); };
   if (!pack) {
     build.combineProject = nullptr;

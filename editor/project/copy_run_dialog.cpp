@@ -3,20 +3,20 @@
 #include <string>
 
 #include "editor/common/dialog_setup.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
 
 namespace {
 
-constexpr plat::CtrlId kMessages = 1370;
 constexpr size_t kMessageLimit = 32768;
 constexpr uint32_t kTickMs = 100;
 
 }  // namespace
 
 void AppendMessage(plat::Window& dlg, std::string_view text, bool select) {
-  plat::Control& area = dlg.Item(kMessages);
+  plat::Control& area = dlg.Item(ctl::Messages);
   std::string content = area.text();
   if (content.size() + text.size() < kMessageLimit)
     content += text;

@@ -1,12 +1,12 @@
 #pragma once
 // What the backup and restore dialogs share: progress and outcome texts in the multi-line edit
-// 1370, the OK button, and a copy run driven by one-shot 100 ms ticks.
+// (ctl::Messages), the OK button, and a copy run driven by one-shot 100 ms ticks.
 #include <cstdint>
 #include <string_view>
 
 #include "platform/ui/window.h"
 
-// Appends a text to the multi-line edit 1370: when the content would reach 32,768 characters it
+// Appends a text to the messages edit: when the content would reach 32,768 characters it
 // is replaced by the text. An outcome (select) is selected from its start, progress is not.
 void AppendMessage(plat::Window& dlg, std::string_view text, bool select);
 void AppendMessageId(plat::Window& dlg, uint32_t textId, bool select);

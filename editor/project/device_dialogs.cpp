@@ -20,6 +20,7 @@
 #include "editor/project/device_list.h"
 #include "editor/project/project_services.h"
 #include "editor/project/text_dialogs.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -28,17 +29,11 @@
 
 namespace {
 
-constexpr uint32_t kEditDeviceDialog = 295;
-constexpr uint32_t kChangeDialog = 296;
-constexpr uint32_t kReplaceDialog = 297;
-constexpr uint32_t kAddDialog = 298;
-constexpr uint32_t kSqueezeDialog = 299;
-
-constexpr plat::CtrlId kDeviceList = 1491;
-constexpr plat::CtrlId kChangeButton = 3;
-constexpr plat::CtrlId kSqueezeButton = 4;
-constexpr plat::CtrlId kReplaceButton = 1036;
-constexpr plat::CtrlId kAdditionButton = 1037;
+namespace edt = ctl::EditDevice;
+namespace chg = ctl::ChangeDevice;
+namespace rpl = ctl::ReplaceDevice;
+namespace add = ctl::DeviceAddition;
+namespace sqz = ctl::SqueezeDevice;
 
 constexpr uint32_t kOutOfMemoryHead = 16386;  // E000
 constexpr uint32_t kSavingFailed = 16394;     // E008
@@ -127,98 +122,105 @@ void OpenTenKeyForField(plat::Window& dlg, plat::CtrlId field, plat::CtrlId butt
 // ---- Change device ---------------------------------------------------------------------------
 
 CDlgChangeDevice::CDlgChangeDevice(const char* present, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kChangeDialog), parent) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::ChangeDevice), parent) {
   if (present) presentDevice = newDevice = present;
-  OnClicked(1495, [this] { OpenKeyboardForField(*this, 1164, 1495, kDeviceNameMax); });
+  OnClicked(chg::NewDeviceKeyboard,
+            [this] { OpenKeyboardForField(*this, chg::NewDevice, chg::NewDeviceKeyboard, kDeviceNameMax); });
 }
 
 bool CDlgChangeDevice::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  SetUpSetButton(set_, *this, 1495, kKeyboardBitmap, kInputFromKeyboard);
-  Item(1164).SetLimit(kDeviceNameMax);
-  SetFocusTo(1164);
+  SetUpSetButton(set_, *this, chg::NewDeviceKeyboard, kKeyboardBitmap, kInputFromKeyboard);
+  Item(chg::NewDevice).SetLimit(kDeviceNameMax);
+  SetFocusTo(chg::NewDevice);
   return false;
 }
 
 bool CDlgChangeDevice::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(1163, presentDevice).Text(1164, newDevice);
+  dx.Text(chg::PresentDevice, presentDevice).Text(chg::NewDevice, newDevice);
   return dx.ok();
 }
 
 // ---- Replace device --------------------------------------------------------------------------
 
-CDlgReplaceDevice::CDlgReplaceDevice(plat::Window* parent) : plat::Dialog(qxres::Dialog(kReplaceDialog), parent) {
-  OnClicked(1497, [this] { OpenKeyboardForField(*this, 1163, 1497, kDeviceNameMax); });
-  OnClicked(1495, [this] { OpenKeyboardForField(*this, 1164, 1495, kDeviceNameMax); });
+CDlgReplaceDevice::CDlgReplaceDevice(plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(ctl::dlg::ReplaceDevice), parent) {
+  OnClicked(rpl::FindDeviceKeyboard,
+            [this] { OpenKeyboardForField(*this, rpl::FindDevice, rpl::FindDeviceKeyboard, kDeviceNameMax); });
+  OnClicked(rpl::NewDeviceKeyboard,
+            [this] { OpenKeyboardForField(*this, rpl::NewDevice, rpl::NewDeviceKeyboard, kDeviceNameMax); });
 }
 
 bool CDlgReplaceDevice::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  SetUpSetButton(setFind_, *this, 1497, kKeyboardBitmap, kInputFromKeyboard);
-  SetUpSetButton(setNew_, *this, 1495, kKeyboardBitmap, kInputFromKeyboard);
-  Item(1163).SetLimit(kDeviceNameMax);
-  Item(1164).SetLimit(kDeviceNameMax);
-  SetFocusTo(1163);
+  SetUpSetButton(setFind_, *this, rpl::FindDeviceKeyboard, kKeyboardBitmap, kInputFromKeyboard);
+  SetUpSetButton(setNew_, *this, rpl::NewDeviceKeyboard, kKeyboardBitmap, kInputFromKeyboard);
+  Item(rpl::FindDevice).SetLimit(kDeviceNameMax);
+  Item(rpl::NewDevice).SetLimit(kDeviceNameMax);
+  SetFocusTo(rpl::FindDevice);
   return false;
 }
 
 bool CDlgReplaceDevice::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(1164, newDevice).Text(1163, deviceToFind);
+  dx.Text(rpl::NewDevice, newDevice).Text(rpl::FindDevice, deviceToFind);
   return dx.ok();
 }
 
 void CDlgReplaceDevice::OnOK() {
-  if (Item(1163).text().empty()) return Refuse(*this, kFindMissing, 1163);
+  if (Item(rpl::FindDevice).text().empty()) return Refuse(*this, kFindMissing, rpl::FindDevice);
   plat::Dialog::OnOK();
 }
 
 // ---- Device addition -------------------------------------------------------------------------
 
-CDlgAddDevice::CDlgAddDevice(plat::Window* parent) : plat::Dialog(qxres::Dialog(kAddDialog), parent) {
-  OnClicked(1503, [this] { OpenTenKeyForField(*this, 1187, 1503); });
+CDlgAddDevice::CDlgAddDevice(plat::Window* parent) : plat::Dialog(qxres::Dialog(ctl::dlg::DeviceAddition), parent) {
+  OnClicked(add::ValueTenKey, [this] { OpenTenKeyForField(*this, add::Value, add::ValueTenKey); });
 }
 
 bool CDlgAddDevice::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  SetUpSetButton(set_, *this, 1503, kTenKeyBitmap, kInputFromTenKey);
-  Item(1187).SetLimit(6);
-  Item(1231).SetRange(-10000, 10000);
-  SetFocusTo(1187);
+  SetUpSetButton(set_, *this, add::ValueTenKey, kTenKeyBitmap, kInputFromTenKey);
+  Item(add::Value).SetLimit(6);
+  Item(add::ValueSpin).SetRange(-10000, 10000);
+  SetFocusTo(add::Value);
   return false;
 }
 
 bool CDlgAddDevice::DoDataExchange(plat::Exchange& dx) {
-  dx.Radio(1209, radix).Int(1187, value, kValueInvalid);
+  dx.Radio(add::Octal, radix).Int(add::Value, value, kValueInvalid);
   return dx.ok();
 }
 
 void CDlgAddDevice::OnOK() {
-  if (TextToLong(Item(1187).text()) == 0) return Refuse(*this, kValueInvalid, 1187);
+  if (TextToLong(Item(add::Value).text()) == 0) return Refuse(*this, kValueInvalid, add::Value);
   plat::Dialog::OnOK();
 }
 
 // ---- Squeeze device --------------------------------------------------------------------------
 
-CDlgSqueezeDevice::CDlgSqueezeDevice(plat::Window* parent) : plat::Dialog(qxres::Dialog(kSqueezeDialog), parent) {
-  OnClicked(1502, [this] { OpenKeyboardForField(*this, 1022, 1502, 8); });
-  OnClicked(1503, [this] { OpenKeyboardForField(*this, 1023, 1503, 8); });
-  OnClicked(1504, [this] { OpenKeyboardForField(*this, 1024, 1504, kDeviceNameMax); });
-  for (plat::CtrlId id : {1154, 1155, 1189, 1157, 1158}) OnClicked(id, [this] { UpdateGroups(); });
+CDlgSqueezeDevice::CDlgSqueezeDevice(plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(ctl::dlg::SqueezeDevice), parent) {
+  OnClicked(sqz::ScreenKeyboard, [this] { OpenKeyboardForField(*this, sqz::ScreenName, sqz::ScreenKeyboard, 8); });
+  OnClicked(sqz::PartsKeyboard, [this] { OpenKeyboardForField(*this, sqz::PartsName, sqz::PartsKeyboard, 8); });
+  OnClicked(sqz::DeviceKeyboard,
+            [this] { OpenKeyboardForField(*this, sqz::DeviceName, sqz::DeviceKeyboard, kDeviceNameMax); });
+  for (plat::CtrlId id : {sqz::All, sqz::ByScreen, sqz::ByScreenParts, sqz::ByDevice, sqz::ByScreenDevice})
+    OnClicked(id, [this] { UpdateGroups(); });
 }
 
 bool CDlgSqueezeDevice::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  const plat::CtrlId buttons[3] = {1502, 1503, 1504};
+  const plat::CtrlId buttons[3] = {sqz::ScreenKeyboard, sqz::PartsKeyboard, sqz::DeviceKeyboard};
   for (int i = 0; i < 3; ++i) SetUpSetButton(set_[i], *this, buttons[i], kKeyboardBitmap, kInputFromKeyboard);
-  Item(1022).SetLimit(8);
-  Item(1023).SetLimit(8);
-  Item(1024).SetLimit(kDeviceNameMax);
+  Item(sqz::ScreenName).SetLimit(8);
+  Item(sqz::PartsName).SetLimit(8);
+  Item(sqz::DeviceName).SetLimit(kDeviceNameMax);
   UpdateGroups();
   return true;
 }
 
 int CDlgSqueezeDevice::CheckedMethod() const {
-  const plat::CtrlId ids[5] = {1154, 1155, 1189, 1157, 1158};
+  const plat::CtrlId ids[5] = {sqz::All, sqz::ByScreen, sqz::ByScreenParts, sqz::ByDevice, sqz::ByScreenDevice};
   for (int i = 0; i < 5; ++i)
     if (Item(ids[i]).check() == 1) return i;
   return 0;
@@ -227,40 +229,41 @@ int CDlgSqueezeDevice::CheckedMethod() const {
 void CDlgSqueezeDevice::UpdateGroups() {
   int m = CheckedMethod();
   bool screen = m == 1 || m == 2 || m == 4, parts = m == 2, device = m == 3 || m == 4;
-  for (plat::CtrlId id : {1499, 1022, 1502}) Item(id).Enable(screen);
-  for (plat::CtrlId id : {1500, 1023, 1503}) Item(id).Enable(parts);
-  for (plat::CtrlId id : {1501, 1024, 1504}) Item(id).Enable(device);
+  for (plat::CtrlId id : {sqz::ScreenLabel, sqz::ScreenName, sqz::ScreenKeyboard}) Item(id).Enable(screen);
+  for (plat::CtrlId id : {sqz::PartsLabel, sqz::PartsName, sqz::PartsKeyboard}) Item(id).Enable(parts);
+  for (plat::CtrlId id : {sqz::DeviceLabel, sqz::DeviceName, sqz::DeviceKeyboard}) Item(id).Enable(device);
 }
 
 bool CDlgSqueezeDevice::DoDataExchange(plat::Exchange& dx) {
   // Screen and part names are compared with the list's entries, which keep them in the code page.
-  dx.Radio(1154, method)
-      .CodePageText(1022, screenText, sizeof(DEV_ENTRY::screen) - 1, kUnstorableCharacterText)
-      .CodePageText(1023, partsText, sizeof(DEV_ENTRY::part) - 1, kUnstorableCharacterText)
-      .Text(1024, deviceText);
+  dx.Radio(sqz::All, method)
+      .CodePageText(sqz::ScreenName, screenText, sizeof(DEV_ENTRY::screen) - 1, kUnstorableCharacterText)
+      .CodePageText(sqz::PartsName, partsText, sizeof(DEV_ENTRY::part) - 1, kUnstorableCharacterText)
+      .Text(sqz::DeviceName, deviceText);
   return dx.ok();
 }
 
 void CDlgSqueezeDevice::OnOK() {
   int m = CheckedMethod();
-  if ((m == 1 || m == 2 || m == 4) && Item(1022).text().empty()) return Refuse(*this, kScreenMissing, 1022);
-  if (m == 2 && Item(1023).text().empty()) return Refuse(*this, kPartsMissing, 1023);
-  if ((m == 3 || m == 4) && Item(1024).text().empty()) return Refuse(*this, kDeviceMissing, 1024);
+  if ((m == 1 || m == 2 || m == 4) && Item(sqz::ScreenName).text().empty())
+    return Refuse(*this, kScreenMissing, sqz::ScreenName);
+  if (m == 2 && Item(sqz::PartsName).text().empty()) return Refuse(*this, kPartsMissing, sqz::PartsName);
+  if ((m == 3 || m == 4) && Item(sqz::DeviceName).text().empty()) return Refuse(*this, kDeviceMissing, sqz::DeviceName);
   plat::Dialog::OnOK();
 }
 
 // ---- Edit device -----------------------------------------------------------------------------
 
 CDlgEditDevice::CDlgEditDevice(ProjectServices& app, plat::Window* parent, DeviceEditCalls calls)
-    : plat::Dialog(qxres::Dialog(kEditDeviceDialog), parent), app_(app), calls_(calls) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::EditDevice), parent), app_(app), calls_(calls) {
   InitDeviceList(devices_);
-  On(kDeviceList, plat::Notify::SelChange, [this] { OnSelChange(); });
-  On(kDeviceList, plat::Notify::DoubleClicked, [this] { OnChange(); });
-  On(kDeviceList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
-  OnClicked(kChangeButton, [this] { OnChange(); });
-  OnClicked(kReplaceButton, [this] { OnReplace(); });
-  OnClicked(kAdditionButton, [this] { OnAddition(); });
-  OnClicked(kSqueezeButton, [this] { OnSqueeze(); });
+  On(edt::DeviceList, plat::Notify::SelChange, [this] { OnSelChange(); });
+  On(edt::DeviceList, plat::Notify::DoubleClicked, [this] { OnChange(); });
+  On(edt::DeviceList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
+  OnClicked(edt::Change, [this] { OnChange(); });
+  OnClicked(edt::Replace, [this] { OnReplace(); });
+  OnClicked(edt::Addition, [this] { OnAddition(); });
+  OnClicked(edt::Squeeze, [this] { OnSqueeze(); });
 }
 
 CDlgEditDevice::~CDlgEditDevice() { FreeDeviceList(devices_); }
@@ -278,7 +281,7 @@ bool CDlgEditDevice::OnInitDialog() {
     EndDialog(plat::kIdCancel);
     return true;
   }
-  plat::Control& list = Item(kDeviceList);
+  plat::Control& list = Item(edt::DeviceList);
   if (list.columns().empty()) {
     std::vector<std::string> headings;
     for (uint32_t id : kHeadings) headings.push_back(qxres::LoadString(id));
@@ -293,7 +296,7 @@ bool CDlgEditDevice::OnInitDialog() {
 
 void CDlgEditDevice::FillList() {
   plat::WaitCursor wait;
-  plat::Control& list = Item(kDeviceList);
+  plat::Control& list = Item(edt::DeviceList);
   list.DeleteAllRows();
   items_.clear();
   // Room for every entry at once, so that the rows' pointers into it stay valid.
@@ -332,8 +335,8 @@ void CDlgEditDevice::UpdateStatusLine() {
 }
 
 void CDlgEditDevice::OnSelChange() {
-  bool any = Item(kDeviceList).NextSelected() >= 0;
-  for (plat::CtrlId id : {kChangeButton, kReplaceButton, kAdditionButton}) Item(id).Enable(any);
+  bool any = Item(edt::DeviceList).NextSelected() >= 0;
+  for (plat::CtrlId id : {edt::Change, edt::Replace, edt::Addition}) Item(id).Enable(any);
 }
 
 void CDlgEditDevice::OnColumnClick() {
@@ -342,7 +345,7 @@ void CDlgEditDevice::OnColumnClick() {
   const int order = nextOrder_[column];
   if (column == 0 || column == 1) {
     plat::WaitCursor wait;
-    Item(kDeviceList).SortRows([column, order](uintptr_t a, uintptr_t b) {
+    Item(edt::DeviceList).SortRows([column, order](uintptr_t a, uintptr_t b) {
       const auto* x = reinterpret_cast<const DeviceListItem*>(a);
       const auto* y = reinterpret_cast<const DeviceListItem*>(b);
       if (!x || !y) return 0;
@@ -354,13 +357,15 @@ void CDlgEditDevice::OnColumnClick() {
 }
 
 DEV_ENTRY* CDlgEditDevice::EntryOfRow(int row) {
-  const plat::ListRow* r = Item(kDeviceList).Row(row);
+  const plat::ListRow* r = Item(edt::DeviceList).Row(row);
   if (!r || !r->data) return nullptr;
   uint32_t index = reinterpret_cast<const DeviceListItem*>(r->data)->index;
   return index < devices_.count ? &devices_.entries[index] : nullptr;
 }
 
-void CDlgEditDevice::SetRowDevice(int row, const DEV_ENTRY& e) { Item(kDeviceList).SetRowText(row, 0, EntryText(e.newDevice)); }
+void CDlgEditDevice::SetRowDevice(int row, const DEV_ENTRY& e) {
+  Item(edt::DeviceList).SetRowText(row, 0, EntryText(e.newDevice));
+}
 
 void CDlgEditDevice::MarkChanged() {
   Item(plat::kIdOk).Enable(true);
@@ -402,13 +407,13 @@ void CDlgEditDevice::AddToItem(int row, int radix, int value) {
 }
 
 void CDlgEditDevice::OnChange() {
-  plat::Control& list = Item(kDeviceList);
+  plat::Control& list = Item(edt::DeviceList);
   for (int row = list.NextSelected(); row >= 0; row = list.NextSelected(row))
     if (!ChangeItem(row)) break;
 }
 
 void CDlgEditDevice::OnReplace() {
-  plat::Control& list = Item(kDeviceList);
+  plat::Control& list = Item(edt::DeviceList);
   if (list.NextSelected() < 0) return;
   CDlgReplaceDevice dlg(this);
   if (dlg.DoModal() != plat::kIdOk) return;
@@ -421,7 +426,7 @@ void CDlgEditDevice::OnReplace() {
 }
 
 void CDlgEditDevice::OnAddition() {
-  plat::Control& list = Item(kDeviceList);
+  plat::Control& list = Item(edt::DeviceList);
   if (list.NextSelected() < 0) return;
   CDlgAddDevice dlg(this);
   if (dlg.DoModal() != plat::kIdOk) return;
@@ -444,7 +449,7 @@ void CDlgEditDevice::OnSqueeze() {
   ApplySqueeze(dlg.method, dlg.screenText, dlg.partsText, dlg.deviceText);
   FillList();
   UpdateStatusLine();
-  for (plat::CtrlId id : {kChangeButton, kReplaceButton, kAdditionButton}) Item(id).Enable(false);
+  for (plat::CtrlId id : {edt::Change, edt::Replace, edt::Addition}) Item(id).Enable(false);
 }
 
 void CDlgEditDevice::OnOK() {

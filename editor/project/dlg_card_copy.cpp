@@ -9,6 +9,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/file.h"
@@ -19,7 +20,10 @@
 
 namespace {
 
-constexpr plat::CtrlId kDrive = 1036, kBrowse = 1037, kFolder = 1023;
+namespace cf = ctl::CopyCFCardDialog;
+
+// The bytes read and written at a time when a file is copied to the card.
+constexpr size_t kCopyBlockBytes = 65536;
 constexpr uint32_t kE007 = 16393, kExplainFolder = 16911, kE011 = 16397, kExplainCopy = 16954;
 constexpr uint32_t kCaption = 45011, kChooseTitle = 45012, kNoSysMode = 45013, kRemovable = 45014, kChosen = 45015;
 
@@ -35,7 +39,7 @@ bool CopyKeepTimeReplacing(const std::string& from, const std::string& to) {
   if (!status || !source.open(from, plat::OpenMode::Read)) return false;
   plat::PendingFile copy;
   if (!copy.begin(to)) return false;
-  std::vector<uint8_t> block(64 * 1024);
+  std::vector<uint8_t> block(kCopyBlockBytes);
   for (size_t got = 0;;) {
     if (!source.read(block.data(), block.size(), &got)) return false;
     if (got == 0) break;
@@ -84,27 +88,27 @@ std::vector<std::string> RemovableMediaFolders(const std::string& mountsText) {
 
 CDlgCardCopy::CDlgCardCopy(ProjectServices& services, int mode, bool thirdGeneration, bool usbCapable,
                            std::string transmissionPath, bool ceRuntime, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(316), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::CopyCFCardDialog), parent),
       services_(services),
       mode_(mode),
       third_(thirdGeneration),
       usb_(usbCapable),
       transmission_(std::move(transmissionPath)),
       ceRuntime_(ceRuntime) {
-  OnClicked(kBrowse, [this] { OnBrowse(); });
+  OnClicked(cf::Browse, [this] { OnBrowse(); });
 }
 
 // The folder as the programs hold paths (code page); the list shows it as the system names it.
 void CDlgCardCopy::AddCard(const std::string& folder, bool removable) {
   if (std::find(cards_.begin(), cards_.end(), folder) != cards_.end()) return;
   cards_.push_back(folder);
-  Item(kDrive).AddString(plat::DiskPath(folder) + " " + qxres::LoadString(removable ? kRemovable : kChosen));
+  Item(cf::Drive).AddString(plat::DiskPath(folder) + " " + qxres::LoadString(removable ? kRemovable : kChosen));
 }
 
 bool CDlgCardCopy::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   SetCaption(qxres::LoadString(kCaption));
-  plat::Control& folders = Item(kFolder);
+  plat::Control& folders = Item(cf::Folder);
   const AppSettings& settings = services_.settings();
   if (third_) {
     folders.AddString(usb_ ? "\\QD-3v" : "\\YraCE");
@@ -123,7 +127,7 @@ bool CDlgCardCopy::OnInitDialog() {
   int chosen = 0;
   for (size_t i = 0; i < cards_.size(); ++i)
     if (cards_[i] == settings.FlashDrive) chosen = static_cast<int>(i);
-  Item(kDrive).SetCurSel(cards_.empty() ? -1 : chosen);
+  Item(cf::Drive).SetCurSel(cards_.empty() ? -1 : chosen);
   return true;
 }
 
@@ -133,7 +137,7 @@ void CDlgCardCopy::OnBrowse() {
   const std::string folder = plat::StoredPath(spec.folder);
   AddCard(folder, false);
   const auto at = std::find(cards_.begin(), cards_.end(), folder) - cards_.begin();
-  Item(kDrive).SetCurSel(static_cast<int>(at));
+  Item(cf::Drive).SetCurSel(static_cast<int>(at));
 }
 
 bool CDlgCardCopy::MakeCardFolder(const std::string& folder) {
@@ -166,8 +170,8 @@ bool CDlgCardCopy::CopySecond(const std::string& from, const std::string& to) {
 }
 
 void CDlgCardCopy::OnOK() {
-  const int folderIndex = Item(kFolder).curSel();
-  const int drive = Item(kDrive).curSel();
+  const int folderIndex = Item(cf::Folder).curSel();
+  const int drive = Item(cf::Drive).curSel();
   if (folderIndex < 0 || folderIndex > 4 || drive < 0 || drive >= static_cast<int>(cards_.size())) return;
   AppSettings& settings = services_.settings();
   const std::string card = cards_[drive];

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "editor/common/messages.h"
 #include "editor/project/combine_project.h"
 #include "editor/project/project_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -28,11 +30,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kName = 1045, kScreens = 1078, kComment = 1026, kPanel = 1077;
-constexpr plat::CtrlId kSerialGroup = 1526, kCom1 = 1328, kSpeedGroup = 1527, kSpeed1 = 1483;
-constexpr plat::CtrlId kCard = 1158, kUsb = 1159, kCompileAll = 1098, kProjectFile = 1099, kCeRuntime = 1100;
-constexpr plat::CtrlId kBuild = 1043, kTransmit = 3, kBuildTransmit = 4, kStop = 5, kCancel = 2;
-constexpr plat::CtrlId kMessages = 1370;
+namespace dl = ctl::Download;
 
 constexpr uint32_t kPleasePress = 45001, kTransmissionStart = 45002, kNoData = 45003, kAskStop = 45004;
 constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kLabelExit = 45007;
@@ -47,7 +45,7 @@ bool InRange(int code, int low, int high) { return code >= low && code <= high; 
 }  // namespace
 
 std::string DefaultLoaderProgram() {
-  char self[4096];
+  char self[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return "ferrandy";
   // The system names the program in UTF-8; the editor holds paths in the code page.
@@ -80,30 +78,31 @@ std::vector<std::string> SerialLoaderArguments(const SerialLoaderValues& v) {
 PortDeviceControls::PortDeviceControls() : settingsFile(plat::SerialSettingsFile()) {}
 
 void PortDeviceControls::Wire(plat::Dialog& dlg) {
-  for (plat::CtrlId radio = kCom1; radio < kCom1 + 4; ++radio) dlg.OnClicked(radio, [this, &dlg] { Show(dlg); });
-  dlg.OnClicked(kPortDeviceButton, [this, &dlg] {
+  for (plat::CtrlId radio = ctl::Com1; radio < ctl::Com1 + 4; ++radio)
+    dlg.OnClicked(radio, [this, &dlg] { Show(dlg); });
+  dlg.OnClicked(ctl::PortDeviceButton, [this, &dlg] {
     if (ferrandy::ChooseSerialDevice(ChosenComPort(dlg), settingsFile, &dlg, deviceFolder)) Show(dlg);
   });
 }
 
 void PortDeviceControls::Show(plat::Window& dlg) const {
   const std::string device = plat::SerialPortDevice(ChosenComPort(dlg), settingsFile);
-  dlg.Item(kPortDeviceLine).SetText(ferrandy::CompactDevicePath(device, 20));
+  dlg.Item(ctl::PortDevice).SetText(ferrandy::CompactDevicePath(device, 20));
 }
 
 int PortDeviceControls::ChosenComPort(plat::Window& dlg) {
   for (plat::CtrlId i = 0; i < 4; ++i)
-    if (dlg.Item(kCom1 + i).check() == 1) return static_cast<int>(i) + 1;
+    if (dlg.Item(ctl::Com1 + i).check() == 1) return static_cast<int>(i) + 1;
   return 1;
 }
 
-bool IsCardCopyChecked(plat::Window& dlg) { return dlg.Item(kCard).check() == 1; }
-void SetCardCopyCheck(plat::Window& dlg, int state) { dlg.Item(kCard).SetCheck(state); }
-bool IsUsbTransferChecked(plat::Window& dlg) { return dlg.Item(kUsb).check() == 1; }
-void SetUsbTransferCheck(plat::Window& dlg, int state) { dlg.Item(kUsb).SetCheck(state); }
+bool IsCardCopyChecked(plat::Window& dlg) { return dlg.Item(dl::ToCard).check() == 1; }
+void SetCardCopyCheck(plat::Window& dlg, int state) { dlg.Item(dl::ToCard).SetCheck(state); }
+bool IsUsbTransferChecked(plat::Window& dlg) { return dlg.Item(dl::Usb).check() == 1; }
+void SetUsbTransferCheck(plat::Window& dlg, int state) { dlg.Item(dl::Usb).SetCheck(state); }
 
 CDlgDownload::CDlgDownload(DownloadHost& host, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(157), parent), host_(host) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Download), parent), host_(host) {
   ProjectServices& s = host.services();
   const Project& project = s.project();
   const AppSettings& settings = s.settings();
@@ -132,22 +131,22 @@ CDlgDownload::CDlgDownload(DownloadHost& host, plat::Window* parent)
     const int larger = std::max(panel->width, panel->height), smaller = std::min(panel->width, panel->height);
     smallPanel = larger == 320 && smaller == 240;
   }
-  OnClicked(kBuild, [this] { StartBuild(false); });
-  OnClicked(kBuildTransmit, [this] { StartBuild(true); });
-  OnClicked(kTransmit, [this] {
+  OnClicked(dl::Build, [this] { StartBuild(false); });
+  OnClicked(dl::BuildTransmit, [this] { StartBuild(true); });
+  OnClicked(dl::Transmit, [this] {
     if (mode() != 0 || (build_ && build_->stopRequested())) return;
-    Item(kMessages).SetText("");
+    Item(dl::Messages).SetText("");
     AppendMessage(kTransmissionStart);
     build_->BeginTransmit();
     StartTransmission(true);
     build_->EndTransmit();
   });
-  OnClicked(kStop, [this] {
+  OnClicked(dl::BuildStop, [this] {
     if (build_) build_->RequestStop();
   });
   portDevice.Wire(*this);
-  OnClicked(kCard, [this] { OnCardCopyClicked(); });
-  OnClicked(kUsb, [this] { OnUsbClicked(); });
+  OnClicked(dl::ToCard, [this] { OnCardCopyClicked(); });
+  OnClicked(dl::Usb, [this] { OnUsbClicked(); });
 }
 
 CDlgDownload::~CDlgDownload() = default;
@@ -174,24 +173,27 @@ bool CDlgDownload::OnInitDialog() {
     EndDialog(plat::kIdCancel);
     return true;
   }
-  Item(kSpeed1).SetText(qxres::LoadString(smallPanel ? kLabelSmallPanel : kLabelFast));
+  Item(dl::Speed115200).SetText(qxres::LoadString(smallPanel ? kLabelSmallPanel : kLabelFast));
   EnableBuildButtons(true);
-  Item(kMessages).SetText("");
+  Item(dl::Messages).SetText("");
   AppendMessage(kPleasePress);
-  if (InRange(panelCode_, 700, 799)) Item(kCard).Enable(false);
+  if (InRange(panelCode_, 700, 799)) Item(dl::ToCard).Enable(false);
   setUpDone = true;
   portDevice.Show(*this);
   UpdateTransferControls();
-  if (!usbCapable) Item(kCeRuntime).Enable(false);
+  if (!usbCapable) Item(dl::CeRuntime).Enable(false);
   return true;
 }
 
 bool CDlgDownload::DoDataExchange(plat::Exchange& dx) {
   if (!dx.Saving() && firstGeneration && speedIndex == 0) speedIndex = 1;
-  dx.Text(kName, projectName).Text(kComment, comment).Text(kPanel, targetPanel).Int(kScreens, screenCount);
-  dx.Radio(kCom1, comIndex).Radio(kSpeed1, speedIndex);
-  dx.Check(kCard, cardCopy).Check(kUsb, usbTransfer).Check(kCompileAll, compileAll);
-  dx.Check(kProjectFile, projectTransmission).Check(kCeRuntime, ceRuntime);
+  dx.Text(dl::ProjectName, projectName)
+      .Text(dl::Comment, comment)
+      .Text(dl::TargetPanel, targetPanel)
+      .Int(dl::Screens, screenCount);
+  dx.Radio(dl::Com1, comIndex).Radio(dl::Speed115200, speedIndex);
+  dx.Check(dl::ToCard, cardCopy).Check(dl::Usb, usbTransfer).Check(dl::CompileAll, compileAll);
+  dx.Check(dl::ProjectFile, projectTransmission).Check(dl::CeRuntime, ceRuntime);
   return dx.ok();
 }
 
@@ -200,11 +202,11 @@ void CDlgDownload::UpdateTransferControls() {
   cardCopy = IsCardCopyChecked(*this);
   usbTransfer = IsUsbTransferChecked(*this);
   const bool serial = !thirdGeneration && !cardCopy && !usbTransfer;
-  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331), kPortDeviceLine,
-                          kPortDeviceButton, kSpeedGroup, kSpeed1, plat::CtrlId(1484), plat::CtrlId(1485)})
+  for (plat::CtrlId id : {dl::PortGroup, dl::Com1, dl::Com2, dl::Com3, dl::Com4, dl::PortDevice,
+                          dl::PortDeviceButton, dl::SpeedGroup, dl::Speed115200, dl::Speed38400, dl::Speed9600})
     Item(id).Enable(serial);
-  if (!cardCopy && !usbTransfer && firstGeneration) Item(kSpeed1).Enable(false);
-  if (!usbCapable) Item(kUsb).Enable(false);
+  if (!cardCopy && !usbTransfer && firstGeneration) Item(dl::Speed115200).Enable(false);
+  if (!usbCapable) Item(dl::Usb).Enable(false);
 }
 
 void CDlgDownload::OnCardCopyClicked() {
@@ -224,9 +226,9 @@ void CDlgDownload::OnUsbClicked() {
 }
 
 void CDlgDownload::EnableBuildButtons(bool idle) {
-  for (plat::CtrlId id : {kBuild, kTransmit, kBuildTransmit}) Item(id).Enable(idle);
-  Item(kStop).Enable(!idle);
-  const plat::CtrlId def = idle ? kCancel : kStop, other = idle ? kStop : kCancel;
+  for (plat::CtrlId id : {dl::Build, dl::Transmit, dl::BuildTransmit}) Item(id).Enable(idle);
+  Item(dl::BuildStop).Enable(!idle);
+  const plat::CtrlId def = idle ? dl::Cancel : dl::BuildStop, other = idle ? dl::BuildStop : dl::Cancel;
   Item(other).ModifyStyle(plat::style::kDefault, 0);
   Item(def).ModifyStyle(0, plat::style::kDefault);
   SetFocusTo(def);
@@ -244,9 +246,9 @@ void CDlgDownload::StopTimer() {
 
 void CDlgDownload::StartBuild(bool thenTransmit) {
   if (!build_ || mode() != 0 || build_->stopRequested()) return;
-  build_->PrepareFolders(Item(kCompileAll).check() == 1);
+  build_->PrepareFolders(Item(dl::CompileAll).check() == 1);
   if (!StartTimer(kTickMs)) return;
-  Item(kMessages).SetText("");
+  Item(dl::Messages).SetText("");
   build_->Begin(thenTransmit);
 }
 
@@ -259,7 +261,7 @@ void CDlgDownload::BuildTimerStep() {
   StopTimer();
   ProjectServices& s = host_.services();
   if (!build_->stopRequested()) EnableBuildButtons(false);
-  CombineProjectAfterBuild(*build_, s.project(), s.programFolder(), Item(kProjectFile).check() == 1);
+  CombineProjectAfterBuild(*build_, s.project(), s.programFolder(), Item(dl::ProjectFile).check() == 1);
   DownloadBuild::Tick tick;
   {
     plat::WaitCursor wait;
@@ -269,7 +271,7 @@ void CDlgDownload::BuildTimerStep() {
   if (tick.refreshReference) host_.RefreshReference();
   if (tick.kind == DownloadBuild::Tick::kProjectBuilt) {
     if (tick.startTransmission) StartTransmission(tick.closeAfterStart);
-    Item(kCancel).SetText(qxres::LoadString(kLabelExit));
+    Item(dl::Cancel).SetText(qxres::LoadString(kLabelExit));
   }
   if (tick.more && !StartTimer(kTickMs)) build_->Abandon();
   if (build_->mode() == 0) EnableBuildButtons(true);
@@ -278,13 +280,13 @@ void CDlgDownload::BuildTimerStep() {
 void CDlgDownload::AppendMessageText(std::string_view stored, bool select) {
   // The build's lines carry names and compiler reports in the code page; the area shows UTF-8.
   const std::string text = plat::ToUtf8(stored);
-  std::string messages = Item(kMessages).text();
+  std::string messages = Item(dl::Messages).text();
   if (messages.size() + text.size() < kMessageLimit)
     messages += text;
   else
     messages = std::string(text);
   const int end = static_cast<int>(messages.size());
-  plat::Control& area = Item(kMessages);
+  plat::Control& area = Item(dl::Messages);
   area.SetText(messages);
   area.SetSel(select ? end - static_cast<int>(text.size()) : end, end);
   area.ScrollCaret();
@@ -313,8 +315,15 @@ void CDlgDownload::StartTransmission(bool closeAfterStart) {
   v.width = head.screenWidth;
   v.height = head.screenHeight;
   v.colorBits = head.colorBits;
-  v.comIndex = Item(kCom1).check() ? 0 : Item(1329).check() ? 1 : Item(1330).check() ? 2 : Item(1331).check() ? 3 : comIndex;
-  v.speedIndex = Item(kSpeed1).check() ? 0 : Item(1484).check() ? 1 : Item(1485).check() ? 2 : speedIndex;
+  v.comIndex = Item(dl::Com1).check()   ? 0
+               : Item(dl::Com2).check() ? 1
+               : Item(dl::Com3).check() ? 2
+               : Item(dl::Com4).check() ? 3
+                                        : comIndex;
+  v.speedIndex = Item(dl::Speed115200).check()  ? 0
+                 : Item(dl::Speed38400).check() ? 1
+                 : Item(dl::Speed9600).check()  ? 2
+                                                : speedIndex;
   v.firstGeneration = firstGeneration;
   MemoryReport report;
   const std::string output = head.outputFolder ? head.outputFolder : "";
@@ -345,12 +354,12 @@ void CDlgDownload::OnCancel() {
 void CDlgDownload::OnDestroy() {
   ProjectServices& s = host_.services();
   AppSettings& settings = s.settings();
-  if (Find(kCom1)) {
+  if (Find(dl::Com1)) {
     for (int i = 0; i < 4; ++i)
-      if (Item(kCom1 + i).check() == 1) settings.SerialPort = i;
+      if (Item(dl::Com1 + i).check() == 1) settings.SerialPort = i;
     for (int i = 0; i < 3; ++i)
-      if (Item(kSpeed1 + i).check() == 1) settings.BaudRate = i;
-    s.project().addProj = Item(kProjectFile).check() == 1 ? 1 : 0;
+      if (Item(dl::Speed115200 + i).check() == 1) settings.BaudRate = i;
+    s.project().addProj = Item(dl::ProjectFile).check() == 1 ? 1 : 0;
     settings.Flash = IsCardCopyChecked(*this) ? 1 : 0;
     settings.Usb = IsUsbTransferChecked(*this) ? 1 : 0;
   }

@@ -55,8 +55,8 @@ struct SerialLoaderValues {
 };
 std::vector<std::string> SerialLoaderArguments(const SerialLoaderValues& v);
 
-// The line under the COM buttons (1328-1331) of a transfer dialog that shows the device the
-// checked port stands for (1532), and its button "Device..." (1533) that sets the device.
+// The line under the COM buttons of a transfer dialog (ctl::PortDevice) that shows the device the
+// checked port stands for, and its button "Device..." (ctl::PortDeviceButton) that sets the device.
 struct PortDeviceControls {
   PortDeviceControls();
   // Shows the device again whenever another port is checked or the device is set.
@@ -70,7 +70,6 @@ struct PortDeviceControls {
   std::string settingsFile;
   std::string deviceFolder = "/dev";
 };
-inline constexpr plat::CtrlId kPortDeviceLine = 1532, kPortDeviceButton = 1533;
 
 class CDlgDownload : public plat::Dialog {
  public:
@@ -125,7 +124,7 @@ class CDlgDownload : public plat::Dialog {
 // Opens the download dialog for the open project (the download command): the dialog's result.
 int RunDownloadDialog(DownloadHost& host, plat::Window* parent = nullptr);
 
-// Box tests and setters for any dialog that carries the card (1158) and USB (1159) boxes.
+// Box tests and setters for the download dialog's card and USB boxes.
 bool IsCardCopyChecked(plat::Window& dlg);
 void SetCardCopyCheck(plat::Window& dlg, int state);
 bool IsUsbTransferChecked(plat::Window& dlg);

@@ -9,6 +9,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/path.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kName = 1045, kFile = 1078, kPanel = 1077, kNormal = 1528, kVertical = 1529;
-constexpr plat::CtrlId kCard = 1531, kUsb = 1159, kSerialGroup = 1526, kCom1 = 1328, kSpeedGroup = 1527;
-constexpr plat::CtrlId kSpeed1 = 1483, kSpeed2 = 1484, kSpeed3 = 1485;
+namespace up = ctl::Upload;
 
 constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kAskOverwrite = 45008;
 constexpr uint32_t kCaptionUpload = 45009, kCaptionSend = 45010;
@@ -46,7 +45,7 @@ std::vector<std::string> SerialUploadArguments(const std::string& loader, bool u
 }
 
 CDlgUpload::CDlgUpload(DownloadHost& host, bool uploadFlag, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(303), parent), upload(uploadFlag), host_(host) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Upload), parent), upload(uploadFlag), host_(host) {
   ProjectServices& s = host.services();
   speedIndex = std::clamp(s.settings().BaudRate, 0, 2);
   comIndex = std::clamp(s.settings().SerialPort, 0, 3);
@@ -57,18 +56,18 @@ CDlgUpload::CDlgUpload(DownloadHost& host, bool uploadFlag, plat::Window* parent
   }
   usbTransfer = s.settings().Usb != 0;
   cardCopy = s.settings().Flash != 0;
-  On(kPanel, plat::Notify::SelChange, [this] { OnPanelChange(); });
-  OnClicked(kNormal, [this] { OnPanelChange(); });
-  OnClicked(kVertical, [this] { OnPanelChange(); });
-  OnClicked(kUsb, [this] { OnUsbClicked(); });
-  OnClicked(kCard, [this] { OnCardClicked(); });
+  On(up::Panel, plat::Notify::SelChange, [this] { OnPanelChange(); });
+  OnClicked(up::Normal, [this] { OnPanelChange(); });
+  OnClicked(up::Vertical, [this] { OnPanelChange(); });
+  OnClicked(up::Usb, [this] { OnUsbClicked(); });
+  OnClicked(up::FromCard, [this] { OnCardClicked(); });
   portDevice.Wire(*this);
 }
 
 bool CDlgUpload::OnInitDialog() {
   SetCaption(qxres::LoadString(upload ? kCaptionUpload : kCaptionSend));
   const PanelModelTable& table = host_.services().panelTable();
-  plat::Control& combo = Item(kPanel);
+  plat::Control& combo = Item(up::Panel);
   for (int i = 0; i < table.GetPairCount(); ++i) {
     std::string text;
     table.FormatPair(text, i);
@@ -77,19 +76,25 @@ bool CDlgUpload::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   OnPanelChange();
   portDevice.Show(*this);
-  Item(kFile).Enable(false);
+  Item(up::File).Enable(false);
   return true;
 }
 
 bool CDlgUpload::DoDataExchange(plat::Exchange& dx) {
   // The project's name and the file are held in the code page and shown converted.
   std::string shownName = ShownFileName(projectName), shownFile = ShownFileName(filePath);
-  dx.Radio(kSpeed1, speedIndex).Radio(kCom1, comIndex).Text(kName, shownName).Text(kFile, shownFile);
+  dx.Radio(up::Speed115200, speedIndex)
+      .Radio(up::Com1, comIndex)
+      .Text(up::ProjectName, shownName)
+      .Text(up::File, shownFile);
   if (dx.Saving()) {
     projectName = plat::StoredPath(shownName);
     filePath = plat::StoredPath(shownFile);
   }
-  dx.ComboIndex(kPanel, pairIndex).Radio(kNormal, direction).Check(kUsb, usbTransfer).Check(kCard, cardCopy);
+  dx.ComboIndex(up::Panel, pairIndex)
+      .Radio(up::Normal, direction)
+      .Check(up::Usb, usbTransfer)
+      .Check(up::FromCard, cardCopy);
   return dx.ok();
 }
 
@@ -99,74 +104,76 @@ const PanelModel* CDlgUpload::ChosenModel() const {
 
 void CDlgUpload::OnPanelChange() {
   const PanelModelTable& table = host_.services().panelTable();
-  pairIndex = Item(kPanel).curSel();
-  direction = Item(kVertical).check() == 1 ? 1 : 0;
+  pairIndex = Item(up::Panel).curSel();
+  direction = Item(up::Vertical).check() == 1 ? 1 : 0;
   const PanelModel* model = table.GetPairModel(pairIndex, direction);
   if (!model) {
     model = table.GetPairModel(pairIndex, 1 - direction);
     if (model && InRange(Code(*model), 600, 799)) {
       direction = 1 - direction;
-      cardCopy = Item(kCard).check() == 1;
-      usbTransfer = Item(kUsb).check() == 1;
+      cardCopy = Item(up::FromCard).check() == 1;
+      usbTransfer = Item(up::Usb).check() == 1;
       UpdateData(false);
     }
   }
   if (!model) return;
   const int larger = std::max(model->width, model->height), smaller = std::min(model->width, model->height);
-  Item(kSpeed1).SetText(qxres::LoadString(larger == 320 && smaller == 240 ? kLabelSmallPanel : kLabelFast));
+  Item(up::Speed115200).SetText(qxres::LoadString(larger == 320 && smaller == 240 ? kLabelSmallPanel : kLabelFast));
   if (InRange(Code(*model), 600, 699)) {
-    Item(kUsb).Enable(true);
-    if (Item(kCard).check() != 1 && Item(kUsb).check() != 1) Item(kCard).SetCheck(1);
+    Item(up::Usb).Enable(true);
+    if (Item(up::FromCard).check() != 1 && Item(up::Usb).check() != 1) Item(up::FromCard).SetCheck(1);
   } else {
-    Item(kUsb).SetCheck(0);
-    Item(kUsb).Enable(false);
+    Item(up::Usb).SetCheck(0);
+    Item(up::Usb).Enable(false);
   }
-  Item(kNormal).Enable(true);
-  Item(kVertical).Enable(true);
-  pairIndex = Item(kPanel).curSel();
+  Item(up::Normal).Enable(true);
+  Item(up::Vertical).Enable(true);
+  pairIndex = Item(up::Panel).curSel();
   UpdateControls();
 }
 
 void CDlgUpload::UpdateControls() {
-  cardCopy = Item(kCard).check() == 1;
-  usbTransfer = Item(kUsb).check() == 1;
-  pairIndex = Item(kPanel).curSel();
-  direction = Item(kVertical).check() == 1 ? 1 : 0;
+  cardCopy = Item(up::FromCard).check() == 1;
+  usbTransfer = Item(up::Usb).check() == 1;
+  pairIndex = Item(up::Panel).curSel();
+  direction = Item(up::Vertical).check() == 1 ? 1 : 0;
   const PanelModel* model = ChosenModel();
   if (!model) return;
   const int code = Code(*model);
   firstGeneration = InRange(code, 200, 399);
   thirdGeneration = InRange(code, 600, 799);
   usbCapable = InRange(code, 600, 699);
-  filePath = host_.services().uploadFolder() + (firstGeneration ? "NONAME.YP3" : thirdGeneration ? "NONAME.YP6" : "NONAME.YP5");
-  Item(kFile).SetText(ShownFileName(filePath));
+  filePath = host_.services().uploadFolder() + (firstGeneration   ? "NONAME.YP3"
+                                                : thirdGeneration ? "NONAME.YP6"
+                                                                  : "NONAME.YP5");
+  Item(up::File).SetText(ShownFileName(filePath));
   nonSerial = cardCopy || usbTransfer || thirdGeneration;
   modelSelected = true;
-  for (plat::CtrlId id : {kSerialGroup, kCom1, plat::CtrlId(1329), plat::CtrlId(1330), plat::CtrlId(1331),
-                          kPortDeviceLine, kPortDeviceButton, kSpeedGroup, kSpeed1, kSpeed2, kSpeed3})
+  for (plat::CtrlId id : {up::PortGroup, up::Com1, up::Com2, up::Com3, up::Com4, up::PortDevice, up::PortDeviceButton,
+                          up::SpeedGroup, up::Speed115200, up::Speed38400, up::Speed9600})
     Item(id).Enable(!nonSerial);
   if (!nonSerial) {
-    if (firstGeneration && Item(kSpeed1).check() == 1) {
-      Item(kSpeed1).SetCheck(0);
-      Item(kSpeed2).SetCheck(1);
+    if (firstGeneration && Item(up::Speed115200).check() == 1) {
+      Item(up::Speed115200).SetCheck(0);
+      Item(up::Speed38400).SetCheck(1);
     }
-    Item(kSpeed1).Enable(!firstGeneration);
+    Item(up::Speed115200).Enable(!firstGeneration);
   }
 }
 
 void CDlgUpload::OnUsbClicked() {
-  if (Item(kUsb).check() == 1)
-    Item(kCard).SetCheck(0);
+  if (Item(up::Usb).check() == 1)
+    Item(up::FromCard).SetCheck(0);
   else if (usbCapable)
-    Item(kUsb).SetCheck(1);
+    Item(up::Usb).SetCheck(1);
   UpdateControls();
 }
 
 void CDlgUpload::OnCardClicked() {
-  if (Item(kCard).check() == 1)
-    Item(kUsb).SetCheck(0);
+  if (Item(up::FromCard).check() == 1)
+    Item(up::Usb).SetCheck(0);
   else if (thirdGeneration)
-    Item(kCard).SetCheck(1);
+    Item(up::FromCard).SetCheck(1);
   UpdateControls();
 }
 

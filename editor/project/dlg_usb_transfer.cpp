@@ -7,6 +7,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/path.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kDevice = 1036, kFolder = 1023;
+namespace usb = ctl::USBTransfer;
 constexpr uint32_t kCaption = 45016, kE239 = 16551, kExplainStart = 16951;
 const char* const kFolders[] = {"\\YraCE"};
 const char* const kDevices[] = {"\\Storage Card", "\\Storage Card2", "\\Storage Card3", "\\USB Storage"};
@@ -36,24 +37,24 @@ std::vector<std::string> UsbLoaderArguments(const UsbLoaderValues& v) {
 }
 
 CDlgUsbTransfer::CDlgUsbTransfer(DownloadHost& host, const TransferRequest& request, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(319), parent), host_(host), request_(request) {}
+    : plat::Dialog(qxres::Dialog(ctl::dlg::USBTransfer), parent), host_(host), request_(request) {}
 
 bool CDlgUsbTransfer::OnInitDialog() {
   SetCaption(qxres::LoadString(kCaption));
-  for (const char* f : kFolders) Item(kFolder).AddString(f);
-  for (const char* d : kDevices) Item(kDevice).AddString(d);
+  for (const char* f : kFolders) Item(usb::Folder).AddString(f);
+  for (const char* d : kDevices) Item(usb::Device).AddString(d);
   folderIndex = 0;
   deviceIndex = 0;
   plat::Dialog::OnInitDialog();
   if (request_.thirdGeneration) {
-    Item(kFolder).Enable(false);
-    Item(kDevice).Enable(false);
+    Item(usb::Folder).Enable(false);
+    Item(usb::Device).Enable(false);
   }
   return true;
 }
 
 bool CDlgUsbTransfer::DoDataExchange(plat::Exchange& dx) {
-  dx.ComboIndex(kFolder, folderIndex).ComboIndex(kDevice, deviceIndex);
+  dx.ComboIndex(usb::Folder, folderIndex).ComboIndex(usb::Device, deviceIndex);
   return dx.ok();
 }
 

@@ -10,6 +10,7 @@
 
 #include "buildlib/kiltrum.h"
 #include "editor/app/build_records.h"
+#include "editor/app/registration_list.h"
 
 // The two build library entry points the loop calls; tests put fakes in their place.
 struct DownloadBuildCalls {
@@ -29,7 +30,7 @@ std::string ReadCompileErrors(std::string_view outputFolder);
 class DownloadBuild {
  public:
   enum Mode { kIdle = 0, kBuild = 1, kTransmit = 2, kBuildTransmit = 3 };
-  static constexpr int kLastScreenSlot = 1023;
+  static constexpr int kLastScreenSlot = kMaxScreenNumber;
 
   // What one tick did, for the dialog to show: the buttons, the beep, the reference bar, the
   // transmission.

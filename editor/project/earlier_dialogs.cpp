@@ -12,6 +12,7 @@
 #include "editor/project/earlier_messages.h"
 #include "editor/project/project_commands.h"
 #include "editor/project/project_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -27,27 +28,8 @@ namespace {
 
 using namespace earlier_msg;
 
-// Overwrite question.
-constexpr plat::CtrlId kQuestionIcon = 1377;
-constexpr plat::CtrlId kQuestionText = 1007;
-
-// Restore previous system.
-constexpr plat::CtrlId kSystemGroup = 1513;
-constexpr plat::CtrlId kSystemFile = 1163;
-constexpr plat::CtrlId kSelect = 1334;
-constexpr plat::CtrlId kConfirm = 1337;
-constexpr plat::CtrlId kSystemInfo = 1336;
-constexpr plat::CtrlId kProjectName = 1045;
-constexpr plat::CtrlId kPanel = 1077;
-constexpr plat::CtrlId kNormal = 1528;
-constexpr plat::CtrlId kVertical = 1529;
-constexpr plat::CtrlId kProjectFolder = 1023;
-constexpr plat::CtrlId kLibraryFile = 1000;
-constexpr plat::CtrlId kPlacementGroup = 1340;
-constexpr plat::CtrlId kTop = 1338, kCentre = 1339, kBottom = 1341;
-constexpr plat::CtrlId kMessages = 1370;
-constexpr plat::CtrlId kBitmapPad = 1508;
-
+namespace ow = ctl::Message;
+namespace rp = ctl::RestorePreviousSystem;
 
 constexpr uint32_t kFolderCannotBeCreated = 16393;  // E007
 constexpr uint32_t kFolderExplanation = 16911;
@@ -108,7 +90,7 @@ std::shared_ptr<const plat::Surface> QuestionIcon() {
 // ---- CDlgOverwrite -----------------------------------------------------------------------------
 
 CDlgOverwrite::CDlgOverwrite(const char* text, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(272), parent), question(text ? text : "") {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Message), parent), question(text ? text : "") {
   OnClicked(kWriteOverAll, [this] { EndDialog(kWriteOverAll); });
   OnClicked(kNo, [this] { EndDialog(kNo); });
 }
@@ -117,14 +99,14 @@ bool CDlgOverwrite::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   // The question goes into the message log as every message box does.
   plat::LogMessageBox(plat::MessageBoxSpec{question, tmpl().caption, plat::BoxIcon::Question});
-  Item(kQuestionIcon).SetBitmap(QuestionIcon());
+  Item(ow::Icon).SetBitmap(QuestionIcon());
   // Enter answers OK, wherever the text would otherwise take the focus.
   SetFocusTo(plat::kIdOk);
   return false;
 }
 
 bool CDlgOverwrite::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kQuestionText, question);
+  dx.Text(ow::Question, question);
   return true;
 }
 
@@ -136,26 +118,28 @@ int AskOverwrite(const std::string& question, plat::Window* parent) {
 // ---- CDlgRestorePrevSystem ---------------------------------------------------------------------
 
 CDlgRestorePrevSystem::CDlgRestorePrevSystem(ProjectServices& app, plat::Window* parent)
-    : CopyRunDialog(qxres::Dialog(271), parent), app_(app), env_(std::make_unique<RestoreEnv>()) {
-  OnClicked(kSelect, [this] { OnSelect(); });
-  OnClicked(kConfirm, [this] { OnConfirm(); });
-  On(kSystemFile, plat::Notify::Changed, [this] { OnSystemFileChanged(); });
-  On(kPanel, plat::Notify::SelChange, [this] { OnPanelChanged(); });
-  for (plat::CtrlId id : {kNormal, kVertical}) OnClicked(id, [this] { OnPanelChanged(); });
-  for (plat::CtrlId id : {kTop, kCentre, kBottom}) OnClicked(id, [this] { OnPlacementClicked(); });
-  OnClicked(kBitmapPad, [this] { OnBitmapPad(); });
+    : CopyRunDialog(qxres::Dialog(ctl::dlg::RestorePreviousSystem), parent),
+      app_(app),
+      env_(std::make_unique<RestoreEnv>()) {
+  OnClicked(rp::Select, [this] { OnSelect(); });
+  OnClicked(rp::ConfirmSystemFile, [this] { OnConfirm(); });
+  On(rp::SystemFile, plat::Notify::Changed, [this] { OnSystemFileChanged(); });
+  On(rp::Panel, plat::Notify::SelChange, [this] { OnPanelChanged(); });
+  for (plat::CtrlId id : {rp::Normal, rp::Vertical}) OnClicked(id, [this] { OnPanelChanged(); });
+  for (plat::CtrlId id : {rp::Top, rp::Centre, rp::Bottom}) OnClicked(id, [this] { OnPlacementClicked(); });
+  OnClicked(rp::BitmapPad, [this] { OnBitmapPad(); });
 }
 
 CDlgRestorePrevSystem::~CDlgRestorePrevSystem() = default;
 
 bool CDlgRestorePrevSystem::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  Item(kSystemGroup).SetText(Text(kPreviousSystem));
-  static const EditLimit kLimits[] = {{kSystemFile, 260, 0}, {kProjectName, 8, 0}, {kProjectFolder, 260, 0}};
+  Item(rp::SystemGroup).SetText(Text(kPreviousSystem));
+  static const EditLimit kLimits[] = {{rp::SystemFile, 260, 0}, {rp::ProjectName, 8, 0}, {rp::ProjectFolder, 260, 0}};
   LimitEditFields(*this, kLimits, 3);
 
   const PanelModelTable& table = app_.panelTable();
-  plat::Control& combo = Item(kPanel);
+  plat::Control& combo = Item(rp::Panel);
   pairList.clear();
   for (int i = 0; i < table.GetPairCount(); ++i) {
     const PanelModel* m = table.GetPairModel(i, 0);
@@ -166,7 +150,7 @@ bool CDlgRestorePrevSystem::OnInitDialog() {
     pairList.push_back(i);
   }
   combo.SetCurSel(0);
-  Item(kNormal).SetCheck(1);
+  Item(rp::Normal).SetCheck(1);
 
   startHint_ = Text(kStartHint);
   readyHint_ = Text(kReadyHint);
@@ -176,24 +160,24 @@ bool CDlgRestorePrevSystem::OnInitDialog() {
 }
 
 bool CDlgRestorePrevSystem::DoDataExchange(plat::Exchange& dx) {
-  dx.Radio(kTop, placement)
-      .Text(kSystemFile, systemFile)
-      .Text(kProjectName, projectName)
-      .Text(kProjectFolder, projectFolder)
-      .Text(kLibraryFile, libraryFile);
+  dx.Radio(rp::Top, placement)
+      .Text(rp::SystemFile, systemFile)
+      .Text(rp::ProjectName, projectName)
+      .Text(rp::ProjectFolder, projectFolder)
+      .Text(rp::LibraryFile, libraryFile);
   if (placement < 0) placement = 0;
   return dx.ok();
 }
 
 void CDlgRestorePrevSystem::SetMessage(const std::string& text) {
-  plat::Control& area = Item(kMessages);
+  plat::Control& area = Item(rp::Messages);
   area.SetText(text);
   const int end = static_cast<int>(text.size());
   area.SetSel(end, end);
 }
 
 void CDlgRestorePrevSystem::EnablePlacement(bool on) {
-  for (plat::CtrlId id : {kPlacementGroup, kTop, kCentre, kBottom}) Item(id).Enable(on);
+  for (plat::CtrlId id : {rp::PlacementGroup, rp::Top, rp::Centre, rp::Bottom}) Item(id).Enable(on);
 }
 
 void CDlgRestorePrevSystem::OnSelect() {
@@ -201,11 +185,11 @@ void CDlgRestorePrevSystem::OnSelect() {
   CDlgSelectFile dlg(true, ext.c_str(), nullptr, kOfnHideReadOnly | kOfnOverwritePrompt, filter.c_str(),
                      title.c_str(), this);
   if (dlg.DoModal() == plat::kIdOk) {
-    Item(kSystemFile).SetText(dlg.GetPathName());
+    Item(rp::SystemFile).SetText(dlg.GetPathName());
     OnSystemFileChanged();
   }
-  Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
-  SetFocusTo(kSystemFile);
+  Item(rp::Select).ModifyStyle(plat::style::kDefault, 0);
+  SetFocusTo(rp::SystemFile);
 }
 
 void CDlgRestorePrevSystem::OnSystemFileChanged() {
@@ -218,8 +202,8 @@ void CDlgRestorePrevSystem::OnSystemFileChanged() {
 
 void CDlgRestorePrevSystem::OnConfirm() {
   // The field holds the path as the file system names it; the programs hold it stored.
-  systemFile = plat::StoredPath(Item(kSystemFile).text());
-  Item(kSystemInfo).SetText("");
+  systemFile = plat::StoredPath(Item(rp::SystemFile).text());
+  Item(rp::SystemInfo).SetText("");
   if (systemFile.empty()) {
     AppendMessage(Text(kNoSystemFileName), false);
     return;
@@ -238,14 +222,14 @@ void CDlgRestorePrevSystem::OnConfirm() {
   std::string info = FormatText(Text(kCommentLine).c_str(), ShownText(e.header().comment).c_str());
   info += FormatText(Text(kPanelLine).c_str(), Text(kResolutions + e.resolution).c_str(), display.c_str(),
                      Text(kDirections + e.direction).c_str());
-  Item(kSystemInfo).SetText(info);
-  Item(kSystemInfo).Enable(true);
+  Item(rp::SystemInfo).SetText(info);
+  Item(rp::SystemInfo).Enable(true);
 
   PathParts parts;
   parts.Split(systemFile);
   earlierProjectName = parts.fname;
-  Item(kProjectName).SetText(ShownFileName(earlierProjectName));
-  Item(kProjectFolder).SetText(ShownFileName(app_.programFolder() + earlierProjectName + "/"));
+  Item(rp::ProjectName).SetText(ShownFileName(earlierProjectName));
+  Item(rp::ProjectFolder).SetText(ShownFileName(app_.programFolder() + earlierProjectName + "/"));
 
   confirmed = 1;
   ChooseMatchingPanel();
@@ -259,9 +243,9 @@ void CDlgRestorePrevSystem::ChooseMatchingPanel() {
   env_->GetScreenSize(w, h, bits);
   const PanelModelTable& table = app_.panelTable();
   auto select = [&](size_t entry, bool vertical) {
-    Item(kPanel).SetCurSel(static_cast<int>(entry));
-    Item(kNormal).SetCheck(vertical ? 0 : 1);
-    Item(kVertical).SetCheck(vertical ? 1 : 0);
+    Item(rp::Panel).SetCurSel(static_cast<int>(entry));
+    Item(rp::Normal).SetCheck(vertical ? 0 : 1);
+    Item(rp::Vertical).SetCheck(vertical ? 1 : 0);
   };
   auto model = [&](size_t entry) -> const PanelModel* {
     const PanelModel* m = table.GetPairModel(pairList[entry], 0);
@@ -287,9 +271,9 @@ void CDlgRestorePrevSystem::ChooseMatchingPanel() {
 }
 
 const PanelModel* CDlgRestorePrevSystem::SelectedModel() const {
-  const int sel = Item(kPanel).curSel();
+  const int sel = Item(rp::Panel).curSel();
   if (sel < 0 || static_cast<size_t>(sel) >= pairList.size()) return nullptr;
-  return app_.panelTable().GetPairModel(pairList[static_cast<size_t>(sel)], Item(kVertical).check() == 1 ? 1 : 0);
+  return app_.panelTable().GetPairModel(pairList[static_cast<size_t>(sel)], Item(rp::Vertical).check() == 1 ? 1 : 0);
 }
 
 void CDlgRestorePrevSystem::ApplyPanelChoice() {
@@ -300,7 +284,7 @@ void CDlgRestorePrevSystem::ApplyPanelChoice() {
   targetHeight = static_cast<uint32_t>(m->height);
   targetColorBits = static_cast<uint32_t>(m->colorBits);
   libraryFile = Text(targetColorBits == 1 ? kMonoLibrary : kColorLibrary);
-  Item(kLibraryFile).SetText(libraryFile);
+  Item(rp::LibraryFile).SetText(libraryFile);
   uint32_t w = 0, h = 0, bits = 0;
   env_->GetScreenSize(w, h, bits);
   if (targetWidth <= w && targetHeight <= h) {
@@ -345,12 +329,12 @@ void CDlgRestorePrevSystem::Start() {
   projectFolder = plat::StoredPath(projectFolder);
   if (!IsValidFileTitle(projectName)) {
     plat::ReportInvalidInput(kProjectNameInvalid);
-    SetFocusTo(kProjectName);
+    SetFocusTo(rp::ProjectName);
     return;
   }
   if (!EndsWithSeparator(projectFolder)) {
     plat::ReportInvalidInput(kFolderNeedsSeparator);
-    SetFocusTo(kProjectFolder);
+    SetFocusTo(rp::ProjectFolder);
     return;
   }
   const std::string projectFile = app_.systemFolder() + projectName + ".PRO";
@@ -459,7 +443,7 @@ void CDlgRestorePrevSystem::OnTimer(uint32_t id) {
   restored = 1;
   Item(plat::kIdCancel).SetText(Text(kExit));
   if (rec.writeBitmapCount >= 1 && targetColorBits > 1) {
-    Item(kBitmapPad).Show(true);
+    Item(rp::BitmapPad).Show(true);
     AppendMessage(Text(kFinishedRunBitmapPad), true);
   } else {
     AppendMessage(Text(kFinished), true);

@@ -10,30 +10,25 @@
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
 
 namespace {
 
-constexpr plat::CtrlId kLibraryField = 1000;
-constexpr plat::CtrlId kFunctionField = 1001;
-constexpr plat::CtrlId kGlobalField = 1002;
-constexpr plat::CtrlId kTextField = 1003;
-constexpr plat::CtrlId kRegistrationField = 1004;
-constexpr plat::CtrlId kFolderField = 1023;
-constexpr plat::CtrlId kCommentField = 1026;
 // The comment as the project file can hold it (the field's limit only stops typing: a longer
 // comment from the file stays whole).
 constexpr size_t kCommentBytes = 257;
-constexpr plat::CtrlId kNameField = 1045;
-constexpr plat::CtrlId kHalftoneList = 1049;
-constexpr plat::CtrlId kCompressCheck = 1076;
-constexpr plat::CtrlId kPanelList = 1077;
-constexpr plat::CtrlId kNormalRadio = 1528;
 
-constexpr plat::CtrlId kOptionLabels[CProjOpt::kCategories] = {1096, 1097, 1098, 1099, 1100, 1101, 1102, 1103, 1105, 1107};
-constexpr plat::CtrlId kOptionLists[CProjOpt::kCategories] = {1088, 1089, 1090, 1091, 1092, 1093, 1094, 1095, 1104, 1106};
+namespace def = ctl::ProjectDefinition;
+namespace opt = ctl::ConnectMachinery;
+constexpr plat::CtrlId kOptionLabels[CProjOpt::kCategories] = {
+    opt::Category1, opt::Category2, opt::Category3, opt::Category4, opt::Category5,
+    opt::Category6, opt::Category7, opt::Category8, opt::Category9, opt::Category10};
+constexpr plat::CtrlId kOptionLists[CProjOpt::kCategories] = {
+    opt::Option1, opt::Option2, opt::Option3, opt::Option4, opt::Option5,
+    opt::Option6, opt::Option7, opt::Option8, opt::Option9, opt::Option10};
 
 constexpr uint32_t kCannotEntryPanel = 16451;  // E103
 constexpr uint32_t kCannotEntryPanelWhy = 16903;
@@ -71,9 +66,9 @@ std::string CutAtDot(const std::string& s) { return s.substr(0, s.find('.')); }
 
 // ---- Project definition --------------------------------------------------------------------
 
-CProjDef::CProjDef(ProjectServices& app) : plat::PropertyPage(qxres::Dialog(158)), app_(app) {
-  On(kNameField, plat::Notify::Changed, [this] { OnChangeProjectName(); });
-  On(kPanelList, plat::Notify::SelChange, [this] { OnSelChangePanel(); });
+CProjDef::CProjDef(ProjectServices& app) : plat::PropertyPage(qxres::Dialog(ctl::dlg::ProjectDefinition)), app_(app) {
+  On(def::ProjectName, plat::Notify::Changed, [this] { OnChangeProjectName(); });
+  On(def::Panel, plat::Notify::SelChange, [this] { OnSelChangePanel(); });
 }
 
 bool CProjDef::DoDataExchange(plat::Exchange& dx) {
@@ -83,16 +78,16 @@ bool CProjDef::DoDataExchange(plat::Exchange& dx) {
   auto fileName = [&](plat::CtrlId id, std::string& stored) -> plat::Exchange& {
     shown = ShownFileName(stored);
     dx.Text(id, shown);
-    if (dx.Saving() && dx.ok()) stored = id == kFolderField ? plat::StoredPath(shown) : StoredFileName(shown);
+    if (dx.Saving() && dx.ok()) stored = id == def::ProjectFolder ? plat::StoredPath(shown) : StoredFileName(shown);
     return dx;
   };
-  fileName(kNameField, name).CodePageText(kCommentField, comment, kCommentBytes, kUnstorableCharacterText);
-  fileName(kFolderField, folder).Check(kCompressCheck, compress);
-  fileName(kLibraryField, libraryFile);
-  fileName(kRegistrationField, registrationFile);
-  fileName(kTextField, textFile).ComboIndex(kHalftoneList, halftone);
-  fileName(kFunctionField, functionFile);
-  fileName(kGlobalField, globalScreen).Radio(kNormalRadio, direction).ComboIndex(kPanelList, panel);
+  fileName(def::ProjectName, name).CodePageText(def::Comment, comment, kCommentBytes, kUnstorableCharacterText);
+  fileName(def::ProjectFolder, folder).Check(def::CompressBitmap, compress);
+  fileName(def::LibraryFile, libraryFile);
+  fileName(def::RegistrationFile, registrationFile);
+  fileName(def::TextFile, textFile).ComboIndex(def::HalftoneColor, halftone);
+  fileName(def::FunctionFile, functionFile);
+  fileName(def::GlobalScreen, globalScreen).Radio(def::Normal, direction).ComboIndex(def::Panel, panel);
   if (!dx.Saving() || !dx.ok()) return dx.ok();
   return ValidateData(dx);
 }
@@ -101,7 +96,7 @@ void CProjDef::LoadHalftoneList(int pair, bool selectDarkest) {
   const PanelModel* m = app_.panelTable().GetPairModel(pair, 0);
   if (!m || !app_.GetDisplayPalette(m->colorBits, m->displayKind, palette_)) return;
   int count = HalftoneCount(*m);
-  plat::Control& list = Item(kHalftoneList);
+  plat::Control& list = Item(def::HalftoneColor);
   tables_.colors = palette_.data();
   tables_.colorCount = count;
   list.ResetContent();
@@ -114,22 +109,23 @@ void CProjDef::LoadHalftoneList(int pair, bool selectDarkest) {
 
 bool CProjDef::OnInitDialog() {
   plat::PropertyPage::OnInitDialog();
-  plat::Control& halftoneList = Item(kHalftoneList);
+  plat::Control& halftoneList = Item(def::HalftoneColor);
   halftoneList.SetDrawHandler(MakeOwnerDrawHandler(OwnerDrawKind::Color, &tables_));
   halftoneList.SetItemHeight(14);
   if (panel >= 0) LoadHalftoneList(panel, false);
   else halftoneList.Enable(false);
 
-  if (newProject) Item(kNameField).SetLimit(8);
-  else Item(kNameField).Enable(false);
+  if (newProject) Item(def::ProjectName).SetLimit(8);
+  else Item(def::ProjectName).Enable(false);
   static const EditLimit kLimits[] = {
-      {kCommentField, 40, 0},  {kFolderField, 260, 0}, {kGlobalField, 8, 0},        {kLibraryField, 12, 0},
-      {kFunctionField, 12, 0}, {kTextField, 12, 0},    {kRegistrationField, 12, 0},
+      {def::Comment, 40, 0},      {def::ProjectFolder, 260, 0}, {def::GlobalScreen, 8, 0},
+      {def::LibraryFile, 12, 0},  {def::FunctionFile, 12, 0},   {def::TextFile, 12, 0},
+      {def::RegistrationFile, 12, 0},
   };
   LimitEditFields(*this, kLimits, static_cast<int>(std::size(kLimits)));
 
   const PanelModelTable& table = app_.panelTable();
-  plat::Control& panelList = Item(kPanelList);
+  plat::Control& panelList = Item(def::Panel);
   panelList.ResetContent();
   for (int p = 0; p < table.GetPairCount(); ++p) {
     std::string text;
@@ -144,16 +140,16 @@ bool CProjDef::OnInitDialog() {
 
 void CProjDef::OnChangeProjectName() {
   if (!setupDone_) return;
-  std::string n = Item(kNameField).text();  // as typed, in UTF-8
+  std::string n = Item(def::ProjectName).text();  // as typed, in UTF-8
   const std::string shownFolder = ShownFileName(app_.programFolder()) + n + "/";
   folder = plat::StoredPath(shownFolder);
   globalScreen = n;
   textFile = n + ".STR";
   registrationFile = n + ".REG";
-  Item(kFolderField).SetText(shownFolder);
-  Item(kGlobalField).SetText(globalScreen);
-  Item(kTextField).SetText(textFile);
-  Item(kRegistrationField).SetText(registrationFile);
+  Item(def::ProjectFolder).SetText(shownFolder);
+  Item(def::GlobalScreen).SetText(globalScreen);
+  Item(def::TextFile).SetText(textFile);
+  Item(def::RegistrationFile).SetText(registrationFile);
 }
 
 void CProjDef::OnSelChangePanel() {
@@ -162,7 +158,7 @@ void CProjDef::OnSelChangePanel() {
   if (!newProject && panel >= 0) {
     if (const PanelModel* m = table.GetPairModel(panel, 0)) previous = PanelClass(*m);
   }
-  panel = Item(kPanelList).curSel();
+  panel = Item(def::Panel).curSel();
   const PanelModel* m = panel >= 0 ? table.GetPairModel(panel, 0) : nullptr;
   if (m) {
     LoadHalftoneList(panel, true);
@@ -176,7 +172,7 @@ void CProjDef::OnSelChangePanel() {
       ShowInfo(kLibraryNotChanged);
     } else if (previous == 0 || (mono ? (previous == 2 || previous == 4) : (previous == 1 || previous == 3))) {
       libraryFile = kLibraries[now];
-      Item(kLibraryField).SetText(libraryFile);
+      Item(def::LibraryFile).SetText(libraryFile);
     }
   }
   UpdateFirstGenerationFields(panel);
@@ -186,11 +182,13 @@ void CProjDef::UpdateFirstGenerationFields(int pair) {
   const PanelModel* m = app_.panelTable().GetPairModel(pair, 0);
   if (!m) return;
   bool first = IsPanelModel200To399(m->code);
-  for (plat::CtrlId id : {kGlobalField, kFunctionField, kTextField, kRegistrationField}) Item(id).Enable(!first);
+  for (plat::CtrlId id : {def::GlobalScreen, def::FunctionFile, def::TextFile, def::RegistrationFile})
+    Item(id).Enable(!first);
   if (!first) return;
-  const std::string& n = Item(kNameField).text();
-  if (!plat::EqualsNoCase(n, Item(kGlobalField).text()) || !plat::EqualsNoCase(n, CutAtDot(Item(kTextField).text())) ||
-      !plat::EqualsNoCase(n, CutAtDot(Item(kRegistrationField).text()))) {
+  const std::string& n = Item(def::ProjectName).text();
+  if (!plat::EqualsNoCase(n, Item(def::GlobalScreen).text()) ||
+      !plat::EqualsNoCase(n, CutAtDot(Item(def::TextFile).text())) ||
+      !plat::EqualsNoCase(n, CutAtDot(Item(def::RegistrationFile).text()))) {
     ShowInfo(kFirstGenerationNames);
   }
 }
@@ -205,24 +203,25 @@ bool CProjDef::IsAllowedNewProjectName(std::string_view name) {
 
 bool CProjDef::ValidateData(plat::Exchange& dx) {
   if (!IsValidProjectName(name) || (newProject && !IsAllowedNewProjectName(name))) {
-    return dx.Fail(kProjectNameInvalid, kNameField);
+    return dx.Fail(kProjectNameInvalid, def::ProjectName);
   }
-  if (!EndsWithFolderSeparator(folder)) return dx.Fail(kFolderNameInvalid, kFolderField);
-  if (newProject && FileExists(ProjectFilePath(app_.systemFolder(), name))) return dx.Fail(kProjectExists, kNameField);
-  if (panel < 0) return dx.Fail(kPanelUnselected, kPanelList);
+  if (!EndsWithFolderSeparator(folder)) return dx.Fail(kFolderNameInvalid, def::ProjectFolder);
+  if (newProject && FileExists(ProjectFilePath(app_.systemFolder(), name)))
+    return dx.Fail(kProjectExists, def::ProjectName);
+  if (panel < 0) return dx.Fail(kPanelUnselected, def::Panel);
   const PanelModel* m = app_.panelTable().GetPairModel(panel, direction != 0 ? 1 : 0);
   if (!m) {
     ShowWarning(kCannotEntryPanel, kCannotEntryPanelWhy);
-    SetFocusTo(kPanelList);
+    SetFocusTo(def::Panel);
     return false;
   }
   if (IsPanelModel200To399(m->code) && !FileExists(app_.libraryFolder() + libraryFile)) {
     ShowInfo(kNewFirstGenerationLibrary);
   }
-  if (!IsValidShortFileName(globalScreen)) return dx.Fail(kGlobalScreenInvalid, kGlobalField);
-  if (!IsValidShortFileName(libraryFile)) return dx.Fail(kLibraryFileInvalid, kLibraryField);
-  if (!IsValidShortFileName(textFile)) return dx.Fail(kTextFileInvalid, kTextField);
-  if (!IsValidShortFileName(registrationFile)) return dx.Fail(kRegistrationFileInvalid, kRegistrationField);
+  if (!IsValidShortFileName(globalScreen)) return dx.Fail(kGlobalScreenInvalid, def::GlobalScreen);
+  if (!IsValidShortFileName(libraryFile)) return dx.Fail(kLibraryFileInvalid, def::LibraryFile);
+  if (!IsValidShortFileName(textFile)) return dx.Fail(kTextFileInvalid, def::TextFile);
+  if (!IsValidShortFileName(registrationFile)) return dx.Fail(kRegistrationFileInvalid, def::RegistrationFile);
   std::string path = ResolveProjectFolder(app_.programFolder(), folder);
   if (!CheckFolderExists(path)) {
     switch (AskYesNoCancel(kCreateFolderQuestion)) {
@@ -240,7 +239,7 @@ bool CProjDef::ValidateData(plat::Exchange& dx) {
 
 // ---- Connect machinery ---------------------------------------------------------------------
 
-CProjOpt::CProjOpt(ProjectServices& app) : plat::PropertyPage(qxres::Dialog(159)), app_(app) {
+CProjOpt::CProjOpt(ProjectServices& app) : plat::PropertyPage(qxres::Dialog(ctl::dlg::ConnectMachinery)), app_(app) {
   for (int& o : options) o = -1;
 }
 

@@ -33,6 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How long the desktop's opener is waited for, in milliseconds.
+constexpr int kDesktopOpenWaitMs = 3000;
+
 constexpr uint32_t kFileCannotBeOpened = 16388;  // E002
 constexpr uint32_t kFileCannotBeRead = 16389;    // E003
 constexpr uint32_t kSavingFailed = 16394;        // E008
@@ -288,7 +291,7 @@ ProjectDeletion DeleteProject(std::string_view programFolder, std::string_view s
 CProjectCommands::CProjectCommands(ProjectServices& app) : app_(app) {
   // xdg-open hands the page to the desktop's browser and ends; without one it ends with a
   // failure at once. Waited for a moment, so that the failure is shown in a box.
-  openDocument = [](const std::string& path) { return OpenWithDesktop("/usr/bin/xdg-open", path, 3000); };
+  openDocument = [](const std::string& path) { return OpenWithDesktop("/usr/bin/xdg-open", path, kDesktopOpenWaitMs); };
 }
 
 void CProjectCommands::Register(plat::CommandTarget& target) {

@@ -12,6 +12,7 @@
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
 #include "editor/project/text_dialogs.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -22,13 +23,9 @@
 
 namespace {
 
-constexpr uint32_t kOpenProjectDialog = 161;
-constexpr plat::CtrlId kProjectList = 1078;
-constexpr plat::CtrlId kNameField = 1045;
-constexpr plat::CtrlId kSelectButton = 1457;
-constexpr plat::CtrlId kDeleteFolderCheck = 1098;
-constexpr plat::CtrlId kNewNameField = 1003;
-constexpr plat::CtrlId kNewFolderField = 1023;
+namespace opn = ctl::OpenProject;
+namespace del = ctl::DeleteProject;
+namespace cpy = ctl::CopyProjectDialog;
 constexpr int kProjectImage = static_cast<int>(qxres::ListImage::Project);
 
 constexpr uint32_t kInvalidInput = 16512;  // E200
@@ -75,14 +72,15 @@ void SelectProjectInto(ProjectServices& app, plat::Window& w, plat::CtrlId field
 // ---- Open project --------------------------------------------------------------------------
 
 CDlgOpenProject::CDlgOpenProject(ProjectServices& app, int mode, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kOpenProjectDialog), parent), app_(app) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::OpenProject), parent), app_(app) {
   if (mode == 0) caption_ = qxres::LoadString(kOpenCaption);
   else if (mode == 1) caption_ = qxres::LoadString(kSelectCaption);
   simpleDisplay_ = app_.settings().BriefList;
   searchFolder_ = app_.systemFolder();
-  OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kProjectList), simpleDisplay_); });
-  On(kProjectList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
-  On(kProjectList, plat::Notify::DoubleClicked, [this] { OnOK(); });
+  OnClicked(opn::SimpleDisplay,
+            [this] { ApplySimpleDisplayStyle(Item(opn::SimpleDisplay), Item(opn::ProjectList), simpleDisplay_); });
+  On(opn::ProjectList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
+  On(opn::ProjectList, plat::Notify::DoubleClicked, [this] { OnOK(); });
 }
 
 CDlgOpenProject::~CDlgOpenProject() = default;
@@ -90,7 +88,7 @@ CDlgOpenProject::~CDlgOpenProject() = default;
 bool CDlgOpenProject::OnInitDialog() {
   plat::WaitCursor wait;
   plat::Dialog::OnInitDialog();
-  plat::Control& list = Item(kProjectList);
+  plat::Control& list = Item(opn::ProjectList);
   list.SetImageList(&qxres::ListImages(false), true);
   if (!caption_.empty()) SetCaption(caption_);
 
@@ -128,12 +126,12 @@ bool CDlgOpenProject::OnInitDialog() {
   }
   SortListItems(list, 0, 1);
   SetDialogStatusLine(*this, FormatText(AppText(kExistProjects), list.rowCount()));
-  Item(kSimpleDisplayCheck).SetCheck(simpleDisplay_ ? 1 : 0);
-  ApplySimpleDisplayStyle(*this, list, simpleDisplay_);
+  Item(opn::SimpleDisplay).SetCheck(simpleDisplay_ ? 1 : 0);
+  ApplySimpleDisplayStyle(Item(opn::SimpleDisplay), list, simpleDisplay_);
 
   ListViewState state;
   if ((list.style() & plat::style::kListViewMask) == plat::style::kReport &&
-      app_.LoadListViewState(kOpenProjectDialog, state) && state.column >= 0 && state.column < 3) {
+      app_.LoadListViewState(ctl::dlg::OpenProject, state) && state.column >= 0 && state.column < 3) {
     SortBy(state.column, state.order);
     int top = state.topIndex;
     int pageEnd = top + std::max(list.visibleRows(), 1) - 1;
@@ -148,7 +146,7 @@ bool CDlgOpenProject::OnInitDialog() {
 }
 
 void CDlgOpenProject::SortBy(int column, int order) {
-  if (column == 0 || column == 1) SortListItems(Item(kProjectList), column, order);
+  if (column == 0 || column == 1) SortListItems(Item(opn::ProjectList), column, order);
 }
 
 void CDlgOpenProject::OnColumnClick() {
@@ -160,13 +158,15 @@ void CDlgOpenProject::OnColumnClick() {
 }
 
 void CDlgOpenProject::OnOK() {
-  plat::Control& list = Item(kProjectList);
+  plat::Control& list = Item(opn::ProjectList);
   int row = list.NextSelected();
   if (row < 0) return;
   chosenName = plat::StoredName(list.RowText(row, 0));  // the project's name in the code page
   chosenFile = ProjectFilePath(searchFolder_, chosenName);
-  app_.SaveListViewState(
-      ListViewState{kOpenProjectDialog, sortColumn_, nextOrder_[sortColumn_] ? 0 : 1, list.topIndex()});
+  app_.SaveListViewState(ListViewState{.dialogId = ctl::dlg::OpenProject,
+                                       .column = sortColumn_,
+                                       .order = nextOrder_[sortColumn_] ? 0 : 1,
+                                       .topIndex = list.topIndex()});
   EndDialog(plat::kIdOk);
 }
 
@@ -178,32 +178,32 @@ void CDlgOpenProject::OnDestroy() {
 // ---- Delete project ------------------------------------------------------------------------
 
 CDlgDeleteProject::CDlgDeleteProject(ProjectServices& app, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(283), parent), app_(app) {
-  OnClicked(kSelectButton, [this] { SelectProjectInto(app_, *this, kNameField); });
+    : plat::Dialog(qxres::Dialog(ctl::dlg::DeleteProject), parent), app_(app) {
+  OnClicked(del::Select, [this] { SelectProjectInto(app_, *this, del::ProjectName); });
 }
 
 bool CDlgDeleteProject::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  Item(kNameField).SetLimit(8);
-  SetFocusTo(kNameField);
+  Item(del::ProjectName).SetLimit(8);
+  SetFocusTo(del::ProjectName);
   return true;
 }
 
 bool CDlgDeleteProject::DoDataExchange(plat::Exchange& dx) {
-  dx.Check(kDeleteFolderCheck, deleteFolder).Text(kNameField, projectName);
+  dx.Check(del::DeleteFolder, deleteFolder).Text(del::ProjectName, projectName);
   return dx.ok();
 }
 
 void CDlgDeleteProject::OnOK() {
   if (!UpdateData(true)) return;
   projectName = StoredFileName(projectName);  // kept in the code page; empty when it cannot be
-  if (!IsValidProjectName(projectName)) return void(Refuse(*this, kNameInvalid, kNameField));
+  if (!IsValidProjectName(projectName)) return void(Refuse(*this, kNameInvalid, del::ProjectName));
   const Project& open = app_.project();
   if (open.IsOpen() && plat::EqualsNoCase(projectName, open.name)) {
-    return void(Refuse(*this, kOpenProjectNotDeleted, kNameField));
+    return void(Refuse(*this, kOpenProjectNotDeleted, del::ProjectName));
   }
   std::string file = ProjectFilePath(app_.systemFolder(), projectName);
-  if (!FileExists(file)) return void(Refuse(*this, kNoProject, kNameField));
+  if (!FileExists(file)) return void(Refuse(*this, kNoProject, del::ProjectName));
   // The name and the comment as the files keep them, in the code page: the box shows the text converted.
   std::string question = FormatText(AppText(kDeleteQuestion), projectName.c_str(), ReadComment(file).c_str());
   if (AskOkCancelText(question.c_str()) == plat::kIdOk) EndDialog(plat::kIdOk);
@@ -212,25 +212,25 @@ void CDlgDeleteProject::OnOK() {
 // ---- Copy project --------------------------------------------------------------------------
 
 CDlgCopyProject::CDlgCopyProject(ProjectServices& app, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(284), parent), app_(app) {
-  OnClicked(kSelectButton, [this] { SelectProjectInto(app_, *this, kNameField); });
-  On(kNewNameField, plat::Notify::Changed, [this] {
-    if (setupDone_) Item(kNewFolderField).SetText(ShownFileName(app_.programFolder()) + Item(kNewNameField).text() + "/");
+    : plat::Dialog(qxres::Dialog(ctl::dlg::CopyProjectDialog), parent), app_(app) {
+  OnClicked(cpy::Select, [this] { SelectProjectInto(app_, *this, cpy::SourceName); });
+  On(cpy::NewName, plat::Notify::Changed, [this] {
+    if (setupDone_) Item(cpy::NewFolder).SetText(ShownFileName(app_.programFolder()) + Item(cpy::NewName).text() + "/");
   });
 }
 
 bool CDlgCopyProject::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  Item(kNameField).SetLimit(8);
-  Item(kNewNameField).SetLimit(8);
-  Item(kNewFolderField).SetLimit(260);
-  SetFocusTo(kNewNameField);
+  Item(cpy::SourceName).SetLimit(8);
+  Item(cpy::NewName).SetLimit(8);
+  Item(cpy::NewFolder).SetLimit(260);
+  SetFocusTo(cpy::NewName);
   setupDone_ = true;
   return true;
 }
 
 bool CDlgCopyProject::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kNameField, sourceName).Text(kNewNameField, newName).Text(kNewFolderField, newFolder);
+  dx.Text(cpy::SourceName, sourceName).Text(cpy::NewName, newName).Text(cpy::NewFolder, newFolder);
   return dx.ok();
 }
 
@@ -241,10 +241,10 @@ void CDlgCopyProject::OnOK() {
   newName = StoredFileName(newName);
   newFolder = plat::StoredPath(newFolder);
   std::string system = app_.systemFolder();
-  if (!IsValidProjectName(sourceName)) return void(Refuse(*this, kSourceInvalid, kNameField));
-  if (!FileExists(ProjectFilePath(system, sourceName))) return void(Refuse(*this, kNoProject, kNameField));
-  if (!IsValidProjectName(newName)) return void(Refuse(*this, kTargetInvalid, kNewNameField));
-  if (FileExists(ProjectFilePath(system, newName))) return void(Refuse(*this, kProjectExists, kNewNameField));
+  if (!IsValidProjectName(sourceName)) return void(Refuse(*this, kSourceInvalid, cpy::SourceName));
+  if (!FileExists(ProjectFilePath(system, sourceName))) return void(Refuse(*this, kNoProject, cpy::SourceName));
+  if (!IsValidProjectName(newName)) return void(Refuse(*this, kTargetInvalid, cpy::NewName));
+  if (FileExists(ProjectFilePath(system, newName))) return void(Refuse(*this, kProjectExists, cpy::NewName));
   std::string question = FormatText(AppText(kCopyQuestion), sourceName.c_str(), newName.c_str());
   if (AskOkCancelText(question.c_str()) == plat::kIdOk) EndDialog(plat::kIdOk);
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "editor/app/project.h"
+#include "editor/app/registration_list.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
@@ -193,7 +195,7 @@ std::vector<std::string> ProjectScreenNames(const std::string& folder) {
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return plat::CompareNoCase(a, b) < 0;
   });
-  if (names.size() > 1023) names.resize(1023);
+  if (names.size() > size_t(kMaxScreenNumber)) names.resize(size_t(kMaxScreenNumber));
   return names;
 }
 
@@ -213,7 +215,7 @@ bool WriteProjectPrint(ProjectPrint& job, const CDlgPrintOptions& dlg, std::stri
   }
   if (ok && (o.bitmapOutput || o.screenInfo)) {
     plat::CurrentUi().BeginWaitCursor();
-    for (size_t i = 0; i < dlg.names.size() && i < 1022 && ok; ++i) {
+    for (size_t i = 0; i < dlg.names.size() && i < std::size(o.selection) && ok; ++i) {
       if (!o.selection[i]) continue;
       const std::string& name = dlg.names[i];
       ScreenData screen;
@@ -245,7 +247,7 @@ int PrintProject(ProjectPrint& job) {
   dlg.bitmapPath = job.launcher.logFolder + "Screen name.BMP";
   dlg.textPath = job.rememberedText.empty() ? job.launcher.logFolder + job.project->name + ".TXT" : job.rememberedText;
   dlg.names = ProjectScreenNames(job.project->dir);
-  for (size_t i = 0; i < dlg.names.size() && i < 1022; ++i) {
+  for (size_t i = 0; i < dlg.names.size() && i < std::size(dlg.options.selection); ++i) {
     const std::string& name = dlg.names[i];
     bool registered = job.project->registrations.Find(name, kRegistrationScreen) > 0;
     dlg.options.selection[i] = registered || job.project->IsGlobalScreen(name) ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "editor/project/project_commands.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kPath = 1078, kSelect = 1482, kFolder = 1023, kBitmapPad = 1508, kMessages = 1370;
+namespace rs = ctl::RestoreProjectDialog;
 constexpr uint32_t kInvalidInput = 16512;  // E200
 constexpr uint32_t kHideReadOnly = 0x0004, kOverwritePrompt = 0x0002;
 constexpr uint32_t kNoFolderName = 48601, kNoFolder = 48602, kStopped = 48609, kExit = 48612;
@@ -61,23 +62,23 @@ CDlgRestoreProject::CDlgRestoreProject(ProjectServices& app, std::string file, u
       app_(app),
       mode_(mode),
       set_(ProgramFolders{app.programFolder(), app.systemFolder(), app.libraryFolder()}) {
-  OnClicked(kSelect, [this] { OnSelect(); });
-  On(kPath, plat::Notify::Changed, [this] { OnPathChanged(); });
-  OnClicked(kBitmapPad, [this] { OnBitmapPad(); });
+  OnClicked(rs::Select, [this] { OnSelect(); });
+  On(rs::BackupFile, plat::Notify::Changed, [this] { OnPathChanged(); });
+  OnClicked(rs::BitmapPad, [this] { OnBitmapPad(); });
 }
 
 bool CDlgRestoreProject::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  Item(kPath).SetLimit(260);
-  Item(kMessages).SetText("");
+  Item(rs::BackupFile).SetLimit(260);
+  Item(rs::Messages).SetText("");
   if (mode_ == 0) {
-    Item(kPath).Enable(false);
-    Item(kSelect).Enable(false);
+    Item(rs::BackupFile).Enable(false);
+    Item(rs::Select).Enable(false);
     AppendMessageId(*this, kPressOk, false);
     ProposeFolder();
     SetFocusTo(plat::kIdOk);
   } else {
-    SetFocusTo(kPath);
+    SetFocusTo(rs::BackupFile);
     AppendMessageId(*this, kPrompt, false);
   }
   return false;
@@ -86,12 +87,12 @@ bool CDlgRestoreProject::OnInitDialog() {
 // The fields show the paths as the file system names them; the dialog holds them stored.
 bool CDlgRestoreProject::DoDataExchange(plat::Exchange& dx) {
   if (!dx.Saving()) {
-    Item(kPath).SetText(ShownFileName(backupFile));
-    Item(kFolder).SetText(ShownFileName(projectFolder));
+    Item(rs::BackupFile).SetText(ShownFileName(backupFile));
+    Item(rs::Folder).SetText(ShownFileName(projectFolder));
     return true;
   }
-  backupFile = plat::StoredPath(Item(kPath).text());
-  projectFolder = plat::StoredPath(Item(kFolder).text());
+  backupFile = plat::StoredPath(Item(rs::BackupFile).text());
+  projectFolder = plat::StoredPath(Item(rs::Folder).text());
   return dx.ok();
 }
 
@@ -100,15 +101,15 @@ void CDlgRestoreProject::OnSelect() {
   CDlgSelectFile dlg(true, ".PRO", nullptr, kHideReadOnly | kOverwritePrompt, filter.c_str(), nullptr, this);
   if (dlg.DoModal() == plat::kIdOk && !dlg.GetPathName().empty()) {
     backupFile = plat::StoredPath(dlg.GetPathName());
-    Item(kPath).SetText(dlg.GetPathName());
+    Item(rs::BackupFile).SetText(dlg.GetPathName());
     ProposeFolder();
   }
-  Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
-  SetFocusTo(kPath);
+  Item(rs::Select).ModifyStyle(plat::style::kDefault, 0);
+  SetFocusTo(rs::BackupFile);
 }
 
 void CDlgRestoreProject::OnPathChanged() {
-  const std::string text = plat::StoredPath(Item(kPath).text());
+  const std::string text = plat::StoredPath(Item(rs::BackupFile).text());
   if (!plat::IsFile(plat::ResolvePath(text))) return;
   backupFile = text;
   ProposeFolder();
@@ -132,28 +133,28 @@ void CDlgRestoreProject::ProposeFolder() {
   }
   // A folder the user typed stays: only an empty field or the dialog's own earlier proposal is
   // replaced, so that choosing the backup never swaps the target for another project's folder.
-  const std::string current = Item(kFolder).text();
+  const std::string current = Item(rs::Folder).text();
   const std::string shown = ShownFileName(proposal);
   if (!current.empty() && current != proposedFolder_) return;
   proposedFolder_ = shown;
-  Item(kFolder).SetText(shown);
+  Item(rs::Folder).SetText(shown);
 }
 
 void CDlgRestoreProject::OnOK() {
-  const std::string folder = plat::StoredPath(Item(kFolder).text());
+  const std::string folder = plat::StoredPath(Item(rs::Folder).text());
   if (folder.empty()) {
     plat::ReportInvalidInput(kNoFolderName);
-    SetFocusTo(kFolder);
+    SetFocusTo(rs::Folder);
     return;
   }
   if (state_ == 2) {
     ContinueWithNextMedium();
     return;
   }
-  backupFile = plat::StoredPath(Item(kPath).text());
+  backupFile = plat::StoredPath(Item(rs::BackupFile).text());
   projectFolder = folder;
   restored_ = false;
-  Item(kBitmapPad).Show(false);
+  Item(rs::BitmapPad).Show(false);
   if (HasExtension(backupFile, ".CFG")) {
     RestoreEarlier();
   } else if (HasExtension(backupFile, ".PRO")) {
@@ -166,14 +167,14 @@ void CDlgRestoreProject::OnOK() {
 // The next medium holds the rest of the backup: in the same folder (another medium inserted) or
 // in the folder the path field now names (a folder, or any file in it).
 void CDlgRestoreProject::ContinueWithNextMedium() {
-  std::string text = plat::NativePath(plat::StoredPath(Item(kPath).text()));
+  std::string text = plat::NativePath(plat::StoredPath(Item(rs::BackupFile).text()));
   std::string folder;
   if (EndsWithBackslash(text)) folder = text;
   else if (plat::IsFolder(plat::ResolvePath(text))) folder = text + "/";
   else folder = FolderPartOf(text);
   if (text.empty() || !FolderExists(folder)) {
     plat::ReportInvalidInput(kNoFolder);
-    SetFocusTo(kPath);
+    SetFocusTo(rs::BackupFile);
     return;
   }
   set_.SetBackupFolder(plat::StoredPath(plat::ResolvePath(folder.substr(0, folder.size() - 1))) + "/");
@@ -217,7 +218,7 @@ void CDlgRestoreProject::StartOwnRestore() {
   plat::WaitCursor wait;
   if (backupFile.empty() || !FileExists(backupFile)) {
     plat::ReportInvalidInput(backupFile.empty() ? kNoFileName : kNoFile);
-    SetFocusTo(kPath);
+    SetFocusTo(rs::BackupFile);
     return;
   }
   // The name as the folder has it (any case), in the stored form the restore works with.
@@ -411,7 +412,7 @@ void CDlgRestoreProject::RestoreEarlier() {
   const EarlierRestoreOutcome outcome = RestoreEarlierBackup(*earlier_);
   restored_ = outcome.restored;
   if (outcome.finished) Item(plat::kIdCancel).SetText(qxres::LoadString(kExit));
-  Item(kBitmapPad).Show(outcome.showBitmapPad);
+  Item(rs::BitmapPad).Show(outcome.showBitmapPad);
 }
 
 void CDlgRestoreProject::OnBitmapPad() {

@@ -19,6 +19,7 @@
 #include "editor/project/project_services.h"
 #include "editor/project/screen_preview.h"
 #include "editor/project/text_dialogs.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -31,17 +32,8 @@
 
 namespace {
 
-constexpr uint32_t kScreenDialog = 152;
-constexpr uint32_t kSaveDialog = 153;
-constexpr plat::CtrlId kList = 1019;
-constexpr plat::CtrlId kFolderLabel = 1486;
-constexpr plat::CtrlId kFolderEdit = 1023;
-constexpr plat::CtrlId kSelectButton = 1372;
-constexpr plat::CtrlId kPreviewButton = 1374;
-constexpr plat::CtrlId kNameEdit = 1022;
-constexpr plat::CtrlId kNumberEdit = 1021;
-constexpr plat::CtrlId kCommentEdit = 1020;
-constexpr plat::CtrlId kCompileCheck = 1075;
+namespace scr = ctl::Screen;
+namespace sav = ctl::SaveScreen;
 
 constexpr uint32_t kInvalidInput = 16512;  // E200
 constexpr uint32_t kNameInvalid = 19980;
@@ -163,45 +155,46 @@ ScreenDisplayInfo MakePanelDisplayInfo(ProjectServices& app) {
 
 CDlgScreen::CDlgScreen(ProjectServices& app, int mode, const std::string& folder, plat::Rect* placement,
                        plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kScreenDialog), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Screen), parent),
       app_(app),
       folder_(WithSlash(folder)),  // held in the code page; the field shows it as the system names it
       placement_(placement) {
   if (mode == 0) caption_ = qxres::LoadString(kOpenCaption);
   else if (mode == 1) caption_ = qxres::LoadString(kSelectCaption);
   simpleDisplay_ = app_.settings().BriefList;
-  OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kList), simpleDisplay_); });
-  OnClicked(kSelectButton, [this] { OnSelectFolder(); });
-  OnClicked(kPreviewButton, [this] { OnPreview(); });
-  On(kFolderEdit, plat::Notify::KillFocus, [this] { OnFolderLeft(); });
-  On(kList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
-  On(kList, plat::Notify::SelChange, [this] { OnSelChange(); });
-  On(kList, plat::Notify::DoubleClicked, [this] { OnOK(); });
+  OnClicked(scr::SimpleDisplay,
+            [this] { ApplySimpleDisplayStyle(Item(scr::SimpleDisplay), Item(scr::ScreenList), simpleDisplay_); });
+  OnClicked(scr::Select, [this] { OnSelectFolder(); });
+  OnClicked(scr::Preview, [this] { OnPreview(); });
+  On(scr::Folder, plat::Notify::KillFocus, [this] { OnFolderLeft(); });
+  On(scr::ScreenList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
+  On(scr::ScreenList, plat::Notify::SelChange, [this] { OnSelChange(); });
+  On(scr::ScreenList, plat::Notify::DoubleClicked, [this] { OnOK(); });
 }
 
 CDlgScreen::~CDlgScreen() = default;
 
 void CDlgScreen::Refill() {
   if (!records_) records_ = std::make_unique<ListItemBuffer>(kMaxRows);
-  FillScreenFileList(Item(kList), folder_, app_.project(), *records_);
-  SetDialogStatusLine(*this, FormatText(AppText(kExistScreens), Item(kList).rowCount()));
+  FillScreenFileList(Item(scr::ScreenList), folder_, app_.project(), *records_);
+  SetDialogStatusLine(*this, FormatText(AppText(kExistScreens), Item(scr::ScreenList).rowCount()));
 }
 
 bool CDlgScreen::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (!caption_.empty()) SetCaption(caption_);
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(scr::ScreenList);
   list.SetImageList(&qxres::ListImages(false), true);
   InsertScreenListColumns(list);
-  Item(kFolderEdit).SetText(ShownFileName(folder_));
+  Item(scr::Folder).SetText(ShownFileName(folder_));
   Refill();
   if (folderLock)
-    for (plat::CtrlId id : {kFolderLabel, kFolderEdit, kSelectButton}) Item(id).Enable(false);
-  Item(kSimpleDisplayCheck).SetCheck(simpleDisplay_ ? 1 : 0);
-  ApplySimpleDisplayStyle(*this, list, simpleDisplay_);
+    for (plat::CtrlId id : {scr::FolderLabel, scr::Folder, scr::Select}) Item(id).Enable(false);
+  Item(scr::SimpleDisplay).SetCheck(simpleDisplay_ ? 1 : 0);
+  ApplySimpleDisplayStyle(Item(scr::SimpleDisplay), list, simpleDisplay_);
   ListViewState state;
   if ((list.style() & plat::style::kListViewMask) == plat::style::kReport &&
-      app_.LoadListViewState(kScreenDialog, state) && state.column >= 0 && state.column < 5) {
+      app_.LoadListViewState(ctl::dlg::Screen, state) && state.column >= 0 && state.column < 5) {
     SortScreenList(list, state.column, state.order);
     const int top = state.topIndex;
     const int pageEnd = top + std::max(list.visibleRows(), 1) - 1;
@@ -216,18 +209,18 @@ bool CDlgScreen::OnInitDialog() {
   return true;
 }
 
-void CDlgScreen::OnSelChange() { Item(plat::kIdOk).Enable(Item(kList).NextSelected() >= 0); }
+void CDlgScreen::OnSelChange() { Item(plat::kIdOk).Enable(Item(scr::ScreenList).NextSelected() >= 0); }
 
 void CDlgScreen::OnColumnClick() {
   const int column = notifyInfo().column;
   if (column < 0 || column >= 5) return;
-  SortScreenList(Item(kList), column, nextOrder_[column]);
+  SortScreenList(Item(scr::ScreenList), column, nextOrder_[column]);
   nextOrder_[column] ^= 1;
   sortColumn_ = column;
 }
 
 void CDlgScreen::OnFolderLeft() {
-  std::string text = WithSlash(plat::StoredPath(Item(kFolderEdit).text()));
+  std::string text = WithSlash(plat::StoredPath(Item(scr::Folder).text()));
   if (plat::EqualsNoCase(text, folder_)) return;
   folder_ = text;
   Refill();
@@ -238,15 +231,15 @@ void CDlgScreen::OnSelectFolder() {
   std::string folder = PickFolder(*this, folder_);
   if (!folder.empty()) {
     folder_ = folder;
-    Item(kFolderEdit).SetText(ShownFileName(folder_));
+    Item(scr::Folder).SetText(ShownFileName(folder_));
     Refill();
     Item(plat::kIdOk).Enable(false);
   }
-  SetFocusTo(kFolderEdit);
+  SetFocusTo(scr::Folder);
 }
 
 void CDlgScreen::OnPreview() {
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(scr::ScreenList);
   try {
     ScreenDisplayInfo info = displayInfo ? displayInfo() : MakePanelDisplayInfo(app_);
     plat::Rect here = windowRect();
@@ -276,12 +269,15 @@ void CDlgScreen::OnPreview() {
 }
 
 void CDlgScreen::OnOK() {
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(scr::ScreenList);
   const int row = list.NextSelected();
   if (row < 0) return;
   chosenName = plat::StoredName(list.RowText(row, 0));  // the screen's name in the code page
   chosenPath = folder_ + chosenName + ".PAD";
-  app_.SaveListViewState(ListViewState{kScreenDialog, sortColumn_, nextOrder_[sortColumn_] ? 0 : 1, list.topIndex()});
+  app_.SaveListViewState(ListViewState{.dialogId = ctl::dlg::Screen,
+                                       .column = sortColumn_,
+                                       .order = nextOrder_[sortColumn_] ? 0 : 1,
+                                       .topIndex = list.topIndex()});
   EndDialog(plat::kIdOk);
 }
 
@@ -295,7 +291,7 @@ void CDlgScreen::OnDestroy() {
 
 CDlgSaveScreen::CDlgSaveScreen(ProjectServices& app, const std::string& folder, const std::string& name_,
                                const std::string& comment_, int registration_, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kSaveDialog), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::SaveScreen), parent),
       name(name_),
       comment(comment_),
       registration(registration_),
@@ -303,48 +299,49 @@ CDlgSaveScreen::CDlgSaveScreen(ProjectServices& app, const std::string& folder, 
       folder_(WithSlash(folder)) {
   simpleDisplay_ = app_.settings().BriefList;
   compile_ = app_.settings().Compile;
-  OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kList), simpleDisplay_); });
-  OnClicked(kSelectButton, [this] { OnSelectFolder(); });
-  On(kFolderEdit, plat::Notify::KillFocus, [this] { OnFolderLeft(); });
-  On(kList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
+  OnClicked(sav::SimpleDisplay,
+            [this] { ApplySimpleDisplayStyle(Item(sav::SimpleDisplay), Item(sav::ScreenList), simpleDisplay_); });
+  OnClicked(sav::Select, [this] { OnSelectFolder(); });
+  On(sav::Folder, plat::Notify::KillFocus, [this] { OnFolderLeft(); });
+  On(sav::ScreenList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
 }
 
 CDlgSaveScreen::~CDlgSaveScreen() = default;
 
 void CDlgSaveScreen::Refill() {
   if (!records_) records_ = std::make_unique<ListItemBuffer>(kMaxRows);
-  FillScreenFileList(Item(kList), folder_, app_.project(), *records_);
+  FillScreenFileList(Item(sav::ScreenList), folder_, app_.project(), *records_);
 }
 
 bool CDlgSaveScreen::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(sav::ScreenList);
   list.SetImageList(&qxres::ListImages(false), true);
   InsertScreenListColumns(list);
-  Item(kFolderEdit).SetText(ShownFileName(folder_));
+  Item(sav::Folder).SetText(ShownFileName(folder_));
   Refill();
-  Item(kNameEdit).SetLimit(8);
-  Item(kCommentEdit).SetLimit(256);
-  Item(kNumberEdit).SetLimit(4);
-  Item(kNameEdit).SetText(ShownFileName(name));
-  Item(kCommentEdit).SetText(ShownText(comment));
-  Item(kNumberEdit).SetText(registration > 0 ? std::to_string(registration) : "");
-  Item(kCompileCheck).SetCheck(compile_ ? 1 : 0);
-  Item(kSimpleDisplayCheck).SetCheck(simpleDisplay_ ? 1 : 0);
-  ApplySimpleDisplayStyle(*this, list, simpleDisplay_);
-  SetFocusTo(kNameEdit);
+  Item(sav::Name).SetLimit(8);
+  Item(sav::Comment).SetLimit(256);
+  Item(sav::Number).SetLimit(4);
+  Item(sav::Name).SetText(ShownFileName(name));
+  Item(sav::Comment).SetText(ShownText(comment));
+  Item(sav::Number).SetText(registration > 0 ? std::to_string(registration) : "");
+  Item(sav::CompileOnSave).SetCheck(compile_ ? 1 : 0);
+  Item(sav::SimpleDisplay).SetCheck(simpleDisplay_ ? 1 : 0);
+  ApplySimpleDisplayStyle(Item(sav::SimpleDisplay), list, simpleDisplay_);
+  SetFocusTo(sav::Name);
   return false;
 }
 
 void CDlgSaveScreen::OnColumnClick() {
   const int column = notifyInfo().column;
   if (column < 0 || column >= 5) return;
-  SortScreenList(Item(kList), column, nextOrder_[column]);
+  SortScreenList(Item(sav::ScreenList), column, nextOrder_[column]);
   nextOrder_[column] ^= 1;
 }
 
 void CDlgSaveScreen::OnFolderLeft() {
-  std::string text = WithSlash(plat::StoredPath(Item(kFolderEdit).text()));
+  std::string text = WithSlash(plat::StoredPath(Item(sav::Folder).text()));
   if (plat::EqualsNoCase(text, folder_)) return;
   folder_ = text;
   Refill();
@@ -354,42 +351,42 @@ void CDlgSaveScreen::OnSelectFolder() {
   std::string folder = PickFolder(*this, folder_);
   if (!folder.empty()) {
     folder_ = folder;
-    Item(kFolderEdit).SetText(ShownFileName(folder_));
+    Item(sav::Folder).SetText(ShownFileName(folder_));
     Refill();
   }
-  SetFocusTo(kFolderEdit);
+  SetFocusTo(sav::Folder);
 }
 
 void CDlgSaveScreen::OnOK() {
   // The name is kept in the code page; a character it lacks leaves no valid name.
-  const std::string n = StoredFileName(Item(kNameEdit).text());
-  const std::string numberText = Item(kNumberEdit).text();
+  const std::string n = StoredFileName(Item(sav::Name).text());
+  const std::string numberText = Item(sav::Number).text();
   // The screen's comment is kept in the project's code page; a character it lacks is refused.
   std::string c;
-  if (!StoreFieldText(*this, kCommentEdit, c)) return;
+  if (!StoreFieldText(*this, sav::Comment, c)) return;
   const bool numbered = !numberText.empty();
   const int number = numbered ? TextToInt(numberText) : 0;
   const bool digitsOnly = std::all_of(numberText.begin(), numberText.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
   Project& project = app_.project();
   if (!IsValidFileTitle(n)) {
     ShowWarning(kInvalidInput, kNameInvalid);
-    return SetFocusTo(kNameEdit);
+    return SetFocusTo(sav::Name);
   }
   if (numbered && plat::EqualsNoCase(n, project.filePad)) {
     ShowWarning(kGlobalNotRegistered, kGlobalWhy);
-    return SetFocusTo(kNumberEdit);
+    return SetFocusTo(sav::Number);
   }
   const std::string target = folder_ + n + ".PAD";
-  if (FileExists(target) && AskOkCancel(kOverwriteQuestion) != plat::kIdOk) return SetFocusTo(kNameEdit);
+  if (FileExists(target) && AskOkCancel(kOverwriteQuestion) != plat::kIdOk) return SetFocusTo(sav::Name);
   if (numbered) {
-    if (!digitsOnly || number < 1 || number > 1023) {
+    if (!digitsOnly || number < 1 || number > kMaxScreenNumber) {
       ShowWarning(kInvalidInput, kNumberOutside);
-      return SetFocusTo(kNumberEdit);
+      return SetFocusTo(sav::Number);
     }
     std::string other;
     project.registrations.GetName(other, number, kRegistrationScreen);
     if (!other.empty() && !plat::EqualsNoCase(other, n) && AskOkCancel(kReplaceQuestion) != plat::kIdOk)
-      return SetFocusTo(kNumberEdit);
+      return SetFocusTo(sav::Number);
     const int existing = project.registrations.Find(n, kRegistrationScreen);
     if (existing > 0 && existing != number) {
       ShowWarning(kRegisteredAgain, kRegisteredAgainWhy);
@@ -406,7 +403,8 @@ void CDlgSaveScreen::OnOK() {
 void CDlgSaveScreen::OnDestroy() {
   AppSettings& settings = app_.settings();
   settings.BriefList = simpleDisplay_;
-  if (Item(kCompileCheck).check() == 0 || Item(kCompileCheck).check() == 1) settings.Compile = Item(kCompileCheck).check();
+  if (Item(sav::CompileOnSave).check() == 0 || Item(sav::CompileOnSave).check() == 1)
+    settings.Compile = Item(sav::CompileOnSave).check();
   records_.reset();
 }
 
@@ -414,5 +412,5 @@ std::optional<ScreenSaveAnswer> RunSaveScreenDialog(ProjectServices& app, const 
                                                     plat::Window* parent) {
   CDlgSaveScreen dlg(app, request.projectFolder, request.memberName, request.comment, request.registration, parent);
   if (dlg.DoModal() != plat::kIdOk) return std::nullopt;
-  return ScreenSaveAnswer{dlg.path, dlg.name, dlg.comment, dlg.registration};
+  return ScreenSaveAnswer{.path = dlg.path, .name = dlg.name, .comment = dlg.comment, .registration = dlg.registration};
 }

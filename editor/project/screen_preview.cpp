@@ -8,6 +8,7 @@
 #include "editor/common/messages.h"
 #include "editor/render/library_members.h"
 #include "editor/render/screen_render.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "editor/view/screen_view.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kPreviewDialog = 259;
-constexpr plat::CtrlId kPreviewList = 1253;
-constexpr plat::CtrlId kAutoScaleCheck = 1157;
+namespace pv = ctl::PreviewDialog;
 constexpr uint32_t kReportTimer = 1;
 
 constexpr uint32_t kPreviewFailed = 20026;
@@ -263,16 +262,16 @@ void CPreviewListBox::DrawItem(plat::DrawItem& di) {
 
 CDlgPreview::CDlgPreview(const char* title, const plat::Rect* placement, ScreenDisplayInfo* info,
                          uint32_t placementFlag, PreviewSettings settings, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kPreviewDialog), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::PreviewDialog), parent),
       info_(info),
       placementFlag_(placementFlag),
       settings_(std::move(settings)) {
   if (settings_.load) autoScale = settings_.load();
   if (title) title_ = title;
   if (placement) placement_ = *placement;
-  OnClicked(kAutoScaleCheck, [this] { OnAutoScale(); });
-  On(kPreviewList, plat::Notify::SelChange, [this] { UpdateOkButton(); });
-  On(kPreviewList, plat::Notify::DoubleClicked, [this] { OnOK(); });
+  OnClicked(pv::AutoScale, [this] { OnAutoScale(); });
+  On(pv::PreviewList, plat::Notify::SelChange, [this] { UpdateOkButton(); });
+  On(pv::PreviewList, plat::Notify::DoubleClicked, [this] { OnOK(); });
 }
 
 CDlgPreview::~CDlgPreview() {
@@ -296,7 +295,7 @@ int CDlgPreview::AddItem(const std::string& name, const std::string& path) {
 bool CDlgPreview::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (!title_.empty()) SetCaption(tmpl().caption + " " + title_);
-  list_.Attach(*this, kPreviewList);
+  list_.Attach(*this, pv::PreviewList);
   list_.onFailure = [this] { SetTimer(kReportTimer, 1); };
   list_.SetItems(&names_, &paths_, &autoScale, info_);
   if (initialSelection >= 0) {
@@ -312,32 +311,32 @@ bool CDlgPreview::OnInitDialog() {
     // dialog font (and with it the display's resolution).
     const int unitsPer8 = std::max(1, plat::CurrentUi().DialogUnitsToPixels(plat::Size{4, 8}).cy);
     const int du = d * 8 / unitsPer8;
-    for (plat::CtrlId id : {kAutoScaleCheck, plat::CtrlId(1), plat::CtrlId(2)}) {
+    for (plat::CtrlId id : {pv::AutoScale, pv::OK, pv::Cancel}) {
       plat::Rect p = Item(id).pos();
       Item(id).SetPos(plat::Rect{p.left, p.top - du, p.right, p.bottom - du});
     }
-    plat::Rect p = Item(kPreviewList).pos();
-    Item(kPreviewList).SetPos(plat::Rect{p.left, p.top, p.right, std::max(p.top + 10, p.bottom - du)});
+    plat::Rect p = Item(pv::PreviewList).pos();
+    Item(pv::PreviewList).SetPos(plat::Rect{p.left, p.top, p.right, std::max(p.top + 10, p.bottom - du)});
   }
   return true;
 }
 
 bool CDlgPreview::DoDataExchange(plat::Exchange& dx) {
   int scale = static_cast<int>(autoScale);
-  dx.Check(kAutoScaleCheck, scale).ListIndex(kPreviewList, selection);
+  dx.Check(pv::AutoScale, scale).ListIndex(pv::PreviewList, selection);
   if (dx.Saving() && (scale == 0 || scale == 1)) autoScale = static_cast<uint32_t>(scale);
   return dx.ok();
 }
 
-void CDlgPreview::UpdateOkButton() { Item(plat::kIdOk).Enable(Item(kPreviewList).curSel() >= 0); }
+void CDlgPreview::UpdateOkButton() { Item(plat::kIdOk).Enable(Item(pv::PreviewList).curSel() >= 0); }
 
 void CDlgPreview::OnOK() {
-  if (Item(kPreviewList).curSel() < 0) return;
+  if (Item(pv::PreviewList).curSel() < 0) return;
   plat::Dialog::OnOK();
 }
 
 void CDlgPreview::OnAutoScale() {
-  int state = Item(kAutoScaleCheck).check();
+  int state = Item(pv::AutoScale).check();
   if (state != 0 && state != 1) return;
   autoScale = static_cast<uint32_t>(state);
   list_.ResetThumbnails();

@@ -14,6 +14,7 @@
 #include "editor/common/tip_controls.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/project/project_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -25,18 +26,14 @@
 
 namespace {
 
-constexpr plat::CtrlId kTextList = 1331;
-constexpr plat::CtrlId kStatusLine = 1038;
-constexpr plat::CtrlId kTextEdit = 1014;
-constexpr plat::CtrlId kPositionField = 1016;
-constexpr plat::CtrlId kNameField = 1017;
-constexpr plat::CtrlId kNumberField = 1018;
-constexpr plat::CtrlId kNew = 1005, kOpen = 1006, kSave = 1007, kDelete = 1008;
-constexpr plat::CtrlId kCut = 1002, kCopy = 1003, kPaste = 1004, kUndo = 1033;
+namespace sel = ctl::Text;
+namespace sav = ctl::SaveText;
+namespace txt = ctl::NewText;
 
-constexpr uint32_t kSelectTextDialog = 150;
 constexpr int kVirtualTab = 9;
 constexpr int kShownTextBytes = 80;
+// The most characters the text editor takes.
+constexpr int kTextMaxChars = 8192;
 constexpr int kTextImage = static_cast<int>(qxres::ListImage::Text);
 
 constexpr uint32_t kInvalidInput = 16512;     // E200
@@ -104,8 +101,8 @@ ListItemBuffer::ListItemBuffer(size_t capacity)
 
 ListItemRecord* ListItemBuffer::Next() { return used_ < capacity_ ? &records_[used_++] : nullptr; }
 
-void ApplySimpleDisplayStyle(plat::Window& dlg, plat::Control& list, int& simpleDisplay) {
-  int state = dlg.Item(kSimpleDisplayCheck).check();
+void ApplySimpleDisplayStyle(plat::Control& box, plat::Control& list, int& simpleDisplay) {
+  int state = box.check();
   uint32_t view = list.style() & plat::style::kListViewMask;
   if (state == 0) {
     simpleDisplay = 0;
@@ -119,7 +116,7 @@ void ApplySimpleDisplayStyle(plat::Window& dlg, plat::Control& list, int& simple
 int ListTextWidth(const std::string& text) { return 8 * static_cast<int>(text.size()); }
 
 void SetDialogStatusLine(plat::Window& dlg, std::string_view text) {
-  if (plat::Control* c = dlg.Find(kStatusLine)) c->SetText(text);
+  if (plat::Control* c = dlg.Find(ctl::StatusLine)) c->SetText(text);
 }
 
 void SortListItems(plat::Control& list, int column, int order) {
@@ -190,29 +187,31 @@ void FillTextList(plat::Control& list, ListItemBuffer* buffer, const Project& pr
 // ---- Text ---------------------------------------------------------------------------------
 
 CDlgSelectText::CDlgSelectText(ProjectServices& app, int mode, plat::Rect* position, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kSelectTextDialog), parent), app_(app), position_(position) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Text), parent), app_(app), position_(position) {
   if (mode == 0) caption_ = qxres::LoadString(kOpenTextCaption);
   else if (mode == 1) caption_ = qxres::LoadString(kSelectTextCaption);
   buffer_ = AllocateBuffer();
   simpleDisplay_ = app_.settings().BriefList;
-  OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kTextList), simpleDisplay_); });
-  On(kTextList, plat::Notify::SelChange, [this] { Item(plat::kIdOk).Enable(Item(kTextList).NextSelected() >= 0); });
-  On(kTextList, plat::Notify::DoubleClicked, [this] { OnOK(); });
-  On(kTextList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
+  OnClicked(sel::SimpleDisplay,
+            [this] { ApplySimpleDisplayStyle(Item(sel::SimpleDisplay), Item(sel::TextList), simpleDisplay_); });
+  On(sel::TextList, plat::Notify::SelChange,
+     [this] { Item(plat::kIdOk).Enable(Item(sel::TextList).NextSelected() >= 0); });
+  On(sel::TextList, plat::Notify::DoubleClicked, [this] { OnOK(); });
+  On(sel::TextList, plat::Notify::ColumnClick, [this] { OnColumnClick(); });
 }
 
 bool CDlgSelectText::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::Control& list = Item(kTextList);
+  plat::Control& list = Item(sel::TextList);
   list.SetImageList(&qxres::ListImages(false), true);
   if (!caption_.empty()) SetCaption(caption_);
   FillTextList(list, buffer_.get(), app_.project());
   SetDialogStatusLine(*this, FormatText(AppText(kExistTexts), list.rowCount()));
-  Item(kSimpleDisplayCheck).SetCheck(simpleDisplay_ ? 1 : 0);
-  ApplySimpleDisplayStyle(*this, list, simpleDisplay_);
+  Item(sel::SimpleDisplay).SetCheck(simpleDisplay_ ? 1 : 0);
+  ApplySimpleDisplayStyle(Item(sel::SimpleDisplay), list, simpleDisplay_);
   ListViewState state;
   if ((list.style() & plat::style::kListViewMask) == plat::style::kReport &&
-      app_.LoadListViewState(kSelectTextDialog, state) && state.column >= 0 && state.column < 4) {
+      app_.LoadListViewState(ctl::dlg::Text, state) && state.column >= 0 && state.column < 4) {
     SortTextColumn(list, state.column, state.order);
     sortOrder_[state.column] = state.order ? 0 : 1;
     sortColumn_ = state.column;
@@ -225,17 +224,20 @@ bool CDlgSelectText::OnInitDialog() {
 void CDlgSelectText::OnColumnClick() {
   int column = notifyInfo().column;
   if (column < 0 || column >= 4) return;
-  SortTextColumn(Item(kTextList), column, sortOrder_[column]);
+  SortTextColumn(Item(sel::TextList), column, sortOrder_[column]);
   sortOrder_[column] ^= 1;
   sortColumn_ = column;
 }
 
 void CDlgSelectText::OnOK() {
-  plat::Control& list = Item(kTextList);
+  plat::Control& list = Item(sel::TextList);
   int row = list.NextSelected();
   if (row < 0) return;
   chosenName = plat::StoredName(list.RowText(row, 0));  // the text's name in the code page
-  app_.SaveListViewState(ListViewState{kSelectTextDialog, sortColumn_, sortOrder_[sortColumn_] ? 0 : 1, list.topIndex()});
+  app_.SaveListViewState(ListViewState{.dialogId = ctl::dlg::Text,
+                                       .column = sortColumn_,
+                                       .order = sortOrder_[sortColumn_] ? 0 : 1,
+                                       .topIndex = list.topIndex()});
   EndDialog(plat::kIdOk);
 }
 
@@ -248,66 +250,67 @@ void CDlgSelectText::OnDestroy() {
 // ---- Save Text ----------------------------------------------------------------------------
 
 CDlgSaveText::CDlgSaveText(ProjectServices& app, std::string_view name, uint32_t number, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(151), parent), app_(app), name_(name), number_(NumberText(number)) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::SaveText), parent), app_(app), name_(name), number_(NumberText(number)) {
   buffer_ = AllocateBuffer();
   simpleDisplay_ = app_.settings().BriefList;
-  OnClicked(kSimpleDisplayCheck, [this] { ApplySimpleDisplayStyle(*this, Item(kTextList), simpleDisplay_); });
-  On(kTextList, plat::Notify::ColumnClick, [this] {
+  OnClicked(sav::SimpleDisplay,
+            [this] { ApplySimpleDisplayStyle(Item(sav::SimpleDisplay), Item(sav::TextList), simpleDisplay_); });
+  On(sav::TextList, plat::Notify::ColumnClick, [this] {
     int column = notifyInfo().column;
     if (column < 0 || column >= 4) return;
-    SortTextColumn(Item(kTextList), column, sortOrder_[column]);
+    SortTextColumn(Item(sav::TextList), column, sortOrder_[column]);
     sortOrder_[column] ^= 1;
   });
 }
 
 bool CDlgSaveText::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::Control& list = Item(kTextList);
+  plat::Control& list = Item(sav::TextList);
   list.SetImageList(&qxres::ListImages(false), true);
   FillTextList(list, buffer_.get(), app_.project());
-  Item(kNameField).SetText(ShownFileName(name_));
-  Item(kNameField).SetLimit(8);
-  Item(kNumberField).SetText(number_);
-  Item(kNumberField).SetLimit(5);
-  Item(kNumberField).ModifyStyle(0, plat::style::kEditNumber);
-  SetFocusTo(kNameField);
-  Item(kSimpleDisplayCheck).SetCheck(simpleDisplay_ ? 1 : 0);
-  ApplySimpleDisplayStyle(*this, list, simpleDisplay_);
+  Item(sav::Name).SetText(ShownFileName(name_));
+  Item(sav::Name).SetLimit(8);
+  Item(sav::Number).SetText(number_);
+  Item(sav::Number).SetLimit(5);
+  Item(sav::Number).ModifyStyle(0, plat::style::kEditNumber);
+  SetFocusTo(sav::Name);
+  Item(sav::SimpleDisplay).SetCheck(simpleDisplay_ ? 1 : 0);
+  ApplySimpleDisplayStyle(Item(sav::SimpleDisplay), list, simpleDisplay_);
   return true;
 }
 
 void CDlgSaveText::OnOK() {
   Project& project = app_.project();
   // The name is kept in the code page; a character it lacks leaves no valid name.
-  std::string name = StoredFileName(Item(kNameField).text());
-  std::string numberText = Item(kNumberField).text();
+  std::string name = StoredFileName(Item(sav::Name).text());
+  std::string numberText = Item(sav::Number).text();
   long number = numberText.empty() ? 0 : std::strtol(numberText.c_str(), nullptr, 10);
   auto stay = [this](plat::CtrlId field) { SetFocusTo(field); };
 
   if (!IsValidBaseName(name)) {
     ShowWarning(kInvalidInput, kNameInvalid);
-    return stay(kNameField);
+    return stay(sav::Name);
   }
   if (project.texts.Find(name) < 0) {
     if (project.texts.GetCount() >= TextList::kSlots) {
       ShowWarningId(kTextsExceedMax);
-      return stay(kNameField);
+      return stay(sav::Name);
     }
   } else if (AskOkCancel(kOverwriteQuestion) != plat::kIdOk) {
-    return stay(kNameField);
+    return stay(sav::Name);
   }
   if (number != 0) {
     if (number < 1 || number > app_.GetTextNumberLimit()) {
       ShowWarning(kInvalidInput, kNumberOutside);
-      return stay(kNumberField);
+      return stay(sav::Number);
     }
     const char* holder = project.registrations.GetNameAt(static_cast<int>(number), kRegistrationText);
     if (holder && *holder && name != holder && AskOkCancel(kNumberTakenQuestion) != plat::kIdOk) {
-      return stay(kNumberField);
+      return stay(sav::Number);
     }
     int current = project.registrations.Find(name, kRegistrationText);
     if (current != 0 && current != number && AskOkCancel(kReregisterQuestion) != plat::kIdOk) {
-      return stay(kNumberField);
+      return stay(sav::Number);
     }
   }
   chosenName = name;
@@ -323,32 +326,32 @@ void CDlgSaveText::OnDestroy() {
 // ---- New Text -----------------------------------------------------------------------------
 
 CDlgNewText::CDlgNewText(ProjectServices& app, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(149), parent), app_(app) {
-  OnClicked(kNew, [this] { OnNew(); });
-  OnClicked(kOpen, [this] { OnOpen(); });
-  OnClicked(kSave, [this] { OnSave(); });
-  OnClicked(kDelete, [this] { OnDelete(); });
+    : plat::Dialog(qxres::Dialog(ctl::dlg::NewText), parent), app_(app) {
+  OnClicked(txt::New, [this] { OnNew(); });
+  OnClicked(txt::Open, [this] { OnOpen(); });
+  OnClicked(txt::Save, [this] { OnSave(); });
+  OnClicked(txt::Delete, [this] { OnDelete(); });
   auto editCommand = [this](plat::CtrlId id, auto op) {
     OnClicked(id, [this, op] {
-      plat::Control& edit = Item(kTextEdit);
+      plat::Control& edit = Item(txt::Text);
       op(edit);
-      SetFocusTo(kTextEdit);
+      SetFocusTo(txt::Text);
       ShowPosition();
     });
   };
-  editCommand(kCut, [](plat::Control& e) {
+  editCommand(txt::Cut, [](plat::Control& e) {
     std::string sel = e.SelectedText();
     if (!sel.empty() && plat::CurrentUi().clipboard().SetText(sel)) e.ReplaceSel("");
   });
-  editCommand(kCopy, [](plat::Control& e) {
+  editCommand(txt::Copy, [](plat::Control& e) {
     std::string sel = e.SelectedText();
     if (!sel.empty()) plat::CurrentUi().clipboard().SetText(sel);
   });
-  editCommand(kPaste, [](plat::Control& e) {
+  editCommand(txt::Paste, [](plat::Control& e) {
     if (auto t = plat::CurrentUi().clipboard().GetText()) e.ReplaceSel(*t);
   });
-  editCommand(kUndo, [](plat::Control& e) { e.Undo(); });
-  On(kTextEdit, plat::Notify::Changed, [this] { ShowPosition(); });
+  editCommand(txt::Undo, [](plat::Control& e) { e.Undo(); });
+  On(txt::Text, plat::Notify::Changed, [this] { ShowPosition(); });
 }
 
 bool CDlgNewText::OnInitDialog() {
@@ -360,13 +363,18 @@ bool CDlgNewText::OnInitDialog() {
     int gap;  // dialog units right of the previous button
   };
   static const ButtonSpec kButtons[] = {
-      {kNew, "NEW", 19211, 0},     {kOpen, "OPEN", 19212, 15},  {kSave, "SAVE", 19213, 15},
-      {kDelete, "DELETE", 19220, 15}, {kCut, "CUT", 19201, 20}, {kCopy, "COPY", 19202, 15},
-      {kPaste, "PASTE", 19203, 15}, {kUndo, "UNDO", 19204, 20},
+      {.id = txt::New, .picture = "NEW", .tip = 19211, .gap = 0},
+      {.id = txt::Open, .picture = "OPEN", .tip = 19212, .gap = 15},
+      {.id = txt::Save, .picture = "SAVE", .tip = 19213, .gap = 15},
+      {.id = txt::Delete, .picture = "DELETE", .tip = 19220, .gap = 15},
+      {.id = txt::Cut, .picture = "CUT", .tip = 19201, .gap = 20},
+      {.id = txt::Copy, .picture = "COPY", .tip = 19202, .gap = 15},
+      {.id = txt::Paste, .picture = "PASTE", .tip = 19203, .gap = 15},
+      {.id = txt::Undo, .picture = "UNDO", .tip = 19204, .gap = 20},
   };
   // One row at the top edge of NEW, which keeps its place; 22 x 22 pixels are 15 x 15 dialog
   // units of the template's font.
-  plat::Rect at = Item(kNew).pos();
+  plat::Rect at = Item(txt::New).pos();
   for (const ButtonSpec& b : kButtons) {
     at.left += b.gap;
     Item(b.id).SetPos(plat::Rect{at.left, at.top, at.left + 15, at.top + 15});
@@ -377,13 +385,13 @@ bool CDlgNewText::OnInitDialog() {
     button.LoadBitmaps(load("U"), load("D"), load("F"), load("X"));
     button.AddToolTip(b.tip);
   }
-  plat::Control& edit = Item(kTextEdit);
+  plat::Control& edit = Item(txt::Text);
   // The program editors' font of the settings, for the text and the position.
   edit.SetFont(SystemFontOf(app_.settings()));
-  Item(kPositionField).SetFont(SystemFontOf(app_.settings()));
-  edit.SetLimit(8192);
+  Item(txt::Position).SetFont(SystemFontOf(app_.settings()));
+  edit.SetLimit(kTextMaxChars);
   SetTabStopsEvery(edit, 16);
-  SetFocusTo(kTextEdit);
+  SetFocusTo(txt::Text);
   timer_ = SetFreeTimer(*this, 100);
   ShowNameAndNumber();
   ready_ = true;
@@ -397,10 +405,10 @@ void CDlgNewText::OnTimer(uint32_t id) {
 
 void CDlgNewText::ShowPosition() {
   if (!ready_) return;
-  plat::Control& edit = Item(kTextEdit);
+  plat::Control& edit = Item(txt::Text);
   if (edit.selStart() != edit.selEnd()) {
     if (!operatingShown_) {
-      Item(kPositionField).SetText(qxres::LoadString(kOperating));
+      Item(txt::Position).SetText(qxres::LoadString(kOperating));
       operatingShown_ = true;
       shownLine_ = shownColumn_ = -1;
     }
@@ -421,11 +429,11 @@ void CDlgNewText::ShowPosition() {
   shownLine_ = line;
   shownColumn_ = column;
   operatingShown_ = false;
-  Item(kPositionField).SetText(FormatText(AppText(kPositionFormat), line, column));
+  Item(txt::Position).SetText(FormatText(AppText(kPositionFormat), line, column));
 }
 
 void CDlgNewText::InsertTab() {
-  plat::Control& edit = Item(kTextEdit);
+  plat::Control& edit = Item(txt::Text);
   int start = std::min(edit.selStart(), edit.selEnd());
   edit.SetSel(start, start);
   const std::string& t = edit.text();
@@ -440,7 +448,7 @@ void CDlgNewText::InsertTab() {
 }
 
 bool CDlgNewText::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
-  if (focus == kTextEdit && virtualKey == kVirtualTab && !shift && !ctrl) {
+  if (focus == txt::Text && virtualKey == kVirtualTab && !shift && !ctrl) {
     InsertTab();
     return true;
   }
@@ -448,25 +456,25 @@ bool CDlgNewText::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool
 }
 
 bool CDlgNewText::CanDiscard() {
-  if (!Item(kTextEdit).modified()) return true;
+  if (!Item(txt::Text).modified()) return true;
   return AskOkCancel(kDiscardQuestion) == plat::kIdOk;
 }
 
 void CDlgNewText::ShowNameAndNumber() {
-  Item(kNameField).SetText(ShownFileName(name_));  // kept in the code page
-  Item(kNumberField).SetText(NumberText(number_));
+  Item(txt::Name).SetText(ShownFileName(name_));  // kept in the code page
+  Item(txt::Number).SetText(NumberText(number_));
 }
 
 void CDlgNewText::OnNew() {
   if (CanDiscard()) {
-    plat::Control& edit = Item(kTextEdit);
+    plat::Control& edit = Item(txt::Text);
     edit.SetText("");
     edit.SetModified(false);
     name_.clear();
     number_ = 0;
     ShowNameAndNumber();
   }
-  SetFocusTo(kTextEdit);
+  SetFocusTo(txt::Text);
 }
 
 void CDlgNewText::OnOpen() {
@@ -475,27 +483,27 @@ void CDlgNewText::OnOpen() {
     Project& project = app_.project();
     std::string text;
     project.texts.GetText(text, select.chosenName);
-    plat::Control& edit = Item(kTextEdit);
+    plat::Control& edit = Item(txt::Text);
     edit.SetText(ShownText(text));
     edit.SetModified(false);
     name_ = select.chosenName;
     number_ = static_cast<uint32_t>(project.registrations.Find(name_, kRegistrationText));
     ShowNameAndNumber();
   }
-  SetFocusTo(kTextEdit);
+  SetFocusTo(txt::Text);
 }
 
 void CDlgNewText::OnSave() {
   Project& project = app_.project();
-  plat::Control& edit = Item(kTextEdit);
-  SetFocusTo(kTextEdit);
+  plat::Control& edit = Item(txt::Text);
+  SetFocusTo(txt::Text);
   if (project.texts.GetCount() >= TextList::kSlots) {
     ShowWarningId(kTextsExceedMax);
     return;
   }
   // The text list holds the project's code page; a character it lacks is refused.
   std::string stored;
-  if (!StoreFieldText(*this, kTextEdit, stored)) return;
+  if (!StoreFieldText(*this, txt::Text, stored)) return;
   std::string text = WithCrLf(stored);
   if (text.find(kListSeparator) != std::string::npos) {
     std::string middle = FormatText(AppText(kInvalidTextFormat), kListSeparator);
@@ -530,12 +538,12 @@ void CDlgNewText::OnDelete() {
     if (number) project.registrations.Remove(number, kRegistrationText);
     project.texts.Remove(select.chosenName);
   }
-  SetFocusTo(kTextEdit);
+  SetFocusTo(txt::Text);
 }
 
 void CDlgNewText::OnOK() {
   if (!CanDiscard()) return;
-  text_ = Item(kTextEdit).text();
+  text_ = Item(txt::Text).text();
   EndDialog(plat::kIdOk);
 }
 

@@ -33,16 +33,13 @@ class ListItemBuffer {
   size_t used_ = 0;
 };
 
-// The simple-display check box of the list dialogs.
-inline constexpr plat::CtrlId kSimpleDisplayCheck = 1087;
-
-// Switches the list between report view (box 1087 cleared) and small-icon view (ticked) and
-// keeps the box's state in the flag; any other state of the box changes nothing.
-void ApplySimpleDisplayStyle(plat::Window& dlg, plat::Control& list, int& simpleDisplay);
+// Switches the list between report view (the dialog's simple-display box cleared) and small-icon
+// view (ticked) and keeps the box's state in the flag; any other state of the box changes nothing.
+void ApplySimpleDisplayStyle(plat::Control& box, plat::Control& list, int& simpleDisplay);
 // The pixel width of a text in the list dialogs' font, for the column widths: 8 pixels a byte,
 // which holds the widest digits and capitals of the list font.
 int ListTextWidth(const std::string& text);
-// Writes the status line (edit 1038) of a list dialog.
+// Writes the status line (ctl::StatusLine) of a list dialog.
 void SetDialogStatusLine(plat::Window& dlg, std::string_view text);
 // Sorts a list whose rows carry ListItemRecords: column 0 by name (order 1 ascending, 0
 // descending), columns 1 to 3 by their number; other columns are not sorted.

@@ -263,7 +263,7 @@ void DrawTextBlock(Dc& dc, const ScreenDisplayInfo& info, Point16 base, const st
         full = true;
         break;
       }
-      items.push_back(Item{pos, wide ? 2u : 1u, used, wide});
+      items.push_back(Item{.at = pos, .len = wide ? 2u : 1u, .col = used, .wide = wide});
       used += cols;
       pos += wide ? 2 : 1;
       if (used == perLine) {
@@ -532,7 +532,7 @@ int DrawNumberIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView 
   n.interval = RecI16(rec, kInterval);
   n.cardinal = RecU16(rec, kCardinal);
   const ColorEntry back = ReadColorEntry(rec, kBackground);
-  n.colors = CellColors{RecU16(rec, kCharColor), back.tile, back.fore, back.back};
+  n.colors = CellColors{.character = RecU16(rec, kCharColor), .tile = back.tile, .fore = back.fore, .back = back.back};
   Rect16 cell;
   if (!OrderedExtent(rec, cell)) return 0;
   return DrawNumberCells(dc, info, cell, n);
@@ -555,7 +555,7 @@ int DrawCharacterIndicatorRecord(Dc& dc, const ScreenDisplayInfo& info, RecordVi
   t.stroke = RecU16(rec, kStroke);
   t.format = RecU16(rec, kFormat);
   const ColorEntry back = ReadColorEntry(rec, kBackground);
-  t.colors = CellColors{RecU16(rec, kCharColor), back.tile, back.fore, back.back};
+  t.colors = CellColors{.character = RecU16(rec, kCharColor), .tile = back.tile, .fore = back.fore, .back = back.back};
   Rect16 cell;
   if (!OrderedExtent(rec, cell)) return 0;
   return DrawTextCellsOfRecord(dc, info, cell, t);

@@ -352,7 +352,9 @@ int DrawTextRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   plat::Font f;
   f.height = cell.y;
   f.width = cell.x;
-  static const int kEscapement[4] = {0, 2700, 1800, 900};
+  // The text's angle by direction, in tenths of a degree.
+  constexpr int kTenths = 10;
+  static const int kEscapement[4] = {0, 270 * kTenths, 180 * kTenths, 90 * kTenths};
   f.escapement = kEscapement[dir];
   f.weight = 400;
   f.charSet = plat::kDefaultCharset;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/project/tests/download_host_fixture.h"
+#include "editor/res/control_ids.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -54,19 +55,19 @@ TEST_F(UploadDialog, PortDeviceFollowsThePortAndIsSetHere) {
   d.portDevice.deviceFolder = app.prog + "nodev";
   plat::OpenDialog open(d);
   Choose(d, "410");
-  EXPECT_EQ(d.Item(kPortDeviceLine).text(), "/dev/ttyS1");
+  EXPECT_EQ(d.Item(ctl::PortDevice).text(), "/dev/ttyS1");
   ui.OnModal(110, [](plat::Dialog& dlg) {
     dlg.UserSetText(1952, "/dev/ttyACM0");
     dlg.UserClick(plat::kIdOk);
   });
-  d.UserClick(kPortDeviceButton);
-  EXPECT_EQ(d.Item(kPortDeviceLine).text(), "/dev/ttyACM0");
+  d.UserClick(ctl::PortDeviceButton);
+  EXPECT_EQ(d.Item(ctl::PortDevice).text(), "/dev/ttyACM0");
   d.UserClick(1331);
-  EXPECT_EQ(d.Item(kPortDeviceLine).text(), "/dev/ttyS3");
+  EXPECT_EQ(d.Item(ctl::PortDevice).text(), "/dev/ttyS3");
   d.UserClick(1329);
-  EXPECT_EQ(d.Item(kPortDeviceLine).text(), "/dev/ttyACM0");
+  EXPECT_EQ(d.Item(ctl::PortDevice).text(), "/dev/ttyACM0");
   Choose(d, "710");  // no serial port for these panels
-  EXPECT_FALSE(d.Item(kPortDeviceButton).enabled());
+  EXPECT_FALSE(d.Item(ctl::PortDeviceButton).enabled());
 }
 
 TEST_F(UploadDialog, FirstGenerationUploadOverSerial) {
