@@ -229,9 +229,9 @@ int CDlgSqueezeDevice::CheckedMethod() const {
 void CDlgSqueezeDevice::UpdateGroups() {
   int m = CheckedMethod();
   bool screen = m == 1 || m == 2 || m == 4, parts = m == 2, device = m == 3 || m == 4;
-  for (plat::CtrlId id : {sqz::ScreenLabel, sqz::ScreenName, sqz::ScreenKeyboard}) Item(id).Enable(screen);
-  for (plat::CtrlId id : {sqz::PartsLabel, sqz::PartsName, sqz::PartsKeyboard}) Item(id).Enable(parts);
-  for (plat::CtrlId id : {sqz::DeviceLabel, sqz::DeviceName, sqz::DeviceKeyboard}) Item(id).Enable(device);
+  for (plat::CtrlId id : {sqz::ScreenNameLabel, sqz::ScreenName, sqz::ScreenKeyboard}) Item(id).Enable(screen);
+  for (plat::CtrlId id : {sqz::PartsNameLabel, sqz::PartsName, sqz::PartsKeyboard}) Item(id).Enable(parts);
+  for (plat::CtrlId id : {sqz::DeviceNameLabel, sqz::DeviceName, sqz::DeviceKeyboard}) Item(id).Enable(device);
 }
 
 bool CDlgSqueezeDevice::DoDataExchange(plat::Exchange& dx) {
