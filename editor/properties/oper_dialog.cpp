@@ -37,7 +37,7 @@ void ParamPaneHost::BuildEntries(ControlTable& controls, TemplateTable& template
 }
 
 void ParamPaneHost::FillList() {
-  plat::Control& list = owner_.Item(kParamList);
+  plat::Control& list = owner_.Item(ctl::OperationList);
   list.ResetContent();
   for (const ParamEntry& e : entries_) {
     std::string line;
@@ -58,7 +58,7 @@ void ParamPaneHost::FillList() {
 void ParamPaneHost::FirstShow(const ColorRef* palette, int colorCount) {
   if (!firstShow_ || entries_.empty()) return;
   firstShow_ = false;
-  owner_.Item(kParamList).SetCurSel(0);
+  owner_.Item(ctl::OperationList).SetCurSel(0);
   ShowParamPane(palette, colorCount);
 }
 
@@ -77,7 +77,7 @@ void ParamPaneHost::DestroyPane() {
 bool ParamPaneHost::ShowParamPane(const ColorRef* palette, int colorCount) {
   if (!ValidatePane()) return false;
   DestroyPane();
-  int sel = owner_.Item(kParamList).curSel();
+  int sel = owner_.Item(ctl::OperationList).curSel();
   if (sel < 0 || sel >= int(entries_.size())) return true;
   const ParamEntry& e = entries_[size_t(sel)];
   if (e.kind == kEntryTemplate) {
@@ -105,7 +105,7 @@ bool ParamPaneHost::ShowParamPane(const ColorRef* palette, int colorCount) {
 
 bool ParamPaneHost::PlacePane() {
   if (!pane_ || !pane_->created()) return false;
-  plat::Rect list = ControlScreenRect(owner_.Item(kParamList));
+  plat::Rect list = ControlScreenRect(owner_.Item(ctl::OperationList));
   const plat::Rect& r = pane_->windowRect();
   int left = list.right + kPaneGap, top = list.top;
   pane_->MoveWindow(plat::Rect{left, top, left + r.Width(), top + r.Height()});
@@ -138,7 +138,7 @@ CDlgOperationParam::CDlgOperationParam(TemplateTable* templates, ControlTable* c
     }
     controlsCopied_ = controlCopy_.count == controls_->count;
   }
-  On(kParamList, plat::Notify::SelChange, [this] { host_.ShowParamPane(palette_, colorCount_); });
+  On(ctl::OperationList, plat::Notify::SelChange, [this] { host_.ShowParamPane(palette_, colorCount_); });
 }
 
 CDlgOperationParam::~CDlgOperationParam() {
