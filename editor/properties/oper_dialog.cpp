@@ -11,7 +11,6 @@
 #include "editor/res/res_tables.h"
 
 namespace {
-constexpr uint32_t kOperationParamDialog = 242;
 constexpr uint32_t kSystemAbnormal = 16387;  // "E001: Exist abnormality of operation system(Windows)."
 constexpr uint32_t kSystemAbnormalWhy = 16898;
 constexpr int kPaneGap = 8;
@@ -116,7 +115,7 @@ bool ParamPaneHost::PlacePane() {
 
 CDlgOperationParam::CDlgOperationParam(TemplateTable* templates, ControlTable* controls, const ColorRef* palette,
                                        int colorCount, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kOperationParamDialog), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::OperationParameterDialog), parent),
       templates_(templates),
       controls_(controls),
       palette_(palette),
