@@ -44,8 +44,10 @@ const PageDef kTsw0{.templateId = ctl::dlg::SpecialSwitchAttribute,
                     .spins = kTsw0Spins};
 
 constexpr FieldMap kTsw1Fields[] = {{arr::GridLeft, Bind::GridRect, tsw::kBox}};
-constexpr EditLimit kTsw1Limits[] = {
-    {arr::GridLeft, 4, kNumber}, {arr::GridTop, 4, kNumber}, {arr::GridRight, 4, kNumber}, {arr::GridBottom, 4, kNumber}};
+constexpr EditLimit kTsw1Limits[] = {{arr::GridLeft, 4, kNumber},
+                                     {arr::GridTop, 4, kNumber},
+                                     {arr::GridRight, 4, kNumber},
+                                     {arr::GridBottom, 4, kNumber}};
 constexpr SpinRule kTsw1Spins[] = {
     {.id = arr::GridLeftSpin, .lower = 0, .upperKind = Bound::CellsX, .upper = -1},
     {.id = arr::GridRightSpin, .lower = 0, .upperKind = Bound::CellsX, .upper = -1},
@@ -79,7 +81,8 @@ CCtrlTSW0::CCtrlTSW0(const PageDef& def, CCtrlSheet& sheet) : CCtrlPage(def, she
 
 bool CCtrlTSW0::CheckAttributes(plat::Exchange& dx) {
   if (!CheckName(dx, attr::Name)) return false;
-  if (Num(attr::ZoneNumber) < 0 || Num(attr::ZoneNumber) > 99) return dx.Fail(sheet_text::kZoneNumber, attr::ZoneNumber);
+  if (Num(attr::ZoneNumber) < 0 || Num(attr::ZoneNumber) > 99)
+    return dx.Fail(sheet_text::kZoneNumber, attr::ZoneNumber);
   // Only the form of the name is checked: the lamp may be put on the screen later.
   if (!IsValidBaseName(Text(attr::CharacterLamp))) return dx.Fail(sheet_text::kCharacterLamp, attr::CharacterLamp);
   return true;

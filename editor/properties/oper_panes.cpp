@@ -97,7 +97,8 @@ constexpr FieldMap kBarFields[] = {Radio(ctl::DataTypeBin, bar_rec::kDataType),
                                    Num16(bar::BarWidth, bar_rec::kWidth)};
 constexpr EditLimit kBarLimits[] = {
     {bar::SamplingTime, 5, 0x2000}, {bar::Filter, 30, 0}, {bar::Bars, 3, 0x2000}, {bar::BarWidth, 3, 0x2000}};
-constexpr SpinRange kBarSpins[] = {{bar::SamplingTimeSpin, 0, 32767}, {bar::BarsSpin, 1, 127}, {bar::BarWidthSpin, 1, 32767}};
+constexpr SpinRange kBarSpins[] = {
+    {bar::SamplingTimeSpin, 0, 32767}, {bar::BarsSpin, 1, 127}, {bar::BarWidthSpin, 1, 32767}};
 constexpr CountRule kBarCounts[] = {
     {.ctrl = bar::Bars, .offset = bar_rec::kCount, .lower = 1, .upper = 127, .failTextId = oper_text::kBars},
     {.ctrl = bar::BarWidth, .offset = bar_rec::kWidth, .lower = 1, .upper = 32767, .failTextId = oper_text::kBarWidth}};
@@ -111,21 +112,26 @@ constexpr FieldMap kLneFields[] = {Radio(ctl::DataTypeBin, break_line_rec::kData
                                    Num16(lne::Plots, break_line_rec::kPlots)};
 constexpr EditLimit kLneLimits[] = {
     {lne::SamplingTime, 5, 0x2000}, {lne::Filter, 30, 0}, {lne::Lines, 3, 0x2000}, {lne::Plots, 3, 0x2000}};
-constexpr SpinRange kLneSpins[] = {{lne::SamplingTimeSpin, 0, 32767}, {lne::LinesSpin, 1, 127}, {lne::PlotsSpin, 2, 32767}};
-constexpr CountRule kLneCounts[] = {
-    {.ctrl = lne::Lines, .offset = break_line_rec::kCount, .lower = 1, .upper = 127, .failTextId = oper_text::kBreakLines},
-    {.ctrl = lne::Plots,
-     .offset = break_line_rec::kPlots,
-     .lower = 2,
-     .upper = 32767,
-     .failTextId = oper_text::kPlotNumber}};
+constexpr SpinRange kLneSpins[] = {
+    {lne::SamplingTimeSpin, 0, 32767}, {lne::LinesSpin, 1, 127}, {lne::PlotsSpin, 2, 32767}};
+constexpr CountRule kLneCounts[] = {{.ctrl = lne::Lines,
+                                     .offset = break_line_rec::kCount,
+                                     .lower = 1,
+                                     .upper = 127,
+                                     .failTextId = oper_text::kBreakLines},
+                                    {.ctrl = lne::Plots,
+                                     .offset = break_line_rec::kPlots,
+                                     .lower = 2,
+                                     .upper = 32767,
+                                     .failTextId = oper_text::kPlotNumber}};
 
 // The band's and the circle's panes give their zone count the same ids.
 namespace blt = ctl::BandPane;
 namespace cir = ctl::CirclePane;
 static_assert(blt::Zones == cir::Zones && blt::ZonesSpin == cir::ZonesSpin);
 constexpr FieldMap kBltFields[] = {Radio(ctl::DataTypeBin, band_rec::kDataType), Num16(blt::Zones, band_rec::kCount)};
-constexpr FieldMap kCirFields[] = {Radio(ctl::DataTypeBin, circle_rec::kDataType), Num16(cir::Zones, circle_rec::kCount)};
+constexpr FieldMap kCirFields[] = {Radio(ctl::DataTypeBin, circle_rec::kDataType),
+                                   Num16(cir::Zones, circle_rec::kCount)};
 constexpr EditLimit kZoneLimits[] = {{blt::Zones, 3, 0x2000}};
 constexpr SpinRange kZoneSpins[] = {{blt::ZonesSpin, 1, 127}};
 constexpr CountRule kBltCounts[] = {
@@ -362,12 +368,22 @@ CParamPane::CParamPane(const PaneDef& def, ElementSlot* slot, const ColorRef* pa
                        plat::Window* parent)
     : plat::Dialog(qxres::Dialog(def.templateId), parent), def_(def), slot_(slot) {
   if (def_.colorCombos.count > 0) colors_ = OwnerDrawTables{palette, colorCount};
-  fields_.push_back(FieldMap{.ctrl = ctl::Station, .bind = Bind::Text, .offset = def_.stationAt, .size = ctrl_block::kStationSize, .limit = 3});
-  fields_.push_back(FieldMap{.ctrl = ctl::DeviceEdit, .bind = Bind::Text, .offset = def_.deviceAt, .size = ctrl_block::kDeviceSize, .limit = 15});
+  fields_.push_back(FieldMap{.ctrl = ctl::Station,
+                             .bind = Bind::Text,
+                             .offset = def_.stationAt,
+                             .size = ctrl_block::kStationSize,
+                             .limit = 3});
+  fields_.push_back(FieldMap{.ctrl = ctl::DeviceEdit,
+                             .bind = Bind::Text,
+                             .offset = def_.deviceAt,
+                             .size = ctrl_block::kDeviceSize,
+                             .limit = 15});
   for (const FieldMap& f : def_.fields) fields_.push_back(f);
 
   OnClicked(ctl::PaneDefault, [] {});  // Enter in an edit does nothing
-  OnClicked(ctl::DeviceKeyboard, [this] { OnButton(ButtonRule{ctl::DeviceKeyboard, ButtonAction::Keyboard, ctl::DeviceEdit}); });
+  OnClicked(ctl::DeviceKeyboard, [this] {
+    OnButton(ButtonRule{ctl::DeviceKeyboard, ButtonAction::Keyboard, ctl::DeviceEdit});
+  });
   for (const ButtonRule& b : def_.buttons) OnClicked(b.button, [this, &b] { OnButton(b); });
 
   RecordSpan rec = LockElementRecord(*slot_);
