@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kArrangeDialog = 176;
 constexpr uint32_t kPartsInvalid = 16515;       // "E203: Data or file of the parts invalid."
 constexpr uint32_t kPartsInvalidWhy = 16912;
 constexpr uint32_t kPartsNotSaved = 16516;      // "E204: Saving data of parts failed."
@@ -21,11 +20,9 @@ constexpr uint32_t kPartsNotSavedWhy = 16913;
 constexpr uint32_t kChangeToRemovable = 20022;
 constexpr uint32_t kFirstShowTimer = 1;
 
-constexpr plat::CtrlId kName = 1045, kComment = 1026, kStateFirst = 1149, kMovable = 1153, kTexture = 1143,
-                       kSelectTexture = 1123, kColour = 1134, kDetailsEdit = 1145, kProgram = 1144,
-                       kEditContents = 1385;
-constexpr uint32_t kStateRadios[] = {1149, 1150, 1151, 1152};
-constexpr uint32_t kBackgroundItems[] = {kTexture, kSelectTexture, kColour};
+namespace parts = ctl::PropertyArrangementParts;
+constexpr uint32_t kStateRadios[] = {parts::StateNormal, parts::StateFrozen, parts::StateHalftone, parts::StateClose};
+constexpr uint32_t kBackgroundItems[] = {parts::Texture, parts::TextureSelect, parts::Color};
 // The part record's head: the library part data follow it.
 constexpr size_t kHeadSize = kPartImage;
 
@@ -44,7 +41,7 @@ Point16 AlignmentOffset(uint16_t pitch, uint16_t x, uint16_t y) {
 CDlgArrangeProperty::CDlgArrangeProperty(uint32_t arrangeMode, uint32_t showEditContents, std::string title,
                                          PartTable* parts, RecordBytes* record, const ScreenDisplayInfo* display,
                                          plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kArrangeDialog), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::PropertyArrangementParts), parent),
       arrangeMode_(arrangeMode),
       showEditContents_(showEditContents),
       title_(std::move(title)),
@@ -54,11 +51,11 @@ CDlgArrangeProperty::CDlgArrangeProperty(uint32_t arrangeMode, uint32_t showEdit
       colorCount_(display ? ColorCountOf(display->colorBits) : 0),
       host_(*this) {
   colors_ = OwnerDrawTables{display ? display->palette.data() : nullptr, colorCount_};
-  On(kParamList, plat::Notify::SelChange, [this] { ShowPane(); });
-  OnClicked(kSelectTexture, [this] { OnSelectTexture(); });
-  OnClicked(kProgram, [this] { OnProgram(); });
-  OnClicked(kEditContents, [this] { OnEditContents(); });
-  OnClicked(kDetailsEdit, [this] { OnDetailsEdit(); });
+  On(ctl::OperationList, plat::Notify::SelChange, [this] { ShowPane(); });
+  OnClicked(parts::TextureSelect, [this] { OnSelectTexture(); });
+  OnClicked(parts::Program, [this] { OnProgram(); });
+  OnClicked(parts::EditContents, [this] { OnEditContents(); });
+  OnClicked(parts::DetailsEdit, [this] { OnDetailsEdit(); });
 }
 
 CDlgArrangeProperty::~CDlgArrangeProperty() {
@@ -130,21 +127,21 @@ bool CDlgArrangeProperty::StoreRecord() {
 
 bool CDlgArrangeProperty::OnInitDialog() {
   if (!title_.empty()) SetCaption(title_);
-  plat::Control& combo = Item(kColour);
+  plat::Control& combo = Item(parts::Color);
   combo.ResetContent();
   for (int i = 0; i < colors_.colorCount; ++i) combo.AddString(OwnerDrawLabel(OwnerDrawKind::Color, colors_, i));
   combo.SetDrawHandler(MakeOwnerDrawHandler(OwnerDrawKind::Color, &colors_));
   combo.SetItemHeight(14);
-  const EditLimit limits[] = {{kName, 8, 0}, {kComment, 256, 0}, {kTexture, 8, 0}};
+  const EditLimit limits[] = {{parts::Name, 8, 0}, {parts::Comment, 256, 0}, {parts::Texture, 8, 0}};
   LimitEditFields(*this, limits, 3);
   plat::Dialog::OnInitDialog();
 
   uint16_t type = RecType(*record_);
   if (type == kPartGroupMember) EnableDlgItems(*this, kStateRadios, 4, 0);
-  if (type == kPartGroupMember || type == kPartGroupHead) Item(kMovable).Enable(false);
-  Item(kEditContents).Show(showEditContents_ != 0);
+  if (type == kPartGroupMember || type == kPartGroupHead) Item(parts::Movable).Enable(false);
+  Item(parts::EditContents).Show(showEditContents_ != 0);
   if (arrangeMode_) Item(plat::kIdOk).SetText(EditorString(sheet_text::kArrangement));
-  Item(kDetailsEdit).Enable(false);
+  Item(parts::DetailsEdit).Enable(false);
   host_.BuildEntries(content_.controls, content_.templates);
   host_.FillList();
   if (GetSheetServices().firstGeneration && GetSheetServices().firstGeneration())
@@ -157,7 +154,7 @@ void CDlgArrangeProperty::OnTimer(uint32_t id) {
   if (id != kFirstShowTimer) return;
   KillTimer(kFirstShowTimer);
   if (host_.entries().empty() || host_.pane()) return;
-  Item(kParamList).SetCurSel(0);
+  Item(ctl::OperationList).SetCurSel(0);
   ShowPane();
 }
 
@@ -168,16 +165,16 @@ void CDlgArrangeProperty::OnDestroy() {
 
 void CDlgArrangeProperty::ShowPane() {
   if (!host_.ShowParamPane(colors_.colors, colorCount_)) return;
-  Item(kDetailsEdit).Enable(host_.pane() && host_.paneType() != 0);
+  Item(parts::DetailsEdit).Enable(host_.pane() && host_.paneType() != 0);
 }
 
 bool CDlgArrangeProperty::DoDataExchange(plat::Exchange& dx) {
-  dx.CodePageText(kName, name, 8, sheet_text::kUnstorable);
-  dx.CodePageText(kComment, comment, 256, sheet_text::kUnstorable);
-  dx.Radio(kStateFirst, state);
-  dx.Check(kMovable, movable);
-  dx.CodePageText(kTexture, texture, 8, sheet_text::kUnstorable);
-  plat::Control& combo = Item(kColour);
+  dx.CodePageText(parts::Name, name, 8, sheet_text::kUnstorable);
+  dx.CodePageText(parts::Comment, comment, 256, sheet_text::kUnstorable);
+  dx.Radio(parts::StateNormal, state);
+  dx.Check(parts::Movable, movable);
+  dx.CodePageText(parts::Texture, texture, 8, sheet_text::kUnstorable);
+  plat::Control& combo = Item(parts::Color);
   if (!dx.Saving()) combo.SetCurSel(FoldColorIndex(colour, colorCount_));
   else if (combo.curSel() >= 0) colour = combo.curSel();
   if (!dx.ok()) return false;
@@ -185,9 +182,9 @@ bool CDlgArrangeProperty::DoDataExchange(plat::Exchange& dx) {
 }
 
 bool CDlgArrangeProperty::CheckProperties(plat::Exchange& dx) {
-  if (!IsValidBaseName(name)) return dx.Fail(sheet_text::kNameInvalid, kName);
-  if (parts_ && FindPartByName(*parts_, name, false)) return dx.Fail(sheet_text::kNameUsed, kName);
-  if (!movable && state == 3) return dx.Fail(kChangeToRemovable, kMovable);
+  if (!IsValidBaseName(name)) return dx.Fail(sheet_text::kNameInvalid, parts::Name);
+  if (parts_ && FindPartByName(*parts_, name, false)) return dx.Fail(sheet_text::kNameUsed, parts::Name);
+  if (!movable && state == 3) return dx.Fail(kChangeToRemovable, parts::Movable);
   return true;
 }
 
@@ -199,9 +196,9 @@ void CDlgArrangeProperty::OnOK() {
 void CDlgArrangeProperty::OnSelectTexture() {
   auto& pick = GetSheetServices().selectTexture;
   if (pick && display_) {
-    if (auto member = pick(*display_)) Item(kTexture).SetText(ShownText(*member));  // kept in the code page
+    if (auto member = pick(*display_)) Item(parts::Texture).SetText(ShownText(*member));  // kept in the code page
   }
-  SetFocusTo(kTexture);
+  SetFocusTo(parts::Texture);
 }
 
 void CDlgArrangeProperty::OnProgram() {
@@ -216,7 +213,7 @@ void CDlgArrangeProperty::OnProgram() {
   host_.BuildEntries(content_.controls, content_.templates);
   host_.FillList();
   if (!host_.entries().empty()) {
-    Item(kParamList).SetCurSel(0);
+    Item(ctl::OperationList).SetCurSel(0);
     ShowPane();
   }
 }
@@ -230,7 +227,7 @@ void CDlgArrangeProperty::OnEditContents() {
 
 void CDlgArrangeProperty::OnDetailsEdit() {
   if (!host_.ValidatePane()) return;
-  int sel = Item(kParamList).curSel();
+  int sel = Item(ctl::OperationList).curSel();
   if (sel < 0 || sel >= int(host_.entries().size())) return;
   ParamEntry entry = host_.entries()[size_t(sel)];
   if (entry.kind != kEntryControl || !display_) return;
@@ -254,8 +251,8 @@ void CDlgArrangeProperty::OnDetailsEdit() {
     host_.BuildEntries(content_.controls, content_.templates);
     host_.FillList();
   }
-  if (sel < Item(kParamList).count()) {
-    Item(kParamList).SetCurSel(sel);
+  if (sel < Item(ctl::OperationList).count()) {
+    Item(ctl::OperationList).SetCurSel(sel);
     ShowPane();
   }
 }

@@ -16,8 +16,6 @@ namespace {
 
 constexpr uint32_t kKeyboardBitmap = 266;
 constexpr uint32_t kTenKeyBitmap = 267;
-constexpr plat::CtrlId kReamXEdit = 1132;
-constexpr plat::CtrlId kReamYEdit = 1134;
 
 // A picture for a button, kept for the life of the program.
 std::shared_ptr<const plat::Surface> ButtonBitmap(uint32_t id) {
@@ -238,9 +236,11 @@ bool CCtrlPage::CheckName(plat::Exchange& dx, plat::CtrlId nameEdit) {
   return true;
 }
 
+// Every Attribute page with reams gives their edits the ids of the switch's page.
 bool CCtrlPage::CheckReams(plat::Exchange& dx) {
-  if (Num(kReamXEdit) < 1) return dx.Fail(sheet_text::kReamX, kReamXEdit);
-  if (Num(kReamYEdit) < 1) return dx.Fail(sheet_text::kReamY, kReamYEdit);
+  namespace attr = ctl::SwitchAttribute;
+  if (Num(attr::ReamX) < 1) return dx.Fail(sheet_text::kReamX, attr::ReamX);
+  if (Num(attr::ReamY) < 1) return dx.Fail(sheet_text::kReamY, attr::ReamY);
   return true;
 }
 

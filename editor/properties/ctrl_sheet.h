@@ -36,6 +36,7 @@
 #include "editor/common/tip_controls.h"
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/owner_draw_items.h"
+#include "editor/res/control_ids.h"
 #include "model/slot_table.h"
 #include "platform/ui/window.h"
 
@@ -113,15 +114,15 @@ struct Table {
 // One page: its template, record map and set-up tables.
 struct PageDef {
   uint32_t templateId;
-  Table<FieldMap> fields;
-  Table<EditLimit> limits;
-  Table<SpinRule> spins;
-  Table<uint32_t> restricted;      // greyed in restricted mode
-  Table<uint32_t> firstGeneration; // greyed for panels 200-399
-  plat::CtrlId enableBox = 0;      // "Enable(&P)": enables the operation list while ticked
-  Table<uint32_t> operation;
-  Table<ButtonRule> buttons;
-  Table<plat::CtrlId> colorCombos;
+  Table<FieldMap> fields = {};
+  Table<EditLimit> limits = {};
+  Table<SpinRule> spins = {};
+  Table<uint32_t> restricted = {};      // greyed in restricted mode
+  Table<uint32_t> firstGeneration = {}; // greyed for panels 200-399
+  plat::CtrlId enableBox = 0;           // "Enable(&P)": enables the operation list while ticked
+  Table<uint32_t> operation = {};
+  Table<ButtonRule> buttons = {};
+  Table<plat::CtrlId> colorCombos = {};
 };
 
 // What a sheet hands its pages.
@@ -176,7 +177,7 @@ class CCtrlPage : public plat::PropertyPage {
   // The page's checks, run after its exchange when saving; false after a failed one.
   virtual bool Checks(plat::Exchange& dx) { return true; }
   // Common checks of the Attribute pages.
-  bool CheckName(plat::Exchange& dx, plat::CtrlId nameEdit = 1045);
+  bool CheckName(plat::Exchange& dx, plat::CtrlId nameEdit = ctl::SwitchAttribute::Name);
   bool CheckReams(plat::Exchange& dx);
   // Grid values: a rectangle's corners (ids id..id+3) in the screen's grid, X 0..W/u-1 and
   // Y 0..H/u-1 (when greyed in restricted mode, or without a display, within 16 bits of dots);

@@ -12,113 +12,190 @@ using namespace ctrl_block;
 
 // ---- Pieces both sheets share ---------------------------------------------------------------
 
-// The ream edits of the Attribute page and the first of the four grid edits (left, top, right,
-// bottom) of the Arrangement page, which the overlap checks read.
-constexpr plat::CtrlId kReamXEdit = 1132, kReamYEdit = 1134, kIntervalXEdit = 1205, kIntervalYEdit = 1207;
-constexpr plat::CtrlId kGridEdits = 1163;
+// The switch's pages; the selector switch's give the shared controls the same ids.
+namespace attr = ctl::SwitchAttribute;
+namespace arr = ctl::SwitchArrangementColor;
+namespace oper = ctl::SwitchOperationParameter;
 
-constexpr EditLimit kReamLimits[] = {{1045, 8, 0},       {1132, 3, kNumber}, {1134, 3, kNumber},
-                                     {1205, 3, kNumber}, {1207, 3, kNumber}};
+constexpr EditLimit kReamLimits[] = {{attr::Name, 8, 0},
+                                     {attr::ReamX, 3, kNumber},
+                                     {attr::ReamY, 3, kNumber},
+                                     {attr::IntervalX, 3, kNumber},
+                                     {attr::IntervalY, 3, kNumber}};
 constexpr SpinRule kReamSpins[] = {
-    {1133, 1, Bound::CellsX, 0}, {1135, 1, Bound::CellsY, 0}, {1206, 0, Bound::CellsX, -2}, {1208, 0, Bound::CellsY, -2}};
-constexpr uint32_t kReamGroup[] = {1405, 1406, 1132, 1133, 1408, 1205, 1206, 1410,
-                                   1407, 1134, 1135, 1409, 1207, 1208, 1411};
-constexpr SpinRule kGridSpins[] = {{1195, 0, Bound::CellsX, -1}, {1197, 0, Bound::CellsX, -1},
-                                   {1196, 0, Bound::CellsY, -1}, {1198, 0, Bound::CellsY, -1}};
-constexpr uint32_t kArrangementGroup[] = {1398, 1399, 1401, 1163, 1195, 1403, 1164, 1196,
-                                          1400, 1402, 1165, 1197, 1404, 1166, 1198};
-constexpr ButtonRule kTextureButtons[] = {{1288, ButtonAction::Texture, 1199}, {1124, ButtonAction::Texture, 1201}};
-constexpr plat::CtrlId kColorCombos[] = {1282, 1284};
+    {.id = attr::ReamXSpin, .lower = 1, .upperKind = Bound::CellsX, .upper = 0},
+    {.id = attr::ReamYSpin, .lower = 1, .upperKind = Bound::CellsY, .upper = 0},
+    {.id = attr::IntervalXSpin, .lower = 0, .upperKind = Bound::CellsX, .upper = -2},
+    {.id = attr::IntervalYSpin, .lower = 0, .upperKind = Bound::CellsY, .upper = -2},
+};
+constexpr uint32_t kReamGroup[] = {attr::ReamStepGroup,      attr::ReamIntervalXLabel, attr::ReamX,
+                                   attr::ReamXSpin,          attr::ReamXCaption,       attr::IntervalX,
+                                   attr::IntervalXSpin,      attr::IntervalXCaption,   attr::ReamIntervalYLabel,
+                                   attr::ReamY,              attr::ReamYSpin,          attr::ReamYCaption,
+                                   attr::IntervalY,          attr::IntervalYSpin,      attr::IntervalYCaption};
+constexpr SpinRule kGridSpins[] = {
+    {.id = arr::GridLeftSpin, .lower = 0, .upperKind = Bound::CellsX, .upper = -1},
+    {.id = arr::GridRightSpin, .lower = 0, .upperKind = Bound::CellsX, .upper = -1},
+    {.id = arr::GridTopSpin, .lower = 0, .upperKind = Bound::CellsY, .upper = -1},
+    {.id = arr::GridBottomSpin, .lower = 0, .upperKind = Bound::CellsY, .upper = -1},
+};
+constexpr ButtonRule kTextureButtons[] = {{arr::TextureOnSelect, ButtonAction::Texture, arr::TextureOn},
+                                          {arr::TextureOffSelect, ButtonAction::Texture, arr::TextureOff}};
+constexpr plat::CtrlId kColorCombos[] = {arr::ColorOn, arr::ColorOff};
 
 // ---- Switch (144-byte record) ----------------------------------------------------------------
 
 namespace sw = switch_rec;
 constexpr FieldMap kSwt0Fields[] = {
     kNameRow,
-    {1132, Bind::Int16, sw::kReam + kReamX},
-    {1134, Bind::Int16, sw::kReam + kReamY},
-    {1205, Bind::Cells, sw::kReam + kIntervalX},
-    {1207, Bind::Cells, sw::kReam + kIntervalY},
-    {1154, Bind::Radio, sw::kKind},
-    {1190, Bind::Radio, sw::kBackgroundMode},
-    {1098, Bind::Flag, sw::kReverseWhenOn},
-    {1099, Bind::Flag, sw::kBuzzWhenOn},
-    {1192, Bind::Radio, sw::kInitialPhase},
-    {1149, Bind::Radio, sw::kStatus},
-    {1163, Bind::Bits, sw::kPioOutput},
+    {attr::ReamX, Bind::Int16, sw::kReam + kReamX},
+    {attr::ReamY, Bind::Int16, sw::kReam + kReamY},
+    {attr::IntervalX, Bind::Cells, sw::kReam + kIntervalX},
+    {attr::IntervalY, Bind::Cells, sw::kReam + kIntervalY},
+    {attr::TypeMomentary, Bind::Radio, sw::kKind},
+    {attr::BackgroundDraw, Bind::Radio, sw::kBackgroundMode},
+    {attr::ReverseWhenOn, Bind::Flag, sw::kReverseWhenOn},
+    {attr::BuzzWhenOn, Bind::Flag, sw::kBuzzWhenOn},
+    {attr::PhaseOff, Bind::Radio, sw::kInitialPhase},
+    {attr::StatusNormal, Bind::Radio, sw::kStatus},
+    {attr::PioOutput, Bind::Bits, sw::kPioOutput},
 };
-constexpr uint32_t kSwt0FirstGeneration[] = {1132, 1133, 1205, 1206, 1134, 1135, 1207, 1208};
-constexpr ButtonRule kSwt0Buttons[] = {{1290, ButtonAction::BitBrowse, 1163}};
-constexpr EditLimit kSwt0Limits[] = {{1045, 8, 0},       {1163, 16, 0},      {1132, 3, kNumber},
-                                     {1134, 3, kNumber}, {1205, 3, kNumber}, {1207, 3, kNumber}};
-const PageDef kSwt0{188, kSwt0Fields, kSwt0Limits, kReamSpins, kReamGroup, kSwt0FirstGeneration, 0, {}, kSwt0Buttons, {}};
+constexpr uint32_t kSwt0FirstGeneration[] = {attr::ReamX,     attr::ReamXSpin, attr::IntervalX, attr::IntervalXSpin,
+                                             attr::ReamY,     attr::ReamYSpin, attr::IntervalY, attr::IntervalYSpin};
+constexpr ButtonRule kSwt0Buttons[] = {{attr::PioBrowse, ButtonAction::BitBrowse, attr::PioOutput}};
+constexpr EditLimit kSwt0Limits[] = {{attr::Name, 8, 0},           {attr::PioOutput, 16, 0},
+                                     {attr::ReamX, 3, kNumber},     {attr::ReamY, 3, kNumber},
+                                     {attr::IntervalX, 3, kNumber}, {attr::IntervalY, 3, kNumber}};
+const PageDef kSwt0{.templateId = ctl::dlg::SwitchAttribute,
+                    .fields = kSwt0Fields,
+                    .limits = kSwt0Limits,
+                    .spins = kReamSpins,
+                    .restricted = kReamGroup,
+                    .firstGeneration = kSwt0FirstGeneration,
+                    .buttons = kSwt0Buttons};
 
 constexpr FieldMap kSwt1Fields[] = {
-    {1163, Bind::GridRect, sw::kBox},
-    {1282, Bind::Color, sw::kColorOn},
-    {1284, Bind::Color, sw::kColorOff},
-    {1199, Bind::Text, sw::kTextureOn, sw::kTextureSize, 8},
-    {1201, Bind::Text, sw::kTextureOff, sw::kTextureSize, 8},
-    {1187, Bind::Radio, sw::kImage},
+    {arr::GridLeft, Bind::GridRect, sw::kBox},
+    {arr::ColorOn, Bind::Color, sw::kColorOn},
+    {arr::ColorOff, Bind::Color, sw::kColorOff},
+    {.ctrl = arr::TextureOn, .bind = Bind::Text, .offset = sw::kTextureOn, .size = sw::kTextureSize, .limit = 8},
+    {.ctrl = arr::TextureOff, .bind = Bind::Text, .offset = sw::kTextureOff, .size = sw::kTextureSize, .limit = 8},
+    {arr::ImageOff, Bind::Radio, sw::kImage},
 };
-constexpr EditLimit kSwt1Limits[] = {{1163, 3, kNumber}, {1164, 3, kNumber}, {1165, 3, kNumber},
-                                     {1166, 3, kNumber}, {1199, 8, 0},       {1201, 8, 0}};
-const PageDef kSwt1{194, kSwt1Fields, kSwt1Limits, kGridSpins, kArrangementGroup, {}, 0, {}, kTextureButtons, kColorCombos};
+constexpr EditLimit kGridLimits[] = {{arr::GridLeft, 3, kNumber},
+                                     {arr::GridTop, 3, kNumber},
+                                     {arr::GridRight, 3, kNumber},
+                                     {arr::GridBottom, 3, kNumber}};
+constexpr EditLimit kSwt1Limits[] = {kGridLimits[0], kGridLimits[1], kGridLimits[2], kGridLimits[3],
+                                     {arr::TextureOn, 8, 0}, {arr::TextureOff, 8, 0}};
+const PageDef kSwt1{.templateId = ctl::dlg::SwitchArrangementColor,
+                    .fields = kSwt1Fields,
+                    .limits = kSwt1Limits,
+                    .spins = kGridSpins,
+                    .restricted = kRectGroup,
+                    .buttons = kTextureButtons,
+                    .colorCombos = kColorCombos};
 
 constexpr FieldMap kSwt2Fields[] = {
     EnableRow(sw::kOperation),
     StationRow(sw::kOperation + kStation),
     DeviceRow(sw::kOperation + kDevice),
-    {1108, Bind::Flag, sw::kSynchronize},
-    {1147, Bind::Int32, sw::kValueOn},
-    {1148, Bind::Int32, sw::kValueOff},
+    {oper::Synchronize, Bind::Flag, sw::kSynchronize},
+    {oper::ValueOn, Bind::Int32, sw::kValueOn},
+    {oper::ValueOff, Bind::Int32, sw::kValueOff},
 };
-constexpr uint32_t kSwt2Operation[] = {1348, 1145, 1168, 1146, 1293, 1108, 1349, 1147, 1294, 1350, 1148, 1295};
-constexpr ButtonRule kSwt2Buttons[] = {{1293, ButtonAction::Keyboard, 1146},
-                                       {1294, ButtonAction::TenKey, 1147},
-                                       {1295, ButtonAction::TenKey, 1148}};
-const PageDef kSwt2{195, kSwt2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kSwt2Operation, kSwt2Buttons, {}};
+constexpr uint32_t kSwt2Operation[] = {oper::StationDeviceLabel, oper::Station,       oper::StationSpin,
+                                       oper::DeviceEdit,             oper::DeviceKeyboard, oper::Synchronize,
+                                       oper::ValueOnLabel,       oper::ValueOn,       oper::ValueOnTenKey,
+                                       oper::ValueOffLabel,      oper::ValueOff,      oper::ValueOffTenKey};
+constexpr ButtonRule kSwt2Buttons[] = {{oper::DeviceKeyboard, ButtonAction::Keyboard, oper::DeviceEdit},
+                                       {oper::ValueOnTenKey, ButtonAction::TenKey, oper::ValueOn},
+                                       {oper::ValueOffTenKey, ButtonAction::TenKey, oper::ValueOff}};
+const PageDef kSwt2{.templateId = ctl::dlg::SwitchOperationParameter,
+                    .fields = kSwt2Fields,
+                    .limits = kStationLimits,
+                    .spins = kStationSpin,
+                    .restricted = kEnableBoxOnly,
+                    .enableBox = oper::Enable,
+                    .operation = kSwt2Operation,
+                    .buttons = kSwt2Buttons};
 
 // ---- Selector switch (132-byte record) --------------------------------------------------------
 
 namespace sel = selector_rec;
+namespace sel_attr = ctl::SelectorSwitchAttribute;
+namespace sel_arr = ctl::SelectorSwitchArrangementColor;
+namespace sel_oper = ctl::SelectorSwitchOperationParameter;
 constexpr FieldMap kSel0Fields[] = {
     kNameRow,
-    {1132, Bind::Int16, sel::kReam + kReamX},
-    {1134, Bind::Int16, sel::kReam + kReamY},
-    {1205, Bind::Cells, sel::kReam + kIntervalX},
-    {1207, Bind::Cells, sel::kReam + kIntervalY},
-    {1190, Bind::Radio, sel::kBackgroundMode},
-    {1099, Bind::Flag, sel::kBuzzWhenOn},
-    {1098, Bind::Flag, sel::kReverseWhenOn},
-    {1149, Bind::Radio, sel::kStatus},
+    {sel_attr::ReamX, Bind::Int16, sel::kReam + kReamX},
+    {sel_attr::ReamY, Bind::Int16, sel::kReam + kReamY},
+    {sel_attr::IntervalX, Bind::Cells, sel::kReam + kIntervalX},
+    {sel_attr::IntervalY, Bind::Cells, sel::kReam + kIntervalY},
+    {sel_attr::BackgroundDraw, Bind::Radio, sel::kBackgroundMode},
+    {sel_attr::BuzzWhenOn, Bind::Flag, sel::kBuzzWhenOn},
+    {sel_attr::ReverseWhenOn, Bind::Flag, sel::kReverseWhenOn},
+    {sel_attr::StatusNormal, Bind::Radio, sel::kStatus},
 };
-const PageDef kSel0{198, kSel0Fields, kReamLimits, kReamSpins, kReamGroup, {}, 0, {}, {}, {}};
+const PageDef kSel0{.templateId = ctl::dlg::SelectorSwitchAttribute,
+                    .fields = kSel0Fields,
+                    .limits = kReamLimits,
+                    .spins = kReamSpins,
+                    .restricted = kReamGroup};
 
 constexpr FieldMap kSel1Fields[] = {
-    {1163, Bind::GridRect, sel::kBox},
-    {1199, Bind::Text, sel::kTextureOn, sel::kTextureSize, 8},
-    {1201, Bind::Text, sel::kTextureOff, sel::kTextureSize, 8},
-    {1282, Bind::Color, sel::kColorOn},
-    {1284, Bind::Color, sel::kColorOff},
-    {1167, Bind::Int16, sel::kImage},
+    {sel_arr::GridLeft, Bind::GridRect, sel::kBox},
+    {.ctrl = sel_arr::TextureOn, .bind = Bind::Text, .offset = sel::kTextureOn, .size = sel::kTextureSize, .limit = 8},
+    {.ctrl = sel_arr::TextureOff,
+     .bind = Bind::Text,
+     .offset = sel::kTextureOff,
+     .size = sel::kTextureSize,
+     .limit = 8},
+    {sel_arr::ColorOn, Bind::Color, sel::kColorOn},
+    {sel_arr::ColorOff, Bind::Color, sel::kColorOff},
+    {sel_arr::Image, Bind::Int16, sel::kImage},
 };
-constexpr EditLimit kSel1Limits[] = {{1163, 3, kNumber}, {1164, 3, kNumber}, {1165, 3, kNumber}, {1166, 3, kNumber},
-                                     {1199, 8, 0},       {1201, 8, 0},       {1167, 3, kNumber}};
-constexpr SpinRule kSel1Spins[] = {{1195, 0, Bound::CellsX, -1}, {1197, 0, Bound::CellsX, -1},
-                                   {1196, 0, Bound::CellsY, -1}, {1198, 0, Bound::CellsY, -1},
-                                   {1203, 0, Bound::CellsArea, 0}};
-const PageDef kSel1{197, kSel1Fields, kSel1Limits, kSel1Spins, kArrangementGroup, {}, 0, {}, kTextureButtons, kColorCombos};
+constexpr EditLimit kSel1Limits[] = {kGridLimits[0],
+                                     kGridLimits[1],
+                                     kGridLimits[2],
+                                     kGridLimits[3],
+                                     {sel_arr::TextureOn, 8, 0},
+                                     {sel_arr::TextureOff, 8, 0},
+                                     {sel_arr::Image, 3, kNumber}};
+constexpr SpinRule kSel1Spins[] = {
+    kGridSpins[0],
+    kGridSpins[1],
+    kGridSpins[2],
+    kGridSpins[3],
+    {.id = sel_arr::ImageSpin, .lower = 0, .upperKind = Bound::CellsArea, .upper = 0},
+};
+const PageDef kSel1{.templateId = ctl::dlg::SelectorSwitchArrangementColor,
+                    .fields = kSel1Fields,
+                    .limits = kSel1Limits,
+                    .spins = kSel1Spins,
+                    .restricted = kRectGroup,
+                    .buttons = kTextureButtons,
+                    .colorCombos = kColorCombos};
 
 constexpr FieldMap kSel2Fields[] = {
     EnableRow(sel::kOperation),
     StationRow(sel::kOperation + kStation),
     DeviceRow(sel::kOperation + kDevice),
-    {1154, Bind::Radio, sel::kDeviceType},
-    {1108, Bind::Flag, sel::kSynchronize},
+    {sel_oper::DeviceTypeWord, Bind::Radio, sel::kDeviceType},
+    {sel_oper::Synchronize, Bind::Flag, sel::kSynchronize},
 };
-constexpr uint32_t kSel2Operation[] = {1348, 1145, 1168, 1146, 1293, 1351, 1154, 1155, 1108};
-const PageDef kSel2{196, kSel2Fields, kStationLimits, kStationSpin, kEnableBoxOnly, {}, 1098, kSel2Operation, kDeviceButton, {}};
+constexpr uint32_t kSel2Operation[] = {
+    sel_oper::StationDeviceLabel, sel_oper::Station,         sel_oper::StationSpin,
+    sel_oper::DeviceEdit,             sel_oper::DeviceKeyboard,  sel_oper::DeviceTypeGroup,
+    sel_oper::DeviceTypeWord,     sel_oper::DeviceTypeBit,   sel_oper::Synchronize};
+const PageDef kSel2{.templateId = ctl::dlg::SelectorSwitchOperationParameter,
+                    .fields = kSel2Fields,
+                    .limits = kStationLimits,
+                    .spins = kStationSpin,
+                    .restricted = kEnableBoxOnly,
+                    .enableBox = sel_oper::Enable,
+                    .operation = kSel2Operation,
+                    .buttons = kDeviceButton};
 
 // Each of the two pages tests the overlap with the other page's values.
 void LinkPages(CSwitchAttributePage& attribute, CSwitchArrangementPage& arrangement) {
@@ -130,26 +207,26 @@ void LinkPages(CSwitchAttributePage& attribute, CSwitchArrangementPage& arrangem
 
 bool CSwitchAttributePage::Checks(plat::Exchange& dx) {
   if (!CheckName(dx) || !CheckReams(dx)) return false;
-  if (!CheckCells(dx, kIntervalXEdit, false, sheet_text::kIntervalX) ||
-      !CheckCells(dx, kIntervalYEdit, false, sheet_text::kIntervalY))
+  if (!CheckCells(dx, attr::IntervalX, false, sheet_text::kIntervalX) ||
+      !CheckCells(dx, attr::IntervalY, false, sheet_text::kIntervalY))
     return false;
   if (context().arrangeMode != 0 || !context().table || !arrangement) return true;
   int grid[4];
-  for (int i = 0; i < 4; ++i) grid[i] = arrangement->Num(kGridEdits + plat::CtrlId(i));
-  if (sheet().SwitchAreaOverlaps(grid, Num(kReamXEdit), Num(kIntervalXEdit), Num(kReamYEdit), Num(kIntervalYEdit)))
-    return dx.Fail(sheet_text::kSwitchOverlap, kReamXEdit);
+  for (int i = 0; i < 4; ++i) grid[i] = arrangement->Num(arr::GridLeft + plat::CtrlId(i));
+  if (sheet().SwitchAreaOverlaps(grid, Num(attr::ReamX), Num(attr::IntervalX), Num(attr::ReamY), Num(attr::IntervalY)))
+    return dx.Fail(sheet_text::kSwitchOverlap, attr::ReamX);
   return true;
 }
 
 bool CSwitchArrangementPage::Checks(plat::Exchange& dx) {
-  if (!CheckCells(dx, kGridEdits, true, sheet_text::kGridOutside)) return false;
+  if (!CheckCells(dx, arr::GridLeft, true, sheet_text::kGridOutside)) return false;
   if (context().arrangeMode != 0 || !context().table || !attribute) return true;
   int grid[4];
-  for (int i = 0; i < 4; ++i) grid[i] = Num(kGridEdits + plat::CtrlId(i));
+  for (int i = 0; i < 4; ++i) grid[i] = Num(arr::GridLeft + plat::CtrlId(i));
   const CCtrlPage& a = *attribute;
-  if (sheet().SwitchAreaOverlaps(grid, a.Num(kReamXEdit), a.Num(kIntervalXEdit), a.Num(kReamYEdit),
-                                 a.Num(kIntervalYEdit)))
-    return dx.Fail(sheet_text::kSwitchOverlap, kGridEdits);
+  if (sheet().SwitchAreaOverlaps(grid, a.Num(attr::ReamX), a.Num(attr::IntervalX), a.Num(attr::ReamY),
+                                 a.Num(attr::IntervalY)))
+    return dx.Fail(sheet_text::kSwitchOverlap, arr::GridLeft);
   return true;
 }
 

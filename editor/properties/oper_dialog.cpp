@@ -11,7 +11,6 @@
 #include "editor/res/res_tables.h"
 
 namespace {
-constexpr uint32_t kOperationParamDialog = 242;
 constexpr uint32_t kSystemAbnormal = 16387;  // "E001: Exist abnormality of operation system(Windows)."
 constexpr uint32_t kSystemAbnormalWhy = 16898;
 constexpr int kPaneGap = 8;
@@ -37,7 +36,7 @@ void ParamPaneHost::BuildEntries(ControlTable& controls, TemplateTable& template
 }
 
 void ParamPaneHost::FillList() {
-  plat::Control& list = owner_.Item(kParamList);
+  plat::Control& list = owner_.Item(ctl::OperationList);
   list.ResetContent();
   for (const ParamEntry& e : entries_) {
     std::string line;
@@ -58,7 +57,7 @@ void ParamPaneHost::FillList() {
 void ParamPaneHost::FirstShow(const ColorRef* palette, int colorCount) {
   if (!firstShow_ || entries_.empty()) return;
   firstShow_ = false;
-  owner_.Item(kParamList).SetCurSel(0);
+  owner_.Item(ctl::OperationList).SetCurSel(0);
   ShowParamPane(palette, colorCount);
 }
 
@@ -77,7 +76,7 @@ void ParamPaneHost::DestroyPane() {
 bool ParamPaneHost::ShowParamPane(const ColorRef* palette, int colorCount) {
   if (!ValidatePane()) return false;
   DestroyPane();
-  int sel = owner_.Item(kParamList).curSel();
+  int sel = owner_.Item(ctl::OperationList).curSel();
   if (sel < 0 || sel >= int(entries_.size())) return true;
   const ParamEntry& e = entries_[size_t(sel)];
   if (e.kind == kEntryTemplate) {
@@ -105,7 +104,7 @@ bool ParamPaneHost::ShowParamPane(const ColorRef* palette, int colorCount) {
 
 bool ParamPaneHost::PlacePane() {
   if (!pane_ || !pane_->created()) return false;
-  plat::Rect list = ControlScreenRect(owner_.Item(kParamList));
+  plat::Rect list = ControlScreenRect(owner_.Item(ctl::OperationList));
   const plat::Rect& r = pane_->windowRect();
   int left = list.right + kPaneGap, top = list.top;
   pane_->MoveWindow(plat::Rect{left, top, left + r.Width(), top + r.Height()});
@@ -116,7 +115,7 @@ bool ParamPaneHost::PlacePane() {
 
 CDlgOperationParam::CDlgOperationParam(TemplateTable* templates, ControlTable* controls, const ColorRef* palette,
                                        int colorCount, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kOperationParamDialog), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::OperationParameterDialog), parent),
       templates_(templates),
       controls_(controls),
       palette_(palette),
@@ -138,7 +137,7 @@ CDlgOperationParam::CDlgOperationParam(TemplateTable* templates, ControlTable* c
     }
     controlsCopied_ = controlCopy_.count == controls_->count;
   }
-  On(kParamList, plat::Notify::SelChange, [this] { host_.ShowParamPane(palette_, colorCount_); });
+  On(ctl::OperationList, plat::Notify::SelChange, [this] { host_.ShowParamPane(palette_, colorCount_); });
 }
 
 CDlgOperationParam::~CDlgOperationParam() {

@@ -22,7 +22,7 @@ struct ParamEntry {
 inline constexpr uint16_t kEntryTemplate = 1;
 inline constexpr uint16_t kEntryControl = 2;
 
-// The list of an owner dialog (list box 1142) and its one pane at a time.
+// The list of an owner dialog (its operation list) and its one pane at a time.
 class ParamPaneHost {
  public:
   explicit ParamPaneHost(plat::Dialog& owner) : owner_(owner) {}

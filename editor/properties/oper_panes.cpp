@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr plat::CtrlId kStation = 1145;
-constexpr plat::CtrlId kDevice = 1146;
-constexpr plat::CtrlId kStationSpin = 1168;
-constexpr plat::CtrlId kSetDevice = 1293;
 constexpr uint32_t kKeyboardBitmap = 266;
 constexpr uint32_t kTenKeyBitmap = 267;
 
@@ -28,18 +24,16 @@ std::shared_ptr<const plat::Surface> ButtonBitmap(uint32_t id) {
 
 int16_t Low16(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
-// The data type radios: BIN, SignBIN, BCD.
-constexpr plat::CtrlId kDataType = 1160;
-// The character indicator's head register of its text, and its spin.
-constexpr plat::CtrlId kHeadTextEdit = 1018, kHeadTextSpin = 1167;
 // A 30-character filter in a 32-byte field.
-constexpr FieldMap Filter(plat::CtrlId id, uint16_t at) { return {id, Bind::Text, at, ctrl_block::kFilterSize, 30}; }
+constexpr FieldMap Filter(plat::CtrlId id, uint16_t at) {
+  return {.ctrl = id, .bind = Bind::Text, .offset = at, .size = ctrl_block::kFilterSize, .limit = 30};
+}
 constexpr FieldMap Radio(plat::CtrlId id, uint16_t at) { return {id, Bind::Radio, at}; }
 constexpr FieldMap Num16(plat::CtrlId id, uint16_t at) { return {id, Bind::Int16, at}; }
 
 // The station edits hold three characters; their spins stop at 999 so that a number never
 // reaches the device name behind the 4-byte field.
-constexpr SpinRange kStationSpinRange{kStationSpin, 0, 999};
+constexpr SpinRange kStationSpinRange{ctl::StationSpin, 0, 999};
 
 // Where a type's operation block keeps the station text and the device name.
 constexpr uint16_t StationOf(size_t operation) { return uint16_t(operation + ctrl_block::kStation); }
@@ -49,122 +43,305 @@ constexpr uint32_t LargestBlock(size_t fixedSize) { return uint32_t(fixedSize + 
 
 // ---- The types' rows ----
 
-constexpr FieldMap kSwtFields[] = {{1108, Bind::Flag, switch_rec::kSynchronize},
-                                   {1147, Bind::Int32, switch_rec::kValueOn},
-                                   {1148, Bind::Int32, switch_rec::kValueOff}};
-constexpr ButtonRule kSwtButtons[] = {{1294, ButtonAction::TenKey, 1147}, {1295, ButtonAction::TenKey, 1148}};
+namespace swt = ctl::SwitchPane;
+constexpr FieldMap kSwtFields[] = {{swt::Synchronize, Bind::Flag, switch_rec::kSynchronize},
+                                   {swt::ValueOn, Bind::Int32, switch_rec::kValueOn},
+                                   {swt::ValueOff, Bind::Int32, switch_rec::kValueOff}};
+constexpr ButtonRule kSwtButtons[] = {{swt::ValueOnTenKey, ButtonAction::TenKey, swt::ValueOn},
+                                      {swt::ValueOffTenKey, ButtonAction::TenKey, swt::ValueOff}};
 
-constexpr FieldMap kSelFields[] = {Radio(1154, selector_rec::kDeviceType), {1108, Bind::Flag, selector_rec::kSynchronize}};
+namespace sel = ctl::SelectorSwitchPane;
+constexpr FieldMap kSelFields[] = {Radio(sel::DeviceTypeWord, selector_rec::kDeviceType),
+                                   {sel::Synchronize, Bind::Flag, selector_rec::kSynchronize}};
 
-constexpr FieldMap kNumFields[] = {Radio(1154, number_rec::kDeviceType), Radio(1158, number_rec::kEndian),
-                                   Radio(kDataType, number_rec::kDataType), Filter(1175, number_rec::kFilter),
-                                   {1134, Bind::Color, number_rec::kCharColor}};
-constexpr EditLimit kFilterLimit[] = {{1175, 30, 0}};
-constexpr plat::CtrlId kNumCombos[] = {1134};
+namespace num = ctl::NumberIndicatorPane;
+constexpr FieldMap kNumFields[] = {Radio(num::DeviceTypeWord, number_rec::kDeviceType),
+                                   Radio(num::EndianLittle, number_rec::kEndian),
+                                   Radio(ctl::DataTypeBin, number_rec::kDataType),
+                                   Filter(num::Filter, number_rec::kFilter),
+                                   {num::Color, Bind::Color, number_rec::kCharColor}};
+constexpr EditLimit kNumLimits[] = {{num::Filter, 30, 0}};
+constexpr plat::CtrlId kNumCombos[] = {num::Color};
 
-constexpr FieldMap kStrFields[] = {Num16(1165, character_rec::kContinuous), Radio(kDataType, character_rec::kDataType),
-                                   Num16(kHeadTextEdit, character_rec::kHeadRegister),
-                                   {1134, Bind::Color, character_rec::kCharColor}};
-constexpr EditLimit kStrLimits[] = {{1165, 4, 0x2000}, {kHeadTextEdit, 4, 0x2000}};
-constexpr SpinRange kStrSpins[] = {{1164, 1, 32767}};  // 1167 follows the project
+namespace str = ctl::CharacterIndicatorPane;
+constexpr FieldMap kStrFields[] = {Num16(str::ContinuousDevice, character_rec::kContinuous),
+                                   Radio(ctl::DataTypeBin, character_rec::kDataType),
+                                   Num16(str::HeadText, character_rec::kHeadRegister),
+                                   {str::Color, Bind::Color, character_rec::kCharColor}};
+constexpr EditLimit kStrLimits[] = {{str::ContinuousDevice, 4, 0x2000}, {str::HeadText, 4, 0x2000}};
+// The head text's spin follows the project (set at start).
+constexpr SpinRange kStrSpins[] = {{str::ContinuousDeviceSpin, 1, 32767}};
+constexpr plat::CtrlId kStrCombos[] = {str::Color};
 
-constexpr FieldMap kFigFields[] = {Num16(1165, figure_rec::kContinuous), Radio(kDataType, figure_rec::kDataType),
-                                   Num16(1185, figure_rec::kHeadRegister)};
-constexpr EditLimit kFigLimits[] = {{1165, 4, 0x2000}, {1185, 4, 0x2000}};
-constexpr SpinRange kFigSpins[] = {{1164, 1, 32767}, {1281, 1, 1024}};
+namespace fig = ctl::FigureIndicatorPane;
+constexpr uint32_t kTextureLimit = 1024;  // the highest texture registration number
+constexpr FieldMap kFigFields[] = {Num16(fig::ContinuousDevice, figure_rec::kContinuous),
+                                   Radio(ctl::DataTypeBin, figure_rec::kDataType),
+                                   Num16(fig::HeadTexture, figure_rec::kHeadRegister)};
+constexpr EditLimit kFigLimits[] = {{fig::ContinuousDevice, 4, 0x2000}, {fig::HeadTexture, 4, 0x2000}};
+constexpr SpinRange kFigSpins[] = {{fig::ContinuousDeviceSpin, 1, 32767}, {fig::HeadTextureSpin, 1, kTextureLimit}};
 
-constexpr FieldMap kPltFields[] = {Radio(kDataType, plot_rec::kDataType), Num16(1147, plot_rec::kSampleTime),
-                                   Filter(1174, plot_rec::kXFilter), Filter(1175, plot_rec::kYFilter)};
-constexpr EditLimit kPltLimits[] = {{1147, 5, 0x2000}, {1174, 30, 0}, {1175, 30, 0}};
-constexpr SpinRange kSamplingSpin[] = {{1169, 0, 32767}};
+namespace plt = ctl::PlotPane;
+constexpr FieldMap kPltFields[] = {Radio(ctl::DataTypeBin, plot_rec::kDataType),
+                                   Num16(plt::SamplingTime, plot_rec::kSampleTime),
+                                   Filter(plt::XFilter, plot_rec::kXFilter),
+                                   Filter(plt::YFilter, plot_rec::kYFilter)};
+constexpr EditLimit kPltLimits[] = {{plt::SamplingTime, 5, 0x2000}, {plt::XFilter, 30, 0}, {plt::YFilter, 30, 0}};
+constexpr SpinRange kPltSpins[] = {{plt::SamplingTimeSpin, 0, 32767}};
 
-constexpr FieldMap kBarFields[] = {Radio(kDataType, bar_rec::kDataType), Num16(1147, bar_rec::kSampleTime),
-                                   Filter(1175, bar_rec::kFilter), Num16(1003, bar_rec::kCount),
-                                   Num16(1186, bar_rec::kWidth)};
-constexpr EditLimit kBarLimits[] = {{1147, 5, 0x2000}, {1175, 30, 0}, {1003, 3, 0x2000}, {1186, 3, 0x2000}};
-constexpr SpinRange kBarSpins[] = {{1169, 0, 32767}, {1170, 1, 127}, {1230, 1, 32767}};
-constexpr CountRule kBarCounts[] = {{1003, bar_rec::kCount, 1, 127, oper_text::kBars},
-                                    {1186, bar_rec::kWidth, 1, 32767, oper_text::kBarWidth}};
+namespace bar = ctl::BarPane;
+constexpr FieldMap kBarFields[] = {Radio(ctl::DataTypeBin, bar_rec::kDataType),
+                                   Num16(bar::SamplingTime, bar_rec::kSampleTime),
+                                   Filter(bar::Filter, bar_rec::kFilter),
+                                   Num16(bar::Bars, bar_rec::kCount),
+                                   Num16(bar::BarWidth, bar_rec::kWidth)};
+constexpr EditLimit kBarLimits[] = {
+    {bar::SamplingTime, 5, 0x2000}, {bar::Filter, 30, 0}, {bar::Bars, 3, 0x2000}, {bar::BarWidth, 3, 0x2000}};
+constexpr SpinRange kBarSpins[] = {
+    {bar::SamplingTimeSpin, 0, 32767}, {bar::BarsSpin, 1, 127}, {bar::BarWidthSpin, 1, 32767}};
+constexpr CountRule kBarCounts[] = {
+    {.ctrl = bar::Bars, .offset = bar_rec::kCount, .lower = 1, .upper = 127, .failTextId = oper_text::kBars},
+    {.ctrl = bar::BarWidth, .offset = bar_rec::kWidth, .lower = 1, .upper = 32767, .failTextId = oper_text::kBarWidth}};
 
-constexpr FieldMap kLneFields[] = {Radio(kDataType, break_line_rec::kDataType), Num16(1147, break_line_rec::kSampleTime),
-                                   Radio(1176, break_line_rec::kDrift),         Filter(1175, break_line_rec::kFilter),
-                                   Num16(1178, break_line_rec::kCount),         Num16(1180, break_line_rec::kPlots)};
-constexpr EditLimit kLneLimits[] = {{1147, 5, 0x2000}, {1175, 30, 0}, {1178, 3, 0x2000}, {1180, 3, 0x2000}};
-constexpr SpinRange kLneSpins[] = {{1169, 0, 32767}, {1179, 1, 127}, {1181, 2, 32767}};
-constexpr CountRule kLneCounts[] = {{1178, break_line_rec::kCount, 1, 127, oper_text::kBreakLines},
-                                    {1180, break_line_rec::kPlots, 2, 32767, oper_text::kPlotNumber}};
+namespace lne = ctl::BreakLinePane;
+constexpr FieldMap kLneFields[] = {Radio(ctl::DataTypeBin, break_line_rec::kDataType),
+                                   Num16(lne::SamplingTime, break_line_rec::kSampleTime),
+                                   Radio(lne::FlowLeft, break_line_rec::kDrift),
+                                   Filter(lne::Filter, break_line_rec::kFilter),
+                                   Num16(lne::Lines, break_line_rec::kCount),
+                                   Num16(lne::Plots, break_line_rec::kPlots)};
+constexpr EditLimit kLneLimits[] = {
+    {lne::SamplingTime, 5, 0x2000}, {lne::Filter, 30, 0}, {lne::Lines, 3, 0x2000}, {lne::Plots, 3, 0x2000}};
+constexpr SpinRange kLneSpins[] = {
+    {lne::SamplingTimeSpin, 0, 32767}, {lne::LinesSpin, 1, 127}, {lne::PlotsSpin, 2, 32767}};
+constexpr CountRule kLneCounts[] = {{.ctrl = lne::Lines,
+                                     .offset = break_line_rec::kCount,
+                                     .lower = 1,
+                                     .upper = 127,
+                                     .failTextId = oper_text::kBreakLines},
+                                    {.ctrl = lne::Plots,
+                                     .offset = break_line_rec::kPlots,
+                                     .lower = 2,
+                                     .upper = 32767,
+                                     .failTextId = oper_text::kPlotNumber}};
 
-constexpr FieldMap kBltFields[] = {Radio(kDataType, band_rec::kDataType), Num16(1182, band_rec::kCount)};
-constexpr FieldMap kCirFields[] = {Radio(kDataType, circle_rec::kDataType), Num16(1182, circle_rec::kCount)};
-constexpr EditLimit kZoneLimits[] = {{1182, 3, 0x2000}};
-constexpr SpinRange kZoneSpins[] = {{1183, 1, 127}};
-constexpr CountRule kBltCounts[] = {{1182, band_rec::kCount, 1, 127, oper_text::kZones}};
-constexpr CountRule kCirCounts[] = {{1182, circle_rec::kCount, 1, 127, oper_text::kZones}};
+// The band's and the circle's panes give their zone count the same ids.
+namespace blt = ctl::BandPane;
+namespace cir = ctl::CirclePane;
+static_assert(blt::Zones == cir::Zones && blt::ZonesSpin == cir::ZonesSpin);
+constexpr FieldMap kBltFields[] = {Radio(ctl::DataTypeBin, band_rec::kDataType), Num16(blt::Zones, band_rec::kCount)};
+constexpr FieldMap kCirFields[] = {Radio(ctl::DataTypeBin, circle_rec::kDataType),
+                                   Num16(cir::Zones, circle_rec::kCount)};
+constexpr EditLimit kZoneLimits[] = {{blt::Zones, 3, 0x2000}};
+constexpr SpinRange kZoneSpins[] = {{blt::ZonesSpin, 1, 127}};
+constexpr CountRule kBltCounts[] = {
+    {.ctrl = blt::Zones, .offset = band_rec::kCount, .lower = 1, .upper = 127, .failTextId = oper_text::kZones}};
+constexpr CountRule kCirCounts[] = {
+    {.ctrl = cir::Zones, .offset = circle_rec::kCount, .lower = 1, .upper = 127, .failTextId = oper_text::kZones}};
 
-// The free control's, the slider's and the meter's operation fields sit at the same offsets.
+// The free control's, the slider's and the meter's operation fields sit at the same offsets, and
+// their panes give the filter the same id.
 static_assert(slider_rec::kOperation == free_rec::kOperation && meter_rec::kOperation == free_rec::kOperation &&
               slider_rec::kDataType == free_rec::kDataType && meter_rec::kDataType == free_rec::kDataType &&
               slider_rec::kFilter == free_rec::kFilter && meter_rec::kFilter == free_rec::kFilter);
-constexpr FieldMap kFreeFields[] = {Radio(kDataType, free_rec::kDataType), Filter(1175, free_rec::kFilter)};
+static_assert(ctl::FreePane::Filter == ctl::SliderPane::Filter && ctl::FreePane::Filter == ctl::MeterPane::Filter);
+constexpr FieldMap kFreeFields[] = {Radio(ctl::DataTypeBin, free_rec::kDataType),
+                                    Filter(ctl::FreePane::Filter, free_rec::kFilter)};
+constexpr EditLimit kFreeLimits[] = {{ctl::FreePane::Filter, 30, 0}};
 
-constexpr FieldMap kLamFields[] = {Radio(kDataType, lamp_rec::kDataType), {1282, Bind::Color, lamp_rec::kColorOn},
-                                   {1284, Bind::Color, lamp_rec::kColorOff}};
-constexpr plat::CtrlId kLamCombos[] = {1282, 1284};
+namespace lam = ctl::LampPane;
+constexpr FieldMap kLamFields[] = {Radio(ctl::DataTypeBin, lamp_rec::kDataType),
+                                   {lam::ColorOn, Bind::Color, lamp_rec::kColorOn},
+                                   {lam::ColorOff, Bind::Color, lamp_rec::kColorOff}};
+constexpr plat::CtrlId kLamCombos[] = {lam::ColorOn, lam::ColorOff};
 
-constexpr FieldMap kPipFields[] = {Radio(1154, pipe_rec::kDeviceType), Radio(kDataType, pipe_rec::kDataType)};
+constexpr FieldMap kPipFields[] = {Radio(ctl::PipePane::DeviceTypeWord, pipe_rec::kDeviceType),
+                                   Radio(ctl::DataTypeBin, pipe_rec::kDataType)};
 
-// The number and character lamps' second station (1147, spin 1169) and device (1148).
-constexpr EditLimit kSecondLimits[] = {{1147, 3, 0x2000}, {1148, 15, 0}};
-constexpr SpinRange kSecondSpins[] = {{1169, 0, 999}};
-constexpr ButtonRule kSecondButtons[] = {{1294, ButtonAction::Keyboard, 1148}};
+// The number and character lamps' second station and device.
+constexpr EditLimit kSecondLimits[] = {{ctl::SecondStation, 3, 0x2000}, {ctl::SecondDeviceEdit, 15, 0}};
+constexpr SpinRange kSecondSpins[] = {{ctl::SecondStationSpin, 0, 999}};
+constexpr ButtonRule kSecondButtons[] = {{ctl::SecondDeviceKeyboard, ButtonAction::Keyboard, ctl::SecondDeviceEdit}};
 constexpr FieldMap SecondStation(size_t at) {
-  return {1147, Bind::Text, uint16_t(at), ctrl_block::kStationSize, 3};
+  return {.ctrl = ctl::SecondStation,
+          .bind = Bind::Text,
+          .offset = uint16_t(at),
+          .size = ctrl_block::kStationSize,
+          .limit = 3};
 }
 constexpr FieldMap SecondDevice(size_t at) {
-  return {1148, Bind::Text, uint16_t(at + ctrl_block::kStationSize), ctrl_block::kDeviceSize, 15};
+  return {.ctrl = ctl::SecondDeviceEdit,
+          .bind = Bind::Text,
+          .offset = uint16_t(at + ctrl_block::kStationSize),
+          .size = ctrl_block::kDeviceSize,
+          .limit = 15};
 }
 constexpr FieldMap kTnlFields[] = {SecondStation(number_lamp_rec::kLampDevice), SecondDevice(number_lamp_rec::kLampDevice),
-                                   Radio(kDataType, number_lamp_rec::kDataType)};
+                                   Radio(ctl::DataTypeBin, number_lamp_rec::kDataType)};
 constexpr FieldMap kTslFields[] = {SecondStation(char_lamp_rec::kFlashDevice), SecondDevice(char_lamp_rec::kFlashDevice)};
 constexpr FieldMap kTsbFields[] = {SecondStation(large_lamp_rec::kFlashDevice), SecondDevice(large_lamp_rec::kFlashDevice)};
+
+// The captions of the character lamp's pane for the two lamp types.
+constexpr uint32_t kCharLampCaption = 18683;
+constexpr uint32_t kLargeCharLampCaption = 18690;
 
 }  // namespace
 
 const PaneDef kParamPanes[19] = {
-    {kCtrlSwitch, "SWT", 178, StationOf(switch_rec::kOperation), DeviceOf(switch_rec::kOperation), kSwtFields, {}, {},
-     kSwtButtons},
-    {kCtrlSelector, "SEL", 179, StationOf(selector_rec::kOperation), DeviceOf(selector_rec::kOperation), kSelFields},
-    {kCtrlSpecialSwitch, "TSW", 313, StationOf(special_switch_rec::kOperation), DeviceOf(special_switch_rec::kOperation)},
-    {kCtrlNumber, "NUM", 181, StationOf(number_rec::kOperation), DeviceOf(number_rec::kOperation), kNumFields,
-     kFilterLimit, {}, {}, kNumCombos},
-    {kCtrlCharacter, "STR", 182, StationOf(character_rec::kOperation), DeviceOf(character_rec::kOperation), kStrFields,
-     kStrLimits, kStrSpins, {}, kNumCombos},
-    {kCtrlFigure, "FIG", 183, StationOf(figure_rec::kOperation), DeviceOf(figure_rec::kOperation), kFigFields,
-     kFigLimits, kFigSpins},
-    {kCtrlPlot, "PLT", 184, StationOf(plot_rec::kOperation), DeviceOf(plot_rec::kOperation), kPltFields, kPltLimits,
-     kSamplingSpin},
-    {kCtrlBar, "BAR", 193, StationOf(bar_rec::kOperation), DeviceOf(bar_rec::kOperation), kBarFields, kBarLimits,
-     kBarSpins, {}, {}, kBarCounts, LargestBlock(bar_rec::kSize)},
-    {kCtrlBreakLine, "LNE", 185, StationOf(break_line_rec::kOperation), DeviceOf(break_line_rec::kOperation),
-     kLneFields, kLneLimits, kLneSpins, {}, {}, kLneCounts, LargestBlock(break_line_rec::kSize)},
-    {kCtrlBand, "BLT", 180, StationOf(band_rec::kOperation), DeviceOf(band_rec::kOperation), kBltFields, kZoneLimits,
-     kZoneSpins, {}, {}, kBltCounts, LargestBlock(band_rec::kSize)},
-    {kCtrlCircle, "CIR", 189, StationOf(circle_rec::kOperation), DeviceOf(circle_rec::kOperation), kCirFields,
-     kZoneLimits, kZoneSpins, {}, {}, kCirCounts, LargestBlock(circle_rec::kSize)},
-    {kCtrlFree, "FRE", 190, StationOf(free_rec::kOperation), DeviceOf(free_rec::kOperation), kFreeFields, kFilterLimit},
-    {kCtrlSlider, "SLD", 191, StationOf(slider_rec::kOperation), DeviceOf(slider_rec::kOperation), kFreeFields,
-     kFilterLimit},
-    {kCtrlMeter, "MTR", 186, StationOf(meter_rec::kOperation), DeviceOf(meter_rec::kOperation), kFreeFields,
-     kFilterLimit},
-    {kCtrlLamp, "LAM", 192, StationOf(lamp_rec::kOperation), DeviceOf(lamp_rec::kOperation), kLamFields, {}, {}, {},
-     kLamCombos},
-    {kCtrlPipe, "PIP", 187, StationOf(pipe_rec::kOperation), DeviceOf(pipe_rec::kOperation), kPipFields},
-    {kCtrlNumberLamp, "TNL", 314, StationOf(number_lamp_rec::kOperation), DeviceOf(number_lamp_rec::kOperation),
-     kTnlFields, kSecondLimits, kSecondSpins, kSecondButtons},
-    {kCtrlCharLamp, "TSL", 315, StationOf(char_lamp_rec::kOperation), DeviceOf(char_lamp_rec::kOperation), kTslFields,
-     kSecondLimits, kSecondSpins, kSecondButtons, {}, {}, 0, 18683},
-    {kCtrlLargeCharLamp, "TSL", 315, StationOf(large_lamp_rec::kOperation), DeviceOf(large_lamp_rec::kOperation),
-     kTsbFields, kSecondLimits, kSecondSpins, kSecondButtons, {}, {}, 0, 18690},
+    {.type = kCtrlSwitch,
+     .code = "SWT",
+     .templateId = ctl::dlg::SwitchPane,
+     .stationAt = StationOf(switch_rec::kOperation),
+     .deviceAt = DeviceOf(switch_rec::kOperation),
+     .fields = kSwtFields,
+     .buttons = kSwtButtons},
+    {.type = kCtrlSelector,
+     .code = "SEL",
+     .templateId = ctl::dlg::SelectorSwitchPane,
+     .stationAt = StationOf(selector_rec::kOperation),
+     .deviceAt = DeviceOf(selector_rec::kOperation),
+     .fields = kSelFields},
+    {.type = kCtrlSpecialSwitch,
+     .code = "TSW",
+     .templateId = ctl::dlg::SpecialSwitchPane,
+     .stationAt = StationOf(special_switch_rec::kOperation),
+     .deviceAt = DeviceOf(special_switch_rec::kOperation)},
+    {.type = kCtrlNumber,
+     .code = "NUM",
+     .templateId = ctl::dlg::NumberIndicatorPane,
+     .stationAt = StationOf(number_rec::kOperation),
+     .deviceAt = DeviceOf(number_rec::kOperation),
+     .fields = kNumFields,
+     .limits = kNumLimits,
+     .colorCombos = kNumCombos},
+    {.type = kCtrlCharacter,
+     .code = "STR",
+     .templateId = ctl::dlg::CharacterIndicatorPane,
+     .stationAt = StationOf(character_rec::kOperation),
+     .deviceAt = DeviceOf(character_rec::kOperation),
+     .fields = kStrFields,
+     .limits = kStrLimits,
+     .spins = kStrSpins,
+     .colorCombos = kStrCombos},
+    {.type = kCtrlFigure,
+     .code = "FIG",
+     .templateId = ctl::dlg::FigureIndicatorPane,
+     .stationAt = StationOf(figure_rec::kOperation),
+     .deviceAt = DeviceOf(figure_rec::kOperation),
+     .fields = kFigFields,
+     .limits = kFigLimits,
+     .spins = kFigSpins},
+    {.type = kCtrlPlot,
+     .code = "PLT",
+     .templateId = ctl::dlg::PlotPane,
+     .stationAt = StationOf(plot_rec::kOperation),
+     .deviceAt = DeviceOf(plot_rec::kOperation),
+     .fields = kPltFields,
+     .limits = kPltLimits,
+     .spins = kPltSpins},
+    {.type = kCtrlBar,
+     .code = "BAR",
+     .templateId = ctl::dlg::BarPane,
+     .stationAt = StationOf(bar_rec::kOperation),
+     .deviceAt = DeviceOf(bar_rec::kOperation),
+     .fields = kBarFields,
+     .limits = kBarLimits,
+     .spins = kBarSpins,
+     .counts = kBarCounts,
+     .largestBlock = LargestBlock(bar_rec::kSize)},
+    {.type = kCtrlBreakLine,
+     .code = "LNE",
+     .templateId = ctl::dlg::BreakLinePane,
+     .stationAt = StationOf(break_line_rec::kOperation),
+     .deviceAt = DeviceOf(break_line_rec::kOperation),
+     .fields = kLneFields,
+     .limits = kLneLimits,
+     .spins = kLneSpins,
+     .counts = kLneCounts,
+     .largestBlock = LargestBlock(break_line_rec::kSize)},
+    {.type = kCtrlBand,
+     .code = "BLT",
+     .templateId = ctl::dlg::BandPane,
+     .stationAt = StationOf(band_rec::kOperation),
+     .deviceAt = DeviceOf(band_rec::kOperation),
+     .fields = kBltFields,
+     .limits = kZoneLimits,
+     .spins = kZoneSpins,
+     .counts = kBltCounts,
+     .largestBlock = LargestBlock(band_rec::kSize)},
+    {.type = kCtrlCircle,
+     .code = "CIR",
+     .templateId = ctl::dlg::CirclePane,
+     .stationAt = StationOf(circle_rec::kOperation),
+     .deviceAt = DeviceOf(circle_rec::kOperation),
+     .fields = kCirFields,
+     .limits = kZoneLimits,
+     .spins = kZoneSpins,
+     .counts = kCirCounts,
+     .largestBlock = LargestBlock(circle_rec::kSize)},
+    {.type = kCtrlFree,
+     .code = "FRE",
+     .templateId = ctl::dlg::FreePane,
+     .stationAt = StationOf(free_rec::kOperation),
+     .deviceAt = DeviceOf(free_rec::kOperation),
+     .fields = kFreeFields,
+     .limits = kFreeLimits},
+    {.type = kCtrlSlider,
+     .code = "SLD",
+     .templateId = ctl::dlg::SliderPane,
+     .stationAt = StationOf(slider_rec::kOperation),
+     .deviceAt = DeviceOf(slider_rec::kOperation),
+     .fields = kFreeFields,
+     .limits = kFreeLimits},
+    {.type = kCtrlMeter,
+     .code = "MTR",
+     .templateId = ctl::dlg::MeterPane,
+     .stationAt = StationOf(meter_rec::kOperation),
+     .deviceAt = DeviceOf(meter_rec::kOperation),
+     .fields = kFreeFields,
+     .limits = kFreeLimits},
+    {.type = kCtrlLamp,
+     .code = "LAM",
+     .templateId = ctl::dlg::LampPane,
+     .stationAt = StationOf(lamp_rec::kOperation),
+     .deviceAt = DeviceOf(lamp_rec::kOperation),
+     .fields = kLamFields,
+     .colorCombos = kLamCombos},
+    {.type = kCtrlPipe,
+     .code = "PIP",
+     .templateId = ctl::dlg::PipePane,
+     .stationAt = StationOf(pipe_rec::kOperation),
+     .deviceAt = DeviceOf(pipe_rec::kOperation),
+     .fields = kPipFields},
+    {.type = kCtrlNumberLamp,
+     .code = "TNL",
+     .templateId = ctl::dlg::NumberLampPane,
+     .stationAt = StationOf(number_lamp_rec::kOperation),
+     .deviceAt = DeviceOf(number_lamp_rec::kOperation),
+     .fields = kTnlFields,
+     .limits = kSecondLimits,
+     .spins = kSecondSpins,
+     .buttons = kSecondButtons},
+    {.type = kCtrlCharLamp,
+     .code = "TSL",
+     .templateId = ctl::dlg::CharacterLampPane,
+     .stationAt = StationOf(char_lamp_rec::kOperation),
+     .deviceAt = DeviceOf(char_lamp_rec::kOperation),
+     .fields = kTslFields,
+     .limits = kSecondLimits,
+     .spins = kSecondSpins,
+     .buttons = kSecondButtons,
+     .captionId = kCharLampCaption},
+    {.type = kCtrlLargeCharLamp,
+     .code = "TSL",
+     .templateId = ctl::dlg::CharacterLampPane,
+     .stationAt = StationOf(large_lamp_rec::kOperation),
+     .deviceAt = DeviceOf(large_lamp_rec::kOperation),
+     .fields = kTsbFields,
+     .limits = kSecondLimits,
+     .spins = kSecondSpins,
+     .buttons = kSecondButtons,
+     .captionId = kLargeCharLampCaption},
 };
 
 const PaneDef* FindParamPane(uint16_t type) {
@@ -191,12 +368,22 @@ CParamPane::CParamPane(const PaneDef& def, ElementSlot* slot, const ColorRef* pa
                        plat::Window* parent)
     : plat::Dialog(qxres::Dialog(def.templateId), parent), def_(def), slot_(slot) {
   if (def_.colorCombos.count > 0) colors_ = OwnerDrawTables{palette, colorCount};
-  fields_.push_back(FieldMap{kStation, Bind::Text, def_.stationAt, ctrl_block::kStationSize, 3});
-  fields_.push_back(FieldMap{kDevice, Bind::Text, def_.deviceAt, ctrl_block::kDeviceSize, 15});
+  fields_.push_back(FieldMap{.ctrl = ctl::Station,
+                             .bind = Bind::Text,
+                             .offset = def_.stationAt,
+                             .size = ctrl_block::kStationSize,
+                             .limit = 3});
+  fields_.push_back(FieldMap{.ctrl = ctl::DeviceEdit,
+                             .bind = Bind::Text,
+                             .offset = def_.deviceAt,
+                             .size = ctrl_block::kDeviceSize,
+                             .limit = 15});
   for (const FieldMap& f : def_.fields) fields_.push_back(f);
 
-  OnClicked(kPaneDefaultButton, [] {});  // Enter in an edit does nothing
-  OnClicked(kSetDevice, [this] { OnButton(ButtonRule{kSetDevice, ButtonAction::Keyboard, kDevice}); });
+  OnClicked(ctl::PaneDefault, [] {});  // Enter in an edit does nothing
+  OnClicked(ctl::DeviceKeyboard, [this] {
+    OnButton(ButtonRule{ctl::DeviceKeyboard, ButtonAction::Keyboard, ctl::DeviceEdit});
+  });
   for (const ButtonRule& b : def_.buttons) OnClicked(b.button, [this, &b] { OnButton(b); });
 
   RecordSpan rec = LockElementRecord(*slot_);
@@ -225,7 +412,7 @@ std::string CParamPane::Text(plat::CtrlId id) const {
 }
 
 bool CParamPane::OnInitDialog() {
-  Item(kPaneDefaultButton).Show(false);
+  Item(ctl::PaneDefault).Show(false);
   if (def_.captionId) SetCaption(EditorString(def_.captionId));
   for (plat::CtrlId id : def_.colorCombos) {
     plat::Control& combo = Item(id);
@@ -242,16 +429,16 @@ bool CParamPane::OnInitDialog() {
     Item(id).SetBitmap(ButtonBitmap(keyboard ? kKeyboardBitmap : kTenKeyBitmap));
     tips_.push_back(std::move(tip));
   };
-  addTip(kSetDevice, true);
+  addTip(ctl::DeviceKeyboard, true);
   for (const ButtonRule& b : def_.buttons) addTip(b.button, b.action == ButtonAction::Keyboard);
 
-  const EditLimit common[] = {{kStation, 3, 0x2000}, {kDevice, 15, 0}};
+  const EditLimit common[] = {{ctl::Station, 3, 0x2000}, {ctl::DeviceEdit, 15, 0}};
   LimitEditFields(*this, common, 2);
   LimitEditFields(*this, def_.limits.rows, def_.limits.count);
   SetSpinRanges(*this, &kStationSpinRange, 1);
   SetSpinRanges(*this, def_.spins.rows, def_.spins.count);
   if (def_.type == kCtrlCharacter) {
-    SpinRange texts{kHeadTextSpin, 1, uint32_t(std::max(1, GetOperServices().textNumberLimit()))};
+    SpinRange texts{str::HeadTextSpin, 1, uint32_t(std::max(1, GetOperServices().textNumberLimit()))};
     SetSpinRanges(*this, &texts, 1);
   }
   UpdateData(false);
@@ -304,7 +491,7 @@ bool CParamPane::CheckValues() {
 }
 
 void CParamPane::OnCancel() {
-  if (parent()) parent()->SetFocusTo(kParamList);
+  if (parent()) parent()->SetFocusTo(ctl::OperationList);
 }
 
 void CParamPane::Store(RecordSpan rec) const {

@@ -22,6 +22,7 @@
 #include "editor/common/tip_controls.h"
 #include "editor/elements/owner_draw_items.h"
 #include "editor/properties/ctrl_sheet.h"
+#include "editor/res/control_ids.h"
 #include "model/slot_table.h"
 #include "platform/ui/window.h"
 
@@ -33,10 +34,6 @@ inline constexpr uint32_t kBreakLines = 19995;
 inline constexpr uint32_t kPlotNumber = 19996;
 inline constexpr uint32_t kZones = 19997;
 }  // namespace oper_text
-
-// The control ids every pane shares.
-inline constexpr plat::CtrlId kPaneDefaultButton = 1371;
-inline constexpr plat::CtrlId kParamList = 1142;
 
 // A count the record's size follows: its range (values are clamped into it on write-back) and
 // the message when the pane's check finds it outside.
@@ -57,7 +54,7 @@ struct PaneDef {
   Table<FieldMap> fields = {};         // beyond the station and device
   Table<EditLimit> limits = {};        // beyond the station and device
   Table<SpinRange> spins = {};         // beyond the station spin
-  Table<ButtonRule> buttons = {};      // beyond "Set" 1293 of the device
+  Table<ButtonRule> buttons = {};      // beyond the device's keyboard button
   Table<plat::CtrlId> colorCombos = {};
   Table<CountRule> counts = {};        // variable-length records only
   uint32_t largestBlock = 0;      // 0: written in place

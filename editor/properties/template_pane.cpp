@@ -7,24 +7,26 @@
 #include "editor/res/res_tables.h"
 
 namespace {
-constexpr plat::CtrlId kFirstName = 1148;  // row k: name 1148 + 2k, value 1149 + 2k
-constexpr uint32_t kTemplatePane = 177;
+// Row k's name edit is RowName1 + 2k, its value edit the one after.
+namespace pane = ctl::TemplatePane;
+static_assert(pane::RowValue1 == pane::RowName1 + 1 && pane::RowName8 == pane::RowName1 + 14 &&
+              pane::RowValue8 == pane::RowName1 + 15);
 constexpr size_t kValueChars = 32;
 }  // namespace
 
 CParamTemplate::CParamTemplate(TemplateTable* table, int first, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(kTemplatePane), parent), table_(table), first_(first) {
-  OnClicked(kPaneDefaultButton, [] {});
+    : plat::Dialog(qxres::Dialog(ctl::dlg::TemplatePane), parent), table_(table), first_(first) {
+  OnClicked(ctl::PaneDefault, [] {});
   int last = std::min(table_->GetCount(), first_ + 8);
   for (int i = first_; i < last; ++i) table_->GetAt(i, names_[size_t(i - first_)], values_[size_t(i - first_)]);
 }
 
 bool CParamTemplate::OnInitDialog() {
-  Item(kPaneDefaultButton).Show(false);
+  Item(ctl::PaneDefault).Show(false);
   EditLimit limits[16];
   for (int k = 0; k < 8; ++k) {
-    limits[k] = EditLimit{kFirstName + 2u * uint32_t(k), kValueChars, 0};
-    limits[8 + k] = EditLimit{kFirstName + 1u + 2u * uint32_t(k), kValueChars, 0};
+    limits[k] = EditLimit{pane::RowName1 + 2u * uint32_t(k), kValueChars, 0};
+    limits[8 + k] = EditLimit{pane::RowName1 + 1u + 2u * uint32_t(k), kValueChars, 0};
   }
   LimitEditFields(*this, limits, 16);
   UpdateData(false);
@@ -33,14 +35,14 @@ bool CParamTemplate::OnInitDialog() {
 
 bool CParamTemplate::DoDataExchange(plat::Exchange& dx) {
   for (int k = 0; k < 8; ++k) {
-    dx.CodePageText(kFirstName + plat::CtrlId(2 * k), names_[size_t(k)], kValueChars, sheet_text::kUnstorable);
-    dx.CodePageText(kFirstName + plat::CtrlId(2 * k + 1), values_[size_t(k)], kValueChars, sheet_text::kUnstorable);
+    dx.CodePageText(pane::RowName1 + plat::CtrlId(2 * k), names_[size_t(k)], kValueChars, sheet_text::kUnstorable);
+    dx.CodePageText(pane::RowName1 + plat::CtrlId(2 * k + 1), values_[size_t(k)], kValueChars, sheet_text::kUnstorable);
   }
   return true;
 }
 
 void CParamTemplate::OnCancel() {
-  if (parent()) parent()->SetFocusTo(kParamList);
+  if (parent()) parent()->SetFocusTo(ctl::OperationList);
 }
 
 void CParamTemplate::OnDestroy() {

@@ -8,6 +8,7 @@
 #include "editor/common/number_string.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/properties/attributes/attr_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kList = 1760, kStatus = 1761, kDelete = 1762, kReference = 1763;
+namespace pad = ctl::BitmapPadDialog;
 constexpr uint32_t kScreenHeading = 23310, kBitmapHeading = 23311, kStatusText = 23312;
 
 void CopyName(std::array<char, 10>& field, const std::string& name) {
@@ -26,26 +27,26 @@ void CopyName(std::array<char, 10>& field, const std::string& name) {
 }  // namespace
 
 CDlgBitmapPad::CDlgBitmapPad(std::string screenFolder, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(301), parent), folder_(std::move(screenFolder)) {
-  On(kList, plat::Notify::ColumnClick, [this] {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::BitmapPadDialog), parent), folder_(std::move(screenFolder)) {
+  On(pad::Links, plat::Notify::ColumnClick, [this] {
     const int column = notifyInfo().column;
     if (column < 0 || column > 1) return;
     const int ascending = directions_[column];
-    Item(kList).SortRows([column, ascending](uintptr_t a, uintptr_t b) {
+    Item(pad::Links).SortRows([column, ascending](uintptr_t a, uintptr_t b) {
       int c = CompareRows(reinterpret_cast<const RowNames*>(a), reinterpret_cast<const RowNames*>(b), column);
       return ascending ? c : -c;
     });
     directions_[column] = ascending ? 0 : 1;
   });
-  On(kList, plat::Notify::SelChange, [this] {
-    const bool selected = Item(kList).NextSelected() >= 0;
-    Item(kDelete).Enable(selected);
-    Item(kReference).Enable(selected);
+  On(pad::Links, plat::Notify::SelChange, [this] {
+    const bool selected = Item(pad::Links).NextSelected() >= 0;
+    Item(pad::Delete).Enable(selected);
+    Item(pad::Reference).Enable(selected);
   });
-  On(kList, plat::Notify::BeginLabelEdit, [this] {
+  On(pad::Links, plat::Notify::BeginLabelEdit, [this] {
     SetNotifyResult(0);
   });
-  On(kList, plat::Notify::EndLabelEdit, [this] {
+  On(pad::Links, plat::Notify::EndLabelEdit, [this] {
     const plat::NotifyInfo& info = notifyInfo();
     if (!info.text) return;
     // The typed name (UTF-8) as the records keep it, cut to the 8 bytes of a screen's name; a
@@ -60,13 +61,13 @@ CDlgBitmapPad::CDlgBitmapPad(std::string screenFolder, plat::Window* parent)
     SetRowScreen(info.item, text);
     SetNotifyResult(0);  // the row's text is set here
   });
-  OnClicked(kDelete, [this] {
-    int row = Item(kList).NextSelected();
+  OnClicked(pad::Delete, [this] {
+    int row = Item(pad::Links).NextSelected();
     if (row < 0) return;
     SetRowScreen(row, "");
-    SetFocusTo(kList);
+    SetFocusTo(pad::Links);
   });
-  OnClicked(kReference, [this] { OnReference(); });
+  OnClicked(pad::Reference, [this] { OnReference(); });
 }
 
 int CDlgBitmapPad::SetEntryCount(int n) {
@@ -100,7 +101,7 @@ int CDlgBitmapPad::CompareRows(const RowNames* a, const RowNames* b, int column)
 
 bool CDlgBitmapPad::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(pad::Links);
   list.ModifyStyle(0, plat::style::kShowSelAlways);
   std::vector<std::string> headings;
   LoadStringList(headings, kScreenHeading, kBitmapHeading);
@@ -125,14 +126,14 @@ bool CDlgBitmapPad::OnInitDialog() {
   plat::CurrentUi().EndWaitCursor();
   char status[64];
   std::snprintf(status, sizeof status, qxres::LoadString(kStatusText).c_str(), entryCount());
-  Item(kStatus).SetText(status);
-  Item(kDelete).Enable(false);
-  Item(kReference).Enable(false);
+  Item(pad::Status).SetText(status);
+  Item(pad::Delete).Enable(false);
+  Item(pad::Reference).Enable(false);
   return true;
 }
 
 void CDlgBitmapPad::SetRowScreen(int row, const std::string& screen) {
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(pad::Links);
   if (row < 0 || row >= list.rowCount()) return;
   list.SetRowText(row, 0, ShownFileName(screen));
   if (auto* names = reinterpret_cast<RowNames*>(list.rows()[static_cast<size_t>(row)].data)) {
@@ -141,16 +142,16 @@ void CDlgBitmapPad::SetRowScreen(int row, const std::string& screen) {
 }
 
 void CDlgBitmapPad::OnReference() {
-  int row = Item(kList).NextSelected();
+  int row = Item(pad::Links).NextSelected();
   if (row < 0) return;
   if (AttrEnv().selectScreen) {
     if (auto chosen = AttrEnv().selectScreen(folder_)) SetRowScreen(row, *chosen);
   }
-  SetFocusTo(kList);
+  SetFocusTo(pad::Links);
 }
 
 void CDlgBitmapPad::OnOK() {
-  const plat::Control& list = Item(kList);
+  const plat::Control& list = Item(pad::Links);
   // The rows show the names; their records keep them as stored.
   for (int i = 0; i < list.rowCount(); ++i) {
     const auto* names = reinterpret_cast<const RowNames*>(list.rows()[static_cast<size_t>(i)].data);

@@ -8,13 +8,16 @@
 #include "editor/properties/attributes/attr_services.h"
 
 using namespace attr_id;
+namespace chr = ctl::CharacterDialog;
+namespace bmp = ctl::BitmapDialog;
+namespace tex = ctl::TextureDialog;
 
 namespace {
 
-const EditLimit kTextLimits[] = {{kText, 80, 0}};  // bytes of the code page
-const EditLimit kNameLimits[] = {{kName, 8, 0}};
-const EditLimit kReamLimits[] = {{kName, 8, 0}, {kReamX, 3, 0x2000}, {kReamY, 3, 0x2000}};
-const SpinRange kReamRanges[] = {{kReamXSpin, 1, 160}, {kReamYSpin, 1, 120}};
+const EditLimit kTextLimits[] = {{chr::Text, 80, 0}};  // bytes of the code page
+const EditLimit kNameLimits[] = {{ctl::MemberName, 8, 0}};
+const EditLimit kReamLimits[] = {{ctl::MemberName, 8, 0}, {tex::ReamX, 3, 0x2000}, {tex::ReamY, 3, 0x2000}};
+const SpinRange kReamRanges[] = {{tex::ReamXSpin, 1, 160}, {tex::ReamYSpin, 1, 120}};
 
 constexpr size_t kTextBytes = 80;  // a character drawing's text, without its terminating zero
 
@@ -50,7 +53,7 @@ void Select(plat::Control& combo, int index) {
 
 CDlgDrawText::CDlgDrawText(uint32_t modal, const char* caption, const ColorRef* table, int count, DrawingDefaults& set,
                            plat::Window* parent)
-    : CDlgDrawAttr(modal, 173, parent) {
+    : CDlgDrawAttr(modal, ctl::dlg::CharacterDialog, parent) {
   Setup(kDrawTypeText, caption, table, count, set, true);
   if (!modal && firstGen()) {
     set.textBackColor = 0;
@@ -66,21 +69,21 @@ CDlgDrawText::CDlgDrawText(uint32_t modal, const char* caption, const ColorRef* 
   shadowColor = set.textShadowColor;
   shadow = shadowColor != 0;
 
-  Live(kText, plat::Notify::Changed, [this] { StoreLiveText(*this, kText, set_->text, kTextBytes + 1); });
+  Live(chr::Text, plat::Notify::Changed, [this] { StoreLiveText(*this, chr::Text, set_->text, kTextBytes + 1); });
   auto list = [this](plat::CtrlId id, uint16_t DrawingDefaults::*field) {
     Live(id, plat::Notify::SelChange, [this, id, field] {
       if (int s = Item(id).curSel(); s >= 0) set_->*field = static_cast<uint16_t>(s);
     });
   };
-  list(kSizeX, &DrawingDefaults::textScaleX);
-  list(kSizeY, &DrawingDefaults::textScaleY);
-  list(kTextRotate, &DrawingDefaults::textDirection);
-  list(kTextCalc, &DrawingDefaults::textCalculate);
-  list(kTextColor, &DrawingDefaults::textColor);
-  list(kTextBack, &DrawingDefaults::textBackColor);
-  list(kShadowColor, &DrawingDefaults::textShadowColor);
-  Live(kShadow, plat::Notify::Clicked, [this] {
-    if (Item(kShadow).check()) {
+  list(chr::SizeX, &DrawingDefaults::textScaleX);
+  list(chr::SizeY, &DrawingDefaults::textScaleY);
+  list(chr::Rotation, &DrawingDefaults::textDirection);
+  list(chr::Calculation, &DrawingDefaults::textCalculate);
+  list(chr::TextColor, &DrawingDefaults::textColor);
+  list(chr::BackColor, &DrawingDefaults::textBackColor);
+  list(chr::ShadowColor, &DrawingDefaults::textShadowColor);
+  Live(chr::Shadow, plat::Notify::Clicked, [this] {
+    if (Item(chr::Shadow).check()) {
       int shade = colorCount_ >= 16 ? FindDarkestPaletteIndex(colors_, colorCount_) : 2;
       shadowColors_.SelectColor(shade);
       set_->textShadowColor = static_cast<uint16_t>(shade);
@@ -92,12 +95,12 @@ CDlgDrawText::CDlgDrawText(uint32_t modal, const char* caption, const ColorRef* 
 }
 
 bool CDlgDrawText::DoDataExchange(plat::Exchange& dx) {
-  dx.CodePageText(kText, text, kTextBytes, kUnstorableCharacterText).Check(kShadow, shadow);
+  dx.CodePageText(chr::Text, text, kTextBytes, kUnstorableCharacterText).Check(chr::Shadow, shadow);
   if (dx.Saving() && dx.ok()) {
-    sizeX = Item(kSizeX).curSel();
-    sizeY = Item(kSizeY).curSel();
-    rotate = Item(kTextRotate).curSel();
-    calculate = Item(kTextCalc).curSel();
+    sizeX = Item(chr::SizeX).curSel();
+    sizeY = Item(chr::SizeY).curSel();
+    rotate = Item(chr::Rotation).curSel();
+    calculate = Item(chr::Calculation).curSel();
     textColor = textColors_.GetCurSel();
     backColor = backColors_.GetCurSel();
     shadowColor = shadowColors_.GetCurSel();
@@ -107,20 +110,20 @@ bool CDlgDrawText::DoDataExchange(plat::Exchange& dx) {
 
 void CDlgDrawText::InitControls() {
   LimitEditFields(*this, kTextLimits, 1);
-  AddChoiceItems(4, Item(kSizeX));
-  Select(Item(kSizeX), sizeX);
-  AddChoiceItems(5, Item(kSizeY));
-  Select(Item(kSizeY), sizeY);
-  AddChoiceItems(3, Item(kTextRotate));
-  Select(Item(kTextRotate), rotate);
-  AddChoiceItems(2, Item(kTextCalc));
-  Select(Item(kTextCalc), calculate);
+  AddChoiceItems(4, Item(chr::SizeX));
+  Select(Item(chr::SizeX), sizeX);
+  AddChoiceItems(5, Item(chr::SizeY));
+  Select(Item(chr::SizeY), sizeY);
+  AddChoiceItems(3, Item(chr::Rotation));
+  Select(Item(chr::Rotation), rotate);
+  AddChoiceItems(2, Item(chr::Calculation));
+  Select(Item(chr::Calculation), calculate);
   struct {
     CColorCombo& combo;
     plat::CtrlId id;
     int value;
-  } lists[] = {{textColors_, kTextColor, textColor}, {backColors_, kTextBack, backColor},
-               {shadowColors_, kShadowColor, shadowColor}};
+  } lists[] = {{textColors_, chr::TextColor, textColor}, {backColors_, chr::BackColor, backColor},
+               {shadowColors_, chr::ShadowColor, shadowColor}};
   for (auto& l : lists) {
     l.combo.Attach(Item(l.id));
     l.combo.SetColors(colors_, colorCount_);
@@ -129,9 +132,11 @@ void CDlgDrawText::InitControls() {
   }
 }
 
-void CDlgDrawText::ApplyEnabling() { EnableIds({kShadowLabel, kShadowColor}, Item(kShadow).check() != 0); }
+void CDlgDrawText::ApplyEnabling() {
+  EnableIds({chr::ShadowColorLabel, chr::ShadowColor}, Item(chr::Shadow).check() != 0);
+}
 
-void CDlgDrawText::DisableFirstGenControls() { EnableIds({kTextBackLabel, kTextBack, kShadow}, false); }
+void CDlgDrawText::DisableFirstGenControls() { EnableIds({chr::BackColorLabel, chr::BackColor, chr::Shadow}, false); }
 
 int CDlgDrawText::SetPalette(const ColorRef* table) {
   if (!initialised()) return 1;
@@ -143,77 +148,80 @@ int CDlgDrawText::SetPalette(const ColorRef* table) {
 
 CDlgDrawMember::CDlgDrawMember(uint32_t modal, uint32_t templateId, int libraryKind, plat::Window* parent)
     : CDlgDrawAttr(modal, templateId, parent), libraryKind_(libraryKind) {
-  OnClicked(kSelect, [this] { OnSelect(); });
+  OnClicked(ctl::MemberSelect, [this] { OnSelect(); });
 }
 
 void CDlgDrawMember::InitMember(char* field, size_t size) {
   nameField_ = field;
   nameSize_ = size;
-  Live(kName, plat::Notify::Changed, [this] { StoreLiveText(*this, kName, nameField_, nameSize_); });
+  Live(ctl::MemberName, plat::Notify::Changed,
+       [this] { StoreLiveText(*this, ctl::MemberName, nameField_, nameSize_); });
 }
 
 void CDlgDrawMember::RefreshFileField() {
   if (!AttrEnv().memberText) return;
   if (!nameField_) return;
   const std::string name = FieldText(nameField_, nameSize_);
-  if (auto text = AttrEnv().memberText(name, libraryKind_)) Item(kFileField).SetText(ShownText(*text));
+  if (auto text = AttrEnv().memberText(name, libraryKind_)) Item(ctl::MemberFile).SetText(ShownText(*text));
 }
 
 void CDlgDrawMember::OnSelect() {
   if (!AttrEnv().selectLibraryMember) return;
   if (auto chosen = AttrEnv().selectLibraryMember(libraryKind_, parent())) {
-    Item(kName).SetText(ShownText(*chosen));
+    Item(ctl::MemberName).SetText(ShownText(*chosen));
     if (initialised()) StoreBytes(nameField_, nameSize_, *chosen);
     RefreshFileField();
   }
-  Item(kSelect).ModifyStyle(plat::style::kDefault, 0);
-  SetFocusTo(kName);
+  Item(ctl::MemberSelect).ModifyStyle(plat::style::kDefault, 0);
+  SetFocusTo(ctl::MemberName);
 }
 
 // ---- Bitmap ---------------------------------------------------------------------------------
 
 CDlgDrawBitmap::CDlgDrawBitmap(uint32_t modal, const char* caption, const ColorRef* table, int count,
                                DrawingDefaults& set, plat::Window* parent)
-    : CDlgDrawMember(modal, 174, 2, parent) {
+    : CDlgDrawMember(modal, ctl::dlg::BitmapDialog, 2, parent) {
   Setup(kDrawTypeBitmap, caption, table, count, set, false);
   InitMember(set.bitmapName, 9);  // at most 8 characters and the zero
   name = FieldText(set.bitmapName, sizeof set.bitmapName);
   colorMode = set.bitmapColorMode;
   transparent = static_cast<int>(set.bitmapTransparent);
   calculate = set.bitmapCalculate;
-  Live(kColorMode, plat::Notify::SelChange, [this] {
+  Live(bmp::ColorMode, plat::Notify::SelChange, [this] {
     if (int s = modes_.GetCurSel(); s >= 0) set_->bitmapColorMode = static_cast<uint16_t>(s);
   });
-  Live(kTransparent, plat::Notify::Clicked, [this] {
-    set_->bitmapTransparent = Item(kTransparent).check() ? 1 : 0;
+  Live(bmp::Transparent, plat::Notify::Clicked, [this] {
+    set_->bitmapTransparent = Item(bmp::Transparent).check() ? 1 : 0;
     ApplyEnabling();
   });
-  Live(kBitmapCalc, plat::Notify::SelChange, [this] {
-    if (int s = Item(kBitmapCalc).curSel(); s >= 0) set_->bitmapCalculate = static_cast<uint16_t>(s);
+  Live(bmp::Calculation, plat::Notify::SelChange, [this] {
+    if (int s = Item(bmp::Calculation).curSel(); s >= 0) set_->bitmapCalculate = static_cast<uint16_t>(s);
   });
 }
 
 bool CDlgDrawBitmap::DoDataExchange(plat::Exchange& dx) {
-  dx.CodePageText(kName, name, 8, kUnstorableCharacterText).Check(kTransparent, transparent);
+  dx.CodePageText(ctl::MemberName, name, 8, kUnstorableCharacterText).Check(bmp::Transparent, transparent);
   if (dx.Saving() && dx.ok()) {
     colorMode = modes_.GetCurSel();
-    calculate = Item(kBitmapCalc).curSel();
+    calculate = Item(bmp::Calculation).curSel();
   }
   return dx.ok();
 }
 
 void CDlgDrawBitmap::InitControls() {
   LimitEditFields(*this, kNameLimits, 1);
-  modes_.Attach(Item(kColorMode));
+  modes_.Attach(Item(bmp::ColorMode));
   modes_.SetColors(colors_, colorCount_);
   modes_.SetItemHeight(-1, 14);
   modes_.SelectColor(colorMode);
-  AddChoiceItems(1, Item(kBitmapCalc));
-  Select(Item(kBitmapCalc), calculate);
+  AddChoiceItems(1, Item(bmp::Calculation));
+  Select(Item(bmp::Calculation), calculate);
   RefreshFileField();
 }
 
-void CDlgDrawBitmap::ApplyEnabling() { EnableIds({kBitmapCalcLabel, kBitmapCalc}, Item(kTransparent).check() == 0); }
+void CDlgDrawBitmap::ApplyEnabling() {
+  EnableIds({bmp::CalculationLabel, bmp::Calculation}, Item(bmp::Transparent).check() == 0);
+}
 
 int CDlgDrawBitmap::SetPalette(const ColorRef* table) {
   if (!initialised()) return 1;
@@ -225,7 +233,7 @@ int CDlgDrawBitmap::SetPalette(const ColorRef* table) {
 
 CDlgDrawTexture::CDlgDrawTexture(uint32_t modal, const char* caption, const ColorRef* table, int count,
                                  DrawingDefaults& set, plat::Window* parent)
-    : CDlgDrawMember(modal, 175, 1, parent) {
+    : CDlgDrawMember(modal, ctl::dlg::TextureDialog, 1, parent) {
   Setup(kDrawTypeTexture, caption, table, count, set, true);
   InitMember(set.textureName, 9);
   name = FieldText(set.textureName, sizeof set.textureName);
@@ -233,37 +241,38 @@ CDlgDrawTexture::CDlgDrawTexture(uint32_t modal, const char* caption, const Colo
   reamY = set.textureReamY;
   traceFrame = set.textureTraceFrame;
   rotate = set.textureRotation;
-  auto reamX = [this] { set_->textureReamX = static_cast<uint16_t>(ClampedNumber(Item(kReamX).text(), 160)); };
-  auto reamY = [this] { set_->textureReamY = static_cast<uint16_t>(ClampedNumber(Item(kReamY).text(), 120)); };
-  Live(kReamX, plat::Notify::Changed, reamX);
-  Live(kReamXSpin, plat::Notify::DeltaPos, reamX);  // the spin writes its buddy's text
-  Live(kReamY, plat::Notify::Changed, reamY);
-  Live(kReamYSpin, plat::Notify::DeltaPos, reamY);
-  Live(kTraceFrame, plat::Notify::Clicked, [this] { set_->textureTraceFrame = Item(kTraceFrame).check() ? 1 : 0; });
-  Live(kTextureRotate, plat::Notify::SelChange, [this] {
-    if (int s = Item(kTextureRotate).curSel(); s >= 0) set_->textureRotation = static_cast<uint16_t>(s);
+  auto reamX = [this] { set_->textureReamX = static_cast<uint16_t>(ClampedNumber(Item(tex::ReamX).text(), 160)); };
+  auto reamY = [this] { set_->textureReamY = static_cast<uint16_t>(ClampedNumber(Item(tex::ReamY).text(), 120)); };
+  Live(tex::ReamX, plat::Notify::Changed, reamX);
+  Live(tex::ReamXSpin, plat::Notify::DeltaPos, reamX);  // the spin writes its buddy's text
+  Live(tex::ReamY, plat::Notify::Changed, reamY);
+  Live(tex::ReamYSpin, plat::Notify::DeltaPos, reamY);
+  Live(tex::TraceFrame, plat::Notify::Clicked,
+       [this] { set_->textureTraceFrame = Item(tex::TraceFrame).check() ? 1 : 0; });
+  Live(tex::Rotation, plat::Notify::SelChange, [this] {
+    if (int s = Item(tex::Rotation).curSel(); s >= 0) set_->textureRotation = static_cast<uint16_t>(s);
   });
 }
 
 bool CDlgDrawTexture::DoDataExchange(plat::Exchange& dx) {
-  dx.CodePageText(kName, name, 8, kUnstorableCharacterText)
-      .Int(kReamX, reamX, kIntegerPrompt)
-      .Int(kReamY, reamY, kIntegerPrompt)
-      .Check(kTraceFrame, traceFrame);
-  if (dx.Saving() && dx.ok()) rotate = Item(kTextureRotate).curSel();
+  dx.CodePageText(ctl::MemberName, name, 8, kUnstorableCharacterText)
+      .Int(tex::ReamX, reamX, kIntegerPrompt)
+      .Int(tex::ReamY, reamY, kIntegerPrompt)
+      .Check(tex::TraceFrame, traceFrame);
+  if (dx.Saving() && dx.ok()) rotate = Item(tex::Rotation).curSel();
   return dx.ok();
 }
 
 void CDlgDrawTexture::InitControls() {
   LimitEditFields(*this, kReamLimits, 3);
   SetSpinRanges(*this, kReamRanges, 2);
-  AddChoiceItems(3, Item(kTextureRotate));
-  Select(Item(kTextureRotate), rotate);
+  AddChoiceItems(3, Item(tex::Rotation));
+  Select(Item(tex::Rotation), rotate);
   RefreshFileField();
 }
 
 void CDlgDrawTexture::DisableFirstGenControls() {
-  EnableIds({kReamX, kReamXSpin, kReamY, kReamYSpin, kTextureRotate, kTraceFrame}, false);
+  EnableIds({tex::ReamX, tex::ReamXSpin, tex::ReamY, tex::ReamYSpin, tex::Rotation, tex::TraceFrame}, false);
 }
 
 int CDlgDrawTexture::SetPalette(const ColorRef* table) {

@@ -1,5 +1,7 @@
 #include "editor/properties/attributes/attr_document_commands.h"
 
+#include <iterator>
+
 #include "editor/common/bitmap_file.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/messages.h"
@@ -169,7 +171,8 @@ bool WriteInformationText(const std::string& path, const PrintOptions& o, Docume
       const int ticks[12] = {int(o.bitmapOutput), int(o.textOutput),    int(o.screenInfo),   int(o.partsList),
                              int(o.screenOperation), int(o.screenProgram), int(o.partInfo),  int(o.partProperty),
                              int(o.controlList),  int(o.operationParam), int(o.program),     int(o.controlDetails)};
-      for (int i = 0; i < c.parts.count && i < 1022 && ok; ++i) {
+      const int listed = static_cast<int>(std::size(o.selection));
+      for (int i = 0; i < c.parts.count && i < listed && ok; ++i) {
         if (!o.selection[i]) continue;
         ok = MakePartDetailText(piece, c.parts, i, ticks, pitch);
         write(piece);
@@ -194,7 +197,8 @@ int PrintDocument(DocumentView& view, uint32_t command) {
   if (doc.kind == 1) {
     dlg = std::make_unique<CDlgPrintScreen>();
     base = BaseName(doc.name);
-    for (int i = 0; i < doc.content.parts.count && i < 1022; ++i) {
+    const int listed = static_cast<int>(std::size(dlg->options.selection));
+    for (int i = 0; i < doc.content.parts.count && i < listed; ++i) {
       dlg->names.push_back(GetPartRecordName(doc.content.parts.slots[static_cast<size_t>(i)].record));
       dlg->options.selection[i] = 1;
     }

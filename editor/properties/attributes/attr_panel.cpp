@@ -55,7 +55,7 @@ void CAttrPanelHost::ShowPanel(uint16_t type, const ColorRef* table, int count) 
 
 void CAttrPanelHost::FocusTextField() {
   if (!panel_ || !panel_->created() || panel_->drawingType() != kDrawTypeText) return;
-  panel_->SetFocusTo(attr_id::kText);
+  panel_->SetFocusTo(ctl::CharacterDialog::Text);
   plat::ActivateModeless(*panel_);
 }
 

@@ -2,41 +2,43 @@
 
 #include "editor/common/code_page_text.h"
 #include "editor/properties/attributes/attr_services.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 
 namespace {
 
-constexpr plat::CtrlId kName = 1700, kComment = 1701, kPaletteGroup = 1702, kPaletteLabel = 1703, kPalette = 1704;
-constexpr plat::CtrlId kRgbGroup = 1705, kRedLabel = 1706, kGreenLabel = 1707, kBlueLabel = 1708;
-constexpr plat::CtrlId kRed = 1709, kGreen = 1710, kBlue = 1711, kRestore = 1712;
+namespace screen = ctl::PropertyScreen;
 constexpr size_t kCommentBytes = 257;  // the data file's comment without its zero
-constexpr plat::CtrlId kRgbControls[] = {kRgbGroup, kRedLabel, kGreenLabel, kBlueLabel, kRed, kGreen, kBlue, kRestore};
+constexpr plat::CtrlId kRgbControls[] = {screen::RgbGroup,  screen::RedLabel, screen::GreenLabel,
+                                         screen::BlueLabel, screen::Red,      screen::Green,
+                                         screen::Blue,      screen::RestoreDefaults};
 
 }  // namespace
 
-CDlgScreenProp::CDlgScreenProp(plat::Window* parent) : plat::Dialog(qxres::Dialog(250), parent) {
-  On(kPalette, plat::Notify::SelChange, [this] { ShowSelectedColor(); });
-  for (plat::CtrlId id : {kRed, kGreen, kBlue}) On(id, plat::Notify::DeltaPos, [this] { OnSlider(); });
-  OnClicked(kRestore, [this] { OnRestore(); });
+CDlgScreenProp::CDlgScreenProp(plat::Window* parent) : plat::Dialog(qxres::Dialog(ctl::dlg::PropertyScreen), parent) {
+  On(screen::Palette, plat::Notify::SelChange, [this] { ShowSelectedColor(); });
+  for (plat::CtrlId id : {screen::Red, screen::Green, screen::Blue})
+    On(id, plat::Notify::DeltaPos, [this] { OnSlider(); });
+  OnClicked(screen::RestoreDefaults, [this] { OnRestore(); });
 }
 
 bool CDlgScreenProp::DoDataExchange(plat::Exchange& dx) {
-  dx.CodePageText(kName, name, 8, kUnstorableCharacterText)
-      .CodePageText(kComment, comment, kCommentBytes, kUnstorableCharacterText);
+  dx.CodePageText(screen::Name, name, 8, kUnstorableCharacterText)
+      .CodePageText(screen::Comment, comment, kCommentBytes, kUnstorableCharacterText);
   return dx.ok();
 }
 
 bool CDlgScreenProp::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (colorCount != 16 && colorCount != 256) {
-    for (plat::CtrlId id : {kPaletteGroup, kPaletteLabel, kPalette}) Item(id).Enable(false);
+    for (plat::CtrlId id : {screen::PaletteGroup, screen::PaletteLabel, screen::Palette}) Item(id).Enable(false);
     for (plat::CtrlId id : kRgbControls) Item(id).Enable(false);
     return true;
   }
-  list_.Attach(Item(kPalette));
+  list_.Attach(Item(screen::Palette));
   list_.SetColors(colors.data(), colorCount);
   list_.SetItemHeight(-1, 16);
-  for (plat::CtrlId id : {kRed, kGreen, kBlue}) Item(id).SetRange(0, 64);
+  for (plat::CtrlId id : {screen::Red, screen::Green, screen::Blue}) Item(id).SetRange(0, 64);
   list_.SetCurSel(1);
   ShowSelectedColor();
   return true;
@@ -55,16 +57,16 @@ void CDlgScreenProp::ShowSelectedColor() {
   for (plat::CtrlId id : kRgbControls) Item(id).Enable(editable);
   if (sel == 0) return;
   const ColorRef c = colors[static_cast<size_t>(sel)];
-  Item(kRed).SetPosition(PositionOfChannel(plat::RedOf(c)));
-  Item(kGreen).SetPosition(PositionOfChannel(plat::GreenOf(c)));
-  Item(kBlue).SetPosition(PositionOfChannel(plat::BlueOf(c)));
+  Item(screen::Red).SetPosition(PositionOfChannel(plat::RedOf(c)));
+  Item(screen::Green).SetPosition(PositionOfChannel(plat::GreenOf(c)));
+  Item(screen::Blue).SetPosition(PositionOfChannel(plat::BlueOf(c)));
 }
 
 void CDlgScreenProp::OnSlider() {
   if (!ValidSelection()) return;
-  const unsigned r = ChannelOfPosition(Item(kRed).position());
-  const unsigned g = ChannelOfPosition(Item(kGreen).position());
-  const unsigned b = ChannelOfPosition(Item(kBlue).position());
+  const unsigned r = ChannelOfPosition(Item(screen::Red).position());
+  const unsigned g = ChannelOfPosition(Item(screen::Green).position());
+  const unsigned b = ChannelOfPosition(Item(screen::Blue).position());
   colors[static_cast<size_t>(list_.GetCurSel())] = plat::PaletteRgb(r, g, b);
   list_.CreatePalette();
 }

@@ -20,20 +20,35 @@ struct ShapeDialogKind {
 
 namespace {
 
-const ShapeDialogKind kLine{kDrawTypeLine, 273, true, true, false, false, EnableRule::Line, FirstGenRule::None};
-const ShapeDialogKind kPolyline{kDrawTypePolyline, 275, true, true, true, true, EnableRule::Linked, FirstGenRule::OpenLine};
-const ShapeDialogKind kSpline{kDrawTypeSpline, 276, true, true, true, true, EnableRule::Linked, FirstGenRule::OpenLine};
-const ShapeDialogKind kArc{kDrawTypeArc, 274, true, false, true, true, EnableRule::Arc, FirstGenRule::PenIsFill};
-const ShapeDialogKind kRect{kDrawTypeRect, 277, true, false, true, true, EnableRule::Rect, FirstGenRule::PenIsFill};
-const ShapeDialogKind kParallelogram{kDrawTypeParallelogram, 278, true, false, true, true, EnableRule::None,
-                                     FirstGenRule::PenIsFill};
-const ShapeDialogKind kEllipse{kDrawTypeEllipse, 280, true, false, true, true, EnableRule::None, FirstGenRule::PenIsFill};
-const ShapeDialogKind kFill{kDrawTypeFill, 279, false, false, true, false, EnableRule::None, FirstGenRule::None};
+const ShapeDialogKind kLine{.type = kDrawTypeLine, .templateId = ctl::dlg::StraightLineDialog,
+                            .penStyle = true, .arrow = true, .fill = false, .pairedColors = false,
+                            .rule = EnableRule::Line, .firstGen = FirstGenRule::None};
+const ShapeDialogKind kPolyline{.type = kDrawTypePolyline, .templateId = ctl::dlg::ContinuousStraightLineDialog,
+                                .penStyle = true, .arrow = true, .fill = true, .pairedColors = true,
+                                .rule = EnableRule::Linked, .firstGen = FirstGenRule::OpenLine};
+const ShapeDialogKind kSpline{.type = kDrawTypeSpline, .templateId = ctl::dlg::SplineDialog,
+                              .penStyle = true, .arrow = true, .fill = true, .pairedColors = true,
+                              .rule = EnableRule::Linked, .firstGen = FirstGenRule::OpenLine};
+const ShapeDialogKind kArc{.type = kDrawTypeArc, .templateId = ctl::dlg::ArcDialog,
+                           .penStyle = true, .arrow = false, .fill = true, .pairedColors = true,
+                           .rule = EnableRule::Arc, .firstGen = FirstGenRule::PenIsFill};
+const ShapeDialogKind kRect{.type = kDrawTypeRect, .templateId = ctl::dlg::RectangleDialog,
+                            .penStyle = true, .arrow = false, .fill = true, .pairedColors = true,
+                            .rule = EnableRule::Rect, .firstGen = FirstGenRule::PenIsFill};
+const ShapeDialogKind kParallelogram{.type = kDrawTypeParallelogram, .templateId = ctl::dlg::ParallelogramDialog,
+                                     .penStyle = true, .arrow = false, .fill = true, .pairedColors = true,
+                                     .rule = EnableRule::None, .firstGen = FirstGenRule::PenIsFill};
+const ShapeDialogKind kEllipse{.type = kDrawTypeEllipse, .templateId = ctl::dlg::CircleEllipseDialog,
+                               .penStyle = true, .arrow = false, .fill = true, .pairedColors = true,
+                               .rule = EnableRule::None, .firstGen = FirstGenRule::PenIsFill};
+const ShapeDialogKind kFill{.type = kDrawTypeFill, .templateId = ctl::dlg::FillDialog,
+                            .penStyle = false, .arrow = false, .fill = true, .pairedColors = false,
+                            .rule = EnableRule::None, .firstGen = FirstGenRule::None};
 
-const EditLimit kArrowLimit[] = {{kArrowLength, 2, 0x2000}};
-const SpinRange kArrowRange[] = {{kArrowSpin, 1, 32}};
-const EditLimit kAmountLimit[] = {{kAmount, 2, 0x2000}};
-const SpinRange kAmountRange[] = {{kAmountSpin, 1, 99}};
+const EditLimit kArrowLimit[] = {{ctl::ArrowLength, 2, 0x2000}};
+const SpinRange kArrowRange[] = {{ctl::ArrowLengthSpin, 1, 32}};
+const EditLimit kAmountLimit[] = {{ctl::ChamferAmount, 2, 0x2000}};
+const SpinRange kAmountRange[] = {{ctl::ChamferAmountSpin, 1, 99}};
 
 }  // namespace
 
@@ -73,53 +88,56 @@ CDlgDrawShape::CDlgDrawShape(const ShapeDialogKind& kind, uint32_t modal, const 
   fillColor = set.fillColor;
   backColor = set.fillBackColor;
   fanLine = static_cast<int>(set.arcFanLine);
-  linkEnds = kind.type == kDrawTypeSpline ? static_cast<int>(set.splineLinkEnds) : static_cast<int>(set.polylineLinkEnds);
+  linkEnds =
+      kind.type == kDrawTypeSpline ? static_cast<int>(set.splineLinkEnds) : static_cast<int>(set.polylineLinkEnds);
   resolution = set.splineResolution;
   chamfer = set.rectChamfer;
   chamferAmount = set.chamferAmount;
 
-  Live(kPenColor, plat::Notify::SelChange, [this] { OnPenColor(); });
-  Live(kLineStyle, plat::Notify::SelChange, [this] {
+  Live(ctl::PenColor, plat::Notify::SelChange, [this] { OnPenColor(); });
+  Live(ctl::LineStyle, plat::Notify::SelChange, [this] {
     if (int s = styles_.GetCurSel(); s >= 0) set_->lineStyle = static_cast<uint16_t>(s);
   });
-  Live(kArrowPos, plat::Notify::SelChange, [this] {
+  Live(ctl::ArrowPosition, plat::Notify::SelChange, [this] {
     if (int s = positions_.GetCurSel(); s >= 0) set_->arrowPosition = static_cast<uint16_t>(s);
     ApplyEnabling();
   });
-  Live(kArrowAngle, plat::Notify::SelChange, [this] {
+  Live(ctl::ArrowAngle, plat::Notify::SelChange, [this] {
     if (int s = angles_.GetCurSel(); s >= 0) set_->arrowAngle = static_cast<uint16_t>(s);
   });
   // The spin buttons write their buddy's text, which counts as a change of the number.
-  auto length = [this] { set_->arrowLength = static_cast<uint16_t>(ClampedNumber(Item(kArrowLength).text(), 32)); };
-  Live(kArrowLength, plat::Notify::Changed, length);
-  Live(kArrowSpin, plat::Notify::DeltaPos, length);
-  Live(kTile, plat::Notify::SelChange, [this] {
+  auto length = [this] { set_->arrowLength = static_cast<uint16_t>(ClampedNumber(Item(ctl::ArrowLength).text(), 32)); };
+  Live(ctl::ArrowLength, plat::Notify::Changed, length);
+  Live(ctl::ArrowLengthSpin, plat::Notify::DeltaPos, length);
+  Live(ctl::FillTile, plat::Notify::SelChange, [this] {
     if (int s = tiles_.GetCurSel(); s >= 0) set_->fillPattern = static_cast<uint16_t>(s);
     ApplyEnabling();
   });
-  Live(kFillFore, plat::Notify::SelChange, [this] {
+  Live(ctl::FillFore, plat::Notify::SelChange, [this] {
     if (int s = foreColors_.GetCurSel(); s >= 0) set_->fillColor = static_cast<uint16_t>(s);
     ApplyEnabling();
   });
-  Live(kFillBack, plat::Notify::SelChange, [this] {
+  Live(ctl::FillBack, plat::Notify::SelChange, [this] {
     if (int s = backColors_.GetCurSel(); s >= 0) set_->fillBackColor = static_cast<uint16_t>(s);
     ApplyEnabling();
   });
-  Live(kFanLine, plat::Notify::Clicked, [this] { set_->arcFanLine = Item(kFanLine).check() ? 1 : 0; });
-  Live(kLinkEnds, plat::Notify::Clicked, [this] {
-    LinkEndsField() = Item(kLinkEnds).check() ? 1 : 0;
+  Live(ctl::FanLine, plat::Notify::Clicked, [this] { set_->arcFanLine = Item(ctl::FanLine).check() ? 1 : 0; });
+  Live(ctl::LinkEnds, plat::Notify::Clicked, [this] {
+    LinkEndsField() = Item(ctl::LinkEnds).check() ? 1 : 0;
     ApplyEnabling();
   });
-  Live(kResolution, plat::Notify::SelChange, [this] {
-    if (int s = Item(kResolution).curSel(); s >= 0) set_->splineResolution = static_cast<uint16_t>(s);
+  Live(ctl::SplineResolution, plat::Notify::SelChange, [this] {
+    if (int s = Item(ctl::SplineResolution).curSel(); s >= 0) set_->splineResolution = static_cast<uint16_t>(s);
   });
-  Live(kChamfer, plat::Notify::Clicked, [this] {
-    set_->rectChamfer = Item(kChamfer).check() ? 1 : 0;
+  Live(ctl::Chamfer, plat::Notify::Clicked, [this] {
+    set_->rectChamfer = Item(ctl::Chamfer).check() ? 1 : 0;
     ApplyEnabling();
   });
-  auto amount = [this] { set_->chamferAmount = static_cast<uint16_t>(ClampedNumber(Item(kAmount).text(), 99)); };
-  Live(kAmount, plat::Notify::Changed, amount);
-  Live(kAmountSpin, plat::Notify::DeltaPos, amount);
+  auto amount = [this] {
+    set_->chamferAmount = static_cast<uint16_t>(ClampedNumber(Item(ctl::ChamferAmount).text(), 99));
+  };
+  Live(ctl::ChamferAmount, plat::Notify::Changed, amount);
+  Live(ctl::ChamferAmountSpin, plat::Notify::DeltaPos, amount);
 }
 
 uint32_t& CDlgDrawShape::LinkEndsField() const {
@@ -127,10 +145,11 @@ uint32_t& CDlgDrawShape::LinkEndsField() const {
 }
 
 bool CDlgDrawShape::DoDataExchange(plat::Exchange& dx) {
-  if (kind_.arrow) dx.Int(kArrowLength, arrowLength, kIntegerPrompt);
-  if (kind_.rule == EnableRule::Arc) dx.Check(kFanLine, fanLine);
-  if (kind_.rule == EnableRule::Linked) dx.Check(kLinkEnds, linkEnds);
-  if (kind_.rule == EnableRule::Rect) dx.Check(kChamfer, chamfer).Int(kAmount, chamferAmount, kIntegerPrompt);
+  if (kind_.arrow) dx.Int(ctl::ArrowLength, arrowLength, kIntegerPrompt);
+  if (kind_.rule == EnableRule::Arc) dx.Check(ctl::FanLine, fanLine);
+  if (kind_.rule == EnableRule::Linked) dx.Check(ctl::LinkEnds, linkEnds);
+  if (kind_.rule == EnableRule::Rect)
+    dx.Check(ctl::Chamfer, chamfer).Int(ctl::ChamferAmount, chamferAmount, kIntegerPrompt);
   if (dx.Saving() && dx.ok()) {
     penColor = penColors_.GetCurSel();
     lineStyle = styles_.GetCurSel();
@@ -139,28 +158,28 @@ bool CDlgDrawShape::DoDataExchange(plat::Exchange& dx) {
     tile = tiles_.GetCurSel();
     fillColor = foreColors_.GetCurSel();
     backColor = backColors_.GetCurSel();
-    if (kind_.type == kDrawTypeSpline) resolution = Item(kResolution).curSel();
+    if (kind_.type == kDrawTypeSpline) resolution = Item(ctl::SplineResolution).curSel();
   }
   return dx.ok();
 }
 
 void CDlgDrawShape::InitControls() {
-  penColors_.Attach(Item(kPenColor));
+  penColors_.Attach(Item(ctl::PenColor));
   penColors_.SetColors(colors_, colorCount_);
   penColors_.SetItemHeight(-1, 14);
   penColors_.SelectColor(penColor);
   if (kind_.penStyle) {
-    styles_.Attach(Item(kLineStyle));
+    styles_.Attach(Item(ctl::LineStyle));
     styles_.AddStyles(0);
     styles_.SetItemHeight(-1, 14);
     styles_.SelectStyle(lineStyle);
   }
   if (kind_.arrow) {
-    positions_.Attach(Item(kArrowPos));
+    positions_.Attach(Item(ctl::ArrowPosition));
     positions_.AddPositions();
     positions_.SetItemHeight(-1, 14);
     positions_.SelectPosition(arrowPosition);
-    angles_.Attach(Item(kArrowAngle));
+    angles_.Attach(Item(ctl::ArrowAngle));
     angles_.AddAngles();
     angles_.SetItemHeight(-1, 14);
     angles_.SelectAngle(arrowAngle);
@@ -168,22 +187,22 @@ void CDlgDrawShape::InitControls() {
     SetSpinRanges(*this, kArrowRange, 1);
   }
   if (kind_.fill) {
-    tiles_.Attach(Item(kTile));
+    tiles_.Attach(Item(ctl::FillTile));
     tiles_.AddTiles();
     tiles_.SetItemHeight(-1, 14);
     tiles_.SelectTile(tile);
-    foreColors_.Attach(Item(kFillFore));
+    foreColors_.Attach(Item(ctl::FillFore));
     foreColors_.SetColors(colors_, colorCount_);
     foreColors_.SetItemHeight(-1, 14);
     foreColors_.SelectColor(fillColor);
-    backColors_.Attach(Item(kFillBack));
+    backColors_.Attach(Item(ctl::FillBack));
     backColors_.SetColors(colors_, colorCount_);
     backColors_.SetItemHeight(-1, 14);
     backColors_.SelectColor(backColor);
   }
   if (kind_.type == kDrawTypeSpline) {
-    AddChoiceItems(0, Item(kResolution));
-    Item(kResolution).SetCurSel(resolution);
+    AddChoiceItems(0, Item(ctl::SplineResolution));
+    Item(ctl::SplineResolution).SetCurSel(resolution);
   }
   if (kind_.rule == EnableRule::Rect) {
     LimitEditFields(*this, kAmountLimit, 1);
@@ -209,31 +228,36 @@ void CDlgDrawShape::ApplyEnabling() {
   switch (kind_.rule) {
     case EnableRule::None: break;
     case EnableRule::Line:
-      EnableIds({kArrowAngleLabel, kArrowAngle, kArrowLengthLabel, kArrowLength, kArrowSpin},
+      EnableIds({ctl::ArrowAngleLabel, ctl::ArrowAngle, ctl::ArrowLengthLabel, ctl::ArrowLength, ctl::ArrowLengthSpin},
                 positions_.GetCurSel() != 0);
       break;
     case EnableRule::Linked: {
       const bool empty = FillEmptyShown();
-      EnableIds({kLinkEnds}, empty && !IsFirstGenerationPanel());
-      EnableIds({kArrowGroup, kArrowPosLabel, kArrowPos, kArrowAngleLabel, kArrowAngle, kArrowLengthLabel,
-                 kArrowLength, kArrowSpin},
+      EnableIds({ctl::LinkEnds}, empty && !IsFirstGenerationPanel());
+      EnableIds({ctl::ArrowGroup, ctl::ArrowPositionLabel, ctl::ArrowPosition, ctl::ArrowAngleLabel, ctl::ArrowAngle,
+                 ctl::ArrowLengthLabel, ctl::ArrowLength, ctl::ArrowLengthSpin},
                 empty);
       if (empty) {
-        EnableIds({kArrowAngleLabel, kArrowAngle, kArrowLengthLabel, kArrowLength, kArrowSpin},
-                  positions_.GetCurSel() != 0);
+        EnableIds(
+            {ctl::ArrowAngleLabel, ctl::ArrowAngle, ctl::ArrowLengthLabel, ctl::ArrowLength, ctl::ArrowLengthSpin},
+            positions_.GetCurSel() != 0);
       }
       break;
     }
-    case EnableRule::Arc: EnableIds({kFanLine}, FillEmptyShown()); break;
-    case EnableRule::Rect: EnableIds({kAmountLabel, kAmount, kAmountSpin}, Item(kChamfer).check() != 0); break;
+    case EnableRule::Arc: EnableIds({ctl::FanLine}, FillEmptyShown()); break;
+    case EnableRule::Rect:
+      EnableIds({ctl::ChamferAmountLabel, ctl::ChamferAmount, ctl::ChamferAmountSpin}, Item(ctl::Chamfer).check() != 0);
+      break;
   }
 }
 
 void CDlgDrawShape::DisableFirstGenControls() {
   if (kind_.firstGen == FirstGenRule::OpenLine) {
-    EnableIds({kLinkEnds, kTileLabel, kTile, kForeLabel, kFillFore, kBackLabel, kFillBack}, false);
+    EnableIds({ctl::LinkEnds, ctl::FillTileLabel, ctl::FillTile, ctl::FillForeLabel, ctl::FillFore, ctl::FillBackLabel,
+               ctl::FillBack},
+              false);
   } else if (kind_.firstGen == FirstGenRule::PenIsFill) {
-    EnableIds({kForeLabel, kFillFore}, false);
+    EnableIds({ctl::FillForeLabel, ctl::FillFore}, false);
   }
 }
 

@@ -56,8 +56,8 @@ TEST(OperationParam, DialogWithItsPanes) {
   EXPECT_TRUE(ui.SaveScreenshot(dlg, both));
   EXPECT_TRUE(ui.PaneInsideParent(*dlg.host().pane())) << "a child window inside the dialog";
 
-  for (int i = 0; i < dlg.Item(kParamList).count(); ++i) {
-    dlg.UserSelect(kParamList, i);
+  for (int i = 0; i < dlg.Item(ctl::OperationList).count(); ++i) {
+    dlg.UserSelect(ctl::OperationList, i);
     plat::PumpWxEvents(10);
     plat::Dialog* pane = dlg.host().pane();
     ASSERT_NE(pane, nullptr);
@@ -122,8 +122,8 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   std::filesystem::remove(path);
   EXPECT_TRUE(ui.SaveScreenshot(dlg, path));
   EXPECT_TRUE(ui.PaneInsideParent(*dlg.host().pane())) << "a child window inside the dialog";
-  for (int i = 1; i < dlg.Item(kParamList).count(); ++i) {
-    dlg.UserSelect(kParamList, i);
+  for (int i = 1; i < dlg.Item(ctl::OperationList).count(); ++i) {
+    dlg.UserSelect(ctl::OperationList, i);
     plat::PumpWxEvents(5);
     plat::Dialog* pane = dlg.host().pane();
     ASSERT_NE(pane, nullptr);
@@ -169,8 +169,8 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   for (int i = 0; i < 40 && pane.Item(1145).text() != "099"; ++i) plat::PumpWxEvents(1);
   EXPECT_EQ(pane.Item(1145).text(), "099");
   EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
-  for (int i = 0; i < 40 && !ui.HasNativeFocus(dlg, kParamList); ++i) plat::PumpWxEvents(1);
-  EXPECT_TRUE(ui.HasNativeFocus(dlg, kParamList));
+  for (int i = 0; i < 40 && !ui.HasNativeFocus(dlg, ctl::OperationList); ++i) plat::PumpWxEvents(1);
+  EXPECT_TRUE(ui.HasNativeFocus(dlg, ctl::OperationList));
   EXPECT_TRUE(dlg.IsOpen());
   EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
   for (int i = 0; i < 40 && dlg.IsOpen(); ++i) plat::PumpWxEvents(1);

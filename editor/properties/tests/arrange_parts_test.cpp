@@ -242,7 +242,7 @@ TEST_F(ArrangeTest, DetailsEditOpensTheSheetAndACancelBringsThePaneBack) {
     d.UserClick(1145);  // "Details edit(&D)..."
     ASSERT_NE(d.host().pane(), nullptr);
     station = d.host().pane()->Item(1145).text();
-    d.UserSelect(kParamList, 1);
+    d.UserSelect(ctl::OperationList, 1);
     detailsOnTemplate = d.Item(1145).enabled();
     d.UserClick(plat::kIdCancel);
   });

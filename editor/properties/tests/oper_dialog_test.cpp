@@ -67,7 +67,7 @@ class OperDialogTest : public HeadlessTest {
   }
   static std::vector<std::string> Lines(plat::Dialog& d) {
     std::vector<std::string> out;
-    plat::Control& list = d.Item(kParamList);
+    plat::Control& list = d.Item(ctl::OperationList);
     for (int i = 0; i < list.count(); ++i) out.push_back(list.ItemText(i));
     return out;
   }
@@ -86,7 +86,7 @@ TEST_F(OperDialogTest, ListsEnabledControlsInSlotOrderThenTemplateGroups) {
     lines = Lines(d);
     firstPane = d.host().pane();
     if (firstPane) caption = firstPane->caption();
-    EXPECT_EQ(d.Item(kParamList).curSel(), 0);
+    EXPECT_EQ(d.Item(ctl::OperationList).curSel(), 0);
   });
   EXPECT_EQ(lines, (std::vector<std::string>{"Switch SWT001", "Bar BAR001", "Number indicator NUM001",
                                              "Template 1-8", "Template 9-16"}));
@@ -101,7 +101,7 @@ TEST_F(OperDialogTest, AnEmptyDocumentShowsNoPaneAndOkRewritesEveryRecordUnchang
   Add(Control(kCtrlClock, "CLK001", false));
   auto before = Records();
   bool ok = Run([](CDlgOperationParam& d) {
-    EXPECT_EQ(d.Item(kParamList).count(), 0);
+    EXPECT_EQ(d.Item(ctl::OperationList).count(), 0);
     EXPECT_EQ(d.host().pane(), nullptr);
     d.UserClick(plat::kIdOk);
   });
@@ -113,10 +113,10 @@ TEST_F(OperDialogTest, EditsSurviveSwitchingEntriesAndOkWritesThemBack) {
   std::string shownAgain;
   bool ok = Run([&](CDlgOperationParam& d) {
     d.host().pane()->UserSetText(kStation, "7");
-    d.UserSelect(kParamList, 3);  // Template 1-8
+    d.UserSelect(ctl::OperationList, 3);  // Template 1-8
     EXPECT_EQ(d.host().paneType(), 0);
     d.host().pane()->UserSetText(1149 + 2, "changed");
-    d.UserSelect(kParamList, 0);
+    d.UserSelect(ctl::OperationList, 0);
     shownAgain = d.host().pane()->Item(kStation).text();
     d.UserClick(plat::kIdOk);
   });
@@ -132,11 +132,11 @@ TEST_F(OperDialogTest, CancelLeavesTheDocumentByteForByte) {
   auto values = Values();
   bool ok = Run([&](CDlgOperationParam& d) {
     d.host().pane()->UserSetText(kDevice, "M5");
-    d.UserSelect(kParamList, 1);
+    d.UserSelect(ctl::OperationList, 1);
     d.host().pane()->UserSetText(1003, "9");
-    d.UserSelect(kParamList, 4);
+    d.UserSelect(ctl::OperationList, 4);
     d.host().pane()->UserSetText(1149, "other");
-    d.UserSelect(kParamList, 3);
+    d.UserSelect(ctl::OperationList, 3);
     d.UserClick(plat::kIdCancel);
   });
   EXPECT_FALSE(ok);
@@ -147,12 +147,12 @@ TEST_F(OperDialogTest, CancelLeavesTheDocumentByteForByte) {
 TEST_F(OperDialogTest, ABarPaneWithNoBarsHoldsSwitchingAndOk) {
   auto records = Records();
   bool ok = Run([&](CDlgOperationParam& d) {
-    d.UserSelect(kParamList, 1);
+    d.UserSelect(ctl::OperationList, 1);
     plat::Dialog* bar = d.host().pane();
     bar->UserSetText(1003, "0");
-    d.UserSelect(kParamList, 2);
+    d.UserSelect(ctl::OperationList, 2);
     EXPECT_EQ(d.host().pane(), bar);
-    EXPECT_EQ(d.Item(kParamList).curSel(), 2);
+    EXPECT_EQ(d.Item(ctl::OperationList).curSel(), 2);
     EXPECT_EQ(LastBox(), "E200: Invalid input value.\n\nThe number of bars is outside.");
     EXPECT_EQ(bar->focus(), 1003);
     d.UserClick(plat::kIdOk);
@@ -169,7 +169,7 @@ TEST_F(OperDialogTest, OkThatCannotWriteTheControlsLeavesTheTemplatesToo) {
   auto values = Values();
   auto records = Records();
   bool ok = Run([&](CDlgOperationParam& d) {
-    d.UserSelect(kParamList, 3);
+    d.UserSelect(ctl::OperationList, 3);
     d.host().pane()->UserSetText(1149, "new");
     GetOperServices().reserve = [](size_t) { return false; };
     d.UserClick(plat::kIdOk);
@@ -202,7 +202,7 @@ TEST_F(OperDialogTest, ControlsThatCannotBeCopiedAreReportedAndLeftAlone) {
 
 TEST_F(OperDialogTest, ThePaneStandsBesideTheListAndFollowsTheDialog) {
   Run([&](CDlgOperationParam& d) {
-    plat::Rect list = ControlScreenRect(d.Item(kParamList));
+    plat::Rect list = ControlScreenRect(d.Item(ctl::OperationList));
     plat::Rect pane = d.host().pane()->windowRect();
     EXPECT_EQ(pane.left, list.right + 8);
     EXPECT_EQ(pane.top, list.top);

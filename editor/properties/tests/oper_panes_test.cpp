@@ -264,8 +264,8 @@ TEST_F(PaneTest, EnterAndEscCloseNothing) {
   EXPECT_TRUE(pane->IsOpen());
   pane->UserKeyDown(0x1B);
   EXPECT_TRUE(pane->IsOpen());
-  EXPECT_EQ(owner.focus(), kParamList);
-  EXPECT_FALSE(pane->Item(kPaneDefaultButton).visible());
+  EXPECT_EQ(owner.focus(), ctl::OperationList);
+  EXPECT_FALSE(pane->Item(ctl::PaneDefault).visible());
   Close();
 }
 

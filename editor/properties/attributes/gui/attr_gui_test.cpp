@@ -83,8 +83,8 @@ TEST_F(AttrWindows, CharacterTextTypedInTheWindowIsKeptInShiftJis) {
   ASSERT_NE(dlg, nullptr);
   ASSERT_TRUE(dlg->Create());
   plat::PumpWxEvents(10);
-  ASSERT_TRUE(ui.TypeKeys(*dlg, attr_id::kText, "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97"));  // ポンプ
-  EXPECT_EQ(ui.NativeText(*dlg, attr_id::kText), "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97");
+  ASSERT_TRUE(ui.TypeKeys(*dlg, ctl::CharacterDialog::Text, "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97"));  // ポンプ
+  EXPECT_EQ(ui.NativeText(*dlg, ctl::CharacterDialog::Text), "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97");
   EXPECT_EQ(std::string(current.text), "\x83\x7C\x83\x93\x83\x76");
   RecordBytes drawing = MakeDrawingRecord(kDrawTypeText);
   StoreDrawAttributes(drawing, current);
@@ -182,7 +182,8 @@ TEST_F(AttrWindows, PanelBesideAScreenWindow) {
   const plat::Rect p = host.panel()->windowRect();
   const int left = at.left - 8, top = at.top - 8;
   const plat::Size desk = ui.ScreenClientArea();
-  const int width = std::min(p.right + 8, desk.cx) - left, height = std::min(std::max(p.bottom, at.bottom) + 8, desk.cy) - top;
+  const int width = std::min(p.right + 8, desk.cx) - left,
+            height = std::min(std::max(p.bottom, at.bottom) + 8, desk.cy) - top;
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(plat::CaptureScreen(left, top, width, height, rgb));
   plat::Surface shot(width, height);
@@ -199,7 +200,12 @@ TEST_F(AttrWindows, PanelBesideAScreenWindow) {
 TEST_F(AttrWindows, PanelEditsTheSetThroughTheToolkitAndClosesFromItsCloseBox) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
-  CAttrPanelHost host(set, nullptr, {[] { return true; }, [] { return plat::Rect{0, 0, 800, 700}; }, [] { return 24; }});
+  CAttrPanelHost host(set, nullptr,
+                      {[] { return true; },
+                       [] {
+                         return plat::Rect{0, 0, 800, 700};
+                       },
+                       [] { return 24; }});
   host.ShowPanel(kDrawTypeRect, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   plat::PumpWxEvents(5);
@@ -287,7 +293,12 @@ end
   frame.SetMenu(menus.menus.at(1));
   ASSERT_TRUE(frame.Create("Character main", plat::Rect{40, 40, 840, 640}));
   plat::PumpWxEvents(5);
-  CAttrPanelHost host(set, &frame, {[] { return true; }, [] { return plat::Rect{40, 40, 840, 640}; }, [] { return 24; }});
+  CAttrPanelHost host(set, &frame,
+                      {[] { return true; },
+                       [] {
+                         return plat::Rect{40, 40, 840, 640};
+                       },
+                       [] { return 24; }});
   host.ShowPanel(kDrawTypeText, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   plat::PumpWxEvents(5);
@@ -296,13 +307,13 @@ end
   for (int i = 0; i < 50 && xtest::ActiveTitle() == "Character main"; ++i) plat::PumpWxEvents(1);
   EXPECT_NE(xtest::ActiveTitle(), "Character main");
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "RUN"}), 0);
-  for (int i = 0; i < 40 && host.panel()->Item(attr_id::kText).text() != "RUN"; ++i) plat::PumpWxEvents(1);
-  EXPECT_EQ(host.panel()->Item(attr_id::kText).text(), "RUN");
+  for (int i = 0; i < 40 && host.panel()->Item(ctl::CharacterDialog::Text).text() != "RUN"; ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(host.panel()->Item(ctl::CharacterDialog::Text).text(), "RUN");
   // D is none of the panel's own access keys.
   EXPECT_EQ(plat::Xdotool({"key", "--clearmodifiers", "alt+d", "sleep", "0.5", "key", "r"}), 0);
   for (int i = 0; i < 40 && opened == 0; ++i) plat::PumpWxEvents(1);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(host.panel()->Item(attr_id::kText).text(), "RUN");
+  EXPECT_EQ(host.panel()->Item(ctl::CharacterDialog::Text).text(), "RUN");
   host.ClosePanel();
   frame.DestroyWindow();
 }

@@ -25,11 +25,11 @@ TEST_F(AttrDialogs, LinePanelWritesEveryChangeAtOnce) {
   CDlgDrawLine dlg(0, nullptr, palette.data(), 256, set);
   plat::OpenDialog open(dlg);
   EXPECT_FALSE(dlg.Item(plat::kIdOk).visible());
-  EXPECT_EQ(dlg.Item(kPenColor).curSel(), 11);  // loaded from the set
-  dlg.UserSelect(kPenColor, 5);
-  dlg.UserSelect(kLineStyle, 4);
-  dlg.UserSelect(kArrowPos, 2);
-  dlg.UserSelect(kArrowAngle, 1);
+  EXPECT_EQ(dlg.Item(ctl::PenColor).curSel(), 11);  // loaded from the set
+  dlg.UserSelect(ctl::PenColor, 5);
+  dlg.UserSelect(ctl::LineStyle, 4);
+  dlg.UserSelect(ctl::ArrowPosition, 2);
+  dlg.UserSelect(ctl::ArrowAngle, 1);
   EXPECT_EQ(set.lineColor, 5);
   EXPECT_EQ(set.lineStyle, 4);
   EXPECT_EQ(set.arrowPosition, 2);
@@ -40,15 +40,15 @@ TEST_F(AttrDialogs, LinePanelWritesEveryChangeAtOnce) {
     uint16_t stored;
   } lengths[] = {{"0", 1}, {"", 1}, {"40", 32}, {"7", 7}, {"32", 32}};
   for (const auto& c : lengths) {
-    dlg.UserSetText(kArrowLength, c.typed);
+    dlg.UserSetText(ctl::ArrowLength, c.typed);
     EXPECT_EQ(set.arrowLength, c.stored) << c.typed;
-    EXPECT_EQ(dlg.Item(kArrowLength).text(), c.typed) << "the text itself is not corrected";
+    EXPECT_EQ(dlg.Item(ctl::ArrowLength).text(), c.typed) << "the text itself is not corrected";
   }
-  dlg.UserSpinStep(kArrowSpin, 1);  // at the top of the range already
+  dlg.UserSpinStep(ctl::ArrowLengthSpin, 1);  // at the top of the range already
   EXPECT_EQ(set.arrowLength, 32);
-  dlg.UserSpinStep(kArrowSpin, -1);
+  dlg.UserSpinStep(ctl::ArrowLengthSpin, -1);
   EXPECT_EQ(set.arrowLength, 31);
-  EXPECT_EQ(dlg.Item(kArrowLength).text(), "31");
+  EXPECT_EQ(dlg.Item(ctl::ArrowLength).text(), "31");
 }
 
 TEST_F(AttrDialogs, LineArrowControlsFollowThePosition) {
@@ -56,34 +56,34 @@ TEST_F(AttrDialogs, LineArrowControlsFollowThePosition) {
   set.arrowLength = 12;
   CDlgDrawLine dlg(0, nullptr, palette.data(), 256, set);
   plat::OpenDialog open(dlg);
-  for (plat::CtrlId id : {kArrowAngle, kArrowLength, kArrowSpin, kArrowAngleLabel}) {
+  for (plat::CtrlId id : {ctl::ArrowAngle, ctl::ArrowLength, ctl::ArrowLengthSpin, ctl::ArrowAngleLabel}) {
     EXPECT_FALSE(dlg.Item(id).enabled()) << id;
   }
-  dlg.UserSelect(kArrowPos, 2);
-  EXPECT_TRUE(dlg.Item(kArrowAngle).enabled());
-  EXPECT_TRUE(dlg.Item(kArrowLength).enabled());
-  EXPECT_EQ(dlg.Item(kArrowLength).text(), "12");
+  dlg.UserSelect(ctl::ArrowPosition, 2);
+  EXPECT_TRUE(dlg.Item(ctl::ArrowAngle).enabled());
+  EXPECT_TRUE(dlg.Item(ctl::ArrowLength).enabled());
+  EXPECT_EQ(dlg.Item(ctl::ArrowLength).text(), "12");
 }
 
 TEST_F(AttrDialogs, RectanglePenColourAlsoSetsTheFill) {
   CDlgDrawRect dlg(0, nullptr, palette.data(), 256, set);
   plat::OpenDialog open(dlg);
-  dlg.UserSelect(kPenColor, 5);
+  dlg.UserSelect(ctl::PenColor, 5);
   EXPECT_EQ(set.lineColor, 5);
   EXPECT_EQ(set.fillColor, 5);
-  EXPECT_EQ(dlg.Item(kFillFore).curSel(), 5);
-  dlg.UserSelect(kFillFore, 7);
+  EXPECT_EQ(dlg.Item(ctl::FillFore).curSel(), 5);
+  dlg.UserSelect(ctl::FillFore, 7);
   EXPECT_EQ(set.lineColor, 5);
   EXPECT_EQ(set.fillColor, 7);
   // The chamfer amount follows its check box; typed values are held to 1..99.
-  EXPECT_FALSE(dlg.Item(kAmount).enabled());
-  dlg.UserClick(kChamfer);
+  EXPECT_FALSE(dlg.Item(ctl::ChamferAmount).enabled());
+  dlg.UserClick(ctl::Chamfer);
   EXPECT_EQ(set.rectChamfer, 1);
-  EXPECT_TRUE(dlg.Item(kAmount).enabled());
-  EXPECT_TRUE(dlg.Item(kAmountLabel).enabled());
-  dlg.UserSetText(kAmount, "0");
+  EXPECT_TRUE(dlg.Item(ctl::ChamferAmount).enabled());
+  EXPECT_TRUE(dlg.Item(ctl::ChamferAmountLabel).enabled());
+  dlg.UserSetText(ctl::ChamferAmount, "0");
   EXPECT_EQ(set.chamferAmount, 1);
-  dlg.UserSetText(kAmount, "150");  // the edit takes two digits
+  dlg.UserSetText(ctl::ChamferAmount, "150");  // the edit takes two digits
   EXPECT_EQ(set.chamferAmount, 15);
 }
 
@@ -93,23 +93,24 @@ TEST_F(AttrDialogs, ContinuousLineArrowsOnlyWhileTheFillIsEmpty) {
   set.arrowPosition = 1;
   CDlgDrawPolyline dlg(0, nullptr, palette.data(), 256, set);
   plat::OpenDialog open(dlg);
-  EXPECT_TRUE(dlg.Item(kLinkEnds).enabled());
-  EXPECT_TRUE(dlg.Item(kArrowGroup).enabled());
-  EXPECT_TRUE(dlg.Item(kArrowAngle).enabled());
-  dlg.UserSelect(kFillBack, 3);  // tile 0 draws the back colour: the fill now shows
+  EXPECT_TRUE(dlg.Item(ctl::LinkEnds).enabled());
+  EXPECT_TRUE(dlg.Item(ctl::ArrowGroup).enabled());
+  EXPECT_TRUE(dlg.Item(ctl::ArrowAngle).enabled());
+  dlg.UserSelect(ctl::FillBack, 3);  // tile 0 draws the back colour: the fill now shows
   EXPECT_EQ(set.fillBackColor, 3);
-  for (plat::CtrlId id : {kLinkEnds, kArrowGroup, kArrowPos, kArrowAngle, kArrowLength, kArrowSpin}) {
+  for (plat::CtrlId id :
+       {ctl::LinkEnds, ctl::ArrowGroup, ctl::ArrowPosition, ctl::ArrowAngle, ctl::ArrowLength, ctl::ArrowLengthSpin}) {
     EXPECT_FALSE(dlg.Item(id).enabled()) << id;
   }
   // Tile 1 with forehand 0 draws nothing again.
-  dlg.UserSelect(kTile, 1);
-  dlg.UserSelect(kFillFore, 0);
-  EXPECT_TRUE(dlg.Item(kLinkEnds).enabled());
-  EXPECT_TRUE(dlg.Item(kArrowPos).enabled());
-  dlg.UserSelect(kArrowPos, 0);
-  EXPECT_FALSE(dlg.Item(kArrowLength).enabled());
-  EXPECT_TRUE(dlg.Item(kArrowPos).enabled());
-  dlg.UserClick(kLinkEnds);
+  dlg.UserSelect(ctl::FillTile, 1);
+  dlg.UserSelect(ctl::FillFore, 0);
+  EXPECT_TRUE(dlg.Item(ctl::LinkEnds).enabled());
+  EXPECT_TRUE(dlg.Item(ctl::ArrowPosition).enabled());
+  dlg.UserSelect(ctl::ArrowPosition, 0);
+  EXPECT_FALSE(dlg.Item(ctl::ArrowLength).enabled());
+  EXPECT_TRUE(dlg.Item(ctl::ArrowPosition).enabled());
+  dlg.UserClick(ctl::LinkEnds);
   EXPECT_EQ(set.polylineLinkEnds, 1u);
 }
 
@@ -117,10 +118,10 @@ TEST_F(AttrDialogs, ArcFanLineOnlyForAnEmptyFillAndKeepsItsCheck) {
   set.arcFanLine = 1;
   CDlgDrawArc dlg(0, nullptr, palette.data(), 256, set);
   plat::OpenDialog open(dlg);
-  EXPECT_TRUE(dlg.Item(kFanLine).enabled());
-  dlg.UserSelect(kTile, 1);  // forehand is 11: the fill shows
-  EXPECT_FALSE(dlg.Item(kFanLine).enabled());
-  EXPECT_EQ(dlg.Item(kFanLine).check(), 1);
+  EXPECT_TRUE(dlg.Item(ctl::FanLine).enabled());
+  dlg.UserSelect(ctl::FillTile, 1);  // forehand is 11: the fill shows
+  EXPECT_FALSE(dlg.Item(ctl::FanLine).enabled());
+  EXPECT_EQ(dlg.Item(ctl::FanLine).check(), 1);
   EXPECT_EQ(set.arcFanLine, 1u);
 }
 
@@ -137,15 +138,16 @@ TEST_F(AttrDialogs, FirstGenerationPanelsRestrictTheSetAndTheControls) {
     EXPECT_EQ(set.fillPattern, 0);
     EXPECT_EQ(set.fillBackColor, 0);
     plat::OpenDialog open(dlg);
-    for (plat::CtrlId id : {kLinkEnds, kTile, kFillFore, kFillBack}) EXPECT_FALSE(dlg.Item(id).enabled()) << id;
-    EXPECT_TRUE(dlg.Item(kArrowPos).enabled());
+    for (plat::CtrlId id : {ctl::LinkEnds, ctl::FillTile, ctl::FillFore, ctl::FillBack})
+      EXPECT_FALSE(dlg.Item(id).enabled()) << id;
+    EXPECT_TRUE(dlg.Item(ctl::ArrowPosition).enabled());
   }
   {
     CDlgDrawRect dlg(0, nullptr, palette.data(), 16, set);
     EXPECT_EQ(set.fillColor, 9);
     plat::OpenDialog open(dlg);
-    EXPECT_FALSE(dlg.Item(kFillFore).enabled());
-    EXPECT_TRUE(dlg.Item(kFillBack).enabled());
+    EXPECT_FALSE(dlg.Item(ctl::FillFore).enabled());
+    EXPECT_TRUE(dlg.Item(ctl::FillBack).enabled());
   }
   // A modal dialog keeps the record's values and only disables.
   DrawingDefaults record(4);
@@ -157,19 +159,21 @@ TEST_F(AttrDialogs, FirstGenerationPanelsRestrictTheSetAndTheControls) {
   CDlgDrawText text(1, "x", palette.data(), 16, record);
   EXPECT_EQ(record.textBackColor, 3);
   plat::OpenDialog open(text);
-  EXPECT_FALSE(text.Item(kTextBack).enabled());
-  EXPECT_FALSE(text.Item(kShadow).enabled());
+  EXPECT_FALSE(text.Item(ctl::CharacterDialog::BackColor).enabled());
+  EXPECT_FALSE(text.Item(ctl::CharacterDialog::Shadow).enabled());
   // The character panel clears back and shadow colour.
   CDlgDrawText panel(0, nullptr, palette.data(), 16, set);
   EXPECT_EQ(set.textBackColor, 0);
   EXPECT_EQ(set.textShadowColor, 0);
   CDlgDrawTexture texture(0, nullptr, palette.data(), 16, set);
   plat::OpenDialog openTexture(texture);
-  for (plat::CtrlId id : {kReamX, kReamXSpin, kReamY, kReamYSpin, kTextureRotate, kTraceFrame}) {
+  for (plat::CtrlId id :
+       {ctl::TextureDialog::ReamX, ctl::TextureDialog::ReamXSpin, ctl::TextureDialog::ReamY,
+        ctl::TextureDialog::ReamYSpin, ctl::TextureDialog::Rotation, ctl::TextureDialog::TraceFrame}) {
     EXPECT_FALSE(texture.Item(id).enabled()) << id;
   }
-  EXPECT_TRUE(texture.Item(kName).enabled());
-  EXPECT_TRUE(texture.Item(kSelect).enabled());
+  EXPECT_TRUE(texture.Item(ctl::MemberName).enabled());
+  EXPECT_TRUE(texture.Item(ctl::MemberSelect).enabled());
 }
 
 TEST_F(AttrDialogs, CharacterShadowDefaultsAndClears) {
@@ -177,29 +181,29 @@ TEST_F(AttrDialogs, CharacterShadowDefaultsAndClears) {
   {
     CDlgDrawText dlg(0, nullptr, palette.data(), 256, set);
     plat::OpenDialog open(dlg);
-    EXPECT_EQ(dlg.Item(kShadow).check(), 1);
-    EXPECT_EQ(dlg.Item(kShadowColor).curSel(), 6);
-    dlg.UserClick(kShadow);
+    EXPECT_EQ(dlg.Item(ctl::CharacterDialog::Shadow).check(), 1);
+    EXPECT_EQ(dlg.Item(ctl::CharacterDialog::ShadowColor).curSel(), 6);
+    dlg.UserClick(ctl::CharacterDialog::Shadow);
     EXPECT_EQ(set.textShadowColor, 0);
-    EXPECT_FALSE(dlg.Item(kShadowColor).enabled());
-    dlg.UserClick(kShadow);
+    EXPECT_FALSE(dlg.Item(ctl::CharacterDialog::ShadowColor).enabled());
+    dlg.UserClick(ctl::CharacterDialog::Shadow);
     EXPECT_EQ(set.textShadowColor, FindDarkestPaletteIndex(palette.data(), 256));
     EXPECT_NE(set.textShadowColor, 0);
-    EXPECT_TRUE(dlg.Item(kShadowColor).enabled());
-    dlg.UserSelect(kShadowColor, 0);
+    EXPECT_TRUE(dlg.Item(ctl::CharacterDialog::ShadowColor).enabled());
+    dlg.UserSelect(ctl::CharacterDialog::ShadowColor, 0);
     EXPECT_EQ(set.textShadowColor, 0);
   }
   CDlgDrawText mono(0, nullptr, palette.data(), 3, set);
   plat::OpenDialog open(mono);
-  EXPECT_EQ(mono.Item(kShadow).check(), 0) << "shadow colour 0 shows the box off";
-  mono.UserClick(kShadow);
+  EXPECT_EQ(mono.Item(ctl::CharacterDialog::Shadow).check(), 0) << "shadow colour 0 shows the box off";
+  mono.UserClick(ctl::CharacterDialog::Shadow);
   EXPECT_EQ(set.textShadowColor, 2);
   // 80 characters are stored; the edit takes no 81st.
   std::string text(80, 'A');
-  mono.UserSetText(kText, "");
-  mono.UserType(kText, text + "B");
+  mono.UserSetText(ctl::CharacterDialog::Text, "");
+  mono.UserType(ctl::CharacterDialog::Text, text + "B");
   EXPECT_EQ(std::string(set.text), text);
-  mono.UserSelect(kSizeY, 5);
+  mono.UserSelect(ctl::CharacterDialog::SizeY, 5);
   EXPECT_EQ(set.textScaleY, 5);
 }
 
@@ -211,17 +215,17 @@ TEST_F(AttrDialogs, TextureRepeatCountsAreClamped) {
     const char* typed;
     uint16_t DrawingDefaults::*field;
     uint16_t stored;
-  } cases[] = {{kReamX, "0", &DrawingDefaults::textureReamX, 1},
-               {kReamX, "999", &DrawingDefaults::textureReamX, 160},
-               {kReamY, "500", &DrawingDefaults::textureReamY, 120},
-               {kReamY, "60", &DrawingDefaults::textureReamY, 60}};
+  } cases[] = {{ctl::TextureDialog::ReamX, "0", &DrawingDefaults::textureReamX, 1},
+               {ctl::TextureDialog::ReamX, "999", &DrawingDefaults::textureReamX, 160},
+               {ctl::TextureDialog::ReamY, "500", &DrawingDefaults::textureReamY, 120},
+               {ctl::TextureDialog::ReamY, "60", &DrawingDefaults::textureReamY, 60}};
   for (const auto& c : cases) {
     dlg.UserSetText(c.id, c.typed);
     EXPECT_EQ(set.*c.field, c.stored) << c.typed;
   }
-  dlg.UserClick(kTraceFrame);
+  dlg.UserClick(ctl::TextureDialog::TraceFrame);
   EXPECT_EQ(set.textureTraceFrame, 0);
-  dlg.UserSetText(kName, "BRICK");
+  dlg.UserSetText(ctl::MemberName, "BRICK");
   EXPECT_STREQ(set.textureName, "BRICK");
 }
 
@@ -237,18 +241,18 @@ TEST_F(AttrDialogs, BitmapBrowserFillsTheNameAndTheFileField) {
   set.bitmapTransparent = 1;
   CDlgDrawBitmap dlg(0, nullptr, palette.data(), 256, set);
   plat::OpenDialog open(dlg);
-  EXPECT_FALSE(dlg.Item(kBitmapCalc).enabled()) << "a transparent bitmap has no calculation";
-  dlg.UserClick(kSelect);
-  EXPECT_EQ(dlg.Item(kName).text(), "LOGO");
+  EXPECT_FALSE(dlg.Item(ctl::BitmapDialog::Calculation).enabled()) << "a transparent bitmap has no calculation";
+  dlg.UserClick(ctl::MemberSelect);
+  EXPECT_EQ(dlg.Item(ctl::MemberName).text(), "LOGO");
   EXPECT_STREQ(set.bitmapName, "LOGO");
-  EXPECT_EQ(dlg.Item(kFileField).text(), "logo.bmp");
-  EXPECT_EQ(dlg.focus(), kName);
-  dlg.UserSetText(kName, "OTHER");  // typing does not refresh the file field
-  EXPECT_EQ(dlg.Item(kFileField).text(), "logo.bmp");
-  dlg.UserClick(kTransparent);
-  EXPECT_TRUE(dlg.Item(kBitmapCalc).enabled());
-  dlg.UserSelect(kBitmapCalc, 3);
-  dlg.UserSelect(kColorMode, 4);
+  EXPECT_EQ(dlg.Item(ctl::MemberFile).text(), "logo.bmp");
+  EXPECT_EQ(dlg.focus(), ctl::MemberName);
+  dlg.UserSetText(ctl::MemberName, "OTHER");  // typing does not refresh the file field
+  EXPECT_EQ(dlg.Item(ctl::MemberFile).text(), "logo.bmp");
+  dlg.UserClick(ctl::BitmapDialog::Transparent);
+  EXPECT_TRUE(dlg.Item(ctl::BitmapDialog::Calculation).enabled());
+  dlg.UserSelect(ctl::BitmapDialog::Calculation, 3);
+  dlg.UserSelect(ctl::BitmapDialog::ColorMode, 4);
   EXPECT_EQ(set.bitmapTransparent, 0u);
   EXPECT_EQ(set.bitmapCalculate, 3);
   EXPECT_EQ(set.bitmapColorMode, 4);
@@ -259,13 +263,13 @@ TEST_F(AttrDialogs, ModalDialogNeedsWholeNumbersAndRefreshesItsValues) {
   set.chamferAmount = 0;
   ui.OnModal(277, [](plat::Dialog& d) {
     EXPECT_TRUE(d.Item(plat::kIdOk).visible());
-    EXPECT_EQ(d.Item(kAmount).text(), "0");
-    d.UserClick(kChamfer);
-    d.UserSetText(kAmount, "");
+    EXPECT_EQ(d.Item(ctl::ChamferAmount).text(), "0");
+    d.UserClick(ctl::Chamfer);
+    d.UserSetText(ctl::ChamferAmount, "");
     d.UserClick(plat::kIdOk);
     EXPECT_TRUE(d.IsOpen()) << "an emptied number stops OK";
-    EXPECT_EQ(d.focus(), kAmount);
-    d.UserSetText(kAmount, "0");
+    EXPECT_EQ(d.focus(), ctl::ChamferAmount);
+    d.UserSetText(ctl::ChamferAmount, "0");
     d.UserClick(plat::kIdOk);
   });
   CDlgDrawRect dlg(1, "RECT001 - Attribute", palette.data(), 256, set);
@@ -347,14 +351,14 @@ TEST_F(AttrPanel, ATallerPanelWhereAShorterOneWasDockedEndsAboveTheStatusBar) {
 TEST_F(AttrPanel, SameTypeRefreshesColoursOnly) {
   host.ShowPanel(kDrawTypeEllipse, palette.data(), 16);
   CDlgDrawAttr* first = host.panel();
-  first->UserSelect(kPenColor, 4);
+  first->UserSelect(ctl::PenColor, 4);
   std::array<plat::ColorRef, 256> other{};
   other.fill(plat::Rgb(9, 9, 9));
   host.ShowPanel(kDrawTypeEllipse, other.data(), 256);
   EXPECT_EQ(host.panel(), first);
   EXPECT_EQ(first->colorCount(), 16);
   EXPECT_EQ(first->colors()[3], plat::Rgb(9, 9, 9));
-  EXPECT_EQ(first->Item(kPenColor).curSel(), 4);
+  EXPECT_EQ(first->Item(ctl::PenColor).curSel(), 4);
 }
 
 TEST_F(AttrPanel, EscapeClosesAndANewPanelOpensAtOnce) {
@@ -409,7 +413,7 @@ TEST_F(Combos, ColourSelectionFoldsIndexesBeyondTheCount) {
   CDlgDrawRect dlg(1, nullptr, palette.data(), 16, set);
   plat::OpenDialog open(dlg);
   CColorCombo combo;
-  combo.Attach(dlg.Item(kFillBack));
+  combo.Attach(dlg.Item(ctl::FillBack));
   struct {
     int count, wanted, selected, result;
   } cases[] = {{16, 20, 4, 1}, {16, 32, 2, 1}, {16, 16, 2, 1}, {16, 9, 9, 1}, {3, 7, 1, 1},
@@ -425,19 +429,19 @@ TEST_F(Combos, ColourSelectionFoldsIndexesBeyondTheCount) {
   EXPECT_EQ(combo.SetColors(palette.data(), 300), 0);
   EXPECT_EQ(combo.SetColors(nullptr, 16), 0);
   CLineStyleCombo styles;
-  styles.Attach(dlg.Item(kLineStyle));
+  styles.Attach(dlg.Item(ctl::LineStyle));
   EXPECT_EQ(styles.AddStyles(1), 1);
   EXPECT_EQ(styles.GetCount(), 4);
   EXPECT_EQ(styles.SelectStyle(5), 1);
   EXPECT_EQ(styles.GetCurSel(), 0);
   EXPECT_EQ(styles.AddStyles(2), 0);
   CTileCombo tiles;
-  tiles.Attach(dlg.Item(kTile));
+  tiles.Attach(dlg.Item(ctl::FillTile));
   tiles.AddTiles();
   EXPECT_EQ(tiles.SelectTile(16), 1);
   EXPECT_EQ(tiles.GetCurSel(), 0);
   // The items are painted by the combo: a colour swatch carries its colour.
-  plat::Surface s = dlg.Item(kFillBack).Paint(2, 60, 12);
+  plat::Surface s = dlg.Item(ctl::FillBack).Paint(2, 60, 12);
   EXPECT_EQ(s.Get(58, 10), palette[2]);
 }
 
@@ -453,30 +457,30 @@ TEST_F(AttrDialogs, CharacterTextIsKeptInTheProjectsCodePage) {
   std::strcpy(set.text, "\x83\x5E\x83\x93\x83\x4E");  // タンク, as a saved screen holds it
   CDlgDrawText panel(0, nullptr, palette.data(), 256, set);
   plat::OpenDialog open(panel);
-  EXPECT_EQ(panel.Item(kText).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF") << "shown as UTF-8";
-  panel.UserSetText(kText, pump);
+  EXPECT_EQ(panel.Item(ctl::CharacterDialog::Text).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF") << "shown as UTF-8";
+  panel.UserSetText(ctl::CharacterDialog::Text, pump);
   EXPECT_EQ(std::string(set.text), pumpSjis);
   EXPECT_TRUE(ui.boxes.shown().empty());
   // An emoji has no place in code page 932: refused, named in the message, the text kept.
-  panel.UserType(kText, "\xF0\x9F\x98\x80");
+  panel.UserType(ctl::CharacterDialog::Text, "\xF0\x9F\x98\x80");
   ASSERT_EQ(ui.boxes.shown().size(), 1u);
   EXPECT_NE(ui.boxes.last().box.text.find("E200"), std::string::npos) << ui.boxes.last().box.text;
   EXPECT_NE(ui.boxes.last().box.text.find("The character \"\xF0\x9F\x98\x80\" cannot be stored"), std::string::npos)
       << ui.boxes.last().box.text;
   EXPECT_EQ(std::string(set.text), pumpSjis);
-  EXPECT_EQ(panel.Item(kText).text(), pump);
+  EXPECT_EQ(panel.Item(ctl::CharacterDialog::Text).text(), pump);
   // The limit counts the stored bytes: 40 double-byte characters fill the 80, never one half.
   std::string many;
   for (int i = 0; i < 41; ++i) many += "\xE3\x83\x9D";  // ポ
-  panel.UserSetText(kText, many);
+  panel.UserSetText(ctl::CharacterDialog::Text, many);
   EXPECT_EQ(std::strlen(set.text), 80u);
-  EXPECT_EQ(panel.Item(kText).text(), many.substr(0, 40 * 3));
+  EXPECT_EQ(panel.Item(ctl::CharacterDialog::Text).text(), many.substr(0, 40 * 3));
 
   // The modal dialog hands the record the same bytes on OK, and refuses on OK as well.
   DrawingDefaults record(8);
   CDlgDrawText modal(1, "x", palette.data(), 256, record);
   plat::OpenDialog openModal(modal);
-  modal.UserSetText(kText, pump);
+  modal.UserSetText(ctl::CharacterDialog::Text, pump);
   modal.UserClick(plat::kIdOk);
   EXPECT_EQ(modal.text, pumpSjis);
   EXPECT_EQ(std::string(record.text), pumpSjis);
@@ -491,7 +495,7 @@ TEST_F(AttrDialogs, MemberNamesAreKeptInTheProjectsCodePage) {
   DrawingDefaults record(8);
   CDlgDrawTexture dlg(1, "x", palette.data(), 256, record);
   plat::OpenDialog open(dlg);
-  dlg.UserSetText(kName, "\xE3\x83\x9D\xE3\x83\xB3");  // ポン
+  dlg.UserSetText(ctl::MemberName, "\xE3\x83\x9D\xE3\x83\xB3");  // ポン
   EXPECT_EQ(std::string(record.textureName), "\x83\x7C\x83\x93");
   dlg.UserClick(plat::kIdOk);
   EXPECT_EQ(dlg.name, "\x83\x7C\x83\x93");
