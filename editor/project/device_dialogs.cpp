@@ -200,17 +200,17 @@ void CDlgAddDevice::OnOK() {
 
 CDlgSqueezeDevice::CDlgSqueezeDevice(plat::Window* parent)
     : plat::Dialog(qxres::Dialog(ctl::dlg::SqueezeDevice), parent) {
-  OnClicked(sqz::ScreenKeyboard, [this] { OpenKeyboardForField(*this, sqz::ScreenName, sqz::ScreenKeyboard, 8); });
-  OnClicked(sqz::PartsKeyboard, [this] { OpenKeyboardForField(*this, sqz::PartsName, sqz::PartsKeyboard, 8); });
-  OnClicked(sqz::DeviceKeyboard,
-            [this] { OpenKeyboardForField(*this, sqz::DeviceName, sqz::DeviceKeyboard, kDeviceNameMax); });
+  OnClicked(sqz::ScreenNameKeyboard, [this] { OpenKeyboardForField(*this, sqz::ScreenName, sqz::ScreenNameKeyboard, 8); });
+  OnClicked(sqz::PartsNameKeyboard, [this] { OpenKeyboardForField(*this, sqz::PartsName, sqz::PartsNameKeyboard, 8); });
+  OnClicked(sqz::DeviceNameKeyboard,
+            [this] { OpenKeyboardForField(*this, sqz::DeviceName, sqz::DeviceNameKeyboard, kDeviceNameMax); });
   for (plat::CtrlId id : {sqz::All, sqz::ByScreen, sqz::ByScreenParts, sqz::ByDevice, sqz::ByScreenDevice})
     OnClicked(id, [this] { UpdateGroups(); });
 }
 
 bool CDlgSqueezeDevice::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  const plat::CtrlId buttons[3] = {sqz::ScreenKeyboard, sqz::PartsKeyboard, sqz::DeviceKeyboard};
+  const plat::CtrlId buttons[3] = {sqz::ScreenNameKeyboard, sqz::PartsNameKeyboard, sqz::DeviceNameKeyboard};
   for (int i = 0; i < 3; ++i) SetUpSetButton(set_[i], *this, buttons[i], kKeyboardBitmap, kInputFromKeyboard);
   Item(sqz::ScreenName).SetLimit(8);
   Item(sqz::PartsName).SetLimit(8);
@@ -229,9 +229,9 @@ int CDlgSqueezeDevice::CheckedMethod() const {
 void CDlgSqueezeDevice::UpdateGroups() {
   int m = CheckedMethod();
   bool screen = m == 1 || m == 2 || m == 4, parts = m == 2, device = m == 3 || m == 4;
-  for (plat::CtrlId id : {sqz::ScreenNameLabel, sqz::ScreenName, sqz::ScreenKeyboard}) Item(id).Enable(screen);
-  for (plat::CtrlId id : {sqz::PartsNameLabel, sqz::PartsName, sqz::PartsKeyboard}) Item(id).Enable(parts);
-  for (plat::CtrlId id : {sqz::DeviceNameLabel, sqz::DeviceName, sqz::DeviceKeyboard}) Item(id).Enable(device);
+  for (plat::CtrlId id : {sqz::ScreenNameLabel, sqz::ScreenName, sqz::ScreenNameKeyboard}) Item(id).Enable(screen);
+  for (plat::CtrlId id : {sqz::PartsNameLabel, sqz::PartsName, sqz::PartsNameKeyboard}) Item(id).Enable(parts);
+  for (plat::CtrlId id : {sqz::DeviceNameLabel, sqz::DeviceName, sqz::DeviceNameKeyboard}) Item(id).Enable(device);
 }
 
 bool CDlgSqueezeDevice::DoDataExchange(plat::Exchange& dx) {
