@@ -23,6 +23,23 @@ enum DrawingType : uint16_t {
   kDrawTexture = 0x150,
 };
 
+// Stored sizes of the drawing records, the 8-byte head included. The continuous line and the
+// spline add 4 bytes per point (kDrawCount) and the text one byte per character (kTextByteCount)
+// to the size given here.
+enum : uint32_t {
+  kDrawLineSize = 40,
+  kDrawPolylineSize = 32,
+  kDrawArcSize = 48,
+  kDrawSplineSize = 32,
+  kDrawRectSize = 40,
+  kDrawParallelogramSize = 44,
+  kDrawEllipseSize = 40,
+  kDrawFillSize = 36,
+  kDrawTextSize = 36,
+  kDrawBitmapSize = 34,
+  kDrawTextureSize = 42,
+};
+
 // Field offsets shared by several drawing types.
 enum : size_t {
   kDrawPenColor = 8,
