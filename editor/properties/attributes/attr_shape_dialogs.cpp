@@ -20,15 +20,15 @@ struct ShapeDialogKind {
 
 namespace {
 
-const ShapeDialogKind kLine{kDrawTypeLine, 273, true, true, false, false, EnableRule::Line, FirstGenRule::None};
-const ShapeDialogKind kPolyline{kDrawTypePolyline, 275, true, true, true, true, EnableRule::Linked, FirstGenRule::OpenLine};
-const ShapeDialogKind kSpline{kDrawTypeSpline, 276, true, true, true, true, EnableRule::Linked, FirstGenRule::OpenLine};
-const ShapeDialogKind kArc{kDrawTypeArc, 274, true, false, true, true, EnableRule::Arc, FirstGenRule::PenIsFill};
-const ShapeDialogKind kRect{kDrawTypeRect, 277, true, false, true, true, EnableRule::Rect, FirstGenRule::PenIsFill};
-const ShapeDialogKind kParallelogram{kDrawTypeParallelogram, 278, true, false, true, true, EnableRule::None,
+const ShapeDialogKind kLine{kDrawLine, 273, true, true, false, false, EnableRule::Line, FirstGenRule::None};
+const ShapeDialogKind kPolyline{kDrawPolyline, 275, true, true, true, true, EnableRule::Linked, FirstGenRule::OpenLine};
+const ShapeDialogKind kSpline{kDrawSpline, 276, true, true, true, true, EnableRule::Linked, FirstGenRule::OpenLine};
+const ShapeDialogKind kArc{kDrawArc, 274, true, false, true, true, EnableRule::Arc, FirstGenRule::PenIsFill};
+const ShapeDialogKind kRect{kDrawRect, 277, true, false, true, true, EnableRule::Rect, FirstGenRule::PenIsFill};
+const ShapeDialogKind kParallelogram{kDrawParallelogram, 278, true, false, true, true, EnableRule::None,
                                      FirstGenRule::PenIsFill};
-const ShapeDialogKind kEllipse{kDrawTypeEllipse, 280, true, false, true, true, EnableRule::None, FirstGenRule::PenIsFill};
-const ShapeDialogKind kFill{kDrawTypeFill, 279, false, false, true, false, EnableRule::None, FirstGenRule::None};
+const ShapeDialogKind kEllipse{kDrawEllipse, 280, true, false, true, true, EnableRule::None, FirstGenRule::PenIsFill};
+const ShapeDialogKind kFill{kDrawFill, 279, false, false, true, false, EnableRule::None, FirstGenRule::None};
 
 const EditLimit kArrowLimit[] = {{kArrowLength, 2, 0x2000}};
 const SpinRange kArrowRange[] = {{kArrowSpin, 1, 32}};
@@ -73,7 +73,7 @@ CDlgDrawShape::CDlgDrawShape(const ShapeDialogKind& kind, uint32_t modal, const 
   fillColor = set.fillColor;
   backColor = set.fillBackColor;
   fanLine = static_cast<int>(set.arcFanLine);
-  linkEnds = kind.type == kDrawTypeSpline ? static_cast<int>(set.splineLinkEnds) : static_cast<int>(set.polylineLinkEnds);
+  linkEnds = kind.type == kDrawSpline ? static_cast<int>(set.splineLinkEnds) : static_cast<int>(set.polylineLinkEnds);
   resolution = set.splineResolution;
   chamfer = set.rectChamfer;
   chamferAmount = set.chamferAmount;
@@ -123,7 +123,7 @@ CDlgDrawShape::CDlgDrawShape(const ShapeDialogKind& kind, uint32_t modal, const 
 }
 
 uint32_t& CDlgDrawShape::LinkEndsField() const {
-  return kind_.type == kDrawTypeSpline ? set_->splineLinkEnds : set_->polylineLinkEnds;
+  return kind_.type == kDrawSpline ? set_->splineLinkEnds : set_->polylineLinkEnds;
 }
 
 bool CDlgDrawShape::DoDataExchange(plat::Exchange& dx) {
@@ -139,7 +139,7 @@ bool CDlgDrawShape::DoDataExchange(plat::Exchange& dx) {
     tile = tiles_.GetCurSel();
     fillColor = foreColors_.GetCurSel();
     backColor = backColors_.GetCurSel();
-    if (kind_.type == kDrawTypeSpline) resolution = Item(kResolution).curSel();
+    if (kind_.type == kDrawSpline) resolution = Item(kResolution).curSel();
   }
   return dx.ok();
 }
@@ -181,7 +181,7 @@ void CDlgDrawShape::InitControls() {
     backColors_.SetItemHeight(-1, 14);
     backColors_.SelectColor(backColor);
   }
-  if (kind_.type == kDrawTypeSpline) {
+  if (kind_.type == kDrawSpline) {
     AddChoiceItems(0, Item(kResolution));
     Item(kResolution).SetCurSel(resolution);
   }
