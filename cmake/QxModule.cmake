@@ -30,8 +30,8 @@ endfunction()
 
 # qx_fixtures(<target> [DEPS <targets...>])
 #   A static library of every tests/fixtures/*.cpp in the current folder: code that builds test
-#   content (screens, parts, records). Only test programs, benchmarks, fuzz targets and the
-#   tools under tools/ link it.
+#   content (screens, parts, records). Only test programs, benchmarks and fuzz targets link it;
+#   what a shipped program needs of it belongs in a product library (model/builders).
 function(qx_fixtures name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures/*.cpp)

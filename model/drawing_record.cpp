@@ -119,24 +119,27 @@ int IsDrawingType(uint16_t type) {
 uint32_t GetDrawingRecordSize(RecordView rec) {
   switch (RecType(rec)) {
     case kDrawLine:
+      return kDrawLineSize;
     case kDrawRect:
+      return kDrawRectSize;
     case kDrawEllipse:
-      return 40;
+      return kDrawEllipseSize;
     case kDrawPolyline:
+      return kDrawPolylineSize + 4u * RecU16(rec, kDrawCount);
     case kDrawSpline:
-      return 32 + 4u * RecU16(rec, kDrawCount);
+      return kDrawSplineSize + 4u * RecU16(rec, kDrawCount);
     case kDrawArc:
-      return 48;
+      return kDrawArcSize;
     case kDrawParallelogram:
-      return 44;
+      return kDrawParallelogramSize;
     case kDrawFill:
-      return 36;
+      return kDrawFillSize;
     case kDrawText:
-      return 36 + uint32_t(RecU16(rec, kTextByteCount));
+      return kDrawTextSize + uint32_t(RecU16(rec, kTextByteCount));
     case kDrawBitmap:
-      return 34;
+      return kDrawBitmapSize;
     case kDrawTexture:
-      return 42;
+      return kDrawTextureSize;
     default:
       return 0;
   }

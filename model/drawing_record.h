@@ -4,24 +4,11 @@
 // field offset and give its size, geometry and stored form.
 #include <cstdint>
 
+#include "model/drawing_types.h"
 #include "model/geometry.h"
 #include "model/record_access.h"
 #include "platform/base/bytes.h"
 #include "platform/base/result.h"
-
-enum DrawingType : uint16_t {
-  kDrawLine = 0x100,
-  kDrawPolyline = 0x101,
-  kDrawArc = 0x102,
-  kDrawSpline = 0x103,
-  kDrawRect = 0x110,
-  kDrawParallelogram = 0x111,
-  kDrawEllipse = 0x112,
-  kDrawFill = 0x120,
-  kDrawText = 0x130,
-  kDrawBitmap = 0x140,
-  kDrawTexture = 0x150,
-};
 
 // Field offsets shared by several drawing types.
 enum : size_t {

@@ -7,7 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "model/control_record.h"
 #include "model/dbcs_map.h"
+#include "model/drawing_record.h"
+#include "model/record_fields.h"
 
 namespace draxel {
 
@@ -221,7 +224,8 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     body.insert(body.end(), pts.begin(), pts.end());
     Attr at{RecU32(body, 0)};
     uint8_t arrow = body[4];
-    Mapper m(body, type == 0x109 ? 0x101 : 0x103, 32 + 4 * n);
+    Mapper m(body, type == 0x109 ? kDrawPolyline : kDrawSpline,
+             (type == 0x109 ? kDrawPolylineSize : kDrawSplineSize) + 4 * n);
     LineWords(m, at, at.s());
     m.W(20, uint16_t(n));
     ArrowWords(m, at, arrow);
@@ -237,7 +241,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     if (!r.has(len)) return {{}, kErrConvert};
     auto text = r.view(len);
     uint8_t b8 = head[8], b9 = head[9];
-    Mapper m(head, 0x130, 36 + len);
+    Mapper m(head, kDrawText, kDrawTextSize + len);
     m.W(8, head[10]);
     m.W(10, head[11]);
     m.W(16, Nibble(b9, 0));
@@ -258,7 +262,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
   Attr at{RecU32(e, 0)};
   switch (type) {
     case 0x100: {  // dot: a line of one point
-      Mapper m(e, 0x100, 40);
+      Mapper m(e, kDrawLine, kDrawLineSize);
       LineWords(m, at, at.s());
       PlainArrowWords(m);
       m.W(30, 1);
@@ -268,7 +272,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x101: {  // paint
-      Mapper m(e, 0x120, 36);
+      Mapper m(e, kDrawFill, kDrawFillSize);
       m.W(8, at.paint());
       m.W(14, at.pattern());
       m.W(16, at.line());
@@ -282,7 +286,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x102: {  // line
-      Mapper m(e, 0x100, 40);
+      Mapper m(e, kDrawLine, kDrawLineSize);
       LineWords(m, at, at.s());
       ArrowWords(m, at, e[12]);
       PointFrom(m, 32, 4, ctx);
@@ -291,7 +295,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x103: {  // rectangle
-      Mapper m(e, 0x110, 40);
+      Mapper m(e, kDrawRect, kDrawRectSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
       uint8_t round = e[12];
@@ -305,7 +309,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x104: {  // parallelogram
-      Mapper m(e, 0x111, 44);
+      Mapper m(e, kDrawParallelogram, kDrawParallelogramSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
       PointFrom(m, 32, 4, ctx);
@@ -316,7 +320,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     }
     case 0x105:
     case 0x107: {  // circle, ellipse
-      Mapper m(e, 0x112, 40);
+      Mapper m(e, kDrawEllipse, kDrawEllipseSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
       EllipseBox(m, type == 0x105, ctx);
@@ -325,7 +329,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     }
     case 0x106:
     case 0x108: {  // arc, elliptic arc
-      Mapper m(e, 0x102, 48);
+      Mapper m(e, kDrawArc, kDrawArcSize);
       uint8_t sector = e[20];
       LineWords(m, at, at.S());
       if (sector != 0) FillWords(m, at);
@@ -338,7 +342,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x10C: {  // bitmap
-      Mapper m(e, 0x140, 34);
+      Mapper m(e, kDrawBitmap, kDrawBitmapSize);
       uint8_t b = e[8];
       m.W(10, uint16_t(b >> 7));
       m.W(12, (b & 0x10) ? Nibble(b, 0) : 0);
@@ -416,7 +420,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
   int n = 0;
   switch (type) {
     case 0x400: {  // switch
-      Mapper m(e, 0x200, 144);
+      Mapper m(e, kCtrlSwitch, switch_rec::kSize);
       m.Copy(8, 0, 7);
       m.Copy(16, 8, 9);
       m.Cells(18, 10, ctx);
@@ -435,7 +439,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x401: {  // selector switch
-      Mapper m(e, 0x201, 132);
+      Mapper m(e, kCtrlSelector, selector_rec::kSize);
       m.Copy(8, 0, 7);
       m.Copy(16, 8, 9);
       m.Cells(18, 10, ctx);
@@ -454,7 +458,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x480: {  // special switch
-      Mapper m(e, 0x202, 112);
+      Mapper m(e, kCtrlSpecialSwitch, special_switch_rec::kSize);
       m.Copy(8, 0, 7);
       m.Word(16, 8);
       m.Cells(18, 10, ctx);
@@ -470,7 +474,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x500: {  // number indicator
-      Mapper m(e, 0x210, 164);
+      Mapper m(e, kCtrlNumber, number_rec::kSize);
       m.Copy(8, 0, 43);
       m.Colours(108, {{0, 52}, {12, 54}, {4, 56}, {8, 58}});
       m.Copy(60, 46, 49);
@@ -485,7 +489,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x501: {  // character indicator
-      Mapper m(e, 0x211, 208);
+      Mapper m(e, kCtrlCharacter, character_rec::kSize);
       m.Copy(8, 0, 29);
       m.Word(38, 30);
       m.Word(40, 34);
@@ -504,7 +508,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x502: {  // clock indicator
-      Mapper m(e, 0x212, 80);
+      Mapper m(e, kCtrlClock, clock_rec::kSize);
       m.Copy(8, 0, 59);
       m.MapTextInPlace(34, 68 - 34);
       m.Colours(60, {{0, 68}, {12, 70}, {4, 72}, {8, 74}});
@@ -512,7 +516,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x503: {  // figure indicator
-      Mapper m(e, 0x213, 124);
+      Mapper m(e, kCtrlFigure, figure_rec::kSize);
       m.Copy(8, 0, 31);
       m.Colours(70, {{12, 40}, {4, 42}, {8, 44}});
       m.Text(46, 34, 62 - 46, false);
@@ -525,7 +529,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x504: {  // plot
-      Mapper m(e, 0x214, 192);
+      Mapper m(e, kCtrlPlot, plot_rec::kSize);
       m.Copy(8, 0, 43);
       m.Colours(134, {{0, 52}, {12, 54}, {4, 56}, {8, 58}});
       m.Word(68, 44);
@@ -537,7 +541,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
     }
     case 0x505: {  // bar
       if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
-      Mapper m(e, 0x215, 180 + 6 * size_t(n));
+      Mapper m(e, kCtrlBar, bar_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Copy(8, 0, 47);
       m.Colours(106, {{12, 56}, {4, 58}, {8, 60}});
       m.Entry(62, m.E(108), 0, 12, -1);
@@ -553,7 +557,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
     }
     case 0x506: {  // break line
       if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
-      Mapper m(e, 0x216, 176 + 6 * size_t(n));
+      Mapper m(e, kCtrlBreakLine, break_line_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Copy(8, 0, 43);
       m.W(52, 0);
       m.W(54, uint16_t(RecU32(e, 26) - 1));
@@ -571,7 +575,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
     }
     case 0x507: {  // band
       if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
-      Mapper m(e, 0x217, 100 + 6 * size_t(n));
+      Mapper m(e, kCtrlBand, band_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Copy(8, 0, 25);
       m.Word(42, 26);
       m.Device(78, 28);
@@ -581,7 +585,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
     }
     case 0x508: {  // circle
       if (!EntryCount(e, 20, n)) return {{}, kErrConvert};
-      Mapper m(e, 0x218, 100 + 6 * size_t(n));
+      Mapper m(e, kCtrlCircle, circle_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Text(8, 0, 10, false);
       CircleBox(m, 10, 12, 14);
       m.Copy(26, 16, 19);
@@ -593,7 +597,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x509: {  // free
-      Mapper m(e, 0x219, 152);
+      Mapper m(e, kCtrlFree, free_rec::kSize);
       m.Copy(8, 0, 31);
       m.Entry(40, m.E(94), 12, 4, 8);
       m.Entry(46, m.E(92), 12, 4, 8);
@@ -606,7 +610,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x50A: {  // slider
-      Mapper m(e, 0x21A, 152);
+      Mapper m(e, kCtrlSlider, slider_rec::kSize);
       m.Copy(8, 0, 33);
       m.Copy(46, 34, 37);
       m.Copy(50, 38, 41);
@@ -618,7 +622,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x50B: {  // meter
-      Mapper m(e, 0x21B, 152);
+      Mapper m(e, kCtrlMeter, meter_rec::kSize);
       m.Text(8, 0, 10, false);
       CircleBox(m, 10, 12, 14);
       int x = m.Es(10), y = m.Es(12), rad = m.Es(14);
@@ -640,7 +644,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x50C: {  // lamp
-      Mapper m(e, 0x21C, 108);
+      Mapper m(e, kCtrlLamp, lamp_rec::kSize);
       m.Copy(8, 0, 31);
       m.Word(40, 58);
       m.Word(42, 60);
@@ -652,7 +656,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x50D: {  // pipe
-      Mapper m(e, 0x21D, 132);
+      Mapper m(e, kCtrlPipe, pipe_rec::kSize);
       m.Copy(8, 0, 41);
       uint16_t points = 0;
       while (points < 8 && RecU16(m.Record(), 18 + 4 * size_t(points)) != 0xFFFF) ++points;
@@ -672,7 +676,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x580: {  // number lamp
-      Mapper m(e, 0x21E, 160);
+      Mapper m(e, kCtrlNumberLamp, number_lamp_rec::kSize);
       m.Copy(8, 0, 17);
       m.W(26, 1);
       m.W(30, 1);
@@ -689,7 +693,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       return {m.Take(), 0};
     }
     case 0x581: {  // character lamp
-      Mapper m(e, 0x21F, 212);
+      Mapper m(e, kCtrlCharLamp, char_lamp_rec::kSize);
       m.Copy(8, 0, 17);
       m.W(26, 1);
       m.W(30, 1);

@@ -17,6 +17,10 @@
 
 namespace tornel {
 
+// The transport behind the C exports: each shared library that links them (the object library
+// tornel_exports) defines it once, libtornel.so with libusb and libtornel_sim.so with its socket.
+std::unique_ptr<Transport> MakeExportedTransport();
+
 class Library {
  public:
   // The transport is made on first use, so loading the library touches no USB stack.

@@ -20,7 +20,7 @@ using CreateRoutine = int16_t (*)(DeviceTables& tables, uint16_t kind,
                                   std::span<DeviceItem> items);
 
 struct PlcDriver {
-  CreateRoutine create;  // null: the type has no driver in this build yet
+  CreateRoutine create;  // set for every one of the 62 types, as is check
   CheckRoutine check;
 };
 

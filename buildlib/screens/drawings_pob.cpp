@@ -4,25 +4,12 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pob_converter.h"
+#include "model/drawing_record.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::screens {
 
 namespace {
-
-enum : uint16_t {
-  kLine = 0x100,
-  kPolyline = 0x101,
-  kArc = 0x102,
-  kSpline = 0x103,
-  kRect = 0x110,
-  kParallelogram = 0x111,
-  kEllipse = 0x112,
-  kFill = 0x120,
-  kText = 0x130,
-  kBitmap = 0x140,
-  kTexture = 0x150,
-};
 
 struct Reader {
   const plat::Bytes& pad;
@@ -31,25 +18,6 @@ struct Reader {
   int32_t I16(size_t o) const { return int16_t(U16(o)); }
   uint8_t U8(size_t o) const { return pad[at + o]; }
 };
-
-// Stored size of an element, 0 for an undefined type; the fixed part must already be readable.
-size_t DrawingSize(const Reader& r, size_t available) {
-  auto need = [&](size_t n) { return available >= n; };
-  switch (r.U16(0)) {
-    case kLine: return 40;
-    case kRect: return 40;
-    case kEllipse: return 40;
-    case kArc: return 48;
-    case kParallelogram: return 44;
-    case kFill: return 36;
-    case kBitmap: return 34;
-    case kTexture: return 42;
-    case kPolyline:
-    case kSpline: return need(22) ? 32 + 4 * size_t(r.U16(20)) : 32;
-    case kText: return need(24) ? 36 + size_t(r.U16(22)) : 36;
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -168,7 +136,8 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
     ReportDamagedFile();
     return -1;
   }
-  size = DrawingSize(r, available);
+  // 0 for an undefined type; the counts of the sized types read as 0 beyond the available bytes.
+  size = GetDrawingRecordSize(RecordView(pad.data() + at, available));
   if (size == 0) {
     Log("The creating was stopped because of finding an invalid drawing element.(EL003)\n");
     status = -1;
@@ -224,7 +193,7 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
   };
 
   switch (type) {
-    case kLine: {
+    case kDrawLine: {
       int32_t x1 = r.I16(32), y1 = r.I16(34), x2 = r.I16(36), y2 = r.I16(38);
       const bool isPoint = x1 == x2 && y1 == y2;
       PanelRecord f(isPoint ? 12 : 16, panel);
@@ -240,7 +209,7 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       AppendFigure(f, true, isPoint ? 0 : 2);
       break;
     }
-    case kFill: {
+    case kDrawFill: {
       PanelRecord f(12, panel);
       head(f, 1);
       f.U8(7, (pattern & 15) << 4);
@@ -248,7 +217,7 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       AppendFigure(f, true, 0);
       break;
     }
-    case kRect: {
+    case kDrawRect: {
       PanelRecord f(16, panel);
       head(f, 3);
       f.U16(2, r.U16(30));
@@ -256,7 +225,7 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       AppendFigure(f, true, 0);
       break;
     }
-    case kParallelogram: {
+    case kDrawParallelogram: {
       PanelRecord f(24, panel);
       head(f, 4);
       int32_t x[3], y[3];
@@ -269,7 +238,7 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       AppendFigure(f, true, 0);
       break;
     }
-    case kEllipse: {
+    case kDrawEllipse: {
       PanelRecord f(16, panel);
       int32_t rx = 0, ry = 0;
       round(f, rx, ry);
@@ -277,7 +246,7 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       AppendFigure(f, true, 0);
       break;
     }
-    case kArc: {
+    case kDrawArc: {
       PanelRecord f(24, panel);
       int32_t rx = 0, ry = 0;
       round(f, rx, ry);
@@ -288,11 +257,11 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       AppendFigure(f, true, 0);
       break;
     }
-    case kPolyline:
-    case kSpline: {
+    case kDrawPolyline:
+    case kDrawSpline: {
       const size_t n = r.U16(20);
       PanelRecord f((n + 3) * 4, panel);
-      head(f, type == kPolyline ? 9 : 10);
+      head(f, type == kDrawPolyline ? 9 : 10);
       f.U8(2, drawsNothing ? r.U8(28) : 1);
       f.U8(8, (drawsNothing ? (r.U16(22) & 15) << 4 : 0) | lineEnds | (r.U16(30) & 3));
       f.U8(9, r.U8(26));
@@ -301,7 +270,7 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       AppendFigure(f, true, 8);
       break;
     }
-    case kText: {
+    case kDrawText: {
       const size_t length = r.U16(22);
       const size_t recordSize = (12 + length + 3) / 4 * 4;
       const uint8_t shadow = Colour(r.U16(26));
@@ -336,7 +305,7 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       }
       break;
     }
-    case kBitmap: {
+    case kDrawBitmap: {
       if (vertical) {
         int32_t x1 = r.I16(16), y1 = r.I16(18), y2 = r.I16(22);
         plat::StoreU16(pad.data() + at + 16, uint16_t(rotationBase - y2), plat::Endian::Little);
@@ -367,7 +336,7 @@ int16_t PobConverter::ConvertOneDrawing(size_t at, size_t end, int mode, uint16_
       bitmap = true;
       break;
     }
-    case kTexture: {
+    case kDrawTexture: {
       int32_t columns = r.U16(8), rows = r.U16(10), columnGap = r.U16(12), rowGap = r.U16(14);
       int32_t x1 = r.I16(24), y1 = r.I16(26), x2 = r.I16(28), y2 = r.I16(30);
       if (vertical) {

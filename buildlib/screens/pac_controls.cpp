@@ -8,6 +8,8 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pac_writer.h"
+#include "model/control_record.h"
+#include "model/record_fields.h"
 
 namespace kiltrum::screens {
 
@@ -89,63 +91,63 @@ class Fields {
 // The field maps by type; the computed fields follow in ConvertControl.
 const std::vector<ControlMap>& Maps() {
   static const std::vector<ControlMap> maps = {
-      {0x200, 144, -1, 0x400, 86,
+      {kCtrlSwitch, switch_rec::kSize, -1, 0x400, 86,
        {{'C', 0, 8, 17}, {'C', 18, 34, 65}, {'W', 50, 78}, {'W', 52, 72}, {'D', 54, 114, 20},
         {'W', 76, 136}, {'W', 78, 140}, {'C', 80, 66, 69}, {'F', 84, 70}}},
-      {0x201, 132, -1, 0x401, 86,
+      {kCtrlSelector, selector_rec::kSize, -1, 0x401, 86,
        {{'C', 0, 8, 17}, {'W', 18, 26}, {'W', 22, 30}, {'C', 26, 34, 61}, {'W', 54, 72},
         {'W', 56, 66}, {'D', 58, 108, 20}, {'W', 78, 128}, {'C', 82, 62, 65}}},
-      {0x202, 112, -1, 0x480, 58,
+      {kCtrlSpecialSwitch, special_switch_rec::kSize, -1, 0x480, 58,
        {{'C', 0, 8, 17}, {'C', 18, 34, 37}, {'C', 22, 38, 41}, {'W', 26, 56}, {'C', 28, 42, 45},
         {'C', 32, 46, 49}, {'W', 36, 50}, {'D', 38, 92, 18}}},
-      {0x210, 164, -1, 0x500, 110,
+      {kCtrlNumber, number_rec::kSize, -1, 0x500, 110,
        {{'C', 0, 8, 51}, {'W', 44, 70}, {'C', 46, 60, 63}, {'D', 50, 106, 20}, {'C', 70, 126, 161},
         {'M', 74, 130}, {'W', 106, 162}, {'K', 108, 54, 52, 56, 58}}},
-      {0x211, 208, -1, 0x501, 154,
+      {kCtrlCharacter, character_rec::kSize, -1, 0x501, 154,
        {{'C', 0, 8, 35}, {'W', 28, 36}, {'W', 30, 38}, {'W', 32, 42}, {'W', 34, 40}, {'W', 36, 44},
         {'W', 38, 46}, {'W', 40, 48}, {'W', 42, 146}, {'N', 44, 58, 82}, {'T', 44, 0, 82},
         {'D', 126, 182, 20}, {'C', 146, 202, 205}, {'M', 148, 204}, {'W', 150, 206},
         {'K', 152, 52, 50, 54, 56}}},
-      {0x212, 80, -1, 0x502, 62, {{'C', 0, 8, 67}, {'T', 26, 0, 34}, {'K', 60, 70, 68, 72, 74}}},
-      {0x213, 124, -1, 0x503, 72,
+      {kCtrlClock, clock_rec::kSize, -1, 0x502, 62, {{'C', 0, 8, 67}, {'T', 26, 0, 34}, {'K', 60, 70, 68, 72, 74}}},
+      {kCtrlFigure, figure_rec::kSize, -1, 0x503, 72,
        {{'C', 0, 8, 39}, {'W', 32, 62}, {'N', 34, 46, 10}, {'D', 44, 98, 20}, {'C', 64, 118, 121},
         {'M', 66, 120}, {'W', 68, 122}, {'K', 70, 40, kNone, 42, 44}}},
-      {0x214, 192, -1, 0x504, 136,
+      {kCtrlPlot, plot_rec::kSize, -1, 0x504, 136,
        {{'C', 0, 8, 51}, {'W', 44, 68}, {'D', 46, 104, 20}, {'C', 66, 124, 191}, {'M', 66, 124},
         {'K', 134, 54, 52, 56, 58}}},
-      {0x215, 180, 32, 0x505, 370,
+      {kCtrlBar, bar_rec::kSize, bar_rec::kCount, 0x505, 370,
        {{'C', 0, 8, 55}, {'W', 48, 88}, {'D', 50, 124, 20}, {'C', 70, 144, 179}, {'M', 70, 144},
         {'K', 106, 56, kNone, 58, 60}}},
-      {0x216, 176, 32, 0x506, 366,
+      {kCtrlBreakLine, break_line_rec::kSize, break_line_rec::kCount, 0x506, 366,
        {{'C', 0, 8, 51}, {'W', 44, 82}, {'D', 46, 118, 20}, {'C', 66, 138, 173}, {'M', 66, 138},
         {'W', 102, 174}, {'K', 104, 56, kNone, 58, 60}}},
-      {0x217, 100, 32, 0x507, 306,
+      {kCtrlBand, band_rec::kSize, band_rec::kCount, 0x507, 306,
        {{'C', 0, 8, 31}, {'W', 24, 32}, {'W', 26, 42}, {'D', 28, 78, 20}, {'M', 48, 98}}},
-      {0x218, 100, 30, 0x508, 304,
+      {kCtrlCircle, circle_rec::kSize, circle_rec::kCount, 0x508, 304,
        {{'N', 0, 8, 10}, {'C', 16, 26, 29}, {'C', 20, 30, 33}, {'W', 24, 42}, {'D', 26, 78, 20},
         {'M', 46, 98}}},
-      {0x219, 152, -1, 0x509, 96,
+      {kCtrlFree, free_rec::kSize, -1, 0x509, 96,
        {{'C', 0, 8, 39}, {'W', 32, 62}, {'C', 34, 52, 55}, {'D', 38, 98, 20}, {'C', 58, 118, 151},
         {'M', 58, 118}, {'K', 92, 46, kNone, 48, 50}, {'K', 94, 40, kNone, 42, 44}}},
-      {0x21A, 152, -1, 0x50A, 102,
+      {kCtrlSlider, slider_rec::kSize, -1, 0x50A, 102,
        {{'C', 0, 8, 41}, {'C', 34, 46, 49}, {'C', 38, 50, 53}, {'W', 42, 62}, {'C', 44, 54, 57},
         {'D', 48, 98, 20}, {'C', 68, 118, 151}, {'M', 68, 118}}},
-      {0x21B, 152, -1, 0x50B, 98,
+      {kCtrlMeter, meter_rec::kSize, -1, 0x50B, 98,
        {{'N', 0, 8, 10}, {'C', 18, 38, 41}, {'C', 26, 42, 45}, {'C', 30, 46, 49}, {'W', 34, 50},
         {'W', 36, 62}, {'C', 38, 54, 57}, {'D', 42, 98, 20}, {'C', 62, 118, 149}, {'M', 62, 118},
         {'W', 94, 150}, {'F', 96, 52}}},
-      {0x21C, 108, -1, 0x50C, 62,
+      {kCtrlLamp, lamp_rec::kSize, -1, 0x50C, 62,
        {{'C', 0, 8, 39}, {'W', 32, 50}, {'W', 34, 44}, {'D', 36, 86, 20}, {'M', 56, 106},
         {'F', 58, 40}, {'F', 60, 42}}},
-      {0x21D, 132, -1, 0x50D, 84,
+      {kCtrlPipe, pipe_rec::kSize, -1, 0x50D, 84,
        {{'C', 0, 8, 47}, {'W', 40, 48}, {'C', 42, 52, 55}, {'W', 46, 56}, {'W', 48, 72},
         {'W', 50, 66}, {'D', 52, 108, 20}, {'W', 72, 128}, {'M', 74, 130}, {'F', 76, 58},
         {'F', 78, 60}, {'F', 80, 62}, {'F', 82, 64}}},
-      {0x21E, 160, -1, 0x580, 104,
+      {kCtrlNumberLamp, number_lamp_rec::kSize, -1, 0x580, 104,
        {{'C', 0, 8, 25}, {'C', 18, 34, 53}, {'W', 38, 54}, {'W', 40, 82}, {'W', 42, 72},
         {'W', 44, 76}, {'C', 46, 68, 71}, {'D', 50, 118, 20}, {'D', 70, 138, 20}, {'M', 90, 158},
         {'C', 92, 56, 59}, {'C', 96, 60, 63}, {'C', 100, 64, 67}}},
-      {0x21F, 212, -1, 0x581, 156,
+      {kCtrlCharLamp, char_lamp_rec::kSize, -1, 0x581, 156,
        {{'C', 0, 8, 25}, {'W', 18, 34}, {'C', 20, 46, 49}, {'C', 24, 50, 53}, {'W', 28, 54},
         {'C', 30, 36, 39}, {'C', 34, 40, 43}, {'W', 38, 44}, {'C', 40, 56, 59}, {'C', 44, 60, 63},
         {'W', 48, 64}, {'W', 50, 68}, {'W', 52, 66}, {'W', 54, 70}, {'W', 56, 72}, {'W', 58, 136},
@@ -214,12 +216,12 @@ int16_t PacWriter::ConvertControl(size_t end) {
     return std::pair{cx, cy};
   };
   switch (type) {
-    case 0x200:
+    case kCtrlSwitch:
       cells();
       f.Put(74, f.P(134) == 0 ? 1 : 0);
       f.Put(82, f.FoldW(f.Get(82)));
       break;
-    case 0x201:
+    case kCtrlSelector:
       cells();
       f.Put(20, uint16_t(f.P(28) / 20));
       f.Put(24, uint16_t(f.P(32) / 20));
@@ -227,28 +229,28 @@ int16_t PacWriter::ConvertControl(size_t end) {
       f.Put(82, f.FoldW(f.Get(82)));
       f.Put(84, f.FoldW(f.Get(84)));
       break;
-    case 0x202: cells(); break;
-    case 0x215:
+    case kCtrlSpecialSwitch: cells(); break;
+    case kCtrlBar:
       for (size_t i = 0; i < 3; ++i)
         f.Put(108 + 2 * i, uint16_t(f.P(64 + 6 * i) << 12 | f.FoldW(f.P(62 + 6 * i))));
       for (size_t i = 0; i < segments; ++i)
         f.Put(114 + 2 * i, f.ColourWord(f.P(180 + 6 * i), kNone, uint16_t(182 + 6 * i), uint16_t(184 + 6 * i)));
       break;
-    case 0x216:
+    case kCtrlBreakLine:
       for (size_t i = 0; i < 2; ++i)
         f.Put(106 + 2 * i, uint16_t(f.P(64 + 6 * i) << 12 | f.FoldW(f.P(62 + 6 * i))));
       for (size_t i = 0; i < segments; ++i)
         f.Put(110 + 2 * i, uint16_t(f.P(178 + 6 * i) << 12 | f.FoldW(f.P(176 + 6 * i))));
       break;
-    case 0x217:
-    case 0x218: {
-      const size_t first = type == 0x217 ? 50 : 48;
-      if (type == 0x218) centre();
+    case kCtrlBand:
+    case kCtrlCircle: {
+      const size_t first = type == kCtrlBand ? 50 : 48;
+      if (type == kCtrlCircle) centre();
       for (size_t i = 0; i < segments; ++i)
         f.Put(first + 2 * i, f.ColourWord(f.P(100 + 6 * i), kNone, uint16_t(102 + 6 * i), uint16_t(104 + 6 * i)));
       break;
     }
-    case 0x21B: {
+    case kCtrlMeter: {
       auto [cx, cy] = centre();
       f.Put(16, uint16_t(f.P(34) / 2));
       f.Put(22, PacMeterAngle(cx, cy, int16_t(f.P(26)), int16_t(f.P(28))));
@@ -259,7 +261,7 @@ int16_t PacWriter::ConvertControl(size_t end) {
   }
   out.u16(map->pacCode);
   out.bytes(f.bytes());
-  if (type == 0x200 && uint32_t(f.P(26)) * f.P(30) != 1) {
+  if (type == kCtrlSwitch && uint32_t(f.P(26)) * f.P(30) != 1) {
     session.LogF("Screen[%s].Parts[%s].Control[%s] : Switch ream cannot be used.(EL100)\n",
                  screenName.c_str(), partName.c_str(), InText(p, 8, 10).c_str());
     if (status >= 0) status = -2;

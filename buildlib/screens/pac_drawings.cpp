@@ -8,6 +8,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/screens/pac_writer.h"
+#include "model/drawing_record.h"
 
 namespace kiltrum::screens {
 
@@ -27,24 +28,6 @@ Attr ReadAttr(std::span<const uint8_t> b, size_t at) {
 uint32_t WidthCode(uint16_t width) { return uint32_t((int(width) - 1) / 2) & 3; }
 
 int16_t S16(std::span<const uint8_t> b, size_t at) { return int16_t(InU16(b, at)); }
-
-// Size of a drawing record by type, 0 for an unknown type.
-size_t DrawingSize(std::span<const uint8_t> b, size_t at, uint16_t type) {
-  switch (type) {
-    case 0x100: return 40;
-    case 0x101:
-    case 0x103: return 32 + 4 * size_t(InU16(b, at + 20));
-    case 0x102: return 48;
-    case 0x110: return 40;
-    case 0x111: return 44;
-    case 0x112: return 40;
-    case 0x120: return 36;
-    case 0x130: return 36 + size_t(InU16(b, at + 22));
-    case 0x140: return 34;
-    case 0x150: return 42;
-    default: return 0;
-  }
-}
 
 int32_t RoundHalfAway(double v) { return int32_t(std::lround(v)); }
 
@@ -126,7 +109,7 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
   std::span<const uint8_t> b = src.bytes;
   if (at + 8 > end) return -1;
   const uint16_t type = InU16(b, at);
-  size = DrawingSize(b, at, type);
+  size = at < b.size() ? GetDrawingRecordSize(b.subspan(at)) : 0;
   if (size == 0 || size > end - at) return -1;
   const Attr a = ReadAttr(b, at);
   const uint16_t pen = Colour(a.pen), fill = Colour(a.fill), back = Colour(a.back);
@@ -157,7 +140,7 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
   };
   int32_t x1, y1, x2, y2;
   switch (type) {
-    case 0x100: {
+    case kDrawLine: {
       pt(32, x1, y1);
       pt(36, x2, y2);
       if (x1 == x2 && y1 == y2 && InU16(b, at + 22) == 0 && InU16(b, at + 30) != 0) {
@@ -176,7 +159,7 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       }
       return 0;
     }
-    case 0x120: {
+    case kDrawFill: {
       out.u16(0x101);
       out.u32((a.style & 3u) | uint32_t(pen) << 4 | uint32_t(fill) << 8 |
               uint32_t(a.pattern & 15) << 12 | uint32_t(back) << 16);
@@ -185,7 +168,7 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       out.u16(uint16_t(y1));
       return 0;
     }
-    case 0x110: {
+    case kDrawRect: {
       fillWarning("Rectangle");
       pt(32, x1, y1);
       pt(36, x2, y2);
@@ -202,7 +185,7 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       out.u8(cls);
       return 0;
     }
-    case 0x111: {
+    case kDrawParallelogram: {
       fillWarning("Parallelogram");
       int32_t x3, y3;
       pt(32, x1, y1);
@@ -213,15 +196,15 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       for (int32_t v : {x1, y1, x2, y2, x3, y3, x1 + x2 - x3, y1 + y2 - y3}) out.u16(uint16_t(v));
       return 0;
     }
-    case 0x112:
-    case 0x102: {
-      fillWarning(type == 0x112 ? "Circle/Ellipse" : "Arc");
+    case kDrawEllipse:
+    case kDrawArc: {
+      fillWarning(type == kDrawEllipse ? "Circle/Ellipse" : "Arc");
       pt(32, x1, y1);
       pt(36, x2, y2);
       const int32_t cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
       const int32_t rx = std::abs(x2 - cx), ry = std::abs(y2 - cy);
       const bool circle = rx == ry && InU16(b, at + 30) != 0;
-      if (type == 0x112) {
+      if (type == kDrawEllipse) {
         out.u16(circle ? 0x105 : 0x107);
         out.u32(shapeAttr);
         for (int32_t v : {cx, cy, rx, ry}) out.u16(uint16_t(v));
@@ -240,16 +223,16 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       out.u8(uint8_t(closed));
       return 0;
     }
-    case 0x101:
-    case 0x103: {
+    case kDrawPolyline:
+    case kDrawSpline: {
       const uint16_t n = InU16(b, at + 20);
       if (hasFill)
         DrawingWarning(src, "Continuous straight line/spline will not be displayed filled on the panel.(WL103)");
       uint16_t m = n;
-      if (type == 0x101 && n < 49 && n > 0 && (InU16(b, at + 28) != 0 || hasFill)) ++m;
-      out.u16(type == 0x101 ? 0x109 : 0x10A);
+      if (type == kDrawPolyline && n < 49 && n > 0 && (InU16(b, at + 28) != 0 || hasFill)) ++m;
+      out.u16(type == kDrawPolyline ? 0x109 : 0x10A);
       out.u32(shapeAttr);
-      out.u8(arrowByte(type == 0x103));
+      out.u8(arrowByte(type == kDrawSpline));
       out.u16(m);
       std::vector<int32_t> xs, ys;
       for (uint16_t k = 0; k < n; ++k) {
@@ -265,7 +248,7 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       for (int32_t v : ys) out.u16(uint16_t(v));
       return 0;
     }
-    case 0x130: {
+    case kDrawText: {
       const uint16_t length = InU16(b, at + 22);
       const uint16_t h = InU16(b, at + 8), v = InU16(b, at + 10);
       uint16_t dir = InU16(b, at + 16) & 3;
@@ -315,7 +298,7 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       textRecord(x1, y1, colourByte);
       return 0;
     }
-    case 0x140: {
+    case kDrawBitmap: {
       pt(16, x1, y1);
       pt(20, x2, y2);
       const uint16_t transparent = Colour(InU16(b, at + 12));
@@ -330,7 +313,7 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       out.fixedString(InText(b, at + 24, 10).substr(0, 8), 9);
       return 0;
     }
-    case 0x150:
+    case kDrawTexture:
       if (src.mode == 1) return -1;  // a texture inside a texture
       UngroupTexture(src, at, 0, delta);
       return 0;

@@ -6,6 +6,8 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pob_converter.h"
+#include "model/control_record.h"
+#include "model/record_fields.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::screens {
@@ -18,27 +20,28 @@ size_t ControlSize(std::span<const uint8_t> rec) {
   auto u16 = [&](size_t at) -> size_t {
     return at + 2 <= rec.size() ? plat::LoadU16(rec.data() + at, plat::Endian::Little) : 0;
   };
-  switch (u16(0)) {
-    case 0x200: return 144;
-    case 0x201: return 132;
-    case 0x202: return 112;
-    case 0x210: return 164;
-    case 0x211: return 208;
-    case 0x212: return 80;
-    case 0x213: return 124;
-    case 0x214: return 192;
-    case 0x215: return 180 + 6 * u16(32);
-    case 0x216: return 176 + 6 * u16(32);
-    case 0x217: return 100 + 6 * u16(32);
-    case 0x218: return 100 + 6 * u16(30);
-    case 0x219:
-    case 0x21A:
-    case 0x21B: return 152;
-    case 0x21C: return 108;
-    case 0x21D: return 132;
-    case 0x21E: return 160;
-    case 0x21F: return 212;
-    case 0x220: return 176 + u16(174);
+  constexpr size_t kEntry = ctrl_block::kColorEntrySize;
+  switch (u16(kRecordType)) {
+    case kCtrlSwitch: return switch_rec::kSize;
+    case kCtrlSelector: return selector_rec::kSize;
+    case kCtrlSpecialSwitch: return special_switch_rec::kSize;
+    case kCtrlNumber: return number_rec::kSize;
+    case kCtrlCharacter: return character_rec::kSize;
+    case kCtrlClock: return clock_rec::kSize;
+    case kCtrlFigure: return figure_rec::kSize;
+    case kCtrlPlot: return plot_rec::kSize;
+    case kCtrlBar: return bar_rec::kSize + kEntry * u16(bar_rec::kCount);
+    case kCtrlBreakLine: return break_line_rec::kSize + kEntry * u16(break_line_rec::kCount);
+    case kCtrlBand: return band_rec::kSize + kEntry * u16(band_rec::kCount);
+    case kCtrlCircle: return circle_rec::kSize + kEntry * u16(circle_rec::kCount);
+    case kCtrlFree: return free_rec::kSize;
+    case kCtrlSlider: return slider_rec::kSize;
+    case kCtrlMeter: return meter_rec::kSize;
+    case kCtrlLamp: return lamp_rec::kSize;
+    case kCtrlPipe: return pipe_rec::kSize;
+    case kCtrlNumberLamp: return number_lamp_rec::kSize;
+    case kCtrlCharLamp: return char_lamp_rec::kSize;
+    case kCtrlLargeCharLamp: return large_lamp_rec::kSize + u16(large_lamp_rec::kTextBytes);
     default: return 0;
   }
 }
@@ -148,7 +151,7 @@ int16_t PobConverter::ConvertControl() {
   const size_t available = pad.size() - cursor;
   const size_t size = ControlSize(std::span<const uint8_t>(pad.data() + cursor, available));
   const uint16_t type = plat::LoadU16(pad.data() + cursor, plat::Endian::Little);
-  const bool undefined = size == 0 || (type == 0x220 && !littleEndian);
+  const bool undefined = size == 0 || (type == kCtrlLargeCharLamp && !littleEndian);
   if (undefined) {
     Log("Abnormal control exists in Screen[%s].Parts[%s]. (EL001)\n", screenName.c_str(),
         partName.c_str());
@@ -160,26 +163,26 @@ int16_t PobConverter::ConvertControl() {
   if (c.name.size() > 9) c.name.resize(9);
   cursor += size;
   switch (type) {
-    case 0x200: return ConvertSwitch(c);
-    case 0x201: return ConvertSelectorSwitch(c);
-    case 0x202: return ConvertSpecialSwitch(c);
-    case 0x210: return ConvertNumberIndicator(c);
-    case 0x211: return ConvertCharacterIndicator(c);
-    case 0x212: return ConvertClockIndicator(c);
-    case 0x213: return ConvertFigureIndicator(c);
-    case 0x214: return ConvertPlot(c);
-    case 0x215: return ConvertBar(c);
-    case 0x216: return ConvertBreakLine(c);
-    case 0x217: return ConvertBand(c);
-    case 0x218: return ConvertCircle(c);
-    case 0x219: return ConvertFree(c);
-    case 0x21A: return ConvertSlider(c);
-    case 0x21B: return ConvertMeter(c);
-    case 0x21C: return ConvertLamp(c);
-    case 0x21D: return ConvertPipe(c);
-    case 0x21E: return ConvertNumberLamp(c);
-    case 0x21F: return littleEndian ? ConvertCharacterLampLe(c) : ConvertCharacterLamp(c);
-    case 0x220: return ConvertLargeCharacterLamp(c);
+    case kCtrlSwitch: return ConvertSwitch(c);
+    case kCtrlSelector: return ConvertSelectorSwitch(c);
+    case kCtrlSpecialSwitch: return ConvertSpecialSwitch(c);
+    case kCtrlNumber: return ConvertNumberIndicator(c);
+    case kCtrlCharacter: return ConvertCharacterIndicator(c);
+    case kCtrlClock: return ConvertClockIndicator(c);
+    case kCtrlFigure: return ConvertFigureIndicator(c);
+    case kCtrlPlot: return ConvertPlot(c);
+    case kCtrlBar: return ConvertBar(c);
+    case kCtrlBreakLine: return ConvertBreakLine(c);
+    case kCtrlBand: return ConvertBand(c);
+    case kCtrlCircle: return ConvertCircle(c);
+    case kCtrlFree: return ConvertFree(c);
+    case kCtrlSlider: return ConvertSlider(c);
+    case kCtrlMeter: return ConvertMeter(c);
+    case kCtrlLamp: return ConvertLamp(c);
+    case kCtrlPipe: return ConvertPipe(c);
+    case kCtrlNumberLamp: return ConvertNumberLamp(c);
+    case kCtrlCharLamp: return littleEndian ? ConvertCharacterLampLe(c) : ConvertCharacterLamp(c);
+    case kCtrlLargeCharLamp: return ConvertLargeCharacterLamp(c);
     default: return -1;
   }
 }

@@ -8,6 +8,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/res/string_table.h"
 #include "model/control_record.h"
+#include "model/drawing_record.h"
 #include "model/part_content.h"
 #include "model/reports.h"
 
@@ -97,11 +98,11 @@ bool CQxDoc::HasSelectedTexture() const {
 bool CQxDoc::HasSelectedPointEditable() const {
   bool d = CountIf(content.drawings, [](const ElementSlot& s) {
              uint16_t t = GetElementType(s);
-             return Selected(s) && (t == 0x101 || t == 0x102 || t == 0x103 || t == 0x111);
+             return Selected(s) && (t == kDrawPolyline || t == kDrawArc || t == kDrawSpline || t == kDrawParallelogram);
            }) > 0;
   bool c = CountIf(content.controls, [](const ElementSlot& s) {
              uint16_t t = GetElementType(s);
-             return Selected(s) && (t == 0x21B || t == 0x21D);
+             return Selected(s) && (t == kCtrlMeter || t == kCtrlPipe);
            }) > 0;
   return d || c;
 }

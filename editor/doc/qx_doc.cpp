@@ -12,6 +12,7 @@
 #include "editor/common/messages.h"
 #include "editor/doc/doc_messages.h"
 #include "model/reports.h"
+#include "model/record_fields.h"
 #include "platform/base/file.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/message_box.h"
@@ -91,10 +92,10 @@ bool CQxDoc::RemeasureBitmap(ElementSlot& slot) {
 
 // The slider stores the size of its pointer texture; take the texture member's size now.
 bool CQxDoc::RemeasureSlider(ElementSlot& slot) {
-  constexpr size_t kPointerTexture = 32, kPointerSize = 42;
+  using namespace slider_rec;
   const DocEnvironment& env = GetDocEnvironment();
-  if (GetElementType(slot) != 0x21A || !env.library) return false;
-  const LibraryMember* m = env.library->FindMember(RecText(slot.record, kPointerTexture, 10), kLibraryTextures);
+  if (GetElementType(slot) != kCtrlSlider || !env.library) return false;
+  const LibraryMember* m = env.library->FindMember(RecText(slot.record, kPointer, kPointerNameSize), kLibraryTextures);
   if (!m) return false;
   uint32_t w = 0, h = 0;
   if (!ReadDataFileSize(w, h, env.library->MemberFileOf(*m))) w = h = 0;

@@ -360,11 +360,6 @@ class CQxDoc : public CBaseDoc {
 // Writes a document's file (through a temporary file and a rename); 1 or 0.
 int WriteDocumentFile(CQxDoc& doc, const std::string& path, const Rect16& area, Point16 origin, bool globalScreen);
 
-// The values a control's preview shows, by its type (little-endian words and single floats, and
-// texture files as 260-byte fields); none for the special switch and the clock indicator. The random values come from a sequence of the C
-// runtime's 15-bit generator seeded with 1 at every call, so a preview never changes.
-std::optional<plat::Bytes> MakeSampleValues(const ElementSlot& control);
-
 // Checks an entry's payload tags for the undo or the redo stack.
 bool CheckPayloadTags(uint32_t kind, const UndoPayload* p1, const UndoPayload* p2, const UndoPayload* p3,
                       bool redoSide);

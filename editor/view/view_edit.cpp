@@ -495,7 +495,7 @@ int CQxView::RedrawDrawing(int index) {
   if (!doc_ || !InTable(doc_->content.drawings, index)) return 0;
   const ElementSlot& s = doc_->content.drawings.slots[size_t(index)];
   Rect16 b{};
-  if (RecType(s.record) == 0x120)
+  if (RecType(s.record) == kDrawFill)
     b = ScreenRect();
   else
     GetDrawingBounds(s, b);

@@ -331,7 +331,7 @@ void CQxView::XorControlOutline(RecordView rec, Point16 off, bool oneCopy) {
   const uint16_t type = RecType(rec);
   Rect16 r{};
   switch (type) {
-    case 0x200: case 0x201: case 0x210: case 0x211: case 0x213: case 0x21C: {
+    case kCtrlSwitch: case kCtrlSelector: case kCtrlNumber: case kCtrlCharacter: case kCtrlFigure: case kCtrlLamp: {
       if (oneCopy) break;
       // The whole ream with the dividing lines between its copies.
       Rect16 one{};
@@ -345,21 +345,21 @@ void CQxView::XorControlOutline(RecordView rec, Point16 off, bool oneCopy) {
                     size.y, RecU16(rec, at + ctrl_block::kIntervalX), RecU16(rec, at + ctrl_block::kIntervalY));
       return;
     }
-    case 0x218:
+    case kCtrlCircle:
       if (!GetControlExtent(rec, r)) return;
       OffsetRect16(off, r);
       XorEllipse(r.tl, MakePoint16(r.br.x + 1, r.br.y + 1), 2);
       return;
-    case 0x21A:
-    case 0x21D: {
+    case kCtrlSlider:
+    case kCtrlPipe: {
       Point16 pts[8];
-      const int n = GetControlRecordPoints(rec, pts, type == 0x21A ? 2 : 8);
+      const int n = GetControlRecordPoints(rec, pts, type == kCtrlSlider ? 2 : 8);
       if (n < 2) break;
       OffsetPoints16(off, pts, n);
       XorPolyline(pts, n, false);
       return;
     }
-    case 0x21B:
+    case kCtrlMeter:
       if (!GetControlRecordBounds(rec, r)) return;
       OffsetRect16(off, r);
       XorRect(r.tl, r.br, 2);

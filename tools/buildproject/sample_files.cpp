@@ -5,13 +5,13 @@
 
 #include "model/record_access.h"
 #include "model/data_file.h"
+#include "model/builders/element_builders.h"
 #include "model/drawing_record.h"
-#include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 
 namespace {
 
-using fixtures::BindDevice;
+using builders::BindDevice;
 
 const Rect16 kEverywhere{{-32000, -32000}, {32000, 32000}};
 
@@ -41,7 +41,7 @@ void SetSamplePalette(DataFileHeader& header) {
 }
 
 std::unique_ptr<ScreenData> NewScreen(const char* comment, const Canvas& c = kLarge) {
-  auto s = fixtures::Screen(c.width, c.height, c.depth, c.pitch, comment);
+  auto s = builders::Screen(c.width, c.height, c.depth, c.pitch, comment);
   SetSamplePalette(s->header);
   return s;
 }
@@ -52,29 +52,29 @@ void AddFrame(ScreenData& s, const char* title, const Canvas& c = kLarge) {
   const Rect16 body = Box(0, bar + 1, c.width - 1, c.height - 1);
   if (c.depth == 1) {
     // A one-colour panel fills a shape in its pen colour only: a black bar and an open body.
-    AppendDrawing(s.drawings, fixtures::Rectangle(Box(0, 0, c.width - 1, bar), kBlack, 1, kBlack, kBlack));
-    AppendDrawing(s.drawings, fixtures::Text(MakePoint16(c.width / 40, (bar + 1) * 3 / 10), title, kWhite));
-    AppendDrawing(s.drawings, fixtures::Rectangle(body, kBlack));
+    AppendDrawing(s.drawings, builders::Rectangle(Box(0, 0, c.width - 1, bar), kBlack, 1, kBlack, kBlack));
+    AppendDrawing(s.drawings, builders::Text(MakePoint16(c.width / 40, (bar + 1) * 3 / 10), title, kWhite));
+    AppendDrawing(s.drawings, builders::Rectangle(body, kBlack));
     return;
   }
-  AppendDrawing(s.drawings, fixtures::Rectangle(Box(0, 0, c.width - 1, bar), kBlack, 1, kBlue, kBlue));
-  AppendDrawing(s.drawings, fixtures::Text(MakePoint16(c.width / 40, (bar + 1) * 3 / 10), title, kWhite));
-  AppendDrawing(s.drawings, fixtures::Rectangle(body, kBlack, 1, kWhite, kWhite));
+  AppendDrawing(s.drawings, builders::Rectangle(Box(0, 0, c.width - 1, bar), kBlack, 1, kBlue, kBlue));
+  AppendDrawing(s.drawings, builders::Text(MakePoint16(c.width / 40, (bar + 1) * 3 / 10), title, kWhite));
+  AppendDrawing(s.drawings, builders::Rectangle(body, kBlack, 1, kWhite, kWhite));
 }
 
 // A library part of the given size holding the controls, placed on the screen at (x, y).
 void AddPanelPart(ScreenData& s, const char* name, int x, int y, int w, int h, std::vector<RecordBytes> controls,
                   const char* program = nullptr, const Canvas& c = kLarge) {
-  auto part = fixtures::LibraryPart(int16_t(w), int16_t(h), c.depth, c.pitch);
+  auto part = builders::LibraryPart(int16_t(w), int16_t(h), c.depth, c.pitch);
   PartInfo info;
   info.aligned = 1;
   part->header.SetPartInfo(info);
   const Rect16 face = Box(0, 0, w - 1, h - 1);
-  AppendDrawing(part->drawings, c.depth == 1 ? fixtures::Rectangle(face, kBlack)
-                                             : fixtures::Rectangle(face, kBlack, 1, kGrey, kGrey));
+  AppendDrawing(part->drawings, c.depth == 1 ? builders::Rectangle(face, kBlack)
+                                             : builders::Rectangle(face, kBlack, 1, kGrey, kGrey));
   for (RecordBytes& rec : controls) AppendControl(part->controls, rec);
   if (program) part->program.SetText(program);
-  AppendPart(s.parts, fixtures::Part(name, Box(x, y, x + w - 1, y + h - 1), *part));
+  AppendPart(s.parts, builders::Part(name, Box(x, y, x + w - 1, y + h - 1), *part));
 }
 
 RecordBytes Bound(RecordBytes rec, const char* device) {
@@ -91,14 +91,14 @@ plat::Bytes GlobalScreen() {
 plat::Bytes MainScreen() {
   auto s = NewScreen("Sample: main screen");
   AddFrame(*s, "Water treatment line 1");
-  AppendDrawing(s->drawings, fixtures::Bitmap(Box(560, 4, 591, 35), "LOGO"));
-  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(40, 80), "Pump 1", kBlack));
-  AppendDrawing(s->drawings, fixtures::Line(MakePoint16(40, 100), MakePoint16(600, 100), kGreen));
+  AppendDrawing(s->drawings, builders::Bitmap(Box(560, 4, 591, 35), "LOGO"));
+  AppendDrawing(s->drawings, builders::Text(MakePoint16(40, 80), "Pump 1", kBlack));
+  AppendDrawing(s->drawings, builders::Line(MakePoint16(40, 100), MakePoint16(600, 100), kGreen));
   AddPanelPart(*s, "PUMP1", 40, 120, 240, 100,
-               {Bound(fixtures::Switch("RUN", Box(20, 20, 99, 79)), "M0100"),
-                Bound(fixtures::Lamp("RUNNING", Box(140, 30, 179, 69), kGreen, kRed), "M0101")});
+               {Bound(builders::Switch("RUN", Box(20, 20, 99, 79)), "M0100"),
+                Bound(builders::Lamp("RUNNING", Box(140, 30, 179, 69), kGreen, kRed), "M0101")});
   AddPanelPart(*s, "FLOW1", 320, 120, 240, 100,
-               {Bound(fixtures::NumberIndicator("FLOW", MakePoint16(30, 40)), "D0100")},
+               {Bound(builders::NumberIndicator("FLOW", MakePoint16(30, 40)), "D0100")},
                "CONF\nCYCLIC 00~D0100\nEND CONF\n");
   s->program.SetText("CONF\nDIM SHOWN%\nSHOWN% = 1\nEND CONF\n");
   return EncodeScreenFile(*s, kEverywhere, {});
@@ -107,26 +107,26 @@ plat::Bytes MainScreen() {
 plat::Bytes SettingScreen() {
   auto s = NewScreen("Sample: settings screen");
   AddFrame(*s, "Settings");
-  AppendDrawing(s->drawings, fixtures::TextureDrawing(Box(0, 440, 639, 479), "BRICK", 20, 1));
-  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(40, 80), "Flow limit", kBlack));
+  AppendDrawing(s->drawings, builders::TextureDrawing(Box(0, 440, 639, 479), "BRICK", 20, 1));
+  AppendDrawing(s->drawings, builders::Text(MakePoint16(40, 80), "Flow limit", kBlack));
   AddPanelPart(*s, "LIMIT", 40, 120, 400, 100,
-               {Bound(fixtures::NumberIndicator("LIMIT", MakePoint16(30, 40)), "D0200"),
-                Bound(fixtures::Switch("SET", Box(260, 20, 339, 79)), "M0200")});
+               {Bound(builders::NumberIndicator("LIMIT", MakePoint16(30, 40)), "D0200"),
+                Bound(builders::Switch("SET", Box(260, 20, 339, 79)), "M0200")});
   return EncodeScreenFile(*s, kEverywhere, {});
 }
 
 plat::Bytes TrendScreen() {
   auto s = NewScreen("Sample: trend screen");
   AddFrame(*s, "Trend");
-  AppendDrawing(s->drawings, fixtures::Bitmap(Box(520, 60, 615, 123), "PLANT"));
-  AppendDrawing(s->drawings, fixtures::TextureDrawing(Box(40, 400, 599, 431), "STEEL", 35, 2));
-  AppendDrawing(s->drawings, fixtures::Rectangle(Box(40, 60, 479, 379), kBlack, 1, kWhite, kWhite));
+  AppendDrawing(s->drawings, builders::Bitmap(Box(520, 60, 615, 123), "PLANT"));
+  AppendDrawing(s->drawings, builders::TextureDrawing(Box(40, 400, 599, 431), "STEEL", 35, 2));
+  AppendDrawing(s->drawings, builders::Rectangle(Box(40, 60, 479, 379), kBlack, 1, kWhite, kWhite));
   AppendDrawing(s->drawings,
-                fixtures::Polyline({MakePoint16(40, 300), MakePoint16(150, 250), MakePoint16(260, 280),
+                builders::Polyline({MakePoint16(40, 300), MakePoint16(150, 250), MakePoint16(260, 280),
                                     MakePoint16(370, 150), MakePoint16(479, 180)},
                                    kRed));
   AddPanelPart(*s, "ALARM", 500, 260, 120, 100,
-               {Bound(fixtures::Lamp("OVERLOAD", Box(40, 30, 79, 69), kRed, kCyan), "M0102")});
+               {Bound(builders::Lamp("OVERLOAD", Box(40, 30, 79, 69), kRed, kCyan), "M0102")});
   return EncodeScreenFile(*s, kEverywhere, {});
 }
 
@@ -135,22 +135,22 @@ plat::Bytes TrendScreen() {
 plat::Bytes LevelScreen() {
   auto s = NewScreen("Sample: tank level screen");
   AddFrame(*s, "Tank level");
-  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(40, 80), "Level in percent", kBlack));
-  AppendDrawing(s->drawings, fixtures::Rectangle(Box(40, 120, 199, 399), kBlack, 1, kWhite, kWhite));
-  AppendDrawing(s->drawings, fixtures::Rectangle(Box(41, 260, 198, 398), kBlue, 1, kCyan, kCyan));
+  AppendDrawing(s->drawings, builders::Text(MakePoint16(40, 80), "Level in percent", kBlack));
+  AppendDrawing(s->drawings, builders::Rectangle(Box(40, 120, 199, 399), kBlack, 1, kWhite, kWhite));
+  AppendDrawing(s->drawings, builders::Rectangle(Box(41, 260, 198, 398), kBlue, 1, kCyan, kCyan));
   s->program.SetText(
       "DECLARE SCALE(RAW%, LOW, HIGH)\nCONF\nDIM LEVEL%\nLEVEL% = SCALE(2048, 0.0, 100.0)\nEND CONF\n");
   return EncodeScreenFile(*s, kEverywhere, {});
 }
 
 plat::Bytes Texture(uint16_t colour, bool bricks) {
-  auto t = fixtures::Texture(32, 16, kLarge.depth);
-  AppendDrawing(t->drawings, fixtures::Rectangle(Box(0, 0, 31, 15), colour, 1, colour, colour));
+  auto t = builders::Texture(32, 16, kLarge.depth);
+  AppendDrawing(t->drawings, builders::Rectangle(Box(0, 0, 31, 15), colour, 1, colour, colour));
   if (bricks) {
-    AppendDrawing(t->drawings, fixtures::Line(MakePoint16(0, 7), MakePoint16(31, 7), kWhite));
-    AppendDrawing(t->drawings, fixtures::Line(MakePoint16(15, 0), MakePoint16(15, 7), kWhite));
+    AppendDrawing(t->drawings, builders::Line(MakePoint16(0, 7), MakePoint16(31, 7), kWhite));
+    AppendDrawing(t->drawings, builders::Line(MakePoint16(15, 0), MakePoint16(15, 7), kWhite));
   } else {
-    AppendDrawing(t->drawings, fixtures::Line(MakePoint16(0, 15), MakePoint16(31, 0), kWhite));
+    AppendDrawing(t->drawings, builders::Line(MakePoint16(0, 15), MakePoint16(31, 0), kWhite));
   }
   return EncodeTextureFile(*t, {});
 }
@@ -203,7 +203,7 @@ plat::Bytes BitmapFile(uint32_t w, uint32_t h, Pick pick, uint16_t bits = 4) {
 
 // An ellipse inside the box, drawn like a rectangle record of the same layout.
 RecordBytes Ellipse(const Rect16& box, uint16_t pen, uint16_t fill) {
-  RecordBytes r = fixtures::Rectangle(box, pen, 1, fill, fill);
+  RecordBytes r = builders::Rectangle(box, pen, 1, fill, fill);
   SetRecU16(r, 0, kDrawEllipse);
   return r;
 }
@@ -211,7 +211,7 @@ RecordBytes Ellipse(const Rect16& box, uint16_t pen, uint16_t fill) {
 // A library part of the second-generation sample's canvas (its palette, pitch 20, aligned to the
 // grid) holding the drawings and one control.
 plat::Bytes LibraryPartFile(int w, int h, const char* comment, std::vector<RecordBytes> drawings, RecordBytes control) {
-  auto part = fixtures::LibraryPart(int16_t(w), int16_t(h), kLarge.depth, kLarge.pitch, comment);
+  auto part = builders::LibraryPart(int16_t(w), int16_t(h), kLarge.depth, kLarge.pitch, comment);
   SetSamplePalette(part->header);
   PartInfo info;
   info.aligned = 1;
@@ -227,19 +227,19 @@ plat::Bytes LibraryPartFile(int w, int h, const char* comment, std::vector<Recor
 plat::Bytes RoundSwitchPart() {
   return LibraryPartFile(80, 80, "Round switch",
                          {Ellipse(Box(0, 0, 79, 79), kDarkGrey, kGrey), Ellipse(Box(8, 8, 71, 71), kDarkGrey, kBlue),
-                          fixtures::Rectangle(Box(37, 10, 42, 17), kWhite, 1, kWhite, kWhite)},
-                         fixtures::Switch("RSW", Box(20, 20, 59, 59)));
+                          builders::Rectangle(Box(37, 10, 42, 17), kWhite, 1, kWhite, kWhite)},
+                         builders::Switch("RSW", Box(20, 20, 59, 59)));
 }
 
 // The library's lamp (LAMP1): a round yellow glass in a grey bezel on a ribbed socket; the lamp
 // takes the middle of the glass.
 plat::Bytes LampPart() {
   return LibraryPartFile(60, 80, "Lamp",
-                         {fixtures::Rectangle(Box(15, 50, 44, 79), kDarkGrey, 1, kGrey, kGrey),
-                          fixtures::Line(MakePoint16(15, 62), MakePoint16(44, 62), kDarkGrey),
-                          fixtures::Line(MakePoint16(15, 70), MakePoint16(44, 70), kDarkGrey),
+                         {builders::Rectangle(Box(15, 50, 44, 79), kDarkGrey, 1, kGrey, kGrey),
+                          builders::Line(MakePoint16(15, 62), MakePoint16(44, 62), kDarkGrey),
+                          builders::Line(MakePoint16(15, 70), MakePoint16(44, 70), kDarkGrey),
                           Ellipse(Box(0, 0, 59, 59), kDarkGrey, kGrey), Ellipse(Box(6, 6, 53, 53), kDarkGrey, kYellow)},
-                         fixtures::Lamp("LAMP", Box(10, 10, 49, 49), kGreen, kRed));
+                         builders::Lamp("LAMP", Box(10, 10, 49, 49), kGreen, kRed));
 }
 
 // A protocol driver stands in for the one the panel maker delivers, which is not part of this
@@ -273,15 +273,15 @@ plat::Bytes Gen1GlobalScreen() {
 plat::Bytes Gen1MainScreen() {
   auto s = NewScreen("Sample 3: main screen", kSmall);
   AddFrame(*s, "Pump station", kSmall);
-  AppendDrawing(s->drawings, fixtures::Bitmap(Box(300, 2, 315, 17), "BADGE"));
-  AppendDrawing(s->drawings, fixtures::Text(MakePoint16(16, 32), "Pump 1", kBlack));
-  AppendDrawing(s->drawings, fixtures::Line(MakePoint16(16, 50), MakePoint16(303, 50), kBlack));
+  AppendDrawing(s->drawings, builders::Bitmap(Box(300, 2, 315, 17), "BADGE"));
+  AppendDrawing(s->drawings, builders::Text(MakePoint16(16, 32), "Pump 1", kBlack));
+  AppendDrawing(s->drawings, builders::Line(MakePoint16(16, 50), MakePoint16(303, 50), kBlack));
   AddPanelPart(*s, "PUMP1", 16, 60, 144, 80,
-               {Bound(fixtures::Switch("RUN", Box(16, 16, 63, 63)), "M0100"),
-                Bound(fixtures::Lamp("RUNNING", Box(96, 24, 127, 55), kBlack, kWhite), "M0101")},
+               {Bound(builders::Switch("RUN", Box(16, 16, 63, 63)), "M0100"),
+                Bound(builders::Lamp("RUNNING", Box(96, 24, 127, 55), kBlack, kWhite), "M0101")},
                nullptr, kSmall);
   AddPanelPart(*s, "FLOW1", 176, 60, 128, 80,
-               {Bound(fixtures::NumberIndicator("FLOW", MakePoint16(16, 32)), "D0100")},
+               {Bound(builders::NumberIndicator("FLOW", MakePoint16(16, 32)), "D0100")},
                "CONF\nCYCLIC 00~D0100\nEND CONF\n", kSmall);
   // The visit counter is the global screen's variable, declared again where it is used.
   s->program.SetText("CONF\nGLOBAL COUNT%\nSTATIC SHOWN%\nSHOWN% = 1\nCOUNT% = COUNT% + 1\nEND CONF\n");
@@ -291,27 +291,27 @@ plat::Bytes Gen1MainScreen() {
 plat::Bytes Gen1LevelScreen() {
   auto s = NewScreen("Sample 3: tank level screen", kSmall);
   AddFrame(*s, "Tank level", kSmall);
-  AppendDrawing(s->drawings, fixtures::Rectangle(Box(16, 32, 175, 207), kBlack));
+  AppendDrawing(s->drawings, builders::Rectangle(Box(16, 32, 175, 207), kBlack));
   AppendDrawing(s->drawings,
-                fixtures::Polyline({MakePoint16(16, 180), MakePoint16(56, 150), MakePoint16(96, 160),
+                builders::Polyline({MakePoint16(16, 180), MakePoint16(56, 150), MakePoint16(96, 160),
                                     MakePoint16(136, 90), MakePoint16(175, 100)},
                                    kBlack));
   AddPanelPart(*s, "LIMIT", 192, 32, 112, 96,
-               {Bound(fixtures::NumberIndicator("LIMIT", MakePoint16(8, 16)), "D0200"),
-                Bound(fixtures::Switch("SET", Box(32, 48, 79, 87)), "M0200")},
+               {Bound(builders::NumberIndicator("LIMIT", MakePoint16(8, 16)), "D0200"),
+                Bound(builders::Switch("SET", Box(32, 48, 79, 87)), "M0200")},
                nullptr, kSmall);
   AddPanelPart(*s, "ALARM", 192, 144, 112, 64,
-               {Bound(fixtures::Lamp("HIGH", Box(40, 16, 71, 47), kBlack, kWhite), "M0102")}, nullptr, kSmall);
+               {Bound(builders::Lamp("HIGH", Box(40, 16, 71, 47), kBlack, kWhite), "M0102")}, nullptr, kSmall);
   return EncodeScreenFile(*s, kEverywhere, {});
 }
 
 // A 16 x 16 texture of one colour: a frame with diagonal stripes. It is registered, so the
 // transmission file carries it for the screens' programs to draw.
 plat::Bytes MonoTexture() {
-  auto t = fixtures::Texture(16, 16, kSmall.depth);
-  AppendDrawing(t->drawings, fixtures::Rectangle(Box(0, 0, 15, 15), kBlack));
-  AppendDrawing(t->drawings, fixtures::Line(MakePoint16(0, 15), MakePoint16(15, 0), kBlack));
-  AppendDrawing(t->drawings, fixtures::Line(MakePoint16(0, 7), MakePoint16(7, 0), kBlack));
+  auto t = builders::Texture(16, 16, kSmall.depth);
+  AppendDrawing(t->drawings, builders::Rectangle(Box(0, 0, 15, 15), kBlack));
+  AppendDrawing(t->drawings, builders::Line(MakePoint16(0, 15), MakePoint16(15, 0), kBlack));
+  AppendDrawing(t->drawings, builders::Line(MakePoint16(0, 7), MakePoint16(7, 0), kBlack));
   return EncodeTextureFile(*t, {});
 }
 

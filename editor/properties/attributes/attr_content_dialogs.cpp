@@ -54,7 +54,7 @@ void Select(plat::Control& combo, int index) {
 CDlgDrawText::CDlgDrawText(uint32_t modal, const char* caption, const ColorRef* table, int count, DrawingDefaults& set,
                            plat::Window* parent)
     : CDlgDrawAttr(modal, ctl::dlg::CharacterDialog, parent) {
-  Setup(kDrawTypeText, caption, table, count, set, true);
+  Setup(kDrawText, caption, table, count, set, true);
   if (!modal && firstGen()) {
     set.textBackColor = 0;
     set.textShadowColor = 0;
@@ -181,7 +181,7 @@ void CDlgDrawMember::OnSelect() {
 CDlgDrawBitmap::CDlgDrawBitmap(uint32_t modal, const char* caption, const ColorRef* table, int count,
                                DrawingDefaults& set, plat::Window* parent)
     : CDlgDrawMember(modal, ctl::dlg::BitmapDialog, 2, parent) {
-  Setup(kDrawTypeBitmap, caption, table, count, set, false);
+  Setup(kDrawBitmap, caption, table, count, set, false);
   InitMember(set.bitmapName, 9);  // at most 8 characters and the zero
   name = FieldText(set.bitmapName, sizeof set.bitmapName);
   colorMode = set.bitmapColorMode;
@@ -234,7 +234,7 @@ int CDlgDrawBitmap::SetPalette(const ColorRef* table) {
 CDlgDrawTexture::CDlgDrawTexture(uint32_t modal, const char* caption, const ColorRef* table, int count,
                                  DrawingDefaults& set, plat::Window* parent)
     : CDlgDrawMember(modal, ctl::dlg::TextureDialog, 1, parent) {
-  Setup(kDrawTypeTexture, caption, table, count, set, true);
+  Setup(kDrawTexture, caption, table, count, set, true);
   InitMember(set.textureName, 9);
   name = FieldText(set.textureName, sizeof set.textureName);
   reamX = set.textureReamX;

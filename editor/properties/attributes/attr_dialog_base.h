@@ -10,22 +10,8 @@
 
 #include "editor/app/drawing_defaults.h"
 #include "editor/elements/gdi_toolkit.h"
+#include "model/drawing_types.h"
 #include "platform/ui/window.h"
-
-// Drawing types of the family.
-enum : uint16_t {
-  kDrawTypeLine = 0x100,
-  kDrawTypePolyline = 0x101,
-  kDrawTypeArc = 0x102,
-  kDrawTypeSpline = 0x103,
-  kDrawTypeRect = 0x110,
-  kDrawTypeParallelogram = 0x111,
-  kDrawTypeEllipse = 0x112,
-  kDrawTypeFill = 0x120,
-  kDrawTypeText = 0x130,
-  kDrawTypeBitmap = 0x140,
-  kDrawTypeTexture = 0x150,
-};
 
 // The number of colours of a screen of a colour depth: 3 for 1 bit, else 2 to the depth.
 int ColorCountOfBits(int colorBits);

@@ -9,18 +9,18 @@ std::unique_ptr<CDlgDrawAttr> MakeDrawAttrDialog(uint16_t type, uint32_t modal, 
                                                  const ColorRef* table, int count, DrawingDefaults& set,
                                                  plat::Window* parent) {
   switch (type) {
-    case kDrawTypeLine: return std::make_unique<CDlgDrawLine>(modal, caption, table, count, set, parent);
-    case kDrawTypePolyline: return std::make_unique<CDlgDrawPolyline>(modal, caption, table, count, set, parent);
-    case kDrawTypeArc: return std::make_unique<CDlgDrawArc>(modal, caption, table, count, set, parent);
-    case kDrawTypeSpline: return std::make_unique<CDlgDrawSpline>(modal, caption, table, count, set, parent);
-    case kDrawTypeRect: return std::make_unique<CDlgDrawRect>(modal, caption, table, count, set, parent);
-    case kDrawTypeParallelogram:
+    case kDrawLine: return std::make_unique<CDlgDrawLine>(modal, caption, table, count, set, parent);
+    case kDrawPolyline: return std::make_unique<CDlgDrawPolyline>(modal, caption, table, count, set, parent);
+    case kDrawArc: return std::make_unique<CDlgDrawArc>(modal, caption, table, count, set, parent);
+    case kDrawSpline: return std::make_unique<CDlgDrawSpline>(modal, caption, table, count, set, parent);
+    case kDrawRect: return std::make_unique<CDlgDrawRect>(modal, caption, table, count, set, parent);
+    case kDrawParallelogram:
       return std::make_unique<CDlgDrawParallelogram>(modal, caption, table, count, set, parent);
-    case kDrawTypeEllipse: return std::make_unique<CDlgDrawEllipse>(modal, caption, table, count, set, parent);
-    case kDrawTypeFill: return std::make_unique<CDlgDrawFill>(modal, caption, table, count, set, parent);
-    case kDrawTypeText: return std::make_unique<CDlgDrawText>(modal, caption, table, count, set, parent);
-    case kDrawTypeBitmap: return std::make_unique<CDlgDrawBitmap>(modal, caption, table, count, set, parent);
-    case kDrawTypeTexture: return std::make_unique<CDlgDrawTexture>(modal, caption, table, count, set, parent);
+    case kDrawEllipse: return std::make_unique<CDlgDrawEllipse>(modal, caption, table, count, set, parent);
+    case kDrawFill: return std::make_unique<CDlgDrawFill>(modal, caption, table, count, set, parent);
+    case kDrawText: return std::make_unique<CDlgDrawText>(modal, caption, table, count, set, parent);
+    case kDrawBitmap: return std::make_unique<CDlgDrawBitmap>(modal, caption, table, count, set, parent);
+    case kDrawTexture: return std::make_unique<CDlgDrawTexture>(modal, caption, table, count, set, parent);
     default: return nullptr;
   }
 }
@@ -54,7 +54,7 @@ void CAttrPanelHost::ShowPanel(uint16_t type, const ColorRef* table, int count) 
 }
 
 void CAttrPanelHost::FocusTextField() {
-  if (!panel_ || !panel_->created() || panel_->drawingType() != kDrawTypeText) return;
+  if (!panel_ || !panel_->created() || panel_->drawingType() != kDrawText) return;
   panel_->SetFocusTo(ctl::CharacterDialog::Text);
   plat::ActivateModeless(*panel_);
 }

@@ -20,28 +20,28 @@ struct ShapeDialogKind {
 
 namespace {
 
-const ShapeDialogKind kLine{.type = kDrawTypeLine, .templateId = ctl::dlg::StraightLineDialog,
+const ShapeDialogKind kLine{.type = kDrawLine, .templateId = ctl::dlg::StraightLineDialog,
                             .penStyle = true, .arrow = true, .fill = false, .pairedColors = false,
                             .rule = EnableRule::Line, .firstGen = FirstGenRule::None};
-const ShapeDialogKind kPolyline{.type = kDrawTypePolyline, .templateId = ctl::dlg::ContinuousStraightLineDialog,
+const ShapeDialogKind kPolyline{.type = kDrawPolyline, .templateId = ctl::dlg::ContinuousStraightLineDialog,
                                 .penStyle = true, .arrow = true, .fill = true, .pairedColors = true,
                                 .rule = EnableRule::Linked, .firstGen = FirstGenRule::OpenLine};
-const ShapeDialogKind kSpline{.type = kDrawTypeSpline, .templateId = ctl::dlg::SplineDialog,
+const ShapeDialogKind kSpline{.type = kDrawSpline, .templateId = ctl::dlg::SplineDialog,
                               .penStyle = true, .arrow = true, .fill = true, .pairedColors = true,
                               .rule = EnableRule::Linked, .firstGen = FirstGenRule::OpenLine};
-const ShapeDialogKind kArc{.type = kDrawTypeArc, .templateId = ctl::dlg::ArcDialog,
+const ShapeDialogKind kArc{.type = kDrawArc, .templateId = ctl::dlg::ArcDialog,
                            .penStyle = true, .arrow = false, .fill = true, .pairedColors = true,
                            .rule = EnableRule::Arc, .firstGen = FirstGenRule::PenIsFill};
-const ShapeDialogKind kRect{.type = kDrawTypeRect, .templateId = ctl::dlg::RectangleDialog,
+const ShapeDialogKind kRect{.type = kDrawRect, .templateId = ctl::dlg::RectangleDialog,
                             .penStyle = true, .arrow = false, .fill = true, .pairedColors = true,
                             .rule = EnableRule::Rect, .firstGen = FirstGenRule::PenIsFill};
-const ShapeDialogKind kParallelogram{.type = kDrawTypeParallelogram, .templateId = ctl::dlg::ParallelogramDialog,
+const ShapeDialogKind kParallelogram{.type = kDrawParallelogram, .templateId = ctl::dlg::ParallelogramDialog,
                                      .penStyle = true, .arrow = false, .fill = true, .pairedColors = true,
                                      .rule = EnableRule::None, .firstGen = FirstGenRule::PenIsFill};
-const ShapeDialogKind kEllipse{.type = kDrawTypeEllipse, .templateId = ctl::dlg::CircleEllipseDialog,
+const ShapeDialogKind kEllipse{.type = kDrawEllipse, .templateId = ctl::dlg::CircleEllipseDialog,
                                .penStyle = true, .arrow = false, .fill = true, .pairedColors = true,
                                .rule = EnableRule::None, .firstGen = FirstGenRule::PenIsFill};
-const ShapeDialogKind kFill{.type = kDrawTypeFill, .templateId = ctl::dlg::FillDialog,
+const ShapeDialogKind kFill{.type = kDrawFill, .templateId = ctl::dlg::FillDialog,
                             .penStyle = false, .arrow = false, .fill = true, .pairedColors = false,
                             .rule = EnableRule::None, .firstGen = FirstGenRule::None};
 
@@ -89,7 +89,7 @@ CDlgDrawShape::CDlgDrawShape(const ShapeDialogKind& kind, uint32_t modal, const 
   backColor = set.fillBackColor;
   fanLine = static_cast<int>(set.arcFanLine);
   linkEnds =
-      kind.type == kDrawTypeSpline ? static_cast<int>(set.splineLinkEnds) : static_cast<int>(set.polylineLinkEnds);
+      kind.type == kDrawSpline ? static_cast<int>(set.splineLinkEnds) : static_cast<int>(set.polylineLinkEnds);
   resolution = set.splineResolution;
   chamfer = set.rectChamfer;
   chamferAmount = set.chamferAmount;
@@ -141,7 +141,7 @@ CDlgDrawShape::CDlgDrawShape(const ShapeDialogKind& kind, uint32_t modal, const 
 }
 
 uint32_t& CDlgDrawShape::LinkEndsField() const {
-  return kind_.type == kDrawTypeSpline ? set_->splineLinkEnds : set_->polylineLinkEnds;
+  return kind_.type == kDrawSpline ? set_->splineLinkEnds : set_->polylineLinkEnds;
 }
 
 bool CDlgDrawShape::DoDataExchange(plat::Exchange& dx) {
@@ -158,7 +158,7 @@ bool CDlgDrawShape::DoDataExchange(plat::Exchange& dx) {
     tile = tiles_.GetCurSel();
     fillColor = foreColors_.GetCurSel();
     backColor = backColors_.GetCurSel();
-    if (kind_.type == kDrawTypeSpline) resolution = Item(ctl::SplineResolution).curSel();
+    if (kind_.type == kDrawSpline) resolution = Item(ctl::SplineResolution).curSel();
   }
   return dx.ok();
 }
@@ -200,7 +200,7 @@ void CDlgDrawShape::InitControls() {
     backColors_.SetItemHeight(-1, 14);
     backColors_.SelectColor(backColor);
   }
-  if (kind_.type == kDrawTypeSpline) {
+  if (kind_.type == kDrawSpline) {
     AddChoiceItems(0, Item(ctl::SplineResolution));
     Item(ctl::SplineResolution).SetCurSel(resolution);
   }

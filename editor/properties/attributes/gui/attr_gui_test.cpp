@@ -59,9 +59,9 @@ class AttrWindows : public ::testing::Test {
 };
 
 TEST_F(AttrWindows, DrawingAttributeDialogs) {
-  const uint16_t types[] = {kDrawTypeLine, kDrawTypePolyline, kDrawTypeArc,  kDrawTypeSpline,
-                            kDrawTypeRect, kDrawTypeParallelogram, kDrawTypeEllipse, kDrawTypeFill,
-                            kDrawTypeText, kDrawTypeBitmap, kDrawTypeTexture};
+  const uint16_t types[] = {kDrawLine, kDrawPolyline, kDrawArc,  kDrawSpline,
+                            kDrawRect, kDrawParallelogram, kDrawEllipse, kDrawFill,
+                            kDrawText, kDrawBitmap, kDrawTexture};
   set.arrowPosition = 3;
   set.fillPattern = 5;
   std::strcpy(set.text, "Pump 1");
@@ -79,14 +79,14 @@ TEST_F(AttrWindows, CharacterTextTypedInTheWindowIsKeptInShiftJis) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   DrawingDefaults current{4};
-  auto dlg = MakeDrawAttrDialog(kDrawTypeText, 0, nullptr, palette.data(), 16, current, nullptr);
+  auto dlg = MakeDrawAttrDialog(kDrawText, 0, nullptr, palette.data(), 16, current, nullptr);
   ASSERT_NE(dlg, nullptr);
   ASSERT_TRUE(dlg->Create());
   plat::PumpWxEvents(10);
   ASSERT_TRUE(ui.TypeKeys(*dlg, ctl::CharacterDialog::Text, "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97"));  // ポンプ
   EXPECT_EQ(ui.NativeText(*dlg, ctl::CharacterDialog::Text), "\xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97");
   EXPECT_EQ(std::string(current.text), "\x83\x7C\x83\x93\x83\x76");
-  RecordBytes drawing = MakeDrawingRecord(kDrawTypeText);
+  RecordBytes drawing = MakeDrawingRecord(kDrawText);
   StoreDrawAttributes(drawing, current);
   EXPECT_EQ(RecText(drawing, kTextChars, 7), "\x83\x7C\x83\x93\x83\x76");
   const std::string path = QX_BINARY_DIR "/screenshots/attr_character_japanese.png";
@@ -176,7 +176,7 @@ TEST_F(AttrWindows, PanelBesideAScreenWindow) {
   set.windowTop = at.top;
   set.windowRight = set.windowLeft + 10;
   set.fillPattern = 5;
-  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  host.ShowPanel(kDrawRect, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   plat::PumpWxEvents(10);
   const plat::Rect p = host.panel()->windowRect();
@@ -206,7 +206,7 @@ TEST_F(AttrWindows, PanelEditsTheSetThroughTheToolkitAndClosesFromItsCloseBox) {
                          return plat::Rect{0, 0, 800, 700};
                        },
                        [] { return 24; }});
-  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  host.ShowPanel(kDrawRect, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   plat::PumpWxEvents(5);
   CDlgDrawAttr& panel = *host.panel();
@@ -223,7 +223,7 @@ TEST_F(AttrWindows, PanelEditsTheSetThroughTheToolkitAndClosesFromItsCloseBox) {
   EXPECT_EQ(host.panel(), nullptr);
   EXPECT_EQ(set.windowLeft, shown.left);
   EXPECT_EQ(set.windowBottom, shown.bottom);
-  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  host.ShowPanel(kDrawRect, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   EXPECT_EQ(host.panel()->windowRect().left, shown.left);
   host.ClosePanel();
@@ -245,7 +245,7 @@ TEST_F(AttrWindows, PanelsOpenWhereTheLastOneShowed) {
   CAttrPanelHost host(set, &frame,
                       {[] { return true; }, [desk] { return plat::Rect{0, 0, desk.cx, desk.cy}; }, [] { return 24; }});
   int x = 0, y = 0, w = 0, h = 0;
-  host.ShowPanel(kDrawTypeRect, palette.data(), 16);
+  host.ShowPanel(kDrawRect, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   plat::PumpWxEvents(40);
   ASSERT_TRUE(xtest::FindByTitlePrefix("Rectangle", x, y, w, h));
@@ -256,7 +256,7 @@ TEST_F(AttrWindows, PanelsOpenWhereTheLastOneShowed) {
   plat::PumpWxEvents(10);
   EXPECT_NEAR(set.windowLeft, x, 16);
   EXPECT_NEAR(set.windowTop, y, 40);
-  host.ShowPanel(kDrawTypeLine, palette.data(), 16);
+  host.ShowPanel(kDrawLine, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   plat::PumpWxEvents(40);
   int x2 = 0, y2 = 0;
@@ -299,7 +299,7 @@ end
                          return plat::Rect{40, 40, 840, 640};
                        },
                        [] { return 24; }});
-  host.ShowPanel(kDrawTypeText, palette.data(), 16);
+  host.ShowPanel(kDrawText, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
   plat::PumpWxEvents(5);
   ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^Character main$", "windowactivate", "--sync"}), 0);

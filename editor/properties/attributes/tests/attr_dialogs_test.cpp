@@ -308,7 +308,7 @@ class AttrPanel : public AttrDialogs {
 };
 
 TEST_F(AttrPanel, FirstPanelDocksAtTheFrameThenPanelsOpenWhereTheLastStood) {
-  host.ShowPanel(kDrawTypeLine, palette.data(), 256);
+  host.ShowPanel(kDrawLine, palette.data(), 256);
   ASSERT_NE(host.panel(), nullptr);
   plat::Rect r = host.panel()->windowRect();
   EXPECT_EQ(r.left, 100);
@@ -317,11 +317,11 @@ TEST_F(AttrPanel, FirstPanelDocksAtTheFrameThenPanelsOpenWhereTheLastStood) {
   const plat::Rect& cancel = host.panel()->Item(plat::kIdCancel).pos();
   EXPECT_EQ(r.Height(), 23 + ui.DialogUnitsToPixels(plat::Size{0, cancel.top}).cy);
   host.panel()->MoveWindow(plat::Rect{300, 200, 300 + r.Width(), 200 + r.Height()});
-  host.ShowPanel(kDrawTypeRect, palette.data(), 256);
+  host.ShowPanel(kDrawRect, palette.data(), 256);
   EXPECT_EQ(set.windowLeft, 300);
   EXPECT_EQ(set.windowTop, 200);
   ASSERT_NE(host.panel(), nullptr);
-  EXPECT_EQ(host.panel()->drawingType(), kDrawTypeRect);
+  EXPECT_EQ(host.panel()->drawingType(), kDrawRect);
   EXPECT_EQ(host.panel()->windowRect().left, 300);
   EXPECT_EQ(host.panel()->windowRect().top, 200);
   EXPECT_EQ(ui.modeless().size(), 1u);
@@ -330,11 +330,11 @@ TEST_F(AttrPanel, FirstPanelDocksAtTheFrameThenPanelsOpenWhereTheLastStood) {
 // A taller panel opening where a shorter one was left docked keeps above the status bar (the
 // Character panel after a rectangle's ran past the display's bottom, over the status bar).
 TEST_F(AttrPanel, ATallerPanelWhereAShorterOneWasDockedEndsAboveTheStatusBar) {
-  host.ShowPanel(kDrawTypeLine, palette.data(), 256);
+  host.ShowPanel(kDrawLine, palette.data(), 256);
   ASSERT_NE(host.panel(), nullptr);
   const plat::Rect line = host.panel()->windowRect();
   ASSERT_EQ(line.bottom, 680);
-  host.ShowPanel(kDrawTypeText, palette.data(), 256);
+  host.ShowPanel(kDrawText, palette.data(), 256);
   ASSERT_NE(host.panel(), nullptr);
   const plat::Rect text = host.panel()->windowRect();
   ASSERT_GT(text.Height(), line.Height());
@@ -343,18 +343,18 @@ TEST_F(AttrPanel, ATallerPanelWhereAShorterOneWasDockedEndsAboveTheStatusBar) {
   // Moved by the user out of the main window's area, a panel stays where it was left, inside
   // the screen.
   host.panel()->MoveWindow(plat::Rect{950 - text.Width(), 300, 950, 300 + text.Height()});
-  host.ShowPanel(kDrawTypeLine, palette.data(), 256);
-  host.ShowPanel(kDrawTypeText, palette.data(), 256);
+  host.ShowPanel(kDrawLine, palette.data(), 256);
+  host.ShowPanel(kDrawText, palette.data(), 256);
   EXPECT_EQ(host.panel()->windowRect().top, 300);
 }
 
 TEST_F(AttrPanel, SameTypeRefreshesColoursOnly) {
-  host.ShowPanel(kDrawTypeEllipse, palette.data(), 16);
+  host.ShowPanel(kDrawEllipse, palette.data(), 16);
   CDlgDrawAttr* first = host.panel();
   first->UserSelect(ctl::PenColor, 4);
   std::array<plat::ColorRef, 256> other{};
   other.fill(plat::Rgb(9, 9, 9));
-  host.ShowPanel(kDrawTypeEllipse, other.data(), 256);
+  host.ShowPanel(kDrawEllipse, other.data(), 256);
   EXPECT_EQ(host.panel(), first);
   EXPECT_EQ(first->colorCount(), 16);
   EXPECT_EQ(first->colors()[3], plat::Rgb(9, 9, 9));
@@ -362,15 +362,15 @@ TEST_F(AttrPanel, SameTypeRefreshesColoursOnly) {
 }
 
 TEST_F(AttrPanel, EscapeClosesAndANewPanelOpensAtOnce) {
-  host.ShowPanel(kDrawTypeText, palette.data(), 256);
+  host.ShowPanel(kDrawText, palette.data(), 256);
   ASSERT_NE(host.panel(), nullptr);
   host.panel()->UserKeyDown(0x1B);
   EXPECT_EQ(host.panel(), nullptr);
   EXPECT_TRUE(ui.modeless().empty());
   EXPECT_NE(set.windowRight, set.windowLeft);
-  host.ShowPanel(kDrawTypeText, palette.data(), 256);
+  host.ShowPanel(kDrawText, palette.data(), 256);
   EXPECT_NE(host.panel(), nullptr);
-  host.TogglePanel(kDrawTypeText, palette.data(), 256);
+  host.TogglePanel(kDrawText, palette.data(), 256);
   EXPECT_EQ(host.panel(), nullptr);
 }
 
@@ -383,7 +383,7 @@ TEST_F(AttrPanel, SavedRectangleIsPulledBackInsideTheScreen) {
     set.windowTop = c.saved.top;
     set.windowRight = c.saved.right;
     set.windowBottom = c.saved.bottom;
-    host.ShowPanel(kDrawTypeFill, palette.data(), 256);
+    host.ShowPanel(kDrawFill, palette.data(), 256);
     ASSERT_NE(host.panel(), nullptr);
     plat::Rect r = host.panel()->windowRect();
     EXPECT_GE(r.left, 0);
@@ -396,7 +396,7 @@ TEST_F(AttrPanel, SavedRectangleIsPulledBackInsideTheScreen) {
 
 TEST_F(AttrPanel, NothingWithoutProjectOrForAnUnknownType) {
   project = false;
-  host.ShowPanel(kDrawTypeLine, palette.data(), 256);
+  host.ShowPanel(kDrawLine, palette.data(), 256);
   EXPECT_EQ(host.panel(), nullptr);
   project = true;
   host.ShowPanel(0x160, palette.data(), 256);
@@ -485,7 +485,7 @@ TEST_F(AttrDialogs, CharacterTextIsKeptInTheProjectsCodePage) {
   EXPECT_EQ(modal.text, pumpSjis);
   EXPECT_EQ(std::string(record.text), pumpSjis);
   // The drawing placed with these attributes holds the Shift-JIS bytes, as its file will.
-  RecordBytes drawing = MakeDrawingRecord(kDrawTypeText);
+  RecordBytes drawing = MakeDrawingRecord(kDrawText);
   StoreDrawAttributes(drawing, record);
   EXPECT_EQ(RecU16(drawing, kTextByteCount), pumpSjis.size() + 1);
   EXPECT_EQ(RecText(drawing, kTextChars, pumpSjis.size() + 1), pumpSjis);
