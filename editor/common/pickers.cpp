@@ -81,7 +81,11 @@ void CDlgSelectIcon::OnOK() {
 // ---- Browse --------------------------------------------------------------------------------
 
 CDlgBrowse::CDlgBrowse(int x, int y, int alignment, std::vector<std::string> texts, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(ctl::dlg::Browse), parent), x_(x), y_(y), alignment_(alignment), texts_(std::move(texts)) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Browse), parent),
+      x_(x),
+      y_(y),
+      alignment_(alignment),
+      texts_(std::move(texts)) {
   On(ctl::Browse::List, plat::Notify::DoubleClicked, [this] { OnOK(); });
 }
 

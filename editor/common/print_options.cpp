@@ -123,12 +123,15 @@ void CDlgPrintOptions::OnOK() {
       text = any({ctl::PartsList, ctl::ScreenOperation, ctl::ScreenProgram}) | partInfo;
       break;
     case PrintKind::LibParts:
-    case PrintKind::ArrangeParts: text = any({ctl::ControlList, ctl::PartOperation, ctl::PartProgram, ctl::ControlDetails}); break;
+    case PrintKind::ArrangeParts:
+      text = any({ctl::ControlList, ctl::PartOperation, ctl::PartProgram, ctl::ControlDetails});
+      break;
     case PrintKind::LibTexture: break;
     case PrintKind::Project:
       partInfo = any({ctl::PartProperty, ctl::ControlList, ctl::PartOperation, ctl::PartProgram, ctl::ControlDetails});
       screenInfo = any({ctl::PartsList, ctl::ScreenOperation, ctl::ScreenProgram}) | partInfo;
-      text = any({ctl::ProjectProperty, ctl::Texts, ctl::Registration, ctl::StandardFunctions, ctl::UserFunctions}) | screenInfo;
+      text = any({ctl::ProjectProperty, ctl::Texts, ctl::Registration, ctl::StandardFunctions, ctl::UserFunctions}) |
+             screenInfo;
       break;
   }
   if (kind_ != PrintKind::Project && bitmap && FileExists(bitmapPath) && !AskOverwrite(kBitmapExists)) return;
