@@ -479,7 +479,7 @@ void CMainFrame::RefreshReference() {
 void CMainFrame::SetReferenceText(const char* text) {
   referenceText_ = ShownText(text ? text : "");
   if (bar_.created()) bar_.Item(ctl::ReferenceBarPane::Text).SetText(referenceText_);
-  if (reference_ && reference_->created()) reference_->Item(ctl::Reference::Text).SetText(referenceText_);
+  if (reference_ && reference_->created()) reference_->Item(ctl::ReferenceWindow::Text).SetText(referenceText_);
 }
 
 void CMainFrame::ToggleReferenceWindow() {
@@ -494,7 +494,7 @@ void CMainFrame::ToggleReferenceWindow() {
     ShowWarning(kE001, kE001Why);
     return;
   }
-  reference_->Item(ctl::Reference::Text).SetText(referenceText_);
+  reference_->Item(ctl::ReferenceWindow::Text).SetText(referenceText_);
   // Its right edge on the bar's right edge, its bottom on the bar's top.
   plat::Rect own = reference_->windowRect();
   plat::Rect frame = windowRect();

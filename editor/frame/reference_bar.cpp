@@ -203,14 +203,14 @@ CDlgReference::CDlgReference(plat::Window* owner) : Dialog(qxres::Dialog(kTempla
 
 bool CDlgReference::OnInitDialog() {
   Dialog::OnInitDialog();
-  SetFocusTo(ctl::Reference::Text);
+  SetFocusTo(ctl::ReferenceWindow::Text);
   return false;
 }
 
 void CDlgReference::OnSize(plat::Size client) {
   plat::Size unit = plat::CurrentUi().DialogUnitsToPixels(plat::Size{400, 800});
   if (unit.cx <= 0 || unit.cy <= 0) return;
-  plat::Control& text = Item(ctl::Reference::Text);
+  plat::Control& text = Item(ctl::ReferenceWindow::Text);
   plat::Rect r = text.pos();
   r.right = r.left + client.cx * 400 / unit.cx;
   r.bottom = r.top + client.cy * 800 / unit.cy;

@@ -44,7 +44,7 @@ class CReferenceBar : public plat::Dialog {
 
 class CDlgReference : public plat::Dialog {
  public:
-  static constexpr uint32_t kTemplateId = ctl::dlg::Reference;
+  static constexpr uint32_t kTemplateId = ctl::dlg::ReferenceWindow;
   explicit CDlgReference(plat::Window* owner);
   bool OnInitDialog() override;
   void OnSize(plat::Size client) override;

@@ -131,15 +131,15 @@ TEST_F(Reference, BarAndWindowShowTheChosenView) {
   EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "No windows.");
   bar.UserClick(ctl::ReferenceBarPane::Popup);
   ASSERT_NE(f.referenceWindow(), nullptr);
-  EXPECT_EQ(f.referenceWindow()->Item(ctl::Reference::Text).text(), "No windows.");
+  EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "No windows.");
   bar.UserSelect(ctl::ReferenceBarPane::Views, kViewCompileErrors);
-  EXPECT_EQ(f.referenceWindow()->Item(ctl::Reference::Text).text(), "No error.");
+  EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "No error.");
   // The build's files are in the code page: the views show them converted.
   std::filesystem::create_directories(app->project.objFolder);
   std::ofstream(app->project.objFolder + "COMPILE.ERR", std::ios::binary) << "\x83\x5E\x83\x93\x83\x4E\r\n";
   bar.UserClick(ctl::ReferenceBarPane::Update);
   EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
-  EXPECT_EQ(f.referenceWindow()->Item(ctl::Reference::Text).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
+  EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
   bar.UserClick(ctl::ReferenceBarPane::Popup);
   EXPECT_EQ(f.referenceWindow(), nullptr);
 }
@@ -162,7 +162,7 @@ TEST_F(Reference, ClosingTheProjectClearsTheView) {
   ASSERT_FALSE(app->HasProject());
   EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "");
   ASSERT_NE(f.referenceWindow(), nullptr);
-  EXPECT_EQ(f.referenceWindow()->Item(ctl::Reference::Text).text(), "");
+  EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "");
   bar.UserClick(ctl::ReferenceBarPane::Update);
   EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "");
 }
