@@ -35,10 +35,14 @@ struct BarRow {
 };
 // In creation order.
 constexpr BarRow kBars[] = {
-    {CMainFrame::kStandardBar, 133, 18451, plat::DockSide::Top, true},
-    {CMainFrame::kDrawBar, 135, 18480, plat::DockSide::Left, true},
-    {CMainFrame::kPartsBar, 192, 18477, plat::DockSide::Right, true},
-    {CMainFrame::kControlBar, 191, 18479, plat::DockSide::Right, false},
+    {.barId = CMainFrame::kStandardBar, .resource = 133, .title = 18451, .side = plat::DockSide::Top, .visible = true},
+    {.barId = CMainFrame::kDrawBar, .resource = 135, .title = 18480, .side = plat::DockSide::Left, .visible = true},
+    {.barId = CMainFrame::kPartsBar, .resource = 192, .title = 18477, .side = plat::DockSide::Right, .visible = true},
+    {.barId = CMainFrame::kControlBar,
+     .resource = 191,
+     .title = 18479,
+     .side = plat::DockSide::Right,
+     .visible = false},
 };
 // The newer controls the Control bar never offers.
 constexpr plat::CtrlId kNewerControls[] = {32994, 32995, 32996, 33002};

@@ -72,7 +72,8 @@ CDlgAddLibrary::CDlgAddLibrary(uint32_t kind, uint32_t cls, const char* n, const
     FreeListItemData(Item(add::Members));
     FillMemberList(Item(add::Members), SelectedClass(Item(add::ClassTree)), kind_);
   });
-  On(add::Members, plat::Notify::ColumnClick, [this] { SortMemberList(notifyInfo().column, Item(add::Members), sort_, kind_); });
+  On(add::Members, plat::Notify::ColumnClick,
+     [this] { SortMemberList(notifyInfo().column, Item(add::Members), sort_, kind_); });
 }
 
 bool CDlgAddLibrary::OnInitDialog() {
@@ -101,7 +102,8 @@ void CDlgAddLibrary::OnSourceChanged() {
   PathParts parts;
   parts.Split(plat::StoredPath(Item(add::Source).text()));
   const std::string title = ShownFileName(parts.fname);
-  if (copy) Item(add::File).SetText(ShownFileName(GetLibraryEnvironment().KindFolder(kind_)) + title + kExtensions[kind_]);
+  if (copy)
+    Item(add::File).SetText(ShownFileName(GetLibraryEnvironment().KindFolder(kind_)) + title + kExtensions[kind_]);
   else Item(add::File).SetText(Item(add::Source).text());
   Item(add::Name).SetText(title);
 }

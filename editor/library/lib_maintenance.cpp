@@ -123,7 +123,8 @@ CDlgLibMaintenance::CDlgLibMaintenance(uint32_t kind, plat::Window* parent)
     UpdateButtons();
   });
   On(lm::Members, plat::Notify::SelChange, [this] { UpdateButtons(); });
-  On(lm::Members, plat::Notify::ColumnClick, [this] { SortMemberList(notifyInfo().column, Item(lm::Members), sort_, kind_); });
+  On(lm::Members, plat::Notify::ColumnClick,
+     [this] { SortMemberList(notifyInfo().column, Item(lm::Members), sort_, kind_); });
   On(lm::Members, plat::Notify::BeginDrag, [this] { OnDragMessage(1, 0); });
   OnClicked(lm::BigIcons, [this] {
     big_ = Item(lm::BigIcons).check() != 0;

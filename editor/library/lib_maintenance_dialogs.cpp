@@ -62,7 +62,8 @@ bool CDlgIconComment::OnInitDialog() {
 
 void CDlgIconComment::OnOK() {
   std::string text = Item(ctl::IconComment::ClassName).text();
-  if (text.find_first_of(" ,=") != std::string::npos) return FailField(*this, kBadClassName, ctl::IconComment::ClassName);
+  if (text.find_first_of(" ,=") != std::string::npos)
+    return FailField(*this, kBadClassName, ctl::IconComment::ClassName);
   if (!StoreFieldText(*this, ctl::IconComment::ClassName, comment)) return;
   EndDialog(plat::kIdOk);
 }
@@ -93,7 +94,10 @@ void CDlgDeleteClass::OnOK() {
 // ---- Rename --------------------------------------------------------------------------------
 
 CDlgRename::CDlgRename(uint32_t kind, const char* name, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(ctl::dlg::RenameDialog), parent), newName(name ? name : ""), kind_(IndexKind(kind)), oldName_(newName) {}
+    : plat::Dialog(qxres::Dialog(ctl::dlg::RenameDialog), parent),
+      newName(name ? name : ""),
+      kind_(IndexKind(kind)),
+      oldName_(newName) {}
 
 bool CDlgRename::OnInitDialog() {
   plat::Dialog::OnInitDialog();
@@ -108,7 +112,8 @@ void CDlgRename::OnOK() {
   std::string n = StoredFileName(Item(ctl::RenameDialog::NewName).text());
   if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, ctl::RenameDialog::NewName);
   const LibraryIndex* index = GetLibraryEnvironment().library();
-  if (index && index->HasMember(n, static_cast<int>(kind_))) return FailField(*this, kNameUsed, ctl::RenameDialog::NewName);
+  if (index && index->HasMember(n, static_cast<int>(kind_)))
+    return FailField(*this, kNameUsed, ctl::RenameDialog::NewName);
   newName = n;
   EndDialog(plat::kIdOk);
 }

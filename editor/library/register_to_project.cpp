@@ -34,7 +34,8 @@ constexpr uint32_t kHeadName = 18435, kHeadRegister = 18436;
 
 }  // namespace
 
-CDlgRegisterToProject::CDlgRegisterToProject(plat::Window* parent) : plat::Dialog(qxres::Dialog(ctl::dlg::RegisterToProject), parent) {
+CDlgRegisterToProject::CDlgRegisterToProject(plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(ctl::dlg::RegisterToProject), parent) {
   for (int k = 0; k < 3; ++k) {
     order_[static_cast<size_t>(k)] = {1, 0};
     const plat::CtrlId list = kLists[k];

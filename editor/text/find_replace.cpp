@@ -198,7 +198,9 @@ bool CDlgFind::DoDataExchange(plat::Exchange& dx) {
 
 CDlgReplace::CDlgReplace(std::array<std::string, 16>* findHistory, std::array<std::string, 16>* replaceHistory,
                          plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(ctl::dlg::Replace), parent), findHistory_(findHistory), replaceHistory_(replaceHistory) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Replace), parent),
+      findHistory_(findHistory),
+      replaceHistory_(replaceHistory) {
   OnClicked(rp::FindOk, [this] {
     if (UpdateData(true)) EndDialog(rp::FindOk);
   });

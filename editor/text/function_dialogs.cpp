@@ -91,7 +91,8 @@ void FillFunctionList(plat::Control& list, const FunctionList& functions,
     list.SetRowText(row, 1, flag != 0 ? user : standard);
     list.SetRowText(row, 2, ShownText(signature.Format(header)));
     try {
-      auto rec = std::make_unique<FunctionRow>(FunctionRow{static_cast<uint32_t>(i), first, flag, header});
+      auto rec = std::make_unique<FunctionRow>(
+          FunctionRow{.index = static_cast<uint32_t>(i), .firstLine = first, .flag = flag, .declaration = header});
       list.SetRowData(row, reinterpret_cast<uintptr_t>(rec.get()));
       rows.push_back(std::move(rec));
     } catch (const std::bad_alloc&) {
@@ -167,7 +168,8 @@ void CFunctionListDialog::OnHeaderClick() {
 // ---- Open function -------------------------------------------------------------------------
 
 CDlgOpenFunction::CDlgOpenFunction(plat::Window* parent) : CFunctionListDialog(kOpenTemplate, parent) {
-  On(fl::Functions, plat::Notify::SelChange, [this] { Item(plat::kIdOk).Enable(Item(fl::Functions).NextSelected() >= 0); });
+  On(fl::Functions, plat::Notify::SelChange,
+     [this] { Item(plat::kIdOk).Enable(Item(fl::Functions).NextSelected() >= 0); });
   On(fl::Functions, plat::Notify::DoubleClicked, [this] { OnOK(); });
 }
 
@@ -203,7 +205,10 @@ void CDlgOpenFunction::OnOK() {
   const FunctionRow* rec = RowOf(list.rows()[static_cast<size_t>(row)].data);
   chosenIndex = rec ? static_cast<int>(rec->index) : -1;
   if (std::map<uint32_t, ListViewState>* states = GetTextEnvironment().listViewStates) {
-    (*states)[kOpenTemplate] = ListViewState{kOpenTemplate, sortColumn_, sortOrders_[sortColumn_] ? 0 : 1, list.topIndex()};
+    (*states)[kOpenTemplate] = ListViewState{.dialogId = kOpenTemplate,
+                                             .column = sortColumn_,
+                                             .order = sortOrders_[sortColumn_] ? 0 : 1,
+                                             .topIndex = list.topIndex()};
   }
   EndDialog(plat::kIdOk);
 }

@@ -111,7 +111,12 @@ void PaintDisplayConfirm(plat::Surface& out, ScreenDisplayInfo& info, const Scre
 
 CDlgDisplayConfirm::CDlgDisplayConfirm(const char* title, int x, int y, const ScreenDisplayInfo& info, CQxDoc& doc,
                                        plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(ctl::dlg::DisplayConfirmation), parent), title_(title ? title : ""), x_(x), y_(y), view_(info), doc_(doc) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::DisplayConfirmation), parent),
+      title_(title ? title : ""),
+      x_(x),
+      y_(y),
+      view_(info),
+      doc_(doc) {
   copy_ = info;
   copy_.drawPalette.reset();
   copy_.controlView = 2;

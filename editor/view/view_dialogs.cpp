@@ -26,7 +26,8 @@ constexpr uint32_t kDivisionOutside = 61702, kAngleOutside = 61703;
 
 }  // namespace
 
-CDlgScaleProp::CDlgScaleProp(int m, plat::Window* parent) : plat::Dialog(qxres::Dialog(ctl::dlg::PropertyScale), parent), mode(m) {}
+CDlgScaleProp::CDlgScaleProp(int m, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(ctl::dlg::PropertyScale), parent), mode(m) {}
 
 bool CDlgScaleProp::OnInitDialog() {
   plat::Dialog::OnInitDialog();
@@ -47,7 +48,8 @@ bool CDlgScaleProp::DoDataExchange(plat::Exchange& dx) {
   return true;
 }
 
-CDlgPolygonProp::CDlgPolygonProp(plat::Window* parent) : plat::Dialog(qxres::Dialog(ctl::dlg::PropertyPolygon), parent) {}
+CDlgPolygonProp::CDlgPolygonProp(plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(ctl::dlg::PropertyPolygon), parent) {}
 
 bool CDlgPolygonProp::OnInitDialog() {
   plat::Dialog::OnInitDialog();
