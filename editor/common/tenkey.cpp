@@ -44,7 +44,7 @@ CDlgTenKey::CDlgTenKey(int x, int y, int alignment, double initialValue, bool co
       confine_(confineCursor) {
   for (const auto& k : kDigitKeys) OnClicked(k.id, [this, k] { DigitKey(k.ch); });
   OnClicked(key::Point, [this] { DigitKey('.'); });
-  OnClicked(key::Add, [this] { OperatorKey(Op::Add); });
+  OnClicked(key::Plus, [this] { OperatorKey(Op::Add); });
   OnClicked(key::Subtract, [this] { OperatorKey(Op::Subtract); });
   OnClicked(key::Multiply, [this] { OperatorKey(Op::Multiply); });
   OnClicked(key::Divide, [this] { OperatorKey(Op::Divide); });

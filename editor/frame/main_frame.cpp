@@ -256,7 +256,7 @@ void CMainFrame::SetProjectField(const char* text) {
 }
 
 void CMainFrame::SetPanelField(const char* text) {
-  if (bar_.created()) bar_.Item(ctl::ReferenceBarPane::Panel).SetText(text ? text : "");
+  if (bar_.created()) bar_.Item(ctl::ReferenceBarPane::PanelName).SetText(text ? text : "");
 }
 
 // ---- Status bar ----------------------------------------------------------------------------------

@@ -60,7 +60,7 @@ bool CDlgNewFunction::OnInitDialog() {
   edit_.Attach(*this, nf::Body);
   plat::Control& body = Item(nf::Body);
   ApplyEditorFont(body);
-  ApplyEditorFont(Item(nf::Position));
+  ApplyEditorFont(Item(nf::CaretPosition));
   body.SetLimit(kBodyLimit);
   SetTabStopsEvery(body, 16);
   SetFocusTo(nf::Body);
@@ -80,7 +80,7 @@ void CDlgNewFunction::OnTimer(uint32_t id) {
 
 void CDlgNewFunction::UpdatePositionText() {
   if (ready_ != 1) return;
-  position_.Update(Item(nf::Body), Item(nf::Position));
+  position_.Update(Item(nf::Body), Item(nf::CaretPosition));
 }
 
 bool CDlgNewFunction::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {

@@ -85,7 +85,7 @@ bool CDlgProgram::OnInitDialog() {
                           {pe::TenKeyPad, 30, 19210}});
   text.Show(true);
   FocusText();
-  ApplyEditorFont(Item(pe::Position));
+  ApplyEditorFont(Item(pe::CaretPosition));
   timerId_ = SetFreeTimer(*this, 200);
   const TextEnvironment& env = GetTextEnvironment();
   if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(pe::Functions, false);
@@ -101,7 +101,7 @@ void CDlgProgram::OnTimer(uint32_t id) {
   if (id == timerId_) UpdatePositionText();
 }
 
-void CDlgProgram::UpdatePositionText() { position_.Update(Item(pe::Text), Item(pe::Position)); }
+void CDlgProgram::UpdatePositionText() { position_.Update(Item(pe::Text), Item(pe::CaretPosition)); }
 
 bool CDlgProgram::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
   if (focus != pe::Text || virtualKey != plat::vk::kTab || shift || ctrl) return false;

@@ -24,7 +24,7 @@ TEST_F(StartUp, SampleOpensItsProjectAndPanel) {
   CMainFrame& f = Frame(*app);
   EXPECT_EQ(f.caption(), "SAMPLE ");
   EXPECT_EQ(f.referenceBar().Item(ctl::ReferenceBarPane::Project).text(), "Project SAMPLE");
-  EXPECT_EQ(f.referenceBar().Item(ctl::ReferenceBarPane::Panel).text(), "Panel 640x480 16colors");
+  EXPECT_EQ(f.referenceBar().Item(ctl::ReferenceBarPane::PanelName).text(), "Panel 640x480 16colors");
   EXPECT_TRUE(std::filesystem::is_directory(dir + "QX_TMP"));
   EXPECT_TRUE(std::filesystem::is_directory(dir + "QX_UPX"));
   EXPECT_EQ(app->clipboardFormat, ui.clipboard().RegisterFormat("QxDraw0400ClipFormat"));
