@@ -27,6 +27,7 @@ constexpr double kPointsPerHundredth = 0.72;
 // The device's own font, used for the date line of a bitmap page: a 12-point fixed-pitch face.
 constexpr double kDefaultFontPt = 12;
 constexpr double kMetricSize = 1000;  // size at which a face's metrics are measured
+constexpr int kMaxOpenTypeWeight = 1000;  // the heaviest weight a font record may ask for
 
 // One face of a font file, with its metrics at kMetricSize points.
 struct Face {
@@ -63,7 +64,7 @@ FcPattern* MonoPattern(const std::string& family, int weight, bool italic) {
   FcPattern* p = FcPatternCreate();
   FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(p, FC_SPACING, FC_MONO);
-  FcPatternAddInteger(p, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+  FcPatternAddInteger(p, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, kMaxOpenTypeWeight)));
   FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   return p;
 }

@@ -8,6 +8,7 @@ namespace lumisto {
 namespace {
 constexpr double kTwipsPerMm = 56.69;
 constexpr double kHundredthsPerMm = 3.937;
+constexpr int kTmYearBase = 1900;  // struct tm counts the years from 1900
 }  // namespace
 
 int MmToTwips(int mm) { return static_cast<int>(std::lround(mm * kTwipsPerMm)); }
@@ -48,7 +49,7 @@ std::string FormatPrintDate(std::time_t when) {
   std::tm tm{};
   localtime_r(&when, &tm);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%4d/%02d/%02d %02d:%02d    ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+  std::snprintf(buf, sizeof buf, "%4d/%02d/%02d %02d:%02d    ", tm.tm_year + kTmYearBase, tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_hour, tm.tm_min);
   return buf;
 }

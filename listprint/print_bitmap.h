@@ -10,7 +10,7 @@
 namespace lumisto {
 
 // Bitmaps above this many pixels are refused, so a header cannot ask for gigabytes of memory.
-inline constexpr long long kMaxPrintPixels = 64LL * 1024 * 1024;
+inline constexpr long long kMaxPrintPixels = 64LL << 20;  // 64 Mi
 
 // The pixels of the bitmap file (top row first); width and height are those of its information
 // header. Nothing when the file is missing, is not a bitmap ("BM"), or any field does not fit.

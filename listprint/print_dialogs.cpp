@@ -88,7 +88,7 @@ std::optional<Destination> FindDefaultDestination(const PrintSettings& settings)
 PrintingDialog::PrintingDialog(std::string listPath, std::string settingsPath, FindPrinter findPrinter,
                                PaperSize paper, plat::Clock& clock,
                                std::function<std::vector<std::string>()> listPrinters)
-    : plat::Dialog(LumistoDialogTemplate(kPrintingDialogId)),
+    : plat::Dialog(LumistoDialogTemplate(ctl::dlg::Printing)),
       listPath_(std::move(listPath)),
       settingsPath_(std::move(settingsPath)),
       findPrinter_(std::move(findPrinter)),
@@ -96,8 +96,8 @@ PrintingDialog::PrintingDialog(std::string listPath, std::string settingsPath, F
       listPrinters_(std::move(listPrinters)),
       noPrinter_(std::make_unique<NoPrinter>()),
       printer_(*noPrinter_, PrintSettings{}, clock) {
-  OnClicked(kIdOption, [this] { ShowOptions(); });
-  OnClicked(kIdExit, [this] { EndDialog(plat::kIdOk); });
+  OnClicked(ctl::Printing::Option, [this] { ShowOptions(); });
+  OnClicked(ctl::Printing::Exit, [this] { EndDialog(plat::kIdOk); });
 }
 
 PrintingDialog::~PrintingDialog() = default;
@@ -124,7 +124,7 @@ void PrintingDialog::UsePrinter(const std::optional<Destination>& dest) {
     device_ = std::make_unique<CairoPrintDevice>(*dest_, paper_);
     printer_.SetDevice(*device_);
   }
-  Item(kIdStart).Enable(device_ != nullptr);
+  Item(ctl::Printing::Start).Enable(device_ != nullptr);
 }
 
 void PrintingDialog::ShowPrintSetup() {
@@ -137,7 +137,7 @@ void PrintingDialog::ShowPrintSetup() {
 }
 
 void PrintingDialog::OnOK() {
-  if (!running_ && device_ && Item(kIdStart).enabled()) Start();
+  if (!running_ && device_ && Item(ctl::Printing::Start).enabled()) Start();
 }
 
 void PrintingDialog::OnCancel() {
@@ -154,10 +154,10 @@ void PrintingDialog::Start() {
     StopBox("Fail to open.", listPath_);
     return;
   }
-  Item(kIdStart).Enable(false);
-  Item(kIdOption).Enable(false);
-  Item(kIdExit).Enable(false);
-  Item(kIdStop).Enable(true);
+  Item(ctl::Printing::Start).Enable(false);
+  Item(ctl::Printing::Option).Enable(false);
+  Item(ctl::Printing::Exit).Enable(false);
+  Item(ctl::Printing::Stop).Enable(true);
   running_ = true;
   // One file per tick, so that Stop is seen between files.
   if (!SetTimer(kRunTimer, kRunTickMs)) {
@@ -177,10 +177,10 @@ void PrintingDialog::OnTimer(uint32_t id) {
 
 void PrintingDialog::EndRun() {
   running_ = false;
-  Item(kIdStart).Enable(device_ != nullptr);
-  Item(kIdOption).Enable(true);
-  Item(kIdExit).Enable(true);
-  Item(kIdStop).Enable(false);
+  Item(ctl::Printing::Start).Enable(device_ != nullptr);
+  Item(ctl::Printing::Option).Enable(true);
+  Item(ctl::Printing::Exit).Enable(true);
+  Item(ctl::Printing::Stop).Enable(false);
   if (printer_.outcome() == RunOutcome::Finished && !printer_.failed()) {
     printedAll_ = true;
     EndDialog(plat::kIdOk);
@@ -188,7 +188,7 @@ void PrintingDialog::EndRun() {
 }
 
 void PrintingDialog::OnStatus(const std::string& line, bool replacesLast) {
-  plat::Control& list = Item(kIdStatusList);
+  plat::Control& list = Item(ctl::Printing::StatusList);
   if (replacesLast && list.count() > 0) list.DeleteString(list.count() - 1);
   list.SetCurSel(list.AddString(line));  // names as the file system shows them
 }
@@ -197,7 +197,7 @@ void PrintingDialog::ShowOptions() {
   OptionDialog dlg(settings_, settingsPath_, [this] { ShowPrintSetup(); }, this);
   if (dlg.DoModal() == plat::kIdOk) {
     printer_.SetSettings(settings_);
-    Item(kIdStart).Enable(device_ != nullptr);
+    Item(ctl::Printing::Start).Enable(device_ != nullptr);
   }
 }
 
@@ -210,24 +210,26 @@ void PrintingDialog::OnDestroy() {
 
 OptionDialog::OptionDialog(PrintSettings& settings, std::string settingsPath, std::function<void()> setupPrinter,
                            plat::Window* parent, ListFaces listFaces)
-    : plat::Dialog(LumistoDialogTemplate(kOptionDialogId), parent),
+    : plat::Dialog(LumistoDialogTemplate(ctl::dlg::Options), parent),
       settings_(settings),
       settingsPath_(std::move(settingsPath)),
       setupPrinter_(std::move(setupPrinter)),
       listFaces_(std::move(listFaces)) {
-  OnClicked(kIdChangeFont, [this] { ChangeFont(); });
-  OnClicked(kIdSetupPrinter, [this] {
+  OnClicked(ctl::Options::ChangeFont, [this] { ChangeFont(); });
+  OnClicked(ctl::Options::SetupPrinter, [this] {
     if (setupPrinter_) setupPrinter_();
   });
-  OnClicked(kIdRestore, [this] { Restore(); });
+  OnClicked(ctl::Options::Restore, [this] { Restore(); });
 }
 
 bool OptionDialog::OnInitDialog() {
-  for (const char* t : kReverseTexts) Item(kIdReverse).AddString(t);
-  for (const char* t : kPositionTexts) Item(kIdPosition).AddString(t);
-  for (const char* t : kScaleTexts) Item(kIdScale).AddString(t);
-  for (plat::CtrlId spin : {1017, 1018, 1019, 1021}) Item(spin).SetRange(0, 30);
-  Item(1020).SetRange(0, 10);
+  for (const char* t : kReverseTexts) Item(ctl::Options::Reverse).AddString(t);
+  for (const char* t : kPositionTexts) Item(ctl::Options::Position).AddString(t);
+  for (const char* t : kScaleTexts) Item(ctl::Options::Scale).AddString(t);
+  for (plat::CtrlId spin : {ctl::Options::TopSpaceSpin, ctl::Options::LeftSpaceSpin, ctl::Options::BelowSpaceSpin,
+                             ctl::Options::BitmapTopSpaceSpin})
+    Item(spin).SetRange(0, 30);
+  Item(ctl::Options::LineSpaceSpin).SetRange(0, 10);
   top_ = settings_.textTopSpace;
   below_ = settings_.textBottomSpace;
   left_ = settings_.textLeftSpace;
@@ -237,28 +239,28 @@ bool OptionDialog::OnInitDialog() {
   position_ = settings_.bitmapPosition;
   scale_ = std::to_string(settings_.bitmapScale);
   plat::Dialog::OnInitDialog();
-  Item(kIdScale).SetCurSel(Item(kIdScale).FindStringExact(scale_));
+  Item(ctl::Options::Scale).SetCurSel(Item(ctl::Options::Scale).FindStringExact(scale_));
   return true;
 }
 
 bool OptionDialog::DoDataExchange(plat::Exchange& dx) {
-  dx.Int(kIdTopSpace, top_, kTextInteger)
-      .Int(kIdBelowSpace, below_, kTextInteger)
-      .Int(kIdLeftSpace, left_, kTextInteger)
-      .Int(kIdLineSpace, line_, kTextInteger)
-      .Int(kIdBitmapTopSpace, bitmapTop_, kTextInteger)
-      .ComboIndex(kIdReverse, reverse_)
-      .ComboIndex(kIdPosition, position_);
+  dx.Int(ctl::Options::TopSpace, top_, kTextInteger)
+      .Int(ctl::Options::BelowSpace, below_, kTextInteger)
+      .Int(ctl::Options::LeftSpace, left_, kTextInteger)
+      .Int(ctl::Options::LineSpace, line_, kTextInteger)
+      .Int(ctl::Options::BitmapTopSpace, bitmapTop_, kTextInteger)
+      .ComboIndex(ctl::Options::Reverse, reverse_)
+      .ComboIndex(ctl::Options::Position, position_);
   if (dx.Saving()) {
-    const plat::Control& scale = Item(kIdScale);
+    const plat::Control& scale = Item(ctl::Options::Scale);
     scale_ = scale.curSel() >= 0 ? scale.ItemText(scale.curSel()) : "";
   }
   if (!dx.ok() || !dx.Saving()) return dx.ok();
-  if (top_ < 0 || top_ > 30) return dx.Fail(kTextRange30, kIdTopSpace);
-  if (below_ < 0 || below_ > 30) return dx.Fail(kTextRange30, kIdBelowSpace);
-  if (left_ < 0 || left_ > 30) return dx.Fail(kTextRange30, kIdLeftSpace);
-  if (line_ < 0 || line_ > 10) return dx.Fail(kTextRange10, kIdLineSpace);
-  if (bitmapTop_ < 0 || bitmapTop_ > 30) return dx.Fail(kTextRange30, kIdBitmapTopSpace);
+  if (top_ < 0 || top_ > 30) return dx.Fail(kTextRange30, ctl::Options::TopSpace);
+  if (below_ < 0 || below_ > 30) return dx.Fail(kTextRange30, ctl::Options::BelowSpace);
+  if (left_ < 0 || left_ > 30) return dx.Fail(kTextRange30, ctl::Options::LeftSpace);
+  if (line_ < 0 || line_ > 10) return dx.Fail(kTextRange10, ctl::Options::LineSpace);
+  if (bitmapTop_ < 0 || bitmapTop_ > 30) return dx.Fail(kTextRange30, ctl::Options::BitmapTopSpace);
   return true;
 }
 
@@ -272,7 +274,7 @@ void OptionDialog::Restore() {
   reverse_ = 1;
   position_ = 1;
   UpdateData(false);
-  Item(kIdScale).SetCurSel(Item(kIdScale).FindStringExact("100"));
+  Item(ctl::Options::Scale).SetCurSel(Item(ctl::Options::Scale).FindStringExact("100"));
 }
 
 void OptionDialog::ChangeFont() {
@@ -301,30 +303,30 @@ void OptionDialog::OnOK() {
 }
 
 FontDialog::FontDialog(FontSpec& font, std::vector<std::string> faces, plat::Window* parent)
-    : plat::Dialog(LumistoDialogTemplate(kFontDialogId), parent), font_(font), faces_(std::move(faces)) {}
+    : plat::Dialog(LumistoDialogTemplate(ctl::dlg::Font), parent), font_(font), faces_(std::move(faces)) {}
 
 bool FontDialog::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::Control& faces = Item(kIdFontFace);
+  plat::Control& faces = Item(ctl::Font::Face);
   for (const auto& f : faces_) faces.AddString(f);
   int face = faces.FindStringExact(font_.faceName);
   faces.SetCurSel(face >= 0 ? face : (faces.count() > 0 ? 0 : -1));
-  for (const char* t : kStyleTexts) Item(kIdFontStyle).AddString(t);
-  Item(kIdFontStyle).SetCurSel((font_.weight >= 600 ? 2 : 0) + (font_.italic ? 1 : 0));
-  for (int pt = kMinPoints; pt <= kMaxPoints; ++pt) Item(kIdFontSize).AddString(std::to_string(pt));
+  for (const char* t : kStyleTexts) Item(ctl::Font::Style).AddString(t);
+  Item(ctl::Font::Style).SetCurSel((font_.weight >= 600 ? 2 : 0) + (font_.italic ? 1 : 0));
+  for (int pt = kMinPoints; pt <= kMaxPoints; ++pt) Item(ctl::Font::Size).AddString(std::to_string(pt));
   const int points = std::clamp((std::abs(font_.height) + 10) / 20, kMinPoints, kMaxPoints);
-  Item(kIdFontSize).SetCurSel(points - kMinPoints);
+  Item(ctl::Font::Size).SetCurSel(points - kMinPoints);
   return true;
 }
 
 void FontDialog::OnOK() {
-  const plat::Control& faces = Item(kIdFontFace);
+  const plat::Control& faces = Item(ctl::Font::Face);
   if (faces.curSel() < 0) {
-    SetFocusTo(kIdFontFace);
+    SetFocusTo(ctl::Font::Face);
     return;
   }
-  const int style = std::max(0, Item(kIdFontStyle).curSel());
-  const int points = kMinPoints + std::max(0, Item(kIdFontSize).curSel());
+  const int style = std::max(0, Item(ctl::Font::Style).curSel());
+  const int points = kMinPoints + std::max(0, Item(ctl::Font::Size).curSel());
   font_.faceName = faces.ItemText(faces.curSel());
   font_.weight = style >= 2 ? kBoldWeight : kNormalWeight;
   font_.italic = (style & 1) != 0;
@@ -335,40 +337,40 @@ void FontDialog::OnOK() {
 
 PrintSetupDialog::PrintSetupDialog(std::optional<Destination>& dest, PaperSize& paper,
                                    std::vector<std::string> printers, plat::Window* parent)
-    : plat::Dialog(LumistoDialogTemplate(kPrintSetupDialogId), parent),
+    : plat::Dialog(LumistoDialogTemplate(ctl::dlg::PrintSetup), parent),
       dest_(dest),
       paper_(paper),
       printers_(std::move(printers)) {}
 
 bool PrintSetupDialog::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::Control& list = Item(kIdPrinterList);
+  plat::Control& list = Item(ctl::PrintSetup::PrinterList);
   list.AddString(kPdfFilesEntry);
   for (const auto& p : printers_) list.AddString(p);
   int sel = 0;
   if (dest_ && dest_->kind == OutputKind::Printer) sel = std::max(0, list.FindStringExact(dest_->target));
   list.SetCurSel(sel);
-  if (dest_ && dest_->kind == OutputKind::PdfFolder) Item(kIdPdfFolder).SetText(dest_->target);
-  Item(kIdPaper).AddString("A4");
-  Item(kIdPaper).AddString("Letter");
-  Item(kIdPaper).SetCurSel(paper_.width == kPaperLetter.width ? 1 : 0);
+  if (dest_ && dest_->kind == OutputKind::PdfFolder) Item(ctl::PrintSetup::PdfFolder).SetText(dest_->target);
+  Item(ctl::PrintSetup::Paper).AddString("A4");
+  Item(ctl::PrintSetup::Paper).AddString("Letter");
+  Item(ctl::PrintSetup::Paper).SetCurSel(paper_.width == kPaperLetter.width ? 1 : 0);
   return true;
 }
 
 void PrintSetupDialog::OnOK() {
-  const int sel = Item(kIdPrinterList).curSel();
+  const int sel = Item(ctl::PrintSetup::PrinterList).curSel();
   if (sel <= 0) {
-    const std::string folder = Item(kIdPdfFolder).text();
+    const std::string folder = Item(ctl::PrintSetup::PdfFolder).text();
     if (folder.empty() || !plat::IsFolder(plat::StoredPath(folder))) {
       StopBox("The PDF folder does not exist.", folder);
-      SetFocusTo(kIdPdfFolder);
+      SetFocusTo(ctl::PrintSetup::PdfFolder);
       return;
     }
     dest_ = Destination{OutputKind::PdfFolder, folder};
   } else {
-    dest_ = Destination{OutputKind::Printer, Item(kIdPrinterList).ItemText(sel)};
+    dest_ = Destination{OutputKind::Printer, Item(ctl::PrintSetup::PrinterList).ItemText(sel)};
   }
-  paper_ = Item(kIdPaper).curSel() == 1 ? kPaperLetter : kPaperA4;
+  paper_ = Item(ctl::PrintSetup::Paper).curSel() == 1 ? kPaperLetter : kPaperA4;
   EndDialog(plat::kIdOk);
 }
 

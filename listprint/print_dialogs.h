@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listprint/cairo_device.h"
+#include "listprint/control_ids.h"
 #include "listprint/cups_printer.h"
 #include "listprint/list_run.h"
 #include "listprint/print_settings.h"
@@ -15,36 +16,6 @@
 #include "platform/ui/window.h"
 
 namespace lumisto {
-
-// Control ids of the dialogs.
-enum : plat::CtrlId {
-  kIdStart = 1,
-  kIdStop = 2,
-  kIdOption = 1000,
-  kIdExit = 1001,
-  kIdStatusList = 1005,
-  kIdLeftSpace = 1007,
-  kIdTopSpace = 1008,
-  kIdBelowSpace = 1009,
-  kIdReverse = 1012,
-  kIdPosition = 1013,
-  kIdLineSpace = 1014,
-  kIdBitmapTopSpace = 1015,
-  kIdScale = 1016,
-  kIdSetupPrinter = 1022,
-  kIdChangeFont = 1023,
-  kIdRestore = 1024,
-  kIdFontFace = 1100,
-  kIdFontStyle = 1101,
-  kIdFontSize = 1102,
-  kIdPrinterList = 1110,
-  kIdPdfFolder = 1111,
-  kIdPaper = 1112,
-};
-inline constexpr uint32_t kPrintingDialogId = 102;
-inline constexpr uint32_t kOptionDialogId = 130;
-inline constexpr uint32_t kFontDialogId = 131;
-inline constexpr uint32_t kPrintSetupDialogId = 132;
 
 const plat::DialogTemplate& LumistoDialogTemplate(uint32_t id);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,6 +15,7 @@ namespace lumisto {
 
 namespace {
 constexpr size_t kFaceNameSize = 32;  // at most 31 characters
+constexpr size_t kMaxPathText = PATH_MAX;  // the longest folder name read
 
 bool WriteInt(const std::string& path, const char* section, const char* key, int value) {
   return plat::WriteProfileString(path, section, key, std::to_string(value).c_str());
@@ -21,7 +23,7 @@ bool WriteInt(const std::string& path, const char* section, const char* key, int
 }  // namespace
 
 std::string SettingsPathInCurrentFolder() {
-  std::vector<char> buf(4096);
+  std::vector<char> buf(kMaxPathText);
   std::string folder = getcwd(buf.data(), buf.size()) ? buf.data() : ".";
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder + "Lumisto.ini";
@@ -54,7 +56,7 @@ PrintSettings LoadPrintSettings(const std::string& path) {
   s.bitmapPosition = plat::GetProfileInt(path, "Bitmap", "Position", d.bitmapPosition);
   s.bitmapTopSpace = plat::GetProfileInt(path, "Bitmap", "TopSpace", d.bitmapTopSpace);
   s.bitmapScale = plat::GetProfileInt(path, "Bitmap", "Scale", d.bitmapScale);
-  s.pdfFolder = plat::GetProfileString(path, "Output", "PdfFolder", "", 4096);
+  s.pdfFolder = plat::GetProfileString(path, "Output", "PdfFolder", "", kMaxPathText);
   return s;
 }
 

@@ -101,7 +101,8 @@ class CQxStdioFile {
   plat::File file_;
   bool hasBuffer_ = false;
   std::string lineBuffer_;
-  uint8_t readBuffer_[4096];
+  static constexpr size_t kReadBufferSize = 4096;
+  uint8_t readBuffer_[kReadBufferSize];
   size_t readPos_ = 0;
   size_t readLen_ = 0;
 };

@@ -3,33 +3,31 @@
 #include <cctype>
 
 #include "editor/common/pickers.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/backend.h"
 
 namespace {
 
-constexpr plat::CtrlId kEdit = 1163;
-constexpr plat::CtrlId kBackspace = 1329;
-constexpr plat::CtrlId kClear = 1330;
-constexpr plat::CtrlId kMtbl = 1331;
-constexpr plat::CtrlId kCaps = 1332;
-constexpr plat::CtrlId kCloseParen = 1333;
-constexpr plat::CtrlId kDoubleZero = 1328;
+namespace key = ctl::Keyboard;
 
-// Letter keys in id order, from 1292.
+// Letter keys in id order, from Q.
 constexpr char kLetters[] = "QWERTYUIOPASDFGHJKLZXCVBNM";
 
-// Symbol keys from 1343: the character with CAPS on and with CAPS off.
+// Symbol keys: the character with CAPS on and with CAPS off.
 struct SymbolKey {
   plat::CtrlId id;
   char on, off;
 };
 constexpr SymbolKey kSymbols[] = {
-    {1343, '-', '='}, {1344, '^', '~'}, {1345, '\\', '|'}, {1346, '@', '`'}, {1347, '[', '{'}, {1348, ';', '+'},
-    {1349, ':', '*'}, {1350, ']', '}'}, {1351, ',', '<'}, {1352, '.', '>'}, {1353, '/', '?'}, {1354, '\\', '_'},
+    {key::Minus, '-', '='},   {key::Caret, '^', '~'},        {key::BackslashBar, '\\', '|'},
+    {key::At, '@', '`'},      {key::OpenBracket, '[', '{'},  {key::Semicolon, ';', '+'},
+    {key::Colon, ':', '*'},   {key::CloseBracket, ']', '}'}, {key::Comma, ',', '<'},
+    {key::Period, '.', '>'},  {key::Slash, '/', '?'},        {key::BackslashUnderscore, '\\', '_'},
 };
 
-// Keys that type the same in both states: 1334-1342 and the digits from 1318.
+// Keys that type the same in both states, in id order: the punctuation from "!" and the digits
+// from 7.
 constexpr char kPunctuation[] = "!\"#$%&'()";
 constexpr char kDigits[] = "7894561230";
 
@@ -40,7 +38,7 @@ std::string Label(char ch) { return ch == '&' ? std::string("&&") : std::string(
 
 CDlgKeyboard::CDlgKeyboard(int x, int y, int alignment, int maxLength, const char* initialText, bool confineCursor,
                            plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(244), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Keyboard), parent),
       text(initialText ? initialText : ""),
       x_(x),
       y_(y),
@@ -49,39 +47,39 @@ CDlgKeyboard::CDlgKeyboard(int x, int y, int alignment, int maxLength, const cha
       confine_(confineCursor) {
   for (int i = 0; kLetters[i]; ++i) {
     char upper = kLetters[i];
-    OnClicked(1292 + static_cast<plat::CtrlId>(i), [this, upper] {
+    OnClicked(key::Q + static_cast<plat::CtrlId>(i), [this, upper] {
       InsertKeyText(caps_ ? upper : static_cast<char>(std::tolower(static_cast<unsigned char>(upper))));
     });
   }
   for (const auto& k : kSymbols) OnClicked(k.id, [this, k] { InsertKeyText(caps_ ? k.on : k.off); });
   for (int i = 0; kPunctuation[i]; ++i) {
     char ch = kPunctuation[i];
-    OnClicked(1334 + static_cast<plat::CtrlId>(i), [this, ch] { InsertKeyText(ch); });
+    OnClicked(key::Exclamation + static_cast<plat::CtrlId>(i), [this, ch] { InsertKeyText(ch); });
   }
   for (int i = 0; kDigits[i]; ++i) {
     char ch = kDigits[i];
-    OnClicked(1318 + static_cast<plat::CtrlId>(i), [this, ch] { InsertKeyText(ch); });
+    OnClicked(key::Digit7 + static_cast<plat::CtrlId>(i), [this, ch] { InsertKeyText(ch); });
   }
-  OnClicked(kDoubleZero, [this] {
+  OnClicked(key::DoubleZero, [this] {
     InsertKeyText('0');
     InsertKeyText('0');
   });
-  OnClicked(kMtbl, [this] {
+  OnClicked(key::Mtbl, [this] {
     for (char ch : {'M', 'T', 'B', 'L'})
       InsertKeyText(caps_ ? ch : static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
     InsertKeyText('(');
   });
-  OnClicked(kCloseParen, [this] { InsertKeyText(')'); });
-  OnClicked(kBackspace, [this] { Backspace(); });
-  OnClicked(kClear, [this] { Item(kEdit).SetText(""); });
-  OnClicked(kCaps, [this] {
+  OnClicked(key::CloseParen, [this] { InsertKeyText(')'); });
+  OnClicked(key::Backspace, [this] { Backspace(); });
+  OnClicked(key::Clear, [this] { Item(key::Text).SetText(""); });
+  OnClicked(key::Caps, [this] {
     caps_ = !caps_;
     Relabel();
   });
 }
 
 bool CDlgKeyboard::DoDataExchange(plat::Exchange& dx) {
-  dx.Text(kEdit, text);
+  dx.Text(key::Text, text);
   return true;
 }
 
@@ -89,11 +87,11 @@ bool CDlgKeyboard::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   caps_ = true;
   Relabel();
-  plat::Control& edit = Item(kEdit);
+  plat::Control& edit = Item(key::Text);
   edit.SetLimit(static_cast<size_t>(maxLength_ > 0 ? maxLength_ : 0));
   int end = static_cast<int>(edit.text().size());
   edit.SetSel(end, end);  // keys add to the end of an initial text
-  SetFocusTo(kEdit);
+  SetFocusTo(key::Text);
   PlaceAtPoint(*this, x_, y_, alignment_);
   if (confine_) plat::CurrentUi().ClipCursor(&windowRect());
   return false;  // the focus is set
@@ -110,16 +108,16 @@ void CDlgKeyboard::OnDestroy() {
 void CDlgKeyboard::Relabel() {
   for (int i = 0; kLetters[i]; ++i) {
     char upper = kLetters[i];
-    Item(1292 + static_cast<plat::CtrlId>(i))
+    Item(key::Q + static_cast<plat::CtrlId>(i))
         .SetText(Label(caps_ ? upper : static_cast<char>(std::tolower(static_cast<unsigned char>(upper)))));
   }
   for (const auto& k : kSymbols) Item(k.id).SetText(Label(caps_ ? k.on : k.off));
-  Item(kMtbl).SetText(caps_ ? "MTBL(" : "mtbl(");
+  Item(key::Mtbl).SetText(caps_ ? "MTBL(" : "mtbl(");
 }
 
 void CDlgKeyboard::InsertKeyText(char ch) {
-  SetFocusTo(kEdit);
-  plat::Control& edit = Item(kEdit);
+  SetFocusTo(key::Text);
+  plat::Control& edit = Item(key::Text);
   if (static_cast<int>(edit.text().size()) >= maxLength_) return;
   int start = edit.selStart();
   edit.SetSel(start, start);  // the selected text stays; the character goes before it
@@ -130,7 +128,7 @@ void CDlgKeyboard::InsertKeyText(char ch) {
 // The backspace character typed into the edit: removes the selection, or the character before
 // the caret.
 void CDlgKeyboard::Backspace() {
-  plat::Control& edit = Item(kEdit);
+  plat::Control& edit = Item(key::Text);
   if (edit.selStart() == edit.selEnd()) {
     if (edit.selStart() == 0) return;
     edit.SetSel(edit.selStart() - 1, edit.selStart());
@@ -142,7 +140,7 @@ void CDlgKeyboard::OnOK() {
   UpdateData(true);
   if (static_cast<int>(text.size()) > maxLength_) {
     text.clear();
-    Item(kEdit).SetText("");
+    Item(key::Text).SetText("");
   }
   EndDialog(plat::kIdOk);
 }

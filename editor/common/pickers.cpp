@@ -2,13 +2,10 @@
 
 #include <cstdio>
 
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 
 namespace {
-
-constexpr plat::CtrlId kIconList = 1086;
-constexpr plat::CtrlId kBigIcons = 1085;
-constexpr plat::CtrlId kBrowseList = 1253;
 
 const plat::ImageList* g_smallIcons = nullptr;
 const plat::ImageList* g_bigIcons = nullptr;
@@ -44,9 +41,9 @@ void SetIconItemImage(plat::Control& listView, int image) {
 
 // ---- Select icon ---------------------------------------------------------------------------
 
-CDlgSelectIcon::CDlgSelectIcon(plat::Window* parent) : plat::Dialog(qxres::Dialog(165), parent) {
-  OnClicked(kBigIcons, [this] { FillIcons(); });
-  On(kIconList, plat::Notify::DoubleClicked, [this] { OnOK(); });
+CDlgSelectIcon::CDlgSelectIcon(plat::Window* parent) : plat::Dialog(qxres::Dialog(ctl::dlg::SelectIcon), parent) {
+  OnClicked(ctl::SelectIcon::BigIcons, [this] { FillIcons(); });
+  On(ctl::SelectIcon::Icons, plat::Notify::DoubleClicked, [this] { OnOK(); });
 }
 
 bool CDlgSelectIcon::OnInitDialog() {
@@ -57,8 +54,8 @@ bool CDlgSelectIcon::OnInitDialog() {
 
 // Attaches the list for the check box's state and lays the icons out in rows of 8.
 void CDlgSelectIcon::FillIcons() {
-  plat::Control& list = Item(kIconList);
-  bool big = Item(kBigIcons).check() != 0;
+  plat::Control& list = Item(ctl::SelectIcon::Icons);
+  bool big = Item(ctl::SelectIcon::BigIcons).check() != 0;
   SetIconListImages(list, big);
   if (list.rowCount() == 0) {
     int count = g_smallIcons ? static_cast<int>(g_smallIcons->images.size()) : 0;
@@ -75,7 +72,7 @@ void CDlgSelectIcon::FillIcons() {
 }
 
 void CDlgSelectIcon::OnOK() {
-  int chosen = Item(kIconList).NextSelected();
+  int chosen = Item(ctl::SelectIcon::Icons).NextSelected();
   if (chosen < 0) return;
   iconIndex = chosen;
   EndDialog(plat::kIdOk);
@@ -84,20 +81,24 @@ void CDlgSelectIcon::OnOK() {
 // ---- Browse --------------------------------------------------------------------------------
 
 CDlgBrowse::CDlgBrowse(int x, int y, int alignment, std::vector<std::string> texts, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(243), parent), x_(x), y_(y), alignment_(alignment), texts_(std::move(texts)) {
-  On(kBrowseList, plat::Notify::DoubleClicked, [this] { OnOK(); });
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Browse), parent),
+      x_(x),
+      y_(y),
+      alignment_(alignment),
+      texts_(std::move(texts)) {
+  On(ctl::Browse::List, plat::Notify::DoubleClicked, [this] { OnOK(); });
 }
 
 bool CDlgBrowse::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   PlaceAtPoint(*this, x_, y_, alignment_);
-  plat::Control& list = Item(kBrowseList);
+  plat::Control& list = Item(ctl::Browse::List);
   for (const auto& t : texts_) list.InsertString(list.count(), t);
   return true;
 }
 
 void CDlgBrowse::OnOK() {
-  int sel = Item(kBrowseList).curSel();
+  int sel = Item(ctl::Browse::List).curSel();
   if (sel < 0) return;
   selected = sel;
   EndDialog(plat::kIdOk);
@@ -121,7 +122,7 @@ int CDlgSelectFile::DoModal() { return plat::CurrentUi().RunFileDialog(spec_); }
 // ---- Bit browse ----------------------------------------------------------------------------
 
 CDlgBitBrowse::CDlgBitBrowse(int x, int y, int alignment, uint16_t value, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(294), parent), value(value), x_(x), y_(y), alignment_(alignment) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::BitBrowse), parent), value(value), x_(x), y_(y), alignment_(alignment) {
   for (int bit = 0; bit < 16; ++bit) {
     plat::CtrlId id = BitButton(bit);
     OnClicked(id, [this, id] { Item(id).SetText(Item(id).check() ? "1" : "0"); });

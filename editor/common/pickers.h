@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/res/control_ids.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/window.h"
 
@@ -71,7 +72,7 @@ class CDlgBitBrowse : public plat::Dialog {
   uint16_t value;
 
   // Button of bit i.
-  static plat::CtrlId BitButton(int bit) { return 1114 - static_cast<plat::CtrlId>(bit); }
+  static plat::CtrlId BitButton(int bit) { return ctl::BitBrowse::Bit0 - static_cast<plat::CtrlId>(bit); }
 
   bool OnInitDialog() override;
   void OnOK() override;

@@ -3,16 +3,11 @@
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/path.h"
 
 namespace {
-
-constexpr plat::CtrlId kBitmapPath = 1316, kTextPath = 1164, kNames = 1327, kPrinter = 1492;
-constexpr plat::CtrlId kBackground = 1098, kPartsList = 1315, kScreenOperation = 1145, kScreenProgram = 1144;
-constexpr plat::CtrlId kPartProperty = 1322, kControlList = 1323, kOperation = 1147, kProgram = 1325;
-constexpr plat::CtrlId kDetails = 1324, kProjectProperty = 1099, kTexts = 1100, kRegistration = 1103;
-constexpr plat::CtrlId kStandard = 1101, kUser = 1102;
 
 constexpr uint32_t kNoSelected = 16710, kNothingSelected = 16948;
 constexpr uint32_t kBitmapExists = 23320, kTextExists = 23321, kBitmapsOverwritten = 23322;
@@ -23,25 +18,25 @@ CDlgPrintOptions::CDlgPrintOptions(PrintKind kind, uint32_t templateId, plat::Wi
     : plat::Dialog(qxres::Dialog(templateId), parent), kind_(kind) {
   const bool screen = kind == PrintKind::Screen, project = kind == PrintKind::Project;
   const bool parts = kind == PrintKind::LibParts || kind == PrintKind::ArrangeParts;
-  boxes_.push_back({kBackground, &PrintOptions::bitmapOutput, 1});
+  boxes_.push_back({ctl::Background, &PrintOptions::bitmapOutput, 1});
   if (screen || project) {
-    boxes_.push_back({kPartsList, &PrintOptions::partsList, 1});
-    boxes_.push_back({kScreenOperation, &PrintOptions::screenOperation, 1});
-    boxes_.push_back({kScreenProgram, &PrintOptions::screenProgram, 1});
-    boxes_.push_back({kPartProperty, &PrintOptions::partProperty, 0});
+    boxes_.push_back({ctl::PartsList, &PrintOptions::partsList, 1});
+    boxes_.push_back({ctl::ScreenOperation, &PrintOptions::screenOperation, 1});
+    boxes_.push_back({ctl::ScreenProgram, &PrintOptions::screenProgram, 1});
+    boxes_.push_back({ctl::PartProperty, &PrintOptions::partProperty, 0});
   }
   if (screen || project || parts) {
-    boxes_.push_back({kControlList, &PrintOptions::controlList, parts ? 1 : 0});
-    boxes_.push_back({kOperation, &PrintOptions::operationParam, parts ? 1 : 0});
-    boxes_.push_back({kProgram, &PrintOptions::program, parts ? 1 : 0});
-    boxes_.push_back({kDetails, &PrintOptions::controlDetails, 0});
+    boxes_.push_back({ctl::ControlList, &PrintOptions::controlList, parts ? 1 : 0});
+    boxes_.push_back({ctl::PartOperation, &PrintOptions::operationParam, parts ? 1 : 0});
+    boxes_.push_back({ctl::PartProgram, &PrintOptions::program, parts ? 1 : 0});
+    boxes_.push_back({ctl::ControlDetails, &PrintOptions::controlDetails, 0});
   }
   if (project) {
-    boxes_.push_back({kProjectProperty, &PrintOptions::projectProperty, 1});
-    boxes_.push_back({kTexts, &PrintOptions::texts, 0});
-    boxes_.push_back({kRegistration, &PrintOptions::registration, 0});
-    boxes_.push_back({kStandard, &PrintOptions::standardFunctions, 0});
-    boxes_.push_back({kUser, &PrintOptions::userFunctions, 0});
+    boxes_.push_back({ctl::ProjectProperty, &PrintOptions::projectProperty, 1});
+    boxes_.push_back({ctl::Texts, &PrintOptions::texts, 0});
+    boxes_.push_back({ctl::Registration, &PrintOptions::registration, 0});
+    boxes_.push_back({ctl::StandardFunctions, &PrintOptions::standardFunctions, 0});
+    boxes_.push_back({ctl::UserFunctions, &PrintOptions::userFunctions, 0});
   }
 }
 
@@ -67,22 +62,22 @@ bool CDlgPrintOptions::DoDataExchange(plat::Exchange& dx) {
       dx.Text(id, shown);
     }
   };
-  path(kBitmapPath, bitmapPath);
-  if (kind_ != PrintKind::LibTexture) path(kTextPath, textPath);
+  path(ctl::BitmapFile, bitmapPath);
+  if (kind_ != PrintKind::LibTexture) path(ctl::ListingFile, textPath);
   for (Box& b : boxes_) dx.Check(b.id, b.value);
-  dx.Check(kPrinter, printer);
+  dx.Check(ctl::ToPrinter, printer);
   return dx.ok();
 }
 
 bool CDlgPrintOptions::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  if (kind_ != PrintKind::Project) Item(kBitmapPath).SetLimit(260);
-  if (kind_ != PrintKind::LibTexture) Item(kTextPath).SetLimit(260);
-  if (Has(kNames)) {
+  if (kind_ != PrintKind::Project) Item(ctl::BitmapFile).SetLimit(260);
+  if (kind_ != PrintKind::LibTexture) Item(ctl::ListingFile).SetLimit(260);
+  if (Has(ctl::Names)) {
     // A list of rows in which any number may be selected, each carrying its name's position.
-    plat::Control& list = Item(kNames);
+    plat::Control& list = Item(ctl::Names);
     if (list.columns().empty()) list.InsertColumn(0, "", 160);
-    for (size_t i = 0; i < names.size() && i < 1022; ++i) {
+    for (size_t i = 0; i < names.size() && i < kMaxPrintNames; ++i) {
       int row = list.InsertRow(list.rowCount(), ShownText(names[i]));  // names kept in the code page
       list.SetRowData(row, i);
       if (options.selection[i]) list.SetRowSelected(row, true);
@@ -99,11 +94,11 @@ bool CDlgPrintOptions::AskOverwrite(uint32_t textId) {
 // selected screen's bitmap file (named after the screen) exists.
 void CDlgPrintOptions::StoreSelection(const std::string& folder, const std::string& ext, bool* bitmapExists) {
   options.selectedCount = 0;
-  if (!Has(kNames)) return;
-  const plat::Control& list = Item(kNames);
+  if (!Has(ctl::Names)) return;
+  const plat::Control& list = Item(ctl::Names);
   for (int i = 0; i < list.rowCount(); ++i) {
     const size_t position = list.rows()[static_cast<size_t>(i)].data;
-    if (position >= 1022) continue;
+    if (position >= kMaxPrintNames) continue;
     const bool selected = list.rows()[static_cast<size_t>(i)].selected;
     options.selection[position] = selected ? 1 : 0;
     if (!selected) continue;
@@ -114,7 +109,7 @@ void CDlgPrintOptions::StoreSelection(const std::string& folder, const std::stri
 
 void CDlgPrintOptions::OnOK() {
   if (!UpdateData(true)) return;
-  const uint32_t bitmap = Ticked(kBackground) ? 1 : 0;
+  const uint32_t bitmap = Ticked(ctl::Background) ? 1 : 0;
   uint32_t text = 0, partInfo = 0, screenInfo = 0;
   auto any = [this](std::initializer_list<plat::CtrlId> ids) {
     for (plat::CtrlId id : ids) {
@@ -124,16 +119,19 @@ void CDlgPrintOptions::OnOK() {
   };
   switch (kind_) {
     case PrintKind::Screen:
-      partInfo = any({kPartProperty, kControlList, kOperation, kDetails, kProgram});
-      text = any({kPartsList, kScreenOperation, kScreenProgram}) | partInfo;
+      partInfo = any({ctl::PartProperty, ctl::ControlList, ctl::PartOperation, ctl::ControlDetails, ctl::PartProgram});
+      text = any({ctl::PartsList, ctl::ScreenOperation, ctl::ScreenProgram}) | partInfo;
       break;
     case PrintKind::LibParts:
-    case PrintKind::ArrangeParts: text = any({kControlList, kOperation, kProgram, kDetails}); break;
+    case PrintKind::ArrangeParts:
+      text = any({ctl::ControlList, ctl::PartOperation, ctl::PartProgram, ctl::ControlDetails});
+      break;
     case PrintKind::LibTexture: break;
     case PrintKind::Project:
-      partInfo = any({kPartProperty, kControlList, kOperation, kProgram, kDetails});
-      screenInfo = any({kPartsList, kScreenOperation, kScreenProgram}) | partInfo;
-      text = any({kProjectProperty, kTexts, kRegistration, kStandard, kUser}) | screenInfo;
+      partInfo = any({ctl::PartProperty, ctl::ControlList, ctl::PartOperation, ctl::PartProgram, ctl::ControlDetails});
+      screenInfo = any({ctl::PartsList, ctl::ScreenOperation, ctl::ScreenProgram}) | partInfo;
+      text = any({ctl::ProjectProperty, ctl::Texts, ctl::Registration, ctl::StandardFunctions, ctl::UserFunctions}) |
+             screenInfo;
       break;
   }
   if (kind_ != PrintKind::Project && bitmap && FileExists(bitmapPath) && !AskOverwrite(kBitmapExists)) return;

@@ -3,11 +3,16 @@
 // and the whole project: where the bitmap image and the text listing go, what the listing holds,
 // which parts or screens are included and whether the result is printed. Each fills a
 // PrintOptions record; the command that opened it writes the files.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "editor/res/control_ids.h"
 #include "platform/ui/window.h"
+
+// The most names the list of a print option dialog holds.
+inline constexpr size_t kMaxPrintNames = 1022;
 
 struct PrintOptions {
   uint32_t bitmapOutput = 0;       // write the image into the bitmap file
@@ -28,7 +33,7 @@ struct PrintOptions {
   uint32_t standardFunctions = 0;
   uint32_t userFunctions = 0;
   uint32_t selectedCount = 0;      // number of selected names
-  uint16_t selection[1022] = {};   // one flag per name of the dialog's list, by position
+  uint16_t selection[kMaxPrintNames] = {};   // one flag per name of the dialog's list, by position
 };
 
 enum class PrintKind : uint8_t { Screen, LibParts, LibTexture, ArrangeParts, Project };
@@ -69,23 +74,26 @@ class CDlgPrintOptions : public plat::Dialog {
 
 class CDlgPrintScreen : public CDlgPrintOptions {
  public:
-  explicit CDlgPrintScreen(plat::Window* parent = nullptr) : CDlgPrintOptions(PrintKind::Screen, 261, parent) {}
+  explicit CDlgPrintScreen(plat::Window* parent = nullptr)
+      : CDlgPrintOptions(PrintKind::Screen, ctl::dlg::PrintScreen, parent) {}
 };
 class CDlgPrintLibParts : public CDlgPrintOptions {
  public:
-  explicit CDlgPrintLibParts(plat::Window* parent = nullptr) : CDlgPrintOptions(PrintKind::LibParts, 262, parent) {}
+  explicit CDlgPrintLibParts(plat::Window* parent = nullptr)
+      : CDlgPrintOptions(PrintKind::LibParts, ctl::dlg::PrintLibraryParts, parent) {}
 };
 class CDlgPrintLibTexture : public CDlgPrintOptions {
  public:
   explicit CDlgPrintLibTexture(plat::Window* parent = nullptr)
-      : CDlgPrintOptions(PrintKind::LibTexture, 263, parent) {}
+      : CDlgPrintOptions(PrintKind::LibTexture, ctl::dlg::PrintLibraryTexture, parent) {}
 };
 class CDlgPrintArrangeParts : public CDlgPrintOptions {
  public:
   explicit CDlgPrintArrangeParts(plat::Window* parent = nullptr)
-      : CDlgPrintOptions(PrintKind::ArrangeParts, 264, parent) {}
+      : CDlgPrintOptions(PrintKind::ArrangeParts, ctl::dlg::PrintArrangementParts, parent) {}
 };
 class CDlgPrintProject : public CDlgPrintOptions {
  public:
-  explicit CDlgPrintProject(plat::Window* parent = nullptr) : CDlgPrintOptions(PrintKind::Project, 265, parent) {}
+  explicit CDlgPrintProject(plat::Window* parent = nullptr)
+      : CDlgPrintOptions(PrintKind::Project, ctl::dlg::PrintProject, parent) {}
 };

@@ -6,26 +6,25 @@
 
 #include "editor/common/dialog_setup.h"
 #include "editor/common/pickers.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/backend.h"
 
 namespace {
 
-constexpr plat::CtrlId kDisplay = 1163;
-constexpr plat::CtrlId kMode = 1306;
-constexpr plat::CtrlId kPoint = 1311;
-constexpr plat::CtrlId kAdd = 1307, kSubtract = 1333, kMultiply = 1331, kDivide = 1329;
-constexpr plat::CtrlId kEquals = 1308, kSign = 1303, kClearAll = 1330, kClearEntry = 1332;
+namespace key = ctl::TenKey;
 
 struct DigitKey {
   plat::CtrlId id;
   char ch;
 };
 constexpr DigitKey kDigitKeys[] = {
-    {1327, '0'}, {1324, '1'}, {1325, '2'}, {1326, '3'}, {1321, '4'}, {1322, '5'}, {1323, '6'}, {1318, '7'},
-    {1319, '8'}, {1320, '9'}, {1302, 'A'}, {1315, 'B'}, {1313, 'C'}, {1304, 'D'}, {1294, 'E'}, {1305, 'F'},
+    {key::Digit0, '0'}, {key::Digit1, '1'}, {key::Digit2, '2'}, {key::Digit3, '3'},
+    {key::Digit4, '4'}, {key::Digit5, '5'}, {key::Digit6, '6'}, {key::Digit7, '7'},
+    {key::Digit8, '8'}, {key::Digit9, '9'}, {key::HexA, 'A'},   {key::HexB, 'B'},
+    {key::HexC, 'C'},   {key::HexD, 'D'},   {key::HexE, 'E'},   {key::HexF, 'F'},
 };
-constexpr uint32_t kHexKeys[] = {1302, 1315, 1313, 1304, 1294, 1305};
+constexpr uint32_t kHexKeys[] = {key::HexA, key::HexB, key::HexC, key::HexD, key::HexE, key::HexF};
 
 constexpr double kMin = -2147483648.0;
 constexpr double kMax = 2147483647.0;
@@ -37,33 +36,33 @@ int DigitValue(char ch) { return ch <= '9' ? ch - '0' : ch - 'A' + 10; }
 }  // namespace
 
 CDlgTenKey::CDlgTenKey(int x, int y, int alignment, double initialValue, bool confineCursor, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(257), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::TenKey), parent),
       x_(x),
       y_(y),
       alignment_(alignment),
       initial_(initialValue),
       confine_(confineCursor) {
   for (const auto& k : kDigitKeys) OnClicked(k.id, [this, k] { DigitKey(k.ch); });
-  OnClicked(kPoint, [this] { DigitKey('.'); });
-  OnClicked(kAdd, [this] { OperatorKey(Op::Add); });
-  OnClicked(kSubtract, [this] { OperatorKey(Op::Subtract); });
-  OnClicked(kMultiply, [this] { OperatorKey(Op::Multiply); });
-  OnClicked(kDivide, [this] { OperatorKey(Op::Divide); });
-  OnClicked(kEquals, [this] { Equals(); });
-  OnClicked(kSign, [this] {
+  OnClicked(key::Point, [this] { DigitKey('.'); });
+  OnClicked(key::Plus, [this] { OperatorKey(Op::Add); });
+  OnClicked(key::Subtract, [this] { OperatorKey(Op::Subtract); });
+  OnClicked(key::Multiply, [this] { OperatorKey(Op::Multiply); });
+  OnClicked(key::Divide, [this] { OperatorKey(Op::Divide); });
+  OnClicked(key::Equals, [this] { Equals(); });
+  OnClicked(key::Sign, [this] {
     buf_[0] = buf_[0] == '-' ? ' ' : '-';
     Display();
   });
-  OnClicked(kClearEntry, [this] {
+  OnClicked(key::ClearEntry, [this] {
     ClearBuffer();
     Display();
   });
-  OnClicked(kClearAll, [this] {
+  OnClicked(key::ClearAll, [this] {
     ClearBuffer();
     pending_ = Op::None;
     Display();
   });
-  OnClicked(kMode, [this] { ModeKey(); });
+  OnClicked(key::Mode, [this] { ModeKey(); });
 }
 
 bool CDlgTenKey::OnInitDialog() {
@@ -71,7 +70,7 @@ bool CDlgTenKey::OnInitDialog() {
   PlaceAtPoint(*this, x_, y_, alignment_);
   if (confine_) plat::CurrentUi().ClipCursor(&windowRect());
   hex_ = false;
-  Item(kMode).SetText("HEX");
+  Item(key::Mode).SetText("HEX");
   EnableDlgItems(*this, kHexKeys, 6, 0);
   ShowValue(initial_);
   Display();
@@ -128,7 +127,7 @@ void CDlgTenKey::Display() {
   char text[64];
   std::snprintf(text, sizeof text, "  %-12s  %s    ", error_ ? "E" : buf_.c_str(), hex_ ? "HEX" : "DEC");
   error_ = false;
-  Item(kDisplay).SetText(text);
+  Item(key::Readout).SetText(text);
 }
 
 void CDlgTenKey::DigitKey(char ch) {
@@ -209,7 +208,7 @@ void CDlgTenKey::ModeKey() {
   hex_ = !hex_;
   ShowValue(std::trunc(std::fabs(v)));
   buf_[0] = sign;
-  Item(kMode).SetText(hex_ ? "DEC" : "HEX");
+  Item(key::Mode).SetText(hex_ ? "DEC" : "HEX");
   EnableDlgItems(*this, kHexKeys, 6, hex_ ? 1 : 0);
   Display();
 }

@@ -5,6 +5,7 @@
 #include "editor/common/dialog_setup.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/main_frame.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 
@@ -12,22 +13,28 @@ namespace {
 
 constexpr uint32_t kProductTavrosk = 17281, kProductOrvelle = 17284, kVersionText = 18974;
 
+namespace disp = ctl::Display;
+namespace opt = ctl::Options;
+
 // The six bar checks and the bars they stand for.
-constexpr plat::CtrlId kBarChecks[6] = {1011, 1012, 1017, 1018, 1013, 1014};
+constexpr plat::CtrlId kBarChecks[6] = {disp::StandardBar, disp::DrawBar,      disp::ControlBar,
+                                        disp::PartsBar,    disp::ReferenceBar, disp::StatusBar};
 constexpr plat::CtrlId kBarIds[6] = {CMainFrame::kStandardBar, CMainFrame::kDrawBar,   CMainFrame::kControlBar,
                                      CMainFrame::kPartsBar,    CMainFrame::kDialogBar, CMainFrame::kStatusBar};
-constexpr plat::CtrlId kGauge = 1015, kBackground = 1098, kEditBar = 1016, kRestoreLayout = 1488;
-constexpr plat::CtrlId kGridFirst = 1051, kPartFirst = 1054, kControlFirst = 1058, kZoomFirst = 1100;
 // The drawing-window controls with their group box and labels.
-constexpr uint32_t kDrawingControls[] = {1522, 1015, 1523, 1051, 1052, 1053, 1524, 1054, 1055, 1056, 1057,
-                                         1525, 1058, 1059, 1060, 1061, 1526, 1100, 1101, 1102, 1103, 1104};
-constexpr uint32_t kProgramControls[] = {1527, 1016};
+constexpr uint32_t kDrawingControls[] = {
+    disp::DrawingWindowGroup, disp::Gauge,        disp::SwitchGridLabel, disp::GridNone,     disp::GridLower,
+    disp::GridUpper,          disp::PartsLabel,   disp::PartsNone,       disp::PartsFrame,   disp::PartsPicture,
+    disp::PartsBoth,          disp::ControlLabel, disp::ControlNone,     disp::ControlFrame, disp::ControlImage,
+    disp::ControlBoth,        disp::ZoomLabel,    disp::Zoom50,          disp::Zoom75,       disp::Zoom100,
+    disp::Zoom150,            disp::Zoom200};
+constexpr uint32_t kProgramControls[] = {disp::ProgramWindowGroup, disp::EditBar};
 
 constexpr uint32_t kSnapOutside = 19974, kXOffsetOutside = 19975, kYOffsetOutside = 19976;
-constexpr EditLimit kOptionLimits[] = {{1026, 3, 0x2000}, {1067, 2, 0x2000}, {1068, 2, 0x2000}};
-constexpr SpinRange kOptionSpins[] = {{1027, 1, 100}, {1071, 0, 19}, {1072, 0, 19}};
-constexpr uint32_t kSerialControls[] = {1526, 1328, 1329, 1330, 1331, 1527, 1483, 1484, 1485};
-constexpr plat::CtrlId kPortFirst = 1328, kSpeedFirst = 1483;
+constexpr EditLimit kOptionLimits[] = {{opt::Snap, 3, 0x2000}, {opt::SnapX, 2, 0x2000}, {opt::SnapY, 2, 0x2000}};
+constexpr SpinRange kOptionSpins[] = {{opt::SnapSpin, 1, 100}, {opt::SnapXSpin, 0, 19}, {opt::SnapYSpin, 0, 19}};
+constexpr uint32_t kSerialControls[] = {opt::PortGroup,  opt::Com1,        opt::Com2,       opt::Com3,     opt::Com4,
+                                        opt::SpeedGroup, opt::Speed115200, opt::Speed38400, opt::Speed9600};
 
 }  // namespace
 
@@ -38,9 +45,9 @@ CDlgVersion::CDlgVersion(int editionNumber, plat::Window* parent)
 
 bool CDlgVersion::OnInitDialog() {
   Dialog::OnInitDialog();
-  Item(1510).SetBitmap(std::make_shared<const plat::Surface>(qxres::IconPicture(128, true)));
-  Item(1511).SetText(AppText(edition_ == 1 ? kProductTavrosk : kProductOrvelle));
-  Item(1512).SetText(AppText(kVersionText));
+  Item(ctl::Version::Icon).SetBitmap(std::make_shared<const plat::Surface>(qxres::IconPicture(128, true)));
+  Item(ctl::Version::Product).SetText(AppText(edition_ == 1 ? kProductTavrosk : kProductOrvelle));
+  Item(ctl::Version::VersionText).SetText(AppText(kVersionText));
   return true;
 }
 
@@ -70,18 +77,18 @@ CDlgDisplay::CDlgDisplay(CMainFrame& frame) : Dialog(qxres::Dialog(kTemplateId),
   for (int i = 0; i < 6; ++i) {
     OnClicked(kBarChecks[i], [this, i] { frame_.ShowControlBar(kBarIds[i], Item(kBarChecks[i]).check() != 0); });
   }
-  OnClicked(kRestoreLayout, [this] {
+  OnClicked(disp::RestoreLayout, [this] {
     frame_.RestoreInitialLayout();
     ReadBars();
   });
-  OnClicked(kGauge, [this] {
-    if (graphic_) active_->ShowRulers(Item(kGauge).check() != 0);
+  OnClicked(disp::Gauge, [this] {
+    if (graphic_) active_->ShowRulers(Item(disp::Gauge).check() != 0);
   });
-  OnClicked(kEditBar, [this] {
-    if (program_) active_->ShowEditToolBar(Item(kEditBar).check() != 0);
+  OnClicked(disp::EditBar, [this] {
+    if (program_) active_->ShowEditToolBar(Item(disp::EditBar).check() != 0);
   });
   for (int i = 0; i < 5; ++i) {
-    OnClicked(kZoomFirst + static_cast<plat::CtrlId>(i), [this, i] {
+    OnClicked(disp::Zoom50 + static_cast<plat::CtrlId>(i), [this, i] {
       if (graphic_) active_->SetZoom(kZooms[i]);
     });
   }
@@ -99,7 +106,7 @@ void CDlgDisplay::ReadBars() {
 bool CDlgDisplay::OnInitDialog() {
   Dialog::OnInitDialog();
   if (!graphic_) EnableDlgItems(*this, kDrawingControls, static_cast<int>(std::size(kDrawingControls)), 0);
-  if (!libraryPart_) Item(kBackground).Enable(false);
+  if (!libraryPart_) Item(disp::Background).Enable(false);
   if (!program_) EnableDlgItems(*this, kProgramControls, static_cast<int>(std::size(kProgramControls)), 0);
   Item(kDefaultAfterAll).Enable(graphic_ || program_);
   return true;
@@ -107,13 +114,13 @@ bool CDlgDisplay::OnInitDialog() {
 
 bool CDlgDisplay::DoDataExchange(plat::Exchange& dx) {
   for (int i = 0; i < 6; ++i) dx.Check(kBarChecks[i], bars_[i]);
-  dx.Check(kGauge, display_.rulers)
-      .Radio(kGridFirst, display_.switchGrid)
-      .Radio(kPartFirst, display_.partView)
-      .Radio(kControlFirst, display_.controlView)
-      .Check(kBackground, display_.background)
-      .Radio(kZoomFirst, zoomIndex_)
-      .Check(kEditBar, editBar_);
+  dx.Check(disp::Gauge, display_.rulers)
+      .Radio(disp::GridNone, display_.switchGrid)
+      .Radio(disp::PartsNone, display_.partView)
+      .Radio(disp::ControlNone, display_.controlView)
+      .Check(disp::Background, display_.background)
+      .Radio(disp::Zoom50, zoomIndex_)
+      .Check(disp::EditBar, editBar_);
   return true;
 }
 
@@ -173,15 +180,15 @@ CDlgOption::CDlgOption(CQxApp& app, plat::Window* parent) : Dialog(qxres::Dialog
     card_ = s.Flash ? 1 : 0;
     usb_ = 0;
   }
-  OnClicked(kCard, [this] {
-    plat::Control& card = Item(kCard);
-    if (card.check()) Item(kUsb).SetCheck(0);
+  OnClicked(opt::Card, [this] {
+    plat::Control& card = Item(opt::Card);
+    if (card.check()) Item(opt::Usb).SetCheck(0);
     if (code600to799_) card.SetCheck(1);
     UpdateDependents();
   });
-  OnClicked(kUsb, [this] {
-    Item(kUsb).SetCheck(1);
-    Item(kCard).SetCheck(0);
+  OnClicked(opt::Usb, [this] {
+    Item(opt::Usb).SetCheck(1);
+    Item(opt::Card).SetCheck(0);
     UpdateDependents();
   });
 }
@@ -191,39 +198,39 @@ bool CDlgOption::OnInitDialog() {
   LimitEditFields(*this, kOptionLimits, static_cast<int>(std::size(kOptionLimits)));
   SetSpinRanges(*this, kOptionSpins, static_cast<int>(std::size(kOptionSpins)));
   if (code600to799_ && !code600to699_) {
-    Item(kCard).SetCheck(1);
-    Item(kCard).Enable(false);
+    Item(opt::Card).SetCheck(1);
+    Item(opt::Card).Enable(false);
   }
   UpdateDependents();
   return true;
 }
 
 void CDlgOption::UpdateDependents() {
-  bool card = Item(kCard).check() != 0;
+  bool card = Item(opt::Card).check() != 0;
   bool serial = !code600to799_ && !card;
   EnableDlgItems(*this, kSerialControls, static_cast<int>(std::size(kSerialControls)), serial ? 1 : 0);
-  if (!card && code200to399_) Item(kSpeedFirst).Enable(false);
-  Item(kUsb).Enable(code600to699_);
+  if (!card && code200to399_) Item(opt::Speed115200).Enable(false);
+  Item(opt::Usb).Enable(code600to699_);
 }
 
 bool CDlgOption::DoDataExchange(plat::Exchange& dx) {
   if (!dx.Saving() && code200to399_ && speed_ == 0) speed_ = 1;
-  dx.Check(1105, snapOn_).Int(1026, snap_, kSnapOutside);
-  if (dx.Saving() && dx.ok() && (snap_ < 1 || snap_ > 100)) return dx.Fail(kSnapOutside, 1026);
-  dx.Int(1067, snapX_, kXOffsetOutside);
-  if (dx.Saving() && dx.ok() && (snapX_ < 0 || snapX_ > 19)) return dx.Fail(kXOffsetOutside, 1067);
-  dx.Int(1068, snapY_, kYOffsetOutside);
-  if (dx.Saving() && dx.ok() && (snapY_ < 0 || snapY_ > 19)) return dx.Fail(kYOffsetOutside, 1068);
-  dx.Check(1098, briefList_)
-      .Check(1099, largeIcon_)
-      .Check(1157, autoScale_)
-      .Check(1074, autoName_)
-      .Check(1075, compile_)
-      .Check(1156, curXor_)
-      .Radio(kPortFirst, port_)
-      .Radio(kSpeedFirst, speed_)
-      .Check(kCard, card_)
-      .Check(kUsb, usb_);
+  dx.Check(opt::SnapOn, snapOn_).Int(opt::Snap, snap_, kSnapOutside);
+  if (dx.Saving() && dx.ok() && (snap_ < 1 || snap_ > 100)) return dx.Fail(kSnapOutside, opt::Snap);
+  dx.Int(opt::SnapX, snapX_, kXOffsetOutside);
+  if (dx.Saving() && dx.ok() && (snapX_ < 0 || snapX_ > 19)) return dx.Fail(kXOffsetOutside, opt::SnapX);
+  dx.Int(opt::SnapY, snapY_, kYOffsetOutside);
+  if (dx.Saving() && dx.ok() && (snapY_ < 0 || snapY_ > 19)) return dx.Fail(kYOffsetOutside, opt::SnapY);
+  dx.Check(opt::BriefList, briefList_)
+      .Check(opt::LargeIcon, largeIcon_)
+      .Check(opt::AutoScale, autoScale_)
+      .Check(opt::AutoName, autoName_)
+      .Check(opt::CompileOnSave, compile_)
+      .Check(opt::CursorXor, curXor_)
+      .Radio(opt::Com1, port_)
+      .Radio(opt::Speed115200, speed_)
+      .Check(opt::Card, card_)
+      .Check(opt::Usb, usb_);
   return dx.ok();
 }
 

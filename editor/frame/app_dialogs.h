@@ -2,6 +2,7 @@
 // The application's small dialogs: the version box, "Display" (bars and the active window's
 // display) and "Option" (snapshot, list display, task and download options).
 #include "editor/frame/edit_frame.h"
+#include "editor/res/control_ids.h"
 #include "platform/ui/window.h"
 
 class CQxApp;
@@ -9,7 +10,7 @@ class CMainFrame;
 
 class CDlgVersion : public plat::Dialog {
  public:
-  static constexpr uint32_t kTemplateId = 100;
+  static constexpr uint32_t kTemplateId = ctl::dlg::Version;
   CDlgVersion(int editionNumber, plat::Window* parent = nullptr);
   bool OnInitDialog() override;
 
@@ -19,9 +20,10 @@ class CDlgVersion : public plat::Dialog {
 
 class CDlgDisplay : public plat::Dialog {
  public:
-  static constexpr uint32_t kTemplateId = 146;
+  static constexpr uint32_t kTemplateId = ctl::dlg::Display;
   static constexpr int kZooms[5] = {50, 75, 100, 150, 200};
-  static constexpr plat::CtrlId kDefaultAfterAll = 3;
+  // The button, and the result the dialog ends with when it is pressed.
+  static constexpr plat::CtrlId kDefaultAfterAll = ctl::Display::DefaultAfterAll;
   explicit CDlgDisplay(CMainFrame& frame);
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;
@@ -43,8 +45,7 @@ class CDlgDisplay : public plat::Dialog {
 
 class CDlgOption : public plat::Dialog {
  public:
-  static constexpr uint32_t kTemplateId = 160;
-  static constexpr plat::CtrlId kCard = 1158, kUsb = 1159;
+  static constexpr uint32_t kTemplateId = ctl::dlg::Options;
   CDlgOption(CQxApp& app, plat::Window* parent = nullptr);
   bool OnInitDialog() override;
   bool DoDataExchange(plat::Exchange& dx) override;

@@ -358,7 +358,11 @@ void AppWiring::Install() {
 void AppWiring::FillViewEnvironment(CMainFrame* frame) {
   ViewEnvironment& env = GetViewEnvironment();
   const PanelModel& m = app_.currentPanel;
-  env.panel = ViewPanel{m.width, m.height, m.colorBits, m.cellPitch, m.displayKind};
+  env.panel = ViewPanel{.width = m.width,
+                        .height = m.height,
+                        .colorBits = m.colorBits,
+                        .cellPitch = m.cellPitch,
+                        .displayKind = m.displayKind};
   const AppSettings& s = app_.settings;
   ViewSettings& v = env.settings;
   v.fontFace = s.FontDrawTypeFace;

@@ -35,16 +35,23 @@ struct BarRow {
 };
 // In creation order.
 constexpr BarRow kBars[] = {
-    {CMainFrame::kStandardBar, 133, 18451, plat::DockSide::Top, true},
-    {CMainFrame::kDrawBar, 135, 18480, plat::DockSide::Left, true},
-    {CMainFrame::kPartsBar, 192, 18477, plat::DockSide::Right, true},
-    {CMainFrame::kControlBar, 191, 18479, plat::DockSide::Right, false},
+    {.barId = CMainFrame::kStandardBar, .resource = 133, .title = 18451, .side = plat::DockSide::Top, .visible = true},
+    {.barId = CMainFrame::kDrawBar, .resource = 135, .title = 18480, .side = plat::DockSide::Left, .visible = true},
+    {.barId = CMainFrame::kPartsBar, .resource = 192, .title = 18477, .side = plat::DockSide::Right, .visible = true},
+    {.barId = CMainFrame::kControlBar,
+     .resource = 191,
+     .title = 18479,
+     .side = plat::DockSide::Right,
+     .visible = false},
 };
 // The newer controls the Control bar never offers.
 constexpr plat::CtrlId kNewerControls[] = {32994, 32995, 32996, 33002};
 
 constexpr const char* kBarsSummary = "QxBars-Summary";
 constexpr int kMaxSavedBars = 16;
+constexpr uint32_t kClockTickMs = 1000;  // the clock pane shows the time to the second
+// The drawing area a view of no project is sized for.
+constexpr int16_t kNoProjectWidth = 1600, kNoProjectHeight = 1200;
 
 std::string BarSection(int n) { return FormatText("QxBars-Bar%d", n); }
 
@@ -67,9 +74,9 @@ CMainFrame::CMainFrame(CQxApp& app) : app_(app) {
     OnClose();
   });
   SetNextTarget(&app);
-  bar_.OnClicked(CReferenceBar::kUpdate, [this] { RefreshReference(); });
-  bar_.OnClicked(CReferenceBar::kPopup, [this] { ToggleReferenceWindow(); });
-  bar_.On(CReferenceBar::kViews, plat::Notify::SelChange, [this] { RefreshReference(); });
+  bar_.OnClicked(ctl::ReferenceBarPane::Update, [this] { RefreshReference(); });
+  bar_.OnClicked(ctl::ReferenceBarPane::Popup, [this] { ToggleReferenceWindow(); });
+  bar_.On(ctl::ReferenceBarPane::Views, plat::Notify::SelChange, [this] { RefreshReference(); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -120,7 +127,7 @@ void CMainFrame::OnCreate() {
   CreateStatusBar(panes);
   SetPaneWidthForText(kClockPane, AppText(kClockSample));
   SetPaneWidthForText(kPositionPane, AppText(kPositionSample));
-  clockTimer_ = SetFreeTimer(*this, 1000);
+  clockTimer_ = SetFreeTimer(*this, kClockTickMs);
 
   SetDialogBar(&bar_, kDialogBar);
   if (!bar_.created()) createFailed_ = true;
@@ -241,7 +248,7 @@ void CMainFrame::GetPlacement(bool& maximized, bool& minimized, plat::Rect& rect
 
 void CMainFrame::SetProjectField(const char* text) {
   // The field's text names the project as the records keep it, in the code page.
-  if (bar_.created()) bar_.Item(CReferenceBar::kProject).SetText(ShownText(text ? text : ""));
+  if (bar_.created()) bar_.Item(ctl::ReferenceBarPane::Project).SetText(ShownText(text ? text : ""));
   // The caption starts with the open project's name.
   SetCaption(ShownText(app_.project.name) + AppText(kFrameTitle));
   // The bar's view shows the open project's files: a closed project's go with it.
@@ -249,7 +256,7 @@ void CMainFrame::SetProjectField(const char* text) {
 }
 
 void CMainFrame::SetPanelField(const char* text) {
-  if (bar_.created()) bar_.Item(CReferenceBar::kPanel).SetText(text ? text : "");
+  if (bar_.created()) bar_.Item(ctl::ReferenceBarPane::PanelName).SetText(text ? text : "");
 }
 
 // ---- Status bar ----------------------------------------------------------------------------------
@@ -433,9 +440,9 @@ void CMainFrame::GetScreenDisplayInfo(ScreenDisplayInfo& info, bool fromView) co
     info.halftoneColor = static_cast<uint16_t>(app_.project.htColor);
   } else {
     palette = GetDisplayPaletteByIndex(-1);
-    info.area = Rect16{{0, 0}, {1599, 1199}};
-    info.screenWidth = 1600;
-    info.screenHeight = 1200;
+    info.area = Rect16{{0, 0}, {kNoProjectWidth - 1, kNoProjectHeight - 1}};
+    info.screenWidth = kNoProjectWidth;
+    info.screenHeight = kNoProjectHeight;
     info.colorBits = 4;
     info.cellPitch = 20;
     info.halftoneColor = 0;
@@ -466,7 +473,7 @@ void CMainFrame::RefreshReference() {
   if (!bar_.created()) return;
   // Without a project there are no build files to show.
   if (!app_.HasProject()) return SetReferenceText("");
-  int view = bar_.Item(CReferenceBar::kViews).curSel();
+  int view = bar_.Item(ctl::ReferenceBarPane::Views).curSel();
   std::string text;
   if (FillReference(text, view)) SetReferenceText(text.c_str());
 }
@@ -475,8 +482,8 @@ void CMainFrame::RefreshReference() {
 // shown converted.
 void CMainFrame::SetReferenceText(const char* text) {
   referenceText_ = ShownText(text ? text : "");
-  if (bar_.created()) bar_.Item(CReferenceBar::kText).SetText(referenceText_);
-  if (reference_ && reference_->created()) reference_->Item(CDlgReference::kText).SetText(referenceText_);
+  if (bar_.created()) bar_.Item(ctl::ReferenceBarPane::Text).SetText(referenceText_);
+  if (reference_ && reference_->created()) reference_->Item(ctl::ReferenceWindow::Text).SetText(referenceText_);
 }
 
 void CMainFrame::ToggleReferenceWindow() {
@@ -491,7 +498,7 @@ void CMainFrame::ToggleReferenceWindow() {
     ShowWarning(kE001, kE001Why);
     return;
   }
-  reference_->Item(CDlgReference::kText).SetText(referenceText_);
+  reference_->Item(ctl::ReferenceWindow::Text).SetText(referenceText_);
   // Its right edge on the bar's right edge, its bottom on the bar's top.
   plat::Rect own = reference_->windowRect();
   plat::Rect frame = windowRect();

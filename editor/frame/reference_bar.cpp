@@ -19,6 +19,8 @@
 
 namespace {
 
+namespace bar = ctl::ReferenceBarPane;
+
 constexpr uint32_t kViewNames[kReferenceViews] = {18481, 18482, 18483, 18484, 18663, 18664, 18665, 18678};
 // The space the bar leaves right of its controls, in dialog units.
 constexpr int kRightMargin = 4;
@@ -139,15 +141,15 @@ CReferenceBar::CReferenceBar() : Dialog(qxres::Dialog(kTemplateId)) {}
 
 bool CReferenceBar::OnInitDialog() {
   Dialog::OnInitDialog();
-  Item(kText).SetLimit(32767);
-  Item(kPopup).SetBitmap(std::make_shared<const plat::Surface>(qxres::BitmapPicture(282)));
-  popup_.Attach(*this, kPopup);
+  Item(bar::Text).SetLimit(32767);
+  Item(bar::Popup).SetBitmap(std::make_shared<const plat::Surface>(qxres::BitmapPicture(282)));
+  popup_.Attach(*this, bar::Popup);
   popup_.AddToolTip(kPopupTip);
-  views_.Attach(*this, kViews);
+  views_.Attach(*this, bar::Views);
   views_.AddToolTip(kViewsTip);
-  update_.Attach(*this, kUpdate);
+  update_.Attach(*this, bar::Update);
   update_.AddToolTip(kUpdateTip);
-  plat::Control& combo = Item(kViews);
+  plat::Control& combo = Item(bar::Views);
   for (uint32_t id : kViewNames) combo.AddString(AppText(id));
   combo.SetCurSel(0);
   return true;
@@ -158,18 +160,18 @@ void CReferenceBar::OnSize(plat::Size client) {
   // Pixels to dialog units across.
   plat::Size unit = plat::CurrentUi().DialogUnitsToPixels(plat::Size{400, 800});
   int width = unit.cx > 0 ? client.cx * 400 / unit.cx : client.cx;
-  plat::Control& edit = Item(kText);
-  plat::Control& popup = Item(kPopup);
-  plat::Control& combo = Item(kViews);
-  plat::Control& update = Item(kUpdate);
-  const plat::Rect& project = Item(kProject).pos();
+  plat::Control& edit = Item(bar::Text);
+  plat::Control& popup = Item(bar::Popup);
+  plat::Control& combo = Item(bar::Views);
+  plat::Control& update = Item(bar::Update);
+  const plat::Rect& project = Item(bar::Project).pos();
   // Widths come from the template: a narrow bar's layout must not stay on a wider one.
   auto templateWidth = [this](plat::CtrlId id, int now) {
     const plat::ControlTemplate* t = tmpl().Find(id);
     return t ? t->pos.Width() : now;
   };
   plat::Rect e = edit.pos();
-  int editWidth = width - popup.pos().Width() - templateWidth(kViews, combo.pos().Width()) -
+  int editWidth = width - popup.pos().Width() - templateWidth(bar::Views, combo.pos().Width()) -
                   (project.right - project.left) - 20;
   if (editWidth < 20) editWidth = 20;
   e.right = e.left + editWidth;
@@ -184,12 +186,12 @@ void CReferenceBar::OnSize(plat::Size client) {
   // smallest width and the column, it ends at the bar's right margin instead of running past it.
   const int room = std::max(width - kRightMargin - column, 1);
   plat::Rect c = combo.pos();
-  int cw = std::min(templateWidth(kViews, c.Width()), room);
+  int cw = std::min(templateWidth(bar::Views, c.Width()), room);
   c.left = column;
   c.right = column + cw;
   combo.SetPos(c);
   plat::Rect u = update.pos();
-  int uw = std::min(templateWidth(kUpdate, u.Width()), room);
+  int uw = std::min(templateWidth(bar::Update, u.Width()), room);
   u.left = column;
   u.right = column + uw;
   update.SetPos(u);
@@ -201,14 +203,14 @@ CDlgReference::CDlgReference(plat::Window* owner) : Dialog(qxres::Dialog(kTempla
 
 bool CDlgReference::OnInitDialog() {
   Dialog::OnInitDialog();
-  SetFocusTo(kText);
+  SetFocusTo(ctl::ReferenceWindow::Text);
   return false;
 }
 
 void CDlgReference::OnSize(plat::Size client) {
   plat::Size unit = plat::CurrentUi().DialogUnitsToPixels(plat::Size{400, 800});
   if (unit.cx <= 0 || unit.cy <= 0) return;
-  plat::Control& text = Item(kText);
+  plat::Control& text = Item(ctl::ReferenceWindow::Text);
   plat::Rect r = text.pos();
   r.right = r.left + client.cx * 400 / unit.cx;
   r.bottom = r.top + client.cy * 800 / unit.cy;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "editor/common/tip_controls.h"
+#include "editor/res/control_ids.h"
 #include "platform/ui/window.h"
 
 class CQxApp;
@@ -28,9 +29,7 @@ std::string MemoryReportText(const std::string& path);
 
 class CReferenceBar : public plat::Dialog {
  public:
-  static constexpr uint32_t kTemplateId = 130;
-  static constexpr plat::CtrlId kProject = 1101, kPanel = 1102, kText = 1079, kPopup = 1383, kViews = 1001,
-                                kUpdate = 1002;
+  static constexpr uint32_t kTemplateId = ctl::dlg::ReferenceBarPane;
   CReferenceBar();
   bool OnInitDialog() override;
   void OnSize(plat::Size client) override;
@@ -45,8 +44,7 @@ class CReferenceBar : public plat::Dialog {
 
 class CDlgReference : public plat::Dialog {
  public:
-  static constexpr uint32_t kTemplateId = 281;
-  static constexpr plat::CtrlId kText = 1079;
+  static constexpr uint32_t kTemplateId = ctl::dlg::ReferenceWindow;
   explicit CDlgReference(plat::Window* owner);
   bool OnInitDialog() override;
   void OnSize(plat::Size client) override;

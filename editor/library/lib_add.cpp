@@ -9,6 +9,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
@@ -17,8 +18,9 @@
 
 namespace {
 
-constexpr plat::CtrlId kTree = 1031, kList = 1097, kBig = 1085, kSimple = 1087, kName = 1028, kFile = 1029;
-constexpr plat::CtrlId kCopy = 1470, kSource = 1468, kSelect = 1467, kGroup = 1466, kFileLabel = 1471;
+namespace add = ctl::AddLibrary;
+
+constexpr size_t kCopyMessageSize = 1100;  // the message naming both paths
 
 constexpr uint32_t kSelectClass = 16707;  // W002
 constexpr uint32_t kInvalidInput = 16512;  // E200
@@ -43,7 +45,7 @@ const char* const kExtensions[3] = {".APT", ".TEX", ".BMP"};
 }  // namespace
 
 CDlgAddLibrary::CDlgAddLibrary(uint32_t kind, uint32_t cls, const char* n, const char* f, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(285), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::AddLibrary), parent),
       classNumber(cls),
       kind_(kind % 3),
       initName_(n ? n : ""),
@@ -53,62 +55,64 @@ CDlgAddLibrary::CDlgAddLibrary(uint32_t kind, uint32_t cls, const char* n, const
     big_ = env.settings->LargeIcon != 0;
     simple_ = env.settings->BriefList != 0;
   }
-  On(kSource, plat::Notify::Changed, [this] { OnSourceChanged(); });
-  OnClicked(kCopy, [this] { OnCopyClicked(); });
-  OnClicked(kSelect, [this] { OnSelect(); });
-  OnClicked(kBig, [this] {
-    big_ = Item(kBig).check() != 0;
-    SetNameColumnWidth(Item(kList), baseWidth_, big_);
-    SetTreeImages(Item(kTree), big_);
-    SetListImages(Item(kList), big_);
+  On(add::Source, plat::Notify::Changed, [this] { OnSourceChanged(); });
+  OnClicked(add::CopyToFolder, [this] { OnCopyClicked(); });
+  OnClicked(add::SelectSource, [this] { OnSelect(); });
+  OnClicked(add::BigIcons, [this] {
+    big_ = Item(add::BigIcons).check() != 0;
+    SetNameColumnWidth(Item(add::Members), baseWidth_, big_);
+    SetTreeImages(Item(add::ClassTree), big_);
+    SetListImages(Item(add::Members), big_);
   });
-  OnClicked(kSimple, [this] {
-    simple_ = Item(kSimple).check() != 0;
-    ApplySimpleDisplay(Item(kList), simple_);
+  OnClicked(add::SimpleDisplay, [this] {
+    simple_ = Item(add::SimpleDisplay).check() != 0;
+    ApplySimpleDisplay(Item(add::Members), simple_);
   });
-  On(kTree, plat::Notify::SelChange, [this] {
-    FreeListItemData(Item(kList));
-    FillMemberList(Item(kList), SelectedClass(Item(kTree)), kind_);
+  On(add::ClassTree, plat::Notify::SelChange, [this] {
+    FreeListItemData(Item(add::Members));
+    FillMemberList(Item(add::Members), SelectedClass(Item(add::ClassTree)), kind_);
   });
-  On(kList, plat::Notify::ColumnClick, [this] { SortMemberList(notifyInfo().column, Item(kList), sort_, kind_); });
+  On(add::Members, plat::Notify::ColumnClick,
+     [this] { SortMemberList(notifyInfo().column, Item(add::Members), sort_, kind_); });
 }
 
 bool CDlgAddLibrary::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  SetTreeImages(Item(kTree), big_);
-  SetListImages(Item(kList), big_);
+  SetTreeImages(Item(add::ClassTree), big_);
+  SetListImages(Item(add::Members), big_);
   SetCaption(qxres::LoadString(kCaptions + kind_));
-  InsertMemberColumns(Item(kList), baseWidth_, big_, kind_);
-  FillClassTree(Item(kTree), kind_, classNumber);
-  Item(kGroup).SetText(qxres::LoadString(kGroupTexts + kind_));
-  Item(kSource).SetLimit(260);
-  Item(kName).SetLimit(8);
-  Item(kFile).SetLimit(260);
-  Item(kName).SetText(initName_);
-  Item(kFile).SetText(initFile_);
-  Item(kCopy).SetCheck(copy ? 1 : 0);
-  Item(kBig).SetCheck(big_);
-  Item(kSimple).SetCheck(simple_);
-  SetFocusTo(kSource);
-  ApplySimpleDisplay(Item(kList), simple_);
+  InsertMemberColumns(Item(add::Members), baseWidth_, big_, kind_);
+  FillClassTree(Item(add::ClassTree), kind_, classNumber);
+  Item(add::SourceGroup).SetText(qxres::LoadString(kGroupTexts + kind_));
+  Item(add::Source).SetLimit(260);
+  Item(add::Name).SetLimit(8);
+  Item(add::File).SetLimit(260);
+  Item(add::Name).SetText(initName_);
+  Item(add::File).SetText(initFile_);
+  Item(add::CopyToFolder).SetCheck(copy ? 1 : 0);
+  Item(add::BigIcons).SetCheck(big_);
+  Item(add::SimpleDisplay).SetCheck(simple_);
+  SetFocusTo(add::Source);
+  ApplySimpleDisplay(Item(add::Members), simple_);
   return false;
 }
 
 void CDlgAddLibrary::OnSourceChanged() {
   // The fields show paths as the file system names them; the source is split in its stored form.
   PathParts parts;
-  parts.Split(plat::StoredPath(Item(kSource).text()));
+  parts.Split(plat::StoredPath(Item(add::Source).text()));
   const std::string title = ShownFileName(parts.fname);
-  if (copy) Item(kFile).SetText(ShownFileName(GetLibraryEnvironment().KindFolder(kind_)) + title + kExtensions[kind_]);
-  else Item(kFile).SetText(Item(kSource).text());
-  Item(kName).SetText(title);
+  if (copy)
+    Item(add::File).SetText(ShownFileName(GetLibraryEnvironment().KindFolder(kind_)) + title + kExtensions[kind_]);
+  else Item(add::File).SetText(Item(add::Source).text());
+  Item(add::Name).SetText(title);
 }
 
 void CDlgAddLibrary::OnCopyClicked() {
-  copy = Item(kCopy).check() != 0;
-  Item(kFileLabel).Enable(copy);
-  Item(kFile).Enable(copy);
-  if (!Item(kFile).text().empty()) OnSourceChanged();
+  copy = Item(add::CopyToFolder).check() != 0;
+  Item(add::FileLabel).Enable(copy);
+  Item(add::File).Enable(copy);
+  if (!Item(add::File).text().empty()) OnSourceChanged();
 }
 
 void CDlgAddLibrary::OnSelect() {
@@ -116,22 +120,22 @@ void CDlgAddLibrary::OnSelect() {
   CDlgSelectFile dlg(true, kExtensions[kind_], nullptr, kHideReadOnly | kOverwritePrompt,
                      filter.c_str(), nullptr, this);
   if (dlg.DoModal() == plat::kIdOk) {
-    Item(kSource).SetText(dlg.GetPathName());
+    Item(add::Source).SetText(dlg.GetPathName());
     OnSourceChanged();
   }
-  SetFocusTo(kSource);
+  SetFocusTo(add::Source);
 }
 
 void CDlgAddLibrary::OnOK() {
-  const uint32_t cls = SelectedClass(Item(kTree));
+  const uint32_t cls = SelectedClass(Item(add::ClassTree));
   if (cls == 0) {
     ShowWarningId(kSelectClass);
     return;
   }
   // The name, the library's file and the source are kept in the code page.
-  std::string n = StoredFileName(Item(kName).text()), f = plat::StoredPath(Item(kFile).text()),
-              s = plat::StoredPath(Item(kSource).text());
-  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, kName);
+  std::string n = StoredFileName(Item(add::Name).text()), f = plat::StoredPath(Item(add::File).text()),
+              s = plat::StoredPath(Item(add::Source).text());
+  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, add::Name);
   uint32_t w = 0, h = 0;
   bool readable = false;
   {
@@ -142,16 +146,16 @@ void CDlgAddLibrary::OnOK() {
   }
   if (!readable) {
     ShowWarningTexts(qxres::LoadString(kInvalidInput).c_str(), s.c_str(), qxres::LoadString(kNotKindFile + kind_).c_str());
-    SetFocusTo(kSource);
+    SetFocusTo(add::Source);
     return;
   }
   const LibraryIndex* index = GetLibraryEnvironment().library();
   if (index && index->HasMember(n, static_cast<int>(kind_)) && AskOkCancel(kNameUsedOverwrite) != plat::kIdOk) {
-    SetFocusTo(kName);
+    SetFocusTo(add::Name);
     return;
   }
   if (copy && FileExists(f) && AskOkCancel(kFileExistsOverwrite) != plat::kIdOk) {
-    SetFocusTo(kFile);
+    SetFocusTo(add::File);
     return;
   }
   classNumber = cls;
@@ -162,8 +166,8 @@ void CDlgAddLibrary::OnOK() {
 }
 
 void CDlgAddLibrary::OnDestroy() {
-  SaveClassTreeState(Item(kTree), kind_);
-  FreeListItemData(Item(kList));
+  SaveClassTreeState(Item(add::ClassTree), kind_);
+  FreeListItemData(Item(add::Members));
   LibraryEnvironment& env = GetLibraryEnvironment();
   if (env.settings) {
     env.settings->LargeIcon = big_ ? 1 : 0;
@@ -177,7 +181,7 @@ int AddLibraryMember(uint32_t kind, plat::Window* parent) {
   CDlgAddLibrary dlg(kind, 0, nullptr, nullptr, parent);
   if (dlg.DoModal() != plat::kIdOk) return 0;
   if (dlg.copy && !CopyFileKeepTime(dlg.source, dlg.file)) {
-    char text[1100];
+    char text[kCopyMessageSize];
     std::snprintf(text, sizeof text, qxres::LoadString(kCopyText).c_str(), dlg.source.c_str(), dlg.file.c_str());
     ShowWarningIdsWithText(kCopyFailed, text, kCopyWhy);
     return 0;

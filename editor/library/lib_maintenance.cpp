@@ -9,6 +9,7 @@
 #include "editor/common/messages.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/library/lib_maintenance_dialogs.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kTree = 1031, kList = 1097, kBig = 1085, kSimple = 1087;
-constexpr plat::CtrlId kChangeClass = 1477, kNewClass = 1473, kDeleteClass = 1474;
-constexpr plat::CtrlId kFindMember = 1478, kRename = 1476, kDeleteMember = 1475;
+namespace lm = ctl::LibraryMaintenance;
 
 constexpr uint32_t kInvalidData = 16399;        // E013
 constexpr uint32_t kInvalidDataWhy = 16964;
@@ -112,60 +111,61 @@ plat::TreeItem CDragTreeCtrl::OnLeftUp(plat::Point p) {
 // ---- The dialog ----------------------------------------------------------------------------
 
 CDlgLibMaintenance::CDlgLibMaintenance(uint32_t kind, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(286), parent), requestedKind_(kind), kind_(IndexKind(kind)) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::LibraryMaintenance), parent), requestedKind_(kind), kind_(IndexKind(kind)) {
   const LibraryEnvironment& env = GetLibraryEnvironment();
   if (env.settings) {
     big_ = env.settings->LargeIcon != 0;
     simple_ = env.settings->BriefList != 0;
   }
-  On(kTree, plat::Notify::SelChange, [this] {
-    FreeListItemData(Item(kList));
-    FillMemberList(Item(kList), SelectedClass(Item(kTree)), kind_);
+  On(lm::ClassTree, plat::Notify::SelChange, [this] {
+    FreeListItemData(Item(lm::Members));
+    FillMemberList(Item(lm::Members), SelectedClass(Item(lm::ClassTree)), kind_);
     UpdateButtons();
   });
-  On(kList, plat::Notify::SelChange, [this] { UpdateButtons(); });
-  On(kList, plat::Notify::ColumnClick, [this] { SortMemberList(notifyInfo().column, Item(kList), sort_, kind_); });
-  On(kList, plat::Notify::BeginDrag, [this] { OnDragMessage(1, 0); });
-  OnClicked(kBig, [this] {
-    big_ = Item(kBig).check() != 0;
-    SetNameColumnWidth(Item(kList), baseWidth_, big_);
-    SetTreeImages(Item(kTree), big_);
-    SetListImages(Item(kList), big_);
+  On(lm::Members, plat::Notify::SelChange, [this] { UpdateButtons(); });
+  On(lm::Members, plat::Notify::ColumnClick,
+     [this] { SortMemberList(notifyInfo().column, Item(lm::Members), sort_, kind_); });
+  On(lm::Members, plat::Notify::BeginDrag, [this] { OnDragMessage(1, 0); });
+  OnClicked(lm::BigIcons, [this] {
+    big_ = Item(lm::BigIcons).check() != 0;
+    SetNameColumnWidth(Item(lm::Members), baseWidth_, big_);
+    SetTreeImages(Item(lm::ClassTree), big_);
+    SetListImages(Item(lm::Members), big_);
   });
-  OnClicked(kSimple, [this] {
-    simple_ = Item(kSimple).check() != 0;
-    ApplySimpleDisplay(Item(kList), simple_);
+  OnClicked(lm::SimpleDisplay, [this] {
+    simple_ = Item(lm::SimpleDisplay).check() != 0;
+    ApplySimpleDisplay(Item(lm::Members), simple_);
   });
-  OnClicked(kChangeClass, [this] { OnChangeClass(); });
-  OnClicked(kNewClass, [this] { OnNewSubClass(); });
-  OnClicked(kDeleteClass, [this] { OnDeleteClass(); });
-  OnClicked(kFindMember, [this] { OnFindMember(); });
-  OnClicked(kRename, [this] { OnRename(); });
-  OnClicked(kDeleteMember, [this] { OnDeleteMembers(); });
-  OnControlMouse(kTree, [this](plat::MouseAction action, plat::Point p) {
+  OnClicked(lm::ChangeClass, [this] { OnChangeClass(); });
+  OnClicked(lm::NewClass, [this] { OnNewSubClass(); });
+  OnClicked(lm::DeleteClass, [this] { OnDeleteClass(); });
+  OnClicked(lm::FindMember, [this] { OnFindMember(); });
+  OnClicked(lm::Rename, [this] { OnRename(); });
+  OnClicked(lm::DeleteMember, [this] { OnDeleteMembers(); });
+  OnControlMouse(lm::ClassTree, [this](plat::MouseAction action, plat::Point p) {
     if (!tree_.dragging()) return;
     if (action == plat::MouseAction::Move) {
       tree_.OnMouseMove(p);
     } else if (action == plat::MouseAction::LeftUp) {
       plat::TreeItem item = tree_.OnLeftUp(p);
       if (item != 0) OnDragMessage(2, item);
-      Item(kTree).SelectDropTarget(0);
+      Item(lm::ClassTree).SelectDropTarget(0);
     }
   });
 }
 
 bool CDlgLibMaintenance::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  tree_.Attach(*this, kTree);
-  plat::Control& tree = Item(kTree);
-  plat::Control& list = Item(kList);
+  tree_.Attach(*this, lm::ClassTree);
+  plat::Control& tree = Item(lm::ClassTree);
+  plat::Control& list = Item(lm::Members);
   SetTreeImages(tree, big_);
   SetListImages(list, big_);
   tree.SetIndent(10);
   SetCaption(qxres::LoadString(kCaptions + kind_ % 3));
   InsertMemberColumns(list, baseWidth_, big_, kind_);
-  Item(kBig).SetCheck(big_);
-  Item(kSimple).SetCheck(simple_);
+  Item(lm::BigIcons).SetCheck(big_);
+  Item(lm::SimpleDisplay).SetCheck(simple_);
   FillClassTree(tree, kind_, 0);
   ApplySimpleDisplay(list, simple_);
   UpdateButtons();
@@ -173,15 +173,15 @@ bool CDlgLibMaintenance::OnInitDialog() {
 }
 
 void CDlgLibMaintenance::UpdateButtons() {
-  const bool cls = Item(kTree).selectedItem() != 0;
-  for (plat::CtrlId id : {kChangeClass, kNewClass, kDeleteClass}) Item(id).Enable(cls);
-  const bool rows = Item(kList).SelectedCount() > 0;
-  for (plat::CtrlId id : {kRename, kDeleteMember}) Item(id).Enable(rows);
+  const bool cls = Item(lm::ClassTree).selectedItem() != 0;
+  for (plat::CtrlId id : {lm::ChangeClass, lm::NewClass, lm::DeleteClass}) Item(id).Enable(cls);
+  const bool rows = Item(lm::Members).SelectedCount() > 0;
+  for (plat::CtrlId id : {lm::Rename, lm::DeleteMember}) Item(id).Enable(rows);
 }
 
 uint32_t CDlgLibMaintenance::CheckedSelectedClass() {
   const LibraryIndex* index = GetLibraryEnvironment().library();
-  const uint32_t number = SelectedClass(Item(kTree));
+  const uint32_t number = SelectedClass(Item(lm::ClassTree));
   if (!index || number == 0 || !index->FindClass(number, static_cast<int>(kind_))) {
     ShowWarning(kInvalidData, kInvalidDataWhy);
     return 0;
@@ -191,7 +191,7 @@ uint32_t CDlgLibMaintenance::CheckedSelectedClass() {
 
 void CDlgLibMaintenance::StoreBigIconSetting() {
   LibraryEnvironment& env = GetLibraryEnvironment();
-  if (env.settings) env.settings->LargeIcon = Item(kBig).check() ? 1 : 0;
+  if (env.settings) env.settings->LargeIcon = Item(lm::BigIcons).check() ? 1 : 0;
 }
 
 void CDlgLibMaintenance::OnChangeClass() {
@@ -204,7 +204,7 @@ void CDlgLibMaintenance::OnChangeClass() {
   CDlgIconComment dlg(0, c->value, c->name.c_str(), this);
   if (dlg.DoModal() != plat::kIdOk) return;
   index.SetClass(number, dlg.comment, dlg.chosenIcon, k);
-  plat::Control& tree = Item(kTree);
+  plat::Control& tree = Item(lm::ClassTree);
   const plat::TreeItem item = tree.selectedItem();
   tree.SetNodeImage(item, static_cast<int>(dlg.chosenIcon), static_cast<int>(dlg.chosenIcon));
   tree.SetNodeText(item, ShownText(dlg.comment));
@@ -222,7 +222,7 @@ void CDlgLibMaintenance::OnNewSubClass() {
   if (dlg.DoModal() != plat::kIdOk) return;
   const uint32_t number = index.NextSubClassNumber(parent, k);
   if (!index.AddClass(number, parent, dlg.comment, dlg.chosenIcon, k)) return;
-  plat::Control& tree = Item(kTree);
+  plat::Control& tree = Item(lm::ClassTree);
   const plat::TreeItem parentItem = tree.selectedItem();
   const int icon = static_cast<int>(dlg.chosenIcon);
   const plat::TreeItem item = tree.InsertItem(parentItem, ShownText(dlg.comment), icon, icon, number);
@@ -265,10 +265,10 @@ void CDlgLibMaintenance::OnDeleteClass() {
       }
     }
   }
-  plat::Control& tree = Item(kTree);
+  plat::Control& tree = Item(lm::ClassTree);
   const plat::TreeItem item = tree.selectedItem();
-  FreeListItemData(Item(kList));
-  Item(kList).DeleteAllRows();
+  FreeListItemData(Item(lm::Members));
+  Item(lm::Members).DeleteAllRows();
   index.RemoveClass(number, k);
   env.tree.erase({kind_, number});
   tree.DeleteItem(item);
@@ -282,11 +282,11 @@ void CDlgLibMaintenance::OnFindMember() {
   const LibraryMember* m = env.library()->FindMember(dlg.name, static_cast<int>(kind_));
   if (!m) return;
   const ClassTreeMemory& mem = env.Memory(kind_, m->classNumber);
-  if (mem.item != 0) Item(kTree).SelectItem(mem.item);
+  if (mem.item != 0) Item(lm::ClassTree).SelectItem(mem.item);
 }
 
 void CDlgLibMaintenance::OnRename() {
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(lm::Members);
   if (list.SelectedCount() == 0) return;
   LibraryIndex& index = *GetLibraryEnvironment().library();
   const int k = static_cast<int>(kind_);
@@ -308,7 +308,7 @@ void CDlgLibMaintenance::OnRename() {
 }
 
 void CDlgLibMaintenance::OnDeleteMembers() {
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(lm::Members);
   if (list.SelectedCount() == 0) return;
   const LibraryEnvironment& env = GetLibraryEnvironment();
   LibraryIndex& index = *env.library();
@@ -344,8 +344,8 @@ void CDlgLibMaintenance::OnDragMessage(uint32_t wParam, plat::TreeItem item) {
 }
 
 void CDlgLibMaintenance::OnDrop(plat::TreeItem) {
-  plat::Control& list = Item(kList);
-  plat::Control& tree = Item(kTree);
+  plat::Control& list = Item(lm::Members);
+  plat::Control& tree = Item(lm::ClassTree);
   if (list.SelectedCount() == 0) return;
   if (AskOkCancel(kMoveQuestion) != plat::kIdOk) return;
   const plat::TreeItem target = tree.dropHilight();
@@ -369,8 +369,8 @@ void CDlgLibMaintenance::OnDrop(plat::TreeItem) {
 }
 
 void CDlgLibMaintenance::OnDestroy() {
-  SaveClassTreeState(Item(kTree), kind_);
-  FreeListItemData(Item(kList));
+  SaveClassTreeState(Item(lm::ClassTree), kind_);
+  FreeListItemData(Item(lm::Members));
   LibraryEnvironment& env = GetLibraryEnvironment();
   if (env.settings) {
     env.settings->LargeIcon = big_ ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
 #include "editor/library/library_lists.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -33,17 +34,17 @@ bool LargeIconSetting() {
 // ---- New icon and comment ------------------------------------------------------------------
 
 CDlgIconComment::CDlgIconComment(uint32_t mode, uint32_t icon, const char* text, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(287), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::IconComment), parent),
       comment(text ? text : ""),
       chosenIcon(icon),
       mode_(mode),
       initialIcon_(icon),
       big_(LargeIconSetting()) {
-  OnClicked(1475, [this] {
+  OnClicked(ctl::IconComment::ChooseIcon, [this] {
     CDlgSelectIcon dlg(this);
     if (dlg.DoModal() == plat::kIdOk && dlg.iconIndex >= 0) {
       chosenIcon = static_cast<uint32_t>(dlg.iconIndex);
-      SetIconItemImage(Item(1474), dlg.iconIndex);
+      SetIconItemImage(Item(ctl::IconComment::Icon), dlg.iconIndex);
     }
   });
 }
@@ -51,25 +52,26 @@ CDlgIconComment::CDlgIconComment(uint32_t mode, uint32_t icon, const char* text,
 bool CDlgIconComment::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   SetCaption(qxres::LoadString(kChangeCaption + (mode_ ? 1 : 0)));
-  Item(1476).SetLimit(64);
-  Item(1476).SetText(ShownText(comment));  // the class name is kept in the code page
-  SetIconFieldImages(Item(1474), big_);
-  InsertIconItem(Item(1474), static_cast<int>(initialIcon_));
-  SetFocusTo(1476);
+  Item(ctl::IconComment::ClassName).SetLimit(64);
+  Item(ctl::IconComment::ClassName).SetText(ShownText(comment));  // the class name is kept in the code page
+  SetIconFieldImages(Item(ctl::IconComment::Icon), big_);
+  InsertIconItem(Item(ctl::IconComment::Icon), static_cast<int>(initialIcon_));
+  SetFocusTo(ctl::IconComment::ClassName);
   return false;
 }
 
 void CDlgIconComment::OnOK() {
-  std::string text = Item(1476).text();
-  if (text.find_first_of(" ,=") != std::string::npos) return FailField(*this, kBadClassName, 1476);
-  if (!StoreFieldText(*this, 1476, comment)) return;
+  std::string text = Item(ctl::IconComment::ClassName).text();
+  if (text.find_first_of(" ,=") != std::string::npos)
+    return FailField(*this, kBadClassName, ctl::IconComment::ClassName);
+  if (!StoreFieldText(*this, ctl::IconComment::ClassName, comment)) return;
   EndDialog(plat::kIdOk);
 }
 
 // ---- Delete class --------------------------------------------------------------------------
 
 CDlgDeleteClass::CDlgDeleteClass(uint32_t icon, const char* name, bool hasMembers, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(288), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::DeleteClassDialog), parent),
       icon_(icon),
       name_(name ? name : ""),
       hasMembers_(hasMembers),
@@ -77,10 +79,10 @@ CDlgDeleteClass::CDlgDeleteClass(uint32_t icon, const char* name, bool hasMember
 
 bool CDlgDeleteClass::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  if (hasMembers_) Item(1479).SetText(qxres::LoadString(kHasMembers));
-  SetIconFieldImages(Item(1477), big_);
-  InsertIconItem(Item(1477), static_cast<int>(icon_));
-  Item(1478).SetText(ShownText(name_));
+  if (hasMembers_) Item(ctl::DeleteClassDialog::MembersNote).SetText(qxres::LoadString(kHasMembers));
+  SetIconFieldImages(Item(ctl::DeleteClassDialog::Icon), big_);
+  InsertIconItem(Item(ctl::DeleteClassDialog::Icon), static_cast<int>(icon_));
+  Item(ctl::DeleteClassDialog::ClassName).SetText(ShownText(name_));
   return true;
 }
 
@@ -92,22 +94,26 @@ void CDlgDeleteClass::OnOK() {
 // ---- Rename --------------------------------------------------------------------------------
 
 CDlgRename::CDlgRename(uint32_t kind, const char* name, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(289), parent), newName(name ? name : ""), kind_(IndexKind(kind)), oldName_(newName) {}
+    : plat::Dialog(qxres::Dialog(ctl::dlg::RenameDialog), parent),
+      newName(name ? name : ""),
+      kind_(IndexKind(kind)),
+      oldName_(newName) {}
 
 bool CDlgRename::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  Item(1480).SetText(ShownFileName(oldName_));
-  Item(1481).SetLimit(8);
-  Item(1481).SetText(ShownFileName(newName));
-  SetFocusTo(1481);
+  Item(ctl::RenameDialog::OldName).SetText(ShownFileName(oldName_));
+  Item(ctl::RenameDialog::NewName).SetLimit(8);
+  Item(ctl::RenameDialog::NewName).SetText(ShownFileName(newName));
+  SetFocusTo(ctl::RenameDialog::NewName);
   return false;
 }
 
 void CDlgRename::OnOK() {
-  std::string n = StoredFileName(Item(1481).text());
-  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, 1481);
+  std::string n = StoredFileName(Item(ctl::RenameDialog::NewName).text());
+  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, ctl::RenameDialog::NewName);
   const LibraryIndex* index = GetLibraryEnvironment().library();
-  if (index && index->HasMember(n, static_cast<int>(kind_))) return FailField(*this, kNameUsed, 1481);
+  if (index && index->HasMember(n, static_cast<int>(kind_)))
+    return FailField(*this, kNameUsed, ctl::RenameDialog::NewName);
   newName = n;
   EndDialog(plat::kIdOk);
 }
@@ -115,17 +121,17 @@ void CDlgRename::OnOK() {
 // ---- Find member ---------------------------------------------------------------------------
 
 CDlgFindMember::CDlgFindMember(uint32_t kind, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(292), parent), kind_(IndexKind(kind)) {
-  OnClicked(1504, [this] { OnSet(); });
+    : plat::Dialog(qxres::Dialog(ctl::dlg::FindMemberDialog), parent), kind_(IndexKind(kind)) {
+  OnClicked(ctl::FindMemberDialog::Set, [this] { OnSet(); });
 }
 
 bool CDlgFindMember::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  set_.Attach(*this, 1504);
+  set_.Attach(*this, ctl::FindMemberDialog::Set);
   set_.AddToolTipText(qxres::LoadString(kInputFromKeyboard).c_str());
-  Item(1504).SetBitmap(std::make_shared<const plat::Surface>(qxres::BitmapPicture(266)));
-  Item(1045).SetLimit(8);
-  SetFocusTo(1045);
+  Item(ctl::FindMemberDialog::Set).SetBitmap(std::make_shared<const plat::Surface>(qxres::BitmapPicture(266)));
+  Item(ctl::FindMemberDialog::MemberName).SetLimit(8);
+  SetFocusTo(ctl::FindMemberDialog::MemberName);
   return false;
 }
 
@@ -133,20 +139,20 @@ void CDlgFindMember::OnSet() {
   // The keyboard opens at the left and bottom edges of the button (its place on the screen
   // follows from the dialog's rectangle and the button's position in dialog units).
   const plat::Rect& w = windowRect();
-  const plat::Rect& p = Item(1504).pos();
+  const plat::Rect& p = Item(ctl::FindMemberDialog::Set).pos();
   const plat::Rect at{w.left + p.left * 3 / 2, w.top + p.top * 2, w.left + p.right * 3 / 2, w.top + p.bottom * 2};
-  CDlgKeyboard kb(at.left, at.bottom, 2, 8, Item(1045).text().c_str(), false, this);
-  if (kb.DoModal() == plat::kIdOk) Item(1045).SetText(kb.text);
-  SetFocusTo(1045);
+  CDlgKeyboard kb(at.left, at.bottom, 2, 8, Item(ctl::FindMemberDialog::MemberName).text().c_str(), false, this);
+  if (kb.DoModal() == plat::kIdOk) Item(ctl::FindMemberDialog::MemberName).SetText(kb.text);
+  SetFocusTo(ctl::FindMemberDialog::MemberName);
 }
 
 void CDlgFindMember::OnOK() {
-  std::string n = StoredFileName(Item(1045).text());
-  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, 1045);
+  std::string n = StoredFileName(Item(ctl::FindMemberDialog::MemberName).text());
+  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, ctl::FindMemberDialog::MemberName);
   const LibraryIndex* index = GetLibraryEnvironment().library();
   if (!index || !index->HasMember(n, static_cast<int>(kind_))) {
     ShowInfo(kNotFound);
-    SetFocusTo(1045);
+    SetFocusTo(ctl::FindMemberDialog::MemberName);
     return;
   }
   name = n;

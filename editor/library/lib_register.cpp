@@ -10,6 +10,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/pickers.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -18,12 +19,14 @@
 
 namespace {
 
-constexpr plat::CtrlId kIconList = 1027, kMemberList = 1097, kTree = 1031, kBig = 1085, kSimple = 1087;
-constexpr plat::CtrlId kName = 1028, kComment = 1025, kRegNo = 1026, kFile = 1029, kSelectIcon = 1002;
-constexpr plat::CtrlId kCommentLabel = 1456, kRegLabel = 1455, kIconLabel = 1377, kAreaLabel = 1398;
-constexpr plat::CtrlId kArea[4] = {1163, 1164, 1165, 1166};
-constexpr plat::CtrlId kSpins[4] = {1195, 1196, 1197, 1198};
-constexpr plat::CtrlId kAreaSeparators[2] = {1399, 1400};
+namespace lr = ctl::LibraryRegister;
+
+constexpr plat::CtrlId kArea[4] = {lr::AreaLeft, lr::AreaTop, lr::AreaRight, lr::AreaBottom};
+constexpr plat::CtrlId kSpins[4] = {lr::AreaLeftSpin, lr::AreaTopSpin, lr::AreaRightSpin, lr::AreaBottomSpin};
+constexpr plat::CtrlId kAreaSeparators[2] = {lr::AreaDash, lr::AreaEnd};
+// The largest screen an area may lie on, and the highest registration number of a texture.
+constexpr int kAreaWidth = 1600, kAreaHeight = 1200;
+constexpr int kMaxTextureNumber = 1024;
 
 constexpr uint32_t kSelectClass = 16707;     // W002
 constexpr uint32_t kNameInvalid = 19980;
@@ -50,7 +53,7 @@ std::optional<int> WholeNumber(const std::string& text) {
 CDlgLibRegister::CDlgLibRegister(uint32_t kind, uint32_t classNumber, const char* name, const char* comment,
                                  const char* file, int registration, uint32_t icon, const int16_t* area,
                                  plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(155), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::LibraryRegister), parent),
       classNumber(classNumber),
       icon(icon),
       requestedKind_(kind),
@@ -68,67 +71,67 @@ CDlgLibRegister::CDlgLibRegister(uint32_t kind, uint32_t classNumber, const char
     big_ = env.settings->LargeIcon != 0;
     simple_ = env.settings->BriefList != 0;
   }
-  On(kName, plat::Notify::Changed, [this] { ProposeFile(); });
-  OnClicked(kBig, [this] { OnBigIcon(); });
-  OnClicked(kSimple, [this] { OnSimpleDisplay(); });
-  OnClicked(kSelectIcon, [this] { OnSelectIcon(); });
-  On(kTree, plat::Notify::SelChange, [this] {
-    FreeListItemData(Item(kMemberList));
-    FillMemberList(Item(kMemberList), SelectedClass(Item(kTree)), kind_);
+  On(lr::Name, plat::Notify::Changed, [this] { ProposeFile(); });
+  OnClicked(lr::BigIcons, [this] { OnBigIcon(); });
+  OnClicked(lr::SimpleDisplay, [this] { OnSimpleDisplay(); });
+  OnClicked(lr::ChooseIcon, [this] { OnSelectIcon(); });
+  On(lr::ClassTree, plat::Notify::SelChange, [this] {
+    FreeListItemData(Item(lr::Members));
+    FillMemberList(Item(lr::Members), SelectedClass(Item(lr::ClassTree)), kind_);
   });
-  On(kMemberList, plat::Notify::ColumnClick,
-     [this] { SortMemberList(notifyInfo().column, Item(kMemberList), sort_, kind_); });
+  On(lr::Members, plat::Notify::ColumnClick,
+     [this] { SortMemberList(notifyInfo().column, Item(lr::Members), sort_, kind_); });
 }
 
 bool CDlgLibRegister::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::Control& tree = Item(kTree);
-  plat::Control& list = Item(kMemberList);
+  plat::Control& tree = Item(lr::ClassTree);
+  plat::Control& list = Item(lr::Members);
   SetTreeImages(tree, big_);
   SetListImages(list, big_);
   SetCaption(qxres::LoadString(kCaptions + kind_ % 3));
   InsertMemberColumns(list, baseWidth_, big_, kind_);
-  Item(kBig).SetCheck(big_);
-  Item(kSimple).SetCheck(simple_);
-  Item(kName).SetLimit(8);
-  Item(kComment).SetLimit(256);
-  Item(kFile).SetLimit(260);
-  Item(kRegNo).SetLimit(4);
-  Item(kComment).SetText(ShownText(initComment_));
-  Item(kFile).SetText(ShownFileName(initFile_));
-  Item(kRegNo).SetText(initRegistration_ ? std::to_string(initRegistration_) : "");
-  Item(kName).SetText(ShownFileName(initName_));
+  Item(lr::BigIcons).SetCheck(big_);
+  Item(lr::SimpleDisplay).SetCheck(simple_);
+  Item(lr::Name).SetLimit(8);
+  Item(lr::Comment).SetLimit(256);
+  Item(lr::File).SetLimit(260);
+  Item(lr::RegNo).SetLimit(4);
+  Item(lr::Comment).SetText(ShownText(initComment_));
+  Item(lr::File).SetText(ShownFileName(initFile_));
+  Item(lr::RegNo).SetText(initRegistration_ ? std::to_string(initRegistration_) : "");
+  Item(lr::Name).SetText(ShownFileName(initName_));
   if (kind_ == kLibraryBitmaps) {
-    Item(kComment).Enable(false);
-    Item(kCommentLabel).Enable(false);
+    Item(lr::Comment).Enable(false);
+    Item(lr::CommentLabel).Enable(false);
   }
   if (kind_ != kLibraryTextures) {
-    Item(kRegNo).Enable(false);
-    Item(kRegLabel).Enable(false);
+    Item(lr::RegNo).Enable(false);
+    Item(lr::RegNoLabel).Enable(false);
   }
   if (kind_ != kLibraryParts) {
-    for (plat::CtrlId id : {kIconLabel, kIconList, kSelectIcon}) Item(id).Enable(false);
+    for (plat::CtrlId id : {lr::IconLabel, lr::Icon, lr::ChooseIcon}) Item(id).Enable(false);
   }
   if (kind_ != kLibraryBitmaps) {
-    SetIconFieldImages(Item(kIconList), big_);
-    InsertIconItem(Item(kIconList), static_cast<int>(icon));
+    SetIconFieldImages(Item(lr::Icon), big_);
+    InsertIconItem(Item(lr::Icon), static_cast<int>(icon));
   }
   for (int i = 0; i < 4; ++i) {
     Item(kArea[i]).SetText(std::to_string(initArea_[static_cast<size_t>(i)]));
     if (areaEnabled_) {
       Item(kArea[i]).SetLimit(4);
-      Item(kSpins[i]).SetRange(0, i % 2 == 0 ? 1600 : 1200);
+      Item(kSpins[i]).SetRange(0, i % 2 == 0 ? kAreaWidth : kAreaHeight);
     } else {
       Item(kArea[i]).Enable(false);
       Item(kSpins[i]).Enable(false);
     }
   }
   if (!areaEnabled_) {
-    Item(kAreaLabel).Enable(false);
+    Item(lr::AreaLabel).Enable(false);
     for (plat::CtrlId id : kAreaSeparators) Item(id).Enable(false);
   }
   FillClassTree(tree, kind_, classNumber);
-  SetFocusTo(kName);
+  SetFocusTo(lr::Name);
   ApplySimpleDisplay(list, simple_);
   return false;
 }
@@ -138,47 +141,47 @@ void CDlgLibRegister::ProposeFile() {
   const char* ext = requestedKind_ == kLibraryGroup ? ".GPT" : kind_ == kLibraryTextures ? ".TEX" : ".APT";
   if (kind_ == kLibraryBitmaps) return;
   // A name that cannot be a file name in the code page proposes no file.
-  const std::string n = StoredFileName(Item(kName).text());
-  Item(kFile).SetText(IsValidFileTitle(n) ? ShownFileName(env.KindFolder(kind_) + n + ext) : std::string());
+  const std::string n = StoredFileName(Item(lr::Name).text());
+  Item(lr::File).SetText(IsValidFileTitle(n) ? ShownFileName(env.KindFolder(kind_) + n + ext) : std::string());
 }
 
 void CDlgLibRegister::OnBigIcon() {
-  big_ = Item(kBig).check() != 0;
-  SetNameColumnWidth(Item(kMemberList), baseWidth_, big_);
-  SetTreeImages(Item(kTree), big_);
-  SetListImages(Item(kMemberList), big_);
-  if (kind_ != kLibraryBitmaps) SetIconFieldImages(Item(kIconList), big_);
+  big_ = Item(lr::BigIcons).check() != 0;
+  SetNameColumnWidth(Item(lr::Members), baseWidth_, big_);
+  SetTreeImages(Item(lr::ClassTree), big_);
+  SetListImages(Item(lr::Members), big_);
+  if (kind_ != kLibraryBitmaps) SetIconFieldImages(Item(lr::Icon), big_);
 }
 
 void CDlgLibRegister::OnSimpleDisplay() {
-  simple_ = Item(kSimple).check() != 0;
-  ApplySimpleDisplay(Item(kMemberList), simple_);
+  simple_ = Item(lr::SimpleDisplay).check() != 0;
+  ApplySimpleDisplay(Item(lr::Members), simple_);
 }
 
 void CDlgLibRegister::OnSelectIcon() {
   CDlgSelectIcon dlg(this);
   if (dlg.DoModal() == plat::kIdOk && dlg.iconIndex >= 0) {
     icon = static_cast<uint32_t>(dlg.iconIndex);
-    SetIconItemImage(Item(kIconList), dlg.iconIndex);
+    SetIconItemImage(Item(lr::Icon), dlg.iconIndex);
   }
 }
 
 void CDlgLibRegister::OnOK() {
   const LibraryEnvironment& env = GetLibraryEnvironment();
-  uint32_t cls = SelectedClass(Item(kTree));
+  uint32_t cls = SelectedClass(Item(lr::ClassTree));
   if (cls == 0) {
     ShowWarningId(kSelectClass);
     return;
   }
   // The name and the file are kept in the code page (the file on disk is named in UTF-8).
-  std::string n = StoredFileName(Item(kName).text()), c, f = plat::StoredPath(Item(kFile).text());
+  std::string n = StoredFileName(Item(lr::Name).text()), c, f = plat::StoredPath(Item(lr::File).text());
   // The library keeps the comment in the project's code page; a character it lacks is refused.
-  if (!StoreFieldText(*this, kComment, c)) return;
+  if (!StoreFieldText(*this, lr::Comment, c)) return;
   // No registration number is 0; an area field must hold a number while it can be edited.
   int reg = 0;
-  if (!Item(kRegNo).text().empty()) {
-    std::optional<int> v = WholeNumber(Item(kRegNo).text());
-    if (!v && Item(kRegNo).enabled()) return FailField(*this, kWholeNumber, kRegNo);
+  if (!Item(lr::RegNo).text().empty()) {
+    std::optional<int> v = WholeNumber(Item(lr::RegNo).text());
+    if (!v && Item(lr::RegNo).enabled()) return FailField(*this, kWholeNumber, lr::RegNo);
     reg = v.value_or(0);
   }
   int a[4];
@@ -187,32 +190,33 @@ void CDlgLibRegister::OnOK() {
     if (!v && areaEnabled_) return FailField(*this, kWholeNumber, kArea[i]);
     a[i] = v.value_or(0);
   }
-  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, kName);
+  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, lr::Name);
   const LibraryIndex* index = env.library();
   if (index && index->HasMember(n, static_cast<int>(kind_)) && AskOkCancel(kNameUsedOverwrite) != plat::kIdOk) {
-    SetFocusTo(kName);
+    SetFocusTo(lr::Name);
     return;
   }
   if (FileExists(f) && AskOkCancel(kFileExistsOverwrite) != plat::kIdOk) {
-    SetFocusTo(kFile);
+    SetFocusTo(lr::File);
     return;
   }
   if (kind_ == kLibraryTextures && reg != 0 && env.project) {
     const RegistrationList& regs = env.project->registrations;
-    if (reg < 1 || reg > 1024) return FailField(*this, kNumberOutside, kRegNo);
+    if (reg < 1 || reg > kMaxTextureNumber) return FailField(*this, kNumberOutside, lr::RegNo);
     std::string there;
     regs.GetName(there, reg, kRegistrationTexture);
     if (!there.empty() && there != n && AskOkCancel(kNumberUsedReplace) != plat::kIdOk) {
-      SetFocusTo(kRegNo);
+      SetFocusTo(lr::RegNo);
       return;
     }
     int other = regs.Find(n, kRegistrationTexture);
     if (other != 0 && other != reg && AskOkCancel(kTextureReregister) != plat::kIdOk) {
-      SetFocusTo(kRegNo);
+      SetFocusTo(lr::RegNo);
       return;
     }
   }
-  if (areaEnabled_ && !(a[0] >= 0 && a[1] >= 0 && a[2] < 1600 && a[3] < 1200 && a[2] - a[0] >= 1 && a[3] - a[1] >= 1))
+  if (areaEnabled_ &&
+      !(a[0] >= 0 && a[1] >= 0 && a[2] < kAreaWidth && a[3] < kAreaHeight && a[2] - a[0] >= 1 && a[3] - a[1] >= 1))
     return FailField(*this, kAreaInvalid, kArea[0]);
   classNumber = cls;
   name = n;
@@ -224,8 +228,8 @@ void CDlgLibRegister::OnOK() {
 }
 
 void CDlgLibRegister::OnDestroy() {
-  SaveClassTreeState(Item(kTree), kind_);
-  FreeListItemData(Item(kMemberList));
+  SaveClassTreeState(Item(lr::ClassTree), kind_);
+  FreeListItemData(Item(lr::Members));
   LibraryEnvironment& env = GetLibraryEnvironment();
   if (env.settings) {
     env.settings->LargeIcon = big_ ? 1 : 0;

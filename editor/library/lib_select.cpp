@@ -4,16 +4,18 @@
 #include "editor/app/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 
 namespace {
 
-constexpr plat::CtrlId kTree = 1031, kStatusLine = 1038, kComment = 1396, kScroll = 1393, kBig = 1085,
-                       kAutoScale = 1157;
-constexpr plat::CtrlId kSmallLabels[6] = {1163, 1164, 1165, 1166, 1167, 1168};
-constexpr plat::CtrlId kLargeLabels[2] = {1169, 1170};
+namespace sel = ctl::LibrarySelect;
+
+constexpr plat::CtrlId kSmallLabels[6] = {sel::SmallLabel1, sel::SmallLabel2, sel::SmallLabel3,
+                                          sel::SmallLabel4, sel::SmallLabel5, sel::SmallLabel6};
+constexpr plat::CtrlId kLargeLabels[2] = {sel::LargeLabel1, sel::LargeLabel2};
 constexpr uint32_t kExistMembers = 42022;
 constexpr uint32_t kOpenCaptions = 42033, kSelectCaptions = 42036;
 
@@ -21,7 +23,7 @@ constexpr uint32_t kOpenCaptions = 42033, kSelectCaptions = 42036;
 
 CDlgLibSelect::CDlgLibSelect(uint32_t kind, uint32_t mode, ScreenDisplayInfo* info, int categorySlot,
                              plat::Rect* placement, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(282), parent),
+    : plat::Dialog(qxres::Dialog(ctl::dlg::LibrarySelect), parent),
       requestedKind_(kind),
       kind_(IndexKind(kind)),
       mode_(mode),
@@ -33,14 +35,14 @@ CDlgLibSelect::CDlgLibSelect(uint32_t kind, uint32_t mode, ScreenDisplayInfo* in
     big_ = env.settings->LargeIcon != 0;
     autoScale_ = env.settings->AutoScale != 0;
   }
-  On(kTree, plat::Notify::SelChange, [this] { OnClassChanged(); });
-  On(kScroll, plat::Notify::Scroll, [this] { OnScroll(); });
-  OnClicked(kBig, [this] {
-    big_ = Item(kBig).check() != 0;
-    SetTreeImages(Item(kTree), big_);
+  On(sel::ClassTree, plat::Notify::SelChange, [this] { OnClassChanged(); });
+  On(sel::Scroll, plat::Notify::Scroll, [this] { OnScroll(); });
+  OnClicked(sel::BigIcons, [this] {
+    big_ = Item(sel::BigIcons).check() != 0;
+    SetTreeImages(Item(sel::ClassTree), big_);
   });
-  OnClicked(kAutoScale, [this] {
-    autoScale_ = Item(kAutoScale).check() != 0;
+  OnClicked(sel::AutoScale, [this] {
+    autoScale_ = Item(sel::AutoScale).check() != 0;
     if (displayMode_ == 1)
       for (int k = 0; k < 6; ++k) {
         small_[static_cast<size_t>(k)].autoScale = autoScale_;
@@ -75,23 +77,23 @@ bool CDlgLibSelect::OnInitDialog() {
     large_[static_cast<size_t>(k)].AddToolTipText("");
     large_[static_cast<size_t>(k)].SetToolTipDelay(250);
   }
-  Item(kBig).SetCheck(big_);
-  Item(kAutoScale).SetCheck(autoScale_);
-  SetTreeImages(Item(kTree), big_);
-  Item(kTree).SetIndent(10);
+  Item(sel::BigIcons).SetCheck(big_);
+  Item(sel::AutoScale).SetCheck(autoScale_);
+  SetTreeImages(Item(sel::ClassTree), big_);
+  Item(sel::ClassTree).SetIndent(10);
   if (mode_ <= 1) SetCaption(qxres::LoadString((mode_ == 0 ? kOpenCaptions : kSelectCaptions) + kind_ % 3));
   uint32_t select = 0;
   const LibraryEnvironment& env = GetLibraryEnvironment();
   if (kind_ == kLibraryParts && categorySlot_ >= 0 && env.library())
     select = env.library()->GetCategorySlot(categorySlot_, kLibraryParts);
   if (placement_ && placement_->Width() > 0 && placement_->Height() > 0) MoveWindow(*placement_);
-  Item(kScroll).Enable(false);
-  FillClassTree(Item(kTree), kind_, select);
+  Item(sel::Scroll).Enable(false);
+  FillClassTree(Item(sel::ClassTree), kind_, select);
   return true;
 }
 
 void CDlgLibSelect::OnClassChanged() {
-  const uint32_t cls = SelectedClass(Item(kTree));
+  const uint32_t cls = SelectedClass(Item(sel::ClassTree));
   reported_.clear();
   names_.clear();
   files_.clear();
@@ -124,14 +126,14 @@ void CDlgLibSelect::OnClassChanged() {
     Item(kLargeIds[k]).Show(displayMode_ == 2);
     Item(kLargeLabels[k]).Show(displayMode_ == 2);
   }
-  plat::Control& bar = Item(kScroll);
+  plat::Control& bar = Item(sel::Scroll);
   const int page = displayMode_ == 1 ? 6 : 2;
   bar.SetRange(0, static_cast<int>(count));
   bar.SetPage(page);
   bar.SetPosition(first_);
   bar.Enable(static_cast<int>(count) > page);
   FillButtons();
-  Item(kStatusLine).SetText(FormatText(kExistMembers, static_cast<int>(count)));
+  Item(sel::ClassPath).SetText(FormatText(kExistMembers, static_cast<int>(count)));
 }
 
 void CDlgLibSelect::FillButtons() {
@@ -143,7 +145,7 @@ void CDlgLibSelect::FillButtons() {
     const size_t i = static_cast<size_t>(first_ + k);
     const bool has = i < names_.size();
     const std::string n = has ? names_[i] : "", f = has ? files_[i] : "", t = has ? texts_[i] : "";
-    b.SetMember(displayMode_, n.c_str(), f.c_str(), t.c_str(), autoScale_, info_, this, kComment);
+    b.SetMember(displayMode_, n.c_str(), f.c_str(), t.c_str(), autoScale_, info_, this, sel::Comment);
     ControlChanged(Item(id));
     b.UpdateToolTipText(t.c_str());
     Item(label).SetText(ShownFileName(n));  // the member keeps its name in the code page
@@ -176,10 +178,10 @@ void CDlgLibSelect::OnScroll() {
   }
   if (first != first_) {
     first_ = first;
-    Item(kScroll).SetPosition(first_);
+    Item(sel::Scroll).SetPosition(first_);
     FillButtons();
   } else {
-    Item(kScroll).SetPosition(first_);
+    Item(sel::Scroll).SetPosition(first_);
   }
 }
 
@@ -192,7 +194,7 @@ void CDlgLibSelect::Choose(uint32_t modeOfButton, int k) {
 }
 
 void CDlgLibSelect::OnDestroy() {
-  SaveClassTreeState(Item(kTree), kind_);
+  SaveClassTreeState(Item(sel::ClassTree), kind_);
   LibraryEnvironment& env = GetLibraryEnvironment();
   if (env.settings) env.settings->LargeIcon = big_ ? 1 : 0;
   if (placement_) *placement_ = windowRect();

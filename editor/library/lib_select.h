@@ -10,6 +10,7 @@
 
 #include "editor/library/library_lists.h"
 #include "editor/library/preview_button.h"
+#include "editor/res/control_ids.h"
 
 class CDlgLibSelect : public plat::Dialog {
  public:
@@ -32,8 +33,10 @@ class CDlgLibSelect : public plat::Dialog {
   CLibPreviewButton& smallButton(int k) { return small_[static_cast<size_t>(k)]; }
   CLibPreviewButton& largeButton(int k) { return large_[static_cast<size_t>(k)]; }
 
-  static constexpr plat::CtrlId kSmallIds[6] = {1385, 1386, 1387, 1388, 1389, 1390};
-  static constexpr plat::CtrlId kLargeIds[2] = {1394, 1395};
+  static constexpr plat::CtrlId kSmallIds[6] = {ctl::LibrarySelect::Small1, ctl::LibrarySelect::Small2,
+                                                ctl::LibrarySelect::Small3, ctl::LibrarySelect::Small4,
+                                                ctl::LibrarySelect::Small5, ctl::LibrarySelect::Small6};
+  static constexpr plat::CtrlId kLargeIds[2] = {ctl::LibrarySelect::Large1, ctl::LibrarySelect::Large2};
 
  private:
   void OnClassChanged();

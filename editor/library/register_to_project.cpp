@@ -9,16 +9,21 @@
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/library/lib_select.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/ui/cursor.h"
 
 namespace {
 
-constexpr plat::CtrlId kDeleteButtons[3] = {1042, 1043, 1044};
-constexpr plat::CtrlId kReferenceButtons[3] = {1002, 1003, 1004};
-constexpr plat::CtrlId kCountFields[3] = {1039, 1040, 1041};
+namespace rp = ctl::RegisterToProject;
+
+constexpr plat::CtrlId kDeleteButtons[3] = {rp::DeleteScreen, rp::DeleteText, rp::DeleteTexture};
+constexpr plat::CtrlId kReferenceButtons[3] = {rp::ReferScreen, rp::ReferText, rp::ReferTexture};
+constexpr plat::CtrlId kCountFields[3] = {rp::ScreenCount, rp::TextCount, rp::TextureCount};
 constexpr int kImages[3] = {3, 9, 5};
+// The rows of the text list: fewer for the panels of codes 200 to 399.
+constexpr int kTextRowsSmallPanel = 1024, kTextRows = 10240;
 
 constexpr uint32_t kInvalidInput = 16512;  // E200
 constexpr uint32_t kGlobalScreen = 16722, kGlobalScreenWhy = 16974;  // W017
@@ -29,7 +34,8 @@ constexpr uint32_t kHeadName = 18435, kHeadRegister = 18436;
 
 }  // namespace
 
-CDlgRegisterToProject::CDlgRegisterToProject(plat::Window* parent) : plat::Dialog(qxres::Dialog(156), parent) {
+CDlgRegisterToProject::CDlgRegisterToProject(plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(ctl::dlg::RegisterToProject), parent) {
   for (int k = 0; k < 3; ++k) {
     order_[static_cast<size_t>(k)] = {1, 0};
     const plat::CtrlId list = kLists[k];
@@ -52,7 +58,7 @@ int CDlgRegisterToProject::RowLimit(int k) const {
         panel = 0;
       }
     }
-    return panel >= 200 && panel <= 399 ? 1024 : 10240;
+    return panel >= 200 && panel <= 399 ? kTextRowsSmallPanel : kTextRows;
   }
   return RegistrationList::Capacity(k);
 }

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "editor/library/library_lists.h"
+#include "editor/res/control_ids.h"
 
 class CDlgRegisterToProject : public plat::Dialog {
  public:
   explicit CDlgRegisterToProject(plat::Window* parent = nullptr);
 
-  static constexpr plat::CtrlId kLists[3] = {1019, 1331, 1021};
+  static constexpr plat::CtrlId kLists[3] = {ctl::RegisterToProject::ScreenList, ctl::RegisterToProject::TextList,
+                                            ctl::RegisterToProject::TextureList};
   // Rows of list k (1023, the text limit, 1024).
   int RowLimit(int k) const;
   int registeredCount(int k) const { return counts_[static_cast<size_t>(k)]; }

@@ -7,6 +7,7 @@
 #include "editor/common/keyboard.h"
 #include "editor/common/messages.h"
 #include "editor/common/tip_controls.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -15,31 +16,17 @@
 
 namespace {
 
-constexpr plat::CtrlId kIdFindOk = 1009;
-constexpr plat::CtrlId kIdReplaceAll = 3;
+namespace fd = ctl::Find;
+namespace rp = ctl::Replace;
+namespace fg = ctl::Finding;
+namespace rg = ctl::Replacing;
 
-// Find (138).
-constexpr plat::CtrlId kFindCombo = 1005;
-constexpr plat::CtrlId kFindWord = 1001;
-constexpr plat::CtrlId kFindCase = 1002;
-constexpr plat::CtrlId kFindForward = 1003;
-constexpr plat::CtrlId kFindSet = 1310;
-// Replace (140).
-constexpr plat::CtrlId kReplFindCombo = 1008;
-constexpr plat::CtrlId kReplWithCombo = 1007;
-constexpr plat::CtrlId kReplCase = 1003;
-constexpr plat::CtrlId kReplForward = 1004;
-constexpr plat::CtrlId kReplWord = 1002;
-constexpr plat::CtrlId kReplSetFind = 1311;
-constexpr plat::CtrlId kReplSetWith = 1312;
-// Finding (139) and Replacing (141).
-constexpr plat::CtrlId kMessageField = 1007;
-constexpr plat::CtrlId kForwardAgain = 1003;
-constexpr plat::CtrlId kBackwardAgain = 1004;
-constexpr plat::CtrlId kSkipForward = 1002;
-constexpr plat::CtrlId kSkipBackward = 3;
-constexpr plat::CtrlId kReplaceForward = 1004;
-constexpr plat::CtrlId kReplaceBackward = 1005;
+// Find and Replace end with the button pressed: the same ids in both.
+static_assert(fd::FindOk == rp::FindOk);
+// Finding and Replacing are one class: the message field is the same, and Replacing's
+// "Replace and forward again" has the id of Finding's "Backward again".
+static_assert(fg::Status == rg::Status);
+static_assert(fg::BackwardAgain == rg::ReplaceForwardAgain);
 
 constexpr uint32_t kSetBitmap = 266;
 constexpr uint32_t kTipKeyboard = 19219;
@@ -186,23 +173,23 @@ int ReplaceAll(plat::Control& edit, std::string_view what, std::string_view repl
 // ---- Find ----------------------------------------------------------------------------------
 
 CDlgFind::CDlgFind(std::array<std::string, 16>* history, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(138), parent), history_(history) {
-  OnClicked(kIdFindOk, [this] {
-    if (UpdateData(true)) EndDialog(kIdFindOk);
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Find), parent), history_(history) {
+  OnClicked(fd::FindOk, [this] {
+    if (UpdateData(true)) EndDialog(fd::FindOk);
   });
-  OnClicked(kFindSet, [this] { SetButton(*this, kFindSet, kFindCombo); });
+  OnClicked(fd::SetFind, [this] { SetButton(*this, fd::SetFind, fd::FindText); });
 }
 
 bool CDlgFind::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  AttachSetButton(*this, kFindSet);
-  FillHistory(Item(kFindCombo), *history_);
-  SetFocusTo(kFindCombo);
+  AttachSetButton(*this, fd::SetFind);
+  FillHistory(Item(fd::FindText), *history_);
+  SetFocusTo(fd::FindText);
   return false;
 }
 
 bool CDlgFind::DoDataExchange(plat::Exchange& dx) {
-  dx.ComboText(kFindCombo, findText).Check(kFindWord, wholeWord).Check(kFindCase, matchCase).Radio(kFindForward,
+  dx.ComboText(fd::FindText, findText).Check(fd::FindWord, wholeWord).Check(fd::MatchCase, matchCase).Radio(fd::Forward,
                                                                                                   direction);
   return true;
 }
@@ -211,49 +198,52 @@ bool CDlgFind::DoDataExchange(plat::Exchange& dx) {
 
 CDlgReplace::CDlgReplace(std::array<std::string, 16>* findHistory, std::array<std::string, 16>* replaceHistory,
                          plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(140), parent), findHistory_(findHistory), replaceHistory_(replaceHistory) {
-  OnClicked(kIdFindOk, [this] {
-    if (UpdateData(true)) EndDialog(kIdFindOk);
+    : plat::Dialog(qxres::Dialog(ctl::dlg::Replace), parent),
+      findHistory_(findHistory),
+      replaceHistory_(replaceHistory) {
+  OnClicked(rp::FindOk, [this] {
+    if (UpdateData(true)) EndDialog(rp::FindOk);
   });
-  OnClicked(kIdReplaceAll, [this] {
-    if (UpdateData(true)) EndDialog(kIdReplaceAll);
+  OnClicked(rp::ReplaceAll, [this] {
+    if (UpdateData(true)) EndDialog(rp::ReplaceAll);
   });
-  OnClicked(kReplSetFind, [this] { SetButton(*this, kReplSetFind, kReplFindCombo); });
-  OnClicked(kReplSetWith, [this] { SetButton(*this, kReplSetWith, kReplWithCombo); });
+  OnClicked(rp::SetFind, [this] { SetButton(*this, rp::SetFind, rp::FindText); });
+  OnClicked(rp::SetReplace, [this] { SetButton(*this, rp::SetReplace, rp::ReplaceText); });
 }
 
 bool CDlgReplace::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  Item(kReplWord).Enable(false);
-  Item(kReplWord).Show(false);
-  AttachSetButton(*this, kReplSetFind);
-  AttachSetButton(*this, kReplSetWith);
-  FillHistory(Item(kReplFindCombo), *findHistory_);
-  FillHistory(Item(kReplWithCombo), *replaceHistory_);
-  SetFocusTo(kReplFindCombo);
+  Item(rp::FindWord).Enable(false);
+  Item(rp::FindWord).Show(false);
+  AttachSetButton(*this, rp::SetFind);
+  AttachSetButton(*this, rp::SetReplace);
+  FillHistory(Item(rp::FindText), *findHistory_);
+  FillHistory(Item(rp::ReplaceText), *replaceHistory_);
+  SetFocusTo(rp::FindText);
   return false;
 }
 
 bool CDlgReplace::DoDataExchange(plat::Exchange& dx) {
-  dx.ComboText(kReplFindCombo, findText)
-      .ComboText(kReplWithCombo, replaceText)
-      .Check(kReplCase, matchCase)
-      .Radio(kReplForward, direction)
-      .Check(kReplWord, wholeWord);
+  dx.ComboText(rp::FindText, findText)
+      .ComboText(rp::ReplaceText, replaceText)
+      .Check(rp::MatchCase, matchCase)
+      .Radio(rp::Forward, direction)
+      .Check(rp::FindWord, wholeWord);
   return true;
 }
 
 // ---- Finding and Replacing -----------------------------------------------------------------
 
 CDlgFinding::CDlgFinding(uint32_t templateId, plat::Window* parent) : plat::Dialog(qxres::Dialog(templateId), parent) {
-  for (plat::CtrlId id : {kForwardAgain, kBackwardAgain, kSkipForward, kSkipBackward, kReplaceBackward}) {
+  for (plat::CtrlId id : {fg::ForwardAgain, fg::BackwardAgain, rg::SkipForwardAgain, rg::SkipBackwardAgain,
+                             rg::ReplaceBackwardAgain}) {
     if (tmpl().Find(id)) OnClicked(id, [this, id] { EndDialog(static_cast<int>(id)); });
   }
 }
 
 bool CDlgFinding::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  Item(kMessageField).SetText(message_);
+  Item(fg::Status).SetText(message_);
   if (rect_.left != rect_.right) MoveWindow(rect_);
   return true;
 }
@@ -332,7 +322,7 @@ void Focus(FindHost& host) {
 
 void RunFindCommand(FindHost& host) {
   int result = RunFindDialog(host);
-  if (result != kIdFindOk) {
+  if (result != fd::FindOk) {
     if (result == plat::kIdCancel) Focus(host);
     return;
   }
@@ -354,8 +344,8 @@ void RunFindCommand(FindHost& host) {
       return;
     }
     int answer = finding->DoModalAt(message, st.findingRect);
-    if (answer == static_cast<int>(kForwardAgain)) forward = true;
-    else if (answer == static_cast<int>(kBackwardAgain)) forward = false;
+    if (answer == static_cast<int>(fg::ForwardAgain)) forward = true;
+    else if (answer == static_cast<int>(fg::BackwardAgain)) forward = false;
     else return;
   }
 }
@@ -367,7 +357,7 @@ void RunReplaceCommand(FindHost& host) {
     return;
   }
   FindReplaceState& st = *host.state;
-  if (result == static_cast<int>(kIdReplaceAll)) {
+  if (result == static_cast<int>(rp::ReplaceAll)) {
     int count = ReplaceAll(host.Edit(), st.findHistory[0], st.replaceHistory[0], st.matchCase != 0, false);
     Refresh(host);
     char text[64];
@@ -375,7 +365,7 @@ void RunReplaceCommand(FindHost& host) {
     ShowInfoText(text);
     return;
   }
-  if (result != kIdFindOk) return;
+  if (result != rp::FindOk) return;
   bool forward = st.forward != 0;
   std::string message = Format2(kMsgFindReplace, st.findHistory[0], st.replaceHistory[0]);
   for (;;) {
@@ -395,10 +385,10 @@ void RunReplaceCommand(FindHost& host) {
     int answer = replacing->DoModalAt(message, st.replacingRect);
     bool replace = false;
     switch (answer) {
-      case kSkipForward: forward = true; break;
-      case kSkipBackward: forward = false; break;
-      case kReplaceForward: forward = true; replace = true; break;
-      case kReplaceBackward: forward = false; replace = true; break;
+      case rg::SkipForwardAgain: forward = true; break;
+      case rg::SkipBackwardAgain: forward = false; break;
+      case rg::ReplaceForwardAgain: forward = true; replace = true; break;
+      case rg::ReplaceBackwardAgain: forward = false; replace = true; break;
       default: return;
     }
     if (replace) {

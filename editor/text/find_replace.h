@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/res/control_ids.h"
 #include "platform/ui/window.h"
 
 // The text limit of the find and replace combo boxes.
@@ -87,7 +88,7 @@ class CDlgReplace : public plat::Dialog {
 // the user last left it.
 class CDlgFinding : public plat::Dialog {
  public:
-  explicit CDlgFinding(uint32_t templateId = 139, plat::Window* parent = nullptr);
+  explicit CDlgFinding(uint32_t templateId = ctl::dlg::Finding, plat::Window* parent = nullptr);
   // Runs modally with the message at the host's rectangle and copies the final rectangle back;
   // the button that ended it.
   int DoModalAt(const std::string& message, plat::Rect& hostRect);
@@ -102,7 +103,7 @@ class CDlgFinding : public plat::Dialog {
 
 class CDlgReplacing : public CDlgFinding {
  public:
-  explicit CDlgReplacing(plat::Window* parent = nullptr) : CDlgFinding(141, parent) {}
+  explicit CDlgReplacing(plat::Window* parent = nullptr) : CDlgFinding(ctl::dlg::Replacing, parent) {}
 };
 
 // 1009 ("OK(&F)") or 2 (cancelled, or an empty find text); the state takes the dialog's values

@@ -11,6 +11,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/shared_list_texts.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -21,11 +22,11 @@
 
 namespace {
 
-constexpr plat::CtrlId kList = 1332;
-constexpr plat::CtrlId kStatusLine = 1038;
-constexpr plat::CtrlId kSimpleDisplay = 1087;
-constexpr uint32_t kOpenTemplate = 248;
-constexpr uint32_t kSaveTemplate = 249;
+// "Open function" and "Save function" share their list and "Simple display" box.
+namespace fl = ctl::OpenFunction;
+static_assert(fl::Functions == ctl::SaveFunction::Functions && fl::SimpleDisplay == ctl::SaveFunction::SimpleDisplay);
+constexpr uint32_t kOpenTemplate = ctl::dlg::OpenFunction;
+constexpr uint32_t kSaveTemplate = ctl::dlg::SaveFunction;
 
 constexpr uint32_t kHeadFunction = 18441;
 constexpr uint32_t kHeadType = 18442;
@@ -90,7 +91,8 @@ void FillFunctionList(plat::Control& list, const FunctionList& functions,
     list.SetRowText(row, 1, flag != 0 ? user : standard);
     list.SetRowText(row, 2, ShownText(signature.Format(header)));
     try {
-      auto rec = std::make_unique<FunctionRow>(FunctionRow{static_cast<uint32_t>(i), first, flag, header});
+      auto rec = std::make_unique<FunctionRow>(
+          FunctionRow{.index = static_cast<uint32_t>(i), .firstLine = first, .flag = flag, .declaration = header});
       list.SetRowData(row, reinterpret_cast<uintptr_t>(rec.get()));
       rows.push_back(std::move(rec));
     } catch (const std::bad_alloc&) {
@@ -119,19 +121,19 @@ CFunctionListDialog::CFunctionListDialog(uint32_t templateId, plat::Window* pare
     : plat::Dialog(qxres::Dialog(templateId), parent) {
   const TextEnvironment& env = GetTextEnvironment();
   simpleDisplay = env.briefList ? (*env.briefList != 0 ? 1 : 0) : 0;
-  OnClicked(kSimpleDisplay, [this] { ApplySimpleDisplay(); });
-  On(kList, plat::Notify::ColumnClick, [this] { OnHeaderClick(); });
+  OnClicked(fl::SimpleDisplay, [this] { ApplySimpleDisplay(); });
+  On(fl::Functions, plat::Notify::ColumnClick, [this] { OnHeaderClick(); });
 }
 
 bool CFunctionListDialog::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(fl::Functions);
   list.SetImageList(&qxres::ListImages(false), true);
   list.ModifyStyle(0, plat::style::kShowSelAlways);
   const Project* project = GetTextEnvironment().project;
   static const FunctionList kNone;
   FillFunctionList(list, project ? project->functions : kNone, rows_);
-  Item(kSimpleDisplay).SetCheck(simpleDisplay);
+  Item(fl::SimpleDisplay).SetCheck(simpleDisplay);
   ApplySimpleDisplay();
   return true;
 }
@@ -143,8 +145,8 @@ void CFunctionListDialog::OnDestroy() {
 
 // Check box 1087 switches the list between the report and the small-icon style.
 void CFunctionListDialog::ApplySimpleDisplay() {
-  plat::Control& list = Item(kList);
-  int state = Item(kSimpleDisplay).check();
+  plat::Control& list = Item(fl::Functions);
+  int state = Item(fl::SimpleDisplay).check();
   uint32_t now = list.style() & plat::style::kListViewMask;
   if (state == 0) {
     simpleDisplay = 0;
@@ -158,7 +160,7 @@ void CFunctionListDialog::ApplySimpleDisplay() {
 void CFunctionListDialog::OnHeaderClick() {
   int column = notifyInfo().column;
   if (column < 0 || column > 2) return;
-  SortFunctionList(Item(kList), column, sortOrders_[column]);
+  SortFunctionList(Item(fl::Functions), column, sortOrders_[column]);
   sortOrders_[column] = sortOrders_[column] ? 0 : 1;
   sortColumn_ = column;
 }
@@ -166,16 +168,17 @@ void CFunctionListDialog::OnHeaderClick() {
 // ---- Open function -------------------------------------------------------------------------
 
 CDlgOpenFunction::CDlgOpenFunction(plat::Window* parent) : CFunctionListDialog(kOpenTemplate, parent) {
-  On(kList, plat::Notify::SelChange, [this] { Item(plat::kIdOk).Enable(Item(kList).NextSelected() >= 0); });
-  On(kList, plat::Notify::DoubleClicked, [this] { OnOK(); });
+  On(fl::Functions, plat::Notify::SelChange,
+     [this] { Item(plat::kIdOk).Enable(Item(fl::Functions).NextSelected() >= 0); });
+  On(fl::Functions, plat::Notify::DoubleClicked, [this] { OnOK(); });
 }
 
 bool CDlgOpenFunction::OnInitDialog() {
   CFunctionListDialog::OnInitDialog();
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(fl::Functions);
   char status[64];
   std::snprintf(status, sizeof status, qxres::LoadString(kCountFormat).c_str(), list.rowCount());
-  Item(kStatusLine).SetText(status);
+  Item(fl::StatusLine).SetText(status);
   std::map<uint32_t, ListViewState>* states = GetTextEnvironment().listViewStates;
   if ((list.style() & plat::style::kListViewMask) == plat::style::kReport && states) {
     auto it = states->find(kOpenTemplate);
@@ -196,13 +199,16 @@ bool CDlgOpenFunction::OnInitDialog() {
 }
 
 void CDlgOpenFunction::OnOK() {
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(fl::Functions);
   int row = list.NextSelected();
   if (row < 0) return;
   const FunctionRow* rec = RowOf(list.rows()[static_cast<size_t>(row)].data);
   chosenIndex = rec ? static_cast<int>(rec->index) : -1;
   if (std::map<uint32_t, ListViewState>* states = GetTextEnvironment().listViewStates) {
-    (*states)[kOpenTemplate] = ListViewState{kOpenTemplate, sortColumn_, sortOrders_[sortColumn_] ? 0 : 1, list.topIndex()};
+    (*states)[kOpenTemplate] = ListViewState{.dialogId = kOpenTemplate,
+                                             .column = sortColumn_,
+                                             .order = sortOrders_[sortColumn_] ? 0 : 1,
+                                             .topIndex = list.topIndex()};
   }
   EndDialog(plat::kIdOk);
 }

@@ -9,6 +9,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/shared_list_texts.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "editor/text/function_dialogs.h"
@@ -17,18 +18,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kNew = 1005;
-constexpr plat::CtrlId kOpen = 1006;
-constexpr plat::CtrlId kSave = 1007;
-constexpr plat::CtrlId kCut = 1002;
-constexpr plat::CtrlId kCopy = 1003;
-constexpr plat::CtrlId kPaste = 1004;
-constexpr plat::CtrlId kUndo = 1033;
-constexpr plat::CtrlId kBody = 1294;
-constexpr plat::CtrlId kPane = 1163;
-constexpr plat::CtrlId kComment = 1026;
-constexpr plat::CtrlId kPosition = 1016;
-constexpr plat::CtrlId kErrorPane = 1098;
+namespace nf = ctl::NewFunction;
 
 constexpr size_t kBodyLimit = 32767;
 constexpr uint32_t kDiscard = 19458;
@@ -46,34 +36,34 @@ std::string Signature(const std::string& declaration) {
 
 }  // namespace
 
-CDlgNewFunction::CDlgNewFunction(plat::Window* parent) : plat::Dialog(qxres::Dialog(245), parent) {
-  OnClicked(kNew, [this] { OnNew(); });
-  OnClicked(kOpen, [this] { OnOpen(); });
-  OnClicked(kSave, [this] { OnSave(); });
-  OnClicked(kCut, [this] { EditCommand(kIdEditCut); });
-  OnClicked(kCopy, [this] { EditCommand(kIdEditCopy); });
-  OnClicked(kPaste, [this] { EditCommand(kIdEditPaste); });
-  OnClicked(kUndo, [this] { EditCommand(kIdEditUndo); });
-  OnClicked(kErrorPane, [this] { OnErrorPane(); });
-  On(kBody, plat::Notify::Changed, [this] { UpdatePositionText(); });
+CDlgNewFunction::CDlgNewFunction(plat::Window* parent) : plat::Dialog(qxres::Dialog(ctl::dlg::NewFunction), parent) {
+  OnClicked(nf::New, [this] { OnNew(); });
+  OnClicked(nf::Open, [this] { OnOpen(); });
+  OnClicked(nf::Save, [this] { OnSave(); });
+  OnClicked(nf::Cut, [this] { EditCommand(kIdEditCut); });
+  OnClicked(nf::Copy, [this] { EditCommand(kIdEditCopy); });
+  OnClicked(nf::Paste, [this] { EditCommand(kIdEditPaste); });
+  OnClicked(nf::Undo, [this] { EditCommand(kIdEditUndo); });
+  OnClicked(nf::ErrorPane, [this] { OnErrorPane(); });
+  On(nf::Body, plat::Notify::Changed, [this] { UpdatePositionText(); });
 }
 
 bool CDlgNewFunction::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  buttons_.Create(*this, {{kNew, 0, 19211},
-                          {kOpen, 22, 19212},
-                          {kSave, 22, 19213},
-                          {kCut, 30, 19201},
-                          {kCopy, 22, 19202},
-                          {kPaste, 22, 19203},
-                          {kUndo, 30, 19204}});
-  edit_.Attach(*this, kBody);
-  plat::Control& body = Item(kBody);
+  buttons_.Create(*this, {{nf::New, 0, 19211},
+                          {nf::Open, 22, 19212},
+                          {nf::Save, 22, 19213},
+                          {nf::Cut, 30, 19201},
+                          {nf::Copy, 22, 19202},
+                          {nf::Paste, 22, 19203},
+                          {nf::Undo, 30, 19204}});
+  edit_.Attach(*this, nf::Body);
+  plat::Control& body = Item(nf::Body);
   ApplyEditorFont(body);
-  ApplyEditorFont(Item(kPosition));
+  ApplyEditorFont(Item(nf::CaretPosition));
   body.SetLimit(kBodyLimit);
   SetTabStopsEvery(body, 16);
-  SetFocusTo(kBody);
+  SetFocusTo(nf::Body);
   timerId_ = SetFreeTimer(*this, 200);
   ready_ = 1;
   return false;
@@ -90,39 +80,39 @@ void CDlgNewFunction::OnTimer(uint32_t id) {
 
 void CDlgNewFunction::UpdatePositionText() {
   if (ready_ != 1) return;
-  position_.Update(Item(kBody), Item(kPosition));
+  position_.Update(Item(nf::Body), Item(nf::CaretPosition));
 }
 
 bool CDlgNewFunction::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
-  if (focus != kBody || virtualKey != plat::vk::kTab || shift || ctrl) return false;
-  TypeTab(Item(kBody), true);
-  SetFocusTo(kBody);
+  if (focus != nf::Body || virtualKey != plat::vk::kTab || shift || ctrl) return false;
+  TypeTab(Item(nf::Body), true);
+  SetFocusTo(nf::Body);
   UpdatePositionText();
   return true;
 }
 
 void CDlgNewFunction::EditCommand(plat::CtrlId command) {
-  if (command == kIdEditPaste) PastePlainTextLimited(Item(kBody));
+  if (command == kIdEditPaste) PastePlainTextLimited(Item(nf::Body));
   else edit_.OnEditCommand(command);
-  SetFocusTo(kBody);
+  SetFocusTo(nf::Body);
 }
 
 bool CDlgNewFunction::CanDiscard() {
-  if (!Item(kBody).modified()) return true;
+  if (!Item(nf::Body).modified()) return true;
   return AskOkCancel(kDiscard) != plat::kIdCancel;
 }
 
 void CDlgNewFunction::OnNew() {
   if (CanDiscard()) {
-    plat::Control& body = Item(kBody);
+    plat::Control& body = Item(nf::Body);
     body.SetText("");
     body.SetModified(false);
-    Item(kComment).SetText(Signature(""));
+    Item(nf::Comment).SetText(Signature(""));
     declaration_.clear();
     functionFlag_ = 1;
     functionIndex_ = -1;
   }
-  SetFocusTo(kBody);
+  SetFocusTo(nf::Body);
 }
 
 void CDlgNewFunction::OnOpen() {
@@ -131,7 +121,7 @@ void CDlgNewFunction::OnOpen() {
     dlg = std::make_unique<CDlgOpenFunction>();
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory();
-    SetFocusTo(kBody);
+    SetFocusTo(nf::Body);
     return;
   }
   Project* project = GetTextEnvironment().project;
@@ -139,28 +129,28 @@ void CDlgNewFunction::OnOpen() {
     std::string text, header;
     uint16_t flag = 1;
     if (project->functions.GetAt(text, flag, header, dlg->chosenIndex)) {
-      plat::Control& body = Item(kBody);
+      plat::Control& body = Item(nf::Body);
       body.SetText(ShownText(text));
       body.SetModified(false);
-      Item(kComment).SetText(Signature(header));
+      Item(nf::Comment).SetText(Signature(header));
       declaration_ = header;
       functionFlag_ = flag;
       functionIndex_ = dlg->chosenIndex;
     }
   }
-  SetFocusTo(kBody);
+  SetFocusTo(nf::Body);
 }
 
 void CDlgNewFunction::OnSave() {
   if (functionFlag_ == 0) {
     ShowWarningId(kStandardNotSaved);
-    SetFocusTo(kBody);
+    SetFocusTo(nf::Body);
     return;
   }
-  plat::Control& body = Item(kBody);
+  plat::Control& body = Item(nf::Body);
   // The function file holds the project's code page; a character it lacks is refused.
   std::string stored;
-  if (!StoreFieldText(*this, kBody, stored)) return;
+  if (!StoreFieldText(*this, nf::Body, stored)) return;
   // The grammar and the function file want CR LF line ends; the text control may give bare LFs.
   std::string text;
   if (!LfToCrLf(text, stored)) return;
@@ -180,18 +170,18 @@ void CDlgNewFunction::OnSave() {
     return;
   }
   if (dlg->DoModal() != plat::kIdOk) {
-    SetFocusTo(kBody);
+    SetFocusTo(nf::Body);
     return;
   }
   Project* project = GetTextEnvironment().project;
   if (!project) {
-    SetFocusTo(kBody);
+    SetFocusTo(nf::Body);
     return;
   }
   if (text.empty() && functionIndex_ >= 0) {
     if (AskOkCancel(kDeleteFunction) == plat::kIdOk) {
       project->functions.RemoveAt(functionIndex_);
-      Item(kComment).SetText(Signature(""));
+      Item(nf::Comment).SetText(Signature(""));
       declaration_.clear();
       functionFlag_ = 1;
       functionIndex_ = -1;
@@ -207,12 +197,12 @@ void CDlgNewFunction::OnSave() {
       body.SetModified(false);
     }
   }
-  SetFocusTo(kBody);
+  SetFocusTo(nf::Body);
 }
 
 void CDlgNewFunction::OnErrorPane() {
-  ShowErrorPane(*this, kBody, kPane, Item(kErrorPane).check() != 0);
-  SetFocusTo(kBody);
+  ShowErrorPane(*this, nf::Body, nf::Errors, Item(nf::ErrorPane).check() != 0);
+  SetFocusTo(nf::Body);
 }
 
 void CDlgNewFunction::OnOK() {

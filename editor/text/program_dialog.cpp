@@ -8,6 +8,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tenkey.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/text/function_editor.h"
 #include "editor/text/text_env.h"
@@ -15,51 +16,38 @@
 
 namespace {
 
-constexpr plat::CtrlId kCut = 1002;
-constexpr plat::CtrlId kCopy = 1003;
-constexpr plat::CtrlId kPaste = 1004;
-constexpr plat::CtrlId kUndo = 1033;
-constexpr plat::CtrlId kFunctions = 1034;
-constexpr plat::CtrlId kFind = 1035;
-constexpr plat::CtrlId kReplace = 1036;
-constexpr plat::CtrlId kTop = 1037;
-constexpr plat::CtrlId kBottom = 1038;
-constexpr plat::CtrlId kTenKey = 1039;
-constexpr plat::CtrlId kPosition = 1016;
-constexpr plat::CtrlId kErrorPane = 1098;
-constexpr plat::CtrlId kPane = 1163;
-constexpr plat::CtrlId kPlace = 1332;
+namespace pe = ctl::ProgramEditor;
 
 constexpr uint32_t kCancelQuestion = 17547;
 
 }  // namespace
 
-CDlgProgram::CDlgProgram(plat::Window* parent) : plat::Dialog(qxres::Dialog(241), parent) {
-  OnClicked(kCut, [this] { EditCommand(kIdEditCut); });
-  OnClicked(kCopy, [this] { EditCommand(kIdEditCopy); });
-  OnClicked(kPaste, [this] { EditCommand(kIdEditPaste); });
-  OnClicked(kUndo, [this] { EditCommand(kIdEditUndo); });
-  OnClicked(kFind, [this] {
+CDlgProgram::CDlgProgram(plat::Window* parent) : plat::Dialog(qxres::Dialog(ctl::dlg::ProgramEditor), parent) {
+  OnClicked(pe::Cut, [this] { EditCommand(kIdEditCut); });
+  OnClicked(pe::Copy, [this] { EditCommand(kIdEditCopy); });
+  OnClicked(pe::Paste, [this] { EditCommand(kIdEditPaste); });
+  OnClicked(pe::Undo, [this] { EditCommand(kIdEditUndo); });
+  OnClicked(pe::Find, [this] {
     FindHost host = Host();
     RunFindCommand(host);
   });
-  OnClicked(kReplace, [this] {
+  OnClicked(pe::Replace, [this] {
     FindHost host = Host();
     RunReplaceCommand(host);
   });
-  OnClicked(kTop, [this] {
+  OnClicked(pe::Top, [this] {
     FocusText();
-    Item(kTextControl).SetSel(0, 0);
+    Item(pe::Text).SetSel(0, 0);
   });
-  OnClicked(kBottom, [this] {
+  OnClicked(pe::Bottom, [this] {
     FocusText();
-    int end = static_cast<int>(Item(kTextControl).text().size());
-    Item(kTextControl).SetSel(end, end);
+    int end = static_cast<int>(Item(pe::Text).text().size());
+    Item(pe::Text).SetSel(end, end);
   });
-  OnClicked(kFunctions, [this] { OnFunctionLibrary(); });
-  OnClicked(kTenKey, [this] { OnTenKey(); });
-  OnClicked(kErrorPane, [this] {
-    ShowErrorPane(*this, kTextControl, kPane, Item(kErrorPane).check() != 0);
+  OnClicked(pe::Functions, [this] { OnFunctionLibrary(); });
+  OnClicked(pe::TenKeyPad, [this] { OnTenKey(); });
+  OnClicked(pe::ErrorPane, [this] {
+    ShowErrorPane(*this, pe::Text, pe::Errors, Item(pe::ErrorPane).check() != 0);
     FocusText();
   });
 }
@@ -67,7 +55,7 @@ CDlgProgram::CDlgProgram(plat::Window* parent) : plat::Dialog(qxres::Dialog(241)
 FindHost CDlgProgram::Host() {
   FindHost host;
   host.window = this;
-  host.edit = kTextControl;
+  host.edit = pe::Text;
   host.state = &find_;
   host.refreshPosition = [this] { UpdatePositionText(); };
   host.focusEdit = [this] { FocusText(); };
@@ -76,31 +64,31 @@ FindHost CDlgProgram::Host() {
 
 bool CDlgProgram::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  plat::Control& text = Item(kTextControl);
-  text.SetPos(Item(kPlace).pos());
+  plat::Control& text = Item(pe::Text);
+  text.SetPos(Item(pe::Place).pos());
   ApplyEditorFont(text);
   ApplyProgramTabStops(text);
   text.SetLimit(kTextLimit);
   text.SetText(ShownText(programText));
   text.SetSel(0, 0);
   text.SetModified(false);
-  edit_.Attach(*this, kTextControl);
-  buttons_.Create(*this, {{kCut, 0, 19201},
-                          {kCopy, 22, 19202},
-                          {kPaste, 22, 19203},
-                          {kUndo, 30, 19204},
-                          {kFind, 30, 19205},
-                          {kReplace, 22, 19206},
-                          {kTop, 30, 19207},
-                          {kBottom, 22, 19208},
-                          {kFunctions, 30, 19209},
-                          {kTenKey, 30, 19210}});
+  edit_.Attach(*this, pe::Text);
+  buttons_.Create(*this, {{pe::Cut, 0, 19201},
+                          {pe::Copy, 22, 19202},
+                          {pe::Paste, 22, 19203},
+                          {pe::Undo, 30, 19204},
+                          {pe::Find, 30, 19205},
+                          {pe::Replace, 22, 19206},
+                          {pe::Top, 30, 19207},
+                          {pe::Bottom, 22, 19208},
+                          {pe::Functions, 30, 19209},
+                          {pe::TenKeyPad, 30, 19210}});
   text.Show(true);
   FocusText();
-  ApplyEditorFont(Item(kPosition));
+  ApplyEditorFont(Item(pe::CaretPosition));
   timerId_ = SetFreeTimer(*this, 200);
   const TextEnvironment& env = GetTextEnvironment();
-  if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(kFunctions, false);
+  if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(pe::Functions, false);
   return false;
 }
 
@@ -113,18 +101,18 @@ void CDlgProgram::OnTimer(uint32_t id) {
   if (id == timerId_) UpdatePositionText();
 }
 
-void CDlgProgram::UpdatePositionText() { position_.Update(Item(kTextControl), Item(kPosition)); }
+void CDlgProgram::UpdatePositionText() { position_.Update(Item(pe::Text), Item(pe::CaretPosition)); }
 
 bool CDlgProgram::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
-  if (focus != kTextControl || virtualKey != plat::vk::kTab || shift || ctrl) return false;
-  ApplyProgramTabStops(Item(kTextControl));
-  TypeTab(Item(kTextControl), false);
+  if (focus != pe::Text || virtualKey != plat::vk::kTab || shift || ctrl) return false;
+  ApplyProgramTabStops(Item(pe::Text));
+  TypeTab(Item(pe::Text), false);
   FocusText();
   return true;
 }
 
 void CDlgProgram::EditCommand(plat::CtrlId command) {
-  if (command == kIdEditPaste) PastePlainTextLimited(Item(kTextControl));
+  if (command == kIdEditPaste) PastePlainTextLimited(Item(pe::Text));
   else edit_.OnEditCommand(command);
   FocusText();
 }
@@ -137,22 +125,22 @@ void CDlgProgram::OnTenKey() {
   std::string number;
   if (!AskTenKeyNumber(windowRect(), number)) return;
   FocusText();
-  if (!number.empty()) InsertAtCaret(Item(kTextControl), number);
+  if (!number.empty()) InsertAtCaret(Item(pe::Text), number);
 }
 
 void CDlgProgram::OnOK() {
-  plat::Control& text = Item(kTextControl);
+  plat::Control& text = Item(pe::Text);
   text.SetSel(0, -1);
   // The part's program is kept in the project's code page; a character it lacks is refused.
   std::string taken;
-  if (!StoreFieldText(*this, kTextControl, taken)) return;
+  if (!StoreFieldText(*this, pe::Text, taken)) return;
   if (!CheckProgramTemplates(taken)) return;
   programText = taken;
   EndDialog(plat::kIdOk);
 }
 
 void CDlgProgram::OnCancel() {
-  if (!Item(kTextControl).modified()) {
+  if (!Item(pe::Text).modified()) {
     EndDialog(plat::kIdCancel);
     return;
   }

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/res/control_ids.h"
 #include "editor/text/editor_parts.h"
 #include "editor/text/find_replace.h"
 #include "platform/ui/window.h"
 
 class CDlgProgram : public plat::Dialog {
  public:
-  static constexpr plat::CtrlId kTextControl = 1400;
   static constexpr size_t kTextLimit = 1048576;
 
   explicit CDlgProgram(plat::Window* parent = nullptr);
@@ -29,7 +29,7 @@ class CDlgProgram : public plat::Dialog {
   uint32_t timerId() const { return timerId_; }
 
  private:
-  void FocusText() { SetFocusTo(kTextControl); }
+  void FocusText() { SetFocusTo(ctl::ProgramEditor::Text); }
   void EditCommand(plat::CtrlId command);
   void OnFunctionLibrary();
   void OnTenKey();

@@ -9,6 +9,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tenkey.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "editor/text/function_editor.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kFormTemplate = 164;
+namespace form = ctl::ProgramForm;
 constexpr uint32_t kPositionTimer = 1;
 constexpr uint32_t kContextMenu = 164;
 constexpr uint32_t kToolBar = 166;
@@ -47,9 +48,12 @@ struct ToolCommand {
   uint32_t tipId;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {1501, kCmdFind, 0, 19205},           {1502, kCmdReplace, 22, 19206},
-    {1503, kCmdGoToTop, 30, 19207},       {1504, kCmdGoToEnd, 22, 19208},
-    {1505, kCmdFunctionLibrary, 30, 19209}, {1506, kCmdEmbedNumber, 30, 19210},
+    {.button = form::Find, .command = kCmdFind, .gapPixels = 0, .tipId = 19205},
+    {.button = form::Replace, .command = kCmdReplace, .gapPixels = 22, .tipId = 19206},
+    {.button = form::Top, .command = kCmdGoToTop, .gapPixels = 30, .tipId = 19207},
+    {.button = form::Bottom, .command = kCmdGoToEnd, .gapPixels = 22, .tipId = 19208},
+    {.button = form::Functions, .command = kCmdFunctionLibrary, .gapPixels = 30, .tipId = 19209},
+    {.button = form::TenKeyPad, .command = kCmdEmbedNumber, .gapPixels = 30, .tipId = 19210},
 };
 
 std::vector<std::unique_ptr<CEdWnd>>& Windows() {
@@ -61,7 +65,7 @@ std::vector<std::unique_ptr<CEdWnd>>& Windows() {
 
 // ---- The view ------------------------------------------------------------------------------
 
-CEdView::CEdView(CEdDoc& doc) : plat::Dialog(qxres::Dialog(kFormTemplate)), doc_(doc) {
+CEdView::CEdView(CEdDoc& doc) : plat::Dialog(qxres::Dialog(ctl::dlg::ProgramForm)), doc_(doc) {
   for (const ToolCommand& t : kToolCommands) {
     plat::CtrlId id = t.command;
     OnClicked(t.button, [this, id] {
@@ -72,12 +76,12 @@ CEdView::CEdView(CEdDoc& doc) : plat::Dialog(qxres::Dialog(kFormTemplate)), doc_
   }
   OnCommand(kCmdProgramSave, [this] { SaveProgramText(); });
   OnCommand(kCmdGoToTop, [this] {
-    Item(kText).SetSel(0, 0);
+    Item(form::Text).SetSel(0, 0);
     UpdatePositionText();
   });
   OnCommand(kCmdGoToEnd, [this] {
-    int end = static_cast<int>(Item(kText).text().size());
-    Item(kText).SetSel(end, end);
+    int end = static_cast<int>(Item(form::Text).text().size());
+    Item(form::Text).SetSel(end, end);
     UpdatePositionText();
   });
   OnCommand(kCmdFind, [this] {
@@ -100,14 +104,14 @@ CEdView::CEdView(CEdDoc& doc) : plat::Dialog(qxres::Dialog(kFormTemplate)), doc_
       UpdatePositionText();
     });
   }
-  On(kText, plat::Notify::Changed, [this] { UpdatePositionText(); });
+  On(form::Text, plat::Notify::Changed, [this] { UpdatePositionText(); });
 }
 
 bool CEdView::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  edit_.Attach(*this, kText);
+  edit_.Attach(*this, form::Text);
   // The view's own context menu in place of the plain edit commands' one.
-  OnContextMenu(kText, [this](plat::Point screen) {
+  OnContextMenu(form::Text, [this](plat::Point screen) {
     plat::CtrlId chosen = plat::TrackPopupMenu(GetContextMenu(), screen, *this);
     (void)chosen;
   });
@@ -124,9 +128,9 @@ bool CEdView::OnInitDialog() {
   }
   const TextEnvironment& env = GetTextEnvironment();
   if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(ToolButtonOf(kCmdFunctionLibrary), false);
-  ApplyEditorFont(Item(kText));
-  ApplyProgramTabStops(Item(kText));
-  SetFocusTo(kText);
+  ApplyEditorFont(Item(form::Text));
+  ApplyProgramTabStops(Item(form::Text));
+  SetFocusTo(form::Text);
   timer_ = SetTimer(kPositionTimer, 200);
   UpdatePositionText();
   return false;
@@ -151,17 +155,17 @@ plat::CtrlId CEdView::ToolButtonOf(plat::CtrlId command) {
 FindHost CEdView::Host() {
   FindHost host;
   host.window = this;
-  host.edit = kText;
+  host.edit = form::Text;
   host.state = &find_;
   host.refreshPosition = [this] { UpdatePositionText(); };
-  host.focusEdit = [this] { SetFocusTo(kText); };
+  host.focusEdit = [this] { SetFocusTo(form::Text); };
   return host;
 }
 
 void CEdView::Layout() {
   if (!created()) return;
   plat::Size all = FloorDialogUnits(clientSize());
-  plat::Control& text = Item(kText);
+  plat::Control& text = Item(form::Text);
   int top = 0;
   if (toolBar_) top = Item(kToolCommands[0].button).pos().bottom + 2;
   text.SetPos(plat::Rect{0, top, std::max(all.cx, 1), std::max(all.cy, top + 1)});
@@ -176,14 +180,14 @@ void CEdView::ShowToolBar(bool show) {
 }
 
 void CEdView::SetProgramText(const std::string& text) {
-  plat::Control& c = Item(kText);
+  plat::Control& c = Item(form::Text);
   c.SetText(ShownText(text));
   c.SetSel(0, 0);
   c.SetModified(false);
   UpdatePositionText();
 }
 
-bool CEdView::IsModified() const { return created() && Item(kText).modified(); }
+bool CEdView::IsModified() const { return created() && Item(form::Text).modified(); }
 
 void CEdView::UpdatePositionText(bool force) {
   if (!created()) return;
@@ -193,7 +197,7 @@ void CEdView::UpdatePositionText(bool force) {
   }
   const TextEnvironment& env = GetTextEnvironment();
   if (!env.setPositionText) return;
-  const plat::Control& c = Item(kText);
+  const plat::Control& c = Item(form::Text);
   if (c.selStart() != c.selEnd()) {
     if (!shownOperating_) env.setPositionText(PositionFormat::Operating, 0, 0);
     shownOperating_ = true;
@@ -208,10 +212,10 @@ void CEdView::UpdatePositionText(bool force) {
 }
 
 bool CEdView::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctrl) {
-  if (focus != kText || virtualKey != plat::vk::kTab || ctrl) return false;
+  if (focus != form::Text || virtualKey != plat::vk::kTab || ctrl) return false;
   // The tab stops are set again for the paragraph being typed; the control inserts the tab.
-  ApplyProgramTabStops(Item(kText));
-  TypeTab(Item(kText), true);
+  ApplyProgramTabStops(Item(form::Text));
+  TypeTab(Item(form::Text), true);
   UpdatePositionText();
   return true;
 }
@@ -219,11 +223,11 @@ bool CEdView::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool ctr
 plat::MenuItem CEdView::GetContextMenu() const { return qxres::Menu(kContextMenu).items.at(0); }
 
 bool CEdView::SaveProgramText() {
-  plat::Control& c = Item(kText);
+  plat::Control& c = Item(form::Text);
   // The program is kept in the project's code page; a character it lacks is refused.
   int selStart = c.selStart(), selEnd = c.selEnd();
   std::string stored;
-  if (!StoreFieldText(*this, kText, stored)) return false;
+  if (!StoreFieldText(*this, form::Text, stored)) return false;
   if (!CheckProgramTemplates(stored)) return false;
   CQxDoc* owner = doc_.owner;
   if (!owner) return false;
@@ -240,7 +244,7 @@ void CEdView::OnFunctionLibrary() { RunFunctionLibrary(); }
 void CEdView::OnEmbedNumber() {
   std::string number;
   if (!AskTenKeyNumber(windowRect(), number) || number.empty()) return;
-  InsertAtCaret(Item(kText), number);
+  InsertAtCaret(Item(form::Text), number);
   UpdatePositionText();
 }
 

@@ -36,7 +36,6 @@ class CEdDoc : public CBaseDoc {
 
 class CEdView : public plat::Dialog {
  public:
-  static constexpr plat::CtrlId kText = 1400;
   // The tool bar's button of a command (0 for none).
   static plat::CtrlId ToolButtonOf(plat::CtrlId command);
 

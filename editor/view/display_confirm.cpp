@@ -4,6 +4,7 @@
 
 #include "editor/doc/qx_doc.h"
 #include "editor/render/screen_render.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/view/screen_display_info.h"
 #include "editor/view/screen_view.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kFirstDevice = 1307;
-constexpr plat::CtrlId kRefresh = 1472;
-constexpr plat::CtrlId kStrip = 1163;
+namespace confirm = ctl::DisplayConfirmation;
 
 // Pixels to dialog units, rounded up, for the back end's dialog font.
 plat::Size PixelsToDialogUnits(plat::Size px) {
@@ -112,7 +111,12 @@ void PaintDisplayConfirm(plat::Surface& out, ScreenDisplayInfo& info, const Scre
 
 CDlgDisplayConfirm::CDlgDisplayConfirm(const char* title, int x, int y, const ScreenDisplayInfo& info, CQxDoc& doc,
                                        plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(258), parent), title_(title ? title : ""), x_(x), y_(y), view_(info), doc_(doc) {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::DisplayConfirmation), parent),
+      title_(title ? title : ""),
+      x_(x),
+      y_(y),
+      view_(info),
+      doc_(doc) {
   copy_ = info;
   copy_.drawPalette.reset();
   copy_.controlView = 2;
@@ -127,7 +131,7 @@ CDlgDisplayConfirm::CDlgDisplayConfirm(const char* title, int x, int y, const Sc
 
   // The dialog holds the strip of devices and, 5 pixels below it, the picture.
   own_ = tmpl();
-  const plat::ControlTemplate* strip = own_.Find(kStrip);
+  const plat::ControlTemplate* strip = own_.Find(confirm::Strip);
   const plat::Size stripEnd =
       plat::CurrentUi().DialogUnitsToPixels(plat::Size{strip ? strip->pos.right : 0, strip ? strip->pos.bottom : 0});
   int clientW = width_ + 10;
@@ -140,7 +144,7 @@ CDlgDisplayConfirm::CDlgDisplayConfirm(const char* title, int x, int y, const Sc
   const plat::Size size = PixelsToDialogUnits(plat::Size{clientW, top + height_ + 5});
   own_.size = size;
   for (plat::ControlTemplate& t : own_.controls) {
-    if (t.id != kPicture) continue;
+    if (t.id != confirm::Picture) continue;
     const plat::Size at = PixelsToDialogUnits(plat::Size{left - 1, top - 1});
     const plat::Size extent = PixelsToDialogUnits(plat::Size{width_ + 2, height_ + 2});
     t.pos = plat::Rect{at.cx, at.cy, at.cx + extent.cx, at.cy + extent.cy};
@@ -148,11 +152,11 @@ CDlgDisplayConfirm::CDlgDisplayConfirm(const char* title, int x, int y, const Sc
   SetTemplate(&own_);
 
   for (int i = 0; i < 5; ++i)
-    OnClicked(plat::CtrlId(kFirstDevice + i), [this, i] {
+    OnClicked(plat::CtrlId(confirm::El + i), [this, i] {
       device_ = i;
       Repaint();
     });
-  OnClicked(kRefresh, [this] {
+  OnClicked(confirm::Refresh, [this] {
     copy_.redrawPhase = copy_.redrawPhase ? 0 : 1;
     Repaint();
   });
@@ -161,7 +165,7 @@ CDlgDisplayConfirm::CDlgDisplayConfirm(const char* title, int x, int y, const Sc
 bool CDlgDisplayConfirm::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (!title_.empty()) SetCaption(tmpl().caption + " " + title_);
-  if (device_ != kDeviceNone) Item(plat::CtrlId(kFirstDevice + device_)).SetCheck(1);
+  if (device_ != kDeviceNone) Item(plat::CtrlId(confirm::El + device_)).SetCheck(1);
   // Centred on the point, kept on the screen's left and top.
   const plat::Rect r = windowRect();
   const int left = std::max(x_ - r.Width() / 2, 0), top = std::max(y_ - r.Height() / 2, 0);
@@ -176,5 +180,5 @@ void CDlgDisplayConfirm::Repaint() {
     return;
   }
   PaintDisplayConfirm(picture_, copy_, view_, doc_, device_);
-  if (created()) Item(kPicture).SetBitmap(std::make_shared<const plat::Surface>(picture_));
+  if (created()) Item(confirm::Picture).SetBitmap(std::make_shared<const plat::Surface>(picture_));
 }

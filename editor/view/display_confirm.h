@@ -25,8 +25,6 @@ void PaintDisplayConfirm(plat::Surface& out, ScreenDisplayInfo& info, const Scre
 
 class CDlgDisplayConfirm : public plat::Dialog {
  public:
-  static constexpr plat::CtrlId kPicture = 1600;
-
   CDlgDisplayConfirm(const char* title, int x, int y, const ScreenDisplayInfo& info, CQxDoc& doc,
                      plat::Window* parent = nullptr);
 

@@ -688,7 +688,10 @@ std::optional<Point16> MemberSize(const CQxView& v, const LibraryMemberList* mem
 void DrawingTool::BitmapStart(CQxView& v, Point16 p) {
   const DrawingDefaults& d = Defaults(v.displayInfo().colorBits);
   const auto size = MemberSize(v, v.displayInfo().bitmapMembers, FixedText(d.bitmapName, sizeof d.bitmapName), false,
-                               MemberMessages{kE225, kE225Explanation, kE224, kE224Explanation});
+                               MemberMessages{.noName = kE225,
+                                              .noNameExplanation = kE225Explanation,
+                                              .invalid = kE224,
+                                              .invalidExplanation = kE224Explanation});
   if (!size) return;
   points_[0] = p;
   boxSize_ = *size;
@@ -727,9 +730,11 @@ void DrawingTool::BitmapCancel(CQxView& v, Point16) {
 
 void DrawingTool::TextureStart(CQxView& v, Point16 p) {
   const DrawingDefaults& d = Defaults(v.displayInfo().colorBits);
-  const auto size =
-      MemberSize(v, v.displayInfo().textureMembers, FixedText(d.textureName, sizeof d.textureName), true,
-                 MemberMessages{kE227, kE227Explanation, kE226, kE226Explanation});
+  const auto size = MemberSize(v, v.displayInfo().textureMembers, FixedText(d.textureName, sizeof d.textureName), true,
+                               MemberMessages{.noName = kE227,
+                                              .noNameExplanation = kE227Explanation,
+                                              .invalid = kE226,
+                                              .invalidExplanation = kE226Explanation});
   if (!size) return;
   points_[0] = p;
   tileSize_ = *size;

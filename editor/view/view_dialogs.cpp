@@ -13,90 +13,93 @@
 #include "editor/elements/shared_list_texts.h"
 #include "model/slot_table.h"
 #include "platform/ui/backend.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 
 namespace {
 
-constexpr plat::CtrlId kDirectionGroup = 1486, kXAxis = 1301, kYAxis = 1302, kDivisions = 1182, kDivisionSpin = 1183;
-constexpr plat::CtrlId kCorners = 1308, kCornerSpin = 1309;
+namespace scale = ctl::PropertyScale;
+namespace polygon = ctl::PropertyPolygon;
 constexpr uint32_t kLineScaleCaption = 61700, kCircleScaleCaption = 61701;
 constexpr uint32_t kDivisionOutside = 61702, kAngleOutside = 61703;
 
 }  // namespace
 
-CDlgScaleProp::CDlgScaleProp(int m, plat::Window* parent) : plat::Dialog(qxres::Dialog(256), parent), mode(m) {}
+CDlgScaleProp::CDlgScaleProp(int m, plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(ctl::dlg::PropertyScale), parent), mode(m) {}
 
 bool CDlgScaleProp::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   SetCaption(qxres::LoadString(mode == 1 ? kLineScaleCaption : kCircleScaleCaption));
-  for (plat::CtrlId id : {kDirectionGroup, kXAxis, kYAxis}) Item(id).Enable(mode == 1);
-  const EditLimit limits[] = {{kDivisions, 3, 0x2000}};
+  for (plat::CtrlId id : {scale::DirectionGroup, scale::XAxis, scale::YAxis}) Item(id).Enable(mode == 1);
+  const EditLimit limits[] = {{scale::Divisions, 3, 0x2000}};
   LimitEditFields(*this, limits, 1);
-  const SpinRange ranges[] = {{kDivisionSpin, 1, 640}};
+  const SpinRange ranges[] = {{scale::DivisionsSpin, 1, 640}};
   SetSpinRanges(*this, ranges, 1);
-  SetFocusTo(kDivisions);
+  SetFocusTo(scale::Divisions);
   return false;
 }
 
 bool CDlgScaleProp::DoDataExchange(plat::Exchange& dx) {
-  dx.Radio(kXAxis, direction).Int(kDivisions, divisions, kDivisionOutside);
+  dx.Radio(scale::XAxis, direction).Int(scale::Divisions, divisions, kDivisionOutside);
   if (!dx.Saving() || !dx.ok()) return dx.ok();
-  if (divisions < 1 || divisions > 640) return dx.Fail(kDivisionOutside, kDivisions);
+  if (divisions < 1 || divisions > 640) return dx.Fail(kDivisionOutside, scale::Divisions);
   return true;
 }
 
-CDlgPolygonProp::CDlgPolygonProp(plat::Window* parent) : plat::Dialog(qxres::Dialog(260), parent) {}
+CDlgPolygonProp::CDlgPolygonProp(plat::Window* parent)
+    : plat::Dialog(qxres::Dialog(ctl::dlg::PropertyPolygon), parent) {}
 
 bool CDlgPolygonProp::OnInitDialog() {
   plat::Dialog::OnInitDialog();
-  const EditLimit limits[] = {{kCorners, 2, 0x2000}};
+  const EditLimit limits[] = {{polygon::Corners, 2, 0x2000}};
   LimitEditFields(*this, limits, 1);
-  const SpinRange ranges[] = {{kCornerSpin, 3, 48}};
+  const SpinRange ranges[] = {{polygon::CornersSpin, 3, 48}};
   SetSpinRanges(*this, ranges, 1);
-  SetFocusTo(kCorners);
+  SetFocusTo(polygon::Corners);
   return false;
 }
 
 bool CDlgPolygonProp::DoDataExchange(plat::Exchange& dx) {
-  dx.Int(kCorners, corners, kAngleOutside);
+  dx.Int(polygon::Corners, corners, kAngleOutside);
   if (!dx.Saving() || !dx.ok()) return dx.ok();
-  if (corners < 3 || corners > 48) return dx.Fail(kAngleOutside, kCorners);
+  if (corners < 3 || corners > 48) return dx.Fail(kAngleOutside, polygon::Corners);
   return true;
 }
 
 // ---- List browse ----
 
 namespace {
-constexpr plat::CtrlId kList = 1253, kStatus = 1038, kAttribute = 1384, kEditContents = 1385;
+namespace browse = ctl::ListBrowse;
 constexpr uint32_t kExistText = 61704, kDataHeading = 18443, kW008 = 16713;
 }  // namespace
 
 CDlgListBrowse::CDlgListBrowse(const CQxDoc& doc, const ScreenDisplayInfo& info, plat::Window* parent)
-    : plat::Dialog(qxres::Dialog(254), parent), doc_(doc), info_(info) {
-  OnClicked(kAttribute, [this] { Finish(1); });
-  OnClicked(kEditContents, [this] {
+    : plat::Dialog(qxres::Dialog(ctl::dlg::ListBrowse), parent), doc_(doc), info_(info) {
+  OnClicked(browse::Attribute, [this] { Finish(1); });
+  OnClicked(browse::EditContents, [this] {
     int n = 0;
-    for (int r = Item(kList).NextSelected(); r >= 0; r = Item(kList).NextSelected(r)) ++n;
+    for (int r = Item(browse::List).NextSelected(); r >= 0; r = Item(browse::List).NextSelected(r)) ++n;
     if (n > 1) {
       ShowWarningId(kW008);
       return;
     }
     Finish(2);
   });
-  On(kList, plat::Notify::SelChange, [this] { UpdateButtons(); });
+  On(browse::List, plat::Notify::SelChange, [this] { UpdateButtons(); });
 }
 
 bool CDlgListBrowse::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   plat::CurrentUi().BeginWaitCursor();
-  plat::Control& list = Item(kList);
+  plat::Control& list = Item(browse::List);
   SetIconListImages(list, false);
   std::vector<int> widths;
   MeasureColumnWidths(widths, [](const std::string& t) { return plat::CurrentUi().StatusTextWidth(t); },
                       {qxres::LoadString(kDataHeading)});
   list.InsertColumn(0, qxres::LoadString(kDataHeading), std::max(widths.empty() ? 0 : widths[0], list.pos().Width() - 24));
-  Item(kEditContents).Show(IsScreenDocKind(uint16_t(doc_.kind)));
+  Item(browse::EditContents).Show(IsScreenDocKind(uint16_t(doc_.kind)));
   const ScreenData& c = doc_.content;
   int rows = 0, selected = 0;
   auto add = [&](const std::string& text, int image, uint32_t ref, uint16_t flags) {
@@ -136,26 +139,26 @@ bool CDlgListBrowse::OnInitDialog() {
   }
   char status[96];
   std::snprintf(status, sizeof status, qxres::LoadString(kExistText).c_str(), rows, selected);
-  Item(kStatus).SetText(status);
+  Item(browse::Status).SetText(status);
   UpdateButtons();
   plat::CurrentUi().EndWaitCursor();
   return true;
 }
 
 void CDlgListBrowse::UpdateButtons() {
-  const plat::Control& list = Item(kList);
+  const plat::Control& list = Item(browse::List);
   bool any = false, part = false;
   for (int r = list.NextSelected(); r >= 0; r = list.NextSelected(r)) {
     any = true;
     part |= (list.rows()[size_t(r)].data & 0xFFFF) == 0x300;
   }
-  Item(kAttribute).Enable(any);
-  Item(kEditContents).Enable(part);
+  Item(browse::Attribute).Enable(any);
+  Item(browse::EditContents).Enable(part);
 }
 
 void CDlgListBrowse::Finish(int chosenAction) {
   references.clear();
-  const plat::Control& list = Item(kList);
+  const plat::Control& list = Item(browse::List);
   for (int r = list.NextSelected(); r >= 0; r = list.NextSelected(r)) references.push_back(uint32_t(list.rows()[size_t(r)].data));
   action = chosenAction;
   EndDialog(plat::kIdOk);

@@ -17,6 +17,9 @@
 
 namespace {
 
+// Cursor resources of the edit states.
+constexpr int kMoveCursor = 1153, kWestEastBarCursor = 1158, kNorthSouthBarCursor = 1157, kTopLeftCursor = 1159;
+
 // The picture of each cursor index of the view: the system's shapes and the cursor resources.
 int CursorResource(int index) {
   switch (index) {
@@ -31,12 +34,12 @@ int CursorResource(int index) {
     case 9: return plat::cursor::kSizeWE;
     case 10: return plat::cursor::kSizeNS;
     case 11: return plat::cursor::kCross;
-    case 12: return 1153;
+    case 12: return kMoveCursor;
     case 13: return 246;
-    case 15: return 1158;
-    case 16: return 1157;
+    case 15: return kWestEastBarCursor;
+    case 16: return kNorthSouthBarCursor;
     case 17: return 304;
-    case 18: return 1159;
+    case 18: return kTopLeftCursor;
     case 19: return 306;
     case 20: return 305;
     case 21: return 291;

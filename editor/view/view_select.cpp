@@ -133,7 +133,7 @@ void SelectionTool::SelectPress(CQxView& v, Point16 p) {
     }
     if (!handleAt(hi, hit, handle)) continue;
 
-    pressTarget_ = PressTarget{kind, hi, hit, handle, 0};
+    pressTarget_ = PressTarget{.kind = kind, .index = hi, .hit = hit, .point = handle};
     points_[0] = points_[1] = p;
     selectionFrameShown_ = 0;
     std::array<int32_t, 4> snap{};

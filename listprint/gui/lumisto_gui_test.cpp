@@ -40,8 +40,8 @@ TEST_F(LumistoDialogs, Printing) {
     return std::optional<lumisto::Destination>(lumisto::Destination{lumisto::OutputKind::PdfFolder, dir});
   });
   Shoot(d, [&] {
-    d.Item(lumisto::kIdStatusList).AddString("PROJ.TXT print end");
-    d.Item(lumisto::kIdStatusList).AddString("SCREEN1.BMP print fail");
+    d.Item(lumisto::ctl::Printing::StatusList).AddString("PROJ.TXT print end");
+    d.Item(lumisto::ctl::Printing::StatusList).AddString("SCREEN1.BMP print fail");
   });
 }
 
@@ -62,7 +62,7 @@ class StartedPrinting : public lumisto::PrintingDialog {
   void OnTimer(uint32_t id) override {
     if (id != kPress) return PrintingDialog::OnTimer(id);
     KillTimer(kPress);
-    pressed = ui_.SendClick(*this, lumisto::kIdStart);
+    pressed = ui_.SendClick(*this, lumisto::ctl::Printing::Start);
   }
   bool pressed = false;
 
@@ -105,7 +105,7 @@ class EscapedPrinting : public lumisto::PrintingDialog {
   void OnTimer(uint32_t id) override {
     if (id != kPress) return PrintingDialog::OnTimer(id);
     KillTimer(kPress);
-    sent = ui_.SendControlKey(*this, lumisto::kIdStatusList, 0x1B);
+    sent = ui_.SendControlKey(*this, lumisto::ctl::Printing::StatusList, 0x1B);
     // A dialog that ignores the key stays open: end it so that the test reports instead of hanging.
     if (IsOpen()) {
       stayedOpen = true;

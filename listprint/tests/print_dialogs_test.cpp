@@ -30,16 +30,16 @@ class Dialogs : public ::testing::Test {
   }
   // Runs the printing dialog only to open the options dialog, which `options` drives, and exit.
   void RunOptions(PrintingDialog& dlg, plat::HeadlessUi::DialogScript options) {
-    ui.OnModal(kOptionDialogId, std::move(options));
-    ui.OnModal(kPrintingDialogId, [](plat::Dialog& d) {
-      d.UserClick(kIdOption);
-      d.UserClick(kIdExit);
+    ui.OnModal(ctl::dlg::Options, std::move(options));
+    ui.OnModal(ctl::dlg::Printing, [](plat::Dialog& d) {
+      d.UserClick(ctl::Printing::Option);
+      d.UserClick(ctl::Printing::Exit);
     });
     dlg.DoModal();
   }
   std::vector<std::string> StatusLines(plat::Dialog& d) {
     std::vector<std::string> out;
-    for (const auto& item : d.Item(kIdStatusList).items()) out.push_back(item.text);
+    for (const auto& item : d.Item(ctl::Printing::StatusList).items()) out.push_back(item.text);
     return out;
   }
 
@@ -53,14 +53,14 @@ class Dialogs : public ::testing::Test {
 TEST_F(Dialogs, RunWithoutFailuresEndsTheProgram) {
   MakeList("dlg_ok", "AB");
   PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
-  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-    EXPECT_TRUE(d.Item(kIdStart).enabled());
-    EXPECT_FALSE(d.Item(kIdStop).enabled());
-    d.UserClick(kIdStart);
-    EXPECT_FALSE(d.Item(kIdStart).enabled());
-    EXPECT_FALSE(d.Item(kIdOption).enabled());
-    EXPECT_FALSE(d.Item(kIdExit).enabled());
-    EXPECT_TRUE(d.Item(kIdStop).enabled());
+  ui.OnModal(ctl::dlg::Printing, [&](plat::Dialog& d) {
+    EXPECT_TRUE(d.Item(ctl::Printing::Start).enabled());
+    EXPECT_FALSE(d.Item(ctl::Printing::Stop).enabled());
+    d.UserClick(ctl::Printing::Start);
+    EXPECT_FALSE(d.Item(ctl::Printing::Start).enabled());
+    EXPECT_FALSE(d.Item(ctl::Printing::Option).enabled());
+    EXPECT_FALSE(d.Item(ctl::Printing::Exit).enabled());
+    EXPECT_TRUE(d.Item(ctl::Printing::Stop).enabled());
     ui.Advance(1000);
     EXPECT_EQ(StatusLines(d), (std::vector<std::string>{"A.TXT print end", "B.TXT print end"}));
   });
@@ -77,8 +77,8 @@ TEST_F(Dialogs, StatusListShowsJapaneseNames) {
   WriteText(dir + "/" + run + ".TXT", "\x89\x5e\x93\x5d\r\n");
   WriteText(dir + "/LIST.TXT", dir + "/" + run + ".TXT\r\n");
   PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
-  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-    d.UserClick(kIdStart);
+  ui.OnModal(ctl::dlg::Printing, [&](plat::Dialog& d) {
+    d.UserClick(ctl::Printing::Start);
     ui.Advance(1000);
     EXPECT_EQ(StatusLines(d), (std::vector<std::string>{run + ".TXT print end"}));
   });
@@ -89,21 +89,21 @@ TEST_F(Dialogs, StatusListShowsJapaneseNames) {
 TEST_F(Dialogs, FailureKeepsTheDialogOpenAndStopWaitsForTheNextFile) {
   MakeList("dlg_fail", "xAB");
   PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
-  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-    d.UserClick(kIdStart);
+  ui.OnModal(ctl::dlg::Printing, [&](plat::Dialog& d) {
+    d.UserClick(ctl::Printing::Start);
     ui.Advance(100);  // the missing file
-    d.UserClick(kIdStop);
+    d.UserClick(ctl::Printing::Stop);
     EXPECT_TRUE(d.IsOpen());  // Stop does not close
     ui.Advance(1000);
     EXPECT_EQ(StatusLines(d), (std::vector<std::string>{"MISSING.TXT print fail", " print canceled"}));
-    EXPECT_TRUE(d.Item(kIdStart).enabled());
-    EXPECT_FALSE(d.Item(kIdStop).enabled());
+    EXPECT_TRUE(d.Item(ctl::Printing::Start).enabled());
+    EXPECT_FALSE(d.Item(ctl::Printing::Stop).enabled());
     // A second run prints everything, but the failure of the first keeps the dialog open.
-    d.UserClick(kIdStart);
+    d.UserClick(ctl::Printing::Start);
     ui.Advance(1000);
     EXPECT_EQ(StatusLines(d).size(), 5u);
     EXPECT_TRUE(d.IsOpen());
-    d.UserClick(kIdExit);
+    d.UserClick(ctl::Printing::Exit);
   });
   dlg.DoModal();
   EXPECT_TRUE(dlg.failed());
@@ -117,8 +117,8 @@ TEST_F(Dialogs, EscapeStopsARunAndOtherwiseCloses) {
   MakeList("dlg_escape", "AB");
   {
     PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
-    ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-      d.UserClick(kIdStart);
+    ui.OnModal(ctl::dlg::Printing, [&](plat::Dialog& d) {
+      d.UserClick(ctl::Printing::Start);
       d.UserKeyDown(kEscape);
       EXPECT_TRUE(d.IsOpen());
       ui.Advance(1000);
@@ -131,7 +131,7 @@ TEST_F(Dialogs, EscapeStopsARunAndOtherwiseCloses) {
   }
   {
     PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
-    ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) { d.UserKeyDown(kEscape); });
+    ui.OnModal(ctl::dlg::Printing, [&](plat::Dialog& d) { d.UserKeyDown(kEscape); });
     dlg.DoModal();
     EXPECT_FALSE(dlg.IsOpen());
     EXPECT_FALSE(dlg.printedAll());
@@ -140,16 +140,16 @@ TEST_F(Dialogs, EscapeStopsARunAndOtherwiseCloses) {
     // No printer: Start cannot run, Exit ends without printing.
     PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini",
                        [](const PrintSettings&) { return std::optional<Destination>(); });
-    ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-      d.UserClick(kIdStart);
-      d.UserClick(kIdExit);
+    ui.OnModal(ctl::dlg::Printing, [&](plat::Dialog& d) {
+      d.UserClick(ctl::Printing::Start);
+      d.UserClick(ctl::Printing::Exit);
     });
     dlg.DoModal();
     EXPECT_FALSE(dlg.printedAll());
   }
   PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini", PdfFolder());
-  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-    d.UserClick(kIdStart);
+  ui.OnModal(ctl::dlg::Printing, [&](plat::Dialog& d) {
+    d.UserClick(ctl::Printing::Start);
     ui.Advance(1000);
   });
   EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
@@ -169,9 +169,9 @@ TEST_F(Dialogs, StartUpMessages) {
   ui.boxes.Clear();
   PrintingDialog dlg(dir + "/LIST.TXT", dir + "/Lumisto.ini",
                      [](const PrintSettings&) { return std::optional<Destination>(); });
-  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-    EXPECT_FALSE(d.Item(kIdStart).enabled());
-    d.UserClick(kIdExit);
+  ui.OnModal(ctl::dlg::Printing, [&](plat::Dialog& d) {
+    EXPECT_FALSE(d.Item(ctl::Printing::Start).enabled());
+    d.UserClick(ctl::Printing::Exit);
   });
   dlg.DoModal();
   ASSERT_EQ(ui.boxes.shown().size(), 1u);
@@ -184,18 +184,18 @@ TEST_F(Dialogs, OptionsAreCheckedAndWritten) {
   const std::string ini = dir + "/Lumisto.ini";
   PrintingDialog dlg(dir + "/LIST.TXT", ini, PdfFolder());
   RunOptions(dlg, [&](plat::Dialog& o) {
-    EXPECT_EQ(o.Item(kIdTopSpace).text(), "20");
-    EXPECT_EQ(o.Item(kIdScale).ItemText(o.Item(kIdScale).curSel()), "100");
-    EXPECT_EQ(o.Item(kIdReverse).curSel(), 1);
-    EXPECT_EQ(o.Item(kIdPosition).curSel(), 1);
-    o.UserSetText(kIdLineSpace, "11");
+    EXPECT_EQ(o.Item(ctl::Options::TopSpace).text(), "20");
+    EXPECT_EQ(o.Item(ctl::Options::Scale).ItemText(o.Item(ctl::Options::Scale).curSel()), "100");
+    EXPECT_EQ(o.Item(ctl::Options::Reverse).curSel(), 1);
+    EXPECT_EQ(o.Item(ctl::Options::Position).curSel(), 1);
+    o.UserSetText(ctl::Options::LineSpace, "11");
     o.UserClick(plat::kIdOk);
     EXPECT_TRUE(o.IsOpen());
     EXPECT_EQ(ui.boxes.last().box.text, "Enter an integer between 0 and 10.");
-    EXPECT_EQ(o.focus(), kIdLineSpace);
-    o.UserSetText(kIdLineSpace, "3");
-    o.UserSelect(kIdScale, 4);  // "150"
-    o.UserSelect(kIdPosition, 2);
+    EXPECT_EQ(o.focus(), ctl::Options::LineSpace);
+    o.UserSetText(ctl::Options::LineSpace, "3");
+    o.UserSelect(ctl::Options::Scale, 4);  // "150"
+    o.UserSelect(ctl::Options::Position, 2);
     o.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(dlg.settings().bitmapScale, 150);
@@ -212,10 +212,10 @@ TEST_F(Dialogs, RestoreAndCancel) {
   WriteText(ini, "[Font]\r\nHeight=160\r\nFaceName=Courier\r\n[Text]\r\nTopSpace=5\r\n[Bitmap]\r\nScale=50\r\n");
   PrintingDialog dlg(dir + "/LIST.TXT", ini, PdfFolder());
   RunOptions(dlg, [&](plat::Dialog& o) {
-    EXPECT_EQ(o.Item(kIdTopSpace).text(), "5");
-    o.UserClick(kIdRestore);
-    EXPECT_EQ(o.Item(kIdTopSpace).text(), "20");
-    EXPECT_EQ(o.Item(kIdScale).ItemText(o.Item(kIdScale).curSel()), "100");
+    EXPECT_EQ(o.Item(ctl::Options::TopSpace).text(), "5");
+    o.UserClick(ctl::Options::Restore);
+    EXPECT_EQ(o.Item(ctl::Options::TopSpace).text(), "20");
+    EXPECT_EQ(o.Item(ctl::Options::Scale).ItemText(o.Item(ctl::Options::Scale).curSel()), "100");
     o.UserClick(plat::kIdCancel);
   });
   // The font is restored at once; the rest only on OK, and nothing is written on Cancel.
@@ -230,7 +230,7 @@ TEST_F(Dialogs, ScaleOutsideTheListIsKept) {
   WriteText(ini, "[Bitmap]\r\nScale=60\r\n");
   PrintingDialog dlg(dir + "/LIST.TXT", ini, PdfFolder());
   RunOptions(dlg, [&](plat::Dialog& o) {
-    EXPECT_EQ(o.Item(kIdScale).curSel(), -1);
+    EXPECT_EQ(o.Item(ctl::Options::Scale).curSel(), -1);
     o.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(plat::GetProfileInt(ini, "Bitmap", "Scale", 0), 60);
@@ -241,18 +241,18 @@ TEST_F(Dialogs, ChangeFontWritesAtOnce) {
   const std::string ini = dir + "/Lumisto.ini";
   PrintSettings settings = LoadPrintSettings(ini);
   OptionDialog options(settings, ini, {}, nullptr, [] { return std::vector<std::string>{"Mono B", "Mono A"}; });
-  ui.OnModal(kFontDialogId, [&](plat::Dialog& f) {
+  ui.OnModal(ctl::dlg::Font, [&](plat::Dialog& f) {
     // "MS Sans Serif" is not offered: the first face is chosen; 220 twips are 11 points.
-    EXPECT_EQ(f.Item(kIdFontFace).ItemText(f.Item(kIdFontFace).curSel()), "Mono A");
-    EXPECT_EQ(f.Item(kIdFontSize).ItemText(f.Item(kIdFontSize).curSel()), "11");
-    EXPECT_EQ(f.Item(kIdFontStyle).curSel(), 0);
-    f.UserSelect(kIdFontFace, 1);
-    f.UserSelect(kIdFontStyle, 3);
-    f.UserSelect(kIdFontSize, 2);
+    EXPECT_EQ(f.Item(ctl::Font::Face).ItemText(f.Item(ctl::Font::Face).curSel()), "Mono A");
+    EXPECT_EQ(f.Item(ctl::Font::Size).ItemText(f.Item(ctl::Font::Size).curSel()), "11");
+    EXPECT_EQ(f.Item(ctl::Font::Style).curSel(), 0);
+    f.UserSelect(ctl::Font::Face, 1);
+    f.UserSelect(ctl::Font::Style, 3);
+    f.UserSelect(ctl::Font::Size, 2);
     f.UserClick(plat::kIdOk);
   });
-  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
-    o.UserClick(kIdChangeFont);
+  ui.OnModal(ctl::dlg::Options, [&](plat::Dialog& o) {
+    o.UserClick(ctl::Options::ChangeFont);
     o.UserClick(plat::kIdCancel);
   });
   options.DoModal();
@@ -266,28 +266,28 @@ TEST_F(Dialogs, PrintSetupChoosesWhereDocumentsGo) {
   PrintingDialog dlg(
       dir + "/LIST.TXT", dir + "/Lumisto.ini", [](const PrintSettings&) { return std::optional<Destination>(); },
       kPaperA4, plat::DefaultClock(), [] { return std::vector<std::string>{"laser"}; });
-  ui.OnModal(kPrintSetupDialogId, [&](plat::Dialog& s) {
-    EXPECT_EQ(s.Item(kIdPrinterList).count(), 2);
-    EXPECT_EQ(s.Item(kIdPrinterList).ItemText(1), "laser");
-    s.UserSelect(kIdPrinterList, 0);
-    s.UserSetText(kIdPdfFolder, other + "/nowhere");
+  ui.OnModal(ctl::dlg::PrintSetup, [&](plat::Dialog& s) {
+    EXPECT_EQ(s.Item(ctl::PrintSetup::PrinterList).count(), 2);
+    EXPECT_EQ(s.Item(ctl::PrintSetup::PrinterList).ItemText(1), "laser");
+    s.UserSelect(ctl::PrintSetup::PrinterList, 0);
+    s.UserSetText(ctl::PrintSetup::PdfFolder, other + "/nowhere");
     s.UserClick(plat::kIdOk);
     EXPECT_TRUE(s.IsOpen());
     EXPECT_EQ(ui.boxes.last().box.text, "The PDF folder does not exist.");
-    EXPECT_EQ(s.focus(), kIdPdfFolder);
-    s.UserSetText(kIdPdfFolder, other);
-    s.UserSelect(kIdPaper, 1);
+    EXPECT_EQ(s.focus(), ctl::PrintSetup::PdfFolder);
+    s.UserSetText(ctl::PrintSetup::PdfFolder, other);
+    s.UserSelect(ctl::PrintSetup::Paper, 1);
     s.UserClick(plat::kIdOk);
   });
-  ui.OnModal(kOptionDialogId, [&](plat::Dialog& o) {
-    o.UserClick(kIdSetupPrinter);
+  ui.OnModal(ctl::dlg::Options, [&](plat::Dialog& o) {
+    o.UserClick(ctl::Options::SetupPrinter);
     o.UserClick(plat::kIdOk);
   });
-  ui.OnModal(kPrintingDialogId, [&](plat::Dialog& d) {
-    EXPECT_FALSE(d.Item(kIdStart).enabled());  // "No printer found." at start
-    d.UserClick(kIdOption);
-    EXPECT_TRUE(d.Item(kIdStart).enabled());
-    d.UserClick(kIdStart);
+  ui.OnModal(ctl::dlg::Printing, [&](plat::Dialog& d) {
+    EXPECT_FALSE(d.Item(ctl::Printing::Start).enabled());  // "No printer found." at start
+    d.UserClick(ctl::Printing::Option);
+    EXPECT_TRUE(d.Item(ctl::Printing::Start).enabled());
+    d.UserClick(ctl::Printing::Start);
     ui.Advance(500);
   });
   EXPECT_EQ(dlg.DoModal(), plat::kIdOk);

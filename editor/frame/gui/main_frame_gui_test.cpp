@@ -37,7 +37,7 @@ TEST_F(MainFrameGui, StartsOnTheSampleWithBarsPanesAndATickingClock) {
   ASSERT_EQ(StartEditor(app, ui), 1);
   auto& frame = *static_cast<CMainFrame*>(app.frame());
   EXPECT_EQ(frame.caption(), "SAMPLE ");
-  EXPECT_EQ(frame.referenceBar().Item(CReferenceBar::kProject).text(), "Project SAMPLE");
+  EXPECT_EQ(frame.referenceBar().Item(ctl::ReferenceBarPane::Project).text(), "Project SAMPLE");
   frame.RefreshReference();
   plat::PumpWxEvents(20);
   // The clock ticks every second while the frame is in the foreground.

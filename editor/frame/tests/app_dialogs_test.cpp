@@ -72,11 +72,11 @@ TEST_F(AppDialogs, OptionForCode750KeepsTheCardCopyOn) {
   SetPanel(app, "750");
   CDlgOption dlg(app);
   plat::OpenDialog open(dlg);
-  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 1);
-  EXPECT_FALSE(dlg.Item(CDlgOption::kCard).enabled());
+  EXPECT_EQ(dlg.Item(ctl::Options::Card).check(), 1);
+  EXPECT_FALSE(dlg.Item(ctl::Options::Card).enabled());
   EXPECT_FALSE(dlg.Item(1328).enabled());
   EXPECT_FALSE(dlg.Item(1483).enabled());
-  EXPECT_FALSE(dlg.Item(CDlgOption::kUsb).enabled());
+  EXPECT_FALSE(dlg.Item(ctl::Options::Usb).enabled());
 }
 
 TEST_F(AppDialogs, OptionForCode300OffersNo115K) {
@@ -98,18 +98,18 @@ TEST_F(AppDialogs, OptionCardAndUsbExcludeEachOtherForCodes600To699) {
   CDlgOption dlg(app);
   plat::OpenDialog open(dlg);
   // Neither stored: the card copy is on.
-  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 1);
-  EXPECT_TRUE(dlg.Item(CDlgOption::kUsb).enabled());
-  dlg.UserClick(CDlgOption::kUsb);
-  EXPECT_EQ(dlg.Item(CDlgOption::kUsb).check(), 1);
-  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 0);
+  EXPECT_EQ(dlg.Item(ctl::Options::Card).check(), 1);
+  EXPECT_TRUE(dlg.Item(ctl::Options::Usb).enabled());
+  dlg.UserClick(ctl::Options::Usb);
+  EXPECT_EQ(dlg.Item(ctl::Options::Usb).check(), 1);
+  EXPECT_EQ(dlg.Item(ctl::Options::Card).check(), 0);
   // The card copy cannot be turned off by its own check on these panels.
-  dlg.UserClick(CDlgOption::kCard);
-  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 1);
-  EXPECT_EQ(dlg.Item(CDlgOption::kUsb).check(), 0);
-  dlg.UserClick(CDlgOption::kCard);
-  EXPECT_EQ(dlg.Item(CDlgOption::kCard).check(), 1);
-  dlg.UserClick(CDlgOption::kUsb);
+  dlg.UserClick(ctl::Options::Card);
+  EXPECT_EQ(dlg.Item(ctl::Options::Card).check(), 1);
+  EXPECT_EQ(dlg.Item(ctl::Options::Usb).check(), 0);
+  dlg.UserClick(ctl::Options::Card);
+  EXPECT_EQ(dlg.Item(ctl::Options::Card).check(), 1);
+  dlg.UserClick(ctl::Options::Usb);
   dlg.UserClick(plat::kIdOk);
   EXPECT_EQ(app.settings.Usb, 1);
   EXPECT_EQ(app.settings.Flash, 0);

@@ -273,7 +273,7 @@ TEST_F(PartEditorWindows, ProgramEditorOpensOnceLinkedToItsDocument) {
   EXPECT_TRUE(screen->content.program.flags & 1);
   EXPECT_EQ(screen->content.program.editor, editor);
   EXPECT_EQ(Main().workSpace()->active(), editor);
-  EXPECT_EQ(editor->view().Item(CEdView::kText).text(), screen->content.program.Text());
+  EXPECT_EQ(editor->view().Item(ctl::ProgramForm::Text).text(), screen->content.program.Text());
   // The second time, from the view's context menu: W000 and the open editor on top.
   Activate(*screen);
   ui.QueuePopupAnswer(kCmdEditProgram);

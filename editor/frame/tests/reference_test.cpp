@@ -105,8 +105,9 @@ TEST_F(Reference, BarControlsStayInsideTheBarFromItsSmallestWidth) {
   for (int pixels : {320, 400, 480, 1200}) {
     bar.UserResize(plat::Size{pixels, 48});
     const int width = pixels * 400 / unit.cx;  // the bar's width in dialog units
-    const plat::Rect text = bar.Item(CReferenceBar::kText).pos(), popup = bar.Item(CReferenceBar::kPopup).pos(),
-                     views = bar.Item(CReferenceBar::kViews).pos(), update = bar.Item(CReferenceBar::kUpdate).pos();
+    namespace pane = ctl::ReferenceBarPane;
+    const plat::Rect text = bar.Item(pane::Text).pos(), popup = bar.Item(pane::Popup).pos(),
+                     views = bar.Item(pane::Views).pos(), update = bar.Item(pane::Update).pos();
     EXPECT_LT(text.right, popup.left) << pixels;
     EXPECT_LT(popup.right, views.left) << pixels;
     EXPECT_LE(views.right, width) << pixels;
@@ -124,22 +125,22 @@ TEST_F(Reference, BarAndWindowShowTheChosenView) {
   ASSERT_EQ(Start(*app), 1);
   CMainFrame& f = Frame(*app);
   CReferenceBar& bar = f.referenceBar();
-  EXPECT_EQ(bar.Item(CReferenceBar::kViews).count(), 8);
-  EXPECT_EQ(bar.Item(CReferenceBar::kViews).curSel(), 0);
-  bar.UserSelect(CReferenceBar::kViews, kViewListBrowse);
-  EXPECT_EQ(bar.Item(CReferenceBar::kText).text(), "No windows.");
-  bar.UserClick(CReferenceBar::kPopup);
+  EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Views).count(), 8);
+  EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Views).curSel(), 0);
+  bar.UserSelect(ctl::ReferenceBarPane::Views, kViewListBrowse);
+  EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "No windows.");
+  bar.UserClick(ctl::ReferenceBarPane::Popup);
   ASSERT_NE(f.referenceWindow(), nullptr);
-  EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "No windows.");
-  bar.UserSelect(CReferenceBar::kViews, kViewCompileErrors);
-  EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "No error.");
+  EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "No windows.");
+  bar.UserSelect(ctl::ReferenceBarPane::Views, kViewCompileErrors);
+  EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "No error.");
   // The build's files are in the code page: the views show them converted.
   std::filesystem::create_directories(app->project.objFolder);
   std::ofstream(app->project.objFolder + "COMPILE.ERR", std::ios::binary) << "\x83\x5E\x83\x93\x83\x4E\r\n";
-  bar.UserClick(CReferenceBar::kUpdate);
-  EXPECT_EQ(bar.Item(CReferenceBar::kText).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
-  EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
-  bar.UserClick(CReferenceBar::kPopup);
+  bar.UserClick(ctl::ReferenceBarPane::Update);
+  EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
+  EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
+  bar.UserClick(ctl::ReferenceBarPane::Popup);
   EXPECT_EQ(f.referenceWindow(), nullptr);
 }
 
@@ -154,16 +155,16 @@ TEST_F(Reference, ClosingTheProjectClearsTheView) {
   CReferenceBar& bar = f.referenceBar();
   std::filesystem::create_directories(app->project.objFolder);
   std::ofstream(app->project.objFolder + "COMPILE.ERR", std::ios::binary) << "Screen[MAIN].Parts[] Line[2] : X\r\n";
-  bar.UserClick(CReferenceBar::kPopup);
-  bar.UserClick(CReferenceBar::kUpdate);
-  ASSERT_EQ(bar.Item(CReferenceBar::kText).text(), "Screen[MAIN].Parts[] Line[2] : X\r\n");
+  bar.UserClick(ctl::ReferenceBarPane::Popup);
+  bar.UserClick(ctl::ReferenceBarPane::Update);
+  ASSERT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "Screen[MAIN].Parts[] Line[2] : X\r\n");
   ASSERT_TRUE(f.RunCommand(32799));  // Project > Close
   ASSERT_FALSE(app->HasProject());
-  EXPECT_EQ(bar.Item(CReferenceBar::kText).text(), "");
+  EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "");
   ASSERT_NE(f.referenceWindow(), nullptr);
-  EXPECT_EQ(f.referenceWindow()->Item(CDlgReference::kText).text(), "");
-  bar.UserClick(CReferenceBar::kUpdate);
-  EXPECT_EQ(bar.Item(CReferenceBar::kText).text(), "");
+  EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "");
+  bar.UserClick(ctl::ReferenceBarPane::Update);
+  EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "");
 }
 
 TEST_F(Reference, NarrowBarKeepsItsLayout) {
@@ -171,12 +172,12 @@ TEST_F(Reference, NarrowBarKeepsItsLayout) {
   ASSERT_EQ(Start(*app), 1);
   CReferenceBar& bar = Frame(*app).referenceBar();
   bar.UserResize(plat::Size{1000, 50});
-  plat::Rect wide = bar.Item(CReferenceBar::kText).pos();
+  plat::Rect wide = bar.Item(ctl::ReferenceBarPane::Text).pos();
   bar.UserResize(plat::Size{300, 50});
-  EXPECT_EQ(bar.Item(CReferenceBar::kText).pos(), wide);
+  EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).pos(), wide);
   bar.UserResize(plat::Size{1200, 50});
-  EXPECT_GT(bar.Item(CReferenceBar::kText).pos().Width(), wide.Width());
-  EXPECT_GT(bar.Item(CReferenceBar::kPopup).pos().left, bar.Item(CReferenceBar::kText).pos().right);
+  EXPECT_GT(bar.Item(ctl::ReferenceBarPane::Text).pos().Width(), wide.Width());
+  EXPECT_GT(bar.Item(ctl::ReferenceBarPane::Popup).pos().left, bar.Item(ctl::ReferenceBarPane::Text).pos().right);
 }
 
 }  // namespace

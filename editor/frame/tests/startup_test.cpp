@@ -23,8 +23,8 @@ TEST_F(StartUp, SampleOpensItsProjectAndPanel) {
   EXPECT_EQ(app->currentPanel.code, "410");
   CMainFrame& f = Frame(*app);
   EXPECT_EQ(f.caption(), "SAMPLE ");
-  EXPECT_EQ(f.referenceBar().Item(CReferenceBar::kProject).text(), "Project SAMPLE");
-  EXPECT_EQ(f.referenceBar().Item(CReferenceBar::kPanel).text(), "Panel 640x480 16colors");
+  EXPECT_EQ(f.referenceBar().Item(ctl::ReferenceBarPane::Project).text(), "Project SAMPLE");
+  EXPECT_EQ(f.referenceBar().Item(ctl::ReferenceBarPane::PanelName).text(), "Panel 640x480 16colors");
   EXPECT_TRUE(std::filesystem::is_directory(dir + "QX_TMP"));
   EXPECT_TRUE(std::filesystem::is_directory(dir + "QX_UPX"));
   EXPECT_EQ(app->clipboardFormat, ui.clipboard().RegisterFormat("QxDraw0400ClipFormat"));
@@ -36,7 +36,7 @@ TEST_F(StartUp, MissingSettingsFileKeepsDefaultsAndOpensNoProject) {
   EXPECT_EQ(Start(*app), 1);
   EXPECT_TRUE(ui.boxes.shown().empty());
   EXPECT_FALSE(app->HasProject());
-  EXPECT_EQ(Frame(*app).referenceBar().Item(CReferenceBar::kProject).text(), "");
+  EXPECT_EQ(Frame(*app).referenceBar().Item(ctl::ReferenceBarPane::Project).text(), "");
 }
 
 TEST_F(StartUp, BadSettingEndsStartUpAfterE100) {

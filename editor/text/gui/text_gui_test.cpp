@@ -146,7 +146,7 @@ TEST_F(TextGui, ProgramDialog) {
   CDlgProgram d;
   d.programText = kProgram;
   Shoot(d, "program_dialog", [&](plat::WxUi&) {
-    d.Item(CDlgProgram::kTextControl).SetSel(40, 45);
+    d.Item(ctl::ProgramEditor::Text).SetSel(40, 45);
     d.UpdatePositionText();
   });
 }
@@ -167,20 +167,20 @@ TEST_F(TextGui, ProgramTextWindowInTheWorkSpace) {
   ASSERT_NE(w, nullptr);
   plat::PumpWxEvents(10);
   // The text shows in the toolkit's control and typing there reaches the model.
-  plat::Control& text = w->view().Item(CEdView::kText);
-  EXPECT_NE(ui.NativeText(w->view(), CEdView::kText).find("SHOWN% = TRIPLE%([START])"), std::string::npos);
+  plat::Control& text = w->view().Item(ctl::ProgramForm::Text);
+  EXPECT_NE(ui.NativeText(w->view(), ctl::ProgramForm::Text).find("SHOWN% = TRIPLE%([START])"), std::string::npos);
   std::filesystem::remove(Shot("program_window"));
   EXPECT_TRUE(ui.SaveScreenshot(frame, Shot("program_window")));
-  EXPECT_TRUE(ui.SendText(w->view(), CEdView::kText, std::string(kProgram) + "' checked\r\n"));
+  EXPECT_TRUE(ui.SendText(w->view(), ctl::ProgramForm::Text, std::string(kProgram) + "' checked\r\n"));
   plat::PumpWxEvents(3);
   EXPECT_NE(text.text().find("' checked"), std::string::npos);
   EXPECT_TRUE(w->IsModified());
   // A Tab pressed in the text types a tab at the caret instead of leaving the control.
   text.SetSel(0, 0);
-  ASSERT_TRUE(ui.SendControlKey(w->view(), CEdView::kText, plat::vk::kTab));
+  ASSERT_TRUE(ui.SendControlKey(w->view(), ctl::ProgramForm::Text, plat::vk::kTab));
   plat::PumpWxEvents(2);
   EXPECT_EQ(text.text().substr(0, 2), "\t'");
-  EXPECT_EQ(ui.NativeText(w->view(), CEdView::kText).substr(0, 2), "\t'");
+  EXPECT_EQ(ui.NativeText(w->view(), ctl::ProgramForm::Text).substr(0, 2), "\t'");
   // Maximised, the form follows the child's client area.
   ASSERT_TRUE(ui.SendChildClick(*w, plat::Point{w->maximizeBox().left + 3, w->maximizeBox().top + 3}));
   plat::PumpWxEvents(5);
@@ -236,9 +236,9 @@ TEST_F(TextGui, ReplaceAllTakesTheTextTypedKeyByKey) {
   replace.DestroyWindow();
   plat::PumpWxEvents(3);
   EXPECT_EQ(replace.findText, "= =");
-  EXPECT_EQ(ReplaceAll(w->view().Item(CEdView::kText), replace.findText, replace.replaceText, false, false), 1);
+  EXPECT_EQ(ReplaceAll(w->view().Item(ctl::ProgramForm::Text), replace.findText, replace.replaceText, false, false), 1);
   plat::PumpWxEvents(3);
-  EXPECT_EQ(ui.NativeText(w->view(), CEdView::kText), "CONF\r\nDIM A\r\nA = 3\r\nEND CONF\r\n");
+  EXPECT_EQ(ui.NativeText(w->view(), ctl::ProgramForm::Text), "CONF\r\nDIM A\r\nA = 3\r\nEND CONF\r\n");
   EXPECT_TRUE(w->SaveIfModified());
   EXPECT_EQ(owner.content.program.Text(), "CONF\r\nDIM A\r\nA = 3\r\nEND CONF\r\n");
   EXPECT_TRUE(w->CloseEditor());
@@ -259,7 +259,7 @@ TEST_F(TextGui, EditorsTakeTheSettingsFont) {
   CDlgProgram d;
   d.programText = kProgram;
   Shoot(d, "program_dialog_font", [&](plat::WxUi& ui) {
-    EXPECT_EQ(ui.NativeFontFace(d, CDlgProgram::kTextControl), "DejaVu Sans Mono");
+    EXPECT_EQ(ui.NativeFontFace(d, ctl::ProgramEditor::Text), "DejaVu Sans Mono");
   });
 }
 

@@ -15,11 +15,11 @@ class FindReplace : public HeadlessTest {
     open = std::make_unique<plat::OpenDialog>(dlg);
     edit().SetSel(caret, caret);
   }
-  plat::Control& edit() { return dlg.Item(CDlgProgram::kTextControl); }
+  plat::Control& edit() { return dlg.Item(ctl::ProgramEditor::Text); }
   FindHost Host() {
     FindHost h;
     h.window = &dlg;
-    h.edit = CDlgProgram::kTextControl;
+    h.edit = ctl::ProgramEditor::Text;
     h.state = &dlg.findState();
     return h;
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kText = CEdView::kText;
+constexpr plat::CtrlId kText = ctl::ProgramForm::Text;
 
 class ProgramEditor : public TextTest {
  protected:
@@ -235,16 +235,16 @@ class ProgramDialog : public TextTest {};
 
 TEST_F(ProgramDialog, SaveChecksTemplatesAndHandsTheTextBack) {
   ui.OnModal(241, [this](plat::Dialog& d) {
-    plat::Control& t = d.Item(CDlgProgram::kTextControl);
+    plat::Control& t = d.Item(ctl::ProgramEditor::Text);
     EXPECT_EQ(t.text(), "CONF\r\nEND CONF\r\n");
     EXPECT_EQ(t.limit(), 1048576u);
     t.SetSel(6, 6);
-    d.UserType(CDlgProgram::kTextControl, "X% = [LEVEL\r\n");
+    d.UserType(ctl::ProgramEditor::Text, "X% = [LEVEL\r\n");
     d.UserClick(1);
     EXPECT_TRUE(d.IsOpen());
     EXPECT_NE(ui.boxes.last().box.text.find("on 4 line, <Template is not closed.>"), std::string::npos);
     t.SetSel(17, 17);
-    d.UserType(CDlgProgram::kTextControl, "]");
+    d.UserType(ctl::ProgramEditor::Text, "]");
     d.UserClick(1);
   });
   CDlgProgram dlg;
@@ -259,7 +259,7 @@ TEST_F(ProgramDialog, CancelAsksOnlyAfterAChange) {
   EXPECT_EQ(quiet.DoModal(), plat::kIdCancel);
   EXPECT_TRUE(ui.boxes.shown().empty());
   ui.OnModal(241, [](plat::Dialog& d) {
-    d.UserType(CDlgProgram::kTextControl, "A");
+    d.UserType(ctl::ProgramEditor::Text, "A");
     d.UserClick(2);
     EXPECT_TRUE(d.IsOpen());  // No
     d.UserClick(2);
@@ -309,13 +309,13 @@ TEST_F(ProgramDialogLimit, TheTextHoldsExactlyItsLimit) {
   CDlgProgram dlg;
   dlg.programText = std::string(CDlgProgram::kTextLimit - 2, 'A');
   plat::OpenDialog open(dlg);
-  plat::Control& t = dlg.Item(CDlgProgram::kTextControl);
+  plat::Control& t = dlg.Item(ctl::ProgramEditor::Text);
   t.SetSel(0, 0);
   ASSERT_TRUE(ui.clipboard().SetText("XYZ"));
   dlg.UserClick(1004);  // paste: only two letters fit
   EXPECT_EQ(t.text().size(), CDlgProgram::kTextLimit);
   EXPECT_EQ(t.text().substr(0, 3), "XYA");
-  dlg.UserType(CDlgProgram::kTextControl, "Q");  // nothing more can be typed
+  dlg.UserType(ctl::ProgramEditor::Text, "Q");  // nothing more can be typed
   EXPECT_EQ(t.text().size(), CDlgProgram::kTextLimit);
 }
 
@@ -394,7 +394,7 @@ class ProgramDialogSettings : public TextTest {
 
 TEST_F(ProgramDialogSettings, FontTabsAndCodePage) {
   ui.OnModal(241, [this](plat::Dialog& d) {
-    plat::Control& t = d.Item(CDlgProgram::kTextControl);
+    plat::Control& t = d.Item(ctl::ProgramEditor::Text);
     ASSERT_TRUE(t.font().has_value());
     EXPECT_EQ(*t.font(), SettingsFont());
     plat::Control& position = d.Item(1016);
@@ -405,12 +405,12 @@ TEST_F(ProgramDialogSettings, FontTabsAndCodePage) {
     t.SetSel(0, 0);
     EXPECT_TRUE(d.UserKeyDown(plat::vk::kTab));
     EXPECT_EQ(t.text().substr(0, 2), "\t'");
-    d.UserType(CDlgProgram::kTextControl, kEmoji);
+    d.UserType(ctl::ProgramEditor::Text, kEmoji);
     d.UserClick(1);
     EXPECT_TRUE(d.IsOpen()) << "a character the code page lacks is refused";
     EXPECT_NE(ui.boxes.last().box.text.find("cannot be stored"), std::string::npos);
     t.SetSel(0, -1);
-    d.UserType(CDlgProgram::kTextControl, std::string("' ") + kPumpUtf8 + "\r\n");
+    d.UserType(ctl::ProgramEditor::Text, std::string("' ") + kPumpUtf8 + "\r\n");
     d.UserClick(1);
   });
   CDlgProgram dlg;

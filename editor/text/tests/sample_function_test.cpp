@@ -111,11 +111,11 @@ TEST_F(SampleFunction, WrittenSavedCalledAndBuilt) {
   ASSERT_EQ(doc.ReadDocumentFile(pad), 1);
   CEdWnd* w = OpenProgramWindow(mdi, doc, plat::Rect{0, 0, 600, 400});
   ASSERT_NE(w, nullptr);
-  plat::Control& text = w->view().Item(CEdView::kText);
+  plat::Control& text = w->view().Item(ctl::ProgramForm::Text);
   size_t end = text.text().find("END CONF");
   ASSERT_NE(end, std::string::npos);
   text.SetSel(static_cast<int>(end), static_cast<int>(end));
-  w->view().UserType(CEdView::kText, "SHOWN% = TRIPLE%(SHOWN%)\r\n");
+  w->view().UserType(ctl::ProgramForm::Text, "SHOWN% = TRIPLE%(SHOWN%)\r\n");
   EXPECT_TRUE(frame.RunCommand(kCmdProgramSave));
   EXPECT_NE(doc.content.program.Text().find("SHOWN% = TRIPLE%(SHOWN%)"), std::string::npos);
   EXPECT_TRUE(w->CloseEditor());

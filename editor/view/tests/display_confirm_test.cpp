@@ -4,6 +4,7 @@
 
 #include "editor/doc/qx_doc.h"
 #include "editor/render/library_members.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_display_info.h"
 #include "editor/view/tests/view_test_support.h"
 
@@ -102,12 +103,12 @@ TEST_F(DisplayConfirm, DialogStartsOnThePanelsDeviceAndRepaintsOnAnother) {
   plat::OpenDialog open(dlg);
   EXPECT_EQ(dlg.caption(), "Display confirmation MAIN");
   EXPECT_EQ(dlg.Item(1310).check(), 1);
-  ASSERT_NE(dlg.Item(CDlgDisplayConfirm::kPicture).bitmap(), nullptr);
-  EXPECT_EQ(dlg.Item(CDlgDisplayConfirm::kPicture).bitmap()->Get(1, 1), 0x123456u);
+  ASSERT_NE(dlg.Item(ctl::DisplayConfirmation::Picture).bitmap(), nullptr);
+  EXPECT_EQ(dlg.Item(ctl::DisplayConfirmation::Picture).bitmap()->Get(1, 1), 0x123456u);
 
   dlg.UserClick(1309);
   EXPECT_EQ(dlg.device(), kDevice16);
-  EXPECT_EQ(dlg.Item(CDlgDisplayConfirm::kPicture).bitmap()->Get(1, 1), 0x0000A2u);
+  EXPECT_EQ(dlg.Item(ctl::DisplayConfirmation::Picture).bitmap()->Get(1, 1), 0x0000A2u);
 
   const uint32_t phase = dlg.displayInfo().redrawPhase;
   dlg.UserClick(1472);
