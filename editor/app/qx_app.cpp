@@ -12,6 +12,7 @@
 #include "editor/common/file_messages.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "editor/res/cursors.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
@@ -49,12 +50,11 @@ constexpr uint32_t kSmallIconFile = 17958;
 constexpr uint32_t kBigIconFile = 17959;
 constexpr uint32_t kFolderNames = 18641;  // 18641-18651
 
-// The resource cursors of editor/res/cursors.txt whose ids have four digits (1154 has no picture).
-constexpr int kMoveCursor = 1153;
-constexpr int kCursorWithoutPicture = 1154;
-constexpr int kWestEastBarCursor = 1158;
-constexpr int kNorthSouthBarCursor = 1157;
-constexpr int kTopLeftCornerCursor = 1159;
+using qxres::kCursorWithoutPicture;
+using qxres::kMoveCursor;
+using qxres::kNorthSouthBarCursor;
+using qxres::kTopLeftCornerCursor;
+using qxres::kWestEastBarCursor;
 
 // Cursor table: system shapes and resource cursors by the index other parts pass.
 constexpr int kCursors[CQxApp::kCursorCount] = {

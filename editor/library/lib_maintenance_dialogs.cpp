@@ -130,8 +130,8 @@ bool CDlgFindMember::OnInitDialog() {
   set_.Attach(*this, ctl::FindMemberDialog::Set);
   set_.AddToolTipText(qxres::LoadString(kInputFromKeyboard).c_str());
   Item(ctl::FindMemberDialog::Set).SetBitmap(std::make_shared<const plat::Surface>(qxres::BitmapPicture(266)));
-  Item(ctl::FindMemberDialog::MemberName).SetLimit(8);
-  SetFocusTo(ctl::FindMemberDialog::MemberName);
+  Item(ctl::FindMemberDialog::FindName).SetLimit(8);
+  SetFocusTo(ctl::FindMemberDialog::FindName);
   return false;
 }
 
@@ -141,18 +141,18 @@ void CDlgFindMember::OnSet() {
   const plat::Rect& w = windowRect();
   const plat::Rect& p = Item(ctl::FindMemberDialog::Set).pos();
   const plat::Rect at{w.left + p.left * 3 / 2, w.top + p.top * 2, w.left + p.right * 3 / 2, w.top + p.bottom * 2};
-  CDlgKeyboard kb(at.left, at.bottom, 2, 8, Item(ctl::FindMemberDialog::MemberName).text().c_str(), false, this);
-  if (kb.DoModal() == plat::kIdOk) Item(ctl::FindMemberDialog::MemberName).SetText(kb.text);
-  SetFocusTo(ctl::FindMemberDialog::MemberName);
+  CDlgKeyboard kb(at.left, at.bottom, 2, 8, Item(ctl::FindMemberDialog::FindName).text().c_str(), false, this);
+  if (kb.DoModal() == plat::kIdOk) Item(ctl::FindMemberDialog::FindName).SetText(kb.text);
+  SetFocusTo(ctl::FindMemberDialog::FindName);
 }
 
 void CDlgFindMember::OnOK() {
-  std::string n = StoredFileName(Item(ctl::FindMemberDialog::MemberName).text());
-  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, ctl::FindMemberDialog::MemberName);
+  std::string n = StoredFileName(Item(ctl::FindMemberDialog::FindName).text());
+  if (!IsValidFileTitle(n)) return FailField(*this, kNameInvalid, ctl::FindMemberDialog::FindName);
   const LibraryIndex* index = GetLibraryEnvironment().library();
   if (!index || !index->HasMember(n, static_cast<int>(kind_))) {
     ShowInfo(kNotFound);
-    SetFocusTo(ctl::FindMemberDialog::MemberName);
+    SetFocusTo(ctl::FindMemberDialog::FindName);
     return;
   }
   name = n;

@@ -4,6 +4,7 @@
 
 #include "editor/app/app_settings.h"
 #include "editor/app/project.h"
+#include "editor/app/registration_list.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
@@ -24,9 +25,8 @@ namespace lr = ctl::LibraryRegister;
 constexpr plat::CtrlId kArea[4] = {lr::AreaLeft, lr::AreaTop, lr::AreaRight, lr::AreaBottom};
 constexpr plat::CtrlId kSpins[4] = {lr::AreaLeftSpin, lr::AreaTopSpin, lr::AreaRightSpin, lr::AreaBottomSpin};
 constexpr plat::CtrlId kAreaSeparators[2] = {lr::AreaDash, lr::AreaEnd};
-// The largest screen an area may lie on, and the highest registration number of a texture.
+// The largest screen an area may lie on.
 constexpr int kAreaWidth = 1600, kAreaHeight = 1200;
-constexpr int kMaxTextureNumber = 1024;
 
 constexpr uint32_t kSelectClass = 16707;     // W002
 constexpr uint32_t kNameInvalid = 19980;

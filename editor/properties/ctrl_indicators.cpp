@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/registration_list.h"
 #include "editor/common/pickers.h"
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_page_rules.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kPointOutside = 19985;
 constexpr uint32_t kFiguresOutside = 19986;
 constexpr uint32_t kTextNumberOutside = 19987;
 constexpr uint32_t kTextureNumberOutside = 19988;
-constexpr int kTextureLimit = 1024;
 
 // ---- Pieces the indicators share ------------------------------------------------------------
 
@@ -510,7 +510,7 @@ constexpr EditLimit kFig2Limits[] = {{fig2::Station, 3, kNumber},
 constexpr SpinRule kFig2Spins[] = {
     {.id = fig2::StationSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 999},
     {.id = fig2::ContinuousDeviceSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = 32767},
-    {.id = fig2::HeadTextureSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = kTextureLimit}};
+    {.id = fig2::HeadTextureSpin, .lower = 1, .upperKind = Bound::Fixed, .upper = kMaxTextureNumber}};
 constexpr uint32_t kFig2Operation[] = {fig2::StationDeviceLabel, fig2::Station,
                                        fig2::StationSpin,        fig2::DeviceEdit,
                                        fig2::DeviceKeyboard,     fig2::ContinuousDeviceLabel,
@@ -537,7 +537,7 @@ class CCtrlFIG2 : public CGraphPage {
  protected:
   bool Checks(plat::Exchange& dx) override {
     if (Num(fig2::Enable) == 0) return true;
-    if (Num(fig2::HeadTexture) < 1 || Num(fig2::HeadTexture) > kTextureLimit)
+    if (Num(fig2::HeadTexture) < 1 || Num(fig2::HeadTexture) > kMaxTextureNumber)
       return dx.Fail(kTextureNumberOutside, fig2::HeadTexture);
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/app/registration_list.h"
 #include "editor/common/messages.h"
 #include "editor/elements/list_texts.h"
 #include "editor/properties/page_input.h"
@@ -74,12 +75,11 @@ constexpr SpinRange kStrSpins[] = {{str::ContinuousDeviceSpin, 1, 32767}};
 constexpr plat::CtrlId kStrCombos[] = {str::Color};
 
 namespace fig = ctl::FigureIndicatorPane;
-constexpr uint32_t kTextureLimit = 1024;  // the highest texture registration number
 constexpr FieldMap kFigFields[] = {Num16(fig::ContinuousDevice, figure_rec::kContinuous),
                                    Radio(ctl::DataTypeBin, figure_rec::kDataType),
                                    Num16(fig::HeadTexture, figure_rec::kHeadRegister)};
 constexpr EditLimit kFigLimits[] = {{fig::ContinuousDevice, 4, 0x2000}, {fig::HeadTexture, 4, 0x2000}};
-constexpr SpinRange kFigSpins[] = {{fig::ContinuousDeviceSpin, 1, 32767}, {fig::HeadTextureSpin, 1, kTextureLimit}};
+constexpr SpinRange kFigSpins[] = {{fig::ContinuousDeviceSpin, 1, 32767}, {fig::HeadTextureSpin, 1, static_cast<uint32_t>(kMaxTextureNumber)}};
 
 namespace plt = ctl::PlotPane;
 constexpr FieldMap kPltFields[] = {Radio(ctl::DataTypeBin, plot_rec::kDataType),

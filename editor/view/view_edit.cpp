@@ -7,6 +7,7 @@
 #include "editor/common/dialog_setup.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/render/selection_marks.h"
+#include "editor/res/cursors.h"
 #include "editor/view/debug_probe.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_buffer_dc.h"
@@ -17,8 +18,10 @@
 
 namespace {
 
-// Cursor resources of the edit states.
-constexpr int kMoveCursor = 1153, kWestEastBarCursor = 1158, kNorthSouthBarCursor = 1157, kTopLeftCursor = 1159;
+using qxres::kMoveCursor;
+using qxres::kNorthSouthBarCursor;
+using qxres::kTopLeftCornerCursor;
+using qxres::kWestEastBarCursor;
 
 // The picture of each cursor index of the view: the system's shapes and the cursor resources.
 int CursorResource(int index) {
@@ -39,7 +42,7 @@ int CursorResource(int index) {
     case 15: return kWestEastBarCursor;
     case 16: return kNorthSouthBarCursor;
     case 17: return 304;
-    case 18: return kTopLeftCursor;
+    case 18: return kTopLeftCornerCursor;
     case 19: return 306;
     case 20: return 305;
     case 21: return 291;
