@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/base/file.h"
@@ -169,18 +174,71 @@ uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc) {
   return crc;
 }
 
+namespace {
+
+struct PackedMember {
+  uint16_t crc = 0;
+  std::vector<uint8_t> bytes;  // the -lh5- stream
+};
+
+// Below this many bytes in all, the members are packed on the calling thread alone.
+constexpr size_t kPackInParallelFrom = size_t{256} << 10;
+constexpr unsigned kMaxPackThreads = 4;
+
+// The CRC and the -lh5- stream of each member. Members are independent of one another, so a
+// large archive has them made on a few threads, each taking the next member not yet taken; the
+// results are the same as made one by one.
+std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
+  std::vector<PackedMember> packed(entries.size());
+  std::atomic<size_t> next{0};
+  std::mutex failedLock;
+  std::exception_ptr failed;
+  auto work = [&] {
+    try {
+      for (size_t i; (i = next.fetch_add(1)) < entries.size();) {
+        packed[i].crc = Crc16(entries[i].data);
+        packed[i].bytes = CompressLh5(entries[i].data);
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(failedLock);
+      if (!failed) failed = std::current_exception();
+      next.store(entries.size());
+    }
+  };
+  size_t total = 0;
+  for (const auto& e : entries) total += e.data.size();
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), kMaxPackThreads);
+  std::vector<std::thread> helpers;
+  if (total >= kPackInParallelFrom && entries.size() > 1) {
+    // Fewer helpers (or none) when the system will not start more: the calling thread packs too.
+    try {
+      for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
+  return packed;
+}
+
+}  // namespace
+
 Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries) {
-  std::vector<uint8_t> out;
   for (const auto& e : entries) {
     if (e.name.empty() || e.name.size() > kMaxStoredName) return Fail("cannot store the name \"" + e.name + "\"");
     if (e.data.size() > 0xFFFFFFFFu) return Fail(e.name + " is too large for an archive");
-    uint16_t crc = Crc16(e.data);
-    std::vector<uint8_t> packed = CompressLh5(e.data);
-    if (packed.size() < e.data.size()) {
-      PutHeader(out, "-lh5-", packed.size(), e, crc);
-      out.insert(out.end(), packed.begin(), packed.end());
+  }
+  const std::vector<PackedMember> packed = PackMembers(entries);
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    const PackedMember& p = packed[i];
+    if (p.bytes.size() < e.data.size()) {
+      PutHeader(out, "-lh5-", p.bytes.size(), e, p.crc);
+      out.insert(out.end(), p.bytes.begin(), p.bytes.end());
     } else {
-      PutHeader(out, "-lh0-", e.data.size(), e, crc);
+      PutHeader(out, "-lh0-", e.data.size(), e, p.crc);
       out.insert(out.end(), e.data.begin(), e.data.end());
     }
   }

@@ -112,6 +112,32 @@ TEST(Lh5, CompressesRepetitiveData) {
   EXPECT_EQ(std::string(archive->begin() + 2, archive->begin() + 7), "-lh0-");
 }
 
+// A large archive has its members packed on several threads: the bytes are those of the members
+// packed one by one (each alone in an archive, joined in order), and it reads back.
+TEST(Lh5, ALargeArchiveIsTheMembersPackedOneByOne) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 40; ++i) {
+    std::string text;
+    for (int k = 0; k < 400; ++k) text += "screen " + std::to_string(i) + " line " + std::to_string(k % (7 + i)) + "\n";
+    entries.push_back(Entry{"S" + std::to_string(i) + ".PAD", Text(text)});
+    entries.push_back(Entry{"N" + std::to_string(i) + ".BIN", RandomBytes(1000 + 97 * i, i)});
+  }
+  auto archive = plat::lha::Pack(entries);
+  ASSERT_TRUE(archive);
+  std::vector<uint8_t> joined;
+  for (const Entry& e : entries) {
+    auto one = plat::lha::Pack(std::vector<Entry>{e});
+    ASSERT_TRUE(one);
+    joined.insert(joined.end(), one->begin(), one->end() - 1);  // without its end mark
+  }
+  joined.push_back(0);
+  EXPECT_EQ(*archive, joined);
+  auto back = plat::lha::Read(*archive);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ((*back)[i].data, entries[i].data) << entries[i].name;
+}
+
 TEST(Lh5, PackRefusesNamesAHeaderCannotHold) {
   EXPECT_FALSE(plat::lha::Pack(std::vector<Entry>{Entry{"", {1}}}));
   EXPECT_FALSE(plat::lha::Pack(std::vector<Entry>{Entry{std::string(201, 'a'), {1}}}));
