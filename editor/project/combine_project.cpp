@@ -384,7 +384,9 @@ bool ProjectCombine::StampHolds(const std::string& plan) const {
 
 void ProjectCombine::BeforeBuild() {
   kept_ = false;
-  if (pack_) {
+  plan_.reset();
+  // Without a record (a build from nothing) no plan could match one: none is made.
+  if (pack_ && FileExists(stampFile_)) {
     plan_ = Plan();
     kept_ = plan_ && StampHolds(*plan_);
   }
