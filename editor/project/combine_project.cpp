@@ -66,13 +66,13 @@ bool AppendArchive(std::string_view transmission, std::string_view archivePath, 
   std::vector<uint8_t> summed = std::move(*archive);
   if (padding > 0) {
     std::vector<uint8_t> zeros(padding, 0);
-    if (!WriteFileBytes(zeros, scratch) || !AppendFileTo(transmission, scratch)) return false;
+    if (!WriteScratchFileBytes(zeros, scratch) || !AppendFileTo(transmission, scratch)) return false;
     summed.insert(summed.end(), zeros.begin(), zeros.end());
   }
   UploadArchiveRecord rec{first, static_cast<uint32_t>(s1), s2};
   const bool checkLittle = !first && little;
   std::vector<uint8_t> record = EncodeUploadArchiveRecord(rec, Checksum16(summed, checkLittle), little);
-  if (!WriteFileBytes(record, scratch) || !AppendFileTo(transmission, scratch)) return false;
+  if (!WriteScratchFileBytes(record, scratch) || !AppendFileTo(transmission, scratch)) return false;
   const uint32_t appended = s2 + padding + static_cast<uint32_t>(record.size());
   return first ? ChangeYp3SectionLength(transmission, appended) != 0
                : ChangeYp5SectionLength(transmission, appended, little) != 0;
@@ -276,7 +276,7 @@ int CombineProjectFile(const Project& project, const CombineSettings& s) {
 
   auto archive = direct == Direct::kPacked ? pack.Pack() : plat::lha::PackFolder(temp);
   const std::string archivePath = temp + kArchiveName;
-  if (!archive.ok() || !WriteFileBytes(*archive, archivePath)) {
+  if (!archive.ok() || !WriteScratchFileBytes(*archive, archivePath)) {
     ShowWarning(kE011, kExplainCopy);
     return 0;
   }
