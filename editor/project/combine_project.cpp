@@ -90,16 +90,18 @@ int AppendWithReport(std::string_view transmission, std::string_view archive, bo
 // under the name the file system shows, sorted by it) as long as the folder starts empty and
 // every file goes in under a name of its own: no two names meet in one file there without regard
 // to case (nor in the earlier disk form a case-blind lookup also tries), and each source is a
-// file that reads. Add answers false for anything else, before anything is shown, and the
-// combine then copies through the folder as before.
+// file that reads. Add answers false for anything else, before anything is shown, and so does
+// Pack for a file that does not read; the combine then copies through the folder as before.
 class DirectPack {
  public:
+  // The file is read when the archive is made (Pack fails when it cannot be).
   bool AddFile(const std::string& source, const std::string& name) {
     std::string disk;
-    if (!Claim(name, disk) || !plat::IsFile(source)) return false;
-    auto bytes = plat::LoadFile(source);
-    if (!bytes.ok()) return false;
-    entries_.push_back(plat::lha::Entry{std::move(disk), std::move(*bytes)});
+    if (!Claim(name, disk)) return false;
+    plat::lha::Entry e;
+    e.name = std::move(disk);
+    e.source = source;
+    entries_.push_back(std::move(e));
     return true;
   }
   bool AddText(std::string_view text, const std::string& name) {
@@ -267,14 +269,19 @@ int CombineProjectFile(const Project& project, const CombineSettings& s) {
   if (EmptyWritableFolder(temp))
     direct = s.firstGeneration ? CollectFirstGenerationDirect(project, pack) : CollectProjectDirect(project, s, temp, pack);
   if (direct == Direct::kFailed) return 0;
-  if (direct == Direct::kLongWay) {
+  std::optional<plat::Result<std::vector<uint8_t>>> packed;
+  if (direct == Direct::kPacked) {
+    // A file that does not read goes the long way too, which reports it as the copy does.
+    if (auto made = pack.Pack(); made.ok()) packed.emplace(std::move(made));
+  }
+  if (!packed) {
     if (s.firstGeneration)
       CollectFirstGeneration(project, temp);
     else if (!CollectProject(project, s, temp))
       return 0;
+    packed.emplace(plat::lha::PackFolder(temp));
   }
-
-  auto archive = direct == Direct::kPacked ? pack.Pack() : plat::lha::PackFolder(temp);
+  auto& archive = *packed;
   const std::string archivePath = temp + kArchiveName;
   if (!archive.ok() || !WriteScratchFileBytes(*archive, archivePath)) {
     ShowWarning(kE011, kExplainCopy);

@@ -234,3 +234,28 @@ TEST_F(LhaFolder, AFailedExtractionLeavesTheFolderAsItWas) {
   ASSERT_FALSE(read);
   EXPECT_NE(read.error().find("limit"), std::string::npos) << read.error();
 }
+
+// Members read from files when packed (on several threads for many files) make the archive their
+// bytes make; a source that is missing or no plain file fails the pack.
+TEST_F(LhaFolder, MembersReadFromTheirFilesPackAsTheirBytes) {
+  std::vector<Entry> withBytes, withFiles;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".BIN";
+    auto bytes = i % 3 ? RandomBytes(500 + 31 * i, i, 4) : RandomBytes(300, i);
+    std::ofstream(root_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    withBytes.push_back(Entry{name, bytes});
+    Entry e;
+    e.name = name;
+    e.source = (root_ / name).string();
+    withFiles.push_back(e);
+  }
+  auto expected = plat::lha::Pack(withBytes);
+  auto made = plat::lha::Pack(withFiles);
+  ASSERT_TRUE(expected);
+  ASSERT_TRUE(made) << made.error();
+  EXPECT_EQ(*made, *expected);
+  for (const char* bad : {"MISSING.BIN", "out"}) {
+    withFiles[7].source = (root_ / bad).string();
+    EXPECT_FALSE(plat::lha::Pack(withFiles)) << bad;
+  }
+}
