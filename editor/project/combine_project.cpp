@@ -206,6 +206,11 @@ Direct CollectProjectDirect(const Project& project, const CombineSettings& s, co
   const std::string output = plat::FolderOf(s.transmissionFile) + "/";
   BackupFileSet set(project, s.programFolder);
   set.SetFolders(temp, project.dir, true);
+  // Nothing is written into the folder while the files are checked: its free space is asked once.
+  set.freeBytes = [ask = set.freeBytes, known = std::optional<long>()](std::string_view folder) mutable {
+    if (!known) known = ask ? ask(folder) : -1;
+    return *known;
+  };
   const std::string useFile = output + project.name + ".USE";
   if (!FileExists(useFile)) {
     ShowWarning(kW014, kExplainNoUse);
