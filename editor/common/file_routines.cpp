@@ -49,8 +49,9 @@ std::string WithSeparator(std::string_view folder) {
   return f;
 }
 
-int SaveWhole(std::span<const uint8_t> data, std::string_view path) {
-  if (!plat::SaveFile(path, data)) {
+int SaveWhole(std::span<const uint8_t> data, std::string_view path,
+              plat::Durability durability = plat::Durability::Synced) {
+  if (!plat::SaveFile(path, data, durability)) {
     ShowFileError(kCannotWrite, std::string(path).c_str(), kFileExplanation);
     return 0;
   }
@@ -176,6 +177,10 @@ int ReadFileBytes(std::span<uint8_t> buffer, std::string_view path, uint32_t n) 
 }
 
 int WriteFileBytes(std::span<const uint8_t> data, std::string_view path) { return SaveWhole(data, path); }
+
+int WriteScratchFileBytes(std::span<const uint8_t> data, std::string_view path) {
+  return SaveWhole(data, path, plat::Durability::Unsynced);
+}
 
 int ReadTextFile(std::string& out, std::string_view path) {
   std::vector<uint8_t> bytes;

@@ -49,6 +49,9 @@ int ReadFileBytes(std::span<uint8_t> buffer, std::string_view path, uint32_t n);
 // Writes the bytes as the whole file (through a temporary file, so a failed write keeps the old
 // one): 1, or 0 after E004.
 int WriteFileBytes(std::span<const uint8_t> data, std::string_view path);
+// The same for a scratch file that is read back at once and made again by the next run: it takes
+// its name without waiting for the disk.
+int WriteScratchFileBytes(std::span<const uint8_t> data, std::string_view path);
 int ReadTextFile(std::string& out, std::string_view path);
 int WriteTextFile(std::string_view text, std::string_view path);
 bool FileExists(std::string_view path);

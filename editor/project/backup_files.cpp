@@ -241,6 +241,19 @@ bool BackupFileSet::WriteListFiles() {
   return ok;
 }
 
+bool BackupFileSet::ListFileTexts(std::vector<std::pair<std::string, std::string>>& files) {
+  plat::WaitCursor wait;
+  files.clear();
+  if (!CollectProjectFiles()) return false;
+  files.emplace_back(kProjectListFile, ProjectListText());
+  if (!withMembers_) return true;
+  for (int kind : {kTextures, kBitmaps}) {
+    if (!FindMemberFiles(kind)) return false;
+    files.emplace_back(kind == kTextures ? kTextureListFile : kBitmapListFile, ListFileText(kind));
+  }
+  return true;
+}
+
 bool BackupFileSet::PlanCopies(std::string& lists, std::vector<std::pair<std::string, std::string>>& copies) {
   if (!CollectProjectFiles()) return false;
   lists = ProjectListText();

@@ -112,6 +112,8 @@ class BackupFileSet : public CopyList {
   // Collects the project files and writes the list files into the destination folder; with
   // members also looks up each used member's file in the library index.
   bool WriteListFiles();
+  // The list files WriteListFiles would write, each as its name and text, without writing them.
+  bool ListFileTexts(std::vector<std::pair<std::string, std::string>>& files);
   // What a run would write and copy, without writing or copying anything: the texts of the list
   // files (joined) and every source with its destination, in copy order. False when the list
   // files could not be made or a member is not in the library index.
@@ -127,6 +129,10 @@ class BackupFileSet : public CopyList {
   bool CurrentFits() const { return CheckCurrent() == Fit::kFits; }
   // Copies the current entry with its time stamps and moves the cursor on; a failed copy leaves it.
   bool CopyCurrent();
+  // Moves the cursor on without copying (the caller took the file itself).
+  void Skip() {
+    if (phase_ != CopyPhase::kDone) Advance();
+  }
 
   FreeBytesQuery freeBytes;
 

@@ -1,10 +1,13 @@
 #include "editor/project/combine_project.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <unordered_set>
 
 #include "editor/app/memory_report.h"
 #include "editor/app/project.h"
@@ -16,8 +19,10 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "platform/base/file.h"
+#include "platform/base/codepage.h"
 #include "platform/base/ini.h"
 #include "platform/base/path.h"
+#include "platform/base/stale_temporaries.h"
 #include "platform/lha/lha.h"
 
 namespace {
@@ -61,13 +66,13 @@ bool AppendArchive(std::string_view transmission, std::string_view archivePath, 
   std::vector<uint8_t> summed = std::move(*archive);
   if (padding > 0) {
     std::vector<uint8_t> zeros(padding, 0);
-    if (!WriteFileBytes(zeros, scratch) || !AppendFileTo(transmission, scratch)) return false;
+    if (!WriteScratchFileBytes(zeros, scratch) || !AppendFileTo(transmission, scratch)) return false;
     summed.insert(summed.end(), zeros.begin(), zeros.end());
   }
   UploadArchiveRecord rec{first, static_cast<uint32_t>(s1), s2};
   const bool checkLittle = !first && little;
   std::vector<uint8_t> record = EncodeUploadArchiveRecord(rec, Checksum16(summed, checkLittle), little);
-  if (!WriteFileBytes(record, scratch) || !AppendFileTo(transmission, scratch)) return false;
+  if (!WriteScratchFileBytes(record, scratch) || !AppendFileTo(transmission, scratch)) return false;
   const uint32_t appended = s2 + padding + static_cast<uint32_t>(record.size());
   return first ? ChangeYp3SectionLength(transmission, appended) != 0
                : ChangeYp5SectionLength(transmission, appended, little) != 0;
@@ -79,6 +84,63 @@ int AppendWithReport(std::string_view transmission, std::string_view archive, bo
   ShowWarning(kE015, kExplainFile);
   return 0;
 }
+
+// The files of a combine packed straight from where they lie, without copies in the temporary
+// folder. The archive is the one PackFolder makes of that folder after the copies (each member
+// under the name the file system shows, sorted by it) as long as the folder starts empty and
+// every file goes in under a name of its own: no two names meet in one file there without regard
+// to case (nor in the earlier disk form a case-blind lookup also tries), and each source is a
+// file that reads. Add answers false for anything else, before anything is shown, and so does
+// Pack for a file that does not read; the combine then copies through the folder as before.
+class DirectPack {
+ public:
+  // The file is read when the archive is made (Pack fails when it cannot be).
+  bool AddFile(const std::string& source, const std::string& name) {
+    std::string disk;
+    if (!Claim(name, disk)) return false;
+    plat::lha::Entry e;
+    e.name = std::move(disk);
+    e.source = source;
+    entries_.push_back(std::move(e));
+    return true;
+  }
+  bool AddText(std::string_view text, const std::string& name) {
+    std::string disk;
+    if (!Claim(name, disk)) return false;
+    entries_.push_back(plat::lha::Entry{std::move(disk), std::vector<uint8_t>(text.begin(), text.end())});
+    return true;
+  }
+  plat::Result<std::vector<uint8_t>> Pack() {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const plat::lha::Entry& a, const plat::lha::Entry& b) { return a.name < b.name; });
+    return plat::lha::Pack(entries_);
+  }
+
+ private:
+  bool Claim(const std::string& name, std::string& disk) {
+    const std::string native = plat::NativePath(name);
+    if (native.empty() || native == "." || native == ".." || native.find('/') != std::string::npos) return false;
+    disk = plat::DiskPath(native);
+    const std::string earlier = plat::EarlierDiskPath(native);
+    if (!keys_.insert(plat::UpperCase(disk)).second) return false;
+    return earlier == disk || keys_.insert(plat::UpperCase(earlier)).second;
+  }
+  std::vector<plat::lha::Entry> entries_;
+  std::unordered_set<std::string> keys_;
+};
+
+// Whether the temporary folder holds nothing after its emptying (stale temporaries of killed
+// saves are removed first) and takes new files: then a direct pack equals the one made through it.
+bool EmptyWritableFolder(const std::string& temp) {
+  auto list = plat::ListFolder(temp);
+  if (list && !list->empty()) {
+    plat::RemoveStaleTemporaries(temp);
+    list = plat::ListFolder(temp);
+  }
+  return list && list->empty() && ::access(plat::ResolvePath(temp).c_str(), W_OK | X_OK) == 0;
+}
+
+enum class Direct { kPacked, kFailed, kLongWay };
 
 bool CopyInto(const std::string& source, const std::string& folder, const std::string& name) {
   return CopyFileKeepTime(source, folder + name) != 0;
@@ -101,6 +163,12 @@ std::vector<std::pair<std::string, std::string>> FirstGenerationCopies(const Pro
 
 void CollectFirstGeneration(const Project& project, const std::string& temp) {
   for (const auto& [source, name] : FirstGenerationCopies(project)) CopyInto(source, temp, name);
+}
+
+Direct CollectFirstGenerationDirect(const Project& project, DirectPack& pack) {
+  for (const auto& [source, name] : FirstGenerationCopies(project))
+    if (!pack.AddFile(source, name)) return Direct::kLongWay;
+  return Direct::kPacked;
 }
 
 // Later panels: the project definition and its user functions, then a backup file set of the
@@ -131,6 +199,50 @@ bool CollectProject(const Project& project, const CombineSettings& s, const std:
   return true;
 }
 
+// CollectProject's files into a direct pack, with the same checks and messages; kLongWay (before
+// anything is shown) for a file the direct pack cannot take as the copies would.
+Direct CollectProjectDirect(const Project& project, const CombineSettings& s, const std::string& temp,
+                            DirectPack& pack) {
+  const std::string output = plat::FolderOf(s.transmissionFile) + "/";
+  BackupFileSet set(project, s.programFolder);
+  set.SetFolders(temp, project.dir, true);
+  // Nothing is written into the folder while the files are checked: its free space is asked once.
+  set.freeBytes = [ask = set.freeBytes, known = std::optional<long>()](std::string_view folder) mutable {
+    if (!known) known = ask ? ask(folder) : -1;
+    return *known;
+  };
+  const std::string useFile = output + project.name + ".USE";
+  if (!FileExists(useFile)) {
+    ShowWarning(kW014, kExplainNoUse);
+    return Direct::kFailed;
+  }
+  if (!set.ReadUseFile(useFile)) {
+    ShowFileError(kE003, useFile.c_str(), kExplainRead);
+    return Direct::kFailed;
+  }
+  if (!pack.AddFile(s.programFolder + "SYSTEM/" + project.name + ".PRO", project.name + ".PRO"))
+    return Direct::kLongWay;
+  if (!project.fileFnc.empty() && FileExists(project.UserFunctionFilePath()) &&
+      !pack.AddFile(project.UserFunctionFilePath(), project.fileFnc))
+    return Direct::kLongWay;
+  std::vector<std::pair<std::string, std::string>> lists;
+  bool ok = set.ListFileTexts(lists);
+  for (const auto& [name, text] : lists)
+    if (ok && !pack.AddText(text, name)) return Direct::kLongWay;
+  while (ok && set.HasMore()) {
+    ok = set.CurrentFits();
+    std::string source, destination;
+    if (ok && !(set.GetCurrentPaths(source, destination) && pack.AddFile(source, plat::LeafOf(destination))))
+      return Direct::kLongWay;
+    if (ok) set.Skip();
+  }
+  if (!ok) {
+    ShowWarning(kE011, kExplainCopy);
+    return Direct::kFailed;
+  }
+  return Direct::kPacked;
+}
+
 }  // namespace
 
 int ChangeYp5SectionLength(std::string_view path, uint32_t appended, bool littleEndian) {
@@ -155,14 +267,28 @@ int CombineProjectFile(const Project& project, const CombineSettings& s) {
   const std::string temp = s.programFolder + "QX_TMP/";
   if (!FolderExists(temp) && !MakeFolder(temp)) return 0;
   if (!DeleteFolderFiles(temp)) return 0;
-  if (s.firstGeneration)
-    CollectFirstGeneration(project, temp);
-  else if (!CollectProject(project, s, temp))
-    return 0;
-
-  auto archive = plat::lha::PackFolder(temp);
+  // The files go straight into the archive when the folder would hold nothing else; else they are
+  // copied into it and the folder is packed.
+  Direct direct = Direct::kLongWay;
+  DirectPack pack;
+  if (EmptyWritableFolder(temp))
+    direct = s.firstGeneration ? CollectFirstGenerationDirect(project, pack) : CollectProjectDirect(project, s, temp, pack);
+  if (direct == Direct::kFailed) return 0;
+  std::optional<plat::Result<std::vector<uint8_t>>> packed;
+  if (direct == Direct::kPacked) {
+    // A file that does not read goes the long way too, which reports it as the copy does.
+    if (auto made = pack.Pack(); made.ok()) packed.emplace(std::move(made));
+  }
+  if (!packed) {
+    if (s.firstGeneration)
+      CollectFirstGeneration(project, temp);
+    else if (!CollectProject(project, s, temp))
+      return 0;
+    packed.emplace(plat::lha::PackFolder(temp));
+  }
+  auto& archive = *packed;
   const std::string archivePath = temp + kArchiveName;
-  if (!archive.ok() || !WriteFileBytes(*archive, archivePath)) {
+  if (!archive.ok() || !WriteScratchFileBytes(*archive, archivePath)) {
     ShowWarning(kE011, kExplainCopy);
     return 0;
   }
@@ -270,7 +396,9 @@ bool ProjectCombine::StampHolds(const std::string& plan) const {
 
 void ProjectCombine::BeforeBuild() {
   kept_ = false;
-  if (pack_) {
+  plan_.reset();
+  // Without a record (a build from nothing) no plan could match one: none is made.
+  if (pack_ && FileExists(stampFile_)) {
     plan_ = Plan();
     kept_ = plan_ && StampHolds(*plan_);
   }

@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/base/file.h"
@@ -34,11 +39,12 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
 // A level-1 header without extended headers: size and checksum of the rest, method, packed and
 // original sizes, time, attribute, level, name, the CRC of the original bytes and the system
 // ('U', so that readers keep the case of the names).
-void PutHeader(std::vector<uint8_t>& out, const char* method, size_t packed, const Entry& e, uint16_t crc) {
+void PutHeader(std::vector<uint8_t>& out, const char* method, size_t packed, size_t length, const Entry& e,
+               uint16_t crc) {
   std::vector<uint8_t> h;
   h.insert(h.end(), method, method + 5);
   PutLe32(h, static_cast<uint32_t>(packed));
-  PutLe32(h, static_cast<uint32_t>(e.data.size()));
+  PutLe32(h, static_cast<uint32_t>(length));
   PutLe32(h, e.dosTime);
   h.push_back(0x20);  // archive attribute
   h.push_back(1);     // header level 1
@@ -169,19 +175,98 @@ uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc) {
   return crc;
 }
 
+namespace {
+
+struct PackedMember {
+  uint16_t crc = 0;
+  std::vector<uint8_t> bytes;   // the -lh5- stream
+  std::vector<uint8_t> loaded;  // the bytes read from the entry's source
+  std::string failure;          // why the source could not be read
+};
+
+// Below this many bytes in all (or with files to read), the members are packed on the calling
+// thread alone.
+constexpr size_t kPackInParallelFrom = size_t{256} << 10;
+constexpr size_t kReadInParallelFrom = 16;
+constexpr unsigned kMaxPackThreads = 4;
+
+// The CRC and the -lh5- stream of each member, with the bytes of those read from a file.
+// Members are independent of one another, so a large archive has them read and made on a few
+// threads, each taking the next member not yet taken; the results are the same as made one by one.
+std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
+  std::vector<PackedMember> packed(entries.size());
+  std::atomic<size_t> next{0};
+  std::mutex failedLock;
+  std::exception_ptr failed;
+  auto work = [&] {
+    try {
+      for (size_t i; (i = next.fetch_add(1)) < entries.size();) {
+        const Entry& e = entries[i];
+        PackedMember& p = packed[i];
+        if (!e.source.empty()) {
+          // A plain file only: a pipe or a device would not give an end.
+          auto bytes = IsFile(e.source) ? LoadFile(e.source) : Result<std::vector<uint8_t>>(Fail(e.source + ": no plain file"));
+          if (!bytes) {
+            p.failure = bytes.error();
+            continue;
+          }
+          p.loaded = std::move(*bytes);
+          if (p.loaded.size() > 0xFFFFFFFFu) {
+            p.failure = e.name + " is too large for an archive";
+            continue;
+          }
+        }
+        const std::vector<uint8_t>& data = e.source.empty() ? e.data : p.loaded;
+        p.crc = Crc16(data);
+        p.bytes = CompressLh5(data);
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(failedLock);
+      if (!failed) failed = std::current_exception();
+      next.store(entries.size());
+    }
+  };
+  size_t total = 0, files = 0;
+  for (const auto& e : entries) {
+    total += e.data.size();
+    files += e.source.empty() ? 0 : 1;
+  }
+  const unsigned threads = std::min(std::thread::hardware_concurrency(), kMaxPackThreads);
+  std::vector<std::thread> helpers;
+  if ((total >= kPackInParallelFrom || files >= kReadInParallelFrom) && entries.size() > 1) {
+    // Fewer helpers (or none) when the system will not start more: the calling thread packs too.
+    try {
+      for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+  if (failed) std::rethrow_exception(failed);
+  return packed;
+}
+
+}  // namespace
+
 Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries) {
-  std::vector<uint8_t> out;
   for (const auto& e : entries) {
     if (e.name.empty() || e.name.size() > kMaxStoredName) return Fail("cannot store the name \"" + e.name + "\"");
     if (e.data.size() > 0xFFFFFFFFu) return Fail(e.name + " is too large for an archive");
-    uint16_t crc = Crc16(e.data);
-    std::vector<uint8_t> packed = CompressLh5(e.data);
-    if (packed.size() < e.data.size()) {
-      PutHeader(out, "-lh5-", packed.size(), e, crc);
-      out.insert(out.end(), packed.begin(), packed.end());
+  }
+  const std::vector<PackedMember> packed = PackMembers(entries);
+  for (const PackedMember& p : packed)
+    if (!p.failure.empty()) return Fail(p.failure);
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const PackedMember& p = packed[i];
+    const std::vector<uint8_t>& data = entries[i].source.empty() ? entries[i].data : p.loaded;
+    const size_t length = data.size();
+    if (p.bytes.size() < length) {
+      PutHeader(out, "-lh5-", p.bytes.size(), length, entries[i], p.crc);
+      out.insert(out.end(), p.bytes.begin(), p.bytes.end());
     } else {
-      PutHeader(out, "-lh0-", e.data.size(), e, crc);
-      out.insert(out.end(), e.data.begin(), e.data.end());
+      PutHeader(out, "-lh0-", length, length, entries[i], p.crc);
+      out.insert(out.end(), data.begin(), data.end());
     }
   }
   out.push_back(0);  // end of the archive

@@ -17,6 +17,9 @@ struct Entry {
   std::string name;            // stored as given (short names, no folder)
   std::vector<uint8_t> data;
   uint32_t dosTime = 0x00210000;  // MS-DOS date (high word) and time (low word); 1980-01-01
+  // When not empty, the member's bytes are those of this file (a plain file, read when the member
+  // is packed) and data is not used.
+  std::string source = {};
 };
 
 // The -lh5- bit stream of data (no header), for the benchmark and the tests.
@@ -25,7 +28,8 @@ std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data);
 uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc = 0);
 
 // One archive of the entries in order; a member that does not shrink is stored (-lh0-).
-// Fails on a name that a level-0 header cannot hold (empty or longer than 200 bytes).
+// Fails on a name that a level-0 header cannot hold (empty or longer than 200 bytes), and on a
+// member's source that is no plain file or cannot be read.
 Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries);
 // Packs every regular file of a folder (no subfolders, no links), sorted by name.
 Result<std::vector<uint8_t>> PackFolder(std::string_view folder);

@@ -191,3 +191,46 @@ TEST_F(CombineProject, NoUsedMemberListStopsWithW014BeforeCopying) {
   EXPECT_TRUE(fs::is_empty(root / "QX_TMP"));
   EXPECT_EQ(Slurp(settings.transmissionFile), before);
 }
+
+// The project is packed straight from its files unless the temporary folder holds something the
+// emptying leaves (here a subfolder): then the files are copied into it and the folder is packed.
+// Both ways make the same transmission file, for plain names, Japanese names (members named and
+// sorted as the file system shows them) and two screen names that meet in one file without
+// regard to case.
+TEST_F(CombineProject, DirectPackEqualsThePackOfTheCopiedFolder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> screens;  // stored name, file made on disk
+    bool direct;                                               // packed without copies
+  };
+  const std::vector<Case> cases = {
+      {"plain names", {}, true},
+      {"Japanese names", {{"\x95\x5C\x8E\xA6", "表示.PAD"}, {"\x83\x5C\x83\x74\x83\x67", "ソフト.PAD"}}, true},
+      {"names that meet", {{"Main", ""}, {"zed", "ZED.PAD"}, {"ZED", ""}}, false},
+  };
+  const auto before = Slurp(settings.transmissionFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int number = 10;
+    for (const auto& [stored, disk] : c.screens) {
+      project.registrations.SetName(stored, number++, 0);
+      if (!disk.empty()) Write(root / "PROJ" / disk, std::string(700, 'J') + disk);
+    }
+    std::vector<uint8_t> made[2];
+    for (bool throughFolder : {false, true}) {
+      fs::remove_all(root / "QX_TMP");
+      fs::create_directories(root / "QX_TMP");
+      if (throughFolder) fs::create_directories(root / "QX_TMP/sub");
+      Write(settings.transmissionFile, before);
+      ASSERT_EQ(CombineProjectFile(project, settings), 1);
+      made[throughFolder] = Slurp(settings.transmissionFile);
+      size_t left = 0;
+      for (const auto& e : fs::directory_iterator(root / "QX_TMP")) left += e.is_regular_file() ? 1 : 0;
+      // The direct way copies nothing: the archive and the scratch file of the record are all.
+      if (!throughFolder) EXPECT_EQ(left == 2, c.direct) << left;
+    }
+    EXPECT_GT(made[0].size(), before.size());
+    EXPECT_EQ(made[0], made[1]);
+    EXPECT_TRUE(ui.boxes.shown().empty());
+  }
+}

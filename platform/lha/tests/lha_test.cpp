@@ -112,6 +112,32 @@ TEST(Lh5, CompressesRepetitiveData) {
   EXPECT_EQ(std::string(archive->begin() + 2, archive->begin() + 7), "-lh0-");
 }
 
+// A large archive has its members packed on several threads: the bytes are those of the members
+// packed one by one (each alone in an archive, joined in order), and it reads back.
+TEST(Lh5, ALargeArchiveIsTheMembersPackedOneByOne) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 40; ++i) {
+    std::string text;
+    for (int k = 0; k < 400; ++k) text += "screen " + std::to_string(i) + " line " + std::to_string(k % (7 + i)) + "\n";
+    entries.push_back(Entry{"S" + std::to_string(i) + ".PAD", Text(text)});
+    entries.push_back(Entry{"N" + std::to_string(i) + ".BIN", RandomBytes(1000 + 97 * i, i)});
+  }
+  auto archive = plat::lha::Pack(entries);
+  ASSERT_TRUE(archive);
+  std::vector<uint8_t> joined;
+  for (const Entry& e : entries) {
+    auto one = plat::lha::Pack(std::vector<Entry>{e});
+    ASSERT_TRUE(one);
+    joined.insert(joined.end(), one->begin(), one->end() - 1);  // without its end mark
+  }
+  joined.push_back(0);
+  EXPECT_EQ(*archive, joined);
+  auto back = plat::lha::Read(*archive);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back->size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ((*back)[i].data, entries[i].data) << entries[i].name;
+}
+
 TEST(Lh5, PackRefusesNamesAHeaderCannotHold) {
   EXPECT_FALSE(plat::lha::Pack(std::vector<Entry>{Entry{"", {1}}}));
   EXPECT_FALSE(plat::lha::Pack(std::vector<Entry>{Entry{std::string(201, 'a'), {1}}}));
@@ -207,4 +233,29 @@ TEST_F(LhaFolder, AFailedExtractionLeavesTheFolderAsItWas) {
   auto read = plat::lha::Read(tooLarge);
   ASSERT_FALSE(read);
   EXPECT_NE(read.error().find("limit"), std::string::npos) << read.error();
+}
+
+// Members read from files when packed (on several threads for many files) make the archive their
+// bytes make; a source that is missing or no plain file fails the pack.
+TEST_F(LhaFolder, MembersReadFromTheirFilesPackAsTheirBytes) {
+  std::vector<Entry> withBytes, withFiles;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".BIN";
+    auto bytes = i % 3 ? RandomBytes(500 + 31 * i, i, 4) : RandomBytes(300, i);
+    std::ofstream(root_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    withBytes.push_back(Entry{name, bytes});
+    Entry e;
+    e.name = name;
+    e.source = (root_ / name).string();
+    withFiles.push_back(e);
+  }
+  auto expected = plat::lha::Pack(withBytes);
+  auto made = plat::lha::Pack(withFiles);
+  ASSERT_TRUE(expected);
+  ASSERT_TRUE(made) << made.error();
+  EXPECT_EQ(*made, *expected);
+  for (const char* bad : {"MISSING.BIN", "out"}) {
+    withFiles[7].source = (root_ / bad).string();
+    EXPECT_FALSE(plat::lha::Pack(withFiles)) << bad;
+  }
 }

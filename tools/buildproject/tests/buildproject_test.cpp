@@ -346,7 +346,9 @@ TEST(BuildProject, AFirstGenerationBuildWithNothingChangedWritesNothing) {
   auto repacked = plat::LoadFile(yp3);
   ASSERT_TRUE(repacked.ok());
   EXPECT_NE(*repacked, *built);
-  EXPECT_EQ(plat::LoadFile(folder + "QX_TMP/EXTRA.SH1").value(), (plat::Bytes{'t', 'w', 'o'}));
+  std::string member;
+  ASSERT_TRUE(PackedRecord(yp3, "EXTRA.SH1", member).ok());
+  EXPECT_EQ(member, "two");
 }
 
 TEST(BuildProject, FailuresGiveTheirExitStatus) {
