@@ -227,7 +227,9 @@ TEST_F(CombineProject, DirectPackEqualsThePackOfTheCopiedFolder) {
       size_t left = 0;
       for (const auto& e : fs::directory_iterator(root / "QX_TMP")) left += e.is_regular_file() ? 1 : 0;
       // The direct way copies nothing: the archive and the scratch file of the record are all.
-      if (!throughFolder) EXPECT_EQ(left == 2, c.direct) << left;
+      if (!throughFolder) {
+        EXPECT_EQ(left == 2, c.direct) << left;
+      }
     }
     EXPECT_GT(made[0].size(), before.size());
     EXPECT_EQ(made[0], made[1]);
