@@ -10,6 +10,7 @@
 #include "buildlib/download/yra_build.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
+#include "model/data_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 
@@ -21,7 +22,7 @@ constexpr int16_t kKindPadFile = 1;
 constexpr int16_t kKindEnt = 11;
 constexpr int16_t kKindFsb = 12;
 constexpr int16_t kKindUse = 15;
-constexpr size_t kDataHeader = 288;
+constexpr size_t kDataHeader = DataFileHeader::kSize;
 constexpr uint32_t kNone = 0xFFFFFFFF;
 
 // Built-in palette, stored as the screen files store theirs: B, G, R, 0.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/data_file.h"
 #include "platform/base/bytes.h"
 #include "platform/base/result.h"
 
@@ -18,7 +19,7 @@ namespace screens {
 
 constexpr size_t kSystemHeaderSize = 90;
 constexpr size_t kSystemTitleLimit = 78;
-constexpr size_t kDataFileHeaderSize = 288;
+constexpr size_t kDataFileHeaderSize = DataFileHeader::kSize;
 
 // File kinds of the system-file header.
 enum : uint16_t { kSystemKindPlain = 0, kSystemKindScreen = 3 };

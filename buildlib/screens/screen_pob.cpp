@@ -12,6 +12,7 @@
 #include "buildlib/screens/pob_converter.h"
 #include "buildlib/screens/screen_names.h"
 #include "buildlib/screens/screen_stamps.h"
+#include "model/data_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/mbcs_name.h"
 
@@ -21,7 +22,7 @@ namespace screens {
 
 namespace {
 
-constexpr size_t kPadHeaderSize = 288;
+constexpr size_t kPadHeaderSize = DataFileHeader::kSize;
 constexpr size_t kPadDrawings = 1312;  // header and the 256-entry palette come first
 constexpr size_t kPartHeadSize = 40;
 constexpr size_t kPartAttributes = 20;
