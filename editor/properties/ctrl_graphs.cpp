@@ -79,12 +79,7 @@ const GraphPageDef kPlt0{
     .page = {.templateId = ctl::dlg::PlotAttribute,
              .fields = kPlt0Fields,
              .limits = kPlt0Limits,
-             .spins = kPlt0Spins,
-             .restricted = {},
-             .firstGeneration = {},
-             .operation = {},
-             .buttons = {},
-             .colorCombos = {}},
+             .spins = kPlt0Spins},
     .extras = kPlt0Extras};
 
 constexpr FieldMap kPlt1Fields[] = {{plt1::PointColor, Bind::Color, plt::kPointColor},
@@ -96,11 +91,7 @@ constexpr plat::CtrlId kPlt1Colors[] = {plt1::PointColor, plt1::Forehand, plt1::
 const GraphPageDef kPlt1{.page = {.templateId = ctl::dlg::PlotArrangementColor,
                                   .fields = kPlt1Fields,
                                   .limits = kRectLimits,
-                                  .spins = {},
                                   .restricted = kRectGroup,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
                                   .colorCombos = kPlt1Colors},
                          .extras = kPlt1Extras,
                          .dotSpins = kRectSpins};
@@ -130,11 +121,9 @@ const GraphPageDef kPlt2{.page = {.templateId = ctl::dlg::PlotOperationParameter
                                   .limits = kPlt2Limits,
                                   .spins = kSamplingSpins,
                                   .restricted = kEnableBoxOnly,
-                                  .firstGeneration = {},
                                   .enableBox = plt2::Enable,
                                   .operation = kPlt2Operation,
-                                  .buttons = kDeviceButton,
-                                  .colorCombos = {}}};
+                                  .buttons = kDeviceButton}};
 
 class CCtrlPLT0 : public CGraphPage {
  public:
@@ -176,12 +165,7 @@ const GraphPageDef kBar0{
     .page = {.templateId = ctl::dlg::BarAttribute,
              .fields = kBar0Fields,
              .limits = kBar0Limits,
-             .spins = kBar0Spins,
-             .restricted = {},
-             .firstGeneration = {},
-             .operation = {},
-             .buttons = {},
-             .colorCombos = {}},
+             .spins = kBar0Spins},
     .extras = kBar0Extras,
     .dotSpins = kBar0DotSpins};
 
@@ -210,11 +194,7 @@ constexpr EntryList kBarList{.list = bar1::BarList,
 const GraphPageDef kBar1{.page = {.templateId = ctl::dlg::BarArrangementColor,
                                   .fields = kBar1Fields,
                                   .limits = kRectLimits,
-                                  .spins = {},
                                   .restricted = kRectGroup,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
                                   .colorCombos = kBar1Colors},
                          .extras = kBar1Extras,
                          .dotSpins = kRectSpins,
@@ -242,11 +222,9 @@ const GraphPageDef kBar2{.page = {.templateId = ctl::dlg::BarOperationParameter,
                                   .limits = kSampleLimits,
                                   .spins = kSamplingSpins,
                                   .restricted = kEnableBoxOnly,
-                                  .firstGeneration = {},
                                   .enableBox = bar2::Enable,
                                   .operation = kBar2Operation,
-                                  .buttons = kDeviceButton,
-                                  .colorCombos = {}}};
+                                  .buttons = kDeviceButton}};
 
 class CCtrlBAR0 : public CGraphPage {
  public:
@@ -311,11 +289,7 @@ const GraphPageDef kLne0{.page = {.templateId = ctl::dlg::BreakLineAttribute,
                                   .fields = kLne0Fields,
                                   .limits = kLne0Limits,
                                   .spins = kLne0Spins,
-                                  .restricted = {},
-                                  .firstGeneration = kLne0FirstGeneration,
-                                  .operation = {},
-                                  .buttons = {},
-                                  .colorCombos = {}},
+                                  .firstGeneration = kLne0FirstGeneration},
                          .extras = kLne0Extras,
                          .dotSpins = kLne0DotSpins};
 
@@ -340,11 +314,7 @@ constexpr EntryList kLineList{.list = lne1::BreakLineList,
 const GraphPageDef kLne1{.page = {.templateId = ctl::dlg::BreakLineArrangementColor,
                                   .fields = kLne1Fields,
                                   .limits = kRectLimits,
-                                  .spins = {},
                                   .restricted = kRectGroup,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
                                   .colorCombos = kLne1Colors},
                          .extras = kLne1Extras,
                          .dotSpins = kRectSpins,
@@ -370,11 +340,9 @@ const GraphPageDef kLne2{.page = {.templateId = ctl::dlg::BreakLineOperationPara
                                   .limits = kSampleLimits,
                                   .spins = kSamplingSpins,
                                   .restricted = kEnableBoxOnly,
-                                  .firstGeneration = {},
                                   .enableBox = lne2::Enable,
                                   .operation = kLne2Operation,
-                                  .buttons = kDeviceButton,
-                                  .colorCombos = {}}};
+                                  .buttons = kDeviceButton}};
 
 class CCtrlLNE0 : public CGraphPage {
  public:
@@ -408,12 +376,7 @@ const GraphPageDef kBlt0{
     .page = {.templateId = ctl::dlg::BandAttribute,
              .fields = kBlt0Fields,
              .limits = kBlt0Limits,
-             .spins = kBlt0Spins,
-             .restricted = {},
-             .firstGeneration = {},
-             .operation = {},
-             .buttons = {},
-             .colorCombos = {}},
+             .spins = kBlt0Spins},
     .extras = kBlt0Extras};
 
 constexpr ExtraField kBlt1Extras[] = {{blt1::Left, Extra::DotRect, graph_rec::kBox}};
@@ -426,14 +389,8 @@ constexpr EntryList kBandList{.list = blt1::ZoneList,
                               .widthOne = false};
 const GraphPageDef kBlt1{
     .page = {.templateId = ctl::dlg::BandArrangementColor,
-             .fields = {},
              .limits = kRectLimits,
-             .spins = {},
-             .restricted = kRectGroup,
-             .firstGeneration = {},
-             .operation = {},
-             .buttons = {},
-             .colorCombos = {}},
+             .restricted = kRectGroup},
     .extras = kBlt1Extras,
     .dotSpins = kRectSpins,
     .entries = &kBandList};
@@ -454,11 +411,9 @@ const GraphPageDef kBlt2{.page = {.templateId = ctl::dlg::BandOperationParameter
                                   .limits = kStationLimits,
                                   .spins = kStationSpin,
                                   .restricted = kEnableBoxOnly,
-                                  .firstGeneration = {},
                                   .enableBox = blt2::Enable,
                                   .operation = kZoneOperation,
-                                  .buttons = kDeviceButton,
-                                  .colorCombos = {}}};
+                                  .buttons = kDeviceButton}};
 
 class CCtrlBLT0 : public CGraphPage {
  public:
@@ -490,12 +445,7 @@ const GraphPageDef kCir0{
     .page = {.templateId = ctl::dlg::CircleAttribute,
              .fields = kCir0Fields,
              .limits = kCir0Limits,
-             .spins = kCir0Spins,
-             .restricted = {},
-             .firstGeneration = {},
-             .operation = {},
-             .buttons = {},
-             .colorCombos = {}},
+             .spins = kCir0Spins},
     .extras = kCir0Extras};
 
 // The circle's square: left and top, and the diameter in the right word while the page holds it.
@@ -529,12 +479,7 @@ constexpr EntryList kCircleList{.list = cir1::ZoneList,
 const GraphPageDef kCir1{.page = {.templateId = ctl::dlg::CircleArrangementColor,
                                   .fields = kCir1Fields,
                                   .limits = kCir1Limits,
-                                  .spins = {},
-                                  .restricted = kCir1Restricted,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
-                                  .colorCombos = {}},
+                                  .restricted = kCir1Restricted},
                          .dotSpins = kCir1DotSpins,
                          .entries = &kCircleList};
 
@@ -543,11 +488,9 @@ const GraphPageDef kCir2{.page = {.templateId = ctl::dlg::CircleOperationParamet
                                   .limits = kStationLimits,
                                   .spins = kStationSpin,
                                   .restricted = kEnableBoxOnly,
-                                  .firstGeneration = {},
                                   .enableBox = cir2::Enable,
                                   .operation = kZoneOperation,
-                                  .buttons = kDeviceButton,
-                                  .colorCombos = {}}};
+                                  .buttons = kDeviceButton}};
 
 class CCtrlCIR0 : public CGraphPage {
  public:

@@ -79,11 +79,7 @@ const GraphPageDef kNum0{.page = {.templateId = ctl::dlg::NumberIndicatorAttribu
                                   .fields = kNum0Fields,
                                   .limits = kNum0Limits,
                                   .spins = kNum0Spins,
-                                  .restricted = kReamGroup,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
-                                  .colorCombos = {}},
+                                  .restricted = kReamGroup},
                          .dotSpins = kReamSpins};
 
 constexpr FieldMap kNum1Fields[] = {
@@ -118,9 +114,6 @@ const GraphPageDef kNum1{.page = {.templateId = ctl::dlg::NumberIndicatorArrange
                                   .limits = kNum1Limits,
                                   .spins = kNum1Spins,
                                   .restricted = kNum1Restricted,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
                                   .colorCombos = kNum1Colors},
                          .extras = kNum1Extras,
                          .dotSpins = kNum1DotSpins};
@@ -157,11 +150,9 @@ const GraphPageDef kNum2{.page = {.templateId = ctl::dlg::NumberIndicatorOperati
                                   .limits = kNum2Limits,
                                   .spins = kStationSpin,
                                   .restricted = kEnableBoxOnly,
-                                  .firstGeneration = {},
                                   .enableBox = num2::Enable,
                                   .operation = kNum2Operation,
-                                  .buttons = kDeviceButton,
-                                  .colorCombos = {}}};
+                                  .buttons = kDeviceButton}};
 
 class CCtrlNUM0 : public CGraphPage {
  public:
@@ -224,12 +215,7 @@ constexpr FieldMap kStr0Fields[] = {
 const GraphPageDef kStr0{.page = {.templateId = ctl::dlg::CharacterIndicatorAttribute,
                                   .fields = kStr0Fields,
                                   .limits = kReamLimits,
-                                  .spins = {},
-                                  .restricted = kReamGroup,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
-                                  .colorCombos = {}},
+                                  .restricted = kReamGroup},
                          .dotSpins = kReamSpins};
 
 constexpr FieldMap kStr1Fields[] = {
@@ -292,11 +278,7 @@ constexpr plat::CtrlId kStr1Colors[] = {str1::CharacterColor, str1::Forehand, st
 const GraphPageDef kStr1{.page = {.templateId = ctl::dlg::CharacterIndicatorArrangementColor,
                                   .fields = kStr1Fields,
                                   .limits = kStr1Limits,
-                                  .spins = {},
                                   .restricted = kStr1Restricted,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
                                   .colorCombos = kStr1Colors},
                          .extras = kStr1Extras,
                          .dotSpins = kStr1DotSpins};
@@ -329,11 +311,9 @@ const GraphPageDef kStr2{.page = {.templateId = ctl::dlg::CharacterIndicatorOper
                                   .limits = kStr2Limits,
                                   .spins = kStr2Spins,
                                   .restricted = kEnableBoxOnly,
-                                  .firstGeneration = {},
                                   .enableBox = str2::Enable,
                                   .operation = kStr2Operation,
-                                  .buttons = kDeviceButton,
-                                  .colorCombos = {}}};
+                                  .buttons = kDeviceButton}};
 
 class CCtrlSTR2 : public CGraphPage {
  public:
@@ -370,13 +350,7 @@ constexpr EditLimit kClk0Limits[] = {{clk0::Name, 8, 0}, {clk0::Format, 32, 0}};
 const GraphPageDef kClk0{
     .page = {.templateId = ctl::dlg::ClockIndicatorAttribute,
              .fields = kClk0Fields,
-             .limits = kClk0Limits,
-             .spins = {},
-             .restricted = {},
-             .firstGeneration = {},
-             .operation = {},
-             .buttons = {},
-             .colorCombos = {}}};
+             .limits = kClk0Limits}};
 
 constexpr FieldMap kClk1Fields[] = {
     {clk1::BaseX, Bind::Int16, clk::kBase + kPointX},
@@ -405,11 +379,7 @@ constexpr plat::CtrlId kClk1Colors[] = {clk1::CharacterColor, clk1::Forehand, cl
 const GraphPageDef kClk1{.page = {.templateId = ctl::dlg::ClockIndicatorArrangementColor,
                                   .fields = kClk1Fields,
                                   .limits = kClk1Limits,
-                                  .spins = {},
                                   .restricted = kClk1Restricted,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
                                   .colorCombos = kClk1Colors},
                          .extras = kClk1Extras,
                          .dotSpins = kClk1DotSpins};
@@ -457,12 +427,7 @@ constexpr ExtraField kFig0Extras[] = {
 const GraphPageDef kFig0{.page = {.templateId = ctl::dlg::FigureIndicatorAttribute,
                                   .fields = kFig0Fields,
                                   .limits = kReamLimits,
-                                  .spins = {},
-                                  .restricted = kReamGroup,
-                                  .firstGeneration = {},
-                                  .operation = {},
-                                  .buttons = {},
-                                  .colorCombos = {}},
+                                  .restricted = kReamGroup},
                          .extras = kFig0Extras,
                          .dotSpins = kReamSpins};
 
@@ -486,10 +451,7 @@ constexpr plat::CtrlId kFig1Colors[] = {fig1::Forehand, fig1::Back};
 const GraphPageDef kFig1{.page = {.templateId = ctl::dlg::FigureIndicatorArrangementColor,
                                   .fields = kFig1Fields,
                                   .limits = kFig1Limits,
-                                  .spins = {},
                                   .restricted = kRectGroup,
-                                  .firstGeneration = {},
-                                  .operation = {},
                                   .buttons = kFig1Buttons,
                                   .colorCombos = kFig1Colors},
                          .extras = kFig1Extras,
@@ -524,11 +486,9 @@ const GraphPageDef kFig2{.page = {.templateId = ctl::dlg::FigureIndicatorOperati
                                   .limits = kFig2Limits,
                                   .spins = kFig2Spins,
                                   .restricted = kEnableBoxOnly,
-                                  .firstGeneration = {},
                                   .enableBox = fig2::Enable,
                                   .operation = kFig2Operation,
-                                  .buttons = kDeviceButton,
-                                  .colorCombos = {}}};
+                                  .buttons = kDeviceButton}};
 
 class CCtrlFIG2 : public CGraphPage {
  public:

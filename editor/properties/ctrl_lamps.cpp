@@ -77,12 +77,7 @@ constexpr uint32_t kLam0Restricted[] = {
 const PageDef kLam0{.templateId = ctl::dlg::LampAttribute,
                     .fields = kLam0Fields,
                     .limits = kLam0Limits,
-                    .spins = {},
-                    .restricted = kLam0Restricted,
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
-                    .colorCombos = {}};
+                    .restricted = kLam0Restricted};
 
 constexpr FieldMap kLam1Fields[] = {
     {lam1::BoxLeft, Bind::Int16, lam::kBox + kRectLeft},
@@ -101,11 +96,7 @@ class CCtrlLAM1 : public CNormalizedBoxPage {
 const PageDef kLam1{.templateId = ctl::dlg::LampArrangementColor,
                     .fields = kLam1Fields,
                     .limits = kBoxLimits,
-                    .spins = {},
                     .restricted = kRectGroup,
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
                     .colorCombos = kLam1Colors};
 
 constexpr FieldMap kLam2Fields[] = {EnableRow(lam::kOperation),
@@ -121,11 +112,9 @@ const PageDef kLam2{.templateId = ctl::dlg::LampOperationParameter,
                     .limits = kStationLimits,
                     .spins = kStationSpin,
                     .restricted = kEnableBoxOnly,
-                    .firstGeneration = {},
                     .enableBox = lam2::Enable,
                     .operation = kLam2Operation,
-                    .buttons = kDeviceButton,
-                    .colorCombos = {}};
+                    .buttons = kDeviceButton};
 
 class CCtrlLAM0 : public COtherPage {
  public:
@@ -150,13 +139,7 @@ constexpr FieldMap kTnl0Fields[] = {
 constexpr EditLimit kTnl0Limits[] = {{tnl0::Name, 8, 0}};
 const PageDef kTnl0{.templateId = ctl::dlg::NumberLampAttribute,
                     .fields = kTnl0Fields,
-                    .limits = kTnl0Limits,
-                    .spins = {},
-                    .restricted = {},
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
-                    .colorCombos = {}};
+                    .limits = kTnl0Limits};
 
 constexpr FieldMap kTnl1Fields[] = {
     {tnl1::ColorOff, Bind::Color, tnl::kColorOff},
@@ -179,11 +162,7 @@ constexpr plat::CtrlId kTnl1Colors[] = {tnl1::ColorOff, tnl1::ColorOn};
 const PageDef kTnl1{.templateId = ctl::dlg::NumberLampArrangementColor,
                     .fields = kTnl1Fields,
                     .limits = kBoxLimits,
-                    .spins = {},
                     .restricted = kTnl1Restricted,
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
                     .colorCombos = kTnl1Colors};
 
 constexpr FieldMap kTnl2Fields[] = {
@@ -212,11 +191,9 @@ const PageDef kTnl2{.templateId = ctl::dlg::NumberLampOperationParameter,
                     .limits = kTnl2Limits,
                     .spins = kTnl2Spins,
                     .restricted = kEnableBoxOnly,
-                    .firstGeneration = {},
                     .enableBox = tnl2::Enable,
                     .operation = kTnl2Operation,
-                    .buttons = kTnl2Buttons,
-                    .colorCombos = {}};
+                    .buttons = kTnl2Buttons};
 
 class CCtrlTNL0 : public COtherPage {
  public:
@@ -276,13 +253,7 @@ constexpr EditLimit kTsl0Limits[] = {{tsl0::Name, 8, 0},
                                      {tsl0::Line4, 8, 0}};
 const PageDef kTsl0{.templateId = ctl::dlg::CharacterLampAttribute,
                     .fields = kTsl0Fields,
-                    .limits = kTsl0Limits,
-                    .spins = {},
-                    .restricted = {},
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
-                    .colorCombos = {}};
+                    .limits = kTsl0Limits};
 // The edits take 8 characters each; a longer line loaded from a record is kept as it stands.
 constexpr TextField kTsl0Texts[] = {{tsl0::Line1, 41}, {tsl0::Line2, 41}, {tsl0::Line3, 41}, {tsl0::Line4, 41}};
 constexpr size_t kTslText = char_lamp_rec::kText, kTslTextSize = char_lamp_rec::kTextSize;
@@ -346,10 +317,7 @@ constexpr plat::CtrlId kTsl1Colors[] = {tsl1::ColorOff, tsl1::ColorOn};
 const PageDef kTsl1{.templateId = ctl::dlg::CharacterLampLargeArrangementColor,
                     .fields = kTsl1Fields,
                     .limits = kTsl1Limits,
-                    .spins = {},
                     .restricted = kTsl1Restricted,
-                    .firstGeneration = {},
-                    .operation = {},
                     .buttons = kTsl1Buttons,
                     .colorCombos = kTsl1Colors};
 // The magnification combos: X as its size code, Y with its third entry for the half-height font.
@@ -397,11 +365,9 @@ const PageDef kTsl2{.templateId = ctl::dlg::CharacterLampLargeOperationParameter
                     .limits = kTsl2Limits,
                     .spins = kTsl2Spins,
                     .restricted = kEnableBoxOnly,
-                    .firstGeneration = {},
                     .enableBox = tsl2::Enable,
                     .operation = kTsl2Operation,
-                    .buttons = kTsl2Buttons,
-                    .colorCombos = {}};
+                    .buttons = kTsl2Buttons};
 namespace tsb = large_lamp_rec;
 constexpr FieldMap kTsb2Fields[] = {
     EnableRow(tsb::kOperation),
@@ -415,11 +381,9 @@ const PageDef kTsb2{.templateId = ctl::dlg::CharacterLampLargeOperationParameter
                     .limits = kTsl2Limits,
                     .spins = kTsl2Spins,
                     .restricted = kEnableBoxOnly,
-                    .firstGeneration = {},
                     .enableBox = tsl2::Enable,
                     .operation = kTsl2Operation,
-                    .buttons = kTsl2Buttons,
-                    .colorCombos = {}};
+                    .buttons = kTsl2Buttons};
 
 // The large lamp shares the character lamp's bytes 18 to 93.
 constexpr FieldMap kTsb0Fields[] = {
@@ -435,13 +399,7 @@ constexpr uint16_t kTsbTextTaken = 4096;
 constexpr EditLimit kTsb0Limits[] = {{tsb0::Name, 8, 0}, {tsb0::DisplayText, kTsbEditLimit, 0}};
 const PageDef kTsb0{.templateId = ctl::dlg::LargeCharacterLampAttribute,
                     .fields = kTsb0Fields,
-                    .limits = kTsb0Limits,
-                    .spins = {},
-                    .restricted = {},
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
-                    .colorCombos = {}};
+                    .limits = kTsb0Limits};
 // The whole edit is taken; the length checks then report a text too long for the record.
 constexpr TextField kTsb0Texts[] = {{tsb0::DisplayText, kTsbTextTaken}};
 constexpr size_t kTsbCount = large_lamp_rec::kTextBytes, kTsbText = large_lamp_rec::kText;

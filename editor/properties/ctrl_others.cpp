@@ -60,31 +60,25 @@ const PageDef kFre2{.templateId = ctl::dlg::FreeControlOperationParameter,
                     .limits = kFilterOpLimits,
                     .spins = kStationSpin,
                     .restricted = kEnableBoxOnly,
-                    .firstGeneration = {},
                     .enableBox = fre2::Enable,
                     .operation = kFilterOperation,
-                    .buttons = kDeviceButton,
-                    .colorCombos = {}};
+                    .buttons = kDeviceButton};
 const PageDef kSld2{.templateId = ctl::dlg::SliderOperationParameter,
                     .fields = kFilterOpFields,
                     .limits = kFilterOpLimits,
                     .spins = kStationSpin,
                     .restricted = kEnableBoxOnly,
-                    .firstGeneration = {},
                     .enableBox = sld2::Enable,
                     .operation = kFilterOperation,
-                    .buttons = kDeviceButton,
-                    .colorCombos = {}};
+                    .buttons = kDeviceButton};
 const PageDef kMtr2{.templateId = ctl::dlg::MeterOperationParameter,
                     .fields = kFilterOpFields,
                     .limits = kFilterOpLimits,
                     .spins = kStationSpin,
                     .restricted = kEnableBoxOnly,
-                    .firstGeneration = {},
                     .enableBox = mtr2::Enable,
                     .operation = kFilterOperation,
-                    .buttons = kDeviceButton,
-                    .colorCombos = {}};
+                    .buttons = kDeviceButton};
 
 // ---- Free control (152-byte record) -------------------------------------------------------------
 
@@ -96,13 +90,7 @@ constexpr FloatField kFre0Floats[] = {{fre0::RangeFrom, free_rec::kFrom}, {fre0:
 constexpr EditLimit kFre0Limits[] = {{fre0::Name, 8, 0}};
 const PageDef kFre0{.templateId = ctl::dlg::FreeControlAttribute,
                     .fields = kFre0Fields,
-                    .limits = kFre0Limits,
-                    .spins = {},
-                    .restricted = {},
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
-                    .colorCombos = {}};
+                    .limits = kFre0Limits};
 
 // An Attribute page with the internal rotation combo and a range.
 class CRangePage : public COtherPage {
@@ -146,11 +134,7 @@ constexpr plat::CtrlId kZoneColors[] = {fre1::ZoneFore, fre1::ZoneBack};
 const PageDef kFre1{.templateId = ctl::dlg::FreeControlArrangementColor,
                     .fields = kFre1Fields,
                     .limits = kFre1Limits,
-                    .spins = {},
                     .restricted = kRectGroup,
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
                     .colorCombos = kZoneColors};
 // The zone's and then the outside's fill (tile, fore, back): six words from the zone's.
 constexpr uint16_t kZoneOffset = free_rec::kZone;
@@ -235,12 +219,7 @@ constexpr ButtonRule kSld0Buttons[] = {{sld0::PointerSelect, ButtonAction::Textu
 const PageDef kSld0{.templateId = ctl::dlg::SliderAttribute,
                     .fields = kSld0Fields,
                     .limits = kSld0Limits,
-                    .spins = {},
-                    .restricted = {},
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = kSld0Buttons,
-                    .colorCombos = {}};
+                    .buttons = kSld0Buttons};
 
 class CCtrlSLD0 : public CRangePage {
  public:
@@ -268,12 +247,7 @@ constexpr FloatField kSld1Floats[] = {{sld1::Image, slider_rec::kImage}};
 const PageDef kSld1{.templateId = ctl::dlg::SliderArrangementColor,
                     .fields = kSld1Fields,
                     .limits = kSld1Limits,
-                    .spins = {},
-                    .restricted = kRectGroup,
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
-                    .colorCombos = {}};
+                    .restricted = kRectGroup};
 
 class CCtrlSLD1 : public COtherPage {
  public:
@@ -290,13 +264,7 @@ constexpr FloatField kMtr0Floats[] = {{mtr0::RangeFrom, meter_rec::kFrom}, {mtr0
 constexpr EditLimit kMtr0Limits[] = {{mtr0::Name, 8, 0}};
 const PageDef kMtr0{.templateId = ctl::dlg::MeterAttribute,
                     .fields = kMtr0Fields,
-                    .limits = kMtr0Limits,
-                    .spins = {},
-                    .restricted = {},
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
-                    .colorCombos = {}};
+                    .limits = kMtr0Limits};
 
 class CCtrlMTR0 : public CRangePage {
  public:
@@ -324,9 +292,6 @@ const PageDef kMtr1{.templateId = ctl::dlg::MeterArrangementColor,
                     .limits = kMtr1Limits,
                     .spins = kMtr1Spins,
                     .restricted = kMtr1Restricted,
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
                     .colorCombos = kNeedleColor};
 constexpr uint16_t kRingOffset = meter_rec::kRing;
 // The six geometry edits: left, top, outer and inner diameter, start and end angle.
@@ -390,13 +355,7 @@ constexpr FieldMap kPip0Fields[] = {kNameRow,
 constexpr EditLimit kPip0Limits[] = {{pip0::Name, 8, 0}};
 const PageDef kPip0{.templateId = ctl::dlg::PipeAttribute,
                     .fields = kPip0Fields,
-                    .limits = kPip0Limits,
-                    .spins = {},
-                    .restricted = {},
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
-                    .colorCombos = {}};
+                    .limits = kPip0Limits};
 
 class CCtrlPIP0 : public COtherPage {
  public:
@@ -482,10 +441,6 @@ const PageDef kPip1{.templateId = ctl::dlg::PipeArrangementColor,
                     .fields = kPip1Fields,
                     .limits = kPip1Limits,
                     .spins = kPip1Spins,
-                    .restricted = {},
-                    .firstGeneration = {},
-                    .operation = {},
-                    .buttons = {},
                     .colorCombos = kPipeColors};
 
 class CCtrlPIP1 : public COtherPage {
@@ -544,11 +499,9 @@ const PageDef kPip2{.templateId = ctl::dlg::PipeOperationParameter,
                     .limits = kStationLimits,
                     .spins = kStationSpin,
                     .restricted = kEnableBoxOnly,
-                    .firstGeneration = {},
                     .enableBox = pip2::Enable,
                     .operation = kPip2Operation,
-                    .buttons = kDeviceButton,
-                    .colorCombos = {}};
+                    .buttons = kDeviceButton};
 
 }  // namespace
 
