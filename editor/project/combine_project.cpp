@@ -171,14 +171,9 @@ Direct CollectFirstGenerationDirect(const Project& project, DirectPack& pack) {
   return Direct::kPacked;
 }
 
-// Later panels: the project definition and its user functions, then a backup file set of the
-// project with the library members it uses (the list files, the project's files, the members'
-// files). False after the report.
-bool CollectProject(const Project& project, const CombineSettings& s, const std::string& temp) {
-  const std::string output = plat::FolderOf(s.transmissionFile) + "/";
-  BackupFileSet set(project, s.programFolder);
-  set.SetFolders(temp, project.dir, true);
-  const std::string useFile = output + project.name + ".USE";
+// Reads the build's ".USE" file of the project into its backup file set; false after the report.
+bool ReadProjectUse(BackupFileSet& set, const Project& project, const CombineSettings& s) {
+  const std::string useFile = plat::FolderOf(s.transmissionFile) + "/" + project.name + ".USE";
   if (!FileExists(useFile)) {
     ShowWarning(kW014, kExplainNoUse);
     return false;
@@ -187,9 +182,28 @@ bool CollectProject(const Project& project, const CombineSettings& s, const std:
     ShowFileError(kE003, useFile.c_str(), kExplainRead);
     return false;
   }
-  bool ok = CopyInto(s.programFolder + "SYSTEM/" + project.name + ".PRO", temp, project.name + ".PRO");
-  if (ok && !project.fileFnc.empty() && FileExists(project.UserFunctionFilePath()))
-    ok = CopyInto(project.UserFunctionFilePath(), temp, project.fileFnc);
+  return true;
+}
+
+// The project definition and, when the project has one, its user functions, each with the name it
+// takes in the pack.
+std::vector<std::pair<std::string, std::string>> DefinitionCopies(const Project& project, const CombineSettings& s) {
+  std::vector<std::pair<std::string, std::string>> copies{
+      {s.programFolder + "SYSTEM/" + project.name + ".PRO", project.name + ".PRO"}};
+  if (!project.fileFnc.empty() && FileExists(project.UserFunctionFilePath()))
+    copies.emplace_back(project.UserFunctionFilePath(), project.fileFnc);
+  return copies;
+}
+
+// Later panels: the project definition and its user functions, then a backup file set of the
+// project with the library members it uses (the list files, the project's files, the members'
+// files). False after the report.
+bool CollectProject(const Project& project, const CombineSettings& s, const std::string& temp) {
+  BackupFileSet set(project, s.programFolder);
+  set.SetFolders(temp, project.dir, true);
+  if (!ReadProjectUse(set, project, s)) return false;
+  bool ok = true;
+  for (const auto& [source, name] : DefinitionCopies(project, s)) ok = ok && CopyInto(source, temp, name);
   ok = ok && set.WriteListFiles();
   while (ok && set.HasMore()) ok = set.CurrentFits() && set.CopyCurrent();
   if (!ok) {
@@ -203,7 +217,6 @@ bool CollectProject(const Project& project, const CombineSettings& s, const std:
 // anything is shown) for a file the direct pack cannot take as the copies would.
 Direct CollectProjectDirect(const Project& project, const CombineSettings& s, const std::string& temp,
                             DirectPack& pack) {
-  const std::string output = plat::FolderOf(s.transmissionFile) + "/";
   BackupFileSet set(project, s.programFolder);
   set.SetFolders(temp, project.dir, true);
   // Nothing is written into the folder while the files are checked: its free space is asked once.
@@ -211,20 +224,9 @@ Direct CollectProjectDirect(const Project& project, const CombineSettings& s, co
     if (!known) known = ask ? ask(folder) : -1;
     return *known;
   };
-  const std::string useFile = output + project.name + ".USE";
-  if (!FileExists(useFile)) {
-    ShowWarning(kW014, kExplainNoUse);
-    return Direct::kFailed;
-  }
-  if (!set.ReadUseFile(useFile)) {
-    ShowFileError(kE003, useFile.c_str(), kExplainRead);
-    return Direct::kFailed;
-  }
-  if (!pack.AddFile(s.programFolder + "SYSTEM/" + project.name + ".PRO", project.name + ".PRO"))
-    return Direct::kLongWay;
-  if (!project.fileFnc.empty() && FileExists(project.UserFunctionFilePath()) &&
-      !pack.AddFile(project.UserFunctionFilePath(), project.fileFnc))
-    return Direct::kLongWay;
+  if (!ReadProjectUse(set, project, s)) return Direct::kFailed;
+  for (const auto& [source, name] : DefinitionCopies(project, s))
+    if (!pack.AddFile(source, name)) return Direct::kLongWay;
   std::vector<std::pair<std::string, std::string>> lists;
   bool ok = set.ListFileTexts(lists);
   for (const auto& [name, text] : lists)

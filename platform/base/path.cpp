@@ -294,18 +294,16 @@ std::string PathCache::Resolve(std::string_view nativePath) {
     // walk keeps): the status call of its listing tells (or one call before its first read), and
     // the folders above it are neither asked nor read.
     const std::string key = FolderKey(folderPart);
-    const Folder* known = folderPart.find("//") == std::string::npos ? Current(key) : nullptr;
+    const bool plain = folderPart.find("//") == std::string::npos;
+    const Folder* known = plain ? Current(key) : nullptr;
     struct stat st;
-    if (!known && folderPart.find("//") == std::string::npos && stat(key.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      known = &Listing(key);
-    if (known && known->stamp.exists) {
+    if (!known && plain && stat(key.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) known = &Listing(key);
+    if (known && known->stamp.exists)
       walk.out = folderPart;
-      it = resolved_.emplace(std::move(folderPart), std::move(walk)).first;
-    } else {
+    else
       Continue(folderPart, 0, walk);
-      // The walk may have dropped listings (and so the memo) on its way: it is stored afterwards.
-      it = resolved_.emplace(std::move(folderPart), std::move(walk)).first;
-    }
+    // The walk may have dropped listings (and so the memo) on its way: it is stored afterwards.
+    it = resolved_.emplace(std::move(folderPart), std::move(walk)).first;
   }
   Walk walk = it->second;
   Continue(p, k + 1, walk);

@@ -280,15 +280,14 @@ Result<std::vector<uint8_t>> PackFolder(std::string_view folder) {
   for (const auto& f : *list)
     if (!(f.attributes & kAttrFolder)) names.push_back(f.name);
   std::sort(names.begin(), names.end());
+  // The members' bytes are read when they are packed.
   std::vector<Entry> entries;
   for (const auto& name : names) {
     std::string path = std::string(folder) + "/" + name;
     if (!IsFile(path)) continue;
-    auto bytes = LoadFile(path);
-    if (!bytes) return Fail(bytes.error());
     Entry e;
     e.name = name;
-    e.data = std::move(*bytes);
+    e.source = std::move(path);
     entries.push_back(std::move(e));
   }
   return Pack(entries);
