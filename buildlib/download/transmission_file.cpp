@@ -118,6 +118,9 @@ int16_t WriteYp5File(const BuildSession& session,
       session.IsLittleEndianModel() ? plat::Endian::Little : plat::Endian::Big;
   const char* comment = session.project && session.project->comment ? session.project->comment : "";
   plat::Bytes file = EncodeYp5Head(comment, sections, panel);
+  size_t total = file.size();
+  for (const plat::Bytes& s : sections) total += s.size();
+  file.reserve(total);
   for (const plat::Bytes& s : sections) file.insert(file.end(), s.begin(), s.end());
   return WriteKindFile(session, kKindYp5, nullptr, file, 1) ? 0 : -1;
 }

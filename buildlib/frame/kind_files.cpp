@@ -236,29 +236,29 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
   if (mode < 1 || mode > 4) return false;
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return false;
-  plat::Bytes out;
-  if (mode == 1 || mode == 4) {
-    out.assign(bytes.begin(), bytes.end());
-  } else {
-    out.reserve(bytes.size() + bytes.size() / 8);
+  // Modes 2 and 3 write text lines with CR LF ends; 1 and 4 the bytes as they are.
+  plat::Bytes lines;
+  if (mode == 2 || mode == 3) {
+    lines.reserve(bytes.size() + bytes.size() / 8);
     for (uint8_t b : bytes) {
-      if (b == '\n') out.push_back('\r');
-      out.push_back(b);
+      if (b == '\n') lines.push_back('\r');
+      lines.push_back(b);
     }
   }
+  const std::span<const uint8_t> out = mode == 2 || mode == 3 ? std::span<const uint8_t>(lines) : bytes;
   if (mode < 3) {
     // What the build makes in its output and work folders it can make again from the project,
     // and the records of the build name each such file's size, inode and times: a file that a
-    // crash of the system left empty, old or missing no longer matches its record and is made
-    // again by the next build. Those files are put in place without waiting for the disk. The
-    // transmission file, which leaves the computer for the panel, and the user's own files
-    // (screens, their backups, libraries) reach the disk before they take their names.
+    // crash of the system left empty, short, old or missing no longer matches its record and is
+    // made again by the next build. Those files are written in place without waiting for the
+    // disk. The transmission file, which leaves the computer for the panel, and the user's own
+    // files (screens, their backups, libraries) reach the disk before they take their names.
     if (kind == kKindYp5 && s.IsLittleEndianModel()) kind = kKindYp6;
     const Folder folder = FolderOfKind(kind);
     NoteWritten(s, *path);
     const bool transmission = kind == kKindYp5 || kind == kKindYp6 || kind == kKindFirstGenerationYp3;
     if (transmission || (folder != Folder::Output && folder != Folder::Work)) return bool(plat::SaveFile(*path, out));
-    if (!plat::SaveFile(*path, out, plat::Durability::Unsynced)) return false;
+    if (!plat::WriteInPlace(*path, out)) return false;
     s.NoteUnsynced(plat::FolderOf(plat::NativePath(*path)));
     return true;
   }

@@ -27,6 +27,11 @@ const char* IconvName(int cp) {
   }
 }
 
+// Every code page here keeps the 7-bit range as it is, as UTF-8 does: such a text needs no converter.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Runs one whole conversion; on an unconvertible sequence calls onBad, which may append a
@@ -90,6 +95,7 @@ size_t CharLength(std::string_view s, size_t i) {
 }
 
 std::string ToUtf8(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   std::string out;
   const char* name = IconvName(CodePage());
   if (name) {
@@ -110,6 +116,7 @@ std::string ToUtf8(std::string_view text) {
 }
 
 std::optional<std::string> FromUtf8(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   std::string out;
   const char* name = IconvName(CodePage());
   if (!name) {

@@ -95,6 +95,7 @@ bool File::open(std::string_view path, OpenMode mode) {
     if (PathCache* cache = CurrentPathCache()) cache->Added(native);
   abort();
   fd_ = fd;
+  lengthAtOpen_ = static_cast<int64_t>(st.st_size);
   path_ = native;
   error_.clear();
   return true;
@@ -474,20 +475,95 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
 
 bool AppendToFile(std::string_view path, std::span<const uint8_t> data) {
   std::string native = ResolvePath(path);
-  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  // An existing file leaves its folder as it was; only a file made here is news to the folder.
+  int fd = ::open(native.c_str(), kFlags);
+  const bool created = fd < 0 && errno == ENOENT;
+  if (created) fd = ::open(native.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, data.data(), data.size());
   if (::close(fd) != 0) ok = false;
-  if (PathCache* cache = CurrentPathCache()) cache->Added(native);
+  if (created)
+    if (PathCache* cache = CurrentPathCache()) cache->Added(native);
   return ok;
+}
+
+Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data, WrittenStatus* status) {
+  const std::string native = ResolvePath(path);
+  auto failed = [&native](int e) { return Fail(native + ": " + ErrnoText(e)); };
+  bool created = false;
+  int fd = -1;
+  struct stat st;
+  // A name removed or planted between two steps sends the loop round again; a name that keeps
+  // changing under it fails.
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      created = true;
+      break;
+    }
+    if (errno != EEXIST) return failed(errno);
+    // No reader is waited for at a pipe, and no terminal becomes the program's.
+    fd = ::open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      if (fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return failed(e);
+      }
+      if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+          ::close(fd);
+          return failed(EACCES);
+        }
+        break;
+      }
+      ::close(fd);
+      fd = -1;
+      if (S_ISDIR(st.st_mode)) return failed(EISDIR);
+    } else if (errno == EISDIR || errno == EACCES || errno == EPERM || errno == EROFS) {
+      return failed(errno);
+    } else if (errno == ENOENT) {
+      continue;
+    }
+    // A link, a pipe, a second name: the name goes, the file is made anew.
+    if (::unlink(native.c_str()) != 0 && errno != ENOENT) return failed(errno);
+    if (PathCache* cache = CurrentPathCache()) cache->Removed(native);
+  }
+  if (fd < 0) return failed(EEXIST);
+  int e = 0;
+  if (!WriteAll(fd, data.data(), data.size())) e = errno;
+  if (e == 0 && !created && st.st_size > static_cast<off_t>(data.size()) &&
+      ::ftruncate(fd, static_cast<off_t>(data.size())) != 0)
+    e = errno;
+  struct stat after;
+  if (e == 0 && status && fstat(fd, &after) != 0) e = errno;
+  if (::close(fd) != 0 && e == 0) e = errno;
+  if (e != 0) {
+    ::unlink(native.c_str());
+    if (PathCache* cache = CurrentPathCache(); cache && !created) cache->Removed(native);
+    return failed(e);
+  }
+  if (created)
+    if (PathCache* cache = CurrentPathCache()) cache->Added(native);
+  if (status) {
+    auto nanos = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    *status = WrittenStatus{.path = native,
+                            .device = uint64_t(after.st_dev),
+                            .inode = uint64_t(after.st_ino),
+                            .size = int64_t(after.st_size),
+                            .modified = nanos(after.st_mtim),
+                            .changed = nanos(after.st_ctim),
+                            .mode = uint32_t(after.st_mode)};
+  }
+  return true;
 }
 
 Result<std::vector<uint8_t>> LoadFile(std::string_view path) {
   File f;
   if (!f.open(path, OpenMode::Read)) return Fail(std::string(path) + ": " + f.error());
-  int64_t n = f.length();
-  if (n < 0) return Fail(f.path() + ": " + f.error());
+  const int64_t n = f.lengthAtOpen();
   std::vector<uint8_t> data(static_cast<size_t>(n));
   size_t got = 0;
   if (!f.read(data.data(), data.size(), &got)) return Fail(f.path() + ": " + f.error());

@@ -44,6 +44,8 @@ class File {
   // The new position, or -1.
   int64_t seek(int64_t offset, SeekOrigin origin);
   int64_t length();
+  // The length the file had when it was opened (no further status call).
+  int64_t lengthAtOpen() const { return lengthAtOpen_; }
   // False once the open file has been removed from its folder (or on a failure).
   bool isLinked();
   // Closes and reports a failure of the close itself.
@@ -57,6 +59,7 @@ class File {
  private:
   bool fail();
   int fd_ = -1;
+  int64_t lengthAtOpen_ = -1;
   std::string path_;
   std::string error_;
 };

@@ -277,6 +277,51 @@ TEST_F(Files, AppendFollowsNoLink) {
   EXPECT_EQ(Get("NEW"), "ab");
 }
 
+// A file written in place is written over only when it is a plain file of that one name: a planted
+// link (dangling or not), a second name of another file and a pipe are replaced by a new file,
+// and what they lead to is left alone; a longer old file is cut to the new length.
+TEST_F(Files, InPlaceWriteTouchesNothingBeyondItsName) {
+  auto bytes = [](const std::string& t) { return std::span(reinterpret_cast<const uint8_t*>(t.data()), t.size()); };
+  Put("victim", "keep");
+  Put("long.pob", "a much longer old file");
+  fs::permissions(dir + "/long.pob", fs::perms(0640));
+  struct stat old;
+  ASSERT_EQ(::stat((dir + "/long.pob").c_str(), &old), 0);
+  fs::create_symlink(dir + "/victim", dir + "/LINK.POB");
+  fs::create_symlink(dir + "/none", dir + "/DANGLING.POB");
+  fs::create_hard_link(dir + "/victim", dir + "/HARD.POB");
+  ASSERT_EQ(mkfifo((dir + "/PIPE.POB").c_str(), 0600), 0);
+  for (const char* name : {"NEW.POB", "LONG.POB", "LINK.POB", "DANGLING.POB", "HARD.POB", "PIPE.POB"}) {
+    SCOPED_TRACE(name);
+    WrittenStatus status;
+    ASSERT_TRUE(WriteInPlace(dir + "/" + name, bytes("new"), &status).ok());
+    struct stat st;
+    ASSERT_EQ(::stat(status.path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(status.inode, uint64_t(st.st_ino));
+    EXPECT_EQ(status.size, 3);
+    EXPECT_EQ(status.modified, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    std::ifstream in(status.path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+  }
+  EXPECT_EQ(Get("victim"), "keep");
+  EXPECT_FALSE(fs::exists(dir + "/none"));
+  struct stat now;
+  ASSERT_EQ(::stat((dir + "/long.pob").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, old.st_ino);  // written over, not made anew
+  EXPECT_EQ(fs::status(dir + "/long.pob").permissions() & fs::perms::all, fs::perms(0640));
+  // A read-only file and a folder are refused and stay as they were.
+  fs::permissions(dir + "/long.pob", fs::perms(0444));
+  EXPECT_FALSE(WriteInPlace(dir + "/long.pob", bytes("x")).ok());
+  EXPECT_EQ(Get("long.pob"), "new");
+  fs::create_directory(dir + "/FOLDER.POB");
+  EXPECT_FALSE(WriteInPlace(dir + "/FOLDER.POB", bytes("x")).ok());
+  EXPECT_TRUE(fs::is_directory(dir + "/FOLDER.POB"));
+  EXPECT_FALSE(WriteInPlace(dir + "/none/x.pob", bytes("x")).ok());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 8);
+}
+
 // The opens that follow no link take plain files only: a link, a pipe or a folder at the name is
 // refused and a link's target left alone; a new file is made only where nothing holds the name.
 TEST_F(Files, OpensThatFollowNoLink) {
