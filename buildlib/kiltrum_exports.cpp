@@ -39,6 +39,7 @@ int Guard(uint16_t deviceOperation, Body body, Ends ends = Ends::Nothing) {
     bool ends;
     ~EndOfBuild() {
       session.statuses.EndCall();
+      if (!session.runInProgress) session.FlushPendingStamps();
       if (ends) session.EndBuild();
     }
   } end{session, ends == Ends::Build};

@@ -7,6 +7,7 @@
 #include "buildlib/frame/kind_files.h"
 #include "platform/base/codepage.h"
 #include "platform/base/mbcs_name.h"
+#include "platform/base/replace_file.h"
 #include "platform/base/stale_temporaries.h"
 
 namespace kiltrum {
@@ -39,6 +40,7 @@ void BuildSession::SetBuildContext99(MKC_PROJ99* proj, MKC_REG* regs, MKC_STR* s
   Bind(proj ? &proj->head : nullptr, proj ? &proj->ext : nullptr, regs, strs, fncs, textures, bitmaps, pad);
   if (modelExtension && modelExtension->logReset != 0) {
     // A call that starts its log afresh is no part of a build in progress.
+    FlushPendingStamps();
     statuses.Clear();
     screenStamps.reset();
     runInProgress = false;
@@ -160,7 +162,18 @@ void BuildSession::RestartCompileLog() {
   DeleteKindFile(*this, kKindCompileErr);
 }
 
+bool BuildSession::FlushPendingStamps() {
+  if (pendingStamps.bytes.empty()) return true;
+  PendingAppend batch = std::move(pendingStamps);
+  pendingStamps = {};
+  if (inputs) inputs->Written(batch.path);
+  statuses.Wrote(batch.path);
+  // An append follows no symbolic link planted at the name: such a file is refused.
+  return plat::AppendToFile(batch.path, batch.bytes);
+}
+
 void BuildSession::EndBuild() {
+  FlushPendingStamps();
   CloseErrorLog();
   unsyncedFolders_.clear();
   paths.Clear();
@@ -177,6 +190,7 @@ void BuildSession::BeginScreenCall(const char* padPath) {
     if (registrations->names[slot] && *registrations->names[slot]) first = registrations->names[slot];
   const bool starts = first && plat::EqualsNoCase(name, first);
   if (starts || !runInProgress) {
+    FlushPendingStamps();
     statuses.Clear();
     screenStamps.reset();
     // The log file held open is trusted only within a run: a run, or a call of none, starts
@@ -188,6 +202,7 @@ void BuildSession::BeginScreenCall(const char* padPath) {
 
 void BuildSession::BeginProjectCall() {
   if (runInProgress) return;
+  FlushPendingStamps();
   statuses.Clear();
   screenStamps.reset();
 }

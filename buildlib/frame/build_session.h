@@ -122,6 +122,17 @@ class BuildSession {
   // The compiled screens' records of what each was made from (by upper-cased screen name),
   // loaded once per build; nothing until then.
   std::optional<std::unordered_map<std::string, OutputStamp>> screenStamps;
+  // Records of compiled screens not yet appended to their file: a run appends them in batches
+  // (and at its end), a call of no run before it returns. A batch lost with a killed build only
+  // makes the next build convert its screens again.
+  struct PendingAppend {
+    std::string path;
+    plat::Bytes bytes;
+    size_t records = 0;
+  } pendingStamps;
+  static constexpr size_t kStampBatch = 64;
+  // Appends the pending records to their file; false when that failed (they are dropped).
+  bool FlushPendingStamps();
 
   // PLC selection (GetPlcType) and the device-error flag of the device tables.
   uint16_t plcType = 0xFFFF;

@@ -68,9 +68,21 @@ void RecordScreenStamp(BuildSession& s, const std::string& screen, const std::st
   add(*pad);
   for (const auto& [kind, path] : named)
     if (std::find(notInputs.begin(), notInputs.end(), kind) == notInputs.end()) add(path);
+  auto file = MakeFilePath(s, kKindScreenStamps);
+  if (!file || file->empty()) return;
   plat::ByteWriter w(plat::Endian::Little);
   EncodeOutputStamp(w, stamp);
-  if (WriteKindFile(s, kKindScreenStamps, nullptr, w.take(), 4)) ScreenStamps(s)[key] = std::move(stamp);
+  const plat::Bytes record = w.take();
+  auto& stamps = ScreenStamps(s);
+  // The records go to their file in batches (BuildSession::FlushPendingStamps).
+  auto& pending = s.pendingStamps;
+  if (pending.path != *file) {
+    s.FlushPendingStamps();
+    pending.path = *file;
+  }
+  pending.bytes.insert(pending.bytes.end(), record.begin(), record.end());
+  stamps[key] = std::move(stamp);
+  if (++pending.records >= BuildSession::kStampBatch) s.FlushPendingStamps();
 }
 
 }  // namespace kiltrum::screens

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "buildlib/frame/build_bodies.h"
+#include "buildlib/frame/build_inputs.h"
 #include "buildlib/screens/tests/screen_test_support.h"
 #include "model/tests/fixtures/test_fixtures.h"
 
@@ -104,6 +105,45 @@ TEST(MakeScreenPob, EntryPointOfTheLibraryWritesTheFile) {
             1)
       << project.Log();
   EXPECT_TRUE(project.PobExists("MAIN"));
+  dlclose(library);
+}
+
+// The records of what each screen was made from reach the project's ".PBS" in batches while a
+// run of a build's screens goes on, every one of them once the run ends, and at once from a call
+// that is no part of a run.
+TEST(MakeScreenPob, ScreenRecordsReachTheirFileInBatchesAndWhenTheRunEnds) {
+  void* library = dlopen(KILTRUM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using Make = int (*)(const char*, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*);
+  auto make = reinterpret_cast<Make>(dlsym(library, "MakePadtoPob99"));
+  ASSERT_NE(make, nullptr);
+
+  Project project("stamp_batches");
+  for (size_t i = 0; i < 10; ++i) project.record.head.options[i] = project.options[i].c_str();
+  std::vector<std::string> names{"GLOBAL"};
+  for (int i = 1; i < 70; ++i) names.push_back("S" + std::to_string(i));
+  names.push_back("SOLO");
+  for (size_t i = 0; i + 1 < names.size(); ++i) project.registrations->names[i] = names[i].c_str();
+  const plat::Bytes global = EncodeScreenFile(*fixtures::Screen(), kEverywhere, {});
+  const plat::Bytes screen = EncodeScreenFile(*SampleScreen(), kEverywhere, {});
+  for (const std::string& n : names) project.WritePad(n, n == "GLOBAL" ? global : screen);
+  auto records = [&project] {
+    std::ifstream f(project.Folder() + "PRJ.PBS", std::ios::binary);
+    const plat::Bytes bytes((std::istreambuf_iterator<char>(f)), {});
+    return kiltrum::DecodeOutputStamps(bytes).size();
+  };
+  auto build = [&](const std::string& n) {
+    return make(project.PadPath(n).c_str(), &project.record, project.registrations.get(), nullptr, nullptr, nullptr);
+  };
+  for (size_t i = 0; i < 64; ++i) ASSERT_EQ(build(names[i]), 1) << names[i] << project.Log();
+  EXPECT_EQ(records(), 64u);
+  for (size_t i = 64; i < 70; ++i) ASSERT_EQ(build(names[i]), 1) << names[i] << project.Log();
+  EXPECT_EQ(records(), 64u) << "the run goes on";
+  // A call that starts its log afresh is no part of the run: the run's records go first, its own
+  // before it returns.
+  project.record.ext.logReset = 1;
+  ASSERT_EQ(build("SOLO"), 1) << project.Log();
+  EXPECT_EQ(records(), 71u);
   dlclose(library);
 }
 
