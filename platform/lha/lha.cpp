@@ -2,11 +2,13 @@
 #include "platform/lha/lha.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -191,6 +193,48 @@ constexpr size_t kReadInParallelFrom = 16;
 constexpr unsigned kMaxPackThreads = 4;
 
 // The CRC and the -lh5- stream of each member, with the bytes of those read from a file.
+// The bytes of a member's source, which must be a plain file, through one descriptor and one
+// status call. A file of exactly the name given is the one the case-blind lookup would find, so
+// it is opened as it stands, and the lookup runs only when no such file is there. The open does
+// not wait (a pipe or a device is refused by the status that follows, before anything is read);
+// a plain file reads the same either way.
+Result<std::vector<uint8_t>> ReadPlainFile(const std::string& source) {
+  const std::string exact = DiskPath(NativePath(source));
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(exact.c_str(), flags);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    const std::string resolved = ResolvePath(source);
+    if (resolved != exact) fd = ::open(resolved.c_str(), flags);
+  }
+  auto fail = [&source](int e, std::string_view why) -> Result<std::vector<uint8_t>> {
+    return Fail(source + ": " + (why.empty() ? std::string(std::strerror(e)) : std::string(why)));
+  };
+  if (fd < 0) return fail(errno, errno == ENOENT || errno == ENOTDIR ? "no plain file" : "");
+  struct stat st;
+  const bool status = ::fstat(fd, &st) == 0;
+  if (!status || !S_ISREG(st.st_mode)) {
+    const int e = errno;
+    ::close(fd);
+    return fail(e, status ? "no plain file" : "");
+  }
+  std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t r = ::read(fd, data.data() + got, data.size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      const int e = errno;
+      ::close(fd);
+      return fail(e, "");
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  data.resize(got);
+  return data;
+}
+
 // Members are independent of one another, so a large archive has them read and made on a few
 // threads, each taking the next member not yet taken; the results are the same as made one by one.
 std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
@@ -205,7 +249,7 @@ std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
         PackedMember& p = packed[i];
         if (!e.source.empty()) {
           // A plain file only: a pipe or a device would not give an end.
-          auto bytes = IsFile(e.source) ? LoadFile(e.source) : Result<std::vector<uint8_t>>(Fail(e.source + ": no plain file"));
+          auto bytes = ReadPlainFile(e.source);
           if (!bytes) {
             p.failure = bytes.error();
             continue;
