@@ -195,27 +195,34 @@ constexpr unsigned kMaxPackThreads = 4;
 // The CRC and the -lh5- stream of each member, with the bytes of those read from a file.
 // The bytes of a member's source, which must be a plain file, through one descriptor and one
 // status call. A file of exactly the name given is the one the case-blind lookup would find, so
-// it is opened as it stands, and the lookup runs only when no such file is there. The open does
-// not wait (a pipe or a device is refused by the status that follows, before anything is read);
-// a plain file reads the same either way.
+// it is opened as it stands, and the lookup runs only when no such file is there. The open
+// neither waits (a pipe is refused by the status that follows, before anything is read; a plain
+// file reads the same either way) nor follows a link: a link is followed only when its own status
+// says that it reaches a plain file, so that no device is ever opened.
 Result<std::vector<uint8_t>> ReadPlainFile(const std::string& source) {
-  const std::string exact = DiskPath(NativePath(source));
   const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  int fd = ::open(exact.c_str(), flags);
+  std::string path = DiskPath(NativePath(source));
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW);
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    const std::string resolved = ResolvePath(source);
-    if (resolved != exact) fd = ::open(resolved.c_str(), flags);
+    std::string resolved = ResolvePath(source);
+    if (resolved != path) {
+      path = std::move(resolved);
+      fd = ::open(path.c_str(), flags | O_NOFOLLOW);
+    }
   }
-  auto fail = [&source](int e, std::string_view why) -> Result<std::vector<uint8_t>> {
-    return Fail(source + ": " + (why.empty() ? std::string(std::strerror(e)) : std::string(why)));
-  };
-  if (fd < 0) return fail(errno, errno == ENOENT || errno == ENOTDIR ? "no plain file" : "");
+  const auto noPlainFile = Fail(source + ": no plain file");
+  if (fd < 0 && errno == ELOOP) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return noPlainFile;
+    fd = ::open(path.c_str(), flags);
+  }
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? noPlainFile : Fail(source + ": " + std::strerror(errno));
   struct stat st;
   const bool status = ::fstat(fd, &st) == 0;
+  const int statusError = errno;
   if (!status || !S_ISREG(st.st_mode)) {
-    const int e = errno;
     ::close(fd);
-    return fail(e, status ? "no plain file" : "");
+    return status ? noPlainFile : Fail(source + ": " + std::strerror(statusError));
   }
   std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
   size_t got = 0;
@@ -225,7 +232,7 @@ Result<std::vector<uint8_t>> ReadPlainFile(const std::string& source) {
     if (r < 0) {
       const int e = errno;
       ::close(fd);
-      return fail(e, "");
+      return Fail(source + ": " + std::strerror(e));
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
