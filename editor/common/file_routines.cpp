@@ -411,16 +411,21 @@ bool RemoveFolder(std::string_view path) {
 
 int ListFolderFiles(std::vector<std::string>& names, std::string_view folder, const char* pattern) {
   names.clear();
-  std::string wildcard = pattern ? std::string("*") + pattern : std::string("*.*");
   auto entries = plat::ListFolder(folder);
-  if (!entries) return 1;
-  for (const plat::FolderEntry& e : *entries) {
+  if (entries) ListFolderFiles(names, *entries, pattern);
+  return 1;
+}
+
+void ListFolderFiles(std::vector<std::string>& names, const std::vector<plat::FolderEntry>& entries,
+                     const char* pattern) {
+  names.clear();
+  std::string wildcard = pattern ? std::string("*") + pattern : std::string("*.*");
+  for (const plat::FolderEntry& e : entries) {
     if (e.attributes & (plat::kAttrFolder | plat::kAttrHidden | plat::kAttrSystem)) continue;
     if (e.name.empty() || e.name[0] == '.') continue;
     // The names are taken as the records keep them, in the code page.
     if (plat::MatchWildcard(wildcard, e.name)) names.push_back(plat::StoredName(e.name));
   }
-  return 1;
 }
 
 int GetObjFolderPaths(std::string& objFolder, std::string& obj3Folder, std::string_view projectFolder) {

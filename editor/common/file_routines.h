@@ -14,6 +14,9 @@
 #include "platform/base/process.h"
 
 class CQxFile;
+namespace plat {
+struct FolderEntry;
+}
 
 // A path split into drive ("C:" or empty), folder (with its closing separator), file title and
 // extension (with its dot).
@@ -90,6 +93,9 @@ bool RemoveFolder(std::string_view path);
 // Names of the plain files of the folder that match "*" + pattern ("*.*" without one); hidden
 // files, folders and names beginning with "." are left out: 1 (an empty list for a missing folder).
 int ListFolderFiles(std::vector<std::string>& names, std::string_view folder, const char* pattern);
+// The same names from a listing of the folder already read (plat::ListFolder's entries).
+void ListFolderFiles(std::vector<std::string>& names, const std::vector<plat::FolderEntry>& entries,
+                     const char* pattern);
 // The project folder plus "OBJ/" and plus "OBJ3/": 1.
 int GetObjFolderPaths(std::string& objFolder, std::string& obj3Folder, std::string_view projectFolder);
 // Creates the project folder and its OBJ and OBJ3 folders: 1, or 0 after E007.

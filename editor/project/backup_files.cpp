@@ -1,5 +1,9 @@
 #include "editor/project/backup_files.h"
 
+#include <unistd.h>
+
+#include <unordered_map>
+
 #include "editor/app/library_index.h"
 #include "editor/app/project.h"
 #include "editor/app/registration_list.h"
@@ -9,6 +13,7 @@
 #include "editor/project/project_names.h"
 #include "model/member_file.h"
 #include "platform/base/codepage.h"
+#include "platform/base/file.h"
 #include "platform/base/path.h"
 #include "platform/ui/cursor.h"
 
@@ -53,6 +58,56 @@ std::string FileNameOf(std::string_view path) { return plat::LeafOf(plat::Native
 
 int LibraryKindOf(int listKind) { return listKind == UsedMemberList::kTextures ? kLibraryTextures : kLibraryBitmaps; }
 
+// A folder's entries, read once, for finding many of its files: a name is judged as FileExists
+// judges it (the entry of exactly that name, else the one entry that equals it without regard to
+// case). What the listing cannot tell is asked of the file system as before: a link that reaches
+// no file or an entry that is no file or folder, a name that several entries equal without regard
+// to case, a name that is no plain element of the folder, a name the earlier disk form of a path
+// may reach, and every name of a folder that is not there under exactly its given name or whose
+// entries cannot be reached.
+class FolderNames {
+ public:
+  explicit FolderNames(const std::string& folder) : folder_(folder) {
+    entries_ = plat::ListFolder(folder);
+    if (!entries_) return;
+    for (size_t i = 0; i < entries_->size(); ++i) index_[plat::UpperCase((*entries_)[i].name)].push_back(i);
+    const std::string given = WithoutEndSeparator(plat::DiskPath(plat::NativePath(folder)));
+    plain_ = !given.empty() && given == WithoutEndSeparator(plat::ResolvePath(folder)) &&
+             ::access(given.c_str(), X_OK) == 0;
+    given_ = given;
+  }
+  // The entries as plat::ListFolder gives them, or null when the folder cannot be read.
+  const std::vector<plat::FolderEntry>* entries() const { return entries_ ? &*entries_ : nullptr; }
+
+  bool Exists(const std::string& name) const {
+    const std::string path = folder_ + name;
+    if (!plain_) return FileExists(path);
+    const std::string native = plat::NativePath(path);
+    const std::string disk = plat::DiskPath(native);
+    const std::string leaf = plat::LeafOf(disk);
+    if (plat::EarlierDiskPath(native) != disk || plat::FolderOf(disk) != given_ || leaf.empty() || leaf == "." ||
+        leaf == "..")
+      return FileExists(path);
+    auto named = index_.find(plat::UpperCase(leaf));
+    if (named == index_.end()) return false;
+    const plat::FolderEntry* entry = nullptr;
+    for (size_t i : named->second)
+      if ((*entries_)[i].name == leaf) entry = &(*entries_)[i];
+    if (!entry && named->second.size() == 1) entry = &(*entries_)[named->second.front()];
+    return entry && !(entry->attributes & plat::kAttrSystem) ? true : FileExists(path);
+  }
+
+ private:
+  static std::string WithoutEndSeparator(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+  }
+  std::string folder_, given_;
+  std::optional<std::vector<plat::FolderEntry>> entries_;
+  std::unordered_map<std::string, std::vector<size_t>> index_;
+  bool plain_ = false;
+};
+
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
@@ -73,6 +128,13 @@ std::string MemberFilePath(std::string_view programFolder, std::string_view memb
 
 FreeBytesQuery SystemFreeBytes() {
   return [](std::string_view folder) { return GetDiskFreeBytes(folder); };
+}
+
+SourceSizeQuery SystemSourceSize() {
+  return [](const std::string& path) -> std::optional<int64_t> {
+    if (!FileExists(path)) return std::nullopt;
+    return GetFileSizeByName(path);
+  };
 }
 
 // ---- UsedMemberList -------------------------------------------------------------------------
@@ -170,7 +232,10 @@ void CopyList::Advance() {
 // ---- BackupFileSet --------------------------------------------------------------------------
 
 BackupFileSet::BackupFileSet(const Project& project, std::string programFolder)
-    : freeBytes(SystemFreeBytes()), project_(project), program_(std::move(programFolder)) {}
+    : freeBytes(SystemFreeBytes()),
+      sourceSize(SystemSourceSize()),
+      project_(project),
+      program_(std::move(programFolder)) {}
 
 void BackupFileSet::SetFolders(const std::string& destinationFolder, const std::string& sourceFolder,
                                bool withMembers) {
@@ -189,8 +254,9 @@ void BackupFileSet::SetFolders(const std::string& destinationFolder, const std::
 
 bool BackupFileSet::CollectProjectFiles() {
   projectFiles.clear();
-  auto add = [this](const std::string& name) {
-    if (!name.empty() && FileExists(source_ + name)) projectFiles.push_back(name);
+  const FolderNames folder(source_);
+  auto add = [this, &folder](const std::string& name) {
+    if (!name.empty() && folder.Exists(name)) projectFiles.push_back(name);
   };
   add(project_.fileStr);
   add(project_.fileReg);
@@ -204,7 +270,7 @@ bool BackupFileSet::CollectProjectFiles() {
   }
   for (const char* pattern : {".SH?", ".S6?"}) {
     std::vector<std::string> found;
-    ListFolderFiles(found, source_, pattern);
+    if (folder.entries()) ListFolderFiles(found, *folder.entries(), pattern);
     projectFiles.insert(projectFiles.end(), found.begin(), found.end());
   }
   return true;
@@ -241,10 +307,10 @@ bool BackupFileSet::WriteListFiles() {
   return ok;
 }
 
-bool BackupFileSet::ListFileTexts(std::vector<std::pair<std::string, std::string>>& files) {
+bool BackupFileSet::ListFileTexts(std::vector<std::pair<std::string, std::string>>& files, bool collect) {
   plat::WaitCursor wait;
   files.clear();
-  if (!CollectProjectFiles()) return false;
+  if (collect && !CollectProjectFiles()) return false;
   files.emplace_back(kProjectListFile, ProjectListText());
   if (!withMembers_) return true;
   for (int kind : {kTextures, kBitmaps}) {
@@ -300,13 +366,14 @@ bool BackupFileSet::GetCurrentPaths(std::string& source, std::string& destinatio
 BackupFileSet::Fit BackupFileSet::CheckCurrent() const {
   std::string source, destination;
   const bool known = GetCurrentPaths(source, destination);
-  if (!known || !FileExists(source)) {
+  std::optional<int64_t> size;
+  if (known) size = (sourceSize ? sourceSize : SystemSourceSize())(source);
+  if (!size) {
     ShowWarningIdsWithText(kCannotReferToLibrary, source.c_str(), kMemberFileMissingWhy);
     return Fit::kMissing;
   }
-  const int64_t size = GetFileSizeByName(source);
   const long free = freeBytes ? freeBytes(destination_) : -1;
-  return size >= 0 && free >= 0 && size <= free ? Fit::kFits : Fit::kNoSpace;
+  return *size >= 0 && free >= 0 && *size <= free ? Fit::kFits : Fit::kNoSpace;
 }
 
 bool BackupFileSet::CopyCurrent() {

@@ -10,6 +10,7 @@
 // project folder and the library's member folders.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,11 @@ class UsedMemberList {
 // and dialogs ask through this so that a test can give each medium its own size.
 using FreeBytesQuery = std::function<long(std::string_view folder)>;
 FreeBytesQuery SystemFreeBytes();
+// The size of a file that a set copies, as its space check takes it: nothing when there is no
+// file (as FileExists judges), -1 when its size cannot be told. The sets ask through this so that
+// a caller that has the status of each file at hand answers without asking again.
+using SourceSizeQuery = std::function<std::optional<int64_t>(const std::string& path)>;
+SourceSizeQuery SystemSourceSize();
 
 // The copy cursor's phases.
 enum class CopyPhase : uint32_t { kDone = 0, kProjectFiles = 1, kTextures = 2, kBitmaps = 3 };
@@ -108,12 +114,14 @@ class BackupFileSet : public CopyList {
 
   // The project's own files in copy order (only those that exist): text and registration files,
   // bitmap pad, external characters, global screen, registered screens 1-1023, "*.SH?", "*.S6?".
+  // The project folder is read once for all of them.
   bool CollectProjectFiles();
   // Collects the project files and writes the list files into the destination folder; with
   // members also looks up each used member's file in the library index.
   bool WriteListFiles();
-  // The list files WriteListFiles would write, each as its name and text, without writing them.
-  bool ListFileTexts(std::vector<std::pair<std::string, std::string>>& files);
+  // The list files WriteListFiles would write, each as its name and text, without writing them;
+  // without `collect`, of the project files collected before (by PlanCopies).
+  bool ListFileTexts(std::vector<std::pair<std::string, std::string>>& files, bool collect = true);
   // What a run would write and copy, without writing or copying anything: the texts of the list
   // files (joined) and every source with its destination, in copy order. False when the list
   // files could not be made or a member is not in the library index.
@@ -135,6 +143,7 @@ class BackupFileSet : public CopyList {
   }
 
   FreeBytesQuery freeBytes;
+  SourceSizeQuery sourceSize;
 
  private:
   std::string ProjectListText() const;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "editor/app/memory_report.h"
@@ -32,6 +33,44 @@ constexpr uint32_t kExplainRead = 16899, kExplainCopy = 16954, kExplainNoUse = 1
 
 constexpr const char* kArchiveName = "$TMP$UPX.LZH";
 constexpr const char* kScratchName = "$TMP$TMP.BIN";
+
+// The status of the file a path reaches as FileExists reaches it: a file of exactly the name
+// given is the one the case-blind lookup would find.
+bool StatReached(const std::string& path, struct stat& st) {
+  return ::stat(plat::DiskPath(plat::NativePath(path)).c_str(), &st) == 0 ||
+         ::stat(plat::ResolvePath(path).c_str(), &st) == 0;
+}
+
+// The status of each file that a plan names, taken once: the plan's state texts and the space
+// check of the combine that follows answer from it.
+class SourceStates {
+ public:
+  // The status, or null when no file is there.
+  const struct stat* Of(const std::string& path) {
+    auto [it, added] = known_.try_emplace(path);
+    if (added) {
+      struct stat st;
+      if (StatReached(path, st)) it->second = st;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, std::optional<struct stat>> known_;
+};
+
+}  // namespace
+
+// What the plan of a combine found, for the combine that follows it at once: the status of every
+// file it named and, when the plan could be made, the files it named (the first generation's) or
+// the project's backup set with its use file read and its files collected.
+struct CombineScan {
+  SourceStates states;
+  std::optional<std::vector<std::pair<std::string, std::string>>> firstCopies;
+  std::unique_ptr<BackupFileSet> set;
+};
+
+namespace {
 
 void Put32(uint8_t* p, uint32_t v, bool little) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (little ? 8 * i : 24 - 8 * i));
@@ -165,8 +204,9 @@ void CollectFirstGeneration(const Project& project, const std::string& temp) {
   for (const auto& [source, name] : FirstGenerationCopies(project)) CopyInto(source, temp, name);
 }
 
-Direct CollectFirstGenerationDirect(const Project& project, DirectPack& pack) {
-  for (const auto& [source, name] : FirstGenerationCopies(project))
+Direct CollectFirstGenerationDirect(const Project& project, DirectPack& pack, const CombineScan* scan) {
+  const auto copies = scan && scan->firstCopies ? *scan->firstCopies : FirstGenerationCopies(project);
+  for (const auto& [source, name] : copies)
     if (!pack.AddFile(source, name)) return Direct::kLongWay;
   return Direct::kPacked;
 }
@@ -214,21 +254,33 @@ bool CollectProject(const Project& project, const CombineSettings& s, const std:
 }
 
 // CollectProject's files into a direct pack, with the same checks and messages; kLongWay (before
-// anything is shown) for a file the direct pack cannot take as the copies would.
+// anything is shown) for a file the direct pack cannot take as the copies would. After a plan, its
+// set (the use file read and the files collected just before) and the status it took of each file
+// serve again.
 Direct CollectProjectDirect(const Project& project, const CombineSettings& s, const std::string& temp,
-                            DirectPack& pack) {
-  BackupFileSet set(project, s.programFolder);
-  set.SetFolders(temp, project.dir, true);
+                            DirectPack& pack, CombineScan* scan) {
+  const bool planned = scan && scan->set;
+  BackupFileSet own(project, s.programFolder);
+  BackupFileSet& set = planned ? *scan->set : own;
+  if (planned) {
+    set.sourceSize = [&states = scan->states](const std::string& path) -> std::optional<int64_t> {
+      const struct stat* st = states.Of(path);
+      if (!st) return std::nullopt;
+      return static_cast<int64_t>(st->st_size);
+    };
+  } else {
+    set.SetFolders(temp, project.dir, true);
+  }
   // Nothing is written into the folder while the files are checked: its free space is asked once.
   set.freeBytes = [ask = set.freeBytes, known = std::optional<long>()](std::string_view folder) mutable {
     if (!known) known = ask ? ask(folder) : -1;
     return *known;
   };
-  if (!ReadProjectUse(set, project, s)) return Direct::kFailed;
+  if (!planned && !ReadProjectUse(set, project, s)) return Direct::kFailed;
   for (const auto& [source, name] : DefinitionCopies(project, s))
     if (!pack.AddFile(source, name)) return Direct::kLongWay;
   std::vector<std::pair<std::string, std::string>> lists;
-  bool ok = set.ListFileTexts(lists);
+  bool ok = set.ListFileTexts(lists, !planned);
   for (const auto& [name, text] : lists)
     if (ok && !pack.AddText(text, name)) return Direct::kLongWay;
   while (ok && set.HasMore()) {
@@ -265,7 +317,9 @@ int AppendDeVadaRecord(std::string_view transmission, std::string_view archive, 
 }
 
 
-int CombineProjectFile(const Project& project, const CombineSettings& s) {
+namespace {
+
+int Combine(const Project& project, const CombineSettings& s, CombineScan* scan) {
   const std::string temp = s.programFolder + "QX_TMP/";
   if (!FolderExists(temp) && !MakeFolder(temp)) return 0;
   if (!DeleteFolderFiles(temp)) return 0;
@@ -274,7 +328,8 @@ int CombineProjectFile(const Project& project, const CombineSettings& s) {
   Direct direct = Direct::kLongWay;
   DirectPack pack;
   if (EmptyWritableFolder(temp))
-    direct = s.firstGeneration ? CollectFirstGenerationDirect(project, pack) : CollectProjectDirect(project, s, temp, pack);
+    direct = s.firstGeneration ? CollectFirstGenerationDirect(project, pack, scan)
+                               : CollectProjectDirect(project, s, temp, pack, scan);
   if (direct == Direct::kFailed) return 0;
   std::optional<plat::Result<std::vector<uint8_t>>> packed;
   if (direct == Direct::kPacked) {
@@ -308,22 +363,27 @@ int CombineProjectFile(const Project& project, const CombineSettings& s) {
   return 1;
 }
 
+}  // namespace
+
+int CombineProjectFile(const Project& project, const CombineSettings& s) { return Combine(project, s, nullptr); }
+
 namespace {
 
 // The file's identity and times as one text ("-" for none): any write, rename or touch of the
 // file changes it.
-std::string StateText(const std::string& path) {
-  // A file of exactly the name given is the one the case-blind lookup would find.
-  struct stat st;
-  if (::stat(plat::DiskPath(plat::NativePath(path)).c_str(), &st) != 0 &&
-      ::stat(plat::ResolvePath(path).c_str(), &st) != 0)
-    return "-";
+std::string StateText(const struct stat* st) {
+  if (!st) return "-";
   char text[160];
-  std::snprintf(text, sizeof text, "%llx.%llx.%llx.%lld.%ld.%lld.%ld", static_cast<unsigned long long>(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
-                static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
-                static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+  std::snprintf(text, sizeof text, "%llx.%llx.%llx.%lld.%ld.%lld.%ld", static_cast<unsigned long long>(st->st_dev),
+                static_cast<unsigned long long>(st->st_ino), static_cast<unsigned long long>(st->st_size),
+                static_cast<long long>(st->st_mtim.tv_sec), st->st_mtim.tv_nsec,
+                static_cast<long long>(st->st_ctim.tv_sec), st->st_ctim.tv_nsec);
   return text;
+}
+
+std::string StateText(const std::string& path) {
+  struct stat st;
+  return StateText(StatReached(path, st) ? &st : nullptr);
 }
 
 uint64_t Feed(uint64_t h, std::string_view text) {
@@ -358,11 +418,16 @@ ProjectCombine::ProjectCombine(const Project& project, CombineSettings settings,
   memoryReport_ = output + project_.name + ".MEM";
 }
 
-std::optional<std::string> ProjectCombine::Plan() const {
+std::optional<std::string> ProjectCombine::Plan(CombineScan* scan) const {
+  SourceStates ownStates;
+  SourceStates& states = scan ? scan->states : ownStates;
+  auto stateOf = [&states](const std::string& path) { return StateText(states.Of(path)); };
   uint64_t h = 0xCBF29CE484222325ull;
   if (settings_.firstGeneration) {
     h = Feed(Feed(h, "first"), settings_.transmissionFile);
-    for (const auto& [source, name] : FirstGenerationCopies(project_)) h = Feed(Feed(Feed(h, source), name), StateText(source));
+    auto copies = FirstGenerationCopies(project_);
+    for (const auto& [source, name] : copies) h = Feed(Feed(Feed(h, source), name), stateOf(source));
+    if (scan) scan->firstCopies = std::move(copies);
     char text[20];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
     return std::string(text);
@@ -370,21 +435,23 @@ std::optional<std::string> ProjectCombine::Plan() const {
   const std::string output = plat::FolderOf(settings_.transmissionFile) + "/";
   const std::string useFile = output + project_.name + ".USE";
   if (!FileExists(useFile)) return std::nullopt;
-  BackupFileSet set(project_, settings_.programFolder);
-  set.SetFolders(settings_.programFolder + "QX_TMP/", project_.dir, true);
+  auto set = std::make_unique<BackupFileSet>(project_, settings_.programFolder);
+  set->SetFolders(settings_.programFolder + "QX_TMP/", project_.dir, true);
   std::string lists;
   std::vector<std::pair<std::string, std::string>> copies;
-  if (!set.ReadUseFile(useFile) || !set.PlanCopies(lists, copies)) return std::nullopt;
+  if (!set->ReadUseFile(useFile) || !set->PlanCopies(lists, copies)) return std::nullopt;
   h = Feed(h, settings_.littleEndian ? "little" : "big");
   h = Feed(h, settings_.transmissionFile);
   h = Feed(h, lists);
   const std::string pro = settings_.programFolder + "SYSTEM/" + project_.name + ".PRO";
-  h = Feed(Feed(h, pro), StateText(pro));
+  h = Feed(Feed(h, pro), stateOf(pro));
   if (!project_.fileFnc.empty()) {
     const std::string fnc = project_.UserFunctionFilePath();
-    h = Feed(Feed(Feed(h, fnc), project_.fileFnc), StateText(fnc));
+    h = Feed(Feed(Feed(h, fnc), project_.fileFnc), stateOf(fnc));
   }
-  for (const auto& [source, destination] : copies) h = Feed(Feed(Feed(h, source), plat::LeafOf(destination)), StateText(source));
+  for (const auto& [source, destination] : copies)
+    h = Feed(Feed(Feed(h, source), plat::LeafOf(destination)), stateOf(source));
+  if (scan) scan->set = std::move(set);
   char text[20];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return std::string(text);
@@ -419,8 +486,10 @@ int ProjectCombine::AfterBuild(const std::function<bool()>& keepOutputs) {
   // The build kept the file: it still holds the very project a combine would pack now.
   if (kept_ && StampHolds(*plan_)) return 1;
   if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
-  const std::optional<std::string> plan = Plan();
-  const int r = CombineProjectFile(project_, settings_);
+  // The combine takes what the plan found just before: the project's files, listed and asked once.
+  CombineScan scan;
+  const std::optional<std::string> plan = Plan(&scan);
+  const int r = Combine(project_, settings_, &scan);
   if (r != 1 || !plan || !keepOutputs || !keepOutputs()) return r;
   const std::string text = "[Combine]\r\nPlan=" + *plan + "\r\nFile=" + StateText(settings_.transmissionFile) +
                            "\r\nMemory=" + StateText(memoryReport_) + "\r\n";

@@ -13,6 +13,7 @@
 
 class DownloadBuild;
 class Project;
+struct CombineScan;
 
 // The section length and its complement in a transmission file's header grow by `appended`:
 // at 96/104 in the flag's byte order for ".YP5"/".YP6", at 90/96 big-endian for ".YP3". 1, or 0.
@@ -55,8 +56,9 @@ class ProjectCombine {
   int AfterBuild(const std::function<bool()>& keepOutputs);
 
  private:
-  // The digest of what a combine would pack now, or nothing when it cannot be told.
-  std::optional<std::string> Plan() const;
+  // The digest of what a combine would pack now, or nothing when it cannot be told. With a scan,
+  // what it found is kept there for the combine that follows at once.
+  std::optional<std::string> Plan(CombineScan* scan = nullptr) const;
   // Whether the record names this plan and the files as they are.
   bool StampHolds(const std::string& plan) const;
 

@@ -2,11 +2,13 @@
 #include "platform/lha/lha.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -191,6 +193,55 @@ constexpr size_t kReadInParallelFrom = 16;
 constexpr unsigned kMaxPackThreads = 4;
 
 // The CRC and the -lh5- stream of each member, with the bytes of those read from a file.
+// The bytes of a member's source, which must be a plain file, through one descriptor and one
+// status call. A file of exactly the name given is the one the case-blind lookup would find, so
+// it is opened as it stands, and the lookup runs only when no such file is there. The open
+// neither waits (a pipe is refused by the status that follows, before anything is read; a plain
+// file reads the same either way) nor follows a link: a link is followed only when its own status
+// says that it reaches a plain file, so that no device is ever opened.
+Result<std::vector<uint8_t>> ReadPlainFile(const std::string& source) {
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  std::string path = DiskPath(NativePath(source));
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    std::string resolved = ResolvePath(source);
+    if (resolved != path) {
+      path = std::move(resolved);
+      fd = ::open(path.c_str(), flags | O_NOFOLLOW);
+    }
+  }
+  const auto noPlainFile = Fail(source + ": no plain file");
+  if (fd < 0 && errno == ELOOP) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return noPlainFile;
+    fd = ::open(path.c_str(), flags);
+  }
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? noPlainFile : Fail(source + ": " + std::strerror(errno));
+  struct stat st;
+  const bool status = ::fstat(fd, &st) == 0;
+  const int statusError = errno;
+  if (!status || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return status ? noPlainFile : Fail(source + ": " + std::strerror(statusError));
+  }
+  std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t r = ::read(fd, data.data() + got, data.size() - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      const int e = errno;
+      ::close(fd);
+      return Fail(source + ": " + std::strerror(e));
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  data.resize(got);
+  return data;
+}
+
 // Members are independent of one another, so a large archive has them read and made on a few
 // threads, each taking the next member not yet taken; the results are the same as made one by one.
 std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
@@ -205,7 +256,7 @@ std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
         PackedMember& p = packed[i];
         if (!e.source.empty()) {
           // A plain file only: a pipe or a device would not give an end.
-          auto bytes = IsFile(e.source) ? LoadFile(e.source) : Result<std::vector<uint8_t>>(Fail(e.source + ": no plain file"));
+          auto bytes = ReadPlainFile(e.source);
           if (!bytes) {
             p.failure = bytes.error();
             continue;

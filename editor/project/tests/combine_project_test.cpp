@@ -2,12 +2,14 @@
 #include "editor/project/combine_project.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "editor/app/project.h"
 #include "editor/app/upload_archive_record.h"
+#include "editor/common/file_routines.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tests/ui_fixture.h"
 #include "platform/lha/lha.h"
@@ -157,6 +159,79 @@ TEST_F(CombineProject, ProjectFilesOrder) {
   ASSERT_TRUE(set.CollectProjectFiles());
   EXPECT_EQ(set.projectFiles,
             (std::vector<std::string>{"PROJ.STR", "PROJ.REG", "GLOBAL.PAD", "MAIN.PAD", "LEVEL.PAD", "A.SH1"}));
+}
+
+// The project folder is read once for the screens' files, and each registration is judged as a
+// lookup of its file judges it: a file named in another case, a link to a file, a folder and a
+// pipe of the name are there (under the registered name), as is a name that two files equal
+// without regard to case; a name without a file and a link that reaches nothing are not.
+TEST_F(CombineProject, ScreenFilesAreFoundAsTheirLookupFindsThem) {
+  const fs::path dir = root / "PROJ";
+  Write(dir / "LOWER.PAD", "lower");
+  fs::create_symlink("MAIN.PAD", dir / "LINKED.PAD");
+  fs::create_symlink("NOWHERE.PAD", dir / "DANGLE.PAD");
+  fs::create_directories(dir / "DIR.PAD");
+  Write(dir / "TWIN.PAD", "twin");
+  Write(dir / "twin.PAD", "twin");
+  ASSERT_EQ(::mkfifo((dir / "PIPE.PAD").c_str(), 0600), 0);
+  const std::vector<std::pair<std::string, bool>> screens = {
+      {"Lower", true}, {"GONE", false}, {"LINKED", true}, {"DANGLE", false},
+      {"DIR", true},   {"Twin", true},  {"PIPE", true}};
+  std::vector<std::string> expected{"PROJ.STR", "PROJ.REG", "GLOBAL.PAD", "MAIN.PAD", "LEVEL.PAD"};
+  int number = 10;
+  for (const auto& [name, found] : screens) {
+    project.registrations.SetName(name, number++, 0);
+    EXPECT_EQ(FileExists(project.dir + name + ".PAD"), found) << name;
+    if (found) expected.push_back(name + ".PAD");
+  }
+  expected.push_back("A.SH1");
+  BackupFileSet set(project, settings.programFolder);
+  set.SetFolders(Tmp(), project.dir, true);
+  ASSERT_TRUE(set.CollectProjectFiles());
+  EXPECT_EQ(set.projectFiles, expected);
+}
+
+// A build's combine takes the files its plan found and their status: it packs what a combine of
+// its own packs, and a member file that is gone stops it with the same messages (E245, E011).
+TEST_F(CombineProject, TheBuildsCombinePacksAndRefusesAsACombineOfItsOwn) {
+  const auto before = Slurp(settings.transmissionFile);
+  project.registrations.SetName("Main2", 2, 0);
+  Write(root / "PROJ/MAIN2.PAD", std::string(900, 'M'));
+  project.registrations.SetName("GONE", 3, 0);
+  for (bool memberGone : {false, true}) {
+    SCOPED_TRACE(memberGone);
+    if (memberGone) fs::remove(root / "LIB/TEX/BRICK.TEX");
+    std::vector<uint8_t> made[2];
+    std::vector<std::string> messages[2];
+    for (bool ofTheBuild : {false, true}) {
+      Write(settings.transmissionFile, before);
+      fs::remove(root / "PROJ/OBJ/PROJ.CMB");
+      ui.boxes.Clear();
+      int r = 0;
+      if (ofTheBuild) {
+        ProjectCombine combine(project, settings, true);
+        combine.BeforeBuild();
+        r = combine.AfterBuild([] { return true; });
+      } else {
+        r = CombineProjectFile(project, settings);
+      }
+      EXPECT_EQ(r, memberGone ? 0 : 1);
+      made[ofTheBuild] = Slurp(settings.transmissionFile);
+      for (const auto& shown : ui.boxes.shown()) messages[ofTheBuild].push_back(shown.box.text);
+    }
+    EXPECT_EQ(made[0], made[1]);
+    EXPECT_EQ(messages[0], messages[1]);
+    if (memberGone) {
+      ASSERT_EQ(messages[1].size(), 2u);
+      EXPECT_NE(messages[1][0].find("E245"), std::string::npos);
+      EXPECT_NE(messages[1][0].find("BRICK.TEX"), std::string::npos);
+      EXPECT_NE(messages[1][1].find("E011"), std::string::npos);
+      EXPECT_EQ(made[1], before);
+    } else {
+      EXPECT_TRUE(messages[1].empty());
+      EXPECT_GT(made[1].size(), before.size());
+    }
+  }
 }
 
 // The archive behind the transmission file extracts back into the project's files, with the

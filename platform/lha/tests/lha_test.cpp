@@ -236,7 +236,9 @@ TEST_F(LhaFolder, AFailedExtractionLeavesTheFolderAsItWas) {
 }
 
 // Members read from files when packed (on several threads for many files) make the archive their
-// bytes make; a source that is missing or no plain file fails the pack.
+// bytes make, a source named in another case than its file's and a link to a file included; a
+// source that is missing or no plain file (a folder, a pipe that nobody writes to, a link to
+// either) fails the pack without waiting.
 TEST_F(LhaFolder, MembersReadFromTheirFilesPackAsTheirBytes) {
   std::vector<Entry> withBytes, withFiles;
   for (int i = 0; i < 24; ++i) {
@@ -249,12 +251,18 @@ TEST_F(LhaFolder, MembersReadFromTheirFilesPackAsTheirBytes) {
     e.source = (root_ / name).string();
     withFiles.push_back(e);
   }
+  withFiles[5].source = (root_ / "f5.bin").string();
+  fs::create_symlink("F6.BIN", root_ / "LINK6");
+  withFiles[6].source = (root_ / "LINK6").string();
   auto expected = plat::lha::Pack(withBytes);
   auto made = plat::lha::Pack(withFiles);
   ASSERT_TRUE(expected);
   ASSERT_TRUE(made) << made.error();
   EXPECT_EQ(*made, *expected);
-  for (const char* bad : {"MISSING.BIN", "out"}) {
+  ASSERT_EQ(::mkfifo((root_ / "PIPE").c_str(), 0600), 0);
+  fs::create_symlink("PIPE", root_ / "TOPIPE");
+  fs::create_symlink("out", root_ / "TOOUT");
+  for (const char* bad : {"MISSING.BIN", "out", "PIPE", "TOPIPE", "TOOUT"}) {
     withFiles[7].source = (root_ / bad).string();
     EXPECT_FALSE(plat::lha::Pack(withFiles)) << bad;
   }
