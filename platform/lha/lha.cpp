@@ -192,7 +192,6 @@ constexpr size_t kPackInParallelFrom = size_t{256} << 10;
 constexpr size_t kReadInParallelFrom = 16;
 constexpr unsigned kMaxPackThreads = 4;
 
-// The CRC and the -lh5- stream of each member, with the bytes of those read from a file.
 // The bytes of a member's source, which must be a plain file, through one descriptor and one
 // status call. A file of exactly the name given is the one the case-blind lookup would find, so
 // it is opened as it stands, and the lookup runs only when no such file is there. The open
@@ -242,6 +241,7 @@ Result<std::vector<uint8_t>> ReadPlainFile(const std::string& source) {
   return data;
 }
 
+// The CRC and the -lh5- stream of each member, with the bytes of those read from a file.
 // Members are independent of one another, so a large archive has them read and made on a few
 // threads, each taking the next member not yet taken; the results are the same as made one by one.
 std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
