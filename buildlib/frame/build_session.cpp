@@ -41,6 +41,7 @@ void BuildSession::SetBuildContext99(MKC_PROJ99* proj, MKC_REG* regs, MKC_STR* s
     // A call that starts its log afresh is no part of a build in progress.
     statuses.Clear();
     screenStamps.reset();
+    keptImages.Clear();
     runInProgress = false;
     CloseErrorLog();
     DeleteKindFile(*this, kKindCompileErr);
@@ -166,6 +167,7 @@ void BuildSession::EndBuild() {
   paths.Clear();
   statuses.Clear();
   screenStamps.reset();
+  keptImages.Clear();
   runInProgress = false;
 }
 
@@ -179,6 +181,7 @@ void BuildSession::BeginScreenCall(const char* padPath) {
   if (starts || !runInProgress) {
     statuses.Clear();
     screenStamps.reset();
+    keptImages.Clear();
     // The log file held open is trusted only within a run: a run, or a call of none, starts
     // with the file the output folder holds now.
     CloseErrorLog();
@@ -190,6 +193,7 @@ void BuildSession::BeginProjectCall() {
   if (runInProgress) return;
   statuses.Clear();
   screenStamps.reset();
+  keptImages.Clear();
 }
 
 int16_t BuildSession::FindTextIndex(const char* name) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "buildlib/frame/build_inputs.h"
+#include "buildlib/frame/kept_images.h"
 #include "model/dbcs_map.h"
 #include "buildlib/frame/grow_buffer.h"
 #include "buildlib/kiltrum.h"
@@ -122,6 +123,9 @@ class BuildSession {
   // The compiled screens' records of what each was made from (by upper-cased screen name),
   // loaded once per build; nothing until then.
   std::optional<std::unordered_map<std::string, OutputStamp>> screenStamps;
+  // The converted screens written by the screen calls of the run in progress, for its link
+  // (kind_files: KeepKindFileImage, ReadKindFileKept); let go with the statuses.
+  mutable KeptImages keptImages;
 
   // PLC selection (GetPlcType) and the device-error flag of the device tables.
   uint16_t plcType = 0xFFFF;
