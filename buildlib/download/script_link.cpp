@@ -442,7 +442,8 @@ int16_t Linker::FirstPass(Screen& sc) {
   upper.push_back('\0');
   UpperSjis(upper.data());
   sc.name = upper.data();
-  auto file = ReadKindFile(s_, kKindPob, sc.name.c_str());
+  // A screen converted in this run comes from memory while its file is still the one written.
+  auto file = ReadKindFileKept(s_, kKindPob, sc.name.c_str());
   if (!file) {
     s_.LogF("Cannot create data of Screen[%s].(EL009)\n", sc.name.c_str());
     return kStepFailed;

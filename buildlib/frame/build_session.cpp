@@ -40,9 +40,7 @@ void BuildSession::SetBuildContext99(MKC_PROJ99* proj, MKC_REG* regs, MKC_STR* s
   Bind(proj ? &proj->head : nullptr, proj ? &proj->ext : nullptr, regs, strs, fncs, textures, bitmaps, pad);
   if (modelExtension && modelExtension->logReset != 0) {
     // A call that starts its log afresh is no part of a build in progress.
-    FlushPendingStamps();
-    statuses.Clear();
-    screenStamps.reset();
+    ForgetRun();
     runInProgress = false;
     CloseErrorLog();
     DeleteKindFile(*this, kKindCompileErr);
@@ -172,13 +170,18 @@ bool BuildSession::FlushPendingStamps() {
   return plat::AppendToFile(batch.path, batch.bytes);
 }
 
-void BuildSession::EndBuild() {
+void BuildSession::ForgetRun() {
   FlushPendingStamps();
+  statuses.Clear();
+  screenStamps.reset();
+  keptImages.Clear();
+}
+
+void BuildSession::EndBuild() {
+  ForgetRun();
   CloseErrorLog();
   unsyncedFolders_.clear();
   paths.Clear();
-  statuses.Clear();
-  screenStamps.reset();
   runInProgress = false;
 }
 
@@ -190,9 +193,7 @@ void BuildSession::BeginScreenCall(const char* padPath) {
     if (registrations->names[slot] && *registrations->names[slot]) first = registrations->names[slot];
   const bool starts = first && plat::EqualsNoCase(name, first);
   if (starts || !runInProgress) {
-    FlushPendingStamps();
-    statuses.Clear();
-    screenStamps.reset();
+    ForgetRun();
     // The log file held open is trusted only within a run: a run, or a call of none, starts
     // with the file the output folder holds now.
     CloseErrorLog();
@@ -202,9 +203,7 @@ void BuildSession::BeginScreenCall(const char* padPath) {
 
 void BuildSession::BeginProjectCall() {
   if (runInProgress) return;
-  FlushPendingStamps();
-  statuses.Clear();
-  screenStamps.reset();
+  ForgetRun();
 }
 
 int16_t BuildSession::FindTextIndex(const char* name) const {

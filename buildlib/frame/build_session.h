@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "buildlib/frame/build_inputs.h"
+#include "buildlib/frame/kept_images.h"
 #include "model/dbcs_map.h"
 #include "buildlib/frame/grow_buffer.h"
 #include "buildlib/kiltrum.h"
@@ -133,6 +134,12 @@ class BuildSession {
   static constexpr size_t kStampBatch = 64;
   // Appends the pending records to their file; false when that failed (they are dropped).
   bool FlushPendingStamps();
+  // What a run keeps between its calls goes: the pending records to their file, the statuses,
+  // the loaded records and the kept screens.
+  void ForgetRun();
+  // The converted screens written by the screen calls of the run in progress, for its link
+  // (kind_files: KeepKindFileImage, ReadKindFileKept); let go with the statuses.
+  mutable KeptImages keptImages;
 
   // PLC selection (GetPlcType) and the device-error flag of the device tables.
   uint16_t plcType = 0xFFFF;

@@ -168,6 +168,24 @@ std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, con
   return std::move(*data);
 }
 
+void KeepKindFileImage(const BuildSession& s, int16_t kind, const char* name, plat::Bytes image) {
+  if (!s.runInProgress) return;
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return;
+  // The status taken since the write (the write made the cache forget the one before it).
+  if (!s.statuses.WroteThisBuild(*path)) return;
+  s.keptImages.Keep(*path, s.statuses.Status(*path), std::move(image));
+}
+
+std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& s, int16_t kind, const char* name) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return std::nullopt;
+  if (auto kept = s.keptImages.Take(*path, s.statuses)) return kept;
+  auto data = plat::LoadFile(*path);
+  if (!data) return std::nullopt;
+  return std::move(*data);
+}
+
 namespace {
 
 // Opens a kind's file for reading: a file of exactly the name made is the one the case-blind

@@ -48,6 +48,13 @@ std::optional<std::string> MakeFilePath(const BuildSession& session, int16_t kin
 // Reads a whole file of a kind.
 std::optional<plat::Bytes> ReadKindFile(const BuildSession& session, int16_t kind,
                                         const char* name);
+// Keeps the image of a kind's file that this call has just written, with the file's status as
+// the write left it, for a later call of the same run (only while a run is in progress).
+void KeepKindFileImage(const BuildSession& session, int16_t kind, const char* name, plat::Bytes image);
+// Reads a whole file of a kind as ReadKindFile does, or takes its kept image instead while the
+// file is still the one written (one status call); the image is let go either way.
+std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& session, int16_t kind,
+                                            const char* name);
 // The first bytes of a kind's file, up to limit (fewer when the file is shorter); nullopt when
 // the file cannot be opened or read.
 std::optional<plat::Bytes> ReadKindFileHead(const BuildSession& session, int16_t kind,

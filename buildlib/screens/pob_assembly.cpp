@@ -1,6 +1,10 @@
 // Assembly of the POB file: empty sections, code references, the object offset table, the
 // section table, the device tables, the directory and the self-relative lists.
+#include <array>
+#include <iterator>
 #include <numeric>
+#include <span>
+#include <utility>
 
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
@@ -36,7 +40,7 @@ int16_t PobConverter::AssemblePobSections(plat::Bytes& image) {
   // The compiler's tables join the converter's sections.
   PobSectionArray& compiled = compiler.Sections();
   for (size_t i : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 18u, 21u, 22u, 23u, 24u, 25u, 26u})
-    sections[i] = compiled[i];
+    sections[i] = std::move(compiled[i]);
 
   // Counted lists get their counts; empty ones their empty form.
   if (!sections[kSecTextureRefs].empty()) PutCount(sections[kSecTextureRefs], textureRefCount, panel);
@@ -102,7 +106,8 @@ int16_t PobConverter::AssemblePobSections(plat::Bytes& image) {
     // comes first: the table starts with the screen's entry (no name, no controls).
     buffers.parts.reserve(screenParts.size() + 1);
     buffers.parts.push_back(ScreenPart{});
-    buffers.parts.insert(buffers.parts.end(), screenParts.begin(), screenParts.end());
+    buffers.parts.insert(buffers.parts.end(), std::make_move_iterator(screenParts.begin()),
+                         std::make_move_iterator(screenParts.end()));
     buffers.isDoubleWordDevice = &compiler::IsDoubleWordDevicePob;
     int16_t rc = MakeScreenDevicesPob(session, buffers, table);
     sections[25] = std::move(buffers.declarations);
@@ -114,37 +119,42 @@ int16_t PobConverter::AssemblePobSections(plat::Bytes& image) {
     }
   }
 
-  plat::ByteWriter out(panel);
-  {
-    plat::ByteWriter t(plat::Endian::Little);
-    for (uint32_t v : table) t.u32(v);
-    out.bytes(t.data());
-  }
-  for (size_t i = 0; i <= 11; ++i) out.bytes(sections[i]);
-  const size_t directoryAt = out.size();
-  WriteScreenDirectory(out, {posHead, posCode, posFigures, posEntries, posSlots, posSwitch}, screenCodeOffset,
+  plat::ByteWriter directory(panel);
+  WriteScreenDirectory(directory, {posHead, posCode, posFigures, posEntries, posSlots, posSwitch}, screenCodeOffset,
                        screenFigureOffset, hasPartList, partOffsets, len13, partEntries, partControlCounts,
                        controlOffsets);
-  const uint32_t lengthA = uint32_t(out.size() - directoryAt) + lengthOf(16, 19);
-  for (size_t i = 16; i <= 20; ++i) out.bytes(sections[i]);
+  const uint32_t lengthA = uint32_t(directory.size()) + lengthOf(16, 19);
   // The device-section record is bookkeeping for the link, in the PC's order on every model
   // (as in the first-generation file); the link finds the screen's device tables through it.
+  std::array<uint32_t, 6> record{};
   {
-    plat::ByteWriter record(plat::Endian::Little);
     uint32_t start = 24;
     for (size_t i = 21; i <= 26; ++i) {
-      record.u32(sections[i].empty() ? 0 : start);
+      record[i - 21] = sections[i].empty() ? 0 : start;
       start += uint32_t(sections[i].size());
     }
-    out.bytes(record.data());
   }
-  for (size_t i = 21; i <= 26; ++i) out.bytes(sections[i]);
 
+  // The file grows once to its whole size.
+  image.reserve(image.size() + 4 * table.size() + lengthOf(0, 11) + directory.size() + lengthOf(16, 20) +
+                4 * record.size() + lengthOf(21, 26));
+  auto appendWords = [&image](std::span<const uint32_t> words) {
+    for (uint32_t v : words) {
+      uint8_t le[4];
+      plat::StoreU32(le, v, plat::Endian::Little);
+      image.insert(image.end(), le, le + 4);
+    }
+  };
+  auto append = [&image](const plat::Bytes& b) { image.insert(image.end(), b.begin(), b.end()); };
   plat::StoreU32(image.data() + 2, lengthA, plat::Endian::Little);
   plat::StoreU32(image.data() + 6, opLength, plat::Endian::Little);
   plat::StoreU32(image.data() + 10, uint32_t(head.size()), plat::Endian::Little);
-  const plat::Bytes& body = out.data();
-  image.insert(image.end(), body.begin(), body.end());
+  appendWords(table);
+  for (size_t i = 0; i <= 11; ++i) append(sections[i]);
+  append(directory.data());
+  for (size_t i = 16; i <= 20; ++i) append(sections[i]);
+  appendWords(record);
+  for (size_t i = 21; i <= 26; ++i) append(sections[i]);
   release();
   return 0;
 }

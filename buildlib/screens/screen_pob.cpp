@@ -200,6 +200,8 @@ int16_t PobConverter::ConvertPadToPob() {
       static constexpr int16_t kNotInputs[] = {kKindPob, kKindCompileErr, kKindDeviceErr};
       RecordScreenStamp(session, screenName, screenName, kKindPob, named, kNotInputs,
                         std::span(image).first(std::min(image.size(), kPobHeaderSize)));
+      // The link of this run takes the file from memory while it is still the one written.
+      KeepKindFileImage(session, kKindPob, screenName.c_str(), std::move(image));
     }
   }
   for (plat::Bytes& s : sections) s.clear();

@@ -64,5 +64,72 @@ TEST(ConvertedProject, ScreensConvertedThenLinkedIntoTheTransmissionFile) {
   }
 }
 
+// A project of a global screen and one more, their screen files saved.
+void MakeTwoScreens(test::DownloadProject& p) {
+  auto texture = fixtures::Texture(32, 32);
+  AppendDrawing(texture->drawings, fixtures::Line({0, 0}, {31, 31}));
+  p.AddTexture(0, "WALL", EncodeTextureFile(*texture, {}));
+  p.Register(0, "BASE");
+  p.Register(1, "MAIN");
+  test::Save(p.projectDir + "BASE.PAD", GlobalScreen());
+  test::Save(p.projectDir + "MAIN.PAD", MainScreen());
+}
+
+// The screen calls of a build run, as the exports make them: the first registered screen
+// starts the run, and each call keeps the file it writes for the run's link.
+void ConvertInRun(test::DownloadProject& p) {
+  p.proj.ext.logReset = 0;
+  for (const char* screen : {"BASE", "MAIN"}) {
+    const std::string pad = p.projectDir + screen + ".PAD";
+    p.Bind();
+    p.session.BeginScreenCall(pad.c_str());
+    ASSERT_EQ(MakeScreenPob(p.session, pad.c_str()), 0) << p.Log();
+  }
+  ASSERT_EQ(p.session.keptImages.Count(), 2u);
+}
+
+TEST(ConvertedProject, LinkTakesTheFilesTheRunKeptAndMakesWhatReadingThemMakes) {
+  test::DownloadProject p("converted_kept");
+  MakeTwoScreens(p);
+  ConvertInRun(p);
+  p.Bind();
+  ASSERT_EQ(MakeYraData5(p.session), 1) << p.Log();
+  EXPECT_EQ(p.session.keptImages.Count(), 0u);  // each taken by the link
+  const std::string fromMemory = test::Slurp(p.Out("DEMO.YP5"));
+  ASSERT_FALSE(fromMemory.empty());
+  // The same link with nothing kept reads every compiled screen from its file.
+  ASSERT_TRUE(plat::RemoveFile(p.Out("DEMO.YP5")));
+  p.Bind();
+  ASSERT_EQ(MakeYraData5(p.session), 1) << p.Log();
+  EXPECT_EQ(test::Slurp(p.Out("DEMO.YP5")), fromMemory);
+}
+
+TEST(ConvertedProject, AFileChangedOrRemovedAfterItsConversionIsWhatTheLinkReads) {
+  struct Case {
+    const char* what;
+    bool remove;
+    const char* line;
+  } cases[] = {
+      // Same size, other bytes: the file on the disk is linked, and found damaged.
+      {"changed", false, "Compiled data of Screen[MAIN] is damaged. Please build again."},
+      {"removed", true, "Cannot create data of Screen[MAIN].(EL009)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::DownloadProject p(std::string("converted_kept_") + c.what);
+    MakeTwoScreens(p);
+    ConvertInRun(p);
+    const std::string pob = p.Out("MAIN.POB");
+    const std::string written = test::Slurp(pob);
+    if (c.remove)
+      ASSERT_TRUE(plat::RemoveFile(pob));
+    else
+      test::Save(pob, plat::Bytes(written.size(), 0xFF));
+    p.Bind();
+    EXPECT_NE(MakeYraData5(p.session), 1);
+    EXPECT_NE(p.Log().find(c.line), std::string::npos) << p.Log();
+  }
+}
+
 }  // namespace
 }  // namespace kiltrum

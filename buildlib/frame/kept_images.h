@@ -1,0 +1,46 @@
+#pragma once
+// The images of files that a build wrote and reads again later in the same run (the converted
+// screens, which the link reads), kept in memory so that the later read costs no opening and no
+// copy of the file. An image stands for its file only while the file is still the very one
+// written: its status (where it resolves, device and inode, size, times, mode) is compared with
+// the one the write left, and a file changed, replaced or removed since is read from the disk.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "buildlib/frame/build_inputs.h"
+#include "platform/base/bytes.h"
+
+namespace kiltrum {
+
+class KeptImages {
+ public:
+  // What a run keeps at most, in bytes of images; the files written past it are read again.
+  static constexpr size_t kDefaultLimit = size_t(64) << 20;
+
+  explicit KeptImages(size_t limit = kDefaultLimit) : limit_(limit) {}
+
+  // Keeps bytes as the contents of the file at path, whose status written was taken just after
+  // the write; an earlier image of the path goes. Nothing is kept (false) for a status that does
+  // not show the file of those bytes, or past the limit.
+  bool Keep(const std::string& path, const FileState& written, plat::Bytes bytes);
+  // Hands over the image of path, when one is kept and the file's status now (taken afresh in
+  // the call through the cache) is the one its write left; the image is let go either way.
+  std::optional<plat::Bytes> Take(const std::string& path, FileStatusCache& statuses);
+  void Clear();
+
+  size_t Count() const { return images_.size(); }
+  size_t KeptBytes() const { return bytes_; }
+
+ private:
+  struct Image {
+    FileState written;
+    plat::Bytes bytes;
+  };
+  std::unordered_map<std::string, Image> images_;
+  size_t bytes_ = 0;
+  size_t limit_;
+};
+
+}  // namespace kiltrum
