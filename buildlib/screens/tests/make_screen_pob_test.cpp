@@ -68,12 +68,25 @@ TEST(MakeScreenPob, WritesThePanelFileOnBothByteOrders) {
   }
 }
 
-TEST(MakeScreenPob, EntryPointOfTheLibraryWritesTheFile) {
-  void* library = dlopen(KILTRUM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
+// The build library as a program loads it, with its screen entry point.
+struct LoadedLibrary {
   using Make = int (*)(const char*, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*);
-  auto make = reinterpret_cast<Make>(dlsym(library, "MakePadtoPob99"));
-  ASSERT_NE(make, nullptr);
+  LoadedLibrary() : handle(dlopen(KILTRUM_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
+    if (handle) make = reinterpret_cast<Make>(dlsym(handle, "MakePadtoPob99"));
+  }
+  ~LoadedLibrary() {
+    if (handle) dlclose(handle);
+  }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+  void* handle;
+  Make make = nullptr;
+};
+
+TEST(MakeScreenPob, EntryPointOfTheLibraryWritesTheFile) {
+  LoadedLibrary library;
+  ASSERT_NE(library.make, nullptr) << dlerror();
+  auto make = library.make;
 
   Project project("entry_export");
   for (size_t i = 0; i < 10; ++i) project.record.head.options[i] = project.options[i].c_str();
@@ -97,7 +110,7 @@ TEST(MakeScreenPob, EntryPointOfTheLibraryWritesTheFile) {
 
   // The plain entry point: the project record without its model extension.
   using MakePlain = int (*)(const char*, MKC_PROJ*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*);
-  auto plain = reinterpret_cast<MakePlain>(dlsym(library, "MakePadtoPob"));
+  auto plain = reinterpret_cast<MakePlain>(dlsym(library.handle, "MakePadtoPob"));
   ASSERT_NE(plain, nullptr);
   std::filesystem::remove(project.PobPath("MAIN"));
   EXPECT_EQ(plain(project.PadPath("MAIN").c_str(), &project.record.head,
@@ -105,18 +118,15 @@ TEST(MakeScreenPob, EntryPointOfTheLibraryWritesTheFile) {
             1)
       << project.Log();
   EXPECT_TRUE(project.PobExists("MAIN"));
-  dlclose(library);
 }
 
 // The records of what each screen was made from reach the project's ".PBS" in batches while a
 // run of a build's screens goes on, every one of them once the run ends, and at once from a call
 // that is no part of a run.
 TEST(MakeScreenPob, ScreenRecordsReachTheirFileInBatchesAndWhenTheRunEnds) {
-  void* library = dlopen(KILTRUM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  using Make = int (*)(const char*, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*);
-  auto make = reinterpret_cast<Make>(dlsym(library, "MakePadtoPob99"));
-  ASSERT_NE(make, nullptr);
+  LoadedLibrary library;
+  ASSERT_NE(library.make, nullptr) << dlerror();
+  auto make = library.make;
 
   Project project("stamp_batches");
   for (size_t i = 0; i < 10; ++i) project.record.head.options[i] = project.options[i].c_str();
@@ -144,7 +154,6 @@ TEST(MakeScreenPob, ScreenRecordsReachTheirFileInBatchesAndWhenTheRunEnds) {
   project.record.ext.logReset = 1;
   ASSERT_EQ(build("SOLO"), 1) << project.Log();
   EXPECT_EQ(records(), 71u);
-  dlclose(library);
 }
 
 }  // namespace
