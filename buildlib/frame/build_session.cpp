@@ -160,6 +160,15 @@ void BuildSession::RestartCompileLog() {
   DeleteKindFile(*this, kKindCompileErr);
 }
 
+void BuildSession::QueueStampRecord(const std::string& path, std::span<const uint8_t> record) {
+  if (pendingStamps.path != path) {
+    FlushPendingStamps();
+    pendingStamps.path = path;
+  }
+  pendingStamps.bytes.insert(pendingStamps.bytes.end(), record.begin(), record.end());
+  if (++pendingStamps.records >= kStampBatch) FlushPendingStamps();
+}
+
 bool BuildSession::FlushPendingStamps() {
   if (pendingStamps.bytes.empty()) return true;
   PendingAppend batch = std::move(pendingStamps);

@@ -132,6 +132,8 @@ class BuildSession {
     size_t records = 0;
   } pendingStamps;
   static constexpr size_t kStampBatch = 64;
+  // Adds one record for the file at path (the records pending for another file go to it first).
+  void QueueStampRecord(const std::string& path, std::span<const uint8_t> record);
   // Appends the pending records to their file; false when that failed (they are dropped).
   bool FlushPendingStamps();
   // What a run keeps between its calls goes: the pending records to their file, the statuses,

@@ -72,17 +72,10 @@ void RecordScreenStamp(BuildSession& s, const std::string& screen, const std::st
   if (!file || file->empty()) return;
   plat::ByteWriter w(plat::Endian::Little);
   EncodeOutputStamp(w, stamp);
-  const plat::Bytes record = w.take();
+  // The file is read (and compacted) before the record joins the batch that follows it.
   auto& stamps = ScreenStamps(s);
-  // The records go to their file in batches (BuildSession::FlushPendingStamps).
-  auto& pending = s.pendingStamps;
-  if (pending.path != *file) {
-    s.FlushPendingStamps();
-    pending.path = *file;
-  }
-  pending.bytes.insert(pending.bytes.end(), record.begin(), record.end());
+  s.QueueStampRecord(*file, w.data());
   stamps[key] = std::move(stamp);
-  if (++pending.records >= BuildSession::kStampBatch) s.FlushPendingStamps();
 }
 
 }  // namespace kiltrum::screens

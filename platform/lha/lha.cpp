@@ -209,19 +209,19 @@ Result<std::vector<uint8_t>> ReadPlainFile(const std::string& source) {
       fd = ::open(path.c_str(), flags | O_NOFOLLOW);
     }
   }
-  const auto noPlainFile = Fail(source + ": no plain file");
+  auto noPlainFile = [&source] { return Fail(source + ": no plain file"); };
   if (fd < 0 && errno == ELOOP) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return noPlainFile;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return noPlainFile();
     fd = ::open(path.c_str(), flags);
   }
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? noPlainFile : Fail(source + ": " + std::strerror(errno));
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? noPlainFile() : Fail(source + ": " + std::strerror(errno));
   struct stat st;
   const bool status = ::fstat(fd, &st) == 0;
   const int statusError = errno;
   if (!status || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return status ? noPlainFile : Fail(source + ": " + std::strerror(statusError));
+    return status ? noPlainFile() : Fail(source + ": " + std::strerror(statusError));
   }
   std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
   size_t got = 0;

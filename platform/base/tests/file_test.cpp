@@ -293,16 +293,14 @@ TEST_F(Files, InPlaceWriteTouchesNothingBeyondItsName) {
   ASSERT_EQ(mkfifo((dir + "/PIPE.POB").c_str(), 0600), 0);
   for (const char* name : {"NEW.POB", "LONG.POB", "LINK.POB", "DANGLING.POB", "HARD.POB", "PIPE.POB"}) {
     SCOPED_TRACE(name);
-    WrittenStatus status;
-    ASSERT_TRUE(WriteInPlace(dir + "/" + name, bytes("new"), &status).ok());
+    ASSERT_TRUE(WriteInPlace(dir + "/" + name, bytes("new")).ok());
+    const std::string written = ResolvePath(dir + "/" + name);
     struct stat st;
-    ASSERT_EQ(::stat(status.path.c_str(), &st), 0);
+    ASSERT_EQ(::lstat(written.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_nlink, 1u);
-    EXPECT_EQ(status.inode, uint64_t(st.st_ino));
-    EXPECT_EQ(status.size, 3);
-    EXPECT_EQ(status.modified, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
-    std::ifstream in(status.path, std::ios::binary);
+    EXPECT_EQ(st.st_size, 3);
+    std::ifstream in(written, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
   }
   EXPECT_EQ(Get("victim"), "keep");
