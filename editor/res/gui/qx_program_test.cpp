@@ -52,7 +52,16 @@ TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
   plat::ProcessId id;
   std::string error;
   ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder}, &id, &error)) << error;
-  // The caption starts with the open project's name.
+  // The opening window has the program's name for its title, and comes after the main window,
+  // whose caption starts with the open project's name: it does not hold the main window up.
+  bool mainFirst = false;
+  EXPECT_TRUE(Within30s([&] {
+    const std::vector<std::string> titles = xtest::ShownTitles();
+    if (std::find(titles.begin(), titles.end(), "Qx") == titles.end()) return false;
+    mainFirst = std::find(titles.begin(), titles.end(), "SAMPLE ") != titles.end();
+    return true;
+  })) << "no opening window titled Qx";
+  EXPECT_TRUE(mainFirst);
   EXPECT_TRUE(Within30s([] { return xtest::HasTopLevel("SAMPLE "); }));
   int code = -1;
   EXPECT_FALSE(plat::TryWaitProcess(id, &code));  // still running with its window open
