@@ -24,6 +24,21 @@ TEST_F(CompilerTest, AnEmptyProgramHasNoCodeExceptOnTheGlobalScreen) {
   EXPECT_EQ(Hex(c.image), Packed("0C000000 14000000 16000000 0F00 0000 0000 0100 0200 0900"));
 }
 
+TEST_F(CompilerTest, TheGlobalScreensProgramHasNoBlockEntries) {
+  // Without INIT the entry mark and its placeholder end the image; EVNT names the first
+  // subroutine.
+  Compiled c = CompileOne(Lines({"CONF", "END CONF", "SUB1:", "RETURN"}), "", "GLOBAL");
+  ASSERT_EQ(c.log, "");
+  EXPECT_EQ(Hex(c.image), Packed("00000010 0000000C 0000000E 0002 0009 000F FFFFFFFF 0001"));
+  EXPECT_EQ(compiler->GetGlobalInitOffset(), 18u);
+  // INIT begins with the mark; without CONF its end word is appended; EVNT names the image's end.
+  c = CompileOne(Lines({"INIT", "X = 1", "END INIT"}), "", "GLOBAL");
+  ASSERT_EQ(c.log, "");
+  EXPECT_EQ(Hex(c.image), Packed("0000000C 00000024 00000026 000F 00000000 0200 00000001 0305 0200 A110FFFF 0206"
+                                 " 0001 0002 0000"));
+  EXPECT_EQ(compiler->GetGlobalInitOffset(), 14u);
+}
+
 TEST_F(CompilerTest, AConfOnlyProgramHasEntriesForAllThreeBlocks) {
   Compiled c = CompileOne(Lines({"CONF", "END CONF"}));
   // Head: INIT at 14 (a lone 0001), CONF at 16 (its entry), EVNT at 30 (a lone 0003); the

@@ -24,6 +24,13 @@ TEST_F(CompilerTest, PortsHostBarcodeAndKeyboardOpeningsAreListed) {
   EXPECT_EQ(Hex(compiler->sections[22]), Packed("53435231 000000000000 FFFF 0001 0010 5031 0000000000000000 0000"));
   EXPECT_EQ(Hex(compiler->sections[23]), Packed("FFFF 0001 0006 0000"));
   EXPECT_EQ(Hex(compiler->sections[24]), Packed("FFFF 0001 0006 0000"));
+  // On a little-endian panel the same table low byte first.
+  project.ext.panelModel = 650;
+  Bind();
+  StartScreen();
+  Compile(Lines({"CONF", "OPENPARALLEL 3, 2", "END CONF"}));
+  compiler->EndCompilerPob(a, b);
+  EXPECT_EQ(Hex(compiler->sections[21]), Packed("FFFF 0100 0600 0300 0200 0000"));
 }
 
 TEST_F(CompilerTest, CallsGosubsAndNamesAreRecordedForTheLinkStep) {
