@@ -46,6 +46,16 @@ TEST_F(CompilerTest, StatementsCompileToTheirWords) {
       {"X@ = .P1.LAMP", "0200 0000FFFF 0200 A3300000 0206"},
       {"X% = _SW_STAT", "0200 00000099 0200 A3000000 0206"},
       {"X% = &H1F + &O17", "0200 42380000 0405 0200 A3000000 0206"},
+      // Folded comparisons give 65535 or 0; MOD keeps the sign of the left operand; NOT of a real
+      // complements its integer part.
+      {"X% = 3 > 2", "0200 0000FFFF 0200 A3000000 0206"},
+      {"X% = 2 > 3", "0200 00000000 0200 A3000000 0206"},
+      {"X% = -7 MOD 2", "0200 FFFFFFFF 0200 A3000000 0206"},
+      {"X% = -7 \\ 2", "0200 FFFFFFFD 0200 A3000000 0206"},
+      {"X% = NOT 5", "0200 FFFFFFFA 0200 A3000000 0206"},
+      {"X% = NOT 2.7", "0200 FFFFFFFD 0200 A3000000 0206"},
+      {"X! = 2 ^ 10", "0200 44800000 0200 A3100000 0206"},
+      {"X% = 5 - 7", "0200 C0000000 0405 0200 A3000000 0206"},
       // A name without a suffix is the real variable of that name.
       {"A = 1\r\nX! = A!", "0200 00000001 0305 0200 A3100000 0206 0200 A3100000 0205 0200 A3100001 0206"},
       {"MCPY A$, 1", "0200 A3200000 0200 00000001 0C10"},
