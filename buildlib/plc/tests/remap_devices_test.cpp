@@ -188,6 +188,12 @@ TEST_F(Remap, ConvertedTextsAreCheckedFirst) {
   EXPECT_EQ(CheckConvertedDevice("05D1"), 2);
   EXPECT_EQ(CheckConvertedDevice("05~D~1"), 2);
   EXPECT_EQ(CheckConvertedDevice(""), 2);
+  // Three station digits: the same limit behind the tilde; a tilde at 0, 1 or 4 is refused.
+  EXPECT_EQ(CheckConvertedDevice("005~D0123456789ABCD"), 0);
+  EXPECT_EQ(CheckConvertedDevice("005~D0123456789ABCDE"), 1);
+  EXPECT_EQ(CheckConvertedDevice("0005~D1"), 2);
+  EXPECT_EQ(CheckConvertedDevice("~D1"), 2);
+  EXPECT_EQ(CheckConvertedDevice("05~"), 0);
 
   WriteScreen("MAIN");
   WriteDeviceData("MAIN");
@@ -250,6 +256,24 @@ TEST_F(Remap, MissingDeviceDataOrScreenFails) {
   EXPECT_EQ(DeviceErr(), "Screen[GONE] does not exist.\r\n");
   EXPECT_EQ(Run({Entry("MAIN", "P9", "SW1", "001~D00200", "03~D00300", 1, 0, 1)}), 0)
       << "a part pass without references in the device data is skipped";
+}
+
+// A place the compiler marked as not convertible (kind 128) on either place stops the call.
+TEST_F(Remap, PlaceThatCannotBeConvertedIsReported) {
+  for (bool onName : {false, true}) {
+    WriteScreen("MAIN");
+    DeviceListRecord r{"MAIN", "", "", "001~D00100", 'R', 'E', 1,
+                       {Reference("01", onName ? 0 : 128, 6, "D00100", onName ? 128 : 0, 9)}};
+    plat::ByteWriter w;
+    EncodeDeviceListRecord(w, r);
+    ASSERT_TRUE(plat::SaveFile(project.outputDir + "DEMO.DT5", w.data()));
+    EXPECT_EQ(Run({Entry("MAIN", "", "", "001~D00100", "002~W7", 0, 0, 1)}), -1);
+    EXPECT_EQ(DeviceErr(),
+              "Screen[MAIN].Parts[].Control[] : original device description[001~D00100] unsuitable "
+              "for converting convention.\r\n");
+    EXPECT_EQ(plat::LoadFile(project.projectDir + "MAIN.PAD").value(), padBytes);
+    EXPECT_TRUE(fs::exists(project.outputDir + "DEMO.DT5"));
+  }
 }
 
 }  // namespace
