@@ -255,6 +255,25 @@ TEST(MessageLog, DeviceLogHoldsOnlyTheLastCall) {
   EXPECT_EQ(ReadText(file), "");
 }
 
+// The plain device call has no model extension and starts DEVICE.ERR afresh as well; it leaves
+// COMPILE.ERR alone.
+TEST(MessageLog, PlainDeviceCallStartsItsOwnLog) {
+  test::ProjectFixture p(QX_TEST_TMP "/devicelog_plain", 650);
+  WriteText(p.outputDir + "DEVICE.ERR", "older lines\r\n");
+  WriteText(p.outputDir + "COMPILE.ERR", "kept\r\n");
+  DEV_LIST list{};
+  list.project = p.proj.head;
+  BuildSession s;
+  s.SetDeviceContext(&list);
+  EXPECT_FALSE(fs::exists(p.outputDir + "DEVICE.ERR"));
+  EXPECT_EQ(s.modelExtension, nullptr);
+  EXPECT_FALSE(s.IsLittleEndianModel());
+  s.Log("Screen[MAIN] does not exist.\n");
+  EXPECT_EQ(s.FlushErrorLog(1), 0);
+  EXPECT_EQ(ReadText(p.outputDir + "DEVICE.ERR"), "Screen[MAIN] does not exist.\r\n");
+  EXPECT_EQ(ReadText(p.outputDir + "COMPILE.ERR"), "kept\r\n");
+}
+
 // Lines that a failed flush could not write are kept: the next call appends behind them and its
 // flush writes them all.
 TEST(MessageLog, FailedFlushKeepsTheLinesForTheNextCall) {

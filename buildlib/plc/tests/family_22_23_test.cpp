@@ -153,5 +153,22 @@ TEST_F(Type23, KnownAnswers) {
   ExpectLimits(CreateType23, limits);
 }
 
+// Byte names bridge gaps of up to 118 into requests of up to 119 units; other names 59 and 60.
+TEST_F(Type22, KnownAnswersOfTheBridgedGaps) {
+  struct Case {
+    std::initializer_list<const char*> names;
+    const char* frames;
+  } cases[] = {
+      {{"A00000", "A00076"}, "00 0A 21 01 50 01 00 00 77 00 17 89"},
+      {{"A00000", "A00077"}, "00 0A 21 01 50 01 00 00 01 00 17 89 00 0A 21 01 50 01 77 00 01 00 17 89"},
+      {{"R00000", "R00073"}, "00 09 21 01 40 01 00 00 3C 17 89"},
+      {{"R00000", "R00074"}, "00 09 21 01 40 01 00 00 01 17 89 00 09 21 01 40 01 00 3C 01 17 89"},
+  };
+  for (const Case& c : cases) {
+    std::vector<DeviceItem> items = Cyclic(c.names);
+    EXPECT_EQ(CreatedFrames(CreateType22, 0x80, items), c.frames) << *c.names.begin() << " " << items[1].Name;
+  }
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -229,5 +229,20 @@ TEST_F(Type25, KnownAnswersOfTheOrdinaryFrameLimits) {
             "00 1B " + HexText("\x05" "1FFFWW1D000002" + std::string(8, '\x80') + "\x82\x82\r\n"));
 }
 
+// Of two longest runs the later one is left to the ordinary frames.
+TEST_F(Type25, KnownAnswersOfTheLongestRunTie) {
+  std::vector<std::string> names = Names('D', 0, 1, 3);
+  for (const std::string& d : Names('D', 10, 1, 3)) names.push_back(d);
+  for (const std::string& d : Names('D', 100, 2, 15)) names.push_back(d);
+  SetCyclic(names);
+  ASSERT_EQ(PlanRegistrationBlocks(tables, 0, 20, 40), 1);
+  EXPECT_EQ(CountKind(0x201), 18u);
+  for (const DeviceItem& it : cyclic) {
+    const bool later = std::string(it.Name) >= "D0010" && std::string(it.Name) <= "D0012";
+    EXPECT_EQ(it.GroupKind, later ? kGroupFirst : 0x201) << it.Name;
+  }
+  FreeRegistrationBlocks(tables);
+}
+
 }  // namespace
 }  // namespace kiltrum
