@@ -79,7 +79,8 @@ int16_t PacWriter::ConvertBitmapPac() {
           colour = mapped[v];
         }
       }
-      if (int32_t(x) > screenW || y > screenH) continue;
+      // The panel shows dots 0 to width - 1 and 0 to height - 1; those beyond stay 0.
+      if (int32_t(x) >= screenW || y >= screenH) continue;
       for (uint32_t k = 0; k < 4; ++k)
         if (colour & (1u << k)) planes[k * P + uint32_t(y) * W / 8 + x / 8] |= uint8_t(0x80 >> (x % 8));
     }

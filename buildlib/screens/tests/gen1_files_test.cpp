@@ -203,6 +203,7 @@ plat::Bytes Bmp(int32_t w, int32_t h, uint16_t bits, uint32_t compression,
       }
       if (bits == 8) r[size_t(x)] = uint8_t(v);
       if (bits == 4) r[size_t(x / 2)] |= uint8_t(v << (x % 2 ? 0 : 4));
+      if (bits == 1) r[size_t(x / 8)] |= uint8_t(v << (7 - x % 8));
     }
     b.bytes(r);
   }
@@ -387,6 +388,67 @@ TEST_F(Gen1FilesFixture, BtmColoursComeFromTheScreenPalette) {
     ASSERT_EQ(body.size(), 4 + pixels.size() / 2) << c.what;
     EXPECT_EQ(HexOf(std::span(body).subspan(4)), Planes(c.numbers)) << c.what;
   }
+}
+
+// A double-byte character whose lead byte would stand in column 79 starts a new line.
+TEST(Gen1Files, CropCountsADoubleByteCharacterAtTheLineEnd) {
+  const std::string chunk = std::string(78, 'x') + "\x82\xA0" + std::string(79, 'y') + "\r";
+  std::string seven;
+  for (int i = 0; i < 7; ++i) seven += chunk;  // three line ends each: 21
+  std::string copy = seven;
+  EXPECT_TRUE(CropTextTo20Lines(copy));
+  EXPECT_EQ(copy.size(), 6 * chunk.size() + 78 + 2 + 78);  // the 20th end, the last y, is cut
+  std::string six = seven.substr(0, 6 * chunk.size());    // 18 line ends
+  EXPECT_FALSE(CropTextTo20Lines(six));
+}
+
+// The CFG's display flags by screen size, colour and orientation.
+TEST_F(Gen1FilesFixture, CfgDisplayFlags) {
+  struct Case {
+    int16_t w, h;
+    uint16_t colorBits, portrait;
+    const char* flags;
+  } cases[] = {{640, 480, 4, 0, "1202"}, {320, 240, 4, 0, "2201"}, {240, 320, 1, 1, "2011"},
+               {480, 640, 4, 1, "1212"}, {800, 600, 4, 0, "2200"}};
+  for (const Case& c : cases) {
+    project.record.head.screenWidth = c.w;
+    project.record.head.screenHeight = c.h;
+    project.record.head.colorBits = c.colorBits;
+    project.record.head.portrait = c.portrait;
+    project.Bind();
+    Gen1FileWriter w(s);
+    ASSERT_EQ(w.WriteCfgFile(), 0);
+    plat::Bytes cfg = Body("PRJ.CFG");
+    ASSERT_EQ(cfg.size(), 116u);
+    EXPECT_EQ(HexOf(std::span(cfg).subspan(34, 2)), c.flags) << c.w << "x" << c.h;
+  }
+}
+
+// Dots of a bitmap that lie beyond the screen's last column or row stay 0; the columns added
+// to reach a multiple of 8 take the colour of pixel value 0.
+TEST_F(Gen1FilesFixture, BtmClipsAtTheScreenAndPadsWithColourZero) {
+  const std::string wide = Path("WIDE.BMP"), one = Path("ONE.BMP"), deep = Path("DEEP.BMP");
+  Library lib{{"WIDE", wide.c_str()}, {"ONE", one.c_str()}, {"DEEP", deep.c_str()}};
+  // White 24 x 2 on a monochrome screen of 16 x 1 dots: columns 0-15 of row 0 only.
+  WriteFile(wide, Bmp(24, 2, 24, 0, {}, [](int32_t, int32_t) { return 0xFFFFFFu; }));
+  // 1 bit, 4 x 1, colour 0 white and colour 1 black, every pixel black.
+  WriteFile(one, Bmp(4, 1, 1, 0, {{255, 255, 255}, {0, 0, 0}}, [](int32_t, int32_t) { return 1u; }));
+  WriteFile(deep, Bmp(8, 1, 16, 0, {}, [](int32_t, int32_t) { return 0u; }));
+  project.record.head.colorBits = 1;
+  project.record.head.screenWidth = 16;
+  project.record.head.screenHeight = 1;
+  project.Bind();
+  s.bitmapLibrary = lib.get();
+  Gen1FileWriter w(s);
+  ASSERT_EQ(w.WriteBtmFile("WIDE"), 0) << s.log.text();
+  EXPECT_EQ(HexOf(Body("WIDE.BTM")), "1800" "0200" "FFFF00" "000000" + Zeros(18));
+  ASSERT_EQ(w.WriteBtmFile("ONE"), 0) << s.log.text();
+  EXPECT_EQ(HexOf(Body("ONE.BTM")), "0800" "0100" "0F" "00" "00" "00");
+  EXPECT_NE(s.log.text().find("Bitmap[ONE.BMP] size has been padded to multiple of 8.(WL106)\n"),
+            std::string::npos);
+  EXPECT_EQ(w.WriteBtmFile("DEEP"), -1);
+  EXPECT_NE(s.log.text().find("Bitmap[DEEP.BMP] corrupted.(EL041)\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("DEEP.BTM")));
 }
 
 }  // namespace
