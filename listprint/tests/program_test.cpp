@@ -84,7 +84,9 @@ TEST(Program, MessagesAndExitStatus) {
   WriteText(dir + "/LIST.TXT", "");
   setenv("CUPS_SERVER", (dir + "/no-cups.sock").c_str(), 1);
   EXPECT_EQ(RunProgram({LUMISTO_EXE, "--no-window", dir + "/LIST.TXT"}, dir, &out, &err), 1);
-  EXPECT_EQ(err, "lumisto: message: No printer found.\n");
+  // It says where it looked: the settings file of the current folder (the build's lumisto).
+  EXPECT_EQ(err, "lumisto: message: No printer found.\nThere is no default printer, and no PdfFolder in the "
+                 "[Output] section of " + dir + "/Lumisto.ini.\n");
   // The settings file of the current folder names the PDF folder.
   WriteText(dir + "/Lumisto.ini", "[Output]\r\nPdfFolder=" + dir + "\r\n");
   WriteText(dir + "/A.TXT", "x\n");
