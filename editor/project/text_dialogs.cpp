@@ -424,7 +424,8 @@ void CDlgNewText::ShowPosition() {
       lineStart = i + 1;
     }
   }
-  int column = static_cast<int>(caret - lineStart) + 1;
+  // As the Tab key counts it: positions of the code page the text is stored in.
+  int column = static_cast<int>(plat::CodePageLength(std::string_view(t).substr(lineStart, caret - lineStart))) + 1;
   if (line == shownLine_ && column == shownColumn_ && !operatingShown_) return;
   shownLine_ = line;
   shownColumn_ = column;
