@@ -1,5 +1,6 @@
 #include "editor/project/text_dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -111,6 +112,14 @@ void ApplySimpleDisplayStyle(plat::Control& box, plat::Control& list, int& simpl
     simpleDisplay = 1;
     if (view != plat::style::kSmallIcon) list.ModifyStyle(plat::style::kListViewMask, plat::style::kSmallIcon);
   }
+}
+
+bool SelectFirstShownRow(plat::Control& list) {
+  if (list.rowCount() == 0 || list.NextSelected() >= 0) return false;
+  const int row = std::clamp(list.topIndex(), 0, list.rowCount() - 1);
+  for (int i = 0; i < list.rowCount(); ++i)
+    if (plat::ListRow* r = list.Row(i)) r->focused = i == row;
+  return list.SetRowSelected(row, true);
 }
 
 int ListTextWidth(const std::string& text) { return 8 * static_cast<int>(text.size()); }
