@@ -19,6 +19,9 @@ TEST(CompressRuns, KnownAnswers) {
       {plat::Bytes(256, 9), "0909FF09"},
       {plat::Bytes(257, 9), "0909FF0909" "02"},
       {{1, 2, 2}, "01020202"},
+      {{7, 7}, "070702"},
+      {plat::Bytes(510, 1), "0101FF0101FF"},
+      {{1, 2}, "0102"},
       {{}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::Hex(CompressRuns(c.in)), c.out);
@@ -28,6 +31,8 @@ TEST(TextItem, DropsTheLfOfCrLfAndPadsToFour) {
   EXPECT_EQ(plat::Hex(TextItem("A\r\nB")), "410D4200");
   EXPECT_EQ(plat::Hex(TextItem("ABCD")), "4142434400000000");
   EXPECT_EQ(plat::Hex(TextItem("A\nB")), "410A4200");
+  EXPECT_EQ(plat::Hex(TextItem("AB")), "41420000");
+  EXPECT_EQ(plat::Hex(TextItem("")), "00000000");
 }
 
 TEST(ImageFlags, ColourCodeOrientationAndByteOrder) {
@@ -83,6 +88,37 @@ TEST(BitmapItem, PackingRotationInversionAndCompression) {
   plat::Bytes cut(mono.begin(), mono.end() - 3);
   EXPECT_FALSE(BigEndianBitmapItem(cut, {2, false, false, false}, {}));
   EXPECT_FALSE(BigEndianBitmapItem(plat::Bytes(20, 0), {2, false, false, false}, {}));
+}
+
+TEST(BitmapItem, TwoColourKnownAnswers) {
+  // 10 x 2, 1 bit: top row 1010101010, bottom row 1111111111 (file rows bottom-up, 4 bytes each).
+  const plat::Bytes mono = test::BitmapFile(1, {{1, 0, 1, 0, 1, 0, 1, 0, 1, 0}, std::vector<uint32_t>(10, 1)},
+                                            {0x000000, 0xFFFFFF});
+  plat::Bytes dirtyPadding = mono;
+  dirtyPadding[62 + 4 + 1] = 0xBF;  // the top row's pixels 10-15 come from its padding bits
+  // 24 bits, one row: blue, cyan, yellow, magenta, black and red corners; two of R, G, B at
+  // 0x80 or more make a white pixel, and 0x7F counts as dark.
+  const plat::Bytes corners =
+      test::BitmapFile(24, {{0x7F7F80, 0x7F8080, 0x80807F, 0x807F80, 0x7F7F7F, 0x800000}});
+  struct Case {
+    const char* what;
+    const plat::Bytes& bmp;
+    BitmapPacking p;
+    std::string hex;
+  };
+  const Case cases[] = {
+      {"rows top first, last byte holds 2 pixels", mono, {2, false, false, false}, "000A0002AA80FFC0"},
+      {"inverted", mono, {2, false, false, true}, "000A0002557F003F"},
+      {"pixels beyond the width from the row's padding", dirtyPadding, {2, false, false, false}, "000A0002AABFFFC0"},
+      {"quarter turn: 2 x 10", mono, {2, true, false, false}, "0002000AC080C080C080C080C0800000"},
+      {"24-bit corner colours", corners, {2, false, false, false}, "0006000170000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto item = BigEndianBitmapItem(c.bmp, c.p, {});
+    ASSERT_TRUE(item);
+    EXPECT_EQ(plat::Hex(*item), c.hex);
+  }
 }
 
 TEST(BitmapItem, SixteenAndTwoHundredFiftySixColours) {
