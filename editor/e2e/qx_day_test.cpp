@@ -530,12 +530,13 @@ class QxDay : public ::testing::Test {
 
   // The editor started on the program folder (with further arguments), its main window on the
   // sample project that its settings name.
-  void StartEditor(const std::vector<std::string>& more = {}) {
+  // Starts the editor with the arguments and waits for its window of the project (the title's start).
+  void StartEditor(const std::vector<std::string>& more = {}, const std::string& window = "SAMPLE ") {
     std::vector<std::string> args = {"qx", "--folder", prog.string()};
     args.insert(args.end(), more.begin(), more.end());
     std::string error;
     ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, args, &qx, &error)) << error;
-    ASSERT_TRUE(Opens("SAMPLE "));
+    ASSERT_TRUE(Opens(window));
   }
   // A control's sheet, open: its device on the third page ("Operation parameter": Enable, then
   // the device field after the station).
@@ -916,6 +917,14 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(Activate("Restore project"));
   ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
   ASSERT_TRUE(Closes("Restore project"));
+  // The restore rewrote DAY's project file (it names SECOND now) and so closed DAY: no exit writes
+  // the old folder back. Started again on DAY, the editor opens the restored project.
+  ASSERT_TRUE(Within(kDeadline, [] { return TitleStartingWith("DAY ").empty(); })) << State();
+  EXPECT_NE(Slurp(prog / "SYSTEM/DAY.PRO").find("Dir=SECOND\\\r\n"), std::string::npos);
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  EXPECT_NE(Slurp(prog / "SYSTEM/DAY.PRO").find("Dir=SECOND\\\r\n"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(StartEditor({"/V", "DAY", "TOP"}, "DAY "));
 
   // ---- Project > Print project...: the listing and the screens through the list printer, into
   // PDF files (the list printer reads its settings from the editor's folder).
@@ -1410,8 +1419,12 @@ TEST_F(QxDay, UploadRestoredIntoANewFolder) {
   // Escape closes the finished restore, wherever its questions left the focus.
   ASSERT_TRUE(Activate("Restore project"));
   ASSERT_TRUE(Press("Escape", "the finished restore closes", [] { return !xtest::HasTopLevel("Restore project"); }));
-  // Screen > Exit application saves the project with its library list.
-  ASSERT_NO_FATAL_FAILURE(ExitEditor("SAMPLE "));
+  // The restore rewrote SAMPLE's project file and so closed SAMPLE; the exit writes nothing over it.
+  ASSERT_TRUE(Within(kDeadline, [] { return TitleStartingWith("SAMPLE ").empty(); })) << State();
+  const std::string restored = Slurp(prog / "SYSTEM/SAMPLE.PRO");
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  EXPECT_EQ(Slurp(prog / "SYSTEM/SAMPLE.PRO"), restored);
 
   for (const char* name : {"RSW1", "LAMP1"})
     EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", name), MemberLineOf(fs::path(QX_SOURCE_DIR "/samples/LIB/SAMPLE.PLB"), name))

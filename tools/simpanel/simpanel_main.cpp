@@ -17,6 +17,7 @@
 #include "platform/serial/line_file.h"
 #include "platform/serial/pty_master.h"
 #include "tools/simpanel/options.h"
+#include "tools/simpanel/usb_log.h"
 #include "tools/simpanel/usb_server.h"
 #include "qx_version.h"
 
@@ -109,23 +110,16 @@ int RunUsb(const simpanel::Options& o) {
   }
   if (o.verbose) {
     panel.onPacket = [](const simpanel::UsbBytes& p) {
-      if (p.empty()) return;
-      switch (p[0]) {
-        case 1: std::printf("simpanel: command %s\n", std::string(p.begin() + 1, p.end()).c_str()); break;
-        case 2:
-          if (p.size() >= 3) std::printf("simpanel: data packet %d of %zu bytes\n", p[1] | (p[2] << 8), p.size() - 3);
-          break;
-        case 3: std::printf("simpanel: end packet %d\n", p.size() > 1 ? p[1] : 0); break;
-        case 4: std::printf("simpanel: status %d\n", p.size() > 1 ? p[1] : 0); break;
-        default: std::printf("simpanel: packet of type %d\n", p[0]); break;
-      }
+      const std::string line = simpanel::UsbPacketLogLine(p);
+      if (line.empty()) return;
+      std::printf("simpanel: %s\n", line.c_str());
       std::fflush(stdout);
     };
   }
   auto stored = panel.onStored;
   panel.onStored = [stored](const std::string& path, const simpanel::UsbBytes& data) {
     if (stored) stored(path, data);
-    std::printf("simpanel: stored %s (%zu bytes)\n", path.c_str(), data.size());
+    std::printf("simpanel: %s\n", simpanel::UsbStoredLogLine(path, data.size()).c_str());
     std::fflush(stdout);
   };
   auto server = simpanel::UsbServer::Listen(o.usbSocket, panel);
