@@ -57,6 +57,20 @@ void DownloadBuild::PrepareFolders(bool compileAll) {
   // The build starts whatever happens here: the build library reports every output it cannot
   // write in its own log.
   folderProblem_.clear();
+  outputLock_.release();
+  // Two builds of one project would write the same files at once and leave a transmission file
+  // of both; the second is refused with the name of the first rather than made to wait, since a
+  // build waiting in the editor would freeze its window for as long as the other build runs.
+  const char* output = records_.project->head.outputFolder;
+  if (!output || !*output) output = records_.project->ext.workFolder;
+  if (output && *output) {
+    if (!FolderExists(output)) MakeFolder(output);
+    if (auto locked = outputLock_.tryLock(output); !locked && FolderExists(output)) {
+      folderProblem_ = std::string("the project is being built by ") + locked.error() + " in its output folder " +
+                       output + "; build again when that build has ended";
+      return;
+    }
+  }
   for (const char* folder : {records_.project->head.outputFolder, records_.project->ext.workFolder}) {
     if (!folder || !*folder) continue;
     if (!FolderExists(folder)) MakeFolder(folder);
@@ -97,13 +111,13 @@ DownloadBuild::Tick DownloadBuild::Step() {
   if (stopRequested_) {
     Append("....stopped\r\n");
     stopRequested_ = false;
-    mode_ = kIdle;
+    End();
     return {};
   }
   if (!folderProblem_.empty()) {
     // Nothing of the build, not even its log, could be kept.
     Append("....error: " + folderProblem_, true);
-    mode_ = kIdle;
+    End();
     Tick tick;
     tick.kind = Tick::kScreenFailed;
     tick.beep = true;
@@ -144,7 +158,7 @@ DownloadBuild::Tick DownloadBuild::BuildScreen(int slot) {
   tick.refreshReference = true;
   AppendCompileErrors();
   Append("....error: operation failed, refer to compilation error", true);
-  mode_ = kIdle;
+  End();
   return tick;
 }
 
@@ -178,6 +192,6 @@ DownloadBuild::Tick DownloadBuild::BuildProject() {
     tick.startTransmission = true;
     tick.closeAfterStart = tick.result == 1;
   }
-  mode_ = kIdle;
+  End();
   return tick;
 }
