@@ -101,7 +101,9 @@ TEST_F(Library, AProjectNameThatIsAPathIsRefused) {
   }
   // Nothing but the log in the output folder, nothing at all beside it.
   for (const auto& e : fs::recursive_directory_iterator(p.base)) {
-    if (e.is_regular_file()) EXPECT_EQ(e.path().string(), p.outputDir + "COMPILE.ERR");
+    if (e.is_regular_file()) {
+      EXPECT_EQ(e.path().string(), p.outputDir + "COMPILE.ERR");
+    }
   }
 }
 

@@ -19,15 +19,30 @@ const char* OrEmpty(const char* s) { return s ? s : ""; }
 
 // Whether a file can be made in the folder, by making one: the folder's mode alone does not say
 // (a read-only file system, another owner, root's rights); empty when it can, else the reason.
+// The probe is a file without a name where the file system has them, so that a build killed here
+// leaves nothing behind; elsewhere it is named. Named probes that killed builds left are removed
+// first (the build holds its project's folders, so no other build is probing them).
 std::string WriteProblem(const std::string& folder) {
-  std::string probe = folder;
-  if (!probe.empty() && probe.back() != '/') probe += '/';
-  probe += ".qx-write-check." + std::to_string(::getpid());
-  const int fd = ::open(plat::ResolvePath(probe).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  if (auto entries = plat::ListFolder(base)) {
+    for (const plat::FolderEntry& e : *entries)
+      if (e.name.rfind(".qx-write-check.", 0) == 0 && !(e.attributes & plat::kAttrFolder))
+        plat::RemoveFile(base + e.name);
+  }
+  const std::string native = plat::ResolvePath(base);
+  int fd = ::open(native.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return std::strerror(errno);
+  const std::string probe = plat::ResolvePath(base + ".qx-write-check." + std::to_string(::getpid()));
+  fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0 && errno != EEXIST) return std::strerror(errno);
   if (fd >= 0) {
     ::close(fd);
-    ::unlink(plat::ResolvePath(probe).c_str());
+    ::unlink(probe.c_str());
   }
   return {};
 }
