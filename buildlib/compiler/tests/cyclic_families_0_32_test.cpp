@@ -112,6 +112,12 @@ const FamilyCase kCases[] = {
     {32, C, "X00010F", 2, "X00010F X000110"},
     {26, C2, "M000100", 2, "!39 01~M000100"},
     {26, C, "TN000005", 2, "TN000005 TN000006"},
+    // Rows that a first letter alone does not pick.
+    {2, C, "W.009999", 2, "W.009999 W.0010000 !40 01~W.0010000"},
+    {10, C, "DF9999", 2, "DF9999 DF10000 !40 01~DF10000"},
+    {12, C, "TN99999", 2, "TN99999 TN100000 !40 01~TN100000"},
+    {16, C, "WB0999", 2, "WB0999 WB1000 !40 01~WB1000"},
+    {22, C, "S01777", 2, "S01777 S02000 !40 01~S02000"},
 };
 
 TEST(CyclicFamilies0To32, RunsAndRefusals) { CheckCases(kCases); }

@@ -59,6 +59,11 @@ TEST(PlcType, StationPrefixes) {
       {50, "94~D1", -1, nullptr},     {50, "95~D1", -1, nullptr},   {50, "0~D1", 2, "00~D1"},
       {8, "5~D1", 2, "05~D1"},        {19, "31~D1", 2, "1F~D1"},    {19, "32~D1", -1, nullptr},
       {5, "247~4001", 3, "F7~4001"},  {62, "01~D1", -1, nullptr},   {22, "01D1", -1, nullptr},
+      // One- and two-digit stations of the three-digit types; the edges not tabled below.
+      {5, "1~40001", 3, "01~40001"},  {5, "12~40001", 3, "0C~40001"}, {51, "00~C1", 2, "00~C1"},
+      {51, "90~C1", 2, "90~C1"},      {51, "91~C1", -1, nullptr},   {48, "1~12W", 2, "01~12W"},
+      {20, "37~D1", 2, "37~D1"},      {13, "32~D1", 2, "32~D1"},    {13, "33~D1", -1, nullptr},
+      {8, "00~D1", 2, "00~D1"},       {19, "00~G1", 2, "00~G1"},    {43, "38~1", -1, nullptr},
   };
   for (const Case& c : cases) {
     std::string text = c.in;
