@@ -191,9 +191,10 @@ TEST(BuildGuard, AnInputThatIsNoPlainFileIsRefusedByName) {
       CommandOutcome r = BuildWithin(folder, "SAMPLE");
       EXPECT_TRUE(r.status == 1 || r.status == 2) << r.status << "\n" << r.output;
       EXPECT_NE(r.output.find(in.named), std::string::npos) << r.output;
-      if (in.saysWhat)
+      if (in.saysWhat) {
         EXPECT_NE(r.output.find(pipe ? "a pipe, not a plain file" : "a device, not a plain file"), std::string::npos)
             << r.output;
+      }
     }
   }
 }
