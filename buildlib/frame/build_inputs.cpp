@@ -185,7 +185,9 @@ bool DecodeFileState(plat::ByteReader& r, FileState& f) {
 }
 
 namespace {
-constexpr uint32_t kStampMagic = 0x32535451;  // "QTS2"
+// Also counts the revisions of the bytes the converters and the member section write: a record
+// left by an earlier revision is not taken, so that its output is made anew.
+constexpr uint32_t kStampMagic = 0x33535451;  // "QTS3"
 }
 
 void EncodeOutputStamp(plat::ByteWriter& out, const OutputStamp& stamp) {

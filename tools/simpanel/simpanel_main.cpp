@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "platform/base/command_line.h"
 #include "platform/base/file.h"
@@ -77,6 +79,18 @@ class RunFiles {
   std::string link_, linkTarget_, lines_;
   struct stat linesId_ {};
 };
+
+// Stores a completed download: the time the panel takes for it, then the file, then the line
+// that says it arrived.
+void StoreDownload(const simpanel::Options& o, const plat::Bytes& data) {
+  if (o.storeMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.storeMs));
+  if (!o.saveFile.empty()) {
+    if (auto saved = plat::SaveFile(o.saveFile, data); !saved)
+      std::fprintf(stderr, "simpanel: cannot write %s\n", saved.error().c_str());
+  }
+  std::printf("simpanel: download of %zu bytes received\n", data.size());
+  std::fflush(stdout);
+}
 
 // The panel on a local socket for the stand-in USB library, until it is stopped.
 int RunUsb(const simpanel::Options& o) {
@@ -194,6 +208,14 @@ int main(int argc, char** argv) {
       break;
     }
     if (n > 0) panel.Receive({buf, static_cast<size_t>(n)}, &out);
+    if (o.verbose)
+      for (; logged < panel.log().size(); ++logged) std::fprintf(stderr, "simpanel: %s\n", panel.log()[logged].c_str());
+    // A panel that answers the end of a download holds what it received: the file is stored,
+    // and said so, before the answer goes out.
+    if (panel.downloadsCompleted() != saved) {
+      saved = panel.downloadsCompleted();
+      StoreDownload(o, panel.Downloaded());
+    }
     // CTS changes before the answer goes out, as a panel's line would.
     if (panel.Cts() != cts) {
       cts = panel.Cts();
@@ -202,17 +224,6 @@ int main(int argc, char** argv) {
     if (!out.empty() && !pty->Write(out.data(), out.size())) {
       lineFailed = true;
       break;
-    }
-    if (o.verbose)
-      for (; logged < panel.log().size(); ++logged) std::fprintf(stderr, "simpanel: %s\n", panel.log()[logged].c_str());
-    if (panel.downloadsCompleted() != saved) {
-      saved = panel.downloadsCompleted();
-      if (!o.saveFile.empty()) {
-        if (auto saved = plat::SaveFile(o.saveFile, panel.Downloaded()); !saved)
-          std::fprintf(stderr, "simpanel: cannot write %s\n", saved.error().c_str());
-      }
-      std::printf("simpanel: download of %zu bytes received\n", panel.Downloaded().size());
-      std::fflush(stdout);
     }
   }
   if (lineFailed) {
