@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     } else if (a.rfind("--folder=", 0) == 0) {
       folder = argv[i] + 9;
       folderGiven = true;
+    } else if (a.rfind("--help=", 0) == 0 || a.rfind("--version=", 0) == 0) {
+      return plat::UsageError("qx", "option " + std::string(a.substr(0, a.find('='))) + " takes no value");
     } else if (a.size() > 2 && a.substr(0, 2) == "--") {
       return plat::UsageError("qx", "unknown option " + std::string(a.substr(0, a.find('='))));
     } else {

@@ -101,12 +101,21 @@ bool RefuseUnknownOptions(const std::vector<std::string>& args) {
   return false;
 }
 
+bool NamesAnEmptyFile(const ParseOutcome& parsed) {
+  for (const std::string& f : parsed.settings.files)
+    if (f.empty()) return true;
+  return false;
+}
+
 // After the loader's own message on a start that went no further: the file it means and where
 // the command line is explained (nothing more when only the port failed: its message says why).
 void ExplainRefusedStart(const std::vector<std::string>& args) {
   const ParseOutcome parsed = ParseCommandLine(args);
   bool usage = args.empty() || parsed.settings.files.empty() || !parsed.messages.empty();
-  if (parsed.settings.mode != kUpload) {
+  if (NamesAnEmptyFile(parsed)) {
+    std::fputs("ferrandy: an empty file name\n", stderr);
+    usage = true;
+  } else if (parsed.settings.mode != kUpload) {
     for (const std::string& f : parsed.settings.files) {
       // The name as typed (UTF-8); the programs look paths up in the code page.
       const std::string held = plat::StoredPath(f);
@@ -179,7 +188,8 @@ int RunInTerminal(const std::vector<std::string>& args) {
   } unpublish{target};
   if (!app.OnInitDialog(args)) {
     ExplainRefusedStart(args);
-    return args.empty() || ParseCommandLine(args).settings.files.empty() ? kExitUsage : 1;
+    const ParseOutcome parsed = ParseCommandLine(args);
+    return args.empty() || parsed.settings.files.empty() || NamesAnEmptyFile(parsed) ? kExitUsage : 1;
   }
 
   // Typed lines and the end of the input are looked at before every wait, so that the program

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 
 namespace kiltrum {
 
@@ -26,7 +27,7 @@ bool Racy(int64_t time, int64_t racyFrom) {
 
 // Digest of a whole file; false when it cannot be read.
 bool DigestFile(const std::string& path, uint64_t& digest) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = plat::OpenPlainFile(path, O_RDONLY);
   if (fd < 0) return false;
   uint8_t buf[1 << 15];
   uint64_t d = Digest({});

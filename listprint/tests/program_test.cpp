@@ -1,7 +1,10 @@
 // The lumisto program from its command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "listprint/print_settings.h"
 #include "listprint/single_instance.h"
@@ -68,6 +71,26 @@ TEST(Program, BitmapDateLineShowsTheFileSystemName) {
   std::string text;
   ASSERT_EQ(RunProgram({"pdftotext", dir + "/out.pdf", "-"}, dir, &text), 0);
   EXPECT_NE(text.find(bmp), std::string::npos) << text;
+}
+
+// A pipe, or a link to a device, named as the PDF file is no file to replace: it is refused with
+// its name and what it is, and stays as it was.
+TEST(Program, APdfFileThatIsNoPlainFileIsRefused) {
+  const std::string dir = ScratchFolder("prog_special");
+  WriteText(dir + "/A.TXT", "hello\r\n");
+  WriteText(dir + "/LIST.TXT", dir + "/A.TXT\r\n");
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  ASSERT_EQ(mkfifo((dir + "/pipe.pdf").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", dir + "/null.pdf");
+  for (auto [name, what] : {std::pair{"pipe.pdf", "a pipe, not a plain file"}, {"null.pdf", "a device, not a plain file"}}) {
+    SCOPED_TRACE(name);
+    std::string out, err;
+    EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/" + name, dir + "/LIST.TXT"}, dir, &out, &err), 1);
+    EXPECT_NE((out + err).find(std::string(name) + ": " + what), std::string::npos) << out << err;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir + "/pipe.pdf"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/null.pdf"));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST(Program, MessagesAndExitStatus) {

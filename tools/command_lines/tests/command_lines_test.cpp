@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -210,6 +211,9 @@ TEST_F(CommandLines, UsageErrorsAreWordedAlike) {
       {{BUILDPROJECT_EXE, "--frobnicate", "PROG", "PROJ"}, 2, "buildproject: unknown option --frobnicate"},
       {{BUILDPROJECT_EXE, "PROG"}, 2, "buildproject: a PROGRAM_FOLDER and a PROJECT are needed"},
       {{BUILDPROJECT_EXE, "PROG", "PROJ", "MORE"}, 2, "buildproject: one project only: MORE"},
+      {{QX_EXE, "--help=x"}, 2, "qx: option --help takes no value"},
+      {{LUMISTO_EXE, "--help=x"}, 2, "lumisto: option --help takes no value"},
+      {{BUILDPROJECT_EXE, "--help=x"}, 2, "buildproject: option --help takes no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
@@ -365,6 +369,8 @@ TEST_F(CommandLines, TheLoadersHelpSaysWhatEachOptionDoes) {
 // The loader started without what it needs says so and points to --help; its own box text
 // stays.
 TEST_F(CommandLines, TheLoaderPointsToItsHelpWhenItsCommandLineIsWrong) {
+  fs::create_directories(dir / "updir");
+  ASSERT_EQ(mkfifo((dir / "uppipe").c_str(), 0644), 0);
   struct Case {
     std::vector<std::string> argv;
     int status;
@@ -375,6 +381,10 @@ TEST_F(CommandLines, TheLoaderPointsToItsHelpWhenItsCommandLineIsWrong) {
       {{FERRANDY_EXE, "-x", "A.YP5"}, 2, {"unknown option -x", "ferrandy --help"}},
       {{FERRANDY_EXE, "/q"}, 2, {"The ignored command line option : /q", "no file was named", "ferrandy --help"}},
       {{FERRANDY_EXE, "/d", "MISSING.YP5"}, 1, {"The specified file do not exist", "MISSING.YP5: no such file"}},
+      {{FERRANDY_EXE, ""}, 2, {"ferrandy: an empty file name", "ferrandy --help"}},
+      // An upload into a folder or a pipe is refused before any port is opened.
+      {{FERRANDY_EXE, "/u", "updir"}, 1, {"updir: Is a directory"}},
+      {{FERRANDY_EXE, "/u", "uppipe"}, 1, {"uppipe: a pipe, not a plain file"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "no arguments");
