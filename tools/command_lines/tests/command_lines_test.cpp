@@ -159,6 +159,23 @@ TEST_F(CommandLines, TheEditorWarnsOfFlagsItPassesOver) {
   EXPECT_EQ(Err(), "qx: ignored option /Z\nqx: ignored option -q\n" + plainErr);
 }
 
+// The editor measures a name of its command line as the project keeps it (code-page bytes): a
+// four-kanji screen fits the 8-character limit, a fifth kanji does not.
+TEST_F(CommandLines, TheEditorMeasuresNamesAsStored) {
+  const std::string hyouji = "\xe8\xa1\xa8\xe7\xa4\xba";                       // 表示
+  const std::string suiiHyouji = "\xe6\xb0\xb4\xe4\xbd\x8d" + hyouji;          // 水位表示
+  const std::string soft = "\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88";            // ソフト
+  const int plain = Run({QX_EXE});
+  const std::string plainErr = Err();
+  EXPECT_EQ(Run({QX_EXE, "/V", hyouji, suiiHyouji}), plain);
+  EXPECT_EQ(Err(), plainErr);
+  EXPECT_EQ(Run({QX_EXE, "/D", soft}), plain);
+  EXPECT_EQ(Err(), plainErr);
+  const std::string tooLong = suiiHyouji + "\xe7\xab\xb9";  // 水位表示竹: 10 bytes as stored
+  EXPECT_EQ(Run({QX_EXE, "/V", hyouji, tooLong}), plain);
+  EXPECT_EQ(Err(), "qx: ignored argument " + tooLong + "\n" + plainErr);
+}
+
 // Usage errors of every program: the status 2, "PROGRAM: what is wrong", and the pointer to its
 // help; other refusals name what is wrong with their own status.
 TEST_F(CommandLines, UsageErrorsAreWordedAlike) {
