@@ -67,10 +67,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       warn(at);
   };
 
-  // The options end at "--", everything after which names files; without it they end before the
-  // last argument, which always names the file (an option there is never read).
+  // The options end at "--", everything after which names files; without it the last argument
+  // names the file unless it is an option or an option's number.
   const auto dashes = std::find(args.begin(), args.end(), "--");
-  const size_t end = dashes != args.end() ? size_t(dashes - args.begin()) : args.size() - 1;
+  const size_t end = size_t(dashes - args.begin());
   std::vector<size_t> others;  // arguments before the end that are no options
   size_t afterOptions = 0;     // the first argument after the last option and its number
   for (size_t i = 0; i < end; ++i) {
@@ -132,17 +132,16 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
   // A path reaches the loader whole, as one argument. A USB transfer sends every file named
   // after the last option; a serial transfer has one file, the last argument. Any other argument
   // that is no option is ignored with the warning.
+  const bool dashed = dashes != args.end();
   for (size_t i : others) {
-    if (s.usb && dashes == args.end() && i >= afterOptions)
+    if (!dashed && i + 1 == args.size())
+      s.files.push_back(args[i]);
+    else if (s.usb && !dashed && i >= afterOptions)
       s.files.push_back(args[i]);
     else
       warn(i);
   }
-  if (dashes != args.end()) {
-    s.files.insert(s.files.end(), dashes + 1, args.end());
-  } else if (!IsOptionArgument(args.back())) {
-    s.files.push_back(args.back());
-  }
+  if (dashed) s.files.insert(s.files.end(), dashes + 1, args.end());
   if (!s.usb && s.files.size() > 1) {
     for (size_t k = 0; k + 1 < s.files.size(); ++k)
       messages.push_back({args.size(), {"The ignored command line option : " + Lower(s.files[k]), kCaptionWarning}});

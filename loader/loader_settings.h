@@ -44,9 +44,9 @@ struct ParseOutcome {
 
 // Options begin with "/"; an argument with a second "/" is a path, not an option, unless it is
 // one of the text-taking options (/dir, /appconfile, /appcondir). The last argument names the
-// file (it is never read as an option), or everything after "--" does; a USB transfer also sends
-// the arguments after the last option. Every other argument that is no option is ignored with
-// a warning, as are extra files of a serial transfer.
+// file unless it is an option or an option's number, or everything after "--" does; a USB
+// transfer also sends the arguments after the last option. Every other argument that is no
+// option is ignored with a warning, as are extra files of a serial transfer.
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace ferrandy

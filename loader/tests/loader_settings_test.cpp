@@ -53,8 +53,9 @@ TEST(CommandLine, OptionsAndStrayArguments) {
        {"Upload/download error: Invalid command line option : /x",
         "Upload/download warning: The ignored command line option : abc"}},
       {{"/d", "/home/me/Out/Screen.YP5"}, "/home/me/Out/Screen.YP5", [](auto&) {}, {}},
-      // The last argument is never read as an option.
-      {{"/d", "/x320"}, "", [](auto& s) { EXPECT_EQ(s.width, 640); }, {}},
+      // Only options: the last is read as one, and no file is named.
+      {{"/d", "/x320"}, "", [](auto& s) { EXPECT_EQ(s.width, 320); }, {}},
+      {{"/d", "/x", "640"}, "", [](auto& s) { EXPECT_EQ(s.width, 640); }, {}},
       // USB: every argument after the last option is a file; one before it is not.
       {{"/d", "/usb", "early", "/dir\\Storage Card", "/home/me/A.YP6", "b c.YP6"},
        "\"/home/me/A.YP6\" \"b c.YP6\"", [](auto& s) { EXPECT_EQ(s.files.size(), 2u); },
