@@ -1231,12 +1231,48 @@ TEST_F(QxDay, KeysAloneReachTheScreen) {
     step(40, 40);
   });
 
+  // ---- The reference bar's button shows the reference window beside the screen, which keeps the
+  // keyboard; hidden and shown again, the window keeps the size the user gave it (narrow enough
+  // to leave the button free: it stands over the bar's top edge).
+  {
+    e2e::Report r;
+    ASSERT_TRUE(Ask(r) && r.Frame()) << State();
+    const e2e::Report::Ctl* popup = nullptr;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(r.Frame()->xid))
+      if (c->id == 1383) popup = c;
+    ASSERT_NE(popup, nullptr);
+    const int px = popup->x + popup->w / 2, py = popup->y + popup->h / 2;
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel("Reference"); })) << State();
+    // The main window, whose button was clicked, keeps the keyboard.
+    auto mainKeepsKeys = [&] { return xtest::ActiveTitle() == title; };
+    EXPECT_TRUE(Within(5, mainKeepsKeys)) << "the reference window took the keyboard; " << State();
+    EXPECT_TRUE(Xdo({"search", "--name", "^Reference$", "windowsize", "--sync", "240", "300"}));
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(Within(kDeadline, [&] { return xtest::FindByTitlePrefix("Reference", x, y, w, h) && w == 240; }));
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return !xtest::HasTopLevel("Reference"); })) << State();
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel("Reference"); })) << State();
+    ASSERT_TRUE(Within(kDeadline, [&] { return xtest::FindByTitlePrefix("Reference", x, y, w, h); }));
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 300);
+    Shot("keys_03_reference");
+    EXPECT_TRUE(Within(5, mainKeepsKeys)) << "the reference window took the keyboard; " << State();
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return !xtest::HasTopLevel("Reference"); })) << State();
+    // The click left the keyboard on the bar's button: Escape takes it back to the screen.
+    Key("Escape");
+    expectViewHasKeys("Escape on the reference bar's button");
+  }
+
   // ---- The Character tool: a click in its panel's field gives the panel the keyboard and the
   // text goes in; Escape closes the panel, which does not come back when the screen window gets
   // the keyboard again; Return and the arrows then place the text.
   ASSERT_TRUE(Menu({"alt+d", "s"}));
   ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Character "); })) << State();
   expectViewHasKeys("Create > Character");
+  Settles(" Character ");  // the panel has come to its place
   {
     e2e::Report r;
     ASSERT_TRUE(Ask(r));
@@ -1251,7 +1287,7 @@ TEST_F(QxDay, KeysAloneReachTheScreen) {
   ASSERT_TRUE(Within(kDeadline, [] { return xtest::ActiveTitle() == " Character "; })) << State();
   Key("ctrl+a");
   Type("KEYS");
-  Shot("keys_03_character_panel");
+  Shot("keys_04_character_panel");
   ASSERT_TRUE(Press("Escape", "the panel closes", [] { return !xtest::HasTopLevel(" Character "); }));
   if (!Within(5, [&] { return xtest::ActiveTitle() == title; })) {
     ASSERT_TRUE(Activate("SAMPLE "));
@@ -1264,7 +1300,7 @@ TEST_F(QxDay, KeysAloneReachTheScreen) {
     step(8, 0);
   });
   EXPECT_FALSE(BoxShown()) << State();
-  Shot("keys_04_text");
+  Shot("keys_05_text");
 
   // ---- The screen as saved holds what the keys drew.
   ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode
@@ -1300,7 +1336,7 @@ TEST_F(QxDay, KeysAloneReachTheScreen) {
   Key("alt+n");
   Key("ctrl+a");
   Type("KEYSW1");
-  Shot("keys_05_sheet");
+  Shot("keys_06_sheet");
   ASSERT_TRUE(Press("Return", "the sheet closes", [] { return TitleStartingWith("Switch").empty(); }));
   expectViewHasKeys("the switch's sheet");
   step(0, 0);
@@ -1319,7 +1355,7 @@ TEST_F(QxDay, KeysAloneReachTheScreen) {
       if (c->id == 1045) name = c->value;
     EXPECT_EQ(name, "KEYSW1");
   }
-  Shot("keys_06_sheet_again");
+  Shot("keys_07_sheet_again");
   ASSERT_TRUE(Press("Escape", "the sheet closes", [] { return TitleStartingWith("Switch").empty(); }));
   expectViewHasKeys("Escape in the sheet");
 }
