@@ -360,7 +360,7 @@ void ExpandSlotRuns(CyclicRun& run, uint16_t refusedNameCode) {
 
 }  // namespace
 
-void CyclicFamily21(CyclicRun& run) { ExpandSlotRuns(run, kMsgUncountable); }
+void CyclicFamily21(CyclicRun& run) { ExpandSlotRuns(run, kMsgInvalidName); }
 
 void CyclicFamily22(CyclicRun& run) { ExpandByRows(run, kFamily22); }
 

@@ -272,7 +272,7 @@ void RunRow(CyclicRun& run, const CyclicRow& row) {
     case RunKind::HoleChecked: ExpandHoleCheckedRun(run, spec, row.valid); break;
     case RunKind::DottedHex: ExpandDottedHexRun(run, row.offset, row.format, row.maximum); break;
     case RunKind::ByteBit: ExpandByteBitRun(run, row.offset, row.second, row.format, row.maximum); break;
-    case RunKind::Nothing: RefuseRun(run, kMsgUncountable); break;
+    case RunKind::Nothing: break;
   }
 }
 
@@ -292,7 +292,6 @@ void ExpandByRows(CyclicRun& run, const CyclicFamily& family) {
       return;
     }
   }
-  RefuseRun(run, kMsgUncountable);
 }
 
 }  // namespace kiltrum::compiler
