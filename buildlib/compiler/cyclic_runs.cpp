@@ -276,7 +276,7 @@ void RunRow(CyclicRun& run, const CyclicRow& row) {
   }
 }
 
-void ExpandByRows(CyclicRun& run, const CyclicFamily& family) {
+void ExpandByRows(CyclicRun& run, const RunGroupRows& family) {
   const std::string part = run.Part();
   if (run.mode == kExpandCyclic2) {
     const bool listed = std::any_of(family.cyclic2.begin(), family.cyclic2.end(),

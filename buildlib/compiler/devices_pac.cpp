@@ -13,6 +13,7 @@
 #include "buildlib/compiler/cyclic_runs.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::compiler {
@@ -143,7 +144,7 @@ DeviceRecordPac* CompilerPac::DeclareDeviceName(const std::string& name, uint16_
     if (takeOrigin && pendingOrigin_) record->origins.push_back(*pendingOrigin_);
     // A 32-bit device is addressed by its low word: from the high word of a pair step on to
     // the low word that follows it.
-    if (link && (plcType_ == 16 || plcType_ == 41) && (record->attributes & 0x40)) {
+    if (link && HasDoubleWords(plcType_) && (record->attributes & 0x40)) {
       auto next = std::next(it);
       if (next != devices_.end() && next->name == name && (next->attributes & 0x20)) record = &*next;
     }
@@ -206,9 +207,9 @@ void CompilerPac::DeclareDevicePac(Node* node, uint16_t words, uint8_t access, u
 void CompilerPac::ExpandCyclicDevicesPac(const std::string& first, uint16_t count, uint16_t mode) {
   if (plcType_ < 0) return;
   CyclicHandlerPac handler =
-      plcType_ < static_cast<int16_t>(cyclicFamilies.size()) ? cyclicFamilies[static_cast<size_t>(plcType_)] : nullptr;
+      plcType_ < static_cast<int16_t>(cyclicHandlers.size()) ? cyclicHandlers[static_cast<size_t>(plcType_)] : nullptr;
   if (!handler) {
-    // No family can count this PLC's devices: the run is refused rather than dropped silently.
+    // No run group can count this PLC's devices: the run is refused rather than dropped silently.
     Report(35);
     ReportDetailLinePac(first);
     return;
@@ -381,7 +382,7 @@ int16_t CompilerPac::DeclareControlDevicePac(const std::string& part, ControlDev
   }
   std::string upper = devicePart;
   for (size_t i = 0; i < upper.size(); i += plat::CharLength(upper, i)) {
-    const bool keep = plcType_ == 19 && (i == 0 || (i == 1 && upper[1] == 'i'));
+    const bool keep = KeepsLetterCase(plcType_) && (i == 0 || (i == 1 && upper[1] == 'i'));
     if (static_cast<unsigned char>(upper[i]) < 0x80 && !keep)
       upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
   }
