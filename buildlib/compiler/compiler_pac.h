@@ -266,7 +266,8 @@ class CompilerPac {
   DeviceRecordPac* DeclareDeviceName(const std::string& name, uint16_t words, uint8_t access,
                                      uint8_t cyclic, bool link, uint8_t flags);
   void ClearDeviceLinkPac();
-  void ExpandCyclicDevicesPac(const std::string& first, uint16_t count, uint16_t mode);
+  // The number of devices the run declared (0 for a device its family counts no run of).
+  uint32_t ExpandCyclicDevicesPac(const std::string& first, uint16_t count, uint16_t mode);
   bool IsDoubleWordDevicePac(const std::string& name) const;
   uint16_t DeviceWordCounter() const { return deviceCounter_; }
 

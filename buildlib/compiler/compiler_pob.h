@@ -502,6 +502,7 @@ class CompilerPob {
   std::deque<DeclaredDevice> devices_;  // newest first
   NameIndex<DeclaredDevice> devicesByName_;  // follows devices_
   uint32_t deviceIndex_ = 0;
+  uint32_t runDevices_ = 0;  // devices declared by the cyclic expansion so far
   struct MemoryTableEntry {
     uint16_t program;
     uint16_t declWord;

@@ -360,7 +360,7 @@ void ExpandSlotRuns(CyclicRun& run, uint16_t refusedNameCode) {
 
 }  // namespace
 
-void ExpandRunGroup21(CyclicRun& run) { ExpandSlotRuns(run, kMsgUncountable); }
+void ExpandRunGroup21(CyclicRun& run) { ExpandSlotRuns(run, kMsgInvalidName); }
 
 void ExpandRunGroup22(CyclicRun& run) { ExpandByRows(run, kGroup22); }
 

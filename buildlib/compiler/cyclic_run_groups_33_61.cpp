@@ -274,6 +274,7 @@ constexpr CyclicRow kDottedRows59[] = {
     {"[RD]", ByteBit, 1, "%04d.%01o", kDec, 9999, 5},
     {"K", ByteBit, 1, "%02d.%01o", kDec, 99, 3},
     {"[XY]", ByteBit, 1, "%03d.%01o", kDec, 999, 4},
+    {"[TC]", Number, 1, "%03d", kDec, 999},
 };
 constexpr RunGroupRows kDotted59{kAll, kRefuse, kDottedRows59};
 constexpr CyclicRow kRows59[] = {
@@ -309,11 +310,15 @@ void ExpandRunGroup38(CyclicRun& run) {
     if (row.cyclic2Refused && run.mode == kExpandCyclic2) return RefuseRun(run);
     const uint64_t start = ReadNumber(Slice(part, row.offset, 4), kOct);
     const std::optional<uint64_t> maximum = MaximumFor(row.bounds[run.variant & 3], start);
-    if (!maximum) return RefuseRun(run, kMsgUncountable);
+    // A combination without a maximum declares nothing; an RW run that starts below every
+    // range of its variant is refused instead (the run group gives no maximum for it).
+    if (!maximum) {
+      if (row.stepTwo) RefuseRun(run, kMsgInvalidName);
+      return;
+    }
     if (row.stepTwo) return StepTwoRun(run, "RW", *maximum);
     return ExpandNumberRun(run, {row.offset, "%04o", kOct, *maximum});
   }
-  RefuseRun(run, kMsgUncountable);
 }
 
 void ExpandRunGroup39(CyclicRun& run) { ExpandByRows(run, kGroup39); }
@@ -331,7 +336,7 @@ void ExpandRunGroup43(CyclicRun& run) {
                                                      [](char c) { return c >= '0' && c <= '7'; });
   if (part.size() > 7 || !octal) return RefuseRun(run);
   const uint64_t value = ReadNumber(address, kOct);
-  if (value >= 010000) return RefuseRun(run, kMsgUncountable);
+  if (value >= 010000) return;  // no device of the PLC counts from here
   if (value >= 04000) return ExpandNumberRun(run, {0, "%06o", kOct, 07777});
   if (byte) return ExpandOctalByteRun(run, 0, 03777);
   if (run.mode == kExpandCyclic2) return RefuseRun(run);
@@ -347,7 +352,7 @@ void ExpandRunGroup46(CyclicRun& run) {
     if (MatchesPrefix(part, row.pattern)) return RunRow(run, row);
   const uint64_t start = ReadNumber(Slice(part, 2, 4), kOct);
   const std::optional<uint64_t> maximum = MaximumFor(run.variant == 0 ? Bounds(kR0) : Bounds(k577), start);
-  if (!maximum) return RefuseRun(run, kMsgUncountable);
+  if (!maximum) return RefuseRun(run, kMsgInvalidName);
   StepTwoRun(run, "RD", *maximum);
 }
 

@@ -23,7 +23,7 @@ enum : uint16_t {
 
 // Message codes of the expansion.
 enum : uint16_t {
-  kMsgUncountable = 35,  // a device the run group cannot count
+  kMsgInvalidName = 35,  // a slot name the PLC refuses; a step-two run below every range
   kMsgNotCyclic2 = 39,
   kMsgOutOfRange = 40,
 };
@@ -149,7 +149,7 @@ enum class RunKind : uint8_t {
   HoleChecked,
   DottedHex,
   ByteBit,
-  Nothing,     // the run group cannot count the device
+  Nothing,     // the run group counts no such device: nothing is declared or reported
 };
 
 enum : uint8_t {
@@ -179,7 +179,8 @@ struct RunGroupRows {
 };
 
 // Applies the run group's CYCLIC2 rule, finds the first matching row and runs it; a device that
-// matches no row is reported as one the run group cannot count.
+// matches no row declares nothing and reports nothing (the PLC knows it, the run group counts no
+// run of it).
 void ExpandByRows(CyclicRun& run, const RunGroupRows& group);
 // Runs one row (after the CYCLIC2 rule).
 void RunRow(CyclicRun& run, const CyclicRow& row);

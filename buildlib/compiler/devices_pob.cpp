@@ -142,6 +142,7 @@ DeclaredDevice* CompilerPob::DeclareDevicePob(const std::string& name, const Dev
 }
 
 void CompilerPob::DeclareRunDevice(DeclarationRecord& record, uint16_t attribute, uint16_t mask) {
+  ++runDevices_;
   const DeviceOrigin* origin = record.origin ? &*record.origin : nullptr;
   DeclareDevicePob(record.name, origin, 1, attribute, mask);
 }
@@ -283,6 +284,7 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
   ref.device = text;
   const uint16_t severityBefore = severity_;
   const uint32_t start = deviceIndex_;
+  const uint32_t runDevicesBefore = runDevices_;
   const uint32_t total = instances * count;
   const bool doubleWord = ref.kind == 0 && IsDoubleWordDevice(text);
   secondKind_ = second;
@@ -290,9 +292,10 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
   rec.kind = 1;
   rec.name = text;
   rec.origin = origin;
+  const bool oneEntry = ref.kind == 2 && instances > 1;
   if (ref.kind == 0) DeclareCyclicDevicePob(rec, total, 128);
   else if (ref.kind == 1) DeclareCyclicDevicePob(rec, total, 384);
-  else if (ref.kind == 2 && instances > 1)
+  else if (oneEntry)
     DeclareDevicePob(text, &origin, static_cast<uint16_t>(total > 0xFFFF ? 0xFFFF : total), 0, 15);
   else DeclareCyclicDevicePob(rec, total, 0);
   secondKind_ = false;
@@ -300,9 +303,13 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
     Report(35, kControlLine);
     return -1;
   }
+  // A device of the PLC that its run group counts no run of declares nothing: the control then
+  // gets no reference either, as the words of its positions belong to no device (the next
+  // device declared takes them).
+  const uint32_t referenced = (oneEntry || runDevices_ != runDevicesBefore) ? instances : 0;
   const uint32_t wordsPer = (ref.kind == 1 || doubleWord) ? 2 : 1;
   const bool numbered = instances > 1 && ref.kind != 2 && !second;
-  for (uint32_t i = 0; i < instances; ++i) {
+  for (uint32_t i = 0; i < referenced; ++i) {
     for (uint32_t j = 0; j < count * wordsPer; ++j) {
       uint32_t index = (start + (i * count * wordsPer) + j) % 0x8000;
       if (mode_ & kModeOtherScreen) index |= 0x4000;

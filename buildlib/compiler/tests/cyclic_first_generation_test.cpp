@@ -36,6 +36,9 @@ TEST(CyclicFirstGeneration, RowsThatDiffer) {
       {35, C, "00EB0FFFE", 2, "00EB0FFFE 00EB0FFFF", "00EBFFFE 00EBFFFF"},
       {35, C, "00E0100H", 2, "00E00100H 00E00101L", "00E00100H 00E00101L"},
       {0, C, "X07FE", 3, "X07FE X07FF X0800 !40 01~X0800", "X07FE X07FF X0800 !40 01~X0800"},
+      // Devices of the PLC that no row counts: nothing on either side.
+      {13, C, "ZW010", 1, "", ""},
+      {43, C, "10000", 1, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << c.type << " " << c.part);

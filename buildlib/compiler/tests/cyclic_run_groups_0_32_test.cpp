@@ -1,6 +1,6 @@
-// Runs of the PLC run groups of types 0 to 32: (type, mode, first device, count) -> device parts
-// and messages. "!39" refused in this mode, "!40" out of range (declared all the same), "!35"
-// a device the run group cannot count (nothing declared).
+// Runs of the run groups of types 0 to 32: (type, mode, first device, count) -> device parts
+// and messages. "!39" refused in this mode, "!40" out of range (declared all the same); a device
+// of the PLC that no row of its run group counts gives nothing at all.
 #include "buildlib/compiler/tests/cyclic_fixture.h"
 
 namespace kiltrum::compiler::testing {
@@ -74,8 +74,11 @@ const RunCase kCases[] = {
     // 12, 18, 27
     {12, C, "XFFFFFF", 2, "XFFFFFF X1000000 !40 01~X1000000"},
     {27, C2, "D000100", 2, "D000100 D000101"},
-    // 13: ZW is a device of the PLC that cannot be counted
-    {13, C, "ZW010", 1, "!35 01~ZW010"},
+    // 13: ZW, and a word form of another letter, are devices of the PLC that no row counts:
+    // nothing is declared or reported
+    {13, C, "ZW010", 1, ""},
+    {13, P, "ZW010", 2, ""},
+    {13, C2, "QW010", 2, ""},
     {13, C, "X001F", 2, "X001F X0020"},
     {13, C2, "XW010", 2, "XW010 XW011"},
     {13, C, "F00100", 1, "F00100"},

@@ -296,5 +296,27 @@ TEST_F(PacCompilerTest, ControlDevices) {
   EXPECT_EQ(total, 0u);  // devices of controls are not counted
 }
 
+// A device of the PLC that no row of its family counts declares nothing and reports nothing.
+TEST_F(PacCompilerTest, ADeviceNoRowCountsLeavesTheBuildAsItIs) {
+  compiler->checkDevice = nullptr;  // the driver of PLC type 13 checks the names
+  Start("SCR1", false, 13);
+  CompiledPac c = Compile("CONF\r\nCYCLIC 01~ZW10 * 2\r\nCYCLIC2 01~ZW20\r\nEVENTWR 01~ZW30\r\nEND CONF\r\n");
+  EXPECT_EQ(c.log, "");
+  EXPECT_EQ(c.result, 0);
+  // A control of two such words gets no device reference: those words would be the next device's.
+  Start("SCR1", false, 13);
+  ControlDevicePac z;
+  z.control = "C1";
+  z.sequence = 3;
+  z.device = "01~ZW10";
+  z.elements = 2;
+  z.slotPosition = 100;
+  EXPECT_EQ(compiler->DeclareControlDevicePac("P1", z), 0);
+  EXPECT_EQ(std::string(session.log.text()), "");
+  uint32_t area = 0, total = 0;
+  compiler->EndCompilerPac(area, total);
+  EXPECT_TRUE(compiler->tables[kTableDeviceRefs].empty()) << HexOf(compiler->tables[kTableDeviceRefs]);
+}
+
 }  // namespace
 }  // namespace kiltrum::compiler::testing_pac

@@ -147,7 +147,9 @@ TEST_F(Yp3Link, IdentifiersCountLocalsInBothPasses) {
     const uint32_t position = at[d.screen];
     at[d.screen] += 4;
     EXPECT_EQ(Be16(b->sections[3], BlockAt(slot.at(d.screen)) + screens[d.screen].CodeAt(position)), d.identifier);
-    if (d.kind != 0) EXPECT_EQ(area[d.name], d.identifier);
+    if (d.kind != 0) {
+      EXPECT_EQ(area[d.name], d.identifier);
+    }
   }
 }
 
