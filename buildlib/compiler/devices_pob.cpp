@@ -9,6 +9,7 @@
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::compiler {
@@ -77,22 +78,12 @@ bool ParseMemoryTableDevice(const std::string& text, uint32_t& n) {
 }
 
 bool IsDoubleWordDeviceOfType(int16_t type, const char* deviceText) {
-  if (!deviceText) return false;
-  std::string n(deviceText, strnlen(deviceText, 64));
-  if (type != 19) {
-    std::vector<char> buf(n.begin(), n.end());
-    buf.push_back('\0');
-    UpperSjis(buf.data());
-    n = buf.data();
-  }
-  if (type == 16) {
-    return OneOf(At(n, 3), "TC") || At(n, 4) == 'D' ||
-           (At(n, 3) == 'W' && At(n, 4) == '3' && OneOf(At(n, 5), "34"));
-  }
-  if (type == 41) {
-    return (At(n, 3) == 'C' && At(n, 4) == 'T') || (At(n, 3) == 'P' && At(n, 4) == 'M');
-  }
-  return false;
+  const PlcTypeRow* row = PlcTypeRowOf(type);
+  if (!deviceText || !row || !row->doubleWord) return false;
+  std::vector<char> buf(deviceText, deviceText + strnlen(deviceText, 64));
+  buf.push_back('\0');
+  if (!row->keepsLetterCase) UpperSjis(buf.data());
+  return row->doubleWord(buf.data());
 }
 
 bool IsDoubleWordDevicePob(const BuildSession& session, const char* deviceText) {
@@ -189,8 +180,8 @@ void CompilerPob::DeclareCyclicListPob(Node* list) {
 
 void CompilerPob::ExpandCyclicDevicesPob(DeclarationRecord& record, uint16_t count, uint16_t mode,
                                          int16_t plcType) {
-  if (record.kind == 0 || plcType < 0 || static_cast<size_t>(plcType) >= cyclicFamilies.size()) return;
-  if (CyclicHandler h = cyclicFamilies[static_cast<size_t>(plcType)])
+  if (record.kind == 0 || plcType < 0 || static_cast<size_t>(plcType) >= cyclicHandlers.size()) return;
+  if (CyclicHandler h = cyclicHandlers[static_cast<size_t>(plcType)])
     h(*this, record, count, mode, static_cast<uint16_t>(plcType));
 }
 
@@ -209,7 +200,7 @@ bool CompilerPob::NormaliseDevice(std::string& text) {
   std::string part = text.substr(tilde + 1);
   for (size_t i = 0; i < part.size(); i += plat::CharLength(part, i)) {
     unsigned char ch = static_cast<unsigned char>(part[i]);
-    bool keep = type == 19 && (i == 0 || (i == 1 && part[1] == 'i'));
+    bool keep = KeepsLetterCase(type) && (i == 0 || (i == 1 && part[1] == 'i'));
     if (ch < 0x80 && !keep) part[i] = static_cast<char>(std::toupper(ch));
   }
   std::string full = station + "~" + part;
@@ -312,7 +303,7 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
     Report(35, kControlLine);
     return -1;
   }
-  // A device of the PLC that its family counts no run of declares nothing: the control then
+  // A device of the PLC that its run group counts no run of declares nothing: the control then
   // gets no reference either, as the words of its positions belong to no device (the next
   // device declared takes them).
   const uint32_t referenced = (oneEntry || runDevices_ != runDevicesBefore) ? instances : 0;

@@ -1,11 +1,11 @@
-// The POB compiler's declarations go through the family tables: CYCLIC statements and the
+// The POB compiler's declarations go through the run groups: CYCLIC statements and the
 // devices of controls, with the PLC driver's own name check.
 #include "buildlib/compiler/tests/compiler_fixture.h"
 
 namespace kiltrum::compiler::testing {
 namespace {
 
-TEST_F(CompilerTest, CyclicDeclarationsAreExpandedByThePlcFamily) {
+TEST_F(CompilerTest, CyclicDeclarationsAreExpandedByTheRunGroup) {
   compiler->checkDevice = nullptr;  // the driver of PLC type 0 checks the names
   StartScreen("SCR1", 0);
   Compiled good = Compile(Lines({"CONF", "CYCLIC 1~X7FE * 2", "CYCLIC2 1~D100 * 2", "END CONF"}));
@@ -28,7 +28,7 @@ TEST_F(CompilerTest, CyclicDeclarationsAreExpandedByThePlcFamily) {
     EXPECT_NE(table.find(name), std::string::npos) << name;
 }
 
-TEST_F(CompilerTest, AControlDeviceTheFamilyRefusesFailsTheControl) {
+TEST_F(CompilerTest, AControlDeviceTheRunGroupRefusesFailsTheControl) {
   compiler->checkDevice = nullptr;
   StartScreen("SCR1", 0);
   ControlDeviceReference ref;
@@ -43,7 +43,7 @@ TEST_F(CompilerTest, AControlDeviceTheFamilyRefusesFailsTheControl) {
             "Screen[SCR1].Parts[P1] Control[LAMP1] : Invalid device name declaration.(EC035)\n");
 }
 
-// A device of the PLC that no row of its family counts (ZW on PLC type 13) declares nothing and
+// A device of the PLC that no row of its run group counts (ZW on PLC type 13) declares nothing and
 // reports nothing: the program and the control are built.
 TEST_F(CompilerTest, ADeviceNoRowCountsLeavesTheBuildAsItIs) {
   compiler->checkDevice = nullptr;  // the driver of PLC type 13 checks the names

@@ -216,7 +216,7 @@ TEST_F(PacCompilerTest, DeviceAndMemoryTableMessages) {
             "on the connection machine.(EC042)\n");
 }
 
-TEST_F(PacCompilerTest, CyclicRunsUseTheFirstGenerationFamilies) {
+TEST_F(PacCompilerTest, CyclicRunsUseTheFirstGenerationRunGroups) {
   // Type 8: the word and bit run of X ends at word 31.
   compiler->checkDevice = [](int16_t, std::string&) { return 1; };
   Start("SCR1", false, 8);
@@ -239,7 +239,7 @@ TEST_F(PacCompilerTest, CyclicRunsUseTheFirstGenerationFamilies) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&parts[70])), "01~D00001");
   EXPECT_EQ(parts[105], 0);
   EXPECT_EQ(Le16(parts, 106), 14);
-  // Types 44 to 61 have no family here: the run is refused.
+  // Types 44 to 61 have no run group here: the run is refused.
   Start("SCR1", false, 50);
   CompiledPac none = Compile("CONF\r\nCYCLIC 01~D1 * 2\r\nEND CONF\r\n");
   EXPECT_EQ(none.log, "Screen[SCR1].Parts[] Line[2] : Invalid device name declaration.(EC035)\n01~D1\n");

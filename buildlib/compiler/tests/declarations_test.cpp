@@ -165,15 +165,15 @@ TEST_F(CompilerTest, BadDeviceNamesAreReported) {
 }
 
 std::vector<std::pair<std::string, uint16_t>> gDeclared;
-void RecordingFamily(CompilerPob& c, DeclarationRecord& record, uint16_t count, uint16_t mode, uint16_t) {
+void RecordingRunGroup(CompilerPob& c, DeclarationRecord& record, uint16_t count, uint16_t mode, uint16_t) {
   gDeclared.push_back({record.name + "*" + std::to_string(count), mode});
   c.DeclareRunDevice(record, mode == 2 ? 0 : 0x81, mode == 2 ? 15 : 495);
 }
 
-TEST_F(CompilerTest, CyclicDeclarationsHandRunsToThePlcFamily) {
+TEST_F(CompilerTest, CyclicDeclarationsHandRunsToTheRunGroup) {
   gDeclared.clear();
   StartScreen("SCR1", 16);
-  compiler->cyclicFamilies[16] = RecordingFamily;
+  compiler->cyclicHandlers[16] = RecordingRunGroup;
   Compiled c = Compile(Lines({"CONF", "CYCLIC 01~D100 * 3, 1~TN5", "CYCLIC2 01~D200", "EVENTWR 01~D300",
                               "END CONF"}));
   ASSERT_EQ(c.log, "");

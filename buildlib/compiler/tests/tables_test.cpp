@@ -114,7 +114,7 @@ TEST_F(CompilerTest, ControlsNamedByAddcycAreDeclaredThroughTheFinder) {
   };
   static std::vector<std::string> seen;
   seen.clear();
-  compiler->cyclicFamilies[7] = [](CompilerPob&, DeclarationRecord& r, uint16_t count, uint16_t mode, uint16_t) {
+  compiler->cyclicHandlers[7] = [](CompilerPob&, DeclarationRecord& r, uint16_t count, uint16_t mode, uint16_t) {
     seen.push_back(r.name + "*" + std::to_string(count) + "/" + std::to_string(mode));
   };
   Compiled c = Compile(Lines({"CONF", "ADDCYC .P1.LAMP", "ADDCYC2 .P1.LAMP", "X@ = ADDCYCID(.P1.LAMP)",

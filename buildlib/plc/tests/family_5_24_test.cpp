@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "buildlib/plc/family_53.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "buildlib/plc/tests/family_fixture.h"
 
 namespace kiltrum {
@@ -17,10 +18,10 @@ class Type5 : public FamilyTest {
 };
 
 TEST_F(Type5, NamesOfTheSharedChecker) {
-  test::ExpectNames(session, kPlcDrivers[5].check,
+  test::ExpectNames(session, kPlcTypes[5].check,
                     {{"1", "00001"}, {"4001", "04001"}, {"40001", "40001"}, {"00000", nullptr},
                      {"20001", nullptr}, {"400001", nullptr}});
-  EXPECT_EQ(kPlcDrivers[24].check, kPlcDrivers[53].check);
+  EXPECT_EQ(kPlcTypes[24].check, kPlcTypes[53].check);
 }
 
 TEST_F(Type5, AsciiFrames) {

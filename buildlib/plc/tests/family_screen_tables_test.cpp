@@ -8,7 +8,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/tests/project_fixture.h"
 #include "buildlib/plc/device_tables.h"
-#include "buildlib/plc/plc_drivers.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "buildlib/plc/tests/declaration_fixture.h"
 
 namespace kiltrum {
@@ -75,9 +75,9 @@ TEST(FamilyScreenTables, EventAndCyclicReadsMakeTheSameRequest) {
 }
 
 TEST(FamilyScreenTables, NoTypeIsWithoutRoutines) {
-  for (int type = 0; type < 62; ++type) {
-    EXPECT_NE(kPlcDrivers[type].create, nullptr) << type;
-    EXPECT_NE(kPlcDrivers[type].check, nullptr) << type;
+  for (int type = 0; type < kPlcTypeCount; ++type) {
+    EXPECT_NE(kPlcTypes[type].create, nullptr) << type;
+    EXPECT_NE(kPlcTypes[type].check, nullptr) << type;
   }
 }
 

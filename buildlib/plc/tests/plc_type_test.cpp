@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/tests/project_fixture.h"
+#include "buildlib/plc/plc_type_table.h"
 
 namespace kiltrum {
 namespace {
@@ -36,10 +40,20 @@ TEST(PlcType, ConnectionCodes) {
   BufFree(s.log);
 }
 
-TEST(PlcType, EveryTypeHasACode) {
-  bool seen[kPlcTypeCount] = {};
-  for (size_t i = 0; i < kPlcCodeCount; ++i) seen[kPlcCodes[i].type] = true;
-  for (int t = 0; t < kPlcTypeCount; ++t) EXPECT_TRUE(seen[t]) << t;
+// Every type has a code, no code selects two types, and the 97 supported codes are all there.
+TEST(PlcType, EveryTypeHasItsOwnCodes) {
+  int owner[256];
+  std::fill(std::begin(owner), std::end(owner), -1);
+  size_t codes = 0;
+  for (int t = 0; t < kPlcTypeCount; ++t) {
+    EXPECT_NE(kPlcTypes[t].codes.size(), 0u) << t;
+    for (const PlcCode& c : kPlcTypes[t].codes) {
+      EXPECT_EQ(owner[c.code], -1) << std::hex << int(c.code);
+      owner[c.code] = t;
+      ++codes;
+    }
+  }
+  EXPECT_EQ(codes, 97u);
 }
 
 TEST(PlcType, StationPrefixes) {

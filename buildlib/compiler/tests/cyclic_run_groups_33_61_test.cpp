@@ -1,11 +1,11 @@
-// Runs of the PLC families of types 33 to 61: (type, variant, mode, first device, count) ->
+// Runs of the PLC run groups of types 33 to 61: (type, variant, mode, first device, count) ->
 // device parts and messages, as in the table of types 0 to 32.
 #include "buildlib/compiler/tests/cyclic_fixture.h"
 
 namespace kiltrum::compiler::testing {
 namespace {
 
-const FamilyCase kCases[] = {
+const RunCase kCases[] = {
     // 33, 34, 42
     {33, C, "X007FW", 2, "X007FW X0080W !40 01~X0080W"},
     {42, C, "TC003EW", 2, "TC003EW TC003FW"},
@@ -125,13 +125,13 @@ const FamilyCase kCases[] = {
     {61, C2, "Z0010", 2, ""},
 };
 
-TEST(CyclicFamilies33To61, RunsAndRefusals) { CheckCases(kCases); }
+TEST(CyclicRunGroups33To61, RunsAndRefusals) { CheckCases(kCases); }
 
 // Step-two runs are tested with the PLC under their two-letter code and the run's address.
-TEST(CyclicFamilies33To61, StepTwoRunsTestTheirOwnName) {
+TEST(CyclicRunGroups33To61, StepTwoRunsTestTheirOwnName) {
   RecordingTarget target;
   CyclicRun run{target, "01~RD0400", 3, C, 46, 0};
-  CyclicFamilyTablePob()[46](run);
+  RunGroupOfTypePob(46)(run);
   EXPECT_EQ(target.tested, (std::vector<std::string>{"01~RD0404"}));
 }
 

@@ -1,12 +1,12 @@
-// Runs of the PLC families of types 0 to 32: (type, mode, first device, count) -> device parts
+// Runs of the run groups of types 0 to 32: (type, mode, first device, count) -> device parts
 // and messages. "!39" refused in this mode, "!40" out of range (declared all the same); a device
-// of the PLC that no row of its family counts gives nothing at all.
+// of the PLC that no row of its run group counts gives nothing at all.
 #include "buildlib/compiler/tests/cyclic_fixture.h"
 
 namespace kiltrum::compiler::testing {
 namespace {
 
-const FamilyCase kCases[] = {
+const RunCase kCases[] = {
     // 0, 17, 25
     {0, C2, "D0100", 2, "D0100 D0101"},
     {0, C2, "X0010", 2, "!39 01~X0010"},
@@ -123,21 +123,21 @@ const FamilyCase kCases[] = {
     {22, C, "S01777", 2, "S01777 S02000 !40 01~S02000"},
 };
 
-TEST(CyclicFamilies0To32, RunsAndRefusals) { CheckCases(kCases); }
+TEST(CyclicRunGroups0To32, RunsAndRefusals) { CheckCases(kCases); }
 
-// A name the PLC refuses as the last device of a run is out of range even inside the family's
-// maximum; family 21 tests only its own limits but reports a first device the PLC refuses.
-TEST(CyclicFamilies0To32, ThePlcCheckOfTheLastDevice) {
+// A name the PLC refuses as the last device of a run is out of range even inside the run group's
+// maximum; run group 21 tests only its own limits but reports a first device the PLC refuses.
+TEST(CyclicRunGroups0To32, ThePlcCheckOfTheLastDevice) {
   RecordingTarget target;
   target.refused = {"01~D0102"};
   CyclicRun run{target, "01~D0100", 3, C, 0, 0};
-  CyclicFamilyTablePob()[0](run);
+  RunGroupOfTypePob(0)(run);
   EXPECT_EQ(target.Summary(), "D0100 D0101 D0102 !40 01~D0102");
 
   RecordingTarget t21;
   t21.refused = {"01~C005:010.2"};
   CyclicRun run21{t21, "01~C005:010.2", 2, C, 21, 0};
-  CyclicFamilyTablePob()[21](run21);
+  RunGroupOfTypePob(21)(run21);
   EXPECT_EQ(t21.Summary(), "C005:010.2 C005:011.0 !35 01~C005:010.2");
   EXPECT_EQ(t21.tested, (std::vector<std::string>{"01~C005:010.2"}));
 }
