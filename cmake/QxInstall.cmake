@@ -129,7 +129,34 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/docs/images DESTINATION ${QX_INSTALL_GUIDE
 # The package's copyright notice and its changelog, a native package's, made from the version.
 set(QX_PACKAGE_MAINTAINER "Qx maintainers <qx@localhost>" CACHE STRING
   "The maintainer the Debian package and its changelog name, as: name <address>")
+# The dates the package's files carry (the changelog's, the manual pages') are the last commit's,
+# or SOURCE_DATE_EPOCH's when that is set, so that the same sources make the same package. A new
+# commit configures the build again.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(QX_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  set(QX_SOURCE_DATE_EPOCH "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      OUTPUT_VARIABLE QX_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --absolute-git-dir WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      OUTPUT_VARIABLE qx_git_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(EXISTS "${qx_git_dir}/logs/HEAD")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${qx_git_dir}/logs/HEAD")
+    endif()
+  endif()
+endif()
+if(NOT QX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(WARNING "Neither SOURCE_DATE_EPOCH nor a git commit gives the sources' date; "
+    "the package's files take the time of this configuration")
+  string(TIMESTAMP QX_SOURCE_DATE_EPOCH "%s" UTC)
+endif()
+# string(TIMESTAMP) takes the time from SOURCE_DATE_EPOCH.
+set(qx_saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} "${QX_SOURCE_DATE_EPOCH}")
 string(TIMESTAMP QX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${qx_saved_epoch}")
 configure_file(${CMAKE_SOURCE_DIR}/packaging/debian/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
@@ -161,7 +188,7 @@ foreach(p IN LISTS QX_INSTALLED_PROGRAMS)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man/home
     COMMAND ${CMAKE_COMMAND} -E env HOME=${CMAKE_BINARY_DIR}/man/home XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/man/home
       XDG_DATA_HOME=${CMAKE_BINARY_DIR}/man/home DISPLAY= WAYLAND_DISPLAY= LC_ALL=C.UTF-8
-      ASAN_OPTIONS=detect_leaks=0
+      ASAN_OPTIONS=detect_leaks=0 SOURCE_DATE_EPOCH=${QX_SOURCE_DATE_EPOCH}
       bash ${CMAKE_SOURCE_DIR}/packaging/man/make-manpage.sh ${QX_HELP2MAN} $<TARGET_FILE:${p}> "${QX_MAN_${p}}"
         ${CMAKE_SOURCE_DIR}/packaging/man/${p}.h2m ${page}
     COMMAND gzip -9nf ${page}

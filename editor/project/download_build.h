@@ -11,6 +11,7 @@
 #include "buildlib/kiltrum.h"
 #include "editor/app/build_records.h"
 #include "editor/app/registration_list.h"
+#include "platform/base/folder_lock.h"
 
 // The two build library entry points the loop calls; tests put fakes in their place.
 struct DownloadBuildCalls {
@@ -52,9 +53,11 @@ class DownloadBuild {
   DownloadBuild(MakeStructureSet& records, std::string displayKind, MessageSink sink,
                 DownloadBuildCalls calls = {});
 
-  // Makes sure the output folder and the first-generation work folder exist; with compileAll
-  // every file in both is deleted, so each screen is converted afresh. A folder the build cannot
-  // write to (nor its log) ends the build at its first step with a message that names it.
+  // Makes sure the output folder and the first-generation work folder exist and takes the lock on
+  // the output folder, which the build holds until it ends; with compileAll every file in both is
+  // deleted, so each screen is converted afresh. A folder the build cannot write to (nor its log),
+  // or one that another build of the project holds, ends the build at its first step with a
+  // message that names it (and the other build).
   void PrepareFolders(bool compileAll);
   // Starts a build from screen slot 0 with "Build start\r\n" (or "Build and transmission
   // start\r\n" when the transmission follows the build).
@@ -67,7 +70,7 @@ class DownloadBuild {
   }
   // Ends a running build at once, without a message (the window could not go on with it).
   void Abandon() {
-    mode_ = kIdle;
+    End();
     stopRequested_ = false;
   }
   // Mode 2 while the dialog starts the transmission of the existing file, then idle again.
@@ -101,6 +104,11 @@ class DownloadBuild {
   }
   void AppendCompileErrors();
   bool ColourRaiseApplies() const;
+  // The build is over: idle again, and the output folder is free for the next build.
+  void End() {
+    mode_ = kIdle;
+    outputLock_.release();
+  }
 
   MakeStructureSet& records_;
   std::string displayKind_;
@@ -110,4 +118,5 @@ class DownloadBuild {
   bool stopRequested_ = false;
   int nextSlot_ = 0;
   std::string folderProblem_;  // why an output folder cannot take the build's files
+  plat::FolderLock outputLock_;  // held from PrepareFolders to the end of the build
 };
