@@ -8,6 +8,9 @@
 //   x_ref          time to the editor's main window / the reference's (median of the pairs'
 //                  ratios; goal: at most 1.5)
 //   qx_ms, ref_ms  the times to the main windows in milliseconds
+//   qx_ready_ms    the time until the editor's main window names the open project in its caption
+//                  (its start-up has ended: the project is read and the main loop runs next);
+//                  the main window is mapped before that, and draws once it is ready
 //   splash_ms      the time to the editor's splash window when it shows before the main window
 //                  (-1: it came after, as it should: the splash must not hold the main window up)
 //   qx_cpu_ms, ref_cpu_ms   processor time the programs used until their main windows showed
@@ -55,6 +58,8 @@ class Screen {
     pid_ = XInternAtom(d_, "_NET_WM_PID", False);
     type_ = XInternAtom(d_, "_NET_WM_WINDOW_TYPE", False);
     normal_ = XInternAtom(d_, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    name_ = XInternAtom(d_, "_NET_WM_NAME", False);
+    utf8_ = XInternAtom(d_, "UTF8_STRING", False);
     // Every window made, mapped or taken in by a window manager below the root.
     XSelectInput(d_, root_, SubstructureNotifyMask);
     XSync(d_, False);
@@ -68,6 +73,7 @@ class Screen {
   struct Shown {
     bool main = false;
     bool other = false;
+    std::string mainTitle;  // the main window's title
   };
   Shown Look(pid_t pid) {
     Shown s;
@@ -100,6 +106,18 @@ class Screen {
     if (data) XFree(data);
     return value;
   }
+  std::string Title(::Window w) {
+    Atom got = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d_, w, name_, 0, 256, False, utf8_, &got, &format, &n, &after, &data) == Success && data &&
+        format == 8)
+      title.assign(reinterpret_cast<const char*>(data), n);
+    if (data) XFree(data);
+    return title;
+  }
   // The root's shown children, and below a window manager's frame its children.
   void Visit(::Window w, int depth, pid_t pid, Shown& s) {
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -110,7 +128,12 @@ class Screen {
       if (!XGetWindowAttributes(d_, children[i], &a) || a.map_state != IsViewable) continue;
       if (Property(children[i], pid_, XA_CARDINAL) == pid) {
         const long type = Property(children[i], type_, XA_ATOM);
-        (type == long(normal_) ? s.main : s.other) = true;
+        if (type == long(normal_)) {
+          s.main = true;
+          s.mainTitle = Title(children[i]);
+        } else {
+          s.other = true;
+        }
       } else if (depth < 2) {
         Visit(children[i], depth + 1, pid, s);
       }
@@ -120,7 +143,7 @@ class Screen {
 
   Display* d_ = nullptr;
   ::Window root_ = 0;
-  Atom pid_ = 0, type_ = 0, normal_ = 0;
+  Atom pid_ = 0, type_ = 0, normal_ = 0, name_ = 0, utf8_ = 0;
 };
 
 // The peak resident memory of a running process so far, in MiB.
@@ -152,14 +175,16 @@ double CpuMs(pid_t pid) {
 
 struct Start {
   double mainMs = 0;
+  double readyMs = -1;  // when the main window's caption started with `ready`
   double cpuMs = 0;
   double otherMs = -1;  // the first window of another kind, -1 when none came before the main one
   double peakMiB = 0;
   bool ok = false;
 };
 
-// Starts the program and waits for its main window; then ends it.
-Start Run(Screen& screen, const std::vector<std::string>& argv) {
+// Starts the program and waits for its main window, and then for its caption to start with
+// `ready` when that is given; then ends it.
+Start Run(Screen& screen, const std::vector<std::string>& argv, const std::string& ready = "") {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -171,16 +196,20 @@ Start Run(Screen& screen, const std::vector<std::string>& argv) {
   while (Clock::now() - start < kGiveUp) {
     const Screen::Shown s = screen.Look(pid);
     if (s.other && !s.main && run.otherMs < 0) run.otherMs = ms();
-    if (s.main) {
+    if (s.main && !run.ok) {
       run.mainMs = ms();
       run.cpuMs = CpuMs(pid);
       run.peakMiB = PeakMiB(pid);
       run.ok = true;
+    }
+    if (run.ok && s.mainTitle.rfind(ready, 0) == 0) {
+      run.readyMs = ms();
       break;
     }
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return run;  // it ended without a window
-    screen.Wait(100);
+    if (waitpid(pid, &status, WNOHANG) == pid) return Start{};  // it ended without a window
+    // A caption's change sends the root no event: looked at again soon.
+    screen.Wait(run.ok ? 5 : 100);
   }
   kill(pid, SIGTERM);
   int status = 0;
@@ -209,13 +238,13 @@ void BM_EditorStartAgainstWxReference(benchmark::State& state) {
   const std::vector<std::string> qx{QX_BINARY_DIR "/editor/qx", "--folder", (work / "sample").string()};
   const std::vector<std::string> ref{QX_BENCH_DIR "/wx_reference_frame"};
 
-  std::vector<double> ratios, qxMs, refMs, splashMs, qxCpu, refCpu, qxPeak, refPeak;
+  std::vector<double> ratios, qxMs, qxReady, refMs, splashMs, qxCpu, refCpu, qxPeak, refPeak;
   // One start of each before the pairs, so that neither pays alone for the files it reads first.
   Run(screen, qx);
   Run(screen, ref);
   for (auto _ : state) {
     for (int i = 0; i < kPairs; ++i) {
-      const Start q = Run(screen, qx);
+      const Start q = Run(screen, qx, "SAMPLE");
       const Start r = Run(screen, ref);
       if (!q.ok || !r.ok) {
         state.SkipWithError(q.ok ? "the reference showed no window" : "the editor showed no main window");
@@ -224,6 +253,7 @@ void BM_EditorStartAgainstWxReference(benchmark::State& state) {
       }
       ratios.push_back(q.mainMs / r.mainMs);
       qxMs.push_back(q.mainMs);
+      qxReady.push_back(q.readyMs);
       refMs.push_back(r.mainMs);
       splashMs.push_back(q.otherMs);
       qxCpu.push_back(q.cpuMs);
@@ -235,6 +265,7 @@ void BM_EditorStartAgainstWxReference(benchmark::State& state) {
   fs::remove_all(work);
   state.counters["x_ref"] = Median(ratios);
   state.counters["qx_ms"] = Median(qxMs);
+  state.counters["qx_ready_ms"] = Median(qxReady);
   state.counters["ref_ms"] = Median(refMs);
   state.counters["splash_ms"] = Median(splashMs);
   state.counters["qx_cpu_ms"] = Median(qxCpu);
