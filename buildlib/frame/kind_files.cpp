@@ -11,6 +11,7 @@
 #include "model/member_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/replace_file.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
@@ -161,12 +162,36 @@ std::optional<std::string> MakeFilePath(const BuildSession& s, int16_t kind, con
   return path;
 }
 
-std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, const char* name) {
+namespace {
+
+// The most bytes an input of the kind may hold; -1 for the build's own files.
+int64_t LimitOfKind(int16_t kind) {
+  switch (kind) {
+    case kKindPad:
+    case kKindPadBackup:
+    case kKindTextureFile: return plat::InputLimit(plat::InputKind::DataFile);
+    case kKindDriver:
+    case kKindDriverPac: return plat::InputLimit(plat::InputKind::Driver);
+    default: return -1;
+  }
+}
+
+// Reads a whole file of a kind; the reason of a file there that is refused goes into *why.
+std::optional<plat::Bytes> LoadKindFile(const std::string& path, int16_t kind, std::string* why) {
+  auto data = plat::LoadFile(path, LimitOfKind(kind));
+  if (!data) {
+    if (why && plat::PathExists(path)) *why = data.error();
+    return std::nullopt;
+  }
+  return std::move(*data);
+}
+
+}  // namespace
+
+std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, const char* name, std::string* why) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
-  auto data = plat::LoadFile(*path);
-  if (!data) return std::nullopt;
-  return std::move(*data);
+  return LoadKindFile(*path, kind, why);
 }
 
 void KeepKindFileImage(const BuildSession& s, int16_t kind, const char* name, plat::Bytes image) {
@@ -182,9 +207,7 @@ std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& s, int16_t kind,
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
   if (auto kept = s.keptImages.Take(*path, s.statuses)) return kept;
-  auto data = plat::LoadFile(*path);
-  if (!data) return std::nullopt;
-  return std::move(*data);
+  return LoadKindFile(*path, kind, nullptr);
 }
 
 namespace {

@@ -210,9 +210,11 @@ int16_t PobConverter::ConvertPadToPob() {
 }
 
 int16_t PobConverter::ConvertPadContents() {
-  auto file = ReadKindFile(session, kKindPad, screenName.c_str());
+  std::string why;
+  auto file = ReadKindFile(session, kKindPad, screenName.c_str(), &why);
   if (!file) {
     Log("Cannot open Screen[%s].(EL007)\n", screenName.c_str());
+    if (!why.empty()) Log("%s\n", why.c_str());
     return -1;
   }
   pad = std::move(*file);

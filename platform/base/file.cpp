@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/base/codepage.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
 #include "platform/base/replace_file.h"
@@ -64,7 +65,7 @@ bool File::fail() {
   return false;
 }
 
-bool File::open(std::string_view path, OpenMode mode) {
+bool File::open(std::string_view path, OpenMode mode, int64_t limit) {
   std::string native = ResolvePath(path);
   int flags = O_CLOEXEC;
   switch (mode) {
@@ -80,7 +81,7 @@ bool File::open(std::string_view path, OpenMode mode) {
   // they are: a build or a window must not hang on one, nor read one without end.
   const bool existing = mode == OpenMode::Read || mode == OpenMode::Write || mode == OpenMode::ReadWrite;
   std::string why;
-  int fd = existing ? OpenPlainFile(native, flags, &why) : ::open(native.c_str(), flags, 0666);
+  int fd = existing ? OpenPlainFile(native, flags, &why, limit) : ::open(native.c_str(), flags, 0666);
   if (fd < 0) {
     if (!existing) return fail();
     error_ = why;
@@ -580,9 +581,9 @@ Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data) 
   return true;
 }
 
-Result<std::vector<uint8_t>> LoadFile(std::string_view path) {
+Result<std::vector<uint8_t>> LoadFile(std::string_view path, int64_t limit) {
   File f;
-  if (!f.open(path, OpenMode::Read)) return Fail(std::string(path) + ": " + f.error());
+  if (!f.open(path, OpenMode::Read, limit)) return Fail(std::string(path) + ": " + f.error());
   const int64_t n = f.lengthAtOpen();
   std::vector<uint8_t> data(static_cast<size_t>(n));
   size_t got = 0;
@@ -686,7 +687,7 @@ std::string NotPlainFileText(unsigned mode) {
   return "not a plain file";
 }
 
-int OpenPlainFile(const std::string& native, int flags, std::string* why) {
+int OpenPlainFile(const std::string& native, int flags, std::string* why, int64_t limit) {
   auto refuse = [why](int e, std::string text) {
     if (why) *why = std::move(text);
     errno = e;
@@ -710,11 +711,15 @@ int OpenPlainFile(const std::string& native, int flags, std::string* why) {
     ::close(fd);
     return refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, NotPlainFileText(st.st_mode));
   }
+  if (limit >= 0 && st.st_size > limit) {
+    ::close(fd);
+    return refuse(EFBIG, TooLargeText(limit));
+  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
-std::string ReadRefusal(std::string_view path) {
+std::string ReadRefusal(std::string_view path, int64_t limit) {
   std::string native = ResolvePath(path);
   if (native.empty()) native.push_back('.');
   struct stat st;
@@ -730,7 +735,7 @@ std::string ReadRefusal(std::string_view path) {
     return e != 0 ? ErrnoText(e) : std::string();
   }
   std::string why;
-  const int fd = OpenPlainFile(native, O_RDONLY, &why);
+  const int fd = OpenPlainFile(native, O_RDONLY, &why, limit);
   if (fd < 0) return why;
   ::close(fd);
   return std::string();

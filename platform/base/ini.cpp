@@ -4,6 +4,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 
 namespace plat {
 namespace {
@@ -179,7 +180,7 @@ namespace {
 // Every key read reads the file again (another program may have written it): the file is simply
 // opened, and only a file that cannot be opened is asked whether it exists.
 std::optional<IniDocument> LoadIni(std::string_view file) {
-  auto data = LoadFile(file);
+  auto data = LoadFile(file, InputLimit(InputKind::Settings));
   if (!data) {
     if (PathExists(file)) return std::nullopt;
     return IniDocument::Parse("");
