@@ -3,14 +3,17 @@
 // up, and the build goes on the dialog's own timer, in real time, while the window shows every
 // screen's lines; the time runs from the press to the end of the tick that finishes the build.
 // The same build by the command-line program buildproject, started as a process on the same
-// folder, is the measure. Goals: a clean build ("Compile all the screen again(&R)" ticked) within
-// 1.5 times buildproject's clean build, a build with nothing changed within 2 times
-// buildproject's, and no tick longer than 100 ms. Prints, per case:
-//   buildproject_ms  the median of buildproject's builds of the same kind (each a process)
-//   x_buildproject   the dialog's build / buildproject_ms
-//   longest_tick_ms  the longest timer event of the dialog's builds
+// folder, is the measure. Goals: a build from nothing (the output folder removed first) within
+// 1.5 times buildproject's, a build with nothing changed within 2 times buildproject's, and no
+// tick longer than 100 ms. Prints, per case:
+//   dialog_ms        the median of the dialog's builds
+//   buildproject_ms  the median of as many builds by buildproject (each a process), the same kind
+//   x_buildproject   dialog_ms / buildproject_ms
+//   longest_tick_ms  the longest timer event of all the dialog's builds
+//   typical_longest_tick_ms  the median of each build's longest timer event
 //   ticks            timer events of one build
-// Needs a display (run under Xvfb).
+// The machine is shared: a build or a tick that the system held up shows in the longest tick,
+// and the medians keep such outliers out of the ratio. Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,7 +39,7 @@ constexpr uint32_t kPressTimer = 900;
 // window is up and a watch on each timer event.
 class WatchedDownload : public CDlgDownload {
  public:
-  WatchedDownload(DownloadHost& host, bool compileAll) : CDlgDownload(host), compileAll_(compileAll) {}
+  explicit WatchedDownload(DownloadHost& host) : CDlgDownload(host) {}
 
   bool OnInitDialog() override {
     const bool r = CDlgDownload::OnInitDialog();
@@ -46,7 +49,6 @@ class WatchedDownload : public CDlgDownload {
   void OnTimer(uint32_t id) override {
     if (id == kPressTimer) {
       KillTimer(kPressTimer);
-      if (compileAll_) UserClick(1098);
       start = Clock::now();
       pressed = true;
       UserClick(1043);
@@ -69,9 +71,6 @@ class WatchedDownload : public CDlgDownload {
   bool pressed = false;
   double longestTick = 0;
   int ticks = 0;
-
- private:
-  bool compileAll_;
 };
 
 // buildproject on the folder, its lines going nowhere: seconds, or -1 when it failed.
@@ -110,37 +109,37 @@ void BM_DialogBuild(benchmark::State& state) {
   Build build(folder);
   if (!build.ok()) return Fail(state, "the project could not be opened");
   if (build.Run(true) < 0) return Fail(state, "the build failed; see " + build.OutputFolder() + "COMPILE.ERR");
-  // buildproject's builds of the same kind, each after what the dialog's build finds.
-  std::vector<double> programs;
-  for (int i = 0; i < 5; ++i) {
-    if (clean) fs::remove_all(build.OutputFolder());
-    const double s = RunBuildProject(folder);
-    if (s < 0) return Fail(state, "buildproject failed");
-    programs.push_back(s);
-  }
   BenchServices host(build, folder);
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
-  double total = 0, longest = 0;
+  std::vector<double> dialogs, programs, longest;
   int ticks = 0;
   for (auto _ : state) {
-    WatchedDownload dlg(host, clean);
+    // A build from nothing: the output folder goes first, as it goes for buildproject.
+    if (clean) fs::remove_all(build.OutputFolder());
+    WatchedDownload dlg(host);
     dlg.DoModal();
     if (!dlg.pressed || dlg.messages.find("....build was finished") == std::string::npos)
       return Fail(state, "the build through the dialog failed");
     const double s = std::chrono::duration<double>(dlg.end - dlg.start).count();
     state.SetIterationTime(s);
-    total += s;
-    longest = std::max(longest, dlg.longestTick);
+    dialogs.push_back(s);
+    longest.push_back(dlg.longestTick);
     ticks = dlg.ticks;
+    // buildproject's build of the same kind, on what the dialog's build left.
+    if (clean) fs::remove_all(build.OutputFolder());
+    const double program = RunBuildProject(folder);
+    if (program < 0) return Fail(state, "buildproject failed");
+    programs.push_back(program);
   }
-  const double program = Median(programs);
-  state.counters["buildproject_ms"] = program * 1e3;
-  state.counters["x_buildproject"] = total / double(state.iterations()) / program;
-  state.counters["longest_tick_ms"] = longest * 1e3;
+  state.counters["dialog_ms"] = Median(dialogs) * 1e3;
+  state.counters["buildproject_ms"] = Median(programs) * 1e3;
+  state.counters["x_buildproject"] = Median(dialogs) / Median(programs);
+  state.counters["longest_tick_ms"] = *std::max_element(longest.begin(), longest.end()) * 1e3;
+  state.counters["typical_longest_tick_ms"] = Median(longest) * 1e3;
   state.counters["ticks"] = ticks;
   RemoveProgramFolder(folder);
 }
-BENCHMARK(BM_DialogBuild)->ArgName("clean")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DialogBuild)->ArgName("clean")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace

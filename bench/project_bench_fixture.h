@@ -88,6 +88,8 @@ class Build {
     system_ = folder_ + "SYSTEM/";
     if (!settings_.Load(folder_ + "QX.INI", SettingsEnvironment{}) || !table_.Load(system_ + "ENTRY.INI")) return;
     project_.libraryFolder = folder_ + "LIB/";
+    // As the editor and buildproject open it: library members are named below the program folder.
+    project_.library.SetProgramFolder(folder_);
     project_.Clear(true);
     project_.name = "SAMPLE";
     if (!project_.Load(system_ + "SAMPLE.PRO", true)) return;

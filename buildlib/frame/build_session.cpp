@@ -196,10 +196,10 @@ void BuildSession::KeepRead(const std::string& path, std::span<const uint8_t> by
 
 std::optional<plat::Bytes> BuildSession::TakeRead(const std::string& path) {
   if (readImages.Count() == 0) return std::nullopt;
-  // Outside a call every status is taken afresh: the file as it is now.
-  FileStatusCache now;
-  const std::string reached = now.Status(path).resolved;
-  return readImages.Take(reached, now);
+  // Outside a call a status is taken afresh: the file as it is now.
+  FileStatusCache statuses;
+  const FileState now = statuses.Status(path);
+  return readImages.Take(now.resolved, now);
 }
 
 void BuildSession::EndBuild() {

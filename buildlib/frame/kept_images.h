@@ -30,6 +30,8 @@ class KeptImages {
   // Hands over the image of path, when one is kept and the file's status now (taken afresh in
   // the call through the cache) is the one its write left; the image is let go either way.
   std::optional<plat::Bytes> Take(const std::string& path, FileStatusCache& statuses);
+  // The same with the file's status now as the caller took it.
+  std::optional<plat::Bytes> Take(const std::string& path, const FileState& now);
   void Clear();
 
   size_t Count() const { return images_.size(); }

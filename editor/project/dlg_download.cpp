@@ -263,7 +263,11 @@ void CDlgDownload::BuildTimerStep() {
   StopTimer();
   ProjectServices& s = host_.services();
   if (!build_->stopRequested()) EnableBuildButtons(false);
-  CombineProjectAfterBuild(*build_, s.project(), s.programFolder(), Item(dl::ProjectFile).check() == 1);
+  // Whether the project goes with the file follows the box as it is when the file is built; the
+  // packing that follows in the next tick is the same combine's, which knows what the file's
+  // build found.
+  if (!build_->combinePending())
+    CombineProjectAfterBuild(*build_, s.project(), s.programFolder(), Item(dl::ProjectFile).check() == 1);
   DownloadBuild::Tick tick;
   {
     plat::WaitCursor wait;

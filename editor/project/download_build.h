@@ -94,6 +94,9 @@ class DownloadBuild {
 
   Mode mode() const { return mode_; }
   bool stopRequested() const { return stopRequested_; }
+  // The transmission file is built and the project is packed behind it in the next step (with
+  // the hooks of the step that built the file).
+  bool combinePending() const { return combinePending_; }
   // The next registered screen slot from the current one on, skipping empty names (slot 0 is the
   // global screen); the slot after it becomes the current one. -1 when none is left.
   int NextScreenIndex();

@@ -288,6 +288,31 @@ TEST_F(DownloadDialog, TicksOfManyScreensWriteWhatOneStepAtATimeWrites) {
   }
 }
 
+// A second build with nothing changed keeps the transmission file with the project packed behind
+// it as the first build left it: the packing, a tick after the file's, knows that it was kept.
+TEST_F(DownloadDialog, ABuildWithNothingChangedKeepsThePackedFile) {
+  ASSERT_EQ(app.OpenSample(), 1);
+  ASSERT_EQ(app.proj.addProj, 1);
+  UsePanel(app.proj.panel);
+  host.panel_ = panel;
+  std::string packed;
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    auto d = std::make_unique<CDlgDownload>(host, nullptr);
+    plat::OpenDialog open(*d);
+    d->UserClick(1043);
+    RunTicks(*d);
+    ASSERT_NE(Messages(*d).find("Project file is being combined.\r\n..finished\r\n....build was finished"),
+              std::string::npos)
+        << Messages(*d);
+    const std::string file = ReadFile(app.proj.objFolder + "SAMPLE.YP5");
+    if (build == 0)
+      packed = file;
+    else
+      EXPECT_TRUE(file == packed) << "first " << packed.size() << " bytes, then " << file.size();
+  }
+}
+
 TEST_F(DownloadDialog, FailedScreenEndsTheBuildWithABeep) {
   host.panel_ = panel;
   lib.screenResults = {0};
