@@ -8,6 +8,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/kiltrum.h"
 #include "model/reports.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
 namespace {
@@ -61,6 +62,16 @@ int Guard(uint16_t deviceOperation, Body body, Ends ends = Ends::Nothing) {
   return 0;
 }
 
+// The project's name names its files in the output folder: a name that holds a separator, or is
+// "." or "..", would put them elsewhere. Such a call is refused with a line in the log.
+bool NameRefused(kiltrum::BuildSession& s, const MKC_PROJ& head) {
+  const char* name = head.projectName ? head.projectName : "";
+  if (plat::IsPlainName(name)) return false;
+  s.LogF("Project name %s refused: a project name holds neither \\ nor / and is not . or ..\n", name);
+  s.FlushErrorLog(0);
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -70,6 +81,7 @@ KILTRUM_API int MakePadtoPob99(const char* padPath, MKC_PROJ99* project, MKC_REG
   if (!project || !padPath) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext99(project, registrations, texts, functions, textures, nullptr, nullptr);
+    if (NameRefused(s, project->head)) return 0;
     s.BeginScreenCall(padPath);
     int16_t r = s.IsPacModel() ? kiltrum::MakeScreenPo3(s, padPath) : kiltrum::MakeScreenPob(s, padPath);
     return r + 1;
@@ -81,6 +93,7 @@ KILTRUM_API int MakePadtoPob(const char* padPath, MKC_PROJ* project, MKC_REG* re
   if (!project || !padPath) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext(project, registrations, texts, functions, textures, nullptr, nullptr);
+    if (NameRefused(s, *project)) return 0;
     s.BeginScreenCall(padPath);
     return kiltrum::MakeScreenPob(s, padPath) + 1;
   });
@@ -92,6 +105,7 @@ KILTRUM_API int MakeYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_S
   if (!project) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext99(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
+    if (NameRefused(s, project->head)) return 0;
     s.BeginProjectCall();
     return int(s.IsPacModel() ? kiltrum::MakeYraData3(s) : kiltrum::MakeYraData5(s));
   }, Ends::Build);
@@ -103,6 +117,7 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
   if (!project) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
     s.SetBuildContext(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
+    if (NameRefused(s, *project)) return 0;
     s.BeginProjectCall();
     return int(kiltrum::MakeYraData5(s));
   }, Ends::Build);

@@ -25,6 +25,7 @@
 #include "platform/base/command_line.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 #include "platform/ui/message_box.h"
 #include "qx_version.h"
 
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
   if (!*argv[optind]) return plat::UsageError("buildproject", "the PROGRAM_FOLDER is empty");
   if (!*argv[optind + 1]) return plat::UsageError("buildproject", "the PROJECT is empty");
   const char* const projectArg = argv[optind + 1];
+  // The project's name names its files in its folders; a path there would put them elsewhere.
+  if (const std::string_view name = projectArg;
+      name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..")
+    return plat::UsageError("buildproject", std::string("the PROJECT is a project's name, not a path: ") + projectArg);
   std::string programFolder = argv[optind];
   if (programFolder.back() != '/') programFolder += '/';
   // Library members are named relative to the program folder, which is the editor's working
@@ -116,6 +121,14 @@ int main(int argc, char** argv) {
   plat::ScopedMessageBoxBackend use(boxes);
 
   const std::string systemFolder = programFolder + "SYSTEM/";
+  // The program folder's own files are read whole; a pipe or a device there is refused by name
+  // rather than waited at (a missing QX.INI is no fault: its settings take their defaults).
+  for (const char* own : {"QX.INI", "SYSTEM/ENTRY.INI"}) {
+    if (const std::string why = plat::ReadRefusal(programFolder + own); !why.empty()) {
+      std::fprintf(stderr, "buildproject: cannot read %s%s: %s\n", shownFolder.c_str(), own, why.c_str());
+      return 2;
+    }
+  }
   AppSettings settings;
   if (!settings.Load(programFolder + "QX.INI", SettingsEnvironment{})) {
     std::fprintf(stderr, "buildproject: %sQX.INI holds a value out of range\n", shownFolder.c_str());
@@ -134,7 +147,10 @@ int main(int argc, char** argv) {
   const std::string projectFile = systemFolder + project.name + ".PRO";
   if (!project.Load(projectFile, true)) {
     // The project's own failures have been shown above; this names the project and its file.
-    if (!plat::IsFile(projectFile))
+    if (const std::string why = plat::ReadRefusal(projectFile); !why.empty())
+      std::fprintf(stderr, "buildproject: cannot open the project %s: %s: %s\n", projectArg,
+                   plat::ResolvePath(projectFile).c_str(), why.c_str());
+    else if (!plat::IsFile(projectFile))
       std::fprintf(stderr, "buildproject: cannot open the project %s: there is no project file %s\n", projectArg,
                    plat::ResolvePath(projectFile).c_str());
     else
@@ -164,6 +180,10 @@ int main(int argc, char** argv) {
   if (tick.kind != DownloadBuild::Tick::kProjectBuilt) Print("\n");  // the failure text has no line end
   const bool built = tick.kind == DownloadBuild::Tick::kProjectBuilt && tick.result != 0;
   if (built) std::printf("%s\n", plat::DiskPath(build.TransmissionFile()).c_str());  // the file as it is named
-  if (std::fflush(stdout) != 0) return 1;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "buildproject: cannot write the build's messages to the standard output: %s\n",
+                 std::strerror(errno));
+    return 1;
+  }
   return built ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/app/app_settings.h"
+#include "editor/app/command_line.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/frame/app_wiring.h"
@@ -43,7 +44,8 @@ void PrintUsage() {
       "  --version          show the version and exit\n"
       "\n"
       "Flags of the form /X or -X other than /V and /D (first letter, upper or lower case) are\n"
-      "ignored with a warning; so are names of more than 8 characters and names after the second.\n"
+      "ignored with a warning; so are names after the second and names of more than 8 characters\n"
+      "(a double-byte letter, such as a kanji, counts as two).\n"
       "\n"
       "Exit status:\n"
       "  0   the editor was closed\n"
@@ -80,7 +82,7 @@ void WarnIgnoredArguments(const std::vector<const char*>& args) {
     if (a.size() > 0 && (a[0] == '/' || a[0] == '-')) {
       const char flag = a.size() > 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(a[1]))) : 0;
       if (flag != 'V' && flag != 'D') std::fprintf(stderr, "qx: ignored option %s\n", args[i]);
-    } else if (a.size() > 8 || names >= 2) {
+    } else if (!FitsCommandLineName(a) || names >= 2) {
       std::fprintf(stderr, "qx: ignored argument %s\n", args[i]);
     } else {
       ++names;
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     } else if (a.rfind("--folder=", 0) == 0) {
       folder = argv[i] + 9;
       folderGiven = true;
+    } else if (a.rfind("--help=", 0) == 0 || a.rfind("--version=", 0) == 0) {
+      return plat::UsageError("qx", "option " + std::string(a.substr(0, a.find('='))) + " takes no value");
     } else if (a.size() > 2 && a.substr(0, 2) == "--") {
       return plat::UsageError("qx", "unknown option " + std::string(a.substr(0, a.find('='))));
     } else {

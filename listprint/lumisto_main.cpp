@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
   } else if (!settings.pdfFolder.empty()) {
     dest = {lumisto::OutputKind::PdfFolder, settings.pdfFolder};
   } else {
-    Message("message", "No printer found.");
+    Message("message", lumisto::NoPrinterText(settingsPath).c_str());
     return kExitFailed;
   }
   if (dest.kind == lumisto::OutputKind::PdfFolder && !plat::IsFolder(plat::StoredPath(dest.target))) {

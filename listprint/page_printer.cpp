@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "listprint/page_layout.h"
 #include "platform/base/codepage.h"
@@ -55,6 +57,20 @@ std::string PrintedText(const std::string& line) {
     } else {
       out += c;
     }
+  }
+  return out;
+}
+
+// A path of the list (a file-system name, UTF-8) in the code page the printer's text takes. A
+// character the code page cannot hold, or a byte that is no UTF-8, is printed as "?".
+std::string PrintedPath(std::string_view path) {
+  std::string out;
+  for (size_t i = 0; i < path.size();) {
+    const size_t n = plat::Utf8CharLength(path, i);
+    const std::string_view ch = path.substr(i, n);
+    const auto converted = plat::IsUtf8(ch) ? plat::FromUtf8(ch) : std::nullopt;
+    out += converted ? *converted : std::string("?");
+    i += n;
   }
   return out;
 }
@@ -118,7 +134,7 @@ int PrintBitmapFile(PrintDevice& device, const std::string& path, const plat::Su
                                         settings.bitmapPosition, settings.bitmapTopSpace);
   if (p.width > 0 && p.height > 0) device.StretchBitmap(p.x, p.y, p.width, p.height, bitmap, settings.bitmapReverse != 0);
   device.SelectDefaultFont();
-  device.TextOut(100, -50, FormatPrintDate(now) + path);
+  device.TextOut(100, -50, FormatPrintDate(now) + PrintedPath(path));
   return device.EndPage() ? 1 : -1;
 }
 

@@ -112,7 +112,7 @@ bool PrintingDialog::OnInitDialog() {
     EndDialog(plat::kIdCancel);
   }
   UsePrinter(findPrinter_ ? findPrinter_(settings_) : std::nullopt);
-  if (!device_) StopBox("No printer found.", "message");
+  if (!device_) StopBox(NoPrinterText(settingsPath_), "message");
   return true;
 }
 

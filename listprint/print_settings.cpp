@@ -40,6 +40,11 @@ std::string SettingsPath(bool installed) {
   return folder + "/Lumisto.ini";
 }
 
+std::string NoPrinterText(const std::string& settingsPath) {
+  return "No printer found.\nThere is no default printer, and no PdfFolder in the [Output] section of " +
+         settingsPath + ".";
+}
+
 PrintSettings LoadPrintSettings(const std::string& path) {
   PrintSettings s;
   const PrintSettings d;

@@ -31,6 +31,10 @@ std::string SettingsPathInCurrentFolder();
 std::string SettingsPath();
 std::string SettingsPath(bool installed);
 
+// "No printer found." with where the list printer looked: the print server's default printer and
+// the PDF folder of the settings file at settingsPath.
+std::string NoPrinterText(const std::string& settingsPath);
+
 // Every value of the file, the default where a key (or the file) is missing.
 PrintSettings LoadPrintSettings(const std::string& path);
 // Writes the "Font" section; false when the file cannot be written.

@@ -37,11 +37,11 @@ const char kUsage[] =
     "Usage: ferrandy [/u | /d | /f | /k] [OPTION]... [--] FILE\n"
     "  or:  ferrandy /usb [/u | /d] [OPTION]... /dirFOLDER FILE...\n"
     "Sends a built transmission file to the panel, or fetches the panel's data, over a serial port\n"
-    "or USB. An argument that starts with \"/\" and holds no other \"/\" is an option; the arguments\n"
-    "after the options, or everything after \"--\", name the files: a path such as /x.YP5 goes after\n"
-    "\"--\" (ferrandy /d -- /x.YP5). A serial transfer has one file: several arguments are joined\n"
-    "with blanks into one path (a path split at its blanks is whole again). A number may also follow\n"
-    "its option as the next argument (/x 640).\n"
+    "or USB. An argument that starts with \"/\" and holds no other \"/\" is an option. The last\n"
+    "argument names the file, or everything after \"--\" does: a path such as /x.YP5 goes after \"--\"\n"
+    "(ferrandy /d -- /x.YP5); a USB transfer also sends the files named after the last option. Quote\n"
+    "a path that holds blanks: any other argument that is no option is warned of and left out. A\n"
+    "number may also follow its option as the next argument (/x 640).\n"
     "\n"
     "An unknown option letter (/zz) or a second transfer mode is warned of (\"The ignored command\n"
     "line option\") and left out, and an option whose number cannot be read is reported (\"Invalid\n"
@@ -101,12 +101,21 @@ bool RefuseUnknownOptions(const std::vector<std::string>& args) {
   return false;
 }
 
+bool NamesAnEmptyFile(const ParseOutcome& parsed) {
+  for (const std::string& f : parsed.settings.files)
+    if (f.empty()) return true;
+  return false;
+}
+
 // After the loader's own message on a start that went no further: the file it means and where
 // the command line is explained (nothing more when only the port failed: its message says why).
 void ExplainRefusedStart(const std::vector<std::string>& args) {
   const ParseOutcome parsed = ParseCommandLine(args);
   bool usage = args.empty() || parsed.settings.files.empty() || !parsed.messages.empty();
-  if (parsed.settings.mode != kUpload) {
+  if (NamesAnEmptyFile(parsed)) {
+    std::fputs("ferrandy: an empty file name\n", stderr);
+    usage = true;
+  } else if (parsed.settings.mode != kUpload) {
     for (const std::string& f : parsed.settings.files) {
       // The name as typed (UTF-8); the programs look paths up in the code page.
       const std::string held = plat::StoredPath(f);
@@ -179,7 +188,8 @@ int RunInTerminal(const std::vector<std::string>& args) {
   } unpublish{target};
   if (!app.OnInitDialog(args)) {
     ExplainRefusedStart(args);
-    return args.empty() || ParseCommandLine(args).settings.files.empty() ? kExitUsage : 1;
+    const ParseOutcome parsed = ParseCommandLine(args);
+    return args.empty() || parsed.settings.files.empty() || NamesAnEmptyFile(parsed) ? kExitUsage : 1;
   }
 
   // Typed lines and the end of the input are looked at before every wait, so that the program

@@ -1,5 +1,7 @@
 #include "loader/loader_app.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <system_error>
 
@@ -7,6 +9,7 @@
 #include "loader/serial_transfer.h"
 #include "platform/base/file.h"
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 
 namespace ferrandy {
 
@@ -71,6 +74,17 @@ bool LoaderApp::OnInitDialog(const std::vector<std::string>& args) {
     view_.MessageBox("The specified file do not exist", kCaptionError, true);
     ended_ = true;
     return false;
+  }
+  // The file an upload makes is checked before the panel is asked for anything: a folder, a pipe
+  // or a device there is refused now, not after the whole upload.
+  if (settings_.mode == kUpload) {
+    struct stat st;
+    const std::string target = plat::ResolvePath(plat::StoredPath(settings_.fileList));
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      view_.MessageBox(settings_.fileList + ": " + plat::NotPlainFileText(st.st_mode), kCaptionError, true);
+      ended_ = true;
+      return false;
+    }
   }
   RefreshSettingsDisplay();
   view_.SetCheck(kRtsCheck, false);

@@ -1,5 +1,6 @@
 #include "loader/loader_settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -53,24 +54,31 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     out.messages.push_back({"The specified file do not exist", kCaptionError});
     return out;
   }
-  auto warn = [&](const std::string& arg) {
-    out.messages.push_back({"The ignored command line option : " + arg, kCaptionWarning});
+  // Messages by the argument they are about, so that they are shown in the order of the line
+  // although an argument that is no option is judged only once every option is known.
+  std::vector<std::pair<size_t, ParseMessage>> messages;
+  auto warn = [&](size_t at) {
+    messages.push_back({at, {"The ignored command line option : " + Lower(args[at]), kCaptionWarning}});
   };
-  auto setMode = [&](int32_t m, const std::string& arg) {
+  auto setMode = [&](int32_t m, size_t at) {
     if (s.mode == 0)
       s.mode = m;
     else
-      warn(arg);
+      warn(at);
   };
 
-  size_t i = 0;
-  for (; i < args.size(); ++i) {
+  // The options end at "--", everything after which names files; without it the last argument
+  // names the file unless it is an option or an option's number.
+  const auto dashes = std::find(args.begin(), args.end(), "--");
+  const size_t end = size_t(dashes - args.begin());
+  std::vector<size_t> others;  // arguments before the end that are no options
+  size_t afterOptions = 0;     // the first argument after the last option and its number
+  for (size_t i = 0; i < end; ++i) {
     const std::string& arg = args[i];
-    if (arg == "--") {
-      ++i;
-      break;
+    if (!IsOptionArgument(arg)) {
+      others.push_back(i);
+      continue;
     }
-    if (!IsOptionArgument(arg)) break;
     const std::string l = Lower(arg);
     const std::string body = l.substr(1);
     if (StartsWith(body, "appcondir")) {
@@ -90,13 +98,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     } else if (body[0] == 'a') {
       s.appconMode = 1;
     } else if (body == "d") {
-      setMode(kDownload, arg);
+      setMode(kDownload, i);
     } else if (body == "u") {
-      setMode(kUpload, arg);
+      setMode(kUpload, i);
     } else if (body == "f") {
-      setMode(kSystemDownload, arg);
+      setMode(kSystemDownload, i);
     } else if (body == "k") {
-      setMode(kFontDownload, arg);
+      setMode(kFontDownload, i);
     } else if (body == "e") {
       s.diagnostics = 1;
     } else if (int32_t* field = NumericField(s, body[0])) {
@@ -104,29 +112,48 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
       bool ok = false;
       if (body.size() > 1) {
         ok = ParseNumber(body.substr(1), &n);
-      } else if (i + 1 < args.size() && ParseNumber(args[i + 1], &n)) {
+      } else if (i + 1 < end && ParseNumber(args[i + 1], &n)) {
         ok = true;
         ++i;
       }
       if (!ok) {
-        out.messages.push_back({"Invalid command line option : " + arg, kCaptionError});
+        messages.push_back({i, {"Invalid command line option : " + l, kCaptionError}});
       } else if (body[0] == 's') {
         s.speedCode = (n == 1 || n == 2 || n == 4 || n == 5) ? n : 3;
       } else {
         *field = n;
       }
     } else {
-      warn(arg);
+      warn(i);
     }
+    afterOptions = i + 1;
   }
 
-  for (; i < args.size(); ++i) s.files.push_back(args[i]);
+  // A path reaches the loader whole, as one argument. A USB transfer sends every file named
+  // after the last option; a serial transfer has one file, the last argument. Any other argument
+  // that is no option is ignored with the warning.
+  const bool dashed = dashes != args.end();
+  for (size_t i : others) {
+    if (!dashed && i + 1 == args.size())
+      s.files.push_back(args[i]);
+    else if (s.usb && !dashed && i >= afterOptions)
+      s.files.push_back(args[i]);
+    else
+      warn(i);
+  }
+  if (dashed) s.files.insert(s.files.end(), dashes + 1, args.end());
+  if (!s.usb && s.files.size() > 1) {
+    for (size_t k = 0; k + 1 < s.files.size(); ++k)
+      messages.push_back({args.size(), {"The ignored command line option : " + Lower(s.files[k]), kCaptionWarning}});
+    s.files.erase(s.files.begin(), s.files.end() - 1);
+  }
   for (size_t k = 0; k < s.files.size(); ++k) {
     if (k) s.fileList += ' ';
     s.fileList += s.usb ? "\"" + s.files[k] + "\"" : s.files[k];
   }
-  // A serial transfer has one file: a path split at its blanks by the caller is joined again.
-  if (!s.usb && s.files.size() > 1) s.files = {s.fileList};
+  std::stable_sort(messages.begin(), messages.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& m : messages) out.messages.push_back(std::move(m.second));
   if (s.mode == 0) s.mode = kDownload;
   if (s.speedCode == 0) s.speedCode = 3;
   out.result = 1;

@@ -42,9 +42,11 @@ struct ParseOutcome {
   std::vector<ParseMessage> messages;  // boxes to show, in order
 };
 
-// Options come first, each beginning with "/"; the first argument that is not an option (or
-// everything after "--") starts the file list. An argument with a second "/" is a path, not an
-// option, unless it is one of the text-taking options (/dir, /appconfile, /appcondir).
+// Options begin with "/"; an argument with a second "/" is a path, not an option, unless it is
+// one of the text-taking options (/dir, /appconfile, /appcondir). The last argument names the
+// file unless it is an option or an option's number, or everything after "--" does; a USB
+// transfer also sends the arguments after the last option. Every other argument that is no
+// option is ignored with a warning, as are extra files of a serial transfer.
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace ferrandy

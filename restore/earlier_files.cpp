@@ -355,14 +355,21 @@ plat::Bytes Texts(std::span<const uint8_t> in, const FileSettings&) {
     auto raw = r.view(length);
     std::string text = RecText(raw, 0, raw.size());
     if (!text.empty()) MapEarlierText(reinterpret_cast<uint8_t*>(text.data()), text.size());
+    // A text that holds the separator line would read back as two entries; the editor refuses
+    // such a text, and so does the conversion (the caller writes nothing and names the file).
+    if (text.find(kTextSeparator) != std::string::npos) throw Failure{kErrConvert};
     Line(w, name);
     Line(w, kTextSeparator);
+    // Each line end of the text (CR, CR LF or LF) becomes one line end of the file.
     std::string lines;
-    for (char c : text) {
-      if (c == '\r')
+    for (size_t k = 0; k < text.size(); ++k) {
+      const char c = text[k];
+      if (c == '\r' || c == '\n') {
         lines += "\r\n";
-      else
+        if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+      } else {
         lines.push_back(c);
+      }
     }
     Line(w, lines);
     Line(w, kTextSeparator);

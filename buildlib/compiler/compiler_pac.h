@@ -28,6 +28,7 @@
 #include "buildlib/compiler/common/node.h"
 #include "buildlib/compiler/common/parse_budget.h"
 #include "buildlib/compiler/common/source_reader.h"
+#include "buildlib/plc/plc_type.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum {
@@ -137,8 +138,8 @@ struct GlobalVariableRecord {
   uint16_t number = 0;
 };
 
-// A family handler of the cyclic expansion for one PLC type (0-43); a run of a type without
-// one is refused with EC035.
+// The cyclic expansion of one PLC type (its run group's handler); a run of a type without one
+// is refused with EC035.
 struct CyclicRun;
 using CyclicHandlerPac = void (*)(CyclicRun& run);
 
@@ -164,9 +165,9 @@ class CompilerPac {
   plat::Bytes codeBuffer;          // programs of the current screen (emptied by the setup)
   PacTables tables;                // written by EndCompilerPac
   plat::Bytes globalVariableArea;  // CompileGlobalVariablesPac
-  // Family handlers of the cyclic expansion by PLC type (the first generation's table by
-  // default); types 44-61 have none and their runs are refused.
-  std::array<CyclicHandlerPac, 44> cyclicFamilies{};
+  // The cyclic expansion by PLC type (by default the run groups the types' rows name for the
+  // first generation); the types it does not know (44 on) have none and their runs are refused.
+  std::array<CyclicHandlerPac, kPlcTypeCount> cyclicHandlers{};
   // Checks a device text "st~device" (device part upper-cased) for a PLC type and rewrites it
   // into its normal form; 1 accepted, 0 station refused, -1 device refused. Empty: the PLC
   // drivers' own checks.
@@ -265,7 +266,8 @@ class CompilerPac {
   DeviceRecordPac* DeclareDeviceName(const std::string& name, uint16_t words, uint8_t access,
                                      uint8_t cyclic, bool link, uint8_t flags);
   void ClearDeviceLinkPac();
-  void ExpandCyclicDevicesPac(const std::string& first, uint16_t count, uint16_t mode);
+  // The number of devices the run declared (0 for a device its family counts no run of).
+  uint32_t ExpandCyclicDevicesPac(const std::string& first, uint16_t count, uint16_t mode);
   bool IsDoubleWordDevicePac(const std::string& name) const;
   uint16_t DeviceWordCounter() const { return deviceCounter_; }
 

@@ -27,6 +27,7 @@
 #include "buildlib/compiler/common/parse_budget.h"
 #include "buildlib/compiler/common/source_reader.h"
 #include "buildlib/kiltrum.h"
+#include "buildlib/plc/plc_type.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum {
@@ -175,7 +176,7 @@ struct ControlDeviceReference {
 };
 
 class CompilerPob;
-// A family handler of the cyclic device expansion (62 entries by PLC type; null: the type
+// The cyclic device expansion of one PLC type (kPlcTypeCount entries; null: the type
 // declares nothing through the expansion).
 using CyclicHandler = void (*)(CompilerPob& compiler, DeclarationRecord& record, uint16_t count,
                                uint16_t mode, uint16_t plcType);
@@ -201,7 +202,7 @@ class CompilerPob {
   // ---- Outputs.
   PobSections sections;
   plat::Bytes systemCode;        // library functions and the global-variable code
-  std::array<CyclicHandler, 62> cyclicFamilies{};
+  std::array<CyclicHandler, kPlcTypeCount> cyclicHandlers{};
   std::function<std::optional<ControlDeviceInfo>(const std::string& part,
                                                   const std::string& control)>
       findControlDevice;
@@ -501,6 +502,7 @@ class CompilerPob {
   std::deque<DeclaredDevice> devices_;  // newest first
   NameIndex<DeclaredDevice> devicesByName_;  // follows devices_
   uint32_t deviceIndex_ = 0;
+  uint32_t runDevices_ = 0;  // devices declared by the cyclic expansion so far
   struct MemoryTableEntry {
     uint16_t program;
     uint16_t declWord;

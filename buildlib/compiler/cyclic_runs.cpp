@@ -272,27 +272,26 @@ void RunRow(CyclicRun& run, const CyclicRow& row) {
     case RunKind::HoleChecked: ExpandHoleCheckedRun(run, spec, row.valid); break;
     case RunKind::DottedHex: ExpandDottedHexRun(run, row.offset, row.format, row.maximum); break;
     case RunKind::ByteBit: ExpandByteBitRun(run, row.offset, row.second, row.format, row.maximum); break;
-    case RunKind::Nothing: RefuseRun(run, kMsgUncountable); break;
+    case RunKind::Nothing: break;
   }
 }
 
-void ExpandByRows(CyclicRun& run, const CyclicFamily& family) {
+void ExpandByRows(CyclicRun& run, const RunGroupRows& group) {
   const std::string part = run.Part();
   if (run.mode == kExpandCyclic2) {
-    const bool listed = std::any_of(family.cyclic2.begin(), family.cyclic2.end(),
+    const bool listed = std::any_of(group.cyclic2.begin(), group.cyclic2.end(),
                                     [&](const char* p) { return MatchesPrefix(part, p); });
-    if (listed == (family.rule == Cyclic2Rule::RefuseListed)) {
+    if (listed == (group.rule == Cyclic2Rule::RefuseListed)) {
       RefuseRun(run);
       return;
     }
   }
-  for (const CyclicRow& row : family.rows) {
+  for (const CyclicRow& row : group.rows) {
     if (MatchesPrefix(part, row.pattern)) {
       RunRow(run, row);
       return;
     }
   }
-  RefuseRun(run, kMsgUncountable);
 }
 
 }  // namespace kiltrum::compiler

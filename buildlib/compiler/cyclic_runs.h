@@ -1,9 +1,9 @@
 #pragma once
 // Cyclic device expansion: a declaration names the first device of a run and a count; the run is
 // turned into one device name per device word, counted in the number system of the PLC, its last
-// device is tested against the PLC and the family's range, and every device is declared.
+// device is tested against the PLC and the run group's range, and every device is declared.
 //
-// The family handlers only pick a run kind and its constants (offset, format, base, maximum);
+// The run group handlers only pick a run kind and its constants (offset, format, base, maximum);
 // the run kinds below do the counting. Both compilers share them: a compiler supplies a
 // RunTarget that checks names, declares devices and reports.
 #include <cstdint>
@@ -23,7 +23,7 @@ enum : uint16_t {
 
 // Message codes of the expansion.
 enum : uint16_t {
-  kMsgUncountable = 35,  // a device the family cannot count
+  kMsgInvalidName = 35,  // a slot name the PLC refuses; a step-two run below every range
   kMsgNotCyclic2 = 39,
   kMsgOutOfRange = 40,
 };
@@ -41,7 +41,7 @@ class RunTarget {
   virtual void Report(uint16_t code, const std::string& detail) = 0;
 };
 
-// One run handed to a family handler.
+// One run handed to a run group handler.
 struct CyclicRun {
   RunTarget& target;
   std::string first;  // the first device, "st~part"
@@ -55,7 +55,7 @@ struct CyclicRun {
   std::string Part() const;
 };
 
-using FamilyHandler = void (*)(CyclicRun& run);
+using RunGroupHandler = void (*)(CyclicRun& run);
 
 enum class NumberBase : uint8_t { Decimal, Hex, Octal };
 
@@ -80,9 +80,9 @@ uint16_t RunMask(uint16_t mode);
 struct RunPlan {
   // Device part of device i.
   std::function<std::string(uint32_t i)> partOf;
-  // The family's own range test failed for this run.
+  // The run group's own range test failed for this run.
   bool beyond = false;
-  // Test the last device with the PLC (some families only test their own limits).
+  // Test the last device with the PLC (some run groups only test their own limits).
   bool checkLast = true;
   // Device part tested with the PLC, when it is not the last device's part.
   std::string tested;
@@ -136,7 +136,7 @@ void ExpandDottedHexRun(CyclicRun& run, uint8_t offset, const char* format, uint
 void ExpandByteBitRun(CyclicRun& run, uint8_t byteOffset, uint8_t dotOffset, const char* format,
                       uint64_t maximum);
 
-// ---- Families as tables.
+// ---- Run groups as tables.
 
 enum class RunKind : uint8_t {
   Number,      // also the long runs
@@ -149,7 +149,7 @@ enum class RunKind : uint8_t {
   HoleChecked,
   DottedHex,
   ByteBit,
-  Nothing,     // the family cannot count the device
+  Nothing,     // the run group counts no such device: nothing is declared or reported
 };
 
 enum : uint8_t {
@@ -172,15 +172,16 @@ struct CyclicRow {
 
 enum class Cyclic2Rule : uint8_t { RefuseListed, AllowOnlyListed };
 
-struct CyclicFamily {
+struct RunGroupRows {
   std::span<const char* const> cyclic2;  // patterns of the CYCLIC2 rule
   Cyclic2Rule rule;
   std::span<const CyclicRow> rows;       // tried from top to bottom
 };
 
-// Applies the family's CYCLIC2 rule, finds the first matching row and runs it; a device that
-// matches no row is reported as one the family cannot count.
-void ExpandByRows(CyclicRun& run, const CyclicFamily& family);
+// Applies the run group's CYCLIC2 rule, finds the first matching row and runs it; a device that
+// matches no row declares nothing and reports nothing (the PLC knows it, the run group counts no
+// run of it).
+void ExpandByRows(CyclicRun& run, const RunGroupRows& group);
 // Runs one row (after the CYCLIC2 rule).
 void RunRow(CyclicRun& run, const CyclicRow& row);
 

@@ -1,50 +1,54 @@
-// The family tables of the cyclic device expansion by PLC type, and the target through which the
-// POB compiler checks, declares and reports.
+// The cyclic run groups' handlers by name and by PLC type, and the target through which the POB
+// compiler checks, declares and reports.
 #include <cstring>
+#include <iterator>
 
 #include "buildlib/compiler/compiler_pob.h"
-#include "buildlib/compiler/cyclic_families.h"
+#include "buildlib/compiler/cyclic_run_groups.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 
 namespace kiltrum::compiler {
 
 namespace {
 
-constexpr FamilyHandler kFamiliesPob[62] = {
-    /* 0 */ CyclicFamily0,   /* 1 */ CyclicFamily1,   /* 2 */ CyclicFamily2,   /* 3 */ CyclicFamily3,
-    /* 4 */ CyclicFamily4,   /* 5 */ CyclicFamily5,   /* 6 */ CyclicFamily6,   /* 7 */ CyclicFamily7,
-    /* 8 */ CyclicFamily8,   /* 9 */ CyclicFamily9,   /* 10 */ CyclicFamily10, /* 11 */ CyclicFamily3,
-    /* 12 */ CyclicFamily12, /* 13 */ CyclicFamily13, /* 14 */ CyclicFamily14, /* 15 */ CyclicFamily15,
-    /* 16 */ CyclicFamily16, /* 17 */ CyclicFamily0,  /* 18 */ CyclicFamily12, /* 19 */ CyclicFamily19,
-    /* 20 */ CyclicFamily20, /* 21 */ CyclicFamily21, /* 22 */ CyclicFamily22, /* 23 */ CyclicFamily22,
-    /* 24 */ CyclicFamily5,  /* 25 */ CyclicFamily0,  /* 26 */ CyclicFamily26, /* 27 */ CyclicFamily12,
-    /* 28 */ CyclicFamily15, /* 29 */ CyclicFamily9,  /* 30 */ CyclicFamily20, /* 31 */ CyclicFamily2,
-    /* 32 */ CyclicFamily26, /* 33 */ CyclicFamily33, /* 34 */ CyclicFamily33, /* 35 */ CyclicFamily35,
-    /* 36 */ CyclicFamily36, /* 37 */ CyclicFamily36, /* 38 */ CyclicFamily38, /* 39 */ CyclicFamily39,
-    /* 40 */ CyclicFamily2,  /* 41 */ CyclicFamily41, /* 42 */ CyclicFamily33, /* 43 */ CyclicFamily43,
-    /* 44 */ CyclicFamily44, /* 45 */ CyclicFamily44, /* 46 */ CyclicFamily46, /* 47 */ CyclicFamily44,
-    /* 48 */ CyclicFamily1,  /* 49 */ CyclicFamily49, /* 50 */ CyclicFamily50, /* 51 */ CyclicFamily51,
-    /* 52 */ CyclicFamily10, /* 53 */ CyclicFamily5,  /* 54 */ CyclicFamily54, /* 55 */ CyclicFamily55,
-    /* 56 */ CyclicFamily56, /* 57 */ CyclicFamily56, /* 58 */ CyclicFamily58, /* 59 */ CyclicFamily59,
-    /* 60 */ CyclicFamily60, /* 61 */ CyclicFamily60,
+using R = CyclicRunGroup;
+
+// The handler of each run group by its name, in the order of the enumeration.
+struct GroupHandler {
+  CyclicRunGroup group;
+  RunGroupHandler expand;
+};
+constexpr GroupHandler kRunGroupHandlers[] = {
+    {R::kNone, nullptr}, {R::k0, ExpandRunGroup0}, {R::k1, ExpandRunGroup1},
+    {R::k2, ExpandRunGroup2}, {R::k3, ExpandRunGroup3}, {R::k4, ExpandRunGroup4},
+    {R::k5, ExpandRunGroup5}, {R::k6, ExpandRunGroup6}, {R::k7, ExpandRunGroup7},
+    {R::k8, ExpandRunGroup8}, {R::k9, ExpandRunGroup9}, {R::k10, ExpandRunGroup10},
+    {R::k12, ExpandRunGroup12}, {R::k13, ExpandRunGroup13}, {R::k14, ExpandRunGroup14},
+    {R::k15, ExpandRunGroup15}, {R::k16, ExpandRunGroup16}, {R::k19, ExpandRunGroup19},
+    {R::k20, ExpandRunGroup20}, {R::k21, ExpandRunGroup21}, {R::k22, ExpandRunGroup22},
+    {R::k26, ExpandRunGroup26}, {R::k33, ExpandRunGroup33}, {R::k35, ExpandRunGroup35},
+    {R::k36, ExpandRunGroup36}, {R::k38, ExpandRunGroup38}, {R::k39, ExpandRunGroup39},
+    {R::k41, ExpandRunGroup41}, {R::k43, ExpandRunGroup43}, {R::k44, ExpandRunGroup44},
+    {R::k46, ExpandRunGroup46}, {R::k49, ExpandRunGroup49}, {R::k50, ExpandRunGroup50},
+    {R::k51, ExpandRunGroup51}, {R::k54, ExpandRunGroup54}, {R::k55, ExpandRunGroup55},
+    {R::k56, ExpandRunGroup56}, {R::k58, ExpandRunGroup58}, {R::k59, ExpandRunGroup59},
+    {R::k60, ExpandRunGroup60}, {R::k2Pac, ExpandRunGroup2Pac}, {R::k3Pac, ExpandRunGroup3Pac},
+    {R::k8Pac, ExpandRunGroup8Pac}, {R::k10Pac, ExpandRunGroup10Pac},
+    {R::k13Pac, ExpandRunGroup13Pac}, {R::k21Pac, ExpandRunGroup21Pac},
+    {R::k22Pac, ExpandRunGroup22Pac}, {R::k35Pac, ExpandRunGroup35Pac},
 };
 
-// The families of types 1 and 48 serve type 1 only there, those of 5, 24, 53 types 5 and 24,
-// those of 10, 52 type 10; the types beyond 43 have no entry.
-constexpr FamilyHandler kFamiliesPac[44] = {
-    /* 0 */ CyclicFamily0,   /* 1 */ CyclicFamily1,      /* 2 */ CyclicFamily2Pac,   /* 3 */ CyclicFamily3Pac,
-    /* 4 */ CyclicFamily4,   /* 5 */ CyclicFamily5,      /* 6 */ CyclicFamily6,      /* 7 */ CyclicFamily7,
-    /* 8 */ CyclicFamily8Pac, /* 9 */ CyclicFamily9,     /* 10 */ CyclicFamily10Pac, /* 11 */ CyclicFamily3Pac,
-    /* 12 */ CyclicFamily12, /* 13 */ CyclicFamily13Pac, /* 14 */ CyclicFamily14,    /* 15 */ CyclicFamily15,
-    /* 16 */ CyclicFamily16, /* 17 */ CyclicFamily0,     /* 18 */ CyclicFamily12,    /* 19 */ CyclicFamily19,
-    /* 20 */ CyclicFamily20, /* 21 */ CyclicFamily21Pac, /* 22 */ CyclicFamily22Pac, /* 23 */ CyclicFamily22Pac,
-    /* 24 */ CyclicFamily5,  /* 25 */ CyclicFamily0,     /* 26 */ CyclicFamily26,    /* 27 */ CyclicFamily12,
-    /* 28 */ CyclicFamily15, /* 29 */ CyclicFamily9,     /* 30 */ CyclicFamily20,    /* 31 */ CyclicFamily2Pac,
-    /* 32 */ CyclicFamily26, /* 33 */ CyclicFamily33,    /* 34 */ CyclicFamily33,    /* 35 */ CyclicFamily35Pac,
-    /* 36 */ CyclicFamily36, /* 37 */ CyclicFamily36,    /* 38 */ CyclicFamily38,    /* 39 */ CyclicFamily39,
-    /* 40 */ CyclicFamily2Pac, /* 41 */ CyclicFamily41,  /* 42 */ CyclicFamily33,    /* 43 */ CyclicFamily43,
-};
+constexpr bool EveryGroupInItsPlace() {
+  if (std::size(kRunGroupHandlers) != size_t(R::kCount)) return false;
+  for (size_t i = 0; i < std::size(kRunGroupHandlers); ++i)
+    if (size_t(kRunGroupHandlers[i].group) != i) return false;
+  return true;
+}
+static_assert(EveryGroupInItsPlace(), "one handler for every run group, in the enumeration's order");
+
+RunGroupHandler HandlerOf(CyclicRunGroup group) { return kRunGroupHandlers[size_t(group)].expand; }
 
 class PobRunTarget final : public RunTarget {
  public:
@@ -83,20 +87,27 @@ class PobRunTarget final : public RunTarget {
 
 }  // namespace
 
-std::span<const FamilyHandler, 62> CyclicFamilyTablePob() { return std::span<const FamilyHandler, 62>(kFamiliesPob); }
+RunGroupHandler RunGroupOfTypePob(uint16_t plcType) {
+  const PlcTypeRow* row = PlcTypeRowOf(plcType);
+  return row ? HandlerOf(row->runsPob) : nullptr;
+}
 
-std::span<const FamilyHandler, 44> CyclicFamilyTablePac() { return std::span<const FamilyHandler, 44>(kFamiliesPac); }
+RunGroupHandler RunGroupOfTypePac(uint16_t plcType) {
+  const PlcTypeRow* row = PlcTypeRowOf(plcType);
+  return row ? HandlerOf(row->runsPac) : nullptr;
+}
 
 void ExpandCyclicRunPob(CompilerPob& compiler, DeclarationRecord& record, uint16_t count,
                         uint16_t mode, uint16_t plcType) {
-  if (plcType >= 62 || record.kind == 0 || count == 0) return;
+  RunGroupHandler expand = RunGroupOfTypePob(plcType);
+  if (!expand || record.kind == 0 || count == 0) return;
   PobRunTarget target(compiler, record);
   CyclicRun run{target, record.name, count, mode, plcType, compiler.build().plcVariant};
-  kFamiliesPob[plcType](run);
+  expand(run);
 }
 
-void InstallCyclicFamiliesPob(CompilerPob& compiler) {
-  compiler.cyclicFamilies.fill(ExpandCyclicRunPob);
+void InstallCyclicRunsPob(CompilerPob& compiler) {
+  compiler.cyclicHandlers.fill(ExpandCyclicRunPob);
 }
 
 }  // namespace kiltrum::compiler

@@ -13,6 +13,7 @@
 #include "buildlib/compiler/cyclic_runs.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::compiler {
@@ -52,6 +53,7 @@ class PacRunTarget final : public RunTarget {
     c_.Report(code);
     c_.ReportDetailLinePac(detail);
   }
+  uint32_t Declared() const { return index_; }
   const BuildSession* sessionOf_ = nullptr;
 
  private:
@@ -143,7 +145,7 @@ DeviceRecordPac* CompilerPac::DeclareDeviceName(const std::string& name, uint16_
     if (takeOrigin && pendingOrigin_) record->origins.push_back(*pendingOrigin_);
     // A 32-bit device is addressed by its low word: from the high word of a pair step on to
     // the low word that follows it.
-    if (link && (plcType_ == 16 || plcType_ == 41) && (record->attributes & 0x40)) {
+    if (link && HasDoubleWords(plcType_) && (record->attributes & 0x40)) {
       auto next = std::next(it);
       if (next != devices_.end() && next->name == name && (next->attributes & 0x20)) record = &*next;
     }
@@ -203,21 +205,22 @@ void CompilerPac::DeclareDevicePac(Node* node, uint16_t words, uint8_t access, u
   if (link) node->record = r;
 }
 
-void CompilerPac::ExpandCyclicDevicesPac(const std::string& first, uint16_t count, uint16_t mode) {
-  if (plcType_ < 0) return;
+uint32_t CompilerPac::ExpandCyclicDevicesPac(const std::string& first, uint16_t count, uint16_t mode) {
+  if (plcType_ < 0) return 0;
   CyclicHandlerPac handler =
-      plcType_ < static_cast<int16_t>(cyclicFamilies.size()) ? cyclicFamilies[static_cast<size_t>(plcType_)] : nullptr;
+      plcType_ < static_cast<int16_t>(cyclicHandlers.size()) ? cyclicHandlers[static_cast<size_t>(plcType_)] : nullptr;
   if (!handler) {
-    // No family can count this PLC's devices: the run is refused rather than dropped silently.
+    // No run group can count this PLC's devices: the run is refused rather than dropped silently.
     Report(35);
     ReportDetailLinePac(first);
-    return;
+    return 0;
   }
   PacRunTarget target(*this, mode);
   target.sessionOf_ = &build_;
   CyclicRun run{target, first, count, mode, static_cast<uint16_t>(plcType_), plcVariant_};
   handler(run);
   pendingOrigin_.reset();
+  return target.Declared();
 }
 
 void CompilerPac::AddMemoryTableEntry(uint32_t number, uint16_t pairBits, uint16_t declWord) {
@@ -381,7 +384,7 @@ int16_t CompilerPac::DeclareControlDevicePac(const std::string& part, ControlDev
   }
   std::string upper = devicePart;
   for (size_t i = 0; i < upper.size(); i += plat::CharLength(upper, i)) {
-    const bool keep = plcType_ == 19 && (i == 0 || (i == 1 && upper[1] == 'i'));
+    const bool keep = KeepsLetterCase(plcType_) && (i == 0 || (i == 1 && upper[1] == 'i'));
     if (static_cast<unsigned char>(upper[i]) < 0x80 && !keep)
       upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
   }
@@ -413,17 +416,20 @@ int16_t CompilerPac::DeclareControlDevicePac(const std::string& part, ControlDev
   pendingOrigin_ = o;
   const uint32_t total = static_cast<uint32_t>(d.elements) * d.wordsPerElement;
   const uint16_t firstWord = static_cast<uint16_t>(0xC000 + deviceCounter_);
+  // A device of the PLC that its run group counts no run of declares nothing: the control then
+  // gets no reference either, as the words of its positions belong to no device.
+  bool declared = true;
   if (d.doubleWord == 0) {
     if (total == 1) DeclareDeviceName(full, 1, 2, 0x80, true, 0);
-    else ExpandCyclicDevicesPac(full, static_cast<uint16_t>(total), kExpandCyclic);
+    else declared = ExpandCyclicDevicesPac(full, static_cast<uint16_t>(total), kExpandCyclic) > 0;
   } else if (d.doubleWord == 1) {
-    ExpandCyclicDevicesPac(full, static_cast<uint16_t>(2 * total), kExpandCyclic2);
+    declared = ExpandCyclicDevicesPac(full, static_cast<uint16_t>(2 * total), kExpandCyclic2) > 0;
   } else {
     DeclareDeviceName(full, static_cast<uint16_t>(total), 1, 0, true, 0);
   }
   const bool wide = d.doubleWord == 1;
   uint16_t word = firstWord;
-  for (uint16_t e = 0; e < d.elements; ++e) {
+  for (uint16_t e = 0; declared && e < d.elements; ++e) {
     uint16_t flags = static_cast<uint16_t>((d.elements > 1 ? e + 1 : 0) + (d.kind == 1 ? 0x8000 : 0));
     for (uint16_t w = 0; w < d.wordsPerElement * (wide ? 2 : 1); ++w) {
       const uint32_t slot = w == 0 ? d.slotPosition + static_cast<uint32_t>(e) * d.stride : 0xFFFFFFFFu;

@@ -9,6 +9,7 @@
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::compiler {
@@ -77,22 +78,12 @@ bool ParseMemoryTableDevice(const std::string& text, uint32_t& n) {
 }
 
 bool IsDoubleWordDeviceOfType(int16_t type, const char* deviceText) {
-  if (!deviceText) return false;
-  std::string n(deviceText, strnlen(deviceText, 64));
-  if (type != 19) {
-    std::vector<char> buf(n.begin(), n.end());
-    buf.push_back('\0');
-    UpperSjis(buf.data());
-    n = buf.data();
-  }
-  if (type == 16) {
-    return OneOf(At(n, 3), "TC") || At(n, 4) == 'D' ||
-           (At(n, 3) == 'W' && At(n, 4) == '3' && OneOf(At(n, 5), "34"));
-  }
-  if (type == 41) {
-    return (At(n, 3) == 'C' && At(n, 4) == 'T') || (At(n, 3) == 'P' && At(n, 4) == 'M');
-  }
-  return false;
+  const PlcTypeRow* row = PlcTypeRowOf(type);
+  if (!deviceText || !row || !row->doubleWord) return false;
+  std::vector<char> buf(deviceText, deviceText + strnlen(deviceText, 64));
+  buf.push_back('\0');
+  if (!row->keepsLetterCase) UpperSjis(buf.data());
+  return row->doubleWord(buf.data());
 }
 
 bool IsDoubleWordDevicePob(const BuildSession& session, const char* deviceText) {
@@ -151,6 +142,7 @@ DeclaredDevice* CompilerPob::DeclareDevicePob(const std::string& name, const Dev
 }
 
 void CompilerPob::DeclareRunDevice(DeclarationRecord& record, uint16_t attribute, uint16_t mask) {
+  ++runDevices_;
   const DeviceOrigin* origin = record.origin ? &*record.origin : nullptr;
   DeclareDevicePob(record.name, origin, 1, attribute, mask);
 }
@@ -188,8 +180,8 @@ void CompilerPob::DeclareCyclicListPob(Node* list) {
 
 void CompilerPob::ExpandCyclicDevicesPob(DeclarationRecord& record, uint16_t count, uint16_t mode,
                                          int16_t plcType) {
-  if (record.kind == 0 || plcType < 0 || static_cast<size_t>(plcType) >= cyclicFamilies.size()) return;
-  if (CyclicHandler h = cyclicFamilies[static_cast<size_t>(plcType)])
+  if (record.kind == 0 || plcType < 0 || static_cast<size_t>(plcType) >= cyclicHandlers.size()) return;
+  if (CyclicHandler h = cyclicHandlers[static_cast<size_t>(plcType)])
     h(*this, record, count, mode, static_cast<uint16_t>(plcType));
 }
 
@@ -208,7 +200,7 @@ bool CompilerPob::NormaliseDevice(std::string& text) {
   std::string part = text.substr(tilde + 1);
   for (size_t i = 0; i < part.size(); i += plat::CharLength(part, i)) {
     unsigned char ch = static_cast<unsigned char>(part[i]);
-    bool keep = type == 19 && (i == 0 || (i == 1 && part[1] == 'i'));
+    bool keep = KeepsLetterCase(type) && (i == 0 || (i == 1 && part[1] == 'i'));
     if (ch < 0x80 && !keep) part[i] = static_cast<char>(std::toupper(ch));
   }
   std::string full = station + "~" + part;
@@ -292,6 +284,7 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
   ref.device = text;
   const uint16_t severityBefore = severity_;
   const uint32_t start = deviceIndex_;
+  const uint32_t runDevicesBefore = runDevices_;
   const uint32_t total = instances * count;
   const bool doubleWord = ref.kind == 0 && IsDoubleWordDevice(text);
   secondKind_ = second;
@@ -299,9 +292,10 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
   rec.kind = 1;
   rec.name = text;
   rec.origin = origin;
+  const bool oneEntry = ref.kind == 2 && instances > 1;
   if (ref.kind == 0) DeclareCyclicDevicePob(rec, total, 128);
   else if (ref.kind == 1) DeclareCyclicDevicePob(rec, total, 384);
-  else if (ref.kind == 2 && instances > 1)
+  else if (oneEntry)
     DeclareDevicePob(text, &origin, static_cast<uint16_t>(total > 0xFFFF ? 0xFFFF : total), 0, 15);
   else DeclareCyclicDevicePob(rec, total, 0);
   secondKind_ = false;
@@ -309,9 +303,13 @@ int16_t CompilerPob::DeclareControlDevicePob(const std::string& part, ControlDev
     Report(35, kControlLine);
     return -1;
   }
+  // A device of the PLC that its run group counts no run of declares nothing: the control then
+  // gets no reference either, as the words of its positions belong to no device (the next
+  // device declared takes them).
+  const uint32_t referenced = (oneEntry || runDevices_ != runDevicesBefore) ? instances : 0;
   const uint32_t wordsPer = (ref.kind == 1 || doubleWord) ? 2 : 1;
   const bool numbered = instances > 1 && ref.kind != 2 && !second;
-  for (uint32_t i = 0; i < instances; ++i) {
+  for (uint32_t i = 0; i < referenced; ++i) {
     for (uint32_t j = 0; j < count * wordsPer; ++j) {
       uint32_t index = (start + (i * count * wordsPer) + j) % 0x8000;
       if (mode_ & kModeOtherScreen) index |= 0x4000;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "buildlib/compiler/compiler_pac.h"
-#include "buildlib/compiler/cyclic_families.h"
+#include "buildlib/compiler/cyclic_run_groups.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/plc/plc_type.h"
@@ -122,8 +122,8 @@ plat::Bytes LoadTemplateTablePac(std::span<const uint8_t> pac, uint32_t position
 }
 
 CompilerPac::CompilerPac(BuildSession& build) : build_(build) {
-  std::span<const FamilyHandler, 44> families = CyclicFamilyTablePac();
-  std::copy(families.begin(), families.end(), cyclicFamilies.begin());
+  for (size_t type = 0; type < cyclicHandlers.size(); ++type)
+    cyclicHandlers[type] = RunGroupOfTypePac(uint16_t(type));
 }
 CompilerPac::~CompilerPac() = default;
 

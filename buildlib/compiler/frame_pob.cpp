@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "buildlib/compiler/compiler_pob.h"
-#include "buildlib/compiler/cyclic_families.h"
+#include "buildlib/compiler/cyclic_run_groups.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
 
@@ -30,7 +30,7 @@ void EndLastLine(std::string& text) {
 
 }  // namespace
 
-CompilerPob::CompilerPob(BuildSession& build) : build_(build) { InstallCyclicFamiliesPob(*this); }
+CompilerPob::CompilerPob(BuildSession& build) : build_(build) { InstallCyclicRunsPob(*this); }
 
 CompilerPob::~CompilerPob() {
   if (sinkFile_) std::fclose(sinkFile_);

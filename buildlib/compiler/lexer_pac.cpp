@@ -15,6 +15,7 @@
 #include "buildlib/compiler/compiler_pac.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "grammar_pac.tab.h"
 
 namespace kiltrum::compiler {
@@ -190,7 +191,7 @@ int CompilerPac::LexDevice(int first, Node*& value, bool& isDevice) {
     }
     // Type 19 keeps the case of the name's first four characters (the station prefix and the
     // device letter) and of a fifth that is "i".
-    bool keep = plcType_ == 19 && (i == 0 || (i == 1 && upper[1] == 'i'));
+    bool keep = KeepsLetterCase(plcType_) && (i == 0 || (i == 1 && upper[1] == 'i'));
     if (ch < 0x80 && !keep) upper[i] = static_cast<char>(std::toupper(ch));
   }
   std::string full = station + "~" + upper;

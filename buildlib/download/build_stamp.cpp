@@ -11,7 +11,9 @@ namespace kiltrum {
 
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'X', 'B', 'L', 'D', 'S', 'T', '1'};
+// The last character counts the revisions of the bytes a build writes: a stamp left by an
+// earlier revision is not taken, so that its outputs are built anew.
+constexpr char kMagic[8] = {'Q', 'X', 'B', 'L', 'D', 'S', 'T', '2'};
 
 void U64(plat::ByteWriter& w, uint64_t v) {
   w.u32(uint32_t(v));

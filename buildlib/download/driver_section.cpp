@@ -6,6 +6,7 @@
 #include "buildlib/download/yra_build.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
+#include "buildlib/plc/plc_type_table.h"
 
 namespace kiltrum {
 
@@ -17,16 +18,6 @@ constexpr size_t kDirectorySize = 72;
 // A driver opens with five 32-bit words; a file shorter than that (an empty one) holds no driver.
 constexpr size_t kDriverHead = 20;
 const char* const kPortPrefix[kPorts] = {"COM", "PRN", "BCR", "MCD", "TEN", "ICC", "HST", ""};
-
-// PLC codes whose driver is that of another code.
-struct DriverAlias {
-  const char* code;
-  const char* format;
-};
-constexpr DriverAlias kDriverAliases[] = {
-    {"18", "%s14"}, {"1E", "%s19"}, {"D2", "%sD1"}, {"F0", "%sEC"},
-    {"C5", "%sC4"}, {"CF", "%sC4"}, {"65", "%s64"},
-};
 
 void Reverse(plat::Bytes& p, size_t at, size_t n) {
   if (at + n <= p.size()) std::reverse(p.begin() + long(at), p.begin() + long(at + n));
@@ -52,12 +43,14 @@ plat::Bytes PlcDeviceBlock(const DeviceTableSet& d, plat::Endian panel) {
 
 std::string DriverName(int port, const std::string& option) {
   char name[32];
-  if (port == 0)
-    for (const DriverAlias& a : kDriverAliases)
-      if (option == a.code) {
-        std::snprintf(name, sizeof name, a.format, "COM");
-        return name;
-      }
+  // The PLC port takes the driver of the code that serves the PLC code (its type's row).
+  if (port == 0) {
+    PlcCodeMatch match = FindPlcCodeText(option);
+    if (match.code && match.code->driverCode) {
+      std::snprintf(name, sizeof name, "COM%02X", unsigned(match.code->driverCode));
+      return name;
+    }
+  }
   std::snprintf(name, sizeof name, "%s%s", kPortPrefix[port], option.c_str());
   return name;
 }

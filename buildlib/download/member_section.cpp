@@ -2,7 +2,6 @@
 // under its slot. The finished section is kept as the ".ENT" cache file together with the lists
 // it was built from (".FSB"), and is rebuilt only when a list or a member file changed.
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -18,20 +17,11 @@ namespace kiltrum {
 
 namespace {
 
-constexpr int16_t kKindPadFile = 1;
 constexpr int16_t kKindEnt = 11;
 constexpr int16_t kKindFsb = 12;
 constexpr int16_t kKindUse = 15;
 constexpr size_t kDataHeader = DataFileHeader::kSize;
 constexpr uint32_t kNone = 0xFFFFFFFF;
-
-// Built-in palette, stored as the screen files store theirs: B, G, R, 0.
-constexpr uint8_t kDefaultRgb[16][3] = {
-    {0, 0, 0},          {0, 0, 0x7F},       {0x7F, 0, 0},       {0xFF, 0, 0xFF},
-    {0, 0x7F, 0},       {0, 0xFF, 0xFF},    {0x7F, 0x7F, 0},    {0x7F, 0x7F, 0x7F},
-    {0, 0, 1},          {0x5F, 0x60, 0x8F}, {0x9F, 0x9F, 0xCF}, {0xFF, 0xFF, 0xFF},
-    {0, 0, 0xFF},       {0xFF, 0, 0},       {0, 0xFF, 0},       {0xFF, 0xFF, 0},
-};
 
 int32_t I32(std::span<const uint8_t> b, size_t at) {
   return static_cast<int32_t>(plat::LoadU32(b.data() + at, plat::Endian::Little));
@@ -45,7 +35,7 @@ struct BmpView {
   int32_t width = 0, height = 0;
   uint16_t bits = 0;
   uint32_t colours = 0;
-  std::span<const uint8_t> table;  // B, G, R, 0 per colour
+  std::span<const uint8_t> table;  // the colour table's entries (blue, green, red, reserved)
   std::span<const uint8_t> pixels;
   size_t stride = 0;
 };
@@ -83,24 +73,6 @@ std::optional<uint8_t> SourcePixel(std::span<const uint8_t> row, int bits, size_
   return static_cast<uint8_t>((byte >> shift) & ((1 << bits) - 1));
 }
 
-uint8_t NearestColour(const uint8_t* bgr, std::span<const uint8_t> palette, size_t count) {
-  uint32_t best = UINT32_MAX;
-  uint8_t index = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = palette.data() + 4 * i;
-    uint32_t dist = 0;
-    for (int c = 0; c < 3; ++c) {
-      int d = int(bgr[c]) - int(p[c]);
-      dist += uint32_t(d * d);
-    }
-    if (dist <= best) {  // of equal distances the later entry wins
-      best = dist;
-      index = static_cast<uint8_t>(i);
-    }
-  }
-  return index;
-}
-
 // Packs rows of target indices; rowPixels may exceed width by the padding of the last byte.
 plat::Bytes PackRows(const std::vector<std::vector<uint8_t>>& rows, int colours, bool invert) {
   plat::Bytes out;
@@ -130,55 +102,6 @@ void PadTo4(plat::Bytes& b) {
 }
 
 }  // namespace
-
-std::array<uint8_t, 64> DefaultPalette() {
-  std::array<uint8_t, 64> p{};
-  for (size_t i = 0; i < 16; ++i) {
-    p[4 * i] = kDefaultRgb[i][2];
-    p[4 * i + 1] = kDefaultRgb[i][1];
-    p[4 * i + 2] = kDefaultRgb[i][0];
-  }
-  return p;
-}
-
-namespace {
-
-// Palette of a bitmap: that of the screen the bitmap pad names (first-generation panels fall back
-// to the global screen's), else the built-in one. Entries as the screen files hold them.
-plat::Bytes ReadPadPalette(const BuildSession& s, const std::string& bitmap, size_t count) {
-  plat::Bytes out(count * 4, 0);
-  auto read = [&](const char* screen) {
-    if (!screen || !*screen) return false;
-    auto file = ReadKindFile(s, kKindPadFile, screen);
-    if (!file || file->size() < kDataHeader + count * 4) return false;
-    std::copy_n(file->data() + kDataHeader, count * 4, out.begin());
-    return true;
-  };
-  const MKC_BMPPAD* pad = s.bitmapPad;
-  bool named = false;
-  for (uint16_t i = 0; pad && i < pad->count && !named; ++i) {
-    const MKC_BMPPAD_ENTRY& e = pad->entries[i];
-    if (!e.bitmap || !plat::EqualsNoCase(e.bitmap, bitmap)) continue;
-    named = true;
-    if (read(e.screen)) return out;
-  }
-  if (s.IsPacModel() && s.registrations && read(s.registrations->names[0])) return out;
-  // Without a screen palette only the sixteen built-in entries are offered.
-  std::array<uint8_t, 64> d = DefaultPalette();
-  out.assign(d.begin(), d.end());
-  return out;
-}
-
-}  // namespace
-
-void GetPadPaletteRgb(const BuildSession& s, const std::string& bitmap, std::span<uint8_t, 64> out) {
-  plat::Bytes p = ReadPadPalette(s, bitmap, 16);
-  for (size_t i = 0; i < 16; ++i) {
-    out[4 * i] = p[4 * i + 2];
-    out[4 * i + 1] = p[4 * i + 1];
-    out[4 * i + 2] = p[4 * i];
-  }
-}
 
 std::unordered_map<std::string, int> TextIndexMap(const BuildSession& s) {
   std::unordered_map<std::string, int> m;
@@ -232,7 +155,7 @@ plat::Bytes TextItem(std::string_view text) {
 }
 
 std::optional<plat::Bytes> BigEndianBitmapItem(std::span<const uint8_t> file, const BitmapPacking& p,
-                                               std::span<const uint8_t> palette) {
+                                               std::span<const PanelRgb> palette) {
   auto bmp = ReadBmp(file);
   if (!bmp) return std::nullopt;
   const size_t w = size_t(bmp->width), h = size_t(bmp->height);
@@ -245,8 +168,8 @@ std::optional<plat::Bytes> BigEndianBitmapItem(std::span<const uint8_t> file, co
   std::vector<std::span<const uint8_t>> srcRows(h);
   plat::Bytes converted;
   int bits = bmp->bits;
-  std::vector<uint8_t> table(bmp->table.begin(), bmp->table.end());
-  uint32_t colours = bmp->colours;
+  std::vector<PanelRgb> table;
+  for (uint32_t c = 0; c < bmp->colours; ++c) table.push_back(BitmapTableEntry(bmp->table.data() + 4 * c));
   if (bits == 24) {
     // Eight corner colours of a fixed 16-entry table; rows padded to whole groups of 8 pixels.
     const size_t stride = (w + 7) / 8 * 4;
@@ -260,27 +183,22 @@ std::optional<plat::Bytes> BigEndianBitmapItem(std::span<const uint8_t> file, co
       }
       srcRows[y] = {converted.data() + y * stride, stride};
     }
-    table.assign(64, 0);
-    for (uint8_t i = 0; i < 8; ++i) {
-      table[4 * i] = (i & 1) ? 0xFF : 0;
-      table[4 * i + 1] = (i & 2) ? 0xFF : 0;
-      table[4 * i + 2] = (i & 4) ? 0xFF : 0;
-    }
+    table.assign(16, PanelRgb{});
+    for (uint8_t i = 0; i < 8; ++i)
+      table[i] = {uint8_t(i & 4 ? 0xFF : 0), uint8_t(i & 2 ? 0xFF : 0), uint8_t(i & 1 ? 0xFF : 0)};
     bits = 4;
-    colours = 16;
   } else {
     for (size_t y = 0; y < h; ++y) srcRows[y] = bmp->pixels.subspan(y * bmp->stride, bmp->stride);
   }
 
   std::vector<uint8_t> map(256, 0);
-  for (uint32_t c = 0; c < colours; ++c) {
-    const uint8_t* bgr = table.data() + 4 * c;
-    if (p.colours == 2) {
-      map[c] = (bgr[0] >= 0x80) + (bgr[1] >= 0x80) + (bgr[2] >= 0x80) >= 2 ? 1 : 0;
-    } else {
-      size_t count = std::min<size_t>(size_t(p.colours), palette.size() / 4);
-      map[c] = NearestColour(bgr, palette, count);
-    }
+  const std::span<const PanelRgb> targets = palette.first(std::min<size_t>(size_t(p.colours), palette.size()));
+  for (size_t c = 0; c < table.size(); ++c) {
+    const PanelRgb& colour = table[c];
+    if (p.colours == 2)
+      map[c] = (colour.r >= 0x80) + (colour.g >= 0x80) + (colour.b >= 0x80) >= 2 ? 1 : 0;
+    else
+      map[c] = NearestColour(colour, targets);
   }
 
   const int tbits = p.colours == 2 ? 1 : p.colours == 16 ? 4 : 8;
@@ -393,7 +311,7 @@ std::optional<plat::Bytes> BuildBitmapItem(YraBuild& b, const std::string& name)
   p.vertical = s.project->portrait != 0;
   p.compress = s.project->compressBitmaps != 0;
   p.invertMono = s.modelExtension && s.modelExtension->invertMonoBitmaps != 0;
-  plat::Bytes palette;
+  std::vector<PanelRgb> palette;
   if (p.colours > 2) palette = ReadPadPalette(s, name, size_t(p.colours));
   auto item = BigEndianBitmapItem(*file, p, palette);
   if (!item) s.LogF("Bitmap[%s.BMP] corrupted.(EL041)\n", name.c_str());

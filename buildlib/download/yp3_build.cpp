@@ -49,7 +49,8 @@ uint32_t ComputeSystemMemoryPac(Gen1Counters& c, std::vector<Gen1MemoryRow>& row
   c.system[7] = 3000;
   c.system[8] = 19 * (qMax + globalQ) + 8 * uint32_t(c.link[1]);
   c.system[9] = 4 * (uint32_t(c.link[0]) + nMax + globalN) + 60;
-  if (screens) c.system[11] += 6 * screens;
+  // The variable areas' overhead, only when the screens have variable areas at all.
+  if (c.system[11] != 0) c.system[11] += 6 * screens;
   c.system[2] = 0;
   for (uint32_t v : c.pac) c.system[2] += v;
   uint32_t total = kSystemMemoryBase;

@@ -7,6 +7,8 @@
 #include "buildlib/download/yp3_build.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
+#include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "platform/base/file.h"
 #include "platform/gdi/fill_patterns.h"
 
@@ -33,10 +35,16 @@ bool OptionSet(const char* code) { return code && *code && std::strcmp(code, "..
 
 std::string DriverNamePac(int option, const std::string& code) {
   if (option < 0 || option >= kOptions) return "";
-  std::string part = code;
-  if (option == 0 && code == "18") part = "14";
-  if (option == 0 && code == "1E") part = "19";
-  return kDriverPrefix[option] + part;
+  // The PLC port takes the first-generation driver of the code that serves the PLC code.
+  if (option == 0) {
+    PlcCodeMatch match = FindPlcCodeText(code);
+    if (match.code && match.code->driverCodePac) {
+      char part[3];
+      FormatHexByte(match.code->driverCodePac, part);
+      return kDriverPrefix[option] + std::string(part, 2);
+    }
+  }
+  return kDriverPrefix[option] + code;
 }
 
 plat::Bytes AssemblePlcBlock(const std::array<plat::Bytes, 4>& parts) {

@@ -14,6 +14,7 @@
 
 #include "buildlib/download/report_files.h"
 #include "buildlib/download/transmission_file.h"
+#include "buildlib/screens/pad_palette.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum {
@@ -138,8 +139,8 @@ plat::Bytes CompressRuns(std::span<const uint8_t> in);
 // A text's item: LF of CR LF left out, a zero byte, padded to 4.
 plat::Bytes TextItem(std::string_view text);
 // A bitmap item for a big-endian panel from a Windows bitmap file (1, 4, 8 or 24 bits, not
-// compressed); palette: the target colours for 16 or 256 colours, entries of B, G, R, x (unused
-// for 2 colours). Nothing for a damaged file.
+// compressed); palette: the target colours for 16 or 256 colours (ReadPadPalette; unused for 2
+// colours). Nothing for a damaged file.
 struct BitmapPacking {
   int colours = 0;  // 2, 16 or 256; 0 sizes only
   bool vertical = false;
@@ -147,12 +148,7 @@ struct BitmapPacking {
   bool invertMono = false;
 };
 std::optional<plat::Bytes> BigEndianBitmapItem(std::span<const uint8_t> bmp, const BitmapPacking& p,
-                                               std::span<const uint8_t> palette);
-// The sixteen built-in palette entries, stored as the screen files store theirs (B, G, R, 0).
-std::array<uint8_t, 64> DefaultPalette();
-// The bitmap's sixteen palette entries with their first three bytes reversed (R, G, B); the
-// fourth byte of each entry is left as it was.
-void GetPadPaletteRgb(const BuildSession& session, const std::string& bitmap, std::span<uint8_t, 64> out);
+                                               std::span<const PanelRgb> palette);
 
 // Graphics section without external characters, for a horizontal or vertical project.
 plat::Bytes GraphicsSectionHead(bool vertical, plat::Endian panel);

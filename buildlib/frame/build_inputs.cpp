@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 
 namespace kiltrum {
 
@@ -26,7 +27,7 @@ bool Racy(int64_t time, int64_t racyFrom) {
 
 // Digest of a whole file; false when it cannot be read.
 bool DigestFile(const std::string& path, uint64_t& digest) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = plat::OpenPlainFile(path, O_RDONLY);
   if (fd < 0) return false;
   uint8_t buf[1 << 15];
   uint64_t d = Digest({});
@@ -191,7 +192,9 @@ bool DecodeFileState(plat::ByteReader& r, FileState& f) {
 }
 
 namespace {
-constexpr uint32_t kStampMagic = 0x32535451;  // "QTS2"
+// Also counts the revisions of the bytes the converters and the member section write: a record
+// left by an earlier revision is not taken, so that its output is made anew.
+constexpr uint32_t kStampMagic = 0x33535451;  // "QTS3"
 }
 
 void EncodeOutputStamp(plat::ByteWriter& out, const OutputStamp& stamp) {

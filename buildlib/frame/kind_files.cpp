@@ -13,6 +13,7 @@
 #include "platform/base/file.h"
 #include "platform/base/replace_file.h"
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 
 namespace kiltrum {
 
@@ -200,10 +201,11 @@ namespace {
 // lookup would find. -1 when it cannot be opened.
 int OpenForReading(const std::string& path) {
   const std::string native = plat::NativePath(path);
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // A pipe or a device at the name is refused without waiting at it or reading it without end.
+  int fd = plat::OpenPlainFile(native, O_RDONLY);
+  if (fd < 0 && errno == ENOENT) {
     const std::string resolved = plat::ResolvePath(native);
-    if (resolved != native) fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (resolved != native) fd = plat::OpenPlainFile(resolved, O_RDONLY);
   }
   return fd;
 }

@@ -5,6 +5,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 
 namespace kiltrum {
 
@@ -13,15 +14,6 @@ namespace {
 void PutField(plat::ByteWriter& out, const std::string& text, size_t width) {
   out.fixedString(text.size() < width ? text : text.substr(0, width - 1), width);
 }
-
-bool StationInHex2(uint16_t type) {
-  switch (type) {
-    case 0: case 1: case 12: case 19: case 25: case 26: case 27: case 32: case 48: return true;
-    default: return false;
-  }
-}
-
-bool StationInHex3(uint16_t type) { return type == 5 || type == 24 || type == 58 || type == 59; }
 
 }  // namespace
 
@@ -70,11 +62,12 @@ plat::Result<std::vector<DeviceListRecord>> DecodeDeviceListRecords(std::span<co
 }
 
 std::string DeviceListText(uint16_t plcType, const std::string& text) {
-  bool hex2 = StationInHex2(plcType);
-  bool hex3 = StationInHex3(plcType);
-  if ((!hex2 && !hex3) || text.size() < 2) return text;
+  // Stations stored as hexadecimal digits are listed in decimal for the types whose row says so.
+  const PlcTypeRow* row = PlcTypeRowOf(plcType);
+  if (!row || !row->listsStationInDecimal || text.size() < 2) return text;
+  const bool three = row->station.form == StationForm::ThreeDigits;
   char buf[8];
-  std::snprintf(buf, sizeof buf, hex2 ? "%02u" : "%03u", unsigned(ParseHexDigits(text.data(), 2) & 0xFF));
+  std::snprintf(buf, sizeof buf, three ? "%03u" : "%02u", unsigned(ParseHexDigits(text.data(), 2) & 0xFF));
   return buf + text.substr(2);
 }
 

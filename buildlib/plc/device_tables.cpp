@@ -5,8 +5,8 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/device_list.h"
-#include "buildlib/plc/plc_drivers.h"
 #include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 
 namespace kiltrum {
 
@@ -258,7 +258,7 @@ int16_t MakeScreenDevices(BuildSession& session, ScreenDeviceBuffers& buffers,
     buffers.references.clear();
     return -1;
   };
-  if (!kPlcDrivers[session.plcType].create) {
+  if (!kPlcTypes[session.plcType].create) {
     session.Log("Connection machine(PLC) error : this PLC model is not supported.(EL060)\n");
     return fail();
   }
@@ -402,8 +402,8 @@ void SortCyclicItems(std::span<DeviceItem> items) {
 
 int16_t BuildPlcDevices(DeviceTables& tables, uint16_t kind, std::span<DeviceItem> items) {
   uint16_t type = tables.session.plcType;
-  if (type >= kPlcTypeCount || !kPlcDrivers[type].create) return -1;
-  return kPlcDrivers[type].create(tables, kind, items);
+  if (type >= kPlcTypeCount || !kPlcTypes[type].create) return -1;
+  return kPlcTypes[type].create(tables, kind, items);
 }
 
 void EmitPlcDeviceTable(DeviceTables& t, std::span<DeviceItem> items,

@@ -153,4 +153,10 @@ int16_t CreateType16(DeviceTables& t, uint16_t kind, std::span<DeviceItem> items
   return CreateDevices(t, kFamily16, kind, items);
 }
 
+bool IsDoubleWordType16(std::string_view n) {
+  auto at = [&](size_t i) { return i < n.size() ? n[i] : '\0'; };
+  return at(3) == 'T' || at(3) == 'C' || at(4) == 'D' ||
+         (at(3) == 'W' && at(4) == '3' && (at(5) == '3' || at(5) == '4'));
+}
+
 }  // namespace kiltrum

@@ -4,6 +4,7 @@
 // two-word devices TR, TS, CR, CS, BD, in ":"-framed ASCII requests.
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "buildlib/plc/device_item.h"
 #include "buildlib/plc/frame_builders.h"
@@ -18,5 +19,9 @@ int16_t NormaliseType16(const DeviceTables& tables, DeviceItem& item);
 int16_t MergeTestType16(const DeviceItem& previous, const DeviceItem& item);
 plat::Bytes BuildFrameType16(const DeviceTables& tables, const FrameRequest& request);
 int16_t CreateType16(DeviceTables& tables, uint16_t kind, std::span<DeviceItem> items);
+
+// Whether an upper-case device text "st~name" names a 32-bit device as the compilers and the device
+// list count them: names starting T or C, names with a D second, and W registers from W33 and W34.
+bool IsDoubleWordType16(std::string_view deviceText);
 
 }  // namespace kiltrum

@@ -10,7 +10,7 @@
 
 #include "buildlib/plc/device_item.h"
 #include "buildlib/plc/frame_builders.h"
-#include "buildlib/plc/plc_drivers.h"
+#include "buildlib/plc/plc_routines.h"
 
 namespace kiltrum {
 

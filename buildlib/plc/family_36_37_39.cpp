@@ -50,14 +50,7 @@ int16_t Prepare36(const DeviceTables& t, DeviceItem& item, bool type37, bool eve
       if (eventPass && n == Boundary36(item.Name[0])) return kPointOutOfRange;
     }
   }
-  item.BitMask = 0xFFFF;
-  if (!word && item.IsRead()) {
-    uint32_t n = Number36(item.Name);
-    item.BitMask = uint16_t(1u << (n % 16));
-    SetNameF(item, "%c%04X", item.Name[0], n - n % 16);
-  } else if (!word && type37) {
-    item.BitMask = uint16_t(1u << ((k - 1u) % 16));
-  }
+  SetHexBitMask(item, word, type37);
   return 0;
 }
 

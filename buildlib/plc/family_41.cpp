@@ -246,4 +246,9 @@ int16_t CreateType41(DeviceTables& t, uint16_t kind, std::span<DeviceItem> items
       items);
 }
 
+bool IsDoubleWordType41(std::string_view n) {
+  auto at = [&](size_t i) { return i < n.size() ? n[i] : '\0'; };
+  return (at(3) == 'C' && at(4) == 'T') || (at(3) == 'P' && at(4) == 'M');
+}
+
 }  // namespace kiltrum

@@ -4,6 +4,7 @@
 // areas (CT, PM). "$FFFFFF" ASCII frames; the station ("00" or "FF") is not sent.
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "buildlib/plc/device_item.h"
 #include "buildlib/plc/frame_builders.h"
@@ -22,5 +23,8 @@ plat::Bytes BuildFrameType41(const DeviceTables& tables, const FrameRequest& req
 int32_t BuildCyclicFrames41(DeviceTables& tables, std::span<DeviceItem> items, uint8_t* buffer,
                             uint32_t capacity);
 int16_t CreateType41(DeviceTables& tables, uint16_t kind, std::span<DeviceItem> items);
+
+// Whether an upper-case device text "st~name" names a double-word area (CT, PM).
+bool IsDoubleWordType41(std::string_view deviceText);
 
 }  // namespace kiltrum

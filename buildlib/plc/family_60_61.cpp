@@ -131,14 +131,7 @@ int16_t Normalise(const DeviceTables& t, DeviceItem& item, bool type61) {
       return kPointOutOfRange;
     }
   }
-  item.BitMask = 0xFFFF;
-  if (!word && item.IsRead()) {
-    uint32_t n = NumberOf(item.Name);
-    item.BitMask = uint16_t(1u << (n % 16));
-    SetNameF(item, "%c%04X", item.Name[0], n - n % 16);
-  } else if (!word && type61) {
-    item.BitMask = uint16_t(1u << ((k - 1u) % 16));
-  }
+  SetHexBitMask(item, word, type61);
   return 0;
 }
 
@@ -177,6 +170,18 @@ plat::Bytes BuildFunctionFrame(const DeviceTables& t, bool read, uint8_t station
   }
   body.insert(body.end(), {0x8A, 0x8A});
   return Framed(t, body);
+}
+
+void SetHexBitMask(DeviceItem& item, bool word, bool functionLink) {
+  item.BitMask = 0xFFFF;
+  if (word) return;
+  if (item.IsRead()) {
+    uint32_t n = NumberOf(item.Name);
+    item.BitMask = uint16_t(1u << (n % 16));
+    SetNameF(item, "%c%04X", item.Name[0], n - n % 16);
+  } else if (functionLink) {
+    item.BitMask = uint16_t(1u << ((item.Sequence - 1u) % 16));
+  }
 }
 
 void JoinPoint(const DeviceItem& previous, DeviceItem& item, uint16_t& units, bool writtenBit) {

@@ -44,5 +44,9 @@ plat::Bytes BuildFunctionFrame(const DeviceTables& tables, bool read, uint8_t st
 // unit per point and sits in the 16-bit data word (k - 1) / 16 + 1; other points follow the
 // standard rule.
 void JoinPoint(const DeviceItem& previous, DeviceItem& item, uint16_t& units, bool writtenBit);
+// The bit mask of a point named by a letter and four hexadecimal digits, once its run is checked:
+// a word point has none (0xFFFF); a read bit names the word that holds it and masks its bit; a
+// written bit of the station/function families masks its place in the run, (k - 1) % 16.
+void SetHexBitMask(DeviceItem& item, bool word, bool functionLink);
 
 }  // namespace kiltrum

@@ -120,10 +120,13 @@ int16_t MergeTest(const DeviceItem& previous, const DeviceItem& item, bool prefi
   return NumberOf(b) == NumberOf(a) + step ? 1 : -1;
 }
 
-// The device as the request names it: "T" and "C" as the letter, "P" and three digits.
+// The device as the request names it: "T" and "C" as the letter, "P" and the four-digit number
+// without its first "0" (T0012 as TP012); a number from 1000 on keeps all four digits (TP1234).
 std::string FrameName(const char* body) {
-  if ((body[0] == 'T' || body[0] == 'C') && strnlen(body, 5) == 5)
-    return std::string(1, body[0]) + "P" + std::string(body + 2, 3);
+  if ((body[0] == 'T' || body[0] == 'C') && strnlen(body, 6) == 5) {
+    const char* number = body[1] == '0' ? body + 2 : body + 1;
+    return std::string(1, body[0]) + "P" + number;
+  }
   return body;
 }
 

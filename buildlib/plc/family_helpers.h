@@ -8,7 +8,7 @@
 
 #include "buildlib/plc/device_item.h"
 #include "buildlib/plc/device_tables.h"
-#include "buildlib/plc/plc_drivers.h"
+#include "buildlib/plc/plc_routines.h"
 #include "buildlib/plc/plc_type.h"
 
 namespace kiltrum {

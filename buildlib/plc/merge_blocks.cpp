@@ -5,89 +5,9 @@
 
 #include "buildlib/frame/build_session.h"
 #include "buildlib/plc/device_tables.h"
-#include "buildlib/plc/family_22_23.h"
-#include "buildlib/plc/family_44_45.h"
-#include "buildlib/plc/family_51.h"
-#include "buildlib/plc/family_56_57.h"
-#include "buildlib/plc/family_60_61.h"
-#include "buildlib/plc/plc_type.h"
+#include "buildlib/plc/plc_type_table.h"
 
 namespace kiltrum {
-
-// One row per PLC type whose cyclic points are merged into read blocks; the others are empty.
-const MergeHooks kMergeHooks[62] = {
-    /* 0 */ {},
-    /* 1 */ {},
-    /* 2 */ {},
-    /* 3 */ {},
-    /* 4 */ {},
-    /* 5 */ {},
-    /* 6 */ {},
-    /* 7 */ {},
-    /* 8 */ {},
-    /* 9 */ {},
-    /* 10 */ {},
-    /* 11 */ {},
-    /* 12 */ {},
-    /* 13 */ {},
-    /* 14 */ {},
-    /* 15 */ {},
-    /* 16 */ {},
-    /* 17 */ {},
-    /* 18 */ {},
-    /* 19 */ {},
-    /* 20 */ {},
-    /* 21 */ {},
-    /* 22 */ {NormaliseType22, MergeTestType22, Exceeds60A119, MaxGap59A118, StationOfMergedPoint,
-              BuildFrameType22, FinishMergedPoint},
-    /* 23 */ {NormaliseType23, MergeTestType22, Exceeds110A128, MaxGap76A127, StationOfMergedPoint,
-              BuildFrameType23, FinishMergedPoint},
-    /* 24 */ {},
-    /* 25 */ {},
-    /* 26 */ {},
-    /* 27 */ {},
-    /* 28 */ {},
-    /* 29 */ {},
-    /* 30 */ {},
-    /* 31 */ {},
-    /* 32 */ {},
-    /* 33 */ {},
-    /* 34 */ {},
-    /* 35 */ {},
-    /* 36 */ {},
-    /* 37 */ {},
-    /* 38 */ {},
-    /* 39 */ {},
-    /* 40 */ {},
-    /* 41 */ {},
-    /* 42 */ {},
-    /* 43 */ {},
-    /* 44 */ {NormaliseType44, CompareType44, Exceeds60A119, MaxGap59A118, StationOfMergedPoint,
-              BuildFrameType44, FinishMergedPoint},
-    /* 45 */ {NormaliseType45, CompareType44, Exceeds110A128, MaxGap76A127, StationOfMergedPoint,
-              BuildFrameType45, FinishMergedPoint},
-    /* 46 */ {},
-    /* 47 */ {},
-    /* 48 */ {},
-    /* 49 */ {},
-    /* 50 */ {},
-    /* 51 */ {NormaliseType51, DistanceType51, Exceeds110, MaxGap51, StationOfMergedPoint,
-              BuildFrameType51, FinishMergedPoint},
-    /* 52 */ {},
-    /* 53 */ {},
-    /* 54 */ {},
-    /* 55 */ {},
-    /* 56 */ {NormaliseType56, MergeTestType56, Exceeds60A119, MaxGap59A118, StationOfMergedPoint,
-              BuildFrameType56, FinishMergedPoint},
-    /* 57 */ {NormaliseType57, MergeTestType56, Exceeds110A128, MaxGap76A127, StationOfMergedPoint,
-              BuildFrameType57, FinishMergedPoint},
-    /* 58 */ {},
-    /* 59 */ {},
-    /* 60 */ {NormaliseType60, MergeTestType60, Exceeds60, MaxGap59, StationOfMergedPoint,
-              BuildFrameType60, FinishMergedPoint},
-    /* 61 */ {NormaliseType61, MergeTestType60, Exceeds110, MaxGap76, StationOfMergedPoint,
-              BuildFrameType61, FinishMergedPoint},
-};
 
 namespace {
 
@@ -102,8 +22,8 @@ struct Block {
 int32_t BuildMergedCyclicFrames(DeviceTables& t, const PlcFamily&, std::span<DeviceItem> points,
                                 uint8_t* buffer, uint32_t capacity) {
   uint16_t type = t.session.plcType;
-  if (type >= kPlcTypeCount || !kMergeHooks[type].prepare) return -1;
-  return MergePlcDeviceBlocks(t, kMergeHooks[type], points, buffer, capacity);
+  if (type >= kPlcTypeCount || !kPlcTypes[type].merge.prepare) return -1;
+  return MergePlcDeviceBlocks(t, kPlcTypes[type].merge, points, buffer, capacity);
 }
 
 int16_t CreateMergedDevices(DeviceTables& t, const PlcFamily& family, uint16_t kind,

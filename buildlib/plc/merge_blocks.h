@@ -14,7 +14,6 @@ namespace kiltrum {
 
 class DeviceTables;
 
-
 struct MergeHooks {
   // The type's point preparation; non-zero on failure.
   int16_t (*prepare)(const DeviceTables& tables, DeviceItem& point);
@@ -32,16 +31,13 @@ struct MergeHooks {
   void (*finish)(DeviceItem& point);
 };
 
-// The hook rows of the 62 PLC types; a type without merging has an empty row.
-extern const MergeHooks kMergeHooks[62];
-
 // Groups the cyclic points, writes one read frame per block into buffer and returns the length
 // of the frames, or -1 when they would not fit.
 int32_t MergePlcDeviceBlocks(DeviceTables& tables, const MergeHooks& hooks,
                              std::span<DeviceItem> points, uint8_t* buffer, uint32_t capacity);
 
-// The cyclic builder of the merging types for the create routines: the engine with the row of
-// the session's PLC type.
+// The cyclic builder of the merging types for the create routines: the engine with the merge
+// hooks of the session's PLC type (its row of plc_type_table.h).
 int32_t BuildMergedCyclicFrames(DeviceTables& tables, const PlcFamily& family,
                                 std::span<DeviceItem> points, uint8_t* buffer, uint32_t capacity);
 // The create routine of the merging types: the family's event builder for kind 0, the engine else.

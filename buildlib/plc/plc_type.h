@@ -9,17 +9,9 @@ namespace kiltrum {
 
 class BuildSession;
 
+// The PLC types are numbered 0 to kPlcTypeCount - 1; plc_type_table.h holds one row for each.
 constexpr int kPlcTypeCount = 62;
 constexpr uint16_t kNoPlcType = 0xFFFF;
-
-struct PlcCode {
-  uint8_t code;
-  uint8_t type;
-  uint8_t variant;
-};
-// The 97 supported connection codes.
-extern const PlcCode kPlcCodes[];
-extern const size_t kPlcCodeCount;
 
 // Reads connection option 0 as a hexadecimal code and sets the session's PLC type and variant.
 // An unsupported or unset code logs EL060, sets the type to 0xFFFF and returns -1.

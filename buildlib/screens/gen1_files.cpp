@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kPanelFolder[] = "C:\\AT\\";
 constexpr size_t kCfgFolderField = 34;
-constexpr size_t kPaletteAt = 288;
 
 void PutName(plat::ByteWriter& out, const std::string& name, size_t field) {
   out.fixedString(name.substr(0, field - 1), field);
@@ -31,57 +30,20 @@ std::string FileNamePart(const std::string& path) {
   return std::string(plat::TitleOf(path));
 }
 
-bool PaletteFromPad(const plat::Bytes& pad, PanelPalette& out) {
-  if (pad.size() < kPaletteAt + 64) return false;
-  for (size_t i = 0; i < 16; ++i) {
-    const uint8_t* e = pad.data() + kPaletteAt + 4 * i;
-    out[i] = {e[2], e[1], e[0]};
-  }
-  return true;
-}
-
 }  // namespace
 
 PanelPalette GetPadPaletteRgb(const BuildSession& s, const std::string& bitmapName) {
-  PanelPalette p;
-  std::string screen;
-  for (uint16_t i = 0; s.bitmapPad && i < s.bitmapPad->count; ++i) {
-    const MKC_BMPPAD_ENTRY& e = s.bitmapPad->entries[i];
-    if (e.bitmap && e.screen && plat::EqualsNoCase(e.bitmap, bitmapName)) screen = e.screen;
-  }
-  if (!screen.empty()) {
-    auto pad = ReadKindFile(s, kKindPad, screen.c_str());
-    if (pad && PaletteFromPad(*pad, p)) return p;
-  }
-  if (s.IsPacModel() && s.registrations && s.registrations->names[0] && *s.registrations->names[0]) {
-    auto pad = ReadKindFile(s, kKindPad, s.registrations->names[0]);
-    if (pad && PaletteFromPad(*pad, p)) return p;
-  }
-  for (size_t i = 0; i < 16; ++i) {
-    const uint16_t w = kDefaultPacPalette[i];
-    p[i] = {uint8_t((w & 15) * 17), uint8_t((w >> 8 & 15) * 17), uint8_t((w >> 4 & 15) * 17)};
-  }
+  PanelPalette p{};
+  const std::vector<PanelRgb> colours = ReadPadPalette(s, bitmapName, p.size());
+  std::copy_n(colours.begin(), std::min(colours.size(), p.size()), p.begin());
   return p;
 }
 
-uint8_t NearestPanelColour(bool monochrome, const PanelPalette& palette, uint8_t r, uint8_t g,
-                           uint8_t b, uint8_t preferred) {
-  if (monochrome) return int(r) + g + b >= 384 ? 1 : 0;
-  auto distance = [&](size_t k) {
-    const int dr = int(palette[k].r) - r, dg = int(palette[k].g) - g, db = int(palette[k].b) - b;
-    return dr * dr + dg * dg + db * db;
-  };
-  if (preferred < 16 && distance(preferred) == 0) return preferred;
-  uint8_t best = 0;
-  int bestDistance = distance(0);
-  for (uint8_t k = 1; k < 16; ++k) {
-    int d = distance(k);
-    if (d <= bestDistance) {
-      best = k;
-      bestDistance = d;
-    }
-  }
-  return best;
+uint8_t NearestPanelColour(bool monochrome, const PanelPalette& palette, PanelRgb colour,
+                           uint8_t preferred) {
+  if (monochrome) return int(colour.r) + colour.g + colour.b >= 384 ? 1 : 0;
+  if (preferred < palette.size() && palette[preferred] == colour) return preferred;
+  return NearestColour(colour, palette);
 }
 
 bool CropTextTo20Lines(std::string& text) {

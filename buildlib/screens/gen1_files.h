@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "buildlib/screens/pad_palette.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum {
@@ -15,9 +16,6 @@ class BuildSession;
 
 namespace screens {
 
-struct PanelRgb {
-  uint8_t r = 0, g = 0, b = 0;
-};
 using PanelPalette = std::array<PanelRgb, 16>;
 
 class Gen1FileWriter {
@@ -37,15 +35,13 @@ class Gen1FileWriter {
   int16_t status = 0;
 };
 
-// The 16 colours of the screen that the bitmap pad assigns to a bitmap (the first 16 entries of
-// that screen's palette); without an assignment or a readable screen the global screen's, else a
-// built-in default.
+// The 16 colours of the screen that the bitmap pad assigns to a bitmap (ReadPadPalette).
 PanelPalette GetPadPaletteRgb(const BuildSession& session, const std::string& bitmapName);
 
 // Colour number of a colour: black or white on monochrome panels, else the nearest of the 16
 // screen colours (the preferred number wins among exact matches, the later among other ties).
-uint8_t NearestPanelColour(bool monochrome, const PanelPalette& palette, uint8_t r, uint8_t g,
-                           uint8_t b, uint8_t preferred);
+uint8_t NearestPanelColour(bool monochrome, const PanelPalette& palette, PanelRgb colour,
+                           uint8_t preferred);
 
 // Cuts a text (bytes up to its zero) after 19 full lines: lines end at CR, at column 80 and
 // before a double-byte character that would pass column 80. True when the text was cut.

@@ -49,7 +49,7 @@ int16_t PacWriter::ConvertBitmapPac() {
   if (entries * 4 > pad.size() - cursor) return corrupted();
   for (uint32_t i = 0; i < entries; ++i) {
     const uint8_t* e = pad.data() + cursor + 4 * i;
-    mapped[i] = NearestPanelColour(mono, palette, e[2], e[1], e[0], uint8_t(i));
+    mapped[i] = NearestPanelColour(mono, palette, BitmapTableEntry(e), uint8_t(i));
   }
   cursor += entries * 4;
 
@@ -58,7 +58,7 @@ int16_t PacWriter::ConvertBitmapPac() {
   if (uint64_t(rowBytes) * H > pad.size() - cursor) return corrupted();
   const uint32_t P = H * W / 8;
   std::vector<uint8_t> planes(size_t(4) * P, 0);
-  const uint8_t black = bits == 24 ? NearestPanelColour(mono, palette, 0, 0, 0, 0) : mapped[0];
+  const uint8_t black = bits == 24 ? NearestPanelColour(mono, palette, {}, 0) : mapped[0];
   const int32_t screenW = session.project ? session.project->screenWidth : 0;
   const int32_t screenH = session.project ? session.project->screenHeight : 0;
   for (int32_t y = int32_t(H) - 1; y >= 0; --y) {
@@ -67,8 +67,8 @@ int16_t PacWriter::ConvertBitmapPac() {
       uint8_t colour = black;
       if (x < uint32_t(width)) {
         if (bits == 24) {
-          const uint8_t* px = row + 3 * x;
-          colour = NearestPanelColour(mono, palette, px[2], px[1], px[0], 0);
+          // A 24-bit pixel holds blue, green and red as a colour-table entry does.
+          colour = NearestPanelColour(mono, palette, BitmapTableEntry(row + 3 * x), 0);
         } else {
           uint32_t v = 0;
           if (bits == 8) v = row[x];
@@ -79,7 +79,8 @@ int16_t PacWriter::ConvertBitmapPac() {
           colour = mapped[v];
         }
       }
-      if (int32_t(x) > screenW || y > screenH) continue;
+      // The panel shows dots 0 to width - 1 and 0 to height - 1; those beyond stay 0.
+      if (int32_t(x) >= screenW || y >= screenH) continue;
       for (uint32_t k = 0; k < 4; ++k)
         if (colour & (1u << k)) planes[k * P + uint32_t(y) * W / 8 + x / 8] |= uint8_t(0x80 >> (x % 8));
     }

@@ -75,4 +75,36 @@ TEST_F(Library, ScreenBuildReportsThroughItsLog) {
   EXPECT_NE(text.str().find("\r\n"), std::string::npos) << "one line, ending in CR LF";
 }
 
+// A project name names the project's files in its output folder: one that holds a separator or
+// is "." or ".." is refused by every entry point with a line in the log, and nothing is written
+// outside the output folder.
+TEST_F(Library, AProjectNameThatIsAPathIsRefused) {
+  kiltrum::test::ProjectFixture p(QX_TEST_TMP "/path-name");
+  auto* screen = Export<int(const char*, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*)>("MakePadtoPob99");
+  auto* project = Export<int(MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*)>(
+      "MakeYraData99");
+  auto* plain = Export<int(MKC_PROJ*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*)>("MakeYraData");
+  ASSERT_TRUE(screen && project && plain);
+  const std::string pad = p.projectDir + "MAIN.PAD";
+  for (const char* name : {"../DEMO", "..\\DEMO", "SUB/DEMO", "..", "."}) {
+    SCOPED_TRACE(name);
+    fs::remove(p.outputDir + "COMPILE.ERR");
+    p.proj.head.projectName = name;
+    p.proj.ext.logReset = 1;
+    EXPECT_EQ(screen(pad.c_str(), &p.proj, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(project(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(plain(&p.proj.head, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    std::ifstream log(p.outputDir + "COMPILE.ERR", std::ios::binary);
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find(std::string("Project name ") + name + " refused"), std::string::npos) << text.str();
+  }
+  // Nothing but the log in the output folder, nothing at all beside it.
+  for (const auto& e : fs::recursive_directory_iterator(p.base)) {
+    if (e.is_regular_file()) {
+      EXPECT_EQ(e.path().string(), p.outputDir + "COMPILE.ERR");
+    }
+  }
+}
+
 }  // namespace

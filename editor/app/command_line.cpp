@@ -1,7 +1,6 @@
 #include "editor/app/command_line.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "editor/common/number_string.h"
 #include "platform/base/path.h"
@@ -14,7 +13,7 @@ void QxCommandLineInfo::ParseParam(const char* param, bool isFlag, bool isLast) 
     else if (c == 'D') flagD = 1;
     return;
   }
-  if (std::strlen(param) > 8) return;
+  if (!FitsCommandLineName(param)) return;
   if (plainCount == 0) {
     projectName = param;
     plainCount = 1;
@@ -31,6 +30,8 @@ void QxCommandLineInfo::ParseCommandLine(int argc, const char* const* argv) {
     ParseParam(flag ? a + 1 : a, flag, i == argc - 1);
   }
 }
+
+bool FitsCommandLineName(std::string_view typed) { return plat::StoredName(typed).size() <= 8; }
 
 bool IsSafeFileTitle(std::string_view name) {
   // The title rules allow "/" and "*", which here would make the name a path or a pattern.

@@ -21,6 +21,10 @@ class QxCommandLineInfo {
   uint32_t plainCount = 0;  // plain parameters accepted, 0..2
 };
 
+// True when a name typed on the command line (UTF-8) fits the 8-character limit. The limit counts
+// the name as the project keeps it, in bytes of the code page: 水位表示 fits, as ABCDEFGH does.
+bool FitsCommandLineName(std::string_view typed);
+
 // What start-up does with the command line.
 struct StartupRequest {
   bool setProject = false;  // the "Project" setting takes `project`

@@ -4,6 +4,7 @@
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/number_string.h"
+#include "platform/base/replace_file.h"
 
 bool MemoryReport::Read(std::string_view path) {
   if (!FileExists(path)) return false;
@@ -58,11 +59,9 @@ std::string MemoryReport::Encode() const {
   return out;
 }
 
+// Written as the build writes its other outputs: a link or a second name at the name is
+// replaced by a file of its own, never written through.
 bool MemoryReport::Write(std::string_view path) const {
-  CQxFile file;
-  if (!file.Open(path, CQxFile::modeCreate | CQxFile::modeWrite)) return false;
-  std::string text = Encode();
-  bool ok = file.WriteBytes(text.data(), static_cast<uint32_t>(text.size())) != 0;
-  file.Close();
-  return ok && !file.IsOpen();
+  const std::string text = Encode();
+  return plat::WriteInPlace(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())).ok();
 }

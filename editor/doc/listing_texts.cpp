@@ -1,11 +1,27 @@
 #include "editor/doc/listing_texts.h"
 
+#include <string>
+#include <string_view>
+
 #include "editor/elements/control_listing.h"
 #include "editor/elements/list_texts.h"
 #include "model/part_record.h"
 #include "model/reports.h"
 
 namespace {
+
+// A program as the listing's lines end: the editor may hold its lines ended by a line feed alone,
+// and every line of a listing ends in CR LF. No byte of a double-byte character is a line feed.
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
 std::string Count(const char* fmt, int n) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, n);
@@ -66,7 +82,7 @@ bool MakeOperationParamText(std::string& out, const TemplateTable& templates, co
 bool MakeProgramListText(std::string& out, const ProgramText& program) {
   std::string text;
   if (!program.GetListText(text)) return false;
-  out = "+++++++++++ Program +++++++++++++++++++\r\n" + text;
+  out = "+++++++++++ Program +++++++++++++++++++\r\n" + WithCrLf(text);
   return true;
 }
 

@@ -193,12 +193,11 @@ class QxDay : public ::testing::Test {
     if (!xtest::WindowManagerRuns()) Note("no window manager runs on the display");
   }
   void TearDown() override {
-    for (plat::ProcessId* p : {&qx, &panel}) {
-      if (p->pid && !plat::TryWaitProcess(*p, nullptr)) {
-        plat::TerminateProcess(*p);
-        plat::WaitProcess(*p);
-      }
+    if (qx.pid && !plat::TryWaitProcess(qx, nullptr)) {
+      plat::TerminateProcess(qx);
+      plat::WaitProcess(qx);
     }
+    panel.Stop();
   }
 
   // Whether the editor still runs.
@@ -490,29 +489,36 @@ class QxDay : public ::testing::Test {
     Type(text);
   }
 
-  // The simulated panel on the pseudo-terminal, with its further options.
+  // The simulated panel on the pseudo-terminal, with its further options, once it says it is
+  // there; its output goes to panel.log.
   void StartPanel(const std::vector<std::string>& more) {
     std::vector<std::string> args = {"simpanel", "--link", tty, "--lines", (root / "lines").string(),
                                      "--kind", "large", "--resolution", "2", "--colours", "2"};
     args.insert(args.end(), more.begin(), more.end());
-    ASSERT_TRUE(plat::SpawnProcess(QX_BINARY_DIR "/tools/simpanel/simpanel", args, &panel));
-    ASSERT_TRUE(Within(10, [&] { return fs::exists(tty); }));
+    panelSaid.clear();
+    std::string error;
+    ASSERT_TRUE(panel.Start(QX_BINARY_DIR "/tools/simpanel/simpanel", args, root / "panel.log", &error)) << error;
+    ASSERT_TRUE(Within(30, [&] { return PanelSays("simpanel: panel on " + tty + " "); })) << panelSaid;
+  }
+  // Whether the panel started last has said the text.
+  bool PanelSays(const std::string& text) {
+    panelSaid += panel.NewOutput();
+    return panelSaid.find(text) != std::string::npos;
   }
   void StopPanel() {
-    plat::TerminateProcess(panel);
-    plat::WaitProcess(panel);
-    panel = {};
+    panel.Stop();
     fs::remove(tty);
   }
-  // Waits until a transferred file has the size of its source, keeps a screenshot of that
-  // moment, and checks the two files are equal.
-  void ExpectTransferred(const fs::path& arrived, const fs::path& source, const std::string& shot,
+  // Waits until a transferred file is there whole (as the writer says: the panel's line for what
+  // it received; the loader puts a fetched file in its place only once all of it is in), keeps a
+  // screenshot of that moment, and checks the two files are equal.
+  void ExpectTransferred(const fs::path& arrived, const fs::path& source, bool toPanel, const std::string& shot,
                          const std::string& failure) {
     const bool done = Within(120, [&] {
-      return fs::exists(arrived) && fs::exists(source) && fs::file_size(arrived) == fs::file_size(source);
+      return toPanel ? PanelSays("simpanel: download of ") : fs::exists(arrived);
     });
     Shot(shot);
-    ASSERT_TRUE(done) << failure << "; " << State();
+    ASSERT_TRUE(done) << failure << "; " << State() << "; the panel said: " << panelSaid;
     EXPECT_EQ(Slurp(arrived), Slurp(source));
   }
   // The loader's window stays with its result until it is closed; then the panel stops.
@@ -524,12 +530,13 @@ class QxDay : public ::testing::Test {
 
   // The editor started on the program folder (with further arguments), its main window on the
   // sample project that its settings name.
-  void StartEditor(const std::vector<std::string>& more = {}) {
+  // Starts the editor with the arguments and waits for its window of the project (the title's start).
+  void StartEditor(const std::vector<std::string>& more = {}, const std::string& window = "SAMPLE ") {
     std::vector<std::string> args = {"qx", "--folder", prog.string()};
     args.insert(args.end(), more.begin(), more.end());
     std::string error;
     ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, args, &qx, &error)) << error;
-    ASSERT_TRUE(Opens("SAMPLE "));
+    ASSERT_TRUE(Opens(window));
   }
   // A control's sheet, open: its device on the third page ("Operation parameter": Enable, then
   // the device field after the station).
@@ -588,7 +595,7 @@ class QxDay : public ::testing::Test {
     if (!dialogShot.empty()) Shot(dialogShot);
     Key("alt+a");  // Build->Transmit(A)
     ASSERT_NO_FATAL_FAILURE(ExpectTransferred(root / "received", prog / project / "OBJ" / (project + extension),
-                                              doneShot,
+                                              true, doneShot,
                                               "the transmission file of " + project + " did not reach the panel"));
     ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   }
@@ -601,7 +608,7 @@ class QxDay : public ::testing::Test {
     ASSERT_TRUE(Opens("Upload"));
     if (!dialogShot.empty()) Shot(dialogShot);
     Key("alt+t");  // OK(T)
-    ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", doneShot,
+    ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", false, doneShot,
                                               "nothing came back from the panel"));
     ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   }
@@ -615,7 +622,9 @@ class QxDay : public ::testing::Test {
 
   fs::path root, prog, boxLog;
   std::string tty;
-  plat::ProcessId qx, panel;
+  plat::ProcessId qx;
+  e2e::LoggedProcess panel;
+  std::string panelSaid;  // what the panel started last has said so far
   size_t answered = 0;  // message boxes answered so far
   int ended = -1;       // the editor's exit status once it has ended
 };
@@ -908,6 +917,14 @@ TEST_F(QxDay, OneEngineersDay) {
   ASSERT_TRUE(Activate("Restore project"));
   ASSERT_TRUE(ClickButton("Restore project", 300, 200, 243, 180, 50, 14));
   ASSERT_TRUE(Closes("Restore project"));
+  // The restore rewrote DAY's project file (it names SECOND now) and so closed DAY: no exit writes
+  // the old folder back. Started again on DAY, the editor opens the restored project.
+  ASSERT_TRUE(Within(kDeadline, [] { return TitleStartingWith("DAY ").empty(); })) << State();
+  EXPECT_NE(Slurp(prog / "SYSTEM/DAY.PRO").find("Dir=SECOND\\\r\n"), std::string::npos);
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  EXPECT_NE(Slurp(prog / "SYSTEM/DAY.PRO").find("Dir=SECOND\\\r\n"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(StartEditor({"/V", "DAY", "TOP"}, "DAY "));
 
   // ---- Project > Print project...: the listing and the screens through the list printer, into
   // PDF files (the list printer reads its settings from the editor's folder).
@@ -1402,8 +1419,12 @@ TEST_F(QxDay, UploadRestoredIntoANewFolder) {
   // Escape closes the finished restore, wherever its questions left the focus.
   ASSERT_TRUE(Activate("Restore project"));
   ASSERT_TRUE(Press("Escape", "the finished restore closes", [] { return !xtest::HasTopLevel("Restore project"); }));
-  // Screen > Exit application saves the project with its library list.
-  ASSERT_NO_FATAL_FAILURE(ExitEditor("SAMPLE "));
+  // The restore rewrote SAMPLE's project file and so closed SAMPLE; the exit writes nothing over it.
+  ASSERT_TRUE(Within(kDeadline, [] { return TitleStartingWith("SAMPLE ").empty(); })) << State();
+  const std::string restored = Slurp(prog / "SYSTEM/SAMPLE.PRO");
+  ASSERT_TRUE(Menu({"alt+s", "x"}));
+  ASSERT_TRUE(WithinAnswering(kDeadline, kExitQuestions, [&] { return !EditorRuns(); }));
+  EXPECT_EQ(Slurp(prog / "SYSTEM/SAMPLE.PRO"), restored);
 
   for (const char* name : {"RSW1", "LAMP1"})
     EXPECT_EQ(MemberLineOf(prog / "LIB/SAMPLE.PLB", name), MemberLineOf(fs::path(QX_SOURCE_DIR "/samples/LIB/SAMPLE.PLB"), name))

@@ -248,7 +248,10 @@ void CDlgDownload::StopTimer() {
 void CDlgDownload::StartBuild(bool thenTransmit) {
   if (!build_ || mode() != 0 || build_->stopRequested()) return;
   build_->PrepareFolders(Item(dl::CompileAll).check() == 1);
-  if (!StartTimer(kTickMs)) return;
+  if (!StartTimer(kTickMs)) {
+    build_->Abandon();  // lets the output folder go again
+    return;
+  }
   Item(dl::Messages).SetText("");
   build_->Begin(thenTransmit);
 }

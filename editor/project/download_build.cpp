@@ -19,15 +19,30 @@ const char* OrEmpty(const char* s) { return s ? s : ""; }
 
 // Whether a file can be made in the folder, by making one: the folder's mode alone does not say
 // (a read-only file system, another owner, root's rights); empty when it can, else the reason.
+// The probe is a file without a name where the file system has them, so that a build killed here
+// leaves nothing behind; elsewhere it is named. Named probes that killed builds left are removed
+// first (the build holds its project's folders, so no other build is probing them).
 std::string WriteProblem(const std::string& folder) {
-  std::string probe = folder;
-  if (!probe.empty() && probe.back() != '/') probe += '/';
-  probe += ".qx-write-check." + std::to_string(::getpid());
-  const int fd = ::open(plat::ResolvePath(probe).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  if (auto entries = plat::ListFolder(base)) {
+    for (const plat::FolderEntry& e : *entries)
+      if (e.name.rfind(".qx-write-check.", 0) == 0 && !(e.attributes & plat::kAttrFolder))
+        plat::RemoveFile(base + e.name);
+  }
+  const std::string native = plat::ResolvePath(base);
+  int fd = ::open(native.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return std::strerror(errno);
+  const std::string probe = plat::ResolvePath(base + ".qx-write-check." + std::to_string(::getpid()));
+  fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0 && errno != EEXIST) return std::strerror(errno);
   if (fd >= 0) {
     ::close(fd);
-    ::unlink(plat::ResolvePath(probe).c_str());
+    ::unlink(probe.c_str());
   }
   return {};
 }
@@ -57,6 +72,20 @@ void DownloadBuild::PrepareFolders(bool compileAll) {
   // The build starts whatever happens here: the build library reports every output it cannot
   // write in its own log.
   folderProblem_.clear();
+  outputLock_.release();
+  // Two builds of one project would write the same files at once and leave a transmission file
+  // of both; the second is refused with the name of the first rather than made to wait, since a
+  // build waiting in the editor would freeze its window for as long as the other build runs.
+  const char* output = records_.project->head.outputFolder;
+  if (!output || !*output) output = records_.project->ext.workFolder;
+  if (output && *output) {
+    if (!FolderExists(output)) MakeFolder(output);
+    if (auto locked = outputLock_.tryLock(output); !locked && FolderExists(output)) {
+      folderProblem_ = std::string("the project is being built by ") + locked.error() + " in its output folder " +
+                       output + "; build again when that build has ended";
+      return;
+    }
+  }
   for (const char* folder : {records_.project->head.outputFolder, records_.project->ext.workFolder}) {
     if (!folder || !*folder) continue;
     if (!FolderExists(folder)) MakeFolder(folder);
@@ -110,13 +139,13 @@ DownloadBuild::Tick DownloadBuild::Step() {
   if (stopRequested_) {
     Append("....stopped\r\n");
     stopRequested_ = false;
-    mode_ = kIdle;
+    End();
     return {};
   }
   if (!folderProblem_.empty()) {
     // Nothing of the build, not even its log, could be kept.
     Append("....error: " + folderProblem_, true);
-    mode_ = kIdle;
+    End();
     Tick tick;
     tick.kind = Tick::kScreenFailed;
     tick.beep = true;
@@ -157,7 +186,7 @@ DownloadBuild::Tick DownloadBuild::BuildScreen(int slot) {
   tick.refreshReference = true;
   AppendCompileErrors();
   Append("....error: operation failed, refer to compilation error", true);
-  mode_ = kIdle;
+  End();
   return tick;
 }
 
@@ -214,6 +243,6 @@ DownloadBuild::Tick DownloadBuild::FinishProject(Tick tick) {
     tick.startTransmission = true;
     tick.closeAfterStart = tick.result == 1;
   }
-  mode_ = kIdle;
+  End();
   return tick;
 }

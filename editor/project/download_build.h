@@ -11,6 +11,7 @@
 #include "buildlib/kiltrum.h"
 #include "editor/app/build_records.h"
 #include "editor/app/registration_list.h"
+#include "platform/base/folder_lock.h"
 
 // The two build library entry points the loop calls; tests put fakes in their place.
 struct DownloadBuildCalls {
@@ -54,9 +55,11 @@ class DownloadBuild {
   DownloadBuild(MakeStructureSet& records, std::string displayKind, MessageSink sink,
                 DownloadBuildCalls calls = {});
 
-  // Makes sure the output folder and the first-generation work folder exist; with compileAll
-  // every file in both is deleted, so each screen is converted afresh. A folder the build cannot
-  // write to (nor its log) ends the build at its first step with a message that names it.
+  // Makes sure the output folder and the first-generation work folder exist and takes the lock on
+  // the output folder, which the build holds until it ends; with compileAll every file in both is
+  // deleted, so each screen is converted afresh. A folder the build cannot write to (nor its log),
+  // or one that another build of the project holds, ends the build at its first step with a
+  // message that names it (and the other build).
   void PrepareFolders(bool compileAll);
   // Starts a build from screen slot 0 with "Build start\r\n" (or "Build and transmission
   // start\r\n" when the transmission follows the build).
@@ -72,7 +75,7 @@ class DownloadBuild {
   }
   // Ends a running build at once, without a message (the window could not go on with it).
   void Abandon() {
-    mode_ = kIdle;
+    End();
     stopRequested_ = false;
     combinePending_ = false;
   }
@@ -114,6 +117,11 @@ class DownloadBuild {
   }
   void AppendCompileErrors();
   bool ColourRaiseApplies() const;
+  // The build is over: idle again, and the output folder is free for the next build.
+  void End() {
+    mode_ = kIdle;
+    outputLock_.release();
+  }
 
   MakeStructureSet& records_;
   std::string displayKind_;
@@ -125,4 +133,5 @@ class DownloadBuild {
   bool combinePending_ = false;  // the transmission file is built; the combine is the next step
   int projectResult_ = 0;        // the library's result of that build
   std::string folderProblem_;  // why an output folder cannot take the build's files
+  plat::FolderLock outputLock_;  // held from PrepareFolders to the end of the build
 };

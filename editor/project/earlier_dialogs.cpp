@@ -342,9 +342,10 @@ void CDlgRestorePrevSystem::Start() {
     if (AskOkCancelText(FormatText(Text(kProjectExists).c_str(), projectName.c_str()).c_str()) != plat::kIdOk) return;
     const Project& open = app_.project();
     if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName)) ShowInfo(kOverwriteOpenProject);
-    // Into its own folder the open project is replaced: it is saved and closed first, so that
-    // no later save of it writes the old project over the restored one.
-    if (RestoreReplacesOpenProject(app_, projectName, projectFolder) && !CloseOpenProject(app_)) return;
+    // The open project's definition is rewritten, whichever folder the restore goes to: it is
+    // saved and closed first, so that no later save of it writes the old project over the
+    // restored one.
+    if (RestoreRewritesOpenProject(app_, projectName) && !CloseOpenProject(app_)) return;
   }
   AppendMessage(Text(kRestoringNow), false);
 

@@ -28,6 +28,7 @@
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/message_box.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,8 @@ constexpr uint32_t kFolderRefused = 41030;
 constexpr uint32_t kNotDeleted = 41031;
 constexpr uint32_t kNotDeletedWhy = 41032;
 constexpr uint32_t kHelpNotShown = 41040;
+constexpr uint32_t kScreenFileExists = 41035;  // "The screen file %s exists already. ..."
+constexpr uint32_t kMessageCaption = 57344;    // "Message": the caption of the editor's boxes
 
 constexpr int kMaxConvertedScreens = 1023;
 const char* const kProgramFolders[] = {"SYSTEM", "LIB", "LOG", "QX_TMP", "QX_UPX"};
@@ -210,6 +213,18 @@ bool ReadUsedBitmaps(const std::string& path, std::vector<std::string>& bitmaps)
     }
   }
   return true;
+}
+
+// A question whose Yes loses something of the user's: No is the default button, so that Enter
+// keeps it.
+int AskKeepingNo(const std::string& text) {
+  plat::MessageBoxSpec box;
+  box.text = plat::ToUtf8(text);
+  box.caption = qxres::LoadString(kMessageCaption);
+  box.icon = plat::BoxIcon::Question;
+  box.buttons = plat::BoxButtons::YesNo;
+  box.defaultButton = 1;
+  return plat::ShowMessageBox(box);
 }
 
 }  // namespace
@@ -341,13 +356,9 @@ bool CloseOpenProject(ProjectServices& app) {
   return true;
 }
 
-bool RestoreReplacesOpenProject(ProjectServices& app, std::string_view name, std::string_view folder) {
+bool RestoreRewritesOpenProject(ProjectServices& app, std::string_view name) {
   const Project& open = app.project();
-  if (!open.IsOpen() || !plat::EqualsNoCase(open.name, name)) return false;
-  const std::string target = plat::ResolvePath(ResolveProjectFolder(app.programFolder(), folder));
-  const std::string own = plat::ResolvePath(open.dir);
-  if (target.empty() || own.empty()) return false;
-  return plat::SameFile(target, own) || Canonical(target) == Canonical(own);
+  return open.IsOpen() && plat::EqualsNoCase(open.name, name);
 }
 
 bool CProjectCommands::GiveUpProject() { return CloseOpenProject(app_); }
@@ -406,9 +417,18 @@ void CProjectCommands::OnNewProject() {
   std::string destination = project.dir + project.filePad + ".PAD";
   std::array<plat::ColorRef, 256> palette{};
   bool havePalette = app_.GetDisplayPalette(model->colorBits, model->displayKind, palette);
-  if (!CopyFileKeepTime(source, destination) ||
-      !WriteDataFileSize(static_cast<uint32_t>(model->width), static_cast<uint32_t>(model->height), destination) ||
-      !havePalette || !WriteScreenPalette(palette.data(), 256, destination)) {
+  // A screen file of that name in the folder (a restored or copied project's) is the user's work:
+  // it is replaced only when the user says so, and kept as it stands otherwise.
+  bool keepScreen = false;
+  if (FileExists(destination)) {
+    const std::string question =
+        FormatText(AppText(kScreenFileExists), (project.filePad + ".PAD").c_str());
+    keepScreen = AskKeepingNo(question) != plat::kIdYes;
+  }
+  if (!keepScreen &&
+      (!CopyFileKeepTime(source, destination) ||
+       !WriteDataFileSize(static_cast<uint32_t>(model->width), static_cast<uint32_t>(model->height), destination) ||
+       !havePalette || !WriteScreenPalette(palette.data(), 256, destination))) {
     std::string text = FormatText(AppText(kCopyFileFormat), source.c_str(), destination.c_str());
     ShowWarningIdsWithText(kCopyingFailed, text.c_str(), kCopyWhy);
   }

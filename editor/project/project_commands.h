@@ -54,10 +54,10 @@ std::string CheckOwnProjectFolder(std::string_view programFolder, std::string_vi
 // (E008 on failure) and empties it. False when a window refused to close; true with no project open.
 bool CloseOpenProject(ProjectServices& app);
 
-// True when a restore of the project named name into folder (as the restore dialog reads it,
-// relative to the program folder or absolute) replaces the open project: the same project in
-// its own folder. A restore into another folder leaves the open project as it is.
-bool RestoreReplacesOpenProject(ProjectServices& app, std::string_view name, std::string_view folder);
+// True when a restore of the project named name rewrites the open project's definition file:
+// the same project, into whichever folder. The open project is then closed first, or a later save
+// of it (on closing, at exit, at a download) would write its old definition over the restored one.
+bool RestoreRewritesOpenProject(ProjectServices& app, std::string_view name);
 
 class CProjectCommands {
  public:

@@ -142,6 +142,7 @@ bool CDlgOpenProject::OnInitDialog() {
     sortColumn_ = state.column;
     nextOrder_[state.column] = state.order ? 0 : 1;
   }
+  SelectFirstShownRow(list);
   return true;
 }
 

@@ -251,10 +251,11 @@ void CDlgRestoreProject::StartOwnRestore() {
     }
     const Project& open = app_.project();
     if (open.IsOpen() && plat::EqualsNoCase(open.name, projectName_)) ShowInfo(kOverwriteOpenProject);
-    // Restored into its own folder, the open project is replaced: its data in memory would be
-    // saved over the restored files later (on closing, on exit, at the next download), undoing
-    // the restore. It is saved as it stands now and closed; the user opens the restored project.
-    if (RestoreReplacesOpenProject(app_, projectName_, projectFolder)) {
+    // The restore rewrites the open project's definition, whichever folder it goes to: the data
+    // in memory would be saved over it later (on closing, on exit, at the next download),
+    // undoing the restore. It is saved as it stands now and closed; the user opens the restored
+    // project.
+    if (RestoreRewritesOpenProject(app_, projectName_)) {
       if (!CloseOpenProject(app_)) {
         ReleaseOwnIndex();
         AppendMessageId(*this, kStopped, true);
@@ -394,7 +395,7 @@ void CDlgRestoreProject::RestoreEarlier() {
     }
     const Project& open = app_.project();
     if (open.IsOpen() && plat::EqualsNoCase(open.name, name)) ShowInfo(kOverwriteOpenProject);
-    if (RestoreReplacesOpenProject(app_, name, projectFolder) && !CloseOpenProject(app_)) {
+    if (RestoreRewritesOpenProject(app_, name) && !CloseOpenProject(app_)) {
       AppendMessageId(*this, kStopped, true);
       return;
     }

@@ -205,6 +205,7 @@ bool CDlgScreen::OnInitDialog() {
     sortColumn_ = state.column;
     nextOrder_[state.column] = state.order ? 0 : 1;
   }
+  if (SelectFirstShownRow(list)) OnSelChange();
   if (placement_ && placement_->right > placement_->left && placement_->bottom > placement_->top) MoveWindow(*placement_);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "editor/project/text_dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -111,6 +112,14 @@ void ApplySimpleDisplayStyle(plat::Control& box, plat::Control& list, int& simpl
     simpleDisplay = 1;
     if (view != plat::style::kSmallIcon) list.ModifyStyle(plat::style::kListViewMask, plat::style::kSmallIcon);
   }
+}
+
+bool SelectFirstShownRow(plat::Control& list) {
+  if (list.rowCount() == 0 || list.NextSelected() >= 0) return false;
+  const int row = std::clamp(list.topIndex(), 0, list.rowCount() - 1);
+  for (int i = 0; i < list.rowCount(); ++i)
+    if (plat::ListRow* r = list.Row(i)) r->focused = i == row;
+  return list.SetRowSelected(row, true);
 }
 
 int ListTextWidth(const std::string& text) { return 8 * static_cast<int>(text.size()); }
@@ -424,7 +433,8 @@ void CDlgNewText::ShowPosition() {
       lineStart = i + 1;
     }
   }
-  int column = static_cast<int>(caret - lineStart) + 1;
+  // As the Tab key counts it: positions of the code page the text is stored in.
+  int column = static_cast<int>(plat::CodePageLength(std::string_view(t).substr(lineStart, caret - lineStart))) + 1;
   if (line == shownLine_ && column == shownColumn_ && !operatingShown_) return;
   shownLine_ = line;
   shownColumn_ = column;

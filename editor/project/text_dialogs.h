@@ -36,6 +36,10 @@ class ListItemBuffer {
 // Switches the list between report view (the dialog's simple-display box cleared) and small-icon
 // view (ticked) and keeps the box's state in the flag; any other state of the box changes nothing.
 void ApplySimpleDisplayStyle(plat::Control& box, plat::Control& list, int& simpleDisplay);
+// Selects the first row in view of a list that has no selected row, with the focus frame on it:
+// the row the list shows as the keyboard's is the chosen one, so the first arrow press moves on
+// from it and Enter takes it. False when nothing was selected (no rows, or a row is selected).
+bool SelectFirstShownRow(plat::Control& list);
 // The pixel width of a text in the list dialogs' font, for the column widths: 8 pixels a byte,
 // which holds the widest digits and capitals of the list font.
 int ListTextWidth(const std::string& text);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "editor/common/dialog_setup.h"
 #include "editor/common/file_routines.h"
@@ -16,6 +17,7 @@
 #include "editor/text/function_editor.h"
 #include "editor/text/text_env.h"
 #include "model/template_table.h"
+#include "platform/base/codepage.h"
 #include "platform/ui/backend.h"
 
 namespace {
@@ -42,7 +44,11 @@ std::pair<int, int> CaretLineColumn(const std::string& text, int position) {
       lineStart = i + 1;
     }
   }
-  return {line, position - lineStart + 1};
+  // The column counts positions in the text's own code page, as the text is stored: a double-byte
+  // letter takes two, whatever its length in the toolkit's UTF-8.
+  const std::string_view run = std::string_view(text).substr(static_cast<size_t>(lineStart),
+                                                             static_cast<size_t>(position - lineStart));
+  return {line, static_cast<int>(plat::CodePageLength(run)) + 1};
 }
 
 plat::Size PixelsToDialogUnits(plat::Size px) {

@@ -175,7 +175,8 @@ TEST_F(Dialogs, StartUpMessages) {
   });
   dlg.DoModal();
   ASSERT_EQ(ui.boxes.shown().size(), 1u);
-  EXPECT_EQ(ui.boxes.last().box.text, "No printer found.");
+  EXPECT_EQ(ui.boxes.last().box.text, "No printer found.\nThere is no default printer, and no PdfFolder in the "
+                                      "[Output] section of " + dir + "/Lumisto.ini.");
   EXPECT_EQ(ui.boxes.last().box.caption, "message");
 }
 

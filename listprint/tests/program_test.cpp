@@ -1,7 +1,10 @@
 // The lumisto program from its command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "listprint/print_settings.h"
 #include "listprint/single_instance.h"
@@ -50,6 +53,46 @@ TEST(Program, PdfFolderNamesFilesAsTheFileSystemDoes) {
   EXPECT_NE(text.find("Screen " + run), std::string::npos) << text;
 }
 
+// A bitmap page's date line names the file as the list does: the path is a file-system name, and
+// the page shows it as it reads on disk (竹.BMP in the folder 表示, not its UTF-8 bytes read as the
+// code page).
+TEST(Program, BitmapDateLineShowsTheFileSystemName) {
+  const std::string dir = ScratchFolder("prog_bmp_name") + "/\xe8\xa1\xa8\xe7\xa4\xba";  // 表示
+  std::filesystem::create_directories(dir);
+  const std::string bmp = dir + "/\xe7\xab\xb9.BMP";  // 竹.BMP
+  BmpFields bf;
+  bf.width = 40;
+  bf.height = 20;
+  WriteBytes(bmp, MakeBmp(bf, [](int, int) { return 0x00FF00u; }));
+  WriteText(dir + "/LIST.TXT", bmp + "\r\n");
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  std::string out, err;
+  ASSERT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/out.pdf", dir + "/LIST.TXT"}, dir, &out, &err), 0) << err;
+  std::string text;
+  ASSERT_EQ(RunProgram({"pdftotext", dir + "/out.pdf", "-"}, dir, &text), 0);
+  EXPECT_NE(text.find(bmp), std::string::npos) << text;
+}
+
+// A pipe, or a link to a device, named as the PDF file is no file to replace: it is refused with
+// its name and what it is, and stays as it was.
+TEST(Program, APdfFileThatIsNoPlainFileIsRefused) {
+  const std::string dir = ScratchFolder("prog_special");
+  WriteText(dir + "/A.TXT", "hello\r\n");
+  WriteText(dir + "/LIST.TXT", dir + "/A.TXT\r\n");
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  ASSERT_EQ(mkfifo((dir + "/pipe.pdf").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", dir + "/null.pdf");
+  for (auto [name, what] : {std::pair{"pipe.pdf", "a pipe, not a plain file"}, {"null.pdf", "a device, not a plain file"}}) {
+    SCOPED_TRACE(name);
+    std::string out, err;
+    EXPECT_EQ(RunProgram({LUMISTO_EXE, "-o", dir + "/" + name, dir + "/LIST.TXT"}, dir, &out, &err), 1);
+    EXPECT_NE((out + err).find(std::string(name) + ": " + what), std::string::npos) << out << err;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir + "/pipe.pdf"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/null.pdf"));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 TEST(Program, MessagesAndExitStatus) {
   const std::string dir = ScratchFolder("prog_msgs");
   setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
@@ -64,7 +107,9 @@ TEST(Program, MessagesAndExitStatus) {
   WriteText(dir + "/LIST.TXT", "");
   setenv("CUPS_SERVER", (dir + "/no-cups.sock").c_str(), 1);
   EXPECT_EQ(RunProgram({LUMISTO_EXE, "--no-window", dir + "/LIST.TXT"}, dir, &out, &err), 1);
-  EXPECT_EQ(err, "lumisto: message: No printer found.\n");
+  // It says where it looked: the settings file of the current folder (the build's lumisto).
+  EXPECT_EQ(err, "lumisto: message: No printer found.\nThere is no default printer, and no PdfFolder in the "
+                 "[Output] section of " + dir + "/Lumisto.ini.\n");
   // The settings file of the current folder names the PDF folder.
   WriteText(dir + "/Lumisto.ini", "[Output]\r\nPdfFolder=" + dir + "\r\n");
   WriteText(dir + "/A.TXT", "x\n");

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "loader/tests/child_process.h"
 #include "loader/tests/sim_panels.h"
@@ -44,6 +43,7 @@ struct EndToEnd : ::testing::Test {
     return c;
   }
   std::string LoaderOutput() { return Slurp(dir / "loader.out"); }
+  std::string PanelOutput() { return Slurp(dir / "panel.out"); }
   void TearDown() override {
     if (panel) {
       panel->Terminate();
@@ -55,13 +55,16 @@ struct EndToEnd : ::testing::Test {
   std::unique_ptr<Child> panel;
 };
 
+// The panel takes a while to store what it received and answers the end of the download only
+// once it holds it: when the loader has ended, the panel's file is there and the panel has said so.
 TEST_F(EndToEnd, DownloadArrivesByteForByte) {
-  StartPanel({"--save", (dir / "received").string()});
+  StartPanel({"--save", (dir / "received").string(), "--store-ms", "1500"});
   plat::Bytes data = Filled(5 * 4096 + 123, 7);
   WriteFile((dir / "PROJ.YP5").string(), data);
   auto loader = StartLoader({"/d", "/x640", "/y400", "/b1", "/c2", "/s3", (dir / "PROJ.YP5").string()}, false);
   EXPECT_EQ(loader->Wait(std::chrono::seconds(60)), 0) << LoaderOutput();
   EXPECT_EQ(ReadFile((dir / "received").string()), data);
+  EXPECT_NE(PanelOutput().find("simpanel: download of 20603 bytes received\n"), std::string::npos) << PanelOutput();
   EXPECT_NE(LoaderOutput().find("User data transmission finished"), std::string::npos);
 }
 
@@ -96,15 +99,16 @@ TEST_F(EndToEnd, UploadReturnsThePanelsFileByteForByte) {
 }
 
 TEST_F(EndToEnd, BreakInTheMiddleThenRetry) {
-  // The panel leaves block 3 unanswered once: the loader is waiting for it when Break comes.
-  StartPanel({"--save", (dir / "received").string(), "--fault", "block:3:silence"});
+  // The panel leaves block 3 unanswered once (its log says so): the loader is waiting for it
+  // when Break comes.
+  StartPanel({"--save", (dir / "received").string(), "--fault", "block:3:silence", "--verbose"});
   plat::Bytes data = Filled(10 * 4096, 3);
   WriteFile((dir / "PROJ.YP5").string(), data);
   const auto start = Clock::now();
   auto loader = StartLoader({"/d", "/c2", (dir / "PROJ.YP5").string()}, true);
-  ASSERT_TRUE(WaitFor([&] { return LoaderOutput().find("(3 of 10)") != std::string::npos; }, std::chrono::seconds(30)))
-      << LoaderOutput();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitFor([&] { return PanelOutput().find("simpanel: fault at point 6 #3\n") != std::string::npos; },
+                      std::chrono::seconds(30)))
+      << LoaderOutput() << PanelOutput();
   loader->Type("b");
   ASSERT_TRUE(WaitFor([&] { return LoaderOutput().find("Transmission was canceled") != std::string::npos; },
                       std::chrono::seconds(30)))

@@ -29,12 +29,46 @@ TEST(CommandLine, SerialDownloadAsTheEditorBuildsIt) {
   EXPECT_EQ(s.appconMode, 0);
 }
 
-TEST(CommandLine, APathSplitAtItsBlankIsJoinedAgain) {
-  ParseOutcome o = ParseCommandLine({"/u", "/a", "/c1", "out/Proj", "A/Screen.YP3"});
-  EXPECT_TRUE(o.messages.empty());
-  EXPECT_EQ(o.settings.fileList, "out/Proj A/Screen.YP3");
-  EXPECT_EQ(o.settings.mode, kUpload);
-  EXPECT_EQ(o.settings.appconMode, 1);
+// A path reaches the loader as one argument: a serial transfer's file is the last argument, and
+// every other argument that is no option is ignored with the warning, wherever it stands.
+TEST(CommandLine, OptionsAndStrayArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string fileList;
+    std::function<void(const LoaderSettings&)> check;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {{"/d", "stray", "/x320", "file.YP5"}, "file.YP5", [](auto& s) { EXPECT_EQ(s.width, 320); },
+       {"Upload/download warning: The ignored command line option : stray"}},
+      {{"/d", "/s", "x", "file.YP5"}, "file.YP5", [](auto& s) { EXPECT_EQ(s.speedCode, 3); },
+       {"Upload/download error: Invalid command line option : /s",
+        "Upload/download warning: The ignored command line option : x"}},
+      {{"/u", "/a", "/c1", "out/Proj", "A/Screen.YP3"}, "A/Screen.YP3",
+       [](auto& s) { EXPECT_EQ(s.mode, kUpload); EXPECT_EQ(s.appconMode, 1); },
+       {"Upload/download warning: The ignored command line option : out/proj"}},
+      {{"/d", "one.YP5", "Two.YP5"}, "Two.YP5", [](auto&) {},
+       {"Upload/download warning: The ignored command line option : one.yp5"}},
+      {{"/d", "/x", "abc", "/y", "240", "f"}, "f",
+       [](auto& s) { EXPECT_EQ(s.width, 640); EXPECT_EQ(s.height, 240); },
+       {"Upload/download error: Invalid command line option : /x",
+        "Upload/download warning: The ignored command line option : abc"}},
+      {{"/d", "/home/me/Out/Screen.YP5"}, "/home/me/Out/Screen.YP5", [](auto&) {}, {}},
+      // Only options: the last is read as one, and no file is named.
+      {{"/d", "/x320"}, "", [](auto& s) { EXPECT_EQ(s.width, 320); }, {}},
+      {{"/d", "/x", "640"}, "", [](auto& s) { EXPECT_EQ(s.width, 640); }, {}},
+      // USB: every argument after the last option is a file; one before it is not.
+      {{"/d", "/usb", "early", "/dir\\Storage Card", "/home/me/A.YP6", "b c.YP6"},
+       "\"/home/me/A.YP6\" \"b c.YP6\"", [](auto& s) { EXPECT_EQ(s.files.size(), 2u); },
+       {"Upload/download warning: The ignored command line option : early"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    ParseOutcome o = ParseCommandLine(c.args);
+    EXPECT_EQ(o.result, 1);
+    EXPECT_EQ(o.settings.fileList, c.fileList);
+    c.check(o.settings);
+    EXPECT_EQ(Warnings(o), c.messages);
+  }
 }
 
 TEST(CommandLine, Cases) {
@@ -63,8 +97,6 @@ TEST(CommandLine, Cases) {
       {{"/appconfile/home/me/Sys.YS6", "f"},
        [](auto& s) { EXPECT_EQ(s.appconFile, "/home/me/Sys.YS6"); EXPECT_EQ(s.appconMode, 0); }, {}},
       {{"/abc", "f"}, [](auto& s) { EXPECT_EQ(s.appconMode, 1); }, {}},
-      // Only options: nothing is taken as the file.
-      {{"/d", "/x320"}, [](auto& s) { EXPECT_EQ(s.fileList, ""); EXPECT_EQ(s.width, 320); }, {}},
       // "--" ends the options: a file whose name looks like an option.
       {{"/d", "--", "/X"}, [](auto& s) { EXPECT_EQ(s.fileList, "/X"); }, {}},
   };

@@ -19,14 +19,22 @@ namespace ferrandy::testing {
 inline std::string SimPanelProgram() { return std::string(QX_BINARY_DIR) + "/tools/simpanel/simpanel"; }
 inline std::string TornelSimLibrary() { return std::string(QX_BINARY_DIR) + "/tools/simpanel/usb/libtornel_sim.so"; }
 
+// Whether the output file of a panel holds the text.
+inline bool OutputSays(const std::filesystem::path& out, const std::string& text) {
+  std::ifstream in(out, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {}).find(text) != std::string::npos;
+}
+
 // The panel on the pseudo-terminal `tty` (made by the panel; the loader's settings name it), its
-// modem lines in `lines`, its output in `out`; null when it did not come up.
+// modem lines in `lines`, its output in `out`; null when it did not come up. It is ready once it
+// says so (its terminal, link and lines are then in place).
 inline std::unique_ptr<Child> StartSerialPanel(const std::filesystem::path& tty, const std::filesystem::path& lines,
                                                const std::filesystem::path& out, std::vector<std::string> options) {
   std::vector<std::string> argv = {SimPanelProgram(), "--link", tty.string(), "--lines", lines.string()};
   argv.insert(argv.end(), options.begin(), options.end());
   auto panel = std::make_unique<Child>(argv, std::vector<std::string>{}, out, false);
-  if (!panel->started() || !WaitFor([&] { return std::filesystem::exists(tty); }, std::chrono::seconds(10)))
+  const std::string ready = "simpanel: panel on " + tty.string() + " ";
+  if (!panel->started() || !WaitFor([&] { return OutputSays(out, ready); }, std::chrono::seconds(30)))
     return nullptr;
   return panel;
 }
@@ -60,11 +68,9 @@ inline std::unique_ptr<Child> StartUsbPanel(const std::string& socket, const std
   std::vector<std::string> argv = {SimPanelProgram(), "--usb", socket, "--storage", card.string(), "--verbose"};
   argv.insert(argv.end(), options.begin(), options.end());
   auto panel = std::make_unique<Child>(argv, std::vector<std::string>{}, out, false);
-  auto said = [&] {
-    std::ifstream in(out, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {}).find("USB panel on") != std::string::npos;
-  };
-  if (!panel->started() || !WaitFor(said, std::chrono::seconds(10))) return nullptr;
+  if (!panel->started() || !WaitFor([&] { return OutputSays(out, "simpanel: USB panel on " + socket + "\n"); },
+                                    std::chrono::seconds(30)))
+    return nullptr;
   return panel;
 }
 

@@ -41,6 +41,13 @@ TEST(FlashGap, KnownAnswers) {
   EXPECT_EQ(FlashGap(507000, 600000), 525192);
   EXPECT_EQ(FlashGap(1031000, 1000), 1192);
   EXPECT_EQ(FlashGap(507904, 1000), 0);
+  // A block ending just before the first area needs nothing; one ending on it moves behind it;
+  // a block too large to fit between the areas moves behind the second.
+  EXPECT_EQ(FlashGap(0, 507263), 0);
+  EXPECT_EQ(FlashGap(0, 507264), 507904);
+  EXPECT_EQ(FlashGap(100, 523648), 507804);
+  EXPECT_EQ(FlashGap(100, 523649), 1032092);
+  EXPECT_EQ(FlashGap(1032192, 1000), 0);
 }
 
 TEST_F(Convert, SmallFileKeepsItsLayoutAndGetsTheMark) {
@@ -111,9 +118,9 @@ TEST_F(Convert, OddArchiveGetsOneFillerByteAndANewRecord) {
   EXPECT_EQ(DirEntry(after, 3).length, 100u + 1001 + 1 + 58);
   const uint8_t* rec = &after[after.size() - 58];
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec)), "DEVADA001");
-  EXPECT_EQ(plat::LoadU32(rec + 10, plat::Endian::Big), 260u);
-  EXPECT_EQ(plat::LoadU32(rec + 22, plat::Endian::Big), 1001u);
-  EXPECT_EQ(plat::LoadU32(rec + 30, plat::Endian::Big), 260u + 1000);
+  // Archive offset, first and last byte of the build's data, length, first and last archive byte.
+  const uint32_t fields[6] = {260, 0, 259, 1001, 260, 1260};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(plat::LoadU32(rec + 10 + 4 * i, plat::Endian::Big), fields[i]) << i;
   EXPECT_TRUE(std::equal(archive.begin(), archive.end(), after.begin() + 260));
   EXPECT_EQ(after[1261], 0);
   // Archive, filler and record sum to zero.

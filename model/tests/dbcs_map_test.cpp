@@ -63,4 +63,57 @@ TEST(DbcsMap, WalkConvertsPairsInsideTheTextOnly) {
   EXPECT_EQ(same, "\xF0\x40\x82\xA0");
 }
 
+// Codes worked out from the converters' rules alone: the branches the round trips above do not
+// reach (bad trail bytes, the rows the Chinese tables leave out, the high Big5 rows).
+TEST(DbcsMap, KnownAnswersOfTheRareBranches) {
+  struct Case {
+    uint16_t (*convert)(uint16_t);
+    uint16_t in, out;
+  } cases[] = {
+      {PanelToKorean, 0x889F, 0x889F},  // below the Korean rows
+      {PanelToKorean, 0xFEFD, 0xFEFD},  // above them
+      {PanelToKorean, 0xF073, 0xF073},  // between the letters row and the first run
+      {KoreanToPanel, 0xA1A0, 0xA1A0},
+      {KoreanToPanel, 0xB1E0, 0xF180},
+      {PanelToSimplifiedChinese, 0xE040, 0xDFA1},  // lead bytes from 0xE0 count 0x40 lower
+      {PanelToSimplifiedChinese, 0x8180, 0xA1E0},  // trail 0x80-0x9E
+      {PanelToSimplifiedChinese, 0x817F, 0xA1A1},  // no trail byte
+      {PanelToSimplifiedChinese, 0x87FE, 0xA1A1},
+      {SimplifiedChineseToPanel, 0xB0A0, 0x8140},  // trail byte up to 0xA0
+      {SimplifiedChineseToPanel, 0xB0FF, 0x8140},
+      {SimplifiedChineseToPanel, 0xF9A1, 0x8140},  // lead above 0xF8
+      {SimplifiedChineseToPanel, 0xAFA1, 0x8140},  // lead 0xAA-0xAF
+      {SimplifiedChineseToPanel, 0xA1A1, 0x8140},
+      {SimplifiedChineseToPanel, 0xA1A0, 0xA1A0},  // below 0xA1A1: unchanged
+      {SimplifiedChineseToPanel, 0xDFA1, 0xE040},
+      {PanelToTraditionalChinese, 0x8120, 0xA140},
+      {PanelToTraditionalChinese, 0x8180, 0xA1C1},  // trail from 0x80 counts one less
+      {PanelToTraditionalChinese, 0x8240, 0xA2C1},
+      {PanelToTraditionalChinese, 0x889F, 0xAA42},  // e above 912 and 407
+      {PanelToTraditionalChinese, 0xE040, 0xCDC7},  // e above 5871
+      {PanelToTraditionalChinese, 0xFC40, 0xF9EC},  // q above 80: the high byte wraps
+      {PanelToTraditionalChinese, 0xA000, 0xA140},  // 0x9FFD-0xE01F
+      {PanelToTraditionalChinese, 0x817F, 0xA140},  // trail outside both runs
+      {TraditionalChineseToPanel, 0xA140, 0x8120},
+      {TraditionalChineseToPanel, 0xA1C1, 0x8180},
+      {TraditionalChineseToPanel, 0xAA42, 0x889F},
+      {TraditionalChineseToPanel, 0xCDC7, 0xE040},
+      {TraditionalChineseToPanel, 0xF9EC, 0xFC40},
+      {TraditionalChineseToPanel, 0xC6A1, 0x8120},
+      {TraditionalChineseToPanel, 0xA3C0, 0x8120},  // lead 0xA3 with a trail above 0xBF
+      {TraditionalChineseToPanel, 0xA190, 0x8120},  // trail 0x80-0xA0
+      {TraditionalChineseToPanel, 0xF240, 0x8120},  // lead 0xF2-0xF6
+      {TraditionalChineseToPanel, 0xFA7F, 0xFA7F},  // above 0xFA7E: unchanged
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.convert(c.in), c.out) << std::hex << c.in;
+  // The panel walk takes every byte above 0x80 as a lead byte, also a half-width katakana: the
+  // pair B1 F0 is no Korean code and stays, and 0x40 stands alone behind it.
+  std::string kana = "\xB1\xF0\x40";
+  MapPanelToLocal(DbcsLanguage::Korean, kana.data(), kana.size());
+  EXPECT_EQ(kana, "\xB1\xF0\x40");
+  std::string ascii = "\x80" "A\xF0\x40";  // 0x80 stands alone
+  MapPanelToLocal(DbcsLanguage::Korean, ascii.data(), ascii.size());
+  EXPECT_EQ(ascii, "\x80" "A\xA4\xA1");
+}
+
 }  // namespace

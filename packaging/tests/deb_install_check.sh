@@ -11,7 +11,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # mount_into, unmount_under, remove_tree and release_system: nothing is removed across a mount.
 source "$root/packaging/tests/system_mounts.sh"
-deb=$(realpath "${1:?the package to check}")
+# The package is looked for before anything is made or mounted.
+[[ -f ${1:?the package to check} ]] || { echo "deb_install_check: no package at $1 (make package makes it)" >&2; exit 2; }
+deb=$(realpath "$1")
 work=${2:-/var/tmp/qx-deb-check}
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 if [[ $(id -u) -ne 0 ]]; then
@@ -94,9 +96,15 @@ for n in $(seq 90 120); do [[ -e /tmp/.X11-unix/X$n ]] || { display=:$n; break; 
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+# openbox is ready once it has run its start-up command.
 if command -v openbox >/dev/null; then
-  DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
+  rm -f "$work.openbox-ready"
+  DISPLAY=$display openbox --sm-disable --startup "touch '$work.openbox-ready'" >/dev/null 2>&1 &
   wm_pid=$!
+  until [[ -e $work.openbox-ready ]]; do
+    kill -0 "$wm_pid" 2>/dev/null || { echo "deb_install_check: openbox did not start" >&2; exit 1; }
+    sleep 0.1
+  done
 fi
 # The panel's link, its modem lines and the loader's port setting, as the user guide has them.
 as_user bash -c 'mkdir -p /tmp/panel/config/qx /tmp/panel/run &&
@@ -108,12 +116,19 @@ run_as_user() { exec chroot --userspec=engineer:engineer "$sys" env -i PATH=/usr
 run_as_user /usr/bin/simpanel --link /tmp/panel/tty --lines /tmp/panel/lines --kind large \
   --resolution 2 --colours 2 --save /tmp/panel/received >"$work.simpanel.log" 2>&1 &
 panel_pid=$!
+panel_says() {  # TEXT: true once the panel's output holds it, false when the panel ended first
+  until grep -qF "$1" "$work.simpanel.log"; do
+    kill -0 "$panel_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+}
+panel_says "simpanel: panel on " || { cat "$work.simpanel.log" >&2; echo "deb_install_check: simpanel did not start" >&2; exit 1; }
 run_as_user /usr/bin/qx >"$work.qx.log" 2>&1 &
 qx_pid=$!
 x() { DISPLAY=$display xdotool "$@"; }
-wait_window() {  # NAME: the editor's shown window of that name, within 20 s
+wait_window() {  # NAME: the editor's shown window of that name, within 60 s
   local w
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     w=$(x search --all --onlyvisible --pid "$qx_pid" --name "^$1\$" 2>/dev/null | head -n1) || true
     [[ -n $w ]] && { echo "$w"; return 0; }
     kill -0 "$qx_pid" 2>/dev/null || return 1
@@ -128,10 +143,17 @@ if window=$(wait_window "SAMPLE "); then
   if dialog=$(wait_window Download); then
     x windowactivate --sync "$dialog" 2>/dev/null || true
     x key alt+a
+    download_limit=$((SECONDS + 300))
     received=$sys/tmp/panel/received
-    for _ in $(seq 120); do [[ -s $received ]] && break; sleep 0.5; done
     built=$sys/home/engineer/.local/share/qx/SAMPLE/OBJ/SAMPLE.YP5
-    if [[ -s $received ]] && cmp -s "$received" "$built"; then
+    # The panel has stored the file when it says it received it; the editor's build and the
+    # loader's run come first, so the editor's end is the limit.
+    until grep -qF "simpanel: download of " "$work.simpanel.log"; do
+      kill -0 "$panel_pid" 2>/dev/null && kill -0 "$qx_pid" 2>/dev/null || break
+      ((SECONDS < download_limit)) || break
+      sleep 0.5
+    done
+    if grep -qF "simpanel: download of " "$work.simpanel.log" && cmp -s "$received" "$built"; then
       echo "the editor built SAMPLE.YP5 ($(stat -c %s "$built") bytes) and the simulated panel received it unchanged"
     else
       echo "FAIL: the editor's download did not reach the simulated panel unchanged" >&2

@@ -76,8 +76,16 @@ bool File::open(std::string_view path, OpenMode mode) {
     case OpenMode::WriteNoLink: flags |= O_WRONLY | O_NOFOLLOW | O_NONBLOCK; break;
     case OpenMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
-  int fd = ::open(native.c_str(), flags, 0666);
-  if (fd < 0) return fail();
+  // An existing file is opened without waiting at a pipe or a device, which are refused for what
+  // they are: a build or a window must not hang on one, nor read one without end.
+  const bool existing = mode == OpenMode::Read || mode == OpenMode::Write || mode == OpenMode::ReadWrite;
+  std::string why;
+  int fd = existing ? OpenPlainFile(native, flags, &why) : ::open(native.c_str(), flags, 0666);
+  if (fd < 0) {
+    if (!existing) return fail();
+    error_ = why;
+    return false;
+  }
   // The modes that follow no link take plain files only (no device, pipe or folder).
   const bool plainOnly = mode == OpenMode::WriteNoLink || mode == OpenMode::CreateNew;
   struct stat st;
@@ -380,6 +388,9 @@ Result<bool> PendingFile::begin(std::string_view target, Durability durability) 
   if (replacing && (!(old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || access(native.c_str(), W_OK) != 0))
     return Fail(native + ": " + ErrnoText(EACCES));
   if (replacing && S_ISDIR(old.st_mode)) return Fail(native + ": " + ErrnoText(EISDIR));
+  // A pipe, a terminal or another device at the name (or a link to one) is no file to replace:
+  // renaming over it would take the system's node away from whoever reads it.
+  if (replacing && !S_ISREG(old.st_mode)) return Fail(native + ": " + NotPlainFileText(old.st_mode));
   // Saves of the user's own files clear what killed saves of the same file left behind; the
   // build's outputs skip the folder scan, which would grow with every file of the output folder
   // (a build clears its output folders once, RemoveStaleTemporaries).
@@ -475,17 +486,39 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data, Dura
 
 bool AppendToFile(std::string_view path, std::span<const uint8_t> data) {
   std::string native = ResolvePath(path);
-  constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  // An existing file leaves its folder as it was; only a file made here is news to the folder.
-  int fd = ::open(native.c_str(), kFlags);
-  const bool created = fd < 0 && errno == ENOENT;
-  if (created) fd = ::open(native.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  PathCache* cache = CurrentPathCache();
+  bool created = false;
+  int fd = -1;
+  // Only a plain file of this one name is appended to. A symbolic link, a second name of another
+  // file, a pipe or a device at the name is removed and a file of its own made in its place, as
+  // an in-place write does; a name that keeps changing under it fails.
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    fd = ::open(native.c_str(), kFlags);
+    if (fd >= 0) {
+      struct stat st;
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) break;
+      ::close(fd);
+      fd = -1;
+    } else if (errno == ENOENT) {
+      // An existing file leaves its folder as it was; only a file made here is news to the folder.
+      fd = ::open(native.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+      if (fd >= 0) {
+        created = true;
+        break;
+      }
+      if (errno != EEXIST) return false;
+      continue;
+    } else if (errno != ELOOP && errno != ENXIO && errno != ENODEV && errno != ETXTBSY) {
+      return false;  // a folder, a read-only file, a folder that cannot be written
+    }
+    if (::unlink(native.c_str()) != 0 && errno != ENOENT) return false;
+    if (cache) cache->Removed(native);
+  }
   if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, data.data(), data.size());
+  bool ok = WriteAll(fd, data.data(), data.size());
   if (::close(fd) != 0) ok = false;
-  if (created)
-    if (PathCache* cache = CurrentPathCache()) cache->Added(native);
+  if (created && cache) cache->Added(native);
   return ok;
 }
 
@@ -656,6 +689,43 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::string_view path) {
   return out;
 }
 
+std::string NotPlainFileText(unsigned mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return ErrnoText(EISDIR);
+  if (S_ISFIFO(mode)) return "a pipe, not a plain file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a plain file";
+  if (S_ISSOCK(mode)) return "a socket, not a plain file";
+  return "not a plain file";
+}
+
+int OpenPlainFile(const std::string& native, int flags, std::string* why) {
+  auto refuse = [why](int e, std::string text) {
+    if (why) *why = std::move(text);
+    errno = e;
+    return -1;
+  };
+  const int fd = ::open(native.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0) {
+    const int e = errno;
+    // A pipe without a reader refuses a writer that does not wait; say what it is.
+    if (e == ENXIO && stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return refuse(EINVAL, NotPlainFileText(st.st_mode));
+    return refuse(e, ErrnoText(e));
+  }
+  if (fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return refuse(e, ErrnoText(e));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, NotPlainFileText(st.st_mode));
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 std::string ReadRefusal(std::string_view path) {
   std::string native = ResolvePath(path);
   if (native.empty()) native.push_back('.');
@@ -671,8 +741,9 @@ std::string ReadRefusal(std::string_view path) {
     closedir(d);
     return e != 0 ? ErrnoText(e) : std::string();
   }
-  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ErrnoText(errno);
+  std::string why;
+  const int fd = OpenPlainFile(native, O_RDONLY, &why);
+  if (fd < 0) return why;
   ::close(fd);
   return std::string();
 }

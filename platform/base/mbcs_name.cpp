@@ -105,4 +105,8 @@ std::string LowerCase(std::string_view s) {
   return out;
 }
 
+bool IsPlainName(std::string_view name) {
+  return FindCharOf(name, "\\/") == std::string_view::npos && name != "." && name != "..";
+}
+
 }  // namespace plat

@@ -39,6 +39,9 @@ size_t LastSeparator(std::string_view path);
 bool EndsWithSeparator(std::string_view path);
 // The path's last element: everything after its last separator.
 std::string_view FileNameOf(std::string_view path);
+// True when the name is one element of a path: no separator ("\\" or "/") among its characters
+// (second bytes stepped over) and neither "." nor "..".
+bool IsPlainName(std::string_view name);
 // Everything up to and including the last separator; empty when there is none.
 std::string_view FolderPartOf(std::string_view path);
 

@@ -11,4 +11,15 @@ namespace plat {
 // and when nothing is there.
 std::string ReadRefusal(std::string_view path);
 
+// Opens an existing file of a native path for reading (flags O_RDONLY, or O_RDWR / O_WRONLY to
+// write into it) without waiting at a pipe or a device, and takes a plain file only, or a link to
+// one: anything else at the name is refused (errno EINVAL, and *why says what it is, as
+// NotPlainFileText). The descriptor comes back blocking, as an ordinary open gives it; -1 on a
+// failure with errno set (and *why its text).
+int OpenPlainFile(const std::string& native, int flags, std::string* why = nullptr);
+
+// What a file of this mode is when it is no plain file: "a pipe, not a plain file", "a device,
+// not a plain file", ...; empty for a plain file.
+std::string NotPlainFileText(unsigned mode);
+
 }  // namespace plat

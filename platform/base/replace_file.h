@@ -24,7 +24,8 @@ class PendingFile {
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // Makes the temporary file for target (refused as SaveFile refuses: a read-only file, a folder).
+  // Makes the temporary file for target (refused as SaveFile refuses: a read-only file, a folder,
+  // and a pipe, a terminal or another device, or a link to one, which is never renamed over).
   Result<bool> begin(std::string_view target, Durability durability = Durability::Synced);
   bool isOpen() const { return fd_ >= 0; }
   // False on a failure; the failure is kept and commit reports it.
@@ -41,8 +42,10 @@ class PendingFile {
   Durability durability_ = Durability::Synced;
 };
 
-// Appends the bytes to the file, which is created when missing; a symbolic link at the name is
-// refused and its target left alone.
+// Appends the bytes to the file, which is created when missing. Only a plain file with no other
+// name is appended to: a symbolic link, a second name of another file, a pipe or a device at the
+// name is removed and a file of its own made with the bytes, so that nothing beyond the name is
+// touched (what the file held before is lost with it).
 bool AppendToFile(std::string_view path, std::span<const uint8_t> data);
 
 // The identity and times of a file as a write left it (times in nanoseconds since 1970).

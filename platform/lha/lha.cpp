@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/base/file.h"
+#include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
 extern "C" {
@@ -355,7 +356,9 @@ Result<std::vector<Entry>> Read(std::span<const uint8_t> archive) {
 }
 
 std::string SafeMemberName(std::string_view stored) {
-  size_t cut = stored.find_last_of("/\\");
+  // Names are in the code page: a double-byte character's second byte may be 0x5C ("\\") and
+  // is stepped over, never taken for a separator.
+  size_t cut = plat::LastSeparator(stored);
   std::string_view name = cut == std::string_view::npos ? stored : stored.substr(cut + 1);
   if (name.empty() || name == "." || name == ".." || name.size() > 255) return {};
   for (char ch : name)

@@ -269,6 +269,17 @@ TEST(EarlierTexts, WritesNamesSeparatorsAndLines) {
                                    sep + "\r\n");
 }
 
+// Every line end of a text (CR, CR LF, LF) is one line end of the file; a text that holds the
+// separator line cannot be stored without reading back as two entries, and fails the conversion.
+TEST(EarlierTexts, LineEndsAreOneAndTheSeparatorIsRefused) {
+  const std::string sep = "<******>------------------------";
+  FileResult got = ConvertEarlierFile(kKindTexts, fx::Chr({{"T", "a\r\nb\nc\rd"}}), {});
+  ASSERT_EQ(got.error, 0);
+  EXPECT_EQ(AsText(got.bytes), "T\r\n" + sep + "\r\na\r\nb\r\nc\r\nd\r\n" + sep + "\r\n");
+  for (const std::string& bad : {"x\r" + sep + "\rEVIL\r" + sep, sep, "a" + sep + "b"})
+    EXPECT_EQ(ConvertEarlierFile(kKindTexts, fx::Chr({{"T", "ok"}, {"U", bad}}), {}).error, kErrConvert) << bad;
+}
+
 TEST(EarlierRegistrations, WritesThreeSections) {
   plat::Bytes srv = fx::Srv({{1, "MAIN"}, {12, "SUB"}}, {{3, "BRICK"}}, {{7, "GREET"}});
   FileResult got = ConvertEarlierFile(kKindRegistrations, srv, {});

@@ -243,6 +243,36 @@ TEST(EarlierControls, MeterPointsByAngle) {
   EXPECT_EQ(RecPt(m.record, 26), (Point16{150, 100}));
   EXPECT_EQ(RecPt(m.record, 30), (Point16{100, 50}));
   EXPECT_EQ(RecU16(m.record, 34), 5);
+  // 45 degrees: 50 sin t = 35.36, cut toward zero on both axes.
+  auto diagonal = Control(fx::Rec(0x50B, 98).pt(10, 100, 100).i16(14, 50).i16(22, 45).i16(24, 90));
+  EXPECT_EQ(RecPt(diagonal.record, 26), (Point16{135, 65}));
+}
+
+TEST(EarlierControls, ColourWordsSpreadOverTheirCurrentWords) {
+  // Word 0x4321: bits 0-3 = 1, bits 4-7 = 2, bits 8-11 = 3, bits 12-15 = 4.
+  struct Case {
+    const char* what;
+    uint16_t type;
+    size_t size, at;
+    size_t firstWord;
+    std::vector<uint16_t> words;
+  } cases[] = {
+      {"number indicator", 0x500, 110, 108, 52, {1, 4, 2, 3}},
+      {"character indicator", 0x501, 154, 152, 50, {1, 4, 2, 3}},
+      {"clock indicator", 0x502, 62, 60, 68, {1, 4, 2, 3}},
+      {"figure indicator", 0x503, 72, 70, 40, {4, 2, 3}},
+      {"plot", 0x504, 136, 134, 52, {1, 4, 2, 3}},
+      {"bar colour word", 0x505, 370, 106, 56, {4, 2, 3}},
+      {"bar entry", 0x505, 370, 108, 62, {1, 4, 1}},
+      {"free, second word first", 0x509, 96, 94, 40, {4, 2, 3}},
+      {"free, first word second", 0x509, 96, 92, 46, {4, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = Control(fx::Rec(c.type, c.size).u16(c.at, 0x4321));
+    ASSERT_EQ(r.error, 0);
+    for (size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(RecU16(r.record, c.firstWord + 2 * i), c.words[i]) << i;
+  }
 }
 
 TEST(EarlierControls, MonochromeRuleKeepsZeroOnlyWhereListed) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -244,6 +245,17 @@ struct SingleJob {
   }
   int Run() { return TheSession().Single(info.get()); }
 };
+
+// The conversion job holds no pointer: the editor and the library agree on it byte by byte.
+TEST(SingleConversion, JobRecordLayout) {
+  EXPECT_EQ(offsetof(INFO, width), 0u);
+  EXPECT_EQ(offsetof(INFO, height), 2u);
+  EXPECT_EQ(offsetof(INFO, colorBits), 4u);
+  EXPECT_EQ(offsetof(INFO, source), 6u);
+  EXPECT_EQ(offsetof(INFO, destination), 266u);
+  EXPECT_EQ(offsetof(INFO, message), 526u);
+  EXPECT_EQ(sizeof(INFO), 1550u);
+}
 
 TEST(SingleConversion, ScreenByItsExtensionInAnyCase) {
   std::string dir = Scratch("single");

@@ -24,6 +24,17 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The panel's output comes through a pipe, so the script goes on when the panel says it is ready
+# and when it says what it received.
+mkfifo "$work/panel.out"
+panel_says() {  # PREFIX: shows the panel's lines up to the one that starts so; false if it ended first
+  local line
+  while IFS= read -r line <&"$panel_out"; do
+    echo "$line"
+    [[ $line == "$1"* ]] && return 0
+  done
+  return 1
+}
 
 kind=large
 [[ " ${options[*]} " == *" /a "* ]] && kind=first
@@ -38,13 +49,16 @@ colours=1
 mkdir -p "$work/config/qx" "$work/run"
 printf '[Serial]\nCOM1=%s\n' "$work/tty" > "$work/config/qx/ferrandy.ini"
 "$simpanel" --link "$work/tty" --lines "$work/lines" --kind "$kind" \
-  --resolution "$resolution" --colours "$colours" --save "$work/received" &
+  --resolution "$resolution" --colours "$colours" --save "$work/received" >"$work/panel.out" &
 panel_pid=$!
-for _ in $(seq 100); do [[ -e $work/tty ]] && break; sleep 0.05; done
+exec {panel_out}<"$work/panel.out"
+panel_says "simpanel: panel on " || { echo "The simulated panel did not start." >&2; exit 1; }
 
 # The loader runs in the terminal: with a window it would wait for its Start button.
 DISPLAY= WAYLAND_DISPLAY= XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" QX_SERIAL_LINES="$work/lines" \
   "$ferrandy" "${options[@]}" /c1 "$file" </dev/null
+# The panel has stored the file when it says it received it.
+panel_says "simpanel: download of " || { echo "The simulated panel ended before it said what it received." >&2; exit 1; }
 if cmp -s "$file" "$work/received"; then
   echo "The simulated panel received $(stat -c %s "$file") bytes, identical to $file."
 else

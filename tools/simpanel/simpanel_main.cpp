@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "platform/base/command_line.h"
 #include "platform/base/file.h"
@@ -15,6 +17,7 @@
 #include "platform/serial/line_file.h"
 #include "platform/serial/pty_master.h"
 #include "tools/simpanel/options.h"
+#include "tools/simpanel/usb_log.h"
 #include "tools/simpanel/usb_server.h"
 #include "qx_version.h"
 
@@ -78,6 +81,18 @@ class RunFiles {
   struct stat linesId_ {};
 };
 
+// Stores a completed download: the time the panel takes for it, then the file, then the line
+// that says it arrived.
+void StoreDownload(const simpanel::Options& o, const plat::Bytes& data) {
+  if (o.storeMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.storeMs));
+  if (!o.saveFile.empty()) {
+    if (auto saved = plat::SaveFile(o.saveFile, data); !saved)
+      std::fprintf(stderr, "simpanel: cannot write %s\n", saved.error().c_str());
+  }
+  std::printf("simpanel: download of %zu bytes received\n", data.size());
+  std::fflush(stdout);
+}
+
 // The panel on a local socket for the stand-in USB library, until it is stopped.
 int RunUsb(const simpanel::Options& o) {
   simpanel::UsbPanel panel;
@@ -95,23 +110,16 @@ int RunUsb(const simpanel::Options& o) {
   }
   if (o.verbose) {
     panel.onPacket = [](const simpanel::UsbBytes& p) {
-      if (p.empty()) return;
-      switch (p[0]) {
-        case 1: std::printf("simpanel: command %s\n", std::string(p.begin() + 1, p.end()).c_str()); break;
-        case 2:
-          if (p.size() >= 3) std::printf("simpanel: data packet %d of %zu bytes\n", p[1] | (p[2] << 8), p.size() - 3);
-          break;
-        case 3: std::printf("simpanel: end packet %d\n", p.size() > 1 ? p[1] : 0); break;
-        case 4: std::printf("simpanel: status %d\n", p.size() > 1 ? p[1] : 0); break;
-        default: std::printf("simpanel: packet of type %d\n", p[0]); break;
-      }
+      const std::string line = simpanel::UsbPacketLogLine(p);
+      if (line.empty()) return;
+      std::printf("simpanel: %s\n", line.c_str());
       std::fflush(stdout);
     };
   }
   auto stored = panel.onStored;
   panel.onStored = [stored](const std::string& path, const simpanel::UsbBytes& data) {
     if (stored) stored(path, data);
-    std::printf("simpanel: stored %s (%zu bytes)\n", path.c_str(), data.size());
+    std::printf("simpanel: %s\n", simpanel::UsbStoredLogLine(path, data.size()).c_str());
     std::fflush(stdout);
   };
   auto server = simpanel::UsbServer::Listen(o.usbSocket, panel);
@@ -194,6 +202,14 @@ int main(int argc, char** argv) {
       break;
     }
     if (n > 0) panel.Receive({buf, static_cast<size_t>(n)}, &out);
+    if (o.verbose)
+      for (; logged < panel.log().size(); ++logged) std::fprintf(stderr, "simpanel: %s\n", panel.log()[logged].c_str());
+    // A panel that answers the end of a download holds what it received: the file is stored,
+    // and said so, before the answer goes out.
+    if (panel.downloadsCompleted() != saved) {
+      saved = panel.downloadsCompleted();
+      StoreDownload(o, panel.Downloaded());
+    }
     // CTS changes before the answer goes out, as a panel's line would.
     if (panel.Cts() != cts) {
       cts = panel.Cts();
@@ -202,17 +218,6 @@ int main(int argc, char** argv) {
     if (!out.empty() && !pty->Write(out.data(), out.size())) {
       lineFailed = true;
       break;
-    }
-    if (o.verbose)
-      for (; logged < panel.log().size(); ++logged) std::fprintf(stderr, "simpanel: %s\n", panel.log()[logged].c_str());
-    if (panel.downloadsCompleted() != saved) {
-      saved = panel.downloadsCompleted();
-      if (!o.saveFile.empty()) {
-        if (auto saved = plat::SaveFile(o.saveFile, panel.Downloaded()); !saved)
-          std::fprintf(stderr, "simpanel: cannot write %s\n", saved.error().c_str());
-      }
-      std::printf("simpanel: download of %zu bytes received\n", panel.Downloaded().size());
-      std::fflush(stdout);
     }
   }
   if (lineFailed) {

@@ -125,6 +125,14 @@ TEST_F(PacCompilerTest, NamesOfTexturesTextsAndControlsAreListed) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&q[2 + 46])), "SCR1");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&q[2 + 46 + 10])), "P1");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&q[2 + 46 + 20])), "C2");
+  // In the screen's own program an empty part leaves the control out as well.
+  Start();
+  Compile("CONF\r\nCLEAR ..C2\r\nEND CONF\r\n");
+  compiler->EndCompilerPac(area, total);
+  const plat::Bytes& own = compiler->tables[kTableQualified];
+  ASSERT_EQ(own.size(), 2u + 46u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&own[2])), "SCR1");
+  EXPECT_EQ(HexOf(own, 2 + 10, 2 + 30), std::string(40, '0'));
   std::string log;
   Conf("CLEAR A.B\r\n", &log);
   EXPECT_EQ(log, "Screen[SCR1].Parts[] Line[2] : Description error in screen or in parts name.(EC009)\n");

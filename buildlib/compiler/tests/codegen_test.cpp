@@ -46,6 +46,38 @@ TEST_F(CompilerTest, StatementsCompileToTheirWords) {
       {"X@ = .P1.LAMP", "0200 0000FFFF 0200 A3300000 0206"},
       {"X% = _SW_STAT", "0200 00000099 0200 A3000000 0206"},
       {"X% = &H1F + &O17", "0200 42380000 0405 0200 A3000000 0206"},
+      // Folded comparisons give 65535 or 0; MOD keeps the sign of the left operand; NOT of a real
+      // complements its integer part.
+      {"X% = 3 > 2", "0200 0000FFFF 0200 A3000000 0206"},
+      {"X% = 2 > 3", "0200 00000000 0200 A3000000 0206"},
+      {"X% = -7 MOD 2", "0200 FFFFFFFF 0200 A3000000 0206"},
+      {"X% = -7 \\ 2", "0200 FFFFFFFD 0200 A3000000 0206"},
+      {"X% = NOT 5", "0200 FFFFFFFA 0200 A3000000 0206"},
+      {"X% = NOT 2.7", "0200 FFFFFFFD 0200 A3000000 0206"},
+      {"X! = 2 ^ 10", "0200 44800000 0200 A3100000 0206"},
+      {"X% = 5 - 7", "0200 C0000000 0405 0200 A3000000 0206"},
+      // A name without a suffix is the real variable of that name.
+      {"A = 1\r\nX! = A!", "0200 00000001 0305 0200 A3100000 0206 0200 A3100000 0205 0200 A3100001 0206"},
+      {"MCPY A$, 1", "0200 A3200000 0200 00000001 0C10"},
+      {"MCPY 1, A$", "0200 00000001 0200 A3200000 0C11"},
+      {"SETTIM 1, 2, 3", "0200 00000001 0200 00000002 0200 00000003 0916"},
+      {"JUMP 3", "0200 00000003 0501"},
+      {"X% = VAL2(\"12\")", "0200 00000000 0201 31320000 0B0B 0200 A3000000 0206"},
+      {"X! = VAL(\"1\")", "0200 00000001 0201 3100 0B0B 0200 A3100000 0206"},
+      {"X$ = STR$(2.5)", "0200 00000001 0200 40200000 0B0A 0200 A3200000 0206"},
+      // The variables of INPUT go from the last to the first.
+      {"INPUT A%, B$", "0200 A3200001 0200 A3000000 0200 00000002 0800"},
+      {"SELECT CASE A%\r\nCASE 1 TO 3\r\nEND SELECT",
+       "0200 A3000000 0205 0200 00000001 0309 0200 A3000000 0205 0200 00000003 030B 030D"
+       " 0005 0000000A 0004 00000004"},
+      // A real loop variable: the integer limit and step are converted, the step added as a real.
+      {"FOR I = 1 TO 2\r\nNEXT",
+       "0200 00000001 0305 0200 A3100000 0206 0200 A3100000 0205 0200 00000002 0305 0408 0006 00000024"
+       " 0200 00000001 0305 0200 A3100000 0205 0400 0200 A3100000 0206 0004 FFFFFFCC"},
+      {"IF A% = 1 THEN\r\nB% = 1\r\nELSEIF A% = 2 THEN\r\nB% = 2\r\nELSE\r\nB% = 3\r\nENDIF",
+       "0200 A3000000 0205 0200 00000001 0306 0005 00000018 0200 00000001 0200 A3000001 0206 0004 0000003C"
+       " 0200 A3000000 0205 0200 00000002 0306 0005 00000018 0200 00000002 0200 A3000001 0206 0004 00000012"
+       " 0200 00000003 0200 A3000001 0206"},
   };
   for (const Case& c : cases) {
     std::string log;
@@ -122,6 +154,37 @@ TEST_F(CompilerTest, AComplexArgumentIsComputedIntoATemporaryFirst) {
       " 0200 A3000002 0109 A400FFFC"
       " 0200 00000003 000C");
   EXPECT_NE(Hex(c.image).find(call), std::string::npos);
+}
+
+TEST_F(CompilerTest, ConstantStringArgumentsArePaddedToAnEvenLength) {
+  // The length counts the zero byte; an odd length gets one more zero. F is only declared here, so
+  // both calls are left to the link step.
+  Compiled c = CompileOne(Lines({"DECLARE F(S$)", "CONF", "F(\"AB\")", "F(\"A\")", "END CONF"}));
+  ASSERT_EQ(c.log, "");
+  EXPECT_EQ(c.Body(), Packed("0106 A420FFFC 0003 41420000 0200 00000001 000D FFFFFFFF 0204"
+                             " 0106 A420FFFC 0002 4100 0200 00000001 000D FFFFFFFF 0204"));
+}
+
+TEST_F(CompilerTest, TwoDefinitionsOfOneNameCallTheLaterOne) {
+  // Each function takes 36 bytes (entry, body, return, declarations); the second starts at 48.
+  Compiled c = CompileOne(Lines({"FUNCTION F%()", "F% = 1", "END FUNCTION", "FUNCTION F%()", "F% = 2",
+                                 "END FUNCTION", "CONF", "X% = F%()", "END CONF"}));
+  ASSERT_EQ(c.log, "");
+  EXPECT_EQ(Hex(c.image, 48, 50), "000F");
+  EXPECT_EQ(Hex(c.image, 84, 104), Packed("0200 00000000 000C FFFFFFD4 0200 A3000000 0206"));
+}
+
+TEST_F(CompilerTest, BlockTransfersTakeADeviceRunOrAMemoryTableWord) {
+  Compiled c = CompileOne(Lines({"CONF", "DIM A%(9)", "BREAD 1~D100, 3, A%(0)", "END CONF"}), "P1", "SCR1", 7);
+  ASSERT_EQ(c.log, "");
+  EXPECT_EQ(c.Body(), Packed("0200 B000C000 0200 00000003 0200 00000000 0200 A3010000 0211"));
+  options[6] = "01";
+  for (int i = 0; i < 10; ++i) project.head.options[i] = options[i];
+  Bind();
+  c = CompileOne(Lines({"CONF", "DIM A%(9)", "BREAD 1~MTBL(5), 3, A%(0)", "BWRITE 1~MTBL(5), 3.0, A%(1)", "END CONF"}));
+  ASSERT_EQ(c.log, "");
+  EXPECT_EQ(c.Body(), Packed("0200 00000005 0200 00000003 0200 00000000 0200 A3010000 0215"
+                             " 0200 00000005 0200 40400000 0405 0200 00000001 0200 A3010000 0214"));
 }
 
 TEST_F(CompilerTest, TooManyParametersAreRefused) {

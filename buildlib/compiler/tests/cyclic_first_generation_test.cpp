@@ -1,16 +1,16 @@
-// The first-generation compiler's family table: the rows where it differs from the POB table,
-// with the same run on both.
+// The first-generation compiler's run groups: the types whose group differs from the POB
+// compiler's, with the same run on both.
 #include "buildlib/compiler/tests/cyclic_fixture.h"
 
 namespace kiltrum::compiler::testing {
 namespace {
 
-std::string ExpandWith(std::span<const FamilyHandler> table, uint16_t type, uint16_t mode, const char* part,
+std::string ExpandWith(RunGroupHandler (*groupOf)(uint16_t), uint16_t type, uint16_t mode, const char* part,
                        uint16_t count, const char* refused = nullptr) {
   RecordingTarget target;
   if (refused) target.refused = {refused};
   CyclicRun run{target, std::string("01~") + part, count, mode, type, 0};
-  table[type](run);
+  groupOf(type)(run);
   return target.Summary();
 }
 
@@ -36,16 +36,19 @@ TEST(CyclicFirstGeneration, RowsThatDiffer) {
       {35, C, "00EB0FFFE", 2, "00EB0FFFE 00EB0FFFF", "00EBFFFE 00EBFFFF"},
       {35, C, "00E0100H", 2, "00E00100H 00E00101L", "00E00100H 00E00101L"},
       {0, C, "X07FE", 3, "X07FE X07FF X0800 !40 01~X0800", "X07FE X07FF X0800 !40 01~X0800"},
+      // Devices of the PLC that no row counts: nothing on either side.
+      {13, C, "ZW010", 1, "", ""},
+      {43, C, "10000", 1, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << c.type << " " << c.part);
-    EXPECT_EQ(ExpandWith(CyclicFamilyTablePob(), c.type, c.mode, c.part, c.count), c.pob);
-    EXPECT_EQ(ExpandWith(CyclicFamilyTablePac(), c.type, c.mode, c.part, c.count), c.pac);
+    EXPECT_EQ(ExpandWith(RunGroupOfTypePob, c.type, c.mode, c.part, c.count), c.pob);
+    EXPECT_EQ(ExpandWith(RunGroupOfTypePac, c.type, c.mode, c.part, c.count), c.pac);
   }
   // A slot name the PLC refuses is reported as out of range there.
-  EXPECT_EQ(ExpandWith(CyclicFamilyTablePob(), 21, C, "C005:010.2", 2, "01~C005:010.2"),
+  EXPECT_EQ(ExpandWith(RunGroupOfTypePob, 21, C, "C005:010.2", 2, "01~C005:010.2"),
             "C005:010.2 C005:011.0 !35 01~C005:010.2");
-  EXPECT_EQ(ExpandWith(CyclicFamilyTablePac(), 21, C, "C005:010.2", 2, "01~C005:010.2"),
+  EXPECT_EQ(ExpandWith(RunGroupOfTypePac, 21, C, "C005:010.2", 2, "01~C005:010.2"),
             "C005:010.2 C005:011.0 !40 01~C005:010.2");
 }
 

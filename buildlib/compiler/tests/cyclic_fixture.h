@@ -1,5 +1,5 @@
 #pragma once
-// A run target that records what a family handler declares and reports, and a one-line form of
+// A run target that records what a run group handler declares and reports, and a one-line form of
 // the result for tables of cases: the device parts of the run, then "!code detail" per message.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "buildlib/compiler/cyclic_families.h"
+#include "buildlib/compiler/cyclic_run_groups.h"
 
 namespace kiltrum::compiler::testing {
 
@@ -47,7 +47,7 @@ struct RecordingTarget : RunTarget {
 
 enum : uint16_t { C2 = kExpandCyclic2, C = kExpandCyclic, P = kExpandPlain };
 
-struct FamilyCase {
+struct RunCase {
   uint16_t type;
   uint16_t mode;
   const char* part;  // first device part; the station is "01"
@@ -56,15 +56,15 @@ struct FamilyCase {
   uint16_t variant = 0;
 };
 
-inline std::string ExpandThroughTable(const FamilyCase& c) {
+inline std::string ExpandThroughTable(const RunCase& c) {
   RecordingTarget target;
   CyclicRun run{target, std::string("01~") + c.part, c.count, c.mode, c.type, c.variant};
-  CyclicFamilyTablePob()[c.type](run);
+  RunGroupOfTypePob(c.type)(run);
   return target.Summary();
 }
 
-inline void CheckCases(std::span<const FamilyCase> cases) {
-  for (const FamilyCase& c : cases) {
+inline void CheckCases(std::span<const RunCase> cases) {
+  for (const RunCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << c.type << " variant " << c.variant << " mode "
                                       << c.mode << " " << c.part << " * " << c.count);
     EXPECT_EQ(ExpandThroughTable(c), c.expected);

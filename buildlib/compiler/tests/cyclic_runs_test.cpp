@@ -1,5 +1,5 @@
 // The common steps of every run: what each device of a run is declared with in each mode, the
-// range test of the last device, and the counting of the run kinds that several families share.
+// range test of the last device, and the counting of the run kinds that several run groups share.
 #include "buildlib/compiler/tests/cyclic_fixture.h"
 
 namespace kiltrum::compiler::testing {

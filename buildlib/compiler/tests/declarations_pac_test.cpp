@@ -216,7 +216,7 @@ TEST_F(PacCompilerTest, DeviceAndMemoryTableMessages) {
             "on the connection machine.(EC042)\n");
 }
 
-TEST_F(PacCompilerTest, CyclicRunsUseTheFirstGenerationFamilies) {
+TEST_F(PacCompilerTest, CyclicRunsUseTheFirstGenerationRunGroups) {
   // Type 8: the word and bit run of X ends at word 31.
   compiler->checkDevice = [](int16_t, std::string&) { return 1; };
   Start("SCR1", false, 8);
@@ -239,7 +239,7 @@ TEST_F(PacCompilerTest, CyclicRunsUseTheFirstGenerationFamilies) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&parts[70])), "01~D00001");
   EXPECT_EQ(parts[105], 0);
   EXPECT_EQ(Le16(parts, 106), 14);
-  // Types 44 to 61 have no family here: the run is refused.
+  // Types 44 to 61 have no run group here: the run is refused.
   Start("SCR1", false, 50);
   CompiledPac none = Compile("CONF\r\nCYCLIC 01~D1 * 2\r\nEND CONF\r\n");
   EXPECT_EQ(none.log, "Screen[SCR1].Parts[] Line[2] : Invalid device name declaration.(EC035)\n01~D1\n");
@@ -294,6 +294,28 @@ TEST_F(PacCompilerTest, ControlDevices) {
   EXPECT_EQ(HexOf(compiler->tables[kTableDeviceRefs]),
             Packed("0200 FFFF 0700 0100 00C0 0000 64000000 FFFF 0700 0200 01C0 0000 78000000"));
   EXPECT_EQ(total, 0u);  // devices of controls are not counted
+}
+
+// A device of the PLC that no row of its family counts declares nothing and reports nothing.
+TEST_F(PacCompilerTest, ADeviceNoRowCountsLeavesTheBuildAsItIs) {
+  compiler->checkDevice = nullptr;  // the driver of PLC type 13 checks the names
+  Start("SCR1", false, 13);
+  CompiledPac c = Compile("CONF\r\nCYCLIC 01~ZW10 * 2\r\nCYCLIC2 01~ZW20\r\nEVENTWR 01~ZW30\r\nEND CONF\r\n");
+  EXPECT_EQ(c.log, "");
+  EXPECT_EQ(c.result, 0);
+  // A control of two such words gets no device reference: those words would be the next device's.
+  Start("SCR1", false, 13);
+  ControlDevicePac z;
+  z.control = "C1";
+  z.sequence = 3;
+  z.device = "01~ZW10";
+  z.elements = 2;
+  z.slotPosition = 100;
+  EXPECT_EQ(compiler->DeclareControlDevicePac("P1", z), 0);
+  EXPECT_EQ(std::string(session.log.text()), "");
+  uint32_t area = 0, total = 0;
+  compiler->EndCompilerPac(area, total);
+  EXPECT_TRUE(compiler->tables[kTableDeviceRefs].empty()) << HexOf(compiler->tables[kTableDeviceRefs]);
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ TEST_F(CompilerTest, LocalCheckReportsUndeclaredVariablesAsWarnings) {
   Compiled c = CompileOne(Lines({"CONF", "LOCALCHECK 1", "X% = 1", "END CONF"}));
   EXPECT_EQ(c.log, "Screen[SCR1].Parts[P1] Line[3] : Undefined local variable.(EC010)\n      X%\n");
   EXPECT_EQ(c.result, -1);
+  c = CompileOne(Lines({"CONF", "LOCALCHECK 1", "LOCAL A%", "LOCAL A%", "END CONF"}));
+  EXPECT_EQ(c.log, "Screen[SCR1].Parts[P1] Line[4] : A local variable with the same name has already been defined.(EC025)\n");
+  EXPECT_EQ(c.result, -1);
   c = CompileOne(Lines({"SUB1:", "LOCAL A% = 1", "RETURN"}));
   EXPECT_EQ(c.log, "Screen[SCR1].Parts[P1] Line[2] : Variable initialization cannot be declared in a FUNCTION or subroutine.(EC029)\n");
 }
@@ -110,6 +113,46 @@ TEST_F(CompilerTest, WritingAProtectedDeviceIsRefused) {
   StartScreen("SCR1", 4);
   Compiled c = Compile(Lines({"CONF", "01~W100 = 1", "X% = 01~W100", "END CONF"}));
   EXPECT_EQ(c.log, "Screen[SCR1].Parts[P1] Line[2] : This device is write-protected.(EC037)\n      01~W100\n");
+  // The protected characters by PLC type (the PLC's own check is left out here).
+  struct Case {
+    int16_t type;
+    const char* device;
+    bool refused;
+  } cases[] = {
+      {5, "01~30001", true},     {5, "01~10001", true},     {5, "01~40001", false}, {24, "01~10001", true},
+      {9, "01~X0001", true},     {9, "01~D0001", false},    {29, "01~Z0001", true}, {29, "01~M0001", true},
+      {15, "01~001X0001", true}, {15, "01~X0010001", false}, {28, "01~001L0001", true},
+      {19, "01~i0001", true},    {19, "01~z0001", true},    {19, "01~g0001", false},
+      {23, "01~I0001", true},    {23, "01~AI001", true},    {23, "01~AP001", true}, {23, "01~Q0001", false},
+      {57, "01~X0001", true},    {57, "01~AX001", true},    {57, "01~V0001", true}, {57, "01~D0001", false},
+      {59, "01~X0001", true},    {59, "01~AX001", true},    {59, "01~V0001", false},
+      {4, "01~#0001", true},     {4, "01~B0001", false},
+  };
+  for (const Case& k : cases) {
+    StartScreen("SCR1", k.type);
+    compiler->checkDevice = [](int16_t, std::string&) { return true; };
+    Compiled r = Compile(Lines({"CONF", (std::string(k.device) + " = 1").c_str(), "END CONF"}));
+    EXPECT_EQ(r.log, k.refused ? std::string("Screen[SCR1].Parts[P1] Line[2] : This device is write-protected.(EC037)\n      ") +
+                                     k.device + "\n"
+                               : "")
+        << k.type << " " << k.device;
+  }
+}
+
+TEST_F(CompilerTest, ThirtyTwoBitDevicesByPlcType) {
+  struct Case {
+    int16_t type;
+    const char* device;
+    bool doubleWord;
+  } cases[] = {
+      {16, "01~TN5", true},  {16, "01~CN5", true},  {16, "01~AD1", true},   {16, "01~W331", true},
+      {16, "01~W341", true}, {16, "01~W351", false}, {16, "01~D100", false}, {16, "01~tn5", true},
+      {41, "01~CT01", true}, {41, "01~PM01", true}, {41, "01~TM01", false}, {7, "01~TN5", false},
+  };
+  for (const Case& c : cases) {
+    StartScreen("SCR1", c.type);
+    EXPECT_EQ(compiler->IsDoubleWordDevice(c.device), c.doubleWord) << c.type << " " << c.device;
+  }
 }
 
 TEST_F(CompilerTest, BadDeviceNamesAreReported) {
@@ -122,15 +165,15 @@ TEST_F(CompilerTest, BadDeviceNamesAreReported) {
 }
 
 std::vector<std::pair<std::string, uint16_t>> gDeclared;
-void RecordingFamily(CompilerPob& c, DeclarationRecord& record, uint16_t count, uint16_t mode, uint16_t) {
+void RecordingRunGroup(CompilerPob& c, DeclarationRecord& record, uint16_t count, uint16_t mode, uint16_t) {
   gDeclared.push_back({record.name + "*" + std::to_string(count), mode});
   c.DeclareRunDevice(record, mode == 2 ? 0 : 0x81, mode == 2 ? 15 : 495);
 }
 
-TEST_F(CompilerTest, CyclicDeclarationsHandRunsToThePlcFamily) {
+TEST_F(CompilerTest, CyclicDeclarationsHandRunsToTheRunGroup) {
   gDeclared.clear();
   StartScreen("SCR1", 16);
-  compiler->cyclicFamilies[16] = RecordingFamily;
+  compiler->cyclicHandlers[16] = RecordingRunGroup;
   Compiled c = Compile(Lines({"CONF", "CYCLIC 01~D100 * 3, 1~TN5", "CYCLIC2 01~D200", "EVENTWR 01~D300",
                               "END CONF"}));
   ASSERT_EQ(c.log, "");
@@ -157,6 +200,9 @@ TEST_F(CompilerTest, MemoryTableWordsOfCyclicDeclarationsGoToTheHostTable) {
   EXPECT_NE(Hex(c.image).find(Packed("0200 00000003 0212")), std::string::npos);
   Compiled bad = Compile(Lines({"CONF", "CYCLIC 1~MTBL(8192)", "END CONF"}), "P2");
   EXPECT_EQ(bad.log, "Screen[SCR1].Parts[P2] Line[2] : Memory table number in CYCLIC declaration exceeds 2048.(EC043)\n");
+  Compiled variable = Compile(Lines({"CONF", "CYCLIC 1~MTBL(A%)", "END CONF"}), "P3");
+  EXPECT_EQ(variable.log,
+            "Screen[SCR1].Parts[P3] Line[2] : Memory table number in CYCLIC declaration must be a constant integer. (EC044)\n");
   uint32_t a, b;
   compiler->EndCompilerPob(a, b);
   EXPECT_EQ(Hex(compiler->sections[22]),

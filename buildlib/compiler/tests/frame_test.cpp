@@ -1,5 +1,6 @@
 // Programs and screens: results, the program image, the global screen, byte order, padding and
 // the message forms.
+#include "buildlib/compiler/common/code_area.h"
 #include "buildlib/compiler/tests/compiler_fixture.h"
 
 namespace kiltrum::compiler::testing {
@@ -13,6 +14,28 @@ TEST_F(CompilerTest, AnEmptyProgramHasNoCodeExceptOnTheGlobalScreen) {
   EXPECT_EQ(c.result, 0);
   EXPECT_EQ(c.offset, 0u);
   EXPECT_EQ(Hex(c.image), Packed("0000000C 00000014 00000016 000F 0000 0000 0001 0002 0009"));
+  EXPECT_EQ(compiler->GetGlobalInitOffset(), 14u);
+  // The registration of the global screen is matched without regard to case.
+  c = CompileOne("", "", "global");
+  EXPECT_EQ(Hex(c.image), Packed("0000000C 00000014 00000016 000F 0000 0000 0001 0002 0009"));
+  project.ext.panelModel = 650;
+  Bind();
+  c = CompileOne("", "", "GLOBAL");
+  EXPECT_EQ(Hex(c.image), Packed("0C000000 14000000 16000000 0F00 0000 0000 0100 0200 0900"));
+}
+
+TEST_F(CompilerTest, TheGlobalScreensProgramHasNoBlockEntries) {
+  // Without INIT the entry mark and its placeholder end the image; EVNT names the first
+  // subroutine.
+  Compiled c = CompileOne(Lines({"CONF", "END CONF", "SUB1:", "RETURN"}), "", "GLOBAL");
+  ASSERT_EQ(c.log, "");
+  EXPECT_EQ(Hex(c.image), Packed("00000010 0000000C 0000000E 0002 0009 000F FFFFFFFF 0001"));
+  EXPECT_EQ(compiler->GetGlobalInitOffset(), 18u);
+  // INIT begins with the mark; without CONF its end word is appended; EVNT names the image's end.
+  c = CompileOne(Lines({"INIT", "X = 1", "END INIT"}), "", "GLOBAL");
+  ASSERT_EQ(c.log, "");
+  EXPECT_EQ(Hex(c.image), Packed("0000000C 00000024 00000026 000F 00000000 0200 00000001 0305 0200 A110FFFF 0206"
+                                 " 0001 0002 0000"));
   EXPECT_EQ(compiler->GetGlobalInitOffset(), 14u);
 }
 
@@ -49,6 +72,40 @@ TEST_F(CompilerTest, LittleEndianPanelsStoreWordsLowByteFirst) {
   // 0x0205 as 05 02; the operand word of a LOCAL integer repacked (class 3, type 0, slot 1).
   EXPECT_EQ(Hex(c.image, 12, 28), Packed("0002 36000100 0502 0002 36000000 0602"));
   EXPECT_EQ(Hex(c.image, 0, 4), Packed("1E000000"));
+}
+
+TEST(OperandWords, RepackedForLittleEndianPanels) {
+  struct Case {
+    uint32_t word;
+    uint32_t repacked;  // bits 28 and 29 exchanged
+    uint32_t straight;
+  } cases[] = {
+      {0xA0000000u, 6, 10},       // the type tags of integer, real, string and id
+      {0xA0100000u, 262, 266},    {0xA0200000u, 518, 522}, {0xA0300000u, 774, 778},
+      {0xA3000000u, 0x36, 0x3A},  // a LOCAL integer in slot 0
+      {0x90000000u, 0x0A, 0x06},  // bit 28 alone: r bit 3, or r bit 2 unreversed
+      {0x80000007u, 0x00070002u, 0x00070002u},  // the logical device HST
+      {0xA321000Bu, 0x000B1236u, 0x000B123Au},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RepackOperandWord(c.word), c.repacked) << std::hex << c.word;
+    EXPECT_EQ(RepackOperandWordStraight(c.word), c.straight) << std::hex << c.word;
+  }
+}
+
+TEST_F(CompilerTest, LogicalDevicesPushTheirCodes) {
+  options[6] = "00";
+  for (int i = 0; i < 10; ++i) project.head.options[i] = options[i];
+  Bind();
+  EXPECT_EQ(Statement("X@ = HST\r\n"), Packed("0200 80000007 0200 A3300000 0206"));
+  project.ext.panelModel = 650;
+  Bind();
+  Compiled c = CompileOne(Lines({"CONF", "X@ = HST", "PRINT 1, 1.0", "END CONF"}));
+  ASSERT_EQ(c.log, "");
+  // The device code is repacked without the exchange, the type tags with it (6 and 262).
+  EXPECT_EQ(Hex(c.image, 12, 12 + 14 + 32),
+            Packed("0002 02000700 0002 36030000 0602"
+                   " 0002 0000803F 0002 06010000 0002 01000000 0002 06000000 0002 02000000 0108"));
 }
 
 TEST_F(CompilerTest, WarningsAloneGiveMinusOneAndAnyErrorMinusTwo) {

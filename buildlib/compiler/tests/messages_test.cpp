@@ -81,6 +81,39 @@ TEST_F(CompilerTest, BuiltinsWithOwnListsCompileTheirArgumentsInOrder) {
   }
 }
 
+TEST_F(CompilerTest, NamesOfLibraryFunctionsAreKeptForThem) {
+  auto fnc = std::unique_ptr<MKC_FNC, void (*)(void*)>(
+      static_cast<MKC_FNC*>(std::calloc(1, sizeof(MKC_FNC) + sizeof(FNC_ENTRY))), std::free);
+  fnc->count = 1;
+  std::strcpy(fnc->entries[0].name, "F1");
+  fnc->entries[0].returnType = 1;
+  fnc->entries[0].argumentCount = 1;
+  fnc->entries[0].body = "FUNCTION F1(A%)\r\nF1 = A%\r\nEND FUNCTION\r\n";
+  functions = fnc.get();
+  Bind();
+  Compiled r = CompileOne(Lines({"DECLARE F1(A, B)"}));
+  EXPECT_EQ(r.log, "Screen[SCR1].Parts[P1] Line[1] : A function with the same name has already been defined.(EC059)\n");
+  r = CompileOne(Lines({"FUNCTION F1(A%)", "END FUNCTION"}));
+  EXPECT_EQ(r.log,
+            "Screen[SCR1].Parts[P1] Line[1] : A function with the same name already exists in the library functions.(EC067)\n"
+            "      F1\n");
+}
+
+TEST_F(CompilerTest, DevicesAreRefusedWhereNoBuiltinTakesThem) {
+  const struct {
+    const char* line;
+    const char* log;
+  } cases[] = {
+      {"X% = LEN(1~D100)", "Screen[SCR1].Parts[P1] Line[2] : Argument cannot be device name.(EC074)\n      LEN\n"},
+      {"PRINT 1~D100", "Screen[SCR1].Parts[P1] Line[2] : Argument cannot be device name.(EC074)\n"},
+  };
+  for (const auto& c : cases) {
+    Compiled r = CompileOne(Lines({"CONF", c.line, "END CONF"}), "P1", "SCR1", 7);
+    EXPECT_EQ(r.log, c.log) << c.line;
+    EXPECT_EQ(r.result, -2) << c.line;
+  }
+}
+
 TEST_F(CompilerTest, GlobalVariablesOfAllScreensBecomeTheSystemCode) {
   // Two records: a BACKUP integer with an initial value and a GLOBAL string of size 21.
   plat::Bytes t = {2, 0};
@@ -106,6 +139,28 @@ TEST_F(CompilerTest, GlobalVariablesOfAllScreensBecomeTheSystemCode) {
   EXPECT_EQ(other, 32u);
   EXPECT_EQ(Hex(compiler->systemCode),
             Packed("010E 0104 A5000000 00000007 010F 010A 0102 A1200000 0015 010B 0010"));
+}
+
+TEST_F(CompilerTest, GlobalArraysTakeTheirDimensionsAndElementsInTheStorageSizes) {
+  plat::Bytes t = {3, 0};
+  auto record = [&](const char* name, uint8_t type, uint16_t size, uint16_t dims, uint16_t dim0, uint32_t word) {
+    plat::Bytes r(75, 0);
+    std::memcpy(r.data(), name, std::strlen(name));
+    r[22] = type;
+    r[23] = static_cast<uint8_t>(size);
+    r[25] = static_cast<uint8_t>(dims);
+    r[27] = static_cast<uint8_t>(dim0);
+    for (int i = 0; i < 4; ++i) r[47 + i] = static_cast<uint8_t>(word >> (8 * i));
+    t.insert(t.end(), r.begin(), r.end());
+  };
+  record("A%", 4, 0, 1, 11, 0xA1010000);   // (1 + 11) x 4 + 12
+  record("S$", 6, 21, 1, 11, 0xA1210001);  // 11 x (20 + 4) + 4 + 12
+  record("K!", 1, 0, 0, 0, 0xA5100000);    // a backup scalar: 8
+  uint32_t backup = 0, other = 0;
+  StartScreen();
+  EXPECT_EQ(compiler->CompileGlobalVariablesPob(t, backup, other), 0);
+  EXPECT_EQ(backup, 8u);
+  EXPECT_EQ(other, 60u + 280u);
 }
 
 }  // namespace

@@ -56,6 +56,17 @@ TEST_F(ParseFunctionTest, PlcDevicesAndSecondBlocksAreRefused) {
   EXPECT_EQ(ErrorFile(), "Screen[FUNCTION].Parts[] Line[3] : Only one function block can be defined.(EC051)\n");
 }
 
+TEST_F(ParseFunctionTest, WarningsAloneStillCompileAndTheLastDeclarationIsHandedBack) {
+  EXPECT_EQ(Check("FUNCTION F()\r\nF = ABCDEFGHIJKLMNOPQRSTUVW\r\nEND FUNCTION\r\n"), 1);
+  EXPECT_EQ(ErrorFile(), "Screen[FUNCTION].Parts[] Line[2] : Name too long(EC008)\n");
+  EXPECT_EQ(Check("FUNCTION F()\r\nEND FUNCTION\r\nDECLARE G%(A%, B$)\r\n"), 1);
+  EXPECT_STREQ(entry.name, "G%");
+  EXPECT_EQ(entry.returnType, 0);
+  EXPECT_EQ(entry.argumentCount, 2);
+  EXPECT_EQ(entry.argumentTypes[0], 0);
+  EXPECT_EQ(entry.argumentTypes[1], 2);
+}
+
 TEST_F(ParseFunctionTest, ABodyWithoutAFunctionDeclaresNothing) {
   EXPECT_EQ(Check("' only a comment\r\n"), 0);
   EXPECT_EQ(ErrorFile(), "");

@@ -24,6 +24,13 @@ TEST_F(CompilerTest, PortsHostBarcodeAndKeyboardOpeningsAreListed) {
   EXPECT_EQ(Hex(compiler->sections[22]), Packed("53435231 000000000000 FFFF 0001 0010 5031 0000000000000000 0000"));
   EXPECT_EQ(Hex(compiler->sections[23]), Packed("FFFF 0001 0006 0000"));
   EXPECT_EQ(Hex(compiler->sections[24]), Packed("FFFF 0001 0006 0000"));
+  // On a little-endian panel the same table low byte first.
+  project.ext.panelModel = 650;
+  Bind();
+  StartScreen();
+  Compile(Lines({"CONF", "OPENPARALLEL 3, 2", "END CONF"}));
+  compiler->EndCompilerPob(a, b);
+  EXPECT_EQ(Hex(compiler->sections[21]), Packed("FFFF 0100 0600 0300 0200 0000"));
 }
 
 TEST_F(CompilerTest, CallsGosubsAndNamesAreRecordedForTheLinkStep) {
@@ -49,6 +56,55 @@ TEST_F(CompilerTest, CallsGosubsAndNamesAreRecordedForTheLinkStep) {
   EXPECT_NE(Hex(c.image).find(Packed("000D FFFFFFFF")), std::string::npos);
 }
 
+TEST_F(CompilerTest, StaticStorageRecordsHoldTheirUsesAndInitialValue) {
+  StartScreen();
+  Compiled c = Compile(Lines({"CONF", "GLOBAL G% = 5", "X% = G%", "END CONF"}));
+  ASSERT_EQ(c.log, "");
+  uint32_t a, b;
+  compiler->EndCompilerPob(a, b);
+  // Name, GLOBAL integer 0x40, string size 21, no dimensions, the part, one use at 14 (the operand
+  // of the push), then the four bytes of the initial value.
+  const std::string name = "4725" + std::string(40, '0');
+  EXPECT_EQ(Hex(compiler->sections[0]),
+            Packed("0001 " + name + " 40 0015 0000 " + std::string(40, '0') +
+                   " 50310000000000000000 0001 0000000E 00000004 00000005"));
+}
+
+TEST_F(CompilerTest, FunctionsOfTheGlobalScreenAreListedForTheOtherScreens) {
+  StartScreen("GLOBAL");
+  Compiled c = Compile(Lines({"FUNCTION F%(A%)", "F% = A%", "END FUNCTION"}), "", "GLOBAL");
+  ASSERT_EQ(c.log, "");
+  uint32_t a, b;
+  compiler->EndCompilerPob(a, b);
+  // Kind 2, integer result, one integer argument, the 0x000F word at 12, no part, line 1.
+  EXPECT_EQ(Hex(compiler->sections[2]), Packed("0001 4625" + std::string(40, '0') + " 0002 0000 0001 " +
+                                               std::string(80, '0') + " 0000000C 00000000000000000000 0001"));
+}
+
+TEST_F(CompilerTest, QualifiedAndTextureNamesAreLeftToTheLinkStep) {
+  auto lib = std::unique_ptr<MKC_LIB, void (*)(void*)>(
+      static_cast<MKC_LIB*>(std::calloc(1, sizeof(MKC_LIB) + sizeof(MKC_LIB_ENTRY))), std::free);
+  lib->count = 1;
+  lib->entries[0].name = "TEX1";
+  lib->entries[0].file = "TEX1.PAD";
+  textures = lib.get();
+  Bind();
+  StartScreen();
+  Compiled c = Compile(Lines({"CONF", "Y@ = S2..LAMP", "Z@ = TEX1", "END CONF"}), "");
+  ASSERT_EQ(c.log, "");
+  EXPECT_EQ(c.Body(), Packed("0200 0000FFFF 0200 A3300000 0206 0200 FFFFFFFF 0200 A3300001 0206"));
+  uint32_t a, b;
+  compiler->EndCompilerPob(a, b);
+  // A screen given with an empty part leaves the part and the member empty.
+  const plat::Bytes& s5 = compiler->sections[5];
+  ASSERT_EQ(s5.size(), 2u + 46u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s5.data() + 2)), "S2");
+  EXPECT_EQ(Hex(s5, 12, 32), std::string(40, '0'));
+  // The texture: name, kind 0, the placeholder at 28, no part, line 3.
+  EXPECT_EQ(Hex(compiler->sections[7]),
+            Packed("0001 54455831000000000000 00 0000 0000 0000001C 00000000000000000000 0003"));
+}
+
 TEST_F(CompilerTest, ControlsNamedByAddcycAreDeclaredThroughTheFinder) {
   StartScreen("SCR1", 7);
   compiler->findControlDevice = [](const std::string& part, const std::string& control)
@@ -58,7 +114,7 @@ TEST_F(CompilerTest, ControlsNamedByAddcycAreDeclaredThroughTheFinder) {
   };
   static std::vector<std::string> seen;
   seen.clear();
-  compiler->cyclicFamilies[7] = [](CompilerPob&, DeclarationRecord& r, uint16_t count, uint16_t mode, uint16_t) {
+  compiler->cyclicHandlers[7] = [](CompilerPob&, DeclarationRecord& r, uint16_t count, uint16_t mode, uint16_t) {
     seen.push_back(r.name + "*" + std::to_string(count) + "/" + std::to_string(mode));
   };
   Compiled c = Compile(Lines({"CONF", "ADDCYC .P1.LAMP", "ADDCYC2 .P1.LAMP", "X@ = ADDCYCID(.P1.LAMP)",

@@ -78,6 +78,21 @@ TEST(GraphicsSection, ExternalCharacters) {
   }
 }
 
+TEST(GraphicsSection, LittleEndianPanelTurnsOnlyTheCharacterCode) {
+  test::DownloadProject p("graphics650", 650);
+  const std::string chars = p.projectDir + "USER.F16";
+  test::Save(chars, CharFile({0xF040}));
+  p.proj.head.externalCharFile = chars.c_str();
+  p.Bind();
+  YraBuild b(p.session);
+  ASSERT_EQ(BuildGraphicsSection(b), 0);
+  const plat::Bytes& s = b.sections[0];
+  ASSERT_EQ(s.size(), 556u + 36);
+  EXPECT_EQ(plat::Hex({s.data(), 16}), "10000000180000002800000028020000");
+  EXPECT_EQ(plat::Hex({s.data() + 552, 8}), "40F0000000010203");
+  EXPECT_EQ(plat::Hex({s.data() + 588, 4}), "FFFFFFFF");
+}
+
 TEST(DriverName, PortPrefixAndSharedDrivers) {
   struct Case {
     int port;
@@ -85,7 +100,9 @@ TEST(DriverName, PortPrefixAndSharedDrivers) {
     const char* name;
   };
   for (const Case& c : {Case{0, "10", "COM10"}, Case{0, "CF", "COMC4"}, Case{0, "18", "COM14"},
-                        Case{0, "65", "COM64"}, Case{2, "CF", "BCRCF"}, Case{6, "00", "HST00"},
+                        Case{0, "65", "COM64"}, Case{0, "1E", "COM19"}, Case{0, "D2", "COMD1"},
+                        Case{0, "F0", "COMEC"}, Case{0, "C5", "COMC4"}, Case{0, "D1", "COMD1"},
+                        Case{2, "CF", "BCRCF"}, Case{4, "03", "TEN03"}, Case{6, "00", "HST00"},
                         Case{7, "01", "01"}})
     EXPECT_EQ(DriverName(c.port, c.option), c.name);
 }

@@ -19,6 +19,9 @@ TEST(CompressRuns, KnownAnswers) {
       {plat::Bytes(256, 9), "0909FF09"},
       {plat::Bytes(257, 9), "0909FF0909" "02"},
       {{1, 2, 2}, "01020202"},
+      {{7, 7}, "070702"},
+      {plat::Bytes(510, 1), "0101FF0101FF"},
+      {{1, 2}, "0102"},
       {{}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::Hex(CompressRuns(c.in)), c.out);
@@ -28,6 +31,8 @@ TEST(TextItem, DropsTheLfOfCrLfAndPadsToFour) {
   EXPECT_EQ(plat::Hex(TextItem("A\r\nB")), "410D4200");
   EXPECT_EQ(plat::Hex(TextItem("ABCD")), "4142434400000000");
   EXPECT_EQ(plat::Hex(TextItem("A\nB")), "410A4200");
+  EXPECT_EQ(plat::Hex(TextItem("AB")), "41420000");
+  EXPECT_EQ(plat::Hex(TextItem("")), "00000000");
 }
 
 TEST(ImageFlags, ColourCodeOrientationAndByteOrder) {
@@ -52,7 +57,7 @@ TEST(BitmapItem, TwentyFourBitPixelsTakeTheirCornerColour) {
   // B 0x10, G 0x90, R 0xF0 becomes colour 6 (yellow); with the built-in palette yellow is 15.
   plat::Bytes bmp = test::BitmapFile(24, {{0xF09010, 0x000000}});
   BitmapPacking p{16, false, false, false};
-  auto pal = DefaultPalette();
+  const auto& pal = DefaultPadPalette();
   auto item = BigEndianBitmapItem(bmp, p, pal);
   ASSERT_TRUE(item);
   EXPECT_EQ(plat::Hex(*item), "00020001F0000000");
@@ -85,10 +90,41 @@ TEST(BitmapItem, PackingRotationInversionAndCompression) {
   EXPECT_FALSE(BigEndianBitmapItem(plat::Bytes(20, 0), {2, false, false, false}, {}));
 }
 
+TEST(BitmapItem, TwoColourKnownAnswers) {
+  // 10 x 2, 1 bit: top row 1010101010, bottom row 1111111111 (file rows bottom-up, 4 bytes each).
+  const plat::Bytes mono = test::BitmapFile(1, {{1, 0, 1, 0, 1, 0, 1, 0, 1, 0}, std::vector<uint32_t>(10, 1)},
+                                            {0x000000, 0xFFFFFF});
+  plat::Bytes dirtyPadding = mono;
+  dirtyPadding[62 + 4 + 1] = 0xBF;  // the top row's pixels 10-15 come from its padding bits
+  // 24 bits, one row: blue, cyan, yellow, magenta, black and red corners; two of R, G, B at
+  // 0x80 or more make a white pixel, and 0x7F counts as dark.
+  const plat::Bytes corners =
+      test::BitmapFile(24, {{0x7F7F80, 0x7F8080, 0x80807F, 0x807F80, 0x7F7F7F, 0x800000}});
+  struct Case {
+    const char* what;
+    const plat::Bytes& bmp;
+    BitmapPacking p;
+    std::string hex;
+  };
+  const Case cases[] = {
+      {"rows top first, last byte holds 2 pixels", mono, {2, false, false, false}, "000A0002AA80FFC0"},
+      {"inverted", mono, {2, false, false, true}, "000A0002557F003F"},
+      {"pixels beyond the width from the row's padding", dirtyPadding, {2, false, false, false}, "000A0002AABFFFC0"},
+      {"quarter turn: 2 x 10", mono, {2, true, false, false}, "0002000AC080C080C080C080C0800000"},
+      {"24-bit corner colours", corners, {2, false, false, false}, "0006000170000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto item = BigEndianBitmapItem(c.bmp, c.p, {});
+    ASSERT_TRUE(item);
+    EXPECT_EQ(plat::Hex(*item), c.hex);
+  }
+}
+
 TEST(BitmapItem, SixteenAndTwoHundredFiftySixColours) {
   // 4-bit source with colours red and green; palette entries 13 and 14 of the default.
   plat::Bytes bmp = test::BitmapFile(4, {{0, 1, 1}}, {0xFF0000, 0x00FF00});
-  auto pal = DefaultPalette();
+  const auto& pal = DefaultPadPalette();
   EXPECT_EQ(plat::Hex(*BigEndianBitmapItem(bmp, {16, false, false, false}, pal)), "00030001DEED0000");  // the padding pixel maps colour 0
   EXPECT_EQ(plat::Hex(*BigEndianBitmapItem(bmp, {256, false, false, false}, pal)), "000300010D0E0E00");
 }
@@ -211,33 +247,6 @@ TEST(MemberSectionBitmaps, LittleEndianPanelCarriesTheWholeFile) {
 namespace kiltrum {
 namespace {
 
-TEST(PadPalette, ScreenOfTheBitmapPadElseBuiltIn) {
-  test::DownloadProject p("palette", 250);
-  plat::Bytes pad(288 + 64, 0);
-  pad[288] = 0x10;  // B, G, R of entry 0
-  pad[289] = 0x20;
-  pad[290] = 0x30;
-  test::Save(p.projectDir + "PAINT.PAD", pad);
-  test::Save(p.projectDir + "BASE.PAD", plat::Bytes(288 + 64, 0x44));
-  p.Register(0, "BASE");
-  std::string bitmap = "LOGO", screen = "PAINT";
-  p.pad.get()->entries[0] = {bitmap.c_str(), screen.c_str()};
-  p.pad.get()->count = 1;
-  p.Bind();
-  std::array<uint8_t, 64> out;
-  out.fill(0xEE);
-  GetPadPaletteRgb(p.session, "logo", out);
-  EXPECT_EQ(plat::Hex({out.data(), 8}), "302010EE000000EE");
-  // First-generation panels fall back to the global screen's palette.
-  GetPadPaletteRgb(p.session, "OTHER", out);
-  EXPECT_EQ(plat::Hex({out.data(), 4}), "444444EE");
-  // Other panels take the built-in palette: entry 1 is (0, 0, 0x7F).
-  p.proj.ext.panelModel = 450;
-  p.Bind();
-  GetPadPaletteRgb(p.session, "OTHER", out);
-  EXPECT_EQ(plat::Hex({out.data() + 4, 4}), "00007FEE");
-}
-
 TEST(MemberSectionCache, NewerTextListRebuilds) {
   test::DownloadProject p("textcache");
   p.AddText(1, "HELLO", "A");
@@ -265,7 +274,7 @@ namespace {
 
 TEST(BitmapItemDamage, EveryDamagedHeaderByteIsHandled) {
   const plat::Bytes good = test::BitmapFile(4, {{1, 0, 1}, {0, 1, 0}}, {0x000000, 0xFFFFFF});
-  auto pal = DefaultPalette();
+  const auto& pal = DefaultPadPalette();
   for (size_t at = 0; at < 62; ++at)
     for (uint8_t v : {uint8_t(0xFF), uint8_t(0x80), uint8_t(0x01)}) {
       plat::Bytes bad = good;
@@ -278,6 +287,89 @@ TEST(BitmapItemDamage, EveryDamagedHeaderByteIsHandled) {
           }
         }
     }
+}
+
+}  // namespace
+}  // namespace kiltrum
+
+namespace kiltrum {
+namespace {
+
+// A screen file: a zeroed data-file header, then the palette as the screen keeps it, each entry
+// the bytes red, green, blue and 0x02.
+plat::Bytes ScreenWithPalette(const std::vector<uint32_t>& rgb) {
+  plat::Bytes f(288, 0);
+  for (uint32_t c : rgb) {
+    f.push_back(uint8_t(c >> 16));
+    f.push_back(uint8_t(c >> 8));
+    f.push_back(uint8_t(c));
+    f.push_back(0x02);
+  }
+  return f;
+}
+
+// Sixteen screen colours: 1 red, 2 blue, 3 cyan, 4 yellow, 5 green, 6 white, 7 and 8 two dark
+// reds a step apart, 9 to 15 one grey.
+std::vector<uint32_t> ScreenColours(size_t count = 16) {
+  std::vector<uint32_t> c = {0x000000, 0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFF00, 0x00FF00,
+                             0xFFFFFF, 0x400000, 0x600000};
+  while (c.size() < 16) c.push_back(0x808080);
+  while (c.size() < count) c.push_back(0xFFFFFF);
+  return c;
+}
+
+// The bitmap LOGO reduced to the panel's colours on a big-endian panel, as section 3 carries it.
+TEST(MemberSectionPalette, BitmapsTakeTheNearestColourOfTheirScreen) {
+  struct Case {
+    const char* what;
+    uint16_t colourBits;
+    bool onScreen;  // the bitmap pad ties LOGO to the screen PAINT, else PAINT is the global screen
+    plat::Bytes bmp;
+    const char* item;  // sizes and packed pixels
+  };
+  const Case cases[] = {
+      // Red, blue, cyan, yellow, green, white; 0x500000 lies halfway between 7 and 8 (the later
+      // wins); grey matches 9 to 15 (the last wins).
+      {"4 bits", 4, true,
+       test::BitmapFile(4, {{1, 2, 3, 4, 5, 6, 7, 8}},
+                        {0x000000, 0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFF00, 0x00FF00, 0xFFFFFF, 0x500000,
+                         0x808080}),
+       "00080001" "1234568F"},
+      {"1 bit", 4, true, test::BitmapFile(1, {{0, 1, 1, 0}}, {0x0000FF, 0xFF0000}), "00040001" "21120000"},
+      // 256 colours: entries 16-255 are white, so white goes to the last of them.
+      {"8 bits", 8, true,
+       test::BitmapFile(8, {{0, 1, 2, 3}}, {0xFF0000, 0x0000FF, 0xFFFFFF, 0x00FFFF}), "00040001" "0102FF03"},
+      // A 24-bit pixel first becomes its corner colour (red), then the screen's red.
+      {"24 bits", 4, true, test::BitmapFile(24, {{0xF01010, 0x1010F0}}), "00020001" "12000000"},
+      // Not in the pad: the built-in palette, given as red, green, blue (the global screen's
+      // palette is taken on first-generation panels only).
+      {"built-in", 4, false,
+       test::BitmapFile(4, {{0, 1, 2, 3, 4, 5, 6, 7}},
+                        {0x00007F, 0x7F0000, 0x0000FF, 0xFF0000, 0x5F608F, 0x00FFFF, 0xFF00FF, 0x7F7F00}),
+       "00080001" "12CD9536"},
+      {"built-in, 256", 8, false, test::BitmapFile(8, {{0, 1}}, {0xFF0000, 0x0000FF}), "00020001" "0D0C0000"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    test::DownloadProject p("palette_item" + std::to_string(n++));
+    test::Save(p.projectDir + "PAINT.PAD", ScreenWithPalette(ScreenColours(c.colourBits == 8 ? 256 : 16)));
+    p.AddBitmap("LOGO", c.bmp);
+    std::string bitmap = "LOGO", screen = "PAINT";
+    if (c.onScreen) {
+      p.pad.get()->entries[0] = {bitmap.c_str(), screen.c_str()};
+      p.pad.get()->count = 1;
+    } else {
+      p.Register(0, screen);
+    }
+    p.proj.head.colorBits = c.colourBits;
+    p.Bind();
+    YraBuild b(p.session);
+    b.used.bitmaps = {{0, "LOGO"}};
+    ASSERT_EQ(BuildMemberSection(b), 0) << c.what;
+    const plat::Bytes& s = b.sections[2];
+    ASSERT_GE(s.size(), 32u) << c.what;
+    EXPECT_EQ(plat::Hex({s.data() + 32, s.size() - 32}), c.item) << c.what;
+  }
 }
 
 }  // namespace

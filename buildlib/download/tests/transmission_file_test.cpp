@@ -64,6 +64,19 @@ TEST(SectionSums, CheckCodeTakesEightStepsPerWord) {
   EXPECT_EQ(SectionWordSum(plat::Bytes{0xFF, 0xFF, 0x00, 0x02}, Endian::Big), 1);
 }
 
+TEST(SectionSums, OddSectionInBothByteOrders) {
+  // 12 34 56: big-endian words 0x1234 and 0x5600, little-endian 0x3412 and 0x0056.
+  struct Case {
+    Endian panel;
+    uint16_t sum, check;
+  };
+  const plat::Bytes section{0x12, 0x34, 0x56};
+  for (const Case& c : {Case{Endian::Big, 0x6834, 0xCDC0}, Case{Endian::Little, 0x3468, 0x498D}}) {
+    EXPECT_EQ(SectionWordSum(section, c.panel), c.sum);
+    EXPECT_EQ(SectionCheckCode(section, c.panel), c.check);
+  }
+}
+
 // The panel's check taken one bit step at a time, to hold the fast form of the check to it.
 uint16_t BitwiseCheckCode(const plat::Bytes& s, Endian panel) {
   uint16_t code = 0;

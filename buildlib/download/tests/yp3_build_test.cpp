@@ -26,6 +26,28 @@ TEST(Yp3Memory, EstimateKnownAnswer) {
   EXPECT_EQ(c.system[11], 42u);
 }
 
+// Counter 11 gathers the screens' variable areas (V1); the overhead of 6 bytes a screen is added
+// only when there is such an area, as the later generation adds its own only to a non-zero total.
+TEST(Yp3Memory, VariableAreaOverheadOnlyWithVariables) {
+  struct Case {
+    uint32_t v1Global, v1Other;
+    uint32_t counter11, total;
+  } cases[] = {
+      {10, 20, 30 + 12, 84344 + 3771},
+      {0, 1, 1 + 12, 84344 + 3771 - 42 + 13},
+      {0, 0, 0, 84344 + 3771 - 42},
+  };
+  for (const Case& k : cases) {
+    Gen1Counters c;
+    c.pac[0] = 100;
+    std::vector<Gen1MemoryRow> rows(2);
+    rows[0] = {"GLOBAL", 0, 0, k.v1Global, 5, 1, 0, 2};
+    rows[1] = {"ONE", 0, 0, k.v1Other, 7, 3, 0, 4};
+    EXPECT_EQ(ComputeSystemMemoryPac(c, rows), k.total) << k.v1Global << "/" << k.v1Other;
+    EXPECT_EQ(c.system[11], k.counter11) << k.v1Global << "/" << k.v1Other;
+  }
+}
+
 struct Yp3Build99 : ::testing::Test {
   Gen1Project p{::testing::UnitTest::GetInstance()->current_test_info()->name()};
   std::map<std::string, Po3Fixture> screens;

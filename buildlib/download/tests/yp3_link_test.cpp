@@ -113,6 +113,46 @@ TEST_F(Yp3Link, GlobalVariablesShareIdentifiersAndConflictsFail) {
             std::string::npos);
 }
 
+// One counter numbers every local declaration and every new global one, in screen order; the
+// global-variable area is built with the numbers the code gets.
+TEST_F(Yp3Link, IdentifiersCountLocalsInBothPasses) {
+  struct Decl {
+    const char* screen;
+    const char* name;
+    uint8_t kind;
+    uint16_t identifier;
+  };
+  const Decl decls[] = {
+      {"GLOBAL", "GLOC", 0x00, 0x8000}, {"GLOBAL", "TOTAL", 0x80, 0xA001},
+      {"ONE", "L1", 0x00, 0x8002},      {"ONE", "TOTAL", 0x80, 0xA001},
+      {"ONE", "MODE", 0xC0, 0x8003},    {"ONE", "L2", 0x00, 0x8004},
+      {"TWO", "NEWVAR", 0x80, 0xA005},  {"TWO", "MODE", 0xC0, 0x8003},
+  };
+  Screen(0, "GLOBAL").code = Bytes(32, 0);
+  Screen(1, "ONE").code = Bytes(32, 0);
+  Screen(2, "TWO").code = Bytes(32, 0);
+  std::map<std::string, uint32_t> next;
+  for (const Decl& d : decls) {
+    screens[d.screen].Variable(d.name, d.kind, 0, {}, "P1", {next[d.screen]});
+    next[d.screen] += 4;
+  }
+  ASSERT_EQ(Run(), kGen1Done) << Log();
+  const std::map<std::string, uint16_t> slot = {{"GLOBAL", 0}, {"ONE", 1}, {"TWO", 2}};
+  std::map<std::string, uint32_t> at;
+  std::map<std::string, uint16_t> area;
+  for (const Gen1GlobalVariable& g : services.lastTable) area[g.name] = g.identifier;
+  EXPECT_EQ(area.size(), 3u);
+  for (const Decl& d : decls) {
+    SCOPED_TRACE(std::string(d.screen) + "." + d.name);
+    const uint32_t position = at[d.screen];
+    at[d.screen] += 4;
+    EXPECT_EQ(Be16(b->sections[3], BlockAt(slot.at(d.screen)) + screens[d.screen].CodeAt(position)), d.identifier);
+    if (d.kind != 0) {
+      EXPECT_EQ(area[d.name], d.identifier);
+    }
+  }
+}
+
 TEST_F(Yp3Link, GlobalProgramLimit) {
   for (size_t size : {65534u, 65535u}) {
     Po3Fixture& g = Screen(0, "GLOBAL");

@@ -38,7 +38,9 @@ TEST(Yp3Drivers, DriverNames) {
     const char* name;
   } cases[] = {{0, "07", "COM07"}, {0, "18", "COM14"}, {0, "1E", "COM19"}, {1, "02", "PRN02"},
                {2, "00", "BCR00"}, {3, "01", "MCD01"}, {4, "00", "TEN00"}, {5, "01", "ICC01"},
-               {6, "1E", "HST1E"}, {7, "AB", "AB"}};
+               {6, "1E", "HST1E"}, {7, "AB", "AB"},
+               // Only codes 18 and 1E share a driver on this path.
+               {0, "CF", "COMCF"}, {0, "D2", "COMD2"}, {0, "65", "COM65"}};
   for (const Case& c : cases) EXPECT_EQ(DriverNamePac(c.option, c.code), c.name);
 }
 

@@ -152,7 +152,8 @@ TEST(KindFiles, WriteModes) {
   BufFree(s.log);
 }
 
-// An append is refused at a symbolic link planted at the file's name: the link's target stays.
+// An append never goes through a symbolic link planted at the file's name: the link is replaced by
+// a file of its own, and the link's target stays.
 TEST(KindFiles, AppendFollowsNoLink) {
   test::ProjectFixture p(QX_TEST_TMP "/appendlink");
   BuildSession s;
@@ -161,8 +162,9 @@ TEST(KindFiles, AppendFollowsNoLink) {
   WriteText(victim, "keep");
   ASSERT_EQ(symlink(victim.c_str(), (p.outputDir + "DEMO.PBS").c_str()), 0);
   const uint8_t record[] = {1, 2, 3};
-  EXPECT_FALSE(WriteKindFile(s, kKindScreenStamps, nullptr, record, 4));
+  EXPECT_TRUE(WriteKindFile(s, kKindScreenStamps, nullptr, record, 4));
   EXPECT_EQ(ReadText(victim), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(p.outputDir + "DEMO.PBS"));
   BufFree(s.log);
 }
 
@@ -255,6 +257,25 @@ TEST(MessageLog, DeviceLogHoldsOnlyTheLastCall) {
   EXPECT_EQ(ReadText(file), "");
 }
 
+// The plain device call has no model extension and starts DEVICE.ERR afresh as well; it leaves
+// COMPILE.ERR alone.
+TEST(MessageLog, PlainDeviceCallStartsItsOwnLog) {
+  test::ProjectFixture p(QX_TEST_TMP "/devicelog_plain", 650);
+  WriteText(p.outputDir + "DEVICE.ERR", "older lines\r\n");
+  WriteText(p.outputDir + "COMPILE.ERR", "kept\r\n");
+  DEV_LIST list{};
+  list.project = p.proj.head;
+  BuildSession s;
+  s.SetDeviceContext(&list);
+  EXPECT_FALSE(fs::exists(p.outputDir + "DEVICE.ERR"));
+  EXPECT_EQ(s.modelExtension, nullptr);
+  EXPECT_FALSE(s.IsLittleEndianModel());
+  s.Log("Screen[MAIN] does not exist.\n");
+  EXPECT_EQ(s.FlushErrorLog(1), 0);
+  EXPECT_EQ(ReadText(p.outputDir + "DEVICE.ERR"), "Screen[MAIN] does not exist.\r\n");
+  EXPECT_EQ(ReadText(p.outputDir + "COMPILE.ERR"), "kept\r\n");
+}
+
 // Lines that a failed flush could not write are kept: the next call appends behind them and its
 // flush writes them all.
 TEST(MessageLog, FailedFlushKeepsTheLinesForTheNextCall) {
@@ -317,6 +338,123 @@ TEST(RegisteredTexts, FindTextIndexIgnoresCase) {
   texts->count = 0;
   EXPECT_EQ(s.FindTextIndex("Title"), -1);
   ::operator delete(texts);
+}
+
+// The model tests at each end of their ranges, and the screen model word's other sizes.
+TEST(ModelTests, KnownAnswersAtTheRangeEnds) {
+  struct Case {
+    uint32_t model;
+    bool pac, little;
+    uint32_t backup;
+  } cases[] = {
+      {199, false, false, 0xFC00}, {500, false, false, 0},       {509, false, false, 0},
+      {0, false, false, 0xFC00},   {800, false, false, 0xFC00}, {600, false, true, 0x3FC00},
+  };
+  test::ProjectFixture p(QX_TEST_TMP "/model_ends");
+  BuildSession s;
+  for (const Case& c : cases) {
+    p.proj.ext.panelModel = c.model;
+    s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(s.IsPacModel(), c.pac) << c.model;
+    EXPECT_EQ(s.IsLittleEndianModel(), c.little) << c.model;
+    EXPECT_EQ(s.GetBackupMemorySize(), c.backup) << c.model;
+  }
+  p.proj.ext.edition = 0;
+  EXPECT_EQ(s.GetTextLimit(), 1025);
+  p.proj.ext.edition = 2;
+  EXPECT_EQ(s.GetTextLimit(), 10241);
+  struct Word {
+    int16_t width, height;
+    uint16_t bits, portrait;
+    uint32_t model;
+    uint16_t word;
+  } words[] = {
+      {800, 600, 8, 0, 450, 0x0302},  {1024, 768, 4, 0, 450, 0x0402}, {800, 480, 4, 0, 450, 0x0002},
+      {480, 640, 4, 1, 699, 0x9202},  {240, 320, 1, 1, 600, 0x9100}, {640, 480, 4, 0, 700, 0x0202},
+  };
+  for (const Word& w : words) {
+    p.proj.head.screenWidth = w.width;
+    p.proj.head.screenHeight = w.height;
+    p.proj.head.colorBits = w.bits;
+    p.proj.head.portrait = w.portrait;
+    p.proj.ext.panelModel = w.model;
+    EXPECT_EQ(s.GetScreenModelWord(), w.word) << w.width << "x" << w.height << " " << w.model;
+  }
+  p.proj.ext.panelModel = 650;
+  s.SetBuildContext(&p.proj.head, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(s.GetScreenModelWord(), 0x0202) << "no extension: big-endian";
+  BufFree(s.log);
+}
+
+TEST(UpperSjis, KnownAnswers) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"\x80" "a", "\x80" "A"},         // 0x80 stands alone
+      {"\xA0" "a\xDF" "b", "\xA0" "A\xDF" "B"},  // half-width katakana stand alone
+      {"\xFD" "a\xFF" "b", "\xFD" "A\xFF" "B"},  // 0xFD-0xFF stand alone
+      {"\x9F" "az", "\x9F" "aZ"},       // last lead byte of the first range
+      {"\xFC" "az", "\xFC" "aZ"},       // last lead byte of the second range
+      {"\x81" "\x81" "a", "\x81" "\x81" "A"},  // a lead byte as trail byte is left, the walk goes on
+      {"abc", "ABC"},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.in;
+    UpperSjis(name.data());
+    EXPECT_EQ(name, c.out) << c.in;
+  }
+  // Names are the project's own text: on a Korean or Chinese system the lead bytes are those of
+  // its code page, so a byte above 0xA0 starts a character there and its trail byte is kept.
+  plat::SetCodePage(949);
+  std::string korean = "\xB1" "a\xFD" "bc";
+  UpperSjis(korean.data());
+  EXPECT_EQ(korean, "\xB1" "a\xFD" "bC");
+  plat::SetCodePage(plat::kDefaultCodePage);
+}
+
+// Every kind of the path table, with the project name or the given name and the folder the table
+// names; kinds outside it name no file.
+TEST(KindFiles, KnownAnswers) {
+  test::ProjectFixture p(QX_TEST_TMP "/kinds", 450);
+  p.proj.head.options[9] = "/dev/ttyS0";
+  p.proj.head.externalCharFile = "/fonts/EXT.FNT";
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  const std::string& P = p.projectDir;
+  const std::string& O = p.outputDir;
+  const std::string& W = p.workDir;
+  const std::string& S = p.systemDir;
+  struct Case {
+    int16_t kind;
+    std::string path;
+  } cases[] = {
+      {0, p.programDir + "Kiltrum.DLL"}, {1, P + "S1.PAD"},     {2, O + "S1.POB"},
+      {5, P + "S1.PA_"},                 {6, "/dev/ttyS0"},     {7, S + "S1.PT5"},
+      {8, "/fonts/EXT.FNT"},             {10, O + "DEMO.YP5"},  {11, O + "DEMO.ENT"},
+      {12, O + "DEMO.FSB"},              {13, O + "DEMO.MEM"},  {123, O + "DEMO.MEM"},
+      {14, O + "DEMO.DT5"},              {15, O + "DEMO.USE"},  {125, O + "DEMO.USE"},
+      {16, O + "DEMO.PLC"},              {126, O + "DEMO.PLC"}, {20, O + "COMPILE.ERR"},
+      {30, O + "DEVICE.ERR"},            {40, O + "DEMO.YP6"},  {101, W + "S1.PAC"},
+      {102, W + "S1.FIG"},               {103, W + "S1.BTM"},   {104, W + "DEMO.CHR"},
+      {105, W + "DEMO.SRV"},             {106, W + "DEMO.CFG"}, {107, W + "S1.FON"},
+      {108, O + "S1.PO3"},               {109, S + "S1.PT3"},   {110, W + "EDIR.TMP"},
+      {111, O + "S1.PA_"},               {120, O + "DEMO.YP3"}, {121, O + "DEMO.EN3"},
+      {122, W + "DEMO.FSB"},             {124, O + "DEMO.DT4"}, {127, O + "DEMO.GSB"},
+      {130, P + "DEMO.YP3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeFilePath(s, c.kind, "S1"), c.path) << c.kind;
+  for (int16_t kind : {9, 17, 18, 19, 21, 29, 31, 39, 41, 99, 100, 112, 119, 128, 129, 131, 200, -1})
+    EXPECT_EQ(MakeFilePath(s, kind, "S1"), std::nullopt) << kind;
+  for (uint32_t model : {599u, 700u}) {
+    p.proj.ext.panelModel = model;
+    EXPECT_EQ(MakeFilePath(s, 10), O + "DEMO.YP5") << model;
+  }
+  for (uint32_t model : {600u, 699u}) {
+    p.proj.ext.panelModel = model;
+    EXPECT_EQ(MakeFilePath(s, 10), O + "DEMO.YP6") << model;
+  }
+  BufFree(s.log);
 }
 
 }  // namespace

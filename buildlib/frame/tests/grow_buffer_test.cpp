@@ -49,5 +49,43 @@ TEST(GrowBuffer, AppendTextWritesLoneLineFeedsAsCrLf) {
   EXPECT_EQ(BufAppendText(lead, "", 0), 0u);
 }
 
+// Capacities and results worked out from the buffer's rules: the first allocation is 0x4000 and
+// doubles until the length fits; LF alone (also at the first place) becomes CR LF.
+TEST(GrowBuffer, KnownAnswers) {
+  struct Grow {
+    uint32_t n;
+    uint32_t capacity;
+  } grows[] = {{1, 0x4000}, {0x4000, 0x4000}, {0x4001, 0x8000}, {0x8001, 0x10000}, {0x10001, 0x20000}};
+  for (const Grow& g : grows) {
+    GrowBuffer b;
+    std::string bytes(g.n, 'x');
+    BufAppend(b, bytes.data(), g.n);
+    EXPECT_EQ(b.capacity, g.capacity) << g.n;
+    EXPECT_EQ(b.length, g.n);
+    BufFree(b);
+  }
+  struct Text {
+    std::string in, out;
+  } texts[] = {
+      {"\n", "\r\n"},         {"\r\n\n", "\r\n\r\n"}, {"\n\n", "\r\n\r\n"},
+      {"a\rb", "a\rb"},       {"x\r", "x\r"},           {"\r\r\n", "\r\r\n"},
+  };
+  for (const Text& t : texts) {
+    GrowBuffer b;
+    EXPECT_EQ(BufAppendText(b, t.in.data(), uint32_t(t.in.size())), t.out.size());
+    EXPECT_EQ(b.text(), t.out);
+    BufFree(b);
+  }
+  // Growth while the buffer already holds text keeps what was there.
+  GrowBuffer b;
+  BufAppend(b, "head", 4);
+  std::string rest(0x4000, 'r');
+  BufAppend(b, rest.data(), uint32_t(rest.size()));
+  EXPECT_EQ(b.capacity, 0x8000u);
+  EXPECT_EQ(b.text().substr(0, 5), "headr");
+  EXPECT_EQ(b.length, 0x4004u);
+  BufFree(b);
+}
+
 }  // namespace
 }  // namespace kiltrum

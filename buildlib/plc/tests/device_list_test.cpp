@@ -65,6 +65,24 @@ TEST(DeviceListText, StationsByType) {
   EXPECT_EQ(DeviceListText(7, "05~D100"), "05~D100");
 }
 
+// Every type of the two station lists, and types whose stations are stored as hexadecimal
+// digits but listed as they stand (49, 50, 53 are in neither list).
+TEST(DeviceListText, KnownAnswers) {
+  struct Case {
+    uint16_t type;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {1, "63~D0001", "99~D0001"},    {48, "01~D0001", "01~D0001"},  {12, "1F~D000001", "31~D000001"},
+      {19, "0A~D1", "10~D1"},         {25, "00~D0100", "00~D0100"},  {26, "1F~D000100", "31~D000100"},
+      {27, "10~D000100", "16~D000100"}, {32, "09~M000000", "09~M000000"},
+      {5, "F7~40001", "247~40001"},   {24, "01~40001", "001~40001"},  {59, "00~X001", "000~X001"},
+      {58, "0A~D00001", "010~D00001"}, {49, "63~D0001", "63~D0001"},  {50, "3B~D1", "3B~D1"},
+      {53, "63~40001", "63~40001"},   {2, "31~DM0001", "31~DM0001"},  {41, "FF~IN001", "FF~IN001"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DeviceListText(c.type, c.in), c.out) << c.type << " " << c.in;
+}
+
 TEST(PlcDeviceList, FileText) {
   test::ProjectFixture p(QX_TEST_TMP "/plclist");
   BuildSession s;

@@ -145,6 +145,37 @@ TEST_F(ScreenDevices, FirstDeviceIndexByScreenAndPath) {
   }
 }
 
+// Device records are in the panel's byte order (little-endian only for models 600-699); the
+// table heads stay little-endian on every model.
+TEST_F(ScreenDevices, RecordByteOrderAtTheModelRangeEnds) {
+  struct Case {
+    uint32_t model;
+    bool global;
+    const char* head;  // the first table's head and the first record's first eight bytes
+  } cases[] = {
+      {599, true, "14 00 00 00 12 00 00 00 12 34 FF FF FF FF 80 00"},
+      {600, true, "14 00 00 00 12 00 00 00 34 12 FF FF FF FF 00 80"},
+      {699, false, "14 00 00 00 12 00 00 00 34 12 FF FF FF FF 00 C0"},
+      {700, false, "14 00 00 00 12 00 00 00 12 34 FF FF FF FF C0 00"},
+      {750, true, "14 00 00 00 12 00 00 00 12 34 FF FF FF FF 80 00"},
+      {200, false, "12 00 00 00 12 00 00 00 12 34 FF FF FF FF C8 00"},
+      {399, true, "12 00 00 00 12 00 00 00 12 34 FF FF FF FF C0 00"},
+  };
+  for (const Case& c : cases) {
+    project.proj.ext.panelModel = c.model;
+    Bind();
+    session.isGlobalScreen = c.global;
+    buffers.declarations =
+        test::EncodeDeclarations({{0x1234, 0xFFFF, 0xFFFF, {{"01", "D00100", 10, 1, 0x01, {}}}}});
+    buffers.references.clear();
+    ASSERT_EQ(Run(c.model < 400), 0) << session.log.text();
+    // An empty reference list: the table is its count word alone.
+    ASSERT_GE(buffers.declarations.size(), 18u);
+    EXPECT_EQ(Hex({buffers.declarations.data(), 2}, true), "00 00") << c.model;
+    EXPECT_EQ(Hex({buffers.declarations.data() + 2, 16}, true), c.head) << c.model;
+  }
+}
+
 TEST_F(ScreenDevices, PerScreenLimits) {
   struct Case {
     bool pac;
@@ -228,6 +259,51 @@ TEST_F(ScreenDevices, ChainedCyclicDeclarationsMakeOneListRecord) {
   EXPECT_EQ(chain.references[1][26], 0x80);
   EXPECT_EQ(chain.references[2][7], 'D');
   EXPECT_EQ((*records)[1].pointCount, 3) << "an event declaration counts its points";
+}
+
+// The point count of a cyclic chain of a double-word device is halved (integer division); an
+// event declaration keeps its count.
+TEST_F(ScreenDevices, DoubleWordChainsCountHalf) {
+  buffers.isDoubleWordDevice = [](const BuildSession&, const char* text) {
+    return std::string(text).find("D00") != std::string::npos;
+  };
+  buffers.declarations = test::EncodeDeclarations({{0x1234, 0xFFFF, 0xFFFF,
+                                                    {{"01", "D00100", 1, 1, 0x91, {}},
+                                                     {"01", "D00101", 2, 1, 0x91, {}},
+                                                     {"01", "D00102", 3, 1, 0x81, {}},
+                                                     {"01", "D00200", 4, 1, 0x91, {}},
+                                                     {"01", "D00201", 5, 1, 0x81, {}},
+                                                     {"01", "D00300", 6, 3, 0x01, {}},
+                                                     {"01", "M0000", 7, 1, 0x91, {}},
+                                                     {"01", "M0016", 8, 1, 0x81, {}}}}});
+  ASSERT_EQ(Run(), 0) << session.log.text();
+  auto records = DecodeDeviceListRecords(buffers.references);
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->size(), 4u);
+  EXPECT_EQ((*records)[0].pointCount, 1) << "3 chained, halved";
+  EXPECT_EQ((*records)[1].pointCount, 1) << "2 chained, halved";
+  EXPECT_EQ((*records)[2].pointCount, 3) << "an event declaration keeps its count";
+  EXPECT_EQ((*records)[3].pointCount, 2) << "no double word";
+}
+
+// On models 200-399 a program place gets the index with bits 15 and 14 at its own offset (no
+// step of 2), a control place bit 15 alone; the reference table lists both little-endian.
+TEST_F(ScreenDevices, FirstGenerationReferencesKnownAnswers) {
+  project.proj.ext.panelModel = 350;
+  Bind();
+  buffers.declarations = test::EncodeDeclarations({
+      {0x1234, 0xFFFF, 0xFFFF, {{"01", "D00100", 10, 1, 0x01, {}}}},
+      {0x1234, 0, 1, {{"01", "D00200", 30, 1, 0x01, {}}}},
+  });
+  buffers.references = test::EncodeReferences({
+      {0xFFFF, 0xFFFF, 0x8000, 10, 4},
+      {0, 1, 0x8000, 30, 6},
+  });
+  buffers.parts = {{"PART1", {"SW1", "LAMP1"}}};
+  ASSERT_EQ(Run(true), 0) << session.log.text();
+  EXPECT_EQ(Hex(program, true), "00 00 00 00 C8 00 00 00 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(Hex(controls, true), "00 00 00 00 00 00 88 01 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(Hex({buffers.declarations.data(), 14}, true), "02 00 00 C8 68 00 00 00 01 88 CE 00 00 00");
 }
 
 TEST(ScreenPartTable, DecodesPartsAndControls) {

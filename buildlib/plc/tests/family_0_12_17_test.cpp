@@ -105,5 +105,55 @@ TEST_F(Type17, BinaryFrames) {
   EXPECT_EQ(Log(), "Screen [MAIN] : continuous figure of device[01~Y0001] is out of range.(EL062)\n");
 }
 
+// Ranges at both ends of the other letters, the frames of the other commands and the limits.
+TEST_F(Type0, KnownAnswers) {
+  test::ExpectNames(session, CheckType0,
+                    {{"M2047", "M2047"}, {"M2048", nullptr}, {"L2047", "L2047"}, {"L2048", nullptr},
+                     {"S2047", "S2047"}, {"F255", "F0255"},  {"W3FF", "W03FF"},  {"W400", nullptr},
+                     {"R8192", nullptr}, {"TS255", "TS255"}, {"CC0", "CC000"},   {"CN256", nullptr},
+                     {"M8999", nullptr}, {"M9255", "M9255"}, {"M9256", nullptr}, {"D1023", "D1023"}});
+  test::ExpectNames(session, CheckType12,
+                    {{"D1000000", nullptr}, {"TN99999", "TN99999"}, {"TN100000", nullptr},
+                     {"M9999", "M009999"},  {"CC1", "CC00001"}});
+  EXPECT_EQ(One(CreateType0, "D0000", 3, 1, "1F"), "00 13 " + HexText("\x05" "1FFFWR1D000003\x82\x82\r\n"));
+  const test::LimitCase limits[] = {{"D0000", 64, 1, nullptr}, {"D0000", 65, 1, "01~D0064"},
+                                    {"M0000", 128, 1, nullptr}, {"M0000", 129, 1, "01~M0128"}};
+  ExpectLimits(CreateType0, limits);
+  SetCode("11");
+  EXPECT_EQ(One(CreateType12, "M000005", 1, 0),
+            "00 16 " + HexText("\x05" "01FFJW1M00000501\x80\x82\x82\r\n"));
+  EXPECT_EQ(One(CreateType12, "W000010", 2, 0),
+            "00 1D " + HexText("\x05" "01FFQW1W00001002" + std::string(8, '\x80') + "\x82\x82\r\n"));
+}
+
+TEST_F(Type17, KnownAnswers) {
+  struct Case {
+    const char* code;
+    const char* name;
+    uint16_t count;
+    uint8_t flags;
+    const char* hex;
+  } cases[] = {
+      {"13", "W0010", 1, 1, "00 0A A1 07 00 FF 02 20 90 00 02 82"},
+      {"13", "TN005", 1, 1, "00 0A A1 07 00 FF 02 0A 98 00 02 82"},
+      {"13", "M9016", 1, 1, "00 0A A1 07 00 FF 02 44 87 00 04 82"},
+      {"13", "Y0020", 1, 1, "00 0A A1 07 00 FF 02 08 82 00 04 82"},
+      {"13", "TS017", 1, 1, "00 0A A1 07 00 FF 02 84 87 00 04 82"},
+      {"13", "CC000", 1, 1, "00 0A A1 07 00 FF 02 40 9C 00 04 82"},
+      {"13", "F0008", 1, 1, "00 0A A1 07 00 FF 02 00 87 00 04 82"},
+      {"13", "B0010", 1, 1, "00 0A A1 07 00 FF 02 04 86 00 04 82"},
+      {"13", "D0000", 2, 0, "00 0E A1 0B 00 FF 04 00 88 00 04 80 80 80 80 82"},
+      {"13", "X0005", 1, 0, "00 0C A1 09 00 FF 06 01 00 00 80 00 20 82"},
+      {"14", "D0000", 1, 1, "00 0A A2 07 00 FF 02 00 88 00 02 82"},
+  };
+  for (const Case& c : cases) {
+    SetCode(c.code);
+    EXPECT_EQ(One(CreateType17, c.name, c.count, c.flags, "00"), c.hex) << c.code << " " << c.name;
+  }
+  SetCode("13");
+  const test::LimitCase limits[] = {{"D0000", 122, 1, nullptr}, {"D0000", 123, 1, "00~D0122"}};
+  ExpectLimits(CreateType17, limits, "00");
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -159,5 +159,25 @@ TEST_F(Type52, BitWritesAndProtectedFlags) {
   EXPECT_EQ(Event(CreateType52, "D00100", 1, 1), "22 00 " + HexText(kHead + "010182006400" "0001" + kTail));
 }
 
+// The clock write of one field, a clock point behind a list, and the bit limits of both types.
+TEST_F(Type10, KnownAnswers) {
+  EXPECT_EQ(Event(CreateType10, "CLOCK2", 1, 0), Frame(kHead + "0702" "0000\x80\x80" "00000000" + kTail));
+  std::vector<DeviceItem> six = Declaration("CLOCK6", 1, 1);
+  CreatedFrames(CreateType10, 0, six);
+  EXPECT_EQ(six[0].FramePosition, 7);
+  std::vector<DeviceItem> items = Cyclic({"D00100", "D00300", "CLOCK2"});
+  EXPECT_EQ(CreatedFrames(CreateType10, 0x80, items),
+            Frame(kHead + "0104" "82006400" "82012C00" + kTail) + " " + Frame(kHead + "0701" + kTail));
+  EXPECT_EQ(items[2].FramePosition, 3);
+  EXPECT_EQ(Event(CreateType10, "E00001", 1, 1), Frame(kHead + "010190000100" "0001" + kTail));
+  const test::LimitCase limits[] = {{"000000", 128, 1, nullptr}, {"000000", 129, 1, "01~000800"},
+                                    {"D00000", 32, 0, nullptr}};
+  ExpectLimits(CreateType10, limits);
+  SetCode("24");
+  const test::LimitCase t52[] = {{"000000", 64, 1, nullptr}, {"A00000", 64, 1, nullptr},
+                                 {"A00000", 65, 1, "01~A00400"}};
+  ExpectLimits(CreateType52, t52);
+}
+
 }  // namespace
 }  // namespace kiltrum

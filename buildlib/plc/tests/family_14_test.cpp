@@ -91,5 +91,24 @@ TEST_F(Type14, CyclicWordsShareAFrame) {
   EXPECT_NE(cross[0].FrameOffset, cross[1].FrameOffset);
 }
 
+// Address names of the other areas and both access kinds, the forced bit's byte order, limits.
+TEST_F(Type14, KnownAnswers) {
+  struct Case {
+    const char* name;
+    uint8_t flags;
+    const char* address;
+  } cases[] = {
+      {"Y0017", 1, "B00A0"}, {"M0005", 1, "B0100"}, {"D7999", 1, "W2F9E"}, {"D8191", 1, "W0F7E"},
+      {"CN000", 1, "W0A00"}, {"TN000", 0, "W0800"}, {"CS017", 1, "B01C2"}, {"S0005", 0, "B0005"},
+      {"X0017", 0, "B040F"}, {"Y0000", 0, "B0500"}, {"TS001", 0, "B0601"}, {"D5999", 1, "refused"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AddressName(c.name, c.flags), c.address) << c.name;
+  EXPECT_EQ(One("D6000", 1, 1), "00 0B " + HexText("\x02" "0200002\x03\x82\x82"));
+  EXPECT_EQ(One("X0017", 1, 0), "00 09 02 80 30 46 30 34 03 82 82");
+  const test::LimitCase limits[] = {{"M0000", 128, 1, nullptr}, {"M0000", 129, 1, "00~M0128"},
+                                    {"TN000", 32, 0, nullptr},  {"TN000", 33, 0, "00~TN032"}};
+  ExpectLimits(CreateType14, limits, "00");
+}
+
 }  // namespace
 }  // namespace kiltrum

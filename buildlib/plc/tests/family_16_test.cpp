@@ -79,5 +79,20 @@ TEST_F(Type16, Limits) {
                 LengthPrefixed(":000100020403000200\r\n"));
 }
 
+// Name ranges at both ends of the "W" forms and the two-word devices.
+TEST_F(Type16, KnownAnswers) {
+  test::ExpectNames(session, CheckType16,
+                    {{"W24.0", "W24.0000"},   {"W99.9999", "W99.9999"}, {"W29.1", nullptr},
+                     {"W23.1", nullptr},      {"W24.10000", nullptr},   {"A999F", "A999F"},
+                     {"F1", "F0001"},         {"K1000", "K1000"},       {"BD9999", "BD9999"},
+                     {"CR1", "CR0001"},       {"TS10000", nullptr},     {"WB0", "WB0000"}});
+  // A bit read crossing a word carries into the word and starts again at the top bit.
+  std::vector<DeviceItem> items = Declaration("B000E", 3, 1);
+  CreatedFrames(CreateType16, 0, items);
+  EXPECT_STREQ(items[2].Name, "B0010");
+  const uint16_t masks[] = {0x0002, 0x0001, 0x8000};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(items[k].BitMask, masks[k]) << k;
+}
+
 }  // namespace
 }  // namespace kiltrum

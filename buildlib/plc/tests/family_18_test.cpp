@@ -82,5 +82,29 @@ TEST_F(Type18, CyclicUnits) {
   EXPECT_EQ(words[122].FramePosition, 1);
 }
 
+// The byte address of every kind on both variants, range ends and the unit limits.
+TEST_F(Type18, KnownAnswers) {
+  test::ExpectNames(session, CheckType18,
+                    {{"L8191", "L008191"}, {"L8192", nullptr},   {"S8191", "S008191"}, {"F2047", "F002047"},
+                     {"R8191", "R008191"}, {"R8192", nullptr},   {"TS2047", "TS02047"}, {"CS1023", "CS01023"},
+                     {"CS1024", nullptr},  {"W0FFF", "W000FFF"}, {"B1000", nullptr},   {"M8999", nullptr},
+                     {"M9000", "M009000"}, {"D8191", nullptr}});
+  struct Case {
+    const char* name;
+    uint16_t variant;
+    uint16_t address;
+  } cases[] = {
+      {"Y000010", 0, 0x0402}, {"S000016", 0, 0x0802}, {"L000016", 1, 0x0C02}, {"M009000", 1, 0x1980},
+      {"B000010", 0, 0x0C02}, {"B000010", 1, 0x1002}, {"F000016", 0, 0x0E02}, {"F000016", 1, 0x1402},
+      {"TS00016", 0, 0x0F02}, {"TS00016", 1, 0x1502}, {"TC00000", 0, 0x1000}, {"TC00000", 1, 0x1600},
+      {"CS00000", 0, 0x1200}, {"CS00000", 1, 0x1800}, {"CC00000", 1, 0x1880}, {"CN00001", 0, 0x1802},
+      {"D009001", 1, 0x1A02}, {"W000001", 1, 0x2802}, {"R000010", 0, 0x0014}, {"X000FFF", 0, 0x01FF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ByteAddress18(c.name, c.variant), c.address) << c.name << " v" << c.variant;
+  const test::LimitCase limits[] = {{"D000000", 122, 1, nullptr}, {"D000000", 123, 1, "00~D000122"},
+                                    {"M000000", 128, 1, nullptr}, {"M000000", 129, 1, "00~M000128"}};
+  ExpectLimits(CreateType18, limits, "00");
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -68,6 +68,27 @@ TEST_F(Type1, CyclicGroupsTurnIntoRandomReads) {
                 HexText("\x02" "02F0XRS,0020W,01") + kEnd);
 }
 
+TEST_F(Type1, ARandomListTakesTheNextWordToo) {
+  std::vector<DeviceItem> items = Cyclic({"0010W", "0020W", "0021W", "0021W"});
+  EXPECT_EQ(CreatedFrames(CreateType1, 0x80, items),
+            "00 1F " + HexText("\x02" "01F0XRR,0010W,0020W,0021W") + kEnd);
+  EXPECT_EQ(items[3].FramePosition, 3);
+}
+
+TEST_F(Type1, BytesAreReadThroughTheirWords) {
+  DeviceItem high = Item("4095H", 1, 1);
+  ASSERT_EQ(NormaliseType1(tables, high), 0);
+  EXPECT_STREQ(high.Name, "4095W");
+  EXPECT_EQ(high.BitMask, 0xFF00);
+  std::vector<DeviceItem> write = Declaration("0012H", 1, 0, "0A");
+  EXPECT_EQ(CreatedFrames(CreateType1, 0, write),
+            "00 19 " + HexText("\x02" "0AF0XWS,0012H,") + " 80 80 80 80 80" + kEnd);
+  SetCode("81");
+  std::vector<DeviceItem> low = Declaration("0012L", 1, 1);
+  EXPECT_EQ(CreatedFrames(CreateType48, 0, low), "00 14 " + HexText("\x02" "01F0XRS,012W,1") + kEnd);
+  EXPECT_EQ(low[0].BitMask, 0x00FF);
+}
+
 TEST_F(Type1, RandomListHoldsTwentyWords) {
   std::vector<DeviceItem> items;
   for (int n = 0; n < 21; ++n) {

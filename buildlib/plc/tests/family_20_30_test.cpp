@@ -61,6 +61,18 @@ TEST_F(Type20, CyclicBitsShareTheirWord) {
   EXPECT_EQ(items[2].FramePosition, 2);
 }
 
+TEST_F(Type20, CyclicAsciiFramesHold58Words) {
+  std::vector<DeviceItem> items;
+  for (int n = 0; n < 59; ++n) {
+    char name[8];
+    std::snprintf(name, sizeof name, "D%04X", n);
+    items.push_back(Item(name, 1, 0x81));
+  }
+  EXPECT_EQ(CreatedFrames(CreateType20, 0x80, items),
+            "00 15 " + HexText("::01?1RDRD00000039") + " 86 86 0D 00 15 " + HexText("::01?1RDRD003A003A") +
+                " 86 86 0D");
+}
+
 TEST_F(Type20, BinaryFrames) {
   SetCode("C5");
   std::vector<DeviceItem> read = Declaration("D0010", 2, 1);

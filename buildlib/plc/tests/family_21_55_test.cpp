@@ -24,7 +24,8 @@ TEST_F(Type21, NamesByVariant) {
        {"S2:255", "S002:255.0"}, {"N0:1", nullptr}, {"N8:1", nullptr}, {"N256:1", nullptr},
        {"N7", nullptr}, {"N7:256", nullptr}, {"N7:1.1", nullptr}, {"T4:1.3", nullptr},
        {"T4:1.1/EN", nullptr}, {"N7:1/16", nullptr}, {"S3:1", nullptr}, {"N7::1", nullptr},
-       {"N7:1/2/3", nullptr}, {"X7:1", nullptr}, {"N7:", nullptr}});
+       {"N7:1/2/3", nullptr}, {"X7:1", nullptr}, {"N7:", nullptr}, {"B3/4095", "B003:255.0/15"},
+       {"B3/4096", nullptr}, {"S:5", "S002:005.0"}, {"R6:2/FD", "R006:002.0/08"}});
   SetCode("D1");
   test::ExpectNames(session, CheckType21,
                     {{"N7:104", "N007:104.0"}, {"N7:105", nullptr}, {"B3:31/15", "B003:031.0/15"},
@@ -81,6 +82,20 @@ TEST_F(Type21, BitRunsCarryAndWritesAreProtected) {
             "Screen[MAIN] Device[01~N007:000.0/01]: This device is write-protected.(EC037)\n"
             "Screen[MAIN] Device[01~T004:001.1]: This device is write-protected.(EC037)\n");
   EXPECT_EQ(session.deviceErrorFlag, -1);
+}
+
+TEST_F(Type21, ElementLimitsAndLinksByLetter) {
+  const test::LimitCase cases[] = {
+      {"N007:000.0", 41, 1, nullptr},
+      {"N007:000.0", 42, 1, "01~N007:041.0"},
+      {"N007:000.0/00", 128, 1, nullptr},
+      {"N007:000.0/00", 129, 1, "01~N007:008.0/00"},
+  };
+  ExpectLimits(CreateType21, cases);
+  std::vector<DeviceItem> timer = Declaration("T004:001.2", 1, 1);
+  ASSERT_EQ(CreateType21(tables, 0, timer), 0);
+  EXPECT_EQ(timer[0].DriverWordA, 0x0441);  // file 4, kind bits 0x40, station 1
+  EXPECT_EQ(timer[0].DriverWordB, 5);       // element 1 x 3 + sub-element 2
 }
 
 TEST_F(Type21, CyclicWordsJoinAcrossSubElements) {
@@ -155,6 +170,28 @@ TEST_F(Type55, Frames) {
             "00 26 68 20 20 68 02 00 6C 32 01 03 00 A1 A1 00 0E 00 05 05 01 12 0A 10 01 00 01 00 00 "
             "82 00 00 0A 00 03 00 01 80 8B 16");
   EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Type55, MoreFrames) {
+  const std::string head = "68 1B 1B 68 02 00 6C 32 01 03 00 A1 A1 00 0E 00 00 04 01 12 0A 10 ";
+  const test::FrameCase cases[] = {
+      {"AIW00", 1, 1, "00 21 " + head + "04 00 01 00 00 06 00 00 00 8B 16"},
+      // Two bits of a V byte read through two words (VW00000, VW00002): four bytes.
+      {"V00001.7", 2, 1, "00 21 " + head + "02 00 04 00 01 84 00 00 00 8B 16"},
+      {"CW005", 2, 0,
+       "00 2B 68 25 25 68 02 00 6C 32 01 03 00 A1 A1 00 0E 00 0A 05 01 12 0A 10 1E 00 02 00 00 1E 00 00 05 "
+       "00 04 00 30 00 80 80 00 80 80 8B 16"},
+      {"VW00010", 2, 0,
+       "00 29 68 23 23 68 02 00 6C 32 01 03 00 A1 A1 00 0E 00 08 05 01 12 0A 10 02 00 04 00 01 84 00 00 50 "
+       "00 04 00 20 80 80 80 80 8B 16"},
+  };
+  ExpectFrames(CreateType55, cases, "02");
+  EXPECT_EQ(Log(), "");
+  // Timer statuses join their neighbours; a status and a value (word form) never do.
+  std::vector<DeviceItem> timers = Cyclic({"T005", "T006", "TW007", "T008"});
+  ASSERT_EQ(CreateType55(tables, 0x80, timers), 0);
+  EXPECT_EQ(timers[1].FramePosition, 2);
+  EXPECT_EQ(timers[2].FramePosition, 1);
 }
 
 TEST_F(Type55, SingleWritesFitTheirFrameRoom) {

@@ -183,5 +183,66 @@ TEST(RestoreBits, BackToTheBitDevice) {
   }
 }
 
+// Protocol 0 counts an X point twice (its unit and its bits); protocol 1 does not.
+TEST_F(Type25, KnownAnswersOfTheDoubleCountedInputs) {
+  std::vector<std::string> xs;
+  for (int w = 0; w < 11; ++w) {
+    char name[8];
+    std::snprintf(name, sizeof name, "X%04X", w * 16 + 3);
+    xs.push_back(name);
+  }
+  SetCyclic(xs);
+  ASSERT_EQ(PlanRegistrationBlocks(tables, 0, 20, 40), 1);
+  EXPECT_EQ(CountKind(0x101), 11u) << "22 units do not fit the word list: the bits are listed";
+  EXPECT_STREQ(cyclic[0].Name, "X0003");
+  FreeRegistrationBlocks(tables);
+  SetCode("1B");
+  std::vector<std::string> xs27;
+  for (int w = 0; w < 11; ++w) {
+    char name[10];
+    std::snprintf(name, sizeof name, "X%06X", w * 16 + 3);
+    xs27.push_back(name);
+  }
+  SetCyclic(xs27);
+  ASSERT_EQ(PlanRegistrationBlocks(tables, 1, 20, 40), 1);
+  EXPECT_EQ(CountKind(0x201), 11u) << "11 units fit the word list";
+  FreeRegistrationBlocks(tables);
+}
+
+// Points left to the ordinary frames: 64 units of words, 32 of bits in one frame.
+TEST_F(Type25, KnownAnswersOfTheOrdinaryFrameLimits) {
+  session.isGlobalScreen = true;
+  std::vector<std::string> words = Names('D', 0, 1, 65);
+  SetCyclic(words);
+  std::vector<DeviceItem> none;
+  ASSERT_EQ(CreateType25(tables, 0, none), 0);
+  CreatedFrames(CreateType25, 0x80, cyclic);
+  EXPECT_EQ(cyclic[63].FramePosition, 64);
+  EXPECT_EQ(cyclic[64].FramePosition, 1);
+  std::vector<std::string> bits = Names('M', 0, 16, 33);
+  SetCyclic(bits);
+  ASSERT_EQ(CreateType25(tables, 0, none), 0);
+  CreatedFrames(CreateType25, 0x80, cyclic);
+  EXPECT_EQ(cyclic[31].FramePosition, 32);
+  EXPECT_EQ(cyclic[32].FramePosition, 1);
+  EXPECT_EQ(One(CreateType25, "D0000", 2, 0, "1F"),
+            "00 1B " + HexText("\x05" "1FFFWW1D000002" + std::string(8, '\x80') + "\x82\x82\r\n"));
+}
+
+// Of two longest runs the later one is left to the ordinary frames.
+TEST_F(Type25, KnownAnswersOfTheLongestRunTie) {
+  std::vector<std::string> names = Names('D', 0, 1, 3);
+  for (const std::string& d : Names('D', 10, 1, 3)) names.push_back(d);
+  for (const std::string& d : Names('D', 100, 2, 15)) names.push_back(d);
+  SetCyclic(names);
+  ASSERT_EQ(PlanRegistrationBlocks(tables, 0, 20, 40), 1);
+  EXPECT_EQ(CountKind(0x201), 18u);
+  for (const DeviceItem& it : cyclic) {
+    const bool later = std::string(it.Name) >= "D0010" && std::string(it.Name) <= "D0012";
+    EXPECT_EQ(it.GroupKind, later ? kGroupFirst : 0x201) << it.Name;
+  }
+  FreeRegistrationBlocks(tables);
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -133,5 +133,50 @@ TEST_F(Type32, GlobalScreenRegistersNothing) {
   EXPECT_EQ(CreatedFrames(CreateType32, 0x80, cyclic).size(), 2 * 28 * 3 - 1);
 }
 
+// Every pair of the device-code table, and the write frames of the other groups.
+TEST_F(Type26, KnownAnswers) {
+  struct Code {
+    const char* name;
+    uint16_t code;
+  } codes[] = {
+      {"SM000001", 0x191}, {"M000001", 0x190}, {"L000001", 0x192},  {"F000001", 0x193},
+      {"V000001", 0x194},  {"TS000001", 0x1C1}, {"TC000001", 0x1C0}, {"SS000001", 0x1C7},
+      {"SC000001", 0x1C6}, {"CS000001", 0x1C4}, {"CC000001", 0x1C3}, {"S000001", 0x198},
+      {"X000001", 0x29C},  {"Y000001", 0x29D},  {"B000001", 0x2A0},  {"SB000001", 0x2A1},
+      {"DX000001", 0x2A2}, {"DY000001", 0x2A3}, {"SD000001", 0x3A9}, {"D000001", 0x3A8},
+      {"TN000001", 0x3C2}, {"SN000001", 0x3C8}, {"CN000001", 0x3C5}, {"Z000001", 0x3CC},
+      {"R000001", 0x3AF},  {"ZR000001", 0x3B0}, {"W000001", 0x4B4},  {"SW000001", 0x4B5},
+      {"S1", 0},           {"DZ000001", 0},     {"", 0},
+  };
+  for (const Code& c : codes) EXPECT_EQ(LookupDeviceCode(c.name), c.code) << c.name;
+  test::ExpectNames(session, CheckType26,
+                    {{"SW1F", "SW00001F"}, {"DX1", "DX000001"}, {"Z1", "Z000001"}, {"X0FFFFF", "X0FFFFF"},
+                     {"X100000", nullptr}, {"SD99999", "SD099999"}, {"SD100000", nullptr}});
+  struct Case {
+    std::vector<DeviceItem> items;
+    const char* hex;
+  } cases[] = {
+      // Three written bits of a decimal group: two placeholder bytes.
+      {Declaration("M000005", 3, 0x00),
+       "00 1C 10 02 14 00 F8 01 00 FF FF 03 00 00 01 14 01 00 05 00 00 90 03 00 80 80 10 03 82 82"},
+      // Two written hex words.
+      {Declaration("W00001F", 2, 0x00),
+       "00 1E 10 02 16 00 F8 01 00 FF FF 03 00 00 01 14 00 00 1F 00 00 B4 02 00 80 80 80 80 "
+       "10 03 82 82"},
+  };
+  for (Case& c : cases) EXPECT_EQ(CreatedFrames(CreateType26, 0, c.items), c.hex) << c.items[0].Name;
+}
+
+TEST_F(Type32, KnownAnswersOfTheListedKinds) {
+  cyclic = Cyclic({"D000000", "SD000005", "SS000005", "CS000005", "CC000005", "SC000005"});
+  SortCyclicItems(cyclic);
+  ASSERT_EQ(PlanRegistrationBlocks(tables, 6, 96, 0), 1);
+  for (const DeviceItem& it : cyclic) {
+    const bool listed = it.Name[1] != 'S' && it.Name[1] != 'C';
+    EXPECT_EQ(it.GroupKind, listed ? 0x201 : kGroupFirst) << it.Name;
+  }
+  FreeRegistrationBlocks(tables);
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -118,5 +118,26 @@ TEST_F(Type31, ElevenChannelsPerStation) {
   FreeRegistrationBlocks(tables);
 }
 
+// Range ends, the area letters of every frame and the BCD count at two digits.
+TEST_F(Type2, KnownAnswers) {
+  test::ExpectNames(session, CheckType2,
+                    {{"99", "099"},        {"999", "999"},       {"1000", "01000"},   {"01216", nullptr},
+                     {"123456", nullptr},  {"LR0116", nullptr},  {"DM9999", "DM9999"}, {"CNT999", "CNT999"},
+                     {"HR99", "HR99"},     {"DM10000", nullptr}});
+  EXPECT_EQ(One(CreateType2, "HR10", 1, 1), "00 11 " + HexText("@01RH00100001\x83\x83*\r"));
+  EXPECT_EQ(One(CreateType2, "00105", 1, 1), "00 11 " + HexText("@01RR00010001\x83\x83*\r"));
+  EXPECT_EQ(One(CreateType2, "LR05", 1, 0),
+            "00 11 " + HexText("@01WL0005" + std::string(4, '\x80') + "\x83\x83*\r"));
+  EXPECT_EQ(One(CreateType2, "DM0000", 12, 1), "00 11 " + HexText("@01RD00000012\x83\x83*\r"));
+}
+
+TEST_F(Type31, KnownAnswersOfTheEntryAreas) {
+  SetCyclic({"HR05", "00105", "LR1203"});
+  std::vector<DeviceItem> none;
+  ASSERT_EQ(CreateType31(tables, 0, none), 0);
+  EXPECT_EQ(test::FamilyTest::TableFrames(tables.firstTable, 20),
+            "00 2B " + HexText("@01QQMRHR  0005CH,LR  0012CH,CIO 0001CH\x83\x83*\r"));
+}
+
 }  // namespace
 }  // namespace kiltrum

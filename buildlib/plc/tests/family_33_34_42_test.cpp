@@ -90,5 +90,14 @@ TEST_F(Type33, AsciiFramesOf42) {
             LengthPrefixed(":9909FFFF010202020105\x80\x80\x82\x82\r\n"));
 }
 
+// Name ranges at both ends; "W" names count words of 16 bits against the bit range.
+TEST_F(Type33, KnownAnswers) {
+  test::ExpectNames(session, CheckType33,
+                    {{"K1FFF", "K1FFF"},  {"K2000", nullptr},     {"V1FF", "V01FF"},   {"V200", nullptr},
+                     {"TN3FF", "TN03FF"}, {"TN400", nullptr},     {"R3FFF", "R3FFF"},  {"Z0", "Z0000"},
+                     {"Y7FW", "Y007FW"},  {"Y80W", nullptr},      {"CC1FW", "CC001FW"}, {"CC20W", nullptr},
+                     {"W8000", nullptr},  {"CC1FF", "CC01FF"},    {"CC200", nullptr},  {"VW", nullptr}});
+}
+
 }  // namespace
 }  // namespace kiltrum

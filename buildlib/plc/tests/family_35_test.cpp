@@ -25,7 +25,12 @@ TEST_F(Type35, Names) {
                      {"X7FW", "1.X007FW"}, {"X80W", nullptr}, {"X7FF", "1.X07FF"},
                      {"X800", nullptr}, {"D10.f", "1.D0010.F"}, {"D10H", "1.D0010H"},
                      {"H7FF", "0.H07FF"}, {"1.X12345", nullptr}, {"1.Q10", nullptr},
-                     {"1.D", nullptr}, {"1.D1G", nullptr}, {"EZ1", nullptr}});
+                     {"1.D", nullptr}, {"1.D1G", nullptr}, {"EZ1", nullptr},
+                     // Lengths with the area and the point: 7, 8 with a suffix letter, 9 with .b
+                     // for one letter; one more for two letters.
+                     {"1.X00010", nullptr}, {"1.X0010W", "1.X0010W"}, {"1.D0010.3", "1.D0010.3"},
+                     {"1.D00010.3", nullptr}, {"0.EX0010H", "0.EX0010H"}, {"0.EX00010", nullptr},
+                     {"A.EB7FFF.F", "A.EB7FFF.F"}});
 }
 
 TEST_F(Type35, ReadsBecomeWordsWithMasks) {

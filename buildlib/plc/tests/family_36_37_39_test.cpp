@@ -157,5 +157,70 @@ TEST_F(Type39, FramesAndCyclicUnits) {
   EXPECT_EQ(MergeTestType39(s, sp), -1);
 }
 
+// Ranges at both ends by variant, the address of every area on both links, octal names of 39.
+TEST_F(Type36, KnownAnswers) {
+  test::ExpectNames(session, CheckType36,
+                    {{"C0FF", "C00FF"}, {"C100", nullptr},  {"K0FF", "K00FF"}, {"K100", nullptr},
+                     {"S3FF", "S03FF"}, {"S400", nullptr},  {"V1FF", "V01FF"}, {"V200", nullptr},
+                     {"M7FF", "M07FF"}, {"M800", nullptr},  {"X7FF", "X07FF"}, {"L1000", nullptr},
+                     {"Q1", nullptr},   {"D12345", nullptr}});
+  SetCode("E4");  // variant 1
+  test::ExpectNames(session, CheckType36,
+                    {{"C07F", "C007F"}, {"C080", nullptr},  {"S0FF", "S00FF"}, {"S100", nullptr},
+                     {"M5FF", "M05FF"}, {"M600", nullptr},  {"X1FF", "X01FF"}, {"L7FF", "L07FF"},
+                     {"D428F", "D428F"}, {"D4290", nullptr}, {"K0FF", "K00FF"}, {"V0FF", "V00FF"}});
+  SetCode("E2");
+  struct Case {
+    CreateRoutine create;
+    const char* name;
+    uint16_t count;
+    uint8_t flags;
+    const char* hex;
+  } cases[] = {
+      {CreateType36, "L0800", 1, 1, "00 09 21 01 40 01 D0 00 01 17 89"},
+      {CreateType36, "K0010", 1, 1, "00 09 21 01 40 01 FB 10 01 17 89"},
+      {CreateType36, "S0000", 1, 1, "00 09 21 01 40 01 F8 00 01 17 89"},
+      {CreateType36, "D0000", 2, 0, "00 0D 21 01 46 01 00 00 02 80 80 80 80 17 89"},
+      {CreateType36, "C0001", 1, 0, "00 08 21 01 44 01 FD 01 17 89"},
+      {CreateType37, "D0100", 2, 1, "00 08 01 03 01 00 00 02 8A 8A"},
+      {CreateType37, "L0810", 1, 1, "00 08 01 01 00 10 00 10 8A 8A"},
+      {CreateType37, "L0010", 1, 1, "00 08 01 02 00 10 00 10 8A 8A"},
+      {CreateType37, "V0010", 1, 1, "00 08 01 02 0C 10 00 10 8A 8A"},
+      {CreateType37, "K0000", 3, 0, "00 0A 01 0F 17 00 00 03 01 80 8A 8A"},
+      {CreateType37, "X0400", 1, 1, "00 08 01 01 08 00 00 10 8A 8A"},
+  };
+  for (const Case& c : cases) {
+    SetCode(c.create == CreateType36 ? "E2" : "E3");
+    EXPECT_EQ(One(c.create, c.name, c.count, c.flags), c.hex) << c.name;
+  }
+  SetCode("E4");
+  const test::LimitCase v1[] = {{"D0000", 60, 0, nullptr}, {"D0000", 61, 0, "01~D003C"}};
+  ExpectLimits(CreateType36, v1);
+  SetCode("E2");
+  const test::LimitCase v0[] = {{"D0000", 59, 0, nullptr}, {"D0000", 60, 0, "01~D003B"},
+                                {"L07FE", 3, 1, "01~L0800"}};
+  ExpectLimits(CreateType36, v0);
+}
+
+TEST_F(Type39, KnownAnswers) {
+  test::ExpectNames(session, CheckType39,
+                    {{"X577", "X00577"},   {"X600", nullptr},     {"T177", "T00177"},   {"T200", nullptr},
+                     {"S577", "S00577"},   {"SP0", "SP0000"},     {"SP617", "SP0617"},  {"SP620", nullptr},
+                     {"SP300", nullptr},   {"C737", "C00737"},    {"C740", nullptr},    {"CT0", "CT0000"},
+                     {"GX777", "GX0777"},  {"GX1000", nullptr},   {"V177", "V00177"},   {"V200", nullptr},
+                     {"V1000", "V01000"},  {"V1177", "V01177"},   {"V1200", nullptr},   {"V1400", "V01400"},
+                     {"V7777", "V07777"},  {"V10000", nullptr},   {"V40000", "V40000"}, {"V40037", "V40037"},
+                     {"V40040", nullptr},  {"V41215", "V41215"},  {"V41230", "V41230"}, {"V41231", nullptr},
+                     {"V41214", nullptr},  {"V41147", "V41147"},  {"V41150", nullptr},  {"GY1", nullptr}});
+  EXPECT_EQ(One(CreateType39, "V00010", 2, 1), "00 09 21 01 40 01 00 08 02 17 89");
+  EXPECT_EQ(One(CreateType39, "CT0017", 1, 1), "00 09 21 01 40 01 FD 00 01 17 89");
+  EXPECT_EQ(One(CreateType39, "C00017", 1, 1), "00 09 21 01 40 01 F0 00 01 17 89");
+  EXPECT_EQ(One(CreateType39, "V00000", 1, 0), "00 0B 21 01 46 01 00 00 01 80 80 17 89");
+  EXPECT_EQ(One(CreateType39, "Y00001", 1, 0), "00 08 21 01 44 01 E8 01 17 89");
+  const test::LimitCase limits[] = {{"V00000", 60, 0, nullptr}, {"V00000", 61, 1, "01~V00074"},
+                                    {"X00000", 2, 0, "01~X00001"}};
+  ExpectLimits(CreateType39, limits);
+}
+
 }  // namespace
 }  // namespace kiltrum

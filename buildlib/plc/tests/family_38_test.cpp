@@ -138,5 +138,42 @@ TEST_F(Type38, CyclicUnitsAreBytes) {
   EXPECT_EQ(MergeTestType38(r1, r2, 0), 1);
 }
 
+// Ranges at both ends by variant, block addresses of the other branches, a station of two
+// digits, and the limits of words and bytes.
+TEST_F(Type38, KnownAnswers) {
+  test::ExpectNames(session, CheckType38,
+                    {{"R0577", "R0577"},     {"R0777", "R0777"},   {"RW0576", "RW0576"}, {"IO0177", "IO0177"},
+                     {"IO0200", nullptr},    {"IO0700", "IO0700"}, {"IR0377", "IR0377"}, {"IR0400", nullptr},
+                     {"IR1077", "IR1077"},   {"IR1100", nullptr},  {"TCN0677", "TCN0677"}, {"TCN0700", nullptr}});
+  SetCode("E7");  // variant 1
+  test::ExpectNames(session, CheckType38,
+                    {{"IO0157", "IO0157"}, {"IO0160", nullptr}, {"IR0160", "IR0160"}, {"IR0777", "IR0777"},
+                     {"SG0177", "SG0177"}, {"SG0200", nullptr}, {"SR0400", nullptr}, {"R0700", nullptr}});
+  SetCode("E9");  // variant 3
+  test::ExpectNames(session, CheckType38,
+                    {{"IO0027", "IO0027"}, {"IO0030", nullptr}, {"IR0140", "IR0140"}, {"IR0137", nullptr},
+                     {"SG0137", "SG0137"}, {"SG0140", nullptr}});
+  struct Case {
+    const char* name;
+    uint16_t variant;
+    int16_t block;
+  } cases[] = {
+      {"IO1000", 0, 65}, {"RW0576", 0, 128}, {"TCN0677", 0, 64}, {"IO0157", 1, 14},  {"IR0160", 1, 15},
+      {"SG0000", 1, 17}, {"R0400", 1, 65},   {"R0400", 2, 65},   {"R0677", 2, 160},  {"R0377", 2, 200},
+      {"IR1000", 2, 65}, {"SG1400", 2, 97},  {"IR0140", 3, 13},  {"IR0757", 3, 62},  {"TCN0625", 3, 22},
+      {"R0577", 3, 86},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BlockAddress38(c.name, c.variant), c.block) << c.name << " v" << c.variant;
+  SetCode("E6");
+  EXPECT_EQ(One("TCC0600", 1, 1), "00 16 21 01 " + HexText("01030031000101") + " 17 89 00 01 80 01");
+  EXPECT_EQ(One("IO0013", 1, 1, "10"), "00 16 2A 01 " + HexText("0A030002000101") + " 17 89 00 00 0B 01");
+  BufFree(session.log);
+  const test::LimitCase v0[] = {{"R0700", 64, 1, nullptr}, {"RW0700", 33, 1, "01~RW1000"}};
+  ExpectLimits(CreateType38, v0);
+  SetCode("E8");
+  const test::LimitCase v2[] = {{"R0160", 128, 1, nullptr}, {"R0160", 129, 1, "01~R0360"}};
+  ExpectLimits(CreateType38, v2);
+}
+
 }  // namespace
 }  // namespace kiltrum

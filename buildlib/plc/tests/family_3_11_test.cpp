@@ -100,5 +100,14 @@ TEST_F(Type3, Limits) {
   }
 }
 
+// Name ranges at both ends of the relay and word areas.
+TEST_F(Type3, KnownAnswers) {
+  test::ExpectNames(session, CheckType3,
+                    {{"X0A95", "X0A95"},   {"X0A96", nullptr},   {"X4995", "X4995"},   {"Y0000", "Y0000"},
+                     {"WL3FE", "WL3FE"},   {"WL3FF", nullptr},   {"WY4995", "WY4995"}, {"WR0", "WR0000"},
+                     {"WRC3FF", "WRC3FF"}, {"WREFFF", nullptr},  {"WRF000", "WRF000"}, {"L0", "L0000"},
+                     {"M3FFF", nullptr}});
+}
+
 }  // namespace
 }  // namespace kiltrum

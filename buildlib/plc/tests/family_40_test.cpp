@@ -64,5 +64,25 @@ TEST_F(Type40, ReadAndWordWriteFrames) {
   EXPECT_EQ(bits[2].FramePosition, 2);
 }
 
+// The forcing frames of the HR and AR channels, banked EM frames and the point limits.
+TEST_F(Type40, KnownAnswers) {
+  std::vector<DeviceItem> hr = Declaration("HR0003", 1, 0);
+  EXPECT_EQ(CreatedFrames(CreateType40, 0, hr),
+            "00 21 " + HexText("@01FKHR  0000" "000000000000\x80" "000\x83\x83*\r"));
+  std::vector<DeviceItem> ar = Declaration("AR0115", 1, 0);
+  EXPECT_EQ(CreatedFrames(CreateType40, 0, ar),
+            "00 21 " + HexText("@01FKAR  0001\x80" "000000000000000\x83\x83*\r"));
+  std::vector<DeviceItem> em = Declaration("1.EM0005", 1, 1);
+  EXPECT_EQ(CreatedFrames(CreateType40, 0, em), "00 13 " + HexText("@01RE0100050001\x83\x83*\r"));
+  std::vector<DeviceItem> cur = Declaration("#.EM0000", 2, 0);
+  EXPECT_EQ(CreatedFrames(CreateType40, 0, cur),
+            "00 17 " + HexText("@01WE  0000" + std::string(8, '\x80') + "\x83\x83*\r"));
+  std::vector<DeviceItem> dm = Declaration("DM0000", 28, 1);
+  EXPECT_EQ(CreatedFrames(CreateType40, 0, dm), "00 11 " + HexText("@01RD00000028\x83\x83*\r"));
+  const test::LimitCase limits[] = {{"#.EM0000", 28, 1, nullptr}, {"#.EM0000", 29, 1, "01~#.EM0028"},
+                                    {"DM0000", 29, 0, "01~DM0028"}};
+  ExpectLimits(CreateType40, limits);
+}
+
 }  // namespace
 }  // namespace kiltrum

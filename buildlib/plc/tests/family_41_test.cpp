@@ -88,5 +88,26 @@ TEST_F(Type41, CyclicFrames) {
   EXPECT_EQ(MergeTestType41(bit, word), -1);
 }
 
+// Range ends of every area pair and word form, and the frames of words and double words.
+TEST_F(Type41, KnownAnswers) {
+  test::ExpectNames(session, CheckType41,
+                    {{"OT7FF", "OT7FF"},   {"RL7FF", "RL7FF"},   {"LK800", nullptr},   {"KR3FF", "KR3FF"},
+                     {"KR400", nullptr},   {"CI3FF", "CI3FF"},   {"CO400", nullptr},   {"ST1FF", "ST1FF"},
+                     {"ST200", nullptr},   {"TU200", nullptr},   {"CU7F", "CU07F"},    {"CU80", nullptr},
+                     {"OT7FW", "OT07FW"},  {"KR3FW", "KR03FW"},  {"KR40W", nullptr},   {"ST1FW", "ST01FW"},
+                     {"ST20W", nullptr},   {"TM1FF", "TM1FF"},   {"TM200", nullptr},   {"LM7FF", "LM7FF"},
+                     {"LM800", nullptr},   {"PM800", nullptr},   {"M0", "M0000"},      {"MS1", "MS001"},
+                     {"MS0W", "MS000W"},   {"PMW", nullptr}});
+  EXPECT_EQ(One("TM010", 2, 1), "00 18 " + HexText("$FFFFFFRLTM0010002" + kTail));
+  EXPECT_EQ(One("M0010", 1, 1), "00 18 " + HexText("$FFFFFFRLM 0010001" + kTail));
+  EXPECT_EQ(One("LM000", 2, 0), "00 1D " + HexText("$FFFFFFWLLM0000" + std::string(8, '\x80') + kTail));
+  EXPECT_EQ(One("OT07FW", 1, 0), "00 19 " + HexText("$FFFFFFWLIO007F" + std::string(4, '\x80') + kTail));
+  std::vector<DeviceItem> pm = Cyclic({"PM000", "PM001"}, "00");
+  EXPECT_EQ(CreatedFrames(CreateType41, 0x80, pm), "00 18 " + HexText("$FFFFFFRLPM0000002" + kTail));
+  const test::LimitCase limits[] = {{"KR000W", 58, 1, nullptr}, {"KR000W", 59, 1, "00~KR03AW"},
+                                    {"M0000", 59, 0, "00~M003A"}};
+  ExpectLimits(CreateType41, limits, "00");
+}
+
 }  // namespace
 }  // namespace kiltrum

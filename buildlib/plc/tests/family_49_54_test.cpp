@@ -120,5 +120,45 @@ TEST_F(Type49, StationFunctionFrames) {
             "00 08 01 01 00 01 00 30 8A 8A 00 08 01 03 00 01 00 01 8A 8A");
 }
 
+// Ranges at both ends of every letter and the memory address of every area.
+TEST_F(Type54, KnownAnswers) {
+  test::ExpectNames(session, CheckType54,
+                    {{"C00FF", "C00FF"}, {"C0100", nullptr}, {"N0100", nullptr}, {"N00FF", "N00FF"},
+                     {"S0BFF", "S0BFF"}, {"S0C00", nullptr}, {"T01FF", "T01FF"}, {"T0200", nullptr},
+                     {"Z03FF", "Z03FF"}, {"Z0400", nullptr}, {"U00FF", "U00FF"}, {"XW1", nullptr},
+                     {"CS0FF", "CS0FF"}, {"CS100", nullptr}, {"UW0F0", "UW0F0"}, {"B0001", nullptr},
+                     {"G0FFF", "G0FFF"}, {"E0FFF", "E0FFF"}, {"X1123", nullptr}, {"DW", nullptr}});
+  struct Case {
+    const char* name;
+    uint16_t variant;
+    uint32_t address;
+  } cases[] = {
+      {"US001", 0, 0x63402}, {"CS001", 0, 0x63602}, {"TS001", 1, 0x61802}, {"US001", 1, 0x61C02},
+      {"CS001", 1, 0x61E02}, {"UC001", 0, 0xF0402}, {"CC001", 0, 0xF0602}, {"CC001", 1, 0xF1E02},
+      {"YW010", 0, 0xE0402}, {"GW010", 0, 0xE0802}, {"RW010", 0, 0xE0C02}, {"KW010", 0, 0xE1002},
+      {"TW010", 0, 0xE1302}, {"UW010", 0, 0xE1502}, {"CW010", 0, 0xE1702}, {"NW010", 0, 0xE1802},
+      {"EW010", 0, 0xE1C02}, {"ZW010", 0, 0xE1E02}, {"Y0001", 0, 0xA4002}, {"G0001", 0, 0xA8002},
+      {"R0001", 0, 0xAC002}, {"K0001", 0, 0xB0002}, {"T0001", 0, 0xB2002}, {"U0001", 0, 0xB4002},
+      {"C0001", 0, 0xB7002}, {"N0001", 0, 0xB8002}, {"E0001", 0, 0xBC002}, {"Z0001", 0, 0xBE002},
+      {"S0001", 0, 0xBE802}, {"DW800", 0, 0x62000}, {"FW001", 1, 0xE2002},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AreaAddress54(c.name, c.variant), c.address) << c.name << " v" << c.variant;
+  EXPECT_EQ(One("FW001", 2, 0), "00 10 6B 20 00 0E 20 02 20 00 00 00 02 20 80 80 80 80");
+  EXPECT_EQ(MirrorBitMask(0x0000), 0x0000);
+  EXPECT_EQ(MirrorBitMask(0x8000), 0x0001);
+  EXPECT_EQ(MirrorBitMask(0x0003), 0x0003);
+}
+
+TEST_F(Type49, KnownAnswers) {
+  EXPECT_EQ(One("D0001", 1, 1, "63"), "00 08 63 03 00 01 00 01 8A 8A");
+  EXPECT_EQ(One("MFFF0", 1, 1), "00 08 01 01 FF E1 00 10 8A 8A");
+  EXPECT_EQ(One("DFFFF", 1, 0), "00 0B 01 10 FF FF 00 01 02 80 80 8A 8A");
+  const test::LimitCase limits[] = {{"D0001", 110, 1, nullptr}, {"D0001", 111, 0, "01~D006F"},
+                                    {"M0001", 128, 1, nullptr}, {"M0001", 129, 1, "01~M0081"},
+                                    {"DFFFF", 2, 1, "01~D10000"}};
+  ExpectLimits(CreateType49, limits);
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -52,6 +52,12 @@ TEST_F(Type4, FramesByDevice) {
       {"T0012", 1, 1, "00 11 " + HexText("::01?0MRLT0012") + " 86 86 0D"},
       {"T0012", 1, 0, "00 11 " + HexText("::01?0SRT0012") + " 80 86 86 0D"},
       {"09123", 2, 1, "00 16 " + HexText("::01?0MRG0912309124") + " 86 86 0D"},
+      {"09123", 2, 0, "00 1A " + HexText("::01?0WRG0912309124") + " 80 80 80 80 86 86 0D"},
+      {"@000001", 2, 0, "00 1E " + HexText("::01?0WFLF1000001000002") + " 80 80 80 80 86 86 0D"},
+      {"\xBA" "0010", 2, 0, "00 1A " + HexText("::01?0WRGA0010A0011") + " 80 80 80 80 86 86 0D"},
+      // A run of read bits folds into its groups: one group, or two across a group's end.
+      {"012340", 3, 1, "00 16 " + HexText("::01?0MRGA1234A1234") + " 86 86 0D"},
+      {"012347", 2, 1, "00 16 " + HexText("::01?0MRGA1234A1235") + " 86 86 0D"},
   };
   for (Case& c : cases) {
     std::vector<DeviceItem> items = Declaration(c.name, c.count, c.flags, "17");
@@ -80,6 +86,18 @@ TEST_F(Type4, RefusedRunsAndWrites) {
             "Screen [MAIN] : continuous figure of device[01~012345] is out of range.(EL062)\n"
             "Screen [MAIN] : continuous figure of device[01~T0010] is out of range.(EL062)\n");
   EXPECT_EQ(bitRun[0].GroupKind, kGroupDropped);
+}
+
+TEST_F(Type4, ElementLimits) {
+  const test::LimitCase cases[] = {
+      {"B0000", 32, 1, nullptr},   {"B0000", 33, 1, "01~B0040"},  {"000000", 128, 1, nullptr},
+      {"000000", 129, 1, "01~000200"}, {"W0010", 1, 0, "01~W0010"},
+  };
+  ExpectLimits(CreateType4, cases);
+  std::vector<DeviceItem> bits = Declaration("012340", 3, 1);
+  ASSERT_EQ(CreateType4(tables, 0, bits), 0);
+  EXPECT_EQ(bits[2].BitMask, 1u << 2);
+  EXPECT_EQ(bits[2].FramePosition, 1);
 }
 
 TEST_F(Type4, CyclicOctalNeighboursJoin) {

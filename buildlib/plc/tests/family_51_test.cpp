@@ -28,7 +28,7 @@ TEST_F(Type51, Names) {
                     {{"N5", "H0010"}, {"FP1023", "Z2046"}, {"FP1024", nullptr}, {"C2047", "C2047"},
                      {"C2048", nullptr}, {"H1", "H0001"}, {"Z12", "Z0012"}, {"F4095", "F4095"},
                      {"O4096", nullptr}, {"I7", "I0007"}, {"C00001", nullptr}, {"D1", nullptr},
-                     {"C", nullptr}, {"C1A", nullptr}});
+                     {"C", nullptr}, {"C1A", nullptr}, {"FP1", "Z0002"}, {"FP0001", "Z0002"}});
 }
 
 TEST_F(Type51, EventFrames) {
@@ -45,6 +45,12 @@ TEST_F(Type51, EventFrames) {
   std::vector<DeviceItem> inputs = Declaration("I0000", 17, 1);
   EXPECT_EQ(CreatedFrames(CreateType51, 0, inputs), "00 08 01 02 00 00 00 20 8A 8A");
   EXPECT_EQ(Log(), "");
+  // A bit write takes the 16-bit word of the frame that holds the bit as its position.
+  std::vector<DeviceItem> coils17 = Declaration("O0000", 17, 0);
+  EXPECT_EQ(CreatedFrames(CreateType51, 0, coils17), "00 0C 01 0F 00 00 00 11 03 80 80 80 8A 8A");
+  EXPECT_EQ(coils17[16].FramePosition & 0x7FFF, 2);
+  std::vector<DeviceItem> station90 = Declaration("C0000", 1, 1, "90");
+  EXPECT_EQ(CreatedFrames(CreateType51, 0, station90), "00 08 5A 03 00 00 00 01 8A 8A");
   std::vector<DeviceItem> writeInput = Declaration("I0000", 1, 0);
   ASSERT_EQ(CreateType51(tables, 0, writeInput), 0);
   EXPECT_EQ(Log(), "Screen[MAIN] Device[01~I0000]: This device is write-protected.(EC037)\n");
@@ -63,6 +69,16 @@ TEST_F(Type51, CyclicBlocks) {
             "00 08 01 03 00 00 00 6E 8A 8A 00 08 01 03 00 6E 00 01 8A 8A");
   EXPECT_EQ(full[109].FramePosition, 110);
   EXPECT_EQ(full[110].FramePosition, 1);
+  // Narrow gaps are bridged first: 50 and 52 make one block, which then joins 0 (span 53).
+  std::vector<DeviceItem> narrow = Cyclic({"C0000", "C0050", "C0052"});
+  EXPECT_EQ(CreatedFrames(CreateType51, 0x80, narrow), "00 08 01 03 00 00 00 35 8A 8A");
+  EXPECT_EQ(narrow[2].FramePosition, 53);
+  // Blocks of 60 and 50 registers 41 apart would span 150: they stay apart.
+  std::vector<DeviceItem> wide = Registers(0, 59);
+  std::vector<DeviceItem> upper = Registers(100, 149);
+  wide.insert(wide.end(), upper.begin(), upper.end());
+  EXPECT_EQ(CreatedFrames(CreateType51, 0x80, wide),
+            "00 08 01 03 00 00 00 3C 8A 8A 00 08 01 03 00 64 00 32 8A 8A");
   // Bits are counted in groups of 16.
   std::vector<DeviceItem> bits = Cyclic({"O0001", "O0040"});
   EXPECT_EQ(CreatedFrames(CreateType51, 0x80, bits), "00 08 01 01 00 00 00 30 8A 8A");

@@ -50,5 +50,30 @@ TEST_F(Type53, CyclicRunsOfRegisters) {
             "00 08 01 03 00 09 00 02 8A 8A 00 08 01 03 00 0C 00 01 8A 8A");
 }
 
+// Range ends, the write function of the input areas, a station stored as hexadecimal digits and
+// the cyclic frame limit.
+TEST_F(Type53, KnownAnswers) {
+  test::ExpectNames(session, CheckType53,
+                    {{"09999", "09999"}, {"10000", nullptr}, {"50001", nullptr}, {"49999", "49999"},
+                     {"301", "00301"}, {"30000", nullptr}});
+  const test::FrameCase cases[] = {
+      {"30001", 1, 0, "00 0A 01 0F 00 00 00 01 01 80 8A 8A"},
+      {"10001", 9, 0, "00 0B 01 0F 00 00 00 09 02 80 80 8A 8A"},
+      {"00001", 3, 1, "00 08 01 01 00 00 00 03 8A 8A"},
+      {"49999", 1, 1, "00 08 01 03 27 0E 00 01 8A 8A"},
+  };
+  ExpectFrames(CreateType53, cases);
+  EXPECT_EQ(One(CreateType53, "40001", 1, 1, "63"), "00 08 63 03 00 00 00 01 8A 8A");
+  std::vector<DeviceItem> words;
+  for (int n = 1; n <= 101; ++n) {
+    char name[8];
+    std::snprintf(name, sizeof name, "4%04d", n);
+    words.push_back(Item(name, 1, 0x81));
+  }
+  CreateType53(tables, 0x80, words);
+  EXPECT_EQ(words[99].FramePosition, 100);
+  EXPECT_EQ(words[100].FramePosition, 1);
+}
+
 }  // namespace
 }  // namespace kiltrum

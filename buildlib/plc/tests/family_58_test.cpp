@@ -170,5 +170,37 @@ TEST_F(Type58Builders, LengthOf256IsWrittenAsZero) {
   EXPECT_EQ(frame[1], 0);
 }
 
+// Frames worked out from the type's frame table: the command by letter and access, the count as
+// two hex characters, and the length word that holds 0 for a frame of 256 bytes.
+TEST_F(Type58Builders, KnownAnswers) {
+  struct Case {
+    const char* name;
+    uint16_t count;
+    uint8_t flags;
+    const char* hex;  // the whole frame, or its first 14 bytes for the long ones
+  } cases[] = {
+      {"S0005", 1, 1, "00 10 02 30 31 34 36 30 31 57 53 30 30 30 30 82 82 03"},
+      {"C0005", 1, 1, "00 0F 02 30 31 34 34 30 31 43 30 30 30 35 82 82 03"},
+      {"C0005", 1, 0, "00 10 02 30 31 34 35 30 31 43 30 30 30 35 80 82 82 03"},
+      {"R05000", 2, 0,
+       "00 18 02 30 31 34 37 30 32 52 30 35 30 30 30 80 80 80 80 80 80 80 80 82 82 03"},
+      {"X0000", 241, 0, "00 00 02 30 31 34 35 46 31 58 30 30 30 30"},
+      {"X0000", 240, 0, "00 FF 02 30 31 34 35 46 30 58 30 30 30 30"},
+  };
+  for (const Case& c : cases) {
+    std::vector<DeviceItem> items;
+    for (uint16_t k = 1; k <= c.count; ++k) items.push_back(Item(c.name, k, c.flags));
+    std::string hex = Frames(items, false);
+    std::string expected = c.hex;
+    EXPECT_EQ(hex.substr(0, expected.size()), expected) << c.name << " x" << c.count;
+    if (c.count > 200) {
+      EXPECT_EQ(hex.size(), size_t(2 + 12 + c.count + 3) * 3 - 1) << c.name << " x" << c.count;
+    } else {
+      EXPECT_EQ(hex.size(), expected.size()) << c.name;
+    }
+  }
+  EXPECT_EQ(session.log.length, 0u) << session.log.text();
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -71,5 +71,14 @@ TEST_F(Type59, CyclicAdjacency) {
   EXPECT_EQ(items[4].FramePosition, 2);
 }
 
+// The name ranges at both ends of every area.
+TEST_F(Type59, KnownAnswers) {
+  test::ExpectNames(session, CheckType59,
+                    {{"X127", "X127"},   {"X128", nullptr},  {"X199", nullptr},  {"Y0", "Y000"},
+                     {"Y327", "Y327"},   {"R7999", "R7999"}, {"R9000", "R9000"}, {"R9500", nullptr},
+                     {"R8999", nullptr}, {"D9999", "D9999"}, {"D10000", nullptr}, {"K99", "K99"},
+                     {"T0", "T000"},     {"C399", "C399"},   {"C1.1", nullptr},  {"D1.7", "D0001.7"}});
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "buildlib/plc/family_53.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "buildlib/plc/tests/family_fixture.h"
 
 namespace kiltrum {
@@ -17,10 +18,10 @@ class Type5 : public FamilyTest {
 };
 
 TEST_F(Type5, NamesOfTheSharedChecker) {
-  test::ExpectNames(session, kPlcDrivers[5].check,
+  test::ExpectNames(session, kPlcTypes[5].check,
                     {{"1", "00001"}, {"4001", "04001"}, {"40001", "40001"}, {"00000", nullptr},
                      {"20001", nullptr}, {"400001", nullptr}});
-  EXPECT_EQ(kPlcDrivers[24].check, kPlcDrivers[53].check);
+  EXPECT_EQ(kPlcTypes[24].check, kPlcTypes[53].check);
 }
 
 TEST_F(Type5, AsciiFrames) {
@@ -36,6 +37,11 @@ TEST_F(Type5, AsciiFrames) {
   EXPECT_EQ(CreatedFrames(CreateType5, 0, regs),
             "00 1B " + HexText(":01100000000204") + " 80 80 80 80 80 80 80 80 87 87 0D 0A");
   EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Type5, CoilsAreReadOneByOne) {
+  std::vector<DeviceItem> coils = Declaration("00001", 3, 1);
+  EXPECT_EQ(CreatedFrames(CreateType5, 0, coils), "00 11 " + HexText(":010100000003") + " 87 87 0D 0A");
 }
 
 TEST_F(Type5, RefusedRuns) {
@@ -63,6 +69,10 @@ TEST_F(Type24, RtuFrames) {
   EXPECT_EQ(coils[16].FramePosition & 0x7FFF, 2);
   std::vector<DeviceItem> regs = Declaration("30001", 2, 1);
   EXPECT_EQ(CreatedFrames(CreateType24, 0, regs), "00 08 01 04 00 00 00 02 8A 8A");
+  // Seventeen inputs are two groups of 16.
+  std::vector<DeviceItem> inputs = Declaration("10001", 17, 1);
+  EXPECT_EQ(CreatedFrames(CreateType24, 0, inputs), "00 08 01 02 00 00 00 20 8A 8A");
+  EXPECT_EQ(inputs[16].FramePosition, 2);
   std::vector<DeviceItem> write = Declaration("30001", 1, 0);
   ASSERT_EQ(CreateType24(tables, 0, write), 0);
   EXPECT_EQ(Log(), "Screen [MAIN] : continuous figure of device[01~30001] is out of range.(EL062)\n");
@@ -73,6 +83,9 @@ TEST_F(Type24, RegisterRunsByVariant) {
   ASSERT_EQ(CreateType24(tables, 0, hundred), 0);
   EXPECT_EQ(Log(), "");
   SetCode("52");
+  std::vector<DeviceItem> sixteen = Declaration("40001", 16, 1);
+  ASSERT_EQ(CreateType24(tables, 0, sixteen), 0);
+  EXPECT_EQ(Log(), "");
   std::vector<DeviceItem> seventeen = Declaration("40001", 17, 1);
   ASSERT_EQ(CreateType24(tables, 0, seventeen), 0);
   EXPECT_EQ(Log(), "Screen [MAIN] : continuous figure of device[01~40017] is out of range.(EL062)\n");

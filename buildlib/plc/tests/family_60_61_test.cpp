@@ -141,5 +141,62 @@ TEST_F(Type61, CyclicBlocksUpTo110Words) {
   EXPECT_EQ(items[1].FramePosition, 77);
 }
 
+// Ranges at both ends by variant, area addresses of every letter, and frames of both links.
+TEST_F(Type60, KnownAnswers) {
+  test::ExpectNames(session, CheckType60,
+                    {{"L7FF", "L07FF"},   {"L800", nullptr},  {"C17F", "C017F"}, {"C180", nullptr},
+                     {"C0FF", nullptr},   {"T7F", "T007F"},   {"T80", nullptr},  {"K0FF", "K00FF"},
+                     {"K100", nullptr},   {"N0", "N0000"},    {"N7F", "N007F"},  {"N17F", "N017F"},
+                     {"N180", nullptr},   {"Y3FF", nullptr},  {"Y4FF", "Y04FF"}, {"Y500", nullptr},
+                     {"X0FW", "X000FW"},  {"X10W", nullptr},  {"DW", nullptr},   {"D0D00", nullptr}});
+  SetCode("CB");  // type 60 variant 3
+  test::ExpectNames(session, CheckType60,
+                    {{"D0BFF", "D0BFF"}, {"D0C00", nullptr}, {"D1000", "D1000"}, {"D1FFF", "D1FFF"},
+                     {"D2000", nullptr}, {"L0", nullptr},    {"K1FF", "K01FF"},  {"N17F", "N017F"}});
+  struct Case {
+    const char* code;
+    const char* name;
+    uint16_t count;
+    uint8_t flags;
+    const char* hex;
+  } cases[] = {
+      {"C6", "K0005", 1, 1, "00 09 21 01 40 01 F1 00 01 17 89"},
+      {"C8", "K0010", 1, 1, "00 09 21 01 40 01 F2 10 01 17 89"},
+      {"CA", "K0003W", 1, 1, "00 09 21 01 40 01 41 8F 01 17 89"},
+      {"C6", "T0010", 1, 1, "00 09 21 01 40 01 FC 10 01 17 89"},
+      {"C6", "C0110", 1, 1, "00 09 21 01 40 01 FD 10 01 17 89"},
+      {"C6", "L0010W", 1, 1, "00 09 21 01 40 01 40 10 01 17 89"},
+      {"C6", "L0040W", 1, 1, "00 09 21 01 40 01 40 80 01 17 89"},
+      {"C6", "Y0400", 1, 0, "00 08 21 01 44 02 E8 00 17 89"},
+      {"CB", "D0100", 1, 1, "00 09 21 01 40 01 04 00 01 17 89"},
+      {"CB", "D1000", 1, 1, "00 09 21 01 40 01 10 00 01 17 89"},
+      {"CB", "D0000", 1, 0, "00 0B 21 01 46 01 03 00 01 80 80 17 89"},
+      {"C6", "M0001W", 1, 0, "00 0B 21 01 46 02 41 81 01 80 80 17 89"},
+  };
+  for (const Case& c : cases) {
+    SetCode(c.code);
+    EXPECT_EQ(One(CreateType60, c.name, c.count, c.flags), c.hex) << c.code << " " << c.name;
+  }
+  SetCode("C6");
+  const test::LimitCase limits[] = {{"M0000", 129, 1, "01~M0080"}, {"D0000", 61, 1, "01~D003C"}};
+  ExpectLimits(CreateType60, limits);
+}
+
+TEST_F(Type61, KnownAnswers) {
+  EXPECT_EQ(One(CreateType61, "L0010", 1, 1), "00 08 01 02 00 10 00 10 8A 8A");
+  EXPECT_EQ(One(CreateType61, "T0005", 1, 1), "00 08 01 01 18 00 00 10 8A 8A");
+  EXPECT_EQ(One(CreateType61, "D0000", 1, 0), "00 0B 01 10 02 80 00 01 02 80 80 8A 8A");
+  EXPECT_EQ(One(CreateType61, "Y0400", 1, 0), "00 0A 01 0F 08 00 00 01 01 80 8A 8A");
+  EXPECT_EQ(One(CreateType61, "C0100", 1, 1), "00 08 01 01 19 00 00 10 8A 8A");
+  EXPECT_EQ(One(CreateType61, "M0000W", 2, 1), "00 08 01 03 41 80 00 02 8A 8A");
+  std::vector<DeviceItem> sixteen = Declaration("M0000", 16, 0);
+  EXPECT_EQ(CreatedFrames(CreateType61, 0, sixteen), "00 0B 01 0F 0C 00 00 10 02 80 80 8A 8A");
+  EXPECT_EQ(sixteen[15].FramePosition & 0x7FFF, 1);
+  EXPECT_EQ(sixteen[15].BitMask, 0x8000);
+  const test::LimitCase limits[] = {{"D0000", 110, 1, nullptr},  {"D0000", 110, 0, nullptr},
+                                    {"M0000", 128, 0, nullptr},  {"M0000", 129, 0, "01~M0080"}};
+  ExpectLimits(CreateType61, limits);
+}
+
 }  // namespace
 }  // namespace kiltrum

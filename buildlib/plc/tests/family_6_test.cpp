@@ -85,5 +85,23 @@ TEST_F(Type6, CyclicFrames) {
   EXPECT_EQ(relays[2].FramePosition, 2);
 }
 
+// Range ends, a relay run that carries into a word outside the area, the word areas' frames.
+TEST_F(Type6, KnownAnswers) {
+  test::ExpectNames(session, CheckType6,
+                    {{"L639F", "L639F"}, {"Y511F", "Y511F"}, {"Y5a", nullptr}, {"R9000", "R9000"},
+                     {"R8990", nullptr}, {"DT9999", "DT9999"}, {"FL1", "FL00001"}, {"EV1", "EV001"},
+                     {"LD1000", nullptr}, {"DT10000", nullptr}});
+  EXPECT_EQ(One("FL00010", 2, 1), "00 14 " + HexText("%01#RDF0001000011\x83\x83\r"));
+  EXPECT_EQ(One("DT0000", 2, 0),
+            "00 1C " + HexText("%01#WDD0000000001" + std::string(8, '\x80') + "\x83\x83\r"));
+  EXPECT_EQ(One("R0010", 2, 1), "00 13 " + HexText("%01#RCCR00010001\x83\x83\r"));
+  const std::string eight = "00 3B " + HexText("%01#WCP8");
+  EXPECT_EQ(One("Y0000", 8, 0).substr(0, eight.size()), eight);
+  const test::LimitCase limits[] = {{"R9100", 16, 1, nullptr},  {"R9100", 17, 1, "01~R9110"},
+                                    {"EV000", 24, 0, nullptr},  {"EV000", 25, 0, "01~EV024"},
+                                    {"FL32760", 5, 1, nullptr}, {"FL32760", 6, 1, "01~FL32765"}};
+  ExpectLimits(CreateType6, limits);
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -73,5 +73,16 @@ TEST_F(Type7, CyclicFrames) {
   EXPECT_EQ(words[32].FramePosition, 1);
 }
 
+// Name ranges at both ends, and frames whose device code and length field the table gives.
+TEST_F(Type7, KnownAnswers) {
+  test::ExpectNames(session, CheckType7,
+                    {{"TC1FF", "TC01FF"}, {"TC200", nullptr}, {"CN0FF", "CN00FF"}, {"CC100", nullptr},
+                     {"L3FF", "L03FF"},   {"L400", nullptr},  {"M3FF", "M03FF"},   {"Y400", nullptr},
+                     {"R0", "R0000"},     {"D06FF", "D06FF"}});
+  EXPECT_EQ(One("R3DFF", 1, 1), F(":0109FFFF00000D3DFF" "01\x82\x82\r\n"));
+  EXPECT_EQ(One("D0000", 3, 0),
+            F(":010FFFFF01000C0000" "03" + std::string(12, '\x80') + "\x82\x82\r\n"));
+}
+
 }  // namespace
 }  // namespace kiltrum

@@ -119,6 +119,20 @@ TEST_F(Type13, TimersAndCountersTake29Elements) {
   EXPECT_EQ(cyclic[29].FramePosition, 1);
 }
 
+TEST_F(Type13, CyclicBitsJoinByTheirWordOrTheirHexNumber) {
+  // A read of an L, R, X or Y bit becomes its word; a Z name stays and counts in hexadecimal.
+  DeviceItem bit = Item("L0123", 1, 1);
+  ASSERT_EQ(NormaliseType13(tables, bit), 0);
+  EXPECT_STREQ(bit.Name, "LW012");
+  EXPECT_EQ(bit.BitMask, 1u << 3);
+  std::vector<DeviceItem> words = Cyclic({"LW012", "LW013"});
+  EXPECT_EQ(CreatedFrames(CreateType13, 0x80, words), "00 14 " + HexText("(A01DRLW012 ,02&") + " 81 81 29 0D");
+  std::vector<DeviceItem> z = Cyclic({"Z012F", "Z0130"});
+  EXPECT_EQ(CreatedFrames(CreateType13, 0x80, z), "00 14 " + HexText("(A01DRZ012F ,02&") + " 81 81 29 0D");
+  EXPECT_EQ(z[1].FramePosition, 2);
+  EXPECT_EQ(z[1].BitMask, 1);
+}
+
 class Type19 : public FamilyTest {
  protected:
   Type19() : FamilyTest("B0") {}
@@ -164,6 +178,17 @@ TEST_F(Type19, CyclicWordsJoinAndDuplicatesShareLinks) {
   EXPECT_EQ(items[2].FramePosition, 2);
   EXPECT_EQ(items[2].DriverWordB, 0x0011);
   EXPECT_EQ(Log(), "");
+  // At most 58 words share a frame.
+  std::vector<DeviceItem> run;
+  for (int n = 0; n < 59; ++n) {
+    char name[8];
+    std::snprintf(name, sizeof name, "g%05X", n);
+    run.push_back(Item(name, 1, 0x81));
+  }
+  ASSERT_EQ(CreateType19(tables, 0x80, run), 0);
+  EXPECT_EQ(run[57].FramePosition, 58);
+  EXPECT_EQ(run[58].FramePosition, 1);
+  EXPECT_NE(run[58].FrameOffset, run[57].FrameOffset);
 }
 
 }  // namespace

@@ -147,5 +147,84 @@ TEST_F(Type28, NumberedRegistersAreNeverRegistered) {
   EXPECT_EQ(Log(), "");
 }
 
+// One PLC type's session and tables, made afresh for every case of a table.
+struct PlcOf : test::FamilyTest {
+  explicit PlcOf(const char* code) : FamilyTest(code) {}
+  void TestBody() override {}
+  int16_t Check(char* name) { return CheckPlcDeviceName(session, int16_t(session.plcType), name); }
+  using FamilyTest::CreatedFrames;
+  using FamilyTest::cyclic;
+  using FamilyTest::Log;
+  using FamilyTest::Declaration;
+  using FamilyTest::Cyclic;
+};
+
+// Timers and counters are sent as the letter, "P" and the four-digit number without its first
+// "0": every digit from 1000 on stays. The frame tail of types 9 and 29 is 0x82 0x82 ETX CR, of
+// types 15 and 28 ETX CR.
+TEST(TimersAndCounters, FramesOfTheFourTypes) {
+  const std::string tail9 = " 82 82 03 0D", tail15 = " 03 0D";
+  struct Case {
+    const char* code;  // option-0 code: 90 type 9, 95 type 29, 94 type 15, 99 type 28
+    const char* name;  // as written
+    uint16_t count;
+    uint8_t flags;
+    std::string hex;
+  };
+  const Case cases[] = {
+      {"90", "T9", 1, 1, "00 15 " + HexText("\x02" "01011WRDTP009,01") + tail9},
+      {"90", "T10", 1, 1, "00 15 " + HexText("\x02" "01011WRDTP010,01") + tail9},
+      {"90", "T999", 1, 1, "00 15 " + HexText("\x02" "01011WRDTP999,01") + tail9},
+      {"90", "T1000", 1, 1, "00 16 " + HexText("\x02" "01011WRDTP1000,01") + tail9},
+      {"90", "C9999", 1, 1, "00 16 " + HexText("\x02" "01011WRDCP9999,01") + tail9},
+      {"90", "T1234", 1, 0, "00 1B " + HexText("\x02" "01011WWRTP1234,01,") + " 80 80 80 80" + tail9},
+      {"90", "C999", 2, 1, "00 15 " + HexText("\x02" "01011WRDCP999,02") + tail9},
+      {"90", "D1234", 1, 1, "00 16 " + HexText("\x02" "01011WRDD01234,01") + tail9},
+      {"95", "C1000", 1, 1, "00 16 " + HexText("\x02" "01011WRDCP1000,01") + tail9},
+      {"94", "02.T1234", 1, 1, "00 14 " + HexText("\x02" "01020WRDTP1234,01") + tail15},
+      {"94", "C10", 1, 0, "00 18 " + HexText("\x02" "01010WWRCP010,01,") + " 80 80 80 80" + tail15},
+      {"99", "4.C9999", 1, 1, "00 14 " + HexText("\x02" "01040WRDCP9999,01") + tail15},
+      {"99", "V5", 1, 1, "00 11 " + HexText("\x02" "01010WRDV05,01") + tail15},
+  };
+  for (const Case& c : cases) {
+    PlcOf f(c.code);
+    char name[32] = {};
+    std::strncpy(name, c.name, 16);
+    ASSERT_EQ(f.Check(name), 0) << c.name;
+    std::vector<DeviceItem> items = PlcOf::Declaration(name, c.count, c.flags);
+    EXPECT_EQ(f.CreatedFrames(BuildPlcDevices, 0, items), c.hex) << c.code << " " << c.name;
+    EXPECT_EQ(f.Log(), "") << c.code << " " << c.name;
+  }
+}
+
+// 0 and five digits are no timers; a cyclic run across 999 and 1000 is one request; the monitor
+// lists of types 29 and 28 name their points as the requests do.
+TEST(TimersAndCounters, NamesCyclicRunsAndMonitorLists) {
+  for (const char* code : {"90", "95", "94", "99"}) {
+    PlcOf f(code);
+    for (const char* bad : {"T0", "C0", "T10000"}) {
+      char name[32] = {};
+      std::strncpy(name, bad, 16);
+      EXPECT_NE(f.Check(name), 0) << code << " " << bad;
+    }
+  }
+  PlcOf t9("90");
+  t9.cyclic = PlcOf::Cyclic({"T0999", "T1000"});
+  std::vector<DeviceItem> none;
+  EXPECT_EQ(t9.CreatedFrames(BuildPlcDevices, 0x80, t9.cyclic),
+            "00 15 " + HexText("\x02" "01011WRDTP999,02") + " 82 82 03 0D");
+  EXPECT_EQ(t9.cyclic[1].FramePosition, 2);
+
+  PlcOf t29("95");
+  t29.cyclic = PlcOf::Cyclic({"C0009", "T1234"});
+  EXPECT_EQ(t29.CreatedFrames(BuildPlcDevices, 0, none),
+            "00 1C " + HexText("\x02" "01011WRS02,CP009,TP1234") + " 82 82 03 0D");
+  PlcOf t28("99");
+  t28.cyclic = PlcOf::Cyclic({"01.C1000", "01.T0010"});
+  EXPECT_EQ(t28.CreatedFrames(BuildPlcDevices, 0, none),
+            "00 1A " + HexText("\x02" "01010WRS02,CP1000,TP010") + " 03 0D");
+  EXPECT_EQ(t9.Log() + t29.Log() + t28.Log(), "");
+}
+
 }  // namespace
 }  // namespace kiltrum

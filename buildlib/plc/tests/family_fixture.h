@@ -11,7 +11,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/tests/project_fixture.h"
 #include "buildlib/plc/device_tables.h"
-#include "buildlib/plc/plc_drivers.h"
+#include "buildlib/plc/plc_routines.h"
 #include "buildlib/plc/plc_type.h"
 #include "platform/base/bytes.h"
 

@@ -8,7 +8,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/tests/project_fixture.h"
 #include "buildlib/plc/device_tables.h"
-#include "buildlib/plc/plc_drivers.h"
+#include "buildlib/plc/plc_type_table.h"
 #include "buildlib/plc/tests/declaration_fixture.h"
 
 namespace kiltrum {
@@ -43,36 +43,41 @@ const Case kCases[] = {
     {"51", "F7", "40001", std::string("\xF7\x03\x00\x00\x00\x01\x8A\x8A", 8)},
 };
 
+// The length word in front of each request is written in the panel's byte order; the request
+// itself is the same on both panel families.
 TEST(FamilyScreenTables, EventAndCyclicReadsMakeTheSameRequest) {
-  for (const Case& c : kCases) {
-    test::ProjectFixture project(std::string(QX_TEST_TMP "/screen") + c.code, 450, c.code);
-    BuildSession session;
-    session.SetBuildContext99(&project.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    session.screenName = "MAIN";
-    ScreenDeviceBuffers buffers;
-    buffers.declarations = test::EncodeDeclarations(
-        {{0x1234, 0xFFFF, 0xFFFF,
-          {{c.station, c.name, 10, 1, 0x01, {}}, {c.station, c.name, 20, 1, 0x81, {}}}}});
-    buffers.references = test::EncodeReferences({});
-    std::vector<uint32_t> sections = {0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(MakeScreenDevicesPob(session, buffers, sections), 0) << c.code;
-    EXPECT_EQ(std::string(session.log.text()), "") << c.code;
-    plat::ByteWriter frame(plat::Endian::Big);
-    frame.u16(uint16_t(c.body.size()));
-    frame.bytes({reinterpret_cast<const uint8_t*>(c.body.data()), c.body.size()});
-    const std::string expected = plat::Hex(frame.take(), true);
-    const std::string out = plat::Hex(buffers.declarations, true);
-    const size_t first = out.find(expected);
-    ASSERT_NE(first, std::string::npos) << c.code << ": " << out;
-    EXPECT_NE(out.find(expected, first + 1), std::string::npos) << c.code << ": " << out;
-    BufFree(session.log);
+  for (const uint32_t model : {450u, 650u}) {
+    SCOPED_TRACE(model);
+    for (const Case& c : kCases) {
+      test::ProjectFixture project(std::string(QX_TEST_TMP "/screen") + c.code, model, c.code);
+      BuildSession session;
+      session.SetBuildContext99(&project.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      session.screenName = "MAIN";
+      ScreenDeviceBuffers buffers;
+      buffers.declarations = test::EncodeDeclarations(
+          {{0x1234, 0xFFFF, 0xFFFF,
+            {{c.station, c.name, 10, 1, 0x01, {}}, {c.station, c.name, 20, 1, 0x81, {}}}}});
+      buffers.references = test::EncodeReferences({});
+      std::vector<uint32_t> sections = {0, 0, 0, 0, 0, 0};
+      EXPECT_EQ(MakeScreenDevicesPob(session, buffers, sections), 0) << c.code;
+      EXPECT_EQ(std::string(session.log.text()), "") << c.code;
+      plat::ByteWriter frame(model == 650u ? plat::Endian::Little : plat::Endian::Big);
+      frame.u16(uint16_t(c.body.size()));
+      frame.bytes({reinterpret_cast<const uint8_t*>(c.body.data()), c.body.size()});
+      const std::string expected = plat::Hex(frame.take(), true);
+      const std::string out = plat::Hex(buffers.declarations, true);
+      const size_t first = out.find(expected);
+      ASSERT_NE(first, std::string::npos) << c.code << ": " << out;
+      EXPECT_NE(out.find(expected, first + 1), std::string::npos) << c.code << ": " << out;
+      BufFree(session.log);
+    }
   }
 }
 
 TEST(FamilyScreenTables, NoTypeIsWithoutRoutines) {
-  for (int type = 0; type < 62; ++type) {
-    EXPECT_NE(kPlcDrivers[type].create, nullptr) << type;
-    EXPECT_NE(kPlcDrivers[type].check, nullptr) << type;
+  for (int type = 0; type < kPlcTypeCount; ++type) {
+    EXPECT_NE(kPlcTypes[type].create, nullptr) << type;
+    EXPECT_NE(kPlcTypes[type].check, nullptr) << type;
   }
 }
 

@@ -105,6 +105,30 @@ TEST_F(MergeBlocks, FailedPointIsReportedAndLeftOut) {
             "Screen [MAIN] : continuous figure of device[01~BAD] is out of range.(EL062)\n");
 }
 
+// Block forming counts the points of a block (repeats too) against the limit; gaps are bridged
+// by size, the smallest first, each join measured in words.
+TEST_F(MergeBlocks, KnownAnswers) {
+  struct Case {
+    std::vector<std::string> names;
+    const char* frames;
+    std::vector<uint16_t> positions;
+  } cases[] = {
+      // The seventh point would be the block's seventh: a new block, and a distance of 1 is no gap.
+      {{"D10", "D10", "D10", "D11", "D12", "D13", "D14"}, "D10*4;D14*1;", {1, 1, 1, 2, 3, 4, 1}},
+      // Two gaps of 2 join one after the other into one block of 5 words.
+      {{"D10", "D12", "D14"}, "D10*5;", {1, 3, 5}},
+      // The gap of 2 is bridged first; the gap of 3 would then make 7 words.
+      {{"D10", "D13", "D14", "D16"}, "D10*1;D13*4;", {1, 1, 2, 4}},
+      // A gap of exactly the bridge limit (3 words apart: distance 3) joins; 4 apart does not.
+      {{"D10", "D13"}, "D10*4;", {1, 4}},
+      {{"D10", "D14"}, "D10*1;D14*1;", {1, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.names), c.frames) << c.names.size() << " " << c.frames;
+    EXPECT_EQ(Positions(), c.positions) << c.frames;
+  }
+}
+
 TEST(MergeHookRows, Exceeds110) {
   DeviceItem p;
   EXPECT_EQ(Exceeds110(110, p), 0);

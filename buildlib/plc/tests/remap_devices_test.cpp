@@ -188,6 +188,12 @@ TEST_F(Remap, ConvertedTextsAreCheckedFirst) {
   EXPECT_EQ(CheckConvertedDevice("05D1"), 2);
   EXPECT_EQ(CheckConvertedDevice("05~D~1"), 2);
   EXPECT_EQ(CheckConvertedDevice(""), 2);
+  // Three station digits: the same limit behind the tilde; a tilde at 0, 1 or 4 is refused.
+  EXPECT_EQ(CheckConvertedDevice("005~D0123456789ABCD"), 0);
+  EXPECT_EQ(CheckConvertedDevice("005~D0123456789ABCDE"), 1);
+  EXPECT_EQ(CheckConvertedDevice("0005~D1"), 2);
+  EXPECT_EQ(CheckConvertedDevice("~D1"), 2);
+  EXPECT_EQ(CheckConvertedDevice("05~"), 0);
 
   WriteScreen("MAIN");
   WriteDeviceData("MAIN");
@@ -250,6 +256,83 @@ TEST_F(Remap, MissingDeviceDataOrScreenFails) {
   EXPECT_EQ(DeviceErr(), "Screen[GONE] does not exist.\r\n");
   EXPECT_EQ(Run({Entry("MAIN", "P9", "SW1", "001~D00200", "03~D00300", 1, 0, 1)}), 0)
       << "a part pass without references in the device data is skipped";
+}
+
+// A place the compiler marked as not convertible (kind 128) on either place stops the call.
+TEST_F(Remap, PlaceThatCannotBeConvertedIsReported) {
+  for (bool onName : {false, true}) {
+    WriteScreen("MAIN");
+    DeviceListRecord r{"MAIN", "", "", "001~D00100", 'R', 'E', 1,
+                       {Reference("01", onName ? 0 : 128, 6, "D00100", onName ? 128 : 0, 9)}};
+    plat::ByteWriter w;
+    EncodeDeviceListRecord(w, r);
+    ASSERT_TRUE(plat::SaveFile(project.outputDir + "DEMO.DT5", w.data()));
+    EXPECT_EQ(Run({Entry("MAIN", "", "", "001~D00100", "002~W7", 0, 0, 1)}), -1);
+    EXPECT_EQ(DeviceErr(),
+              "Screen[MAIN].Parts[].Control[] : original device description[001~D00100] unsuitable "
+              "for converting convention.\r\n");
+    EXPECT_EQ(plat::LoadFile(project.projectDir + "MAIN.PAD").value(), padBytes);
+    EXPECT_TRUE(fs::exists(project.outputDir + "DEMO.DT5"));
+  }
+}
+
+// A screen file laid out byte by byte as the data-file format gives it (header, colour table,
+// drawing, part, template and program blocks), re-mapped: the new file differs only in the
+// template and program blocks, whose lengths follow their new texts.
+TEST_F(Remap, ScreenFileBytesKnownAnswer) {
+  auto block = [](uint16_t type, const plat::Bytes& body, uint16_t count) {
+    plat::ByteWriter w(plat::Endian::Little);
+    w.u16(type);
+    w.u16(0);
+    w.u32(uint32_t(body.size()));
+    w.u16(count);
+    w.u16(0);
+    w.u32(0);
+    w.bytes(body);
+    return w.take();
+  };
+  auto text = [](const std::string& s) { return plat::Bytes(s.begin(), s.end()); };
+  auto templates = [&](const std::string& value) {
+    plat::ByteWriter w(plat::Endian::Little);
+    w.u32(3);
+    w.bytes(text(std::string("T1", 3)));
+    w.u32(uint32_t(value.size() + 1));
+    w.bytes(text(value + '\0'));
+    return w.take();
+  };
+  plat::ByteWriter head(plat::Endian::Little);
+  head.bytes(text(std::string("QXSYSID", 8)));
+  head.zeros(258);
+  for (uint16_t v : {1, 0x0400, 640, 480, 0, 4, 16, 3}) head.u16(v);
+  head.zeros(6);
+  for (int i = 0; i < 256; ++i) head.u32(i < 16 ? 0x02000000u + uint32_t(i) * 0x010101u : 0);
+  plat::Bytes fixed = head.take();
+  plat::Bytes tail = block(1, {}, 0);
+  plat::Bytes parts = block(3, {}, 0);
+  tail.insert(tail.end(), parts.begin(), parts.end());
+  auto file = [&](const std::string& value, const std::string& program) {
+    plat::Bytes out = fixed;
+    out.insert(out.end(), tail.begin(), tail.end());
+    plat::Bytes t = block(4, templates(value), 1);
+    plat::Bytes p = block(5, text(program + '\0'), 1);
+    out.insert(out.end(), t.begin(), t.end());
+    out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  ASSERT_EQ(fixed.size(), 1312u);
+  plat::Bytes before = file("01~D00100", "A=DEV(01~D00100)\r");
+  ASSERT_TRUE(plat::SaveFile(project.projectDir + "MAIN.PAD", before));
+  ASSERT_TRUE(plat::SaveFile(project.outputDir + "MAIN.POB", plat::Bytes{1}));
+  Age(project.projectDir + "MAIN.PAD", 100);
+  DeviceListRecord r{"MAIN", "", "", "001~D00100", 'R', 'E', 1,
+                     {Reference("01", 0, 6, "D00100", 0, 9), Reference("01", 1, 0x0000, "D00100", 1, 0x0300)}};
+  plat::ByteWriter w;
+  EncodeDeviceListRecord(w, r);
+  ASSERT_TRUE(plat::SaveFile(project.outputDir + "DEMO.DT5", w.data()));
+  ASSERT_EQ(Run({Entry("MAIN", "", "", "001~D00100", "002~W7", 0, 0, 1)}), 0) << session.log.text();
+  EXPECT_EQ(plat::Hex(plat::LoadFile(project.projectDir + "MAIN.PAD").value(), true),
+            plat::Hex(file("002~W7", "A=DEV(002~W7)\r"), true));
+  EXPECT_EQ(plat::LoadFile(project.projectDir + "MAIN.PA_").value(), before);
 }
 
 }  // namespace

@@ -194,4 +194,62 @@ TEST_F(DrawingFixture, UndefinedAndDamagedElementsFail) {
   EXPECT_NE(log.find("(EL008)"), std::string::npos);
 }
 
+// The straight line's arrow byte (position, angle class) and arrow size byte.
+TEST_F(DrawingFixture, StraightLineArrowBytes) {
+  Make();
+  struct Case {
+    uint16_t position, angle, size;
+    const char* bytes2;
+  } cases[] = {{3, 90, 7, "38 07"}, {0, 30, 0, "00 00"}, {15, 60, 1, "F4 01"},
+               {0, 0, 0, "0C 00"},  {17, 90, 0, "18 00"}};
+  for (const Case& c : cases) {
+    cv->sections[16].clear();
+    RecordBytes line = Shape(0x100, {0, 0, 10, 10}, 3);
+    SetRecU16(line, 22, c.position);
+    SetRecU16(line, 24, c.angle);
+    SetRecU16(line, 26, c.size);
+    ASSERT_EQ(ConvertDrawings(*cv, {line}), 0);
+    EXPECT_EQ(Hex(cv->sections[16], 0, 16),
+              std::string("01 02 ") + c.bytes2 + " 03 00 03 00 00 00 00 00 00 0A 00 0A")
+        << c.position << " " << c.angle;
+  }
+}
+
+// The arc's closed byte: 1 when its fill draws something, else the stored value.
+TEST_F(DrawingFixture, ArcClosedByteFollowsTheFill) {
+  Make();
+  struct Case {
+    uint16_t pattern, fill, back, stored;
+    uint8_t byte2;
+  } cases[] = {{0, 0, 0, 1, 1}, {0, 5, 0, 0, 0}, {1, 0, 3, 0, 0},
+               {1, 4, 0, 0, 1}, {2, 0, 3, 0, 1}, {0, 0, 3, 0, 1}};
+  for (const Case& c : cases) {
+    cv->sections[16].clear();
+    RecordBytes arc = Shape(0x102, {0, 0, 9, 9, 9, 4, 0, 4}, 1, 0, 1, c.pattern, c.fill, c.back);
+    SetRecU16(arc, 28, c.stored);
+    ASSERT_EQ(ConvertDrawings(*cv, {arc}), 0);
+    EXPECT_EQ(Hex(cv->sections[16], 0, 4), "01 06 0" + std::to_string(c.byte2) + " 00")
+        << c.pattern << " " << c.fill << " " << c.back;
+  }
+}
+
+// Byte 7 of the shapes: pen style, width code and fill pattern; bytes 2-3 of the rectangle.
+TEST_F(DrawingFixture, AttributeByteOfShapes) {
+  Make();
+  struct Case {
+    uint16_t style, width, pattern;
+    uint8_t byte7;
+  } cases[] = {{0, 1, 0, 0x00}, {3, 5, 15, 0xFB}, {2, 7, 1, 0x1E},
+               {0, 2, 0, 0x04}, {0, 6, 0, 0x0C}, {1, 3, 2, 0x25}};
+  for (const Case& c : cases) {
+    cv->sections[16].clear();
+    RecordBytes rect = Shape(0x110, {1, 2, 3, 4}, 1, c.style, c.width, c.pattern, 1);
+    SetRecU16(rect, 30, 0x0102);
+    ASSERT_EQ(ConvertDrawings(*cv, {rect}), 0);
+    ASSERT_GE(cv->sections[16].size(), 8u);
+    EXPECT_EQ(cv->sections[16][7], c.byte7) << c.style << " " << c.width << " " << c.pattern;
+    EXPECT_EQ(Hex(cv->sections[16], 0, 4), "01 03 01 02");
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The system-file header and the project-wide files of a first-generation download build.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/gen1_files.h"
 #include "buildlib/screens/pac_writer.h"
@@ -85,13 +87,13 @@ TEST(Gen1Files, CfgFolderPath) {
 TEST(Gen1Files, NearestPanelColour) {
   PanelPalette p{};
   for (size_t i = 0; i < 16; ++i) p[i] = {uint8_t(i * 16), uint8_t(i * 16), uint8_t(i * 16)};
-  EXPECT_EQ(NearestPanelColour(true, p, 128, 128, 128, 0), 1);
-  EXPECT_EQ(NearestPanelColour(true, p, 127, 128, 128, 0), 0);
-  EXPECT_EQ(NearestPanelColour(false, p, 33, 33, 33, 0), 2);
+  EXPECT_EQ(NearestPanelColour(true, p, {128, 128, 128}, 0), 1);
+  EXPECT_EQ(NearestPanelColour(true, p, {127, 128, 128}, 0), 0);
+  EXPECT_EQ(NearestPanelColour(false, p, {33, 33, 33}, 0), 2);
   // Equal colours: the preferred number wins among exact matches, the later one otherwise.
   p[5] = p[9];
-  EXPECT_EQ(NearestPanelColour(false, p, p[9].r, p[9].g, p[9].b, 5), 5);
-  EXPECT_EQ(NearestPanelColour(false, p, p[9].r, p[9].g, p[9].b, 0), 9);
+  EXPECT_EQ(NearestPanelColour(false, p, p[9], 5), 5);
+  EXPECT_EQ(NearestPanelColour(false, p, p[9], 0), 9);
 }
 
 struct Gen1FilesFixture : ::testing::Test {
@@ -162,9 +164,11 @@ TEST_F(Gen1FilesFixture, CfgRefusesAFolderNameThePanelCannotHold) {
   EXPECT_FALSE(std::filesystem::exists(Path("PRJ.CFG")));
 }
 
-// A Windows bitmap of the given depth; pixel(x, y) gives the stored value (24 bits: grey level).
+// A Windows bitmap of the given depth; pixel(x, y) gives the stored value (24 bits: 0xRRGGBB);
+// the table's entries are red, green, blue.
 plat::Bytes Bmp(int32_t w, int32_t h, uint16_t bits, uint32_t compression,
-                const std::vector<std::array<uint8_t, 3>>& table, uint32_t (*pixel)(int32_t, int32_t)) {
+                const std::vector<std::array<uint8_t, 3>>& table,
+                const std::function<uint32_t(int32_t, int32_t)>& pixel) {
   plat::ByteWriter b;
   const uint32_t row = (uint32_t(w) * bits + 31) / 32 * 4;
   b.u16(0x4D42);
@@ -192,9 +196,14 @@ plat::Bytes Bmp(int32_t w, int32_t h, uint16_t bits, uint32_t compression,
     plat::Bytes r(row, 0);
     for (int32_t x = 0; x < w; ++x) {
       uint32_t v = pixel(x, y);
-      if (bits == 24) r[size_t(3 * x)] = r[size_t(3 * x + 1)] = r[size_t(3 * x + 2)] = uint8_t(v);
+      if (bits == 24) {
+        r[size_t(3 * x)] = uint8_t(v);
+        r[size_t(3 * x + 1)] = uint8_t(v >> 8);
+        r[size_t(3 * x + 2)] = uint8_t(v >> 16);
+      }
       if (bits == 8) r[size_t(x)] = uint8_t(v);
       if (bits == 4) r[size_t(x / 2)] |= uint8_t(v << (x % 2 ? 0 : 4));
+      if (bits == 1) r[size_t(x / 8)] |= uint8_t(v << (7 - x % 8));
     }
     b.bytes(r);
   }
@@ -205,7 +214,7 @@ TEST_F(Gen1FilesFixture, BtmPlanesAndPadding) {
   const std::string grey = Path("GREY.BMP"), four = Path("FOUR.BMP"), rle = Path("RLE.BMP");
   Library lib{{"GREY", grey.c_str()}, {"FOUR", four.c_str()}, {"RLE", rle.c_str()}};
   // 24 bits, 100 x 50, white left half: W 104, P 650, WL106.
-  WriteFile(grey, Bmp(100, 50, 24, 0, {}, [](int32_t x, int32_t) { return x < 50 ? 255u : 0u; }));
+  WriteFile(grey, Bmp(100, 50, 24, 0, {}, [](int32_t x, int32_t) { return x < 50 ? 0xFFFFFFu : 0u; }));
   std::vector<std::array<uint8_t, 3>> table;
   for (uint8_t i = 0; i < 16; ++i) table.push_back({uint8_t(i * 16), uint8_t(i * 16), uint8_t(i * 16)});
   WriteFile(four, Bmp(8, 2, 4, 0, table, [](int32_t x, int32_t y) { return uint32_t(x + 8 * y); }));
@@ -240,7 +249,7 @@ TEST_F(Gen1FilesFixture, BtmKeepsIndicesOfTheScreenColours) {
   std::vector<std::array<uint8_t, 3>> table;
   for (size_t i = 0; i < 16; ++i) {
     const uint8_t* e = pad.data() + 288 + 4 * i;
-    table.push_back({e[2], e[1], e[0]});
+    table.push_back({e[0], e[1], e[2]});  // the screen keeps red, green, blue
   }
   const std::string four = Path("FOUR.BMP");
   WriteFile(four, Bmp(8, 2, 4, 0, table, [](int32_t x, int32_t y) { return uint32_t(x + 8 * y); }));
@@ -289,6 +298,157 @@ TEST_F(Gen1FilesFixture, FigAndFon) {
   EXPECT_EQ(HexOf(std::span(f).subspan(90)), "0200010203040506");
   EXPECT_EQ(w.WriteFigFile("MISSING"), -1);
   EXPECT_NE(s.log.text().find("Texture[MISSING.TEX] does not exist.(EL030)\n"), std::string::npos);
+}
+
+// A screen file: a zeroed data-file header, then the palette as the screen keeps it, each entry
+// the bytes red, green, blue and 0x02.
+plat::Bytes ScreenWithPalette(const std::vector<uint32_t>& rgb) {
+  plat::Bytes f(288, 0);
+  for (uint32_t c : rgb) {
+    for (int shift : {16, 8, 0}) f.push_back(uint8_t(c >> shift));
+    f.push_back(0x02);
+  }
+  return f;
+}
+
+// 1 red, 2 blue, 3 cyan, 4 yellow, 5 green, 6 white, 7 and 8 two dark reds a step apart, 9-15 grey.
+std::vector<uint32_t> ScreenColours() {
+  std::vector<uint32_t> c = {0x000000, 0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFF00, 0x00FF00,
+                             0xFFFFFF, 0x400000, 0x600000};
+  while (c.size() < 16) c.push_back(0x808080);
+  return c;
+}
+
+std::array<uint8_t, 3> Rgb(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
+
+// The four planes of one row of colour numbers (a multiple of 8 long).
+std::string Planes(const std::vector<uint8_t>& numbers) {
+  plat::Bytes planes(numbers.size() / 2, 0);
+  const size_t p = numbers.size() / 8;
+  for (size_t x = 0; x < numbers.size(); ++x)
+    for (size_t k = 0; k < 4; ++k)
+      if (numbers[x] & (1u << k)) planes[k * p + x / 8] |= uint8_t(0x80 >> (x % 8));
+  return HexOf(planes);
+}
+
+// One row of a bitmap reduced to the 16 colours of its screen: table indices (or 24-bit colours)
+// in, colour numbers out.
+TEST_F(Gen1FilesFixture, BtmColoursComeFromTheScreenPalette) {
+  std::vector<uint32_t> twoReds = ScreenColours();
+  twoReds[10] = 0xFF0000;
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> screen;  // the palette of the screen the pad names; empty: not in the pad
+    bool globalScreen;             // the global screen's file holds ScreenColours()
+    uint16_t bits;
+    std::vector<uint32_t> table, pixels;
+    std::vector<uint8_t> numbers;
+  };
+  const std::vector<uint32_t> index = {0, 1, 2, 3, 4, 5, 6, 7};
+  const Case cases[] = {
+      {"colour table equal to the screen's colours", ScreenColours(), false, 4, ScreenColours(),
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      // Red at 1 and 10: the index itself among exact matches, else the later of equal sums.
+      {"ties", twoReds, false, 4,
+       {0x000000, 0xFF0000, 0x0000FF, 0xFF0000, 0xFFFF00, 0x500000, 0xFFFFFF, 0x808080}, index,
+       {0, 1, 2, 10, 4, 8, 6, 15}},
+      {"24 bits", twoReds, false, 24, {},
+       {0xFF0000, 0x0000FF, 0x500000, 0x000000, 0x00FFFF, 0xFFFF00, 0xFFFFFF, 0x808080},
+       {10, 2, 8, 0, 3, 4, 6, 15}},
+      {"8 bits", ScreenColours(), false, 8, {0x0000FF, 0xFF0000, 0x00FFFF, 0xFFFF00, 0x00FF00, 0, 0, 0},
+       index, {2, 1, 3, 4, 5, 0, 0, 0}},
+      {"global screen", {}, true, 4, {0x000000, 0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFF00, 0x00FF00, 0xFFFFFF, 0x808080},
+       index, {0, 1, 2, 3, 4, 5, 6, 15}},
+      // No screen file at all: the built-in palette (1 dark blue, 2 dark red, 12 blue, 13 red).
+      {"built-in", {}, false, 4,
+       {0x00007F, 0x7F0000, 0x0000FF, 0xFF0000, 0x5F608F, 0x00FFFF, 0xFF00FF, 0x7F7F00}, index,
+       {1, 2, 12, 13, 9, 5, 3, 6}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "BMP" + std::to_string(n++);
+    std::filesystem::remove(project.PadPath("GLOBAL"));
+    if (c.globalScreen) WriteFile(project.PadPath("GLOBAL"), ScreenWithPalette(ScreenColours()));
+    WriteFile(project.PadPath("PADS"), ScreenWithPalette(c.screen));
+    std::vector<std::array<uint8_t, 3>> table;
+    for (uint32_t t : c.table) table.push_back(Rgb(t));
+    const std::vector<uint32_t> pixels = c.pixels;
+    const std::string path = Path(name + ".BMP");
+    WriteFile(path, Bmp(int32_t(pixels.size()), 1, c.bits, 0, table,
+                        [&pixels](int32_t x, int32_t) { return pixels[size_t(x)]; }));
+    Library lib{{name.c_str(), path.c_str()}};
+    BitmapPads pads{{name.c_str(), "PADS"}};
+    project.Bind();
+    s.bitmapLibrary = lib.get();
+    s.bitmapPad = c.screen.empty() ? nullptr : pads.get();
+    Gen1FileWriter w(s);
+    ASSERT_EQ(w.WriteBtmFile(name.c_str()), 0) << c.what << s.log.text();
+    plat::Bytes body = Body(name + ".BTM");
+    ASSERT_EQ(body.size(), 4 + pixels.size() / 2) << c.what;
+    EXPECT_EQ(HexOf(std::span(body).subspan(4)), Planes(c.numbers)) << c.what;
+  }
+}
+
+// A double-byte character whose lead byte would stand in column 79 starts a new line.
+TEST(Gen1Files, CropCountsADoubleByteCharacterAtTheLineEnd) {
+  const std::string chunk = std::string(78, 'x') + "\x82\xA0" + std::string(79, 'y') + "\r";
+  std::string seven;
+  for (int i = 0; i < 7; ++i) seven += chunk;  // three line ends each: 21
+  std::string copy = seven;
+  EXPECT_TRUE(CropTextTo20Lines(copy));
+  EXPECT_EQ(copy.size(), 6 * chunk.size() + 78 + 2 + 78);  // the 20th end, the last y, is cut
+  std::string six = seven.substr(0, 6 * chunk.size());    // 18 line ends
+  EXPECT_FALSE(CropTextTo20Lines(six));
+}
+
+// The CFG's display flags by screen size, colour and orientation.
+TEST_F(Gen1FilesFixture, CfgDisplayFlags) {
+  struct Case {
+    int16_t w, h;
+    uint16_t colorBits, portrait;
+    const char* flags;
+  } cases[] = {{640, 480, 4, 0, "1202"}, {320, 240, 4, 0, "2201"}, {240, 320, 1, 1, "2011"},
+               {480, 640, 4, 1, "1212"}, {800, 600, 4, 0, "2200"}};
+  for (const Case& c : cases) {
+    project.record.head.screenWidth = c.w;
+    project.record.head.screenHeight = c.h;
+    project.record.head.colorBits = c.colorBits;
+    project.record.head.portrait = c.portrait;
+    project.Bind();
+    Gen1FileWriter w(s);
+    ASSERT_EQ(w.WriteCfgFile(), 0);
+    plat::Bytes cfg = Body("PRJ.CFG");
+    ASSERT_EQ(cfg.size(), 116u);
+    EXPECT_EQ(HexOf(std::span(cfg).subspan(34, 2)), c.flags) << c.w << "x" << c.h;
+  }
+}
+
+// Dots of a bitmap that lie beyond the screen's last column or row stay 0; the columns added
+// to reach a multiple of 8 take the colour of pixel value 0.
+TEST_F(Gen1FilesFixture, BtmClipsAtTheScreenAndPadsWithColourZero) {
+  const std::string wide = Path("WIDE.BMP"), one = Path("ONE.BMP"), deep = Path("DEEP.BMP");
+  Library lib{{"WIDE", wide.c_str()}, {"ONE", one.c_str()}, {"DEEP", deep.c_str()}};
+  // White 24 x 2 on a monochrome screen of 16 x 1 dots: columns 0-15 of row 0 only.
+  WriteFile(wide, Bmp(24, 2, 24, 0, {}, [](int32_t, int32_t) { return 0xFFFFFFu; }));
+  // 1 bit, 4 x 1, colour 0 white and colour 1 black, every pixel black.
+  WriteFile(one, Bmp(4, 1, 1, 0, {{255, 255, 255}, {0, 0, 0}}, [](int32_t, int32_t) { return 1u; }));
+  WriteFile(deep, Bmp(8, 1, 16, 0, {}, [](int32_t, int32_t) { return 0u; }));
+  project.record.head.colorBits = 1;
+  project.record.head.screenWidth = 16;
+  project.record.head.screenHeight = 1;
+  project.Bind();
+  s.bitmapLibrary = lib.get();
+  Gen1FileWriter w(s);
+  ASSERT_EQ(w.WriteBtmFile("WIDE"), 0) << s.log.text();
+  EXPECT_EQ(HexOf(Body("WIDE.BTM")), "1800" "0200" "FFFF00" "000000" + Zeros(18));
+  ASSERT_EQ(w.WriteBtmFile("ONE"), 0) << s.log.text();
+  EXPECT_EQ(HexOf(Body("ONE.BTM")), "0800" "0100" "0F" "00" "00" "00");
+  EXPECT_NE(s.log.text().find("Bitmap[ONE.BMP] size has been padded to multiple of 8.(WL106)\n"),
+            std::string::npos);
+  EXPECT_EQ(w.WriteBtmFile("DEEP"), -1);
+  EXPECT_NE(s.log.text().find("Bitmap[DEEP.BMP] corrupted.(EL041)\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("DEEP.BTM")));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // records.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/pac_format.h"
 #include "buildlib/screens/pac_writer.h"
@@ -346,6 +348,97 @@ TEST_F(PacFixture, EveryControlTypeConsumesAndWritesItsSize) {
     plat::Bytes out = plat::FromHex(hex);
     EXPECT_EQ(plat::LoadU16(out.data() + 2, plat::Endian::Little), c.pacCode);
     EXPECT_EQ(plat::LoadU16(out.data() + 4 + c.pacSize, plat::Endian::Little), 0x50C);
+  }
+}
+
+// The attribute words, arrow byte, corner class and point rule of the drawing records.
+TEST_F(PacFixture, DrawingAttributeWordsArrowsAndCorners) {
+  struct Attr {
+    uint16_t style, width, pen, pattern, back;
+    const char* word;
+  } attrs[] = {{1, 3, 5, 2, 6, "05250600"},   {3, 7, 15, 15, 15, "0FFF0F00"},
+               {0, 1, 0, 0, 0, "00000000"},   {0, 9, 1, 0, 0, "00010000"},
+               {2, 5, 1, 1, 0, "0A110000"}};
+  for (const Attr& a : attrs) {
+    RecordBytes r = Raw(0x110, 40, {{8, a.pen}, {10, a.style}, {12, a.width}, {14, a.pattern},
+                                    {16, a.pen}, {18, a.back}, {36, 9}, {38, 9}});
+    EXPECT_EQ(Block(kPacDrawings, {r}).substr(8, 8), a.word) << a.style << " " << a.width;
+  }
+  // The fill's own word: pen colour in bits 4-7 and its fill colour in bits 8-11.
+  EXPECT_EQ(Block(kPacDrawings, {Raw(0x120, 36, {{8, 3}, {10, 1}, {12, 5}, {14, 1}, {16, 4}, {18, 2}})})
+                .substr(8, 8),
+            "31140200");
+
+  struct Arrow {
+    uint16_t width, position, angle, size;
+    const char* byte;
+  } arrows[] = {{1, 0, 30, 9, "00"},  {1, 0, 30, 10, "04"}, {1, 0, 30, 19, "04"},
+                {1, 0, 30, 20, "08"}, {3, 0, 30, 14, "00"}, {3, 0, 30, 15, "04"},
+                {3, 0, 30, 5, "00"},  {1, 7, 90, 0, "F0"},  {1, 2, 60, 0, "40"}};
+  for (const Arrow& a : arrows) {
+    RecordBytes r = Raw(0x100, 40, {{8, 1}, {12, a.width}, {22, a.position}, {24, a.angle},
+                                    {26, a.size}, {36, 5}, {38, 5}});
+    const std::string hex = Block(kPacDrawings, {r});
+    ASSERT_EQ(hex.substr(4, 4), "0201");
+    EXPECT_EQ(hex.substr(4 + 4 + 8 + 16, 2), a.byte) << a.width << " " << a.size << " " << a.angle;
+  }
+
+  struct Corner {
+    int16_t bottom;
+    uint16_t value;
+    const char* byte;
+  } corners[] = {{19, 1, "00"}, {19, 2, "01"}, {19, 3, "01"}, {19, 4, "02"},
+                 {29, 2, "01"}, {29, 5, "02"}, {9, 0, "00"}};
+  for (const Corner& c : corners) {
+    RecordBytes r = Raw(0x110, 40, {{8, 1}, {16, 1}, {30, c.value}, {36, 99}, {38, c.bottom}});
+    EXPECT_EQ(Block(kPacDrawings, {r}).substr(4 + 4 + 8 + 16, 2), c.byte) << c.bottom << " " << c.value;
+  }
+
+  struct Point {
+    uint16_t position, flag;
+    int16_t x2;
+    const char* code;
+  } points[] = {{0, 1, 7, "0001"}, {0, 0, 7, "0201"}, {1, 1, 7, "0201"}, {0, 1, 8, "0201"}};
+  for (const Point& p : points) {
+    RecordBytes r = Raw(0x100, 40, {{8, 1}, {22, p.position}, {30, p.flag}, {32, 7}, {34, 8},
+                                    {36, p.x2}, {38, 8}});
+    EXPECT_EQ(Block(kPacDrawings, {r}).substr(4, 4), p.code) << p.position << " " << p.flag << " " << p.x2;
+  }
+}
+
+// Colour words of the PAC palette: the top four bits of bytes 1, 0 and 2 of an entry.
+TEST(PacPalette, ColourWordOfAnEntry) {
+  const uint8_t a[] = {0xFF, 0x80, 0x10, 0x02}, b[] = {0x0F, 0xF0, 0xF0, 0x00}, c[] = {0x7F, 0x00, 0x00, 0x02};
+  EXPECT_EQ(PacColourWord(a), 0x08F1);
+  EXPECT_EQ(PacColourWord(b), 0x0F0F);
+  EXPECT_EQ(PacColourWord(c), 0x0070);
+}
+
+// Field maps of the control records: cells left of the part's origin, words lowered by one,
+// divided intervals and diameters, centres and radii of odd rectangles.
+TEST_F(PacFixture, ControlFieldMapBoundaries) {
+  struct Case {
+    const char* what;
+    RecordBytes rec;
+    int16_t originX, originY;
+    size_t at;
+    const char* hex;
+  } cases[] = {
+      {"switch cells truncate toward zero", PadSwitch("SW", 0, 0, 19, 19), 5, 5, 10, "0000000000000000"},
+      {"switch cells one grid on", PadSwitch("SW", 25, 20, 44, 39), 5, 0, 10, "0100010001000100"},
+      {"lamp data type 0 stays 0", Raw(0x21C, 108, {{106, 0}}), 0, 0, 56, "0000"},
+      {"lamp data type 1 becomes 0", Raw(0x21C, 108, {{106, 1}}), 0, 0, 56, "0000"},
+      {"lamp data type 3 becomes 2", Raw(0x21C, 108, {{106, 3}}), 0, 0, 56, "0200"},
+      {"selector interval in cells", Raw(0x201, 132, {{26, 2}, {28, 45}, {30, 1}, {32, 19}}), 0, 0, 18,
+       "0200020001000000"},
+      {"meter inside diameter halved", Raw(0x21B, 152, {{34, 21}}), 0, 0, 16, "0A00"},
+      {"circle centre and radius", Raw(0x218, 100, {{18, 1}, {20, 2}, {22, 4}, {24, 7}}), 0, 0, 10,
+       "020004000100"},
+  };
+  for (const Case& c : cases) {
+    const std::string hex = Block(kPacControls, {c.rec}, nullptr, c.originX, c.originY);
+    ASSERT_EQ(rc, 0) << c.what;
+    EXPECT_EQ(hex.substr(8 + 2 * c.at, std::strlen(c.hex)), c.hex) << c.what;
   }
 }
 

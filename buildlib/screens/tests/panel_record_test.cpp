@@ -44,7 +44,9 @@ TEST(PanelRecord, PackedDecimal) {
   struct Case {
     int32_t n;
     uint16_t bcd;
-  } cases[] = {{0, 0}, {7, 7}, {10, 0x10}, {1234, 0x1234}, {9999, 0x9999}, {12345, 0x9999}};
+  } cases[] = {{0, 0},          {7, 7},           {9, 9},           {10, 0x10},
+               {999, 0x0999},   {1000, 0x1000},   {1234, 0x1234},   {9999, 0x9999},
+               {10000, 0x9999}, {12345, 0x9999},  {-3, 0xFFFD}};
   for (const Case& c : cases) EXPECT_EQ(ToPackedDecimal(c.n), c.bcd) << c.n;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "buildlib/screens/tests/screen_test_support.h"
@@ -552,6 +553,314 @@ TEST(ControlKinds, HeadWordAndSizeOfEveryType) {
       EXPECT_EQ(head[0], first) << std::hex << c.type << " model " << std::dec << model;
       EXPECT_EQ(head[1], length) << std::hex << c.type << " model " << std::dec << model;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace screens_test;
+using kiltrum::screens::PobConverter;
+
+// Bytes of one control converted alone on a panel model.
+struct OneControl {
+  FakeCompiler compiler;
+  Project project;
+  std::unique_ptr<PobConverter> cv;
+  int16_t entries = 0;
+  explicit OneControl(const RecordBytes& r, uint32_t model = 500, uint16_t colorBits = 4,
+                      uint16_t portrait = 0)
+      : project("one", model) {
+    project.record.head.colorBits = colorBits;
+    project.record.head.portrait = portrait;
+    project.Bind();
+    cv = std::make_unique<PobConverter>(project.session, compiler);
+    entries = ConvertControls(*cv, {r});
+  }
+  const plat::Bytes& Head() const { return cv->sections[20]; }
+  std::vector<uint32_t> Patches() const {
+    std::vector<uint32_t> p;
+    for (const auto& d : compiler.declared) p.push_back(d.decl.patchOffset);
+    std::sort(p.begin(), p.end());
+    return p;
+  }
+};
+
+RecordBytes Control(uint16_t type, int16_t count = 0) {
+  RecordBytes r = MakeControlRecord(type, count);
+  SetRecText(r, 8, 10, "C");
+  return r;
+}
+
+void Device(RecordBytes& r, size_t enable, size_t station, std::string_view device) {
+  SetRecU16(r, enable, 1);
+  SetRecText(r, station, 4, "01");
+  SetRecText(r, station + 4, 16, device);
+}
+
+// Display code (byte 26), sign class (byte 2 bits 5-4) and the replaced class (byte 4) of the
+// number indicator, with the corrections of the data type and the filter's kind.
+TEST(NumberIndicatorCodes, DisplayCodeAndSignClass) {
+  struct Case {
+    uint16_t base, pointMode, position;
+    bool operation;
+    uint16_t dataType;
+    const char* filter;
+    uint8_t code, classBits, bcd;
+    int kindFlag;  // -1: nothing compiled
+  } cases[] = {
+      {0, 0, 0, false, 0, "", 4, 0x20, 0, -1},   // BIN
+      {1, 0, 0, false, 0, "", 5, 0x20, 0, -1},   // OCT
+      {4, 0, 0, false, 0, "", 6, 0x20, 0, -1},   // HEX
+      {2, 1, 0, false, 0, "", 0, 0x00, 0, -1},   // DEC, float point
+      {2, 2, 0, false, 0, "", 3, 0x10, 0, -1},   // DEC, fixed2
+      {2, 0, 0, false, 0, "", 1, 0x10, 0, -1},   // DEC, fixed at 0
+      {2, 0, 2, false, 0, "", 2, 0x00, 0, -1},   // DEC, fixed at 2, no operation
+      {2, 0, 2, true, 1, "", 2, 0x10, 0, -1},    // ... with operation and no filter
+      {2, 0, 2, true, 1, "X", 2, 0x00, 0, 0},    // ... with a filter
+      {3, 1, 0, false, 0, "", 0, 0x00, 0, -1},   // uDEC, float point
+      {3, 2, 0, false, 0, "", 3, 0x20, 0, -1},   // uDEC, fixed2
+      {3, 0, 0, false, 0, "", 1, 0x20, 0, -1},   // uDEC, fixed at 0
+      {3, 0, 2, true, 0, "", 2, 0x20, 0, -1},    // uDEC, fixed at 2, operation, no filter
+      {2, 0, 0, true, 0, "X", 1, 0x20, 0, 1},    // BIN data shown in DEC becomes uDEC
+      {3, 0, 0, true, 1, "X", 1, 0x10, 0, 1},    // signed BIN data shown in uDEC becomes DEC
+      {0, 0, 0, true, 2, "X", 4, 0x30, 0, 1},    // BCD replacing class 2
+      {2, 1, 0, true, 2, "X", 0, 0x30, 2, 0},    // BCD replacing class 0
+      {2, 0, 0, true, 2, "X", 1, 0x30, 3, 1},    // BCD replacing class 1
+  };
+  for (const Case& c : cases) {
+    RecordBytes r = Control(0x210);
+    SetRecU16(r, 46, 4);
+    SetRecU16(r, 50, c.base);
+    SetRecU16(r, 34, c.pointMode);
+    SetRecU16(r, 36, c.position);
+    if (c.operation) Device(r, 70, 106, "D0");
+    SetRecU16(r, 130, c.dataType);
+    SetRecText(r, 132, 32, c.filter);
+    OneControl one(r);
+    ASSERT_EQ(one.entries, 1);
+    const std::string what = std::to_string(c.base) + "/" + std::to_string(c.pointMode) + "/" +
+                             std::to_string(c.position) + "/" + std::to_string(c.dataType);
+    EXPECT_EQ(one.Head()[26], c.code) << what;
+    EXPECT_EQ(one.Head()[2], c.classBits | (c.operation ? 0x08 : 0)) << what;
+    EXPECT_EQ(one.Head()[4], c.bcd) << what;
+    if (c.kindFlag < 0) {
+      EXPECT_TRUE(one.compiler.filters.empty()) << what;
+    } else {
+      ASSERT_EQ(one.compiler.filters.size(), 1u) << what;
+      EXPECT_EQ(one.compiler.filters[0].kindFlag, c.kindFlag) << what;
+    }
+  }
+}
+
+// The switch's flag byte A and its writing values, plain or as packed decimals.
+TEST(SwitchRecordFields, FlagByteAndWritingValues) {
+  struct Flags {
+    uint16_t type, phase, background, status;
+    uint8_t byte2;
+  } flags[] = {{1, 1, 0, 0, 0x48}, {0, 1, 0, 0, 0x00}, {2, 1, 0, 0, 0x80},
+               {1, 0, 0, 0, 0x40}, {0, 0, 1, 2, 0x06}};
+  for (const Flags& f : flags) {
+    RecordBytes r = Control(0x200);
+    SetRecRect(r, 18, Rect16{{0, 0}, {9, 9}});
+    SetRecU16(r, 26, 1);
+    SetRecU16(r, 30, 1);
+    SetRecU16(r, 34, f.type);
+    SetRecU16(r, 62, f.phase);
+    SetRecU16(r, 56, f.background);
+    SetRecU16(r, 64, f.status);
+    OneControl one(r);
+    ASSERT_EQ(one.entries, 1);
+    EXPECT_EQ(one.Head()[2], f.byte2) << f.type << " " << f.phase;
+  }
+  struct Values {
+    bool operation;
+    uint16_t dataType;
+    int32_t on, off;
+    const char* bytes36;  // OFF then ON
+  } values[] = {
+      {true, 2, 999, 1000, "10 00 09 99"},  {true, 2, 9, 10, "00 10 00 09"},
+      {true, 2, 10000, -3, "FF FD 99 99"},  {true, 0, 12345, 70000, "11 70 30 39"},
+      {false, 2, 1234, 5678, "00 00 00 00"},
+  };
+  for (const Values& v : values) {
+    RecordBytes r = Control(0x200);
+    SetRecRect(r, 18, Rect16{{0, 0}, {9, 9}});
+    SetRecU16(r, 26, 1);
+    SetRecU16(r, 30, 1);
+    SetRecU16(r, 74, v.dataType);
+    if (v.operation) Device(r, 78, 114, "M0");
+    SetRecI32(r, 136, v.on);
+    SetRecI32(r, 140, v.off);
+    OneControl one(r);
+    ASSERT_EQ(one.entries, 1);
+    EXPECT_EQ(Hex(one.Head(), 36, 4), v.bytes36) << v.on << " " << v.off;
+  }
+}
+
+// Number lamp cardinal byte and the character lamp's function bits and devices.
+TEST(LampRecordFields, CardinalFunctionBitsAndDevices) {
+  const uint8_t cardinals[] = {0xF0, 0x00, 0x10, 0x20, 0x30};
+  for (uint16_t k = 0; k < 5; ++k) {
+    RecordBytes r = Control(0x21E);
+    SetRecRect(r, 18, Rect16{{0, 0}, {9, 9}});
+    SetRecU16(r, 54, k);
+    OneControl one(r);
+    ASSERT_EQ(one.entries, 1);
+    EXPECT_EQ(one.Head()[2], cardinals[k]) << k;
+  }
+  struct Case {
+    uint16_t function;
+    bool flashName, lightName;
+    const char* bytes32;
+    std::vector<uint32_t> patches;  // light device at 16, flash device at 24
+  } cases[] = {
+      {0, false, false, "03 05", {}},       {0, true, false, "03 05", {24}},
+      {0, false, true, "03 05", {16}},      {1, false, false, "13 15", {16}},
+      {1, true, false, "13 35", {16, 24}},  {2, false, false, "03 05", {}},
+      {3, false, false, "03 75", {16, 24}}, {4, false, false, "03 B5", {16, 24}},
+      {5, false, false, "03 75", {16, 24}},
+  };
+  for (const Case& c : cases) {
+    RecordBytes r = Control(0x21F);
+    SetRecRect(r, 18, Rect16{{0, 0}, {99, 31}});
+    SetRecU16(r, 34, c.function);
+    SetRecU16(r, 74, 0x13);
+    SetRecU16(r, 76, 0x25);
+    SetRecU16(r, 136, 1);
+    if (c.lightName) {
+      SetRecText(r, 172, 4, "01");
+      SetRecText(r, 176, 16, "Y1");
+    }
+    if (c.flashName) {
+      SetRecText(r, 192, 4, "01");
+      SetRecText(r, 196, 16, "Y2");
+    }
+    OneControl one(r);
+    ASSERT_EQ(one.entries, 1);
+    EXPECT_EQ(Hex(one.Head(), 32, 2), c.bytes32) << c.function << c.flashName << c.lightName;
+    EXPECT_EQ(one.Patches(), c.patches) << c.function << c.flashName << c.lightName;
+  }
+}
+
+// The little-endian character lamp: its text length rounded up with its zero, margins limited.
+TEST(LampRecordFields, LittleEndianCharacterLampTextAndMargins) {
+  struct Case {
+    const char* text;
+    uint16_t marginX;
+    size_t bytes;
+    const char* tail;  // from byte 34
+  } cases[] = {
+      {"ABC", 300, 48, "FF 00 00 00 00 00 00 00 04 00 41 42 43 00"},
+      {"HELLO", 255, 52, "FF 00 00 00 00 00 00 00 08 00 48 45 4C 4C 4F 00 00 00"},
+      {"", 7, 48, "07 00 00 00 00 00 00 00 04 00 00 00 00 00"},
+  };
+  for (const Case& c : cases) {
+    RecordBytes r = Control(0x21F);
+    SetRecRect(r, 18, Rect16{{0, 0}, {99, 31}});
+    SetRecU16(r, 86, c.marginX);
+    SetRecText(r, 94, 42, c.text);
+    OneControl one(r, 600);
+    ASSERT_EQ(one.entries, 1);
+    EXPECT_EQ(one.Head().size(), c.bytes) << c.text;
+    EXPECT_EQ(Hex(one.Head(), 34), c.tail) << c.text;
+  }
+}
+
+// Bar width byte, the break line's drift bit and the memory of both.
+TEST(GraphRecordFields, BarWidthDriftAndMemory) {
+  struct Bar {
+    int16_t bars;
+    uint16_t width;
+    uint8_t widthByte;
+    uint32_t memory;
+  } bars[] = {{1, 254, 254, 76}, {3, 255, 255, 88}, {4, 300, 255, 96}};
+  for (const Bar& b : bars) {
+    RecordBytes r = Control(0x215, b.bars);
+    SetRecRect(r, 18, Rect16{{0, 0}, {99, 49}});
+    SetRecU16(r, 32, uint16_t(b.bars));
+    SetRecU16(r, 34, b.width);
+    OneControl one(r);
+    ASSERT_EQ(one.entries, 1);
+    EXPECT_EQ(one.Head()[53], b.widthByte) << b.bars;
+    EXPECT_EQ(one.cv->memoryCounters[7], b.memory) << b.bars;
+  }
+  struct Line {
+    uint16_t drift;
+    int16_t lines;
+    uint16_t plots;
+    uint8_t byte3;
+    uint32_t memory;
+  } lines[] = {{0, 3, 2, 0x10, 96}, {1, 3, 2, 0x00, 96}, {0, 1, 1, 0x50, 72}};
+  for (const Line& l : lines) {
+    RecordBytes r = Control(0x216, l.lines);
+    SetRecRect(r, 18, Rect16{{0, 0}, {99, 49}});
+    SetRecU16(r, 32, uint16_t(l.lines));
+    SetRecU16(r, 34, l.plots);
+    Device(r, 82, 118, "D0");
+    SetRecU16(r, 142, l.drift);
+    OneControl one(r);
+    ASSERT_EQ(one.entries, 1);
+    EXPECT_EQ(one.Head()[3], l.byte3) << l.drift << " " << l.lines;
+    EXPECT_EQ(one.cv->memoryCounters[8], l.memory) << l.drift << " " << l.lines;
+  }
+  // A circle on a vertical project: the centre turned, the start angle a quarter on.
+  RecordBytes circle = Control(0x218, 1);
+  SetRecRect(circle, 18, Rect16{{10, 5}, {30, 25}});
+  SetRecU16(circle, 30, 1);
+  SetRecU16(circle, 32, 300);
+  OneControl turned(circle, 500, 4, 1);
+  ASSERT_EQ(turned.entries, 1);
+  EXPECT_EQ(Hex(turned.Head(), 8, 8), "00 D6 00 0A 00 15 00 15");
+  EXPECT_EQ(Hex(turned.Head(), 24, 8), "00 E0 00 14 00 0A 00 1E");
+}
+
+// Colours of controls on monochrome panels.
+TEST(ControlColours, MonochromePanels) {
+  struct Case {
+    uint32_t model;
+    uint16_t colorBits, on, off;
+    const char* bytes24;  // OFF, ON
+  } cases[] = {
+      {500, 1, 3, 4, "07 0F"}, {500, 1, 0, 2, "07 00"}, {415, 1, 3, 4, "02 01"},
+      {415, 1, 0, 5, "01 00"}, {500, 4, 0x103, 4, "04 03"},
+  };
+  for (const Case& c : cases) {
+    RecordBytes r = Control(0x21C);
+    SetRecRect(r, 18, Rect16{{0, 0}, {9, 9}});
+    SetRecU16(r, 26, 1);
+    SetRecU16(r, 30, 1);
+    SetRecU16(r, 40, c.on);
+    SetRecU16(r, 42, c.off);
+    OneControl one(r, c.model, c.colorBits);
+    ASSERT_EQ(one.entries, 1);
+    EXPECT_EQ(Hex(one.Head(), 24, 2), c.bytes24) << c.model << " " << c.on << " " << c.off;
+  }
+}
+
+// Switch groups of touching and nearly touching areas: the part's group table.
+TEST(SwitchGroupTable, EdgesAndGaps) {
+  struct Case {
+    const char* what;
+    Rect16 a, b;
+    const char* table;
+  } cases[] = {
+      {"share a row of dots", Rect16{{0, 0}, {9, 9}}, Rect16{{0, 9}, {9, 18}}, "00 00 80 01"},
+      {"one dot apart below", Rect16{{0, 0}, {9, 9}}, Rect16{{0, 10}, {9, 19}}, "80 00 80 01"},
+      {"one dot apart beside", Rect16{{0, 0}, {9, 9}}, Rect16{{10, 0}, {19, 9}}, "80 00 80 01"},
+      {"share one corner dot", Rect16{{0, 0}, {9, 9}}, Rect16{{9, 9}, {18, 18}}, "00 00 80 01"},
+  };
+  for (const Case& c : cases) {
+    FakeCompiler compiler;
+    Project project("groups");
+    project.Bind();
+    PobConverter cv(project.session, compiler);
+    ASSERT_EQ(ConvertControls(cv, {PlainSwitch("A", c.a), PlainSwitch("B", c.b)}), 2) << c.what;
+    EXPECT_EQ(Hex(cv.sections[17]), c.table) << c.what;
+    const bool apart = std::string(c.table) == "80 00 80 01";
+    EXPECT_EQ(cv.sections[20][40 + 5], apart ? 1 : 0) << c.what;
+    EXPECT_EQ(Hex(cv.sections[20], 40 + 6, 2), apart ? "00 01" : "00 00") << c.what;
   }
 }
 

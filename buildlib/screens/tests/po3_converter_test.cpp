@@ -515,4 +515,128 @@ TEST_F(Po3Fixture, RecordKindsSizesAndMemoryByCode) {
   EXPECT_EQ(Log(), "Abnormal control exists in Screen[MAIN].Parts[P1]. (EL001)\n");
 }
 
+// The number indicator of the first generation: display code and class bits by base and point,
+// the BCD value, the cell by size indices and the colour bytes.
+TEST_F(Po3Fixture, NumberIndicatorCodesAndCells) {
+  struct Code {
+    uint16_t base, mode, position;
+    bool device, bcd;
+    uint8_t code, flagA, byte4;
+  } codes[] = {
+      {0, 0, 0, false, false, 4, 0x20, 0}, {1, 0, 0, false, false, 5, 0x20, 0},
+      {4, 0, 0, false, false, 6, 0x20, 0}, {2, 0, 0, false, false, 1, 0x10, 0},
+      {2, 0, 3, false, false, 2, 0x00, 0}, {2, 1, 0, false, false, 0, 0x00, 0},
+      {2, 2, 0, false, false, 3, 0x10, 0}, {3, 0, 0, false, false, 1, 0x20, 0},
+      {3, 0, 3, false, false, 2, 0x00, 0}, {3, 2, 0, false, false, 3, 0x20, 0},
+      {2, 1, 0, true, true, 0, 0x38, 2},   {2, 0, 0, true, true, 1, 0x38, 3},
+      {0, 0, 0, true, true, 4, 0x38, 0},   {2, 0, 0, true, false, 1, 0x18, 0},
+  };
+  for (const Code& c : codes) {
+    plat::Bytes ni = Rec(1280, 110, {{14, 1}, {18, 1}, {38, 1}, {42, c.base}, {26, c.mode},
+                                     {28, c.position}, {44, c.device}, {74, c.bcd}});
+    Text(ni, 0, "NI");
+    if (c.device) Text(ni, 50, "01~D1");
+    PacScreen s;
+    s.parts.push_back({});
+    s.parts[0].controls = {ni};
+    View v = Open(Run(s));
+    ASSERT_EQ(rc, 0) << Log();
+    auto head = v.Head();
+    const std::string what = std::to_string(c.base) + "/" + std::to_string(c.mode) + "/" +
+                             std::to_string(c.position) + (c.bcd ? " BCD" : "");
+    EXPECT_EQ(head[46 + 24], c.code) << what;
+    EXPECT_EQ(head[46 + 2], c.flagA) << what;
+    EXPECT_EQ(head[46 + 4], c.byte4) << what;
+  }
+  struct Cell {
+    uint16_t x, y, width, digits, gap;
+    const char* area;  // width, height
+    uint8_t size;
+  } cells[] = {{0, 0, 0, 5, 2, "00300010", 0x00}, {1, 1, 1, 3, 1, "00620020", 0x11},
+               {0, 5, 0, 1, 0, "00080008", 0x08}, {2, 4, 0, 1, 0, "00200100", 0x24}};
+  for (const Cell& c : cells) {
+    plat::Bytes ni = Rec(1280, 110, {{14, 1}, {18, 1}, {30, c.width}, {36, c.y}, {38, c.digits},
+                                     {40, c.gap}, {108, 0x3127}});
+    ni[2 + 34] = uint8_t(c.x);
+    Text(ni, 0, "NI");
+    PacScreen s;
+    s.parts.push_back({});
+    s.parts[0].controls = {ni};
+    View v = Open(Run(s));
+    ASSERT_EQ(rc, 0) << Log();
+    auto head = v.Head();
+    EXPECT_EQ(HexOf(head.subspan(46 + 12, 4)), c.area) << c.x << " " << c.y;
+    EXPECT_EQ(head[46 + 33], c.size) << c.x << " " << c.y;
+    // Colour byte of the pair word, the low four bits of its second byte, and the font byte.
+    EXPECT_EQ(HexOf(head.subspan(46 + 30, 3)), c.width ? "3201C7" : "320147") << c.x << " " << c.y;
+  }
+}
+
+// Palette words of the ordinary screen head from the PAC colour words.
+TEST_F(Po3Fixture, ScreenHeadPaletteWords) {
+  PacScreen s;
+  plat::Bytes pac = BuildPac(s);
+  const uint16_t words[] = {0x08F1, 0x0F0F, 0x0123};
+  for (size_t i = 0; i < 3; ++i) plat::StoreU16(pac.data() + 90 + 2 * i, words[i], plat::Endian::Little);
+  WriteFile(project.Folder() + "MAIN.PAC", pac);
+  View v = Open(Run(s, "MAIN", false));
+  ASSERT_EQ(rc, 0) << Log();
+  EXPECT_EQ(HexOf(v.Head().subspan(14, 6)), "018F" "0FF0" "0312");
+}
+
+// Bytes 2 and 3 of the part head by entry kind, group, status, removable and alignment bytes.
+TEST_F(Po3Fixture, PartHeadFlagBytes) {
+  struct Case {
+    uint16_t kind, group;
+    uint8_t status, removable, aligned;
+    const char* bytes;  // bytes 0-3
+  } cases[] = {
+      {0, 0, 3, 1, 1, "02123300"}, {0, 5, 0, 0, 0, "02120080"}, {1, 5, 2, 1, 0, "021412C0"},
+      {256, 0, 2, 1, 0, "02121020"}, {256, 0, 3, 1, 0, "02123120"}, {256, 3, 0, 0, 0, "021220A0"},
+  };
+  for (const Case& c : cases) {
+    PacScreen s;
+    s.parts.push_back({});
+    PacPart& p = s.parts[0];
+    p.kind = c.kind;
+    p.group = c.group;
+    p.status = c.status;
+    p.removable = c.removable;
+    p.aligned = c.aligned;
+    View v = Open(Run(s));
+    ASSERT_EQ(rc, 0) << c.kind << Log();
+    EXPECT_EQ(HexOf(v.Head().subspan(46, 4)), c.bytes) << c.kind << " " << int(c.status);
+  }
+}
+
+// The first-generation switch's flag byte A: the initial phase only for an alternate switch.
+TEST_F(Po3Fixture, SwitchFlagByteA) {
+  struct Case {
+    uint16_t type, phase, background, status;
+    uint8_t byte2;
+  } cases[] = {{1, 1, 0, 0, 0x48}, {0, 1, 0, 0, 0x00}, {2, 1, 0, 0, 0x80}, {0, 0, 1, 2, 0x06}};
+  for (const Case& c : cases) {
+    plat::Bytes sw = Rec(1024, 86, {{14, 0}, {16, 0}, {18, c.type}, {46, c.phase}, {40, c.background},
+                                    {48, c.status}});
+    Text(sw, 0, "SW");
+    PacScreen s;
+    s.parts.push_back({});
+    s.parts[0].controls = {sw};
+    View v = Open(Run(s));
+    ASSERT_EQ(rc, 0) << Log();
+    EXPECT_EQ(v.Head()[46 + 2], c.byte2) << c.type << " " << c.phase;
+  }
+}
+
+// A part with one plain control: a group table of one entry, not filled up to four bytes.
+TEST_F(Po3Fixture, OneControlGroupTableIsNotPadded) {
+  PacScreen s;
+  s.parts.push_back({});
+  s.parts[0].controls = {Lamp("A", 0, 0, 9, 9)};
+  View v = Open(Run(s));
+  ASSERT_EQ(rc, 0) << Log();
+  EXPECT_EQ(v.po3.sectionTable[4] - v.po3.sectionTable[3], 2u);
+  EXPECT_EQ(HexOf(v.At(3, 2)), "8000");
+}
+
 }  // namespace

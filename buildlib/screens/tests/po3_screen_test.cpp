@@ -107,4 +107,21 @@ TEST(MakePadtoPob99, FirstGenerationModelWritesThePo3) {
   (void)before;
 }
 
+// An ordinary screen's PAC is taken as it is only while the screen file is strictly older;
+// one of the same modification time is made again.
+TEST_F(DriverFixture, PacIsRebuiltUnlessTheScreenFileIsOlder) {
+  project.record.head.colorBits = 1;  // the default palette: no warning
+  WriteFile(project.PadPath("MAIN"), EncodeScreenFile(*SampleScreen(), kEverywhere, {}));
+  std::filesystem::last_write_time(project.PadPath("MAIN"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  ASSERT_EQ(Convert("MAIN"), 0) << project.Log();
+  const std::string pac = project.Folder() + "MAIN.PAC";
+  const auto made = std::filesystem::last_write_time(pac);
+  ASSERT_GE(Convert("MAIN"), 0) << project.Log();
+  EXPECT_EQ(std::filesystem::last_write_time(pac), made) << "an older screen file keeps its PAC";
+  std::filesystem::last_write_time(project.PadPath("MAIN"), made);
+  ASSERT_GE(Convert("MAIN"), 0) << project.Log();
+  EXPECT_NE(std::filesystem::last_write_time(pac), made) << "the same time makes the PAC again";
+}
+
 }  // namespace

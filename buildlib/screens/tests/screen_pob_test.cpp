@@ -371,4 +371,99 @@ TEST_F(ScreenFixture, EachScreenStartsTheLogAfresh) {
   EXPECT_EQ(project.Log(), "Screen[THIRD] does not exist.(EL006)\r\n");
 }
 
+// The screen model word of header A and the global screen head's byte 19 by screen size,
+// orientation, colour and panel model.
+TEST(ScreenModelWord, HeaderAndGlobalHeadBySize) {
+  struct Case {
+    int16_t w, h;
+    uint16_t portrait, colorBits;
+    uint32_t model;
+    uint16_t word;
+    uint8_t byte19;
+  } cases[] = {
+      {320, 240, 0, 4, 500, 0x0102, 0x20}, {640, 480, 0, 4, 500, 0x0202, 0x10},
+      {800, 600, 1, 4, 650, 0x9302, 0x32}, {1024, 768, 0, 4, 500, 0x0402, 0x40},
+      {800, 480, 0, 4, 500, 0x0002, 0x00}, {240, 320, 1, 4, 500, 0x1102, 0x22},
+      {640, 480, 0, 1, 500, 0x0200, 0x10},
+  };
+  for (const Case& c : cases) {
+    Project project("model", c.model);
+    project.record.head.screenWidth = c.w;
+    project.record.head.screenHeight = c.h;
+    project.record.head.portrait = c.portrait;
+    project.record.head.colorBits = c.colorBits;
+    project.WritePad("GLOBAL", Encode(*fixtures::Screen(c.w, c.h)));
+    project.Bind();
+    FakeCompiler compiler;
+    ASSERT_EQ(MakeScreenPobWith(project.session, project.PadPath("GLOBAL").c_str(), compiler), 0)
+        << project.Log();
+    const plat::Bytes pob = project.Pob("GLOBAL");
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.model);
+    EXPECT_EQ(plat::LoadU16(pob.data() + 54, plat::Endian::Little), c.word) << what;
+    const size_t head = 144 + plat::LoadU32(pob.data() + 144 + 20, plat::Endian::Little);
+    EXPECT_EQ(pob[head + 19], c.byte19) << what;
+    const size_t headBytes = plat::LoadU32(pob.data() + 10, plat::Endian::Little);
+    EXPECT_EQ(headBytes, c.colorBits == 4 ? 124u : 60u) << what;
+  }
+}
+
+// Palette words of the screen head: six bits of bytes 0, 1 and 2 of each screen file entry.
+TEST(ScreenPalette, EntriesByByteAndPanelOrder) {
+  struct Case {
+    uint32_t model;
+    const char* entry1;
+    const char* entry2;
+  } cases[] = {{500, "00 03 F8 01", "00 00 10 BF"}, {600, "01 F8 03 00", "BF 10 00 00"}};
+  for (const Case& c : cases) {
+    Project project("palette", c.model);
+    plat::Bytes pad = Encode(*fixtures::Screen());
+    const uint8_t one[] = {0xFC, 0x80, 0x04, 0x02}, two[] = {0x04, 0x08, 0xFF, 0x02};
+    std::copy(one, one + 4, pad.begin() + 288 + 4);
+    std::copy(two, two + 4, pad.begin() + 288 + 8);
+    project.WritePad("MAIN", pad);
+    project.Bind();
+    FakeCompiler compiler;
+    ASSERT_EQ(MakeScreenPobWith(project.session, project.PadPath("MAIN").c_str(), compiler), 0)
+        << project.Log();
+    const plat::Bytes pob = project.Pob("MAIN");
+    const size_t head = 144 + plat::LoadU32(pob.data() + 144 + 20, plat::Endian::Little);
+    EXPECT_EQ(Hex(pob, head + 16 + 4, 4), c.entry1) << c.model;
+    EXPECT_EQ(Hex(pob, head + 16 + 8, 4), c.entry2) << c.model;
+  }
+}
+
+// Bytes 0-3 of the part head by part type, status, removable flag and alignment flag.
+TEST(PartHead, TypeAndFlagBytesOnBothByteOrders) {
+  struct Case {
+    uint16_t type, status, removable, aligned;
+    uint32_t model;
+    const char* bytes;
+  } cases[] = {
+      {0x301, 3, 1, 1, 500, "02 14 33 C0"}, {0x302, 0, 0, 0, 500, "02 14 00 80"},
+      {0x300, 15, 1, 0, 500, "02 14 1F 00"}, {0x302, 0, 0, 0, 600, "80 14 00 01"},
+      {0x301, 3, 1, 1, 600, "80 14 CC 03"},
+  };
+  for (const Case& c : cases) {
+    auto part = fixtures::LibraryPart(100, 50);
+    PartInfo info;
+    info.aligned = c.aligned;
+    part->header.SetPartInfo(info);
+    RecordBytes placed = fixtures::Part("P", Rect16{{0, 0}, {99, 49}}, *part);
+    SetRecU16(placed, 0, c.type);
+    SetRecU16(placed, 28, c.status);
+    SetRecU16(placed, 30, c.removable);
+    auto screen = fixtures::Screen();
+    AppendPart(screen->parts, placed);
+    Project project("parthead", c.model);
+    project.WritePad("MAIN", Encode(*screen));
+    project.Bind();
+    FakeCompiler compiler;
+    ASSERT_EQ(MakeScreenPobWith(project.session, project.PadPath("MAIN").c_str(), compiler), 0)
+        << project.Log();
+    const plat::Bytes pob = project.Pob("MAIN");
+    const size_t head = 144 + plat::LoadU32(pob.data() + 144 + 20, plat::Endian::Little);
+    EXPECT_EQ(Hex(pob, head + 80, 4), c.bytes) << std::hex << c.type << " " << std::dec << c.model;
+  }
+}
+
 }  // namespace

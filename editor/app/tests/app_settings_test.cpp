@@ -2,6 +2,7 @@
 
 #include "editor/app/command_line.h"
 #include "editor/app/tests/app_fixture.h"
+#include "platform/base/path.h"
 
 namespace {
 
@@ -141,6 +142,38 @@ TEST(CommandLine, Requests) {
   EXPECT_EQ(info.plainCount, 2u);
   EXPECT_EQ(info.screenName, "B");
   EXPECT_EQ(ScreenFilePath("/p/DEMO/", "MAIN"), "/p/DEMO/MAIN.PAD");
+}
+
+// The 8-character limit counts a name as the project keeps it, in code-page bytes: a kanji is two,
+// a half-width katakana one, whatever its length in UTF-8.
+TEST(CommandLine, NamesAreMeasuredAsStored) {
+  struct Case {
+    const char* name;
+    bool fits;
+  } cases[] = {
+      {"\xe8\xa1\xa8\xe7\xa4\xba", true},                                   // 表示: 4 bytes (6 in UTF-8)
+      {"\xe6\xb0\xb4\xe4\xbd\x8d\xe8\xa1\xa8\xe7\xa4\xba", true},           // 水位表示: 8 (12)
+      {"\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88", true},                       // ソフト: 6 (9)
+      {"\xef\xbd\xbf\xef\xbe\x8c\xef\xbe\x84\xef\xbd\xbf\xef\xbe\x8c\xef\xbe\x84\xef\xbd\xbf\xef\xbe\x8c",
+       true},                                                                // ｿﾌﾄｿﾌﾄｿﾌ: 8 (24)
+      {"\xe6\xb0\xb4\xe4\xbd\x8d\xe8\xa1\xa8\xe7\xa4\xba\xe7\xab\xb9", false},  // 水位表示竹: 10
+      {"ABCDEFGH", true},
+      {"ABCDEFGHI", false},
+      {"ABCDEFG\xe7\xab\xb9", false},                                        // ABCDEFG竹: 9
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FitsCommandLineName(c.name), c.fits);
+    const StartupRequest r = GetStartupRequest(Parse({"/V", "DEMO", c.name}));
+    EXPECT_EQ(r.openScreen, c.fits);
+    if (c.fits) {
+      EXPECT_EQ(r.screen, plat::StoredName(c.name));
+    }
+  }
+  const char* suiiHyouji = "\xe6\xb0\xb4\xe4\xbd\x8d\xe8\xa1\xa8\xe7\xa4\xba";
+  const StartupRequest r = GetStartupRequest(Parse({"/V", "\xe8\xa1\xa8\xe7\xa4\xba", suiiHyouji}));
+  EXPECT_EQ(r.project, "\x95\x5c\x8e\xa6");  // 表示 in CP932
+  EXPECT_EQ(r.screen, "\x90\x85\x88\xca\x95\x5c\x8e\xa6");
 }
 
 }  // namespace

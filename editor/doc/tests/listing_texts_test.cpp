@@ -29,6 +29,11 @@ TEST(ListingTexts, HeadingsCountsAndLines) {
   program.SetText("END");
   ASSERT_TRUE(MakeProgramListText(text, program));
   EXPECT_EQ(text, "+++++++++++ Program +++++++++++++++++++\r\nEND\r\n");
+  // Every line of the program ends in CR LF, as the listing's other lines do, however the editor
+  // held it; a double-byte comment (表示) stays as it is.
+  program.SetText("CONF\nX% = 1 '\x95\x5c\x8e\xa6\r\nEND CONF\n");
+  ASSERT_TRUE(MakeProgramListText(text, program));
+  EXPECT_EQ(text, "+++++++++++ Program +++++++++++++++++++\r\nCONF\r\nX% = 1 '\x95\x5c\x8e\xa6\r\nEND CONF\r\n\r\n");
 }
 
 // Every control with its operation parameters enabled is listed, in table order, whatever its

@@ -298,6 +298,31 @@ TEST_F(CombineProject, TheBuildsCombinePacksTheBytesTheBuildHandsOver) {
   EXPECT_EQ(Slurp(root / "back/LEVEL.PAD"), Slurp(root / "PROJ/LEVEL.PAD"));
 }
 
+// The memory report takes the size of the combined file as a file of its own: a symbolic link or a
+// second name at its name (swapped in while the build ran) leaves the other file as it was.
+TEST_F(CombineProject, TheMemoryReportIsRewrittenAsAFileOfItsOwn) {
+  const std::string report = "[PROJECT]\r\nPROJ = 4096, 10, 20\r\n\r\n[PAD]\r\n";
+  for (bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink);
+    Write(settings.transmissionFile, TransmissionBytes(4096, 96, 104, 100, false));
+    const fs::path mem = root / "PROJ/OBJ/PROJ.MEM", victim = root / "victim.txt";
+    fs::remove(mem);
+    Write(victim, report);
+    if (hardLink)
+      fs::create_hard_link(victim, mem);
+    else
+      fs::create_symlink(victim, mem);
+    ASSERT_EQ(CombineProjectFile(project, settings), 1);
+    const auto left = Slurp(victim);
+    EXPECT_EQ(std::string(left.begin(), left.end()), report);
+    EXPECT_FALSE(fs::is_symlink(mem));
+    EXPECT_EQ(fs::hard_link_count(mem), 1u);
+    const auto made = Slurp(mem);
+    EXPECT_NE(std::string(made.begin(), made.end()).find("PROJ = " + std::to_string(fs::file_size(settings.transmissionFile))),
+              std::string::npos);
+  }
+}
+
 TEST_F(CombineProject, NoUsedMemberListStopsWithW014BeforeCopying) {
   fs::remove(root / "PROJ/OBJ/PROJ.USE");
   const auto before = Slurp(settings.transmissionFile);

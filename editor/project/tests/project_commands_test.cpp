@@ -177,6 +177,48 @@ TEST_F(ProjectCommands, AJapaneseProjectNameIsKeptInTheCodePage) {
   EXPECT_FALSE(fs::exists(app.prog + "\xF0\x9F\x98\x80"));
 }
 
+// Project > New in a folder that holds a screen file of the global screen's name (a restore put
+// it there) asks before it replaces that screen; No, the default, keeps the user's file as it is.
+TEST_F(ProjectCommands, NewProjectAsksBeforeItReplacesAScreenFile) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool kept;
+  } cases[] = {{"\xe8\x83\xbd\xe5\x8a\x9b", plat::kIdNo, true},  // 能力
+               {"\xe7\xab\xb9", plat::kIdYes, false}};             // 竹
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    const std::string screen = app.prog + name + "/" + name + ".PAD";
+    fs::create_directories(app.prog + name);
+    WriteFile(screen, "the user's screen");
+    ui.boxes.Clear();
+    const int pair = app.table.FindPair("410");
+    ui.OnModal(0, [&](plat::Dialog& d) {
+      plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
+      def.UserSetText(1045, name);
+      def.UserSelect(1077, pair);
+      ui.boxes.QueueAnswer(c.answer);
+      d.UserClick(plat::kIdOk);
+    });
+    commands.OnNewProject();
+    ASSERT_TRUE(fs::exists(app.systemFolder() + name + ".PRO")) << testing::PrintToString(Boxes());
+    ASSERT_EQ(ui.boxes.shown().size(), 1u) << testing::PrintToString(Boxes());
+    EXPECT_EQ(ui.boxes.shown()[0].box.text, "The screen file " + name +
+                                                ".PAD exists already.\nReplace it with a new, empty global "
+                                                "screen?\n(No keeps the existing screen.)");
+    EXPECT_EQ(ui.boxes.shown()[0].box.defaultButton, 1);  // No
+    if (c.kept) {
+      EXPECT_EQ(ReadFile(screen), "the user's screen");
+    } else {
+      uint32_t w = 0, h = 0;
+      ASSERT_EQ(ReadDataFileSize(w, h, plat::StoredPath(screen)), 1);
+      EXPECT_EQ(w, 640u);
+    }
+    EXPECT_EQ(app.proj.name, plat::StoredName(name));
+  }
+}
+
 TEST_F(ProjectCommands, CopyOfAFirstGenerationProjectRenamesItsFiles) {
   HandProject("OLD", "210", "OLD\\", {"OLD.PAD", "OLD.STR", "OLD.REG", "OLD.BPL", "MAIN.PAD"});
   HandProject("LATER", "410", "LATER\\", {"LATER.PAD", "LATER.STR", "LATER.REG"});

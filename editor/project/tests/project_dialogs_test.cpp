@@ -43,9 +43,11 @@ TEST_F(ProjectDialogs, OpenListsTheProjectFilesByNameWithDateAndComment) {
   EXPECT_EQ(list.RowText(2, 1).size(), 17u);  // yy/mm/dd hh:mm:ss
   EXPECT_EQ(list.columns().size(), 3u);
   EXPECT_EQ(dlg.Item(kStatus).text(), "Exist 4 projects.");
-  dlg.UserClick(plat::kIdOk);  // nothing chosen: stays, silently
-  EXPECT_TRUE(dlg.IsOpen());
-  EXPECT_TRUE(ui.boxes.shown().empty());
+  // The first row in view is chosen, with the keyboard's frame on it: the first arrow press
+  // moves on from it.
+  EXPECT_EQ(list.NextSelected(), 0);
+  EXPECT_EQ(list.SelectedCount(), 1);
+  EXPECT_TRUE(list.rows()[0].focused);
   dlg.UserSelect(kList, 3);
   dlg.UserClick(plat::kIdOk);
   EXPECT_EQ(dlg.result(), plat::kIdOk);

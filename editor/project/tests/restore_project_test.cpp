@@ -200,16 +200,19 @@ TEST_F(RestoreDialog, TheOpenProjectsIndexTakesTheMembers) {
   EXPECT_EQ(ReadFile(app.prog + "LIB/DEMO.PLB"), saved);
 }
 
-// Project > Restore of a backup into the open project's own folder replaces the open project: it
-// is saved as it stands and closed before anything is restored, so that no later save of its
-// stale data (closing, exit, download) writes over the restored project file. Into another folder
-// the open project stays open as it was.
-TEST_F(RestoreDialog, OnlyARestoreIntoTheOpenProjectsOwnFolderClosesIt) {
+// Project > Restore of the open project's backup rewrites its definition file, wherever the
+// restored folder goes: the open project is saved as it stands and closed before anything is
+// restored, so that no later save of its stale data (closing, exit, download) writes the old
+// definition over the restored one.
+TEST_F(RestoreDialog, ARestoreOfTheOpenProjectClosesItWhereverItsFolderGoes) {
   SetKey("Comment", "from the backup");
   struct Case {
     std::string folder;  // typed into the dialog
-    bool replaces;
-  } cases[] = {{"DEMO/", true}, {app.prog + "DEMO/", true}, {root + "/ELSEWHERE/", false}};
+    const char* dir;     // the restored definition's folder; null: not checked
+  } cases[] = {{"DEMO/", "DEMO\\"},
+               {app.prog + "DEMO/", "DEMO\\"},
+               {"\xe8\x83\xbd\xe5\x8a\x9b/", "\x94\x5c\x97\xcd\\"},  // 能力: its second byte is "\"
+               {root + "/ELSEWHERE/", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     Project& p = app.proj;
@@ -246,20 +249,19 @@ TEST_F(RestoreDialog, OnlyARestoreIntoTheOpenProjectsOwnFolderClosesIt) {
     EXPECT_NE(messages.find("....restoration normally finished.\r\n"), std::string::npos) << messages;
     const std::string restored = ReadFile(app.prog + "SYSTEM/DEMO.PRO");
     EXPECT_NE(restored.find("Comment=from the backup"), std::string::npos) << restored;
-    EXPECT_EQ(p.IsOpen(), !c.replaces);
-    EXPECT_EQ(app.closeAllCalls, c.replaces ? 1 : 0);
-    if (!c.replaces) {
-      EXPECT_EQ(p.dir, app.prog + "DEMO/");
-      EXPECT_EQ(p.comment, "changed since the backup");
-      continue;
-    }
+    EXPECT_FALSE(p.IsOpen());
+    EXPECT_EQ(app.closeAllCalls, 1);
     // Closing and the exit's save find no project: the restored project file stays.
     ASSERT_TRUE(commands.Execute(project_cmd::kClose));
     EXPECT_EQ(ReadFile(app.prog + "SYSTEM/DEMO.PRO"), restored);
-    // It names the project's own folder, relative to the program folder.
+    // It names the restored folder, relative to the program folder when it lies there.
     std::string dir;
     ASSERT_TRUE(ReadIniString("Page 1", "Dir", dir, app.prog + "SYSTEM/DEMO.PRO"));
-    EXPECT_EQ(dir, "DEMO\\");
+    if (c.dir) {
+      EXPECT_EQ(dir, c.dir);
+    } else {
+      EXPECT_NE(dir, "DEMO\\");
+    }
   }
 }
 

@@ -214,7 +214,9 @@ TEST_F(RestoreUploaded, IntoANewFolderTheExistingProjectIsReplacedOnlyWhenTheUse
   EXPECT_TRUE(fs::exists(target + "MAIN.PAD"));
   const std::string after = ReadFile(app.prog + "LIB/SAMPLE.PLB");
   EXPECT_NE(after.find("BRICK=10000000, LIB\\TEX\\BRICK.TEX\r\n"), std::string::npos) << after;
-  EXPECT_EQ(p.library.FindMember("BRICK", kLibraryTextures)->text, "LIB\\TEX\\BRICK.TEX");
+  // The restore rewrote the open project's definition: the project was closed, so that no later
+  // save of it writes the old folder back.
+  EXPECT_FALSE(p.IsOpen());
 }
 
 }  // namespace

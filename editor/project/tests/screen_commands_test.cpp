@@ -143,13 +143,16 @@ TEST_F(ScreenCommands, SelectDialogListsSortsAndChooses) {
     EXPECT_EQ(d.Item(1019).RowText(1, 4), "File destroyed...");
     EXPECT_EQ(d.Item(1019).RowText(2, 4), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
     EXPECT_EQ(d.Item(1038).text(), "Exist 4 screens.");
+    // The first row in view is chosen at the start, with the keyboard's frame on it.
+    EXPECT_EQ(d.Item(1019).NextSelected(), 0);
+    EXPECT_TRUE(d.Item(1019).rows()[0].focused);
+    EXPECT_TRUE(d.Item(1).enabled());
     d.UserColumnClick(1019, 0);
     EXPECT_EQ(Names(d), (std::vector<std::string>{"ZED", "MAIN", "BAD", "A"}));
     d.UserColumnClick(1019, 4);  // "Comment" does not sort
     EXPECT_EQ(Names(d), (std::vector<std::string>{"ZED", "MAIN", "BAD", "A"}));
     d.UserColumnClick(1019, 0);
     EXPECT_EQ(Names(d), (std::vector<std::string>{"A", "BAD", "MAIN", "ZED"}));
-    EXPECT_FALSE(d.Item(1).enabled());
     d.UserSelect(1019, 2);
     EXPECT_TRUE(d.Item(1).enabled());
     d.UserClick(1);

@@ -240,6 +240,11 @@ TEST_F(TextDialogs, ThePositionShowsLineAndColumnOrOperating) {
   edit.SetSel(6, 6);
   ui.Advance(100);
   EXPECT_EQ(editor.Item(kPosition).text(), "   2,   4");
+  // A double-byte letter takes two columns, as the Tab key counts them: 竹竹 ends at column 5.
+  edit.SetText("ab\n\xe7\xab\xb9\xe7\xab\xb9");
+  edit.SetSel(9, 9);
+  ui.Advance(100);
+  EXPECT_EQ(editor.Item(kPosition).text(), "   2,   5");
   edit.SetSel(0, 2);
   ui.Advance(100);
   EXPECT_EQ(editor.Item(kPosition).text(), "Operating");

@@ -226,6 +226,10 @@ TEST_F(FunctionEditor, PositionAndErrorPane) {
   Type("AB\r\nCDE");
   ui.Advance(200);
   EXPECT_EQ(dlg.Item(kPosition).text(), "   2,   4");
+  // The column counts the code page's positions: 能力表示 ソフト is 15 of them, 22 bytes in UTF-8.
+  Type("\r\n\xe8\x83\xbd\xe5\x8a\x9b\xe8\xa1\xa8\xe7\xa4\xba \xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88");
+  ui.Advance(200);
+  EXPECT_EQ(dlg.Item(kPosition).text(), "   3,  16");
   dlg.Item(kBody).SetSel(0, 2);
   ui.Advance(200);
   EXPECT_EQ(dlg.Item(kPosition).text(), "Operating");

@@ -189,6 +189,11 @@ TEST_F(ProgramEditor, PositionPaneAndGoToCommands) {
   pane.clear();
   ui.Advance(200);
   EXPECT_EQ(pane, "");  // unchanged: not written again
+  // The column counts positions of the code page: 水位表示 takes eight, twelve bytes in UTF-8.
+  Text(w).SetText("X\n\xe6\xb0\xb4\xe4\xbd\x8d\xe8\xa1\xa8\xe7\xa4\xba");
+  Text(w).SetSel(14, 14);
+  ui.Advance(200);
+  EXPECT_EQ(pane, "2,9");
 }
 
 TEST_F(ProgramEditor, FunctionLibraryOpensTheFunctionEditorFromTheWindowAndTheDialog) {

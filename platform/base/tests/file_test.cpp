@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/base/path.h"
+#include "platform/base/read_refusal.h"
 #include "platform/base/replace_file.h"
 #include "platform/base/stale_temporaries.h"
 
@@ -265,16 +266,61 @@ TEST_F(Files, PendingFileFollowsNoPlantedLink) {
   EXPECT_FALSE(PendingFile().commit().ok());
 }
 
-// An append refuses a symbolic link at the name and leaves its target alone.
+// A pipe or a device (or a link to one) is neither waited at nor read without end: an open for
+// reading or writing refuses it at once and says what it is, and a save does not rename over it.
+TEST_F(Files, SpecialFilesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((dir + "/PIPE").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir + "/ZERO");
+  fs::create_symlink(dir + "/PIPE", dir + "/TOPIPE");
+  const uint8_t a[] = {'a'};
+  for (auto [name, what] : {std::pair{"PIPE", "a pipe, not a plain file"},
+                            {"ZERO", "a device, not a plain file"},
+                            {"TOPIPE", "a pipe, not a plain file"}}) {
+    SCOPED_TRACE(name);
+    for (OpenMode mode : {OpenMode::Read, OpenMode::Write, OpenMode::ReadWrite}) {
+      File f;
+      EXPECT_FALSE(f.open(dir + "/" + name, mode));
+      EXPECT_EQ(f.error(), what);
+    }
+    auto loaded = LoadFile(dir + "/" + name);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error(), dir + "/" + name + ": " + what);
+    EXPECT_EQ(ReadRefusal(dir + "/" + name), what);
+    auto saved = SaveFile(dir + "/" + name, a);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(saved.error().find(what), std::string::npos) << saved.error();
+  }
+  EXPECT_TRUE(fs::is_fifo(dir + "/PIPE"));
+  EXPECT_TRUE(fs::is_symlink(dir + "/ZERO"));
+  EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+}
+
+// An append writes into a plain file of that one name only: a symbolic link, a second name of
+// another file and a pipe at the name are replaced by a file of their own, and what they lead to
+// is left alone.
 TEST_F(Files, AppendFollowsNoLink) {
   Put("victim", "keep");
   fs::create_symlink(dir + "/victim", dir + "/LOG");
+  fs::create_hard_link(dir + "/victim", dir + "/HARD");
+  ASSERT_EQ(mkfifo((dir + "/PIPE").c_str(), 0600), 0);
   const uint8_t a[] = {'a'}, b[] = {'b'};
-  EXPECT_FALSE(AppendToFile(dir + "/LOG", a));
+  for (const char* name : {"LOG", "HARD", "PIPE"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(AppendToFile(dir + "/" + name, a));
+    ASSERT_TRUE(AppendToFile(dir + "/" + name, b));
+    EXPECT_FALSE(fs::is_symlink(dir + "/" + name));
+    EXPECT_TRUE(fs::is_regular_file(dir + "/" + name));
+    EXPECT_EQ(fs::hard_link_count(dir + "/" + name), 1u);
+    EXPECT_EQ(Get(name), "ab");
+  }
   EXPECT_EQ(Get("victim"), "keep");
+  EXPECT_EQ(fs::hard_link_count(dir + "/victim"), 1u);
   ASSERT_TRUE(AppendToFile(dir + "/NEW", a));
   ASSERT_TRUE(AppendToFile(dir + "/new", b));  // the existing file, found without regard to case
   EXPECT_EQ(Get("NEW"), "ab");
+  fs::create_directory(dir + "/FOLDER");
+  EXPECT_FALSE(AppendToFile(dir + "/FOLDER", a));
+  EXPECT_TRUE(fs::is_directory(dir + "/FOLDER"));
 }
 
 // A file written in place is written over only when it is a plain file of that one name: a planted

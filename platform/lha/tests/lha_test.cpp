@@ -160,6 +160,8 @@ TEST(LhaNames, SafeMemberName) {
       {"SAMPLE.PRO", "SAMPLE.PRO"}, {"../x", "x"},        {"/etc/x", "x"}, {"..\\..\\WIN.INI", "WIN.INI"},
       {"a/b/", ""},                 {"..", ""},           {".", ""},       {"", ""},
       {"bad\nname", ""},            {std::string(256, 'n'), ""},           {std::string(255, 'n'), std::string(255, 'n')},
+      // Second bytes of 0x5C (表 95 5C, ソ 83 5C) belong to their characters.
+      {"\x95\x5C.PAD", "\x95\x5C.PAD"}, {"DIR\\\x83\x5C\x95\x5C", "\x83\x5C\x95\x5C"}, {"\x95\x5C\\X", "X"},
   };
   for (const auto& c : cases) EXPECT_EQ(plat::lha::SafeMemberName(c.stored), c.safe) << c.stored;
 }

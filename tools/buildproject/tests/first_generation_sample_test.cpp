@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "model/yp3_file.h"
 #include "loader/tests/child_process.h"
+#include "loader/tests/sim_panels.h"
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
 #include "tools/buildproject/tests/build_run.h"
@@ -193,11 +193,10 @@ TEST_F(FirstGenerationSample, LoaderConvertsAndSendsItToTheSimulatedPanel) {
   ASSERT_TRUE(plat::SaveFile(work + "config/qx/ferrandy.ini", Bytes(ini.begin(), ini.end())));
   // A first-generation panel of 320 x 240 dots in one colour that keeps its data in flash, so the
   // loader converts the file before it sends it.
-  Child panel({SIMPANEL, "--link", work + "tty", "--lines", work + "lines", "--kind", "first", "--convert",
-               "--resolution", "1", "--colours", "1", "--save", work + "received"},
-              {}, work + "panel.out", false);
-  for (int i = 0; i < 200 && !fs::exists(work + "tty"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  ASSERT_TRUE(fs::exists(work + "tty")) << Slurp(work + "panel.out");
+  auto panel = ferrandy::testing::StartSerialPanel(
+      work + "tty", work + "lines", work + "panel.out",
+      {"--kind", "first", "--convert", "--resolution", "1", "--colours", "1", "--save", work + "received"});
+  ASSERT_TRUE(panel) << Slurp(work + "panel.out");
   Child loader({FERRANDY, "/d", "/x320", "/y240", "/b1", "/s3", "/a", "/c1", file},
                // No display: with a window the loader would wait for its Start button.
                {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + work + "config",
@@ -220,10 +219,8 @@ TEST_F(FirstGenerationSample, LoaderConvertsAndSendsItToTheSimulatedPanel) {
   const size_t systemHead = global + Be32(screens, global);
   ASSERT_LE(systemHead + 26, screens.size());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(screens.data() + systemHead + 20)), "FLASH");
-  // The loader ends once the panel has acknowledged the last block; the panel saves what it
-  // received after that, so the file may come a moment later.
-  for (int i = 0; i < 400 && !fs::exists(work + "received"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  // The loader ends once the panel has answered the end of the download, which it does only
+  // once it holds what it received.
   EXPECT_EQ(Load(work + "received"), converted);
 }
 

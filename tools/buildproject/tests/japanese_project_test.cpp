@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "loader/tests/child_process.h"
 #include "loader/tests/sim_panels.h"
@@ -60,8 +59,9 @@ TEST(JapaneseProject, BuiltWithUtf8LinesAndSentThroughTheLoaderToThePanel) {
                {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=" + root + "config", "XDG_RUNTIME_DIR=" + root + "run",
                 "QX_SERIAL_LINES=" + root + "lines"},
                root + "loader.out", false);
+  // The loader ends once the panel has answered the end of the download, which it does only
+  // once it holds what it received.
   ASSERT_EQ(loader.Wait(std::chrono::seconds(120)), 0) << Slurp(root + "loader.out");
-  ASSERT_TRUE(ferrandy::testing::WaitFor([&] { return fs::exists(root + "received"); }, std::chrono::seconds(10)));
   EXPECT_EQ(Slurp(root + "received"), Slurp(file));
   EXPECT_TRUE(plat::IsUtf8(Slurp(root + "loader.out")));
 }

@@ -81,6 +81,39 @@ TEST(SampleOutputs, ScreensConvertToThePinnedBytes) {
   }
 }
 
+// The bitmaps reach the panel in the colours of the screens the bitmap pad ties them to: LOGO (a
+// red disc on white, on MAIN) and PLANT (cyan sky over green ground, on TREND) take the sample
+// palette's red 12, white 15, cyan 11 and green 2.
+TEST(SampleOutputs, BitmapsTakeTheColoursOfTheirScreens) {
+  const std::string folder = CopySample("colours");
+  std::string output;
+  ASSERT_EQ(Build(folder, output), 0) << output;
+  const Bytes yp5 = Load(folder + "SAMPLE/OBJ/SAMPLE.YP5");
+  auto layout = kiltrum::DecodeYp5(yp5, plat::Endian::Big);
+  ASSERT_TRUE(layout.ok()) << yp5.size();
+  // Section 3: the bitmap list's entry at 16 (slot count, 0, pointer array); LOGO is slot 0 and
+  // PLANT slot 1 (SAMPLE.USE); an item is its width, its height and 4-bit rows, top row first.
+  const kiltrum::Yp5DirectoryEntry& e = layout->directory[2];
+  ASSERT_LE(size_t(e.offset) + e.length, yp5.size());
+  const std::span<const uint8_t> s(yp5.data() + e.offset, e.length);
+  ASSERT_GE(s.size(), 28u);
+  ASSERT_EQ(plat::LoadU16(s.data() + 16, plat::Endian::Big), 2u);
+  const size_t pointers = plat::LoadU32(s.data() + 20, plat::Endian::Big);
+  auto pixel = [&](size_t slot, size_t x, size_t y) -> int {
+    if (pointers + 4 * slot + 4 > s.size()) return -1;
+    const size_t item = pointers + plat::LoadU32(s.data() + pointers + 4 * slot, plat::Endian::Big);
+    if (item + 4 > s.size()) return -1;
+    const size_t width = plat::LoadU16(s.data() + item, plat::Endian::Big);
+    const size_t at = item + 4 + y * ((width + 1) / 2) + x / 2;
+    if (at >= s.size()) return -1;
+    return x % 2 ? s[at] & 15 : s[at] >> 4;
+  };
+  EXPECT_EQ(pixel(0, 16, 16), 12);  // red
+  EXPECT_EQ(pixel(0, 0, 0), 15);    // white
+  EXPECT_EQ(pixel(1, 0, 0), 11);    // cyan
+  EXPECT_EQ(pixel(1, 0, 63), 2);    // green
+}
+
 TEST(SampleOutputs, SixHundredSeriesPanelBuildsALittleEndianFileThatReadsBack) {
   const std::string folder = CopySample("panel610");
   // Panel 610 (800 x 600, 16 colour bits) holds the sample's 640 x 480 screens and their colours.

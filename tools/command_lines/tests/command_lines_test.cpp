@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,6 +160,23 @@ TEST_F(CommandLines, TheEditorWarnsOfFlagsItPassesOver) {
   EXPECT_EQ(Err(), "qx: ignored option /Z\nqx: ignored option -q\n" + plainErr);
 }
 
+// The editor measures a name of its command line as the project keeps it (code-page bytes): a
+// four-kanji screen fits the 8-character limit, a fifth kanji does not.
+TEST_F(CommandLines, TheEditorMeasuresNamesAsStored) {
+  const std::string hyouji = "\xe8\xa1\xa8\xe7\xa4\xba";                       // 表示
+  const std::string suiiHyouji = "\xe6\xb0\xb4\xe4\xbd\x8d" + hyouji;          // 水位表示
+  const std::string soft = "\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88";            // ソフト
+  const int plain = Run({QX_EXE});
+  const std::string plainErr = Err();
+  EXPECT_EQ(Run({QX_EXE, "/V", hyouji, suiiHyouji}), plain);
+  EXPECT_EQ(Err(), plainErr);
+  EXPECT_EQ(Run({QX_EXE, "/D", soft}), plain);
+  EXPECT_EQ(Err(), plainErr);
+  const std::string tooLong = suiiHyouji + "\xe7\xab\xb9";  // 水位表示竹: 10 bytes as stored
+  EXPECT_EQ(Run({QX_EXE, "/V", hyouji, tooLong}), plain);
+  EXPECT_EQ(Err(), "qx: ignored argument " + tooLong + "\n" + plainErr);
+}
+
 // Usage errors of every program: the status 2, "PROGRAM: what is wrong", and the pointer to its
 // help; other refusals name what is wrong with their own status.
 TEST_F(CommandLines, UsageErrorsAreWordedAlike) {
@@ -193,6 +211,9 @@ TEST_F(CommandLines, UsageErrorsAreWordedAlike) {
       {{BUILDPROJECT_EXE, "--frobnicate", "PROG", "PROJ"}, 2, "buildproject: unknown option --frobnicate"},
       {{BUILDPROJECT_EXE, "PROG"}, 2, "buildproject: a PROGRAM_FOLDER and a PROJECT are needed"},
       {{BUILDPROJECT_EXE, "PROG", "PROJ", "MORE"}, 2, "buildproject: one project only: MORE"},
+      {{QX_EXE, "--help=x"}, 2, "qx: option --help takes no value"},
+      {{LUMISTO_EXE, "--help=x"}, 2, "lumisto: option --help takes no value"},
+      {{BUILDPROJECT_EXE, "--help=x"}, 2, "buildproject: option --help takes no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
@@ -348,6 +369,8 @@ TEST_F(CommandLines, TheLoadersHelpSaysWhatEachOptionDoes) {
 // The loader started without what it needs says so and points to --help; its own box text
 // stays.
 TEST_F(CommandLines, TheLoaderPointsToItsHelpWhenItsCommandLineIsWrong) {
+  fs::create_directories(dir / "updir");
+  ASSERT_EQ(mkfifo((dir / "uppipe").c_str(), 0644), 0);
   struct Case {
     std::vector<std::string> argv;
     int status;
@@ -358,6 +381,10 @@ TEST_F(CommandLines, TheLoaderPointsToItsHelpWhenItsCommandLineIsWrong) {
       {{FERRANDY_EXE, "-x", "A.YP5"}, 2, {"unknown option -x", "ferrandy --help"}},
       {{FERRANDY_EXE, "/q"}, 2, {"The ignored command line option : /q", "no file was named", "ferrandy --help"}},
       {{FERRANDY_EXE, "/d", "MISSING.YP5"}, 1, {"The specified file do not exist", "MISSING.YP5: no such file"}},
+      {{FERRANDY_EXE, ""}, 2, {"ferrandy: an empty file name", "ferrandy --help"}},
+      // An upload into a folder or a pipe is refused before any port is opened.
+      {{FERRANDY_EXE, "/u", "updir"}, 1, {"updir: Is a directory"}},
+      {{FERRANDY_EXE, "/u", "uppipe"}, 1, {"uppipe: a pipe, not a plain file"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "no arguments");

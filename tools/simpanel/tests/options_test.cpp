@@ -22,7 +22,8 @@ TEST(SimpanelOptions, Faults) {
 
 TEST(SimpanelOptions, CommandLine) {
   auto o = ParseOptions({"--link", "/tmp/t", "--lines", "/tmp/l", "--kind", "middle", "--resolution", "2",
-                         "--colours", "2", "--capacity", "4096", "--boot", "X,4.0,2,65536", "--convert"});
+                         "--colours", "2", "--capacity", "4096", "--boot", "X,4.0,2,65536", "--convert",
+                         "--store-ms", "1500"});
   ASSERT_TRUE(o) << o.error();
   EXPECT_EQ(o->panel.model2, 'J');
   EXPECT_EQ(o->panel.resolution, 2);
@@ -31,6 +32,7 @@ TEST(SimpanelOptions, CommandLine) {
   EXPECT_EQ(o->panel.boot.version, "4.0");
   EXPECT_EQ(o->panel.boot.sizeClass, 2);
   EXPECT_EQ(o->panel.conversion, 't');
+  EXPECT_EQ(o->storeMs, 1500u);  // the serial panel takes its time to store a download too
   EXPECT_FALSE(ParseOptions({"--link", "/tmp/t"}));  // no line file
   EXPECT_FALSE(ParseOptions({"--link", "/tmp/t", "--lines", "/tmp/l", "--resolution", "3"}));
   EXPECT_FALSE(ParseOptions({"--link", "/tmp/t", "--lines", "/tmp/l", "--what"}));

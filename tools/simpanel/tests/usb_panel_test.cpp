@@ -198,12 +198,25 @@ TEST(UsbPanel, RepliesWaitForThePanelsWork) {
   UsbPanel p;
   p.storeMs = 500;
   p.dataMs = 20;
+  // The card and the panel's own list hold the file before the end packet's answer is there.
+  int kept = 0, stored = 0;
+  p.keepFile = [&](const std::string&, const Bytes& data) {
+    EXPECT_FALSE(p.ReplyPending(nullptr));
+    EXPECT_EQ(data, Bytes{9});
+    return ++kept > 0;
+  };
+  p.onStored = [&](const std::string&, const Bytes&) {
+    EXPECT_FALSE(p.ReplyPending(nullptr));
+    ++stored;
+  };
   p.FromPc(Command("PUT\tf.bin\t1\t20240101000000\t"), 1000);
   p.FromPc(Data(0, {9}), 1000);
   EXPECT_EQ(Codes(Drain(p, 1000)), std::vector<int>{17});
   EXPECT_EQ(Codes(Drain(p, 1019)), std::vector<int>{});
   EXPECT_EQ(Codes(Drain(p, 1020)), std::vector<int>{18});
   p.FromPc({3, 1, 9}, 2000);
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(stored, 1);
   uint32_t readyAt = 0;
   ASSERT_TRUE(p.ReplyPending(&readyAt));
   EXPECT_EQ(readyAt, 2500u);

@@ -1,11 +1,11 @@
-// Runs of the PLC families of types 33 to 61: (type, variant, mode, first device, count) ->
+// Runs of the PLC run groups of types 33 to 61: (type, variant, mode, first device, count) ->
 // device parts and messages, as in the table of types 0 to 32.
 #include "buildlib/compiler/tests/cyclic_fixture.h"
 
 namespace kiltrum::compiler::testing {
 namespace {
 
-const FamilyCase kCases[] = {
+const RunCase kCases[] = {
     // 33, 34, 42
     {33, C, "X007FW", 2, "X007FW X0080W !40 01~X0080W"},
     {42, C, "TC003EW", 2, "TC003EW TC003FW"},
@@ -21,21 +21,24 @@ const FamilyCase kCases[] = {
     {35, C2, "00E00100", 2, "00E00100 00E00101"},
     // 36, 37
     {36, C2, "D429F", 2, "D429F D42A0 !40 01~D42A0"},
+    {36, C, "L0FFF", 2, "L0FFF L1000 !40 01~L1000"},
     {37, C2, "X0010", 2, "!39 01~X0010"},
     // 38: ranges by variant and by the first address
     {38, C, "RW0400", 3, "RW0400 RW0402 RW0404", 0},
     {38, C, "RW0576", 2, "RW0576 RW0600 !40 RW0600", 0},
     {38, C, "RW0376", 2, "RW0376 RW0400 !40 RW0400", 2},
     {38, C, "RW0100", 1, "!35 01~RW0100", 0},
-    {38, C, "TIX0100", 1, "!35 01~TIX0100", 1},
+    {38, C, "TIX0100", 1, "", 1},
     {38, C, "TIN0676", 3, "TIN0676 TIN0677 TIN0700 !40 01~TIN0700", 0},
     {38, C2, "TIX0100", 2, "!39 01~TIX0100", 0},
     {38, C2, "TIN0100", 2, "TIN0100 TIN0101", 3},
     {38, C, "IO0026", 3, "IO0026 IO0027 IO0030 !40 01~IO0030", 3},
-    {38, C, "IX0100", 1, "!35 01~IX0100", 0},
+    {38, C, "IX0100", 1, "", 0},
     {38, C, "IX0160", 2, "IX0160 IX0161", 1},
     {38, C, "R0700", 2, "R0700 R0701", 0},
-    {38, C, "SX0100", 1, "!35 01~SX0100", 0},
+    {38, C, "SX0100", 1, "", 0},
+    {38, P, "SR0100", 2, "", 1},
+    {38, C, "Q0100", 1, "", 0},
     {38, C, "SX1576", 3, "SX1576 SX1577 SX1600 !40 01~SX1600", 2},
     // 39: holes in SP and V, tested on the first address
     {39, C, "V00200", 1, "V00200 !40 01~V00200"},
@@ -53,14 +56,16 @@ const FamilyCase kCases[] = {
     {41, C, "M07FF", 2, "M07FF M0800 !40 01~M0800"},
     {41, C2, "IN010", 2, "!39 01~IN010"},
     {41, C2, "TM010", 2, "TM010 TM011"},
-    {41, C, "XX010", 1, "!35 01~XX010"},
+    {41, C, "XX010", 1, ""},
+    {41, C, "XX01W", 2, ""},
     {41, C2, "XX010", 2, "!39 01~XX010"},
     // 43: octal addresses without a letter
     {43, C, "0120B", 2, "0120B 0130B"},
     {43, C, "3770B", 2, "3770B 4000B !40 01~4000B"},
     {43, C, "01234567", 1, "!39 01~01234567"},
     {43, C, "012A", 1, "!39 01~012A"},
-    {43, C, "10000", 1, "!35 01~10000"},
+    {43, C, "10000", 1, ""},
+    {43, C2, "17777B", 2, ""},
     {43, C2, "4000", 2, "004000 004001"},
     {43, C2, "0100", 2, "!39 01~0100"},
     {43, C, "3776", 3, "3776 3777 4000 !40 01~4000"},
@@ -79,7 +84,7 @@ const FamilyCase kCases[] = {
     // 49, 50, 51
     {49, C2, "M0010", 2, "!39 01~M0010"},
     {49, C, "D0010", 2, "D0010 D0011"},
-    {49, C, "X0010", 1, "!35 01~X0010"},
+    {49, C, "X0010", 1, ""},
     {50, C, "00000000FE", 3, "00000000FE 00000000FF 00000000100 !40 01~00000000100"},
     {51, C2, "C0010", 2, "C0010 C0011"},
     {51, C2, "D0010", 2, "!39 01~D0010"},
@@ -109,22 +114,24 @@ const FamilyCase kCases[] = {
     {59, C2, "D0100.3", 2, "!39 01~D0100.3"},
     {59, C, "D0100.7", 2, "D0100.7 D0101.0"},
     {59, C, "K99", 2, "K99 K100 !40 01~K100"},
-    {59, C, "T0010.1", 1, "!35 01~T0010.1"},
+    {59, C, "K99.7", 2, "K99.7 K100.0 !40 01~K100.0"},
+    {59, C, "T0010.1", 1, "T010"},
     // 60, 61
     {60, C, "X0010W", 2, "X0010W X0011W"},
     {61, C2, "X0010W", 2, "X0010W X0011W"},
     {61, C2, "D0010", 2, "D0010 D0011"},
     {60, C2, "X0010", 2, "!39 01~X0010"},
-    {60, C, "Z0010", 1, "!35 01~Z0010"},
+    {60, C, "Z0010", 1, ""},
+    {61, C2, "Z0010", 2, ""},
 };
 
-TEST(CyclicFamilies33To61, RunsAndRefusals) { CheckCases(kCases); }
+TEST(CyclicRunGroups33To61, RunsAndRefusals) { CheckCases(kCases); }
 
 // Step-two runs are tested with the PLC under their two-letter code and the run's address.
-TEST(CyclicFamilies33To61, StepTwoRunsTestTheirOwnName) {
+TEST(CyclicRunGroups33To61, StepTwoRunsTestTheirOwnName) {
   RecordingTarget target;
   CyclicRun run{target, "01~RD0400", 3, C, 46, 0};
-  CyclicFamilyTablePob()[46](run);
+  RunGroupOfTypePob(46)(run);
   EXPECT_EQ(target.tested, (std::vector<std::string>{"01~RD0404"}));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The two 62-entry routine tables of the PLC drivers, indexed by PLC type. A driver family is one
-// source file defining its check and create routines plus one row in plc_drivers.cpp.
+// The two routines every driver family gives its PLC types: the device-name check and the create
+// routine that turns a screen's points into request frames. The families define them; the type
+// table (plc_type_table.h) names them by PLC type.
 #include <cstdint>
 #include <span>
 
@@ -18,12 +19,5 @@ using CheckRoutine = int16_t (*)(const BuildSession& session, char* name);
 // device records through EmitPlcDeviceTable; 0, or -1 when the frames do not fit.
 using CreateRoutine = int16_t (*)(DeviceTables& tables, uint16_t kind,
                                   std::span<DeviceItem> items);
-
-struct PlcDriver {
-  CreateRoutine create;  // set for every one of the 62 types, as is check
-  CheckRoutine check;
-};
-
-extern const PlcDriver kPlcDrivers[62];
 
 }  // namespace kiltrum

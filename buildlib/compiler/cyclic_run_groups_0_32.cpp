@@ -1,9 +1,9 @@
-// Cyclic device expansion of the PLC families whose lowest type lies between 0 and 32. Each
-// family is a CYCLIC2 rule and rows tried from top to bottom (cyclic_runs.h); families whose
+// Cyclic device expansion of the run groups whose lowest type lies between 0 and 32. Each
+// run group is a CYCLIC2 rule and rows tried from top to bottom (cyclic_runs.h); run groups whose
 // names need more than a row (1, 21, 26) count their runs in a small handler.
 #include <algorithm>
 
-#include "buildlib/compiler/cyclic_families.h"
+#include "buildlib/compiler/cyclic_run_groups.h"
 #include "buildlib/plc/family_26_32.h"
 
 namespace kiltrum::compiler {
@@ -24,14 +24,14 @@ constexpr CyclicRow kRows0[] = {
     {"[TC]", Number, 2, "%03d", kDec, 255},
     {"", Number, 1, "%04d", kDec, 9999},
 };
-constexpr CyclicFamily kFamily0{kBitDevices0, kRefuse, kRows0};
+constexpr RunGroupRows kGroup0{kBitDevices0, kRefuse, kRows0};
 
 constexpr CyclicRow kRows12[] = {
     {"[XYBW]", Number, 1, "%06lX", kHex, 0xFFFFFF},
     {"[TC]", Number, 2, "%05ld", kDec, 99999},
     {"", Number, 1, "%06ld", kDec, 999999},
 };
-constexpr CyclicFamily kFamily12{kBitDevices0, kRefuse, kRows12};
+constexpr RunGroupRows kGroup12{kBitDevices0, kRefuse, kRows12};
 
 // ---- 2, 31, 40
 constexpr const char* kBits2[] = {"#???", "[LHA]????"};
@@ -44,10 +44,10 @@ constexpr CyclicRow kRows2[] = {
     {"D", Number, 2, "%04d", kDec, 9999},
     {"#", Number, 0, "%03d", kDec, 999},
 };
-constexpr CyclicFamily kFamily2{kBits2, kRefuse, kRows2};
+constexpr RunGroupRows kGroup2{kBits2, kRefuse, kRows2};
 // First generation: A words with a bit take CYCLIC2.
 constexpr const char* kBits2Pac[] = {"#???", "[LH]????"};
-constexpr CyclicFamily kFamily2Pac{kBits2Pac, kRefuse, kRows2};
+constexpr RunGroupRows kGroup2Pac{kBits2Pac, kRefuse, kRows2};
 
 // ---- 3, 11
 constexpr const char* kBits3[] = {"[XYR]"};
@@ -64,7 +64,7 @@ constexpr CyclicRow kRows3[] = {
     {"TC", Number, 2, "%04d", kDec, 2047},
     {"?N", Number, 2, "%04X", kHex, 0x7FFF},
 };
-constexpr CyclicFamily kFamily3{kBits3, kRefuse, kRows3};
+constexpr RunGroupRows kGroup3{kBits3, kRefuse, kRows3};
 // First generation: the rows of L followed by 1 apply whatever the length.
 constexpr CyclicRow kRows3Pac[] = {
     {"R", Number, 1, "%03X", kHex, 0x7FF},
@@ -79,7 +79,7 @@ constexpr CyclicRow kRows3Pac[] = {
     {"TC", Number, 2, "%04d", kDec, 2047},
     {"?N", Number, 2, "%04X", kHex, 0x7FFF},
 };
-constexpr CyclicFamily kFamily3Pac{kBits3, kRefuse, kRows3Pac};
+constexpr RunGroupRows kGroup3Pac{kBits3, kRefuse, kRows3Pac};
 
 // ---- 4: octal numbers; 0xBA is a half-width katakana device letter of this PLC.
 constexpr const char* kBits4[] = {"[TCW]", "0?????"};
@@ -89,12 +89,12 @@ constexpr CyclicRow kRows4[] = {
     {"?9", Number, 2, "%03o", kOct, 0777},
     {"0", Number, 1, "%05o", kOct, 015777},
 };
-constexpr CyclicFamily kFamily4{kBits4, kRefuse, kRows4};
+constexpr RunGroupRows kGroup4{kBits4, kRefuse, kRows4};
 
 // ---- 5, 24, 53: an area digit and a four-digit address.
 constexpr const char* kBits5[] = {"[01]"};
 constexpr CyclicRow kRows5[] = {{"", Number, 1, "%04d", kDec, 9999}};
-constexpr CyclicFamily kFamily5{kBits5, kRefuse, kRows5};
+constexpr RunGroupRows kGroup5{kBits5, kRefuse, kRows5};
 
 // ---- 6
 constexpr const char* kBits6[] = {"[XYR]", "L[!D]"};
@@ -106,7 +106,7 @@ constexpr CyclicRow kRows6[] = {
     {"LD", Number, 2, "%03d", kDec, 999},
     {"E", Number, 2, "%03d", kDec, 999},
 };
-constexpr CyclicFamily kFamily6{kBits6, kRefuse, kRows6};
+constexpr RunGroupRows kGroup6{kBits6, kRefuse, kRows6};
 
 // ---- 7
 constexpr const char* kBits7[] = {"[XYML]", "TC", "CC"};
@@ -115,7 +115,7 @@ constexpr CyclicRow kRows7[] = {
     {"[TC]", Number, 2, "%04X", kHex, 0x1FF},
     {"[DR]", Number, 1, "%04X", kHex, 0x3DFF},
 };
-constexpr CyclicFamily kFamily7{kBits7, kRefuse, kRows7};
+constexpr RunGroupRows kGroup7{kBits7, kRefuse, kRows7};
 
 // ---- 8
 constexpr const char* kBits8[] = {"[XYRZ][!W]"};
@@ -126,7 +126,7 @@ constexpr CyclicRow kRows8[] = {
     {"T", Number, 1, "%03d", kDec, 999},
     {"C", Number, 1, "%02d", kDec, 99},
 };
-constexpr CyclicFamily kFamily8{kBits8, kRefuse, kRows8};
+constexpr RunGroupRows kGroup8{kBits8, kRefuse, kRows8};
 // First generation: words with a bit end at word 31.
 constexpr CyclicRow kRows8Pac[] = {
     {"[XYRZ][!W]", WordHexBit, 1, "%02d", kDec, 31, 3},
@@ -135,7 +135,7 @@ constexpr CyclicRow kRows8Pac[] = {
     {"T", Number, 1, "%03d", kDec, 999},
     {"C", Number, 1, "%02d", kDec, 99},
 };
-constexpr CyclicFamily kFamily8Pac{kBits8, kRefuse, kRows8Pac};
+constexpr RunGroupRows kGroup8Pac{kBits8, kRefuse, kRows8Pac};
 
 // ---- 9, 29, and 15, 28 with three characters in front of the device letter.
 constexpr const char* kBits9[] = {"[XYIELM]"};
@@ -146,7 +146,7 @@ constexpr CyclicRow kRows9[] = {
     {"V", Number, 1, "%02d", kDec, 99},
     {"#", Number, 4, "%04d", kDec, 9999},
 };
-constexpr CyclicFamily kFamily9{kBits9, kRefuse, kRows9};
+constexpr RunGroupRows kGroup9{kBits9, kRefuse, kRows9};
 
 constexpr const char* kBits15[] = {"???[XYIELM]"};
 constexpr CyclicRow kRows15[] = {
@@ -156,7 +156,7 @@ constexpr CyclicRow kRows15[] = {
     {"???V", Number, 4, "%02d", kDec, 99},
     {"???#", Number, 7, "%04d", kDec, 9999},
 };
-constexpr CyclicFamily kFamily15{kBits15, kRefuse, kRows15};
+constexpr RunGroupRows kGroup15{kBits15, kRefuse, kRows15};
 
 // ---- 10, 52
 constexpr const char* kBits10[] = {"#????", "[GA]????", "[TC]?????"};
@@ -170,7 +170,7 @@ constexpr CyclicRow kRows10[] = {
     {"[CT]", Number, 1, "%04d", kDec, 9999},
     {"", Number, 1, "%05d", kDec, 99999},
 };
-constexpr CyclicFamily kFamily10{kBits10, kRefuse, kRows10};
+constexpr RunGroupRows kGroup10{kBits10, kRefuse, kRows10};
 // First generation: the two-letter rows cover G and A only.
 constexpr CyclicRow kRows10Pac[] = {
     {"#????", WordBit, 0, "%04d", kDec, 9999, 4},
@@ -182,7 +182,7 @@ constexpr CyclicRow kRows10Pac[] = {
     {"[CT]", Number, 1, "%04d", kDec, 9999},
     {"", Number, 1, "%05d", kDec, 99999},
 };
-constexpr CyclicFamily kFamily10Pac{kBits10, kRefuse, kRows10Pac};
+constexpr RunGroupRows kGroup10Pac{kBits10, kRefuse, kRows10Pac};
 
 // ---- 13: ZW is a device of the PLC that no row counts.
 constexpr const char* kBits13[] = {"[XYRLZ][!W]"};
@@ -193,7 +193,7 @@ constexpr CyclicRow kRows13[] = {
     {"[TC]", Number, 1, "%03d", kDec, 999},
     {"F", Number, 1, "%05ld", kDec, 99999},
 };
-constexpr CyclicFamily kFamily13{kBits13, kRefuse, kRows13};
+constexpr RunGroupRows kGroup13{kBits13, kRefuse, kRows13};
 // First generation: F counts from offset 2.
 constexpr CyclicRow kRows13Pac[] = {
     {"[XYRZL][!W]", WordHexBit, 1, "%03d", kDec, 999, 4},
@@ -202,7 +202,7 @@ constexpr CyclicRow kRows13Pac[] = {
     {"[TC]", Number, 1, "%03d", kDec, 999},
     {"F", Number, 2, "%05ld", kDec, 99999},
 };
-constexpr CyclicFamily kFamily13Pac{kBits13, kRefuse, kRows13Pac};
+constexpr RunGroupRows kGroup13Pac{kBits13, kRefuse, kRows13Pac};
 
 // ---- 14: X and Y are octal; their maximum lies above every four-digit octal number.
 constexpr const char* kBits14[] = {"[MSXY]", "?S"};
@@ -211,7 +211,7 @@ constexpr CyclicRow kRows14[] = {
     {"[XY]", Number, 1, "%04o", kOct, 7777},
     {"", Number, 1, "%04d", kDec, 9999},
 };
-constexpr CyclicFamily kFamily14{kBits14, kRefuse, kRows14};
+constexpr RunGroupRows kGroup14{kBits14, kRefuse, kRows14};
 
 // ---- 16
 constexpr const char* kBits16[] = {"[BMKFADTC]", "W?[34]"};
@@ -221,7 +221,7 @@ constexpr CyclicRow kRows16[] = {
     {"W??.", Number, 4, "%04d", kDec, 9999},
     {"", Number, 2, "%04d", kDec, 9999},
 };
-constexpr CyclicFamily kFamily16{kBits16, kRefuse, kRows16};
+constexpr RunGroupRows kGroup16{kBits16, kRefuse, kRows16};
 
 // ---- 19: device letters are case-sensitive.
 constexpr const char* kBits19[] = {"[GIZB]"};
@@ -234,7 +234,7 @@ constexpr CyclicRow kRows19[] = {
     {"b", Number, 1, "%05lX", kHex, 0x17F},
     {"mi", Number, 2, "%04X", kHex, 0x17FF},
 };
-constexpr CyclicFamily kFamily19{kBits19, kRefuse, kRows19};
+constexpr RunGroupRows kGroup19{kBits19, kRefuse, kRows19};
 
 // ---- 20, 30: a name ending in W is a word of a bit device.
 constexpr CyclicRow kWordRows20[] = {
@@ -243,7 +243,7 @@ constexpr CyclicRow kWordRows20[] = {
     {"V", Suffix, 1, "%04X", kHex, 0xF},
     {"[TC]", Suffix, 1, "%04X", kHex, 0x1F},
 };
-constexpr CyclicFamily kWords20{{}, kRefuse, kWordRows20};
+constexpr RunGroupRows kWords20{{}, kRefuse, kWordRows20};
 constexpr const char* kBits20[] = {"[XYMKVTCLP]"};
 constexpr CyclicRow kRows20[] = {
     {"[XYMLR]", Number, 1, "%04X", kHex, 0x7FF},
@@ -254,7 +254,7 @@ constexpr CyclicRow kRows20[] = {
     {"S", Number, 1, "%04X", kHex, 0x3FF},
     {"B", Number, 1, "%04X", kHex, 0x1FFF},
 };
-constexpr CyclicFamily kFamily20{kBits20, kRefuse, kRows20};
+constexpr RunGroupRows kGroup20{kBits20, kRefuse, kRows20};
 
 // ---- 22, 23: octal numbers.
 constexpr const char* kWords22[] = {"[RA]"};
@@ -268,10 +268,10 @@ constexpr CyclicRow kRows22[] = {
     {"R", Number, 1, "%05o", kOct, 077777},
     {"A", Number, 1, "%05X", kHex, 0xFFFF},
 };
-constexpr CyclicFamily kFamily22{kWords22, kOnly, kRows22};
+constexpr RunGroupRows kGroup22{kWords22, kOnly, kRows22};
 // First generation: CYCLIC2 only for R.
 constexpr const char* kWords22Pac[] = {"R"};
-constexpr CyclicFamily kFamily22Pac{kWords22Pac, kOnly, kRows22};
+constexpr RunGroupRows kGroup22Pac{kWords22Pac, kOnly, kRows22};
 
 bool EndsInW(const std::string& part) { return !part.empty() && (part.back() == 'W' || part.back() == 'w'); }
 
@@ -281,10 +281,10 @@ std::string_view Slice(std::string_view s, size_t from, size_t n = std::string_v
 
 }  // namespace
 
-void CyclicFamily0(CyclicRun& run) { ExpandByRows(run, kFamily0); }
+void ExpandRunGroup0(CyclicRun& run) { ExpandByRows(run, kGroup0); }
 
 // A four-digit word number followed by a letter, or by "." and a two-digit bit number.
-void CyclicFamily1(CyclicRun& run) {
+void ExpandRunGroup1(CyclicRun& run) {
   const std::string part = run.Part();
   if (part.size() > 4 && part[4] == '.') {
     if (run.mode == kExpandCyclic2) return RefuseRun(run);
@@ -301,24 +301,24 @@ void CyclicFamily1(CyclicRun& run) {
   CarryOutRun(run, plan);
 }
 
-void CyclicFamily2(CyclicRun& run) { ExpandByRows(run, kFamily2); }
-void CyclicFamily3(CyclicRun& run) { ExpandByRows(run, kFamily3); }
-void CyclicFamily4(CyclicRun& run) { ExpandByRows(run, kFamily4); }
-void CyclicFamily5(CyclicRun& run) { ExpandByRows(run, kFamily5); }
-void CyclicFamily6(CyclicRun& run) { ExpandByRows(run, kFamily6); }
-void CyclicFamily7(CyclicRun& run) { ExpandByRows(run, kFamily7); }
-void CyclicFamily8(CyclicRun& run) { ExpandByRows(run, kFamily8); }
-void CyclicFamily9(CyclicRun& run) { ExpandByRows(run, kFamily9); }
-void CyclicFamily10(CyclicRun& run) { ExpandByRows(run, kFamily10); }
-void CyclicFamily12(CyclicRun& run) { ExpandByRows(run, kFamily12); }
-void CyclicFamily13(CyclicRun& run) { ExpandByRows(run, kFamily13); }
-void CyclicFamily14(CyclicRun& run) { ExpandByRows(run, kFamily14); }
-void CyclicFamily15(CyclicRun& run) { ExpandByRows(run, kFamily15); }
-void CyclicFamily16(CyclicRun& run) { ExpandByRows(run, kFamily16); }
-void CyclicFamily19(CyclicRun& run) { ExpandByRows(run, kFamily19); }
+void ExpandRunGroup2(CyclicRun& run) { ExpandByRows(run, kGroup2); }
+void ExpandRunGroup3(CyclicRun& run) { ExpandByRows(run, kGroup3); }
+void ExpandRunGroup4(CyclicRun& run) { ExpandByRows(run, kGroup4); }
+void ExpandRunGroup5(CyclicRun& run) { ExpandByRows(run, kGroup5); }
+void ExpandRunGroup6(CyclicRun& run) { ExpandByRows(run, kGroup6); }
+void ExpandRunGroup7(CyclicRun& run) { ExpandByRows(run, kGroup7); }
+void ExpandRunGroup8(CyclicRun& run) { ExpandByRows(run, kGroup8); }
+void ExpandRunGroup9(CyclicRun& run) { ExpandByRows(run, kGroup9); }
+void ExpandRunGroup10(CyclicRun& run) { ExpandByRows(run, kGroup10); }
+void ExpandRunGroup12(CyclicRun& run) { ExpandByRows(run, kGroup12); }
+void ExpandRunGroup13(CyclicRun& run) { ExpandByRows(run, kGroup13); }
+void ExpandRunGroup14(CyclicRun& run) { ExpandByRows(run, kGroup14); }
+void ExpandRunGroup15(CyclicRun& run) { ExpandByRows(run, kGroup15); }
+void ExpandRunGroup16(CyclicRun& run) { ExpandByRows(run, kGroup16); }
+void ExpandRunGroup19(CyclicRun& run) { ExpandByRows(run, kGroup19); }
 
-void CyclicFamily20(CyclicRun& run) {
-  ExpandByRows(run, EndsInW(run.Part()) ? kWords20 : kFamily20);
+void ExpandRunGroup20(CyclicRun& run) {
+  ExpandByRows(run, EndsInW(run.Part()) ? kWords20 : kGroup20);
 }
 
 namespace {
@@ -360,13 +360,13 @@ void ExpandSlotRuns(CyclicRun& run, uint16_t refusedNameCode) {
 
 }  // namespace
 
-void CyclicFamily21(CyclicRun& run) { ExpandSlotRuns(run, kMsgUncountable); }
+void ExpandRunGroup21(CyclicRun& run) { ExpandSlotRuns(run, kMsgInvalidName); }
 
-void CyclicFamily22(CyclicRun& run) { ExpandByRows(run, kFamily22); }
+void ExpandRunGroup22(CyclicRun& run) { ExpandByRows(run, kGroup22); }
 
 // Two-letter device codes classed by the PLC's code table: bit devices take no CYCLIC2,
 // hexadecimal devices count in hexadecimal.
-void CyclicFamily26(CyclicRun& run) {
+void ExpandRunGroup26(CyclicRun& run) {
   const std::string part = run.Part();
   const uint16_t group = static_cast<uint16_t>(LookupDeviceCode(part.c_str()) >> 8);
   if (run.mode == kExpandCyclic2 && (group == 1 || group == 2)) return RefuseRun(run);
@@ -377,12 +377,12 @@ void CyclicFamily26(CyclicRun& run) {
 
 // ---- The first-generation compiler's rows where they differ.
 
-void CyclicFamily2Pac(CyclicRun& run) { ExpandByRows(run, kFamily2Pac); }
-void CyclicFamily3Pac(CyclicRun& run) { ExpandByRows(run, kFamily3Pac); }
-void CyclicFamily8Pac(CyclicRun& run) { ExpandByRows(run, kFamily8Pac); }
-void CyclicFamily10Pac(CyclicRun& run) { ExpandByRows(run, kFamily10Pac); }
-void CyclicFamily13Pac(CyclicRun& run) { ExpandByRows(run, kFamily13Pac); }
-void CyclicFamily21Pac(CyclicRun& run) { ExpandSlotRuns(run, kMsgOutOfRange); }
-void CyclicFamily22Pac(CyclicRun& run) { ExpandByRows(run, kFamily22Pac); }
+void ExpandRunGroup2Pac(CyclicRun& run) { ExpandByRows(run, kGroup2Pac); }
+void ExpandRunGroup3Pac(CyclicRun& run) { ExpandByRows(run, kGroup3Pac); }
+void ExpandRunGroup8Pac(CyclicRun& run) { ExpandByRows(run, kGroup8Pac); }
+void ExpandRunGroup10Pac(CyclicRun& run) { ExpandByRows(run, kGroup10Pac); }
+void ExpandRunGroup13Pac(CyclicRun& run) { ExpandByRows(run, kGroup13Pac); }
+void ExpandRunGroup21Pac(CyclicRun& run) { ExpandSlotRuns(run, kMsgOutOfRange); }
+void ExpandRunGroup22Pac(CyclicRun& run) { ExpandByRows(run, kGroup22Pac); }
 
 }  // namespace kiltrum::compiler

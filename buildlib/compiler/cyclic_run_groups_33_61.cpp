@@ -1,4 +1,4 @@
-// Cyclic device expansion of the PLC families whose lowest type is 33 or higher. Types 38 and 46
+// Cyclic device expansion of the run groups whose lowest type is 33 or higher. Types 38 and 46
 // count some devices in steps of two addresses and take their ranges from the PLC variant and
 // from the run's first address; type 43 names octal bit and word addresses without a letter.
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "buildlib/compiler/cyclic_families.h"
+#include "buildlib/compiler/cyclic_run_groups.h"
 
 namespace kiltrum::compiler {
 
@@ -33,7 +33,7 @@ constexpr CyclicRow kWordRows33[] = {
     {"CC", Suffix, 2, "%04X", kHex, 0x1F},
     {"TC", Suffix, 2, "%04X", kHex, 0x3F},
 };
-constexpr CyclicFamily kWords33{{}, kRefuse, kWordRows33};
+constexpr RunGroupRows kWords33{{}, kRefuse, kWordRows33};
 constexpr const char* kBits33[] = {"[XYMKV]", "TC", "CC"};
 constexpr CyclicRow kRows33[] = {
     {"[XY]", Number, 1, "%04X", kHex, 0x7FF},  {"[MK]", Number, 1, "%04X", kHex, 0x1FFF},
@@ -43,7 +43,7 @@ constexpr CyclicRow kRows33[] = {
     {"W", Number, 1, "%04X", kHex, 0x7FFF},    {"R", Number, 1, "%04X", kHex, 0x3FFF},
     {"Z", Number, 1, "%04X", kHex, 0x37F},
 };
-constexpr CyclicFamily kFamily33{kBits33, kRefuse, kRows33};
+constexpr RunGroupRows kGroup33{kBits33, kRefuse, kRows33};
 
 // ---- 35: two characters precede the device letters.
 constexpr const char* kBits35[] = {"??[XYMKVTCLP]", "???[XYMKVTCLP]"};
@@ -52,22 +52,22 @@ constexpr CyclicRow kRows35[] = {
     {"??[EG]", Number, 4, "%04X", kHex, 0xFFFF},
     {"", Number, 3, "%04X", kHex, 0xFFFF},
 };
-constexpr CyclicFamily kFamily35{kBits35, kRefuse, kRows35};
+constexpr RunGroupRows kGroup35{kBits35, kRefuse, kRows35};
 // First generation: only E moves the number to offset 4, and EB has no row of its own.
 constexpr CyclicRow kRows35Pac[] = {
     {"??E", Number, 4, "%04X", kHex, 0xFFFF},
     {"", Number, 3, "%04X", kHex, 0xFFFF},
 };
-constexpr CyclicFamily kFamily35Pac{kBits35, kRefuse, kRows35Pac};
+constexpr RunGroupRows kGroup35Pac{kBits35, kRefuse, kRows35Pac};
 
-void ExpandFamily35(CyclicRun& run, const char* wideLetters, const CyclicFamily& family) {
+void ExpandGroup35(CyclicRun& run, const char* wideLetters, const RunGroupRows& group) {
   const std::string part = run.Part();
   const uint8_t offset = part.size() > 2 && std::strchr(wideLetters, part[2]) ? 4 : 3;
   const char last = part.empty() ? '\0' : part.back();
   if (last == 'W' || last == 'H' || last == 'L')
     return ExpandSuffixRun(run, offset, "%04X", kHex, 0xFFFF, last);
   if (part.size() >= 2 && part[part.size() - 2] == '.') return ExpandDottedHexRun(run, offset, "%05X", 0xFFFFF);
-  ExpandByRows(run, family);
+  ExpandByRows(run, group);
 }
 
 // ---- 36, 37
@@ -77,7 +77,7 @@ constexpr CyclicRow kRows36[] = {
     {"V", Number, 1, "%04X", kHex, 0x1FF},     {"[TCK]", Number, 1, "%04X", kHex, 0xFF},
     {"S", Number, 1, "%04X", kHex, 0x2FF},     {"D", Number, 1, "%04X", kHex, 0x429F},
 };
-constexpr CyclicFamily kFamily36{kWords36, kOnly, kRows36};
+constexpr RunGroupRows kGroup36{kWords36, kOnly, kRows36};
 
 // ---- 38 and 46: ranges by variant and by the run's first address. The first bound whose
 // start the run's first address reaches gives the maximum; none: the device is not counted.
@@ -163,7 +163,7 @@ constexpr CyclicRow kRows39[] = {
     {"SP", HoleChecked, 2, "%04o", kOct, 0617, 0, 0, 0, kValidSp},
     {"V", HoleChecked, 1, "%05o", kOct, 041230, 0, 0, 0, kValidV},
 };
-constexpr CyclicFamily kFamily39{kWords39, kOnly, kRows39};
+constexpr RunGroupRows kGroup39{kWords39, kOnly, kRows39};
 
 // ---- 41: two-letter codes, hexadecimal numbers; a trailing W names a word of a bit device.
 constexpr CyclicRow kWordRows41[] = {
@@ -174,7 +174,7 @@ constexpr CyclicRow kWordRows41[] = {
     {"ST", BitWord, 2, "%03XW", kHex, 0x1F}, {"TS", BitWord, 2, "%03XW", kHex, 0x1F},
     {"TU", BitWord, 2, "%03XW", kHex, 0x1F}, {"CU", BitWord, 2, "%03XW", kHex, 7},
 };
-constexpr CyclicFamily kWords41{{}, kRefuse, kWordRows41};
+constexpr RunGroupRows kWords41{{}, kRefuse, kWordRows41};
 constexpr uint8_t kNo2 = kRowNoCyclic2;
 constexpr CyclicRow kRows41[] = {
     {"T[MC]", Number, 2, "%03X", kHex, 0x1FF},
@@ -190,7 +190,7 @@ constexpr CyclicRow kRows41[] = {
     {"TU", Number, 2, "%03X", kHex, 0x1FF, 0, kNo2}, {"CU", Number, 2, "%03X", kHex, 0x7F, 0, kNo2},
     {"", Nothing, 0, "", kHex, 0, 0, kNo2},
 };
-constexpr CyclicFamily kFamily41{{}, kRefuse, kRows41};
+constexpr RunGroupRows kGroup41{{}, kRefuse, kRows41};
 
 // ---- 44, 45, 47
 constexpr const char* kWords44[] = {"[VA]"};
@@ -201,7 +201,7 @@ constexpr CyclicRow kRows44[] = {
     {"G", Number, 2, "%04o", kOct, 03777},    {"V", Number, 1, "%05o", kOct, 077777},
     {"A", Number, 1, "%05X", kHex, 0xFFFF},
 };
-constexpr CyclicFamily kFamily44{kWords44, kOnly, kRows44};
+constexpr RunGroupRows kGroup44{kWords44, kOnly, kRows44};
 
 // ---- 46: every device part that no row names is an RD run in steps of two.
 constexpr const char* kWords46[] = {"[RA]"};
@@ -216,14 +216,14 @@ constexpr CyclicRow kRows46[] = {
 // ---- 49, 50, 51
 constexpr const char* kBits49[] = {"M"};
 constexpr CyclicRow kRows49[] = {{"[MD]", Number, 1, "%04X", kHex, 0xFFFF}};
-constexpr CyclicFamily kFamily49{kBits49, kRefuse, kRows49};
+constexpr RunGroupRows kGroup49{kBits49, kRefuse, kRows49};
 
 constexpr CyclicRow kRows50[] = {{"", Number, 8, "%02X", kHex, 0xFF}};
-constexpr CyclicFamily kFamily50{{}, kRefuse, kRows50};
+constexpr RunGroupRows kGroup50{{}, kRefuse, kRows50};
 
 constexpr const char* kWords51[] = {"[CZH]"};
 constexpr CyclicRow kRows51[] = {{"", Number, 1, "%04d", kDec, 9999}};
-constexpr CyclicFamily kFamily51{kWords51, kOnly, kRows51};
+constexpr RunGroupRows kGroup51{kWords51, kOnly, kRows51};
 
 // ---- 54: a word of a bit device counts the two digits before its final bit digit.
 constexpr const char* kBits54[] = {"?[0D]"};
@@ -231,7 +231,7 @@ constexpr CyclicRow kRows54[] = {
     {"[!FD]W", Number, 2, "%02X0", kHex, 0xFF, 0, 0, 2},
     {"", Number, 2, "%03X", kHex, 0xFFF},
 };
-constexpr CyclicFamily kFamily54{kBits54, kRefuse, kRows54};
+constexpr RunGroupRows kGroup54{kBits54, kRefuse, kRows54};
 
 // ---- 55: byte-addressed devices.
 constexpr const char* kWords55[] = {"?W", "??W"};
@@ -246,7 +246,7 @@ constexpr CyclicRow kRows55[] = {
     {"VW", ByteWord, 2, "%05d", kDec, 99999},
     {"V", ByteBit, 1, "%05d.%01o", kDec, 99999, 6},
 };
-constexpr CyclicFamily kFamily55{kWords55, kOnly, kRows55};
+constexpr RunGroupRows kGroup55{kWords55, kOnly, kRows55};
 
 // ---- 56, 57
 constexpr const char* kWords56[] = {"[DA]"};
@@ -256,7 +256,7 @@ constexpr CyclicRow kRows56[] = {
     {"G", Number, 2, "%04o", kOct, 03777},     {"D", Number, 1, "%05o", kOct, 077777},
     {"A", Number, 1, "%05X", kHex, 0xFFFF},
 };
-constexpr CyclicFamily kFamily56{kWords56, kOnly, kRows56};
+constexpr RunGroupRows kGroup56{kWords56, kOnly, kRows56};
 
 // ---- 58
 constexpr const char* kBits58[] = {"[XYMSTC]"};
@@ -266,7 +266,7 @@ constexpr CyclicRow kRows58[] = {
     {"D", Number, 1, "%05d", kDec, 3071},    {"R", Number, 1, "%05d", kDec, 8071},
     {"", Number, 1, "%04d", kDec, 9999},
 };
-constexpr CyclicFamily kFamily58{kBits58, kRefuse, kRows58};
+constexpr RunGroupRows kGroup58{kBits58, kRefuse, kRows58};
 
 // ---- 59: a "." names a bit of a word (octal bit digit); bits take no CYCLIC2.
 constexpr const char* kAll[] = {""};
@@ -274,55 +274,60 @@ constexpr CyclicRow kDottedRows59[] = {
     {"[RD]", ByteBit, 1, "%04d.%01o", kDec, 9999, 5},
     {"K", ByteBit, 1, "%02d.%01o", kDec, 99, 3},
     {"[XY]", ByteBit, 1, "%03d.%01o", kDec, 999, 4},
+    {"[TC]", Number, 1, "%03d", kDec, 999},
 };
-constexpr CyclicFamily kDotted59{kAll, kRefuse, kDottedRows59};
+constexpr RunGroupRows kDotted59{kAll, kRefuse, kDottedRows59};
 constexpr CyclicRow kRows59[] = {
     {"[RD]", Number, 1, "%04d", kDec, 9999},
     {"K", Number, 1, "%02d", kDec, 99},
     {"[XY]", Number, 1, "%03d", kDec, 999},
     {"[TC]", Number, 1, "%03d", kDec, 999},
 };
-constexpr CyclicFamily kFamily59{{}, kRefuse, kRows59};
+constexpr RunGroupRows kGroup59{{}, kRefuse, kRows59};
 
 // ---- 60, 61
 constexpr CyclicRow kWordRows60[] = {{"[XYMKTCL]", Suffix, 1, "%04X", kHex, 0xFFFF}};
-constexpr CyclicFamily kWords60{{}, kRefuse, kWordRows60};
+constexpr RunGroupRows kWords60{{}, kRefuse, kWordRows60};
 constexpr const char* kBits60[] = {"[XYMKTCL]"};
 constexpr CyclicRow kRows60[] = {{"[XYMKTCNDL]", Number, 1, "%04X", kHex, 0xFFFF}};
-constexpr CyclicFamily kFamily60{kBits60, kRefuse, kRows60};
+constexpr RunGroupRows kGroup60{kBits60, kRefuse, kRows60};
 
 }  // namespace
 
-void CyclicFamily33(CyclicRun& run) { ExpandByRows(run, EndsInW(run.Part()) ? kWords33 : kFamily33); }
+void ExpandRunGroup33(CyclicRun& run) { ExpandByRows(run, EndsInW(run.Part()) ? kWords33 : kGroup33); }
 
 // A suffix W, H or L; a word and its bit after "."; otherwise a number at offset 3, or at
 // offset 4 behind the letters E and G.
-void CyclicFamily35(CyclicRun& run) { ExpandFamily35(run, "EG", kFamily35); }
-void CyclicFamily35Pac(CyclicRun& run) { ExpandFamily35(run, "E", kFamily35Pac); }
+void ExpandRunGroup35(CyclicRun& run) { ExpandGroup35(run, "EG", kGroup35); }
+void ExpandRunGroup35Pac(CyclicRun& run) { ExpandGroup35(run, "E", kGroup35Pac); }
 
-void CyclicFamily36(CyclicRun& run) { ExpandByRows(run, kFamily36); }
+void ExpandRunGroup36(CyclicRun& run) { ExpandByRows(run, kGroup36); }
 
-void CyclicFamily38(CyclicRun& run) {
+void ExpandRunGroup38(CyclicRun& run) {
   const std::string part = run.Part();
   for (const VariantRow& row : kRows38) {
     if (!MatchesPrefix(part, row.pattern)) continue;
     if (row.cyclic2Refused && run.mode == kExpandCyclic2) return RefuseRun(run);
     const uint64_t start = ReadNumber(Slice(part, row.offset, 4), kOct);
     const std::optional<uint64_t> maximum = MaximumFor(row.bounds[run.variant & 3], start);
-    if (!maximum) return RefuseRun(run, kMsgUncountable);
+    // A combination without a maximum declares nothing; an RW run that starts below every
+    // range of its variant is refused instead (the run group gives no maximum for it).
+    if (!maximum) {
+      if (row.stepTwo) RefuseRun(run, kMsgInvalidName);
+      return;
+    }
     if (row.stepTwo) return StepTwoRun(run, "RW", *maximum);
     return ExpandNumberRun(run, {row.offset, "%04o", kOct, *maximum});
   }
-  RefuseRun(run, kMsgUncountable);
 }
 
-void CyclicFamily39(CyclicRun& run) { ExpandByRows(run, kFamily39); }
+void ExpandRunGroup39(CyclicRun& run) { ExpandByRows(run, kGroup39); }
 
-void CyclicFamily41(CyclicRun& run) { ExpandByRows(run, EndsInW(run.Part()) ? kWords41 : kFamily41); }
+void ExpandRunGroup41(CyclicRun& run) { ExpandByRows(run, EndsInW(run.Part()) ? kWords41 : kGroup41); }
 
 // An octal address of at most seven characters: 4000-7777 a word, below 4000 a bit, or with
 // "B" the eight bits from that bit on.
-void CyclicFamily43(CyclicRun& run) {
+void ExpandRunGroup43(CyclicRun& run) {
   const std::string part = run.Part();
   std::string address = part;
   const bool byte = !address.empty() && address.back() == 'B';
@@ -331,41 +336,41 @@ void CyclicFamily43(CyclicRun& run) {
                                                      [](char c) { return c >= '0' && c <= '7'; });
   if (part.size() > 7 || !octal) return RefuseRun(run);
   const uint64_t value = ReadNumber(address, kOct);
-  if (value >= 010000) return RefuseRun(run, kMsgUncountable);
+  if (value >= 010000) return;  // no device of the PLC counts from here
   if (value >= 04000) return ExpandNumberRun(run, {0, "%06o", kOct, 07777});
   if (byte) return ExpandOctalByteRun(run, 0, 03777);
   if (run.mode == kExpandCyclic2) return RefuseRun(run);
   ExpandNumberRun(run, {0, "%04o", kOct, 03777});
 }
 
-void CyclicFamily44(CyclicRun& run) { ExpandByRows(run, kFamily44); }
+void ExpandRunGroup44(CyclicRun& run) { ExpandByRows(run, kGroup44); }
 
-void CyclicFamily46(CyclicRun& run) {
+void ExpandRunGroup46(CyclicRun& run) {
   const std::string part = run.Part();
   if (run.mode == kExpandCyclic2 && !MatchesPrefix(part, kWords46[0])) return RefuseRun(run);
   for (const CyclicRow& row : kRows46)
     if (MatchesPrefix(part, row.pattern)) return RunRow(run, row);
   const uint64_t start = ReadNumber(Slice(part, 2, 4), kOct);
   const std::optional<uint64_t> maximum = MaximumFor(run.variant == 0 ? Bounds(kR0) : Bounds(k577), start);
-  if (!maximum) return RefuseRun(run, kMsgUncountable);
+  if (!maximum) return RefuseRun(run, kMsgInvalidName);
   StepTwoRun(run, "RD", *maximum);
 }
 
-void CyclicFamily49(CyclicRun& run) { ExpandByRows(run, kFamily49); }
-void CyclicFamily50(CyclicRun& run) { ExpandByRows(run, kFamily50); }
-void CyclicFamily51(CyclicRun& run) { ExpandByRows(run, kFamily51); }
-void CyclicFamily54(CyclicRun& run) { ExpandByRows(run, kFamily54); }
-void CyclicFamily55(CyclicRun& run) { ExpandByRows(run, kFamily55); }
-void CyclicFamily56(CyclicRun& run) { ExpandByRows(run, kFamily56); }
-void CyclicFamily58(CyclicRun& run) { ExpandByRows(run, kFamily58); }
+void ExpandRunGroup49(CyclicRun& run) { ExpandByRows(run, kGroup49); }
+void ExpandRunGroup50(CyclicRun& run) { ExpandByRows(run, kGroup50); }
+void ExpandRunGroup51(CyclicRun& run) { ExpandByRows(run, kGroup51); }
+void ExpandRunGroup54(CyclicRun& run) { ExpandByRows(run, kGroup54); }
+void ExpandRunGroup55(CyclicRun& run) { ExpandByRows(run, kGroup55); }
+void ExpandRunGroup56(CyclicRun& run) { ExpandByRows(run, kGroup56); }
+void ExpandRunGroup58(CyclicRun& run) { ExpandByRows(run, kGroup58); }
 
-void CyclicFamily59(CyclicRun& run) {
-  ExpandByRows(run, run.Part().find('.') != std::string::npos ? kDotted59 : kFamily59);
+void ExpandRunGroup59(CyclicRun& run) {
+  ExpandByRows(run, run.Part().find('.') != std::string::npos ? kDotted59 : kGroup59);
 }
 
-void CyclicFamily60(CyclicRun& run) {
+void ExpandRunGroup60(CyclicRun& run) {
   const std::string part = run.Part();
-  ExpandByRows(run, EndsInW(part) && MatchesPrefix(part, "[XYMKTCL]") ? kWords60 : kFamily60);
+  ExpandByRows(run, EndsInW(part) && MatchesPrefix(part, "[XYMKTCL]") ? kWords60 : kGroup60);
 }
 
 }  // namespace kiltrum::compiler

@@ -1,12 +1,12 @@
-// Runs of the PLC families of types 0 to 32: (type, mode, first device, count) -> device parts
-// and messages. "!39" refused in this mode, "!40" out of range (declared all the same), "!35"
-// a device the family cannot count (nothing declared).
+// Runs of the run groups of types 0 to 32: (type, mode, first device, count) -> device parts
+// and messages. "!39" refused in this mode, "!40" out of range (declared all the same); a device
+// of the PLC that no row of its run group counts gives nothing at all.
 #include "buildlib/compiler/tests/cyclic_fixture.h"
 
 namespace kiltrum::compiler::testing {
 namespace {
 
-const FamilyCase kCases[] = {
+const RunCase kCases[] = {
     // 0, 17, 25
     {0, C2, "D0100", 2, "D0100 D0101"},
     {0, C2, "X0010", 2, "!39 01~X0010"},
@@ -74,8 +74,11 @@ const FamilyCase kCases[] = {
     // 12, 18, 27
     {12, C, "XFFFFFF", 2, "XFFFFFF X1000000 !40 01~X1000000"},
     {27, C2, "D000100", 2, "D000100 D000101"},
-    // 13: ZW is a device of the PLC that cannot be counted
-    {13, C, "ZW010", 1, "!35 01~ZW010"},
+    // 13: ZW, and a word form of another letter, are devices of the PLC that no row counts:
+    // nothing is declared or reported
+    {13, C, "ZW010", 1, ""},
+    {13, P, "ZW010", 2, ""},
+    {13, C2, "QW010", 2, ""},
     {13, C, "X001F", 2, "X001F X0020"},
     {13, C2, "XW010", 2, "XW010 XW011"},
     {13, C, "F00100", 1, "F00100"},
@@ -112,23 +115,29 @@ const FamilyCase kCases[] = {
     {32, C, "X00010F", 2, "X00010F X000110"},
     {26, C2, "M000100", 2, "!39 01~M000100"},
     {26, C, "TN000005", 2, "TN000005 TN000006"},
+    // Rows that a first letter alone does not pick.
+    {2, C, "W.009999", 2, "W.009999 W.0010000 !40 01~W.0010000"},
+    {10, C, "DF9999", 2, "DF9999 DF10000 !40 01~DF10000"},
+    {12, C, "TN99999", 2, "TN99999 TN100000 !40 01~TN100000"},
+    {16, C, "WB0999", 2, "WB0999 WB1000 !40 01~WB1000"},
+    {22, C, "S01777", 2, "S01777 S02000 !40 01~S02000"},
 };
 
-TEST(CyclicFamilies0To32, RunsAndRefusals) { CheckCases(kCases); }
+TEST(CyclicRunGroups0To32, RunsAndRefusals) { CheckCases(kCases); }
 
-// A name the PLC refuses as the last device of a run is out of range even inside the family's
-// maximum; family 21 tests only its own limits but reports a first device the PLC refuses.
-TEST(CyclicFamilies0To32, ThePlcCheckOfTheLastDevice) {
+// A name the PLC refuses as the last device of a run is out of range even inside the run group's
+// maximum; run group 21 tests only its own limits but reports a first device the PLC refuses.
+TEST(CyclicRunGroups0To32, ThePlcCheckOfTheLastDevice) {
   RecordingTarget target;
   target.refused = {"01~D0102"};
   CyclicRun run{target, "01~D0100", 3, C, 0, 0};
-  CyclicFamilyTablePob()[0](run);
+  RunGroupOfTypePob(0)(run);
   EXPECT_EQ(target.Summary(), "D0100 D0101 D0102 !40 01~D0102");
 
   RecordingTarget t21;
   t21.refused = {"01~C005:010.2"};
   CyclicRun run21{t21, "01~C005:010.2", 2, C, 21, 0};
-  CyclicFamilyTablePob()[21](run21);
+  RunGroupOfTypePob(21)(run21);
   EXPECT_EQ(t21.Summary(), "C005:010.2 C005:011.0 !35 01~C005:010.2");
   EXPECT_EQ(t21.tested, (std::vector<std::string>{"01~C005:010.2"}));
 }
