@@ -12,6 +12,10 @@
 //   longest_tick_ms  the longest timer event of all the dialog's builds
 //   typical_longest_tick_ms  the median of each build's longest timer event
 //   ticks            timer events of one build
+//   longest_screen_tick_ms   the longest timer event that converted screens (every event but the
+//                    last two: the transmission file and the packing of the project behind it
+//                    take one each)
+//   longest_project_tick_ms  the longest of those last two
 // The machine is shared: a build or a tick that the system held up shows in the longest tick,
 // and the medians keep such outliers out of the ratio. Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
@@ -57,7 +61,9 @@ class WatchedDownload : public CDlgDownload {
     const auto before = Clock::now();
     CDlgDownload::OnTimer(id);
     const auto after = Clock::now();
-    longestTick = std::max(longestTick, std::chrono::duration<double>(after - before).count());
+    const double took = std::chrono::duration<double>(after - before).count();
+    longestTick = std::max(longestTick, took);
+    if (pressed) tickTimes.push_back(took);
     ++ticks;
     if (pressed && mode() == 0) {
       end = after;
@@ -71,6 +77,7 @@ class WatchedDownload : public CDlgDownload {
   bool pressed = false;
   double longestTick = 0;
   int ticks = 0;
+  std::vector<double> tickTimes;  // every timer event of the build, in order
 };
 
 // buildproject on the folder, its lines going nowhere: seconds, or -1 when it failed.
@@ -113,6 +120,7 @@ void BM_DialogBuild(benchmark::State& state) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   std::vector<double> dialogs, programs, longest;
+  double longestScreenTick = 0, longestProjectTick = 0;
   int ticks = 0;
   for (auto _ : state) {
     // A build from nothing: the output folder goes first, as it goes for buildproject.
@@ -126,6 +134,11 @@ void BM_DialogBuild(benchmark::State& state) {
     dialogs.push_back(s);
     longest.push_back(dlg.longestTick);
     ticks = dlg.ticks;
+    const size_t n = dlg.tickTimes.size(), screenTicks = n > 2 ? n - 2 : 0;
+    for (size_t i = 0; i < n; ++i) {
+      double& longestOfKind = i < screenTicks ? longestScreenTick : longestProjectTick;
+      longestOfKind = std::max(longestOfKind, dlg.tickTimes[i]);
+    }
     // buildproject's build of the same kind, on what the dialog's build left.
     if (clean) fs::remove_all(build.OutputFolder());
     const double program = RunBuildProject(folder);
@@ -138,6 +151,8 @@ void BM_DialogBuild(benchmark::State& state) {
   state.counters["longest_tick_ms"] = *std::max_element(longest.begin(), longest.end()) * 1e3;
   state.counters["typical_longest_tick_ms"] = Median(longest) * 1e3;
   state.counters["ticks"] = ticks;
+  state.counters["longest_screen_tick_ms"] = longestScreenTick * 1e3;
+  state.counters["longest_project_tick_ms"] = longestProjectTick * 1e3;
   RemoveProgramFolder(folder);
 }
 BENCHMARK(BM_DialogBuild)->ArgName("clean")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);

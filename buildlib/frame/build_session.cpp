@@ -202,6 +202,12 @@ std::optional<plat::Bytes> BuildSession::TakeRead(const std::string& path) {
   return readImages.Take(now.resolved, now);
 }
 
+const plat::Bytes* BuildSession::ReadThisRun(const std::string& path) const {
+  if (!runInProgress || readImages.Count() == 0) return nullptr;
+  const FileState& now = statuses.Status(path);
+  return readImages.Peek(now.resolved, now);
+}
+
 void BuildSession::EndBuild() {
   // What the run read stays for the caller that packs the project's files next.
   KeptImages read = std::move(readImages);

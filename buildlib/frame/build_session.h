@@ -153,6 +153,9 @@ class BuildSession {
   // The bytes of the file a path reaches, when kept and the file's status now is the one they
   // were read with (one status call); let go either way.
   std::optional<plat::Bytes> TakeRead(const std::string& path);
+  // The bytes of the file at path as a screen call of the run read them, while the file's
+  // status in this call is the one it was read with; they stay kept for the packer.
+  const plat::Bytes* ReadThisRun(const std::string& path) const;
 
   // PLC selection (GetPlcType) and the device-error flag of the device tables.
   uint16_t plcType = 0xFFFF;

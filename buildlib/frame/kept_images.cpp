@@ -33,6 +33,12 @@ std::optional<plat::Bytes> KeptImages::Take(const std::string& path, const FileS
   return std::move(image.bytes);
 }
 
+const plat::Bytes* KeptImages::Peek(const std::string& path, const FileState& now) const {
+  auto it = images_.find(path);
+  if (it == images_.end() || !now.SameStatus(it->second.written)) return nullptr;
+  return &it->second.bytes;
+}
+
 void KeptImages::Clear() {
   images_.clear();
   bytes_ = 0;

@@ -32,6 +32,9 @@ class KeptImages {
   std::optional<plat::Bytes> Take(const std::string& path, FileStatusCache& statuses);
   // The same with the file's status now as the caller took it.
   std::optional<plat::Bytes> Take(const std::string& path, const FileState& now);
+  // The image of path, kept, while the file's status now is the one it was kept with; nothing
+  // otherwise. The image stays (for a reader that needs it before the one it is kept for).
+  const plat::Bytes* Peek(const std::string& path, const FileState& now) const;
   void Clear();
 
   size_t Count() const { return images_.size(); }

@@ -186,6 +186,15 @@ void KeepKindFileRead(BuildSession& s, int16_t kind, const char* name, std::span
   s.KeepRead(*path, bytes);
 }
 
+std::optional<plat::Bytes> ReadKindFileAsRead(const BuildSession& s, int16_t kind, const char* name) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return std::nullopt;
+  if (const plat::Bytes* read = s.ReadThisRun(*path)) return *read;
+  auto data = plat::LoadFile(*path);
+  if (!data) return std::nullopt;
+  return std::move(*data);
+}
+
 std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;

@@ -461,6 +461,8 @@ std::optional<std::string> ProjectCombine::Plan(CombineScan* scan) const {
 }
 
 bool ProjectCombine::StampHolds(const std::string& plan) const {
+  // The record is read once for its three keys.
+  plat::IniReadScope once;
   auto value = [this](const char* key) { return plat::GetProfileString(stampFile_, "Combine", key, "", 256); };
   const std::string file = StateText(settings_.transmissionFile);
   return file != "-" && value("Plan") == plan && value("File") == file && value("Memory") == StateText(memoryReport_);

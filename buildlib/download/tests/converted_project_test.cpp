@@ -164,6 +164,16 @@ TEST(ConvertedProject, ScreenFilesTheRunReadAreHandedOnOnceWhileUnchanged) {
   p.session.BeginScreenCall(late.c_str());
   ASSERT_EQ(MakeScreenPob(p.session, late.c_str()), 0) << p.Log();
   EXPECT_EQ(p.session.readImages.Count(), 2u);
+  // A later step of the run (a bitmap's palette) reads a converted screen from those bytes and
+  // leaves them for the packer.
+  const plat::Bytes* asRead = p.session.ReadThisRun(p.projectDir + "BASE.PAD");
+  ASSERT_NE(asRead, nullptr);
+  EXPECT_EQ(std::string(asRead->begin(), asRead->end()), test::Slurp(p.projectDir + "BASE.PAD"));
+  EXPECT_EQ(p.session.ReadThisRun(late), nullptr);
+  EXPECT_EQ(p.session.readImages.Count(), 2u);
+  // Saved again since, the same bytes under a new status: read from the disk.
+  test::Save(p.projectDir + "MAIN.PAD", MainScreen());
+  EXPECT_EQ(p.session.ReadThisRun(p.projectDir + "MAIN.PAD"), nullptr);
   p.Bind();
   ASSERT_EQ(MakeYraData5(p.session), 1) << p.Log();
   p.session.EndBuild();  // as the call that ends the build does
@@ -175,10 +185,8 @@ TEST(ConvertedProject, ScreenFilesTheRunReadAreHandedOnOnceWhileUnchanged) {
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), test::Slurp(base));
   EXPECT_FALSE(p.session.TakeRead(base)) << "handed on once";
   EXPECT_FALSE(p.session.TakeRead(late)) << "not kept";
-  // Saved again since it was read, the same bytes under a new status: the packer reads it.
-  const std::string main = p.projectDir + "MAIN.PAD";
-  test::Save(main, MainScreen());
-  EXPECT_FALSE(p.session.TakeRead(main));
+  // Saved again since it was read: the packer reads it too.
+  EXPECT_FALSE(p.session.TakeRead(p.projectDir + "MAIN.PAD"));
   EXPECT_EQ(p.session.readImages.Count(), 0u);
 }
 
