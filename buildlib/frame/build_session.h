@@ -142,6 +142,20 @@ class BuildSession {
   // The converted screens written by the screen calls of the run in progress, for its link
   // (kind_files: KeepKindFileImage, ReadKindFileKept); let go with the statuses.
   mutable KeptImages keptImages;
+  // The screen files that the screen calls of the run read, each with the status taken before
+  // its read and by the path that status reached, for a caller that packs the project's files
+  // right after the build (TakeBuildInput). They outlive the end of the build: any call that is
+  // no part of a run lets go of them (ForgetRun, and the exports when no run is in progress).
+  KeptImages readImages;
+  // Keeps the bytes of the file at path just read in this call (only while a run is in progress,
+  // and not for a file whose status could miss a change).
+  void KeepRead(const std::string& path, std::span<const uint8_t> bytes);
+  // The bytes of the file a path reaches, when kept and the file's status now is the one they
+  // were read with (one status call); let go either way.
+  std::optional<plat::Bytes> TakeRead(const std::string& path);
+  // The bytes of the file at path as a screen call of the run read them, while the file's
+  // status in this call is the one it was read with; they stay kept for the packer.
+  const plat::Bytes* ReadThisRun(const std::string& path) const;
 
   // PLC selection (GetPlcType) and the device-error flag of the device tables.
   uint16_t plcType = 0xFFFF;

@@ -203,6 +203,23 @@ void KeepKindFileImage(const BuildSession& s, int16_t kind, const char* name, pl
   s.keptImages.Keep(*path, s.statuses.Status(*path), std::move(image));
 }
 
+void KeepKindFileRead(BuildSession& s, int16_t kind, const char* name, std::span<const uint8_t> bytes) {
+  if (!s.runInProgress) return;
+  // The path as MakeFilePath made it for the read, without noting it once more.
+  auto path = PathOfKind(s, kind, name);
+  if (!path || path->empty()) return;
+  s.KeepRead(*path, bytes);
+}
+
+std::optional<plat::Bytes> ReadKindFileAsRead(const BuildSession& s, int16_t kind, const char* name) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return std::nullopt;
+  if (const plat::Bytes* read = s.ReadThisRun(*path)) return *read;
+  auto data = plat::LoadFile(*path);
+  if (!data) return std::nullopt;
+  return std::move(*data);
+}
+
 std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
@@ -301,7 +318,21 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
     NoteWritten(s, *path);
     const bool transmission = kind == kKindYp5 || kind == kKindYp6 || kind == kKindFirstGenerationYp3;
     if (transmission || (folder != Folder::Output && folder != Folder::Work)) return bool(plat::SaveFile(*path, out));
-    if (!plat::WriteInPlace(*path, out)) return false;
+    plat::WrittenStatus written;
+    if (!plat::WriteInPlace(*path, out, &written)) return false;
+    // The status the write left stands for the file in this call: it is not asked for again.
+    FileState state;
+    state.path = *path;
+    state.resolved = std::move(written.path);
+    state.exists = true;
+    state.device = written.device;
+    state.inode = written.inode;
+    state.size = written.size;
+    state.modified = written.modified;
+    state.changed = written.changed;
+    state.mode = written.mode;
+    state.seenAt = FileClockNow();
+    s.statuses.Written(*path, state);
     s.NoteUnsynced(plat::FolderOf(plat::NativePath(*path)));
     return true;
   }

@@ -55,6 +55,13 @@ std::optional<plat::Bytes> ReadKindFile(const BuildSession& session, int16_t kin
 // Keeps the image of a kind's file that this call has just written, with the file's status as
 // the write left it, for a later call of the same run (only while a run is in progress).
 void KeepKindFileImage(const BuildSession& session, int16_t kind, const char* name, plat::Bytes image);
+// Keeps the bytes of a kind's file that this call has just read, for the caller that packs the
+// project's files after the build (BuildSession::KeepRead).
+void KeepKindFileRead(BuildSession& session, int16_t kind, const char* name, std::span<const uint8_t> bytes);
+// Reads a whole file of a kind as ReadKindFile does, or copies the bytes a screen call of the run
+// read from it while the file is still the one read (one status call), so that a file the run
+// converted is not opened again.
+std::optional<plat::Bytes> ReadKindFileAsRead(const BuildSession& session, int16_t kind, const char* name);
 // Reads a whole file of a kind as ReadKindFile does, or takes its kept image instead while the
 // file is still the one written (one status call); the image is let go either way.
 std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& session, int16_t kind,

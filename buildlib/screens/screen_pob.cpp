@@ -218,6 +218,9 @@ int16_t PobConverter::ConvertPadContents() {
     return -1;
   }
   pad = std::move(*file);
+  // The screen file's bytes as read go to the packer of the project's files, which then need not
+  // read it again (the conversion changes some of them in place).
+  KeepKindFileRead(session, kKindPad, screenName.c_str(), pad);
   int16_t rc = -1;
   if (pad.size() < kPadDrawings + 16) {
     ReportDamagedFile();

@@ -523,7 +523,7 @@ bool AppendToFile(std::string_view path, std::span<const uint8_t> data) {
   return ok;
 }
 
-Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data) {
+Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data, WrittenStatus* status) {
   const std::string native = ResolvePath(path);
   auto failed = [&native](int e) { return Fail(native + ": " + ErrnoText(e)); };
   bool created = false;
@@ -570,6 +570,8 @@ Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data) 
   if (e == 0 && !created && st.st_size > static_cast<off_t>(data.size()) &&
       ::ftruncate(fd, static_cast<off_t>(data.size())) != 0)
     e = errno;
+  struct stat after;
+  if (e == 0 && status && fstat(fd, &after) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
   PathCache* cache = CurrentPathCache();
   if (e != 0) {
@@ -578,6 +580,16 @@ Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data) 
     return failed(e);
   }
   if (created && cache) cache->Added(native);
+  if (status) {
+    auto nanos = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    *status = WrittenStatus{.path = native,
+                            .device = uint64_t(after.st_dev),
+                            .inode = uint64_t(after.st_ino),
+                            .size = int64_t(after.st_size),
+                            .modified = nanos(after.st_mtim),
+                            .changed = nanos(after.st_ctim),
+                            .mode = uint32_t(after.st_mode)};
+  }
   return true;
 }
 

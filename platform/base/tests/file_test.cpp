@@ -392,13 +392,21 @@ TEST_F(Files, InPlaceWriteTouchesNothingBeyondItsName) {
   ASSERT_EQ(mkfifo((dir + "/PIPE.POB").c_str(), 0600), 0);
   for (const char* name : {"NEW.POB", "LONG.POB", "LINK.POB", "DANGLING.POB", "HARD.POB", "PIPE.POB"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(WriteInPlace(dir + "/" + name, bytes("new")).ok());
+    WrittenStatus status;
+    ASSERT_TRUE(WriteInPlace(dir + "/" + name, bytes("new"), &status).ok());
     const std::string written = ResolvePath(dir + "/" + name);
+    EXPECT_EQ(status.path, written);
     struct stat st;
     ASSERT_EQ(::lstat(written.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_nlink, 1u);
     EXPECT_EQ(st.st_size, 3);
+    // The status the write gives is the file's as a later look finds it.
+    EXPECT_EQ(status.inode, uint64_t(st.st_ino));
+    EXPECT_EQ(status.size, 3);
+    EXPECT_EQ(status.modified, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    EXPECT_EQ(status.changed, int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec);
+    EXPECT_EQ(status.mode, uint32_t(st.st_mode));
     std::ifstream in(written, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
   }
