@@ -1,6 +1,7 @@
 // The POB compiler as a build runs it, one process per program, against luac5.4 -p on the Lua
 // program of the same lines and statements, both timed as whole processes from start to exit
-// (page faults, first touch of fresh memory and all). Each case runs seven pairs, the two
+// (page faults, first touch of fresh memory and all), each started from a small process of its own
+// (child_usage) so that its peak memory is its own. Each case runs seven pairs, the two
 // processes one after the other, and reports the medians:
 //   x_luac       compile time / luac5.4 -p time (median of the pairs' ratios; goal: at most 2)
 //   pob_ms       compile time in milliseconds, luac_ms the same for luac5.4 -p
@@ -13,11 +14,9 @@
 // package (scripts/install-deps).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,8 +28,6 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr const char* kLuac = "/usr/bin/luac5.4";
 constexpr int kPairs = 7;
 
@@ -40,21 +37,28 @@ struct Run {
   bool ok = false;
 };
 
-// Runs a program to its end; its wall time and its peak resident memory.
-Run RunProcess(const std::vector<std::string>& argv) {
+// Runs a program to its end through child_usage, which starts it from a small process of its own:
+// its wall time and its own peak resident memory. (Started from here, the program's ru_maxrss
+// would be at least this benchmark's: the kernel counts the memory a process had before its exec
+// as its own, and a spawned or forked child starts out with its parent's.)
+Run RunProcess(const std::vector<std::string>& argv, const std::string& report) {
+  std::vector<std::string> all{std::string(QX_BENCH_DIR) + "/child_usage", report};
+  all.insert(all.end(), argv.begin(), argv.end());
   std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (std::string& a : all) args.push_back(a.data());
   args.push_back(nullptr);
   Run run;
-  const auto start = Clock::now();
+  std::filesystem::remove(report);
   pid_t pid = 0;
   if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return run;
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.peakMiB = double(usage.ru_maxrss) / 1024.0;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  std::ifstream in(report);
+  long peakKiB = 0;
+  int code = -1;
+  if (!(in >> run.seconds >> peakKiB >> code)) return run;
+  run.peakMiB = double(peakKiB) / 1024.0;
+  run.ok = code == 0;
   return run;
 }
 
@@ -84,12 +88,13 @@ void BM_CompilerProcessAgainstLuac(benchmark::State& state) {
   WriteFile(pob, qx_bench::ProgramPob(lines, many, labels));
   WriteFile(lua, qx_bench::ProgramLua(lines, many, labels));
   const std::string compiler = std::string(QX_BENCH_DIR) + "/pob_compile_once";
+  const std::string report = (folder / "usage.txt").string();
 
   std::vector<double> ratios, pobMs, luacMs, pobPeak, luacPeak;
   for (auto _ : state) {
     for (int i = 0; i < kPairs; ++i) {
-      const Run p = RunProcess({compiler, pob});
-      const Run l = RunProcess({kLuac, "-p", lua});
+      const Run p = RunProcess({compiler, pob}, report);
+      const Run l = RunProcess({kLuac, "-p", lua}, report);
       if (!p.ok || !l.ok) {
         state.SkipWithError(p.ok ? "luac5.4 -p failed" : "the program did not compile");
         std::filesystem::remove_all(folder);

@@ -49,19 +49,59 @@ endforeach()
 # behalf.
 file(RELATIVE_PATH qx_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${QX_INSTALL_LIBDIR})
 configure_file(${CMAKE_SOURCE_DIR}/cmake/qx_install_dirs.h.in ${CMAKE_BINARY_DIR}/generated/qx_install_dirs.h @ONLY)
-foreach(t IN LISTS QX_INSTALLED_PROGRAMS)
-  set_target_properties(${t} PROPERTIES INSTALL_RPATH "$ORIGIN/${qx_bin_to_lib}")
-endforeach()
-foreach(t IN LISTS QX_INSTALLED_LIBRARIES)
-  set_target_properties(${t} PROPERTIES INSTALL_RPATH "$ORIGIN")
-endforeach()
 
 # Installed with --strip (make install) and packaged, the files lose the compiler's notes as well.
 set(CMAKE_STRIP ${CMAKE_SOURCE_DIR}/packaging/strip CACHE FILEPATH "strip as Debian strips" FORCE)
-install(TARGETS ${QX_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS ${QX_INSTALLED_LIBRARIES}
-  LIBRARY DESTINATION ${QX_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${QX_INSTALL_LIBDIR})
+
+# Run paths. In the build tree a program or library names the build folders of the project's
+# libraries it links and its own folder (the loader's window module and USB library lie beside
+# the loader), and nothing else; installed, it names the installed path alone. CMake's own change
+# of the run path at install (install(TARGETS) with INSTALL_RPATH) makes room for the installed
+# path by padding the build tree's with empty entries, and an empty entry is the current folder:
+# every start looked for libraries in the folder it was started from, and would have loaded one
+# put there. So the programs and libraries are installed as files, and the install writes the
+# installed path into the room the build tree's path leaves; the build folder is lengthened with
+# "/." steps where it is too short to hold it.
+set(qx_install_run_path [==[
+set(qx_file "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@qx_dest@/$<TARGET_FILE_NAME:@qx_target@>")
+file(RPATH_SET FILE "${qx_file}" NEW_RPATH "@qx_run_path@")
+if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND "@CMAKE_STRIP@" "${qx_file}" COMMAND_ERROR_IS_FATAL ANY)
+endif()
+]==])
+function(qx_install_binary qx_target qx_dest qx_run_path)
+  get_target_property(type ${qx_target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    get_target_property(own ${qx_target} RUNTIME_OUTPUT_DIRECTORY)
+  else()
+    get_target_property(own ${qx_target} LIBRARY_OUTPUT_DIRECTORY)
+  endif()
+  if(NOT own)
+    get_target_property(own ${qx_target} BINARY_DIR)
+  endif()
+  string(LENGTH "${own}" have)
+  string(LENGTH "${qx_run_path}" need)
+  while(have LESS need)
+    string(APPEND own "/.")
+    math(EXPR have "${have} + 2")
+  endwhile()
+  set_property(TARGET ${qx_target} APPEND PROPERTY BUILD_RPATH "${own}")
+  if(type STREQUAL "EXECUTABLE")
+    install(PROGRAMS $<TARGET_FILE:${qx_target}> DESTINATION ${qx_dest})
+  else()
+    install(FILES $<TARGET_FILE:${qx_target}> DESTINATION ${qx_dest})
+  endif()
+  # "$ORIGIN" reaches the install script as it stands.
+  string(REPLACE "$" "\\$" qx_run_path "${qx_run_path}")
+  string(CONFIGURE "${qx_install_run_path}" code @ONLY)
+  install(CODE "${code}")
+endfunction()
+foreach(t IN LISTS QX_INSTALLED_PROGRAMS)
+  qx_install_binary(${t} ${CMAKE_INSTALL_BINDIR} "$ORIGIN/${qx_bin_to_lib}")
+endforeach()
+foreach(t IN LISTS QX_INSTALLED_LIBRARIES)
+  qx_install_binary(${t} ${QX_INSTALL_LIBDIR} "$ORIGIN")
+endforeach()
 
 # The program folder's templates as the repository's samples folder holds them; build output
 # of a sample built in place stays behind.

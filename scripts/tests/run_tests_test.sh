@@ -27,7 +27,7 @@ make_suite() {
 # Runs the suite of a folder (a display is named, so no virtual one is made); its status.
 run() {
   local status=0
-  DISPLAY=:none bash "$root/scripts/run-tests" "$1" 2 >"$1.out" 2>&1 || status=$?
+  env -u QX_OWN_DISPLAY DISPLAY=:none bash "$root/scripts/run-tests" "$1" 2 >"$1.out" 2>&1 || status=$?
   return "$status"
 }
 

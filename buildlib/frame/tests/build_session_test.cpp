@@ -152,7 +152,8 @@ TEST(KindFiles, WriteModes) {
   BufFree(s.log);
 }
 
-// An append is refused at a symbolic link planted at the file's name: the link's target stays.
+// An append never goes through a symbolic link planted at the file's name: the link is replaced by
+// a file of its own, and the link's target stays.
 TEST(KindFiles, AppendFollowsNoLink) {
   test::ProjectFixture p(QX_TEST_TMP "/appendlink");
   BuildSession s;
@@ -161,8 +162,9 @@ TEST(KindFiles, AppendFollowsNoLink) {
   WriteText(victim, "keep");
   ASSERT_EQ(symlink(victim.c_str(), (p.outputDir + "DEMO.PBS").c_str()), 0);
   const uint8_t record[] = {1, 2, 3};
-  EXPECT_FALSE(WriteKindFile(s, kKindScreenStamps, nullptr, record, 4));
+  EXPECT_TRUE(WriteKindFile(s, kKindScreenStamps, nullptr, record, 4));
   EXPECT_EQ(ReadText(victim), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(p.outputDir + "DEMO.PBS"));
   BufFree(s.log);
 }
 

@@ -1,6 +1,8 @@
 #include "editor/common/file_classes.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,24 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// While it stands, no file of the process may grow (the write fails with EFBIG, the signal that
+// would end the process is ignored).
+struct FileSizeLimit {
+  FileSizeLimit() {
+    getrlimit(RLIMIT_FSIZE, &old);
+    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  rlimit old{};
+  void (*oldHandler)(int) = nullptr;
+};
 
 const std::string kExplanation =
     "Explanation: please confirm the following. File and drive name correct ? Disk been inserted ? "
@@ -95,12 +115,17 @@ TEST_F(FileClasses, AShortReadIsAFailure) {
 
 TEST_F(FileClasses, WriteAndOpenFailuresKeepTheOldPath) {
   CQxFile f;
-  ASSERT_EQ(f.Open("/dev/full", CQxFile::modeWrite), 1);
-  EXPECT_EQ(f.WriteBytes("x", 1), 0);
+  Put("full.bin", "");
+  ASSERT_EQ(f.Open(dir + "full.bin", CQxFile::modeWrite), 1);
+  {
+    // A file that may not grow: the write fails as on a full disk.
+    FileSizeLimit noGrowth;
+    EXPECT_EQ(f.WriteBytes("x", 1), 0);
+  }
   EXPECT_EQ(Headline(0), "E004: File cannot be written in");
   // A failed open leaves the kept path, flag and mode as they were.
   EXPECT_EQ(f.Open(dir + "no/such/file", CQxFile::modeRead), 0);
-  EXPECT_EQ(f.GetPath(), "/dev/full");
+  EXPECT_EQ(f.GetPath(), dir + "full.bin");
   EXPECT_EQ(f.IsOpen(), 1u);
   EXPECT_EQ(f.GetOpenMode(), 1u);
   // Writing to a file opened for reading fails and is reported.
@@ -158,7 +183,8 @@ TEST_F(FileClasses, ReadLineFailureShowsE003WithoutPath) {
   EXPECT_TRUE(boxes.shown().empty());  // the text file opens without a message
   EXPECT_FALSE(f.Open(dir, CQxFile::modeRead));  // a folder is no text file
   // Opened for writing only, so every read fails.
-  ASSERT_TRUE(f.Open("/dev/full", CQxFile::modeWrite));
+  Put("w.txt", "");
+  ASSERT_TRUE(f.Open(dir + "w.txt", CQxFile::modeWrite));
   std::string line;
   EXPECT_EQ(f.ReadLine(line), -1);
   ASSERT_EQ(boxes.shown().size(), 1u);
