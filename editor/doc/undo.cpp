@@ -59,21 +59,6 @@ uint32_t TagOfStep(UndoStep step) {
   }
 }
 
-Rect16 EmptyBounds() { return Rect16{{32767, 32767}, {-32768, -32768}}; }
-void Grow(Rect16& acc, const Rect16& r) {
-  acc.tl.x = std::min(acc.tl.x, r.tl.x);
-  acc.tl.y = std::min(acc.tl.y, r.tl.y);
-  acc.br.x = std::max(acc.br.x, r.br.x);
-  acc.br.y = std::max(acc.br.y, r.br.y);
-}
-Rect16 Offset(Rect16 r, Point16 o) {
-  r.tl.x = int16_t(r.tl.x + o.x);
-  r.tl.y = int16_t(r.tl.y + o.y);
-  r.br.x = int16_t(r.br.x + o.x);
-  r.br.y = int16_t(r.br.y + o.y);
-  return r;
-}
-bool NonEmpty(const Rect16& r) { return r.tl.x <= r.br.x && r.tl.y <= r.br.y; }
 
 std::vector<uint16_t> CopyIndexes(const std::vector<ElementCopy>& v) {
   std::vector<uint16_t> out;
@@ -407,24 +392,28 @@ bool CQxDoc::CanUndo() const {
 // Bounds of the current elements at the listed indexes (mapped through an order), moved by an
 // offset.
 bool CQxDoc::BoundsOfLists(Rect16& out, const UndoPayload& list, const UndoPayload* order, Point16 move) const {
-  Rect16 acc = EmptyBounds(), r;
+  auto moved = [move](Rect16 r) {
+    OffsetRect16(move, r);
+    return r;
+  };
+  Rect16 acc = EmptyBounds16(), r;
   for (uint16_t i : list.drawingIndexes) {
     int k = order ? MapThroughOrder(order->drawingIndexes, i) : i;
     if (k < 0 || k >= content.drawings.count) return false;
-    if (GetDrawingBounds(content.drawings.slots[size_t(k)], r)) Grow(acc, Offset(r, move));
+    if (GetDrawingBounds(content.drawings.slots[size_t(k)], r)) acc = UnionRect16(acc, moved(r));
   }
   for (uint16_t i : list.controlIndexes) {
     int k = order ? MapThroughOrder(order->controlIndexes, i) : i;
     if (k < 0 || k >= content.controls.count) return false;
-    if (GetControlBounds(content.controls.slots[size_t(k)], r)) Grow(acc, Offset(r, move));
+    if (GetControlBounds(content.controls.slots[size_t(k)], r)) acc = UnionRect16(acc, moved(r));
   }
   for (uint16_t i : list.partIndexes) {
     int k = order ? MapThroughOrder(order->partIndexes, i) : i;
     if (k < 0 || k >= content.parts.count) return false;
-    if (GetPartBounds(content.parts.slots[size_t(k)], r)) Grow(acc, Offset(r, move));
+    if (GetPartBounds(content.parts.slots[size_t(k)], r)) acc = UnionRect16(acc, moved(r));
   }
   out = acc;
-  return NonEmpty(acc);
+  return HasArea16(acc);
 }
 
 bool CQxDoc::GetPayloadBounds(Rect16& out, const UndoPayload& copies) const {
@@ -434,18 +423,18 @@ bool CQxDoc::GetPayloadBounds(Rect16& out, const UndoPayload& copies) const {
 namespace {
 // Bounds of the copied records an entry holds.
 bool BoundsOfCopies(Rect16& out, const UndoEntry& e) {
-  Rect16 acc = EmptyBounds(), r;
+  Rect16 acc = EmptyBounds16(), r;
   for (const auto& p : e.p) {
     if (!p || p->tag != kPayloadCopies) continue;
     for (const auto& c : p->drawings)
-      if (GetDrawingBounds(c.slot, r)) Grow(acc, r);
+      if (GetDrawingBounds(c.slot, r)) acc = UnionRect16(acc, r);
     for (const auto& c : p->controls)
-      if (GetControlBounds(c.slot, r)) Grow(acc, r);
+      if (GetControlBounds(c.slot, r)) acc = UnionRect16(acc, r);
     for (const auto& c : p->parts)
-      if (GetPartBounds(c.slot, r)) Grow(acc, r);
+      if (GetPartBounds(c.slot, r)) acc = UnionRect16(acc, r);
   }
   out = acc;
-  return NonEmpty(acc);
+  return HasArea16(acc);
 }
 }  // namespace
 
@@ -467,7 +456,7 @@ bool CQxDoc::AreaOf(Rect16& out, const UndoEntry& e, const UndoArea& area) const
     case AreaFrom::Box:
       if (!tagged(area.payload, kPayloadIndexes)) return false;
       out = p->box;
-      return NonEmpty(out);
+      return HasArea16(out);
     default:
       return false;
   }
