@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1137,6 +1139,242 @@ std::string MemberLineOf(const fs::path& plb, const std::string& name) {
   const size_t at = text.find("\n" + name + "=");
   if (at == std::string::npos) return std::string();
   return text.substr(at + 1, text.find('\r', at + 1) - at - 1);
+}
+
+// ---- A stretch driven by keys alone, wherever the editor gives keys: each kind of drawing tool
+// chosen from the Create menu by its letters leaves the keyboard in the screen window, where the
+// arrows move the point and Return takes it; Tab and Shift+Tab stay in the screen window; F6
+// reaches the reference bar and Escape (or F6) comes back; the drawing attribute panel takes the
+// keyboard only when clicked, and once closed by Escape it does not come back with it. Then a
+// control's property sheet is opened, a field changed and the sheet closed, by keys.
+TEST_F(QxDay, KeysAloneReachTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
+  const Canvas canvas = CanvasOf("SAMPLE ");
+  const std::string title = TitleStartingWith("SAMPLE ");
+  // The screen window's view has the keyboard: the main window is the active one and its active
+  // child's view has the focus.
+  auto viewHasKeys = [&] {
+    e2e::Report r;
+    return xtest::ActiveTitle() == title && Ask(r) && r.ActiveChild() && r.ActiveChild()->focused;
+  };
+  // A field of the reference bar along the main window's bottom has the keyboard.
+  auto barHasKeys = [&] {
+    e2e::Report r;
+    if (!Ask(r) || !r.Frame()) return false;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(r.Frame()->xid))
+      if (c->Has("focus") && (c->id == 1101 || c->id == 1102 || c->id == 1079 || c->id == 1001 || c->id == 1383 ||
+                              c->id == 1002))
+        return true;
+    return false;
+  };
+  auto expectViewHasKeys = [&](const std::string& after) {
+    EXPECT_TRUE(Within(kDeadline, viewHasKeys))
+        << "after " << after << " the screen window lost the keyboard; active: \"" << xtest::ActiveTitle() << "\"; "
+        << State();
+  };
+  // Each step of a tool: the arrows pressed so many times move the point (x to the right, y
+  // down; negative the other way), then Return takes it.
+  auto step = [&](int x, int y) {
+    const auto press = [](int times, const char* key) {
+      if (times != 0) {
+        EXPECT_TRUE(Xdo({"key", "--delay", "15", "--repeat", std::to_string(std::abs(times)), key}));
+      }
+    };
+    press(x, x > 0 ? "Right" : "Left");
+    press(y, y > 0 ? "Down" : "Up");
+    Key("Return");
+  };
+  auto drawn = [&](const std::string& what, const std::function<void()>& steps) {
+    std::vector<uint8_t> before, now;
+    ASSERT_TRUE(plat::CaptureScreen(canvas.x, canvas.y, 600, 400, before));
+    steps();
+    EXPECT_TRUE(Within(kDeadline,
+                       [&] { return plat::CaptureScreen(canvas.x, canvas.y, 600, 400, now) && now != before; }))
+        << what << " drew nothing by keys; " << State();
+  };
+  // The pointer rests over the screen (no click): the keys move the point from there.
+  auto pointAt = [&](int x, int y) { Xdo({"mousemove", std::to_string(canvas.x + x), std::to_string(canvas.y + y)}); };
+
+  struct Tool {
+    const char* key;
+    const char* panel;
+    int x, y;
+    std::vector<std::pair<int, int>> steps;  // the moves before each Return
+  };
+  const Tool tools[] = {
+      {"l", "Straight line", 40, 40, {{0, 0}, {40, 30}}},
+      {"r", "Rectangle", 120, 40, {{0, 0}, {40, 40}}},
+      {"e", "Circle/ellipse", 200, 40, {{0, 0}, {40, 40}}},
+      {"q", "Parallelogram", 280, 40, {{0, 0}, {40, 0}, {20, 40}}},
+      {"a", "Arc", 380, 40, {{0, 0}, {48, 48}, {-48, -20}, {20, -28}}},
+  };
+  for (const Tool& t : tools) {
+    SCOPED_TRACE(t.panel);
+    ASSERT_TRUE(Activate("SAMPLE "));
+    pointAt(t.x, t.y);
+    ASSERT_TRUE(Menu({"alt+d", t.key}));
+    ASSERT_TRUE(Within(kDeadline, [&] { return xtest::HasTopLevel(t.panel); })) << State();
+    expectViewHasKeys(std::string("Create > ") + t.panel);
+    if (std::string(t.key) == "r") {
+      // Tab and Shift+Tab keep the keyboard in the screen window.
+      Key("Tab");
+      Key("shift+Tab");
+      Key("Tab");
+      expectViewHasKeys("Tab");
+      EXPECT_FALSE(barHasKeys());
+    }
+    drawn(t.panel, [&] {
+      for (const auto& [x, y] : t.steps) step(x, y);
+    });
+  }
+  Shot("keys_01_tools");
+
+  // ---- F6 goes to the reference bar, Escape comes back; so does a second F6.
+  ASSERT_TRUE(Menu({"alt+d", "r"}));
+  expectViewHasKeys("Create > Rectangle");
+  Key("F6");
+  EXPECT_TRUE(Within(kDeadline, barHasKeys)) << "F6 did not reach the reference bar; " << State();
+  Shot("keys_02_bar");
+  Key("Escape");
+  expectViewHasKeys("Escape in the reference bar");
+  Key("F6");
+  EXPECT_TRUE(Within(kDeadline, barHasKeys)) << "F6 did not reach the reference bar; " << State();
+  Key("F6");
+  expectViewHasKeys("F6 in the reference bar");
+  pointAt(40, 160);
+  drawn("a rectangle after the bar", [&] {
+    step(0, 0);
+    step(40, 40);
+  });
+
+  // ---- The reference bar's button shows the reference window beside the screen, which keeps the
+  // keyboard; hidden and shown again, the window keeps the size the user gave it (narrow enough
+  // to leave the button free: it stands over the bar's top edge).
+  {
+    e2e::Report r;
+    ASSERT_TRUE(Ask(r) && r.Frame()) << State();
+    const e2e::Report::Ctl* popup = nullptr;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(r.Frame()->xid))
+      if (c->id == 1383) popup = c;
+    ASSERT_NE(popup, nullptr);
+    const int px = popup->x + popup->w / 2, py = popup->y + popup->h / 2;
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel("Reference"); })) << State();
+    // The main window, whose button was clicked, keeps the keyboard.
+    auto mainKeepsKeys = [&] { return xtest::ActiveTitle() == title; };
+    EXPECT_TRUE(Within(5, mainKeepsKeys)) << "the reference window took the keyboard; " << State();
+    EXPECT_TRUE(Xdo({"search", "--name", "^Reference$", "windowsize", "--sync", "240", "300"}));
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(Within(kDeadline, [&] { return xtest::FindByTitlePrefix("Reference", x, y, w, h) && w == 240; }));
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return !xtest::HasTopLevel("Reference"); })) << State();
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel("Reference"); })) << State();
+    ASSERT_TRUE(Within(kDeadline, [&] { return xtest::FindByTitlePrefix("Reference", x, y, w, h); }));
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 300);
+    Shot("keys_03_reference");
+    EXPECT_TRUE(Within(5, mainKeepsKeys)) << "the reference window took the keyboard; " << State();
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return !xtest::HasTopLevel("Reference"); })) << State();
+    // The click left the keyboard on the bar's button: Escape takes it back to the screen.
+    Key("Escape");
+    expectViewHasKeys("Escape on the reference bar's button");
+  }
+
+  // ---- The Character tool: a click in its panel's field gives the panel the keyboard and the
+  // text goes in; Escape closes the panel, which does not come back when the screen window gets
+  // the keyboard again; Return and the arrows then place the text.
+  ASSERT_TRUE(Menu({"alt+d", "s"}));
+  ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Character "); })) << State();
+  expectViewHasKeys("Create > Character");
+  Settles(" Character ");  // the panel has come to its place
+  {
+    e2e::Report r;
+    ASSERT_TRUE(Ask(r));
+    const e2e::Report::Top* panel = TopOf(r, " Character ");
+    ASSERT_NE(panel, nullptr) << State();
+    const e2e::Report::Ctl* field = nullptr;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(panel->xid))
+      if (c->id == 1640) field = c;
+    ASSERT_NE(field, nullptr);
+    Click(field->x + field->w / 2, field->y + field->h / 2);
+  }
+  ASSERT_TRUE(Within(kDeadline, [] { return xtest::ActiveTitle() == " Character "; })) << State();
+  Key("ctrl+a");
+  Type("KEYS");
+  Shot("keys_04_character_panel");
+  ASSERT_TRUE(Press("Escape", "the panel closes", [] { return !xtest::HasTopLevel(" Character "); }));
+  if (!Within(5, [&] { return xtest::ActiveTitle() == title; })) {
+    ASSERT_TRUE(Activate("SAMPLE "));
+  }
+  expectViewHasKeys("Escape in the panel");
+  EXPECT_FALSE(xtest::HasTopLevel(" Character ")) << "the closed panel came back";
+  pointAt(200, 160);
+  drawn("the text", [&] {
+    step(0, 0);
+    step(8, 0);
+  });
+  EXPECT_FALSE(BoxShown()) << State();
+  Shot("keys_05_text");
+
+  // ---- The screen as saved holds what the keys drew.
+  ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode
+  ASSERT_NO_FATAL_FAILURE(SaveScreenAs("SAMPLE", "KEYS"));
+  {
+    ScreenData keys;
+    ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/KEYS.PAD").string(), keys), 1);
+    std::map<uint16_t, int> kinds;
+    for (int i = 0; i < keys.drawings.count; ++i) ++kinds[RecType(RecordView(keys.drawings.slots[size_t(i)].record))];
+    EXPECT_EQ(kinds[kDrawLine], 1);
+    EXPECT_EQ(kinds[kDrawRect], 2);
+    EXPECT_EQ(kinds[kDrawEllipse], 1);
+    EXPECT_EQ(kinds[kDrawParallelogram], 1);
+    EXPECT_EQ(kinds[kDrawArc], 1);
+    ASSERT_EQ(kinds[kDrawText], 1);
+    for (int i = 0; i < keys.drawings.count; ++i) {
+      const RecordView rec(keys.drawings.slots[size_t(i)].record);
+      if (RecType(rec) == kDrawText) {
+        EXPECT_TRUE(RecordHolds(rec, "KEYS"));
+      }
+    }
+  }
+
+  // ---- Library > New > Parts, Create > Control > Switch: its sheet by keys (the name changed),
+  // Arrangement, and Return places the switch; the sheet opened again by Edit > Change attribute
+  // (Alt+Return) shows the name, and Escape closes it.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+l", "n", "p"}));
+  const Canvas part = CanvasOf("SAMPLE ");
+  Xdo({"mousemove", std::to_string(part.x + 100), std::to_string(part.y + 100)});
+  ASSERT_TRUE(Menu({"alt+d", "c", "s"}));
+  ASSERT_TRUE(Opens("Switch"));
+  Key("alt+n");
+  Key("ctrl+a");
+  Type("KEYSW1");
+  Shot("keys_06_sheet");
+  ASSERT_TRUE(Press("Return", "the sheet closes", [] { return TitleStartingWith("Switch").empty(); }));
+  expectViewHasKeys("the switch's sheet");
+  step(0, 0);
+  step(4, 0);
+  ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode
+  Key("ctrl+a");
+  ASSERT_TRUE(Press("alt+Return", "the sheet opens", [] { return !TitleStartingWith("Switch").empty(); }));
+  ASSERT_TRUE(Opens("Switch"));
+  {
+    e2e::Report r;
+    ASSERT_TRUE(Ask(r));
+    const e2e::Report::Top* sheet = TopOf(r, "Switch");
+    ASSERT_NE(sheet, nullptr);
+    std::string name;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(sheet->xid))
+      if (c->id == 1045) name = c->value;
+    EXPECT_EQ(name, "KEYSW1");
+  }
+  Shot("keys_07_sheet_again");
+  ASSERT_TRUE(Press("Escape", "the sheet closes", [] { return TitleStartingWith("Switch").empty(); }));
+  expectViewHasKeys("Escape in the sheet");
 }
 
 // ---- A part saved to the library, closed, opened again from Library > Open, changed, saved

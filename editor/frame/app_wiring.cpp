@@ -604,9 +604,6 @@ void AppWiring::FillPropertyEnvironments() {
   // generation of panels.
   GetViewEnvironment().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
   GetToolCommandServices().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
-  GetToolCommandServices().focusCharacterPanel = [this] {
-    if (attrPanel_) attrPanel_->FocusTextField();
-  };
   // Grouping parts asks for the group's name with the settings' naming rules.
   FillArrangeEnvironment(&app_.settings);
   attr.panelPalette = [this] { return app_.GetPanelPalette(); };
