@@ -192,6 +192,8 @@ void CMainFrame::SaveBarState() {
 void CMainFrame::OnDestroy() {
   if (clockTimer_) KillTimer(clockTimer_);
   clockTimer_ = 0;
+  // The reference window is kept, hidden or shown, for the frame's life: it goes with the frame.
+  if (reference_) reference_->DestroyWindow();
   reference_.reset();
 }
 
