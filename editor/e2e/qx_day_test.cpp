@@ -51,6 +51,10 @@ constexpr int kDeadline = 60;
 constexpr auto kDoubleClickGap = std::chrono::milliseconds(600);
 // How long a key may take before the test looks whether it reached the program at all.
 constexpr int kKeyDeadline = 20;
+// Fields of the drawing attribute panels, by their ids in the templates: the bitmap's member name
+// and the character tool's text.
+constexpr int kMemberNameField = 1660;
+constexpr int kCharacterTextField = 1640;
 
 // A line of the test's own output: what it did besides the plan (a key pressed a second time).
 void Note(const std::string& text) { std::cout << "[qx-day] " << text << std::endl; }
@@ -484,6 +488,26 @@ class QxDay : public ::testing::Test {
     const int px = left + width * (2 * x + w) / (2 * unitsW), py = top + height * (2 * y + h) / (2 * unitsH);
     return Xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
   }
+  // Clicks into a control of the window whose title starts with the text, found by its id in the
+  // window report, as a user gives a field the keyboard; true once the report says it has it.
+  bool ClickControl(const std::string& titleStart, int id) {
+    e2e::Report r;
+    if (!Ask(r)) return false;
+    const e2e::Report::Top* top = TopOf(r, titleStart);
+    if (!top) return false;
+    const e2e::Report::Ctl* field = nullptr;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(top->xid))
+      if (c->id == id) field = c;
+    if (!field) return false;
+    Click(field->x + field->w / 2, field->y + field->h / 2);
+    return Within(kDeadline, [&] {
+      e2e::Report now;
+      if (!Ask(now) || !(top = TopOf(now, titleStart))) return false;
+      for (const e2e::Report::Ctl* c : now.ControlsOf(top->xid))
+        if (c->id == id) return c->Has("focus");
+      return false;
+    });
+  }
   // Replaces the text of the field under a window's pixel with the typed one.
   void RetypeFieldAt(const std::string& title, int dx, int dy, const std::string& text) {
     EXPECT_TRUE(ClickIn(title, dx, dy)) << title;
@@ -699,11 +723,14 @@ TEST_F(QxDay, OneEngineersDay) {
   ClickDot(canvas, 304, 208);
   Shot("06_rectangle");
 
-  // ---- Create > Character: the text goes into the drawing attribute panel that the tool opens,
-  // then one click shows the text's box at the pointer and a second puts it there. The panel's
-  // caption is the tool's name between spaces.
+  // ---- Create > Character: the text goes into the drawing attribute panel that the tool opens
+  // beside the screen (a click into its field gives it the keyboard), then one click shows the
+  // text's box at the pointer and a second puts it there. The panel's caption is the tool's name
+  // between spaces.
   ASSERT_TRUE(Menu({"alt+d", "s"}));
-  ASSERT_TRUE(Opens(" Character"));
+  ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Character "); })) << State();
+  Settles(" Character");
+  ASSERT_TRUE(ClickControl(" Character", kCharacterTextField)) << "the text field did not get the keyboard; " << State();
   Type("DAY ONE");
   Shot("07_character_panel");
   PlaceAtDot(canvas, 96, 40);
@@ -716,7 +743,8 @@ TEST_F(QxDay, OneEngineersDay) {
     ASSERT_TRUE(kana.ok()) << "no free key codes for the Japanese characters";
     ASSERT_TRUE(Activate("DAY "));
     ASSERT_TRUE(Menu({"alt+d", "s"}));
-    ASSERT_TRUE(Opens(" Character"));
+    ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Character "); })) << State();
+    ASSERT_TRUE(ClickControl(" Character", kCharacterTextField)) << "the text field did not get the keyboard; " << State();
     Key("ctrl+a");
     Type("ポンプ");
     Shot("08_japanese_panel");
@@ -1002,13 +1030,17 @@ TEST_F(QxDay, BitmapRegisteredUnderItsOwnNameIsDrawn) {
   ASSERT_TRUE(Activate("SAMPLE "));
   ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
   const Canvas canvas = CanvasOf("SAMPLE ");
+  // The tool's panel opens beside the screen, which keeps the keyboard: the name is typed into
+  // the panel's field once a click has given it the keys.
   ASSERT_TRUE(Menu({"alt+d", "b"}));
-  ASSERT_TRUE(Opens(" Bitmap"));
+  ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Bitmap "); })) << State();
+  Settles(" Bitmap");
+  ASSERT_TRUE(ClickControl(" Bitmap", kMemberNameField)) << "the name field did not get the keyboard; " << State();
   Key("ctrl+a");
   Type("TST");
   ClickDot(canvas, 100, 100);
   ASSERT_TRUE(AnswerBox("E225: Name of bitmap is not inputted.", "Return"));
-  ASSERT_TRUE(Activate(" Bitmap"));
+  ASSERT_TRUE(ClickControl(" Bitmap", kMemberNameField)) << "the name field did not get the keyboard; " << State();
   Key("ctrl+a");
   Type("TST1");
   PlaceAtDot(canvas, 100, 100);
@@ -1290,17 +1322,7 @@ TEST_F(QxDay, KeysAloneReachTheScreen) {
   ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Character "); })) << State();
   expectViewHasKeys("Create > Character");
   Settles(" Character ");  // the panel has come to its place
-  {
-    e2e::Report r;
-    ASSERT_TRUE(Ask(r));
-    const e2e::Report::Top* panel = TopOf(r, " Character ");
-    ASSERT_NE(panel, nullptr) << State();
-    const e2e::Report::Ctl* field = nullptr;
-    for (const e2e::Report::Ctl* c : r.ControlsOf(panel->xid))
-      if (c->id == 1640) field = c;
-    ASSERT_NE(field, nullptr);
-    Click(field->x + field->w / 2, field->y + field->h / 2);
-  }
+  ASSERT_TRUE(ClickControl(" Character ", kCharacterTextField)) << "the text field did not get the keyboard; " << State();
   ASSERT_TRUE(Within(kDeadline, [] { return xtest::ActiveTitle() == " Character "; })) << State();
   Key("ctrl+a");
   Type("KEYS");
