@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,9 @@ constexpr int kKeyDeadline = 20;
 // and the character tool's text.
 constexpr int kMemberNameField = 1660;
 constexpr int kCharacterTextField = 1640;
+// The upload dialog's project name and its transmission file.
+constexpr int kUploadProjectNameField = 1045;
+constexpr int kUploadFileField = 1078;
 
 // A line of the test's own output: what it did besides the plan (a key pressed a second time).
 void Note(const std::string& text) { std::cout << "[qx-day] " << text << std::endl; }
@@ -626,15 +630,34 @@ class QxDay : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   }
   // Project > Upload > Upload...: the panel, started on what the last download left, gives it
-  // back into the upload folder; the loader's window is then closed and the panel stops.
-  void UploadFromPanel(const std::string& window, const std::string& doneShot, const std::string& dialogShot = "") {
+  // back into the upload folder (under the project name typed into the dialog, "Noname" when
+  // none is given, and the file upper-cased); the loader's window is then closed and the panel
+  // stops.
+  void UploadFromPanel(const std::string& window, const std::string& doneShot, const std::string& dialogShot = "",
+                       const std::string& name = "") {
     ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
     ASSERT_TRUE(Activate(window));
     ASSERT_TRUE(Menu({"alt+p", "u", "u"}));
     ASSERT_TRUE(Opens("Upload"));
+    std::string file = "NONAME.YP5";
+    if (!name.empty()) {
+      ASSERT_TRUE(ClickControl("Upload", kUploadProjectNameField)) << "the project name did not get the keys; " << State();
+      Key("ctrl+a");
+      Type(name);
+      file = name + ".YP5";
+      std::transform(file.begin(), file.end(), file.begin(), [](char c) { return char(std::toupper(uint8_t(c))); });
+      ASSERT_TRUE(Within(kDeadline, [&] {
+        e2e::Report r;
+        const e2e::Report::Top* dialog = Ask(r) ? TopOf(r, "Upload") : nullptr;
+        if (dialog)
+          for (const e2e::Report::Ctl* c : r.ControlsOf(dialog->xid))
+            if (c->id == kUploadFileField) return c->value.ends_with(file);
+        return false;
+      })) << "the transmission file did not follow the name; " << State();
+    }
     if (!dialogShot.empty()) Shot(dialogShot);
     Key("alt+t");  // OK(T)
-    ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", false, doneShot,
+    ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX" / file, root / "received", false, doneShot,
                                               "nothing came back from the panel"));
     ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   }
@@ -1643,7 +1666,10 @@ TEST_F(QxDay, UploadRestoredIntoANewFolder) {
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
   ASSERT_NO_FATAL_FAILURE(DownloadToPanel("SAMPLE", ".YP5", "up_01_downloaded"));
   EXPECT_TRUE(Closes("Download"));
-  ASSERT_NO_FATAL_FAILURE(UploadFromPanel("SAMPLE ", "up_02_uploaded"));
+  // The upload is made under a project name of the user's: the restore finds it by that name.
+  ASSERT_NO_FATAL_FAILURE(UploadFromPanel("SAMPLE ", "up_02_uploaded", "up_02_upload_dialog", "Upday"));
+  EXPECT_TRUE(fs::exists(prog / "QX_UPX/UPDAY.YP5"));
+  EXPECT_FALSE(fs::exists(prog / "QX_UPX/NONAME.YP5"));
 
   const std::string pro = Slurp(prog / "SYSTEM/SAMPLE.PRO"), plb = Slurp(prog / "LIB/SAMPLE.PLB");
   const fs::path target = prog / "UPNEW";
