@@ -38,6 +38,7 @@
 #include "editor/project/download_host.h"
 #include "editor/project/project_commands.h"
 #include "editor/project/project_services.h"
+#include "editor/project/restore_uploaded.h"
 #include "editor/project/screen_commands.h"
 #include "editor/doc/qx_doc.h"
 #include "platform/base/codepage.h"
@@ -607,9 +608,6 @@ void AppWiring::FillPropertyEnvironments() {
   // generation of panels.
   GetViewEnvironment().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
   GetToolCommandServices().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
-  GetToolCommandServices().focusCharacterPanel = [this] {
-    if (attrPanel_) attrPanel_->FocusTextField();
-  };
   // Grouping parts asks for the group's name with the settings' naming rules.
   FillArrangeEnvironment(&app_.settings);
   attr.panelPalette = [this] { return app_.GetPanelPalette(); };
@@ -767,10 +765,8 @@ void AppWiring::OnPrintProject() {
 void AppWiring::OnUpload(bool upload) {
   constexpr uint32_t kNoUploadedProject = 16561, kNoUploadedProjectWhy = 16977;  // E249
   if (!upload) {
-    const std::string& folder = app_.upxFolder;
-    const bool any = FileExists(folder + "NONAME.YP5") || FileExists(folder + "NONAME.YP3") ||
-                     FileExists(folder + "NONAME.YP6");
-    if (!any) {
+    // An upload is named after the project name it was made under (by default "NONAME").
+    if (ListUploadedFiles(app_.upxFolder).empty()) {
       ShowWarning(kNoUploadedProject, kNoUploadedProjectWhy);
       return;
     }

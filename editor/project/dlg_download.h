@@ -22,6 +22,9 @@ struct TransferRequest {
   bool usbCapable = false;       // panel codes 600-699
   std::string file;              // the transmission file
   bool ceRuntime = false;        // "CE runtime file transmission(&C)"
+  // Modes 1 and 2: the base name of the uploaded files in the upload folder, as stored (the
+  // upload dialog's project name, upper-cased).
+  std::string uploadName = "NONAME";
 };
 
 // What the dialog needs of the application beyond the project services.

@@ -23,6 +23,7 @@
 #include <wx/tglbtn.h>
 #include <wx/toplevel.h>
 #include <wx/tooltip.h>
+#include <wx/utils.h>
 #include <wx/vlbox.h>
 
 #include <algorithm>
@@ -356,10 +357,26 @@ void NativePeer::Create(Control& c) {
       if (c.kind() == CtrlKind::RichEdit || (c.style() & style::kEditMultiLine)) st |= wxTE_MULTILINE;
       if (c.style() & style::kEditReadOnly) st |= wxTE_READONLY;
       auto* t = new wxTextCtrl(host_, id, W(c.text()), p, s, st);
-      t->Bind(wxEVT_TEXT, [this, cid, t](wxCommandEvent&) {
+      // A digits-only field refuses any other character: its text and selection stay as they were
+      // before the key (the toolkit has already put the character in, over the selection).
+      auto before = std::make_shared<std::pair<long, long>>(0, 0);
+      t->Bind(wxEVT_KEY_DOWN, [t, before](wxKeyEvent& e) {
+        t->GetSelection(&before->first, &before->second);
+        e.Skip();
+      });
+      t->Bind(wxEVT_TEXT, [this, cid, t, before](wxCommandEvent&) {
         std::string now = U(t->GetValue());
         Control* m = model_.Find(cid);
         if (!m || m->text() == now) return;
+        auto others = [](const std::string& text) {
+          return std::count_if(text.begin(), text.end(), [](char ch) { return ch < '0' || ch > '9'; });
+        };
+        if ((m->style() & style::kEditNumber) && others(now) > others(m->text())) {
+          t->ChangeValue(W(m->text()));
+          t->SetSelection(before->first, before->second);
+          wxBell();
+          return;
+        }
         User(cid, [&] { model_.UserSetText(cid, now); });
       });
       t->Bind(wxEVT_TEXT_PASTE, [this, cid, t](wxClipboardTextEvent& e) {
