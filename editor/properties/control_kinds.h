@@ -1,12 +1,13 @@
 #pragma once
 // The control kinds as the editor knows them: one row per kind holds all that the property
-// sheets, the operation panes, the Create > Control commands and the Control bar need of it.
-// Every list or switch over the kinds in the editor reads these rows; the kind's letters, size
-// and traits come from the model (model/control_record.h).
+// sheets, the operation panes, the Create > Control commands, the placement and the Control bar
+// need of it, and every list or switch over the kinds in those reads the rows. The kind's
+// letters, size and traits come from the model (model/control_record.h); its new record,
+// renderer, sample values and listing lines are the lower floors' own (docs/architecture.md).
 //
-// A new kind is its row here and its own files: its sheet class and page tables
-// (ctrl_<family>.cpp), its pane (a param_pane::PaneDef, oper_panes.cpp), its page and pane
-// templates in editor/res, and its menu item and Control bar button in editor/res/dialogs.txt.
+// A kind's row names its own parts: its page templates (ctl::dlg), its sheet class and page
+// tables (ctrl_<family>.cpp), its pane (a PaneDef of param_pane, oper_panes.cpp) and its
+// command (cmd::, with its menu item and Control bar button in editor/res/dialogs.txt).
 #include <cstdint>
 
 #include "editor/properties/ctrl_sheet.h"
@@ -27,3 +28,5 @@ extern const ControlKind kControlKinds[20];
 
 // The kind's row; nullptr for another code.
 const ControlKind* FindControlKind(uint16_t type);
+// The row of a placement kind (Placement::kind); nullptr for a part, a group of parts or another.
+const ControlKind* FindControlKindOfPlacement(int placementKind);

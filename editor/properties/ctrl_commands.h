@@ -25,7 +25,7 @@
 
 // What the placement states take over from a prepared element.
 struct Placement {
-  int kind = 0;                    // 1 part record, 2 parts-group file, 3..22 the control type's kind
+  int kind = 0;                    // 1 part record, 2 parts-group file, 3..22 a control (its row's placementKind)
   RecordBytes control;             // the prepared control record (2178 bytes); empty when none
   RecordBytes part;                // the prepared part record (file length + 42 bytes)
   std::string groupPath;           // the parts-group file
