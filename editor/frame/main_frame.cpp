@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "editor/app/app_texts.h"
 #include "editor/common/code_page_text.h"
@@ -10,6 +11,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/frame/app_dialogs.h"
+#include "editor/properties/control_kinds.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/codepage.h"
@@ -45,8 +47,6 @@ constexpr BarRow kBars[] = {
      .side = plat::DockSide::Right,
      .visible = false},
 };
-// The newer controls the Control bar never offers.
-constexpr plat::CtrlId kNewerControls[] = {32994, 32995, 32996, 33002};
 
 constexpr const char* kBarsSummary = "QxBars-Summary";
 constexpr int kMaxSavedBars = 16;
@@ -109,7 +109,10 @@ void CMainFrame::OnCreate() {
     AddToolBar(it->second, row.barId, AppText(row.title), row.side, row.visible);
     SetBarImages(row.barId, qxres::ToolBarPicture(row.resource));
     if (row.barId == kControlBar) {
-      for (size_t i = 0; i < std::size(kNewerControls); ++i) HideButton(kControlBar, kNewerControls[i], i == 0);
+      // The newer control kinds the Control bar never offers, with the separator before the first.
+      bool first = true;
+      for (const ControlKind& k : kControlKinds)
+        if (k.newer) HideButton(kControlBar, k.createCommand, std::exchange(first, false));
     }
   }
   std::vector<plat::StatusPane> panes(9);

@@ -10,9 +10,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/new_control.h"
 #include "editor/elements/list_texts.h"
-#include "editor/properties/ctrl_graph_sheets.h"
-#include "editor/properties/ctrl_others.h"
-#include "editor/properties/ctrl_sheets.h"
+#include "editor/properties/control_kinds.h"
 #include "editor/res/string_table.h"
 #include "model/curve_geometry.h"
 #include "model/data_file.h"
@@ -34,12 +32,6 @@ constexpr uint32_t kE203Why = 16912;
 constexpr uint32_t kErrorPartKeys[2][2] = {{18673, 18674}, {18687, 18686}};  // later panels, 200-399
 constexpr size_t kPartRecordHead = 42;
 constexpr size_t kPartImageAt = kPartImage;  // a plain number, to add the image header's offsets to
-
-const ControlCommand* CommandOfType(uint16_t type) {
-  for (const ControlCommand& c : kControlCommands)
-    if (c.type == type) return &c;
-  return nullptr;
-}
 
 // The width (or height) of a box as the placement takes it.
 int16_t Extent(int16_t a, int16_t b) { return static_cast<int16_t>(a >= 0 ? b - a + 1 : a - b - 1); }
@@ -106,14 +98,6 @@ void SnapToMember(Placement& pl, const ScreenDisplayInfo& info, uint32_t aligned
 
 }  // namespace
 
-const ControlCommand kControlCommands[20] = {
-    {32822, kCtrlSwitch, 3},      {32823, kCtrlSelector, 4},   {32824, kCtrlNumber, 5},      {32827, kCtrlCharacter, 6},
-    {32828, kCtrlClock, 7},       {32829, kCtrlFigure, 8},     {32830, kCtrlPlot, 9},        {32831, kCtrlBar, 10},
-    {32832, kCtrlBreakLine, 11},  {32833, kCtrlBand, 12},      {32834, kCtrlCircle, 13},     {32835, kCtrlFree, 14},
-    {32836, kCtrlSlider, 15},     {32837, kCtrlMeter, 16},     {32838, kCtrlLamp, 17},       {32839, kCtrlPipe, 18},
-    {32994, kCtrlSpecialSwitch, 19}, {32995, kCtrlNumberLamp, 20}, {32996, kCtrlCharLamp, 21}, {33002, kCtrlLargeCharLamp, 22},
-};
-
 const PartCategoryCommand kPartCategoryCommands[14] = {
     {32944, 0}, {32945, 1}, {32946, 2},  {32947, 3},  {32948, 4},  {32949, 5},  {32950, 6},
     {32951, 7}, {32953, 8}, {32954, 9}, {32955, 10}, {32956, 11}, {32981, 12}, {32982, 13},
@@ -127,39 +111,9 @@ ControlCommandServices& GetControlCommandServices() {
 std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table, RecordBytes* record,
                                              const ScreenDisplayInfo* info, std::string title, uint32_t arrangeMode,
                                              int32_t restrictedMode, plat::Window* parent, int firstPage) {
-  switch (type) {
-    case kCtrlSwitch:
-      return std::make_unique<CCtrlSWT>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                                        firstPage);
-    case kCtrlSelector:
-      return std::make_unique<CCtrlSEL>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                                        firstPage);
-    case kCtrlSpecialSwitch:
-      return std::make_unique<CCtrlTSW>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
-                                        firstPage);
-#define QX_GRAPH_CASE(type, Sheet) \
-  case type:                        \
-    return std::make_unique<Sheet>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    QX_GRAPH_CASE(kCtrlNumber, CCtrlNUM)
-    QX_GRAPH_CASE(kCtrlCharacter, CCtrlSTR)
-    QX_GRAPH_CASE(kCtrlClock, CCtrlCLK)
-    QX_GRAPH_CASE(kCtrlFigure, CCtrlFIG)
-    QX_GRAPH_CASE(kCtrlPlot, CCtrlPLT)
-    QX_GRAPH_CASE(kCtrlBar, CCtrlBAR)
-    QX_GRAPH_CASE(kCtrlBreakLine, CCtrlLNE)
-    QX_GRAPH_CASE(kCtrlBand, CCtrlBLT)
-    QX_GRAPH_CASE(kCtrlCircle, CCtrlCIR)
-#undef QX_GRAPH_CASE
-    case kCtrlFree: return std::make_unique<CCtrlFRE>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    case kCtrlSlider: return std::make_unique<CCtrlSLD>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    case kCtrlMeter: return std::make_unique<CCtrlMTR>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    case kCtrlLamp: return std::make_unique<CCtrlLAM>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    case kCtrlPipe: return std::make_unique<CCtrlPIP>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    case kCtrlNumberLamp: return std::make_unique<CCtrlTNL>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    case kCtrlCharLamp: return std::make_unique<CCtrlTSL>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    case kCtrlLargeCharLamp: return std::make_unique<CCtrlTSB>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    default: return nullptr;  // every control kind has its case above: a number that is none gets no sheet
-  }
+  const ControlKind* kind = FindControlKind(type);
+  if (!kind) return nullptr;
+  return kind->makeSheet(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
 }
 
 int EditControlInTable(ControlTable& table, int index, const ScreenDisplayInfo& info, bool restricted,
@@ -200,8 +154,8 @@ int EditControlProperties(ControlCommandView& view, int index) {
 void PlaceNewControl(ControlCommandView& view, uint16_t type) {
   CQxDoc& doc = view.Document();
   if (!IsLibraryPartDocKind(static_cast<uint16_t>(doc.kind))) return;
-  const ControlCommand* command = CommandOfType(type);
-  if (!command) return;
+  const ControlKind* kind = FindControlKind(type);
+  if (!kind) return;
   const ScreenDisplayInfo& info = view.DisplayInfo();
   const ControlCommandServices& services = GetControlCommandServices();
   Placement& pl = view.PreparedPlacement();
@@ -220,7 +174,7 @@ void PlaceNewControl(ControlCommandView& view, uint16_t type) {
   if (services.autoName) name = MakeUniqueControlName(doc.content.controls, type).value_or("");
   SetRecText(buffer, kControlNameOffset, kControlNameSize, name);
 
-  pl.kind = command->placementKind;
+  pl.kind = kind->placementKind;
   std::string title;
   LoadControlTypeName(type, title);
   auto sheet = MakeControlSheet(type, &doc.content.controls, &buffer, &info, plat::ToUtf8(title), 1, 0);
@@ -320,9 +274,9 @@ void PlaceLibraryMember(ControlCommandView& view, int category) {
 }
 
 void RegisterControlCommands(ControlCommandView& view, plat::CommandTarget& target) {
-  for (const ControlCommand& c : kControlCommands) {
-    uint16_t type = c.type;
-    target.OnCommand(c.command, [&view, type] { PlaceNewControl(view, type); });
+  for (const ControlKind& k : kControlKinds) {
+    uint16_t type = k.type;
+    target.OnCommand(k.createCommand, [&view, type] { PlaceNewControl(view, type); });
   }
   for (const PartCategoryCommand& c : kPartCategoryCommands) {
     int category = c.category;

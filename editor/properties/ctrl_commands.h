@@ -25,7 +25,7 @@
 
 // What the placement states take over from a prepared element.
 struct Placement {
-  int kind = 0;                    // 1 part record, 2 parts-group file, 3..22 the control type's kind
+  int kind = 0;                    // 1 part record, 2 parts-group file, 3..22 a control (its row's placementKind)
   RecordBytes control;             // the prepared control record (2178 bytes); empty when none
   RecordBytes part;                // the prepared part record (file length + 42 bytes)
   std::string groupPath;           // the parts-group file
@@ -69,7 +69,7 @@ struct ControlCommandServices {
 };
 ControlCommandServices& GetControlCommandServices();
 
-// The property sheet of a control type; nullptr for a type without one.
+// The property sheet of a control type (its row's factory); nullptr for a type without one.
 std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table, RecordBytes* record,
                                              const ScreenDisplayInfo* info, std::string title, uint32_t arrangeMode,
                                              int32_t restrictedMode, plat::Window* parent = nullptr, int firstPage = 0);
@@ -89,13 +89,7 @@ void PlaceLibraryMember(ControlCommandView& view, int category);
 // True when a library member's name marks an error-display part.
 bool IsErrorPartName(std::string_view name, bool firstGeneration);
 
-// The "Create/Control" and "Create/Parts" commands.
-struct ControlCommand {
-  plat::CtrlId command;
-  uint16_t type;
-  int placementKind;
-};
-extern const ControlCommand kControlCommands[20];
+// The "Create/Parts" commands ("Create/Control" are the control kinds' rows, control_kinds.h).
 struct PartCategoryCommand {
   plat::CtrlId command;
   int category;

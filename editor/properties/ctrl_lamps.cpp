@@ -353,37 +353,29 @@ constexpr SpinRule kTsl2Spins[] = {
     {.id = tsl2::FlashStationNoSpin, .lower = 0, .upperKind = Bound::Fixed, .upper = 999}};
 constexpr ButtonRule kTsl2Buttons[] = {{tsl2::LightDeviceSet, ButtonAction::Keyboard, tsl2::LightDeviceEdit},
                                        {tsl2::FlashDeviceSet, ButtonAction::Keyboard, tsl2::FlashDeviceEdit}};
-constexpr FieldMap kTsl2Fields[] = {
-    EnableRow(tsl::kOperation),
-    StationRow(tsl::kLightDevice, tsl2::LightStationNo),
-    DeviceRow(tsl::kLightDevice + kStationSize, tsl2::LightDeviceEdit),
-    StationRow(tsl::kFlashDevice, tsl2::FlashStationNo),
-    DeviceRow(tsl::kFlashDevice + kStationSize, tsl2::FlashDeviceEdit),
+// The character lamps' Operation parameter page: the enable word, the light and the flash
+// device of a lamp whose record keeps them at its own offsets.
+template <size_t Operation, size_t Light, size_t Flash>
+constexpr FieldMap kLampOperationFields[] = {
+    EnableRow(Operation),
+    StationRow(Light, tsl2::LightStationNo),
+    DeviceRow(Light + kStationSize, tsl2::LightDeviceEdit),
+    StationRow(Flash, tsl2::FlashStationNo),
+    DeviceRow(Flash + kStationSize, tsl2::FlashDeviceEdit),
 };
-const PageDef kTsl2{.templateId = ctl::dlg::CharacterLampLargeOperationParameter,
-                    .fields = kTsl2Fields,
-                    .limits = kTsl2Limits,
-                    .spins = kTsl2Spins,
-                    .restricted = kEnableBoxOnly,
-                    .enableBox = tsl2::Enable,
-                    .operation = kTsl2Operation,
-                    .buttons = kTsl2Buttons};
+constexpr PageDef LampOperationPage(const FieldMap (&fields)[5]) {
+  return {.templateId = ctl::dlg::CharacterLampLargeOperationParameter,
+          .fields = fields,
+          .limits = kTsl2Limits,
+          .spins = kTsl2Spins,
+          .restricted = kEnableBoxOnly,
+          .enableBox = tsl2::Enable,
+          .operation = kTsl2Operation,
+          .buttons = kTsl2Buttons};
+}
 namespace tsb = large_lamp_rec;
-constexpr FieldMap kTsb2Fields[] = {
-    EnableRow(tsb::kOperation),
-    StationRow(tsb::kLightDevice, tsl2::LightStationNo),
-    DeviceRow(tsb::kLightDevice + kStationSize, tsl2::LightDeviceEdit),
-    StationRow(tsb::kFlashDevice, tsl2::FlashStationNo),
-    DeviceRow(tsb::kFlashDevice + kStationSize, tsl2::FlashDeviceEdit),
-};
-const PageDef kTsb2{.templateId = ctl::dlg::CharacterLampLargeOperationParameter,
-                    .fields = kTsb2Fields,
-                    .limits = kTsl2Limits,
-                    .spins = kTsl2Spins,
-                    .restricted = kEnableBoxOnly,
-                    .enableBox = tsl2::Enable,
-                    .operation = kTsl2Operation,
-                    .buttons = kTsl2Buttons};
+const PageDef kTsl2 = LampOperationPage(kLampOperationFields<tsl::kOperation, tsl::kLightDevice, tsl::kFlashDevice>);
+const PageDef kTsb2 = LampOperationPage(kLampOperationFields<tsb::kOperation, tsb::kLightDevice, tsb::kFlashDevice>);
 
 // The large lamp shares the character lamp's bytes 18 to 93.
 constexpr FieldMap kTsb0Fields[] = {

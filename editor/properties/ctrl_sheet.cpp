@@ -25,27 +25,25 @@ std::shared_ptr<const plat::Surface> ButtonBitmap(uint32_t id) {
   return p;
 }
 
-int16_t Low16(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
-
 }  // namespace
 
-const SheetPages kControlSheetPages[20] = {
-    {kCtrlSwitch, "SWT", {188, 194, 195}},        {kCtrlSelector, "SEL", {198, 197, 196}},
-    {kCtrlNumber, "NUM", {201, 200, 199}},        {kCtrlCharacter, "STR", {204, 203, 202}},
-    {kCtrlClock, "CLK", {207, 206, 0}},           {kCtrlFigure, "FIG", {210, 209, 208}},
-    {kCtrlPlot, "PLT", {213, 212, 211}},          {kCtrlBar, "BAR", {216, 215, 214}},
-    {kCtrlBreakLine, "LNE", {219, 218, 217}},     {kCtrlBand, "BLT", {222, 221, 220}},
-    {kCtrlCircle, "CIR", {225, 224, 223}},        {kCtrlFree, "FRE", {228, 227, 226}},
-    {kCtrlSlider, "SLD", {231, 230, 229}},        {kCtrlMeter, "MTR", {234, 233, 232}},
-    {kCtrlLamp, "LAM", {237, 236, 235}},          {kCtrlPipe, "PIP", {240, 239, 238}},
-    {kCtrlSpecialSwitch, "TSW", {304, 305, 306}}, {kCtrlNumberLamp, "TNL", {307, 308, 309}},
-    {kCtrlCharLamp, "TSL", {310, 311, 312}},      {kCtrlLargeCharLamp, "TSB", {317, 311, 312}},
-};
+void RunButtonRule(plat::Dialog& dlg, const ButtonRule& b) {
+  plat::Control& edit = dlg.Item(b.edit);
+  plat::Control& button = dlg.Item(b.button);
+  switch (b.action) {
+    case ButtonAction::Keyboard: EditTextByKeyboard(edit, button); break;
+    case ButtonAction::TenKey: EditNumberByTenKey(edit, button); break;
+    case ButtonAction::Texture: PickLibraryMember(edit, button); break;
+    case ButtonAction::BitBrowse: EditBitsByBrowser(edit, button); break;
+  }
+}
 
-const SheetPages* FindSheetPages(uint16_t type) {
-  for (const SheetPages& p : kControlSheetPages)
-    if (p.type == type) return &p;
-  return nullptr;
+std::unique_ptr<CTipButton> AttachInputButton(plat::Dialog& dlg, plat::CtrlId button, bool keyboard) {
+  auto tip = std::make_unique<CTipButton>();
+  tip->Attach(dlg, button);
+  tip->AddToolTip(keyboard ? sheet_text::kTipKeyboard : sheet_text::kTipTenKey);
+  dlg.Item(button).SetBitmap(ButtonBitmap(keyboard ? kKeyboardBitmap : kTenKeyBitmap));
+  return tip;
 }
 
 SheetServices& GetSheetServices() {
@@ -72,7 +70,7 @@ int ClampedCount(RecordView rec, size_t offset, int rows) {
 
 CCtrlPage::CCtrlPage(const PageDef& def, CCtrlSheet& sheet)
     : plat::PropertyPage(qxres::Dialog(def.templateId)), def_(def), sheet_(sheet) {
-  for (const ButtonRule& b : def_.buttons) OnClicked(b.button, [this, &b] { OnButton(b); });
+  for (const ButtonRule& b : def_.buttons) OnClicked(b.button, [this, &b] { RunButtonRule(*this, b); });
   if (def_.enableBox) OnClicked(def_.enableBox, [this] { EnableOperation(); });
 }
 
@@ -158,12 +156,7 @@ bool CCtrlPage::OnInitDialog() {
   tips_.clear();
   for (const ButtonRule& b : def_.buttons) {
     if (b.action != ButtonAction::Keyboard && b.action != ButtonAction::TenKey) continue;
-    bool keyboard = b.action == ButtonAction::Keyboard;
-    auto tip = std::make_unique<CTipButton>();
-    tip->Attach(*this, b.button);
-    tip->AddToolTip(keyboard ? sheet_text::kTipKeyboard : sheet_text::kTipTenKey);
-    Item(b.button).SetBitmap(ButtonBitmap(keyboard ? kKeyboardBitmap : kTenKeyBitmap));
-    tips_.push_back(std::move(tip));
+    tips_.push_back(AttachInputButton(*this, b.button, b.action == ButtonAction::Keyboard));
   }
   UpdateData(false);
   if (c.restricted) EnableDlgItems(*this, def_.restricted.rows, def_.restricted.count, 0);
@@ -216,17 +209,6 @@ bool CCtrlPage::DoDataExchange(plat::Exchange& dx) {
   for (const FieldMap& f : def_.fields) ExchangeField(dx, f);
   if (!dx.ok()) return false;
   return !dx.Saving() || Checks(dx);
-}
-
-void CCtrlPage::OnButton(const ButtonRule& b) {
-  plat::Control& edit = Item(b.edit);
-  plat::Control& button = Item(b.button);
-  switch (b.action) {
-    case ButtonAction::Keyboard: EditTextByKeyboard(edit, button); break;
-    case ButtonAction::TenKey: EditNumberByTenKey(edit, button); break;
-    case ButtonAction::Texture: PickLibraryMember(edit, button); break;
-    case ButtonAction::BitBrowse: EditBitsByBrowser(edit, button); break;
-  }
 }
 
 bool CCtrlPage::CheckName(plat::Exchange& dx, plat::CtrlId nameEdit) {

@@ -22,7 +22,8 @@
 //      routine for an edit.
 //   4. Its checks: a page class derived from CCtrlPage that overrides Checks() (the common name,
 //      ream and overlap checks are helpers here), and a sheet class derived from CCtrlSheet whose
-//      constructor adds its pages; then one case in MakeControlSheet (ctrl_commands.cpp).
+//      constructor adds its pages.
+//   5. Its row in kControlKinds (control_kinds.cpp): the pages, the sheet's factory MakeSheet<...>.
 // See ctrl_switch.cpp for the worked example.
 #include <cstdint>
 #include <functional>
@@ -99,6 +100,13 @@ struct ButtonRule {
   ButtonAction action;
   plat::CtrlId edit;
 };
+// Opens the button's input routine for its edit (page_input.h).
+void RunButtonRule(plat::Dialog& dlg, const ButtonRule& b);
+// A keyboard or ten-key button of a page or pane: its picture and its tool tip.
+std::unique_ptr<CTipButton> AttachInputButton(plat::Dialog& dlg, plat::CtrlId button, bool keyboard);
+
+// The low 16 bits of a number, as a record's 16-bit word keeps it.
+inline int16_t Low16(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
 template <typename T>
 struct Table {
@@ -189,7 +197,6 @@ class CCtrlPage : public plat::PropertyPage {
 
  private:
   void ExchangeField(plat::Exchange& dx, const FieldMap& f);
-  void OnButton(const ButtonRule& b);
   void EnableOperation();
 
   const PageDef& def_;
@@ -262,16 +269,18 @@ class CCtrlSheet : public plat::PropertySheet {
              uint32_t arrangeMode, int32_t restrictedMode, plat::Window* parent, int firstPage)               \
       : CCtrlSheet(type, table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage)
 
-// The sheets of the twenty control types: the class's letters (CCtrl and these) and the templates
-// of the Attribute, Arrangement and color and Operation parameter pages (0: no such page). The
-// large character lamp's last two pages are the character lamp's.
-struct SheetPages {
-  uint16_t type;
-  const char* code;
-  uint32_t templates[3];
-};
-extern const SheetPages kControlSheetPages[20];
-const SheetPages* FindSheetPages(uint16_t type);
+// The sheet factory of a control kind's row (control_kinds.h): MakeSheet<CCtrlXXX>.
+using SheetFactory = std::unique_ptr<CCtrlSheet> (*)(ControlTable* table, RecordBytes* record,
+                                                     const ScreenDisplayInfo* info, std::string title,
+                                                     uint32_t arrangeMode, int32_t restrictedMode,
+                                                     plat::Window* parent, int firstPage);
+template <class Sheet>
+std::unique_ptr<CCtrlSheet> MakeSheet(ControlTable* table, RecordBytes* record, const ScreenDisplayInfo* info,
+                                      std::string title, uint32_t arrangeMode, int32_t restrictedMode,
+                                      plat::Window* parent, int firstPage) {
+  return std::make_unique<Sheet>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent,
+                                 firstPage);
+}
 
 // The grid rectangle of switch types stored as the inclusive dot rectangle of its ordered cells.
 Rect16 GridToDots(const int grid[4], int u);

@@ -13,18 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kKeyboardBitmap = 266;
-constexpr uint32_t kTenKeyBitmap = 267;
-
-std::shared_ptr<const plat::Surface> ButtonBitmap(uint32_t id) {
-  static std::map<uint32_t, std::shared_ptr<const plat::Surface>> cache;
-  auto& p = cache[id];
-  if (!p) p = std::make_shared<const plat::Surface>(qxres::BitmapPicture(id));
-  return p;
-}
-
-int16_t Low16(long v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
-
 // A 30-character filter in a 32-byte field.
 constexpr FieldMap Filter(plat::CtrlId id, uint16_t at) {
   return {.ctrl = id, .bind = Bind::Text, .offset = at, .size = ctrl_block::kFilterSize, .limit = 30};
@@ -187,168 +175,127 @@ constexpr uint32_t kLargeCharLampCaption = 18690;
 
 }  // namespace
 
-const PaneDef kParamPanes[19] = {
-    {.type = kCtrlSwitch,
-     .code = "SWT",
-     .templateId = ctl::dlg::SwitchPane,
-     .stationAt = StationOf(switch_rec::kOperation),
-     .deviceAt = DeviceOf(switch_rec::kOperation),
-     .fields = kSwtFields,
-     .buttons = kSwtButtons},
-    {.type = kCtrlSelector,
-     .code = "SEL",
-     .templateId = ctl::dlg::SelectorSwitchPane,
-     .stationAt = StationOf(selector_rec::kOperation),
-     .deviceAt = DeviceOf(selector_rec::kOperation),
-     .fields = kSelFields},
-    {.type = kCtrlSpecialSwitch,
-     .code = "TSW",
-     .templateId = ctl::dlg::SpecialSwitchPane,
-     .stationAt = StationOf(special_switch_rec::kOperation),
-     .deviceAt = DeviceOf(special_switch_rec::kOperation)},
-    {.type = kCtrlNumber,
-     .code = "NUM",
-     .templateId = ctl::dlg::NumberIndicatorPane,
-     .stationAt = StationOf(number_rec::kOperation),
-     .deviceAt = DeviceOf(number_rec::kOperation),
-     .fields = kNumFields,
-     .limits = kNumLimits,
-     .colorCombos = kNumCombos},
-    {.type = kCtrlCharacter,
-     .code = "STR",
-     .templateId = ctl::dlg::CharacterIndicatorPane,
-     .stationAt = StationOf(character_rec::kOperation),
-     .deviceAt = DeviceOf(character_rec::kOperation),
-     .fields = kStrFields,
-     .limits = kStrLimits,
-     .spins = kStrSpins,
-     .colorCombos = kStrCombos},
-    {.type = kCtrlFigure,
-     .code = "FIG",
-     .templateId = ctl::dlg::FigureIndicatorPane,
-     .stationAt = StationOf(figure_rec::kOperation),
-     .deviceAt = DeviceOf(figure_rec::kOperation),
-     .fields = kFigFields,
-     .limits = kFigLimits,
-     .spins = kFigSpins},
-    {.type = kCtrlPlot,
-     .code = "PLT",
-     .templateId = ctl::dlg::PlotPane,
-     .stationAt = StationOf(plot_rec::kOperation),
-     .deviceAt = DeviceOf(plot_rec::kOperation),
-     .fields = kPltFields,
-     .limits = kPltLimits,
-     .spins = kPltSpins},
-    {.type = kCtrlBar,
-     .code = "BAR",
-     .templateId = ctl::dlg::BarPane,
-     .stationAt = StationOf(bar_rec::kOperation),
-     .deviceAt = DeviceOf(bar_rec::kOperation),
-     .fields = kBarFields,
-     .limits = kBarLimits,
-     .spins = kBarSpins,
-     .counts = kBarCounts,
-     .largestBlock = LargestBlock(bar_rec::kSize)},
-    {.type = kCtrlBreakLine,
-     .code = "LNE",
-     .templateId = ctl::dlg::BreakLinePane,
-     .stationAt = StationOf(break_line_rec::kOperation),
-     .deviceAt = DeviceOf(break_line_rec::kOperation),
-     .fields = kLneFields,
-     .limits = kLneLimits,
-     .spins = kLneSpins,
-     .counts = kLneCounts,
-     .largestBlock = LargestBlock(break_line_rec::kSize)},
-    {.type = kCtrlBand,
-     .code = "BLT",
-     .templateId = ctl::dlg::BandPane,
-     .stationAt = StationOf(band_rec::kOperation),
-     .deviceAt = DeviceOf(band_rec::kOperation),
-     .fields = kBltFields,
-     .limits = kZoneLimits,
-     .spins = kZoneSpins,
-     .counts = kBltCounts,
-     .largestBlock = LargestBlock(band_rec::kSize)},
-    {.type = kCtrlCircle,
-     .code = "CIR",
-     .templateId = ctl::dlg::CirclePane,
-     .stationAt = StationOf(circle_rec::kOperation),
-     .deviceAt = DeviceOf(circle_rec::kOperation),
-     .fields = kCirFields,
-     .limits = kZoneLimits,
-     .spins = kZoneSpins,
-     .counts = kCirCounts,
-     .largestBlock = LargestBlock(circle_rec::kSize)},
-    {.type = kCtrlFree,
-     .code = "FRE",
-     .templateId = ctl::dlg::FreePane,
-     .stationAt = StationOf(free_rec::kOperation),
-     .deviceAt = DeviceOf(free_rec::kOperation),
-     .fields = kFreeFields,
-     .limits = kFreeLimits},
-    {.type = kCtrlSlider,
-     .code = "SLD",
-     .templateId = ctl::dlg::SliderPane,
-     .stationAt = StationOf(slider_rec::kOperation),
-     .deviceAt = DeviceOf(slider_rec::kOperation),
-     .fields = kFreeFields,
-     .limits = kFreeLimits},
-    {.type = kCtrlMeter,
-     .code = "MTR",
-     .templateId = ctl::dlg::MeterPane,
-     .stationAt = StationOf(meter_rec::kOperation),
-     .deviceAt = DeviceOf(meter_rec::kOperation),
-     .fields = kFreeFields,
-     .limits = kFreeLimits},
-    {.type = kCtrlLamp,
-     .code = "LAM",
-     .templateId = ctl::dlg::LampPane,
-     .stationAt = StationOf(lamp_rec::kOperation),
-     .deviceAt = DeviceOf(lamp_rec::kOperation),
-     .fields = kLamFields,
-     .colorCombos = kLamCombos},
-    {.type = kCtrlPipe,
-     .code = "PIP",
-     .templateId = ctl::dlg::PipePane,
-     .stationAt = StationOf(pipe_rec::kOperation),
-     .deviceAt = DeviceOf(pipe_rec::kOperation),
-     .fields = kPipFields},
-    {.type = kCtrlNumberLamp,
-     .code = "TNL",
-     .templateId = ctl::dlg::NumberLampPane,
-     .stationAt = StationOf(number_lamp_rec::kOperation),
-     .deviceAt = DeviceOf(number_lamp_rec::kOperation),
-     .fields = kTnlFields,
-     .limits = kSecondLimits,
-     .spins = kSecondSpins,
-     .buttons = kSecondButtons},
-    {.type = kCtrlCharLamp,
-     .code = "TSL",
-     .templateId = ctl::dlg::CharacterLampPane,
-     .stationAt = StationOf(char_lamp_rec::kOperation),
-     .deviceAt = DeviceOf(char_lamp_rec::kOperation),
-     .fields = kTslFields,
-     .limits = kSecondLimits,
-     .spins = kSecondSpins,
-     .buttons = kSecondButtons,
-     .captionId = kCharLampCaption},
-    {.type = kCtrlLargeCharLamp,
-     .code = "TSL",
-     .templateId = ctl::dlg::CharacterLampPane,
-     .stationAt = StationOf(large_lamp_rec::kOperation),
-     .deviceAt = DeviceOf(large_lamp_rec::kOperation),
-     .fields = kTsbFields,
-     .limits = kSecondLimits,
-     .spins = kSecondSpins,
-     .buttons = kSecondButtons,
-     .captionId = kLargeCharLampCaption},
-};
+namespace param_pane {
 
-const PaneDef* FindParamPane(uint16_t type) {
-  for (const PaneDef& p : kParamPanes)
-    if (p.type == type) return &p;
-  return nullptr;
-}
+const PaneDef kSwitch{.templateId = ctl::dlg::SwitchPane,
+                      .stationAt = StationOf(switch_rec::kOperation),
+                      .deviceAt = DeviceOf(switch_rec::kOperation),
+                      .fields = kSwtFields,
+                      .buttons = kSwtButtons};
+const PaneDef kSelector{.templateId = ctl::dlg::SelectorSwitchPane,
+                        .stationAt = StationOf(selector_rec::kOperation),
+                        .deviceAt = DeviceOf(selector_rec::kOperation),
+                        .fields = kSelFields};
+const PaneDef kSpecialSwitch{.templateId = ctl::dlg::SpecialSwitchPane,
+                             .stationAt = StationOf(special_switch_rec::kOperation),
+                             .deviceAt = DeviceOf(special_switch_rec::kOperation)};
+const PaneDef kNumber{.templateId = ctl::dlg::NumberIndicatorPane,
+                      .stationAt = StationOf(number_rec::kOperation),
+                      .deviceAt = DeviceOf(number_rec::kOperation),
+                      .fields = kNumFields,
+                      .limits = kNumLimits,
+                      .colorCombos = kNumCombos};
+const PaneDef kCharacter{.templateId = ctl::dlg::CharacterIndicatorPane,
+                         .stationAt = StationOf(character_rec::kOperation),
+                         .deviceAt = DeviceOf(character_rec::kOperation),
+                         .fields = kStrFields,
+                         .limits = kStrLimits,
+                         .spins = kStrSpins,
+                         .colorCombos = kStrCombos,
+                         .textNumberSpin = str::HeadTextSpin};
+const PaneDef kFigure{.templateId = ctl::dlg::FigureIndicatorPane,
+                      .stationAt = StationOf(figure_rec::kOperation),
+                      .deviceAt = DeviceOf(figure_rec::kOperation),
+                      .fields = kFigFields,
+                      .limits = kFigLimits,
+                      .spins = kFigSpins};
+const PaneDef kPlot{.templateId = ctl::dlg::PlotPane,
+                    .stationAt = StationOf(plot_rec::kOperation),
+                    .deviceAt = DeviceOf(plot_rec::kOperation),
+                    .fields = kPltFields,
+                    .limits = kPltLimits,
+                    .spins = kPltSpins};
+const PaneDef kBar{.templateId = ctl::dlg::BarPane,
+                   .stationAt = StationOf(bar_rec::kOperation),
+                   .deviceAt = DeviceOf(bar_rec::kOperation),
+                   .fields = kBarFields,
+                   .limits = kBarLimits,
+                   .spins = kBarSpins,
+                   .counts = kBarCounts,
+                   .largestBlock = LargestBlock(bar_rec::kSize)};
+const PaneDef kBreakLine{.templateId = ctl::dlg::BreakLinePane,
+                         .stationAt = StationOf(break_line_rec::kOperation),
+                         .deviceAt = DeviceOf(break_line_rec::kOperation),
+                         .fields = kLneFields,
+                         .limits = kLneLimits,
+                         .spins = kLneSpins,
+                         .counts = kLneCounts,
+                         .largestBlock = LargestBlock(break_line_rec::kSize)};
+const PaneDef kBand{.templateId = ctl::dlg::BandPane,
+                    .stationAt = StationOf(band_rec::kOperation),
+                    .deviceAt = DeviceOf(band_rec::kOperation),
+                    .fields = kBltFields,
+                    .limits = kZoneLimits,
+                    .spins = kZoneSpins,
+                    .counts = kBltCounts,
+                    .largestBlock = LargestBlock(band_rec::kSize)};
+const PaneDef kCircle{.templateId = ctl::dlg::CirclePane,
+                      .stationAt = StationOf(circle_rec::kOperation),
+                      .deviceAt = DeviceOf(circle_rec::kOperation),
+                      .fields = kCirFields,
+                      .limits = kZoneLimits,
+                      .spins = kZoneSpins,
+                      .counts = kCirCounts,
+                      .largestBlock = LargestBlock(circle_rec::kSize)};
+const PaneDef kFree{.templateId = ctl::dlg::FreePane,
+                    .stationAt = StationOf(free_rec::kOperation),
+                    .deviceAt = DeviceOf(free_rec::kOperation),
+                    .fields = kFreeFields,
+                    .limits = kFreeLimits};
+const PaneDef kSlider{.templateId = ctl::dlg::SliderPane,
+                      .stationAt = StationOf(slider_rec::kOperation),
+                      .deviceAt = DeviceOf(slider_rec::kOperation),
+                      .fields = kFreeFields,
+                      .limits = kFreeLimits};
+const PaneDef kMeter{.templateId = ctl::dlg::MeterPane,
+                     .stationAt = StationOf(meter_rec::kOperation),
+                     .deviceAt = DeviceOf(meter_rec::kOperation),
+                     .fields = kFreeFields,
+                     .limits = kFreeLimits};
+const PaneDef kLamp{.templateId = ctl::dlg::LampPane,
+                    .stationAt = StationOf(lamp_rec::kOperation),
+                    .deviceAt = DeviceOf(lamp_rec::kOperation),
+                    .fields = kLamFields,
+                    .colorCombos = kLamCombos};
+const PaneDef kPipe{.templateId = ctl::dlg::PipePane,
+                    .stationAt = StationOf(pipe_rec::kOperation),
+                    .deviceAt = DeviceOf(pipe_rec::kOperation),
+                    .fields = kPipFields};
+const PaneDef kNumberLamp{.templateId = ctl::dlg::NumberLampPane,
+                          .stationAt = StationOf(number_lamp_rec::kOperation),
+                          .deviceAt = DeviceOf(number_lamp_rec::kOperation),
+                          .fields = kTnlFields,
+                          .limits = kSecondLimits,
+                          .spins = kSecondSpins,
+                          .buttons = kSecondButtons};
+const PaneDef kCharLamp{.templateId = ctl::dlg::CharacterLampPane,
+                        .stationAt = StationOf(char_lamp_rec::kOperation),
+                        .deviceAt = DeviceOf(char_lamp_rec::kOperation),
+                        .fields = kTslFields,
+                        .limits = kSecondLimits,
+                        .spins = kSecondSpins,
+                        .buttons = kSecondButtons,
+                        .captionId = kCharLampCaption};
+const PaneDef kLargeCharLamp{.templateId = ctl::dlg::CharacterLampPane,
+                             .stationAt = StationOf(large_lamp_rec::kOperation),
+                             .deviceAt = DeviceOf(large_lamp_rec::kOperation),
+                             .fields = kTsbFields,
+                             .limits = kSecondLimits,
+                             .spins = kSecondSpins,
+                             .buttons = kSecondButtons,
+                             .captionId = kLargeCharLampCaption};
+
+}  // namespace param_pane
 
 OperServices& GetOperServices() {
   static OperServices services;
@@ -382,9 +329,9 @@ CParamPane::CParamPane(const PaneDef& def, ElementSlot* slot, const ColorRef* pa
 
   OnClicked(ctl::PaneDefault, [] {});  // Enter in an edit does nothing
   OnClicked(ctl::DeviceKeyboard, [this] {
-    OnButton(ButtonRule{ctl::DeviceKeyboard, ButtonAction::Keyboard, ctl::DeviceEdit});
+    RunButtonRule(*this, ButtonRule{ctl::DeviceKeyboard, ButtonAction::Keyboard, ctl::DeviceEdit});
   });
-  for (const ButtonRule& b : def_.buttons) OnClicked(b.button, [this, &b] { OnButton(b); });
+  for (const ButtonRule& b : def_.buttons) OnClicked(b.button, [this, &b] { RunButtonRule(*this, b); });
 
   RecordSpan rec = LockElementRecord(*slot_);
   for (const FieldMap& f : fields_) {
@@ -422,23 +369,17 @@ bool CParamPane::OnInitDialog() {
     combo.SetItemHeight(14);
   }
   tips_.clear();
-  auto addTip = [this](plat::CtrlId id, bool keyboard) {
-    auto tip = std::make_unique<CTipButton>();
-    tip->Attach(*this, id);
-    tip->AddToolTip(keyboard ? sheet_text::kTipKeyboard : sheet_text::kTipTenKey);
-    Item(id).SetBitmap(ButtonBitmap(keyboard ? kKeyboardBitmap : kTenKeyBitmap));
-    tips_.push_back(std::move(tip));
-  };
-  addTip(ctl::DeviceKeyboard, true);
-  for (const ButtonRule& b : def_.buttons) addTip(b.button, b.action == ButtonAction::Keyboard);
+  tips_.push_back(AttachInputButton(*this, ctl::DeviceKeyboard, true));
+  for (const ButtonRule& b : def_.buttons)
+    tips_.push_back(AttachInputButton(*this, b.button, b.action == ButtonAction::Keyboard));
 
   const EditLimit common[] = {{ctl::Station, 3, 0x2000}, {ctl::DeviceEdit, 15, 0}};
   LimitEditFields(*this, common, 2);
   LimitEditFields(*this, def_.limits.rows, def_.limits.count);
   SetSpinRanges(*this, &kStationSpinRange, 1);
   SetSpinRanges(*this, def_.spins.rows, def_.spins.count);
-  if (def_.type == kCtrlCharacter) {
-    SpinRange texts{str::HeadTextSpin, 1, uint32_t(std::max(1, GetOperServices().textNumberLimit()))};
+  if (def_.textNumberSpin) {
+    SpinRange texts{def_.textNumberSpin, 1, uint32_t(std::max(1, GetOperServices().textNumberLimit()))};
     SetSpinRanges(*this, &texts, 1);
   }
   UpdateData(false);
@@ -539,14 +480,4 @@ void CParamPane::OnDestroy() {
   buffer.resize(GetControlRecordSize(buffer));
   ReplaceControlRecord(*slot_, buffer);
   tips_.clear();
-}
-
-void CParamPane::OnButton(const ButtonRule& b) {
-  plat::Control& edit = Item(b.edit);
-  plat::Control& button = Item(b.button);
-  switch (b.action) {
-    case ButtonAction::Keyboard: EditTextByKeyboard(edit, button); break;
-    case ButtonAction::TenKey: EditNumberByTenKey(edit, button); break;
-    default: break;
-  }
 }

@@ -9,8 +9,9 @@
 // and have a check that the owner runs before it destroys them. Enter and Esc close nothing: the
 // hidden default button does nothing and Esc hands the focus back to the owner.
 //
-// Each type is one row of kParamPanes (template, record offsets, set-up); the eighteen classes
-// (CParamSWT ... CParamTSL) are that row over the one pane class.
+// Each type's pane is one PaneDef (template, record offsets, set-up), which its row of
+// kControlKinds (control_kinds.h) names; the eighteen classes (CParamSWT ... CParamTSL) are that
+// definition over the one pane class.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,8 +47,6 @@ struct CountRule {
 };
 
 struct PaneDef {
-  uint16_t type;
-  const char* code;
   uint32_t templateId;
   uint16_t stationAt;
   uint16_t deviceAt;
@@ -59,9 +58,16 @@ struct PaneDef {
   Table<CountRule> counts = {};        // variable-length records only
   uint32_t largestBlock = 0;      // 0: written in place
   uint32_t captionId = 0;         // a caption set at start (character lamps)
+  plat::CtrlId textNumberSpin = 0;  // a spin up to the project's highest text number
 };
-extern const PaneDef kParamPanes[19];
-// The pane row of a control type; nullptr for the clock indicator and other types.
+
+// The panes of the control types, which their rows in kControlKinds name.
+namespace param_pane {
+extern const PaneDef kSwitch, kSelector, kSpecialSwitch, kNumber, kCharacter, kFigure, kPlot, kBar, kBreakLine,
+    kBand, kCircle, kFree, kSlider, kMeter, kLamp, kPipe, kNumberLamp, kCharLamp, kLargeCharLamp;
+}  // namespace param_pane
+
+// The pane of a control type (its row's); nullptr for the clock indicator and other types.
 const PaneDef* FindParamPane(uint16_t type);
 
 // What the panes need of the application; the application sets it, tests too.
@@ -103,7 +109,6 @@ class CParamPane : public plat::Dialog {
   // message shown), the fields after it are still taken.
   void TakeFields();
   void Store(RecordSpan rec) const;
-  void OnButton(const ButtonRule& b);
 
   const PaneDef& def_;
   ElementSlot* slot_;

@@ -5,6 +5,7 @@
 
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/properties/control_kinds.h"
 #include "editor/render/selection_marks.h"
 #include "editor/view/placement_tool.h"
 #include "editor/view/screen_view.h"
@@ -25,17 +26,29 @@ constexpr uint32_t kE203 = 16515, kE203Explanation = 16912;
 constexpr uint32_t kE206 = 16518;
 constexpr size_t kPartImageAt = 40;  // the part's file image (its data-file header first)
 
-// Placement kinds of the switch types: switch, selector switch, special switch.
-bool IsSwitchKind(uint32_t kind) { return kind == 3 || kind == 4 || kind == 19; }
+// The control type a placement kind prepares; 0 for a part, a group of parts or nothing.
+uint16_t ControlTypeOf(uint32_t kind) {
+  const ControlKind* k = FindControlKindOfPlacement(int(kind));
+  return k ? k->type : 0;
+}
+
+bool IsSwitchKind(uint32_t kind) { return IsSwitchType(ControlTypeOf(kind)) != 0; }
 
 // The point of a prepared control that the placement puts at the chosen point: the position
 // point of the number, character and clock indicators, the first point of the slider, meter
 // and pipe, the top-left of the box of the others.
 Point16 PlacementAnchor(RecordView rec, uint32_t kind) {
-  if (kind < 5 || kind > 7) {
-    if (kind != 15 && kind != 16 && kind != 18) {
+  switch (ControlTypeOf(kind)) {
+    case kCtrlNumber:
+    case kCtrlCharacter:
+    case kCtrlClock:
+    case kCtrlSlider:
+    case kCtrlMeter:
+    case kCtrlPipe: break;
+    default: {
       Rect16 box{};
       if (GetControlExtent(rec, box)) return box.tl;
+      break;
     }
   }
   return RecPt(rec, kControlPosition);
@@ -130,16 +143,16 @@ int CQxView::DrawPartCrossAt(int index) {
 void PlacementTool::XorPlacementOutline(CQxView& v) const {
   const Placement& pl = v.CommandAdapter().PreparedPlacement();
   const Point16 p0 = points_[0];
-  switch (kind_) {
-    case 13: v.XorEllipse(p0, CornerFromSize16(p0, pl.size)); break;
-    case 15: v.XorLine(p0, AddPoint16(p0, pl.size), 2); break;
-    case 16: {
+  switch (ControlTypeOf(kind_)) {
+    case kCtrlCircle: v.XorEllipse(p0, CornerFromSize16(p0, pl.size)); break;
+    case kCtrlSlider: v.XorLine(p0, AddPoint16(p0, pl.size), 2); break;
+    case kCtrlMeter: {
       RingSector rs = pl.meterOutline;
       OffsetRingSector16(p0, rs);
       v.XorRingSector(rs);
       break;
     }
-    case 18: {
+    case kCtrlPipe: {
       std::vector<Point16> pts = pl.pipeOutline;
       OffsetPoints16(p0, pts.data(), int(pts.size()));
       v.XorPolyline(pts.data(), int(pts.size()), false);
@@ -191,7 +204,7 @@ void PlacementTool::PlaceFinish(CQxView& v, Point16) {
     v.AddPartRecord(PartAt(pl, at));
   else if (kind == 2)
     v.PlacePartGroupFile(at, pl.groupPath);
-  else if (kind >= 3 && kind <= 22)
+  else if (ControlTypeOf(kind))
     v.AddControlRecord(ControlAt(pl, at, kind));
   adapter.ClearPlacement();
   kind_ = 0;

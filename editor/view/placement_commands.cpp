@@ -2,6 +2,7 @@
 // view's command adapter. The placement commands are offered as the document allows: controls
 // in library parts, library parts and groups of parts in screens.
 #include "editor/doc/qx_doc.h"
+#include "editor/properties/control_kinds.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/oper_attribute_commands.h"
 #include "editor/view/screen_view.h"
@@ -17,6 +18,6 @@ void RegisterPlacementCommands(CQxView& view) {
       ui.enabled = view.GetDocument() && view.GetDocument()->IsCommandEnabled(command);
     };
   };
-  for (const ControlCommand& c : kControlCommands) view.OnUpdate(c.command, enableBy(CQxDoc::kCmdPlaceControl));
+  for (const ControlKind& k : kControlKinds) view.OnUpdate(k.createCommand, enableBy(CQxDoc::kCmdPlaceControl));
   for (const PartCategoryCommand& c : kPartCategoryCommands) view.OnUpdate(c.command, enableBy(CQxDoc::kCmdPlacePart));
 }

@@ -325,8 +325,10 @@ class Reader {
             !set_.toolBars.emplace(bar.id, bar).second) {
           Error(head, "toolbar " + std::to_string(bar.id) + " defined twice");
         }
+      } else if (tk[0].IsWord("commands") && tk.size() == 1) {
+        Block(lines, i, head, [&](const ResLine& line) { return Command(line); });
       } else {
-        Error(head, "dialog, menu, accelerators or toolbar expected");
+        Error(head, "dialog, menu, accelerators, toolbar or commands expected");
       }
     }
   }
@@ -400,6 +402,28 @@ class Reader {
       b.hidden = true;
     }
     bar.buttons.push_back(b);
+    return true;
+  }
+
+  // One line of a commands block: an id and its name, each given once.
+  bool Command(const ResLine& line) {
+    const auto& tk = line.tokens;
+    CtrlId id = 0;
+    if (tk.size() != 3 || !tk[0].IsWord("command") || !Number(tk[1], id) || id == 0 || tk[2].key != "name" ||
+        !Identifier(tk[2])) {
+      Error(line, "command <id> name=<identifier> expected");
+      return false;
+    }
+    if (set_.commands.count(id)) {
+      Error(line, "command " + std::to_string(id) + " named twice");
+      return false;
+    }
+    if (std::any_of(set_.commands.begin(), set_.commands.end(),
+                    [&](const auto& c) { return c.second == tk[2].text; })) {
+      Error(line, "name " + tk[2].text + " used twice");
+      return false;
+    }
+    set_.commands.emplace(id, tk[2].text);
     return true;
   }
 

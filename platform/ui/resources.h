@@ -18,6 +18,9 @@
 //     button <command> ["<tip>"] [hidden]            # images are numbered in button order
 //     separator [hidden]
 //   end
+//   commands                                       # the names the code knows the commands by
+//     command <id> name=<Name>
+//   end
 //
 // Kinds: static group button check radio edit richedit combo listbox listview spin slider picture
 // tree scrollbar progress.
@@ -115,6 +118,7 @@ struct ResourceSet {
   std::map<uint32_t, MenuTemplate> menus;
   std::map<uint32_t, AcceleratorTable> accelerators;
   std::map<uint32_t, ToolBarTemplate> toolBars;
+  std::map<CtrlId, std::string> commands;  // command id -> name (a commands block)
   std::vector<std::string> errors;
 };
 

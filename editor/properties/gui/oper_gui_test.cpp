@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "editor/properties/arrange_parts.h"
+#include "editor/properties/control_kinds.h"
 #include "editor/properties/oper_dialog.h"
 #include "editor/properties/oper_panes.h"
 #include "model/control_record.h"
@@ -30,11 +31,13 @@ TEST(OperationParam, DialogWithItsPanes) {
   for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
   ControlTable controls;
   TemplateTable templates;
-  for (const PaneDef& def : kParamPanes) {
+  for (const ControlKind& kind : kControlKinds) {
+    if (!kind.pane) continue;
+    const PaneDef& def = *kind.pane;
     int16_t count = def.counts.count ? 3 : 0;
-    RecordBytes r = MakeControlRecord(def.type, count);
-    SetControlRecordName(r, std::string(def.code) + "001");
-    SetRecU16(r, GetControlOperationOffset(def.type), 1);
+    RecordBytes r = MakeControlRecord(kind.type, count);
+    SetControlRecordName(r, std::string(kind.Letters()) + "001");
+    SetRecU16(r, GetControlOperationOffset(kind.type), 1);
     SetRecText(r, def.stationAt, 4, "01");
     SetRecText(r, def.deviceAt, 16, "D0100");
     for (const CountRule& c : def.counts) SetRecI16(r, c.offset, int16_t(std::max(c.lower, 3)));
@@ -100,11 +103,12 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   // One control of every other type that has a pane (but those with counts, whose checks speak
   // up as their pane is left): the panes stand lower in this dialog than in the operation
   // parameter dialog, and some end in a colour box the toolkit draws taller than its template.
-  for (const PaneDef& def : kParamPanes) {
-    if (def.counts.count) continue;
-    RecordBytes r = MakeControlRecord(def.type, 0);
-    SetControlRecordName(r, std::string(def.code) + std::to_string(100 + (&def - kParamPanes)));
-    SetRecU16(r, GetControlOperationOffset(def.type), 1);
+  for (const ControlKind& kind : kControlKinds) {
+    if (!kind.pane || kind.pane->counts.count) continue;
+    const PaneDef& def = *kind.pane;
+    RecordBytes r = MakeControlRecord(kind.type, 0);
+    SetControlRecordName(r, std::string(kind.Letters()) + std::to_string(100 + (&kind - kControlKinds)));
+    SetRecU16(r, GetControlOperationOffset(kind.type), 1);
     SetRecText(r, def.stationAt, 4, "01");
     SetRecText(r, def.deviceAt, 16, "D0100");
     AppendControl(part->controls, r);

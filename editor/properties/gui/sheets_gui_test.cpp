@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "editor/properties/control_kinds.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheets.h"
 #include "editor/properties/gui/sheet_windows.h"
@@ -188,8 +189,8 @@ TEST_F(Sheets, EveryPageShowsWithoutToolkitComplaints) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   std::set<uint32_t> templates;
-  for (const SheetPages& p : kControlSheetPages)
-    for (uint32_t id : p.templates)
+  for (const ControlKind& k : kControlKinds)
+    for (uint32_t id : k.pages)
       if (id != 0) templates.insert(id);
   const std::string log = QX_BINARY_DIR "/screenshots/sheet_pages_stderr.txt";
   std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");

@@ -8,6 +8,7 @@
 
 #include "editor/app/library_index.h"
 #include "editor/doc/doc_kinds.h"
+#include "editor/properties/control_kinds.h"
 #include "model/part_record.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
@@ -226,17 +227,18 @@ TEST_F(ControlCommands, ControlsInsideAPartAreEditedRestrictedOnThePartsTable) {
 namespace {
 
 TEST_F(ControlCommands, EachBuiltSheetHasThePagesOfTheSheetTable) {
-  for (const SheetPages& entry : kControlSheetPages) {
+  for (const ControlKind& entry : kControlKinds) {
     RecordBytes rec = MakeControlRecord(entry.type);
     auto sheet = MakeControlSheet(entry.type, &table, &rec, &info, "", 0, 0);
-    if (!sheet) continue;  // sheets of later types
-    int pages = entry.templates[2] ? 3 : 2;
-    ASSERT_EQ(sheet->pageCount(), pages) << entry.code;
-    for (int i = 0; i < pages; ++i) EXPECT_EQ(sheet->Page(i).templateId(), entry.templates[i]) << entry.code;
+    ASSERT_TRUE(sheet) << entry.Letters();
+    int pages = entry.pages[2] ? 3 : 2;
+    ASSERT_EQ(sheet->pageCount(), pages) << entry.Letters();
+    for (int i = 0; i < pages; ++i) EXPECT_EQ(sheet->Page(i).templateId(), entry.pages[i]) << entry.Letters();
     EXPECT_EQ(sheet->type(), entry.type);
   }
-  EXPECT_EQ(FindSheetPages(kCtrlLargeCharLamp)->templates[1], 311u);
-  EXPECT_EQ(FindSheetPages(0x221), nullptr);
+  EXPECT_EQ(FindControlKind(kCtrlLargeCharLamp)->pages[1], 311u);
+  EXPECT_EQ(FindControlKind(0x221), nullptr);
+  EXPECT_FALSE(MakeControlSheet(0x221, &table, nullptr, &info, "", 0, 0));
 }
 
 }  // namespace

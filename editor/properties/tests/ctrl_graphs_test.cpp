@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/dialog_setup.h"
+#include "editor/properties/control_kinds.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/tests/sheet_fixture.h"
@@ -402,14 +403,14 @@ namespace {
 TEST_F(GraphSheet, TheSetUpTablesNameOnlyControlsOfTheTemplates) {
   for (uint16_t type : {kCtrlNumber, kCtrlCharacter, kCtrlClock, kCtrlFigure, kCtrlPlot, kCtrlBar, kCtrlBreakLine,
                         kCtrlBand, kCtrlCircle}) {
-    const SheetPages* pages = FindSheetPages(type);
-    ASSERT_NE(pages, nullptr);
-    for (int i = 0; i < 3 && pages->templates[i]; ++i) {
+    const ControlKind* kind = FindControlKind(type);
+    ASSERT_NE(kind, nullptr);
+    for (int i = 0; i < 3 && kind->pages[i]; ++i) {
       buffer = MakeControlRecord(type, 1);
       Script([&](CCtrlSheet& s) {
         CCtrlPage& p = s.Page(i);
         const PageDef& d = p.def();
-        EXPECT_EQ(p.templateId(), pages->templates[i]);
+        EXPECT_EQ(p.templateId(), kind->pages[i]);
         EXPECT_EQ(EnableDlgItems(p, d.restricted.rows, d.restricted.count, 1), 1) << d.templateId;
         EXPECT_EQ(EnableDlgItems(p, d.operation.rows, d.operation.count, 1), 1) << d.templateId;
         EXPECT_EQ(EnableDlgItems(p, d.firstGeneration.rows, d.firstGeneration.count, 1), 1) << d.templateId;

@@ -7,6 +7,7 @@
 
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/elements/owner_draw_items.h"
+#include "editor/properties/control_kinds.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/properties/template_pane.h"
 #include "editor/res/res_tables.h"
@@ -26,11 +27,12 @@ size_t FieldBytes(const FieldMap& f) {
 
 // A record of the pane's type with a station and device, valid counts, and 0xEE in every byte
 // past the head that the pane does not edit.
-RecordBytes PaneRecord(const PaneDef& def) {
-  int16_t count = def.type == kCtrlBar || def.type == kCtrlBand || def.type == kCtrlCircle ? 3
-                  : def.type == kCtrlBreakLine                                            ? 2
-                                                                                          : 0;
-  RecordBytes r = MakeControlRecord(def.type, count);
+RecordBytes PaneRecord(uint16_t type) {
+  const PaneDef& def = *FindParamPane(type);
+  int16_t count = type == kCtrlBar || type == kCtrlBand || type == kCtrlCircle ? 3
+                  : type == kCtrlBreakLine                                    ? 2
+                                                                              : 0;
+  RecordBytes r = MakeControlRecord(type, count);
   std::set<size_t> mine;
   auto cover = [&](size_t at, size_t n) {
     for (size_t i = at; i < at + n; ++i) mine.insert(i);
@@ -74,9 +76,10 @@ class PaneTest : public HeadlessTest {
 };
 
 TEST_F(PaneTest, EveryPaneLeavesItsRecordAsItWasWhenNothingIsEdited) {
-  for (const PaneDef& def : kParamPanes) {
-    SCOPED_TRACE(def.code);
-    RecordBytes rec = PaneRecord(def);
+  for (const ControlKind& kind : kControlKinds) {
+    if (!kind.pane) continue;
+    SCOPED_TRACE(kind.Letters());
+    RecordBytes rec = PaneRecord(kind.type);
     CParamPane& p = Open(rec);
     EXPECT_EQ(p.Item(kStation).text(), "01");
     EXPECT_EQ(p.Item(kDevice).text(), "D100");
@@ -87,7 +90,7 @@ TEST_F(PaneTest, EveryPaneLeavesItsRecordAsItWasWhenNothingIsEdited) {
 }
 
 TEST_F(PaneTest, SwitchPaneWritesItsFieldsInPlace) {
-  RecordBytes rec = PaneRecord(*FindParamPane(kCtrlSwitch));
+  RecordBytes rec = PaneRecord(kCtrlSwitch);
   SetRecU16(rec, 134, 5);  // any non-zero synchronize word
   CParamPane& p = Open(rec);
   EXPECT_EQ(p.Item(1108).check(), 1);
@@ -106,7 +109,7 @@ TEST_F(PaneTest, SwitchPaneWritesItsFieldsInPlace) {
 }
 
 TEST_F(PaneTest, AFieldLeftInvalidKeepsItsValueAndTheFieldsAfterItAreStillTaken) {
-  RecordBytes rec = PaneRecord(*FindParamPane(kCtrlSwitch));
+  RecordBytes rec = PaneRecord(kCtrlSwitch);
   SetRecI32(rec, 136, 11);
   CParamPane& p = Open(rec);
   p.UserSetText(1147, "abc");
@@ -122,9 +125,11 @@ TEST_F(PaneTest, AFieldLeftInvalidKeepsItsValueAndTheFieldsAfterItAreStillTaken)
 // A station is a number: letters typed into it are refused in every pane, and the digits keep
 // their places ("M0999" used to show "M09").
 TEST_F(PaneTest, StationFieldsTakeDigitsOnly) {
-  for (const PaneDef& def : kParamPanes) {
-    SCOPED_TRACE(def.code);
-    CParamPane& p = Open(PaneRecord(def));
+  for (const ControlKind& kind : kControlKinds) {
+    if (!kind.pane) continue;
+    SCOPED_TRACE(kind.Letters());
+    const PaneDef& def = *kind.pane;
+    CParamPane& p = Open(PaneRecord(kind.type));
     std::vector<plat::CtrlId> stations{kStation};
     for (const FieldMap& f : def.fields)
       if (f.ctrl == 1147 && f.bind == Bind::Text) stations.push_back(f.ctrl);  // a lamp's second device
@@ -164,7 +169,7 @@ TEST_F(PaneTest, AnEmptyStationIsRefused) {
 }
 
 TEST_F(PaneTest, StationNumberNeverReachesTheDeviceName) {
-  CParamPane& p = Open(PaneRecord(*FindParamPane(kCtrlNumber)));
+  CParamPane& p = Open(PaneRecord(kCtrlNumber));
   p.UserSetText(kStation, "12345");
   EXPECT_EQ(p.Item(kStation).text(), "123");
   p.UserSetText(kStation, "999");
@@ -192,8 +197,8 @@ TEST_F(PaneTest, VariableRecordsFollowTheirNewCount) {
       {kCtrlBreakLine, 1178, "3", 194},  // 176 + 6 x lines
   };
   for (const SizeCase& c : cases) {
-    SCOPED_TRACE(std::string(FindParamPane(c.type)->code) + " " + c.typed);
-    RecordBytes rec = PaneRecord(*FindParamPane(c.type));
+    SCOPED_TRACE(std::string(GetControlTypeLetters(c.type)) + " " + c.typed);
+    RecordBytes rec = PaneRecord(c.type);
     CParamPane& p = Open(rec);
     p.UserSetText(c.edit, c.typed);
     EXPECT_TRUE(p.CheckValues());
@@ -210,11 +215,11 @@ TEST_F(PaneTest, VariableRecordsFollowTheirNewCount) {
 }
 
 TEST_F(PaneTest, CircleKeepsItsZoneCountAtThirtyAndBandAtThirtyTwo) {
-  CParamPane& c = Open(PaneRecord(*FindParamPane(kCtrlCircle)));
+  CParamPane& c = Open(PaneRecord(kCtrlCircle));
   c.UserSetText(1182, "4");
   Close();
   EXPECT_EQ(RecI16(slot.record, 30), 4);
-  CParamPane& b = Open(PaneRecord(*FindParamPane(kCtrlBand)));
+  CParamPane& b = Open(PaneRecord(kCtrlBand));
   b.UserSetText(1182, "4");
   Close();
   EXPECT_EQ(RecI16(slot.record, 32), 4);
@@ -238,7 +243,7 @@ TEST_F(PaneTest, CountChecksNameTheFieldAndKeepThePane) {
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.why);
-    CParamPane& p = Open(PaneRecord(*FindParamPane(c.type)));
+    CParamPane& p = Open(PaneRecord(c.type));
     p.UserSetText(c.edit, c.typed);
     EXPECT_FALSE(p.CheckValues());
     EXPECT_EQ(LastBox(), std::string("E200: Invalid input value.\n\n") + c.why);
@@ -255,7 +260,7 @@ TEST_F(PaneTest, CountChecksNameTheFieldAndKeepThePane) {
 }
 
 TEST_F(PaneTest, LargeCharacterLampUsesItsOwnOffsetsAndCaption) {
-  RecordBytes rec = PaneRecord(*FindParamPane(kCtrlLargeCharLamp));
+  RecordBytes rec = PaneRecord(kCtrlLargeCharLamp);
   CParamPane& p = Open(rec);
   EXPECT_EQ(p.caption(), "Large character lamp");
   p.UserSetText(1147, "3");
@@ -265,13 +270,13 @@ TEST_F(PaneTest, LargeCharacterLampUsesItsOwnOffsetsAndCaption) {
   EXPECT_EQ(RecText(slot.record, 138, 16), "D100");
   EXPECT_EQ(RecText(slot.record, 154, 4), "3");
   EXPECT_EQ(RecText(slot.record, 158, 16), "Y7");
-  CParamPane& q = Open(PaneRecord(*FindParamPane(kCtrlCharLamp)));
+  CParamPane& q = Open(PaneRecord(kCtrlCharLamp));
   EXPECT_EQ(q.caption(), "Character lamp");
   Close();
 }
 
 TEST_F(PaneTest, ColourIndexBeyondTheCountIsWrittenFolded) {
-  RecordBytes rec = PaneRecord(*FindParamPane(kCtrlLamp));
+  RecordBytes rec = PaneRecord(kCtrlLamp);
   SetRecU16(rec, 40, 20);
   SetRecU16(rec, 42, 2);
   Open(rec, 16);
@@ -283,7 +288,7 @@ TEST_F(PaneTest, ColourIndexBeyondTheCountIsWrittenFolded) {
 TEST_F(PaneTest, EnterAndEscCloseNothing) {
   plat::Dialog owner(qxres::Dialog(242));
   plat::OpenDialog open(owner);
-  slot.record = PaneRecord(*FindParamPane(kCtrlSwitch));
+  slot.record = PaneRecord(kCtrlSwitch);
   pane = MakeParamPane(slot, palette.data(), 256, &owner);
   ASSERT_TRUE(pane->Create());
   pane->SetFocusTo(kDevice);

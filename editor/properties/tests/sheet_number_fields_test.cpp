@@ -6,6 +6,7 @@
 #include <set>
 
 #include "editor/doc/new_control.h"
+#include "editor/properties/control_kinds.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/tests/sheet_fixture.h"
 
@@ -53,11 +54,11 @@ TEST_F(NumberFields, EveryEditRefusesANonNumberOrShowsItAgain) {
   // a one bit and shows the sixteen bits.
   const std::set<std::pair<uint16_t, plat::CtrlId>> bitFields{{kCtrlSwitch, 1163}};
   int refused = 0, taken = 0;
-  for (const SheetPages& sheetPages : kControlSheetPages) {
-    const uint16_t type = sheetPages.type;
+  for (const ControlKind& kind : kControlKinds) {
+    const uint16_t type = kind.type;
     for (auto [page, id] : Edits(type)) {
       if (page == 0 && bitFields.count({type, id})) continue;
-      SCOPED_TRACE(std::string(sheetPages.code) + " page " + std::to_string(page) + " edit " + std::to_string(id));
+      SCOPED_TRACE(std::string(kind.Letters()) + " page " + std::to_string(page) + " edit " + std::to_string(id));
       ui.boxes.Clear();
       RecordBytes buffer = NewRecord(type);
       const RecordBytes before = buffer;

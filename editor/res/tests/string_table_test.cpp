@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/res/command_ids.h"
 #include "editor/res/res_tables.h"
 
 namespace {
@@ -123,6 +124,33 @@ TEST(EditorResources, DialogsAndMenusReadWithoutErrors) {
   EXPECT_EQ(set.accelerators.at(128).Find('C', true, false, false), 57634u);
   EXPECT_EQ(set.toolBars.at(133).buttons.size(), 9u);
   EXPECT_THROW(qxres::Dialog(1), std::logic_error);
+}
+
+// The code knows every command by the name the commands block gives it (command_ids.h): each
+// command of a menu, a key or a tool bar has its line there.
+TEST(EditorResources, EveryCommandHasAName) {
+  const auto& set = qxres::EditorResources();
+  auto named = [&](uint32_t id) { return set.commands.count(id) == 1; };
+  auto items = [&](auto& self, const std::vector<plat::MenuItem>& list, uint32_t menu) -> void {
+    for (const auto& item : list) {
+      if (item.IsPopup()) {
+        self(self, item.items, menu);
+      } else if (!item.separator) {
+        EXPECT_TRUE(named(item.id)) << "menu " << menu << ": " << item.id;
+      }
+    }
+  };
+  for (const auto& [id, menu] : set.menus) items(items, menu.items, id);
+  for (const auto& [id, table] : set.accelerators)
+    for (const auto& k : table.keys) EXPECT_TRUE(named(k.command)) << "keys " << id << ": " << k.command;
+  for (const auto& [id, bar] : set.toolBars)
+    for (const auto& b : bar.buttons) {
+      if (!b.separator()) {
+        EXPECT_TRUE(named(b.command)) << "tool bar " << id << ": " << b.command;
+      }
+    }
+  EXPECT_EQ(cmd::ChangeAttribute, 32796u);
+  EXPECT_EQ(set.commands.at(cmd::Undo), "Undo");
 }
 
 }  // namespace

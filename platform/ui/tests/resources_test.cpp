@@ -83,6 +83,12 @@ end
   for (const auto& ctl : c) EXPECT_FALSE(ctl.pos.IsEmpty());
 }
 
+TEST(Resources, CommandsBlockNamesTheCommands) {
+  ResourceSet set = ParseResources("commands\n  command 32773 name=Save\n  command 57643 name=Undo\nend\n");
+  ASSERT_TRUE(set.errors.empty()) << set.errors[0];
+  EXPECT_EQ(set.commands, (std::map<CtrlId, std::string>{{32773, "Save"}, {57643, "Undo"}}));
+}
+
 TEST(Resources, ErrorsNameTheLine) {
   struct Case {
     const char* script;
@@ -97,7 +103,11 @@ TEST(Resources, ErrorsNameTheLine) {
       {"dialog 1 \"A\"\n  edit 5 name=Value\n  edit 6 name=Value\nend\n", "line 3: name Value used twice"},
       {"dialog 1 \"A\"\n  edit 5\n", "line 1: dialog without end"},
       {"menu 3\n  item 0 \"x\"\nend\n", "line 2: item <id> \"<text>\" expected"},
-      {"window 3\n", "line 1: dialog, menu, accelerators or toolbar expected"},
+      {"window 3\n", "line 1: dialog, menu, accelerators, toolbar or commands expected"},
+      {"commands\n  command 0 name=Zero\nend\n", "line 2: command <id> name=<identifier> expected"},
+      {"commands\n  command 32773 Save\nend\n", "line 2: command <id> name=<identifier> expected"},
+      {"commands\n  command 32773 name=Save\n  command 32773 name=Keep\nend\n", "line 3: command 32773 named twice"},
+      {"commands\n  command 32773 name=Save\n  command 32774 name=Save\nend\n", "line 3: name Save used twice"},
   };
   for (const auto& c : cases) {
     ResourceSet set = ParseResources(c.script);
