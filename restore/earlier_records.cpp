@@ -10,6 +10,7 @@
 #include "model/control_record.h"
 #include "model/dbcs_map.h"
 #include "model/drawing_record.h"
+#include "model/figure_codes.h"
 #include "model/record_fields.h"
 
 namespace draxel {
@@ -195,26 +196,13 @@ void MonoShape(Mapper& m, const RecordContext& ctx, bool arc, uint8_t sector) {
   if (arc ? (noPattern || sector == 0) : (noPattern && m.C(18) == 2)) m.W(18, 0);
 }
 
-// Body sizes of the earlier drawing types with a fixed size.
-size_t EarlierDrawingSize(uint16_t type) {
-  switch (type) {
-    case 0x100: case 0x101: return 8;
-    case 0x102: case 0x103: return 13;
-    case 0x104: return 20;
-    case 0x105: case 0x107: return 12;
-    case 0x106: case 0x108: return 21;
-    case 0x10C: return 18;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
   uint16_t type = r.u16();
   if (!r.ok()) return {{}, kErrConvert};
-  size_t size = EarlierDrawingSize(type);
-  if (type == 0x109 || type == 0x10A) {
+  size_t size = GetFigureBodySize(type);
+  if (type == kFigPolyline || type == kFigSpline) {
     if (!r.has(7)) return {{}, kErrConvert};
     auto head = r.view(7);
     size_t n = RecU16(head, 5);
@@ -224,17 +212,17 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     body.insert(body.end(), pts.begin(), pts.end());
     Attr at{RecU32(body, 0)};
     uint8_t arrow = body[4];
-    Mapper m(body, type == 0x109 ? kDrawPolyline : kDrawSpline,
-             (type == 0x109 ? kDrawPolylineSize : kDrawSplineSize) + 4 * n);
+    Mapper m(body, type == kFigPolyline ? kDrawPolyline : kDrawSpline,
+             (type == kFigPolyline ? kDrawPolylineSize : kDrawSplineSize) + 4 * n);
     LineWords(m, at, at.s());
     m.W(20, uint16_t(n));
     ArrowWords(m, at, arrow);
-    if (type == 0x10A) m.W(30, arrow & 3);
+    if (type == kFigSpline) m.W(30, arrow & 3);
     for (size_t i = 0; i < n; ++i) Point(m, 32 + 4 * i, m.Es(7 + 2 * i), m.Es(7 + 2 * n + 2 * i), ctx);
     m.Mono(ctx, {8}, false);
     return {m.Take(), 0};
   }
-  if (type == 0x10B) {
+  if (type == kFigText) {
     if (!r.has(13)) return {{}, kErrConvert};
     auto head = r.view(13);
     size_t len = head[12];
@@ -261,7 +249,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
   auto e = r.view(size);
   Attr at{RecU32(e, 0)};
   switch (type) {
-    case 0x100: {  // dot: a line of one point
+    case kFigDot: {  // a line of one point
       Mapper m(e, kDrawLine, kDrawLineSize);
       LineWords(m, at, at.s());
       PlainArrowWords(m);
@@ -271,7 +259,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {8}, false);
       return {m.Take(), 0};
     }
-    case 0x101: {  // paint
+    case kFigPaint: {
       Mapper m(e, kDrawFill, kDrawFillSize);
       m.W(8, at.paint());
       m.W(14, at.pattern());
@@ -285,7 +273,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       }
       return {m.Take(), 0};
     }
-    case 0x102: {  // line
+    case kFigLine: {
       Mapper m(e, kDrawLine, kDrawLineSize);
       LineWords(m, at, at.s());
       ArrowWords(m, at, e[12]);
@@ -294,7 +282,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {8}, false);
       return {m.Take(), 0};
     }
-    case 0x103: {  // rectangle
+    case kFigRectangle: {
       Mapper m(e, kDrawRect, kDrawRectSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
@@ -308,7 +296,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       MonoShape(m, ctx, false, 0);
       return {m.Take(), 0};
     }
-    case 0x104: {  // parallelogram
+    case kFigParallelogram: {
       Mapper m(e, kDrawParallelogram, kDrawParallelogramSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
@@ -318,30 +306,30 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       MonoShape(m, ctx, false, 0);
       return {m.Take(), 0};
     }
-    case 0x105:
-    case 0x107: {  // circle, ellipse
+    case kFigCircle:
+    case kFigEllipse: {
       Mapper m(e, kDrawEllipse, kDrawEllipseSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
-      EllipseBox(m, type == 0x105, ctx);
+      EllipseBox(m, type == kFigCircle, ctx);
       MonoShape(m, ctx, false, 0);
       return {m.Take(), 0};
     }
-    case 0x106:
-    case 0x108: {  // arc, elliptic arc
+    case kFigArc:
+    case kFigEllipticArc: {
       Mapper m(e, kDrawArc, kDrawArcSize);
       uint8_t sector = e[20];
       LineWords(m, at, at.S());
       if (sector != 0) FillWords(m, at);
       PlainArrowWords(m);
       m.W(28, sector);
-      EllipseBox(m, type == 0x106, ctx);
+      EllipseBox(m, type == kFigArc, ctx);
       PointFrom(m, 40, 16, ctx);  // the earlier second point comes first
       PointFrom(m, 44, 12, ctx);
       MonoShape(m, ctx, true, sector);
       return {m.Take(), 0};
     }
-    case 0x10C: {  // bitmap
+    case kFigBitmap: {
       Mapper m(e, kDrawBitmap, kDrawBitmapSize);
       uint8_t b = e[8];
       m.W(10, uint16_t(b >> 7));
