@@ -10,7 +10,7 @@
 #include "model/control_record.h"
 #include "model/dbcs_map.h"
 #include "model/drawing_record.h"
-#include "model/figure_codes.h"
+#include "model/pac_codes.h"
 #include "model/record_fields.h"
 
 namespace draxel {
@@ -349,23 +349,6 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
 
 namespace {
 
-struct ControlShape {
-  uint16_t earlier;
-  size_t earlierSize;
-};
-
-constexpr ControlShape kControlShapes[] = {
-    {0x400, 86},  {0x401, 86},  {0x480, 58},  {0x500, 110}, {0x501, 154}, {0x502, 62},  {0x503, 72},
-    {0x504, 136}, {0x505, 370}, {0x506, 366}, {0x507, 306}, {0x508, 304}, {0x509, 96},  {0x50A, 102},
-    {0x50B, 98},  {0x50C, 62},  {0x50D, 84},  {0x580, 104}, {0x581, 156},
-};
-
-size_t EarlierControlSize(uint16_t type) {
-  for (const auto& s : kControlShapes)
-    if (s.earlier == type) return s.earlierSize;
-  return 0;
-}
-
 // The count of the counted controls, refused outside 0..127.
 bool EntryCount(std::span<const uint8_t> rec, size_t e, int& n) {
   n = RecI16(rec, e);
@@ -402,12 +385,13 @@ void MeterPoint(Mapper& m, size_t c, int x, int y, int r, int a) {
 Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
   uint16_t type = r.u16();
   if (!r.ok()) return {{}, kErrConvert};
-  size_t size = EarlierControlSize(type);
+  // The shift record has no control of this generation to become.
+  size_t size = type == kPacShift ? 0 : GetPacControlBodySize(type);
   if (size == 0 || !r.has(size)) return {{}, kErrConvert};
   auto e = r.view(size);
   int n = 0;
   switch (type) {
-    case 0x400: {  // switch
+    case kPacSwitch: {
       Mapper m(e, kCtrlSwitch, switch_rec::kSize);
       m.Copy(8, 0, 7);
       m.Copy(16, 8, 9);
@@ -426,7 +410,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {68, 70}, true);
       return {m.Take(), 0};
     }
-    case 0x401: {  // selector switch
+    case kPacSelector: {
       Mapper m(e, kCtrlSelector, selector_rec::kSize);
       m.Copy(8, 0, 7);
       m.Copy(16, 8, 9);
@@ -445,7 +429,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {62, 64}, true);
       return {m.Take(), 0};
     }
-    case 0x480: {  // special switch
+    case kPacSpecialSwitch: {
       Mapper m(e, kCtrlSpecialSwitch, special_switch_rec::kSize);
       m.Copy(8, 0, 7);
       m.Word(16, 8);
@@ -461,7 +445,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Device(92, 38);
       return {m.Take(), 0};
     }
-    case 0x500: {  // number indicator
+    case kPacNumber: {
       Mapper m(e, kCtrlNumber, number_rec::kSize);
       m.Copy(8, 0, 43);
       m.Colours(108, {{0, 52}, {12, 54}, {4, 56}, {8, 58}});
@@ -476,7 +460,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {52, 56, 58}, false);
       return {m.Take(), 0};
     }
-    case 0x501: {  // character indicator
+    case kPacCharacter: {
       Mapper m(e, kCtrlCharacter, character_rec::kSize);
       m.Copy(8, 0, 29);
       m.Word(38, 30);
@@ -495,7 +479,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {50, 54, 56}, false);
       return {m.Take(), 0};
     }
-    case 0x502: {  // clock indicator
+    case kPacClock: {
       Mapper m(e, kCtrlClock, clock_rec::kSize);
       m.Copy(8, 0, 59);
       m.MapTextInPlace(34, 68 - 34);
@@ -503,7 +487,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {68, 72, 74}, false);
       return {m.Take(), 0};
     }
-    case 0x503: {  // figure indicator
+    case kPacFigure: {
       Mapper m(e, kCtrlFigure, figure_rec::kSize);
       m.Copy(8, 0, 31);
       m.Colours(70, {{12, 40}, {4, 42}, {8, 44}});
@@ -516,7 +500,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {42, 44}, false);
       return {m.Take(), 0};
     }
-    case 0x504: {  // plot
+    case kPacPlot: {
       Mapper m(e, kCtrlPlot, plot_rec::kSize);
       m.Copy(8, 0, 43);
       m.Colours(134, {{0, 52}, {12, 54}, {4, 56}, {8, 58}});
@@ -527,7 +511,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {52, 56, 58}, false);
       return {m.Take(), 0};
     }
-    case 0x505: {  // bar
+    case kPacBar: {
       if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
       Mapper m(e, kCtrlBar, bar_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Copy(8, 0, 47);
@@ -543,7 +527,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {58, 60, 62, 68, 74}, false);
       return {m.Take(), 0};
     }
-    case 0x506: {  // break line
+    case kPacBreakLine: {
       if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
       Mapper m(e, kCtrlBreakLine, break_line_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Copy(8, 0, 43);
@@ -561,7 +545,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       for (int i = 0; i < n; ++i) m.Mono(ctx, {176 + 6 * size_t(i)}, false);
       return {m.Take(), 0};
     }
-    case 0x507: {  // band
+    case kPacBand: {
       if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
       Mapper m(e, kCtrlBand, band_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Copy(8, 0, 25);
@@ -571,7 +555,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       ColourEntries(m, 100, 50, n, ctx);
       return {m.Take(), 0};
     }
-    case 0x508: {  // circle
+    case kPacCircle: {
       if (!EntryCount(e, 20, n)) return {{}, kErrConvert};
       Mapper m(e, kCtrlCircle, circle_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Text(8, 0, 10, false);
@@ -584,7 +568,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       ColourEntries(m, 100, 48, n, ctx);
       return {m.Take(), 0};
     }
-    case 0x509: {  // free
+    case kPacFree: {
       Mapper m(e, kCtrlFree, free_rec::kSize);
       m.Copy(8, 0, 31);
       m.Entry(40, m.E(94), 12, 4, 8);
@@ -597,7 +581,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {42, 44, 48, 50}, false);
       return {m.Take(), 0};
     }
-    case 0x50A: {  // slider
+    case kPacSlider: {
       Mapper m(e, kCtrlSlider, slider_rec::kSize);
       m.Copy(8, 0, 33);
       m.Copy(46, 34, 37);
@@ -609,7 +593,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Sign(118, {46, 50});
       return {m.Take(), 0};
     }
-    case 0x50B: {  // meter
+    case kPacMeter: {
       Mapper m(e, kCtrlMeter, meter_rec::kSize);
       m.Text(8, 0, 10, false);
       CircleBox(m, 10, 12, 14);
@@ -631,7 +615,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {52}, false);
       return {m.Take(), 0};
     }
-    case 0x50C: {  // lamp
+    case kPacLamp: {
       Mapper m(e, kCtrlLamp, lamp_rec::kSize);
       m.Copy(8, 0, 31);
       m.Word(40, 58);
@@ -643,7 +627,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {40, 42}, false);
       return {m.Take(), 0};
     }
-    case 0x50D: {  // pipe
+    case kPacPipe: {
       Mapper m(e, kCtrlPipe, pipe_rec::kSize);
       m.Copy(8, 0, 41);
       uint16_t points = 0;
@@ -663,7 +647,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {58, 60, 62, 64}, false);
       return {m.Take(), 0};
     }
-    case 0x580: {  // number lamp
+    case kPacNumberLamp: {
       Mapper m(e, kCtrlNumberLamp, number_lamp_rec::kSize);
       m.Copy(8, 0, 17);
       m.W(26, 1);
@@ -680,7 +664,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Device(138, 70);
       return {m.Take(), 0};
     }
-    case 0x581: {  // character lamp
+    case kPacCharLamp: {
       Mapper m(e, kCtrlCharLamp, char_lamp_rec::kSize);
       m.Copy(8, 0, 17);
       m.W(26, 1);

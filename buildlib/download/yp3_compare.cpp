@@ -7,7 +7,7 @@
 #include "buildlib/download/yp3_build.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
-#include "model/figure_codes.h"
+#include "model/pac_codes.h"
 
 namespace kiltrum {
 

@@ -9,7 +9,7 @@
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/screens/pac_writer.h"
 #include "model/drawing_record.h"
-#include "model/figure_codes.h"
+#include "model/pac_codes.h"
 #include "model/record_fields.h"
 
 namespace kiltrum::screens {

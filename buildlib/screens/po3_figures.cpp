@@ -7,7 +7,7 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/gen1_common.h"
 #include "buildlib/screens/po3_converter.h"
-#include "model/figure_codes.h"
+#include "model/pac_codes.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::screens {
