@@ -15,6 +15,7 @@
 #include "editor/res/cursors.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
 #include "platform/ui/backend.h"
@@ -218,7 +219,7 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
     // at fault.
     std::string entryFile;
     GetSystemFilePath(0, entryFile);
-    if (const std::string refusal = plat::ReadRefusal(entryFile); !refusal.empty())
+    if (const std::string refusal = plat::ReadRefusal(entryFile, plat::InputLimit(plat::InputKind::Settings)); !refusal.empty())
       ShowFileErrorWhy(kE101, entryFile.c_str(), refusal, kFileWhy);
     else
       ShowWarningIdsWithText(kE101, LoadErrorDetail.c_str(), kE101Why);
@@ -230,7 +231,7 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
       // The project file is named; one the system refuses to read gets the system's reason in
       // place of the advice about invalid contents.
       const std::string projectFile = systemFolder + settings.Project + ".PRO";  // the project is closed by now
-      const std::string refusal = plat::ReadRefusal(projectFile);
+      const std::string refusal = plat::ReadRefusal(projectFile, plat::InputLimit(plat::InputKind::Settings));
       ShowFileErrorWhy(kE102, projectFile.c_str(), refusal, refusal.empty() ? kE102Why : kFileWhy);
     } else if (failureDetail == kFailPanel) {
       project.panel.clear();

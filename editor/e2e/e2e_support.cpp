@@ -576,6 +576,7 @@ bool ParseReport(const std::string& text, Report& out) {
         c.vx = Int(f[4]), c.vy = Int(f[5]), c.vw = Int(f[6]), c.vh = Int(f[7]);
         c.sx = Int(f[8]), c.sy = Int(f[9]);
       }
+      c.focused = f.size() >= 11 && f[10] == "focus";
       out.children.push_back(c);
     }
   }

@@ -179,6 +179,7 @@ struct Report {
     std::string caption;
     int vx = 0, vy = 0, vw = 0, vh = 0;  // its view's drawing area on the display (empty: none shown)
     int sx = 0, sy = 0;                  // the view's scroll position
+    bool focused = false;                // the view has the keyboard
   };
   std::vector<Top> tops;
   std::vector<Ctl> ctls;

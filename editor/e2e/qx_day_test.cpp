@@ -7,13 +7,16 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -49,6 +52,13 @@ constexpr int kDeadline = 60;
 constexpr auto kDoubleClickGap = std::chrono::milliseconds(600);
 // How long a key may take before the test looks whether it reached the program at all.
 constexpr int kKeyDeadline = 20;
+// Fields of the drawing attribute panels, by their ids in the templates: the bitmap's member name
+// and the character tool's text.
+constexpr int kMemberNameField = 1660;
+constexpr int kCharacterTextField = 1640;
+// The upload dialog's project name and its transmission file.
+constexpr int kUploadProjectNameField = 1045;
+constexpr int kUploadFileField = 1078;
 
 // A line of the test's own output: what it did besides the plan (a key pressed a second time).
 void Note(const std::string& text) { std::cout << "[qx-day] " << text << std::endl; }
@@ -482,6 +492,26 @@ class QxDay : public ::testing::Test {
     const int px = left + width * (2 * x + w) / (2 * unitsW), py = top + height * (2 * y + h) / (2 * unitsH);
     return Xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
   }
+  // Clicks into a control of the window whose title starts with the text, found by its id in the
+  // window report, as a user gives a field the keyboard; true once the report says it has it.
+  bool ClickControl(const std::string& titleStart, int id) {
+    e2e::Report r;
+    if (!Ask(r)) return false;
+    const e2e::Report::Top* top = TopOf(r, titleStart);
+    if (!top) return false;
+    const e2e::Report::Ctl* field = nullptr;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(top->xid))
+      if (c->id == id) field = c;
+    if (!field) return false;
+    Click(field->x + field->w / 2, field->y + field->h / 2);
+    return Within(kDeadline, [&] {
+      e2e::Report now;
+      if (!Ask(now) || !(top = TopOf(now, titleStart))) return false;
+      for (const e2e::Report::Ctl* c : now.ControlsOf(top->xid))
+        if (c->id == id) return c->Has("focus");
+      return false;
+    });
+  }
   // Replaces the text of the field under a window's pixel with the typed one.
   void RetypeFieldAt(const std::string& title, int dx, int dy, const std::string& text) {
     EXPECT_TRUE(ClickIn(title, dx, dy)) << title;
@@ -600,15 +630,34 @@ class QxDay : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   }
   // Project > Upload > Upload...: the panel, started on what the last download left, gives it
-  // back into the upload folder; the loader's window is then closed and the panel stops.
-  void UploadFromPanel(const std::string& window, const std::string& doneShot, const std::string& dialogShot = "") {
+  // back into the upload folder (under the project name typed into the dialog, "Noname" when
+  // none is given, and the file upper-cased); the loader's window is then closed and the panel
+  // stops.
+  void UploadFromPanel(const std::string& window, const std::string& doneShot, const std::string& dialogShot = "",
+                       const std::string& name = "") {
     ASSERT_NO_FATAL_FAILURE(StartPanel({"--upload", (root / "received").string()}));
     ASSERT_TRUE(Activate(window));
     ASSERT_TRUE(Menu({"alt+p", "u", "u"}));
     ASSERT_TRUE(Opens("Upload"));
+    std::string file = "NONAME.YP5";
+    if (!name.empty()) {
+      ASSERT_TRUE(ClickControl("Upload", kUploadProjectNameField)) << "the project name did not get the keys; " << State();
+      Key("ctrl+a");
+      Type(name);
+      file = name + ".YP5";
+      std::transform(file.begin(), file.end(), file.begin(), [](char c) { return char(std::toupper(uint8_t(c))); });
+      ASSERT_TRUE(Within(kDeadline, [&] {
+        e2e::Report r;
+        const e2e::Report::Top* dialog = Ask(r) ? TopOf(r, "Upload") : nullptr;
+        if (dialog)
+          for (const e2e::Report::Ctl* c : r.ControlsOf(dialog->xid))
+            if (c->id == kUploadFileField) return c->value.ends_with(file);
+        return false;
+      })) << "the transmission file did not follow the name; " << State();
+    }
     if (!dialogShot.empty()) Shot(dialogShot);
     Key("alt+t");  // OK(T)
-    ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX/NONAME.YP5", root / "received", false, doneShot,
+    ASSERT_NO_FATAL_FAILURE(ExpectTransferred(prog / "QX_UPX" / file, root / "received", false, doneShot,
                                               "nothing came back from the panel"));
     ASSERT_NO_FATAL_FAILURE(CloseLoaderAndStopPanel());
   }
@@ -697,11 +746,14 @@ TEST_F(QxDay, OneEngineersDay) {
   ClickDot(canvas, 304, 208);
   Shot("06_rectangle");
 
-  // ---- Create > Character: the text goes into the drawing attribute panel that the tool opens,
-  // then one click shows the text's box at the pointer and a second puts it there. The panel's
-  // caption is the tool's name between spaces.
+  // ---- Create > Character: the text goes into the drawing attribute panel that the tool opens
+  // beside the screen (a click into its field gives it the keyboard), then one click shows the
+  // text's box at the pointer and a second puts it there. The panel's caption is the tool's name
+  // between spaces.
   ASSERT_TRUE(Menu({"alt+d", "s"}));
-  ASSERT_TRUE(Opens(" Character"));
+  ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Character "); })) << State();
+  Settles(" Character");
+  ASSERT_TRUE(ClickControl(" Character", kCharacterTextField)) << "the text field did not get the keyboard; " << State();
   Type("DAY ONE");
   Shot("07_character_panel");
   PlaceAtDot(canvas, 96, 40);
@@ -714,7 +766,8 @@ TEST_F(QxDay, OneEngineersDay) {
     ASSERT_TRUE(kana.ok()) << "no free key codes for the Japanese characters";
     ASSERT_TRUE(Activate("DAY "));
     ASSERT_TRUE(Menu({"alt+d", "s"}));
-    ASSERT_TRUE(Opens(" Character"));
+    ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Character "); })) << State();
+    ASSERT_TRUE(ClickControl(" Character", kCharacterTextField)) << "the text field did not get the keyboard; " << State();
     Key("ctrl+a");
     Type("ポンプ");
     Shot("08_japanese_panel");
@@ -1000,13 +1053,17 @@ TEST_F(QxDay, BitmapRegisteredUnderItsOwnNameIsDrawn) {
   ASSERT_TRUE(Activate("SAMPLE "));
   ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
   const Canvas canvas = CanvasOf("SAMPLE ");
+  // The tool's panel opens beside the screen, which keeps the keyboard: the name is typed into
+  // the panel's field once a click has given it the keys.
   ASSERT_TRUE(Menu({"alt+d", "b"}));
-  ASSERT_TRUE(Opens(" Bitmap"));
+  ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Bitmap "); })) << State();
+  Settles(" Bitmap");
+  ASSERT_TRUE(ClickControl(" Bitmap", kMemberNameField)) << "the name field did not get the keyboard; " << State();
   Key("ctrl+a");
   Type("TST");
   ClickDot(canvas, 100, 100);
   ASSERT_TRUE(AnswerBox("E225: Name of bitmap is not inputted.", "Return"));
-  ASSERT_TRUE(Activate(" Bitmap"));
+  ASSERT_TRUE(ClickControl(" Bitmap", kMemberNameField)) << "the name field did not get the keyboard; " << State();
   Key("ctrl+a");
   Type("TST1");
   PlaceAtDot(canvas, 100, 100);
@@ -1137,6 +1194,232 @@ std::string MemberLineOf(const fs::path& plb, const std::string& name) {
   const size_t at = text.find("\n" + name + "=");
   if (at == std::string::npos) return std::string();
   return text.substr(at + 1, text.find('\r', at + 1) - at - 1);
+}
+
+// ---- A stretch driven by keys alone, wherever the editor gives keys: each kind of drawing tool
+// chosen from the Create menu by its letters leaves the keyboard in the screen window, where the
+// arrows move the point and Return takes it; Tab and Shift+Tab stay in the screen window; F6
+// reaches the reference bar and Escape (or F6) comes back; the drawing attribute panel takes the
+// keyboard only when clicked, and once closed by Escape it does not come back with it. Then a
+// control's property sheet is opened, a field changed and the sheet closed, by keys.
+TEST_F(QxDay, KeysAloneReachTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartEditor());
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+s", "n"}));
+  const Canvas canvas = CanvasOf("SAMPLE ");
+  const std::string title = TitleStartingWith("SAMPLE ");
+  // The screen window's view has the keyboard: the main window is the active one and its active
+  // child's view has the focus.
+  auto viewHasKeys = [&] {
+    e2e::Report r;
+    return xtest::ActiveTitle() == title && Ask(r) && r.ActiveChild() && r.ActiveChild()->focused;
+  };
+  // A field of the reference bar along the main window's bottom has the keyboard.
+  auto barHasKeys = [&] {
+    e2e::Report r;
+    if (!Ask(r) || !r.Frame()) return false;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(r.Frame()->xid))
+      if (c->Has("focus") && (c->id == 1101 || c->id == 1102 || c->id == 1079 || c->id == 1001 || c->id == 1383 ||
+                              c->id == 1002))
+        return true;
+    return false;
+  };
+  auto expectViewHasKeys = [&](const std::string& after) {
+    EXPECT_TRUE(Within(kDeadline, viewHasKeys))
+        << "after " << after << " the screen window lost the keyboard; active: \"" << xtest::ActiveTitle() << "\"; "
+        << State();
+  };
+  // Each step of a tool: the arrows pressed so many times move the point (x to the right, y
+  // down; negative the other way), then Return takes it.
+  auto step = [&](int x, int y) {
+    const auto press = [](int times, const char* key) {
+      if (times != 0) {
+        EXPECT_TRUE(Xdo({"key", "--delay", "15", "--repeat", std::to_string(std::abs(times)), key}));
+      }
+    };
+    press(x, x > 0 ? "Right" : "Left");
+    press(y, y > 0 ? "Down" : "Up");
+    Key("Return");
+  };
+  auto drawn = [&](const std::string& what, const std::function<void()>& steps) {
+    std::vector<uint8_t> before, now;
+    ASSERT_TRUE(plat::CaptureScreen(canvas.x, canvas.y, 600, 400, before));
+    steps();
+    EXPECT_TRUE(Within(kDeadline,
+                       [&] { return plat::CaptureScreen(canvas.x, canvas.y, 600, 400, now) && now != before; }))
+        << what << " drew nothing by keys; " << State();
+  };
+  // The pointer rests over the screen (no click): the keys move the point from there.
+  auto pointAt = [&](int x, int y) { Xdo({"mousemove", std::to_string(canvas.x + x), std::to_string(canvas.y + y)}); };
+
+  struct Tool {
+    const char* key;
+    const char* panel;
+    int x, y;
+    std::vector<std::pair<int, int>> steps;  // the moves before each Return
+  };
+  const Tool tools[] = {
+      {"l", "Straight line", 40, 40, {{0, 0}, {40, 30}}},
+      {"r", "Rectangle", 120, 40, {{0, 0}, {40, 40}}},
+      {"e", "Circle/ellipse", 200, 40, {{0, 0}, {40, 40}}},
+      {"q", "Parallelogram", 280, 40, {{0, 0}, {40, 0}, {20, 40}}},
+      {"a", "Arc", 380, 40, {{0, 0}, {48, 48}, {-48, -20}, {20, -28}}},
+  };
+  for (const Tool& t : tools) {
+    SCOPED_TRACE(t.panel);
+    ASSERT_TRUE(Activate("SAMPLE "));
+    pointAt(t.x, t.y);
+    ASSERT_TRUE(Menu({"alt+d", t.key}));
+    ASSERT_TRUE(Within(kDeadline, [&] { return xtest::HasTopLevel(t.panel); })) << State();
+    expectViewHasKeys(std::string("Create > ") + t.panel);
+    if (std::string(t.key) == "r") {
+      // Tab and Shift+Tab keep the keyboard in the screen window.
+      Key("Tab");
+      Key("shift+Tab");
+      Key("Tab");
+      expectViewHasKeys("Tab");
+      EXPECT_FALSE(barHasKeys());
+    }
+    drawn(t.panel, [&] {
+      for (const auto& [x, y] : t.steps) step(x, y);
+    });
+  }
+  Shot("keys_01_tools");
+
+  // ---- F6 goes to the reference bar, Escape comes back; so does a second F6.
+  ASSERT_TRUE(Menu({"alt+d", "r"}));
+  expectViewHasKeys("Create > Rectangle");
+  Key("F6");
+  EXPECT_TRUE(Within(kDeadline, barHasKeys)) << "F6 did not reach the reference bar; " << State();
+  Shot("keys_02_bar");
+  Key("Escape");
+  expectViewHasKeys("Escape in the reference bar");
+  Key("F6");
+  EXPECT_TRUE(Within(kDeadline, barHasKeys)) << "F6 did not reach the reference bar; " << State();
+  Key("F6");
+  expectViewHasKeys("F6 in the reference bar");
+  pointAt(40, 160);
+  drawn("a rectangle after the bar", [&] {
+    step(0, 0);
+    step(40, 40);
+  });
+
+  // ---- The reference bar's button shows the reference window beside the screen, which keeps the
+  // keyboard; hidden and shown again, the window keeps the size the user gave it (narrow enough
+  // to leave the button free: it stands over the bar's top edge).
+  {
+    e2e::Report r;
+    ASSERT_TRUE(Ask(r) && r.Frame()) << State();
+    const e2e::Report::Ctl* popup = nullptr;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(r.Frame()->xid))
+      if (c->id == 1383) popup = c;
+    ASSERT_NE(popup, nullptr);
+    const int px = popup->x + popup->w / 2, py = popup->y + popup->h / 2;
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel("Reference"); })) << State();
+    // The main window, whose button was clicked, keeps the keyboard.
+    auto mainKeepsKeys = [&] { return xtest::ActiveTitle() == title; };
+    EXPECT_TRUE(Within(5, mainKeepsKeys)) << "the reference window took the keyboard; " << State();
+    EXPECT_TRUE(Xdo({"search", "--name", "^Reference$", "windowsize", "--sync", "240", "300"}));
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(Within(kDeadline, [&] { return xtest::FindByTitlePrefix("Reference", x, y, w, h) && w == 240; }));
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return !xtest::HasTopLevel("Reference"); })) << State();
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel("Reference"); })) << State();
+    ASSERT_TRUE(Within(kDeadline, [&] { return xtest::FindByTitlePrefix("Reference", x, y, w, h); }));
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 300);
+    Shot("keys_03_reference");
+    EXPECT_TRUE(Within(5, mainKeepsKeys)) << "the reference window took the keyboard; " << State();
+    Click(px, py);
+    ASSERT_TRUE(Within(kDeadline, [] { return !xtest::HasTopLevel("Reference"); })) << State();
+    // The click left the keyboard on the bar's button: Escape takes it back to the screen.
+    Key("Escape");
+    expectViewHasKeys("Escape on the reference bar's button");
+  }
+
+  // ---- The Character tool: a click in its panel's field gives the panel the keyboard and the
+  // text goes in; Escape closes the panel, which does not come back when the screen window gets
+  // the keyboard again; Return and the arrows then place the text.
+  ASSERT_TRUE(Menu({"alt+d", "s"}));
+  ASSERT_TRUE(Within(kDeadline, [] { return xtest::HasTopLevel(" Character "); })) << State();
+  expectViewHasKeys("Create > Character");
+  Settles(" Character ");  // the panel has come to its place
+  ASSERT_TRUE(ClickControl(" Character ", kCharacterTextField)) << "the text field did not get the keyboard; " << State();
+  ASSERT_TRUE(Within(kDeadline, [] { return xtest::ActiveTitle() == " Character "; })) << State();
+  Key("ctrl+a");
+  Type("KEYS");
+  Shot("keys_04_character_panel");
+  ASSERT_TRUE(Press("Escape", "the panel closes", [] { return !xtest::HasTopLevel(" Character "); }));
+  if (!Within(5, [&] { return xtest::ActiveTitle() == title; })) {
+    ASSERT_TRUE(Activate("SAMPLE "));
+  }
+  expectViewHasKeys("Escape in the panel");
+  EXPECT_FALSE(xtest::HasTopLevel(" Character ")) << "the closed panel came back";
+  pointAt(200, 160);
+  drawn("the text", [&] {
+    step(0, 0);
+    step(8, 0);
+  });
+  EXPECT_FALSE(BoxShown()) << State();
+  Shot("keys_05_text");
+
+  // ---- The screen as saved holds what the keys drew.
+  ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode
+  ASSERT_NO_FATAL_FAILURE(SaveScreenAs("SAMPLE", "KEYS"));
+  {
+    ScreenData keys;
+    ASSERT_EQ(LoadScreenFile((prog / "SAMPLE/KEYS.PAD").string(), keys), 1);
+    std::map<uint16_t, int> kinds;
+    for (int i = 0; i < keys.drawings.count; ++i) ++kinds[RecType(RecordView(keys.drawings.slots[size_t(i)].record))];
+    EXPECT_EQ(kinds[kDrawLine], 1);
+    EXPECT_EQ(kinds[kDrawRect], 2);
+    EXPECT_EQ(kinds[kDrawEllipse], 1);
+    EXPECT_EQ(kinds[kDrawParallelogram], 1);
+    EXPECT_EQ(kinds[kDrawArc], 1);
+    ASSERT_EQ(kinds[kDrawText], 1);
+    for (int i = 0; i < keys.drawings.count; ++i) {
+      const RecordView rec(keys.drawings.slots[size_t(i)].record);
+      if (RecType(rec) == kDrawText) {
+        EXPECT_TRUE(RecordHolds(rec, "KEYS"));
+      }
+    }
+  }
+
+  // ---- Library > New > Parts, Create > Control > Switch: its sheet by keys (the name changed),
+  // Arrangement, and Return places the switch; the sheet opened again by Edit > Change attribute
+  // (Alt+Return) shows the name, and Escape closes it.
+  ASSERT_TRUE(Activate("SAMPLE "));
+  ASSERT_TRUE(MenuInto("SAMPLE ", {"alt+l", "n", "p"}));
+  const Canvas part = CanvasOf("SAMPLE ");
+  Xdo({"mousemove", std::to_string(part.x + 100), std::to_string(part.y + 100)});
+  ASSERT_TRUE(Menu({"alt+d", "c", "s"}));
+  ASSERT_TRUE(Opens("Switch"));
+  Key("alt+n");
+  Key("ctrl+a");
+  Type("KEYSW1");
+  Shot("keys_06_sheet");
+  ASSERT_TRUE(Press("Return", "the sheet closes", [] { return TitleStartingWith("Switch").empty(); }));
+  expectViewHasKeys("the switch's sheet");
+  step(0, 0);
+  step(4, 0);
+  ASSERT_TRUE(Menu({"alt+d", "d"}));  // Select mode
+  Key("ctrl+a");
+  ASSERT_TRUE(Press("alt+Return", "the sheet opens", [] { return !TitleStartingWith("Switch").empty(); }));
+  ASSERT_TRUE(Opens("Switch"));
+  {
+    e2e::Report r;
+    ASSERT_TRUE(Ask(r));
+    const e2e::Report::Top* sheet = TopOf(r, "Switch");
+    ASSERT_NE(sheet, nullptr);
+    std::string name;
+    for (const e2e::Report::Ctl* c : r.ControlsOf(sheet->xid))
+      if (c->id == 1045) name = c->value;
+    EXPECT_EQ(name, "KEYSW1");
+  }
+  Shot("keys_07_sheet_again");
+  ASSERT_TRUE(Press("Escape", "the sheet closes", [] { return TitleStartingWith("Switch").empty(); }));
+  expectViewHasKeys("Escape in the sheet");
 }
 
 // ---- A part saved to the library, closed, opened again from Library > Open, changed, saved
@@ -1383,7 +1666,10 @@ TEST_F(QxDay, UploadRestoredIntoANewFolder) {
   ASSERT_NO_FATAL_FAILURE(StartPanel({"--save", (root / "received").string()}));
   ASSERT_NO_FATAL_FAILURE(DownloadToPanel("SAMPLE", ".YP5", "up_01_downloaded"));
   EXPECT_TRUE(Closes("Download"));
-  ASSERT_NO_FATAL_FAILURE(UploadFromPanel("SAMPLE ", "up_02_uploaded"));
+  // The upload is made under a project name of the user's: the restore finds it by that name.
+  ASSERT_NO_FATAL_FAILURE(UploadFromPanel("SAMPLE ", "up_02_uploaded", "up_02_upload_dialog", "Upday"));
+  EXPECT_TRUE(fs::exists(prog / "QX_UPX/UPDAY.YP5"));
+  EXPECT_FALSE(fs::exists(prog / "QX_UPX/NONAME.YP5"));
 
   const std::string pro = Slurp(prog / "SYSTEM/SAMPLE.PRO"), plb = Slurp(prog / "LIB/SAMPLE.PLB");
   const fs::path target = prog / "UPNEW";

@@ -38,6 +38,7 @@
 #include "editor/project/download_host.h"
 #include "editor/project/project_commands.h"
 #include "editor/project/project_services.h"
+#include "editor/project/restore_uploaded.h"
 #include "editor/project/screen_commands.h"
 #include "editor/doc/qx_doc.h"
 #include "platform/base/codepage.h"
@@ -162,19 +163,22 @@ class AppProjectServices : public ProjectServices {
   }
   // The user guide as a page for the browser: an installed editor's is installed with its
   // templates, one of a build folder was made there; otherwise the README beside the program
-  // folder or up to three folders above it (a build folder inside the checkout).
+  // folder or up to three folders above it (a build folder inside the checkout). The search runs
+  // on the file system's names; the path found is handed on in the form the editor holds paths.
   std::string helpFile() const override {
-    if (const std::string installed = plat::InstalledDataFolder(); !installed.empty())
-      return plat::InstalledGuide(installed);
+    if (const std::string installed = plat::InstalledDataFolder(); !installed.empty()) {
+      const std::string guide = plat::InstalledGuide(installed);
+      return guide.empty() ? guide : plat::StoredPath(guide);
+    }
 #ifdef QX_BUILT_GUIDE
-    if (std::error_code ec; std::filesystem::is_regular_file(QX_BUILT_GUIDE, ec)) return QX_BUILT_GUIDE;
+    if (std::error_code ec; std::filesystem::is_regular_file(QX_BUILT_GUIDE, ec)) return plat::StoredPath(QX_BUILT_GUIDE);
 #endif
-    std::filesystem::path at = std::filesystem::path(programFolder()).lexically_normal();
+    std::filesystem::path at = std::filesystem::path(plat::DiskPath(plat::NativePath(programFolder()))).lexically_normal();
     if (at.filename().empty()) at = at.parent_path();
     for (int up = 0; up <= 3 && !at.empty(); ++up, at = at.parent_path()) {
       std::filesystem::path guide = at / "README.md";
       std::error_code ec;
-      if (std::filesystem::is_regular_file(guide, ec)) return guide.string();
+      if (std::filesystem::is_regular_file(guide, ec)) return plat::StoredPath(guide.string());
       if (at == at.parent_path()) break;
     }
     return std::string();
@@ -604,9 +608,6 @@ void AppWiring::FillPropertyEnvironments() {
   // generation of panels.
   GetViewEnvironment().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
   GetToolCommandServices().isPanelCode200to399 = [this] { return app_.IsPanelCode200to399(); };
-  GetToolCommandServices().focusCharacterPanel = [this] {
-    if (attrPanel_) attrPanel_->FocusTextField();
-  };
   // Grouping parts asks for the group's name with the settings' naming rules.
   FillArrangeEnvironment(&app_.settings);
   attr.panelPalette = [this] { return app_.GetPanelPalette(); };
@@ -764,10 +765,8 @@ void AppWiring::OnPrintProject() {
 void AppWiring::OnUpload(bool upload) {
   constexpr uint32_t kNoUploadedProject = 16561, kNoUploadedProjectWhy = 16977;  // E249
   if (!upload) {
-    const std::string& folder = app_.upxFolder;
-    const bool any = FileExists(folder + "NONAME.YP5") || FileExists(folder + "NONAME.YP3") ||
-                     FileExists(folder + "NONAME.YP6");
-    if (!any) {
+    // An upload is named after the project name it was made under (by default "NONAME").
+    if (ListUploadedFiles(app_.upxFolder).empty()) {
       ShowWarning(kNoUploadedProject, kNoUploadedProjectWhy);
       return;
     }

@@ -15,6 +15,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/ini.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/modeless_activation.h"
 
 namespace {
 
@@ -191,6 +192,8 @@ void CMainFrame::SaveBarState() {
 void CMainFrame::OnDestroy() {
   if (clockTimer_) KillTimer(clockTimer_);
   clockTimer_ = 0;
+  // The reference window is kept, hidden or shown, for the frame's life: it goes with the frame.
+  if (reference_) reference_->DestroyWindow();
   reference_.reset();
 }
 
@@ -487,24 +490,29 @@ void CMainFrame::SetReferenceText(const char* text) {
 }
 
 void CMainFrame::ToggleReferenceWindow() {
-  if (reference_ && reference_->created()) {
-    reference_->DestroyWindow();
-    reference_.reset();
+  // One window for the frame's life, hidden and shown again: it keeps the size the user gave it.
+  if (reference_ && reference_->created() && !reference_->hidden()) {
+    reference_->Hide();
     return;
   }
-  reference_ = std::make_unique<CDlgReference>(this);
-  if (!reference_->Create()) {
-    reference_.reset();
-    ShowWarning(kE001, kE001Why);
-    return;
+  const bool made = reference_ && reference_->created();
+  if (!made) {
+    reference_ = std::make_unique<CDlgReference>(this);
+    // It shows beside the work, which keeps the keyboard.
+    if (!plat::CreateInactive(*reference_)) {
+      reference_.reset();
+      ShowWarning(kE001, kE001Why);
+      return;
+    }
+    reference_->Item(ctl::ReferenceWindow::Text).SetText(referenceText_);
   }
-  reference_->Item(ctl::ReferenceWindow::Text).SetText(referenceText_);
   // Its right edge on the bar's right edge, its bottom on the bar's top.
   plat::Rect own = reference_->windowRect();
   plat::Rect frame = windowRect();
   int barTop = frame.bottom - plat::CurrentUi().DialogUnitsToPixels(bar_.tmpl().size).cy -
                (statusBarVisible() ? 24 : 0);
   reference_->MoveWindow(plat::Rect{frame.right - own.Width(), barTop - own.Height(), frame.right, barTop});
+  if (made) reference_->Show();
 }
 
 // ---- Dialogs ---------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/base/file.h"
 #include "platform/base/path.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/modeless_activation.h"
 #include "platform/ui/cursor.h"
 
 namespace {
@@ -215,4 +216,16 @@ void CDlgReference::OnSize(plat::Size client) {
   r.right = r.left + client.cx * 400 / unit.cx;
   r.bottom = r.top + client.cy * 800 / unit.cy;
   text.SetPos(r);
+}
+
+void CDlgReference::Hide() {
+  if (hidden_) return;
+  hidden_ = true;
+  plat::ShowModelessWindow(*this, false);
+}
+
+void CDlgReference::Show() {
+  if (!hidden_) return;
+  hidden_ = false;
+  plat::ShowModelessWindow(*this, true);
 }

@@ -48,6 +48,14 @@ class CDlgReference : public plat::Dialog {
   explicit CDlgReference(plat::Window* owner);
   bool OnInitDialog() override;
   void OnSize(plat::Size client) override;
-  void OnCancel() override { DestroyWindow(); }
+  // Escape and the close button hide the window; the bar's button shows it again.
+  void OnCancel() override { Hide(); }
   void OnOK() override {}
+  void Hide();
+  // Shows the hidden window again, without taking the keyboard from the window that has it.
+  void Show();
+  bool hidden() const { return hidden_; }
+
+ private:
+  bool hidden_ = false;
 };

@@ -193,11 +193,11 @@ void CDlgCardCopy::OnOK() {
       if (!CopySecond(sysMode, dir + "/SysMode.YS6"))
         ShowWarningTexts(qxres::LoadString(kNoSysMode).c_str(), sysMode.c_str(), nullptr);
     } else if (mode_ == 1) {
-      CopyMain(dir + "/UserData.YP6", upx + "NONAME.YP6");
-      CopySecond(dir + "/SysMode.YS6", upx + "NONAME.YS6");
+      CopyMain(dir + "/UserData.YP6", upx + uploadName + ".YP6");
+      CopySecond(dir + "/SysMode.YS6", upx + uploadName + ".YS6");
     } else {
-      CopyMain(upx + "NONAME.YP6", dir + "/UserData.YP6");
-      CopySecond(upx + "NONAME.YS6", dir + "/SysMode.YS6");
+      CopyMain(upx + uploadName + ".YP6", dir + "/UserData.YP6");
+      CopySecond(upx + uploadName + ".YS6", dir + "/SysMode.YS6");
     }
   } else if (usb_) {
     const std::string dir = card + "/QD-3v";
@@ -212,9 +212,9 @@ void CDlgCardCopy::OnOK() {
         if (!link.empty()) CopyMain(link, dir + "/QUELVO.dll");
       }
     } else if (mode_ == 1) {
-      CopyMain(dir + "/UserData.YP6", upx + "NONAME.YP6");
+      CopyMain(dir + "/UserData.YP6", upx + uploadName + ".YP6");
     } else {
-      CopyMain(upx + "NONAME.YP6", dir + "/UserData.YP6");
+      CopyMain(upx + uploadName + ".YP6", dir + "/UserData.YP6");
     }
   } else {
     if (mode_ != 1)
@@ -225,11 +225,11 @@ void CDlgCardCopy::OnOK() {
       CopyMain(transmission_, dir + "/Screen.YP5");
       DeleteFileIfExists(dir + "/Screen.CTL");
     } else if (mode_ == 1) {
-      CopyMain(dir + "/Screen.YP5", upx + "NONAME.YP5");
-      CopySecond(dir + "/Screen.CTL", upx + "NONAME.CTL");
+      CopyMain(dir + "/Screen.YP5", upx + uploadName + ".YP5");
+      CopySecond(dir + "/Screen.CTL", upx + uploadName + ".CTL");
     } else {
-      CopyMain(upx + "NONAME.YP5", dir + "/Screen.YP5");
-      CopySecond(upx + "NONAME.CTL", dir + "/Screen.CTL");
+      CopyMain(upx + uploadName + ".YP5", dir + "/Screen.YP5");
+      CopySecond(upx + uploadName + ".CTL", dir + "/Screen.CTL");
     }
   }
   // A reported failure leaves the dialog open, so that the caller does not close as after a copy.
@@ -238,5 +238,6 @@ void CDlgCardCopy::OnOK() {
 
 int RunCardCopyDialog(ProjectServices& services, const TransferRequest& r, plat::Window* parent) {
   CDlgCardCopy dlg(services, r.mode, r.thirdGeneration, r.usbCapable, r.file, r.ceRuntime, parent);
+  dlg.uploadName = r.uploadName;
   return dlg.DoModal();
 }

@@ -27,6 +27,8 @@ class CDlgCardCopy : public plat::Dialog {
   const std::vector<std::string>& cards() const { return cards_; }
   // Files copied with their targets, for the report of a test.
   std::vector<std::string> copied;
+  // Modes 1 and 2: the base name of the files in the upload folder, as stored.
+  std::string uploadName = "NONAME";
 
  private:
   void AddCard(const std::string& folder, bool removable);

@@ -8,10 +8,12 @@
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
+#include "editor/common/number_string.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
+#include "platform/base/codepage.h"
 #include "platform/base/path.h"
 #include "platform/ui/message_box.h"
 
@@ -22,11 +24,14 @@ namespace up = ctl::Upload;
 constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kAskOverwrite = 45008;
 constexpr uint32_t kCaptionUpload = 45009, kCaptionSend = 45010;
 constexpr uint32_t kE239 = 16551, kExplainStart = 16951;
+constexpr uint32_t kInvalidInput = 16512, kNameInvalid = 19980;  // E200 "Name invalid."
 
 int Code(const PanelModel& m) { return std::atoi(m.code.c_str()); }
 bool InRange(int code, int low, int high) { return code >= low && code <= high; }
 
 }  // namespace
+
+std::string UploadBaseName(const std::string& projectName) { return plat::UpperCase(projectName); }
 
 std::vector<std::string> SerialUploadArguments(const std::string& loader, bool upload, const PanelModel& model,
                                                int comIndex, int speedIndex, const std::string& file) {
@@ -61,6 +66,7 @@ CDlgUpload::CDlgUpload(DownloadHost& host, bool uploadFlag, plat::Window* parent
   OnClicked(up::Vertical, [this] { OnPanelChange(); });
   OnClicked(up::Usb, [this] { OnUsbClicked(); });
   OnClicked(up::FromCard, [this] { OnCardClicked(); });
+  On(up::ProjectName, plat::Notify::Changed, [this] { OnNameChange(); });
   portDevice.Wire(*this);
 }
 
@@ -88,7 +94,7 @@ bool CDlgUpload::DoDataExchange(plat::Exchange& dx) {
       .Text(up::ProjectName, shownName)
       .Text(up::File, shownFile);
   if (dx.Saving()) {
-    projectName = plat::StoredPath(shownName);
+    projectName = StoredFileName(shownName);
     filePath = plat::StoredPath(shownFile);
   }
   dx.ComboIndex(up::Panel, pairIndex)
@@ -143,9 +149,9 @@ void CDlgUpload::UpdateControls() {
   firstGeneration = InRange(code, 200, 399);
   thirdGeneration = InRange(code, 600, 799);
   usbCapable = InRange(code, 600, 699);
-  filePath = host_.services().uploadFolder() + (firstGeneration   ? "NONAME.YP3"
-                                                : thirdGeneration ? "NONAME.YP6"
-                                                                  : "NONAME.YP5");
+  // The file is named after the project name the user gives (by default "Noname").
+  filePath = host_.services().uploadFolder() + UploadBaseName(projectName) +
+             (firstGeneration ? ".YP3" : thirdGeneration ? ".YP6" : ".YP5");
   Item(up::File).SetText(ShownFileName(filePath));
   nonSerial = cardCopy || usbTransfer || thirdGeneration;
   modelSelected = true;
@@ -177,11 +183,23 @@ void CDlgUpload::OnCardClicked() {
   UpdateControls();
 }
 
+void CDlgUpload::OnNameChange() {
+  projectName = StoredFileName(Item(up::ProjectName).text());
+  UpdateControls();
+}
+
 void CDlgUpload::OnOK() {
   if (!modelSelected) return;
   if (!UpdateData(true)) return;
+  // The name becomes the uploaded file's name: a name no file can have is refused here.
+  if (!IsValidFileTitle(projectName)) {
+    ShowWarning(kInvalidInput, kNameInvalid);
+    SetFocusTo(up::ProjectName);
+    return;
+  }
   if (cardCopy || usbTransfer) {
     TransferRequest request{upload ? 1 : 2, thirdGeneration, usbCapable, std::string(), false};
+    request.uploadName = UploadBaseName(projectName);
     const bool ok = cardCopy ? host_.RunCardCopy(request) : host_.RunUsbTransfer(request);
     if (ok) EndDialog(plat::kIdOk);
     return;

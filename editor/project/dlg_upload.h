@@ -30,9 +30,14 @@ class CDlgUpload : public plat::Dialog {
   void UpdateControls();
   void OnUsbClicked();
   void OnCardClicked();
+  void OnNameChange();
 
   DownloadHost& host_;
 };
+
+// The base name of the files an upload under the project name makes in the upload folder: the
+// name upper-cased as the panel's files are named ("Noname" gives "NONAME").
+std::string UploadBaseName(const std::string& projectName);
 
 // The loader's arguments for an upload (or the sending of an uploaded file) over a serial port.
 std::vector<std::string> SerialUploadArguments(const std::string& loader, bool upload, const PanelModel& model,

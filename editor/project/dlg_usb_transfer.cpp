@@ -70,7 +70,7 @@ void CDlgUsbTransfer::OnOK() {
     v.height = m->height;
   }
   v.panelFolder = std::string(kDevices[std::clamp(deviceIndex, 0, 3)]) + kFolders[0];
-  v.localFile = request_.mode == 0 ? request_.file : s.uploadFolder() + "NONAME.YP6";
+  v.localFile = request_.mode == 0 ? request_.file : s.uploadFolder() + request_.uploadName + ".YP6";
   if (request_.mode == 1) {
     if (!FolderExists(s.uploadFolder())) MakeFolder(s.uploadFolder());
     DeleteFileIfExists(v.localFile);

@@ -1,8 +1,10 @@
 #include "editor/project/restore_uploaded.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editor/app/upload_archive_record.h"
+#include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/pickers.h"
@@ -30,33 +32,45 @@ void CopyFailed(const std::string& file) { ShowWarningIdsWithText(kCopyFailed, f
 
 }  // namespace
 
+std::vector<UploadedFile> ListUploadedFiles(const std::string& folder) {
+  std::vector<UploadedFile> out;
+  for (int k = 0; k < 3; ++k) {
+    const std::string ext = std::string(kUploadFileKinds[k].file).substr(6);  // ".YP5", ...
+    std::vector<std::string> names;
+    ListFolderFiles(names, folder, ext.c_str());
+    std::sort(names.begin(), names.end());
+    for (std::string& n : names) out.push_back(UploadedFile{std::move(n), k});
+  }
+  return out;
+}
+
 std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent) {
   const std::string temp = app.programFolder() + kTempFolder;
   if (!FolderExists(temp) && !MakeFolder(temp)) return {};
   if (!DeleteFolderFiles(temp)) return {};
 
-  std::vector<int> present;
-  for (int k = 0; k < 3; ++k)
-    if (FileExists(app.uploadFolder() + kUploadFileKinds[k].file)) present.push_back(k);
+  // Each upload is named after the project name it was made under.
+  const std::vector<UploadedFile> present = ListUploadedFiles(app.uploadFolder());
   if (present.empty()) {
     ShowWarning(kNoUpload, kNoUploadWhy);
     return {};
   }
-  int kind = present[0];
+  size_t chosen = 0;
   if (present.size() > 1) {
     std::vector<std::string> lines;
     const int edition = app.editionNumber() == 1 ? 0 : 1;
-    for (int k : present) lines.push_back(std::string(kUploadFileKinds[k].file) + qxres::LoadString(kSeries[k][edition]));
+    for (const UploadedFile& f : present)
+      lines.push_back(ShownFileName(f.name) + qxres::LoadString(kSeries[f.kind][edition]));
     const plat::Rect at = parent ? parent->windowRect() : plat::Rect{};
     CDlgBrowse picker(at.left + 40, at.top + 40, 0, lines, parent);
     if (picker.DoModal() != plat::kIdOk || picker.selected < 0 || picker.selected >= static_cast<int>(present.size()))
       return {};
-    kind = present[static_cast<size_t>(picker.selected)];
+    chosen = static_cast<size_t>(picker.selected);
   }
-  const UploadFileKind& upload = kUploadFileKinds[kind];
+  const UploadFileKind& upload = kUploadFileKinds[present[chosen].kind];
 
   plat::WaitCursor wait;
-  const std::string file = app.uploadFolder() + upload.file;
+  const std::string file = app.uploadFolder() + present[chosen].name;
   const int64_t length = GetFileSizeByName(file);
   if (length < 0) {
     ShowFileError(kCannotOpen, file.c_str(), kFileWhy);

@@ -478,6 +478,15 @@ void CParamPane::TakeFields() {
 }
 
 bool CParamPane::CheckValues() {
+  // A station is a number: one left empty is refused as a bad number is (the build would refuse
+  // its device). A lamp's second station may stay empty while its device does.
+  if (Item(ctl::Station).text().empty())
+    return plat::Exchange(*this, true).Fail(sheet_text::kWholeNumber, ctl::Station);
+  for (const FieldMap& f : def_.fields) {
+    if (f.ctrl != ctl::SecondStation || f.bind != Bind::Text) continue;
+    if (Item(ctl::SecondStation).text().empty() && !Item(ctl::SecondDeviceEdit).text().empty())
+      return plat::Exchange(*this, true).Fail(sheet_text::kWholeNumber, ctl::SecondStation);
+  }
   if (def_.counts.count == 0) return true;
   if (!UpdateData(true)) return false;
   for (const CountRule& c : def_.counts) {

@@ -194,15 +194,6 @@ void RegisterToolCommands(CQxView& view) {
           if (IsScreenDocKind(k) || IsLibraryPartDocKind(k)) v->SetEditState(t.state);
         });
         break;
-      case kCmdCharacter:
-        // The text the user types next goes into the panel's field, each time the tool is
-        // chosen (also again while it is at work and its panel open).
-        view.OnCommand(t.id, [v, t] {
-          v->SetEditState(t.state);
-          const ToolCommandServices& s = GetToolCommandServices();
-          if (InRange(v->editState(), t.firstChecked, t.lastChecked) && s.focusCharacterPanel) s.focusCharacterPanel();
-        });
-        break;
       default: view.OnCommand(t.id, [v, t] { v->SetEditState(t.state); }); break;
     }
   }

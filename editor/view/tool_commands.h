@@ -12,8 +12,6 @@ struct ToolCommandServices {
   std::function<bool()> isPanelCode200to399;
   // The main window's rectangle on the desktop; none: the frame the view's child window lies in.
   std::function<std::optional<plat::Rect>()> mainWindowRect;
-  // Gives the keyboard to the Character panel's field (the Character tool was chosen).
-  std::function<void()> focusCharacterPanel;
 };
 
 ToolCommandServices& GetToolCommandServices();

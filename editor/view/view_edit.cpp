@@ -50,12 +50,6 @@ int CursorResource(int index) {
   }
 }
 
-plat::PenStyle PenStyleOf(int style) { return style == 2 ? plat::PenStyle::Dot : plat::PenStyle::Solid; }
-
-Rect16 Widen(const Rect16& r, int by) {
-  return Rect16{MakePoint16(r.tl.x - by, r.tl.y - by), MakePoint16(r.br.x + by, r.br.y + by)};
-}
-
 // States whose move routine shows the Shift constraint, and those that show Ctrl's centre mode.
 bool ShiftRedrawState(EditStateId s) {
   switch (s) {
@@ -677,7 +671,10 @@ void CQxView::OnKeyRelease(int key, int, uint32_t keyFlags) {
 void CQxView::OnSetFocus() {
   if (displayInfo_.zoom == 0) return;
   const ViewEnvironment& env = GetViewEnvironment();
-  if (const uint16_t type = StateToDrawingType(editState_); type != 0 && env.showDrawingAttributePanel)
+  // An open panel follows the tool of the view that gets the keyboard; a panel the user closed
+  // stays closed.
+  const bool panelOpen = env.drawingAttributePanelOpen && env.drawingAttributePanelOpen();
+  if (const uint16_t type = StateToDrawingType(editState_); type != 0 && panelOpen && env.showDrawingAttributePanel)
     env.showDrawingAttributePanel(type);
   // The keys may have changed while another window had the focus.
   shiftLatch_ = plat::CurrentUi().KeyHeld(plat::vk::kShift) ? 1 : 0;

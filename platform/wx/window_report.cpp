@@ -198,7 +198,7 @@ std::string BuildReport() {
   for (const wxi::ChildReport& c : wxi::ChildWindows())
     out += "child\t" + std::string(c.active ? "1" : "0") + "\t" + (c.shown ? "1" : "0") + "\t" + Field(c.caption) +
            "\t" + Rect4(wxRect(c.viewX, c.viewY, c.viewW, c.viewH)) + "\t" + std::to_string(c.scrollX) + "\t" +
-           std::to_string(c.scrollY) + "\n";
+           std::to_string(c.scrollY) + "\t" + (c.focused ? "focus" : "-") + "\n";
   out += "end\n";
   return out;
 }

@@ -4,7 +4,7 @@
 // program write there (through a temporary file and a rename) every shown top-level window with
 // its place, the controls in it with their places, states and texts, the rows its lists and trees
 // show, the states of the menu bar's items and the child windows of the frames (with the place of
-// each one's view on the screen and its scroll position). Off by default.
+// each one's view on the screen, its scroll position and whether it has the keyboard). Off by default.
 #include <string>
 
 namespace plat {

@@ -23,6 +23,7 @@
 #include <wx/tglbtn.h>
 #include <wx/toplevel.h>
 #include <wx/tooltip.h>
+#include <wx/utils.h>
 #include <wx/vlbox.h>
 
 #include <algorithm>
@@ -356,10 +357,26 @@ void NativePeer::Create(Control& c) {
       if (c.kind() == CtrlKind::RichEdit || (c.style() & style::kEditMultiLine)) st |= wxTE_MULTILINE;
       if (c.style() & style::kEditReadOnly) st |= wxTE_READONLY;
       auto* t = new wxTextCtrl(host_, id, W(c.text()), p, s, st);
-      t->Bind(wxEVT_TEXT, [this, cid, t](wxCommandEvent&) {
+      // A digits-only field refuses any other character: its text and selection stay as they were
+      // before the key (the toolkit has already put the character in, over the selection).
+      auto before = std::make_shared<std::pair<long, long>>(0, 0);
+      t->Bind(wxEVT_KEY_DOWN, [t, before](wxKeyEvent& e) {
+        t->GetSelection(&before->first, &before->second);
+        e.Skip();
+      });
+      t->Bind(wxEVT_TEXT, [this, cid, t, before](wxCommandEvent&) {
         std::string now = U(t->GetValue());
         Control* m = model_.Find(cid);
         if (!m || m->text() == now) return;
+        auto others = [](const std::string& text) {
+          return std::count_if(text.begin(), text.end(), [](char ch) { return ch < '0' || ch > '9'; });
+        };
+        if ((m->style() & style::kEditNumber) && others(now) > others(m->text())) {
+          t->ChangeValue(W(m->text()));
+          t->SetSelection(before->first, before->second);
+          wxBell();
+          return;
+        }
         User(cid, [&] { model_.UserSetText(cid, now); });
       });
       t->Bind(wxEVT_TEXT_PASTE, [this, cid, t](wxClipboardTextEvent& e) {
@@ -548,7 +565,14 @@ void NativePeer::Sync(Control& c) {
         if (limit != 0 && shown.length() > limit) limit = 0;
         t->SetMaxLength(limit);
       }
-      if (t->GetValue() != shown) t->ChangeValue(shown);
+      if (const wxString now = t->GetValue(); now != shown) {
+        // A text the program lengthened (a log that grows by lines) gets only its new end, so
+        // that the toolkit lays out only what is new; its change report finds the model's text.
+        if ((c.style() & style::kEditMultiLine) && shown.length() > now.length() && shown.StartsWith(now))
+          t->AppendText(shown.Mid(now.length()));
+        else
+          t->ChangeValue(shown);
+      }
       auto& look = looks_[c.id()];
       if (look.first != c.font() || look.second != c.tabStops()) {
         look = {c.font(), c.tabStops()};

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/modeless_activation.h"
 #include "platform/wx/wx_peer.h"
 
 namespace plat {
@@ -347,7 +348,9 @@ wxDialog* BuildDialog(WxUi::Impl& impl, Dialog& d, NativePeer*& peerOut) {
   peer->Build();
   peer->building_ = false;
   BuildPendingPanes(impl, d);
-  if (d.focus() != 0) peer->FocusChanged(d, d.focus());
+  // A window that opens inactive takes its field's focus only when it is activated (below): given
+  // now, the toolkit would count the keyboard as gone from the window the user works in.
+  if (d.focus() != 0 && !OpensInactive(d)) peer->FocusChanged(d, d.focus());
   // The native dialog is destroyed at idle time, after the model and maybe the back end have
   // gone: its late events (a move from the window system, say) are dropped.
   std::weak_ptr<bool> alive = peer->Alive();
@@ -559,9 +562,26 @@ bool WxUi::CreateModeless(Dialog& d) {
   Size inner = DialogUnitsToPixels(d.tmpl().size);
   peer->NoteWindowSize(Size{inner.cx + 6, inner.cy + 6 + 20});
   peer->WindowChanged(d);
-  dlg->Show();
+  // A window that opens inactive leaves the keyboard where the user works: the window manager is
+  // told not to give it the focus as it maps.
+  if (OpensInactive(d)) dlg->ShowWithoutActivating();
+  else dlg->Show();
   return true;
 }
+
+namespace wxi {
+
+void ShowModelessWindow(WxUi::Impl& impl, Dialog& d, bool show) {
+  auto it = impl.peers.find(&d);
+  if (it == impl.peers.end()) return;
+  wxWindow* host = it->second->host();
+  auto* top = dynamic_cast<wxTopLevelWindow*>(host);
+  if (!show) host->Hide();
+  else if (top) top->ShowWithoutActivating();
+  else host->Show();
+}
+
+}  // namespace wxi
 
 void WxUi::DestroyModeless(Dialog& d) {
   auto& pending = impl_->pendingPanes;

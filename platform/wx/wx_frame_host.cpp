@@ -129,6 +129,7 @@ class FrameHost : public FramePeer {
       if (!alive.expired()) MenuOpening(e.GetMenu());
     });
     frame_->Bind(wxEVT_CHAR_HOOK, [this, alive](wxKeyEvent& e) {
+      if (!alive.expired() && MoveBetweenPanes(e)) return;
       int vk = VirtualKey(e.GetKeyCode());
       bool used = !alive.expired() && vk != 0 && model_.UserFrameKey(vk, e.ShiftDown(), e.ControlDown(), e.AltDown());
       if (!used) e.Skip();
@@ -294,6 +295,21 @@ class FrameHost : public FramePeer {
       barPeer_->User(0, [&] { bar->UserResize(now); });
     });
     return barPanel_;
+  }
+
+  // The keyboard between the work space and the dialog bar, as between a desktop program's panes:
+  // F6 goes from the screen windows to the bar's first field and back, Escape from the bar back
+  // to the active screen window. True when the key was used so.
+  bool MoveBetweenPanes(const wxKeyEvent& e) {
+    const int code = e.GetKeyCode();
+    const bool f6 = code == WXK_F6 && !e.ControlDown() && !e.AltDown() && !e.ShiftDown();
+    const bool escape = code == WXK_ESCAPE && !e.HasAnyModifiers();
+    if ((!f6 && !escape) || !barPanel_ || !barPanel_->IsShown()) return false;
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool inBar = focus && (focus == barPanel_ || barPanel_->IsDescendant(focus));
+    if (inBar) return wxi::FocusWorkSpace(client_);
+    const bool inSpace = focus && (focus == client_ || client_->IsDescendant(focus));
+    return f6 && inSpace && wxi::FocusFirstLiveControl(barPanel_);
   }
 
   // What decides the native bars' layout (states excluded).

@@ -574,12 +574,31 @@ std::vector<ChildReport> ChildWindows() {
           const wxRect at = canvas->GetScreenRect();
           r.viewX = at.x, r.viewY = at.y, r.viewW = at.width, r.viewH = at.height;
           r.scrollX = v->scrollPosition().x, r.scrollY = v->scrollPosition().y;
+          r.focused = wxWindow::FindFocus() == canvas;
         }
       }
       out.push_back(r);
     }
   }
   return out;
+}
+
+bool FocusWorkSpace(wxWindow* space) {
+  for (const auto& [model, host] : MdiHosts()) {
+    if (host->space != space || !host->model->active()) continue;
+    ChildFrame* active = host->model->active();
+    host->focused = active;
+    if (Dialog* form = active->form()) {
+      if (form->focus() == 0) return false;
+      form->SetFocusTo(form->focus());
+      return true;
+    }
+    if (ScrollView* view = active->view()) {
+      FocusView(*view);
+      return true;
+    }
+  }
+  return false;
 }
 
 // The view window the pointer was last in shows the cursor shape (set by wx_view.cpp).

@@ -53,6 +53,7 @@ struct ChildReport {
   // position: where the program's pixel (0, 0) stands.
   int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
   int scrollX = 0, scrollY = 0;
+  bool focused = false;  // its view has the keyboard
 };
 std::vector<ChildReport> ChildWindows();
 
@@ -66,6 +67,9 @@ void PlaceView(ScrollView& v);
 void PlaceForm(ChildFrame& c);
 // Gives the keyboard to a view's window.
 void FocusView(ScrollView& v);
+// Gives the keyboard to the active child window of a frame's work space (its view, or the field
+// of its form that last had it); false when there is none.
+bool FocusWorkSpace(wxWindow* space);
 // The window a view draws in, or nullptr.
 wxWindow* ViewCanvas(const ScrollView& v);
 // The window a box or a modal dialog with no owner of its own belongs to: the active window, else

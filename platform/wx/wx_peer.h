@@ -158,6 +158,11 @@ struct WxUi::Impl {
   }
 };
 
+namespace wxi {
+// Hides a modeless dialog's native window, or shows it again without taking the keyboard.
+void ShowModelessWindow(WxUi::Impl& impl, Dialog& d, bool show);
+}  // namespace wxi
+
 // A model window's timer: each tick goes to the window, and a dialog that ended in it closes.
 class ModelTimer : public wxTimer {
  public:

@@ -117,10 +117,12 @@ WxUi::WxUi() : impl_(std::make_unique<Impl>()) {
     return impl->modal.empty() ? nullptr : impl->modal.back();
   };
   SetModelessActivator([this](Dialog& d) { ActivateModeless(d); });
+  SetModelessShower([impl = impl_.get()](Dialog& d, bool show) { wxi::ShowModelessWindow(*impl, d, show); });
 }
 
 WxUi::~WxUi() {
   SetModelessActivator({});
+  SetModelessShower({});
   impl_->pointerHooks.reset();
   impl_->grab.Release();
   impl_->timers.clear();

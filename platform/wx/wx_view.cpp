@@ -187,11 +187,12 @@ class ViewHost : public wxWindow {
       down_.erase(k.virtualKey);
     }
     model_.UserKey(down, k.virtualKey, 1, flags);
-    // Lets the character of a key follow. The arrow keys have none, and left to the toolkit they
-    // would move the keyboard to the next window in the frame: the view keeps them.
+    // Lets the character of a key follow. The arrow keys and Tab have none, and left to the
+    // toolkit they would move the keyboard to the next window in the frame (the reference bar):
+    // the view keeps them.
     const bool arrow = k.virtualKey == vk::kLeft || k.virtualKey == vk::kUp || k.virtualKey == vk::kRight ||
                        k.virtualKey == vk::kDown;
-    e.Skip(down && !arrow);
+    e.Skip(down && !arrow && k.virtualKey != vk::kTab);
   }
 
   ScrollView& model_;

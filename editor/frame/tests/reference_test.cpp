@@ -4,6 +4,7 @@
 #include "editor/app/memory_report.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
+#include "platform/ui/view.h"
 #include "model/drawing_record.h"
 
 namespace {
@@ -141,7 +142,39 @@ TEST_F(Reference, BarAndWindowShowTheChosenView) {
   EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
   EXPECT_EQ(f.referenceWindow()->Item(ctl::ReferenceWindow::Text).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\r\n");
   bar.UserClick(ctl::ReferenceBarPane::Popup);
-  EXPECT_EQ(f.referenceWindow(), nullptr);
+  ASSERT_NE(f.referenceWindow(), nullptr);
+  EXPECT_TRUE(f.referenceWindow()->hidden());
+}
+
+// The window is hidden and shown again, not made anew: the size the user gave it stays, and it
+// shows without taking the keyboard from the window that has it. Escape hides it too.
+TEST_F(Reference, TheWindowKeepsItsSizeFromShowToShow) {
+  auto app = MakeApp();
+  ASSERT_EQ(Start(*app), 1);
+  CMainFrame& f = Frame(*app);
+  CReferenceBar& bar = f.referenceBar();
+  bar.UserClick(ctl::ReferenceBarPane::Popup);
+  CDlgReference* shown = f.referenceWindow();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->hidden());
+  plat::Rect r = shown->windowRect();
+  r.left -= 120;
+  r.top -= 60;
+  shown->MoveWindow(r);  // the user drags its top-left corner
+  bar.UserClick(ctl::ReferenceBarPane::Popup);
+  ASSERT_EQ(f.referenceWindow(), shown);
+  EXPECT_TRUE(shown->created());
+  EXPECT_TRUE(shown->hidden());
+  bar.UserClick(ctl::ReferenceBarPane::Popup);
+  ASSERT_EQ(f.referenceWindow(), shown);
+  EXPECT_FALSE(shown->hidden());
+  EXPECT_EQ(shown->windowRect().Width(), r.Width());
+  EXPECT_EQ(shown->windowRect().Height(), r.Height());
+  shown->UserKeyDown(plat::vk::kEscape);
+  EXPECT_EQ(f.referenceWindow(), shown);
+  EXPECT_TRUE(shown->hidden());
+  bar.UserClick(ctl::ReferenceBarPane::Popup);
+  EXPECT_FALSE(shown->hidden());
 }
 
 // The bar and the window show the open project's build files: once the project closes, its

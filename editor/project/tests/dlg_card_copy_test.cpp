@@ -96,6 +96,30 @@ TEST_F(CardCopy, ThirdGenerationLayouts) {
   EXPECT_EQ(ReadFile(card + "/YraCE/UserData.YP6"), "uploaded");
 }
 
+// An upload made under a project name of the user's has that name in the upload folder, and
+// the same name is sent back; the default upload beside it stays as it is.
+TEST_F(CardCopy, UploadsFollowTheProjectName) {
+  WriteFile(app.uploadFolder() + "NONAME.YP5", "default");
+  WriteFile(card + "/Folder1/Screen.YP5", "panel");
+  WriteFile(card + "/Folder1/Screen.CTL", "ctl");
+  auto run = [&](int mode) {
+    CDlgCardCopy d(app, mode, false, false, built);
+    d.uploadName = "LINE2";
+    plat::OpenDialog open(d);
+    ui.QueueFolderAnswer(card);
+    d.UserClick(1037);
+    d.UserClick(1);
+    return d.IsOpen() ? -1 : d.result();
+  };
+  EXPECT_EQ(run(1), plat::kIdOk);
+  EXPECT_EQ(ReadFile(app.uploadFolder() + "LINE2.YP5"), "panel");
+  EXPECT_EQ(ReadFile(app.uploadFolder() + "LINE2.CTL"), "ctl");
+  EXPECT_EQ(ReadFile(app.uploadFolder() + "NONAME.YP5"), "default");
+  WriteFile(app.uploadFolder() + "LINE2.YP5", "edited");
+  EXPECT_EQ(run(2), plat::kIdOk);
+  EXPECT_EQ(ReadFile(card + "/Folder1/Screen.YP5"), "edited");
+}
+
 TEST_F(CardCopy, AFolderThatCannotBeMadeKeepsTheDialogOpen) {
   WriteFile(card + "/Folder2", "a file in the way");
   EXPECT_EQ(Run(0, 450), -1);

@@ -115,3 +115,46 @@ TEST_F(UploadDialog, CardModesFollowTheDirection) {
   EXPECT_EQ(host.card[1].mode, 2);
   EXPECT_TRUE(host.card[0].thirdGeneration);
 }
+
+// The project name the user types names the uploaded file, on every channel; a name no file can
+// have is refused at OK (E200 "Name invalid.", the field has the keyboard, the dialog stays).
+TEST_F(UploadDialog, TheTypedProjectNameNamesTheUpload) {
+  {
+    CDlgUpload d(host, true);
+    plat::OpenDialog open(d);
+    Choose(d, "410");
+    EXPECT_EQ(d.Item(1045).text(), "Noname");
+    EXPECT_TRUE(d.Item(1045).enabled());
+    d.UserSetText(1045, "line2");
+    EXPECT_EQ(d.Item(1078).text(), app.uploadFolder() + "LINE2.YP5");
+    d.UserClick(1);
+    EXPECT_EQ(host.loaderStarts, 1);
+    EXPECT_EQ(d.filePath, app.uploadFolder() + "LINE2.YP5");
+  }
+  for (bool upload : {true, false}) {
+    CDlgUpload d(host, upload);
+    plat::OpenDialog open(d);
+    Choose(d, "710");
+    d.UserClick(1531);  // over the card
+    d.UserSetText(1045, "\xE8\x83\xBD\xE5\x8A\x9B");  // 能力
+    EXPECT_EQ(d.Item(1078).text(), app.uploadFolder() + "\xE8\x83\xBD\xE5\x8A\x9B.YP6");
+    d.UserClick(1);
+  }
+  ASSERT_EQ(host.card.size(), 2u);
+  EXPECT_EQ(host.card[0].uploadName, "\x94\x5C\x97\xCD");  // as stored, in the code page
+  EXPECT_EQ(host.card[1].uploadName, "\x94\x5C\x97\xCD");
+  for (const char* bad : {"", "A.B", "NINECHARS", "CON", "A|B"}) {
+    SCOPED_TRACE(bad);
+    CDlgUpload d(host, true);
+    plat::OpenDialog open(d);
+    Choose(d, "610");
+    d.UserSetText(1045, bad);
+    ui.boxes.Clear();
+    d.UserClick(1);
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_TRUE(Shown("Name invalid."));
+    EXPECT_EQ(d.focus(), 1045u);
+  }
+  EXPECT_EQ(host.card.size(), 2u);
+  EXPECT_TRUE(host.usb.empty());
+}

@@ -55,6 +55,22 @@ TEST_F(UsbTransfer, UploadReplacesTheOldFileAndStartsTheLoader) {
   EXPECT_FALSE(std::filesystem::exists(app.uploadFolder() + "NONAME.YP6"));
 }
 
+// An upload under a project name of the user's replaces that name's file and no other.
+TEST_F(UsbTransfer, UploadUnderANameReplacesThatNamesFile) {
+  app.proj.panel = "610";
+  FakeDownloadHost host(app);
+  WriteFile(app.uploadFolder() + "NONAME.YP6", "default");
+  WriteFile(app.uploadFolder() + "LINE2.YP6", "old");
+  TransferRequest request{1, true, true, "", false};
+  request.uploadName = "LINE2";
+  CDlgUsbTransfer d(host, request);
+  plat::OpenDialog open(d);
+  d.UserClick(1);
+  EXPECT_EQ(host.loaderStarts, 1);
+  EXPECT_FALSE(std::filesystem::exists(app.uploadFolder() + "LINE2.YP6"));
+  EXPECT_EQ(ReadFile(app.uploadFolder() + "NONAME.YP6"), "default");
+}
+
 // A loader that cannot start is reported with E239, and the dialog still closes with OK.
 TEST_F(UsbTransfer, ALoaderThatCannotStartIsReportedAndTheDialogCloses) {
   FakeDownloadHost host(app);

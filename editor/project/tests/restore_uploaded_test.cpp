@@ -10,6 +10,7 @@
 #include "editor/project/project_commands.h"
 #include "editor/project/restore_project.h"
 #include "editor/project/tests/project_fixture.h"
+#include "platform/base/path.h"
 #include "platform/lha/lha.h"
 
 namespace fs = std::filesystem;
@@ -160,6 +161,20 @@ TEST_F(RestoreUploaded, SeveralUploadFilesAreOfferedInTheirOrder) {
   });
   EXPECT_EQ(ExtractUploadedProject(app), app.prog + "QX_TMP/OLD.CFG");
   EXPECT_EQ(offered, (std::vector<std::string>{"NONAME.YP5(QD2series)", "NONAME.YP3(QD1series)", "NONAME.YP6(QD3series)"}));
+  // Uploads made under other project names are offered too, by kind and then by name; a
+  // Japanese name reads as the user typed it.
+  fs::copy_file(app.uploadFolder() + "NONAME.YP5", app.uploadFolder() + "LINE2.YP5");
+  fs::copy_file(app.uploadFolder() + "NONAME.YP5", plat::DiskPath(app.uploadFolder() + "\x94\x5C\x97\xCD.YP5"));
+  offered.clear();
+  ui.OnModal(243, [&](plat::Dialog& d) {
+    for (int i = 0; i < d.Item(1253).count(); ++i) offered.push_back(d.Item(1253).ItemText(i));
+    d.UserSelect(1253, 0);
+    d.UserClick(plat::kIdOk);
+  });
+  EXPECT_EQ(ExtractUploadedProject(app), app.prog + "QX_TMP/SAMPLE.PRO");
+  EXPECT_EQ(offered, (std::vector<std::string>{"LINE2.YP5(QD2series)", "NONAME.YP5(QD2series)",
+                                               "\xE8\x83\xBD\xE5\x8A\x9B.YP5(QD2series)",
+                                               "NONAME.YP3(QD1series)", "NONAME.YP6(QD3series)"}));
   // A cancelled choice ends the command.
   ui.OnModal(243, [](plat::Dialog& d) { d.EndDialog(plat::kIdCancel); });
   EXPECT_EQ(ExtractUploadedProject(app), "");

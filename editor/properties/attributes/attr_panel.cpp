@@ -1,9 +1,8 @@
 #include "editor/properties/attributes/attr_panel.h"
 
 #include "editor/properties/attributes/attr_content_dialogs.h"
-#include "editor/properties/attributes/attr_ids.h"
-#include "platform/ui/modeless_activation.h"
 #include "editor/properties/attributes/attr_shape_dialogs.h"
+#include "platform/ui/modeless_activation.h"
 
 std::unique_ptr<CDlgDrawAttr> MakeDrawAttrDialog(uint16_t type, uint32_t modal, const char* caption,
                                                  const ColorRef* table, int count, DrawingDefaults& set,
@@ -50,13 +49,9 @@ void CAttrPanelHost::ShowPanel(uint16_t type, const ColorRef* table, int count) 
     dock.bottom -= hooks_.statusBarHeight ? hooks_.statusBarHeight() : 0;
     panel_->SetDock(dock);
   }
-  if (!panel_->Create()) panel_.reset();
-}
-
-void CAttrPanelHost::FocusTextField() {
-  if (!panel_ || !panel_->created() || panel_->drawingType() != kDrawText) return;
-  panel_->SetFocusTo(ctl::CharacterDialog::Text);
-  plat::ActivateModeless(*panel_);
+  // The panel opens beside the view, which keeps the keyboard: arrows and Return go on acting on
+  // the screen after a tool is chosen. A click gives the panel the keyboard.
+  if (!plat::CreateInactive(*panel_)) panel_.reset();
 }
 
 void CAttrPanelHost::ClosePanel() {

@@ -32,9 +32,6 @@ class CAttrPanelHost {
   void ClosePanel();
   // The view's "Set the attribute": closes an open panel, else opens the one of the tool.
   void TogglePanel(uint16_t type, const ColorRef* table, int count);
-  // Gives the keyboard to the field of an open Character panel, so that the text the user types
-  // next goes in there (the tool was chosen again while its panel stayed open).
-  void FocusTextField();
   CDlgDrawAttr* panel() const { return panel_.get(); }
 
  private:

@@ -140,8 +140,9 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
 }
 
 // "Property of arrangement parts" typed at as a user types: the station field of the switch's pane
-// takes digits only ("M0999" showed "M09"); Escape there hands the focus to the operation
-// parameter list, and Escape in the list cancels the dialog (the list kept the key).
+// takes digits only ("M0999" showed "M09"), and a refused letter leaves its text and selection;
+// Escape there hands the focus to the operation parameter list, and Escape in the list cancels the
+// dialog (the list kept the key).
 TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   if (!plat::HaveWx()) GTEST_SKIP() << "no display";
   if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
@@ -168,6 +169,16 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "M0999"}), 0);
   for (int i = 0; i < 40 && pane.Item(1145).text() != "099"; ++i) plat::PumpWxEvents(1);
   EXPECT_EQ(pane.Item(1145).text(), "099");
+  // A letter typed over the selected number is refused and changes nothing: the number and its
+  // selection stay, so a digit typed next replaces it.
+  EXPECT_EQ(plat::Xdotool({"key", "ctrl+a"}), 0);
+  EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "a"}), 0);
+  plat::PumpWxEvents(10);
+  EXPECT_EQ(pane.Item(1145).text(), "099");
+  EXPECT_EQ(ui.NativeText(pane, 1145), "099");
+  EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "7"}), 0);
+  for (int i = 0; i < 40 && pane.Item(1145).text() != "7"; ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(pane.Item(1145).text(), "7");
   EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
   for (int i = 0; i < 40 && !ui.HasNativeFocus(dlg, ctl::OperationList); ++i) plat::PumpWxEvents(1);
   EXPECT_TRUE(ui.HasNativeFocus(dlg, ctl::OperationList));

@@ -99,6 +99,33 @@ TEST_F(ArrangeTest, OkWritesANewRecordWithTheEditedValues) {
   ClearDrawingTable(back.drawings);
 }
 
+// A letter typed over the station's selected number changes nothing; a station left empty is
+// refused at OK (the E200 pair, the focus on the field, the dialog open) and the record keeps
+// its station until a number is given.
+TEST_F(ArrangeTest, AnEmptyStationIsRefusedAtOk) {
+  RecordBytes rec = Record();
+  int result = Run(rec, [this](CDlgArrangeProperty& d) {
+    plat::Dialog& pane = *d.host().pane();
+    pane.Item(1145).SetSel(0, -1);
+    pane.UserType(1145, "a");
+    EXPECT_EQ(pane.Item(1145).text(), "01");
+    EXPECT_EQ(pane.Item(1145).SelectedText(), "01");
+    pane.UserSetText(1145, "");
+    d.UserClick(plat::kIdOk);
+    EXPECT_TRUE(d.IsOpen());
+    EXPECT_EQ(LastBox(), Invalid("Enter a whole number."));
+    EXPECT_EQ(pane.focus(), 1145);
+    pane.UserType(1145, "3");
+    d.UserClick(plat::kIdOk);
+  });
+  ASSERT_EQ(result, plat::kIdOk) << LastBox();
+  LibraryPartData back;
+  ASSERT_TRUE(LoadPartContent(rec, back));
+  EXPECT_EQ(RecText(back.controls.slots[0].record, 114, 4), "3");
+  ClearControlTable(back.controls);
+  ClearDrawingTable(back.drawings);
+}
+
 TEST_F(ArrangeTest, CancelLeavesTheRecord) {
   RecordBytes rec = Record();
   RecordBytes before = rec;

@@ -136,6 +136,33 @@ TEST_F(PaneTest, StationFieldsTakeDigitsOnly) {
   }
 }
 
+// A station left empty is refused as a bad number is: the E200 pair, the focus on the field and
+// the pane kept. A lamp's second station may stay empty while its device is empty too.
+TEST_F(PaneTest, AnEmptyStationIsRefused) {
+  for (const PaneDef& def : kParamPanes) {
+    SCOPED_TRACE(def.code);
+    CParamPane& p = Open(PaneRecord(def));
+    EXPECT_TRUE(p.CheckValues());
+    p.UserSetText(kStation, "");
+    EXPECT_FALSE(p.CheckValues());
+    EXPECT_EQ(LastBox(), "E200: Invalid input value.\n\nEnter a whole number.");
+    EXPECT_EQ(p.focus(), kStation);
+    EXPECT_TRUE(p.IsOpen());
+    p.UserSetText(kStation, "7");
+    EXPECT_TRUE(p.CheckValues());
+    for (const FieldMap& f : def.fields) {
+      if (f.ctrl != 1147 || f.bind != Bind::Text) continue;  // a lamp's second station
+      p.UserSetText(1148, "D200");
+      p.UserSetText(1147, "");
+      EXPECT_FALSE(p.CheckValues());
+      EXPECT_EQ(p.focus(), 1147);
+      p.UserSetText(1148, "");
+      EXPECT_TRUE(p.CheckValues());
+    }
+    Close();
+  }
+}
+
 TEST_F(PaneTest, StationNumberNeverReachesTheDeviceName) {
   CParamPane& p = Open(PaneRecord(*FindParamPane(kCtrlNumber)));
   p.UserSetText(kStation, "12345");

@@ -140,21 +140,6 @@ TEST_F(ToolCommands, EachToolButtonStartsItsToolAndShowsPressed) {
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32783}));
 }
 
-// The Character tool gives its panel's field the keyboard each time it is chosen: also again
-// while it is at work (the user clicked into the screen meanwhile), and not when another tool is.
-TEST_F(ToolCommands, CharacterToolHandsTheKeysToItsPanelEachTimeItIsChosen) {
-  Open(kDocScreen);
-  int focused = 0;
-  GetToolCommandServices().focusCharacterPanel = [&] { ++focused; };
-  ASSERT_TRUE(frame.RunCommand(32847));
-  EXPECT_EQ(focused, 1);
-  ASSERT_TRUE(frame.RunCommand(32847));
-  EXPECT_EQ(v.editState(), kEditTextTool);
-  EXPECT_EQ(focused, 2);
-  ASSERT_TRUE(frame.RunCommand(32844));
-  EXPECT_EQ(focused, 2);
-}
-
 TEST_F(ToolCommands, ButtonsAreCheckedOverTheWholeRangeOfTheirTool) {
   Open(kDocScreen);
   for (uint32_t n = kEditSelect; n <= kEditPastePosition; ++n) {

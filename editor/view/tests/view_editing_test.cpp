@@ -436,6 +436,24 @@ TEST_F(Coordinates, OnlyAnIdleStateIsLeftFromOutside) {
   EXPECT_EQ(b.v.editState(), kEditSelect);
 }
 
+// The keyboard coming back to a view with a tool at work switches an open panel to the tool's
+// type; a panel the user closed (Escape in it) stays closed.
+TEST_F(Coordinates, FocusSwitchesAnOpenPanelAndReopensNone) {
+  Blank b(100);
+  bool open = false;
+  std::vector<uint16_t> shown;
+  GetViewEnvironment().drawingAttributePanelOpen = [&] { return open; };
+  GetViewEnvironment().showDrawingAttributePanel = [&](uint16_t t) { shown.push_back(t); };
+  b.v.ChangeState(kEditRectTool);
+  b.v.UserFocus(true);
+  EXPECT_EQ(shown, std::vector<uint16_t>{});
+  open = true;
+  b.v.UserFocus(false);
+  b.v.UserFocus(true);
+  EXPECT_EQ(shown, std::vector<uint16_t>{0x110});
+  GetViewEnvironment().drawingAttributePanelOpen = nullptr;
+}
+
 TEST_F(Coordinates, TheAreaOfALibraryPartFollowsItsHandle) {
   Blank b(100, 640, 480, kDocLibraryPart);
   b.v.Flush();

@@ -267,12 +267,12 @@ TEST_F(AttrWindows, PanelsOpenWhereTheLastOneShowed) {
   frame.DestroyWindow();
 }
 
-// The Character panel beside the main window, typed at as a user types: with the main window
-// holding the keys (as after a click in the screen), choosing the tool again gives the panel's
-// field the keyboard and the typed text goes in; Alt and a menu letter typed in the field (one of
-// no control of the panel) open the main window's menu, whose command arrives, and no letter goes
+// The Character panel beside the main window, typed at as a user types: it opens without taking
+// the keyboard from the main window (where the screen's view has it); a click in its field gives
+// it the keyboard and the typed text goes in; Alt and a menu letter typed in the field (one of no
+// control of the panel) open the main window's menu, whose command arrives, and no letter goes
 // into the field.
-TEST_F(AttrWindows, CharacterPanelTakesTheKeysAndLeavesTheMenusToTheMainWindow) {
+TEST_F(AttrWindows, CharacterPanelTakesTheKeysWhenClickedAndLeavesTheMenusToTheMainWindow) {
   if (!plat::HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
   static const plat::ResourceSet menus = plat::ParseResources(R"RES(
@@ -291,8 +291,9 @@ end
   target.OnCommand(32844, [&] { ++opened; });
   frame.SetActiveTarget(&target);
   frame.SetMenu(menus.menus.at(1));
-  ASSERT_TRUE(frame.Create("Character main", plat::Rect{40, 40, 840, 640}));
+  ASSERT_TRUE(frame.Create("Owner of the panel", plat::Rect{40, 40, 840, 640}));
   plat::PumpWxEvents(5);
+  ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^Owner of the panel$", "windowactivate", "--sync"}), 0);
   CAttrPanelHost host(set, &frame,
                       {[] { return true; },
                        [] {
@@ -301,11 +302,24 @@ end
                        [] { return 24; }});
   host.ShowPanel(kDrawText, palette.data(), 16);
   ASSERT_NE(host.panel(), nullptr);
-  plat::PumpWxEvents(5);
-  ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^Character main$", "windowactivate", "--sync"}), 0);
-  host.FocusTextField();
-  for (int i = 0; i < 50 && xtest::ActiveTitle() == "Character main"; ++i) plat::PumpWxEvents(1);
-  EXPECT_NE(xtest::ActiveTitle(), "Character main");
+  // The panel shows (the window manager has mapped it) and the main window keeps the keyboard.
+  const std::string caption = host.panel()->caption();
+  for (int i = 0; i < 50 && !xtest::HasTopLevel(caption); ++i) plat::PumpWxEvents(1);
+  ASSERT_TRUE(xtest::HasTopLevel(caption)) << caption;
+  for (int i = 0; i < 20; ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(xtest::ActiveTitle(), "Owner of the panel");
+  // A click in the panel's field.
+  int px = 0, py = 0, pw = 0, ph = 0;
+  ASSERT_TRUE(xtest::FindByTitlePrefix(caption, px, py, pw, ph));
+  const plat::Rect units = host.panel()->Item(ctl::CharacterDialog::Text).pos();
+  const plat::Size centre =
+      ui.DialogUnitsToPixels(plat::Size{(units.left + units.right) / 2, (units.top + units.bottom) / 2});
+  EXPECT_EQ(plat::Xdotool({"mousemove", std::to_string(px + centre.cx), std::to_string(py + centre.cy), "click", "1"}),
+            0);
+  for (int i = 0; i < 50 && xtest::ActiveTitle() == "Owner of the panel"; ++i) plat::PumpWxEvents(1);
+  EXPECT_NE(xtest::ActiveTitle(), "Owner of the panel");
+  host.panel()->Item(ctl::CharacterDialog::Text).SetText("");
+  plat::PumpWxEvents(2);
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "RUN"}), 0);
   for (int i = 0; i < 40 && host.panel()->Item(ctl::CharacterDialog::Text).text() != "RUN"; ++i) plat::PumpWxEvents(1);
   EXPECT_EQ(host.panel()->Item(ctl::CharacterDialog::Text).text(), "RUN");
