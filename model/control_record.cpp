@@ -177,6 +177,11 @@ uint32_t GetControlRecordSize(RecordView rec) {
   return i->baseSize + uint32_t(i->entrySize) * uint32_t(EntryCount(rec, *i));
 }
 
+int GetControlRecordCount(RecordView rec) {
+  const ControlInfo* i = Info(RecType(rec));
+  return i && i->countOffset ? RecI16(rec, i->countOffset) : 0;
+}
+
 size_t GetControlOperationOffset(uint16_t type) {
   const ControlInfo* i = Info(type);
   return i ? i->operation : 0;

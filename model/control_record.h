@@ -54,6 +54,10 @@ uint32_t GetControlTypeTraits(uint16_t type);
 const char* GetControlTypeLetters(uint16_t type);
 // Size by type (and the entry count or text length in the record); 0 for another type.
 uint32_t GetControlRecordSize(RecordView rec);
+// The stored entry count (bars, lines, zones) or text byte count (large character lamp) as the
+// signed word it is; 0 for a type of fixed size or another code. The size counts a negative one
+// as none.
+int GetControlRecordCount(RecordView rec);
 // Offset of the operation parameter enable word; 0 for the clock indicator and other codes.
 size_t GetControlOperationOffset(uint16_t type);
 // Offset of the ream words (ream X, interval X, ream Y, interval Y); 0 for a type without them.

@@ -35,6 +35,7 @@ inline constexpr size_t kRectLeft = 0;
 inline constexpr size_t kRectTop = 2;
 inline constexpr size_t kRectRight = 4;
 inline constexpr size_t kRectBottom = 6;
+inline constexpr size_t kPointEntrySize = 4;  // a counted Point16 entry (the pipe's points)
 // Ream: four u16 words (ream X, interval X in dots, ream Y, interval Y in dots).
 inline constexpr size_t kReamX = 0;
 inline constexpr size_t kIntervalX = 2;
@@ -49,6 +50,7 @@ inline constexpr size_t kColorEntrySize = 6;
 inline constexpr size_t kLineColor = 0;
 inline constexpr size_t kLineStyle = 2;
 inline constexpr size_t kLineWidth = 4;
+inline constexpr size_t kLineEntrySize = 6;  // a counted line entry (the break line's lines)
 // Operation block: the enable word, 34 reserved bytes, the station and the device.
 inline constexpr size_t kEnable = 0;  // u16: 0 off, 1 on
 inline constexpr size_t kStation = 36;

@@ -10,6 +10,7 @@
 #include "model/control_record.h"
 #include "model/dbcs_map.h"
 #include "model/drawing_record.h"
+#include "model/pac_codes.h"
 #include "model/record_fields.h"
 
 namespace draxel {
@@ -195,26 +196,13 @@ void MonoShape(Mapper& m, const RecordContext& ctx, bool arc, uint8_t sector) {
   if (arc ? (noPattern || sector == 0) : (noPattern && m.C(18) == 2)) m.W(18, 0);
 }
 
-// Body sizes of the earlier drawing types with a fixed size.
-size_t EarlierDrawingSize(uint16_t type) {
-  switch (type) {
-    case 0x100: case 0x101: return 8;
-    case 0x102: case 0x103: return 13;
-    case 0x104: return 20;
-    case 0x105: case 0x107: return 12;
-    case 0x106: case 0x108: return 21;
-    case 0x10C: return 18;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
   uint16_t type = r.u16();
   if (!r.ok()) return {{}, kErrConvert};
-  size_t size = EarlierDrawingSize(type);
-  if (type == 0x109 || type == 0x10A) {
+  size_t size = GetFigureBodySize(type);
+  if (type == kFigPolyline || type == kFigSpline) {
     if (!r.has(7)) return {{}, kErrConvert};
     auto head = r.view(7);
     size_t n = RecU16(head, 5);
@@ -224,17 +212,17 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
     body.insert(body.end(), pts.begin(), pts.end());
     Attr at{RecU32(body, 0)};
     uint8_t arrow = body[4];
-    Mapper m(body, type == 0x109 ? kDrawPolyline : kDrawSpline,
-             (type == 0x109 ? kDrawPolylineSize : kDrawSplineSize) + 4 * n);
+    Mapper m(body, type == kFigPolyline ? kDrawPolyline : kDrawSpline,
+             (type == kFigPolyline ? kDrawPolylineSize : kDrawSplineSize) + 4 * n);
     LineWords(m, at, at.s());
     m.W(20, uint16_t(n));
     ArrowWords(m, at, arrow);
-    if (type == 0x10A) m.W(30, arrow & 3);
+    if (type == kFigSpline) m.W(30, arrow & 3);
     for (size_t i = 0; i < n; ++i) Point(m, 32 + 4 * i, m.Es(7 + 2 * i), m.Es(7 + 2 * n + 2 * i), ctx);
     m.Mono(ctx, {8}, false);
     return {m.Take(), 0};
   }
-  if (type == 0x10B) {
+  if (type == kFigText) {
     if (!r.has(13)) return {{}, kErrConvert};
     auto head = r.view(13);
     size_t len = head[12];
@@ -261,7 +249,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
   auto e = r.view(size);
   Attr at{RecU32(e, 0)};
   switch (type) {
-    case 0x100: {  // dot: a line of one point
+    case kFigDot: {  // a line of one point
       Mapper m(e, kDrawLine, kDrawLineSize);
       LineWords(m, at, at.s());
       PlainArrowWords(m);
@@ -271,7 +259,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {8}, false);
       return {m.Take(), 0};
     }
-    case 0x101: {  // paint
+    case kFigPaint: {
       Mapper m(e, kDrawFill, kDrawFillSize);
       m.W(8, at.paint());
       m.W(14, at.pattern());
@@ -285,7 +273,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       }
       return {m.Take(), 0};
     }
-    case 0x102: {  // line
+    case kFigLine: {
       Mapper m(e, kDrawLine, kDrawLineSize);
       LineWords(m, at, at.s());
       ArrowWords(m, at, e[12]);
@@ -294,7 +282,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {8}, false);
       return {m.Take(), 0};
     }
-    case 0x103: {  // rectangle
+    case kFigRectangle: {
       Mapper m(e, kDrawRect, kDrawRectSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
@@ -308,7 +296,7 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       MonoShape(m, ctx, false, 0);
       return {m.Take(), 0};
     }
-    case 0x104: {  // parallelogram
+    case kFigParallelogram: {
       Mapper m(e, kDrawParallelogram, kDrawParallelogramSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
@@ -318,30 +306,30 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
       MonoShape(m, ctx, false, 0);
       return {m.Take(), 0};
     }
-    case 0x105:
-    case 0x107: {  // circle, ellipse
+    case kFigCircle:
+    case kFigEllipse: {
       Mapper m(e, kDrawEllipse, kDrawEllipseSize);
       LineWords(m, at, at.S());
       FillWords(m, at);
-      EllipseBox(m, type == 0x105, ctx);
+      EllipseBox(m, type == kFigCircle, ctx);
       MonoShape(m, ctx, false, 0);
       return {m.Take(), 0};
     }
-    case 0x106:
-    case 0x108: {  // arc, elliptic arc
+    case kFigArc:
+    case kFigEllipticArc: {
       Mapper m(e, kDrawArc, kDrawArcSize);
       uint8_t sector = e[20];
       LineWords(m, at, at.S());
       if (sector != 0) FillWords(m, at);
       PlainArrowWords(m);
       m.W(28, sector);
-      EllipseBox(m, type == 0x106, ctx);
+      EllipseBox(m, type == kFigArc, ctx);
       PointFrom(m, 40, 16, ctx);  // the earlier second point comes first
       PointFrom(m, 44, 12, ctx);
       MonoShape(m, ctx, true, sector);
       return {m.Take(), 0};
     }
-    case 0x10C: {  // bitmap
+    case kFigBitmap: {
       Mapper m(e, kDrawBitmap, kDrawBitmapSize);
       uint8_t b = e[8];
       m.W(10, uint16_t(b >> 7));
@@ -360,23 +348,6 @@ Converted ConvertEarlierDrawing(plat::ByteReader& r, const RecordContext& ctx) {
 // ---- Controls ----
 
 namespace {
-
-struct ControlShape {
-  uint16_t earlier;
-  size_t earlierSize;
-};
-
-constexpr ControlShape kControlShapes[] = {
-    {0x400, 86},  {0x401, 86},  {0x480, 58},  {0x500, 110}, {0x501, 154}, {0x502, 62},  {0x503, 72},
-    {0x504, 136}, {0x505, 370}, {0x506, 366}, {0x507, 306}, {0x508, 304}, {0x509, 96},  {0x50A, 102},
-    {0x50B, 98},  {0x50C, 62},  {0x50D, 84},  {0x580, 104}, {0x581, 156},
-};
-
-size_t EarlierControlSize(uint16_t type) {
-  for (const auto& s : kControlShapes)
-    if (s.earlier == type) return s.earlierSize;
-  return 0;
-}
 
 // The count of the counted controls, refused outside 0..127.
 bool EntryCount(std::span<const uint8_t> rec, size_t e, int& n) {
@@ -414,12 +385,13 @@ void MeterPoint(Mapper& m, size_t c, int x, int y, int r, int a) {
 Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
   uint16_t type = r.u16();
   if (!r.ok()) return {{}, kErrConvert};
-  size_t size = EarlierControlSize(type);
+  // The shift record has no control of this generation to become.
+  size_t size = type == kPacShift ? 0 : GetPacControlBodySize(type);
   if (size == 0 || !r.has(size)) return {{}, kErrConvert};
   auto e = r.view(size);
   int n = 0;
   switch (type) {
-    case 0x400: {  // switch
+    case kPacSwitch: {
       Mapper m(e, kCtrlSwitch, switch_rec::kSize);
       m.Copy(8, 0, 7);
       m.Copy(16, 8, 9);
@@ -438,7 +410,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {68, 70}, true);
       return {m.Take(), 0};
     }
-    case 0x401: {  // selector switch
+    case kPacSelector: {
       Mapper m(e, kCtrlSelector, selector_rec::kSize);
       m.Copy(8, 0, 7);
       m.Copy(16, 8, 9);
@@ -457,7 +429,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {62, 64}, true);
       return {m.Take(), 0};
     }
-    case 0x480: {  // special switch
+    case kPacSpecialSwitch: {
       Mapper m(e, kCtrlSpecialSwitch, special_switch_rec::kSize);
       m.Copy(8, 0, 7);
       m.Word(16, 8);
@@ -473,7 +445,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Device(92, 38);
       return {m.Take(), 0};
     }
-    case 0x500: {  // number indicator
+    case kPacNumber: {
       Mapper m(e, kCtrlNumber, number_rec::kSize);
       m.Copy(8, 0, 43);
       m.Colours(108, {{0, 52}, {12, 54}, {4, 56}, {8, 58}});
@@ -488,7 +460,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {52, 56, 58}, false);
       return {m.Take(), 0};
     }
-    case 0x501: {  // character indicator
+    case kPacCharacter: {
       Mapper m(e, kCtrlCharacter, character_rec::kSize);
       m.Copy(8, 0, 29);
       m.Word(38, 30);
@@ -507,7 +479,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {50, 54, 56}, false);
       return {m.Take(), 0};
     }
-    case 0x502: {  // clock indicator
+    case kPacClock: {
       Mapper m(e, kCtrlClock, clock_rec::kSize);
       m.Copy(8, 0, 59);
       m.MapTextInPlace(34, 68 - 34);
@@ -515,7 +487,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {68, 72, 74}, false);
       return {m.Take(), 0};
     }
-    case 0x503: {  // figure indicator
+    case kPacFigure: {
       Mapper m(e, kCtrlFigure, figure_rec::kSize);
       m.Copy(8, 0, 31);
       m.Colours(70, {{12, 40}, {4, 42}, {8, 44}});
@@ -528,7 +500,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {42, 44}, false);
       return {m.Take(), 0};
     }
-    case 0x504: {  // plot
+    case kPacPlot: {
       Mapper m(e, kCtrlPlot, plot_rec::kSize);
       m.Copy(8, 0, 43);
       m.Colours(134, {{0, 52}, {12, 54}, {4, 56}, {8, 58}});
@@ -539,7 +511,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {52, 56, 58}, false);
       return {m.Take(), 0};
     }
-    case 0x505: {  // bar
+    case kPacBar: {
       if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
       Mapper m(e, kCtrlBar, bar_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Copy(8, 0, 47);
@@ -555,7 +527,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {58, 60, 62, 68, 74}, false);
       return {m.Take(), 0};
     }
-    case 0x506: {  // break line
+    case kPacBreakLine: {
       if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
       Mapper m(e, kCtrlBreakLine, break_line_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Copy(8, 0, 43);
@@ -573,7 +545,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       for (int i = 0; i < n; ++i) m.Mono(ctx, {176 + 6 * size_t(i)}, false);
       return {m.Take(), 0};
     }
-    case 0x507: {  // band
+    case kPacBand: {
       if (!EntryCount(e, 24, n)) return {{}, kErrConvert};
       Mapper m(e, kCtrlBand, band_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Copy(8, 0, 25);
@@ -583,7 +555,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       ColourEntries(m, 100, 50, n, ctx);
       return {m.Take(), 0};
     }
-    case 0x508: {  // circle
+    case kPacCircle: {
       if (!EntryCount(e, 20, n)) return {{}, kErrConvert};
       Mapper m(e, kCtrlCircle, circle_rec::kSize + ctrl_block::kColorEntrySize * size_t(n));
       m.Text(8, 0, 10, false);
@@ -596,7 +568,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       ColourEntries(m, 100, 48, n, ctx);
       return {m.Take(), 0};
     }
-    case 0x509: {  // free
+    case kPacFree: {
       Mapper m(e, kCtrlFree, free_rec::kSize);
       m.Copy(8, 0, 31);
       m.Entry(40, m.E(94), 12, 4, 8);
@@ -609,7 +581,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {42, 44, 48, 50}, false);
       return {m.Take(), 0};
     }
-    case 0x50A: {  // slider
+    case kPacSlider: {
       Mapper m(e, kCtrlSlider, slider_rec::kSize);
       m.Copy(8, 0, 33);
       m.Copy(46, 34, 37);
@@ -621,7 +593,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Sign(118, {46, 50});
       return {m.Take(), 0};
     }
-    case 0x50B: {  // meter
+    case kPacMeter: {
       Mapper m(e, kCtrlMeter, meter_rec::kSize);
       m.Text(8, 0, 10, false);
       CircleBox(m, 10, 12, 14);
@@ -643,7 +615,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {52}, false);
       return {m.Take(), 0};
     }
-    case 0x50C: {  // lamp
+    case kPacLamp: {
       Mapper m(e, kCtrlLamp, lamp_rec::kSize);
       m.Copy(8, 0, 31);
       m.Word(40, 58);
@@ -655,7 +627,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {40, 42}, false);
       return {m.Take(), 0};
     }
-    case 0x50D: {  // pipe
+    case kPacPipe: {
       Mapper m(e, kCtrlPipe, pipe_rec::kSize);
       m.Copy(8, 0, 41);
       uint16_t points = 0;
@@ -675,7 +647,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Mono(ctx, {58, 60, 62, 64}, false);
       return {m.Take(), 0};
     }
-    case 0x580: {  // number lamp
+    case kPacNumberLamp: {
       Mapper m(e, kCtrlNumberLamp, number_lamp_rec::kSize);
       m.Copy(8, 0, 17);
       m.W(26, 1);
@@ -692,7 +664,7 @@ Converted ConvertEarlierControl(plat::ByteReader& r, const RecordContext& ctx) {
       m.Device(138, 70);
       return {m.Take(), 0};
     }
-    case 0x581: {  // character lamp
+    case kPacCharLamp: {
       Mapper m(e, kCtrlCharLamp, char_lamp_rec::kSize);
       m.Copy(8, 0, 17);
       m.W(26, 1);

@@ -7,6 +7,7 @@
 #include "buildlib/download/yp3_build.h"
 #include "buildlib/frame/build_session.h"
 #include "buildlib/frame/kind_files.h"
+#include "model/pac_codes.h"
 
 namespace kiltrum {
 
@@ -41,16 +42,12 @@ struct Images {
 
 size_t DrawingLength(uint16_t type, std::span<const uint8_t> f, size_t body) {
   auto byteAt = [&](size_t k) -> size_t { return body + k < f.size() ? f[body + k] : 0; };
+  if (type >= kFigDot && type <= kFigEllipticArc) return (GetFigureBodySize(type) + 1) / 2 * 2;
   switch (type) {
-    case 0x100: case 0x101: return 8;
-    case 0x102: case 0x103: return 14;
-    case 0x104: return 20;
-    case 0x105: case 0x107: return 12;
-    case 0x106: case 0x108: return 22;
-    case 0x109: case 0x10A:
+    case kFigPolyline: case kFigSpline:
       return body + 8 <= f.size() ? 8 + 4 * size_t(plat::LoadU16(f.data() + body + 6, kBig)) : 8;
-    case 0x10B: return (byteAt(8) + 9 + 1) / 2 * 2;
-    case 0x10C: return 10;
+    case kFigText: return (byteAt(8) + 9 + 1) / 2 * 2;
+    case kFigBitmap: return 10;  // the bitmap by its number
     default: return 0;
   }
 }
@@ -67,7 +64,7 @@ void AdjustDrawings(Images& im, size_t at) {
     const uint8_t* n = im.fresh.data() + body;
     // Bits the comparison ignores are taken from the new record rather than cleared, so that a
     // record equal to the new one always stays equal.
-    if (type <= 0x10A && length >= 4) {
+    if (type <= kFigSpline && length >= 4) {
       uint16_t w0 = im.Ref16(body), w1 = im.Ref16(body + 2);
       const uint16_t n0 = im.New16(body), n1 = im.New16(body + 2);
       const uint16_t c1 = im.Colour((w1 >> 4) & 15, (n1 >> 4) & 15);
@@ -75,8 +72,8 @@ void AdjustDrawings(Images& im, size_t at) {
       const uint16_t c3 = im.Colour(w0 & 15, n0 & 15);
       w1 = uint16_t((w1 & 0xF00F) | c1 << 4 | c2 << 8);
       w0 = uint16_t((n0 & 0xFFF0) | c3);  // only the third colour counts in the first word
-      bool ignoreThird = type <= 0x108 && (w1 & 3) != 0;
-      if ((type == 0x106 || type == 0x108) && r[20] == 0) ignoreThird = true;
+      bool ignoreThird = type <= kFigEllipticArc && (w1 & 3) != 0;
+      if ((type == kFigArc || type == kFigEllipticArc) && r[20] == 0) ignoreThird = true;
       if (ignoreThird) {
         w1 = uint16_t((w1 & 0x0FFF) | (n1 & 0xF000));
         w0 = n0;
@@ -85,16 +82,16 @@ void AdjustDrawings(Images& im, size_t at) {
       im.SetRef16(body + 2, w1);
     }
     switch (type) {
-      case 0x103: r[12] = n[12]; break;
-      case 0x104: im.Angle(body + 16), im.Angle(body + 18); break;
-      case 0x106: case 0x108:
+      case kFigRectangle: r[12] = n[12]; break;
+      case kFigParallelogram: im.Angle(body + 16), im.Angle(body + 18); break;
+      case kFigArc: case kFigEllipticArc:
         for (size_t k : {12, 14, 16, 18}) im.Angle(body + k);
         break;
-      case 0x109: r[4] = uint8_t((r[4] & 0xFC) | (n[4] & 0x03)); break;
-      case 0x10B:
+      case kFigPolyline: r[4] = uint8_t((r[4] & 0xFC) | (n[4] & 0x03)); break;
+      case kFigText:
         if (im.mono && r[4] != n[4] && (r[4] & 1) == (n[4] & 1)) r[4] = n[4];
         break;
-      case 0x10C:
+      case kFigBitmap:
         if (!(r[4] & 0x10)) r[4] = uint8_t((r[4] & 0xF0) | (n[4] & 0x0F));
         break;
       default: break;

@@ -9,6 +9,8 @@
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/screens/pac_writer.h"
 #include "model/drawing_record.h"
+#include "model/pac_codes.h"
+#include "model/record_fields.h"
 
 namespace kiltrum::screens {
 
@@ -21,8 +23,8 @@ struct Attr {
 };
 
 Attr ReadAttr(std::span<const uint8_t> b, size_t at) {
-  return {InU16(b, at + 8), InU16(b, at + 10), InU16(b, at + 12),
-          InU16(b, at + 14), InU16(b, at + 16), InU16(b, at + 18)};
+  return {InU16(b, at + kDrawPenColor), InU16(b, at + kDrawPenStyle), InU16(b, at + kDrawPenWidth),
+          InU16(b, at + kDrawTile),     InU16(b, at + kDrawFillColor), InU16(b, at + kDrawBackColor)};
 }
 
 uint32_t WidthCode(uint16_t width) { return uint32_t((int(width) - 1) / 2) & 3; }
@@ -75,7 +77,7 @@ void PacWriter::DrawingWarning(const DrawingSource& src, const char* text) {
 void PacWriter::BackgroundRectangle(int16_t& countDelta) {
   const uint16_t c = partArea.colour;
   if (c == 0 || !((c & 1) || !IsMonochrome(session))) return;
-  out.u16(0x103);
+  out.u16(kFigRectangle);
   out.u32(uint32_t(Colour(c)) << 8 | 1u << 12);
   out.u16(0);
   out.u16(0);
@@ -107,7 +109,7 @@ int16_t PacWriter::ConvertDrawingElementsPac(uint16_t count, size_t end, size_t 
 int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t end, size_t& size,
                                   int16_t& delta) {
   std::span<const uint8_t> b = src.bytes;
-  if (at + 8 > end) return -1;
+  if (at + kRecordHeadSize > end) return -1;
   const uint16_t type = InU16(b, at);
   size = at < b.size() ? GetDrawingRecordSize(b.subspan(at)) : 0;
   if (size == 0 || size > end - at) return -1;
@@ -118,11 +120,11 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
   const bool hasFill = uint32_t(fill) * a.pattern + back != 0;
   auto arrowByte = [&](bool spline) {
     uint32_t wc = WidthCode(a.width);
-    int32_t s = int32_t(InU16(b, at + 26));
+    int32_t s = int32_t(InU16(b, at + kDrawArrowLength));
     if (s > int32_t(5 * wc)) s -= int32_t(5 * wc);
-    uint8_t v = uint8_t((InU16(b, at + 24) == 90 ? 0x10 : 0) | (InU16(b, at + 22) & 7) << 5);
+    uint8_t v = uint8_t((InU16(b, at + kDrawArrowAngle) == 90 ? 0x10 : 0) | (InU16(b, at + kDrawArrowPos) & 7) << 5);
     v |= s >= 20 ? 8 : s >= 10 ? 4 : 0;
-    if (spline) v |= InU16(b, at + 30) & 3;
+    if (spline) v |= InU16(b, at + kDrawResolution) & 3;
     return v;
   };
   auto fillWarning = [&](const char* shape) {
@@ -141,15 +143,15 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
   int32_t x1, y1, x2, y2;
   switch (type) {
     case kDrawLine: {
-      pt(32, x1, y1);
-      pt(36, x2, y2);
-      if (x1 == x2 && y1 == y2 && InU16(b, at + 22) == 0 && InU16(b, at + 30) != 0) {
-        out.u16(0x100);
+      pt(kLineStart, x1, y1);
+      pt(kLineEnd, x2, y2);
+      if (x1 == x2 && y1 == y2 && InU16(b, at + kDrawArrowPos) == 0 && InU16(b, at + kDrawResolution) != 0) {
+        out.u16(kFigDot);
         out.u32(shapeAttr);
         out.u16(uint16_t(x1));
         out.u16(uint16_t(y1));
       } else {
-        out.u16(0x102);
+        out.u16(kFigLine);
         out.u32(shapeAttr);
         out.u16(uint16_t(x1));
         out.u16(uint16_t(y1));
@@ -160,26 +162,26 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       return 0;
     }
     case kDrawFill: {
-      out.u16(0x101);
+      out.u16(kFigPaint);
       out.u32((a.style & 3u) | uint32_t(pen) << 4 | uint32_t(fill) << 8 |
               uint32_t(a.pattern & 15) << 12 | uint32_t(back) << 16);
-      pt(32, x1, y1);
+      pt(kFillSeed, x1, y1);
       out.u16(uint16_t(x1));
       out.u16(uint16_t(y1));
       return 0;
     }
     case kDrawRect: {
       fillWarning("Rectangle");
-      pt(32, x1, y1);
-      pt(36, x2, y2);
-      const uint16_t round = InU16(b, at + 30);
+      pt(kDrawBox, x1, y1);
+      pt(kDrawBoxEnd, x2, y2);
+      const uint16_t round = InU16(b, at + kDrawResolution);
       uint8_t cls = 0;
       if (round != 0) {
         const int32_t shorter = std::min(std::abs(x2 - x1), std::abs(y2 - y1));
         const double ratio = 10.0 * round / (shorter + 1);
         cls = ratio <= 0.5 ? 0 : ratio <= 1.5 ? 1 : 2;
       }
-      out.u16(0x103);
+      out.u16(kFigRectangle);
       out.u32(shapeAttr);
       for (int32_t v : {x1, y1, x2, y2}) out.u16(uint16_t(v));
       out.u8(cls);
@@ -188,10 +190,10 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
     case kDrawParallelogram: {
       fillWarning("Parallelogram");
       int32_t x3, y3;
-      pt(32, x1, y1);
-      pt(36, x2, y2);
-      pt(40, x3, y3);
-      out.u16(0x104);
+      pt(kParallelogramP0, x1, y1);
+      pt(kParallelogramP1, x2, y2);
+      pt(kParallelogramP2, x3, y3);
+      out.u16(kFigParallelogram);
       out.u32(shapeAttr);
       for (int32_t v : {x1, y1, x2, y2, x3, y3, x1 + x2 - x3, y1 + y2 - y3}) out.u16(uint16_t(v));
       return 0;
@@ -199,25 +201,25 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
     case kDrawEllipse:
     case kDrawArc: {
       fillWarning(type == kDrawEllipse ? "Circle/Ellipse" : "Arc");
-      pt(32, x1, y1);
-      pt(36, x2, y2);
+      pt(kDrawBox, x1, y1);
+      pt(kDrawBoxEnd, x2, y2);
       const int32_t cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
       const int32_t rx = std::abs(x2 - cx), ry = std::abs(y2 - cy);
-      const bool circle = rx == ry && InU16(b, at + 30) != 0;
+      const bool circle = rx == ry && InU16(b, at + kDrawResolution) != 0;
       if (type == kDrawEllipse) {
-        out.u16(circle ? 0x105 : 0x107);
+        out.u16(circle ? kFigCircle : kFigEllipse);
         out.u32(shapeAttr);
         for (int32_t v : {cx, cy, rx, ry}) out.u16(uint16_t(v));
         return 0;
       }
       int32_t sx, sy, ex, ey;
-      pt(40, sx, sy);
-      pt(44, ex, ey);
+      pt(kArcStart, sx, sy);
+      pt(kArcEnd, ex, ey);
       PointOnEllipse(cx, cy, rx, ry, sx, sy);
       PointOnEllipse(cx, cy, rx, ry, ex, ey);
-      uint16_t closed = InU16(b, at + 28);
+      uint16_t closed = InU16(b, at + kDrawLinkEnds);
       if (closed == 0) closed = hasFill ? 1 : 0;
-      out.u16(circle ? 0x106 : 0x108);
+      out.u16(circle ? kFigArc : kFigEllipticArc);
       out.u32(shapeAttr);
       for (int32_t v : {cx, cy, rx, ry, sx, sy, ex, ey}) out.u16(uint16_t(v));
       out.u8(uint8_t(closed));
@@ -225,18 +227,18 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
     }
     case kDrawPolyline:
     case kDrawSpline: {
-      const uint16_t n = InU16(b, at + 20);
+      const uint16_t n = InU16(b, at + kDrawCount);
       if (hasFill)
         DrawingWarning(src, "Continuous straight line/spline will not be displayed filled on the panel.(WL103)");
       uint16_t m = n;
-      if (type == kDrawPolyline && n < 49 && n > 0 && (InU16(b, at + 28) != 0 || hasFill)) ++m;
-      out.u16(type == kDrawPolyline ? 0x109 : 0x10A);
+      if (type == kDrawPolyline && n < 49 && n > 0 && (InU16(b, at + kDrawLinkEnds) != 0 || hasFill)) ++m;
+      out.u16(type == kDrawPolyline ? kFigPolyline : kFigSpline);
       out.u32(shapeAttr);
       out.u8(arrowByte(type == kDrawSpline));
       out.u16(m);
       std::vector<int32_t> xs, ys;
       for (uint16_t k = 0; k < n; ++k) {
-        pt(32 + 4 * size_t(k), x1, y1);
+        pt(kDrawPoints + 4 * size_t(k), x1, y1);
         xs.push_back(x1);
         ys.push_back(y1);
       }
@@ -249,11 +251,11 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       return 0;
     }
     case kDrawText: {
-      const uint16_t length = InU16(b, at + 22);
-      const uint16_t h = InU16(b, at + 8), v = InU16(b, at + 10);
-      uint16_t dir = InU16(b, at + 16) & 3;
+      const uint16_t length = InU16(b, at + kTextByteCount);
+      const uint16_t h = InU16(b, at + kTextXScale), v = InU16(b, at + kTextYScale);
+      uint16_t dir = InU16(b, at + kTextDirection) & 3;
       if (src.mode == 1 && src.tile) dir = uint16_t((src.tile->rotation + dir) & 3);
-      pt(28, x1, y1);
+      pt(kTextAnchor, x1, y1);
       const int32_t w = 8 * (int32_t(length) - 1) * (1 << std::min<uint16_t>(h, 8));
       const int32_t ht = v == 5 ? 8 : 16 * (1 << std::min<uint16_t>(v, 8));
       auto corner = [&](int32_t x, int32_t y, int32_t& cx, int32_t& cy) {
@@ -264,23 +266,24 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
           default: cx = x + ht - 1; cy = y - w + 1; break;
         }
       };
-      const uint16_t colour = InU16(b, at + 18), bg = InU16(b, at + 20), shadow = InU16(b, at + 26);
+      const uint16_t colour = InU16(b, at + kTextColor), bg = InU16(b, at + kTextBackColor);
+      const uint16_t shadow = InU16(b, at + kTextShadowColor);
       auto textRecord = [&](int32_t x, int32_t y, uint8_t colourByte) {
         int32_t cx, cy;
         corner(x, y, cx, cy);
-        out.u16(0x10B);
+        out.u16(kFigText);
         for (int32_t q : {x, y, cx, cy}) out.u16(uint16_t(q));
         out.u8(colourByte);
-        out.u8(uint8_t((InU16(b, at + 24) << 4) | dir));
+        out.u8(uint8_t((InU16(b, at + kTextCalculate) << 4) | dir));
         out.u8(uint8_t(h));
         out.u8(uint8_t(v));
         out.u8(uint8_t(length));
-        out.bytes(b.subspan(at + 36, length));
+        out.bytes(b.subspan(at + kTextChars, length));
       };
       if (bg != 0 && colour != 0) {
         int32_t cx, cy;
         corner(x1, y1, cx, cy);
-        out.u16(0x103);
+        out.u16(kFigRectangle);
         out.u32(uint32_t(Colour(bg)) << 8 | uint32_t(Colour(bg)) << 16);
         for (int32_t q : {x1, y1, cx, cy}) out.u16(uint16_t(q));
         out.u8(0);
@@ -289,7 +292,7 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       if (shadow != 0) {
         textRecord(x1 + 1, y1 + 1, uint8_t(Colour(shadow)));
         ++delta;
-        std::string name = InText(b, at + 36, length);
+        std::string name = InText(b, at + kTextChars, length);
         std::string text = "Text[" + name + "] shadow was realized overlaying two text elements.(WL104)";
         DrawingWarning(src, text.c_str());
       }
@@ -299,18 +302,18 @@ int16_t PacWriter::ConvertDrawing(const DrawingSource& src, size_t at, size_t en
       return 0;
     }
     case kDrawBitmap: {
-      pt(16, x1, y1);
-      pt(20, x2, y2);
-      const uint16_t transparent = Colour(InU16(b, at + 12));
+      pt(kBitmapBox, x1, y1);
+      pt(kBitmapBox + ctrl_block::kRectRight, x2, y2);
+      const uint16_t transparent = Colour(InU16(b, at + kBitmapColorMode));
       uint8_t flag = uint8_t(transparent | (transparent != 0 ? 0x10 : 0));
-      if (InU16(b, at + 10) != 0)
+      if (InU16(b, at + kBitmapTransparent) != 0)
         flag |= 0x80;
       else
-        flag |= uint8_t((InU16(b, at + 14) & 3) << 5);
-      out.u16(0x10C);
+        flag |= uint8_t((InU16(b, at + kBitmapCalculate) & 3) << 5);
+      out.u16(kFigBitmap);
       for (int32_t q : {x1, y1, x2, y2}) out.u16(uint16_t(q));
       out.u8(flag);
-      out.fixedString(InText(b, at + 24, 10).substr(0, 8), 9);
+      out.fixedString(InText(b, at + kBitmapName, kMemberNameSize).substr(0, 8), 9);
       return 0;
     }
     case kDrawTexture:
@@ -328,17 +331,17 @@ void PacWriter::UngroupTexture(const DrawingSource& src, size_t at, int mode, in
   bool stretch = false;
   std::string name = partArea.texture;
   if (mode == 0) {
-    columns = InU16(b, at + 8);
-    rows = InU16(b, at + 10);
-    gx = S16(b, at + 12);
-    gy = S16(b, at + 14);
-    rotation = b[at + 16] & 3;
-    stretch = b[at + 18] != 0;
-    x1 = S16(b, at + 24);
-    y1 = S16(b, at + 26);
-    x2 = S16(b, at + 28);
-    y2 = S16(b, at + 30);
-    name = InText(b, at + 32, 10);
+    columns = InU16(b, at + kTextureReamX);
+    rows = InU16(b, at + kTextureReamY);
+    gx = S16(b, at + kTextureGapX);
+    gy = S16(b, at + kTextureGapY);
+    rotation = b[at + kTextureRotation] & 3;
+    stretch = b[at + kTextureTrace] != 0;
+    x1 = S16(b, at + kTextureBox + ctrl_block::kRectLeft);
+    y1 = S16(b, at + kTextureBox + ctrl_block::kRectTop);
+    x2 = S16(b, at + kTextureBox + ctrl_block::kRectRight);
+    y2 = S16(b, at + kTextureBox + ctrl_block::kRectBottom);
+    name = InText(b, at + kTextureName, kMemberNameSize);
     --delta;
   }
   session.LogF("Screen[%s].Parts[%s] : Texture[%s.TEX] was ungrouped.(WL102)\n", screenName.c_str(),

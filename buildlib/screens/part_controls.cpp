@@ -2,6 +2,7 @@
 // controls with its deferred references, the switch groups and the part's control device list.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "buildlib/frame/build_session.h"
@@ -14,36 +15,12 @@ namespace kiltrum::screens {
 
 namespace {
 
-// Stored size of a control record, 0 for a type without a converter; reads the entry count or
-// text length only when the fixed part is there.
+// Stored size of a control record as the model gives it, 0 for a type without a converter. A
+// negative entry count or text length (a word of 0x8000 and up), which the model's size takes as
+// none, claims more bytes than any part block holds: the block is damaged.
 size_t ControlSize(std::span<const uint8_t> rec) {
-  auto u16 = [&](size_t at) -> size_t {
-    return at + 2 <= rec.size() ? plat::LoadU16(rec.data() + at, plat::Endian::Little) : 0;
-  };
-  constexpr size_t kEntry = ctrl_block::kColorEntrySize;
-  switch (u16(kRecordType)) {
-    case kCtrlSwitch: return switch_rec::kSize;
-    case kCtrlSelector: return selector_rec::kSize;
-    case kCtrlSpecialSwitch: return special_switch_rec::kSize;
-    case kCtrlNumber: return number_rec::kSize;
-    case kCtrlCharacter: return character_rec::kSize;
-    case kCtrlClock: return clock_rec::kSize;
-    case kCtrlFigure: return figure_rec::kSize;
-    case kCtrlPlot: return plot_rec::kSize;
-    case kCtrlBar: return bar_rec::kSize + kEntry * u16(bar_rec::kCount);
-    case kCtrlBreakLine: return break_line_rec::kSize + kEntry * u16(break_line_rec::kCount);
-    case kCtrlBand: return band_rec::kSize + kEntry * u16(band_rec::kCount);
-    case kCtrlCircle: return circle_rec::kSize + kEntry * u16(circle_rec::kCount);
-    case kCtrlFree: return free_rec::kSize;
-    case kCtrlSlider: return slider_rec::kSize;
-    case kCtrlMeter: return meter_rec::kSize;
-    case kCtrlLamp: return lamp_rec::kSize;
-    case kCtrlPipe: return pipe_rec::kSize;
-    case kCtrlNumberLamp: return number_lamp_rec::kSize;
-    case kCtrlCharLamp: return char_lamp_rec::kSize;
-    case kCtrlLargeCharLamp: return large_lamp_rec::kSize + u16(large_lamp_rec::kTextBytes);
-    default: return 0;
-  }
+  if (GetControlRecordCount(rec) < 0) return std::numeric_limits<size_t>::max();
+  return GetControlRecordSize(rec);
 }
 
 // Disjoint sets of plain entries; the representative keeps the smallest sequence number.

@@ -10,6 +10,7 @@
 #include "buildlib/screens/gen1_common.h"
 #include "buildlib/screens/panel_record.h"
 #include "buildlib/screens/po3_converter.h"
+#include "model/pac_codes.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::screens {
@@ -519,20 +520,20 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
   };
   Layout l{};
   switch (code) {
-    case 1284: l = {22, 44, 66, 68}; break;
-    case 1285: l = {22, 48, 70, 72}; break;
-    case 1286: l = {22, 44, 66, 68}; break;
-    case 1289: l = {22, 32, 58, 0}; break;
-    case 1290: l = {22, 42, 68, 0}; break;
+    case kPacPlot: l = {22, 44, 66, 68}; break;
+    case kPacBar: l = {22, 48, 70, 72}; break;
+    case kPacBreakLine: l = {22, 44, 66, 68}; break;
+    case kPacFree: l = {22, 32, 58, 0}; break;
+    case kPacSlider: l = {22, 42, 68, 0}; break;
     default: l = {20, 36, 62, 0}; break;
   }
   std::vector<size_t> limits;
   switch (code) {
-    case 1284: limits = {28, 32, 36, 40}; break;
-    case 1285: limits = {28, 32, 36, 40, 44}; break;
-    case 1286: limits = {28, 32, 36, 40}; break;
-    case 1289: limits = {24, 28}; break;
-    case 1290: limits = {34, 38}; break;
+    case kPacPlot: limits = {28, 32, 36, 40}; break;
+    case kPacBar: limits = {28, 32, 36, 40, 44}; break;
+    case kPacBreakLine: limits = {28, 32, 36, 40}; break;
+    case kPacFree: limits = {24, 28}; break;
+    case kPacSlider: limits = {34, 38}; break;
     default: limits = {26, 30}; break;
   }
   const bool real = b.W(l.dataType) != 0;
@@ -554,9 +555,9 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
     flagB |= 8;
     ++tallies[3];
   }
-  const bool turnsDirection = code != 1290 && code != 1291;
+  const bool turnsDirection = code != kPacSlider && code != kPacMeter;
   const uint8_t direction = uint8_t((b.B(20) + (vertical && turnsDirection ? 1 : 0)) & 3);
-  if (turnsDirection && code != 1289) a |= direction;
+  if (turnsDirection && code != kPacFree) a |= direction;
   int32_t left = b.S(10), top = b.S(12), right = b.S(14), bottom = b.S(16);
   if (vertical) {
     const int32_t l0 = left, t0 = top, r0 = right, b0 = bottom;
@@ -572,7 +573,7 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
   uint16_t deviceCount = 1;
   size_t deviceText = 46;
   switch (code) {
-    case 1284: {
+    case kPacPlot: {
       const uint16_t p = b.W(26);
       r = NewRecord(5, 54, false);
       r.U16(22, p);
@@ -586,7 +587,7 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
       AddMemoryCounterPac(6, 54 + (doubleWord ? 4u * p + 22 : 8u * p + 2));
       break;
     }
-    case 1285: {
+    case kPacBar: {
       const uint16_t n = std::min<uint16_t>(b.W(24), 127);
       r = NewRecord(6, 56 + 2u * n, false);
       r.U16(22, n);
@@ -609,7 +610,7 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
       AddMemoryCounterPac(7, 6u * n + 78 - (doubleWord ? 0 : 20));
       break;
     }
-    case 1286: {
+    case kPacBreakLine: {
       const uint16_t n = std::min<uint16_t>(b.W(24), 127), p = b.W(26);
       r = NewRecord(7, (52 + n + 1u) / 2 * 2, false);
       r.U16(22, p);
@@ -631,7 +632,7 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
       AddMemoryCounterPac(8, uint32_t(n) * (4u * p + 1) + 74 - (doubleWord ? 0 : 20));
       break;
     }
-    case 1289:
+    case kPacFree:
       r = NewRecord(10, 38, false);
       r.U32(22, limit(24));
       r.U32(26, limit(28));
@@ -643,7 +644,7 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
       flagB |= 0x40;
       AddMemoryCounterPac(11, 42);
       break;
-    case 1290: {
+    case kPacSlider: {
       r = NewRecord(11, 44, false);
       int32_t x1 = b.S(10), y1 = b.S(12), x2 = b.S(14), y2 = b.S(16);
       if (vertical) {
@@ -761,7 +762,7 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
       break;
     }
   }
-  if (code == 1284 || code == 1285 || code == 1286 || code == 1289) {
+  if (code == kPacPlot || code == kPacBar || code == kPacBreakLine || code == kPacFree) {
     SetArea(r, left, top, right - left + 1, bottom - top + 1);
   }
   r.U8(2, a);
@@ -773,14 +774,14 @@ void Po3Converter::ConvertGraphPo3(uint16_t code, std::span<const uint8_t> raw) 
     if (doubleWord) d.secondFlag = 1;
   }
   switch (code) {
-    case 1284:
+    case kPacPlot:
       e.OperationCode(70, 32, a, small, {at}, 42);
       e.OperationCode(102, 32, a, small, {at}, 46);
       break;
-    case 1285: e.OperationCode(74, 32, a, small, {at}, 50); break;
-    case 1286: e.OperationCode(72, 32, a, small, {at}, 46); break;
-    case 1289: e.OperationCode(60, 32, a, small, {at}, 30); break;
-    case 1290: e.OperationCode(70, 32, a, small, {at}, 38); break;
+    case kPacBar: e.OperationCode(74, 32, a, small, {at}, 50); break;
+    case kPacBreakLine: e.OperationCode(72, 32, a, small, {at}, 46); break;
+    case kPacFree: e.OperationCode(60, 32, a, small, {at}, 30); break;
+    case kPacSlider: e.OperationCode(70, 32, a, small, {at}, 38); break;
     default: e.OperationCode(64, 32, a, small, {at}, 42); break;
   }
 }

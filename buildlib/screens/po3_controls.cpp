@@ -7,37 +7,12 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/gen1_common.h"
 #include "buildlib/screens/po3_converter.h"
+#include "model/pac_codes.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::screens {
 
 namespace {
-
-size_t BodySize(uint16_t code) {
-  switch (code) {
-    case 1024: return 86;
-    case 1025: return 86;
-    case 1152: return 58;
-    case 1536: return 50;
-    case 1280: return 110;
-    case 1281: return 154;
-    case 1282: return 62;
-    case 1283: return 72;
-    case 1284: return 136;
-    case 1285: return 370;
-    case 1286: return 366;
-    case 1287: return 306;
-    case 1288: return 304;
-    case 1289: return 96;
-    case 1290: return 102;
-    case 1291: return 98;
-    case 1292: return 62;
-    case 1293: return 84;
-    case 1408: return 104;
-    case 1409: return 156;
-    default: return 0;
-  }
-}
 
 void AppendName10(plat::Bytes& out, const std::string& name) {
   size_t at = out.size();
@@ -160,7 +135,7 @@ void Po3Converter::AddNameReferencePac(const std::string& name, uint16_t a, uint
 
 int16_t Po3Converter::ConvertControlPac(size_t end) {
   const uint16_t code = InU16(pac, cursor);
-  const size_t size = BodySize(code);
+  const size_t size = GetPacControlBodySize(code);
   if (size == 0 || cursor + 2 + size > end) {
     Log("Abnormal control exists in Screen[%s].Parts[%s]. (EL001)\n", screenName.c_str(),
         partName.c_str());
@@ -169,26 +144,26 @@ int16_t Po3Converter::ConvertControlPac(size_t end) {
   cursor += 2;
   std::span<const uint8_t> body(pac.data() + cursor, size);
   switch (code) {
-    case 1024: ConvertSwitchPo3(body); break;
-    case 1025: ConvertSelectorSwitchPo3(body); break;
-    case 1152: ConvertSpecialSwitchPo3(body); break;
-    case 1536: ConvertShiftPo3(body); break;
-    case 1280: ConvertNumberIndicatorPo3(body); break;
-    case 1281: ConvertCharacterIndicatorPo3(body); break;
-    case 1282: ConvertClockPo3(body); break;
-    case 1283: ConvertFigureIndicatorPo3(body); break;
-    case 1284:
-    case 1285:
-    case 1286:
-    case 1289:
-    case 1290:
-    case 1291: ConvertGraphPo3(code, body); break;
-    case 1287: ConvertBandPo3(body); break;
-    case 1288: ConvertCirclePo3(body); break;
-    case 1292: ConvertLampPo3(body); break;
-    case 1293: ConvertPipePo3(body); break;
-    case 1408: ConvertNumberLampPo3(body); break;
-    case 1409: ConvertCharacterLampPo3(body); break;
+    case kPacSwitch: ConvertSwitchPo3(body); break;
+    case kPacSelector: ConvertSelectorSwitchPo3(body); break;
+    case kPacSpecialSwitch: ConvertSpecialSwitchPo3(body); break;
+    case kPacShift: ConvertShiftPo3(body); break;
+    case kPacNumber: ConvertNumberIndicatorPo3(body); break;
+    case kPacCharacter: ConvertCharacterIndicatorPo3(body); break;
+    case kPacClock: ConvertClockPo3(body); break;
+    case kPacFigure: ConvertFigureIndicatorPo3(body); break;
+    case kPacPlot:
+    case kPacBar:
+    case kPacBreakLine:
+    case kPacFree:
+    case kPacSlider:
+    case kPacMeter: ConvertGraphPo3(code, body); break;
+    case kPacBand: ConvertBandPo3(body); break;
+    case kPacCircle: ConvertCirclePo3(body); break;
+    case kPacLamp: ConvertLampPo3(body); break;
+    case kPacPipe: ConvertPipePo3(body); break;
+    case kPacNumberLamp: ConvertNumberLampPo3(body); break;
+    case kPacCharLamp: ConvertCharacterLampPo3(body); break;
     default: break;
   }
   cursor += size;

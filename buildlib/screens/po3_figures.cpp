@@ -7,14 +7,14 @@
 #include "buildlib/frame/build_session.h"
 #include "buildlib/screens/gen1_common.h"
 #include "buildlib/screens/po3_converter.h"
+#include "model/pac_codes.h"
 #include "platform/base/codepage.h"
 
 namespace kiltrum::screens {
 
 namespace {
 
-// Payload bytes and coordinate count of the shape records 0x100-0x108.
-constexpr std::array<size_t, 9> kShapePayload = {8, 8, 13, 13, 20, 12, 21, 12, 21};
+// Coordinate words of the shape records, kFigDot to kFigEllipticArc, after their attribute.
 constexpr std::array<size_t, 9> kShapeCoordinates = {2, 2, 4, 4, 8, 4, 8, 4, 8};
 
 void Put16(plat::Bytes& out, uint16_t v) {
@@ -25,12 +25,12 @@ void Put16(plat::Bytes& out, uint16_t v) {
 }  // namespace
 
 int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bitmap) {
-  const size_t index = code & 0xF;
-  if ((code & 0xFFF0) != 0x100 || index > 12) return -1;
+  if (code < kFigDot || code > kFigBitmap) return -1;
+  const size_t index = code - kFigDot;
   const size_t at = cursor;
   auto in = [&](size_t off) { return InU16(pac, at + off); };
-  if (index <= 8) {
-    const size_t payload = kShapePayload[index];
+  if (code <= kFigEllipticArc) {
+    const size_t payload = GetFigureBodySize(code);
     if (payload > end - at) return -1;
     Put16(figures, code);
     for (int k = 3; k >= 0; --k) figures.push_back(pac[at + size_t(k)]);
@@ -38,7 +38,7 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
     for (size_t k = 0; k < kShapeCoordinates[index]; ++k) c[k] = int16_t(in(4 + 2 * k));
     if (vertical) {
       switch (code) {
-        case 0x103: {
+        case kFigRectangle: {
           const std::array<int32_t, 4> o = {c[0], c[1], c[2], c[3]};
           c[0] = rotationBase - o[3];
           c[1] = o[0];
@@ -46,13 +46,13 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
           c[3] = o[2];
           break;
         }
-        case 0x105:
-        case 0x106:
-        case 0x107:
-        case 0x108:
+        case kFigCircle:
+        case kFigArc:
+        case kFigEllipse:
+        case kFigEllipticArc:
           TurnPoint(c[0], c[1]);
-          if (code == 0x107 || code == 0x108) std::swap(c[2], c[3]);
-          if (code == 0x106 || code == 0x108) {
+          if (code == kFigEllipse || code == kFigEllipticArc) std::swap(c[2], c[3]);
+          if (code == kFigArc || code == kFigEllipticArc) {
             TurnPoint(c[4], c[5]);
             TurnPoint(c[6], c[7]);
           }
@@ -68,7 +68,7 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
     cursor = at + payload;
     return 0;
   }
-  if (index == 9 || index == 10) {
+  if (code == kFigPolyline || code == kFigSpline) {
     if (end - at < 7) return -1;
     const uint16_t m = in(5);
     if (size_t(7) + 4 * size_t(m) > end - at) return -1;
@@ -88,7 +88,7 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
     cursor = at + 7 + 4 * size_t(m);
     return 0;
   }
-  if (index == 11) {
+  if (code == kFigText) {
     if (end - at < 13) return -1;
     const uint8_t length = pac[at + 12];
     if (size_t(13) + length > end - at) return -1;
@@ -115,7 +115,7 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
     return 0;
   }
   // Bitmap.
-  if (end - at < 18) return -1;
+  if (end - at < GetFigureBodySize(kFigBitmap)) return -1;
   int32_t x = int16_t(in(0)), y = int16_t(in(2));
   if (vertical) {
     const int32_t y2 = int16_t(in(6));
@@ -148,7 +148,7 @@ int16_t Po3Converter::FigureRecord(uint16_t code, size_t end, int mode, bool& bi
   Put16(figures, uint16_t(number >> 16));
   Put16(figures, uint16_t(number));
   bitmap = true;
-  cursor = at + 18;
+  cursor = at + GetFigureBodySize(kFigBitmap);
   return 0;
 }
 

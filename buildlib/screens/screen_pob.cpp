@@ -13,6 +13,7 @@
 #include "buildlib/screens/screen_names.h"
 #include "buildlib/screens/screen_stamps.h"
 #include "model/data_file.h"
+#include "model/part_record.h"
 #include "platform/base/codepage.h"
 #include "platform/base/mbcs_name.h"
 
@@ -412,7 +413,7 @@ uint32_t PobConverter::WritePartHead() {
   head.U8(0, 2);
   head.U8(1, 20);
   head.U8(2, (PadU16(pad, at + 28) & 15) | (PadU16(pad, at + 30) & 1) << 4 | partAttributeFlag_ << 5);
-  head.U8(3, type == 0x300 ? 0 : (type == 0x301 ? 0xC0 : 0x80));
+  head.U8(3, type == kPartSingle ? 0 : (type == kPartGroupHead ? 0xC0 : 0x80));
   head.U16(6, partControlCounts.empty() ? 0 : partControlCounts.back());
   head.U16(8, uint16_t(left));
   head.U16(10, uint16_t(top));

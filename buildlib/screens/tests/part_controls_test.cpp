@@ -382,6 +382,25 @@ TEST_F(ControlFixture, GraphRecordSizesAndGeometry) {
   EXPECT_EQ(Hex(Head(), 8, 2), "00 00");
 }
 
+// A record whose entry count or text length claims more bytes than its part block holds is a
+// damaged file, and so is a count word of 0x8000 and up, which no block holds either.
+TEST_F(ControlFixture, CountBeyondThePartBlockIsADamagedFile) {
+  Make();
+  struct Case {
+    uint16_t type;
+    size_t countAt;
+    uint16_t count;
+  } cases[] = {{0x215, 32, 4}, {0x215, 32, 0x8000}, {0x216, 32, 0xFFFF}, {0x217, 32, 0x8001},
+               {0x218, 30, 0x8000}, {0x220, 174, 0x8000}, {0x220, 174, 40}};
+  for (const Case& c : cases) {
+    const size_t logged = Log().size();
+    RecordBytes r = NamedControl(c.type, "G", 3);
+    SetRecU16(r, c.countAt, c.count);
+    EXPECT_EQ(ConvertControls(*cv, {r}), -1) << std::hex << c.type << " " << c.count;
+    EXPECT_NE(Log().find("(EL008)", logged), std::string::npos) << std::hex << c.type << " " << c.count << Log();
+  }
+}
+
 TEST_F(ControlFixture, MeterGeometry) {
   using namespace kiltrum::screens;
   EXPECT_EQ(MeterAngle(0, -10), 0);
