@@ -144,9 +144,11 @@ TEST_F(PaneTest, StationFieldsTakeDigitsOnly) {
 // A station left empty is refused as a bad number is: the E200 pair, the focus on the field and
 // the pane kept. A lamp's second station may stay empty while its device is empty too.
 TEST_F(PaneTest, AnEmptyStationIsRefused) {
-  for (const PaneDef& def : kParamPanes) {
-    SCOPED_TRACE(def.code);
-    CParamPane& p = Open(PaneRecord(def));
+  for (const ControlKind& kind : kControlKinds) {
+    if (!kind.pane) continue;
+    SCOPED_TRACE(kind.Letters());
+    const PaneDef& def = *kind.pane;
+    CParamPane& p = Open(PaneRecord(kind.type));
     EXPECT_TRUE(p.CheckValues());
     p.UserSetText(kStation, "");
     EXPECT_FALSE(p.CheckValues());
