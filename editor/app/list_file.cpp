@@ -7,6 +7,7 @@
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
+#include "editor/res/message_ids.h"
 #include "platform/base/clock.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
@@ -21,7 +22,7 @@ std::string ErrorOnLineDetail(int line) { return FormatText(AppText(app_text::kE
 
 void ShowOpenError(std::string_view path) {
   std::string p(path);
-  ShowFileError(app_text::kFileCannotBeOpened, p.c_str(), app_text::kFileExplanation);
+  ShowFileError(msg::E002, p.c_str(), msg::WhyFile);
 }
 
 bool OpenListFile(CQxStdioFile& file, std::string_view path) {

@@ -96,14 +96,10 @@ bool CQxDoc::HasSelectedTexture() const {
   return CountIf(content.drawings, [](const ElementSlot& s) { return Selected(s) && GetElementType(s) == kDrawTexture; }) > 0;
 }
 bool CQxDoc::HasSelectedPointEditable() const {
-  bool d = CountIf(content.drawings, [](const ElementSlot& s) {
-             uint16_t t = GetElementType(s);
-             return Selected(s) && (t == kDrawPolyline || t == kDrawArc || t == kDrawSpline || t == kDrawParallelogram);
-           }) > 0;
-  bool c = CountIf(content.controls, [](const ElementSlot& s) {
-             uint16_t t = GetElementType(s);
-             return Selected(s) && (t == kCtrlMeter || t == kCtrlPipe);
-           }) > 0;
+  bool d = CountIf(content.drawings,
+                   [](const ElementSlot& s) { return Selected(s) && CanEditDrawingCorners(GetElementType(s)); }) > 0;
+  bool c = CountIf(content.controls,
+                   [](const ElementSlot& s) { return Selected(s) && CanEditControlCorners(GetElementType(s)); }) > 0;
   return d || c;
 }
 bool CQxDoc::HasSelectedAlignedItem() const {

@@ -7,6 +7,7 @@
 #include "editor/doc/doc_group.h"
 #include "editor/doc/doc_messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/message_ids.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ Rect16 CQxDoc::ReorderSelection(bool front) {
   if (!GetSelectionBounds(bounds)) return NoArea();
   std::vector<uint16_t> d, c, p;
   if (!(front ? BringToFront(d, c, p) : SendToBack(d, c, p))) {
-    ShowWarning(kDocE214, kDocE214Explanation);
+    ShowWarning(msg::E214, msg::WhyElementLimit);
     return bounds;
   }
   PayloadPtr order;
@@ -233,7 +234,7 @@ int CQxDoc::AddPart(RecordView rec) {
   if (AppendPart(t, rec) != appended || t.count != appended + 1) return -1;
   auto order = MakeIndexes();
   if (!SortPartsFixedFirst(order->partIndexes)) {
-    ShowWarning(kDocE214, kDocE214Explanation);
+    ShowWarning(msg::E214, msg::WhyElementLimit);
     CommitLost();
     return appended;
   }
@@ -258,7 +259,7 @@ bool CQxDoc::AddScaleDrawings(const std::vector<RecordBytes>& drawings, bool com
   if (complete) {
     Commit(kUndoAddScale, std::move(added));
   } else {
-    ShowWarning(kDocE214, kDocE214Explanation);
+    ShowWarning(msg::E214, msg::WhyElementLimit);
     CommitLost();
   }
   return complete;
@@ -376,7 +377,7 @@ Rect16 CQxDoc::ChangePart(int index, RecordView rec, int& shown) {
     Commit(head ? kUndoGroupProperties : kUndoPartProperties, std::move(order), std::move(copies));
   } else {
     if (sorted)
-      ShowWarning(kDocE214, kDocE214Explanation);
+      ShowWarning(msg::E214, msg::WhyElementLimit);
     else
       ShowOutOfMemory();
     CommitLost();
@@ -391,7 +392,7 @@ namespace {
 // the memory message when the parts could not be put in order.
 void ReportEntryLost(bool sorted) {
   if (sorted)
-    ShowWarning(kDocE214, kDocE214Explanation);
+    ShowWarning(msg::E214, msg::WhyElementLimit);
   else
     ShowOutOfMemory();
 }

@@ -10,6 +10,7 @@
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/path.h"
@@ -21,7 +22,6 @@ namespace up = ctl::Upload;
 
 constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kAskOverwrite = 45008;
 constexpr uint32_t kCaptionUpload = 45009, kCaptionSend = 45010;
-constexpr uint32_t kE239 = 16551, kExplainStart = 16951;
 
 int Code(const PanelModel& m) { return std::atoi(m.code.c_str()); }
 bool InRange(int code, int low, int high) { return code >= low && code <= high; }
@@ -198,7 +198,7 @@ void CDlgUpload::OnOK() {
   ProcessInformation info;
   if (!StartProcessArgs(loader.c_str(), SerialUploadArguments(loader, upload, *model, comIndex, speedIndex, filePath),
                         &info)) {
-    ShowFileError(kE239, loader.c_str(), kExplainStart);
+    ShowFileError(msg::E239, loader.c_str(), msg::WhyStart);
     return;
   }
   host_.KeepLoaderProcess(info.process);

@@ -12,10 +12,6 @@
 
 class ProjectServices;
 
-namespace project_cmd {
-inline constexpr plat::CtrlId kRestoreUploaded = 32992;
-}  // namespace project_cmd
-
 // The upload files in the order they are offered, and the record behind each.
 struct UploadFileKind {
   const char* file;
