@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "editor/app/app_settings.h"
@@ -15,6 +16,7 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"
+#include "editor/res/res_tables.h"
 #include "platform/base/command_line.h"
 #include "platform/base/path.h"
 #include "platform/base/user_folders.h"
@@ -154,6 +156,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qx: cannot work in %s: %s\n", folder.c_str(), ec.message().c_str());
     return 1;
   }
+  // The compiled-in resources are read while the toolkit starts.
+  std::jthread resources([] { qxres::PrepareResources(); });
   if (!plat::StartWx(argc, argv)) {
     std::fputs("qx: cannot open the display (is DISPLAY set?)\n", stderr);
     return 1;

@@ -165,12 +165,9 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
   }
   if (frame_) {
     frame_->MoveTo(settings.MainFrameLeft, settings.MainFrameTop, settings.MainFrameWidth, settings.MainFrameHeight);
-    splashOwner_ = std::make_unique<CDlgSplash>(*this, &frame_->window());
-    splash = splashOwner_.get();
-    if (!splashOwner_->Create()) {
-      splashOwner_.reset();
-      splash = nullptr;
-    }
+    // The splash window follows the main window onto the screen: made before it, it held the
+    // main window up by its own making and showing.
+    plat::CurrentUi().WhenShown(frame_->window(), [this] { OpenSplash(); });
     if (!LoadIconImageLists()) state = 4;
   }
 
@@ -237,6 +234,16 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
     }
   }
   return state == 0 ? 1 : 0;
+}
+
+void CQxApp::OpenSplash() {
+  if (!frame_ || splashOwner_) return;
+  splashOwner_ = std::make_unique<CDlgSplash>(*this, &frame_->window());
+  splash = splashOwner_.get();
+  if (!splashOwner_->Create()) {
+    splashOwner_.reset();
+    splash = nullptr;
+  }
 }
 
 int CQxApp::ReadEntryFile() {

@@ -153,6 +153,9 @@ class CQxApp : public plat::CommandTarget {
   ListViewState listViewStates[kListViewSlots];
 
  private:
+  // The splash window over the main window, once that is on the screen.
+  void OpenSplash();
+
   std::unique_ptr<AppFrame> frame_;
   std::unique_ptr<CDlgSplash> splashOwner_;
   plat::ProcessId loader_{};

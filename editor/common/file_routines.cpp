@@ -489,19 +489,21 @@ int StartProcessArgs(const char* program, const std::vector<std::string>& argv, 
   }
 }
 
-bool OpenWithDesktop(const char* opener, const std::string& path, uint32_t waitMs) {
+DesktopOpen OpenWithDesktop(const char* opener, const std::string& path, uint32_t waitMs) {
+  const std::string program = plat::FindProgram(opener);
+  if (program.empty() || !plat::PathExists(program)) return DesktopOpen::kNoOpener;
   const char* name = std::strrchr(opener, '/');
   plat::ProcessId id;
-  if (!plat::SpawnProcess(opener, {name ? name + 1 : opener, path}, &id)) return false;
+  if (!plat::SpawnProcess(program, {name ? name + 1 : opener, path}, &id)) return DesktopOpen::kFailed;
   constexpr uint32_t kPollMs = 20;
   for (uint32_t waited = 0;; waited += kPollMs) {
     int code = 0;
-    if (plat::TryWaitProcess(id, &code)) return code == 0;
+    if (plat::TryWaitProcess(id, &code)) return code == 0 ? DesktopOpen::kShown : DesktopOpen::kFailed;
     if (waited >= waitMs) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
   plat::DetachProcess(id);
-  return true;
+  return DesktopOpen::kShown;
 }
 
 int StartProcess(const char* program, const char* commandLine, ProcessInformation* info) {

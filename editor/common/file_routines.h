@@ -127,11 +127,15 @@ int StartProcess(const char* program, const char* commandLine, ProcessInformatio
 // paths (plat::SpawnProcess resolves it); a path among the arguments is given as the file system
 // names it (plat::ResolvePath), so that the program started finds its file.
 int StartProcessArgs(const char* program, const std::vector<std::string>& argv, ProcessInformation* info);
-// Opens a document with the desktop's program for it (`opener`, normally xdg-open, given the
-// path). An opener that ends with a failure within waitMs, or cannot be started, gives false: then
-// nothing shows it. One that succeeds, or still runs after waitMs (it shows the document itself),
-// gives true.
-bool OpenWithDesktop(const char* opener, const std::string& path, uint32_t waitMs);
+// What became of a document handed to the desktop's opener.
+enum class DesktopOpen {
+  kShown,     // the opener succeeded, or still runs after the wait (it shows the document itself)
+  kFailed,    // it ended with a failure within the wait, or could not be started
+  kNoOpener,  // there is no such program
+};
+// Opens a document with the desktop's program for it: `opener` (normally "xdg-open", looked up on
+// PATH when it names no folder) given the path, and waited for at most waitMs.
+DesktopOpen OpenWithDesktop(const char* opener, const std::string& path, uint32_t waitMs);
 
 // The panel runtime program below the program folder ("system/yrace/YraCE.exe") when it exists,
 // else empty.

@@ -53,8 +53,9 @@ constexpr uint32_t kPropertyCaption = 18959;
 constexpr uint32_t kFolderRefused = 41030;
 constexpr uint32_t kNotDeleted = 41031;
 constexpr uint32_t kNotDeletedWhy = 41032;
-constexpr uint32_t kHelpNotShown = 41040;
 constexpr uint32_t kScreenFileExists = 41035;  // "The screen file %s exists already. ..."
+constexpr uint32_t kHelpNotShown = 41040;
+constexpr uint32_t kHelpOpenerMissing = 41041;
 constexpr uint32_t kMessageCaption = 57344;    // "Message": the caption of the editor's boxes
 
 constexpr int kMaxConvertedScreens = 1023;
@@ -275,9 +276,10 @@ ProjectDeletion DeleteProject(std::string_view programFolder, std::string_view s
 // ---- Commands ------------------------------------------------------------------------------
 
 CProjectCommands::CProjectCommands(ProjectServices& app) : app_(app) {
-  // xdg-open hands the page to the desktop's browser and ends; without one it ends with a
-  // failure at once. Waited for a moment, so that the failure is shown in a box.
-  openDocument = [](const std::string& path) { return OpenWithDesktop("/usr/bin/xdg-open", path, kDesktopOpenWaitMs); };
+  // xdg-open, wherever PATH finds it, hands the page to the desktop's browser and ends; without a
+  // browser it ends with a failure at once. Waited for a moment, so that the failure is shown in a
+  // box.
+  openDocument = [](const std::string& path) { return OpenWithDesktop("xdg-open", path, kDesktopOpenWaitMs); };
 }
 
 void CProjectCommands::Register(plat::CommandTarget& target) {
@@ -683,8 +685,12 @@ void CProjectCommands::OnHelp() {
   std::string guide = app_.helpFile();
   if (!FileExists(guide)) return;
   // The viewer gets the guide's name as the file system shows it.
-  if (!openDocument(plat::ResolvePath(guide))) {
-    std::string text = FormatText(AppText(kHelpNotShown), guide.c_str());
+  const DesktopOpen result = openDocument(plat::ResolvePath(guide));
+  if (result == DesktopOpen::kShown) return;
+  std::string text = FormatText(AppText(kHelpNotShown), guide.c_str());
+  // Without the opener the guide is there and nothing could open it: what is missing is named.
+  if (result == DesktopOpen::kNoOpener)
+    ShowWarningTexts(text.c_str(), nullptr, AppText(kHelpOpenerMissing));
+  else
     ShowWarningIdsWithText(msg::E002, text.c_str(), 0);
-  }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/common/file_routines.h"
 #include "platform/ui/window.h"
 
 class ProjectServices;
@@ -71,9 +72,9 @@ class CProjectCommands {
   // Writes the open project's file and lists: false after E008.
   bool SaveProject();
 
-  // Opens a document in the desktop's program for it (the user guide in its browser); false when
-  // nothing could open it. Tests put their own in its place.
-  std::function<bool(const std::string& path)> openDocument;
+  // Opens a document in the desktop's program for it (the user guide in its browser): whether it
+  // is shown, nothing could open it, or the opener is missing. Tests put their own in its place.
+  std::function<DesktopOpen(const std::string& path)> openDocument;
 
  private:
   std::string ProjectFile(std::string_view name) const;

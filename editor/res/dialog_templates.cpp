@@ -1,6 +1,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "editor/res/cursors.h"
 #include "editor/res/res_tables.h"
 
 namespace qxres {
@@ -23,6 +24,16 @@ const plat::MenuTemplate& Menu(uint32_t id) {
   auto it = EditorResources().menus.find(id);
   if (it == EditorResources().menus.end()) throw std::logic_error("no menu " + std::to_string(id));
   return it->second;
+}
+
+void PrepareResources() {
+  try {
+    EditorStrings();
+    EditorResources();
+    EditorCursors();
+  } catch (...) {
+    // Left to the first use, which reports it.
+  }
 }
 
 }  // namespace qxres

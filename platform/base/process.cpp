@@ -2,10 +2,12 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -69,6 +71,35 @@ std::vector<std::string> SplitCommandLine(std::string_view s) {
     out.push_back(std::move(arg));
   }
   return out;
+}
+
+std::string FindProgram(std::string_view name) {
+  if (name.empty()) return std::string();
+  if (name.find('/') != std::string_view::npos) return std::string(name);
+  std::string folders;
+  if (const char* path = std::getenv("PATH")) {
+    folders = path;
+  } else {
+    const size_t n = confstr(_CS_PATH, nullptr, 0);
+    if (n > 0) {
+      folders.resize(n);
+      confstr(_CS_PATH, folders.data(), n);
+      folders.resize(n - 1);
+    }
+  }
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(start, end - start);
+    start = end + 1;
+    if (folder.empty() || folder[0] != '/') continue;
+    std::string candidate = folder + (folder.back() == '/' ? "" : "/") + std::string(name);
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return std::string();
 }
 
 bool SpawnProcess(std::string_view program, const std::vector<std::string>& argv, ProcessId* id,

@@ -17,6 +17,12 @@ struct ProcessId {
   int pid = 0;
 };
 
+// The program a command search finds for a name: with a '/' in it the name itself; otherwise the
+// first executable file of that name in the folders of PATH (when PATH is not set, the system's
+// default folders). Empty and relative folders of PATH are passed over: they would take the
+// program from whatever folder the caller works in. Empty when nothing is found.
+std::string FindProgram(std::string_view name);
+
 // Starts program (found without regard to case) with argv (argv[0] included) in the caller's
 // environment and working folder; only the standard input, output and error are inherited. On
 // failure gives false and, when error is given, the reason.

@@ -4,6 +4,7 @@
 // free functions below; tests install the headless one, windowed programs the wx one. Without an
 // installed back end a headless one serves (modal dialogs end with Cancel, boxes print).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -172,6 +173,11 @@ class UiBackend {
   virtual void PresentView(ScrollView& v, const std::vector<Rect>& rects) {}
   // A view's client point on the desktop; the headless answer follows the model's layout.
   virtual Point ViewToScreen(const ScrollView& v, Point client) const;
+
+  // Runs `then` once the window is on the screen: at once headless and when it shows already,
+  // otherwise as soon as the toolkit has put it there (the main loop runs it). What waits for a
+  // window's showing does not hold it up. Nothing runs when the window goes before it shows.
+  virtual void WhenShown(Window& w, std::function<void()> then) { then(); }
 
   // Runs the program's main loop until the frame is destroyed; modal dialogs run their own loops
   // inside it. Idle time updates the frame's tool bars. The code the loop ended with.

@@ -11,7 +11,11 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "platform/wx/wx_peer.h"
 
@@ -112,8 +116,6 @@ class FrameHost : public FramePeer {
     wxi::WorkSpaces()[&model] = client_;
     model.SetFramePeer(this);
     impl.frames[&model] = this;
-    MenuChanged();
-    BarsChanged();
     // The handlers may end the frame (and this host) through the model; they look at nothing of
     // the host afterwards, and do nothing once it has gone.
     std::weak_ptr<bool> alive = alive_;
@@ -146,8 +148,13 @@ class FrameHost : public FramePeer {
       Rect nr{sr.x, sr.y, sr.x + sr.width, sr.y + sr.height};
       if (!(nr == model_.windowRect())) model_.MoveWindow(nr);
     });
+    // The frame shows before its menu, bars and panes are made: they are in place before the
+    // main loop first draws it, and meanwhile the display (or the window manager) maps it.
     wxi::PresizeBeforeShow(frame_);
     frame_->Show();
+    wxi::FlushDisplay();
+    MenuChanged();
+    BarsChanged();
   }
   ~FrameHost() override {
     wxi::WorkSpaces().erase(&model_);
@@ -427,6 +434,31 @@ std::optional<bool> WxUi::FrameMaximized(const FrameWindow& f) const {
   auto it = impl_->frames.find(&f);
   if (it == impl_->frames.end()) return std::nullopt;
   return it->second->frame()->IsMaximized();
+}
+
+void WxUi::WhenShown(Window& w, std::function<void()> then) {
+  wxWindow* top = impl_->HostOf(&w);
+  // The toolkit's own window: mapped once the toolkit has asked the display to show it. A window
+  // that waits for the window manager's border sizes is mapped later, and says so with its show
+  // event.
+  using Mapped = int (*)(void*);
+  static const auto mapped = reinterpret_cast<Mapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+  if (!top || !mapped || mapped(top->GetHandle())) {
+    then();
+    return;
+  }
+  // The handler stays bound with the window and does nothing after its first show.
+  auto pending = std::make_shared<std::function<void()>>(std::move(then));
+  top->Bind(wxEVT_SHOW, [top, pending](wxShowEvent& e) {
+    e.Skip();
+    if (!e.IsShown() || !*pending) return;
+    // Run from the main loop once the show has been handled.
+    top->CallAfter([pending] {
+      auto run = std::move(*pending);
+      *pending = nullptr;
+      if (run) run();
+    });
+  });
 }
 
 int WxUi::StatusTextWidth(std::string_view text) const {

@@ -76,6 +76,15 @@ void PresizeBeforeShow(wxWindow* top) {
   set(widget, &a);
 }
 
+void FlushDisplay() {
+  using Default = void* (*)();
+  using Flush = void (*)(void*);
+  static const auto display = reinterpret_cast<Default>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+  static const auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "gdk_display_flush"));
+  if (!display || !flush) return;
+  if (void* d = display()) flush(d);
+}
+
 wxImage SurfaceImage(const Surface& s, const wxRect& part) {
   wxRect r = part.Intersect(wxRect(0, 0, s.width(), s.height()));
   wxImage img(std::max(r.width, 1), std::max(r.height, 1), false);
@@ -428,7 +437,8 @@ void ReportArea(MdiHost& h) {
   h.model->SetArea(Size{size.x, size.y}, Point{origin.x, origin.y});
 }
 
-// Cursors made from the registered pictures, and the view window the pointer was last in.
+// Cursors made from the registered pictures (each the first time it shows), and the view window
+// the pointer was last in.
 std::map<int, wxCursor>& Cursors() {
   static std::map<int, wxCursor> cursors;
   return cursors;
@@ -461,7 +471,7 @@ wxCursor MakeCursor(const CursorImage& c) {
   return wxCursor(img);
 }
 
-wxCursor CursorFor(int id) {
+wxCursor CursorFor(const UiBackend& ui, int id) {
   switch (id) {
     case cursor::kSizeNWSE: return wxCursor(wxCURSOR_SIZENWSE);
     case cursor::kSizeNESW: return wxCursor(wxCURSOR_SIZENESW);
@@ -472,7 +482,10 @@ wxCursor CursorFor(int id) {
     default: break;
   }
   auto it = Cursors().find(id);
-  return it != Cursors().end() ? it->second : wxCursor(wxCURSOR_ARROW);
+  if (it != Cursors().end()) return it->second;
+  const CursorImage* picture = ui.FindCursor(id);
+  if (!picture) return wxCursor(wxCURSOR_ARROW);
+  return Cursors()[id] = MakeCursor(*picture);
 }
 
 // The toolkit draws sibling windows in the order of its list of children, later ones on top, and
@@ -685,12 +698,12 @@ bool WxUi::SendChildClick(const ChildFrame& c, Point p, bool dbl) {
 
 void WxUi::RegisterCursor(const CursorImage& c) {
   UiBackend::RegisterCursor(c);
-  Cursors()[c.id] = MakeCursor(c);
+  Cursors().erase(c.id);
 }
 
 void WxUi::SetCursorShape(int id) {
   UiBackend::SetCursorShape(id);
-  if (wxWindow* w = wxi::CursorWindow()) w->SetCursor(CursorFor(id));
+  if (wxWindow* w = wxi::CursorWindow()) w->SetCursor(CursorFor(*this, id));
 }
 
 void WxUi::BeginWaitCursor() {

@@ -92,6 +92,9 @@ void Retire(wxWindow* w);
 // Lays a top-level window that is about to show for the first time out at its own size: under a
 // window manager the toolkit would lay it out at its bare minimum of a few dots first.
 void PresizeBeforeShow(wxWindow* top);
+// Sends what the toolkit holds for the display now (a window just shown is mapped at once) rather
+// than when the main loop next runs.
+void FlushDisplay();
 
 // The program icon (WxUi::SetProgramIcon) on a top-level window; nothing when none is set.
 void ShowProgramIcon(wxTopLevelWindow* top);

@@ -14,7 +14,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/gdi/fontconfig_load.h"
 #include "platform/ui/modeless_activation.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/wx_peer.h"
@@ -156,9 +158,16 @@ void wxi::ShowProgramIcon(wxTopLevelWindow* top) {
   if (!ProgramIcons().IsEmpty()) top->SetIcons(ProgramIcons());
 }
 
+// The largest picture a window carries: window managers and task bars show a window's icon at most
+// this large, and take larger ones from the installed icon theme. Every window sends its pictures
+// to the display, and each is decoded at start-up, so the larger ones would only make the first
+// window later.
+constexpr int kLargestWindowIcon = 128;
+
 void WxUi::SetProgramIcon(IconBundle icon) {
   wxIconBundle icons;
   for (const IconImage& picture : icon) {
+    if (picture.size > kLargestWindowIcon) continue;
     wxMemoryInputStream in(picture.png.data(), picture.png.size());
     wxImage image(in, wxBITMAP_TYPE_PNG);
     if (!image.IsOk()) continue;
@@ -242,6 +251,10 @@ bool g_started = false;
 
 bool StartWx(int& argc, char** argv) {
   if (g_started) return true;
+  // fontconfig loads while the toolkit starts: the first window's menu and status bar measure
+  // their texts before the window shows.
+  static std::optional<FontconfigLoad> fonts;
+  if (!fonts) fonts.emplace();
   wxApp::SetInstance(new QxWxApp);
   if (!wxEntryStart(argc, argv)) return false;
   if (!wxTheApp->CallOnInit()) {

@@ -78,6 +78,7 @@ class WxUi : public UiBackend {
   void ViewChanged(ScrollView& v) override;
   void PresentView(ScrollView& v, const std::vector<Rect>& rects) override;
   Point ViewToScreen(const ScrollView& v, Point client) const override;
+  void WhenShown(Window& w, std::function<void()> then) override;
   int RunMainLoop(FrameWindow& main) override;
 
   // For tests: mouse and key input to a view through the toolkit's own events (a key by its

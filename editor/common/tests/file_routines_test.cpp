@@ -350,20 +350,22 @@ TEST_F(FileRoutines, SpaceShortPathAndPanelFiles) {
 }
 
 // The desktop's opener as the help command uses it: one that fails at once (no program for the
-// document) is told from one that succeeds or that still shows the document when the wait ends.
+// document) is told from one that succeeds or that still shows the document when the wait ends,
+// and both from an opener that is not there.
 TEST_F(FileRoutines, OpenWithDesktopTellsAFailedOpenerFromOneThatShowsTheDocument) {
   const std::string opener = dir + "opener";
   struct Case {
     const char* script;
-    bool opened;
-  } cases[] = {{"exit 0", true}, {"exit 3", false}, {"exec sleep 5", true}};
+    DesktopOpen result;
+  } cases[] = {{"exit 0", DesktopOpen::kShown}, {"exit 3", DesktopOpen::kFailed}, {"exec sleep 5", DesktopOpen::kShown}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     std::ofstream(opener) << "#!/bin/sh\n[ \"$1\" = \"" << dir << "guide.html\" ] || exit 9\n" << c.script << "\n";
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    EXPECT_EQ(OpenWithDesktop(opener.c_str(), dir + "guide.html", 300), c.opened);
+    EXPECT_EQ(OpenWithDesktop(opener.c_str(), dir + "guide.html", 300), c.result);
   }
-  EXPECT_FALSE(OpenWithDesktop((dir + "no-such-opener").c_str(), dir + "guide.html", 300));
+  EXPECT_EQ(OpenWithDesktop((dir + "no-such-opener").c_str(), dir + "guide.html", 300), DesktopOpen::kNoOpener);
+  EXPECT_EQ(OpenWithDesktop("qx-no-such-opener", dir + "guide.html", 300), DesktopOpen::kNoOpener);
 }
 
 TEST_F(FileRoutines, StartProcessLimitsTheCommandLine) {

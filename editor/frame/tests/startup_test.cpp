@@ -161,6 +161,7 @@ TEST_F(StartUp, SplashShowsTheOpeningPictureOrItsEmptyBoxForTwoSeconds) {
     ASSERT_EQ(Start(*app), 1);
     ASSERT_NE(app->splash, nullptr);
     EXPECT_EQ(app->splash->hasPicture(), picture);
+    EXPECT_EQ(app->splash->caption(), "Qx");  // frameless, still named in the desktop's window lists
     ui.Advance(1999);
     EXPECT_NE(app->splash, nullptr);
     ui.Advance(1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "editor/common/file_routines.h"
 #include "editor/project/project_names.h"
 #include "editor/project/tests/project_fixture.h"
@@ -327,11 +329,50 @@ TEST_F(ProjectCommands, UpdateHandlersFollowTheOpenProjectSnapshotAndHelp) {
   std::vector<std::string> opened;
   commands.openDocument = [&](const std::string& path) {
     opened.push_back(path);
-    return false;  // nothing on the desktop opens it
+    return DesktopOpen::kFailed;  // nothing on the desktop opens it
   };
   target.Execute(cmd::Help);
   EXPECT_EQ(opened, (std::vector<std::string>{app.help}));
+  EXPECT_TRUE(Shown("E002: File cannot be opened"));
   EXPECT_TRUE(Shown("Help cannot be shown"));
+}
+
+// Help > Topic index with the editor's own opener: xdg-open is the one PATH finds, wherever it
+// is; without one on PATH the box names the package that provides it instead of blaming the
+// guide, which is there.
+TEST_F(ProjectCommands, HelpTakesTheOpenerFromPathAndNamesThePackageWhenThereIsNone) {
+  struct PathGuard {
+    std::string saved;
+    bool had;
+    PathGuard() : had(std::getenv("PATH") != nullptr) {
+      if (had) saved = std::getenv("PATH");
+    }
+    ~PathGuard() {
+      if (had) ::setenv("PATH", saved.c_str(), 1);
+      else ::unsetenv("PATH");
+    }
+  } pathGuard;
+  app.proj.name = "P";
+  app.help = root + "/doc/user-guide.html";
+  WriteFile(app.help, "<html></html>");
+  const std::string bin = root + "/opener bin";
+  const std::string record = root + "/opened.txt";
+  WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" > '" + record + "'\n");
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+
+  ::setenv("PATH", (root + "/empty:" + bin).c_str(), 1);
+  target.Execute(cmd::Help);
+  EXPECT_EQ(ReadFile(record), app.help + "\n");
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+
+  ::setenv("PATH", "", 1);
+  target.Execute(cmd::Help);
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string box = Boxes().front();
+  EXPECT_NE(box.find("Help cannot be shown: " + app.help), std::string::npos) << box;
+  EXPECT_NE(box.find("xdg-open"), std::string::npos) << box;
+  EXPECT_NE(box.find("xdg-utils"), std::string::npos) << box;
+  EXPECT_EQ(box.find("E002"), std::string::npos) << box;
 }
 
 TEST_F(ProjectCommands, DownloadNeedsTheInitialScreenAndAsksAboutUnsavedWindows) {

@@ -46,13 +46,59 @@ std::string SampleFolder() {
   return dir;
 }
 
+// Saves what the screen shows of the shown window with the title (with `around` dots of the screen
+// around it) as screenshots/<name>.png, once the window has painted (no longer all black; waited
+// for up to a second); false when there is no such window.
+bool SaveWindowShot(const std::string& title, const std::string& name, int around = 0) {
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 20; ++i) {
+    if (!plat::FindShownWindow(title, x, y, w, h) || !plat::CaptureScreen(x, y, w, h, rgb)) return false;
+    if (std::any_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b != 0; })) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (around > 0) {
+    x = std::max(x - around, 0);
+    y = std::max(y - around, 0);
+    w += 2 * around;
+    h += 2 * around;
+    if (!plat::CaptureScreen(x, y, w, h, rgb)) return false;
+  }
+  plat::Surface shot(w, h);
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const uint8_t* p = &rgb[size_t(3 * (r * w + c))];
+      shot.Set(c, r, plat::Rgb(p[0], p[1], p[2]));
+    }
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  return plat::SavePng(shot, QX_BINARY_DIR "/screenshots/" + name + ".png").ok();
+}
+
+// Ends a started editor that its test could not close.
+void EndProgram(plat::ProcessId id, int* code) {
+  if (Within30s([&] { return plat::TryWaitProcess(id, code); })) return;
+  plat::TerminateProcess(id);
+  plat::WaitProcess(id);
+  ADD_FAILURE() << "the editor did not end";
+}
+
 TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   std::string folder = SampleFolder();
   plat::ProcessId id;
   std::string error;
   ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder}, &id, &error)) << error;
-  // The caption starts with the open project's name.
+  // The opening window has the program's name for its title, and comes after the main window,
+  // whose caption starts with the open project's name: it does not hold the main window up.
+  bool mainFirst = false;
+  EXPECT_TRUE(Within30s([&] {
+    const std::vector<std::string> titles = xtest::ShownTitles();
+    if (std::find(titles.begin(), titles.end(), "Qx") == titles.end()) return false;
+    mainFirst = std::find(titles.begin(), titles.end(), "SAMPLE ") != titles.end();
+    return true;
+  })) << "no opening window titled Qx";
+  EXPECT_TRUE(mainFirst);
+  SaveWindowShot("Qx", "qx_splash", 150);
   EXPECT_TRUE(Within30s([] { return xtest::HasTopLevel("SAMPLE "); }));
   int code = -1;
   EXPECT_FALSE(plat::TryWaitProcess(id, &code));  // still running with its window open
@@ -224,6 +270,52 @@ TEST(QxProgram, DownloadRequestShowsTheDownloadDialog) {
     plat::WaitProcess(id);
   }
   ASSERT_TRUE(ended);
+  EXPECT_EQ(code, 0);
+}
+
+// Help > Topic index, chosen with the keyboard under a window manager, with no xdg-open on PATH:
+// a box above the main window names what is missing, takes the keys, and Enter gives them back to
+// the main window.
+TEST(QxProgram, TopicIndexWithoutAnOpenerNamesThePackage) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  xtest::WindowManager wm;
+  ASSERT_TRUE(wm.ok());
+  const std::string folder = SampleFolder();
+  const std::string empty = QX_BINARY_DIR "/test-tmp/qx_program/empty-bin";
+  std::filesystem::create_directories(empty);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", empty.c_str(), 1);
+  plat::ProcessId id;
+  std::string error;
+  const bool started = plat::SpawnProcess(QX_PROGRAM, {"qx", "--folder", folder}, &id, &error);
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(started) << error;
+  auto keys = [](const std::vector<std::string>& names) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    plat::ProcessId tool;
+    return plat::SpawnProcess("/usr/bin/xdotool", argv, &tool) && plat::WaitProcess(tool) == 0;
+  };
+  auto mainActive = [] { return xtest::ActiveTitle().rfind("SAMPLE ", 0) == 0; };
+  // The opening window closes after two seconds; the keys go to the main window.
+  EXPECT_TRUE(Within30s([&] { return mainActive() && !xtest::HasTopLevel("Qx"); })) << xtest::ActiveTitle();
+  ASSERT_TRUE(keys({"alt+h", "i"}));
+  const bool boxShown = Within30s([] { return xtest::ActiveTitle() == "Message"; });
+  EXPECT_TRUE(boxShown) << xtest::ActiveTitle();
+  if (boxShown) {
+    // Above the main window (the titles come topmost first).
+    const std::vector<std::string> titles = xtest::ShownTitles();
+    const auto box = std::find(titles.begin(), titles.end(), "Message");
+    const auto main = std::find_if(titles.begin(), titles.end(), [](const std::string& t) { return t.rfind("SAMPLE ", 0) == 0; });
+    EXPECT_TRUE(box < main) << "the box is below the main window";
+    EXPECT_TRUE(SaveWindowShot("Message", "qx_help_no_opener"));
+    ASSERT_TRUE(keys({"Return"}));
+    EXPECT_TRUE(Within30s([&] { return !xtest::HasTopLevel("Message") && mainActive(); })) << xtest::ActiveTitle();
+  }
+  EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
+  int code = -1;
+  EndProgram(id, &code);
   EXPECT_EQ(code, 0);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,6 +46,46 @@ TEST(Process, ArgumentsReachTheProgramUntouched) {
   std::string error;
   EXPECT_FALSE(SpawnProcess(dir + "/no-such-program", {"x"}, &id, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A command search: the first executable file of the name along PATH; a folder or a file that
+// may not be run is passed over, and so are empty and relative entries, which would take the
+// program from the folder the caller works in.
+TEST(Process, FindProgramSearchesPathsAbsoluteFoldersOnly) {
+  const std::string dir = std::string(QX_TEST_TMP) + "/find";
+  fs::remove_all(dir);
+  for (const char* sub : {"a", "b", "c", "work", "work/rel"}) fs::create_directories(dir + "/" + sub);
+  auto put = [&](const std::string& path, bool runnable) {
+    std::ofstream(path) << "#!/bin/sh\n";
+    fs::permissions(path, runnable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+  };
+  put(dir + "/a/tool", false);
+  fs::create_directories(dir + "/b/tool");
+  put(dir + "/c/tool", true);
+  put(dir + "/work/tool", true);
+  put(dir + "/work/rel/tool", true);
+  const char* saved = std::getenv("PATH");
+  const std::string keep = saved ? saved : "";
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir + "/work");
+  struct Case {
+    std::string path;
+    std::string found;
+  } cases[] = {
+      {dir + "/a:" + dir + "/b:" + dir + "/c", dir + "/c/tool"},
+      {dir + "/c/:" + dir + "/work", dir + "/c/tool"},
+      {":rel:.:" + dir + "/a", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    ::setenv("PATH", c.path.c_str(), 1);
+    EXPECT_EQ(FindProgram("tool"), c.found) << "PATH=" << c.path;
+  }
+  EXPECT_EQ(FindProgram("rel/tool"), "rel/tool");  // a name with a folder is not searched
+  EXPECT_EQ(FindProgram(""), "");
+  fs::current_path(cwd);
+  if (saved) ::setenv("PATH", keep.c_str(), 1);
+  else ::unsetenv("PATH");
 }
 
 // A program handed over with DetachProcess is reaped as soon as it ends, not left a zombie until
