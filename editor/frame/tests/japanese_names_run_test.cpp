@@ -31,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum : plat::CtrlId { cmd::PrintProject = cmd::PrintProject };
 constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = 153, kOpenProject = 161, kOpenScreen = 152,
                    kDownload = 157, kMaintenance = 286, kClassName = 287, kSaveMember = 155, kTextEditor = 149,
                    kSaveText = 151, kFunctionEditor = 245, kSaveFunction = 249, kPrintProject = 265;

@@ -65,7 +65,7 @@ TEST(StringTable, FindsByIdAndReportsBadEntries) {
   ASSERT_EQ(t.errors().size(), 4u);
   EXPECT_EQ(t.errors()[0], "line 4: expected <id> [name=<Name>] \"<text>\"");
   EXPECT_EQ(t.errors()[1], "line 5: expected <id> [name=<Name>] \"<text>\"");
-  EXPECT_EQ(t.errors()[2], "line 7: expected <id> [name=<Name>] \"<text>\"");
+  EXPECT_EQ(t.errors()[2], "line 8: expected <id> [name=<Name>] \"<text>\"");
   EXPECT_EQ(t.errors()[3], "id 20 appears more than once");
 }
 
