@@ -168,6 +168,15 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
    (the next build then builds anew). */
 KILTRUM_API int KeepYraDataOutputs99(MKC_PROJ99* project);
 
+/* The bytes of a file that the build that has just ended read (the screen files it converted),
+   for a caller that packs the project's files right after the build, so that none is read twice:
+   when the library holds the file's bytes and the file is still as it was when read (the same
+   place, identity, size, times and mode), take is called once with them (valid only during the
+   call) and 1 is returned; otherwise 0, and the caller reads the file itself. Each file's bytes
+   are handed over once; the next call of any other export lets go of the rest. */
+typedef void (*KILTRUM_TAKE_BYTES)(void* context, const unsigned char* bytes, unsigned int size);
+KILTRUM_API int TakeBuildInput(const char* path, KILTRUM_TAKE_BYTES take, void* context);
+
 /* Carries the edited device texts of the list into the project's screens. */
 KILTRUM_API int DeviceOperation99(DEV_LIST99* list);
 KILTRUM_API int DeviceOperation(DEV_LIST* list);

@@ -31,6 +31,8 @@ int Guard(uint16_t deviceOperation, Body body, Ends ends = Ends::Nothing) {
   // kept quiet.
   ReportCapture quiet;
   kiltrum::BuildSession& session = Session();
+  // The files a build read are kept only for the calls of the caller that packs them next.
+  if (!session.runInProgress) session.readImages.Clear();
   // Folders changed by others since the last call of the build are read again.
   session.paths.Revalidate();
   session.statuses.BeginCall();
@@ -127,6 +129,18 @@ KILTRUM_API int KeepYraDataOutputs99(MKC_PROJ99* project) {
     s.BindProject99(project);
     return kiltrum::KeepBuildOutputs(s) ? 1 : 0;
   });
+}
+
+KILTRUM_API int TakeBuildInput(const char* path, KILTRUM_TAKE_BYTES take, void* context) {
+  if (!path || !take) return 0;
+  try {
+    auto bytes = Session().TakeRead(path);
+    if (!bytes || bytes->size() > 0xFFFFFFFFu) return 0;
+    take(context, bytes->data(), static_cast<unsigned int>(bytes->size()));
+    return 1;
+  } catch (...) {
+    return 0;
+  }
 }
 
 KILTRUM_API int DeviceOperation99(DEV_LIST99* list) {

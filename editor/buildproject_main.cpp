@@ -24,6 +24,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/command_line.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
 #include "platform/ui/message_box.h"
@@ -121,10 +122,11 @@ int main(int argc, char** argv) {
   plat::ScopedMessageBoxBackend use(boxes);
 
   const std::string systemFolder = programFolder + "SYSTEM/";
+  const int64_t settingsLimit = plat::InputLimit(plat::InputKind::Settings);
   // The program folder's own files are read whole; a pipe or a device there is refused by name
   // rather than waited at (a missing QX.INI is no fault: its settings take their defaults).
   for (const char* own : {"QX.INI", "SYSTEM/ENTRY.INI"}) {
-    if (const std::string why = plat::ReadRefusal(programFolder + own); !why.empty()) {
+    if (const std::string why = plat::ReadRefusal(programFolder + own, settingsLimit); !why.empty()) {
       std::fprintf(stderr, "buildproject: cannot read %s%s: %s\n", shownFolder.c_str(), own, why.c_str());
       return 2;
     }
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
   const std::string projectFile = systemFolder + project.name + ".PRO";
   if (!project.Load(projectFile, true)) {
     // The project's own failures have been shown above; this names the project and its file.
-    if (const std::string why = plat::ReadRefusal(projectFile); !why.empty())
+    if (const std::string why = plat::ReadRefusal(projectFile, settingsLimit); !why.empty())
       std::fprintf(stderr, "buildproject: cannot open the project %s: %s: %s\n", projectArg,
                    plat::ResolvePath(projectFile).c_str(), why.c_str());
     else if (!plat::IsFile(projectFile))

@@ -5,6 +5,7 @@
 #include "platform/base/path.h"
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/gdi/dib.h"
 
 namespace lumisto {
@@ -18,7 +19,7 @@ std::optional<plat::Surface> LoadPrintBitmap(const std::string& path) {
   const std::string stored = plat::StoredPath(path);  // the list names its files as the system does
   if (!plat::IsFile(stored)) return std::nullopt;
   plat::File f;
-  if (!f.open(stored, plat::OpenMode::Read)) return std::nullopt;
+  if (!f.open(stored, plat::OpenMode::Read, plat::InputLimit(plat::InputKind::PrintBitmap))) return std::nullopt;
   const int64_t length = f.length();
   uint8_t head[kFileHeaderSize];
   size_t got = 0;

@@ -6,6 +6,7 @@
 #include "model/reports.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
@@ -276,7 +277,7 @@ plat::Bytes EncodeGroupFile(const PartListData& d, Point16 origin) {
 // ---- Files on disk ----
 
 plat::Result<plat::Bytes> LoadDataFile(const std::string& path, bool report) {
-  auto got = plat::LoadFile(path);
+  auto got = plat::LoadFile(path, plat::InputLimit(plat::InputKind::DataFile));
   if (!got) {
     if (report) ReportFileError(plat::PathExists(path) ? kMsgE003 : kMsgE002, path, kMsgFileExplanation);
     return plat::Fail(got.error());

@@ -160,12 +160,14 @@ Rect16 CopyRect16(const Rect16& rc) { return rc; }
 Rect16 UnionRect16(const Rect16& a, const Rect16& b) {
   return Rect16{MinPoint16(a.tl, b.tl), MaxPoint16(a.br, b.br)};
 }
+Rect16 EmptyBounds16() { return Rect16{Point16{32767, 32767}, Point16{-32768, -32768}}; }
+bool HasArea16(const Rect16& rc) { return rc.tl.x <= rc.br.x && rc.tl.y <= rc.br.y; }
 Rect16 ExtendRect16(const Rect16& rc, Point16 p) {
   return Rect16{MinPoint16(rc.tl, p), MaxPoint16(rc.br, p)};
 }
 
 Rect16 GetPointsBounds16(const Point16* pts, int count) {
-  Rect16 rc{Point16{32767, 32767}, Point16{-32768, -32768}};
+  Rect16 rc = EmptyBounds16();
   for (int i = 0; i < count; ++i) rc = ExtendRect16(rc, pts[i]);
   return rc;
 }

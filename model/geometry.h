@@ -125,6 +125,11 @@ void MakeGdiRect16(Point32& outTl, Point32& outBr, Point16 a, Point16 b);
 Rect16 BoundsOf2Points16(Point16 a, Point16 b);
 Rect16 CopyRect16(const Rect16& rc);
 Rect16 UnionRect16(const Rect16& a, const Rect16& b);
+// The bounds of nothing yet: each corner beyond the far side, so that the first UnionRect16 or
+// ExtendRect16 gives what it adds, and HasArea16 is false until something is added.
+Rect16 EmptyBounds16();
+// The corners are in order: the rectangle holds at least one dot.
+bool HasArea16(const Rect16& rc);
 Rect16 ExtendRect16(const Rect16& rc, Point16 p);
 Rect16 GetPointsBounds16(const Point16* pts, int count);
 Rect16 GetParallelogramBounds(Point16 a, Point16 b, Point16 c);

@@ -182,7 +182,7 @@ int CountIf(const Table& t, Pred pred) {
 
 template <typename Kind, typename Table>
 int BoundsByFlags(const Table& t, Rect16& out, uint16_t mask) {
-  out = Rect16{Point16{32767, 32767}, Point16{-32768, -32768}};
+  out = EmptyBounds16();
   int found = 0;
   for (int i = 0; i < t.count; ++i) {
     const auto& s = t.slots[size_t(i)];

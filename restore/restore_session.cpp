@@ -8,6 +8,7 @@
 #include "model/data_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
 
@@ -31,7 +32,7 @@ std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
 int ReadWhole(const std::string& path, plat::Bytes& out) {
   if (!plat::IsFile(path)) return 1;
   plat::File f;
-  if (!f.open(path, plat::OpenMode::Read)) return 2;
+  if (!f.open(path, plat::OpenMode::Read, plat::InputLimit(plat::InputKind::EarlierFile))) return 2;
   int64_t length = f.length();
   if (length < 0) return 3;
   out.assign(size_t(length), 0);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,26 @@ constexpr size_t kNumberMax = 51;
 
 bool IsNameChar(int c) { return std::isalnum(c) || c == '_'; }
 using lex::IsDeviceChar;
+
+// The grammar's token of each shared operator, in the order of lex::Operator, and a relation's
+// node kind (0: the node keeps the operator's character).
+struct OperatorToken {
+  int token;
+  int32_t relation;
+};
+constexpr OperatorToken kOperatorsPac[] = {
+    {0, 0},
+    {ADDOP, 0},
+    {ADDOP, 0},
+    {MULOP, 0},
+    {MULOP, 0},
+    {REL, kNodeLess},
+    {REL, kNodeLessEqual},
+    {EQREL, kNodeNotEqual},
+    {REL, kNodeGreater},
+    {REL, kNodeGreaterEqual},
+};
+static_assert(std::size(kOperatorsPac) == size_t(lex::Operator::kGreaterEqual) + 1);
 
 }  // namespace
 
@@ -101,45 +122,21 @@ int CompilerPac::LexPac(Node*& value) {
     value->integer = static_cast<int32_t>(v);
     return CONST;
   }
+  // A byte after "<" or ">" that is not part of the relation is given back even at the end of
+  // the text.
+  if (const lex::Operator op = lex::ScanOperator(c, [this] { return Get(); }, [this](int) { Unget(); });
+      op != lex::Operator::kNone) {
+    const OperatorToken& t = kOperatorsPac[size_t(op)];
+    value = NewNode(kNodeName, kTypeNone);
+    if (t.relation != 0)
+      value->integer = t.relation;
+    else
+      value->op = static_cast<char>(c);
+    return t.token;
+  }
   switch (c) {
     case 0: return 0;
     case '\n': return EOL;
-    case '+':
-    case '-':
-      value = NewNode(kNodeName, kTypeNone);
-      value->op = static_cast<char>(c);
-      return ADDOP;
-    case '/':
-    case '\\':
-      value = NewNode(kNodeName, kTypeNone);
-      value->op = static_cast<char>(c);
-      return MULOP;
-    case '<': {
-      int d = Get();
-      value = NewNode(kNodeName, kTypeNone);
-      if (d == '=') {
-        value->integer = kNodeLessEqual;
-        return REL;
-      }
-      if (d == '>') {
-        value->integer = kNodeNotEqual;
-        return EQREL;
-      }
-      Unget();
-      value->integer = kNodeLess;
-      return REL;
-    }
-    case '>': {
-      int d = Get();
-      value = NewNode(kNodeName, kTypeNone);
-      if (d == '=') {
-        value->integer = kNodeGreaterEqual;
-      } else {
-        Unget();
-        value->integer = kNodeGreater;
-      }
-      return REL;
-    }
     case '=':
       if (assignmentFlag) {
         assignmentFlag = false;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,18 @@ struct NameRunTable {
 };
 const NameRunTable kNameRun;
 using lex::IsDeviceChar;
+
+// The grammar's token of each shared operator and the character its node keeps (a relation of
+// two characters has one of its own), in the order of lex::Operator.
+struct OperatorToken {
+  int token;
+  char op;
+};
+constexpr OperatorToken kOperatorsPob[] = {
+    {0, 0},        {ADDOP, '+'},  {ADDOP, '-'}, {DIVOP, '/'},  {DIVOP, '\\'},
+    {RELOP, '<'},  {RELOP, '('},  {EQOP, '!'},  {RELOP, '>'},  {RELOP, ')'},
+};
+static_assert(std::size(kOperatorsPob) == size_t(lex::Operator::kGreaterEqual) + 1);
 
 int32_t TypeBySuffix(const std::string& name) {
   if (name.empty()) return kTypeNotGiven;
@@ -125,42 +138,16 @@ int CompilerPob::LexPob(Node*& value) {
     return CONSTANT;
   }
   if (c == '#') return LexConstantName(value);
+  if (const lex::Operator op = lex::ScanOperator(c, [this] { return Get(); }, unget); op != lex::Operator::kNone) {
+    value = NewNode(kNodeName, kTypeNone);
+    value->op = kOperatorsPob[size_t(op)].op;
+    return kOperatorsPob[size_t(op)].token;
+  }
 
   switch (c) {
     case 0: return 0;
     case '\n': afterLineFeed_ = true; return LF;
     case '\r': return CR;
-    case '+':
-    case '-':
-      value = NewNode(kNodeName, kTypeNone);
-      value->op = static_cast<char>(c);
-      return ADDOP;
-    case '/':
-    case '\\':
-      value = NewNode(kNodeName, kTypeNone);
-      value->op = static_cast<char>(c);
-      return DIVOP;
-    case '<': {
-      int d = Get();
-      value = NewNode(kNodeName, kTypeNone);
-      if (d == '=') value->op = '(';
-      else if (d == '>') value->op = '!';
-      else {
-        unget(d);
-        value->op = '<';
-      }
-      return value->op == '!' ? EQOP : RELOP;
-    }
-    case '>': {
-      int d = Get();
-      value = NewNode(kNodeName, kTypeNone);
-      if (d == '=') value->op = ')';
-      else {
-        unget(d);
-        value->op = '>';
-      }
-      return RELOP;
-    }
     case '=':
       if (expressionParseMode == 2) {
         if (declarationClass == kClassNone) expressionParseMode = 1;

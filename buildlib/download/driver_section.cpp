@@ -12,7 +12,6 @@ namespace kiltrum {
 
 namespace {
 
-constexpr int16_t kKindDriver = 7;
 constexpr int kPorts = 8;
 constexpr size_t kDirectorySize = 72;
 // A driver opens with five 32-bit words; a file shorter than that (an empty one) holds no driver.
@@ -108,10 +107,12 @@ int16_t BuildDriverSection(YraBuild& b) {
     const std::string code = option(port);
     if (code == "..") continue;
     const std::string name = DriverName(port, code);
-    auto driver = ReadKindFile(s, kKindDriver, name.c_str());
+    std::string why;
+    auto driver = ReadKindFile(s, kKindDriver, name.c_str(), &why);
     if (!driver || driver->size() < kDriverHead) {
       s.LogF("No connection machine information file in [%s].(EL071)\n",
              s.project->systemFolder ? s.project->systemFolder : "");
+      if (!why.empty()) s.LogF("%s\n", why.c_str());
       return kStepFailed;
     }
     plat::Bytes& p = *driver;

@@ -322,6 +322,10 @@ bool Linker::Put16(uint32_t at, uint16_t v) {
 bool Linker::BuildScreenList() {
   const MKC_REG* reg = s_.registrations;
   if (!reg) return false;
+  // Room for every registered screen at once: a screen's entry is large to move.
+  size_t registered = 0;
+  for (uint16_t i = 0; i < kMaxScreens; ++i) registered += reg->names[i] && *reg->names[i] ? 1 : 0;
+  screens_.reserve(registered);
   for (uint16_t i = 0; i < kMaxScreens; ++i) {
     const char* n = reg->names[i];
     if (!n || !*n) continue;

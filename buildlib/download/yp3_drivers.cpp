@@ -89,10 +89,12 @@ int16_t BuildDriverSectionPac(Yp3Build& b) {
       return kGen1Failed;
     }
     // A driver opens with five 32-bit words; a file shorter than that (an empty one) is no driver.
-    auto driver = ReadKindFile(s, kKindPt3, name.c_str());
+    std::string why;
+    auto driver = ReadKindFile(s, kKindPt3, name.c_str(), &why);
     if (!driver || driver->size() < 20) {
       auto path = MakeFilePath(s, kKindPt3, name.c_str());
       s.LogF("Cannot read the protocol driver[%s].\n", path ? path->c_str() : name.c_str());
+      if (!why.empty()) s.LogF("%s\n", why.c_str());
       b.textures.clear(), b.texts.clear(), b.bitmaps.clear();
       return kGen1Failed;
     }

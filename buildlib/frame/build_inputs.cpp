@@ -139,6 +139,13 @@ const FileState& FileStatusCache::Status(const std::string& path, bool thisCall)
   return e.state;
 }
 
+void FileStatusCache::Written(const std::string& path, const FileState& state) {
+  Wrote(path);
+  Entry& e = entries_[path];
+  e.state = state;
+  e.call = inCall_ ? call_ : 0;
+}
+
 void EncodeFileState(plat::ByteWriter& w, const FileState& f) {
   auto u64 = [&w](uint64_t v) {
     w.u32(uint32_t(v));

@@ -66,6 +66,9 @@ class FileStatusCache {
     written_.insert(path);
   }
   bool WroteThisBuild(const std::string& path) const { return written_.count(path) != 0; }
+  // The status a write of the build just left (taken from the written file): it serves this call
+  // as a status taken now would.
+  void Written(const std::string& path, const FileState& state);
   // The exports' calls: only between the two are statuses kept; outside a call every status is
   // taken afresh.
   void BeginCall() {

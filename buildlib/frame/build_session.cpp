@@ -184,10 +184,35 @@ void BuildSession::ForgetRun() {
   statuses.Clear();
   screenStamps.reset();
   keptImages.Clear();
+  readImages.Clear();
+}
+
+void BuildSession::KeepRead(const std::string& path, std::span<const uint8_t> bytes) {
+  if (!runInProgress) return;
+  const FileState& read = statuses.Status(path);
+  if (IsRacy(read)) return;
+  readImages.Keep(read.resolved, read, plat::Bytes(bytes.begin(), bytes.end()));
+}
+
+std::optional<plat::Bytes> BuildSession::TakeRead(const std::string& path) {
+  if (readImages.Count() == 0) return std::nullopt;
+  // Outside a call a status is taken afresh: the file as it is now.
+  FileStatusCache statuses;
+  const FileState now = statuses.Status(path);
+  return readImages.Take(now.resolved, now);
+}
+
+const plat::Bytes* BuildSession::ReadThisRun(const std::string& path) const {
+  if (!runInProgress || readImages.Count() == 0) return nullptr;
+  const FileState& now = statuses.Status(path);
+  return readImages.Peek(now.resolved, now);
 }
 
 void BuildSession::EndBuild() {
+  // What the run read stays for the caller that packs the project's files next.
+  KeptImages read = std::move(readImages);
   ForgetRun();
+  readImages = std::move(read);
   CloseErrorLog();
   unsyncedFolders_.clear();
   paths.Clear();

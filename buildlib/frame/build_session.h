@@ -27,7 +27,10 @@ class BuildSession {
   BuildSession();
 
   // Context set-ups, called first by every export. They bind the records (borrowed for one call),
-  // delete the log file that the call starts afresh and start the message log.
+  // remove the log file that the call starts afresh and take the system language again. A build
+  // call removes COMPILE.ERR (the later models' descriptor only when its logReset word is not 0:
+  // otherwise the call appends to the file), a device call DEVICE.ERR. The message log is not
+  // emptied: lines that an earlier call could not write stay in front of this call's.
   void SetBuildContext99(MKC_PROJ99* project, MKC_REG* registrations, MKC_STR* texts,
                          MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
                          MKC_BMPPAD* bitmapPad);
@@ -47,14 +50,16 @@ class BuildSession {
   // printf-style line; the format is always one of ours, the arguments may be user texts.
   void LogF(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Writes the log to COMPILE.ERR (appended, deviceOperation 0) or DEVICE.ERR (created anew) in
-  // text mode and frees it. Returns 0, or -1 when the file cannot be written; the log is then
-  // freed as well so that its lines do not turn up in the next call's log.
+  // text mode (every LF as CR LF) and frees it. Returns 0, or -1 when the file cannot be written:
+  // the lines then go to standard error and stay in the log, so that the next call's flush writes
+  // them in front of its own.
   int16_t FlushErrorLog(uint16_t deviceOperation);
 
   // A build is the run of calls from its first screen to its download data. Its folders are
   // read once into paths (the exports install it for every call and check it against the
   // file system first), its outputs other than the transmission file are saved without a sync
-  // (kind_files), and COMPILE.ERR stays open. EndBuild closes the log and forgets the listings.
+  // (kind_files), and COMPILE.ERR stays open. EndBuild closes COMPILE.ERR (the message log keeps
+  // what it holds) and forgets the listings.
   void EndBuild();
   // A folder that receives outputs saved without a sync. The first output of a build in a
   // folder clears the temporary files that killed builds left there.
@@ -99,6 +104,7 @@ class BuildSession {
   std::string screenName;
   bool isGlobalScreen = false;
 
+  // The message log: lines wait here until FlushErrorLog writes them to their file.
   GrowBuffer log;
 
   // While a download data build records its files: every path the build makes, writes or
@@ -142,6 +148,20 @@ class BuildSession {
   // The converted screens written by the screen calls of the run in progress, for its link
   // (kind_files: KeepKindFileImage, ReadKindFileKept); let go with the statuses.
   mutable KeptImages keptImages;
+  // The screen files that the screen calls of the run read, each with the status taken before
+  // its read and by the path that status reached, for a caller that packs the project's files
+  // right after the build (TakeBuildInput). They outlive the end of the build: any call that is
+  // no part of a run lets go of them (ForgetRun, and the exports when no run is in progress).
+  KeptImages readImages;
+  // Keeps the bytes of the file at path just read in this call (only while a run is in progress,
+  // and not for a file whose status could miss a change).
+  void KeepRead(const std::string& path, std::span<const uint8_t> bytes);
+  // The bytes of the file a path reaches, when kept and the file's status now is the one they
+  // were read with (one status call); let go either way.
+  std::optional<plat::Bytes> TakeRead(const std::string& path);
+  // The bytes of the file at path as a screen call of the run read them, while the file's
+  // status in this call is the one it was read with; they stay kept for the packer.
+  const plat::Bytes* ReadThisRun(const std::string& path) const;
 
   // PLC selection (GetPlcType) and the device-error flag of the device tables.
   uint16_t plcType = 0xFFFF;

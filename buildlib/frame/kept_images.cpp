@@ -20,12 +20,23 @@ bool KeptImages::Keep(const std::string& path, const FileState& written, plat::B
 }
 
 std::optional<plat::Bytes> KeptImages::Take(const std::string& path, FileStatusCache& statuses) {
+  if (images_.find(path) == images_.end()) return std::nullopt;
+  return Take(path, statuses.Status(path));
+}
+
+std::optional<plat::Bytes> KeptImages::Take(const std::string& path, const FileState& now) {
   auto node = images_.extract(path);
   if (node.empty()) return std::nullopt;
   Image& image = node.mapped();
   bytes_ -= image.bytes.size();
-  if (!statuses.Status(path).SameStatus(image.written)) return std::nullopt;
+  if (!now.SameStatus(image.written)) return std::nullopt;
   return std::move(image.bytes);
+}
+
+const plat::Bytes* KeptImages::Peek(const std::string& path, const FileState& now) const {
+  auto it = images_.find(path);
+  if (it == images_.end() || !now.SameStatus(it->second.written)) return nullptr;
+  return &it->second.bytes;
 }
 
 void KeptImages::Clear() {

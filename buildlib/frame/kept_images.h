@@ -1,9 +1,11 @@
 #pragma once
 // The images of files that a build wrote and reads again later in the same run (the converted
-// screens, which the link reads), kept in memory so that the later read costs no opening and no
-// copy of the file. An image stands for its file only while the file is still the very one
-// written: its status (where it resolves, device and inode, size, times, mode) is compared with
-// the one the write left, and a file changed, replaced or removed since is read from the disk.
+// screens, which the link reads), or read and hands on (the screen files, to the packer of the
+// project's files), kept in memory so that the later read costs no opening and no copy of the
+// file. An image stands for its file only while the file is still the very one written or read:
+// its status (where it resolves, device and inode, size, times, mode) is compared with the one
+// the write left or the read found, and a file changed, replaced or removed since is read from
+// the disk.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -22,12 +24,17 @@ class KeptImages {
   explicit KeptImages(size_t limit = kDefaultLimit) : limit_(limit) {}
 
   // Keeps bytes as the contents of the file at path, whose status written was taken just after
-  // the write; an earlier image of the path goes. Nothing is kept (false) for a status that does
+  // the write (or just before the read); an earlier image of the path goes. Nothing is kept (false) for a status that does
   // not show the file of those bytes, or past the limit.
   bool Keep(const std::string& path, const FileState& written, plat::Bytes bytes);
   // Hands over the image of path, when one is kept and the file's status now (taken afresh in
   // the call through the cache) is the one its write left; the image is let go either way.
   std::optional<plat::Bytes> Take(const std::string& path, FileStatusCache& statuses);
+  // The same with the file's status now as the caller took it.
+  std::optional<plat::Bytes> Take(const std::string& path, const FileState& now);
+  // The image of path, kept, while the file's status now is the one it was kept with; nothing
+  // otherwise. The image stays (for a reader that needs it before the one it is kept for).
+  const plat::Bytes* Peek(const std::string& path, const FileState& now) const;
   void Clear();
 
   size_t Count() const { return images_.size(); }

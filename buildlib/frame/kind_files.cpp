@@ -11,6 +11,7 @@
 #include "model/member_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/replace_file.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
@@ -161,12 +162,36 @@ std::optional<std::string> MakeFilePath(const BuildSession& s, int16_t kind, con
   return path;
 }
 
-std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, const char* name) {
+namespace {
+
+// The most bytes an input of the kind may hold; -1 for the build's own files.
+int64_t LimitOfKind(int16_t kind) {
+  switch (kind) {
+    case kKindPad:
+    case kKindPadBackup:
+    case kKindTextureFile: return plat::InputLimit(plat::InputKind::DataFile);
+    case kKindDriver:
+    case kKindDriverPac: return plat::InputLimit(plat::InputKind::Driver);
+    default: return -1;
+  }
+}
+
+// Reads a whole file of a kind; the reason of a file there that is refused goes into *why.
+std::optional<plat::Bytes> LoadKindFile(const std::string& path, int16_t kind, std::string* why) {
+  auto data = plat::LoadFile(path, LimitOfKind(kind));
+  if (!data) {
+    if (why && plat::PathExists(path)) *why = data.error();
+    return std::nullopt;
+  }
+  return std::move(*data);
+}
+
+}  // namespace
+
+std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, const char* name, std::string* why) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
-  auto data = plat::LoadFile(*path);
-  if (!data) return std::nullopt;
-  return std::move(*data);
+  return LoadKindFile(*path, kind, why);
 }
 
 void KeepKindFileImage(const BuildSession& s, int16_t kind, const char* name, plat::Bytes image) {
@@ -178,13 +203,28 @@ void KeepKindFileImage(const BuildSession& s, int16_t kind, const char* name, pl
   s.keptImages.Keep(*path, s.statuses.Status(*path), std::move(image));
 }
 
+void KeepKindFileRead(BuildSession& s, int16_t kind, const char* name, std::span<const uint8_t> bytes) {
+  if (!s.runInProgress) return;
+  // The path as MakeFilePath made it for the read, without noting it once more.
+  auto path = PathOfKind(s, kind, name);
+  if (!path || path->empty()) return;
+  s.KeepRead(*path, bytes);
+}
+
+std::optional<plat::Bytes> ReadKindFileAsRead(const BuildSession& s, int16_t kind, const char* name) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return std::nullopt;
+  if (const plat::Bytes* read = s.ReadThisRun(*path)) return *read;
+  auto data = plat::LoadFile(*path);
+  if (!data) return std::nullopt;
+  return std::move(*data);
+}
+
 std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
   if (auto kept = s.keptImages.Take(*path, s.statuses)) return kept;
-  auto data = plat::LoadFile(*path);
-  if (!data) return std::nullopt;
-  return std::move(*data);
+  return LoadKindFile(*path, kind, nullptr);
 }
 
 namespace {
@@ -278,7 +318,21 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
     NoteWritten(s, *path);
     const bool transmission = kind == kKindYp5 || kind == kKindYp6 || kind == kKindFirstGenerationYp3;
     if (transmission || (folder != Folder::Output && folder != Folder::Work)) return bool(plat::SaveFile(*path, out));
-    if (!plat::WriteInPlace(*path, out)) return false;
+    plat::WrittenStatus written;
+    if (!plat::WriteInPlace(*path, out, &written)) return false;
+    // The status the write left stands for the file in this call: it is not asked for again.
+    FileState state;
+    state.path = *path;
+    state.resolved = std::move(written.path);
+    state.exists = true;
+    state.device = written.device;
+    state.inode = written.inode;
+    state.size = written.size;
+    state.modified = written.modified;
+    state.changed = written.changed;
+    state.mode = written.mode;
+    state.seenAt = FileClockNow();
+    s.statuses.Written(*path, state);
     s.NoteUnsynced(plat::FolderOf(plat::NativePath(*path)));
     return true;
   }

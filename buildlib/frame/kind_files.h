@@ -21,6 +21,7 @@ enum : int16_t {
   kKindTextureFile = 3,
   kKindBitmapFile = 4,
   kKindPadBackup = 5,
+  kKindDriver = 7,  // a protocol driver of the later generations (".PT5")
   kKindYp5 = 10,
   kKindMemoryReport = 13,  // the memory report (".MEM") of the later generations
   kKindDt5 = 14,
@@ -33,6 +34,7 @@ enum : int16_t {
   kKindMemberStamp = 52,   // what the member cache file was made from (".ENS")
   kKindPac = 101,
   kKindPo3 = 108,
+  kKindDriverPac = 109,  // a protocol driver of the first generation (".PT3")
   kKindDt4 = 124,
   kKindPlcList3 = 126,
   kKindGlobalSubroutines = 127,  // the global screen's subroutines, for the other screens (".GSB")
@@ -45,12 +47,21 @@ enum : int16_t {
 std::optional<std::string> MakeFilePath(const BuildSession& session, int16_t kind,
                                         const char* name = nullptr);
 
-// Reads a whole file of a kind.
+// Reads a whole file of a kind. An input over its kind's size (plat::InputLimit) is refused
+// before it is read; when a file is there but refused, *why (if given) receives its path and the
+// reason ("...: a pipe, not a plain file").
 std::optional<plat::Bytes> ReadKindFile(const BuildSession& session, int16_t kind,
-                                        const char* name);
+                                        const char* name, std::string* why = nullptr);
 // Keeps the image of a kind's file that this call has just written, with the file's status as
 // the write left it, for a later call of the same run (only while a run is in progress).
 void KeepKindFileImage(const BuildSession& session, int16_t kind, const char* name, plat::Bytes image);
+// Keeps the bytes of a kind's file that this call has just read, for the caller that packs the
+// project's files after the build (BuildSession::KeepRead).
+void KeepKindFileRead(BuildSession& session, int16_t kind, const char* name, std::span<const uint8_t> bytes);
+// Reads a whole file of a kind as ReadKindFile does, or copies the bytes a screen call of the run
+// read from it while the file is still the one read (one status call), so that a file the run
+// converted is not opened again.
+std::optional<plat::Bytes> ReadKindFileAsRead(const BuildSession& session, int16_t kind, const char* name);
 // Reads a whole file of a kind as ReadKindFile does, or takes its kept image instead while the
 // file is still the one written (one status call); the image is let go either way.
 std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& session, int16_t kind,

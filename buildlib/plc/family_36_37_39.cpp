@@ -146,27 +146,6 @@ uint16_t Address39(const char* name) {
   }
 }
 
-// The command-letter frame of types 36 and 39 (byte 3 always 0x01).
-plat::Bytes CommandFrame3639(const DeviceTables& t, const FrameRequest& r, uint16_t address,
-                             bool word) {
-  CommandFrame f;
-  f.station = r.station;
-  f.address = address;
-  const uint8_t n = uint8_t(r.count);
-  if (r.read) {
-    f.tail = {n, 0x17, 0x89};
-  } else if (word) {
-    f.command = 0x46;
-    f.tail = {n};
-    f.tail.insert(f.tail.end(), 2u * r.count, 0x80);
-    f.tail.insert(f.tail.end(), {0x17, 0x89});
-  } else {
-    f.command = 0x44;
-    f.tail = {0x17, 0x89};
-  }
-  return BuildCommandFrame(t, f);
-}
-
 int16_t Cyclic36(const DeviceTables& t, DeviceItem& item) { return Prepare36(t, item, false, false); }
 int16_t Cyclic37(const DeviceTables& t, DeviceItem& item) { return Prepare36(t, item, true, false); }
 
@@ -262,33 +241,22 @@ int16_t MergeTestType39(const DeviceItem& previous, const DeviceItem& item) {
 plat::Bytes BuildFrameType36(const DeviceTables& t, const FrameRequest& r) {
   char name[17] = {};
   r.name.copy(name, 16);
-  return CommandFrame3639(t, r, Address36(name), IsWord36(name));
+  return BuildCommandRequest(t, r, Address36(name), IsWord36(name));
 }
 
 plat::Bytes BuildFrameType39(const DeviceTables& t, const FrameRequest& r) {
   char name[17] = {};
   r.name.copy(name, 16);
-  return CommandFrame3639(t, r, Address39(name), IsWord39(name));
+  return BuildCommandRequest(t, r, Address39(name), IsWord39(name));
 }
 
 plat::Bytes BuildFrameType37(const DeviceTables& t, const FrameRequest& r) {
   char name[17] = {};
   r.name.copy(name, 16);
-  const bool word = IsWord36(name);
-  const uint16_t address = Address37(name);
-  if (r.read) {
-    const uint32_t n = Number36(name);
-    uint8_t function = 0x01;
-    if (word)
-      function = 0x03;
-    else if (((name[0] == 'X' || name[0] == 'Y') && n < 0x400) || (name[0] == 'L' && n < 0x800) ||
-             name[0] == 'V')
-      function = 0x02;
-    return BuildFunctionFrame(t, true, r.station, function, address,
-                              uint16_t(word ? r.count : 16 * r.count), 0);
-  }
-  return BuildFunctionFrame(t, false, r.station, word ? 0x10 : 0x0F, address, r.count,
-                            uint16_t(word ? 2 * r.count : (r.count + 7) / 8));
+  const uint32_t n = Number36(name);
+  const bool inputBits = ((name[0] == 'X' || name[0] == 'Y') && n < 0x400) || (name[0] == 'L' && n < 0x800) ||
+                         name[0] == 'V';
+  return BuildFunctionRequest(t, r, Address37(name), IsWord36(name), inputBits);
 }
 
 int16_t CreateType36(DeviceTables& t, uint16_t kind, std::span<DeviceItem> items) {

@@ -217,19 +217,17 @@ int16_t MergeTestType60(const DeviceItem& previous, const DeviceItem& item) {
   return d <= 255 ? int16_t(d) : -1;
 }
 
-plat::Bytes BuildFrameType60(const DeviceTables& t, const FrameRequest& r) {
-  char name[17] = {};
-  r.name.copy(name, 16);
+plat::Bytes BuildCommandRequest(const DeviceTables& t, const FrameRequest& r, uint16_t address, bool word,
+                                uint8_t writeByte3) {
   CommandFrame f;
   f.station = r.station;
-  f.address = AreaAddress(t.session, name, false);
-  uint8_t n = uint8_t(r.count);
+  f.address = address;
+  const uint8_t n = uint8_t(r.count);
   if (r.read) {
-    f.command = 0x40;
     f.tail = {n, 0x17, 0x89};
   } else {
-    f.byte3 = (t.session.plcVariant & 3) <= 1 ? 0x02 : 0x01;
-    if (IsWordDevice(name)) {
+    f.byte3 = writeByte3;
+    if (word) {
       f.command = 0x46;
       f.tail = {n};
       f.tail.insert(f.tail.end(), 2u * r.count, 0x80);
@@ -242,22 +240,29 @@ plat::Bytes BuildFrameType60(const DeviceTables& t, const FrameRequest& r) {
   return BuildCommandFrame(t, f);
 }
 
-plat::Bytes BuildFrameType61(const DeviceTables& t, const FrameRequest& r) {
+plat::Bytes BuildFrameType60(const DeviceTables& t, const FrameRequest& r) {
   char name[17] = {};
   r.name.copy(name, 16);
-  const bool word = IsWordDevice(name);
-  const uint16_t address = AreaAddress(t.session, name, true);
+  return BuildCommandRequest(t, r, AreaAddress(t.session, name, false), IsWordDevice(name),
+                             (t.session.plcVariant & 3) <= 1 ? 0x02 : 0x01);
+}
+
+plat::Bytes BuildFunctionRequest(const DeviceTables& t, const FrameRequest& r, uint16_t address, bool word,
+                                 bool inputBits) {
   if (r.read) {
-    uint8_t function = 0x01;
-    if (word)
-      function = 0x03;
-    else if (name[0] == 'X' || (name[0] == 'L' && NumberOf(name) < 0x400))
-      function = 0x02;
+    const uint8_t function = word ? 0x03 : inputBits ? 0x02 : 0x01;
     return BuildFunctionFrame(t, true, r.station, function, address,
                               uint16_t(word ? r.count : 16 * r.count), 0);
   }
   return BuildFunctionFrame(t, false, r.station, word ? 0x10 : 0x0F, address, r.count,
                             uint16_t(word ? 2 * r.count : (r.count + 7) / 8));
+}
+
+plat::Bytes BuildFrameType61(const DeviceTables& t, const FrameRequest& r) {
+  char name[17] = {};
+  r.name.copy(name, 16);
+  const bool inputBits = name[0] == 'X' || (name[0] == 'L' && NumberOf(name) < 0x400);
+  return BuildFunctionRequest(t, r, AreaAddress(t.session, name, true), IsWordDevice(name), inputBits);
 }
 
 int16_t CreateType60(DeviceTables& t, uint16_t kind, std::span<DeviceItem> items) {

@@ -35,11 +35,19 @@ struct CommandFrame {
   plat::Bytes tail;  // from offset 6 on
 };
 plat::Bytes BuildCommandFrame(const DeviceTables& tables, const CommandFrame& frame);
+// The command-letter request of a read (0x40 and the count) or a write (0x46 with a placeholder
+// word per unit for words, 0x44 for bits; byte 3 as given).
+plat::Bytes BuildCommandRequest(const DeviceTables& tables, const FrameRequest& request,
+                                uint16_t address, bool word, uint8_t writeByte3 = 0x01);
 // Station/function frame: a read names the count, a write carries its data byte count and
 // placeholders; both end in the check placeholders 0x8A 0x8A.
 plat::Bytes BuildFunctionFrame(const DeviceTables& tables, bool read, uint8_t station,
                                uint8_t function, uint16_t address, uint16_t count,
                                uint16_t dataBytes);
+// The station/function request of a read (function 3 for words, 2 for input bits, 1 for other
+// bits; bits counted one by one) or a write (0x10 words, 0x0F bits).
+plat::Bytes BuildFunctionRequest(const DeviceTables& tables, const FrameRequest& request,
+                                 uint16_t address, bool word, bool inputBits);
 // A later point of an event declaration for the station/function families: a written bit adds a
 // unit per point and sits in the 16-bit data word (k - 1) / 16 + 1; other points follow the
 // standard rule.

@@ -59,9 +59,10 @@ constexpr MergeHooks Merged(int16_t (*prepare)(const DeviceTables&, DeviceItem&)
 
 }  // namespace
 
-// Types that share a routine name it after the type its family file was written for, which is
-// not always the lowest of them: types 5 and 24 check their names with CheckType53, 25 with
-// CheckType0, 47 with CheckType44, 11 uses both routines of type 3.
+// A row whose routine carries another type's number shares that type's routine (11 uses both
+// routines of type 3; the others share the name check alone). A shared routine is named after
+// the lowest type that uses it, except CheckType53: it was written for type 53, and types 5 and
+// 24 check their names with it too.
 constexpr PlcTypeRow kPlcTypes[kPlcTypeCount] = {
     /* 0 */ {.codes = {{0x10, 0}}, .station = {S::DecimalAsHex, 0, 0x31},
              .listsStationInDecimal = true, .create = CreateType0, .check = CheckType0,

@@ -52,9 +52,11 @@ int16_t PacWriter::ReadKindFileToPad(int16_t kind, const char* name) {
     }
     return -1;
   }
-  auto bytes = ReadKindFile(session, kind, name);
+  std::string why;
+  auto bytes = ReadKindFile(session, kind, name, &why);
   if (!bytes) {
     session.LogF("Cannot open Screen[%s].(EL007)\n", screenName.c_str());
+    if (!why.empty()) session.LogF("%s\n", why.c_str());
     return -1;
   }
   pad = std::move(*bytes);

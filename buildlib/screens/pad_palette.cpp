@@ -21,7 +21,8 @@ constexpr std::array<PanelRgb, 16> kDefaultPalette = {{
 // count entries of a screen's palette, or nothing when the screen has no file that holds them.
 bool ReadScreenPalette(const BuildSession& s, const char* screen, size_t count, std::vector<PanelRgb>& out) {
   if (!screen || !*screen) return false;
-  auto file = ReadKindFile(s, kKindPad, screen);
+  // A screen this run converted is taken as the conversion read it.
+  auto file = ReadKindFileAsRead(s, kKindPad, screen);
   if (!file || file->size() < DataFileHeader::kSize + 4 * count) return false;
   out.resize(count);
   for (size_t i = 0; i < count; ++i) out[i] = ScreenPaletteEntry(file->data() + DataFileHeader::kSize + 4 * i);

@@ -210,12 +210,17 @@ int16_t PobConverter::ConvertPadToPob() {
 }
 
 int16_t PobConverter::ConvertPadContents() {
-  auto file = ReadKindFile(session, kKindPad, screenName.c_str());
+  std::string why;
+  auto file = ReadKindFile(session, kKindPad, screenName.c_str(), &why);
   if (!file) {
     Log("Cannot open Screen[%s].(EL007)\n", screenName.c_str());
+    if (!why.empty()) Log("%s\n", why.c_str());
     return -1;
   }
   pad = std::move(*file);
+  // The screen file's bytes as read go to the packer of the project's files, which then need not
+  // read it again (the conversion changes some of them in place).
+  KeepKindFileRead(session, kKindPad, screenName.c_str(), pad);
   int16_t rc = -1;
   if (pad.size() < kPadDrawings + 16) {
     ReportDamagedFile();

@@ -74,6 +74,8 @@ void AppSettings::CheckMainFramePlacement(const SettingsEnvironment& env) {
 }
 
 int AppSettings::Load(std::string_view file, const SettingsEnvironment& env) {
+  // The file is read once; every key below is taken from what was read.
+  plat::IniReadScope once;
   std::vector<std::string> f;
   Project = GetText(file, "Project", "");
 

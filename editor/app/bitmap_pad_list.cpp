@@ -47,7 +47,7 @@ int BitmapPadList::Load(std::string_view path) {
   if (!FileExists(path)) return 1;
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!OpenListFile(file, path)) return 0;
+  if (!OpenListFile(file, path, plat::InputKind::BitmapPad)) return 0;
   int lineNo = 0;
   std::vector<std::string> f;
   bool ok = ReadListLines(file, lineNo, [&](const std::string& line) {

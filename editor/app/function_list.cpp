@@ -126,7 +126,7 @@ int FunctionList::Load(std::string_view path, uint16_t flag) {
   if (!FileExists(path)) return 1;
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!OpenListFile(file, path)) return 0;
+  if (!OpenListFile(file, path, plat::InputKind::Functions)) return 0;
   struct Context {
     FunctionList* list;
     uint16_t flag;

@@ -347,7 +347,7 @@ int LibraryIndex::Load(std::string_view path) {
   }
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!OpenListFile(file, path)) return 0;
+  if (!OpenListFile(file, path, plat::InputKind::Library)) return 0;
   int lineNo = 0;
   int kind = -1;
   bool memberSection = false;

@@ -5,6 +5,7 @@
 #include "editor/app/app_texts.h"
 #include "editor/app/text_list.h"
 #include "editor/common/file_classes.h"
+#include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/res/message_ids.h"
@@ -20,14 +21,14 @@ std::string LineErrorDetail(int line) {
 
 std::string ErrorOnLineDetail(int line) { return FormatText(AppText(app_text::kErrorOnLine), line); }
 
-void ShowOpenError(std::string_view path) {
+void ShowOpenError(std::string_view path, const std::string& reason) {
   std::string p(path);
-  ShowFileError(msg::E002, p.c_str(), msg::WhyFile);
+  ShowFileErrorWhy(msg::E002, p.c_str(), reason, msg::WhyFile);
 }
 
-bool OpenListFile(CQxStdioFile& file, std::string_view path) {
-  if (file.Open(path, CQxFile::modeRead)) return true;
-  ShowOpenError(path);
+bool OpenListFile(CQxStdioFile& file, std::string_view path, std::optional<plat::InputKind> kind) {
+  if (file.Open(path, CQxFile::modeRead, kind ? plat::InputLimit(*kind) : -1)) return true;
+  ShowOpenError(path, file.GetError());
   return false;
 }
 

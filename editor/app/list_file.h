@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/base/input_limits.h"
 
 // The detail text of the last failed load of a list or INI file; the middle text of the load's
 // error report.
@@ -17,12 +20,13 @@ std::string LineErrorDetail(int line);
 // "Error exist on %d line."
 std::string ErrorOnLineDetail(int line);
 
-// Shows "E002: File cannot be opened" with the path.
-void ShowOpenError(std::string_view path);
+// Shows "E002: File cannot be opened" with the path, and the system's reason when one is given.
+void ShowOpenError(std::string_view path, const std::string& reason = {});
 
 class CQxStdioFile;
-// Opens a list file for reading; shows the open error (E002) and gives false when it cannot.
-bool OpenListFile(CQxStdioFile& file, std::string_view path);
+// Opens a list file for reading; shows the open error (E002) with the reason and gives false
+// when it cannot. A file over the kind's size (plat::InputLimit) is refused before it is read.
+bool OpenListFile(CQxStdioFile& file, std::string_view path, std::optional<plat::InputKind> kind = std::nullopt);
 
 // Passes each non-empty line of the file to each(line) until the end of the file (true), a read
 // error or a line that each refuses (false); lineNo counts the lines read, the failing one

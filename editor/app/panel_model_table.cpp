@@ -9,6 +9,7 @@
 #include "editor/common/number_string.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/ini.h"
 
 namespace {
@@ -44,7 +45,7 @@ void PanelModelTable::Clear() {
 int PanelModelTable::Load(std::string_view path) {
   LoadErrorDetail.clear();
   plat::IniDocument doc;
-  if (auto bytes = plat::LoadFile(path)) {
+  if (auto bytes = plat::LoadFile(path, plat::InputLimit(plat::InputKind::Settings))) {
     doc = plat::IniDocument::Parse(std::string_view(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size()));
   }
   char key[8];

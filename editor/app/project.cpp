@@ -107,6 +107,9 @@ void Project::ReportListFailure(uint32_t headline, const std::string& path, uint
 
 int Project::Load(std::string_view projectFilePath, bool withLibrary) {
   if (!FileExists(projectFilePath)) return 0;
+  // The project file (and every other settings file the lists name) is read once; each key below
+  // is taken from what was read.
+  plat::IniReadScope once;
   std::string file(projectFilePath);
   comment = ReadString("Comment", file);
   panel = ReadString("Panel", file);

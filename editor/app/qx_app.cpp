@@ -16,6 +16,7 @@
 #include "editor/res/message_ids.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
 #include "platform/ui/backend.h"
@@ -202,7 +203,7 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
     // at fault.
     std::string entryFile;
     GetSystemFilePath(0, entryFile);
-    if (const std::string refusal = plat::ReadRefusal(entryFile); !refusal.empty())
+    if (const std::string refusal = plat::ReadRefusal(entryFile, plat::InputLimit(plat::InputKind::Settings)); !refusal.empty())
       ShowFileErrorWhy(msg::E101, entryFile.c_str(), refusal, msg::WhyFile);
     else
       ShowWarningIdsWithText(msg::E101, LoadErrorDetail.c_str(), msg::WhyEntryIni);
@@ -214,7 +215,7 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
       // The project file is named; one the system refuses to read gets the system's reason in
       // place of the advice about invalid contents.
       const std::string projectFile = systemFolder + settings.Project + ".PRO";  // the project is closed by now
-      const std::string refusal = plat::ReadRefusal(projectFile);
+      const std::string refusal = plat::ReadRefusal(projectFile, plat::InputLimit(plat::InputKind::Settings));
       ShowFileErrorWhy(msg::E102, projectFile.c_str(), refusal, refusal.empty() ? msg::WhyProjectFile : msg::WhyFile);
     } else if (failureDetail == kFailPanel) {
       project.panel.clear();

@@ -66,7 +66,7 @@ int RegistrationList::Load(std::string_view path) {
   if (!FileExists(path)) return 1;
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!OpenListFile(file, path)) return 0;
+  if (!OpenListFile(file, path, plat::InputKind::Registration)) return 0;
   int lineNo = 0;
   int kind = -1;
   std::vector<std::string> fields;

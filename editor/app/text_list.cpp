@@ -103,7 +103,7 @@ int TextList::Load(std::string_view path) {
   if (!FileExists(path)) return 1;
   LoadErrorDetail.clear();
   CQxStdioFile file;
-  if (!OpenListFile(file, path)) return 0;
+  if (!OpenListFile(file, path, plat::InputKind::Texts)) return 0;
   int lines = 0;
   int ok = ReadSeparatedRecords(file, kMaxNameBytes, lines,
                                 [](void* self, std::string& name, std::string& text) {

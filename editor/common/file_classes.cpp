@@ -122,9 +122,9 @@ CQxStdioFile::CQxStdioFile() {
 
 CQxStdioFile::~CQxStdioFile() = default;
 
-bool CQxStdioFile::Open(std::string_view path, uint32_t openFlags) {
+bool CQxStdioFile::Open(std::string_view path, uint32_t openFlags, int64_t limit) {
   readPos_ = readLen_ = 0;
-  return file_.open(path, ModeOf(openFlags));
+  return file_.open(path, ModeOf(openFlags), limit);
 }
 
 void CQxStdioFile::Close() {

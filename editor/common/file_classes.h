@@ -82,8 +82,11 @@ class CQxStdioFile {
   CQxStdioFile(const CQxStdioFile&) = delete;
   CQxStdioFile& operator=(const CQxStdioFile&) = delete;
 
-  // Opens in text mode (CR LF read as one line end) without any message: true when opened.
-  bool Open(std::string_view path, uint32_t openFlags);
+  // Opens in text mode (CR LF read as one line end) without any message: true when opened. With
+  // a limit (not -1), an existing file of more bytes is refused before anything is read.
+  bool Open(std::string_view path, uint32_t openFlags, int64_t limit = -1);
+  // The system's reason of the last failure ("a pipe, not a plain file", ...).
+  const std::string& GetError() const { return file_.error(); }
   void Close();
   // Writes the bytes as they stand (callers end their lines with GetLineEnd()).
   bool WriteString(std::string_view text);

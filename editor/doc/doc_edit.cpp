@@ -22,14 +22,6 @@ bool Selected(const ElementSlot& s) { return (s.flags & kSlotSelected) != 0; }
 bool SelectedPart(const PartSlot& s, bool excludeEdited) {
   return Selected(s) && !(excludeEdited && (s.flags & kSlotBeingEdited));
 }
-Rect16 EmptyBounds() { return Rect16{{32767, 32767}, {-32768, -32768}}; }
-bool IsEmpty(const Rect16& r) { return r.tl.x > r.br.x || r.tl.y > r.br.y; }
-void Grow(Rect16& acc, const Rect16& r) {
-  acc.tl.x = std::min(acc.tl.x, r.tl.x);
-  acc.tl.y = std::min(acc.tl.y, r.tl.y);
-  acc.br.x = std::max(acc.br.x, r.br.x);
-  acc.br.y = std::max(acc.br.y, r.br.y);
-}
 
 template <typename Table, typename Pred>
 int CountIf(const Table& t, Pred pred) {
@@ -154,37 +146,43 @@ bool CQxDoc::ListSelectedControlNames(std::string& out) const {
 // ---- Bounds and hit tests ----
 
 bool CQxDoc::GetSelectionBounds(Rect16& out) const {
-  Rect16 acc = EmptyBounds(), r;
-  for (int i = 0; i < content.drawings.count; ++i)
-    if (Selected(content.drawings.slots[size_t(i)]) && GetDrawingBounds(content.drawings.slots[size_t(i)], r)) Grow(acc, r);
-  for (int i = 0; i < content.controls.count; ++i)
-    if (Selected(content.controls.slots[size_t(i)]) && GetControlBounds(content.controls.slots[size_t(i)], r)) Grow(acc, r);
-  for (int i = 0; i < content.parts.count; ++i)
-    if (Selected(content.parts.slots[size_t(i)]) && GetPartBounds(content.parts.slots[size_t(i)], r)) Grow(acc, r);
+  Rect16 acc = EmptyBounds16(), r;
+  for (int i = 0; i < content.drawings.count; ++i) {
+    const ElementSlot& s = content.drawings.slots[size_t(i)];
+    if (Selected(s) && GetDrawingBounds(s, r)) acc = UnionRect16(acc, r);
+  }
+  for (int i = 0; i < content.controls.count; ++i) {
+    const ElementSlot& s = content.controls.slots[size_t(i)];
+    if (Selected(s) && GetControlBounds(s, r)) acc = UnionRect16(acc, r);
+  }
+  for (int i = 0; i < content.parts.count; ++i) {
+    const PartSlot& s = content.parts.slots[size_t(i)];
+    if (Selected(s) && GetPartBounds(s, r)) acc = UnionRect16(acc, r);
+  }
   out = acc;
-  return !IsEmpty(acc);
+  return HasArea16(acc);
 }
 
 bool CQxDoc::GetContentBounds(Rect16& out) const {
-  Rect16 acc = EmptyBounds(), r;
+  Rect16 acc = EmptyBounds16(), r;
   for (int i = 0; i < content.drawings.count; ++i)
-    if (GetDrawingBounds(content.drawings.slots[size_t(i)], r)) Grow(acc, r);
+    if (GetDrawingBounds(content.drawings.slots[size_t(i)], r)) acc = UnionRect16(acc, r);
   for (int i = 0; i < content.controls.count; ++i)
-    if (GetControlBounds(content.controls.slots[size_t(i)], r)) Grow(acc, r);
+    if (GetControlBounds(content.controls.slots[size_t(i)], r)) acc = UnionRect16(acc, r);
   for (int i = 0; i < content.parts.count; ++i)
-    if (GetPartBounds(content.parts.slots[size_t(i)], r)) Grow(acc, r);
+    if (GetPartBounds(content.parts.slots[size_t(i)], r)) acc = UnionRect16(acc, r);
   out = acc;
-  return !IsEmpty(acc);
+  return HasArea16(acc);
 }
 
 bool CQxDoc::GetGroupBounds(Rect16& out, uint16_t group) const {
-  Rect16 acc = EmptyBounds(), r;
+  Rect16 acc = EmptyBounds16(), r;
   for (int i = 0; i < content.parts.count; ++i) {
     const PartSlot& s = content.parts.slots[size_t(i)];
-    if (GetPartGroupNumber(s) == group && GetPartBounds(s, r)) Grow(acc, r);
+    if (GetPartGroupNumber(s) == group && GetPartBounds(s, r)) acc = UnionRect16(acc, r);
   }
   out = acc;
-  return !IsEmpty(acc);
+  return HasArea16(acc);
 }
 
 bool CQxDoc::FindPartAt(int& index, Point16 p) const {

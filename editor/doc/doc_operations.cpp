@@ -7,6 +7,7 @@
 #include "editor/doc/doc_group.h"
 #include "editor/doc/doc_messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/doc/undo_kinds.h"
 #include "editor/res/message_ids.h"
 
 namespace {
@@ -22,9 +23,13 @@ std::vector<uint16_t> Range(int from, int to) {
 
 PayloadPtr CopyOf(const PayloadPtr& p) { return p ? std::make_unique<UndoPayload>(*p) : nullptr; }
 
-// The kinds whose entry carries the order of the part table's re-sort after the change.
-bool ReSortsParts(UndoKind kind) {
-  return kind == kUndoAddParts || kind == kUndoAddElements || kind == kUndoPaste || kind == kUndoDuplicate;
+// The entry of a change to parts could not be made: E214 when only its payloads were missing,
+// the memory message when the parts could not be put in order.
+void ReportEntryLost(bool sorted) {
+  if (sorted)
+    ShowWarning(msg::E214, msg::WhyElementLimit);
+  else
+    ShowOutOfMemory();
 }
 
 }  // namespace
@@ -39,6 +44,12 @@ int CQxDoc::Commit(uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2, PayloadPtr&&
   lastChange_ = std::move(kept);
   lastChangePushed_ = pushed != 0;
   return pushed;
+}
+
+int CQxDoc::CommitIf(bool kept, uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2, PayloadPtr&& p3) {
+  if (kept) return Commit(kind, std::move(p1), std::move(p2), std::move(p3));
+  CommitLost();
+  return 0;
 }
 
 void CQxDoc::CommitLost() {
@@ -80,10 +91,7 @@ Rect16 CQxDoc::MoveSelection(Point16 offset) {
     move.reset();
   }
   MoveSelected(offset);
-  if (move)
-    Commit(kUndoMove, std::move(move));
-  else
-    CommitLost();
+  CommitIf(move != nullptr, kUndoMove, std::move(move));
   Rect16 after = before;
   GetSelectionBounds(after);
   return HasArea(before) ? UnionRect16(before, after) : after;
@@ -93,10 +101,7 @@ Rect16 CQxDoc::ResizeSelection(const Rect16& box, const Rect16& newBox, uint16_t
   auto copies = MakeCopies();
   const bool copied = CopySelected(*copies);
   ResizeSelected(box, newBox, hit, pitch);
-  if (copied)
-    Commit(kUndoReshape, std::move(copies));
-  else
-    CommitLost();
+  CommitIf(copied, kUndoReshape, std::move(copies));
   return UnionRect16(box, newBox);
 }
 
@@ -108,10 +113,7 @@ Rect16 CQxDoc::MoveDrawingPointBy(int index, int point, Point16 offset) {
   auto copies = MakeCopies();
   if (!CopyDrawingAt(copies->drawings.emplace_back(), index)) copies->drawings.clear();
   MoveDrawingPoint(s, point, offset);
-  if (!copies->drawings.empty())
-    Commit(kUndoReshape, std::move(copies));
-  else
-    CommitLost();
+  CommitIf(!copies->drawings.empty(), kUndoReshape, std::move(copies));
   GetDrawingBounds(s, after);
   return UnionRect16(before, after);
 }
@@ -124,10 +126,7 @@ Rect16 CQxDoc::MoveControlPointBy(int index, int point, Point16 offset) {
   auto copies = MakeCopies();
   if (!CopyControlAt(copies->controls.emplace_back(), index)) copies->controls.clear();
   MoveControlPoint(s, point, offset);
-  if (!copies->controls.empty())
-    Commit(kUndoReshape, std::move(copies));
-  else
-    CommitLost();
+  CommitIf(!copies->controls.empty(), kUndoReshape, std::move(copies));
   GetControlBounds(s, after);
   return UnionRect16(before, after);
 }
@@ -146,10 +145,7 @@ Rect16 CQxDoc::TurnSelectedDrawings(const std::function<void()>& turn) {
     copies.reset();
   }
   turn();
-  if (copies)
-    Commit(kUndoRotateOrMirror, std::move(copies));
-  else
-    CommitLost();
+  CommitIf(copies != nullptr, kUndoRotateOrMirror, std::move(copies));
   Rect16 after = before;
   GetSelectionBounds(after);
   return UnionRect16(before, after);
@@ -171,10 +167,7 @@ Rect16 CQxDoc::RemoveSelection() {
   auto copies = MakeCopies();
   const bool copied = CopySelected(*copies, true);
   RemoveSelected();
-  if (copied)
-    Commit(kUndoDelete, std::move(copies));
-  else
-    CommitLost();
+  CommitIf(copied, kUndoDelete, std::move(copies));
   return bounds;
 }
 
@@ -197,10 +190,7 @@ Rect16 CQxDoc::ReorderSelection(bool front) {
     ShowOutOfMemory();
     order.reset();
   }
-  if (order)
-    Commit(kUndoReorder, std::move(order));
-  else
-    CommitLost();
+  CommitIf(order != nullptr, kUndoReorder, std::move(order));
   return bounds;
 }
 
@@ -256,12 +246,8 @@ bool CQxDoc::AddScaleDrawings(const std::vector<RecordBytes>& drawings, bool com
     }
     added->drawingIndexes.push_back(uint16_t(at));
   }
-  if (complete) {
-    Commit(kUndoAddScale, std::move(added));
-  } else {
-    ShowWarning(msg::E214, msg::WhyElementLimit);
-    CommitLost();
-  }
+  if (!complete) ShowWarning(msg::E214, msg::WhyElementLimit);
+  CommitIf(complete, kUndoAddScale, std::move(added));
   return complete;
 }
 
@@ -272,19 +258,14 @@ Rect16 CQxDoc::AddElements(UndoKind kind, const std::function<bool(const TableCo
   added->drawingIndexes = Range(before.drawings, content.drawings.count);
   added->controlIndexes = Range(before.controls, content.controls.count);
   added->partIndexes = Range(before.parts, content.parts.count);
-  if (!ReSortsParts(kind)) {
-    if (complete)
-      Commit(kind, std::move(added));
-    else
-      CommitLost();
+  const UndoKindRow* row = UndoKindRowOf(kind);
+  if (!row || !row->reSortsParts) {
+    CommitIf(complete, kind, std::move(added));
   } else {
     auto order = MakeIndexes();
     // The sort runs in every case: the parts keep fixed parts first.
     const bool sorted = SortPartsFixedFirst(order->partIndexes);
-    if (sorted && complete)
-      Commit(kind, std::move(order), std::move(added));
-    else
-      CommitLost();
+    CommitIf(sorted && complete, kind, std::move(order), std::move(added));
   }
   Rect16 bounds{};
   return GetSelectionBounds(bounds) ? bounds : NoArea();
@@ -373,30 +354,13 @@ Rect16 CQxDoc::ChangePart(int index, RecordView rec, int& shown) {
     const int at = MapThroughOrder(order->partIndexes, index);
     if (at >= 0) shown = at;
   }
-  if (sorted && copied) {
-    Commit(head ? kUndoGroupProperties : kUndoPartProperties, std::move(order), std::move(copies));
-  } else {
-    if (sorted)
-      ShowWarning(msg::E214, msg::WhyElementLimit);
-    else
-      ShowOutOfMemory();
-    CommitLost();
-  }
+  if (!(sorted && copied)) ReportEntryLost(sorted);
+  CommitIf(sorted && copied, head ? kUndoGroupProperties : kUndoPartProperties, std::move(order),
+           std::move(copies));
   return UnionRect16(before, after);
 }
 
 // ---- Groups ----
-
-namespace {
-// The entry of a group or release could not be made: E214 when only its payloads were missing,
-// the memory message when the parts could not be put in order.
-void ReportEntryLost(bool sorted) {
-  if (sorted)
-    ShowWarning(msg::E214, msg::WhyElementLimit);
-  else
-    ShowOutOfMemory();
-}
-}  // namespace
 
 int CQxDoc::GroupSelection(RecordView headRecord, uint16_t group, uint16_t status) {
   // The order of the sort below, the selected parts as they are and the head's index.
@@ -418,14 +382,14 @@ int CQxDoc::GroupSelection(RecordView headRecord, uint16_t group, uint16_t statu
   if (h < 0) return -1;
   std::vector<uint16_t> perm;
   const bool sorted = SortParts(perm, GroupOrderKeys(*this, h));
-  if (sorted && order && copies && headList) {
+  const bool kept = sorted && order && copies && headList;
+  if (kept) {
     order->partIndexes = std::move(perm);
     headList->partIndexes = {uint16_t(h)};
-    Commit(kUndoGroup, std::move(order), std::move(copies), std::move(headList));
   } else {
     ReportEntryLost(sorted);
-    CommitLost();
   }
+  CommitIf(kept, kUndoGroup, std::move(order), std::move(copies), std::move(headList));
   return h;
 }
 
@@ -461,13 +425,12 @@ void CQxDoc::ReleaseSelectedGroups(const std::function<bool(const PartSlot& head
   }
   std::vector<uint16_t> perm;
   const bool sorted = SortParts(perm, std::move(keys));
-  if (sorted && order && copies) {
+  const bool kept = sorted && order && copies;
+  if (kept)
     order->partIndexes = std::move(perm);
-    Commit(kUndoUngroup, std::move(order), std::move(copies));
-  } else {
+  else
     ReportEntryLost(sorted);
-    CommitLost();
-  }
+  CommitIf(kept, kUndoUngroup, std::move(order), std::move(copies));
 }
 
 // ---- Textures ----
@@ -481,13 +444,9 @@ void CQxDoc::ExpandDrawing(int index, const std::function<std::vector<uint16_t>(
   RemoveDrawing(t, index);
   auto indexes = MakeIndexes();
   indexes->drawingIndexes = append();
-  if (copied) {
-    auto copy = MakeCopies();
-    copy->drawings.push_back(std::move(removed));
-    Commit(kUndoExpandTexture, std::move(indexes), std::move(copy));
-  } else {
-    CommitLost();
-  }
+  auto copy = MakeCopies();
+  if (copied) copy->drawings.push_back(std::move(removed));
+  CommitIf(copied, kUndoExpandTexture, std::move(indexes), std::move(copy));
 }
 
 void CQxDoc::ExpandBackground(const std::function<std::vector<uint16_t>()>& append) {

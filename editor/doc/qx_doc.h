@@ -16,6 +16,8 @@
 #include "model/data_file.h"
 
 class Project;
+struct UndoArea;
+struct UndoKindRow;
 class LibraryIndex;
 struct BuildContext;
 namespace plat {
@@ -316,8 +318,8 @@ class CQxDoc : public CBaseDoc {
   int TakeBack(uint32_t kind, const PayloadPtr& p1, const PayloadPtr& p2 = nullptr, const PayloadPtr& p3 = nullptr);
   // Whether the top entry's step changes the whole screen (a part's background expanded), so that
   // the view repaints all of it rather than the entry's areas.
-  bool UndoRedrawsWholeScreen() const { return undo.At(0).kind == kUndoExpandBackground; }
-  bool RedoRedrawsWholeScreen() const { return redo.At(0).kind == kUndoExpandBackground; }
+  bool UndoRedrawsWholeScreen() const;
+  bool RedoRedrawsWholeScreen() const;
   bool GetUndoAreaBefore(Rect16& out) const;
   bool GetUndoAreaAfter(Rect16& out) const;
   bool GetRedoAreaBefore(Rect16& out) const;
@@ -341,6 +343,9 @@ class CQxDoc : public CBaseDoc {
 
  private:
   bool BoundsOfLists(Rect16& out, const UndoPayload& list, const UndoPayload* order, Point16 move) const;
+  bool AreaOf(Rect16& out, const UndoEntry& e, const UndoArea& area) const;
+  // The area that one side of the row of the stack's top entry names.
+  bool AreaOfTop(Rect16& out, const UndoStack& stack, UndoArea UndoKindRow::*side) const;
   bool CopiesAt(UndoPayload& out, const UndoPayload& list, const UndoPayload* order) const;
   bool PartOpenAt(int index) const;
   int Apply(UndoEntry& e, bool redoSide);
@@ -350,6 +355,9 @@ class CQxDoc : public CBaseDoc {
   // The last step of every editing operation: pushes its entry (emptying the redo stack) and
   // keeps a copy of it for TakeBackLastChange.
   int Commit(uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2 = nullptr, PayloadPtr&& p3 = nullptr);
+  // The last step of an operation whose entry may be lost: with kept, Commit; otherwise its
+  // payloads are dropped and the history is emptied with E210 (CommitLost). 1 when pushed.
+  int CommitIf(bool kept, uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2 = nullptr, PayloadPtr&& p3 = nullptr);
   // An operation whose entry cannot be made: the history is emptied with E210.
   void CommitLost();
   // The selected drawings copied, turned by turn, the copies pushed.

@@ -1,10 +1,13 @@
 // Undo and redo: the two stacks of 16 entries, the payload checks, the inverse entry that each
-// undo or redo leaves on the other stack, the primitive steps and the redraw areas.
+// undo or redo leaves on the other stack, the primitive steps and the redraw areas. What differs
+// from kind to kind is read from the kind's row (undo_kinds.h).
 #include <algorithm>
+#include <array>
 
 #include "editor/common/messages.h"
 #include "editor/doc/doc_messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/doc/undo_kinds.h"
 #include "editor/res/message_ids.h"
 
 // ---- Stacks and orders ----
@@ -44,69 +47,19 @@ namespace {
 
 uint32_t TagOf(const UndoPayload* p) { return p ? p->tag : 0; }
 
-struct TagRow {
-  uint32_t kinds[8];
-  uint32_t t1, t2, t3;
-};
-
-// Which payload tags an entry of each kind carries (0: no payload).
-const TagRow kUndoTags[] = {
-    {.kinds = {kUndoAddDrawing, kUndoAddControl, kUndoAddScale, kUndoMove, kUndoReorder},
-     .t1 = kPayloadIndexes,
-     .t2 = 0,
-     .t3 = 0},
-    {.kinds = {kUndoAddParts, kUndoAddElements, kUndoPaste, kUndoDuplicate},
-     .t1 = kPayloadIndexes,
-     .t2 = kPayloadIndexes,
-     .t3 = 0},
-    {.kinds = {kUndoDrawingAttributes, kUndoControlProperties, kUndoPartWriteBack, kUndoRemoveElements, kUndoDelete,
-               kUndoReshape, kUndoRotateOrMirror},
-     .t1 = kPayloadCopies,
-     .t2 = 0,
-     .t3 = 0},
-    {.kinds = {kUndoPartProperties, kUndoGroupProperties, kUndoUngroup, kUndoExpandTexture},
-     .t1 = kPayloadIndexes,
-     .t2 = kPayloadCopies,
-     .t3 = 0},
-    {.kinds = {kUndoGroup}, .t1 = kPayloadIndexes, .t2 = kPayloadCopies, .t3 = kPayloadIndexes},
-    {.kinds = {kUndoExpandBackground}, .t1 = kPayloadIndexes, .t2 = kPayloadTexture, .t3 = 0},
-};
-const TagRow kRedoTags[] = {
-    {.kinds = {kUndoAddDrawing, kUndoAddControl, kUndoAddScale, kUndoDrawingAttributes, kUndoControlProperties,
-               kUndoPartWriteBack, kUndoReshape, kUndoRotateOrMirror},
-     .t1 = kPayloadCopies,
-     .t2 = 0,
-     .t3 = 0},
-    {.kinds = {kUndoAddParts, kUndoAddElements, kUndoPartProperties, kUndoGroupProperties, kUndoPaste, kUndoDuplicate,
-               kUndoUngroup},
-     .t1 = kPayloadCopies,
-     .t2 = kPayloadIndexes,
-     .t3 = 0},
-    {.kinds = {kUndoRemoveElements, kUndoDelete, kUndoMove, kUndoReorder}, .t1 = kPayloadIndexes, .t2 = 0, .t3 = 0},
-    {.kinds = {kUndoGroup}, .t1 = kPayloadCopies, .t2 = kPayloadCopies, .t3 = kPayloadIndexes},
-    {.kinds = {kUndoExpandTexture}, .t1 = kPayloadIndexes, .t2 = kPayloadCopies, .t3 = 0},
-    {.kinds = {kUndoExpandBackground}, .t1 = kPayloadTexture, .t2 = kPayloadCopies, .t3 = 0},
-};
-
-bool KindIn(uint32_t kind, const uint32_t (&kinds)[8]) {
-  return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+// The tag of the payload a step works on.
+uint32_t TagOfStep(UndoStep step) {
+  switch (step) {
+    case UndoStep::Remove:
+    case UndoStep::Move:
+    case UndoStep::Order: return kPayloadIndexes;
+    case UndoStep::Reinsert:
+    case UndoStep::PutBack: return kPayloadCopies;
+    case UndoStep::Texture: return kPayloadTexture;
+    default: return 0;
+  }
 }
 
-Rect16 EmptyBounds() { return Rect16{{32767, 32767}, {-32768, -32768}}; }
-void Grow(Rect16& acc, const Rect16& r) {
-  acc.tl.x = std::min(acc.tl.x, r.tl.x);
-  acc.tl.y = std::min(acc.tl.y, r.tl.y);
-  acc.br.x = std::max(acc.br.x, r.br.x);
-  acc.br.y = std::max(acc.br.y, r.br.y);
-}
-Rect16 Offset(Rect16 r, Point16 o) {
-  r.tl.x = int16_t(r.tl.x + o.x);
-  r.tl.y = int16_t(r.tl.y + o.y);
-  r.br.x = int16_t(r.br.x + o.x);
-  r.br.y = int16_t(r.br.y + o.y);
-  return r;
-}
-bool NonEmpty(const Rect16& r) { return r.tl.x <= r.br.x && r.tl.y <= r.br.y; }
 
 std::vector<uint16_t> CopyIndexes(const std::vector<ElementCopy>& v) {
   std::vector<uint16_t> out;
@@ -146,10 +99,11 @@ PayloadPtr Negated(const UndoPayload& move) {
 
 bool CheckPayloadTags(uint32_t kind, const UndoPayload* p1, const UndoPayload* p2, const UndoPayload* p3,
                       bool redoSide) {
-  if (kind < kUndoAddDrawing || kind > kUndoExpandBackground) return false;  // the rows below are padded with zeros
-  for (const TagRow& row : redoSide ? kRedoTags : kUndoTags)
-    if (KindIn(kind, row.kinds)) return TagOf(p1) == row.t1 && TagOf(p2) == row.t2 && TagOf(p3) == row.t3;
-  return false;
+  const UndoKindRow* row = UndoKindRowOf(kind);
+  if (!row) return false;
+  const std::array<UndoStep, 3>& steps = redoSide ? row->redo : row->undo;
+  return TagOf(p1) == TagOfStep(steps[0]) && TagOf(p2) == TagOfStep(steps[1]) &&
+         TagOf(p3) == TagOfStep(steps[2]);
 }
 
 // ---- Recording ----
@@ -229,92 +183,33 @@ bool CQxDoc::CopiesAt(UndoPayload& out, const UndoPayload& list, const UndoPaylo
 // applied, the result goes onto the redo stack; otherwise e is a redo entry.
 bool CQxDoc::BuildInverse(const UndoEntry& e, bool forRedo, UndoEntry& out) const {
   out.kind = e.kind;
-  const UndoPayload* p1 = e.p[0].get();
-  const UndoPayload* p2 = e.p[1].get();
-  const UndoPayload* p3 = e.p[2].get();
+  const UndoKindRow* row = UndoKindRowOf(e.kind);
+  if (!row) return false;
+  auto payload = [&](int8_t i) { return e.p[size_t(i)].get(); };
   auto copies = [&](const UndoPayload& list, const UndoPayload* order) -> PayloadPtr {
     auto c = MakeCopies();
     if (!CopiesAt(*c, list, order)) return nullptr;
     return c;
   };
-  auto ok = [&](int n) {
-    for (int i = 0; i < n; ++i)
-      if (!out.p[size_t(i)]) return false;
-    return true;
+  auto make = [&](const UndoMake& m) -> PayloadPtr {
+    const UndoPayload* order = m.order < 0 ? nullptr : payload(m.order);
+    switch (m.from) {
+      case MakeFrom::ListOf: return ListOfCopies(*payload(m.payload));
+      case MakeFrom::CopiesOfList: return copies(*payload(m.payload), order);
+      case MakeFrom::CopiesOfCopies: return copies(*ListOfCopies(*payload(m.payload)), order);
+      case MakeFrom::InverseOrder: return InverseOf(*payload(m.payload));
+      case MakeFrom::Negated: return Negated(*payload(m.payload));
+      case MakeFrom::NoTexture: return MakeTextureName("");
+      case MakeFrom::TextureNow: return MakeTextureName(backgroundTexture);
+      default: return nullptr;
+    }
   };
-  switch (e.kind) {
-    case kUndoAddDrawing:
-    case kUndoAddControl:
-    case kUndoAddScale:
-      out.p[0] = forRedo ? copies(*p1, nullptr) : ListOfCopies(*p1);
-      return ok(1);
-    case kUndoAddParts:
-    case kUndoAddElements:
-    case kUndoPaste:
-    case kUndoDuplicate:
-      if (forRedo) {
-        out.p[0] = copies(*p2, p1);
-        out.p[1] = InverseOf(*p1);
-      } else {
-        out.p[0] = InverseOf(*p2);
-        out.p[1] = ListOfCopies(*p1);
-      }
-      return ok(2);
-    case kUndoDrawingAttributes:
-    case kUndoControlProperties:
-    case kUndoPartWriteBack:
-    case kUndoReshape:
-    case kUndoRotateOrMirror:
-      out.p[0] = copies(*ListOfCopies(*p1), nullptr);
-      return ok(1);
-    case kUndoPartProperties:
-    case kUndoGroupProperties:
-    case kUndoUngroup:
-      if (forRedo) {
-        out.p[0] = copies(*ListOfCopies(*p2), p1);
-        out.p[1] = InverseOf(*p1);
-      } else {
-        out.p[0] = InverseOf(*p2);
-        out.p[1] = copies(*ListOfCopies(*p1), nullptr);
-      }
-      return ok(2);
-    case kUndoRemoveElements:
-    case kUndoDelete:
-      out.p[0] = forRedo ? ListOfCopies(*p1) : copies(*p1, nullptr);
-      return ok(1);
-    case kUndoMove:
-      out.p[0] = Negated(*p1);
-      return ok(1);
-    case kUndoReorder:
-      out.p[0] = InverseOf(*p1);
-      return ok(1);
-    case kUndoGroup:
-      if (forRedo) {
-        out.p[0] = copies(*p3, p1);
-        out.p[1] = copies(*ListOfCopies(*p2), p1);
-        out.p[2] = InverseOf(*p1);
-      } else {
-        out.p[0] = InverseOf(*p3);
-        out.p[1] = copies(*ListOfCopies(*p2), nullptr);
-        out.p[2] = ListOfCopies(*p1);
-      }
-      return ok(3);
-    case kUndoExpandTexture:
-      out.p[0] = ListOfCopies(*p2);
-      out.p[1] = copies(*p1, nullptr);
-      return ok(2);
-    case kUndoExpandBackground:
-      if (forRedo) {
-        out.p[0] = MakeTextureName("");
-        out.p[1] = copies(*p1, nullptr);
-      } else {
-        out.p[0] = ListOfCopies(*p2);
-        out.p[1] = MakeTextureName(backgroundTexture);
-      }
-      return ok(2);
-    default:
-      return false;
+  const std::array<UndoMake, 3>& makes = forRedo ? row->toRedo : row->toUndo;
+  for (size_t i = 0; i < makes.size() && makes[i].from != MakeFrom::None; ++i) {
+    out.p[i] = make(makes[i]);
+    if (!out.p[i]) return false;
   }
+  return true;
 }
 
 // ---- Primitive steps ----
@@ -407,42 +302,23 @@ int CQxDoc::Apply(UndoEntry& e, bool redoSide) {
     backgroundTexture = e.p[size_t(i)]->texture;
     return true;
   };
-  switch (e.kind) {
-    case kUndoAddDrawing:
-    case kUndoAddControl:
-    case kUndoAddScale:
-      return redoSide ? reinsert(0) : del(0);
-    case kUndoAddParts:
-    case kUndoAddElements:
-    case kUndoPaste:
-    case kUndoDuplicate:
-      return redoSide ? reinsert(0) && order(1) : order(0) && del(1);
-    case kUndoDrawingAttributes:
-    case kUndoControlProperties:
-    case kUndoPartWriteBack:
-    case kUndoReshape:
-    case kUndoRotateOrMirror:
-      return putBack(0);
-    case kUndoPartProperties:
-    case kUndoGroupProperties:
-    case kUndoUngroup:
-      return redoSide ? putBack(0) && order(1) : order(0) && putBack(1);
-    case kUndoRemoveElements:
-    case kUndoDelete:
-      return redoSide ? del(0) : reinsert(0);
-    case kUndoMove:
-      return move(0);
-    case kUndoReorder:
-      return order(0);
-    case kUndoGroup:
-      return redoSide ? reinsert(0) && putBack(1) && order(2) : order(0) && putBack(1) && del(2);
-    case kUndoExpandTexture:
-      return del(0) && reinsert(1);
-    case kUndoExpandBackground:
-      return redoSide ? texture(0) && reinsert(1) : del(0) && texture(1);
-    default:
-      return false;
-  }
+  auto step = [&](UndoStep kind, int i) {
+    switch (kind) {
+      case UndoStep::Remove: return del(i);
+      case UndoStep::Reinsert: return reinsert(i);
+      case UndoStep::PutBack: return putBack(i);
+      case UndoStep::Move: return move(i);
+      case UndoStep::Order: return order(i);
+      case UndoStep::Texture: return texture(i);
+      default: return true;
+    }
+  };
+  const UndoKindRow* row = UndoKindRowOf(e.kind);
+  if (!row) return 0;
+  const std::array<UndoStep, 3>& steps = redoSide ? row->redo : row->undo;
+  for (size_t i = 0; i < steps.size(); ++i)
+    if (!step(steps[i], int(i))) return 0;
+  return 1;
 }
 
 int CQxDoc::TakeBack(uint32_t kind, const PayloadPtr& p1, const PayloadPtr& p2, const PayloadPtr& p3) {
@@ -488,65 +364,57 @@ bool CQxDoc::PartOpenAt(int index) const {
   return index < 0 || index >= content.parts.count || (content.parts.slots[size_t(index)].flags & kSlotBeingEdited);
 }
 
+// An undo that removes parts or puts parts back needs them closed in their editors; the indexes
+// are looked up through the order that the undo applies before (a payload with an order step).
 bool CQxDoc::CanUndo() const {
   if (undo.Empty()) return true;
   const UndoEntry& e = undo.At(0);
-  const UndoPayload* p1 = e.p[0].get();
-  const UndoPayload* p2 = e.p[1].get();
-  const UndoPayload* p3 = e.p[2].get();
-  auto mappedFree = [&](const std::vector<uint16_t>& idx, const UndoPayload* order) {
+  const UndoKindRow* row = UndoKindRowOf(e.kind);
+  if (!row) return true;
+  const UndoPayload* order = nullptr;
+  auto free = [&](const std::vector<uint16_t>& idx) {
     for (uint16_t i : idx)
       if (PartOpenAt(order ? MapThroughOrder(order->partIndexes, i) : i)) return false;
     return true;
   };
-  switch (e.kind) {
-    case kUndoAddParts:
-    case kUndoAddElements:
-    case kUndoPaste:
-    case kUndoDuplicate:
-      if (TagOf(p1) != kPayloadIndexes || TagOf(p2) != kPayloadIndexes) return false;
-      return mappedFree(p2->partIndexes, p1);
-    case kUndoDrawingAttributes:
-    case kUndoControlProperties:
-    case kUndoPartWriteBack:
-    case kUndoReshape:
-    case kUndoRotateOrMirror:
-      if (TagOf(p1) != kPayloadCopies) return false;
-      return mappedFree(CopyIndexes(p1->parts), nullptr);
-    case kUndoPartProperties:
-    case kUndoGroupProperties:
-    case kUndoUngroup:
-      if (TagOf(p1) != kPayloadIndexes || TagOf(p2) != kPayloadCopies) return false;
-      return mappedFree(CopyIndexes(p2->parts), p1);
-    case kUndoGroup:
-      if (TagOf(p1) != kPayloadIndexes || TagOf(p2) != kPayloadCopies || TagOf(p3) != kPayloadIndexes) return false;
-      return mappedFree(CopyIndexes(p2->parts), p1) && mappedFree(p3->partIndexes, p1);
-    default:
-      return true;
+  for (size_t i = 0; i < row->undo.size(); ++i) {
+    const UndoPayload* p = e.p[i].get();
+    const UndoStep step = row->undo[i];
+    if (step != UndoStep::Order && step != UndoStep::Remove && step != UndoStep::PutBack) continue;
+    if (TagOf(p) != TagOfStep(step)) return false;
+    if (step == UndoStep::Order)
+      order = p;
+    else if (!free(step == UndoStep::Remove ? p->partIndexes : CopyIndexes(p->parts)))
+      return false;
   }
+  return true;
 }
 
 // Bounds of the current elements at the listed indexes (mapped through an order), moved by an
 // offset.
 bool CQxDoc::BoundsOfLists(Rect16& out, const UndoPayload& list, const UndoPayload* order, Point16 move) const {
-  Rect16 acc = EmptyBounds(), r;
+  auto moved = [move](Rect16 r) {
+    OffsetRect16(move, r);
+    return r;
+  };
+  Rect16 acc = EmptyBounds16(), r;
   for (uint16_t i : list.drawingIndexes) {
     int k = order ? MapThroughOrder(order->drawingIndexes, i) : i;
     if (k < 0 || k >= content.drawings.count) return false;
-    if (GetDrawingBounds(content.drawings.slots[size_t(k)], r)) Grow(acc, Offset(r, move));
+    if (GetDrawingBounds(content.drawings.slots[size_t(k)], r)) acc = UnionRect16(acc, moved(r));
   }
   for (uint16_t i : list.controlIndexes) {
     int k = order ? MapThroughOrder(order->controlIndexes, i) : i;
     if (k < 0 || k >= content.controls.count) return false;
-    if (GetControlBounds(content.controls.slots[size_t(k)], r)) Grow(acc, Offset(r, move));
+    if (GetControlBounds(content.controls.slots[size_t(k)], r)) acc = UnionRect16(acc, moved(r));
   }
   for (uint16_t i : list.partIndexes) {
     int k = order ? MapThroughOrder(order->partIndexes, i) : i;
     if (k < 0 || k >= content.parts.count) return false;
-    if (GetPartBounds(content.parts.slots[size_t(k)], r)) Grow(acc, Offset(r, move));
+    if (GetPartBounds(content.parts.slots[size_t(k)], r)) acc = UnionRect16(acc, moved(r));
   }
   out = acc;
-  return NonEmpty(acc);
+  return HasArea16(acc);
 }
 
 bool CQxDoc::GetPayloadBounds(Rect16& out, const UndoPayload& copies) const {
@@ -556,127 +424,61 @@ bool CQxDoc::GetPayloadBounds(Rect16& out, const UndoPayload& copies) const {
 namespace {
 // Bounds of the copied records an entry holds.
 bool BoundsOfCopies(Rect16& out, const UndoEntry& e) {
-  Rect16 acc = EmptyBounds(), r;
+  Rect16 acc = EmptyBounds16(), r;
   for (const auto& p : e.p) {
     if (!p || p->tag != kPayloadCopies) continue;
     for (const auto& c : p->drawings)
-      if (GetDrawingBounds(c.slot, r)) Grow(acc, r);
+      if (GetDrawingBounds(c.slot, r)) acc = UnionRect16(acc, r);
     for (const auto& c : p->controls)
-      if (GetControlBounds(c.slot, r)) Grow(acc, r);
+      if (GetControlBounds(c.slot, r)) acc = UnionRect16(acc, r);
     for (const auto& c : p->parts)
-      if (GetPartBounds(c.slot, r)) Grow(acc, r);
+      if (GetPartBounds(c.slot, r)) acc = UnionRect16(acc, r);
   }
   out = acc;
-  return NonEmpty(acc);
+  return HasArea16(acc);
 }
-bool Tagged(const UndoEntry& e, int i, uint32_t tag) { return e.p[size_t(i)] && e.p[size_t(i)]->tag == tag; }
 }  // namespace
 
-bool CQxDoc::GetUndoAreaBefore(Rect16& out) const {
-  const UndoEntry& e = undo.At(0);
-  switch (e.kind) {
-    case kUndoAddDrawing:
-    case kUndoAddControl:
-    case kUndoAddScale:
-    case kUndoMove:
-    case kUndoExpandTexture:
-      return Tagged(e, 0, kPayloadIndexes) && BoundsOfLists(out, *e.p[0], nullptr, {});
-    case kUndoAddParts:
-    case kUndoAddElements:
-    case kUndoPaste:
-    case kUndoDuplicate:
-      return Tagged(e, 0, kPayloadIndexes) && Tagged(e, 1, kPayloadIndexes) && BoundsOfLists(out, *e.p[1], e.p[0].get(), {});
-    case kUndoGroup:
-      return Tagged(e, 0, kPayloadIndexes) && Tagged(e, 2, kPayloadIndexes) && BoundsOfLists(out, *e.p[2], e.p[0].get(), {});
-    case kUndoDrawingAttributes:
-    case kUndoControlProperties:
-    case kUndoPartWriteBack:
-    case kUndoReshape:
-    case kUndoRotateOrMirror:
-      return Tagged(e, 0, kPayloadCopies) && BoundsOfLists(out, *ListOfCopies(*e.p[0]), nullptr, {});
-    case kUndoPartProperties:
-    case kUndoGroupProperties:
-    case kUndoUngroup:
-      return Tagged(e, 0, kPayloadIndexes) && Tagged(e, 1, kPayloadCopies) &&
-             BoundsOfLists(out, *ListOfCopies(*e.p[1]), e.p[0].get(), {});
-    default:
-      return false;
-  }
-}
-
-bool CQxDoc::GetUndoAreaAfter(Rect16& out) const {
-  const UndoEntry& e = undo.At(0);
-  switch (e.kind) {
-    case kUndoDrawingAttributes:
-    case kUndoControlProperties:
-    case kUndoPartProperties:
-    case kUndoGroupProperties:
-    case kUndoPartWriteBack:
-    case kUndoRemoveElements:
-    case kUndoDelete:
-    case kUndoReshape:
-    case kUndoRotateOrMirror:
-    case kUndoExpandTexture:
+// The area a row names, from the entry about to be applied.
+bool CQxDoc::AreaOf(Rect16& out, const UndoEntry& e, const UndoArea& area) const {
+  auto tagged = [&](int8_t i, uint32_t tag) { return i >= 0 && e.p[size_t(i)] && e.p[size_t(i)]->tag == tag; };
+  const UndoPayload* p = area.payload >= 0 ? e.p[size_t(area.payload)].get() : nullptr;
+  const UndoPayload* order = area.order >= 0 ? e.p[size_t(area.order)].get() : nullptr;
+  if (area.order >= 0 && !tagged(area.order, kPayloadIndexes)) return false;
+  switch (area.from) {
+    case AreaFrom::Listed:
+      return tagged(area.payload, kPayloadIndexes) && BoundsOfLists(out, *p, order, {});
+    case AreaFrom::ListedCopies:
+      return tagged(area.payload, kPayloadCopies) && BoundsOfLists(out, *ListOfCopies(*p), order, {});
+    case AreaFrom::Copies:
       return BoundsOfCopies(out, e);
-    case kUndoMove:
-      return Tagged(e, 0, kPayloadIndexes) && BoundsOfLists(out, *e.p[0], nullptr, e.p[0]->offset);
-    case kUndoReorder:
-      if (!Tagged(e, 0, kPayloadIndexes)) return false;
-      out = e.p[0]->box;
-      return NonEmpty(out);
+    case AreaFrom::Moved:
+      return tagged(area.payload, kPayloadIndexes) && BoundsOfLists(out, *p, nullptr, p->offset);
+    case AreaFrom::Box:
+      if (!tagged(area.payload, kPayloadIndexes)) return false;
+      out = p->box;
+      return HasArea16(out);
     default:
       return false;
   }
 }
 
-bool CQxDoc::GetRedoAreaBefore(Rect16& out) const {
-  const UndoEntry& e = redo.At(0);
-  switch (e.kind) {
-    case kUndoDrawingAttributes:
-    case kUndoControlProperties:
-    case kUndoPartProperties:
-    case kUndoGroupProperties:
-    case kUndoPartWriteBack:
-    case kUndoReshape:
-    case kUndoRotateOrMirror:
-      return Tagged(e, 0, kPayloadCopies) && BoundsOfLists(out, *ListOfCopies(*e.p[0]), nullptr, {});
-    case kUndoRemoveElements:
-    case kUndoDelete:
-    case kUndoMove:
-    case kUndoExpandTexture:
-      return Tagged(e, 0, kPayloadIndexes) && BoundsOfLists(out, *e.p[0], nullptr, {});
-    default:
-      return false;
-  }
+bool CQxDoc::AreaOfTop(Rect16& out, const UndoStack& stack, UndoArea UndoKindRow::*side) const {
+  const UndoKindRow* row = UndoKindRowOf(stack.At(0).kind);
+  return row && AreaOf(out, stack.At(0), row->*side);
 }
 
-bool CQxDoc::GetRedoAreaAfter(Rect16& out) const {
-  const UndoEntry& e = redo.At(0);
-  switch (e.kind) {
-    case kUndoAddDrawing:
-    case kUndoAddControl:
-    case kUndoAddParts:
-    case kUndoAddElements:
-    case kUndoAddScale:
-    case kUndoDrawingAttributes:
-    case kUndoControlProperties:
-    case kUndoPartProperties:
-    case kUndoGroupProperties:
-    case kUndoPartWriteBack:
-    case kUndoPaste:
-    case kUndoDuplicate:
-    case kUndoReshape:
-    case kUndoRotateOrMirror:
-    case kUndoGroup:
-    case kUndoUngroup:
-      return BoundsOfCopies(out, e);
-    case kUndoMove:
-      return Tagged(e, 0, kPayloadIndexes) && BoundsOfLists(out, *e.p[0], nullptr, e.p[0]->offset);
-    case kUndoReorder:
-      if (!Tagged(e, 0, kPayloadIndexes)) return false;
-      out = e.p[0]->box;
-      return NonEmpty(out);
-    default:
-      return false;
-  }
+bool CQxDoc::GetUndoAreaBefore(Rect16& out) const { return AreaOfTop(out, undo, &UndoKindRow::undoBefore); }
+bool CQxDoc::GetUndoAreaAfter(Rect16& out) const { return AreaOfTop(out, undo, &UndoKindRow::undoAfter); }
+bool CQxDoc::GetRedoAreaBefore(Rect16& out) const { return AreaOfTop(out, redo, &UndoKindRow::redoBefore); }
+bool CQxDoc::GetRedoAreaAfter(Rect16& out) const { return AreaOfTop(out, redo, &UndoKindRow::redoAfter); }
+
+bool CQxDoc::UndoRedrawsWholeScreen() const {
+  const UndoKindRow* row = UndoKindRowOf(undo.At(0).kind);
+  return row && row->redrawsWholeScreen;
+}
+
+bool CQxDoc::RedoRedrawsWholeScreen() const {
+  const UndoKindRow* row = UndoKindRowOf(redo.At(0).kind);
+  return row && row->redrawsWholeScreen;
 }

@@ -164,19 +164,22 @@ class AppProjectServices : public ProjectServices {
   }
   // The user guide as a page for the browser: an installed editor's is installed with its
   // templates, one of a build folder was made there; otherwise the README beside the program
-  // folder or up to three folders above it (a build folder inside the checkout).
+  // folder or up to three folders above it (a build folder inside the checkout). The search runs
+  // on the file system's names; the path found is handed on in the form the editor holds paths.
   std::string helpFile() const override {
-    if (const std::string installed = plat::InstalledDataFolder(); !installed.empty())
-      return plat::InstalledGuide(installed);
+    if (const std::string installed = plat::InstalledDataFolder(); !installed.empty()) {
+      const std::string guide = plat::InstalledGuide(installed);
+      return guide.empty() ? guide : plat::StoredPath(guide);
+    }
 #ifdef QX_BUILT_GUIDE
-    if (std::error_code ec; std::filesystem::is_regular_file(QX_BUILT_GUIDE, ec)) return QX_BUILT_GUIDE;
+    if (std::error_code ec; std::filesystem::is_regular_file(QX_BUILT_GUIDE, ec)) return plat::StoredPath(QX_BUILT_GUIDE);
 #endif
-    std::filesystem::path at = std::filesystem::path(programFolder()).lexically_normal();
+    std::filesystem::path at = std::filesystem::path(plat::DiskPath(plat::NativePath(programFolder()))).lexically_normal();
     if (at.filename().empty()) at = at.parent_path();
     for (int up = 0; up <= 3 && !at.empty(); ++up, at = at.parent_path()) {
       std::filesystem::path guide = at / "README.md";
       std::error_code ec;
-      if (std::filesystem::is_regular_file(guide, ec)) return guide.string();
+      if (std::filesystem::is_regular_file(guide, ec)) return plat::StoredPath(guide.string());
       if (at == at.parent_path()) break;
     }
     return std::string();

@@ -131,13 +131,15 @@ int AppendWithReport(std::string_view transmission, std::string_view archive, bo
 // Pack for a file that does not read; the combine then copies through the folder as before.
 class DirectPack {
  public:
-  // The file is read when the archive is made (Pack fails when it cannot be).
+  explicit DirectPack(const CombineSettings& s) : builtInput_(s.builtInput) {}
+  // The file is read when the archive is made (Pack fails when it cannot be), unless the build
+  // that has just ended read it and hands over its bytes.
   bool AddFile(const std::string& source, const std::string& name) {
     std::string disk;
     if (!Claim(name, disk)) return false;
     plat::lha::Entry e;
     e.name = std::move(disk);
-    e.source = source;
+    if (!builtInput_ || !builtInput_(source, e.data)) e.source = source;
     entries_.push_back(std::move(e));
     return true;
   }
@@ -162,6 +164,7 @@ class DirectPack {
     if (!keys_.insert(plat::UpperCase(disk)).second) return false;
     return earlier == disk || keys_.insert(plat::UpperCase(earlier)).second;
   }
+  const std::function<bool(const std::string&, std::vector<uint8_t>&)>& builtInput_;
   std::vector<plat::lha::Entry> entries_;
   std::unordered_set<std::string> keys_;
 };
@@ -324,7 +327,7 @@ int Combine(const Project& project, const CombineSettings& s, CombineScan* scan)
   // The files go straight into the archive when the folder would hold nothing else; else they are
   // copied into it and the folder is packed.
   Direct direct = Direct::kLongWay;
-  DirectPack pack;
+  DirectPack pack(s);
   if (EmptyWritableFolder(temp))
     direct = s.firstGeneration ? CollectFirstGenerationDirect(project, pack, scan)
                                : CollectProjectDirect(project, s, temp, pack, scan);
@@ -456,6 +459,8 @@ std::optional<std::string> ProjectCombine::Plan(CombineScan* scan) const {
 }
 
 bool ProjectCombine::StampHolds(const std::string& plan) const {
+  // The record is read once for its three keys.
+  plat::IniReadScope once;
   auto value = [this](const char* key) { return plat::GetProfileString(stampFile_, "Combine", key, "", 256); };
   const std::string file = StateText(settings_.transmissionFile);
   return file != "-" && value("Plan") == plan && value("File") == file && value("Memory") == StateText(memoryReport_);
@@ -501,11 +506,21 @@ void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, cons
                               bool pack) {
   const int code = TextToLong(project.panel);
   const bool first = IsPanelModel200To399(project.panel), little = code >= 600 && code <= 699;
+  // The screen files the build has just converted are packed from the bytes it read.
+  auto builtInput = [](const std::string& path, std::vector<uint8_t>& bytes) {
+    return TakeBuildInput(
+               path.c_str(),
+               [](void* to, const unsigned char* b, unsigned int n) {
+                 static_cast<std::vector<uint8_t>*>(to)->assign(b, b + n);
+               },
+               &bytes) == 1;
+  };
   auto combine = std::make_shared<ProjectCombine>(
       project, CombineSettings{.programFolder = programFolder,
                                .transmissionFile = build.TransmissionFile(),
                                .firstGeneration = first,
-                               .littleEndian = little}, pack);
+                               .littleEndian = little,
+                               .builtInput = builtInput}, pack);
   build.beforeProject = [combine] { combine->BeforeBuild(); };
   if (!pack) {
     build.combineProject = nullptr;

@@ -32,6 +32,9 @@ struct CombineSettings {
   std::string transmissionFile;  // the file the build has just written
   bool firstGeneration = false;  // panel codes 200-399
   bool littleEndian = false;     // the order the build wrote the transmission file in
+  // The bytes of a file to pack that the build which has just ended read and still holds
+  // (TakeBuildInput): false when it holds none, and the file is read.
+  std::function<bool(const std::string& path, std::vector<uint8_t>& bytes)> builtInput = {};
 };
 
 // The whole combine: 1 when the archive is appended (and the memory report's data size changed),

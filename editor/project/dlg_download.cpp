@@ -37,8 +37,9 @@ constexpr uint32_t kPleasePress = 45001, kTransmissionStart = 45002, kNoData = 4
 constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kLabelExit = 45007;
 
 constexpr size_t kMessageLimit = 32768;
-// One screen per tick: between two ticks the window runs and a stop request is read.
-constexpr uint32_t kTickMs = 100;
+// The next tick of the build follows as soon as the window is through with what arrived during
+// the last one, so that the build keeps the pace of the build library.
+constexpr uint32_t kTickMs = 1;
 
 bool InRange(int code, int low, int high) { return code >= low && code <= high; }
 
@@ -259,16 +260,28 @@ void CDlgDownload::OnTimer(uint32_t id) {
   if (id == timerId_) BuildTimerStep();
 }
 
-// One timer event builds one screen, or the project once every screen is done.
+// One timer event builds screens until its share of time is spent, or the project once every
+// screen is done (in a tick of its own, as it may take long by itself).
 void CDlgDownload::BuildTimerStep() {
   StopTimer();
   ProjectServices& s = host_.services();
   if (!build_->stopRequested()) EnableBuildButtons(false);
-  CombineProjectAfterBuild(*build_, s.project(), s.programFolder(), Item(dl::ProjectFile).check() == 1);
+  // Whether the project goes with the file follows the box as it is when the file is built; the
+  // packing that follows in the next tick is the same combine's, which knows what the file's
+  // build found.
+  if (!build_->combinePending())
+    CombineProjectAfterBuild(*build_, s.project(), s.programFolder(), Item(dl::ProjectFile).check() == 1);
   DownloadBuild::Tick tick;
   {
     plat::WaitCursor wait;
-    tick = build_->Step();
+    const plat::Clock& clock = plat::CurrentUi().clock();
+    const int64_t start = clock.NowMs();
+    // The screens' lines are shown together at the end of the tick, the area being set once.
+    holdMessages_ = build_->NextStepIsScreen();
+    do tick = build_->Step();
+    while (tick.more && build_->NextStepIsScreen() && clock.NowMs() - start < kTickShareMs);
+    holdMessages_ = false;
+    ShowMessages();
   }
   if (tick.beep) plat::MessageBeep();
   if (tick.refreshReference) host_.RefreshReference();
@@ -283,16 +296,24 @@ void CDlgDownload::BuildTimerStep() {
 void CDlgDownload::AppendMessageText(std::string_view stored, bool select) {
   // The build's lines carry names and compiler reports in the code page; the area shows UTF-8.
   const std::string text = plat::ToUtf8(stored);
-  std::string messages = Item(dl::Messages).text();
+  if (!pending_) pending_ = PendingMessages{Item(dl::Messages).text()};
+  std::string& messages = pending_->text;
   if (messages.size() + text.size() < kMessageLimit)
     messages += text;
   else
     messages = std::string(text);
-  const int end = static_cast<int>(messages.size());
+  pending_->selEnd = static_cast<int>(messages.size());
+  pending_->selStart = select ? pending_->selEnd - static_cast<int>(text.size()) : pending_->selEnd;
+  if (!holdMessages_) ShowMessages();
+}
+
+void CDlgDownload::ShowMessages() {
+  if (!pending_) return;
   plat::Control& area = Item(dl::Messages);
-  area.SetText(messages);
-  area.SetSel(select ? end - static_cast<int>(text.size()) : end, end);
+  area.SetText(pending_->text);
+  area.SetSel(pending_->selStart, pending_->selEnd);
   area.ScrollCaret();
+  pending_.reset();
 }
 
 void CDlgDownload::AppendMessage(uint32_t textId, bool select) { AppendMessageText(qxres::LoadString(textId), select); }

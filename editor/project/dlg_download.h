@@ -1,9 +1,10 @@
 #pragma once
 // The "Download" dialog: builds the open project's transmission file through the build library,
-// screen by screen on a timer so that the window stays alive and the build can be stopped, packs
+// screens by the tick of a timer so that the window stays alive and the build can be stopped, packs
 // the project into it for upload when asked, and hands the file to the loader over a serial port,
 // to the memory-card copy or to the USB transfer.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/app/build_records.h"
@@ -73,6 +74,13 @@ struct PortDeviceControls {
 
 class CDlgDownload : public plat::Dialog {
  public:
+  // The build runs on a one-shot timer, one tick after another: a tick converts screens, one
+  // after the other, until this share of time is spent (a screen whose compiled file is current
+  // costs almost nothing), and between two ticks the window handles what arrived meanwhile (a
+  // press of "Build stop(&S)" among it, which the next screen step reads). The project's own
+  // build, after the last screen, takes a tick of its own.
+  static constexpr int64_t kTickShareMs = 40;
+
   explicit CDlgDownload(DownloadHost& host, plat::Window* parent = nullptr);
   ~CDlgDownload() override;
 
@@ -84,6 +92,8 @@ class CDlgDownload : public plat::Dialog {
 
   bool PrepareBuildData();
   void StartTransmission(bool closeAfterStart);
+  // Appends to the message area (the whole text is replaced when the area would reach 32768
+  // characters) and selects the new text or puts the caret behind it.
   void AppendMessageText(std::string_view text, bool select = false);
   void AppendMessage(uint32_t textId, bool select = false);
 
@@ -112,6 +122,8 @@ class CDlgDownload : public plat::Dialog {
   void BuildTimerStep();
   bool StartTimer(uint32_t ms);
   void StopTimer();
+  // Shows the lines appended while they were held.
+  void ShowMessages();
 
   DownloadHost& host_;
   std::string programFolder_, systemFolder_;  // the build records point into these
@@ -119,6 +131,13 @@ class CDlgDownload : public plat::Dialog {
   MakeStructureSet records_;
   std::unique_ptr<DownloadBuild> build_;
   uint32_t timerId_ = 0;
+  // The message area's text with the lines appended but not yet shown, and its selection.
+  struct PendingMessages {
+    std::string text;
+    int selStart = 0, selEnd = 0;
+  };
+  std::optional<PendingMessages> pending_;
+  bool holdMessages_ = false;
 };
 
 // Opens the download dialog for the open project (the download command): the dialog's result.

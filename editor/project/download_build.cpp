@@ -102,6 +102,7 @@ void DownloadBuild::Begin(bool thenTransmit) {
   Append(thenTransmit ? "Build and transmission start\r\n" : "Build start\r\n");
   mode_ = thenTransmit ? kBuildTransmit : kBuild;
   nextSlot_ = 0;
+  combinePending_ = false;
 }
 
 int DownloadBuild::NextScreenIndex() {
@@ -116,6 +117,16 @@ int DownloadBuild::NextScreenIndex() {
   return -1;
 }
 
+bool DownloadBuild::NextStepIsScreen() const {
+  if (combinePending_) return false;
+  if (stopRequested_) return true;
+  for (int slot = nextSlot_; slot <= kLastScreenSlot; ++slot) {
+    const char* name = records_.registrations->names[slot];
+    if (name && *name) return true;
+  }
+  return false;
+}
+
 bool DownloadBuild::ColourRaiseApplies() const {
   const MKC_PROJ99& p = *records_.project;
   return p.ext.panelModel >= 600 && p.ext.panelModel <= 799 && p.head.colorBits == 1 &&
@@ -123,6 +134,8 @@ bool DownloadBuild::ColourRaiseApplies() const {
 }
 
 DownloadBuild::Tick DownloadBuild::Step() {
+  // The project build, once under way, goes to its end: a stop is read between screens only.
+  if (combinePending_) return CombineProject();
   if (stopRequested_) {
     Append("....stopped\r\n");
     stopRequested_ = false;
@@ -186,12 +199,35 @@ DownloadBuild::Tick DownloadBuild::BuildProject() {
   // Anything the library may return beyond its three results counts as a failure.
   if (tick.result != 1 && tick.result != 2) tick.result = 0;
   if (tick.result != 0 && combineProject) {
+    // The project's files are packed in a step of their own, so that neither step keeps the
+    // window waiting for the other; the message stands while the packing runs.
     Append("Project file is being combined.\r\n");
-    if (combineProject())
-      Append("..finished\r\n");
-    else
-      tick.result = 0;
+    combinePending_ = true;
+    projectResult_ = tick.result;
+    Tick linked;
+    linked.kind = Tick::kTransmissionFileBuilt;
+    linked.result = tick.result;
+    linked.more = true;
+    return linked;
   }
+  return FinishProject(tick);
+}
+
+DownloadBuild::Tick DownloadBuild::CombineProject() {
+  combinePending_ = false;
+  Tick tick;
+  tick.kind = Tick::kProjectBuilt;
+  tick.result = projectResult_;
+  if (combineProject && combineProject())
+    Append("..finished\r\n");
+  else
+    tick.result = 0;
+  // A stop pressed while the project was built has nothing left to stop.
+  stopRequested_ = false;
+  return FinishProject(tick);
+}
+
+DownloadBuild::Tick DownloadBuild::FinishProject(Tick tick) {
   tick.refreshReference = true;
   if (tick.result != 1) {
     tick.beep = true;

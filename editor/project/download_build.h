@@ -1,9 +1,9 @@
 #pragma once
-// The build loop of the download dialog, without the dialog: each tick converts the next
+// The build loop of the download dialog, without the dialog: each step converts the next
 // registered screen through the build library, and once no screen is left builds the project's
-// transmission file. The dialog drives it from its one-shot 100 ms timer, one tick per timer
-// event, so that the window stays alive and a stop request is read between two screens; a
-// command-line build simply calls Tick until the build is over.
+// transmission file. The dialog drives it from its one-shot timer, as many screen steps per timer
+// event as fit in the event's share of time, so that the window stays alive and a stop request is
+// read between two screens; a command-line build simply calls Step until the build is over.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,10 +33,12 @@ class DownloadBuild {
   enum Mode { kIdle = 0, kBuild = 1, kTransmit = 2, kBuildTransmit = 3 };
   static constexpr int kLastScreenSlot = kMaxScreenNumber;
 
-  // What one tick did, for the dialog to show: the buttons, the beep, the reference bar, the
+  // What one step did, for the dialog to show: the buttons, the beep, the reference bar, the
   // transmission.
   struct Tick {
-    enum Kind { kStopped, kScreenDone, kScreenFailed, kProjectBuilt } kind = kStopped;
+    // kTransmissionFileBuilt: the library has built the transmission file, and the project's own
+    // files are packed behind it in the next step.
+    enum Kind { kStopped, kScreenDone, kScreenFailed, kTransmissionFileBuilt, kProjectBuilt } kind = kStopped;
     int result = 0;                  // 0 failed, 1 done, 2 done with warnings
     bool more = false;               // another tick is needed (start the timer again)
     bool beep = false;
@@ -64,6 +66,9 @@ class DownloadBuild {
   void Begin(bool thenTransmit);
   // One step of a running build; call again while the result says more.
   Tick Step();
+  // Whether the next step reads a stop request or converts a screen, rather than builds the
+  // project's transmission file or packs the project behind it.
+  bool NextStepIsScreen() const;
   // Asks a running build to stop at its next tick.
   void RequestStop() {
     if (mode_ != kIdle) stopRequested_ = true;
@@ -72,6 +77,7 @@ class DownloadBuild {
   void Abandon() {
     End();
     stopRequested_ = false;
+    combinePending_ = false;
   }
   // Mode 2 while the dialog starts the transmission of the existing file, then idle again.
   void BeginTransmit() { mode_ = kTransmit; }
@@ -91,6 +97,9 @@ class DownloadBuild {
 
   Mode mode() const { return mode_; }
   bool stopRequested() const { return stopRequested_; }
+  // The transmission file is built and the project is packed behind it in the next step (with
+  // the hooks of the step that built the file).
+  bool combinePending() const { return combinePending_; }
   // The next registered screen slot from the current one on, skipping empty names (slot 0 is the
   // global screen); the slot after it becomes the current one. -1 when none is left.
   int NextScreenIndex();
@@ -99,6 +108,10 @@ class DownloadBuild {
  private:
   Tick BuildScreen(int slot);
   Tick BuildProject();
+  // Packs the project's files behind the transmission file that the step before built.
+  Tick CombineProject();
+  // The closing of the project build: its messages, the transmission, the end of the build.
+  Tick FinishProject(Tick tick);
   void Append(std::string_view text, bool select = false) {
     if (sink_) sink_(text, select);
   }
@@ -117,6 +130,8 @@ class DownloadBuild {
   Mode mode_ = kIdle;
   bool stopRequested_ = false;
   int nextSlot_ = 0;
+  bool combinePending_ = false;  // the transmission file is built; the combine is the next step
+  int projectResult_ = 0;        // the library's result of that build
   std::string folderProblem_;  // why an output folder cannot take the build's files
   plat::FolderLock outputLock_;  // held from PrepareFolders to the end of the build
 };

@@ -154,7 +154,7 @@ std::unique_ptr<CCtrlSheet> MakeControlSheet(uint16_t type, ControlTable* table,
     case kCtrlNumberLamp: return std::make_unique<CCtrlTNL>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
     case kCtrlCharLamp: return std::make_unique<CCtrlTSL>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
     case kCtrlLargeCharLamp: return std::make_unique<CCtrlTSB>(table, record, info, std::move(title), arrangeMode, restrictedMode, parent, firstPage);
-    default: return nullptr;  // the sheets of the other types come with their own files
+    default: return nullptr;  // every control kind has its case above: a number that is none gets no sheet
   }
 }
 

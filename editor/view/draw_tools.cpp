@@ -48,10 +48,6 @@ void Refuse() { plat::MessageBeep(plat::kBeepExclamation); }
 
 bool DiffersOnBothAxes(Point16 a, Point16 b) { return a.x != b.x && a.y != b.y; }
 
-Rect16 Widen(const Rect16& r, int by) {
-  return Rect16{MakePoint16(r.tl.x - by, r.tl.y - by), MakePoint16(r.br.x + by, r.br.y + by)};
-}
-
 // A zero-filled record of the type with the attributes of the drawing defaults. Without memory
 // for it the figure is dropped and the view returns to selecting.
 std::optional<RecordBytes> NewRecord(CQxView& v, uint16_t type, uint16_t count = 0) {
@@ -98,10 +94,6 @@ void DrawingTool::XorSegments(CQxView& v, int n) const {
 }
 
 // ---- Rubber bands ----
-
-namespace {
-plat::PenStyle PenStyleOf(int style) { return style == kDotted ? plat::PenStyle::Dot : plat::PenStyle::Solid; }
-}  // namespace
 
 void CQxView::XorArc(Point16 a, Point16 b, Point16 start, Point16 end, bool radii, int style, plat::ColorRef color) {
   if (displayInfo_.zoom == 0 || a == b) return;

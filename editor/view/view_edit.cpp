@@ -50,12 +50,6 @@ int CursorResource(int index) {
   }
 }
 
-plat::PenStyle PenStyleOf(int style) { return style == 2 ? plat::PenStyle::Dot : plat::PenStyle::Solid; }
-
-Rect16 Widen(const Rect16& r, int by) {
-  return Rect16{MakePoint16(r.tl.x - by, r.tl.y - by), MakePoint16(r.br.x + by, r.br.y + by)};
-}
-
 // States whose move routine shows the Shift constraint, and those that show Ctrl's centre mode.
 bool ShiftRedrawState(EditStateId s) {
   switch (s) {

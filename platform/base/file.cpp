@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/base/codepage.h"
+#include "platform/base/input_limits.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
 #include "platform/base/replace_file.h"
@@ -64,7 +65,7 @@ bool File::fail() {
   return false;
 }
 
-bool File::open(std::string_view path, OpenMode mode) {
+bool File::open(std::string_view path, OpenMode mode, int64_t limit) {
   std::string native = ResolvePath(path);
   int flags = O_CLOEXEC;
   switch (mode) {
@@ -80,7 +81,7 @@ bool File::open(std::string_view path, OpenMode mode) {
   // they are: a build or a window must not hang on one, nor read one without end.
   const bool existing = mode == OpenMode::Read || mode == OpenMode::Write || mode == OpenMode::ReadWrite;
   std::string why;
-  int fd = existing ? OpenPlainFile(native, flags, &why) : ::open(native.c_str(), flags, 0666);
+  int fd = existing ? OpenPlainFile(native, flags, &why, limit) : ::open(native.c_str(), flags, 0666);
   if (fd < 0) {
     if (!existing) return fail();
     error_ = why;
@@ -522,7 +523,7 @@ bool AppendToFile(std::string_view path, std::span<const uint8_t> data) {
   return ok;
 }
 
-Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data) {
+Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data, WrittenStatus* status) {
   const std::string native = ResolvePath(path);
   auto failed = [&native](int e) { return Fail(native + ": " + ErrnoText(e)); };
   bool created = false;
@@ -569,6 +570,8 @@ Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data) 
   if (e == 0 && !created && st.st_size > static_cast<off_t>(data.size()) &&
       ::ftruncate(fd, static_cast<off_t>(data.size())) != 0)
     e = errno;
+  struct stat after;
+  if (e == 0 && status && fstat(fd, &after) != 0) e = errno;
   if (::close(fd) != 0 && e == 0) e = errno;
   PathCache* cache = CurrentPathCache();
   if (e != 0) {
@@ -577,12 +580,22 @@ Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data) 
     return failed(e);
   }
   if (created && cache) cache->Added(native);
+  if (status) {
+    auto nanos = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    *status = WrittenStatus{.path = native,
+                            .device = uint64_t(after.st_dev),
+                            .inode = uint64_t(after.st_ino),
+                            .size = int64_t(after.st_size),
+                            .modified = nanos(after.st_mtim),
+                            .changed = nanos(after.st_ctim),
+                            .mode = uint32_t(after.st_mode)};
+  }
   return true;
 }
 
-Result<std::vector<uint8_t>> LoadFile(std::string_view path) {
+Result<std::vector<uint8_t>> LoadFile(std::string_view path, int64_t limit) {
   File f;
-  if (!f.open(path, OpenMode::Read)) return Fail(std::string(path) + ": " + f.error());
+  if (!f.open(path, OpenMode::Read, limit)) return Fail(std::string(path) + ": " + f.error());
   const int64_t n = f.lengthAtOpen();
   std::vector<uint8_t> data(static_cast<size_t>(n));
   size_t got = 0;
@@ -686,7 +699,7 @@ std::string NotPlainFileText(unsigned mode) {
   return "not a plain file";
 }
 
-int OpenPlainFile(const std::string& native, int flags, std::string* why) {
+int OpenPlainFile(const std::string& native, int flags, std::string* why, int64_t limit) {
   auto refuse = [why](int e, std::string text) {
     if (why) *why = std::move(text);
     errno = e;
@@ -710,11 +723,15 @@ int OpenPlainFile(const std::string& native, int flags, std::string* why) {
     ::close(fd);
     return refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, NotPlainFileText(st.st_mode));
   }
+  if (limit >= 0 && st.st_size > limit) {
+    ::close(fd);
+    return refuse(EFBIG, TooLargeText(limit));
+  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
-std::string ReadRefusal(std::string_view path) {
+std::string ReadRefusal(std::string_view path, int64_t limit) {
   std::string native = ResolvePath(path);
   if (native.empty()) native.push_back('.');
   struct stat st;
@@ -730,7 +747,7 @@ std::string ReadRefusal(std::string_view path) {
     return e != 0 ? ErrnoText(e) : std::string();
   }
   std::string why;
-  const int fd = OpenPlainFile(native, O_RDONLY, &why);
+  const int fd = OpenPlainFile(native, O_RDONLY, &why, limit);
   if (fd < 0) return why;
   ::close(fd);
   return std::string();

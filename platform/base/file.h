@@ -33,7 +33,9 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  bool open(std::string_view path, OpenMode mode);
+  // With a limit (not -1), an existing file of more bytes is refused by its size before anything
+  // is read (error(): TooLargeText).
+  bool open(std::string_view path, OpenMode mode, int64_t limit = -1);
   bool isOpen() const { return fd_ >= 0; }
   // The native path of the open file (after case resolution).
   const std::string& path() const { return path_; }
@@ -115,7 +117,8 @@ Result<bool> SaveFile(std::string_view path, std::span<const uint8_t> data,
                       Durability durability = Durability::Synced);
 // Writes every change of the file system that holds the path to the disk.
 bool SyncFileSystemOf(std::string_view path);
-Result<std::vector<uint8_t>> LoadFile(std::string_view path);
+// The whole file; with a limit (not -1), a file of more bytes is refused before it is read.
+Result<std::vector<uint8_t>> LoadFile(std::string_view path, int64_t limit = -1);
 
 bool RemoveFile(std::string_view path);
 // Fails when the target exists (unless it is the source under another case).

@@ -4,6 +4,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 
 namespace plat {
 namespace {
@@ -176,15 +177,31 @@ bool IniDocument::RemoveSection(std::string_view section) {
 namespace {
 
 // The document of a file; an empty one when the file does not exist; nothing when it cannot be read.
-// Every key read reads the file again (another program may have written it): the file is simply
-// opened, and only a file that cannot be opened is asked whether it exists.
-std::optional<IniDocument> LoadIni(std::string_view file) {
-  auto data = LoadFile(file);
+// Outside a read scope every key read reads the file again (another program may have written it):
+// the file is simply opened, and only a file that cannot be opened is asked whether it exists.
+std::optional<IniDocument> ReadIni(std::string_view file) {
+  auto data = LoadFile(file, InputLimit(InputKind::Settings));
   if (!data) {
     if (PathExists(file)) return std::nullopt;
     return IniDocument::Parse("");
   }
   return IniDocument::Parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+}
+
+thread_local IniReadScope* currentScope = nullptr;
+
+// The document of a file to read keys from: the one the running thread's scope holds, else the
+// file read now into own.
+const std::optional<IniDocument>& ReadableIni(std::string_view file, std::optional<IniDocument>& own) {
+  if (currentScope) return currentScope->Document(file);
+  own = ReadIni(file);
+  return own;
+}
+
+// The document of a file to change.
+std::optional<IniDocument> LoadIni(std::string_view file) {
+  std::optional<IniDocument> own;
+  return ReadableIni(file, own);
 }
 
 std::string CutToBuffer(std::string_view s, size_t bufferSize) {
@@ -210,7 +227,8 @@ std::string NameList(const std::vector<std::string>& names, size_t bufferSize) {
 
 std::string GetProfileString(std::string_view file, const char* section, const char* key,
                              const char* defaultValue, size_t bufferSize) {
-  std::optional<IniDocument> doc = LoadIni(file);
+  std::optional<IniDocument> own;
+  const std::optional<IniDocument>& doc = ReadableIni(file, own);
   if (doc && !section) return NameList(doc->Sections(), bufferSize);
   if (doc && !key) return NameList(doc->Keys(section), bufferSize);
   if (doc && section && key) {
@@ -230,12 +248,14 @@ int GetProfileInt(std::string_view file, const char* section, const char* key, i
 }
 
 std::vector<std::string> GetProfileSections(std::string_view file) {
-  std::optional<IniDocument> doc = LoadIni(file);
+  std::optional<IniDocument> own;
+  const std::optional<IniDocument>& doc = ReadableIni(file, own);
   return doc ? doc->Sections() : std::vector<std::string>{};
 }
 
 std::vector<std::string> GetProfileKeys(std::string_view file, std::string_view section) {
-  std::optional<IniDocument> doc = LoadIni(file);
+  std::optional<IniDocument> own;
+  const std::optional<IniDocument>& doc = ReadableIni(file, own);
   return doc ? doc->Keys(section) : std::vector<std::string>{};
 }
 
@@ -257,7 +277,27 @@ bool WriteProfileString(std::string_view file, const char* section, const char* 
   }
   std::string text = doc->Serialize();
   auto r = SaveFile(file, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (currentScope) {
+    // The scope holds what the file now holds; after a failed save the file is read again.
+    if (r.ok())
+      currentScope->Keep(file, std::move(*doc));
+    else
+      currentScope->Forget(file);
+  }
   return r.ok();
+}
+
+IniReadScope::IniReadScope() : previous_(currentScope) { currentScope = this; }
+
+IniReadScope::~IniReadScope() { currentScope = previous_; }
+
+const std::optional<IniDocument>& IniReadScope::Document(std::string_view file) {
+  auto it = docs_.find(file);
+  if (it == docs_.end()) {
+    ++reads_;
+    it = docs_.emplace(std::string(file), ReadIni(file)).first;
+  }
+  return it->second;
 }
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 // size, keys and whole sections deleted, a write that creates the file and the section when they
 // are missing, and comments and odd lines kept as they stand when the file is rewritten.
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,5 +75,32 @@ std::vector<std::string> GetProfileKeys(std::string_view file, std::string_view 
 // saved whole through a temporary file. False when the file cannot be read or written, or for a null
 // section with a key.
 bool WriteProfileString(std::string_view file, const char* section, const char* key, const char* value);
+
+// While a scope lives on the running thread, the private-profile reads take each file once: the
+// first read of a file keeps its document (or that it cannot be read), and every later read of
+// the same path answers from it. A write through WriteProfileString keeps the document it wrote.
+// For a run of reads that belong together (a settings or project file read key by key); outside
+// a scope every read reads the file again, as another program may have written it.
+class IniReadScope {
+ public:
+  IniReadScope();
+  ~IniReadScope();
+  IniReadScope(const IniReadScope&) = delete;
+  IniReadScope& operator=(const IniReadScope&) = delete;
+
+  // The document of a file as this scope holds it: read now when it is not held yet.
+  const std::optional<IniDocument>& Document(std::string_view file);
+  void Keep(std::string_view file, IniDocument doc) { docs_.insert_or_assign(std::string(file), std::move(doc)); }
+  void Forget(std::string_view file) {
+    if (auto it = docs_.find(file); it != docs_.end()) docs_.erase(it);
+  }
+  // Files read so far (for tests).
+  size_t FilesRead() const { return reads_; }
+
+ private:
+  IniReadScope* previous_;
+  std::map<std::string, std::optional<IniDocument>, std::less<>> docs_;
+  size_t reads_ = 0;
+};
 
 }  // namespace plat

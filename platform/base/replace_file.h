@@ -2,6 +2,7 @@
 // Writes that no symbolic link or file planted in a shared folder can redirect: a file written in
 // pieces and put in place whole, and an append that refuses a link.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,12 +48,21 @@ class PendingFile {
 // touched (what the file held before is lost with it).
 bool AppendToFile(std::string_view path, std::span<const uint8_t> data);
 
+// The identity and times of a file as a write left it (times in nanoseconds since 1970).
+struct WrittenStatus {
+  std::string path;  // the native path written (after case resolution)
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, modified = 0, changed = 0;
+  uint32_t mode = 0;
+};
+
 // Writes a file that a program makes again from its inputs and whose records tell a short or old
 // one (a build's intermediate outputs) in place, without a temporary file and a rename. Only a
 // plain file with no other name is written over (it keeps its permissions; a read-only one is
 // refused as SaveFile refuses it); a symbolic link, a second name of another file or anything else
 // at the name is removed and the file made anew, so nothing beyond the name itself is touched. A
-// failed write leaves no file of the name.
-Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data);
+// failed write leaves no file of the name. With status, the file's status after the last byte,
+// taken from the open file (so that the writer need not ask for it by name again).
+Result<bool> WriteInPlace(std::string_view path, std::span<const uint8_t> data, WrittenStatus* status = nullptr);
 
 }  // namespace plat

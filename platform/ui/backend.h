@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/bytes.h"
+#include "platform/base/clock.h"
 #include "platform/base/keys.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
@@ -134,6 +135,8 @@ class UiBackend {
 
   virtual bool StartTimer(Window& w, uint32_t id, uint32_t periodMs) = 0;
   virtual bool StopTimer(Window& w, uint32_t id) = 0;
+  // The clock the timers run on: the system's, or one that tests move.
+  virtual Clock& clock() { return DefaultClock(); }
 
   // Cursor, its confinement and the mouse capture. The model records them; a windowed back end
   // also confines and captures the real pointer.

@@ -115,7 +115,9 @@ int HeadlessUi::Advance(int64_t ms) {
       return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     if (next == timers_.end() || next->due > target) break;
-    clock_.Advance(next->due - clock_.NowMs());
+    // A handler may take time of its own (the clock moved inside it): what fell due meanwhile
+    // fires late, and the clock never goes back.
+    if (next->due > clock_.NowMs()) clock_.Advance(next->due - clock_.NowMs());
     next->due += next->period;
     Window* w = next->window;
     uint32_t id = next->id;
@@ -123,7 +125,7 @@ int HeadlessUi::Advance(int64_t ms) {
     w->OnTimer(id);  // may start or stop timers
     if (auto* view = dynamic_cast<ScrollView*>(w)) view->Flush();
   }
-  clock_.Advance(target - clock_.NowMs());
+  if (target > clock_.NowMs()) clock_.Advance(target - clock_.NowMs());
   return fired;
 }
 

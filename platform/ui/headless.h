@@ -55,7 +55,7 @@ class HeadlessUi : public UiBackend {
   const std::vector<FolderDialogSpec>& folderDialogs() const { return folderDialogs_; }
 
   // Timers run on a virtual clock. Advance moves it, firing due timers in time order; the count.
-  VirtualClock& clock() { return clock_; }
+  VirtualClock& clock() override { return clock_; }
   int Advance(int64_t ms);
   // At most n timers run at once; further starts are refused (as by a system out of timers).
   void SetTimerCapacity(size_t n) { capacity_ = n; }

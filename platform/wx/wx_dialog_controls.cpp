@@ -548,7 +548,14 @@ void NativePeer::Sync(Control& c) {
         if (limit != 0 && shown.length() > limit) limit = 0;
         t->SetMaxLength(limit);
       }
-      if (t->GetValue() != shown) t->ChangeValue(shown);
+      if (const wxString now = t->GetValue(); now != shown) {
+        // A text the program lengthened (a log that grows by lines) gets only its new end, so
+        // that the toolkit lays out only what is new; its change report finds the model's text.
+        if ((c.style() & style::kEditMultiLine) && shown.length() > now.length() && shown.StartsWith(now))
+          t->AppendText(shown.Mid(now.length()));
+        else
+          t->ChangeValue(shown);
+      }
       auto& look = looks_[c.id()];
       if (look.first != c.font() || look.second != c.tabStops()) {
         look = {c.font(), c.tabStops()};

@@ -69,6 +69,44 @@ uint32_t ScanRadixDigits(int base, Get&& get, Unget&& unget) {
   }
 }
 
+// The operators both languages write alike: the adding and dividing operators, whose node keeps
+// the character, and the relations of one or two characters. Each lexer gives them its grammar's
+// tokens and node values.
+enum class Operator : uint8_t {
+  kNone,
+  kPlus,          // +
+  kMinus,         // -
+  kDivide,        // /
+  kIntDivide,     // a backslash: integer division
+  kLess,          // <
+  kLessEqual,     // <=
+  kNotEqual,      // <>
+  kGreater,       // >
+  kGreaterEqual,  // >=
+};
+
+// The operator that starts with the byte `first`: a relation reads the byte after it and, when
+// that byte does not belong to it, gives it back through `unget(byte)`, which decides what giving
+// back the end of the text (0) means. kNone for a byte that starts no operator; nothing is read.
+template <class Get, class Unget>
+Operator ScanOperator(int first, Get&& get, Unget&& unget) {
+  switch (first) {
+    case '+': return Operator::kPlus;
+    case '-': return Operator::kMinus;
+    case '/': return Operator::kDivide;
+    case '\\': return Operator::kIntDivide;
+    case '<':
+    case '>': {
+      const int d = get();
+      if (d == '=') return first == '<' ? Operator::kLessEqual : Operator::kGreaterEqual;
+      if (first == '<' && d == '>') return Operator::kNotEqual;
+      unget(d);
+      return first == '<' ? Operator::kLess : Operator::kGreater;
+    }
+    default: return Operator::kNone;
+  }
+}
+
 // A comment after its "'": every byte up to the line end `lineEnd`, which is read too, or up to
 // the end of the text. Returns the byte that ended it (lineEnd or 0).
 template <class Get>

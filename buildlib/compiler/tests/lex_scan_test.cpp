@@ -114,6 +114,36 @@ TEST(LexScan, StationPrefixIsReadWithItsTildeOrGivenBackWhole) {
   }
 }
 
+TEST(LexScan, OperatorsOfOneAndTwoCharacters) {
+  using Op = lex::Operator;
+  const struct {
+    char first;
+    const char* after;  // the text after the first character
+    Op op;
+    const char* left;
+    int givenBack;  // bytes handed to unget: 0 is the end of the text
+  } cases[] = {
+      {'+', "1", Op::kPlus, "1", -1},         {'-', "-", Op::kMinus, "-", -1},
+      {'/', "2", Op::kDivide, "2", -1},       {'\\', "2", Op::kIntDivide, "2", -1},
+      {'<', "=3", Op::kLessEqual, "3", -1},   {'<', ">3", Op::kNotEqual, "3", -1},
+      {'<', " 3", Op::kLess, " 3", ' '},      {'<', "", Op::kLess, "", 0},
+      {'>', "=3", Op::kGreaterEqual, "3", -1}, {'>', "<3", Op::kGreater, "<3", '<'},
+      {'>', ">", Op::kGreater, ">", '>'},     {'=', "=", Op::kNone, "=", -1},
+      {'*', "2", Op::kNone, "2", -1},
+  };
+  for (const auto& c : cases) {
+    Text t{c.after};
+    int givenBack = -1;
+    auto unget = [&](int byte) {
+      givenBack = byte;
+      if (byte) t.Unget();
+    };
+    EXPECT_EQ(lex::ScanOperator(c.first, t.get(), unget), c.op) << c.first << c.after;
+    EXPECT_EQ(t.Left(), c.left) << c.first << c.after;
+    EXPECT_EQ(givenBack, c.givenBack) << c.first << c.after;
+  }
+}
+
 TEST(LexScan, DeviceNameCharacters) {
   for (int c : {int('A'), int('z'), int('0'), int('#'), int('.'), int('/'), int(':'), int('@'), int('~'), 0xBA})
     EXPECT_TRUE(lex::IsDeviceChar(c)) << c;

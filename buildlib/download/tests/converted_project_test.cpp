@@ -1,6 +1,10 @@
 // A project whose screens go through the library's own screen converter and script compiler
 // before the download data build: the compiled screens are read as the converter writes them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include "buildlib/download/tests/download_fixture.h"
 #include "buildlib/download/yra_build.h"
@@ -129,6 +133,61 @@ TEST(ConvertedProject, AFileChangedOrRemovedAfterItsConversionIsWhatTheLinkReads
     EXPECT_NE(MakeYraData5(p.session), 1);
     EXPECT_NE(p.Log().find(c.line), std::string::npos) << p.Log();
   }
+}
+
+// Waits until the file system's clock has passed the file's times: its status can then no
+// longer miss a change.
+void SettleTimes(const std::string& path) {
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+  auto nanos = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  const int64_t latest = std::max(nanos(st.st_mtim), nanos(st.st_ctim));
+  while (FileClockNow() <= latest) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The screen files the run converted go, as they were read, to whoever packs the project's files
+// after the build: each once, found as a lookup finds it, and only while it is still the file
+// that was read. A file whose status could miss a change is not kept.
+TEST(ConvertedProject, ScreenFilesTheRunReadAreHandedOnOnceWhileUnchanged) {
+  test::DownloadProject p("converted_read");
+  MakeTwoScreens(p);
+  p.Register(2, "LATE");
+  test::Save(p.projectDir + "LATE.PAD", MainScreen());
+  for (const char* screen : {"BASE", "MAIN", "LATE"}) SettleTimes(p.projectDir + screen + ".PAD");
+  // Saved within the clock's tick of its read, as far as its times tell.
+  const std::string late = p.projectDir + "LATE.PAD";
+  auto st = plat::GetFileStatus(late);
+  ASSERT_TRUE(st);
+  ASSERT_TRUE(plat::SetFileTimes(late, st->accessed, FileClockNow() + 60'000'000'000));
+  ConvertInRun(p);
+  p.Bind();
+  p.session.BeginScreenCall(late.c_str());
+  ASSERT_EQ(MakeScreenPob(p.session, late.c_str()), 0) << p.Log();
+  EXPECT_EQ(p.session.readImages.Count(), 2u);
+  // A later step of the run (a bitmap's palette) reads a converted screen from those bytes and
+  // leaves them for the packer.
+  const plat::Bytes* asRead = p.session.ReadThisRun(p.projectDir + "BASE.PAD");
+  ASSERT_NE(asRead, nullptr);
+  EXPECT_EQ(std::string(asRead->begin(), asRead->end()), test::Slurp(p.projectDir + "BASE.PAD"));
+  EXPECT_EQ(p.session.ReadThisRun(late), nullptr);
+  EXPECT_EQ(p.session.readImages.Count(), 2u);
+  // Saved again since, the same bytes under a new status: read from the disk.
+  test::Save(p.projectDir + "MAIN.PAD", MainScreen());
+  EXPECT_EQ(p.session.ReadThisRun(p.projectDir + "MAIN.PAD"), nullptr);
+  p.Bind();
+  ASSERT_EQ(MakeYraData5(p.session), 1) << p.Log();
+  p.session.EndBuild();  // as the call that ends the build does
+  EXPECT_EQ(p.session.readImages.Count(), 2u);
+
+  const std::string base = p.projectDir + "BASE.PAD";
+  auto bytes = p.session.TakeRead(p.projectDir + "base.pad");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), test::Slurp(base));
+  EXPECT_FALSE(p.session.TakeRead(base)) << "handed on once";
+  EXPECT_FALSE(p.session.TakeRead(late)) << "not kept";
+  // Saved again since it was read: the packer reads it too.
+  EXPECT_FALSE(p.session.TakeRead(p.projectDir + "MAIN.PAD"));
+  EXPECT_EQ(p.session.readImages.Count(), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "buildlib/frame/kind_files.h"
 #include "buildlib/frame/tests/project_fixture.h"
 #include "platform/base/codepage.h"
+#include "platform/base/input_limits.h"
 
 namespace kiltrum {
 namespace {
@@ -131,6 +132,40 @@ TEST(KindFiles, LongFoldersAndCaseInsensitiveLookup) {
   EXPECT_TRUE(GetKindFileTime(s, kKindPad, "MAIN"));
   EXPECT_FALSE(GetKindFileTime(s, kKindPad, "OTHER"));
   EXPECT_EQ(AccessKindFile(s, kKindPad, "OTHER"), -1);
+  BufFree(s.log);
+}
+
+// The build's inputs read whole are refused over their kind's size, with the path and the
+// reason; a file of exactly the size is read; a file that is not there gives no reason.
+TEST(KindFiles, AnInputOverItsKindsSizeIsRefusedWithItsReason) {
+  test::ProjectFixture p(QX_TEST_TMP "/limits");
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    int16_t kind;
+    std::string path;
+    plat::InputKind limit;
+  } cases[] = {{kKindPad, p.projectDir + "MAIN.PAD", plat::InputKind::DataFile},
+               {kKindDriver, p.systemDir + "MAIN.PT5", plat::InputKind::Driver},
+               {kKindDriverPac, p.systemDir + "MAIN.PT3", plat::InputKind::Driver}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int64_t limit = plat::InputLimit(c.limit);
+    WriteText(c.path, "");
+    ASSERT_EQ(::truncate(c.path.c_str(), limit + 1), 0);
+    std::string why;
+    EXPECT_FALSE(ReadKindFile(s, c.kind, "MAIN", &why));
+    EXPECT_EQ(why, c.path + ": " + plat::TooLargeText(limit));
+    ASSERT_EQ(::truncate(c.path.c_str(), limit), 0);
+    why.clear();
+    auto bytes = ReadKindFile(s, c.kind, "MAIN", &why);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(int64_t(bytes->size()), limit);
+    EXPECT_EQ(why, "");
+    fs::remove(c.path);
+    EXPECT_FALSE(ReadKindFile(s, c.kind, "MAIN", &why));
+    EXPECT_EQ(why, "");
+  }
   BufFree(s.log);
 }
 

@@ -191,4 +191,32 @@ TEST_F(Editing, ControlNamesListed) {
             "lam000, lam001, lam002, lam003, lam004, lam005, lam006, lam007, \nlam008, ");
 }
 
+// Corner editing takes the figures whose points are their shape (polyline, arc, spline,
+// parallelogram) and the meter and pipe controls; a kind counts only when selected.
+TEST_F(Editing, PointEditableSelectionByKind) {
+  const struct {
+    uint16_t type;
+    bool control;
+    bool editable;
+  } cases[] = {
+      {kDrawLine, false, false},     {kDrawPolyline, false, true},   {kDrawArc, false, true},
+      {kDrawSpline, false, true},    {kDrawRect, false, false},      {kDrawParallelogram, false, true},
+      {kDrawEllipse, false, false},  {kDrawFill, false, false},      {kDrawText, false, false},
+      {kDrawBitmap, false, false},   {kDrawTexture, false, false},   {kCtrlMeter, true, true},
+      {kCtrlPipe, true, true},       {kCtrlLamp, true, false},       {kCtrlSlider, true, false},
+      {kCtrlSwitch, true, false},
+  };
+  for (const auto& c : cases) {
+    auto d = ScreenDoc();
+    if (c.control)
+      AppendControl(d->content.controls, MakeControlRecord(c.type, 2));
+    else
+      AppendDrawing(d->content.drawings, MakeDrawingRecord(c.type, 3));
+    EXPECT_FALSE(d->HasSelectedPointEditable()) << std::hex << c.type;
+    SelectAll(*d);
+    EXPECT_EQ(d->HasSelectedPointEditable(), c.editable) << std::hex << c.type;
+    EXPECT_EQ(d->IsCommandEnabled(CQxDoc::kCmdCornerEdit), c.editable) << std::hex << c.type;
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "editor/doc/tests/doc_fixture.h"
+#include "editor/doc/undo_kinds.h"
 
 namespace {
 
@@ -261,6 +262,97 @@ TEST_F(UndoRedo, PayloadTagsAreChecked) {
     EXPECT_EQ(CheckPayloadTags(c.kind, p1.get(), p2.get(), p3.get(), false), c.undoOk) << c.kind;
     EXPECT_EQ(CheckPayloadTags(c.kind, p1.get(), p2.get(), p3.get(), true), c.redoOk) << c.kind;
   }
+}
+
+// Every kind's payload tags on both stacks, from the table of kinds: the entry with exactly
+// these tags is accepted, and a payload with another tag, or one more payload, is refused.
+TEST_F(UndoRedo, EveryKindTakesItsOwnTags) {
+  constexpr uint32_t I = kPayloadIndexes, C = kPayloadCopies, T = kPayloadTexture;
+  struct Side {
+    uint32_t t[3];
+  };
+  struct Case {
+    uint32_t kind;
+    Side undo, redo;
+  } cases[] = {
+      {kUndoAddDrawing, {I}, {C}},           {kUndoAddControl, {I}, {C}},
+      {kUndoAddParts, {I, I}, {C, I}},       {kUndoAddElements, {I, I}, {C, I}},
+      {kUndoAddScale, {I}, {C}},             {kUndoDrawingAttributes, {C}, {C}},
+      {kUndoControlProperties, {C}, {C}},    {kUndoPartProperties, {I, C}, {C, I}},
+      {kUndoGroupProperties, {I, C}, {C, I}}, {kUndoPartWriteBack, {C}, {C}},
+      {kUndoRemoveElements, {C}, {I}},       {kUndoPaste, {I, I}, {C, I}},
+      {kUndoDelete, {C}, {I}},               {kUndoMove, {I}, {I}},
+      {kUndoDuplicate, {I, I}, {C, I}},      {kUndoReshape, {C}, {C}},
+      {kUndoReorder, {I}, {I}},              {kUndoRotateOrMirror, {C}, {C}},
+      {kUndoGroup, {I, C, I}, {C, C, I}},    {kUndoUngroup, {I, C}, {C, I}},
+      {kUndoExpandTexture, {I, C}, {I, C}},  {kUndoExpandBackground, {I, T}, {T, C}},
+  };
+  auto make = [](uint32_t tag) { return tag ? std::make_unique<UndoPayload>(tag) : nullptr; };
+  auto accepted = [&](uint32_t kind, const uint32_t (&t)[3], bool redoSide) {
+    auto p1 = make(t[0]), p2 = make(t[1]), p3 = make(t[2]);
+    return CheckPayloadTags(kind, p1.get(), p2.get(), p3.get(), redoSide);
+  };
+  for (const Case& c : cases) {
+    for (bool redoSide : {false, true}) {
+      const Side& side = redoSide ? c.redo : c.undo;
+      EXPECT_TRUE(accepted(c.kind, side.t, redoSide)) << c.kind << (redoSide ? " redo" : " undo");
+      for (size_t i = 0; i < 3; ++i) {
+        uint32_t other[3] = {side.t[0], side.t[1], side.t[2]};
+        other[i] = side.t[i] == I ? C : I;  // another tag, or a payload where none belongs
+        EXPECT_FALSE(accepted(c.kind, other, redoSide)) << c.kind << (redoSide ? " redo " : " undo ") << i;
+      }
+    }
+  }
+}
+
+// Which area a view repaints around each kind's undo and redo, from the list of areas: before
+// and after an undo, before and after a redo.
+TEST_F(UndoRedo, EveryKindNamesItsAreas) {
+  using A = AreaFrom;
+  struct Case {
+    uint32_t kind;
+    UndoArea undoBefore, undoAfter, redoBefore, redoAfter;
+  };
+  const UndoArea none{}, copies{A::Copies};
+  const UndoArea list1{A::Listed, 0}, copies1{A::ListedCopies, 0};
+  const Case cases[] = {
+      {kUndoAddDrawing, list1, none, none, copies},
+      {kUndoAddControl, list1, none, none, copies},
+      {kUndoAddParts, {A::Listed, 1, 0}, none, none, copies},
+      {kUndoAddElements, {A::Listed, 1, 0}, none, none, copies},
+      {kUndoAddScale, list1, none, none, copies},
+      {kUndoDrawingAttributes, copies1, copies, copies1, copies},
+      {kUndoControlProperties, copies1, copies, copies1, copies},
+      {kUndoPartProperties, {A::ListedCopies, 1, 0}, copies, copies1, copies},
+      {kUndoGroupProperties, {A::ListedCopies, 1, 0}, copies, copies1, copies},
+      {kUndoPartWriteBack, copies1, copies, copies1, copies},
+      {kUndoRemoveElements, none, copies, list1, none},
+      {kUndoPaste, {A::Listed, 1, 0}, none, none, copies},
+      {kUndoDelete, none, copies, list1, none},
+      {kUndoMove, list1, {A::Moved, 0}, list1, {A::Moved, 0}},
+      {kUndoDuplicate, {A::Listed, 1, 0}, none, none, copies},
+      {kUndoReshape, copies1, copies, copies1, copies},
+      {kUndoReorder, none, {A::Box, 0}, none, {A::Box, 0}},
+      {kUndoRotateOrMirror, copies1, copies, copies1, copies},
+      {kUndoGroup, {A::Listed, 2, 0}, none, none, copies},
+      {kUndoUngroup, {A::ListedCopies, 1, 0}, none, none, copies},
+      {kUndoExpandTexture, list1, copies, list1, none},
+      {kUndoExpandBackground, none, none, none, none},
+  };
+  auto same = [](const UndoArea& a, const UndoArea& b) {
+    return a.from == b.from && (a.from == A::None || a.from == A::Copies || (a.payload == b.payload && a.order == b.order));
+  };
+  for (const Case& c : cases) {
+    const UndoKindRow* row = UndoKindRowOf(c.kind);
+    ASSERT_NE(row, nullptr) << c.kind;
+    EXPECT_TRUE(same(row->undoBefore, c.undoBefore)) << c.kind;
+    EXPECT_TRUE(same(row->undoAfter, c.undoAfter)) << c.kind;
+    EXPECT_TRUE(same(row->redoBefore, c.redoBefore)) << c.kind;
+    EXPECT_TRUE(same(row->redoAfter, c.redoAfter)) << c.kind;
+    EXPECT_EQ(row->redrawsWholeScreen, c.kind == kUndoExpandBackground) << c.kind;
+  }
+  EXPECT_EQ(UndoKindRowOf(0), nullptr);
+  EXPECT_EQ(UndoKindRowOf(kUndoExpandBackground + 1), nullptr);
 }
 
 // A refused entry shows E210, empties the undo stack (showing E210 again) and leaves the

@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "editor/app/project.h"
 #include "editor/app/upload_archive_record.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tests/ui_fixture.h"
+#include "platform/base/path.h"
 #include "platform/lha/lha.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +257,45 @@ TEST_F(CombineProject, ArchiveExtractsBackIntoTheProjectFiles) {
   EXPECT_EQ(Slurp(root / "back/BRICK.TEX"), Slurp(root / "LIB/TEX/BRICK.TEX"));
   auto textures = Slurp(root / "back/$LIS$TEX.TXT");
   EXPECT_EQ(std::string(textures.begin(), textures.end()), "BRICK, BRICK.TEX\r\n");
+}
+
+// The files the build has just read and still holds are packed from its bytes, not read again:
+// what it hands over is what the archive holds, and bytes as the file holds them make the archive
+// a combine that reads every file makes.
+TEST_F(CombineProject, TheBuildsCombinePacksTheBytesTheBuildHandsOver) {
+  const auto before = Slurp(settings.transmissionFile);
+  const std::string main = project.dir + "MAIN.PAD";
+  auto packWith = [&](std::optional<std::string> handed, std::vector<std::string>* asked) {
+    Write(settings.transmissionFile, before);
+    fs::remove(root / "PROJ/OBJ/PROJ.CMB");
+    CombineSettings s = settings;
+    s.builtInput = [&](const std::string& path, std::vector<uint8_t>& bytes) {
+      if (asked) asked->push_back(plat::LeafOf(path));
+      if (!handed || path != main) return false;
+      bytes.assign(handed->begin(), handed->end());
+      return true;
+    };
+    ProjectCombine combine(project, s, true);
+    combine.BeforeBuild();
+    EXPECT_EQ(combine.AfterBuild([] { return true; }), 1);
+    return Slurp(settings.transmissionFile);
+  };
+  std::vector<std::string> asked;
+  const auto read = packWith(std::nullopt, &asked);
+  EXPECT_EQ(asked, (std::vector<std::string>{"PROJ.PRO", "PROJ.FNC", "PROJ.STR", "PROJ.REG", "GLOBAL.PAD", "MAIN.PAD",
+                                             "LEVEL.PAD", "A.SH1", "BRICK.TEX"}));
+  const auto main0 = Slurp(main);
+  EXPECT_EQ(packWith(std::string(main0.begin(), main0.end()), nullptr), read);
+  const auto handed = packWith(std::string("as the build read it"), nullptr);
+  auto rec = DecodeUploadArchiveRecord(std::span<const uint8_t>(handed).last(60));
+  ASSERT_TRUE(rec);
+  fs::create_directories(root / "back");
+  auto report = plat::lha::Extract(std::span<const uint8_t>(handed).subspan(rec->archiveOffset, rec->archiveLength),
+                                   (root / "back").string());
+  ASSERT_TRUE(report) << report.error();
+  const auto packed = Slurp(root / "back/MAIN.PAD");
+  EXPECT_EQ(std::string(packed.begin(), packed.end()), "as the build read it");
+  EXPECT_EQ(Slurp(root / "back/LEVEL.PAD"), Slurp(root / "PROJ/LEVEL.PAD"));
 }
 
 // The memory report takes the size of the combined file as a file of its own: a symbolic link or a

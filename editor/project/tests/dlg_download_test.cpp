@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "editor/project/combine_project.h"
 #include "editor/project/tests/download_host_fixture.h"
+#include "platform/base/codepage.h"
 #include "platform/ui/serial_device/serial_device_dialog.h"
 #include "platform/base/ini.h"
 #include "platform/ui/message_box.h"
@@ -15,11 +19,13 @@ struct Library {
   int projectResult = 1;
   int projectCalls = 0;
   std::string writeFile;  // the project build writes this file when set
+  std::function<void()> duringScreen;  // runs while a screen is converted
 } lib;
 
 int FakeScreen(const char* pad, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*) {
   size_t n = lib.pads.size();
   lib.pads.push_back(pad);
+  if (lib.duringScreen) lib.duringScreen();
   return n < lib.screenResults.size() ? lib.screenResults[n] : 1;
 }
 int FakeProject(MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*) {
@@ -53,6 +59,11 @@ class DownloadDialog : public ProjectTest {
   // Lets the timer run until the build is over (or a tick count is reached).
   void RunTicks(CDlgDownload& d, int limit = 100) {
     for (int i = 0; i < limit && d.timerId() != 0; ++i) ui.Advance(100);
+  }
+  // Registers screens S1..Sn in slots 1..n (in place of the fixture's two).
+  void RegisterScreens(int n) {
+    app.proj.registrations.Clear();
+    for (int k = 1; k <= n; ++k) app.proj.registrations.SetName("S" + std::to_string(k), k, 0);
   }
   static std::string Messages(CDlgDownload& d) { return d.Item(1370).text(); }
 
@@ -134,18 +145,19 @@ TEST_F(DownloadDialog, BuildRunsEveryScreenThenTheProject) {
   EXPECT_EQ(Messages(*d), "Please press any button of 'build' or 'transmit' or 'build->transmit'\r\n");
   d->UserClick(1043);
   EXPECT_EQ(d->mode(), 1);
-  // One screen per 100 ms tick, so that the window runs and a stop is read between screens.
-  ui.Advance(99);
-  EXPECT_TRUE(lib.pads.empty());
+  EXPECT_EQ(Messages(*d), "Build start\r\n");
+  EXPECT_TRUE(lib.pads.empty());  // the screens wait for the timer
+  // The screens cost no time here: the first tick takes both, the project a tick of its own.
   ui.Advance(1);
-  EXPECT_EQ(lib.pads.size(), 1u);
+  EXPECT_EQ(lib.pads, (std::vector<std::string>{app.prog + "DEMO/MAIN.PAD", app.prog + "DEMO/LEVEL.PAD"}));
+  EXPECT_EQ(lib.projectCalls, 0);
+  EXPECT_EQ(Messages(*d), "Build start\r\nDeal with screen MAIN\r\n..finished\r\nDeal with screen LEVEL\r\n..finished\r\n");
   EXPECT_FALSE(d->Item(1043).enabled());
   EXPECT_EQ(d->defaultButton(), 5);
-  ui.Advance(99);
-  EXPECT_EQ(lib.pads.size(), 1u);
-  RunTicks(*d);
-  EXPECT_EQ(lib.pads, (std::vector<std::string>{app.prog + "DEMO/MAIN.PAD", app.prog + "DEMO/LEVEL.PAD"}));
+  EXPECT_NE(d->timerId(), 0u);
+  ui.Advance(1);
   EXPECT_EQ(lib.projectCalls, 1);
+  EXPECT_EQ(d->timerId(), 0u);
   EXPECT_EQ(Messages(*d),
             "Build start\r\nDeal with screen MAIN\r\n..finished\r\nDeal with screen LEVEL\r\n..finished\r\n"
             "....build was finished\r\n");
@@ -157,19 +169,148 @@ TEST_F(DownloadDialog, BuildRunsEveryScreenThenTheProject) {
   EXPECT_TRUE(d->IsOpen());
 }
 
-TEST_F(DownloadDialog, StopTakesEffectAfterTheRunningScreen) {
+// A tick converts screens until its share of time is spent; the window shows their lines when
+// the tick ends, and runs between two ticks.
+TEST_F(DownloadDialog, ATickBuildsScreensUntilItsShareOfTimeIsSpent) {
   host.panel_ = panel;
+  RegisterScreens(7);
+  constexpr int64_t kScreenMs = CDlgDownload::kTickShareMs / 3 + 1;  // the third screen ends the share
+  lib.duringScreen = [&] { ui.clock().Advance(kScreenMs); };
   auto d = Make();
   plat::OpenDialog open(*d);
   d->UserClick(1043);
-  ui.Advance(100);  // MAIN
-  EXPECT_TRUE(d->Item(5).enabled());
-  d->UserClick(5);
+  std::vector<size_t> perTick;
+  std::vector<std::string> shown;
+  std::vector<std::pair<int, int>> selections;
+  for (int i = 0; i < 10 && d->timerId() != 0; ++i) {
+    const size_t before = lib.pads.size();
+    ui.Advance(1);
+    perTick.push_back(lib.pads.size() - before);
+    shown.push_back(Messages(*d));
+    selections.emplace_back(d->Item(1370).selStart(), d->Item(1370).selEnd());
+  }
+  EXPECT_EQ(perTick, (std::vector<size_t>{3, 3, 1, 0}));  // the last tick builds the project
+  EXPECT_EQ(lib.projectCalls, 1);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0],
+            "Build start\r\nDeal with screen S1\r\n..finished\r\nDeal with screen S2\r\n..finished\r\n"
+            "Deal with screen S3\r\n..finished\r\n");
+  const int end0 = static_cast<int>(shown[0].size()), end3 = static_cast<int>(shown[3].size());
+  EXPECT_EQ(selections[0], std::make_pair(end0, end0));  // the caret behind the last line
+  EXPECT_EQ(shown[3].substr(shown[2].size()), "....build was finished\r\n");
+  EXPECT_EQ(selections[3], std::make_pair(end3 - 24, end3));  // the closing line selected
+}
+
+// "Build stop(&S)" pressed while a screen is converted ends the build before the next screen of
+// the same tick; pressed between two ticks, at the start of the next.
+TEST_F(DownloadDialog, StopIsReadBetweenScreens) {
+  host.panel_ = panel;
+  RegisterScreens(4);
+  for (bool withinTick : {true, false}) {
+    SCOPED_TRACE(withinTick ? "within a tick" : "between ticks");
+    lib = Library{};
+    auto d = Make();
+    plat::OpenDialog open(*d);
+    if (withinTick) {
+      lib.duringScreen = [&] {
+        if (lib.pads.size() == 2) d->UserClick(5);
+      };
+    } else {
+      lib.duringScreen = [&] { ui.clock().Advance(CDlgDownload::kTickShareMs); };  // a tick per screen
+    }
+    d->UserClick(1043);
+    ui.Advance(1);
+    if (!withinTick) {
+      ui.Advance(1);
+      EXPECT_TRUE(d->Item(5).enabled());
+      d->UserClick(5);
+    }
+    RunTicks(*d);
+    EXPECT_EQ(lib.pads.size(), 2u);
+    EXPECT_EQ(lib.projectCalls, 0);
+    EXPECT_EQ(Messages(*d),
+              "Build start\r\nDeal with screen S1\r\n..finished\r\nDeal with screen S2\r\n..finished\r\n"
+              "....stopped\r\n");
+    EXPECT_EQ(d->mode(), 0);
+    EXPECT_EQ(d->timerId(), 0u);
+    EXPECT_TRUE(d->Item(1043).enabled());
+    EXPECT_FALSE(d->Item(5).enabled());
+  }
+}
+
+// The sample built through the dialog, many screens to a tick, writes the files and shows the
+// lines of a build that takes one step at a time (as the command-line build does).
+TEST_F(DownloadDialog, TicksOfManyScreensWriteWhatOneStepAtATimeWrites) {
+  ASSERT_EQ(app.OpenSample(), 1);
+  UsePanel(app.proj.panel);
+  ASSERT_NE(panel, nullptr);
+  host.panel_ = panel;
+  std::string programFolder = app.prog, systemFolder = app.prog + "SYSTEM/";
+  std::string stepLog;
+  {
+    BuildContext ctx{&app.proj, panel, panel->colorBits, &programFolder, &systemFolder, 1};
+    MakeStructureSet records;
+    ASSERT_EQ(BuildMakeStructures(ctx, records), 1);
+    DownloadBuild b(records, panel->displayKind, [&](std::string_view t, bool) { stepLog += plat::ToUtf8(t); });
+    CombineProjectAfterBuild(b, app.proj, programFolder, app.proj.addProj != 0);
+    b.PrepareFolders(true);
+    b.Begin(false);
+    DownloadBuild::Tick tick;
+    do tick = b.Step();
+    while (tick.more);
+    ASSERT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt);
+    ASSERT_EQ(tick.result, 1) << stepLog;
+  }
+  // The build's records of its files hold times and inode numbers.
+  auto outputs = [&] {
+    auto files = FilesOf(app.proj.objFolder);
+    std::erase_if(files, [](const auto& f) {
+      const std::string ext = std::filesystem::path(f.first).extension().string();
+      return ext == ".BLD" || ext == ".CMB" || ext == ".ENS" || ext == ".PBS";
+    });
+    return files;
+  };
+  const auto stepFiles = outputs();
+  ASSERT_GT(stepFiles.size(), 5u);
+
+  auto d = std::make_unique<CDlgDownload>(host, nullptr);
+  plat::OpenDialog open(*d);
+  d->UserClick(1098);  // compile every screen again: the output folder is emptied
+  d->UserClick(1043);
   RunTicks(*d);
-  EXPECT_EQ(lib.pads.size(), 1u);
-  EXPECT_EQ(lib.projectCalls, 0);
-  EXPECT_NE(Messages(*d).find("..finished\r\n....stopped\r\n"), std::string::npos);
-  EXPECT_EQ(d->mode(), 0);
+  EXPECT_EQ(Messages(*d), stepLog);
+  const auto tickFiles = outputs();
+  EXPECT_EQ(tickFiles.size(), stepFiles.size());
+  for (const auto& [name, bytes] : stepFiles) {
+    auto it = tickFiles.find(name);
+    ASSERT_NE(it, tickFiles.end()) << name;
+    EXPECT_TRUE(it->second == bytes) << name;
+  }
+}
+
+// A second build with nothing changed keeps the transmission file with the project packed behind
+// it as the first build left it: the packing, a tick after the file's, knows that it was kept.
+TEST_F(DownloadDialog, ABuildWithNothingChangedKeepsThePackedFile) {
+  ASSERT_EQ(app.OpenSample(), 1);
+  ASSERT_EQ(app.proj.addProj, 1);
+  UsePanel(app.proj.panel);
+  host.panel_ = panel;
+  std::string packed;
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    auto d = std::make_unique<CDlgDownload>(host, nullptr);
+    plat::OpenDialog open(*d);
+    d->UserClick(1043);
+    RunTicks(*d);
+    ASSERT_NE(Messages(*d).find("Project file is being combined.\r\n..finished\r\n....build was finished"),
+              std::string::npos)
+        << Messages(*d);
+    const std::string file = ReadFile(app.proj.objFolder + "SAMPLE.YP5");
+    if (build == 0)
+      packed = file;
+    else
+      EXPECT_TRUE(file == packed) << "first " << packed.size() << " bytes, then " << file.size();
+  }
 }
 
 TEST_F(DownloadDialog, FailedScreenEndsTheBuildWithABeep) {

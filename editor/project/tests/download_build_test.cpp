@@ -163,18 +163,60 @@ TEST_F(DownloadBuildTest, ProjectResultsGiveTheirMessagesAndTransmission) {
     int combined = 0;
     if (c.combine) b.combineProject = [&] { ++combined; return c.combineOk; };
     auto ticks = Run(b, c.thenTransmit);
-    ASSERT_EQ(ticks.size(), 1u);
-    EXPECT_EQ(ticks[0].result, c.result);
-    EXPECT_EQ(ticks[0].startTransmission, c.transmit);
-    EXPECT_EQ(ticks[0].closeAfterStart, c.close);
-    EXPECT_EQ(ticks[0].beep, c.result != 1);
-    EXPECT_EQ(combined, c.combine && c.library > 0 ? 1 : 0);
+    // The project's files are packed in a step after the transmission file's.
+    const bool combines = c.combine && c.library > 0;
+    ASSERT_EQ(ticks.size(), combines ? 2u : 1u);
+    if (combines) {
+      EXPECT_EQ(ticks[0].kind, DownloadBuild::Tick::kTransmissionFileBuilt);
+      EXPECT_TRUE(ticks[0].more);
+      EXPECT_FALSE(ticks[0].startTransmission);
+      EXPECT_FALSE(ticks[0].refreshReference);
+    }
+    const DownloadBuild::Tick& last = ticks.back();
+    EXPECT_EQ(last.kind, DownloadBuild::Tick::kProjectBuilt);
+    EXPECT_FALSE(last.more);
+    EXPECT_EQ(last.result, c.result);
+    EXPECT_EQ(last.startTransmission, c.transmit);
+    EXPECT_EQ(last.closeAfterStart, c.close);
+    EXPECT_EQ(last.beep, c.result != 1);
+    EXPECT_TRUE(last.refreshReference);
+    EXPECT_EQ(combined, combines ? 1 : 0);
     ASSERT_GE(log.size(), std::string(c.closing).size());
     EXPECT_EQ(log.substr(log.size() - std::string(c.closing).size()), c.closing);
-    if (c.combine && c.library > 0) {
-      EXPECT_NE(log.find("Project file is being combined.\r\n"), std::string::npos);
+    if (combines) {
+      const std::string packed = c.combineOk ? "Project file is being combined.\r\n..finished\r\n"
+                                             : "Project file is being combined.\r\n....error";
+      EXPECT_NE(log.find(packed), std::string::npos);
     }
+    EXPECT_EQ(b.mode(), DownloadBuild::kIdle);
   }
+}
+
+// A stop pressed once the transmission file is built keeps nothing from the end of the build: the
+// project is packed behind the file, and the build ends as it would have.
+TEST_F(DownloadBuildTest, StopAfterTheTransmissionFileStillPacksTheProject) {
+  reg->names[1] = "A";
+  auto b = Make();
+  int combined = 0;
+  b.combineProject = [&] { return ++combined == 1; };
+  b.Begin(true);
+  EXPECT_TRUE(b.NextStepIsScreen());
+  EXPECT_EQ(b.Step().kind, DownloadBuild::Tick::kScreenDone);
+  EXPECT_FALSE(b.NextStepIsScreen());  // the transmission file comes next
+  EXPECT_EQ(b.Step().kind, DownloadBuild::Tick::kTransmissionFileBuilt);
+  EXPECT_FALSE(b.NextStepIsScreen());
+  b.RequestStop();
+  EXPECT_FALSE(b.NextStepIsScreen());  // the stop waits: the packing comes first
+  const auto tick = b.Step();
+  EXPECT_EQ(tick.kind, DownloadBuild::Tick::kProjectBuilt);
+  EXPECT_EQ(tick.result, 1);
+  EXPECT_TRUE(tick.startTransmission);
+  EXPECT_EQ(combined, 1);
+  EXPECT_FALSE(b.stopRequested());
+  EXPECT_EQ(b.mode(), DownloadBuild::kIdle);
+  EXPECT_EQ(log,
+            "Build and transmission start\r\nDeal with screen A\r\n..finished\r\n"
+            "Project file is being combined.\r\n..finished\r\n....build was finished\r\n");
 }
 
 TEST_F(DownloadBuildTest, StopTakesEffectAtTheNextTick) {

@@ -319,6 +319,61 @@ TEST(QxProgram, TopicIndexWithoutAnOpenerNamesThePackage) {
   EXPECT_EQ(code, 0);
 }
 
+// Help > Topic index of an editor installed under a folder with a Japanese name hands the guide to
+// the opener on PATH by the name the file system shows.
+TEST(QxProgram, TopicIndexHandsTheInstalledGuideByItsOwnName) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  namespace fs = std::filesystem;
+  xtest::WindowManager wm;
+  ASSERT_TRUE(wm.ok());
+  SampleFolder();
+  const fs::path root = fs::path(QX_BINARY_DIR "/test-tmp/qx_program") / "\xe8\xa1\xa8\xe7\xa4\xba";  // 表示
+  fs::remove_all(root);
+  fs::create_directories(root / "prefix/bin");
+  fs::create_directories(root / "prefix/share");
+  fs::copy(QX_SOURCE_DIR "/samples", root / "prefix/share/qx", fs::copy_options::recursive);
+  fs::create_directories(root / "prefix/share/qx/doc");
+  const fs::path guide = root / "prefix/share/qx/doc/user-guide.html";
+  std::ofstream(guide) << "<html></html>\n";
+  std::error_code ec;
+  fs::create_hard_link(QX_PROGRAM, root / "prefix/bin/qx", ec);
+  if (ec) fs::copy_file(QX_PROGRAM, root / "prefix/bin/qx");
+  // The opener records what it was given, whole, under its final name.
+  const fs::path opener = root / "opener";
+  fs::create_directories(opener);
+  const fs::path record = root / "opened";
+  std::ofstream(opener / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << record.string() << ".part' && /bin/mv '"
+                                      << record.string() << ".part' '" << record.string() << "'\n";
+  fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+  const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  ::setenv("PATH", opener.c_str(), 1);
+  plat::ProcessId id;
+  std::string error;
+  const bool started = plat::SpawnProcess((root / "prefix/bin/qx").string(), {"qx"}, &id, &error);
+  ::setenv("PATH", path.c_str(), 1);
+  if (oldData.empty())
+    ::unsetenv("XDG_DATA_HOME");
+  else
+    ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+  ASSERT_TRUE(started) << error;
+  EXPECT_TRUE(Within30s([] { return xtest::ActiveTitle().rfind("SAMPLE ", 0) == 0 && !xtest::HasTopLevel("Qx"); }))
+      << xtest::ActiveTitle();
+  plat::ProcessId tool;
+  ASSERT_TRUE(plat::SpawnProcess("/usr/bin/xdotool", {"xdotool", "key", "--delay", "100", "alt+h", "i"}, &tool));
+  EXPECT_EQ(plat::WaitProcess(tool), 0);
+  EXPECT_TRUE(Within30s([&] { return fs::exists(record); })) << xtest::ActiveTitle();
+  std::ifstream in(record, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), guide.lexically_normal().string());
+  EXPECT_FALSE(xtest::HasTopLevel("Message"));
+  EXPECT_TRUE(xtest::CloseTopLevel("SAMPLE "));
+  int code = -1;
+  EndProgram(id, &code);
+  EXPECT_EQ(code, 0);
+}
+
 TEST(QxProgram, HelpPrintsUsageAndEnds) {
   plat::ProcessId id;
   ASSERT_TRUE(plat::SpawnProcess(QX_PROGRAM, {"qx", "--help"}, &id));

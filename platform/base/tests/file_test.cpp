@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/base/input_limits.h"
 #include "platform/base/path.h"
 #include "platform/base/read_refusal.h"
 #include "platform/base/replace_file.h"
@@ -295,6 +296,58 @@ TEST_F(Files, SpecialFilesAreRefusedWithoutWaiting) {
   EXPECT_TRUE(fs::is_character_file("/dev/zero"));
 }
 
+// A file over the limit a reader gives is refused by its size before anything is read (a sparse
+// file of any size costs nothing to refuse); one of exactly the limit is read; a link to a large
+// file is measured by its target.
+TEST_F(Files, AFileOverItsLimitIsRefusedBySize) {
+  const std::string big = dir + "/BIG", edge = dir + "/EDGE";
+  constexpr int64_t kLimit = 1 << 20;
+  for (auto [path, size] : {std::pair{big, kLimit + 1}, {edge, kLimit}}) {
+    ASSERT_TRUE(SaveFile(path, std::vector<uint8_t>{}));
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+  }
+  fs::create_symlink(big, dir + "/TOBIG");
+  const std::string said = "larger than such a file can be (at most 1048576 bytes)";
+  EXPECT_EQ(TooLargeText(kLimit), said);
+  for (const std::string& path : {big, dir + "/TOBIG"}) {
+    SCOPED_TRACE(path);
+    File f;
+    EXPECT_FALSE(f.open(path, OpenMode::Read, kLimit));
+    EXPECT_EQ(f.error(), said);
+    auto loaded = LoadFile(path, kLimit);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error(), path + ": " + said);
+    EXPECT_EQ(ReadRefusal(path, kLimit), said);
+    std::string why;
+    errno = 0;
+    EXPECT_EQ(OpenPlainFile(path, O_RDONLY, &why, kLimit), -1);
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(why, said);
+  }
+  auto atLimit = LoadFile(edge, kLimit);
+  ASSERT_TRUE(atLimit.ok()) << atLimit.error();
+  EXPECT_EQ(atLimit->size(), size_t(kLimit));
+  EXPECT_EQ(ReadRefusal(edge, kLimit), "");
+  // Without a limit the size is no reason.
+  EXPECT_EQ(ReadRefusal(big), "");
+  EXPECT_TRUE(LoadFile(big).ok());
+}
+
+// Every kind of input has a finite limit, and the kinds whose format bounds them hold what their
+// writers can write.
+TEST(InputLimits, EveryKindHasAFiniteLimit) {
+  for (InputKind kind : {InputKind::Settings, InputKind::Driver, InputKind::DataFile, InputKind::Registration,
+                         InputKind::Texts, InputKind::Library, InputKind::Functions, InputKind::BitmapPad,
+                         InputKind::PrintBitmap, InputKind::EarlierFile}) {
+    EXPECT_GT(InputLimit(kind), 0);
+    EXPECT_LE(InputLimit(kind), int64_t(1) << 30);
+  }
+  // 12,287 registrations of "10240=" with a 32-byte name and CR LF.
+  EXPECT_GE(InputLimit(InputKind::Registration), 12287 * 40);
+  // A 1,600 x 1,200 screen at 32 bits with its headers and a 256-colour table.
+  EXPECT_GE(InputLimit(InputKind::PrintBitmap), 14 + 40 + 1024 + 1600 * 1200 * 4);
+}
+
 // An append writes into a plain file of that one name only: a symbolic link, a second name of
 // another file and a pipe at the name are replaced by a file of their own, and what they lead to
 // is left alone.
@@ -339,13 +392,21 @@ TEST_F(Files, InPlaceWriteTouchesNothingBeyondItsName) {
   ASSERT_EQ(mkfifo((dir + "/PIPE.POB").c_str(), 0600), 0);
   for (const char* name : {"NEW.POB", "LONG.POB", "LINK.POB", "DANGLING.POB", "HARD.POB", "PIPE.POB"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(WriteInPlace(dir + "/" + name, bytes("new")).ok());
+    WrittenStatus status;
+    ASSERT_TRUE(WriteInPlace(dir + "/" + name, bytes("new"), &status).ok());
     const std::string written = ResolvePath(dir + "/" + name);
+    EXPECT_EQ(status.path, written);
     struct stat st;
     ASSERT_EQ(::lstat(written.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_nlink, 1u);
     EXPECT_EQ(st.st_size, 3);
+    // The status the write gives is the file's as a later look finds it.
+    EXPECT_EQ(status.inode, uint64_t(st.st_ino));
+    EXPECT_EQ(status.size, 3);
+    EXPECT_EQ(status.modified, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    EXPECT_EQ(status.changed, int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec);
+    EXPECT_EQ(status.mode, uint32_t(st.st_mode));
     std::ifstream in(written, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
   }

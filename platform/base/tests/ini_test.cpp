@@ -159,4 +159,29 @@ TEST_F(IniFile, IntegersAsTheSystemReadsThem) {
   EXPECT_EQ(GetProfileInt(path, "QxApp", "Missing", 7), 7);
 }
 
+// A scope reads each file once for its reads; a write through it is seen at once; after the
+// scope every read reads the file again.
+TEST_F(IniFile, AReadScopeReadsEachFileOnce) {
+  std::ofstream(path, std::ios::binary) << "[S]\r\na=1\r\n";
+  const std::string missing = path + ".none";
+  {
+    IniReadScope once;
+    EXPECT_EQ(GetProfileString(path, "S", "a", "", 16), "1");
+    EXPECT_EQ(GetProfileInt(path, "s", "b", 7), 7);
+    EXPECT_EQ(GetProfileSections(path), (std::vector<std::string>{"S"}));
+    EXPECT_EQ(GetProfileString(missing, "S", "a", "dflt", 16), "dflt");
+    EXPECT_EQ(once.FilesRead(), 2u);
+    // Written behind the scope's back: the scope answers from what it read.
+    std::ofstream(path, std::ios::binary) << "[S]\r\na=2\r\n";
+    EXPECT_EQ(GetProfileString(path, "S", "a", "", 16), "1");
+    // Written through the profile routines: the scope holds what was written.
+    ASSERT_TRUE(WriteProfileString(path, "S", "c", "3"));
+    EXPECT_EQ(GetProfileInt(path, "S", "c", 0), 3);
+    EXPECT_EQ(once.FilesRead(), 2u);
+  }
+  EXPECT_EQ(Text(), "[S]\r\na=1\r\nc=3\r\n");
+  std::ofstream(path, std::ios::binary) << "[S]\r\na=4\r\n";
+  EXPECT_EQ(GetProfileString(path, "S", "a", "", 16), "4");
+}
+
 }  // namespace

@@ -52,6 +52,7 @@ end
 dialog 2 "Paste test"
   edit 1045 pos=7,7,80,12
   combo 1054 pos=7,22,80,40
+  edit 1055 pos=7,66,160,60 multiline readonly
   button 1 "OK" default
 end
 dialog 3 "Pane host"
@@ -594,6 +595,40 @@ TEST_F(Gui, CaretCountsLettersInAFieldWithJapaneseText) {
   name.SetSel(static_cast<int>(std::string("ポABン").size()), static_cast<int>(std::string("ポABン").size()));
   PumpWxEvents();
   EXPECT_EQ(native->GetInsertionPoint(), 4);
+  d.DestroyWindow();
+}
+
+// A log that the program lengthens line by line shows all of it, Japanese letters and line ends
+// as they stand, with the caret or the selection where the program put them, and is no typing of
+// the user's; a log the program starts afresh shows only the new text.
+TEST_F(Gui, MultiLineTextTheProgramLengthensShowsWhole) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  Dialog d(Res().dialogs.at(2));
+  ASSERT_TRUE(d.Create());
+  Control& log = d.Item(1055);
+  auto* native = dynamic_cast<wxTextCtrl*>(static_cast<wxWindow*>(ui.NativeControl(d, 1055)));
+  ASSERT_NE(native, nullptr);
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    text += "Deal with screen ポンプ" + std::to_string(i) + "\r\n..finished\r\n";
+    log.SetText(text);
+    log.SetSel(static_cast<int>(text.size()), static_cast<int>(text.size()));
+  }
+  PumpWxEvents();
+  EXPECT_EQ(native->GetValue(), wxString::FromUTF8(text.c_str()));
+  EXPECT_EQ(native->GetInsertionPoint(), native->GetLastPosition());
+  EXPECT_EQ(log.text(), text);
+  EXPECT_FALSE(log.modified());
+  const std::string closing = "....build was finished\r\n";
+  log.SetText(text + closing);
+  log.SetSel(static_cast<int>(text.size()), static_cast<int>(text.size() + closing.size()));
+  PumpWxEvents();
+  EXPECT_EQ(native->GetValue(), wxString::FromUTF8((text + closing).c_str()));
+  EXPECT_EQ(native->GetStringSelection(), wxString::FromUTF8(closing.c_str()));
+  log.SetText("Build start\r\n");
+  PumpWxEvents();
+  EXPECT_EQ(native->GetValue(), wxString("Build start\r\n"));
   d.DestroyWindow();
 }
 

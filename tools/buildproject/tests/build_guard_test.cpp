@@ -14,6 +14,7 @@
 
 #include "platform/base/bytes.h"
 #include "platform/base/file.h"
+#include "platform/base/input_limits.h"
 #include "tools/buildproject/tests/build_run.h"
 
 extern char** environ;
@@ -165,24 +166,37 @@ CommandOutcome BuildWithin(const std::string& folder, const std::string& project
   return RunCommand("timeout -s KILL 120 '" + std::string(BUILDPROJECT) + "' '" + folder + "' '" + project + "' 2>&1");
 }
 
+// The inputs of a build that are read whole, with the kind of input each is.
+struct WholeInput {
+  const char* path;
+  plat::InputKind kind;
+};
+const WholeInput kWholeInputs[] = {
+    {"QX.INI", plat::InputKind::Settings},         {"SYSTEM/SAMPLE.PRO", plat::InputKind::Settings},
+    {"SYSTEM/ENTRY.INI", plat::InputKind::Settings}, {"SYSTEM/COM10.PT5", plat::InputKind::Driver},
+    {"SAMPLE/MAIN.PAD", plat::InputKind::DataFile},  {"SAMPLE/SAMPLE.REG", plat::InputKind::Registration},
+    {"SAMPLE/SAMPLE.STR", plat::InputKind::Texts},   {"SAMPLE/SAMPLE.BPL", plat::InputKind::BitmapPad},
+    {"LIB/SAMPLE.PLB", plat::InputKind::Library},
+};
+
+std::string LeafName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The output names the file and, after the name (on its line or the next, as a message box puts
+// it), says why it was refused.
+bool SaysWhy(const std::string& output, const std::string& path, const std::string& why) {
+  const size_t named = output.find(LeafName(path));
+  return named != std::string::npos && output.find(why, named) != std::string::npos;
+}
+
 // A pipe or an endless device among the build's inputs is refused at once and the build fails
-// with the message of that input, which names it (the driver's names its folder), and where the
-// program words it itself, says what it is; none of them is waited at or read without end.
+// with a message that names the input and says what it is; none of them is waited at or read
+// without end.
 TEST(BuildGuard, AnInputThatIsNoPlainFileIsRefusedByName) {
-  struct Input {
-    const char* path;
-    const char* named;  // what the message names
-    bool saysWhat;      // the message says what the file is
-  } inputs[] = {{"QX.INI", "QX.INI", true},          {"SYSTEM/SAMPLE.PRO", "SAMPLE.PRO", true},
-                {"SYSTEM/ENTRY.INI", "ENTRY.INI", true}, {"SYSTEM/COM10.PT5", "SYSTEM/", false},
-                {"SAMPLE/MAIN.PAD", "MAIN", false},      {"SAMPLE/SAMPLE.REG", "SAMPLE.REG", false},
-                {"SAMPLE/SAMPLE.STR", "SAMPLE.STR", false}, {"LIB/SAMPLE.PLB", "SAMPLE.PLB", false}};
-  for (const Input& in : inputs) {
-    const char* input = in.path;
+  for (const WholeInput& in : kWholeInputs) {
     for (bool pipe : {true, false}) {
-      SCOPED_TRACE(std::string(input) + (pipe ? " as a pipe" : " linked to /dev/zero"));
+      SCOPED_TRACE(std::string(in.path) + (pipe ? " as a pipe" : " linked to /dev/zero"));
       const std::string folder = CopySample("special-input");
-      const std::string path = folder + input;
+      const std::string path = folder + in.path;
       fs::remove(path);
       if (pipe)
         ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
@@ -190,10 +204,32 @@ TEST(BuildGuard, AnInputThatIsNoPlainFileIsRefusedByName) {
         fs::create_symlink("/dev/zero", path);
       CommandOutcome r = BuildWithin(folder, "SAMPLE");
       EXPECT_TRUE(r.status == 1 || r.status == 2) << r.status << "\n" << r.output;
-      EXPECT_NE(r.output.find(in.named), std::string::npos) << r.output;
-      if (in.saysWhat) {
-        EXPECT_NE(r.output.find(pipe ? "a pipe, not a plain file" : "a device, not a plain file"), std::string::npos)
-            << r.output;
+      EXPECT_TRUE(SaysWhy(r.output, path, pipe ? "a pipe, not a plain file" : "a device, not a plain file"))
+          << r.output;
+    }
+  }
+}
+
+// An input larger than its kind can be is refused by its size before it is read, with its name
+// and that reason; one of exactly its kind's size is not refused for its size (its content may
+// still fail the build). The files are sparse: their size costs no disk. A screen of its whole
+// size would be built and packed, which takes long: the build library's own test reads one.
+TEST(BuildGuard, AnInputLargerThanItsKindCanBeIsRefusedBeforeItIsRead) {
+  for (const WholeInput& in : kWholeInputs) {
+    const int64_t limit = plat::InputLimit(in.kind);
+    for (int64_t size : {limit + 1, limit}) {
+      if (size == limit && in.kind == plat::InputKind::DataFile) continue;
+      SCOPED_TRACE(std::string(in.path) + " of " + std::to_string(size) + " bytes");
+      const std::string folder = CopySample("large-input");
+      const std::string path = folder + in.path;
+      ASSERT_EQ(::truncate(path.c_str(), size), 0);
+      CommandOutcome r = BuildWithin(folder, "SAMPLE");
+      if (size > limit) {
+        EXPECT_TRUE(r.status == 1 || r.status == 2) << r.status << "\n" << r.output;
+        EXPECT_TRUE(SaysWhy(r.output, path, plat::TooLargeText(limit))) << r.output;
+      } else {
+        EXPECT_NE(r.status, 137) << r.output;  // stopped by the time limit
+        EXPECT_EQ(r.output.find("larger than such a file can be"), std::string::npos) << r.output;
       }
     }
   }
