@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/color_index.h"
+#include "model/element_class.h"
 #include "model/record_fields.h"
 #include "model/reports.h"
 
@@ -61,8 +62,8 @@ int IsPartRecordContentOutside(RecordView rec, uint16_t kind) {
   auto content = std::make_unique<LibraryPartData>();
   if (!LoadPartContent(rec, *content)) return 0;
   Rect16 area = AreaOf(content->header.Width(), content->header.Height());
-  if (kind == 0x100) return FindDrawingOutsideRect(content->drawings, area) >= 0;
-  if (kind == 0x200) return FindControlOutsideRect(content->controls, area) >= 0;
+  if (kind == kElementDrawing) return FindDrawingOutsideRect(content->drawings, area) >= 0;
+  if (kind == kElementControl) return FindControlOutsideRect(content->controls, area) >= 0;
   return 0;
 }
 

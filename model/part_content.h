@@ -10,7 +10,8 @@
 // Reads the content of a part record; a damaged image is reported (E203) and gives 0.
 int LoadPartContent(RecordView rec, LibraryPartData& out);
 
-// 1 when a drawing (kind 0x100) or control (0x200) of the content lies outside the part's area.
+// 1 when a drawing (kind kElementDrawing) or control (kElementControl) of the content lies outside
+// the part's area.
 int IsPartRecordContentOutside(RecordView rec, uint16_t kind);
 int ConvertPartRecordColors(RecordSpan rec, int depthCode);
 // The part's box after a drag from oldBox to newBox: grid-fitted for an aligned part, else

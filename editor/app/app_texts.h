@@ -14,27 +14,6 @@ std::string FormatTextV(const char* format, va_list args);
 
 // String-table ids used by the project data.
 namespace app_text {
-inline constexpr uint32_t kFileCannotBeOpened = 16388;   // E002
-inline constexpr uint32_t kFileCannotBeRead = 16389;     // E003
-inline constexpr uint32_t kFileCannotBeWritten = 16390;  // E004
-inline constexpr uint32_t kConstructingLibraryFailed = 16400;  // E014
-inline constexpr uint32_t kProjectFileInvalid = 16453;   // E105
-inline constexpr uint32_t kRegistrationFileInvalid = 16454;  // E106
-inline constexpr uint32_t kTextFileInvalid = 16455;      // E107
-inline constexpr uint32_t kLibraryFileInvalid = 16456;   // E108
-inline constexpr uint32_t kStandardFunctionFileInvalid = 16457;  // E109
-inline constexpr uint32_t kUserFunctionFileInvalid = 16458;      // E110
-inline constexpr uint32_t kBitmapPadFileInvalid = 16459;         // E111
-inline constexpr uint32_t kFileExplanation = 16899;
-inline constexpr uint32_t kProjectFileExplanation = 16902;
-inline constexpr uint32_t kRegistrationExplanation = 16905;
-inline constexpr uint32_t kTextExplanation = 16906;
-inline constexpr uint32_t kLibraryExplanation = 16907;
-inline constexpr uint32_t kStandardFunctionExplanation = 16908;
-inline constexpr uint32_t kUserFunctionExplanation = 16909;
-inline constexpr uint32_t kConstructLibraryExplanation = 16967;
-inline constexpr uint32_t kBitmapPadExplanation = 16975;
-
 inline constexpr uint32_t kModelFormat = 17409;          // "%s %3dx%3d %-3s %d colors %s"
 inline constexpr uint32_t kExistingAndInstalled = 17546;
 inline constexpr uint32_t kReplaceLibraryQuestion = 17551;

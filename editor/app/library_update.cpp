@@ -6,6 +6,7 @@
 #include "editor/app/library_index.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "model/member_file.h"
 #include "platform/base/codepage.h"
@@ -29,7 +30,7 @@ constexpr Pair kPairs[4] = {
 
 void ReportInvalidLibrary(std::string_view path) {
   std::string p(path);
-  ShowFileError(app_text::kLibraryFileInvalid, p.c_str(), app_text::kLibraryExplanation);
+  ShowFileError(msg::E108, p.c_str(), msg::WhyLibrary);
 }
 
 // Where "LIB" followed by a separator first stands in a stored path; npos when nowhere.

@@ -8,6 +8,7 @@
 #include "editor/common/file_messages.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
+#include "editor/res/message_ids.h"
 #include "platform/base/clock.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
@@ -22,7 +23,7 @@ std::string ErrorOnLineDetail(int line) { return FormatText(AppText(app_text::kE
 
 void ShowOpenError(std::string_view path, const std::string& reason) {
   std::string p(path);
-  ShowFileErrorWhy(app_text::kFileCannotBeOpened, p.c_str(), reason, app_text::kFileExplanation);
+  ShowFileErrorWhy(msg::E002, p.c_str(), reason, msg::WhyFile);
 }
 
 bool OpenListFile(CQxStdioFile& file, std::string_view path, std::optional<plat::InputKind> kind) {

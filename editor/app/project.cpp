@@ -10,6 +10,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "editor/res/message_ids.h"
 #include "platform/base/codepage.h"
 #include "platform/base/ini.h"
 #include "platform/base/mbcs_name.h"
@@ -126,51 +127,51 @@ int Project::Load(std::string_view projectFilePath, bool withLibrary) {
 
   if (!IsValid()) {
     Clear(true);
-    ShowFileError(app_text::kProjectFileInvalid, file.c_str(), app_text::kProjectFileExplanation);
+    ShowFileError(msg::E105, file.c_str(), msg::WhyProjectFile);
     return 0;
   }
   // A project folder that cannot be read would show as a project without screens or lists: it is
   // named with the system's reason, and the project opens as its file describes it.
   if (const std::string refusal = plat::ReadRefusal(dir); !refusal.empty())
-    ShowFolderError(app_text::kFileCannotBeRead, dir.c_str(), refusal, app_text::kFileExplanation);
+    ShowFolderError(msg::E003, dir.c_str(), refusal, msg::WhyFile);
   std::string path = RegistrationFilePath();
   if (!registrations.Load(path)) {
     registrations.Clear();
-    ReportListFailure(app_text::kRegistrationFileInvalid, path, app_text::kRegistrationExplanation);
+    ReportListFailure(msg::E106, path, msg::WhyRegistration);
     return 0;
   }
   path = TextFilePath();
   if (!texts.Load(path)) {
     texts.Clear();
-    ReportListFailure(app_text::kTextFileInvalid, path, app_text::kTextExplanation);
+    ReportListFailure(msg::E107, path, msg::WhyText);
     return 0;
   }
   if (withLibrary && !filePlb.empty()) {
     path = LibraryFilePath();
     if (!library.Load(path)) {
       library.Clear();
-      ReportListFailure(app_text::kLibraryFileInvalid, path, app_text::kLibraryExplanation);
+      ReportListFailure(msg::E108, path, msg::WhyLibrary);
       return 0;
     }
   }
   path = StandardFunctionFilePath();
   if (!functions.Load(path, 0)) {
     functions.Clear();
-    ReportListFailure(app_text::kStandardFunctionFileInvalid, path, app_text::kStandardFunctionExplanation);
+    ReportListFailure(msg::E109, path, msg::WhyStandardFunction);
     return 0;
   }
   if (!fileFnc.empty()) {
     path = UserFunctionFilePath();
     if (!functions.Load(path, 1)) {
       functions.Clear();
-      ReportListFailure(app_text::kUserFunctionFileInvalid, path, app_text::kUserFunctionExplanation);
+      ReportListFailure(msg::E110, path, msg::WhyUserFunction);
       return 0;
     }
   }
   path = BitmapPadFilePath();
   if (!bitmapPads.Load(path)) {
     bitmapPads.Clear();
-    ReportListFailure(app_text::kBitmapPadFileInvalid, path, app_text::kBitmapPadExplanation);
+    ReportListFailure(msg::E111, path, msg::WhyBitmapPad);
     return 0;
   }
   listingPath.clear();

@@ -13,6 +13,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/res/cursors.h"
+#include "editor/res/message_ids.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
 #include "platform/base/input_limits.h"
@@ -27,23 +28,6 @@ CQxApp* g_app = nullptr;
 
 // Texts of start-up and the project fields.
 constexpr uint32_t kUnknownError = 16385;
-constexpr uint32_t kE001 = 16387;
-constexpr uint32_t kE001Why = 16898;
-constexpr uint32_t kE010 = 16396;
-constexpr uint32_t kE010Why = 16947;
-constexpr uint32_t kE014 = 16400;
-constexpr uint32_t kE014Why = 16967;
-constexpr uint32_t kE100 = 16448;
-constexpr uint32_t kE100Why = 16900;
-constexpr uint32_t kE101 = 16449;
-constexpr uint32_t kE101Why = 16901;
-constexpr uint32_t kFileWhy = 16899;
-constexpr uint32_t kE102 = 16450;
-constexpr uint32_t kE102Why = 16902;
-constexpr uint32_t kE103 = 16451;
-constexpr uint32_t kE103Why = 16903;
-constexpr uint32_t kE104 = 16452;
-constexpr uint32_t kE104Why = 16904;
 constexpr uint32_t kEditionNumber = 17280;
 constexpr uint32_t kProjectField = 17431;
 constexpr uint32_t kPanelField = 17432;
@@ -198,21 +182,21 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
   switch (state) {
     case 1:
       if (failureDetail == kFailSettings)
-        ShowWarning(kE100, kE100Why);
+        ShowWarning(msg::E100, msg::WhyQxIni);
       else
         ShowWarningId(kUnknownError);
       break;
     case 2: ShowOutOfMemory(); break;
-    case 3: ShowWarning(kE001, kE001Why); break;
-    case 4: ShowWarning(kE104, kE104Why); break;
+    case 3: ShowWarning(msg::E001, msg::WhyProgramDamaged); break;
+    case 4: ShowWarning(msg::E104, msg::WhyIcons); break;
     default: break;
   }
 
   if (constructLibraries && !constructLibraries(LibraryFolders{programFolder, libraryFolder})) {
-    ShowWarning(kE014, kE014Why);
+    ShowWarning(msg::E014, msg::WhyLibraryUpdate);
     state = 5;
   }
-  if (frame_ && !frame_->CheckVideoDriver()) ShowWarning(kE010, kE010Why);
+  if (frame_ && !frame_->CheckVideoDriver()) ShowWarning(msg::E010, msg::WhyVideoDriver);
 
   if (!ReadEntryFile()) {
     // A file the system refuses to read is named with the system's reason: its contents are not
@@ -220,9 +204,9 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
     std::string entryFile;
     GetSystemFilePath(0, entryFile);
     if (const std::string refusal = plat::ReadRefusal(entryFile, plat::InputLimit(plat::InputKind::Settings)); !refusal.empty())
-      ShowFileErrorWhy(kE101, entryFile.c_str(), refusal, kFileWhy);
+      ShowFileErrorWhy(msg::E101, entryFile.c_str(), refusal, msg::WhyFile);
     else
-      ShowWarningIdsWithText(kE101, LoadErrorDetail.c_str(), kE101Why);
+      ShowWarningIdsWithText(msg::E101, LoadErrorDetail.c_str(), msg::WhyEntryIni);
     state = 1;
   }
 
@@ -232,10 +216,10 @@ int CQxApp::InitInstance(int argc, const char* const* argv) {
       // place of the advice about invalid contents.
       const std::string projectFile = systemFolder + settings.Project + ".PRO";  // the project is closed by now
       const std::string refusal = plat::ReadRefusal(projectFile, plat::InputLimit(plat::InputKind::Settings));
-      ShowFileErrorWhy(kE102, projectFile.c_str(), refusal, refusal.empty() ? kE102Why : kFileWhy);
+      ShowFileErrorWhy(msg::E102, projectFile.c_str(), refusal, refusal.empty() ? msg::WhyProjectFile : msg::WhyFile);
     } else if (failureDetail == kFailPanel) {
       project.panel.clear();
-      ShowWarning(kE103, kE103Why);
+      ShowWarning(msg::E103, msg::WhyPanel);
     } else {
       ShowWarningId(kUnknownError);
       state = 1;

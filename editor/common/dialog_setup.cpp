@@ -5,16 +5,13 @@
 #include <vector>
 
 #include "editor/common/messages.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/control.h"
 
 namespace {
-
-constexpr uint32_t kInvalidInput = 16512;  // E200
-constexpr uint32_t kTimerUnavailable = 16550;  // E238
-constexpr uint32_t kTimerUnavailableWhy = 16950;
 
 // Choice lists by kind, as string ids in order.
 const std::vector<uint32_t> kChoices[] = {
@@ -100,16 +97,16 @@ uint32_t SetFreeTimer(plat::Window& wnd, uint32_t intervalMs) {
   for (uint32_t id = 1; id <= 255; ++id) {
     if (wnd.SetTimer(id, intervalMs)) return id;
   }
-  ShowWarning(kTimerUnavailable, kTimerUnavailableWhy);
+  ShowWarning(msg::E238, msg::WhyTimer);
   return 0;
 }
 
 void InstallDialogCheckMessages() {
-  plat::SetInvalidInputReporter([](uint32_t textId) { ShowWarning(kInvalidInput, textId); });
+  plat::SetInvalidInputReporter([](uint32_t textId) { ShowWarning(msg::E200, textId); });
   // The explanation's "%s" names the offending part of the input, as typed (UTF-8).
   plat::SetInvalidInputDetailReporter([](uint32_t textId, std::string_view detail) {
     std::string text = plat::ToUtf8(qxres::LoadString(textId));
     if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, detail);
-    ShowWarningShownTexts(plat::ToUtf8(qxres::LoadString(kInvalidInput)).c_str(), nullptr, text.c_str());
+    ShowWarningShownTexts(plat::ToUtf8(qxres::LoadString(msg::E200)).c_str(), nullptr, text.c_str());
   });
 }

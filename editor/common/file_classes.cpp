@@ -3,14 +3,9 @@
 #include <new>
 
 #include "editor/common/messages.h"
+#include "editor/res/message_ids.h"
 
 namespace {
-
-constexpr uint32_t kCannotOpen = 16388;    // E002
-constexpr uint32_t kCannotRead = 16389;    // E003
-constexpr uint32_t kCannotWrite = 16390;   // E004
-constexpr uint32_t kCannotClose = 16391;   // E005
-constexpr uint32_t kFileExplanation = 16899;
 
 plat::OpenMode ModeOf(uint32_t flags) {
   if (flags & CQxFile::modeCreate)
@@ -31,12 +26,12 @@ CQxFile::CQxFile(uint32_t quiet) : quiet_(quiet) {}
 CQxFile::~CQxFile() = default;
 
 void CQxFile::Report(uint32_t headlineId, const std::string& path) const {
-  if (quiet_ != 1) ShowFileError(headlineId, path.c_str(), kFileExplanation);
+  if (quiet_ != 1) ShowFileError(headlineId, path.c_str(), msg::WhyFile);
 }
 
 int CQxFile::Open(std::string_view path, uint32_t openFlags) {
   if (!file_.open(path, ModeOf(openFlags))) {
-    Report(kCannotOpen, std::string(path));
+    Report(msg::E002, std::string(path));
     return 0;
   }
   path_ = std::string(path);
@@ -50,7 +45,7 @@ int CQxFile::ReadBytes(void* buffer, uint32_t n) {
   // A file that ends before n bytes is a failed read: the caller would otherwise go on with
   // whatever the buffer held before.
   if (!file_.read(buffer, n, &got) || got != n) {
-    Report(kCannotRead, path_);
+    Report(msg::E003, path_);
     return 0;
   }
   return 1;
@@ -58,7 +53,7 @@ int CQxFile::ReadBytes(void* buffer, uint32_t n) {
 
 int CQxFile::WriteBytes(const void* buffer, uint32_t n) {
   if (!file_.write(buffer, n)) {
-    Report(kCannotWrite, path_);
+    Report(msg::E004, path_);
     return 0;
   }
   return 1;
@@ -70,7 +65,7 @@ int64_t CQxFile::Seek(int64_t offset, uint32_t origin) {
                                          : plat::SeekOrigin::Begin;
   int64_t r = origin > end ? -1 : file_.seek(offset, o);
   if (r < 0) {
-    Report(kCannotRead, path_);
+    Report(msg::E003, path_);
     return -1;
   }
   return r;
@@ -78,13 +73,13 @@ int64_t CQxFile::Seek(int64_t offset, uint32_t origin) {
 
 int64_t CQxFile::GetLength() {
   int64_t n = file_.length();
-  if (n < 0) Report(kCannotRead, path_);
+  if (n < 0) Report(msg::E003, path_);
   return n;
 }
 
 void CQxFile::Close() {
   if (!file_.close()) {
-    Report(kCannotClose, path_);
+    Report(msg::E005, path_);
     return;
   }
   openFlag_ = 0;
@@ -157,7 +152,7 @@ int CQxStdioFile::ReadLine(std::string& line) {
   while (true) {
     int c = NextByte();
     if (c == -2) {
-      ShowWarning(kCannotRead, kFileExplanation);
+      ShowWarning(msg::E003, msg::WhyFile);
       return -1;
     }
     if (c < 0) {

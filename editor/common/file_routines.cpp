@@ -9,6 +9,7 @@
 #include "editor/common/file_classes.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kCannotOpen = 16388;         // E002
-constexpr uint32_t kCannotWrite = 16390;        // E004
-constexpr uint32_t kFolderNotCreated = 16393;   // E007
-constexpr uint32_t kFileExplanation = 16899;
-constexpr uint32_t kFolderExplanation = 16911;
 constexpr uint32_t kFolderLabel = 18470;        // "Folder:"
 constexpr uint32_t kOr = 18471;                 // "or"
 
@@ -52,7 +48,7 @@ std::string WithSeparator(std::string_view folder) {
 int SaveWhole(std::span<const uint8_t> data, std::string_view path,
               plat::Durability durability = plat::Durability::Synced) {
   if (!plat::SaveFile(path, data, durability)) {
-    ShowFileError(kCannotWrite, std::string(path).c_str(), kFileExplanation);
+    ShowFileError(msg::E004, std::string(path).c_str(), msg::WhyFile);
     return 0;
   }
   return 1;
@@ -277,7 +273,7 @@ namespace {
 int CopyIntoNewFile(CQxFile& source, int64_t n, std::string_view destination) {
   plat::PendingFile dst;
   if (!dst.begin(destination, plat::Durability::Unsynced)) {
-    ShowFileError(kCannotOpen, std::string(destination).c_str(), kFileExplanation);
+    ShowFileError(msg::E002, std::string(destination).c_str(), msg::WhyFile);
     return 0;
   }
   std::vector<uint8_t> buf;
@@ -294,7 +290,7 @@ int CopyIntoNewFile(CQxFile& source, int64_t n, std::string_view destination) {
     left -= part;
   }
   if (!dst.commit()) {
-    ShowFileError(kCannotWrite, std::string(destination).c_str(), kFileExplanation);
+    ShowFileError(msg::E004, std::string(destination).c_str(), msg::WhyFile);
     return 0;
   }
   return 1;
@@ -441,7 +437,7 @@ int CreateProjectFolders(std::string_view projectFolder) {
   if (MakeFolder(projectFolder) && MakeFolder(obj) && MakeFolder(obj3)) return 1;
   std::string middle = qxres::LoadString(kFolderLabel) + std::string(projectFolder) + qxres::LoadString(kOr) +
                        obj + qxres::LoadString(kOr) + obj3;
-  ShowWarningIdsWithText(kFolderNotCreated, middle.c_str(), kFolderExplanation);
+  ShowWarningIdsWithText(msg::E007, middle.c_str(), msg::WhyFolder);
   return 0;
 }
 

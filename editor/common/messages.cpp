@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/common/file_messages.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/reports.h"
 #include "platform/base/codepage.h"
@@ -16,8 +17,6 @@ constexpr uint32_t kApplicationTitle = 57344;   // "Message": the caption of eve
 constexpr uint32_t kFileLabel = 18434;          // "File:"
 constexpr uint32_t kFolderLabel = 18470;        // "Folder:"
 constexpr uint32_t kSystemDown = 17928;         // shown when the texts cannot be loaded
-constexpr uint32_t kNotEnoughMemory = 16386;    // E000
-constexpr uint32_t kNotEnoughMemoryWhy = 16897;
 
 // Shows one application message box with a text of the code page; may throw std::bad_alloc.
 int Box(std::string_view text, plat::BoxIcon icon, plat::BoxButtons buttons, bool shown = false) {
@@ -154,7 +153,7 @@ int ShowFolderError(uint32_t headlineId, const char* folder, const std::string& 
   return PathError(headlineId, kFolderLabel, folder, reason.c_str(), explanationId);
 }
 
-int ShowOutOfMemory() { return ShowWarning(kNotEnoughMemory, kNotEnoughMemoryWhy); }
+int ShowOutOfMemory() { return ShowWarning(msg::E000, msg::WhyMemory); }
 
 int AskOkCancelText(const char* text) {
   try {

@@ -4,12 +4,12 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/path.h"
 
 namespace {
 
-constexpr uint32_t kNoSelected = 16710, kNothingSelected = 16948;
 constexpr uint32_t kBitmapExists = 23320, kTextExists = 23321, kBitmapsOverwritten = 23322;
 
 }  // namespace
@@ -137,7 +137,7 @@ void CDlgPrintOptions::OnOK() {
   if (kind_ != PrintKind::Project && bitmap && FileExists(bitmapPath) && !AskOverwrite(kBitmapExists)) return;
   if (text && FileExists(textPath) && !AskOverwrite(kTextExists)) return;
   if (!bitmap && !text) {
-    ShowWarning(kNoSelected, kNothingSelected);
+    ShowWarning(msg::W005, msg::WhyNothingSelected);
     return;
   }
   for (const Box& b : boxes_) options.*b.field = b.value ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "editor/common/tip_controls.h"
 
+#include "editor/res/command_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/ui/backend.h"
@@ -86,22 +87,22 @@ bool CPlainTextRichEdit::OnEditCommand(plat::CtrlId command) {
   plat::Clipboard& clip = plat::CurrentUi().clipboard();
   bool readOnly = (c->style() & plat::style::kEditReadOnly) != 0;
   switch (command) {
-    case kIdEditUndo:
+    case cmd::Undo:
       if (!readOnly) c->Undo();
       return true;
-    case kIdEditCut:
+    case cmd::Cut:
       if (c->selStart() != c->selEnd() && !readOnly && clip.SetText(c->SelectedText())) c->ReplaceSel("");
       return true;
-    case kIdEditCopy:
+    case cmd::Copy:
       if (c->selStart() != c->selEnd()) clip.SetText(c->SelectedText());
       return true;
-    case kIdEditPaste:
+    case cmd::Paste:
       PastePlainText();
       return true;
-    case kIdEditClear:
+    case cmd::Delete:
       if (c->selStart() != c->selEnd() && !readOnly) c->ReplaceSel("");
       return true;
-    case kIdEditSelectAll:
+    case cmd::SelectAll:
       c->SetSel(0, -1);
       return true;
   }

@@ -7,14 +7,6 @@
 
 #include "platform/ui/window.h"
 
-// Standard edit commands.
-inline constexpr plat::CtrlId kIdEditClear = 57632;
-inline constexpr plat::CtrlId kIdEditCopy = 57634;
-inline constexpr plat::CtrlId kIdEditCut = 57635;
-inline constexpr plat::CtrlId kIdEditPaste = 57637;
-inline constexpr plat::CtrlId kIdEditSelectAll = 57642;
-inline constexpr plat::CtrlId kIdEditUndo = 57643;
-
 class CTipButton {
  public:
   virtual ~CTipButton() = default;

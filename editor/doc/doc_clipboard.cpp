@@ -6,6 +6,7 @@
 #include "editor/doc/clipboard_image.h"
 #include "editor/doc/doc_messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/message_ids.h"
 #include "platform/ui/backend.h"
 
 std::string ClipboardFormatName() {
@@ -24,12 +25,12 @@ int CQxDoc::CopyToClipboard(plat::Window* window, int pitch) {
   plat::Bytes image = EncodeClipboardImage(content.drawings, content.parts, content.controls, ClipboardOrigin(box, pitch));
   plat::Clipboard& clip = plat::CurrentUi().clipboard();
   if (!clip.Open(window)) {
-    ShowWarning(kDocE208, kDocE208Explanation);
+    ShowWarning(msg::E208, msg::WhyClipboardUse);
     return 0;
   }
   if (!clip.Empty() || !clip.SetData(format, std::move(image))) {
     clip.Close();
-    ShowWarning(kDocE208, kDocE208Explanation);
+    ShowWarning(msg::E208, msg::WhyClipboardUse);
     return 0;
   }
   clip.Close();
@@ -41,13 +42,13 @@ int CQxDoc::PasteFromClipboard(plat::Window* window, int16_t x, int16_t y) {
   if (!window || format == 0) return 0;
   plat::Clipboard& clip = plat::CurrentUi().clipboard();
   if (!clip.Open(window)) {
-    ShowWarning(kDocE208, kDocE208Explanation);
+    ShowWarning(msg::E208, msg::WhyClipboardUse);
     return 0;
   }
   auto data = clip.GetData(format);
   clip.Close();
   if (!data) {
-    ShowWarning(kDocE208, kDocE208Explanation);
+    ShowWarning(msg::E208, msg::WhyClipboardUse);
     return 0;
   }
   return PasteImage(*data, x, y);
@@ -56,7 +57,7 @@ int CQxDoc::PasteFromClipboard(plat::Window* window, int16_t x, int16_t y) {
 int CQxDoc::PasteImage(std::span<const uint8_t> image, int16_t x, int16_t y) {
   auto blocks = DecodeClipboardImage(image);
   if (!blocks) {
-    ShowWarning(kDocE209, kDocE209Explanation);
+    ShowWarning(msg::E209, msg::WhyClipboardData);
     return 0;
   }
   // The block readers add the origin to every stored coordinate.

@@ -9,10 +9,10 @@ enum DocumentKind : uint32_t {
   kDocProgram = 4,
 };
 
-inline bool IsProgramDocKind(uint16_t k) { return k == 4; }
-inline bool IsLibraryDocKind(uint16_t k) { return k == 2 || k == 3; }
-inline bool IsGraphicDocKind(uint16_t k) { return k >= 1 && k <= 3; }
-inline bool IsLibraryPartDocKind(uint16_t k) { return k == 2; }
-inline bool IsScreenDocKind(uint16_t k) { return k == 1; }
-inline bool IsProgramOwnerDocKind(uint16_t k) { return k == 1 || k == 2; }
-inline bool IsOperationParamDocKind(uint16_t k) { return k == 1 || k == 2; }
+inline bool IsProgramDocKind(uint16_t k) { return k == kDocProgram; }
+inline bool IsLibraryDocKind(uint16_t k) { return k == kDocLibraryPart || k == kDocLibraryTexture; }
+inline bool IsGraphicDocKind(uint16_t k) { return k >= kDocScreen && k <= kDocLibraryTexture; }
+inline bool IsLibraryPartDocKind(uint16_t k) { return k == kDocLibraryPart; }
+inline bool IsScreenDocKind(uint16_t k) { return k == kDocScreen; }
+inline bool IsProgramOwnerDocKind(uint16_t k) { return k == kDocScreen || k == kDocLibraryPart; }
+inline bool IsOperationParamDocKind(uint16_t k) { return k == kDocScreen || k == kDocLibraryPart; }

@@ -8,6 +8,7 @@
 #include "editor/doc/doc_messages.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/doc/undo_kinds.h"
+#include "editor/res/message_ids.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ PayloadPtr CopyOf(const PayloadPtr& p) { return p ? std::make_unique<UndoPayload
 // the memory message when the parts could not be put in order.
 void ReportEntryLost(bool sorted) {
   if (sorted)
-    ShowWarning(kDocE214, kDocE214Explanation);
+    ShowWarning(msg::E214, msg::WhyElementLimit);
   else
     ShowOutOfMemory();
 }
@@ -175,7 +176,7 @@ Rect16 CQxDoc::ReorderSelection(bool front) {
   if (!GetSelectionBounds(bounds)) return NoArea();
   std::vector<uint16_t> d, c, p;
   if (!(front ? BringToFront(d, c, p) : SendToBack(d, c, p))) {
-    ShowWarning(kDocE214, kDocE214Explanation);
+    ShowWarning(msg::E214, msg::WhyElementLimit);
     return bounds;
   }
   PayloadPtr order;
@@ -223,7 +224,7 @@ int CQxDoc::AddPart(RecordView rec) {
   if (AppendPart(t, rec) != appended || t.count != appended + 1) return -1;
   auto order = MakeIndexes();
   if (!SortPartsFixedFirst(order->partIndexes)) {
-    ShowWarning(kDocE214, kDocE214Explanation);
+    ShowWarning(msg::E214, msg::WhyElementLimit);
     CommitLost();
     return appended;
   }
@@ -245,7 +246,7 @@ bool CQxDoc::AddScaleDrawings(const std::vector<RecordBytes>& drawings, bool com
     }
     added->drawingIndexes.push_back(uint16_t(at));
   }
-  if (!complete) ShowWarning(kDocE214, kDocE214Explanation);
+  if (!complete) ShowWarning(msg::E214, msg::WhyElementLimit);
   CommitIf(complete, kUndoAddScale, std::move(added));
   return complete;
 }

@@ -5,22 +5,13 @@
 #include "editor/common/messages.h"
 #include "editor/doc/doc_messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/message_ids.h"
 #include "model/part_record.h"
 #include "model/record_fields.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/message_box.h"
 
 namespace {
-
-enum : uint32_t {
-  kDocE009 = 16395,
-  kDocE009Explanation = 16941,
-  kDocE203 = 16515,
-  kDocE203Explanation = 16912,
-  kDocE230 = 16542,
-  kDocE231 = 16543,
-  kDocE231Explanation = 16937,
-};
 
 LibraryPartData PartDataOf(const CQxDoc& d, const Rect16& area) {
   LibraryPartData data;
@@ -71,13 +62,13 @@ int CQxDoc::OpenPartEditor(int index, CQxDoc& editor) {
   PartSlot* slot = GetPartSlot(content.parts, index);
   if (!slot) return 0;
   if (slot->flags & kSlotBeingEdited) {
-    ShowWarning(kDocE230, 16935);
+    ShowWarning(msg::E230, msg::WhyEditedPartProperty);
     return 0;
   }
   editor.kind = kDocLibraryPart;
   editor.name = GetPartName(*slot);
   if (!editor.ReadFromMemory(GetPartRecordImage(slot->record)) || editor.content.header.CellPitch() == 0) {
-    ShowWarning(kDocE203, kDocE203Explanation);
+    ShowWarning(msg::E203, msg::WhyBadPart);
     return 0;
   }
   const int p = editor.content.header.CellPitch();
@@ -109,7 +100,7 @@ bool CQxDoc::WarnOverlappingSwitches() const {
   if (!FindOverlappingSwitches(i, j)) return false;
   std::string text = GetControlName(content.controls.slots[size_t(i)]) + " and " +
                      GetControlName(content.controls.slots[size_t(j)]);
-  ShowWarningIdsWithText(kDocE244, text.c_str(), kDocE244Explanation);
+  ShowWarningIdsWithText(msg::E244, text.c_str(), msg::WhySwitchOverlap);
   return true;
 }
 
@@ -136,7 +127,7 @@ int CQxDoc::SavePartEditing() {
       break;
     }
   if (index < 0) {
-    ShowWarning(kDocE231, kDocE231Explanation);
+    ShowWarning(msg::E231, msg::WhyNoParentWindow);
     return 0;
   }
   PartSlot& slot = owner->content.parts.slots[size_t(index)];
@@ -156,7 +147,7 @@ int CQxDoc::SavePartEditing() {
   plat::Bytes image;
   if (!WriteToMemory(image, a, a.tl)) {
     modified = wasModified;
-    ShowWarning(kDocE009, kDocE009Explanation);
+    ShowWarning(msg::E009, msg::WhySaveToParent);
     return 0;
   }
   RecordBytes rec(slot.record.begin(), slot.record.begin() + std::min<size_t>(kPartImage, slot.record.size()));

@@ -2,11 +2,11 @@
 // program-text window of its own.
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 
 namespace {
 
-constexpr uint32_t kEditingStarted = 16705;  // W000
 constexpr uint32_t kWordProgram = 18476;
 
 }  // namespace
@@ -21,7 +21,7 @@ int CQxDoc::OnEditProgram() {
   const DocEnvironment& env = GetDocEnvironment();
   ProgramText& program = content.program;
   if (program.flags & 1) {
-    ShowWarningId(kEditingStarted);
+    ShowWarningId(msg::W000);
     if (program.editor && env.activateProgramWindow) env.activateProgramWindow(program.editor);
     return 0;
   }

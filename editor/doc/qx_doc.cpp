@@ -11,6 +11,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/doc/doc_messages.h"
+#include "editor/res/message_ids.h"
 #include "model/reports.h"
 #include "model/record_fields.h"
 #include "platform/base/file.h"
@@ -126,12 +127,12 @@ int WriteDocumentFileWhy(CQxDoc& doc, const std::string& path, const Rect16& are
   switch (doc.kind) {
     case kDocScreen:
       if (globalScreen && doc.content.drawings.count > 0) {
-        ShowWarning(kDocW004, kDocW004Explanation);
+        ShowWarning(msg::W004, msg::WhyGlobalBackground);
         dropped = true;
       }
       if (globalScreen && doc.HasFixedPart()) {
         doc.MakePartsRemovable();
-        ShowWarning(kDocW007, kDocW007Explanation);
+        ShowWarning(msg::W007, msg::WhyGlobalRemovable);
       }
       bytes = EncodeScreenFile(doc.content, area, origin, globalScreen);
       break;
@@ -220,7 +221,7 @@ int CQxDoc::SaveScreen() {
   int i = 0, j = 0;
   if (FindOverlappingFixedParts(i, j)) {
     std::string text = GetPartName(content.parts.slots[size_t(i)]) + " and " + GetPartName(content.parts.slots[size_t(j)]);
-    ShowWarningIdsWithText(kDocE243, text.c_str(), kDocE243Explanation);
+    ShowWarningIdsWithText(msg::E243, text.c_str(), msg::WhyFixedPartsOverlap);
     return 0;
   }
   const Rect16 screen = EditingArea();
@@ -242,7 +243,7 @@ int CQxDoc::SaveScreen() {
   content.header.SetWord(DataFileHeader::kHeight, uint16_t(screen.br.y - screen.tl.y + 1));
   const bool global = env.project && env.project->IsGlobalScreen(answer->name);
   if (std::string why; !WriteDocumentFileWhy(*this, answer->path, screen, Point16{}, global, &why)) {
-    ShowFileErrorWhy(kDocE008, answer->path.c_str(), why, kDocE008Explanation);
+    ShowFileErrorWhy(msg::E008, answer->path.c_str(), why, msg::WhySaveFile);
     return 0;
   }
   memberName = answer->name;
@@ -258,8 +259,8 @@ int CQxDoc::SaveScreen() {
       records.project->ext.logReset = 1;
       int r = env.makeScreen(answer->path.c_str(), records.project, records.registrations, records.texts,
                              records.functions, records.textures);
-      if (r == 0) ShowWarning(kDocE207, kDocE207Explanation);
-      if (r == 2) ShowWarning(kDocW019, kDocW019Explanation);
+      if (r == 0) ShowWarning(msg::E207, msg::WhyCompile);
+      if (r == 2) ShowWarning(msg::W019, msg::WhyCompileWarning);
       if (env.refreshReference) env.refreshReference();
     }
   }
@@ -333,12 +334,12 @@ int CQxDoc::SaveLibraryPart() {
   content.header.SetPartInfo(LibraryInfo(*this, a));
   if (std::string why;
       !MakeMemberFolder(answer->path) || !WriteDocumentFileWhy(*this, answer->path, a, a.tl, false, &why)) {
-    ShowFileErrorWhy(kDocE008, answer->path.c_str(), why, kDocE008Explanation);
+    ShowFileErrorWhy(msg::E008, answer->path.c_str(), why, msg::WhySaveFile);
     return 0;
   }
   memberName = name = answer->name;
   if (env.library && !env.library->PutMemberFile(answer->name, answer->classNumber, answer->text, kLibraryParts)) {
-    ShowWarning(kDocE240, 16952);
+    ShowWarning(msg::E240, msg::WhySaving);
     return 0;
   }
   return 1;
@@ -360,14 +361,14 @@ int CQxDoc::SaveLibraryTexture() {
   SetMemberHeader(*this, *answer, a);
   if (std::string why;
       !MakeMemberFolder(answer->path) || !WriteDocumentFileWhy(*this, answer->path, a, a.tl, false, &why)) {
-    ShowFileErrorWhy(kDocE008, answer->path.c_str(), why, kDocE008Explanation);
+    ShowFileErrorWhy(msg::E008, answer->path.c_str(), why, msg::WhySaveFile);
     return 0;
   }
   memberName = name = answer->name;
   if (env.project && answer->registration > 0)
     env.project->registrations.SetName(answer->name, answer->registration, kRegistrationTexture);
   if (env.library && !env.library->PutMemberFile(answer->name, answer->classNumber, answer->text, kLibraryTextures)) {
-    ShowWarning(kDocE240, 16952);
+    ShowWarning(msg::E240, msg::WhySaving);
     return 0;
   }
   return 1;

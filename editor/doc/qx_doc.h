@@ -219,7 +219,8 @@ class CQxDoc : public CBaseDoc {
   int RotateSelectedDrawings(Point16 centre, int turns);
   int MirrorSelectedDrawings(int16_t axis, int direction);
   bool MakePartsRemovable();
-  // Whether a part's drawings (kind 0x100) or controls (kind 0x200) stand out of the part's box.
+  // Whether a part's drawings (kElementDrawing) or controls (kElementControl) stand out of the
+  // part's box.
   bool HasPartWithContentOutside(uint16_t kind) const;
   // Maps every colour index of the document's elements to a colour depth.
   void ConvertColorDepth(int depthCode);

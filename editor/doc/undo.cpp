@@ -8,6 +8,7 @@
 #include "editor/doc/doc_messages.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/doc/undo_kinds.h"
+#include "editor/res/message_ids.h"
 
 // ---- Stacks and orders ----
 
@@ -111,10 +112,10 @@ int CQxDoc::Push(UndoStack& stack, bool redoSide, uint32_t kind, PayloadPtr&& p1
                  PayloadPtr&& p3) {
   if (!CheckPayloadTags(kind, p1.get(), p2.get(), p3.get(), redoSide)) {
     if (redoSide) {
-      ShowWarning(kDocE212, kDocE212Explanation);
+      ShowWarning(msg::E212, msg::WhyCannotRedo);
       ClearRedo(true);
     } else {
-      ShowWarning(kDocE210, kDocE210Explanation);
+      ShowWarning(msg::E210, msg::WhyCannotUndo);
       ClearUndo(true);
     }
     return 0;
@@ -140,12 +141,12 @@ int CQxDoc::PushUndoEntry(uint32_t kind, PayloadPtr&& p1, PayloadPtr&& p2, Paylo
 }
 
 void CQxDoc::ClearUndo(bool show) {
-  if (show) ShowWarning(kDocE210, kDocE210Explanation);
+  if (show) ShowWarning(msg::E210, msg::WhyCannotUndo);
   undo.Clear();
 }
 
 void CQxDoc::ClearRedo(bool show) {
-  if (show) ShowWarning(kDocE212, kDocE212Explanation);
+  if (show) ShowWarning(msg::E212, msg::WhyCannotRedo);
   redo.Clear();
 }
 
@@ -353,9 +354,9 @@ int CQxDoc::StepHistory(UndoStack& from, UndoStack& to, bool undoing, uint32_t w
   return 1;
 }
 
-int CQxDoc::Undo() { return StepHistory(undo, redo, true, kDocE211, kDocE211Explanation); }
+int CQxDoc::Undo() { return StepHistory(undo, redo, true, msg::E211, msg::WhyUndoFailed); }
 
-int CQxDoc::Redo() { return StepHistory(redo, undo, false, kDocE213, kDocE213Explanation); }
+int CQxDoc::Redo() { return StepHistory(redo, undo, false, msg::E213, msg::WhyRedoFailed); }
 
 // ---- Checks and areas ----
 

@@ -3,6 +3,7 @@
 #include "editor/app/app_texts.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/dialog_setup.h"
+#include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/control_ids.h"
@@ -57,9 +58,9 @@ CDlgDisplay::CDlgDisplay(CMainFrame& frame) : Dialog(qxres::Dialog(kTemplateId),
   for (int i = 0; i < 6; ++i) bars_[i] = frame.IsControlBarVisible(kBarIds[i]) ? 1 : 0;
   active_ = frame.GetActiveEditFrame();
   CBaseDoc* doc = active_ ? active_->document() : nullptr;
-  if (doc && doc->kind >= 1 && doc->kind <= 3 && active_->GetViewDisplay(preset_)) {
+  if (doc && doc->kind >= kDocScreen && doc->kind <= kDocLibraryTexture && active_->GetViewDisplay(preset_)) {
     graphic_ = true;
-    libraryPart_ = doc->kind == 2;
+    libraryPart_ = doc->kind == kDocLibraryPart;
     presetZoomIndex_ = 4;
     for (int i = 0; i < 5; ++i) {
       if (kZooms[i] >= preset_.zoom) {
@@ -68,7 +69,7 @@ CDlgDisplay::CDlgDisplay(CMainFrame& frame) : Dialog(qxres::Dialog(kTemplateId),
       }
     }
     zoomIndex_ = presetZoomIndex_;
-  } else if (doc && doc->kind == 4) {
+  } else if (doc && doc->kind == kDocProgram) {
     program_ = true;
     editBar_ = active_->EditToolBarVisible() ? 1 : 0;
   }

@@ -11,6 +11,8 @@
 #include "editor/common/messages.h"
 #include "editor/frame/frame_document_commands.h"
 #include "editor/project/dlg_upload.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/properties/arrange_parts.h"
 #include "editor/properties/oper_dialog.h"
@@ -126,7 +128,7 @@ class AppProjectServices : public ProjectServices {
   void UpdateProjectInfo() override { app_.UpdateProjectInfo(); }
   void CloseAttributePanel() override { wiring_.CloseAttributePanel(); }
   // A new project starts with a new screen window: the new-screen command, as the menu gives it.
-  void OpenNewScreen() override { app_.Execute(screen_cmd::kNewScreen); }
+  void OpenNewScreen() override { app_.Execute(cmd::NewScreen); }
   // Called when another project opens: the library dialogs' remembered class trees go too.
   void ClearListViewStates() override {
     app_.ClearListViewStates();
@@ -302,12 +304,11 @@ void AppWiring::Install() {
   projectCommands_->Register(app_);
   screenCommands_->Register(app_);
   // "Register" of the project menu: library members registered to the project.
-  constexpr plat::CtrlId kRegisterToProject = 32801;
-  app_.OnCommand(kRegisterToProject, [this] {
+  app_.OnCommand(cmd::RegisterToProject, [this] {
     CDlgRegisterToProject dlg(mainFrame());
     dlg.DoModal();
   });
-  app_.OnUpdate(kRegisterToProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasLibrary(); });
+  app_.OnUpdate(cmd::RegisterToProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasLibrary(); });
   // The edit commands (cut to redo) reach the view of the active screen window.
   for (plat::CtrlId id : kEditCommands) {
     app_.OnCommand(id, [this, id] {
@@ -320,10 +321,10 @@ void AppWiring::Install() {
     });
   }
   // Printing and upload of the project menu.
-  app_.OnCommand(kCmdPrintProject, [this] { OnPrintProject(); });
-  app_.OnUpdate(kCmdPrintProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasProject(); });
-  app_.OnCommand(kCmdUpload, [this] { OnUpload(true); });
-  app_.OnCommand(kCmdDownloadUploaded, [this] { OnUpload(false); });
+  app_.OnCommand(cmd::PrintProject, [this] { OnPrintProject(); });
+  app_.OnUpdate(cmd::PrintProject, [this](plat::CmdUI& ui) { ui.enabled = app_.HasProject(); });
+  app_.OnCommand(cmd::Upload, [this] { OnUpload(true); });
+  app_.OnCommand(cmd::DownloadUploaded, [this] { OnUpload(false); });
   FillLibraryEnvironment();
   RefreshEnvironments();
   auto makeFrame = app_.makeFrame;
@@ -763,11 +764,10 @@ void AppWiring::OnPrintProject() {
 }
 
 void AppWiring::OnUpload(bool upload) {
-  constexpr uint32_t kNoUploadedProject = 16561, kNoUploadedProjectWhy = 16977;  // E249
   if (!upload) {
     // An upload is named after the project name it was made under (by default "NONAME").
     if (ListUploadedFiles(app_.upxFolder).empty()) {
-      ShowWarning(kNoUploadedProject, kNoUploadedProjectWhy);
+      ShowWarning(msg::E249, msg::WhyNoUpload);
       return;
     }
   }

@@ -12,6 +12,7 @@
 #include "editor/app/list_view_state.h"
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/project/project_listing.h"
+#include "editor/res/command_ids.h"
 #include "editor/render/library_members.h"
 
 class CQxApp;
@@ -73,14 +74,14 @@ class AppWiring {
   void FillPropertyEnvironments();
   void FillDocEnvironment();
   // The edit commands: delete, copy, cut, paste, select all, undo, redo.
-  static constexpr uint32_t kEditCommands[] = {57632, 57634, 57635, 57637, 57642, 57643, 57644};
+  static constexpr uint32_t kEditCommands[] = {cmd::Delete,    cmd::Copy, cmd::Cut, cmd::Paste,
+                                               cmd::SelectAll, cmd::Undo, cmd::Redo};
   // The view of the active screen window, or nullptr.
   CQxView* ActiveView() const;
   // The main frame's display record of the active screen.
   ScreenDisplayInfo ActiveDisplay() const;
 
   // ---- Printing, upload and the screen window's document commands ----
-  static constexpr uint32_t kCmdPrintProject = 32805, kCmdUpload = 32991, kCmdDownloadUploaded = 32993;
   // The list printer beside the program, on the list file of the log folder.
   ListPrinterLauncher ListPrinter() const;
   // The services of the screen window's document commands, the operation parameter dialog and

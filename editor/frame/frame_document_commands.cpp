@@ -5,20 +5,16 @@
 
 #include "editor/app/library_index.h"
 #include "editor/common/code_page_text.h"
+#include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/library/library_commands.h"
 #include "editor/properties/attributes/attr_document_commands.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/view_environment.h"
 #include "platform/gdi/dc.h"
 
 namespace {
-
-constexpr plat::CtrlId kCmdExpandSelectedTexture = 32912;
-constexpr plat::CtrlId kCmdExpandPartBackground = 32913;
-constexpr plat::CtrlId kCmdAddPartsToLibrary = 32915;
-constexpr plat::CtrlId kCmdEditOperationParams = 32867;
-constexpr plat::CtrlId kCmdSave = 32773;
 
 // The screen window's view and document as the property and print commands use them. One per
 // window, so the paths of the last print are proposed again the next time.
@@ -36,7 +32,7 @@ class FrameDocumentView : public DocumentView {
     const CQxDoc& doc = *frame_.document();
     const LibraryIndex* library = GetDocEnvironment().library;
     std::string text;
-    const int kind = doc.kind == 3 ? kLibraryTextures : kLibraryParts;
+    const int kind = doc.kind == kDocLibraryTexture ? kLibraryTextures : kLibraryParts;
     if (!library || !library->GetMemberText(text, doc.name, kind)) return std::string();
     return text;
   }
@@ -88,7 +84,7 @@ class FrameDocumentView : public DocumentView {
 // header as it stands, so the edited colours go into the header's colour table at once (each
 // entry keeps its flag byte).
 void KeepScreenPalette(CQxDoc& doc, const ScreenDisplayInfo& info) {
-  if (doc.kind != 1) return;
+  if (doc.kind != kDocScreen) return;
   uint32_t table[256] = {};
   if (!doc.content.header.GetPalette(table)) return;
   const int n = info.colorBits == 1 ? 3 : std::min(1 << std::clamp(int(info.colorBits), 0, 8), 256);
@@ -116,46 +112,46 @@ void RegisterFrameDocumentCommands(CQxWnd& frame) {
   auto view = std::make_shared<FrameDocumentView>(frame);
   auto ready = [&frame] { return frame.document() && frame.view(); };
 
-  for (plat::CtrlId id : {kCmdScreenProperty, kCmdLibraryProperty}) {
+  for (plat::CtrlId id : {cmd::ScreenProperty, cmd::LibraryProperty}) {
     frame.OnCommand(id, [view, ready, id] {
       if (ready() && ShowPropertyDialog(*view, id)) KeepScreenPalette(view->Document(), view->Display());
     });
   }
-  for (plat::CtrlId id : {kCmdScreenPrint, kCmdLibraryPrint}) {
+  for (plat::CtrlId id : {cmd::ScreenPrint, cmd::LibraryPrint}) {
     frame.OnCommand(id, [view, ready, id] {
       if (!ready()) return;
       if (const auto& prepare = GetFrameDocumentServices().prepareLogFolder) prepare();
       PrintDocument(*view, id);
     });
   }
-  for (plat::CtrlId id : {kCmdScreenProperty, kCmdScreenPrint, kCmdLibraryProperty, kCmdLibraryPrint}) {
+  for (plat::CtrlId id : {cmd::ScreenProperty, cmd::ScreenPrint, cmd::LibraryProperty, cmd::LibraryPrint}) {
     frame.OnUpdate(id, [&frame, ready, id](plat::CmdUI& ui) {
       ui.enabled = ready() && DocumentCommandEnabled(*frame.document(), id);
     });
   }
 
-  frame.OnCommand(kCmdExpandSelectedTexture, [&frame, ready] {
+  frame.OnCommand(cmd::ExpandSelectedTexture, [&frame, ready] {
     if (ready()) ExpandSelectedTexture(*frame.document(), SiteOf(frame));
   });
-  frame.OnUpdate(kCmdExpandSelectedTexture, [&frame, ready](plat::CmdUI& ui) {
+  frame.OnUpdate(cmd::ExpandSelectedTexture, [&frame, ready](plat::CmdUI& ui) {
     ui.enabled = ready() && frame.document()->IsCommandEnabled(CQxDoc::kCmdExpandTexture);
   });
-  frame.OnCommand(kCmdExpandPartBackground, [&frame, ready] {
+  frame.OnCommand(cmd::ExpandPartBackground, [&frame, ready] {
     if (ready()) ExpandPartBackground(*frame.document(), SiteOf(frame));
   });
-  frame.OnUpdate(kCmdExpandPartBackground, [&frame, ready](plat::CmdUI& ui) {
+  frame.OnUpdate(cmd::ExpandPartBackground, [&frame, ready](plat::CmdUI& ui) {
     ui.enabled = ready() && frame.document()->IsCommandEnabled(CQxDoc::kCmdExpandBackground);
   });
-  frame.OnCommand(kCmdAddPartsToLibrary, [&frame, ready] {
+  frame.OnCommand(cmd::AddPartsToLibrary, [&frame, ready] {
     if (ready()) AddPartsToLibrary(*frame.document(), SiteOf(frame));
   });
-  frame.OnUpdate(kCmdAddPartsToLibrary, [&frame, ready](plat::CmdUI& ui) {
+  frame.OnUpdate(cmd::AddPartsToLibrary, [&frame, ready](plat::CmdUI& ui) {
     ui.enabled = ready() && CanAddPartsToLibrary(*frame.document());
   });
 
   // "Save": a part's contents go back into their screen, any other document into its file; the
   // window's title follows a new name.
-  frame.OnCommand(kCmdSave, [&frame, ready] {
+  frame.OnCommand(cmd::Save, [&frame, ready] {
     if (!ready()) return;
     CQxDoc& doc = *frame.document();
     if (!frame.SaveOwnDocument() || doc.owner) return;  // a part's contents keep their title
@@ -165,10 +161,10 @@ void RegisterFrameDocumentCommands(CQxWnd& frame) {
   });
 
   // "Edit Operation parameter": the document's dialog; the controls are shown again after OK.
-  frame.OnCommand(kCmdEditOperationParams, [&frame, ready] {
+  frame.OnCommand(cmd::EditOperationParams, [&frame, ready] {
     if (ready() && frame.document()->OnEditOperationParams()) frame.view()->Invalidate(false);
   });
-  frame.OnUpdate(kCmdEditOperationParams, [&frame, ready](plat::CmdUI& ui) {
+  frame.OnUpdate(cmd::EditOperationParams, [&frame, ready](plat::CmdUI& ui) {
     ui.enabled = ready() && frame.document()->IsCommandEnabled(CQxDoc::kCmdOperationParams);
   });
 }

@@ -8,10 +8,13 @@
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialog_setup.h"
 #include "editor/common/messages.h"
+#include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/frame/app_dialogs.h"
 #include "editor/properties/control_kinds.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/codepage.h"
@@ -21,8 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kE001 = 16387, kE001Why = 16898;
-constexpr uint32_t kE012 = 16398, kE012Why = 16957;
 constexpr uint32_t kReady = 57345;
 constexpr uint32_t kClockOdd = 17923, kClockEven = 17924, kClockSample = 17965, kPositionSample = 17966;
 constexpr uint32_t kOperating = 18519, kPositionXY = 17421, kPositionYX = 17420;
@@ -56,20 +57,20 @@ constexpr int16_t kNoProjectWidth = 1600, kNoProjectHeight = 1200;
 
 std::string BarSection(int n) { return FormatText("QxBars-Bar%d", n); }
 
-bool IsEditKind(const CBaseDoc* d) { return d && d->kind >= 1 && d->kind <= 3; }
+bool IsEditKind(const CBaseDoc* d) { return d && d->kind >= kDocScreen && d->kind <= kDocLibraryTexture; }
 
 }  // namespace
 
 CMainFrame::CMainFrame(CQxApp& app) : app_(app) {
   // Commands of the frame; those of parts not built here stay disabled by their update handlers
   // until the application gives them handlers of its own.
-  OnCommand(kCmdDisplay, [this] { OnDisplay(); });
-  OnCommand(kCmdOption, [this] { OnOption(); });
-  OnCommand(kCmdVersion, [this] {
+  OnCommand(cmd::Display, [this] { OnDisplay(); });
+  OnCommand(cmd::Option, [this] { OnOption(); });
+  OnCommand(cmd::Version, [this] {
     CDlgVersion dlg(app_.editionNumber, this);
     dlg.DoModal();
   });
-  OnCommand(kCmdExit, [this] {
+  OnCommand(cmd::Exit, [this] {
     StoreChildMaximized();
     app_.CloseProjectAndSave();
     OnClose();
@@ -92,7 +93,7 @@ bool CMainFrame::LoadFrame() {
   createFailed_ = false;
   caption_ = AppText(kFrameTitle);
   if (!Create(caption_, plat::Rect{0, 0, screen.cx, screen.cy}) || createFailed_) {
-    if (!createFailed_) ShowWarning(kE001, kE001Why);
+    if (!createFailed_) ShowWarning(msg::E001, msg::WhyProgramDamaged);
     return false;
   }
   mdi_ = std::make_unique<plat::MdiClient>(*this);
@@ -137,7 +138,7 @@ void CMainFrame::OnCreate() {
   if (!bar_.created()) createFailed_ = true;
 
   if (createFailed_) {
-    ShowWarning(kE001, kE001Why);
+    ShowWarning(msg::E001, msg::WhyProgramDamaged);
     return;
   }
   std::string saved = plat::GetProfileString(app_.profilePath, kBarsSummary, "Bars", "", 16);
@@ -156,7 +157,7 @@ bool CMainFrame::LoadBarState() {
     if (plat::GetProfileInt(file, BarSection(n).c_str(), "BarID", 0) == 0) ok = false;
   }
   if (!ok) {
-    ShowWarning(kE012, kE012Why);
+    ShowWarning(msg::E012, msg::WhyToolBarLayout);
     return false;
   }
   for (int n = 0; n < count; ++n) {
@@ -294,7 +295,7 @@ void CMainFrame::ClearPositionText() {
 
 plat::ChildFrame* CMainFrame::OpenEditWindow(const EditWindowRequest& request) {
   plat::ChildFrame* f = openEditWindow ? openEditWindow(*this, request) : nullptr;
-  if (!f) ShowWarning(kE001, kE001Why);
+  if (!f) ShowWarning(msg::E001, msg::WhyProgramDamaged);
   return f;
 }
 
@@ -504,7 +505,7 @@ void CMainFrame::ToggleReferenceWindow() {
     // It shows beside the work, which keeps the keyboard.
     if (!plat::CreateInactive(*reference_)) {
       reference_.reset();
-      ShowWarning(kE001, kE001Why);
+      ShowWarning(msg::E001, msg::WhyProgramDamaged);
       return;
     }
     reference_->Item(ctl::ReferenceWindow::Text).SetText(referenceText_);

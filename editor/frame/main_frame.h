@@ -25,7 +25,6 @@ class CMainFrame : public plat::FrameWindow, public AppFrame {
   static constexpr plat::CtrlId kStandardBar = 61218, kDrawBar = 61219, kDialogBar = 61221, kControlBar = 61223,
                                 kPartsBar = 61224, kStatusBar = 59393;
   static constexpr int kClockPane = 6, kPositionPane = 8;
-  static constexpr plat::CtrlId kCmdDisplay = 32855, kCmdOption = 32856, kCmdVersion = 57664, kCmdExit = 57665;
 
   explicit CMainFrame(CQxApp& app);
   ~CMainFrame() override;

@@ -8,6 +8,7 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
+#include "editor/res/command_ids.h"
 #include "editor/text/program_editor.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_environment.h"
@@ -130,20 +131,20 @@ void AppWiring::FillPartEditorEnvironment() {
 }
 
 void RegisterPartEditorCommands(CQxWnd& frame) {
-  frame.OnCommand(kCmdEditProgram, [&frame] {
+  frame.OnCommand(cmd::EditProgram, [&frame] {
     if (CQxDoc* doc = frame.document()) doc->OnEditProgram();
   });
-  frame.OnUpdate(kCmdEditProgram, [&frame](plat::CmdUI& ui) {
+  frame.OnUpdate(cmd::EditProgram, [&frame](plat::CmdUI& ui) {
     const CQxDoc* doc = frame.document();
     ui.enabled = doc && doc->IsCommandEnabled(CQxDoc::kCmdEditProgram);
     if (doc && doc->kind == kDocScreen) ui.text = "Edit screen program(&B)";
     else if (doc && doc->kind == kDocLibraryPart) ui.text = "Edit parts program(&B)";
   });
   // The part's contents go back into their screen's part.
-  frame.OnCommand(kCmdSavePartEditing, [&frame] {
+  frame.OnCommand(cmd::SavePartEditing, [&frame] {
     if (frame.document() && frame.document()->owner) frame.SaveOwnDocument();
   });
-  frame.OnUpdate(kCmdSavePartEditing, [&frame](plat::CmdUI& ui) {
+  frame.OnUpdate(cmd::SavePartEditing, [&frame](plat::CmdUI& ui) {
     ui.enabled = frame.document() && frame.document()->IsCommandEnabled(CQxDoc::kCmdSavePartEditing);
   });
 }

@@ -7,9 +7,5 @@
 
 class CQxWnd;
 
-// "Edit(&E)/Edit program(&B)" and "Screen(&S)/Save arrangement parts(&R)".
-inline constexpr plat::CtrlId kCmdEditProgram = 32812;
-inline constexpr plat::CtrlId kCmdSavePartEditing = 32978;
-
 // Adds the two commands and their update handlers to a screen window (once, when it is made).
 void RegisterPartEditorCommands(CQxWnd& frame);

@@ -9,6 +9,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/frame_document_commands.h"
 #include "editor/frame/part_editor_windows.h"
+#include "editor/res/command_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/message_box.h"
@@ -69,12 +70,12 @@ bool CQxWnd::CreateEditor(plat::MdiClient& mdi, CQxDoc& doc, CQxView& view, cons
 }
 
 void CQxWnd::RegisterCommands() {
-  OnCommand(kCmdArrangeToObject, [this] { ArrangeToObject(); });
-  for (plat::CtrlId id : {kCmdCloseEditingWindow, kCmdCloseScreen, kCmdClosePartContents, kCmdCloseLibraryWindow})
+  OnCommand(cmd::ArrangeToObject, [this] { ArrangeToObject(); });
+  for (plat::CtrlId id : {cmd::CloseEditingWindow, cmd::CloseScreen, cmd::ClosePartContents, cmd::CloseLibraryWindow})
     OnCommand(id, [this] { CloseEditor(); });
-  OnUpdate(kCmdCloseScreen, [this](plat::CmdUI& ui) { ui.enabled = doc_ && IsScreenDocKind(uint16_t(doc_->kind)); });
-  OnUpdate(kCmdClosePartContents, [this](plat::CmdUI& ui) { ui.enabled = doc_ && doc_->owner; });
-  OnUpdate(kCmdCloseLibraryWindow, [this](plat::CmdUI& ui) {
+  OnUpdate(cmd::CloseScreen, [this](plat::CmdUI& ui) { ui.enabled = doc_ && IsScreenDocKind(uint16_t(doc_->kind)); });
+  OnUpdate(cmd::ClosePartContents, [this](plat::CmdUI& ui) { ui.enabled = doc_ && doc_->owner; });
+  OnUpdate(cmd::CloseLibraryWindow, [this](plat::CmdUI& ui) {
     ui.enabled = doc_ && !doc_->owner && IsLibraryDocKind(uint16_t(doc_->kind));
   });
   RegisterFrameDocumentCommands(*this);

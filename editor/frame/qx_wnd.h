@@ -17,13 +17,6 @@
 
 class CQxDoc;
 
-// Commands of the frame.
-inline constexpr plat::CtrlId kCmdArrangeToObject = 32782;
-inline constexpr plat::CtrlId kCmdCloseEditingWindow = 32826;
-inline constexpr plat::CtrlId kCmdCloseScreen = 32973;
-inline constexpr plat::CtrlId kCmdClosePartContents = 32977;
-inline constexpr plat::CtrlId kCmdCloseLibraryWindow = 32969;
-
 class CQxWnd : public plat::ChildFrame, public IEditFrame {
  public:
   // The view's sunken edge (the system's edge width and height).

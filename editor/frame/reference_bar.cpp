@@ -6,6 +6,7 @@
 #include "editor/app/memory_report.h"
 #include "editor/app/qx_app.h"
 #include "editor/common/number_string.h"
+#include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/list_texts.h"
@@ -53,8 +54,8 @@ std::string ListBrowseText(IEditFrame* active, bool withDrawings) {
   if (!active) return AppText(kNoWindows);
   CBaseDoc* doc = active->document();
   if (!doc) return {};
-  if (doc->kind == 4) return AppText(kNoListInWindow);
-  if (doc->kind < 1 || doc->kind > 3) return {};
+  if (doc->kind == kDocProgram) return AppText(kNoListInWindow);
+  if (doc->kind < kDocScreen || doc->kind > kDocLibraryTexture) return {};
   auto* qx = dynamic_cast<CQxDoc*>(doc);
   if (!qx) return {};
   std::string out, line;

@@ -10,6 +10,7 @@
 #include "editor/common/number_string.h"
 #include "editor/common/pickers.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
@@ -22,8 +23,6 @@ namespace add = ctl::AddLibrary;
 
 constexpr size_t kCopyMessageSize = 1100;  // the message naming both paths
 
-constexpr uint32_t kSelectClass = 16707;  // W002
-constexpr uint32_t kInvalidInput = 16512;  // E200
 constexpr uint32_t kNameInvalid = 19980;
 constexpr uint32_t kNameUsedOverwrite = 42010;
 constexpr uint32_t kFileExistsOverwrite = 42011;
@@ -31,11 +30,7 @@ constexpr uint32_t kCaptions = 42039;
 constexpr uint32_t kGroupTexts = 42045;
 constexpr uint32_t kNotKindFile = 42048;
 constexpr uint32_t kFilters = 42053;
-constexpr uint32_t kCopyFailed = 16397;  // E011
-constexpr uint32_t kCopyWhy = 16954;
 constexpr uint32_t kCopyText = 17520;    // "Copy file:%s\n to file:%s"
-constexpr uint32_t kSaveLibraryFailed = 16552;  // E240
-constexpr uint32_t kSaveLibraryWhy = 16952;
 
 // The file dialog's flags: hide read-only, prompt before overwriting.
 constexpr uint32_t kHideReadOnly = 0x0004, kOverwritePrompt = 0x0002;
@@ -129,7 +124,7 @@ void CDlgAddLibrary::OnSelect() {
 void CDlgAddLibrary::OnOK() {
   const uint32_t cls = SelectedClass(Item(add::ClassTree));
   if (cls == 0) {
-    ShowWarningId(kSelectClass);
+    ShowWarningId(msg::W002);
     return;
   }
   // The name, the library's file and the source are kept in the code page.
@@ -145,7 +140,7 @@ void CDlgAddLibrary::OnOK() {
     readable = kind_ == kLibraryBitmaps ? ReadBitmapFileSize(w, h, s) != 0 : ReadDataFileSize(w, h, s) != 0;
   }
   if (!readable) {
-    ShowWarningTexts(qxres::LoadString(kInvalidInput).c_str(), s.c_str(), qxres::LoadString(kNotKindFile + kind_).c_str());
+    ShowWarningTexts(qxres::LoadString(msg::E200).c_str(), s.c_str(), qxres::LoadString(kNotKindFile + kind_).c_str());
     SetFocusTo(add::Source);
     return;
   }
@@ -183,11 +178,11 @@ int AddLibraryMember(uint32_t kind, plat::Window* parent) {
   if (dlg.copy && !CopyFileKeepTime(dlg.source, dlg.file)) {
     char text[kCopyMessageSize];
     std::snprintf(text, sizeof text, qxres::LoadString(kCopyText).c_str(), dlg.source.c_str(), dlg.file.c_str());
-    ShowWarningIdsWithText(kCopyFailed, text, kCopyWhy);
+    ShowWarningIdsWithText(msg::E011, text, msg::WhyCopy);
     return 0;
   }
   if (!index->PutMemberFile(dlg.name, dlg.classNumber, dlg.file, static_cast<int>(kind % 3))) {
-    ShowWarning(kSaveLibraryFailed, kSaveLibraryWhy);
+    ShowWarning(msg::E240, msg::WhySaving);
     return 0;
   }
   return 1;

@@ -10,6 +10,7 @@
 #include "editor/elements/shared_list_texts.h"
 #include "editor/library/lib_maintenance_dialogs.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -21,11 +22,6 @@ namespace {
 
 namespace lm = ctl::LibraryMaintenance;
 
-constexpr uint32_t kInvalidData = 16399;        // E013
-constexpr uint32_t kInvalidDataWhy = 16964;
-constexpr uint32_t kCannotDeleteClass = 16718;  // W013
-constexpr uint32_t kTopClassWhy = 16965;
-constexpr uint32_t kHasSubClassWhy = 16963;
 constexpr uint32_t kDeleteQuestion = 42016;
 constexpr uint32_t kDeleteSharedQuestion = 42019;  // the file stays: another list names it
 constexpr uint32_t kMoveQuestion = 42017;
@@ -183,7 +179,7 @@ uint32_t CDlgLibMaintenance::CheckedSelectedClass() {
   const LibraryIndex* index = GetLibraryEnvironment().library();
   const uint32_t number = SelectedClass(Item(lm::ClassTree));
   if (!index || number == 0 || !index->FindClass(number, static_cast<int>(kind_))) {
-    ShowWarning(kInvalidData, kInvalidDataWhy);
+    ShowWarning(msg::E013, msg::WhyWindowsControl);
     return 0;
   }
   return number;
@@ -242,11 +238,11 @@ void CDlgLibMaintenance::OnDeleteClass() {
   LibraryIndex& index = *env.library();
   const int k = static_cast<int>(kind_);
   if (index.IsTopClass(number, k)) {
-    ShowWarning(kCannotDeleteClass, kTopClassWhy);
+    ShowWarning(msg::W013, msg::WhyHighestClass);
     return;
   }
   if (index.HasSubClasses(number, k)) {
-    ShowWarning(kCannotDeleteClass, kHasSubClassWhy);
+    ShowWarning(msg::W013, msg::WhyClassHasSubclass);
     return;
   }
   const LibraryClass* c = index.FindClass(number, k);

@@ -12,6 +12,7 @@
 #include "editor/common/pickers.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -28,7 +29,6 @@ constexpr plat::CtrlId kAreaSeparators[2] = {lr::AreaDash, lr::AreaEnd};
 // The largest screen an area may lie on.
 constexpr int kAreaWidth = 1600, kAreaHeight = 1200;
 
-constexpr uint32_t kSelectClass = 16707;     // W002
 constexpr uint32_t kNameInvalid = 19980;
 constexpr uint32_t kNameUsedOverwrite = 42010;
 constexpr uint32_t kFileExistsOverwrite = 42011;
@@ -170,7 +170,7 @@ void CDlgLibRegister::OnOK() {
   const LibraryEnvironment& env = GetLibraryEnvironment();
   uint32_t cls = SelectedClass(Item(lr::ClassTree));
   if (cls == 0) {
-    ShowWarningId(kSelectClass);
+    ShowWarningId(msg::W002);
     return;
   }
   // The name and the file are kept in the code page (the file on disk is named in UTF-8).

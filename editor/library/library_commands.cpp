@@ -9,19 +9,12 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/library/lib_register.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 
 namespace {
 
-constexpr uint32_t kNotInLibrary = 16544, kNotInLibraryWhy = 16942;    // E232
-constexpr uint32_t kFileMissing = 16557, kFileMissingWhy = 16968;      // E245
-constexpr uint32_t kTextureInvalid = 16538, kTextureInvalidWhy = 16933;  // E226
-constexpr uint32_t kTooMany = 16518, kTooManyWhy = 16921;              // E206
-constexpr uint32_t kGroupPartly = 16528, kGroupPartlyWhy = 16923;      // E216
-constexpr uint32_t kCannotOpen = 16388, kCannotOpenWhy = 16899;        // E002
-constexpr uint32_t kSaveFailed = 16394, kSaveFailedWhy = 16940;        // E008
-constexpr uint32_t kLibrarySaveFailed = 16552, kLibrarySaveWhy = 16952;  // E240
 constexpr uint32_t kGroupComment = 18608;                              // "Group :"
 constexpr uint16_t kPartIcon = 4, kGroupIcon = 12;
 constexpr size_t kImageComment = 8, kImageIcon = 280;
@@ -31,11 +24,11 @@ std::string TextureFile(const std::string& name) {
   const LibraryIndex* index = GetLibraryEnvironment().library();
   const std::string file = index ? index->GetMemberFile(name, kLibraryTextures) : std::string();
   if (!index || !index->HasMember(name, kLibraryTextures)) {
-    ShowWarning(kNotInLibrary, kNotInLibraryWhy);
+    ShowWarning(msg::E232, msg::WhyNotInLibrary);
     return {};
   }
   if (!FileExists(file)) {
-    ShowWarning(kFileMissing, kFileMissingWhy);
+    ShowWarning(msg::E245, msg::WhyLibraryFileMissing);
     return {};
   }
   return file;
@@ -45,7 +38,7 @@ std::string TextureFile(const std::string& name) {
 // leaves the document as it was (and nothing is lost without an undo entry).
 bool ReadTexture(const std::string& file, DrawingListData& out) {
   if (LoadTextureFile(file, out)) return true;
-  ShowFileError(kTextureInvalid, file.c_str(), kTextureInvalidWhy);
+  ShowFileError(msg::E226, file.c_str(), msg::WhyTextureFile);
   return false;
 }
 
@@ -74,7 +67,7 @@ std::vector<uint16_t> AppendTexture(CQxDoc& doc, DrawingListData& tex, const Rec
 
 bool FitsTable(const CQxDoc& doc, int removed, const DrawingListData& tex) {
   if (doc.content.drawings.count - removed + tex.drawings.count <= DrawingTable::kCapacity) return true;
-  ShowWarning(kTooMany, kTooManyWhy);
+  ShowWarning(msg::E206, msg::WhyElementLimit);
   return false;
 }
 
@@ -128,7 +121,7 @@ bool CanAddPartsToLibrary(const CQxDoc& doc) { return doc.kind == kDocScreen && 
 int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
   if (!CanAddPartsToLibrary(doc)) return 0;
   if (!doc.IsGroupSelectionWhole()) {
-    ShowWarning(kGroupPartly, kGroupPartlyWhy);
+    ShowWarning(msg::E216, msg::WhyGroupSelection);
     return 0;
   }
   PartTable& parts = doc.content.parts;
@@ -192,16 +185,16 @@ int AddPartsToLibrary(CQxDoc& doc, const LibraryViewSite&) {
   PathParts where;
   if (where.Split(dlg.file) && !where.dir.empty() && !FolderExists(where.drive + where.dir) &&
       !MakeFolder(where.drive + where.dir)) {
-    ShowFileError(kCannotOpen, dlg.file.c_str(), kCannotOpenWhy);
+    ShowFileError(msg::E002, dlg.file.c_str(), msg::WhyFile);
     return 0;
   }
   if (!SaveDataFile(dlg.file, bytes, false)) {
-    ShowFileError(kSaveFailed, dlg.file.c_str(), kSaveFailedWhy);
+    ShowFileError(msg::E008, dlg.file.c_str(), msg::WhySaveFile);
     return 0;
   }
   LibraryIndex* index = GetLibraryEnvironment().library();
   if (!index || !index->PutMemberFile(dlg.name, dlg.classNumber, dlg.file, kLibraryParts)) {
-    ShowWarning(kLibrarySaveFailed, kLibrarySaveWhy);
+    ShowWarning(msg::E240, msg::WhySaving);
     return 0;
   }
   return 1;

@@ -10,6 +10,7 @@
 #include "editor/common/code_page_text.h"
 #include "editor/common/messages.h"
 #include "editor/elements/shared_list_texts.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "platform/base/bytes.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kHeadRegister = 18436;  // "Register"
 constexpr uint32_t kHeadComment = 18439;   // "Comment"
 constexpr uint32_t kFileDestroyed = 42020;
 constexpr uint32_t kBitmapComment = 42021;
-constexpr uint32_t kInvalidInput = 16512;  // E200
 
 }  // namespace
 
@@ -256,6 +256,6 @@ std::string FormatText(uint32_t id, const std::string& value) {
 }
 
 void FailField(plat::Window& dlg, uint32_t textId, plat::CtrlId field) {
-  ShowWarningIds(kInvalidInput, textId, 0);
+  ShowWarningIds(msg::E200, textId, 0);
   dlg.SetFocusTo(field);
 }

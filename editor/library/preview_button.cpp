@@ -5,6 +5,7 @@
 #include "editor/common/messages.h"
 #include "editor/library/library_lists.h"
 #include "editor/render/screen_render.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "platform/ui/cursor.h"
@@ -12,12 +13,8 @@
 namespace {
 
 constexpr uint32_t kPreviewFailed = 20026;
-constexpr uint32_t kPartsFileInvalid = 16547;  // E235
-constexpr uint32_t kPartsFileWhy = 16945;
-constexpr uint32_t kBitmapInvalid = 16536;     // E224
-constexpr uint32_t kBitmapWhy = 16931;
 
-void ReportInvalidPartsFile(const std::string& file) { ShowFileError(kPartsFileInvalid, file.c_str(), kPartsFileWhy); }
+void ReportInvalidPartsFile(const std::string& file) { ShowFileError(msg::E235, file.c_str(), msg::WhyPartsFile); }
 
 // Reads a whole member file without the file routines' own reports; empty on failure.
 bool ReadMember(const std::string& file, plat::Bytes& out) {
@@ -226,7 +223,7 @@ bool DrawBitmapPreview(plat::Dc& dc, ScreenDisplayInfo& info, const std::string&
                        bool report) {
   uint32_t w = 0, h = 0;
   if (!ReadBitmapFileSize(w, h, file)) {
-    if (report) ShowFileError(kBitmapInvalid, file.c_str(), kBitmapWhy);
+    if (report) ShowFileError(msg::E224, file.c_str(), msg::WhyBitmapFile);
     return false;
   }
   if (name.size() > 8) return true;

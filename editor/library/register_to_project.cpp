@@ -10,6 +10,7 @@
 #include "editor/elements/shared_list_texts.h"
 #include "editor/library/lib_select.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/ui/cursor.h"
@@ -25,9 +26,6 @@ constexpr int kImages[3] = {3, 9, 5};
 // The rows of the text list: fewer for the panels of codes 200 to 399.
 constexpr int kTextRowsSmallPanel = 1024, kTextRows = 10240;
 
-constexpr uint32_t kInvalidInput = 16512;  // E200
-constexpr uint32_t kGlobalScreen = 16722, kGlobalScreenWhy = 16974;  // W017
-constexpr uint32_t kRegisteredAgain = 16553, kRegisteredAgainWhy = 16955;  // E241
 constexpr uint32_t kReregister = 42018;
 constexpr uint32_t kExistRegistrations = 42023;
 constexpr uint32_t kHeadName = 18435, kHeadRegister = 18436;
@@ -104,7 +102,7 @@ bool CDlgRegisterToProject::OnInitDialog() {
 bool CDlgRegisterToProject::IsGlobal(const std::string& name) {
   const Project* p = GetLibraryEnvironment().project;
   if (p && p->IsGlobalScreen(name)) {
-    ShowWarning(kGlobalScreen, kGlobalScreenWhy);
+    ShowWarning(msg::W017, msg::WhyGlobalNotRegistered);
     return true;
   }
   return false;
@@ -114,7 +112,7 @@ bool CDlgRegisterToProject::CheckRegistration(const std::string& name, int k) {
   const Project* p = GetLibraryEnvironment().project;
   if (!p || p->registrations.Find(name, k) == 0) return true;
   if (k == kRegistrationScreen) {
-    ShowWarning(kRegisteredAgain, kRegisteredAgainWhy);
+    ShowWarning(msg::E241, msg::WhyRegisterAgain);
     return false;
   }
   return AskOkCancel(kReregister) == plat::kIdOk;
@@ -143,7 +141,7 @@ void CDlgRegisterToProject::OnEndEdit(int k) {
   const std::string name = StoredFileName(*info.text);
   const int row = info.item;
   if (name.empty() != info.text->empty() || !IsValidBaseName(name)) {
-    ShowWarningId(kInvalidInput);
+    ShowWarningId(msg::E200);
     return;
   }
   if (k == kRegistrationScreen && IsGlobal(name)) return;

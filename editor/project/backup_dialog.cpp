@@ -9,6 +9,7 @@
 #include "editor/common/number_string.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -20,9 +21,6 @@
 namespace {
 
 namespace bk = ctl::MakeBackupProject;
-constexpr uint32_t kFileCannotBeRead = 16389;  // E003
-constexpr uint32_t kNoLibraryUsed = 16719;     // W014
-constexpr uint32_t kFileWhy = 16899, kNoLibraryUsedWhy = 16966;
 constexpr uint32_t kPrompt = 48600, kNoFolderName = 48601, kNoFolder = 48602, kMaking = 48603, kBackupFailed = 48604,
                    kFinished = 48605, kNoSpace = 48606, kNotBuilt = 48607, kChangeMedium = 48608, kStopped = 48609,
                    kStopQuestion = 48610, kSelectTitle = 48611, kExit = 48612;
@@ -114,11 +112,11 @@ void CDlgBackupProject::Start() {
   if (withMembers) {
     const std::string use = project.objFolder + project.name + ".USE";
     if (!FileExists(use)) {
-      ShowWarning(kNoLibraryUsed, kNoLibraryUsedWhy);
+      ShowWarning(msg::W014, msg::WhyNoLibraryList);
       return;
     }
     if (!set_.ReadUseFile(use)) {
-      ShowFileError(kFileCannotBeRead, use.c_str(), kFileWhy);
+      ShowFileError(msg::E003, use.c_str(), msg::WhyFile);
       return;
     }
   }

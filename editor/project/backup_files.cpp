@@ -11,6 +11,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/project/project_names.h"
+#include "editor/res/message_ids.h"
 #include "model/member_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/file.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kCannotReferToLibrary = 16557;  // E245
-constexpr uint32_t kMemberFileMissingWhy = 16968;
 constexpr uint32_t kLibraryUpdatingFailed = 17571;
 constexpr uint32_t kProjectUpdatingFailed = 17572;
 constexpr size_t kMaxLine = 2047;
@@ -369,7 +368,7 @@ BackupFileSet::Fit BackupFileSet::CheckCurrent() const {
   std::optional<int64_t> size;
   if (known) size = (sourceSize ? sourceSize : SystemSourceSize())(source);
   if (!size) {
-    ShowWarningIdsWithText(kCannotReferToLibrary, source.c_str(), kMemberFileMissingWhy);
+    ShowWarningIdsWithText(msg::E245, source.c_str(), msg::WhyLibraryFileMissing);
     return Fit::kMissing;
   }
   const long free = freeBytes ? freeBytes(destination_) : -1;

@@ -19,6 +19,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
+#include "editor/res/message_ids.h"
 #include "platform/base/file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/ini.h"
@@ -27,9 +28,6 @@
 #include "platform/lha/lha.h"
 
 namespace {
-
-constexpr uint32_t kE003 = 16389, kE011 = 16397, kE015 = 16401, kW014 = 16719;
-constexpr uint32_t kExplainRead = 16899, kExplainCopy = 16954, kExplainNoUse = 16966, kExplainFile = 16980;
 
 constexpr const char* kArchiveName = "$TMP$UPX.LZH";
 constexpr const char* kScratchName = "$TMP$TMP.BIN";
@@ -120,7 +118,7 @@ bool AppendArchive(std::string_view transmission, std::string_view archivePath, 
 int AppendWithReport(std::string_view transmission, std::string_view archive, bool first, bool little,
                      std::string_view tempFolder) {
   if (AppendArchive(transmission, archive, first, little, tempFolder)) return 1;
-  ShowWarning(kE015, kExplainFile);
+  ShowWarning(msg::E015, msg::WhyFileOperation);
   return 0;
 }
 
@@ -218,11 +216,11 @@ Direct CollectFirstGenerationDirect(const Project& project, DirectPack& pack, co
 bool ReadProjectUse(BackupFileSet& set, const Project& project, const CombineSettings& s) {
   const std::string useFile = plat::FolderOf(s.transmissionFile) + "/" + project.name + ".USE";
   if (!FileExists(useFile)) {
-    ShowWarning(kW014, kExplainNoUse);
+    ShowWarning(msg::W014, msg::WhyNoLibraryList);
     return false;
   }
   if (!set.ReadUseFile(useFile)) {
-    ShowFileError(kE003, useFile.c_str(), kExplainRead);
+    ShowFileError(msg::E003, useFile.c_str(), msg::WhyFile);
     return false;
   }
   return true;
@@ -250,7 +248,7 @@ bool CollectProject(const Project& project, const CombineSettings& s, const std:
   ok = ok && set.WriteListFiles();
   while (ok && set.HasMore()) ok = set.CurrentFits() && set.CopyCurrent();
   if (!ok) {
-    ShowWarning(kE011, kExplainCopy);
+    ShowWarning(msg::E011, msg::WhyCopy);
     return false;
   }
   return true;
@@ -294,7 +292,7 @@ Direct CollectProjectDirect(const Project& project, const CombineSettings& s, co
     if (ok) set.Skip();
   }
   if (!ok) {
-    ShowWarning(kE011, kExplainCopy);
+    ShowWarning(msg::E011, msg::WhyCopy);
     return Direct::kFailed;
   }
   return Direct::kPacked;
@@ -349,7 +347,7 @@ int Combine(const Project& project, const CombineSettings& s, CombineScan* scan)
   auto& archive = *packed;
   const std::string archivePath = temp + kArchiveName;
   if (!archive.ok() || !WriteScratchFileBytes(*archive, archivePath)) {
-    ShowWarning(kE011, kExplainCopy);
+    ShowWarning(msg::E011, msg::WhyCopy);
     return 0;
   }
   if (!FileExists(s.transmissionFile)) return 0;

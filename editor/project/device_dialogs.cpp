@@ -21,6 +21,7 @@
 #include "editor/project/project_services.h"
 #include "editor/project/text_dialogs.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -35,13 +36,6 @@ namespace rpl = ctl::ReplaceDevice;
 namespace add = ctl::DeviceAddition;
 namespace sqz = ctl::SqueezeDevice;
 
-constexpr uint32_t kOutOfMemoryHead = 16386;  // E000
-constexpr uint32_t kSavingFailed = 16394;     // E008
-constexpr uint32_t kInvalidInput = 16512;     // E200
-constexpr uint32_t kListUnreadable = 16559;   // E247
-constexpr uint32_t kEditingFailed = 16560;    // E248
-constexpr uint32_t kListUnreadableWhy = 16970;
-constexpr uint32_t kEditingFailedWhy = 16971;
 constexpr uint32_t kInputFromKeyboard = 19219;
 constexpr uint32_t kInputFromTenKey = 19210;
 constexpr uint32_t kKeyboardBitmap = 266;
@@ -60,7 +54,7 @@ constexpr uint32_t kPartsMissing = 44023;
 constexpr uint32_t kDeviceMissing = 44024;
 
 void Refuse(plat::Window& w, uint32_t textId, plat::CtrlId field) {
-  ShowWarning(kInvalidInput, textId);
+  ShowWarning(msg::E200, textId);
   w.SetFocusTo(field);
 }
 
@@ -277,7 +271,7 @@ int CDlgEditDevice::LoadDeviceList() {
 bool CDlgEditDevice::OnInitDialog() {
   plat::Dialog::OnInitDialog();
   if (!loaded_ && !LoadDeviceList()) {
-    ShowWarning(kListUnreadable, kListUnreadableWhy);
+    ShowWarning(msg::E247, msg::WhyDeviceList);
     EndDialog(plat::kIdCancel);
     return true;
   }
@@ -380,7 +374,7 @@ bool CDlgEditDevice::ChangeItem(int row) {
     if (dlg.DoModal() != plat::kIdOk) return false;
     SetEntryText(e->newDevice, dlg.newDevice.substr(0, std::min(dlg.newDevice.size(), kDeviceNameMax)));
   } catch (const std::bad_alloc&) {
-    ShowWarningId(kOutOfMemoryHead);
+    ShowWarningId(msg::E000);
     return false;
   }
   SetRowDevice(row, *e);
@@ -460,7 +454,7 @@ void CDlgEditDevice::OnOK() {
   const std::string programFolder = app_.programFolder(), systemFolder = app_.systemFolder();
   BuildContext ctx{&project, panel, panel ? panel->colorBits : 0, &programFolder, &systemFolder, 1};
   if (!FillBuildProject(ctx, &devices_.project)) {
-    ShowWarningId(kOutOfMemoryHead);
+    ShowWarningId(msg::E000);
     return;
   }
   const bool firstGeneration = IsPanelModel200To399(project.panel);
@@ -479,7 +473,7 @@ void CDlgEditDevice::OnOK() {
     result = calls_.deviceOperation(&devices_);
   }
   if (result != 1) {
-    ShowWarning(kEditingFailed, kEditingFailedWhy);
+    ShowWarning(msg::E248, msg::WhyDeviceEditing);
     return;
   }
   if (firstGeneration) ConvertFirstGeneration(before);
@@ -503,7 +497,7 @@ void CDlgEditDevice::ConvertFirstGeneration(const std::vector<std::pair<std::str
     const std::string destination = project.dir + file.substr(0, file.find('.')) + ".PAD";
     // Paths that do not fit the record are not converted (a cut path would name another file).
     if (source.size() >= sizeof info->source || destination.size() >= sizeof info->destination) {
-      ShowWarningWithText(kSavingFailed, source.c_str());
+      ShowWarningWithText(msg::E008, source.c_str());
       continue;
     }
     SetEntryText(info->source, source);
@@ -511,7 +505,7 @@ void CDlgEditDevice::ConvertFirstGeneration(const std::vector<std::pair<std::str
     info->message[0] = '\0';
     if (calls_.convertSingle(info.get()) == 0) {
       info->message[sizeof info->message - 1] = '\0';
-      ShowWarningWithText(kSavingFailed, info->message);
+      ShowWarningWithText(msg::E008, info->message);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/file_routines.h"
+#include "editor/res/message_ids.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/cursor.h"
 
@@ -83,7 +84,7 @@ int ReadDeviceListFile(DEV_LIST99& list, const std::string& path) {
   });
   file.Close();
   if (!read && !malformed) {
-    ShowFileError(app_text::kFileCannotBeRead, path.c_str(), app_text::kFileExplanation);
+    ShowFileError(msg::E003, path.c_str(), msg::WhyFile);
     return 0;
   }
   return read ? 1 : 0;

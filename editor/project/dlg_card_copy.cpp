@@ -10,6 +10,7 @@
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/file.h"
@@ -24,7 +25,6 @@ namespace cf = ctl::CopyCFCardDialog;
 
 // The bytes read and written at a time when a file is copied to the card.
 constexpr size_t kCopyBlockBytes = 65536;
-constexpr uint32_t kE007 = 16393, kExplainFolder = 16911, kE011 = 16397, kExplainCopy = 16954;
 constexpr uint32_t kCaption = 45011, kChooseTitle = 45012, kNoSysMode = 45013, kRemovable = 45014, kChosen = 45015;
 
 const char* const kSecondGenFolders[] = {"Folder1", "Folder2", "Folder3", "Folder4", "Folder5"};
@@ -142,7 +142,7 @@ void CDlgCardCopy::OnBrowse() {
 
 bool CDlgCardCopy::MakeCardFolder(const std::string& folder) {
   if (FolderExists(folder) || MakeFolder(folder)) return true;
-  ShowFileError(kE007, folder.c_str(), kExplainFolder);
+  ShowFileError(msg::E007, folder.c_str(), msg::WhyFolder);
   return false;
 }
 
@@ -151,7 +151,7 @@ bool CDlgCardCopy::CopyMain(const std::string& from, const std::string& to) {
     copied.push_back(to);
     return true;
   }
-  ShowWarningIdsWithText(kE011, to.c_str(), kExplainCopy);
+  ShowWarningIdsWithText(msg::E011, to.c_str(), msg::WhyCopy);
   failed_ = true;
   return false;
 }
@@ -179,7 +179,7 @@ void CDlgCardCopy::OnOK() {
   settings.FlashDir = folderIndex;
   const std::string upx = services_.uploadFolder();
   if (mode_ == 1 && !FolderExists(upx) && !MakeFolder(upx)) {
-    ShowFileError(kE007, upx.c_str(), kExplainFolder);
+    ShowFileError(msg::E007, upx.c_str(), msg::WhyFolder);
     return;
   }
   failed_ = false;

@@ -18,6 +18,7 @@
 #include "editor/project/combine_project.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -34,7 +35,6 @@ namespace dl = ctl::Download;
 
 constexpr uint32_t kPleasePress = 45001, kTransmissionStart = 45002, kNoData = 45003, kAskStop = 45004;
 constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kLabelExit = 45007;
-constexpr uint32_t kE239 = 16551, kExplainStart = 16951;
 
 constexpr size_t kMessageLimit = 32768;
 // The next tick of the build follows as soon as the window is through with what arrived during
@@ -359,7 +359,7 @@ void CDlgDownload::StartTransmission(bool closeAfterStart) {
   // The arguments go to the loader one by one, so that a path with blanks stays one argument.
   ProcessInformation info;
   if (!StartProcessArgs(v.loader.c_str(), SerialLoaderArguments(v), &info)) {
-    ShowFileError(kE239, v.loader.c_str(), kExplainStart);
+    ShowFileError(msg::E239, v.loader.c_str(), msg::WhyStart);
     return;
   }
   host_.KeepLoaderProcess(info.process);

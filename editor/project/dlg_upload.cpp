@@ -11,6 +11,7 @@
 #include "editor/common/number_string.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -23,8 +24,7 @@ namespace up = ctl::Upload;
 
 constexpr uint32_t kLabelFast = 45005, kLabelSmallPanel = 45006, kAskOverwrite = 45008;
 constexpr uint32_t kCaptionUpload = 45009, kCaptionSend = 45010;
-constexpr uint32_t kE239 = 16551, kExplainStart = 16951;
-constexpr uint32_t kInvalidInput = 16512, kNameInvalid = 19980;  // E200 "Name invalid."
+constexpr uint32_t kNameInvalid = 19980;  // E200 "Name invalid."
 
 int Code(const PanelModel& m) { return std::atoi(m.code.c_str()); }
 bool InRange(int code, int low, int high) { return code >= low && code <= high; }
@@ -193,7 +193,7 @@ void CDlgUpload::OnOK() {
   if (!UpdateData(true)) return;
   // The name becomes the uploaded file's name: a name no file can have is refused here.
   if (!IsValidFileTitle(projectName)) {
-    ShowWarning(kInvalidInput, kNameInvalid);
+    ShowWarning(msg::E200, kNameInvalid);
     SetFocusTo(up::ProjectName);
     return;
   }
@@ -216,7 +216,7 @@ void CDlgUpload::OnOK() {
   ProcessInformation info;
   if (!StartProcessArgs(loader.c_str(), SerialUploadArguments(loader, upload, *model, comIndex, speedIndex, filePath),
                         &info)) {
-    ShowFileError(kE239, loader.c_str(), kExplainStart);
+    ShowFileError(msg::E239, loader.c_str(), msg::WhyStart);
     return;
   }
   host_.KeepLoaderProcess(info.process);

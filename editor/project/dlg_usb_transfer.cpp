@@ -8,6 +8,7 @@
 #include "editor/common/messages.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/path.h"
@@ -16,7 +17,7 @@
 namespace {
 
 namespace usb = ctl::USBTransfer;
-constexpr uint32_t kCaption = 45016, kE239 = 16551, kExplainStart = 16951;
+constexpr uint32_t kCaption = 45016;
 const char* const kFolders[] = {"\\YraCE"};
 const char* const kDevices[] = {"\\Storage Card", "\\Storage Card2", "\\Storage Card3", "\\USB Storage"};
 
@@ -81,7 +82,7 @@ void CDlgUsbTransfer::OnOK() {
   if (StartProcessArgs(v.loader.c_str(), UsbLoaderArguments(v), &info))
     host_.KeepLoaderProcess(info.process);
   else
-    ShowFileError(kE239, v.loader.c_str(), kExplainStart);
+    ShowFileError(msg::E239, v.loader.c_str(), msg::WhyStart);
   // Closes with OK after a failed start too: E239 has told the user, and the dialog that opened
   // this one closes with it.
   EndDialog(plat::kIdOk);

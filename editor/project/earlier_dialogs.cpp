@@ -13,6 +13,7 @@
 #include "editor/project/project_commands.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -31,8 +32,6 @@ using namespace earlier_msg;
 namespace ow = ctl::Message;
 namespace rp = ctl::RestorePreviousSystem;
 
-constexpr uint32_t kFolderCannotBeCreated = 16393;  // E007
-constexpr uint32_t kFolderExplanation = 16911;
 constexpr uint32_t kProjectNameInvalid = 20005;
 constexpr uint32_t kFolderNeedsSeparator = 41001;
 constexpr uint32_t kMonoLibrary = 47016;   // "BMLIB.PLB"
@@ -357,7 +356,7 @@ void CDlgRestorePrevSystem::Start() {
     return;
   }
   if (!MakeFolder(textures) || !MakeFolder(bitmaps)) {
-    ShowWarning(kFolderCannotBeCreated, kFolderExplanation);
+    ShowWarning(msg::E007, msg::WhyFolder);
     AppendMessage(Text(kRestorationFailed), true);
     return;
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "editor/res/message_ids.h"
 #include "model/dbcs_map.h"
 #include "editor/app/app_texts.h"
 #include "editor/app/bitmap_pad_list.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kOutOfMemory = 16386;  // E000
-constexpr uint32_t kCannotEntryPanel = 16451;  // E103
-constexpr uint32_t kSelectPanelExplanation = 16903;
 constexpr uint32_t kAddingToLibraryFailed = 17505;
 constexpr uint32_t kProjectCreatingFailed = 17506;
 constexpr uint32_t kUserFunctionFile = 18581;  // "USER.FNC"
@@ -102,7 +100,7 @@ bool BuildRestoredProject(uint32_t& messageId, RestoreEnv& env, const std::strin
   try {
     project = std::make_unique<Project>();
   } catch (const std::bad_alloc&) {
-    ShowWarningId(kOutOfMemory);
+    ShowWarningId(msg::E000);
     messageId = kProjectCreatingFailed;
     return false;
   }
@@ -143,7 +141,7 @@ bool BuildRestoredProject(uint32_t& messageId, RestoreEnv& env, const std::strin
     open.name = env.projectName;
     open.libraryFolder = app->libraryFolder();
     open.Load(projectFile, !added);
-    if (!app->SelectPanelEntry()) ShowWarning(kCannotEntryPanel, kSelectPanelExplanation);
+    if (!app->SelectPanelEntry()) ShowWarning(msg::E103, msg::WhyPanel);
     app->UpdateProjectInfo();
   }
   return true;
@@ -179,7 +177,7 @@ bool ApplyScreenPaletteToBitmap(const std::string& bitmapPath, const std::string
   try {
     palette = std::make_unique<uint32_t[]>(256);
   } catch (const std::bad_alloc&) {
-    ShowWarningId(kOutOfMemory);
+    ShowWarningId(msg::E000);
     return false;
   }
   return ReadDataFilePalette(palette.get(), screenPath) && WriteBitmapPalette16(bitmapPath, palette.get());

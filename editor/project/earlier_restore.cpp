@@ -16,6 +16,7 @@
 #include "editor/project/earlier_dialogs.h"
 #include "editor/project/earlier_messages.h"
 #include "editor/project/project_services.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
@@ -28,8 +29,6 @@ namespace {
 using namespace earlier_msg;
 
 constexpr uint32_t kAlreadyExists = 47012;
-constexpr uint32_t kOutOfMemory = 16386;       // E000
-constexpr uint32_t kCannotEntryPanel = 16451;  // E103
 constexpr uint32_t kNewLibraryCreated = 41004;
 constexpr uint32_t kChangeDisk = 47005;
 constexpr uint32_t kStopped = 47006;
@@ -109,7 +108,7 @@ RestoreEnv::RestoreEnv() {
   try {
     record_ = std::make_unique<OVR_ENV>();
   } catch (const std::bad_alloc&) {
-    ShowWarningId(kOutOfMemory);
+    ShowWarningId(msg::E000);
   }
 }
 
@@ -179,7 +178,7 @@ bool RestoreEnv::CopyLibraryMembers(LibraryIndex& index) {
       files.reserve(static_cast<size_t>(n));
       for (int i = 0; i < n; ++i) files.push_back(index.MemberFileOf(*index.GetMemberAt(i, kind)));
     } catch (const std::bad_alloc&) {
-      ShowWarningId(kOutOfMemory);
+      ShowWarningId(msg::E000);
       return false;
     }
     for (int i = 0; i < n; ++i) table.push_back({index.GetMemberNameAt(i, kind), files[static_cast<size_t>(i)].c_str()});
@@ -340,7 +339,7 @@ EarlierRestoreOutcome RestoreEarlierBackup(EarlierRestoreContext& c) {
   }
   const int model = FindEarlierPanel(app->panelTable(), width, height, colorBits);
   if (model < 0) {
-    ShowWarningId(kCannotEntryPanel);
+    ShowWarningId(msg::E103);
     fail();
     return out;
   }

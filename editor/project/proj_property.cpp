@@ -11,6 +11,7 @@
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/codepage.h"
 #include "platform/base/path.h"
@@ -30,8 +31,6 @@ constexpr plat::CtrlId kOptionLists[CProjOpt::kCategories] = {
     opt::Option1, opt::Option2, opt::Option3, opt::Option4, opt::Option5,
     opt::Option6, opt::Option7, opt::Option8, opt::Option9, opt::Option10};
 
-constexpr uint32_t kCannotEntryPanel = 16451;  // E103
-constexpr uint32_t kCannotEntryPanelWhy = 16903;
 constexpr uint32_t kProjectNameInvalid = 41000;
 constexpr uint32_t kFolderNameInvalid = 41001;
 constexpr uint32_t kProjectExists = 41002;
@@ -211,7 +210,7 @@ bool CProjDef::ValidateData(plat::Exchange& dx) {
   if (panel < 0) return dx.Fail(kPanelUnselected, def::Panel);
   const PanelModel* m = app_.panelTable().GetPairModel(panel, direction != 0 ? 1 : 0);
   if (!m) {
-    ShowWarning(kCannotEntryPanel, kCannotEntryPanelWhy);
+    ShowWarning(msg::E103, msg::WhyPanel);
     SetFocusTo(def::Panel);
     return false;
   }

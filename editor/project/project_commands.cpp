@@ -21,6 +21,8 @@
 #include "editor/project/restore_project.h"
 #include "editor/project/restore_uploaded.h"
 #include "editor/project/text_dialogs.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "platform/base/codepage.h"
@@ -37,37 +39,6 @@ namespace {
 // How long the desktop's opener is waited for, in milliseconds.
 constexpr int kDesktopOpenWaitMs = 3000;
 
-constexpr uint32_t kFileCannotBeOpened = 16388;  // E002
-constexpr uint32_t kFileCannotBeRead = 16389;    // E003
-constexpr uint32_t kSavingFailed = 16394;        // E008
-constexpr uint32_t kCopyingFailed = 16397;       // E011
-constexpr uint32_t kFileReadWrite = 16401;       // E015
-constexpr uint32_t kReadingProjectFailed = 16450;  // E102
-constexpr uint32_t kCannotEntryPanel = 16451;    // E103
-constexpr uint32_t kRegistrationInvalid = 16454;  // E106
-constexpr uint32_t kTextInvalid = 16455;          // E107
-constexpr uint32_t kLibraryInvalid = 16456;       // E108
-constexpr uint32_t kUserFunctionInvalid = 16458;  // E110
-constexpr uint32_t kInvalidInput = 16512;         // E200
-constexpr uint32_t kProjectCopyFailed = 16554;    // E242
-constexpr uint32_t kInitialScreenMissing = 16558;  // E246
-constexpr uint32_t kDeviceListUnreadable = 16559;  // E247
-constexpr uint32_t kNoLibraryUsed = 16719;         // W014
-constexpr uint32_t kDeviceEditingRefused = 16721;  // W016
-constexpr uint32_t kFileWhy = 16899;
-constexpr uint32_t kProjectFileWhy = 16902;
-constexpr uint32_t kPanelWhy = 16903;
-constexpr uint32_t kRegistrationWhy = 16905;
-constexpr uint32_t kTextWhy = 16906;
-constexpr uint32_t kLibraryWhy = 16907;
-constexpr uint32_t kUserFunctionWhy = 16909;
-constexpr uint32_t kCopyWhy = 16954;
-constexpr uint32_t kProjectCopyWhy = 16958;
-constexpr uint32_t kNoLibraryUsedWhy = 16966;
-constexpr uint32_t kInitialScreenWhy = 16969;
-constexpr uint32_t kDeviceListWhy = 16970;
-constexpr uint32_t kDeviceEditingWhy = 16972;
-constexpr uint32_t kSavingWhy = 16973;
 constexpr uint32_t kConvertColor = 17439;
 constexpr uint32_t kCopyFileFormat = 17520;
 constexpr uint32_t kSaveWindowsQuestion = 17523;
@@ -312,28 +283,28 @@ CProjectCommands::CProjectCommands(ProjectServices& app) : app_(app) {
 }
 
 void CProjectCommands::Register(plat::CommandTarget& target) {
-  using namespace project_cmd;
-  target.OnCommand(kNew, [this] { OnNewProject(); });
-  target.OnCommand(kOpen, [this] { OnOpenProject(); });
-  target.OnCommand(kClose, [this] { OnCloseProject(); });
-  target.OnCommand(kProperty, [this] { OnProjectProperty(); });
-  target.OnCommand(kDelete, [this] { OnDeleteProject(); });
-  target.OnCommand(kCopy, [this] { OnCopyProject(); });
-  target.OnCommand(kDownload, [this] { OnDownload(); });
-  target.OnCommand(kBackup, [this] { OnBackup(); });
-  target.OnCommand(kRestore, [this] { OnRestoreProject(); });
-  target.OnCommand(kRestoreUploaded, [this] { OnRestoreUploadedProject(); });
-  target.OnCommand(kEditDevice, [this] { OnEditDevice(); });
-  target.OnCommand(kBitmapPad, [this] { OnBitmapPad(); });
-  target.OnCommand(kNewText, [this] { OnNewText(); });
-  target.OnCommand(kSnapshot, [this] { OnSnapshot(); });
-  target.OnCommand(kHelp, [this] { OnHelp(); });
-  target.OnCommand(kRestorePrevSystem, [this] { OnRestorePrevSystem(); });
-  for (plat::CtrlId id : {kClose, kProperty, kDownload, kNewText, kEditDevice, kBitmapPad, kBackup}) {
+  target.OnCommand(cmd::NewProject, [this] { OnNewProject(); });
+  target.OnCommand(cmd::OpenProject, [this] { OnOpenProject(); });
+  target.OnCommand(cmd::CloseProject, [this] { OnCloseProject(); });
+  target.OnCommand(cmd::ProjectProperty, [this] { OnProjectProperty(); });
+  target.OnCommand(cmd::DeleteProject, [this] { OnDeleteProject(); });
+  target.OnCommand(cmd::CopyProject, [this] { OnCopyProject(); });
+  target.OnCommand(cmd::Download, [this] { OnDownload(); });
+  target.OnCommand(cmd::Backup, [this] { OnBackup(); });
+  target.OnCommand(cmd::Restore, [this] { OnRestoreProject(); });
+  target.OnCommand(cmd::RestoreUploaded, [this] { OnRestoreUploadedProject(); });
+  target.OnCommand(cmd::EditDevice, [this] { OnEditDevice(); });
+  target.OnCommand(cmd::BitmapPad, [this] { OnBitmapPad(); });
+  target.OnCommand(cmd::NewText, [this] { OnNewText(); });
+  target.OnCommand(cmd::Snapshot, [this] { OnSnapshot(); });
+  target.OnCommand(cmd::Help, [this] { OnHelp(); });
+  target.OnCommand(cmd::RestorePrevSystem, [this] { OnRestorePrevSystem(); });
+  for (plat::CtrlId id : {cmd::CloseProject, cmd::ProjectProperty, cmd::Download, cmd::NewText, cmd::EditDevice,
+                          cmd::BitmapPad, cmd::Backup}) {
     target.OnUpdate(id, [this](plat::CmdUI& ui) { ui.enabled = app_.project().IsOpen(); });
   }
-  target.OnUpdate(kSnapshot, [this](plat::CmdUI& ui) { ui.checked = app_.settings().SnapOn ? 1 : 0; });
-  target.OnUpdate(kHelp, [this](plat::CmdUI& ui) { ui.enabled = FileExists(app_.helpFile()); });
+  target.OnUpdate(cmd::Snapshot, [this](plat::CmdUI& ui) { ui.checked = app_.settings().SnapOn ? 1 : 0; });
+  target.OnUpdate(cmd::Help, [this](plat::CmdUI& ui) { ui.enabled = FileExists(app_.helpFile()); });
 }
 
 std::string CProjectCommands::ProjectFile(std::string_view name) const {
@@ -343,7 +314,7 @@ std::string CProjectCommands::ProjectFile(std::string_view name) const {
 bool CProjectCommands::SaveProject() {
   Project& project = app_.project();
   if (project.Save(ProjectFile(project.name))) return true;
-  ShowWarning(kSavingFailed, kSavingWhy);
+  ShowWarning(msg::E008, msg::WhyProjectSave);
   return false;
 }
 
@@ -351,7 +322,7 @@ bool CloseOpenProject(ProjectServices& app) {
   Project& project = app.project();
   if (!project.IsOpen()) return true;
   if (!app.CloseAllEditors()) return false;
-  if (!project.Save(ProjectFilePath(app.systemFolder(), project.name))) ShowWarning(kSavingFailed, kSavingWhy);
+  if (!project.Save(ProjectFilePath(app.systemFolder(), project.name))) ShowWarning(msg::E008, msg::WhyProjectSave);
   project.Clear(true);
   app.UpdateProjectInfo();
   app.CloseAttributePanel();
@@ -377,12 +348,12 @@ void CProjectCommands::OnOpenProject() {
   if (!FileExists(dlg.chosenFile)) {
     // A listed name whose project file is not found by that name (a title with dots).
     project.Clear(true);
-    ShowFileError(kReadingProjectFailed, dlg.chosenFile.c_str(), kProjectFileWhy);
+    ShowFileError(msg::E102, dlg.chosenFile.c_str(), msg::WhyProjectFile);
     app_.UpdateProjectInfo();
     return;
   }
   project.Load(dlg.chosenFile, true);
-  if (!app_.SelectPanelEntry()) ShowWarning(kCannotEntryPanel, kPanelWhy);
+  if (!app_.SelectPanelEntry()) ShowWarning(msg::E103, msg::WhyPanel);
   app_.UpdateProjectInfo();
   app_.ClearListViewStates();
 }
@@ -432,7 +403,7 @@ void CProjectCommands::OnNewProject() {
        !WriteDataFileSize(static_cast<uint32_t>(model->width), static_cast<uint32_t>(model->height), destination) ||
        !havePalette || !WriteScreenPalette(palette.data(), 256, destination))) {
     std::string text = FormatText(AppText(kCopyFileFormat), source.c_str(), destination.c_str());
-    ShowWarningIdsWithText(kCopyingFailed, text.c_str(), kCopyWhy);
+    ShowWarningIdsWithText(msg::E011, text.c_str(), msg::WhyCopy);
   }
 
   AppSettings& settings = app_.settings();
@@ -492,7 +463,7 @@ void CProjectCommands::OnProjectProperty() {
       project.library.Clear();
       if (!project.library.Load(path)) {
         project.library.Clear();
-        ShowFileError(kLibraryInvalid, path.c_str(), kLibraryWhy);
+        ShowFileError(msg::E108, path.c_str(), msg::WhyLibrary);
       }
     }
   }
@@ -504,7 +475,7 @@ void CProjectCommands::OnProjectProperty() {
       RemoveUserFunctions(project.functions);
       if (!project.functions.Load(path, 1)) {
         RemoveUserFunctions(project.functions);
-        ShowFileError(kUserFunctionInvalid, path.c_str(), kUserFunctionWhy);
+        ShowFileError(msg::E110, path.c_str(), msg::WhyUserFunction);
       }
     }
   }
@@ -516,7 +487,7 @@ void CProjectCommands::OnProjectProperty() {
       project.texts.Clear();
       if (!project.texts.Load(path)) {
         project.texts.Clear();
-        ShowFileError(kTextInvalid, path.c_str(), kTextWhy);
+        ShowFileError(msg::E107, path.c_str(), msg::WhyText);
       }
     }
   }
@@ -528,7 +499,7 @@ void CProjectCommands::OnProjectProperty() {
       project.registrations.Clear();
       if (!project.registrations.Load(path)) {
         project.registrations.Clear();
-        ShowFileError(kRegistrationInvalid, path.c_str(), kRegistrationWhy);
+        ShowFileError(msg::E106, path.c_str(), msg::WhyRegistration);
       }
     }
   }
@@ -556,13 +527,13 @@ void CProjectCommands::OnDeleteProject() {
   }
   if (!done.refusedFolder.empty()) {
     std::string text = FormatText(AppText(kFolderRefused), done.refusedFolder.c_str());
-    ShowWarningIdsWithText(kInvalidInput, text.c_str(), 0);
+    ShowWarningIdsWithText(msg::E200, text.c_str(), 0);
   }
   if (!done.failures.empty()) {
     std::string list;
     for (const std::string& f : done.failures) list += f + "\n";
     std::string text = FormatText(AppText(kNotDeleted), list.c_str());
-    ShowWarningIdsWithText(kFileReadWrite, text.c_str(), kNotDeletedWhy);
+    ShowWarningIdsWithText(msg::E015, text.c_str(), kNotDeletedWhy);
   }
 }
 
@@ -578,7 +549,7 @@ void CProjectCommands::OnCopyProject() {
   std::string sourceDirValue = ReadKey(sourceFile, "Dir");
   std::string sourceDir = ResolveProjectFolder(app_.programFolder(), sourceDirValue);
   std::string newDir = ResolveProjectFolder(app_.programFolder(), dlg.newFolder);
-  auto fail = [] { ShowWarning(kProjectCopyFailed, kProjectCopyWhy); };
+  auto fail = [] { ShowWarning(msg::E242, msg::WhyProjectCopy); };
   // Copying into the source's own folder would rename the source's files below.
   if (sourceDir.empty() || newDir.empty() || Canonical(sourceDir) == Canonical(newDir)) return fail();
   if (!CreateProjectFolders(newDir)) return;
@@ -633,7 +604,7 @@ void CProjectCommands::OnDownload() {
   std::string first;
   project.registrations.GetName(first, 1, kRegistrationScreen);
   if (first.empty()) {
-    ShowWarning(kInitialScreenMissing, kInitialScreenWhy);
+    ShowWarning(msg::E246, msg::WhyInitialScreen);
     return;
   }
   if (!SaveProject()) return;
@@ -662,22 +633,22 @@ void CProjectCommands::OnRestorePrevSystem() {
 
 void CProjectCommands::OnEditDevice() {
   if (app_.AnyEditorActive()) {
-    ShowWarning(kDeviceEditingRefused, kDeviceEditingWhy);
+    ShowWarning(msg::W016, msg::WhyDeviceRenewed);
     return;
   }
-  if (!app_.RunEditDevice()) ShowWarning(kDeviceListUnreadable, kDeviceListWhy);
+  if (!app_.RunEditDevice()) ShowWarning(msg::E247, msg::WhyDeviceList);
 }
 
 void CProjectCommands::OnBitmapPad() {
   Project& project = app_.project();
   std::string useFile = project.objFolder + project.name + ".USE";
   if (!FileExists(useFile)) {
-    ShowWarning(kNoLibraryUsed, kNoLibraryUsedWhy);
+    ShowWarning(msg::W014, msg::WhyNoLibraryList);
     return;
   }
   std::vector<std::string> bitmaps;
   if (!ReadUsedBitmaps(useFile, bitmaps)) {
-    ShowFileError(kFileCannotBeRead, useFile.c_str(), kFileWhy);
+    ShowFileError(msg::E003, useFile.c_str(), msg::WhyFile);
     return;
   }
   std::vector<BitmapPadEntry> entries;
@@ -721,5 +692,5 @@ void CProjectCommands::OnHelp() {
   if (result == DesktopOpen::kNoOpener)
     ShowWarningTexts(text.c_str(), nullptr, AppText(kHelpOpenerMissing));
   else
-    ShowWarningIdsWithText(kFileCannotBeOpened, text.c_str(), 0);
+    ShowWarningIdsWithText(msg::E002, text.c_str(), 0);
 }

@@ -12,25 +12,6 @@
 
 class ProjectServices;
 
-namespace project_cmd {
-inline constexpr plat::CtrlId kNew = 32797;
-inline constexpr plat::CtrlId kOpen = 32806;
-inline constexpr plat::CtrlId kClose = 32799;
-inline constexpr plat::CtrlId kProperty = 32800;
-inline constexpr plat::CtrlId kDownload = 32802;
-inline constexpr plat::CtrlId kNewText = 32803;
-inline constexpr plat::CtrlId kBackup = 32804;
-inline constexpr plat::CtrlId kEditDevice = 32986;
-inline constexpr plat::CtrlId kBitmapPad = 32989;
-inline constexpr plat::CtrlId kCopy = 32958;
-inline constexpr plat::CtrlId kDelete = 32959;
-inline constexpr plat::CtrlId kSnapshot = 32871;
-inline constexpr plat::CtrlId kHelp = 32988;
-inline constexpr plat::CtrlId kRestore = 32957;
-// Tool / Restore previous system: always enabled.
-inline constexpr plat::CtrlId kRestorePrevSystem = 32919;
-}  // namespace project_cmd
-
 // What a project deletion did: the folder refused (with the reason) and every file or folder
 // that could not be removed.
 struct ProjectDeletion {

@@ -13,6 +13,7 @@
 #include "editor/project/project_services.h"
 #include "editor/project/text_dialogs.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -28,7 +29,6 @@ namespace del = ctl::DeleteProject;
 namespace cpy = ctl::CopyProjectDialog;
 constexpr int kProjectImage = static_cast<int>(qxres::ListImage::Project);
 
-constexpr uint32_t kInvalidInput = 16512;  // E200
 constexpr uint32_t kNameInvalid = 19980;
 constexpr uint32_t kOpenCaption = 41012;
 constexpr uint32_t kSelectCaption = 41013;
@@ -51,7 +51,7 @@ std::string ReadComment(const std::string& projectFile) {
 
 // Shows the E200 pair with the text, focuses the field; false.
 bool Refuse(plat::Window& w, uint32_t textId, plat::CtrlId field) {
-  ShowWarning(kInvalidInput, textId);
+  ShowWarning(msg::E200, textId);
   w.SetFocusTo(field);
   return false;
 }

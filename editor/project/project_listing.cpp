@@ -11,6 +11,7 @@
 #include "editor/common/messages.h"
 #include "editor/doc/listing_texts.h"
 #include "editor/elements/shared_list_texts.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "platform/base/codepage.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kFileCannotBeWritten = 16390, kFileExplanation = 16899;
-constexpr uint32_t kScreenInvalid = 16548, kScreenInvalidExplanation = 16946;
-constexpr uint32_t kPrintFailed = 16549, kPrintFailedExplanation = 16949;
-constexpr uint32_t kCannotStart = 16551, kCannotStartExplanation = 16951;
 constexpr uint32_t kStarLine = 23330, kDetailsTitle = 23331;
 constexpr char kListFileName[] = "$PRN$LIS.TXT";
 
@@ -169,7 +166,7 @@ int RunListPrinter(const std::string& listText, const ListPrinterLauncher& launc
     if (ok && !text.empty()) ok = file.WriteBytes(text.data(), static_cast<uint32_t>(text.size())) != 0;
     if (file.IsOpen()) file.Close();
     if (!ok) {
-      ShowFileError(kFileCannotBeWritten, listPath.c_str(), kFileExplanation);
+      ShowFileError(msg::E004, listPath.c_str(), msg::WhyFile);
       return 0;
     }
   }
@@ -177,7 +174,7 @@ int RunListPrinter(const std::string& listText, const ListPrinterLauncher& launc
   int started = launcher.start ? launcher.start(launcher.program, argv)
                                : StartProcessArgs(launcher.program.c_str(), argv, nullptr);
   if (!started) {
-    ShowFileError(kCannotStart, launcher.program.c_str(), kCannotStartExplanation);
+    ShowFileError(msg::E239, launcher.program.c_str(), msg::WhyStart);
     return 0;
   }
   return 1;
@@ -220,7 +217,7 @@ bool WriteProjectPrint(ProjectPrint& job, const CDlgPrintOptions& dlg, std::stri
       const std::string& name = dlg.names[i];
       ScreenData screen;
       if (!LoadScreenFile(project.dir + name + ".PAD", screen)) {
-        ShowWarning(kScreenInvalid, kScreenInvalidExplanation);
+        ShowWarning(msg::E236, msg::WhyScreenFile);
         ok = false;
         break;
       }
@@ -257,7 +254,7 @@ int PrintProject(ProjectPrint& job) {
   bool ok = WriteProjectPrint(job, dlg, listText);
   if (ok && dlg.printer && !listText.empty()) ok = RunListPrinter(listText, job.launcher) > 0;
   if (!ok) {
-    ShowWarning(kPrintFailed, kPrintFailedExplanation);
+    ShowWarning(msg::E237, msg::WhyPrint);
     return 0;
   }
   return 1;

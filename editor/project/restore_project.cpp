@@ -12,6 +12,7 @@
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "platform/base/codepage.h"
@@ -22,7 +23,6 @@
 namespace {
 
 namespace rs = ctl::RestoreProjectDialog;
-constexpr uint32_t kInvalidInput = 16512;  // E200
 constexpr uint32_t kHideReadOnly = 0x0004, kOverwritePrompt = 0x0002;
 constexpr uint32_t kNoFolderName = 48601, kNoFolder = 48602, kStopped = 48609, kExit = 48612;
 constexpr uint32_t kPressOk = 48620, kPrompt = 48621, kFilter = 48622, kNoFileName = 48623, kNoFile = 48624,
@@ -160,7 +160,7 @@ void CDlgRestoreProject::OnOK() {
   } else if (HasExtension(backupFile, ".PRO")) {
     if (state_ == 0) StartOwnRestore();
   } else {
-    ShowWarningId(kInvalidInput);
+    ShowWarningId(msg::E200);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "editor/common/pickers.h"
 #include "editor/project/project_services.h"
 #include "editor/project/restore_project.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/base/file.h"
 #include "platform/lha/lha.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kCannotOpen = 16388, kCannotRead = 16389, kCopyFailed = 16397;  // E002, E003, E011
-constexpr uint32_t kNoUpload = 16561, kNotDownloaded = 16562, kDestroyed = 16563;  // E249, E250, E251
-constexpr uint32_t kFileWhy = 16899, kCopyWhy = 16954, kNoUploadWhy = 16977, kNotDownloadedWhy = 16978,
-                   kDestroyedWhy = 16979;
 constexpr const char* kTempFolder = "QX_TMP/";
 constexpr const char* kScratchFile = "$TMP$TMP.BIN";
 constexpr const char* kArchiveFile = "$TMP$UPX.LZH";
@@ -28,7 +25,7 @@ constexpr const char* kArchiveFile = "$TMP$UPX.LZH";
 // Series names by upload file (YP5, YP3, YP6) and edition (1, other).
 constexpr uint32_t kSeries[3][2] = {{18704, 18705}, {18706, 18707}, {18708, 18708}};
 
-void CopyFailed(const std::string& file) { ShowWarningIdsWithText(kCopyFailed, file.c_str(), kCopyWhy); }
+void CopyFailed(const std::string& file) { ShowWarningIdsWithText(msg::E011, file.c_str(), msg::WhyCopy); }
 
 }  // namespace
 
@@ -52,7 +49,7 @@ std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent) {
   // Each upload is named after the project name it was made under.
   const std::vector<UploadedFile> present = ListUploadedFiles(app.uploadFolder());
   if (present.empty()) {
-    ShowWarning(kNoUpload, kNoUploadWhy);
+    ShowWarning(msg::E249, msg::WhyNoUpload);
     return {};
   }
   size_t chosen = 0;
@@ -73,7 +70,7 @@ std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent) {
   const std::string file = app.uploadFolder() + present[chosen].name;
   const int64_t length = GetFileSizeByName(file);
   if (length < 0) {
-    ShowFileError(kCannotOpen, file.c_str(), kFileWhy);
+    ShowFileError(msg::E002, file.c_str(), msg::WhyFile);
     return {};
   }
   const size_t recordSize = upload.firstGeneration ? kUploadRecordSizeFirst : kUploadRecordSize;
@@ -85,12 +82,12 @@ std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent) {
   }
   std::vector<uint8_t> tail;
   if (!ReadFileBytes(tail, scratch, static_cast<uint32_t>(recordSize)) || tail.size() != recordSize) {
-    ShowFileError(kCannotRead, scratch.c_str(), kFileWhy);
+    ShowFileError(msg::E003, scratch.c_str(), msg::WhyFile);
     return {};
   }
   auto record = DecodeUploadArchiveRecord(tail);
   if (!record || record->firstGeneration != upload.firstGeneration) {
-    ShowWarning(kNotDownloaded, kNotDownloadedWhy);
+    ShowWarning(msg::E250, msg::WhyProjectNotTransmitted);
     return {};
   }
   // The offset and the length come from the panel: the archive must lie inside the file.
@@ -109,7 +106,7 @@ std::string ExtractUploadedProject(ProjectServices& app, plat::Window* parent) {
   std::vector<std::string> projects;
   ListFolderFiles(projects, temp, upload.firstGeneration ? ".CFG" : ".PRO");
   if (projects.empty()) {
-    ShowWarning(kDestroyed, kDestroyedWhy);
+    ShowWarning(msg::E251, msg::WhyUploadDestroyed);
     return {};
   }
   return temp + projects[0];

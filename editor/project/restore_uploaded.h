@@ -14,10 +14,6 @@
 
 class ProjectServices;
 
-namespace project_cmd {
-inline constexpr plat::CtrlId kRestoreUploaded = 32992;
-}  // namespace project_cmd
-
 // The kinds of upload files in the order they are offered, and the record behind each.
 struct UploadFileKind {
   const char* file;       // the name of an upload under the default project name

@@ -16,6 +16,8 @@
 #include "editor/library/lib_maintenance.h"
 #include "editor/project/project_services.h"
 #include "editor/project/screen_dialogs.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "model/slot_table.h"
@@ -25,15 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kEditingStarted = 16705;  // W000
-constexpr uint32_t kScreenInvalid = 16548;   // E236
-constexpr uint32_t kScreenInvalidWhy = 16946;
-constexpr uint32_t kPartsInvalid = 16547;    // E235
-constexpr uint32_t kPartsInvalidWhy = 16945;
-constexpr uint32_t kTextureInvalid = 16538;  // E226
-constexpr uint32_t kTextureInvalidWhy = 16933;
-constexpr uint32_t kGroupPartsRefused = 16711;  // W006
-constexpr uint32_t kGroupPartsWhy = 16953;
 constexpr uint32_t kMemberColors = 17417;
 constexpr uint32_t kScreenColors = 17418;
 constexpr uint32_t kScreenSize = 17521;
@@ -74,24 +67,24 @@ int GridShift(int pitch, int offset) {
 CScreenCommands::CScreenCommands(ProjectServices& app, ScreenWindows& windows) : app_(app), windows_(windows) {}
 
 void CScreenCommands::Register(plat::CommandTarget& target) {
-  using namespace screen_cmd;
-  target.OnCommand(kNewScreen, [this] { OnNewScreen(); });
-  target.OnCommand(kOpenScreen, [this] { OnOpenScreen(); });
-  target.OnCommand(kDeleteScreen, [this] { OnDeleteScreen(); });
-  target.OnCommand(kNewPart, [this] { OnNewLibraryMember(0); });
-  target.OnCommand(kNewTexture, [this] { OnNewLibraryMember(1); });
-  target.OnCommand(kOpenPart, [this] { OnOpenLibraryMember(0); });
-  target.OnCommand(kOpenTexture, [this] { OnOpenLibraryMember(1); });
-  for (plat::CtrlId id : {kNewScreen, kOpenScreen, kDeleteScreen})
+  target.OnCommand(cmd::NewScreen, [this] { OnNewScreen(); });
+  target.OnCommand(cmd::OpenScreen, [this] { OnOpenScreen(); });
+  target.OnCommand(cmd::DeleteScreen, [this] { OnDeleteScreen(); });
+  target.OnCommand(cmd::NewPart, [this] { OnNewLibraryMember(0); });
+  target.OnCommand(cmd::NewTexture, [this] { OnNewLibraryMember(1); });
+  target.OnCommand(cmd::OpenPart, [this] { OnOpenLibraryMember(0); });
+  target.OnCommand(cmd::OpenTexture, [this] { OnOpenLibraryMember(1); });
+  for (plat::CtrlId id : {cmd::NewScreen, cmd::OpenScreen, cmd::DeleteScreen})
     target.OnUpdate(id, [this](plat::CmdUI& ui) { ui.enabled = app_.project().IsOpen(); });
-  target.OnCommand(kAddPartFile, [this] { OnAddLibraryFile(0); });
-  target.OnCommand(kAddTextureFile, [this] { OnAddLibraryFile(1); });
-  target.OnCommand(kAddBitmapFile, [this] { OnAddLibraryFile(2); });
-  target.OnCommand(kPartMaintenance, [this] { OnLibraryMaintenance(0); });
-  target.OnCommand(kTextureMaintenance, [this] { OnLibraryMaintenance(1); });
-  target.OnCommand(kBitmapMaintenance, [this] { OnLibraryMaintenance(2); });
-  for (plat::CtrlId id : {kNewPart, kNewTexture, kOpenPart, kOpenTexture, kAddPartFile, kAddTextureFile, kAddBitmapFile,
-                          kPartMaintenance, kTextureMaintenance, kBitmapMaintenance})
+  target.OnCommand(cmd::AddPartFile, [this] { OnAddLibraryFile(0); });
+  target.OnCommand(cmd::AddTextureFile, [this] { OnAddLibraryFile(1); });
+  target.OnCommand(cmd::AddBitmapFile, [this] { OnAddLibraryFile(2); });
+  target.OnCommand(cmd::PartMaintenance, [this] { OnLibraryMaintenance(0); });
+  target.OnCommand(cmd::TextureMaintenance, [this] { OnLibraryMaintenance(1); });
+  target.OnCommand(cmd::BitmapMaintenance, [this] { OnLibraryMaintenance(2); });
+  for (plat::CtrlId id : {cmd::NewPart, cmd::NewTexture, cmd::OpenPart, cmd::OpenTexture, cmd::AddPartFile,
+                          cmd::AddTextureFile, cmd::AddBitmapFile, cmd::PartMaintenance, cmd::TextureMaintenance,
+                          cmd::BitmapMaintenance})
     target.OnUpdate(id, [this](plat::CmdUI& ui) { ui.enabled = windows_.HasLibrary(); });
 }
 
@@ -116,7 +109,7 @@ void CScreenCommands::OnNewScreen() {
 
 CQxDoc* CScreenCommands::OpenScreenFile(const std::string& path, const std::string& name) {
   if (windows_.ActivateEditFrame(name, kDocScreen)) {
-    ShowWarningId(kEditingStarted);
+    ShowWarningId(msg::W000);
     return nullptr;
   }
   const Project& project = app_.project();
@@ -125,7 +118,7 @@ CQxDoc* CScreenCommands::OpenScreenFile(const std::string& path, const std::stri
   if (!doc) return nullptr;
   if (!doc->ReadDocumentFile(path)) {
     windows_.CloseEditor(*doc);
-    ShowFileError(kScreenInvalid, path.c_str(), kScreenInvalidWhy);
+    ShowFileError(msg::E236, path.c_str(), msg::WhyScreenFile);
     return nullptr;
   }
   DataFileHeader& header = doc->content.header;
@@ -210,18 +203,18 @@ void CScreenCommands::OnOpenLibraryMember(int kind) {
   if (!name) return;
   const std::string file = windows_.MemberFile(*name, kind);
   if (part && GetDataFileKind(file) == kFileGroup) {
-    ShowWarning(kGroupPartsRefused, kGroupPartsWhy);
+    ShowWarning(msg::W006, msg::WhyGroupPartsEdit);
     return;
   }
   if (windows_.ActivateEditFrame(*name, docKind)) {
-    ShowWarningId(kEditingStarted);
+    ShowWarningId(msg::W000);
     return;
   }
   CQxDoc* doc = windows_.OpenEditWindow(*name, part ? kIconPart : kIconTexture, *name, docKind);
   if (!doc) return;
   if (!doc->ReadDocumentFile(file)) {
     windows_.CloseEditor(*doc);
-    ShowFileError(part ? kPartsInvalid : kTextureInvalid, file.c_str(), part ? kPartsInvalidWhy : kTextureInvalidWhy);
+    ShowFileError(part ? msg::E235 : msg::E226, file.c_str(), part ? msg::WhyPartsFile : msg::WhyTextureFile);
     return;
   }
   DataFileHeader& header = doc->content.header;

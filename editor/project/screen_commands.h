@@ -15,22 +15,6 @@
 class CQxDoc;
 class ProjectServices;
 
-namespace screen_cmd {
-inline constexpr plat::CtrlId kNewScreen = 32971;
-inline constexpr plat::CtrlId kOpenScreen = 32972;
-inline constexpr plat::CtrlId kDeleteScreen = 32976;
-inline constexpr plat::CtrlId kNewPart = 32964;
-inline constexpr plat::CtrlId kNewTexture = 32966;
-inline constexpr plat::CtrlId kOpenPart = 32967;
-inline constexpr plat::CtrlId kOpenTexture = 32968;
-inline constexpr plat::CtrlId kAddPartFile = 32961;
-inline constexpr plat::CtrlId kAddBitmapFile = 32960;
-inline constexpr plat::CtrlId kAddTextureFile = 32962;
-inline constexpr plat::CtrlId kPartMaintenance = 32983;
-inline constexpr plat::CtrlId kTextureMaintenance = 32984;
-inline constexpr plat::CtrlId kBitmapMaintenance = 32985;
-}  // namespace screen_cmd
-
 // What the commands need of the application and the main frame; the application implements it,
 // tests fill it with a fake.
 class ScreenWindows {

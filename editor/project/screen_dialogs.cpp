@@ -20,6 +20,7 @@
 #include "editor/project/screen_preview.h"
 #include "editor/project/text_dialogs.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -35,12 +36,7 @@ namespace {
 namespace scr = ctl::Screen;
 namespace sav = ctl::SaveScreen;
 
-constexpr uint32_t kInvalidInput = 16512;  // E200
 constexpr uint32_t kNameInvalid = 19980;
-constexpr uint32_t kGlobalNotRegistered = 16722;  // W017
-constexpr uint32_t kGlobalWhy = 16974;
-constexpr uint32_t kRegisteredAgain = 16553;  // E241
-constexpr uint32_t kRegisteredAgainWhy = 16955;
 constexpr uint32_t kOpenCaption = 18954;
 constexpr uint32_t kSelectCaption = 18955;
 constexpr uint32_t kHeadings[5] = {44030, 44031, 44032, 44033, 44034};
@@ -98,7 +94,7 @@ void FillScreenFileList(plat::Control& list, const std::string& folder, const Pr
   // A folder the system refuses to list is named with the reason, not shown as one without
   // screens.
   if (const std::string refusal = plat::ReadRefusal(folder); !refusal.empty())
-    ShowFolderError(app_text::kFileCannotBeRead, folder.c_str(), refusal, app_text::kFileExplanation);
+    ShowFolderError(msg::E003, folder.c_str(), refusal, msg::WhyFile);
   std::vector<std::string> files;
   ListFolderFiles(files, folder, ".PAD");
   const std::string format = qxres::LoadString(kDateFormat);
@@ -370,18 +366,18 @@ void CDlgSaveScreen::OnOK() {
   const bool digitsOnly = std::all_of(numberText.begin(), numberText.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
   Project& project = app_.project();
   if (!IsValidFileTitle(n)) {
-    ShowWarning(kInvalidInput, kNameInvalid);
+    ShowWarning(msg::E200, kNameInvalid);
     return SetFocusTo(sav::Name);
   }
   if (numbered && plat::EqualsNoCase(n, project.filePad)) {
-    ShowWarning(kGlobalNotRegistered, kGlobalWhy);
+    ShowWarning(msg::W017, msg::WhyGlobalNotRegistered);
     return SetFocusTo(sav::Number);
   }
   const std::string target = folder_ + n + ".PAD";
   if (FileExists(target) && AskOkCancel(kOverwriteQuestion) != plat::kIdOk) return SetFocusTo(sav::Name);
   if (numbered) {
     if (!digitsOnly || number < 1 || number > kMaxScreenNumber) {
-      ShowWarning(kInvalidInput, kNumberOutside);
+      ShowWarning(msg::E200, kNumberOutside);
       return SetFocusTo(sav::Number);
     }
     std::string other;
@@ -390,7 +386,7 @@ void CDlgSaveScreen::OnOK() {
       return SetFocusTo(sav::Number);
     const int existing = project.registrations.Find(n, kRegistrationScreen);
     if (existing > 0 && existing != number) {
-      ShowWarning(kRegisteredAgain, kRegisteredAgainWhy);
+      ShowWarning(msg::E241, msg::WhyRegisterAgain);
       return;
     }
   }

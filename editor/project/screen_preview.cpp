@@ -9,6 +9,7 @@
 #include "editor/render/library_members.h"
 #include "editor/render/screen_render.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "editor/view/screen_view.h"
@@ -24,12 +25,6 @@ namespace pv = ctl::PreviewDialog;
 constexpr uint32_t kReportTimer = 1;
 
 constexpr uint32_t kPreviewFailed = 20026;
-constexpr uint32_t kScreenInvalid = 16548;  // E236
-constexpr uint32_t kScreenWhy = 16946;
-constexpr uint32_t kPartsInvalid = 16547;   // E235
-constexpr uint32_t kPartsWhy = 16945;
-constexpr uint32_t kBitmapInvalid = 16536;  // E224
-constexpr uint32_t kBitmapWhy = 16931;
 
 template <typename Table>
 void DrawDrawings(plat::Dc& dc, ScreenDisplayInfo& info, Table& drawings) {
@@ -156,8 +151,8 @@ Thumbnail RenderThumbnail(const std::string& name, const std::string& path, bool
     // What was drawn before the failure goes: the thumbnail stays empty.
     t.picture = plat::Surface(kThumbnailWidth, kThumbnailHeight, background);
     t.status = Thumbnail::kContentInvalid;
-    t.headline = kind == kFileScreen ? kScreenInvalid : kind == kFileBitmap ? kBitmapInvalid : kPartsInvalid;
-    t.explanation = kind == kFileScreen ? kScreenWhy : kind == kFileBitmap ? kBitmapWhy : kPartsWhy;
+    t.headline = kind == kFileScreen ? msg::E236 : kind == kFileBitmap ? msg::E224 : msg::E235;
+    t.explanation = kind == kFileScreen ? msg::WhyScreenFile : kind == kFileBitmap ? msg::WhyBitmapFile : msg::WhyPartsFile;
     return t;
   }
   // Only the output size is copied to the list: dots that the mapping rounded beyond it stay in

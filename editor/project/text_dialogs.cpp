@@ -16,6 +16,7 @@
 #include "editor/elements/shared_list_texts.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -37,8 +38,6 @@ constexpr int kShownTextBytes = 80;
 constexpr int kTextMaxChars = 8192;
 constexpr int kTextImage = static_cast<int>(qxres::ListImage::Text);
 
-constexpr uint32_t kInvalidInput = 16512;     // E200
-constexpr uint32_t kTextsExceedMax = 16514;   // E202
 constexpr uint32_t kExistTexts = 17413;
 constexpr uint32_t kInvalidTextFormat = 17419;
 constexpr uint32_t kPositionFormat = 17420;
@@ -297,12 +296,12 @@ void CDlgSaveText::OnOK() {
   auto stay = [this](plat::CtrlId field) { SetFocusTo(field); };
 
   if (!IsValidBaseName(name)) {
-    ShowWarning(kInvalidInput, kNameInvalid);
+    ShowWarning(msg::E200, kNameInvalid);
     return stay(sav::Name);
   }
   if (project.texts.Find(name) < 0) {
     if (project.texts.GetCount() >= TextList::kSlots) {
-      ShowWarningId(kTextsExceedMax);
+      ShowWarningId(msg::E202);
       return stay(sav::Name);
     }
   } else if (AskOkCancel(kOverwriteQuestion) != plat::kIdOk) {
@@ -310,7 +309,7 @@ void CDlgSaveText::OnOK() {
   }
   if (number != 0) {
     if (number < 1 || number > app_.GetTextNumberLimit()) {
-      ShowWarning(kInvalidInput, kNumberOutside);
+      ShowWarning(msg::E200, kNumberOutside);
       return stay(sav::Number);
     }
     const char* holder = project.registrations.GetNameAt(static_cast<int>(number), kRegistrationText);
@@ -508,7 +507,7 @@ void CDlgNewText::OnSave() {
   plat::Control& edit = Item(txt::Text);
   SetFocusTo(txt::Text);
   if (project.texts.GetCount() >= TextList::kSlots) {
-    ShowWarningId(kTextsExceedMax);
+    ShowWarningId(msg::E202);
     return;
   }
   // The text list holds the project's code page; a character it lacks is refused.
@@ -517,7 +516,7 @@ void CDlgNewText::OnSave() {
   std::string text = WithCrLf(stored);
   if (text.find(kListSeparator) != std::string::npos) {
     std::string middle = FormatText(AppText(kInvalidTextFormat), kListSeparator);
-    ShowWarningIdsWithText(kInvalidInput, middle.c_str(), 0);
+    ShowWarningIdsWithText(msg::E200, middle.c_str(), 0);
     return;
   }
   CDlgSaveText save(app_, name_, number_, this);

@@ -8,15 +8,12 @@
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/properties/oper_panes.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "model/part_record.h"
 
 namespace {
 
-constexpr uint32_t kPartsInvalid = 16515;       // "E203: Data or file of the parts invalid."
-constexpr uint32_t kPartsInvalidWhy = 16912;
-constexpr uint32_t kPartsNotSaved = 16516;      // "E204: Saving data of parts failed."
-constexpr uint32_t kPartsNotSavedWhy = 16913;
 constexpr uint32_t kChangeToRemovable = 20022;
 constexpr uint32_t kFirstShowTimer = 1;
 
@@ -78,7 +75,7 @@ bool CDlgArrangeProperty::LoadRecord() {
   uint32_t length = RecU32(rec, kPartImageLength);
   plat::ByteReader r(std::span<const uint8_t>(rec.data() + kHeadSize, std::min<size_t>(length, rec.size() - kHeadSize)));
   if (length > rec.size() - kHeadSize || ReadLibraryPartDataFromMemory(content_, r) == 0) {
-    ShowWarning(kPartsInvalid, kPartsInvalidWhy);
+    ShowWarning(msg::E203, msg::WhyBadPart);
     return false;
   }
   content_.header.GetPartInfo(info_);
@@ -86,7 +83,7 @@ bool CDlgArrangeProperty::LoadRecord() {
   if (info_.aligned) {
     uint16_t pitch = content_.header.CellPitch();
     if (pitch == 0) {
-      ShowWarning(kPartsInvalid, kPartsInvalidWhy);
+      ShowWarning(msg::E203, msg::WhyBadPart);
       return false;
     }
     offset_ = AlignmentOffset(pitch, info_.gridX, info_.gridY);
@@ -111,7 +108,7 @@ bool CDlgArrangeProperty::StoreRecord() {
   plat::ByteWriter w;
   uint32_t size = GetLibraryPartDataSize(content_);
   if (WriteLibraryPartDataToMemory(w, content_, offset_) != size) {
-    ShowWarning(kPartsNotSaved, kPartsNotSavedWhy);
+    ShowWarning(msg::E204, msg::WhyPartNotArranged);
     return false;
   }
   RecordBytes fresh(kHeadSize + size, 0);

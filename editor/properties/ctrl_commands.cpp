@@ -11,6 +11,8 @@
 #include "editor/doc/new_control.h"
 #include "editor/elements/list_texts.h"
 #include "editor/properties/control_kinds.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "model/curve_geometry.h"
 #include "model/data_file.h"
@@ -21,14 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kE232NotInLibrary = 16544;
-constexpr uint32_t kE232Why = 16942;
-constexpr uint32_t kE245NoFile = 16557;
-constexpr uint32_t kE245Why = 16968;
-constexpr uint32_t kE215TooLarge = 16527;
-constexpr uint32_t kE215Why = 16922;
-constexpr uint32_t kE203BadPart = 16515;
-constexpr uint32_t kE203Why = 16912;
 constexpr uint32_t kErrorPartKeys[2][2] = {{18673, 18674}, {18687, 18686}};  // later panels, 200-399
 constexpr size_t kPartRecordHead = 42;
 constexpr size_t kPartImageAt = kPartImage;  // a plain number, to add the image header's offsets to
@@ -76,12 +70,12 @@ void MeasurePrepared(Placement& pl, uint16_t type) {
 std::optional<std::string> MemberPath(std::string_view name) {
   const DocEnvironment& env = GetDocEnvironment();
   if (!env.library || !env.library->HasMember(name, 0)) {
-    ShowWarning(kE232NotInLibrary, kE232Why);
+    ShowWarning(msg::E232, msg::WhyNotInLibrary);
     return std::nullopt;
   }
   const std::string path = env.library->GetMemberFile(name, 0);
   if (!FileExists(path)) {
-    ShowWarning(kE245NoFile, kE245Why);
+    ShowWarning(msg::E245, msg::WhyLibraryFileMissing);
     return std::nullopt;
   }
   return path;
@@ -99,8 +93,10 @@ void SnapToMember(Placement& pl, const ScreenDisplayInfo& info, uint32_t aligned
 }  // namespace
 
 const PartCategoryCommand kPartCategoryCommands[14] = {
-    {32944, 0}, {32945, 1}, {32946, 2},  {32947, 3},  {32948, 4},  {32949, 5},  {32950, 6},
-    {32951, 7}, {32953, 8}, {32954, 9}, {32955, 10}, {32956, 11}, {32981, 12}, {32982, 13},
+    {cmd::PartsNumeral, 0},     {cmd::PartsCharacter, 1},     {cmd::PartsLamp, 2},   {cmd::PartsSwitch, 3},
+    {cmd::PartsTenKey, 4},      {cmd::PartsScreenSelect, 5},  {cmd::PartsMeter, 6},  {cmd::PartsGraph, 7},
+    {cmd::PartsClock, 8},       {cmd::PartsAlarm, 9},         {cmd::PartsTexture, 10}, {cmd::PartsSpecial, 11},
+    {cmd::PartsHostCommand, 12}, {cmd::PartsUser, 13},
 };
 
 ControlCommandServices& GetControlCommandServices() {
@@ -214,12 +210,12 @@ void PlaceLibraryMember(ControlCommandView& view, int category) {
 
   std::array<uint8_t, DataFileHeader::kSize> head{};
   if (!ReadDataFileHeader(head, *path)) {
-    ShowFileError(kE203BadPart, path->c_str(), kE203Why);
+    ShowFileError(msg::E203, path->c_str(), msg::WhyBadPart);
     return;
   }
   const int w = RecI16(head, DataFileHeader::kWidth), h = RecI16(head, DataFileHeader::kHeight);
   if (w > info.area.br.x - info.area.tl.x + 1 || h > info.area.br.y - info.area.tl.y + 1) {
-    ShowWarning(kE215TooLarge, kE215Why);
+    ShowWarning(msg::E215, msg::WhyTooLarge);
     return;
   }
   Placement& pl = view.PreparedPlacement();
@@ -228,7 +224,7 @@ void PlaceLibraryMember(ControlCommandView& view, int category) {
     case kFilePart: {
       auto bytes = plat::LoadFile(*path);
       if (!bytes.ok()) {
-        ShowFileError(kE203BadPart, path->c_str(), kE203Why);
+        ShowFileError(msg::E203, path->c_str(), msg::WhyBadPart);
         return;
       }
       RecordBytes rec(bytes->size() + kPartRecordHead, 0);
@@ -265,7 +261,7 @@ void PlaceLibraryMember(ControlCommandView& view, int category) {
       alignY = b & 0xFFFF;
       break;
     }
-    default: ShowFileError(kE203BadPart, path->c_str(), kE203Why); return;
+    default: ShowFileError(msg::E203, path->c_str(), msg::WhyBadPart); return;
   }
   SnapToMember(pl, info, aligned, int16_t(alignX), int16_t(alignY));
   pl.size = Point16{int16_t(w), int16_t(h)};

@@ -8,6 +8,7 @@
 #include "editor/elements/list_texts.h"
 #include "editor/properties/arrange_parts.h"
 #include "editor/properties/oper_dialog.h"
+#include "editor/res/command_ids.h"
 #include "model/drawing_record.h"
 #include "model/part_record.h"
 
@@ -173,15 +174,15 @@ void OnSetAttribute(AttributeCommandView& view) {
 }
 
 void RegisterAttributeCommands(AttributeCommandView& view, plat::CommandTarget& target) {
-  target.OnCommand(kIdChangeAttribute, [&view] { OnChangeAttribute(view); });
-  target.OnCommand(kIdEditPartContents, [&view] { OnEditPartContents(view); });
-  target.OnCommand(kIdSetAttribute, [&view] { OnSetAttribute(view); });
-  target.OnUpdate(kIdChangeAttribute,
+  target.OnCommand(cmd::ChangeAttribute, [&view] { OnChangeAttribute(view); });
+  target.OnCommand(cmd::EditPartContents, [&view] { OnEditPartContents(view); });
+  target.OnCommand(cmd::SetAttribute, [&view] { OnSetAttribute(view); });
+  target.OnUpdate(cmd::ChangeAttribute,
                   [&view](plat::CmdUI& ui) { ui.enabled = view.Document().IsCommandEnabled(CQxDoc::kCmdChangeAttribute); });
-  target.OnUpdate(kIdEditPartContents, [&view](plat::CmdUI& ui) {
+  target.OnUpdate(cmd::EditPartContents, [&view](plat::CmdUI& ui) {
     ui.enabled = view.Document().IsCommandEnabled(CQxDoc::kCmdEditPartContents);
   });
-  target.OnUpdate(kIdSetAttribute, [&view](plat::CmdUI& ui) {
+  target.OnUpdate(cmd::SetAttribute, [&view](plat::CmdUI& ui) {
     ui.enabled = view.CurrentDrawingType() != 0;
     ui.checked = view.AttributePanelOpen() ? 1 : 0;
   });

@@ -36,11 +36,6 @@ class AttributeCommandView : public ControlCommandView {
   virtual void FocusView() = 0;
 };
 
-// The commands' ids.
-inline constexpr plat::CtrlId kIdChangeAttribute = 32796;
-inline constexpr plat::CtrlId kIdEditPartContents = 32887;
-inline constexpr plat::CtrlId kIdSetAttribute = 32889;
-
 // 1 when the user confirmed the dialog and the part's record was replaced.
 int EditPartProperties(AttributeCommandView& view, int index, bool recordUndo, bool showEditContents);
 // 1 when the user confirmed the attribute dialog and the drawing's record was replaced.

@@ -8,11 +8,10 @@
 #include "editor/properties/oper_panes.h"
 #include "editor/properties/page_input.h"
 #include "editor/properties/template_pane.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 
 namespace {
-constexpr uint32_t kSystemAbnormal = 16387;  // "E001: Exist abnormality of operation system(Windows)."
-constexpr uint32_t kSystemAbnormalWhy = 16898;
 constexpr int kPaneGap = 8;
 constexpr uint32_t kFirstShowTimer = 1;
 }  // namespace
@@ -95,7 +94,7 @@ bool ParamPaneHost::ShowParamPane(const ColorRef* palette, int colorCount) {
   if (!pane_->Create()) {
     pane_.reset();
     paneType_ = 0;
-    ShowWarning(kSystemAbnormal, kSystemAbnormalWhy);
+    ShowWarning(msg::E001, msg::WhyProgramDamaged);
     return true;
   }
   PlacePane();

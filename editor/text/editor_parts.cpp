@@ -12,6 +12,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tenkey.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/string_table.h"
 #include "editor/text/function_editor.h"
@@ -26,7 +27,6 @@ constexpr uint32_t kPositionFormat = 17420;
 constexpr uint32_t kOperating = 18519;
 constexpr uint32_t kNoError = 20017;
 constexpr int kButtonPixels = 22;
-constexpr uint32_t kProgramNotSaved = 16517;  // E205
 
 std::shared_ptr<const plat::Surface> Picture(const std::string& name, char state) {
   return std::make_shared<plat::Surface>(qxres::ButtonPicture(name + state));
@@ -157,7 +157,7 @@ bool CheckProgramTemplates(const std::string& text) {
   std::string reason;
   FormatTemplateRefError(reason, error, line);
   std::string message = "Reason:" + reason;
-  ShowWarningWithText(kProgramNotSaved, message.c_str());
+  ShowWarningWithText(msg::E205, message.c_str());
   return false;
 }
 

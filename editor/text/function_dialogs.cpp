@@ -12,6 +12,7 @@
 #include "editor/common/number_string.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
@@ -34,10 +35,6 @@ constexpr uint32_t kHeadComment = 18439;
 constexpr uint32_t kTypeStandard = 18451;
 constexpr uint32_t kTypeUser = 18452;
 constexpr uint32_t kCountFormat = 17414;
-constexpr uint32_t kGrammarError = 16546;       // E234
-constexpr uint32_t kGrammarExplanation = 16944;
-constexpr uint32_t kStandardExists = 16545;     // E233
-constexpr uint32_t kStandardExplanation = 16943;
 constexpr uint32_t kOverwrite = 19472;
 
 FunctionRow* RowOf(uintptr_t data) { return reinterpret_cast<FunctionRow*>(data); }
@@ -254,7 +251,7 @@ void CDlgSaveFunction::OnOK() {
       return;
     }
     if (result == 0) {
-      ShowWarning(kGrammarError, kGrammarExplanation);
+      ShowWarning(msg::E234, msg::WhyFunctionGrammar);
       declaration_.clear();
     } else {
       FormatFunctionDecl(declaration_, decl);
@@ -267,7 +264,7 @@ void CDlgSaveFunction::OnOK() {
     return;
   }
   if (project->functions.GetFlagAt(found) == 0) {
-    ShowWarning(kStandardExists, kStandardExplanation);
+    ShowWarning(msg::E233, msg::WhyFunctionExists);
     EndDialog(plat::kIdCancel);
     return;
   }

@@ -9,7 +9,9 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/shared_list_texts.h"
+#include "editor/res/command_ids.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "editor/text/function_dialogs.h"
@@ -23,8 +25,6 @@ namespace nf = ctl::NewFunction;
 constexpr size_t kBodyLimit = 32767;
 constexpr uint32_t kDiscard = 19458;
 constexpr uint32_t kDeleteFunction = 19459;
-constexpr uint32_t kStandardNotSaved = 16513;  // E201
-constexpr uint32_t kInvalidInput = 16512;      // E200
 constexpr uint32_t kInvalidTextFormat = 17419;
 constexpr char kSeparatorLine[] = "<******>------------------------";
 
@@ -40,10 +40,10 @@ CDlgNewFunction::CDlgNewFunction(plat::Window* parent) : plat::Dialog(qxres::Dia
   OnClicked(nf::New, [this] { OnNew(); });
   OnClicked(nf::Open, [this] { OnOpen(); });
   OnClicked(nf::Save, [this] { OnSave(); });
-  OnClicked(nf::Cut, [this] { EditCommand(kIdEditCut); });
-  OnClicked(nf::Copy, [this] { EditCommand(kIdEditCopy); });
-  OnClicked(nf::Paste, [this] { EditCommand(kIdEditPaste); });
-  OnClicked(nf::Undo, [this] { EditCommand(kIdEditUndo); });
+  OnClicked(nf::Cut, [this] { EditCommand(cmd::Cut); });
+  OnClicked(nf::Copy, [this] { EditCommand(cmd::Copy); });
+  OnClicked(nf::Paste, [this] { EditCommand(cmd::Paste); });
+  OnClicked(nf::Undo, [this] { EditCommand(cmd::Undo); });
   OnClicked(nf::ErrorPane, [this] { OnErrorPane(); });
   On(nf::Body, plat::Notify::Changed, [this] { UpdatePositionText(); });
 }
@@ -92,7 +92,7 @@ bool CDlgNewFunction::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, 
 }
 
 void CDlgNewFunction::EditCommand(plat::CtrlId command) {
-  if (command == kIdEditPaste) PastePlainTextLimited(Item(nf::Body));
+  if (command == cmd::Paste) PastePlainTextLimited(Item(nf::Body));
   else edit_.OnEditCommand(command);
   SetFocusTo(nf::Body);
 }
@@ -143,7 +143,7 @@ void CDlgNewFunction::OnOpen() {
 
 void CDlgNewFunction::OnSave() {
   if (functionFlag_ == 0) {
-    ShowWarningId(kStandardNotSaved);
+    ShowWarningId(msg::E201);
     SetFocusTo(nf::Body);
     return;
   }
@@ -159,7 +159,7 @@ void CDlgNewFunction::OnSave() {
   if (text.find(kSeparatorLine) != std::string::npos) {
     char explanation[128];
     std::snprintf(explanation, sizeof explanation, qxres::LoadString(kInvalidTextFormat).c_str(), kSeparatorLine);
-    ShowWarningWithText(kInvalidInput, explanation);
+    ShowWarningWithText(msg::E200, explanation);
     return;
   }
   std::unique_ptr<CDlgSaveFunction> dlg;

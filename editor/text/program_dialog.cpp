@@ -8,6 +8,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tenkey.h"
+#include "editor/res/command_ids.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/text/function_editor.h"
@@ -23,10 +24,10 @@ constexpr uint32_t kCancelQuestion = 17547;
 }  // namespace
 
 CDlgProgram::CDlgProgram(plat::Window* parent) : plat::Dialog(qxres::Dialog(ctl::dlg::ProgramEditor), parent) {
-  OnClicked(pe::Cut, [this] { EditCommand(kIdEditCut); });
-  OnClicked(pe::Copy, [this] { EditCommand(kIdEditCopy); });
-  OnClicked(pe::Paste, [this] { EditCommand(kIdEditPaste); });
-  OnClicked(pe::Undo, [this] { EditCommand(kIdEditUndo); });
+  OnClicked(pe::Cut, [this] { EditCommand(cmd::Cut); });
+  OnClicked(pe::Copy, [this] { EditCommand(cmd::Copy); });
+  OnClicked(pe::Paste, [this] { EditCommand(cmd::Paste); });
+  OnClicked(pe::Undo, [this] { EditCommand(cmd::Undo); });
   OnClicked(pe::Find, [this] {
     FindHost host = Host();
     RunFindCommand(host);
@@ -112,7 +113,7 @@ bool CDlgProgram::OnKeyDown(plat::CtrlId focus, int virtualKey, bool shift, bool
 }
 
 void CDlgProgram::EditCommand(plat::CtrlId command) {
-  if (command == kIdEditPaste) PastePlainTextLimited(Item(pe::Text));
+  if (command == cmd::Paste) PastePlainTextLimited(Item(pe::Text));
   else edit_.OnEditCommand(command);
   FocusText();
 }

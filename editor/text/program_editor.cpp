@@ -9,7 +9,9 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/tenkey.h"
+#include "editor/res/command_ids.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/res/string_table.h"
 #include "editor/text/function_editor.h"
@@ -24,9 +26,6 @@ namespace form = ctl::ProgramForm;
 constexpr uint32_t kPositionTimer = 1;
 constexpr uint32_t kContextMenu = 164;
 constexpr uint32_t kToolBar = 166;
-constexpr uint32_t kSystemError = 16387;  // E001
-constexpr uint32_t kSystemErrorExplanation = 16898;
-constexpr uint32_t kEditingStarted = 16705;  // W000
 constexpr uint32_t kOwnerPart = 17425;
 constexpr uint32_t kChangedQuestion = 17426;
 constexpr uint32_t kWordScreen = 18473;
@@ -48,12 +47,12 @@ struct ToolCommand {
   uint32_t tipId;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {.button = form::Find, .command = kCmdFind, .gapPixels = 0, .tipId = 19205},
-    {.button = form::Replace, .command = kCmdReplace, .gapPixels = 22, .tipId = 19206},
-    {.button = form::Top, .command = kCmdGoToTop, .gapPixels = 30, .tipId = 19207},
-    {.button = form::Bottom, .command = kCmdGoToEnd, .gapPixels = 22, .tipId = 19208},
-    {.button = form::Functions, .command = kCmdFunctionLibrary, .gapPixels = 30, .tipId = 19209},
-    {.button = form::TenKeyPad, .command = kCmdEmbedNumber, .gapPixels = 30, .tipId = 19210},
+    {.button = form::Find, .command = cmd::Find, .gapPixels = 0, .tipId = 19205},
+    {.button = form::Replace, .command = cmd::Replace, .gapPixels = 22, .tipId = 19206},
+    {.button = form::Top, .command = cmd::GoToTop, .gapPixels = 30, .tipId = 19207},
+    {.button = form::Bottom, .command = cmd::GoToEnd, .gapPixels = 22, .tipId = 19208},
+    {.button = form::Functions, .command = cmd::FunctionLibrary, .gapPixels = 30, .tipId = 19209},
+    {.button = form::TenKeyPad, .command = cmd::EmbedNumber, .gapPixels = 30, .tipId = 19210},
 };
 
 std::vector<std::unique_ptr<CEdWnd>>& Windows() {
@@ -74,31 +73,31 @@ CEdView::CEdView(CEdDoc& doc) : plat::Dialog(qxres::Dialog(ctl::dlg::ProgramForm
       if (!Update(ui) || ui.enabled) Execute(id);
     });
   }
-  OnCommand(kCmdProgramSave, [this] { SaveProgramText(); });
-  OnCommand(kCmdGoToTop, [this] {
+  OnCommand(cmd::Save, [this] { SaveProgramText(); });
+  OnCommand(cmd::GoToTop, [this] {
     Item(form::Text).SetSel(0, 0);
     UpdatePositionText();
   });
-  OnCommand(kCmdGoToEnd, [this] {
+  OnCommand(cmd::GoToEnd, [this] {
     int end = static_cast<int>(Item(form::Text).text().size());
     Item(form::Text).SetSel(end, end);
     UpdatePositionText();
   });
-  OnCommand(kCmdFind, [this] {
+  OnCommand(cmd::Find, [this] {
     FindHost host = Host();
     RunFindCommand(host);
   });
-  OnCommand(kCmdReplace, [this] {
+  OnCommand(cmd::Replace, [this] {
     FindHost host = Host();
     RunReplaceCommand(host);
   });
-  OnCommand(kCmdFunctionLibrary, [this] { OnFunctionLibrary(); });
-  OnUpdate(kCmdFunctionLibrary, [](plat::CmdUI& ui) {
+  OnCommand(cmd::FunctionLibrary, [this] { OnFunctionLibrary(); });
+  OnUpdate(cmd::FunctionLibrary, [](plat::CmdUI& ui) {
     const TextEnvironment& env = GetTextEnvironment();
     if (env.isPanelCode200to399 && env.isPanelCode200to399()) ui.enabled = false;
   });
-  OnCommand(kCmdEmbedNumber, [this] { OnEmbedNumber(); });
-  for (plat::CtrlId id : {kIdEditUndo, kIdEditCut, kIdEditCopy, kIdEditPaste, kIdEditClear, kIdEditSelectAll}) {
+  OnCommand(cmd::EmbedNumber, [this] { OnEmbedNumber(); });
+  for (plat::CtrlId id : {cmd::Undo, cmd::Cut, cmd::Copy, cmd::Paste, cmd::Delete, cmd::SelectAll}) {
     OnCommand(id, [this, id] {
       edit_.OnEditCommand(id);
       UpdatePositionText();
@@ -127,7 +126,7 @@ bool CEdView::OnInitDialog() {
     }
   }
   const TextEnvironment& env = GetTextEnvironment();
-  if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(ToolButtonOf(kCmdFunctionLibrary), false);
+  if (env.isPanelCode200to399 && env.isPanelCode200to399()) buttons_.Enable(ToolButtonOf(cmd::FunctionLibrary), false);
   ApplyEditorFont(Item(form::Text));
   ApplyProgramTabStops(Item(form::Text));
   SetFocusTo(form::Text);
@@ -251,7 +250,7 @@ void CEdView::OnEmbedNumber() {
 // ---- The frame -----------------------------------------------------------------------------
 
 CEdWnd::CEdWnd() : view_(std::make_unique<CEdView>(doc_)) {
-  OnCommand(kCmdProgramClose, [this] { CloseEditor(); });
+  OnCommand(cmd::CloseEditingWindow, [this] { CloseEditor(); });
   SetNextTarget(view_.get());
 }
 
@@ -261,7 +260,7 @@ CEdWnd::~CEdWnd() {
 
 bool CEdWnd::CreateEditor(plat::MdiClient& mdi, const plat::Rect& rect) {
   if (!qxres::EditorResources().toolBars.count(kToolBar)) {
-    ShowWarning(kSystemError, kSystemErrorExplanation);
+    ShowWarning(msg::E001, msg::WhyProgramDamaged);
     return false;
   }
   if (!Create(mdi, "", rect)) return false;
@@ -370,7 +369,7 @@ CEdWnd* OpenProgramWindow(plat::MdiClient& mdi, CQxDoc& owner, const plat::Rect&
   ReleaseClosedProgramWindows();
   ProgramText& program = owner.content.program;
   if (program.flags & 1) {
-    ShowWarningId(kEditingStarted);
+    ShowWarningId(msg::W000);
     for (const auto& w : Windows()) {
       if (w.get() == program.editor && w->mdi()) w->mdi()->Activate(*w);
     }

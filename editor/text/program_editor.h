@@ -18,16 +18,6 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/window.h"
 
-// Commands of the program-text window.
-inline constexpr plat::CtrlId kCmdProgramSave = 32773;
-inline constexpr plat::CtrlId kCmdProgramClose = 32826;
-inline constexpr plat::CtrlId kCmdGoToTop = 32860;
-inline constexpr plat::CtrlId kCmdGoToEnd = 32861;
-inline constexpr plat::CtrlId kCmdFunctionLibrary = 32890;
-inline constexpr plat::CtrlId kCmdEmbedNumber = 32906;
-inline constexpr plat::CtrlId kCmdFind = 57636;
-inline constexpr plat::CtrlId kCmdReplace = 57641;
-
 class CEdDoc : public CBaseDoc {
  public:
   CEdDoc() { kind = kDocProgram; }

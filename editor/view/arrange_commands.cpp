@@ -12,6 +12,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/doc_messages.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/arrange_internal.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_command_sets.h"
@@ -170,19 +171,19 @@ void RegisterArrangeCommands(CQxView& view) {
   auto enabled = [&view](CQxDoc::Command c) {
     return [&view, c](plat::CmdUI& ui) { ui.enabled = view.GetDocument() && view.GetDocument()->IsCommandEnabled(c); };
   };
-  view.OnCommand(kCmdMoveToFront, [&view] { view.ChangeOrder(true); });
-  view.OnCommand(kCmdMoveToBack, [&view] { view.ChangeOrder(false); });
-  view.OnUpdate(kCmdMoveToFront, enabled(CQxDoc::kCmdFront));
-  view.OnUpdate(kCmdMoveToBack, enabled(CQxDoc::kCmdBack));
-  const uint32_t turns[] = {kCmdRotate90, kCmdRotate180, kCmdRotate270, kCmdMirrorHorizontal, kCmdMirrorVertical};
+  view.OnCommand(cmd::MoveToFront, [&view] { view.ChangeOrder(true); });
+  view.OnCommand(cmd::MoveToBack, [&view] { view.ChangeOrder(false); });
+  view.OnUpdate(cmd::MoveToFront, enabled(CQxDoc::kCmdFront));
+  view.OnUpdate(cmd::MoveToBack, enabled(CQxDoc::kCmdBack));
+  const uint32_t turns[] = {cmd::Rotate90, cmd::Rotate180, cmd::Rotate270, cmd::MirrorHorizontal, cmd::MirrorVertical};
   for (int op = 1; op <= 5; ++op) {
     view.OnCommand(turns[op - 1], [&view, op] { view.RotateOrMirror(op); });
     view.OnUpdate(turns[op - 1], enabled(CQxDoc::kCmdRotate));
   }
-  view.OnCommand(kCmdEditCorner, [&view] { view.OnEditCorner(); });
-  view.OnUpdate(kCmdEditCorner, enabled(CQxDoc::kCmdCornerEdit));
-  view.OnCommand(kCmdGroupParts, [&view] { view.OnGroupParts(); });
-  view.OnUpdate(kCmdGroupParts, enabled(CQxDoc::kCmdGroupParts));
-  view.OnCommand(kCmdReleasePartsGroup, [&view] { view.OnReleasePartsGroup(); });
-  view.OnUpdate(kCmdReleasePartsGroup, enabled(CQxDoc::kCmdReleaseGroup));
+  view.OnCommand(cmd::EditCorner, [&view] { view.OnEditCorner(); });
+  view.OnUpdate(cmd::EditCorner, enabled(CQxDoc::kCmdCornerEdit));
+  view.OnCommand(cmd::GroupParts, [&view] { view.OnGroupParts(); });
+  view.OnUpdate(cmd::GroupParts, enabled(CQxDoc::kCmdGroupParts));
+  view.OnCommand(cmd::ReleasePartsGroup, [&view] { view.OnReleasePartsGroup(); });
+  view.OnUpdate(cmd::ReleasePartsGroup, enabled(CQxDoc::kCmdReleaseGroup));
 }

@@ -10,18 +10,6 @@
 #include "editor/elements/gdi_toolkit.h"
 #include "model/slot_table.h"
 
-// Command ids.
-inline constexpr uint32_t kCmdMoveToFront = 32892;
-inline constexpr uint32_t kCmdMoveToBack = 32893;
-inline constexpr uint32_t kCmdGroupParts = 32894;
-inline constexpr uint32_t kCmdReleasePartsGroup = 32895;
-inline constexpr uint32_t kCmdRotate90 = 32896;
-inline constexpr uint32_t kCmdRotate180 = 32897;
-inline constexpr uint32_t kCmdRotate270 = 32898;
-inline constexpr uint32_t kCmdMirrorHorizontal = 32899;
-inline constexpr uint32_t kCmdMirrorVertical = 32900;
-inline constexpr uint32_t kCmdEditCorner = 32910;
-
 // The answers of the "Group parts" dialog.
 struct GroupPartsAnswer {
   std::string name;

@@ -7,6 +7,7 @@
 #include "editor/doc/doc_group.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "editor/view/arrange_commands.h"
 #include "editor/view/arrange_internal.h"
@@ -35,11 +36,11 @@ void CQxView::OnGroupParts() {
   CQxDoc& d = *doc_;
   PartTable& parts = d.content.parts;
   if (parts.count >= PartTable::kCapacity) {
-    ShowWarning(arrange::kE218, arrange::kE218Explanation);
+    ShowWarning(msg::E218, msg::WhyPartLimit);
     return;
   }
   if (d.HasSelectedGroupPart()) {
-    ShowWarning(arrange::kE220, arrange::kE220Explanation);
+    ShowWarning(msg::E220, msg::WhyReleaseGroupFirst);
     return;
   }
   const ArrangeEnvironment& env = GetArrangeEnvironment();
@@ -67,12 +68,12 @@ void CQxView::OnGroupParts() {
   std::optional<RecordBytes> head;
   if (group != 0) head = MakeGroupHeadRecord(d.content, spec, box, group);
   if (!head) {
-    ShowWarning(arrange::kE221, arrange::kE221Explanation);
+    ShowWarning(msg::E221, msg::WhyGroupingFailed);
     return;
   }
 
   if (d.GroupSelection(*head, group, spec.status) < 0) {
-    ShowWarning(arrange::kE221, arrange::kE221Explanation);
+    ShowWarning(msg::E221, msg::WhyGroupingFailed);
     return;
   }
 
@@ -89,7 +90,7 @@ void CQxView::OnReleasePartsGroup() {
   if (!doc_ || !IsScreenDocKind(uint16_t(doc_->kind))) return;
   CQxDoc& d = *doc_;
   if (!d.HasSelectedGroupPart()) {
-    ShowWarning(arrange::kE222, arrange::kE222Explanation);
+    ShowWarning(msg::E222, msg::WhySelectGroupFirst);
     return;
   }
   PartTable& parts = d.content.parts;

@@ -14,6 +14,7 @@
 #include "editor/doc/drawing_attributes.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/render/library_members.h"
+#include "editor/res/message_ids.h"
 #include "editor/view/drawing_tool.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_buffer_dc.h"
@@ -28,15 +29,6 @@
 namespace {
 
 // Message texts (headline ids and their explanations).
-constexpr uint32_t kE206 = 16518;
-constexpr uint32_t kE215 = 16527, kE215Explanation = 16922;
-constexpr uint32_t kE223 = 16535, kE223Explanation = 16930;
-constexpr uint32_t kE224 = 16536, kE224Explanation = 16931;
-constexpr uint32_t kE225 = 16537, kE225Explanation = 16932;
-constexpr uint32_t kE226 = 16538, kE226Explanation = 16933;
-constexpr uint32_t kE227 = 16539, kE227Explanation = 16934;
-constexpr uint32_t kE232 = 16544, kE232Explanation = 16942;
-constexpr uint32_t kE245 = 16557, kE245Explanation = 16968;
 constexpr uint32_t kTextureSpread = 61900;  // "Texture is spreaded to screen."
 
 constexpr uint32_t kClickMs = 100;
@@ -77,7 +69,7 @@ int AddDrawing(CQxView& v, RecordView rec) {
   CQxDoc& d = *v.GetDocument();
   const int index = d.AddDrawing(rec);  // a failed entry drops the history with E210
   if (index < 0) {
-    ShowWarningId(kE206);
+    ShowWarningId(msg::E206);
     return -1;
   }
   d.modified = 1;
@@ -600,7 +592,7 @@ void DrawingTool::TextStart(CQxView& v, Point16 p) {
   const DrawingDefaults& d = Defaults(v.displayInfo().colorBits);
   const std::string text = FixedText(d.text, sizeof d.text);
   if (text.empty()) {
-    ShowWarning(kE223, kE223Explanation);
+    ShowWarning(msg::E223, msg::WhyNoText);
     return;
   }
   points_[0] = p;
@@ -659,7 +651,7 @@ std::optional<Point16> MemberSize(const CQxView& v, const LibraryMemberList* mem
     return std::nullopt;
   }
   if (!plat::IsFile(path)) {
-    ShowFileError(kE245, path.c_str(), kE245Explanation);
+    ShowFileError(msg::E245, path.c_str(), msg::WhyLibraryFileMissing);
     return std::nullopt;
   }
   uint32_t w = 0, h = 0;
@@ -669,7 +661,7 @@ std::optional<Point16> MemberSize(const CQxView& v, const LibraryMemberList* mem
   }
   const Rect16& a = v.displayInfo().area;
   if (w == 0 || h == 0 || w > uint32_t(a.br.x - a.tl.x + 1) || h > uint32_t(a.br.y - a.tl.y + 1)) {
-    ShowWarning(kE215, kE215Explanation);
+    ShowWarning(msg::E215, msg::WhyTooLarge);
     return std::nullopt;
   }
   return MakePoint16(int32_t(w), int32_t(h));
@@ -680,10 +672,10 @@ std::optional<Point16> MemberSize(const CQxView& v, const LibraryMemberList* mem
 void DrawingTool::BitmapStart(CQxView& v, Point16 p) {
   const DrawingDefaults& d = Defaults(v.displayInfo().colorBits);
   const auto size = MemberSize(v, v.displayInfo().bitmapMembers, FixedText(d.bitmapName, sizeof d.bitmapName), false,
-                               MemberMessages{.noName = kE225,
-                                              .noNameExplanation = kE225Explanation,
-                                              .invalid = kE224,
-                                              .invalidExplanation = kE224Explanation});
+                               MemberMessages{.noName = msg::E225,
+                                              .noNameExplanation = msg::WhyNoBitmapName,
+                                              .invalid = msg::E224,
+                                              .invalidExplanation = msg::WhyBitmapFile});
   if (!size) return;
   points_[0] = p;
   boxSize_ = *size;
@@ -723,10 +715,10 @@ void DrawingTool::BitmapCancel(CQxView& v, Point16) {
 void DrawingTool::TextureStart(CQxView& v, Point16 p) {
   const DrawingDefaults& d = Defaults(v.displayInfo().colorBits);
   const auto size = MemberSize(v, v.displayInfo().textureMembers, FixedText(d.textureName, sizeof d.textureName), true,
-                               MemberMessages{.noName = kE227,
-                                              .noNameExplanation = kE227Explanation,
-                                              .invalid = kE226,
-                                              .invalidExplanation = kE226Explanation});
+                               MemberMessages{.noName = msg::E227,
+                                              .noNameExplanation = msg::WhyNoTextureName,
+                                              .invalid = msg::E226,
+                                              .invalidExplanation = msg::WhyTextureFile});
   if (!size) return;
   points_[0] = p;
   tileSize_ = *size;
@@ -745,11 +737,11 @@ void SpreadTexture(CQxView& v, const std::string& name, Point16 origin) {
   CQxDoc& d = *v.GetDocument();
   const std::string path = name.empty() ? std::string() : FindMemberPath(v.displayInfo().textureMembers, name);
   if (path.empty()) {
-    ShowWarning(kE232, kE232Explanation);
+    ShowWarning(msg::E232, msg::WhyNotInLibrary);
     return;
   }
   if (!plat::IsFile(path)) {
-    ShowWarning(kE245, kE245Explanation);
+    ShowWarning(msg::E245, msg::WhyLibraryFileMissing);
     return;
   }
   v.ClearAllMarks();
@@ -760,7 +752,7 @@ void SpreadTexture(CQxView& v, const std::string& name, Point16 origin) {
   const DrawingListData& texture = *file;
   d.AddElements(kUndoPaste, [&](const CQxDoc::TableCounts& before) {
     DrawingTable& t = d.content.drawings;
-    if (t.count + texture.drawings.count > DrawingTable::kCapacity) ShowWarningId(kE206);
+    if (t.count + texture.drawings.count > DrawingTable::kCapacity) ShowWarningId(msg::E206);
     for (int i = 0; i < texture.drawings.count && t.count < DrawingTable::kCapacity; ++i) {
       RecordBytes rec = texture.drawings.slots[size_t(i)].record;
       MoveDrawingRecord(rec, origin);

@@ -7,6 +7,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/control_kinds.h"
 #include "editor/render/selection_marks.h"
+#include "editor/res/message_ids.h"
 #include "editor/view/placement_tool.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_buffer_dc.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kE203 = 16515, kE203Explanation = 16912;
-constexpr uint32_t kE206 = 16518;
 constexpr size_t kPartImageAt = 40;  // the part's file image (its data-file header first)
 
 // The control type a placement kind prepares; 0 for a part, a group of parts or nothing.
@@ -92,7 +91,7 @@ void AppendGroupFileParts(CQxView& v, PartTable& parts, Point16 origin) {
       SetRecU16(s.record, kPartImageAt + DataFileHeader::kPitch, uint16_t(v.displayInfo().cellPitch));
     const int at = screen.count;
     if (AppendPart(screen, s.record) != at || screen.count != at + 1) {
-      ShowWarningId(kE206);
+      ShowWarningId(msg::E206);
       break;
     }
     v.SelectPart(at);
@@ -231,7 +230,7 @@ int CQxView::AddControlRecord(RecordView rec) {
   ClearAllMarks();
   const int index = doc_->AddControl(rec);
   if (index < 0) {
-    ShowWarningId(kE206);
+    ShowWarningId(msg::E206);
     return -1;
   }
   doc_->modified = 1;
@@ -245,7 +244,7 @@ int CQxView::AddPartRecord(RecordView rec) {
   ClearAllMarks();
   const int index = doc_->AddPart(rec);
   if (index < 0) {
-    ShowWarningId(kE206);
+    ShowWarningId(msg::E206);
     return -1;
   }
   RedrawPart(index);
@@ -267,12 +266,12 @@ int CQxView::PlacePartGroupFile(Point16 origin, const std::string& path) {
     read = head.FromMemory(r).ok() && head.Kind() == kFileGroup && ReadPartTableFromMemory(r, *parts, Point16{}) != 0;
   }
   if (!read) {
-    ShowFileError(kE203, path.c_str(), kE203Explanation);
+    ShowFileError(msg::E203, path.c_str(), msg::WhyBadPart);
     return 0;
   }
   PartTable& screen = doc_->content.parts;
   if (screen.count + parts->count > PartTable::kCapacity) {
-    ShowWarningId(kE206);
+    ShowWarningId(msg::E206);
     return 0;
   }
   ClearAllMarks();

@@ -5,6 +5,7 @@
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/oper_attribute_commands.h"
+#include "editor/res/message_ids.h"
 #include "editor/view/placement_tool.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_command_adapter.h"
@@ -12,8 +13,6 @@
 #include "platform/ui/backend.h"
 
 namespace {
-
-constexpr uint32_t kW011 = 16716, kW012 = 16717;
 
 // The first multiple of the pitch at or above v.
 int UpToPitch(int v, int pitch) { return (v + pitch - 1) / pitch * pitch; }
@@ -92,9 +91,9 @@ void PlacementTool::PasteFinish(CQxView& v, Point16) {
   uint32_t warning = 0;
   int i = 0, j = 0;
   if (d.FindOverlappingFixedParts(i, j))
-    warning = kW011;
+    warning = msg::W011;
   else if (d.FindOverlappingSwitches(i, j))
-    warning = kW012;
+    warning = msg::W012;
   if (warning) {
     // The rejected paste leaves nothing behind: not in the document, and not as a step that a
     // redo would bring back.

@@ -8,6 +8,7 @@
 #include "editor/doc/drawing_attributes.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/elements/gdi_toolkit.h"
+#include "editor/res/message_ids.h"
 #include "editor/view/placement_tool.h"
 #include "editor/view/screen_view.h"
 #include "model/curve_geometry.h"
@@ -17,8 +18,6 @@
 #include "platform/ui/backend.h"
 
 namespace {
-
-constexpr uint32_t kE206 = 16518;
 
 bool DiffersInBoth(Point16 a, Point16 b) { return a.x != b.x && a.y != b.y; }
 
@@ -109,7 +108,7 @@ void PlacementTool::CreateLineScale(CQxView& v, Point16 a, Point16 b, int direct
   if (!doc || n < 1) return;
   DrawingTable& t = doc->content.drawings;
   if (t.count + n + 1 > DrawingTable::kCapacity) {
-    ShowWarningId(kE206);
+    ShowWarningId(msg::E206);
     return;
   }
   const Point16 d = SubtractPoint16(b, a);
@@ -270,7 +269,7 @@ void PlacementTool::CreateCircularScale(CQxView& v, Point16 outerA, Point16 oute
   if (!doc || n < 1) return;
   DrawingTable& t = doc->content.drawings;
   if (t.count + n + 1 > DrawingTable::kCapacity) {
-    ShowWarningId(kE206);
+    ShowWarningId(msg::E206);
     return;
   }
   const Point16 c = MidPoint16(outerA, outerB);
@@ -381,7 +380,7 @@ void PlacementTool::CreateRegularPolygon(CQxView& v, Point16 a, Point16 b, Point
   if (!doc || n < 3 || n > kMaxDrawingPoints) return;
   DrawingTable& t = doc->content.drawings;
   if (t.count + 1 > DrawingTable::kCapacity) {
-    ShowWarningId(kE206);
+    ShowWarningId(msg::E206);
     return;
   }
   RecordBytes rec = MakeDrawingRecord(kDrawPolyline, uint16_t(n));

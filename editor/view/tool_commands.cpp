@@ -8,11 +8,13 @@
 #include "editor/common/code_page_text.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/display_confirm.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_command_sets.h"
 #include "editor/view/view_dialogs.h"
 #include "editor/view/view_environment.h"
+#include "model/element_class.h"
 #include "model/slot_table.h"
 #include "platform/ui/child_frame.h"
 
@@ -30,43 +32,44 @@ struct ToolCommand {
   EditStateId firstChecked, lastChecked;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {.id = 32840, .state = kEditLineTool, .firstChecked = kEditLineTool, .lastChecked = kEditLineEnd},
-    {.id = 32841, .state = kEditArcTool, .firstChecked = kEditArcTool, .lastChecked = kEditArcEnd},
-    {.id = 32842, .state = kEditPolylineTool, .firstChecked = kEditPolylineTool, .lastChecked = kEditPolylineMore},
-    {.id = 32843, .state = kEditSplineTool, .firstChecked = kEditSplineTool, .lastChecked = kEditSplineMore},
-    {.id = 32844, .state = kEditRectTool, .firstChecked = kEditRectTool, .lastChecked = kEditRectCorner},
-    {.id = 32869,
+    {.id = cmd::DrawLine, .state = kEditLineTool, .firstChecked = kEditLineTool, .lastChecked = kEditLineEnd},
+    {.id = cmd::DrawArc, .state = kEditArcTool, .firstChecked = kEditArcTool, .lastChecked = kEditArcEnd},
+    {.id = cmd::DrawPolyline,
+     .state = kEditPolylineTool,
+     .firstChecked = kEditPolylineTool,
+     .lastChecked = kEditPolylineMore},
+    {.id = cmd::DrawSpline, .state = kEditSplineTool, .firstChecked = kEditSplineTool, .lastChecked = kEditSplineMore},
+    {.id = cmd::DrawRectangle, .state = kEditRectTool, .firstChecked = kEditRectTool, .lastChecked = kEditRectCorner},
+    {.id = cmd::DrawParallelogram,
      .state = kEditParallelogramTool,
      .firstChecked = kEditParallelogramTool,
      .lastChecked = kEditParallelogramCorner},
-    {.id = 32845, .state = kEditEllipseTool, .firstChecked = kEditEllipseTool, .lastChecked = kEditEllipseBox},
-    {.id = 32846, .state = kEditFillTool, .firstChecked = kEditFillTool, .lastChecked = kEditFillSeed},
-    {.id = 32847, .state = kEditTextTool, .firstChecked = kEditTextTool, .lastChecked = kEditTextPosition},
-    {.id = 32848, .state = kEditBitmapTool, .firstChecked = kEditBitmapTool, .lastChecked = kEditBitmapPosition},
-    {.id = 32870, .state = kEditTextureTool, .firstChecked = kEditTextureTool, .lastChecked = kEditTexturePosition},
-    {.id = 32821, .state = kEditLineScaleTool, .firstChecked = kEditLineScaleTool, .lastChecked = kEditLineScaleBox},
-    {.id = 32820,
+    {.id = cmd::DrawEllipse,
+     .state = kEditEllipseTool,
+     .firstChecked = kEditEllipseTool,
+     .lastChecked = kEditEllipseBox},
+    {.id = cmd::DrawFill, .state = kEditFillTool, .firstChecked = kEditFillTool, .lastChecked = kEditFillSeed},
+    {.id = cmd::DrawCharacter, .state = kEditTextTool, .firstChecked = kEditTextTool, .lastChecked = kEditTextPosition},
+    {.id = cmd::DrawBitmap,
+     .state = kEditBitmapTool,
+     .firstChecked = kEditBitmapTool,
+     .lastChecked = kEditBitmapPosition},
+    {.id = cmd::DrawTexture,
+     .state = kEditTextureTool,
+     .firstChecked = kEditTextureTool,
+     .lastChecked = kEditTexturePosition},
+    {.id = cmd::LineScale,
+     .state = kEditLineScaleTool,
+     .firstChecked = kEditLineScaleTool,
+     .lastChecked = kEditLineScaleBox},
+    {.id = cmd::CircularScale,
      .state = kEditCircleScaleTool,
      .firstChecked = kEditCircleScaleTool,
      .lastChecked = kEditCircleScaleEnd},
-    {.id = 32917, .state = kEditPolygonTool, .firstChecked = kEditPolygonTool, .lastChecked = kEditPolygonCorner},
-};
-
-enum : uint32_t {
-  kCmdSelectMode = 32783,
-  kCmdTexture = 32870,
-  kCmdCharacter = 32847,
-  kCmdLineScale = 32821,
-  kCmdCircularScale = 32820,
-  kCmdPolygon = 32917,
-  kCmdDrawingSelection = 32921,
-  kCmdControlSelection = 32922,
-  kCmdPartSelection = 32923,
-  kCmdRefresh = 32778,
-  kCmdListBrowse = 32857,
-  kCmdDisplayConfirmation = 32914,
-  kCmdChangeAttribute = 32796,
-  kCmdEditPartContents = 32887,
+    {.id = cmd::Polygon,
+     .state = kEditPolygonTool,
+     .firstChecked = kEditPolygonTool,
+     .lastChecked = kEditPolygonCorner},
 };
 
 uint16_t DocKind(const CQxView& v) { return v.GetDocument() ? uint16_t(v.GetDocument()->kind) : 0; }
@@ -144,20 +147,20 @@ void CQxView::OnListBrowse() {
   for (uint32_t ref : dlg.references) {
     const int index = int(ref >> 16);
     switch (ref & 0xFFFF) {
-      case 0x100:
+      case kElementDrawing:
         if (index < c.drawings.count) SelectDrawing(index, GetDrawingSelectFlag(c.drawings.slots[size_t(index)]));
         break;
-      case 0x200:
+      case kElementControl:
         if (index < c.controls.count) SelectControl(index, GetControlSelectFlag(c.controls.slots[size_t(index)]));
         break;
-      case 0x300:
+      case kElementPart:
         if (index < c.parts.count) SelectPart(index);
         break;
       default: break;
     }
   }
-  if (dlg.action == 1) RunSelectionCommand(*this, kCmdChangeAttribute);
-  else if (dlg.action == 2) RunSelectionCommand(*this, kCmdEditPartContents);
+  if (dlg.action == 1) RunSelectionCommand(*this, cmd::ChangeAttribute);
+  else if (dlg.action == 2) RunSelectionCommand(*this, cmd::EditPartContents);
 }
 
 void CQxView::OnDisplayConfirmation() {
@@ -172,23 +175,23 @@ void CQxView::OnDisplayConfirmation() {
 
 void RegisterToolCommands(CQxView& view) {
   CQxView* v = &view;
-  view.OnCommand(kCmdSelectMode, [v] { v->SetEditState(kEditSelect); });
-  view.OnUpdate(kCmdSelectMode, [v](plat::CmdUI& ui) {
+  view.OnCommand(cmd::SelectMode, [v] { v->SetEditState(kEditSelect); });
+  view.OnUpdate(cmd::SelectMode, [v](plat::CmdUI& ui) {
     ui.enabled = true;
     ui.checked = InRange(v->editState(), kEditSelect, kEditResizing) || v->editState() == kEditPlaceWaiting ||
                  v->editState() == kEditPlacePosition;
   });
   for (const ToolCommand& t : kToolCommands) {
-    if (t.id != kCmdTexture && t.id != kCmdPolygon)
+    if (t.id != cmd::DrawTexture && t.id != cmd::Polygon)
       view.OnUpdate(t.id, [v, t](plat::CmdUI& ui) {
         ui.enabled = true;
         ui.checked = InRange(v->editState(), t.firstChecked, t.lastChecked);
       });
     switch (t.id) {
-      case kCmdLineScale: view.OnCommand(t.id, [v] { v->OnLineScale(); }); break;
-      case kCmdCircularScale: view.OnCommand(t.id, [v] { v->OnCircularScale(); }); break;
-      case kCmdPolygon: view.OnCommand(t.id, [v] { v->OnPolygon(); }); break;
-      case kCmdTexture:
+      case cmd::LineScale: view.OnCommand(t.id, [v] { v->OnLineScale(); }); break;
+      case cmd::CircularScale: view.OnCommand(t.id, [v] { v->OnCircularScale(); }); break;
+      case cmd::Polygon: view.OnCommand(t.id, [v] { v->OnPolygon(); }); break;
+      case cmd::DrawTexture:
         view.OnCommand(t.id, [v, t] {
           const uint16_t k = DocKind(*v);
           if (IsScreenDocKind(k) || IsLibraryPartDocKind(k)) v->SetEditState(t.state);
@@ -198,37 +201,37 @@ void RegisterToolCommands(CQxView& view) {
     }
   }
   // The two exceptions to "enabled whenever a view is active".
-  view.OnUpdate(kCmdTexture, [v](plat::CmdUI& ui) {
+  view.OnUpdate(cmd::DrawTexture, [v](plat::CmdUI& ui) {
     const uint16_t k = DocKind(*v);
     ui.enabled = IsScreenDocKind(k) || IsLibraryPartDocKind(k);
     ui.checked = InRange(v->editState(), kEditTextureTool, kEditTexturePosition);
   });
-  view.OnUpdate(kCmdPolygon, [v](plat::CmdUI& ui) {
+  view.OnUpdate(cmd::Polygon, [v](plat::CmdUI& ui) {
     ui.enabled = !IsPanelCode200to399();
     ui.checked = InRange(v->editState(), kEditPolygonTool, kEditPolygonCorner);
   });
 
   // The selection filters: drawings everywhere, controls in a library part, parts in a screen.
-  view.OnCommand(kCmdDrawingSelection, [v] { v->tools().selection.ToggleDrawingSelection(); });
-  view.OnUpdate(kCmdDrawingSelection, [v](plat::CmdUI& ui) {
+  view.OnCommand(cmd::DrawingSelection, [v] { v->tools().selection.ToggleDrawingSelection(); });
+  view.OnUpdate(cmd::DrawingSelection, [v](plat::CmdUI& ui) {
     ui.enabled = true;
     ui.checked = v->tools().selection.drawingSelection() != 0;
   });
-  view.OnCommand(kCmdControlSelection, [v] { v->tools().selection.ToggleControlSelection(); });
-  view.OnUpdate(kCmdControlSelection, [v](plat::CmdUI& ui) {
+  view.OnCommand(cmd::ControlSelection, [v] { v->tools().selection.ToggleControlSelection(); });
+  view.OnUpdate(cmd::ControlSelection, [v](plat::CmdUI& ui) {
     ui.enabled = IsLibraryPartDocKind(DocKind(*v));
     ui.checked = ui.enabled && v->tools().selection.controlSelection() != 0;
   });
-  view.OnCommand(kCmdPartSelection, [v] { v->tools().selection.TogglePartSelection(); });
-  view.OnUpdate(kCmdPartSelection, [v](plat::CmdUI& ui) {
+  view.OnCommand(cmd::PartSelection, [v] { v->tools().selection.TogglePartSelection(); });
+  view.OnUpdate(cmd::PartSelection, [v](plat::CmdUI& ui) {
     ui.enabled = IsScreenDocKind(DocKind(*v));
     ui.checked = ui.enabled && v->tools().selection.partSelection() != 0;
   });
 
-  view.OnCommand(kCmdRefresh, [v] { v->OnRefresh(); });
-  view.OnUpdate(kCmdRefresh, [v](plat::CmdUI& ui) { ui.enabled = IsGraphicDocKind(DocKind(*v)); });
-  view.OnCommand(kCmdListBrowse, [v] { v->OnListBrowse(); });
-  view.OnUpdate(kCmdListBrowse, [v](plat::CmdUI& ui) { ui.enabled = v->editState() == kEditSelect; });
-  view.OnCommand(kCmdDisplayConfirmation, [v] { v->OnDisplayConfirmation(); });
-  view.OnUpdate(kCmdDisplayConfirmation, [](plat::CmdUI& ui) { ui.enabled = true; });
+  view.OnCommand(cmd::Refresh, [v] { v->OnRefresh(); });
+  view.OnUpdate(cmd::Refresh, [v](plat::CmdUI& ui) { ui.enabled = IsGraphicDocKind(DocKind(*v)); });
+  view.OnCommand(cmd::ListBrowse, [v] { v->OnListBrowse(); });
+  view.OnUpdate(cmd::ListBrowse, [v](plat::CmdUI& ui) { ui.enabled = v->editState() == kEditSelect; });
+  view.OnCommand(cmd::DisplayConfirmation, [v] { v->OnDisplayConfirmation(); });
+  view.OnUpdate(cmd::DisplayConfirmation, [](plat::CmdUI& ui) { ui.enabled = true; });
 }

@@ -3,15 +3,13 @@
 #include "editor/common/messages.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/slot_table.h"
 #include "platform/ui/backend.h"
 
 namespace {
-
-constexpr uint32_t kE216 = 16528, kE216Explanation = 16923;
-constexpr uint32_t kE217 = 16529, kE217Explanation = 16924;
-constexpr uint32_t kW003 = 16708, kW003Explanation = 16938;
 
 uint32_t ClipFormat() { return GetDocEnvironment().clipboardFormat; }
 
@@ -34,11 +32,11 @@ bool CQxView::CanRedo() const { return doc_ && IsSelectionState(editState_) && !
 void CQxView::OnCut() {
   if (!CanCut()) return;
   if (!doc_->IsGroupSelectionWhole()) {
-    ShowWarning(kE216, kE216Explanation);
+    ShowWarning(msg::E216, msg::WhyGroupSelection);
     return;
   }
   if (doc_->HasSelectedEditedPart()) {
-    ShowWarning(kE217, kE217Explanation);
+    ShowWarning(msg::E217, msg::WhyPartBeingEdited);
     return;
   }
   if (doc_->CopyToClipboard(this, displayInfo_.cellPitch)) DeleteSelection();
@@ -47,7 +45,7 @@ void CQxView::OnCut() {
 void CQxView::OnCopy() {
   if (!CanCopy()) return;
   if (!doc_->IsGroupSelectionWhole()) {
-    ShowWarning(kE216, kE216Explanation);
+    ShowWarning(msg::E216, msg::WhyGroupSelection);
     return;
   }
   doc_->CopyToClipboard(this, displayInfo_.cellPitch);
@@ -63,11 +61,11 @@ void CQxView::OnPaste() {
 void CQxView::OnDelete() {
   if (!CanDelete()) return;
   if (!doc_->IsGroupSelectionWhole()) {
-    ShowWarning(kE216, kE216Explanation);
+    ShowWarning(msg::E216, msg::WhyGroupSelection);
     return;
   }
   if (doc_->HasSelectedEditedPart()) {
-    ShowWarning(kE217, kE217Explanation);
+    ShowWarning(msg::E217, msg::WhyPartBeingEdited);
     return;
   }
   DeleteSelection();
@@ -104,7 +102,7 @@ void CQxView::OnUndo() {
   if (!doc_ || doc_->IsUndoEmpty()) return;
   CQxDoc& d = *doc_;
   if (!d.CanUndo()) {
-    ShowWarning(kW003, kW003Explanation);
+    ShowWarning(msg::W003, msg::WhyUndoWhileEditing);
     return;
   }
   if (d.UndoRedrawsWholeScreen()) {
@@ -132,40 +130,28 @@ void CQxView::OnRedo() {
   if (Join(r, hasA, a, hasB, b)) RedrawScreenRect(d, r);
 }
 
-namespace {
-enum : uint32_t {
-  kCmdDelete = 57632,
-  kCmdCopy = 57634,
-  kCmdCut = 57635,
-  kCmdPaste = 57637,
-  kCmdSelectAll = 57642,
-  kCmdUndo = 57643,
-  kCmdRedo = 57644,
-};
-}  // namespace
-
 bool CQxView::IsEditCommandEnabled(uint32_t id, bool& enabled) const {
   switch (id) {
-    case kCmdDelete: enabled = CanDelete(); return true;
-    case kCmdCopy: enabled = CanCopy(); return true;
-    case kCmdCut: enabled = CanCut(); return true;
-    case kCmdPaste: enabled = CanPaste(); return true;
-    case kCmdSelectAll: enabled = CanSelectAll(); return true;
-    case kCmdUndo: enabled = CanUndo(); return true;
-    case kCmdRedo: enabled = CanRedo(); return true;
+    case cmd::Delete: enabled = CanDelete(); return true;
+    case cmd::Copy: enabled = CanCopy(); return true;
+    case cmd::Cut: enabled = CanCut(); return true;
+    case cmd::Paste: enabled = CanPaste(); return true;
+    case cmd::SelectAll: enabled = CanSelectAll(); return true;
+    case cmd::Undo: enabled = CanUndo(); return true;
+    case cmd::Redo: enabled = CanRedo(); return true;
     default: return false;
   }
 }
 
 bool CQxView::RunEditCommand(uint32_t id) {
   switch (id) {
-    case kCmdDelete: OnDelete(); return true;
-    case kCmdCopy: OnCopy(); return true;
-    case kCmdCut: OnCut(); return true;
-    case kCmdPaste: OnPaste(); return true;
-    case kCmdSelectAll: OnSelectAll(); return true;
-    case kCmdUndo: OnUndo(); return true;
-    case kCmdRedo: OnRedo(); return true;
+    case cmd::Delete: OnDelete(); return true;
+    case cmd::Copy: OnCopy(); return true;
+    case cmd::Cut: OnCut(); return true;
+    case cmd::Paste: OnPaste(); return true;
+    case cmd::SelectAll: OnSelectAll(); return true;
+    case cmd::Undo: OnUndo(); return true;
+    case cmd::Redo: OnRedo(); return true;
     default: return false;
   }
 }

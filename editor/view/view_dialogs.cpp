@@ -11,6 +11,8 @@
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/list_texts.h"
 #include "editor/elements/shared_list_texts.h"
+#include "editor/res/message_ids.h"
+#include "model/element_class.h"
 #include "model/slot_table.h"
 #include "platform/ui/backend.h"
 #include "editor/res/control_ids.h"
@@ -72,7 +74,7 @@ bool CDlgPolygonProp::DoDataExchange(plat::Exchange& dx) {
 
 namespace {
 namespace browse = ctl::ListBrowse;
-constexpr uint32_t kExistText = 61704, kDataHeading = 18443, kW008 = 16713;
+constexpr uint32_t kExistText = 61704, kDataHeading = 18443;
 }  // namespace
 
 CDlgListBrowse::CDlgListBrowse(const CQxDoc& doc, const ScreenDisplayInfo& info, plat::Window* parent)
@@ -82,7 +84,7 @@ CDlgListBrowse::CDlgListBrowse(const CQxDoc& doc, const ScreenDisplayInfo& info,
     int n = 0;
     for (int r = Item(browse::List).NextSelected(); r >= 0; r = Item(browse::List).NextSelected(r)) ++n;
     if (n > 1) {
-      ShowWarningId(kW008);
+      ShowWarningId(msg::W008);
       return;
     }
     Finish(2);
@@ -116,7 +118,7 @@ bool CDlgListBrowse::OnInitDialog() {
     if (!s.Used()) continue;
     std::string text;
     DescribeDrawing(s, text, 0);
-    add(text, 10, 0x100u | (uint32_t(i) << 16), s.flags);
+    add(text, 10, kElementDrawing | (uint32_t(i) << 16), s.flags);
   }
   char no[16];
   for (int i = 0; i < c.controls.count; ++i) {
@@ -125,7 +127,7 @@ bool CDlgListBrowse::OnInitDialog() {
     std::string text;
     DescribeControl(s, text, info_.cellPitch, 0);
     std::snprintf(no, sizeof no, "No.%04d ", i + 1);
-    add(no + text, 11, 0x200u | (uint32_t(i) << 16), s.flags);
+    add(no + text, 11, kElementControl | (uint32_t(i) << 16), s.flags);
   }
   if (IsScreenDocKind(uint16_t(doc_.kind))) {
     for (int i = 0; i < c.parts.count; ++i) {
@@ -134,7 +136,7 @@ bool CDlgListBrowse::OnInitDialog() {
       std::string text;
       DescribePart(s, text, 0);
       std::snprintf(no, sizeof no, "No.%04d ", i + 1);
-      add(no + text, 8, 0x300u | (uint32_t(i) << 16), s.flags);
+      add(no + text, 8, kElementPart | (uint32_t(i) << 16), s.flags);
     }
   }
   char status[96];
@@ -150,7 +152,7 @@ void CDlgListBrowse::UpdateButtons() {
   bool any = false, part = false;
   for (int r = list.NextSelected(); r >= 0; r = list.NextSelected(r)) {
     any = true;
-    part |= (list.rows()[size_t(r)].data & 0xFFFF) == 0x300;
+    part |= (list.rows()[size_t(r)].data & 0xFFFF) == kElementPart;
   }
   Item(browse::Attribute).Enable(any);
   Item(browse::EditContents).Enable(part);

@@ -31,8 +31,8 @@ class CQxDoc;
 struct ScreenDisplayInfo;
 
 // "List browse": every drawing, control and arrangement part of the document with its one-line
-// list text; the rows the user picks come back as element references (class 0x100 drawing,
-// 0x200 control, 0x300 part in the low word, the slot index in the high word) with the action:
+// list text; the rows the user picks come back as element references (the ElementClass in the
+// low word, the slot index in the high word) with the action:
 // 0 select, 1 attribute or property, 2 edit the part's contents.
 class CDlgListBrowse : public plat::Dialog {
  public:

@@ -6,11 +6,13 @@
 #include "editor/common/messages.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/oper_attribute_commands.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/selection_tool.h"
 #include "editor/view/view_command_adapter.h"
 #include "model/control_record.h"
+#include "model/element_class.h"
 #include "model/part_content.h"
 #include "model/record_access.h"
 #include "model/record_fields.h"
@@ -19,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kW011 = 16716, kW012 = 16717, kW015 = 16720, kW018 = 16723;
-constexpr uint32_t kE216 = 16528, kE216Explanation = 16923;
 constexpr uint32_t kAskDrawingOutside = 20067;
 constexpr plat::ColorRef kFrameBlue = 0xFF0000;  // 0x00BBGGRR
 constexpr plat::ColorRef kAreaRed = 0x0000FF;
@@ -168,7 +168,7 @@ void SelectionTool::SelectOpen(CQxView& v, Point16 p) {
   if (d.FindPartHandleAt(index, hit, handle, p)) {
     const PartSlot& slot = d.content.parts.slots[size_t(index)];
     if (slot.flags & kSlotBeingEdited) {
-      ShowWarningId(16705);
+      ShowWarningId(msg::W000);
       if (const ViewEnvironment& env = GetViewEnvironment(); slot.editor && env.activatePartEditor)
         env.activatePartEditor(slot.editor);
       return;
@@ -403,7 +403,7 @@ void SelectionTool::MoveRelease(CQxView& v, Point16) {
     d.MoveSelection(off);
     changed = true;
   } else if (!d.IsGroupSelectionWhole()) {
-    ShowWarning(kE216, kE216Explanation);
+    ShowWarning(msg::E216, msg::WhyGroupSelection);
   } else {
     // The copies are shown selected before the parts are put in order.
     d.DuplicateSelection(off, [&](const CQxDoc::TableCounts& was) {
@@ -422,11 +422,11 @@ void SelectionTool::MoveRelease(CQxView& v, Point16) {
   int i = 0, j = 0;
   if (changed) {
     if (d.FindOverlappingFixedParts(i, j))
-      warning = kW011;
+      warning = msg::W011;
     else if (d.FindOverlappingSwitches(i, j))
-      warning = kW012;
+      warning = msg::W012;
     else if (!d.AreGroupsInsideHeads())
-      warning = kW015;
+      warning = msg::W015;
   }
   if (warning) {
     // The refused change leaves nothing behind: not in the document, and not as a step that a
@@ -564,21 +564,21 @@ void SelectionTool::ResizeRelease(CQxView& v, Point16) {
   v.UseSettingsSnap();
   const Rect16 box = Resized(v, selectionBox_, off);
   d.ResizeSelection(selectionBox_, box, uint16_t(pressTarget_.hit), v.displayInfo().cellPitch);
-  // Parts whose drawings (0x100) or controls (0x200) now stand out of their box.
+  // Parts whose drawings or controls now stand out of their box.
   auto contentOutside = [&](uint16_t kind) { return d.HasPartWithContentOutside(kind); };
-  const bool refused = contentOutside(0x100) && AskOkCancel(kAskDrawingOutside) != plat::kIdOk;
+  const bool refused = contentOutside(kElementDrawing) && AskOkCancel(kAskDrawingOutside) != plat::kIdOk;
   uint32_t warning = 0;
   int i = 0, j = 0;
   if (refused)
     warning = 0;
   else if (d.FindOverlappingFixedParts(i, j))
-    warning = kW011;
+    warning = msg::W011;
   else if (d.FindOverlappingSwitches(i, j))
-    warning = kW012;
+    warning = msg::W012;
   else if (!d.AreGroupsInsideHeads())
-    warning = kW015;
-  else if (contentOutside(0x200))
-    warning = kW018;
+    warning = msg::W015;
+  else if (contentOutside(kElementControl))
+    warning = msg::W018;
   if (refused || warning) {
     d.TakeBackLastChange();
     plat::MessageBeep(plat::kBeepExclamation);

@@ -131,13 +131,14 @@ StringTable::StringTable(std::string_view script) {
   errors_ = std::move(parsed.errors);
   for (auto& line : parsed.lines) {
     const auto& tk = line.tokens;
-    if (tk.size() != 2 || tk[0].kind != ResToken::Kind::Number || !tk[0].key.empty() ||
-        tk[1].kind != ResToken::Kind::Text || !tk[1].key.empty() || tk[0].number < 0 ||
-        tk[0].number > 0xFFFFFFFF) {
-      errors_.push_back("line " + std::to_string(line.lineNumber) + ": expected <id> \"<text>\"");
+    const bool named = tk.size() == 3 && tk[1].key == "name" && tk[1].kind == ResToken::Kind::Word;
+    const ResToken& text = tk.back();
+    if (tk.size() != (named ? 3u : 2u) || tk[0].kind != ResToken::Kind::Number || !tk[0].key.empty() ||
+        text.kind != ResToken::Kind::Text || !text.key.empty() || tk[0].number < 0 || tk[0].number > 0xFFFFFFFF) {
+      errors_.push_back("line " + std::to_string(line.lineNumber) + ": expected <id> [name=<Name>] \"<text>\"");
       continue;
     }
-    entries_.push_back({static_cast<uint32_t>(tk[0].number), tk[1].text});
+    entries_.push_back({static_cast<uint32_t>(tk[0].number), text.text});
   }
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const Entry& a, const Entry& b) { return a.id < b.id; });

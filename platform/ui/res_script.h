@@ -35,7 +35,9 @@ struct ResScript {
 
 ResScript ParseResScript(std::string_view text);
 
-// A table of texts by numeric id, read from script lines of the form:  <id> "<text>"
+// A table of texts by numeric id, read from script lines of the form:  <id> [name=<Name>] "<text>"
+// (the name is the one the code knows the text by, through a generated header; the table keeps
+// only the text).
 class StringTable {
  public:
   StringTable() = default;

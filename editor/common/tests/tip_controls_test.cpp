@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/tests/ui_fixture.h"
+#include "editor/res/command_ids.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(RichEdit, PastesOnlyThePlainTextOfRichContent) {
   d.UserKeyDown(0x2D, /*shift=*/true);  // Shift+Insert
   EXPECT_EQ(E().text(), "bold");
   E().SetSel(0, 0);
-  EXPECT_TRUE(edit.OnEditCommand(kIdEditPaste));
+  EXPECT_TRUE(edit.OnEditCommand(cmd::Paste));
   EXPECT_EQ(E().text(), "boldbold");
   d.UserKeyDown(0x2D);  // Insert alone is not a paste
   EXPECT_EQ(E().text(), "boldbold");
@@ -79,17 +80,17 @@ TEST_F(RichEdit, PastesOnlyThePlainTextOfRichContent) {
 TEST_F(RichEdit, EditCommands) {
   E().SetText("Hello world");
   E().SetSel(0, 5);
-  EXPECT_TRUE(edit.OnEditCommand(kIdEditCut));
+  EXPECT_TRUE(edit.OnEditCommand(cmd::Cut));
   EXPECT_EQ(E().text(), " world");
   EXPECT_EQ(ui.clipboard().GetText(), "Hello");
-  EXPECT_TRUE(edit.OnEditCommand(kIdEditUndo));
+  EXPECT_TRUE(edit.OnEditCommand(cmd::Undo));
   EXPECT_EQ(E().text(), "Hello world");
-  EXPECT_TRUE(edit.OnEditCommand(kIdEditSelectAll));
+  EXPECT_TRUE(edit.OnEditCommand(cmd::SelectAll));
   EXPECT_EQ(E().SelectedText(), "Hello world");
-  EXPECT_TRUE(edit.OnEditCommand(kIdEditCopy));
+  EXPECT_TRUE(edit.OnEditCommand(cmd::Copy));
   EXPECT_EQ(ui.clipboard().GetText(), "Hello world");
   E().SetSel(5, 11);
-  EXPECT_TRUE(edit.OnEditCommand(kIdEditClear));
+  EXPECT_TRUE(edit.OnEditCommand(cmd::Delete));
   EXPECT_EQ(E().text(), "Hello");
   EXPECT_FALSE(edit.OnEditCommand(12345));
 }
@@ -99,7 +100,7 @@ TEST_F(RichEdit, ContextMenuRunsItsCommandAndNeverOpensTwice) {
   ui.QueuePopupAction([this] {
     EXPECT_TRUE(CPlainTextRichEdit::ContextMenuOpen());
     d.UserRightClick(1042, plat::Point{1, 1});  // a second right click while tracking
-    return kIdEditSelectAll;
+    return cmd::SelectAll;
   });
   d.UserRightClick(1042, plat::Point{40, 50});
   ASSERT_EQ(ui.popups().size(), 1u);

@@ -9,6 +9,7 @@
 #include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
 #include "editor/properties/attributes/attr_document_commands.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
@@ -88,7 +89,7 @@ TEST(DocumentCommandsGui, ScreenPropertyOpensFromTheMenuOverTheScreenWindow) {
     CQxDoc& doc = *wiring.ActiveView()->GetDocument();
     ui.around = frame.windowRect();
 
-    ASSERT_TRUE(ui.SendMenu(frame, kCmdScreenProperty));
+    ASSERT_TRUE(ui.SendMenu(frame, cmd::ScreenProperty));
     plat::PumpWxEvents(10);
     EXPECT_EQ(ui.shown, 1) << "the dialog showed";
     EXPECT_TRUE(ui.shotDialog);

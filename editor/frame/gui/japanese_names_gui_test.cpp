@@ -23,6 +23,7 @@
 #include "editor/frame/main_frame.h"
 #include "editor/project/dlg_download.h"
 #include "editor/project/project_commands.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "platform/base/codepage.h"
 #include "platform/base/tests/stderr_capture.h"
@@ -116,7 +117,7 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
       ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_new_project.png");
       ui.SendClick(d, plat::kIdOk);
     };
-    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kNew));
+    ASSERT_TRUE(ui.SendMenu(frame, cmd::NewProject));
     plat::PumpWxEvents(20);
     ASSERT_EQ(app.project.name, stored);
     ASSERT_NE(wiring.ActiveView(), nullptr);
@@ -146,12 +147,12 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
       EXPECT_EQ(d.Item(1017).text(), shown);
       ui.SendClick(d, plat::kIdOk);  // the editor has no Cancel: OK closes it
     };
-    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kNewText));
+    ASSERT_TRUE(ui.SendMenu(frame, cmd::NewText));
     plat::PumpWxEvents(20);
     EXPECT_GE(app.project.texts.Find(stored), 0);
 
     // Project > Close and Project > Open of the name from the list.
-    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kClose));
+    ASSERT_TRUE(ui.SendMenu(frame, cmd::CloseProject));
     plat::PumpWxEvents(20);
     ui.scripts[kOpenProject] = [&](plat::Dialog& d) {
       plat::Control& list = d.Item(1078);
@@ -161,7 +162,7 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
       ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_open_project.png");
       ui.SendClick(d, plat::kIdOk);
     };
-    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kOpen));
+    ASSERT_TRUE(ui.SendMenu(frame, cmd::OpenProject));
     plat::PumpWxEvents(20);
     ASSERT_EQ(app.project.name, stored);
     EXPECT_GE(app.project.texts.Find(stored), 0) << "the text is kept with the project";
@@ -176,7 +177,7 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
       ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_download_built.png");
       ui.SendClick(d, plat::kIdCancel);
     };
-    ASSERT_TRUE(ui.SendMenu(frame, project_cmd::kDownload));
+    ASSERT_TRUE(ui.SendMenu(frame, cmd::Download));
     plat::PumpWxEvents(20);
     EXPECT_NE(messages.find("Deal with screen " + shown), std::string::npos) << messages;
     EXPECT_NE(messages.find("....build was finished"), std::string::npos) << messages;
@@ -184,7 +185,7 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
 
     // Project > Print project: the listing of the name for the list printer.
     ui.scripts[kPrintProject] = [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); };
-    ASSERT_TRUE(ui.SendMenu(frame, AppWiring::kCmdPrintProject));
+    ASSERT_TRUE(ui.SendMenu(frame, cmd::PrintProject));
     plat::PumpWxEvents(20);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_TRUE(fs::is_regular_file(app.logFolder + shown + ".TXT"));

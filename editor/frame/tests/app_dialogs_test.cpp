@@ -3,6 +3,7 @@
 
 #include "editor/frame/app_dialogs.h"
 #include "editor/frame/tests/frame_fixture.h"
+#include "editor/res/command_ids.h"
 
 namespace {
 
@@ -127,10 +128,10 @@ TEST_F(AppDialogs, OptionChangesReachTheSettingsFileOnExit) {
     d.UserClick(1014);  // status bar off
     d.UserClick(plat::kIdOk);
   });
-  f.UserMenu(CMainFrame::kCmdOption);
-  f.UserMenu(CMainFrame::kCmdDisplay);
+  f.UserMenu(cmd::Option);
+  f.UserMenu(cmd::Display);
   EXPECT_FALSE(f.statusBarVisible());
-  f.UserMenu(CMainFrame::kCmdExit);
+  f.UserMenu(cmd::Exit);
   EXPECT_FALSE(f.created());
   std::string ini = Get("QX.INI");
   EXPECT_NE(ini.find("Snap=35"), std::string::npos);

@@ -5,6 +5,7 @@
 #include "editor/app/app_settings.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/arrange_wiring.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/arrange_commands.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_environment.h"
@@ -54,7 +55,7 @@ TEST_F(ArrangeWiring, TheDialogProposesAFreeNameAndItsAnswersMakeTheHead) {
     d.UserClick(1746);  // halftone
     d.UserClick(plat::kIdOk);
   });
-  v.Execute(kCmdGroupParts);
+  v.Execute(cmd::GroupParts);
   EXPECT_EQ(proposed, "GR000");
   ASSERT_EQ(doc.content.parts.count, 3);
   const PartSlot& head = doc.content.parts.slots[0];
@@ -71,7 +72,7 @@ TEST_F(ArrangeWiring, WithoutAutoNameNothingIsProposedAndCancelChangesNothing) {
     proposed = d.Item(1743).text();
     d.UserClick(plat::kIdCancel);
   });
-  v.Execute(kCmdGroupParts);
+  v.Execute(cmd::GroupParts);
   EXPECT_EQ(proposed, "");
   EXPECT_EQ(doc.content.parts.count, 2);
   EXPECT_TRUE(doc.IsUndoEmpty());

@@ -17,6 +17,7 @@
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
 #include "editor/render/library_members.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/control_record.h"
 #include "model/data_file.h"
@@ -273,7 +274,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
     d.UserSetText(1741, "pump and lamp");
     d.UserClick(plat::kIdOk);
   });
-  Command(kCmdGroupParts);
+  Command(cmd::GroupParts);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
   EXPECT_EQ(proposed, "GR000");
   EXPECT_EQ(Doc().content.parts.count, partsBefore + 2);

@@ -14,6 +14,7 @@
 #include "editor/properties/attributes/attr_document_commands.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/oper_panes.h"
+#include "editor/res/command_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "model/part_record.h"
@@ -74,11 +75,11 @@ class FrameCommands : public FrameFixture {
 
 TEST_F(FrameCommands, ScreenCommandsFollowTheDocumentKind) {
   OpenMain();
-  EXPECT_TRUE(Enabled(kCmdScreenProperty));
-  EXPECT_TRUE(Enabled(kCmdScreenPrint));
-  EXPECT_FALSE(Enabled(kCmdLibraryProperty));
-  EXPECT_FALSE(Enabled(kCmdLibraryPrint));
-  EXPECT_FALSE(Main().RunCommand(kCmdLibraryProperty));
+  EXPECT_TRUE(Enabled(cmd::ScreenProperty));
+  EXPECT_TRUE(Enabled(cmd::ScreenPrint));
+  EXPECT_FALSE(Enabled(cmd::LibraryProperty));
+  EXPECT_FALSE(Enabled(cmd::LibraryPrint));
+  EXPECT_FALSE(Main().RunCommand(cmd::LibraryProperty));
   EXPECT_TRUE(ui.modalRuns().empty());
   EXPECT_FALSE(Enabled(32913)) << "a screen has no part background";
   EXPECT_FALSE(Enabled(32915)) << "no part selected";
@@ -95,7 +96,7 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
     d.UserSetPosition(1709, 64);
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(kCmdScreenProperty));
+  ASSERT_TRUE(Main().RunCommand(cmd::ScreenProperty));
   EXPECT_EQ(Runs(250), 1);
   EXPECT_NE(View().displayInfo().palette[3], before[3]);
   EXPECT_EQ(View().displayInfo().palette[4], before[4]);
@@ -117,7 +118,7 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
     d.UserSetPosition(1709, 10);
     d.UserClick(plat::kIdCancel);
   });
-  Main().RunCommand(kCmdScreenProperty);
+  Main().RunCommand(cmd::ScreenProperty);
   EXPECT_EQ(View().displayInfo().palette, after);
   EXPECT_EQ(Doc().modified, 0u);
 }
@@ -148,7 +149,7 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
     EXPECT_EQ(d.Item(1164).text(), log + "MAIN.TXT");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(kCmdScreenPrint));
+  ASSERT_TRUE(Main().RunCommand(cmd::ScreenPrint));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_EQ(View().displayInfo().zoom, 50u) << "the view keeps its zoom";
   std::ifstream bmp(log + "MAIN.BMP", std::ios::binary);
@@ -163,7 +164,7 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   EXPECT_EQ(Get("LOG/$PRN$LIS.TXT"), log + "MAIN.TXT\r\n" + log + "MAIN.BMP\r\n");
   // The next print proposes the same paths again.
   ui.OnModal(261, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(1316).text(), log + "MAIN.BMP"); });
-  Main().RunCommand(kCmdScreenPrint);
+  Main().RunCommand(cmd::ScreenPrint);
   EXPECT_EQ(Runs(261), 2);
 }
 
@@ -180,7 +181,7 @@ TEST_F(FrameCommands, PrintScreenWithAJapaneseNameListsTheFileSystemsNames) {
     EXPECT_EQ(d.Item(1164).text(), log + run + ".TXT");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(kCmdScreenPrint));
+  ASSERT_TRUE(Main().RunCommand(cmd::ScreenPrint));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(Get("LOG/$PRN$LIS.TXT"), log + run + ".TXT\r\n" + log + run + ".BMP\r\n");
@@ -195,7 +196,7 @@ TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
     EXPECT_EQ(d.Item(1164).text(), log + "SAMPLE.TXT");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(AppWiring::kCmdPrintProject));
+  ASSERT_TRUE(Main().RunCommand(cmd::PrintProject));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   ASSERT_EQ(started.size(), 1u);
   const std::string list = Get("LOG/$PRN$LIS.TXT");
@@ -207,9 +208,9 @@ TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
     d.UserSetText(1164, log + "OTHER.TXT");
     d.UserClick(plat::kIdOk);
   });
-  Main().RunCommand(AppWiring::kCmdPrintProject);
+  Main().RunCommand(cmd::PrintProject);
   ui.OnModal(265, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(1164).text(), log + "OTHER.TXT"); });
-  Main().RunCommand(AppWiring::kCmdPrintProject);
+  Main().RunCommand(cmd::PrintProject);
   EXPECT_EQ(Runs(265), 3);
 }
 
@@ -254,8 +255,8 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   part->backgroundTexture = "BRICK";
   wiring->ShowWindow(*part, false);
   ASSERT_EQ(View().GetDocument(), part);
-  EXPECT_FALSE(Enabled(kCmdScreenProperty));
-  for (plat::CtrlId id : {kCmdLibraryProperty, kCmdLibraryPrint, plat::CtrlId(32913)}) {
+  EXPECT_FALSE(Enabled(cmd::ScreenProperty));
+  for (plat::CtrlId id : {cmd::LibraryProperty, cmd::LibraryPrint, plat::CtrlId(32913)}) {
     ASSERT_TRUE(MenuEntry(id)) << id;
     EXPECT_FALSE(MenuEntry(id)->grayed) << id;
   }
@@ -267,7 +268,7 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
     d.UserSetText(1727, "99");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(kCmdLibraryProperty));
+  ASSERT_TRUE(Main().RunCommand(cmd::LibraryProperty));
   EXPECT_EQ(View().displayInfo().area.right(), 99);
   EXPECT_EQ(part->modified, 1u);
   const plat::Rect frameAfter = CQxWnd::FrameOf(part)->restoreRect();
@@ -323,17 +324,17 @@ TEST_F(FrameCommands, SelectedPartIsAddedToTheLibrary) {
 
 TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) {
   OpenMain();
-  EXPECT_TRUE(Enabled(AppWiring::kCmdUpload));
-  EXPECT_TRUE(Enabled(AppWiring::kCmdDownloadUploaded));
+  EXPECT_TRUE(Enabled(cmd::Upload));
+  EXPECT_TRUE(Enabled(cmd::DownloadUploaded));
   std::string caption;
   ui.OnModal(303, [&](plat::Dialog& d) { caption = d.caption(); });
-  ASSERT_TRUE(Main().RunCommand(AppWiring::kCmdUpload));
+  ASSERT_TRUE(Main().RunCommand(cmd::Upload));
   EXPECT_EQ(Runs(303), 1);
   const std::string uploadCaption = caption;
 
   // Nothing uploaded yet: E249, no dialog.
   for (const auto& e : fs::directory_iterator(app->upxFolder)) fs::remove(e.path());
-  ASSERT_TRUE(Main().RunCommand(AppWiring::kCmdDownloadUploaded));
+  ASSERT_TRUE(Main().RunCommand(cmd::DownloadUploaded));
   EXPECT_EQ(Runs(303), 1);
   ASSERT_EQ(Headlines().size(), 1u);
   EXPECT_EQ(Headlines()[0], "E249: Uploaded project not exist.");
@@ -341,7 +342,7 @@ TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) 
   // With an uploaded file the dialog sends it back.
   std::ofstream(app->upxFolder + "NONAME.YP5") << "x";
   ui.OnModal(303, [&](plat::Dialog& d) { caption = d.caption(); });
-  ASSERT_TRUE(Main().RunCommand(AppWiring::kCmdDownloadUploaded));
+  ASSERT_TRUE(Main().RunCommand(cmd::DownloadUploaded));
   EXPECT_EQ(Runs(303), 2);
   EXPECT_NE(caption, uploadCaption);
 }

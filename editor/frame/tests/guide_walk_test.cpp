@@ -10,6 +10,7 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/library/lib_select.h"
+#include "editor/res/command_ids.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(GuideWalk, PrintProjectAsksFirst) {
     caption = d.tmpl().caption;
     d.UserClick(plat::kIdCancel);
   });
-  ASSERT_TRUE(Frame(*app).RunCommand(AppWiring::kCmdPrintProject));
+  ASSERT_TRUE(Frame(*app).RunCommand(cmd::PrintProject));
   EXPECT_EQ(caption, "Print project");
   EXPECT_TRUE(Says("**Print project...** opens the \"Print project\" dialog first")) << "section 6";
 }

@@ -22,6 +22,7 @@
 #include "editor/project/dlg_download.h"
 #include "editor/project/project_commands.h"
 #include "editor/project/screen_commands.h"
+#include "editor/res/command_ids.h"
 #include "editor/text/editor_parts.h"
 #include "platform/base/codepage.h"
 #include "platform/base/tests/stderr_capture.h"
@@ -30,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum : plat::CtrlId { kCmdPrintProject = AppWiring::kCmdPrintProject };
 constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = 153, kOpenProject = 161, kOpenScreen = 152,
                    kDownload = 157, kMaintenance = 286, kClassName = 287, kSaveMember = 155, kTextEditor = 149,
                    kSaveText = 151, kFunctionEditor = 245, kSaveFunction = 249, kPrintProject = 265;
@@ -97,7 +97,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
     ui.boxes.QueueAnswer(plat::kIdYes);  // make the project's folder
     d.UserClick(plat::kIdOk);
   });
-  Command(project_cmd::kNew);
+  Command(cmd::NewProject);
   ASSERT_EQ(app->project.name, stored) << Boxes();
   EXPECT_EQ(app->project.comment, stored + " project");
   EXPECT_TRUE(fs::is_regular_file(dir + "SYSTEM/" + shown + ".PRO"));
@@ -135,7 +135,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
     EXPECT_NE(FindNode(d.Item(1031), shown), 0u) << "the class shows its name";
     d.UserClick(plat::kIdCancel);
   });
-  Command(screen_cmd::kPartMaintenance);
+  Command(cmd::PartMaintenance);
   Command(kCmdNewLibraryPart);
   ASSERT_EQ(Doc().kind, kDocLibraryPart);
   Command(kCmdRectangle);
@@ -169,7 +169,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
     EXPECT_EQ(d.Item(1017).text(), shown);
     d.UserClick(plat::kIdCancel);
   });
-  Command(project_cmd::kNewText);
+  Command(cmd::NewText);
   EXPECT_GE(app->project.texts.Find(stored), 0) << Boxes();
 
   // ---- The function editor: a user function whose text holds the name ----
@@ -185,7 +185,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
 
   // ---- Project > Close (saving it), Project > Open of that name ----
   ui.boxes.QueueAnswer(plat::kIdYes);  // save the changed project
-  Command(project_cmd::kClose);
+  Command(cmd::CloseProject);
   EXPECT_FALSE(app->project.IsOpen());
   ui.boxes.Clear();
   ui.OnModal(kOpenProject, [&](plat::Dialog& d) {
@@ -194,7 +194,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
     d.UserSelect(1078, row);
     d.UserClick(plat::kIdOk);
   });
-  Command(project_cmd::kOpen);
+  Command(cmd::OpenProject);
   ASSERT_EQ(app->project.name, stored) << Boxes();
   EXPECT_GE(app->project.texts.Find(stored), 0);
   EXPECT_NE(app->project.library.FindMember(stored, kLibraryParts), nullptr);
@@ -214,7 +214,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
     d.UserSelect(1019, row);
     d.UserClick(plat::kIdOk);
   });
-  Command(screen_cmd::kOpenScreen);
+  Command(cmd::OpenScreen);
   ASSERT_NE(wiring->ActiveView(), nullptr) << Boxes();
   EXPECT_EQ(Doc().name, stored);
   EXPECT_EQ(Doc().content.drawings.count, 1);
@@ -228,7 +228,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
     messages = d.Item(1370).text();
     d.UserClick(plat::kIdCancel);
   });
-  Command(project_cmd::kDownload);
+  Command(cmd::Download);
   EXPECT_NE(messages.find("Deal with screen " + shown + "\r\n..finished\r\n"), std::string::npos) << messages;
   EXPECT_NE(messages.find("....build was finished"), std::string::npos) << messages;
   EXPECT_TRUE(fs::is_regular_file(dir + shown + "/OBJ/" + shown + ".YP5")) << messages;
@@ -239,7 +239,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
     EXPECT_EQ(d.Item(1164).text(), log + shown + ".TXT");
     d.UserClick(plat::kIdOk);
   });
-  Command(kCmdPrintProject);
+  Command(cmd::PrintProject);
   EXPECT_TRUE(ui.boxes.shown().empty()) << Boxes();
   ASSERT_EQ(started.size(), 1u);
   const std::string pdfs = dir + "PDF/";

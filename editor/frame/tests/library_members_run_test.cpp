@@ -13,6 +13,7 @@
 #include "editor/frame/tests/editing_run_fixture.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/data_file.h"
 #include "model/part_record.h"
@@ -265,7 +266,7 @@ TEST_F(LibraryMembersRun, AGroupOfPartsSavedToTheLibraryPreviewsPlacesAndBuilds)
     d.UserSetText(1741, "GRPA");
     d.UserClick(plat::kIdOk);
   });
-  Command(kCmdGroupParts);
+  Command(cmd::GroupParts);
   Command(kCmdSelectAll);
   const int groupParts = Doc().CountSelectedParts();
   ASSERT_GT(groupParts, 1);

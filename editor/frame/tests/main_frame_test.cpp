@@ -7,6 +7,7 @@
 
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/frame/tests/frame_fixture.h"
+#include "editor/res/command_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/ini.h"
 
@@ -261,7 +262,7 @@ TEST_F(MainFrame, CommandsWithoutTheirPartsStayDisabled) {
   project.id = 32797;  // Project/New
   EXPECT_FALSE(f.QueryCommand(project));
   plat::CmdUI display;
-  display.id = CMainFrame::kCmdDisplay;
+  display.id = cmd::Display;
   EXPECT_TRUE(f.QueryCommand(display));
 }
 

@@ -7,6 +7,7 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/frame/tests/frame_fixture.h"
+#include "editor/res/command_ids.h"
 #include "editor/text/program_editor.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_environment.h"
@@ -112,7 +113,7 @@ TEST_F(PartEditorWindows, ContentsOpenOverThePartAndGoBackIntoTheScreen) {
   EXPECT_EQ(view.ViewPointToScreen(part->area.tl), screenView->ViewPointToScreen(box.tl));
   // A part being edited is left out of "Edit contents of parts" and its frame is crossed.
   EXPECT_FALSE(Enabled(kEditPartContents));
-  EXPECT_FALSE(MenuEntry(kCmdSavePartEditing)->grayed);
+  EXPECT_FALSE(MenuEntry(cmd::SavePartEditing)->grayed);
 
   // A rectangle drawn in the contents goes into the screen's part with "Save arrangement parts".
   const int drawings = part->content.drawings.count;
@@ -122,7 +123,7 @@ TEST_F(PartEditorWindows, ContentsOpenOverThePartAndGoBackIntoTheScreen) {
   ASSERT_EQ(part->content.drawings.count, drawings + 1);
   EXPECT_EQ(part->modified, 1u);
   EXPECT_EQ(screen->modified, 0u);
-  ASSERT_TRUE(Main().RunCommand(kCmdSavePartEditing));
+  ASSERT_TRUE(Main().RunCommand(cmd::SavePartEditing));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_EQ(part->modified, 0u);
   EXPECT_EQ(screen->modified, 1u);
@@ -144,7 +145,7 @@ TEST_F(PartEditorWindows, ContentsOpenOverThePartAndGoBackIntoTheScreen) {
   ASSERT_TRUE(Main().RunCommand(kUndo));
   EXPECT_EQ(Headlines(), (std::vector<std::string>{"W003: Cannot undo."}));
   Activate(*part);
-  ASSERT_TRUE(Main().RunCommand(kCmdClosePartContents));
+  ASSERT_TRUE(Main().RunCommand(cmd::ClosePartContents));
   ASSERT_EQ(wiring->ActiveView(), screenView);
   ASSERT_TRUE(Main().RunCommand(kUndo));
   EXPECT_EQ(Headlines().size(), 1u);
@@ -223,7 +224,7 @@ TEST_F(PartEditorWindows, ClosingTheScreenClosesItsPartEditorFirst) {
 TEST_F(PartEditorWindows, ClosingTheEditorClearsTheMarkOnThePart) {
   CQxDoc* part = OpenPump();
   ASSERT_NE(part, nullptr);
-  ASSERT_TRUE(Main().RunCommand(kCmdClosePartContents));
+  ASSERT_TRUE(Main().RunCommand(cmd::ClosePartContents));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_FALSE(Pump().flags & kSlotBeingEdited);
   EXPECT_EQ(Pump().editor, nullptr);
@@ -261,10 +262,10 @@ TEST_F(PartEditorWindows, QuittingAsksOnceForEachChangedDocument) {
 }
 
 TEST_F(PartEditorWindows, ProgramEditorOpensOnceLinkedToItsDocument) {
-  ASSERT_TRUE(MenuEntry(kCmdEditProgram));
-  EXPECT_EQ(MenuEntry(kCmdEditProgram)->text, "Edit screen program(&B)");
-  EXPECT_FALSE(MenuEntry(kCmdEditProgram)->grayed);
-  ASSERT_TRUE(Main().RunCommand(kCmdEditProgram));
+  ASSERT_TRUE(MenuEntry(cmd::EditProgram));
+  EXPECT_EQ(MenuEntry(cmd::EditProgram)->text, "Edit screen program(&B)");
+  EXPECT_FALSE(MenuEntry(cmd::EditProgram)->grayed);
+  ASSERT_TRUE(Main().RunCommand(cmd::EditProgram));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   ASSERT_EQ(OpenProgramWindows().size(), 1u);
   CEdWnd* editor = OpenProgramWindows()[0];
@@ -276,12 +277,12 @@ TEST_F(PartEditorWindows, ProgramEditorOpensOnceLinkedToItsDocument) {
   EXPECT_EQ(editor->view().Item(ctl::ProgramForm::Text).text(), screen->content.program.Text());
   // The second time, from the view's context menu: W000 and the open editor on top.
   Activate(*screen);
-  ui.QueuePopupAnswer(kCmdEditProgram);
+  ui.QueuePopupAnswer(cmd::EditProgram);
   screenView->ShowDrawMenu();
   ASSERT_EQ(ui.popups().size(), 1u);
   const plat::MenuItem* entry = nullptr;
   for (const plat::MenuItem& item : ui.popups()[0].popup.items)
-    if (item.id == kCmdEditProgram && item.items.empty()) entry = &item;
+    if (item.id == cmd::EditProgram && item.items.empty()) entry = &item;
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->text, "Edit screen program(&B)");
   EXPECT_EQ(Headlines(), (std::vector<std::string>{"W000: Editing already started."}));
@@ -291,8 +292,8 @@ TEST_F(PartEditorWindows, ProgramEditorOpensOnceLinkedToItsDocument) {
   // A part's contents have their own program, titled with the screen and the part.
   CQxDoc* part = OpenPump();
   ASSERT_NE(part, nullptr);
-  EXPECT_EQ(MenuEntry(kCmdEditProgram)->text, "Edit parts program(&B)");
-  ASSERT_TRUE(Main().RunCommand(kCmdEditProgram));
+  EXPECT_EQ(MenuEntry(cmd::EditProgram)->text, "Edit parts program(&B)");
+  ASSERT_TRUE(Main().RunCommand(cmd::EditProgram));
   ASSERT_EQ(OpenProgramWindows().size(), 2u);
   EXPECT_EQ(static_cast<CEdWnd*>(part->content.program.editor)->caption(), "MAIN.PUMP1 Program");
   // Closing the screen closes the part's program editor, the part editor, the screen's program

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/doc/qx_doc.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/tests/view_test_support.h"
 #include "platform/ui/frame.h"
 
@@ -239,20 +240,20 @@ TEST_F(NestedClose, FrameCommandsReachTheActiveWindowAndFollowItsDocument) {
     return main.QueryCommand(ui) && ui.enabled;
   };
   mdi.Activate(screenFrame);
-  EXPECT_TRUE(enabled(kCmdCloseScreen));
-  EXPECT_FALSE(enabled(kCmdClosePartContents));
-  EXPECT_FALSE(enabled(kCmdCloseLibraryWindow));
+  EXPECT_TRUE(enabled(cmd::CloseScreen));
+  EXPECT_FALSE(enabled(cmd::ClosePartContents));
+  EXPECT_FALSE(enabled(cmd::CloseLibraryWindow));
   mdi.Activate(partFrame);
-  EXPECT_FALSE(enabled(kCmdCloseScreen));
-  EXPECT_TRUE(enabled(kCmdClosePartContents));
-  EXPECT_TRUE(enabled(kCmdArrangeToObject));
+  EXPECT_FALSE(enabled(cmd::CloseScreen));
+  EXPECT_TRUE(enabled(cmd::ClosePartContents));
+  EXPECT_TRUE(enabled(cmd::ArrangeToObject));
 
   // "Arrange window to object size" restores a maximised window to the screen's size.
   partFrame.UserMaximize();
-  EXPECT_TRUE(main.RunCommand(kCmdArrangeToObject));
+  EXPECT_TRUE(main.RunCommand(cmd::ArrangeToObject));
   EXPECT_FALSE(partFrame.IsZoomed());
   EXPECT_EQ(partFrame.clientSize(), partFrame.GetClientSizeForScreen());
-  EXPECT_TRUE(main.RunCommand(kCmdCloseEditingWindow));
+  EXPECT_TRUE(main.RunCommand(cmd::CloseEditingWindow));
   EXPECT_FALSE(partFrame.created());
 }
 

@@ -18,6 +18,7 @@
 #include "editor/project/project_commands.h"
 #include "editor/project/earlier_restore.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/command_ids.h"
 #include "model/data_file.h"
 #include "platform/base/file.h"
 #include "restore/tests/earlier_fixtures.h"
@@ -691,7 +692,7 @@ TEST_F(RestorePrevSystemTest, ToolMenuCommandOpensTheDialog) {
   plat::CommandTarget target;
   commands.Register(target);
   ui.OnModal(271, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
-  EXPECT_TRUE(target.Execute(project_cmd::kRestorePrevSystem));
+  EXPECT_TRUE(target.Execute(cmd::RestorePrevSystem));
   ASSERT_EQ(ui.modalRuns().size(), 1u);
   EXPECT_EQ(ui.modalRuns()[0].caption, "Restore previous system");
   EXPECT_EQ(ui.modalRuns()[0].result, plat::kIdCancel);

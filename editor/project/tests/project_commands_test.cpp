@@ -7,6 +7,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/project/project_names.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/command_ids.h"
 #include "model/data_file.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/ini.h"
@@ -311,26 +312,26 @@ TEST_F(ProjectCommands, UpdateHandlersFollowTheOpenProjectSnapshotAndHelp) {
     target.Update(u);
     return u;
   };
-  EXPECT_FALSE(state(project_cmd::kClose).enabled);
-  EXPECT_FALSE(state(project_cmd::kDownload).enabled);
-  EXPECT_FALSE(state(project_cmd::kHelp).enabled);
+  EXPECT_FALSE(state(cmd::CloseProject).enabled);
+  EXPECT_FALSE(state(cmd::Download).enabled);
+  EXPECT_FALSE(state(cmd::Help).enabled);
   app.proj.name = "P";
-  EXPECT_TRUE(state(project_cmd::kClose).enabled);
-  EXPECT_TRUE(state(project_cmd::kBitmapPad).enabled);
-  EXPECT_EQ(state(project_cmd::kSnapshot).checked, 0);
-  target.Execute(project_cmd::kSnapshot);
+  EXPECT_TRUE(state(cmd::CloseProject).enabled);
+  EXPECT_TRUE(state(cmd::BitmapPad).enabled);
+  EXPECT_EQ(state(cmd::Snapshot).checked, 0);
+  target.Execute(cmd::Snapshot);
   EXPECT_EQ(app.appSettings.SnapOn, 1);
-  EXPECT_EQ(state(project_cmd::kSnapshot).checked, 1);
+  EXPECT_EQ(state(cmd::Snapshot).checked, 1);
 
   app.help = root + "/README.md";
   WriteFile(app.help, "# guide");
-  EXPECT_TRUE(state(project_cmd::kHelp).enabled);
+  EXPECT_TRUE(state(cmd::Help).enabled);
   std::vector<std::string> opened;
   commands.openDocument = [&](const std::string& path) {
     opened.push_back(path);
     return DesktopOpen::kFailed;  // nothing on the desktop opens it
   };
-  target.Execute(project_cmd::kHelp);
+  target.Execute(cmd::Help);
   EXPECT_EQ(opened, (std::vector<std::string>{app.help}));
   EXPECT_TRUE(Shown("E002: File cannot be opened"));
   EXPECT_TRUE(Shown("Help cannot be shown"));
@@ -360,12 +361,12 @@ TEST_F(ProjectCommands, HelpTakesTheOpenerFromPathAndNamesThePackageWhenThereIsN
   fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
 
   ::setenv("PATH", (root + "/empty:" + bin).c_str(), 1);
-  target.Execute(project_cmd::kHelp);
+  target.Execute(cmd::Help);
   EXPECT_EQ(ReadFile(record), app.help + "\n");
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
 
   ::setenv("PATH", "", 1);
-  target.Execute(project_cmd::kHelp);
+  target.Execute(cmd::Help);
   ASSERT_EQ(Boxes().size(), 1u);
   const std::string box = Boxes().front();
   EXPECT_NE(box.find("Help cannot be shown: " + app.help), std::string::npos) << box;

@@ -5,6 +5,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/project/project_commands.h"
 #include "editor/project/tests/backup_fixture.h"
+#include "editor/res/command_ids.h"
 #include "platform/base/path.h"
 #include "restore/tests/earlier_fixtures.h"
 
@@ -245,14 +246,14 @@ TEST_F(RestoreDialog, ARestoreOfTheOpenProjectClosesItWhereverItsFolderGoes) {
     ui.boxes.QueueAnswer(plat::kIdOk);   // DEMO exists: replaced
     ui.boxes.QueueAnswer(plat::kIdOk);   // DEMO is open: reopen it after the restore
     ui.boxes.QueueAnswer(plat::kIdYes);  // the user functions too
-    ASSERT_TRUE(commands.Execute(project_cmd::kRestore));
+    ASSERT_TRUE(commands.Execute(cmd::Restore));
     EXPECT_NE(messages.find("....restoration normally finished.\r\n"), std::string::npos) << messages;
     const std::string restored = ReadFile(app.prog + "SYSTEM/DEMO.PRO");
     EXPECT_NE(restored.find("Comment=from the backup"), std::string::npos) << restored;
     EXPECT_FALSE(p.IsOpen());
     EXPECT_EQ(app.closeAllCalls, 1);
     // Closing and the exit's save find no project: the restored project file stays.
-    ASSERT_TRUE(commands.Execute(project_cmd::kClose));
+    ASSERT_TRUE(commands.Execute(cmd::CloseProject));
     EXPECT_EQ(ReadFile(app.prog + "SYSTEM/DEMO.PRO"), restored);
     // It names the restored folder, relative to the program folder when it lies there.
     std::string dir;

@@ -10,6 +10,7 @@
 #include "editor/project/project_commands.h"
 #include "editor/project/restore_project.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/command_ids.h"
 #include "platform/base/path.h"
 #include "platform/lha/lha.h"
 
@@ -63,7 +64,7 @@ TEST_F(RestoreUploaded, TheUploadedSampleComesBackAsTheProjectSent) {
   plat::CommandTarget commands;
   CProjectCommands project(app);
   project.Register(commands);
-  ASSERT_TRUE(commands.Execute(project_cmd::kRestoreUploaded));
+  ASSERT_TRUE(commands.Execute(cmd::RestoreUploaded));
   EXPECT_EQ(shownPath, app.prog + "QX_TMP/SAMPLE.PRO");
   EXPECT_FALSE(pathEnabled);
   EXPECT_NE(messages.find("....restoration normally finished.\r\n"), std::string::npos) << messages;
@@ -204,7 +205,7 @@ TEST_F(RestoreUploaded, IntoANewFolderTheExistingProjectIsReplacedOnlyWhenTheUse
       messages = r.Item(1370).text();
       r.EndDialog(plat::kIdCancel);
     });
-    ASSERT_TRUE(commands.Execute(project_cmd::kRestoreUploaded));
+    ASSERT_TRUE(commands.Execute(cmd::RestoreUploaded));
   };
 
   // Cancel: nothing of SAMPLE changes and nothing is made.

@@ -15,6 +15,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/project/screen_dialogs.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/command_ids.h"
 #include "model/slot_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
@@ -318,16 +319,16 @@ TEST_F(ScreenCommands, CommandsAreRoutedAndNeedAProject) {
   plat::CommandTarget target;
   commands.Register(target);
   plat::CmdUI update;
-  update.id = screen_cmd::kNewScreen;
+  update.id = cmd::NewScreen;
   ASSERT_TRUE(target.Update(update));
   EXPECT_TRUE(update.enabled);
-  EXPECT_TRUE(target.Execute(screen_cmd::kNewScreen));
+  EXPECT_TRUE(target.Execute(cmd::NewScreen));
   EXPECT_EQ(windows.docs.size(), 1u);
   app.proj.name.clear();
   ASSERT_TRUE(target.Update(update));
   EXPECT_FALSE(update.enabled);
   plat::CmdUI library;
-  library.id = screen_cmd::kPartMaintenance;
+  library.id = cmd::PartMaintenance;
   ASSERT_TRUE(target.Update(library));
   EXPECT_TRUE(library.enabled);
 }

@@ -8,6 +8,7 @@
 #include "editor/common/messages.h"
 #include "editor/properties/attributes/attr_ids.h"
 #include "editor/properties/attributes/attr_services.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/res_tables.h"
 
 namespace {
@@ -36,7 +37,6 @@ static_assert(arranging_area::Name == area::Name && arranging_area::Comment == a
               arranging_area::Texture == area::Texture && arranging_area::TextureSelect == area::TextureSelect &&
               arranging_area::Color == area::Color);
 
-constexpr uint32_t kInvalidInput = 16512;
 constexpr uint32_t kLeftOutside = 23297, kRightOutside = 23298, kTopOutside = 23299, kBottomOutside = 23300;
 constexpr uint32_t kBelowMinimum = 23301, kAboveMaximum = 23302;
 
@@ -146,7 +146,7 @@ void CDlgAreaProp::OnOK() {
   };
   for (const Step& s : steps) {
     if (s.pass) continue;
-    ShowWarning(kInvalidInput, s.text);
+    ShowWarning(msg::E200, s.text);
     if (s.focus) SetFocusTo(s.focus);
     return;
   }

@@ -11,13 +11,14 @@
 #include "editor/elements/shared_list_texts.h"
 #include "editor/properties/attributes/attr_area_props.h"
 #include "editor/properties/attributes/attr_screen_prop.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/backend.h"
 
 namespace {
 
-constexpr uint32_t kPrintFailed = 16549, kPrintFailedExplanation = 16949;
 constexpr uint32_t kStarLine = 23330, kDetailsTitle = 23331;
 
 int ColorCount(const ScreenDisplayInfo& info) { return info.colorBits == 1 ? 3 : 1 << info.colorBits; }
@@ -89,10 +90,10 @@ std::string BaseName(const std::string& name) { return name.empty() ? "NONAME" :
 
 bool DocumentCommandEnabled(const CQxDoc& doc, uint32_t command) {
   switch (command) {
-    case kCmdScreenProperty:
-    case kCmdScreenPrint: return doc.kind == 1 || doc.owner != nullptr;
-    case kCmdLibraryProperty:
-    case kCmdLibraryPrint: return doc.owner == nullptr && (doc.kind == 2 || doc.kind == 3);
+    case cmd::ScreenProperty:
+    case cmd::ScreenPrint: return doc.kind == kDocScreen || doc.owner != nullptr;
+    case cmd::LibraryProperty:
+    case cmd::LibraryPrint: return doc.owner == nullptr && (doc.kind == kDocLibraryPart || doc.kind == kDocLibraryTexture);
     default: return false;
   }
 }
@@ -102,20 +103,20 @@ int ShowPropertyDialog(DocumentView& view, uint32_t command) {
   if (!DocumentCommandEnabled(doc, command)) return 0;
   const plat::Size panel = view.PanelSize();
   ScreenDisplayInfo& info = view.Display();
-  if (doc.kind == 1) return EditScreenProperty(view);
-  if (doc.kind == 3) {
+  if (doc.kind == kDocScreen) return EditScreenProperty(view);
+  if (doc.kind == kDocLibraryTexture) {
     CDlgLibTextureProp dlg(panel.cx, panel.cy);
     dlg.name = doc.name;
     dlg.fileName = view.MemberText();
     return EditArea(view, dlg, false);
   }
-  if (doc.kind == 2 && !doc.owner) {
+  if (doc.kind == kDocLibraryPart && !doc.owner) {
     CDlgLibPartProp dlg(panel.cx, panel.cy, info.palette.data(), ColorCount(info));
     dlg.name = doc.name;
     dlg.fileName = view.MemberText();
     return EditArea(view, dlg, true);
   }
-  if (doc.kind == 2) {
+  if (doc.kind == kDocLibraryPart) {
     CDlgArrangedPartProp dlg(panel.cx, panel.cy, info.palette.data(), ColorCount(info));
     dlg.name = doc.owner->name + "." + doc.partName;
     return EditArea(view, dlg, true);
@@ -141,7 +142,7 @@ int WriteScreenImage(const std::string& path, const PrintOptions& options, Docum
 bool WriteInformationText(const std::string& path, const PrintOptions& o, DocumentView& view) {
   if (!o.textOutput) return true;
   CQxDoc& doc = view.Document();
-  if (doc.kind == 3) return true;  // a texture has no information text
+  if (doc.kind == kDocLibraryTexture) return true;  // a texture has no information text
   plat::CurrentUi().BeginWaitCursor();
   CQxFile file;
   bool ok = file.Open(path, CQxFile::modeCreate | CQxFile::modeWrite) != 0;
@@ -153,11 +154,11 @@ bool WriteInformationText(const std::string& path, const PrintOptions& o, Docume
   const ScreenData& c = doc.content;
   const int pitch = view.Display().cellPitch;
   if (ok) {
-    const int kind = doc.kind == 1 ? 1 : doc.owner ? 4 : 2;
+    const int kind = doc.kind == kDocScreen ? 1 : doc.owner ? 4 : 2;
     ok = MakeListHeader(piece, kind, title, c.header.GetName()) != 0;
     write(piece);
   }
-  if (doc.kind == 1) {
+  if (doc.kind == kDocScreen) {
     if (ok && o.partsList) ok = MakePartListText(piece, c.parts), write(piece);
     if (ok && o.screenOperation) ok = MakeOperationParamText(piece, c.templates, c.controls), write(piece);
     if (ok && o.screenProgram) ok = MakeProgramListText(piece, c.program), write(piece);
@@ -194,7 +195,7 @@ int PrintDocument(DocumentView& view, uint32_t command) {
   if (!DocumentCommandEnabled(doc, command)) return 0;
   std::unique_ptr<CDlgPrintOptions> dlg;
   std::string base;
-  if (doc.kind == 1) {
+  if (doc.kind == kDocScreen) {
     dlg = std::make_unique<CDlgPrintScreen>();
     base = BaseName(doc.name);
     const int listed = static_cast<int>(std::size(dlg->options.selection));
@@ -202,7 +203,7 @@ int PrintDocument(DocumentView& view, uint32_t command) {
       dlg->names.push_back(GetPartRecordName(doc.content.parts.slots[static_cast<size_t>(i)].record));
       dlg->options.selection[i] = 1;
     }
-  } else if (doc.kind == 3) {
+  } else if (doc.kind == kDocLibraryTexture) {
     dlg = std::make_unique<CDlgPrintLibTexture>();
     base = BaseName(doc.name);
   } else if (doc.owner) {
@@ -213,21 +214,21 @@ int PrintDocument(DocumentView& view, uint32_t command) {
     base = BaseName(doc.name);
   }
   dlg->bitmapPath = view.imagePath.empty() ? view.LogFolder() + base + ".BMP" : view.imagePath;
-  if (doc.kind != 3) dlg->textPath = view.textPath.empty() ? view.LogFolder() + base + ".TXT" : view.textPath;
+  if (doc.kind != kDocLibraryTexture) dlg->textPath = view.textPath.empty() ? view.LogFolder() + base + ".TXT" : view.textPath;
   if (dlg->DoModal() != plat::kIdOk) return 1;
   const PrintOptions& o = dlg->options;
   bool ok = WriteScreenImage(dlg->bitmapPath, o, view) != 0;
   if (ok) ok = WriteInformationText(dlg->textPath, o, view);
   view.imagePath = dlg->bitmapPath;
-  if (doc.kind != 3) view.textPath = dlg->textPath;
+  if (doc.kind != kDocLibraryTexture) view.textPath = dlg->textPath;
   if (ok && (o.bitmapOutput || o.textOutput) && dlg->printer) {
     std::string list;
-    if (o.textOutput && doc.kind != 3) list += dlg->textPath + "\r\n";
+    if (o.textOutput && doc.kind != kDocLibraryTexture) list += dlg->textPath + "\r\n";
     if (o.bitmapOutput) list += dlg->bitmapPath + "\r\n";
     ok = view.RunListPrinter(list) > 0;
   }
   if (!ok) {
-    ShowWarning(kPrintFailed, kPrintFailedExplanation);
+    ShowWarning(msg::E237, msg::WhyPrint);
     return 0;
   }
   return 1;

@@ -12,12 +12,6 @@
 
 class CQxDoc;
 
-// Command ids.
-inline constexpr uint32_t kCmdScreenProperty = 32850;
-inline constexpr uint32_t kCmdScreenPrint = 32851;
-inline constexpr uint32_t kCmdLibraryProperty = 32979;
-inline constexpr uint32_t kCmdLibraryPrint = 32980;
-
 class DocumentView {
  public:
   virtual ~DocumentView() = default;

@@ -1,3 +1,4 @@
+#include "editor/res/command_ids.h"
 #include "editor/text/program_editor.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST_F(ProgramEditor, OpensWithTheOwnersTextAndLinksIt) {
   EXPECT_EQ(Open(), nullptr);
   EXPECT_EQ(ui.boxes.last().box.text.substr(0, 5), "W000:");
   // The text fills the client area below the tool bar.
-  EXPECT_GT(Text(w).pos().top, w->view().Item(CEdView::ToolButtonOf(kCmdFind)).pos().bottom);
+  EXPECT_GT(Text(w).pos().top, w->view().Item(CEdView::ToolButtonOf(cmd::Find)).pos().bottom);
   w->ShowToolBar(false, false);
   EXPECT_EQ(Text(w).pos().top, 0);
 }
@@ -74,7 +75,7 @@ TEST_F(ProgramEditor, TheActiveWindowBringsItsMenusAndKeys) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(titles(), (std::vector<std::string>{"Program(&B)", "Edit(&E)", "Project(&P)", "Tool(&T)", "Help(&H)"}));
   const std::vector<plat::MenuItem>& edit = frame.menu().at(1).items;
-  EXPECT_TRUE(std::any_of(edit.begin(), edit.end(), [](const plat::MenuItem& m) { return m.id == kCmdFunctionLibrary; }));
+  EXPECT_TRUE(std::any_of(edit.begin(), edit.end(), [](const plat::MenuItem& m) { return m.id == cmd::FunctionLibrary; }));
   EXPECT_EQ(frame.accelerators().keys.size(), qxres::EditorResources().accelerators.at(132).keys.size());
   // Another child comes to the front: the frame's menus are back.
   plat::ChildFrame other;
@@ -96,7 +97,7 @@ TEST_F(ProgramEditor, TheSettingChildEditHidesTheToolBar) {
   GetTextEnvironment().childEdit = &childEdit;
   CEdWnd* w = Open();
   EXPECT_FALSE(w->view().toolBarVisible());
-  EXPECT_FALSE(w->view().Item(CEdView::ToolButtonOf(kCmdFind)).visible());
+  EXPECT_FALSE(w->view().Item(CEdView::ToolButtonOf(cmd::Find)).visible());
   EXPECT_EQ(Text(w).pos().top, 0);
 }
 
@@ -106,7 +107,7 @@ TEST_F(ProgramEditor, SaveWritesTheOwnersProgramAndKeepsTheSelection) {
   Text(w).ReplaceSel("Y%");
   Text(w).SetSel(0, 4);
   EXPECT_TRUE(w->IsModified());
-  EXPECT_TRUE(frame.RunCommand(kCmdProgramSave));
+  EXPECT_TRUE(frame.RunCommand(cmd::Save));
   EXPECT_EQ(owner.content.program.Text(), "CONF\r\nY% = 1\r\nEND CONF\r\n");
   EXPECT_EQ(owner.modified, 1u);
   EXPECT_FALSE(w->IsModified());
@@ -175,9 +176,9 @@ TEST_F(ProgramEditor, YesInTheCloseQuestionSavesAndAFailedSaveKeepsTheWindow) {
 
 TEST_F(ProgramEditor, PositionPaneAndGoToCommands) {
   CEdWnd* w = Open();
-  frame.RunCommand(kCmdGoToEnd);
+  frame.RunCommand(cmd::GoToEnd);
   EXPECT_EQ(pane, "4,1");
-  frame.RunCommand(kCmdGoToTop);
+  frame.RunCommand(cmd::GoToTop);
   EXPECT_EQ(pane, "1,1");
   Text(w).SetSel(0, 3);
   ui.Advance(200);  // the caret moved by the user shows at the next tick
@@ -199,7 +200,7 @@ TEST_F(ProgramEditor, PositionPaneAndGoToCommands) {
 TEST_F(ProgramEditor, FunctionLibraryOpensTheFunctionEditorFromTheWindowAndTheDialog) {
   Open();
   ui.OnModal(245, [](plat::Dialog& d) { d.UserClick(1); });
-  EXPECT_TRUE(frame.RunCommand(kCmdFunctionLibrary));
+  EXPECT_TRUE(frame.RunCommand(cmd::FunctionLibrary));
   ui.OnModal(241, [](plat::Dialog& d) {
     d.UserClick(1034);
     d.UserClick(2);
@@ -216,10 +217,10 @@ TEST_F(ProgramEditor, FunctionLibraryIsGreyedForTheFirstGeneration) {
   GetTextEnvironment().isPanelCode200to399 = [] { return true; };
   CEdWnd* w = Open();
   plat::CmdUI ui;
-  ui.id = kCmdFunctionLibrary;
+  ui.id = cmd::FunctionLibrary;
   EXPECT_TRUE(frame.QueryCommand(ui));
   EXPECT_FALSE(ui.enabled);
-  EXPECT_FALSE(w->view().Item(CEdView::ToolButtonOf(kCmdFunctionLibrary)).enabled());
+  EXPECT_FALSE(w->view().Item(CEdView::ToolButtonOf(cmd::FunctionLibrary)).enabled());
 }
 
 TEST_F(ProgramEditor, EmbeddedNumberGoesInFrontOfTheSelection) {
@@ -230,7 +231,7 @@ TEST_F(ProgramEditor, EmbeddedNumberGoesInFrontOfTheSelection) {
     d.UserClick(1325);  // 2
     d.UserClick(1);
   });
-  frame.RunCommand(kCmdEmbedNumber);
+  frame.RunCommand(cmd::EmbedNumber);
   EXPECT_EQ(Text(w).text(), "CONF\r\n 12 X% = 1\r\nEND CONF\r\n");
   EXPECT_EQ(Text(w).selStart(), Text(w).selEnd());
   EXPECT_FALSE(Text(w).CanUndo());
@@ -293,8 +294,8 @@ namespace {
 TEST(ProgramResources, MenusKeysAndToolBarAgree) {
   const plat::ResourceSet& res = qxres::EditorResources();
   ASSERT_TRUE(res.menus.count(132) && res.menus.count(164) && res.toolBars.count(166) && res.accelerators.count(132));
-  EXPECT_EQ(res.accelerators.at(132).Find('F', true, false, false), kCmdFind);
-  EXPECT_EQ(res.accelerators.at(132).Find('H', true, false, false), kCmdReplace);
+  EXPECT_EQ(res.accelerators.at(132).Find('F', true, false, false), cmd::Find);
+  EXPECT_EQ(res.accelerators.at(132).Find('H', true, false, false), cmd::Replace);
   // Every tool-bar command has its button in the window.
   for (const auto& b : res.toolBars.at(166).buttons) {
     if (!b.separator()) {
@@ -376,7 +377,7 @@ TEST_F(ProgramEditorSettings, JapaneseTextIsShownAsUtf8AndSavedInTheCodePage) {
   EXPECT_EQ(Text(w).text(), std::string("' ") + kPumpUtf8 + "\r\nCONF\r\nEND CONF\r\n");
   Text(w).SetSel(0, 0);
   w->view().UserType(kText, std::string("' ") + kPumpUtf8 + "\r\n");
-  EXPECT_TRUE(frame.RunCommand(kCmdProgramSave));
+  EXPECT_TRUE(frame.RunCommand(cmd::Save));
   EXPECT_EQ(owner.content.program.Text(),
             std::string("' ") + kPumpSjis + "\r\n' " + kPumpSjis + "\r\nCONF\r\nEND CONF\r\n");
   // A character the code page lacks keeps the program as it was saved last.

@@ -11,6 +11,7 @@
 #include "editor/app/project.h"
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/project/download_build.h"
+#include "editor/res/command_ids.h"
 #include "editor/text/function_editor.h"
 #include "editor/text/program_editor.h"
 #include "editor/text/text_env.h"
@@ -116,7 +117,7 @@ TEST_F(SampleFunction, WrittenSavedCalledAndBuilt) {
   ASSERT_NE(end, std::string::npos);
   text.SetSel(static_cast<int>(end), static_cast<int>(end));
   w->view().UserType(ctl::ProgramForm::Text, "SHOWN% = TRIPLE%(SHOWN%)\r\n");
-  EXPECT_TRUE(frame.RunCommand(kCmdProgramSave));
+  EXPECT_TRUE(frame.RunCommand(cmd::Save));
   EXPECT_NE(doc.content.program.Text().find("SHOWN% = TRIPLE%(SHOWN%)"), std::string::npos);
   EXPECT_TRUE(w->CloseEditor());
   const Rect16 all{{-32000, -32000}, {32000, 32000}};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/render/tests/fixtures/render_fixtures.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/arrange_commands.h"
 #include "editor/view/gui/view_window_fixture.h"
 #include "model/slot_table.h"
@@ -54,7 +55,7 @@ TEST_F(ArrangeGui, RotatedAndGroupedSelection) {
   plat::PumpWxEvents(5);
 
   for (int i = 0; i < 3; ++i) v.SelectDrawing(i, GetDrawingSelectFlag(c.drawings.slots[size_t(i)]));
-  ASSERT_TRUE(v.Execute(kCmdRotate90));
+  ASSERT_TRUE(v.Execute(cmd::Rotate90));
   plat::PumpWxEvents(3);
   Rect16 box{};
   GetDrawingBounds(c.drawings.slots[0], box);
@@ -69,7 +70,7 @@ TEST_F(ArrangeGui, RotatedAndGroupedSelection) {
     a.margins[0] = a.margins[1] = a.margins[2] = a.margins[3] = 10;
     return std::optional<GroupPartsAnswer>(a);
   };
-  ASSERT_TRUE(v.Execute(kCmdGroupParts));
+  ASSERT_TRUE(v.Execute(cmd::GroupParts));
   plat::PumpWxEvents(5);
   ASSERT_EQ(c.parts.count, 3);
   EXPECT_EQ(GetPartType(c.parts.slots[0]), kPartGroupHead);

@@ -8,6 +8,7 @@
 
 #include "editor/doc/doc_group.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/arrange_commands.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"
@@ -92,8 +93,8 @@ TEST_F(Arrange, FrontWithOneMemberSelectedBringsTheWholeGroupAndUndoes) {
   AddPart("P2", R(300, 10, 339, 49));
   for (int i : {1, 2, 3}) SetPartGroupNumber(doc.content.parts.slots[size_t(i)], 1);
   v.SelectPart(2);
-  EXPECT_TRUE(Enabled(kCmdMoveToFront));
-  EXPECT_TRUE(v.Execute(kCmdMoveToFront));
+  EXPECT_TRUE(Enabled(cmd::MoveToFront));
+  EXPECT_TRUE(v.Execute(cmd::MoveToFront));
   EXPECT_EQ(PartNames(), (std::vector<std::string>{"P1", "P2", "GR001", "M1", "M2"}));
   for (int i : {2, 3, 4}) EXPECT_TRUE(PartSelected(i)) << i;
   EXPECT_FALSE(PartSelected(0));
@@ -107,7 +108,7 @@ TEST_F(Arrange, FrontWithOneMemberSelectedBringsTheWholeGroupAndUndoes) {
 
   v.ClearAllMarks();
   v.SelectPart(4);  // M2, now last: back takes its group to the beginning
-  EXPECT_TRUE(v.Execute(kCmdMoveToBack));
+  EXPECT_TRUE(v.Execute(cmd::MoveToBack));
   EXPECT_EQ(PartNames(), (std::vector<std::string>{"GR001", "M1", "M2", "P1", "P2"}));
 }
 
@@ -119,7 +120,7 @@ TEST_F(Arrange, FrontKeepsFixedPartsBelowRemovableOnesAndReordersDrawings) {
   AddDrawing(fixtures::Line(MakePoint16(0, 210), MakePoint16(50, 210)));
   v.SelectPart(0);
   SelectDrawing(0);
-  v.Execute(kCmdMoveToFront);
+  v.Execute(cmd::MoveToFront);
   EXPECT_EQ(PartNames(), (std::vector<std::string>{"FIX", "REM"}));  // a fixed part stays below
   EXPECT_EQ(DrawingBox(1).tl.y, 200);
   EXPECT_TRUE(doc.content.drawings.slots[1].flags & kSlotSelected);
@@ -190,7 +191,7 @@ TEST_F(Arrange, EveryDrawingTypeTurnsAndMirrors) {
                                c0.y + (box.br.x - c0.x));
 
     // A quarter turn maps the bounds clockwise about their centre; undo and redo.
-    v.Execute(kCmdRotate90);
+    v.Execute(cmd::Rotate90);
     if (c.boundsTurn) {
       EXPECT_EQ(DrawingBox(0), turnedBox);
     }
@@ -199,27 +200,27 @@ TEST_F(Arrange, EveryDrawingTypeTurnsAndMirrors) {
     EXPECT_EQ(record(), original);
     v.OnRedo();
     EXPECT_EQ(record(), turned);
-    for (uint32_t id : {kCmdRotate180, kCmdRotate90}) v.Execute(id);
+    for (uint32_t id : {cmd::Rotate180, cmd::Rotate90}) v.Execute(id);
     if (c.turnsBack) {
       EXPECT_EQ(record(), original) << "four quarter turns";
     }
 
     // Mirrors exchange left and right, or top and bottom, about the centre; twice is the same.
     reset();
-    v.Execute(kCmdMirrorHorizontal);
+    v.Execute(cmd::MirrorHorizontal);
     if (c.boundsTurn) {
       EXPECT_EQ(DrawingBox(0), R(2 * c0.x - box.br.x, box.tl.y, 2 * c0.x - box.tl.x, box.br.y));
     }
-    v.Execute(kCmdMirrorHorizontal);
+    v.Execute(cmd::MirrorHorizontal);
     if (c.turnsBack) {
       EXPECT_EQ(record(), original);
     }
     reset();
-    v.Execute(kCmdMirrorVertical);
+    v.Execute(cmd::MirrorVertical);
     if (c.boundsTurn) {
       EXPECT_EQ(DrawingBox(0), R(box.tl.x, 2 * c0.y - box.br.y, box.br.x, 2 * c0.y - box.tl.y));
     }
-    v.Execute(kCmdMirrorVertical);
+    v.Execute(cmd::MirrorVertical);
     if (c.turnsBack) {
       EXPECT_EQ(record(), original);
     }
@@ -231,7 +232,7 @@ TEST_F(Arrange, TextsAndBitmapsTurnAsTheirRecordsAllow) {
   AddDrawing(fixtures::Text(MakePoint16(100, 100), "AB"));  // 16 x 16 dots
   AddDrawing(fixtures::Bitmap(R(200, 100, 231, 115), "PIC"));
   SelectDrawing(0);
-  v.Execute(kCmdRotate90);
+  v.Execute(cmd::Rotate90);
   EXPECT_EQ(RecU16(doc.content.drawings.slots[0].record, kTextDirection), 1);
   // Bounds (100,100)-(231,115), centre (165,107): the bitmap's top-left turns, its size stays.
   ClearDrawingTable(doc.content.drawings);
@@ -239,7 +240,7 @@ TEST_F(Arrange, TextsAndBitmapsTurnAsTheirRecordsAllow) {
   AddDrawing(fixtures::Bitmap(R(200, 100, 231, 115), "PIC"));
   SelectDrawing(0);
   SelectDrawing(1);
-  v.Execute(kCmdRotate90);
+  v.Execute(cmd::Rotate90);
   EXPECT_EQ(DrawingBox(1), R(172, 142, 203, 157));
   EXPECT_EQ(DrawingBox(0), R(157, 42, 172, 57));  // the anchor turns; the text runs downwards
 }
@@ -249,15 +250,15 @@ TEST_F(Arrange, OnlyDrawingsTurnAboutTheCentreOfEverythingSelected) {
   AddDrawing(fixtures::Line(MakePoint16(100, 120), MakePoint16(140, 120)));
   v.SelectPart(0);
   SelectDrawing(0);
-  EXPECT_TRUE(Enabled(kCmdRotate90));
+  EXPECT_TRUE(Enabled(cmd::Rotate90));
   // Bounds (100,100)-(239,139): centre (169,119).
-  v.Execute(kCmdRotate90);
+  v.Execute(cmd::Rotate90);
   EXPECT_EQ(PartBox(0), R(200, 100, 239, 139));
   EXPECT_EQ(DrawingBox(0), R(168, 50, 168, 90));
   EXPECT_EQ(doc.modified, 1u);
   v.ClearAllMarks();
   v.SelectPart(0);
-  EXPECT_FALSE(Enabled(kCmdRotate90));  // a part alone does not turn
+  EXPECT_FALSE(Enabled(cmd::Rotate90));  // a part alone does not turn
 }
 
 // ---- Corner edit ----
@@ -266,14 +267,14 @@ TEST_F(Arrange, CornerEditSwitchesHandleKindsWithoutUndo) {
   AddDrawing(fixtures::Polyline({MakePoint16(10, 10), MakePoint16(50, 20), MakePoint16(30, 60)}));
   AddDrawing(fixtures::Rectangle(R(100, 100, 150, 150)));
   SelectDrawing(1);
-  EXPECT_FALSE(Enabled(kCmdEditCorner));
+  EXPECT_FALSE(Enabled(cmd::EditCorner));
   SelectDrawing(0);
-  EXPECT_TRUE(Enabled(kCmdEditCorner));
+  EXPECT_TRUE(Enabled(cmd::EditCorner));
   ASSERT_EQ(doc.content.drawings.slots[0].flags & kSlotSelected, kSlotSelectedBox);
-  v.Execute(kCmdEditCorner);
+  v.Execute(cmd::EditCorner);
   EXPECT_EQ(doc.content.drawings.slots[0].flags & kSlotSelected, kSlotSelectedPoints);
   EXPECT_EQ(doc.content.drawings.slots[1].flags & kSlotSelected, kSlotSelectedBox);  // a rectangle keeps its box
-  v.Execute(kCmdEditCorner);
+  v.Execute(cmd::EditCorner);
   EXPECT_EQ(doc.content.drawings.slots[0].flags & kSlotSelected, kSlotSelectedBox);
   EXPECT_TRUE(doc.IsUndoEmpty());
   EXPECT_EQ(doc.modified, 0u);
@@ -392,8 +393,8 @@ TEST_F(Arrange, GroupingPutsTheHeadAndMembersLastAndUndoRemovesIt) {
   AddPart("D", R(300, 10, 339, 49));
   v.SelectPart(0);
   v.SelectPart(2);
-  EXPECT_TRUE(Enabled(kCmdGroupParts));
-  EXPECT_FALSE(Enabled(kCmdReleasePartsGroup));
+  EXPECT_TRUE(Enabled(cmd::GroupParts));
+  EXPECT_FALSE(Enabled(cmd::ReleasePartsGroup));
   GetArrangeEnvironment().autoName = [] { return 1; };
   GroupPartsAnswer a;
   a.name = "GR001";
@@ -401,7 +402,7 @@ TEST_F(Arrange, GroupingPutsTheHeadAndMembersLastAndUndoRemovesIt) {
   a.state = 2;
   a.margins[0] = 5, a.margins[1] = 6, a.margins[2] = 7, a.margins[3] = 8;
   AnswerGroupDialog(a);
-  v.Execute(kCmdGroupParts);
+  v.Execute(cmd::GroupParts);
   EXPECT_EQ(presets, std::vector<std::string>{"GR000"});
   ASSERT_EQ(PartNames(), (std::vector<std::string>{"B", "D", "GR001", "A", "C"}));
   EXPECT_EQ(Type(2), kPartGroupHead);
@@ -418,7 +419,7 @@ TEST_F(Arrange, GroupingPutsTheHeadAndMembersLastAndUndoRemovesIt) {
   EXPECT_TRUE(doc.AreGroupsInsideHeads());
   EXPECT_EQ(doc.modified, 1u);
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_TRUE(Enabled(kCmdReleasePartsGroup));
+  EXPECT_TRUE(Enabled(cmd::ReleasePartsGroup));
   const auto grouped = PartNames();
   const RecordBytes head = doc.content.parts.slots[2].record;
 
@@ -449,7 +450,7 @@ TEST_F(Arrange, TheHeadCarriesALibraryPartImageOfTheBox) {
   a.copyBackground = 1;
   a.removable = 0;
   AnswerGroupDialog(a);
-  v.Execute(kCmdGroupParts);
+  v.Execute(cmd::GroupParts);
   ASSERT_EQ(doc.content.parts.count, 2);
   const RecordBytes& rec = doc.content.parts.slots[0].record;
   EXPECT_EQ(GetPartType(doc.content.parts.slots[0]), kPartGroupHead);
@@ -485,7 +486,7 @@ TEST_F(Arrange, GroupingRefusesAFullTableAndGroupedParts) {
   GroupPartsAnswer a;
   a.name = "GR1";
   AnswerGroupDialog(a);
-  v.Execute(kCmdGroupParts);
+  v.Execute(cmd::GroupParts);
   ASSERT_EQ(doc.content.parts.count, 1000);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Type(998), kPartGroupHead);
@@ -494,7 +495,7 @@ TEST_F(Arrange, GroupingRefusesAFullTableAndGroupedParts) {
   // 1000 parts: E218, nothing changed.
   v.ClearAllMarks();
   v.SelectPart(0);
-  v.Execute(kCmdGroupParts);
+  v.Execute(cmd::GroupParts);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].box.text.find("E218"), std::string::npos);
   EXPECT_EQ(Type(0), kPartSingle);
@@ -506,7 +507,7 @@ TEST_F(Arrange, GroupingRefusesAFullTableAndGroupedParts) {
   v.ClearAllMarks();
   v.SelectPart(0);
   v.SelectPart(998);
-  v.Execute(kCmdGroupParts);
+  v.Execute(cmd::GroupParts);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].box.text.find("E220"), std::string::npos);
   EXPECT_EQ(Type(0), kPartSingle);
@@ -549,7 +550,7 @@ TEST_F(Arrange, ReleasingAMemberAsksNothingAndMovesItLast) {
   AddPart("P", R(400, 10, 439, 49));
   for (int i : {0, 1, 2}) SetPartGroupNumber(doc.content.parts.slots[size_t(i)], 1);
   v.SelectPart(1);
-  v.Execute(kCmdReleasePartsGroup);
+  v.Execute(cmd::ReleasePartsGroup);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(PartNames(), (std::vector<std::string>{"GR001", "M2", "P", "M1"}));
   EXPECT_EQ(Type(3), kPartSingle);
@@ -566,7 +567,7 @@ TEST_F(Arrange, ReleasingAMemberAsksNothingAndMovesItLast) {
   // Nothing grouped selected: E222.
   v.ClearAllMarks();
   v.SelectPart(2);
-  v.Execute(kCmdReleasePartsGroup);
+  v.Execute(cmd::ReleasePartsGroup);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].box.text.find("E222"), std::string::npos);
 }
@@ -582,7 +583,7 @@ TEST_F(Arrange, ReleasingAHeadAsksTwiceAndDeletesTheParent) {
   v.SelectPart(3);
   ui.boxes.QueueAnswer(plat::kIdYes);
   ui.boxes.QueueAnswer(plat::kIdYes);
-  v.Execute(kCmdReleasePartsGroup);
+  v.Execute(cmd::ReleasePartsGroup);
   ASSERT_EQ(Boxes().size(), 2u);
   EXPECT_EQ(Boxes()[0].box.text, "Release group GR001 completely?");
   EXPECT_EQ(Boxes()[1].box.text, "Do you want to delete the parent parts ?");
@@ -603,22 +604,22 @@ TEST_F(Arrange, ReleasingAHeadAsksTwiceAndDeletesTheParent) {
   v.ClearAllMarks();
   v.SelectPart(1);
   ui.boxes.QueueAnswer(plat::kIdNo);
-  v.Execute(kCmdReleasePartsGroup);
+  v.Execute(cmd::ReleasePartsGroup);
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Type(1), kPartGroupHead);
 }
 
 TEST_F(Arrange, CommandsAreOfferedAsTheSelectionAllows) {
-  EXPECT_FALSE(Enabled(kCmdMoveToFront));
-  EXPECT_FALSE(Enabled(kCmdRotate90));
-  EXPECT_FALSE(Enabled(kCmdGroupParts));
+  EXPECT_FALSE(Enabled(cmd::MoveToFront));
+  EXPECT_FALSE(Enabled(cmd::Rotate90));
+  EXPECT_FALSE(Enabled(cmd::GroupParts));
   AddDrawing(fixtures::Line(MakePoint16(0, 200), MakePoint16(50, 200)));
   SelectDrawing(0);
-  EXPECT_TRUE(Enabled(kCmdMoveToBack));
-  for (uint32_t id : {kCmdRotate90, kCmdRotate180, kCmdRotate270, kCmdMirrorHorizontal, kCmdMirrorVertical})
+  EXPECT_TRUE(Enabled(cmd::MoveToBack));
+  for (uint32_t id : {cmd::Rotate90, cmd::Rotate180, cmd::Rotate270, cmd::MirrorHorizontal, cmd::MirrorVertical})
     EXPECT_TRUE(Enabled(id)) << id;
-  EXPECT_FALSE(Enabled(kCmdGroupParts));
-  EXPECT_FALSE(Enabled(kCmdEditCorner));
+  EXPECT_FALSE(Enabled(cmd::GroupParts));
+  EXPECT_FALSE(Enabled(cmd::EditCorner));
 }
 
 }  // namespace
@@ -669,16 +670,16 @@ const plat::MenuItem* FindItem(const plat::MenuItem& m, plat::CtrlId id) {
 TEST_F(Arrange, TheContextMenuRunsArrangementCommands) {
   AddDrawing(fixtures::Line(MakePoint16(100, 120), MakePoint16(140, 120)));
   SelectDrawing(0);
-  ui.QueuePopupAnswer(kCmdRotate90);
+  ui.QueuePopupAnswer(cmd::Rotate90);
   v.UserMouse(plat::MouseMsg::RButtonDown, {130, 120}, plat::mk::kRButton);
   v.UserMouse(plat::MouseMsg::RButtonUp, {130, 120}, 0);
   ASSERT_EQ(ui.popups().size(), 1u);
   const plat::MenuItem& menu = ui.popups()[0].popup;
-  ASSERT_TRUE(FindItem(menu, kCmdRotate90));
-  EXPECT_FALSE(FindItem(menu, kCmdRotate90)->grayed);
-  EXPECT_FALSE(FindItem(menu, kCmdMoveToFront)->grayed);
-  EXPECT_TRUE(FindItem(menu, kCmdGroupParts)->grayed);
-  EXPECT_TRUE(FindItem(menu, kCmdEditCorner)->grayed);
+  ASSERT_TRUE(FindItem(menu, cmd::Rotate90));
+  EXPECT_FALSE(FindItem(menu, cmd::Rotate90)->grayed);
+  EXPECT_FALSE(FindItem(menu, cmd::MoveToFront)->grayed);
+  EXPECT_TRUE(FindItem(menu, cmd::GroupParts)->grayed);
+  EXPECT_TRUE(FindItem(menu, cmd::EditCorner)->grayed);
   EXPECT_EQ(DrawingBox(0), R(120, 100, 120, 140));
   EXPECT_EQ(doc.undo.Top().kind, uint32_t(kUndoRotateOrMirror));
 }

@@ -49,7 +49,9 @@ TEST(StringTable, FindsByIdAndReportsBadEntries) {
       "20 \"again\"\n"
       "30 word\n"
       "40\n"
-      "50 \"\"\n");
+      "50 \"\"\n"
+      "60 name=Sixty \"sixty\"\n"
+      "70 \"seventy\" name=Seventy\n");
   ASSERT_NE(t.Find(10), nullptr);
   EXPECT_EQ(*t.Find(10), "ten");
   EXPECT_EQ(*t.Find(20), "twenty");  // the first of a repeated id holds
@@ -57,11 +59,14 @@ TEST(StringTable, FindsByIdAndReportsBadEntries) {
   EXPECT_EQ(t.Find(99), nullptr);
   ASSERT_NE(t.Find(50), nullptr);
   EXPECT_EQ(*t.Find(50), "");
-  EXPECT_EQ(t.Ids(), (std::vector<uint32_t>{10, 20, 50}));
-  ASSERT_EQ(t.errors().size(), 3u);
-  EXPECT_EQ(t.errors()[0], "line 4: expected <id> \"<text>\"");
-  EXPECT_EQ(t.errors()[1], "line 5: expected <id> \"<text>\"");
-  EXPECT_EQ(t.errors()[2], "id 20 appears more than once");
+  ASSERT_NE(t.Find(60), nullptr);
+  EXPECT_EQ(*t.Find(60), "sixty");  // the name is for the generated header only
+  EXPECT_EQ(t.Ids(), (std::vector<uint32_t>{10, 20, 50, 60}));
+  ASSERT_EQ(t.errors().size(), 4u);
+  EXPECT_EQ(t.errors()[0], "line 4: expected <id> [name=<Name>] \"<text>\"");
+  EXPECT_EQ(t.errors()[1], "line 5: expected <id> [name=<Name>] \"<text>\"");
+  EXPECT_EQ(t.errors()[2], "line 8: expected <id> [name=<Name>] \"<text>\"");
+  EXPECT_EQ(t.errors()[3], "id 20 appears more than once");
 }
 
 }  // namespace

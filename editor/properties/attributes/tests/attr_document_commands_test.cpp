@@ -7,6 +7,7 @@
 
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/attributes/tests/attr_fixture.h"
+#include "editor/res/command_ids.h"
 
 namespace {
 
@@ -68,10 +69,10 @@ TEST_F(DocumentCommands, EnablingFollowsTheDocumentKindAndOwner) {
     bool screenCommands, libraryCommands;
   } cases[] = {{&screen, true, false}, {&part, false, true}, {&texture, false, true}, {&contents, true, false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(DocumentCommandEnabled(*c.doc, kCmdScreenProperty), c.screenCommands);
-    EXPECT_EQ(DocumentCommandEnabled(*c.doc, kCmdScreenPrint), c.screenCommands);
-    EXPECT_EQ(DocumentCommandEnabled(*c.doc, kCmdLibraryProperty), c.libraryCommands);
-    EXPECT_EQ(DocumentCommandEnabled(*c.doc, kCmdLibraryPrint), c.libraryCommands);
+    EXPECT_EQ(DocumentCommandEnabled(*c.doc, cmd::ScreenProperty), c.screenCommands);
+    EXPECT_EQ(DocumentCommandEnabled(*c.doc, cmd::ScreenPrint), c.screenCommands);
+    EXPECT_EQ(DocumentCommandEnabled(*c.doc, cmd::LibraryProperty), c.libraryCommands);
+    EXPECT_EQ(DocumentCommandEnabled(*c.doc, cmd::LibraryPrint), c.libraryCommands);
   }
   contents.owner = nullptr;
 }
@@ -87,7 +88,7 @@ TEST_F(DocumentCommands, PrintingAnUnnamedScreenProposesNonameAndRemembersThePat
     d.UserSetText(1164, view.log + "INFO.TXT");
     d.UserClick(plat::kIdOk);
   });
-  EXPECT_EQ(PrintDocument(view, kCmdScreenPrint), 1);
+  EXPECT_EQ(PrintDocument(view, cmd::ScreenPrint), 1);
   EXPECT_EQ(view.imagePath, view.log + "PIC.BMP");
   EXPECT_EQ(view.textPath, view.log + "INFO.TXT");
   ASSERT_EQ(view.printed.size(), 1u);
@@ -98,7 +99,7 @@ TEST_F(DocumentCommands, PrintingAnUnnamedScreenProposesNonameAndRemembersThePat
   std::string text = Read(view.log + "INFO.TXT");
   EXPECT_NE(text.find("Screen document"), std::string::npos);
   ui.OnModal(261, [this](plat::Dialog& d) { EXPECT_EQ(d.Item(1316).text(), view.log + "PIC.BMP"); });
-  PrintDocument(view, kCmdScreenPrint);
+  PrintDocument(view, cmd::ScreenPrint);
 }
 
 TEST_F(DocumentCommands, AFailedWriteIsReportedAndThePathsStayRemembered) {
@@ -106,7 +107,7 @@ TEST_F(DocumentCommands, AFailedWriteIsReportedAndThePathsStayRemembered) {
     d.UserSetText(1316, view.log + "missing/folder/PIC.BMP");
     d.UserClick(plat::kIdOk);
   });
-  EXPECT_EQ(PrintDocument(view, kCmdScreenPrint), 0);
+  EXPECT_EQ(PrintDocument(view, cmd::ScreenPrint), 0);
   EXPECT_TRUE(view.printed.empty());
   EXPECT_NE(ui.boxes.shown().back().box.text.find("E237: Print failed."), std::string::npos);
   EXPECT_EQ(view.imagePath, view.log + "missing/folder/PIC.BMP");
@@ -118,7 +119,7 @@ TEST_F(DocumentCommands, ScreenPaletteComesBackOnlyForSixteenOrMoreColours) {
     d.UserSetPosition(1709, 64);
     d.UserClick(plat::kIdOk);
   });
-  EXPECT_EQ(ShowPropertyDialog(view, kCmdScreenProperty), 1);
+  EXPECT_EQ(ShowPropertyDialog(view, cmd::ScreenProperty), 1);
   EXPECT_EQ(plat::RedOf(view.info.palette[3]), 255u);
   EXPECT_EQ(view.doc.modified, 1u);
   EXPECT_EQ(view.refreshes, 1);
@@ -128,9 +129,9 @@ TEST_F(DocumentCommands, ScreenPaletteComesBackOnlyForSixteenOrMoreColours) {
     EXPECT_FALSE(d.Item(1704).enabled());
     d.UserClick(plat::kIdOk);
   });
-  ShowPropertyDialog(view, kCmdScreenProperty);
+  ShowPropertyDialog(view, cmd::ScreenProperty);
   EXPECT_EQ(view.info.palette, before);
-  EXPECT_EQ(ShowPropertyDialog(view, kCmdLibraryProperty), 0) << "not for a screen";
+  EXPECT_EQ(ShowPropertyDialog(view, cmd::LibraryProperty), 0) << "not for a screen";
 }
 
 TEST_F(DocumentCommands, LibraryPartPropertyEmptiesTheUndoHistoryEvenWithoutChanges) {
@@ -147,7 +148,7 @@ TEST_F(DocumentCommands, LibraryPartPropertyEmptiesTheUndoHistoryEvenWithoutChan
     EXPECT_EQ(d.Item(1735).curSel(), 4);
     d.UserClick(plat::kIdOk);
   });
-  EXPECT_EQ(ShowPropertyDialog(view, kCmdLibraryProperty), 1);
+  EXPECT_EQ(ShowPropertyDialog(view, cmd::LibraryProperty), 1);
   EXPECT_EQ(view.doc.modified, 1u);
   EXPECT_EQ(view.doc.undo.Size(), 0);
   EXPECT_EQ(view.fits, 0) << "the area did not change";
@@ -155,7 +156,7 @@ TEST_F(DocumentCommands, LibraryPartPropertyEmptiesTheUndoHistoryEvenWithoutChan
     d.UserSetText(1727, "199");
     d.UserClick(plat::kIdOk);
   });
-  ShowPropertyDialog(view, kCmdLibraryProperty);
+  ShowPropertyDialog(view, cmd::LibraryProperty);
   EXPECT_EQ(view.info.area.right(), 199);
   EXPECT_EQ(view.fits, 1);
 }
