@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "editor/app/app_settings.h"
@@ -156,8 +155,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qx: cannot work in %s: %s\n", folder.c_str(), ec.message().c_str());
     return 1;
   }
-  // The compiled-in resources are read while the toolkit starts.
-  std::jthread resources([] { qxres::PrepareResources(); });
   if (!plat::StartWx(argc, argv)) {
     std::fputs("qx: cannot open the display (is DISPLAY set?)\n", stderr);
     return 1;

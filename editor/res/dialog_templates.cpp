@@ -26,14 +26,4 @@ const plat::MenuTemplate& Menu(uint32_t id) {
   return it->second;
 }
 
-void PrepareResources() {
-  try {
-    EditorStrings();
-    EditorResources();
-    EditorCursors();
-  } catch (...) {
-    // Left to the first use, which reports it.
-  }
-}
-
 }  // namespace qxres

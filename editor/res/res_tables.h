@@ -14,10 +14,4 @@ const plat::ResourceSet& EditorResources();
 const plat::DialogTemplate& Dialog(uint32_t id);
 const plat::MenuTemplate& Menu(uint32_t id);
 
-// Reads the string table, the dialog templates and menus, and the cursors, each once: the editor
-// has it done on a thread of its own while the toolkit starts. Whichever thread asks for a table
-// first reads it; another that asks meanwhile waits for it. A table that cannot be read is read
-// again, and reported, where it is first used.
-void PrepareResources();
-
 }  // namespace qxres

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/gdi/fontconfig_load.h"
 #include "platform/ui/modeless_activation.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/wx_peer.h"
@@ -253,10 +252,6 @@ bool g_started = false;
 
 bool StartWx(int& argc, char** argv) {
   if (g_started) return true;
-  // fontconfig loads while the toolkit starts: the first window's menu and status bar measure
-  // their texts before the window shows.
-  static std::optional<FontconfigLoad> fonts;
-  if (!fonts) fonts.emplace();
   wxApp::SetInstance(new QxWxApp);
   if (!wxEntryStart(argc, argv)) return false;
   if (!wxTheApp->CallOnInit()) {

@@ -247,14 +247,7 @@ TEST(QxProgram, DownloadRequestShowsTheDownloadDialog) {
            std::any_of(rgb.begin(), rgb.end(), [](uint8_t b) { return b != 0; });
   };
   if (shown && Within30s(painted)) {
-    plat::Surface shot(w, h);
-    for (int r = 0; r < h; ++r)
-      for (int c = 0; c < w; ++c) {
-        const uint8_t* p = &rgb[size_t(3 * (r * w + c))];
-        shot.Set(c, r, plat::Rgb(p[0], p[1], p[2]));
-      }
-    std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
-    EXPECT_TRUE(plat::SavePng(shot, QX_BINARY_DIR "/screenshots/qx_download_request.png").ok());
+    EXPECT_TRUE(SaveWindowShot("Download", "qx_download_request"));
   }
   EXPECT_TRUE(shown);
   // The dialog's close box cancels it; then the main window closes the program.
