@@ -356,7 +356,7 @@ constexpr ButtonRule kTsl2Buttons[] = {{tsl2::LightDeviceSet, ButtonAction::Keyb
 // The character lamps' Operation parameter page: the enable word, the light and the flash
 // device of a lamp whose record keeps them at its own offsets.
 template <size_t Operation, size_t Light, size_t Flash>
-constexpr FieldMap kLampOperationFields[] = {
+constexpr FieldMap kLampOperationFields[5] = {
     EnableRow(Operation),
     StationRow(Light, tsl2::LightStationNo),
     DeviceRow(Light + kStationSize, tsl2::LightDeviceEdit),
