@@ -158,6 +158,9 @@ int WxMessageBoxes::Show(const MessageBoxSpec& box) {
     case BoxButtons::YesNo:
       dlg.SetYesNoLabels("&Yes", "&No");
       letters = {{'Y', wxID_YES}, {'N', wxID_NO}};
+      // A question without Cancel still goes with Escape or its close box, as a desktop box
+      // does: it answers No, which leaves things as they are.
+      dlg.SetEscapeId(wxID_NO);
       break;
     case BoxButtons::YesNoCancel:
       dlg.SetYesNoCancelLabels("&Yes", "&No", "Cancel");

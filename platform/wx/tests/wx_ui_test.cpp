@@ -1184,7 +1184,8 @@ void ButtonLabels(wxWindow* w, std::vector<std::string>& labels) {
 }
 
 // Questions show the access letters of their buttons and take the letters typed as a user types
-// them, with or without Alt, as the desktop's boxes do; Escape still cancels.
+// them, with or without Alt, as the desktop's boxes do; Escape still cancels, and answers No
+// where there is no Cancel.
 TEST_F(Gui, QuestionsTakeTheLettersOfTheirButtons) {
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   if (!xtest::WindowManagerRuns()) GTEST_SKIP() << "no window manager";
@@ -1203,6 +1204,7 @@ TEST_F(Gui, QuestionsTakeTheLettersOfTheirButtons) {
   const Case cases[] = {
       {BoxButtons::YesNo, "n", kIdNo, {"&Yes", "&No"}},
       {BoxButtons::YesNo, "Y", kIdYes, {"&Yes", "&No"}},
+      {BoxButtons::YesNo, "Escape", kIdNo, {"&Yes", "&No"}},
       {BoxButtons::YesNoCancel, "alt+n", kIdNo, {"&Yes", "&No", "Cancel"}},
       {BoxButtons::YesNoCancel, "Escape", kIdCancel, {"&Yes", "&No", "Cancel"}},
       {BoxButtons::AbortRetryIgnore, "i", kIdIgnore, {"&Abort", "&Retry", "&Ignore"}},
