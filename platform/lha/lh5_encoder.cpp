@@ -32,21 +32,32 @@ constexpr size_t kBlockTokens = 16384;
 constexpr int kHashBits = 15;
 constexpr int kChainDepth = 48;
 
+// Bits first to last, each byte filled from its highest bit; they go out four bytes at a time.
 class BitWriter {
  public:
   explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  // n is at most 16.
   void Put(int n, uint32_t value) {
-    if (n == 0) return;
     acc_ = (acc_ << n) | (value & ((1u << n) - 1));
     bits_ += n;
+    if (bits_ >= 32) {
+      bits_ -= 32;
+      const uint32_t word = static_cast<uint32_t>(acc_ >> bits_);
+      const uint8_t bytes[4] = {static_cast<uint8_t>(word >> 24), static_cast<uint8_t>(word >> 16),
+                                static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
+      out_.insert(out_.end(), bytes, bytes + 4);
+      acc_ &= (1ull << bits_) - 1;
+    }
+  }
+  // The bits still held, the last byte completed with zeros.
+  void Flush() {
     while (bits_ >= 8) {
       bits_ -= 8;
       out_.push_back(static_cast<uint8_t>(acc_ >> bits_));
     }
-    acc_ &= (1ull << bits_) - 1;
-  }
-  void Flush() {
-    if (bits_ > 0) Put(8 - bits_, 0);
+    if (bits_ > 0) out_.push_back(static_cast<uint8_t>(acc_ << (8 - bits_)));
+    acc_ = 0;
+    bits_ = 0;
   }
 
  private:
