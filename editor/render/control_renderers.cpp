@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/render/control_faces.h"
 #include "editor/render/drawing_renderers.h"
 #include "editor/render/library_members.h"
 #include "editor/render/number_format.h"
@@ -442,30 +443,10 @@ int DrawControl(const ElementSlot& slot, Dc& dc, const ScreenDisplayInfo& info) 
   return DrawControlRecord(dc, info, slot.record);
 }
 
+// By the face of the kind's row (control_faces.cpp).
 int DrawControlRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  switch (RecType(rec)) {
-    case kCtrlSwitch: return DrawSwitchRecord(dc, info, rec);
-    case kCtrlSelector: return DrawSelectorSwitchRecord(dc, info, rec);
-    case kCtrlSpecialSwitch: return DrawSpecialSwitchRecord(dc, info, rec);
-    case kCtrlNumber: return DrawNumberIndicatorRecord(dc, info, rec);
-    case kCtrlCharacter: return DrawCharacterIndicatorRecord(dc, info, rec);
-    case kCtrlClock: return DrawClockIndicatorRecord(dc, info, rec);
-    case kCtrlFigure: return DrawFigureIndicatorRecord(dc, info, rec);
-    case kCtrlPlot: return DrawPlotRecord(dc, info, rec);
-    case kCtrlBar: return DrawBarRecord(dc, info, rec);
-    case kCtrlBreakLine: return DrawBreakLineRecord(dc, info, rec);
-    case kCtrlBand: return DrawBandRecord(dc, info, rec);
-    case kCtrlCircle: return DrawCircleRecord(dc, info, rec);
-    case kCtrlFree: return DrawFreeRecord(dc, info, rec);
-    case kCtrlSlider: return DrawSliderRecord(dc, info, rec);
-    case kCtrlMeter: return DrawMeterRecord(dc, info, rec);
-    case kCtrlLamp: return DrawLampRecord(dc, info, rec);
-    case kCtrlPipe: return DrawPipeRecord(dc, info, rec);
-    case kCtrlNumberLamp: return DrawNumberLampRecord(dc, info, rec);
-    case kCtrlCharLamp: return DrawCharacterLampRecord(dc, info, rec);
-    case kCtrlLargeCharLamp: return DrawLargeCharacterLampRecord(dc, info, rec);
-    default: return 0;
-  }
+  const ControlFace* face = FindControlFace(RecType(rec));
+  return face ? face->draw(dc, info, rec) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,9 +27,44 @@ struct SampleValues {
 inline constexpr size_t kSamplePathSize = 260;
 inline constexpr size_t kSampleLampTextSize = 2402;
 
-// The block of the control for its preview; null for the types that read none (special switch,
-// clock indicator) and for another type.
+// Writes a block, little-endian.
+class SampleWriter {
+ public:
+  void U16(uint16_t v) { w_.u16(v); }
+  void U32(uint32_t v) { w_.u32(v); }
+  void F32(float f);
+  // n bytes: the text, then zeros.
+  void Text(std::string_view s, size_t n);
+  plat::Bytes Take() { return w_.take(); }
+
+ private:
+  plat::ByteWriter w_{plat::Endian::Little};
+};
+
+// The block of the control for its preview, by the sample routine of its kind's row
+// (control_faces.cpp); null for the kinds that read none (special switch, clock indicator) and for
+// another type.
 std::unique_ptr<SampleValues> MakeSampleValues(RecordView rec, const LibraryMemberList* textures);
+
+// The kinds' sample routines.
+void WriteSwitchSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteSelectorSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteNumberSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteCharacterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteFigureSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WritePlotSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteBarSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteBreakLineSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+// The band's and the circle's zones.
+void WriteZoneSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteFreeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteSliderSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteMeterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WritePipeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteNumberLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+// The character lamp and the large character lamp.
+void WriteCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 
 // Builders of blocks for temporary controls.
 SampleValues MakeIntegerSample(int32_t v);

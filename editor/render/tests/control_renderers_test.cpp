@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/render/control_faces.h"
 #include "editor/render/drawing_renderers.h"
 #include "editor/render/tests/render_test_support.h"
 #include "model/control_record.h"
@@ -18,6 +19,24 @@ int DrawWithSamples(Canvas& c, RecordView rec) {
   const int r = DrawControlRecord(c.dc, c.info, rec);
   c.info.sampleValues = nullptr;
   return r;
+}
+
+// Every kind of the model has one row, and a kind that is not box-sized has its own frame
+// outline (the frame draws nothing for it otherwise).
+TEST(ControlFaces, EveryKindHasOneRow) {
+  int rows = 0;
+  for (uint16_t t = 0x100; t <= 0x300; ++t) {
+    const ControlFace* face = FindControlFace(t);
+    ASSERT_EQ(face != nullptr, IsControlType(t) != 0) << std::hex << t;
+    if (!face) continue;
+    ++rows;
+    EXPECT_EQ(face->type, t);
+    EXPECT_NE(face->draw, nullptr) << std::hex << t;
+    const bool boxSized = (GetControlTypeTraits(t) & kTraitBoxSized) != 0;
+    EXPECT_EQ(face->frameOutline == nullptr, boxSized) << std::hex << t;
+    EXPECT_TRUE(boxSized || !face->frameCells) << std::hex << t;
+  }
+  EXPECT_EQ(rows, int(std::size(kControlFaces)));
 }
 
 TEST(ControlFaces, ReverseAndFlashFollowTheRedrawPhase) {
