@@ -357,8 +357,8 @@ const std::vector<Listing>& Listings() {
   return all;
 }
 
-// The longest one-line text.
-constexpr size_t kLineBytes = 1024;
+// The longest text a format of this file makes.
+constexpr size_t kFormatBytes = 1024;
 
 const Listing* Find(uint16_t type) {
   for (const auto& l : Listings())
@@ -546,7 +546,7 @@ int WriteControlLine(std::string& out, RecordView rec, int gridUnit) {
   if (!l || rec.empty() || gridUnit == 0) return 0;
   const std::string name = GetControlRecordName(rec);
   const char* word = l->oneLine.word;
-  char buf[kLineBytes];
+  char buf[kFormatBytes];
   auto put = [&](const char* fmt, auto... v) {
     std::snprintf(buf, sizeof buf, fmt, v...);
     out = buf;

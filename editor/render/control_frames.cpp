@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "editor/render/control_faces.h"
+#include "editor/render/control_renderers.h"
 #include "editor/render/number_format.h"
 #include "model/control_record.h"
 #include "model/record_fields.h"
@@ -65,7 +65,7 @@ int DrawControlFrame(const ElementSlot& slot, Dc& dc, const ScreenDisplayInfo& i
   return DrawControlFrameRecord(dc, info, slot.record);
 }
 
-// The frame by the kind's row (control_faces.cpp): a kind that is not box-sized draws its own
+// The frame by the kind's row (ControlFace): a kind that is not box-sized draws its own
 // outline; the others the dotted bounds with the ream cells and, inside each cell, the kind's
 // character cells.
 int DrawControlFrameRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {

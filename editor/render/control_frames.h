@@ -13,17 +13,8 @@ inline constexpr ColorRef kFrameDisabled = plat::Rgb(0xFF, 0xFF, 0);
 inline constexpr ColorRef kStructureDisabled = plat::Rgb(0, 0xFF, 0);
 
 int DrawControlFrame(const ElementSlot& slot, plat::Dc& dc, const ScreenDisplayInfo& info);
+// By the kind's row (ControlFace, control_renderers.h).
 int DrawControlFrameRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
-
-// The kinds' frame routines (their rows in control_faces.cpp): the dotted outline of a kind that
-// is not box-sized, and the character cells inside one ream cell of an indicator.
-void FrameCircleOutline(plat::Dc& dc, ColorRef color, RecordView rec);
-void FrameSliderOutline(plat::Dc& dc, ColorRef color, RecordView rec);
-void FrameMeterOutline(plat::Dc& dc, ColorRef color, RecordView rec);
-void FramePipeOutline(plat::Dc& dc, ColorRef color, RecordView rec);
-void FrameNumberCells(plat::Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16 offset);
-void FrameCharacterCells(plat::Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16 offset);
-void FrameClockCells(plat::Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16 offset);
 // Dotted separators between neighbouring cells: at the last dot of a cell and the first dot of
 // the next, across the whole box.
 void DrawCellGrid(plat::Dc& dc, ColorRef color, const Rect16& box, int countX, int countY, Point16 cellSize,

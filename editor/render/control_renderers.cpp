@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/render/control_faces.h"
 #include "editor/render/drawing_renderers.h"
 #include "editor/render/library_members.h"
 #include "editor/render/number_format.h"
@@ -443,7 +442,36 @@ int DrawControl(const ElementSlot& slot, Dc& dc, const ScreenDisplayInfo& info) 
   return DrawControlRecord(dc, info, slot.record);
 }
 
-// By the face of the kind's row (control_faces.cpp).
+// In the order of the model's kinds table.
+const ControlFace kControlFaces[kControlKindCount] = {
+    {kCtrlSwitch, DrawSwitchRecord, WriteSwitchSamples, nullptr, nullptr},
+    {kCtrlSelector, DrawSelectorSwitchRecord, WriteSelectorSamples, nullptr, nullptr},
+    {kCtrlSpecialSwitch, DrawSpecialSwitchRecord, nullptr, nullptr, nullptr},
+    {kCtrlNumber, DrawNumberIndicatorRecord, WriteNumberSamples, nullptr, FrameNumberCells},
+    {kCtrlCharacter, DrawCharacterIndicatorRecord, WriteCharacterSamples, nullptr, FrameCharacterCells},
+    {kCtrlClock, DrawClockIndicatorRecord, nullptr, nullptr, FrameClockCells},
+    {kCtrlFigure, DrawFigureIndicatorRecord, WriteFigureSamples, nullptr, nullptr},
+    {kCtrlPlot, DrawPlotRecord, WritePlotSamples, nullptr, nullptr},
+    {kCtrlBar, DrawBarRecord, WriteBarSamples, nullptr, nullptr},
+    {kCtrlBreakLine, DrawBreakLineRecord, WriteBreakLineSamples, nullptr, nullptr},
+    {kCtrlBand, DrawBandRecord, WriteZoneSamples, nullptr, nullptr},
+    {kCtrlCircle, DrawCircleRecord, WriteZoneSamples, FrameCircleOutline, nullptr},
+    {kCtrlFree, DrawFreeRecord, WriteFreeSamples, nullptr, nullptr},
+    {kCtrlSlider, DrawSliderRecord, WriteSliderSamples, FrameSliderOutline, nullptr},
+    {kCtrlMeter, DrawMeterRecord, WriteMeterSamples, FrameMeterOutline, nullptr},
+    {kCtrlLamp, DrawLampRecord, WriteLampSamples, nullptr, nullptr},
+    {kCtrlPipe, DrawPipeRecord, WritePipeSamples, FramePipeOutline, nullptr},
+    {kCtrlNumberLamp, DrawNumberLampRecord, WriteNumberLampSamples, nullptr, nullptr},
+    {kCtrlCharLamp, DrawCharacterLampRecord, WriteCharacterLampSamples, nullptr, nullptr},
+    {kCtrlLargeCharLamp, DrawLargeCharacterLampRecord, WriteCharacterLampSamples, nullptr, nullptr},
+};
+
+const ControlFace* FindControlFace(uint16_t type) {
+  for (const ControlFace& f : kControlFaces)
+    if (f.type == type) return &f;
+  return nullptr;
+}
+
 int DrawControlRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   const ControlFace* face = FindControlFace(RecType(rec));
   return face ? face->draw(dc, info, rec) : 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/render/control_faces.h"
+#include "editor/render/control_renderers.h"
 #include "model/control_record.h"
 #include "model/record_fields.h"
 #include "platform/base/rand.h"

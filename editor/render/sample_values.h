@@ -41,30 +41,10 @@ class SampleWriter {
   plat::ByteWriter w_{plat::Endian::Little};
 };
 
-// The block of the control for its preview, by the sample routine of its kind's row
-// (control_faces.cpp); null for the kinds that read none (special switch, clock indicator) and for
-// another type.
+// The block of the control for its preview, by the sample routine of its kind's row (ControlFace,
+// control_renderers.h); null for the kinds that read none (special switch, clock indicator) and
+// for another type.
 std::unique_ptr<SampleValues> MakeSampleValues(RecordView rec, const LibraryMemberList* textures);
-
-// The kinds' sample routines.
-void WriteSwitchSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteSelectorSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteNumberSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteCharacterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteFigureSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WritePlotSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteBarSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteBreakLineSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-// The band's and the circle's zones.
-void WriteZoneSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteFreeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteSliderSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteMeterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WritePipeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-void WriteNumberLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-// The character lamp and the large character lamp.
-void WriteCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 
 // Builders of blocks for temporary controls.
 SampleValues MakeIntegerSample(int32_t v);

@@ -118,7 +118,7 @@ TEST(ListTexts, EveryControlKindHasANameAndALine) {
     EXPECT_FALSE(name.empty()) << std::hex << t;
     EXPECT_FALSE(line.empty()) << std::hex << t;
   }
-  EXPECT_EQ(kinds, 20);
+  EXPECT_EQ(kinds, int(kControlKindCount));
 }
 
 TEST(ListTexts, PartLineAndDetail) {

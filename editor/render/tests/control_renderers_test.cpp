@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/render/control_faces.h"
 #include "editor/render/drawing_renderers.h"
 #include "editor/render/tests/render_test_support.h"
 #include "model/control_record.h"
