@@ -147,7 +147,8 @@ const std::vector<Listing>& Listings() {
   namespace cl = char_lamp_rec;
   namespace ll = large_lamp_rec;
   static const std::vector<Listing> all = {
-      {kCtrlSwitch, {18454, "Switch", kLineGrid}, 21088, {{sw::kKind, 2}, {sw::kBackgroundMode, 1}, {sw::kStatus, 2}}, {}, {
+      {kCtrlSwitch, {18454, "Switch", kLineGrid},
+       21088, {{sw::kKind, 2}, {sw::kBackgroundMode, 1}, {sw::kStatus, 2}}, {}, {
            Ln(21520), Ln(21521, {Nm()}), Ln(21522, {U(sw::kReam + kReamX), GU(sw::kReam + kIntervalX)}),
            Ln(21523, {U(sw::kReam + kReamY), GU(sw::kReam + kIntervalY)}),
            Ln(21524, {W(sw::kKind, wSwitchType)}), Ln(21525, {W(sw::kBackgroundMode, wBackMode)}),
@@ -159,7 +160,8 @@ const std::vector<Listing>& Listings() {
            Ln(21537, {T(sw::kTextureOff, sw::kTextureSize)}), Ln(21538, {U(sw::kColorOff)}),
            Ln(21539, {OO(sw::kImage)}), Enable(21542, sw::kOperation), Station(21543, sw::kOperation + kStation),
            Ln(21544, {YN(sw::kSynchronize)}), Ln(21545, {L32(sw::kValueOn)}), Ln(21546, {L32(sw::kValueOff)})}},
-      {kCtrlSelector, {18455, "Selector switch", kLineGrid}, 21089, {{sel::kBackgroundMode, 1}, {sel::kStatus, 2}}, {{sel::kDeviceType, 1}}, {
+      {kCtrlSelector, {18455, "Selector switch", kLineGrid},
+       21089, {{sel::kBackgroundMode, 1}, {sel::kStatus, 2}}, {{sel::kDeviceType, 1}}, {
            Ln(21552), Ln(21553, {Nm()}), Ln(21554, {U(sel::kReam + kReamX), GU(sel::kReam + kIntervalX)}),
            Ln(21555, {U(sel::kReam + kReamY), GU(sel::kReam + kIntervalY)}),
            Ln(21556, {W(sel::kBackgroundMode, wBackMode)}), Ln(21557, {YN(sel::kReverseWhenOn)}),
@@ -214,7 +216,8 @@ const std::vector<Listing>& Listings() {
            Ln(21657, {W(clk::kScaleX, wSize), W(clk::kScaleY, wSize)}), Ln(21658, {W(clk::kRotation, wRotation)}),
            Ln(21659, {U(clk::kCharColor)}),
            Ln(21660, {U(clk::kBackground + kTile), U(clk::kBackground + kFore), U(clk::kBackground + kBack)})}},
-      {kCtrlFigure, {18459, "Figure indicator", kLineBox}, 21093, {{fig::kAction, 3}, {fig::kRotation, 3}}, {{fig::kDataType, 2}}, {
+      {kCtrlFigure, {18459, "Figure indicator", kLineBox},
+       21093, {{fig::kAction, 3}, {fig::kRotation, 3}}, {{fig::kDataType, 2}}, {
            Ln(21664), Ln(21665, {Nm()}), Ln(21666, {U(fig::kReam + kReamX), U(fig::kReam + kIntervalX)}),
            Ln(21667, {U(fig::kReam + kReamY), U(fig::kReam + kIntervalY)}), Ln(21668, {W(fig::kAction, wAction)}),
            Ln(21669, {YN(fig::kTrace)}), Ln(21670, {W(fig::kRotation, wRotation)}),
@@ -224,7 +227,8 @@ const std::vector<Listing>& Listings() {
            Ln(21676, {T(fig::kImage, fig::kImageSize)}), Enable(21679, fig::kOperation),
            Station(21680, fig::kOperation + kStation), Ln(21681, {I(fig::kContinuous)}),
            Ln(21682, {W(fig::kDataType, wData)}), Ln(21683, {I(fig::kHeadRegister)})}},
-      {kCtrlPlot, {18460, "Plot", kLineBox}, 21094, {{gr::kAction, 3}, {gr::kCalculate, 1}, {plot::kPointSize, 2}, {gr::kRotation, 3}},
+      {kCtrlPlot, {18460, "Plot", kLineBox},
+       21094, {{gr::kAction, 3}, {gr::kCalculate, 1}, {plot::kPointSize, 2}, {gr::kRotation, 3}},
        {{plot::kDataType, 2}}, {
            Ln(21696), Ln(21697, {Nm()}), Ln(21698, {W(gr::kAction, wAction)}), Ln(21699, {W(gr::kCalculate, wCalc)}),
            Ln(21700, {W(plot::kPointSize, wPointSize)}), Ln(21701, {U(plot::kMaxPlots)}),
@@ -235,7 +239,8 @@ const std::vector<Listing>& Listings() {
            Enable(21713, plot::kOperation), Station(21714, plot::kOperation + kStation),
            Ln(21715, {W(plot::kDataType, wData)}), Ln(21716, {I(plot::kSampleTime)}),
            Ln(21717, {T(plot::kXFilter, kFilterSize)}), Ln(21718, {T(plot::kYFilter, kFilterSize)})}},
-      {kCtrlBar, {18461, "Bar", kLineBox}, 21095, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{bar::kDataType, 2}}, {
+      {kCtrlBar, {18461, "Bar", kLineBox},
+       21095, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{bar::kDataType, 2}}, {
            Ln(21728), Ln(21729, {Nm()}), Ln(21730, {W(gr::kAction, wAction)}), Ln(21731, {W(gr::kCalculate, wCalc)}),
            Ln(21732, {I(bar::kCount)}), Ln(21733, {I(bar::kWidth)}), Ln(21734, {F(bar::kFrom), F(bar::kTo)}),
            Ln(21735, {F(bar::kBaseLevel)}), Ln(21736, {F(bar::kLine1Level)}), Ln(21737, {F(bar::kLine2Level)}),
@@ -250,7 +255,8 @@ const std::vector<Listing>& Listings() {
            Ln(21752, {W(bar::kDataType, wData)}), Ln(21753, {I(bar::kSampleTime)}),
            Ln(21754, {T(bar::kFilter, kFilterSize)}), Ln(21755, {I(bar::kCount)}, kOpOnly),
            Ln(21756, {I(bar::kWidth)}, kOpOnly)}},
-      {kCtrlBreakLine, {18462, "Break line", kLineBox}, 21096, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}},
+      {kCtrlBreakLine, {18462, "Break line", kLineBox},
+       21096, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}},
        {{brk::kDataType, 2}, {brk::kDrift, 1}}, {
            Ln(21760), Ln(21761, {Nm()}), Ln(21762, {W(gr::kAction, wAction)}), Ln(21763, {W(gr::kCalculate, wCalc)}),
            Ln(21764, {I(brk::kCount)}), Ln(21765, {I(brk::kPlots)}), Ln(21766, {F(brk::kFrom), F(brk::kTo)}),
@@ -266,7 +272,8 @@ const std::vector<Listing>& Listings() {
            Ln(21784, {W(brk::kDataType, wData)}), Ln(21785, {I(brk::kSampleTime)}), Ln(21786, {W(brk::kDrift, wDrift)}),
            Ln(21787, {T(brk::kFilter, kFilterSize)}), Ln(21788, {I(brk::kCount)}, kOpOnly),
            Ln(21789, {I(brk::kPlots)}, kOpOnly)}},
-      {kCtrlBand, {18463, "Bend", kLineBox}, 21097, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{band::kDataType, 2}}, {
+      {kCtrlBand, {18463, "Bend", kLineBox},
+       21097, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{band::kDataType, 2}}, {
            Ln(21792), Ln(21793, {Nm()}), Ln(21794, {W(gr::kAction, wAction)}), Ln(21795, {W(gr::kCalculate, wCalc)}),
            Ln(21796, {I(band::kCount)}), Ln(21797, {W(gr::kRotation, wRotation)}),
            Ln(21800, {I(gr::kBox + kRectLeft), I(gr::kBox + kRectTop)}),
@@ -274,14 +281,16 @@ const std::vector<Listing>& Listings() {
            Each(21802, band::kCount, band::kEntries, kColorEntrySize, {K(), Ent(kTile), Ent(kFore), Ent(kBack)}),
            Enable(21805, band::kOperation), Station(21806, band::kOperation + kStation),
            Ln(21807, {W(band::kDataType, wData)}), Ln(21808, {I(band::kCount)}, kOpOnly)}},
-      {kCtrlCircle, {18464, "Circle", kLineCircle}, 21098, {{cir::kAction, 3}, {cir::kCalculate, 1}}, {{cir::kDataType, 2}}, {
+      {kCtrlCircle, {18464, "Circle", kLineCircle},
+       21098, {{cir::kAction, 3}, {cir::kCalculate, 1}}, {{cir::kDataType, 2}}, {
            Ln(21824), Ln(21825, {Nm()}), Ln(21826, {W(cir::kAction, wAction)}), Ln(21827, {W(cir::kCalculate, wCalc)}),
            Ln(21828, {I(cir::kCount)}), Ln(21829, {I(cir::kStartAngle)}),
            Ln(21832, {I(cir::kBox + kRectLeft), I(cir::kBox + kRectTop)}), Ln(21833, {{V::Diameter}}),
            Each(21834, cir::kCount, cir::kEntries, kColorEntrySize, {K(), Ent(kTile), Ent(kFore), Ent(kBack)}),
            Enable(21837, cir::kOperation), Station(21838, cir::kOperation + kStation),
            Ln(21839, {W(cir::kDataType, wData)}), Ln(21840, {I(cir::kCount)}, kOpOnly)}},
-      {kCtrlFree, {18465, "Free", kLineBox}, 21099, {{fr::kAction, 3}, {fr::kCalculate, 1}, {fr::kRotation, 3}}, {{fr::kDataType, 2}}, {
+      {kCtrlFree, {18465, "Free", kLineBox},
+       21099, {{fr::kAction, 3}, {fr::kCalculate, 1}, {fr::kRotation, 3}}, {{fr::kDataType, 2}}, {
            Ln(21856), Ln(21857, {Nm()}), Ln(21858, {W(fr::kAction, wAction)}), Ln(21859, {W(fr::kCalculate, wCalc)}),
            Ln(21860, {F(fr::kFrom), F(fr::kTo)}), Ln(21861, {W(fr::kRotation, wRotation)}),
            Ln(21864, {I(fr::kBox + kRectLeft), I(fr::kBox + kRectTop)}),
@@ -290,7 +299,8 @@ const std::vector<Listing>& Listings() {
            Ln(21867, {U(fr::kOutside + kTile), U(fr::kOutside + kFore), U(fr::kOutside + kBack)}),
            Ln(21868, {F(fr::kImage)}), Enable(21871, fr::kOperation), Station(21872, fr::kOperation + kStation),
            Ln(21873, {W(fr::kDataType, wData)}), Ln(21874, {T(fr::kFilter, kFilterSize)})}},
-      {kCtrlSlider, {18466, "Slider", kLineBox}, 21100, {{sl::kAction, 3}, {sl::kCalculate, 1}, {sl::kRotation, 3}}, {{sl::kDataType, 2}}, {
+      {kCtrlSlider, {18466, "Slider", kLineBox},
+       21100, {{sl::kAction, 3}, {sl::kCalculate, 1}, {sl::kRotation, 3}}, {{sl::kDataType, 2}}, {
            Ln(21888), Ln(21889, {Nm()}), Ln(21890, {W(sl::kAction, wAction)}), Ln(21891, {W(sl::kCalculate, wCalc)}),
            Ln(21892, {F(sl::kFrom), F(sl::kTo)}), Ln(21893, {T(sl::kPointer, sl::kPointerNameSize)}),
            Ln(21894, {W(sl::kRotation, wRotation)}),
@@ -298,7 +308,8 @@ const std::vector<Listing>& Listings() {
            Ln(21898, {I(sl::kTrackEnd + kPointX), I(sl::kTrackEnd + kPointY)}), Ln(21899, {F(sl::kImage)}),
            Enable(21902, sl::kOperation), Station(21903, sl::kOperation + kStation),
            Ln(21904, {W(sl::kDataType, wData)}), Ln(21905, {T(sl::kFilter, kFilterSize)})}},
-      {kCtrlMeter, {18467, "Meter", kLineMeter}, 21101, {{met::kAction, 3}, {met::kCalculate, 1}, {met::kNeedle, 2}}, {{met::kDataType, 2}}, {
+      {kCtrlMeter, {18467, "Meter", kLineMeter},
+       21101, {{met::kAction, 3}, {met::kCalculate, 1}, {met::kNeedle, 2}}, {{met::kDataType, 2}}, {
            Ln(21920), Ln(21921, {Nm()}), Ln(21922, {W(met::kAction, wAction)}), Ln(21923, {W(met::kCalculate, wCalc)}),
            Ln(21924, {F(met::kFrom), F(met::kTo)}), Ln(21925, {W(met::kNeedle, wNeedle)}),
            Ln(21928, {Ring(kRingLeft), Ring(kRingTop)}), Ln(21929, {Ring(kRingDiameter)}),
@@ -332,7 +343,8 @@ const std::vector<Listing>& Listings() {
            Ln(22056, {U(nl::kColorOff)}), Ln(22057, {U(nl::kColorOn)}), Ln(22058, {L32(nl::kNumberImage)}),
            Ln(22059, {OO(nl::kLampImage)}), Enable(22062, nl::kOperation), Station(22063, nl::kValueDevice),
            Station(22064, nl::kLampDevice), Ln(22065, {W(nl::kDataType, wData)})}, true},
-      {kCtrlCharLamp, {18683, "Character lamp", kLineBox}, 21122, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
+      {kCtrlCharLamp, {18683, "Character lamp", kLineBox},
+       21122, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
            Ln(22080), Ln(22081, {Nm()}), Ln(22082, {W(cl::kFunction, wLampFunction)}),
            Ln(22083, {Caption(cl::kText, 0), Caption(cl::kText, 1), Caption(cl::kText, 2), Caption(cl::kText, 3)}),
            Ln(22086, {I(cl::kBox + kRectLeft), I(cl::kBox + kRectTop)}),
@@ -343,7 +355,8 @@ const std::vector<Listing>& Listings() {
            Ln(22093, {OO(cl::kLampImage)}), Ln(22094, {OO(cl::kFigureImage)}), Enable(22097, cl::kOperation),
            Station(22098, cl::kLightDevice), Station(22099, cl::kFlashDevice)}, true},
       // The large character lamp shares the character lamp's fields up to its text.
-      {kCtrlLargeCharLamp, {18690, "Large character lamp", kLineBox}, 21123, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
+      {kCtrlLargeCharLamp, {18690, "Large character lamp", kLineBox},
+       21123, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
            Ln(22112), Ln(22081, {Nm()}), Ln(22082, {W(cl::kFunction, wLampFunction)}),
            Ln(22113, {{V::LargeText, ll::kText}}),
            Ln(22086, {I(cl::kBox + kRectLeft), I(cl::kBox + kRectTop)}),
