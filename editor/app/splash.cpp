@@ -1,5 +1,7 @@
 #include "editor/app/splash.h"
 
+#include <algorithm>
+
 #include "editor/app/qx_app.h"
 #include "editor/common/bitmap_file.h"
 #include "editor/common/dialog_setup.h"
@@ -18,19 +20,23 @@ bool CDlgSplash::OnInitDialog() {
   if (!app_.settings.OpeningBMP.empty()) {
     bitmap = LoadBitmapFile(dc, plat::ResolvePath(app_.systemFolder + app_.settings.OpeningBMP), &size);
   }
-  plat::Size dlu = tmpl().size;
+  // The window is frameless: without a picture it keeps its template's size; with one, its client
+  // area is the picture, dot for dot.
+  plat::Size px = plat::CurrentUi().DialogUnitsToPixels(tmpl().size);
   if (bitmap && size.width > 0 && size.height > 0) {
     picture_ = std::make_shared<const plat::Surface>(std::move(*bitmap));
-    // Dialog units of the bitmap's pixels plus a frame of 2 units on every side.
-    int w = (size.width * 4 + 5) / 6, h = (size.height * 8 + 12) / 13;
-    dlu = plat::Size{w + 4, h + 4};
+    px = plat::Size{size.width, size.height};
+    // Controls are placed in dialog units: the picture takes the fewest units that hold all its
+    // dots, from the corner it is drawn from; the window cuts off the rest.
+    const plat::Size unit = plat::CurrentUi().DialogUnitsToPixels(plat::Size{4, 8});
+    const int w = (size.width * 4 + unit.cx - 1) / std::max(unit.cx, 1);
+    const int h = (size.height * 8 + unit.cy - 1) / std::max(unit.cy, 1);
     plat::Control& pic = Item(ctl::Splash::Picture);
-    pic.SetPos(plat::Rect{2, 2, 2 + w, 2 + h});
+    pic.SetPos(plat::Rect{0, 0, w, h});
     pic.SetBitmap(picture_);
     pic.Show(true);
   }
   // Centred on the parent, in pixels.
-  plat::Size px = plat::CurrentUi().DialogUnitsToPixels(dlu);
   plat::Rect around = parent() ? parent()->windowRect() : plat::Rect{0, 0, 0, 0};
   int cx = (around.left + around.right) / 2, cy = (around.top + around.bottom) / 2;
   MoveWindow(plat::Rect{cx - px.cx / 2, cy - px.cy / 2, cx - px.cx / 2 + px.cx, cy - px.cy / 2 + px.cy});

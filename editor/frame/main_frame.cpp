@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "editor/app/app_texts.h"
@@ -88,7 +90,9 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::LoadFrame() {
   SetMenu(qxres::Menu(kTemplateId));
-  SetAccelerators(qxres::EditorResources().accelerators.at(kTemplateId));
+  const plat::AcceleratorTable* keys = qxres::Accelerators(kTemplateId);
+  if (!keys) throw std::logic_error("no accelerators " + std::to_string(kTemplateId));
+  SetAccelerators(*keys);
   plat::Size screen = plat::CurrentUi().ScreenClientArea();
   createFailed_ = false;
   caption_ = AppText(kFrameTitle);
@@ -102,12 +106,12 @@ bool CMainFrame::LoadFrame() {
 
 void CMainFrame::OnCreate() {
   for (const BarRow& row : kBars) {
-    auto it = qxres::EditorResources().toolBars.find(row.resource);
-    if (it == qxres::EditorResources().toolBars.end()) {
+    const plat::ToolBarTemplate* bar = qxres::ToolBar(row.resource);
+    if (!bar) {
       createFailed_ = true;
       continue;
     }
-    AddToolBar(it->second, row.barId, AppText(row.title), row.side, row.visible);
+    AddToolBar(*bar, row.barId, AppText(row.title), row.side, row.visible);
     SetBarImages(row.barId, qxres::ToolBarPicture(row.resource));
     if (row.barId == kControlBar) {
       // The newer control kinds the Control bar never offers, with the separator before the first.

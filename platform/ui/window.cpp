@@ -80,7 +80,9 @@ const MenuItem* FindMenuItem(const std::vector<MenuItem>& items, CtrlId id) {
 Point ClientOrigin(const Window& w) {
   const Rect& r = w.windowRect();
   auto* d = dynamic_cast<const Dialog*>(&w);
-  if (!d || d->isChild()) return Point{r.left, r.top};
+  // A child pane and a frameless window (a splash) have no border or caption around their
+  // client area.
+  if (!d || d->isChild() || d->tmpl().frameless) return Point{r.left, r.top};
   return Point{r.left + kDialogBorder, r.top + kDialogBorder + kDialogCaption};
 }
 
@@ -820,10 +822,12 @@ void Dialog::Open(bool modal) {
   ClearControls();
   for (const auto& c : tmpl_->controls) AddControl(c);
   SetCaption(tmpl_->caption);
-  // Size with a caption bar and borders; centred over the parent or on the screen. A child pane
-  // has neither and starts at its parent's client origin.
+  // Size with a caption bar and borders (a frameless window has neither); centred over the parent
+  // or on the screen. A child pane has neither and starts at its parent's client origin.
   Size inner = CurrentUi().DialogUnitsToPixels(tmpl_->size);
-  int w = inner.cx + 2 * kDialogBorder, h = inner.cy + 2 * kDialogBorder + kDialogCaption;
+  const bool framed = !tmpl_->frameless;
+  int w = inner.cx + (framed ? 2 * kDialogBorder : 0);
+  int h = inner.cy + (framed ? 2 * kDialogBorder + kDialogCaption : 0);
   Rect area{0, 0, CurrentUi().ScreenClientArea().cx, CurrentUi().ScreenClientArea().cy};
   if (parent() && parent()->created() && !parent()->windowRect().IsEmpty()) area = parent()->windowRect();
   int x = area.left + (area.Width() - w) / 2, y = area.top + (area.Height() - h) / 2;

@@ -562,8 +562,10 @@ bool WxUi::CreateModeless(Dialog& d) {
   wxDialog* dlg = BuildDialog(*impl_, d, peer);
   // The native window has the size the dialog opened with (its template's); a size the dialog
   // gave itself as it initialised (a pane without its button row) is applied from there.
+  // (A frameless window's is its client area.)
   Size inner = DialogUnitsToPixels(d.tmpl().size);
-  peer->NoteWindowSize(Size{inner.cx + 6, inner.cy + 6 + 20});
+  if (d.tmpl().frameless) peer->NoteWindowSize(inner);
+  else peer->NoteWindowSize(Size{inner.cx + 2 * kDialogBorder, inner.cy + 2 * kDialogBorder + kDialogCaption});
   peer->WindowChanged(d);
   // A window that opens inactive leaves the keyboard where the user works: the window manager is
   // told not to give it the focus as it maps.

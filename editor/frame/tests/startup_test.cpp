@@ -162,6 +162,21 @@ TEST_F(StartUp, SplashShowsTheOpeningPictureOrItsEmptyBoxForTwoSeconds) {
     ASSERT_NE(app->splash, nullptr);
     EXPECT_EQ(app->splash->hasPicture(), picture);
     EXPECT_EQ(app->splash->caption(), "Qx");  // frameless, still named in the desktop's window lists
+    // The sample's picture is 300 x 180 dots: the frameless window is exactly that; without it,
+    // the template's 160 x 80 units of a 6 x 13 font. No border or caption lies around the area.
+    const plat::Size client = picture ? plat::Size{300, 180} : plat::Size{240, 130};
+    EXPECT_EQ(app->splash->clientSize(), client);
+    EXPECT_EQ(app->splash->windowRect().Width(), client.cx);
+    EXPECT_EQ(app->splash->windowRect().Height(), client.cy);
+    EXPECT_EQ(plat::ClientOrigin(*app->splash).x, app->splash->windowRect().left);
+    if (picture) {
+      const plat::Control& shown = app->splash->Item(ctl::Splash::Picture);
+      const plat::Size covers = ui.DialogUnitsToPixels(plat::Size{shown.pos().Width(), shown.pos().Height()});
+      EXPECT_GE(covers.cx, 300);
+      EXPECT_GE(covers.cy, 180);
+      EXPECT_EQ(shown.pos().left, 0);
+      EXPECT_EQ(shown.pos().top, 0);
+    }
     ui.Advance(1999);
     EXPECT_NE(app->splash, nullptr);
     ui.Advance(1);

@@ -98,6 +98,11 @@ TEST(QxProgram, RunsUntilItsMainWindowIsClosed) {
     return true;
   })) << "no opening window titled Qx";
   EXPECT_TRUE(mainFirst);
+  // The sample's opening picture is 300 x 180 dots, and so is the frameless window that shows it.
+  int x = 0, y = 0, w = 0, h = 0;
+  EXPECT_TRUE(plat::FindShownWindow("Qx", x, y, w, h));
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 180);
   SaveWindowShot("Qx", "qx_splash", 150);
   EXPECT_TRUE(Within30s([] { return xtest::HasTopLevel("SAMPLE "); }));
   int code = -1;

@@ -126,6 +126,67 @@ TEST(EditorResources, DialogsAndMenusReadWithoutErrors) {
   EXPECT_THROW(qxres::Dialog(1), std::logic_error);
 }
 
+// A template, menu, key table or tool bar read alone, as the editor reads them when first asked
+// for, is the one the whole script gives: every one of them, field by field.
+TEST(EditorResources, EachBlockReadAloneEqualsTheWholeScriptsReading) {
+  const auto& set = qxres::EditorResources();
+  ASSERT_GT(set.dialogs.size(), 100u);
+  for (const auto& [id, whole] : set.dialogs) {
+    const plat::DialogTemplate& alone = qxres::Dialog(id);
+    EXPECT_EQ(&alone, &qxres::Dialog(id)) << "read once";
+    EXPECT_EQ(alone.caption, whole.caption) << id;
+    EXPECT_EQ(alone.name, whole.name) << id;
+    EXPECT_EQ(alone.size, whole.size) << id;
+    EXPECT_EQ(alone.resizable, whole.resizable) << id;
+    EXPECT_EQ(alone.frameless, whole.frameless) << id;
+    EXPECT_EQ(alone.child, whole.child) << id;
+    ASSERT_EQ(alone.controls.size(), whole.controls.size()) << id;
+    for (size_t i = 0; i < whole.controls.size(); ++i) {
+      const plat::ControlTemplate &a = alone.controls[i], &w = whole.controls[i];
+      EXPECT_TRUE(a.id == w.id && a.kind == w.kind && a.label == w.label && a.pos == w.pos && a.style == w.style &&
+                  a.hidden == w.hidden && a.disabled == w.disabled && a.align == w.align && a.buddy == w.buddy &&
+                  a.name == w.name)
+          << id << "/" << w.id;
+    }
+  }
+  auto same = [](auto& self, const std::vector<plat::MenuItem>& a, const std::vector<plat::MenuItem>& w) -> bool {
+    if (a.size() != w.size()) return false;
+    for (size_t i = 0; i < w.size(); ++i)
+      if (a[i].id != w[i].id || a[i].text != w[i].text || a[i].separator != w[i].separator ||
+          a[i].checked != w[i].checked || a[i].grayed != w[i].grayed || !self(self, a[i].items, w[i].items))
+        return false;
+    return true;
+  };
+  ASSERT_FALSE(set.menus.empty());
+  for (const auto& [id, whole] : set.menus) EXPECT_TRUE(same(same, qxres::Menu(id).items, whole.items)) << id;
+  ASSERT_FALSE(set.accelerators.empty());
+  for (const auto& [id, whole] : set.accelerators) {
+    const plat::AcceleratorTable* alone = qxres::Accelerators(id);
+    ASSERT_NE(alone, nullptr) << id;
+    ASSERT_EQ(alone->keys.size(), whole.keys.size()) << id;
+    for (size_t i = 0; i < whole.keys.size(); ++i) {
+      const plat::Accelerator &a = alone->keys[i], &w = whole.keys[i];
+      EXPECT_TRUE(a.key == w.key && a.ctrl == w.ctrl && a.shift == w.shift && a.alt == w.alt && a.command == w.command)
+          << id << "/" << i;
+    }
+  }
+  ASSERT_FALSE(set.toolBars.empty());
+  for (const auto& [id, whole] : set.toolBars) {
+    const plat::ToolBarTemplate* alone = qxres::ToolBar(id);
+    ASSERT_NE(alone, nullptr) << id;
+    EXPECT_EQ(alone->buttonSize, whole.buttonSize) << id;
+    ASSERT_EQ(alone->buttons.size(), whole.buttons.size()) << id;
+    for (size_t i = 0; i < whole.buttons.size(); ++i) {
+      const plat::ToolButtonTemplate &a = alone->buttons[i], &w = whole.buttons[i];
+      EXPECT_TRUE(a.command == w.command && a.tip == w.tip && a.hidden == w.hidden && a.image == w.image)
+          << id << "/" << i;
+    }
+  }
+  EXPECT_EQ(qxres::Accelerators(1), nullptr);
+  EXPECT_EQ(qxres::ToolBar(1), nullptr);
+  EXPECT_THROW(qxres::Menu(1), std::logic_error);
+}
+
 // The code knows every command by the name the commands block gives it (command_ids.h): each
 // command of a menu, a key or a tool bar has its line there.
 TEST(EditorResources, EveryCommandHasAName) {

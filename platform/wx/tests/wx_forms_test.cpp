@@ -19,6 +19,7 @@
 
 #include "platform/ui/frame.h"
 #include "platform/base/tests/stderr_capture.h"
+#include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/tests/x_windows.h"
 #include "platform/wx/wx_ui.h"
@@ -35,6 +36,9 @@ dialog 130 "" size=400,20
 end
 dialog 100 "" size=120,60 frameless
   static 1 "Starting" pos=10,25,100,10 center
+end
+dialog 101 "Sized splash" size=120,60 frameless
+  picture 1000 pos=0,0,120,60
 end
 dialog 176 "Pane owner" size=314,245
   edit 1045 pos=60,7,60,12
@@ -117,6 +121,43 @@ TEST_F(GuiForms, SplashShowsWithoutFrame) {
   EXPECT_FALSE(dlg->HasFlag(wxCAPTION));
   EXPECT_TRUE(dlg->HasFlag(wxBORDER_NONE));
   PumpWxEvents(2);
+  s.DestroyWindow();
+}
+
+// A frameless window that gives itself a size in dots as it opens (a splash window the size of
+// its picture, which no whole number of dialog units need give) has exactly that size on the
+// display: no border or caption of the model's framed dialogs is added or taken off, and neither
+// the toolkit nor the window manager keeps the template's size.
+class SizedSplash : public Dialog {
+ public:
+  static constexpr Size kDots{301, 187};
+  SizedSplash() : Dialog(Res().dialogs.at(101)) {}
+  bool OnInitDialog() override {
+    Dialog::OnInitDialog();
+    MoveWindow(Rect{40, 50, 40 + kDots.cx, 50 + kDots.cy});
+    SetClientSize(kDots);
+    return true;
+  }
+};
+
+TEST_F(GuiForms, FramelessWindowTakesTheSizeItGivesItselfInDots) {
+  WxUi ui;
+  ScopedUiBackend use(ui);
+  SizedSplash s;
+  ASSERT_TRUE(s.Create());
+  auto* dlg = dynamic_cast<wxDialog*>(wxGetTopLevelParent(static_cast<wxWindow*>(ui.NativeControl(s, 1000))));
+  ASSERT_NE(dlg, nullptr);
+  PumpWxEvents(5);
+  EXPECT_EQ(dlg->GetClientSize(), wxSize(SizedSplash::kDots.cx, SizedSplash::kDots.cy));
+  EXPECT_EQ(dlg->GetSize(), dlg->GetClientSize());
+  EXPECT_EQ(s.windowRect().Width(), SizedSplash::kDots.cx);
+  EXPECT_EQ(s.windowRect().Height(), SizedSplash::kDots.cy);
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(FindShownWindow("Sized splash", x, y, w, h));
+  EXPECT_EQ(w, SizedSplash::kDots.cx);
+  EXPECT_EQ(h, SizedSplash::kDots.cy);
+  std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(ui.SaveScreenshot(s, QX_BINARY_DIR "/screenshots/frameless_sized.png"));
   s.DestroyWindow();
 }
 
