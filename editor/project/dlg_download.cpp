@@ -260,27 +260,31 @@ void CDlgDownload::OnTimer(uint32_t id) {
   if (id == timerId_) BuildTimerStep();
 }
 
-// One timer event builds screens until its share of time is spent, or the project once every
-// screen is done (in a tick of its own, as it may take long by itself).
+// One timer event goes on with the build until its share of time is spent: screens, then the
+// transmission file and the packing of the project behind it, both in pieces that end with the
+// share.
 void CDlgDownload::BuildTimerStep() {
   StopTimer();
   ProjectServices& s = host_.services();
   if (!build_->stopRequested()) EnableBuildButtons(false);
-  // Whether the project goes with the file follows the box as it is when the file is built; the
-  // packing that follows in the next tick is the same combine's, which knows what the file's
-  // build found.
-  if (!build_->combinePending())
+  // Whether the project goes with the file follows the box as it is when the file's build
+  // begins; the pieces of that build and the packing that follows are the same combine's, which
+  // knows what the file's build found.
+  if (!build_->ProjectUnderWay())
     CombineProjectAfterBuild(*build_, s.project(), s.programFolder(), Item(dl::ProjectFile).check() == 1);
   DownloadBuild::Tick tick;
   {
     plat::WaitCursor wait;
     const plat::Clock& clock = plat::CurrentUi().clock();
     const int64_t start = clock.NowMs();
-    // The screens' lines are shown together at the end of the tick, the area being set once.
-    holdMessages_ = build_->NextStepIsScreen();
+    auto inTime = [&clock, start] { return clock.NowMs() - start < kTickShareMs; };
+    build_->inTime = inTime;
+    // The lines of the tick are shown together at its end, the area being set once.
+    holdMessages_ = true;
     do tick = build_->Step();
-    while (tick.more && build_->NextStepIsScreen() && clock.NowMs() - start < kTickShareMs);
+    while (tick.more && inTime());
     holdMessages_ = false;
+    build_->inTime = nullptr;
     ShowMessages();
   }
   if (tick.beep) plat::MessageBeep();
