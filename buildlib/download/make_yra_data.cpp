@@ -124,9 +124,9 @@ class YraDataPieces : public ProjectBuildPieces {
   }
 
   void Abandon() override {
-    if (!build_ || session_.log.length < logStart_) return;
+    if (!build_ || session_.log.capacity == 0 || session_.log.length < logStart_) return;
     session_.log.length = logStart_;
-    BufInit(session_.log, 0);
+    BufInit(session_.log, 0);  // writes go on from the new length
   }
 
  private:

@@ -260,9 +260,9 @@ void CDlgDownload::OnTimer(uint32_t id) {
   if (id == timerId_) BuildTimerStep();
 }
 
-// One timer event goes on with the build until its share of time is spent: screens, then the
-// transmission file and the packing of the project behind it, both in pieces that end with the
-// share.
+// One timer event builds screens until its share of time is spent; the project's own build
+// begins in a tick of its own, and its ticks go on with the transmission file and the packing of
+// the project behind it, both in pieces, until the share is spent.
 void CDlgDownload::BuildTimerStep() {
   StopTimer();
   ProjectServices& s = host_.services();
@@ -279,10 +279,11 @@ void CDlgDownload::BuildTimerStep() {
     const int64_t start = clock.NowMs();
     auto inTime = [&clock, start] { return clock.NowMs() - start < kTickShareMs; };
     build_->inTime = inTime;
-    // The lines of the tick are shown together at its end, the area being set once.
-    holdMessages_ = true;
+    // The screens' lines are shown together at the end of the tick, the area being set once.
+    const bool screens = build_->NextStepIsScreen();
+    holdMessages_ = screens;
     do tick = build_->Step();
-    while (tick.more && inTime());
+    while (tick.more && inTime() && build_->NextStepIsScreen() == screens);
     holdMessages_ = false;
     build_->inTime = nullptr;
     ShowMessages();

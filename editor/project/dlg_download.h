@@ -81,8 +81,9 @@ class CDlgDownload : public plat::Dialog {
   // after the other, until this share of time is spent (a screen whose compiled file is current
   // costs almost nothing), and between two ticks the window handles what arrived meanwhile (a
   // press of "Build stop(&S)" among it, which the next screen step reads). The project's own
-  // build after the last screen, and the packing of the project behind its file, go on in
-  // pieces (a screen of the link, a few packed files) until the share is spent, too.
+  // build after the last screen begins in a tick of its own; it and the packing of the project
+  // behind its file go on in pieces (a screen of the link, a few packed files) until the share is
+  // spent, too.
   static constexpr int64_t kTickShareMs = 40;
 
   explicit CDlgDownload(DownloadHost& host, plat::Window* parent = nullptr);
