@@ -12,11 +12,10 @@
 //   longest_tick_ms  the longest timer event of all the dialog's builds
 //   typical_longest_tick_ms  the median of each build's longest timer event
 //   ticks            timer events of one build
-//   longest_screen_tick_ms   the longest timer event that began with a screen (and may have gone
-//                    on into the transmission file's build)
-//   longest_project_tick_ms  the longest timer event that went on with the transmission file's
-//                    build or the packing of the project behind it
-//   project_ticks    timer events of one build that went on with those
+//   longest_screen_tick_ms   the longest timer event that converted screens
+//   longest_project_tick_ms  the longest timer event that built the transmission file or packed
+//                    the project behind it (both go in pieces, a tick until its share is spent)
+//   project_ticks    timer events of one build that did those
 // The machine is shared: a build or a tick that the system held up shows in the longest tick,
 // and the medians keep such outliers out of the ratio. Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
@@ -59,7 +58,7 @@ class WatchedDownload : public CDlgDownload {
       UserClick(1043);
       return;
     }
-    const bool project = projectUnderWay();
+    const bool project = nextTickIsProject();
     const auto before = Clock::now();
     CDlgDownload::OnTimer(id);
     const auto after = Clock::now();
@@ -83,7 +82,7 @@ class WatchedDownload : public CDlgDownload {
   double longestTick = 0;
   int ticks = 0;
   std::vector<double> tickTimes;  // every timer event of the build, in order
-  std::vector<bool> projectTicks;  // whether each went on with the project's build or packing
+  std::vector<bool> projectTicks;  // whether each built the transmission file or packed the project
 };
 
 // buildproject on the folder, its lines going nowhere: seconds, or -1 when it failed.

@@ -103,8 +103,9 @@ class CDlgDownload : public plat::Dialog {
   void AppendMessage(uint32_t textId, bool select = false);
 
   int mode() const { return build_ ? build_->mode() : 0; }
-  // Whether the next tick goes on with the transmission file's build or the packing.
-  bool projectUnderWay() const { return build_ && build_->ProjectUnderWay(); }
+  // Whether the next tick builds the transmission file or packs the project behind it, rather
+  // than converts screens.
+  bool nextTickIsProject() const { return build_ && build_->mode() != 0 && !build_->NextStepIsScreen(); }
   uint32_t timerId() const { return timerId_; }
   // The build library's entry points (tests put fakes here).
   DownloadBuildCalls calls;
