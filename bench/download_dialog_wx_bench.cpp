@@ -12,10 +12,10 @@
 //   longest_tick_ms  the longest timer event of all the dialog's builds
 //   typical_longest_tick_ms  the median of each build's longest timer event
 //   ticks            timer events of one build
-//   longest_screen_tick_ms   the longest timer event that converted screens (every event but the
-//                    last two: the transmission file and the packing of the project behind it
-//                    take one each)
-//   longest_project_tick_ms  the longest of those last two
+//   longest_screen_tick_ms   the longest timer event that converted screens
+//   longest_project_tick_ms  the longest timer event that built the transmission file or packed
+//                    the project behind it (both go in pieces, a tick until its share is spent)
+//   project_ticks    timer events of one build that did those
 // The machine is shared: a build or a tick that the system held up shows in the longest tick,
 // and the medians keep such outliers out of the ratio. Needs a display (run under Xvfb).
 #include <benchmark/benchmark.h>
@@ -58,12 +58,16 @@ class WatchedDownload : public CDlgDownload {
       UserClick(1043);
       return;
     }
+    const bool project = nextTickIsProject();
     const auto before = Clock::now();
     CDlgDownload::OnTimer(id);
     const auto after = Clock::now();
     const double took = std::chrono::duration<double>(after - before).count();
     longestTick = std::max(longestTick, took);
-    if (pressed) tickTimes.push_back(took);
+    if (pressed) {
+      tickTimes.push_back(took);
+      projectTicks.push_back(project);
+    }
     ++ticks;
     if (pressed && mode() == 0) {
       end = after;
@@ -78,6 +82,7 @@ class WatchedDownload : public CDlgDownload {
   double longestTick = 0;
   int ticks = 0;
   std::vector<double> tickTimes;  // every timer event of the build, in order
+  std::vector<bool> projectTicks;  // whether each built the transmission file or packed the project
 };
 
 // buildproject on the folder, its lines going nowhere: seconds, or -1 when it failed.
@@ -121,7 +126,7 @@ void BM_DialogBuild(benchmark::State& state) {
   plat::ScopedUiBackend use(ui);
   std::vector<double> dialogs, programs, longest;
   double longestScreenTick = 0, longestProjectTick = 0;
-  int ticks = 0;
+  int ticks = 0, projectTicks = 0;
   for (auto _ : state) {
     // A build from nothing: the output folder goes first, as it goes for buildproject.
     if (clean) fs::remove_all(build.OutputFolder());
@@ -134,10 +139,11 @@ void BM_DialogBuild(benchmark::State& state) {
     dialogs.push_back(s);
     longest.push_back(dlg.longestTick);
     ticks = dlg.ticks;
-    const size_t n = dlg.tickTimes.size(), screenTicks = n > 2 ? n - 2 : 0;
-    for (size_t i = 0; i < n; ++i) {
-      double& longestOfKind = i < screenTicks ? longestScreenTick : longestProjectTick;
+    projectTicks = 0;
+    for (size_t i = 0; i < dlg.tickTimes.size(); ++i) {
+      double& longestOfKind = dlg.projectTicks[i] ? longestProjectTick : longestScreenTick;
       longestOfKind = std::max(longestOfKind, dlg.tickTimes[i]);
+      projectTicks += dlg.projectTicks[i] ? 1 : 0;
     }
     // buildproject's build of the same kind, on what the dialog's build left.
     if (clean) fs::remove_all(build.OutputFolder());
@@ -153,6 +159,7 @@ void BM_DialogBuild(benchmark::State& state) {
   state.counters["ticks"] = ticks;
   state.counters["longest_screen_tick_ms"] = longestScreenTick * 1e3;
   state.counters["longest_project_tick_ms"] = longestProjectTick * 1e3;
+  state.counters["project_ticks"] = projectTicks;
   RemoveProgramFolder(folder);
 }
 BENCHMARK(BM_DialogBuild)->ArgName("clean")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);

@@ -161,6 +161,20 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
                             MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
                             MKC_BMPPAD* bitmapPad);
 
+/* MakeYraData99 in pieces, for a caller that keeps a window alive between them: BeginYraData99
+   binds the records (which must live until the build is over) and starts the build; each
+   ContinueYraData99 does pieces of it (a screen of the link, a section, the file, the memory
+   check; the first generation's build is one piece) while more(context) answers non-zero, at
+   least one. Both return -1 while the build goes on, else MakeYraData99's result; the files,
+   the log and the result are those of MakeYraData99. Any other call but TakeBuildInput gives up
+   a build that goes on, and so does StopYraData99 (as a build killed there: its lines are not
+   logged, and the next build of the project builds anew). */
+KILTRUM_API int BeginYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_STR* texts,
+                               MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
+                               MKC_BMPPAD* bitmapPad);
+KILTRUM_API int ContinueYraData99(int (*more)(void* context), void* context);
+KILTRUM_API void StopYraData99(void);
+
 /* The transmission file and the memory report of the project's last download data build were
    changed by the caller after that build (the project packed behind the file): the build's
    up-to-date record takes them as they are now, so that a later build that finds nothing else

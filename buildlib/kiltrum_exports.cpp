@@ -1,6 +1,8 @@
 // The C exports of libkiltrum.so: thin shims over the build session. No exception leaves them.
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "buildlib/compiler/compiler_pob.h"
 #include "buildlib/download/build_stamp.h"
@@ -18,36 +20,64 @@ kiltrum::BuildSession& Session() {
   return session;
 }
 
+// A download data build begun in pieces and not over yet.
+std::unique_ptr<kiltrum::ProjectBuildPieces>& PendingProject() {
+  static std::unique_ptr<kiltrum::ProjectBuildPieces> pending;
+  return pending;
+}
+
+constexpr int kUnderWay = -1;
+
 // Whether the call is the last of a build: its outputs go to the disk and the build's folder
-// listings are forgotten when it returns.
-enum class Ends { Nothing, Build };
+// listings are forgotten when it returns. WhenOver: unless the call answers that the build in
+// pieces goes on.
+enum class Ends { Nothing, Build, WhenOver };
+// A call that goes on with the build in pieces under way continues the call that began it: the
+// folder listings and the statuses that call took serve it as they would serve one whole call.
+enum class Call { Fresh, Continues };
 
 // Runs one export; a failure that escaped its body (lack of memory, above all) ends the call as
 // failed, with a line in the log that the call writes.
 template <typename Body>
-int Guard(uint16_t deviceOperation, Body body, Ends ends = Ends::Nothing) {
+int Guard(uint16_t deviceOperation, Body body, Ends ends = Ends::Nothing, Call call = Call::Fresh) {
   // The screen-file readers shared with the editor report through message boxes there; inside
   // the build library the callers write their failures to the build log, so those reports are
   // kept quiet.
   ReportCapture quiet;
   kiltrum::BuildSession& session = Session();
+  if (call == Call::Fresh && PendingProject()) {
+    // A build in pieces that another call interrupts is given up as a killed build is.
+    PendingProject()->Abandon();
+    PendingProject().reset();
+    session.EndBuild();
+  }
   // The files a build read are kept only for the calls of the caller that packs them next.
   if (!session.runInProgress) session.readImages.Clear();
-  // Folders changed by others since the last call of the build are read again.
-  session.paths.Revalidate();
-  session.statuses.BeginCall();
+  if (call == Call::Fresh) {
+    // Folders changed by others since the last call of the build are read again.
+    session.paths.Revalidate();
+    session.statuses.BeginCall();
+  } else {
+    session.statuses.ResumeCall();
+  }
   plat::PathCacheScope paths(session.paths);
+  int result = 0;
   struct EndOfBuild {
     kiltrum::BuildSession& session;
-    bool ends;
+    Ends ends;
+    const int& result;
     ~EndOfBuild() {
       session.statuses.EndCall();
       if (!session.runInProgress) session.FlushPendingStamps();
-      if (ends) session.EndBuild();
+      if (ends == Ends::Build || (ends == Ends::WhenOver && result != kUnderWay)) {
+        PendingProject().reset();
+        session.EndBuild();
+      }
     }
-  } end{session, ends == Ends::Build};
+  } end{session, ends, result};
   try {
-    return body(session);
+    result = body(session);
+    return result;
   } catch (const std::exception& e) {
     try {
       kiltrum::BuildSession& s = Session();
@@ -121,6 +151,35 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
     s.BeginProjectCall();
     return int(kiltrum::MakeYraData5(s));
   }, Ends::Build);
+}
+
+KILTRUM_API int BeginYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_STR* texts,
+                               MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
+                               MKC_BMPPAD* bitmapPad) {
+  if (!project) return 0;
+  return Guard(0, [&](kiltrum::BuildSession& s) {
+    s.SetBuildContext99(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
+    if (NameRefused(s, project->head)) return 0;
+    s.BeginProjectCall();
+    PendingProject() = s.IsPacModel() ? kiltrum::BeginYraData3(s) : kiltrum::BeginYraData5(s);
+    return kUnderWay;
+  }, Ends::WhenOver);
+}
+
+KILTRUM_API int ContinueYraData99(int (*more)(void* context), void* context) {
+  if (!PendingProject()) return 0;
+  return Guard(0, [&](kiltrum::BuildSession&) {
+    std::optional<int16_t> result;
+    do result = PendingProject()->Step();
+    while (!result && (!more || more(context) != 0));
+    return result ? int(*result) : kUnderWay;
+  }, Ends::WhenOver, Call::Continues);
+}
+
+KILTRUM_API void StopYraData99(void) {
+  if (!PendingProject()) return;
+  // A fresh call that does nothing gives the build up.
+  Guard(0, [](kiltrum::BuildSession&) { return 0; });
 }
 
 KILTRUM_API int KeepYraDataOutputs99(MKC_PROJ99* project) {

@@ -15,38 +15,68 @@ YraBuild::YraBuild(BuildSession& s)
       panel(s.IsLittleEndianModel() ? plat::Endian::Little : plat::Endian::Big),
       littleEndian(s.IsLittleEndianModel()) {}
 
+std::optional<int16_t> YraSteps::Step() {
+  BuildSession& s = b_.session;
+  switch (stage_) {
+    case Stage::kLink: {
+      const std::optional<int16_t> r = link_.Step();
+      if (!r) return std::nullopt;
+      running_ = *r;
+      const bool go = running_ == kStepDone || running_ == kStepWarnings;
+      stage_ = go ? Stage::kDriver : Stage::kOver;
+      return go ? std::nullopt : std::optional<int16_t>(running_);
+    }
+    case Stage::kDriver:
+    case Stage::kMember:
+    case Stage::kGraphics: {
+      const int16_t r = stage_ == Stage::kDriver   ? BuildDriverSection(b_)
+                        : stage_ == Stage::kMember ? BuildMemberSection(b_)
+                                                   : BuildGraphicsSection(b_);
+      if (r < 0) {
+        running_ = r;
+        stage_ = Stage::kOver;
+        return running_;
+      }
+      stage_ = stage_ == Stage::kDriver ? Stage::kMember : stage_ == Stage::kMember ? Stage::kGraphics : Stage::kFile;
+      return std::nullopt;
+    }
+    case Stage::kFile:
+      if (WriteYp5File(s, b_.sections) != 0) {
+        auto path = MakeFilePath(s, kKindYp5);
+        s.LogF("Cannot write the transmission file[%s].\n", path ? path->c_str() : "");
+        DeleteKindFile(s, kKindYp5);
+        running_ = kStepFailed;
+        stage_ = Stage::kOver;
+        return running_;
+      }
+      stage_ = Stage::kMemory;
+      return std::nullopt;
+    case Stage::kMemory: {
+      const int16_t r = CheckMemory(b_);
+      if (r == kStepWarnings) {
+        running_ = kStepWarnings;
+      } else if (r < 0) {
+        running_ = r;
+        DeleteKindFile(s, kKindYp5);
+      }
+      stage_ = Stage::kOver;
+      return running_;
+    }
+    case Stage::kOver:
+      break;
+  }
+  return running_;
+}
+
 namespace {
 
-// The six steps; the step result of the whole.
+// The six steps one after the other; the step result of the whole.
 int16_t RunYraSteps(YraBuild& b) {
-  BuildSession& s = b.session;
-  int16_t running = LinkScreens(b);
-  bool go = running == kStepDone || running == kStepWarnings;
-  for (auto step : {BuildDriverSection, BuildMemberSection, BuildGraphicsSection}) {
-    if (!go) break;
-    int16_t r = step(b);
-    if (r < 0) {
-      running = r;
-      go = false;
-    }
+  YraSteps steps(b);
+  std::optional<int16_t> running;
+  while (!(running = steps.Step())) {
   }
-  if (go && WriteYp5File(s, b.sections) != 0) {
-    auto path = MakeFilePath(s, kKindYp5);
-    s.LogF("Cannot write the transmission file[%s].\n", path ? path->c_str() : "");
-    DeleteKindFile(s, kKindYp5);
-    running = kStepFailed;
-    go = false;
-  }
-  if (go) {
-    int16_t r = CheckMemory(b);
-    if (r == kStepWarnings) {
-      running = kStepWarnings;
-    } else if (r < 0) {
-      running = r;
-      DeleteKindFile(s, kKindYp5);
-    }
-  }
-  return running;
+  return *running;
 }
 
 // Writes the log and frees the sections; the export's result of the step result.
@@ -68,40 +98,100 @@ struct RecordingFiles {
 
 int16_t RunYraBuild(YraBuild& b) { return EndYraBuild(b, RunYraSteps(b)); }
 
-int16_t MakeYraData5(BuildSession& session) {
-  if (!session.project) return 0;
-  const uint64_t records = RecordDigest(session);
-  if (auto result = ReplayCurrentBuild(session, records)) return *result;
-  // The old stamp goes first: whatever happens to this build, it no longer describes the outputs.
-  DeleteKindFile(session, kKindBuildStamp);
-  InputRecorder inputs(FileClockNow(), &session.statuses);
-  const uint32_t logStart = session.log.length;
-  YraBuild b(session);
-  b.compiler = MakeLinkCompiler(session);
-  b.convertTexture = [&session](const std::string& name, std::span<const uint8_t> file,
-                                plat::Bytes& out) -> int16_t {
-    auto compiler = screens::MakePobScreenCompiler(session);
-    screens::PobConverter c(session, *compiler);
-    c.textureName = name;
-    c.pad.assign(file.begin(), file.end());
-    c.cursor = 288;
-    c.rotationBase = static_cast<int16_t>(session.project->rotationBase);
-    if (c.ConvertDrawingElementsPob(1, screens::DrawingContext{}) < 0) return -1;
-    const plat::Bytes& figures = c.sections[screens::kSecFigures];
-    out.insert(out.end(), figures.begin(), figures.end());
-    return 0;
-  };
-  int16_t running;
-  {
-    RecordingFiles recording(session, inputs);
-    running = RunYraSteps(b);
+namespace {
+
+// MakeYraData5's work in pieces: the up-to-date test and the set-up, the six steps a piece at a
+// time (the files the build names are recorded during each), then the log, the stamp and the
+// result.
+class YraDataPieces : public ProjectBuildPieces {
+ public:
+  explicit YraDataPieces(BuildSession& s) : session_(s) {}
+
+  std::optional<int16_t> Step() override {
+    if (!build_) return Start();
+    std::optional<int16_t> running;
+    {
+      RecordingFiles recording(session_, *inputs_);
+      running = steps_->Step();
+    }
+    if (!running) return std::nullopt;
+    BuildStamp stamp;
+    stamp.log.assign(session_.log.text().substr(logStart_));
+    const int16_t result = EndYraBuild(*build_, *running);
+    if (result == 0) return result;
+    StoreBuildStamp(session_, stamp, records_, result, inputs_->Finish());
+    return result;
   }
-  BuildStamp stamp;
-  stamp.log.assign(session.log.text().substr(logStart));
-  const int16_t result = EndYraBuild(b, running);
-  if (result == 0) return result;
-  StoreBuildStamp(session, stamp, records, result, inputs.Finish());
-  return result;
+
+  void Abandon() override {
+    if (!build_ || session_.log.capacity == 0 || session_.log.length < logStart_) return;
+    session_.log.length = logStart_;
+    BufInit(session_.log, 0);  // writes go on from the new length
+  }
+
+ private:
+  std::optional<int16_t> Start() {
+    if (!session_.project) return 0;
+    records_ = RecordDigest(session_);
+    if (auto result = ReplayCurrentBuild(session_, records_)) return *result;
+    // The old stamp goes first: whatever happens to this build, it no longer describes the outputs.
+    DeleteKindFile(session_, kKindBuildStamp);
+    inputs_.emplace(FileClockNow(), &session_.statuses);
+    logStart_ = session_.log.length;
+    build_.emplace(session_);
+    YraBuild& b = *build_;
+    b.compiler = MakeLinkCompiler(session_);
+    b.convertTexture = [&session = session_](const std::string& name, std::span<const uint8_t> file,
+                                             plat::Bytes& out) -> int16_t {
+      auto compiler = screens::MakePobScreenCompiler(session);
+      screens::PobConverter c(session, *compiler);
+      c.textureName = name;
+      c.pad.assign(file.begin(), file.end());
+      c.cursor = 288;
+      c.rotationBase = static_cast<int16_t>(session.project->rotationBase);
+      if (c.ConvertDrawingElementsPob(1, screens::DrawingContext{}) < 0) return -1;
+      const plat::Bytes& figures = c.sections[screens::kSecFigures];
+      out.insert(out.end(), figures.begin(), figures.end());
+      return 0;
+    };
+    steps_.emplace(b);
+    return std::nullopt;
+  }
+
+  BuildSession& session_;
+  uint64_t records_ = 0;
+  std::optional<InputRecorder> inputs_;
+  uint32_t logStart_ = 0;
+  std::optional<YraBuild> build_;
+  std::optional<YraSteps> steps_;
+};
+
+// The first generation's build in one piece.
+class Yp3DataPieces : public ProjectBuildPieces {
+ public:
+  explicit Yp3DataPieces(BuildSession& s) : session_(s) {}
+  std::optional<int16_t> Step() override { return MakeYraData3(session_); }
+
+ private:
+  BuildSession& session_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProjectBuildPieces> BeginYraData5(BuildSession& session) {
+  return std::make_unique<YraDataPieces>(session);
+}
+
+std::unique_ptr<ProjectBuildPieces> BeginYraData3(BuildSession& session) {
+  return std::make_unique<Yp3DataPieces>(session);
+}
+
+int16_t MakeYraData5(BuildSession& session) {
+  YraDataPieces pieces(session);
+  std::optional<int16_t> result;
+  while (!(result = pieces.Step())) {
+  }
+  return *result;
 }
 
 }  // namespace kiltrum

@@ -213,9 +213,14 @@ class Linker {
   explicit Linker(YraBuild& b)
       : b_(b), s_(b.session), panel_(b.panel) {}
 
-  int16_t Run();
+  // One piece of the link: the set-up, one screen of the first pass, the work between the
+  // passes, one screen of the second pass, or the end; the link's result once it is over.
+  std::optional<int16_t> Step();
 
  private:
+  int16_t Start();
+  int16_t BetweenPasses();
+  int16_t Finish();
   void Worsen(int16_t r) { result_ = WorseResult(result_, r); }
   bool BuildScreenList();
   void FillMemberLists();
@@ -289,6 +294,10 @@ class Linker {
   uint32_t codeBaseWord_ = 0;
   plat::Bytes code_;  // section 4
   bool damaged_ = false;
+  // Where the link stands between its pieces.
+  enum class Phase { kStart, kFirstPass, kBetween, kSecondPass, kFinish } phase_ = Phase::kStart;
+  size_t next_ = 0;  // the next screen of the pass under way
+  std::vector<VarDecl> systemVars_;
 };
 
 uint32_t Linker::Position(const Screen* sc, uint32_t base, uint32_t pos) const {
@@ -845,7 +854,42 @@ int16_t Linker::ResolveTables(const std::array<Table, kTables>& t, const Screen*
   return result;
 }
 
-int16_t Linker::Run() {
+std::optional<int16_t> Linker::Step() {
+  switch (phase_) {
+    case Phase::kStart:
+      if (Start() == kStepFailed) return kStepFailed;
+      phase_ = Phase::kFirstPass;
+      return std::nullopt;
+    case Phase::kFirstPass:
+      if (next_ < screens_.size()) {
+        Screen& sc = screens_[next_++];
+        int16_t r = FirstPass(sc);
+        if (r == kStepFailed) return r;
+        Worsen(r);
+        screenIndex_.emplace(Key(sc.name), size_t(&sc - screens_.data()));
+        return std::nullopt;
+      }
+      phase_ = Phase::kBetween;
+      return std::nullopt;
+    case Phase::kBetween:
+      if (BetweenPasses() == kStepFailed) return kStepFailed;
+      next_ = 0;
+      phase_ = Phase::kSecondPass;
+      return std::nullopt;
+    case Phase::kSecondPass:
+      if (next_ < screens_.size()) {
+        Worsen(SecondPass(screens_[next_++]));
+        return std::nullopt;
+      }
+      phase_ = Phase::kFinish;
+      return std::nullopt;
+    case Phase::kFinish:
+      break;
+  }
+  return Finish();
+}
+
+int16_t Linker::Start() {
   b_.counters.Reset();
   b_.screenTable.clear();
   b_.devices = DeviceTableSet{};
@@ -855,12 +899,10 @@ int16_t Linker::Run() {
   }
   FillMemberLists();
   texts_ = TextIndexMap(s_);
-  for (Screen& sc : screens_) {
-    int16_t r = FirstPass(sc);
-    if (r == kStepFailed) return r;
-    Worsen(r);
-    screenIndex_.emplace(Key(sc.name), size_t(&sc - screens_.data()));
-  }
+  return kStepDone;
+}
+
+int16_t Linker::BetweenPasses() {
   const Screen& g = screens_.front();
   globalFunctions_ = DefinitionMap(g.tables[2].entries, g.tables[2].count, 84, 68, panel_);
   globalSubroutines_ = DefinitionMap(g.tables[4].entries, g.tables[4].count, 38, 22, panel_);
@@ -868,7 +910,6 @@ int16_t Linker::Run() {
     if (b_.devices.kindCount[size_t(k)] != 0) StartDeviceTable(b_, k, screens_.size());
   if (CompileLibrary() == kStepFailed) return kStepFailed;
   // The system functions' variables and tables.
-  std::vector<VarDecl> systemVars;
   if (!usedFunctions_.empty()) {
     Table t{0, {}};
     if (library_.tables[0].size() >= 2) {
@@ -880,8 +921,8 @@ int16_t Linker::Run() {
       s_.Log("Library function tables are damaged.\n");
       return kStepFailed;
     }
-    systemVars = std::move(*vars);
-    Worsen(MergeVariables(systemVars, nullptr));
+    systemVars_ = std::move(*vars);
+    Worsen(MergeVariables(systemVars_, nullptr));
   }
   if (CompileVariables() == kStepFailed) return kStepFailed;
 
@@ -891,8 +932,10 @@ int16_t Linker::Run() {
   size_t total = code_.size() + library_.code.size() + varCode_.size();
   for (const Screen& sc : screens_) total += std::min(size_t(sc.cl) + sc.dl, sc.file.size());
   code_.reserve(total);
-  for (Screen& sc : screens_) Worsen(SecondPass(sc));
+  return kStepDone;
+}
 
+int16_t Linker::Finish() {
   // References made inside the system functions.
   if (!usedFunctions_.empty()) {
     std::array<Table, kTables> st{};
@@ -903,7 +946,7 @@ int16_t Linker::Run() {
       count = static_cast<uint16_t>(std::min<size_t>(count, (raw.size() - 2) / kEntrySize[i]));
       st[size_t(i)] = {count, std::span<const uint8_t>(raw).subspan(2)};
     }
-    Worsen(ResolveTables(st, nullptr, systemVars));
+    Worsen(ResolveTables(st, nullptr, systemVars_));
   }
   if (damaged_) {
     s_.Log("A compiled screen refers outside its code. Please build again.\n");
@@ -942,15 +985,30 @@ uint32_t RepackScreenWord(uint32_t v) {
   return control << 22 | part << 12 | reg << 2 | top;
 }
 
-int16_t LinkScreens(YraBuild& b) {
-  Linker linker(b);
-  int16_t r = linker.Run();
-  if (r == kStepFailed || r == kStepErrors) {
-    b.sections[3].clear();
-    b.used = UsedMemberLists{};
-    b.devices = DeviceTableSet{};
+struct ScreenLink::Pieces : Linker {
+  using Linker::Linker;
+};
+
+ScreenLink::ScreenLink(YraBuild& b) : b_(b), linker_(std::make_unique<Pieces>(b)) {}
+
+ScreenLink::~ScreenLink() = default;
+
+std::optional<int16_t> ScreenLink::Step() {
+  const std::optional<int16_t> r = linker_->Step();
+  if (r && (*r == kStepFailed || *r == kStepErrors)) {
+    b_.sections[3].clear();
+    b_.used = UsedMemberLists{};
+    b_.devices = DeviceTableSet{};
   }
   return r;
+}
+
+int16_t LinkScreens(YraBuild& b) {
+  ScreenLink link(b);
+  std::optional<int16_t> r;
+  while (!(r = link.Step())) {
+  }
+  return *r;
 }
 
 }  // namespace kiltrum

@@ -120,12 +120,40 @@ struct YraBuild {
 
 // The steps; each returns a step result.
 int16_t LinkScreens(YraBuild& b);
+// LinkScreens in pieces, for a build that lets its caller go between them: each Step links one
+// screen of either pass, or the work before, between or after the passes, and gives LinkScreens'
+// result once the link is over.
+class ScreenLink {
+ public:
+  explicit ScreenLink(YraBuild& b);
+  ~ScreenLink();
+  std::optional<int16_t> Step();
+
+ private:
+  struct Pieces;
+  YraBuild& b_;
+  std::unique_ptr<Pieces> linker_;
+};
 int16_t BuildDriverSection(YraBuild& b);
 int16_t BuildMemberSection(YraBuild& b);
 int16_t BuildGraphicsSection(YraBuild& b);
 int16_t CheckMemory(YraBuild& b);
 // The six steps and the log; 1 done, 2 done with warnings, 0 failed.
 int16_t RunYraBuild(YraBuild& b);
+// The six steps in pieces (the link a screen at a time): each Step does the next piece and gives
+// the step result of the whole once the steps are over.
+class YraSteps {
+ public:
+  explicit YraSteps(YraBuild& b) : b_(b), link_(b) {}
+  std::optional<int16_t> Step();
+
+ private:
+  enum class Stage { kLink, kDriver, kMember, kGraphics, kFile, kMemory, kOver };
+  YraBuild& b_;
+  ScreenLink link_;
+  Stage stage_ = Stage::kLink;
+  int16_t running_ = kStepDone;
+};
 
 // ---- Pieces of the steps (public for tests).
 

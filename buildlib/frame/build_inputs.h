@@ -76,6 +76,9 @@ class FileStatusCache {
     inCall_ = true;
   }
   void EndCall() { inCall_ = false; }
+  // A call that goes on with the work of the last one (a build in pieces): the statuses that
+  // call took serve it as its own.
+  void ResumeCall() { inCall_ = true; }
   void Clear() {
     entries_.clear();
     written_.clear();

@@ -149,10 +149,11 @@ class DirectPack {
     entries_.push_back(plat::lha::Entry{std::move(disk), std::vector<uint8_t>(text.begin(), text.end())});
     return true;
   }
-  plat::Result<std::vector<uint8_t>> Pack() {
+  // The members in the order of the archive.
+  std::span<const plat::lha::Entry> Sorted() {
     std::sort(entries_.begin(), entries_.end(),
               [](const plat::lha::Entry& a, const plat::lha::Entry& b) { return a.name < b.name; });
-    return plat::lha::Pack(entries_);
+    return entries_;
   }
 
  private:
@@ -318,50 +319,89 @@ int AppendDeVadaRecord(std::string_view transmission, std::string_view archive, 
 }
 
 
+// The combine in pieces: the collection of the files up to the packer, the members packed a few
+// at a time, then the archive appended to the transmission file. Each Step does the next piece
+// and answers ProjectCombine::kUnderWay while one is left, else the combine's result.
+class CombinePieces {
+ public:
+  CombinePieces(const Project& project, const CombineSettings& s, CombineScan* scan)
+      : project_(project), s_(s), scan_(scan), temp_(s.programFolder + "QX_TMP/"), pack_(s) {}
+
+  int Step() {
+    if (!started_) {
+      started_ = true;
+      return Start();
+    }
+    if (packer_ && packer_->PackSome()) return ProjectCombine::kUnderWay;
+    std::optional<plat::Result<std::vector<uint8_t>>> packed;
+    if (packer_) {
+      // A file that does not read goes the long way too, which reports it as the copy does.
+      if (auto made = packer_->Finish(); made.ok()) packed.emplace(std::move(made));
+      packer_.reset();
+    }
+    if (!packed) {
+      if (s_.firstGeneration)
+        CollectFirstGeneration(project_, temp_);
+      else if (!CollectProject(project_, s_, temp_))
+        return 0;
+      packed.emplace(plat::lha::PackFolder(temp_));
+    }
+    return Append(*packed);
+  }
+
+ private:
+  int Start() {
+    if (!FolderExists(temp_) && !MakeFolder(temp_)) return 0;
+    if (!DeleteFolderFiles(temp_)) return 0;
+    // The files go straight into the archive when the folder would hold nothing else; else they
+    // are copied into it and the folder is packed.
+    Direct direct = Direct::kLongWay;
+    if (EmptyWritableFolder(temp_))
+      direct = s_.firstGeneration ? CollectFirstGenerationDirect(project_, pack_, scan_)
+                                  : CollectProjectDirect(project_, s_, temp_, pack_, scan_);
+    if (direct == Direct::kFailed) return 0;
+    if (direct == Direct::kPacked) packer_.emplace(pack_.Sorted());
+    return ProjectCombine::kUnderWay;
+  }
+
+  int Append(const plat::Result<std::vector<uint8_t>>& archive) {
+    const std::string archivePath = temp_ + kArchiveName;
+    if (!archive.ok() || !WriteScratchFileBytes(*archive, archivePath)) {
+      ShowWarning(msg::E011, msg::WhyCopy);
+      return 0;
+    }
+    if (!FileExists(s_.transmissionFile)) return 0;
+    const int appended = s_.firstGeneration
+                             ? AppendDeVadaRecord(s_.transmissionFile, archivePath, temp_)
+                             : AppendSysIdRecord(s_.transmissionFile, archivePath, s_.littleEndian, temp_);
+    if (!appended) return 0;
+
+    const std::string output = plat::FolderOf(s_.transmissionFile) + "/";
+    MemoryReport report;
+    if (report.Read(output + project_.name + ".MEM")) {
+      report.dataSize = std::to_string(GetFileSizeByName(s_.transmissionFile));
+      report.Write(output + project_.name + ".MEM");
+    }
+    return 1;
+  }
+
+  const Project& project_;
+  const CombineSettings& s_;
+  CombineScan* scan_;
+  const std::string temp_;
+  bool started_ = false;
+  DirectPack pack_;
+  std::optional<plat::lha::Packer> packer_;
+};
+
 namespace {
 
 int Combine(const Project& project, const CombineSettings& s, CombineScan* scan) {
-  const std::string temp = s.programFolder + "QX_TMP/";
-  if (!FolderExists(temp) && !MakeFolder(temp)) return 0;
-  if (!DeleteFolderFiles(temp)) return 0;
-  // The files go straight into the archive when the folder would hold nothing else; else they are
-  // copied into it and the folder is packed.
-  Direct direct = Direct::kLongWay;
-  DirectPack pack(s);
-  if (EmptyWritableFolder(temp))
-    direct = s.firstGeneration ? CollectFirstGenerationDirect(project, pack, scan)
-                               : CollectProjectDirect(project, s, temp, pack, scan);
-  if (direct == Direct::kFailed) return 0;
-  std::optional<plat::Result<std::vector<uint8_t>>> packed;
-  if (direct == Direct::kPacked) {
-    // A file that does not read goes the long way too, which reports it as the copy does.
-    if (auto made = pack.Pack(); made.ok()) packed.emplace(std::move(made));
+  CombinePieces pieces(project, s, scan);
+  int r;
+  while ((r = pieces.Step()) == ProjectCombine::kUnderWay) {
   }
-  if (!packed) {
-    if (s.firstGeneration)
-      CollectFirstGeneration(project, temp);
-    else if (!CollectProject(project, s, temp))
-      return 0;
-    packed.emplace(plat::lha::PackFolder(temp));
-  }
-  auto& archive = *packed;
-  const std::string archivePath = temp + kArchiveName;
-  if (!archive.ok() || !WriteScratchFileBytes(*archive, archivePath)) {
-    ShowWarning(msg::E011, msg::WhyCopy);
-    return 0;
-  }
-  if (!FileExists(s.transmissionFile)) return 0;
-  const int appended = s.firstGeneration ? AppendDeVadaRecord(s.transmissionFile, archivePath, temp)
-                                         : AppendSysIdRecord(s.transmissionFile, archivePath, s.littleEndian, temp);
-  if (!appended) return 0;
-
-  const std::string output = plat::FolderOf(s.transmissionFile) + "/";
-  MemoryReport report;
-  if (report.Read(output + project.name + ".MEM")) {
-    report.dataSize = std::to_string(GetFileSizeByName(s.transmissionFile));
-    report.Write(output + project.name + ".MEM");
-  }
-  return 1;
+  return r;
 }
 
 }  // namespace
@@ -467,6 +507,10 @@ bool ProjectCombine::StampHolds(const std::string& plan) const {
 }
 
 void ProjectCombine::BeforeBuild() {
+  // A combine given up half-way is forgotten.
+  pieces_.reset();
+  scan_.reset();
+  combinePlan_.reset();
   kept_ = false;
   plan_.reset();
   // Without a record (a build from nothing) no plan could match one: none is made.
@@ -484,15 +528,35 @@ void ProjectCombine::BeforeBuild() {
   if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
 }
 
+ProjectCombine::~ProjectCombine() = default;
+
 int ProjectCombine::AfterBuild(const std::function<bool()>& keepOutputs) {
-  if (!pack_) return 1;
-  // The build kept the file: it still holds the very project a combine would pack now.
-  if (kept_ && StampHolds(*plan_)) return 1;
-  if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
-  // The combine takes what the plan found just before: the project's files, listed and asked once.
-  CombineScan scan;
-  const std::optional<std::string> plan = Plan(&scan);
-  const int r = Combine(project_, settings_, &scan);
+  int r;
+  while ((r = AfterBuildPiece(keepOutputs, nullptr)) == kUnderWay) {
+  }
+  return r;
+}
+
+int ProjectCombine::AfterBuildPiece(const std::function<bool()>& keepOutputs, const std::function<bool()>& inTime) {
+  if (!pieces_) {
+    if (!pack_) return 1;
+    // The build kept the file: it still holds the very project a combine would pack now.
+    if (kept_ && StampHolds(*plan_)) return 1;
+    if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
+    // The combine takes what the plan found just before: the project's files, listed and asked once.
+    scan_ = std::make_unique<CombineScan>();
+    combinePlan_ = Plan(scan_.get());
+    pieces_ = std::make_unique<CombinePieces>(project_, settings_, scan_.get());
+    if (inTime && !inTime()) return kUnderWay;
+  }
+  int r;
+  do r = pieces_->Step();
+  while (r == kUnderWay && (!inTime || inTime()));
+  if (r == kUnderWay) return r;
+  pieces_.reset();
+  scan_.reset();
+  const std::optional<std::string> plan = std::move(combinePlan_);
+  combinePlan_.reset();
   if (r != 1 || !plan || !keepOutputs || !keepOutputs()) return r;
   const std::string text = "[Combine]\r\nPlan=" + *plan + "\r\nFile=" + StateText(settings_.transmissionFile) +
                            "\r\nMemory=" + StateText(memoryReport_) + "\r\n";
@@ -526,10 +590,16 @@ void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, cons
     build.combineProject = nullptr;
     return;
   }
-  build.combineProject = [combine, &build] {
-    // The path cache reads each folder of the copies once, however many files go into it.
-    plat::PathCache paths;
-    plat::PathCacheScope scope(paths);
-    return combine->AfterBuild([&build] { return build.KeepProjectOutputs(); }) == 1;
+  build.combineProject = [combine, &build, paths = std::shared_ptr<plat::PathCache>()]() mutable {
+    // The path cache reads each folder of the copies once, however many files go into it, over
+    // all the pieces of the combine.
+    if (!paths) paths = std::make_shared<plat::PathCache>();
+    int r;
+    {
+      plat::PathCacheScope scope(*paths);
+      r = combine->AfterBuildPiece([&build] { return build.KeepProjectOutputs(); }, build.inTime);
+    }
+    if (r != ProjectCombine::kUnderWay) paths.reset();
+    return r;
   };
 }

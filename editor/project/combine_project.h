@@ -6,11 +6,13 @@
 // header's length of the last section grows by what was appended.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CombinePieces;
 class DownloadBuild;
 class Project;
 struct CombineScan;
@@ -49,7 +51,11 @@ int CombineProjectFile(const Project& project, const CombineSettings& settings);
 // difference packs anew behind a file built anew.
 class ProjectCombine {
  public:
+  // What AfterBuildPiece answers while the combine goes on.
+  static constexpr int kUnderWay = -1;
+
   ProjectCombine(const Project& project, CombineSettings settings, bool pack);
+  ~ProjectCombine();
   // Before the transmission file is built: a file that holds a packed project this build would
   // not keep (nothing to pack now, or other files to pack) is removed, so the build makes it anew.
   void BeforeBuild();
@@ -57,6 +63,11 @@ class ProjectCombine {
   // very pack that would be made; then keepOutputs tells the build library of the new states. 1,
   // or 0 after the failure was shown.
   int AfterBuild(const std::function<bool()>& keepOutputs);
+  // AfterBuild in pieces: the check and the plan, the collection of the files, the members
+  // packed a few at a time, the archive appended. Each call does pieces while inTime answers
+  // true (unset: to the end), one at least, and answers kUnderWay while work is left, else
+  // AfterBuild's result.
+  int AfterBuildPiece(const std::function<bool()>& keepOutputs, const std::function<bool()>& inTime);
 
  private:
   // The digest of what a combine would pack now, or nothing when it cannot be told. With a scan,
@@ -71,6 +82,10 @@ class ProjectCombine {
   bool kept_ = false;
   std::optional<std::string> plan_;  // as BeforeBuild found it
   std::string stampFile_, memoryReport_;
+  // The combine under way between the pieces of AfterBuildPiece.
+  std::unique_ptr<CombineScan> scan_;
+  std::optional<std::string> combinePlan_;
+  std::unique_ptr<CombinePieces> pieces_;
 };
 
 // Makes a build pack the project behind the transmission file it builds, as the download dialog

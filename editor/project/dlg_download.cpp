@@ -260,27 +260,32 @@ void CDlgDownload::OnTimer(uint32_t id) {
   if (id == timerId_) BuildTimerStep();
 }
 
-// One timer event builds screens until its share of time is spent, or the project once every
-// screen is done (in a tick of its own, as it may take long by itself).
+// One timer event builds screens until its share of time is spent; the project's own build
+// begins in a tick of its own, and its ticks go on with the transmission file and the packing of
+// the project behind it, both in pieces, until the share is spent.
 void CDlgDownload::BuildTimerStep() {
   StopTimer();
   ProjectServices& s = host_.services();
   if (!build_->stopRequested()) EnableBuildButtons(false);
-  // Whether the project goes with the file follows the box as it is when the file is built; the
-  // packing that follows in the next tick is the same combine's, which knows what the file's
-  // build found.
-  if (!build_->combinePending())
+  // Whether the project goes with the file follows the box as it is when the file's build
+  // begins; the pieces of that build and the packing that follows are the same combine's, which
+  // knows what the file's build found.
+  if (!build_->ProjectUnderWay())
     CombineProjectAfterBuild(*build_, s.project(), s.programFolder(), Item(dl::ProjectFile).check() == 1);
   DownloadBuild::Tick tick;
   {
     plat::WaitCursor wait;
     const plat::Clock& clock = plat::CurrentUi().clock();
     const int64_t start = clock.NowMs();
+    auto inTime = [&clock, start] { return clock.NowMs() - start < kTickShareMs; };
+    build_->inTime = inTime;
     // The screens' lines are shown together at the end of the tick, the area being set once.
-    holdMessages_ = build_->NextStepIsScreen();
+    const bool screens = build_->NextStepIsScreen();
+    holdMessages_ = screens;
     do tick = build_->Step();
-    while (tick.more && build_->NextStepIsScreen() && clock.NowMs() - start < kTickShareMs);
+    while (tick.more && inTime() && build_->NextStepIsScreen() == screens);
     holdMessages_ = false;
+    build_->inTime = nullptr;
     ShowMessages();
   }
   if (tick.beep) plat::MessageBeep();

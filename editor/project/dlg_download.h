@@ -81,7 +81,9 @@ class CDlgDownload : public plat::Dialog {
   // after the other, until this share of time is spent (a screen whose compiled file is current
   // costs almost nothing), and between two ticks the window handles what arrived meanwhile (a
   // press of "Build stop(&S)" among it, which the next screen step reads). The project's own
-  // build, after the last screen, takes a tick of its own.
+  // build after the last screen begins in a tick of its own; it and the packing of the project
+  // behind its file go on in pieces (a screen of the link, a few packed files) until the share is
+  // spent, too.
   static constexpr int64_t kTickShareMs = 40;
 
   explicit CDlgDownload(DownloadHost& host, plat::Window* parent = nullptr);
@@ -101,6 +103,9 @@ class CDlgDownload : public plat::Dialog {
   void AppendMessage(uint32_t textId, bool select = false);
 
   int mode() const { return build_ ? build_->mode() : 0; }
+  // Whether the next tick builds the transmission file or packs the project behind it, rather
+  // than converts screens.
+  bool nextTickIsProject() const { return build_ && build_->mode() != 0 && !build_->NextStepIsScreen(); }
   uint32_t timerId() const { return timerId_; }
   // The build library's entry points (tests put fakes here).
   DownloadBuildCalls calls;

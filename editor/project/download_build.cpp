@@ -102,6 +102,7 @@ void DownloadBuild::Begin(bool thenTransmit) {
   Append(thenTransmit ? "Build and transmission start\r\n" : "Build start\r\n");
   mode_ = thenTransmit ? kBuildTransmit : kBuild;
   nextSlot_ = 0;
+  projectUnderWay_ = false;
   combinePending_ = false;
 }
 
@@ -118,7 +119,7 @@ int DownloadBuild::NextScreenIndex() {
 }
 
 bool DownloadBuild::NextStepIsScreen() const {
-  if (combinePending_) return false;
+  if (ProjectUnderWay()) return false;
   if (stopRequested_) return true;
   for (int slot = nextSlot_; slot <= kLastScreenSlot; ++slot) {
     const char* name = records_.registrations->names[slot];
@@ -136,6 +137,13 @@ bool DownloadBuild::ColourRaiseApplies() const {
 DownloadBuild::Tick DownloadBuild::Step() {
   // The project build, once under way, goes to its end: a stop is read between screens only.
   if (combinePending_) return CombineProject();
+  if (projectUnderWay_) {
+    const bool raise = ColourRaiseApplies();
+    if (raise) records_.project->head.colorBits = 4;
+    Tick tick = ContinueProject();
+    if (raise) records_.project->head.colorBits = 1;
+    return tick;
+  }
   if (stopRequested_) {
     Append("....stopped\r\n");
     stopRequested_ = false;
@@ -191,11 +199,35 @@ DownloadBuild::Tick DownloadBuild::BuildScreen(int slot) {
 }
 
 DownloadBuild::Tick DownloadBuild::BuildProject() {
+  if (beforeProject) beforeProject();
+  if (calls_.makeProject)
+    return ProjectLinked(calls_.makeProject(records_.project, records_.registrations, records_.texts,
+                                            records_.functions, records_.textures, records_.bitmaps,
+                                            records_.bitmapPad));
+  const int begun = calls_.beginProject(records_.project, records_.registrations, records_.texts,
+                                        records_.functions, records_.textures, records_.bitmaps, records_.bitmapPad);
+  if (begun != kUnderWay) return ProjectLinked(begun);
+  projectUnderWay_ = true;
+  return ContinueProject();
+}
+
+DownloadBuild::Tick DownloadBuild::ContinueProject() {
+  auto more = [](void* self) { return static_cast<DownloadBuild*>(self)->InTime() ? 1 : 0; };
+  const int result = calls_.continueProject(more, this);
+  if (result == kUnderWay) {
+    Tick tick;
+    tick.kind = Tick::kProjectUnderWay;
+    tick.more = true;
+    return tick;
+  }
+  projectUnderWay_ = false;
+  return ProjectLinked(result);
+}
+
+DownloadBuild::Tick DownloadBuild::ProjectLinked(int result) {
   Tick tick;
   tick.kind = Tick::kProjectBuilt;
-  if (beforeProject) beforeProject();
-  tick.result = calls_.makeProject(records_.project, records_.registrations, records_.texts, records_.functions,
-                                   records_.textures, records_.bitmaps, records_.bitmapPad);
+  tick.result = result;
   // Anything the library may return beyond its three results counts as a failure.
   if (tick.result != 1 && tick.result != 2) tick.result = 0;
   if (tick.result != 0 && combineProject) {
@@ -214,11 +246,18 @@ DownloadBuild::Tick DownloadBuild::BuildProject() {
 }
 
 DownloadBuild::Tick DownloadBuild::CombineProject() {
-  combinePending_ = false;
+  const int combined = combineProject ? combineProject() : 0;
   Tick tick;
+  if (combined == kUnderWay) {
+    tick.kind = Tick::kProjectUnderWay;
+    tick.result = projectResult_;
+    tick.more = true;
+    return tick;
+  }
+  combinePending_ = false;
   tick.kind = Tick::kProjectBuilt;
   tick.result = projectResult_;
-  if (combineProject && combineProject())
+  if (combined == 1)
     Append("..finished\r\n");
   else
     tick.result = 0;

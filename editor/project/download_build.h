@@ -1,9 +1,11 @@
 #pragma once
 // The build loop of the download dialog, without the dialog: each step converts the next
 // registered screen through the build library, and once no screen is left builds the project's
-// transmission file. The dialog drives it from its one-shot timer, as many screen steps per timer
-// event as fit in the event's share of time, so that the window stays alive and a stop request is
-// read between two screens; a command-line build simply calls Step until the build is over.
+// transmission file and packs the project behind it. The dialog drives it from its one-shot
+// timer, as many steps per timer event as fit in the event's share of time (the transmission
+// file and the packing go in pieces that stop when the share is spent), so that the window stays
+// alive and a stop request is read between two screens; a command-line build simply calls Step
+// until the build is over.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,10 +15,14 @@
 #include "editor/app/registration_list.h"
 #include "platform/base/folder_lock.h"
 
-// The two build library entry points the loop calls; tests put fakes in their place.
+// The build library entry points the loop calls; tests put fakes in their place.
 struct DownloadBuildCalls {
   int (*makeScreen)(const char* padPath, MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*) = MakePadtoPob99;
-  int (*makeProject)(MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*) = MakeYraData99;
+  // The project's build in one call (a fake's), in place of the library's build in pieces below.
+  int (*makeProject)(MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*) = nullptr;
+  int (*beginProject)(MKC_PROJ99*, MKC_REG*, MKC_STR*, MKC_FNC*, MKC_LIB*, MKC_LIB*, MKC_BMPPAD*) = BeginYraData99;
+  int (*continueProject)(int (*more)(void*), void* context) = ContinueYraData99;
+  void (*stopProject)() = StopYraData99;
 };
 
 // The transmission file of the project: the output folder, the project name and ".YP3" for panel
@@ -32,13 +38,17 @@ class DownloadBuild {
  public:
   enum Mode { kIdle = 0, kBuild = 1, kTransmit = 2, kBuildTransmit = 3 };
   static constexpr int kLastScreenSlot = kMaxScreenNumber;
+  // What the project's build in pieces and the packing answer while they go on.
+  static constexpr int kUnderWay = -1;
 
   // What one step did, for the dialog to show: the buttons, the beep, the reference bar, the
   // transmission.
   struct Tick {
-    // kTransmissionFileBuilt: the library has built the transmission file, and the project's own
-    // files are packed behind it in the next step.
-    enum Kind { kStopped, kScreenDone, kScreenFailed, kTransmissionFileBuilt, kProjectBuilt } kind = kStopped;
+    // kProjectUnderWay: a piece of the transmission file's build or of the packing is done, and
+    // the next step goes on with it. kTransmissionFileBuilt: the library has built the
+    // transmission file, and the project's own files are packed behind it from the next step on.
+    enum Kind { kStopped, kScreenDone, kScreenFailed, kProjectUnderWay, kTransmissionFileBuilt, kProjectBuilt } kind =
+        kStopped;
     int result = 0;                  // 0 failed, 1 done, 2 done with warnings
     bool more = false;               // another tick is needed (start the timer again)
     bool beep = false;
@@ -69,12 +79,20 @@ class DownloadBuild {
   // Whether the next step reads a stop request or converts a screen, rather than builds the
   // project's transmission file or packs the project behind it.
   bool NextStepIsScreen() const;
+  // Whether the transmission file's build or the packing has begun and goes on in the next step.
+  bool ProjectUnderWay() const { return projectUnderWay_ || combinePending_; }
+  // While it answers true, a step goes on with the next piece of the transmission file's build or
+  // of the packing (one piece at least); unset, a step does all of either.
+  std::function<bool()> inTime;
   // Asks a running build to stop at its next tick.
   void RequestStop() {
     if (mode_ != kIdle) stopRequested_ = true;
   }
-  // Ends a running build at once, without a message (the window could not go on with it).
+  // Ends a running build at once, without a message (the window could not go on with it); the
+  // library gives up a transmission file it was building.
   void Abandon() {
+    if (projectUnderWay_ && calls_.stopProject) calls_.stopProject();
+    projectUnderWay_ = false;
     End();
     stopRequested_ = false;
     combinePending_ = false;
@@ -85,8 +103,9 @@ class DownloadBuild {
     if (mode_ == kTransmit) mode_ = kIdle;
   }
   // Run after a successful project build when the project's own files go with the transmission
-  // file; false turns the build into a failure.
-  std::function<bool()> combineProject;
+  // file, and again while it answers kUnderWay (it packs in pieces while inTime holds); 0 turns
+  // the build into a failure, 1 is done.
+  std::function<int()> combineProject;
   // Run before the transmission file is built.
   std::function<void()> beforeProject;
   // Tells the build library that the transmission file and memory report of the project build
@@ -108,10 +127,15 @@ class DownloadBuild {
  private:
   Tick BuildScreen(int slot);
   Tick BuildProject();
+  // The next pieces of the transmission file's build.
+  Tick ContinueProject();
+  // The library's result of the transmission file's build.
+  Tick ProjectLinked(int result);
   // Packs the project's files behind the transmission file that the step before built.
   Tick CombineProject();
   // The closing of the project build: its messages, the transmission, the end of the build.
   Tick FinishProject(Tick tick);
+  bool InTime() const { return !inTime || inTime(); }
   void Append(std::string_view text, bool select = false) {
     if (sink_) sink_(text, select);
   }
@@ -130,6 +154,7 @@ class DownloadBuild {
   Mode mode_ = kIdle;
   bool stopRequested_ = false;
   int nextSlot_ = 0;
+  bool projectUnderWay_ = false;  // the transmission file is being built in pieces
   bool combinePending_ = false;  // the transmission file is built; the combine is the next step
   int projectResult_ = 0;        // the library's result of that build
   std::string folderProblem_;  // why an output folder cannot take the build's files

@@ -26,6 +26,15 @@ extern "C" {
 }
 
 namespace plat::lha {
+
+// The CRC and the -lh5- stream of one member, with the bytes read from its source.
+struct Packer::Member {
+  uint16_t crc = 0;
+  std::vector<uint8_t> bytes;   // the -lh5- stream
+  std::vector<uint8_t> loaded;  // the bytes read from the entry's source
+  std::string failure;          // why the source could not be read
+};
+
 namespace {
 
 constexpr size_t kMaxStoredName = 200;
@@ -191,12 +200,6 @@ uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc) {
 
 namespace {
 
-struct PackedMember {
-  uint16_t crc = 0;
-  std::vector<uint8_t> bytes;   // the -lh5- stream
-  std::vector<uint8_t> loaded;  // the bytes read from the entry's source
-  std::string failure;          // why the source could not be read
-};
 
 // Below this many bytes in all (or with files to read), the members are packed on the calling
 // thread alone.
@@ -253,19 +256,31 @@ Result<std::vector<uint8_t>> ReadPlainFile(const std::string& source) {
   return data;
 }
 
-// The CRC and the -lh5- stream of each member, with the bytes of those read from a file.
-// Members are independent of one another, so a large archive has them read and made on a few
-// threads, each taking the next member not yet taken; the results are the same as made one by one.
-std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
-  std::vector<PackedMember> packed(entries.size());
-  std::atomic<size_t> next{0};
+// Whether the members of these entries are made on a few threads: a large archive, or one of
+// many files to read.
+bool PackInParallel(std::span<const Entry> entries) {
+  size_t total = 0, files = 0;
+  for (const auto& e : entries) {
+    total += e.data.size();
+    files += e.source.empty() ? 0 : 1;
+  }
+  return (total >= kPackInParallelFrom || files >= kReadInParallelFrom) && entries.size() > 1;
+}
+
+// The CRC and the -lh5- stream of the members from..to of entries into packed, with the bytes of
+// those read from a file. Members are independent of one another, so with parallel set they are
+// read and made on a few threads, each taking the next member not yet taken; the results are the
+// same as made one by one. Every helper has ended when this returns.
+void PackMembers(std::span<const Entry> entries, std::vector<Packer::Member>& packed, size_t from, size_t to,
+                 bool parallel) {
+  std::atomic<size_t> next{from};
   std::mutex failedLock;
   std::exception_ptr failed;
   auto work = [&] {
     try {
-      for (size_t i; (i = next.fetch_add(1)) < entries.size();) {
+      for (size_t i; (i = next.fetch_add(1)) < to;) {
         const Entry& e = entries[i];
-        PackedMember& p = packed[i];
+        Packer::Member& p = packed[i];
         if (!e.source.empty()) {
           // A plain file only: a pipe or a device would not give an end.
           auto bytes = ReadPlainFile(e.source);
@@ -286,17 +301,12 @@ std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
     } catch (...) {
       std::lock_guard<std::mutex> hold(failedLock);
       if (!failed) failed = std::current_exception();
-      next.store(entries.size());
+      next.store(to);
     }
   };
-  size_t total = 0, files = 0;
-  for (const auto& e : entries) {
-    total += e.data.size();
-    files += e.source.empty() ? 0 : 1;
-  }
   const unsigned threads = std::min(std::thread::hardware_concurrency(), kMaxPackThreads);
   std::vector<std::thread> helpers;
-  if ((total >= kPackInParallelFrom || files >= kReadInParallelFrom) && entries.size() > 1) {
+  if (parallel && to - from > 1) {
     // Fewer helpers (or none) when the system will not start more: the calling thread packs too.
     try {
       for (unsigned k = 1; k < threads; ++k) helpers.emplace_back(work);
@@ -306,35 +316,61 @@ std::vector<PackedMember> PackMembers(std::span<const Entry> entries) {
   work();
   for (std::thread& t : helpers) t.join();
   if (failed) std::rethrow_exception(failed);
-  return packed;
 }
 
 }  // namespace
 
-Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries) {
+Packer::Packer(std::span<const Entry> entries)
+    : entries_(entries), packed_(entries.size()), parallel_(PackInParallel(entries)) {
   for (const auto& e : entries) {
-    if (e.name.empty() || e.name.size() > kMaxStoredName) return Fail("cannot store the name \"" + e.name + "\"");
-    if (e.data.size() > 0xFFFFFFFFu) return Fail(e.name + " is too large for an archive");
+    if (e.name.empty() || e.name.size() > kMaxStoredName) {
+      failure_ = "cannot store the name \"" + e.name + "\"";
+      break;
+    }
+    if (e.data.size() > 0xFFFFFFFFu) {
+      failure_ = e.name + " is too large for an archive";
+      break;
+    }
   }
-  const std::vector<PackedMember> packed = PackMembers(entries);
-  for (const PackedMember& p : packed)
+  if (!failure_.empty()) next_ = entries.size();
+}
+
+Packer::~Packer() = default;
+
+bool Packer::PackSome() {
+  if (next_ >= entries_.size()) return false;
+  // As many members as the threads take a few of each.
+  const size_t share = parallel_ ? size_t{4} * kMaxPackThreads : 4;
+  const size_t to = std::min(entries_.size(), next_ + share);
+  PackMembers(entries_, packed_, next_, to, parallel_);
+  next_ = to;
+  return next_ < entries_.size();
+}
+
+Result<std::vector<uint8_t>> Packer::Finish() {
+  while (PackSome()) {
+  }
+  if (!failure_.empty()) return Fail(failure_);
+  for (const Member& p : packed_)
     if (!p.failure.empty()) return Fail(p.failure);
   std::vector<uint8_t> out;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const PackedMember& p = packed[i];
-    const std::vector<uint8_t>& data = entries[i].source.empty() ? entries[i].data : p.loaded;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Member& p = packed_[i];
+    const std::vector<uint8_t>& data = entries_[i].source.empty() ? entries_[i].data : p.loaded;
     const size_t length = data.size();
     if (p.bytes.size() < length) {
-      PutHeader(out, "-lh5-", p.bytes.size(), length, entries[i], p.crc);
+      PutHeader(out, "-lh5-", p.bytes.size(), length, entries_[i], p.crc);
       out.insert(out.end(), p.bytes.begin(), p.bytes.end());
     } else {
-      PutHeader(out, "-lh0-", length, length, entries[i], p.crc);
+      PutHeader(out, "-lh0-", length, length, entries_[i], p.crc);
       out.insert(out.end(), data.begin(), data.end());
     }
   }
   out.push_back(0);  // end of the archive
   return out;
 }
+
+Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries) { return Packer(entries).Finish(); }
 
 Result<std::vector<uint8_t>> PackFolder(std::string_view folder) {
   auto list = ListFolder(folder);

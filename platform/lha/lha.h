@@ -31,6 +31,29 @@ uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc = 0);
 // Fails on a name that a level-0 header cannot hold (empty or longer than 200 bytes), and on a
 // member's source that is no plain file or cannot be read.
 Result<std::vector<uint8_t>> Pack(std::span<const Entry> entries);
+// Pack in pieces, for a caller that goes back to its own work between them: the same archive of
+// the same entries, which must outlive the packer.
+class Packer {
+ public:
+  explicit Packer(std::span<const Entry> entries);
+  ~Packer();
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
+  // Reads and packs the next few members (on a few threads, all ended when it returns, where
+  // Pack would use them); whether any is left.
+  bool PackSome();
+  // Packs what is left and gives the archive, or why it cannot be made.
+  Result<std::vector<uint8_t>> Finish();
+
+  struct Member;
+
+ private:
+  std::span<const Entry> entries_;
+  std::vector<Member> packed_;
+  bool parallel_ = false;
+  size_t next_ = 0;
+  std::string failure_;
+};
 // Packs every regular file of a folder (no subfolders, no links), sorted by name.
 Result<std::vector<uint8_t>> PackFolder(std::string_view folder);
 

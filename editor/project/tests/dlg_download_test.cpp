@@ -288,6 +288,83 @@ TEST_F(DownloadDialog, TicksOfManyScreensWriteWhatOneStepAtATimeWrites) {
   }
 }
 
+// The transmission file's build and the packing, one piece a step (as ticks whose share is spent
+// at once), write the files and the lines of the build that does each in one step, for both
+// samples (the first generation's file is one piece); a build given up half-way through either
+// leaves a later build to write them all the same.
+TEST_F(DownloadDialog, ABuildInPiecesWritesWhatAWholeBuildWrites) {
+  for (const std::string sample : {"SAMPLE", "SAMPLE3"}) {
+    SCOPED_TRACE(sample);
+    app.proj.Clear(true);
+    ASSERT_EQ(app.OpenSample(sample), 1);
+    UsePanel(app.proj.panel);
+    ASSERT_NE(panel, nullptr);
+    std::string programFolder = app.prog, systemFolder = app.prog + "SYSTEM/";
+    BuildContext ctx{&app.proj, panel, panel->colorBits, &programFolder, &systemFolder, 1};
+    MakeStructureSet records;
+    ASSERT_EQ(BuildMakeStructures(ctx, records), 1);
+    auto outputs = [&] {
+      auto files = FilesOf(app.proj.objFolder);
+      std::erase_if(files, [](const auto& f) {
+        const std::string ext = std::filesystem::path(f.first).extension().string();
+        return ext == ".BLD" || ext == ".CMB" || ext == ".ENS" || ext == ".PBS";
+      });
+      return files;
+    };
+    // A build (from nothing when clean); with pieces, one piece a step. The steps that went on
+    // with the project's build or packing are counted. Given up after the given number of those
+    // when set.
+    struct Built {
+      std::string log;
+      int projectSteps = 0;
+      DownloadBuild::Tick last;
+    };
+    auto build = [&](bool pieces, int stopAfter = -1, bool clean = true) {
+      Built r;
+      DownloadBuild b(records, panel->displayKind, [&](std::string_view t, bool) { r.log += t; });
+      CombineProjectAfterBuild(b, app.proj, programFolder, app.proj.addProj != 0);
+      if (pieces) b.inTime = [] { return false; };
+      b.PrepareFolders(clean);
+      b.Begin(false);
+      do {
+        r.last = b.Step();
+        if (r.last.kind == DownloadBuild::Tick::kProjectUnderWay && ++r.projectSteps == stopAfter) {
+          b.Abandon();
+          break;
+        }
+      } while (r.last.more);
+      return r;
+    };
+    const Built whole = build(false);
+    ASSERT_EQ(whole.last.kind, DownloadBuild::Tick::kProjectBuilt) << whole.log;
+    ASSERT_EQ(whole.last.result, 1) << whole.log;
+    EXPECT_EQ(whole.projectSteps, 0);
+    const auto wholeFiles = outputs();
+    ASSERT_GT(wholeFiles.size(), 5u);
+    const Built inPieces = build(true);
+    EXPECT_EQ(inPieces.log, whole.log);
+    // The later generations' link takes two pieces a screen; the packing more than one.
+    if (sample == "SAMPLE") {
+      EXPECT_GT(inPieces.projectSteps, 2 * app.proj.registrations.GetUsedCount(0));
+    }
+    EXPECT_TRUE(outputs() == wholeFiles);
+    for (int stopAfter : {2, inPieces.projectSteps - 1}) {
+      SCOPED_TRACE(stopAfter);
+      build(true, stopAfter);
+      // What the build given up left is built on, not removed first.
+      const Built again = build(true, -1, false);
+      EXPECT_EQ(again.log, whole.log);
+      const auto files = outputs();
+      EXPECT_EQ(files.size(), wholeFiles.size());
+      for (const auto& [name, bytes] : wholeFiles) {
+        auto it = files.find(name);
+        ASSERT_NE(it, files.end()) << name;
+        EXPECT_TRUE(it->second == bytes) << name;
+      }
+    }
+  }
+}
+
 // A second build with nothing changed keeps the transmission file with the project packed behind
 // it as the first build left it: the packing, a tick after the file's, knows that it was kept.
 TEST_F(DownloadDialog, ABuildWithNothingChangedKeepsThePackedFile) {
