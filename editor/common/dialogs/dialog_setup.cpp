@@ -1,4 +1,4 @@
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "editor/common/keyboard.h"
+#include "editor/common/dialogs/keyboard.h"
 
 #include <cctype>
 
-#include "editor/common/pickers.h"
+#include "editor/common/dialogs/pickers.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/backend.h"

@@ -1,4 +1,4 @@
-#include "editor/common/print_options.h"
+#include "editor/common/dialogs/print_options.h"
 
 #include "editor/common/code_page_text.h"
 #include "editor/common/file_routines.h"

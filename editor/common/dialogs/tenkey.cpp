@@ -1,11 +1,11 @@
-#include "editor/common/tenkey.h"
+#include "editor/common/dialogs/tenkey.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/common/dialog_setup.h"
-#include "editor/common/pickers.h"
+#include "editor/common/dialogs/dialog_setup.h"
+#include "editor/common/dialogs/pickers.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/backend.h"

@@ -1,4 +1,4 @@
-#include "editor/common/tip_controls.h"
+#include "editor/common/dialogs/tip_controls.h"
 
 #include "editor/res/command_ids.h"
 #include "editor/res/res_tables.h"

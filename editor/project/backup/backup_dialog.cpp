@@ -1,9 +1,9 @@
-#include "editor/project/backup_dialog.h"
+#include "editor/project/backup/backup_dialog.h"
 
 #include <algorithm>
 
 #include "editor/app/project.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"

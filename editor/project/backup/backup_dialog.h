@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/project/backup_files.h"
+#include "editor/project/backup/backup_files.h"
 #include "editor/project/copy_run_dialog.h"
 #include "platform/ui/window.h"
 

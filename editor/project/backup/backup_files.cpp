@@ -1,4 +1,4 @@
-#include "editor/project/backup_files.h"
+#include "editor/project/backup/backup_files.h"
 
 #include <unistd.h>
 

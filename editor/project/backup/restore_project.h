@@ -5,7 +5,7 @@
 // ticks; when the next file is not in the backup folder the dialog waits for the next medium (the
 // same folder with another medium in it, or another folder the user names in the path field) and
 // OK. A backup of the earlier product generation is named by its system file (".CFG") and is
-// converted inside the OK command (editor/project/earlier_restore.h).
+// converted inside the OK command (editor/project/earlier/earlier_restore.h).
 //
 // Mode 0: the path is given by the opener (the restore of an uploaded project) and cannot be
 // changed; any other mode lets the user choose it.
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "editor/app/library_index.h"
-#include "editor/project/backup_files.h"
+#include "editor/project/backup/backup_files.h"
 #include "editor/project/copy_run_dialog.h"
-#include "editor/project/earlier_restore.h"
+#include "editor/project/earlier/earlier_restore.h"
 #include "platform/ui/window.h"
 
 class ProjectServices;

@@ -1,4 +1,4 @@
-#include "editor/project/device_dialogs.h"
+#include "editor/project/commands/device_dialogs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,15 +11,15 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
 #include "editor/common/code_page_text.h"
+#include "editor/common/dialogs/keyboard.h"
+#include "editor/common/dialogs/tenkey.h"
 #include "editor/common/file_routines.h"
-#include "editor/common/keyboard.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
-#include "editor/common/tenkey.h"
 #include "editor/elements/shared_list_texts.h"
-#include "editor/project/device_list.h"
+#include "editor/project/commands/device_list.h"
+#include "editor/project/commands/text_dialogs.h"
 #include "editor/project/project_services.h"
-#include "editor/project/text_dialogs.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"

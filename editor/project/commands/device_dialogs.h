@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "buildlib/kiltrum.h"
-#include "editor/common/tip_controls.h"
+#include "editor/common/dialogs/tip_controls.h"
 #include "platform/ui/window.h"
 #include "restore/draxel.h"
 

@@ -1,4 +1,4 @@
-#include "editor/project/device_list.h"
+#include "editor/project/commands/device_list.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "editor/project/print_screen_image.h"
+#include "editor/project/commands/print_screen_image.h"
 
 #include "editor/common/bitmap_file.h"
 #include "editor/render/screen_render.h"

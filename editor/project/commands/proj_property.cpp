@@ -1,9 +1,9 @@
-#include "editor/project/proj_property.h"
+#include "editor/project/commands/proj_property.h"
 
 #include "editor/app/app_texts.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"

@@ -1,4 +1,4 @@
-#include "editor/project/project_commands.h"
+#include "editor/project/commands/project_commands.h"
 
 #include <sys/stat.h>
 
@@ -13,14 +13,15 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
-#include "editor/project/earlier_dialogs.h"
-#include "editor/project/proj_property.h"
-#include "editor/project/project_dialogs.h"
+#include "editor/project/backup/restore_project.h"
+#include "editor/project/commands/proj_property.h"
+#include "editor/project/commands/project_dialogs.h"
+#include "editor/project/commands/text_dialogs.h"
+#include "editor/project/earlier/earlier_dialogs.h"
+#include "editor/project/open_project.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
-#include "editor/project/restore_project.h"
-#include "editor/project/restore_uploaded.h"
-#include "editor/project/text_dialogs.h"
+#include "editor/project/transfer/restore_uploaded.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
@@ -316,22 +317,6 @@ bool CProjectCommands::SaveProject() {
   if (project.Save(ProjectFile(project.name))) return true;
   ShowWarning(msg::E008, msg::WhyProjectSave);
   return false;
-}
-
-bool CloseOpenProject(ProjectServices& app) {
-  Project& project = app.project();
-  if (!project.IsOpen()) return true;
-  if (!app.CloseAllEditors()) return false;
-  if (!project.Save(ProjectFilePath(app.systemFolder(), project.name))) ShowWarning(msg::E008, msg::WhyProjectSave);
-  project.Clear(true);
-  app.UpdateProjectInfo();
-  app.CloseAttributePanel();
-  return true;
-}
-
-bool RestoreRewritesOpenProject(ProjectServices& app, std::string_view name) {
-  const Project& open = app.project();
-  return open.IsOpen() && plat::EqualsNoCase(open.name, name);
 }
 
 bool CProjectCommands::GiveUpProject() { return CloseOpenProject(app_); }

@@ -1,4 +1,4 @@
-#include "editor/project/project_dialogs.h"
+#include "editor/project/commands/project_dialogs.h"
 
 #include <ctime>
 
@@ -9,9 +9,9 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/elements/shared_list_texts.h"
+#include "editor/project/commands/text_dialogs.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
-#include "editor/project/text_dialogs.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"

@@ -1,4 +1,4 @@
-#include "editor/project/project_listing.h"
+#include "editor/project/commands/project_listing.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/common/print_options.h"
-#include "editor/project/print_screen_image.h"
+#include "editor/common/dialogs/print_options.h"
+#include "editor/project/commands/print_screen_image.h"
 
 class PanelModelTable;
 class Project;

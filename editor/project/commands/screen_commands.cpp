@@ -1,4 +1,4 @@
-#include "editor/project/screen_commands.h"
+#include "editor/project/commands/screen_commands.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/library/lib_add.h"
 #include "editor/library/lib_maintenance.h"
+#include "editor/project/commands/screen_dialogs.h"
 #include "editor/project/project_services.h"
-#include "editor/project/screen_dialogs.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"

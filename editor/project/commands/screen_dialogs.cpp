@@ -1,4 +1,4 @@
-#include "editor/project/screen_dialogs.h"
+#include "editor/project/commands/screen_dialogs.h"
 
 #include <algorithm>
 #include <ctime>
@@ -14,11 +14,11 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
-#include "editor/common/pickers.h"
+#include "editor/common/dialogs/pickers.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/project/project_services.h"
-#include "editor/project/screen_preview.h"
-#include "editor/project/text_dialogs.h"
+#include "editor/project/commands/screen_preview.h"
+#include "editor/project/commands/text_dialogs.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"

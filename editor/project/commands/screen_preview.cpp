@@ -1,4 +1,4 @@
-#include "editor/project/screen_preview.h"
+#include "editor/project/commands/screen_preview.h"
 
 #include <algorithm>
 #include <memory>

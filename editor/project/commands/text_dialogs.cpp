@@ -1,4 +1,4 @@
-#include "editor/project/text_dialogs.h"
+#include "editor/project/commands/text_dialogs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,10 +9,10 @@
 #include "editor/app/app_texts.h"
 #include "editor/app/project.h"
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
+#include "editor/common/dialogs/tip_controls.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
-#include "editor/common/tip_controls.h"
 #include "editor/elements/shared_list_texts.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"

@@ -9,7 +9,7 @@
 
 #include "editor/app/library_index.h"
 #include "editor/project/copy_run_dialog.h"
-#include "editor/project/earlier_restore.h"
+#include "editor/project/earlier/earlier_restore.h"
 #include "platform/ui/window.h"
 
 class ProjectServices;

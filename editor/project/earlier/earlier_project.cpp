@@ -17,7 +17,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
-#include "editor/project/earlier_restore.h"
+#include "editor/project/earlier/earlier_restore.h"
 #include "editor/project/project_names.h"
 #include "editor/project/project_services.h"
 #include "editor/res/string_table.h"

@@ -1,4 +1,4 @@
-#include "editor/project/earlier_restore.h"
+#include "editor/project/earlier/earlier_restore.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,8 +13,8 @@
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
-#include "editor/project/earlier_dialogs.h"
-#include "editor/project/earlier_messages.h"
+#include "editor/project/earlier/earlier_dialogs.h"
+#include "editor/project/earlier/earlier_messages.h"
 #include "editor/project/project_services.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"

@@ -1,4 +1,4 @@
-#include "editor/project/combine_project.h"
+#include "editor/project/transfer/combine_project.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include "editor/app/memory_report.h"
 #include "editor/app/project.h"
 #include "editor/app/upload_archive_record.h"
-#include "editor/project/backup_files.h"
-#include "editor/project/download_build.h"
+#include "editor/project/backup/backup_files.h"
+#include "editor/project/transfer/download_build.h"
 #include "editor/common/file_classes.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"

@@ -1,4 +1,4 @@
-#include "editor/project/dlg_card_copy.h"
+#include "editor/project/transfer/dlg_card_copy.h"
 
 #include <algorithm>
 #include <cstdio>

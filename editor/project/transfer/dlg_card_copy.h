@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/dlg_download.h"
+#include "editor/project/transfer/dlg_download.h"
 #include "platform/ui/window.h"
 
 class ProjectServices;

@@ -1,4 +1,4 @@
-#include "editor/project/dlg_download.h"
+#include "editor/project/transfer/dlg_download.h"
 
 #include <unistd.h>
 
@@ -12,10 +12,10 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
-#include "editor/project/combine_project.h"
+#include "editor/project/transfer/combine_project.h"
 #include "editor/project/project_services.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/message_ids.h"

@@ -9,7 +9,7 @@
 
 #include "editor/app/build_records.h"
 #include "editor/app/panel_model_table.h"
-#include "editor/project/download_build.h"
+#include "editor/project/transfer/download_build.h"
 #include "platform/base/process.h"
 #include "platform/ui/window.h"
 

@@ -1,4 +1,4 @@
-#include "editor/project/dlg_upload.h"
+#include "editor/project/transfer/dlg_upload.h"
 
 #include <algorithm>
 

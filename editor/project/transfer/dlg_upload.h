@@ -4,7 +4,7 @@
 // (the loader), a memory card or USB. No build is involved, so the panel model is chosen here.
 #include <string>
 
-#include "editor/project/dlg_download.h"
+#include "editor/project/transfer/dlg_download.h"
 
 class CDlgUpload : public plat::Dialog {
  public:

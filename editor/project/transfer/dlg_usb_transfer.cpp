@@ -1,4 +1,4 @@
-#include "editor/project/dlg_usb_transfer.h"
+#include "editor/project/transfer/dlg_usb_transfer.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/dlg_download.h"
+#include "editor/project/transfer/dlg_download.h"
 
 // The loader's arguments: the mode's option, "/usb", the screen size, "/dir" with the panel-side
 // folder, then the local file and, towards the panel, the link library and the panel runtime.

@@ -1,4 +1,4 @@
-#include "editor/project/download_build.h"
+#include "editor/project/transfer/download_build.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -2,9 +2,9 @@
 // The download host as the editor fills it: the card copy and the USB transfer are this
 // folder's dialogs and the loader is the one beside the program. The application adds the
 // project services, the current panel, the reference bar and the loader process it keeps.
-#include "editor/project/dlg_card_copy.h"
-#include "editor/project/dlg_download.h"
-#include "editor/project/dlg_usb_transfer.h"
+#include "editor/project/transfer/dlg_card_copy.h"
+#include "editor/project/transfer/dlg_download.h"
+#include "editor/project/transfer/dlg_usb_transfer.h"
 #include "platform/ui/message_box.h"
 
 class EditorDownloadHost : public DownloadHost {

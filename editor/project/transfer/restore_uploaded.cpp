@@ -1,15 +1,15 @@
-#include "editor/project/restore_uploaded.h"
+#include "editor/project/transfer/restore_uploaded.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "editor/app/upload_archive_record.h"
 #include "editor/common/code_page_text.h"
+#include "editor/common/dialogs/pickers.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
-#include "editor/common/pickers.h"
+#include "editor/project/backup/restore_project.h"
 #include "editor/project/project_services.h"
-#include "editor/project/restore_project.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/base/file.h"

@@ -1,4 +1,4 @@
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/common/keyboard.h"
+#include "editor/common/dialogs/keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/common/pickers.h"
+#include "editor/common/dialogs/pickers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/common/tenkey.h"
+#include "editor/common/dialogs/tenkey.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "editor/project/backup_dialog.h"
+#include "editor/project/backup/backup_dialog.h"
+#include "editor/project/backup/restore_project.h"
 #include "editor/project/gui/sample_windows.h"
-#include "editor/project/restore_project.h"
 
 // The leak suppressions of the GUI toolkit come with the program's first file.
 

@@ -1,12 +1,12 @@
-#include "editor/project/backup_dialog.h"
+#include "editor/project/backup/backup_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "editor/common/file_routines.h"
-#include "editor/project/restore_project.h"
-#include "editor/project/tests/backup_fixture.h"
+#include "editor/project/backup/restore_project.h"
+#include "editor/project/backup/tests/backup_fixture.h"
 
 namespace fs = std::filesystem;
 

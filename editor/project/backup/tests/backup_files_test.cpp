@@ -1,10 +1,10 @@
-#include "editor/project/backup_files.h"
+#include "editor/project/backup/backup_files.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "editor/project/tests/backup_fixture.h"
+#include "editor/project/backup/tests/backup_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/app/library_index.h"
-#include "editor/project/backup_files.h"
+#include "editor/project/backup/backup_files.h"
 #include "editor/project/copy_run_dialog.h"
 #include "editor/project/tests/project_fixture.h"
 

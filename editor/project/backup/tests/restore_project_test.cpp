@@ -1,10 +1,10 @@
-#include "editor/project/restore_project.h"
+#include "editor/project/backup/restore_project.h"
 
 #include <gtest/gtest.h>
 
 #include "editor/common/file_routines.h"
-#include "editor/project/project_commands.h"
-#include "editor/project/tests/backup_fixture.h"
+#include "editor/project/backup/tests/backup_fixture.h"
+#include "editor/project/commands/project_commands.h"
 #include "editor/res/command_ids.h"
 #include "platform/base/path.h"
 #include "restore/tests/earlier_fixtures.h"

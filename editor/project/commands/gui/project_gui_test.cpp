@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "editor/project/commands/proj_property.h"
+#include "editor/project/commands/project_dialogs.h"
+#include "editor/project/commands/text_dialogs.h"
 #include "editor/project/gui/sample_windows.h"
-#include "editor/project/proj_property.h"
-#include "editor/project/project_dialogs.h"
-#include "editor/project/text_dialogs.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "editor/project/gui/sample_windows.h"
-#include "editor/project/device_dialogs.h"
-#include "editor/project/screen_dialogs.h"
-#include "editor/project/screen_preview.h"
-#include "editor/project/tests/preview_gaps.h"
+#include "editor/project/commands/device_dialogs.h"
+#include "editor/project/commands/screen_dialogs.h"
+#include "editor/project/commands/screen_preview.h"
+#include "editor/project/commands/tests/preview_gaps.h"
 
 // The leak suppressions of the GUI toolkit come with the project dialogs' test file of this program.
 

@@ -1,6 +1,6 @@
 // The device editor and its four small dialogs, driven headless over a device list file made in
 // code and fakes of the build library's calls.
-#include "editor/project/device_dialogs.h"
+#include "editor/project/commands/device_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/common/keyboard.h"
-#include "editor/common/tenkey.h"
-#include "editor/project/device_list.h"
+#include "editor/common/dialogs/keyboard.h"
+#include "editor/common/dialogs/tenkey.h"
+#include "editor/project/commands/device_list.h"
 #include "editor/project/tests/project_fixture.h"
 #include "platform/base/file.h"
 #include "platform/ui/message_box.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "editor/app/build_records.h"
-#include "editor/project/device_dialogs.h"
-#include "editor/project/device_list.h"
-#include "editor/project/download_build.h"
+#include "editor/project/commands/device_dialogs.h"
+#include "editor/project/commands/device_list.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/project/transfer/download_build.h"
 #include "platform/base/file.h"
 #include "platform/ui/message_box.h"
 

@@ -1,4 +1,4 @@
-#include "editor/project/proj_property.h"
+#include "editor/project/commands/proj_property.h"
 
 #include <gtest/gtest.h>
 

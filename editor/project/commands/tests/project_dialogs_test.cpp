@@ -1,4 +1,4 @@
-#include "editor/project/project_dialogs.h"
+#include "editor/project/commands/project_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Printing the bundled sample project: the listing, the screens' bitmaps, the list file, and the
 // list printer turning them into a PDF.
-#include "editor/project/project_listing.h"
+#include "editor/project/commands/project_listing.h"
 
 #include <gtest/gtest.h>
 

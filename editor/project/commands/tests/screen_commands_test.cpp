@@ -1,6 +1,6 @@
 // The screen commands and the screen select and save dialogs over a scratch project, with the
 // application's windows as a fake.
-#include "editor/project/screen_commands.h"
+#include "editor/project/commands/screen_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/common/file_routines.h"
 #include "editor/doc/qx_doc.h"
-#include "editor/project/screen_dialogs.h"
+#include "editor/project/commands/screen_dialogs.h"
 #include "editor/project/tests/project_fixture.h"
 #include "editor/res/command_ids.h"
 #include "model/slot_table.h"

@@ -1,6 +1,6 @@
 // The thumbnail list: rendering each kind of file into 128 x 96, fitting, the kept thumbnails,
 // the failure reported once after the paint, and the dialog's selection, auto scale and placement.
-#include "editor/project/screen_preview.h"
+#include "editor/project/commands/screen_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/common/tests/ui_fixture.h"
-#include "editor/project/tests/preview_gaps.h"
+#include "editor/project/commands/tests/preview_gaps.h"
 #include "model/slot_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"

@@ -1,4 +1,4 @@
-#include "editor/project/text_dialogs.h"
+#include "editor/project/commands/text_dialogs.h"
 
 #include <gtest/gtest.h>
 

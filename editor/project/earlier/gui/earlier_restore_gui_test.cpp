@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "editor/project/earlier_dialogs.h"
+#include "editor/project/earlier/earlier_dialogs.h"
 #include "editor/project/gui/sample_windows.h"
 #include "platform/base/path.h"
 #include "restore/tests/earlier_fixtures.h"

@@ -12,12 +12,12 @@
 #include <thread>
 
 #include "editor/app/upload_archive_record.h"
-#include "editor/project/combine_project.h"
-#include "editor/project/dlg_card_copy.h"
-#include "editor/project/dlg_download.h"
-#include "editor/project/dlg_upload.h"
-#include "editor/project/dlg_usb_transfer.h"
-#include "editor/project/gui/loader_road_fixture.h"
+#include "editor/project/transfer/combine_project.h"
+#include "editor/project/transfer/dlg_card_copy.h"
+#include "editor/project/transfer/dlg_download.h"
+#include "editor/project/transfer/dlg_upload.h"
+#include "editor/project/transfer/dlg_usb_transfer.h"
+#include "editor/project/transfer/gui/loader_road_fixture.h"
 #include "platform/lha/lha.h"
 
 QX_GUI_LEAK_SUPPRESSIONS

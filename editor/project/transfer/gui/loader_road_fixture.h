@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "editor/project/download_host.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/project/transfer/download_host.h"
 #include "platform/base/process.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/wx_ui.h"

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "editor/project/combine_project.h"
-#include "editor/project/dlg_upload.h"
-#include "editor/project/gui/loader_road_fixture.h"
-#include "editor/project/restore_project.h"
-#include "editor/project/restore_uploaded.h"
+#include "editor/project/backup/restore_project.h"
+#include "editor/project/transfer/combine_project.h"
+#include "editor/project/transfer/dlg_upload.h"
+#include "editor/project/transfer/gui/loader_road_fixture.h"
+#include "editor/project/transfer/restore_uploaded.h"
 #include "platform/wx/tests/x_windows.h"
 #include "platform/wx/tests/xdo.h"
 

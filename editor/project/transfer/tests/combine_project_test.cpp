@@ -1,5 +1,5 @@
-#include "editor/project/backup_files.h"
-#include "editor/project/combine_project.h"
+#include "editor/project/backup/backup_files.h"
+#include "editor/project/transfer/combine_project.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

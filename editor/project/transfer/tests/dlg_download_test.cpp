@@ -1,11 +1,11 @@
-#include "editor/project/dlg_download.h"
+#include "editor/project/transfer/dlg_download.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "editor/project/combine_project.h"
-#include "editor/project/tests/download_host_fixture.h"
+#include "editor/project/transfer/combine_project.h"
+#include "editor/project/transfer/tests/download_host_fixture.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/serial_device/serial_device_dialog.h"
 #include "platform/base/ini.h"

@@ -1,8 +1,8 @@
-#include "editor/project/dlg_upload.h"
+#include "editor/project/transfer/dlg_upload.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/project/tests/download_host_fixture.h"
+#include "editor/project/transfer/tests/download_host_fixture.h"
 #include "editor/res/control_ids.h"
 #include "platform/ui/message_box.h"
 

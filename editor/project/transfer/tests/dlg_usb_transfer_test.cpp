@@ -1,4 +1,4 @@
-#include "editor/project/dlg_usb_transfer.h"
+#include "editor/project/transfer/dlg_usb_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/project/dlg_download.h"
-#include "editor/project/dlg_upload.h"
-#include "editor/project/tests/download_host_fixture.h"
+#include "editor/project/transfer/dlg_download.h"
+#include "editor/project/transfer/dlg_upload.h"
+#include "editor/project/transfer/tests/download_host_fixture.h"
 #include "platform/ui/message_box.h"
 
 TEST(UsbLoader, Arguments) {

@@ -9,7 +9,7 @@
 
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
-#include "editor/project/download_build.h"
+#include "editor/project/transfer/download_build.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 

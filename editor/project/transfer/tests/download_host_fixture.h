@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/dlg_download.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/project/transfer/dlg_download.h"
 
 class FakeDownloadHost : public DownloadHost {
  public:

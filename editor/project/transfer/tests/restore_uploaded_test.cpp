@@ -1,4 +1,4 @@
-#include "editor/project/restore_uploaded.h"
+#include "editor/project/transfer/restore_uploaded.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 
 #include "editor/app/upload_archive_record.h"
 #include "editor/common/file_routines.h"
-#include "editor/project/combine_project.h"
-#include "editor/project/project_commands.h"
-#include "editor/project/restore_project.h"
+#include "editor/project/backup/restore_project.h"
+#include "editor/project/commands/project_commands.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/project/transfer/combine_project.h"
 #include "editor/res/command_ids.h"
 #include "platform/base/path.h"
 #include "platform/lha/lha.h"
