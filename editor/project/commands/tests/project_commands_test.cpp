@@ -1,11 +1,10 @@
-#include "editor/project/project_commands.h"
+#include "editor/project/commands/project_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "editor/common/file_routines.h"
-#include "editor/project/project_names.h"
 #include "editor/project/tests/project_fixture.h"
 #include "editor/res/command_ids.h"
 #include "model/data_file.h"
@@ -118,27 +117,6 @@ TEST_F(ProjectCommands, CreateCopyAndDeleteAProjectInAScratchProgramFolder) {
   EXPECT_TRUE(fs::exists(app.prog + "PUMP/PUMP.PAD"));
   EXPECT_EQ(ReadFile(app.prog + "KEEP.TXT"), "outside");
   EXPECT_TRUE(fs::exists(app.systemFolder() + "ENTRY.INI"));
-}
-
-// The "Dir" a project file keeps: a folder below the program folder relative to it, any other
-// folder as given.
-TEST(StoredProjectFolder, BelowTheProgramFolderRelativeElseAsGiven) {
-  const std::string prog = "/opt/qx/";
-  struct Case {
-    const char* folder;
-    const char* stored;
-  } cases[] = {
-      {"/opt/qx/PUMP/", "PUMP\\"},
-      {"/opt/qx/PUMP", "PUMP\\"},
-      {"/opt/qx/A/B/", "A\\B\\"},
-      {"/opt/qx/./PUMP/", "PUMP\\"},
-      {"/opt/qx/", "/opt/qx/"},
-      {"/opt/qxother/PUMP/", "/opt/qxother/PUMP/"},
-      {"/srv/PUMP/", "/srv/PUMP/"},
-      {"SAMPLE\\", "SAMPLE\\"},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(StoredProjectFolder(prog, c.folder), c.stored) << c.folder;
 }
 
 // A project named in Japanese: its project file keeps the name, the folder and the file names in
