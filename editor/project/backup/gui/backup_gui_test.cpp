@@ -10,8 +10,7 @@
 #include "editor/project/backup/restore_project.h"
 #include "editor/project/gui/sample_windows.h"
 
-// The leak suppressions of the GUI toolkit come with the program's first file.
-
+QX_GUI_LEAK_SUPPRESSIONS
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,7 @@
 #include "platform/base/path.h"
 #include "restore/tests/earlier_fixtures.h"
 
-// The leak suppressions of the wx windows come with the program's first file (project_gui_test).
-
+QX_GUI_LEAK_SUPPRESSIONS
 
 namespace {
 
