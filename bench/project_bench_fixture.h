@@ -16,10 +16,10 @@
 #include "editor/app/build_records.h"
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
-#include "editor/project/combine_project.h"
-#include "editor/project/dlg_download.h"
-#include "editor/project/download_build.h"
 #include "editor/project/project_services.h"
+#include "editor/project/transfer/combine_project.h"
+#include "editor/project/transfer/dlg_download.h"
+#include "editor/project/transfer/download_build.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/project/screen_preview.h"
+#include "editor/project/commands/screen_preview.h"
 #include "editor/render/tests/fixtures/render_fixtures.h"
 #include "platform/base/file.h"
 

@@ -11,7 +11,7 @@
 #include "editor/app/app_settings.h"
 #include "editor/app/command_line.h"
 #include "editor/app/qx_app.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"

@@ -4,7 +4,7 @@
 
 #include "editor/app/qx_app.h"
 #include "editor/common/bitmap_file.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/path.h"
 #include "platform/gdi/dc.h"

@@ -2,7 +2,7 @@
 
 #include "editor/app/app_texts.h"
 #include "editor/app/qx_app.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/main_frame.h"

@@ -11,7 +11,7 @@
 #include "editor/app/build_records.h"
 #include "editor/app/list_view_state.h"
 #include "editor/elements/gdi_toolkit.h"
-#include "editor/project/project_listing.h"
+#include "editor/project/commands/project_listing.h"
 #include "editor/res/command_ids.h"
 #include "editor/render/library_members.h"
 

@@ -8,7 +8,7 @@
 
 #include "editor/app/app_texts.h"
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/doc/qx_doc.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/common/tip_controls.h"
+#include "editor/common/dialogs/tip_controls.h"
 #include "editor/res/control_ids.h"
 #include "platform/ui/window.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/common/tip_controls.h"
+#include "editor/common/dialogs/tip_controls.h"
 #include "platform/ui/window.h"
 
 // "New icon and comment" (287): mode 0 changes a class, 1 creates one.

@@ -9,7 +9,7 @@
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/common/file_routines.h"
-#include "editor/common/pickers.h"
+#include "editor/common/dialogs/pickers.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/message_ids.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "editor/common/tip_controls.h"
+#include "editor/common/dialogs/tip_controls.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/window.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/string_table.h"
 #include "platform/ui/backend.h"

@@ -1,7 +1,7 @@
 #include "editor/properties/arrange_parts.h"
 
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/list_texts.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/number_string.h"
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "model/record_fields.h"

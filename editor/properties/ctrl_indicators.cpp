@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/app/registration_list.h"
-#include "editor/common/pickers.h"
+#include "editor/common/dialogs/pickers.h"
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_page_rules.h"
 #include "editor/properties/page_input.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/app/library_index.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/properties/ctrl_others.h"
 
 OtherSheetServices& GetOtherSheetServices() {

@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/common/dialog_setup.h"
-#include "editor/common/tip_controls.h"
+#include "editor/common/dialogs/dialog_setup.h"
+#include "editor/common/dialogs/tip_controls.h"
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/owner_draw_items.h"
 #include "editor/res/control_ids.h"

@@ -2,8 +2,8 @@
 // a character lamp of the screen; its ream and interval words always read 1, 0, 1, 0.
 #include <vector>
 
+#include "editor/common/dialogs/pickers.h"
 #include "editor/common/number_string.h"
-#include "editor/common/pickers.h"
 #include "editor/elements/list_texts.h"
 #include "editor/properties/ctrl_page_rules.h"
 #include "editor/properties/ctrl_sheets.h"

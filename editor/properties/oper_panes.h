@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/common/dialog_setup.h"
-#include "editor/common/tip_controls.h"
+#include "editor/common/dialogs/dialog_setup.h"
+#include "editor/common/dialogs/tip_controls.h"
 #include "editor/elements/owner_draw_items.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/res/control_ids.h"

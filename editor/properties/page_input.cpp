@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "editor/common/code_page_text.h"
-#include "editor/common/keyboard.h"
+#include "editor/common/dialogs/keyboard.h"
+#include "editor/common/dialogs/pickers.h"
+#include "editor/common/dialogs/tenkey.h"
 #include "editor/common/number_string.h"
-#include "editor/common/pickers.h"
-#include "editor/common/tenkey.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "platform/ui/backend.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/res/res_tables.h"
 

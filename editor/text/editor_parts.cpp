@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
+#include "editor/common/dialogs/tenkey.h"
 #include "editor/common/file_routines.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
-#include "editor/common/tenkey.h"
 #include "editor/res/message_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/string_table.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/common/tip_controls.h"
+#include "editor/common/dialogs/tip_controls.h"
 #include "platform/ui/window.h"
 
 // Line and column of a caret position, both from 1.

@@ -4,9 +4,9 @@
 #include <memory>
 #include <new>
 
-#include "editor/common/keyboard.h"
+#include "editor/common/dialogs/keyboard.h"
+#include "editor/common/dialogs/tip_controls.h"
 #include "editor/common/messages.h"
-#include "editor/common/tip_controls.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"

@@ -5,7 +5,7 @@
 
 #include "editor/app/project.h"
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
 #include "editor/elements/shared_list_texts.h"

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
+#include "editor/common/dialogs/tenkey.h"
 #include "editor/common/messages.h"
 #include "editor/common/number_string.h"
-#include "editor/common/tenkey.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/messages.h"
-#include "editor/common/pickers.h"
+#include "editor/common/dialogs/pickers.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/elements/list_texts.h"

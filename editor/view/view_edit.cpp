@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/render/selection_marks.h"
 #include "editor/res/cursors.h"

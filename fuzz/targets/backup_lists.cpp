@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/app/library_index.h"
-#include "editor/project/backup_files.h"
+#include "editor/project/backup/backup_files.h"
 #include "fuzz/common/fuzz_target.h"
 #include "platform/ui/headless.h"
 

@@ -4,7 +4,7 @@
 // valid.
 #include <fstream>
 
-#include "editor/project/earlier_restore.h"
+#include "editor/project/earlier/earlier_restore.h"
 #include "fuzz/common/fuzz_target.h"
 #include "platform/ui/headless.h"
 

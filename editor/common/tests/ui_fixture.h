@@ -3,7 +3,7 @@
 // the editor shows them.
 #include <gtest/gtest.h>
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "platform/ui/headless.h"
 
 class HeadlessTest : public ::testing::Test {

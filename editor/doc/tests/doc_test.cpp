@@ -12,7 +12,7 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
 #include "editor/doc/tests/doc_fixture.h"
-#include "editor/project/download_build.h"
+#include "editor/project/transfer/download_build.h"
 #include "platform/base/path.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/app/qx_app.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/frame/app_dialogs.h"
 #include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/app/qx_app.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/main_frame.h"
 #include "editor/res/cursors.h"

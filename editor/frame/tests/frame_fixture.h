@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/app/qx_app.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/edit_frame.h"
 #include "editor/frame/main_frame.h"

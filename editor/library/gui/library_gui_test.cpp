@@ -8,7 +8,7 @@
 
 #include "editor/app/app_settings.h"
 #include "editor/app/project.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/library/lib_add.h"
 #include "editor/library/lib_maintenance.h"
 #include "editor/library/lib_maintenance_dialogs.h"

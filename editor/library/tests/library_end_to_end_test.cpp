@@ -12,7 +12,7 @@
 #include "editor/library/library_commands.h"
 #include "editor/library/tests/display_info.h"
 #include "editor/library/tests/library_fixture.h"
-#include "editor/project/download_build.h"
+#include "editor/project/transfer/download_build.h"
 #include "platform/base/tests/working_folder.h"
 
 namespace {

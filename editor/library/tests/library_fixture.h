@@ -10,7 +10,7 @@
 
 #include "editor/app/app_settings.h"
 #include "editor/app/project.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/library/library_lists.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"

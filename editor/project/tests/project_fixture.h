@@ -14,7 +14,7 @@
 #include "editor/common/tests/ui_fixture.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/window.h"
-#include "editor/project/project_commands.h"
+#include "editor/project/commands/project_commands.h"
 #include "editor/project/project_services.h"
 #include "tools/buildproject/tests/renamed_sample.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/messages.h"
 #include "editor/properties/attributes/attr_ids.h"
 #include "editor/properties/attributes/attr_services.h"

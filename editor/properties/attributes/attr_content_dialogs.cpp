@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "editor/common/code_page_text.h"
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/properties/attributes/attr_ids.h"
 #include "editor/properties/attributes/attr_services.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/elements/gdi_toolkit.h"
-#include "editor/common/print_options.h"
+#include "editor/common/dialogs/print_options.h"
 #include "platform/gdi/surface.h"
 
 class CQxDoc;

@@ -1,6 +1,6 @@
 #include "editor/properties/attributes/attr_shape_dialogs.h"
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/properties/attributes/attr_ids.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "model/color_index.h"

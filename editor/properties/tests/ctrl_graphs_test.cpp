@@ -3,7 +3,7 @@
 // their count, including counts from a file beyond the 127 the table holds.
 #include <gtest/gtest.h>
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/properties/control_kinds.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/ctrl_graph_sheets.h"

@@ -2,7 +2,7 @@
 // their messages and focus, the modes, and the page set-up.
 #include <gtest/gtest.h>
 
-#include "editor/common/pickers.h"
+#include "editor/common/dialogs/pickers.h"
 #include "editor/doc/new_control.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/tests/sheet_fixture.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/common/keyboard.h"
-#include "editor/common/tenkey.h"
+#include "editor/common/dialogs/keyboard.h"
+#include "editor/common/dialogs/tenkey.h"
 #include "editor/properties/tests/sheet_fixture.h"
 #include "editor/res/res_tables.h"
 

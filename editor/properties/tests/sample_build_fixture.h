@@ -15,7 +15,7 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
 #include "editor/doc/qx_doc.h"
-#include "editor/project/download_build.h"
+#include "editor/project/transfer/download_build.h"
 #include "editor/properties/tests/sheet_fixture.h"
 
 class SampleBuildTest : public SheetTest {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "editor/common/keyboard.h"
-#include "editor/common/pickers.h"
-#include "editor/common/tenkey.h"
+#include "editor/common/dialogs/keyboard.h"
+#include "editor/common/dialogs/pickers.h"
+#include "editor/common/dialogs/tenkey.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/frame.h"

@@ -10,7 +10,7 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
 #include "editor/common/tests/ui_fixture.h"
-#include "editor/project/download_build.h"
+#include "editor/project/transfer/download_build.h"
 #include "editor/res/command_ids.h"
 #include "editor/text/function_editor.h"
 #include "editor/text/program_editor.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/res/res_tables.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/common/dialog_setup.h"
+#include "editor/common/dialogs/dialog_setup.h"
 #include "editor/doc/qx_doc.h"
 #include "editor/view/screen_view.h"
 #include "model/part_record.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "editor/doc/drawing_attributes.h"
-#include "editor/common/print_options.h"
+#include "editor/common/dialogs/print_options.h"
 #include "editor/properties/attributes/attr_area_props.h"
 #include "editor/properties/attributes/attr_bitmap_pad.h"
 #include "editor/properties/attributes/attr_group_parts.h"

@@ -1,0 +1,121 @@
+#include "editor/common/dialogs/tenkey.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/common/tests/ui_fixture.h"
+
+namespace {
+
+// Keys by their labels.
+plat::CtrlId Key(const std::string& k) {
+  static const std::map<std::string, plat::CtrlId> keys = {
+      {"0", 1327}, {"1", 1324}, {"2", 1325}, {"3", 1326}, {"4", 1321},  {"5", 1322}, {"6", 1323},
+      {"7", 1318}, {"8", 1319}, {"9", 1320}, {"A", 1302}, {"B", 1315},  {"C", 1313}, {"D", 1304},
+      {"E", 1294}, {"F", 1305}, {".", 1311}, {"+", 1307}, {"-", 1333},  {"*", 1331}, {"/", 1329},
+      {"=", 1308}, {"+-", 1303}, {"CA", 1330}, {"CE", 1332}, {"MODE", 1306}};
+  return keys.at(k);
+}
+
+class TenKey : public HeadlessTest {
+ protected:
+  std::string Press(CDlgTenKey& t, std::initializer_list<const char*> keys) {
+    for (const char* k : keys) t.UserClick(Key(k));
+    return t.Item(1163).text();
+  }
+  static std::string Shown(const char* buffer, const char* mode = "DEC") {
+    char text[64];
+    std::snprintf(text, sizeof text, "  %-12s  %s    ", buffer, mode);
+    return text;
+  }
+};
+
+TEST_F(TenKey, InitialValueShowsWholeOrWithNineDecimals) {
+  CDlgTenKey a(0, 0, 0, 2.5, false);
+  plat::OpenDialog openA(a);
+  EXPECT_EQ(a.Item(1163).text(), Shown(" 2.500000000"));
+  CDlgTenKey b(0, 0, 0, 12, false);
+  plat::OpenDialog openB(b);
+  EXPECT_EQ(b.Item(1163).text(), Shown("          12"));
+  CDlgTenKey c(0, 0, 0, -7, false);
+  plat::OpenDialog openC(c);
+  EXPECT_EQ(c.buffer(), "-          7");
+  EXPECT_FALSE(c.Item(Key("A")).enabled());  // decimal mode
+  EXPECT_EQ(c.Item(1306).text(), "HEX");
+}
+
+TEST_F(TenKey, Arithmetic) {
+  struct Case {
+    std::initializer_list<const char*> keys;
+    const char* buffer;
+  } cases[] = {
+      {{"5", "-", "3", "+-", "="}, "           8"},
+      {{"1", "2", "+", "3", "*", "2", "="}, "          30"},  // pending operation done first
+      {{"7", "/", "2", "="}, " 3.500000000"},
+      {{"9", "CE", "4"}, "           4"},
+      {{"6", "+", "CA", "2", "="}, "           2"},  // C drops the pending operation
+      {{"0", "0", "3"}, "           3"},             // a lone 0 is replaced
+      {{"0", ".", "5"}, "         0.5"},
+      {{"1", ".", "2", "."}, "         1.2"},        // a second point is refused
+  };
+  for (const auto& c : cases) {
+    CDlgTenKey t(0, 0, 0, 0, false);
+    plat::OpenDialog open(t);
+    Press(t, c.keys);
+    EXPECT_EQ(t.buffer(), c.buffer);
+  }
+}
+
+TEST_F(TenKey, DivisionByZeroShowsEAndTheNextDigitStartsAgain) {
+  CDlgTenKey t(0, 0, 0, 0, false);
+  plat::OpenDialog open(t);
+  EXPECT_EQ(Press(t, {"7", "/", "0", "="}), Shown("E"));
+  EXPECT_EQ(Press(t, {"4"}), Shown("           4"));
+}
+
+TEST_F(TenKey, DigitLimits) {
+  CDlgTenKey t(0, 0, 0, 0, false);
+  plat::OpenDialog open(t);
+  Press(t, {"2", "1", "4", "7", "4", "8", "3", "6", "4"});
+  EXPECT_EQ(ui.beeps(), 0);
+  Press(t, {"8"});  // 2147483648 leaves the range
+  EXPECT_EQ(ui.beeps(), 1);
+  EXPECT_EQ(t.buffer(), "   214748364");
+  Press(t, {"7"});
+  EXPECT_EQ(t.buffer(), "  2147483647");
+  Press(t, {"0"});  // an eleventh digit does nothing
+  EXPECT_EQ(t.buffer(), "  2147483647");
+  Press(t, {"CE", "+-"});
+  Press(t, {"2", "1", "4", "7", "4", "8", "3", "6", "4", "8"});
+  EXPECT_EQ(t.buffer(), "- 2147483648");  // the negative end of the range is allowed
+}
+
+TEST_F(TenKey, ModeKeyConvertsAndEnablesHexDigits) {
+  CDlgTenKey t(0, 0, 0, 0, false);
+  plat::OpenDialog open(t);
+  Press(t, {"2", "5", "5", "MODE"});
+  EXPECT_EQ(t.Item(1163).text(), Shown("          FF", "HEX"));
+  EXPECT_EQ(t.Item(1306).text(), "DEC");
+  for (const char* k : {"A", "B", "C", "D", "E", "F"}) EXPECT_TRUE(t.Item(Key(k)).enabled()) << k;
+  Press(t, {"A", "."});  // the point is refused in hexadecimal
+  EXPECT_EQ(t.buffer(), "         FFA");
+  EXPECT_EQ(ui.beeps(), 1);
+  Press(t, {"MODE"});
+  EXPECT_EQ(t.buffer(), "        4090");
+  EXPECT_FALSE(t.Item(Key("F")).enabled());
+}
+
+TEST_F(TenKey, OkGivesTheValueAndTheMode) {
+  ui.OnModal(257, [](plat::Dialog& d) {
+    d.UserClick(1306);
+    d.UserClick(1324);
+    d.UserClick(1305);
+    d.UserClick(1303);
+    d.UserClick(plat::kIdOk);
+  });
+  CDlgTenKey t(0, 0, 0, 0, false);
+  EXPECT_EQ(t.DoModal(), plat::kIdOk);
+  EXPECT_EQ(t.value, -31.0);
+  EXPECT_TRUE(t.hexMode);
+}
+
+}  // namespace

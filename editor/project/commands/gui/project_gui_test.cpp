@@ -1,0 +1,113 @@
+// The project dialogs in real windows on the bundled sample: each is shown, saved as a screenshot
+// under the build folder (screenshots/project_*.png) and closed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "editor/project/commands/proj_property.h"
+#include "editor/project/commands/project_dialogs.h"
+#include "editor/project/commands/text_dialogs.h"
+#include "editor/project/gui/sample_windows.h"
+
+QX_GUI_LEAK_SUPPRESSIONS
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProjectWindows : public SampleWindowsTest {
+ protected:
+  ProjectWindows() : SampleWindowsTest("program", "project") {}
+
+  // The sheet of the sample project as the property command fills it.
+  void FillFromSample(CProjProperty& sheet) {
+    Project& p = app->proj;
+    p.libraryFolder = app->libraryFolder();
+    p.name = "SAMPLE";
+    ASSERT_EQ(p.Load(app->systemFolder() + "SAMPLE.PRO", false), 1);
+    const PanelModelTable& t = app->table;
+    CProjDef& d = sheet.def;
+    d.newProject = 0;
+    d.name = p.name;
+    d.comment = p.comment;
+    d.panel = t.FindPair(p.panel);
+    d.direction = t.IsPortraitModel(p.panel) ? 1 : 0;
+    d.halftone = p.htColor;
+    d.compress = p.compress;
+    d.folder = p.dir;
+    d.globalScreen = p.filePad;
+    d.libraryFile = p.filePlb;
+    d.functionFile = p.fileFnc;
+    d.textFile = p.fileStr;
+    d.registrationFile = p.fileReg;
+    for (int i = 0; i < t.GetCategoryCount(); ++i) sheet.opt.options[i] = t.FindChoice(p.options[i], i);
+  }
+};
+
+TEST_F(ProjectWindows, PropertySheetDefinitionPage) {
+  CProjProperty sheet(*app, "Property of project");
+  FillFromSample(sheet);
+  Shoot(sheet, "property_definition");
+}
+
+// The comment field takes 40 characters from the keyboard; a longer comment from the project
+// file is shown and kept whole, also after OK.
+TEST_F(ProjectWindows, ALongCommentStaysWholeInTheSheet) {
+  CProjProperty sheet(*app, "Property of project");
+  FillFromSample(sheet);
+  const std::string comment = "A comment from the project file, longer than the 40 characters of the field";
+  sheet.def.comment = comment;
+  Shoot(sheet, "property_long_comment", [&] {
+    plat::PumpWxEvents(5);
+    EXPECT_EQ(sheet.def.Item(1026).text(), comment);
+    EXPECT_EQ(static_cast<plat::WxUi&>(plat::CurrentUi()).NativeText(sheet.def, 1026), comment);
+  });
+}
+
+TEST_F(ProjectWindows, PropertySheetConnectionPage) {
+  CProjProperty sheet(*app, "Property of project");
+  FillFromSample(sheet);
+  Shoot(sheet, "property_connection", [&] { EXPECT_TRUE(sheet.SetActivePage(1)); });
+}
+
+TEST_F(ProjectWindows, NewProjectSheet) {
+  CProjProperty sheet(*app, "Create new property of project");
+  sheet.def.halftone = 1;
+  sheet.def.functionFile = "USER.FNC";
+  sheet.def.direction = 0;
+  for (int i = 0; i < 2; ++i) sheet.opt.options[i] = 0;
+  Shoot(sheet, "property_new", [&] {
+    sheet.def.UserSetText(1045, "PUMP");
+    sheet.def.UserSelect(1077, 2);
+  });
+}
+
+TEST_F(ProjectWindows, OpenProjectOnTheSample) {
+  CDlgOpenProject d(*app, 0);
+  Shoot(d, "open", [&] { d.UserSelect(1078, 0); });
+}
+
+TEST_F(ProjectWindows, DeleteAndCopyProject) {
+  CDlgDeleteProject del(*app);
+  Shoot(del, "delete", [&] { del.UserSetText(1045, "SAMPLE3"); });
+  CDlgCopyProject copy(*app);
+  copy.sourceName = "SAMPLE";
+  Shoot(copy, "copy", [&] { copy.UserSetText(1003, "SAMPLE4"); });
+}
+
+TEST_F(ProjectWindows, TextDialogs) {
+  Project& p = app->proj;
+  p.libraryFolder = app->libraryFolder();
+  p.name = "SAMPLE3";
+  ASSERT_EQ(p.Load(app->systemFolder() + "SAMPLE3.PRO", false), 1);
+  CDlgNewText editor(*app);
+  Shoot(editor, "new_text", [&] { editor.UserSetText(1014, "Pump 1 running\r\nTank level high"); });
+  CDlgSelectText select(*app, 0);
+  Shoot(select, "select_text");
+  CDlgSaveText save(*app, "PUMP", 3);
+  Shoot(save, "save_text");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The screen and device dialogs in real windows on the bundled sample: each is shown, saved as a
+// screenshot under the build folder (screenshots/screens_*.png) and closed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "editor/project/gui/sample_windows.h"
+#include "editor/project/commands/device_dialogs.h"
+#include "editor/project/commands/screen_dialogs.h"
+#include "editor/project/commands/screen_preview.h"
+#include "editor/project/commands/tests/preview_gaps.h"
+
+// The leak suppressions of the GUI toolkit come with the project dialogs' test file of this program.
+
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScreenWindowsGui : public SampleWindowsTest {
+ protected:
+  ScreenWindowsGui() : SampleWindowsTest("screens-program", "screens") {}
+
+  void SetUp() override {
+    SampleWindowsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Project& p = app->proj;
+    p.libraryFolder = app->libraryFolder();
+    p.name = "SAMPLE";
+    ASSERT_EQ(p.Load(app->systemFolder() + "SAMPLE.PRO", true), 1);
+    fs::create_directories(p.objFolder);
+    std::ofstream(p.objFolder + "SAMPLE.PLC", std::ios::binary)
+        << "[PLC DEVICE]\r\n"
+           "000001=MAIN, PUMP1, RUN, 00~M0100, W, E, 1\r\n"
+           "000002=MAIN, PUMP1, RUNNING, 00~M0101, R, C, 1\r\n"
+           "000003=MAIN, FLOW1, FLOW, 00~D0100, R, C, 1\r\n"
+           "000004=MAIN, FLOW1, , 00~D0100, R, C, 1\r\n"
+           "000005=SETTING, LIMIT, LIMIT, 00~D0200, R, C, 1\r\n"
+           "000006=SETTING, LIMIT, SET, 00~M0200, W, E, 1\r\n"
+           "000007=TREND, ALARM, OVERLOAD, 00~M0102, R, C, 1\r\n";
+  }
+};
+
+TEST_F(ScreenWindowsGui, EditDevice) {
+  CDlgEditDevice d(*app);
+  Shoot(d, "edit_device", [&] {
+    d.UserToggleSelect(1491, 0);
+    d.UserToggleSelect(1491, 6);
+  });
+}
+
+TEST_F(ScreenWindowsGui, DeviceSubDialogs) {
+  CDlgChangeDevice change("00~M0100");
+  Shoot(change, "change_device");
+  CDlgReplaceDevice replace;
+  Shoot(replace, "replace_device", [&] {
+    replace.UserSetText(1163, "M01");
+    replace.UserSetText(1164, "M02");
+  });
+  CDlgAddDevice add;
+  Shoot(add, "add_device");
+  CDlgSqueezeDevice squeeze;
+  Shoot(squeeze, "squeeze_device", [&] { squeeze.UserSetText(1022, "MAIN"); });
+}
+
+TEST_F(ScreenWindowsGui, SelectAndSaveScreen) {
+  CDlgScreen select(*app, 0, app->proj.dir, nullptr);
+  Shoot(select, "select", [&] { select.UserSelect(1019, 1); });
+  CDlgSaveScreen save(*app, app->proj.dir, "MAIN", "Main screen", 1);
+  Shoot(save, "save");
+}
+
+TEST_F(ScreenWindowsGui, PreviewThumbnails) {
+  ScreenDisplayInfo info = MakePanelDisplayInfo(*app);
+  CDlgPreview d("Screen", nullptr, &info, 0, {});
+  for (const char* n : {"GLOBAL", "LEVEL", "MAIN", "SETTING", "TREND"}) d.AddItem(n, app->proj.dir + n + ".PAD");
+  d.initialSelection = 2;
+  d.autoScale = 1;
+  Shoot(d, "preview");
+}
+
+// Opened from the screen dialog, the preview takes that dialog's place and height: the check box
+// and the buttons keep their distance from the bottom edge at the display's own dialog units.
+TEST_F(ScreenWindowsGui, PreviewPlacedOverTheScreenDialog) {
+  plat::Rect here;
+  CDlgScreen select(*app, 0, app->proj.dir, nullptr);
+  Shoot(select, "select_under_preview", [&] { here = select.windowRect(); });
+  ASSERT_GT(here.bottom - here.top, 0);
+  const auto gaps = PreviewBottomGaps;
+  ScreenDisplayInfo info = MakePanelDisplayInfo(*app);
+  std::vector<int> unplaced, placed;
+  CDlgPreview plain("Screen", nullptr, &info, 0, {});
+  plain.AddItem("MAIN", app->proj.dir + "MAIN.PAD");
+  Shoot(plain, "preview_unplaced", [&] { unplaced = gaps(plain); });
+  CDlgPreview d("Screen", &here, &info, 1, {});
+  for (const char* n : {"GLOBAL", "LEVEL", "MAIN", "SETTING", "TREND"}) d.AddItem(n, app->proj.dir + n + ".PAD");
+  d.initialSelection = 2;
+  d.autoScale = 1;
+  Shoot(d, "preview_placed", [&] { placed = gaps(d); });
+  ASSERT_EQ(placed.size(), unplaced.size());
+  for (size_t i = 0; i < placed.size(); ++i) EXPECT_NEAR(placed[i], unplaced[i], 3) << "control " << i;
+}
+
+}  // namespace

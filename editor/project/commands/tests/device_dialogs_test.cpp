@@ -1,0 +1,358 @@
+// The device editor and its four small dialogs, driven headless over a device list file made in
+// code and fakes of the build library's calls.
+#include "editor/project/commands/device_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/common/dialogs/keyboard.h"
+#include "editor/common/dialogs/tenkey.h"
+#include "editor/project/commands/device_list.h"
+#include "editor/project/tests/project_fixture.h"
+#include "platform/base/file.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr plat::CtrlId kList = 1491;
+
+// What the fakes of the build library saw.
+int gOperationResult = 1;
+std::vector<std::string> gOperated;  // "old>new" of every changed entry
+std::vector<std::string> gConverted;
+int32_t gConvertResult = 1;
+
+int FakeOperation(DEV_LIST99* list) {
+  gOperated.clear();
+  for (uint32_t i = 0; i < list->count; ++i) {
+    const DEV_ENTRY& e = list->entries[i];
+    if (EntryText(e.originalDevice) != EntryText(e.newDevice))
+      gOperated.push_back(EntryText(e.originalDevice) + ">" + EntryText(e.newDevice));
+  }
+  return gOperationResult;
+}
+
+int32_t FakeConvert(INFO* info) {
+  gConverted.push_back(std::string(info->source) + ">" + info->destination);
+  if (!gConvertResult) std::snprintf(info->message, sizeof info->message, "cannot convert");
+  return gConvertResult;
+}
+
+const char* kList3 =
+    "[PLC DEVICE]\r\n"
+    "000001=MAIN, PUMP1, RUN, D0099, W, E, 1\r\n"
+    "000002=MAIN, , LAMP, X17, R, C, 2\r\n"
+    "000003=SETTING, LIMIT, SET, MAIN0100, W, E, 4\r\n";
+
+class DeviceEditor : public ProjectTest {
+ protected:
+  DeviceEditor() {
+    app.proj.name = "DEMO";
+    app.proj.panel = "410";
+    app.proj.SetFolder(root + "/DEMO/");
+    fs::create_directories(app.proj.objFolder);
+    fs::create_directories(app.proj.obj3Folder);
+    WriteFile(app.proj.objFolder + "DEMO.PLC", kList3);
+    gOperationResult = 1;
+    gConvertResult = 1;
+    gOperated.clear();
+    gConverted.clear();
+  }
+
+  // Runs the editor with the script; the dialog's result.
+  int Run(std::function<void(CDlgEditDevice&)> script) {
+    ui.OnModal(295, [&](plat::Dialog& d) { script(static_cast<CDlgEditDevice&>(d)); });
+    CDlgEditDevice dlg(app, nullptr, DeviceEditCalls{FakeOperation, FakeConvert});
+    return dlg.DoModal();
+  }
+  static std::vector<std::string> Column(const plat::Dialog& d, int col) {
+    std::vector<std::string> out;
+    const plat::Control& list = d.Item(kList);
+    for (int r = 0; r < list.rowCount(); ++r) out.push_back(list.RowText(r, col));
+    return out;
+  }
+  static void SelectAll(plat::Dialog& d) {
+    for (int r = 0; r < d.Item(kList).rowCount(); ++r) d.UserToggleSelect(kList, r);
+  }
+};
+
+TEST_F(DeviceEditor, ListShowsEveryEntryWithItsColumnsAndCount) {
+  Run([&](CDlgEditDevice& d) {
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099", "X17", "MAIN0100"}));
+    EXPECT_EQ(Column(d, 2), (std::vector<std::string>{"PUMP1", "", "LIMIT"}));
+    EXPECT_EQ(Column(d, 4), (std::vector<std::string>{"Write", "Read", "Write"}));
+    EXPECT_EQ(Column(d, 5), (std::vector<std::string>{"Event", "Cyclic", "Event"}));
+    EXPECT_EQ(Column(d, 6), (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(d.Item(1038).text(), "3 devices was defined. 7 devices have been used.");
+    EXPECT_FALSE(d.Item(1).enabled());
+    EXPECT_FALSE(d.Item(1037).enabled());
+    d.UserToggleSelect(kList, 1);
+    EXPECT_TRUE(d.Item(1037).enabled());
+    EXPECT_TRUE(d.Item(3).enabled());
+  });
+}
+
+TEST_F(DeviceEditor, AdditionReplaceAndChangeEditTheSelectedRows) {
+  Run([&](CDlgEditDevice& d) {
+    d.UserToggleSelect(kList, 0);
+    d.UserToggleSelect(kList, 1);
+    ui.OnModal(298, [](plat::Dialog& a) {
+      EXPECT_EQ(a.focus(), 1187);
+      a.UserClick(1209);  // octal: D0099 ends in no octal digit and stays
+      a.UserSetText(1187, "1");
+      a.UserClick(1);
+    });
+    d.UserClick(1037);
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099", "X20", "MAIN0100"}));
+    EXPECT_TRUE(d.Item(1).enabled());
+
+    ui.OnModal(297, [](plat::Dialog& r) {
+      r.UserSetText(1163, "X");
+      r.UserSetText(1164, "Y");
+      r.UserClick(1);
+    });
+    d.UserClick(1036);
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099", "Y20", "MAIN0100"}));
+
+    ui.OnModal(296, [](plat::Dialog& c) {
+      EXPECT_EQ(c.Item(1163).text(), "D0099");
+      c.UserSetText(1164, "");  // an empty device is accepted
+      c.UserClick(1);
+    });
+    ui.OnModal(296, [](plat::Dialog&) {});  // the second row's dialog is cancelled: the walk stops
+    d.UserClick(3);
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"", "Y20", "MAIN0100"}));
+
+    // Sorting by "Device" follows the devices as read: D0099, MAIN0100, X17.
+    d.UserColumnClick(kList, 0);  // first click: descending
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"Y20", "MAIN0100", ""}));
+    d.UserColumnClick(kList, 0);
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"", "MAIN0100", "Y20"}));
+  });
+}
+
+TEST_F(DeviceEditor, SqueezeHidesByTheDeviceAsReadAndAllShowsEveryEntry) {
+  Run([&](CDlgEditDevice& d) {
+    ui.OnModal(299, [](plat::Dialog& s) {
+      EXPECT_EQ(s.Item(1155).check(), 1);
+      EXPECT_TRUE(s.Item(1022).enabled());
+      EXPECT_FALSE(s.Item(1023).enabled());
+      EXPECT_FALSE(s.Item(1024).enabled());
+      s.UserClick(1157);
+      EXPECT_FALSE(s.Item(1022).enabled());
+      EXPECT_TRUE(s.Item(1024).enabled());
+      s.UserClick(1);  // no device text
+      EXPECT_TRUE(s.IsOpen());
+      EXPECT_EQ(s.focus(), 1024);
+      s.UserSetText(1024, "MAIN");
+      s.UserClick(1);
+    });
+    d.UserClick(4);
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"MAIN0100"}));
+    EXPECT_EQ(d.Item(1038).text(), "1 devices was defined. 4 devices have been used.");
+
+    ui.OnModal(299, [](plat::Dialog& s) {
+      EXPECT_EQ(s.Item(1155).check(), 1);  // always opens with "Screen name"
+      s.UserClick(1154);
+      EXPECT_FALSE(s.Item(1022).enabled());
+      s.UserClick(1);
+    });
+    d.UserClick(4);
+    EXPECT_EQ(d.Item(kList).rowCount(), 3);
+  });
+  EXPECT_TRUE(Shown("Device name not inputted."));
+}
+
+// The list file keeps screen, part and control names in the code page: the rows show them in
+// UTF-8, and a name typed into the squeeze dialog finds its entries.
+TEST_F(DeviceEditor, JapaneseNamesShowInUtf8AndSqueezeFindsThem) {
+  WriteFile(app.proj.objFolder + "DEMO.PLC",
+            "[PLC DEVICE]\r\n"
+            "000001=\x95\x5C\x8E\xA6, \x94\x5C\x97\xCD, \x92\x7C, D0099, W, E, 1\r\n"
+            "000002=MAIN, , LAMP, X17, R, C, 2\r\n");
+  Run([&](CDlgEditDevice& d) {
+    EXPECT_EQ(Column(d, 1), (std::vector<std::string>{"表示", "MAIN"}));
+    EXPECT_EQ(Column(d, 2), (std::vector<std::string>{"能力", ""}));
+    EXPECT_EQ(Column(d, 3), (std::vector<std::string>{"竹", "LAMP"}));
+    ui.OnModal(299, [](plat::Dialog& s) {
+      s.UserSetText(1022, "表示");
+      s.UserClick(1);
+    });
+    d.UserClick(4);
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099"}));
+    ui.OnModal(299, [](plat::Dialog& s) {
+      s.UserClick(1156);  // screen and part
+      s.UserSetText(1022, "表示");
+      s.UserSetText(1023, "能力");
+      s.UserClick(1);
+    });
+    d.UserClick(4);
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099"}));
+  });
+}
+
+TEST_F(DeviceEditor, SubDialogChecks) {
+  struct Case {
+    const char* value;
+    bool accepted;
+  } cases[] = {{"0", false}, {"abc", false}, {"-10000", true}, {"10000", true}, {"999999", true}};
+  for (const Case& c : cases) {
+    bool open = false;
+    ui.OnModal(298, [&](plat::Dialog& a) {
+      a.UserSetText(1187, c.value);
+      a.UserClick(1);
+      open = a.IsOpen();
+    });
+    CDlgAddDevice add;
+    EXPECT_EQ(add.DoModal() == plat::kIdOk, c.accepted) << c.value;
+    EXPECT_EQ(open, !c.accepted) << c.value;
+    if (c.accepted) {
+      EXPECT_EQ(add.value, std::stoi(c.value));
+    }
+  }
+  EXPECT_TRUE(Shown("Value is 0 or the value that cannot be recognized."));
+  // A value that starts with digits and goes on with letters is refused with the same message.
+  ui.boxes.Clear();
+  ui.OnModal(298, [](plat::Dialog& a) {
+    a.Item(1187).SetText("12abc");
+    a.UserClick(1);
+    EXPECT_TRUE(a.IsOpen());
+    EXPECT_EQ(a.focus(), 1187u);
+    a.UserClick(2);
+  });
+  CDlgAddDevice mixed;
+  EXPECT_EQ(mixed.DoModal(), plat::kIdCancel);
+  EXPECT_TRUE(Shown("Value is 0 or the value that cannot be recognized."));
+
+  ui.OnModal(297, [](plat::Dialog& r) {
+    r.UserClick(1);
+    EXPECT_EQ(r.focus(), 1163);
+  });
+  CDlgReplaceDevice replace;
+  EXPECT_EQ(replace.DoModal(), plat::kIdCancel);
+  EXPECT_TRUE(Shown("Device name before replacing not inputted."));
+
+  ui.OnModal(299, [](plat::Dialog& s) {
+    s.UserClick(1189);
+    s.UserSetText(1022, "MAIN");
+    s.UserClick(1);
+    EXPECT_EQ(s.focus(), 1023);
+  });
+  CDlgSqueezeDevice squeeze;
+  EXPECT_EQ(squeeze.DoModal(), plat::kIdCancel);
+  EXPECT_TRUE(Shown("Parts name not inputted."));
+}
+
+TEST_F(DeviceEditor, SetButtonsFillTheFieldsWithinTheirLimits) {
+  // The keyboard of a name field takes 8 characters, that of a device field 22.
+  auto type = [](plat::Dialog& k) {
+    auto& kb = static_cast<CDlgKeyboard&>(k);
+    for (int i = 0; i < 30; ++i) kb.InsertKeyText('A');
+    k.UserClick(1);
+  };
+  ui.OnModal(299, [&](plat::Dialog& s) {
+    ui.OnModal(244, type);
+    s.UserClick(1502);
+    EXPECT_EQ(s.Item(1022).text(), std::string(8, 'A'));
+    EXPECT_EQ(s.focus(), 1022);
+    s.UserClick(1158);
+    ui.OnModal(244, type);
+    s.UserClick(1504);
+    EXPECT_EQ(s.Item(1024).text(), std::string(22, 'A'));
+  });
+  CDlgSqueezeDevice squeeze;
+  squeeze.DoModal();
+
+  // The ten-key pad writes its value, cut to an integer.
+  ui.OnModal(298, [&](plat::Dialog& a) {
+    ui.OnModal(257, [](plat::Dialog& t) {
+      static_cast<CDlgTenKey&>(t).value = -25.75;
+      t.EndDialog(plat::kIdOk);
+    });
+    a.UserClick(1503);
+    EXPECT_EQ(a.Item(1187).text(), "-25");
+  });
+  CDlgAddDevice add;
+  add.DoModal();
+}
+
+TEST_F(DeviceEditor, CancelAsksOnlyAfterAChange) {
+  EXPECT_EQ(Run([&](CDlgEditDevice& d) { d.UserClick(2); }), plat::kIdCancel);
+  EXPECT_TRUE(ui.boxes.shown().empty());
+
+  ui.boxes.QueueAnswer(plat::kIdCancel);
+  ui.boxes.QueueAnswer(plat::kIdOk);
+  EXPECT_EQ(Run([&](CDlgEditDevice& d) {
+              d.UserToggleSelect(kList, 0);
+              ui.OnModal(298, [](plat::Dialog& a) { a.UserClick(1); });
+              d.UserClick(1037);
+              d.UserClick(2);
+              EXPECT_TRUE(d.IsOpen());
+              d.UserClick(2);
+            }),
+            plat::kIdCancel);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>(2, "Editing will be lost completely, ok ?")));
+}
+
+TEST_F(DeviceEditor, OkHandsTheChangesToTheBuildLibrary) {
+  gOperationResult = 0;
+  ui.boxes.QueueAnswer(plat::kIdOk);  // execute?
+  ui.boxes.QueueAnswer(plat::kIdOk);  // E248
+  ui.boxes.QueueAnswer(plat::kIdOk);  // execute? (again)
+  EXPECT_EQ(Run([&](CDlgEditDevice& d) {
+              d.UserToggleSelect(kList, 0);
+              ui.OnModal(298, [](plat::Dialog& a) { a.UserClick(1); });
+              d.UserClick(1037);
+              d.UserClick(1);
+              EXPECT_TRUE(d.IsOpen());  // failed: the edits stay
+              gOperationResult = 1;
+              d.UserClick(1);
+            }),
+            plat::kIdOk);
+  EXPECT_EQ(gOperated, (std::vector<std::string>{"D0099>D0100"}));
+  EXPECT_TRUE(Shown("E248: Editing device failed."));
+  EXPECT_TRUE(Shown("Device was edited and screen file was update.\nplease build again."));
+  EXPECT_TRUE(gConverted.empty());  // a second-generation project converts nothing
+}
+
+// Panel 210 is first-generation: every ".PAC" file the build library rewrote is converted back.
+TEST_F(DeviceEditor, FirstGenerationScreensChangedAreConvertedBack) {
+  app.proj.panel = "210";
+  WriteFile(app.proj.obj3Folder + "MAIN.PAC", "old");
+  WriteFile(app.proj.obj3Folder + "OTHER.PAC", "old");
+  const std::string main = app.proj.obj3Folder + "MAIN.PAC";
+  // The fake rewrites MAIN.PAC only, with a later time.
+  static std::string touched;
+  touched = main;
+  gConvertResult = 0;
+  ui.boxes.QueueAnswer(plat::kIdOk);
+  ui.OnModal(295, [&](plat::Dialog& d) {
+    d.UserToggleSelect(kList, 0);
+    ui.OnModal(298, [](plat::Dialog& a) { a.UserClick(1); });
+    d.UserClick(1037);
+    d.UserClick(1);
+  });
+  CDlgEditDevice dlg(app, nullptr,
+                     DeviceEditCalls{[](DEV_LIST99*) {
+                                       auto s = plat::GetFileStatus(touched);
+                                       plat::SetFileTimes(touched, s->modified + 5000000000, s->modified + 5000000000);
+                                       return 1;
+                                     },
+                                     FakeConvert});
+  EXPECT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_EQ(gConverted, (std::vector<std::string>{main + ">" + app.proj.dir + "MAIN.PAD"}));
+  EXPECT_TRUE(Shown("cannot convert"));  // reported, and the dialog still closes
+}
+
+TEST_F(DeviceEditor, UnreadableListShowsNoEditor) {
+  WriteFile(app.proj.objFolder + "DEMO.PLC", "[PLC DEVICE]\r\nbroken line\r\n");
+  EXPECT_FALSE(RunEditDeviceDialog(app));
+  EXPECT_TRUE(ui.modalRuns().empty());
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// The screen commands and the screen select and save dialogs over a scratch project, with the
+// application's windows as a fake.
+#include "editor/project/commands/screen_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/app/registration_list.h"
+#include "editor/doc/doc_kinds.h"
+#include "editor/common/file_routines.h"
+#include "editor/doc/qx_doc.h"
+#include "editor/project/commands/screen_dialogs.h"
+#include "editor/project/tests/project_fixture.h"
+#include "editor/res/command_ids.h"
+#include "model/slot_table.h"
+#include "model/tests/fixtures/test_fixtures.h"
+#include "platform/base/file.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Rect16 kAll{{-32000, -32000}, {32000, 32000}};
+
+class FakeWindows : public ScreenWindows {
+ public:
+  CQxDoc* OpenEditWindow(const std::string& title, uint32_t icon, const std::string& name, uint32_t kind) override {
+    auto doc = std::make_unique<CQxDoc>();
+    doc->kind = kind;
+    doc->name = name;
+    doc->memberName = name;
+    icons.push_back(icon);
+    docs.push_back(std::move(doc));
+    return docs.back().get();
+  }
+  bool ActivateEditFrame(const std::string& name, uint32_t kind) override {
+    for (auto& d : docs)
+      if (d->kind == kind && d->memberName == name && shown.count(d.get())) return true;
+    return false;
+  }
+  void CloseEditor(CQxDoc& doc) override {
+    ++closed;
+    std::erase_if(docs, [&](const std::unique_ptr<CQxDoc>& d) { return d.get() == &doc; });
+  }
+  void ShowEditWindow(CQxDoc& doc, const Rect16& area, bool placeAndGrow) override {
+    shown[&doc] = area;
+    placed = placeAndGrow;
+  }
+  bool HasLibrary() const override { return true; }
+  std::optional<std::string> SelectLibraryMember(int) override { return member; }
+  std::string MemberFile(const std::string&, int) const override { return memberFile; }
+  ScreenDisplayInfo GetScreenDisplayInfo() override { return ScreenDisplayInfo{}; }
+
+  std::vector<std::unique_ptr<CQxDoc>> docs;
+  std::map<CQxDoc*, Rect16> shown;
+  std::vector<uint32_t> icons;
+  int closed = 0;
+  bool placed = false;
+  std::optional<std::string> member;
+  std::string memberFile;
+};
+
+class ScreenCommands : public ProjectTest {
+ protected:
+  ScreenCommands() : commands(app, windows) {
+    app.proj.name = "DEMO";
+    app.proj.panel = "410";  // 640 x 480, 16 colours, pitch 20
+    app.proj.filePad = "GLOBAL";
+    app.proj.SetFolder(root + "/DEMO/");
+    fs::create_directories(app.proj.dir);
+  }
+  void WriteScreen(const std::string& file, int16_t w, int16_t h, uint16_t depth, const std::string& comment = "") {
+    auto s = fixtures::Screen(w, h, depth, 20, comment);
+    ASSERT_TRUE(plat::SaveFile(app.proj.dir + file, EncodeScreenFile(*s, kAll, {})));
+  }
+  static std::vector<std::string> Names(const plat::Dialog& d) {
+    std::vector<std::string> out;
+    const plat::Control& list = d.Item(1019);
+    for (int r = 0; r < list.rowCount(); ++r) out.push_back(list.RowText(r, 0));
+    return out;
+  }
+
+  FakeWindows windows;
+  CScreenCommands commands;
+};
+
+TEST_F(ScreenCommands, NewScreenSavedUnderANewNameIsRegistered) {
+  commands.OnNewScreen();
+  ASSERT_EQ(windows.docs.size(), 1u);
+  CQxDoc& doc = *windows.docs.front();
+  EXPECT_EQ(doc.kind, kDocScreen);
+  EXPECT_EQ(doc.content.header.Kind(), kFileScreen);
+  EXPECT_EQ(doc.content.header.Width(), 640);
+  EXPECT_EQ(doc.content.header.Height(), 480);
+  EXPECT_EQ(doc.content.header.DepthCode(), 4);
+  EXPECT_EQ(doc.content.header.CellPitch(), 20);
+  EXPECT_EQ(doc.content.header.Icon(), 3);
+  EXPECT_EQ(windows.shown[&doc].br.x, 639);
+  EXPECT_TRUE(windows.placed);
+
+  DocEnvironment saved = GetDocEnvironment();
+  DocEnvironment& env = GetDocEnvironment();
+  env.project = &app.proj;
+  env.compile = false;
+  env.saveScreenDialog = [&](const ScreenSaveRequest& r) { return RunSaveScreenDialog(app, r); };
+  ui.OnModal(153, [](plat::Dialog& d) {
+    EXPECT_EQ(d.focus(), 1022);
+    d.UserSetText(1022, "NEWSCR");
+    d.UserSetText(1021, "4");
+    d.UserSetText(1020, "my new screen");
+    d.UserClick(1);
+  });
+  EXPECT_EQ(doc.SaveScreen(), 1);
+  GetDocEnvironment() = saved;
+
+  EXPECT_TRUE(FileExists(app.proj.dir + "NEWSCR.PAD"));
+  EXPECT_EQ(app.proj.registrations.Find("NEWSCR", kRegistrationScreen), 4);
+
+  // The select dialog lists it with its number and comment.
+  ui.OnModal(152, [](plat::Dialog& d) {
+    ASSERT_EQ(d.Item(1019).rowCount(), 1);
+    EXPECT_EQ(d.Item(1019).RowText(0, 1), "4");
+    EXPECT_EQ(d.Item(1019).RowText(0, 4), "my new screen");
+  });
+  CDlgScreen select(app, 1, app.proj.dir, nullptr);
+  select.DoModal();
+}
+
+TEST_F(ScreenCommands, SelectDialogListsSortsAndChooses) {
+  WriteScreen("MAIN.PAD", 640, 480, 4, "\x83\x5E\x83\x93\x83\x4E");  // タンク in the code page
+  WriteScreen("A.B.PAD", 640, 480, 4);
+  WriteScreen("LONGNAME1.PAD", 640, 480, 4);
+  WriteScreen("ZED.PAD", 640, 480, 4);
+  ASSERT_TRUE(plat::SaveFile(app.proj.dir + "BAD.PAD", plat::Bytes{'x'}));
+  plat::Rect placement{10, 20, 500, 400};
+  ui.OnModal(152, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.caption(), "Select screen");
+    EXPECT_EQ(Names(d), (std::vector<std::string>{"A", "BAD", "MAIN", "ZED"}));
+    EXPECT_EQ(d.Item(1019).RowText(1, 4), "File destroyed...");
+    EXPECT_EQ(d.Item(1019).RowText(2, 4), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
+    EXPECT_EQ(d.Item(1038).text(), "Exist 4 screens.");
+    // The first row in view is chosen at the start, with the keyboard's frame on it.
+    EXPECT_EQ(d.Item(1019).NextSelected(), 0);
+    EXPECT_TRUE(d.Item(1019).rows()[0].focused);
+    EXPECT_TRUE(d.Item(1).enabled());
+    d.UserColumnClick(1019, 0);
+    EXPECT_EQ(Names(d), (std::vector<std::string>{"ZED", "MAIN", "BAD", "A"}));
+    d.UserColumnClick(1019, 4);  // "Comment" does not sort
+    EXPECT_EQ(Names(d), (std::vector<std::string>{"ZED", "MAIN", "BAD", "A"}));
+    d.UserColumnClick(1019, 0);
+    EXPECT_EQ(Names(d), (std::vector<std::string>{"A", "BAD", "MAIN", "ZED"}));
+    d.UserSelect(1019, 2);
+    EXPECT_TRUE(d.Item(1).enabled());
+    d.UserClick(1);
+  });
+  CDlgScreen dlg(app, 1, app.proj.dir, &placement);
+  ASSERT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_EQ(dlg.chosenName, "MAIN");
+  EXPECT_EQ(dlg.chosenPath, app.proj.dir + "MAIN.PAD");
+  ASSERT_EQ(app.states.count(152), 1u);
+  EXPECT_EQ(app.states[152].column, 0);
+  EXPECT_EQ(app.states[152].order, 1);
+}
+
+TEST_F(ScreenCommands, PreviewChoosesTheRowAndClosesTheSelectDialog) {
+  WriteScreen("MAIN.PAD", 640, 480, 4);
+  WriteScreen("SUB.PAD", 640, 480, 4);
+  ui.OnModal(259, [](plat::Dialog& p) {
+    EXPECT_EQ(p.caption(), "Preview Screen");
+    EXPECT_EQ(p.Item(1253).count(), 2);
+    p.UserSelect(1253, 1);
+    p.UserClick(1);
+  });
+  ui.OnModal(152, [](plat::Dialog& d) { d.UserClick(1374); });
+  CDlgScreen dlg(app, 0, app.proj.dir, nullptr);
+  ASSERT_EQ(dlg.DoModal(), plat::kIdOk);
+  EXPECT_EQ(dlg.chosenName, "SUB");
+}
+
+TEST_F(ScreenCommands, SaveDialogChecks) {
+  app.proj.registrations.SetName("OLD", 3, kRegistrationScreen);
+  app.proj.registrations.SetName("OTHER", 7, kRegistrationScreen);
+  WriteScreen("EXIST.PAD", 640, 480, 4);
+  struct Case {
+    const char* name;
+    const char* number;
+    std::vector<int> answers;
+    bool saved;
+    const char* shown;
+  } cases[] = {
+      {"BAD.NAME", "", {}, false, "Name invalid."},
+      {"GLOBAL", "5", {}, false, "W017: Global screen cannot be registered."},
+      {"GLOBAL", "", {}, true, nullptr},
+      {"NEW", "1024", {}, false, "Registration number is outside"},
+      {"OLD", "4", {}, false, "E241: Cannot be registered again."},
+      {"NEW", "7", {plat::kIdCancel}, false, "The specified number has already been used by another screen. replace ?"},
+      {"NEW", "7", {plat::kIdOk}, true, nullptr},
+      {"EXIST", "", {plat::kIdCancel}, false, "Screen with the specified name has already existed. overwrite ?"},
+  };
+  for (const Case& c : cases) {
+    ui.boxes.Clear();
+    for (int a : c.answers) ui.boxes.QueueAnswer(a);
+    ui.OnModal(153, [&](plat::Dialog& d) {
+      d.UserSetText(1022, c.name);
+      d.UserSetText(1021, c.number);
+      d.UserClick(1);
+    });
+    auto answer = RunSaveScreenDialog(app, ScreenSaveRequest{app.proj.dir, "", "", 0});
+    EXPECT_EQ(answer.has_value(), c.saved) << c.name << " " << c.number;
+    if (c.shown) {
+      EXPECT_TRUE(Shown(c.shown)) << c.name << " " << c.number;
+    }
+  }
+}
+
+TEST_F(ScreenCommands, OpeningAdaptsColoursAndSize) {
+  WriteScreen("SMALL.PAD", 320, 240, 4);
+  ui.boxes.QueueAnswer(plat::kIdNo);
+  CQxDoc* doc = commands.OpenScreenFile(app.proj.dir + "SMALL.PAD", "SMALL");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Screen is 320 x 240.change size to the effective 640 x 480 ?\n(it will differ from display of "
+                         "panel if you do not change size)"}));
+  EXPECT_EQ(doc->content.header.Width(), 320);
+  EXPECT_EQ(windows.shown[doc].br.x, 319);
+
+  // The same screen again: its window is activated.
+  ui.boxes.Clear();
+  EXPECT_EQ(commands.OpenScreenFile(app.proj.dir + "SMALL.PAD", "SMALL"), nullptr);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"W000: Editing already started."}));
+
+  // A 16-colour screen on a monochrome panel (210: 320 x 240).
+  app.proj.panel = "210";
+  WriteScreen("COLOUR.PAD", 320, 240, 4);
+  ui.boxes.Clear();
+  ui.boxes.QueueAnswer(plat::kIdNo);
+  doc = commands.OpenScreenFile(app.proj.dir + "COLOUR.PAD", "COLOUR");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(Shown("screen is 16 color, decrease effective 3 color ?"));
+  EXPECT_EQ(doc->content.header.DepthCode(), 4);
+
+  // Cancel closes the window.
+  ui.boxes.Clear();
+  ui.boxes.QueueAnswer(plat::kIdCancel);
+  WriteScreen("OTHER.PAD", 320, 240, 4);
+  EXPECT_EQ(commands.OpenScreenFile(app.proj.dir + "OTHER.PAD", "OTHER"), nullptr);
+  EXPECT_EQ(windows.closed, 1);
+
+  // An unreadable file.
+  ui.boxes.Clear();
+  ASSERT_TRUE(plat::SaveFile(app.proj.dir + "BAD.PAD", plat::Bytes{'x'}));
+  EXPECT_EQ(commands.OpenScreenFile(app.proj.dir + "BAD.PAD", "BAD"), nullptr);
+  EXPECT_TRUE(Shown("E236: Screen file invalid."));
+  EXPECT_EQ(windows.closed, 2);
+}
+
+TEST_F(ScreenCommands, AlignedLibraryPartIsShiftedOntoTheGrid) {
+  struct Case {
+    int pitch, offset, shift;
+  } cases[] = {{20, 5, 15}, {20, 0, 0}, {20, 20, 0}, {0, 5, 0}, {16, 17, 15}};
+  for (const Case& c : cases) EXPECT_EQ(GridShift(c.pitch, c.offset), c.shift) << c.pitch << " " << c.offset;
+
+  auto part = fixtures::LibraryPart(100, 60, 4, 20);
+  AppendDrawing(part->drawings, fixtures::Rectangle(Rect16{{0, 0}, {10, 10}}));
+  PartInfo info;
+  info.aligned = 1;
+  info.gridX = 5;
+  info.gridY = 0;
+  part->header.SetPartInfo(info);
+  const std::string file = root + "/P.APT";
+  ASSERT_TRUE(plat::SaveFile(file, fixtures::PartImage(*part)));
+  windows.member = "P";
+  windows.memberFile = file;
+  commands.OnOpenLibraryMember(0);
+  ASSERT_EQ(windows.docs.size(), 1u);
+  CQxDoc& doc = *windows.docs.front();
+  Rect16 box;
+  ASSERT_TRUE(GetDrawingBounds(*GetElementSlot(doc.content.drawings, 0), box));
+  EXPECT_EQ(box.tl.x, 15);
+  EXPECT_EQ(box.tl.y, 0);
+  EXPECT_EQ(windows.shown[&doc].tl.x, 15);
+  EXPECT_EQ(windows.shown[&doc].br.x, 114);
+  EXPECT_FALSE(windows.placed);
+
+  // A group of parts is refused.
+  windows.memberFile = root + "/G.GPT";
+  auto group = fixtures::Group(100, 60);
+  ASSERT_TRUE(plat::SaveFile(windows.memberFile, EncodeGroupFile(*group, {})));
+  commands.OnOpenLibraryMember(0);
+  EXPECT_TRUE(Shown("W006: Cannot edit group parts."));
+}
+
+TEST_F(ScreenCommands, DeleteAsksWithTheRegistrationAndRemovesIt) {
+  WriteScreen("A.PAD", 640, 480, 4);
+  WriteScreen("B.PAD", 640, 480, 4);
+  app.proj.registrations.SetName("B", 6, kRegistrationScreen);
+  for (const char* name : {"A", "B"}) {
+    ui.OnModal(152, [&](plat::Dialog& d) {
+      EXPECT_EQ(d.caption(), "Screen");
+      for (int r = 0; r < d.Item(1019).rowCount(); ++r)
+        if (d.Item(1019).RowText(r, 0) == name) d.UserSelect(1019, r);
+      d.UserClick(1);
+    });
+    ui.boxes.QueueAnswer(plat::kIdOk);
+    commands.OnDeleteScreen();
+  }
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Delete screen A  ?", "Delete screen B (Registration number 6) ?"}));
+  EXPECT_FALSE(FileExists(app.proj.dir + "A.PAD"));
+  EXPECT_FALSE(FileExists(app.proj.dir + "B.PAD"));
+  EXPECT_EQ(app.proj.registrations.Find("B", kRegistrationScreen), 0);
+}
+
+TEST_F(ScreenCommands, CommandsAreRoutedAndNeedAProject) {
+  plat::CommandTarget target;
+  commands.Register(target);
+  plat::CmdUI update;
+  update.id = cmd::NewScreen;
+  ASSERT_TRUE(target.Update(update));
+  EXPECT_TRUE(update.enabled);
+  EXPECT_TRUE(target.Execute(cmd::NewScreen));
+  EXPECT_EQ(windows.docs.size(), 1u);
+  app.proj.name.clear();
+  ASSERT_TRUE(target.Update(update));
+  EXPECT_FALSE(update.enabled);
+  plat::CmdUI library;
+  library.id = cmd::PartMaintenance;
+  ASSERT_TRUE(target.Update(library));
+  EXPECT_TRUE(library.enabled);
+}
+
+}  // namespace

@@ -1,0 +1,605 @@
+#include "editor/project/transfer/combine_project.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "editor/app/memory_report.h"
+#include "editor/app/project.h"
+#include "editor/app/upload_archive_record.h"
+#include "editor/project/backup/backup_files.h"
+#include "editor/project/transfer/download_build.h"
+#include "editor/common/file_classes.h"
+#include "editor/common/file_routines.h"
+#include "editor/common/messages.h"
+#include "editor/common/number_string.h"
+#include "editor/res/message_ids.h"
+#include "platform/base/file.h"
+#include "platform/base/codepage.h"
+#include "platform/base/ini.h"
+#include "platform/base/path.h"
+#include "platform/base/stale_temporaries.h"
+#include "platform/lha/lha.h"
+
+namespace {
+
+constexpr const char* kArchiveName = "$TMP$UPX.LZH";
+constexpr const char* kScratchName = "$TMP$TMP.BIN";
+
+// The status of the file a path reaches as FileExists reaches it: a file of exactly the name
+// given is the one the case-blind lookup would find.
+bool StatReached(const std::string& path, struct stat& st) {
+  return ::stat(plat::DiskPath(plat::NativePath(path)).c_str(), &st) == 0 ||
+         ::stat(plat::ResolvePath(path).c_str(), &st) == 0;
+}
+
+// The status of each file that a plan names, taken once: the plan's state texts and the space
+// check of the combine that follows answer from it.
+class SourceStates {
+ public:
+  // The status, or null when no file is there.
+  const struct stat* Of(const std::string& path) {
+    auto [it, added] = known_.try_emplace(path);
+    if (added) {
+      struct stat st;
+      if (StatReached(path, st)) it->second = st;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, std::optional<struct stat>> known_;
+};
+
+}  // namespace
+
+// What the plan of a combine found, for the combine that follows it at once: the status of every
+// file it named and, when the plan could be made, the files it named (the first generation's) or
+// the project's backup set with its use file read and its files collected.
+struct CombineScan {
+  SourceStates states;
+  std::optional<std::vector<std::pair<std::string, std::string>>> firstCopies;
+  std::unique_ptr<BackupFileSet> set;
+};
+
+namespace {
+
+void Put32(uint8_t* p, uint32_t v, bool little) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (little ? 8 * i : 24 - 8 * i));
+}
+
+int ChangeSectionLength(std::string_view path, uint32_t appended, size_t headerSize, size_t lengthAt,
+                        size_t complementAt, bool little) {
+  CQxFile f(1);
+  if (!f.Open(path, CQxFile::modeReadWrite)) return 0;
+  std::vector<uint8_t> head(headerSize);
+  if (!f.ReadBytes(head.data(), static_cast<uint32_t>(head.size()))) return 0;
+  uint32_t length = 0;
+  for (int i = 0; i < 4; ++i)
+    length |= uint32_t{head[lengthAt + i]} << (little ? 8 * i : 24 - 8 * i);
+  length += appended;
+  Put32(head.data() + lengthAt, length, little);
+  Put32(head.data() + complementAt, ~length, little);
+  if (f.Seek(0, 0) != 0) return 0;
+  return f.WriteBytes(head.data(), static_cast<uint32_t>(head.size())) ? 1 : 0;
+}
+
+// The steps shared by both record writers; false at the first that fails.
+bool AppendArchive(std::string_view transmission, std::string_view archivePath, bool first, bool little,
+                   std::string_view tempFolder) {
+  const int64_t s1 = GetFileSizeByName(transmission);
+  auto archive = plat::LoadFile(archivePath);
+  if (s1 < 0 || !archive.ok() || s1 > 0xFFFFFFFFll || archive->size() > 0xFFFFFFFFu - uint64_t(s1)) return false;
+  const uint32_t s2 = static_cast<uint32_t>(archive->size());
+  if (!AppendFileTo(transmission, archivePath)) return false;
+  const std::string scratch = std::string(tempFolder) + kScratchName;
+  const uint32_t padding = first ? s2 % 2 : (4 - s2 % 4) % 4;
+  std::vector<uint8_t> summed = std::move(*archive);
+  if (padding > 0) {
+    std::vector<uint8_t> zeros(padding, 0);
+    if (!WriteScratchFileBytes(zeros, scratch) || !AppendFileTo(transmission, scratch)) return false;
+    summed.insert(summed.end(), zeros.begin(), zeros.end());
+  }
+  UploadArchiveRecord rec{first, static_cast<uint32_t>(s1), s2};
+  const bool checkLittle = !first && little;
+  std::vector<uint8_t> record = EncodeUploadArchiveRecord(rec, Checksum16(summed, checkLittle), little);
+  if (!WriteScratchFileBytes(record, scratch) || !AppendFileTo(transmission, scratch)) return false;
+  const uint32_t appended = s2 + padding + static_cast<uint32_t>(record.size());
+  return first ? ChangeYp3SectionLength(transmission, appended) != 0
+               : ChangeYp5SectionLength(transmission, appended, little) != 0;
+}
+
+int AppendWithReport(std::string_view transmission, std::string_view archive, bool first, bool little,
+                     std::string_view tempFolder) {
+  if (AppendArchive(transmission, archive, first, little, tempFolder)) return 1;
+  ShowWarning(msg::E015, msg::WhyFileOperation);
+  return 0;
+}
+
+// The files of a combine packed straight from where they lie, without copies in the temporary
+// folder. The archive is the one PackFolder makes of that folder after the copies (each member
+// under the name the file system shows, sorted by it) as long as the folder starts empty and
+// every file goes in under a name of its own: no two names meet in one file there without regard
+// to case (nor in the earlier disk form a case-blind lookup also tries), and each source is a
+// file that reads. Add answers false for anything else, before anything is shown, and so does
+// Pack for a file that does not read; the combine then copies through the folder as before.
+class DirectPack {
+ public:
+  explicit DirectPack(const CombineSettings& s) : builtInput_(s.builtInput) {}
+  // The file is read when the archive is made (Pack fails when it cannot be), unless the build
+  // that has just ended read it and hands over its bytes.
+  bool AddFile(const std::string& source, const std::string& name) {
+    std::string disk;
+    if (!Claim(name, disk)) return false;
+    plat::lha::Entry e;
+    e.name = std::move(disk);
+    if (!builtInput_ || !builtInput_(source, e.data)) e.source = source;
+    entries_.push_back(std::move(e));
+    return true;
+  }
+  bool AddText(std::string_view text, const std::string& name) {
+    std::string disk;
+    if (!Claim(name, disk)) return false;
+    entries_.push_back(plat::lha::Entry{std::move(disk), std::vector<uint8_t>(text.begin(), text.end())});
+    return true;
+  }
+  // The members in the order of the archive.
+  std::span<const plat::lha::Entry> Sorted() {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const plat::lha::Entry& a, const plat::lha::Entry& b) { return a.name < b.name; });
+    return entries_;
+  }
+
+ private:
+  bool Claim(const std::string& name, std::string& disk) {
+    const std::string native = plat::NativePath(name);
+    if (native.empty() || native == "." || native == ".." || native.find('/') != std::string::npos) return false;
+    disk = plat::DiskPath(native);
+    const std::string earlier = plat::EarlierDiskPath(native);
+    if (!keys_.insert(plat::UpperCase(disk)).second) return false;
+    return earlier == disk || keys_.insert(plat::UpperCase(earlier)).second;
+  }
+  const std::function<bool(const std::string&, std::vector<uint8_t>&)>& builtInput_;
+  std::vector<plat::lha::Entry> entries_;
+  std::unordered_set<std::string> keys_;
+};
+
+// Whether the temporary folder holds nothing after its emptying (stale temporaries of killed
+// saves are removed first) and takes new files: then a direct pack equals the one made through it.
+bool EmptyWritableFolder(const std::string& temp) {
+  auto list = plat::ListFolder(temp);
+  if (list && !list->empty()) {
+    plat::RemoveStaleTemporaries(temp);
+    list = plat::ListFolder(temp);
+  }
+  return list && list->empty() && ::access(plat::ResolvePath(temp).c_str(), W_OK | X_OK) == 0;
+}
+
+enum class Direct { kPacked, kFailed, kLongWay };
+
+bool CopyInto(const std::string& source, const std::string& folder, const std::string& name) {
+  return CopyFileKeepTime(source, folder + name) != 0;
+}
+
+// First-generation panels: the build's work folder, then the project's "*.SH?" and "*.S6?"; each
+// file with the name it takes in the pack.
+std::vector<std::pair<std::string, std::string>> FirstGenerationCopies(const Project& project) {
+  std::vector<std::pair<std::string, std::string>> copies;
+  std::vector<std::string> names;
+  ListFolderFiles(names, project.obj3Folder, "*.*");
+  for (const auto& n : names) copies.emplace_back(project.obj3Folder + n, n);
+  for (const char* pattern : {"*.SH?", "*.S6?"}) {
+    names.clear();
+    ListFolderFiles(names, project.dir, pattern);
+    for (const auto& n : names) copies.emplace_back(project.dir + n, n);
+  }
+  return copies;
+}
+
+void CollectFirstGeneration(const Project& project, const std::string& temp) {
+  for (const auto& [source, name] : FirstGenerationCopies(project)) CopyInto(source, temp, name);
+}
+
+Direct CollectFirstGenerationDirect(const Project& project, DirectPack& pack, const CombineScan* scan) {
+  const auto copies = scan && scan->firstCopies ? *scan->firstCopies : FirstGenerationCopies(project);
+  for (const auto& [source, name] : copies)
+    if (!pack.AddFile(source, name)) return Direct::kLongWay;
+  return Direct::kPacked;
+}
+
+// Reads the build's ".USE" file of the project into its backup file set; false after the report.
+bool ReadProjectUse(BackupFileSet& set, const Project& project, const CombineSettings& s) {
+  const std::string useFile = plat::FolderOf(s.transmissionFile) + "/" + project.name + ".USE";
+  if (!FileExists(useFile)) {
+    ShowWarning(msg::W014, msg::WhyNoLibraryList);
+    return false;
+  }
+  if (!set.ReadUseFile(useFile)) {
+    ShowFileError(msg::E003, useFile.c_str(), msg::WhyFile);
+    return false;
+  }
+  return true;
+}
+
+// The project definition and, when the project has one, its user functions, each with the name it
+// takes in the pack.
+std::vector<std::pair<std::string, std::string>> DefinitionCopies(const Project& project, const CombineSettings& s) {
+  std::vector<std::pair<std::string, std::string>> copies{
+      {s.programFolder + "SYSTEM/" + project.name + ".PRO", project.name + ".PRO"}};
+  if (!project.fileFnc.empty() && FileExists(project.UserFunctionFilePath()))
+    copies.emplace_back(project.UserFunctionFilePath(), project.fileFnc);
+  return copies;
+}
+
+// Later panels: the project definition and its user functions, then a backup file set of the
+// project with the library members it uses (the list files, the project's files, the members'
+// files). False after the report.
+bool CollectProject(const Project& project, const CombineSettings& s, const std::string& temp) {
+  BackupFileSet set(project, s.programFolder);
+  set.SetFolders(temp, project.dir, true);
+  if (!ReadProjectUse(set, project, s)) return false;
+  bool ok = true;
+  for (const auto& [source, name] : DefinitionCopies(project, s)) ok = ok && CopyInto(source, temp, name);
+  ok = ok && set.WriteListFiles();
+  while (ok && set.HasMore()) ok = set.CurrentFits() && set.CopyCurrent();
+  if (!ok) {
+    ShowWarning(msg::E011, msg::WhyCopy);
+    return false;
+  }
+  return true;
+}
+
+// CollectProject's files into a direct pack, with the same checks and messages; kLongWay (before
+// anything is shown) for a file the direct pack cannot take as the copies would. After a plan, its
+// set (the use file read and the files collected just before) and the status it took of each file
+// serve again.
+Direct CollectProjectDirect(const Project& project, const CombineSettings& s, const std::string& temp,
+                            DirectPack& pack, CombineScan* scan) {
+  const bool planned = scan && scan->set;
+  BackupFileSet own(project, s.programFolder);
+  BackupFileSet& set = planned ? *scan->set : own;
+  if (planned) {
+    set.sourceSize = [&states = scan->states](const std::string& path) -> std::optional<int64_t> {
+      const struct stat* st = states.Of(path);
+      if (!st) return std::nullopt;
+      return static_cast<int64_t>(st->st_size);
+    };
+  } else {
+    set.SetFolders(temp, project.dir, true);
+  }
+  // Nothing is written into the folder while the files are checked: its free space is asked once.
+  set.freeBytes = [ask = set.freeBytes, known = std::optional<long>()](std::string_view folder) mutable {
+    if (!known) known = ask ? ask(folder) : -1;
+    return *known;
+  };
+  if (!planned && !ReadProjectUse(set, project, s)) return Direct::kFailed;
+  for (const auto& [source, name] : DefinitionCopies(project, s))
+    if (!pack.AddFile(source, name)) return Direct::kLongWay;
+  std::vector<std::pair<std::string, std::string>> lists;
+  bool ok = set.ListFileTexts(lists, !planned);
+  for (const auto& [name, text] : lists)
+    if (ok && !pack.AddText(text, name)) return Direct::kLongWay;
+  while (ok && set.HasMore()) {
+    ok = set.CurrentFits();
+    std::string source, destination;
+    if (ok && !(set.GetCurrentPaths(source, destination) && pack.AddFile(source, plat::LeafOf(destination))))
+      return Direct::kLongWay;
+    if (ok) set.Skip();
+  }
+  if (!ok) {
+    ShowWarning(msg::E011, msg::WhyCopy);
+    return Direct::kFailed;
+  }
+  return Direct::kPacked;
+}
+
+}  // namespace
+
+int ChangeYp5SectionLength(std::string_view path, uint32_t appended, bool littleEndian) {
+  return ChangeSectionLength(path, appended, 108, 96, 104, littleEndian);
+}
+
+int ChangeYp3SectionLength(std::string_view path, uint32_t appended) {
+  return ChangeSectionLength(path, appended, 100, 90, 96, false);
+}
+
+int AppendSysIdRecord(std::string_view transmission, std::string_view archive, bool littleEndian,
+                      std::string_view tempFolder) {
+  return AppendWithReport(transmission, archive, false, littleEndian, tempFolder);
+}
+
+int AppendDeVadaRecord(std::string_view transmission, std::string_view archive, std::string_view tempFolder) {
+  return AppendWithReport(transmission, archive, true, false, tempFolder);
+}
+
+
+// The combine in pieces: the collection of the files up to the packer, the members packed a few
+// at a time, then the archive appended to the transmission file. Each Step does the next piece
+// and answers ProjectCombine::kUnderWay while one is left, else the combine's result.
+class CombinePieces {
+ public:
+  CombinePieces(const Project& project, const CombineSettings& s, CombineScan* scan)
+      : project_(project), s_(s), scan_(scan), temp_(s.programFolder + "QX_TMP/"), pack_(s) {}
+
+  int Step() {
+    if (!started_) {
+      started_ = true;
+      return Start();
+    }
+    if (packer_ && packer_->PackSome()) return ProjectCombine::kUnderWay;
+    std::optional<plat::Result<std::vector<uint8_t>>> packed;
+    if (packer_) {
+      // A file that does not read goes the long way too, which reports it as the copy does.
+      if (auto made = packer_->Finish(); made.ok()) packed.emplace(std::move(made));
+      packer_.reset();
+    }
+    if (!packed) {
+      if (s_.firstGeneration)
+        CollectFirstGeneration(project_, temp_);
+      else if (!CollectProject(project_, s_, temp_))
+        return 0;
+      packed.emplace(plat::lha::PackFolder(temp_));
+    }
+    return Append(*packed);
+  }
+
+ private:
+  int Start() {
+    if (!FolderExists(temp_) && !MakeFolder(temp_)) return 0;
+    if (!DeleteFolderFiles(temp_)) return 0;
+    // The files go straight into the archive when the folder would hold nothing else; else they
+    // are copied into it and the folder is packed.
+    Direct direct = Direct::kLongWay;
+    if (EmptyWritableFolder(temp_))
+      direct = s_.firstGeneration ? CollectFirstGenerationDirect(project_, pack_, scan_)
+                                  : CollectProjectDirect(project_, s_, temp_, pack_, scan_);
+    if (direct == Direct::kFailed) return 0;
+    if (direct == Direct::kPacked) packer_.emplace(pack_.Sorted());
+    return ProjectCombine::kUnderWay;
+  }
+
+  int Append(const plat::Result<std::vector<uint8_t>>& archive) {
+    const std::string archivePath = temp_ + kArchiveName;
+    if (!archive.ok() || !WriteScratchFileBytes(*archive, archivePath)) {
+      ShowWarning(msg::E011, msg::WhyCopy);
+      return 0;
+    }
+    if (!FileExists(s_.transmissionFile)) return 0;
+    const int appended = s_.firstGeneration
+                             ? AppendDeVadaRecord(s_.transmissionFile, archivePath, temp_)
+                             : AppendSysIdRecord(s_.transmissionFile, archivePath, s_.littleEndian, temp_);
+    if (!appended) return 0;
+
+    const std::string output = plat::FolderOf(s_.transmissionFile) + "/";
+    MemoryReport report;
+    if (report.Read(output + project_.name + ".MEM")) {
+      report.dataSize = std::to_string(GetFileSizeByName(s_.transmissionFile));
+      report.Write(output + project_.name + ".MEM");
+    }
+    return 1;
+  }
+
+  const Project& project_;
+  const CombineSettings& s_;
+  CombineScan* scan_;
+  const std::string temp_;
+  bool started_ = false;
+  DirectPack pack_;
+  std::optional<plat::lha::Packer> packer_;
+};
+
+namespace {
+
+int Combine(const Project& project, const CombineSettings& s, CombineScan* scan) {
+  CombinePieces pieces(project, s, scan);
+  int r;
+  while ((r = pieces.Step()) == ProjectCombine::kUnderWay) {
+  }
+  return r;
+}
+
+}  // namespace
+
+int CombineProjectFile(const Project& project, const CombineSettings& s) { return Combine(project, s, nullptr); }
+
+namespace {
+
+// The file's identity and times as one text ("-" for none): any write, rename or touch of the
+// file changes it.
+std::string StateText(const struct stat* st) {
+  if (!st) return "-";
+  char text[160];
+  std::snprintf(text, sizeof text, "%llx.%llx.%llx.%lld.%ld.%lld.%ld", static_cast<unsigned long long>(st->st_dev),
+                static_cast<unsigned long long>(st->st_ino), static_cast<unsigned long long>(st->st_size),
+                static_cast<long long>(st->st_mtim.tv_sec), st->st_mtim.tv_nsec,
+                static_cast<long long>(st->st_ctim.tv_sec), st->st_ctim.tv_nsec);
+  return text;
+}
+
+std::string StateText(const std::string& path) {
+  struct stat st;
+  return StateText(StatReached(path, st) ? &st : nullptr);
+}
+
+uint64_t Feed(uint64_t h, std::string_view text) {
+  for (char c : text) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 0x100000001B3ull;
+  }
+  // A separator that no text holds, so that two texts never run into one.
+  h ^= 0x100;
+  return h * 0x100000001B3ull;
+}
+
+// Whether the file ends in the record that a packed project leaves behind it.
+bool EndsInPackedProject(const std::string& path) {
+  plat::File f;
+  if (!f.open(path, plat::OpenMode::Read)) return false;
+  const int64_t length = f.length();
+  std::vector<uint8_t> tail(kUploadRecordSize);
+  size_t got = 0;
+  const bool read = length >= int64_t(tail.size()) && f.seek(length - int64_t(tail.size()), plat::SeekOrigin::Begin) >= 0 &&
+                    f.read(tail.data(), tail.size(), &got) && got == tail.size();
+  f.abort();
+  return read && DecodeUploadArchiveRecord(tail).ok();
+}
+
+}  // namespace
+
+ProjectCombine::ProjectCombine(const Project& project, CombineSettings settings, bool pack)
+    : project_(project), settings_(std::move(settings)), pack_(pack) {
+  const std::string output = plat::FolderOf(settings_.transmissionFile) + "/";
+  stampFile_ = output + project_.name + ".CMB";
+  memoryReport_ = output + project_.name + ".MEM";
+}
+
+std::optional<std::string> ProjectCombine::Plan(CombineScan* scan) const {
+  SourceStates ownStates;
+  SourceStates& states = scan ? scan->states : ownStates;
+  auto stateOf = [&states](const std::string& path) { return StateText(states.Of(path)); };
+  uint64_t h = 0xCBF29CE484222325ull;
+  if (settings_.firstGeneration) {
+    h = Feed(Feed(h, "first"), settings_.transmissionFile);
+    auto copies = FirstGenerationCopies(project_);
+    for (const auto& [source, name] : copies) h = Feed(Feed(Feed(h, source), name), stateOf(source));
+    if (scan) scan->firstCopies = std::move(copies);
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(text);
+  }
+  const std::string output = plat::FolderOf(settings_.transmissionFile) + "/";
+  const std::string useFile = output + project_.name + ".USE";
+  if (!FileExists(useFile)) return std::nullopt;
+  auto set = std::make_unique<BackupFileSet>(project_, settings_.programFolder);
+  set->SetFolders(settings_.programFolder + "QX_TMP/", project_.dir, true);
+  std::string lists;
+  std::vector<std::pair<std::string, std::string>> copies;
+  if (!set->ReadUseFile(useFile) || !set->PlanCopies(lists, copies)) return std::nullopt;
+  h = Feed(h, settings_.littleEndian ? "little" : "big");
+  h = Feed(h, settings_.transmissionFile);
+  h = Feed(h, lists);
+  const std::string pro = settings_.programFolder + "SYSTEM/" + project_.name + ".PRO";
+  h = Feed(Feed(h, pro), stateOf(pro));
+  if (!project_.fileFnc.empty()) {
+    const std::string fnc = project_.UserFunctionFilePath();
+    h = Feed(Feed(Feed(h, fnc), project_.fileFnc), stateOf(fnc));
+  }
+  for (const auto& [source, destination] : copies)
+    h = Feed(Feed(Feed(h, source), plat::LeafOf(destination)), stateOf(source));
+  if (scan) scan->set = std::move(set);
+  char text[20];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return std::string(text);
+}
+
+bool ProjectCombine::StampHolds(const std::string& plan) const {
+  // The record is read once for its three keys.
+  plat::IniReadScope once;
+  auto value = [this](const char* key) { return plat::GetProfileString(stampFile_, "Combine", key, "", 256); };
+  const std::string file = StateText(settings_.transmissionFile);
+  return file != "-" && value("Plan") == plan && value("File") == file && value("Memory") == StateText(memoryReport_);
+}
+
+void ProjectCombine::BeforeBuild() {
+  // A combine given up half-way is forgotten.
+  pieces_.reset();
+  scan_.reset();
+  combinePlan_.reset();
+  kept_ = false;
+  plan_.reset();
+  // Without a record (a build from nothing) no plan could match one: none is made.
+  if (pack_ && FileExists(stampFile_)) {
+    plan_ = Plan();
+    kept_ = plan_ && StampHolds(*plan_);
+  }
+  if (kept_) return;
+  // A file that holds a packed project this build would not pack (none now, or other files) is
+  // removed, so that the build makes it anew rather than keep it.
+  const std::string file = StateText(settings_.transmissionFile);
+  if (file == "-") return;
+  const bool stamped = plat::GetProfileString(stampFile_, "Combine", "File", "", 256) == file;
+  if (stamped || EndsInPackedProject(settings_.transmissionFile)) plat::RemoveFile(settings_.transmissionFile);
+  if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
+}
+
+ProjectCombine::~ProjectCombine() = default;
+
+int ProjectCombine::AfterBuild(const std::function<bool()>& keepOutputs) {
+  int r;
+  while ((r = AfterBuildPiece(keepOutputs, nullptr)) == kUnderWay) {
+  }
+  return r;
+}
+
+int ProjectCombine::AfterBuildPiece(const std::function<bool()>& keepOutputs, const std::function<bool()>& inTime) {
+  if (!pieces_) {
+    if (!pack_) return 1;
+    // The build kept the file: it still holds the very project a combine would pack now.
+    if (kept_ && StampHolds(*plan_)) return 1;
+    if (FileExists(stampFile_)) plat::RemoveFile(stampFile_);
+    // The combine takes what the plan found just before: the project's files, listed and asked once.
+    scan_ = std::make_unique<CombineScan>();
+    combinePlan_ = Plan(scan_.get());
+    pieces_ = std::make_unique<CombinePieces>(project_, settings_, scan_.get());
+    if (inTime && !inTime()) return kUnderWay;
+  }
+  int r;
+  do r = pieces_->Step();
+  while (r == kUnderWay && (!inTime || inTime()));
+  if (r == kUnderWay) return r;
+  pieces_.reset();
+  scan_.reset();
+  const std::optional<std::string> plan = std::move(combinePlan_);
+  combinePlan_.reset();
+  if (r != 1 || !plan || !keepOutputs || !keepOutputs()) return r;
+  const std::string text = "[Combine]\r\nPlan=" + *plan + "\r\nFile=" + StateText(settings_.transmissionFile) +
+                           "\r\nMemory=" + StateText(memoryReport_) + "\r\n";
+  // Without the record the next build packs the project again.
+  (void)plat::SaveFile(stampFile_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                       plat::Durability::Unsynced);
+  return r;
+}
+
+void CombineProjectAfterBuild(DownloadBuild& build, const Project& project, const std::string& programFolder,
+                              bool pack) {
+  const int code = TextToLong(project.panel);
+  const bool first = IsPanelModel200To399(project.panel), little = code >= 600 && code <= 699;
+  // The screen files the build has just converted are packed from the bytes it read.
+  auto builtInput = [](const std::string& path, std::vector<uint8_t>& bytes) {
+    return TakeBuildInput(
+               path.c_str(),
+               [](void* to, const unsigned char* b, unsigned int n) {
+                 static_cast<std::vector<uint8_t>*>(to)->assign(b, b + n);
+               },
+               &bytes) == 1;
+  };
+  auto combine = std::make_shared<ProjectCombine>(
+      project, CombineSettings{.programFolder = programFolder,
+                               .transmissionFile = build.TransmissionFile(),
+                               .firstGeneration = first,
+                               .littleEndian = little,
+                               .builtInput = builtInput}, pack);
+  build.beforeProject = [combine] { combine->BeforeBuild(); };
+  if (!pack) {
+    build.combineProject = nullptr;
+    return;
+  }
+  build.combineProject = [combine, &build, paths = std::shared_ptr<plat::PathCache>()]() mutable {
+    // The path cache reads each folder of the copies once, however many files go into it, over
+    // all the pieces of the combine.
+    if (!paths) paths = std::make_shared<plat::PathCache>();
+    int r;
+    {
+      plat::PathCacheScope scope(*paths);
+      r = combine->AfterBuildPiece([&build] { return build.KeepProjectOutputs(); }, build.inTime);
+    }
+    if (r != ProjectCombine::kUnderWay) paths.reset();
+    return r;
+  };
+}

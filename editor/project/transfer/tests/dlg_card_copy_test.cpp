@@ -1,0 +1,128 @@
+#include "editor/project/transfer/dlg_card_copy.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/project/tests/project_fixture.h"
+#include "platform/ui/message_box.h"
+
+namespace fs = std::filesystem;
+
+class CardCopy : public ProjectTest {
+ protected:
+  CardCopy() {
+    card = root + "/card";
+    fs::create_directories(card);
+    built = root + "/OBJ/DEMO.YP5";
+    WriteFile(built, "transmission");
+  }
+  // Opens the dialog, chooses the card folder with Browse and presses OK.
+  int Run(int mode, int code, int folder = 0, bool ce = false) {
+    CDlgCardCopy d(app, mode, code >= 600 && code <= 799, code >= 600 && code <= 699, built, ce);
+    plat::OpenDialog open(d);
+    ui.QueueFolderAnswer(card);
+    d.UserClick(1037);
+    if (folder > 0) d.UserSelect(1023, folder);
+    d.UserClick(1);
+    return d.IsOpen() ? -1 : d.result();
+  }
+  std::string card, built;
+};
+
+TEST(CardMedia, MountPointsBelowTheMediaFolders) {
+  const std::string mounts =
+      "/dev/sda1 / ext4 rw 0 0\n"
+      "/dev/sdb1 /media/ann/CF\\040CARD vfat rw 0 0\n"
+      "/dev/sdc1 /run/media/bob/PANEL vfat rw 0 0\n"
+      "tmpfs /run/user/1000 tmpfs rw 0 0\n";
+  EXPECT_EQ(RemovableMediaFolders(mounts), (std::vector<std::string>{"/media/ann/CF CARD", "/run/media/bob/PANEL"}));
+}
+
+// A second-generation download into "\Folder3" creates all five folders and removes an old
+// "\Screen.CTL" there; the choices are kept.
+TEST_F(CardCopy, SecondGenerationDownload) {
+  WriteFile(card + "/Folder3/Screen.CTL", "old");
+  EXPECT_EQ(Run(0, 450, 2), plat::kIdOk);
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(fs::is_directory(card + "/Folder" + std::to_string(i)));
+  EXPECT_EQ(ReadFile(card + "/Folder3/Screen.YP5"), "transmission");
+  EXPECT_FALSE(fs::exists(card + "/Folder3/Screen.CTL"));
+  EXPECT_EQ(app.appSettings.FlashDrive, card);
+  EXPECT_EQ(app.appSettings.FlashDir, 2);
+}
+
+TEST_F(CardCopy, SecondGenerationUploadCreatesNoFolders) {
+  EXPECT_EQ(Run(1, 450), -1);  // no "\Folder1\Screen.YP5": reported, the dialog stays
+  EXPECT_TRUE(Shown("E011"));
+  EXPECT_FALSE(fs::exists(card + "/Folder1"));
+}
+
+// A failed upload from the card leaves the PC's earlier copy in place.
+TEST_F(CardCopy, FailedUploadKeepsTheOldPcFile) {
+  WriteFile(app.uploadFolder() + "NONAME.YP6", "earlier");
+  fs::create_directories(card + "/QD-3v");
+  EXPECT_EQ(Run(1, 610), -1);
+  EXPECT_EQ(ReadFile(app.uploadFolder() + "NONAME.YP6"), "earlier");
+  WriteFile(card + "/QD-3v/UserData.YP6", "panel");
+  EXPECT_EQ(Run(1, 610), plat::kIdOk);
+  EXPECT_EQ(ReadFile(app.uploadFolder() + "NONAME.YP6"), "panel");
+}
+
+// Links planted on the card, at the copy's target and at the name of an earlier temporary, lead
+// nowhere: the copy replaces the link, and the file it pointed at stays.
+TEST_F(CardCopy, CopyWritesThroughNoPlantedLink) {
+  const std::string victim = root + "/victim";
+  WriteFile(victim, "keep");
+  fs::create_directories(card + "/QD-3v");
+  fs::create_symlink(victim, card + "/QD-3v/UserData.YP6.part");
+  fs::create_symlink(victim, card + "/QD-3v/UserData.YP6");
+  EXPECT_EQ(Run(0, 610), plat::kIdOk);
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_FALSE(fs::is_symlink(card + "/QD-3v/UserData.YP6"));
+  EXPECT_EQ(ReadFile(card + "/QD-3v/UserData.YP6"), "transmission");
+}
+
+TEST_F(CardCopy, ThirdGenerationLayouts) {
+  EXPECT_EQ(Run(0, 610), plat::kIdOk);
+  EXPECT_EQ(ReadFile(card + "/QD-3v/UserData.YP6"), "transmission");
+  // 700-799: the system-mode file goes beside it; a missing one is reported, not skipped silently.
+  EXPECT_EQ(Run(0, 710), plat::kIdOk);
+  EXPECT_EQ(ReadFile(card + "/YraCE/UserData.YP6"), "transmission");
+  EXPECT_TRUE(Shown("system-mode file"));
+  WriteFile(root + "/OBJ/SYSMODE.YS6", "system");
+  EXPECT_EQ(Run(0, 710), plat::kIdOk);
+  EXPECT_EQ(ReadFile(card + "/YraCE/SysMode.YS6"), "system");
+  // Back to a card from the upload folder.
+  WriteFile(app.uploadFolder() + "NONAME.YP6", "uploaded");
+  EXPECT_EQ(Run(2, 710), plat::kIdOk);
+  EXPECT_EQ(ReadFile(card + "/YraCE/UserData.YP6"), "uploaded");
+}
+
+// An upload made under a project name of the user's has that name in the upload folder, and
+// the same name is sent back; the default upload beside it stays as it is.
+TEST_F(CardCopy, UploadsFollowTheProjectName) {
+  WriteFile(app.uploadFolder() + "NONAME.YP5", "default");
+  WriteFile(card + "/Folder1/Screen.YP5", "panel");
+  WriteFile(card + "/Folder1/Screen.CTL", "ctl");
+  auto run = [&](int mode) {
+    CDlgCardCopy d(app, mode, false, false, built);
+    d.uploadName = "LINE2";
+    plat::OpenDialog open(d);
+    ui.QueueFolderAnswer(card);
+    d.UserClick(1037);
+    d.UserClick(1);
+    return d.IsOpen() ? -1 : d.result();
+  };
+  EXPECT_EQ(run(1), plat::kIdOk);
+  EXPECT_EQ(ReadFile(app.uploadFolder() + "LINE2.YP5"), "panel");
+  EXPECT_EQ(ReadFile(app.uploadFolder() + "LINE2.CTL"), "ctl");
+  EXPECT_EQ(ReadFile(app.uploadFolder() + "NONAME.YP5"), "default");
+  WriteFile(app.uploadFolder() + "LINE2.YP5", "edited");
+  EXPECT_EQ(run(2), plat::kIdOk);
+  EXPECT_EQ(ReadFile(card + "/Folder1/Screen.YP5"), "edited");
+}
+
+TEST_F(CardCopy, AFolderThatCannotBeMadeKeepsTheDialogOpen) {
+  WriteFile(card + "/Folder2", "a file in the way");
+  EXPECT_EQ(Run(0, 450), -1);
+  EXPECT_TRUE(Shown("E007"));
+  EXPECT_FALSE(fs::exists(card + "/Folder1/Screen.YP5"));
+}
