@@ -23,6 +23,7 @@
 #include "editor/frame/main_frame.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
@@ -219,7 +220,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   CQxDoc* main = &Doc();
 
   // ---- The lamp part: Library/New/Parts, Create/Control/Lamp with its device, Save ----
-  Command(32964);
+  Command(cmd::NewPart);
   ASSERT_NE(&Doc(), main);
   ASSERT_EQ(Doc().kind, kDocLibraryPart);
   ui.OnModal(0, [&](plat::Dialog& d) {
@@ -232,7 +233,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32838);
+  Command(cmd::CreateLamp);
   ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
   Mouse(MouseMsg::Move, 40, 40);
   Mouse(MouseMsg::LButtonDown, 40, 40, plat::mk::kLButton);
@@ -250,23 +251,23 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32773);
+  Command(cmd::Save);
   ASSERT_TRUE(boxes.shown().empty()) << Boxes();
   ASSERT_TRUE(fs::exists(dir + "LIB/APT/LAMPX.APT"));
-  Command(32826);
+  Command(cmd::CloseEditingWindow);
   plat::PumpWxEvents(5);
   ASSERT_EQ(&Doc(), main);
 
   // ---- Rectangle (with a screenshot of its rubber band), continuous line, circular scale ----
   const int drawings = Doc().content.drawings.count;
-  Command(32844);
+  Command(cmd::DrawRectangle);
   Click(60, 250);
   Mouse(MouseMsg::Move, 100, 270);
   Mouse(MouseMsg::Move, 140, 290);
   plat::PumpWxEvents(3);
   EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot("editing_run_rubber_band")));
   Click(140, 290);
-  Command(32842);
+  Command(cmd::DrawPolyline);
   Click(60, 310);
   Click(100, 340);
   Click(140, 310);
@@ -276,17 +277,17 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
     ui.SendText(d, 1182, "6");
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32820);
+  Command(cmd::CircularScale);
   for (auto [x, y] : {std::pair{200, 250}, {300, 350}, {220, 270}, {330, 300}, {250, 380}}) Click(x, y);
   EXPECT_TRUE(boxes.shown().empty()) << Boxes();
   EXPECT_EQ(Doc().content.drawings.count, drawings + 9);
   EXPECT_EQ(StaleOnScreen(), 0) << "rubber bands left on the screen";
-  Command(32783);
+  Command(cmd::SelectMode);
 
   // ---- A band with Shift and Ctrl held selects the rectangle and the line; Rotate 90 deg ----
   Band(50, 240, 150, 360, "editing_run_band_select");
   EXPECT_EQ(Doc().CountSelected(true), 2);
-  Command(32896);
+  Command(cmd::Rotate90);
   EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- Create/Parts/Lamps: LAMPX picked by its picture, placed with two clicks ----
@@ -300,7 +301,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   });
   ui.OnModal(176, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   const int parts = Doc().content.parts.count;
-  Command(32946);
+  Command(cmd::PartsLamp);
   ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
   Click(400, 300);
   Mouse(MouseMsg::Move, 360, 260);
@@ -317,14 +318,14 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
     ui.SendText(d, 1741, "pump and lamp");
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32894);
+  Command(cmd::GroupParts);
   EXPECT_EQ(Doc().content.parts.count, parts + 2);
   EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- Screen/Save over MAIN ----
   ui.OnModal(153, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
-  Command(32773);
+  Command(cmd::Save);
   EXPECT_EQ(Doc().modified, 0u) << Boxes();
   // A band over an empty place takes the marks away, then the picture of the result.
   Band(500, 400, 520, 420);
@@ -371,9 +372,9 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32856);
+  Command(cmd::Option);
   ASSERT_EQ(app->settings.SnapOn, 1);
-  Command(32844);
+  Command(cmd::DrawRectangle);
   const int drawings = Doc().content.drawings.count;
   Click(113, 302);
   Click(217, 377);
@@ -381,7 +382,7 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
   Rect16 box{};
   GetDrawingRecordBox(Doc().content.drawings.slots[size_t(drawings)].record, box);
   EXPECT_EQ(box, (Rect16{{120, 320}, {200, 360}})) << "the rectangle's corners on the 40-dot grid";
-  Command(32783);
+  Command(cmd::SelectMode);
 
   bool offered = false;
   ui.OnModal(146, [&](plat::Dialog& d) {
@@ -391,7 +392,7 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
     plat::PumpWxEvents(3);
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32855);
+  Command(cmd::Display);
   ASSERT_TRUE(offered);
   EXPECT_EQ(View().displayInfo().zoom, 200u);
   EXPECT_EQ(StaleOnScreen(), 0) << "the window still shows the old zoom";
@@ -406,10 +407,10 @@ TEST_F(EditingRunGui, LampInALibraryPartIsSelectedByAClick) {
   wiring = std::make_unique<AppWiring>(*app);
   ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
   plat::PumpWxEvents(20);
-  Command(32964);
+  Command(cmd::NewPart);
   ASSERT_EQ(Doc().kind, kDocLibraryPart);
   ui.OnModal(0, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
-  Command(32838);
+  Command(cmd::CreateLamp);
   ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
   Click(40, 40);
   Mouse(MouseMsg::Move, 16, 16);
@@ -422,7 +423,7 @@ TEST_F(EditingRunGui, LampInALibraryPartIsSelectedByAClick) {
   const Point16 mid = MidPoint16(lamp.tl, lamp.br);
   auto changeAttribute = [&] {
     plat::CmdUI cmd;
-    cmd.id = 32796;
+    cmd.id = cmd::ChangeAttribute;
     return Main().QueryCommand(cmd) && cmd.enabled;
   };
 
@@ -454,7 +455,7 @@ TEST_F(EditingRunGui, LampInALibraryPartIsSelectedByAClick) {
 // opens it.
 TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
   std::ofstream(dir + "SYSTEM/BROKEN.PRO", std::ios::binary) << "[Page 1]\r\nComment=no panel\r\n";
-  constexpr plat::CtrlId kLibraryNewAndOpen[] = {32964, 32966, 32967, 32968};
+  constexpr plat::CtrlId kLibraryNewAndOpen[] = {cmd::NewPart, cmd::NewTexture, cmd::OpenPart, cmd::OpenTexture};
   for (const char* last : {"", "BROKEN"}) {
     SCOPED_TRACE(std::string("last project: '") + last + "'");
     std::ofstream(dir + "QX.INI", std::ios::binary) << "[QxApp]\r\nProject=" << last << "\r\n";
@@ -471,7 +472,7 @@ TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
       plat::PumpWxEvents(2);
       ui.SendClick(d, plat::kIdOk);
     });
-    Command(32806);
+    Command(cmd::OpenProject);
     ASSERT_EQ(app->project.name, "SAMPLE") << Boxes();
     for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_EQ(ui.MenuEnabled(Main(), id), 1) << id;
     EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot(std::string("project_opened_from_") + (*last ? last : "nothing"))));
@@ -489,7 +490,7 @@ TEST_F(EditingRunGui, SavingOverAReadOnlyScreenIsReportedOnce) {
   const std::string file = dir + "SAMPLE/MAIN.PAD";
   ui.OnModal(153, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
-  Command(32773);
+  Command(cmd::Save);
   plat::PumpWxEvents(10);
   int failures = 0;
   for (const auto& b : boxes.shown()) failures += b.box.text.rfind("E008", 0) == 0;
@@ -502,7 +503,7 @@ TEST_F(EditingRunGui, SavingOverAReadOnlyScreenIsReportedOnce) {
 // Project > Backup, answered Yes to saving the changed windows, tries a screen over a read-only
 // file once: one save dialog and one E008, as the toolkit delivers the command.
 TEST_F(EditingRunGui, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
-  constexpr plat::CtrlId kBackup = 32804;
+  constexpr plat::CtrlId kBackup = cmd::Backup;
   ASSERT_NO_FATAL_FAILURE(StartOnMainChangedAndReadOnly());
   const std::string file = dir + "SAMPLE/MAIN.PAD";
   int saveDialogs = 0;
@@ -527,7 +528,8 @@ TEST_F(EditingRunGui, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
 // The commands of an editing window show greyed in the menu bar while none is open: at start-up
 // on the sample, and again once the screen window that was opened has closed.
 TEST_F(EditingRunGui, WindowCommandsAreGreyedWithNoWindowOpen) {
-  constexpr plat::CtrlId kWindowCommands[] = {32773, 32826, 32851, 32980};  // Save, Close, Print, Print member
+  constexpr plat::CtrlId kWindowCommands[] = {cmd::Save, cmd::CloseEditingWindow, cmd::ScreenPrint,
+                                              cmd::LibraryPrint};  // Save, Close, Print, Print member
   app = std::make_unique<CQxApp>(dir + "QX");
   wiring = std::make_unique<AppWiring>(*app);
   ASSERT_EQ(StartEditor(*app, ui, {}, wiring.get()), 1);
@@ -535,11 +537,12 @@ TEST_F(EditingRunGui, WindowCommandsAreGreyedWithNoWindowOpen) {
   ASSERT_TRUE(app->HasProject());
   ASSERT_EQ(wiring->openWindowCount(), 0u);
   for (plat::CtrlId id : kWindowCommands) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;
-  Command(32971);  // Screen > New
+  Command(cmd::NewScreen);  // Screen > New
   ASSERT_EQ(wiring->openWindowCount(), 1u);
-  for (plat::CtrlId id : {32773, 32826, 32851}) EXPECT_EQ(ui.MenuEnabled(Main(), plat::CtrlId(id)), 1) << id;
+  for (plat::CtrlId id : {cmd::Save, cmd::CloseEditingWindow, cmd::ScreenPrint})
+    EXPECT_EQ(ui.MenuEnabled(Main(), plat::CtrlId(id)), 1) << id;
   boxes.QueueAnswer(plat::kIdNo);  // nothing to keep
-  Command(32826);
+  Command(cmd::CloseEditingWindow);
   plat::PumpWxEvents(5);
   ASSERT_EQ(wiring->openWindowCount(), 0u) << Boxes();
   for (plat::CtrlId id : kWindowCommands) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;

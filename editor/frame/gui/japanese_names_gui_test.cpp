@@ -36,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr plat::CtrlId kCmdSave = 32773, kCmdRectangle = 32844;
+constexpr plat::CtrlId kCmdSave = cmd::Save, kCmdRectangle = cmd::DrawRectangle;
 constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = 153, kOpenProject = 161, kDownload = 157,
                    kPrintProject = 265, kTextEditor = 149, kSaveText = 151;
 

@@ -37,17 +37,17 @@ using plat::MouseMsg;
 // Command ids of the run besides the fixture's, as the menu bar, the tool bars and the library
 // menu send them.
 enum : plat::CtrlId {
-  kCmdContinuousLine = 32842,
-  kCmdCircularScale = 32820,
-  kCmdPartsSwitches = 32947,
-  kCmdDrawingFilter = 32921,
-  kCmdControlFilter = 32922,
-  kCmdPartFilter = 32923,
-  kCmdRotate90 = 32896,
-  kCmdBitmap = 32848,
-  kCmdTexture = 32870,
-  kCmdAddBitmapFile = 32960,
-  kCmdSwitch = 32822,
+  kCmdContinuousLine = cmd::DrawPolyline,
+  kCmdCircularScale = cmd::CircularScale,
+  kCmdPartsSwitches = cmd::PartsSwitch,
+  kCmdDrawingFilter = cmd::DrawingSelection,
+  kCmdControlFilter = cmd::ControlSelection,
+  kCmdPartFilter = cmd::PartSelection,
+  kCmdRotate90 = cmd::Rotate90,
+  kCmdBitmap = cmd::DrawBitmap,
+  kCmdTexture = cmd::DrawTexture,
+  kCmdAddBitmapFile = cmd::AddBitmapFile,
+  kCmdSwitch = cmd::CreateSwitch,
 };
 
 constexpr uint32_t kRoundSwitchClass = 11000000;  // "Round switches", below "Switches"

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "editor/frame/tests/editing_run_fixture.h"
+#include "editor/res/command_ids.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(FileMessages, AnUnreadableProjectFolderIsNamedWithTheReason) {
   EXPECT_NE(text.find("Folder:" + dir + "SAMPLE/\n" + reason), std::string::npos) << text;
 
   ui.OnModal(152, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
-  Command(32972);  // Screen > Open
+  Command(cmd::OpenScreen);  // Screen > Open
   EXPECT_EQ(Count("E003: File cannot be read"), 2) << Boxes();
   EXPECT_NE(ui.boxes.last().box.text.find(reason), std::string::npos) << Boxes();
 }
@@ -111,7 +112,7 @@ TEST_F(FileMessages, SavingOverAReadOnlyScreenSaysSoOnceWithThePathAndTheReason)
 // Project > Backup asks to save the changed windows first; a screen that cannot be saved over its
 // read-only file is tried once, with one save dialog and one report.
 TEST_F(FileMessages, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
-  constexpr plat::CtrlId kBackup = 32804;
+  constexpr plat::CtrlId kBackup = cmd::Backup;
   ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
   const std::string file = dir + "SAMPLE/MAIN.PAD";
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

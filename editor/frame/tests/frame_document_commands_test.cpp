@@ -81,9 +81,9 @@ TEST_F(FrameCommands, ScreenCommandsFollowTheDocumentKind) {
   EXPECT_FALSE(Enabled(cmd::LibraryPrint));
   EXPECT_FALSE(Main().RunCommand(cmd::LibraryProperty));
   EXPECT_TRUE(ui.modalRuns().empty());
-  EXPECT_FALSE(Enabled(32913)) << "a screen has no part background";
-  EXPECT_FALSE(Enabled(32915)) << "no part selected";
-  EXPECT_TRUE(Enabled(32867)) << "a screen has operation parameters";
+  EXPECT_FALSE(Enabled(cmd::ExpandPartBackground)) << "a screen has no part background";
+  EXPECT_FALSE(Enabled(cmd::AddPartsToLibrary)) << "no part selected";
+  EXPECT_TRUE(Enabled(cmd::EditOperationParams)) << "a screen has operation parameters";
 }
 
 TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
@@ -104,7 +104,7 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   // The screen's save keeps the edited colour.
   ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
-  ASSERT_TRUE(Main().RunCommand(32773));
+  ASSERT_TRUE(Main().RunCommand(cmd::Save));
   EXPECT_EQ(Headlines(), (std::vector<std::string>{"Screen with the specified name has already existed. overwrite ?"}));
   uint32_t stored[256] = {};
   ASSERT_TRUE(ReadDataFilePalette(stored, dir + "SAMPLE/MAIN.PAD"));
@@ -132,7 +132,7 @@ TEST_F(FrameCommands, SaveWritesTheScreenUnderTheNameChosen) {
     d.UserSetText(1021, "1000");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(32773));
+  ASSERT_TRUE(Main().RunCommand(cmd::Save));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_EQ(Doc().modified, 0u);
   EXPECT_NE(Get("SAMPLE/MAIN2.PAD").find("changed comment"), std::string::npos);
@@ -217,31 +217,31 @@ TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
 TEST_F(FrameCommands, SelectedTextureIsExpandedIntoDrawings) {
   WorkingFolder cwd(dir);
   OpenMain();
-  EXPECT_FALSE(Enabled(32912));
+  EXPECT_FALSE(Enabled(cmd::ExpandSelectedTexture));
   DrawingTable& t = Doc().content.drawings;
   View().ClearAllMarks();
   ASSERT_GE(AppendDrawing(t, fixtures::TextureDrawing(Rect16{{100, 100}, {179, 139}}, "BRICK")), 0);
   const int count = t.count;
   View().SelectDrawing(count - 1, kSlotSelectedBox);
-  ASSERT_TRUE(MenuEntry(32912));
-  EXPECT_FALSE(MenuEntry(32912)->grayed) << "Edit/Texture expansion/Selected texture";
+  ASSERT_TRUE(MenuEntry(cmd::ExpandSelectedTexture));
+  EXPECT_FALSE(MenuEntry(cmd::ExpandSelectedTexture)->grayed) << "Edit/Texture expansion/Selected texture";
   // Chosen from the view's context menu, whose entries the menu bar's route enables.
-  ui.QueuePopupAnswer(32912);
+  ui.QueuePopupAnswer(cmd::ExpandSelectedTexture);
   View().ShowDrawMenu();
   ASSERT_EQ(ui.popups().size(), 1u);
   const std::vector<plat::MenuItem>& shown = ui.popups()[0].popup.items;
-  ASSERT_TRUE(FindEntry(shown, 32912));
-  EXPECT_FALSE(FindEntry(shown, 32912)->grayed);
-  ASSERT_TRUE(FindEntry(shown, 32913));
-  EXPECT_TRUE(FindEntry(shown, 32913)->grayed) << "a screen has no part background";
-  EXPECT_FALSE(FindEntry(shown, 32867)->grayed);
-  EXPECT_FALSE(FindEntry(shown, 57632)->grayed) << "the selection can be deleted";
+  ASSERT_TRUE(FindEntry(shown, cmd::ExpandSelectedTexture));
+  EXPECT_FALSE(FindEntry(shown, cmd::ExpandSelectedTexture)->grayed);
+  ASSERT_TRUE(FindEntry(shown, cmd::ExpandPartBackground));
+  EXPECT_TRUE(FindEntry(shown, cmd::ExpandPartBackground)->grayed) << "a screen has no part background";
+  EXPECT_FALSE(FindEntry(shown, cmd::EditOperationParams)->grayed);
+  EXPECT_FALSE(FindEntry(shown, cmd::Delete)->grayed) << "the selection can be deleted";
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_GT(t.count, count - 1);
   for (int i = count - 1; i < t.count; ++i) EXPECT_NE(GetElementType(t.slots[size_t(i)]), 0x150) << i;
   EXPECT_EQ(Doc().modified, 1u);
   // Undo brings the texture drawing back.
-  ASSERT_TRUE(Main().RunCommand(57643));
+  ASSERT_TRUE(Main().RunCommand(cmd::Undo));
   EXPECT_EQ(t.count, count);
   EXPECT_EQ(GetElementType(t.slots[size_t(count - 1)]), 0x150);
 }
@@ -256,7 +256,7 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   wiring->ShowWindow(*part, false);
   ASSERT_EQ(View().GetDocument(), part);
   EXPECT_FALSE(Enabled(cmd::ScreenProperty));
-  for (plat::CtrlId id : {cmd::LibraryProperty, cmd::LibraryPrint, plat::CtrlId(32913)}) {
+  for (plat::CtrlId id : {cmd::LibraryProperty, cmd::LibraryPrint, plat::CtrlId(cmd::ExpandPartBackground)}) {
     ASSERT_TRUE(MenuEntry(id)) << id;
     EXPECT_FALSE(MenuEntry(id)->grayed) << id;
   }
@@ -282,7 +282,7 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
     d.UserSetText(1028, "PUMP");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(32773));
+  ASSERT_TRUE(Main().RunCommand(cmd::Save));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_EQ(Runs(155), 1);
   EXPECT_EQ(part->modified, 0u);
@@ -291,12 +291,12 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   EXPECT_EQ(width, 100u);
 
   // The background texture becomes drawings of the part.
-  ASSERT_TRUE(Enabled(32913));
-  ASSERT_TRUE(Main().RunCommand(32913));
+  ASSERT_TRUE(Enabled(cmd::ExpandPartBackground));
+  ASSERT_TRUE(Main().RunCommand(cmd::ExpandPartBackground));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_TRUE(part->backgroundTexture.empty());
   EXPECT_GT(part->content.drawings.count, 0);
-  EXPECT_FALSE(Enabled(32913));
+  EXPECT_FALSE(Enabled(cmd::ExpandPartBackground));
   part->modified = 0;
 }
 
@@ -306,17 +306,17 @@ TEST_F(FrameCommands, SelectedPartIsAddedToTheLibrary) {
   PartTable& parts = Doc().content.parts;
   const int pump = FindPartByName(parts, "PUMP1", true);
   ASSERT_GE(pump, 0);
-  ASSERT_TRUE(MenuEntry(32915));
-  EXPECT_TRUE(MenuEntry(32915)->grayed);
+  ASSERT_TRUE(MenuEntry(cmd::AddPartsToLibrary));
+  EXPECT_TRUE(MenuEntry(cmd::AddPartsToLibrary)->grayed);
   View().SelectPart(pump);
-  EXPECT_FALSE(MenuEntry(32915)->grayed) << "Library/Add parts through screen";
+  EXPECT_FALSE(MenuEntry(cmd::AddPartsToLibrary)->grayed) << "Library/Add parts through screen";
   constexpr uint32_t kSwitchClass = 10000000;
   ui.OnModal(155, [&](plat::Dialog& d) {
     d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
     d.UserSetText(1028, "PUMPX");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(32915));
+  ASSERT_TRUE(Main().RunCommand(cmd::AddPartsToLibrary));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   const std::string file = app->project.library.GetMemberFile("PUMPX", kLibraryParts);
   EXPECT_TRUE(fs::exists(file)) << file;
@@ -351,11 +351,11 @@ TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
   OpenMain();
   Doc().modified = 0;
   ui.OnModal(242, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
-  ASSERT_TRUE(Main().RunCommand(32867));
+  ASSERT_TRUE(Main().RunCommand(cmd::EditOperationParams));
   EXPECT_EQ(Runs(242), 1);
   EXPECT_EQ(Doc().modified, 0u) << "cancelled";
   ui.OnModal(242, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
-  Main().RunCommand(32867);
+  Main().RunCommand(cmd::EditOperationParams);
   EXPECT_EQ(Doc().modified, 1u);
   Doc().modified = 0;
 

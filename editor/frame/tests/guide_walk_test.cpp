@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr plat::CtrlId kCmdNewProject = 32797, kCmdPartsLamps = 32946;
+constexpr plat::CtrlId kCmdNewProject = cmd::NewProject, kCmdPartsLamps = cmd::PartsLamp;
 
 class GuideWalk : public FrameFixture {
  protected:
@@ -71,7 +71,7 @@ TEST_F(GuideWalk, ProjectNewOpensAScreenWindow) {
       if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(1078, row);
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(again->Execute(32806));
+  ASSERT_TRUE(again->Execute(cmd::OpenProject));
   EXPECT_EQ(again->project.name, "SAMPLE");
 }
 

@@ -27,11 +27,11 @@ namespace fs = std::filesystem;
 
 // Command ids of the run besides the fixture's.
 enum : plat::CtrlId {
-  kCmdSelectAll = 57642,
-  kCmdOpenLibraryPart = 32967,
-  kCmdAddPartsToLibrary = 32915,
-  kCmdNewScreen = 32971,
-  kCmdSwitch = 32822,
+  kCmdSelectAll = cmd::SelectAll,
+  kCmdOpenLibraryPart = cmd::OpenPart,
+  kCmdAddPartsToLibrary = cmd::AddPartsToLibrary,
+  kCmdNewScreen = cmd::NewScreen,
+  kCmdSwitch = cmd::CreateSwitch,
 };
 constexpr uint32_t kSaveMember = 155, kSelectMember = 282, kArrangement = 176;
 

@@ -7,6 +7,7 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/frame/tests/frame_fixture.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/drawing_record.h"
 #include "model/slot_table.h"
@@ -18,10 +19,10 @@ namespace {
 using plat::MouseMsg;
 
 enum : plat::CtrlId {
-  kCmdDisplay = 32855,
-  kCmdOption = 32856,
-  kCmdSnapshot = 32871,
-  kCmdRectangle = 32844,
+  kCmdDisplay = cmd::Display,
+  kCmdOption = cmd::Option,
+  kCmdSnapshot = cmd::Snapshot,
+  kCmdRectangle = cmd::DrawRectangle,
 };
 // The "Display" dialog's controls.
 constexpr plat::CtrlId kGauge = 1015, kGridNone = 1051, kParts = 1054, kControls = 1058, kBackground = 1098;

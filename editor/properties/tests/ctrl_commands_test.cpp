@@ -9,6 +9,7 @@
 #include "editor/app/library_index.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/properties/control_kinds.h"
+#include "editor/res/command_ids.h"
 #include "model/part_record.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
@@ -176,7 +177,7 @@ TEST_F(ControlCommands, CommandsReachTheirTypesAndCategories) {
   plat::CommandTarget target;
   RegisterControlCommands(view, target);
   Script([](CCtrlSheet& s) { s.UserClick(plat::kIdCancel); });
-  EXPECT_TRUE(target.Execute(32994));
+  EXPECT_TRUE(target.Execute(cmd::CreateSpecialSwitch));
   EXPECT_EQ(view.placement.kind, 19);
   int category = -1;
   GetControlCommandServices().selectPart = [&](const ScreenDisplayInfo&, int c) {
@@ -184,7 +185,7 @@ TEST_F(ControlCommands, CommandsReachTheirTypesAndCategories) {
     return std::optional<std::string>();
   };
   view.doc.kind = kDocScreen;
-  EXPECT_TRUE(target.Execute(32981));
+  EXPECT_TRUE(target.Execute(cmd::PartsHostCommand));
   EXPECT_EQ(category, 12);
 }
 

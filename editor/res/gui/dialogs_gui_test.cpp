@@ -9,6 +9,7 @@
 #include "editor/common/keyboard.h"
 #include "editor/common/pickers.h"
 #include "editor/common/tenkey.h"
+#include "editor/res/command_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/frame.h"
@@ -114,9 +115,9 @@ TEST_F(Dialogs, Frame) {
   plat::FrameWindow frame;
   plat::CommandTarget view;
   int undos = 0;
-  view.OnCommand(57643, [&] { ++undos; });
-  for (plat::CtrlId id : {57634u, 57637u, 32857u, 32914u}) view.OnCommand(id, [] {});
-  view.OnUpdate(57637, [](plat::CmdUI& u) { u.enabled = false; });
+  view.OnCommand(cmd::Undo, [&] { ++undos; });
+  for (plat::CtrlId id : {cmd::Copy, cmd::Paste, cmd::ListBrowse, cmd::DisplayConfirmation}) view.OnCommand(id, [] {});
+  view.OnUpdate(cmd::Paste, [](plat::CmdUI& u) { u.enabled = false; });
   frame.SetActiveTarget(&view);
   frame.SetMenu(qxres::Menu(128));
   frame.SetAccelerators(qxres::EditorResources().accelerators.at(128));
@@ -140,9 +141,11 @@ TEST_F(Dialogs, Frame) {
       if (!b.separator()) view.OnCommand(b.command, [] {});
     }
   }
-  for (plat::CtrlId checked : {32783u, 32921u, 32923u}) view.OnUpdate(checked, [](plat::CmdUI& u) { u.checked = 1; });
-  frame.HideButton(61223, 32994, true);
-  for (plat::CtrlId id : {32995u, 32996u, 33002u}) frame.HideButton(61223, id, false);
+  for (plat::CtrlId checked : {cmd::SelectMode, cmd::DrawingSelection, cmd::PartSelection})
+    view.OnUpdate(checked, [](plat::CmdUI& u) { u.checked = 1; });
+  frame.HideButton(61223, cmd::CreateSpecialSwitch, true);
+  for (plat::CtrlId id : {cmd::CreateNumberLamp, cmd::CreateCharLamp, cmd::CreateLargeCharLamp})
+    frame.HideButton(61223, id, false);
   frame.CreateStatusBar({{"Ready", 0, plat::kPaneStretch},
                          {"Kana", 0, 0},
                          {"CAP", 0, 0},

@@ -6,6 +6,7 @@
 
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/ctrl_commands.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"
 #include "editor/view/view_command_adapter.h"
@@ -232,14 +233,14 @@ TEST_F(Placing, ALampIsPlacedThroughItsCommandAtTheClickedPoint) {
   Open(kDocLibraryPart);
   // Controls are offered in a library part, library parts are not.
   plat::CmdUI lampItem, partItem;
-  lampItem.id = 32838;
-  partItem.id = 32944;
+  lampItem.id = cmd::CreateLamp;
+  partItem.id = cmd::PartsNumeral;
   ASSERT_TRUE(v.Update(lampItem));
   ASSERT_TRUE(v.Update(partItem));
   EXPECT_TRUE(lampItem.enabled);
   EXPECT_FALSE(partItem.enabled);
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdOk); });
-  ASSERT_TRUE(v.Execute(32838));  // "Create/Control/Lamp"
+  ASSERT_TRUE(v.Execute(cmd::CreateLamp));  // "Create/Control/Lamp"
   ASSERT_EQ(v.editState(), kEditPlaceWaiting);
   EXPECT_EQ(v.tools().placement.kind(), 17u);
   Move(150, 80);
@@ -269,7 +270,7 @@ TEST_F(Placing, ASwitchOverAnotherSwitchIsRefusedAndACancelPlacesNothing) {
   v.Flush();
   const plat::Surface clean = Shown();
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdOk); });
-  ASSERT_TRUE(v.Execute(32822));  // "Create/Control/Switch"
+  ASSERT_TRUE(v.Execute(cmd::CreateSwitch));  // "Create/Control/Switch"
   ASSERT_EQ(v.editState(), kEditPlaceWaiting);
   Press(100, 100);
   Press(100, 100);

@@ -16,6 +16,7 @@
 #include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_screen_prop.h"
 #include "editor/render/screen_render.h"
+#include "editor/res/command_ids.h"
 #include "platform/wx/screen_capture.h"
 #include "model/drawing_record.h"
 #include "model/record_access.h"
@@ -288,7 +289,7 @@ end
   plat::FrameWindow frame;
   plat::CommandTarget target;
   int opened = 0;
-  target.OnCommand(32844, [&] { ++opened; });
+  target.OnCommand(cmd::DrawRectangle, [&] { ++opened; });
   frame.SetActiveTarget(&target);
   frame.SetMenu(menus.menus.at(1));
   ASSERT_TRUE(frame.Create("Owner of the panel", plat::Rect{40, 40, 840, 640}));
