@@ -24,6 +24,7 @@
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
@@ -244,7 +245,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   Mouse(MouseMsg::LButtonUp, 16, 16);
   ASSERT_EQ(Doc().content.controls.count, 1);
   ui.OnModal(155, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     for (auto [id, text] : {std::pair<plat::CtrlId, std::string>{1028, "LAMPX"}, {1025, "run lamp"}, {1163, "0"},
                             {1164, "0"}, {1165, "63"}, {1166, "63"}})
       ui.SendText(d, id, text);
@@ -292,7 +293,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
 
   // ---- Create/Parts/Lamps: LAMPX picked by its picture, placed with two clicks ----
   ui.OnModal(282, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     plat::PumpWxEvents(2);
     const std::vector<std::string>& names = static_cast<CDlgLibSelect&>(d).memberNames();
     const auto at = std::find(names.begin(), names.end(), "LAMPX");
@@ -466,9 +467,9 @@ TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
     ASSERT_FALSE(app->HasProject());
     for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;
     ui.OnModal(161, [&](plat::Dialog& d) {
-      const plat::Control& list = d.Item(1078);
+      const plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
       for (int row = 0; row < list.rowCount(); ++row)
-        if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(1078, row);
+        if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(ctl::OpenProject::ProjectList, row);
       plat::PumpWxEvents(2);
       ui.SendClick(d, plat::kIdOk);
     });

@@ -11,6 +11,7 @@
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/text/program_editor.h"
 #include "editor/text/text_env.h"
 #include "editor/view/view_environment.h"
@@ -181,9 +182,9 @@ constexpr plat::CtrlId kLibraryNewAndOpen[] = {cmd::NewPart, cmd::NewTexture, cm
 // Project > Open on the sample, through the "Open project" dialog.
 void OpenSampleFromTheMenu(CQxApp& app, plat::HeadlessUi& ui) {
   ui.OnModal(161, [](plat::Dialog& d) {
-    const plat::Control& list = d.Item(1078);
+    const plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
     for (int row = 0; row < list.rowCount(); ++row)
-      if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(1078, row);
+      if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(ctl::OpenProject::ProjectList, row);
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(app.Execute(cmd::OpenProject));

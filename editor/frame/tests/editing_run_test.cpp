@@ -18,6 +18,7 @@
 #include "editor/library/library_lists.h"
 #include "editor/render/library_members.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/control_record.h"
 #include "model/data_file.h"
@@ -147,9 +148,9 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   ui.OnModal(0, [](plat::Dialog& d) {
     auto& sheet = static_cast<plat::PropertySheet&>(d);
     ASSERT_TRUE(sheet.SetActivePage(2));
-    sheet.page(2).UserClick(1098);  // operation on
-    sheet.page(2).UserSetText(1145, "00");
-    sheet.page(2).UserSetText(1146, kLampDevice);
+    sheet.page(2).UserClick(ctl::LampOperationParameter::Enable);  // operation on
+    sheet.page(2).UserSetText(ctl::LampOperationParameter::StationNo, "00");
+    sheet.page(2).UserSetText(ctl::LampOperationParameter::DeviceEdit, kLampDevice);
     sheet.UserClick(plat::kIdOk);
   });
   Command(kCmdLamp);
@@ -169,12 +170,15 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   // Saved into the library as LAMPX, its area a little larger than the lamp.
   std::string file;
   ui.OnModal(155, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
-    d.UserSetText(1028, "LAMPX");
-    d.UserSetText(1025, "run lamp");
-    for (auto [id, value] : {std::pair{1163, 0}, {1164, 0}, {1165, 63}, {1166, 63}})
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSetText(ctl::LibraryRegister::Name, "LAMPX");
+    d.UserSetText(ctl::LibraryRegister::Comment, "run lamp");
+    for (auto [id, value] : {std::pair{ctl::LibraryRegister::AreaLeft, 0},
+                             {ctl::LibraryRegister::AreaTop, 0},
+                             {ctl::LibraryRegister::AreaRight, 63},
+                             {ctl::LibraryRegister::AreaBottom, 63}})
       d.UserSetText(plat::CtrlId(id), std::to_string(value));
-    file = d.Item(1029).text();
+    file = d.Item(ctl::LibraryRegister::File).text();
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdSave);
@@ -200,7 +204,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   Click(100, 340);
   DoubleClick(140, 310);
   ui.OnModal(256, [](plat::Dialog& d) {
-    d.UserSetText(1182, "6");
+    d.UserSetText(ctl::PropertyScale::Divisions, "6");
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdCircularScale);
@@ -227,7 +231,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_FALSE(Enabled(kCmdLamp)) << "controls are placed in library parts only";
   std::vector<std::string> offered;
   ui.OnModal(282, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     offered = static_cast<CDlgLibSelect&>(d).memberNames();
     const auto at = std::find(offered.begin(), offered.end(), "LAMPX");
     ASSERT_NE(at, offered.end());
@@ -270,8 +274,8 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_EQ(Doc().CountSelectedParts(), 2);
   std::string proposed;
   ui.OnModal(255, [&](plat::Dialog& d) {
-    proposed = d.Item(1743).text();
-    d.UserSetText(1741, "pump and lamp");
+    proposed = d.Item(ctl::GroupPartsDialog::Name).text();
+    d.UserSetText(ctl::GroupPartsDialog::Comment, "pump and lamp");
     d.UserClick(plat::kIdOk);
   });
   Command(cmd::GroupParts);
@@ -282,7 +286,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
 
   // ---- Screen/Save: over MAIN ----
   ui.OnModal(153, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1022).text(), "MAIN");
+    EXPECT_EQ(d.Item(ctl::SaveScreen::Name).text(), "MAIN");
     d.UserClick(plat::kIdOk);
   });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
@@ -382,7 +386,8 @@ TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
     SCOPED_TRACE(c.member);
     bool picked = false;
     ui.OnModal(282, [&](plat::Dialog& d) {
-      d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, c.libraryClass).item);
+      d.UserSelectItem(ctl::LibrarySelect::ClassTree,
+                       GetLibraryEnvironment().Memory(kLibraryParts, c.libraryClass).item);
       const std::vector<std::string> offered = static_cast<CDlgLibSelect&>(d).memberNames();
       const auto at = std::find(offered.begin(), offered.end(), c.member);
       ASSERT_NE(at, offered.end());
@@ -442,9 +447,9 @@ TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
   // copied into the library folder as TST.BMP.
   constexpr uint32_t kPictures = 10000000;
   ui.OnModal(285, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryBitmaps, kPictures).item);
-    d.UserSetText(1468, dir + "EXT/TST.BMP");
-    d.UserSetText(1028, "TST1");
+    d.UserSelectItem(ctl::AddLibrary::ClassTree, GetLibraryEnvironment().Memory(kLibraryBitmaps, kPictures).item);
+    d.UserSetText(ctl::AddLibrary::Source, dir + "EXT/TST.BMP");
+    d.UserSetText(ctl::AddLibrary::Name, "TST1");
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdAddBitmapFile);
@@ -527,9 +532,9 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   ui.OnModal(0, [](plat::Dialog& d) {
     auto& sheet = static_cast<plat::PropertySheet&>(d);
     ASSERT_TRUE(sheet.SetActivePage(2));
-    sheet.page(2).UserClick(1098);  // operation on
-    sheet.page(2).UserSetText(1145, "00");
-    sheet.page(2).UserSetText(1146, "M0100");
+    sheet.page(2).UserClick(ctl::SwitchOperationParameter::Enable);  // operation on
+    sheet.page(2).UserSetText(ctl::SwitchOperationParameter::Station, "00");
+    sheet.page(2).UserSetText(ctl::SwitchOperationParameter::DeviceEdit, "M0100");
     sheet.UserClick(plat::kIdOk);
   });
   Command(kCmdSwitch);
@@ -548,9 +553,12 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   ui.OnModal(155, [&](plat::Dialog& d) {
     const plat::TreeItem item = GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item;
     ASSERT_NE(item, plat::TreeItem{}) << "the first-generation library has no class \"Switches\"";
-    d.UserSelectItem(1031, item);
-    d.UserSetText(1028, "SW3");
-    for (auto [id, value] : {std::pair{1163, 0}, {1164, 0}, {1165, 119}, {1166, 119}})
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, item);
+    d.UserSetText(ctl::LibraryRegister::Name, "SW3");
+    for (auto [id, value] : {std::pair{ctl::LibraryRegister::AreaLeft, 0},
+                             {ctl::LibraryRegister::AreaTop, 0},
+                             {ctl::LibraryRegister::AreaRight, 119},
+                             {ctl::LibraryRegister::AreaBottom, 119}})
       d.UserSetText(plat::CtrlId(id), std::to_string(value));
     d.UserClick(plat::kIdOk);
   });
@@ -563,7 +571,7 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
 
   // Create/Parts/Switches: SW3 picked and put down on the main screen.
   ui.OnModal(282, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+    d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
     const std::vector<std::string> offered = static_cast<CDlgLibSelect&>(d).memberNames();
     ASSERT_EQ(offered, std::vector<std::string>{"SW3"});
     d.UserClick(CDlgLibSelect::kSmallIds[0]);

@@ -15,6 +15,7 @@
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "model/part_record.h"
@@ -91,9 +92,9 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   ASSERT_EQ(View().displayInfo().colorBits, 4);
   const auto before = View().displayInfo().palette;
   ui.OnModal(250, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1704).count(), 16) << "the screen's sixteen colours";
-    d.UserSelect(1704, 3);
-    d.UserSetPosition(1709, 64);
+    EXPECT_EQ(d.Item(ctl::PropertyScreen::Palette).count(), 16) << "the screen's sixteen colours";
+    d.UserSelect(ctl::PropertyScreen::Palette, 3);
+    d.UserSetPosition(ctl::PropertyScreen::Red, 64);
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::ScreenProperty));
@@ -114,8 +115,8 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   Doc().modified = 0;
   const auto after = View().displayInfo().palette;
   ui.OnModal(250, [](plat::Dialog& d) {
-    d.UserSelect(1704, 5);
-    d.UserSetPosition(1709, 10);
+    d.UserSelect(ctl::PropertyScreen::Palette, 5);
+    d.UserSetPosition(ctl::PropertyScreen::Red, 10);
     d.UserClick(plat::kIdCancel);
   });
   Main().RunCommand(cmd::ScreenProperty);
@@ -128,8 +129,8 @@ TEST_F(FrameCommands, SaveWritesTheScreenUnderTheNameChosen) {
   Doc().content.header.SetName("changed comment");
   Doc().modified = 1;
   ui.OnModal(153, [](plat::Dialog& d) {
-    d.UserSetText(1022, "MAIN2");
-    d.UserSetText(1021, "1000");
+    d.UserSetText(ctl::SaveScreen::Name, "MAIN2");
+    d.UserSetText(ctl::SaveScreen::Number, "1000");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::Save));
@@ -145,8 +146,8 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   fs::remove_all(log);
   View().displayInfo().zoom = 50;
   ui.OnModal(261, [&](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1316).text(), log + "MAIN.BMP");
-    EXPECT_EQ(d.Item(1164).text(), log + "MAIN.TXT");
+    EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + "MAIN.BMP");
+    EXPECT_EQ(d.Item(ctl::PrintScreen::ListingFile).text(), log + "MAIN.TXT");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::ScreenPrint));
@@ -163,7 +164,7 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   EXPECT_EQ(started[0], (std::vector<std::string>{app->programFolder + "lumisto", log + "$PRN$LIS.TXT"}));
   EXPECT_EQ(Get("LOG/$PRN$LIS.TXT"), log + "MAIN.TXT\r\n" + log + "MAIN.BMP\r\n");
   // The next print proposes the same paths again.
-  ui.OnModal(261, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(1316).text(), log + "MAIN.BMP"); });
+  ui.OnModal(261, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + "MAIN.BMP"); });
   Main().RunCommand(cmd::ScreenPrint);
   EXPECT_EQ(Runs(261), 2);
 }
@@ -177,8 +178,8 @@ TEST_F(FrameCommands, PrintScreenWithAJapaneseNameListsTheFileSystemsNames) {
   Doc().name = "\x89\x5e\x93\x5d";                 // 運転
   const std::string run = "\xe9\x81\x8b\xe8\xbb\xa2";  // 運転 in UTF-8
   ui.OnModal(261, [&](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1316).text(), log + run + ".BMP");
-    EXPECT_EQ(d.Item(1164).text(), log + run + ".TXT");
+    EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + run + ".BMP");
+    EXPECT_EQ(d.Item(ctl::PrintScreen::ListingFile).text(), log + run + ".TXT");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::ScreenPrint));
@@ -193,7 +194,7 @@ TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
   OpenMain();
   const std::string log = app->logFolder;
   ui.OnModal(265, [&](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1164).text(), log + "SAMPLE.TXT");
+    EXPECT_EQ(d.Item(ctl::PrintProject::ListingFile).text(), log + "SAMPLE.TXT");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::PrintProject));
@@ -205,11 +206,12 @@ TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
   EXPECT_TRUE(fs::exists(log + "MAIN.BMP"));
   // The listing's name is proposed again.
   ui.OnModal(265, [&](plat::Dialog& d) {
-    d.UserSetText(1164, log + "OTHER.TXT");
+    d.UserSetText(ctl::PrintProject::ListingFile, log + "OTHER.TXT");
     d.UserClick(plat::kIdOk);
   });
   Main().RunCommand(cmd::PrintProject);
-  ui.OnModal(265, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(1164).text(), log + "OTHER.TXT"); });
+  ui.OnModal(265,
+             [&](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintProject::ListingFile).text(), log + "OTHER.TXT"); });
   Main().RunCommand(cmd::PrintProject);
   EXPECT_EQ(Runs(265), 3);
 }
@@ -264,8 +266,8 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   // The property dialog takes a new area back; the window is never made larger for it.
   const plat::Rect frameBefore = CQxWnd::FrameOf(part)->restoreRect();
   ui.OnModal(251, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1733).text(), "BRICK");
-    d.UserSetText(1727, "99");
+    EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::Texture).text(), "BRICK");
+    d.UserSetText(ctl::PropertyLibraryPart::Right, "99");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::LibraryProperty));
@@ -277,9 +279,9 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   fs::create_directories(dir + "LIB/APT");
   constexpr uint32_t kSwitchClass = 10000000;
   ui.OnModal(155, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1165).text(), "99");
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
-    d.UserSetText(1028, "PUMP");
+    EXPECT_EQ(d.Item(ctl::LibraryRegister::AreaRight).text(), "99");
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+    d.UserSetText(ctl::LibraryRegister::Name, "PUMP");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::Save));
@@ -312,8 +314,8 @@ TEST_F(FrameCommands, SelectedPartIsAddedToTheLibrary) {
   EXPECT_FALSE(MenuEntry(cmd::AddPartsToLibrary)->grayed) << "Library/Add parts through screen";
   constexpr uint32_t kSwitchClass = 10000000;
   ui.OnModal(155, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
-    d.UserSetText(1028, "PUMPX");
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+    d.UserSetText(ctl::LibraryRegister::Name, "PUMPX");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::AddPartsToLibrary));
@@ -362,8 +364,8 @@ TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
   EXPECT_EQ(GetOperServices().textNumberLimit(), app->GetTextNumberLimit());
   ASSERT_TRUE(GetArrangeServices().editProgram);
   ui.OnModal(241, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1400).text(), "A = 1");
-    d.UserSetText(1400, "A = 2");
+    EXPECT_EQ(d.Item(ctl::ProgramEditor::Text).text(), "A = 1");
+    d.UserSetText(ctl::ProgramEditor::Text, "A = 2");
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(GetArrangeServices().editProgram("A = 1").value_or(""), "A = 2");
@@ -374,7 +376,7 @@ TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
   PartTable parts;
   ui.OnModal(176, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
-    EXPECT_FALSE(d.Item(1385).visible());
+    EXPECT_FALSE(d.Item(ctl::PropertyArrangementParts::EditContents).visible());
     d.UserClick(plat::kIdOk);
   });
   EXPECT_TRUE(GetControlCommandServices().arrangeProperty(parts, record, View().displayInfo()));

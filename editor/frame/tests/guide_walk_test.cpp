@@ -11,6 +11,7 @@
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/library/lib_select.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ TEST_F(GuideWalk, ProjectNewOpensAScreenWindow) {
   EXPECT_TRUE(Says("The editor opens the project you used last (your `DAY` after section 2)")) << "section 5";
   EXPECT_TRUE(Says("choose **Project > Open...** (Alt+P, then O), pick `SAMPLE` in the list")) << "section 5";
   ui.OnModal(161, [](plat::Dialog& d) {
-    const plat::Control& list = d.Item(1078);
+    const plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
     for (int row = 0; row < list.rowCount(); ++row)
-      if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(1078, row);
+      if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(ctl::OpenProject::ProjectList, row);
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(again->Execute(cmd::OpenProject));
@@ -86,10 +87,10 @@ TEST_F(GuideWalk, LampsOpenOnTheClassUsedLast) {
   // in its tree shows LAMP1.
   std::vector<std::string> first, offered;
   ui.OnModal(282, [&](plat::Dialog& d) {
-    plat::Control& tree = d.Item(1031);
+    plat::Control& tree = d.Item(ctl::LibrarySelect::ClassTree);
     first = static_cast<CDlgLibSelect&>(d).memberNames();
     for (plat::TreeItem i = tree.ChildItem(0); i; i = tree.NextSiblingItem(i))
-      if (tree.NodeText(i) == "Lamps") d.UserSelectItem(1031, i);
+      if (tree.NodeText(i) == "Lamps") d.UserSelectItem(ctl::LibrarySelect::ClassTree, i);
     offered = static_cast<CDlgLibSelect&>(d).memberNames();
     d.UserClick(plat::kIdCancel);
   });

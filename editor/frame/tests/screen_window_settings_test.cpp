@@ -8,6 +8,7 @@
 #include "editor/frame/qx_wnd.h"
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/drawing_record.h"
 #include "model/slot_table.h"
@@ -130,8 +131,8 @@ TEST_F(ScreenWindowSettings, NewDrawingsFollowTheSnapSetWhileTheWindowIsOpen) {
   ASSERT_NO_FATAL_FAILURE(StartOnMain());
   ASSERT_EQ(app->settings.SnapOn, 0);
   ui.OnModal(160, [](plat::Dialog& d) {
-    d.UserClick(1105);  // snap on
-    d.UserSetText(1026, "40");
+    d.UserClick(ctl::Options::SnapOn);  // snap on
+    d.UserSetText(ctl::Options::Snap, "40");
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdOption);

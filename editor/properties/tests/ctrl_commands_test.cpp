@@ -10,12 +10,16 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/properties/control_kinds.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "model/part_record.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 #include "editor/properties/tests/sheet_fixture.h"
 
 namespace {
+
+namespace attr = ctl::SwitchAttribute;
+namespace arr = ctl::SwitchArrangementColor;
 
 // The view as the commands see it; it records what they asked of it.
 class FakeView : public ControlCommandView {
@@ -63,7 +67,7 @@ TEST_F(ControlCommands, ConfirmedEditReplacesTheRecordWithOneUndoEntry) {
   Script([&](CCtrlSheet& s) {
     markedWhileOpen = (Slot().flags & kSlotBeingEdited) != 0;
     EXPECT_EQ(s.caption(), "Switch");
-    Type(s, 1, 1165, "2");
+    Type(s, 1, arr::GridRight, "2");
     s.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(EditControlProperties(view, 0), 1) << LastBox();
@@ -81,7 +85,7 @@ TEST_F(ControlCommands, ConfirmedEditReplacesTheRecordWithOneUndoEntry) {
 
 TEST_F(ControlCommands, CancelledEditChangesNothing) {
   Script([](CCtrlSheet& s) {
-    Type(s, 1, 1165, "2");
+    Type(s, 1, arr::GridRight, "2");
     s.UserClick(plat::kIdCancel);
   });
   EXPECT_EQ(EditControlProperties(view, 0), 0);
@@ -110,10 +114,10 @@ TEST_F(ControlCommands, AnIndexPastTheTableOpensNothing) {
 TEST_F(ControlCommands, NewSwitchIsNamedSetUpInArrangeModeAndSnappedToTheGrid) {
   std::string name, okText;
   Script([&](CCtrlSheet& s) {
-    name = s.Page(0).Item(1045).text();
+    name = s.Page(0).Item(attr::Name).text();
     okText = s.Item(plat::kIdOk).text();
-    Type(s, 1, 1165, "0");  // over SWT000: not tested before placement
-    s.Page(1).UserSetText(1166, "1");
+    Type(s, 1, arr::GridRight, "0");  // over SWT000: not tested before placement
+    s.Page(1).UserSetText(arr::GridBottom, "1");
     s.UserClick(plat::kIdOk);
   });
   PlaceNewControl(view, kCtrlSwitch);
@@ -136,7 +140,7 @@ TEST_F(ControlCommands, CancelledNewControlLeavesNothingPrepared) {
   GetControlCommandServices().autoName = false;
   std::string name = "?";
   Script([&](CCtrlSheet& s) {
-    name = s.Page(0).Item(1045).text();
+    name = s.Page(0).Item(ctl::Name).text();
     s.UserClick(plat::kIdCancel);
   });
   PlaceNewControl(view, kCtrlSelector);
@@ -209,8 +213,8 @@ TEST_F(ControlCommands, ControlsInsideAPartAreEditedRestrictedOnThePartsTable) {
   AppendControl(partTable, original);
   bool reamGreyed = false;
   Script([&](CCtrlSheet& s) {
-    reamGreyed = !s.Page(0).Item(1132).enabled();
-    s.Page(0).UserSetText(1045, "SWT009");
+    reamGreyed = !s.Page(0).Item(attr::ReamX).enabled();
+    s.Page(0).UserSetText(attr::Name, "SWT009");
     s.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(EditControlInTable(partTable, 0, info, true), 1);

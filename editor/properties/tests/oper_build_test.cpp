@@ -10,6 +10,7 @@
 #include "editor/properties/arrange_parts.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/properties/tests/sample_build_fixture.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/file.h"
 
 namespace {
@@ -48,8 +49,8 @@ TEST_F(OperToBuild, APartsEditedDeviceReachesTheCompiledScreen) {
       auto& dlg = static_cast<CDlgArrangeProperty&>(d);
       hadPane = dlg.host().pane() && dlg.host().paneType() != 0;
       if (!hadPane) return;
-      dlg.host().pane()->UserSetText(1145, "0");
-      dlg.host().pane()->UserSetText(1146, "D0555");
+      dlg.host().pane()->UserSetText(ctl::Station, "0");
+      dlg.host().pane()->UserSetText(ctl::DeviceEdit, "D0555");
       d.UserClick(plat::kIdOk);
     });
     part.flags |= kSlotBeingEdited;

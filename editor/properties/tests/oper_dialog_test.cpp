@@ -7,11 +7,12 @@
 #include "editor/properties/oper_dialog.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/properties/page_input.h"
+#include "editor/res/control_ids.h"
 #include "model/control_record.h"
 
 namespace {
 
-constexpr plat::CtrlId kStation = 1145, kDevice = 1146;
+constexpr plat::CtrlId kStation = ctl::Station, kDevice = ctl::DeviceEdit;
 
 RecordBytes Control(uint16_t type, const std::string& name, bool enabled, int16_t count = 0) {
   RecordBytes r = MakeControlRecord(type, count);

@@ -7,15 +7,17 @@
 #include "editor/common/keyboard.h"
 #include "editor/common/tenkey.h"
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 
 namespace {
 
-constexpr plat::CtrlId kEdit = 1147, kButton = 1294;
+constexpr plat::CtrlId kEdit = ctl::SwitchOperationParameter::ValueOn,
+                       kButton = ctl::SwitchOperationParameter::ValueOnTenKey;
 
 class PageInput : public SheetTest {
  protected:
-  PageInput() : page(qxres::Dialog(195)), open(page) {
+  PageInput() : page(qxres::Dialog(ctl::dlg::SwitchOperationParameter)), open(page) {
     page.Item(kButton).ModifyStyle(0, plat::style::kDefault);
     page.SetFocusTo(kButton);
   }
@@ -40,7 +42,8 @@ TEST_F(PageInput, TenKeyStartsAtTheLeadingNumberAndTruncatesTowardZero) {
   EXPECT_EQ(TenKey("", {}), "0");
   EXPECT_EQ(TenKey("12abc", {}), "12");
   EXPECT_EQ(TenKey(" -40", {}), "-40");
-  constexpr plat::CtrlId kClear = 1330, k7 = 1318, k9 = 1320, kPoint = 1311, kSign = 1303;
+  constexpr plat::CtrlId kClear = ctl::TenKey::ClearAll, k7 = ctl::TenKey::Digit7, k9 = ctl::TenKey::Digit9,
+                         kPoint = ctl::TenKey::Point, kSign = ctl::TenKey::Sign;
   EXPECT_EQ(TenKey("5", {kClear, k7, kPoint, k9}), "7");
   EXPECT_EQ(TenKey("5", {kClear, k7, kPoint, k9, kSign}), "-7");
 }

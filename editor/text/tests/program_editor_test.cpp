@@ -1,4 +1,5 @@
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/text/program_editor.h"
 
 #include <gtest/gtest.h>
@@ -202,7 +203,7 @@ TEST_F(ProgramEditor, FunctionLibraryOpensTheFunctionEditorFromTheWindowAndTheDi
   ui.OnModal(245, [](plat::Dialog& d) { d.UserClick(1); });
   EXPECT_TRUE(frame.RunCommand(cmd::FunctionLibrary));
   ui.OnModal(241, [](plat::Dialog& d) {
-    d.UserClick(1034);
+    d.UserClick(ctl::ProgramEditor::Functions);
     d.UserClick(2);
   });
   CDlgProgram dlg;
@@ -227,8 +228,8 @@ TEST_F(ProgramEditor, EmbeddedNumberGoesInFrontOfTheSelection) {
   CEdWnd* w = Open();
   Text(w).SetSel(6, 8);  // "X%"
   ui.OnModal(257, [](plat::Dialog& d) {
-    d.UserClick(1324);  // 1
-    d.UserClick(1325);  // 2
+    d.UserClick(ctl::TenKey::Digit1);  // 1
+    d.UserClick(ctl::TenKey::Digit2);  // 2
     d.UserClick(1);
   });
   frame.RunCommand(cmd::EmbedNumber);
@@ -403,7 +404,7 @@ TEST_F(ProgramDialogSettings, FontTabsAndCodePage) {
     plat::Control& t = d.Item(ctl::ProgramEditor::Text);
     ASSERT_TRUE(t.font().has_value());
     EXPECT_EQ(*t.font(), SettingsFont());
-    plat::Control& position = d.Item(1016);
+    plat::Control& position = d.Item(ctl::ProgramEditor::CaretPosition);
     ASSERT_TRUE(position.font().has_value()) << "the position field takes the field font";
     EXPECT_EQ(*position.font(), SettingsFont());
     EXPECT_EQ(t.tabStops(), TabStopsOf(300));

@@ -1,6 +1,7 @@
 // The view's tool, selection-filter, scale, list and display commands, run as the main frame runs
 // them: through the frame's command route and the update handlers of its tool buttons.
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/tool_commands.h"
 
 #include <gtest/gtest.h>
@@ -275,8 +276,8 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
   Open(kDocScreen);
   ui.OnModal(256, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "line scale");
-    d.UserClick(1302);
-    d.UserSetText(1182, "12");
+    d.UserClick(ctl::PropertyScale::YAxis);
+    d.UserSetText(ctl::PropertyScale::Divisions, "12");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(cmd::LineScale));
@@ -286,7 +287,7 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{cmd::LineScale}));
   // Cancel changes nothing.
   ui.OnModal(256, [](plat::Dialog& d) {
-    d.UserSetText(1182, "30");
+    d.UserSetText(ctl::PropertyScale::Divisions, "30");
     d.UserClick(plat::kIdCancel);
   });
   frame.RunCommand(cmd::LineScale);
@@ -299,7 +300,7 @@ TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
   v.tools().placement.SetScaleDirection(1);
   ui.OnModal(256, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "circle scale");
-    d.UserSetText(1182, "24");
+    d.UserSetText(ctl::PropertyScale::Divisions, "24");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(cmd::CircularScale));
@@ -312,14 +313,14 @@ TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
 TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
   Open(kDocScreen);
   ui.OnModal(260, [](plat::Dialog& d) {
-    d.UserSetText(1308, "6");
+    d.UserSetText(ctl::PropertyPolygon::Corners, "6");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(cmd::Polygon));
   EXPECT_EQ(v.tools().placement.polygonCorners(), 6u);
   EXPECT_EQ(v.editState(), kEditPolygonTool);
   ui.OnModal(260, [](plat::Dialog& d) {
-    d.UserSetText(1308, "9");
+    d.UserSetText(ctl::PropertyPolygon::Corners, "9");
     d.UserClick(plat::kIdCancel);
   });
   frame.RunCommand(cmd::Polygon);
@@ -355,10 +356,10 @@ TEST_F(ToolCommands, ListBrowseSelectsThePickedRowsAndRunsTheAttributeCommand) {
     selectedThen = SelectedDrawings() + SelectedParts();
   });
   ui.OnModal(254, [](plat::Dialog& d) {
-    d.UserToggleSelect(1253, 0);  // the first drawing on
-    d.UserToggleSelect(1253, 3);  // the fourth drawing off
-    d.UserToggleSelect(1253, 7);  // the second part
-    d.UserClick(1384);            // "attribute or property"
+    d.UserToggleSelect(ctl::ListBrowse::List, 0);  // the first drawing on
+    d.UserToggleSelect(ctl::ListBrowse::List, 3);  // the fourth drawing off
+    d.UserToggleSelect(ctl::ListBrowse::List, 7);  // the second part
+    d.UserClick(ctl::ListBrowse::Attribute);       // "attribute or property"
   });
   ASSERT_TRUE(frame.RunCommand(cmd::ListBrowse));
   EXPECT_EQ(attributeRuns, 1);
@@ -374,8 +375,8 @@ TEST_F(ToolCommands, ListBrowseRespectsTheFiltersAndRunsPartContents) {
   int contentsRuns = 0;
   v.OnCommand(cmd::EditPartContents, [&] { ++contentsRuns; });
   ui.OnModal(254, [](plat::Dialog& d) {
-    d.UserSelect(1253, 0);
-    d.UserToggleSelect(1253, 6);
+    d.UserSelect(ctl::ListBrowse::List, 0);
+    d.UserToggleSelect(ctl::ListBrowse::List, 6);
     d.UserClick(plat::kIdOk);  // "Select(&S)": the selection only
   });
   ASSERT_TRUE(frame.RunCommand(cmd::ListBrowse));
@@ -383,8 +384,8 @@ TEST_F(ToolCommands, ListBrowseRespectsTheFiltersAndRunsPartContents) {
   EXPECT_EQ(SelectedParts(), 1);
   EXPECT_EQ(contentsRuns, 0);
   ui.OnModal(254, [](plat::Dialog& d) {
-    d.UserSelect(1253, 7);
-    d.UserClick(1385);
+    d.UserSelect(ctl::ListBrowse::List, 7);
+    d.UserClick(ctl::ListBrowse::EditContents);
   });
   frame.RunCommand(cmd::ListBrowse);
   EXPECT_EQ(contentsRuns, 1);
@@ -396,7 +397,7 @@ TEST_F(ToolCommands, ListBrowseOnlyInSelectModeAndCancelKeepsTheSelection) {
   OpenSampleMain();
   doc->content.parts.slots[0].flags |= kSlotSelectedBox;
   ui.OnModal(254, [](plat::Dialog& d) {
-    d.UserSelect(1253, 0);
+    d.UserSelect(ctl::ListBrowse::List, 0);
     d.UserClick(plat::kIdCancel);
   });
   frame.RunCommand(cmd::ListBrowse);

@@ -8,6 +8,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/attributes/tests/attr_fixture.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -80,12 +81,12 @@ TEST_F(DocumentCommands, EnablingFollowsTheDocumentKindAndOwner) {
 TEST_F(DocumentCommands, PrintingAnUnnamedScreenProposesNonameAndRemembersThePaths) {
   view.doc.name.clear();
   ui.OnModal(261, [this](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1316).text(), view.log + "NONAME.BMP");
-    EXPECT_EQ(d.Item(1164).text(), view.log + "NONAME.TXT");
-    EXPECT_GT(d.Item(1327).rowCount(), 0) << "every arrangement part is listed";
-    EXPECT_EQ(d.Item(1327).SelectedCount(), d.Item(1327).rowCount());
-    d.UserSetText(1316, view.log + "PIC.BMP");
-    d.UserSetText(1164, view.log + "INFO.TXT");
+    EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), view.log + "NONAME.BMP");
+    EXPECT_EQ(d.Item(ctl::PrintScreen::ListingFile).text(), view.log + "NONAME.TXT");
+    EXPECT_GT(d.Item(ctl::PrintScreen::Names).rowCount(), 0) << "every arrangement part is listed";
+    EXPECT_EQ(d.Item(ctl::PrintScreen::Names).SelectedCount(), d.Item(ctl::PrintScreen::Names).rowCount());
+    d.UserSetText(ctl::PrintScreen::BitmapFile, view.log + "PIC.BMP");
+    d.UserSetText(ctl::PrintScreen::ListingFile, view.log + "INFO.TXT");
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(PrintDocument(view, cmd::ScreenPrint), 1);
@@ -98,13 +99,14 @@ TEST_F(DocumentCommands, PrintingAnUnnamedScreenProposesNonameAndRemembersThePat
   EXPECT_EQ(bmp[18] | (bmp[19] << 8), 320) << "the area's width";
   std::string text = Read(view.log + "INFO.TXT");
   EXPECT_NE(text.find("Screen document"), std::string::npos);
-  ui.OnModal(261, [this](plat::Dialog& d) { EXPECT_EQ(d.Item(1316).text(), view.log + "PIC.BMP"); });
+  ui.OnModal(261,
+             [this](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), view.log + "PIC.BMP"); });
   PrintDocument(view, cmd::ScreenPrint);
 }
 
 TEST_F(DocumentCommands, AFailedWriteIsReportedAndThePathsStayRemembered) {
   ui.OnModal(261, [this](plat::Dialog& d) {
-    d.UserSetText(1316, view.log + "missing/folder/PIC.BMP");
+    d.UserSetText(ctl::PrintScreen::BitmapFile, view.log + "missing/folder/PIC.BMP");
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(PrintDocument(view, cmd::ScreenPrint), 0);
@@ -115,8 +117,8 @@ TEST_F(DocumentCommands, AFailedWriteIsReportedAndThePathsStayRemembered) {
 
 TEST_F(DocumentCommands, ScreenPaletteComesBackOnlyForSixteenOrMoreColours) {
   ui.OnModal(250, [](plat::Dialog& d) {
-    d.UserSelect(1704, 3);
-    d.UserSetPosition(1709, 64);
+    d.UserSelect(ctl::PropertyScreen::Palette, 3);
+    d.UserSetPosition(ctl::PropertyScreen::Red, 64);
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(ShowPropertyDialog(view, cmd::ScreenProperty), 1);
@@ -126,7 +128,7 @@ TEST_F(DocumentCommands, ScreenPaletteComesBackOnlyForSixteenOrMoreColours) {
   view.info.colorBits = 1;
   const auto before = view.info.palette;
   ui.OnModal(250, [](plat::Dialog& d) {
-    EXPECT_FALSE(d.Item(1704).enabled());
+    EXPECT_FALSE(d.Item(ctl::PropertyScreen::Palette).enabled());
     d.UserClick(plat::kIdOk);
   });
   ShowPropertyDialog(view, cmd::ScreenProperty);
@@ -143,9 +145,9 @@ TEST_F(DocumentCommands, LibraryPartPropertyEmptiesTheUndoHistoryEvenWithoutChan
   view.doc.undo.Push(UndoEntry{});
   view.doc.modified = 0;
   ui.OnModal(251, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1722).text(), "PUMP.BPL");
-    EXPECT_EQ(d.Item(1733).text(), "BRICK");
-    EXPECT_EQ(d.Item(1735).curSel(), 4);
+    EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::File).text(), "PUMP.BPL");
+    EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::Texture).text(), "BRICK");
+    EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::Color).curSel(), 4);
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(ShowPropertyDialog(view, cmd::LibraryProperty), 1);
@@ -153,7 +155,7 @@ TEST_F(DocumentCommands, LibraryPartPropertyEmptiesTheUndoHistoryEvenWithoutChan
   EXPECT_EQ(view.doc.undo.Size(), 0);
   EXPECT_EQ(view.fits, 0) << "the area did not change";
   ui.OnModal(251, [](plat::Dialog& d) {
-    d.UserSetText(1727, "199");
+    d.UserSetText(ctl::PropertyLibraryPart::Right, "199");
     d.UserClick(plat::kIdOk);
   });
   ShowPropertyDialog(view, cmd::LibraryProperty);
