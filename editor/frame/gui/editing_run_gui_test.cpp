@@ -275,7 +275,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   Mouse(MouseMsg::LButtonDblClk, 140, 310, plat::mk::kLButton);
   Mouse(MouseMsg::LButtonUp, 140, 310);
   ui.OnModal(256, [&](plat::Dialog& d) {
-    ui.SendText(d, 1182, "6");
+    ui.SendText(d, ctl::PropertyScale::Divisions, "6");
     ui.SendClick(d, plat::kIdOk);
   });
   Command(cmd::CircularScale);
@@ -316,7 +316,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   Key(WXK_SHIFT, false);
   EXPECT_EQ(Doc().CountSelectedParts(), 2);
   ui.OnModal(255, [&](plat::Dialog& d) {
-    ui.SendText(d, 1741, "pump and lamp");
+    ui.SendText(d, ctl::GroupPartsDialog::Comment, "pump and lamp");
     ui.SendClick(d, plat::kIdOk);
   });
   Command(cmd::GroupParts);
@@ -368,8 +368,8 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
   Click(600, 20);
 
   ui.OnModal(160, [&](plat::Dialog& d) {
-    ui.SendClick(d, 1105);  // snap on
-    ui.SendText(d, 1026, "40");
+    ui.SendClick(d, ctl::Options::SnapOn);  // snap on
+    ui.SendText(d, ctl::Options::Snap, "40");
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
   });
@@ -389,7 +389,7 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
   ui.OnModal(146, [&](plat::Dialog& d) {
     for (plat::CtrlId id : {1015u, 1051u, 1054u, 1058u, 1100u, 1104u}) EXPECT_TRUE(d.Item(id).enabled()) << id << " greyed";
     offered = true;
-    ui.SendClick(d, 1104);  // 200 %
+    ui.SendClick(d, ctl::Display::Zoom200);  // 200 %
     plat::PumpWxEvents(3);
     ui.SendClick(d, plat::kIdOk);
   });

@@ -163,7 +163,10 @@ TEST_F(LibraryMembersRun, APartOpenedAndSavedUnchangedKeepsItsControlsAndArea) {
   ui.OnModal(kSaveMember, [](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     d.UserSetText(ctl::LibraryRegister::Name, "SWA");
-    for (auto [id, value] : {std::pair{1163, 90}, {1164, 50}, {1165, 330}, {1166, 110}})
+    for (auto [id, value] : {std::pair{ctl::LibraryRegister::AreaLeft, 90},
+                             {ctl::LibraryRegister::AreaTop, 50},
+                             {ctl::LibraryRegister::AreaRight, 330},
+                             {ctl::LibraryRegister::AreaBottom, 110}})
       d.UserSetText(plat::CtrlId(id), std::to_string(value));
     d.UserClick(plat::kIdOk);
   });
@@ -186,7 +189,7 @@ TEST_F(LibraryMembersRun, APartOpenedAndSavedUnchangedKeepsItsControlsAndArea) {
   ui.OnModal(kSaveMember, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     d.UserSetText(ctl::LibraryRegister::Name, "SWA");
-    for (int i = 0; i < 4; ++i) area[i] = d.Item(plat::CtrlId(1163 + i)).text();
+    for (int i = 0; i < 4; ++i) area[i] = d.Item(plat::CtrlId(ctl::LibraryRegister::AreaLeft + i)).text();
     d.UserClick(plat::kIdOk);
   });
   ui.boxes.QueueAnswer(plat::kIdOk);  // the name is used: overwrite
@@ -222,7 +225,10 @@ TEST_F(LibraryMembersRun, APartOfControlsShowsThemInItsPicture) {
   ui.OnModal(kSaveMember, [](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     d.UserSetText(ctl::LibraryRegister::Name, "LAMPC");
-    for (auto [id, value] : {std::pair{1163, 88}, {1164, 288}, {1165, 255}, {1166, 351}})
+    for (auto [id, value] : {std::pair{ctl::LibraryRegister::AreaLeft, 88},
+                             {ctl::LibraryRegister::AreaTop, 288},
+                             {ctl::LibraryRegister::AreaRight, 255},
+                             {ctl::LibraryRegister::AreaBottom, 351}})
       d.UserSetText(plat::CtrlId(id), std::to_string(value));
     d.UserClick(plat::kIdOk);
   });

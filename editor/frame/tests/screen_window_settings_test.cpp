@@ -26,8 +26,11 @@ enum : plat::CtrlId {
   kCmdRectangle = cmd::DrawRectangle,
 };
 // The "Display" dialog's controls.
-constexpr plat::CtrlId kGauge = 1015, kGridNone = 1051, kParts = 1054, kControls = 1058, kBackground = 1098;
-constexpr plat::CtrlId kZoom50 = 1100, kZoom100 = 1102, kZoom200 = 1104;
+constexpr plat::CtrlId kGauge = ctl::Display::Gauge, kGridNone = ctl::Display::GridNone,
+                       kParts = ctl::Display::PartsNone, kControls = ctl::Display::ControlNone,
+                       kBackground = ctl::Display::Background;
+constexpr plat::CtrlId kZoom50 = ctl::Display::Zoom50, kZoom100 = ctl::Display::Zoom100,
+                       kZoom200 = ctl::Display::Zoom200;
 
 class ScreenWindowSettings : public FrameFixture {
  protected:

@@ -10,6 +10,7 @@
 #include "editor/common/pickers.h"
 #include "editor/common/tenkey.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/frame.h"
@@ -60,7 +61,7 @@ TEST_F(Dialogs, SelectIcon) {
 
 TEST_F(Dialogs, Browse) {
   CDlgBrowse d(0, 0, 0, {"x1", "x2", "x4", "x8", "x16", "Half"});
-  Shoot(d, [&] { d.Item(1253).SetCurSel(1); });
+  Shoot(d, [&] { d.Item(ctl::Browse::List).SetCurSel(1); });
 }
 
 TEST_F(Dialogs, Keyboard) {
@@ -74,18 +75,18 @@ TEST_F(Dialogs, KeyboardKeysReachTheModelAndTheScreen) {
   CDlgKeyboard d(0, 0, 0, 4, "AB", false);
   ASSERT_TRUE(d.Create());
   plat::PumpWxEvents(2);
-  EXPECT_TRUE(ui.SendClick(d, 1292));  // Q
-  EXPECT_EQ(d.Item(1163).text(), "ABQ");
-  EXPECT_EQ(ui.NativeText(d, 1163), "ABQ");
-  EXPECT_TRUE(ui.SendClick(d, 1332));  // CAPS off relabels the keys
-  EXPECT_EQ(ui.NativeText(d, 1292), "q");
+  EXPECT_TRUE(ui.SendClick(d, ctl::Keyboard::Q));  // Q
+  EXPECT_EQ(d.Item(ctl::Keyboard::Text).text(), "ABQ");
+  EXPECT_EQ(ui.NativeText(d, ctl::Keyboard::Text), "ABQ");
+  EXPECT_TRUE(ui.SendClick(d, ctl::Keyboard::Caps));  // CAPS off relabels the keys
+  EXPECT_EQ(ui.NativeText(d, ctl::Keyboard::Q), "q");
   // Text typed into the edit reaches the model; the next key goes to the caret.
-  EXPECT_TRUE(ui.SendText(d, 1163, "XY"));
+  EXPECT_TRUE(ui.SendText(d, ctl::Keyboard::Text, "XY"));
   plat::PumpWxEvents(2);
-  EXPECT_EQ(d.Item(1163).text(), "XY");
-  EXPECT_TRUE(ui.SendClick(d, 1293));  // w, CAPS being off
-  EXPECT_EQ(d.Item(1163).text(), "XYw");
-  EXPECT_EQ(ui.NativeText(d, 1163), "XYw");
+  EXPECT_EQ(d.Item(ctl::Keyboard::Text).text(), "XY");
+  EXPECT_TRUE(ui.SendClick(d, ctl::Keyboard::W));  // w, CAPS being off
+  EXPECT_EQ(d.Item(ctl::Keyboard::Text).text(), "XYw");
+  EXPECT_EQ(ui.NativeText(d, ctl::Keyboard::Text), "XYw");
   d.DestroyWindow();
 }
 
@@ -100,11 +101,12 @@ TEST_F(Dialogs, BitBrowse) {
 }
 
 TEST_F(Dialogs, ConstructLibrary) {
-  plat::Dialog d(qxres::Dialog(302));
+  plat::Dialog d(qxres::Dialog(ctl::dlg::ConstructLibrary));
   Shoot(d, [&] {
-    d.Item(1087).SetText(
-        "Updated Color library is detected\nExist the existing library C:/QX/LIB/BCLIB.PLB and\nthe installed "
-        "library C:/QX/LIB/BCLIB.$$$.");
+    d.Item(ctl::ConstructLibrary::Text)
+        .SetText(
+            "Updated Color library is detected\nExist the existing library C:/QX/LIB/BCLIB.PLB and\nthe installed "
+            "library C:/QX/LIB/BCLIB.$$$.");
   });
 }
 
