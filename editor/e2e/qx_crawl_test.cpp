@@ -24,6 +24,7 @@
 
 #include "editor/e2e/e2e_support.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/codepage.h"
 
@@ -167,7 +168,7 @@ struct KeptName {
   int field;
   const char* name;
 };
-const std::vector<KeptName> kKeptNames = {{cmd::CopyProject, 1045, "SAMPLE"}};
+const std::vector<KeptName> kKeptNames = {{cmd::CopyProject, ctl::CopyProjectDialog::SourceName, "SAMPLE"}};
 
 // Lists that need a choice before the name can be taken: the first entry is chosen (New: the
 // panel, which the dialog leaves unselected).
@@ -175,7 +176,7 @@ struct ChosenEntry {
   uint32_t command;
   int field;
 };
-const std::vector<ChosenEntry> kChosenEntries = {{cmd::NewProject, 1077}};
+const std::vector<ChosenEntry> kChosenEntries = {{cmd::NewProject, ctl::ProjectDefinition::Panel}};
 
 // Dialogs that open only from a button of another, once a row of its lists is chosen: the command
 // of the outer dialog and the button. Each gets the Japanese name in its enabled fields.
@@ -185,10 +186,12 @@ struct SubDialog {
   bool choose;  // a member must be chosen first (a class in the tree, then a row of the list)
 };
 const std::vector<SubDialog> kSubDialogs = {
-    // Library maintenance: Rename, Find member
-    {cmd::PartMaintenance, 1476, true},    {cmd::PartMaintenance, 1478, false},
-    {cmd::TextureMaintenance, 1476, true}, {cmd::TextureMaintenance, 1478, false},
-    {cmd::BitmapMaintenance, 1476, true},  {cmd::BitmapMaintenance, 1478, false},
+    {cmd::PartMaintenance, ctl::LibraryMaintenance::Rename, true},
+    {cmd::PartMaintenance, ctl::LibraryMaintenance::FindMember, false},
+    {cmd::TextureMaintenance, ctl::LibraryMaintenance::Rename, true},
+    {cmd::TextureMaintenance, ctl::LibraryMaintenance::FindMember, false},
+    {cmd::BitmapMaintenance, ctl::LibraryMaintenance::Rename, true},
+    {cmd::BitmapMaintenance, ctl::LibraryMaintenance::FindMember, false},
 };
 
 // ---- Findings --------------------------------------------------------------------------------

@@ -228,9 +228,9 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
     auto& sheet = static_cast<plat::PropertySheet&>(d);
     ASSERT_TRUE(sheet.SetActivePage(2));
     plat::PumpWxEvents(2);
-    sheet.page(2).UserClick(1098);
-    sheet.page(2).UserSetText(1145, "00");
-    sheet.page(2).UserSetText(1146, "M0103");
+    sheet.page(2).UserClick(ctl::LampOperationParameter::Enable);
+    sheet.page(2).UserSetText(ctl::LampOperationParameter::StationNo, "00");
+    sheet.page(2).UserSetText(ctl::LampOperationParameter::DeviceEdit, "M0103");
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
   });
@@ -246,8 +246,12 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   ASSERT_EQ(Doc().content.controls.count, 1);
   ui.OnModal(155, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
-    for (auto [id, text] : {std::pair<plat::CtrlId, std::string>{1028, "LAMPX"}, {1025, "run lamp"}, {1163, "0"},
-                            {1164, "0"}, {1165, "63"}, {1166, "63"}})
+    for (auto [id, text] : {std::pair<plat::CtrlId, std::string>{ctl::LibraryRegister::Name, "LAMPX"},
+                            {ctl::LibraryRegister::Comment, "run lamp"},
+                            {ctl::LibraryRegister::AreaLeft, "0"},
+                            {ctl::LibraryRegister::AreaTop, "0"},
+                            {ctl::LibraryRegister::AreaRight, "63"},
+                            {ctl::LibraryRegister::AreaBottom, "63"}})
       ui.SendText(d, id, text);
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
@@ -387,7 +391,9 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
 
   bool offered = false;
   ui.OnModal(146, [&](plat::Dialog& d) {
-    for (plat::CtrlId id : {1015u, 1051u, 1054u, 1058u, 1100u, 1104u}) EXPECT_TRUE(d.Item(id).enabled()) << id << " greyed";
+    for (plat::CtrlId id : {ctl::Display::Gauge, ctl::Display::GridNone, ctl::Display::PartsNone,
+                            ctl::Display::ControlNone, ctl::Display::Zoom50, ctl::Display::Zoom200})
+      EXPECT_TRUE(d.Item(id).enabled()) << id << " greyed";
     offered = true;
     ui.SendClick(d, ctl::Display::Zoom200);  // 200 %
     plat::PumpWxEvents(3);

@@ -230,9 +230,9 @@ TEST_F(AppWiringTest, NewProjectOpensANewScreenWindow) {
   ASSERT_GE(pair, 0);
   ui.OnModal(0, [&, pair](plat::Dialog& d) {
     plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
-    def.UserSetText(1045, "NEWP");
-    def.UserSetText(1026, "made by the test");
-    def.UserSelect(1077, pair);
+    def.UserSetText(ctl::ProjectDefinition::ProjectName, "NEWP");
+    def.UserSetText(ctl::ProjectDefinition::Comment, "made by the test");
+    def.UserSelect(ctl::ProjectDefinition::Panel, pair);
     ui.boxes.QueueAnswer(plat::kIdYes);  // make the project's folder
     d.UserClick(plat::kIdOk);
   });

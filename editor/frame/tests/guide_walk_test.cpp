@@ -47,8 +47,8 @@ TEST_F(GuideWalk, ProjectNewOpensAScreenWindow) {
   ASSERT_GE(pair, 0);
   ui.OnModal(0, [&, pair](plat::Dialog& d) {
     plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
-    def.UserSetText(1045, "DAY");
-    def.UserSelect(1077, pair);
+    def.UserSetText(ctl::ProjectDefinition::ProjectName, "DAY");
+    def.UserSelect(ctl::ProjectDefinition::Panel, pair);
     ui.boxes.QueueAnswer(plat::kIdYes);  // make the project's folder
     d.UserClick(plat::kIdOk);
   });

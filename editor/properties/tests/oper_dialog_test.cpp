@@ -116,7 +116,7 @@ TEST_F(OperDialogTest, EditsSurviveSwitchingEntriesAndOkWritesThemBack) {
     d.host().pane()->UserSetText(kStation, "7");
     d.UserSelect(ctl::OperationList, 3);  // Template 1-8
     EXPECT_EQ(d.host().paneType(), 0);
-    d.host().pane()->UserSetText(1149 + 2, "changed");
+    d.host().pane()->UserSetText(ctl::TemplatePane::RowValue2, "changed");
     d.UserSelect(ctl::OperationList, 0);
     shownAgain = d.host().pane()->Item(kStation).text();
     d.UserClick(plat::kIdOk);
@@ -134,7 +134,7 @@ TEST_F(OperDialogTest, CancelLeavesTheDocumentByteForByte) {
   bool ok = Run([&](CDlgOperationParam& d) {
     d.host().pane()->UserSetText(kDevice, "M5");
     d.UserSelect(ctl::OperationList, 1);
-    d.host().pane()->UserSetText(1003, "9");
+    d.host().pane()->UserSetText(ctl::BarPane::Bars, "9");
     d.UserSelect(ctl::OperationList, 4);
     d.host().pane()->UserSetText(1149, "other");
     d.UserSelect(ctl::OperationList, 3);
@@ -150,15 +150,15 @@ TEST_F(OperDialogTest, ABarPaneWithNoBarsHoldsSwitchingAndOk) {
   bool ok = Run([&](CDlgOperationParam& d) {
     d.UserSelect(ctl::OperationList, 1);
     plat::Dialog* bar = d.host().pane();
-    bar->UserSetText(1003, "0");
+    bar->UserSetText(ctl::BarPane::Bars, "0");
     d.UserSelect(ctl::OperationList, 2);
     EXPECT_EQ(d.host().pane(), bar);
     EXPECT_EQ(d.Item(ctl::OperationList).curSel(), 2);
     EXPECT_EQ(LastBox(), "E200: Invalid input value.\n\nThe number of bars is outside.");
-    EXPECT_EQ(bar->focus(), 1003);
+    EXPECT_EQ(bar->focus(), ctl::BarPane::Bars);
     d.UserClick(plat::kIdOk);
     EXPECT_TRUE(d.IsOpen());
-    bar->UserSetText(1003, "5");
+    bar->UserSetText(ctl::BarPane::Bars, "5");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(ok);
@@ -171,7 +171,7 @@ TEST_F(OperDialogTest, OkThatCannotWriteTheControlsLeavesTheTemplatesToo) {
   auto records = Records();
   bool ok = Run([&](CDlgOperationParam& d) {
     d.UserSelect(ctl::OperationList, 3);
-    d.host().pane()->UserSetText(1149, "new");
+    d.host().pane()->UserSetText(ctl::TemplatePane::RowValue1, "new");
     GetOperServices().reserve = [](size_t) { return false; };
     d.UserClick(plat::kIdOk);
     EXPECT_TRUE(d.IsOpen());
