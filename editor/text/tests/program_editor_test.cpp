@@ -284,8 +284,8 @@ TEST_F(ProgramDialog, FncIsDisabledForTheFirstGeneration) {
   GetTextEnvironment().isPanelCode200to399 = [] { return true; };
   CDlgProgram dlg;
   plat::OpenDialog open(dlg);
-  EXPECT_FALSE(dlg.Item(1034).enabled());
-  EXPECT_TRUE(dlg.Item(1035).enabled());
+  EXPECT_FALSE(dlg.Item(ctl::ProgramEditor::Functions).enabled());
+  EXPECT_TRUE(dlg.Item(ctl::ProgramEditor::Find).enabled());
 }
 
 }  // namespace
@@ -319,7 +319,7 @@ TEST_F(ProgramDialogLimit, TheTextHoldsExactlyItsLimit) {
   plat::Control& t = dlg.Item(ctl::ProgramEditor::Text);
   t.SetSel(0, 0);
   ASSERT_TRUE(ui.clipboard().SetText("XYZ"));
-  dlg.UserClick(1004);  // paste: only two letters fit
+  dlg.UserClick(ctl::ProgramEditor::Paste);  // paste: only two letters fit
   EXPECT_EQ(t.text().size(), CDlgProgram::kTextLimit);
   EXPECT_EQ(t.text().substr(0, 3), "XYA");
   dlg.UserType(ctl::ProgramEditor::Text, "Q");  // nothing more can be typed
