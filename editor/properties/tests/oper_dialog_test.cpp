@@ -136,7 +136,7 @@ TEST_F(OperDialogTest, CancelLeavesTheDocumentByteForByte) {
     d.UserSelect(ctl::OperationList, 1);
     d.host().pane()->UserSetText(ctl::BarPane::Bars, "9");
     d.UserSelect(ctl::OperationList, 4);
-    d.host().pane()->UserSetText(1149, "other");
+    d.host().pane()->UserSetText(ctl::TemplatePane::RowValue1, "other");
     d.UserSelect(ctl::OperationList, 3);
     d.UserClick(plat::kIdCancel);
   });
@@ -190,7 +190,7 @@ TEST_F(OperDialogTest, ControlsThatCannotBeCopiedAreReportedAndLeftAlone) {
   std::vector<std::string> lines;
   bool ok = Run([&](CDlgOperationParam& d) {
     lines = Lines(d);
-    d.host().pane()->UserSetText(1149, "kept");
+    d.host().pane()->UserSetText(ctl::TemplatePane::RowValue1, "kept");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(ok);
