@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # scripts/check-control-ids on a small tree of its own: the numbers it must refuse (a control's
 # four-digit id, a command's or a message's five-digit id, also as a constant's value or with a
-# suffix, and the latter in test code too) and those it must let stand (a quantity, a five-digit
-# number that names nothing, a number in a comment or a text, a control's id in test code, a test
-# line marked id-by-number).
+# suffix, and in test code too, where a control's id handed to a dialog is refused as well) and
+# those it must let stand (a quantity, a five-digit number that names nothing, a number in a
+# comment or a text, another four-digit number in test code, a test line marked id-by-number).
 #   scripts/tests/check_control_ids_test.sh SCRATCH_DIR
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -66,6 +66,10 @@ refused_in_tests=(
   'gui/code_gui_test.cpp|frame.RunCommand(32796);'
   'listprint/tests/code_test.cpp|EXPECT_EQ(reports.warnings, std::vector<uint32_t>{16388});'
   'tests/code_test.cpp|EXPECT_TRUE(Execute(57643u, "// id-by-number"));'
+  'tests/code_test.cpp|d.UserSetText(1045, "NAME");'
+  'gui/code_gui_test.cpp|EXPECT_TRUE(ui.SendText(sheet.Page(0), 1045, "GO"));'
+  'tests/code_test.cpp|EXPECT_EQ(d.focus(), 1045u);'
+  'tests/code_test.cpp|EXPECT_FALSE(dlg.Item(1045).enabled());'
 )
 for entry in "${refused_in_tests[@]}"; do
   file=${entry%%|*} line=${entry#*|}
@@ -87,7 +91,9 @@ for line in "${allowed[@]}"; do
   check_line code.cpp "$line" || fail "refused: $line ($(cat "$scratch/out"))"
 done
 allowed_in_tests=(
-  'tests/code_test.cpp|d.UserSetText(1045, "NAME");'
+  'tests/code_test.cpp|d.UserSelect(ctl::Form::Value, 1045);  // a row'
+  'tests/code_test.cpp|EXPECT_EQ(list.rowCount(), 1045);'
+  'tests/code_test.cpp|EXPECT_EQ(d.Item(1045).text(), "NAME");  // id-by-number: the template gives it'
   'tests/code_test.cpp|EXPECT_EQ(cmd::ChangeAttribute, 32796u);  // id-by-number: the script gives it'
   'gui/code_gui_test.cpp|view.OnCommand(cmd::Undo, [] {});  // 57643'
   'editor/project/tests/code_test.cpp|ShowWarning(16388, 16899);'
