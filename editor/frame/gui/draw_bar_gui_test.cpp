@@ -30,7 +30,7 @@ TEST(DrawBarGui, ThePressedButtonIsTheToolAtWork) {
   std::unique_ptr<ScreenWindow> window = OpenScreenWindow(*frame.workSpace(), dir + "SAMPLE", "MAIN");
   ASSERT_NE(window, nullptr);
   plat::PumpWxEvents(10);
-  EXPECT_EQ(ui.ToolState(frame, cmd::SelectMode), 1);  // select mode
+  EXPECT_EQ(ui.ToolState(frame, cmd::SelectMode), 1);
   EXPECT_EQ(ui.ToolState(frame, cmd::DrawRectangle), 0);
 
   // The rectangle tool, as its button sends it.

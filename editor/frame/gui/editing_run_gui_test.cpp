@@ -372,7 +372,7 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
   Click(600, 20);
 
   ui.OnModal(160, [&](plat::Dialog& d) {
-    ui.SendClick(d, ctl::Options::SnapOn);  // snap on
+    ui.SendClick(d, ctl::Options::SnapOn);
     ui.SendText(d, ctl::Options::Snap, "40");
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
@@ -395,7 +395,7 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
                             ctl::Display::ControlNone, ctl::Display::Zoom50, ctl::Display::Zoom200})
       EXPECT_TRUE(d.Item(id).enabled()) << id << " greyed";
     offered = true;
-    ui.SendClick(d, ctl::Display::Zoom200);  // 200 %
+    ui.SendClick(d, ctl::Display::Zoom200);
     plat::PumpWxEvents(3);
     ui.SendClick(d, plat::kIdOk);
   });

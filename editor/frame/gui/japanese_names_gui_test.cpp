@@ -144,7 +144,7 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
         ui.SendText(s, ctl::SaveText::Name, shown);
         ui.SendClick(s, plat::kIdOk);
       };
-      ui.SendClick(d, ctl::NewText::Save);  // Save
+      ui.SendClick(d, ctl::NewText::Save);
       plat::PumpWxEvents(5);
       EXPECT_EQ(d.Item(ctl::NewText::Name).text(), shown);
       ui.SendClick(d, plat::kIdOk);  // the editor has no Cancel: OK closes it

@@ -189,7 +189,7 @@ TEST_F(AppDialogs, DisplayDefaultAfterAllKeepsTheViewSettings) {
   plat::OpenDialog open(dlg);
   EXPECT_TRUE(dlg.Item(CDlgDisplay::kDefaultAfterAll).enabled());
   dlg.UserClick(ctl::Display::Zoom50);      // 50%
-  dlg.UserClick(ctl::Display::PartsNone);   // parts: none
+  dlg.UserClick(ctl::Display::PartsNone);
   dlg.UserClick(ctl::Display::Background);  // background off
   dlg.UserClick(ctl::Display::Gauge);       // rulers off
   dlg.UserClick(CDlgDisplay::kDefaultAfterAll);

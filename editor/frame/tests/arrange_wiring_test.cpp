@@ -53,7 +53,7 @@ TEST_F(ArrangeWiring, TheDialogProposesAFreeNameAndItsAnswersMakeTheHead) {
   ui.OnModal(255, [&](plat::Dialog& d) {
     proposed = d.Item(ctl::GroupPartsDialog::Name).text();
     d.UserSetText(ctl::GroupPartsDialog::Comment, "pumps");
-    d.UserClick(ctl::GroupPartsDialog::StateHalftone);  // halftone
+    d.UserClick(ctl::GroupPartsDialog::StateHalftone);
     d.UserClick(plat::kIdOk);
   });
   v.Execute(cmd::GroupParts);

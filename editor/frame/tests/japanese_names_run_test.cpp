@@ -138,7 +138,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
       c.UserSetText(ctl::IconComment::ClassName, shown);
       c.UserClick(plat::kIdOk);
     });
-    d.UserClick(ctl::LibraryMaintenance::NewClass);  // New class
+    d.UserClick(ctl::LibraryMaintenance::NewClass);
     EXPECT_NE(FindNode(d.Item(ctl::LibraryMaintenance::ClassTree), shown), 0u) << "the class shows its name";
     d.UserClick(plat::kIdCancel);
   });
@@ -172,7 +172,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
       s.UserSetText(ctl::SaveText::Name, shown);
       s.UserClick(plat::kIdOk);
     });
-    d.UserClick(ctl::NewText::Save);  // Save
+    d.UserClick(ctl::NewText::Save);
     EXPECT_EQ(d.Item(ctl::NewText::Name).text(), shown);
     d.UserClick(plat::kIdCancel);
   });
@@ -184,7 +184,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   ui.OnModal(kFunctionEditor, [&](plat::Dialog& d) {
     d.UserType(ctl::NewFunction::Body, function);
     ui.OnModal(kSaveFunction, [](plat::Dialog& s) { s.UserClick(plat::kIdOk); });
-    d.UserClick(ctl::NewFunction::Save);  // Save
+    d.UserClick(ctl::NewFunction::Save);
     d.UserClick(plat::kIdCancel);
   });
   ASSERT_TRUE(RunFunctionLibrary());
@@ -229,7 +229,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   // ---- Project > Download: Build ----
   std::string messages;
   ui.OnModal(kDownload, [&](plat::Dialog& d) {
-    d.UserClick(ctl::Download::Build);  // Build
+    d.UserClick(ctl::Download::Build);
     auto& download = static_cast<CDlgDownload&>(d);
     for (int i = 0; i < 600 && download.timerId() != 0; ++i) ui.Advance(100);
     messages = d.Item(ctl::Download::Messages).text();

@@ -134,7 +134,7 @@ TEST_F(ScreenWindowSettings, NewDrawingsFollowTheSnapSetWhileTheWindowIsOpen) {
   ASSERT_NO_FATAL_FAILURE(StartOnMain());
   ASSERT_EQ(app->settings.SnapOn, 0);
   ui.OnModal(160, [](plat::Dialog& d) {
-    d.UserClick(ctl::Options::SnapOn);  // snap on
+    d.UserClick(ctl::Options::SnapOn);
     d.UserSetText(ctl::Options::Snap, "40");
     d.UserClick(plat::kIdOk);
   });

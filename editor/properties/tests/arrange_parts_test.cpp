@@ -81,7 +81,7 @@ TEST_F(ArrangeTest, OkWritesANewRecordWithTheEditedValues) {
     EXPECT_EQ(d.Item(parts::Comment).text(), "a comment");
     d.UserSetText(kName, "PUMP");
     d.UserSetText(parts::Comment, "new comment");
-    d.UserClick(parts::StateHalftone);  // halftone
+    d.UserClick(parts::StateHalftone);
     d.UserSetText(kTexture, "BRICK");
     ASSERT_NE(d.host().pane(), nullptr);
     d.host().pane()->UserSetText(ctl::Station, "5");

@@ -80,7 +80,7 @@ TEST_F(NumberSheet, OkWritesEveryPageAndClearsTheUneditedBytes) {
     Type(s, 0, num0::PointPosition, "3");
     s.Page(0).UserClick(num0::PointFloat);  // float point
     s.Page(0).UserClick(num0::ZeroPadding);
-    s.Page(0).UserClick(num0::CardinalHex);  // HEX
+    s.Page(0).UserClick(num0::CardinalHex);
     Type(s, 1, num1::Figures, "8");
     s.Page(1).UserSelect(num1::SizeX, 2);     // x4
     s.Page(1).UserSelect(num1::SizeY, 5);     // half
@@ -89,7 +89,7 @@ TEST_F(NumberSheet, OkWritesEveryPageAndClearsTheUneditedBytes) {
     s.Page(1).UserSetText(num1::Image, "12.5");
     ASSERT_TRUE(s.SetActivePage(2));
     s.Page(2).UserClick(num2::Enable);
-    s.Page(2).UserClick(num2::DeviceTypeDoubleWord);  // double word
+    s.Page(2).UserClick(num2::DeviceTypeDoubleWord);
     s.Page(2).UserClick(num2::EndianBig);             // big endian
     s.Page(2).UserSetText(num2::Filter, "x*10");
     s.UserClick(plat::kIdOk);
@@ -261,8 +261,8 @@ TEST_F(CharacterSheet, TheHeadTextNumberIsTestedOnlyWhileOperationIsEnabled) {
 TEST_F(CharacterSheet, OkStoresTheImageTextWholeAndTheLayout) {
   const std::string image(80, 'A');
   Script([&](CCtrlSheet& s) {
-    s.Page(0).UserClick(str0::DirectionVertical);  // vertical
-    s.Page(0).UserClick(str0::FormatRight);        // right
+    s.Page(0).UserClick(str0::DirectionVertical);
+    s.Page(0).UserClick(str0::FormatRight);
     Type(s, 1, str1::Image, image);
     s.Page(1).UserSetText(str1::LengthY, "3");
     s.Page(1).UserSetText(str1::IntervalY, "2");

@@ -54,7 +54,7 @@ TEST_F(SelectorSheet, OkWritesEveryEditedFieldAndZeroesTheRest) {
     s.Page(1).UserSetText(arr::Image, "999");  // stored as entered, beyond the spin's range
     s.Page(1).UserSelect(arr::ColorOff, 9);
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).UserClick(oper::DeviceTypeWord);  // word
+    s.Page(2).UserClick(oper::DeviceTypeWord);
     s.Page(2).UserClick(oper::Synchronize);     // synchronise off
     s.UserClick(plat::kIdOk);
   });

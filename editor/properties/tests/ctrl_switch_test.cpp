@@ -68,7 +68,7 @@ TEST_F(SwitchSheet, OkWritesEveryEditedFieldAndZeroesTheRest) {
   Script([](CCtrlSheet& s) {
     Type(s, 0, attr::Name, "START");
     s.Page(0).UserSetText(attr::ReamY, "2");
-    s.Page(0).UserClick(attr::TypeAutoRepeat);  // auto repeat
+    s.Page(0).UserClick(attr::TypeAutoRepeat);
     Type(s, 1, arr::GridRight, "1");            // right-bottom X left of left-top X
     s.Page(1).UserSelect(arr::ColorOn, 7);
     s.Page(1).UserSetText(arr::TextureOff, "STEEL");

@@ -69,7 +69,7 @@ TEST_F(NumberSheetToBuild, ANumberIndicatorsNewDeviceReachesTheCompiledScreen) {
 
   // The user edits it as "Property of arrangement parts" does: restricted, operation kept on.
   Script([](CCtrlSheet& s) {
-    Type(s, 0, ctl::NumberIndicatorAttribute::PointPosition, "2");  // point position
+    Type(s, 0, ctl::NumberIndicatorAttribute::PointPosition, "2");
     ASSERT_TRUE(s.SetActivePage(2));
     EXPECT_FALSE(s.Page(2).Item(ctl::NumberIndicatorOperationParameter::Enable).enabled());
     s.Page(2).UserSetText(ctl::NumberIndicatorOperationParameter::Station, "0");

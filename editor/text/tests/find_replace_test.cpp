@@ -117,7 +117,7 @@ TEST_F(FindReplace, ReplaceDialogClearsWholeWordForTheNextFind) {
   ui.OnModal(140, [](plat::Dialog& d) {
     EXPECT_FALSE(d.Item(rp::FindWord).visible());
     d.UserSetText(rp::FindText, "a");
-    d.UserClick(rp::Backward);  // backward
+    d.UserClick(rp::Backward);
     d.UserClick(rp::FindOk);
   });
   EXPECT_EQ(RunReplaceDialog(host), rp::FindOk);

@@ -63,7 +63,7 @@ TEST_F(FunctionEditor, JapaneseFunctionTextsShowInUtf8) {
     d.UserClick(1);
   });
   plat::OpenDialog open(dlg);
-  dlg.UserClick(nf::Open);  // Open
+  dlg.UserClick(nf::Open);
   EXPECT_EQ(dlg.Item(kBody).text().rfind("FUNCTION 表示%(A%)", 0), 0u);
   EXPECT_EQ(dlg.Item(kComment).text().rfind("表示%", 0), 0u) << dlg.Item(kComment).text();
 }
@@ -187,7 +187,7 @@ TEST_F(FunctionEditor, OpenedStandardFunctionCannotBeSavedAndSeparatorIsRefused)
   EXPECT_EQ(dlg.Item(kComment).text().substr(0, 4), "ABS%");
   dlg.UserClick(nf::Save);
   EXPECT_EQ(ui.boxes.last().box.text.substr(0, 5), "E201:");
-  dlg.UserClick(nf::New);  // new
+  dlg.UserClick(nf::New);
   Type("A\r\n<******>------------------------\r\n");
   dlg.UserClick(nf::Save);
   EXPECT_NE(ui.boxes.last().box.text.find("Contain invalid Text(<******>------------------------)"),

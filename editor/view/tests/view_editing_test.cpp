@@ -195,7 +195,7 @@ TEST_F(Editing, TheContextMenuOffersTheEditCommandsThatApply) {
   EXPECT_EQ(menu.items[0].text, "Undo(&U)");
   EXPECT_TRUE(item(cmd::Undo).grayed);    // nothing to undo
   EXPECT_TRUE(item(cmd::Delete).grayed);    // nothing selected to delete
-  EXPECT_FALSE(item(cmd::SelectAll).grayed);   // select all
+  EXPECT_FALSE(item(cmd::SelectAll).grayed);
   EXPECT_EQ(doc.CountSelected(), doc.content.drawings.count + doc.content.parts.count);
   // Drawing selection off: select all leaves the drawings.
   v.ClearAllMarks();

@@ -267,7 +267,7 @@ TEST_F(GroupParts, AnswersComeBackOnOk) {
   ScreenDisplayInfo display;
   ui.OnModal(255, [](plat::Dialog& d) {
     d.UserSetText(ctl::GroupPartsDialog::Name, "GR000");
-    d.UserClick(ctl::GroupPartsDialog::StateHalftone);  // halftone
+    d.UserClick(ctl::GroupPartsDialog::StateHalftone);
     d.UserClick(ctl::GroupPartsDialog::CopyScreenBackground);
     d.UserSetText(ctl::GroupPartsDialog::MarginLeft, "999");
     d.UserSpinStep(ctl::GroupPartsDialog::MarginTopSpin, 1);
