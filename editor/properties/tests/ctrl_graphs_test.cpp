@@ -169,7 +169,8 @@ TEST_F(BarSheet, MoreBarsGrowTheRecordWithTheColoursSetInTheList) {
     ASSERT_TRUE(s.SetActivePage(1));
     CCtrlPage& p = s.Page(1);
     p.UserSelect(bar1::BarList, 1);
-    for (plat::CtrlId id : {bar1::BarTile, bar1::BarForeColor, bar1::BarBackColor}) shownForBar1.push_back(p.Item(id).curSel());
+    for (plat::CtrlId id : {bar1::BarTile, bar1::BarForeColor, bar1::BarBackColor})
+      shownForBar1.push_back(p.Item(id).curSel());
     p.UserSelect(bar1::BarList, 2);  // bar 2: tile 9, colours 3 and 4; bar 3 never set
     p.UserSelect(bar1::BarTile, 9);
     p.UserSelect(bar1::BarForeColor, 3);

@@ -299,7 +299,8 @@ TEST_F(ClockSheet, BrowseTakesTheChosenFormatAndCancelKeepsTheEdit) {
     buffer = record;
     std::vector<std::string> offered;
     ui.OnModal(ctl::dlg::Browse, [&](plat::Dialog& d) {
-      for (int i = 0; i < d.Item(ctl::Browse::List).count(); ++i) offered.push_back(d.Item(ctl::Browse::List).ItemText(i));
+      for (int i = 0; i < d.Item(ctl::Browse::List).count(); ++i)
+        offered.push_back(d.Item(ctl::Browse::List).ItemText(i));
       d.UserSelect(ctl::Browse::List, 7);
       d.UserClick(choose ? plat::kIdOk : plat::kIdCancel);
     });

@@ -151,7 +151,8 @@ TEST_F(SpecialSwitchSheet, RestrictedModeGreysTheArrangementAndTheEnableBox) {
 TEST_F(SpecialSwitchSheet, SelectListsTheCharacterLampsOfTheTable) {
   std::vector<std::string> offered;
   ui.OnModal(ctl::dlg::Browse, [&](plat::Dialog& d) {
-    for (int i = 0; i < d.Item(ctl::Browse::List).count(); ++i) offered.push_back(d.Item(ctl::Browse::List).ItemText(i));
+    for (int i = 0; i < d.Item(ctl::Browse::List).count(); ++i)
+      offered.push_back(d.Item(ctl::Browse::List).ItemText(i));
     d.UserSelect(ctl::Browse::List, 1);
     d.UserClick(plat::kIdOk);
   });
