@@ -244,7 +244,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   Mouse(MouseMsg::LButtonDown, 16, 16, plat::mk::kLButton);
   Mouse(MouseMsg::LButtonUp, 16, 16);
   ASSERT_EQ(Doc().content.controls.count, 1);
-  ui.OnModal(155, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     for (auto [id, text] : {std::pair<plat::CtrlId, std::string>{ctl::LibraryRegister::Name, "LAMPX"},
                             {ctl::LibraryRegister::Comment, "run lamp"},
@@ -278,7 +278,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   Click(140, 310);
   Mouse(MouseMsg::LButtonDblClk, 140, 310, plat::mk::kLButton);
   Mouse(MouseMsg::LButtonUp, 140, 310);
-  ui.OnModal(256, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScale, [&](plat::Dialog& d) {
     ui.SendText(d, ctl::PropertyScale::Divisions, "6");
     ui.SendClick(d, plat::kIdOk);
   });
@@ -296,7 +296,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- Create/Parts/Lamps: LAMPX picked by its picture, placed with two clicks ----
-  ui.OnModal(282, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     plat::PumpWxEvents(2);
     const std::vector<std::string>& names = static_cast<CDlgLibSelect&>(d).memberNames();
@@ -304,7 +304,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
     ASSERT_NE(at, names.end());
     EXPECT_TRUE(ui.SendClick(d, CDlgLibSelect::kSmallIds[at - names.begin()]));
   });
-  ui.OnModal(176, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   const int parts = Doc().content.parts.count;
   Command(cmd::PartsLamp);
   ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
@@ -319,7 +319,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   Click(150, 200, plat::mk::kShift);
   Key(WXK_SHIFT, false);
   EXPECT_EQ(Doc().CountSelectedParts(), 2);
-  ui.OnModal(255, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [&](plat::Dialog& d) {
     ui.SendText(d, ctl::GroupPartsDialog::Comment, "pump and lamp");
     ui.SendClick(d, plat::kIdOk);
   });
@@ -328,7 +328,7 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- Screen/Save over MAIN ----
-  ui.OnModal(153, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   Command(cmd::Save);
   EXPECT_EQ(Doc().modified, 0u) << Boxes();
@@ -371,7 +371,7 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
   // A click into the screen first, as a user would before opening the dialogs.
   Click(600, 20);
 
-  ui.OnModal(160, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Options, [&](plat::Dialog& d) {
     ui.SendClick(d, ctl::Options::SnapOn);
     ui.SendText(d, ctl::Options::Snap, "40");
     plat::PumpWxEvents(2);
@@ -390,7 +390,7 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
   Command(cmd::SelectMode);
 
   bool offered = false;
-  ui.OnModal(146, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Display, [&](plat::Dialog& d) {
     for (plat::CtrlId id : {ctl::Display::Gauge, ctl::Display::GridNone, ctl::Display::PartsNone,
                             ctl::Display::ControlNone, ctl::Display::Zoom50, ctl::Display::Zoom200})
       EXPECT_TRUE(d.Item(id).enabled()) << id << " greyed";
@@ -472,7 +472,7 @@ TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
     plat::PumpWxEvents(20);
     ASSERT_FALSE(app->HasProject());
     for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;
-    ui.OnModal(161, [&](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::OpenProject, [&](plat::Dialog& d) {
       const plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
       for (int row = 0; row < list.rowCount(); ++row)
         if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(ctl::OpenProject::ProjectList, row);
@@ -495,7 +495,7 @@ TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
 TEST_F(EditingRunGui, SavingOverAReadOnlyScreenIsReportedOnce) {
   ASSERT_NO_FATAL_FAILURE(StartOnMainChangedAndReadOnly());
   const std::string file = dir + "SAMPLE/MAIN.PAD";
-  ui.OnModal(153, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   Command(cmd::Save);
   plat::PumpWxEvents(10);
@@ -515,13 +515,14 @@ TEST_F(EditingRunGui, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
   const std::string file = dir + "SAMPLE/MAIN.PAD";
   int saveDialogs = 0;
   for (int i = 0; i < 2; ++i)
-    ui.OnModal(153, [&](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::SaveScreen, [&](plat::Dialog& d) {
       ++saveDialogs;
       ui.SendClick(d, plat::kIdOk);
     });
   boxes.QueueAnswer(plat::kIdYes);  // save the changed windows
   boxes.QueueAnswer(plat::kIdOk);   // overwrite MAIN (a second question takes its default, OK)
-  ui.OnModal(290, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdCancel); });  // the backup itself
+  ui.OnModal(ctl::dlg::MakeBackupProject,
+             [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdCancel); });  // the backup itself
   Command(kBackup);
   plat::PumpWxEvents(10);
   int failures = 0;

@@ -181,7 +181,7 @@ constexpr plat::CtrlId kLibraryNewAndOpen[] = {cmd::NewPart, cmd::NewTexture, cm
 
 // Project > Open on the sample, through the "Open project" dialog.
 void OpenSampleFromTheMenu(CQxApp& app, plat::HeadlessUi& ui) {
-  ui.OnModal(161, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenProject, [](plat::Dialog& d) {
     const plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
     for (int row = 0; row < list.rowCount(); ++row)
       if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(ctl::OpenProject::ProjectList, row);

@@ -50,7 +50,7 @@ struct ArrangeWiring : ::testing::Test {
 TEST_F(ArrangeWiring, TheDialogProposesAFreeNameAndItsAnswersMakeTheHead) {
   settings.AutoName = 1;
   std::string proposed;
-  ui.OnModal(255, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [&](plat::Dialog& d) {
     proposed = d.Item(ctl::GroupPartsDialog::Name).text();
     d.UserSetText(ctl::GroupPartsDialog::Comment, "pumps");
     d.UserClick(ctl::GroupPartsDialog::StateHalftone);
@@ -69,7 +69,7 @@ TEST_F(ArrangeWiring, TheDialogProposesAFreeNameAndItsAnswersMakeTheHead) {
 TEST_F(ArrangeWiring, WithoutAutoNameNothingIsProposedAndCancelChangesNothing) {
   settings.AutoName = 0;
   std::string proposed = "?";
-  ui.OnModal(255, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [&](plat::Dialog& d) {
     proposed = d.Item(ctl::GroupPartsDialog::Name).text();
     d.UserClick(plat::kIdCancel);
   });

@@ -169,7 +169,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
 
   // Saved into the library as LAMPX, its area a little larger than the lamp.
   std::string file;
-  ui.OnModal(155, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     d.UserSetText(ctl::LibraryRegister::Name, "LAMPX");
     d.UserSetText(ctl::LibraryRegister::Comment, "run lamp");
@@ -203,7 +203,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   Click(60, 310);
   Click(100, 340);
   DoubleClick(140, 310);
-  ui.OnModal(256, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) {
     d.UserSetText(ctl::PropertyScale::Divisions, "6");
     d.UserClick(plat::kIdOk);
   });
@@ -230,7 +230,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_FALSE(lamps->grayed);
   EXPECT_FALSE(Enabled(kCmdLamp)) << "controls are placed in library parts only";
   std::vector<std::string> offered;
-  ui.OnModal(282, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     offered = static_cast<CDlgLibSelect&>(d).memberNames();
     const auto at = std::find(offered.begin(), offered.end(), "LAMPX");
@@ -238,7 +238,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
     ASSERT_LT(at - offered.begin(), 6);
     d.UserClick(CDlgLibSelect::kSmallIds[at - offered.begin()]);
   });
-  ui.OnModal(176, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
     d.UserClick(plat::kIdOk);
   });
@@ -273,7 +273,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   Key(plat::vk::kShift, false);
   EXPECT_EQ(Doc().CountSelectedParts(), 2);
   std::string proposed;
-  ui.OnModal(255, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [&](plat::Dialog& d) {
     proposed = d.Item(ctl::GroupPartsDialog::Name).text();
     d.UserSetText(ctl::GroupPartsDialog::Comment, "pump and lamp");
     d.UserClick(plat::kIdOk);
@@ -285,7 +285,7 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- Screen/Save: over MAIN ----
-  ui.OnModal(153, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::SaveScreen::Name).text(), "MAIN");
     d.UserClick(plat::kIdOk);
   });
@@ -385,7 +385,7 @@ TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
     bool picked = false;
-    ui.OnModal(282, [&](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
       d.UserSelectItem(ctl::LibrarySelect::ClassTree,
                        GetLibraryEnvironment().Memory(kLibraryParts, c.libraryClass).item);
       const std::vector<std::string> offered = static_cast<CDlgLibSelect&>(d).memberNames();
@@ -394,7 +394,7 @@ TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
       d.UserClick(CDlgLibSelect::kSmallIds[at - offered.begin()]);
       picked = true;
     });
-    ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+    ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
     const int partsBefore = Doc().content.parts.count;
     Command(c.command);
     ASSERT_TRUE(picked);
@@ -446,7 +446,7 @@ TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
   // Library > Add from external file > Bitmap: EXT/TST.BMP as the member TST1 of "Pictures",
   // copied into the library folder as TST.BMP.
   constexpr uint32_t kPictures = 10000000;
-  ui.OnModal(285, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::AddLibrary, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::AddLibrary::ClassTree, GetLibraryEnvironment().Memory(kLibraryBitmaps, kPictures).item);
     d.UserSetText(ctl::AddLibrary::Source, dir + "EXT/TST.BMP");
     d.UserSetText(ctl::AddLibrary::Name, "TST1");
@@ -507,7 +507,7 @@ TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
   Command(kCmdSelectMode);
 
   // The screen and the library saved, the command-line build finds the bitmap by its member.
-  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   Command(kCmdSave);
   EXPECT_EQ(Doc().modified, 0u);
@@ -550,7 +550,7 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
 
   // Screen/Save: the class tree offers "Switches".
   std::vector<std::string> classes;
-  ui.OnModal(155, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
     const plat::TreeItem item = GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item;
     ASSERT_NE(item, plat::TreeItem{}) << "the first-generation library has no class \"Switches\"";
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, item);
@@ -570,13 +570,13 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   ASSERT_EQ(&Doc(), main);
 
   // Create/Parts/Switches: SW3 picked and put down on the main screen.
-  ui.OnModal(282, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
     const std::vector<std::string> offered = static_cast<CDlgLibSelect&>(d).memberNames();
     ASSERT_EQ(offered, std::vector<std::string>{"SW3"});
     d.UserClick(CDlgLibSelect::kSmallIds[0]);
   });
-  ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   const int partsBefore = Doc().content.parts.count;
   Command(kCmdPartsSwitches);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
@@ -594,7 +594,7 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   ASSERT_GE(placed, 0);
   const std::string partName = GetPartName(Doc().content.parts.slots[size_t(placed)]);
 
-  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   Command(kCmdSave);
   EXPECT_EQ(Doc().modified, 0u);

@@ -10,6 +10,7 @@
 
 #include "editor/frame/tests/editing_run_fixture.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(FileMessages, AnUnreadableProjectFolderIsNamedWithTheReason) {
   const std::string text = ui.boxes.last().box.text;
   EXPECT_NE(text.find("Folder:" + dir + "SAMPLE/\n" + reason), std::string::npos) << text;
 
-  ui.OnModal(152, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
+  ui.OnModal(ctl::dlg::Screen, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
   Command(cmd::OpenScreen);  // Screen > Open
   EXPECT_EQ(Count("E003: File cannot be read"), 2) << Boxes();
   EXPECT_NE(ui.boxes.last().box.text.find(reason), std::string::npos) << Boxes();
@@ -97,7 +98,7 @@ TEST_F(FileMessages, SavingOverAReadOnlyScreenSaysSoOnceWithThePathAndTheReason)
   const std::string before = Get("SAMPLE/MAIN.PAD");
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Doc().modified = 1;
-  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   Command(kCmdSave);
   EXPECT_EQ(Count("E008: Saving file failed"), 1) << Boxes();
@@ -119,7 +120,7 @@ TEST_F(FileMessages, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
   Doc().modified = 1;
   int saveDialogs = 0;
   for (int i = 0; i < 2; ++i)
-    ui.OnModal(153, [&saveDialogs](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::SaveScreen, [&saveDialogs](plat::Dialog& d) {
       ++saveDialogs;
       d.UserClick(plat::kIdOk);
     });

@@ -91,7 +91,7 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   OpenMain();
   ASSERT_EQ(View().displayInfo().colorBits, 4);
   const auto before = View().displayInfo().palette;
-  ui.OnModal(250, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScreen, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::PropertyScreen::Palette).count(), 16) << "the screen's sixteen colours";
     d.UserSelect(ctl::PropertyScreen::Palette, 3);
     d.UserSetPosition(ctl::PropertyScreen::Red, 64);
@@ -103,7 +103,7 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   EXPECT_EQ(View().displayInfo().palette[4], before[4]);
   EXPECT_EQ(Doc().modified, 1u);
   // The screen's save keeps the edited colour.
-  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   ASSERT_TRUE(Main().RunCommand(cmd::Save));
   EXPECT_EQ(Headlines(), (std::vector<std::string>{"Screen with the specified name has already existed. overwrite ?"}));
@@ -114,7 +114,7 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   // Cancel changes nothing.
   Doc().modified = 0;
   const auto after = View().displayInfo().palette;
-  ui.OnModal(250, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScreen, [](plat::Dialog& d) {
     d.UserSelect(ctl::PropertyScreen::Palette, 5);
     d.UserSetPosition(ctl::PropertyScreen::Red, 10);
     d.UserClick(plat::kIdCancel);
@@ -128,7 +128,7 @@ TEST_F(FrameCommands, SaveWritesTheScreenUnderTheNameChosen) {
   OpenMain();
   Doc().content.header.SetName("changed comment");
   Doc().modified = 1;
-  ui.OnModal(153, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) {
     d.UserSetText(ctl::SaveScreen::Name, "MAIN2");
     d.UserSetText(ctl::SaveScreen::Number, "1000");
     d.UserClick(plat::kIdOk);
@@ -145,7 +145,7 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   const std::string log = app->logFolder;
   fs::remove_all(log);
   View().displayInfo().zoom = 50;
-  ui.OnModal(261, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintScreen, [&](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + "MAIN.BMP");
     EXPECT_EQ(d.Item(ctl::PrintScreen::ListingFile).text(), log + "MAIN.TXT");
     d.UserClick(plat::kIdOk);
@@ -164,7 +164,8 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   EXPECT_EQ(started[0], (std::vector<std::string>{app->programFolder + "lumisto", log + "$PRN$LIS.TXT"}));
   EXPECT_EQ(Get("LOG/$PRN$LIS.TXT"), log + "MAIN.TXT\r\n" + log + "MAIN.BMP\r\n");
   // The next print proposes the same paths again.
-  ui.OnModal(261, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + "MAIN.BMP"); });
+  ui.OnModal(ctl::dlg::PrintScreen,
+             [&](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + "MAIN.BMP"); });
   Main().RunCommand(cmd::ScreenPrint);
   EXPECT_EQ(Runs(261), 2);
 }
@@ -177,7 +178,7 @@ TEST_F(FrameCommands, PrintScreenWithAJapaneseNameListsTheFileSystemsNames) {
   fs::remove_all(log);
   Doc().name = "\x89\x5e\x93\x5d";                 // 運転
   const std::string run = "\xe9\x81\x8b\xe8\xbb\xa2";  // 運転 in UTF-8
-  ui.OnModal(261, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintScreen, [&](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + run + ".BMP");
     EXPECT_EQ(d.Item(ctl::PrintScreen::ListingFile).text(), log + run + ".TXT");
     d.UserClick(plat::kIdOk);
@@ -193,7 +194,7 @@ TEST_F(FrameCommands, PrintScreenWithAJapaneseNameListsTheFileSystemsNames) {
 TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
   OpenMain();
   const std::string log = app->logFolder;
-  ui.OnModal(265, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintProject, [&](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::PrintProject::ListingFile).text(), log + "SAMPLE.TXT");
     d.UserClick(plat::kIdOk);
   });
@@ -205,12 +206,12 @@ TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
   EXPECT_NE(list.find(log + "MAIN.BMP\r\n"), std::string::npos) << list;
   EXPECT_TRUE(fs::exists(log + "MAIN.BMP"));
   // The listing's name is proposed again.
-  ui.OnModal(265, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintProject, [&](plat::Dialog& d) {
     d.UserSetText(ctl::PrintProject::ListingFile, log + "OTHER.TXT");
     d.UserClick(plat::kIdOk);
   });
   Main().RunCommand(cmd::PrintProject);
-  ui.OnModal(265,
+  ui.OnModal(ctl::dlg::PrintProject,
              [&](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintProject::ListingFile).text(), log + "OTHER.TXT"); });
   Main().RunCommand(cmd::PrintProject);
   EXPECT_EQ(Runs(265), 3);
@@ -265,7 +266,7 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
 
   // The property dialog takes a new area back; the window is never made larger for it.
   const plat::Rect frameBefore = CQxWnd::FrameOf(part)->restoreRect();
-  ui.OnModal(251, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyLibraryPart, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::Texture).text(), "BRICK");
     d.UserSetText(ctl::PropertyLibraryPart::Right, "99");
     d.UserClick(plat::kIdOk);
@@ -278,7 +279,7 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   // It is saved with that area (into the parts folder, which the sample does not have yet).
   fs::create_directories(dir + "LIB/APT");
   constexpr uint32_t kSwitchClass = 10000000;
-  ui.OnModal(155, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::LibraryRegister::AreaRight).text(), "99");
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
     d.UserSetText(ctl::LibraryRegister::Name, "PUMP");
@@ -313,7 +314,7 @@ TEST_F(FrameCommands, SelectedPartIsAddedToTheLibrary) {
   View().SelectPart(pump);
   EXPECT_FALSE(MenuEntry(cmd::AddPartsToLibrary)->grayed) << "Library/Add parts through screen";
   constexpr uint32_t kSwitchClass = 10000000;
-  ui.OnModal(155, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
     d.UserSetText(ctl::LibraryRegister::Name, "PUMPX");
     d.UserClick(plat::kIdOk);
@@ -329,7 +330,7 @@ TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) 
   EXPECT_TRUE(Enabled(cmd::Upload));
   EXPECT_TRUE(Enabled(cmd::DownloadUploaded));
   std::string caption;
-  ui.OnModal(303, [&](plat::Dialog& d) { caption = d.caption(); });
+  ui.OnModal(ctl::dlg::Upload, [&](plat::Dialog& d) { caption = d.caption(); });
   ASSERT_TRUE(Main().RunCommand(cmd::Upload));
   EXPECT_EQ(Runs(303), 1);
   const std::string uploadCaption = caption;
@@ -343,7 +344,7 @@ TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) 
 
   // With an uploaded file the dialog sends it back.
   std::ofstream(app->upxFolder + "NONAME.YP5") << "x";
-  ui.OnModal(303, [&](plat::Dialog& d) { caption = d.caption(); });
+  ui.OnModal(ctl::dlg::Upload, [&](plat::Dialog& d) { caption = d.caption(); });
   ASSERT_TRUE(Main().RunCommand(cmd::DownloadUploaded));
   EXPECT_EQ(Runs(303), 2);
   EXPECT_NE(caption, uploadCaption);
@@ -352,18 +353,18 @@ TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) 
 TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
   OpenMain();
   Doc().modified = 0;
-  ui.OnModal(242, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
+  ui.OnModal(ctl::dlg::OperationParameterDialog, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
   ASSERT_TRUE(Main().RunCommand(cmd::EditOperationParams));
   EXPECT_EQ(Runs(242), 1);
   EXPECT_EQ(Doc().modified, 0u) << "cancelled";
-  ui.OnModal(242, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::OperationParameterDialog, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   Main().RunCommand(cmd::EditOperationParams);
   EXPECT_EQ(Doc().modified, 1u);
   Doc().modified = 0;
 
   EXPECT_EQ(GetOperServices().textNumberLimit(), app->GetTextNumberLimit());
   ASSERT_TRUE(GetArrangeServices().editProgram);
-  ui.OnModal(241, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ProgramEditor, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::ProgramEditor::Text).text(), "A = 1");
     d.UserSetText(ctl::ProgramEditor::Text, "A = 2");
     d.UserClick(plat::kIdOk);
@@ -374,7 +375,7 @@ TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
   auto part = fixtures::LibraryPart(64, 48, 4, 16, "pump");
   RecordBytes record = fixtures::Part("PUMPX", Rect16{{0, 0}, {63, 47}}, *part);
   PartTable parts;
-  ui.OnModal(176, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
     EXPECT_FALSE(d.Item(ctl::PropertyArrangementParts::EditContents).visible());
     d.UserClick(plat::kIdOk);

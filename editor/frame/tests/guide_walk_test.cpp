@@ -66,7 +66,7 @@ TEST_F(GuideWalk, ProjectNewOpensAScreenWindow) {
   EXPECT_EQ(again->project.name, "DAY");
   EXPECT_TRUE(Says("The editor opens the project you used last (your `DAY` after section 2)")) << "section 5";
   EXPECT_TRUE(Says("choose **Project > Open...** (Alt+P, then O), pick `SAMPLE` in the list")) << "section 5";
-  ui.OnModal(161, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenProject, [](plat::Dialog& d) {
     const plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
     for (int row = 0; row < list.rowCount(); ++row)
       if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(ctl::OpenProject::ProjectList, row);
@@ -86,7 +86,7 @@ TEST_F(GuideWalk, LampsOpenOnTheClassUsedLast) {
   // The browser opens on the class used last (none on a fresh sample); the class "Lamps" picked
   // in its tree shows LAMP1.
   std::vector<std::string> first, offered;
-  ui.OnModal(282, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
     plat::Control& tree = d.Item(ctl::LibrarySelect::ClassTree);
     first = static_cast<CDlgLibSelect&>(d).memberNames();
     for (plat::TreeItem i = tree.ChildItem(0); i; i = tree.NextSiblingItem(i))
@@ -108,7 +108,7 @@ TEST_F(GuideWalk, PrintProjectAsksFirst) {
   wiring.Install();
   ASSERT_EQ(Start(*app), 1);
   std::string caption;
-  ui.OnModal(265, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintProject, [&](plat::Dialog& d) {
     caption = d.tmpl().caption;
     d.UserClick(plat::kIdCancel);
   });

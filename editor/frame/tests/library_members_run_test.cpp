@@ -269,7 +269,7 @@ TEST_F(LibraryMembersRun, AGroupOfPartsSavedToTheLibraryPreviewsPlacesAndBuilds)
   // SETTING's parts grouped as GRPA, then everything selected and its parts saved as GRPA1.
   Command(kCmdSelectMode);
   Command(kCmdSelectAll);
-  ui.OnModal(255, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [](plat::Dialog& d) {
     d.UserSetText(ctl::GroupPartsDialog::Comment, "GRPA");
     d.UserClick(plat::kIdOk);
   });

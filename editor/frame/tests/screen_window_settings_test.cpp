@@ -96,7 +96,7 @@ TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItA
   const plat::Size total100 = View().totalSize();
 
   bool ran = false;
-  ui.OnModal(146, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Display, [&](plat::Dialog& d) {
     ran = true;
     for (plat::CtrlId id : {kGauge, kGridNone, kParts, kControls, kZoom50, kZoom200})
       EXPECT_TRUE(d.Item(id).enabled()) << id;
@@ -119,7 +119,7 @@ TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItA
   EXPECT_EQ(StaleOnScreen(), 0) << "the window still shows the screen at the old zoom";
 
   // The close box puts the zoom the dialog found back, and the window shows it.
-  ui.OnModal(146, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Display, [&](plat::Dialog& d) {
     EXPECT_EQ(d.Item(kZoom200).check(), 1);
     d.UserClick(kZoom50);
     EXPECT_EQ(View().displayInfo().zoom, 50u);
@@ -133,7 +133,7 @@ TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItA
 TEST_F(ScreenWindowSettings, NewDrawingsFollowTheSnapSetWhileTheWindowIsOpen) {
   ASSERT_NO_FATAL_FAILURE(StartOnMain());
   ASSERT_EQ(app->settings.SnapOn, 0);
-  ui.OnModal(160, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Options, [](plat::Dialog& d) {
     d.UserClick(ctl::Options::SnapOn);
     d.UserSetText(ctl::Options::Snap, "40");
     d.UserClick(plat::kIdOk);

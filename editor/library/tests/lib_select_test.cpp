@@ -232,7 +232,7 @@ TEST_F(SelectTest, EmptyClassKeepsEveryScrollAtZero) {
 
 TEST_F(SelectTest, ClickingAPictureChoosesItsMember) {
   Members(kSwitches, 3);
-  ui.OnModal(282, [&](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& dlg) {
     dlg.UserSelectItem(sel::ClassTree, ItemOf(kSwitches));
     dlg.UserClick(sel::Small5);  // shows no member: nothing happens
     EXPECT_TRUE(dlg.IsOpen());

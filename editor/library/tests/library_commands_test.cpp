@@ -142,7 +142,7 @@ TEST_F(CommandsTest, OneSinglePartIsSavedWithTheDialogsCommentAndIcon) {
   auto d = ScreenDoc();
   AppendPart(d->content.parts, fixtures::Part("P1", Rect16{{100, 60}, {139, 99}}, Inner()));
   Select(d->content.parts.slots[0]);
-  ui.OnModal(155, [&](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& dlg) {
     EXPECT_EQ(dlg.caption(), "Save parts");
     EXPECT_EQ(dlg.Item(ctl::LibraryRegister::Comment).text(), "inner comment");
     dlg.UserSelectItem(ctl::LibraryRegister::ClassTree, ItemOf(kLamps));
@@ -170,7 +170,7 @@ TEST_F(CommandsTest, SeveralPartsMakeAGroupFileWithoutNamesOnTheGrid) {
   AppendPart(d->content.parts, fixtures::Part("P3", Rect16{{300, 300}, {339, 339}}, Inner()));
   Select(d->content.parts.slots[0]);
   Select(d->content.parts.slots[1]);
-  ui.OnModal(155, [&](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& dlg) {
     EXPECT_EQ(dlg.Item(ctl::LibraryRegister::Comment).text(), "Group :");
     dlg.UserSelectItem(ctl::LibraryRegister::ClassTree, ItemOf(kSwitches));
     dlg.UserSetText(ctl::LibraryRegister::Name, "PAIR");
@@ -227,7 +227,7 @@ TEST_F(CommandsTest, LibraryPartDocumentSavesThroughTheRegisterDialog) {
   d->content.header = fixtures::LibraryPart(120, 90, 4, 16, "a lamp")->header;
   d->loaded = 1;
   AppendDrawing(d->content.drawings, fixtures::Rectangle(Rect16{{0, 0}, {119, 89}}));
-  ui.OnModal(155, [&](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& dlg) {
     EXPECT_EQ(dlg.Item(ctl::LibraryRegister::Comment).text(), "a lamp");
     EXPECT_EQ(dlg.Item(ctl::LibraryRegister::AreaRight).text(), "119");
     dlg.UserSelectItem(ctl::LibraryRegister::ClassTree, ItemOf(kLamps));

@@ -364,7 +364,7 @@ TEST_F(MaintenanceTest, DeletingAClassTakesItsMembersAndFiles) {
   d.UserClick(lm::DeleteClass);  // a top class
   EXPECT_EQ(Headlines().back(), "W013: Selected class cannot be deleted.");
   EXPECT_NE(LastBox().find("cannot delete the highest class."), std::string::npos);
-  ui.OnModal(288, [](plat::Dialog& dlg) { dlg.UserClick(1); });
+  ui.OnModal(ctl::dlg::DeleteClassDialog, [](plat::Dialog& dlg) { dlg.UserClick(1); });
   ui.boxes.QueueAnswer(kIdOk);  // "Member will be deleted also,do it?"
   d.UserSelectItem(lm::ClassTree, ItemOf(10010000));
   d.UserClick(lm::DeleteClass);
@@ -379,7 +379,7 @@ TEST_F(MaintenanceTest, DeletingAClassTakesItsMembersAndFiles) {
 TEST_F(MaintenanceTest, NewSubClassesAndClassChanges) {
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);
-  ui.OnModal(287, [](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::IconComment, [](plat::Dialog& dlg) {
     dlg.UserSetText(ctl::IconComment::ClassName, "Red");
     dlg.UserClick(1);
   });
@@ -391,7 +391,7 @@ TEST_F(MaintenanceTest, NewSubClassesAndClassChanges) {
   const plat::Control& tree = d.Item(lm::ClassTree);
   EXPECT_EQ(tree.NodeText(tree.selectedItem()), "Red");
   EXPECT_EQ(tree.ParentItem(tree.selectedItem()), ItemOf(kSwitches));
-  ui.OnModal(287, [](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::IconComment, [](plat::Dialog& dlg) {
     dlg.UserSetText(ctl::IconComment::ClassName, "Crimson");
     dlg.UserClick(1);
   });
@@ -406,11 +406,11 @@ TEST_F(MaintenanceTest, RenamingTwoMembersRenamesBoth) {
   Open(d, kSwitches);
   d.UserToggleSelect(lm::Members, 0);
   d.UserToggleSelect(lm::Members, 2);
-  ui.OnModal(289, [](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::RenameDialog, [](plat::Dialog& dlg) {
     dlg.UserSetText(ctl::RenameDialog::NewName, "Z1");
     dlg.UserClick(1);
   });
-  ui.OnModal(289, [](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::RenameDialog, [](plat::Dialog& dlg) {
     dlg.UserSetText(ctl::RenameDialog::NewName, "A3");
     dlg.UserClick(1);
   });
@@ -435,7 +435,7 @@ TEST_F(MaintenanceTest, AJapaneseMemberNameIsShownAndReachedThroughItsRow) {
   EXPECT_EQ(RowNames(d.Item(lm::Members)), (std::vector<std::string>{"L1", pump}));
   d.UserToggleSelect(lm::Members, 1);
   std::string shownOld;
-  ui.OnModal(289, [&](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::RenameDialog, [&](plat::Dialog& dlg) {
     shownOld = dlg.Item(ctl::RenameDialog::OldName).text();
     dlg.UserSetText(ctl::RenameDialog::NewName, tank);
     dlg.UserClick(1);
@@ -446,7 +446,7 @@ TEST_F(MaintenanceTest, AJapaneseMemberNameIsShownAndReachedThroughItsRow) {
   EXPECT_FALSE(project.library.HasMember(pumpStored, kLibraryParts));
   // Sorted again in the direction the name heading's next click would use.
   EXPECT_EQ(RowNames(d.Item(lm::Members)), (std::vector<std::string>{tank, "L1"}));
-  ui.OnModal(292, [&](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::FindMemberDialog, [&](plat::Dialog& dlg) {
     dlg.UserSetText(ctl::FindMemberDialog::FindName, tank);
     dlg.UserClick(1);
   });
@@ -512,7 +512,7 @@ TEST_F(MaintenanceTest, DraggingMembersOntoAClassMovesThem) {
 TEST_F(MaintenanceTest, FindMemberSelectsItsClass) {
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);
-  ui.OnModal(292, [](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::FindMemberDialog, [](plat::Dialog& dlg) {
     dlg.UserSetText(ctl::FindMemberDialog::FindName, "l1");
     dlg.UserClick(1);
   });
@@ -600,7 +600,7 @@ TEST_F(LibraryTest, AddRefusesASourceOfAnotherKindWithOneBox) {
 TEST_F(LibraryTest, AddCommandCopiesTheFileAndEntersTheMember) {
   const std::string source = dir + "PROJ/NEWPART.APT";
   std::filesystem::copy_file(PartFile("LAMPX"), source);
-  ui.OnModal(285, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::AddLibrary, [&](plat::Dialog& d) {
     d.UserSelectItem(add::ClassTree, ItemOf(kLamps));
     d.UserSetText(add::Source, source);
     d.UserClick(1);
@@ -617,7 +617,7 @@ TEST_F(LibraryTest, AddCommandTakesASourceWithAJapaneseName) {
   std::filesystem::create_directories(dir + "PROJ/表示");
   const std::string source = dir + "PROJ/表示/能力.APT";
   std::filesystem::copy_file(PartFile("LAMPX"), source);
-  ui.OnModal(285, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::AddLibrary, [&](plat::Dialog& d) {
     d.UserSelectItem(add::ClassTree, ItemOf(kLamps));
     d.UserSetText(add::Source, source);
     EXPECT_EQ(d.Item(add::Name).text(), "能力");
@@ -634,7 +634,7 @@ TEST_F(LibraryTest, AddCommandReportsAFailedCopyWithItsExplanation) {
   const std::string source = dir + "PROJ/NEWPART.APT";
   std::filesystem::copy_file(PartFile("LAMPX"), source);
   std::filesystem::create_directories(dir + "LIB/APT/NEWPART.APT");  // a folder where the copy goes
-  ui.OnModal(285, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::AddLibrary, [&](plat::Dialog& d) {
     d.UserSelectItem(add::ClassTree, ItemOf(kLamps));
     d.UserSetText(add::Source, source);
     d.UserClick(1);

@@ -64,7 +64,7 @@ TEST_F(EndToEnd, PartRegisteredBrowsedPlacedAndMovedStillBuilds) {
   const int pump = FindPartByName(main.content.parts, "PUMP1", true);
   ASSERT_GE(pump, 0);
   main.content.parts.slots[size_t(pump)].flags |= kSlotSelectedBox;
-  ui.OnModal(155, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibraryRegister::ClassTree, ItemOf(kSwitchClass));
     d.UserSetText(ctl::LibraryRegister::Name, "PUMPX");
     d.UserClick(1);
@@ -75,7 +75,7 @@ TEST_F(EndToEnd, PartRegisteredBrowsedPlacedAndMovedStillBuilds) {
 
   // Browse the class and pick it by its picture.
   ScreenDisplayInfo info = TestDisplayInfo();
-  ui.OnModal(282, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
     d.UserSelectItem(ctl::LibrarySelect::ClassTree, ItemOf(kSwitchClass));
     d.UserClick(ctl::LibrarySelect::Small1);
   });

@@ -135,7 +135,7 @@ TEST_F(RegisterTest, ReferenceStopsAfterTheLastNumber) {
 
 TEST_F(RegisterTest, TexturesAreChosenFromTheLibrary) {
   project.library.AddMember("BRICK", kSwitches, TextureFile("BRICK"), kLibraryTextures);
-  ui.OnModal(282, [&](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& dlg) {
     EXPECT_EQ(dlg.caption(), "Select texture");
     dlg.UserSelectItem(ctl::LibrarySelect::ClassTree, ItemOf(kSwitches, kLibraryTextures));
     dlg.UserClick(ctl::LibrarySelect::Small1);

@@ -48,7 +48,7 @@ class ArrangeTest : public HeadlessTest {
   // Makes the record, queues the user's actions and runs the dialog.
   int Run(RecordBytes& rec, std::function<void(CDlgArrangeProperty&)> script, uint32_t arrange = 0,
           uint32_t editContents = 1) {
-    ui.OnModal(176, [this, script](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::PropertyArrangementParts, [this, script](plat::Dialog& d) {
       ui.Advance(1);
       script(static_cast<CDlgArrangeProperty&>(d));
     });

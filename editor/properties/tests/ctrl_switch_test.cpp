@@ -349,11 +349,11 @@ namespace {
 
 TEST_F(SwitchSheet, ButtonsOpenTheirInputRoutinesForTheirEdits) {
   GetSheetServices().selectTexture = [](const ScreenDisplayInfo&) { return std::optional<std::string>("STEEL"); };
-  ui.OnModal(294, [](plat::Dialog& d) {  // bit browse: bit 1 on
+  ui.OnModal(ctl::dlg::BitBrowse, [](plat::Dialog& d) {  // bit browse: bit 1 on
     d.UserClick(CDlgBitBrowse::BitButton(1));
     d.UserClick(plat::kIdOk);
   });
-  ui.OnModal(257, [](plat::Dialog& d) {  // ten-key: 8
+  ui.OnModal(ctl::dlg::TenKey, [](plat::Dialog& d) {  // ten-key: 8
     d.UserClick(ctl::TenKey::ClearAll);
     d.UserClick(ctl::TenKey::Digit8);
     d.UserClick(plat::kIdOk);

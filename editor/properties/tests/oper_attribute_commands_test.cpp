@@ -83,7 +83,7 @@ class AttributeCommands : public SheetTest {
   // Records each dialog shown, in order, and answers it.
   void AnswerParts(std::vector<bool> ok) {
     for (bool answer : ok)
-      ui.OnModal(176, [this, answer](plat::Dialog& d) {
+      ui.OnModal(ctl::dlg::PropertyArrangementParts, [this, answer](plat::Dialog& d) {
         view.shown.push_back("part " + d.Item(ctl::PropertyArrangementParts::Name).text());
         if (answer) {
           d.UserSetText(ctl::PropertyArrangementParts::Name, d.Item(ctl::PropertyArrangementParts::Name).text() + "X");
@@ -147,7 +147,8 @@ TEST_F(AttributeCommands, APartEditRecordsOneUndoEntryWithTheOldRecord) {
 }
 
 TEST_F(AttributeCommands, EditContentsOpensTheEditorAfterOk) {
-  ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(ctl::PropertyArrangementParts::EditContents); });
+  ui.OnModal(ctl::dlg::PropertyArrangementParts,
+             [](plat::Dialog& d) { d.UserClick(ctl::PropertyArrangementParts::EditContents); });
   ASSERT_EQ(EditPartProperties(view, 0, true, true), 1);
   EXPECT_EQ(view.editorsOpened, (std::vector<int>{0}));
   EXPECT_EQ(view.crosses, (std::vector<int>{0}));

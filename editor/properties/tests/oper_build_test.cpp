@@ -44,7 +44,7 @@ TEST_F(OperToBuild, APartsEditedDeviceReachesTheCompiledScreen) {
     PartSlot& part = doc.content.parts.slots[size_t(i)];
     RecordBytes rec = part.record;
     bool hadPane = false;
-    ui.OnModal(176, [&](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::PropertyArrangementParts, [&](plat::Dialog& d) {
       ui.Advance(1);
       auto& dlg = static_cast<CDlgArrangeProperty&>(d);
       hadPane = dlg.host().pane() && dlg.host().paneType() != 0;

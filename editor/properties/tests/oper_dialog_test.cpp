@@ -46,7 +46,7 @@ class OperDialogTest : public HeadlessTest {
   void Add(const RecordBytes& r) { ASSERT_GT(AppendControl(controls, r), -1); }
   // Queues the user's actions for the dialog and runs it; true for OK.
   bool Run(std::function<void(CDlgOperationParam&)> script) {
-    ui.OnModal(242, [this, script](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::OperationParameterDialog, [this, script](plat::Dialog& d) {
       ui.Advance(1);  // the first entry's pane comes once the dialog is shown
       script(static_cast<CDlgOperationParam&>(d));
     });

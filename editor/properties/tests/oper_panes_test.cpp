@@ -290,7 +290,7 @@ TEST_F(PaneTest, ColourIndexBeyondTheCountIsWrittenFolded) {
 }
 
 TEST_F(PaneTest, EnterAndEscCloseNothing) {
-  plat::Dialog owner(qxres::Dialog(242));
+  plat::Dialog owner(qxres::Dialog(ctl::dlg::OperationParameterDialog));
   plat::OpenDialog open(owner);
   slot.record = PaneRecord(kCtrlSwitch);
   pane = MakeParamPane(slot, palette.data(), 256, &owner);

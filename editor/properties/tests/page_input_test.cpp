@@ -26,7 +26,7 @@ class PageInput : public SheetTest {
   // The edit's text after the ten-key pad ran with the keys (and OK).
   std::string TenKey(const std::string& start, std::vector<plat::CtrlId> keys) {
     Edit().SetText(start);
-    ui.OnModal(257, [keys](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::TenKey, [keys](plat::Dialog& d) {
       for (plat::CtrlId k : keys) d.UserClick(k);
       d.UserClick(plat::kIdOk);
     });
@@ -50,7 +50,7 @@ TEST_F(PageInput, TenKeyStartsAtTheLeadingNumberAndTruncatesTowardZero) {
 
 TEST_F(PageInput, CancelKeepsTheTextAndStillEndsAsOk) {
   Edit().SetText("31");
-  ui.OnModal(257, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
+  ui.OnModal(ctl::dlg::TenKey, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
   EditNumberByTenKey(Edit(), Button());
   EXPECT_EQ(Edit().text(), "31");
   EXPECT_EQ(page.focus(), kEdit);
@@ -59,7 +59,7 @@ TEST_F(PageInput, CancelKeepsTheTextAndStillEndsAsOk) {
 
 TEST_F(PageInput, KeyboardTakesAtMostFifteenCharacters) {
   Edit().SetText("D1");
-  ui.OnModal(244, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Keyboard, [](plat::Dialog& d) {
     auto& kb = static_cast<CDlgKeyboard&>(d);
     for (int i = 0; i < 20; ++i) kb.InsertKeyText('X');
     d.UserClick(plat::kIdOk);

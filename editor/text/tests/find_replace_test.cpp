@@ -83,7 +83,7 @@ TEST_F(FindReplace, ReplaceAllDoesNotSearchTheReplacementAgainAndCannotBeUndone)
 TEST_F(FindReplace, FindDialogKeepsHistoryAndOptions) {
   Open("Alpha beta alpha", 0);
   FindHost host = Host();
-  ui.OnModal(138, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(fd::FindText).text(), "");
     EXPECT_EQ(d.Item(fd::FindText).limit(), 32u);
     d.UserSetText(fd::FindText, "alpha");
@@ -91,7 +91,7 @@ TEST_F(FindReplace, FindDialogKeepsHistoryAndOptions) {
     d.UserClick(fd::FindOk);
   });
   EXPECT_EQ(RunFindDialog(host), fd::FindOk);
-  ui.OnModal(138, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(fd::FindText).text(), "alpha");  // history entry 0
     EXPECT_EQ(d.Item(fd::FindWord).check(), 1);
     d.UserClick(fd::FindOk);
@@ -102,7 +102,7 @@ TEST_F(FindReplace, FindDialogKeepsHistoryAndOptions) {
   EXPECT_EQ(st.findHistory[1], "alpha");  // listed twice, never merged
   EXPECT_EQ(st.wholeWord, 1);
   // An empty text is a cancel: nothing changes.
-  ui.OnModal(138, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
     d.UserSetText(fd::FindText, "");
     d.UserClick(fd::FindOk);
   });
@@ -114,7 +114,7 @@ TEST_F(FindReplace, ReplaceDialogClearsWholeWordForTheNextFind) {
   Open("abc", 0);
   FindHost host = Host();
   dlg.findState().wholeWord = 1;
-  ui.OnModal(140, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Replace, [](plat::Dialog& d) {
     EXPECT_FALSE(d.Item(rp::FindWord).visible());
     d.UserSetText(rp::FindText, "a");
     d.UserClick(rp::Backward);
@@ -129,7 +129,7 @@ TEST_F(FindReplace, ReplaceDialogClearsWholeWordForTheNextFind) {
 TEST_F(FindReplace, FindCommandStopsAtTheEndWithoutWrapping) {
   Open("x abc", 5);
   FindHost host = Host();
-  ui.OnModal(138, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
     d.UserSetText(fd::FindText, "abc");
     d.UserClick(fd::FindOk);
   });
@@ -137,11 +137,11 @@ TEST_F(FindReplace, FindCommandStopsAtTheEndWithoutWrapping) {
   ASSERT_EQ(ui.boxes.shown().size(), 1u);
   EXPECT_EQ(ui.boxes.last().box.text, "Text did not be found.");
   // Backward finds it; "Finding" shows the text and is left at a new place.
-  ui.OnModal(138, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
     d.UserClick(fd::Backward);
     d.UserClick(fd::FindOk);
   });
-  ui.OnModal(139, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Finding, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(fg::Status).text(), "Finding 'abc'");
     d.MoveWindow(plat::Rect{10, 20, 300, 100});
     d.UserClick(2);
@@ -154,17 +154,18 @@ TEST_F(FindReplace, FindCommandStopsAtTheEndWithoutWrapping) {
 TEST_F(FindReplace, ReplaceCommandReplacesStepByStepAndAll) {
   Open("a b a b", 0);
   FindHost host = Host();
-  ui.OnModal(140, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Replace, [](plat::Dialog& d) {
     d.UserSetText(rp::FindText, "a");
     d.UserSetText(rp::ReplaceText, "xyz");
     d.UserClick(rp::FindOk);
   });
-  ui.OnModal(141, [](plat::Dialog& d) { d.UserClick(rg::ReplaceForwardAgain); });  // replace and forward
-  ui.OnModal(141, [](plat::Dialog& d) { d.UserClick(rg::SkipForwardAgain); });     // skip and forward
+  ui.OnModal(ctl::dlg::Replacing,
+             [](plat::Dialog& d) { d.UserClick(rg::ReplaceForwardAgain); });                    // replace and forward
+  ui.OnModal(ctl::dlg::Replacing, [](plat::Dialog& d) { d.UserClick(rg::SkipForwardAgain); });  // skip and forward
   RunReplaceCommand(host);
   EXPECT_EQ(edit().text(), "xyz b a b");
   EXPECT_EQ(ui.boxes.last().box.text, "Text did not be found.");
-  ui.OnModal(140, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Replace, [](plat::Dialog& d) {
     d.UserSetText(rp::FindText, "b");
     d.UserSetText(rp::ReplaceText, "bb");
     d.UserClick(3);
@@ -177,8 +178,8 @@ TEST_F(FindReplace, ReplaceCommandReplacesStepByStepAndAll) {
 TEST_F(FindReplace, SetButtonTypesTheTextWithTheOnScreenKeyboard) {
   Open("abc", 0);
   FindHost host = Host();
-  ui.OnModal(138, [this](plat::Dialog& d) {
-    ui.OnModal(244, [](plat::Dialog& k) {
+  ui.OnModal(ctl::dlg::Find, [this](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::Keyboard, [](plat::Dialog& k) {
       EXPECT_EQ(k.Item(ctl::Keyboard::Text).text(), "ab");  // the combo's text
       k.UserSetText(ctl::Keyboard::Text, "bc");
       k.UserClick(1);

@@ -26,7 +26,7 @@ class FunctionEditor : public TextTest {
 };
 
 TEST_F(FunctionEditor, OpenListsFunctionsSortedAndGivesTheChosenIndex) {
-  ui.OnModal(248, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
     plat::Control& list = d.Item(fl::Functions);
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.RowText(0, 0), "FUNCTION ABS%(A%)");
@@ -54,7 +54,7 @@ TEST_F(FunctionEditor, JapaneseFunctionTextsShowInUtf8) {
   // FUNCTION 表示%(A%)
   const std::string name = "\x95\x5C\x8E\xA6%";
   project.functions.Append("FUNCTION " + name + "(A%)\r\nEND FUNCTION\r\n", 1, name + ", 1, 0, 1, 0");
-  ui.OnModal(248, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
     plat::Control& list = d.Item(fl::Functions);
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_EQ(list.RowText(2, 0), "FUNCTION 表示%(A%)");
@@ -70,14 +70,14 @@ TEST_F(FunctionEditor, JapaneseFunctionTextsShowInUtf8) {
 
 TEST_F(FunctionEditor, OpenRestoresTheStoredSortAndSaveWritesNone) {
   states[248] = ListViewState{248, 1, 0, 0};  // by type, descending: the user functions first
-  ui.OnModal(248, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(fl::Functions).RowText(0, 1), "User");
     d.UserColumnClick(fl::Functions, 1);  // the flag was set to the inverse: ascending now
     EXPECT_EQ(d.Item(fl::Functions).RowText(0, 1), "Standard");
   });
   CDlgOpenFunction open;
   EXPECT_EQ(open.DoModal(), plat::kIdCancel);
-  ui.OnModal(249, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::SaveFunction::Functions).RowText(0, 1), "Standard");  // no stored state: by function
     d.UserClick(2);
   });
@@ -88,7 +88,7 @@ TEST_F(FunctionEditor, OpenRestoresTheStoredSortAndSaveWritesNone) {
 
 TEST_F(FunctionEditor, SimpleDisplayFollowsTheSettingAndIsWrittenBack) {
   brief = 1;
-  ui.OnModal(248, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(fl::Functions).style() & plat::style::kListViewMask, plat::style::kSmallIcon);
     d.UserClick(fl::SimpleDisplay);
     EXPECT_EQ(d.Item(fl::Functions).style() & plat::style::kListViewMask, plat::style::kReport);
@@ -103,7 +103,7 @@ TEST_F(FunctionEditor, SavingANewFunctionChecksTheGrammarAndAppends) {
   fake().name = "HALF%";
   fake().argumentCount = 1;
   Type("FUNCTION HALF%(A%)");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   dlg.UserClick(nf::Save);
   EXPECT_EQ(fake().calls, 1);
   EXPECT_EQ(fake().body, "FUNCTION HALF%(A%)\r\n");  // the line end is appended
@@ -116,7 +116,7 @@ TEST_F(FunctionEditor, SavingANewFunctionChecksTheGrammarAndAppends) {
   EXPECT_TRUE(ui.boxes.shown().empty());
   // Saving it again asks before overwriting it.
   Type(" ");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   ui.boxes.QueueAnswer(plat::kIdOk);
   dlg.UserClick(nf::Save);
   EXPECT_EQ(ui.boxes.last().box.text, "The specified function has already existed.overwrite ?");
@@ -128,7 +128,7 @@ TEST_F(FunctionEditor, AGrammarErrorShowsE234AndStoresTheFunctionWithoutDeclarat
   fake().result = 0;
   fake().name = "BAD%";
   Type("FUNCTION BAD%(\r\nEND FUNCTION\r\n");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   dlg.UserClick(nf::Save);
   ASSERT_EQ(ui.boxes.shown().size(), 1u);  // no overwrite question: an empty declaration matches nothing
   EXPECT_NE(ui.boxes.last().box.text.find("E234: Grammar of function error."), std::string::npos);
@@ -140,7 +140,7 @@ TEST_F(FunctionEditor, AStandardFunctionsNameShowsE233AndStoresNothing) {
   plat::OpenDialog open(dlg);
   fake().name = "ABS%";
   Type("FUNCTION ABS%(A%)\r\nEND FUNCTION\r\n");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   dlg.UserClick(nf::Save);
   EXPECT_NE(ui.boxes.last().box.text.find("E233: Exist standard function with the same name already."),
             std::string::npos);
@@ -153,7 +153,7 @@ TEST_F(FunctionEditor, AnInvalidDeclarationRefusesTheSaveSilently) {
   fake().argumentCount = 21;
   fake().name = "MANY";
   Type("FUNCTION MANY()\r\n");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   dlg.UserClick(nf::Save);
   EXPECT_TRUE(ui.boxes.shown().empty());
   EXPECT_EQ(project.functions.GetCount(), 2);
@@ -168,7 +168,7 @@ TEST_F(FunctionEditor, BodyLineEndRules) {
     CDlgNewFunction editor;
     plat::OpenDialog open(editor);
     editor.UserType(kBody, c.typed);
-    ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+    ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
     editor.UserClick(nf::Save);
     EXPECT_EQ(fake().body.empty() && fake().calls == 0 ? "" : fake().body, std::string(c.stored)) << c.typed;
     fake() = {};
@@ -178,7 +178,7 @@ TEST_F(FunctionEditor, BodyLineEndRules) {
 
 TEST_F(FunctionEditor, OpenedStandardFunctionCannotBeSavedAndSeparatorIsRefused) {
   plat::OpenDialog open(dlg);
-  ui.OnModal(248, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
     d.UserSelect(fl::Functions, 0);  // ABS%, standard
     d.UserClick(1);
   });
@@ -198,7 +198,7 @@ TEST_F(FunctionEditor, OpenedStandardFunctionCannotBeSavedAndSeparatorIsRefused)
 TEST_F(FunctionEditor, OpeningOverChangesAsksAfterTheChoice) {
   plat::OpenDialog open(dlg);
   Type("changed");
-  ui.OnModal(248, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
     d.UserSelect(fl::Functions, 1);
     d.UserClick(1);
   });
@@ -210,13 +210,13 @@ TEST_F(FunctionEditor, OpeningOverChangesAsksAfterTheChoice) {
 
 TEST_F(FunctionEditor, SavingAnEmptyBodyDeletesTheOpenedFunction) {
   plat::OpenDialog open(dlg);
-  ui.OnModal(248, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
     d.UserSelect(fl::Functions, 1);  // TWICE%
     d.UserClick(1);
   });
   dlg.UserClick(nf::Open);
   dlg.UserSetText(kBody, "");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   ui.boxes.QueueAnswer(plat::kIdOk);
   dlg.UserClick(nf::Save);
   EXPECT_EQ(ui.boxes.last().box.text, "Function will be deleted, continue ?");
@@ -287,7 +287,7 @@ TEST_F(FunctionEditor, TheSettingsFontTabsAndTheCodePage) {
   EXPECT_NE(ui.boxes.last().box.text.find("cannot be stored"), std::string::npos);
   dlg.Item(kBody).SetSel(0, -1);
   Type("FUNCTION HALF%(A%) ' \xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97\r\nEND FUNCTION\r\n");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   dlg.UserClick(nf::Save);
   EXPECT_EQ(fake().body, "FUNCTION HALF%(A%) ' \x83\x7C\x83\x93\x83\x76\r\nEND FUNCTION\r\n");
   ASSERT_EQ(project.functions.GetCount(), 3);

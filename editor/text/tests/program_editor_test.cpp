@@ -200,9 +200,9 @@ TEST_F(ProgramEditor, PositionPaneAndGoToCommands) {
 
 TEST_F(ProgramEditor, FunctionLibraryOpensTheFunctionEditorFromTheWindowAndTheDialog) {
   Open();
-  ui.OnModal(245, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::NewFunction, [](plat::Dialog& d) { d.UserClick(1); });
   EXPECT_TRUE(frame.RunCommand(cmd::FunctionLibrary));
-  ui.OnModal(241, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ProgramEditor, [](plat::Dialog& d) {
     d.UserClick(ctl::ProgramEditor::Functions);
     d.UserClick(2);
   });
@@ -227,7 +227,7 @@ TEST_F(ProgramEditor, FunctionLibraryIsGreyedForTheFirstGeneration) {
 TEST_F(ProgramEditor, EmbeddedNumberGoesInFrontOfTheSelection) {
   CEdWnd* w = Open();
   Text(w).SetSel(6, 8);  // "X%"
-  ui.OnModal(257, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::TenKey, [](plat::Dialog& d) {
     d.UserClick(ctl::TenKey::Digit1);  // 1
     d.UserClick(ctl::TenKey::Digit2);  // 2
     d.UserClick(1);
@@ -241,7 +241,7 @@ TEST_F(ProgramEditor, EmbeddedNumberGoesInFrontOfTheSelection) {
 class ProgramDialog : public TextTest {};
 
 TEST_F(ProgramDialog, SaveChecksTemplatesAndHandsTheTextBack) {
-  ui.OnModal(241, [this](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ProgramEditor, [this](plat::Dialog& d) {
     plat::Control& t = d.Item(ctl::ProgramEditor::Text);
     EXPECT_EQ(t.text(), "CONF\r\nEND CONF\r\n");
     EXPECT_EQ(t.limit(), 1048576u);
@@ -261,11 +261,11 @@ TEST_F(ProgramDialog, SaveChecksTemplatesAndHandsTheTextBack) {
 }
 
 TEST_F(ProgramDialog, CancelAsksOnlyAfterAChange) {
-  ui.OnModal(241, [](plat::Dialog& d) { d.UserClick(2); });
+  ui.OnModal(ctl::dlg::ProgramEditor, [](plat::Dialog& d) { d.UserClick(2); });
   CDlgProgram quiet;
   EXPECT_EQ(quiet.DoModal(), plat::kIdCancel);
   EXPECT_TRUE(ui.boxes.shown().empty());
-  ui.OnModal(241, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ProgramEditor, [](plat::Dialog& d) {
     d.UserType(ctl::ProgramEditor::Text, "A");
     d.UserClick(2);
     EXPECT_TRUE(d.IsOpen());  // No
@@ -400,7 +400,7 @@ class ProgramDialogSettings : public TextTest {
 };
 
 TEST_F(ProgramDialogSettings, FontTabsAndCodePage) {
-  ui.OnModal(241, [this](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ProgramEditor, [this](plat::Dialog& d) {
     plat::Control& t = d.Item(ctl::ProgramEditor::Text);
     ASSERT_TRUE(t.font().has_value());
     EXPECT_EQ(*t.font(), SettingsFont());

@@ -56,7 +56,7 @@ class SampleFunction : public HeadlessTest {
   }
   // Saves the editor's body through "Save function".
   void Save(CDlgNewFunction& editor) {
-    ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+    ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
     editor.UserClick(ctl::NewFunction::Save);
   }
 

@@ -7,6 +7,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"
 #include "editor/view/view_command_adapter.h"
@@ -450,7 +451,7 @@ TEST_F(Placing, APasteOverAFixedPartIsTakenBackWithoutATrace) {
   v.ClearAllMarks();
   const RecordBytes before = doc.content.parts.slots[0].record;
   // The property dialog of the pasted part is confirmed as it stands.
-  ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   v.OnPaste();
   Press(40, 40);
   Press(40, 40);
@@ -495,7 +496,7 @@ TEST_F(Placing, ADoubleClickOnAPartOpensItsPropertyDialog) {
   Click(120, 110);
   ASSERT_EQ(doc.CountSelectedParts(), 1);
   bool ran = false;
-  ui.OnModal(176, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [&](plat::Dialog& d) {
     ran = true;
     d.UserClick(plat::kIdOk);
   });

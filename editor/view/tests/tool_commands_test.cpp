@@ -274,7 +274,7 @@ TEST_F(ToolCommands, TogglingAFilterKeepsTheSelection) {
 
 TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
   Open(kDocScreen);
-  ui.OnModal(256, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "line scale");
     d.UserClick(ctl::PropertyScale::YAxis);
     d.UserSetText(ctl::PropertyScale::Divisions, "12");
@@ -286,7 +286,7 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
   EXPECT_EQ(v.editState(), kEditLineScaleTool);
   EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{cmd::LineScale}));
   // Cancel changes nothing.
-  ui.OnModal(256, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) {
     d.UserSetText(ctl::PropertyScale::Divisions, "30");
     d.UserClick(plat::kIdCancel);
   });
@@ -298,7 +298,7 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
 TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
   Open(kDocScreen);
   v.tools().placement.SetScaleDirection(1);
-  ui.OnModal(256, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "circle scale");
     d.UserSetText(ctl::PropertyScale::Divisions, "24");
     d.UserClick(plat::kIdOk);
@@ -312,14 +312,14 @@ TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
 
 TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
   Open(kDocScreen);
-  ui.OnModal(260, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyPolygon, [](plat::Dialog& d) {
     d.UserSetText(ctl::PropertyPolygon::Corners, "6");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(frame.RunCommand(cmd::Polygon));
   EXPECT_EQ(v.tools().placement.polygonCorners(), 6u);
   EXPECT_EQ(v.editState(), kEditPolygonTool);
-  ui.OnModal(260, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyPolygon, [](plat::Dialog& d) {
     d.UserSetText(ctl::PropertyPolygon::Corners, "9");
     d.UserClick(plat::kIdCancel);
   });
@@ -340,7 +340,7 @@ TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
 TEST_F(ToolCommands, ScaleChosenWhileAFigureIsHalfDrawnLeavesTheState) {
   Open(kDocScreen);
   v.ChangeState(kEditRectCorner);
-  ui.OnModal(256, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   frame.RunCommand(cmd::LineScale);
   EXPECT_EQ(v.editState(), kEditRectCorner);
 }
@@ -355,7 +355,7 @@ TEST_F(ToolCommands, ListBrowseSelectsThePickedRowsAndRunsTheAttributeCommand) {
     ++attributeRuns;
     selectedThen = SelectedDrawings() + SelectedParts();
   });
-  ui.OnModal(254, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ListBrowse, [](plat::Dialog& d) {
     d.UserToggleSelect(ctl::ListBrowse::List, 0);  // the first drawing on
     d.UserToggleSelect(ctl::ListBrowse::List, 3);  // the fourth drawing off
     d.UserToggleSelect(ctl::ListBrowse::List, 7);  // the second part
@@ -374,7 +374,7 @@ TEST_F(ToolCommands, ListBrowseRespectsTheFiltersAndRunsPartContents) {
   frame.RunCommand(cmd::DrawingSelection);  // drawings may not be selected
   int contentsRuns = 0;
   v.OnCommand(cmd::EditPartContents, [&] { ++contentsRuns; });
-  ui.OnModal(254, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ListBrowse, [](plat::Dialog& d) {
     d.UserSelect(ctl::ListBrowse::List, 0);
     d.UserToggleSelect(ctl::ListBrowse::List, 6);
     d.UserClick(plat::kIdOk);  // "Select(&S)": the selection only
@@ -383,7 +383,7 @@ TEST_F(ToolCommands, ListBrowseRespectsTheFiltersAndRunsPartContents) {
   EXPECT_EQ(SelectedDrawings(), 0);
   EXPECT_EQ(SelectedParts(), 1);
   EXPECT_EQ(contentsRuns, 0);
-  ui.OnModal(254, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ListBrowse, [](plat::Dialog& d) {
     d.UserSelect(ctl::ListBrowse::List, 7);
     d.UserClick(ctl::ListBrowse::EditContents);
   });
@@ -396,7 +396,7 @@ TEST_F(ToolCommands, ListBrowseRespectsTheFiltersAndRunsPartContents) {
 TEST_F(ToolCommands, ListBrowseOnlyInSelectModeAndCancelKeepsTheSelection) {
   OpenSampleMain();
   doc->content.parts.slots[0].flags |= kSlotSelectedBox;
-  ui.OnModal(254, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ListBrowse, [](plat::Dialog& d) {
     d.UserSelect(ctl::ListBrowse::List, 0);
     d.UserClick(plat::kIdCancel);
   });
@@ -458,7 +458,7 @@ TEST_F(ToolCommands, DisplayConfirmationIsCentredOnTheMainWindowWithTheTitle) {
   GetToolCommandServices().mainWindowRect = [] { return std::optional<plat::Rect>(plat::Rect{101, 51, 900, 650}); };
   plat::Rect shown{};
   std::string caption;
-  ui.OnModal(258, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::DisplayConfirmation, [&](plat::Dialog& d) {
     shown = d.windowRect();
     caption = d.caption();
   });

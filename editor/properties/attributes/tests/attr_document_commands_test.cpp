@@ -80,7 +80,7 @@ TEST_F(DocumentCommands, EnablingFollowsTheDocumentKindAndOwner) {
 
 TEST_F(DocumentCommands, PrintingAnUnnamedScreenProposesNonameAndRemembersThePaths) {
   view.doc.name.clear();
-  ui.OnModal(261, [this](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintScreen, [this](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), view.log + "NONAME.BMP");
     EXPECT_EQ(d.Item(ctl::PrintScreen::ListingFile).text(), view.log + "NONAME.TXT");
     EXPECT_GT(d.Item(ctl::PrintScreen::Names).rowCount(), 0) << "every arrangement part is listed";
@@ -99,13 +99,13 @@ TEST_F(DocumentCommands, PrintingAnUnnamedScreenProposesNonameAndRemembersThePat
   EXPECT_EQ(bmp[18] | (bmp[19] << 8), 320) << "the area's width";
   std::string text = Read(view.log + "INFO.TXT");
   EXPECT_NE(text.find("Screen document"), std::string::npos);
-  ui.OnModal(261,
+  ui.OnModal(ctl::dlg::PrintScreen,
              [this](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), view.log + "PIC.BMP"); });
   PrintDocument(view, cmd::ScreenPrint);
 }
 
 TEST_F(DocumentCommands, AFailedWriteIsReportedAndThePathsStayRemembered) {
-  ui.OnModal(261, [this](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintScreen, [this](plat::Dialog& d) {
     d.UserSetText(ctl::PrintScreen::BitmapFile, view.log + "missing/folder/PIC.BMP");
     d.UserClick(plat::kIdOk);
   });
@@ -116,7 +116,7 @@ TEST_F(DocumentCommands, AFailedWriteIsReportedAndThePathsStayRemembered) {
 }
 
 TEST_F(DocumentCommands, ScreenPaletteComesBackOnlyForSixteenOrMoreColours) {
-  ui.OnModal(250, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScreen, [](plat::Dialog& d) {
     d.UserSelect(ctl::PropertyScreen::Palette, 3);
     d.UserSetPosition(ctl::PropertyScreen::Red, 64);
     d.UserClick(plat::kIdOk);
@@ -127,7 +127,7 @@ TEST_F(DocumentCommands, ScreenPaletteComesBackOnlyForSixteenOrMoreColours) {
   EXPECT_EQ(view.refreshes, 1);
   view.info.colorBits = 1;
   const auto before = view.info.palette;
-  ui.OnModal(250, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScreen, [](plat::Dialog& d) {
     EXPECT_FALSE(d.Item(ctl::PropertyScreen::Palette).enabled());
     d.UserClick(plat::kIdOk);
   });
@@ -144,7 +144,7 @@ TEST_F(DocumentCommands, LibraryPartPropertyEmptiesTheUndoHistoryEvenWithoutChan
   view.info.area = Rect16{{0, 0}, {99, 59}};
   view.doc.undo.Push(UndoEntry{});
   view.doc.modified = 0;
-  ui.OnModal(251, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyLibraryPart, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::File).text(), "PUMP.BPL");
     EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::Texture).text(), "BRICK");
     EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::Color).curSel(), 4);
@@ -154,7 +154,7 @@ TEST_F(DocumentCommands, LibraryPartPropertyEmptiesTheUndoHistoryEvenWithoutChan
   EXPECT_EQ(view.doc.modified, 1u);
   EXPECT_EQ(view.doc.undo.Size(), 0);
   EXPECT_EQ(view.fits, 0) << "the area did not change";
-  ui.OnModal(251, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyLibraryPart, [](plat::Dialog& d) {
     d.UserSetText(ctl::PropertyLibraryPart::Right, "199");
     d.UserClick(plat::kIdOk);
   });

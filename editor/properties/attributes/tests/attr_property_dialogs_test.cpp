@@ -193,7 +193,7 @@ TEST_F(AreaProps, OkGivesTheAreaTextureAndColourBack) {
   AttrEnv().selectLibraryMember = [](int kind, plat::Window*) -> std::optional<std::string> {
     return kind == 1 ? std::optional<std::string>("WOOD") : std::nullopt;
   };
-  ui.OnModal(251, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyLibraryPart, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::File).text(), "part.bpl");
     d.UserSetText(kRight, "100");
     d.UserSetText(kBottom, "50");
@@ -265,7 +265,7 @@ TEST_F(GroupParts, NameOfAnotherPartIsRefusedInAnyLetterCase) {
 
 TEST_F(GroupParts, AnswersComeBackOnOk) {
   ScreenDisplayInfo display;
-  ui.OnModal(255, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [](plat::Dialog& d) {
     d.UserSetText(ctl::GroupPartsDialog::Name, "GR000");
     d.UserClick(ctl::GroupPartsDialog::StateHalftone);
     d.UserClick(ctl::GroupPartsDialog::CopyScreenBackground);
@@ -376,7 +376,7 @@ TEST_F(BitmapPad, JapaneseNamesShowInUtf8AndComeBackInTheCodePage) {
 }
 
 TEST_F(BitmapPad, EmptyListAndCancel) {
-  ui.OnModal(301, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::BitmapPadDialog, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(ctl::BitmapPadDialog::Status).text(), "0 bitmap is being used.");
     d.UserClick(plat::kIdCancel);
   });
