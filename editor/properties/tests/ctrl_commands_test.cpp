@@ -140,7 +140,7 @@ TEST_F(ControlCommands, CancelledNewControlLeavesNothingPrepared) {
   GetControlCommandServices().autoName = false;
   std::string name = "?";
   Script([&](CCtrlSheet& s) {
-    name = s.Page(0).Item(ctl::Name).text();
+    name = s.Page(0).Item(ctl::SelectorSwitchAttribute::Name).text();
     s.UserClick(plat::kIdCancel);
   });
   PlaceNewControl(view, kCtrlSelector);
