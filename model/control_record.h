@@ -33,6 +33,8 @@ enum ControlType : uint16_t {
   kCtrlCharLamp = 0x21F,
   kCtrlLargeCharLamp = 0x220,
 };
+// The number of control kinds: every table of the kinds holds one row for each.
+inline constexpr size_t kControlKindCount = 20;
 
 inline constexpr size_t kControlNameOffset = 8;
 inline constexpr size_t kControlNameSize = 10;

@@ -51,8 +51,7 @@ bool IsComparison(int32_t k) { return k >= kNodeEqual && k <= kNodeGreaterEqual;
 
 Node* CompilerPac::NewNode(int32_t kind, int32_t type) {
   if (!budget_.Node()) ReportBudgetSpentPac();
-  nodes_.emplace_back();
-  Node* n = &nodes_.back();
+  Node* n = nodes_.NewBeyondBudget();
   n->kind = kind;
   n->type = type;
   n->line = tokenLine_;

@@ -343,7 +343,7 @@ class CompilerPac {
   BuildSession& build_;
   SourceReader reader_;
   CodeArea code_;
-  std::deque<Node> nodes_;
+  NodeArena nodes_;  // every node of the program stays live until the program ends
   ParseBudget budget_;
   bool budgetReported_ = false;
   void ReportBudgetSpentPac();

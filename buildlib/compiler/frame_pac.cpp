@@ -258,7 +258,7 @@ int16_t CompilerPac::SetupCompilerPac(const std::string& screenName, bool global
 // ---- One program.
 
 void CompilerPac::ResetProgram() {
-  nodes_.clear();
+  nodes_.Clear();
   controls_.clear();
   labels_.Clear();
   subs_.Clear();
@@ -285,7 +285,7 @@ void CompilerPac::ResetProgram() {
 }
 
 void CompilerPac::FreeProgram() {
-  nodes_.clear();
+  nodes_.Clear();
   controls_.clear();
   locals_.clear();
   shared_.clear();

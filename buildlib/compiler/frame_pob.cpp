@@ -223,17 +223,13 @@ int16_t CompilerPob::ResultFromSeverity() const {
 }
 
 void CompilerPob::AppendImage(plat::Bytes& to, uint32_t& base) {
-  // The image is padded to whole words. A first program's image becomes the section itself
-  // (the program's code area is freed next anyway); a later one is appended in one allocation.
+  // The image is padded to whole words and appended in one allocation at most; the code area
+  // keeps its storage for the next program.
   const uint32_t len = code_.Position();
   const uint32_t pad = len % 4 == 2 ? 2 : 0;
-  if (to.empty()) {
-    to = code_.TakeBytes();
-  } else {
-    const plat::Bytes& img = code_.bytes();
-    to.reserve(to.size() + len + pad);
-    to.insert(to.end(), img.begin(), img.end());
-  }
+  const plat::Bytes& img = code_.bytes();
+  to.reserve(to.size() + len + pad);
+  to.insert(to.end(), img.begin(), img.end());
   to.insert(to.end(), pad, 0);
   base += len + pad;
 }

@@ -122,13 +122,52 @@ int16_t PobConverter::ConvertPartControls(uint32_t& controlListOffset) {
   return int16_t(entries);
 }
 
+// One row per control kind: its converter on the panels of each byte order; none where the panel
+// does not know the kind (the large character lamp on a big-endian panel).
+struct PobConverter::KindConverter {
+  uint16_t type;
+  int16_t (PobConverter::*bigEndian)(const ControlInput& c);
+  int16_t (PobConverter::*littleEndian)(const ControlInput& c);
+};
+
+const PobConverter::KindConverter* PobConverter::FindKindConverter(uint16_t type) {
+  using P = PobConverter;
+  static constexpr KindConverter kKinds[] = {
+      {kCtrlSwitch, &P::ConvertSwitch, &P::ConvertSwitch},
+      {kCtrlSelector, &P::ConvertSelectorSwitch, &P::ConvertSelectorSwitch},
+      {kCtrlSpecialSwitch, &P::ConvertSpecialSwitch, &P::ConvertSpecialSwitch},
+      {kCtrlNumber, &P::ConvertNumberIndicator, &P::ConvertNumberIndicator},
+      {kCtrlCharacter, &P::ConvertCharacterIndicator, &P::ConvertCharacterIndicator},
+      {kCtrlClock, &P::ConvertClockIndicator, &P::ConvertClockIndicator},
+      {kCtrlFigure, &P::ConvertFigureIndicator, &P::ConvertFigureIndicator},
+      {kCtrlPlot, &P::ConvertPlot, &P::ConvertPlot},
+      {kCtrlBar, &P::ConvertBar, &P::ConvertBar},
+      {kCtrlBreakLine, &P::ConvertBreakLine, &P::ConvertBreakLine},
+      {kCtrlBand, &P::ConvertBand, &P::ConvertBand},
+      {kCtrlCircle, &P::ConvertCircle, &P::ConvertCircle},
+      {kCtrlFree, &P::ConvertFree, &P::ConvertFree},
+      {kCtrlSlider, &P::ConvertSlider, &P::ConvertSlider},
+      {kCtrlMeter, &P::ConvertMeter, &P::ConvertMeter},
+      {kCtrlLamp, &P::ConvertLamp, &P::ConvertLamp},
+      {kCtrlPipe, &P::ConvertPipe, &P::ConvertPipe},
+      {kCtrlNumberLamp, &P::ConvertNumberLamp, &P::ConvertNumberLamp},
+      {kCtrlCharLamp, &P::ConvertCharacterLamp, &P::ConvertCharacterLampLe},
+      {kCtrlLargeCharLamp, nullptr, &P::ConvertLargeCharacterLamp},
+  };
+  for (const KindConverter& k : kKinds)
+    if (k.type == type) return &k;
+  return nullptr;
+}
+
 int16_t PobConverter::ConvertControl() {
   ControlInput c;
   c.padOffset = cursor;
   const size_t available = pad.size() - cursor;
   const size_t size = ControlSize(std::span<const uint8_t>(pad.data() + cursor, available));
   const uint16_t type = plat::LoadU16(pad.data() + cursor, plat::Endian::Little);
-  const bool undefined = size == 0 || (type == kCtrlLargeCharLamp && !littleEndian);
+  const KindConverter* kind = FindKindConverter(type);
+  const auto convert = kind ? (littleEndian ? kind->littleEndian : kind->bigEndian) : nullptr;
+  const bool undefined = size == 0 || (kind && !convert);
   if (undefined) {
     Log("Abnormal control exists in Screen[%s].Parts[%s]. (EL001)\n", screenName.c_str(),
         partName.c_str());
@@ -139,29 +178,7 @@ int16_t PobConverter::ConvertControl() {
   c.name = c.Text(8, 10);
   if (c.name.size() > 9) c.name.resize(9);
   cursor += size;
-  switch (type) {
-    case kCtrlSwitch: return ConvertSwitch(c);
-    case kCtrlSelector: return ConvertSelectorSwitch(c);
-    case kCtrlSpecialSwitch: return ConvertSpecialSwitch(c);
-    case kCtrlNumber: return ConvertNumberIndicator(c);
-    case kCtrlCharacter: return ConvertCharacterIndicator(c);
-    case kCtrlClock: return ConvertClockIndicator(c);
-    case kCtrlFigure: return ConvertFigureIndicator(c);
-    case kCtrlPlot: return ConvertPlot(c);
-    case kCtrlBar: return ConvertBar(c);
-    case kCtrlBreakLine: return ConvertBreakLine(c);
-    case kCtrlBand: return ConvertBand(c);
-    case kCtrlCircle: return ConvertCircle(c);
-    case kCtrlFree: return ConvertFree(c);
-    case kCtrlSlider: return ConvertSlider(c);
-    case kCtrlMeter: return ConvertMeter(c);
-    case kCtrlLamp: return ConvertLamp(c);
-    case kCtrlPipe: return ConvertPipe(c);
-    case kCtrlNumberLamp: return ConvertNumberLamp(c);
-    case kCtrlCharLamp: return littleEndian ? ConvertCharacterLampLe(c) : ConvertCharacterLamp(c);
-    case kCtrlLargeCharLamp: return ConvertLargeCharacterLamp(c);
-    default: return -1;
-  }
+  return convert ? (this->*convert)(c) : -1;
 }
 
 // ---- Register of the part's controls.

@@ -228,6 +228,8 @@ class PobConverter {
   uint32_t WritePartHead();
   int16_t CompileScreenOrPartProgram(uint32_t& codeOffset);
   int16_t ConvertControl();
+  struct KindConverter;
+  static const KindConverter* FindKindConverter(uint16_t type);
   int16_t BuildSwitchGroups(uint16_t& plainCount);
   void WriteControlGroupWords();
   void AssignMemoryTableAddresses(const DeviceReference& ref);

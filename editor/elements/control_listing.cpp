@@ -52,8 +52,27 @@ struct Range {
   uint16_t off, max;
 };
 
+// The forms of the one-line text.
+enum LineForm : uint8_t {
+  kLineGrid,    // corners in grid cells (the switches)
+  kLineBase,    // the position point (the number, character and clock indicators)
+  kLineBox,     // the box's corners
+  kLinePipe,    // the first two points, then "-..."
+  kLineCircle,  // the square's corner and diameter
+  kLineMeter,   // the ring's corner, diameters and angles
+};
+
+// The kind's name and one-line text.
+struct OneLine {
+  uint32_t typeName;  // the kind's name in the string table
+  const char* word;   // the one-line text's first word
+  LineForm form;
+};
+
+// One row per control kind: every line and word the listings give of it.
 struct Listing {
   uint16_t type;
+  OneLine oneLine;
   uint32_t opHeader;  // 0 for the clock indicator
   std::vector<Range> detailRanges;
   std::vector<Range> opRanges;
@@ -128,7 +147,8 @@ const std::vector<Listing>& Listings() {
   namespace cl = char_lamp_rec;
   namespace ll = large_lamp_rec;
   static const std::vector<Listing> all = {
-      {kCtrlSwitch, 21088, {{sw::kKind, 2}, {sw::kBackgroundMode, 1}, {sw::kStatus, 2}}, {}, {
+      {kCtrlSwitch, {18454, "Switch", kLineGrid},
+       21088, {{sw::kKind, 2}, {sw::kBackgroundMode, 1}, {sw::kStatus, 2}}, {}, {
            Ln(21520), Ln(21521, {Nm()}), Ln(21522, {U(sw::kReam + kReamX), GU(sw::kReam + kIntervalX)}),
            Ln(21523, {U(sw::kReam + kReamY), GU(sw::kReam + kIntervalY)}),
            Ln(21524, {W(sw::kKind, wSwitchType)}), Ln(21525, {W(sw::kBackgroundMode, wBackMode)}),
@@ -140,7 +160,8 @@ const std::vector<Listing>& Listings() {
            Ln(21537, {T(sw::kTextureOff, sw::kTextureSize)}), Ln(21538, {U(sw::kColorOff)}),
            Ln(21539, {OO(sw::kImage)}), Enable(21542, sw::kOperation), Station(21543, sw::kOperation + kStation),
            Ln(21544, {YN(sw::kSynchronize)}), Ln(21545, {L32(sw::kValueOn)}), Ln(21546, {L32(sw::kValueOff)})}},
-      {kCtrlSelector, 21089, {{sel::kBackgroundMode, 1}, {sel::kStatus, 2}}, {{sel::kDeviceType, 1}}, {
+      {kCtrlSelector, {18455, "Selector switch", kLineGrid},
+       21089, {{sel::kBackgroundMode, 1}, {sel::kStatus, 2}}, {{sel::kDeviceType, 1}}, {
            Ln(21552), Ln(21553, {Nm()}), Ln(21554, {U(sel::kReam + kReamX), GU(sel::kReam + kIntervalX)}),
            Ln(21555, {U(sel::kReam + kReamY), GU(sel::kReam + kIntervalY)}),
            Ln(21556, {W(sel::kBackgroundMode, wBackMode)}), Ln(21557, {YN(sel::kReverseWhenOn)}),
@@ -151,13 +172,13 @@ const std::vector<Listing>& Listings() {
            Ln(21566, {T(sel::kTextureOff, sel::kTextureSize)}), Ln(21567, {U(sel::kColorOff)}),
            Ln(21568, {I(sel::kImage)}), Enable(21571, sel::kOperation), Station(21572, sel::kOperation + kStation),
            Ln(21573, {W(sel::kDeviceType, wWordBit)}), Ln(21574, {YN(sel::kSynchronize)})}},
-      {kCtrlSpecialSwitch, 21120, {{sp::kKind, 2}}, {}, {
+      {kCtrlSpecialSwitch, {18681, "Special switch", kLineGrid}, 21120, {{sp::kKind, 2}}, {}, {
            Ln(22032), Ln(22033, {Nm()}), Ln(22034, {W(sp::kKind, wSwitchType)}), Ln(22035, {I(sp::kZone)}),
            Ln(22036, {YN(sp::kBuzzWhenOn)}), Ln(22037, {T(sp::kCharacterLamp, kControlNameSize)}),
            Ln(22040, {G(sp::kBox + kRectLeft), G(sp::kBox + kRectTop)}),
            Ln(22041, {G(sp::kBox + kRectRight), G(sp::kBox + kRectBottom)}), Enable(22044, sp::kOperation),
            Station(22045, sp::kOperation + kStation)}, true},
-      {kCtrlNumber, 21090,
+      {kCtrlNumber, {18456, "Number indicator", kLineBase}, 21090,
        {{num::kAction, 3}, {num::kDecimalPoint, 2}, {num::kFont, 1}, {num::kCardinal, 4}, {num::kScaleX, 5},
         {num::kScaleY, 5}, {num::kRotation, 3}},
        {{num::kDeviceType, 1}, {num::kEndian, 1}, {num::kDataType, 2}}, {
@@ -172,7 +193,7 @@ const std::vector<Listing>& Listings() {
            Ln(21602, {F(num::kImage)}), Enable(21605, num::kOperation), Station(21606, num::kOperation + kStation),
            Ln(21607, {W(num::kDeviceType, wDevType)}), Ln(21608, {W(num::kEndian, wEndian)}),
            Ln(21609, {W(num::kDataType, wData)}), Ln(21610, {T(num::kFilter, kFilterSize)})}},
-      {kCtrlCharacter, 21091,
+      {kCtrlCharacter, {18457, "Character indicator", kLineBase}, 21091,
        {{chr::kAction, 3}, {chr::kStroke, 1}, {chr::kFormat, 2}, {chr::kScaleX, 5}, {chr::kScaleY, 5},
         {chr::kRotation, 3}},
        {{chr::kDataType, 2}}, {
@@ -187,7 +208,7 @@ const std::vector<Listing>& Listings() {
            Ln(21632, {T(chr::kImage, chr::kImageSize)}), Enable(21635, chr::kOperation),
            Station(21636, chr::kOperation + kStation), Ln(21637, {I(chr::kContinuous)}),
            Ln(21638, {W(chr::kDataType, wData)}), Ln(21639, {I(chr::kHeadRegister)})}},
-      {kCtrlClock, 0,
+      {kCtrlClock, {18458, "Clock indicator", kLineBase}, 0,
        {{clk::kAction, 3}, {clk::kFont, 1}, {clk::kScaleX, 5}, {clk::kScaleY, 5}, {clk::kRotation, 3}}, {}, {
            Ln(21648), Ln(21649, {Nm()}), Ln(21650, {W(clk::kAction, wAction)}), Ln(21651, {W(clk::kFont, wFont)}),
            Ln(21652, {T(clk::kFormat, clk::kFormatSize)}),
@@ -195,7 +216,8 @@ const std::vector<Listing>& Listings() {
            Ln(21657, {W(clk::kScaleX, wSize), W(clk::kScaleY, wSize)}), Ln(21658, {W(clk::kRotation, wRotation)}),
            Ln(21659, {U(clk::kCharColor)}),
            Ln(21660, {U(clk::kBackground + kTile), U(clk::kBackground + kFore), U(clk::kBackground + kBack)})}},
-      {kCtrlFigure, 21093, {{fig::kAction, 3}, {fig::kRotation, 3}}, {{fig::kDataType, 2}}, {
+      {kCtrlFigure, {18459, "Figure indicator", kLineBox},
+       21093, {{fig::kAction, 3}, {fig::kRotation, 3}}, {{fig::kDataType, 2}}, {
            Ln(21664), Ln(21665, {Nm()}), Ln(21666, {U(fig::kReam + kReamX), U(fig::kReam + kIntervalX)}),
            Ln(21667, {U(fig::kReam + kReamY), U(fig::kReam + kIntervalY)}), Ln(21668, {W(fig::kAction, wAction)}),
            Ln(21669, {YN(fig::kTrace)}), Ln(21670, {W(fig::kRotation, wRotation)}),
@@ -205,7 +227,8 @@ const std::vector<Listing>& Listings() {
            Ln(21676, {T(fig::kImage, fig::kImageSize)}), Enable(21679, fig::kOperation),
            Station(21680, fig::kOperation + kStation), Ln(21681, {I(fig::kContinuous)}),
            Ln(21682, {W(fig::kDataType, wData)}), Ln(21683, {I(fig::kHeadRegister)})}},
-      {kCtrlPlot, 21094, {{gr::kAction, 3}, {gr::kCalculate, 1}, {plot::kPointSize, 2}, {gr::kRotation, 3}},
+      {kCtrlPlot, {18460, "Plot", kLineBox},
+       21094, {{gr::kAction, 3}, {gr::kCalculate, 1}, {plot::kPointSize, 2}, {gr::kRotation, 3}},
        {{plot::kDataType, 2}}, {
            Ln(21696), Ln(21697, {Nm()}), Ln(21698, {W(gr::kAction, wAction)}), Ln(21699, {W(gr::kCalculate, wCalc)}),
            Ln(21700, {W(plot::kPointSize, wPointSize)}), Ln(21701, {U(plot::kMaxPlots)}),
@@ -216,7 +239,8 @@ const std::vector<Listing>& Listings() {
            Enable(21713, plot::kOperation), Station(21714, plot::kOperation + kStation),
            Ln(21715, {W(plot::kDataType, wData)}), Ln(21716, {I(plot::kSampleTime)}),
            Ln(21717, {T(plot::kXFilter, kFilterSize)}), Ln(21718, {T(plot::kYFilter, kFilterSize)})}},
-      {kCtrlBar, 21095, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{bar::kDataType, 2}}, {
+      {kCtrlBar, {18461, "Bar", kLineBox},
+       21095, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{bar::kDataType, 2}}, {
            Ln(21728), Ln(21729, {Nm()}), Ln(21730, {W(gr::kAction, wAction)}), Ln(21731, {W(gr::kCalculate, wCalc)}),
            Ln(21732, {I(bar::kCount)}), Ln(21733, {I(bar::kWidth)}), Ln(21734, {F(bar::kFrom), F(bar::kTo)}),
            Ln(21735, {F(bar::kBaseLevel)}), Ln(21736, {F(bar::kLine1Level)}), Ln(21737, {F(bar::kLine2Level)}),
@@ -231,7 +255,8 @@ const std::vector<Listing>& Listings() {
            Ln(21752, {W(bar::kDataType, wData)}), Ln(21753, {I(bar::kSampleTime)}),
            Ln(21754, {T(bar::kFilter, kFilterSize)}), Ln(21755, {I(bar::kCount)}, kOpOnly),
            Ln(21756, {I(bar::kWidth)}, kOpOnly)}},
-      {kCtrlBreakLine, 21096, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}},
+      {kCtrlBreakLine, {18462, "Break line", kLineBox},
+       21096, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}},
        {{brk::kDataType, 2}, {brk::kDrift, 1}}, {
            Ln(21760), Ln(21761, {Nm()}), Ln(21762, {W(gr::kAction, wAction)}), Ln(21763, {W(gr::kCalculate, wCalc)}),
            Ln(21764, {I(brk::kCount)}), Ln(21765, {I(brk::kPlots)}), Ln(21766, {F(brk::kFrom), F(brk::kTo)}),
@@ -247,7 +272,8 @@ const std::vector<Listing>& Listings() {
            Ln(21784, {W(brk::kDataType, wData)}), Ln(21785, {I(brk::kSampleTime)}), Ln(21786, {W(brk::kDrift, wDrift)}),
            Ln(21787, {T(brk::kFilter, kFilterSize)}), Ln(21788, {I(brk::kCount)}, kOpOnly),
            Ln(21789, {I(brk::kPlots)}, kOpOnly)}},
-      {kCtrlBand, 21097, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{band::kDataType, 2}}, {
+      {kCtrlBand, {18463, "Bend", kLineBox},
+       21097, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{band::kDataType, 2}}, {
            Ln(21792), Ln(21793, {Nm()}), Ln(21794, {W(gr::kAction, wAction)}), Ln(21795, {W(gr::kCalculate, wCalc)}),
            Ln(21796, {I(band::kCount)}), Ln(21797, {W(gr::kRotation, wRotation)}),
            Ln(21800, {I(gr::kBox + kRectLeft), I(gr::kBox + kRectTop)}),
@@ -255,14 +281,16 @@ const std::vector<Listing>& Listings() {
            Each(21802, band::kCount, band::kEntries, kColorEntrySize, {K(), Ent(kTile), Ent(kFore), Ent(kBack)}),
            Enable(21805, band::kOperation), Station(21806, band::kOperation + kStation),
            Ln(21807, {W(band::kDataType, wData)}), Ln(21808, {I(band::kCount)}, kOpOnly)}},
-      {kCtrlCircle, 21098, {{cir::kAction, 3}, {cir::kCalculate, 1}}, {{cir::kDataType, 2}}, {
+      {kCtrlCircle, {18464, "Circle", kLineCircle},
+       21098, {{cir::kAction, 3}, {cir::kCalculate, 1}}, {{cir::kDataType, 2}}, {
            Ln(21824), Ln(21825, {Nm()}), Ln(21826, {W(cir::kAction, wAction)}), Ln(21827, {W(cir::kCalculate, wCalc)}),
            Ln(21828, {I(cir::kCount)}), Ln(21829, {I(cir::kStartAngle)}),
            Ln(21832, {I(cir::kBox + kRectLeft), I(cir::kBox + kRectTop)}), Ln(21833, {{V::Diameter}}),
            Each(21834, cir::kCount, cir::kEntries, kColorEntrySize, {K(), Ent(kTile), Ent(kFore), Ent(kBack)}),
            Enable(21837, cir::kOperation), Station(21838, cir::kOperation + kStation),
            Ln(21839, {W(cir::kDataType, wData)}), Ln(21840, {I(cir::kCount)}, kOpOnly)}},
-      {kCtrlFree, 21099, {{fr::kAction, 3}, {fr::kCalculate, 1}, {fr::kRotation, 3}}, {{fr::kDataType, 2}}, {
+      {kCtrlFree, {18465, "Free", kLineBox},
+       21099, {{fr::kAction, 3}, {fr::kCalculate, 1}, {fr::kRotation, 3}}, {{fr::kDataType, 2}}, {
            Ln(21856), Ln(21857, {Nm()}), Ln(21858, {W(fr::kAction, wAction)}), Ln(21859, {W(fr::kCalculate, wCalc)}),
            Ln(21860, {F(fr::kFrom), F(fr::kTo)}), Ln(21861, {W(fr::kRotation, wRotation)}),
            Ln(21864, {I(fr::kBox + kRectLeft), I(fr::kBox + kRectTop)}),
@@ -271,7 +299,8 @@ const std::vector<Listing>& Listings() {
            Ln(21867, {U(fr::kOutside + kTile), U(fr::kOutside + kFore), U(fr::kOutside + kBack)}),
            Ln(21868, {F(fr::kImage)}), Enable(21871, fr::kOperation), Station(21872, fr::kOperation + kStation),
            Ln(21873, {W(fr::kDataType, wData)}), Ln(21874, {T(fr::kFilter, kFilterSize)})}},
-      {kCtrlSlider, 21100, {{sl::kAction, 3}, {sl::kCalculate, 1}, {sl::kRotation, 3}}, {{sl::kDataType, 2}}, {
+      {kCtrlSlider, {18466, "Slider", kLineBox},
+       21100, {{sl::kAction, 3}, {sl::kCalculate, 1}, {sl::kRotation, 3}}, {{sl::kDataType, 2}}, {
            Ln(21888), Ln(21889, {Nm()}), Ln(21890, {W(sl::kAction, wAction)}), Ln(21891, {W(sl::kCalculate, wCalc)}),
            Ln(21892, {F(sl::kFrom), F(sl::kTo)}), Ln(21893, {T(sl::kPointer, sl::kPointerNameSize)}),
            Ln(21894, {W(sl::kRotation, wRotation)}),
@@ -279,7 +308,8 @@ const std::vector<Listing>& Listings() {
            Ln(21898, {I(sl::kTrackEnd + kPointX), I(sl::kTrackEnd + kPointY)}), Ln(21899, {F(sl::kImage)}),
            Enable(21902, sl::kOperation), Station(21903, sl::kOperation + kStation),
            Ln(21904, {W(sl::kDataType, wData)}), Ln(21905, {T(sl::kFilter, kFilterSize)})}},
-      {kCtrlMeter, 21101, {{met::kAction, 3}, {met::kCalculate, 1}, {met::kNeedle, 2}}, {{met::kDataType, 2}}, {
+      {kCtrlMeter, {18467, "Meter", kLineMeter},
+       21101, {{met::kAction, 3}, {met::kCalculate, 1}, {met::kNeedle, 2}}, {{met::kDataType, 2}}, {
            Ln(21920), Ln(21921, {Nm()}), Ln(21922, {W(met::kAction, wAction)}), Ln(21923, {W(met::kCalculate, wCalc)}),
            Ln(21924, {F(met::kFrom), F(met::kTo)}), Ln(21925, {W(met::kNeedle, wNeedle)}),
            Ln(21928, {Ring(kRingLeft), Ring(kRingTop)}), Ln(21929, {Ring(kRingDiameter)}),
@@ -287,7 +317,7 @@ const std::vector<Listing>& Listings() {
            Ln(21933, {U(met::kNeedleColor)}), Ln(21934, {F(met::kImage)}), Enable(21937, met::kOperation),
            Station(21938, met::kOperation + kStation), Ln(21939, {W(met::kDataType, wData)}),
            Ln(21940, {T(met::kFilter, kFilterSize)})}},
-      {kCtrlLamp, 21102, {{lamp::kAction, 3}, {lamp::kShape, 1}}, {{lamp::kDataType, 2}}, {
+      {kCtrlLamp, {18468, "Lamp", kLineBox}, 21102, {{lamp::kAction, 3}, {lamp::kShape, 1}}, {{lamp::kDataType, 2}}, {
            Ln(21952), Ln(21953, {Nm()}), Ln(21954, {U(lamp::kReam + kReamX), U(lamp::kReam + kIntervalX)}),
            Ln(21955, {U(lamp::kReam + kReamY), U(lamp::kReam + kIntervalY)}), Ln(21956, {W(lamp::kAction, wAction)}),
            Ln(21957, {W(lamp::kShape, wShape)}), Ln(21958, {OO(lamp::kInitialPhase)}),
@@ -295,7 +325,7 @@ const std::vector<Listing>& Listings() {
            Ln(21962, {I(lamp::kBox + kRectRight), I(lamp::kBox + kRectBottom)}), Ln(21963, {U(lamp::kColorOn)}),
            Ln(21964, {U(lamp::kColorOff)}), Ln(21965, {OO(lamp::kImage)}), Enable(21968, lamp::kOperation),
            Station(21969, lamp::kOperation + kStation), Ln(21970, {W(lamp::kDataType, wData)})}},
-      {kCtrlPipe, 21103,
+      {kCtrlPipe, {18469, "Pipe", kLinePipe}, 21103,
        {{pipe::kAction, 3}, {pipe::kThickness, 3}, {pipe::kInitialPhase, 2}, {pipe::kImage, 2}},
        {{pipe::kDeviceType, 1}, {pipe::kDataType, 2}}, {
            Ln(21984), Ln(21985, {Nm()}), Ln(21986, {W(pipe::kAction, wAction)}),
@@ -306,14 +336,15 @@ const std::vector<Listing>& Listings() {
            Ln(21996, {U(pipe::kColorOn2)}), Ln(21997, {W(pipe::kImage, wPipePhase)}),
            Enable(22000, pipe::kOperation), Station(22001, pipe::kOperation + kStation),
            Ln(22002, {W(pipe::kDeviceType, wWordBit)}), Ln(22003, {W(pipe::kDataType, wData)})}},
-      {kCtrlNumberLamp, 21121, {{nl::kCardinal, 4}}, {{nl::kDataType, 2}}, {
+      {kCtrlNumberLamp, {18682, "Number lamp", kLineBox}, 21121, {{nl::kCardinal, 4}}, {{nl::kDataType, 2}}, {
            Ln(22048), Ln(22049, {Nm()}), Ln(22050, {W(nl::kCardinal, wCardinal)}),
            Ln(22053, {I(nl::kBox + kRectLeft), I(nl::kBox + kRectTop)}),
            Ln(22054, {I(nl::kBox + kRectRight), I(nl::kBox + kRectBottom)}), Ln(22055, {I(nl::kLength)}),
            Ln(22056, {U(nl::kColorOff)}), Ln(22057, {U(nl::kColorOn)}), Ln(22058, {L32(nl::kNumberImage)}),
            Ln(22059, {OO(nl::kLampImage)}), Enable(22062, nl::kOperation), Station(22063, nl::kValueDevice),
            Station(22064, nl::kLampDevice), Ln(22065, {W(nl::kDataType, wData)})}, true},
-      {kCtrlCharLamp, 21122, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
+      {kCtrlCharLamp, {18683, "Character lamp", kLineBox},
+       21122, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
            Ln(22080), Ln(22081, {Nm()}), Ln(22082, {W(cl::kFunction, wLampFunction)}),
            Ln(22083, {Caption(cl::kText, 0), Caption(cl::kText, 1), Caption(cl::kText, 2), Caption(cl::kText, 3)}),
            Ln(22086, {I(cl::kBox + kRectLeft), I(cl::kBox + kRectTop)}),
@@ -324,7 +355,8 @@ const std::vector<Listing>& Listings() {
            Ln(22093, {OO(cl::kLampImage)}), Ln(22094, {OO(cl::kFigureImage)}), Enable(22097, cl::kOperation),
            Station(22098, cl::kLightDevice), Station(22099, cl::kFlashDevice)}, true},
       // The large character lamp shares the character lamp's fields up to its text.
-      {kCtrlLargeCharLamp, 21123, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
+      {kCtrlLargeCharLamp, {18690, "Large character lamp", kLineBox},
+       21123, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
            Ln(22112), Ln(22081, {Nm()}), Ln(22082, {W(cl::kFunction, wLampFunction)}),
            Ln(22113, {{V::LargeText, ll::kText}}),
            Ln(22086, {I(cl::kBox + kRectLeft), I(cl::kBox + kRectTop)}),
@@ -337,6 +369,9 @@ const std::vector<Listing>& Listings() {
   };
   return all;
 }
+
+// The longest text a format of this file makes.
+constexpr size_t kFormatBytes = 1024;
 
 const Listing* Find(uint16_t type) {
   for (const auto& l : Listings())
@@ -512,4 +547,57 @@ int WriteControlOperationParams(const ListWordTable& words, std::string& out, Re
   Context c{words, rec, 1, lookup};
   out = Fill(header, {GetControlRecordName(rec)});
   return AppendOperationFields(c, *l, out, true);
+}
+
+uint32_t ControlTypeNameId(uint16_t type) {
+  const Listing* l = Find(type);
+  return l ? l->oneLine.typeName : 0;
+}
+
+int WriteControlLine(std::string& out, RecordView rec, int gridUnit) {
+  const Listing* l = Find(RecType(rec));
+  if (!l || rec.empty() || gridUnit == 0) return 0;
+  const std::string name = GetControlRecordName(rec);
+  const char* word = l->oneLine.word;
+  char buf[kFormatBytes];
+  auto put = [&](const char* fmt, auto... v) {
+    std::snprintf(buf, sizeof buf, fmt, v...);
+    out = buf;
+  };
+  auto corners = [&](Point16 a, Point16 b) {
+    std::snprintf(buf, sizeof buf, "(%3d,%3d)-(%3d,%3d)", a.x, a.y, b.x, b.y);
+    out += buf;
+  };
+  switch (l->oneLine.form) {
+    case kLineGrid: {
+      const Rect16 b = RecRect(rec, kControlPosition);
+      const int u = gridUnit;
+      put("%s %-8s ", word, name.c_str());
+      corners(MakePoint16(b.tl.x / u, b.tl.y / u), MakePoint16(b.br.x / u, b.br.y / u));
+      break;
+    }
+    case kLineBase: {
+      const Point16 b = RecPt(rec, kControlPosition);
+      put("%s %-8s (%3d,%3d)", word, name.c_str(), b.x, b.y);
+      break;
+    }
+    case kLineBox:
+    case kLinePipe:
+      put("%s %-8s ", word, name.c_str());
+      corners(RecPt(rec, kControlPosition), RecPt(rec, kControlPosition + 4));
+      if (l->oneLine.form == kLinePipe) out += "-...";
+      break;
+    case kLineCircle: {
+      const Rect16 b = RecRect(rec, circle_rec::kBox);
+      put("%s %-8s (%3d,%3d) (%3d)", word, name.c_str(), b.tl.x, b.tl.y, b.br.x - b.tl.x + 1);
+      break;
+    }
+    case kLineMeter: {
+      const RingAngles a = RingSectorToAngles(RecRing(rec, meter_rec::kRing));
+      put("%s %-8s (%3d,%3d) (%3d)(%3d) (%d)-(%d)", word, name.c_str(), a.left, a.top, a.diameter, a.inner.x,
+          a.startDegrees, a.endDegrees);
+      break;
+    }
+  }
+  return 1;
 }

@@ -36,18 +36,6 @@ constexpr WordGroup kWordGroups[] = {
     {70, 20596, 4}, {74, 20575, 6},
 };
 
-struct TypeName {
-  uint16_t type;
-  uint32_t id;
-};
-constexpr TypeName kTypeNames[] = {
-    {kCtrlSwitch, 18454},    {kCtrlSelector, 18455},  {kCtrlSpecialSwitch, 18681}, {kCtrlNumber, 18456},
-    {kCtrlCharacter, 18457}, {kCtrlClock, 18458},     {kCtrlFigure, 18459},        {kCtrlPlot, 18460},
-    {kCtrlBar, 18461},       {kCtrlBreakLine, 18462}, {kCtrlBand, 18463},          {kCtrlCircle, 18464},
-    {kCtrlFree, 18465},      {kCtrlSlider, 18466},    {kCtrlMeter, 18467},         {kCtrlLamp, 18468},
-    {kCtrlPipe, 18469},      {kCtrlNumberLamp, 18682}, {kCtrlCharLamp, 18683},     {kCtrlLargeCharLamp, 18690},
-};
-
 std::string Corners(Point16 a, Point16 b) { return Format("(%3d,%3d)-(%3d,%3d)", a.x, a.y, b.x, b.y); }
 
 }  // namespace
@@ -68,14 +56,11 @@ ListWordTable LoadListWords(const StringLookup& lookup) {
 }
 
 int LoadControlTypeName(uint16_t type, std::string& out, const StringLookup& lookup) {
-  for (const auto& n : kTypeNames) {
-    if (n.type != type) continue;
-    const char* s = lookup(n.id);
-    if (!s) return 0;
-    out = s;
-    return 1;
-  }
-  return 0;
+  const uint32_t id = ControlTypeNameId(type);
+  const char* s = id ? lookup(id) : nullptr;
+  if (!s) return 0;
+  out = s;
+  return 1;
 }
 
 int GetControlTypeName(const ElementSlot& slot, std::string& out) {
@@ -148,54 +133,7 @@ int DescribeControlRecord(RecordView rec, std::string& out, int u, int mode) {
     return mode == 1 ? WriteControlDetail(words, out, rec, u) : WriteControlOperationParams(words, out, rec);
   }
   if (mode != 0) return 0;
-  std::string name = GetControlRecordName(rec);
-  auto boxLine = [&](const char* kind) {
-    out = Format("%s %-8s ", kind, name.c_str()) +
-          Corners(RecPt(rec, kControlPosition), RecPt(rec, kControlPosition + 4));
-  };
-  auto baseLine = [&](const char* kind) {
-    Point16 b = RecPt(rec, kControlPosition);
-    out = Format("%s %-8s (%3d,%3d)", kind, name.c_str(), b.x, b.y);
-  };
-  switch (t) {
-    case kCtrlSwitch:
-    case kCtrlSelector:
-    case kCtrlSpecialSwitch: {
-      const char* kind = t == kCtrlSwitch ? "Switch" : t == kCtrlSelector ? "Selector switch" : "Special switch";
-      Rect16 b = RecRect(rec, kControlPosition);
-      out = Format("%s %-8s ", kind, name.c_str()) +
-            Corners(MakePoint16(b.tl.x / u, b.tl.y / u), MakePoint16(b.br.x / u, b.br.y / u));
-      break;
-    }
-    case kCtrlNumber: baseLine("Number indicator"); break;
-    case kCtrlCharacter: baseLine("Character indicator"); break;
-    case kCtrlClock: baseLine("Clock indicator"); break;
-    case kCtrlFigure: boxLine("Figure indicator"); break;
-    case kCtrlPlot: boxLine("Plot"); break;
-    case kCtrlBar: boxLine("Bar"); break;
-    case kCtrlBreakLine: boxLine("Break line"); break;
-    case kCtrlBand: boxLine("Bend"); break;
-    case kCtrlCircle: {
-      Rect16 b = RecRect(rec, circle_rec::kBox);
-      out = Format("Circle %-8s (%3d,%3d) (%3d)", name.c_str(), b.tl.x, b.tl.y, b.br.x - b.tl.x + 1);
-      break;
-    }
-    case kCtrlFree: boxLine("Free"); break;
-    case kCtrlSlider: boxLine("Slider"); break;
-    case kCtrlMeter: {
-      RingAngles a = RingSectorToAngles(RecRing(rec, meter_rec::kRing));
-      out = Format("Meter %-8s (%3d,%3d) (%3d)(%3d) (%d)-(%d)", name.c_str(), a.left, a.top, a.diameter,
-                   a.inner.x, a.startDegrees, a.endDegrees);
-      break;
-    }
-    case kCtrlLamp: boxLine("Lamp"); break;
-    case kCtrlPipe: boxLine("Pipe"); out += "-..."; break;
-    case kCtrlNumberLamp: boxLine("Number lamp"); break;
-    case kCtrlCharLamp: boxLine("Character lamp"); break;
-    case kCtrlLargeCharLamp: boxLine("Large character lamp"); break;
-    default: return 0;
-  }
-  return 1;
+  return WriteControlLine(out, rec, u);
 }
 
 int DescribeControl(const ElementSlot& slot, std::string& out, int u, int mode) {

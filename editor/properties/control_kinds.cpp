@@ -15,7 +15,7 @@ namespace pane = param_pane;
 }  // namespace
 
 // In the order of the Create > Control menu; the placement kinds follow it from 3.
-const ControlKind kControlKinds[20] = {
+const ControlKind kControlKinds[kControlKindCount] = {
     {kCtrlSwitch, {dlg::SwitchAttribute, dlg::SwitchArrangementColor, dlg::SwitchOperationParameter},
      &pane::kSwitch, cmd::CreateSwitch, 3, false, MakeSheet<CCtrlSWT>},
     {kCtrlSelector,

@@ -2,8 +2,10 @@
 // The control kinds as the editor knows them: one row per kind holds all that the property
 // sheets, the operation panes, the Create > Control commands, the placement and the Control bar
 // need of it, and every list or switch over the kinds in those reads the rows. The kind's
-// letters, size and traits come from the model (model/control_record.h); its new record,
-// renderer, sample values and listing lines are the lower floors' own (docs/architecture.md).
+// letters, size and traits come from the model (model/control_record.h); the floors below keep
+// a row of their own for each kind (docs/architecture.md): its listing (control_listing.cpp), its
+// face, samples and frame (ControlFace, editor/render/control_renderers.h) and its new record
+// (editor/doc/new_control.cpp).
 //
 // A kind's row names its own parts: its page templates (ctl::dlg), its sheet class and page
 // tables (ctrl_<family>.cpp), its pane (a PaneDef of param_pane, oper_panes.cpp) and its
@@ -12,6 +14,7 @@
 
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/properties/oper_panes.h"
+#include "model/control_record.h"
 #include "platform/ui/window.h"
 
 struct ControlKind {
@@ -24,7 +27,7 @@ struct ControlKind {
   SheetFactory makeSheet;
   const char* Letters() const;   // the model's three letters ("SWT" ...)
 };
-extern const ControlKind kControlKinds[20];
+extern const ControlKind kControlKinds[kControlKindCount];
 
 // The kind's row; nullptr for another code.
 const ControlKind* FindControlKind(uint16_t type);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "editor/render/control_renderers.h"
 #include "editor/render/number_format.h"
 #include "model/control_record.h"
 #include "model/record_fields.h"
@@ -64,80 +65,30 @@ int DrawControlFrame(const ElementSlot& slot, Dc& dc, const ScreenDisplayInfo& i
   return DrawControlFrameRecord(dc, info, slot.record);
 }
 
+// The frame by the kind's row (ControlFace): a kind that is not box-sized draws its own
+// outline; the others the dotted bounds with the ream cells and, inside each cell, the kind's
+// character cells.
 int DrawControlFrameRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   const uint16_t type = RecType(rec);
-  if (!IsControlType(type)) return 0;
+  const ControlFace* face = FindControlFace(type);
+  if (!face) return 0;
   const bool enabled = IsControlRecordOperationEnabled(rec) != 0;
   const ColorRef frame = enabled ? kFrameEnabled : kFrameDisabled;
   const ColorRef structure = enabled ? kStructureEnabled : kStructureDisabled;
   const uint32_t traits = GetControlTypeTraits(type);
 
   if (!(traits & kTraitBoxSized)) {
-    switch (type) {
-      case kCtrlCircle:
-        DrawEllipseOutline(dc, PenStyle::Dot, structure, RecRect(rec, circle_rec::kBox));
-        return 1;
-      case kCtrlSlider: {
-        const Point16 a = RecPt(rec, slider_rec::kTrackStart), b = RecPt(rec, slider_rec::kTrackEnd);
-        Dotted(dc, structure, a, b);
-        Point16 knob = RecPt(rec, slider_rec::kPointerSize);
-        const int dir = RecU16(rec, slider_rec::kRotation) & 3;
-        if (dir == 1 || dir == 3) std::swap(knob.x, knob.y);
-        for (const Point16& p : {a, b}) {
-          const Point16 tl = MakePoint16(p.x - knob.x / 2, p.y - knob.y / 2);
-          DrawRectOutline(dc, PenStyle::Dot, structure, Rect16{tl, CornerFromSize16(tl, knob)});
-        }
-        return 1;
-      }
-      case kCtrlMeter:
-        DrawRingSectorOutline(dc, PenStyle::Dot, structure, RecRing(rec, meter_rec::kRing));
-        return 1;
-      case kCtrlPipe: {
-        const int n = std::clamp<int>(RecI16(rec, pipe_rec::kCount), 0, int(pipe_rec::kMaxPoints));
-        Point16 pts[pipe_rec::kMaxPoints];
-        for (int i = 0; i < n; ++i) pts[i] = RecPt(rec, pipe_rec::kPoints + 4 * size_t(i));
-        DrawPolylineOutline(dc, PenStyle::Dot, structure, pts, n);
-        return 1;
-      }
-      default:
-        return 0;
-    }
+    if (!face->frameOutline) return 0;
+    face->frameOutline(dc, structure, rec);
+    return 1;
   }
 
   const ColorRef color = IsSwitchType(type) ? frame : structure;
   Rect16 cell{};
   GetControlExtent(rec, cell);
   NormalizeRect16(cell);
-  // The character cells of one ream cell.
   auto characterGrid = [&](const Rect16& box, Point16 off) {
-    if (type == kCtrlNumber) {
-      using namespace number_rec;
-      const int font = RecU16(rec, kFont), rot = RecU16(rec, kRotation) & 3, len = RecI16(rec, kLength);
-      const Point16 size =
-          MakePoint16(ScaledCharWidth(RecU16(rec, kScaleX)) * (font ? 2 : 1), ScaledCharHeight(RecU16(rec, kScaleY)));
-      const int gap = RecI16(rec, kInterval);
-      if (rot == 1 || rot == 3)
-        DrawCellGrid(dc, color, box, 1, len, MakePoint16(size.y, size.x), MakePoint16(0, gap));
-      else
-        DrawCellGrid(dc, color, box, len, 1, size, MakePoint16(gap, 0));
-    } else if (type == kCtrlCharacter) {
-      using namespace character_rec;
-      const int rot = RecU16(rec, kRotation) & 3;
-      const Point16 size = MakePoint16(ScaledCharWidth(RecU16(rec, kScaleX)), ScaledCharHeight(RecU16(rec, kScaleY)));
-      const int lx = RecI16(rec, kLengthX), ly = RecI16(rec, kLengthY);
-      const int ix = RecI16(rec, kIntervalX), iy = RecI16(rec, kIntervalY);
-      if (rot == 1 || rot == 3)
-        DrawCellGrid(dc, color, box, ly, lx, MakePoint16(size.y, size.x), MakePoint16(iy, ix));
-      else
-        DrawCellGrid(dc, color, box, lx, ly, size, MakePoint16(ix, iy));
-    } else if (type == kCtrlClock) {
-      std::tm t{};
-      t.tm_hour = 12;
-      using namespace clock_rec;
-      const std::string text = FormatClockText(RecText(rec, kFormat, kFormatSize), RecU16(rec, kFont), t);
-      DrawClockCellSeparators(dc, color, AddPoint16(RecPt(rec, kBase), off), text, RecU16(rec, kScaleX),
-                              RecU16(rec, kScaleY), RecU16(rec, kRotation), RecI16(rec, kInterval));
-    }
+    if (face->frameCells) face->frameCells(dc, color, rec, box, off);
   };
   Rect16 bounds{};
   GetControlRecordBounds(rec, bounds);
@@ -161,4 +112,64 @@ int DrawControlFrameRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec
   }
   DrawRectOutline(dc, PenStyle::Dot, color, bounds);
   return 1;
+}
+
+void FrameCircleOutline(Dc& dc, ColorRef color, RecordView rec) {
+  DrawEllipseOutline(dc, PenStyle::Dot, color, RecRect(rec, circle_rec::kBox));
+}
+
+void FrameSliderOutline(Dc& dc, ColorRef color, RecordView rec) {
+  const Point16 a = RecPt(rec, slider_rec::kTrackStart), b = RecPt(rec, slider_rec::kTrackEnd);
+  Dotted(dc, color, a, b);
+  Point16 knob = RecPt(rec, slider_rec::kPointerSize);
+  const int dir = RecU16(rec, slider_rec::kRotation) & 3;
+  if (dir == 1 || dir == 3) std::swap(knob.x, knob.y);
+  for (const Point16& p : {a, b}) {
+    const Point16 tl = MakePoint16(p.x - knob.x / 2, p.y - knob.y / 2);
+    DrawRectOutline(dc, PenStyle::Dot, color, Rect16{tl, CornerFromSize16(tl, knob)});
+  }
+}
+
+void FrameMeterOutline(Dc& dc, ColorRef color, RecordView rec) {
+  DrawRingSectorOutline(dc, PenStyle::Dot, color, RecRing(rec, meter_rec::kRing));
+}
+
+void FramePipeOutline(Dc& dc, ColorRef color, RecordView rec) {
+  const int n = std::clamp<int>(RecI16(rec, pipe_rec::kCount), 0, int(pipe_rec::kMaxPoints));
+  Point16 pts[pipe_rec::kMaxPoints];
+  for (int i = 0; i < n; ++i) pts[i] = RecPt(rec, pipe_rec::kPoints + 4 * size_t(i));
+  DrawPolylineOutline(dc, PenStyle::Dot, color, pts, n);
+}
+
+void FrameNumberCells(Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16) {
+  using namespace number_rec;
+  const int font = RecU16(rec, kFont), rot = RecU16(rec, kRotation) & 3, len = RecI16(rec, kLength);
+  const Point16 size =
+      MakePoint16(ScaledCharWidth(RecU16(rec, kScaleX)) * (font ? 2 : 1), ScaledCharHeight(RecU16(rec, kScaleY)));
+  const int gap = RecI16(rec, kInterval);
+  if (rot == 1 || rot == 3)
+    DrawCellGrid(dc, color, box, 1, len, MakePoint16(size.y, size.x), MakePoint16(0, gap));
+  else
+    DrawCellGrid(dc, color, box, len, 1, size, MakePoint16(gap, 0));
+}
+
+void FrameCharacterCells(Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16) {
+  using namespace character_rec;
+  const int rot = RecU16(rec, kRotation) & 3;
+  const Point16 size = MakePoint16(ScaledCharWidth(RecU16(rec, kScaleX)), ScaledCharHeight(RecU16(rec, kScaleY)));
+  const int lx = RecI16(rec, kLengthX), ly = RecI16(rec, kLengthY);
+  const int ix = RecI16(rec, kIntervalX), iy = RecI16(rec, kIntervalY);
+  if (rot == 1 || rot == 3)
+    DrawCellGrid(dc, color, box, ly, lx, MakePoint16(size.y, size.x), MakePoint16(iy, ix));
+  else
+    DrawCellGrid(dc, color, box, lx, ly, size, MakePoint16(ix, iy));
+}
+
+void FrameClockCells(Dc& dc, ColorRef color, RecordView rec, const Rect16&, Point16 offset) {
+  std::tm t{};
+  t.tm_hour = 12;
+  using namespace clock_rec;
+  const std::string text = FormatClockText(RecText(rec, kFormat, kFormatSize), RecU16(rec, kFont), t);
+  DrawClockCellSeparators(dc, color, AddPoint16(RecPt(rec, kBase), offset), text, RecU16(rec, kScaleX),
+                          RecU16(rec, kScaleY), RecU16(rec, kRotation), RecI16(rec, kInterval));
 }

@@ -13,6 +13,7 @@ inline constexpr ColorRef kFrameDisabled = plat::Rgb(0xFF, 0xFF, 0);
 inline constexpr ColorRef kStructureDisabled = plat::Rgb(0, 0xFF, 0);
 
 int DrawControlFrame(const ElementSlot& slot, plat::Dc& dc, const ScreenDisplayInfo& info);
+// By the kind's row (ControlFace, control_renderers.h).
 int DrawControlFrameRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
 // Dotted separators between neighbouring cells: at the last dot of a cell and the first dot of
 // the next, across the whole box.

@@ -442,30 +442,39 @@ int DrawControl(const ElementSlot& slot, Dc& dc, const ScreenDisplayInfo& info) 
   return DrawControlRecord(dc, info, slot.record);
 }
 
+// In the order of the model's kinds table.
+const ControlFace kControlFaces[kControlKindCount] = {
+    {kCtrlSwitch, DrawSwitchRecord, WriteSwitchSamples, nullptr, nullptr},
+    {kCtrlSelector, DrawSelectorSwitchRecord, WriteSelectorSamples, nullptr, nullptr},
+    {kCtrlSpecialSwitch, DrawSpecialSwitchRecord, nullptr, nullptr, nullptr},
+    {kCtrlNumber, DrawNumberIndicatorRecord, WriteNumberSamples, nullptr, FrameNumberCells},
+    {kCtrlCharacter, DrawCharacterIndicatorRecord, WriteCharacterSamples, nullptr, FrameCharacterCells},
+    {kCtrlClock, DrawClockIndicatorRecord, nullptr, nullptr, FrameClockCells},
+    {kCtrlFigure, DrawFigureIndicatorRecord, WriteFigureSamples, nullptr, nullptr},
+    {kCtrlPlot, DrawPlotRecord, WritePlotSamples, nullptr, nullptr},
+    {kCtrlBar, DrawBarRecord, WriteBarSamples, nullptr, nullptr},
+    {kCtrlBreakLine, DrawBreakLineRecord, WriteBreakLineSamples, nullptr, nullptr},
+    {kCtrlBand, DrawBandRecord, WriteZoneSamples, nullptr, nullptr},
+    {kCtrlCircle, DrawCircleRecord, WriteZoneSamples, FrameCircleOutline, nullptr},
+    {kCtrlFree, DrawFreeRecord, WriteFreeSamples, nullptr, nullptr},
+    {kCtrlSlider, DrawSliderRecord, WriteSliderSamples, FrameSliderOutline, nullptr},
+    {kCtrlMeter, DrawMeterRecord, WriteMeterSamples, FrameMeterOutline, nullptr},
+    {kCtrlLamp, DrawLampRecord, WriteLampSamples, nullptr, nullptr},
+    {kCtrlPipe, DrawPipeRecord, WritePipeSamples, FramePipeOutline, nullptr},
+    {kCtrlNumberLamp, DrawNumberLampRecord, WriteNumberLampSamples, nullptr, nullptr},
+    {kCtrlCharLamp, DrawCharacterLampRecord, WriteCharacterLampSamples, nullptr, nullptr},
+    {kCtrlLargeCharLamp, DrawLargeCharacterLampRecord, WriteCharacterLampSamples, nullptr, nullptr},
+};
+
+const ControlFace* FindControlFace(uint16_t type) {
+  for (const ControlFace& f : kControlFaces)
+    if (f.type == type) return &f;
+  return nullptr;
+}
+
 int DrawControlRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
-  switch (RecType(rec)) {
-    case kCtrlSwitch: return DrawSwitchRecord(dc, info, rec);
-    case kCtrlSelector: return DrawSelectorSwitchRecord(dc, info, rec);
-    case kCtrlSpecialSwitch: return DrawSpecialSwitchRecord(dc, info, rec);
-    case kCtrlNumber: return DrawNumberIndicatorRecord(dc, info, rec);
-    case kCtrlCharacter: return DrawCharacterIndicatorRecord(dc, info, rec);
-    case kCtrlClock: return DrawClockIndicatorRecord(dc, info, rec);
-    case kCtrlFigure: return DrawFigureIndicatorRecord(dc, info, rec);
-    case kCtrlPlot: return DrawPlotRecord(dc, info, rec);
-    case kCtrlBar: return DrawBarRecord(dc, info, rec);
-    case kCtrlBreakLine: return DrawBreakLineRecord(dc, info, rec);
-    case kCtrlBand: return DrawBandRecord(dc, info, rec);
-    case kCtrlCircle: return DrawCircleRecord(dc, info, rec);
-    case kCtrlFree: return DrawFreeRecord(dc, info, rec);
-    case kCtrlSlider: return DrawSliderRecord(dc, info, rec);
-    case kCtrlMeter: return DrawMeterRecord(dc, info, rec);
-    case kCtrlLamp: return DrawLampRecord(dc, info, rec);
-    case kCtrlPipe: return DrawPipeRecord(dc, info, rec);
-    case kCtrlNumberLamp: return DrawNumberLampRecord(dc, info, rec);
-    case kCtrlCharLamp: return DrawCharacterLampRecord(dc, info, rec);
-    case kCtrlLargeCharLamp: return DrawLargeCharacterLampRecord(dc, info, rec);
-    default: return 0;
-  }
+  const ControlFace* face = FindControlFace(RecType(rec));
+  return face ? face->draw(dc, info, rec) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

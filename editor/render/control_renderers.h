@@ -6,12 +6,36 @@
 
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/render/sample_values.h"
+#include "model/control_record.h"
 #include "model/slot_table.h"
 #include "platform/base/clock.h"
 
 int DrawControl(const ElementSlot& slot, plat::Dc& dc, const ScreenDisplayInfo& info);
+// By the face of the kind's row.
 int DrawControlRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
 
+// ---- The control kinds as the renderers know them ----
+// One row per kind names its face, the sample values the face reads, and what its frame shows
+// beside the dotted outline of its bounds. The face, the preview's samples and the frame
+// (DrawControlRecord, MakeSampleValues in sample_values.cpp, DrawControlFrameRecord in
+// control_frames.cpp) read the row; this header declares every routine a row names.
+struct ControlFace {
+  uint16_t type;  // ControlType
+  int (*draw)(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
+  // Writes the preview's block; nullptr for a kind whose face reads none.
+  void (*samples)(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+  // A kind that is not box-sized draws its own dotted outline in the structure colour; nullptr for
+  // a box-sized kind.
+  void (*frameOutline)(plat::Dc& dc, ColorRef color, RecordView rec);
+  // The character cells inside one ream cell (box: the cell, offset: the cell's offset from the
+  // first); nullptr for a kind without them.
+  void (*frameCells)(plat::Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16 offset);
+};
+extern const ControlFace kControlFaces[kControlKindCount];
+// The kind's row; nullptr for another code.
+const ControlFace* FindControlFace(uint16_t type);
+
+// The faces (control_renderers.cpp).
 int DrawSwitchRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
 int DrawSelectorSwitchRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
 int DrawSpecialSwitchRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
@@ -32,6 +56,36 @@ int DrawPipeRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
 int DrawNumberLampRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
 int DrawCharacterLampRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
 int DrawLargeCharacterLampRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
+
+// The sample routines (sample_values.cpp).
+void WriteSwitchSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteSelectorSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteNumberSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteCharacterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteFigureSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WritePlotSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteBarSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteBreakLineSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+// The band's and the circle's zones.
+void WriteZoneSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteFreeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteSliderSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteMeterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WritePipeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteNumberLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+// The character lamp and the large character lamp.
+void WriteCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+
+// The frame routines (control_frames.cpp): the dotted outline of a kind that is not box-sized, and
+// the character cells inside one ream cell of an indicator.
+void FrameCircleOutline(plat::Dc& dc, ColorRef color, RecordView rec);
+void FrameSliderOutline(plat::Dc& dc, ColorRef color, RecordView rec);
+void FrameMeterOutline(plat::Dc& dc, ColorRef color, RecordView rec);
+void FramePipeOutline(plat::Dc& dc, ColorRef color, RecordView rec);
+void FrameNumberCells(plat::Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16 offset);
+void FrameCharacterCells(plat::Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16 offset);
+void FrameClockCells(plat::Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16 offset);
 
 // ---- Shared operations ----
 bool IsReversedNow(const ScreenDisplayInfo& info, int action);

@@ -1,5 +1,8 @@
 #include "editor/render/sample_values.h"
 
+#include <algorithm>
+
+#include "editor/render/control_renderers.h"
 #include "model/control_record.h"
 #include "model/record_fields.h"
 #include "platform/base/rand.h"
@@ -10,25 +13,17 @@ double SampleValues::Value(size_t flagAt, size_t at, int i) const {
   return double(RecI32(bytes, off));
 }
 
+void SampleWriter::F32(float f) {
+  uint8_t b[4];
+  SetRecF32(std::span<uint8_t>(b, 4), 0, f);
+  for (uint8_t x : b) w_.u8(x);
+}
+
+void SampleWriter::Text(std::string_view s, size_t n) {
+  for (size_t i = 0; i < n; ++i) w_.u8(i < s.size() ? uint8_t(s[i]) : 0);
+}
+
 namespace {
-
-class BlockWriter {
- public:
-  void U16(uint16_t v) { w_.u16(v); }
-  void U32(uint32_t v) { w_.u32(v); }
-  void F32(float f) {
-    uint8_t b[4];
-    SetRecF32(std::span<uint8_t>(b, 4), 0, f);
-    for (uint8_t x : b) w_.u8(x);
-  }
-  void Text(std::string_view s, size_t n) {
-    for (size_t i = 0; i < n; ++i) w_.u8(i < s.size() ? uint8_t(s[i]) : 0);
-  }
-  plat::Bytes Take() { return w_.take(); }
-
- private:
-  plat::ByteWriter w_{plat::Endian::Little};
-};
 
 // The 15-bit generator of the panel's runtime: rand() / 32767 and rand() * 0.5 / 32767 + 0.5.
 struct Randoms {
@@ -44,132 +39,140 @@ std::string TexturePath(const LibraryMemberList* textures, RecordView rec, size_
 }  // namespace
 
 SampleValues MakeIntegerSample(int32_t v) {
-  BlockWriter w;
+  SampleWriter w;
   w.U32(0);
   w.U32(uint32_t(v));
   return SampleValues{w.Take()};
 }
 
 SampleValues MakeFigureSample(std::string_view path) {
-  BlockWriter w;
+  SampleWriter w;
   w.U32(1);
   w.Text(path, kSamplePathSize);
   return SampleValues{w.Take()};
 }
 
 SampleValues MakeTextSample(std::string_view text, uint32_t multiLine) {
-  BlockWriter w;
+  SampleWriter w;
   w.U32(multiLine);
   w.Text(text, text.size() + 1);
   return SampleValues{w.Take()};
 }
 
 std::unique_ptr<SampleValues> MakeSampleValues(RecordView rec, const LibraryMemberList* textures) {
-  BlockWriter w;
-  Randoms rnd;
-  switch (RecType(rec)) {
-    case kCtrlSwitch:
-      w.U16(RecU16(rec, switch_rec::kImage));
-      w.U32(1);
-      w.Text(TexturePath(textures, rec, switch_rec::kTextureOn, switch_rec::kTextureSize), kSamplePathSize);
-      w.Text(TexturePath(textures, rec, switch_rec::kTextureOff, switch_rec::kTextureSize), kSamplePathSize);
-      break;
-    case kCtrlSelector:
-      w.U16(RecU16(rec, selector_rec::kImage));
-      w.U32(1);
-      w.Text(TexturePath(textures, rec, selector_rec::kTextureOn, selector_rec::kTextureSize), kSamplePathSize);
-      w.Text(TexturePath(textures, rec, selector_rec::kTextureOff, selector_rec::kTextureSize), kSamplePathSize);
-      break;
-    case kCtrlNumber:
-      w.U32(1);
-      w.F32(RecF32(rec, number_rec::kImage));
-      break;
-    case kCtrlCharacter: {
-      w.U32(0);
-      const std::string t = RecText(rec, character_rec::kImage, character_rec::kImageSize);
-      w.Text(t, t.size() + 1);
-      break;
-    }
-    case kCtrlFigure:
-      w.U32(1);
-      w.Text(TexturePath(textures, rec, figure_rec::kImage, figure_rec::kImageSize), kSamplePathSize);
-      break;
-    case kCtrlPlot: {
-      w.U32(1);
-      using namespace plot_rec;
-      const float x0 = RecF32(rec, kXFrom), x1 = RecF32(rec, kXTo), y0 = RecF32(rec, kYFrom), y1 = RecF32(rec, kYTo);
-      const int n = RecU16(rec, kMaxPlots);
-      for (int i = 0; i < n; ++i) {
-        w.F32(float(rnd.Unit() * (x1 - x0) + x0));
-        w.F32(float(rnd.Unit() * (y1 - y0) + y0));
-      }
-      break;
-    }
-    case kCtrlBar: {
-      w.U32(1);
-      const float a = RecF32(rec, bar_rec::kFrom), b = RecF32(rec, bar_rec::kTo);
-      for (int i = 0, n = RecI16(rec, bar_rec::kCount); i < n; ++i) w.F32(float(rnd.HalfToOne() * (b - a) + a));
-      break;
-    }
-    case kCtrlBreakLine: {
-      w.U32(1);
-      using namespace break_line_rec;
-      const float a = RecF32(rec, kFrom), b = RecF32(rec, kTo);
-      const int lines = RecI16(rec, kCount), plots = RecI16(rec, kPlots);
-      for (int k = 0; k < lines; ++k)
-        for (int i = 0; i < plots; ++i) w.F32(float(rnd.Unit() * (b - a) + a));
-      break;
-    }
-    case kCtrlBand:
-    case kCtrlCircle: {
-      w.U32(1);
-      const int n = RecI16(rec, RecType(rec) == kCtrlBand ? band_rec::kCount : circle_rec::kCount);
-      for (int i = 0; i < n; ++i) w.F32(float(rnd.HalfToOne()));
-      break;
-    }
-    case kCtrlFree:
-      w.U32(1);
-      w.F32(RecF32(rec, free_rec::kImage));
-      break;
-    case kCtrlMeter:
-      w.U32(1);
-      w.F32(RecF32(rec, meter_rec::kImage));
-      break;
-    case kCtrlSlider:
-      w.U32(1);
-      w.F32(RecF32(rec, slider_rec::kImage));
-      w.U32(1);
-      w.Text(TexturePath(textures, rec, slider_rec::kPointer, slider_rec::kPointerNameSize), kSamplePathSize);
-      break;
-    case kCtrlLamp:
-      w.U32(RecU16(rec, lamp_rec::kImage) != 0 ? 1 : 0);
-      break;
-    case kCtrlPipe:
-      w.U16(RecU16(rec, pipe_rec::kImage));
-      break;
-    case kCtrlNumberLamp:
-      w.U32(RecU32(rec, number_lamp_rec::kNumberImage));
-      w.U32(RecU16(rec, number_lamp_rec::kLampImage) != 0 ? 1 : 0);
-      break;
-    case kCtrlCharLamp:
-    case kCtrlLargeCharLamp: {
-      using namespace char_lamp_rec;
-      const bool large = RecType(rec) == kCtrlLargeCharLamp;
-      const std::string text =
-          large ? RecText(rec, large_lamp_rec::kText, size_t(std::max<int>(RecI16(rec, large_lamp_rec::kTextBytes), 0)))
-                : RecText(rec, kText, kTextSize);
-      w.Text(text, kSampleLampTextSize);
-      w.U32(1);
-      w.Text(TexturePath(textures, rec, kTextureOn, kTextureSize), kSamplePathSize);
-      w.Text(TexturePath(textures, rec, kTextureOff, kTextureSize), kSamplePathSize);
-      w.U32(RecU16(rec, kFigureImage) != 0 ? 1 : 0);
-      w.U32(RecU16(rec, kLampImage) != 0 ? 1 : 0);
-      break;
-    }
-    default:
-      return nullptr;
-  }
+  const ControlFace* face = FindControlFace(RecType(rec));
+  if (!face || !face->samples) return nullptr;
+  SampleWriter w;
+  face->samples(w, rec, textures);
   auto block = std::make_unique<SampleValues>();
   block->bytes = w.Take();
   return block;
+}
+
+void WriteSwitchSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures) {
+  w.U16(RecU16(rec, switch_rec::kImage));
+  w.U32(1);
+  w.Text(TexturePath(textures, rec, switch_rec::kTextureOn, switch_rec::kTextureSize), kSamplePathSize);
+  w.Text(TexturePath(textures, rec, switch_rec::kTextureOff, switch_rec::kTextureSize), kSamplePathSize);
+}
+
+void WriteSelectorSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures) {
+  w.U16(RecU16(rec, selector_rec::kImage));
+  w.U32(1);
+  w.Text(TexturePath(textures, rec, selector_rec::kTextureOn, selector_rec::kTextureSize), kSamplePathSize);
+  w.Text(TexturePath(textures, rec, selector_rec::kTextureOff, selector_rec::kTextureSize), kSamplePathSize);
+}
+
+void WriteNumberSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  w.U32(1);
+  w.F32(RecF32(rec, number_rec::kImage));
+}
+
+void WriteCharacterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  w.U32(0);
+  const std::string t = RecText(rec, character_rec::kImage, character_rec::kImageSize);
+  w.Text(t, t.size() + 1);
+}
+
+void WriteFigureSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures) {
+  w.U32(1);
+  w.Text(TexturePath(textures, rec, figure_rec::kImage, figure_rec::kImageSize), kSamplePathSize);
+}
+
+void WritePlotSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  Randoms rnd;
+  w.U32(1);
+  using namespace plot_rec;
+  const float x0 = RecF32(rec, kXFrom), x1 = RecF32(rec, kXTo), y0 = RecF32(rec, kYFrom), y1 = RecF32(rec, kYTo);
+  const int n = RecU16(rec, kMaxPlots);
+  for (int i = 0; i < n; ++i) {
+    w.F32(float(rnd.Unit() * (x1 - x0) + x0));
+    w.F32(float(rnd.Unit() * (y1 - y0) + y0));
+  }
+}
+
+void WriteBarSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  Randoms rnd;
+  w.U32(1);
+  const float a = RecF32(rec, bar_rec::kFrom), b = RecF32(rec, bar_rec::kTo);
+  for (int i = 0, n = RecI16(rec, bar_rec::kCount); i < n; ++i) w.F32(float(rnd.HalfToOne() * (b - a) + a));
+}
+
+void WriteBreakLineSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  Randoms rnd;
+  w.U32(1);
+  using namespace break_line_rec;
+  const float a = RecF32(rec, kFrom), b = RecF32(rec, kTo);
+  const int lines = RecI16(rec, kCount), plots = RecI16(rec, kPlots);
+  for (int k = 0; k < lines; ++k)
+    for (int i = 0; i < plots; ++i) w.F32(float(rnd.Unit() * (b - a) + a));
+}
+
+void WriteZoneSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  Randoms rnd;
+  w.U32(1);
+  const int n = RecI16(rec, RecType(rec) == kCtrlBand ? band_rec::kCount : circle_rec::kCount);
+  for (int i = 0; i < n; ++i) w.F32(float(rnd.HalfToOne()));
+}
+
+void WriteFreeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  w.U32(1);
+  w.F32(RecF32(rec, free_rec::kImage));
+}
+
+void WriteMeterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  w.U32(1);
+  w.F32(RecF32(rec, meter_rec::kImage));
+}
+
+void WriteSliderSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures) {
+  w.U32(1);
+  w.F32(RecF32(rec, slider_rec::kImage));
+  w.U32(1);
+  w.Text(TexturePath(textures, rec, slider_rec::kPointer, slider_rec::kPointerNameSize), kSamplePathSize);
+}
+
+void WriteLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  w.U32(RecU16(rec, lamp_rec::kImage) != 0 ? 1 : 0);
+}
+
+void WritePipeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) { w.U16(RecU16(rec, pipe_rec::kImage)); }
+
+void WriteNumberLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  w.U32(RecU32(rec, number_lamp_rec::kNumberImage));
+  w.U32(RecU16(rec, number_lamp_rec::kLampImage) != 0 ? 1 : 0);
+}
+
+void WriteCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures) {
+  using namespace char_lamp_rec;
+  const bool large = RecType(rec) == kCtrlLargeCharLamp;
+  const std::string text =
+      large ? RecText(rec, large_lamp_rec::kText, size_t(std::max<int>(RecI16(rec, large_lamp_rec::kTextBytes), 0)))
+            : RecText(rec, kText, kTextSize);
+  w.Text(text, kSampleLampTextSize);
+  w.U32(1);
+  w.Text(TexturePath(textures, rec, kTextureOn, kTextureSize), kSamplePathSize);
+  w.Text(TexturePath(textures, rec, kTextureOff, kTextureSize), kSamplePathSize);
+  w.U32(RecU16(rec, kFigureImage) != 0 ? 1 : 0);
+  w.U32(RecU16(rec, kLampImage) != 0 ? 1 : 0);
 }

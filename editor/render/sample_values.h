@@ -27,8 +27,23 @@ struct SampleValues {
 inline constexpr size_t kSamplePathSize = 260;
 inline constexpr size_t kSampleLampTextSize = 2402;
 
-// The block of the control for its preview; null for the types that read none (special switch,
-// clock indicator) and for another type.
+// Writes a block, little-endian.
+class SampleWriter {
+ public:
+  void U16(uint16_t v) { w_.u16(v); }
+  void U32(uint32_t v) { w_.u32(v); }
+  void F32(float f);
+  // n bytes: the text, then zeros.
+  void Text(std::string_view s, size_t n);
+  plat::Bytes Take() { return w_.take(); }
+
+ private:
+  plat::ByteWriter w_{plat::Endian::Little};
+};
+
+// The block of the control for its preview, by the sample routine of its kind's row (ControlFace,
+// control_renderers.h); null for the kinds that read none (special switch, clock indicator) and
+// for another type.
 std::unique_ptr<SampleValues> MakeSampleValues(RecordView rec, const LibraryMemberList* textures);
 
 // Builders of blocks for temporary controls.

@@ -327,24 +327,25 @@ void CQxView::XorResizeGrid(Point16 tl, Point16 br, int nx, int ny, int w, int h
   }
 }
 
+// A repeatable kind shows its whole ream (unless only one copy moves), the kinds that are not
+// box-sized their shape, the others their box.
 void CQxView::XorControlOutline(RecordView rec, Point16 off, bool oneCopy) {
   const uint16_t type = RecType(rec);
   Rect16 r{};
+  if ((GetControlTypeTraits(type) & kTraitRepeatable) && !oneCopy) {
+    // The whole ream with the dividing lines between its copies.
+    Rect16 one{};
+    if (!GetControlRecordBounds(rec, r) || !GetControlExtent(rec, one)) return;
+    OffsetRect16(off, r);
+    XorRect(r.tl, r.br, 2);
+    const size_t at = GetControlReamOffset(type);
+    if (at == 0 || at + 8 > rec.size()) return;
+    const Point16 size = GetSize16(one.tl, one.br);
+    XorResizeGrid(r.tl, r.br, RecU16(rec, at + ctrl_block::kReamX), RecU16(rec, at + ctrl_block::kReamY), size.x,
+                  size.y, RecU16(rec, at + ctrl_block::kIntervalX), RecU16(rec, at + ctrl_block::kIntervalY));
+    return;
+  }
   switch (type) {
-    case kCtrlSwitch: case kCtrlSelector: case kCtrlNumber: case kCtrlCharacter: case kCtrlFigure: case kCtrlLamp: {
-      if (oneCopy) break;
-      // The whole ream with the dividing lines between its copies.
-      Rect16 one{};
-      if (!GetControlRecordBounds(rec, r) || !GetControlExtent(rec, one)) return;
-      OffsetRect16(off, r);
-      XorRect(r.tl, r.br, 2);
-      const size_t at = GetControlReamOffset(type);
-      if (at == 0 || at + 8 > rec.size()) return;
-      const Point16 size = GetSize16(one.tl, one.br);
-      XorResizeGrid(r.tl, r.br, RecU16(rec, at + ctrl_block::kReamX), RecU16(rec, at + ctrl_block::kReamY), size.x,
-                    size.y, RecU16(rec, at + ctrl_block::kIntervalX), RecU16(rec, at + ctrl_block::kIntervalY));
-      return;
-    }
     case kCtrlCircle:
       if (!GetControlExtent(rec, r)) return;
       OffsetRect16(off, r);

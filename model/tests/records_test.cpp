@@ -197,6 +197,17 @@ TEST(DrawingRecord, ColourConversion) {
   EXPECT_EQ(RecU16(r, kDrawBackColor), 2);
 }
 
+// The kinds' tables in the floors above hold kControlKindCount rows, one for each of the model's.
+TEST(ControlRecord, KindCountMatchesTheKinds) {
+  size_t kinds = 0;
+  for (uint32_t t = 0; t <= 0xFFFF; ++t)
+    if (IsControlType(uint16_t(t))) {
+      ++kinds;
+      EXPECT_NE(GetControlTypeLetters(uint16_t(t)), nullptr);
+    }
+  EXPECT_EQ(kinds, kControlKindCount);
+}
+
 TEST(ControlRecord, SwitchBoundsWithReam) {
   RecordBytes r = MakeControlRecord(kCtrlSwitch);
   SetRecRect(r, kControlPosition, Rc(0, 0, 31, 31));

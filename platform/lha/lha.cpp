@@ -164,17 +164,28 @@ constexpr size_t kReadLimit = size_t{256} << 20;
 
 }  // namespace
 
+// Eight bytes a step: table k gives the CRC of a byte followed by k zero bytes, so the CRCs of
+// the eight bytes of a step, each moved past the bytes after it, are combined by exclusive or.
 uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc) {
-  static const auto table = [] {
-    std::array<uint16_t, 256> t{};
+  static const auto tables = [] {
+    std::array<std::array<uint16_t, 256>, 8> t{};
     for (unsigned i = 0; i < 256; ++i) {
       unsigned r = i;
       for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ 0xA001u : r >> 1;
-      t[i] = static_cast<uint16_t>(r);
+      t[0][i] = static_cast<uint16_t>(r);
     }
+    for (size_t k = 1; k < 8; ++k)
+      for (unsigned i = 0; i < 256; ++i) t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
     return t;
   }();
-  for (uint8_t b : data) crc = static_cast<uint16_t>((crc >> 8) ^ table[(crc ^ b) & 0xFF]);
+  const uint8_t* p = data.data();
+  size_t n = data.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    crc = static_cast<uint16_t>(tables[7][(crc ^ p[0]) & 0xFF] ^ tables[6][((crc >> 8) ^ p[1]) & 0xFF] ^
+                                tables[5][p[2]] ^ tables[4][p[3]] ^ tables[3][p[4]] ^ tables[2][p[5]] ^
+                                tables[1][p[6]] ^ tables[0][p[7]]);
+  }
+  for (; n > 0; --n, ++p) crc = static_cast<uint16_t>((crc >> 8) ^ tables[0][(crc ^ *p) & 0xFF]);
   return crc;
 }
 

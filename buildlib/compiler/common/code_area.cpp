@@ -28,17 +28,43 @@ void PutField(plat::Bytes& out, const std::string& s, size_t n) {
   out.insert(out.end(), n - len, 0);
 }
 
+namespace {
+
+// The storage that the last area to end on this thread left for the next one; null once the
+// thread's storage is gone (an area that ends after it frees its own).
+plat::Bytes* SpareStorage() {
+  static thread_local bool gone = false;
+  struct Holder {
+    plat::Bytes bytes;
+    ~Holder() { gone = true; }
+  };
+  if (gone) return nullptr;
+  static thread_local Holder holder;
+  return &holder.bytes;
+}
+
+}  // namespace
+
+CodeArea::CodeArea() {
+  if (plat::Bytes* spare = SpareStorage()) bytes_.swap(*spare);
+}
+
+CodeArea::~CodeArea() {
+  plat::Bytes* spare = SpareStorage();
+  if (spare && bytes_.capacity() > spare->capacity()) {
+    bytes_.clear();
+    spare->swap(bytes_);
+  }
+}
+
 void CodeArea::Start(plat::Endian endian, bool withHead) {
   endian_ = endian;
   bytes_.clear();
-  bytes_.reserve(kStartSize);
+  Reserve(kStartSize);
   if (withHead) bytes_.assign(12, 0);
 }
 
-void CodeArea::Free() {
-  bytes_.clear();
-  bytes_.shrink_to_fit();
-}
+void CodeArea::Free() { bytes_.clear(); }
 
 
 void CodeArea::Bytes(const void* data, size_t n) {

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "platform/base/bytes.h"
 
@@ -44,24 +43,31 @@ inline void PutU32(plat::Bytes& out, uint32_t v, plat::Endian e) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (e == plat::Endian::Big ? 24 - 8 * i : 8 * i)));
 }
 
+// The storage of an area is kept from one program to the next, and an area that ends hands it
+// to the next area made on the same thread (a build makes a compiler for each screen): the code
+// of a build's programs is written into the same memory rather than into fresh allocations.
 class CodeArea {
  public:
   static constexpr size_t kStartSize = 30720;
   static constexpr size_t kGrowStep = 5120;
+
+  CodeArea();
+  ~CodeArea();
+  CodeArea(const CodeArea&) = delete;
+  CodeArea& operator=(const CodeArea&) = delete;
 
   void Start(plat::Endian endian, bool withHead);
   // Makes room for n bytes at once; room that the code does not reach is never touched.
   void Reserve(size_t n) {
     if (n > bytes_.capacity()) bytes_.reserve(n);
   }
+  // Empties the area; its storage stays for the next program.
   void Free();
 
   uint32_t Position() const { return static_cast<uint32_t>(bytes_.size()); }
   plat::Endian endian() const { return endian_; }
   bool littleEndian() const { return endian_ == plat::Endian::Little; }
   const plat::Bytes& bytes() const { return bytes_; }
-  // Hands the bytes over, leaving the area empty.
-  plat::Bytes TakeBytes() { return std::exchange(bytes_, {}); }
 
   void Word(uint16_t w) { PutU16(bytes_, w, endian_); }
   void U32(uint32_t v) { PutU32(bytes_, v, endian_); }

@@ -1,6 +1,8 @@
 #include "buildlib/compiler/common/node.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -26,10 +28,40 @@ void NodeArena::Reset(Node& n) {
   n.line = 0;
 }
 
+namespace {
+
+// The chunks that arenas ended on this thread left for the next ones (a build makes a compiler
+// for each screen), their nodes destroyed; null once the thread's list is gone.
+struct SpareChunk {
+  Node* slots;
+  size_t capacity;
+};
+constexpr size_t kSpareChunks = 16;
+
+std::vector<SpareChunk>* SpareChunks() {
+  static thread_local bool gone = false;
+  struct Holder {
+    std::vector<SpareChunk> chunks;
+    ~Holder() {
+      for (const SpareChunk& c : chunks) std::allocator<Node>().deallocate(c.slots, c.capacity);
+      gone = true;
+    }
+  };
+  if (gone) return nullptr;
+  static thread_local Holder holder;
+  return &holder.chunks;
+}
+
+}  // namespace
+
 NodeArena::~NodeArena() {
+  std::vector<SpareChunk>* spare = SpareChunks();
   for (Chunk& c : chunks_) {
     for (size_t i = 0; i < c.constructed; ++i) c.slots[i].~Node();
-    std::allocator<Node>().deallocate(c.slots, c.capacity);
+    if (spare && spare->size() < kSpareChunks)
+      spare->push_back({c.slots, c.capacity});
+    else
+      std::allocator<Node>().deallocate(c.slots, c.capacity);
   }
 }
 
@@ -37,7 +69,17 @@ Node* NodeArena::TakeUnused() {
   while (chunk_ < chunks_.size() && chunks_[chunk_].constructed == chunks_[chunk_].capacity) ++chunk_;
   if (chunk_ == chunks_.size()) {
     const size_t capacity = chunks_.empty() ? 32 : std::min<size_t>(chunks_.back().capacity * 2, 4096);
-    chunks_.push_back({std::allocator<Node>().allocate(capacity), capacity, 0});
+    Node* slots = nullptr;
+    if (std::vector<SpareChunk>* spare = SpareChunks()) {
+      auto it = std::find_if(spare->rbegin(), spare->rend(),
+                             [capacity](const SpareChunk& c) { return c.capacity == capacity; });
+      if (it != spare->rend()) {
+        slots = it->slots;
+        spare->erase(std::next(it).base());
+      }
+    }
+    if (!slots) slots = std::allocator<Node>().allocate(capacity);
+    chunks_.push_back({slots, capacity, 0});
   }
   Chunk& c = chunks_[chunk_];
   return new (c.slots + c.constructed++) Node();

@@ -95,7 +95,8 @@ struct Node {
 // more statement end before they are handed out again, so a value the parser made just before a
 // release (a token it looked ahead at) stays intact while the next statement uses it. The memory
 // of a compile is thus that of its deepest statement, not of its length, and it is kept for the
-// next program that the same compiler translates.
+// next program that the same compiler translates; an arena that ends leaves its chunks to the
+// next arena made on the same thread.
 class NodeArena {
  public:
   static constexpr size_t kBudget = 102400 / 40;

@@ -48,6 +48,24 @@ TEST_F(CompilerTest, AConfOnlyProgramHasEntriesForAllThreeBlocks) {
   EXPECT_EQ(c.result, 0);
 }
 
+// The code area and the nodes keep their storage from one program to the next, and a compiler
+// that ends hands them to the next one made: what a long program left there never shows in the
+// code of a later program, in the same compiler or in a new one.
+TEST_F(CompilerTest, ALaterProgramFindsNothingOfAnEarlierOne) {
+  std::string text = "CONF\r\n";
+  for (int i = 0; i < 400; ++i)
+    text += "COUNTER_OF_THE_LINE_" + std::to_string(i % 9) + "% = (X% + " + std::to_string(i) + ") * 2\r\n";
+  text += "END CONF\r\n";
+  Compiled big = CompileOne(text);
+  ASSERT_EQ(big.result, 0) << big.log;
+  const std::string confOnly =
+      Packed("0000000E 00000010 0000001E 0002 0001 010C 000F 0000000C 0004 FFFFFFF2 0003 0010 0000");
+  EXPECT_EQ(Hex(CompileOne(Lines({"CONF", "END CONF"})).image), confOnly);
+  Bind();
+  EXPECT_EQ(Hex(CompileOne(Lines({"CONF", "END CONF"})).image), confOnly);
+  EXPECT_EQ(CompileOne(text).image, big.image);
+}
+
 TEST_F(CompilerTest, LocalInitialValuesAreDeclaredInEveryBlockEntry) {
   Compiled c = CompileOne(Lines({"INIT", "LOCAL A% = 5", "END INIT", "CONF", "END CONF"}));
   ASSERT_EQ(c.log, "");

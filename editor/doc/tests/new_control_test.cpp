@@ -7,17 +7,20 @@ namespace {
 
 TEST(NewControl, EveryTypeGetsARecordOfItsSize) {
   const NewControlArea area{320, 240, 4, 20};
-  for (uint16_t t = 0x200; t <= 0x220; ++t) {
+  int kinds = 0;
+  for (uint16_t t = 0x100; t <= 0x300; ++t) {
     RecordBytes r = InitNewControlRecord(t, area, 1);
     if (!IsControlType(t)) {
       EXPECT_TRUE(r.empty()) << std::hex << t;
       continue;
     }
     ASSERT_FALSE(r.empty()) << std::hex << t;
+    ++kinds;
     EXPECT_EQ(RecU16(r, 0), t);
     EXPECT_EQ(r.size(), GetControlRecordSize(r)) << std::hex << t;
     EXPECT_EQ(RecU32(r, 4), r.size() - 8) << std::hex << t;
   }
+  EXPECT_EQ(kinds, int(kControlKindCount));
 }
 
 TEST(NewControl, BoxesFollowTheGridAndTheArea) {

@@ -104,6 +104,23 @@ TEST(ListTexts, ControlLines) {
   EXPECT_EQ(DescribeControlRecord(sw, out, 0, 0), 0);
 }
 
+// Every kind of the model has its listing row: a name and a one-line text.
+TEST(ListTexts, EveryControlKindHasANameAndALine) {
+  int kinds = 0;
+  for (uint16_t t = 0x100; t <= 0x300; ++t) {
+    std::string name, line;
+    const RecordBytes rec = MakeControlRecord(t);
+    const bool kind = IsControlType(t) != 0;
+    EXPECT_EQ(LoadControlTypeName(t, name, Lookup), kind ? 1 : 0) << std::hex << t;
+    EXPECT_EQ(DescribeControlRecord(rec, line, 16, 0), kind ? 1 : 0) << std::hex << t;
+    if (!kind) continue;
+    ++kinds;
+    EXPECT_FALSE(name.empty()) << std::hex << t;
+    EXPECT_FALSE(line.empty()) << std::hex << t;
+  }
+  EXPECT_EQ(kinds, int(kControlKindCount));
+}
+
 TEST(ListTexts, PartLineAndDetail) {
   plat::Bytes image(400, 0);
   std::memcpy(image.data() + 8, "Pump\rsecond", 11);       // comment of the embedded header

@@ -20,6 +20,24 @@ int DrawWithSamples(Canvas& c, RecordView rec) {
   return r;
 }
 
+// Every kind of the model has one row, and a kind that is not box-sized has its own frame
+// outline (the frame draws nothing for it otherwise).
+TEST(ControlFaces, EveryKindHasOneRow) {
+  int rows = 0;
+  for (uint16_t t = 0x100; t <= 0x300; ++t) {
+    const ControlFace* face = FindControlFace(t);
+    ASSERT_EQ(face != nullptr, IsControlType(t) != 0) << std::hex << t;
+    if (!face) continue;
+    ++rows;
+    EXPECT_EQ(face->type, t);
+    EXPECT_NE(face->draw, nullptr) << std::hex << t;
+    const bool boxSized = (GetControlTypeTraits(t) & kTraitBoxSized) != 0;
+    EXPECT_EQ(face->frameOutline == nullptr, boxSized) << std::hex << t;
+    EXPECT_TRUE(boxSized || !face->frameCells) << std::hex << t;
+  }
+  EXPECT_EQ(rows, int(std::size(kControlFaces)));
+}
+
 TEST(ControlFaces, ReverseAndFlashFollowTheRedrawPhase) {
   ScreenDisplayInfo info;
   struct Case { int action; uint32_t phase; bool reversed; bool flashedOff; };

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 using plat::lha::Entry;
@@ -98,6 +99,24 @@ TEST(Lh5, RoundTripsThroughLiblhasa) {
     EXPECT_EQ((*back)[i].name, entries[i].name);
     EXPECT_EQ((*back)[i].data, inputs[i]) << entries[i].name;
   }
+}
+
+// The coder keeps its tables from one input to the next on each thread: an input coded after
+// others (a long one, then short ones) gives the bytes it gives on a thread of its own.
+TEST(Lh5, AnInputCodesTheSameAfterOthers) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "LAMP " + std::to_string(i % 11) + " ON\r\n";
+  const std::vector<std::vector<uint8_t>> inputs = {Text(text), RandomBytes(3000, 5, 3), Text("ABCABCABCABD")};
+  std::vector<std::vector<uint8_t>> alone;
+  for (const auto& in : inputs) {
+    std::thread t([&] { alone.push_back(plat::lha::CompressLh5(in)); });
+    t.join();
+  }
+  std::thread t([&] {
+    plat::lha::CompressLh5(RandomBytes(200000, 6, 16));
+    for (size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(plat::lha::CompressLh5(inputs[i]), alone[i]) << i;
+  });
+  t.join();
 }
 
 TEST(Lh5, CompressesRepetitiveData) {
