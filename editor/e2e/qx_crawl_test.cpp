@@ -23,6 +23,8 @@
 #include <sstream>
 
 #include "editor/e2e/e2e_support.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "platform/base/codepage.h"
 
@@ -117,29 +119,38 @@ std::vector<Command> MenuCommands(uint32_t menu) {
 
 // Commands whose job is to change files when their dialog is accepted (or when run).
 const std::set<uint32_t> kChangesFiles = {
-    32773, 32978,  // Save, Save arrangement parts
-    32805, 32851, 32980,  // the print commands write their listings and pictures under LOG
-    32797, 32800, 32801, 32802, 32991, 32992, 32993, 32803, 32986, 32989, 32804, 32957, 32958, 32959,  // Project
-    32976,                                                                    // Delete screen
-    32964, 32966, 32967, 32968, 32961, 32960, 32962, 32983, 32984, 32985, 32915, 32979,  // Library
-    32855, 32856, 32919,                                                      // Tool: Display, Option, Restore
-    57665,                                                                    // Exit: saves the settings
-    32890,                                                                    // Function library
+    cmd::Save, cmd::SavePartEditing,
+    // the print commands write their listings and pictures under LOG
+    cmd::PrintProject, cmd::ScreenPrint, cmd::LibraryPrint,
+    // Project
+    cmd::NewProject, cmd::ProjectProperty, cmd::RegisterToProject, cmd::Download, cmd::Upload, cmd::RestoreUploaded,
+    cmd::DownloadUploaded, cmd::NewText, cmd::EditDevice, cmd::BitmapPad, cmd::Backup, cmd::Restore,
+    cmd::CopyProject, cmd::DeleteProject,
+    cmd::DeleteScreen,
+    // Library
+    cmd::NewPart, cmd::NewTexture, cmd::OpenPart, cmd::OpenTexture, cmd::AddPartFile, cmd::AddBitmapFile,
+    cmd::AddTextureFile, cmd::PartMaintenance, cmd::TextureMaintenance, cmd::BitmapMaintenance,
+    cmd::AddPartsToLibrary, cmd::LibraryProperty,
+    // Tool
+    cmd::Display, cmd::Option, cmd::RestorePrevSystem,
+    cmd::Exit,  // saves the settings
+    cmd::FunctionLibrary,
 };
 
 // Commands that save the project (and, when the user says so, the changed editing windows)
 // before they open their dialog: Download, Backup. The saves end before the dialog shows, so the
 // files are taken as they are once it has shown.
-const std::set<uint32_t> kSavesBeforeDialog = {32802, 32804};
+const std::set<uint32_t> kSavesBeforeDialog = {cmd::Download, cmd::Backup};
 
 // Commands whose dialog is not accepted as it stands (Enter), with the reason.
 const std::map<uint32_t, const char*> kNoEnter = {
-    {32959, "it deletes a project"},
-    {32976, "it deletes a screen of the sample"},
+    {cmd::DeleteProject, "it deletes a project"},
+    {cmd::DeleteScreen, "it deletes a screen of the sample"},
 };
 
 // Commands that end or change the window the crawl works in: they run last, in this order.
-const std::vector<uint32_t> kLast = {32806, 32797, 32799, 32826, 57665};
+const std::vector<uint32_t> kLast = {cmd::OpenProject, cmd::NewProject, cmd::CloseProject, cmd::CloseEditingWindow,
+                                     cmd::Exit};
 
 // Commands whose dialogs take a name (of a project, a library member) that a message quotes or a
 // file carries: they run first in each worker, so that the worker that claims one has the time
@@ -147,7 +158,8 @@ const std::vector<uint32_t> kLast = {32806, 32797, 32799, 32826, 57665};
 // its dialog has made a project: the crawl starts the program again after it.
 // In this order: Copy makes a project of the name, Delete deletes it (its question quotes it), New
 // makes it again.
-const std::vector<uint32_t> kNamesFirst = {32958, 32959, 32797, 32983, 32984, 32985};
+const std::vector<uint32_t> kNamesFirst = {cmd::CopyProject,     cmd::DeleteProject,      cmd::NewProject,
+                                           cmd::PartMaintenance, cmd::TextureMaintenance, cmd::BitmapMaintenance};
 
 // Name fields that keep a name the sample has when the others get the Japanese one, so that the
 // command goes on to the question that quotes the new name (Copy: from SAMPLE).
@@ -156,7 +168,7 @@ struct KeptName {
   int field;
   const char* name;
 };
-const std::vector<KeptName> kKeptNames = {{32958, 1045, "SAMPLE"}};
+const std::vector<KeptName> kKeptNames = {{cmd::CopyProject, ctl::CopyProjectDialog::SourceName, "SAMPLE"}};
 
 // Lists that need a choice before the name can be taken: the first entry is chosen (New: the
 // panel, which the dialog leaves unselected).
@@ -164,7 +176,7 @@ struct ChosenEntry {
   uint32_t command;
   int field;
 };
-const std::vector<ChosenEntry> kChosenEntries = {{32797, 1077}};
+const std::vector<ChosenEntry> kChosenEntries = {{cmd::NewProject, ctl::ProjectDefinition::Panel}};
 
 // Dialogs that open only from a button of another, once a row of its lists is chosen: the command
 // of the outer dialog and the button. Each gets the Japanese name in its enabled fields.
@@ -174,9 +186,12 @@ struct SubDialog {
   bool choose;  // a member must be chosen first (a class in the tree, then a row of the list)
 };
 const std::vector<SubDialog> kSubDialogs = {
-    {32983, 1476, true}, {32983, 1478, false},  // Library maintenance of parts: Rename, Find member
-    {32984, 1476, true}, {32984, 1478, false},  // of texture
-    {32985, 1476, true}, {32985, 1478, false},  // of bitmap
+    {cmd::PartMaintenance, ctl::LibraryMaintenance::Rename, true},
+    {cmd::PartMaintenance, ctl::LibraryMaintenance::FindMember, false},
+    {cmd::TextureMaintenance, ctl::LibraryMaintenance::Rename, true},
+    {cmd::TextureMaintenance, ctl::LibraryMaintenance::FindMember, false},
+    {cmd::BitmapMaintenance, ctl::LibraryMaintenance::Rename, true},
+    {cmd::BitmapMaintenance, ctl::LibraryMaintenance::FindMember, false},
 };
 
 // ---- Findings --------------------------------------------------------------------------------
@@ -746,7 +761,7 @@ class Crawler {
     // Escape closes it and changes nothing.
     // (A dialog that Exit opens on its way out lets it go on: the settings are saved then.)
     const bool closed = CloseDialog(d.xid, "Escape", true);
-    if (!AfterStep("Escape", c.id == 57665) || !closed) return;
+    if (!AfterStep("Escape", c.id == cmd::Exit) || !closed) return;
     if (!first) return;
     // Enter takes what it proposes.
     if (auto no = kNoEnter.find(c.id); no != kNoEnter.end()) {
@@ -1181,7 +1196,7 @@ class Crawler {
     lastCommand = c.id;
     dialog.clear();
     ++commandsTried;
-    if (OutOfTime() && c.id != 57665) {
+    if (OutOfTime() && c.id != cmd::Exit) {
       Log("NOT DRIVEN " + c.Name() + ": the time of the run is spent");
       notDriven.push_back(std::string(KindName(kind)) + ": " + c.Name() + ": the time of the run is spent");
       return;
@@ -1214,7 +1229,7 @@ class Crawler {
       case Invoked::Ran: break;
     }
     ++commandsRun;
-    if (c.id == 57665) exited = true;
+    if (c.id == cmd::Exit) exited = true;
     const int dialogsBefore = dialogsSeen;
     Log("-- " + c.Name());
     // What the command opens; a dialog may follow the answer to a question.
@@ -1231,11 +1246,11 @@ class Crawler {
     EndPlacement(c);
     // A dialog on the way out (save the changed screen?) that the crawl closed with Escape gives
     // the exit up: the program stays, as it should.
-    if (c.id == 57665 && dialogsSeen > dialogsBefore) {
+    if (c.id == cmd::Exit && dialogsSeen > dialogsBefore) {
       exited = false;
       Log("   the exit was given up in its dialog");
     }
-    if (c.id == 57665) {
+    if (c.id == cmd::Exit) {
       CheckOutput("exit");  // the program ends: what it wrote is checked after the crawl's end
       return;
     }
@@ -1338,7 +1353,7 @@ void Crawler::Crawl(Kind k, const std::function<bool(const Command&)>& take, boo
   if (!Start(k)) return;
   exited = false;
   for (const Command& c : commands) {
-    if (OutOfTime() && c.id != 57665) {
+    if (OutOfTime() && c.id != cmd::Exit) {
       Run(c);
       continue;
     }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "editor/e2e/e2e_support.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/process.h"
 #include "platform/gdi/surface.h"
 #include "platform/wx/screen_capture.h"
@@ -54,11 +55,11 @@ constexpr auto kDoubleClickGap = std::chrono::milliseconds(600);
 constexpr int kKeyDeadline = 20;
 // Fields of the drawing attribute panels, by their ids in the templates: the bitmap's member name
 // and the character tool's text.
-constexpr int kMemberNameField = 1660;
-constexpr int kCharacterTextField = 1640;
+constexpr int kMemberNameField = ctl::BitmapDialog::MemberName;
+constexpr int kCharacterTextField = ctl::CharacterDialog::Text;
 // The upload dialog's project name and its transmission file.
-constexpr int kUploadProjectNameField = 1045;
-constexpr int kUploadFileField = 1078;
+constexpr int kUploadProjectNameField = ctl::Upload::ProjectName;
+constexpr int kUploadFileField = ctl::Upload::File;
 
 // A line of the test's own output: what it did besides the plan (a key pressed a second time).
 void Note(const std::string& text) { std::cout << "[qx-day] " << text << std::endl; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/app/library_index.h"
+#include "editor/res/control_ids.h"
 #include "platform/ui/headless.h"
 
 namespace {
@@ -32,7 +33,7 @@ class LibraryUpdate : public ::testing::Test {
   // Answers the next question by pressing a button.
   void Answer(plat::CtrlId button) {
     ui.OnModal(CDlgConstructLib::kTemplateId, [button, this](plat::Dialog& d) {
-      questions.push_back(d.Item(1087).text());
+      questions.push_back(d.Item(ctl::ConstructLibrary::Text).text());
       d.UserClick(button);
     });
   }

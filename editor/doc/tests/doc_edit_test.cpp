@@ -1,5 +1,6 @@
 // The editing operations: selection queries, rule checks, reordering, duplication, groups.
 #include "editor/doc/tests/doc_fixture.h"
+#include "editor/res/message_ids.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(Editing, DuplicateWithFullPartTableStillCopiesDrawings) {
   AppendDrawing(d->content.drawings, fixtures::Line({0, 0}, {5, 5}));
   d->content.drawings.slots[0].flags = kSlotSelectedBox;
   ASSERT_EQ(d->DuplicateSelected(Point16{1, 1}), 1);
-  EXPECT_EQ(reports.warnings, std::vector<uint32_t>{16518});  // E206 once
+  EXPECT_EQ(reports.warnings, std::vector<uint32_t>{msg::E206});  // E206 once
   EXPECT_EQ(d->content.drawings.count, 2);
 }
 
@@ -147,7 +148,7 @@ TEST_F(Editing, SelectionQueriesLeaveOutEditedParts) {
   EXPECT_EQ(d->content.parts.slots[0].record, edited);
   d->RemoveSelected();
   EXPECT_EQ(PartNames(*d), std::vector<std::string>{"B001"});
-  EXPECT_EQ(reports.warnings, std::vector<uint32_t>{16541});  // E229
+  EXPECT_EQ(reports.warnings, std::vector<uint32_t>{msg::E229});  // E229
 }
 
 TEST_F(Editing, HandlesBodiesAndNearestPoints) {

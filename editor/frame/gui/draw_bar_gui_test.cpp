@@ -9,6 +9,7 @@
 #include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
+#include "editor/res/command_ids.h"
 #include "platform/wx/tests/gui_support.h"
 #include "platform/wx/wx_ui.h"
 
@@ -29,33 +30,33 @@ TEST(DrawBarGui, ThePressedButtonIsTheToolAtWork) {
   std::unique_ptr<ScreenWindow> window = OpenScreenWindow(*frame.workSpace(), dir + "SAMPLE", "MAIN");
   ASSERT_NE(window, nullptr);
   plat::PumpWxEvents(10);
-  EXPECT_EQ(ui.ToolState(frame, 32783), 1);  // select mode
-  EXPECT_EQ(ui.ToolState(frame, 32844), 0);
+  EXPECT_EQ(ui.ToolState(frame, cmd::SelectMode), 1);
+  EXPECT_EQ(ui.ToolState(frame, cmd::DrawRectangle), 0);
 
   // The rectangle tool, as its button sends it.
-  ASSERT_TRUE(ui.SendMenu(frame, 32844));
+  ASSERT_TRUE(ui.SendMenu(frame, cmd::DrawRectangle));
   plat::PumpWxEvents(10);
   EXPECT_EQ(window->view->editState(), kEditRectTool);
-  EXPECT_EQ(ui.ToolState(frame, 32844), 1);
-  EXPECT_EQ(ui.ToolState(frame, 32783), 0);
+  EXPECT_EQ(ui.ToolState(frame, cmd::DrawRectangle), 1);
+  EXPECT_EQ(ui.ToolState(frame, cmd::SelectMode), 0);
   // Its button again keeps it pressed: the tool is still at work.
-  ASSERT_TRUE(ui.SendMenu(frame, 32844));
+  ASSERT_TRUE(ui.SendMenu(frame, cmd::DrawRectangle));
   plat::PumpWxEvents(10);
-  EXPECT_EQ(ui.ToolState(frame, 32844), 1);
+  EXPECT_EQ(ui.ToolState(frame, cmd::DrawRectangle), 1);
   // In a screen the part filter shows on, the control filter off.
-  EXPECT_EQ(ui.ToolState(frame, 32921), 1);
-  EXPECT_EQ(ui.ToolState(frame, 32922), 0);
-  EXPECT_EQ(ui.ToolState(frame, 32923), 1);
+  EXPECT_EQ(ui.ToolState(frame, cmd::DrawingSelection), 1);
+  EXPECT_EQ(ui.ToolState(frame, cmd::ControlSelection), 0);
+  EXPECT_EQ(ui.ToolState(frame, cmd::PartSelection), 1);
   EXPECT_TRUE(ui.SaveScreenshot(frame, QX_BINARY_DIR "/screenshots/draw_bar_rectangle.png"));
 
   // Switching the drawing filter off raises its button.
-  ASSERT_TRUE(ui.SendMenu(frame, 32921));
+  ASSERT_TRUE(ui.SendMenu(frame, cmd::DrawingSelection));
   plat::PumpWxEvents(10);
-  EXPECT_EQ(ui.ToolState(frame, 32921), 0);
-  ASSERT_TRUE(ui.SendMenu(frame, 32783));
+  EXPECT_EQ(ui.ToolState(frame, cmd::DrawingSelection), 0);
+  ASSERT_TRUE(ui.SendMenu(frame, cmd::SelectMode));
   plat::PumpWxEvents(10);
-  EXPECT_EQ(ui.ToolState(frame, 32783), 1);
-  EXPECT_EQ(ui.ToolState(frame, 32844), 0);
+  EXPECT_EQ(ui.ToolState(frame, cmd::SelectMode), 1);
+  EXPECT_EQ(ui.ToolState(frame, cmd::DrawRectangle), 0);
 
   window->frame->DestroyWindow();
   plat::PumpWxEvents(3);

@@ -23,6 +23,8 @@
 #include "editor/frame/main_frame.h"
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/data_file.h"
 #include "model/drawing_record.h"
@@ -219,20 +221,20 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   CQxDoc* main = &Doc();
 
   // ---- The lamp part: Library/New/Parts, Create/Control/Lamp with its device, Save ----
-  Command(32964);
+  Command(cmd::NewPart);
   ASSERT_NE(&Doc(), main);
   ASSERT_EQ(Doc().kind, kDocLibraryPart);
   ui.OnModal(0, [&](plat::Dialog& d) {
     auto& sheet = static_cast<plat::PropertySheet&>(d);
     ASSERT_TRUE(sheet.SetActivePage(2));
     plat::PumpWxEvents(2);
-    sheet.page(2).UserClick(1098);
-    sheet.page(2).UserSetText(1145, "00");
-    sheet.page(2).UserSetText(1146, "M0103");
+    sheet.page(2).UserClick(ctl::LampOperationParameter::Enable);
+    sheet.page(2).UserSetText(ctl::LampOperationParameter::StationNo, "00");
+    sheet.page(2).UserSetText(ctl::LampOperationParameter::DeviceEdit, "M0103");
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32838);
+  Command(cmd::CreateLamp);
   ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
   Mouse(MouseMsg::Move, 40, 40);
   Mouse(MouseMsg::LButtonDown, 40, 40, plat::mk::kLButton);
@@ -242,65 +244,69 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   Mouse(MouseMsg::LButtonDown, 16, 16, plat::mk::kLButton);
   Mouse(MouseMsg::LButtonUp, 16, 16);
   ASSERT_EQ(Doc().content.controls.count, 1);
-  ui.OnModal(155, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
-    for (auto [id, text] : {std::pair<plat::CtrlId, std::string>{1028, "LAMPX"}, {1025, "run lamp"}, {1163, "0"},
-                            {1164, "0"}, {1165, "63"}, {1166, "63"}})
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    for (auto [id, text] : {std::pair<plat::CtrlId, std::string>{ctl::LibraryRegister::Name, "LAMPX"},
+                            {ctl::LibraryRegister::Comment, "run lamp"},
+                            {ctl::LibraryRegister::AreaLeft, "0"},
+                            {ctl::LibraryRegister::AreaTop, "0"},
+                            {ctl::LibraryRegister::AreaRight, "63"},
+                            {ctl::LibraryRegister::AreaBottom, "63"}})
       ui.SendText(d, id, text);
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32773);
+  Command(cmd::Save);
   ASSERT_TRUE(boxes.shown().empty()) << Boxes();
   ASSERT_TRUE(fs::exists(dir + "LIB/APT/LAMPX.APT"));
-  Command(32826);
+  Command(cmd::CloseEditingWindow);
   plat::PumpWxEvents(5);
   ASSERT_EQ(&Doc(), main);
 
   // ---- Rectangle (with a screenshot of its rubber band), continuous line, circular scale ----
   const int drawings = Doc().content.drawings.count;
-  Command(32844);
+  Command(cmd::DrawRectangle);
   Click(60, 250);
   Mouse(MouseMsg::Move, 100, 270);
   Mouse(MouseMsg::Move, 140, 290);
   plat::PumpWxEvents(3);
   EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot("editing_run_rubber_band")));
   Click(140, 290);
-  Command(32842);
+  Command(cmd::DrawPolyline);
   Click(60, 310);
   Click(100, 340);
   Click(140, 310);
   Mouse(MouseMsg::LButtonDblClk, 140, 310, plat::mk::kLButton);
   Mouse(MouseMsg::LButtonUp, 140, 310);
-  ui.OnModal(256, [&](plat::Dialog& d) {
-    ui.SendText(d, 1182, "6");
+  ui.OnModal(ctl::dlg::PropertyScale, [&](plat::Dialog& d) {
+    ui.SendText(d, ctl::PropertyScale::Divisions, "6");
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32820);
+  Command(cmd::CircularScale);
   for (auto [x, y] : {std::pair{200, 250}, {300, 350}, {220, 270}, {330, 300}, {250, 380}}) Click(x, y);
   EXPECT_TRUE(boxes.shown().empty()) << Boxes();
   EXPECT_EQ(Doc().content.drawings.count, drawings + 9);
   EXPECT_EQ(StaleOnScreen(), 0) << "rubber bands left on the screen";
-  Command(32783);
+  Command(cmd::SelectMode);
 
   // ---- A band with Shift and Ctrl held selects the rectangle and the line; Rotate 90 deg ----
   Band(50, 240, 150, 360, "editing_run_band_select");
   EXPECT_EQ(Doc().CountSelected(true), 2);
-  Command(32896);
+  Command(cmd::Rotate90);
   EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- Create/Parts/Lamps: LAMPX picked by its picture, placed with two clicks ----
-  ui.OnModal(282, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
+    d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     plat::PumpWxEvents(2);
     const std::vector<std::string>& names = static_cast<CDlgLibSelect&>(d).memberNames();
     const auto at = std::find(names.begin(), names.end(), "LAMPX");
     ASSERT_NE(at, names.end());
     EXPECT_TRUE(ui.SendClick(d, CDlgLibSelect::kSmallIds[at - names.begin()]));
   });
-  ui.OnModal(176, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   const int parts = Doc().content.parts.count;
-  Command(32946);
+  Command(cmd::PartsLamp);
   ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
   Click(400, 300);
   Mouse(MouseMsg::Move, 360, 260);
@@ -313,18 +319,18 @@ TEST_F(EditingRunGui, DrawPlaceRotateGroupAndSave) {
   Click(150, 200, plat::mk::kShift);
   Key(WXK_SHIFT, false);
   EXPECT_EQ(Doc().CountSelectedParts(), 2);
-  ui.OnModal(255, [&](plat::Dialog& d) {
-    ui.SendText(d, 1741, "pump and lamp");
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [&](plat::Dialog& d) {
+    ui.SendText(d, ctl::GroupPartsDialog::Comment, "pump and lamp");
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32894);
+  Command(cmd::GroupParts);
   EXPECT_EQ(Doc().content.parts.count, parts + 2);
   EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- Screen/Save over MAIN ----
-  ui.OnModal(153, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
-  Command(32773);
+  Command(cmd::Save);
   EXPECT_EQ(Doc().modified, 0u) << Boxes();
   // A band over an empty place takes the marks away, then the picture of the result.
   Band(500, 400, 520, 420);
@@ -365,15 +371,15 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
   // A click into the screen first, as a user would before opening the dialogs.
   Click(600, 20);
 
-  ui.OnModal(160, [&](plat::Dialog& d) {
-    ui.SendClick(d, 1105);  // snap on
-    ui.SendText(d, 1026, "40");
+  ui.OnModal(ctl::dlg::Options, [&](plat::Dialog& d) {
+    ui.SendClick(d, ctl::Options::SnapOn);
+    ui.SendText(d, ctl::Options::Snap, "40");
     plat::PumpWxEvents(2);
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32856);
+  Command(cmd::Option);
   ASSERT_EQ(app->settings.SnapOn, 1);
-  Command(32844);
+  Command(cmd::DrawRectangle);
   const int drawings = Doc().content.drawings.count;
   Click(113, 302);
   Click(217, 377);
@@ -381,17 +387,19 @@ TEST_F(EditingRunGui, OptionSnapAndDisplayZoomReachTheOpenScreenWindow) {
   Rect16 box{};
   GetDrawingRecordBox(Doc().content.drawings.slots[size_t(drawings)].record, box);
   EXPECT_EQ(box, (Rect16{{120, 320}, {200, 360}})) << "the rectangle's corners on the 40-dot grid";
-  Command(32783);
+  Command(cmd::SelectMode);
 
   bool offered = false;
-  ui.OnModal(146, [&](plat::Dialog& d) {
-    for (plat::CtrlId id : {1015u, 1051u, 1054u, 1058u, 1100u, 1104u}) EXPECT_TRUE(d.Item(id).enabled()) << id << " greyed";
+  ui.OnModal(ctl::dlg::Display, [&](plat::Dialog& d) {
+    for (plat::CtrlId id : {ctl::Display::Gauge, ctl::Display::GridNone, ctl::Display::PartsNone,
+                            ctl::Display::ControlNone, ctl::Display::Zoom50, ctl::Display::Zoom200})
+      EXPECT_TRUE(d.Item(id).enabled()) << id << " greyed";
     offered = true;
-    ui.SendClick(d, 1104);  // 200 %
+    ui.SendClick(d, ctl::Display::Zoom200);
     plat::PumpWxEvents(3);
     ui.SendClick(d, plat::kIdOk);
   });
-  Command(32855);
+  Command(cmd::Display);
   ASSERT_TRUE(offered);
   EXPECT_EQ(View().displayInfo().zoom, 200u);
   EXPECT_EQ(StaleOnScreen(), 0) << "the window still shows the old zoom";
@@ -406,10 +414,10 @@ TEST_F(EditingRunGui, LampInALibraryPartIsSelectedByAClick) {
   wiring = std::make_unique<AppWiring>(*app);
   ASSERT_EQ(StartEditor(*app, ui, {"/V", "SAMPLE", "MAIN"}, wiring.get()), 1);
   plat::PumpWxEvents(20);
-  Command(32964);
+  Command(cmd::NewPart);
   ASSERT_EQ(Doc().kind, kDocLibraryPart);
   ui.OnModal(0, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
-  Command(32838);
+  Command(cmd::CreateLamp);
   ASSERT_EQ(View().editState(), kEditPlaceWaiting) << Boxes();
   Click(40, 40);
   Mouse(MouseMsg::Move, 16, 16);
@@ -422,7 +430,7 @@ TEST_F(EditingRunGui, LampInALibraryPartIsSelectedByAClick) {
   const Point16 mid = MidPoint16(lamp.tl, lamp.br);
   auto changeAttribute = [&] {
     plat::CmdUI cmd;
-    cmd.id = 32796;
+    cmd.id = cmd::ChangeAttribute;
     return Main().QueryCommand(cmd) && cmd.enabled;
   };
 
@@ -454,7 +462,7 @@ TEST_F(EditingRunGui, LampInALibraryPartIsSelectedByAClick) {
 // opens it.
 TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
   std::ofstream(dir + "SYSTEM/BROKEN.PRO", std::ios::binary) << "[Page 1]\r\nComment=no panel\r\n";
-  constexpr plat::CtrlId kLibraryNewAndOpen[] = {32964, 32966, 32967, 32968};
+  constexpr plat::CtrlId kLibraryNewAndOpen[] = {cmd::NewPart, cmd::NewTexture, cmd::OpenPart, cmd::OpenTexture};
   for (const char* last : {"", "BROKEN"}) {
     SCOPED_TRACE(std::string("last project: '") + last + "'");
     std::ofstream(dir + "QX.INI", std::ios::binary) << "[QxApp]\r\nProject=" << last << "\r\n";
@@ -464,14 +472,14 @@ TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
     plat::PumpWxEvents(20);
     ASSERT_FALSE(app->HasProject());
     for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;
-    ui.OnModal(161, [&](plat::Dialog& d) {
-      const plat::Control& list = d.Item(1078);
+    ui.OnModal(ctl::dlg::OpenProject, [&](plat::Dialog& d) {
+      const plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
       for (int row = 0; row < list.rowCount(); ++row)
-        if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(1078, row);
+        if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(ctl::OpenProject::ProjectList, row);
       plat::PumpWxEvents(2);
       ui.SendClick(d, plat::kIdOk);
     });
-    Command(32806);
+    Command(cmd::OpenProject);
     ASSERT_EQ(app->project.name, "SAMPLE") << Boxes();
     for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_EQ(ui.MenuEnabled(Main(), id), 1) << id;
     EXPECT_TRUE(ui.SaveScreenshot(Main(), Shot(std::string("project_opened_from_") + (*last ? last : "nothing"))));
@@ -487,9 +495,9 @@ TEST_F(EditingRunGui, LibraryMenuFollowsAProjectOpenedFromTheMenu) {
 TEST_F(EditingRunGui, SavingOverAReadOnlyScreenIsReportedOnce) {
   ASSERT_NO_FATAL_FAILURE(StartOnMainChangedAndReadOnly());
   const std::string file = dir + "SAMPLE/MAIN.PAD";
-  ui.OnModal(153, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdOk); });
   boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
-  Command(32773);
+  Command(cmd::Save);
   plat::PumpWxEvents(10);
   int failures = 0;
   for (const auto& b : boxes.shown()) failures += b.box.text.rfind("E008", 0) == 0;
@@ -502,18 +510,19 @@ TEST_F(EditingRunGui, SavingOverAReadOnlyScreenIsReportedOnce) {
 // Project > Backup, answered Yes to saving the changed windows, tries a screen over a read-only
 // file once: one save dialog and one E008, as the toolkit delivers the command.
 TEST_F(EditingRunGui, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
-  constexpr plat::CtrlId kBackup = 32804;
+  constexpr plat::CtrlId kBackup = cmd::Backup;
   ASSERT_NO_FATAL_FAILURE(StartOnMainChangedAndReadOnly());
   const std::string file = dir + "SAMPLE/MAIN.PAD";
   int saveDialogs = 0;
   for (int i = 0; i < 2; ++i)
-    ui.OnModal(153, [&](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::SaveScreen, [&](plat::Dialog& d) {
       ++saveDialogs;
       ui.SendClick(d, plat::kIdOk);
     });
   boxes.QueueAnswer(plat::kIdYes);  // save the changed windows
   boxes.QueueAnswer(plat::kIdOk);   // overwrite MAIN (a second question takes its default, OK)
-  ui.OnModal(290, [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdCancel); });  // the backup itself
+  ui.OnModal(ctl::dlg::MakeBackupProject,
+             [&](plat::Dialog& d) { ui.SendClick(d, plat::kIdCancel); });  // the backup itself
   Command(kBackup);
   plat::PumpWxEvents(10);
   int failures = 0;
@@ -527,7 +536,8 @@ TEST_F(EditingRunGui, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
 // The commands of an editing window show greyed in the menu bar while none is open: at start-up
 // on the sample, and again once the screen window that was opened has closed.
 TEST_F(EditingRunGui, WindowCommandsAreGreyedWithNoWindowOpen) {
-  constexpr plat::CtrlId kWindowCommands[] = {32773, 32826, 32851, 32980};  // Save, Close, Print, Print member
+  constexpr plat::CtrlId kWindowCommands[] = {cmd::Save, cmd::CloseEditingWindow, cmd::ScreenPrint,
+                                              cmd::LibraryPrint};  // Save, Close, Print, Print member
   app = std::make_unique<CQxApp>(dir + "QX");
   wiring = std::make_unique<AppWiring>(*app);
   ASSERT_EQ(StartEditor(*app, ui, {}, wiring.get()), 1);
@@ -535,11 +545,12 @@ TEST_F(EditingRunGui, WindowCommandsAreGreyedWithNoWindowOpen) {
   ASSERT_TRUE(app->HasProject());
   ASSERT_EQ(wiring->openWindowCount(), 0u);
   for (plat::CtrlId id : kWindowCommands) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;
-  Command(32971);  // Screen > New
+  Command(cmd::NewScreen);  // Screen > New
   ASSERT_EQ(wiring->openWindowCount(), 1u);
-  for (plat::CtrlId id : {32773, 32826, 32851}) EXPECT_EQ(ui.MenuEnabled(Main(), plat::CtrlId(id)), 1) << id;
+  for (plat::CtrlId id : {cmd::Save, cmd::CloseEditingWindow, cmd::ScreenPrint})
+    EXPECT_EQ(ui.MenuEnabled(Main(), plat::CtrlId(id)), 1) << id;
   boxes.QueueAnswer(plat::kIdNo);  // nothing to keep
-  Command(32826);
+  Command(cmd::CloseEditingWindow);
   plat::PumpWxEvents(5);
   ASSERT_EQ(wiring->openWindowCount(), 0u) << Boxes();
   for (plat::CtrlId id : kWindowCommands) EXPECT_EQ(ui.MenuEnabled(Main(), id), 0) << id;

@@ -24,6 +24,7 @@
 #include "editor/project/commands/project_commands.h"
 #include "editor/project/transfer/dlg_download.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "platform/base/codepage.h"
 #include "platform/base/tests/stderr_capture.h"
@@ -36,9 +37,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr plat::CtrlId kCmdSave = 32773, kCmdRectangle = 32844;
-constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = 153, kOpenProject = 161, kDownload = 157,
-                   kPrintProject = 265, kTextEditor = 149, kSaveText = 151;
+constexpr plat::CtrlId kCmdSave = cmd::Save, kCmdRectangle = cmd::DrawRectangle;
+constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = ctl::dlg::SaveScreen, kOpenProject = ctl::dlg::OpenProject,
+                   kDownload = ctl::dlg::Download, kPrintProject = ctl::dlg::PrintProject,
+                   kTextEditor = ctl::dlg::NewText, kSaveText = ctl::dlg::SaveText;
 
 // The toolkit back end with a script for the modal dialogs of some templates: once such a dialog
 // shows, its script runs (and ends it, as the user would).
@@ -110,9 +112,9 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
     const int pair = app.panels.FindPair("410");
     ui.scripts[kNewProjectSheet] = [&](plat::Dialog& d) {
       plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
-      ui.SendText(def, 1045, shown);
-      def.UserSelect(1077, pair);
-      ui.SendText(def, 1002, "GLOBAL");
+      ui.SendText(def, ctl::ProjectDefinition::ProjectName, shown);
+      def.UserSelect(ctl::ProjectDefinition::Panel, pair);
+      ui.SendText(def, ctl::ProjectDefinition::GlobalScreen, "GLOBAL");
       plat::PumpWxEvents(5);
       ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_new_project.png");
       ui.SendClick(d, plat::kIdOk);
@@ -124,9 +126,9 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
 
     // Screen > Save under the name, registered as the first screen and compiled.
     ui.scripts[kSaveScreen] = [&](plat::Dialog& d) {
-      ui.SendText(d, 1022, shown);
-      ui.SendText(d, 1021, "1");
-      if (!d.Item(1075).check()) ui.SendClick(d, 1075);
+      ui.SendText(d, ctl::SaveScreen::Name, shown);
+      ui.SendText(d, ctl::SaveScreen::Number, "1");
+      if (!d.Item(ctl::SaveScreen::CompileOnSave).check()) ui.SendClick(d, ctl::SaveScreen::CompileOnSave);
       plat::PumpWxEvents(5);
       ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_save_screen.png");
       ui.SendClick(d, plat::kIdOk);
@@ -137,14 +139,14 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
 
     // Project > New text: a text of the name, typed and saved under the name.
     ui.scripts[kTextEditor] = [&](plat::Dialog& d) {
-      ui.SendText(d, 1014, shown + " text");
+      ui.SendText(d, ctl::NewText::Text, shown + " text");
       ui.scripts[kSaveText] = [&](plat::Dialog& s) {
-        ui.SendText(s, 1017, shown);
+        ui.SendText(s, ctl::SaveText::Name, shown);
         ui.SendClick(s, plat::kIdOk);
       };
-      ui.SendClick(d, 1007);  // Save
+      ui.SendClick(d, ctl::NewText::Save);
       plat::PumpWxEvents(5);
-      EXPECT_EQ(d.Item(1017).text(), shown);
+      EXPECT_EQ(d.Item(ctl::NewText::Name).text(), shown);
       ui.SendClick(d, plat::kIdOk);  // the editor has no Cancel: OK closes it
     };
     ASSERT_TRUE(ui.SendMenu(frame, cmd::NewText));
@@ -155,9 +157,9 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
     ASSERT_TRUE(ui.SendMenu(frame, cmd::CloseProject));
     plat::PumpWxEvents(20);
     ui.scripts[kOpenProject] = [&](plat::Dialog& d) {
-      plat::Control& list = d.Item(1078);
+      plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
       for (int r = 0; r < list.rowCount(); ++r)
-        if (list.RowText(r, 0) == shown) d.UserSelect(1078, r);
+        if (list.RowText(r, 0) == shown) d.UserSelect(ctl::OpenProject::ProjectList, r);
       plat::PumpWxEvents(5);
       ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_open_project.png");
       ui.SendClick(d, plat::kIdOk);
@@ -171,9 +173,9 @@ TEST_P(JapaneseNamesGui, NewSaveReopenBuildAndPrint) {
     std::string messages;
     ui.scripts[kDownload] = [&](plat::Dialog& d) {
       auto& download = static_cast<CDlgDownload&>(d);
-      ui.SendClick(d, 1043);
+      ui.SendClick(d, ctl::Download::Build);
       for (int i = 0; i < 2000 && download.mode() != 0; ++i) plat::PumpWxEvents(5);
-      messages = d.Item(1370).text();
+      messages = d.Item(ctl::Download::Messages).text();
       ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/japanese_download_built.png");
       ui.SendClick(d, plat::kIdCancel);
     };

@@ -8,6 +8,7 @@
 #include "editor/frame/gui/sample_editor_fixture.h"
 #include "editor/frame/main_frame.h"
 #include "editor/frame/qx_wnd.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/slot_table.h"
 #include "platform/wx/tests/gui_support.h"
@@ -39,7 +40,7 @@ TEST(PartEditorGui, ContentsEditorOpensOverThePart) {
     screenView->SelectPart(pump);
     plat::PumpWxEvents(3);
 
-    ASSERT_TRUE(ui.SendMenu(frame, 32887));
+    ASSERT_TRUE(ui.SendMenu(frame, cmd::EditPartContents));
     plat::PumpWxEvents(20);
     CQxView* view = wiring.ActiveView();
     ASSERT_NE(view, screenView);

@@ -8,6 +8,7 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/render/screen_render.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/display_confirm.h"
 #include "platform/wx/screen_capture.h"
 #include "platform/wx/tests/gui_support.h"
@@ -124,7 +125,7 @@ TEST_F(ScreenWindowGui, DisplayConfirmationShowsTheScreenInEachDevice) {
   plat::PumpWxEvents(10);
   EXPECT_EQ(d.device(), kDevice16);
   EXPECT_TRUE(ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/dialog_258.png"));
-  ASSERT_TRUE(ui.SendClick(d, 1311));
+  ASSERT_TRUE(ui.SendClick(d, ctl::DisplayConfirmation::Monochrome));
   plat::PumpWxEvents(10);
   EXPECT_EQ(d.device(), kDeviceMono);
   EXPECT_TRUE(ui.SaveScreenshot(d, QX_BINARY_DIR "/screenshots/dialog_258_monochrome.png"));

@@ -4,6 +4,7 @@
 #include "editor/frame/app_dialogs.h"
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ void SetPanel(CQxApp& app, const char* code) {
 TEST_F(AppDialogs, VersionNamesTheEdition) {
   CDlgVersion one(1), other(2);
   plat::OpenDialog a(one), b(other);
-  EXPECT_EQ(one.Item(1511).text(), "Tavrosk 3.10e");
-  EXPECT_EQ(other.Item(1511).text(), "Orvelle V5.31Te R1");
+  EXPECT_EQ(one.Item(ctl::Version::Product).text(), "Tavrosk 3.10e");
+  EXPECT_EQ(other.Item(ctl::Version::Product).text(), "Orvelle V5.31Te R1");
 }
 
 TEST_F(AppDialogs, OptionRefusesSnapValuesOutsideTheirRanges) {
@@ -28,10 +29,10 @@ TEST_F(AppDialogs, OptionRefusesSnapValuesOutsideTheirRanges) {
     const char* value;
     const char* why;
   };
-  const Case cases[] = {{1026, "0", "Size of snapshot is outside."},
-                        {1026, "101", "Size of snapshot is outside."},
-                        {1067, "20", "X offset of snapshot is outside."},
-                        {1068, "20", "Y offset of snapshot is outside."}};
+  const Case cases[] = {{ctl::Options::Snap, "0", "Size of snapshot is outside."},
+                        {ctl::Options::Snap, "101", "Size of snapshot is outside."},
+                        {ctl::Options::SnapX, "20", "X offset of snapshot is outside."},
+                        {ctl::Options::SnapY, "20", "Y offset of snapshot is outside."}};
   for (const Case& c : cases) {
     CQxApp app(dir + "QX");
     CDlgOption dlg(app);
@@ -52,12 +53,12 @@ TEST_F(AppDialogs, OptionOkWritesEveryField) {
   CQxApp app(dir + "QX");
   CDlgOption dlg(app);
   plat::OpenDialog open(dlg);
-  dlg.UserClick(1105);
-  dlg.UserSetText(1026, "100");
-  dlg.UserSetText(1067, "19");
-  dlg.UserClick(1157);
-  dlg.UserClick(1330);
-  dlg.UserClick(1485);
+  dlg.UserClick(ctl::Options::SnapOn);
+  dlg.UserSetText(ctl::Options::Snap, "100");
+  dlg.UserSetText(ctl::Options::SnapX, "19");
+  dlg.UserClick(ctl::Options::AutoScale);
+  dlg.UserClick(ctl::Options::Com3);
+  dlg.UserClick(ctl::Options::Speed9600);
   dlg.UserClick(plat::kIdOk);
   EXPECT_FALSE(dlg.IsOpen());
   EXPECT_EQ(app.settings.SnapOn, 1);
@@ -75,8 +76,8 @@ TEST_F(AppDialogs, OptionForCode750KeepsTheCardCopyOn) {
   plat::OpenDialog open(dlg);
   EXPECT_EQ(dlg.Item(ctl::Options::Card).check(), 1);
   EXPECT_FALSE(dlg.Item(ctl::Options::Card).enabled());
-  EXPECT_FALSE(dlg.Item(1328).enabled());
-  EXPECT_FALSE(dlg.Item(1483).enabled());
+  EXPECT_FALSE(dlg.Item(ctl::Options::Com1).enabled());
+  EXPECT_FALSE(dlg.Item(ctl::Options::Speed115200).enabled());
   EXPECT_FALSE(dlg.Item(ctl::Options::Usb).enabled());
 }
 
@@ -86,9 +87,9 @@ TEST_F(AppDialogs, OptionForCode300OffersNo115K) {
   app.settings.BaudRate = 0;
   CDlgOption dlg(app);
   plat::OpenDialog open(dlg);
-  EXPECT_FALSE(dlg.Item(1483).enabled());
-  EXPECT_TRUE(dlg.Item(1484).enabled());
-  EXPECT_EQ(dlg.Item(1484).check(), 1);
+  EXPECT_FALSE(dlg.Item(ctl::Options::Speed115200).enabled());
+  EXPECT_TRUE(dlg.Item(ctl::Options::Speed38400).enabled());
+  EXPECT_EQ(dlg.Item(ctl::Options::Speed38400).check(), 1);
   dlg.UserClick(plat::kIdOk);
   EXPECT_EQ(app.settings.BaudRate, 1);
 }
@@ -121,11 +122,11 @@ TEST_F(AppDialogs, OptionChangesReachTheSettingsFileOnExit) {
   ASSERT_EQ(Start(*app), 1);
   CMainFrame& f = Frame(*app);
   ui.OnModal(CDlgOption::kTemplateId, [](plat::Dialog& d) {
-    d.UserSetText(1026, "35");
+    d.UserSetText(ctl::Options::Snap, "35");
     d.UserClick(plat::kIdOk);
   });
   ui.OnModal(CDlgDisplay::kTemplateId, [](plat::Dialog& d) {
-    d.UserClick(1014);  // status bar off
+    d.UserClick(ctl::Display::StatusBar);  // status bar off
     d.UserClick(plat::kIdOk);
   });
   f.UserMenu(cmd::Option);
@@ -144,15 +145,20 @@ TEST_F(AppDialogs, DisplayWithoutEditingWindowOffersOnlyTheBars) {
   CMainFrame& f = Frame(*app);
   CDlgDisplay dlg(f);
   plat::OpenDialog open(dlg);
-  for (plat::CtrlId id : {1011u, 1012u, 1017u, 1018u, 1013u, 1014u, 1488u}) EXPECT_TRUE(dlg.Item(id).enabled()) << id;
-  for (plat::CtrlId id : {1015u, 1051u, 1058u, 1098u, 1100u, 1104u, 1016u}) EXPECT_FALSE(dlg.Item(id).enabled()) << id;
+  for (plat::CtrlId id :
+       {ctl::Display::StandardBar, ctl::Display::DrawBar, ctl::Display::ControlBar, ctl::Display::PartsBar,
+        ctl::Display::ReferenceBar, ctl::Display::StatusBar, ctl::Display::RestoreLayout})
+    EXPECT_TRUE(dlg.Item(id).enabled()) << id;
+  for (plat::CtrlId id : {ctl::Display::Gauge, ctl::Display::GridNone, ctl::Display::ControlNone,
+                          ctl::Display::Background, ctl::Display::Zoom50, ctl::Display::Zoom200, ctl::Display::EditBar})
+    EXPECT_FALSE(dlg.Item(id).enabled()) << id;
   EXPECT_FALSE(dlg.Item(CDlgDisplay::kDefaultAfterAll).enabled());
-  EXPECT_EQ(dlg.Item(1017).check(), 0);  // the Control bar is hidden
-  dlg.UserClick(1012);
+  EXPECT_EQ(dlg.Item(ctl::Display::ControlBar).check(), 0);  // the Control bar is hidden
+  dlg.UserClick(ctl::Display::DrawBar);
   EXPECT_FALSE(f.IsControlBarVisible(CMainFrame::kDrawBar));
-  dlg.UserClick(1488);
+  dlg.UserClick(ctl::Display::RestoreLayout);
   EXPECT_TRUE(f.IsControlBarVisible(CMainFrame::kDrawBar));
-  EXPECT_EQ(dlg.Item(1012).check(), 1);
+  EXPECT_EQ(dlg.Item(ctl::Display::DrawBar).check(), 1);
 }
 
 TEST_F(AppDialogs, DisplayZoomIsUndoneByTheCloseBox) {
@@ -164,9 +170,9 @@ TEST_F(AppDialogs, DisplayZoomIsUndoneByTheCloseBox) {
   {
     CDlgDisplay dlg(f);
     plat::OpenDialog open(dlg);
-    EXPECT_EQ(dlg.Item(1103).check(), 1);
-    EXPECT_FALSE(dlg.Item(1098).enabled());  // no library part
-    dlg.UserClick(1104);
+    EXPECT_EQ(dlg.Item(ctl::Display::Zoom150).check(), 1);
+    EXPECT_FALSE(dlg.Item(ctl::Display::Background).enabled());  // no library part
+    dlg.UserClick(ctl::Display::Zoom200);
     EXPECT_EQ(e.display.zoom, 200);
     dlg.OnCancel();
   }
@@ -182,10 +188,10 @@ TEST_F(AppDialogs, DisplayDefaultAfterAllKeepsTheViewSettings) {
   CDlgDisplay dlg(f);
   plat::OpenDialog open(dlg);
   EXPECT_TRUE(dlg.Item(CDlgDisplay::kDefaultAfterAll).enabled());
-  dlg.UserClick(1100);  // 50%
-  dlg.UserClick(1054);  // parts: none
-  dlg.UserClick(1098);  // background off
-  dlg.UserClick(1015);  // rulers off
+  dlg.UserClick(ctl::Display::Zoom50);      // 50%
+  dlg.UserClick(ctl::Display::PartsNone);
+  dlg.UserClick(ctl::Display::Background);  // background off
+  dlg.UserClick(ctl::Display::Gauge);       // rulers off
   dlg.UserClick(CDlgDisplay::kDefaultAfterAll);
   EXPECT_FALSE(dlg.IsOpen());
   EXPECT_EQ(e.applied, 1);

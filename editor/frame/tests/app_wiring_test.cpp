@@ -10,6 +10,8 @@
 #include "editor/properties/attributes/attr_dialog_base.h"
 #include "editor/properties/attributes/attr_services.h"
 #include "editor/properties/ctrl_commands.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/text/program_editor.h"
 #include "editor/text/text_env.h"
 #include "editor/view/view_environment.h"
@@ -69,9 +71,9 @@ TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
   app->currentPanel.colorBits = bits;
 
   // Select all (57642) is offered and runs; then delete (57632) is offered.
-  EXPECT_TRUE(Enabled(*app, 57642));
-  EXPECT_TRUE(app->Execute(57642));
-  EXPECT_TRUE(Enabled(*app, 57632));
+  EXPECT_TRUE(Enabled(*app, cmd::SelectAll));
+  EXPECT_TRUE(app->Execute(cmd::SelectAll));
+  EXPECT_TRUE(Enabled(*app, cmd::Delete));
 
   // The main frame counts a changed screen as a changed editing window.
   EXPECT_FALSE(Frame(*app).IsAnyChildModified());
@@ -91,14 +93,15 @@ TEST_F(AppWiringTest, ScreenRequestOpensAWindowTheEditCommandsReach) {
   ReleaseClosedProgramWindows();
   EXPECT_EQ(wiring.openWindowCount(), 0u);
   EXPECT_EQ(wiring.ActiveView(), nullptr);
-  EXPECT_FALSE(Enabled(*app, 57642));
+  EXPECT_FALSE(Enabled(*app, cmd::SelectAll));
 }
 
 // The commands of an editing window are offered only while one is open: Screen > Save, Close and
 // Print, and Library > Print library member are grayed in the menu bar without one, at start-up
 // as after the last window closed.
 TEST_F(AppWiringTest, WindowCommandsAreGrayedWithNoWindowOpen) {
-  constexpr plat::CtrlId kSave = 32773, kClose = 32826, kPrint = 32851, kPrintMember = 32980;
+  constexpr plat::CtrlId kSave = cmd::Save, kClose = cmd::CloseEditingWindow, kPrint = cmd::ScreenPrint,
+                         kPrintMember = cmd::LibraryPrint;
   auto grayed = [](CMainFrame& f, plat::CtrlId id) {
     const std::optional<plat::MenuItem> item = MenuEntryOf(f, id);
     return item && item->grayed;
@@ -174,17 +177,17 @@ TEST_F(AppWiringTest, EnvironmentsFollowTheOpenedProjectAndAreClearedAfter) {
 }
 
 // The library commands of the menu bar: new and open part and texture.
-constexpr plat::CtrlId kLibraryNewAndOpen[] = {32964, 32966, 32967, 32968};
+constexpr plat::CtrlId kLibraryNewAndOpen[] = {cmd::NewPart, cmd::NewTexture, cmd::OpenPart, cmd::OpenTexture};
 
 // Project > Open on the sample, through the "Open project" dialog.
 void OpenSampleFromTheMenu(CQxApp& app, plat::HeadlessUi& ui) {
-  ui.OnModal(161, [](plat::Dialog& d) {
-    const plat::Control& list = d.Item(1078);
+  ui.OnModal(ctl::dlg::OpenProject, [](plat::Dialog& d) {
+    const plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
     for (int row = 0; row < list.rowCount(); ++row)
-      if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(1078, row);
+      if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(ctl::OpenProject::ProjectList, row);
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(app.Execute(32806));
+  ASSERT_TRUE(app.Execute(cmd::OpenProject));
   ASSERT_EQ(app.project.name, "SAMPLE");
 }
 
@@ -211,7 +214,7 @@ TEST_F(AppWiringTest, LibraryCommandsFollowTheProjectOpenedFromTheMenu) {
       EXPECT_FALSE(entry->grayed) << id;
     }
     // Closed again, the project takes its library with it.
-    ASSERT_TRUE(app->Execute(32799));
+    ASSERT_TRUE(app->Execute(cmd::CloseProject));
     for (plat::CtrlId id : kLibraryNewAndOpen) EXPECT_FALSE(Enabled(*app, id)) << id;
   }
 }
@@ -227,13 +230,13 @@ TEST_F(AppWiringTest, NewProjectOpensANewScreenWindow) {
   ASSERT_GE(pair, 0);
   ui.OnModal(0, [&, pair](plat::Dialog& d) {
     plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
-    def.UserSetText(1045, "NEWP");
-    def.UserSetText(1026, "made by the test");
-    def.UserSelect(1077, pair);
+    def.UserSetText(ctl::ProjectDefinition::ProjectName, "NEWP");
+    def.UserSetText(ctl::ProjectDefinition::Comment, "made by the test");
+    def.UserSelect(ctl::ProjectDefinition::Panel, pair);
     ui.boxes.QueueAnswer(plat::kIdYes);  // make the project's folder
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(app->Execute(32797));
+  ASSERT_TRUE(app->Execute(cmd::NewProject));
   ASSERT_EQ(app->project.name, "NEWP");
   ASSERT_EQ(wiring.openWindowCount(), 1u);
   CQxView* view = wiring.ActiveView();
@@ -262,7 +265,7 @@ TEST_F(AppWiringTest, NewScreensAreCascadedAndNumbered) {
   std::vector<std::string> titles;
   std::vector<plat::Point> at;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(app->Execute(32971));
+    ASSERT_TRUE(app->Execute(cmd::NewScreen));
     CQxView* view = wiring.ActiveView();
     ASSERT_NE(view, nullptr);
     const CQxWnd* frame = CQxWnd::FrameOf(view->GetDocument());
@@ -274,7 +277,7 @@ TEST_F(AppWiringTest, NewScreensAreCascadedAndNumbered) {
   EXPECT_EQ(at, (std::vector<plat::Point>{{0, 0}, {24, 24}, {48, 48}}));
   // A number is not given again once its window has closed.
   ASSERT_TRUE(CQxWnd::FrameOf(wiring.ActiveView()->GetDocument())->CloseEditor());  // Screen3
-  ASSERT_TRUE(app->Execute(32971));
+  ASSERT_TRUE(app->Execute(cmd::NewScreen));
   EXPECT_EQ(CQxWnd::FrameOf(wiring.ActiveView()->GetDocument())->caption(), "Screen4");
 }
 

@@ -6,6 +6,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/frame/arrange_wiring.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/arrange_commands.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/view_environment.h"
@@ -49,10 +50,10 @@ struct ArrangeWiring : ::testing::Test {
 TEST_F(ArrangeWiring, TheDialogProposesAFreeNameAndItsAnswersMakeTheHead) {
   settings.AutoName = 1;
   std::string proposed;
-  ui.OnModal(255, [&](plat::Dialog& d) {
-    proposed = d.Item(1743).text();
-    d.UserSetText(1741, "pumps");
-    d.UserClick(1746);  // halftone
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [&](plat::Dialog& d) {
+    proposed = d.Item(ctl::GroupPartsDialog::Name).text();
+    d.UserSetText(ctl::GroupPartsDialog::Comment, "pumps");
+    d.UserClick(ctl::GroupPartsDialog::StateHalftone);
     d.UserClick(plat::kIdOk);
   });
   v.Execute(cmd::GroupParts);
@@ -68,8 +69,8 @@ TEST_F(ArrangeWiring, TheDialogProposesAFreeNameAndItsAnswersMakeTheHead) {
 TEST_F(ArrangeWiring, WithoutAutoNameNothingIsProposedAndCancelChangesNothing) {
   settings.AutoName = 0;
   std::string proposed = "?";
-  ui.OnModal(255, [&](plat::Dialog& d) {
-    proposed = d.Item(1743).text();
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [&](plat::Dialog& d) {
+    proposed = d.Item(ctl::GroupPartsDialog::Name).text();
     d.UserClick(plat::kIdCancel);
   });
   v.Execute(cmd::GroupParts);

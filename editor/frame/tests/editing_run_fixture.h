@@ -9,6 +9,7 @@
 
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "platform/base/tests/command_output.h"
 #include "platform/base/tests/working_folder.h"
@@ -24,14 +25,14 @@ class EditingRunFixture : public FrameFixture {
  protected:
   // Command ids as the menu bar, the tool bars and the library menu send them.
   enum : plat::CtrlId {
-    kCmdSave = 32773,
-    kCmdClose = 32826,
-    kCmdSelectMode = 32783,
-    kCmdRectangle = 32844,
-    kCmdLamp = 32838,
-    kCmdPartsLamps = 32946,
-    kCmdNewLibraryPart = 32964,
-    kCmdGroupParts = 32894,
+    kCmdSave = cmd::Save,
+    kCmdClose = cmd::CloseEditingWindow,
+    kCmdSelectMode = cmd::SelectMode,
+    kCmdRectangle = cmd::DrawRectangle,
+    kCmdLamp = cmd::CreateLamp,
+    kCmdPartsLamps = cmd::PartsLamp,
+    kCmdNewLibraryPart = cmd::NewPart,
+    kCmdGroupParts = cmd::GroupParts,
   };
   static constexpr uint32_t kLampClass = 10100000;  // "Lamps" in the sample's parts library
 

@@ -18,6 +18,7 @@
 #include "editor/library/library_lists.h"
 #include "editor/render/library_members.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/control_record.h"
 #include "model/data_file.h"
@@ -37,17 +38,17 @@ using plat::MouseMsg;
 // Command ids of the run besides the fixture's, as the menu bar, the tool bars and the library
 // menu send them.
 enum : plat::CtrlId {
-  kCmdContinuousLine = 32842,
-  kCmdCircularScale = 32820,
-  kCmdPartsSwitches = 32947,
-  kCmdDrawingFilter = 32921,
-  kCmdControlFilter = 32922,
-  kCmdPartFilter = 32923,
-  kCmdRotate90 = 32896,
-  kCmdBitmap = 32848,
-  kCmdTexture = 32870,
-  kCmdAddBitmapFile = 32960,
-  kCmdSwitch = 32822,
+  kCmdContinuousLine = cmd::DrawPolyline,
+  kCmdCircularScale = cmd::CircularScale,
+  kCmdPartsSwitches = cmd::PartsSwitch,
+  kCmdDrawingFilter = cmd::DrawingSelection,
+  kCmdControlFilter = cmd::ControlSelection,
+  kCmdPartFilter = cmd::PartSelection,
+  kCmdRotate90 = cmd::Rotate90,
+  kCmdBitmap = cmd::DrawBitmap,
+  kCmdTexture = cmd::DrawTexture,
+  kCmdAddBitmapFile = cmd::AddBitmapFile,
+  kCmdSwitch = cmd::CreateSwitch,
 };
 
 constexpr uint32_t kRoundSwitchClass = 11000000;  // "Round switches", below "Switches"
@@ -147,9 +148,9 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   ui.OnModal(0, [](plat::Dialog& d) {
     auto& sheet = static_cast<plat::PropertySheet&>(d);
     ASSERT_TRUE(sheet.SetActivePage(2));
-    sheet.page(2).UserClick(1098);  // operation on
-    sheet.page(2).UserSetText(1145, "00");
-    sheet.page(2).UserSetText(1146, kLampDevice);
+    sheet.page(2).UserClick(ctl::LampOperationParameter::Enable);  // operation on
+    sheet.page(2).UserSetText(ctl::LampOperationParameter::StationNo, "00");
+    sheet.page(2).UserSetText(ctl::LampOperationParameter::DeviceEdit, kLampDevice);
     sheet.UserClick(plat::kIdOk);
   });
   Command(kCmdLamp);
@@ -168,13 +169,16 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
 
   // Saved into the library as LAMPX, its area a little larger than the lamp.
   std::string file;
-  ui.OnModal(155, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
-    d.UserSetText(1028, "LAMPX");
-    d.UserSetText(1025, "run lamp");
-    for (auto [id, value] : {std::pair{1163, 0}, {1164, 0}, {1165, 63}, {1166, 63}})
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSetText(ctl::LibraryRegister::Name, "LAMPX");
+    d.UserSetText(ctl::LibraryRegister::Comment, "run lamp");
+    for (auto [id, value] : {std::pair{ctl::LibraryRegister::AreaLeft, 0},
+                             {ctl::LibraryRegister::AreaTop, 0},
+                             {ctl::LibraryRegister::AreaRight, 63},
+                             {ctl::LibraryRegister::AreaBottom, 63}})
       d.UserSetText(plat::CtrlId(id), std::to_string(value));
-    file = d.Item(1029).text();
+    file = d.Item(ctl::LibraryRegister::File).text();
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdSave);
@@ -199,8 +203,8 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   Click(60, 310);
   Click(100, 340);
   DoubleClick(140, 310);
-  ui.OnModal(256, [](plat::Dialog& d) {
-    d.UserSetText(1182, "6");
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) {
+    d.UserSetText(ctl::PropertyScale::Divisions, "6");
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdCircularScale);
@@ -226,15 +230,15 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_FALSE(lamps->grayed);
   EXPECT_FALSE(Enabled(kCmdLamp)) << "controls are placed in library parts only";
   std::vector<std::string> offered;
-  ui.OnModal(282, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
+    d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     offered = static_cast<CDlgLibSelect&>(d).memberNames();
     const auto at = std::find(offered.begin(), offered.end(), "LAMPX");
     ASSERT_NE(at, offered.end());
     ASSERT_LT(at - offered.begin(), 6);
     d.UserClick(CDlgLibSelect::kSmallIds[at - offered.begin()]);
   });
-  ui.OnModal(176, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
     d.UserClick(plat::kIdOk);
   });
@@ -269,9 +273,9 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   Key(plat::vk::kShift, false);
   EXPECT_EQ(Doc().CountSelectedParts(), 2);
   std::string proposed;
-  ui.OnModal(255, [&](plat::Dialog& d) {
-    proposed = d.Item(1743).text();
-    d.UserSetText(1741, "pump and lamp");
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [&](plat::Dialog& d) {
+    proposed = d.Item(ctl::GroupPartsDialog::Name).text();
+    d.UserSetText(ctl::GroupPartsDialog::Comment, "pump and lamp");
     d.UserClick(plat::kIdOk);
   });
   Command(cmd::GroupParts);
@@ -281,8 +285,8 @@ TEST_F(EditingRun, DrawPlaceRotateGroupSaveAndBuild) {
   EXPECT_EQ(StaleOnScreen(), 0);
 
   // ---- Screen/Save: over MAIN ----
-  ui.OnModal(153, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1022).text(), "MAIN");
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::SaveScreen::Name).text(), "MAIN");
     d.UserClick(plat::kIdOk);
   });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
@@ -381,15 +385,16 @@ TEST_F(EditingRun, SampleLibraryPartsPlaceFromTheCreateMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
     bool picked = false;
-    ui.OnModal(282, [&](plat::Dialog& d) {
-      d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, c.libraryClass).item);
+    ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
+      d.UserSelectItem(ctl::LibrarySelect::ClassTree,
+                       GetLibraryEnvironment().Memory(kLibraryParts, c.libraryClass).item);
       const std::vector<std::string> offered = static_cast<CDlgLibSelect&>(d).memberNames();
       const auto at = std::find(offered.begin(), offered.end(), c.member);
       ASSERT_NE(at, offered.end());
       d.UserClick(CDlgLibSelect::kSmallIds[at - offered.begin()]);
       picked = true;
     });
-    ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+    ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
     const int partsBefore = Doc().content.parts.count;
     Command(c.command);
     ASSERT_TRUE(picked);
@@ -441,10 +446,10 @@ TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
   // Library > Add from external file > Bitmap: EXT/TST.BMP as the member TST1 of "Pictures",
   // copied into the library folder as TST.BMP.
   constexpr uint32_t kPictures = 10000000;
-  ui.OnModal(285, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryBitmaps, kPictures).item);
-    d.UserSetText(1468, dir + "EXT/TST.BMP");
-    d.UserSetText(1028, "TST1");
+  ui.OnModal(ctl::dlg::AddLibrary, [&](plat::Dialog& d) {
+    d.UserSelectItem(ctl::AddLibrary::ClassTree, GetLibraryEnvironment().Memory(kLibraryBitmaps, kPictures).item);
+    d.UserSetText(ctl::AddLibrary::Source, dir + "EXT/TST.BMP");
+    d.UserSetText(ctl::AddLibrary::Name, "TST1");
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdAddBitmapFile);
@@ -502,7 +507,7 @@ TEST_F(EditingRun, BitmapAndTextureToolsTakeLibraryMembersByName) {
   Command(kCmdSelectMode);
 
   // The screen and the library saved, the command-line build finds the bitmap by its member.
-  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   Command(kCmdSave);
   EXPECT_EQ(Doc().modified, 0u);
@@ -527,9 +532,9 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   ui.OnModal(0, [](plat::Dialog& d) {
     auto& sheet = static_cast<plat::PropertySheet&>(d);
     ASSERT_TRUE(sheet.SetActivePage(2));
-    sheet.page(2).UserClick(1098);  // operation on
-    sheet.page(2).UserSetText(1145, "00");
-    sheet.page(2).UserSetText(1146, "M0100");
+    sheet.page(2).UserClick(ctl::SwitchOperationParameter::Enable);  // operation on
+    sheet.page(2).UserSetText(ctl::SwitchOperationParameter::Station, "00");
+    sheet.page(2).UserSetText(ctl::SwitchOperationParameter::DeviceEdit, "M0100");
     sheet.UserClick(plat::kIdOk);
   });
   Command(kCmdSwitch);
@@ -545,12 +550,15 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
 
   // Screen/Save: the class tree offers "Switches".
   std::vector<std::string> classes;
-  ui.OnModal(155, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
     const plat::TreeItem item = GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item;
     ASSERT_NE(item, plat::TreeItem{}) << "the first-generation library has no class \"Switches\"";
-    d.UserSelectItem(1031, item);
-    d.UserSetText(1028, "SW3");
-    for (auto [id, value] : {std::pair{1163, 0}, {1164, 0}, {1165, 119}, {1166, 119}})
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, item);
+    d.UserSetText(ctl::LibraryRegister::Name, "SW3");
+    for (auto [id, value] : {std::pair{ctl::LibraryRegister::AreaLeft, 0},
+                             {ctl::LibraryRegister::AreaTop, 0},
+                             {ctl::LibraryRegister::AreaRight, 119},
+                             {ctl::LibraryRegister::AreaBottom, 119}})
       d.UserSetText(plat::CtrlId(id), std::to_string(value));
     d.UserClick(plat::kIdOk);
   });
@@ -562,13 +570,13 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   ASSERT_EQ(&Doc(), main);
 
   // Create/Parts/Switches: SW3 picked and put down on the main screen.
-  ui.OnModal(282, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
+    d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
     const std::vector<std::string> offered = static_cast<CDlgLibSelect&>(d).memberNames();
     ASSERT_EQ(offered, std::vector<std::string>{"SW3"});
     d.UserClick(CDlgLibSelect::kSmallIds[0]);
   });
-  ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   const int partsBefore = Doc().content.parts.count;
   Command(kCmdPartsSwitches);
   ASSERT_TRUE(ui.boxes.shown().empty()) << Boxes();
@@ -586,7 +594,7 @@ TEST_F(EditingRun, FirstGenerationScreenHoldsASwitchPart) {
   ASSERT_GE(placed, 0);
   const std::string partName = GetPartName(Doc().content.parts.slots[size_t(placed)]);
 
-  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   Command(kCmdSave);
   EXPECT_EQ(Doc().modified, 0u);

@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "editor/frame/tests/editing_run_fixture.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -61,8 +63,8 @@ TEST_F(FileMessages, AnUnreadableProjectFolderIsNamedWithTheReason) {
   const std::string text = ui.boxes.last().box.text;
   EXPECT_NE(text.find("Folder:" + dir + "SAMPLE/\n" + reason), std::string::npos) << text;
 
-  ui.OnModal(152, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
-  Command(32972);  // Screen > Open
+  ui.OnModal(ctl::dlg::Screen, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
+  Command(cmd::OpenScreen);  // Screen > Open
   EXPECT_EQ(Count("E003: File cannot be read"), 2) << Boxes();
   EXPECT_NE(ui.boxes.last().box.text.find(reason), std::string::npos) << Boxes();
 }
@@ -96,7 +98,7 @@ TEST_F(FileMessages, SavingOverAReadOnlyScreenSaysSoOnceWithThePathAndTheReason)
   const std::string before = Get("SAMPLE/MAIN.PAD");
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Doc().modified = 1;
-  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
   Command(kCmdSave);
   EXPECT_EQ(Count("E008: Saving file failed"), 1) << Boxes();
@@ -111,14 +113,14 @@ TEST_F(FileMessages, SavingOverAReadOnlyScreenSaysSoOnceWithThePathAndTheReason)
 // Project > Backup asks to save the changed windows first; a screen that cannot be saved over its
 // read-only file is tried once, with one save dialog and one report.
 TEST_F(FileMessages, SavingTheWindowsBeforeABackupTriesAReadOnlyScreenOnce) {
-  constexpr plat::CtrlId kBackup = 32804;
+  constexpr plat::CtrlId kBackup = cmd::Backup;
   ASSERT_NO_FATAL_FAILURE(StartOn("SAMPLE", "MAIN"));
   const std::string file = dir + "SAMPLE/MAIN.PAD";
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Doc().modified = 1;
   int saveDialogs = 0;
   for (int i = 0; i < 2; ++i)
-    ui.OnModal(153, [&saveDialogs](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::SaveScreen, [&saveDialogs](plat::Dialog& d) {
       ++saveDialogs;
       d.UserClick(plat::kIdOk);
     });

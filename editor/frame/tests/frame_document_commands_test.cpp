@@ -15,6 +15,7 @@
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/string_table.h"
 #include "model/data_file.h"
 #include "model/part_record.h"
@@ -81,19 +82,19 @@ TEST_F(FrameCommands, ScreenCommandsFollowTheDocumentKind) {
   EXPECT_FALSE(Enabled(cmd::LibraryPrint));
   EXPECT_FALSE(Main().RunCommand(cmd::LibraryProperty));
   EXPECT_TRUE(ui.modalRuns().empty());
-  EXPECT_FALSE(Enabled(32913)) << "a screen has no part background";
-  EXPECT_FALSE(Enabled(32915)) << "no part selected";
-  EXPECT_TRUE(Enabled(32867)) << "a screen has operation parameters";
+  EXPECT_FALSE(Enabled(cmd::ExpandPartBackground)) << "a screen has no part background";
+  EXPECT_FALSE(Enabled(cmd::AddPartsToLibrary)) << "no part selected";
+  EXPECT_TRUE(Enabled(cmd::EditOperationParams)) << "a screen has operation parameters";
 }
 
 TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   OpenMain();
   ASSERT_EQ(View().displayInfo().colorBits, 4);
   const auto before = View().displayInfo().palette;
-  ui.OnModal(250, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1704).count(), 16) << "the screen's sixteen colours";
-    d.UserSelect(1704, 3);
-    d.UserSetPosition(1709, 64);
+  ui.OnModal(ctl::dlg::PropertyScreen, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::PropertyScreen::Palette).count(), 16) << "the screen's sixteen colours";
+    d.UserSelect(ctl::PropertyScreen::Palette, 3);
+    d.UserSetPosition(ctl::PropertyScreen::Red, 64);
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::ScreenProperty));
@@ -102,9 +103,9 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   EXPECT_EQ(View().displayInfo().palette[4], before[4]);
   EXPECT_EQ(Doc().modified, 1u);
   // The screen's save keeps the edited colour.
-  ui.OnModal(153, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   ui.boxes.QueueAnswer(plat::kIdOk);  // overwrite MAIN
-  ASSERT_TRUE(Main().RunCommand(32773));
+  ASSERT_TRUE(Main().RunCommand(cmd::Save));
   EXPECT_EQ(Headlines(), (std::vector<std::string>{"Screen with the specified name has already existed. overwrite ?"}));
   uint32_t stored[256] = {};
   ASSERT_TRUE(ReadDataFilePalette(stored, dir + "SAMPLE/MAIN.PAD"));
@@ -113,9 +114,9 @@ TEST_F(FrameCommands, ScreenPropertyChangesTheViewsPaletteAndMarksTheScreen) {
   // Cancel changes nothing.
   Doc().modified = 0;
   const auto after = View().displayInfo().palette;
-  ui.OnModal(250, [](plat::Dialog& d) {
-    d.UserSelect(1704, 5);
-    d.UserSetPosition(1709, 10);
+  ui.OnModal(ctl::dlg::PropertyScreen, [](plat::Dialog& d) {
+    d.UserSelect(ctl::PropertyScreen::Palette, 5);
+    d.UserSetPosition(ctl::PropertyScreen::Red, 10);
     d.UserClick(plat::kIdCancel);
   });
   Main().RunCommand(cmd::ScreenProperty);
@@ -127,12 +128,12 @@ TEST_F(FrameCommands, SaveWritesTheScreenUnderTheNameChosen) {
   OpenMain();
   Doc().content.header.SetName("changed comment");
   Doc().modified = 1;
-  ui.OnModal(153, [](plat::Dialog& d) {
-    d.UserSetText(1022, "MAIN2");
-    d.UserSetText(1021, "1000");
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) {
+    d.UserSetText(ctl::SaveScreen::Name, "MAIN2");
+    d.UserSetText(ctl::SaveScreen::Number, "1000");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(32773));
+  ASSERT_TRUE(Main().RunCommand(cmd::Save));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_EQ(Doc().modified, 0u);
   EXPECT_NE(Get("SAMPLE/MAIN2.PAD").find("changed comment"), std::string::npos);
@@ -144,9 +145,9 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   const std::string log = app->logFolder;
   fs::remove_all(log);
   View().displayInfo().zoom = 50;
-  ui.OnModal(261, [&](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1316).text(), log + "MAIN.BMP");
-    EXPECT_EQ(d.Item(1164).text(), log + "MAIN.TXT");
+  ui.OnModal(ctl::dlg::PrintScreen, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + "MAIN.BMP");
+    EXPECT_EQ(d.Item(ctl::PrintScreen::ListingFile).text(), log + "MAIN.TXT");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::ScreenPrint));
@@ -163,7 +164,8 @@ TEST_F(FrameCommands, PrintScreenWritesAtFullSizeAndStartsTheListPrinter) {
   EXPECT_EQ(started[0], (std::vector<std::string>{app->programFolder + "lumisto", log + "$PRN$LIS.TXT"}));
   EXPECT_EQ(Get("LOG/$PRN$LIS.TXT"), log + "MAIN.TXT\r\n" + log + "MAIN.BMP\r\n");
   // The next print proposes the same paths again.
-  ui.OnModal(261, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(1316).text(), log + "MAIN.BMP"); });
+  ui.OnModal(ctl::dlg::PrintScreen,
+             [&](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + "MAIN.BMP"); });
   Main().RunCommand(cmd::ScreenPrint);
   EXPECT_EQ(Runs(261), 2);
 }
@@ -176,9 +178,9 @@ TEST_F(FrameCommands, PrintScreenWithAJapaneseNameListsTheFileSystemsNames) {
   fs::remove_all(log);
   Doc().name = "\x89\x5e\x93\x5d";                 // 運転
   const std::string run = "\xe9\x81\x8b\xe8\xbb\xa2";  // 運転 in UTF-8
-  ui.OnModal(261, [&](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1316).text(), log + run + ".BMP");
-    EXPECT_EQ(d.Item(1164).text(), log + run + ".TXT");
+  ui.OnModal(ctl::dlg::PrintScreen, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), log + run + ".BMP");
+    EXPECT_EQ(d.Item(ctl::PrintScreen::ListingFile).text(), log + run + ".TXT");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::ScreenPrint));
@@ -192,8 +194,8 @@ TEST_F(FrameCommands, PrintScreenWithAJapaneseNameListsTheFileSystemsNames) {
 TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
   OpenMain();
   const std::string log = app->logFolder;
-  ui.OnModal(265, [&](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1164).text(), log + "SAMPLE.TXT");
+  ui.OnModal(ctl::dlg::PrintProject, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::PrintProject::ListingFile).text(), log + "SAMPLE.TXT");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::PrintProject));
@@ -204,12 +206,13 @@ TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
   EXPECT_NE(list.find(log + "MAIN.BMP\r\n"), std::string::npos) << list;
   EXPECT_TRUE(fs::exists(log + "MAIN.BMP"));
   // The listing's name is proposed again.
-  ui.OnModal(265, [&](plat::Dialog& d) {
-    d.UserSetText(1164, log + "OTHER.TXT");
+  ui.OnModal(ctl::dlg::PrintProject, [&](plat::Dialog& d) {
+    d.UserSetText(ctl::PrintProject::ListingFile, log + "OTHER.TXT");
     d.UserClick(plat::kIdOk);
   });
   Main().RunCommand(cmd::PrintProject);
-  ui.OnModal(265, [&](plat::Dialog& d) { EXPECT_EQ(d.Item(1164).text(), log + "OTHER.TXT"); });
+  ui.OnModal(ctl::dlg::PrintProject,
+             [&](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintProject::ListingFile).text(), log + "OTHER.TXT"); });
   Main().RunCommand(cmd::PrintProject);
   EXPECT_EQ(Runs(265), 3);
 }
@@ -217,31 +220,31 @@ TEST_F(FrameCommands, PrintProjectWritesTheListingAndHandsItToTheListPrinter) {
 TEST_F(FrameCommands, SelectedTextureIsExpandedIntoDrawings) {
   WorkingFolder cwd(dir);
   OpenMain();
-  EXPECT_FALSE(Enabled(32912));
+  EXPECT_FALSE(Enabled(cmd::ExpandSelectedTexture));
   DrawingTable& t = Doc().content.drawings;
   View().ClearAllMarks();
   ASSERT_GE(AppendDrawing(t, fixtures::TextureDrawing(Rect16{{100, 100}, {179, 139}}, "BRICK")), 0);
   const int count = t.count;
   View().SelectDrawing(count - 1, kSlotSelectedBox);
-  ASSERT_TRUE(MenuEntry(32912));
-  EXPECT_FALSE(MenuEntry(32912)->grayed) << "Edit/Texture expansion/Selected texture";
+  ASSERT_TRUE(MenuEntry(cmd::ExpandSelectedTexture));
+  EXPECT_FALSE(MenuEntry(cmd::ExpandSelectedTexture)->grayed) << "Edit/Texture expansion/Selected texture";
   // Chosen from the view's context menu, whose entries the menu bar's route enables.
-  ui.QueuePopupAnswer(32912);
+  ui.QueuePopupAnswer(cmd::ExpandSelectedTexture);
   View().ShowDrawMenu();
   ASSERT_EQ(ui.popups().size(), 1u);
   const std::vector<plat::MenuItem>& shown = ui.popups()[0].popup.items;
-  ASSERT_TRUE(FindEntry(shown, 32912));
-  EXPECT_FALSE(FindEntry(shown, 32912)->grayed);
-  ASSERT_TRUE(FindEntry(shown, 32913));
-  EXPECT_TRUE(FindEntry(shown, 32913)->grayed) << "a screen has no part background";
-  EXPECT_FALSE(FindEntry(shown, 32867)->grayed);
-  EXPECT_FALSE(FindEntry(shown, 57632)->grayed) << "the selection can be deleted";
+  ASSERT_TRUE(FindEntry(shown, cmd::ExpandSelectedTexture));
+  EXPECT_FALSE(FindEntry(shown, cmd::ExpandSelectedTexture)->grayed);
+  ASSERT_TRUE(FindEntry(shown, cmd::ExpandPartBackground));
+  EXPECT_TRUE(FindEntry(shown, cmd::ExpandPartBackground)->grayed) << "a screen has no part background";
+  EXPECT_FALSE(FindEntry(shown, cmd::EditOperationParams)->grayed);
+  EXPECT_FALSE(FindEntry(shown, cmd::Delete)->grayed) << "the selection can be deleted";
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_GT(t.count, count - 1);
   for (int i = count - 1; i < t.count; ++i) EXPECT_NE(GetElementType(t.slots[size_t(i)]), 0x150) << i;
   EXPECT_EQ(Doc().modified, 1u);
   // Undo brings the texture drawing back.
-  ASSERT_TRUE(Main().RunCommand(57643));
+  ASSERT_TRUE(Main().RunCommand(cmd::Undo));
   EXPECT_EQ(t.count, count);
   EXPECT_EQ(GetElementType(t.slots[size_t(count - 1)]), 0x150);
 }
@@ -256,16 +259,16 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   wiring->ShowWindow(*part, false);
   ASSERT_EQ(View().GetDocument(), part);
   EXPECT_FALSE(Enabled(cmd::ScreenProperty));
-  for (plat::CtrlId id : {cmd::LibraryProperty, cmd::LibraryPrint, plat::CtrlId(32913)}) {
+  for (plat::CtrlId id : {cmd::LibraryProperty, cmd::LibraryPrint, plat::CtrlId(cmd::ExpandPartBackground)}) {
     ASSERT_TRUE(MenuEntry(id)) << id;
     EXPECT_FALSE(MenuEntry(id)->grayed) << id;
   }
 
   // The property dialog takes a new area back; the window is never made larger for it.
   const plat::Rect frameBefore = CQxWnd::FrameOf(part)->restoreRect();
-  ui.OnModal(251, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1733).text(), "BRICK");
-    d.UserSetText(1727, "99");
+  ui.OnModal(ctl::dlg::PropertyLibraryPart, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::Texture).text(), "BRICK");
+    d.UserSetText(ctl::PropertyLibraryPart::Right, "99");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(Main().RunCommand(cmd::LibraryProperty));
@@ -276,13 +279,13 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   // It is saved with that area (into the parts folder, which the sample does not have yet).
   fs::create_directories(dir + "LIB/APT");
   constexpr uint32_t kSwitchClass = 10000000;
-  ui.OnModal(155, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1165).text(), "99");
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
-    d.UserSetText(1028, "PUMP");
+  ui.OnModal(ctl::dlg::LibraryRegister, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::LibraryRegister::AreaRight).text(), "99");
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+    d.UserSetText(ctl::LibraryRegister::Name, "PUMP");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(32773));
+  ASSERT_TRUE(Main().RunCommand(cmd::Save));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_EQ(Runs(155), 1);
   EXPECT_EQ(part->modified, 0u);
@@ -291,12 +294,12 @@ TEST_F(FrameCommands, LibraryPartGetsItsPropertyAndItsBackgroundExpanded) {
   EXPECT_EQ(width, 100u);
 
   // The background texture becomes drawings of the part.
-  ASSERT_TRUE(Enabled(32913));
-  ASSERT_TRUE(Main().RunCommand(32913));
+  ASSERT_TRUE(Enabled(cmd::ExpandPartBackground));
+  ASSERT_TRUE(Main().RunCommand(cmd::ExpandPartBackground));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   EXPECT_TRUE(part->backgroundTexture.empty());
   EXPECT_GT(part->content.drawings.count, 0);
-  EXPECT_FALSE(Enabled(32913));
+  EXPECT_FALSE(Enabled(cmd::ExpandPartBackground));
   part->modified = 0;
 }
 
@@ -306,17 +309,17 @@ TEST_F(FrameCommands, SelectedPartIsAddedToTheLibrary) {
   PartTable& parts = Doc().content.parts;
   const int pump = FindPartByName(parts, "PUMP1", true);
   ASSERT_GE(pump, 0);
-  ASSERT_TRUE(MenuEntry(32915));
-  EXPECT_TRUE(MenuEntry(32915)->grayed);
+  ASSERT_TRUE(MenuEntry(cmd::AddPartsToLibrary));
+  EXPECT_TRUE(MenuEntry(cmd::AddPartsToLibrary)->grayed);
   View().SelectPart(pump);
-  EXPECT_FALSE(MenuEntry(32915)->grayed) << "Library/Add parts through screen";
+  EXPECT_FALSE(MenuEntry(cmd::AddPartsToLibrary)->grayed) << "Library/Add parts through screen";
   constexpr uint32_t kSwitchClass = 10000000;
-  ui.OnModal(155, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
-    d.UserSetText(1028, "PUMPX");
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kSwitchClass).item);
+    d.UserSetText(ctl::LibraryRegister::Name, "PUMPX");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(Main().RunCommand(32915));
+  ASSERT_TRUE(Main().RunCommand(cmd::AddPartsToLibrary));
   EXPECT_TRUE(ui.boxes.shown().empty()) << Headlines().front();
   const std::string file = app->project.library.GetMemberFile("PUMPX", kLibraryParts);
   EXPECT_TRUE(fs::exists(file)) << file;
@@ -327,7 +330,7 @@ TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) 
   EXPECT_TRUE(Enabled(cmd::Upload));
   EXPECT_TRUE(Enabled(cmd::DownloadUploaded));
   std::string caption;
-  ui.OnModal(303, [&](plat::Dialog& d) { caption = d.caption(); });
+  ui.OnModal(ctl::dlg::Upload, [&](plat::Dialog& d) { caption = d.caption(); });
   ASSERT_TRUE(Main().RunCommand(cmd::Upload));
   EXPECT_EQ(Runs(303), 1);
   const std::string uploadCaption = caption;
@@ -341,7 +344,7 @@ TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) 
 
   // With an uploaded file the dialog sends it back.
   std::ofstream(app->upxFolder + "NONAME.YP5") << "x";
-  ui.OnModal(303, [&](plat::Dialog& d) { caption = d.caption(); });
+  ui.OnModal(ctl::dlg::Upload, [&](plat::Dialog& d) { caption = d.caption(); });
   ASSERT_TRUE(Main().RunCommand(cmd::DownloadUploaded));
   EXPECT_EQ(Runs(303), 2);
   EXPECT_NE(caption, uploadCaption);
@@ -350,20 +353,20 @@ TEST_F(FrameCommands, UploadCommandsOpenTheUploadDialogOrSayNothingWasUploaded) 
 TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
   OpenMain();
   Doc().modified = 0;
-  ui.OnModal(242, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
-  ASSERT_TRUE(Main().RunCommand(32867));
+  ui.OnModal(ctl::dlg::OperationParameterDialog, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
+  ASSERT_TRUE(Main().RunCommand(cmd::EditOperationParams));
   EXPECT_EQ(Runs(242), 1);
   EXPECT_EQ(Doc().modified, 0u) << "cancelled";
-  ui.OnModal(242, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
-  Main().RunCommand(32867);
+  ui.OnModal(ctl::dlg::OperationParameterDialog, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  Main().RunCommand(cmd::EditOperationParams);
   EXPECT_EQ(Doc().modified, 1u);
   Doc().modified = 0;
 
   EXPECT_EQ(GetOperServices().textNumberLimit(), app->GetTextNumberLimit());
   ASSERT_TRUE(GetArrangeServices().editProgram);
-  ui.OnModal(241, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1400).text(), "A = 1");
-    d.UserSetText(1400, "A = 2");
+  ui.OnModal(ctl::dlg::ProgramEditor, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::ProgramEditor::Text).text(), "A = 1");
+    d.UserSetText(ctl::ProgramEditor::Text, "A = 2");
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(GetArrangeServices().editProgram("A = 1").value_or(""), "A = 2");
@@ -372,9 +375,9 @@ TEST_F(FrameCommands, OperationParameterDialogAndItsServicesAreThere) {
   auto part = fixtures::LibraryPart(64, 48, 4, 16, "pump");
   RecordBytes record = fixtures::Part("PUMPX", Rect16{{0, 0}, {63, 47}}, *part);
   PartTable parts;
-  ui.OnModal(176, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) {
     EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
-    EXPECT_FALSE(d.Item(1385).visible());
+    EXPECT_FALSE(d.Item(ctl::PropertyArrangementParts::EditContents).visible());
     d.UserClick(plat::kIdOk);
   });
   EXPECT_TRUE(GetControlCommandServices().arrangeProperty(parts, record, View().displayInfo()));

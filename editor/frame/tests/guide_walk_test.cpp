@@ -11,10 +11,11 @@
 #include "editor/frame/tests/frame_fixture.h"
 #include "editor/library/lib_select.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
-constexpr plat::CtrlId kCmdNewProject = 32797, kCmdPartsLamps = 32946;
+constexpr plat::CtrlId kCmdNewProject = cmd::NewProject, kCmdPartsLamps = cmd::PartsLamp;
 
 class GuideWalk : public FrameFixture {
  protected:
@@ -46,8 +47,8 @@ TEST_F(GuideWalk, ProjectNewOpensAScreenWindow) {
   ASSERT_GE(pair, 0);
   ui.OnModal(0, [&, pair](plat::Dialog& d) {
     plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
-    def.UserSetText(1045, "DAY");
-    def.UserSelect(1077, pair);
+    def.UserSetText(ctl::ProjectDefinition::ProjectName, "DAY");
+    def.UserSelect(ctl::ProjectDefinition::Panel, pair);
     ui.boxes.QueueAnswer(plat::kIdYes);  // make the project's folder
     d.UserClick(plat::kIdOk);
   });
@@ -65,13 +66,13 @@ TEST_F(GuideWalk, ProjectNewOpensAScreenWindow) {
   EXPECT_EQ(again->project.name, "DAY");
   EXPECT_TRUE(Says("The editor opens the project you used last (your `DAY` after section 2)")) << "section 5";
   EXPECT_TRUE(Says("choose **Project > Open...** (Alt+P, then O), pick `SAMPLE` in the list")) << "section 5";
-  ui.OnModal(161, [](plat::Dialog& d) {
-    const plat::Control& list = d.Item(1078);
+  ui.OnModal(ctl::dlg::OpenProject, [](plat::Dialog& d) {
+    const plat::Control& list = d.Item(ctl::OpenProject::ProjectList);
     for (int row = 0; row < list.rowCount(); ++row)
-      if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(1078, row);
+      if (list.RowText(row, 0) == "SAMPLE") d.UserSelect(ctl::OpenProject::ProjectList, row);
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(again->Execute(32806));
+  ASSERT_TRUE(again->Execute(cmd::OpenProject));
   EXPECT_EQ(again->project.name, "SAMPLE");
 }
 
@@ -85,11 +86,11 @@ TEST_F(GuideWalk, LampsOpenOnTheClassUsedLast) {
   // The browser opens on the class used last (none on a fresh sample); the class "Lamps" picked
   // in its tree shows LAMP1.
   std::vector<std::string> first, offered;
-  ui.OnModal(282, [&](plat::Dialog& d) {
-    plat::Control& tree = d.Item(1031);
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
+    plat::Control& tree = d.Item(ctl::LibrarySelect::ClassTree);
     first = static_cast<CDlgLibSelect&>(d).memberNames();
     for (plat::TreeItem i = tree.ChildItem(0); i; i = tree.NextSiblingItem(i))
-      if (tree.NodeText(i) == "Lamps") d.UserSelectItem(1031, i);
+      if (tree.NodeText(i) == "Lamps") d.UserSelectItem(ctl::LibrarySelect::ClassTree, i);
     offered = static_cast<CDlgLibSelect&>(d).memberNames();
     d.UserClick(plat::kIdCancel);
   });
@@ -107,7 +108,7 @@ TEST_F(GuideWalk, PrintProjectAsksFirst) {
   wiring.Install();
   ASSERT_EQ(Start(*app), 1);
   std::string caption;
-  ui.OnModal(265, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintProject, [&](plat::Dialog& d) {
     caption = d.tmpl().caption;
     d.UserClick(plat::kIdCancel);
   });

@@ -23,6 +23,7 @@
 #include "editor/project/commands/screen_commands.h"
 #include "editor/project/transfer/dlg_download.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/text/editor_parts.h"
 #include "platform/base/codepage.h"
 #include "platform/base/tests/stderr_capture.h"
@@ -31,9 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = 153, kOpenProject = 161, kOpenScreen = 152,
-                   kDownload = 157, kMaintenance = 286, kClassName = 287, kSaveMember = 155, kTextEditor = 149,
-                   kSaveText = 151, kFunctionEditor = 245, kSaveFunction = 249, kPrintProject = 265;
+constexpr uint32_t kNewProjectSheet = 0, kSaveScreen = ctl::dlg::SaveScreen, kOpenProject = ctl::dlg::OpenProject,
+                   kOpenScreen = ctl::dlg::Screen, kDownload = ctl::dlg::Download,
+                   kMaintenance = ctl::dlg::LibraryMaintenance, kClassName = ctl::dlg::IconComment,
+                   kSaveMember = ctl::dlg::LibraryRegister, kTextEditor = ctl::dlg::NewText,
+                   kSaveText = ctl::dlg::SaveText, kFunctionEditor = ctl::dlg::NewFunction,
+                   kSaveFunction = ctl::dlg::SaveFunction, kPrintProject = ctl::dlg::PrintProject;
 
 // The first node of a tree whose text is the given one, or 0.
 plat::TreeItem FindNode(const plat::Control& tree, const std::string& text, plat::TreeItem from = 0) {
@@ -89,11 +93,13 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   ASSERT_GE(pair, 0);
   ui.OnModal(kNewProjectSheet, [&](plat::Dialog& d) {
     plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
-    def.UserSetText(1045, shown);
-    def.UserSetText(1026, shown + " project");
-    def.UserSelect(1077, pair);
-    def.UserSetText(1002, "GLOBAL");  // the global screen, so that the screen of the name can be registered
-    EXPECT_EQ(def.Item(1023).text(), dir + shown + "/") << "the folder as the file system names it";
+    def.UserSetText(ctl::ProjectDefinition::ProjectName, shown);
+    def.UserSetText(ctl::ProjectDefinition::Comment, shown + " project");
+    def.UserSelect(ctl::ProjectDefinition::Panel, pair);
+    // the global screen, so that the screen of the name can be registered
+    def.UserSetText(ctl::ProjectDefinition::GlobalScreen, "GLOBAL");
+    EXPECT_EQ(def.Item(ctl::ProjectDefinition::ProjectFolder).text(), dir + shown + "/")
+        << "the folder as the file system names it";
     ui.boxes.QueueAnswer(plat::kIdYes);  // make the project's folder
     d.UserClick(plat::kIdOk);
   });
@@ -110,10 +116,10 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   Move(120, 80);
   Click(120, 80);
   ui.OnModal(kSaveScreen, [&](plat::Dialog& d) {
-    d.UserSetText(1022, shown);
-    d.UserSetText(1021, "1");
-    d.UserSetText(1020, shown);
-    if (!d.Item(1075).check()) d.UserClick(1075);
+    d.UserSetText(ctl::SaveScreen::Name, shown);
+    d.UserSetText(ctl::SaveScreen::Number, "1");
+    d.UserSetText(ctl::SaveScreen::Comment, shown);
+    if (!d.Item(ctl::SaveScreen::CompileOnSave).check()) d.UserClick(ctl::SaveScreen::CompileOnSave);
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdSave);
@@ -126,13 +132,14 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
 
   // ---- Library: a class of that name (Library > Maintenance), a part of that name in it ----
   ui.OnModal(kMaintenance, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSelectItem(ctl::LibraryMaintenance::ClassTree,
+                     GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
     ui.OnModal(kClassName, [&](plat::Dialog& c) {
-      c.UserSetText(1476, shown);
+      c.UserSetText(ctl::IconComment::ClassName, shown);
       c.UserClick(plat::kIdOk);
     });
-    d.UserClick(1473);  // New class
-    EXPECT_NE(FindNode(d.Item(1031), shown), 0u) << "the class shows its name";
+    d.UserClick(ctl::LibraryMaintenance::NewClass);
+    EXPECT_NE(FindNode(d.Item(ctl::LibraryMaintenance::ClassTree), shown), 0u) << "the class shows its name";
     d.UserClick(plat::kIdCancel);
   });
   Command(cmd::PartMaintenance);
@@ -144,12 +151,12 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   Click(40, 30);
   std::string proposed;
   ui.OnModal(kSaveMember, [&](plat::Dialog& d) {
-    const plat::TreeItem cls = FindNode(d.Item(1031), shown);
+    const plat::TreeItem cls = FindNode(d.Item(ctl::LibraryRegister::ClassTree), shown);
     ASSERT_NE(cls, 0u);
-    d.UserSelectItem(1031, cls);
-    d.UserSetText(1028, shown);
-    d.UserSetText(1025, shown);
-    proposed = d.Item(1029).text();
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, cls);
+    d.UserSetText(ctl::LibraryRegister::Name, shown);
+    d.UserSetText(ctl::LibraryRegister::Comment, shown);
+    proposed = d.Item(ctl::LibraryRegister::File).text();
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdSave);
@@ -160,13 +167,13 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
 
   // ---- Project > Text: a text of that name holding it ----
   ui.OnModal(kTextEditor, [&](plat::Dialog& d) {
-    d.UserType(1014, shown + " text");
+    d.UserType(ctl::NewText::Text, shown + " text");
     ui.OnModal(kSaveText, [&](plat::Dialog& s) {
-      s.UserSetText(1017, shown);
+      s.UserSetText(ctl::SaveText::Name, shown);
       s.UserClick(plat::kIdOk);
     });
-    d.UserClick(1007);  // Save
-    EXPECT_EQ(d.Item(1017).text(), shown);
+    d.UserClick(ctl::NewText::Save);
+    EXPECT_EQ(d.Item(ctl::NewText::Name).text(), shown);
     d.UserClick(plat::kIdCancel);
   });
   Command(cmd::NewText);
@@ -175,9 +182,9 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   // ---- The function editor: a user function whose text holds the name ----
   const std::string function = "FUNCTION JPN%(A%)\r\n' " + shown + "\r\nJPN% = A% * 2\r\nEND FUNCTION\r\n";
   ui.OnModal(kFunctionEditor, [&](plat::Dialog& d) {
-    d.UserType(1294, function);
+    d.UserType(ctl::NewFunction::Body, function);
     ui.OnModal(kSaveFunction, [](plat::Dialog& s) { s.UserClick(plat::kIdOk); });
-    d.UserClick(1007);  // Save
+    d.UserClick(ctl::NewFunction::Save);
     d.UserClick(plat::kIdCancel);
   });
   ASSERT_TRUE(RunFunctionLibrary());
@@ -189,9 +196,9 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   EXPECT_FALSE(app->project.IsOpen());
   ui.boxes.Clear();
   ui.OnModal(kOpenProject, [&](plat::Dialog& d) {
-    const int row = FindRow(d.Item(1078), shown);
+    const int row = FindRow(d.Item(ctl::OpenProject::ProjectList), shown);
     ASSERT_GE(row, 0) << "the project list shows the name";
-    d.UserSelect(1078, row);
+    d.UserSelect(ctl::OpenProject::ProjectList, row);
     d.UserClick(plat::kIdOk);
   });
   Command(cmd::OpenProject);
@@ -209,9 +216,9 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   EXPECT_TRUE(functionKept);
   // Screen > Open finds the screen under its name.
   ui.OnModal(kOpenScreen, [&](plat::Dialog& d) {
-    const int row = FindRow(d.Item(1019), shown);
+    const int row = FindRow(d.Item(ctl::Screen::ScreenList), shown);
     ASSERT_GE(row, 0);
-    d.UserSelect(1019, row);
+    d.UserSelect(ctl::Screen::ScreenList, row);
     d.UserClick(plat::kIdOk);
   });
   Command(cmd::OpenScreen);
@@ -222,10 +229,10 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   // ---- Project > Download: Build ----
   std::string messages;
   ui.OnModal(kDownload, [&](plat::Dialog& d) {
-    d.UserClick(1043);  // Build
+    d.UserClick(ctl::Download::Build);
     auto& download = static_cast<CDlgDownload&>(d);
     for (int i = 0; i < 600 && download.timerId() != 0; ++i) ui.Advance(100);
-    messages = d.Item(1370).text();
+    messages = d.Item(ctl::Download::Messages).text();
     d.UserClick(plat::kIdCancel);
   });
   Command(cmd::Download);
@@ -236,7 +243,7 @@ TEST_P(JapaneseNameRun, ThroughTheEditorsCommands) {
   // ---- Project > Print project, the list printed into a folder of PDF files ----
   const std::string log = app->logFolder;
   ui.OnModal(kPrintProject, [&](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1164).text(), log + shown + ".TXT");
+    EXPECT_EQ(d.Item(ctl::PrintProject::ListingFile).text(), log + shown + ".TXT");
     d.UserClick(plat::kIdOk);
   });
   Command(cmd::PrintProject);

@@ -14,6 +14,7 @@
 #include "editor/library/lib_select.h"
 #include "editor/library/library_lists.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/data_file.h"
 #include "model/part_record.h"
@@ -27,11 +28,11 @@ namespace fs = std::filesystem;
 
 // Command ids of the run besides the fixture's.
 enum : plat::CtrlId {
-  kCmdSelectAll = 57642,
-  kCmdOpenLibraryPart = 32967,
-  kCmdAddPartsToLibrary = 32915,
-  kCmdNewScreen = 32971,
-  kCmdSwitch = 32822,
+  kCmdSelectAll = cmd::SelectAll,
+  kCmdOpenLibraryPart = cmd::OpenPart,
+  kCmdAddPartsToLibrary = cmd::AddPartsToLibrary,
+  kCmdNewScreen = cmd::NewScreen,
+  kCmdSwitch = cmd::CreateSwitch,
 };
 constexpr uint32_t kSaveMember = 155, kSelectMember = 282, kArrangement = 176;
 
@@ -55,9 +56,9 @@ class LibraryMembersRun : public EditingRunFixture {
   // The register dialog's script: the class Lamps and the name; the file it proposes is noted.
   void SaveAs(const std::string& name, std::string* proposed = nullptr) {
     ui.OnModal(kSaveMember, [name, proposed](plat::Dialog& d) {
-      d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
-      d.UserSetText(1028, name);
-      if (proposed) *proposed = d.Item(1029).text();
+      d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+      d.UserSetText(ctl::LibraryRegister::Name, name);
+      if (proposed) *proposed = d.Item(ctl::LibraryRegister::File).text();
       d.UserClick(plat::kIdOk);
     });
   }
@@ -65,7 +66,7 @@ class LibraryMembersRun : public EditingRunFixture {
   // pictures its buttons show are kept.
   void Choose(const std::string& name) {
     ui.OnModal(kSelectMember, [this, name](plat::Dialog& d) {
-      d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+      d.UserSelectItem(ctl::LibrarySelect::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
       const std::vector<std::string>& names = static_cast<CDlgLibSelect&>(d).memberNames();
       const auto at = std::find(names.begin(), names.end(), name);
       ASSERT_NE(at, names.end()) << name;
@@ -160,9 +161,12 @@ TEST_F(LibraryMembersRun, APartOpenedAndSavedUnchangedKeepsItsControlsAndArea) {
   Place(120, 60);
   ASSERT_EQ(Doc().content.controls.count, 1);
   ui.OnModal(kSaveMember, [](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
-    d.UserSetText(1028, "SWA");
-    for (auto [id, value] : {std::pair{1163, 90}, {1164, 50}, {1165, 330}, {1166, 110}})
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSetText(ctl::LibraryRegister::Name, "SWA");
+    for (auto [id, value] : {std::pair{ctl::LibraryRegister::AreaLeft, 90},
+                             {ctl::LibraryRegister::AreaTop, 50},
+                             {ctl::LibraryRegister::AreaRight, 330},
+                             {ctl::LibraryRegister::AreaBottom, 110}})
       d.UserSetText(plat::CtrlId(id), std::to_string(value));
     d.UserClick(plat::kIdOk);
   });
@@ -183,9 +187,9 @@ TEST_F(LibraryMembersRun, APartOpenedAndSavedUnchangedKeepsItsControlsAndArea) {
   ASSERT_EQ(Doc().content.controls.count, 1);
   std::string area[4];
   ui.OnModal(kSaveMember, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
-    d.UserSetText(1028, "SWA");
-    for (int i = 0; i < 4; ++i) area[i] = d.Item(plat::CtrlId(1163 + i)).text();
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSetText(ctl::LibraryRegister::Name, "SWA");
+    for (int i = 0; i < 4; ++i) area[i] = d.Item(plat::CtrlId(ctl::LibraryRegister::AreaLeft + i)).text();
     d.UserClick(plat::kIdOk);
   });
   ui.boxes.QueueAnswer(plat::kIdOk);  // the name is used: overwrite
@@ -219,9 +223,12 @@ TEST_F(LibraryMembersRun, APartOfControlsShowsThemInItsPicture) {
   Place(100, 300);
   ASSERT_EQ(Doc().content.controls.count, 1);
   ui.OnModal(kSaveMember, [](plat::Dialog& d) {
-    d.UserSelectItem(1031, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
-    d.UserSetText(1028, "LAMPC");
-    for (auto [id, value] : {std::pair{1163, 88}, {1164, 288}, {1165, 255}, {1166, 351}})
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, GetLibraryEnvironment().Memory(kLibraryParts, kLampClass).item);
+    d.UserSetText(ctl::LibraryRegister::Name, "LAMPC");
+    for (auto [id, value] : {std::pair{ctl::LibraryRegister::AreaLeft, 88},
+                             {ctl::LibraryRegister::AreaTop, 288},
+                             {ctl::LibraryRegister::AreaRight, 255},
+                             {ctl::LibraryRegister::AreaBottom, 351}})
       d.UserSetText(plat::CtrlId(id), std::to_string(value));
     d.UserClick(plat::kIdOk);
   });
@@ -262,8 +269,8 @@ TEST_F(LibraryMembersRun, AGroupOfPartsSavedToTheLibraryPreviewsPlacesAndBuilds)
   // SETTING's parts grouped as GRPA, then everything selected and its parts saved as GRPA1.
   Command(kCmdSelectMode);
   Command(kCmdSelectAll);
-  ui.OnModal(255, [](plat::Dialog& d) {
-    d.UserSetText(1741, "GRPA");
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [](plat::Dialog& d) {
+    d.UserSetText(ctl::GroupPartsDialog::Comment, "GRPA");
     d.UserClick(plat::kIdOk);
   });
   Command(cmd::GroupParts);

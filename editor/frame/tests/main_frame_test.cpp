@@ -239,7 +239,8 @@ TEST_F(MainFrame, ControlMenuLosesTheNewerControls) {
   plat::MenuItem* control = f.Popup({1, 16});
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(control->text, "Control(&C)");
-  for (plat::CtrlId id : {32994u, 32995u, 32996u, 33002u}) {
+  for (plat::CtrlId id :
+       {cmd::CreateSpecialSwitch, cmd::CreateNumberLamp, cmd::CreateCharLamp, cmd::CreateLargeCharLamp}) {
     plat::MenuItem item;
     item.id = id;
     item.text = "x";
@@ -259,7 +260,7 @@ TEST_F(MainFrame, CommandsWithoutTheirPartsStayDisabled) {
   ASSERT_EQ(Start(*app), 1);
   CMainFrame& f = Frame(*app);
   plat::CmdUI project;
-  project.id = 32797;  // Project/New
+  project.id = cmd::NewProject;  // Project/New
   EXPECT_FALSE(f.QueryCommand(project));
   plat::CmdUI display;
   display.id = cmd::Display;

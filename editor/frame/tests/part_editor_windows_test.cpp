@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr plat::CtrlId kEditPartContents = 32887, kRectangleTool = 32844, kSave = 32773, kClose = 32826,
-                       kUndo = 57643;
+constexpr plat::CtrlId kEditPartContents = cmd::EditPartContents, kRectangleTool = cmd::DrawRectangle,
+                       kSave = cmd::Save, kClose = cmd::CloseEditingWindow, kUndo = cmd::Undo;
 
 class PartEditorWindows : public FrameFixture {
  protected:

@@ -4,6 +4,7 @@
 #include "editor/app/memory_report.h"
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/tests/frame_fixture.h"
+#include "editor/res/command_ids.h"
 #include "platform/ui/view.h"
 #include "model/drawing_record.h"
 
@@ -191,7 +192,7 @@ TEST_F(Reference, ClosingTheProjectClearsTheView) {
   bar.UserClick(ctl::ReferenceBarPane::Popup);
   bar.UserClick(ctl::ReferenceBarPane::Update);
   ASSERT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "Screen[MAIN].Parts[] Line[2] : X\r\n");
-  ASSERT_TRUE(f.RunCommand(32799));  // Project > Close
+  ASSERT_TRUE(f.RunCommand(cmd::CloseProject));  // Project > Close
   ASSERT_FALSE(app->HasProject());
   EXPECT_EQ(bar.Item(ctl::ReferenceBarPane::Text).text(), "");
   ASSERT_NE(f.referenceWindow(), nullptr);

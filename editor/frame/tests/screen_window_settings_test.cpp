@@ -7,6 +7,8 @@
 #include "editor/frame/app_wiring.h"
 #include "editor/frame/qx_wnd.h"
 #include "editor/frame/tests/frame_fixture.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/drawing_record.h"
 #include "model/slot_table.h"
@@ -18,14 +20,17 @@ namespace {
 using plat::MouseMsg;
 
 enum : plat::CtrlId {
-  kCmdDisplay = 32855,
-  kCmdOption = 32856,
-  kCmdSnapshot = 32871,
-  kCmdRectangle = 32844,
+  kCmdDisplay = cmd::Display,
+  kCmdOption = cmd::Option,
+  kCmdSnapshot = cmd::Snapshot,
+  kCmdRectangle = cmd::DrawRectangle,
 };
 // The "Display" dialog's controls.
-constexpr plat::CtrlId kGauge = 1015, kGridNone = 1051, kParts = 1054, kControls = 1058, kBackground = 1098;
-constexpr plat::CtrlId kZoom50 = 1100, kZoom100 = 1102, kZoom200 = 1104;
+constexpr plat::CtrlId kGauge = ctl::Display::Gauge, kGridNone = ctl::Display::GridNone,
+                       kParts = ctl::Display::PartsNone, kControls = ctl::Display::ControlNone,
+                       kBackground = ctl::Display::Background;
+constexpr plat::CtrlId kZoom50 = ctl::Display::Zoom50, kZoom100 = ctl::Display::Zoom100,
+                       kZoom200 = ctl::Display::Zoom200;
 
 class ScreenWindowSettings : public FrameFixture {
  protected:
@@ -91,7 +96,7 @@ TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItA
   const plat::Size total100 = View().totalSize();
 
   bool ran = false;
-  ui.OnModal(146, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Display, [&](plat::Dialog& d) {
     ran = true;
     for (plat::CtrlId id : {kGauge, kGridNone, kParts, kControls, kZoom50, kZoom200})
       EXPECT_TRUE(d.Item(id).enabled()) << id;
@@ -114,7 +119,7 @@ TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItA
   EXPECT_EQ(StaleOnScreen(), 0) << "the window still shows the screen at the old zoom";
 
   // The close box puts the zoom the dialog found back, and the window shows it.
-  ui.OnModal(146, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Display, [&](plat::Dialog& d) {
     EXPECT_EQ(d.Item(kZoom200).check(), 1);
     d.UserClick(kZoom50);
     EXPECT_EQ(View().displayInfo().zoom, 50u);
@@ -128,9 +133,9 @@ TEST_F(ScreenWindowSettings, DisplayDialogSetsTheActiveScreenWindowAndRedrawsItA
 TEST_F(ScreenWindowSettings, NewDrawingsFollowTheSnapSetWhileTheWindowIsOpen) {
   ASSERT_NO_FATAL_FAILURE(StartOnMain());
   ASSERT_EQ(app->settings.SnapOn, 0);
-  ui.OnModal(160, [](plat::Dialog& d) {
-    d.UserClick(1105);  // snap on
-    d.UserSetText(1026, "40");
+  ui.OnModal(ctl::dlg::Options, [](plat::Dialog& d) {
+    d.UserClick(ctl::Options::SnapOn);
+    d.UserSetText(ctl::Options::Snap, "40");
     d.UserClick(plat::kIdOk);
   });
   Command(kCmdOption);

@@ -16,6 +16,7 @@
 #include "editor/library/lib_select.h"
 #include "editor/library/register_to_project.h"
 #include "editor/library/tests/display_info.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
@@ -116,21 +117,21 @@ class LibraryWindows : public ::testing::Test {
 TEST_F(LibraryWindows, BrowseSmallPreviews) {
   settings.AutoScale = 1;
   CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
-  Shoot(d, "browse_small", [&] { d.Item(1031).SelectItem(ItemOf(10000000)); });
+  Shoot(d, "browse_small", [&] { d.Item(ctl::LibrarySelect::ClassTree).SelectItem(ItemOf(10000000)); });
 }
 
 TEST_F(LibraryWindows, BrowseLargePreviews) {
   CDlgLibSelect d(kLibraryParts, 0, &info, -1, nullptr);
-  Shoot(d, "browse_large", [&] { d.Item(1031).SelectItem(ItemOf(10200001)); });
+  Shoot(d, "browse_large", [&] { d.Item(ctl::LibrarySelect::ClassTree).SelectItem(ItemOf(10200001)); });
 }
 
 TEST_F(LibraryWindows, Maintenance) {
   CDlgLibMaintenance d(kLibraryParts);
   Shoot(d, "maintenance", [&] {
-    d.Item(1031).Expand(ItemOf(10000000), true);
-    d.Item(1031).SelectItem(ItemOf(10000000));
-    d.Item(1097).SetRowSelected(1, true);
-    d.SendNotify(1097, plat::Notify::SelChange);
+    d.Item(ctl::LibraryMaintenance::ClassTree).Expand(ItemOf(10000000), true);
+    d.Item(ctl::LibraryMaintenance::ClassTree).SelectItem(ItemOf(10000000));
+    d.Item(ctl::LibraryMaintenance::Members).SetRowSelected(1, true);
+    d.SendNotify(ctl::LibraryMaintenance::Members, plat::Notify::SelChange);
   });
 }
 
@@ -142,12 +143,12 @@ TEST_F(LibraryWindows, Register) {
 
 TEST_F(LibraryWindows, RegisterParts) {
   CDlgLibRegister d(kLibraryParts, 10000000, nullptr, "Part PUMP2", nullptr, 0, 2, nullptr);
-  Shoot(d, "register_parts", [&] { d.UserSetText(1028, "PUMP2"); });
+  Shoot(d, "register_parts", [&] { d.UserSetText(ctl::LibraryRegister::Name, "PUMP2"); });
 }
 
 TEST_F(LibraryWindows, Add) {
   CDlgAddLibrary d(kLibraryParts, 10100000, nullptr, nullptr);
-  Shoot(d, "add", [&] { d.UserSetText(1468, dir + "PROJ/LAMP1.APT"); });
+  Shoot(d, "add", [&] { d.UserSetText(ctl::AddLibrary::Source, dir + "PROJ/LAMP1.APT"); });
 }
 
 TEST_F(LibraryWindows, SmallDialogs) {
@@ -164,7 +165,7 @@ TEST_F(LibraryWindows, SmallDialogs) {
 TEST_F(LibraryWindows, RegisterToProject) {
   project.panel = "210";  // fewer text rows keep the window quick
   CDlgRegisterToProject d;
-  Shoot(d, "register_to_project", [&] { d.Item(1019).SetRowSelected(1, true); });
+  Shoot(d, "register_to_project", [&] { d.Item(ctl::RegisterToProject::ScreenList).SetRowSelected(1, true); });
 }
 
 }  // namespace
@@ -181,10 +182,10 @@ TEST_F(LibraryWindows, DraggingAMemberOntoAnotherClassInRealWindows) {
   CDlgLibMaintenance d(kLibraryParts);
   ASSERT_TRUE(d.Create());
   plat::PumpWxEvents(5);
-  d.UserSelectItem(1031, ItemOf(10000000));
+  d.UserSelectItem(ctl::LibraryMaintenance::ClassTree, ItemOf(10000000));
   plat::PumpWxEvents(5);
-  ASSERT_EQ(d.Item(1097).rowCount(), 7);
-  const plat::Control& tree = d.Item(1031);
+  ASSERT_EQ(d.Item(ctl::LibraryMaintenance::Members).rowCount(), 7);
+  const plat::Control& tree = d.Item(ctl::LibraryMaintenance::ClassTree);
   plat::Point onLamps{-1, -1};
   for (int y = 0; y < 300 && onLamps.x < 0; ++y)
     for (int x = 0; x < 200 && onLamps.x < 0; x += 2) {
@@ -192,14 +193,14 @@ TEST_F(LibraryWindows, DraggingAMemberOntoAnotherClassInRealWindows) {
       if (tree.HitTest({x, y}, &where) == ItemOf(10100000) && (where & plat::kTreeOnLabel)) onLamps = {x, y};
     }
   ASSERT_GE(onLamps.x, 0);
-  d.UserToggleSelect(1097, 0);
-  d.UserBeginDrag(1097, 0, {4, 4});
-  d.UserControlMouse(1031, plat::MouseAction::Move, onLamps);
+  d.UserToggleSelect(ctl::LibraryMaintenance::Members, 0);
+  d.UserBeginDrag(ctl::LibraryMaintenance::Members, 0, {4, 4});
+  d.UserControlMouse(ctl::LibraryMaintenance::ClassTree, plat::MouseAction::Move, onLamps);
   EXPECT_EQ(tree.dropHilight(), ItemOf(10100000));
   boxes.QueueAnswer(plat::kIdOk);
-  d.UserControlMouse(1031, plat::MouseAction::LeftUp, onLamps);
+  d.UserControlMouse(ctl::LibraryMaintenance::ClassTree, plat::MouseAction::LeftUp, onLamps);
   plat::PumpWxEvents(5);
-  EXPECT_EQ(d.Item(1097).rowCount(), 6);
+  EXPECT_EQ(d.Item(ctl::LibraryMaintenance::Members).rowCount(), 6);
   EXPECT_EQ(project.library.GetMemberClass("FAN", kLibraryParts), 10100000u);
   d.DestroyWindow();
 }

@@ -3,8 +3,11 @@
 #include "editor/library/preview_button.h"
 #include "editor/library/tests/library_fixture.h"
 #include "editor/library/tests/display_info.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace sel = ctl::LibrarySelect;
 
 TEST(PreviewButton, BoxGeometry) {
   struct Case {
@@ -132,7 +135,7 @@ class SelectTest : public PreviewTest {
   std::vector<int> Scrolls(CDlgLibSelect& d, std::vector<plat::ScrollCode> codes) {
     std::vector<int> out;
     for (plat::ScrollCode c : codes) {
-      d.UserScroll(1393, c);
+      d.UserScroll(sel::Scroll, c);
       out.push_back(d.firstIndex());
     }
     return out;
@@ -145,14 +148,14 @@ TEST_F(SelectTest, ScrollingSixSmallPreviews) {
   CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
   plat::OpenDialog open(d);
   EXPECT_EQ(d.caption(), "Select parts");
-  d.UserSelectItem(1031, ItemOf(kSwitches));
+  d.UserSelectItem(sel::ClassTree, ItemOf(kSwitches));
   EXPECT_EQ(d.displayMode(), 1u);
-  EXPECT_EQ(d.Item(1038).text(), "Exist 7 members.");
-  EXPECT_TRUE(d.Item(1385).visible());
-  EXPECT_FALSE(d.Item(1394).visible());
+  EXPECT_EQ(d.Item(sel::ClassPath).text(), "Exist 7 members.");
+  EXPECT_TRUE(d.Item(sel::Small1).visible());
+  EXPECT_FALSE(d.Item(sel::Large1).visible());
   EXPECT_EQ(Scrolls(d, {SC::LineDown, SC::LineDown, SC::LineDown, SC::LineDown}), (std::vector<int>{2, 4, 6, 6}));
-  EXPECT_EQ(d.Item(1163).text(), "M6");
-  EXPECT_EQ(d.Item(1164).text(), "");
+  EXPECT_EQ(d.Item(sel::SmallLabel1).text(), "M6");
+  EXPECT_EQ(d.Item(sel::SmallLabel2).text(), "");
   EXPECT_EQ(Scrolls(d, {SC::Top, SC::PageDown, SC::PageDown, SC::Top, SC::Bottom, SC::LineUp}),
             (std::vector<int>{0, 6, 6, 0, 6, 4}));
 }
@@ -163,9 +166,9 @@ TEST_F(SelectTest, JapaneseMemberNamesAndCommentsShowInUtf8) {
   AddPart("\xB1\xB8\xDE", kSwitches);       // ｱｸﾞ
   CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
   plat::OpenDialog open(d);
-  d.UserSelectItem(1031, ItemOf(kSwitches));
-  EXPECT_EQ(d.Item(1163).text(), "表示");
-  EXPECT_EQ(d.Item(1164).text(), "ｱｸﾞ");
+  d.UserSelectItem(sel::ClassTree, ItemOf(kSwitches));
+  EXPECT_EQ(d.Item(sel::SmallLabel1).text(), "表示");
+  EXPECT_EQ(d.Item(sel::SmallLabel2).text(), "ｱｸﾞ");
 }
 
 TEST_F(SelectTest, OddClassesShowTwoLargePreviews) {
@@ -175,13 +178,13 @@ TEST_F(SelectTest, OddClassesShowTwoLargePreviews) {
   CDlgLibSelect d(kLibraryParts, 0, &info, -1, nullptr);
   plat::OpenDialog open(d);
   EXPECT_EQ(d.caption(), "Open parts");
-  d.UserSelectItem(1031, ItemOf(kBig));
+  d.UserSelectItem(sel::ClassTree, ItemOf(kBig));
   EXPECT_EQ(d.displayMode(), 2u);
-  EXPECT_TRUE(d.Item(1394).visible());
-  EXPECT_FALSE(d.Item(1385).visible());
+  EXPECT_TRUE(d.Item(sel::Large1).visible());
+  EXPECT_FALSE(d.Item(sel::Small1).visible());
   EXPECT_EQ(Scrolls(d, {SC::LineDown, SC::LineDown, SC::LineDown, SC::Top, SC::PageDown}),
             (std::vector<int>{1, 2, 2, 0, 2}));
-  d.UserSelectItem(1031, ItemOf(kLamps));
+  d.UserSelectItem(sel::ClassTree, ItemOf(kLamps));
   EXPECT_EQ(d.displayMode(), 1u);
   EXPECT_EQ(Scrolls(d, {SC::Bottom}), (std::vector<int>{6}));
 }
@@ -198,7 +201,7 @@ TEST_F(SelectTest, ADamagedMemberIsReportedOnceForAVisitToItsClass) {
   CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
   plat::OpenDialog open(d);
   auto paints = [&] {
-    d.UserSelectItem(1031, ItemOf(kSwitches));
+    d.UserSelectItem(sel::ClassTree, ItemOf(kSwitches));
     for (int i = 0; i < 3; ++i) {
       d.Item(CDlgLibSelect::kSmallIds[0]).Paint(-1, 128, 96);
       d.Item(CDlgLibSelect::kSmallIds[1]).Paint(-1, 128, 96);
@@ -208,7 +211,7 @@ TEST_F(SelectTest, ADamagedMemberIsReportedOnceForAVisitToItsClass) {
     return n;
   };
   EXPECT_EQ(paints(), 1);
-  d.UserSelectItem(1031, ItemOf(kLamps));
+  d.UserSelectItem(sel::ClassTree, ItemOf(kLamps));
   EXPECT_EQ(paints(), 2);
   EXPECT_NE(LastBox().find("M0.APT"), std::string::npos) << LastBox();
 }
@@ -217,23 +220,23 @@ TEST_F(SelectTest, EmptyClassKeepsEveryScrollAtZero) {
   using SC = plat::ScrollCode;
   CDlgLibSelect d(kLibraryParts, 1, &info, -1, nullptr);
   plat::OpenDialog open(d);
-  d.UserSelectItem(1031, ItemOf(kLamps));
-  EXPECT_EQ(d.Item(1038).text(), "Exist 0 members.");
-  EXPECT_FALSE(d.Item(1393).enabled());
+  d.UserSelectItem(sel::ClassTree, ItemOf(kLamps));
+  EXPECT_EQ(d.Item(sel::ClassPath).text(), "Exist 0 members.");
+  EXPECT_FALSE(d.Item(sel::Scroll).enabled());
   for (SC c : {SC::LineDown, SC::PageDown, SC::Bottom, SC::LineUp}) {
-    d.Item(1393).Enable(true);
-    d.UserScroll(1393, c);
+    d.Item(sel::Scroll).Enable(true);
+    d.UserScroll(sel::Scroll, c);
     EXPECT_EQ(d.firstIndex(), 0);
   }
 }
 
 TEST_F(SelectTest, ClickingAPictureChoosesItsMember) {
   Members(kSwitches, 3);
-  ui.OnModal(282, [&](plat::Dialog& dlg) {
-    dlg.UserSelectItem(1031, ItemOf(kSwitches));
-    dlg.UserClick(1389);  // shows no member: nothing happens
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& dlg) {
+    dlg.UserSelectItem(sel::ClassTree, ItemOf(kSwitches));
+    dlg.UserClick(sel::Small5);  // shows no member: nothing happens
     EXPECT_TRUE(dlg.IsOpen());
-    dlg.UserClick(1386);
+    dlg.UserClick(sel::Small2);
   });
   plat::Rect place{0, 0, 0, 0};
   CDlgLibSelect d(kLibraryParts, 1, &info, 0, &place);
@@ -251,7 +254,7 @@ TEST_F(SelectTest, CategorySlotSelectsItsClassFirst) {
   EXPECT_EQ(d.memberCount(), 2);
   EXPECT_EQ(d.smallButton(0).name, "M0");
   EXPECT_EQ(d.smallButton(0).text, "comment of M0");
-  d.UserClick(1157);
+  d.UserClick(sel::AutoScale);
   EXPECT_TRUE(d.smallButton(1).autoScale);
 }
 

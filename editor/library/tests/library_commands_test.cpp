@@ -4,6 +4,7 @@
 #include "editor/library/lib_register.h"
 #include "editor/library/library_commands.h"
 #include "editor/library/tests/library_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -141,12 +142,12 @@ TEST_F(CommandsTest, OneSinglePartIsSavedWithTheDialogsCommentAndIcon) {
   auto d = ScreenDoc();
   AppendPart(d->content.parts, fixtures::Part("P1", Rect16{{100, 60}, {139, 99}}, Inner()));
   Select(d->content.parts.slots[0]);
-  ui.OnModal(155, [&](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& dlg) {
     EXPECT_EQ(dlg.caption(), "Save parts");
-    EXPECT_EQ(dlg.Item(1025).text(), "inner comment");
-    dlg.UserSelectItem(1031, ItemOf(kLamps));
-    dlg.UserSetText(1028, "NEWP");
-    dlg.UserSetText(1025, "from the screen");
+    EXPECT_EQ(dlg.Item(ctl::LibraryRegister::Comment).text(), "inner comment");
+    dlg.UserSelectItem(ctl::LibraryRegister::ClassTree, ItemOf(kLamps));
+    dlg.UserSetText(ctl::LibraryRegister::Name, "NEWP");
+    dlg.UserSetText(ctl::LibraryRegister::Comment, "from the screen");
     dlg.UserClick(1);
   });
   ASSERT_EQ(AddPartsToLibrary(*d, site), 1);
@@ -169,11 +170,11 @@ TEST_F(CommandsTest, SeveralPartsMakeAGroupFileWithoutNamesOnTheGrid) {
   AppendPart(d->content.parts, fixtures::Part("P3", Rect16{{300, 300}, {339, 339}}, Inner()));
   Select(d->content.parts.slots[0]);
   Select(d->content.parts.slots[1]);
-  ui.OnModal(155, [&](plat::Dialog& dlg) {
-    EXPECT_EQ(dlg.Item(1025).text(), "Group :");
-    dlg.UserSelectItem(1031, ItemOf(kSwitches));
-    dlg.UserSetText(1028, "PAIR");
-    EXPECT_EQ(dlg.Item(1029).text(), dir + "LIB/APT/PAIR.GPT");
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& dlg) {
+    EXPECT_EQ(dlg.Item(ctl::LibraryRegister::Comment).text(), "Group :");
+    dlg.UserSelectItem(ctl::LibraryRegister::ClassTree, ItemOf(kSwitches));
+    dlg.UserSetText(ctl::LibraryRegister::Name, "PAIR");
+    EXPECT_EQ(dlg.Item(ctl::LibraryRegister::File).text(), dir + "LIB/APT/PAIR.GPT");
     dlg.UserClick(1);
   });
   ASSERT_EQ(AddPartsToLibrary(*d, site), 1);
@@ -226,11 +227,11 @@ TEST_F(CommandsTest, LibraryPartDocumentSavesThroughTheRegisterDialog) {
   d->content.header = fixtures::LibraryPart(120, 90, 4, 16, "a lamp")->header;
   d->loaded = 1;
   AppendDrawing(d->content.drawings, fixtures::Rectangle(Rect16{{0, 0}, {119, 89}}));
-  ui.OnModal(155, [&](plat::Dialog& dlg) {
-    EXPECT_EQ(dlg.Item(1025).text(), "a lamp");
-    EXPECT_EQ(dlg.Item(1165).text(), "119");
-    dlg.UserSelectItem(1031, ItemOf(kLamps));
-    dlg.UserSetText(1028, "LAMPA");
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& dlg) {
+    EXPECT_EQ(dlg.Item(ctl::LibraryRegister::Comment).text(), "a lamp");
+    EXPECT_EQ(dlg.Item(ctl::LibraryRegister::AreaRight).text(), "119");
+    dlg.UserSelectItem(ctl::LibraryRegister::ClassTree, ItemOf(kLamps));
+    dlg.UserSetText(ctl::LibraryRegister::Name, "LAMPA");
     dlg.UserClick(1);
   });
   ASSERT_EQ(d->SaveLibraryPart(), 1) << LastBox();

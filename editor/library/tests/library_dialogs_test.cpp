@@ -5,8 +5,13 @@
 #include "editor/library/lib_maintenance_dialogs.h"
 #include "editor/library/lib_register.h"
 #include "editor/library/tests/library_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace lr = ctl::LibraryRegister;
+namespace lm = ctl::LibraryMaintenance;
+namespace add = ctl::AddLibrary;
 
 using plat::kIdCancel;
 using plat::kIdOk;
@@ -18,7 +23,7 @@ TEST_F(LibraryTest, TreeNestsClassesUnderEarlierParentsOnly) {
   project.library.AddClass(13000000, 0, "\x83\x5E\x83\x93\x83\x4E", 1, kLibraryParts);  // タンク
   CDlgLibRegister d(kLibraryParts, 0, nullptr, nullptr, nullptr, 0, 4, nullptr);
   plat::OpenDialog open(d);
-  const plat::Control& tree = d.Item(1031);
+  const plat::Control& tree = d.Item(lr::ClassTree);
   EXPECT_EQ(tree.ParentItem(ItemOf(kRound)), ItemOf(kSwitches));
   EXPECT_EQ(tree.ParentItem(ItemOf(12000000)), 0u);
   EXPECT_EQ(tree.NodeText(ItemOf(kSwitches)), "Switches");
@@ -33,12 +38,12 @@ TEST_F(LibraryTest, MemberListSortsByNameAndTheFirstHeadingClickReverses) {
   AddPart("OTHER", kLamps);
   CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, nullptr, nullptr, 0, 4, nullptr);
   plat::OpenDialog open(d);
-  const plat::Control& list = d.Item(1097);
+  const plat::Control& list = d.Item(lr::Members);
   EXPECT_EQ(RowNames(list), (std::vector<std::string>{"A1", "b2", "C3"}));
   EXPECT_EQ(list.RowText(0, 1), "comment of A1");
-  d.UserColumnClick(1097, 0);
+  d.UserColumnClick(lr::Members, 0);
   EXPECT_EQ(RowNames(list), (std::vector<std::string>{"C3", "b2", "A1"}));
-  d.UserColumnClick(1097, 0);
+  d.UserColumnClick(lr::Members, 0);
   EXPECT_EQ(RowNames(list), (std::vector<std::string>{"A1", "b2", "C3"}));
 }
 
@@ -47,7 +52,7 @@ TEST_F(LibraryTest, AMemberCommentIsShownConvertedFromTheCodePage) {
   project.library.AddMember("TANK", kSwitches, PartFile("TANK", 60, 40, 2, tank), kLibraryParts);
   CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, nullptr, nullptr, 0, 4, nullptr);
   plat::OpenDialog open(d);
-  EXPECT_EQ(d.Item(1097).RowText(0, 1), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
+  EXPECT_EQ(d.Item(lr::Members).RowText(0, 1), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
 }
 
 TEST_F(LibraryTest, TextureRowsShowTheirRegistrationAndSortByIt) {
@@ -57,12 +62,12 @@ TEST_F(LibraryTest, TextureRowsShowTheirRegistrationAndSortByIt) {
   }
   CDlgLibRegister d(kLibraryTextures, kSwitches, nullptr, nullptr, nullptr, 0, 0, nullptr);
   plat::OpenDialog open(d);
-  const plat::Control& list = d.Item(1097);
+  const plat::Control& list = d.Item(lr::Members);
   ASSERT_EQ(list.columns().size(), 3u);
   EXPECT_EQ(list.RowText(0, 0), "BRICK");
   EXPECT_EQ(list.RowText(0, 1), "7");
   EXPECT_EQ(list.RowText(1, 1), "");
-  d.UserColumnClick(1097, 1);  // ascending by number first
+  d.UserColumnClick(lr::Members, 1);  // ascending by number first
   EXPECT_EQ(RowNames(list), (std::vector<std::string>{"PLATE", "STEEL", "BRICK"}));
 }
 
@@ -70,16 +75,16 @@ TEST_F(LibraryTest, TreeStateAndSettingsSurviveTheDialog) {
   {
     CDlgLibRegister d(kLibraryParts, kRound, nullptr, nullptr, nullptr, 0, 4, nullptr);
     plat::OpenDialog open(d);
-    d.UserClick(1085);
-    d.UserClick(1087);
+    d.UserClick(lr::BigIcons);
+    d.UserClick(lr::SimpleDisplay);
   }
   EXPECT_EQ(settings.LargeIcon, 1);
   EXPECT_EQ(settings.BriefList, 1);
   EXPECT_EQ(project.library.GetCategorySlot(0, kLibraryParts), kRound);
   CDlgLibRegister again(kLibraryParts, 0, nullptr, nullptr, nullptr, 0, 4, nullptr);
   plat::OpenDialog open(again);
-  EXPECT_EQ(again.Item(1031).NodeData(again.Item(1031).selectedItem()), kRound);
-  EXPECT_EQ(again.Item(1097).style() & plat::style::kListViewMask, plat::style::kSmallIcon);
+  EXPECT_EQ(again.Item(lr::ClassTree).NodeData(again.Item(lr::ClassTree).selectedItem()), kRound);
+  EXPECT_EQ(again.Item(lr::Members).style() & plat::style::kListViewMask, plat::style::kSmallIcon);
 }
 
 // ---- Register dialog -------------------------------------------------------------------------
@@ -93,14 +98,14 @@ TEST_F(LibraryTest, RegisterProposesTheFileOfTheKind) {
   for (const Case& c : cases) {
     CDlgLibRegister d(c.kind, 0, nullptr, nullptr, nullptr, 0, 4, nullptr);
     plat::OpenDialog open(d);
-    d.UserSetText(1028, "NEW");
-    EXPECT_EQ(d.Item(1029).text(), dir + c.file);
+    d.UserSetText(lr::Name, "NEW");
+    EXPECT_EQ(d.Item(lr::File).text(), dir + c.file);
   }
   project.panelColorBits = 1;
   CDlgLibRegister mono(kLibraryParts, 0, nullptr, nullptr, nullptr, 0, 4, nullptr);
   plat::OpenDialog open(mono);
-  mono.UserSetText(1028, "NEW");
-  EXPECT_EQ(mono.Item(1029).text(), dir + "LIB/APTM/NEW.APT");
+  mono.UserSetText(lr::Name, "NEW");
+  EXPECT_EQ(mono.Item(lr::File).text(), dir + "LIB/APTM/NEW.APT");
 }
 
 // A Japanese name is taken when it fits its 8 bytes in the code page and is kept in the code page,
@@ -113,8 +118,8 @@ TEST_F(LibraryTest, RegisterKeepsAJapaneseNameInTheCodePage) {
   {
     CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, nullptr, nullptr, 0, 4, area);
     plat::OpenDialog open(d);
-    d.UserSetText(1028, "ポンプ");
-    const std::string proposed = d.Item(1029).text(), shown = "LIB/APT/ポンプ.APT";
+    d.UserSetText(lr::Name, "ポンプ");
+    const std::string proposed = d.Item(lr::File).text(), shown = "LIB/APT/ポンプ.APT";
     ASSERT_GE(proposed.size(), shown.size());
     EXPECT_EQ(proposed.substr(proposed.size() - shown.size()), shown);
     d.UserClick(1);
@@ -128,12 +133,12 @@ TEST_F(LibraryTest, RegisterKeepsAJapaneseNameInTheCodePage) {
     ui.boxes.Clear();
     CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, nullptr, nullptr, 0, 4, area);
     plat::OpenDialog open(d);
-    d.Item(1028).SetText(bad);
-    EXPECT_EQ(d.Item(1029).text(), "") << bad;
+    d.Item(lr::Name).SetText(bad);
+    EXPECT_EQ(d.Item(lr::File).text(), "") << bad;
     d.UserClick(1);
     EXPECT_TRUE(d.IsOpen()) << bad;
     EXPECT_EQ(LastBox(), "E200: Invalid input value.\n\nName invalid.") << bad;
-    EXPECT_EQ(d.focus(), 1028) << bad;
+    EXPECT_EQ(d.focus(), lr::Name) << bad;
   }
 }
 
@@ -151,17 +156,18 @@ TEST_F(LibraryTest, RegisterChecksInOrderAndKeepsTheDialogOpen) {
     plat::CtrlId focus;
   } cases[] = {
       {"NEW", "", "50", false, {}, "W002: Select class", 0},
-      {"A.B", "", "50", true, {}, "E200: Invalid input value.\n\nName invalid.", 1028},
-      {"CON", "", "50", true, {}, "E200: Invalid input value.\n\nName invalid.", 1028},
-      {"NEW", "1025", "50", true, {}, "E200: Invalid input value.\n\nRegistration number is outside", 1026},
+      {"A.B", "", "50", true, {}, "E200: Invalid input value.\n\nName invalid.", lr::Name},
+      {"CON", "", "50", true, {}, "E200: Invalid input value.\n\nName invalid.", lr::Name},
+      {"NEW", "1025", "50", true, {}, "E200: Invalid input value.\n\nRegistration number is outside", lr::RegNo},
       {"NEW", "1024", "50", true, {}, "", 0},
       {"NEW", "0000", "50", true, {}, "", 0},
-      {"NEW", "5", "50", true, {kIdCancel}, "The specified number has already been used by another texture.", 1026},
+      {"NEW", "5", "50", true, {kIdCancel}, "The specified number has already been used by another texture.",
+       lr::RegNo},
       {"MINE", "9", "50", true, {}, "", 0},
-      {"MINE", "10", "50", true, {kIdCancel}, "The specified texture has already been registered", 1026},
-      {"NEW", "", "1600", true, {}, "E200: Invalid input value.\n\nArea invalid.", 1163},
+      {"MINE", "10", "50", true, {kIdCancel}, "The specified texture has already been registered", lr::RegNo},
+      {"NEW", "", "1600", true, {}, "E200: Invalid input value.\n\nArea invalid.", lr::AreaLeft},
       {"NEW", "", "1599", true, {}, "", 0},
-      {"NEW", "", "10", true, {}, "E200: Invalid input value.\n\nArea invalid.", 1163},
+      {"NEW", "", "10", true, {}, "E200: Invalid input value.\n\nArea invalid.", lr::AreaLeft},
   };
   const int16_t area[4] = {10, 10, 50, 50};
   for (const Case& c : cases) {
@@ -170,9 +176,9 @@ TEST_F(LibraryTest, RegisterChecksInOrderAndKeepsTheDialogOpen) {
     for (int a : c.answers) ui.boxes.QueueAnswer(a);
     CDlgLibRegister d(kLibraryTextures, c.selectClass ? kSwitches : 0, nullptr, nullptr, nullptr, 0, 0, area);
     plat::OpenDialog open(d);
-    d.UserSetText(1028, c.name);
-    d.UserSetText(1026, c.number);
-    d.UserSetText(1165, c.right);
+    d.UserSetText(lr::Name, c.name);
+    d.UserSetText(lr::RegNo, c.number);
+    d.UserSetText(lr::AreaRight, c.right);
     d.UserClick(1);
     if (*c.expect == 0) {
       EXPECT_FALSE(d.IsOpen());
@@ -192,13 +198,13 @@ TEST_F(LibraryTest, RegisterChecksInOrderAndKeepsTheDialogOpen) {
 TEST_F(LibraryTest, RegisterRefusesNumberFieldsWithoutANumber) {
   project.library.AddClass(kSwitches, 0, "Walls", 0, kLibraryTextures);
   const int16_t area[4] = {10, 10, 50, 50};
-  for (plat::CtrlId field : {1026u, 1163u, 1166u}) {
+  for (plat::CtrlId field : {lr::RegNo, lr::AreaLeft, lr::AreaBottom}) {
     for (const char* text : {"abc", "12x", "-"}) {
       SCOPED_TRACE(std::to_string(field) + " " + text);
       ui.boxes.Clear();
       CDlgLibRegister d(kLibraryTextures, kSwitches, nullptr, nullptr, nullptr, 0, 0, area);
       plat::OpenDialog open(d);
-      d.UserSetText(1028, "NEW");
+      d.UserSetText(lr::Name, "NEW");
       d.Item(field).SetText(text);  // as pasted: the digits-only edits take any text
       d.UserClick(1);
       EXPECT_TRUE(d.IsOpen());
@@ -212,12 +218,12 @@ TEST_F(LibraryTest, RegisterAsksBeforeOverwritingAMemberAndItsFile) {
   AddPart("USED", kSwitches);
   CDlgLibRegister d(kLibraryParts, kSwitches, nullptr, "note", nullptr, 0, 4, nullptr);
   plat::OpenDialog open(d);
-  d.UserSetText(1028, "used");  // proposes the existing file
+  d.UserSetText(lr::Name, "used");  // proposes the existing file
   ui.boxes.QueueAnswer(kIdOk);
   ui.boxes.QueueAnswer(kIdCancel);
   d.UserClick(1);
   EXPECT_TRUE(d.IsOpen());
-  EXPECT_EQ(d.focus(), 1029u);
+  EXPECT_EQ(d.focus(), lr::File);
   ASSERT_EQ(ui.boxes.shown().size(), 2u);
   ui.boxes.QueueAnswer(kIdOk);
   ui.boxes.QueueAnswer(kIdOk);
@@ -225,7 +231,7 @@ TEST_F(LibraryTest, RegisterAsksBeforeOverwritingAMemberAndItsFile) {
   EXPECT_FALSE(d.IsOpen());
   EXPECT_EQ(d.comment, "note");
   EXPECT_EQ(d.area, (std::array<int16_t, 4>{0, 0, 0, 0}));
-  EXPECT_FALSE(d.Item(1163).enabled());
+  EXPECT_FALSE(d.Item(lr::AreaLeft).enabled());
 }
 
 // ---- Small maintenance dialogs ---------------------------------------------------------------
@@ -235,11 +241,11 @@ TEST_F(LibraryTest, SmallDialogsCheckTheirNames) {
   {
     CDlgRename d(kLibraryParts, "PUMP");
     plat::OpenDialog open(d);
-    d.UserSetText(1481, "pump");
+    d.UserSetText(ctl::RenameDialog::NewName, "pump");
     d.UserClick(1);
     EXPECT_TRUE(d.IsOpen());
     EXPECT_NE(LastBox().find("Name has already been used."), std::string::npos);
-    d.UserSetText(1481, "VALVE");
+    d.UserSetText(ctl::RenameDialog::NewName, "VALVE");
     d.UserClick(1);
     EXPECT_EQ(d.newName, "VALVE");
   }
@@ -254,7 +260,7 @@ TEST_F(LibraryTest, SmallDialogsCheckTheirNames) {
                  {"\xF0\x9F\x98\x80", false, "x"}}) {
     CDlgIconComment d(1, 3, "x");
     plat::OpenDialog open(d);
-    d.UserSetText(1476, c.typed);
+    d.UserSetText(ctl::IconComment::ClassName, c.typed);
     d.UserClick(1);
     EXPECT_EQ(d.IsOpen(), !c.ok) << c.typed;
     EXPECT_EQ(d.comment, c.stored) << c.typed;
@@ -262,20 +268,20 @@ TEST_F(LibraryTest, SmallDialogsCheckTheirNames) {
   {
     CDlgIconComment d(0, 3, "\x83\x5E\x83\x93\x83\x4E");
     plat::OpenDialog open(d);
-    EXPECT_EQ(d.Item(1476).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
+    EXPECT_EQ(d.Item(ctl::IconComment::ClassName).text(), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
   }
   {
     CDlgFindMember d(kLibraryParts);
     plat::OpenDialog open(d);
-    d.UserType(1045, "ABCDEFGHI");
-    EXPECT_EQ(d.Item(1045).text(), "ABCDEFGH");
-    d.UserSetText(1045, "CON");
+    d.UserType(ctl::FindMemberDialog::FindName, "ABCDEFGHI");
+    EXPECT_EQ(d.Item(ctl::FindMemberDialog::FindName).text(), "ABCDEFGH");
+    d.UserSetText(ctl::FindMemberDialog::FindName, "CON");
     d.UserClick(1);
     EXPECT_NE(LastBox().find("Name invalid."), std::string::npos);
-    d.UserSetText(1045, "NONE");
+    d.UserSetText(ctl::FindMemberDialog::FindName, "NONE");
     d.UserClick(1);
     EXPECT_EQ(LastBox(), "The inputted member name cannot be found.");
-    d.UserSetText(1045, "pump");
+    d.UserSetText(ctl::FindMemberDialog::FindName, "pump");
     d.UserClick(1);
     EXPECT_FALSE(d.IsOpen());
   }
@@ -298,21 +304,21 @@ class MaintenanceTest : public LibraryTest {
   // Opens the dialog and selects a class.
   void Open(CDlgLibMaintenance& d, uint32_t cls) {
     d.Open(true);
-    d.UserSelectItem(1031, ItemOf(cls));
+    d.UserSelectItem(lm::ClassTree, ItemOf(cls));
   }
 };
 
 TEST_F(MaintenanceTest, DeletingSelectedMembersStopsAtTheFirstCancel) {
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);
-  EXPECT_FALSE(d.Item(1476).enabled());
-  for (int r = 0; r < 3; ++r) d.UserToggleSelect(1097, r);
-  EXPECT_TRUE(d.Item(1475).enabled());
+  EXPECT_FALSE(d.Item(lm::Rename).enabled());
+  for (int r = 0; r < 3; ++r) d.UserToggleSelect(lm::Members, r);
+  EXPECT_TRUE(d.Item(lm::DeleteMember).enabled());
   ui.boxes.QueueAnswer(kIdOk);
   ui.boxes.QueueAnswer(kIdCancel);
-  d.UserClick(1475);
+  d.UserClick(lm::DeleteMember);
   EXPECT_EQ(ui.boxes.shown().front().box.text, "Do you want to delete M1?");
-  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"M2", "M3"}));
+  EXPECT_EQ(RowNames(d.Item(lm::Members)), (std::vector<std::string>{"M2", "M3"}));
   EXPECT_FALSE(project.library.HasMember("M1", kLibraryParts));
   EXPECT_TRUE(project.library.HasMember("M2", kLibraryParts));
   EXPECT_FALSE(std::filesystem::exists(dir + "LIB/APT/M1.APT"));
@@ -333,11 +339,11 @@ TEST_F(MaintenanceTest, AFileAnotherLibraryListNamesIsKept) {
   ASSERT_EQ(other.Save(dir + "LIB/OTHER.PLB"), 1);
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);
-  d.UserToggleSelect(1097, 0);  // M1
-  d.UserToggleSelect(1097, 1);  // M2
+  d.UserToggleSelect(lm::Members, 0);  // M1
+  d.UserToggleSelect(lm::Members, 1);  // M2
   ui.boxes.QueueAnswer(kIdOk);
   ui.boxes.QueueAnswer(kIdOk);
-  d.UserClick(1475);
+  d.UserClick(lm::DeleteMember);
   ASSERT_EQ(ui.boxes.shown().size(), 2u);
   EXPECT_EQ(ui.boxes.shown()[0].box.text,
             "Do you want to delete M1?\nIts file stays, since the library list OTHER.PLB also names it.");
@@ -355,13 +361,13 @@ TEST_F(MaintenanceTest, DeletingAClassTakesItsMembersAndFiles) {
   AddPart("S2", 10010000);
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);
-  d.UserClick(1474);  // a top class
+  d.UserClick(lm::DeleteClass);  // a top class
   EXPECT_EQ(Headlines().back(), "W013: Selected class cannot be deleted.");
   EXPECT_NE(LastBox().find("cannot delete the highest class."), std::string::npos);
-  ui.OnModal(288, [](plat::Dialog& dlg) { dlg.UserClick(1); });
+  ui.OnModal(ctl::dlg::DeleteClassDialog, [](plat::Dialog& dlg) { dlg.UserClick(1); });
   ui.boxes.QueueAnswer(kIdOk);  // "Member will be deleted also,do it?"
-  d.UserSelectItem(1031, ItemOf(10010000));
-  d.UserClick(1474);
+  d.UserSelectItem(lm::ClassTree, ItemOf(10010000));
+  d.UserClick(lm::DeleteClass);
   EXPECT_FALSE(project.library.HasClass(10010000, kLibraryParts));
   EXPECT_FALSE(project.library.HasMember("S1", kLibraryParts));
   EXPECT_FALSE(project.library.HasMember("S2", kLibraryParts));
@@ -373,23 +379,23 @@ TEST_F(MaintenanceTest, DeletingAClassTakesItsMembersAndFiles) {
 TEST_F(MaintenanceTest, NewSubClassesAndClassChanges) {
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);
-  ui.OnModal(287, [](plat::Dialog& dlg) {
-    dlg.UserSetText(1476, "Red");
+  ui.OnModal(ctl::dlg::IconComment, [](plat::Dialog& dlg) {
+    dlg.UserSetText(ctl::IconComment::ClassName, "Red");
     dlg.UserClick(1);
   });
   // Switches already has the sub class Round (11,000,000): the next is 12,000,000.
-  d.UserClick(1473);
+  d.UserClick(lm::NewClass);
   const uint32_t red = kSwitches + 2000000;
   ASSERT_TRUE(project.library.HasClass(red, kLibraryParts));
   EXPECT_EQ(project.library.FindClass(red, kLibraryParts)->parent, kSwitches);
-  const plat::Control& tree = d.Item(1031);
+  const plat::Control& tree = d.Item(lm::ClassTree);
   EXPECT_EQ(tree.NodeText(tree.selectedItem()), "Red");
   EXPECT_EQ(tree.ParentItem(tree.selectedItem()), ItemOf(kSwitches));
-  ui.OnModal(287, [](plat::Dialog& dlg) {
-    dlg.UserSetText(1476, "Crimson");
+  ui.OnModal(ctl::dlg::IconComment, [](plat::Dialog& dlg) {
+    dlg.UserSetText(ctl::IconComment::ClassName, "Crimson");
     dlg.UserClick(1);
   });
-  d.UserClick(1477);
+  d.UserClick(lm::ChangeClass);
   EXPECT_EQ(project.library.FindClass(red, kLibraryParts)->name, "Crimson");
   EXPECT_EQ(tree.NodeText(tree.selectedItem()), "Crimson");
   d.Close();
@@ -398,23 +404,23 @@ TEST_F(MaintenanceTest, NewSubClassesAndClassChanges) {
 TEST_F(MaintenanceTest, RenamingTwoMembersRenamesBoth) {
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);
-  d.UserToggleSelect(1097, 0);
-  d.UserToggleSelect(1097, 2);
-  ui.OnModal(289, [](plat::Dialog& dlg) {
-    dlg.UserSetText(1481, "Z1");
+  d.UserToggleSelect(lm::Members, 0);
+  d.UserToggleSelect(lm::Members, 2);
+  ui.OnModal(ctl::dlg::RenameDialog, [](plat::Dialog& dlg) {
+    dlg.UserSetText(ctl::RenameDialog::NewName, "Z1");
     dlg.UserClick(1);
   });
-  ui.OnModal(289, [](plat::Dialog& dlg) {
-    dlg.UserSetText(1481, "A3");
+  ui.OnModal(ctl::dlg::RenameDialog, [](plat::Dialog& dlg) {
+    dlg.UserSetText(ctl::RenameDialog::NewName, "A3");
     dlg.UserClick(1);
   });
-  d.UserClick(1476);
+  d.UserClick(lm::Rename);
   EXPECT_TRUE(project.library.HasMember("Z1", kLibraryParts));
   EXPECT_TRUE(project.library.HasMember("A3", kLibraryParts));
   EXPECT_FALSE(project.library.HasMember("M1", kLibraryParts));
   EXPECT_EQ(project.library.FindMember("Z1", kLibraryParts)->text, dir + "LIB/APT/M1.APT");
   // Sorted in the direction the name heading's next click would use.
-  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"Z1", "M2", "A3"}));
+  EXPECT_EQ(RowNames(d.Item(lm::Members)), (std::vector<std::string>{"Z1", "M2", "A3"}));
   d.Close();
 }
 
@@ -426,41 +432,42 @@ TEST_F(MaintenanceTest, AJapaneseMemberNameIsShownAndReachedThroughItsRow) {
   project.library.AddMember(pumpStored, kLamps, PartFile("PUMP"), kLibraryParts);
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kLamps);
-  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"L1", pump}));
-  d.UserToggleSelect(1097, 1);
+  EXPECT_EQ(RowNames(d.Item(lm::Members)), (std::vector<std::string>{"L1", pump}));
+  d.UserToggleSelect(lm::Members, 1);
   std::string shownOld;
-  ui.OnModal(289, [&](plat::Dialog& dlg) {
-    shownOld = dlg.Item(1480).text();
-    dlg.UserSetText(1481, tank);
+  ui.OnModal(ctl::dlg::RenameDialog, [&](plat::Dialog& dlg) {
+    shownOld = dlg.Item(ctl::RenameDialog::OldName).text();
+    dlg.UserSetText(ctl::RenameDialog::NewName, tank);
     dlg.UserClick(1);
   });
-  d.UserClick(1476);
+  d.UserClick(lm::Rename);
   EXPECT_EQ(shownOld, pump);
   EXPECT_TRUE(project.library.HasMember(tankStored, kLibraryParts));
   EXPECT_FALSE(project.library.HasMember(pumpStored, kLibraryParts));
   // Sorted again in the direction the name heading's next click would use.
-  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{tank, "L1"}));
-  ui.OnModal(292, [&](plat::Dialog& dlg) {
-    dlg.UserSetText(1045, tank);
+  EXPECT_EQ(RowNames(d.Item(lm::Members)), (std::vector<std::string>{tank, "L1"}));
+  ui.OnModal(ctl::dlg::FindMemberDialog, [&](plat::Dialog& dlg) {
+    dlg.UserSetText(ctl::FindMemberDialog::FindName, tank);
     dlg.UserClick(1);
   });
-  d.UserClick(1478);
-  EXPECT_EQ(d.Item(1031).selectedItem(), ItemOf(kLamps));
-  for (int r = 0; r < d.Item(1097).rowCount(); ++r)
-    if (d.Item(1097).Row(r)->selected != (d.Item(1097).RowText(r, 0) == tank)) d.UserToggleSelect(1097, r);
+  d.UserClick(lm::FindMember);
+  EXPECT_EQ(d.Item(lm::ClassTree).selectedItem(), ItemOf(kLamps));
+  for (int r = 0; r < d.Item(lm::Members).rowCount(); ++r)
+    if (d.Item(lm::Members).Row(r)->selected != (d.Item(lm::Members).RowText(r, 0) == tank))
+      d.UserToggleSelect(lm::Members, r);
   ui.boxes.QueueAnswer(kIdOk);
-  d.UserClick(1475);
+  d.UserClick(lm::DeleteMember);
   ASSERT_FALSE(ui.boxes.shown().empty());
   EXPECT_EQ(ui.boxes.shown().back().box.text, "Do you want to delete " + tank + "?");
   EXPECT_FALSE(project.library.HasMember(tankStored, kLibraryParts));
-  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"L1"}));
+  EXPECT_EQ(RowNames(d.Item(lm::Members)), (std::vector<std::string>{"L1"}));
   d.Close();
 }
 
 TEST_F(MaintenanceTest, DraggingMembersOntoAClassMovesThem) {
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);
-  plat::Control& tree = d.Item(1031);
+  plat::Control& tree = d.Item(lm::ClassTree);
   auto pointOf = [&](plat::TreeItem item) {
     const auto rows = tree.VisibleItems();
     for (size_t i = 0; i < rows.size(); ++i)
@@ -472,32 +479,32 @@ TEST_F(MaintenanceTest, DraggingMembersOntoAClassMovesThem) {
     return plat::Point{-1, -1};
   };
   // Onto the class the members are in: asked, nothing moves.
-  d.UserToggleSelect(1097, 1);
-  d.UserBeginDrag(1097, 1, {5, 5});
-  EXPECT_EQ(d.capturedControl(), 1031u);
-  d.UserControlMouse(1031, plat::MouseAction::Move, pointOf(ItemOf(kSwitches)));
+  d.UserToggleSelect(lm::Members, 1);
+  d.UserBeginDrag(lm::Members, 1, {5, 5});
+  EXPECT_EQ(d.capturedControl(), lm::ClassTree);
+  d.UserControlMouse(lm::ClassTree, plat::MouseAction::Move, pointOf(ItemOf(kSwitches)));
   EXPECT_EQ(tree.dropHilight(), ItemOf(kSwitches));
   ui.boxes.QueueAnswer(kIdOk);
-  d.UserControlMouse(1031, plat::MouseAction::LeftUp, pointOf(ItemOf(kSwitches)));
+  d.UserControlMouse(lm::ClassTree, plat::MouseAction::LeftUp, pointOf(ItemOf(kSwitches)));
   EXPECT_EQ(LastBox(), "The selected member will be moved, ok ?");
-  EXPECT_EQ(d.Item(1097).rowCount(), 3);
+  EXPECT_EQ(d.Item(lm::Members).rowCount(), 3);
   EXPECT_EQ(tree.dropHilight(), 0u);
   EXPECT_EQ(d.capturedControl(), 0u);
   // Onto another class: the selected rows go.
-  d.UserToggleSelect(1097, 2);
-  d.UserBeginDrag(1097, 2, {5, 5});
-  d.UserControlMouse(1031, plat::MouseAction::Move, pointOf(ItemOf(kLamps)));
+  d.UserToggleSelect(lm::Members, 2);
+  d.UserBeginDrag(lm::Members, 2, {5, 5});
+  d.UserControlMouse(lm::ClassTree, plat::MouseAction::Move, pointOf(ItemOf(kLamps)));
   ui.boxes.QueueAnswer(kIdOk);
-  d.UserControlMouse(1031, plat::MouseAction::LeftUp, pointOf(ItemOf(kLamps)));
-  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"M1"}));
+  d.UserControlMouse(lm::ClassTree, plat::MouseAction::LeftUp, pointOf(ItemOf(kLamps)));
+  EXPECT_EQ(RowNames(d.Item(lm::Members)), (std::vector<std::string>{"M1"}));
   EXPECT_EQ(project.library.GetMemberClass("M2", kLibraryParts), kLamps);
   EXPECT_EQ(project.library.GetMemberClass("M3", kLibraryParts), kLamps);
   EXPECT_TRUE(project.library.IsChanged());
   // Released over empty space: nothing asked.
   const size_t boxes = ui.boxes.shown().size();
-  d.UserToggleSelect(1097, 0);
-  d.UserBeginDrag(1097, 0, {5, 5});
-  d.UserControlMouse(1031, plat::MouseAction::LeftUp, {300, 900});
+  d.UserToggleSelect(lm::Members, 0);
+  d.UserBeginDrag(lm::Members, 0, {5, 5});
+  d.UserControlMouse(lm::ClassTree, plat::MouseAction::LeftUp, {300, 900});
   EXPECT_EQ(ui.boxes.shown().size(), boxes);
   d.Close();
 }
@@ -505,13 +512,13 @@ TEST_F(MaintenanceTest, DraggingMembersOntoAClassMovesThem) {
 TEST_F(MaintenanceTest, FindMemberSelectsItsClass) {
   CDlgLibMaintenance d(kLibraryParts);
   Open(d, kSwitches);
-  ui.OnModal(292, [](plat::Dialog& dlg) {
-    dlg.UserSetText(1045, "l1");
+  ui.OnModal(ctl::dlg::FindMemberDialog, [](plat::Dialog& dlg) {
+    dlg.UserSetText(ctl::FindMemberDialog::FindName, "l1");
     dlg.UserClick(1);
   });
-  d.UserClick(1478);
-  EXPECT_EQ(d.Item(1031).selectedItem(), ItemOf(kLamps));
-  EXPECT_EQ(RowNames(d.Item(1097)), (std::vector<std::string>{"L1"}));
+  d.UserClick(lm::FindMember);
+  EXPECT_EQ(d.Item(lm::ClassTree).selectedItem(), ItemOf(kLamps));
+  EXPECT_EQ(RowNames(d.Item(lm::Members)), (std::vector<std::string>{"L1"}));
   d.Close();
 }
 
@@ -522,13 +529,13 @@ TEST_F(LibraryTest, AddProposesNameAndFileFromTheSource) {
   std::filesystem::copy_file(PartFile("LAMPX"), source);
   CDlgAddLibrary d(kLibraryParts, kSwitches, nullptr, nullptr);
   plat::OpenDialog open(d);
-  EXPECT_EQ(d.Item(1466).text(), "Original parts file");
-  d.UserSetText(1468, source);
-  EXPECT_EQ(d.Item(1028).text(), "LAMP1");
-  EXPECT_EQ(d.Item(1029).text(), dir + "LIB/APT/LAMP1.APT");
-  d.UserClick(1470);
-  EXPECT_FALSE(d.Item(1029).enabled());
-  EXPECT_EQ(d.Item(1029).text(), source);
+  EXPECT_EQ(d.Item(add::SourceGroup).text(), "Original parts file");
+  d.UserSetText(add::Source, source);
+  EXPECT_EQ(d.Item(add::Name).text(), "LAMP1");
+  EXPECT_EQ(d.Item(add::File).text(), dir + "LIB/APT/LAMP1.APT");
+  d.UserClick(add::CopyToFolder);
+  EXPECT_FALSE(d.Item(add::File).enabled());
+  EXPECT_EQ(d.Item(add::File).text(), source);
   d.UserClick(1);
   EXPECT_FALSE(d.IsOpen());
   EXPECT_EQ(d.file, source);
@@ -540,18 +547,18 @@ TEST_F(LibraryTest, AddRefusesLongNamesAndUnreadableSources) {
   std::filesystem::copy_file(PartFile("LAMPX"), source);
   CDlgAddLibrary d(kLibraryParts, kSwitches, nullptr, nullptr);
   plat::OpenDialog open(d);
-  d.UserSetText(1468, source);
+  d.UserSetText(add::Source, source);
   d.UserClick(1);
   EXPECT_NE(LastBox().find("Name invalid."), std::string::npos);
-  d.UserSetText(1028, "OK1");
-  d.UserSetText(1468, dir + "PROJ/NONE.APT");
-  d.UserSetText(1028, "OK1");
+  d.UserSetText(add::Name, "OK1");
+  d.UserSetText(add::Source, dir + "PROJ/NONE.APT");
+  d.UserSetText(add::Name, "OK1");
   d.UserClick(1);
   EXPECT_NE(LastBox().find("No file or not PTS file."), std::string::npos);
-  EXPECT_EQ(d.focus(), 1468u);
+  EXPECT_EQ(d.focus(), add::Source);
   // A texture passes the check of a parts source (any readable data-file header does).
-  d.UserSetText(1468, TextureFile("T1"));
-  d.UserSetText(1028, "OK1");
+  d.UserSetText(add::Source, TextureFile("T1"));
+  d.UserSetText(add::Name, "OK1");
   d.UserClick(1);
   EXPECT_FALSE(d.IsOpen());
 }
@@ -579,23 +586,23 @@ TEST_F(LibraryTest, AddRefusesASourceOfAnotherKindWithOneBox) {
     ui.boxes.Clear();
     CDlgAddLibrary d(c.kind, kSwitches, nullptr, nullptr);
     plat::OpenDialog open(d);
-    d.UserSetText(1468, c.source);
-    d.UserSetText(1028, "OK1");
+    d.UserSetText(add::Source, c.source);
+    d.UserSetText(add::Name, "OK1");
     d.UserClick(1);
     ASSERT_EQ(ui.boxes.shown().size(), 1u) << LastBox();
     EXPECT_EQ(LastBox().rfind("E200: Invalid input value.", 0), 0u) << LastBox();
     EXPECT_NE(LastBox().find(c.refusal), std::string::npos) << LastBox();
     EXPECT_TRUE(d.IsOpen());
-    EXPECT_EQ(d.focus(), 1468u);
+    EXPECT_EQ(d.focus(), add::Source);
   }
 }
 
 TEST_F(LibraryTest, AddCommandCopiesTheFileAndEntersTheMember) {
   const std::string source = dir + "PROJ/NEWPART.APT";
   std::filesystem::copy_file(PartFile("LAMPX"), source);
-  ui.OnModal(285, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, ItemOf(kLamps));
-    d.UserSetText(1468, source);
+  ui.OnModal(ctl::dlg::AddLibrary, [&](plat::Dialog& d) {
+    d.UserSelectItem(add::ClassTree, ItemOf(kLamps));
+    d.UserSetText(add::Source, source);
     d.UserClick(1);
   });
   EXPECT_EQ(AddLibraryMember(kLibraryParts), 1);
@@ -610,11 +617,11 @@ TEST_F(LibraryTest, AddCommandTakesASourceWithAJapaneseName) {
   std::filesystem::create_directories(dir + "PROJ/表示");
   const std::string source = dir + "PROJ/表示/能力.APT";
   std::filesystem::copy_file(PartFile("LAMPX"), source);
-  ui.OnModal(285, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, ItemOf(kLamps));
-    d.UserSetText(1468, source);
-    EXPECT_EQ(d.Item(1028).text(), "能力");
-    EXPECT_EQ(d.Item(1029).text(), dir + "LIB/APT/能力.APT");
+  ui.OnModal(ctl::dlg::AddLibrary, [&](plat::Dialog& d) {
+    d.UserSelectItem(add::ClassTree, ItemOf(kLamps));
+    d.UserSetText(add::Source, source);
+    EXPECT_EQ(d.Item(add::Name).text(), "能力");
+    EXPECT_EQ(d.Item(add::File).text(), dir + "LIB/APT/能力.APT");
     d.UserClick(1);
   });
   EXPECT_EQ(AddLibraryMember(kLibraryParts), 1) << LastBox();
@@ -627,9 +634,9 @@ TEST_F(LibraryTest, AddCommandReportsAFailedCopyWithItsExplanation) {
   const std::string source = dir + "PROJ/NEWPART.APT";
   std::filesystem::copy_file(PartFile("LAMPX"), source);
   std::filesystem::create_directories(dir + "LIB/APT/NEWPART.APT");  // a folder where the copy goes
-  ui.OnModal(285, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, ItemOf(kLamps));
-    d.UserSetText(1468, source);
+  ui.OnModal(ctl::dlg::AddLibrary, [&](plat::Dialog& d) {
+    d.UserSelectItem(add::ClassTree, ItemOf(kLamps));
+    d.UserSetText(add::Source, source);
     d.UserClick(1);
   });
   ui.boxes.Clear();

@@ -13,6 +13,7 @@
 #include "editor/library/tests/display_info.h"
 #include "editor/library/tests/library_fixture.h"
 #include "editor/project/transfer/download_build.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/tests/working_folder.h"
 
 namespace {
@@ -63,9 +64,9 @@ TEST_F(EndToEnd, PartRegisteredBrowsedPlacedAndMovedStillBuilds) {
   const int pump = FindPartByName(main.content.parts, "PUMP1", true);
   ASSERT_GE(pump, 0);
   main.content.parts.slots[size_t(pump)].flags |= kSlotSelectedBox;
-  ui.OnModal(155, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, ItemOf(kSwitchClass));
-    d.UserSetText(1028, "PUMPX");
+  ui.OnModal(ctl::dlg::LibraryRegister, [&](plat::Dialog& d) {
+    d.UserSelectItem(ctl::LibraryRegister::ClassTree, ItemOf(kSwitchClass));
+    d.UserSetText(ctl::LibraryRegister::Name, "PUMPX");
     d.UserClick(1);
   });
   ASSERT_EQ(AddPartsToLibrary(main, LibraryViewSite{}), 1) << LastBox();
@@ -74,9 +75,9 @@ TEST_F(EndToEnd, PartRegisteredBrowsedPlacedAndMovedStillBuilds) {
 
   // Browse the class and pick it by its picture.
   ScreenDisplayInfo info = TestDisplayInfo();
-  ui.OnModal(282, [&](plat::Dialog& d) {
-    d.UserSelectItem(1031, ItemOf(kSwitchClass));
-    d.UserClick(1385);
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& d) {
+    d.UserSelectItem(ctl::LibrarySelect::ClassTree, ItemOf(kSwitchClass));
+    d.UserClick(ctl::LibrarySelect::Small1);
   });
   CDlgLibSelect browse(kLibraryParts, 1, &info, 3, nullptr);
   ASSERT_EQ(browse.DoModal(), plat::kIdOk);
@@ -115,14 +116,14 @@ TEST_F(EndToEnd, PartRegisteredBrowsedPlacedAndMovedStillBuilds) {
   {
     CDlgLibMaintenance m(kLibraryParts);
     plat::OpenDialog open(m);
-    m.UserSelectItem(1031, ItemOf(kSwitchClass));
-    ASSERT_EQ(m.Item(1097).rowCount(), 1);
-    m.UserBeginDrag(1097, 0, {4, 4});
-    const plat::Point onLamps = LabelPoint(m.Item(1031), ItemOf(kLampClass));
-    m.UserControlMouse(1031, plat::MouseAction::Move, onLamps);
+    m.UserSelectItem(ctl::LibraryMaintenance::ClassTree, ItemOf(kSwitchClass));
+    ASSERT_EQ(m.Item(ctl::LibraryMaintenance::Members).rowCount(), 1);
+    m.UserBeginDrag(ctl::LibraryMaintenance::Members, 0, {4, 4});
+    const plat::Point onLamps = LabelPoint(m.Item(ctl::LibraryMaintenance::ClassTree), ItemOf(kLampClass));
+    m.UserControlMouse(ctl::LibraryMaintenance::ClassTree, plat::MouseAction::Move, onLamps);
     ui.boxes.QueueAnswer(plat::kIdOk);
-    m.UserControlMouse(1031, plat::MouseAction::LeftUp, onLamps);
-    EXPECT_EQ(m.Item(1097).rowCount(), 0);
+    m.UserControlMouse(ctl::LibraryMaintenance::ClassTree, plat::MouseAction::LeftUp, onLamps);
+    EXPECT_EQ(m.Item(ctl::LibraryMaintenance::Members).rowCount(), 0);
   }
   ASSERT_EQ(sample.library.Save(sample.LibraryFilePath()), 1);
   std::ifstream plb(sample.LibraryFilePath());

@@ -1,8 +1,11 @@
 // The register-to-project dialog: its three lists, in-place editing, Delete and the choosers.
 #include "editor/library/register_to_project.h"
 #include "editor/library/tests/library_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace rp = ctl::RegisterToProject;
 
 using plat::kIdCancel;
 using plat::kIdOk;
@@ -25,25 +28,25 @@ class RegisterTest : public LibraryTest {
 TEST_F(RegisterTest, ListsShowEveryNumber) {
   CDlgRegisterToProject d;
   plat::OpenDialog open(d);
-  EXPECT_EQ(d.Item(1019).rowCount(), 1023);
-  EXPECT_EQ(d.Item(1331).rowCount(), 10240);
-  EXPECT_EQ(d.Item(1021).rowCount(), 1024);
-  EXPECT_EQ(d.Item(1019).RowText(0, 0), "MAIN");
-  EXPECT_EQ(d.Item(1019).RowText(1, 1), "2");
-  EXPECT_EQ(d.Item(1039).text(), "Exist 1 registrations.");
-  EXPECT_EQ(d.Item(1331).RowText(2, 0), "HELLO");
-  EXPECT_FALSE(d.Item(1042).enabled());
-  d.UserSelect(1019, 4);
-  EXPECT_TRUE(d.Item(1042).enabled());
-  EXPECT_TRUE(d.Item(1002).enabled());
-  EXPECT_FALSE(d.Item(1043).enabled());
+  EXPECT_EQ(d.Item(rp::ScreenList).rowCount(), 1023);
+  EXPECT_EQ(d.Item(rp::TextList).rowCount(), 10240);
+  EXPECT_EQ(d.Item(rp::TextureList).rowCount(), 1024);
+  EXPECT_EQ(d.Item(rp::ScreenList).RowText(0, 0), "MAIN");
+  EXPECT_EQ(d.Item(rp::ScreenList).RowText(1, 1), "2");
+  EXPECT_EQ(d.Item(rp::ScreenCount).text(), "Exist 1 registrations.");
+  EXPECT_EQ(d.Item(rp::TextList).RowText(2, 0), "HELLO");
+  EXPECT_FALSE(d.Item(rp::DeleteScreen).enabled());
+  d.UserSelect(rp::ScreenList, 4);
+  EXPECT_TRUE(d.Item(rp::DeleteScreen).enabled());
+  EXPECT_TRUE(d.Item(rp::ReferScreen).enabled());
+  EXPECT_FALSE(d.Item(rp::DeleteText).enabled());
 }
 
 TEST_F(RegisterTest, FirstGenerationProjectsHaveFewerTexts) {
   project.panel = "210";
   CDlgRegisterToProject d;
   plat::OpenDialog open(d);
-  EXPECT_EQ(d.Item(1331).rowCount(), 1024);
+  EXPECT_EQ(d.Item(rp::TextList).rowCount(), 1024);
 }
 
 TEST_F(RegisterTest, InPlaceEditsAreCheckedAndRegistered) {
@@ -51,7 +54,7 @@ TEST_F(RegisterTest, InPlaceEditsAreCheckedAndRegistered) {
   plat::OpenDialog open(d);
   EXPECT_TRUE(Edit(d, 0, 4, "LEVEL"));
   EXPECT_EQ(project.registrations.Find("LEVEL", kRegistrationScreen), 5);
-  EXPECT_EQ(d.Item(1039).text(), "Exist 2 registrations.");
+  EXPECT_EQ(d.Item(rp::ScreenCount).text(), "Exist 2 registrations.");
   // A screen at a second number, even its own again, is refused.
   EXPECT_FALSE(Edit(d, 0, 6, "main"));
   EXPECT_EQ(Headlines().back(), "E241: Cannot be registered again.");
@@ -61,7 +64,7 @@ TEST_F(RegisterTest, InPlaceEditsAreCheckedAndRegistered) {
   EXPECT_FALSE(Edit(d, 0, 6, "TOO.LONG"));
   EXPECT_FALSE(Edit(d, 0, 6, ""));
   EXPECT_EQ(Headlines().back(), "E200: Invalid input value.");
-  EXPECT_EQ(d.Item(1019).RowText(6, 0), "");
+  EXPECT_EQ(d.Item(rp::ScreenList).RowText(6, 0), "");
   // A text may take a second number after the question.
   ui.boxes.QueueAnswer(kIdCancel);
   EXPECT_FALSE(Edit(d, 1, 9, "HELLO"));
@@ -81,27 +84,27 @@ TEST_F(RegisterTest, JapaneseNamesShowInUtf8AndAreRegisteredInTheCodePage) {
   project.registrations.SetName(shown, 2, kRegistrationScreen);
   CDlgRegisterToProject d;
   plat::OpenDialog open(d);
-  EXPECT_EQ(d.Item(1019).RowText(1, 0), "表示");
+  EXPECT_EQ(d.Item(rp::ScreenList).RowText(1, 0), "表示");
   EXPECT_TRUE(Edit(d, 0, 4, "竹ｱｸﾞ"));
-  EXPECT_EQ(d.Item(1019).RowText(4, 0), "竹ｱｸﾞ");
+  EXPECT_EQ(d.Item(rp::ScreenList).RowText(4, 0), "竹ｱｸﾞ");
   EXPECT_EQ(project.registrations.Find("\x92\x7C\xB1\xB8\xDE", kRegistrationScreen), 5);
   EXPECT_FALSE(Edit(d, 0, 5, "表示"));  // the same name, found in its stored form
   EXPECT_EQ(Headlines().back(), "E241: Cannot be registered again.");
   EXPECT_FALSE(Edit(d, 1, 5, "€"));
   EXPECT_EQ(Headlines().back(), "E200: Invalid input value.");
-  EXPECT_EQ(d.Item(1331).RowText(5, 0), "");
+  EXPECT_EQ(d.Item(rp::TextList).RowText(5, 0), "");
 }
 
 TEST_F(RegisterTest, DeleteClearsTheSelectedRow) {
   CDlgRegisterToProject d;
   plat::OpenDialog open(d);
-  d.UserSelect(1019, 0);
-  d.UserClick(1042);
+  d.UserSelect(rp::ScreenList, 0);
+  d.UserClick(rp::DeleteScreen);
   EXPECT_EQ(d.registeredCount(0), 0);
   EXPECT_EQ(project.registrations.Find("MAIN", kRegistrationScreen), 0);
-  d.UserClick(1042);  // already empty
+  d.UserClick(rp::DeleteScreen);  // already empty
   EXPECT_EQ(d.registeredCount(0), 0);
-  EXPECT_EQ(d.focus(), 1019u);
+  EXPECT_EQ(d.focus(), rp::ScreenList);
 }
 
 TEST_F(RegisterTest, ReferenceFillsConsecutiveNumbersUntilCancel) {
@@ -110,12 +113,12 @@ TEST_F(RegisterTest, ReferenceFillsConsecutiveNumbersUntilCancel) {
   GetLibraryEnvironment().chooseScreen = [&](plat::Window*) { return answers[next++]; };
   CDlgRegisterToProject d;
   plat::OpenDialog open(d);
-  d.UserSelect(1019, 1);
-  d.UserClick(1002);
+  d.UserSelect(rp::ScreenList, 1);
+  d.UserClick(rp::ReferScreen);
   EXPECT_EQ(next, 4u);
   EXPECT_EQ(project.registrations.Find("A1", kRegistrationScreen), 2);
   EXPECT_EQ(project.registrations.Find("A2", kRegistrationScreen), 3);  // GLOBAL asked again for 3
-  EXPECT_EQ(FindSelectedListItem(d.Item(1019)), 3);
+  EXPECT_EQ(FindSelectedListItem(d.Item(rp::ScreenList)), 3);
   EXPECT_EQ(Headlines().back(), "W017: Global screen cannot be registered.");
 }
 
@@ -124,38 +127,38 @@ TEST_F(RegisterTest, ReferenceStopsAfterTheLastNumber) {
   GetLibraryEnvironment().chooseScreen = [&](plat::Window*) { return "S" + std::to_string(++asked); };
   CDlgRegisterToProject d;
   plat::OpenDialog open(d);
-  d.UserSelect(1019, 1021);
-  d.UserClick(1002);
+  d.UserSelect(rp::ScreenList, 1021);
+  d.UserClick(rp::ReferScreen);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(project.registrations.Find("S2", kRegistrationScreen), 1023);
 }
 
 TEST_F(RegisterTest, TexturesAreChosenFromTheLibrary) {
   project.library.AddMember("BRICK", kSwitches, TextureFile("BRICK"), kLibraryTextures);
-  ui.OnModal(282, [&](plat::Dialog& dlg) {
+  ui.OnModal(ctl::dlg::LibrarySelect, [&](plat::Dialog& dlg) {
     EXPECT_EQ(dlg.caption(), "Select texture");
-    dlg.UserSelectItem(1031, ItemOf(kSwitches, kLibraryTextures));
-    dlg.UserClick(1385);
+    dlg.UserSelectItem(ctl::LibrarySelect::ClassTree, ItemOf(kSwitches, kLibraryTextures));
+    dlg.UserClick(ctl::LibrarySelect::Small1);
   });
   CDlgRegisterToProject d;
   plat::OpenDialog open(d);
-  d.UserSelect(1021, 0);
-  d.UserClick(1004);
+  d.UserSelect(rp::TextureList, 0);
+  d.UserClick(rp::ReferTexture);
   EXPECT_EQ(project.registrations.Find("BRICK", kRegistrationTexture), 1);
-  EXPECT_EQ(d.Item(1021).RowText(0, 0), "BRICK");
+  EXPECT_EQ(d.Item(rp::TextureList).RowText(0, 0), "BRICK");
 }
 
 TEST_F(RegisterTest, ColumnClicksSortByNameThenNumber) {
   project.registrations.SetName("ZED", 2, kRegistrationScreen);
   CDlgRegisterToProject d;
   plat::OpenDialog open(d);
-  const plat::Control& list = d.Item(1019);
-  d.UserColumnClick(1019, 0);  // ascending: empty names first
+  const plat::Control& list = d.Item(rp::ScreenList);
+  d.UserColumnClick(rp::ScreenList, 0);  // ascending: empty names first
   EXPECT_EQ(list.RowText(1021, 0), "MAIN");
   EXPECT_EQ(list.RowText(1022, 0), "ZED");
-  d.UserColumnClick(1019, 1);  // descending by number first
+  d.UserColumnClick(rp::ScreenList, 1);  // descending by number first
   EXPECT_EQ(list.RowText(0, 1), "1023");
-  d.UserColumnClick(1019, 1);
+  d.UserColumnClick(rp::ScreenList, 1);
   EXPECT_EQ(list.RowText(0, 0), "MAIN");
 }
 

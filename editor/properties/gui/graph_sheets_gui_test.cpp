@@ -6,6 +6,7 @@
 
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/gui/sheet_windows.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -146,9 +147,9 @@ TEST_F(GraphSheets, MoreBarsTypedInTheWindowsGrowTheRecord) {
   ASSERT_TRUE(sheet.LoadRecord());
   ASSERT_TRUE(sheet.Create());
   plat::PumpWxEvents(3);
-  EXPECT_TRUE(ui.SendText(sheet.Page(0), 1003, "4"));
-  EXPECT_TRUE(ui.SendSpin(sheet.Page(0), 1170, +1));
-  EXPECT_TRUE(ui.SendText(sheet.Page(0), 1249, "50.5"));
+  EXPECT_TRUE(ui.SendText(sheet.Page(0), ctl::BarAttribute::BarCount, "4"));
+  EXPECT_TRUE(ui.SendSpin(sheet.Page(0), ctl::BarAttribute::BarCountSpin, +1));
+  EXPECT_TRUE(ui.SendText(sheet.Page(0), ctl::BarAttribute::RangeTo, "50.5"));
   EXPECT_TRUE(ui.SendClick(sheet, plat::kIdOk));
   plat::PumpWxEvents(3);
   ASSERT_EQ(sheet.result(), plat::kIdOk);

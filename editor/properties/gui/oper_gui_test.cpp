@@ -11,6 +11,7 @@
 #include "editor/properties/control_kinds.h"
 #include "editor/properties/oper_dialog.h"
 #include "editor/properties/oper_panes.h"
+#include "editor/res/control_ids.h"
 #include "model/control_record.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/gdi/surface.h"
@@ -167,22 +168,22 @@ TEST(OperationParam, ArrangementPartsTakeTheKeysOfTheirListAndPane) {
   plat::PumpWxEvents(5);
   ASSERT_EQ(plat::Xdotool({"search", "--sync", "--name", "^Property of arrangement parts", "windowactivate", "--sync"}), 0);
   plat::Dialog& pane = *dlg.host().pane();
-  ASSERT_TRUE(ui.FocusNative(pane, 1145));
+  ASSERT_TRUE(ui.FocusNative(pane, ctl::Station));
   plat::PumpWxEvents(3);
   EXPECT_EQ(plat::Xdotool({"key", "ctrl+a", "BackSpace"}), 0);
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "M0999"}), 0);
-  for (int i = 0; i < 40 && pane.Item(1145).text() != "099"; ++i) plat::PumpWxEvents(1);
-  EXPECT_EQ(pane.Item(1145).text(), "099");
+  for (int i = 0; i < 40 && pane.Item(ctl::Station).text() != "099"; ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(pane.Item(ctl::Station).text(), "099");
   // A letter typed over the selected number is refused and changes nothing: the number and its
   // selection stay, so a digit typed next replaces it.
   EXPECT_EQ(plat::Xdotool({"key", "ctrl+a"}), 0);
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "a"}), 0);
   plat::PumpWxEvents(10);
-  EXPECT_EQ(pane.Item(1145).text(), "099");
-  EXPECT_EQ(ui.NativeText(pane, 1145), "099");
+  EXPECT_EQ(pane.Item(ctl::Station).text(), "099");
+  EXPECT_EQ(ui.NativeText(pane, ctl::Station), "099");
   EXPECT_EQ(plat::Xdotool({"type", "--delay", "30", "7"}), 0);
-  for (int i = 0; i < 40 && pane.Item(1145).text() != "7"; ++i) plat::PumpWxEvents(1);
-  EXPECT_EQ(pane.Item(1145).text(), "7");
+  for (int i = 0; i < 40 && pane.Item(ctl::Station).text() != "7"; ++i) plat::PumpWxEvents(1);
+  EXPECT_EQ(pane.Item(ctl::Station).text(), "7");
   EXPECT_EQ(plat::Xdotool({"key", "Escape"}), 0);
   for (int i = 0; i < 40 && !ui.HasNativeFocus(dlg, ctl::OperationList); ++i) plat::PumpWxEvents(1);
   EXPECT_TRUE(ui.HasNativeFocus(dlg, ctl::OperationList));

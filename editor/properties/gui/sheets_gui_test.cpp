@@ -15,6 +15,7 @@
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheets.h"
 #include "editor/properties/gui/sheet_windows.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
@@ -168,11 +169,11 @@ TEST_F(Sheets, TypingAndClicksInTheWindowsReachTheRecord) {
   ASSERT_TRUE(sheet.LoadRecord());
   ASSERT_TRUE(sheet.Create());
   plat::PumpWxEvents(3);
-  EXPECT_TRUE(ui.SendText(sheet.Page(0), 1045, "GO"));
+  EXPECT_TRUE(ui.SendText(sheet.Page(0), ctl::SwitchAttribute::Name, "GO"));
   ASSERT_TRUE(sheet.SetActivePage(2));
   plat::PumpWxEvents(3);
-  EXPECT_TRUE(ui.SendClick(sheet.Page(2), 1098));
-  EXPECT_TRUE(ui.SendText(sheet.Page(2), 1146, "D0200"));
+  EXPECT_TRUE(ui.SendClick(sheet.Page(2), ctl::SwitchOperationParameter::Enable));
+  EXPECT_TRUE(ui.SendText(sheet.Page(2), ctl::SwitchOperationParameter::DeviceEdit, "D0200"));
   EXPECT_TRUE(ui.SendClick(sheet, plat::kIdOk));
   plat::PumpWxEvents(3);
   ASSERT_EQ(sheet.result(), plat::kIdOk);

@@ -7,13 +7,16 @@
 #include "editor/properties/arrange_parts.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/properties/oper_panes.h"
+#include "editor/res/control_ids.h"
 #include "model/part_content.h"
 #include "model/part_record.h"
 #include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 
-constexpr plat::CtrlId kName = 1045, kMovable = 1153, kTexture = 1143;
+namespace parts = ctl::PropertyArrangementParts;
+
+constexpr plat::CtrlId kName = parts::Name, kMovable = parts::Movable, kTexture = parts::Texture;
 
 class ArrangeTest : public HeadlessTest {
  protected:
@@ -45,7 +48,7 @@ class ArrangeTest : public HeadlessTest {
   // Makes the record, queues the user's actions and runs the dialog.
   int Run(RecordBytes& rec, std::function<void(CDlgArrangeProperty&)> script, uint32_t arrange = 0,
           uint32_t editContents = 1) {
-    ui.OnModal(176, [this, script](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::PropertyArrangementParts, [this, script](plat::Dialog& d) {
       ui.Advance(1);
       script(static_cast<CDlgArrangeProperty&>(d));
     });
@@ -75,13 +78,13 @@ TEST_F(ArrangeTest, OkWritesANewRecordWithTheEditedValues) {
   RecordBytes rec = Record();
   int result = Run(rec, [](CDlgArrangeProperty& d) {
     EXPECT_EQ(d.Item(kName).text(), "PART1");
-    EXPECT_EQ(d.Item(1026).text(), "a comment");
+    EXPECT_EQ(d.Item(parts::Comment).text(), "a comment");
     d.UserSetText(kName, "PUMP");
-    d.UserSetText(1026, "new comment");
-    d.UserClick(1151);  // halftone
+    d.UserSetText(parts::Comment, "new comment");
+    d.UserClick(parts::StateHalftone);
     d.UserSetText(kTexture, "BRICK");
     ASSERT_NE(d.host().pane(), nullptr);
-    d.host().pane()->UserSetText(1145, "5");
+    d.host().pane()->UserSetText(ctl::Station, "5");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(result, plat::kIdOk) << LastBox();
@@ -106,16 +109,16 @@ TEST_F(ArrangeTest, AnEmptyStationIsRefusedAtOk) {
   RecordBytes rec = Record();
   int result = Run(rec, [this](CDlgArrangeProperty& d) {
     plat::Dialog& pane = *d.host().pane();
-    pane.Item(1145).SetSel(0, -1);
-    pane.UserType(1145, "a");
-    EXPECT_EQ(pane.Item(1145).text(), "01");
-    EXPECT_EQ(pane.Item(1145).SelectedText(), "01");
-    pane.UserSetText(1145, "");
+    pane.Item(ctl::Station).SetSel(0, -1);
+    pane.UserType(ctl::Station, "a");
+    EXPECT_EQ(pane.Item(ctl::Station).text(), "01");
+    EXPECT_EQ(pane.Item(ctl::Station).SelectedText(), "01");
+    pane.UserSetText(ctl::Station, "");
     d.UserClick(plat::kIdOk);
     EXPECT_TRUE(d.IsOpen());
     EXPECT_EQ(LastBox(), Invalid("Enter a whole number."));
-    EXPECT_EQ(pane.focus(), 1145);
-    pane.UserType(1145, "3");
+    EXPECT_EQ(pane.focus(), ctl::Station);
+    pane.UserType(ctl::Station, "3");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(result, plat::kIdOk) << LastBox();
@@ -131,7 +134,7 @@ TEST_F(ArrangeTest, CancelLeavesTheRecord) {
   RecordBytes before = rec;
   int result = Run(rec, [](CDlgArrangeProperty& d) {
     d.UserSetText(kName, "PUMP");
-    d.host().pane()->UserSetText(1145, "5");
+    d.host().pane()->UserSetText(ctl::Station, "5");
     d.UserClick(plat::kIdCancel);
   });
   EXPECT_EQ(result, plat::kIdCancel);
@@ -169,10 +172,10 @@ TEST_F(ArrangeTest, NameAndStateChecks) {
     plat::CtrlId focus;
   };
   const Case cases[] = {
-      {"", true, 1149, Invalid("Name invalid."), kName},
-      {"other", true, 1149, Invalid("Name has already been used."), kName},
-      {"PART1", false, 1152, Invalid("Change to removable when you want to change status of specified parts."),
-       kMovable},
+      {"", true, parts::StateNormal, Invalid("Name invalid."), kName},
+      {"other", true, parts::StateNormal, Invalid("Name has already been used."), kName},
+      {"PART1", false, parts::StateClose,
+       Invalid("Change to removable when you want to change status of specified parts."), kMovable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -203,8 +206,8 @@ TEST_F(ArrangeTest, GroupPartsLockStateAndMovable) {
   for (uint16_t type : {kPartGroupMember, kPartGroupHead}) {
     RecordBytes rec = Record(type);
     Run(rec, [type](CDlgArrangeProperty& d) {
-      EXPECT_EQ(d.Item(1149).enabled(), type != kPartGroupMember);
-      EXPECT_EQ(d.Item(1152).enabled(), type != kPartGroupMember);
+      EXPECT_EQ(d.Item(parts::StateNormal).enabled(), type != kPartGroupMember);
+      EXPECT_EQ(d.Item(parts::StateClose).enabled(), type != kPartGroupMember);
       EXPECT_FALSE(d.Item(kMovable).enabled());
     });
   }
@@ -216,13 +219,13 @@ TEST_F(ArrangeTest, ArrangeModeRenamesOkAndIgnoresEditContents) {
       rec,
       [](CDlgArrangeProperty& d) {
         EXPECT_EQ(d.Item(plat::kIdOk).text(), "Arrangement");
-        d.UserClick(1385);
+        d.UserClick(parts::EditContents);
         EXPECT_TRUE(d.IsOpen());
       },
       1, 1);
   EXPECT_EQ(result, plat::kIdCancel);
   EXPECT_EQ(request, 0u);
-  result = Run(rec, [](CDlgArrangeProperty& d) { d.UserClick(1385); });
+  result = Run(rec, [](CDlgArrangeProperty& d) { d.UserClick(parts::EditContents); });
   EXPECT_EQ(result, plat::kIdOk);
   EXPECT_EQ(request, 1u);
 }
@@ -232,8 +235,8 @@ TEST_F(ArrangeTest, FirstGenerationPanelsLockTheBackground) {
   RecordBytes rec = Record();
   Run(rec, [](CDlgArrangeProperty& d) {
     EXPECT_FALSE(d.Item(kTexture).enabled());
-    EXPECT_FALSE(d.Item(1123).enabled());
-    EXPECT_FALSE(d.Item(1134).enabled());
+    EXPECT_FALSE(d.Item(parts::TextureSelect).enabled());
+    EXPECT_FALSE(d.Item(parts::Color).enabled());
   });
 }
 
@@ -241,7 +244,7 @@ TEST_F(ArrangeTest, ProgramWithANewNameAddsItsTemplateGroup) {
   GetArrangeServices().editProgram = [](const std::string&) { return std::string("[LEVEL] [SPEED]"); };
   RecordBytes rec = Record();
   int result = Run(rec, [](CDlgArrangeProperty& d) {
-    d.UserClick(1144);
+    d.UserClick(parts::Program);
     EXPECT_EQ(d.content().templates.GetCount(), 2);
     d.UserClick(plat::kIdOk);
   });
@@ -265,12 +268,12 @@ TEST_F(ArrangeTest, DetailsEditOpensTheSheetAndACancelBringsThePaneBack) {
   bool detailsOnTemplate = true;
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdCancel); });
   int result = Run(rec, [&](CDlgArrangeProperty& d) {
-    d.host().pane()->UserSetText(1145, "7");
-    d.UserClick(1145);  // "Details edit(&D)..."
+    d.host().pane()->UserSetText(ctl::Station, "7");
+    d.UserClick(parts::DetailsEdit);  // "Details edit(&D)..."
     ASSERT_NE(d.host().pane(), nullptr);
-    station = d.host().pane()->Item(1145).text();
+    station = d.host().pane()->Item(ctl::Station).text();
     d.UserSelect(ctl::OperationList, 1);
-    detailsOnTemplate = d.Item(1145).enabled();
+    detailsOnTemplate = d.Item(parts::DetailsEdit).enabled();
     d.UserClick(plat::kIdCancel);
   });
   EXPECT_EQ(result, plat::kIdCancel);

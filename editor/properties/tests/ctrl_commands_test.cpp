@@ -9,12 +9,17 @@
 #include "editor/app/library_index.h"
 #include "editor/doc/doc_kinds.h"
 #include "editor/properties/control_kinds.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "model/part_record.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 #include "editor/properties/tests/sheet_fixture.h"
 
 namespace {
+
+namespace attr = ctl::SwitchAttribute;
+namespace arr = ctl::SwitchArrangementColor;
 
 // The view as the commands see it; it records what they asked of it.
 class FakeView : public ControlCommandView {
@@ -62,7 +67,7 @@ TEST_F(ControlCommands, ConfirmedEditReplacesTheRecordWithOneUndoEntry) {
   Script([&](CCtrlSheet& s) {
     markedWhileOpen = (Slot().flags & kSlotBeingEdited) != 0;
     EXPECT_EQ(s.caption(), "Switch");
-    Type(s, 1, 1165, "2");
+    Type(s, 1, arr::GridRight, "2");
     s.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(EditControlProperties(view, 0), 1) << LastBox();
@@ -80,7 +85,7 @@ TEST_F(ControlCommands, ConfirmedEditReplacesTheRecordWithOneUndoEntry) {
 
 TEST_F(ControlCommands, CancelledEditChangesNothing) {
   Script([](CCtrlSheet& s) {
-    Type(s, 1, 1165, "2");
+    Type(s, 1, arr::GridRight, "2");
     s.UserClick(plat::kIdCancel);
   });
   EXPECT_EQ(EditControlProperties(view, 0), 0);
@@ -109,10 +114,10 @@ TEST_F(ControlCommands, AnIndexPastTheTableOpensNothing) {
 TEST_F(ControlCommands, NewSwitchIsNamedSetUpInArrangeModeAndSnappedToTheGrid) {
   std::string name, okText;
   Script([&](CCtrlSheet& s) {
-    name = s.Page(0).Item(1045).text();
+    name = s.Page(0).Item(attr::Name).text();
     okText = s.Item(plat::kIdOk).text();
-    Type(s, 1, 1165, "0");  // over SWT000: not tested before placement
-    s.Page(1).UserSetText(1166, "1");
+    Type(s, 1, arr::GridRight, "0");  // over SWT000: not tested before placement
+    s.Page(1).UserSetText(arr::GridBottom, "1");
     s.UserClick(plat::kIdOk);
   });
   PlaceNewControl(view, kCtrlSwitch);
@@ -135,7 +140,7 @@ TEST_F(ControlCommands, CancelledNewControlLeavesNothingPrepared) {
   GetControlCommandServices().autoName = false;
   std::string name = "?";
   Script([&](CCtrlSheet& s) {
-    name = s.Page(0).Item(1045).text();
+    name = s.Page(0).Item(ctl::SelectorSwitchAttribute::Name).text();
     s.UserClick(plat::kIdCancel);
   });
   PlaceNewControl(view, kCtrlSelector);
@@ -176,7 +181,7 @@ TEST_F(ControlCommands, CommandsReachTheirTypesAndCategories) {
   plat::CommandTarget target;
   RegisterControlCommands(view, target);
   Script([](CCtrlSheet& s) { s.UserClick(plat::kIdCancel); });
-  EXPECT_TRUE(target.Execute(32994));
+  EXPECT_TRUE(target.Execute(cmd::CreateSpecialSwitch));
   EXPECT_EQ(view.placement.kind, 19);
   int category = -1;
   GetControlCommandServices().selectPart = [&](const ScreenDisplayInfo&, int c) {
@@ -184,7 +189,7 @@ TEST_F(ControlCommands, CommandsReachTheirTypesAndCategories) {
     return std::optional<std::string>();
   };
   view.doc.kind = kDocScreen;
-  EXPECT_TRUE(target.Execute(32981));
+  EXPECT_TRUE(target.Execute(cmd::PartsHostCommand));
   EXPECT_EQ(category, 12);
 }
 
@@ -208,8 +213,8 @@ TEST_F(ControlCommands, ControlsInsideAPartAreEditedRestrictedOnThePartsTable) {
   AppendControl(partTable, original);
   bool reamGreyed = false;
   Script([&](CCtrlSheet& s) {
-    reamGreyed = !s.Page(0).Item(1132).enabled();
-    s.Page(0).UserSetText(1045, "SWT009");
+    reamGreyed = !s.Page(0).Item(attr::ReamX).enabled();
+    s.Page(0).UserSetText(attr::Name, "SWT009");
     s.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(EditControlInTable(partTable, 0, info, true), 1);

@@ -8,8 +8,25 @@
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace plt0 = ctl::PlotAttribute;
+namespace plt1 = ctl::PlotArrangementColor;
+namespace plt2 = ctl::PlotOperationParameter;
+namespace bar0 = ctl::BarAttribute;
+namespace bar1 = ctl::BarArrangementColor;
+namespace bar2 = ctl::BarOperationParameter;
+namespace lne0 = ctl::BreakLineAttribute;
+namespace lne1 = ctl::BreakLineArrangementColor;
+namespace lne2 = ctl::BreakLineOperationParameter;
+namespace blt0 = ctl::BandAttribute;
+namespace blt1 = ctl::BandArrangementColor;
+namespace blt2 = ctl::BandOperationParameter;
+namespace cir0 = ctl::CircleAttribute;
+namespace cir1 = ctl::CircleArrangementColor;
+namespace cir2 = ctl::CircleOperationParameter;
 
 class GraphSheet : public SheetTest {
  protected:
@@ -84,27 +101,27 @@ class PlotSheet : public GraphSheet {
 
 TEST_F(PlotSheet, ARangeWhoseEndsAreOneFloatIsRefused) {
   for (auto [a, b] : {std::pair{"0", "0"}, {"0.5", "0.5"}, {"0.1", "0.1000000001"}}) {
-    ExpectRefused<CCtrlPLT>(0, Typed{{1243, a}, {1245, b}}, "X axis range valid. (0 range)", 1243);
-    ExpectRefused<CCtrlPLT>(0, Typed{{1247, a}, {1249, b}}, "Y axis range valid. (0 range)", 1247);
+    ExpectRefused<CCtrlPLT>(0, Typed{{plt0::XFrom, a}, {plt0::XTo, b}}, "X axis range valid. (0 range)", plt0::XFrom);
+    ExpectRefused<CCtrlPLT>(0, Typed{{plt0::YFrom, a}, {plt0::YTo, b}}, "Y axis range valid. (0 range)", plt0::YFrom);
   }
 }
 
 TEST_F(PlotSheet, ChecksOfTheAttributePage) {
-  ExpectRefused<CCtrlPLT>(0, 1241, "70000", "The maximal number of plots is outside", 1241);
-  ExpectRefused<CCtrlPLT>(0, 1243, "abc", "Enter a number.", 1243);  // range of the X axis
-  ExpectAccepted<CCtrlPLT>(0, 1241, "0");
-  ExpectAccepted<CCtrlPLT>(0, 1243, "200");  // a reversed range is accepted
+  ExpectRefused<CCtrlPLT>(0, plt0::MaxPlots, "70000", "The maximal number of plots is outside", plt0::MaxPlots);
+  ExpectRefused<CCtrlPLT>(0, plt0::XFrom, "abc", "Enter a number.", plt0::XFrom);  // range of the X axis
+  ExpectAccepted<CCtrlPLT>(0, plt0::MaxPlots, "0");
+  ExpectAccepted<CCtrlPLT>(0, plt0::XFrom, "200");  // a reversed range is accepted
 }
 
 TEST_F(PlotSheet, OkStoresTheRangesAsFloatsAndTheOrderedRectangle) {
   std::string shown;
   Script([&](CCtrlSheet& s) {
-    shown = s.Page(0).Item(1243).text();
-    s.Page(0).UserSetText(1245, "-2.25");
-    s.Page(0).UserSetText(1247, "0");
-    s.Page(0).UserSetText(1241, "65535");
-    Type(s, 1, 1163, "100");
-    s.Page(1).UserSelect(1116, 15);
+    shown = s.Page(0).Item(plt0::XFrom).text();
+    s.Page(0).UserSetText(plt0::XTo, "-2.25");
+    s.Page(0).UserSetText(plt0::YFrom, "0");
+    s.Page(0).UserSetText(plt0::MaxPlots, "65535");
+    Type(s, 1, plt1::Left, "100");
+    s.Page(1).UserSelect(plt1::Tile, 15);
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlPLT>(), plat::kIdOk) << LastBox();
@@ -148,15 +165,16 @@ class BarSheet : public GraphSheet {
 TEST_F(BarSheet, MoreBarsGrowTheRecordWithTheColoursSetInTheList) {
   std::vector<int> shownForBar1;
   Script([&](CCtrlSheet& s) {
-    Type(s, 0, 1003, "4");
+    Type(s, 0, bar0::BarCount, "4");
     ASSERT_TRUE(s.SetActivePage(1));
     CCtrlPage& p = s.Page(1);
-    p.UserSelect(1252, 1);
-    for (plat::CtrlId id : {1117, 1118, 1119}) shownForBar1.push_back(p.Item(id).curSel());
-    p.UserSelect(1252, 2);  // bar 2: tile 9, colours 3 and 4; bar 3 never set
-    p.UserSelect(1117, 9);
-    p.UserSelect(1118, 3);
-    p.UserSelect(1119, 4);
+    p.UserSelect(bar1::BarList, 1);
+    for (plat::CtrlId id : {bar1::BarTile, bar1::BarForeColor, bar1::BarBackColor})
+      shownForBar1.push_back(p.Item(id).curSel());
+    p.UserSelect(bar1::BarList, 2);  // bar 2: tile 9, colours 3 and 4; bar 3 never set
+    p.UserSelect(bar1::BarTile, 9);
+    p.UserSelect(bar1::BarForeColor, 3);
+    p.UserSelect(bar1::BarBackColor, 4);
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlBAR>(), plat::kIdOk) << LastBox();
@@ -177,7 +195,7 @@ TEST_F(BarSheet, MoreBarsGrowTheRecordWithTheColoursSetInTheList) {
 
 TEST_F(BarSheet, FewerBarsDropTheEntriesBeyondTheCount) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1003, "1");
+    Type(s, 0, bar0::BarCount, "1");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlBAR>(), plat::kIdOk) << LastBox();
@@ -199,11 +217,11 @@ TEST_F(BarSheet, TheBarWidthFitsTheExtentAlongTheBars) {
   for (const Case& c : cases) {
     buffer = InBuffer(record);
     Script([&](CCtrlSheet& s) {
-      Type(s, 0, 1003, "10");
-      s.Page(0).UserSetText(1186, "20");
-      s.Page(0).UserSelect(1213, std::stoi(c.rotation));
-      Type(s, 1, 1163, c.left);
-      if (std::string(c.left) == "300") s.Page(1).UserSetText(1165, "151");
+      Type(s, 0, bar0::BarCount, "10");
+      s.Page(0).UserSetText(bar0::BarWidth, "20");
+      s.Page(0).UserSelect(bar0::Rotation, std::stoi(c.rotation));
+      Type(s, 1, bar1::Left, c.left);
+      if (std::string(c.left) == "300") s.Page(1).UserSetText(bar1::Right, "151");
       s.UserClick(plat::kIdOk);
     });
     ASSERT_EQ(Run<CCtrlBAR>(), plat::kIdOk) << LastBox();
@@ -212,15 +230,15 @@ TEST_F(BarSheet, TheBarWidthFitsTheExtentAlongTheBars) {
 }
 
 TEST_F(BarSheet, ChecksOfTheAttributePage) {
-  ExpectRefused<CCtrlBAR>(0, 1003, "0", "The number of bars is outside.", 1003);
-  ExpectRefused<CCtrlBAR>(0, 1003, "128", "The number of bars is outside.", 1003);
-  ExpectRefused<CCtrlBAR>(0, 1186, "0", "Width of bar is outside.", 1186);
-  ExpectRefused<CCtrlBAR>(0, 1249, "0", "Range invalid. (0 range)", 1247);
+  ExpectRefused<CCtrlBAR>(0, bar0::BarCount, "0", "The number of bars is outside.", bar0::BarCount);
+  ExpectRefused<CCtrlBAR>(0, bar0::BarCount, "128", "The number of bars is outside.", bar0::BarCount);
+  ExpectRefused<CCtrlBAR>(0, bar0::BarWidth, "0", "Width of bar is outside.", bar0::BarWidth);
+  ExpectRefused<CCtrlBAR>(0, bar0::RangeTo, "0", "Range invalid. (0 range)", bar0::RangeFrom);
 }
 
 TEST_F(BarSheet, CancelLeavesTheBufferUntouched) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1003, "5");
+    Type(s, 0, bar0::BarCount, "5");
     s.UserClick(plat::kIdCancel);
   });
   EXPECT_EQ(Run<CCtrlBAR>(), plat::kIdCancel);
@@ -252,13 +270,13 @@ class BreakLineSheet : public GraphSheet {
 
 TEST_F(BreakLineSheet, MoreLinesAddEntriesAsTheListShowsThem) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1178, "5");
+    Type(s, 0, lne0::LineCount, "5");
     ASSERT_TRUE(s.SetActivePage(1));
-    s.Page(1).UserSelect(1253, 4);
-    s.Page(1).UserSelect(1250, 3);
+    s.Page(1).UserSelect(lne1::BreakLineList, 4);
+    s.Page(1).UserSelect(lne1::BreakLineStyle, 3);
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).UserClick(1098);
-    s.Page(2).UserClick(1177);
+    s.Page(2).UserClick(lne2::Enable);
+    s.Page(2).UserClick(lne2::FlowRight);
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlLNE>(), plat::kIdOk) << LastBox();
@@ -280,16 +298,17 @@ TEST_F(BreakLineSheet, MoreLinesAddEntriesAsTheListShowsThem) {
 }
 
 TEST_F(BreakLineSheet, ChecksOfTheAttributePage) {
-  ExpectRefused<CCtrlLNE>(0, 1178, "128", "The number of break lines is outside.", 1178);
-  ExpectRefused<CCtrlLNE>(0, 1180, "1", "Plot number of break lines is outside.", 1180);
-  ExpectRefused<CCtrlLNE>(0, 1247, "100", "Range invalid. (0 range)", 1247);
-  ExpectAccepted<CCtrlLNE>(0, 1247, "200");  // 200 to 100
+  ExpectRefused<CCtrlLNE>(0, lne0::LineCount, "128", "The number of break lines is outside.", lne0::LineCount);
+  ExpectRefused<CCtrlLNE>(0, lne0::PlotNumber, "1", "Plot number of break lines is outside.", lne0::PlotNumber);
+  ExpectRefused<CCtrlLNE>(0, lne0::RangeFrom, "100", "Range invalid. (0 range)", lne0::RangeFrom);
+  ExpectAccepted<CCtrlLNE>(0, lne0::RangeFrom, "200");  // 200 to 100
 }
 
 TEST_F(BreakLineSheet, FirstGenerationPanelsGreyTheDisplayPlots) {
   GetSheetServices().firstGeneration = [] { return true; };
   Script([](CCtrlSheet& s) {
-    for (plat::CtrlId id : {1272, 1273, 1274, 1275}) EXPECT_FALSE(s.Page(0).Item(id).enabled()) << id;
+    for (plat::CtrlId id : {lne0::StartPlot, lne0::EndPlot, lne0::StartPlotSpin, lne0::EndPlotSpin})
+      EXPECT_FALSE(s.Page(0).Item(id).enabled()) << id;
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlLNE>(), plat::kIdOk) << LastBox();
@@ -323,11 +342,11 @@ TEST_F(ZoneSheet, AMoreZonedBandStoresTheNewZonesAndClearsTheUneditedBytes) {
   RecordBytes record = Band(2);
   buffer = InBuffer(record);
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1182, "3");
+    Type(s, 0, blt0::ZoneCount, "3");
     ASSERT_TRUE(s.SetActivePage(1));
-    EXPECT_EQ(s.Page(1).Item(1257).count(), 127);
-    s.Page(1).UserSelect(1257, 2);
-    s.Page(1).UserSelect(1259, 12);
+    EXPECT_EQ(s.Page(1).Item(blt1::ZoneList).count(), 127);
+    s.Page(1).UserSelect(blt1::ZoneList, 2);
+    s.Page(1).UserSelect(blt1::ZoneForeColor, 12);
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlBLT>(), plat::kIdOk) << LastBox();
@@ -348,10 +367,10 @@ TEST_F(ZoneSheet, ACountAbove127FromAFileIsHeldTo127) {
   buffer = record;  // larger than the caller's usual buffer
   int shownCount = 0;
   Script([&](CCtrlSheet& s) {
-    shownCount = std::stoi(s.Page(0).Item(1182).text());
+    shownCount = std::stoi(s.Page(0).Item(blt0::ZoneCount).text());
     ASSERT_TRUE(s.SetActivePage(1));
-    s.Page(1).UserSelect(1257, 126);
-    s.Page(1).UserSelect(1258, 4);
+    s.Page(1).UserSelect(blt1::ZoneList, 126);
+    s.Page(1).UserSelect(blt1::ZoneTile, 4);
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlBLT>(), plat::kIdOk) << LastBox();
@@ -365,15 +384,15 @@ TEST_F(ZoneSheet, ACountAbove127FromAFileIsHeldTo127) {
 
 TEST_F(ZoneSheet, ChecksOfTheZoneCountsAngleAndDiameter) {
   buffer = InBuffer(Band(2));
-  ExpectRefused<CCtrlBLT>(0, 1182, "0", "The number of zones is outside.", 1182);
-  ExpectRefused<CCtrlBLT>(0, 1182, "128", "The number of zones is outside.", 1182);
-  ExpectAccepted<CCtrlBLT>(0, 1182, "1");
-  ExpectAccepted<CCtrlBLT>(0, 1182, "127");
+  ExpectRefused<CCtrlBLT>(0, blt0::ZoneCount, "0", "The number of zones is outside.", blt0::ZoneCount);
+  ExpectRefused<CCtrlBLT>(0, blt0::ZoneCount, "128", "The number of zones is outside.", blt0::ZoneCount);
+  ExpectAccepted<CCtrlBLT>(0, blt0::ZoneCount, "1");
+  ExpectAccepted<CCtrlBLT>(0, blt0::ZoneCount, "127");
   buffer = InBuffer(Circle(2));
-  ExpectRefused<CCtrlCIR>(0, 1182, "128", "The number of zones is outside.", 1182);
-  ExpectRefused<CCtrlCIR>(0, 1184, "361", "The start angle is outside.", 1184);
-  ExpectAccepted<CCtrlCIR>(0, 1184, "360");
-  ExpectRefused<CCtrlCIR>(1, 1254, "0", "Diameter of circle is outside.", 1254);
+  ExpectRefused<CCtrlCIR>(0, cir0::ZoneCount, "128", "The number of zones is outside.", cir0::ZoneCount);
+  ExpectRefused<CCtrlCIR>(0, cir0::StartAngle, "361", "The start angle is outside.", cir0::StartAngle);
+  ExpectAccepted<CCtrlCIR>(0, cir0::StartAngle, "360");
+  ExpectRefused<CCtrlCIR>(1, cir1::Diameter, "0", "Diameter of circle is outside.", cir1::Diameter);
 }
 
 TEST_F(ZoneSheet, TheCircleIsASquareFromItsCornerAndDiameter) {
@@ -382,8 +401,8 @@ TEST_F(ZoneSheet, TheCircleIsASquareFromItsCornerAndDiameter) {
     std::string shown;
     Script([&](CCtrlSheet& s) {
       ASSERT_TRUE(s.SetActivePage(1));
-      shown = s.Page(1).Item(1254).text();
-      s.Page(1).UserSetText(1254, diameter);
+      shown = s.Page(1).Item(cir1::Diameter).text();
+      s.Page(1).UserSetText(cir1::Diameter, diameter);
       s.UserClick(plat::kIdOk);
     });
     ASSERT_EQ(Run<CCtrlCIR>(), plat::kIdOk) << LastBox();
@@ -433,12 +452,14 @@ TEST_F(GraphSheet, TheSetUpTablesNameOnlyControlsOfTheTemplates) {
 TEST_F(ZoneSheet, RestrictedModeGreysOnlyTheCirclesSquare) {
   buffer = InBuffer(Circle(2));
   Script([](CCtrlSheet& s) {
-    EXPECT_TRUE(s.Page(0).Item(1182).enabled());
+    EXPECT_TRUE(s.Page(0).Item(cir0::ZoneCount).enabled());
     ASSERT_TRUE(s.SetActivePage(1));
-    for (plat::CtrlId id : {1163, 1164, 1254, 1255, 1423}) EXPECT_FALSE(s.Page(1).Item(id).enabled()) << id;
-    for (plat::CtrlId id : {1256, 1261, 1262, 1263}) EXPECT_TRUE(s.Page(1).Item(id).enabled()) << id;
+    for (plat::CtrlId id : {cir1::Left, cir1::Top, cir1::Diameter, cir1::DiameterSpin, cir1::DiameterCaption})
+      EXPECT_FALSE(s.Page(1).Item(id).enabled()) << id;
+    for (plat::CtrlId id : {cir1::ZoneList, cir1::ZoneTile, cir1::ZoneForeColor, cir1::ZoneBackColor})
+      EXPECT_TRUE(s.Page(1).Item(id).enabled()) << id;
     ASSERT_TRUE(s.SetActivePage(2));
-    EXPECT_FALSE(s.Page(2).Item(1098).enabled());
+    EXPECT_FALSE(s.Page(2).Item(cir2::Enable).enabled());
     s.UserClick(plat::kIdCancel);
   });
   CCtrlCIR sheet(&table, &buffer, &info, "Circle", 0, 1);

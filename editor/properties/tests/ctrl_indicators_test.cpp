@@ -5,8 +5,21 @@
 
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace num0 = ctl::NumberIndicatorAttribute;
+namespace num1 = ctl::NumberIndicatorArrangementColor;
+namespace num2 = ctl::NumberIndicatorOperationParameter;
+namespace str0 = ctl::CharacterIndicatorAttribute;
+namespace str1 = ctl::CharacterIndicatorArrangementColor;
+namespace str2 = ctl::CharacterIndicatorOperationParameter;
+namespace clk0 = ctl::ClockIndicatorAttribute;
+namespace clk1 = ctl::ClockIndicatorArrangementColor;
+namespace fig0 = ctl::FigureIndicatorAttribute;
+namespace fig1 = ctl::FigureIndicatorArrangementColor;
+namespace fig2 = ctl::FigureIndicatorOperationParameter;
 
 class IndicatorSheet : public SheetTest {
  protected:
@@ -64,21 +77,21 @@ class NumberSheet : public IndicatorSheet {
 
 TEST_F(NumberSheet, OkWritesEveryPageAndClearsTheUneditedBytes) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1217, "3");
-    s.Page(0).UserClick(1215);  // float point
-    s.Page(0).UserClick(1098);
-    s.Page(0).UserClick(1225);  // HEX
-    Type(s, 1, 1226, "8");
-    s.Page(1).UserSelect(1102, 2);  // x4
-    s.Page(1).UserSelect(1103, 5);  // half
-    s.Page(1).UserSelect(1213, 3);  // 270 degrees
-    s.Page(1).UserSelect(1116, 7);
-    s.Page(1).UserSetText(1167, "12.5");
+    Type(s, 0, num0::PointPosition, "3");
+    s.Page(0).UserClick(num0::PointFloat);  // float point
+    s.Page(0).UserClick(num0::ZeroPadding);
+    s.Page(0).UserClick(num0::CardinalHex);
+    Type(s, 1, num1::Figures, "8");
+    s.Page(1).UserSelect(num1::SizeX, 2);     // x4
+    s.Page(1).UserSelect(num1::SizeY, 5);     // half
+    s.Page(1).UserSelect(num1::Rotation, 3);  // 270 degrees
+    s.Page(1).UserSelect(num1::Tile, 7);
+    s.Page(1).UserSetText(num1::Image, "12.5");
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).UserClick(1098);
-    s.Page(2).UserClick(1155);  // double word
-    s.Page(2).UserClick(1159);  // big endian
-    s.Page(2).UserSetText(1175, "x*10");
+    s.Page(2).UserClick(num2::Enable);
+    s.Page(2).UserClick(num2::DeviceTypeDoubleWord);
+    s.Page(2).UserClick(num2::EndianBig);             // big endian
+    s.Page(2).UserSetText(num2::Filter, "x*10");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlNUM>(), plat::kIdOk) << LastBox();
@@ -103,7 +116,7 @@ TEST_F(NumberSheet, OkWritesEveryPageAndClearsTheUneditedBytes) {
 }
 
 TEST_F(NumberSheet, CancelLeavesTheRecordUntouched) {
-  ScriptTypeThenCancel(0, 1045, "OTHER");
+  ScriptTypeThenCancel(0, num0::Name, "OTHER");
   EXPECT_EQ(Run<CCtrlNUM>(), plat::kIdCancel);
   EXPECT_EQ(buffer, record);
 }
@@ -114,11 +127,11 @@ TEST_F(NumberSheet, TheImageValueShowsAsAFloatAndTextThatIsNoNumberIsRefused) {
   int refusals = 0;
   Script([&](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(1));
-    shown = s.Page(1).Item(1167).text();
-    s.Page(1).UserSetText(1167, "abc");
+    shown = s.Page(1).Item(num1::Image).text();
+    s.Page(1).UserSetText(num1::Image, "abc");
     s.UserClick(plat::kIdOk);
-    if (s.IsOpen() && s.Page(1).focus() == 1167) ++refusals;
-    s.Page(1).UserSetText(1167, "-0.25");
+    if (s.IsOpen() && s.Page(1).focus() == num1::Image) ++refusals;
+    s.Page(1).UserSetText(num1::Image, "-0.25");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlNUM>(), plat::kIdOk) << LastBox();
@@ -129,18 +142,18 @@ TEST_F(NumberSheet, TheImageValueShowsAsAFloatAndTextThatIsNoNumberIsRefused) {
 }
 
 TEST_F(NumberSheet, ChecksRefuseThePointPositionAndTheFigures) {
-  ExpectRefused<CCtrlNUM>(0, 1217, "25", "Decimal point position is outside.", 1217);
-  ExpectRefused<CCtrlNUM>(0, 1132, "0", "Ream X is outside.", 1132);
-  ExpectRefused<CCtrlNUM>(0, 1045, "", "Name invalid.", 1045);
-  ExpectRefused<CCtrlNUM>(1, 1226, "0", "The number of figures is outside.", 1226);
-  ExpectRefused<CCtrlNUM>(1, 1226, "25", "The number of figures is outside.", 1226);
+  ExpectRefused<CCtrlNUM>(0, num0::PointPosition, "25", "Decimal point position is outside.", num0::PointPosition);
+  ExpectRefused<CCtrlNUM>(0, num0::ReamX, "0", "Ream X is outside.", num0::ReamX);
+  ExpectRefused<CCtrlNUM>(0, num0::Name, "", "Name invalid.", num0::Name);
+  ExpectRefused<CCtrlNUM>(1, num1::Figures, "0", "The number of figures is outside.", num1::Figures);
+  ExpectRefused<CCtrlNUM>(1, num1::Figures, "25", "The number of figures is outside.", num1::Figures);
 }
 
 TEST_F(NumberSheet, PointPositionsAtTheBoundsPass) {
   for (const char* point : {"0", "24"}) {
     buffer = record;
     Script([&](CCtrlSheet& s) {
-      Type(s, 0, 1217, point);
+      Type(s, 0, num0::PointPosition, point);
       s.UserClick(plat::kIdOk);
     });
     ASSERT_EQ(Run<CCtrlNUM>(), plat::kIdOk) << point << LastBox();
@@ -157,7 +170,7 @@ TEST_F(NumberSheet, ATileOutsideTheTilesSelectsTileZeroOnceThePageIsOpened) {
     Script([&](CCtrlSheet& s) {
       if (open) {
         ASSERT_TRUE(s.SetActivePage(1));
-        shown = s.Page(1).Item(1116).curSel();
+        shown = s.Page(1).Item(num1::Tile).curSel();
       }
       s.UserClick(plat::kIdOk);
     });
@@ -171,17 +184,17 @@ TEST_F(NumberSheet, ATileOutsideTheTilesSelectsTileZeroOnceThePageIsOpened) {
 
 TEST_F(NumberSheet, SpinsFollowTheDisplayAndRestrictedModeGreysTheArrangement) {
   Script([](CCtrlSheet& s) {
-    EXPECT_EQ(s.Page(0).Item(1133).upper(), 80);
-    EXPECT_EQ(s.Page(0).Item(1135).upper(), 30);
-    EXPECT_EQ(s.Page(0).Item(1206).upper(), 639);
-    EXPECT_FALSE(s.Page(0).Item(1132).enabled());
+    EXPECT_EQ(s.Page(0).Item(num0::ReamXSpin).upper(), 80);
+    EXPECT_EQ(s.Page(0).Item(num0::ReamYSpin).upper(), 30);
+    EXPECT_EQ(s.Page(0).Item(num0::IntervalXSpin).upper(), 639);
+    EXPECT_FALSE(s.Page(0).Item(num0::ReamX).enabled());
     ASSERT_TRUE(s.SetActivePage(1));
-    EXPECT_EQ(s.Page(1).Item(1229).upper(), 624);
-    EXPECT_FALSE(s.Page(1).Item(1213).enabled());
-    EXPECT_TRUE(s.Page(1).Item(1116).enabled());
+    EXPECT_EQ(s.Page(1).Item(num1::IntervalSpin).upper(), 624);
+    EXPECT_FALSE(s.Page(1).Item(num1::Rotation).enabled());
+    EXPECT_TRUE(s.Page(1).Item(num1::Tile).enabled());
     ASSERT_TRUE(s.SetActivePage(2));
-    EXPECT_EQ(s.Page(2).Item(1168).upper(), 999);  // three digits: the station field's room
-    EXPECT_FALSE(s.Page(2).Item(1098).enabled());
+    EXPECT_EQ(s.Page(2).Item(num2::StationSpin).upper(), 999);  // three digits: the station field's room
+    EXPECT_FALSE(s.Page(2).Item(num2::Enable).enabled());
     s.UserClick(plat::kIdCancel);
   });
   Run<CCtrlNUM>(1);
@@ -209,8 +222,8 @@ class CharacterSheet : public IndicatorSheet {
     ui.boxes.Clear();
     Script([&](CCtrlSheet& s) {
       ASSERT_TRUE(s.SetActivePage(2));
-      if (enabled) s.Page(2).UserClick(1098);
-      s.Page(2).Item(1018).SetText(head);
+      if (enabled) s.Page(2).UserClick(str2::Enable);
+      s.Page(2).Item(str2::HeadText).SetText(head);
       s.UserClick(plat::kIdOk);
       if (s.IsOpen()) s.UserClick(plat::kIdCancel);
     });
@@ -248,11 +261,11 @@ TEST_F(CharacterSheet, TheHeadTextNumberIsTestedOnlyWhileOperationIsEnabled) {
 TEST_F(CharacterSheet, OkStoresTheImageTextWholeAndTheLayout) {
   const std::string image(80, 'A');
   Script([&](CCtrlSheet& s) {
-    s.Page(0).UserClick(1233);  // vertical
-    s.Page(0).UserClick(1236);  // right
-    Type(s, 1, 1167, image);
-    s.Page(1).UserSetText(1178, "3");
-    s.Page(1).UserSetText(1234, "2");
+    s.Page(0).UserClick(str0::DirectionVertical);
+    s.Page(0).UserClick(str0::FormatRight);
+    Type(s, 1, str1::Image, image);
+    s.Page(1).UserSetText(str1::LengthY, "3");
+    s.Page(1).UserSetText(str1::IntervalY, "2");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlSTR>(), plat::kIdOk) << LastBox();
@@ -285,16 +298,17 @@ TEST_F(ClockSheet, BrowseTakesTheChosenFormatAndCancelKeepsTheEdit) {
   for (bool choose : {true, false}) {
     buffer = record;
     std::vector<std::string> offered;
-    ui.OnModal(243, [&](plat::Dialog& d) {
-      for (int i = 0; i < d.Item(1253).count(); ++i) offered.push_back(d.Item(1253).ItemText(i));
-      d.UserSelect(1253, 7);
+    ui.OnModal(ctl::dlg::Browse, [&](plat::Dialog& d) {
+      for (int i = 0; i < d.Item(ctl::Browse::List).count(); ++i)
+        offered.push_back(d.Item(ctl::Browse::List).ItemText(i));
+      d.UserSelect(ctl::Browse::List, 7);
       d.UserClick(choose ? plat::kIdOk : plat::kIdCancel);
     });
     std::string shown;
     plat::CtrlId focus = 0;
     Script([&](CCtrlSheet& s) {
-      s.Page(0).UserClick(1290);
-      shown = s.Page(0).Item(1163).text();
+      s.Page(0).UserClick(clk0::FormatBrowse);
+      shown = s.Page(0).Item(clk0::Format).text();
       focus = s.Page(0).focus();
       s.UserClick(plat::kIdOk);
     });
@@ -302,7 +316,7 @@ TEST_F(ClockSheet, BrowseTakesTheChosenFormatAndCancelKeepsTheEdit) {
     ASSERT_EQ(offered.size(), 8u);
     EXPECT_EQ(offered[7], "12hour00min");
     EXPECT_EQ(shown, choose ? "%hhour%mmin" : "%H:%m");
-    EXPECT_EQ(focus, 1163u);
+    EXPECT_EQ(focus, clk0::Format);
     EXPECT_EQ(RecText(buffer, 34, 34), shown);
     EXPECT_EQ(RecU32(buffer, 76), 0u);  // not edited: zero after OK
   }
@@ -311,7 +325,7 @@ TEST_F(ClockSheet, BrowseTakesTheChosenFormatAndCancelKeepsTheEdit) {
 TEST_F(ClockSheet, AFormatOfThirtyTwoCharactersIsStoredWhole) {
   const std::string format(32, 'h');
   Script([&](CCtrlSheet& s) {
-    Type(s, 0, 1163, format);
+    Type(s, 0, clk0::Format, format);
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlCLK>(), plat::kIdOk) << LastBox();
@@ -339,11 +353,11 @@ class FigureSheet : public IndicatorSheet {
 
 TEST_F(FigureSheet, CornersTypedRightBottomFirstAreStoredOrdered) {
   Script([](CCtrlSheet& s) {
-    Type(s, 1, 1163, "200");
-    s.Page(1).UserSetText(1164, "150");
-    s.Page(1).UserSetText(1165, "100");
-    s.Page(1).UserSetText(1166, "50");
-    s.Page(0).UserClick(1098);
+    Type(s, 1, fig1::Left, "200");
+    s.Page(1).UserSetText(fig1::Top, "150");
+    s.Page(1).UserSetText(fig1::Right, "100");
+    s.Page(1).UserSetText(fig1::Bottom, "50");
+    s.Page(0).UserClick(fig0::Trace);
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlFIG>(), plat::kIdOk) << LastBox();
@@ -358,8 +372,8 @@ TEST_F(FigureSheet, TheHeadTextureNumberIsTestedOnlyWhileOperationIsEnabled) {
     plat::CtrlId focus = 0;
     Script([&](CCtrlSheet& s) {
       ASSERT_TRUE(s.SetActivePage(2));
-      if (enabled) s.Page(2).UserClick(1098);
-      s.Page(2).Item(1185).SetText("1025");
+      if (enabled) s.Page(2).UserClick(fig2::Enable);
+      s.Page(2).Item(fig2::HeadTexture).SetText("1025");
       s.UserClick(plat::kIdOk);
       focus = s.Page(2).focus();
       if (s.IsOpen()) s.UserClick(plat::kIdCancel);
@@ -368,7 +382,7 @@ TEST_F(FigureSheet, TheHeadTextureNumberIsTestedOnlyWhileOperationIsEnabled) {
     if (enabled) {
       EXPECT_EQ(result, plat::kIdCancel);
       EXPECT_EQ(LastBox(), Invalid("registration No is outside."));
-      EXPECT_EQ(focus, 1185u);
+      EXPECT_EQ(focus, fig2::HeadTexture);
     } else {
       EXPECT_EQ(result, plat::kIdOk) << LastBox();
       EXPECT_EQ(RecI16(buffer, 122), 1025);

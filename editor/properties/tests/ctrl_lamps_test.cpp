@@ -4,8 +4,20 @@
 
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace lam0 = ctl::LampAttribute;
+namespace lam1 = ctl::LampArrangementColor;
+namespace lam2 = ctl::LampOperationParameter;
+namespace tnl0 = ctl::NumberLampAttribute;
+namespace tnl1 = ctl::NumberLampArrangementColor;
+namespace tnl2 = ctl::NumberLampOperationParameter;
+namespace tsl0 = ctl::CharacterLampAttribute;
+namespace tsb0 = ctl::LargeCharacterLampAttribute;
+namespace tsl1 = ctl::CharacterLampLargeArrangementColor;
+namespace tsl2 = ctl::CharacterLampLargeOperationParameter;
 
 class LampSheets : public RecordSheetTest {
  protected:
@@ -38,14 +50,14 @@ TEST_F(LampSheets, LampOkWritesEveryFieldAndClearsTheUnusedBytes) {
   std::fill(record.begin() + 52, record.begin() + 86, 0xEE);
   RecordBytes buffer = record;
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1132, "3");
-    Type(s, 0, 1207, "16");
-    s.Page(0).UserClick(1211);  // "Blink"
-    s.Page(0).UserClick(1193);  // initial phase ON
-    Type(s, 1, 1163, "150");    // left now right of right: stored ordered
-    s.Page(1).UserSelect(1284, 7);
-    s.Page(1).UserClick(1188);
-    Type(s, 2, 1146, "Y0020");
+    Type(s, 0, lam0::ReamX, "3");
+    Type(s, 0, lam0::IntervalY, "16");
+    s.Page(0).UserClick(lam0::ActionBlink);  // "Blink"
+    s.Page(0).UserClick(lam0::InitialOn);    // initial phase ON
+    Type(s, 1, lam1::BoxLeft, "150");        // left now right of right: stored ordered
+    s.Page(1).UserSelect(lam1::ColorOff, 7);
+    s.Page(1).UserClick(lam1::ImageOn);
+    Type(s, 2, lam2::DeviceEdit, "Y0020");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlLAM>(buffer), plat::kIdOk) << LastBox();
@@ -64,7 +76,7 @@ TEST_F(LampSheets, LampOkWritesEveryFieldAndClearsTheUnusedBytes) {
 TEST_F(LampSheets, LampCancelLeavesTheRecordUntouched) {
   RecordBytes record = LampRecord();
   RecordBytes buffer = record;
-  ScriptTypeThenCancel(0, 1045, "OTHER");
+  ScriptTypeThenCancel(0, lam0::Name, "OTHER");
   EXPECT_EQ(Run<CCtrlLAM>(buffer), plat::kIdCancel);
   EXPECT_EQ(buffer, record);
 }
@@ -73,13 +85,13 @@ TEST_F(LampSheets, LampReamSpinsFollowTheScreenAndReamZeroIsRefused) {
   RecordBytes buffer = LampRecord();
   Script([](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(0));
-    EXPECT_EQ(s.Page(0).Item(1133).upper(), 80);
-    EXPECT_EQ(s.Page(0).Item(1135).upper(), 30);
+    EXPECT_EQ(s.Page(0).Item(lam0::ReamXSpin).upper(), 80);
+    EXPECT_EQ(s.Page(0).Item(lam0::ReamYSpin).upper(), 30);
     s.UserClick(plat::kIdCancel);
   });
   Run<CCtrlLAM>(buffer);
-  ExpectRefused<CCtrlLAM>(LampRecord(), 0, 1132, "0", "Ream X is outside.", 1132);
-  ExpectRefused<CCtrlLAM>(LampRecord(), 0, 1134, "0", "Ream Y is outside.", 1134);
+  ExpectRefused<CCtrlLAM>(LampRecord(), 0, lam0::ReamX, "0", "Ream X is outside.", lam0::ReamX);
+  ExpectRefused<CCtrlLAM>(LampRecord(), 0, lam0::ReamY, "0", "Ream Y is outside.", lam0::ReamY);
 }
 
 // ---- Number lamp ---------------------------------------------------------------------------------
@@ -126,27 +138,28 @@ TEST_F(LampSheets, NumberLampImageTextsAndRange) {
   for (const Case& c : cases) {
     RecordBytes buffer = NumberLampRecord();
     Script([&](CCtrlSheet& s) {
-      Type(s, 1, 1187, c.text);
+      Type(s, 1, tnl1::NumberImage, c.text);
       s.UserClick(plat::kIdOk);
     });
     ASSERT_EQ(Run<CCtrlTNL>(buffer), plat::kIdOk) << c.text << LastBox();
     EXPECT_EQ(RecI32(buffer, 72), c.stored) << c.text;
   }
-  ExpectRefused<CCtrlTNL>(NumberLampRecord(), 1, 1187, "40000", "Number image is outside.", 1187);
+  ExpectRefused<CCtrlTNL>(NumberLampRecord(), 1, tnl1::NumberImage, "40000", "Number image is outside.",
+                          tnl1::NumberImage);
   for (const char* text : {"12ab", "", "abc"})
-    ExpectRefused<CCtrlTNL>(NumberLampRecord(), 1, 1187, text, "Enter a whole number.", 1187);
+    ExpectRefused<CCtrlTNL>(NumberLampRecord(), 1, tnl1::NumberImage, text, "Enter a whole number.", tnl1::NumberImage);
 }
 
 TEST_F(LampSheets, NumberLampRestrictedModeGreysPositionFiguresAndEnable) {
   RecordBytes buffer = NumberLampRecord();
   Script([](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(1));
-    EXPECT_FALSE(s.Page(1).Item(1163).enabled());
-    EXPECT_FALSE(s.Page(1).Item(1190).enabled());
-    EXPECT_TRUE(s.Page(1).Item(1187).enabled());
-    EXPECT_TRUE(s.Page(1).Item(1282).enabled());
+    EXPECT_FALSE(s.Page(1).Item(tnl1::BoxLeft).enabled());
+    EXPECT_FALSE(s.Page(1).Item(tnl1::Figures5).enabled());
+    EXPECT_TRUE(s.Page(1).Item(tnl1::NumberImage).enabled());
+    EXPECT_TRUE(s.Page(1).Item(tnl1::ColorOff).enabled());
     ASSERT_TRUE(s.SetActivePage(2));
-    EXPECT_FALSE(s.Page(2).Item(1098).enabled());
+    EXPECT_FALSE(s.Page(2).Item(tnl2::Enable).enabled());
     s.UserClick(plat::kIdCancel);
   });
   Run<CCtrlTNL>(buffer, 1);
@@ -170,12 +183,12 @@ RecordBytes CharLampRecord(const std::string& text) {
 TEST_F(LampSheets, CharacterLampJoinsItsLinesAndDerivesItsLayout) {
   RecordBytes buffer = CharLampRecord("OLD");
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1163, "ONE");
-    Type(s, 0, 1165, "THREE");
-    s.Page(0).UserClick(1525);   // "Momentary"
-    Type(s, 1, 1201, "PLATE");
-    s.Page(1).UserSelect(1102, 1);  // x2 wide
-    s.Page(1).UserSelect(1103, 2);  // "Half": forces x1 wide
+    Type(s, 0, tsl0::Line1, "ONE");
+    Type(s, 0, tsl0::Line3, "THREE");
+    s.Page(0).UserClick(tsl0::FunctionMomentary);  // "Momentary"
+    Type(s, 1, tsl1::TextureOff, "PLATE");
+    s.Page(1).UserSelect(tsl1::ScaleX, 1);  // x2 wide
+    s.Page(1).UserSelect(tsl1::ScaleY, 2);  // "Half": forces x1 wide
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlTSL>(buffer), plat::kIdOk) << LastBox();
@@ -214,7 +227,7 @@ TEST_F(LampSheets, CharacterLampTextOf38To41CharactersOpensWithItsLines) {
   std::string shown;
   Script([&](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(0));
-    shown = s.Page(0).Item(1166).text();
+    shown = s.Page(0).Item(tsl0::Line4).text();
     s.UserClick(plat::kIdCancel);
   });
   Run<CCtrlTSL>(buffer);
@@ -224,12 +237,13 @@ TEST_F(LampSheets, CharacterLampTextOf38To41CharactersOpensWithItsLines) {
 TEST_F(LampSheets, CharacterLampRefusesLinesTooLongForTheRecord) {
   const std::string tooLong = "length of Display character is outside.";
   // A 40-byte line kept from the record and a second line: 42 bytes with the CR.
-  ExpectRefused<CCtrlTSL>(CharLampRecord(std::string(40, 'A')), 0, 1164, "B", tooLong, 1163);
+  ExpectRefused<CCtrlTSL>(CharLampRecord(std::string(40, 'A')), 0, tsl0::Line2, "B", tooLong, tsl0::Line1);
   // Two long lines kept from the record (41 bytes with their CR) and a third one typed.
-  ExpectRefused<CCtrlTSL>(CharLampRecord(std::string(20, 'A') + "\r" + std::string(20, 'B')), 0, 1165, "C", tooLong,
-                          1163);
+  ExpectRefused<CCtrlTSL>(CharLampRecord(std::string(20, 'A') + "\r" + std::string(20, 'B')), 0, tsl0::Line3, "C",
+                          tooLong, tsl0::Line1);
   // 41 bytes fill the field with its zero.
-  RecordBytes after = Ok<CCtrlTSL>(CharLampRecord(std::string(39, 'A')), [](CCtrlSheet& s) { Type(s, 0, 1164, "B"); });
+  RecordBytes after =
+      Ok<CCtrlTSL>(CharLampRecord(std::string(39, 'A')), [](CCtrlSheet& s) { Type(s, 0, tsl0::Line2, "B"); });
   EXPECT_EQ(RecText(after, 94, 42), std::string(39, 'A') + "\rB");
   EXPECT_EQ(RecI16(after, 66), 2);
 }
@@ -256,11 +270,11 @@ TEST_F(LampSheets, LargeLampShowsCrLfAndStoresSingleCr) {
   std::string shown;
   Script([&](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(0));
-    shown = s.Page(0).Item(1163).text();
-    s.Page(0).UserSetText(1163, "ONE\r\nTWO\r\n\r\n");
+    shown = s.Page(0).Item(tsb0::DisplayText).text();
+    s.Page(0).UserSetText(tsb0::DisplayText, "ONE\r\nTWO\r\n\r\n");
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).UserClick(1098);
-    s.Page(2).UserSetText(1146, "X0002");
+    s.Page(2).UserClick(tsl2::Enable);
+    s.Page(2).UserSetText(tsl2::LightDeviceEdit, "X0002");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run<CCtrlTSB>(buffer), plat::kIdOk) << LastBox();
@@ -305,12 +319,12 @@ TEST_F(LampSheets, LargeLampTextLengthChecks) {
     if (!c.message) {
       RecordBytes buffer = LargeLampRecord("");
       Script([&](CCtrlSheet& s) {
-        Type(s, 0, 1163, c.text);
+        Type(s, 0, tsb0::DisplayText, c.text);
         s.UserClick(plat::kIdOk);
       });
       EXPECT_EQ(Run<CCtrlTSB>(buffer), plat::kIdOk) << c.text.size() << LastBox();
     } else {
-      ExpectRefused<CCtrlTSB>(LargeLampRecord(""), 0, 1163, c.text, c.message, 1163);
+      ExpectRefused<CCtrlTSB>(LargeLampRecord(""), 0, tsb0::DisplayText, c.text, c.message, tsb0::DisplayText);
     }
   }
 }

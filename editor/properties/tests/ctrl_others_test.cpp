@@ -8,10 +8,24 @@
 #include "editor/app/library_index.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 #include "model/curve_geometry.h"
 #include "model/data_file.h"
 
 namespace {
+
+namespace fre0 = ctl::FreeControlAttribute;
+namespace fre1 = ctl::FreeControlArrangementColor;
+namespace fre2 = ctl::FreeControlOperationParameter;
+namespace sld0 = ctl::SliderAttribute;
+namespace sld1 = ctl::SliderArrangementColor;
+namespace sld2 = ctl::SliderOperationParameter;
+namespace mtr0 = ctl::MeterAttribute;
+namespace mtr1 = ctl::MeterArrangementColor;
+namespace mtr2 = ctl::MeterOperationParameter;
+namespace pip0 = ctl::PipeAttribute;
+namespace pip1 = ctl::PipeArrangementColor;
+namespace pip2 = ctl::PipeOperationParameter;
 
 class OtherSheets : public RecordSheetTest {
  protected:
@@ -66,15 +80,15 @@ TEST_F(OtherSheets, FreeControlOkWritesEveryField) {
   std::string range;
   RecordBytes after = Ok<CCtrlFRE>(record, [&](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(0));
-    range = s.Page(0).Item(1249).text();
-    s.Page(0).UserSelect(1213, 3);
-    Type(s, 0, 1247, "5");
-    Type(s, 0, 1249, "0");  // a falling range is accepted
-    Type(s, 1, 1163, "200");
-    s.Page(1).UserSelect(1182, 1);  // "Not zone"
-    s.Page(1).UserSelect(1266, 9);
-    Type(s, 1, 1167, "-7.5");
-    Type(s, 2, 1175, "NEW");
+    range = s.Page(0).Item(fre0::RangeTo).text();
+    s.Page(0).UserSelect(fre0::InternalRotation, 3);
+    Type(s, 0, fre0::RangeFrom, "5");
+    Type(s, 0, fre0::RangeTo, "0");  // a falling range is accepted
+    Type(s, 1, fre1::BoxLeft, "200");
+    s.Page(1).UserSelect(fre1::ZoneList, 1);  // "Not zone"
+    s.Page(1).UserSelect(fre1::ZoneBack, 9);
+    Type(s, 1, fre1::Image, "-7.5");
+    Type(s, 2, fre2::Filter, "NEW");
   });
   EXPECT_EQ(range, "100.000000");
   RecordBytes expected = FreeRecord();
@@ -90,9 +104,9 @@ TEST_F(OtherSheets, FreeControlOkWritesEveryField) {
 
 TEST_F(OtherSheets, FreeControlCancelAndZeroRange) {
   ExpectCancelUntouched<CCtrlFRE>(FreeRecord());
-  ExpectRefused<CCtrlFRE>(FreeRecord(), 0, 1249, "0.0", "Range invalid. (0 range)", 1247);
+  ExpectRefused<CCtrlFRE>(FreeRecord(), 0, fre0::RangeTo, "0.0", "Range invalid. (0 range)", fre0::RangeFrom);
   // Two texts that give the same 32-bit float are one value.
-  ExpectRefused<CCtrlFRE>(FreeRecord(), 0, 1249, "1e-50", "Range invalid. (0 range)", 1247);
+  ExpectRefused<CCtrlFRE>(FreeRecord(), 0, fre0::RangeTo, "1e-50", "Range invalid. (0 range)", fre0::RangeFrom);
 }
 
 // ---- Slider -------------------------------------------------------------------------------------------
@@ -135,14 +149,15 @@ TEST_F(OtherSheets, SliderKeepsItsDirectionAndMeasuresItsTexture) {
   after = Ok<CCtrlSLD>(after);
   EXPECT_EQ(RecPt(after, 42), (Point16{32, 8}));
   // A texture the library lacks is no error: the size is 0, 0.
-  after = Ok<CCtrlSLD>(SliderRecord(), [](CCtrlSheet& s) { Type(s, 0, 1143, "NONE"); });
+  after = Ok<CCtrlSLD>(SliderRecord(), [](CCtrlSheet& s) { Type(s, 0, sld0::PointerTexture, "NONE"); });
   EXPECT_EQ(RecPt(after, 42), (Point16{0, 0}));
 }
 
 TEST_F(OtherSheets, SliderChecks) {
   ExpectCancelUntouched<CCtrlSLD>(SliderRecord());
-  ExpectRefused<CCtrlSLD>(SliderRecord(), 0, 1143, "", "Name of pointer texture is not inputted.", 1143);
-  ExpectRefused<CCtrlSLD>(SliderRecord(), 0, 1245, "-10", "Range invalid. (0 range)", 1243);
+  ExpectRefused<CCtrlSLD>(SliderRecord(), 0, sld0::PointerTexture, "", "Name of pointer texture is not inputted.",
+                          sld0::PointerTexture);
+  ExpectRefused<CCtrlSLD>(SliderRecord(), 0, sld0::RangeTo, "-10", "Range invalid. (0 range)", sld0::RangeFrom);
 }
 
 // ---- Meter ----------------------------------------------------------------------------------------------
@@ -166,27 +181,27 @@ TEST_F(OtherSheets, MeterKeepsItsRingSectorUnlessTheGeometryChanges) {
   EXPECT_EQ(Differences(untouched, record), std::vector<size_t>{});
   RecordBytes colour = Ok<CCtrlMTR>(record, [](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(1));
-    s.Page(1).UserSelect(1134, 9);
+    s.Page(1).UserSelect(mtr1::NeedleColor, 9);
   });
   EXPECT_EQ(Differences(colour, record), std::vector<size_t>{52});
   RingAngles a = RingSectorToAngles(RecRing(record, 18));
-  RecordBytes moved = Ok<CCtrlMTR>(record, [](CCtrlSheet& s) { Type(s, 1, 1270, "90"); });
+  RecordBytes moved = Ok<CCtrlMTR>(record, [](CCtrlSheet& s) { Type(s, 1, mtr1::StartAngle, "90"); });
   EXPECT_EQ(RecRing(moved, 18), RingSectorFromAngles(a.left, a.top, a.diameter, a.inner.x, 90, a.endDegrees));
 }
 
 TEST_F(OtherSheets, MeterChecks) {
   ExpectCancelUntouched<CCtrlMTR>(MeterRecord());
   int outer = RingSectorToAngles(RecRing(MeterRecord(), 18)).diameter;
-  ExpectRefused<CCtrlMTR>(MeterRecord(), 1, 1166, std::to_string(outer + 1),
-                          "The diameter of the outside circle is smaller than the inside circle.", 1165);
-  ExpectRefused<CCtrlMTR>(MeterRecord(), 1, 1270, "361", "The start angle is outside.", 1270);
-  ExpectRefused<CCtrlMTR>(MeterRecord(), 1, 1272, "361", "The end angle is outside.", 1272);
-  ExpectRefused<CCtrlMTR>(MeterRecord(), 0, 1245, "0", "Range invalid. (0 range)", 1243);
-  ExpectRefused<CCtrlMTR>(MeterRecord(), 0, 1245, "abc", "Enter a number.", 1245);  // Range(B)
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 1, mtr1::InnerDiameter, std::to_string(outer + 1),
+                          "The diameter of the outside circle is smaller than the inside circle.", mtr1::OuterDiameter);
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 1, mtr1::StartAngle, "361", "The start angle is outside.", mtr1::StartAngle);
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 1, mtr1::EndAngle, "361", "The end angle is outside.", mtr1::EndAngle);
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 0, mtr0::RangeTo, "0", "Range invalid. (0 range)", mtr0::RangeFrom);
+  ExpectRefused<CCtrlMTR>(MeterRecord(), 0, mtr0::RangeTo, "abc", "Enter a number.", mtr0::RangeTo);  // Range(B)
   RecordBytes after = Ok<CCtrlMTR>(MeterRecord(), [&](CCtrlSheet& s) {
-    Type(s, 1, 1166, std::to_string(outer));  // equal diameters
-    Type(s, 1, 1270, "360");
-    Type(s, 1, 1272, "0");
+    Type(s, 1, mtr1::InnerDiameter, std::to_string(outer));  // equal diameters
+    Type(s, 1, mtr1::StartAngle, "360");
+    Type(s, 1, mtr1::EndAngle, "0");
   });
   EXPECT_EQ(RecRing(after, 18).inner, (Point16{int16_t(outer), int16_t(outer)}));
 }
@@ -215,25 +230,25 @@ TEST_F(OtherSheets, PipeRowsFollowThePassedPoints) {
   Script([](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(1));
     CCtrlPage& p = s.Page(1);
-    EXPECT_TRUE(p.Item(1165).enabled());   // 3rd X
-    EXPECT_FALSE(p.Item(1167).enabled());  // 4th X
-    EXPECT_FALSE(p.Item(1174).enabled());  // 8th Y
-    EXPECT_TRUE(p.Item(1443).enabled());   // labels stay
-    p.UserSetText(1016, "5");
-    EXPECT_TRUE(p.Item(1168).enabled());   // 4th Y, the station spin's id on another page
-    EXPECT_TRUE(p.Item(1280).enabled());   // 5th Y
-    EXPECT_FALSE(p.Item(1169).enabled());
-    p.UserSetText(1016, "");
-    EXPECT_FALSE(p.Item(1274).enabled());
+    EXPECT_TRUE(p.Item(pip1::Point3X).enabled());      // 3rd X
+    EXPECT_FALSE(p.Item(pip1::Point4X).enabled());     // 4th X
+    EXPECT_FALSE(p.Item(pip1::Point8Y).enabled());     // 8th Y
+    EXPECT_TRUE(p.Item(pip1::Point4Label).enabled());  // labels stay
+    p.UserSetText(pip1::PassedPoints, "5");
+    EXPECT_TRUE(p.Item(pip1::Point4Y).enabled());  // 4th Y, the station spin's id on another page
+    EXPECT_TRUE(p.Item(pip1::Point5Y).enabled());  // 5th Y
+    EXPECT_FALSE(p.Item(pip1::Point6X).enabled());
+    p.UserSetText(pip1::PassedPoints, "");
+    EXPECT_FALSE(p.Item(pip1::Point1X).enabled());
     s.UserClick(plat::kIdCancel);
   });
   RecordBytes buffer = PipeRecord();
   Run<CCtrlPIP>(buffer);
   Script([](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(1));
-    s.Page(1).UserSetText(1016, "8");
-    EXPECT_FALSE(s.Page(1).Item(1274).enabled());  // restricted: greyed whatever the count
-    EXPECT_FALSE(s.Page(1).Item(1016).enabled());
+    s.Page(1).UserSetText(pip1::PassedPoints, "8");
+    EXPECT_FALSE(s.Page(1).Item(pip1::Point1X).enabled());  // restricted: greyed whatever the count
+    EXPECT_FALSE(s.Page(1).Item(pip1::PassedPoints).enabled());
     s.UserClick(plat::kIdCancel);
   });
   Run<CCtrlPIP>(buffer, 1);
@@ -244,11 +259,11 @@ TEST_F(OtherSheets, PipeOkKeepsThePointsBeyondTheCount) {
   std::fill(record.begin() + 68, record.begin() + 72, 0xEE);
   std::fill(record.begin() + 74, record.begin() + 108, 0xEE);
   RecordBytes after = Ok<CCtrlPIP>(record, [](CCtrlSheet& s) {
-    Type(s, 1, 1016, "2");
-    Type(s, 1, 1164, "300");  // 2nd Y
-    s.Page(1).UserClick(1188);
+    Type(s, 1, pip1::PassedPoints, "2");
+    Type(s, 1, pip1::Point2Y, "300");  // 2nd Y
+    s.Page(1).UserClick(pip1::ImageOn1);
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).UserClick(1154);
+    s.Page(2).UserClick(pip2::DeviceWord);
   });
   RecordBytes expected = PipeRecord();
   SetRecI16(expected, 50, 2);
@@ -260,9 +275,11 @@ TEST_F(OtherSheets, PipeOkKeepsThePointsBeyondTheCount) {
 
 TEST_F(OtherSheets, PipeChecks) {
   ExpectCancelUntouched<CCtrlPIP>(PipeRecord());
-  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, 1016, "9", "The number of being passed points is outside.", 1016);
-  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, 1016, "1", "The number of being passed points is outside.", 1016);
-  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, 1016, "", "Enter a whole number.", 1016);
+  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, pip1::PassedPoints, "9", "The number of being passed points is outside.",
+                          pip1::PassedPoints);
+  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, pip1::PassedPoints, "1", "The number of being passed points is outside.",
+                          pip1::PassedPoints);
+  ExpectRefused<CCtrlPIP>(PipeRecord(), 1, pip1::PassedPoints, "", "Enter a whole number.", pip1::PassedPoints);
 }
 
 TEST_F(OtherSheets, RestrictedOperationPagesGreyTheEnableBox) {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace attr = ctl::SelectorSwitchAttribute;
+namespace arr = ctl::SelectorSwitchArrangementColor;
+namespace oper = ctl::SelectorSwitchOperationParameter;
 
 class SelectorSheet : public SheetTest {
  protected:
@@ -42,15 +47,15 @@ class SelectorSheet : public SheetTest {
 
 TEST_F(SelectorSheet, OkWritesEveryEditedFieldAndZeroesTheRest) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1045, "PICK");
-    s.Page(0).UserClick(1190);  // directness
-    s.Page(0).UserClick(1098);  // reverse on
-    Type(s, 1, 1166, "2");
-    s.Page(1).UserSetText(1167, "999");  // stored as entered, beyond the spin's range
-    s.Page(1).UserSelect(1284, 9);
+    Type(s, 0, attr::Name, "PICK");
+    s.Page(0).UserClick(attr::BackgroundDraw);  // directness
+    s.Page(0).UserClick(attr::ReverseWhenOn);   // reverse on
+    Type(s, 1, arr::GridBottom, "2");
+    s.Page(1).UserSetText(arr::Image, "999");  // stored as entered, beyond the spin's range
+    s.Page(1).UserSelect(arr::ColorOff, 9);
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).UserClick(1154);  // word
-    s.Page(2).UserClick(1108);  // synchronise off
+    s.Page(2).UserClick(oper::DeviceTypeWord);
+    s.Page(2).UserClick(oper::Synchronize);     // synchronise off
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk) << LastBox();
@@ -69,7 +74,7 @@ TEST_F(SelectorSheet, OkWritesEveryEditedFieldAndZeroesTheRest) {
 }
 
 TEST_F(SelectorSheet, CancelLeavesTheRecordUntouched) {
-  ScriptTypeThenCancel(1, 1167, "3");
+  ScriptTypeThenCancel(1, arr::Image, "3");
   EXPECT_EQ(Run(), plat::kIdCancel);
   EXPECT_EQ(buffer, record);
 }
@@ -77,13 +82,15 @@ TEST_F(SelectorSheet, CancelLeavesTheRecordUntouched) {
 TEST_F(SelectorSheet, ImageRangeFollowsTheGridAndFirstGenerationKeepsTheReams) {
   GetSheetServices().firstGeneration = [] { return true; };
   Script([](CCtrlSheet& s) {
-    EXPECT_TRUE(s.Page(0).Item(1132).enabled());
-    EXPECT_TRUE(s.Page(0).Item(1205).enabled());
+    EXPECT_TRUE(s.Page(0).Item(attr::ReamX).enabled());
+    EXPECT_TRUE(s.Page(0).Item(attr::IntervalX).enabled());
     ASSERT_TRUE(s.SetActivePage(1));
-    EXPECT_EQ(s.Page(1).Item(1203).upper(), 713);  // 31 * 23
+    EXPECT_EQ(s.Page(1).Item(arr::ImageSpin).upper(), 713);  // 31 * 23
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).UserClick(1098);
-    for (plat::CtrlId id : {1348, 1351, 1154, 1155, 1108}) EXPECT_FALSE(s.Page(2).Item(id).enabled()) << id;
+    s.Page(2).UserClick(oper::Enable);
+    for (plat::CtrlId id : {oper::StationDeviceLabel, oper::DeviceTypeGroup, oper::DeviceTypeWord, oper::DeviceTypeBit,
+                            oper::Synchronize})
+      EXPECT_FALSE(s.Page(2).Item(id).enabled()) << id;
   });
   Run();
 }
@@ -96,21 +103,21 @@ TEST_F(SelectorSheet, OverlapIsTestedFromBothLinkedPagesOutsideArrangeMode) {
   Add(other);
   std::vector<plat::CtrlId> focus;
   Script([&](CCtrlSheet& s) {
-    Type(s, 0, 1132, "2");  // copies at 0-1 and 3-4
+    Type(s, 0, attr::ReamX, "2");  // copies at 0-1 and 3-4
     s.UserClick(plat::kIdOk);
     focus.push_back(s.Page(0).focus());
-    s.Page(0).UserSetText(1132, "1");
-    Type(s, 1, 1165, "3");
+    s.Page(0).UserSetText(attr::ReamX, "1");
+    Type(s, 1, arr::GridRight, "3");
     s.UserClick(plat::kIdOk);
     focus.push_back(s.Page(1).focus());
   });
   EXPECT_EQ(Run(), plat::kIdCancel);
   ASSERT_EQ(ui.boxes.shown().size(), 2u);
   EXPECT_EQ(LastBox(), Invalid("Switch area overlap with the other switch."));
-  EXPECT_EQ(focus, (std::vector<plat::CtrlId>{1132, 1163}));
+  EXPECT_EQ(focus, (std::vector<plat::CtrlId>{attr::ReamX, arr::GridLeft}));
 
   Script([](CCtrlSheet& s) {
-    Type(s, 1, 1165, "3");
+    Type(s, 1, arr::GridRight, "3");
     s.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(Run(1), plat::kIdOk) << LastBox();

@@ -6,8 +6,13 @@
 #include "editor/doc/new_control.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace attr = ctl::SwitchAttribute;
+namespace arr = ctl::SwitchArrangementColor;
+namespace oper = ctl::SwitchOperationParameter;
 
 // A switch record as the file holds it, with bytes no page edits set to 0xEE.
 RecordBytes SwitchRecord(const std::string& name, Rect16 dots, int reamX = 1, int intervalX = 0, int reamY = 1,
@@ -61,15 +66,15 @@ class SwitchSheet : public SheetTest {
 
 TEST_F(SwitchSheet, OkWritesEveryEditedFieldAndZeroesTheRest) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1045, "START");
-    s.Page(0).UserSetText(1134, "2");
-    s.Page(0).UserClick(1189);  // auto repeat
-    Type(s, 1, 1165, "1");      // right-bottom X left of left-top X
-    s.Page(1).UserSelect(1282, 7);
-    s.Page(1).UserSetText(1201, "STEEL");
-    Type(s, 2, 1145, "2");
-    s.Page(2).UserSetText(1146, "M10");
-    s.Page(2).UserSetText(1147, "-5");
+    Type(s, 0, attr::Name, "START");
+    s.Page(0).UserSetText(attr::ReamY, "2");
+    s.Page(0).UserClick(attr::TypeAutoRepeat);
+    Type(s, 1, arr::GridRight, "1");            // right-bottom X left of left-top X
+    s.Page(1).UserSelect(arr::ColorOn, 7);
+    s.Page(1).UserSetText(arr::TextureOff, "STEEL");
+    Type(s, 2, oper::Station, "2");
+    s.Page(2).UserSetText(oper::DeviceEdit, "M10");
+    s.Page(2).UserSetText(oper::ValueOn, "-5");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk) << LastBox();
@@ -93,8 +98,8 @@ TEST_F(SwitchSheet, OkWritesEveryEditedFieldAndZeroesTheRest) {
 TEST_F(SwitchSheet, CancelLeavesTheBufferUntouched) {
   RecordBytes before = buffer;
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1045, "OTHER");
-    Type(s, 1, 1163, "9");
+    Type(s, 0, attr::Name, "OTHER");
+    Type(s, 1, arr::GridLeft, "9");
     s.UserClick(plat::kIdCancel);
   });
   EXPECT_EQ(Run(), plat::kIdCancel);
@@ -132,16 +137,16 @@ TEST_F(SwitchSheet, FailedChecksShowTheirMessageAndFocusTheField) {
     const char* message;
     plat::CtrlId focus;
   } cases[] = {
-      {0, 1045, "", "Name invalid.", 1045},
-      {0, 1045, "A:B", "Name invalid.", 1045},
-      {0, 1045, "swt002", "Name has already been used.", 1045},
-      {0, 1132, "0", "Ream X is outside.", 1132},
-      {0, 1134, "0", "Ream Y is outside.", 1134},
-      {0, 1132, "", "Enter a whole number.", 1132},
-      {0, 1132, "2", "Switch area overlap with the other switch.", 1132},  // copies at 2 and 6
-      {1, 1165, "6", "Switch area overlap with the other switch.", 1163},  // cells 2..6
-      {1, 1163, "", "Enter a whole number.", 1163},
-      {2, 1147, "1x", "Enter a whole number.", 1147},
+      {0, attr::Name, "", "Name invalid.", attr::Name},
+      {0, attr::Name, "A:B", "Name invalid.", attr::Name},
+      {0, attr::Name, "swt002", "Name has already been used.", attr::Name},
+      {0, attr::ReamX, "0", "Ream X is outside.", attr::ReamX},
+      {0, attr::ReamY, "0", "Ream Y is outside.", attr::ReamY},
+      {0, attr::ReamX, "", "Enter a whole number.", attr::ReamX},
+      {0, attr::ReamX, "2", "Switch area overlap with the other switch.", attr::ReamX},       // copies at 2 and 6
+      {1, arr::GridRight, "6", "Switch area overlap with the other switch.", arr::GridLeft},  // cells 2..6
+      {1, arr::GridLeft, "", "Enter a whole number.", arr::GridLeft},
+      {2, oper::ValueOn, "1x", "Enter a whole number.", oper::ValueOn},
   };
   for (const Case& c : cases) {
     ui.boxes.Clear();
@@ -166,7 +171,7 @@ TEST_F(SwitchSheet, AnUnchangedNamePassesBecauseTheSlotIsBeingEdited) {
   Add(SwitchRecord("SWT001", Rect16{{40, 60}, {79, 99}}, 1, 40));
   table.slots[1].flags |= kSlotBeingEdited;
   Script([](CCtrlSheet& s) {
-    Type(s, 1, 1163, "2");
+    Type(s, 1, arr::GridLeft, "2");
     s.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(Run(), plat::kIdOk) << LastBox();
@@ -174,7 +179,7 @@ TEST_F(SwitchSheet, AnUnchangedNamePassesBecauseTheSlotIsBeingEdited) {
 
 TEST_F(SwitchSheet, LeavingAPageRunsItsChecks) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1134, "0");
+    Type(s, 0, attr::ReamY, "0");
     EXPECT_FALSE(s.SetActivePage(1));
     EXPECT_EQ(s.activeIndex(), 0);
   });
@@ -186,7 +191,7 @@ TEST_F(SwitchSheet, ArrangeModeRenamesOkAndSkipsTheOverlapTest) {
   std::string okText;
   Script([&](CCtrlSheet& s) {
     okText = s.Item(plat::kIdOk).text();
-    Type(s, 0, 1132, "2");  // over SWT002
+    Type(s, 0, attr::ReamX, "2");  // over SWT002
     s.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(Run(1), plat::kIdOk) << LastBox();
@@ -196,15 +201,19 @@ TEST_F(SwitchSheet, ArrangeModeRenamesOkAndSkipsTheOverlapTest) {
 
 TEST_F(SwitchSheet, RestrictedModeGreysTheGeometryAndTheEnableBox) {
   Script([](CCtrlSheet& s) {
-    for (plat::CtrlId id : {1405, 1132, 1133, 1205, 1134, 1207, 1411}) EXPECT_FALSE(s.Page(0).Item(id).enabled()) << id;
-    EXPECT_TRUE(s.Page(0).Item(1045).enabled());
+    for (plat::CtrlId id : {attr::ReamStepGroup, attr::ReamX, attr::ReamXSpin, attr::IntervalX, attr::ReamY,
+                            attr::IntervalY, attr::IntervalYCaption})
+      EXPECT_FALSE(s.Page(0).Item(id).enabled()) << id;
+    EXPECT_TRUE(s.Page(0).Item(attr::Name).enabled());
     ASSERT_TRUE(s.SetActivePage(1));
-    for (plat::CtrlId id : {1398, 1163, 1195, 1166, 1198}) EXPECT_FALSE(s.Page(1).Item(id).enabled()) << id;
-    EXPECT_TRUE(s.Page(1).Item(1199).enabled());
-    EXPECT_TRUE(s.Page(1).Item(1282).enabled());
+    for (plat::CtrlId id :
+         {arr::ArrangementInformationGroup, arr::GridLeft, arr::GridLeftSpin, arr::GridBottom, arr::GridBottomSpin})
+      EXPECT_FALSE(s.Page(1).Item(id).enabled()) << id;
+    EXPECT_TRUE(s.Page(1).Item(arr::TextureOn).enabled());
+    EXPECT_TRUE(s.Page(1).Item(arr::ColorOn).enabled());
     ASSERT_TRUE(s.SetActivePage(2));
-    EXPECT_FALSE(s.Page(2).Item(1098).enabled());
-    EXPECT_TRUE(s.Page(2).Item(1146).enabled());  // operation is enabled in the record
+    EXPECT_FALSE(s.Page(2).Item(oper::Enable).enabled());
+    EXPECT_TRUE(s.Page(2).Item(oper::DeviceEdit).enabled());  // operation is enabled in the record
   });
   Run(0, 1);
 }
@@ -212,8 +221,10 @@ TEST_F(SwitchSheet, RestrictedModeGreysTheGeometryAndTheEnableBox) {
 TEST_F(SwitchSheet, FirstGenerationGreysTheReamEditsAndKeepsTheirValues) {
   GetSheetServices().firstGeneration = [] { return true; };
   Script([](CCtrlSheet& s) {
-    for (plat::CtrlId id : {1132, 1133, 1205, 1206, 1134, 1135, 1207, 1208}) EXPECT_FALSE(s.Page(0).Item(id).enabled()) << id;
-    EXPECT_TRUE(s.Page(0).Item(1406).enabled());
+    for (plat::CtrlId id : {attr::ReamX, attr::ReamXSpin, attr::IntervalX, attr::IntervalXSpin, attr::ReamY,
+                            attr::ReamYSpin, attr::IntervalY, attr::IntervalYSpin})
+      EXPECT_FALSE(s.Page(0).Item(id).enabled()) << id;
+    EXPECT_TRUE(s.Page(0).Item(attr::ReamIntervalXLabel).enabled());
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk);
@@ -225,9 +236,11 @@ TEST_F(SwitchSheet, EnableBoxGreysTheOperationFieldsWhichKeepTheirValues) {
   Script([](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(2));
     plat::Window& p = s.Page(2);
-    EXPECT_TRUE(p.Item(1147).enabled());
-    p.UserClick(1098);
-    for (plat::CtrlId id : {1348, 1145, 1168, 1146, 1293, 1108, 1147, 1295}) EXPECT_FALSE(p.Item(id).enabled()) << id;
+    EXPECT_TRUE(p.Item(oper::ValueOn).enabled());
+    p.UserClick(oper::Enable);
+    for (plat::CtrlId id : {oper::StationDeviceLabel, oper::Station, oper::StationSpin, oper::DeviceEdit,
+                            oper::DeviceKeyboard, oper::Synchronize, oper::ValueOn, oper::ValueOffTenKey})
+      EXPECT_FALSE(p.Item(id).enabled()) << id;
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk);
@@ -238,8 +251,8 @@ TEST_F(SwitchSheet, EnableBoxGreysTheOperationFieldsWhichKeepTheirValues) {
 TEST_F(SwitchSheet, PioOutputIsShownAsSixteenBitsAndReadFromItsFirstCharacter) {
   std::string shown;
   Script([&](CCtrlSheet& s) {
-    shown = s.Page(0).Item(1163).text();
-    s.Page(0).UserSetText(1163, "1x1");
+    shown = s.Page(0).Item(attr::PioOutput).text();
+    s.Page(0).UserSetText(attr::PioOutput, "1x1");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk);
@@ -250,23 +263,23 @@ TEST_F(SwitchSheet, PioOutputIsShownAsSixteenBitsAndReadFromItsFirstCharacter) {
 TEST_F(SwitchSheet, SetUpFollowsTheDisplay) {
   Script([](CCtrlSheet& s) {
     const plat::Window& a = s.Page(0);
-    EXPECT_EQ(a.Item(1133).upper(), 32);
-    EXPECT_EQ(a.Item(1135).upper(), 24);
-    EXPECT_EQ(a.Item(1206).upper(), 30);
-    EXPECT_EQ(a.Item(1208).upper(), 22);
-    EXPECT_EQ(a.Item(1132).limit(), 3u);
-    EXPECT_TRUE(a.Item(1132).style() & plat::style::kEditNumber);
-    EXPECT_EQ(a.Item(1163).limit(), 16u);
+    EXPECT_EQ(a.Item(attr::ReamXSpin).upper(), 32);
+    EXPECT_EQ(a.Item(attr::ReamYSpin).upper(), 24);
+    EXPECT_EQ(a.Item(attr::IntervalXSpin).upper(), 30);
+    EXPECT_EQ(a.Item(attr::IntervalYSpin).upper(), 22);
+    EXPECT_EQ(a.Item(attr::ReamX).limit(), 3u);
+    EXPECT_TRUE(a.Item(attr::ReamX).style() & plat::style::kEditNumber);
+    EXPECT_EQ(a.Item(attr::PioOutput).limit(), 16u);
     ASSERT_TRUE(s.SetActivePage(1));
-    EXPECT_EQ(s.Page(1).Item(1195).upper(), 31);
-    EXPECT_EQ(s.Page(1).Item(1198).upper(), 23);
-    EXPECT_EQ(s.Page(1).Item(1164).text(), "3");
+    EXPECT_EQ(s.Page(1).Item(arr::GridLeftSpin).upper(), 31);
+    EXPECT_EQ(s.Page(1).Item(arr::GridBottomSpin).upper(), 23);
+    EXPECT_EQ(s.Page(1).Item(arr::GridTop).text(), "3");
     ASSERT_TRUE(s.SetActivePage(2));
-    EXPECT_EQ(s.Page(2).Item(1168).upper(), 999);  // the station keeps to its three digits
-    EXPECT_EQ(s.Page(2).Item(1146).limit(), 15u);
-    EXPECT_EQ(s.Page(2).Item(1293).tip(), "Input from keyboard");
-    EXPECT_EQ(s.Page(2).Item(1294).tip(), "Input value from ten-key");
-    EXPECT_NE(s.Page(2).Item(1294).bitmap(), nullptr);
+    EXPECT_EQ(s.Page(2).Item(oper::StationSpin).upper(), 999);  // the station keeps to its three digits
+    EXPECT_EQ(s.Page(2).Item(oper::DeviceEdit).limit(), 15u);
+    EXPECT_EQ(s.Page(2).Item(oper::DeviceKeyboard).tip(), "Input from keyboard");
+    EXPECT_EQ(s.Page(2).Item(oper::ValueOnTenKey).tip(), "Input value from ten-key");
+    EXPECT_NE(s.Page(2).Item(oper::ValueOnTenKey).bitmap(), nullptr);
   });
   Run();
 }
@@ -277,8 +290,8 @@ TEST_F(SwitchSheet, ColourCombosOfferTheDisplaysColours) {
     int offered = 0, selected = -1;
     Script([&](CCtrlSheet& s) {
       ASSERT_TRUE(s.SetActivePage(1));
-      offered = s.Page(1).Item(1284).count();
-      selected = s.Page(1).Item(1284).curSel();
+      offered = s.Page(1).Item(arr::ColorOff).count();
+      selected = s.Page(1).Item(arr::ColorOff).curSel();
     });
     Run();
     EXPECT_EQ(offered, count) << bits;
@@ -288,10 +301,13 @@ TEST_F(SwitchSheet, ColourCombosOfferTheDisplaysColours) {
 
 TEST_F(SwitchSheet, TextsAreStoredInTheCodePageAndCutOnCharacterBoundaries) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1045, "\xE6\x97\xA5\xE6\x9C\xAC");  // two kanji in UTF-8
+    Type(s, 0, attr::Name, "\xE6\x97\xA5\xE6\x9C\xAC");  // two kanji in UTF-8
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).Item(1146).SetText("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A"
-                                 "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F");  // eight kana: 16 bytes
+    s.Page(2)
+        .Item(oper::DeviceEdit)
+        .SetText(
+            "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A"
+            "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F");  // eight kana: 16 bytes
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk) << LastBox();
@@ -302,23 +318,23 @@ TEST_F(SwitchSheet, TextsAreStoredInTheCodePageAndCutOnCharacterBoundaries) {
 TEST_F(SwitchSheet, ACharacterTheCodePageLacksIsRefusedByName) {
   plat::CtrlId focus = 0;
   Script([&](CCtrlSheet& s) {
-    Type(s, 0, 1045, "A\xF0\x9F\x98\x80");
+    Type(s, 0, attr::Name, "A\xF0\x9F\x98\x80");
     s.UserClick(plat::kIdOk);
     focus = s.Page(0).focus();
   });
   EXPECT_EQ(Run(), plat::kIdCancel);
   EXPECT_EQ(LastBox(), Invalid("The character \"\xF0\x9F\x98\x80\" cannot be stored in the project's code page."));
-  EXPECT_EQ(focus, 1045u);
+  EXPECT_EQ(focus, attr::Name);
 }
 
 TEST_F(SwitchSheet, GridValuesWhoseDotsLeaveSixteenBitsAreRefused) {
   info.cellPitch = 40;
   Script([](CCtrlSheet& s) {
-    Type(s, 1, 1165, "900");  // 901 * 40 - 1 wraps
+    Type(s, 1, arr::GridRight, "900");  // 901 * 40 - 1 wraps
     s.UserClick(plat::kIdOk);
-    EXPECT_EQ(s.Page(1).focus(), 1165u);
-    s.Page(1).UserSetText(1165, "1");
-    Type(s, 0, 1205, "999");
+    EXPECT_EQ(s.Page(1).focus(), arr::GridRight);
+    s.Page(1).UserSetText(arr::GridRight, "1");
+    Type(s, 0, attr::IntervalX, "999");
     s.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(Run(), plat::kIdCancel);
@@ -333,23 +349,23 @@ namespace {
 
 TEST_F(SwitchSheet, ButtonsOpenTheirInputRoutinesForTheirEdits) {
   GetSheetServices().selectTexture = [](const ScreenDisplayInfo&) { return std::optional<std::string>("STEEL"); };
-  ui.OnModal(294, [](plat::Dialog& d) {  // bit browse: bit 1 on
+  ui.OnModal(ctl::dlg::BitBrowse, [](plat::Dialog& d) {  // bit browse: bit 1 on
     d.UserClick(CDlgBitBrowse::BitButton(1));
     d.UserClick(plat::kIdOk);
   });
-  ui.OnModal(257, [](plat::Dialog& d) {  // ten-key: 8
-    d.UserClick(1330);
-    d.UserClick(1319);
+  ui.OnModal(ctl::dlg::TenKey, [](plat::Dialog& d) {  // ten-key: 8
+    d.UserClick(ctl::TenKey::ClearAll);
+    d.UserClick(ctl::TenKey::Digit8);
     d.UserClick(plat::kIdOk);
   });
   bool noApply = false;
   Script([&](CCtrlSheet& s) {
     noApply = s.Find(plat::kIdApply) == nullptr;
-    s.Page(0).UserClick(1290);
+    s.Page(0).UserClick(attr::PioBrowse);
     ASSERT_TRUE(s.SetActivePage(1));
-    s.Page(1).UserClick(1124);
+    s.Page(1).UserClick(arr::TextureOffSelect);
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).UserClick(1295);
+    s.Page(2).UserClick(oper::ValueOffTenKey);
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk) << LastBox();
@@ -377,8 +393,9 @@ TEST_F(GridSheets, GridPositionsLieOnTheScreen) {
     plat::CtrlId field;
     const char* text;
     bool ok;
-  } cases[] = {{1163, "999", false}, {1163, "32", false}, {1163, "31", true}, {1164, "24", false},
-               {1164, "23", true},   {1165, "-1", false}, {1165, "0", true},  {1166, "24", false}};
+  } cases[] = {{ctl::AreaLeft, "999", false}, {ctl::AreaLeft, "32", false},  {ctl::AreaLeft, "31", true},
+               {ctl::AreaTop, "24", false},   {ctl::AreaTop, "23", true},    {ctl::AreaRight, "-1", false},
+               {ctl::AreaRight, "0", true},   {ctl::AreaBottom, "24", false}};
   for (uint16_t type : {kCtrlSwitch, kCtrlSelector, kCtrlSpecialSwitch}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(type) + " " + std::to_string(c.field) + " " + c.text);

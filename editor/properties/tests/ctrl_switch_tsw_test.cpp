@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace attr = ctl::SpecialSwitchAttribute;
+namespace arr = ctl::SpecialSwitchArrangementColor;
+namespace oper = ctl::SpecialSwitchOperationParameter;
 
 RecordBytes Lamp(uint16_t type, const std::string& name, Rect16 box) {
   RecordBytes r = MakeControlRecord(type);
@@ -49,12 +54,12 @@ class SpecialSwitchSheet : public SheetTest {
 
 TEST_F(SpecialSwitchSheet, OkWritesTheFieldsAndTheFixedReamWords) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1182, "99");
-    s.Page(0).UserClick(1154);
-    Type(s, 1, 1164, "3");  // left-top Y below right-bottom Y
+    Type(s, 0, attr::ZoneNumber, "99");
+    s.Page(0).UserClick(attr::TypeMomentary);
+    Type(s, 1, arr::GridTop, "3");  // left-top Y below right-bottom Y
     ASSERT_TRUE(s.SetActivePage(2));
-    s.Page(2).UserClick(1098);  // operation on: the device edit opens
-    s.Page(2).UserSetText(1146, "M200");
+    s.Page(2).UserClick(oper::Enable);  // operation on: the device edit opens
+    s.Page(2).UserSetText(oper::DeviceEdit, "M200");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk) << LastBox();
@@ -73,7 +78,7 @@ TEST_F(SpecialSwitchSheet, OkWritesTheFieldsAndTheFixedReamWords) {
 }
 
 TEST_F(SpecialSwitchSheet, CancelLeavesTheRecordUntouched) {
-  ScriptTypeThenCancel(0, 1517, "X");
+  ScriptTypeThenCancel(0, attr::CharacterLamp, "X");
   EXPECT_EQ(Run(), plat::kIdCancel);
   EXPECT_EQ(buffer, record);
 }
@@ -86,12 +91,12 @@ TEST_F(SpecialSwitchSheet, FailedChecksShowTheirMessageAndFocusTheField) {
     const char* message;
     plat::CtrlId focus;
   } cases[] = {
-      {0, 1045, "sla001", "Name has already been used.", 1045},
-      {0, 1182, "-1", "Zone number is outside.", 1182},  // pasted past the digits-only edit
-      {0, 1182, "", "Enter a whole number.", 1182},
-      {0, 1517, "", "Character lamp invalid.", 1517},
-      {0, 1517, "A[1]", "Character lamp invalid.", 1517},
-      {1, 1165, "2", "Switch area overlap with the other switch.", 1163},
+      {0, attr::Name, "sla001", "Name has already been used.", attr::Name},
+      {0, attr::ZoneNumber, "-1", "Zone number is outside.", attr::ZoneNumber},  // pasted past the digits-only edit
+      {0, attr::ZoneNumber, "", "Enter a whole number.", attr::ZoneNumber},
+      {0, attr::CharacterLamp, "", "Character lamp invalid.", attr::CharacterLamp},
+      {0, attr::CharacterLamp, "A[1]", "Character lamp invalid.", attr::CharacterLamp},
+      {1, arr::GridRight, "2", "Switch area overlap with the other switch.", arr::GridLeft},
   };
   for (const Case& c : cases) {
     ui.boxes.Clear();
@@ -113,7 +118,7 @@ TEST_F(SpecialSwitchSheet, FailedChecksShowTheirMessageAndFocusTheField) {
 
 TEST_F(SpecialSwitchSheet, ALampNameNotOnTheScreenIsAccepted) {
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1517, "NOLAMP");
+    Type(s, 0, attr::CharacterLamp, "NOLAMP");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk) << LastBox();
@@ -123,7 +128,7 @@ TEST_F(SpecialSwitchSheet, ALampNameNotOnTheScreenIsAccepted) {
 // A new special switch is placed by the mouse afterwards, so its default cell is not tested.
 TEST_F(SpecialSwitchSheet, ArrangeModeSkipsTheOverlapTest) {
   Script([](CCtrlSheet& s) {
-    Type(s, 1, 1165, "2");
+    Type(s, 1, arr::GridRight, "2");
     s.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(Run(1), plat::kIdOk) << LastBox();
@@ -131,31 +136,34 @@ TEST_F(SpecialSwitchSheet, ArrangeModeSkipsTheOverlapTest) {
 
 TEST_F(SpecialSwitchSheet, RestrictedModeGreysTheArrangementAndTheEnableBox) {
   Script([](CCtrlSheet& s) {
-    EXPECT_TRUE(s.Page(0).Item(1182).enabled());
+    EXPECT_TRUE(s.Page(0).Item(attr::ZoneNumber).enabled());
     ASSERT_TRUE(s.SetActivePage(1));
-    for (plat::CtrlId id : {1398, 1163, 1195, 1166, 1198}) EXPECT_FALSE(s.Page(1).Item(id).enabled()) << id;
+    for (plat::CtrlId id :
+         {arr::ArrangementInformationGroup, arr::GridLeft, arr::GridLeftSpin, arr::GridBottom, arr::GridBottomSpin})
+      EXPECT_FALSE(s.Page(1).Item(id).enabled()) << id;
     ASSERT_TRUE(s.SetActivePage(2));
-    EXPECT_FALSE(s.Page(2).Item(1098).enabled());
-    EXPECT_FALSE(s.Page(2).Item(1146).enabled());  // operation is off in the record
+    EXPECT_FALSE(s.Page(2).Item(oper::Enable).enabled());
+    EXPECT_FALSE(s.Page(2).Item(oper::DeviceEdit).enabled());  // operation is off in the record
   });
   Run(0, 1);
 }
 
 TEST_F(SpecialSwitchSheet, SelectListsTheCharacterLampsOfTheTable) {
   std::vector<std::string> offered;
-  ui.OnModal(243, [&](plat::Dialog& d) {
-    for (int i = 0; i < d.Item(1253).count(); ++i) offered.push_back(d.Item(1253).ItemText(i));
-    d.UserSelect(1253, 1);
+  ui.OnModal(ctl::dlg::Browse, [&](plat::Dialog& d) {
+    for (int i = 0; i < d.Item(ctl::Browse::List).count(); ++i)
+      offered.push_back(d.Item(ctl::Browse::List).ItemText(i));
+    d.UserSelect(ctl::Browse::List, 1);
     d.UserClick(plat::kIdOk);
   });
   std::string shown;
   plat::CtrlId focus = 0;
   Script([&](CCtrlSheet& s) {
-    s.Page(0).Item(1520).ModifyStyle(0, plat::style::kDefault);
-    s.Page(0).UserClick(1520);
-    shown = s.Page(0).Item(1517).text();
+    s.Page(0).Item(attr::CharacterLampSelect).ModifyStyle(0, plat::style::kDefault);
+    s.Page(0).UserClick(attr::CharacterLampSelect);
+    shown = s.Page(0).Item(attr::CharacterLamp).text();
     focus = s.Page(0).focus();
-    EXPECT_FALSE(s.Page(0).Item(1520).style() & plat::style::kDefault);
+    EXPECT_FALSE(s.Page(0).Item(attr::CharacterLampSelect).style() & plat::style::kDefault);
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(Run(), plat::kIdOk) << LastBox();
@@ -163,7 +171,7 @@ TEST_F(SpecialSwitchSheet, SelectListsTheCharacterLampsOfTheTable) {
   EXPECT_NE(offered[0].find("SLA001"), std::string::npos);
   EXPECT_NE(offered[1].find("SLB007"), std::string::npos);
   EXPECT_EQ(shown, "SLB007");
-  EXPECT_EQ(focus, 1517u);
+  EXPECT_EQ(focus, attr::CharacterLamp);
   EXPECT_EQ(RecText(buffer, 42, 14), "SLB007");
 }
 

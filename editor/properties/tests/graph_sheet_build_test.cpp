@@ -10,6 +10,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/tests/sample_build_fixture.h"
+#include "editor/res/control_ids.h"
 #include "model/part_content.h"
 #include "platform/base/file.h"
 
@@ -68,11 +69,11 @@ TEST_F(NumberSheetToBuild, ANumberIndicatorsNewDeviceReachesTheCompiledScreen) {
 
   // The user edits it as "Property of arrangement parts" does: restricted, operation kept on.
   Script([](CCtrlSheet& s) {
-    Type(s, 0, 1217, "2");  // point position
+    Type(s, 0, ctl::NumberIndicatorAttribute::PointPosition, "2");
     ASSERT_TRUE(s.SetActivePage(2));
-    EXPECT_FALSE(s.Page(2).Item(1098).enabled());
-    s.Page(2).UserSetText(1145, "0");
-    s.Page(2).UserSetText(1146, "D0555");
+    EXPECT_FALSE(s.Page(2).Item(ctl::NumberIndicatorOperationParameter::Enable).enabled());
+    s.Page(2).UserSetText(ctl::NumberIndicatorOperationParameter::Station, "0");
+    s.Page(2).UserSetText(ctl::NumberIndicatorOperationParameter::DeviceEdit, "D0555");
     s.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(EditControlInTable(content.controls, controlIndex, info, true), 1) << LastBox();

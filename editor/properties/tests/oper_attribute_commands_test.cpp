@@ -6,6 +6,7 @@
 #include "editor/doc/doc_kinds.h"
 #include "editor/properties/oper_attribute_commands.h"
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 #include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
@@ -82,10 +83,10 @@ class AttributeCommands : public SheetTest {
   // Records each dialog shown, in order, and answers it.
   void AnswerParts(std::vector<bool> ok) {
     for (bool answer : ok)
-      ui.OnModal(176, [this, answer](plat::Dialog& d) {
-        view.shown.push_back("part " + d.Item(1045).text());
+      ui.OnModal(ctl::dlg::PropertyArrangementParts, [this, answer](plat::Dialog& d) {
+        view.shown.push_back("part " + d.Item(ctl::PropertyArrangementParts::Name).text());
         if (answer) {
-          d.UserSetText(1045, d.Item(1045).text() + "X");
+          d.UserSetText(ctl::PropertyArrangementParts::Name, d.Item(ctl::PropertyArrangementParts::Name).text() + "X");
           d.UserClick(plat::kIdOk);
         }
       });
@@ -146,7 +147,8 @@ TEST_F(AttributeCommands, APartEditRecordsOneUndoEntryWithTheOldRecord) {
 }
 
 TEST_F(AttributeCommands, EditContentsOpensTheEditorAfterOk) {
-  ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(1385); });
+  ui.OnModal(ctl::dlg::PropertyArrangementParts,
+             [](plat::Dialog& d) { d.UserClick(ctl::PropertyArrangementParts::EditContents); });
   ASSERT_EQ(EditPartProperties(view, 0, true, true), 1);
   EXPECT_EQ(view.editorsOpened, (std::vector<int>{0}));
   EXPECT_EQ(view.crosses, (std::vector<int>{0}));

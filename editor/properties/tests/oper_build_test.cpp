@@ -10,6 +10,7 @@
 #include "editor/properties/arrange_parts.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/properties/tests/sample_build_fixture.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/file.h"
 
 namespace {
@@ -43,13 +44,13 @@ TEST_F(OperToBuild, APartsEditedDeviceReachesTheCompiledScreen) {
     PartSlot& part = doc.content.parts.slots[size_t(i)];
     RecordBytes rec = part.record;
     bool hadPane = false;
-    ui.OnModal(176, [&](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::PropertyArrangementParts, [&](plat::Dialog& d) {
       ui.Advance(1);
       auto& dlg = static_cast<CDlgArrangeProperty&>(d);
       hadPane = dlg.host().pane() && dlg.host().paneType() != 0;
       if (!hadPane) return;
-      dlg.host().pane()->UserSetText(1145, "0");
-      dlg.host().pane()->UserSetText(1146, "D0555");
+      dlg.host().pane()->UserSetText(ctl::Station, "0");
+      dlg.host().pane()->UserSetText(ctl::DeviceEdit, "D0555");
       d.UserClick(plat::kIdOk);
     });
     part.flags |= kSlotBeingEdited;

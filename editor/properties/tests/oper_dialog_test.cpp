@@ -7,11 +7,12 @@
 #include "editor/properties/oper_dialog.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/properties/page_input.h"
+#include "editor/res/control_ids.h"
 #include "model/control_record.h"
 
 namespace {
 
-constexpr plat::CtrlId kStation = 1145, kDevice = 1146;
+constexpr plat::CtrlId kStation = ctl::Station, kDevice = ctl::DeviceEdit;
 
 RecordBytes Control(uint16_t type, const std::string& name, bool enabled, int16_t count = 0) {
   RecordBytes r = MakeControlRecord(type, count);
@@ -45,7 +46,7 @@ class OperDialogTest : public HeadlessTest {
   void Add(const RecordBytes& r) { ASSERT_GT(AppendControl(controls, r), -1); }
   // Queues the user's actions for the dialog and runs it; true for OK.
   bool Run(std::function<void(CDlgOperationParam&)> script) {
-    ui.OnModal(242, [this, script](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::OperationParameterDialog, [this, script](plat::Dialog& d) {
       ui.Advance(1);  // the first entry's pane comes once the dialog is shown
       script(static_cast<CDlgOperationParam&>(d));
     });
@@ -115,7 +116,7 @@ TEST_F(OperDialogTest, EditsSurviveSwitchingEntriesAndOkWritesThemBack) {
     d.host().pane()->UserSetText(kStation, "7");
     d.UserSelect(ctl::OperationList, 3);  // Template 1-8
     EXPECT_EQ(d.host().paneType(), 0);
-    d.host().pane()->UserSetText(1149 + 2, "changed");
+    d.host().pane()->UserSetText(ctl::TemplatePane::RowValue2, "changed");
     d.UserSelect(ctl::OperationList, 0);
     shownAgain = d.host().pane()->Item(kStation).text();
     d.UserClick(plat::kIdOk);
@@ -133,9 +134,9 @@ TEST_F(OperDialogTest, CancelLeavesTheDocumentByteForByte) {
   bool ok = Run([&](CDlgOperationParam& d) {
     d.host().pane()->UserSetText(kDevice, "M5");
     d.UserSelect(ctl::OperationList, 1);
-    d.host().pane()->UserSetText(1003, "9");
+    d.host().pane()->UserSetText(ctl::BarPane::Bars, "9");
     d.UserSelect(ctl::OperationList, 4);
-    d.host().pane()->UserSetText(1149, "other");
+    d.host().pane()->UserSetText(ctl::TemplatePane::RowValue1, "other");
     d.UserSelect(ctl::OperationList, 3);
     d.UserClick(plat::kIdCancel);
   });
@@ -149,15 +150,15 @@ TEST_F(OperDialogTest, ABarPaneWithNoBarsHoldsSwitchingAndOk) {
   bool ok = Run([&](CDlgOperationParam& d) {
     d.UserSelect(ctl::OperationList, 1);
     plat::Dialog* bar = d.host().pane();
-    bar->UserSetText(1003, "0");
+    bar->UserSetText(ctl::BarPane::Bars, "0");
     d.UserSelect(ctl::OperationList, 2);
     EXPECT_EQ(d.host().pane(), bar);
     EXPECT_EQ(d.Item(ctl::OperationList).curSel(), 2);
     EXPECT_EQ(LastBox(), "E200: Invalid input value.\n\nThe number of bars is outside.");
-    EXPECT_EQ(bar->focus(), 1003);
+    EXPECT_EQ(bar->focus(), ctl::BarPane::Bars);
     d.UserClick(plat::kIdOk);
     EXPECT_TRUE(d.IsOpen());
-    bar->UserSetText(1003, "5");
+    bar->UserSetText(ctl::BarPane::Bars, "5");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(ok);
@@ -170,7 +171,7 @@ TEST_F(OperDialogTest, OkThatCannotWriteTheControlsLeavesTheTemplatesToo) {
   auto records = Records();
   bool ok = Run([&](CDlgOperationParam& d) {
     d.UserSelect(ctl::OperationList, 3);
-    d.host().pane()->UserSetText(1149, "new");
+    d.host().pane()->UserSetText(ctl::TemplatePane::RowValue1, "new");
     GetOperServices().reserve = [](size_t) { return false; };
     d.UserClick(plat::kIdOk);
     EXPECT_TRUE(d.IsOpen());
@@ -189,7 +190,7 @@ TEST_F(OperDialogTest, ControlsThatCannotBeCopiedAreReportedAndLeftAlone) {
   std::vector<std::string> lines;
   bool ok = Run([&](CDlgOperationParam& d) {
     lines = Lines(d);
-    d.host().pane()->UserSetText(1149, "kept");
+    d.host().pane()->UserSetText(ctl::TemplatePane::RowValue1, "kept");
     d.UserClick(plat::kIdOk);
   });
   ASSERT_TRUE(ok);

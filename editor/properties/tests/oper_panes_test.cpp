@@ -10,12 +10,13 @@
 #include "editor/properties/control_kinds.h"
 #include "editor/properties/oper_panes.h"
 #include "editor/properties/template_pane.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 #include "model/control_record.h"
 
 namespace {
 
-constexpr plat::CtrlId kStation = 1145, kDevice = 1146;
+constexpr plat::CtrlId kStation = ctl::Station, kDevice = ctl::DeviceEdit;
 
 size_t FieldBytes(const FieldMap& f) {
   switch (f.bind) {
@@ -42,7 +43,8 @@ RecordBytes PaneRecord(uint16_t type) {
   for (const FieldMap& f : def.fields) cover(f.offset, FieldBytes(f));
   for (size_t i = 8; i < r.size(); ++i)
     if (!mine.count(i)) r[i] = 0xEE;
-  for (const CountRule& c : def.counts) SetRecI16(r, c.offset, c.ctrl == 1180 ? 5 : c.ctrl == 1186 ? 10 : count);
+  for (const CountRule& c : def.counts)
+    SetRecI16(r, c.offset, c.ctrl == ctl::BreakLinePane::Plots ? 5 : c.ctrl == ctl::BarPane::BarWidth ? 10 : count);
   SetRecText(r, def.stationAt, 4, "01");
   SetRecText(r, def.deviceAt, 16, "D100");
   return r;
@@ -93,11 +95,11 @@ TEST_F(PaneTest, SwitchPaneWritesItsFieldsInPlace) {
   RecordBytes rec = PaneRecord(kCtrlSwitch);
   SetRecU16(rec, 134, 5);  // any non-zero synchronize word
   CParamPane& p = Open(rec);
-  EXPECT_EQ(p.Item(1108).check(), 1);
+  EXPECT_EQ(p.Item(ctl::SwitchPane::Synchronize).check(), 1);
   p.UserSetText(kStation, "2");
   p.UserSetText(kDevice, "M10");
-  p.UserSetText(1147, "-5");
-  p.UserSetText(1148, "70000");
+  p.UserSetText(ctl::SwitchPane::ValueOn, "-5");
+  p.UserSetText(ctl::SwitchPane::ValueOff, "70000");
   Close();
   RecordBytes expected = rec;
   SetRecText(expected, 114, 4, "2");
@@ -112,8 +114,8 @@ TEST_F(PaneTest, AFieldLeftInvalidKeepsItsValueAndTheFieldsAfterItAreStillTaken)
   RecordBytes rec = PaneRecord(kCtrlSwitch);
   SetRecI32(rec, 136, 11);
   CParamPane& p = Open(rec);
-  p.UserSetText(1147, "abc");
-  p.UserSetText(1148, "7");
+  p.UserSetText(ctl::SwitchPane::ValueOn, "abc");
+  p.UserSetText(ctl::SwitchPane::ValueOff, "7");
   p.UserSetText(kDevice, "X20");
   Close();
   EXPECT_EQ(RecI32(slot.record, 136), 11);
@@ -132,7 +134,7 @@ TEST_F(PaneTest, StationFieldsTakeDigitsOnly) {
     CParamPane& p = Open(PaneRecord(kind.type));
     std::vector<plat::CtrlId> stations{kStation};
     for (const FieldMap& f : def.fields)
-      if (f.ctrl == 1147 && f.bind == Bind::Text) stations.push_back(f.ctrl);  // a lamp's second device
+      if (f.ctrl == ctl::SecondStation && f.bind == Bind::Text) stations.push_back(f.ctrl);  // a lamp's second device
     for (plat::CtrlId station : stations) {
       p.UserSetText(station, "M0999");
       EXPECT_EQ(p.Item(station).text(), "099") << station;
@@ -158,12 +160,12 @@ TEST_F(PaneTest, AnEmptyStationIsRefused) {
     p.UserSetText(kStation, "7");
     EXPECT_TRUE(p.CheckValues());
     for (const FieldMap& f : def.fields) {
-      if (f.ctrl != 1147 || f.bind != Bind::Text) continue;  // a lamp's second station
-      p.UserSetText(1148, "D200");
-      p.UserSetText(1147, "");
+      if (f.ctrl != ctl::SecondStation || f.bind != Bind::Text) continue;  // a lamp's second station
+      p.UserSetText(ctl::SecondDeviceEdit, "D200");
+      p.UserSetText(ctl::SecondStation, "");
       EXPECT_FALSE(p.CheckValues());
-      EXPECT_EQ(p.focus(), 1147);
-      p.UserSetText(1148, "");
+      EXPECT_EQ(p.focus(), ctl::SecondStation);
+      p.UserSetText(ctl::SecondDeviceEdit, "");
       EXPECT_TRUE(p.CheckValues());
     }
     Close();
@@ -175,7 +177,7 @@ TEST_F(PaneTest, StationNumberNeverReachesTheDeviceName) {
   p.UserSetText(kStation, "12345");
   EXPECT_EQ(p.Item(kStation).text(), "123");
   p.UserSetText(kStation, "999");
-  p.UserSpinStep(1168, 1);
+  p.UserSpinStep(ctl::NumberIndicatorPane::StationSpin, 1);
   EXPECT_EQ(p.Item(kStation).text(), "999");
   Close();
   EXPECT_EQ(RecText(slot.record, 106, 4), "999");
@@ -191,12 +193,12 @@ struct SizeCase {
 
 TEST_F(PaneTest, VariableRecordsFollowTheirNewCount) {
   const SizeCase cases[] = {
-      {kCtrlBand, 1182, "5", 130},     // 3 zones -> 5: twelve bytes more
-      {kCtrlBand, 1182, "2", 112},     // -> 2: six bytes less
-      {kCtrlBand, 1182, "127", 862},   // the largest band
-      {kCtrlCircle, 1182, "5", 130},
-      {kCtrlBar, 1003, "4", 204},      // 180 + 6 x bars
-      {kCtrlBreakLine, 1178, "3", 194},  // 176 + 6 x lines
+      {kCtrlBand, ctl::BandPane::Zones, "5", 130},    // 3 zones -> 5: twelve bytes more
+      {kCtrlBand, ctl::BandPane::Zones, "2", 112},    // -> 2: six bytes less
+      {kCtrlBand, ctl::BandPane::Zones, "127", 862},  // the largest band
+      {kCtrlCircle, ctl::CirclePane::Zones, "5", 130},
+      {kCtrlBar, ctl::BarPane::Bars, "4", 204},               // 180 + 6 x bars
+      {kCtrlBreakLine, ctl::BreakLinePane::Lines, "3", 194},  // 176 + 6 x lines
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(std::string(GetControlTypeLetters(c.type)) + " " + c.typed);
@@ -218,11 +220,11 @@ TEST_F(PaneTest, VariableRecordsFollowTheirNewCount) {
 
 TEST_F(PaneTest, CircleKeepsItsZoneCountAtThirtyAndBandAtThirtyTwo) {
   CParamPane& c = Open(PaneRecord(kCtrlCircle));
-  c.UserSetText(1182, "4");
+  c.UserSetText(ctl::CirclePane::Zones, "4");
   Close();
   EXPECT_EQ(RecI16(slot.record, 30), 4);
   CParamPane& b = Open(PaneRecord(kCtrlBand));
-  b.UserSetText(1182, "4");
+  b.UserSetText(ctl::BandPane::Zones, "4");
   Close();
   EXPECT_EQ(RecI16(slot.record, 32), 4);
 }
@@ -236,12 +238,12 @@ struct CheckCase {
 
 TEST_F(PaneTest, CountChecksNameTheFieldAndKeepThePane) {
   const CheckCase cases[] = {
-      {kCtrlBar, 1003, "0", "The number of bars is outside."},
-      {kCtrlBar, 1186, "0", "Width of bar is outside."},
-      {kCtrlBreakLine, 1178, "128", "The number of break lines is outside."},
-      {kCtrlBreakLine, 1180, "1", "Plot number of break lines is outside."},
-      {kCtrlBand, 1182, "0", "The number of zones is outside."},
-      {kCtrlCircle, 1182, "200", "The number of zones is outside."},
+      {kCtrlBar, ctl::BarPane::Bars, "0", "The number of bars is outside."},
+      {kCtrlBar, ctl::BarPane::BarWidth, "0", "Width of bar is outside."},
+      {kCtrlBreakLine, ctl::BreakLinePane::Lines, "128", "The number of break lines is outside."},
+      {kCtrlBreakLine, ctl::BreakLinePane::Plots, "1", "Plot number of break lines is outside."},
+      {kCtrlBand, ctl::BandPane::Zones, "0", "The number of zones is outside."},
+      {kCtrlCircle, ctl::CirclePane::Zones, "200", "The number of zones is outside."},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.why);
@@ -265,8 +267,8 @@ TEST_F(PaneTest, LargeCharacterLampUsesItsOwnOffsetsAndCaption) {
   RecordBytes rec = PaneRecord(kCtrlLargeCharLamp);
   CParamPane& p = Open(rec);
   EXPECT_EQ(p.caption(), "Large character lamp");
-  p.UserSetText(1147, "3");
-  p.UserSetText(1148, "Y7");
+  p.UserSetText(ctl::CharacterLampPane::SecondStation, "3");
+  p.UserSetText(ctl::CharacterLampPane::SecondDeviceEdit, "Y7");
   Close();
   EXPECT_EQ(RecText(slot.record, 134, 4), "01");
   EXPECT_EQ(RecText(slot.record, 138, 16), "D100");
@@ -288,7 +290,7 @@ TEST_F(PaneTest, ColourIndexBeyondTheCountIsWrittenFolded) {
 }
 
 TEST_F(PaneTest, EnterAndEscCloseNothing) {
-  plat::Dialog owner(qxres::Dialog(242));
+  plat::Dialog owner(qxres::Dialog(ctl::dlg::OperationParameterDialog));
   plat::OpenDialog open(owner);
   slot.record = PaneRecord(kCtrlSwitch);
   pane = MakeParamPane(slot, palette.data(), 256, &owner);
@@ -321,11 +323,11 @@ class TemplatePaneTest : public HeadlessTest {
 TEST_F(TemplatePaneTest, LastGroupShowsItsPairAndEmptyRows) {
   CParamTemplate pane(&table, 8, nullptr);
   ASSERT_TRUE(pane.Create());
-  EXPECT_EQ(pane.Item(1148).text(), "N8");
-  EXPECT_EQ(pane.Item(1149).text(), "v8");
-  EXPECT_EQ(pane.Item(1150).text(), "");
-  pane.UserSetText(1151, "lost");
-  pane.UserSetText(1149, "");
+  EXPECT_EQ(pane.Item(ctl::TemplatePane::RowName1).text(), "N8");
+  EXPECT_EQ(pane.Item(ctl::TemplatePane::RowValue1).text(), "v8");
+  EXPECT_EQ(pane.Item(ctl::TemplatePane::RowName2).text(), "");
+  pane.UserSetText(ctl::TemplatePane::RowValue2, "lost");
+  pane.UserSetText(ctl::TemplatePane::RowValue1, "");
   pane.DestroyWindow();
   std::string name, value;
   ASSERT_EQ(table.GetCount(), 9);
@@ -337,9 +339,9 @@ TEST_F(TemplatePaneTest, LastGroupShowsItsPairAndEmptyRows) {
 TEST_F(TemplatePaneTest, ValuesReachTheTableOnlyWhenThePaneGoes) {
   CParamTemplate pane(&table, 0, nullptr);
   ASSERT_TRUE(pane.Create());
-  EXPECT_TRUE(pane.Item(1148).style() & plat::style::kEditReadOnly);
-  pane.UserSetText(1151, std::string(40, 'x'));
-  EXPECT_EQ(pane.Item(1151).text().size(), 32u);
+  EXPECT_TRUE(pane.Item(ctl::TemplatePane::RowName1).style() & plat::style::kEditReadOnly);
+  pane.UserSetText(ctl::TemplatePane::RowValue2, std::string(40, 'x'));
+  EXPECT_EQ(pane.Item(ctl::TemplatePane::RowValue2).text().size(), 32u);
   pane.UserKeyDown(0x0D);
   pane.UserKeyDown(0x1B);
   EXPECT_TRUE(pane.IsOpen());

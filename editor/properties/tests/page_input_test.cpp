@@ -7,15 +7,17 @@
 #include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/tenkey.h"
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/res_tables.h"
 
 namespace {
 
-constexpr plat::CtrlId kEdit = 1147, kButton = 1294;
+constexpr plat::CtrlId kEdit = ctl::SwitchOperationParameter::ValueOn,
+                       kButton = ctl::SwitchOperationParameter::ValueOnTenKey;
 
 class PageInput : public SheetTest {
  protected:
-  PageInput() : page(qxres::Dialog(195)), open(page) {
+  PageInput() : page(qxres::Dialog(ctl::dlg::SwitchOperationParameter)), open(page) {
     page.Item(kButton).ModifyStyle(0, plat::style::kDefault);
     page.SetFocusTo(kButton);
   }
@@ -24,7 +26,7 @@ class PageInput : public SheetTest {
   // The edit's text after the ten-key pad ran with the keys (and OK).
   std::string TenKey(const std::string& start, std::vector<plat::CtrlId> keys) {
     Edit().SetText(start);
-    ui.OnModal(257, [keys](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::TenKey, [keys](plat::Dialog& d) {
       for (plat::CtrlId k : keys) d.UserClick(k);
       d.UserClick(plat::kIdOk);
     });
@@ -40,14 +42,15 @@ TEST_F(PageInput, TenKeyStartsAtTheLeadingNumberAndTruncatesTowardZero) {
   EXPECT_EQ(TenKey("", {}), "0");
   EXPECT_EQ(TenKey("12abc", {}), "12");
   EXPECT_EQ(TenKey(" -40", {}), "-40");
-  constexpr plat::CtrlId kClear = 1330, k7 = 1318, k9 = 1320, kPoint = 1311, kSign = 1303;
+  constexpr plat::CtrlId kClear = ctl::TenKey::ClearAll, k7 = ctl::TenKey::Digit7, k9 = ctl::TenKey::Digit9,
+                         kPoint = ctl::TenKey::Point, kSign = ctl::TenKey::Sign;
   EXPECT_EQ(TenKey("5", {kClear, k7, kPoint, k9}), "7");
   EXPECT_EQ(TenKey("5", {kClear, k7, kPoint, k9, kSign}), "-7");
 }
 
 TEST_F(PageInput, CancelKeepsTheTextAndStillEndsAsOk) {
   Edit().SetText("31");
-  ui.OnModal(257, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
+  ui.OnModal(ctl::dlg::TenKey, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
   EditNumberByTenKey(Edit(), Button());
   EXPECT_EQ(Edit().text(), "31");
   EXPECT_EQ(page.focus(), kEdit);
@@ -56,7 +59,7 @@ TEST_F(PageInput, CancelKeepsTheTextAndStillEndsAsOk) {
 
 TEST_F(PageInput, KeyboardTakesAtMostFifteenCharacters) {
   Edit().SetText("D1");
-  ui.OnModal(244, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Keyboard, [](plat::Dialog& d) {
     auto& kb = static_cast<CDlgKeyboard&>(d);
     for (int i = 0; i < 20; ++i) kb.InsertKeyText('X');
     d.UserClick(plat::kIdOk);

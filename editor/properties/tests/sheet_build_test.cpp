@@ -9,6 +9,7 @@
 #include "editor/doc/new_control.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/tests/sample_build_fixture.h"
+#include "editor/res/control_ids.h"
 #include "model/part_content.h"
 #include "platform/base/file.h"
 
@@ -71,9 +72,10 @@ TEST_F(SheetToBuild, ANewSwitchsDeviceReachesTheCompiledScreen) {
   RecordBytes buffer = NewControl(kCtrlSwitch, "SWT900");
   Script([](CCtrlSheet& s) {
     ASSERT_TRUE(s.SetActivePage(2));
-    if (s.Page(2).Item(1098).check() == 0) s.Page(2).UserClick(1098);
-    s.Page(2).UserSetText(1145, "0");
-    s.Page(2).UserSetText(1146, "D0777");
+    if (s.Page(2).Item(ctl::SwitchOperationParameter::Enable).check() == 0)
+      s.Page(2).UserClick(ctl::SwitchOperationParameter::Enable);
+    s.Page(2).UserSetText(ctl::SwitchOperationParameter::Station, "0");
+    s.Page(2).UserSetText(ctl::SwitchOperationParameter::DeviceEdit, "D0777");
     s.UserClick(plat::kIdOk);
   });
   CCtrlSWT sheet(&content.controls, &buffer, &info, "Switch", 1, 0);
@@ -105,12 +107,13 @@ TEST_F(SheetToBuild, APlacedLampsDeviceReachesTheCompiledScreen) {
   for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb(i, i, i);
   RecordBytes buffer = NewControl(kCtrlLamp, "LAM900");
   Script([](CCtrlSheet& s) {
-    Type(s, 1, 1165, "9");  // a 10 x 10 lamp at the part's corner
-    Type(s, 1, 1166, "9");
+    Type(s, 1, ctl::LampArrangementColor::BoxRight, "9");  // a 10 x 10 lamp at the part's corner
+    Type(s, 1, ctl::LampArrangementColor::BoxBottom, "9");
     ASSERT_TRUE(s.SetActivePage(2));
-    if (s.Page(2).Item(1098).check() == 0) s.Page(2).UserClick(1098);
-    s.Page(2).UserSetText(1145, "0");
-    s.Page(2).UserSetText(1146, "M0777");
+    if (s.Page(2).Item(ctl::LampOperationParameter::Enable).check() == 0)
+      s.Page(2).UserClick(ctl::LampOperationParameter::Enable);
+    s.Page(2).UserSetText(ctl::LampOperationParameter::StationNo, "0");
+    s.Page(2).UserSetText(ctl::LampOperationParameter::DeviceEdit, "M0777");
     s.UserClick(plat::kIdOk);
   });
   CCtrlLAM sheet(&content.controls, &buffer, &info, "Lamp", 1, 0);

@@ -10,6 +10,7 @@
 
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/properties/ctrl_sheets.h"
+#include "editor/res/control_ids.h"
 
 class SheetTest : public HeadlessTest {
  protected:
@@ -83,7 +84,7 @@ class RecordSheetTest : public SheetTest {
         for (int i = 0; i < s.pageCount(); ++i) {
           if (s.Page(i).templateId() != operationPage) continue;
           ASSERT_TRUE(s.SetActivePage(i));
-          EXPECT_EQ(s.Page(i).Item(1098).enabled(), restricted == 0) << operationPage << " " << restricted;
+          EXPECT_EQ(s.Page(i).Item(ctl::Enable).enabled(), restricted == 0) << operationPage << " " << restricted;
           seen = true;
         }
         s.UserClick(plat::kIdCancel);

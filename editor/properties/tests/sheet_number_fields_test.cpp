@@ -9,6 +9,7 @@
 #include "editor/properties/control_kinds.h"
 #include "editor/properties/ctrl_commands.h"
 #include "editor/properties/tests/sheet_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class NumberFields : public SheetTest {
 TEST_F(NumberFields, EveryEditRefusesANonNumberOrShowsItAgain) {
   // Fields whose text is not a number by design: the PIO output reads any character but '0' as
   // a one bit and shows the sixteen bits.
-  const std::set<std::pair<uint16_t, plat::CtrlId>> bitFields{{kCtrlSwitch, 1163}};
+  const std::set<std::pair<uint16_t, plat::CtrlId>> bitFields{{kCtrlSwitch, ctl::SwitchAttribute::PioOutput}};
   int refused = 0, taken = 0;
   for (const ControlKind& kind : kControlKinds) {
     const uint16_t type = kind.type;
@@ -107,13 +108,19 @@ TEST_F(NumberFields, FloatFieldsTakeDecimalNumbersAFloatHolds) {
     const char* text;
     bool ok;
   } cases[] = {
-      {kCtrlMeter, 0, 1243, "abc", false},      {kCtrlMeter, 0, 1243, "-12.5", true},
-      {kCtrlMeter, 0, 1243, "1e3", true},       {kCtrlMeter, 0, 1243, "12abc", false},
-      {kCtrlMeter, 0, 1243, "", false},         {kCtrlMeter, 0, 1243, "1e39", false},  // beyond a float
-      {kCtrlPlot, 0, 1243, "abc", false},       {kCtrlPlot, 0, 1243, " 7 ", true},
-      {kCtrlNumber, 1, 1167, "nan", false},     {kCtrlFree, 1, 1167, "inf", false},
-      {kCtrlSlider, 1, 1167, "0x10", false},    {kCtrlNumberLamp, 1, 1187, "12.5", false},
-      {kCtrlNumberLamp, 1, 1187, "-32768", true},
+      {kCtrlMeter, 0, ctl::MeterAttribute::RangeFrom, "abc", false},
+      {kCtrlMeter, 0, ctl::MeterAttribute::RangeFrom, "-12.5", true},
+      {kCtrlMeter, 0, ctl::MeterAttribute::RangeFrom, "1e3", true},
+      {kCtrlMeter, 0, ctl::MeterAttribute::RangeFrom, "12abc", false},
+      {kCtrlMeter, 0, ctl::MeterAttribute::RangeFrom, "", false},
+      {kCtrlMeter, 0, ctl::MeterAttribute::RangeFrom, "1e39", false},  // beyond a float
+      {kCtrlPlot, 0, ctl::PlotAttribute::XFrom, "abc", false},
+      {kCtrlPlot, 0, ctl::PlotAttribute::XFrom, " 7 ", true},
+      {kCtrlNumber, 1, ctl::NumberIndicatorArrangementColor::Image, "nan", false},
+      {kCtrlFree, 1, ctl::FreeControlArrangementColor::Image, "inf", false},
+      {kCtrlSlider, 1, ctl::SliderArrangementColor::Image, "0x10", false},
+      {kCtrlNumberLamp, 1, ctl::NumberLampArrangementColor::NumberImage, "12.5", false},
+      {kCtrlNumberLamp, 1, ctl::NumberLampArrangementColor::NumberImage, "-32768", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.id) + " '" + c.text + "'");

@@ -9,6 +9,8 @@
 #include "editor/common/dialogs/keyboard.h"
 #include "editor/common/dialogs/pickers.h"
 #include "editor/common/dialogs/tenkey.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/pictures.h"
 #include "editor/res/res_tables.h"
 #include "platform/ui/frame.h"
@@ -59,7 +61,7 @@ TEST_F(Dialogs, SelectIcon) {
 
 TEST_F(Dialogs, Browse) {
   CDlgBrowse d(0, 0, 0, {"x1", "x2", "x4", "x8", "x16", "Half"});
-  Shoot(d, [&] { d.Item(1253).SetCurSel(1); });
+  Shoot(d, [&] { d.Item(ctl::Browse::List).SetCurSel(1); });
 }
 
 TEST_F(Dialogs, Keyboard) {
@@ -73,18 +75,18 @@ TEST_F(Dialogs, KeyboardKeysReachTheModelAndTheScreen) {
   CDlgKeyboard d(0, 0, 0, 4, "AB", false);
   ASSERT_TRUE(d.Create());
   plat::PumpWxEvents(2);
-  EXPECT_TRUE(ui.SendClick(d, 1292));  // Q
-  EXPECT_EQ(d.Item(1163).text(), "ABQ");
-  EXPECT_EQ(ui.NativeText(d, 1163), "ABQ");
-  EXPECT_TRUE(ui.SendClick(d, 1332));  // CAPS off relabels the keys
-  EXPECT_EQ(ui.NativeText(d, 1292), "q");
+  EXPECT_TRUE(ui.SendClick(d, ctl::Keyboard::Q));  // Q
+  EXPECT_EQ(d.Item(ctl::Keyboard::Text).text(), "ABQ");
+  EXPECT_EQ(ui.NativeText(d, ctl::Keyboard::Text), "ABQ");
+  EXPECT_TRUE(ui.SendClick(d, ctl::Keyboard::Caps));  // CAPS off relabels the keys
+  EXPECT_EQ(ui.NativeText(d, ctl::Keyboard::Q), "q");
   // Text typed into the edit reaches the model; the next key goes to the caret.
-  EXPECT_TRUE(ui.SendText(d, 1163, "XY"));
+  EXPECT_TRUE(ui.SendText(d, ctl::Keyboard::Text, "XY"));
   plat::PumpWxEvents(2);
-  EXPECT_EQ(d.Item(1163).text(), "XY");
-  EXPECT_TRUE(ui.SendClick(d, 1293));  // w, CAPS being off
-  EXPECT_EQ(d.Item(1163).text(), "XYw");
-  EXPECT_EQ(ui.NativeText(d, 1163), "XYw");
+  EXPECT_EQ(d.Item(ctl::Keyboard::Text).text(), "XY");
+  EXPECT_TRUE(ui.SendClick(d, ctl::Keyboard::W));  // w, CAPS being off
+  EXPECT_EQ(d.Item(ctl::Keyboard::Text).text(), "XYw");
+  EXPECT_EQ(ui.NativeText(d, ctl::Keyboard::Text), "XYw");
   d.DestroyWindow();
 }
 
@@ -99,11 +101,12 @@ TEST_F(Dialogs, BitBrowse) {
 }
 
 TEST_F(Dialogs, ConstructLibrary) {
-  plat::Dialog d(qxres::Dialog(302));
+  plat::Dialog d(qxres::Dialog(ctl::dlg::ConstructLibrary));
   Shoot(d, [&] {
-    d.Item(1087).SetText(
-        "Updated Color library is detected\nExist the existing library C:/QX/LIB/BCLIB.PLB and\nthe installed "
-        "library C:/QX/LIB/BCLIB.$$$.");
+    d.Item(ctl::ConstructLibrary::Text)
+        .SetText(
+            "Updated Color library is detected\nExist the existing library C:/QX/LIB/BCLIB.PLB and\nthe installed "
+            "library C:/QX/LIB/BCLIB.$$$.");
   });
 }
 
@@ -114,9 +117,9 @@ TEST_F(Dialogs, Frame) {
   plat::FrameWindow frame;
   plat::CommandTarget view;
   int undos = 0;
-  view.OnCommand(57643, [&] { ++undos; });
-  for (plat::CtrlId id : {57634u, 57637u, 32857u, 32914u}) view.OnCommand(id, [] {});
-  view.OnUpdate(57637, [](plat::CmdUI& u) { u.enabled = false; });
+  view.OnCommand(cmd::Undo, [&] { ++undos; });
+  for (plat::CtrlId id : {cmd::Copy, cmd::Paste, cmd::ListBrowse, cmd::DisplayConfirmation}) view.OnCommand(id, [] {});
+  view.OnUpdate(cmd::Paste, [](plat::CmdUI& u) { u.enabled = false; });
   frame.SetActiveTarget(&view);
   frame.SetMenu(qxres::Menu(128));
   frame.SetAccelerators(qxres::EditorResources().accelerators.at(128));
@@ -140,9 +143,11 @@ TEST_F(Dialogs, Frame) {
       if (!b.separator()) view.OnCommand(b.command, [] {});
     }
   }
-  for (plat::CtrlId checked : {32783u, 32921u, 32923u}) view.OnUpdate(checked, [](plat::CmdUI& u) { u.checked = 1; });
-  frame.HideButton(61223, 32994, true);
-  for (plat::CtrlId id : {32995u, 32996u, 33002u}) frame.HideButton(61223, id, false);
+  for (plat::CtrlId checked : {cmd::SelectMode, cmd::DrawingSelection, cmd::PartSelection})
+    view.OnUpdate(checked, [](plat::CmdUI& u) { u.checked = 1; });
+  frame.HideButton(61223, cmd::CreateSpecialSwitch, true);
+  for (plat::CtrlId id : {cmd::CreateNumberLamp, cmd::CreateCharLamp, cmd::CreateLargeCharLamp})
+    frame.HideButton(61223, id, false);
   frame.CreateStatusBar({{"Ready", 0, plat::kPaneStretch},
                          {"Kana", 0, 0},
                          {"CAP", 0, 0},

@@ -21,7 +21,7 @@ TEST(EditorStrings, HeadlineIdsMatchTheirCodes) {
   struct Group {
     char letter;
     int hundreds, base, count;
-  } groups[] = {{'E', 0, 16386, 16}, {'E', 1, 16448, 12}, {'E', 2, 16512, 52}, {'W', 0, 16705, 20}};
+  } groups[] = {{'E', 0, 16386, 16}, {'E', 1, 16448, 12}, {'E', 2, 16512, 52}, {'W', 0, 16705, 20}};  // id-by-number
   for (const auto& g : groups) {
     for (int nn = 0; nn < g.count; ++nn) {
       char code[32];
@@ -34,7 +34,7 @@ TEST(EditorStrings, HeadlineIdsMatchTheirCodes) {
 }
 
 TEST(EditorStrings, EveryExplanationIsThereExceptTheGap) {
-  for (uint32_t id = 16897; id <= 16981; ++id) {
+  for (uint32_t id = 16897; id <= 16981; ++id) {  // id-by-number
     const char* text = qxres::FindString(id);
     if (id == 16976) {
       EXPECT_EQ(text, nullptr);
@@ -54,13 +54,13 @@ TEST(EditorStrings, KnownTexts) {
       {16385, "Found unknown error. system unsecured."},
       // Escapes decode as the resource compiler reads them: "\\t" is a tab.
       {20067, "A part of drawing is outside.\that will cannot be displaied on the panel.\nContinue ?"},
-      {16521, "E209: Invalid data in clip-board "},
-      {16522, "E210: Undo cannot be excuted."},
-      {16723, "W018: Control inside of the parts cannot be reduced because protruding from area."},
-      {16899,
+      {16521, "E209: Invalid data in clip-board "},  // id-by-number
+      {16522, "E210: Undo cannot be excuted."},  // id-by-number
+      {16723, "W018: Control inside of the parts cannot be reduced because protruding from area."},  // id-by-number
+      {16899,  // id-by-number
        "Explanation: please confirm the following. File and drive name correct ? Disk been "
        "inserted ? Write prohibit ? object of other application been opened ?"},
-      {16980,
+      {16980,  // id-by-number
        "Explanation: Operation to file (read, write, copy etc.) error.\ncheck if empty disk empty "
        "space insufficient\nor if disk is destroyed(scan disk)."},
       {17928, "System Down... Please stop and exit application"},
@@ -121,7 +121,7 @@ TEST(EditorResources, DialogsAndMenusReadWithoutErrors) {
       for (const auto& item : popup.items) inMenu = inMenu || item.id == k.command;
     EXPECT_TRUE(inMenu) << k.command;
   }
-  EXPECT_EQ(set.accelerators.at(128).Find('C', true, false, false), 57634u);
+  EXPECT_EQ(set.accelerators.at(128).Find('C', true, false, false), cmd::Copy);
   EXPECT_EQ(set.toolBars.at(133).buttons.size(), 9u);
   EXPECT_THROW(qxres::Dialog(1), std::logic_error);
 }
@@ -210,7 +210,7 @@ TEST(EditorResources, EveryCommandHasAName) {
         EXPECT_TRUE(named(b.command)) << "tool bar " << id << ": " << b.command;
       }
     }
-  EXPECT_EQ(cmd::ChangeAttribute, 32796u);
+  EXPECT_EQ(cmd::ChangeAttribute, 32796u);  // id-by-number: the name stands for the script's id
   EXPECT_EQ(set.commands.at(cmd::Undo), "Undo");
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "editor/app/project.h"
+#include "editor/res/control_ids.h"
 #include "editor/text/find_replace.h"
 #include "editor/text/function_dialogs.h"
 #include "editor/text/function_editor.h"
@@ -107,10 +108,10 @@ class TextGui : public ::testing::Test {
 TEST_F(TextGui, FunctionEditorWithItsErrorPane) {
   CDlgNewFunction d;
   Shoot(d, "function_editor", [&](plat::WxUi& ui) {
-    EXPECT_TRUE(ui.SendText(d, 1294, "FUNCTION TRIPLE%(A%)\nTRIPLE% = A% * 3\nEND FUNCTION\n"));
+    EXPECT_TRUE(ui.SendText(d, ctl::NewFunction::Body, "FUNCTION TRIPLE%(A%)\nTRIPLE% = A% * 3\nEND FUNCTION\n"));
     plat::PumpWxEvents(3);
-    EXPECT_NE(d.Item(1294).text().find("TRIPLE% = A% * 3"), std::string::npos);
-    d.UserClick(1098);
+    EXPECT_NE(d.Item(ctl::NewFunction::Body).text().find("TRIPLE% = A% * 3"), std::string::npos);
+    d.UserClick(ctl::NewFunction::ErrorPane);
     d.UpdatePositionText();
   });
 }
@@ -119,7 +120,7 @@ TEST_F(TextGui, FunctionLists) {
   project.functions.Append("FUNCTION ABS%(A%)\r\nEND FUNCTION\r\n", 0, "ABS%, 1, 0, 1, 0");
   project.functions.Append("FUNCTION AVG!(A!, B!)\r\nEND FUNCTION\r\n", 1, "AVG!, 1, 1, 2, 1, 1");
   CDlgOpenFunction open;
-  Shoot(open, "open_function", [&](plat::WxUi&) { open.UserSelect(1332, 1); });
+  Shoot(open, "open_function", [&](plat::WxUi&) { open.UserSelect(ctl::OpenFunction::Functions, 1); });
   CDlgSaveFunction save("FUNCTION HALF%(A%)\r\nEND FUNCTION\r\n", "");
   Shoot(save, "save_function");
 }
@@ -129,17 +130,18 @@ TEST_F(TextGui, FindAndReplaceDialogs) {
   CDlgFind find(&finds);
   Shoot(find, "find", [&](plat::WxUi& ui) {
     // Typing into the find combo reaches the model.
-    EXPECT_TRUE(ui.SendText(find, 1005, "START"));
+    EXPECT_TRUE(ui.SendText(find, ctl::Find::FindText, "START"));
     plat::PumpWxEvents(2);
-    EXPECT_EQ(find.Item(1005).text(), "START");
+    EXPECT_EQ(find.Item(ctl::Find::FindText).text(), "START");
   });
   CDlgReplace replace(&finds, &replaces);
   Shoot(replace, "replace");
   CDlgFinding finding;
-  Shoot(finding, "finding", [&](plat::WxUi&) { finding.Item(1007).SetText("Finding 'SHOWN%'"); });
+  Shoot(finding, "finding", [&](plat::WxUi&) { finding.Item(ctl::Finding::Status).SetText("Finding 'SHOWN%'"); });
   CDlgReplacing replacing;
-  Shoot(replacing, "replacing",
-        [&](plat::WxUi&) { replacing.Item(1007).SetText("Find 'SHOWN%' and replace with 'COUNT%'"); });
+  Shoot(replacing, "replacing", [&](plat::WxUi&) {
+    replacing.Item(ctl::Replacing::Status).SetText("Find 'SHOWN%' and replace with 'COUNT%'");
+  });
 }
 
 TEST_F(TextGui, ProgramDialog) {
@@ -220,15 +222,15 @@ TEST_F(TextGui, ReplaceAllTakesTheTextTypedKeyByKey) {
   ASSERT_TRUE(replace.Create());
   plat::PumpWxEvents(10);
   // Keys through the X server into the focused field, as the user types them.
-  replace.SetFocusTo(1008);
+  replace.SetFocusTo(ctl::Replace::FindText);
   plat::PumpWxEvents(5);
   ASSERT_TRUE(XType("= ="));
-  replace.SetFocusTo(1007);
+  replace.SetFocusTo(ctl::Replace::ReplaceText);
   plat::PumpWxEvents(5);
   ASSERT_TRUE(XType("="));
-  EXPECT_EQ(replace.Item(1008).text(), "= =");
-  EXPECT_EQ(ui.NativeText(replace, 1008), "= =");
-  EXPECT_EQ(replace.Item(1007).text(), "=");
+  EXPECT_EQ(replace.Item(ctl::Replace::FindText).text(), "= =");
+  EXPECT_EQ(ui.NativeText(replace, ctl::Replace::FindText), "= =");
+  EXPECT_EQ(replace.Item(ctl::Replace::ReplaceText).text(), "=");
   std::filesystem::remove(Shot("replace_typed"));
   EXPECT_TRUE(ui.SaveScreenshot(replace, Shot("replace_typed")));
   // What the dialog hands on is what "Replace all" replaces in the program window's text.

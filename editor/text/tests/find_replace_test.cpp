@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/tests/ui_fixture.h"
+#include "editor/res/control_ids.h"
 #include "editor/text/program_dialog.h"
 
 namespace {
+
+namespace fd = ctl::Find;
+namespace fg = ctl::Finding;
+namespace rp = ctl::Replace;
+namespace rg = ctl::Replacing;
 
 class FindReplace : public HeadlessTest {
  protected:
@@ -77,28 +83,28 @@ TEST_F(FindReplace, ReplaceAllDoesNotSearchTheReplacementAgainAndCannotBeUndone)
 TEST_F(FindReplace, FindDialogKeepsHistoryAndOptions) {
   Open("Alpha beta alpha", 0);
   FindHost host = Host();
-  ui.OnModal(138, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1005).text(), "");
-    EXPECT_EQ(d.Item(1005).limit(), 32u);
-    d.UserSetText(1005, "alpha");
-    d.UserClick(1001);
-    d.UserClick(1009);
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(fd::FindText).text(), "");
+    EXPECT_EQ(d.Item(fd::FindText).limit(), 32u);
+    d.UserSetText(fd::FindText, "alpha");
+    d.UserClick(fd::FindWord);
+    d.UserClick(fd::FindOk);
   });
-  EXPECT_EQ(RunFindDialog(host), 1009);
-  ui.OnModal(138, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1005).text(), "alpha");  // history entry 0
-    EXPECT_EQ(d.Item(1001).check(), 1);
-    d.UserClick(1009);
+  EXPECT_EQ(RunFindDialog(host), fd::FindOk);
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(fd::FindText).text(), "alpha");  // history entry 0
+    EXPECT_EQ(d.Item(fd::FindWord).check(), 1);
+    d.UserClick(fd::FindOk);
   });
-  EXPECT_EQ(RunFindDialog(host), 1009);
+  EXPECT_EQ(RunFindDialog(host), fd::FindOk);
   const FindReplaceState& st = dlg.findState();
   EXPECT_EQ(st.findHistory[0], "alpha");
   EXPECT_EQ(st.findHistory[1], "alpha");  // listed twice, never merged
   EXPECT_EQ(st.wholeWord, 1);
   // An empty text is a cancel: nothing changes.
-  ui.OnModal(138, [](plat::Dialog& d) {
-    d.UserSetText(1005, "");
-    d.UserClick(1009);
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
+    d.UserSetText(fd::FindText, "");
+    d.UserClick(fd::FindOk);
   });
   EXPECT_EQ(RunFindDialog(host), 2);
   EXPECT_EQ(st.findHistory[2], "");
@@ -108,13 +114,13 @@ TEST_F(FindReplace, ReplaceDialogClearsWholeWordForTheNextFind) {
   Open("abc", 0);
   FindHost host = Host();
   dlg.findState().wholeWord = 1;
-  ui.OnModal(140, [](plat::Dialog& d) {
-    EXPECT_FALSE(d.Item(1002).visible());
-    d.UserSetText(1008, "a");
-    d.UserClick(1005);  // backward
-    d.UserClick(1009);
+  ui.OnModal(ctl::dlg::Replace, [](plat::Dialog& d) {
+    EXPECT_FALSE(d.Item(rp::FindWord).visible());
+    d.UserSetText(rp::FindText, "a");
+    d.UserClick(rp::Backward);
+    d.UserClick(rp::FindOk);
   });
-  EXPECT_EQ(RunReplaceDialog(host), 1009);
+  EXPECT_EQ(RunReplaceDialog(host), rp::FindOk);
   EXPECT_EQ(dlg.findState().wholeWord, 0);
   EXPECT_EQ(dlg.findState().forward, 0);
   EXPECT_EQ(dlg.findState().replaceHistory[0], "");  // an empty replacement is stored too
@@ -123,20 +129,20 @@ TEST_F(FindReplace, ReplaceDialogClearsWholeWordForTheNextFind) {
 TEST_F(FindReplace, FindCommandStopsAtTheEndWithoutWrapping) {
   Open("x abc", 5);
   FindHost host = Host();
-  ui.OnModal(138, [](plat::Dialog& d) {
-    d.UserSetText(1005, "abc");
-    d.UserClick(1009);
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
+    d.UserSetText(fd::FindText, "abc");
+    d.UserClick(fd::FindOk);
   });
   RunFindCommand(host);
   ASSERT_EQ(ui.boxes.shown().size(), 1u);
   EXPECT_EQ(ui.boxes.last().box.text, "Text did not be found.");
   // Backward finds it; "Finding" shows the text and is left at a new place.
-  ui.OnModal(138, [](plat::Dialog& d) {
-    d.UserClick(1004);
-    d.UserClick(1009);
+  ui.OnModal(ctl::dlg::Find, [](plat::Dialog& d) {
+    d.UserClick(fd::Backward);
+    d.UserClick(fd::FindOk);
   });
-  ui.OnModal(139, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1007).text(), "Finding 'abc'");
+  ui.OnModal(ctl::dlg::Finding, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(fg::Status).text(), "Finding 'abc'");
     d.MoveWindow(plat::Rect{10, 20, 300, 100});
     d.UserClick(2);
   });
@@ -148,19 +154,20 @@ TEST_F(FindReplace, FindCommandStopsAtTheEndWithoutWrapping) {
 TEST_F(FindReplace, ReplaceCommandReplacesStepByStepAndAll) {
   Open("a b a b", 0);
   FindHost host = Host();
-  ui.OnModal(140, [](plat::Dialog& d) {
-    d.UserSetText(1008, "a");
-    d.UserSetText(1007, "xyz");
-    d.UserClick(1009);
+  ui.OnModal(ctl::dlg::Replace, [](plat::Dialog& d) {
+    d.UserSetText(rp::FindText, "a");
+    d.UserSetText(rp::ReplaceText, "xyz");
+    d.UserClick(rp::FindOk);
   });
-  ui.OnModal(141, [](plat::Dialog& d) { d.UserClick(1004); });  // replace and forward
-  ui.OnModal(141, [](plat::Dialog& d) { d.UserClick(1002); });  // skip and forward
+  ui.OnModal(ctl::dlg::Replacing,
+             [](plat::Dialog& d) { d.UserClick(rg::ReplaceForwardAgain); });                    // replace and forward
+  ui.OnModal(ctl::dlg::Replacing, [](plat::Dialog& d) { d.UserClick(rg::SkipForwardAgain); });  // skip and forward
   RunReplaceCommand(host);
   EXPECT_EQ(edit().text(), "xyz b a b");
   EXPECT_EQ(ui.boxes.last().box.text, "Text did not be found.");
-  ui.OnModal(140, [](plat::Dialog& d) {
-    d.UserSetText(1008, "b");
-    d.UserSetText(1007, "bb");
+  ui.OnModal(ctl::dlg::Replace, [](plat::Dialog& d) {
+    d.UserSetText(rp::FindText, "b");
+    d.UserSetText(rp::ReplaceText, "bb");
     d.UserClick(3);
   });
   RunReplaceCommand(host);
@@ -171,19 +178,19 @@ TEST_F(FindReplace, ReplaceCommandReplacesStepByStepAndAll) {
 TEST_F(FindReplace, SetButtonTypesTheTextWithTheOnScreenKeyboard) {
   Open("abc", 0);
   FindHost host = Host();
-  ui.OnModal(138, [this](plat::Dialog& d) {
-    ui.OnModal(244, [](plat::Dialog& k) {
-      EXPECT_EQ(k.Item(1163).text(), "ab");  // the combo's text
-      k.UserSetText(1163, "bc");
+  ui.OnModal(ctl::dlg::Find, [this](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::Keyboard, [](plat::Dialog& k) {
+      EXPECT_EQ(k.Item(ctl::Keyboard::Text).text(), "ab");  // the combo's text
+      k.UserSetText(ctl::Keyboard::Text, "bc");
       k.UserClick(1);
     });
-    d.UserSetText(1005, "ab");
-    d.UserClick(1310);
-    EXPECT_EQ(d.Item(1005).text(), "bc");
-    EXPECT_EQ(d.focus(), 1005u);
-    d.UserClick(1009);
+    d.UserSetText(fd::FindText, "ab");
+    d.UserClick(fd::SetFind);
+    EXPECT_EQ(d.Item(fd::FindText).text(), "bc");
+    EXPECT_EQ(d.focus(), fd::FindText);
+    d.UserClick(fd::FindOk);
   });
-  EXPECT_EQ(RunFindDialog(host), 1009);
+  EXPECT_EQ(RunFindDialog(host), fd::FindOk);
   EXPECT_EQ(dlg.findState().findHistory[0], "bc");
 }
 

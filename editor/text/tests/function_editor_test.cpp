@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "editor/res/control_ids.h"
 #include "editor/text/function_dialogs.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/view.h"
@@ -11,9 +12,12 @@
 
 namespace {
 
-constexpr plat::CtrlId kBody = 1294;
-constexpr plat::CtrlId kComment = 1026;
-constexpr plat::CtrlId kPosition = 1016;
+namespace nf = ctl::NewFunction;
+namespace fl = ctl::OpenFunction;
+
+constexpr plat::CtrlId kBody = nf::Body;
+constexpr plat::CtrlId kComment = nf::Comment;
+constexpr plat::CtrlId kPosition = nf::CaretPosition;
 
 class FunctionEditor : public TextTest {
  protected:
@@ -22,17 +26,17 @@ class FunctionEditor : public TextTest {
 };
 
 TEST_F(FunctionEditor, OpenListsFunctionsSortedAndGivesTheChosenIndex) {
-  ui.OnModal(248, [](plat::Dialog& d) {
-    plat::Control& list = d.Item(1332);
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
+    plat::Control& list = d.Item(fl::Functions);
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.RowText(0, 0), "FUNCTION ABS%(A%)");
     EXPECT_EQ(list.RowText(0, 1), "Standard");
     EXPECT_EQ(list.RowText(1, 1), "User");
-    EXPECT_EQ(d.Item(1038).text(), "Exist 2 functions.");
+    EXPECT_EQ(d.Item(fl::StatusLine).text(), "Exist 2 functions.");
     EXPECT_FALSE(d.Item(1).enabled());
-    d.UserColumnClick(1332, 0);  // the first click sorts descending
+    d.UserColumnClick(fl::Functions, 0);  // the first click sorts descending
     EXPECT_EQ(list.RowText(0, 0), "FUNCTION TWICE%(A%)");
-    d.UserSelect(1332, 0);
+    d.UserSelect(fl::Functions, 0);
     EXPECT_TRUE(d.Item(1).enabled());
     d.UserClick(1);
   });
@@ -50,31 +54,31 @@ TEST_F(FunctionEditor, JapaneseFunctionTextsShowInUtf8) {
   // FUNCTION 表示%(A%)
   const std::string name = "\x95\x5C\x8E\xA6%";
   project.functions.Append("FUNCTION " + name + "(A%)\r\nEND FUNCTION\r\n", 1, name + ", 1, 0, 1, 0");
-  ui.OnModal(248, [](plat::Dialog& d) {
-    plat::Control& list = d.Item(1332);
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
+    plat::Control& list = d.Item(fl::Functions);
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_EQ(list.RowText(2, 0), "FUNCTION 表示%(A%)");
     EXPECT_EQ(list.RowText(2, 2).rfind("表示%", 0), 0u) << list.RowText(2, 2);
-    d.UserSelect(1332, 2);
+    d.UserSelect(fl::Functions, 2);
     d.UserClick(1);
   });
   plat::OpenDialog open(dlg);
-  dlg.UserClick(1006);  // Open
+  dlg.UserClick(nf::Open);
   EXPECT_EQ(dlg.Item(kBody).text().rfind("FUNCTION 表示%(A%)", 0), 0u);
   EXPECT_EQ(dlg.Item(kComment).text().rfind("表示%", 0), 0u) << dlg.Item(kComment).text();
 }
 
 TEST_F(FunctionEditor, OpenRestoresTheStoredSortAndSaveWritesNone) {
   states[248] = ListViewState{248, 1, 0, 0};  // by type, descending: the user functions first
-  ui.OnModal(248, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1332).RowText(0, 1), "User");
-    d.UserColumnClick(1332, 1);  // the flag was set to the inverse: ascending now
-    EXPECT_EQ(d.Item(1332).RowText(0, 1), "Standard");
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(fl::Functions).RowText(0, 1), "User");
+    d.UserColumnClick(fl::Functions, 1);  // the flag was set to the inverse: ascending now
+    EXPECT_EQ(d.Item(fl::Functions).RowText(0, 1), "Standard");
   });
   CDlgOpenFunction open;
   EXPECT_EQ(open.DoModal(), plat::kIdCancel);
-  ui.OnModal(249, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1332).RowText(0, 1), "Standard");  // no stored state: by function
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::SaveFunction::Functions).RowText(0, 1), "Standard");  // no stored state: by function
     d.UserClick(2);
   });
   CDlgSaveFunction save("", "");
@@ -84,10 +88,10 @@ TEST_F(FunctionEditor, OpenRestoresTheStoredSortAndSaveWritesNone) {
 
 TEST_F(FunctionEditor, SimpleDisplayFollowsTheSettingAndIsWrittenBack) {
   brief = 1;
-  ui.OnModal(248, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1332).style() & plat::style::kListViewMask, plat::style::kSmallIcon);
-    d.UserClick(1087);
-    EXPECT_EQ(d.Item(1332).style() & plat::style::kListViewMask, plat::style::kReport);
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(fl::Functions).style() & plat::style::kListViewMask, plat::style::kSmallIcon);
+    d.UserClick(fl::SimpleDisplay);
+    EXPECT_EQ(d.Item(fl::Functions).style() & plat::style::kListViewMask, plat::style::kReport);
   });
   CDlgOpenFunction open;
   open.DoModal();
@@ -99,8 +103,8 @@ TEST_F(FunctionEditor, SavingANewFunctionChecksTheGrammarAndAppends) {
   fake().name = "HALF%";
   fake().argumentCount = 1;
   Type("FUNCTION HALF%(A%)");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
-  dlg.UserClick(1007);
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(nf::Save);
   EXPECT_EQ(fake().calls, 1);
   EXPECT_EQ(fake().body, "FUNCTION HALF%(A%)\r\n");  // the line end is appended
   EXPECT_EQ(fake().log, folder + "OBJ/COMPILE.ERR");
@@ -112,9 +116,9 @@ TEST_F(FunctionEditor, SavingANewFunctionChecksTheGrammarAndAppends) {
   EXPECT_TRUE(ui.boxes.shown().empty());
   // Saving it again asks before overwriting it.
   Type(" ");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   ui.boxes.QueueAnswer(plat::kIdOk);
-  dlg.UserClick(1007);
+  dlg.UserClick(nf::Save);
   EXPECT_EQ(ui.boxes.last().box.text, "The specified function has already existed.overwrite ?");
   EXPECT_EQ(project.functions.GetCount(), 3);
 }
@@ -124,8 +128,8 @@ TEST_F(FunctionEditor, AGrammarErrorShowsE234AndStoresTheFunctionWithoutDeclarat
   fake().result = 0;
   fake().name = "BAD%";
   Type("FUNCTION BAD%(\r\nEND FUNCTION\r\n");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
-  dlg.UserClick(1007);
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(nf::Save);
   ASSERT_EQ(ui.boxes.shown().size(), 1u);  // no overwrite question: an empty declaration matches nothing
   EXPECT_NE(ui.boxes.last().box.text.find("E234: Grammar of function error."), std::string::npos);
   ASSERT_EQ(project.functions.GetCount(), 3);
@@ -136,8 +140,8 @@ TEST_F(FunctionEditor, AStandardFunctionsNameShowsE233AndStoresNothing) {
   plat::OpenDialog open(dlg);
   fake().name = "ABS%";
   Type("FUNCTION ABS%(A%)\r\nEND FUNCTION\r\n");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
-  dlg.UserClick(1007);
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(nf::Save);
   EXPECT_NE(ui.boxes.last().box.text.find("E233: Exist standard function with the same name already."),
             std::string::npos);
   EXPECT_EQ(project.functions.GetCount(), 2);
@@ -149,8 +153,8 @@ TEST_F(FunctionEditor, AnInvalidDeclarationRefusesTheSaveSilently) {
   fake().argumentCount = 21;
   fake().name = "MANY";
   Type("FUNCTION MANY()\r\n");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
-  dlg.UserClick(1007);
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(nf::Save);
   EXPECT_TRUE(ui.boxes.shown().empty());
   EXPECT_EQ(project.functions.GetCount(), 2);
 }
@@ -164,8 +168,8 @@ TEST_F(FunctionEditor, BodyLineEndRules) {
     CDlgNewFunction editor;
     plat::OpenDialog open(editor);
     editor.UserType(kBody, c.typed);
-    ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
-    editor.UserClick(1007);
+    ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
+    editor.UserClick(nf::Save);
     EXPECT_EQ(fake().body.empty() && fake().calls == 0 ? "" : fake().body, std::string(c.stored)) << c.typed;
     fake() = {};
     project.functions.Clear();
@@ -174,18 +178,18 @@ TEST_F(FunctionEditor, BodyLineEndRules) {
 
 TEST_F(FunctionEditor, OpenedStandardFunctionCannotBeSavedAndSeparatorIsRefused) {
   plat::OpenDialog open(dlg);
-  ui.OnModal(248, [](plat::Dialog& d) {
-    d.UserSelect(1332, 0);  // ABS%, standard
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
+    d.UserSelect(fl::Functions, 0);  // ABS%, standard
     d.UserClick(1);
   });
-  dlg.UserClick(1006);
+  dlg.UserClick(nf::Open);
   EXPECT_EQ(dlg.functionFlag(), 0);
   EXPECT_EQ(dlg.Item(kComment).text().substr(0, 4), "ABS%");
-  dlg.UserClick(1007);
+  dlg.UserClick(nf::Save);
   EXPECT_EQ(ui.boxes.last().box.text.substr(0, 5), "E201:");
-  dlg.UserClick(1005);  // new
+  dlg.UserClick(nf::New);
   Type("A\r\n<******>------------------------\r\n");
-  dlg.UserClick(1007);
+  dlg.UserClick(nf::Save);
   EXPECT_NE(ui.boxes.last().box.text.find("Contain invalid Text(<******>------------------------)"),
             std::string::npos);
   EXPECT_EQ(fake().calls, 0);
@@ -194,27 +198,27 @@ TEST_F(FunctionEditor, OpenedStandardFunctionCannotBeSavedAndSeparatorIsRefused)
 TEST_F(FunctionEditor, OpeningOverChangesAsksAfterTheChoice) {
   plat::OpenDialog open(dlg);
   Type("changed");
-  ui.OnModal(248, [](plat::Dialog& d) {
-    d.UserSelect(1332, 1);
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
+    d.UserSelect(fl::Functions, 1);
     d.UserClick(1);
   });
   ui.boxes.QueueAnswer(plat::kIdCancel);
-  dlg.UserClick(1006);
+  dlg.UserClick(nf::Open);
   EXPECT_EQ(ui.boxes.last().box.text, "Function being edited will be destroyed, continue ?");
   EXPECT_EQ(dlg.Item(kBody).text(), "changed");
 }
 
 TEST_F(FunctionEditor, SavingAnEmptyBodyDeletesTheOpenedFunction) {
   plat::OpenDialog open(dlg);
-  ui.OnModal(248, [](plat::Dialog& d) {
-    d.UserSelect(1332, 1);  // TWICE%
+  ui.OnModal(ctl::dlg::OpenFunction, [](plat::Dialog& d) {
+    d.UserSelect(fl::Functions, 1);  // TWICE%
     d.UserClick(1);
   });
-  dlg.UserClick(1006);
+  dlg.UserClick(nf::Open);
   dlg.UserSetText(kBody, "");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
   ui.boxes.QueueAnswer(plat::kIdOk);
-  dlg.UserClick(1007);
+  dlg.UserClick(nf::Save);
   EXPECT_EQ(ui.boxes.last().box.text, "Function will be deleted, continue ?");
   EXPECT_EQ(project.functions.GetCount(), 1);
   EXPECT_EQ(dlg.functionIndex(), -1);
@@ -234,17 +238,17 @@ TEST_F(FunctionEditor, PositionAndErrorPane) {
   ui.Advance(200);
   EXPECT_EQ(dlg.Item(kPosition).text(), "Operating");
   // The pane shows the log of the last check, or "No error." without one.
-  dlg.UserClick(1098);
-  EXPECT_TRUE(dlg.Item(1163).visible());
-  EXPECT_EQ(dlg.Item(1163).text(), "No error.");
-  EXPECT_LT(dlg.Item(kBody).pos().bottom, dlg.Item(1163).pos().top);
-  dlg.UserClick(1098);
+  dlg.UserClick(nf::ErrorPane);
+  EXPECT_TRUE(dlg.Item(nf::Errors).visible());
+  EXPECT_EQ(dlg.Item(nf::Errors).text(), "No error.");
+  EXPECT_LT(dlg.Item(kBody).pos().bottom, dlg.Item(nf::Errors).pos().top);
+  dlg.UserClick(nf::ErrorPane);
   std::ofstream(folder + "OBJ/COMPILE.ERR") << "Screen[FUNCTION].Parts[] Line[2] : Z-BASIC description error(EC006)\n";
-  dlg.UserClick(1098);
-  EXPECT_EQ(dlg.Item(1163).text(), "Screen[FUNCTION].Parts[] Line[2] : Z-BASIC description error(EC006)\n");
-  dlg.UserClick(1098);
-  EXPECT_FALSE(dlg.Item(1163).visible());
-  EXPECT_EQ(dlg.Item(kBody).pos().bottom, dlg.Item(1163).pos().bottom);
+  dlg.UserClick(nf::ErrorPane);
+  EXPECT_EQ(dlg.Item(nf::Errors).text(), "Screen[FUNCTION].Parts[] Line[2] : Z-BASIC description error(EC006)\n");
+  dlg.UserClick(nf::ErrorPane);
+  EXPECT_FALSE(dlg.Item(nf::Errors).visible());
+  EXPECT_EQ(dlg.Item(kBody).pos().bottom, dlg.Item(nf::Errors).pos().bottom);
 }
 
 TEST_F(FunctionEditor, TabTypesATabInFrontOfTheSelection) {
@@ -278,13 +282,13 @@ TEST_F(FunctionEditor, TheSettingsFontTabsAndTheCodePage) {
   // Japanese comments are saved in the code page; a character it lacks is refused.
   fake().name = "HALF%";
   Type("FUNCTION HALF%(A%) ' \xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97\r\nEND FUNCTION\r\n\xF0\x9F\x98\x80");
-  dlg.UserClick(1007);
+  dlg.UserClick(nf::Save);
   EXPECT_EQ(fake().calls, 0);
   EXPECT_NE(ui.boxes.last().box.text.find("cannot be stored"), std::string::npos);
   dlg.Item(kBody).SetSel(0, -1);
   Type("FUNCTION HALF%(A%) ' \xE3\x83\x9D\xE3\x83\xB3\xE3\x83\x97\r\nEND FUNCTION\r\n");
-  ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
-  dlg.UserClick(1007);
+  ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
+  dlg.UserClick(nf::Save);
   EXPECT_EQ(fake().body, "FUNCTION HALF%(A%) ' \x83\x7C\x83\x93\x83\x76\r\nEND FUNCTION\r\n");
   ASSERT_EQ(project.functions.GetCount(), 3);
 }

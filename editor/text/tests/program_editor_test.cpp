@@ -1,4 +1,5 @@
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/text/program_editor.h"
 
 #include <gtest/gtest.h>
@@ -199,10 +200,10 @@ TEST_F(ProgramEditor, PositionPaneAndGoToCommands) {
 
 TEST_F(ProgramEditor, FunctionLibraryOpensTheFunctionEditorFromTheWindowAndTheDialog) {
   Open();
-  ui.OnModal(245, [](plat::Dialog& d) { d.UserClick(1); });
+  ui.OnModal(ctl::dlg::NewFunction, [](plat::Dialog& d) { d.UserClick(1); });
   EXPECT_TRUE(frame.RunCommand(cmd::FunctionLibrary));
-  ui.OnModal(241, [](plat::Dialog& d) {
-    d.UserClick(1034);
+  ui.OnModal(ctl::dlg::ProgramEditor, [](plat::Dialog& d) {
+    d.UserClick(ctl::ProgramEditor::Functions);
     d.UserClick(2);
   });
   CDlgProgram dlg;
@@ -226,9 +227,9 @@ TEST_F(ProgramEditor, FunctionLibraryIsGreyedForTheFirstGeneration) {
 TEST_F(ProgramEditor, EmbeddedNumberGoesInFrontOfTheSelection) {
   CEdWnd* w = Open();
   Text(w).SetSel(6, 8);  // "X%"
-  ui.OnModal(257, [](plat::Dialog& d) {
-    d.UserClick(1324);  // 1
-    d.UserClick(1325);  // 2
+  ui.OnModal(ctl::dlg::TenKey, [](plat::Dialog& d) {
+    d.UserClick(ctl::TenKey::Digit1);  // 1
+    d.UserClick(ctl::TenKey::Digit2);  // 2
     d.UserClick(1);
   });
   frame.RunCommand(cmd::EmbedNumber);
@@ -240,7 +241,7 @@ TEST_F(ProgramEditor, EmbeddedNumberGoesInFrontOfTheSelection) {
 class ProgramDialog : public TextTest {};
 
 TEST_F(ProgramDialog, SaveChecksTemplatesAndHandsTheTextBack) {
-  ui.OnModal(241, [this](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ProgramEditor, [this](plat::Dialog& d) {
     plat::Control& t = d.Item(ctl::ProgramEditor::Text);
     EXPECT_EQ(t.text(), "CONF\r\nEND CONF\r\n");
     EXPECT_EQ(t.limit(), 1048576u);
@@ -260,11 +261,11 @@ TEST_F(ProgramDialog, SaveChecksTemplatesAndHandsTheTextBack) {
 }
 
 TEST_F(ProgramDialog, CancelAsksOnlyAfterAChange) {
-  ui.OnModal(241, [](plat::Dialog& d) { d.UserClick(2); });
+  ui.OnModal(ctl::dlg::ProgramEditor, [](plat::Dialog& d) { d.UserClick(2); });
   CDlgProgram quiet;
   EXPECT_EQ(quiet.DoModal(), plat::kIdCancel);
   EXPECT_TRUE(ui.boxes.shown().empty());
-  ui.OnModal(241, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ProgramEditor, [](plat::Dialog& d) {
     d.UserType(ctl::ProgramEditor::Text, "A");
     d.UserClick(2);
     EXPECT_TRUE(d.IsOpen());  // No
@@ -283,8 +284,8 @@ TEST_F(ProgramDialog, FncIsDisabledForTheFirstGeneration) {
   GetTextEnvironment().isPanelCode200to399 = [] { return true; };
   CDlgProgram dlg;
   plat::OpenDialog open(dlg);
-  EXPECT_FALSE(dlg.Item(1034).enabled());
-  EXPECT_TRUE(dlg.Item(1035).enabled());
+  EXPECT_FALSE(dlg.Item(ctl::ProgramEditor::Functions).enabled());
+  EXPECT_TRUE(dlg.Item(ctl::ProgramEditor::Find).enabled());
 }
 
 }  // namespace
@@ -318,7 +319,7 @@ TEST_F(ProgramDialogLimit, TheTextHoldsExactlyItsLimit) {
   plat::Control& t = dlg.Item(ctl::ProgramEditor::Text);
   t.SetSel(0, 0);
   ASSERT_TRUE(ui.clipboard().SetText("XYZ"));
-  dlg.UserClick(1004);  // paste: only two letters fit
+  dlg.UserClick(ctl::ProgramEditor::Paste);  // paste: only two letters fit
   EXPECT_EQ(t.text().size(), CDlgProgram::kTextLimit);
   EXPECT_EQ(t.text().substr(0, 3), "XYA");
   dlg.UserType(ctl::ProgramEditor::Text, "Q");  // nothing more can be typed
@@ -399,11 +400,11 @@ class ProgramDialogSettings : public TextTest {
 };
 
 TEST_F(ProgramDialogSettings, FontTabsAndCodePage) {
-  ui.OnModal(241, [this](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::ProgramEditor, [this](plat::Dialog& d) {
     plat::Control& t = d.Item(ctl::ProgramEditor::Text);
     ASSERT_TRUE(t.font().has_value());
     EXPECT_EQ(*t.font(), SettingsFont());
-    plat::Control& position = d.Item(1016);
+    plat::Control& position = d.Item(ctl::ProgramEditor::CaretPosition);
     ASSERT_TRUE(position.font().has_value()) << "the position field takes the field font";
     EXPECT_EQ(*position.font(), SettingsFont());
     EXPECT_EQ(t.tabStops(), TabStopsOf(300));

@@ -12,6 +12,7 @@
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/project/transfer/download_build.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/text/function_editor.h"
 #include "editor/text/program_editor.h"
 #include "editor/text/text_env.h"
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr plat::CtrlId kBody = 1294;
+constexpr plat::CtrlId kBody = ctl::NewFunction::Body;
 
 class SampleFunction : public HeadlessTest {
  protected:
@@ -55,8 +56,8 @@ class SampleFunction : public HeadlessTest {
   }
   // Saves the editor's body through "Save function".
   void Save(CDlgNewFunction& editor) {
-    ui.OnModal(249, [](plat::Dialog& d) { d.UserClick(1); });
-    editor.UserClick(1007);
+    ui.OnModal(ctl::dlg::SaveFunction, [](plat::Dialog& d) { d.UserClick(1); });
+    editor.UserClick(ctl::NewFunction::Save);
   }
 
   std::string program, back, programFolder, systemFolder;
@@ -79,8 +80,8 @@ TEST_F(SampleFunction, WrittenSavedCalledAndBuilt) {
     EXPECT_NE(ui.boxes.last().box.text.find("E234: Grammar of function error."), std::string::npos);
     ASSERT_EQ(project.functions.GetCount(), before + 1);
     EXPECT_STREQ(project.functions.GetHeaderAt(before), "");
-    editor.UserClick(1098);
-    const std::string log = editor.Item(1163).text();
+    editor.UserClick(ctl::NewFunction::ErrorPane);
+    const std::string log = editor.Item(ctl::NewFunction::Errors).text();
     EXPECT_NE(log.find("Line[2] : PLC device cannot be used in a library function.(EC041)"), std::string::npos) << log;
     // The unusable function goes by saving an empty body, then the right one is written.
     editor.UserSetText(kBody, "");

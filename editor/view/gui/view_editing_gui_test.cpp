@@ -9,6 +9,7 @@
 #include <iterator>
 #include <thread>
 
+#include "editor/res/command_ids.h"
 #include "editor/view/gui/view_window_fixture.h"
 #include "editor/view/view_dialogs.h"
 #include "model/drawing_record.h"
@@ -141,7 +142,7 @@ TEST_F(ViewEditingGui, ASnappedDragMovesAsFarAsThePointer) {
   v.SetupScreen(doc);
   v.Invalidate();
   Settle();
-  ASSERT_TRUE(v.RunEditCommand(57642));  // Edit > Select all
+  ASSERT_TRUE(v.RunEditCommand(cmd::SelectAll));  // Edit > Select all
   ASSERT_EQ(doc.CountSelected(), 1);
   const Rect16 start = Bounds(0);
 

@@ -102,16 +102,16 @@ TEST_F(DisplayConfirm, DialogStartsOnThePanelsDeviceAndRepaintsOnAnother) {
   CDlgDisplayConfirm dlg("MAIN", 400, 300, view, *doc);
   plat::OpenDialog open(dlg);
   EXPECT_EQ(dlg.caption(), "Display confirmation MAIN");
-  EXPECT_EQ(dlg.Item(1310).check(), 1);
+  EXPECT_EQ(dlg.Item(ctl::DisplayConfirmation::Colors256).check(), 1);
   ASSERT_NE(dlg.Item(ctl::DisplayConfirmation::Picture).bitmap(), nullptr);
   EXPECT_EQ(dlg.Item(ctl::DisplayConfirmation::Picture).bitmap()->Get(1, 1), 0x123456u);
 
-  dlg.UserClick(1309);
+  dlg.UserClick(ctl::DisplayConfirmation::Colors16);
   EXPECT_EQ(dlg.device(), kDevice16);
   EXPECT_EQ(dlg.Item(ctl::DisplayConfirmation::Picture).bitmap()->Get(1, 1), 0x0000A2u);
 
   const uint32_t phase = dlg.displayInfo().redrawPhase;
-  dlg.UserClick(1472);
+  dlg.UserClick(ctl::DisplayConfirmation::Refresh);
   EXPECT_NE(dlg.displayInfo().redrawPhase, phase);
 
   // The dialog is centred on the point.

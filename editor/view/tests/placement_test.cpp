@@ -6,6 +6,8 @@
 
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/ctrl_commands.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"
 #include "editor/view/view_command_adapter.h"
@@ -232,14 +234,14 @@ TEST_F(Placing, ALampIsPlacedThroughItsCommandAtTheClickedPoint) {
   Open(kDocLibraryPart);
   // Controls are offered in a library part, library parts are not.
   plat::CmdUI lampItem, partItem;
-  lampItem.id = 32838;
-  partItem.id = 32944;
+  lampItem.id = cmd::CreateLamp;
+  partItem.id = cmd::PartsNumeral;
   ASSERT_TRUE(v.Update(lampItem));
   ASSERT_TRUE(v.Update(partItem));
   EXPECT_TRUE(lampItem.enabled);
   EXPECT_FALSE(partItem.enabled);
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdOk); });
-  ASSERT_TRUE(v.Execute(32838));  // "Create/Control/Lamp"
+  ASSERT_TRUE(v.Execute(cmd::CreateLamp));  // "Create/Control/Lamp"
   ASSERT_EQ(v.editState(), kEditPlaceWaiting);
   EXPECT_EQ(v.tools().placement.kind(), 17u);
   Move(150, 80);
@@ -269,7 +271,7 @@ TEST_F(Placing, ASwitchOverAnotherSwitchIsRefusedAndACancelPlacesNothing) {
   v.Flush();
   const plat::Surface clean = Shown();
   ui.OnModal(0, [](plat::Dialog& sheet) { sheet.UserClick(plat::kIdOk); });
-  ASSERT_TRUE(v.Execute(32822));  // "Create/Control/Switch"
+  ASSERT_TRUE(v.Execute(cmd::CreateSwitch));  // "Create/Control/Switch"
   ASSERT_EQ(v.editState(), kEditPlaceWaiting);
   Press(100, 100);
   Press(100, 100);
@@ -449,7 +451,7 @@ TEST_F(Placing, APasteOverAFixedPartIsTakenBackWithoutATrace) {
   v.ClearAllMarks();
   const RecordBytes before = doc.content.parts.slots[0].record;
   // The property dialog of the pasted part is confirmed as it stands.
-  ui.OnModal(176, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   v.OnPaste();
   Press(40, 40);
   Press(40, 40);
@@ -494,7 +496,7 @@ TEST_F(Placing, ADoubleClickOnAPartOpensItsPropertyDialog) {
   Click(120, 110);
   ASSERT_EQ(doc.CountSelectedParts(), 1);
   bool ran = false;
-  ui.OnModal(176, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyArrangementParts, [&](plat::Dialog& d) {
     ran = true;
     d.UserClick(plat::kIdOk);
   });

@@ -1,5 +1,7 @@
 // The view's tool, selection-filter, scale, list and display commands, run as the main frame runs
 // them: through the frame's command route and the update handlers of its tool buttons.
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/tool_commands.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@
 namespace {
 
 constexpr plat::CtrlId kStandardBar = 61218, kDrawBar = 61219, kPartsBar = 61224;
-constexpr uint32_t kSelectAll = 57642;
+constexpr uint32_t kSelectAll = cmd::SelectAll;
 
 // The tool commands and the states during which each shows checked.
 struct CheckedRange {
@@ -26,20 +28,20 @@ struct CheckedRange {
   EditStateId first, last;
 };
 constexpr CheckedRange kRanges[] = {
-    {32840, kEditLineTool, kEditLineEnd},
-    {32841, kEditArcTool, kEditArcEnd},
-    {32842, kEditPolylineTool, kEditPolylineMore},
-    {32843, kEditSplineTool, kEditSplineMore},
-    {32844, kEditRectTool, kEditRectCorner},
-    {32869, kEditParallelogramTool, kEditParallelogramCorner},
-    {32845, kEditEllipseTool, kEditEllipseBox},
-    {32846, kEditFillTool, kEditFillSeed},
-    {32847, kEditTextTool, kEditTextPosition},
-    {32848, kEditBitmapTool, kEditBitmapPosition},
-    {32870, kEditTextureTool, kEditTexturePosition},
-    {32821, kEditLineScaleTool, kEditLineScaleBox},
-    {32820, kEditCircleScaleTool, kEditCircleScaleEnd},
-    {32917, kEditPolygonTool, kEditPolygonCorner},
+    {cmd::DrawLine, kEditLineTool, kEditLineEnd},
+    {cmd::DrawArc, kEditArcTool, kEditArcEnd},
+    {cmd::DrawPolyline, kEditPolylineTool, kEditPolylineMore},
+    {cmd::DrawSpline, kEditSplineTool, kEditSplineMore},
+    {cmd::DrawRectangle, kEditRectTool, kEditRectCorner},
+    {cmd::DrawParallelogram, kEditParallelogramTool, kEditParallelogramCorner},
+    {cmd::DrawEllipse, kEditEllipseTool, kEditEllipseBox},
+    {cmd::DrawFill, kEditFillTool, kEditFillSeed},
+    {cmd::DrawCharacter, kEditTextTool, kEditTextPosition},
+    {cmd::DrawBitmap, kEditBitmapTool, kEditBitmapPosition},
+    {cmd::DrawTexture, kEditTextureTool, kEditTexturePosition},
+    {cmd::LineScale, kEditLineScaleTool, kEditLineScaleBox},
+    {cmd::CircularScale, kEditCircleScaleTool, kEditCircleScaleEnd},
+    {cmd::Polygon, kEditPolygonTool, kEditPolygonCorner},
 };
 
 struct ToolCommands : view_test::ViewFixture {
@@ -117,16 +119,17 @@ struct ToolCommands : view_test::ViewFixture {
 
 TEST_F(ToolCommands, EachToolButtonStartsItsToolAndShowsPressed) {
   Open(kDocScreen);
-  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32783}));
+  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{cmd::SelectMode}));
   struct Case {
     uint32_t id;
     EditStateId state;
     uint16_t panel;
-  } cases[] = {
-      {32840, kEditLineTool, 0x100},    {32841, kEditArcTool, 0x102},    {32842, kEditPolylineTool, 0x101},
-      {32843, kEditSplineTool, 0x103},  {32844, kEditRectTool, 0x110},   {32869, kEditParallelogramTool, 0x111},
-      {32845, kEditEllipseTool, 0x112}, {32846, kEditFillTool, 0x120},   {32847, kEditTextTool, 0x130},
-      {32848, kEditBitmapTool, 0x140},  {32870, kEditTextureTool, 0x150}};
+  } cases[] = {{cmd::DrawLine, kEditLineTool, 0x100},         {cmd::DrawArc, kEditArcTool, 0x102},
+               {cmd::DrawPolyline, kEditPolylineTool, 0x101}, {cmd::DrawSpline, kEditSplineTool, 0x103},
+               {cmd::DrawRectangle, kEditRectTool, 0x110},    {cmd::DrawParallelogram, kEditParallelogramTool, 0x111},
+               {cmd::DrawEllipse, kEditEllipseTool, 0x112},   {cmd::DrawFill, kEditFillTool, 0x120},
+               {cmd::DrawCharacter, kEditTextTool, 0x130},    {cmd::DrawBitmap, kEditBitmapTool, 0x140},
+               {cmd::DrawTexture, kEditTextureTool, 0x150}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(frame.RunCommand(c.id));
@@ -134,10 +137,10 @@ TEST_F(ToolCommands, EachToolButtonStartsItsToolAndShowsPressed) {
     EXPECT_EQ(panelType, c.panel);
     EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{c.id}));
   }
-  ASSERT_TRUE(frame.RunCommand(32783));
+  ASSERT_TRUE(frame.RunCommand(cmd::SelectMode));
   EXPECT_EQ(v.editState(), kEditSelect);
   EXPECT_EQ(panelType, 0);  // the attribute panel closes
-  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32783}));
+  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{cmd::SelectMode}));
 }
 
 TEST_F(ToolCommands, ButtonsAreCheckedOverTheWholeRangeOfTheirTool) {
@@ -148,7 +151,7 @@ TEST_F(ToolCommands, ButtonsAreCheckedOverTheWholeRangeOfTheirTool) {
     v.ChangeState(state);
     std::set<uint32_t> want;
     if ((state >= kEditSelect && state <= kEditResizing) || state == kEditPlaceWaiting || state == kEditPlacePosition)
-      want.insert(32783);
+      want.insert(cmd::SelectMode);
     for (const CheckedRange& r : kRanges)
       if (state >= r.first && state <= r.last) want.insert(r.id);
     EXPECT_EQ(CheckedTools(), want);
@@ -172,24 +175,25 @@ TEST_F(ToolCommands, CreateMenuShowsTheToolAtWork) {
     }
   };
   collect(collect, create.items);
-  for (plat::CtrlId id : {32783u, 32840u, 32844u, 32870u, 32821u, 32917u}) {
+  for (plat::CtrlId id :
+       {cmd::SelectMode, cmd::DrawLine, cmd::DrawRectangle, cmd::DrawTexture, cmd::LineScale, cmd::Polygon}) {
     ASSERT_TRUE(items.count(id)) << id;
     EXPECT_FALSE(items[id]->checked) << id;
   }
-  EXPECT_TRUE(items[32820]->checked);
-  EXPECT_FALSE(items[32820]->grayed);
-  EXPECT_TRUE(items[32917]->grayed);
+  EXPECT_TRUE(items[cmd::CircularScale]->checked);
+  EXPECT_FALSE(items[cmd::CircularScale]->grayed);
+  EXPECT_TRUE(items[cmd::Polygon]->grayed);
 }
 
 TEST_F(ToolCommands, AToolChosenWhileAFigureIsHalfDrawnLeavesTheState) {
   Open(kDocScreen);
   v.ChangeState(kEditLineEnd);  // a straight line's first point is down
-  frame.RunCommand(32844);
+  frame.RunCommand(cmd::DrawRectangle);
   EXPECT_EQ(v.editState(), kEditLineEnd);
-  frame.RunCommand(32783);
+  frame.RunCommand(cmd::SelectMode);
   EXPECT_EQ(v.editState(), kEditLineEnd);
   // The pressed button is the tool really at work.
-  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32840}));
+  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{cmd::DrawLine}));
 }
 
 TEST_F(ToolCommands, TextureToolOnlyInAScreenOrALibraryPart) {
@@ -202,10 +206,10 @@ TEST_F(ToolCommands, TextureToolOnlyInAScreenOrALibraryPart) {
     view.SetDocument(d.get());
     view.RegisterCommands();
     const bool allowed = kind != kDocLibraryTexture;
-    EXPECT_EQ(Button(32870).enabled, allowed);
-    EXPECT_EQ(frame.RunCommand(32870), allowed);
+    EXPECT_EQ(Button(cmd::DrawTexture).enabled, allowed);
+    EXPECT_EQ(frame.RunCommand(cmd::DrawTexture), allowed);
     // Even reached past the update handler, the command does nothing in a texture.
-    view.Execute(32870);
+    view.Execute(cmd::DrawTexture);
     EXPECT_EQ(view.editState(), allowed ? kEditTextureTool : kEditSelect);
     frame.SetActiveTarget(nullptr);
   }
@@ -226,15 +230,15 @@ TEST_F(ToolCommands, SelectionFilterButtonsFollowTheDocumentKind) {
     view.RegisterCommands();
     ASSERT_EQ(view.tools().selection.controlSelection(), 1u);
     ASSERT_EQ(view.tools().selection.partSelection(), 1u);
-    EXPECT_TRUE(Button(32921).enabled);
-    EXPECT_EQ(Button(32921).checked, 1);
-    EXPECT_EQ(Button(32922).enabled, c.control);
-    EXPECT_EQ(Button(32922).checked, c.control ? 1 : 0);
-    EXPECT_EQ(Button(32923).enabled, c.part);
-    EXPECT_EQ(Button(32923).checked, c.part ? 1 : 0);
-    frame.RunCommand(32921);
+    EXPECT_TRUE(Button(cmd::DrawingSelection).enabled);
+    EXPECT_EQ(Button(cmd::DrawingSelection).checked, 1);
+    EXPECT_EQ(Button(cmd::ControlSelection).enabled, c.control);
+    EXPECT_EQ(Button(cmd::ControlSelection).checked, c.control ? 1 : 0);
+    EXPECT_EQ(Button(cmd::PartSelection).enabled, c.part);
+    EXPECT_EQ(Button(cmd::PartSelection).checked, c.part ? 1 : 0);
+    frame.RunCommand(cmd::DrawingSelection);
     EXPECT_EQ(view.tools().selection.drawingSelection(), 0u);
-    EXPECT_EQ(Button(32921).checked, 0);
+    EXPECT_EQ(Button(cmd::DrawingSelection).checked, 0);
     frame.SetActiveTarget(nullptr);
   }
 }
@@ -243,9 +247,9 @@ TEST_F(ToolCommands, ControlFilterOffKeepsSelectAllFromControls) {
   Open(kDocLibraryPart);
   AppendControl(doc->content.controls, fixtures::Lamp("lam001", Rect16{{40, 40}, {59, 59}}));
   AppendControl(doc->content.controls, fixtures::Lamp("lam002", Rect16{{80, 40}, {99, 59}}));
-  ASSERT_TRUE(frame.RunCommand(32922));
+  ASSERT_TRUE(frame.RunCommand(cmd::ControlSelection));
   EXPECT_EQ(v.tools().selection.controlSelection(), 0u);
-  EXPECT_EQ(Button(32922).checked, 0);
+  EXPECT_EQ(Button(cmd::ControlSelection).checked, 0);
   v.RunEditCommand(kSelectAll);
   EXPECT_EQ(SelectedControls(), 0);
   EXPECT_EQ(SelectedDrawings(), doc->content.drawings.count);
@@ -253,8 +257,8 @@ TEST_F(ToolCommands, ControlFilterOffKeepsSelectAllFromControls) {
   v.ClearAllMarks();
   v.RunEditCommand(kSelectAll);
   EXPECT_EQ(SelectedControls(), 0);
-  ASSERT_TRUE(frame.RunCommand(32922));
-  EXPECT_EQ(Button(32922).checked, 1);
+  ASSERT_TRUE(frame.RunCommand(cmd::ControlSelection));
+  EXPECT_EQ(Button(cmd::ControlSelection).checked, 1);
   v.RunEditCommand(kSelectAll);
   EXPECT_EQ(SelectedControls(), doc->content.controls.count);
 }
@@ -264,29 +268,29 @@ TEST_F(ToolCommands, TogglingAFilterKeepsTheSelection) {
   v.RunEditCommand(kSelectAll);
   const int drawings = SelectedDrawings();
   ASSERT_GT(drawings, 0);
-  frame.RunCommand(32921);
+  frame.RunCommand(cmd::DrawingSelection);
   EXPECT_EQ(SelectedDrawings(), drawings);
 }
 
 TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
   Open(kDocScreen);
-  ui.OnModal(256, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "line scale");
-    d.UserClick(1302);
-    d.UserSetText(1182, "12");
+    d.UserClick(ctl::PropertyScale::YAxis);
+    d.UserSetText(ctl::PropertyScale::Divisions, "12");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(frame.RunCommand(32821));
+  ASSERT_TRUE(frame.RunCommand(cmd::LineScale));
   EXPECT_EQ(v.tools().placement.scaleDirection(), 1u);
   EXPECT_EQ(v.tools().placement.scaleDivisions(), 12u);
   EXPECT_EQ(v.editState(), kEditLineScaleTool);
-  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{32821}));
+  EXPECT_EQ(CheckedTools(), (std::set<uint32_t>{cmd::LineScale}));
   // Cancel changes nothing.
-  ui.OnModal(256, [](plat::Dialog& d) {
-    d.UserSetText(1182, "30");
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) {
+    d.UserSetText(ctl::PropertyScale::Divisions, "30");
     d.UserClick(plat::kIdCancel);
   });
-  frame.RunCommand(32821);
+  frame.RunCommand(cmd::LineScale);
   EXPECT_EQ(v.tools().placement.scaleDivisions(), 12u);
   EXPECT_EQ(v.editState(), kEditLineScaleTool);
 }
@@ -294,12 +298,12 @@ TEST_F(ToolCommands, LineScaleTakesDirectionAndDivisionsThenStartsItsTool) {
 TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
   Open(kDocScreen);
   v.tools().placement.SetScaleDirection(1);
-  ui.OnModal(256, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "circle scale");
-    d.UserSetText(1182, "24");
+    d.UserSetText(ctl::PropertyScale::Divisions, "24");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(frame.RunCommand(32820));
+  ASSERT_TRUE(frame.RunCommand(cmd::CircularScale));
   EXPECT_EQ(v.tools().placement.scaleDivisions(), 24u);
   EXPECT_EQ(v.tools().placement.scaleDirection(), 1u);
   EXPECT_EQ(v.editState(), kEditCircleScaleTool);
@@ -308,36 +312,36 @@ TEST_F(ToolCommands, CircularScaleTakesOnlyTheDivisions) {
 
 TEST_F(ToolCommands, PolygonTakesTheCornersAndIsRefusedOnA200To399Panel) {
   Open(kDocScreen);
-  ui.OnModal(260, [](plat::Dialog& d) {
-    d.UserSetText(1308, "6");
+  ui.OnModal(ctl::dlg::PropertyPolygon, [](plat::Dialog& d) {
+    d.UserSetText(ctl::PropertyPolygon::Corners, "6");
     d.UserClick(plat::kIdOk);
   });
-  ASSERT_TRUE(frame.RunCommand(32917));
+  ASSERT_TRUE(frame.RunCommand(cmd::Polygon));
   EXPECT_EQ(v.tools().placement.polygonCorners(), 6u);
   EXPECT_EQ(v.editState(), kEditPolygonTool);
-  ui.OnModal(260, [](plat::Dialog& d) {
-    d.UserSetText(1308, "9");
+  ui.OnModal(ctl::dlg::PropertyPolygon, [](plat::Dialog& d) {
+    d.UserSetText(ctl::PropertyPolygon::Corners, "9");
     d.UserClick(plat::kIdCancel);
   });
-  frame.RunCommand(32917);
+  frame.RunCommand(cmd::Polygon);
   EXPECT_EQ(v.tools().placement.polygonCorners(), 6u);
 
   // No project: enabled; a 200 to 399 panel: disabled; any other: enabled.
   for (bool old : {true, false}) {
     GetToolCommandServices().isPanelCode200to399 = [old] { return old; };
-    EXPECT_EQ(Button(32917).enabled, !old);
+    EXPECT_EQ(Button(cmd::Polygon).enabled, !old);
   }
   GetToolCommandServices().isPanelCode200to399 = [] { return true; };
   const size_t runs = ui.modalRuns().size();
-  EXPECT_FALSE(frame.RunCommand(32917));
+  EXPECT_FALSE(frame.RunCommand(cmd::Polygon));
   EXPECT_EQ(ui.modalRuns().size(), runs);
 }
 
 TEST_F(ToolCommands, ScaleChosenWhileAFigureIsHalfDrawnLeavesTheState) {
   Open(kDocScreen);
   v.ChangeState(kEditRectCorner);
-  ui.OnModal(256, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
-  frame.RunCommand(32821);
+  ui.OnModal(ctl::dlg::PropertyScale, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  frame.RunCommand(cmd::LineScale);
   EXPECT_EQ(v.editState(), kEditRectCorner);
 }
 
@@ -347,17 +351,17 @@ TEST_F(ToolCommands, ListBrowseSelectsThePickedRowsAndRunsTheAttributeCommand) {
   ASSERT_EQ(doc->content.parts.count, 2);
   doc->content.drawings.slots[3].flags |= kSlotSelectedBox;  // cleared by the browse
   int attributeRuns = 0, selectedThen = 0;
-  v.OnCommand(32796, [&] {
+  v.OnCommand(cmd::ChangeAttribute, [&] {
     ++attributeRuns;
     selectedThen = SelectedDrawings() + SelectedParts();
   });
-  ui.OnModal(254, [](plat::Dialog& d) {
-    d.UserToggleSelect(1253, 0);  // the first drawing on
-    d.UserToggleSelect(1253, 3);  // the fourth drawing off
-    d.UserToggleSelect(1253, 7);  // the second part
-    d.UserClick(1384);            // "attribute or property"
+  ui.OnModal(ctl::dlg::ListBrowse, [](plat::Dialog& d) {
+    d.UserToggleSelect(ctl::ListBrowse::List, 0);  // the first drawing on
+    d.UserToggleSelect(ctl::ListBrowse::List, 3);  // the fourth drawing off
+    d.UserToggleSelect(ctl::ListBrowse::List, 7);  // the second part
+    d.UserClick(ctl::ListBrowse::Attribute);       // "attribute or property"
   });
-  ASSERT_TRUE(frame.RunCommand(32857));
+  ASSERT_TRUE(frame.RunCommand(cmd::ListBrowse));
   EXPECT_EQ(attributeRuns, 1);
   EXPECT_EQ(selectedThen, 2);
   EXPECT_NE(doc->content.drawings.slots[0].flags & kSlotSelected, 0);
@@ -367,23 +371,23 @@ TEST_F(ToolCommands, ListBrowseSelectsThePickedRowsAndRunsTheAttributeCommand) {
 
 TEST_F(ToolCommands, ListBrowseRespectsTheFiltersAndRunsPartContents) {
   OpenSampleMain();
-  frame.RunCommand(32921);  // drawings may not be selected
+  frame.RunCommand(cmd::DrawingSelection);  // drawings may not be selected
   int contentsRuns = 0;
-  v.OnCommand(32887, [&] { ++contentsRuns; });
-  ui.OnModal(254, [](plat::Dialog& d) {
-    d.UserSelect(1253, 0);
-    d.UserToggleSelect(1253, 6);
+  v.OnCommand(cmd::EditPartContents, [&] { ++contentsRuns; });
+  ui.OnModal(ctl::dlg::ListBrowse, [](plat::Dialog& d) {
+    d.UserSelect(ctl::ListBrowse::List, 0);
+    d.UserToggleSelect(ctl::ListBrowse::List, 6);
     d.UserClick(plat::kIdOk);  // "Select(&S)": the selection only
   });
-  ASSERT_TRUE(frame.RunCommand(32857));
+  ASSERT_TRUE(frame.RunCommand(cmd::ListBrowse));
   EXPECT_EQ(SelectedDrawings(), 0);
   EXPECT_EQ(SelectedParts(), 1);
   EXPECT_EQ(contentsRuns, 0);
-  ui.OnModal(254, [](plat::Dialog& d) {
-    d.UserSelect(1253, 7);
-    d.UserClick(1385);
+  ui.OnModal(ctl::dlg::ListBrowse, [](plat::Dialog& d) {
+    d.UserSelect(ctl::ListBrowse::List, 7);
+    d.UserClick(ctl::ListBrowse::EditContents);
   });
-  frame.RunCommand(32857);
+  frame.RunCommand(cmd::ListBrowse);
   EXPECT_EQ(contentsRuns, 1);
   EXPECT_NE(doc->content.parts.slots[1].flags & kSlotSelected, 0);
   EXPECT_EQ(doc->content.parts.slots[0].flags & kSlotSelected, 0);
@@ -392,29 +396,29 @@ TEST_F(ToolCommands, ListBrowseRespectsTheFiltersAndRunsPartContents) {
 TEST_F(ToolCommands, ListBrowseOnlyInSelectModeAndCancelKeepsTheSelection) {
   OpenSampleMain();
   doc->content.parts.slots[0].flags |= kSlotSelectedBox;
-  ui.OnModal(254, [](plat::Dialog& d) {
-    d.UserSelect(1253, 0);
+  ui.OnModal(ctl::dlg::ListBrowse, [](plat::Dialog& d) {
+    d.UserSelect(ctl::ListBrowse::List, 0);
     d.UserClick(plat::kIdCancel);
   });
-  frame.RunCommand(32857);
+  frame.RunCommand(cmd::ListBrowse);
   EXPECT_EQ(SelectedDrawings(), 0);
   EXPECT_EQ(SelectedParts(), 1);
   v.ChangeState(kEditLineTool);
-  EXPECT_FALSE(Button(32857).enabled);
-  EXPECT_FALSE(frame.RunCommand(32857));
+  EXPECT_FALSE(Button(cmd::ListBrowse).enabled);
+  EXPECT_FALSE(frame.RunCommand(cmd::ListBrowse));
 }
 
 TEST_F(ToolCommands, RefreshRepaintsScreensAndLibraryMembersOnly) {
   Open(kDocScreen);
-  EXPECT_TRUE(Button(32914).enabled);
-  EXPECT_TRUE(Enabled(32778));
+  EXPECT_TRUE(Button(cmd::DisplayConfirmation).enabled);
+  EXPECT_TRUE(Enabled(cmd::Refresh));
   ASSERT_FALSE(v.needsPaint());
-  ASSERT_TRUE(frame.RunCommand(32778));
+  ASSERT_TRUE(frame.RunCommand(cmd::Refresh));
   EXPECT_TRUE(v.needsPaint());
   v.Flush();
   doc->kind = kDocProgram;
-  EXPECT_FALSE(Enabled(32778));
-  EXPECT_FALSE(frame.RunCommand(32778));
+  EXPECT_FALSE(Enabled(cmd::Refresh));
+  EXPECT_FALSE(frame.RunCommand(cmd::Refresh));
   EXPECT_FALSE(v.needsPaint());
 }
 
@@ -428,13 +432,13 @@ TEST_F(ToolCommands, RefreshOfTheContextMenuRepaintsTheWholeView) {
   view.RegisterCommands();
   view.Flush();
   view.painted.clear();
-  ui.QueuePopupAnswer(32778);
+  ui.QueuePopupAnswer(cmd::Refresh);
   view.UserMouse(plat::MouseMsg::RButtonDown, {600, 400}, plat::mk::kRButton);
   view.UserMouse(plat::MouseMsg::RButtonUp, {600, 400}, 0);
   ASSERT_FALSE(ui.popups().empty());
   bool offered = false;
   for (const plat::MenuItem& item : ui.popups().back().popup.items)
-    if (item.id == 32778) offered = !item.grayed;
+    if (item.id == cmd::Refresh) offered = !item.grayed;
   EXPECT_TRUE(offered);
   ASSERT_EQ(view.painted.size(), 1u);
   EXPECT_EQ(view.painted[0], (plat::Rect{0, 0, 640, 480}));
@@ -454,11 +458,11 @@ TEST_F(ToolCommands, DisplayConfirmationIsCentredOnTheMainWindowWithTheTitle) {
   GetToolCommandServices().mainWindowRect = [] { return std::optional<plat::Rect>(plat::Rect{101, 51, 900, 650}); };
   plat::Rect shown{};
   std::string caption;
-  ui.OnModal(258, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::DisplayConfirmation, [&](plat::Dialog& d) {
     shown = d.windowRect();
     caption = d.caption();
   });
-  ASSERT_TRUE(frame.RunCommand(32914));
+  ASSERT_TRUE(frame.RunCommand(cmd::DisplayConfirmation));
   ASSERT_EQ(ui.modalRuns().size(), 1u);
   EXPECT_EQ(ui.modalRuns()[0].templateId, 258u);
   std::string title;

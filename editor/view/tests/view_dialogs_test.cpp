@@ -7,12 +7,17 @@
 
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/doc/qx_doc.h"
+#include "editor/res/control_ids.h"
 #include "editor/view/screen_view.h"
 #include "model/part_record.h"
 #include "model/slot_table.h"
 #include "platform/ui/headless.h"
 
 namespace {
+
+namespace scale = ctl::PropertyScale;
+namespace polygon = ctl::PropertyPolygon;
+namespace browse = ctl::ListBrowse;
 
 struct ViewDialogs : ::testing::Test {
   ViewDialogs() { InstallDialogCheckMessages(); }
@@ -30,11 +35,11 @@ TEST_F(ViewDialogs, ScaleDivisionsFromOneTo640) {
     CDlgScaleProp dlg(1);
     plat::OpenDialog open(dlg);
     EXPECT_EQ(dlg.caption(), "line scale");
-    EXPECT_TRUE(dlg.Item(1301).enabled());
-    EXPECT_EQ(dlg.focus(), 1182u);
-    EXPECT_EQ(dlg.Item(1182).text(), "8");
-    dlg.UserSetText(1182, c.text);
-    dlg.UserClick(1302);
+    EXPECT_TRUE(dlg.Item(scale::XAxis).enabled());
+    EXPECT_EQ(dlg.focus(), scale::Divisions);
+    EXPECT_EQ(dlg.Item(scale::Divisions).text(), "8");
+    dlg.UserSetText(scale::Divisions, c.text);
+    dlg.UserClick(scale::YAxis);
     dlg.UserClick(plat::kIdOk);
     EXPECT_EQ(dlg.IsOpen(), !c.accepted);
     if (c.accepted) {
@@ -42,7 +47,7 @@ TEST_F(ViewDialogs, ScaleDivisionsFromOneTo640) {
       EXPECT_EQ(dlg.divisions, atoi(c.text));
     } else {
       EXPECT_EQ(ui.boxes.last().box.text, "E200: Invalid input value.\n\nDivision number is outside.");
-      EXPECT_EQ(dlg.focus(), 1182u);
+      EXPECT_EQ(dlg.focus(), scale::Divisions);
     }
   }
 }
@@ -51,7 +56,8 @@ TEST_F(ViewDialogs, CircleScaleHasNoDirection) {
   CDlgScaleProp dlg(0);
   plat::OpenDialog open(dlg);
   EXPECT_EQ(dlg.caption(), "circle scale");
-  for (plat::CtrlId id : {1486u, 1301u, 1302u}) EXPECT_FALSE(dlg.Item(id).enabled()) << id;
+  for (plat::CtrlId id : {scale::DirectionGroup, scale::XAxis, scale::YAxis})
+    EXPECT_FALSE(dlg.Item(id).enabled()) << id;
 }
 
 TEST_F(ViewDialogs, PolygonCornersFromThreeTo48) {
@@ -63,8 +69,8 @@ TEST_F(ViewDialogs, PolygonCornersFromThreeTo48) {
     SCOPED_TRACE(c.text);
     CDlgPolygonProp dlg;
     plat::OpenDialog open(dlg);
-    EXPECT_EQ(dlg.focus(), 1308u);
-    dlg.UserSetText(1308, c.text);
+    EXPECT_EQ(dlg.focus(), polygon::Corners);
+    dlg.UserSetText(polygon::Corners, c.text);
     dlg.UserClick(plat::kIdOk);
     EXPECT_EQ(dlg.IsOpen(), !c.accepted);
     if (c.accepted)
@@ -90,22 +96,22 @@ TEST_F(ViewDialogs, ListBrowseListsEveryElementAndReturnsThePickedRows) {
   info.cellPitch = 20;
   CDlgListBrowse dlg(*doc, info);
   plat::OpenDialog open(dlg);
-  const plat::Control& list = dlg.Item(1253);
+  const plat::Control& list = dlg.Item(browse::List);
   ASSERT_EQ(list.rowCount(), 8);
   EXPECT_EQ(list.rows()[6].texts[0].rfind("No.0001 ", 0), 0u) << list.rows()[6].texts[0];
   EXPECT_EQ(list.rows()[7].texts[0].rfind("No.0002 ", 0), 0u);
   EXPECT_EQ(list.rows()[6].image, 8);
   EXPECT_TRUE(list.rows()[0].selected);
   EXPECT_TRUE(list.rows()[7].selected);
-  EXPECT_EQ(dlg.Item(1038).text(), "Exist 8 datas, 2 datas have been selected");
-  EXPECT_TRUE(dlg.Item(1384).enabled());
-  EXPECT_TRUE(dlg.Item(1385).enabled());
-  EXPECT_TRUE(dlg.Item(1385).visible());
+  EXPECT_EQ(dlg.Item(browse::Status).text(), "Exist 8 datas, 2 datas have been selected");
+  EXPECT_TRUE(dlg.Item(browse::Attribute).enabled());
+  EXPECT_TRUE(dlg.Item(browse::EditContents).enabled());
+  EXPECT_TRUE(dlg.Item(browse::EditContents).visible());
   // Two rows with a part: one part only may be opened.
-  dlg.UserClick(1385);
+  dlg.UserClick(browse::EditContents);
   EXPECT_TRUE(dlg.IsOpen());
   EXPECT_EQ(ui.boxes.last().box.text, "W008: Select only one parts please.");
-  dlg.UserClick(1384);
+  dlg.UserClick(browse::Attribute);
   EXPECT_FALSE(dlg.IsOpen());
   EXPECT_EQ(dlg.action, 1);
   EXPECT_EQ(dlg.references, (std::vector<uint32_t>{0x100u, 0x300u | (1u << 16)}));
@@ -119,7 +125,7 @@ TEST_F(ViewDialogs, ListBrowseShowsAPartsCommentConvertedFromTheCodePage) {
   ScreenDisplayInfo info{};
   CDlgListBrowse dlg(*doc, info);
   plat::OpenDialog open(dlg);
-  const std::string row = dlg.Item(1253).rows()[6].texts[0];
+  const std::string row = dlg.Item(browse::List).rows()[6].texts[0];
   const std::string tank = "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF";
   ASSERT_GE(row.size(), tank.size());
   EXPECT_EQ(row.substr(row.size() - tank.size()), tank) << row;
@@ -131,8 +137,8 @@ TEST_F(ViewDialogs, ListBrowseOfALibraryPartHidesThePartContents) {
   ScreenDisplayInfo info{};
   CDlgListBrowse dlg(*doc, info);
   plat::OpenDialog open(dlg);
-  EXPECT_EQ(dlg.Item(1253).rowCount(), 6);
-  EXPECT_FALSE(dlg.Item(1385).visible());
+  EXPECT_EQ(dlg.Item(browse::List).rowCount(), 6);
+  EXPECT_FALSE(dlg.Item(browse::EditContents).visible());
 }
 
 }  // namespace

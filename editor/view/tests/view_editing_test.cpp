@@ -7,6 +7,7 @@
 
 #include "editor/doc/qx_doc.h"
 #include "editor/render/library_members.h"
+#include "editor/res/command_ids.h"
 #include "editor/view/screen_view.h"
 #include "editor/view/tests/view_test_support.h"
 #include "model/control_record.h"
@@ -179,7 +180,7 @@ TEST_F(Editing, AMoveOntoAnotherFixedPartIsTakenBackWithAWarning) {
 
 TEST_F(Editing, TheContextMenuOffersTheEditCommandsThatApply) {
   OpenMain();
-  ui.QueuePopupAnswer(57642);  // "Select all(&A)"
+  ui.QueuePopupAnswer(cmd::SelectAll);  // "Select all(&A)"
   v.UserMouse(MouseMsg::RButtonDown, {300, 300}, plat::mk::kRButton);
   v.UserMouse(MouseMsg::RButtonUp, {300, 300}, 0);
   ASSERT_EQ(ui.popups().size(), 1u);
@@ -192,9 +193,9 @@ TEST_F(Editing, TheContextMenuOffersTheEditCommandsThatApply) {
     return none;
   };
   EXPECT_EQ(menu.items[0].text, "Undo(&U)");
-  EXPECT_TRUE(item(57643).grayed);    // nothing to undo
-  EXPECT_TRUE(item(57632).grayed);    // nothing selected to delete
-  EXPECT_FALSE(item(57642).grayed);   // select all
+  EXPECT_TRUE(item(cmd::Undo).grayed);    // nothing to undo
+  EXPECT_TRUE(item(cmd::Delete).grayed);    // nothing selected to delete
+  EXPECT_FALSE(item(cmd::SelectAll).grayed);
   EXPECT_EQ(doc.CountSelected(), doc.content.drawings.count + doc.content.parts.count);
   // Drawing selection off: select all leaves the drawings.
   v.ClearAllMarks();
@@ -377,7 +378,7 @@ TEST_F(Coordinates, ASnappedDragFollowsThePointerOnThePressPointsGrid) {
     SetRecRect(line, kDrawPoints, Rect16{MakePoint16(40, 140), MakePoint16(400, 140)});
     AppendDrawing(b.doc.content.drawings, line);
     b.v.Flush();
-    ASSERT_TRUE(b.v.RunEditCommand(57642));  // Edit > Select all
+    ASSERT_TRUE(b.v.RunEditCommand(cmd::SelectAll));  // Edit > Select all
     ASSERT_EQ(b.doc.CountSelected(), 1);
     Rect16 before{};
     GetDrawingBounds(b.doc.content.drawings.slots[0], before);

@@ -16,6 +16,8 @@
 #include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_screen_prop.h"
 #include "editor/render/screen_render.h"
+#include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "platform/wx/screen_capture.h"
 #include "model/drawing_record.h"
 #include "model/record_access.h"
@@ -210,12 +212,12 @@ TEST_F(AttrWindows, PanelEditsTheSetThroughTheToolkitAndClosesFromItsCloseBox) {
   ASSERT_NE(host.panel(), nullptr);
   plat::PumpWxEvents(5);
   CDlgDrawAttr& panel = *host.panel();
-  EXPECT_TRUE(ui.SendClick(panel, 1612));  // Chamfer(&R)
+  EXPECT_TRUE(ui.SendClick(panel, ctl::RectangleDialog::Chamfer));  // Chamfer(&R)
   EXPECT_EQ(set.rectChamfer, 1);
-  EXPECT_TRUE(ui.SendText(panel, 1613, "45"));
+  EXPECT_TRUE(ui.SendText(panel, ctl::RectangleDialog::ChamferAmount, "45"));
   EXPECT_EQ(set.chamferAmount, 45);
-  EXPECT_EQ(ui.NativeText(panel, 1613), "45");
-  EXPECT_TRUE(ui.SendSpin(panel, 1614, 1));
+  EXPECT_EQ(ui.NativeText(panel, ctl::RectangleDialog::ChamferAmount), "45");
+  EXPECT_TRUE(ui.SendSpin(panel, ctl::RectangleDialog::ChamferAmountSpin, 1));
   EXPECT_EQ(set.chamferAmount, 46);
   const plat::Rect shown = panel.windowRect();
   panel.SendNotify(plat::kIdCancel, plat::Notify::Clicked);  // the close box
@@ -288,7 +290,7 @@ end
   plat::FrameWindow frame;
   plat::CommandTarget target;
   int opened = 0;
-  target.OnCommand(32844, [&] { ++opened; });
+  target.OnCommand(cmd::DrawRectangle, [&] { ++opened; });
   frame.SetActiveTarget(&target);
   frame.SetMenu(menus.menus.at(1));
   ASSERT_TRUE(frame.Create("Owner of the panel", plat::Rect{40, 40, 840, 640}));

@@ -9,6 +9,7 @@
 #include "editor/properties/attributes/attr_panel.h"
 #include "editor/properties/attributes/attr_shape_dialogs.h"
 #include "editor/properties/attributes/tests/attr_fixture.h"
+#include "editor/res/control_ids.h"
 #include "model/drawing_record.h"
 #include "model/record_access.h"
 
@@ -261,7 +262,7 @@ TEST_F(AttrDialogs, BitmapBrowserFillsTheNameAndTheFileField) {
 TEST_F(AttrDialogs, ModalDialogNeedsWholeNumbersAndRefreshesItsValues) {
   set.rectChamfer = 0;
   set.chamferAmount = 0;
-  ui.OnModal(277, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::RectangleDialog, [](plat::Dialog& d) {
     EXPECT_TRUE(d.Item(plat::kIdOk).visible());
     EXPECT_EQ(d.Item(ctl::ChamferAmount).text(), "0");
     d.UserClick(ctl::Chamfer);

@@ -8,6 +8,7 @@
 #include "editor/doc/qx_doc.h"
 #include "editor/properties/attributes/tests/attr_fixture.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -79,13 +80,13 @@ TEST_F(DocumentCommands, EnablingFollowsTheDocumentKindAndOwner) {
 
 TEST_F(DocumentCommands, PrintingAnUnnamedScreenProposesNonameAndRemembersThePaths) {
   view.doc.name.clear();
-  ui.OnModal(261, [this](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1316).text(), view.log + "NONAME.BMP");
-    EXPECT_EQ(d.Item(1164).text(), view.log + "NONAME.TXT");
-    EXPECT_GT(d.Item(1327).rowCount(), 0) << "every arrangement part is listed";
-    EXPECT_EQ(d.Item(1327).SelectedCount(), d.Item(1327).rowCount());
-    d.UserSetText(1316, view.log + "PIC.BMP");
-    d.UserSetText(1164, view.log + "INFO.TXT");
+  ui.OnModal(ctl::dlg::PrintScreen, [this](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), view.log + "NONAME.BMP");
+    EXPECT_EQ(d.Item(ctl::PrintScreen::ListingFile).text(), view.log + "NONAME.TXT");
+    EXPECT_GT(d.Item(ctl::PrintScreen::Names).rowCount(), 0) << "every arrangement part is listed";
+    EXPECT_EQ(d.Item(ctl::PrintScreen::Names).SelectedCount(), d.Item(ctl::PrintScreen::Names).rowCount());
+    d.UserSetText(ctl::PrintScreen::BitmapFile, view.log + "PIC.BMP");
+    d.UserSetText(ctl::PrintScreen::ListingFile, view.log + "INFO.TXT");
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(PrintDocument(view, cmd::ScreenPrint), 1);
@@ -98,13 +99,14 @@ TEST_F(DocumentCommands, PrintingAnUnnamedScreenProposesNonameAndRemembersThePat
   EXPECT_EQ(bmp[18] | (bmp[19] << 8), 320) << "the area's width";
   std::string text = Read(view.log + "INFO.TXT");
   EXPECT_NE(text.find("Screen document"), std::string::npos);
-  ui.OnModal(261, [this](plat::Dialog& d) { EXPECT_EQ(d.Item(1316).text(), view.log + "PIC.BMP"); });
+  ui.OnModal(ctl::dlg::PrintScreen,
+             [this](plat::Dialog& d) { EXPECT_EQ(d.Item(ctl::PrintScreen::BitmapFile).text(), view.log + "PIC.BMP"); });
   PrintDocument(view, cmd::ScreenPrint);
 }
 
 TEST_F(DocumentCommands, AFailedWriteIsReportedAndThePathsStayRemembered) {
-  ui.OnModal(261, [this](plat::Dialog& d) {
-    d.UserSetText(1316, view.log + "missing/folder/PIC.BMP");
+  ui.OnModal(ctl::dlg::PrintScreen, [this](plat::Dialog& d) {
+    d.UserSetText(ctl::PrintScreen::BitmapFile, view.log + "missing/folder/PIC.BMP");
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(PrintDocument(view, cmd::ScreenPrint), 0);
@@ -114,9 +116,9 @@ TEST_F(DocumentCommands, AFailedWriteIsReportedAndThePathsStayRemembered) {
 }
 
 TEST_F(DocumentCommands, ScreenPaletteComesBackOnlyForSixteenOrMoreColours) {
-  ui.OnModal(250, [](plat::Dialog& d) {
-    d.UserSelect(1704, 3);
-    d.UserSetPosition(1709, 64);
+  ui.OnModal(ctl::dlg::PropertyScreen, [](plat::Dialog& d) {
+    d.UserSelect(ctl::PropertyScreen::Palette, 3);
+    d.UserSetPosition(ctl::PropertyScreen::Red, 64);
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(ShowPropertyDialog(view, cmd::ScreenProperty), 1);
@@ -125,8 +127,8 @@ TEST_F(DocumentCommands, ScreenPaletteComesBackOnlyForSixteenOrMoreColours) {
   EXPECT_EQ(view.refreshes, 1);
   view.info.colorBits = 1;
   const auto before = view.info.palette;
-  ui.OnModal(250, [](plat::Dialog& d) {
-    EXPECT_FALSE(d.Item(1704).enabled());
+  ui.OnModal(ctl::dlg::PropertyScreen, [](plat::Dialog& d) {
+    EXPECT_FALSE(d.Item(ctl::PropertyScreen::Palette).enabled());
     d.UserClick(plat::kIdOk);
   });
   ShowPropertyDialog(view, cmd::ScreenProperty);
@@ -142,18 +144,18 @@ TEST_F(DocumentCommands, LibraryPartPropertyEmptiesTheUndoHistoryEvenWithoutChan
   view.info.area = Rect16{{0, 0}, {99, 59}};
   view.doc.undo.Push(UndoEntry{});
   view.doc.modified = 0;
-  ui.OnModal(251, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1722).text(), "PUMP.BPL");
-    EXPECT_EQ(d.Item(1733).text(), "BRICK");
-    EXPECT_EQ(d.Item(1735).curSel(), 4);
+  ui.OnModal(ctl::dlg::PropertyLibraryPart, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::File).text(), "PUMP.BPL");
+    EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::Texture).text(), "BRICK");
+    EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::Color).curSel(), 4);
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(ShowPropertyDialog(view, cmd::LibraryProperty), 1);
   EXPECT_EQ(view.doc.modified, 1u);
   EXPECT_EQ(view.doc.undo.Size(), 0);
   EXPECT_EQ(view.fits, 0) << "the area did not change";
-  ui.OnModal(251, [](plat::Dialog& d) {
-    d.UserSetText(1727, "199");
+  ui.OnModal(ctl::dlg::PropertyLibraryPart, [](plat::Dialog& d) {
+    d.UserSetText(ctl::PropertyLibraryPart::Right, "199");
     d.UserClick(plat::kIdOk);
   });
   ShowPropertyDialog(view, cmd::LibraryProperty);

@@ -5,12 +5,15 @@
 #include "editor/properties/attributes/attr_group_parts.h"
 #include "editor/properties/attributes/attr_screen_prop.h"
 #include "editor/properties/attributes/tests/attr_fixture.h"
+#include "editor/res/control_ids.h"
 #include "editor/res/string_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 
 namespace {
 
-constexpr plat::CtrlId kPalette = 1704, kRed = 1709, kGreen = 1710, kBlue = 1711, kRestore = 1712;
+constexpr plat::CtrlId kPalette = ctl::PropertyScreen::Palette, kRed = ctl::PropertyScreen::Red,
+                       kGreen = ctl::PropertyScreen::Green, kBlue = ctl::PropertyScreen::Blue,
+                       kRestore = ctl::PropertyScreen::RestoreDefaults;
 
 // ---- Property of screen -------------------------------------------------------------------
 
@@ -92,7 +95,10 @@ TEST_F(ScreenProp, SwatchLabelsAreReadableOnTheirColour) {
 
 // ---- Saving areas -------------------------------------------------------------------------
 
-constexpr plat::CtrlId kLeft = 1723, kTop = 1725, kRight = 1727, kBottom = 1729, kSizeX = 1731, kSizeY = 1732;
+// The three area dialogs give their corners and sizes the same ids.
+namespace area = ctl::PropertyLibraryPart;
+constexpr plat::CtrlId kLeft = area::Left, kTop = area::Top, kRight = area::Right, kBottom = area::Bottom,
+                       kSizeX = area::SizeX, kSizeY = area::SizeY;
 
 class AreaProps : public AttrTest {
  protected:
@@ -159,25 +165,27 @@ TEST_F(AreaProps, SizeFollowsTheCornersAndSpinsReachTheirRanges) {
   dlg.UserSetText(kLeft, "");
   dlg.UserSetText(kRight, "99");
   EXPECT_EQ(dlg.Item(kSizeX).text(), "100");
-  dlg.UserSpinStep(1728, 1);
+  dlg.UserSpinStep(ctl::PropertyArrangingParts::RightSpin, 1);
   EXPECT_EQ(dlg.Item(kSizeX).text(), "101");
-  EXPECT_EQ(dlg.Item(1735).curSel(), 5);
-  EXPECT_EQ(dlg.Item(1724).upper(), 32767);
+  EXPECT_EQ(dlg.Item(ctl::PropertyArrangingParts::Color).curSel(), 5);
+  EXPECT_EQ(dlg.Item(ctl::PropertyArrangingParts::LeftSpin).upper(), 32767);
   dlg.UserSetText(kRight, "3276");
   EXPECT_EQ(dlg.Item(kRight).text(), "3276") << "four digits";
   dlg.UserClick(plat::kIdOk);
   EXPECT_TRUE(dlg.IsOpen()) << "an emptied corner is no integer";
   CDlgLibPartProp part(320, 240, palette.data(), 256);
   plat::OpenDialog openPart(part);
-  EXPECT_EQ(part.Item(1724).upper(), 319);
-  EXPECT_EQ(part.Item(1726).upper(), 239);
+  EXPECT_EQ(part.Item(ctl::PropertyLibraryPart::LeftSpin).upper(), 319);
+  EXPECT_EQ(part.Item(ctl::PropertyLibraryPart::TopSpin).upper(), 239);
 }
 
 TEST_F(AreaProps, FirstGenerationPartsKeepTheirBackground) {
   firstGen = true;
   CDlgLibPartProp dlg(320, 240, palette.data(), 16);
   plat::OpenDialog open(dlg);
-  for (plat::CtrlId id : {1733u, 1734u, 1735u}) EXPECT_FALSE(dlg.Item(id).enabled()) << id;
+  for (plat::CtrlId id :
+       {ctl::PropertyLibraryPart::Texture, ctl::PropertyLibraryPart::TextureSelect, ctl::PropertyLibraryPart::Color})
+    EXPECT_FALSE(dlg.Item(id).enabled()) << id;
   EXPECT_TRUE(dlg.Item(kLeft).enabled());
 }
 
@@ -185,13 +193,13 @@ TEST_F(AreaProps, OkGivesTheAreaTextureAndColourBack) {
   AttrEnv().selectLibraryMember = [](int kind, plat::Window*) -> std::optional<std::string> {
     return kind == 1 ? std::optional<std::string>("WOOD") : std::nullopt;
   };
-  ui.OnModal(251, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1722).text(), "part.bpl");
+  ui.OnModal(ctl::dlg::PropertyLibraryPart, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::PropertyLibraryPart::File).text(), "part.bpl");
     d.UserSetText(kRight, "100");
     d.UserSetText(kBottom, "50");
-    d.UserClick(1734);
-    EXPECT_EQ(d.focus(), 1733u);
-    d.UserSelect(1735, 7);
+    d.UserClick(ctl::PropertyLibraryPart::TextureSelect);
+    EXPECT_EQ(d.focus(), ctl::PropertyLibraryPart::Texture);
+    d.UserSelect(ctl::PropertyLibraryPart::Color, 7);
     d.UserClick(plat::kIdOk);
   });
   CDlgLibPartProp dlg(320, 240, palette.data(), 256);
@@ -219,14 +227,14 @@ TEST_F(GroupParts, NameChecks) {
   for (const auto& c : cases) {
     CDlgGroupParts dlg(&parts, &display);
     plat::OpenDialog open(dlg);
-    EXPECT_EQ(dlg.Item(1740).count(), 16);
-    EXPECT_FALSE(dlg.Item(1742).enabled());
-    EXPECT_EQ(dlg.Item(1742).check(), 1);
-    dlg.UserSetText(1743, c.name);
+    EXPECT_EQ(dlg.Item(ctl::GroupPartsDialog::Color).count(), 16);
+    EXPECT_FALSE(dlg.Item(ctl::GroupPartsDialog::Removable).enabled());
+    EXPECT_EQ(dlg.Item(ctl::GroupPartsDialog::Removable).check(), 1);
+    dlg.UserSetText(ctl::GroupPartsDialog::Name, c.name);
     dlg.UserClick(plat::kIdOk);
     EXPECT_EQ(dlg.result() == plat::kIdOk, c.accepted) << c.name;
     if (!c.accepted) {
-      EXPECT_EQ(dlg.focus(), 1743u);
+      EXPECT_EQ(dlg.focus(), ctl::GroupPartsDialog::Name);
       EXPECT_NE(ui.boxes.shown().back().box.text.find("Name invalid."), std::string::npos);
     }
   }
@@ -244,26 +252,26 @@ TEST_F(GroupParts, NameOfAnotherPartIsRefusedInAnyLetterCase) {
   CDlgGroupParts dlg(&parts, &display);
   dlg.name = *name;
   plat::OpenDialog open(dlg);
-  EXPECT_EQ(dlg.Item(1743).text(), "GR001");
-  dlg.UserSetText(1743, "gr000");
+  EXPECT_EQ(dlg.Item(ctl::GroupPartsDialog::Name).text(), "GR001");
+  dlg.UserSetText(ctl::GroupPartsDialog::Name, "gr000");
   dlg.UserClick(plat::kIdOk);
   EXPECT_TRUE(dlg.IsOpen());
   EXPECT_NE(ui.boxes.shown().back().box.text.find("Name has already been used."), std::string::npos);
-  EXPECT_EQ(dlg.focus(), 1743u);
-  dlg.UserSetText(1743, "GR001");
+  EXPECT_EQ(dlg.focus(), ctl::GroupPartsDialog::Name);
+  dlg.UserSetText(ctl::GroupPartsDialog::Name, "GR001");
   dlg.UserClick(plat::kIdOk);
   EXPECT_EQ(dlg.result(), plat::kIdOk);
 }
 
 TEST_F(GroupParts, AnswersComeBackOnOk) {
   ScreenDisplayInfo display;
-  ui.OnModal(255, [](plat::Dialog& d) {
-    d.UserSetText(1743, "GR000");
-    d.UserClick(1746);  // halftone
-    d.UserClick(1750);
-    d.UserSetText(1751, "999");
-    d.UserSpinStep(1756, 1);
-    d.UserSelect(1740, 9);
+  ui.OnModal(ctl::dlg::GroupPartsDialog, [](plat::Dialog& d) {
+    d.UserSetText(ctl::GroupPartsDialog::Name, "GR000");
+    d.UserClick(ctl::GroupPartsDialog::StateHalftone);
+    d.UserClick(ctl::GroupPartsDialog::CopyScreenBackground);
+    d.UserSetText(ctl::GroupPartsDialog::MarginLeft, "999");
+    d.UserSpinStep(ctl::GroupPartsDialog::MarginTopSpin, 1);
+    d.UserSelect(ctl::GroupPartsDialog::Color, 9);
     d.UserClick(plat::kIdOk);
   });
   CDlgGroupParts dlg(nullptr, &display);
@@ -279,7 +287,8 @@ TEST_F(GroupParts, AnswersComeBackOnOk) {
 
 // ---- Bitmap pad ---------------------------------------------------------------------------
 
-constexpr plat::CtrlId kList = 1760, kDelete = 1762, kReference = 1763;
+constexpr plat::CtrlId kList = ctl::BitmapPadDialog::Links, kDelete = ctl::BitmapPadDialog::Delete,
+                       kReference = ctl::BitmapPadDialog::Reference;
 
 class BitmapPad : public AttrTest {
  protected:
@@ -297,7 +306,7 @@ TEST_F(BitmapPad, ColumnsSortBothWaysAndOkStoresTheShownOrder) {
   plat::OpenDialog open(dlg);
   plat::Control& list = dlg.Item(kList);
   ASSERT_EQ(list.rowCount(), 3);
-  EXPECT_EQ(dlg.Item(1761).text(), "3 bitmap is being used.");
+  EXPECT_EQ(dlg.Item(ctl::BitmapPadDialog::Status).text(), "3 bitmap is being used.");
   EXPECT_EQ(list.columns()[0].text, "Screen");
   dlg.UserColumnClick(kList, 1);
   EXPECT_EQ(list.RowText(0, 1), "A_ICON");
@@ -367,8 +376,8 @@ TEST_F(BitmapPad, JapaneseNamesShowInUtf8AndComeBackInTheCodePage) {
 }
 
 TEST_F(BitmapPad, EmptyListAndCancel) {
-  ui.OnModal(301, [](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1761).text(), "0 bitmap is being used.");
+  ui.OnModal(ctl::dlg::BitmapPadDialog, [](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(ctl::BitmapPadDialog::Status).text(), "0 bitmap is being used.");
     d.UserClick(plat::kIdCancel);
   });
   EXPECT_EQ(dlg.DoModal(), plat::kIdCancel);
