@@ -193,7 +193,7 @@ TEST_F(DeviceEditor, JapaneseNamesShowInUtf8AndSqueezeFindsThem) {
     d.UserClick(4);
     EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099"}));
     ui.OnModal(ctl::dlg::SqueezeDevice, [](plat::Dialog& s) {
-      s.UserClick(1156);  // screen and part
+      s.UserClick(sqz::ByScreenParts);
       s.UserSetText(sqz::ScreenName, "表示");
       s.UserSetText(sqz::PartsName, "能力");
       s.UserClick(1);
