@@ -70,6 +70,8 @@ refused_in_tests=(
   'gui/code_gui_test.cpp|EXPECT_TRUE(ui.SendText(sheet.Page(0), 1045, "GO"));'
   'tests/code_test.cpp|EXPECT_EQ(d.focus(), 1045u);'
   'tests/code_test.cpp|EXPECT_FALSE(dlg.Item(1045).enabled());'
+  'editor/project/tests/code_test.cpp|ShowWarning(16388, 16899);'
+  'editor/common/gui/code_gui_test.cpp|d.UserClick(1045);'
 )
 for entry in "${refused_in_tests[@]}"; do
   file=${entry%%|*} line=${entry#*|}
@@ -96,8 +98,6 @@ allowed_in_tests=(
   'tests/code_test.cpp|EXPECT_EQ(d.Item(1045).text(), "NAME");  // id-by-number: the template gives it'
   'tests/code_test.cpp|EXPECT_EQ(cmd::ChangeAttribute, 32796u);  // id-by-number: the script gives it'
   'gui/code_gui_test.cpp|view.OnCommand(cmd::Undo, [] {});  // 57643'
-  'editor/project/tests/code_test.cpp|ShowWarning(16388, 16899);'
-  'editor/common/gui/code_gui_test.cpp|ShowWarning(16388, 16899);'
 )
 for entry in "${allowed_in_tests[@]}"; do
   file=${entry%%|*} line=${entry#*|}

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "editor/res/message_ids.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -12,7 +13,7 @@ using plat::BoxButtons;
 using plat::BoxIcon;
 
 const std::string kE003 = "E003: File cannot be read";
-const std::string k16899 =
+const std::string kWhyFile =
     "Explanation: please confirm the following. File and drive name correct ? Disk been inserted ? "
     "Write prohibit ? object of other application been opened ?";
 
@@ -27,17 +28,17 @@ TEST_F(Messages, WarningJoinsPartsWithBlankLines) {
     int (*show)();
     std::string text;
   } cases[] = {
-      {[] { return ShowWarning(16389, 16899); }, kE003 + "\n\n" + k16899},
-      {[] { return ShowWarningId(16389); }, kE003},
-      {[] { return ShowWarningIds(0, 16389, 0); }, "\n\n" + kE003},
-      {[] { return ShowWarningIds(16389, 0, 16389); }, kE003 + "\n\n" + kE003},
+      {[] { return ShowWarning(msg::E003, msg::WhyFile); }, kE003 + "\n\n" + kWhyFile},
+      {[] { return ShowWarningId(msg::E003); }, kE003},
+      {[] { return ShowWarningIds(0, msg::E003, 0); }, "\n\n" + kE003},
+      {[] { return ShowWarningIds(msg::E003, 0, msg::E003); }, kE003 + "\n\n" + kE003},
       {[] { return ShowWarningTexts(nullptr, nullptr, "c"); }, "\n\nc"},
       {[] { return ShowWarningTexts("a", "", nullptr); }, "a\n\n"},
-      {[] { return ShowWarningWithText(16389, "MAIN.PAD"); }, kE003 + "\n\nMAIN.PAD"},
-      {[] { return ShowWarningIdsWithText(16389, nullptr, 16899); }, kE003 + "\n\n" + k16899},
-      {[] { return ShowFileError(16388, "/p/A.PAD", 16899); },
-       "E002: File cannot be opened\n\nFile:/p/A.PAD\n\n" + k16899},
-      {[] { return ShowFileError(16388, "", 0); }, "E002: File cannot be opened\n\nFile:"},
+      {[] { return ShowWarningWithText(msg::E003, "MAIN.PAD"); }, kE003 + "\n\nMAIN.PAD"},
+      {[] { return ShowWarningIdsWithText(msg::E003, nullptr, msg::WhyFile); }, kE003 + "\n\n" + kWhyFile},
+      {[] { return ShowFileError(msg::E002, "/p/A.PAD", msg::WhyFile); },
+       "E002: File cannot be opened\n\nFile:/p/A.PAD\n\n" + kWhyFile},
+      {[] { return ShowFileError(msg::E002, "", 0); }, "E002: File cannot be opened\n\nFile:"},
       {[] { return ShowOutOfMemory(); },
        "E000: Not enough memory\n\nExplanation: close application please, insufficient memory or "
        "windows internal error happened, restart windows please."},
@@ -65,8 +66,8 @@ TEST_F(Messages, CodePageTextsAreShownConverted) {
   } cases[] = {
       {[] { return ShowWarningTexts("Control(\x83\x7C\x83\x93\x83\x76) is out of screen area.", nullptr, nullptr); },
        "Control(ポンプ) is out of screen area."},
-      {[] { return ShowWarningWithText(16389, "\xE5\xB8\x92\x75.PAD"); }, kE003 + "\n\n蟶置.PAD"},
-      {[] { return ShowFileError(16388, "/p/\xFFM%C3%BCller\\\x95\x5C\x8E\xA6.PAD", 0); },
+      {[] { return ShowWarningWithText(msg::E003, "\xE5\xB8\x92\x75.PAD"); }, kE003 + "\n\n蟶置.PAD"},
+      {[] { return ShowFileError(msg::E002, "/p/\xFFM%C3%BCller\\\x95\x5C\x8E\xA6.PAD", 0); },
        "E002: File cannot be opened\n\nFile:/p/Müller/表示.PAD"},
       {[] { return ShowInfoText("\xE5\xB8\x92\x75"); }, "蟶置"},
       {[] { return ShowWarningShownTexts("E200", nullptr, "帒u"); }, "E200\n\n帒u"},
@@ -124,9 +125,9 @@ TEST_F(Messages, AbsentQuestionOrInfoShowsNothing) {
 
 TEST_F(Messages, LackOfMemoryShowsSystemDownAndGivesZero) {
   int (*const reports[])() = {
-      [] { return ShowWarning(16389, 16899); },
-      [] { return ShowWarningIdsWithText(16389, "x", 0); },
-      [] { return ShowFileError(16388, "/p", 16899); },
+      [] { return ShowWarning(msg::E003, msg::WhyFile); },
+      [] { return ShowWarningIdsWithText(msg::E003, "x", 0); },
+      [] { return ShowFileError(msg::E002, "/p", msg::WhyFile); },
       [] { return AskYesNo(19980); },
       [] { return AskOkCancel(19980); },
       [] { return AskYesNoCancel(19980); },

@@ -12,6 +12,7 @@
 #include "editor/app/panel_model_table.h"
 #include "editor/app/project.h"
 #include "editor/common/tests/ui_fixture.h"
+#include "editor/res/control_ids.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/window.h"
 #include "editor/project/commands/project_commands.h"
@@ -176,10 +177,10 @@ inline void CreateProjectThroughSheet(plat::HeadlessUi& ui, const FakeServices& 
   ui.OnModal(0, [&ui, name, comment, globalScreen, pair](plat::Dialog& d) {
     plat::PropertySheet& s = static_cast<plat::PropertySheet&>(d);
     plat::PropertyPage& def = s.page(0);
-    def.UserSetText(1045, name);
-    if (!globalScreen.empty()) def.UserSetText(1002, globalScreen);
-    def.UserSetText(1026, comment);
-    def.UserSelect(1077, pair);
+    def.UserSetText(ctl::ProjectDefinition::ProjectName, name);
+    if (!globalScreen.empty()) def.UserSetText(ctl::ProjectDefinition::GlobalScreen, globalScreen);
+    def.UserSetText(ctl::ProjectDefinition::Comment, comment);
+    def.UserSelect(ctl::ProjectDefinition::Panel, pair);
     ui.boxes.QueueAnswer(plat::kIdYes);
     d.UserClick(plat::kIdOk);
   });

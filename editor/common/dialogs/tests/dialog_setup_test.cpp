@@ -6,6 +6,15 @@
 
 namespace {
 
+// The controls of the test's own dialog below.
+constexpr uint32_t kFirstEdit = 1001;
+constexpr uint32_t kSecondEdit = 1002;
+constexpr uint32_t kSpin = 1003;
+constexpr uint32_t kRadioA = 1010;
+constexpr uint32_t kRadioB = 1011;
+constexpr uint32_t kRadioC = 1012;
+constexpr uint32_t kCombo = 1020;
+
 const plat::ResourceSet& Res() {
   static const plat::ResourceSet set = plat::ParseResources(R"RES(
 dialog 1 "Set-up"
@@ -30,52 +39,52 @@ class DialogSetup : public HeadlessTest {
 };
 
 TEST_F(DialogSetup, EditLimitTableLimitsTypingToDigits) {
-  const EditLimit table[] = {{1001, 3, 0x2000}, {1002, 8, 0}};
+  const EditLimit table[] = {{kFirstEdit, 3, 0x2000}, {kSecondEdit, 8, 0}};
   EXPECT_EQ(LimitEditFields(d, table, 2), 1);
-  d.UserSetText(1001, "12x345");
-  EXPECT_EQ(d.Item(1001).text(), "123");
-  d.UserSetText(1002, "abcdefghij");
-  EXPECT_EQ(d.Item(1002).text(), "abcdefgh");
+  d.UserSetText(kFirstEdit, "12x345");
+  EXPECT_EQ(d.Item(kFirstEdit).text(), "123");
+  d.UserSetText(kSecondEdit, "abcdefghij");
+  EXPECT_EQ(d.Item(kSecondEdit).text(), "abcdefgh");
   EXPECT_EQ(LimitEditFields(d, table, 0), 1);
 }
 
 TEST_F(DialogSetup, MissingControlStopsTheTableAndKeepsEarlierRows) {
-  const EditLimit limits[] = {{1001, 3, 0}, {9999, 5, 0}, {1002, 4, 0}};
+  const EditLimit limits[] = {{kFirstEdit, 3, 0}, {9999, 5, 0}, {kSecondEdit, 4, 0}};
   EXPECT_EQ(LimitEditFields(d, limits, 3), 0);
-  EXPECT_EQ(d.Item(1001).limit(), 3u);
-  EXPECT_EQ(d.Item(1002).limit(), 0u);
+  EXPECT_EQ(d.Item(kFirstEdit).limit(), 3u);
+  EXPECT_EQ(d.Item(kSecondEdit).limit(), 0u);
 
-  const SpinRange spins[] = {{1003, 1, 100}, {9999, 0, 1}};
+  const SpinRange spins[] = {{kSpin, 1, 100}, {9999, 0, 1}};
   EXPECT_EQ(SetSpinRanges(d, spins, 2), 0);
-  EXPECT_EQ(d.Item(1003).lower(), 1);
-  EXPECT_EQ(d.Item(1003).upper(), 100);
+  EXPECT_EQ(d.Item(kSpin).lower(), 1);
+  EXPECT_EQ(d.Item(kSpin).upper(), 100);
 
-  const uint32_t ids[] = {1001, 9999, 1002};
+  const uint32_t ids[] = {kFirstEdit, 9999, kSecondEdit};
   EXPECT_EQ(EnableDlgItems(d, ids, 3, 0), 0);
-  EXPECT_FALSE(d.Item(1001).enabled());
-  EXPECT_TRUE(d.Item(1002).enabled());
+  EXPECT_FALSE(d.Item(kFirstEdit).enabled());
+  EXPECT_TRUE(d.Item(kSecondEdit).enabled());
   EXPECT_EQ(ShowDlgItems(d, ids, 1, plat::kSwHide), 1);
-  EXPECT_FALSE(d.Item(1001).visible());
+  EXPECT_FALSE(d.Item(kFirstEdit).visible());
   EXPECT_EQ(ShowDlgItems(d, ids, 1, plat::kSwShow), 1);
-  EXPECT_TRUE(d.Item(1001).visible());
+  EXPECT_TRUE(d.Item(kFirstEdit).visible());
 }
 
 TEST_F(DialogSetup, SpinRangesUseSixteenBits) {
-  const SpinRange spins[] = {{1003, 0x10003, 0xFFFF}};
+  const SpinRange spins[] = {{kSpin, 0x10003, 0xFFFF}};
   EXPECT_EQ(SetSpinRanges(d, spins, 1), 1);
-  EXPECT_EQ(d.Item(1003).lower(), 3);
-  EXPECT_EQ(d.Item(1003).upper(), -1);
+  EXPECT_EQ(d.Item(kSpin).lower(), 3);
+  EXPECT_EQ(d.Item(kSpin).upper(), -1);
 }
 
 TEST_F(DialogSetup, CheckedIndexOfARadioList) {
-  const uint32_t radios[] = {1010, 1011, 1012};
+  const uint32_t radios[] = {kRadioA, kRadioB, kRadioC};
   EXPECT_EQ(GetCheckedIndex(d, radios, 3), 0);  // none checked
-  d.UserClick(1012);
+  d.UserClick(kRadioC);
   EXPECT_EQ(GetCheckedIndex(d, radios, 3), 2);
-  d.UserClick(1010);
+  d.UserClick(kRadioA);
   EXPECT_EQ(GetCheckedIndex(d, radios, 3), 0);
   EXPECT_EQ(GetCheckedIndex(d, radios, 0), 0);
-  const uint32_t withMissing[] = {9999, 1010};
+  const uint32_t withMissing[] = {9999, kRadioA};
   EXPECT_EQ(GetCheckedIndex(d, withMissing, 2), 1);
 }
 
@@ -93,7 +102,7 @@ TEST_F(DialogSetup, ChoiceListsAddTheirItemsAtTheEnd) {
       {6, {"x1", "x2"}},
       {7, {"x1", "x2", "Half"}},
   };
-  plat::Control& combo = d.Item(1020);  // a sorted combo still keeps the list's order
+  plat::Control& combo = d.Item(kCombo);  // a sorted combo still keeps the list's order
   for (const auto& c : cases) {
     combo.ResetContent();
     EXPECT_EQ(AddChoiceItems(c.kind, combo), 1);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/tests/ui_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace key = ctl::Keyboard;
 
 class Keyboard : public HeadlessTest {};
 
@@ -19,14 +22,14 @@ TEST_F(Keyboard, KeysTypeAtTheCaretUpToTheLimit) {
   EXPECT_EQ(edit.selStart(), 3);  // the caret after the initial text
   kb.UserClick(kMtbl);  // only the M fits
   EXPECT_EQ(edit.text(), "ABCM");
-  kb.UserClick(1330);  // CLEAR
+  kb.UserClick(key::Clear);
   EXPECT_EQ(edit.text(), "");
-  kb.UserClick(1328);  // "00"
-  kb.UserClick(1334);  // !
+  kb.UserClick(key::DoubleZero);   // "00"
+  kb.UserClick(key::Exclamation);  // !
   EXPECT_EQ(edit.text(), "00!");
-  kb.UserClick(1329);  // BS
+  kb.UserClick(key::Backspace);  // BS
   EXPECT_EQ(edit.text(), "00");
-  kb.UserClick(1335);
+  kb.UserClick(key::Quote);
   EXPECT_EQ(edit.text(), "00\"");
   EXPECT_EQ(kb.focus(), kEdit);
 }
@@ -44,11 +47,11 @@ TEST_F(Keyboard, CapsSwitchesLettersAndSymbols) {
   plat::OpenDialog open(kb);
   EXPECT_TRUE(kb.caps());
   EXPECT_EQ(kb.Item(kQ).text(), "Q");
-  EXPECT_EQ(kb.Item(1343).text(), "-");
+  EXPECT_EQ(kb.Item(key::Minus).text(), "-");
   kb.UserClick(kCaps);
   EXPECT_EQ(kb.Item(kQ).text(), "q");
   EXPECT_EQ(kb.Item(kM).text(), "m");
-  EXPECT_EQ(kb.Item(1343).text(), "=");
+  EXPECT_EQ(kb.Item(key::Minus).text(), "=");
   EXPECT_EQ(kb.Item(kMtbl).text(), "mtbl(");
   struct Case {
     plat::CtrlId key;
@@ -74,12 +77,12 @@ TEST_F(Keyboard, CapsSwitchesLettersAndSymbols) {
 }
 
 TEST_F(Keyboard, OkWithATooLongTextGivesAnEmptyText) {
-  ui.OnModal(244, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::Keyboard, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   CDlgKeyboard kb(0, 0, 0, 8, "ABCDEFGHIJ", false);
   EXPECT_EQ(kb.DoModal(), plat::kIdOk);
   EXPECT_EQ(kb.text, "");
-  ui.OnModal(244, [](plat::Dialog& d) {
-    d.UserClick(1293);
+  ui.OnModal(ctl::dlg::Keyboard, [](plat::Dialog& d) {
+    d.UserClick(key::W);
     d.UserClick(plat::kIdOk);
   });
   CDlgKeyboard ok(0, 0, 0, 8, "AB", false);

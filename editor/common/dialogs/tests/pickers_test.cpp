@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/tests/ui_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace bb = ctl::BitBrowse;
+namespace br = ctl::Browse;
+namespace icon = ctl::SelectIcon;
 
 class Pickers : public HeadlessTest {};
 
@@ -30,14 +35,14 @@ TEST_F(Pickers, PlacementAlignsAndKeepsInsideTheScreen) {
 }
 
 TEST_F(Pickers, BrowseListsTheTextsAndGivesTheChosenIndex) {
-  ui.OnModal(243, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Browse, [](plat::Dialog& d) {
     EXPECT_EQ(d.windowRect().right, 300);  // right edge at x
-    plat::Control& list = d.Item(1253);
+    plat::Control& list = d.Item(br::List);
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.ItemText(2), "C");
     d.UserClick(plat::kIdOk);  // nothing selected: stays open
     EXPECT_TRUE(d.IsOpen());
-    d.UserSelect(1253, 1);
+    d.UserSelect(br::List, 1);
     d.UserClick(plat::kIdOk);
   });
   CDlgBrowse browse(300, 100, 3, {"A", "B", "C"});
@@ -47,7 +52,7 @@ TEST_F(Pickers, BrowseListsTheTextsAndGivesTheChosenIndex) {
 }
 
 TEST_F(Pickers, DoubleClickInTheListActsAsOk) {
-  ui.OnModal(243, [](plat::Dialog& d) { d.UserDoubleClick(1253, 2); });
+  ui.OnModal(ctl::dlg::Browse, [](plat::Dialog& d) { d.UserDoubleClick(br::List, 2); });
   CDlgBrowse browse(0, 0, 0, {"A", "B", "C"});
   EXPECT_EQ(browse.DoModal(), plat::kIdOk);
   EXPECT_EQ(browse.selected, 2);
@@ -63,7 +68,7 @@ TEST_F(Pickers, BitBrowseShowsAndRebuildsTheValue) {
     EXPECT_EQ(b.check(), set ? 1 : 0) << bit;
   }
   // Bit 15 is the leftmost button, bit 0 the rightmost.
-  EXPECT_LT(bits.Item(1099).pos().left, bits.Item(1114).pos().left);
+  EXPECT_LT(bits.Item(bb::Bit15).pos().left, bits.Item(bb::Bit0).pos().left);
   EXPECT_EQ(CDlgBitBrowse::BitButton(15), 1099u);
   bits.UserClick(CDlgBitBrowse::BitButton(4));
   EXPECT_EQ(bits.Item(CDlgBitBrowse::BitButton(4)).text(), "1");
@@ -75,7 +80,7 @@ TEST_F(Pickers, BitBrowseShowsAndRebuildsTheValue) {
 }
 
 TEST_F(Pickers, BitBrowseOkWithoutChangesKeepsTheValue) {
-  ui.OnModal(294, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
+  ui.OnModal(ctl::dlg::BitBrowse, [](plat::Dialog& d) { d.UserClick(plat::kIdOk); });
   CDlgBitBrowse bits(10, 10, 1, 0x8001);
   EXPECT_EQ(bits.DoModal(), plat::kIdOk);
   EXPECT_EQ(bits.value, 0x8001);
@@ -87,19 +92,19 @@ TEST_F(Pickers, SelectIconLaysOutRowsOfEightAndNeedsASelection) {
   SetAppIconLists(&small, &big);
   CDlgSelectIcon dlg;
   plat::OpenDialog open(dlg);
-  plat::Control& list = dlg.Item(1086);
+  plat::Control& list = dlg.Item(icon::Icons);
   ASSERT_EQ(list.rowCount(), 10);
   EXPECT_EQ(list.RowText(9, 0), "0009");
   EXPECT_EQ(list.rows()[9].image, 9);
   EXPECT_EQ(list.imageList(false), &small);
   EXPECT_EQ(list.rows()[9].position, (plat::Point{1 * 64, 1 * 24}));
-  dlg.UserClick(1085);  // big icons
+  dlg.UserClick(icon::BigIcons);
   EXPECT_EQ(list.imageList(false), &big);
   EXPECT_EQ(list.rowCount(), 10);
   EXPECT_EQ(list.rows()[9].position, (plat::Point{1 * 80, 1 * 40}));
   dlg.UserClick(plat::kIdOk);
   EXPECT_TRUE(dlg.IsOpen());
-  dlg.UserSelect(1086, 9);
+  dlg.UserSelect(icon::Icons, 9);
   dlg.UserClick(plat::kIdOk);
   EXPECT_EQ(dlg.result(), plat::kIdOk);
   EXPECT_EQ(dlg.iconIndex, 9);
@@ -115,7 +120,7 @@ TEST_F(Pickers, SelectIconCancelLeavesNoChoice) {
 TEST_F(Pickers, IconItemRoutines) {
   CDlgSelectIcon dlg;
   plat::OpenDialog open(dlg);
-  plat::Control& list = dlg.Item(1086);
+  plat::Control& list = dlg.Item(icon::Icons);
   list.DeleteAllRows();
   InsertIconItem(list, 4);
   ASSERT_EQ(list.rowCount(), 1);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "editor/common/tests/ui_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace tk = ctl::TenKey;
 
 // Keys by their labels.
 plat::CtrlId Key(const std::string& k) {
@@ -20,7 +23,7 @@ class TenKey : public HeadlessTest {
  protected:
   std::string Press(CDlgTenKey& t, std::initializer_list<const char*> keys) {
     for (const char* k : keys) t.UserClick(Key(k));
-    return t.Item(1163).text();
+    return t.Item(tk::Readout).text();
   }
   static std::string Shown(const char* buffer, const char* mode = "DEC") {
     char text[64];
@@ -32,15 +35,15 @@ class TenKey : public HeadlessTest {
 TEST_F(TenKey, InitialValueShowsWholeOrWithNineDecimals) {
   CDlgTenKey a(0, 0, 0, 2.5, false);
   plat::OpenDialog openA(a);
-  EXPECT_EQ(a.Item(1163).text(), Shown(" 2.500000000"));
+  EXPECT_EQ(a.Item(tk::Readout).text(), Shown(" 2.500000000"));
   CDlgTenKey b(0, 0, 0, 12, false);
   plat::OpenDialog openB(b);
-  EXPECT_EQ(b.Item(1163).text(), Shown("          12"));
+  EXPECT_EQ(b.Item(tk::Readout).text(), Shown("          12"));
   CDlgTenKey c(0, 0, 0, -7, false);
   plat::OpenDialog openC(c);
   EXPECT_EQ(c.buffer(), "-          7");
   EXPECT_FALSE(c.Item(Key("A")).enabled());  // decimal mode
-  EXPECT_EQ(c.Item(1306).text(), "HEX");
+  EXPECT_EQ(c.Item(tk::Mode).text(), "HEX");
 }
 
 TEST_F(TenKey, Arithmetic) {
@@ -93,8 +96,8 @@ TEST_F(TenKey, ModeKeyConvertsAndEnablesHexDigits) {
   CDlgTenKey t(0, 0, 0, 0, false);
   plat::OpenDialog open(t);
   Press(t, {"2", "5", "5", "MODE"});
-  EXPECT_EQ(t.Item(1163).text(), Shown("          FF", "HEX"));
-  EXPECT_EQ(t.Item(1306).text(), "DEC");
+  EXPECT_EQ(t.Item(tk::Readout).text(), Shown("          FF", "HEX"));
+  EXPECT_EQ(t.Item(tk::Mode).text(), "DEC");
   for (const char* k : {"A", "B", "C", "D", "E", "F"}) EXPECT_TRUE(t.Item(Key(k)).enabled()) << k;
   Press(t, {"A", "."});  // the point is refused in hexadecimal
   EXPECT_EQ(t.buffer(), "         FFA");
@@ -105,11 +108,11 @@ TEST_F(TenKey, ModeKeyConvertsAndEnablesHexDigits) {
 }
 
 TEST_F(TenKey, OkGivesTheValueAndTheMode) {
-  ui.OnModal(257, [](plat::Dialog& d) {
-    d.UserClick(1306);
-    d.UserClick(1324);
-    d.UserClick(1305);
-    d.UserClick(1303);
+  ui.OnModal(ctl::dlg::TenKey, [](plat::Dialog& d) {
+    d.UserClick(tk::Mode);
+    d.UserClick(tk::Digit1);
+    d.UserClick(tk::HexF);
+    d.UserClick(tk::Sign);
     d.UserClick(plat::kIdOk);
   });
   CDlgTenKey t(0, 0, 0, 0, false);

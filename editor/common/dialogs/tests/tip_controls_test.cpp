@@ -7,6 +7,11 @@
 
 namespace {
 
+// The controls of the test's own dialog below.
+constexpr uint32_t kPreview = 1040;
+constexpr uint32_t kCombo = 1041;
+constexpr uint32_t kRichEdit = 1042;
+
 const plat::DialogTemplate& Tpl() {
   static const plat::ResourceSet set = plat::ParseResources(R"RES(
 dialog 1 "Tips"
@@ -23,7 +28,7 @@ class Controls : public HeadlessTest {};
 TEST_F(Controls, ToolTipNeedsTheControlsWindow) {
   plat::Dialog d(Tpl());
   CTipButton button;
-  button.Attach(d, 1040);
+  button.Attach(d, kPreview);
   EXPECT_EQ(button.AddToolTipText("Preview"), 0);  // no window yet
   EXPECT_EQ(button.UpdateToolTipText("x"), 0);
   EXPECT_EQ(button.SetToolTipDelay(100), 0);
@@ -33,26 +38,26 @@ TEST_F(Controls, ToolTipNeedsTheControlsWindow) {
   EXPECT_EQ(button.UpdateToolTipText("x"), 0);  // not active yet
   EXPECT_EQ(button.AddToolTip(19980), 1);
   EXPECT_TRUE(button.active());
-  EXPECT_EQ(d.Item(1040).tip(), "Name invalid.");
-  EXPECT_TRUE(d.Item(1040).tipActive());
+  EXPECT_EQ(d.Item(kPreview).tip(), "Name invalid.");
+  EXPECT_TRUE(d.Item(kPreview).tipActive());
   EXPECT_EQ(button.UpdateToolTipText("Other"), 1);
-  EXPECT_EQ(d.Item(1040).tip(), "Other");
+  EXPECT_EQ(d.Item(kPreview).tip(), "Other");
   EXPECT_EQ(button.SetToolTipDelay(250), 1);
-  EXPECT_EQ(d.Item(1040).tipDelay(), 250);
+  EXPECT_EQ(d.Item(kPreview).tipDelay(), 250);
 
   CTipComboBox combo;
-  combo.Attach(d, 1041);
+  combo.Attach(d, kCombo);
   EXPECT_EQ(combo.AddToolTipText("Choose"), 1);
-  EXPECT_EQ(d.Item(1041).tip(), "Choose");
+  EXPECT_EQ(d.Item(kCombo).tip(), "Choose");
 }
 
 class RichEdit : public HeadlessTest {
  protected:
   RichEdit() : d(Tpl()), open(d) {
-    edit.Attach(d, 1042);
-    d.SetFocusTo(1042);
+    edit.Attach(d, kRichEdit);
+    d.SetFocusTo(kRichEdit);
   }
-  plat::Control& E() { return d.Item(1042); }
+  plat::Control& E() { return d.Item(kRichEdit); }
   plat::Dialog d;
   plat::OpenDialog open;
   CPlainTextRichEdit edit;
@@ -99,10 +104,10 @@ TEST_F(RichEdit, ContextMenuRunsItsCommandAndNeverOpensTwice) {
   E().SetText("abc");
   ui.QueuePopupAction([this] {
     EXPECT_TRUE(CPlainTextRichEdit::ContextMenuOpen());
-    d.UserRightClick(1042, plat::Point{1, 1});  // a second right click while tracking
+    d.UserRightClick(kRichEdit, plat::Point{1, 1});  // a second right click while tracking
     return cmd::SelectAll;
   });
-  d.UserRightClick(1042, plat::Point{40, 50});
+  d.UserRightClick(kRichEdit, plat::Point{40, 50});
   ASSERT_EQ(ui.popups().size(), 1u);
   EXPECT_EQ(ui.popups()[0].at, (plat::Point{40, 50}));
   const auto& items = ui.popups()[0].popup.items;

@@ -9,12 +9,16 @@
 #include "editor/project/backup/backup_dialog.h"
 #include "editor/project/backup/restore_project.h"
 #include "editor/project/gui/sample_windows.h"
+#include "editor/res/control_ids.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace bk = ctl::MakeBackupProject;
+namespace rs = ctl::RestoreProjectDialog;
 
 class BackupWindows : public SampleWindowsTest {
  protected:
@@ -52,19 +56,19 @@ TEST_F(BackupWindows, BackupOverTwoMediaThenRestore) {
     return 3000 - used;
   };
   Shoot(backup, "backup_waiting", [&] {
-    backup.UserSetText(1023, a);
+    backup.UserSetText(bk::Folder, a);
     backup.UserClick(plat::kIdOk);
     RunTicks(backup);
-    EXPECT_EQ(backup.state(), 2u) << backup.Item(1370).text();
+    EXPECT_EQ(backup.state(), 2u) << backup.Item(bk::Messages).text();
   });
 
   // A whole backup on the second medium, for the finished window.
   CDlgBackupProject second(*app);
   Shoot(second, "backup_finished", [&] {
-    second.UserSetText(1023, b);
+    second.UserSetText(bk::Folder, b);
     second.UserClick(plat::kIdOk);
     RunTicks(second);
-    EXPECT_NE(second.Item(1370).text().find("....backup has been normally finished.\r\n"), std::string::npos);
+    EXPECT_NE(second.Item(bk::Messages).text().find("....backup has been normally finished.\r\n"), std::string::npos);
   });
 
   // The project and its user functions have gone; the restore brings both back.
@@ -75,16 +79,16 @@ TEST_F(BackupWindows, BackupOverTwoMediaThenRestore) {
   Shoot(given, "restore_given");
   CDlgRestoreProject restore(*app, "", 1);
   Shoot(restore, "restore_finished", [&] {
-    restore.UserSetText(1078, a + "SAMPLE.PRO");
-    restore.UserSetText(1023, kProgram + "/RESTORED/");
+    restore.UserSetText(rs::BackupFile, a + "SAMPLE.PRO");
+    restore.UserSetText(rs::Folder, kProgram + "/RESTORED/");
     restore.UserClick(plat::kIdOk);
     RunTicks(restore);
-    ASSERT_EQ(restore.state(), 2u) << restore.Item(1370).text();
-    restore.UserSetText(1078, b);
+    ASSERT_EQ(restore.state(), 2u) << restore.Item(rs::Messages).text();
+    restore.UserSetText(rs::BackupFile, b);
     restore.UserClick(plat::kIdOk);
     RunTicks(restore);
-    EXPECT_NE(restore.Item(1370).text().find("....restoration normally finished.\r\n"), std::string::npos)
-        << restore.Item(1370).text();
+    EXPECT_NE(restore.Item(rs::Messages).text().find("....restoration normally finished.\r\n"), std::string::npos)
+        << restore.Item(rs::Messages).text();
   });
   for (const auto& e : fs::directory_iterator(kProgram + "/SAMPLE")) {
     if (!e.is_regular_file()) continue;

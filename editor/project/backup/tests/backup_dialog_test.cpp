@@ -7,10 +7,14 @@
 #include "editor/common/file_routines.h"
 #include "editor/project/backup/restore_project.h"
 #include "editor/project/backup/tests/backup_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace bk = ctl::MakeBackupProject;
+namespace rs = ctl::RestoreProjectDialog;
 
 class BackupDialog : public BackupTest {
  protected:
@@ -32,9 +36,9 @@ TEST_F(BackupDialog, TwoMediaBackupAndRestoreReturnEveryFile) {
     d.freeBytes = Media({{a, 1500}});
     plat::OpenDialog open(d);
     EXPECT_TRUE(Says(d, "Input the folder(for example, A:\\) where backup will be copyed to,\r\n"));
-    EXPECT_EQ(d.Item(1098).check(), 1);
+    EXPECT_EQ(d.Item(bk::LibraryMembers).check(), 1);
     // A folder is taken without its closing separator too.
-    d.UserSetText(1023, a.substr(0, a.size() - 1));
+    d.UserSetText(bk::Folder, a.substr(0, a.size() - 1));
     d.UserClick(plat::kIdOk);
     EXPECT_EQ(d.state(), 1u) << (ui.boxes.shown().empty() ? "" : ui.boxes.last().box.text);
     EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
@@ -43,7 +47,7 @@ TEST_F(BackupDialog, TwoMediaBackupAndRestoreReturnEveryFile) {
     EXPECT_TRUE(Says(d, "..empty space is insufficient.exchange medium and press button 'ok'.\r\n"));
     EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
     // The second medium under another folder.
-    d.UserSetText(1023, b);
+    d.UserSetText(bk::Folder, b);
     d.UserClick(plat::kIdOk);
     RunTicks(d);
     EXPECT_EQ(d.state(), 0u);
@@ -70,14 +74,14 @@ TEST_F(BackupDialog, TwoMediaBackupAndRestoreReturnEveryFile) {
 
   CDlgRestoreProject r(app, "", 1);
   plat::OpenDialog open(r);
-  r.UserSetText(1078, a + "DEMO.PRO");
-  EXPECT_EQ(r.Item(1023).text(), app.prog + "DEMO/");
+  r.UserSetText(rs::BackupFile, a + "DEMO.PRO");
+  EXPECT_EQ(r.Item(rs::Folder).text(), app.prog + "DEMO/");
   r.UserClick(plat::kIdOk);
   EXPECT_EQ(r.state(), 1u) << Messages(r);
   RunTicks(r);
   ASSERT_EQ(r.state(), 2u) << Messages(r);
   EXPECT_TRUE(Says(r, "..exchange to the next medium and press button 'ok' please.\r\n"));
-  r.UserSetText(1078, b);
+  r.UserSetText(rs::BackupFile, b);
   r.UserClick(plat::kIdOk);
   RunTicks(r);
   EXPECT_EQ(r.state(), 0u);
@@ -114,12 +118,12 @@ TEST_F(BackupDialog, FolderChecksRefuseBeforeCopying) {
   for (const Case& c : cases) {
     CDlgBackupProject d(app);
     plat::OpenDialog open(d);
-    d.UserSetText(1023, c.folder);
+    d.UserSetText(bk::Folder, c.folder);
     d.UserClick(plat::kIdOk);
     ASSERT_FALSE(ui.boxes.shown().empty());
     EXPECT_NE(ui.boxes.last().box.text.find("E200: Invalid input value."), std::string::npos);
     EXPECT_NE(ui.boxes.last().box.text.find(c.reason), std::string::npos) << c.folder;
-    EXPECT_EQ(d.focus(), 1023u);
+    EXPECT_EQ(d.focus(), bk::Folder);
     EXPECT_EQ(d.state(), 0u);
     EXPECT_EQ(d.timerId(), 0u);
   }
@@ -131,15 +135,15 @@ TEST_F(BackupDialog, SelectFolderPutsTheChosenFolderIntoTheField) {
   CDlgBackupProject d(app);
   plat::OpenDialog open(d);
   ui.QueueFolderAnswer(a.substr(0, a.size() - 1));
-  d.UserClick(1372);
+  d.UserClick(bk::Select);
   ASSERT_EQ(ui.folderDialogs().size(), 1u);
   EXPECT_EQ(ui.folderDialogs()[0].title, "Select folder");
-  EXPECT_EQ(d.Item(1023).text(), a);
-  EXPECT_EQ(d.focus(), 1023u);
-  EXPECT_EQ(d.Item(1372).style() & plat::style::kDefault, 0u);
+  EXPECT_EQ(d.Item(bk::Folder).text(), a);
+  EXPECT_EQ(d.focus(), bk::Folder);
+  EXPECT_EQ(d.Item(bk::Select).style() & plat::style::kDefault, 0u);
   // A cancelled choice leaves the field as it was.
-  d.UserClick(1372);
-  EXPECT_EQ(d.Item(1023).text(), a);
+  d.UserClick(bk::Select);
+  EXPECT_EQ(d.Item(bk::Folder).text(), a);
 }
 
 TEST_F(BackupDialog, MembersNeedTheUsedMemberList) {
@@ -148,7 +152,7 @@ TEST_F(BackupDialog, MembersNeedTheUsedMemberList) {
   {
     CDlgBackupProject d(app);
     plat::OpenDialog open(d);
-    d.UserSetText(1023, a);
+    d.UserSetText(bk::Folder, a);
     d.UserClick(plat::kIdOk);
     EXPECT_EQ(d.state(), 0u);
     ASSERT_FALSE(ui.boxes.shown().empty());
@@ -160,12 +164,12 @@ TEST_F(BackupDialog, MembersNeedTheUsedMemberList) {
   CDlgBackupProject d(app);
   plat::OpenDialog open(d);
   WriteFile(app.proj.objFolder + "DEMO.USE", "[TEX]\r\n0001=BRICK\r\n");
-  d.UserSetText(1023, Folder("B"));
+  d.UserSetText(bk::Folder, Folder("B"));
   d.UserClick(plat::kIdOk);
   RunTicks(d);
   ASSERT_TRUE(fs::exists(root + "/B/BRICK.TEX"));
-  d.UserSetText(1023, a);
-  d.UserClick(1098);
+  d.UserSetText(bk::Folder, a);
+  d.UserClick(bk::LibraryMembers);
   d.UserClick(plat::kIdOk);
   RunTicks(d);
   EXPECT_TRUE(Says(d, "....backup has been normally finished.\r\n")) << Messages(d);
@@ -179,7 +183,7 @@ TEST_F(BackupDialog, AMissingMemberFileFailsTheBackup) {
   fs::remove(app.prog + "LIB/TEX/BRICK.TEX");
   CDlgBackupProject d(app);
   plat::OpenDialog open(d);
-  d.UserSetText(1023, Folder("A"));
+  d.UserSetText(bk::Folder, Folder("A"));
   d.UserClick(plat::kIdOk);
   RunTicks(d);
   EXPECT_EQ(d.state(), 0u);
@@ -188,7 +192,8 @@ TEST_F(BackupDialog, AMissingMemberFileFailsTheBackup) {
   ASSERT_FALSE(ui.boxes.shown().empty());
   EXPECT_NE(ui.boxes.last().box.text.find("E245: Cannot refer file to library."), std::string::npos);
   // The outcome is selected in the message area.
-  EXPECT_EQ(d.Item(1370).SelectedText(), "....backup failed.\r\n....please confirm if it can be written on the file or if medium is badness.\r\n");
+  EXPECT_EQ(d.Item(bk::Messages).SelectedText(),
+            "....backup failed.\r\n....please confirm if it can be written on the file or if medium is badness.\r\n");
 }
 
 TEST_F(BackupDialog, ClosingWhileWaitingForTheNextMediumAsks) {
@@ -196,7 +201,7 @@ TEST_F(BackupDialog, ClosingWhileWaitingForTheNextMediumAsks) {
   CDlgBackupProject d(app);
   d.freeBytes = Media({{a, 200}});
   plat::OpenDialog open(d);
-  d.UserSetText(1023, a);
+  d.UserSetText(bk::Folder, a);
   d.UserClick(plat::kIdOk);
   RunTicks(d);
   ASSERT_EQ(d.state(), 2u) << Messages(d);
@@ -227,8 +232,8 @@ TEST_F(FirstGenerationBackup, CopiesTheBuildOutputsInTheirOrder) {
   const std::string a = Folder("A");
   CDlgBackupProject d(app);
   plat::OpenDialog open(d);
-  EXPECT_FALSE(d.Item(1098).enabled());
-  d.UserSetText(1023, a);
+  EXPECT_FALSE(d.Item(bk::LibraryMembers).enabled());
+  d.UserSetText(bk::Folder, a);
   d.UserClick(plat::kIdOk);
   EXPECT_EQ(d.timerId(), 0u);
   EXPECT_TRUE(Says(d, "....backup has been normally finished.\r\n")) << Messages(d);
@@ -242,7 +247,7 @@ TEST_F(FirstGenerationBackup, AScreenNewerThanItsBuildCannotBeBackedUp) {
   const std::string a = Folder("A");
   CDlgBackupProject d(app);
   plat::OpenDialog open(d);
-  d.UserSetText(1023, a);
+  d.UserSetText(bk::Folder, a);
   d.UserClick(plat::kIdOk);
   EXPECT_TRUE(Says(d, "Cannot do it before build finished at download.\r\n"));
   EXPECT_TRUE(fs::is_empty(a));
@@ -254,9 +259,9 @@ TEST_F(FirstGenerationBackup, AFailedCopyIsReported) {
   fs::create_directories(a + "A.BIN");  // a folder where the file should go
   CDlgBackupProject d(app);
   plat::OpenDialog open(d);
-  d.UserSetText(1023, a);
+  d.UserSetText(bk::Folder, a);
   d.UserClick(plat::kIdOk);
-  EXPECT_EQ(d.Item(1370).SelectedText(),
+  EXPECT_EQ(d.Item(bk::Messages).SelectedText(),
             "....backup failed.\r\n....please confirm if it can be written on the file or if medium is badness.\r\n");
   EXPECT_FALSE(Says(d, "normally finished"));
 }
@@ -266,7 +271,7 @@ TEST_F(FirstGenerationBackup, AFullMediumAsksAndStopsWhenCancelled) {
   CDlgBackupProject d(app);
   d.freeBytes = Media({{a, 0}});
   plat::OpenDialog open(d);
-  d.UserSetText(1023, a);
+  d.UserSetText(bk::Folder, a);
   ui.boxes.QueueAnswer(plat::kIdCancel);
   d.UserClick(plat::kIdOk);
   EXPECT_NE(ui.boxes.last().box.text.find("Change FD and push OK button."), std::string::npos);

@@ -10,6 +10,7 @@
 #include "editor/project/backup/backup_files.h"
 #include "editor/project/copy_run_dialog.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/control_ids.h"
 
 class BackupTest : public ProjectTest {
  protected:
@@ -69,8 +70,9 @@ class BackupTest : public ProjectTest {
   void RunTicks(const CopyRunDialog& d) {
     for (int i = 0; i < 50 && d.timerId() != 0; ++i) ui.Advance(100);
   }
-  // The dialog's message area.
-  static std::string Messages(plat::Dialog& d) { return d.Item(1370).text(); }
+  // The dialog's message area (the same control in both dialogs).
+  static_assert(ctl::MakeBackupProject::Messages == ctl::RestoreProjectDialog::Messages);
+  static std::string Messages(plat::Dialog& d) { return d.Item(ctl::MakeBackupProject::Messages).text(); }
   static bool Says(plat::Dialog& d, const std::string& text) { return Messages(d).find(text) != std::string::npos; }
   // Media of limited size: a folder's free bytes are its size less what its files take.
   FreeBytesQuery Media(std::map<std::string, long> sizes) {

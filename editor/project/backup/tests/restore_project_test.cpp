@@ -6,12 +6,15 @@
 #include "editor/project/backup/tests/backup_fixture.h"
 #include "editor/project/commands/project_commands.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/path.h"
 #include "restore/tests/earlier_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace rs = ctl::RestoreProjectDialog;
 
 class RestoreDialog : public BackupTest {
  protected:
@@ -37,13 +40,13 @@ class RestoreDialog : public BackupTest {
 TEST_F(RestoreDialog, GivenPathIsGreyedAndTheFolderProposedAtOnce) {
   CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
   plat::OpenDialog open(d);
-  EXPECT_FALSE(d.Item(1078).enabled());
-  EXPECT_FALSE(d.Item(1482).enabled());
-  EXPECT_FALSE(d.Item(1508).visible());
+  EXPECT_FALSE(d.Item(rs::BackupFile).enabled());
+  EXPECT_FALSE(d.Item(rs::Select).enabled());
+  EXPECT_FALSE(d.Item(rs::BitmapPad).visible());
   // The backup's folder still exists, so it is proposed.
-  EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");
+  EXPECT_EQ(d.Item(rs::Folder).text(), app.prog + "DEMO/");
   EXPECT_EQ(Messages(d), "Press button 'ok' please.\r\n");
-  d.Item(1023).SetText(root + "/ELSEWHERE/");
+  d.Item(rs::Folder).SetText(root + "/ELSEWHERE/");
   d.UserClick(plat::kIdOk);
   RunTicks(d);
   EXPECT_TRUE(Says(d, "....restoration normally finished.\r\n")) << Messages(d);
@@ -53,26 +56,26 @@ TEST_F(RestoreDialog, GivenPathIsGreyedAndTheFolderProposedAtOnce) {
 TEST_F(RestoreDialog, UserModeAsksForTheFile) {
   CDlgRestoreProject d(app, "", 1);
   plat::OpenDialog open(d);
-  EXPECT_EQ(d.focus(), 1078u);
+  EXPECT_EQ(d.focus(), rs::BackupFile);
   EXPECT_EQ(Messages(d),
             "Input project file(.PRO) - the backup of it has been created,\r\nand press button 'ok' please.\r\n");
   ui.QueueFileAnswer(backup + "DEMO.PRO");
-  d.UserClick(1482);
+  d.UserClick(rs::Select);
   ASSERT_EQ(ui.fileDialogs().size(), 1u);
   EXPECT_EQ(ui.fileDialogs()[0].filter, "Project (*.PRO;*.CFG)|*.PRO;*.CFG|all (*.*)|*.*||");
-  EXPECT_EQ(d.Item(1078).text(), backup + "DEMO.PRO");
-  EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");
+  EXPECT_EQ(d.Item(rs::BackupFile).text(), backup + "DEMO.PRO");
+  EXPECT_EQ(d.Item(rs::Folder).text(), app.prog + "DEMO/");
   // A path that names no file changes nothing; an empty folder is refused.
-  d.UserSetText(1078, backup + "NONE.PRO");
-  EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");
-  d.UserSetText(1023, "");
+  d.UserSetText(rs::BackupFile, backup + "NONE.PRO");
+  EXPECT_EQ(d.Item(rs::Folder).text(), app.prog + "DEMO/");
+  d.UserSetText(rs::Folder, "");
   d.UserClick(plat::kIdOk);
   EXPECT_NE(ui.boxes.last().box.text.find("Folder name is not inputted."), std::string::npos);
-  d.UserSetText(1023, app.prog + "DEMO/");
+  d.UserSetText(rs::Folder, app.prog + "DEMO/");
   d.UserClick(plat::kIdOk);
   EXPECT_NE(ui.boxes.last().box.text.find("No file."), std::string::npos);
-  EXPECT_EQ(d.focus(), 1078u);
-  d.UserSetText(1078, backup + "DEMO.TXT");
+  EXPECT_EQ(d.focus(), rs::BackupFile);
+  d.UserSetText(rs::BackupFile, backup + "DEMO.TXT");
   d.UserClick(plat::kIdOk);
   EXPECT_EQ(ui.boxes.last().box.text, "E200: Invalid input value.");
 }
@@ -82,16 +85,16 @@ TEST_F(RestoreDialog, UserModeAsksForTheFile) {
 TEST_F(RestoreDialog, ChoosingTheBackupKeepsATypedFolder) {
   CDlgRestoreProject d(app, "", 1);
   plat::OpenDialog open(d);
-  d.UserSetText(1023, root + "/MINE/");
+  d.UserSetText(rs::Folder, root + "/MINE/");
   ui.QueueFileAnswer(backup + "DEMO.PRO");
-  d.UserClick(1482);
-  EXPECT_EQ(d.Item(1078).text(), backup + "DEMO.PRO");
-  EXPECT_EQ(d.Item(1023).text(), root + "/MINE/");
-  d.UserSetText(1078, backup + "DEMO.PRO");
-  EXPECT_EQ(d.Item(1023).text(), root + "/MINE/");
-  d.UserSetText(1023, "");
-  d.UserSetText(1078, backup + "DEMO.PRO");
-  EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");
+  d.UserClick(rs::Select);
+  EXPECT_EQ(d.Item(rs::BackupFile).text(), backup + "DEMO.PRO");
+  EXPECT_EQ(d.Item(rs::Folder).text(), root + "/MINE/");
+  d.UserSetText(rs::BackupFile, backup + "DEMO.PRO");
+  EXPECT_EQ(d.Item(rs::Folder).text(), root + "/MINE/");
+  d.UserSetText(rs::Folder, "");
+  d.UserSetText(rs::BackupFile, backup + "DEMO.PRO");
+  EXPECT_EQ(d.Item(rs::Folder).text(), app.prog + "DEMO/");
 }
 
 // Stopping at the user function question leaves no folder behind that the restore made and that
@@ -102,12 +105,12 @@ TEST_F(RestoreDialog, StoppingAtTheUserFunctionQuestionTakesItsNewFoldersAway) {
   for (const std::string& target : {root + "/FRESH/", root + "/KEPT/"}) {
     CDlgRestoreProject d(app, backup + "DEMO.PRO", 0);
     plat::OpenDialog open(d);
-    d.Item(1023).SetText(target);
+    d.Item(rs::Folder).SetText(target);
     ui.boxes.QueueAnswer(plat::kIdOk);  // DEMO exists: replaced
     ui.boxes.QueueAnswer(plat::kIdCancel);
     d.UserClick(plat::kIdOk);
     RunTicks(d);
-    EXPECT_EQ(d.Item(1370).SelectedText(), "Stopped.\r\n") << Messages(d);
+    EXPECT_EQ(d.Item(rs::Messages).SelectedText(), "Stopped.\r\n") << Messages(d);
     EXPECT_FALSE(fs::exists(target + "OBJ")) << target;
     EXPECT_FALSE(fs::exists(target + "OBJ3")) << target;
   }
@@ -122,7 +125,8 @@ TEST_F(RestoreDialog, AnUnknownPanelIsRefusedBeforeCopying) {
   plat::OpenDialog open(d);
   d.UserClick(plat::kIdOk);
   EXPECT_EQ(d.state(), 0u);
-  EXPECT_EQ(d.Item(1370).SelectedText(), "....error:the panel specified by the backup project is not existence.\r\n");
+  EXPECT_EQ(d.Item(rs::Messages).SelectedText(),
+            "....error:the panel specified by the backup project is not existence.\r\n");
   EXPECT_FALSE(fs::exists(app.prog + "DEMO"));
 }
 
@@ -179,7 +183,7 @@ TEST_F(RestoreDialog, UserFunctionQuestion) {
     EXPECT_EQ(ReadFile(app.prog + "LIB/DEMO.FNC"), c.library) << c.answer;
     EXPECT_EQ(Says(d, "....restoration normally finished.\r\n"), c.finished) << Messages(d);
     if (!c.finished) {
-      EXPECT_EQ(d.Item(1370).SelectedText(), "Stopped.\r\n");
+      EXPECT_EQ(d.Item(rs::Messages).SelectedText(), "Stopped.\r\n");
     }
     EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
   }
@@ -235,11 +239,11 @@ TEST_F(RestoreDialog, ARestoreOfTheOpenProjectClosesItWhereverItsFolderGoes) {
     std::string messages;
     ui.OnModal(CDlgRestoreProject::kTemplateId, [&](plat::Dialog& d) {
       auto& r = static_cast<CDlgRestoreProject&>(d);
-      r.UserSetText(1078, backup + "DEMO.PRO");
-      r.UserSetText(1023, c.folder);
+      r.UserSetText(rs::BackupFile, backup + "DEMO.PRO");
+      r.UserSetText(rs::Folder, c.folder);
       r.UserClick(plat::kIdOk);
       for (int i = 0; i < 50 && r.timerId() != 0; ++i) ui.Advance(100);
-      messages = r.Item(1370).text();
+      messages = r.Item(rs::Messages).text();
       r.EndDialog(plat::kIdCancel);
     });
     ui.boxes.Clear();
@@ -283,7 +287,7 @@ TEST_F(RestoreDialog, AnEarlierBackupGoesToTheEarlierRestore) {
   WriteFile(backup + "OLD.CFG", std::string(206, '\0'));
   CDlgRestoreProject d(app, backup + "OLD.CFG", 0);
   plat::OpenDialog open(d);
-  d.Item(1023).SetText(root + "/OLD/");
+  d.Item(rs::Folder).SetText(root + "/OLD/");
   d.UserClick(plat::kIdOk);
   EXPECT_EQ(d.timerId(), 0u);
   EXPECT_EQ(d.state(), 0u);
@@ -314,14 +318,14 @@ TEST_F(RestoreDialog, AnEarlierBackupSetRestoresThroughTheDialog) {
 
   CDlgRestoreProject d(app, "", 1);
   plat::OpenDialog open(d);
-  d.UserSetText(1078, src + "OLDPROJ.CFG");
-  EXPECT_EQ(d.Item(1023).text(), app.prog + "OLDPROJ/");  // the header's folder does not exist here
+  d.UserSetText(rs::BackupFile, src + "OLDPROJ.CFG");
+  EXPECT_EQ(d.Item(rs::Folder).text(), app.prog + "OLDPROJ/");  // the header's folder does not exist here
   d.UserClick(plat::kIdOk);
   EXPECT_EQ(d.timerId(), 0u);
   EXPECT_TRUE(d.restored()) << Messages(d);
-  EXPECT_EQ(d.Item(1370).SelectedText(), "....restoration normally finished.\r\n");
+  EXPECT_EQ(d.Item(rs::Messages).SelectedText(), "....restoration normally finished.\r\n");
   EXPECT_EQ(d.Item(plat::kIdCancel).text(), "Exit");
-  EXPECT_FALSE(d.Item(1508).visible());
+  EXPECT_FALSE(d.Item(rs::BitmapPad).visible());
   std::string panel;
   ReadIniString("Page 1", "Panel", panel, app.prog + "SYSTEM/OLDPROJ.PRO");
   EXPECT_EQ(panel, "230");
@@ -337,7 +341,7 @@ TEST_F(RestoreDialog, AnEarlierBackupSetRestoresThroughTheDialog) {
   d.UserClick(plat::kIdOk);
   ASSERT_EQ(ui.boxes.shown().size(), 1u);
   EXPECT_EQ(ui.boxes.last().box.text, "Project OLDPROJ already exist. overwrite ?");
-  EXPECT_EQ(d.Item(1370).SelectedText(), "Stopped.\r\n");
+  EXPECT_EQ(d.Item(rs::Messages).SelectedText(), "Stopped.\r\n");
   EXPECT_FALSE(d.restored());
   EXPECT_EQ(ReadFile(app.prog + "SYSTEM/OLDPROJ.PRO"), made);
 }
@@ -359,9 +363,9 @@ TEST_F(RestoreDialog, BackupAndTargetFoldersWithJapaneseNamesAreTypedIntoTheFiel
     fs::copy(backup, from);
     CDlgRestoreProject d(app, "", 1);
     plat::OpenDialog open(d);
-    d.UserSetText(1078, from + "DEMO.PRO");
-    EXPECT_EQ(d.Item(1023).text(), app.prog + "DEMO/");  // proposed once the file is found
-    d.UserSetText(1023, into);
+    d.UserSetText(rs::BackupFile, from + "DEMO.PRO");
+    EXPECT_EQ(d.Item(rs::Folder).text(), app.prog + "DEMO/");  // proposed once the file is found
+    d.UserSetText(rs::Folder, into);
     d.UserClick(plat::kIdOk);
     RunTicks(d);
     ASSERT_TRUE(Says(d, "....restoration normally finished.\r\n")) << Messages(d);
@@ -394,8 +398,8 @@ TEST_F(RestoreDialog, AnEarlierBackupWithAJapaneseNameRestoresThroughTheDialog) 
 
   CDlgRestoreProject d(app, "", 1);
   plat::OpenDialog open(d);
-  d.UserSetText(1078, src + "能力.CFG");
-  EXPECT_EQ(d.Item(1023).text(), app.prog + "能力/");
+  d.UserSetText(rs::BackupFile, src + "能力.CFG");
+  EXPECT_EQ(d.Item(rs::Folder).text(), app.prog + "能力/");
   d.UserClick(plat::kIdOk);
   EXPECT_TRUE(d.restored()) << Messages(d);
   EXPECT_TRUE(fs::exists(app.prog + "SYSTEM/能力.PRO"));
@@ -406,12 +410,12 @@ TEST_F(RestoreDialog, ClosingWhileWaitingForTheNextMediumAsks) {
   fs::remove(backup + "LEVEL.PAD");
   CDlgRestoreProject d(app, "", 1);
   plat::OpenDialog open(d);
-  d.UserSetText(1078, backup + "DEMO.PRO");
+  d.UserSetText(rs::BackupFile, backup + "DEMO.PRO");
   d.UserClick(plat::kIdOk);
   RunTicks(d);
   ASSERT_EQ(d.state(), 2u) << Messages(d);
   // The next medium must be a folder that exists.
-  d.UserSetText(1078, root + "/NOWHERE/");
+  d.UserSetText(rs::BackupFile, root + "/NOWHERE/");
   d.UserClick(plat::kIdOk);
   EXPECT_NE(ui.boxes.last().box.text.find("No folder."), std::string::npos);
   EXPECT_EQ(d.state(), 2u);

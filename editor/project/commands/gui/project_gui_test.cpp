@@ -10,12 +10,19 @@
 #include "editor/project/commands/project_dialogs.h"
 #include "editor/project/commands/text_dialogs.h"
 #include "editor/project/gui/sample_windows.h"
+#include "editor/res/control_ids.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace cpy = ctl::CopyProjectDialog;
+namespace dp = ctl::DeleteProject;
+namespace txt = ctl::NewText;
+namespace opn = ctl::OpenProject;
+namespace pd = ctl::ProjectDefinition;
 
 class ProjectWindows : public SampleWindowsTest {
  protected:
@@ -61,8 +68,8 @@ TEST_F(ProjectWindows, ALongCommentStaysWholeInTheSheet) {
   sheet.def.comment = comment;
   Shoot(sheet, "property_long_comment", [&] {
     plat::PumpWxEvents(5);
-    EXPECT_EQ(sheet.def.Item(1026).text(), comment);
-    EXPECT_EQ(static_cast<plat::WxUi&>(plat::CurrentUi()).NativeText(sheet.def, 1026), comment);
+    EXPECT_EQ(sheet.def.Item(pd::Comment).text(), comment);
+    EXPECT_EQ(static_cast<plat::WxUi&>(plat::CurrentUi()).NativeText(sheet.def, pd::Comment), comment);
   });
 }
 
@@ -79,22 +86,22 @@ TEST_F(ProjectWindows, NewProjectSheet) {
   sheet.def.direction = 0;
   for (int i = 0; i < 2; ++i) sheet.opt.options[i] = 0;
   Shoot(sheet, "property_new", [&] {
-    sheet.def.UserSetText(1045, "PUMP");
-    sheet.def.UserSelect(1077, 2);
+    sheet.def.UserSetText(pd::ProjectName, "PUMP");
+    sheet.def.UserSelect(pd::Panel, 2);
   });
 }
 
 TEST_F(ProjectWindows, OpenProjectOnTheSample) {
   CDlgOpenProject d(*app, 0);
-  Shoot(d, "open", [&] { d.UserSelect(1078, 0); });
+  Shoot(d, "open", [&] { d.UserSelect(opn::ProjectList, 0); });
 }
 
 TEST_F(ProjectWindows, DeleteAndCopyProject) {
   CDlgDeleteProject del(*app);
-  Shoot(del, "delete", [&] { del.UserSetText(1045, "SAMPLE3"); });
+  Shoot(del, "delete", [&] { del.UserSetText(dp::ProjectName, "SAMPLE3"); });
   CDlgCopyProject copy(*app);
   copy.sourceName = "SAMPLE";
-  Shoot(copy, "copy", [&] { copy.UserSetText(1003, "SAMPLE4"); });
+  Shoot(copy, "copy", [&] { copy.UserSetText(cpy::NewName, "SAMPLE4"); });
 }
 
 TEST_F(ProjectWindows, TextDialogs) {
@@ -103,7 +110,7 @@ TEST_F(ProjectWindows, TextDialogs) {
   p.name = "SAMPLE3";
   ASSERT_EQ(p.Load(app->systemFolder() + "SAMPLE3.PRO", false), 1);
   CDlgNewText editor(*app);
-  Shoot(editor, "new_text", [&] { editor.UserSetText(1014, "Pump 1 running\r\nTank level high"); });
+  Shoot(editor, "new_text", [&] { editor.UserSetText(txt::Text, "Pump 1 running\r\nTank level high"); });
   CDlgSelectText select(*app, 0);
   Shoot(select, "select_text");
   CDlgSaveText save(*app, "PUMP", 3);

@@ -12,6 +12,7 @@
 #include "editor/project/commands/screen_dialogs.h"
 #include "editor/project/commands/screen_preview.h"
 #include "editor/project/commands/tests/preview_gaps.h"
+#include "editor/res/control_ids.h"
 
 // The leak suppressions of the GUI toolkit come with the project dialogs' test file of this program.
 
@@ -19,6 +20,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace edt = ctl::EditDevice;
+namespace rpl = ctl::ReplaceDevice;
+namespace scr = ctl::Screen;
+namespace sqz = ctl::SqueezeDevice;
 
 class ScreenWindowsGui : public SampleWindowsTest {
  protected:
@@ -47,8 +53,8 @@ class ScreenWindowsGui : public SampleWindowsTest {
 TEST_F(ScreenWindowsGui, EditDevice) {
   CDlgEditDevice d(*app);
   Shoot(d, "edit_device", [&] {
-    d.UserToggleSelect(1491, 0);
-    d.UserToggleSelect(1491, 6);
+    d.UserToggleSelect(edt::DeviceList, 0);
+    d.UserToggleSelect(edt::DeviceList, 6);
   });
 }
 
@@ -57,18 +63,18 @@ TEST_F(ScreenWindowsGui, DeviceSubDialogs) {
   Shoot(change, "change_device");
   CDlgReplaceDevice replace;
   Shoot(replace, "replace_device", [&] {
-    replace.UserSetText(1163, "M01");
-    replace.UserSetText(1164, "M02");
+    replace.UserSetText(rpl::FindDevice, "M01");
+    replace.UserSetText(rpl::NewDevice, "M02");
   });
   CDlgAddDevice add;
   Shoot(add, "add_device");
   CDlgSqueezeDevice squeeze;
-  Shoot(squeeze, "squeeze_device", [&] { squeeze.UserSetText(1022, "MAIN"); });
+  Shoot(squeeze, "squeeze_device", [&] { squeeze.UserSetText(sqz::ScreenName, "MAIN"); });
 }
 
 TEST_F(ScreenWindowsGui, SelectAndSaveScreen) {
   CDlgScreen select(*app, 0, app->proj.dir, nullptr);
-  Shoot(select, "select", [&] { select.UserSelect(1019, 1); });
+  Shoot(select, "select", [&] { select.UserSelect(scr::ScreenList, 1); });
   CDlgSaveScreen save(*app, app->proj.dir, "MAIN", "Main screen", 1);
   Shoot(save, "save");
 }

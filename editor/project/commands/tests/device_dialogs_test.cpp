@@ -12,10 +12,17 @@
 #include "editor/common/dialogs/tenkey.h"
 #include "editor/project/commands/device_list.h"
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/file.h"
 #include "platform/ui/message_box.h"
 
 namespace {
+
+namespace chg = ctl::ChangeDevice;
+namespace da = ctl::DeviceAddition;
+namespace edt = ctl::EditDevice;
+namespace rpl = ctl::ReplaceDevice;
+namespace sqz = ctl::SqueezeDevice;
 
 namespace fs = std::filesystem;
 
@@ -66,7 +73,7 @@ class DeviceEditor : public ProjectTest {
 
   // Runs the editor with the script; the dialog's result.
   int Run(std::function<void(CDlgEditDevice&)> script) {
-    ui.OnModal(295, [&](plat::Dialog& d) { script(static_cast<CDlgEditDevice&>(d)); });
+    ui.OnModal(ctl::dlg::EditDevice, [&](plat::Dialog& d) { script(static_cast<CDlgEditDevice&>(d)); });
     CDlgEditDevice dlg(app, nullptr, DeviceEditCalls{FakeOperation, FakeConvert});
     return dlg.DoModal();
   }
@@ -88,11 +95,11 @@ TEST_F(DeviceEditor, ListShowsEveryEntryWithItsColumnsAndCount) {
     EXPECT_EQ(Column(d, 4), (std::vector<std::string>{"Write", "Read", "Write"}));
     EXPECT_EQ(Column(d, 5), (std::vector<std::string>{"Event", "Cyclic", "Event"}));
     EXPECT_EQ(Column(d, 6), (std::vector<std::string>{"1", "2", "4"}));
-    EXPECT_EQ(d.Item(1038).text(), "3 devices was defined. 7 devices have been used.");
+    EXPECT_EQ(d.Item(edt::StatusLine).text(), "3 devices was defined. 7 devices have been used.");
     EXPECT_FALSE(d.Item(1).enabled());
-    EXPECT_FALSE(d.Item(1037).enabled());
+    EXPECT_FALSE(d.Item(edt::Addition).enabled());
     d.UserToggleSelect(kList, 1);
-    EXPECT_TRUE(d.Item(1037).enabled());
+    EXPECT_TRUE(d.Item(edt::Addition).enabled());
     EXPECT_TRUE(d.Item(3).enabled());
   });
 }
@@ -101,30 +108,30 @@ TEST_F(DeviceEditor, AdditionReplaceAndChangeEditTheSelectedRows) {
   Run([&](CDlgEditDevice& d) {
     d.UserToggleSelect(kList, 0);
     d.UserToggleSelect(kList, 1);
-    ui.OnModal(298, [](plat::Dialog& a) {
-      EXPECT_EQ(a.focus(), 1187);
-      a.UserClick(1209);  // octal: D0099 ends in no octal digit and stays
-      a.UserSetText(1187, "1");
+    ui.OnModal(ctl::dlg::DeviceAddition, [](plat::Dialog& a) {
+      EXPECT_EQ(a.focus(), da::Value);
+      a.UserClick(da::Octal);  // octal: D0099 ends in no octal digit and stays
+      a.UserSetText(da::Value, "1");
       a.UserClick(1);
     });
-    d.UserClick(1037);
+    d.UserClick(edt::Addition);
     EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099", "X20", "MAIN0100"}));
     EXPECT_TRUE(d.Item(1).enabled());
 
-    ui.OnModal(297, [](plat::Dialog& r) {
-      r.UserSetText(1163, "X");
-      r.UserSetText(1164, "Y");
+    ui.OnModal(ctl::dlg::ReplaceDevice, [](plat::Dialog& r) {
+      r.UserSetText(rpl::FindDevice, "X");
+      r.UserSetText(rpl::NewDevice, "Y");
       r.UserClick(1);
     });
-    d.UserClick(1036);
+    d.UserClick(edt::Replace);
     EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099", "Y20", "MAIN0100"}));
 
-    ui.OnModal(296, [](plat::Dialog& c) {
-      EXPECT_EQ(c.Item(1163).text(), "D0099");
-      c.UserSetText(1164, "");  // an empty device is accepted
+    ui.OnModal(ctl::dlg::ChangeDevice, [](plat::Dialog& c) {
+      EXPECT_EQ(c.Item(chg::PresentDevice).text(), "D0099");
+      c.UserSetText(chg::NewDevice, "");  // an empty device is accepted
       c.UserClick(1);
     });
-    ui.OnModal(296, [](plat::Dialog&) {});  // the second row's dialog is cancelled: the walk stops
+    ui.OnModal(ctl::dlg::ChangeDevice, [](plat::Dialog&) {});  // the second row's dialog is cancelled: the walk stops
     d.UserClick(3);
     EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"", "Y20", "MAIN0100"}));
 
@@ -138,28 +145,28 @@ TEST_F(DeviceEditor, AdditionReplaceAndChangeEditTheSelectedRows) {
 
 TEST_F(DeviceEditor, SqueezeHidesByTheDeviceAsReadAndAllShowsEveryEntry) {
   Run([&](CDlgEditDevice& d) {
-    ui.OnModal(299, [](plat::Dialog& s) {
-      EXPECT_EQ(s.Item(1155).check(), 1);
-      EXPECT_TRUE(s.Item(1022).enabled());
-      EXPECT_FALSE(s.Item(1023).enabled());
-      EXPECT_FALSE(s.Item(1024).enabled());
-      s.UserClick(1157);
-      EXPECT_FALSE(s.Item(1022).enabled());
-      EXPECT_TRUE(s.Item(1024).enabled());
+    ui.OnModal(ctl::dlg::SqueezeDevice, [](plat::Dialog& s) {
+      EXPECT_EQ(s.Item(sqz::ByScreen).check(), 1);
+      EXPECT_TRUE(s.Item(sqz::ScreenName).enabled());
+      EXPECT_FALSE(s.Item(sqz::PartsName).enabled());
+      EXPECT_FALSE(s.Item(sqz::DeviceName).enabled());
+      s.UserClick(sqz::ByDevice);
+      EXPECT_FALSE(s.Item(sqz::ScreenName).enabled());
+      EXPECT_TRUE(s.Item(sqz::DeviceName).enabled());
       s.UserClick(1);  // no device text
       EXPECT_TRUE(s.IsOpen());
-      EXPECT_EQ(s.focus(), 1024);
-      s.UserSetText(1024, "MAIN");
+      EXPECT_EQ(s.focus(), sqz::DeviceName);
+      s.UserSetText(sqz::DeviceName, "MAIN");
       s.UserClick(1);
     });
     d.UserClick(4);
     EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"MAIN0100"}));
-    EXPECT_EQ(d.Item(1038).text(), "1 devices was defined. 4 devices have been used.");
+    EXPECT_EQ(d.Item(edt::StatusLine).text(), "1 devices was defined. 4 devices have been used.");
 
-    ui.OnModal(299, [](plat::Dialog& s) {
-      EXPECT_EQ(s.Item(1155).check(), 1);  // always opens with "Screen name"
-      s.UserClick(1154);
-      EXPECT_FALSE(s.Item(1022).enabled());
+    ui.OnModal(ctl::dlg::SqueezeDevice, [](plat::Dialog& s) {
+      EXPECT_EQ(s.Item(sqz::ByScreen).check(), 1);  // always opens with "Screen name"
+      s.UserClick(sqz::All);
+      EXPECT_FALSE(s.Item(sqz::ScreenName).enabled());
       s.UserClick(1);
     });
     d.UserClick(4);
@@ -179,16 +186,16 @@ TEST_F(DeviceEditor, JapaneseNamesShowInUtf8AndSqueezeFindsThem) {
     EXPECT_EQ(Column(d, 1), (std::vector<std::string>{"表示", "MAIN"}));
     EXPECT_EQ(Column(d, 2), (std::vector<std::string>{"能力", ""}));
     EXPECT_EQ(Column(d, 3), (std::vector<std::string>{"竹", "LAMP"}));
-    ui.OnModal(299, [](plat::Dialog& s) {
-      s.UserSetText(1022, "表示");
+    ui.OnModal(ctl::dlg::SqueezeDevice, [](plat::Dialog& s) {
+      s.UserSetText(sqz::ScreenName, "表示");
       s.UserClick(1);
     });
     d.UserClick(4);
     EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"D0099"}));
-    ui.OnModal(299, [](plat::Dialog& s) {
-      s.UserClick(1156);  // screen and part
-      s.UserSetText(1022, "表示");
-      s.UserSetText(1023, "能力");
+    ui.OnModal(ctl::dlg::SqueezeDevice, [](plat::Dialog& s) {
+      s.UserClick(sqz::ByScreenParts);
+      s.UserSetText(sqz::ScreenName, "表示");
+      s.UserSetText(sqz::PartsName, "能力");
       s.UserClick(1);
     });
     d.UserClick(4);
@@ -203,8 +210,8 @@ TEST_F(DeviceEditor, SubDialogChecks) {
   } cases[] = {{"0", false}, {"abc", false}, {"-10000", true}, {"10000", true}, {"999999", true}};
   for (const Case& c : cases) {
     bool open = false;
-    ui.OnModal(298, [&](plat::Dialog& a) {
-      a.UserSetText(1187, c.value);
+    ui.OnModal(ctl::dlg::DeviceAddition, [&](plat::Dialog& a) {
+      a.UserSetText(da::Value, c.value);
       a.UserClick(1);
       open = a.IsOpen();
     });
@@ -218,30 +225,30 @@ TEST_F(DeviceEditor, SubDialogChecks) {
   EXPECT_TRUE(Shown("Value is 0 or the value that cannot be recognized."));
   // A value that starts with digits and goes on with letters is refused with the same message.
   ui.boxes.Clear();
-  ui.OnModal(298, [](plat::Dialog& a) {
-    a.Item(1187).SetText("12abc");
+  ui.OnModal(ctl::dlg::DeviceAddition, [](plat::Dialog& a) {
+    a.Item(da::Value).SetText("12abc");
     a.UserClick(1);
     EXPECT_TRUE(a.IsOpen());
-    EXPECT_EQ(a.focus(), 1187u);
+    EXPECT_EQ(a.focus(), da::Value);
     a.UserClick(2);
   });
   CDlgAddDevice mixed;
   EXPECT_EQ(mixed.DoModal(), plat::kIdCancel);
   EXPECT_TRUE(Shown("Value is 0 or the value that cannot be recognized."));
 
-  ui.OnModal(297, [](plat::Dialog& r) {
+  ui.OnModal(ctl::dlg::ReplaceDevice, [](plat::Dialog& r) {
     r.UserClick(1);
-    EXPECT_EQ(r.focus(), 1163);
+    EXPECT_EQ(r.focus(), rpl::FindDevice);
   });
   CDlgReplaceDevice replace;
   EXPECT_EQ(replace.DoModal(), plat::kIdCancel);
   EXPECT_TRUE(Shown("Device name before replacing not inputted."));
 
-  ui.OnModal(299, [](plat::Dialog& s) {
-    s.UserClick(1189);
-    s.UserSetText(1022, "MAIN");
+  ui.OnModal(ctl::dlg::SqueezeDevice, [](plat::Dialog& s) {
+    s.UserClick(sqz::ByScreenParts);
+    s.UserSetText(sqz::ScreenName, "MAIN");
     s.UserClick(1);
-    EXPECT_EQ(s.focus(), 1023);
+    EXPECT_EQ(s.focus(), sqz::PartsName);
   });
   CDlgSqueezeDevice squeeze;
   EXPECT_EQ(squeeze.DoModal(), plat::kIdCancel);
@@ -255,27 +262,27 @@ TEST_F(DeviceEditor, SetButtonsFillTheFieldsWithinTheirLimits) {
     for (int i = 0; i < 30; ++i) kb.InsertKeyText('A');
     k.UserClick(1);
   };
-  ui.OnModal(299, [&](plat::Dialog& s) {
-    ui.OnModal(244, type);
-    s.UserClick(1502);
-    EXPECT_EQ(s.Item(1022).text(), std::string(8, 'A'));
-    EXPECT_EQ(s.focus(), 1022);
-    s.UserClick(1158);
-    ui.OnModal(244, type);
-    s.UserClick(1504);
-    EXPECT_EQ(s.Item(1024).text(), std::string(22, 'A'));
+  ui.OnModal(ctl::dlg::SqueezeDevice, [&](plat::Dialog& s) {
+    ui.OnModal(ctl::dlg::Keyboard, type);
+    s.UserClick(sqz::ScreenNameKeyboard);
+    EXPECT_EQ(s.Item(sqz::ScreenName).text(), std::string(8, 'A'));
+    EXPECT_EQ(s.focus(), sqz::ScreenName);
+    s.UserClick(sqz::ByScreenDevice);
+    ui.OnModal(ctl::dlg::Keyboard, type);
+    s.UserClick(sqz::DeviceNameKeyboard);
+    EXPECT_EQ(s.Item(sqz::DeviceName).text(), std::string(22, 'A'));
   });
   CDlgSqueezeDevice squeeze;
   squeeze.DoModal();
 
   // The ten-key pad writes its value, cut to an integer.
-  ui.OnModal(298, [&](plat::Dialog& a) {
-    ui.OnModal(257, [](plat::Dialog& t) {
+  ui.OnModal(ctl::dlg::DeviceAddition, [&](plat::Dialog& a) {
+    ui.OnModal(ctl::dlg::TenKey, [](plat::Dialog& t) {
       static_cast<CDlgTenKey&>(t).value = -25.75;
       t.EndDialog(plat::kIdOk);
     });
-    a.UserClick(1503);
-    EXPECT_EQ(a.Item(1187).text(), "-25");
+    a.UserClick(da::ValueTenKey);
+    EXPECT_EQ(a.Item(da::Value).text(), "-25");
   });
   CDlgAddDevice add;
   add.DoModal();
@@ -289,8 +296,8 @@ TEST_F(DeviceEditor, CancelAsksOnlyAfterAChange) {
   ui.boxes.QueueAnswer(plat::kIdOk);
   EXPECT_EQ(Run([&](CDlgEditDevice& d) {
               d.UserToggleSelect(kList, 0);
-              ui.OnModal(298, [](plat::Dialog& a) { a.UserClick(1); });
-              d.UserClick(1037);
+              ui.OnModal(ctl::dlg::DeviceAddition, [](plat::Dialog& a) { a.UserClick(1); });
+              d.UserClick(edt::Addition);
               d.UserClick(2);
               EXPECT_TRUE(d.IsOpen());
               d.UserClick(2);
@@ -306,8 +313,8 @@ TEST_F(DeviceEditor, OkHandsTheChangesToTheBuildLibrary) {
   ui.boxes.QueueAnswer(plat::kIdOk);  // execute? (again)
   EXPECT_EQ(Run([&](CDlgEditDevice& d) {
               d.UserToggleSelect(kList, 0);
-              ui.OnModal(298, [](plat::Dialog& a) { a.UserClick(1); });
-              d.UserClick(1037);
+              ui.OnModal(ctl::dlg::DeviceAddition, [](plat::Dialog& a) { a.UserClick(1); });
+              d.UserClick(edt::Addition);
               d.UserClick(1);
               EXPECT_TRUE(d.IsOpen());  // failed: the edits stay
               gOperationResult = 1;
@@ -331,10 +338,10 @@ TEST_F(DeviceEditor, FirstGenerationScreensChangedAreConvertedBack) {
   touched = main;
   gConvertResult = 0;
   ui.boxes.QueueAnswer(plat::kIdOk);
-  ui.OnModal(295, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::EditDevice, [&](plat::Dialog& d) {
     d.UserToggleSelect(kList, 0);
-    ui.OnModal(298, [](plat::Dialog& a) { a.UserClick(1); });
-    d.UserClick(1037);
+    ui.OnModal(ctl::dlg::DeviceAddition, [](plat::Dialog& a) { a.UserClick(1); });
+    d.UserClick(edt::Addition);
     d.UserClick(1);
   });
   CDlgEditDevice dlg(app, nullptr,

@@ -11,10 +11,14 @@
 #include "editor/project/commands/device_list.h"
 #include "editor/project/tests/project_fixture.h"
 #include "editor/project/transfer/download_build.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/file.h"
 #include "platform/ui/message_box.h"
 
 namespace {
+
+namespace da = ctl::DeviceAddition;
+namespace edt = ctl::EditDevice;
 
 namespace fs = std::filesystem;
 
@@ -90,16 +94,16 @@ TEST_F(SampleDevices, AdditionOfTenRemapsTheScreensAndTheProjectStillBuilds) {
 
   // Select the bit devices M0100 to M0102 of the list and add 10 to them.
   ui.boxes.QueueAnswer(plat::kIdOk);  // "Execute editing result(update screen file)?"
-  ui.OnModal(295, [&](plat::Dialog& d) {
-    const plat::Control& list = d.Item(1491);
+  ui.OnModal(ctl::dlg::EditDevice, [&](plat::Dialog& d) {
+    const plat::Control& list = d.Item(edt::DeviceList);
     ASSERT_EQ(list.rowCount(), 7);
     for (int r = 0; r < list.rowCount(); ++r)
-      if (list.RowText(r, 0).rfind("00~M010", 0) == 0) d.UserToggleSelect(1491, r);
-    ui.OnModal(298, [](plat::Dialog& a) {
-      a.UserSetText(1187, "10");
+      if (list.RowText(r, 0).rfind("00~M010", 0) == 0) d.UserToggleSelect(edt::DeviceList, r);
+    ui.OnModal(ctl::dlg::DeviceAddition, [](plat::Dialog& a) {
+      a.UserSetText(da::Value, "10");
       a.UserClick(1);
     });
-    d.UserClick(1037);
+    d.UserClick(edt::Addition);
     EXPECT_EQ(list.RowText(0, 0), "00~M0110");
     d.UserClick(1);
   });
@@ -161,13 +165,13 @@ TEST_F(FirstGenerationSampleDevices, AdditionRewritesTheScreenFilesThroughTheWor
   ASSERT_TRUE(AddToDevice(moved, 1, 10));
 
   ui.boxes.QueueAnswer(plat::kIdOk);
-  ui.OnModal(295, [&](plat::Dialog& d) {
-    d.UserToggleSelect(1491, 0);
-    ui.OnModal(298, [](plat::Dialog& a) {
-      a.UserSetText(1187, "10");
+  ui.OnModal(ctl::dlg::EditDevice, [&](plat::Dialog& d) {
+    d.UserToggleSelect(edt::DeviceList, 0);
+    ui.OnModal(ctl::dlg::DeviceAddition, [](plat::Dialog& a) {
+      a.UserSetText(da::Value, "10");
       a.UserClick(1);
     });
-    d.UserClick(1037);
+    d.UserClick(edt::Addition);
     d.UserClick(1);
   });
   ASSERT_TRUE(RunEditDeviceDialog(app));

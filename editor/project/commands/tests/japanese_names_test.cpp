@@ -27,6 +27,7 @@
 #include "editor/project/transfer/dlg_download.h"
 #include "editor/project/transfer/dlg_upload.h"
 #include "editor/project/transfer/dlg_usb_transfer.h"
+#include "editor/res/control_ids.h"
 #include "loader/tests/child_process.h"
 #include "loader/tests/sim_panels.h"
 #include "model/data_file.h"
@@ -245,7 +246,7 @@ class JapaneseNames : public ProjectTest {
       argv = a;
       return 1;
     };
-    ui.OnModal(265, [](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::PrintProject, [](plat::Dialog& d) {
       for (const auto& c : d.controls())
         if (c->kind() == plat::CtrlKind::CheckBox && c->check() && c->id() != 1492) d.UserClick(c->id());
       for (plat::CtrlId id : {1099, 1100, 1102, 1103}) d.UserClick(id);  // property, texts, functions, screens

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace cm = ctl::ConnectMachinery;
 
 // Pairs: 0 first-generation monochrome (landscape and portrait), 1 first-generation colour,
 // 2 and 3 later-generation colour, 4 later-generation monochrome, 5 a portrait model alone.
@@ -234,14 +237,14 @@ TEST_F(ProjProperty, TheOptionsPageShowsOneListPerCategory) {
   ui.boxes.QueueAnswer(plat::kIdNo);
   ASSERT_TRUE(sheet.SetActivePage(1));
   CProjOpt& o = sheet.opt;
-  EXPECT_EQ(o.Item(1096).text(), "Connect machinery");
-  EXPECT_EQ(o.Item(1097).text(), "Link port");
-  EXPECT_TRUE(o.Item(1088).visible());
-  EXPECT_TRUE(o.Item(1089).visible());
-  EXPECT_FALSE(o.Item(1090).visible());
-  EXPECT_EQ(o.Item(1089).ItemText(1), "RS-232C");
-  EXPECT_EQ(o.Item(1088).curSel(), 0);
-  o.UserSelect(1089, 1);
+  EXPECT_EQ(o.Item(cm::Category1).text(), "Connect machinery");
+  EXPECT_EQ(o.Item(cm::Category2).text(), "Link port");
+  EXPECT_TRUE(o.Item(cm::Option1).visible());
+  EXPECT_TRUE(o.Item(cm::Option2).visible());
+  EXPECT_FALSE(o.Item(cm::Option3).visible());
+  EXPECT_EQ(o.Item(cm::Option2).ItemText(1), "RS-232C");
+  EXPECT_EQ(o.Item(cm::Option1).curSel(), 0);
+  o.UserSelect(cm::Option2, 1);
   sheet.UserClick(plat::kIdOk);
   EXPECT_FALSE(sheet.IsOpen());
   EXPECT_EQ(o.options[1], 1);

@@ -7,6 +7,7 @@
 #include "editor/common/file_routines.h"
 #include "editor/project/tests/project_fixture.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "model/data_file.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/ini.h"
@@ -14,6 +15,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace cpy = ctl::CopyProjectDialog;
+namespace del = ctl::DeleteProject;
+namespace opn = ctl::OpenProject;
+namespace pd = ctl::ProjectDefinition;
 
 std::string Key(const std::string& file, const char* section, const char* key) {
   return plat::GetProfileString(file, section, key, "", 1024);
@@ -45,18 +51,18 @@ class ProjectCommands : public ProjectTest {
   }
 
   void Copy(const std::string& from, const std::string& to) {
-    ui.OnModal(284, [from, to, this](plat::Dialog& d) {
-      d.Item(1045).SetText(from);
-      d.UserSetText(1003, to);
+    ui.OnModal(ctl::dlg::CopyProjectDialog, [from, to, this](plat::Dialog& d) {
+      d.Item(cpy::SourceName).SetText(from);
+      d.UserSetText(cpy::NewName, to);
       ui.boxes.QueueAnswer(plat::kIdOk);
       d.UserClick(plat::kIdOk);
     });
     commands.OnCopyProject();
   }
   void Delete(const std::string& name, bool folders) {
-    ui.OnModal(283, [name, folders, this](plat::Dialog& d) {
-      d.UserSetText(1045, name);
-      if (!folders) d.UserClick(1098);
+    ui.OnModal(ctl::dlg::DeleteProject, [name, folders, this](plat::Dialog& d) {
+      d.UserSetText(del::ProjectName, name);
+      if (!folders) d.UserClick(del::DeleteFolder);
       ui.boxes.QueueAnswer(plat::kIdOk);
       d.UserClick(plat::kIdOk);
     });
@@ -146,8 +152,8 @@ TEST_F(ProjectCommands, AJapaneseProjectNameIsKeptInTheCodePage) {
   ui.boxes.Clear();
   ui.OnModal(0, [&](plat::Dialog& d) {
     plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
-    def.UserSetText(1045, "\xF0\x9F\x98\x80");
-    def.UserSelect(1077, app.table.FindPair("410"));
+    def.UserSetText(pd::ProjectName, "\xF0\x9F\x98\x80");
+    def.UserSelect(pd::Panel, app.table.FindPair("410"));
     d.UserClick(plat::kIdOk);
     EXPECT_TRUE(d.IsOpen());
     d.UserClick(plat::kIdCancel);
@@ -177,8 +183,8 @@ TEST_F(ProjectCommands, NewProjectAsksBeforeItReplacesAScreenFile) {
     const int pair = app.table.FindPair("410");
     ui.OnModal(0, [&](plat::Dialog& d) {
       plat::PropertyPage& def = static_cast<plat::PropertySheet&>(d).page(0);
-      def.UserSetText(1045, name);
-      def.UserSelect(1077, pair);
+      def.UserSetText(pd::ProjectName, name);
+      def.UserSelect(pd::Panel, pair);
       ui.boxes.QueueAnswer(c.answer);
       d.UserClick(plat::kIdOk);
     });
@@ -223,10 +229,10 @@ TEST_F(ProjectCommands, CopyOfAFirstGenerationProjectRenamesItsFiles) {
 
 TEST_F(ProjectCommands, CopyIntoTheSourcesOwnFolderIsRefused) {
   HandProject("OLD", "210", "OLD\\", {"OLD.PAD", "OLD.STR"});
-  ui.OnModal(284, [this](plat::Dialog& d) {
-    d.Item(1045).SetText("OLD");
-    d.UserSetText(1003, "NEW");
-    d.Item(1023).SetText(app.prog + "OLD/");
+  ui.OnModal(ctl::dlg::CopyProjectDialog, [this](plat::Dialog& d) {
+    d.Item(cpy::SourceName).SetText("OLD");
+    d.UserSetText(cpy::NewName, "NEW");
+    d.Item(cpy::NewFolder).SetText(app.prog + "OLD/");
     ui.boxes.QueueAnswer(plat::kIdOk);
     d.UserClick(plat::kIdOk);
   });
@@ -417,8 +423,8 @@ TEST_F(ProjectCommands, OpenKeepsTheOldProjectWhenAnEditorRefusesToClose) {
   app.proj.name = "CUR";
   app.proj.Load(app.systemFolder() + "CUR.PRO", false);
   auto choose = [this] {
-    ui.OnModal(161, [](plat::Dialog& d) {
-      d.UserSelect(1078, 1);  // CUR, NEXT
+    ui.OnModal(ctl::dlg::OpenProject, [](plat::Dialog& d) {
+      d.UserSelect(opn::ProjectList, 1);  // CUR, NEXT
       d.UserClick(plat::kIdOk);
     });
   };
@@ -451,7 +457,7 @@ TEST_F(ProjectCommands, PropertyReloadsTheListsOnlyWhenTheirFilesChange) {
     });
     commands.OnProjectProperty();
   };
-  edit([](plat::PropertyPage& def) { def.UserSetText(1026, "new comment"); });
+  edit([](plat::PropertyPage& def) { def.UserSetText(pd::Comment, "new comment"); });
   EXPECT_EQ(app.proj.comment, "new comment");
   // The confirmed values are in the project file at once, not only when the project closes.
   std::string stored;
@@ -462,13 +468,13 @@ TEST_F(ProjectCommands, PropertyReloadsTheListsOnlyWhenTheirFilesChange) {
   // the project at OK.
   fs::create_directories(app.prog + "P2");
   app.proj.texts.SetChanged(false);
-  edit([this](plat::PropertyPage& def) { def.Item(1023).SetText(app.prog + "P2/"); });
+  edit([this](plat::PropertyPage& def) { def.Item(pd::ProjectFolder).SetText(app.prog + "P2/"); });
   EXPECT_EQ(app.proj.dir, app.prog + "P2/");
   EXPECT_EQ(app.proj.texts.GetCount(), 2);
   EXPECT_TRUE(fs::exists(app.prog + "P2/P.STR"));
   // Back to the old folder: its text file is read again (the save before wrote to P2).
   WriteFile(app.prog + "P/P.STR", "ONLY\r\n<******>------------------------\r\nx\r\n<******>------------------------\r\n");
-  edit([this](plat::PropertyPage& def) { def.Item(1023).SetText(app.prog + "P/"); });
+  edit([this](plat::PropertyPage& def) { def.Item(pd::ProjectFolder).SetText(app.prog + "P/"); });
   EXPECT_EQ(app.proj.texts.GetCount(), 1);
   EXPECT_EQ(app.proj.texts.Find("ONLY"), 0);
 }
@@ -482,7 +488,7 @@ TEST_F(ProjectCommands, AMonochromeLaterPanelAsksToConvertAndCancelChangesNothin
   app.proj.name = "P";
   app.proj.Load(app.systemFolder() + "P.PRO", false);
   ui.OnModal(0, [this](plat::Dialog& d) {
-    static_cast<plat::PropertySheet&>(d).page(0).UserSelect(1077, 1);
+    static_cast<plat::PropertySheet&>(d).page(0).UserSelect(pd::Panel, 1);
     d.UserClick(plat::kIdOk);
     ui.boxes.QueueAnswer(plat::kIdCancel);
   });

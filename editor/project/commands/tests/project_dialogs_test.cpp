@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(ProjectDialogs, DeleteRefusesBadNamesTheOpenProjectAndMissingProjects) {
 
 TEST_F(ProjectDialogs, SelectFillsTheNameFromTheProjectList) {
   Project("PICKED.PRO", "");
-  ui.OnModal(161, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::OpenProject, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "Select project");
     d.UserSelect(kList, 0);
     d.UserClick(plat::kIdOk);

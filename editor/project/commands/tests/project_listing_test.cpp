@@ -20,8 +20,11 @@
 #include "editor/app/project.h"
 #include "editor/app/registration_list.h"
 #include "editor/common/tests/ui_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace pp = ctl::PrintProject;
 
 namespace fs = std::filesystem;
 
@@ -95,11 +98,11 @@ class ProjectListing : public HeadlessTest {
   }
   // Answers "Print project": the ticks given on, every other box as the dialog starts.
   void Answer(std::vector<plat::CtrlId> tick, bool printer = true) {
-    ui.OnModal(265, [tick, printer](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::PrintProject, [tick, printer](plat::Dialog& d) {
       for (plat::CtrlId id : tick) {
         if (!d.Item(id).check()) d.UserClick(id);
       }
-      if (!printer) d.UserClick(1492);
+      if (!printer) d.UserClick(pp::ToPrinter);
       d.UserClick(plat::kIdOk);
     });
   }
@@ -123,10 +126,10 @@ class ProjectListing : public HeadlessTest {
 };
 
 TEST_F(ProjectListing, DialogProposesTheLogFolderAndTheRegisteredScreens) {
-  ui.OnModal(265, [this](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1316).text(), log + "Screen name.BMP");
-    EXPECT_EQ(d.Item(1164).text(), log + "SAMPLE.TXT");
-    const plat::Control& list = d.Item(1327);
+  ui.OnModal(ctl::dlg::PrintProject, [this](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(pp::BitmapFile).text(), log + "Screen name.BMP");
+    EXPECT_EQ(d.Item(pp::ListingFile).text(), log + "SAMPLE.TXT");
+    const plat::Control& list = d.Item(pp::Names);
     ASSERT_EQ(list.rowCount(), 5);
     EXPECT_EQ(list.RowText(0, 0), "GLOBAL");
     int selected = 0;
@@ -138,11 +141,11 @@ TEST_F(ProjectListing, DialogProposesTheLogFolderAndTheRegisteredScreens) {
 }
 
 TEST_F(ProjectListing, OnlyTextTickedWritesOneLine) {
-  ui.OnModal(265, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintProject, [](plat::Dialog& d) {
     for (const auto& c : d.controls()) {
       if (c->kind() == plat::CtrlKind::CheckBox && c->check() && c->id() != 1492) d.UserClick(c->id());
     }
-    d.UserClick(1100);  // Text
+    d.UserClick(pp::Texts);  // Text
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(PrintProject(job), 1);
@@ -158,15 +161,15 @@ TEST_F(ProjectListing, OnlyTextTickedWritesOneLine) {
 }
 
 TEST_F(ProjectListing, ScreensOnlyWriteBitmapLinesAndNoTextFile) {
-  ui.OnModal(265, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PrintProject, [](plat::Dialog& d) {
     for (const auto& c : d.controls()) {
       if (c->kind() == plat::CtrlKind::CheckBox && c->check() && c->id() != 1492) d.UserClick(c->id());
     }
-    d.UserClick(1098);
-    plat::Control& list = d.Item(1327);
+    d.UserClick(pp::Background);
+    plat::Control& list = d.Item(pp::Names);
     for (int i = 0; i < list.rowCount(); ++i) {
       bool want = list.RowText(i, 0) == "MAIN" || list.RowText(i, 0) == "LEVEL";
-      if (list.rows()[static_cast<size_t>(i)].selected != want) d.UserToggleSelect(1327, i);
+      if (list.rows()[static_cast<size_t>(i)].selected != want) d.UserToggleSelect(pp::Names, i);
     }
     d.UserClick(plat::kIdOk);
   });
@@ -244,9 +247,10 @@ TEST_F(ProjectListing, JapaneseProjectListsItsScreensAndPrintsIntoPdfFiles) {
   project.SetFolder(root + factory + "/");
   ASSERT_EQ(project.registrations.SetName(run, 1, kRegistrationScreen), 1);
 
-  ui.OnModal(265, [&](plat::Dialog& d) {
-    EXPECT_EQ(d.Item(1164).text(), log + "\xe5\xb7\xa5\xe5\xa0\xb4.TXT") << "the path as the file system names it";
-    const plat::Control& list = d.Item(1327);
+  ui.OnModal(ctl::dlg::PrintProject, [&](plat::Dialog& d) {
+    EXPECT_EQ(d.Item(pp::ListingFile).text(), log + "\xe5\xb7\xa5\xe5\xa0\xb4.TXT")
+        << "the path as the file system names it";
+    const plat::Control& list = d.Item(pp::Names);
     ASSERT_EQ(list.rowCount(), 3) << "the three screens of the project";
     std::vector<std::string> shown;
     for (int i = 0; i < list.rowCount(); ++i) {
@@ -254,7 +258,7 @@ TEST_F(ProjectListing, JapaneseProjectListsItsScreensAndPrintsIntoPdfFiles) {
       EXPECT_EQ(list.rows()[size_t(i)].selected, list.RowText(i, 0) == "\xe9\x81\x8b\xe8\xbb\xa2") << "the registered one";
     }
     EXPECT_NE(std::find(shown.begin(), shown.end(), "\xe6\xb0\xb4\xe4\xbd\x8d\xe8\xa1\xa8\xe7\xa4\xba"), shown.end());
-    d.UserClick(1100);  // Text
+    d.UserClick(pp::Texts);  // Text
     d.UserClick(plat::kIdOk);
   });
   ASSERT_EQ(PrintProject(job), 1);

@@ -16,12 +16,17 @@
 #include "editor/project/commands/screen_dialogs.h"
 #include "editor/project/tests/project_fixture.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "model/slot_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 #include "platform/ui/message_box.h"
 
 namespace {
+
+namespace pv = ctl::PreviewDialog;
+namespace sav = ctl::SaveScreen;
+namespace scr = ctl::Screen;
 
 namespace fs = std::filesystem;
 
@@ -80,7 +85,7 @@ class ScreenCommands : public ProjectTest {
   }
   static std::vector<std::string> Names(const plat::Dialog& d) {
     std::vector<std::string> out;
-    const plat::Control& list = d.Item(1019);
+    const plat::Control& list = d.Item(scr::ScreenList);
     for (int r = 0; r < list.rowCount(); ++r) out.push_back(list.RowText(r, 0));
     return out;
   }
@@ -108,11 +113,11 @@ TEST_F(ScreenCommands, NewScreenSavedUnderANewNameIsRegistered) {
   env.project = &app.proj;
   env.compile = false;
   env.saveScreenDialog = [&](const ScreenSaveRequest& r) { return RunSaveScreenDialog(app, r); };
-  ui.OnModal(153, [](plat::Dialog& d) {
-    EXPECT_EQ(d.focus(), 1022);
-    d.UserSetText(1022, "NEWSCR");
-    d.UserSetText(1021, "4");
-    d.UserSetText(1020, "my new screen");
+  ui.OnModal(ctl::dlg::SaveScreen, [](plat::Dialog& d) {
+    EXPECT_EQ(d.focus(), sav::Name);
+    d.UserSetText(sav::Name, "NEWSCR");
+    d.UserSetText(sav::Number, "4");
+    d.UserSetText(sav::Comment, "my new screen");
     d.UserClick(1);
   });
   EXPECT_EQ(doc.SaveScreen(), 1);
@@ -122,10 +127,10 @@ TEST_F(ScreenCommands, NewScreenSavedUnderANewNameIsRegistered) {
   EXPECT_EQ(app.proj.registrations.Find("NEWSCR", kRegistrationScreen), 4);
 
   // The select dialog lists it with its number and comment.
-  ui.OnModal(152, [](plat::Dialog& d) {
-    ASSERT_EQ(d.Item(1019).rowCount(), 1);
-    EXPECT_EQ(d.Item(1019).RowText(0, 1), "4");
-    EXPECT_EQ(d.Item(1019).RowText(0, 4), "my new screen");
+  ui.OnModal(ctl::dlg::Screen, [](plat::Dialog& d) {
+    ASSERT_EQ(d.Item(scr::ScreenList).rowCount(), 1);
+    EXPECT_EQ(d.Item(scr::ScreenList).RowText(0, 1), "4");
+    EXPECT_EQ(d.Item(scr::ScreenList).RowText(0, 4), "my new screen");
   });
   CDlgScreen select(app, 1, app.proj.dir, nullptr);
   select.DoModal();
@@ -138,23 +143,23 @@ TEST_F(ScreenCommands, SelectDialogListsSortsAndChooses) {
   WriteScreen("ZED.PAD", 640, 480, 4);
   ASSERT_TRUE(plat::SaveFile(app.proj.dir + "BAD.PAD", plat::Bytes{'x'}));
   plat::Rect placement{10, 20, 500, 400};
-  ui.OnModal(152, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Screen, [&](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "Select screen");
     EXPECT_EQ(Names(d), (std::vector<std::string>{"A", "BAD", "MAIN", "ZED"}));
-    EXPECT_EQ(d.Item(1019).RowText(1, 4), "File destroyed...");
-    EXPECT_EQ(d.Item(1019).RowText(2, 4), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
-    EXPECT_EQ(d.Item(1038).text(), "Exist 4 screens.");
+    EXPECT_EQ(d.Item(scr::ScreenList).RowText(1, 4), "File destroyed...");
+    EXPECT_EQ(d.Item(scr::ScreenList).RowText(2, 4), "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF");
+    EXPECT_EQ(d.Item(scr::StatusLine).text(), "Exist 4 screens.");
     // The first row in view is chosen at the start, with the keyboard's frame on it.
-    EXPECT_EQ(d.Item(1019).NextSelected(), 0);
-    EXPECT_TRUE(d.Item(1019).rows()[0].focused);
+    EXPECT_EQ(d.Item(scr::ScreenList).NextSelected(), 0);
+    EXPECT_TRUE(d.Item(scr::ScreenList).rows()[0].focused);
     EXPECT_TRUE(d.Item(1).enabled());
-    d.UserColumnClick(1019, 0);
+    d.UserColumnClick(scr::ScreenList, 0);
     EXPECT_EQ(Names(d), (std::vector<std::string>{"ZED", "MAIN", "BAD", "A"}));
-    d.UserColumnClick(1019, 4);  // "Comment" does not sort
+    d.UserColumnClick(scr::ScreenList, 4);  // "Comment" does not sort
     EXPECT_EQ(Names(d), (std::vector<std::string>{"ZED", "MAIN", "BAD", "A"}));
-    d.UserColumnClick(1019, 0);
+    d.UserColumnClick(scr::ScreenList, 0);
     EXPECT_EQ(Names(d), (std::vector<std::string>{"A", "BAD", "MAIN", "ZED"}));
-    d.UserSelect(1019, 2);
+    d.UserSelect(scr::ScreenList, 2);
     EXPECT_TRUE(d.Item(1).enabled());
     d.UserClick(1);
   });
@@ -170,13 +175,13 @@ TEST_F(ScreenCommands, SelectDialogListsSortsAndChooses) {
 TEST_F(ScreenCommands, PreviewChoosesTheRowAndClosesTheSelectDialog) {
   WriteScreen("MAIN.PAD", 640, 480, 4);
   WriteScreen("SUB.PAD", 640, 480, 4);
-  ui.OnModal(259, [](plat::Dialog& p) {
+  ui.OnModal(ctl::dlg::PreviewDialog, [](plat::Dialog& p) {
     EXPECT_EQ(p.caption(), "Preview Screen");
-    EXPECT_EQ(p.Item(1253).count(), 2);
-    p.UserSelect(1253, 1);
+    EXPECT_EQ(p.Item(pv::PreviewList).count(), 2);
+    p.UserSelect(pv::PreviewList, 1);
     p.UserClick(1);
   });
-  ui.OnModal(152, [](plat::Dialog& d) { d.UserClick(1374); });
+  ui.OnModal(ctl::dlg::Screen, [](plat::Dialog& d) { d.UserClick(scr::Preview); });
   CDlgScreen dlg(app, 0, app.proj.dir, nullptr);
   ASSERT_EQ(dlg.DoModal(), plat::kIdOk);
   EXPECT_EQ(dlg.chosenName, "SUB");
@@ -205,9 +210,9 @@ TEST_F(ScreenCommands, SaveDialogChecks) {
   for (const Case& c : cases) {
     ui.boxes.Clear();
     for (int a : c.answers) ui.boxes.QueueAnswer(a);
-    ui.OnModal(153, [&](plat::Dialog& d) {
-      d.UserSetText(1022, c.name);
-      d.UserSetText(1021, c.number);
+    ui.OnModal(ctl::dlg::SaveScreen, [&](plat::Dialog& d) {
+      d.UserSetText(sav::Name, c.name);
+      d.UserSetText(sav::Number, c.number);
       d.UserClick(1);
     });
     auto answer = RunSaveScreenDialog(app, ScreenSaveRequest{app.proj.dir, "", "", 0});
@@ -300,10 +305,10 @@ TEST_F(ScreenCommands, DeleteAsksWithTheRegistrationAndRemovesIt) {
   WriteScreen("B.PAD", 640, 480, 4);
   app.proj.registrations.SetName("B", 6, kRegistrationScreen);
   for (const char* name : {"A", "B"}) {
-    ui.OnModal(152, [&](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::Screen, [&](plat::Dialog& d) {
       EXPECT_EQ(d.caption(), "Screen");
-      for (int r = 0; r < d.Item(1019).rowCount(); ++r)
-        if (d.Item(1019).RowText(r, 0) == name) d.UserSelect(1019, r);
+      for (int r = 0; r < d.Item(scr::ScreenList).rowCount(); ++r)
+        if (d.Item(scr::ScreenList).RowText(r, 0) == name) d.UserSelect(scr::ScreenList, r);
       d.UserClick(1);
     });
     ui.boxes.QueueAnswer(plat::kIdOk);

@@ -10,12 +10,15 @@
 
 #include "editor/common/tests/ui_fixture.h"
 #include "editor/project/commands/tests/preview_gaps.h"
+#include "editor/res/control_ids.h"
 #include "model/slot_table.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
 #include "platform/ui/backend.h"
 
 namespace {
+
+namespace pv = ctl::PreviewDialog;
 
 namespace fs = std::filesystem;
 
@@ -105,12 +108,12 @@ TEST_F(Preview, DialogRendersEachRowOnceAndReportsADamagedFileOnceAfterThePaint)
   damaged.resize(DataFileHeader::kSize + 1024 + 20);
   ASSERT_TRUE(plat::SaveFile(dir + "D.PAD", damaged));
   uint32_t stored = 7;
-  ui.OnModal(259, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PreviewDialog, [&](plat::Dialog& d) {
     auto& p = static_cast<CDlgPreview&>(d);
     EXPECT_EQ(p.caption(), "Preview Screen");
     EXPECT_FALSE(d.Item(1).enabled());
-    EXPECT_EQ(d.Item(1157).check(), 0);
-    const plat::Control& list = d.Item(1253);
+    EXPECT_EQ(d.Item(pv::AutoScale).check(), 0);
+    const plat::Control& list = d.Item(pv::PreviewList);
     ASSERT_EQ(list.count(), 2);
     for (int pass = 0; pass < 3; ++pass) {
       plat::Surface row = list.Paint(1, 300, kPreviewRowHeight);
@@ -132,9 +135,9 @@ TEST_F(Preview, DialogRendersEachRowOnceAndReportsADamagedFileOnceAfterThePaint)
     EXPECT_EQ(cleared.Get(0, 50), plat::kWhite);
     d.UserClick(1);
     EXPECT_TRUE(d.IsOpen());
-    d.UserSelect(1253, 0);
+    d.UserSelect(pv::PreviewList, 0);
     EXPECT_TRUE(d.Item(1).enabled());
-    d.UserClick(1157);
+    d.UserClick(pv::AutoScale);
     d.UserClick(1);
   });
   {
@@ -150,8 +153,8 @@ TEST_F(Preview, DialogRendersEachRowOnceAndReportsADamagedFileOnceAfterThePaint)
 // The names come as the records keep them (the code page); the list's rows carry them as the
 // file system shows them.
 TEST_F(Preview, JapaneseScreenNamesReachTheListInUtf8) {
-  ui.OnModal(259, [&](plat::Dialog& d) {
-    const plat::Control& list = d.Item(1253);
+  ui.OnModal(ctl::dlg::PreviewDialog, [&](plat::Dialog& d) {
+    const plat::Control& list = d.Item(pv::PreviewList);
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.ItemText(0), "水位表示");
     EXPECT_EQ(list.ItemText(1), "竹");
@@ -166,9 +169,9 @@ TEST_F(Preview, JapaneseScreenNamesReachTheListInUtf8) {
 TEST_F(Preview, InitialSelectionEnablesOkAndPlacementTakesTheCallersCornerAndHeight) {
   Screen("A", 640, 480);
   const plat::Rect place{100, 50, 400, 650};
-  ui.OnModal(259, [&](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::PreviewDialog, [&](plat::Dialog& d) {
     EXPECT_TRUE(d.Item(1).enabled());
-    EXPECT_EQ(d.Item(1253).curSel(), 0);
+    EXPECT_EQ(d.Item(pv::PreviewList).curSel(), 0);
     const plat::Rect& r = d.windowRect();
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 50);
@@ -187,16 +190,17 @@ TEST_F(Preview, PlacedDialogKeepsItsButtonsInside) {
   // Pixels between each control's bottom and the dialog's bottom edge.
   const auto gaps = PreviewBottomGaps;
   std::vector<int> unplaced;
-  ui.OnModal(259, [&](plat::Dialog& d) { unplaced = gaps(d); });
+  ui.OnModal(ctl::dlg::PreviewDialog, [&](plat::Dialog& d) { unplaced = gaps(d); });
   CDlgPreview plain("Screen", nullptr, &info, 0, {});
   plain.AddItem("A", dir + "A.PAD");
   plain.DoModal();
   ASSERT_EQ(unplaced.size(), 3u);
   for (int height : {600, 250}) {
     const plat::Rect place{100, 50, 400, 50 + height};
-    ui.OnModal(259, [&](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::PreviewDialog, [&](plat::Dialog& d) {
       const std::vector<int> g = gaps(d);
-      for (size_t i = 0; i < g.size(); ++i) EXPECT_NEAR(g[i], unplaced[i], 2) << "height " << height << ", control " << i;
+      for (size_t i = 0; i < g.size(); ++i)
+        EXPECT_NEAR(g[i], unplaced[i], 2) << "height " << height << ", control " << i;
     });
     CDlgPreview dlg("Screen", &place, &info, 1, {});
     dlg.AddItem("A", dir + "A.PAD");

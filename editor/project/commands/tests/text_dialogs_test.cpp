@@ -5,8 +5,11 @@
 #include <cstdio>
 
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/control_ids.h"
 
 namespace {
+
+namespace sel = ctl::Text;
 
 constexpr plat::CtrlId kList = 1331, kName = 1017, kNumber = 1018, kEdit = 1014, kPosition = 1016;
 constexpr plat::CtrlId kNew = 1005, kOpen = 1006, kSave = 1007, kDelete = 1008;
@@ -24,7 +27,7 @@ class TextDialogs : public ProjectTest {
   }
   // Answers the next "Save Text" with a name and number.
   void AnswerSave(const std::string& name, const std::string& number) {
-    ui.OnModal(151, [name, number](plat::Dialog& d) {
+    ui.OnModal(ctl::dlg::SaveText, [name, number](plat::Dialog& d) {
       d.UserSetText(kName, name);
       d.UserSetText(kNumber, number);
       d.UserClick(plat::kIdOk);
@@ -49,7 +52,7 @@ TEST_F(TextDialogs, TheTextListShowsNameLowestNumberSizeAndTheTextCut) {
   EXPECT_EQ(list.RowText(1, 1), "3");
   EXPECT_EQ(list.RowText(1, 2), "100");
   EXPECT_EQ(list.RowText(1, 3), std::string(80, 'a'));
-  EXPECT_EQ(dlg.Item(1038).text(), "Exist 2 Texts.");
+  EXPECT_EQ(dlg.Item(sel::StatusLine).text(), "Exist 2 Texts.");
   EXPECT_FALSE(dlg.Item(plat::kIdOk).enabled());
   dlg.UserColumnClick(kList, 0);  // the name's first click sorts descending
   EXPECT_EQ(list.RowText(0, 0), "LONG");
@@ -173,7 +176,7 @@ TEST_F(TextDialogs, NewTextSavesOpensDeletesAndRefusesTheSeparator) {
   EXPECT_EQ(editor.Item(kEdit).text(), "");
   EXPECT_EQ(editor.Item(kName).text(), "");
 
-  ui.OnModal(150, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Text, [](plat::Dialog& d) {
     d.UserSelect(kList, 0);
     d.UserClick(plat::kIdOk);
   });
@@ -195,7 +198,7 @@ TEST_F(TextDialogs, NewTextSavesOpensDeletesAndRefusesTheSeparator) {
   app.proj.texts.Put("x", "GONE");
   app.proj.registrations.SetName("GONE", 4, kRegistrationText);
   app.proj.registrations.SetName("GONE", 2, kRegistrationText);
-  ui.OnModal(150, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Text, [](plat::Dialog& d) {
     EXPECT_EQ(d.caption(), "Select Text");
     d.UserSelect(kList, 0);
     d.UserClick(plat::kIdOk);
@@ -279,7 +282,7 @@ TEST_F(TextDialogs, NewTextTakesTheSettingsFontAndTheCodePage) {
   std::string text;
   ASSERT_EQ(app.proj.texts.GetText(text, "PUMP"), 1);
   EXPECT_EQ(text, "\x83\x7C\x83\x93\x83\x76");
-  ui.OnModal(150, [](plat::Dialog& d) {
+  ui.OnModal(ctl::dlg::Text, [](plat::Dialog& d) {
     d.UserSelect(kList, 1);  // TANK, after PUMP
     d.UserClick(plat::kIdOk);
   });

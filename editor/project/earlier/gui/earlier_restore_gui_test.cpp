@@ -6,12 +6,15 @@
 
 #include "editor/project/earlier/earlier_dialogs.h"
 #include "editor/project/gui/sample_windows.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/path.h"
 #include "restore/tests/earlier_fixtures.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
 
 namespace {
+
+namespace rp = ctl::RestorePreviousSystem;
 
 class RestoreWindows : public SampleWindowsTest {
  protected:
@@ -33,14 +36,14 @@ TEST_F(RestoreWindows, RestorePreviousSystemAfterConfirming) {
   fx::Save(src + "OLDPROJ.CFG", EncodeSystemFileHeader(h));
   CDlgRestorePrevSystem d(*app);
   Shoot(d, "previous_system", [&] {
-    d.UserSetText(1163, src + "OLDPROJ.CFG");
-    d.UserClick(1337);
+    d.UserSetText(rp::SystemFile, src + "OLDPROJ.CFG");
+    d.UserClick(rp::ConfirmSystemFile);
   });
   // The buttons as a finished restore leaves them, for their layout.
   Shoot(d, "previous_system_finished", [&] {
-    d.UserSetText(1163, src + "OLDPROJ.CFG");
-    d.UserClick(1337);
-    d.Item(1508).Show(true);
+    d.UserSetText(rp::SystemFile, src + "OLDPROJ.CFG");
+    d.UserClick(rp::ConfirmSystemFile);
+    d.Item(rp::BitmapPad).Show(true);
     d.Item(plat::kIdCancel).SetText("Exit");
   });
 }
@@ -57,10 +60,10 @@ TEST_F(RestoreWindows, RestorePreviousSystemOfAJapaneseBackup) {
   fx::Save(plat::StoredPath(src) + "\x94\x5C\x97\xCD.CFG", EncodeSystemFileHeader(h));  // 能力
   CDlgRestorePrevSystem d(*app);
   Shoot(d, "previous_system_japanese", [&] {
-    d.UserSetText(1163, src + "能力.CFG");
-    d.UserClick(1337);
-    EXPECT_EQ(d.Item(1045).text(), "能力");
-    EXPECT_EQ(d.Item(1023).text(), plat::DiskPath(app->programFolder()) + "能力/");
+    d.UserSetText(rp::SystemFile, src + "能力.CFG");
+    d.UserClick(rp::ConfirmSystemFile);
+    EXPECT_EQ(d.Item(rp::ProjectName).text(), "能力");
+    EXPECT_EQ(d.Item(rp::ProjectFolder).text(), plat::DiskPath(app->programFolder()) + "能力/");
   });
 }
 

@@ -19,6 +19,7 @@
 #include "editor/project/earlier/earlier_restore.h"
 #include "editor/project/tests/project_fixture.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "model/data_file.h"
 #include "platform/base/file.h"
 #include "restore/tests/earlier_fixtures.h"
@@ -26,6 +27,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace ow = ctl::Message;
+namespace rp = ctl::RestorePreviousSystem;
 
 plat::Bytes LoadBytes(const std::string& path) {
   auto got = plat::LoadFile(path);
@@ -393,8 +397,8 @@ TEST_F(EarlierRestoreTest, OverwriteDialogAnswersTheRestore) {
   MakeBackup(kColour640x400);
   MakeLibraryWithMembers("BC3LIB.PLB");
   context.askOverwrite = nullptr;
-  ui.OnModal(272, [](plat::Dialog& d) {
-    EXPECT_NE(d.Item(1007).text().find("already exist. overwrite ?"), std::string::npos);
+  ui.OnModal(ctl::dlg::Message, [](plat::Dialog& d) {
+    EXPECT_NE(d.Item(ow::Question).text().find("already exist. overwrite ?"), std::string::npos);
     d.UserClick(CDlgOverwrite::kWriteOverAll);
   });
   EXPECT_TRUE(RestoreEarlierBackup(context).restored) << log;
@@ -515,7 +519,7 @@ TEST_F(OverwriteDialogTest, EachWayOutGivesItsAnswer) {
       {"Escape", [](plat::Dialog& d) { d.UserKeyDown(0x1B); }, plat::kIdCancel},
   };
   for (const auto& c : cases) {
-    ui.OnModal(272, c.act);
+    ui.OnModal(ctl::dlg::Message, c.act);
     EXPECT_EQ(AskOverwrite("BRICK already exist. overwrite ?", nullptr), c.result) << c.what;
     EXPECT_EQ(OverwriteAnswerStep(c.result),
               c.result == plat::kIdOk                     ? OVR_STEP_OVERWRITE
@@ -536,7 +540,7 @@ TEST_F(OverwriteDialogTest, ShowsTheQuestionAndLogsIt) {
   {
     CDlgOverwrite d("Texture ICON already exist. overwrite ?");
     plat::OpenDialog open(d);
-    EXPECT_EQ(d.Item(1007).text(), "Texture ICON already exist. overwrite ?");
+    EXPECT_EQ(d.Item(ow::Question).text(), "Texture ICON already exist. overwrite ?");
     EXPECT_EQ(d.caption(), "Message");
   }
   ::unsetenv("QX_MESSAGE_LOG");
@@ -548,9 +552,9 @@ class RestorePrevSystemTest : public EarlierRestoreTest {
  protected:
   // Confirms the backup's system file in the open dialog.
   void Confirm(CDlgRestorePrevSystem& d) {
-    d.UserSetText(1163, context.systemFile);
+    d.UserSetText(rp::SystemFile, context.systemFile);
     EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
-    d.UserClick(1337);
+    d.UserClick(rp::ConfirmSystemFile);
   }
 };
 
@@ -559,31 +563,32 @@ TEST_F(RestorePrevSystemTest, ColourBackupOnALargerPanelRestoresIntoANewProject)
   CDlgRestorePrevSystem d(app);
   d.askOverwrite = context.askOverwrite;
   plat::OpenDialog open(d);
-  EXPECT_EQ(d.Item(1513).text(), "Previous system");
-  EXPECT_EQ(d.Item(1370).text(), "Input or select system backup file name , press confirm button please.\r\n");
-  ASSERT_GE(d.Item(1077).count(), 2);  // QX-410 and QX-450; the 600 model is not offered
+  EXPECT_EQ(d.Item(rp::SystemGroup).text(), "Previous system");
+  EXPECT_EQ(d.Item(rp::Messages).text(), "Input or select system backup file name , press confirm button please.\r\n");
+  ASSERT_GE(d.Item(rp::Panel).count(), 2);  // QX-410 and QX-450; the 600 model is not offered
   Confirm(d);
-  EXPECT_EQ(d.Item(1336).text(), "Comment : old project \xE5\x8F\xA4\xE3\x81\x84\r\nPanel : 640 x 400, Color, Normal place\r\n");
-  EXPECT_EQ(d.Item(1045).text(), "OLDPROJ");
-  EXPECT_EQ(d.Item(1023).text(), app.prog + "OLDPROJ/");
+  EXPECT_EQ(d.Item(rp::SystemInfo).text(),
+            "Comment : old project \xE5\x8F\xA4\xE3\x81\x84\r\nPanel : 640 x 400, Color, Normal place\r\n");
+  EXPECT_EQ(d.Item(rp::ProjectName).text(), "OLDPROJ");
+  EXPECT_EQ(d.Item(rp::ProjectFolder).text(), app.prog + "OLDPROJ/");
   // No panel of 640 x 400: the first one that holds it, with the placement to choose.
-  EXPECT_NE(d.Item(1077).ItemText(d.Item(1077).curSel()).find("QX-410"), std::string::npos);
-  EXPECT_EQ(d.Item(1528).check(), 1);
-  EXPECT_EQ(d.Item(1000).text(), "BCLIB.PLB");
-  EXPECT_TRUE(d.Item(1339).enabled());
-  EXPECT_NE(d.Item(1370).text().find("Panel is not same."), std::string::npos);
+  EXPECT_NE(d.Item(rp::Panel).ItemText(d.Item(rp::Panel).curSel()).find("QX-410"), std::string::npos);
+  EXPECT_EQ(d.Item(rp::Normal).check(), 1);
+  EXPECT_EQ(d.Item(rp::LibraryFile).text(), "BCLIB.PLB");
+  EXPECT_TRUE(d.Item(rp::Centre).enabled());
+  EXPECT_NE(d.Item(rp::Messages).text().find("Panel is not same."), std::string::npos);
   EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
-  d.UserClick(1339);
-  EXPECT_EQ(d.Item(1370).text(), "Execute possibly.\r\n");
+  d.UserClick(rp::Centre);
+  EXPECT_EQ(d.Item(rp::Messages).text(), "Execute possibly.\r\n");
 
   d.UserClick(plat::kIdOk);
   EXPECT_EQ(d.state(), 1u);
   EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
   ui.Advance(100);
   EXPECT_EQ(d.state(), 0u);
-  EXPECT_EQ(d.restored, 1u) << d.Item(1370).text();
+  EXPECT_EQ(d.restored, 1u) << d.Item(rp::Messages).text();
   EXPECT_EQ(d.Item(plat::kIdCancel).text(), "Exit");
-  EXPECT_TRUE(d.Item(1508).visible());
+  EXPECT_TRUE(d.Item(rp::BitmapPad).visible());
   EXPECT_EQ(ProjectKey("Page 1", "Panel"), "410");
   EXPECT_EQ(ProjectKey("Page 1", "FilePLB"), "BCLIB.PLB");
   LibraryIndex index;
@@ -611,15 +616,15 @@ TEST_F(RestorePrevSystemTest, AJapaneseBackupTypedIntoTheFieldRestoresUnderItsNa
   CDlgRestorePrevSystem d(app);
   d.askOverwrite = context.askOverwrite;
   plat::OpenDialog open(d);
-  d.UserSetText(1163, japanese + "能力.CFG");
-  d.UserClick(1337);
-  EXPECT_EQ(d.Item(1045).text(), "能力");
-  EXPECT_EQ(d.Item(1023).text(), app.prog + "能力/");
-  ASSERT_TRUE(d.Item(plat::kIdOk).enabled()) << d.Item(1370).text();
-  d.UserClick(1339);
+  d.UserSetText(rp::SystemFile, japanese + "能力.CFG");
+  d.UserClick(rp::ConfirmSystemFile);
+  EXPECT_EQ(d.Item(rp::ProjectName).text(), "能力");
+  EXPECT_EQ(d.Item(rp::ProjectFolder).text(), app.prog + "能力/");
+  ASSERT_TRUE(d.Item(plat::kIdOk).enabled()) << d.Item(rp::Messages).text();
+  d.UserClick(rp::Centre);
   d.UserClick(plat::kIdOk);
   ui.Advance(100);
-  EXPECT_EQ(d.restored, 1u) << d.Item(1370).text();
+  EXPECT_EQ(d.restored, 1u) << d.Item(rp::Messages).text();
   EXPECT_TRUE(fs::exists(app.prog + "SYSTEM/能力.PRO"));
   EXPECT_TRUE(fs::exists(app.prog + "能力/MAIN.PAD"));
   EXPECT_TRUE(fs::exists(app.prog + "LIB/BMP/能力/LOGO.BMP"));
@@ -631,9 +636,9 @@ TEST_F(RestorePrevSystemTest, EditingTheSystemFileAfterConfirmingDisablesOk) {
   plat::OpenDialog open(d);
   Confirm(d);
   ASSERT_TRUE(d.Item(plat::kIdOk).enabled());
-  d.UserType(1163, "X");
+  d.UserType(rp::SystemFile, "X");
   EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
-  EXPECT_FALSE(d.Item(1339).enabled());
+  EXPECT_FALSE(d.Item(rp::Centre).enabled());
   EXPECT_EQ(d.confirmed, 0u);
   d.UserClick(plat::kIdOk);
   EXPECT_EQ(d.state(), 0u);
@@ -643,25 +648,25 @@ TEST_F(RestorePrevSystemTest, InputErrorsStopBeforeAnythingIsWritten) {
   MakeBackup(kColour640x400);
   CDlgRestorePrevSystem d(app);
   plat::OpenDialog open(d);
-  d.UserClick(1337);
-  EXPECT_EQ(d.Item(1370).text(),
+  d.UserClick(rp::ConfirmSystemFile);
+  EXPECT_EQ(d.Item(rp::Messages).text(),
             "Input or select system backup file name , press confirm button please.\r\n"
             "input or select system file name please.\r\n");
-  d.UserSetText(1163, src + "NONE.CFG");
-  d.UserClick(1337);
-  EXPECT_NE(d.Item(1370).text().find("no system file.\r\n"), std::string::npos);
+  d.UserSetText(rp::SystemFile, src + "NONE.CFG");
+  d.UserClick(rp::ConfirmSystemFile);
+  EXPECT_NE(d.Item(rp::Messages).text().find("no system file.\r\n"), std::string::npos);
   Confirm(d);
-  d.UserType(1045, "LONGNAME9");
-  EXPECT_EQ(d.Item(1045).text().size(), 8u);  // nine characters cannot be typed
-  d.UserSetText(1045, "CON");
+  d.UserType(rp::ProjectName, "LONGNAME9");
+  EXPECT_EQ(d.Item(rp::ProjectName).text().size(), 8u);  // nine characters cannot be typed
+  d.UserSetText(rp::ProjectName, "CON");
   d.UserClick(plat::kIdOk);
   EXPECT_TRUE(Shown("Project name invalid."));
-  EXPECT_EQ(d.focus(), 1045u);
-  d.UserSetText(1045, "NEWPROJ");
-  d.UserSetText(1023, app.prog + "NEWPROJ");
+  EXPECT_EQ(d.focus(), rp::ProjectName);
+  d.UserSetText(rp::ProjectName, "NEWPROJ");
+  d.UserSetText(rp::ProjectFolder, app.prog + "NEWPROJ");
   d.UserClick(plat::kIdOk);
   EXPECT_TRUE(Shown("Folder name invalid.('\\' must be added at the end)"));
-  EXPECT_EQ(d.focus(), 1023u);
+  EXPECT_EQ(d.focus(), rp::ProjectFolder);
   EXPECT_EQ(d.state(), 0u);
   EXPECT_FALSE(fs::exists(app.prog + "NEWPROJ"));
 }
@@ -691,7 +696,7 @@ TEST_F(RestorePrevSystemTest, ToolMenuCommandOpensTheDialog) {
   CProjectCommands commands(app);
   plat::CommandTarget target;
   commands.Register(target);
-  ui.OnModal(271, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
+  ui.OnModal(ctl::dlg::RestorePreviousSystem, [](plat::Dialog& d) { d.UserClick(plat::kIdCancel); });
   EXPECT_TRUE(target.Execute(cmd::RestorePrevSystem));
   ASSERT_EQ(ui.modalRuns().size(), 1u);
   EXPECT_EQ(ui.modalRuns()[0].caption, "Restore previous system");
@@ -727,7 +732,8 @@ TEST_F(RestorePrevSystemTest, WaitsForTheNextDiskAndGoesOnWithOk) {
   d.UserClick(plat::kIdOk);
   ui.Advance(100);
   EXPECT_EQ(d.state(), 2u);
-  EXPECT_NE(d.Item(1370).text().find("..insert the next disk("), std::string::npos) << d.Item(1370).text();
+  EXPECT_NE(d.Item(rp::Messages).text().find("..insert the next disk("), std::string::npos)
+      << d.Item(rp::Messages).text();
   EXPECT_TRUE(d.Item(plat::kIdOk).enabled());
   // Closing now asks first; No keeps the dialog.
   ui.boxes.QueueAnswer(plat::kIdNo);
@@ -740,7 +746,7 @@ TEST_F(RestorePrevSystemTest, WaitsForTheNextDiskAndGoesOnWithOk) {
   EXPECT_FALSE(d.Item(plat::kIdOk).enabled());
   ui.Advance(100);
   EXPECT_EQ(d.state(), 0u);
-  EXPECT_EQ(d.restored, 1u) << d.Item(1370).text();
+  EXPECT_EQ(d.restored, 1u) << d.Item(rp::Messages).text();
   EXPECT_TRUE(fs::exists(context.projectFolder + "SUB.PAD"));
 }
 
@@ -775,15 +781,16 @@ TEST_F(RestorePrevSystemTest, VerticalBackupTakesThePortraitMemberOfAPair) {
   CDlgRestorePrevSystem d(app);
   plat::OpenDialog open(d);
   Confirm(d);
-  EXPECT_NE(d.Item(1336).text().find("320 x 240, Plasma, Vertical place"), std::string::npos) << d.Item(1336).text();
-  EXPECT_NE(d.Item(1077).ItemText(d.Item(1077).curSel()).find("QX-420M"), std::string::npos);
-  EXPECT_EQ(d.Item(1529).check(), 1);
-  EXPECT_EQ(d.Item(1528).check(), 0);
+  EXPECT_NE(d.Item(rp::SystemInfo).text().find("320 x 240, Plasma, Vertical place"), std::string::npos)
+      << d.Item(rp::SystemInfo).text();
+  EXPECT_NE(d.Item(rp::Panel).ItemText(d.Item(rp::Panel).curSel()).find("QX-420M"), std::string::npos);
+  EXPECT_EQ(d.Item(rp::Vertical).check(), 1);
+  EXPECT_EQ(d.Item(rp::Normal).check(), 0);
   EXPECT_EQ(d.targetWidth, 240u);
   EXPECT_EQ(d.targetHeight, 320u);
-  EXPECT_EQ(d.Item(1000).text(), "BMLIB.PLB");
-  EXPECT_EQ(d.Item(1370).text(), "Execute possibly.\r\n");
-  EXPECT_FALSE(d.Item(1339).enabled());
+  EXPECT_EQ(d.Item(rp::LibraryFile).text(), "BMLIB.PLB");
+  EXPECT_EQ(d.Item(rp::Messages).text(), "Execute possibly.\r\n");
+  EXPECT_FALSE(d.Item(rp::Centre).enabled());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "editor/project/transfer/dlg_upload.h"
 #include "editor/project/transfer/dlg_usb_transfer.h"
 #include "editor/project/transfer/gui/loader_road_fixture.h"
+#include "editor/res/control_ids.h"
 #include "platform/lha/lha.h"
 
 QX_GUI_LEAK_SUPPRESSIONS
@@ -25,6 +26,10 @@ QX_GUI_LEAK_SUPPRESSIONS
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace cf = ctl::CopyCFCardDialog;
+namespace dl = ctl::Download;
+namespace up = ctl::Upload;
 
 std::vector<uint8_t> Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -84,16 +89,16 @@ TEST_F(DownloadRoad, SampleBuiltAndSentToTheSimulatedPanel) {
     ASSERT_TRUE(dlg.Create());
     plat::PumpWxEvents(10);
     EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/download_open.png"));
-    EXPECT_EQ(dlg.Item(1099).check(), 1);
+    EXPECT_EQ(dlg.Item(dl::ProjectFile).check(), 1);
     ::setenv("DISPLAY", "", 1);
     ASSERT_TRUE(ui.SendClick(dlg, 4));  // Build->Transmit
     std::string seen;
     ASSERT_TRUE(PumpUntil([&] { return !dlg.IsOpen() || dlg.mode() == 0; }, std::chrono::seconds(120)))
-        << dlg.Item(1370).text();
+        << dlg.Item(dl::Messages).text();
     ::setenv("DISPLAY", display.c_str(), 1);
     if (dlg.IsOpen()) {
       EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/download_built.png"));
-      ADD_FAILURE() << "the dialog stayed open:\n" << dlg.Item(1370).text();
+      ADD_FAILURE() << "the dialog stayed open:\n" << dlg.Item(dl::Messages).text();
       dlg.DestroyWindow();
     }
   }
@@ -177,7 +182,7 @@ TEST_F(DownloadRoad, JapaneseProjectBuiltQuietlyAndSentToTheSimulatedPanel) {
     const bool created = dlg.Create();
     plat::PumpWxEvents(10);
     bool built = false;
-    if (created && ui.SendClick(dlg, 1043)) {  // Build
+    if (created && ui.SendClick(dlg, dl::Build)) {
       built = PumpUntil([&] { return dlg.mode() == 0; }, std::chrono::seconds(120));
       plat::PumpWxEvents(10);
     }
@@ -186,9 +191,9 @@ TEST_F(DownloadRoad, JapaneseProjectBuiltQuietlyAndSentToTheSimulatedPanel) {
     close(saved);
     std::fclose(out);
     ASSERT_TRUE(created);
-    ASSERT_TRUE(built) << dlg.Item(1370).text();
-    EXPECT_NE(dlg.Item(1370).text().find("Deal with screen 水位\r\n..finished"), std::string::npos)
-        << dlg.Item(1370).text();
+    ASSERT_TRUE(built) << dlg.Item(dl::Messages).text();
+    EXPECT_NE(dlg.Item(dl::Messages).text().find("Deal with screen 水位\r\n..finished"), std::string::npos)
+        << dlg.Item(dl::Messages).text();
     EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/download_japanese_built.png"));
     ::setenv("DISPLAY", "", 1);
     EXPECT_TRUE(ui.SendClick(dlg, 3));  // Transmit
@@ -240,7 +245,7 @@ TEST_F(DownloadRoad, UploadReturnsTheFileWithItsProject) {
     CDlgUpload dlg(host, true);
     ASSERT_TRUE(dlg.Create());
     plat::PumpWxEvents(10);
-    EXPECT_EQ(dlg.Item(1078).text(), sample.app.uploadFolder() + "NONAME.YP5");
+    EXPECT_EQ(dlg.Item(up::File).text(), sample.app.uploadFolder() + "NONAME.YP5");
     EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/upload_open.png"));
     ASSERT_TRUE(ClickStartingTheLoader(ui, dlg, 1));
     plat::PumpWxEvents(5);
@@ -271,7 +276,7 @@ TEST_F(DownloadRoad, CardCopyWindow) {
   CDlgCardCopy dlg(sample.app, 0, false, false, (root / "prog/SAMPLE/OBJ/SAMPLE.YP5").string());
   ASSERT_TRUE(dlg.Create());
   plat::PumpWxEvents(10);
-  EXPECT_EQ(dlg.Item(1023).curSel(), 2);
+  EXPECT_EQ(dlg.Item(cf::Folder).curSel(), 2);
   EXPECT_TRUE(ui.SaveScreenshot(dlg, QX_BINARY_DIR "/screenshots/card_copy.png"));
   dlg.DestroyWindow();
 }

@@ -19,12 +19,15 @@
 #include "editor/project/transfer/dlg_upload.h"
 #include "editor/project/transfer/gui/loader_road_fixture.h"
 #include "editor/project/transfer/restore_uploaded.h"
+#include "editor/res/control_ids.h"
 #include "platform/wx/tests/x_windows.h"
 #include "platform/wx/tests/xdo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace rs = ctl::RestoreProjectDialog;
 
 class UploadRestoreRoad : public LoaderRoad {
  protected:
@@ -90,7 +93,7 @@ TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   CDlgRestoreProject restore(app, extracted, 0);
   ASSERT_TRUE(restore.Create());
   plat::PumpWxEvents(10);
-  EXPECT_EQ(restore.Item(1023).text(), app.prog + "SAMPLE/");
+  EXPECT_EQ(restore.Item(rs::Folder).text(), app.prog + "SAMPLE/");
   ASSERT_TRUE(ui.SendClick(restore, 1));
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   do {
@@ -99,8 +102,8 @@ TEST_F(UploadRestoreRoad, SampleUploadedFromThePanelRestoresAsSent) {
   } while ((restore.timerId() != 0 || restore.state() != 0) && std::chrono::steady_clock::now() < end);
   plat::PumpWxEvents(5);
   EXPECT_TRUE(ui.SaveScreenshot(restore, QX_BINARY_DIR "/screenshots/upload_restored.png"));
-  EXPECT_NE(restore.Item(1370).text().find("....restoration normally finished.\r\n"), std::string::npos)
-      << restore.Item(1370).text();
+  EXPECT_NE(restore.Item(rs::Messages).text().find("....restoration normally finished.\r\n"), std::string::npos)
+      << restore.Item(rs::Messages).text();
   restore.DestroyWindow();
 
   EXPECT_EQ(FilesOf(app.prog + "SAMPLE"), sent);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "editor/project/tests/project_fixture.h"
+#include "editor/res/control_ids.h"
 #include "platform/ui/message_box.h"
 
 namespace fs = std::filesystem;
+namespace cf = ctl::CopyCFCardDialog;
 
 class CardCopy : public ProjectTest {
  protected:
@@ -20,8 +22,8 @@ class CardCopy : public ProjectTest {
     CDlgCardCopy d(app, mode, code >= 600 && code <= 799, code >= 600 && code <= 699, built, ce);
     plat::OpenDialog open(d);
     ui.QueueFolderAnswer(card);
-    d.UserClick(1037);
-    if (folder > 0) d.UserSelect(1023, folder);
+    d.UserClick(cf::Browse);
+    if (folder > 0) d.UserSelect(cf::Folder, folder);
     d.UserClick(1);
     return d.IsOpen() ? -1 : d.result();
   }
@@ -107,7 +109,7 @@ TEST_F(CardCopy, UploadsFollowTheProjectName) {
     d.uploadName = "LINE2";
     plat::OpenDialog open(d);
     ui.QueueFolderAnswer(card);
-    d.UserClick(1037);
+    d.UserClick(cf::Browse);
     d.UserClick(1);
     return d.IsOpen() ? -1 : d.result();
   };

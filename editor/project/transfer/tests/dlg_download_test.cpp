@@ -6,12 +6,15 @@
 
 #include "editor/project/transfer/combine_project.h"
 #include "editor/project/transfer/tests/download_host_fixture.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/codepage.h"
 #include "platform/ui/serial_device/serial_device_dialog.h"
 #include "platform/base/ini.h"
 #include "platform/ui/message_box.h"
 
 namespace {
+
+namespace dl = ctl::Download;
 
 struct Library {
   std::vector<std::string> pads;
@@ -65,7 +68,7 @@ class DownloadDialog : public ProjectTest {
     app.proj.registrations.Clear();
     for (int k = 1; k <= n; ++k) app.proj.registrations.SetName("S" + std::to_string(k), k, 0);
   }
-  static std::string Messages(CDlgDownload& d) { return d.Item(1370).text(); }
+  static std::string Messages(CDlgDownload& d) { return d.Item(dl::Messages).text(); }
 
   const PanelModel* panel = nullptr;
   FakeDownloadHost host{app, nullptr};
@@ -96,13 +99,13 @@ TEST_F(DownloadDialog, ChannelRules) {
     app.appSettings.Usb = c.usb;
     auto d = Make();
     plat::OpenDialog open(*d);
-    EXPECT_EQ(d->Item(1158).check(), c.card);
-    EXPECT_EQ(d->Item(1159).check(), c.usbBox);
-    EXPECT_EQ(d->Item(1158).enabled(), c.cardEnabled);
-    EXPECT_EQ(d->Item(1159).enabled(), c.usbEnabled);
-    EXPECT_EQ(d->Item(1328).enabled(), c.serialEnabled);
-    EXPECT_EQ(d->Item(1483).enabled(), c.fastEnabled);
-    EXPECT_EQ(d->Item(1100).enabled(), c.ceEnabled);
+    EXPECT_EQ(d->Item(dl::ToCard).check(), c.card);
+    EXPECT_EQ(d->Item(dl::Usb).check(), c.usbBox);
+    EXPECT_EQ(d->Item(dl::ToCard).enabled(), c.cardEnabled);
+    EXPECT_EQ(d->Item(dl::Usb).enabled(), c.usbEnabled);
+    EXPECT_EQ(d->Item(dl::Com1).enabled(), c.serialEnabled);
+    EXPECT_EQ(d->Item(dl::Speed115200).enabled(), c.fastEnabled);
+    EXPECT_EQ(d->Item(dl::CeRuntime).enabled(), c.ceEnabled);
   }
 }
 
@@ -111,14 +114,14 @@ TEST_F(DownloadDialog, CardAndUsbBoxesOfTheUsbPanelsAlwaysHoldOneTick) {
   host.panel_ = panel;
   auto d = Make();
   plat::OpenDialog open(*d);
-  d->UserClick(1159);  // USB on: the card goes off
-  EXPECT_EQ(d->Item(1158).check(), 0);
-  EXPECT_EQ(d->Item(1159).check(), 1);
-  d->UserClick(1159);  // USB off again is refused
-  EXPECT_EQ(d->Item(1159).check(), 1);
-  d->UserClick(1158);
-  EXPECT_EQ(d->Item(1158).check(), 1);
-  EXPECT_EQ(d->Item(1159).check(), 0);
+  d->UserClick(dl::Usb);  // USB on: the card goes off
+  EXPECT_EQ(d->Item(dl::ToCard).check(), 0);
+  EXPECT_EQ(d->Item(dl::Usb).check(), 1);
+  d->UserClick(dl::Usb);  // USB off again is refused
+  EXPECT_EQ(d->Item(dl::Usb).check(), 1);
+  d->UserClick(dl::ToCard);
+  EXPECT_EQ(d->Item(dl::ToCard).check(), 1);
+  EXPECT_EQ(d->Item(dl::Usb).check(), 0);
 }
 
 TEST_F(DownloadDialog, SerialChoiceOfAFirstGenerationPanel) {
@@ -127,23 +130,23 @@ TEST_F(DownloadDialog, SerialChoiceOfAFirstGenerationPanel) {
   app.appSettings.BaudRate = 0;
   auto d = Make();
   plat::OpenDialog open(*d);
-  EXPECT_EQ(d->Item(1483).text(), "57.6K");  // a 320x240 panel
-  EXPECT_EQ(d->Item(1484).check(), 1);       // 115.2K is never the chosen speed here
-  EXPECT_FALSE(d->Item(1483).enabled());
-  d->UserClick(1158);  // the card: no serial group at all
-  EXPECT_FALSE(d->Item(1484).enabled());
-  d->UserClick(1158);
-  EXPECT_TRUE(d->Item(1484).enabled());
-  EXPECT_FALSE(d->Item(1483).enabled());
+  EXPECT_EQ(d->Item(dl::Speed115200).text(), "57.6K");  // a 320x240 panel
+  EXPECT_EQ(d->Item(dl::Speed38400).check(), 1);        // 115.2K is never the chosen speed here
+  EXPECT_FALSE(d->Item(dl::Speed115200).enabled());
+  d->UserClick(dl::ToCard);  // the card: no serial group at all
+  EXPECT_FALSE(d->Item(dl::Speed38400).enabled());
+  d->UserClick(dl::ToCard);
+  EXPECT_TRUE(d->Item(dl::Speed38400).enabled());
+  EXPECT_FALSE(d->Item(dl::Speed115200).enabled());
 }
 
 TEST_F(DownloadDialog, BuildRunsEveryScreenThenTheProject) {
   host.panel_ = panel;
   auto d = Make();
   plat::OpenDialog open(*d);
-  EXPECT_EQ(d->Item(1026).text(), "\xE3\x83\x87\xE3\x83\xA2 project");  // the comment, converted to be shown
+  EXPECT_EQ(d->Item(dl::Comment).text(), "\xE3\x83\x87\xE3\x83\xA2 project");  // the comment, converted to be shown
   EXPECT_EQ(Messages(*d), "Please press any button of 'build' or 'transmit' or 'build->transmit'\r\n");
-  d->UserClick(1043);
+  d->UserClick(dl::Build);
   EXPECT_EQ(d->mode(), 1);
   EXPECT_EQ(Messages(*d), "Build start\r\n");
   EXPECT_TRUE(lib.pads.empty());  // the screens wait for the timer
@@ -152,7 +155,7 @@ TEST_F(DownloadDialog, BuildRunsEveryScreenThenTheProject) {
   EXPECT_EQ(lib.pads, (std::vector<std::string>{app.prog + "DEMO/MAIN.PAD", app.prog + "DEMO/LEVEL.PAD"}));
   EXPECT_EQ(lib.projectCalls, 0);
   EXPECT_EQ(Messages(*d), "Build start\r\nDeal with screen MAIN\r\n..finished\r\nDeal with screen LEVEL\r\n..finished\r\n");
-  EXPECT_FALSE(d->Item(1043).enabled());
+  EXPECT_FALSE(d->Item(dl::Build).enabled());
   EXPECT_EQ(d->defaultButton(), 5);
   EXPECT_NE(d->timerId(), 0u);
   ui.Advance(1);
@@ -162,7 +165,7 @@ TEST_F(DownloadDialog, BuildRunsEveryScreenThenTheProject) {
             "Build start\r\nDeal with screen MAIN\r\n..finished\r\nDeal with screen LEVEL\r\n..finished\r\n"
             "....build was finished\r\n");
   EXPECT_EQ(d->mode(), 0);
-  EXPECT_TRUE(d->Item(1043).enabled());
+  EXPECT_TRUE(d->Item(dl::Build).enabled());
   EXPECT_FALSE(d->Item(5).enabled());
   EXPECT_EQ(d->Item(2).text(), "Exit");
   EXPECT_EQ(host.refreshes, 1);
@@ -178,7 +181,7 @@ TEST_F(DownloadDialog, ATickBuildsScreensUntilItsShareOfTimeIsSpent) {
   lib.duringScreen = [&] { ui.clock().Advance(kScreenMs); };
   auto d = Make();
   plat::OpenDialog open(*d);
-  d->UserClick(1043);
+  d->UserClick(dl::Build);
   std::vector<size_t> perTick;
   std::vector<std::string> shown;
   std::vector<std::pair<int, int>> selections;
@@ -187,7 +190,7 @@ TEST_F(DownloadDialog, ATickBuildsScreensUntilItsShareOfTimeIsSpent) {
     ui.Advance(1);
     perTick.push_back(lib.pads.size() - before);
     shown.push_back(Messages(*d));
-    selections.emplace_back(d->Item(1370).selStart(), d->Item(1370).selEnd());
+    selections.emplace_back(d->Item(dl::Messages).selStart(), d->Item(dl::Messages).selEnd());
   }
   EXPECT_EQ(perTick, (std::vector<size_t>{3, 3, 1, 0}));  // the last tick builds the project
   EXPECT_EQ(lib.projectCalls, 1);
@@ -218,7 +221,7 @@ TEST_F(DownloadDialog, StopIsReadBetweenScreens) {
     } else {
       lib.duringScreen = [&] { ui.clock().Advance(CDlgDownload::kTickShareMs); };  // a tick per screen
     }
-    d->UserClick(1043);
+    d->UserClick(dl::Build);
     ui.Advance(1);
     if (!withinTick) {
       ui.Advance(1);
@@ -233,7 +236,7 @@ TEST_F(DownloadDialog, StopIsReadBetweenScreens) {
               "....stopped\r\n");
     EXPECT_EQ(d->mode(), 0);
     EXPECT_EQ(d->timerId(), 0u);
-    EXPECT_TRUE(d->Item(1043).enabled());
+    EXPECT_TRUE(d->Item(dl::Build).enabled());
     EXPECT_FALSE(d->Item(5).enabled());
   }
 }
@@ -275,8 +278,8 @@ TEST_F(DownloadDialog, TicksOfManyScreensWriteWhatOneStepAtATimeWrites) {
 
   auto d = std::make_unique<CDlgDownload>(host, nullptr);
   plat::OpenDialog open(*d);
-  d->UserClick(1098);  // compile every screen again: the output folder is emptied
-  d->UserClick(1043);
+  d->UserClick(dl::CompileAll);  // compile every screen again: the output folder is emptied
+  d->UserClick(dl::Build);
   RunTicks(*d);
   EXPECT_EQ(Messages(*d), stepLog);
   const auto tickFiles = outputs();
@@ -377,7 +380,7 @@ TEST_F(DownloadDialog, ABuildWithNothingChangedKeepsThePackedFile) {
     SCOPED_TRACE(build);
     auto d = std::make_unique<CDlgDownload>(host, nullptr);
     plat::OpenDialog open(*d);
-    d->UserClick(1043);
+    d->UserClick(dl::Build);
     RunTicks(*d);
     ASSERT_NE(Messages(*d).find("Project file is being combined.\r\n..finished\r\n....build was finished"),
               std::string::npos)
@@ -395,7 +398,7 @@ TEST_F(DownloadDialog, FailedScreenEndsTheBuildWithABeep) {
   lib.screenResults = {0};
   auto d = Make();
   plat::OpenDialog open(*d);
-  d->UserClick(1043);
+  d->UserClick(dl::Build);
   RunTicks(*d);
   EXPECT_EQ(lib.projectCalls, 0);
   EXPECT_NE(Messages(*d).find("....error: operation failed, refer to compilation error"), std::string::npos);
@@ -462,19 +465,19 @@ TEST_F(DownloadDialog, MessageAreaIsReplacedWhenFull) {
   host.panel_ = panel;
   auto d = Make();
   plat::OpenDialog open(*d);
-  d->Item(1370).SetText(std::string(32760, 'm'));
+  d->Item(dl::Messages).SetText(std::string(32760, 'm'));
   d->AppendMessageText("1234567");  // 32,767 characters fit
-  EXPECT_EQ(d->Item(1370).text().size(), 32767u);
-  d->Item(1370).SetText(std::string(32760, 'm'));
+  EXPECT_EQ(d->Item(dl::Messages).text().size(), 32767u);
+  d->Item(dl::Messages).SetText(std::string(32760, 'm'));
   d->AppendMessageText("12345678");
-  EXPECT_EQ(d->Item(1370).text(), "12345678");
+  EXPECT_EQ(d->Item(dl::Messages).text(), "12345678");
 }
 
 TEST_F(DownloadDialog, ClosingWhileBuildingAsks) {
   host.panel_ = panel;
   auto d = Make();
   plat::OpenDialog open(*d);
-  d->UserClick(1043);
+  d->UserClick(dl::Build);
   ui.boxes.QueueAnswer(plat::kIdCancel);
   d->UserClick(2);
   EXPECT_TRUE(d->IsOpen());
@@ -489,10 +492,10 @@ TEST_F(DownloadDialog, ChoicesAreKeptForTheNextTime) {
   auto d = Make();
   {
     plat::OpenDialog open(*d);
-    d->UserClick(1330);
-    d->UserClick(1485);
-    d->UserClick(1099);
-    d->UserClick(1158);
+    d->UserClick(dl::Com3);
+    d->UserClick(dl::Speed9600);
+    d->UserClick(dl::ProjectFile);
+    d->UserClick(dl::ToCard);
   }
   EXPECT_EQ(app.appSettings.SerialPort, 2);
   EXPECT_EQ(app.appSettings.BaudRate, 2);
@@ -511,25 +514,25 @@ TEST_F(DownloadDialog, PortDeviceIsShownAndSetFromTheMachinesDevices) {
   d->portDevice.settingsFile = ini;
   d->portDevice.deviceFolder = dev;
   plat::OpenDialog open(*d);
-  EXPECT_EQ(d->Item(1532).text(), "/dev/ttyS0");
-  d->UserClick(1330);  // COM3
-  EXPECT_EQ(d->Item(1532).text(), "/dev/ttyS2");
+  EXPECT_EQ(d->Item(dl::PortDevice).text(), "/dev/ttyS0");
+  d->UserClick(dl::Com3);
+  EXPECT_EQ(d->Item(dl::PortDevice).text(), "/dev/ttyS2");
   ui.OnModal(110, [&](plat::Dialog& dlg) {
     EXPECT_EQ(dlg.Item(1951).text(), "Device of COM3:");
     ASSERT_EQ(dlg.Item(1952).count(), 2);
     dlg.UserSelect(1952, 0);  // the USB adapter comes first
     dlg.UserClick(plat::kIdOk);
   });
-  d->UserClick(1533);
-  EXPECT_EQ(d->Item(1532).text(), ferrandy::CompactDevicePath(dev + "/ttyUSB0", 20));  // long: its end
+  d->UserClick(dl::PortDeviceButton);
+  EXPECT_EQ(d->Item(dl::PortDevice).text(), ferrandy::CompactDevicePath(dev + "/ttyUSB0", 20));  // long: its end
   EXPECT_EQ(plat::GetProfileString(ini, "Serial", "COM3", "", 4096), dev + "/ttyUSB0");
-  d->UserClick(1328);
-  EXPECT_EQ(d->Item(1532).text(), "/dev/ttyS0");
+  d->UserClick(dl::Com1);
+  EXPECT_EQ(d->Item(dl::PortDevice).text(), "/dev/ttyS0");
   // No serial port while the card is chosen.
-  EXPECT_TRUE(d->Item(1533).enabled());
-  d->UserClick(1158);
-  EXPECT_FALSE(d->Item(1533).enabled());
-  EXPECT_FALSE(d->Item(1532).enabled());
+  EXPECT_TRUE(d->Item(dl::PortDeviceButton).enabled());
+  d->UserClick(dl::ToCard);
+  EXPECT_FALSE(d->Item(dl::PortDeviceButton).enabled());
+  EXPECT_FALSE(d->Item(dl::PortDevice).enabled());
 }
 
 TEST(SerialLoader, Arguments) {

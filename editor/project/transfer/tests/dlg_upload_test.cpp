@@ -8,12 +8,12 @@
 
 namespace {
 
+namespace up = ctl::Upload;
+
 class UploadDialog : public ProjectTest {
  protected:
   // Chooses the pair of the model code in the combo box, as the user does.
-  void Choose(CDlgUpload& d, const std::string& code) {
-    d.UserSelect(1077, app.table.FindPair(code));
-  }
+  void Choose(CDlgUpload& d, const std::string& code) { d.UserSelect(up::Panel, app.table.FindPair(code)); }
   FakeDownloadHost host{app};
 };
 
@@ -37,12 +37,12 @@ TEST_F(UploadDialog, PanelChoiceSetsChannelsAndFile) {
     plat::OpenDialog open(d);
     EXPECT_EQ(d.caption(), "Upload");
     Choose(d, c.code);
-    EXPECT_EQ(d.Item(1531).check(), c.card);
-    EXPECT_EQ(d.Item(1159).check(), c.usb);
-    EXPECT_EQ(d.Item(1159).enabled(), c.usbEnabled);
-    EXPECT_EQ(d.Item(1328).enabled(), c.serialEnabled);
-    EXPECT_EQ(d.Item(1483).enabled(), c.fastEnabled);
-    EXPECT_EQ(d.Item(1078).text(), app.uploadFolder() + c.file);
+    EXPECT_EQ(d.Item(up::FromCard).check(), c.card);
+    EXPECT_EQ(d.Item(up::Usb).check(), c.usb);
+    EXPECT_EQ(d.Item(up::Usb).enabled(), c.usbEnabled);
+    EXPECT_EQ(d.Item(up::Com1).enabled(), c.serialEnabled);
+    EXPECT_EQ(d.Item(up::Speed115200).enabled(), c.fastEnabled);
+    EXPECT_EQ(d.Item(up::File).text(), app.uploadFolder() + c.file);
   }
 }
 
@@ -62,9 +62,9 @@ TEST_F(UploadDialog, PortDeviceFollowsThePortAndIsSetHere) {
   });
   d.UserClick(ctl::PortDeviceButton);
   EXPECT_EQ(d.Item(ctl::PortDevice).text(), "/dev/ttyACM0");
-  d.UserClick(1331);
+  d.UserClick(up::Com4);
   EXPECT_EQ(d.Item(ctl::PortDevice).text(), "/dev/ttyS3");
-  d.UserClick(1329);
+  d.UserClick(up::Com2);
   EXPECT_EQ(d.Item(ctl::PortDevice).text(), "/dev/ttyACM0");
   Choose(d, "710");  // no serial port for these panels
   EXPECT_FALSE(d.Item(ctl::PortDeviceButton).enabled());
@@ -76,8 +76,8 @@ TEST_F(UploadDialog, FirstGenerationUploadOverSerial) {
   CDlgUpload d(host, true);
   plat::OpenDialog open(d);
   Choose(d, "210");
-  EXPECT_EQ(d.Item(1484).check(), 1);  // 115.2K gives way to 38.4K
-  EXPECT_EQ(d.Item(1483).text(), "57.6K");
+  EXPECT_EQ(d.Item(up::Speed38400).check(), 1);  // 115.2K gives way to 38.4K
+  EXPECT_EQ(d.Item(up::Speed115200).text(), "57.6K");
   d.UserClick(1);
   EXPECT_EQ(host.loaderStarts, 1);
   EXPECT_EQ(d.result(), plat::kIdOk);
@@ -106,8 +106,8 @@ TEST_F(UploadDialog, CardModesFollowTheDirection) {
     plat::OpenDialog open(d);
     EXPECT_EQ(d.caption(), upload ? "Upload" : "Download the uploaded project");
     Choose(d, "710");
-    d.UserClick(1531);  // the card cannot be cleared for these panels
-    EXPECT_EQ(d.Item(1531).check(), 1);
+    d.UserClick(up::FromCard);  // the card cannot be cleared for these panels
+    EXPECT_EQ(d.Item(up::FromCard).check(), 1);
     d.UserClick(1);
   }
   ASSERT_EQ(host.card.size(), 2u);
@@ -123,10 +123,10 @@ TEST_F(UploadDialog, TheTypedProjectNameNamesTheUpload) {
     CDlgUpload d(host, true);
     plat::OpenDialog open(d);
     Choose(d, "410");
-    EXPECT_EQ(d.Item(1045).text(), "Noname");
-    EXPECT_TRUE(d.Item(1045).enabled());
-    d.UserSetText(1045, "line2");
-    EXPECT_EQ(d.Item(1078).text(), app.uploadFolder() + "LINE2.YP5");
+    EXPECT_EQ(d.Item(up::ProjectName).text(), "Noname");
+    EXPECT_TRUE(d.Item(up::ProjectName).enabled());
+    d.UserSetText(up::ProjectName, "line2");
+    EXPECT_EQ(d.Item(up::File).text(), app.uploadFolder() + "LINE2.YP5");
     d.UserClick(1);
     EXPECT_EQ(host.loaderStarts, 1);
     EXPECT_EQ(d.filePath, app.uploadFolder() + "LINE2.YP5");
@@ -135,9 +135,9 @@ TEST_F(UploadDialog, TheTypedProjectNameNamesTheUpload) {
     CDlgUpload d(host, upload);
     plat::OpenDialog open(d);
     Choose(d, "710");
-    d.UserClick(1531);  // over the card
-    d.UserSetText(1045, "\xE8\x83\xBD\xE5\x8A\x9B");  // 能力
-    EXPECT_EQ(d.Item(1078).text(), app.uploadFolder() + "\xE8\x83\xBD\xE5\x8A\x9B.YP6");
+    d.UserClick(up::FromCard);                                   // over the card
+    d.UserSetText(up::ProjectName, "\xE8\x83\xBD\xE5\x8A\x9B");  // 能力
+    EXPECT_EQ(d.Item(up::File).text(), app.uploadFolder() + "\xE8\x83\xBD\xE5\x8A\x9B.YP6");
     d.UserClick(1);
   }
   ASSERT_EQ(host.card.size(), 2u);
@@ -148,12 +148,12 @@ TEST_F(UploadDialog, TheTypedProjectNameNamesTheUpload) {
     CDlgUpload d(host, true);
     plat::OpenDialog open(d);
     Choose(d, "610");
-    d.UserSetText(1045, bad);
+    d.UserSetText(up::ProjectName, bad);
     ui.boxes.Clear();
     d.UserClick(1);
     EXPECT_TRUE(d.IsOpen());
     EXPECT_TRUE(Shown("Name invalid."));
-    EXPECT_EQ(d.focus(), 1045u);
+    EXPECT_EQ(d.focus(), up::ProjectName);
   }
   EXPECT_EQ(host.card.size(), 2u);
   EXPECT_TRUE(host.usb.empty());

@@ -9,7 +9,10 @@
 #include "editor/project/transfer/dlg_download.h"
 #include "editor/project/transfer/dlg_upload.h"
 #include "editor/project/transfer/tests/download_host_fixture.h"
+#include "editor/res/control_ids.h"
 #include "platform/ui/message_box.h"
+
+namespace ut = ctl::USBTransfer;
 
 TEST(UsbLoader, Arguments) {
   UsbLoaderValues v{"f", 0, 480, 640, "\\Storage Card\\YraCE", "/p/OBJ/A.YP6", "/l/QUELVO.dll", "/r/YraCE.exe"};
@@ -47,8 +50,8 @@ TEST_F(UsbTransfer, UploadReplacesTheOldFileAndStartsTheLoader) {
   WriteFile(app.uploadFolder() + "NONAME.YP6", "old");
   CDlgUsbTransfer d(host, TransferRequest{1, true, true, "", false});
   plat::OpenDialog open(d);
-  EXPECT_FALSE(d.Item(1036).enabled());
-  EXPECT_EQ(d.Item(1036).curSel(), 0);
+  EXPECT_FALSE(d.Item(ut::Device).enabled());
+  EXPECT_EQ(d.Item(ut::Device).curSel(), 0);
   d.UserClick(1);
   EXPECT_EQ(host.loaderStarts, 1);
   EXPECT_EQ(d.result(), plat::kIdOk);

@@ -11,12 +11,16 @@
 #include "editor/project/tests/project_fixture.h"
 #include "editor/project/transfer/combine_project.h"
 #include "editor/res/command_ids.h"
+#include "editor/res/control_ids.h"
 #include "platform/base/path.h"
 #include "platform/lha/lha.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+namespace br = ctl::Browse;
+namespace rs = ctl::RestoreProjectDialog;
 
 // The bundled sample with its transmission file packed for upload, as the download dialog's
 // combine leaves it, copied into the upload folder as the upload from the panel brings it.
@@ -39,11 +43,11 @@ class RestoreUploaded : public ProjectTest {
   void RestoreWhenShown() {
     ui.OnModal(CDlgRestoreProject::kTemplateId, [this](plat::Dialog& d) {
       auto& r = static_cast<CDlgRestoreProject&>(d);
-      shownPath = r.Item(1078).text();
-      pathEnabled = r.Item(1078).enabled();
+      shownPath = r.Item(rs::BackupFile).text();
+      pathEnabled = r.Item(rs::BackupFile).enabled();
       r.UserClick(plat::kIdOk);
       for (int i = 0; i < 50 && r.timerId() != 0; ++i) ui.Advance(100);
-      messages = r.Item(1370).text();
+      messages = r.Item(rs::Messages).text();
       r.EndDialog(plat::kIdCancel);
     });
   }
@@ -155,9 +159,9 @@ TEST_F(RestoreUploaded, SeveralUploadFilesAreOfferedInTheirOrder) {
   fs::copy_file(root + "/UP.YP3", app.uploadFolder() + "NONAME.YP3");
   fs::copy_file(app.uploadFolder() + "NONAME.YP5", app.uploadFolder() + "NONAME.YP6");
   std::vector<std::string> offered;
-  ui.OnModal(243, [&](plat::Dialog& d) {
-    for (int i = 0; i < d.Item(1253).count(); ++i) offered.push_back(d.Item(1253).ItemText(i));
-    d.UserSelect(1253, 1);
+  ui.OnModal(ctl::dlg::Browse, [&](plat::Dialog& d) {
+    for (int i = 0; i < d.Item(br::List).count(); ++i) offered.push_back(d.Item(br::List).ItemText(i));
+    d.UserSelect(br::List, 1);
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(ExtractUploadedProject(app), app.prog + "QX_TMP/OLD.CFG");
@@ -167,9 +171,9 @@ TEST_F(RestoreUploaded, SeveralUploadFilesAreOfferedInTheirOrder) {
   fs::copy_file(app.uploadFolder() + "NONAME.YP5", app.uploadFolder() + "LINE2.YP5");
   fs::copy_file(app.uploadFolder() + "NONAME.YP5", plat::DiskPath(app.uploadFolder() + "\x94\x5C\x97\xCD.YP5"));
   offered.clear();
-  ui.OnModal(243, [&](plat::Dialog& d) {
-    for (int i = 0; i < d.Item(1253).count(); ++i) offered.push_back(d.Item(1253).ItemText(i));
-    d.UserSelect(1253, 0);
+  ui.OnModal(ctl::dlg::Browse, [&](plat::Dialog& d) {
+    for (int i = 0; i < d.Item(br::List).count(); ++i) offered.push_back(d.Item(br::List).ItemText(i));
+    d.UserSelect(br::List, 0);
     d.UserClick(plat::kIdOk);
   });
   EXPECT_EQ(ExtractUploadedProject(app), app.prog + "QX_TMP/SAMPLE.PRO");
@@ -177,7 +181,7 @@ TEST_F(RestoreUploaded, SeveralUploadFilesAreOfferedInTheirOrder) {
                                                "\xE8\x83\xBD\xE5\x8A\x9B.YP5(QD2series)",
                                                "NONAME.YP3(QD1series)", "NONAME.YP6(QD3series)"}));
   // A cancelled choice ends the command.
-  ui.OnModal(243, [](plat::Dialog& d) { d.EndDialog(plat::kIdCancel); });
+  ui.OnModal(ctl::dlg::Browse, [](plat::Dialog& d) { d.EndDialog(plat::kIdCancel); });
   EXPECT_EQ(ExtractUploadedProject(app), "");
 }
 
@@ -199,10 +203,10 @@ TEST_F(RestoreUploaded, IntoANewFolderTheExistingProjectIsReplacedOnlyWhenTheUse
   auto restore = [&] {
     ui.OnModal(CDlgRestoreProject::kTemplateId, [&](plat::Dialog& d) {
       auto& r = static_cast<CDlgRestoreProject&>(d);
-      r.UserSetText(1023, target);
+      r.UserSetText(rs::Folder, target);
       r.UserClick(plat::kIdOk);
       for (int i = 0; i < 50 && r.timerId() != 0; ++i) ui.Advance(100);
-      messages = r.Item(1370).text();
+      messages = r.Item(rs::Messages).text();
       r.EndDialog(plat::kIdCancel);
     });
     ASSERT_TRUE(commands.Execute(cmd::RestoreUploaded));
