@@ -102,6 +102,15 @@ bool NameRefused(kiltrum::BuildSession& s, const MKC_PROJ& head) {
   return true;
 }
 
+// Takes a project build's inputs and starts its call; false when the project's name is refused.
+bool BeginProjectCall99(kiltrum::BuildSession& s, MKC_PROJ99* project, MKC_REG* registrations, MKC_STR* texts,
+                        MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps, MKC_BMPPAD* bitmapPad) {
+  s.SetBuildContext99(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
+  if (NameRefused(s, project->head)) return false;
+  s.BeginProjectCall();
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -134,9 +143,7 @@ KILTRUM_API int MakeYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_S
                               MKC_BMPPAD* bitmapPad) {
   if (!project) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
-    s.SetBuildContext99(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
-    if (NameRefused(s, project->head)) return 0;
-    s.BeginProjectCall();
+    if (!BeginProjectCall99(s, project, registrations, texts, functions, textures, bitmaps, bitmapPad)) return 0;
     return int(s.IsPacModel() ? kiltrum::MakeYraData3(s) : kiltrum::MakeYraData5(s));
   }, Ends::Build);
 }
@@ -158,9 +165,7 @@ KILTRUM_API int BeginYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_
                                MKC_BMPPAD* bitmapPad) {
   if (!project) return 0;
   return Guard(0, [&](kiltrum::BuildSession& s) {
-    s.SetBuildContext99(project, registrations, texts, functions, textures, bitmaps, bitmapPad);
-    if (NameRefused(s, project->head)) return 0;
-    s.BeginProjectCall();
+    if (!BeginProjectCall99(s, project, registrations, texts, functions, textures, bitmaps, bitmapPad)) return 0;
     PendingProject() = s.IsPacModel() ? kiltrum::BeginYraData3(s) : kiltrum::BeginYraData5(s);
     return kUnderWay;
   }, Ends::WhenOver);
