@@ -25,6 +25,7 @@
 #include "editor/elements/owner_draw_items.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/res/control_ids.h"
+#include "model/record_fields.h"
 #include "model/slot_table.h"
 #include "platform/ui/window.h"
 
@@ -61,6 +62,12 @@ struct PaneDef {
   uint32_t captionId = 0;         // a caption set at start (character lamps)
   plat::CtrlId textNumberSpin = 0;  // a spin up to the project's highest text number
 };
+
+// Where a kind's operation block keeps the station text and the device name.
+constexpr uint16_t StationOf(size_t operation) { return uint16_t(operation + ctrl_block::kStation); }
+constexpr uint16_t DeviceOf(size_t operation) { return uint16_t(operation + ctrl_block::kDevice); }
+// The block a record that grows with its entries (bars, lines, zones) is stored in: room for 127.
+constexpr uint32_t LargestBlock(size_t fixedSize) { return uint32_t(fixedSize + 127 * ctrl_block::kColorEntrySize); }
 
 // The panes of the first control kinds, which their rows (control_kinds.cpp) name.
 namespace param_pane {
