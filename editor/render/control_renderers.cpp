@@ -455,8 +455,8 @@ constexpr ControlFace kFigureFace = {DrawFigureIndicatorRecord, WriteFigureSampl
 constexpr ControlFace kPlotFace = {DrawPlotRecord, WritePlotSamples, nullptr, nullptr};
 constexpr ControlFace kBarFace = {DrawBarRecord, WriteBarSamples, nullptr, nullptr};
 constexpr ControlFace kBreakLineFace = {DrawBreakLineRecord, WriteBreakLineSamples, nullptr, nullptr};
-constexpr ControlFace kBandFace = {DrawBandRecord, WriteZoneSamples, nullptr, nullptr};
-constexpr ControlFace kCircleFace = {DrawCircleRecord, WriteZoneSamples, FrameCircleOutline, nullptr};
+constexpr ControlFace kBandFace = {DrawBandRecord, WriteBandSamples, nullptr, nullptr};
+constexpr ControlFace kCircleFace = {DrawCircleRecord, WriteCircleSamples, FrameCircleOutline, nullptr};
 constexpr ControlFace kFreeFace = {DrawFreeRecord, WriteFreeSamples, nullptr, nullptr};
 constexpr ControlFace kSliderFace = {DrawSliderRecord, WriteSliderSamples, FrameSliderOutline, nullptr};
 constexpr ControlFace kMeterFace = {DrawMeterRecord, WriteMeterSamples, FrameMeterOutline, nullptr};
@@ -464,7 +464,7 @@ constexpr ControlFace kLampFace = {DrawLampRecord, WriteLampSamples, nullptr, nu
 constexpr ControlFace kPipeFace = {DrawPipeRecord, WritePipeSamples, FramePipeOutline, nullptr};
 constexpr ControlFace kNumberLampFace = {DrawNumberLampRecord, WriteNumberLampSamples, nullptr, nullptr};
 constexpr ControlFace kCharLampFace = {DrawCharacterLampRecord, WriteCharacterLampSamples, nullptr, nullptr};
-constexpr ControlFace kLargeCharLampFace = {DrawLargeCharacterLampRecord, WriteCharacterLampSamples, nullptr,
+constexpr ControlFace kLargeCharLampFace = {DrawLargeCharacterLampRecord, WriteLargeCharacterLampSamples, nullptr,
                                            nullptr};
 
 namespace {

@@ -72,16 +72,16 @@ void WriteFigureSamples(SampleWriter& w, RecordView rec, const LibraryMemberList
 void WritePlotSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteBarSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteBreakLineSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-// The band's and the circle's zones.
-void WriteZoneSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteBandSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteCircleSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteFreeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteSliderSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteMeterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WritePipeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteNumberLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-// The character lamp and the large character lamp.
 void WriteCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteLargeCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 
 // The frame routines (control_frames.cpp): the dotted outline of a kind that is not box-sized, and
 // the character cells inside one ream cell of an indicator.
