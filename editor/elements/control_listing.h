@@ -34,7 +34,10 @@ int WriteControlOperationParams(const ListWordTable& words, std::string& out, Re
 // code runs.
 namespace listing {
 
-// Up to N items kept in place; more does not compile where the row is a constant.
+// Not a constant expression: a constant row that reaches it does not compile.
+inline void MoreItemsThanARowHolds() {}
+
+// Up to N items kept in place; more do not compile in a constant row.
 template <typename T, size_t N>
 struct Few {
   std::array<T, N> at{};
@@ -43,7 +46,10 @@ struct Few {
   constexpr Few() = default;
   constexpr Few(std::initializer_list<T> items) {
     for (const T& t : items) {
-      if (count == N) throw "more items than a row holds";
+      if (count == N) {
+        MoreItemsThanARowHolds();
+        return;
+      }
       at[count++] = t;
     }
   }
