@@ -180,7 +180,7 @@ int64_t LimitOfKind(int16_t kind) {
 // Reads a whole file; the reason of a file there that is refused goes into *why. A file of
 // exactly the name made is the one the case-blind lookup would find: it is opened without asking
 // for its folder first (a screen's file is opened, read and closed, and nothing else).
-std::optional<plat::Bytes> LoadWholeFile(const std::string& path, int64_t limit, std::string* why) {
+bool LoadWholeFileInto(const std::string& path, int64_t limit, plat::Bytes& data, std::string* why) {
   const std::string disk = plat::DiskPath(plat::NativePath(path));
   std::string reason;
   struct stat st;
@@ -192,9 +192,9 @@ std::optional<plat::Bytes> LoadWholeFile(const std::string& path, int64_t limit,
   }
   if (fd < 0) {
     if (why && plat::PathExists(path)) *why = path + ": " + reason;
-    return std::nullopt;
+    return false;
   }
-  plat::Bytes data(size_t(st.st_size));
+  data.resize(size_t(st.st_size));
   size_t got = 0;
   while (got < data.size()) {
     const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
@@ -203,13 +203,19 @@ std::optional<plat::Bytes> LoadWholeFile(const std::string& path, int64_t limit,
       const int e = errno;
       ::close(fd);
       if (why) *why = opened + ": " + std::strerror(e);
-      return std::nullopt;
+      return false;
     }
     if (n == 0) break;
     got += size_t(n);
   }
   ::close(fd);
   data.resize(got);
+  return true;
+}
+
+std::optional<plat::Bytes> LoadWholeFile(const std::string& path, int64_t limit, std::string* why) {
+  plat::Bytes data;
+  if (!LoadWholeFileInto(path, limit, data, why)) return std::nullopt;
   return data;
 }
 
@@ -224,6 +230,12 @@ std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, con
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
   return LoadKindFile(*path, kind, why);
+}
+
+bool ReadKindFileInto(const BuildSession& s, int16_t kind, const char* name, plat::Bytes& into, std::string* why) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return false;
+  return LoadWholeFileInto(*path, LimitOfKind(kind), into, why);
 }
 
 void KeepKindFileImage(const BuildSession& s, int16_t kind, const char* name, plat::Bytes image) {
