@@ -185,10 +185,13 @@ bool LoadWholeFileInto(const std::string& path, int64_t limit, plat::Bytes& data
   std::string reason;
   struct stat st;
   std::string opened = disk;
-  int fd = plat::OpenPlainFile(disk, O_RDONLY, &reason, limit, &st);
+  // The descriptor stays non-blocking: a plain file's reads do not wait either way, and one that
+  // would (a file system of its own rules) is made blocking then.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK;
+  int fd = plat::OpenPlainFile(disk, kFlags, &reason, limit, &st);
   if (fd < 0 && errno == ENOENT) {
     opened = plat::ResolvePath(path);
-    if (opened != disk) fd = plat::OpenPlainFile(opened, O_RDONLY, &reason, limit, &st);
+    if (opened != disk) fd = plat::OpenPlainFile(opened, kFlags, &reason, limit, &st);
   }
   if (fd < 0) {
     if (why && plat::PathExists(path)) *why = path + ": " + reason;
@@ -196,9 +199,14 @@ bool LoadWholeFileInto(const std::string& path, int64_t limit, plat::Bytes& data
   }
   data.resize(size_t(st.st_size));
   size_t got = 0;
+  bool blocking = false;
   while (got < data.size()) {
     const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && !blocking) {
+      blocking = true;
+      if (fcntl(fd, F_SETFL, O_RDONLY) == 0) continue;
+    }
     if (n < 0) {
       const int e = errno;
       ::close(fd);

@@ -729,8 +729,9 @@ int OpenPlainFile(const std::string& native, int flags, std::string* why, int64_
     return refuse(EFBIG, TooLargeText(limit));
   }
   // The status flags are those of the open without O_NONBLOCK (F_SETFL takes only those flags
-  // and leaves the access mode as it is), so they need not be asked for first.
-  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // and leaves the access mode as it is), so they need not be asked for first. A caller that
+  // asked for O_NONBLOCK itself keeps it.
+  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
   if (status) *status = st;
   return fd;
 }

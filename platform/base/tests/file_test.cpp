@@ -333,8 +333,8 @@ TEST_F(Files, AFileOverItsLimitIsRefusedBySize) {
   EXPECT_TRUE(LoadFile(big).ok());
 }
 
-// A plain file comes back blocking, with the status flags it was opened with and the status the
-// open found.
+// A plain file comes back blocking (unless asked otherwise), with the status flags it was opened
+// with and the status the open found.
 TEST_F(Files, APlainFileOpensBlockingWithItsFlagsAndStatus) {
   const std::string path = dir + "/PLAIN";
   ASSERT_TRUE(SaveFile(path, std::vector<uint8_t>{1, 2, 3}));
@@ -348,6 +348,11 @@ TEST_F(Files, APlainFileOpensBlockingWithItsFlagsAndStatus) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_size, 3);
   ::close(fd);
+  // A caller that asks for a non-blocking descriptor keeps it.
+  const int nonBlocking = OpenPlainFile(path, O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(nonBlocking, 0);
+  EXPECT_NE(fcntl(nonBlocking, F_GETFL) & O_NONBLOCK, 0);
+  ::close(nonBlocking);
 }
 
 // Every kind of input has a finite limit, and the kinds whose format bounds them hold what their
