@@ -21,8 +21,8 @@ std::string ReadRefusal(std::string_view path, int64_t limit = -1);
 // NotPlainFileText). With a limit (not -1), a file of more bytes is refused by its size before
 // anything is read (errno EFBIG, *why TooLargeText). The descriptor comes back blocking, as an
 // ordinary open gives it, unless flags hold O_NONBLOCK; -1 on a failure with errno set (and *why
-// its text). With status, the
-// file's status as the open found it is stored there (the caller needs not ask for it again).
+// its text). With status, the file's status as the open found it is stored there (the caller
+// need not ask for it again).
 int OpenPlainFile(const std::string& native, int flags, std::string* why = nullptr, int64_t limit = -1,
                   struct stat* status = nullptr);
 
