@@ -185,6 +185,7 @@ void BuildSession::ForgetRun() {
   screenStamps.reset();
   keptImages.Clear();
   readImages.Clear();
+  screenReadBuffer = plat::Bytes();
 }
 
 void BuildSession::KeepRead(const std::string& path, std::span<const uint8_t> bytes) {

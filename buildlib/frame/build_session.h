@@ -153,6 +153,9 @@ class BuildSession {
   // right after the build (TakeBuildInput). They outlive the end of the build: any call that is
   // no part of a run lets go of them (ForgetRun, and the exports when no run is in progress).
   KeptImages readImages;
+  // The buffer the screen calls read their screen files into, kept between the calls of a run
+  // for its room (a buffer per screen would be taken and given back for every screen).
+  plat::Bytes screenReadBuffer;
   // Keeps the bytes of the file at path just read in this call (only while a run is in progress,
   // and not for a file whose status could miss a change).
   void KeepRead(const std::string& path, std::span<const uint8_t> bytes);

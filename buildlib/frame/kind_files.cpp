@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "buildlib/frame/build_inputs.h"
 #include "buildlib/frame/build_session.h"
@@ -176,14 +177,59 @@ int64_t LimitOfKind(int16_t kind) {
   }
 }
 
+// Reads a whole file; the reason of a file there that is refused goes into *why. A file of
+// exactly the name made is the one the case-blind lookup would find: it is opened without asking
+// for its folder first (a screen's file is opened, read and closed, and nothing else).
+bool LoadWholeFileInto(const std::string& path, int64_t limit, plat::Bytes& data, std::string* why) {
+  const std::string disk = plat::DiskPath(plat::NativePath(path));
+  std::string reason;
+  struct stat st;
+  std::string opened = disk;
+  // The descriptor stays non-blocking: a plain file's reads do not wait either way, and one that
+  // would (a file system of its own rules) is made blocking then.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK;
+  int fd = plat::OpenPlainFile(disk, kFlags, &reason, limit, &st);
+  if (fd < 0 && errno == ENOENT) {
+    opened = plat::ResolvePath(path);
+    if (opened != disk) fd = plat::OpenPlainFile(opened, kFlags, &reason, limit, &st);
+  }
+  if (fd < 0) {
+    if (why && plat::PathExists(path)) *why = path + ": " + reason;
+    return false;
+  }
+  data.resize(size_t(st.st_size));
+  size_t got = 0;
+  bool blocking = false;
+  while (got < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && !blocking) {
+      blocking = true;
+      if (fcntl(fd, F_SETFL, O_RDONLY) == 0) continue;
+    }
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      if (why) *why = opened + ": " + std::strerror(e);
+      return false;
+    }
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  ::close(fd);
+  data.resize(got);
+  return true;
+}
+
+std::optional<plat::Bytes> LoadWholeFile(const std::string& path, int64_t limit, std::string* why) {
+  plat::Bytes data;
+  if (!LoadWholeFileInto(path, limit, data, why)) return std::nullopt;
+  return data;
+}
+
 // Reads a whole file of a kind; the reason of a file there that is refused goes into *why.
 std::optional<plat::Bytes> LoadKindFile(const std::string& path, int16_t kind, std::string* why) {
-  auto data = plat::LoadFile(path, LimitOfKind(kind));
-  if (!data) {
-    if (why && plat::PathExists(path)) *why = data.error();
-    return std::nullopt;
-  }
-  return std::move(*data);
+  return LoadWholeFile(path, LimitOfKind(kind), why);
 }
 
 }  // namespace
@@ -192,6 +238,12 @@ std::optional<plat::Bytes> ReadKindFile(const BuildSession& s, int16_t kind, con
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
   return LoadKindFile(*path, kind, why);
+}
+
+bool ReadKindFileInto(const BuildSession& s, int16_t kind, const char* name, plat::Bytes& into, std::string* why) {
+  auto path = MakeFilePath(s, kind, name);
+  if (!path || path->empty()) return false;
+  return LoadWholeFileInto(*path, LimitOfKind(kind), into, why);
 }
 
 void KeepKindFileImage(const BuildSession& s, int16_t kind, const char* name, plat::Bytes image) {
@@ -215,9 +267,7 @@ std::optional<plat::Bytes> ReadKindFileAsRead(const BuildSession& s, int16_t kin
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return std::nullopt;
   if (const plat::Bytes* read = s.ReadThisRun(*path)) return *read;
-  auto data = plat::LoadFile(*path);
-  if (!data) return std::nullopt;
-  return std::move(*data);
+  return LoadWholeFile(*path, -1, nullptr);
 }
 
 std::optional<plat::Bytes> ReadKindFileKept(const BuildSession& s, int16_t kind, const char* name) {

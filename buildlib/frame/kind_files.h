@@ -52,6 +52,10 @@ std::optional<std::string> MakeFilePath(const BuildSession& session, int16_t kin
 // reason ("...: a pipe, not a plain file").
 std::optional<plat::Bytes> ReadKindFile(const BuildSession& session, int16_t kind,
                                         const char* name, std::string* why = nullptr);
+// The same into a buffer of the caller's, whose room is used again (its bytes become the file's);
+// false when the file cannot be read.
+bool ReadKindFileInto(const BuildSession& session, int16_t kind, const char* name, plat::Bytes& into,
+                      std::string* why = nullptr);
 // Keeps the image of a kind's file that this call has just written, with the file's status as
 // the write left it, for a later call of the same run (only while a run is in progress).
 void KeepKindFileImage(const BuildSession& session, int16_t kind, const char* name, plat::Bytes image);

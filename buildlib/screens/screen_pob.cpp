@@ -212,13 +212,16 @@ int16_t PobConverter::ConvertPadToPob() {
 
 int16_t PobConverter::ConvertPadContents() {
   std::string why;
-  auto file = ReadKindFile(session, kKindPad, screenName.c_str(), &why);
-  if (!file) {
+  // The file is read into the room the run's earlier screens used.
+  pad = std::move(session.screenReadBuffer);
+  if (!ReadKindFileInto(session, kKindPad, screenName.c_str(), pad, &why)) {
+    pad.clear();
+    if (session.runInProgress) session.screenReadBuffer = std::move(pad);
+    pad.shrink_to_fit();
     Log("Cannot open Screen[%s].(EL007)\n", screenName.c_str());
     if (!why.empty()) Log("%s\n", why.c_str());
     return -1;
   }
-  pad = std::move(*file);
   // The screen file's bytes as read go to the packer of the project's files, which then need not
   // read it again (the conversion changes some of them in place).
   KeepKindFileRead(session, kKindPad, screenName.c_str(), pad);
@@ -231,6 +234,8 @@ int16_t PobConverter::ConvertPadContents() {
     if (partCount != 0xFFFF && ConvertScreenDrawings() >= 0 && ConvertParts() >= 0) rc = 0;
   }
   pad.clear();
+  // The room goes to the next screen of a run; a call of no run lets it go.
+  if (session.runInProgress) session.screenReadBuffer = std::move(pad);
   pad.shrink_to_fit();
   return rc;
 }

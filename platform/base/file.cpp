@@ -81,16 +81,17 @@ bool File::open(std::string_view path, OpenMode mode, int64_t limit) {
   // they are: a build or a window must not hang on one, nor read one without end.
   const bool existing = mode == OpenMode::Read || mode == OpenMode::Write || mode == OpenMode::ReadWrite;
   std::string why;
-  int fd = existing ? OpenPlainFile(native, flags, &why, limit) : ::open(native.c_str(), flags, 0666);
+  struct stat st;
+  int fd = existing ? OpenPlainFile(native, flags, &why, limit, &st) : ::open(native.c_str(), flags, 0666);
   if (fd < 0) {
     if (!existing) return fail();
     error_ = why;
     return false;
   }
-  // The modes that follow no link take plain files only (no device, pipe or folder).
+  // The modes that follow no link take plain files only (no device, pipe or folder). An existing
+  // file's status came with its open.
   const bool plainOnly = mode == OpenMode::WriteNoLink || mode == OpenMode::CreateNew;
-  struct stat st;
-  const int e = fstat(fd, &st) != 0                   ? errno
+  const int e = !existing && fstat(fd, &st) != 0      ? errno
                 : S_ISDIR(st.st_mode)                 ? EISDIR
                 : plainOnly && !S_ISREG(st.st_mode)   ? EINVAL
                                                       : 0;
@@ -99,7 +100,7 @@ bool File::open(std::string_view path, OpenMode mode, int64_t limit) {
     errno = e;
     return fail();
   }
-  if (mode == OpenMode::WriteNoLink) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (mode == OpenMode::WriteNoLink) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (mode == OpenMode::Create || mode == OpenMode::CreateReadWrite || mode == OpenMode::CreateNew)
     if (PathCache* cache = CurrentPathCache()) cache->Added(native);
   abort();
@@ -699,7 +700,7 @@ std::string NotPlainFileText(unsigned mode) {
   return "not a plain file";
 }
 
-int OpenPlainFile(const std::string& native, int flags, std::string* why, int64_t limit) {
+int OpenPlainFile(const std::string& native, int flags, std::string* why, int64_t limit, struct stat* status) {
   auto refuse = [why](int e, std::string text) {
     if (why) *why = std::move(text);
     errno = e;
@@ -727,7 +728,11 @@ int OpenPlainFile(const std::string& native, int flags, std::string* why, int64_
     ::close(fd);
     return refuse(EFBIG, TooLargeText(limit));
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // The status flags are those of the open without O_NONBLOCK (F_SETFL takes only those flags
+  // and leaves the access mode as it is), so they need not be asked for first. A caller that
+  // asked for O_NONBLOCK itself keeps it.
+  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
+  if (status) *status = st;
   return fd;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Why the system refuses to read a file or a folder, in the system's own words, for the reports
 // that name it.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,8 +20,11 @@ std::string ReadRefusal(std::string_view path, int64_t limit = -1);
 // one: anything else at the name is refused (errno EINVAL, and *why says what it is, as
 // NotPlainFileText). With a limit (not -1), a file of more bytes is refused by its size before
 // anything is read (errno EFBIG, *why TooLargeText). The descriptor comes back blocking, as an
-// ordinary open gives it; -1 on a failure with errno set (and *why its text).
-int OpenPlainFile(const std::string& native, int flags, std::string* why = nullptr, int64_t limit = -1);
+// ordinary open gives it, unless flags hold O_NONBLOCK; -1 on a failure with errno set (and *why
+// its text). With status, the file's status as the open found it is stored there (the caller
+// need not ask for it again).
+int OpenPlainFile(const std::string& native, int flags, std::string* why = nullptr, int64_t limit = -1,
+                  struct stat* status = nullptr);
 
 // What a file of this mode is when it is no plain file: "a pipe, not a plain file", "a device,
 // not a plain file", ...; empty for a plain file.

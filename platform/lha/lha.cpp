@@ -304,7 +304,9 @@ void PackMembers(std::span<const Entry> entries, std::vector<Packer::Member>& pa
       next.store(to);
     }
   };
-  const unsigned threads = std::min(std::thread::hardware_concurrency(), kMaxPackThreads);
+  // The number of processors is read from the system once (each ask opens a file of it).
+  static const unsigned processors = std::thread::hardware_concurrency();
+  const unsigned threads = std::min(processors, kMaxPackThreads);
   std::vector<std::thread> helpers;
   if (parallel && to - from > 1) {
     // Fewer helpers (or none) when the system will not start more: the calling thread packs too.

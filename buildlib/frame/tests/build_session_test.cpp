@@ -11,6 +11,7 @@
 #include "buildlib/frame/tests/project_fixture.h"
 #include "platform/base/codepage.h"
 #include "platform/base/input_limits.h"
+#include "platform/base/path.h"
 
 namespace kiltrum {
 namespace {
@@ -132,6 +133,28 @@ TEST(KindFiles, LongFoldersAndCaseInsensitiveLookup) {
   EXPECT_TRUE(GetKindFileTime(s, kKindPad, "MAIN"));
   EXPECT_FALSE(GetKindFileTime(s, kKindPad, "OTHER"));
   EXPECT_EQ(AccessKindFile(s, kKindPad, "OTHER"), -1);
+  BufFree(s.log);
+}
+
+// A file of exactly the name made is opened as it stands: no folder is listed for it (a project
+// folder holds a file for every screen). A name of another case is still found, through the
+// folder's listing.
+TEST(KindFiles, AFileOfItsExactNameIsReadWithoutListingItsFolder) {
+  test::ProjectFixture p(QX_TEST_TMP "/exactread");
+  BuildSession s;
+  s.SetBuildContext99(&p.proj, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  WriteText(p.projectDir + "MAIN.PAD", "PAD");
+  WriteText(p.projectDir + "other.pad", "OTHER");
+  plat::PathCache cache;
+  plat::PathCacheScope scope(cache);
+  auto bytes = ReadKindFile(s, kKindPad, "MAIN");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "PAD");
+  EXPECT_EQ(cache.FoldersRead(), 0u);
+  auto other = ReadKindFile(s, kKindPad, "OTHER");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(std::string(other->begin(), other->end()), "OTHER");
+  EXPECT_GT(cache.FoldersRead(), 0u);
   BufFree(s.log);
 }
 

@@ -333,6 +333,28 @@ TEST_F(Files, AFileOverItsLimitIsRefusedBySize) {
   EXPECT_TRUE(LoadFile(big).ok());
 }
 
+// A plain file comes back blocking (unless asked otherwise), with the status flags it was opened
+// with and the status the open found.
+TEST_F(Files, APlainFileOpensBlockingWithItsFlagsAndStatus) {
+  const std::string path = dir + "/PLAIN";
+  ASSERT_TRUE(SaveFile(path, std::vector<uint8_t>{1, 2, 3}));
+  struct stat st {};
+  const int fd = OpenPlainFile(path, O_WRONLY | O_APPEND, nullptr, -1, &st);
+  ASSERT_GE(fd, 0);
+  const int flags = fcntl(fd, F_GETFL);
+  EXPECT_EQ(flags & O_NONBLOCK, 0);
+  EXPECT_NE(flags & O_APPEND, 0);
+  EXPECT_EQ(flags & O_ACCMODE, O_WRONLY);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_size, 3);
+  ::close(fd);
+  // A caller that asks for a non-blocking descriptor keeps it.
+  const int nonBlocking = OpenPlainFile(path, O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(nonBlocking, 0);
+  EXPECT_NE(fcntl(nonBlocking, F_GETFL) & O_NONBLOCK, 0);
+  ::close(nonBlocking);
+}
+
 // Every kind of input has a finite limit, and the kinds whose format bounds them hold what their
 // writers can write.
 TEST(InputLimits, EveryKindHasAFiniteLimit) {
