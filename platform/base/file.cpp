@@ -12,9 +12,13 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/base/codepage.h"
 #include "platform/base/input_limits.h"
@@ -378,6 +382,91 @@ void RemoveStaleTemporaries(std::string_view folder) {
   RemoveLeftoverTemporaries(ResolvePath(folder), {});
 }
 
+namespace {
+
+// The tests' hold on background syncs (HoldBackgroundSyncs); its mutex also guards the calling
+// off of each sync.
+struct SyncHold {
+  std::mutex m;
+  std::condition_variable cv;
+  bool hold = false;
+  bool fail = false;
+  int waiting = 0;
+};
+
+SyncHold& TheSyncHold() {
+  static SyncHold hold;
+  return hold;
+}
+
+}  // namespace
+
+void HoldBackgroundSyncs(bool hold, bool fail) {
+  SyncHold& h = TheSyncHold();
+  {
+    std::lock_guard lock(h.m);
+    h.hold = hold;
+    h.fail = !hold && fail;
+  }
+  h.cv.notify_all();
+}
+
+int HeldBackgroundSyncs() {
+  SyncHold& h = TheSyncHold();
+  std::lock_guard lock(h.m);
+  return h.waiting;
+}
+
+struct PendingFile::BackgroundSync {
+  bool calledOff = false;  // guarded by the hold's mutex
+  std::atomic<bool> done{false};
+  int error = 0;  // read after done
+  std::thread worker;
+};
+
+PendingFile::PendingFile() = default;
+
+PendingFile::~PendingFile() { discard(); }
+
+void PendingFile::startSync() {
+  if (fd_ < 0 || sync_ || writeErrno_ != 0 || durability_ != Durability::Synced) return;
+  sync_ = std::make_unique<BackgroundSync>();
+  BackgroundSync* sync = sync_.get();
+  const int fd = fd_;
+  try {
+    sync->worker = std::thread([sync, fd] {
+      int error = 0;
+      bool run = true;
+      {
+        SyncHold& h = TheSyncHold();
+        std::unique_lock lock(h.m);
+        if (h.hold) {
+          ++h.waiting;
+          h.cv.wait(lock, [&] { return !h.hold || sync->calledOff; });
+          --h.waiting;
+          if (h.fail) error = EIO;
+        }
+        run = !sync->calledOff;
+      }
+      if (run && error == 0 && ::fsync(fd) != 0) error = errno;
+      sync->error = error;
+      sync->done.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: commit syncs as it always did.
+    sync_.reset();
+  }
+}
+
+bool PendingFile::syncDone() const { return !sync_ || sync_->done.load(std::memory_order_acquire); }
+
+int PendingFile::finishSync() {
+  sync_->worker.join();
+  const int error = sync_->error;
+  sync_.reset();
+  return error;
+}
+
 Result<bool> PendingFile::begin(std::string_view target, Durability durability) {
   discard();
   std::string native = ResolvePath(target);
@@ -441,7 +530,13 @@ Result<bool> PendingFile::commit() {
   if (fd_ < 0) return Fail(target_ + ": " + ErrnoText(EBADF));
   int e = writeErrno_;
   bool ok = e == 0;
-  if (ok && durability_ == Durability::Synced && fsync(fd_) != 0) {
+  if (sync_) {
+    const int synced = finishSync();
+    if (ok && synced != 0) {
+      ok = false;
+      e = synced;
+    }
+  } else if (ok && durability_ == Durability::Synced && fsync(fd_) != 0) {
     ok = false;
     e = errno;
   }
@@ -471,6 +566,15 @@ Result<bool> PendingFile::commit() {
 }
 
 void PendingFile::discard() {
+  if (sync_) {
+    SyncHold& h = TheSyncHold();
+    {
+      std::lock_guard lock(h.m);
+      sync_->calledOff = true;
+    }
+    h.cv.notify_all();
+    finishSync();
+  }
   if (fd_ < 0) return;
   ::unlink(temp_.c_str());
   ::close(fd_);
