@@ -41,14 +41,11 @@ std::optional<int16_t> YraSteps::Step() {
       return std::nullopt;
     }
     case Stage::kFile:
-      if (WriteYp5File(s, b_.sections) != 0) {
-        auto path = MakeFilePath(s, kKindYp5);
-        s.LogF("Cannot write the transmission file[%s].\n", path ? path->c_str() : "");
-        DeleteKindFile(s, kKindYp5);
-        running_ = kStepFailed;
-        stage_ = Stage::kOver;
-        return running_;
-      }
+      if (BeginYp5File(s, b_.sections, file_) != 0) return FileFailed();
+      stage_ = Stage::kFileInPlace;
+      return std::nullopt;
+    case Stage::kFileInPlace:
+      if (!file_.commit()) return FileFailed();
       stage_ = Stage::kMemory;
       return std::nullopt;
     case Stage::kMemory: {
@@ -65,6 +62,17 @@ std::optional<int16_t> YraSteps::Step() {
     case Stage::kOver:
       break;
   }
+  return running_;
+}
+
+int16_t YraSteps::FileFailed() {
+  BuildSession& s = b_.session;
+  file_.discard();
+  auto path = MakeFilePath(s, kKindYp5);
+  s.LogF("Cannot write the transmission file[%s].\n", path ? path->c_str() : "");
+  DeleteKindFile(s, kKindYp5);
+  running_ = kStepFailed;
+  stage_ = Stage::kOver;
   return running_;
 }
 
@@ -122,6 +130,8 @@ class YraDataPieces : public ProjectBuildPieces {
     StoreBuildStamp(session_, stamp, records_, result, inputs_->Finish());
     return result;
   }
+
+  bool Busy() const override { return steps_ && steps_->SyncRunning(); }
 
   void Abandon() override {
     if (!build_ || session_.log.capacity == 0 || session_.log.length < logStart_) return;
