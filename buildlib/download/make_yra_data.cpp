@@ -109,26 +109,25 @@ int16_t RunYraBuild(YraBuild& b) { return EndYraBuild(b, RunYraSteps(b)); }
 namespace {
 
 // MakeYraData5's work in pieces: the up-to-date test and the set-up, the six steps a piece at a
-// time (the files the build names are recorded during each), then the log, the stamp and the
-// result.
+// time (the files the build names are recorded during each), then the log, the status of the
+// files the build used (a number of them a piece), and the stamp with the result.
 class YraDataPieces : public ProjectBuildPieces {
  public:
   explicit YraDataPieces(BuildSession& s) : session_(s) {}
 
   std::optional<int16_t> Step() override {
     if (!build_) return Start();
+    if (result_) return StoreStamp();
     std::optional<int16_t> running;
     {
       RecordingFiles recording(session_, *inputs_);
       running = steps_->Step();
     }
     if (!running) return std::nullopt;
-    BuildStamp stamp;
-    stamp.log.assign(session_.log.text().substr(logStart_));
-    const int16_t result = EndYraBuild(*build_, *running);
-    if (result == 0) return result;
-    StoreBuildStamp(session_, stamp, records_, result, inputs_->Finish());
-    return result;
+    stamp_.log.assign(session_.log.text().substr(logStart_));
+    result_ = EndYraBuild(*build_, *running);
+    if (*result_ == 0) return result_;
+    return std::nullopt;
   }
 
   bool Busy() const override { return steps_ && steps_->SyncRunning(); }
@@ -168,9 +167,20 @@ class YraDataPieces : public ProjectBuildPieces {
     return std::nullopt;
   }
 
+  // The statuses of the files the build used, a number a piece; then the stamp and the result.
+  std::optional<int16_t> StoreStamp() {
+    if (!inputs_->FinishSome(files_, kStatusesAPiece)) return std::nullopt;
+    StoreBuildStamp(session_, stamp_, records_, *result_, std::move(files_));
+    return result_;
+  }
+
+  static constexpr size_t kStatusesAPiece = 128;
   BuildSession& session_;
   uint64_t records_ = 0;
   std::optional<InputRecorder> inputs_;
+  std::optional<int16_t> result_;  // the build's result, once its steps and its log are over
+  BuildStamp stamp_;
+  std::vector<FileState> files_;
   uint32_t logStart_ = 0;
   std::optional<YraBuild> build_;
   std::optional<YraSteps> steps_;

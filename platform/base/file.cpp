@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,8 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/base/codepage.h"
 #include "platform/base/input_limits.h"
@@ -418,10 +417,31 @@ int HeldBackgroundSyncs() {
 }
 
 struct PendingFile::BackgroundSync {
+  int fd = -1;
   bool calledOff = false;  // guarded by the hold's mutex
-  std::atomic<bool> done{false};
-  int error = 0;  // read after done
-  std::thread worker;
+  int error = 0;           // read after the join
+  pthread_t thread{};
+  bool joined = false;
+
+  static void* Run(void* self) {
+    auto* sync = static_cast<BackgroundSync*>(self);
+    int error = 0;
+    bool run = true;
+    {
+      SyncHold& h = TheSyncHold();
+      std::unique_lock lock(h.m);
+      if (h.hold) {
+        ++h.waiting;
+        h.cv.wait(lock, [&] { return !h.hold || sync->calledOff; });
+        --h.waiting;
+        if (h.fail) error = EIO;
+      }
+      run = !sync->calledOff;
+    }
+    if (run && error == 0 && ::fsync(sync->fd) != 0) error = errno;
+    sync->error = error;
+    return nullptr;
+  }
 };
 
 PendingFile::PendingFile() = default;
@@ -431,37 +451,21 @@ PendingFile::~PendingFile() { discard(); }
 void PendingFile::startSync() {
   if (fd_ < 0 || sync_ || writeErrno_ != 0 || durability_ != Durability::Synced) return;
   sync_ = std::make_unique<BackgroundSync>();
-  BackgroundSync* sync = sync_.get();
-  const int fd = fd_;
-  try {
-    sync->worker = std::thread([sync, fd] {
-      int error = 0;
-      bool run = true;
-      {
-        SyncHold& h = TheSyncHold();
-        std::unique_lock lock(h.m);
-        if (h.hold) {
-          ++h.waiting;
-          h.cv.wait(lock, [&] { return !h.hold || sync->calledOff; });
-          --h.waiting;
-          if (h.fail) error = EIO;
-        }
-        run = !sync->calledOff;
-      }
-      if (run && error == 0 && ::fsync(fd) != 0) error = errno;
-      sync->error = error;
-      sync->done.store(true, std::memory_order_release);
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: commit syncs as it always did.
-    sync_.reset();
-  }
+  sync_->fd = fd_;
+  // Without a thread to be had, commit syncs as it always did.
+  if (pthread_create(&sync_->thread, nullptr, &BackgroundSync::Run, sync_.get()) != 0) sync_.reset();
 }
 
-bool PendingFile::syncDone() const { return !sync_ || sync_->done.load(std::memory_order_acquire); }
+bool PendingFile::syncDone() const {
+  if (!sync_ || sync_->joined) return true;
+  // Over only once the worker has ended, so that the commit that follows never waits for it (a
+  // worker that has synced but not yet ended could be held up on a busy machine).
+  if (pthread_tryjoin_np(sync_->thread, nullptr) == 0) sync_->joined = true;
+  return sync_->joined;
+}
 
 int PendingFile::finishSync() {
-  sync_->worker.join();
+  if (!sync_->joined) pthread_join(sync_->thread, nullptr);
   const int error = sync_->error;
   sync_.reset();
   return error;

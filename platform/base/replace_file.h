@@ -35,7 +35,8 @@ class PendingFile {
   // the caller can go on with other work while the data goes to the disk; commit then waits for
   // what is left of it. Nothing starts for an Unsynced file, after a failed write, or twice.
   void startSync();
-  // Whether commit would return without waiting for the disk: no sync was started, or it is over.
+  // Whether commit would return without waiting for the disk: no sync was started, or its worker
+  // has ended.
   bool syncDone() const;
   // Puts the written file in place of the target (after its data reached the disk, for a Synced
   // file); the temporary is gone whatever the result.
