@@ -7,6 +7,7 @@
 
 #include "model/curve_geometry.h"
 #include "model/color_index.h"
+#include "model/control_info.h"
 #include "model/hit_test.h"
 #include "model/record_fields.h"
 #include "model/stored_record.h"
@@ -14,85 +15,19 @@
 
 namespace {
 
-struct ControlInfo {
+struct KindRow {
   uint16_t type;
-  const char* letters;
-  uint16_t baseSize;
-  uint16_t countOffset;  // 0: fixed size
-  uint16_t entrySize;    // bytes per counted entry
-  uint16_t operation;    // enable word; 0 for none
-  uint16_t ream;         // ream words; 0 for none
-  uint32_t traits;
-  std::vector<uint16_t> colors;  // fixed colour fields
-  uint16_t entries;              // offset of the counted entries
-  std::vector<uint16_t> entryColors;  // colour fields inside each entry
+  const ControlInfo* info;
 };
 
-// The six colour words of the number lamp and of both character lamps: OFF, ON and four more.
-std::vector<uint16_t> SixColors(size_t first) {
-  std::vector<uint16_t> at;
-  for (size_t k = 0; k < 6; ++k) at.push_back(uint16_t(first + 2 * k));
-  return at;
-}
-
-const std::vector<ControlInfo>& Infos() {
-  constexpr uint32_t B = kTraitBoxSized, R = kTraitRepeatable, T = kTraitTextSized, S = kTraitSwitch;
-  using namespace ctrl_block;
-  // Counted entries: tile or colour, fore and back (bars, zones), or colour, style and width (lines).
-  constexpr uint16_t kEntry = kColorEntrySize;
-  const std::vector<uint16_t> foreBack = {kFore, kBack};
-  static const std::vector<ControlInfo> infos = {
-      {kCtrlSwitch, "SWT", switch_rec::kSize, 0, 0, switch_rec::kOperation, switch_rec::kReam, B | R | S,
-       {switch_rec::kColorOn, switch_rec::kColorOff}, 0, {}},
-      {kCtrlSelector, "SEL", selector_rec::kSize, 0, 0, selector_rec::kOperation, selector_rec::kReam, B | R | S,
-       {selector_rec::kColorOn, selector_rec::kColorOff}, 0, {}},
-      {kCtrlSpecialSwitch, "TSW", special_switch_rec::kSize, 0, 0, special_switch_rec::kOperation,
-       special_switch_rec::kReam, B | S, {}, 0, {}},
-      {kCtrlNumber, "NUM", number_rec::kSize, 0, 0, number_rec::kOperation, number_rec::kReam, B | R | T,
-       {number_rec::kCharColor, number_rec::kBackground + kFore, number_rec::kBackground + kBack}, 0, {}},
-      {kCtrlCharacter, "STR", character_rec::kSize, 0, 0, character_rec::kOperation, character_rec::kReam, B | R | T,
-       {character_rec::kCharColor, character_rec::kBackground + kFore, character_rec::kBackground + kBack}, 0, {}},
-      {kCtrlClock, "CLK", clock_rec::kSize, 0, 0, 0, 0, B | T,
-       {clock_rec::kCharColor, clock_rec::kBackground + kFore, clock_rec::kBackground + kBack}, 0, {}},
-      {kCtrlFigure, "FIG", figure_rec::kSize, 0, 0, figure_rec::kOperation, figure_rec::kReam, B | R,
-       {figure_rec::kBackground + kFore, figure_rec::kBackground + kBack}, 0, {}},
-      {kCtrlPlot, "PLT", plot_rec::kSize, 0, 0, plot_rec::kOperation, 0, B,
-       {plot_rec::kPointColor, plot_rec::kBackground + kFore, plot_rec::kBackground + kBack}, 0, {}},
-      {kCtrlBar, "BAR", bar_rec::kSize, bar_rec::kCount, kEntry, bar_rec::kOperation, 0, B,
-       {bar_rec::kBackground + kFore, bar_rec::kBackground + kBack, bar_rec::kBaseLine + kLineColor,
-        bar_rec::kLine1 + kLineColor, bar_rec::kLine2 + kLineColor},
-       bar_rec::kEntries, foreBack},
-      {kCtrlBreakLine, "LNE", break_line_rec::kSize, break_line_rec::kCount, kEntry, break_line_rec::kOperation, 0, B,
-       {break_line_rec::kBackground + kFore, break_line_rec::kBackground + kBack, break_line_rec::kLine1 + kLineColor,
-        break_line_rec::kLine2 + kLineColor},
-       break_line_rec::kEntries, {kLineColor}},
-      {kCtrlBand, "BLT", band_rec::kSize, band_rec::kCount, kEntry, band_rec::kOperation, 0, B, {}, band_rec::kEntries,
-       foreBack},
-      {kCtrlCircle, "CIR", circle_rec::kSize, circle_rec::kCount, kEntry, circle_rec::kOperation, 0, 0, {},
-       circle_rec::kEntries, foreBack},
-      {kCtrlFree, "FRE", free_rec::kSize, 0, 0, free_rec::kOperation, 0, B,
-       {free_rec::kZone + kFore, free_rec::kZone + kBack, free_rec::kOutside + kFore, free_rec::kOutside + kBack}, 0,
-       {}},
-      {kCtrlSlider, "SLD", slider_rec::kSize, 0, 0, slider_rec::kOperation, 0, 0, {}, 0, {}},
-      {kCtrlMeter, "MTR", meter_rec::kSize, 0, 0, meter_rec::kOperation, 0, 0, {meter_rec::kNeedleColor}, 0, {}},
-      {kCtrlLamp, "LAM", lamp_rec::kSize, 0, 0, lamp_rec::kOperation, lamp_rec::kReam, B | R,
-       {lamp_rec::kColorOn, lamp_rec::kColorOff}, 0, {}},
-      {kCtrlPipe, "PIP", pipe_rec::kSize, 0, 0, pipe_rec::kOperation, 0, 0,
-       {pipe_rec::kColor, pipe_rec::kColorOff, pipe_rec::kColorOn1, pipe_rec::kColorOn2}, 0, {}},
-      {kCtrlNumberLamp, "NLA", number_lamp_rec::kSize, 0, 0, number_lamp_rec::kOperation, 0, B,
-       SixColors(number_lamp_rec::kColorOff), 0, {}},
-      {kCtrlCharLamp, "SLA", char_lamp_rec::kSize, 0, 0, char_lamp_rec::kOperation, 0, B,
-       SixColors(char_lamp_rec::kColorOff), 0, {}},
-      // The text's byte count stands for a count of one-byte entries.
-      {kCtrlLargeCharLamp, "SLB", large_lamp_rec::kSize, large_lamp_rec::kTextBytes, 1, large_lamp_rec::kOperation, 0,
-       B, SixColors(char_lamp_rec::kColorOff), 0, {}},
-  };
-  return infos;
-}
+#define QX_CONTROL_INFO_ROW(Name, code) {kCtrl##Name, &k##Name##Info},
+constexpr KindRow kKindRows[] = {QX_CONTROL_KINDS(QX_CONTROL_INFO_ROW)};
+#undef QX_CONTROL_INFO_ROW
+static_assert(std::size(kKindRows) == kControlKindCount);
 
 const ControlInfo* Info(uint16_t type) {
-  for (const auto& i : Infos())
-    if (i.type == type) return &i;
+  for (const auto& k : kKindRows)
+    if (k.type == type) return k.info;
   return nullptr;
 }
 
@@ -172,8 +107,6 @@ const char* GetControlTypeLetters(uint16_t type) {
 uint32_t GetControlRecordSize(RecordView rec) {
   const ControlInfo* i = Info(RecType(rec));
   if (!i) return 0;
-  if (i->type == kCtrlLargeCharLamp)
-    return i->baseSize + uint32_t(std::max<int>(0, RecI16(rec, large_lamp_rec::kTextBytes)));
   return i->baseSize + uint32_t(i->entrySize) * uint32_t(EntryCount(rec, *i));
 }
 
@@ -192,8 +125,11 @@ size_t GetControlReamOffset(uint16_t type) {
   return i ? i->ream : 0;
 }
 
-uint16_t GetControlTypeSelectFlag(uint16_t type) { return type == kCtrlSlider ? 8 : 4; }
-int CanEditControlCorners(uint16_t type) { return type == kCtrlMeter || type == kCtrlPipe; }
+uint16_t GetControlTypeSelectFlag(uint16_t type) {
+  const ControlInfo* i = Info(type);
+  return i ? i->selectFlag : 4;
+}
+int CanEditControlCorners(uint16_t type) { return (GetControlTypeTraits(type) & kTraitCornersEditable) != 0; }
 int IsSwitchType(uint16_t type) { return (GetControlTypeTraits(type) & kTraitSwitch) != 0; }
 
 RecordBytes MakeControlRecord(uint16_t type, int16_t count) {
@@ -691,10 +627,11 @@ int ConvertControlRecordColors(RecordSpan rec, int depth) {
   const ControlInfo* i = Info(RecType(rec));
   if (!i) return 1;
   auto conv = [&](size_t at) { SetRecU16(rec, at, uint16_t(ConvertColorIndex(depth, RecU16(rec, at)))); };
-  for (uint16_t at : i->colors) conv(at);
+  for (size_t c = 0; c < i->colorCount; ++c) conv(i->colors[c]);
   if (i->entries)
     for (int k = 0; k < EntryCount(rec, *i); ++k)
-      for (uint16_t at : i->entryColors) conv(i->entries + kColorEntrySize * size_t(k) + at);
+      for (size_t c = 0; c < i->entryColorCount; ++c)
+        conv(i->entries + kColorEntrySize * size_t(k) + i->entryColors[c]);
   return 1;
 }
 

@@ -6,35 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "model/control_kinds.h"
 #include "model/geometry.h"
 #include "model/record_access.h"
 #include "platform/base/bytes.h"
 #include "platform/base/result.h"
 
+// The stored type codes, kCtrl<Name>, from the kinds' rows.
 enum ControlType : uint16_t {
-  kCtrlSwitch = 0x200,
-  kCtrlSelector = 0x201,
-  kCtrlSpecialSwitch = 0x202,
-  kCtrlNumber = 0x210,
-  kCtrlCharacter = 0x211,
-  kCtrlClock = 0x212,
-  kCtrlFigure = 0x213,
-  kCtrlPlot = 0x214,
-  kCtrlBar = 0x215,
-  kCtrlBreakLine = 0x216,
-  kCtrlBand = 0x217,
-  kCtrlCircle = 0x218,
-  kCtrlFree = 0x219,
-  kCtrlSlider = 0x21A,
-  kCtrlMeter = 0x21B,
-  kCtrlLamp = 0x21C,
-  kCtrlPipe = 0x21D,
-  kCtrlNumberLamp = 0x21E,
-  kCtrlCharLamp = 0x21F,
-  kCtrlLargeCharLamp = 0x220,
+#define QX_CONTROL_TYPE_CODE(Name, code) kCtrl##Name = code,
+  QX_CONTROL_KINDS(QX_CONTROL_TYPE_CODE)
+#undef QX_CONTROL_TYPE_CODE
 };
 // The number of control kinds: every table of the kinds holds one row for each.
-inline constexpr size_t kControlKindCount = 20;
+#define QX_CONTROL_KIND_ONE(Name, code) +1
+inline constexpr size_t kControlKindCount = 0 QX_CONTROL_KINDS(QX_CONTROL_KIND_ONE);
+#undef QX_CONTROL_KIND_ONE
 
 inline constexpr size_t kControlNameOffset = 8;
 inline constexpr size_t kControlNameSize = 10;
@@ -48,6 +35,7 @@ enum : uint32_t {
   kTraitRepeatable = 2,
   kTraitTextSized = 4,
   kTraitSwitch = 8,
+  kTraitCornersEditable = 16,  // its points are edited one by one (Arrange > Corner edit)
 };
 
 int IsControlType(uint16_t type);

@@ -409,10 +409,16 @@ void MakeSpanEven16(Point16& first, Point16& second) {
 
 // ---- Text and element sizes ----
 
+namespace {
+// The scales go from 0 to 4 (x1 to x16); a record from a damaged file may hold any word, which
+// is taken as the nearest scale, so no size is shifted past what the panel shows.
+int ScaleShift(int scale) { return std::clamp(scale, 0, 4); }
+}  // namespace
+
 Point16 GetTextCellSize(int xScale, int yScale, int fullWidth) {
   int base = fullWidth ? 16 : 8;
   if (yScale == 5) return P(base, 8);
-  return P(base << xScale, 16 << yScale);
+  return P(base << ScaleShift(xScale), 16 << ScaleShift(yScale));
 }
 
 namespace {
@@ -439,11 +445,11 @@ Point16 GetTextExtent16(int xScale, int yScale, int direction, int count) {
   return Turn(P(cell.x * count, cell.y), direction);
 }
 
-int ScaledCharWidth(int xScale) { return 8 << xScale; }
-int ScaledCharHeight(int yScale) { return yScale == 5 ? 8 : 16 << yScale; }
+int ScaledCharWidth(int xScale) { return 8 << ScaleShift(xScale); }
+int ScaledCharHeight(int yScale) { return yScale == 5 ? 8 : 16 << ScaleShift(yScale); }
 
 int CellRunLength(int unit, int count, int fullWidth, int xScale, int gap) {
-  return ((fullWidth + 1) << xScale) * unit * count + (count - 1) * gap;
+  return ((fullWidth ? 2 : 1) << ScaleShift(xScale)) * unit * count + (count - 1) * gap;
 }
 
 int CellRowLength(int size, int gap, int count) { return count * size + (count - 1) * gap; }

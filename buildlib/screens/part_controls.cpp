@@ -2,6 +2,7 @@
 // controls with its deferred references, the switch groups and the part's control device list.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 
@@ -49,6 +50,24 @@ struct Groups {
 
 bool Intersect(const ControlListEntry& a, const ControlListEntry& b) {
   return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
+// Every kind's row by its stored type code, in the order of the kinds' list.
+struct KindRow {
+  uint16_t type;
+  const KindConverter* row;
+};
+
+#define QX_KIND_CONVERTER_ROW(Name, code) {kCtrl##Name, &k##Name##Pob},
+constexpr KindRow kKindRows[] = {QX_CONTROL_KINDS(QX_KIND_CONVERTER_ROW)};
+#undef QX_KIND_CONVERTER_ROW
+static_assert(std::size(kKindRows) == kControlKindCount);
+
+// The row of a stored control type; nullptr for a type the model does not know.
+const KindConverter* FindKindConverter(uint16_t type) {
+  for (const KindRow& k : kKindRows)
+    if (k.type == type) return k.row;
+  return nullptr;
 }
 
 }  // namespace
@@ -122,43 +141,6 @@ int16_t PobConverter::ConvertPartControls(uint32_t& controlListOffset) {
   return int16_t(entries);
 }
 
-// One row per control kind: its converter on the panels of each byte order; none where the panel
-// does not know the kind (the large character lamp on a big-endian panel).
-struct PobConverter::KindConverter {
-  uint16_t type;
-  int16_t (PobConverter::*bigEndian)(const ControlInput& c);
-  int16_t (PobConverter::*littleEndian)(const ControlInput& c);
-};
-
-const PobConverter::KindConverter* PobConverter::FindKindConverter(uint16_t type) {
-  using P = PobConverter;
-  static constexpr KindConverter kKinds[] = {
-      {kCtrlSwitch, &P::ConvertSwitch, &P::ConvertSwitch},
-      {kCtrlSelector, &P::ConvertSelectorSwitch, &P::ConvertSelectorSwitch},
-      {kCtrlSpecialSwitch, &P::ConvertSpecialSwitch, &P::ConvertSpecialSwitch},
-      {kCtrlNumber, &P::ConvertNumberIndicator, &P::ConvertNumberIndicator},
-      {kCtrlCharacter, &P::ConvertCharacterIndicator, &P::ConvertCharacterIndicator},
-      {kCtrlClock, &P::ConvertClockIndicator, &P::ConvertClockIndicator},
-      {kCtrlFigure, &P::ConvertFigureIndicator, &P::ConvertFigureIndicator},
-      {kCtrlPlot, &P::ConvertPlot, &P::ConvertPlot},
-      {kCtrlBar, &P::ConvertBar, &P::ConvertBar},
-      {kCtrlBreakLine, &P::ConvertBreakLine, &P::ConvertBreakLine},
-      {kCtrlBand, &P::ConvertBand, &P::ConvertBand},
-      {kCtrlCircle, &P::ConvertCircle, &P::ConvertCircle},
-      {kCtrlFree, &P::ConvertFree, &P::ConvertFree},
-      {kCtrlSlider, &P::ConvertSlider, &P::ConvertSlider},
-      {kCtrlMeter, &P::ConvertMeter, &P::ConvertMeter},
-      {kCtrlLamp, &P::ConvertLamp, &P::ConvertLamp},
-      {kCtrlPipe, &P::ConvertPipe, &P::ConvertPipe},
-      {kCtrlNumberLamp, &P::ConvertNumberLamp, &P::ConvertNumberLamp},
-      {kCtrlCharLamp, &P::ConvertCharacterLamp, &P::ConvertCharacterLampLe},
-      {kCtrlLargeCharLamp, nullptr, &P::ConvertLargeCharacterLamp},
-  };
-  for (const KindConverter& k : kKinds)
-    if (k.type == type) return &k;
-  return nullptr;
-}
-
 int16_t PobConverter::ConvertControl() {
   ControlInput c;
   c.padOffset = cursor;
@@ -178,7 +160,7 @@ int16_t PobConverter::ConvertControl() {
   c.name = c.Text(8, 10);
   if (c.name.size() > 9) c.name.resize(9);
   cursor += size;
-  return convert ? (this->*convert)(c) : -1;
+  return convert ? convert(*this, c) : -1;
 }
 
 // ---- Register of the part's controls.

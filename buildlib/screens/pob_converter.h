@@ -16,6 +16,7 @@
 #include "buildlib/screens/panel_record.h"
 #include "buildlib/screens/screen_compiler.h"
 #include "buildlib/screens/screen_directory.h"
+#include "model/control_kinds.h"
 #include "platform/base/bytes.h"
 
 namespace kiltrum {
@@ -182,7 +183,7 @@ class PobConverter {
   int32_t LookUpRegisteredId(int16_t id) const;
   void AddMemory(int counter, uint32_t amount);
 
-  // Per-type converters: 0 done, -1 failed.
+  // The first kinds' converters (their rows are in controls_kinds.cpp): 0 done, -1 failed.
   int16_t ConvertSwitch(const ControlInput& c);
   int16_t ConvertSelectorSwitch(const ControlInput& c);
   int16_t ConvertSpecialSwitch(const ControlInput& c);
@@ -228,8 +229,6 @@ class PobConverter {
   uint32_t WritePartHead();
   int16_t CompileScreenOrPartProgram(uint32_t& codeOffset);
   int16_t ConvertControl();
-  struct KindConverter;
-  static const KindConverter* FindKindConverter(uint16_t type);
   int16_t BuildSwitchGroups(uint16_t& plainCount);
   void WriteControlGroupWords();
   void AssignMemoryTableAddresses(const DeviceReference& ref);
@@ -248,6 +247,22 @@ class PobConverter {
   uint8_t partAttributeFlag_ = 0;
   uint16_t lastPlainCount_ = 0;
 };
+
+// A control kind's converter: reads the control through c and writes its records through the
+// converter's control services; 0 done, -1 failed.
+using ControlConverter = int16_t (*)(PobConverter& cv, const ControlInput& c);
+
+// What the .POB conversion knows of a control kind: its row object, k<Name>Pob, one for each row
+// of QX_CONTROL_KINDS (model/control_kinds.h). The rows of the first kinds are in
+// controls_kinds.cpp; a new kind defines its row and its converter in a file of its own.
+struct KindConverter {
+  ControlConverter bigEndian;     // nullptr: the big-endian panels do not know the kind
+  ControlConverter littleEndian;  // nullptr: the little-endian panels do not know the kind
+};
+
+#define QX_KIND_CONVERTER_DECLARE(Name, code) extern const KindConverter k##Name##Pob;
+QX_CONTROL_KINDS(QX_KIND_CONVERTER_DECLARE)
+#undef QX_KIND_CONVERTER_DECLARE
 
 // The value class of the controls with a range: flag byte A bits 5-3, the small BCD value, the
 // filter's kind flag and whether the range values are written as integers.

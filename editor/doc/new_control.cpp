@@ -1,48 +1,18 @@
 #include "editor/doc/new_control.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/record_fields.h"
 
 namespace {
 
 using namespace ctrl_block;
+using namespace new_record;
+using Defaults = NewControlDefaults;
 
 // The last plot a new break line draws.
 constexpr int kLastPlotNumber = 9999;
-
-void Word(RecordBytes& r, size_t off, int v) { SetRecU16(r, off, uint16_t(v)); }
-void Pt(RecordBytes& r, size_t off, int x, int y) { SetRecPt(r, off, Point16{int16_t(x), int16_t(y)}); }
-void Box(RecordBytes& r, int right, int bottom) {
-  Pt(r, kControlPosition, 0, 0);
-  Pt(r, kControlPosition + 4, right, bottom);
-}
-// A station field (4 bytes).
-void Station(RecordBytes& r, size_t at, const char* s) { SetRecText(r, at, kStationSize, s); }
-void Range(RecordBytes& r, size_t off) {
-  SetRecF32(r, off, 0.f);
-  SetRecF32(r, off + 4, 100.f);
-}
-// One cell: ream 1 by 1, intervals 0.
-void OneCell(RecordBytes& r, size_t ream) {
-  Word(r, ream + kReamX, 1);
-  Word(r, ream + kIntervalX, 0);
-  Word(r, ream + kReamY, 1);
-  Word(r, ream + kIntervalY, 0);
-}
-// The colour entry (tile, fore colour) of a counted entry.
-void Entry(RecordBytes& r, size_t at, int tile, int fore) {
-  Word(r, at + kTile, tile);
-  Word(r, at + kFore, fore);
-}
-
-// What the defaults take from the area and the edition.
-struct Defaults {
-  int c;          // the colour of characters and lines: 11, or 1 on a two-colour panel
-  int w, h;       // the box's right and bottom: the area's, at most 39
-  int p;          // the switch grid's pitch
-  const char* s;  // the station
-};
 
 void NewSwitch(RecordBytes& r, const Defaults& d) {
   using namespace switch_rec;
@@ -228,33 +198,48 @@ void NewLargeCharLamp(RecordBytes& r, const Defaults& d) {
   Station(r, large_lamp_rec::kFlashDevice, d.s);
 }
 
-// One row per control kind: the entry count (bars, lines, zones) or text length a new record
-// starts with, and the routine that fills in its defaults.
-struct NewControl {
-  uint16_t type;
-  int16_t count;
-  void (*init)(RecordBytes& r, const Defaults& d);
-};
+}  // namespace
 
-constexpr NewControl kNewControls[] = {
-    {kCtrlSwitch, 0, NewSwitch},       {kCtrlSelector, 0, NewSelector},
-    {kCtrlSpecialSwitch, 0, NewSpecialSwitch}, {kCtrlNumber, 0, NewNumber},
-    {kCtrlCharacter, 0, NewCharacter}, {kCtrlClock, 0, NewClock},
-    {kCtrlFigure, 0, NewFigure},       {kCtrlPlot, 0, NewPlot},
-    {kCtrlBar, 1, NewBar},             {kCtrlBreakLine, 1, NewBreakLine},
-    {kCtrlBand, 2, NewBand},           {kCtrlCircle, 2, NewCircle},
-    {kCtrlFree, 0, NewFree},           {kCtrlSlider, 0, NewSlider},
-    {kCtrlMeter, 0, NewMeter},         {kCtrlLamp, 0, NewLamp},
-    {kCtrlPipe, 0, NewPipe},           {kCtrlNumberLamp, 0, NewNumberLamp},
-    {kCtrlCharLamp, 0, NewCharLamp},   {kCtrlLargeCharLamp, 1, NewLargeCharLamp},
+// The rows of the first kinds.
+constexpr NewControl kSwitchNew = {0, NewSwitch};
+constexpr NewControl kSelectorNew = {0, NewSelector};
+constexpr NewControl kSpecialSwitchNew = {0, NewSpecialSwitch};
+constexpr NewControl kNumberNew = {0, NewNumber};
+constexpr NewControl kCharacterNew = {0, NewCharacter};
+constexpr NewControl kClockNew = {0, NewClock};
+constexpr NewControl kFigureNew = {0, NewFigure};
+constexpr NewControl kPlotNew = {0, NewPlot};
+constexpr NewControl kBarNew = {1, NewBar};
+constexpr NewControl kBreakLineNew = {1, NewBreakLine};
+constexpr NewControl kBandNew = {2, NewBand};
+constexpr NewControl kCircleNew = {2, NewCircle};
+constexpr NewControl kFreeNew = {0, NewFree};
+constexpr NewControl kSliderNew = {0, NewSlider};
+constexpr NewControl kMeterNew = {0, NewMeter};
+constexpr NewControl kLampNew = {0, NewLamp};
+constexpr NewControl kPipeNew = {0, NewPipe};
+constexpr NewControl kNumberLampNew = {0, NewNumberLamp};
+constexpr NewControl kCharLampNew = {0, NewCharLamp};
+constexpr NewControl kLargeCharLampNew = {1, NewLargeCharLamp};
+
+namespace {
+
+// Every kind's row, in the order of QX_CONTROL_KINDS.
+struct NewRow {
+  uint16_t type;
+  const NewControl* row;
 };
+#define QX_NEW_CONTROL_ROW(Name, code) {kCtrl##Name, &k##Name##New},
+constexpr NewRow kNewRows[] = {QX_CONTROL_KINDS(QX_NEW_CONTROL_ROW)};
+#undef QX_NEW_CONTROL_ROW
+static_assert(std::size(kNewRows) == kControlKindCount);
 
 }  // namespace
 
 RecordBytes InitNewControlRecord(uint16_t type, const NewControlArea& a, int editionNumber) {
   const NewControl* row = nullptr;
-  for (const NewControl& n : kNewControls)
-    if (n.type == type) row = &n;
+  for (const NewRow& n : kNewRows)
+    if (n.type == type) row = n.row;
   if (!row || !IsControlType(type)) return {};
   RecordBytes r = MakeControlRecord(type, row->count);
   if (r.empty()) return r;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <variant>
 #include <vector>
 
@@ -12,370 +13,24 @@
 
 namespace {
 
-// How one placeholder of a line takes its value.
-enum class V : uint8_t {
-  Name,       // the control's name
-  I16,        // signed word at off
-  U16,        // unsigned word at off
-  I32,        // signed double word at off
-  F32,        // float at off
-  Text,       // zero-terminated text of param bytes at off
-  Word,       // word (param + code at off) of the word table
-  YesNo,      // "No"/"Yes" by the word at off
-  OnOff,      // "OFF"/"ON" by the word at off
-  Grid,       // signed word at off divided by the grid unit
-  GridU,      // unsigned word at off divided by the grid unit
-  Diameter,   // right - left + 1 of the circle's box
-  Meter,      // field param (a RingField) of the meter's ring
-  Caption,    // line param (0..3) of the caption at off
-  LargeText,  // the text at off, CR LF after every CR
-  Index,      // the entry number k of a repeated line
-  Entry,      // signed word at param within entry k
-};
-
-struct Val {
-  V kind;
-  uint16_t off = 0;
-  uint16_t param = 0;
-};
-
-enum : uint8_t { kPlain = 0, kEnable = 1, kOpOnly = 2, kRepeat = 4 };
-
-struct Line {
-  uint32_t id;
-  std::vector<Val> vals;
-  uint8_t flags = kPlain;
-  uint16_t countOff = 0, base = 0, stride = 0;  // repeated lines
-};
-
-struct Range {
-  uint16_t off, max;
-};
-
-// The forms of the one-line text.
-enum LineForm : uint8_t {
-  kLineGrid,    // corners in grid cells (the switches)
-  kLineBase,    // the position point (the number, character and clock indicators)
-  kLineBox,     // the box's corners
-  kLinePipe,    // the first two points, then "-..."
-  kLineCircle,  // the square's corner and diameter
-  kLineMeter,   // the ring's corner, diameters and angles
-};
-
-// The kind's name and one-line text.
-struct OneLine {
-  uint32_t typeName;  // the kind's name in the string table
-  const char* word;   // the one-line text's first word
-  LineForm form;
-};
-
-// One row per control kind: every line and word the listings give of it.
-struct Listing {
-  uint16_t type;
-  OneLine oneLine;
-  uint32_t opHeader;  // 0 for the clock indicator
-  std::vector<Range> detailRanges;
-  std::vector<Range> opRanges;
-  std::vector<Line> lines;
-  bool alwaysOne = false;  // special switch and the lamps: 1 whatever the operation fields give
-};
-
-Val Nm() { return {V::Name}; }
-Val I(uint16_t off) { return {V::I16, off}; }
-Val U(uint16_t off) { return {V::U16, off}; }
-Val L32(uint16_t off) { return {V::I32, off}; }
-Val F(uint16_t off) { return {V::F32, off}; }
-Val T(uint16_t off, uint16_t size) { return {V::Text, off, size}; }
-Val W(uint16_t off, uint16_t first) { return {V::Word, off, first}; }
-Val YN(uint16_t off) { return {V::YesNo, off}; }
-Val OO(uint16_t off) { return {V::OnOff, off}; }
-Val G(uint16_t off) { return {V::Grid, off}; }
-Val GU(uint16_t off) { return {V::GridU, off}; }
-
-Line Ln(uint32_t id, std::vector<Val> v = {}, uint8_t flags = kPlain) { return Line{id, std::move(v), flags}; }
-Line Enable(uint32_t id, uint16_t off) { return Line{id, {YN(off)}, kEnable}; }
-// A station and its device, as an operation block holds them.
-Line Station(uint32_t id, uint16_t station) {
-  using namespace ctrl_block;
-  return Ln(id, {T(station, kStationSize), T(station + (kDevice - kStation), kDeviceSize)});
-}
-Line Each(uint32_t id, uint16_t countOff, uint16_t base, uint16_t stride, std::vector<Val> v) {
-  Line l{id, std::move(v), kRepeat};
-  l.countOff = countOff;
-  l.base = base;
-  l.stride = stride;
-  return l;
-}
-Val Ent(uint16_t off) { return {V::Entry, 0, off}; }
-Val K() { return {V::Index}; }
-
-// The meter's figures of its ring, in degrees and dots.
-enum RingField : uint16_t { kRingLeft, kRingTop, kRingDiameter, kRingInner, kRingStart, kRingEnd };
-Val Ring(RingField f) { return {V::Meter, 0, f}; }
-// Line (0..3) of the caption whose text starts at off.
-Val Caption(uint16_t off, uint16_t line) { return {V::Caption, off, line}; }
-
-// Word groups by their first index.
-enum : uint16_t {
-  wSwitchType = 3, wBackMode = 6, wStatus = 10, wWordBit = 13, wAction = 15, wPoint = 19, wFont = 22,
-  wCardinal = 24, wSize = 29, wRotation = 35, wDevType = 39, wEndian = 41, wData = 43, wDirection = 46,
-  wFormat = 48, wCalc = 51, wPointSize = 53, wDrift = 56, wNeedle = 58, wShape = 61, wPipeWidth = 63,
-  wPipePhase = 67, wLampFunction = 74,
-};
-
-const std::vector<Listing>& Listings() {
-  using namespace ctrl_block;
-  namespace sw = switch_rec;
-  namespace sel = selector_rec;
-  namespace sp = special_switch_rec;
-  namespace num = number_rec;
-  namespace chr = character_rec;
-  namespace clk = clock_rec;
-  namespace fig = figure_rec;
-  namespace gr = graph_rec;
-  namespace plot = plot_rec;
-  namespace bar = bar_rec;
-  namespace brk = break_line_rec;
-  namespace band = band_rec;
-  namespace cir = circle_rec;
-  namespace fr = free_rec;
-  namespace sl = slider_rec;
-  namespace met = meter_rec;
-  namespace lamp = lamp_rec;
-  namespace pipe = pipe_rec;
-  namespace nl = number_lamp_rec;
-  namespace cl = char_lamp_rec;
-  namespace ll = large_lamp_rec;
-  static const std::vector<Listing> all = {
-      {kCtrlSwitch, {18454, "Switch", kLineGrid},
-       21088, {{sw::kKind, 2}, {sw::kBackgroundMode, 1}, {sw::kStatus, 2}}, {}, {
-           Ln(21520), Ln(21521, {Nm()}), Ln(21522, {U(sw::kReam + kReamX), GU(sw::kReam + kIntervalX)}),
-           Ln(21523, {U(sw::kReam + kReamY), GU(sw::kReam + kIntervalY)}),
-           Ln(21524, {W(sw::kKind, wSwitchType)}), Ln(21525, {W(sw::kBackgroundMode, wBackMode)}),
-           Ln(21526, {YN(sw::kReverseWhenOn)}), Ln(21527, {YN(sw::kBuzzWhenOn)}), Ln(21528, {OO(sw::kInitialPhase)}),
-           Ln(21529, {W(sw::kStatus, wStatus)}), Ln(21530, {U(sw::kPioOutput)}),
-           Ln(21533, {G(sw::kBox + kRectLeft), G(sw::kBox + kRectTop)}),
-           Ln(21534, {G(sw::kBox + kRectRight), G(sw::kBox + kRectBottom)}),
-           Ln(21535, {T(sw::kTextureOn, sw::kTextureSize)}), Ln(21536, {U(sw::kColorOn)}),
-           Ln(21537, {T(sw::kTextureOff, sw::kTextureSize)}), Ln(21538, {U(sw::kColorOff)}),
-           Ln(21539, {OO(sw::kImage)}), Enable(21542, sw::kOperation), Station(21543, sw::kOperation + kStation),
-           Ln(21544, {YN(sw::kSynchronize)}), Ln(21545, {L32(sw::kValueOn)}), Ln(21546, {L32(sw::kValueOff)})}},
-      {kCtrlSelector, {18455, "Selector switch", kLineGrid},
-       21089, {{sel::kBackgroundMode, 1}, {sel::kStatus, 2}}, {{sel::kDeviceType, 1}}, {
-           Ln(21552), Ln(21553, {Nm()}), Ln(21554, {U(sel::kReam + kReamX), GU(sel::kReam + kIntervalX)}),
-           Ln(21555, {U(sel::kReam + kReamY), GU(sel::kReam + kIntervalY)}),
-           Ln(21556, {W(sel::kBackgroundMode, wBackMode)}), Ln(21557, {YN(sel::kReverseWhenOn)}),
-           Ln(21558, {YN(sel::kBuzzWhenOn)}), Ln(21559, {W(sel::kStatus, wStatus)}),
-           Ln(21562, {G(sel::kBox + kRectLeft), G(sel::kBox + kRectTop)}),
-           Ln(21563, {G(sel::kBox + kRectRight), G(sel::kBox + kRectBottom)}),
-           Ln(21564, {T(sel::kTextureOn, sel::kTextureSize)}), Ln(21565, {U(sel::kColorOn)}),
-           Ln(21566, {T(sel::kTextureOff, sel::kTextureSize)}), Ln(21567, {U(sel::kColorOff)}),
-           Ln(21568, {I(sel::kImage)}), Enable(21571, sel::kOperation), Station(21572, sel::kOperation + kStation),
-           Ln(21573, {W(sel::kDeviceType, wWordBit)}), Ln(21574, {YN(sel::kSynchronize)})}},
-      {kCtrlSpecialSwitch, {18681, "Special switch", kLineGrid}, 21120, {{sp::kKind, 2}}, {}, {
-           Ln(22032), Ln(22033, {Nm()}), Ln(22034, {W(sp::kKind, wSwitchType)}), Ln(22035, {I(sp::kZone)}),
-           Ln(22036, {YN(sp::kBuzzWhenOn)}), Ln(22037, {T(sp::kCharacterLamp, kControlNameSize)}),
-           Ln(22040, {G(sp::kBox + kRectLeft), G(sp::kBox + kRectTop)}),
-           Ln(22041, {G(sp::kBox + kRectRight), G(sp::kBox + kRectBottom)}), Enable(22044, sp::kOperation),
-           Station(22045, sp::kOperation + kStation)}, true},
-      {kCtrlNumber, {18456, "Number indicator", kLineBase}, 21090,
-       {{num::kAction, 3}, {num::kDecimalPoint, 2}, {num::kFont, 1}, {num::kCardinal, 4}, {num::kScaleX, 5},
-        {num::kScaleY, 5}, {num::kRotation, 3}},
-       {{num::kDeviceType, 1}, {num::kEndian, 1}, {num::kDataType, 2}}, {
-           Ln(21584), Ln(21585, {Nm()}), Ln(21586, {U(num::kReam + kReamX), U(num::kReam + kIntervalX)}),
-           Ln(21587, {U(num::kReam + kReamY), U(num::kReam + kIntervalY)}), Ln(21588, {W(num::kAction, wAction)}),
-           Ln(21589, {W(num::kDecimalPoint, wPoint)}), Ln(21590, {I(num::kDecimals)}),
-           Ln(21591, {W(num::kFont, wFont)}), Ln(21592, {YN(num::kZeroPadding)}),
-           Ln(21593, {W(num::kCardinal, wCardinal)}), Ln(21596, {I(num::kBase + kPointX), I(num::kBase + kPointY)}),
-           Ln(21597, {I(num::kLength), I(num::kInterval)}), Ln(21598, {W(num::kScaleX, wSize), W(num::kScaleY, wSize)}),
-           Ln(21599, {W(num::kRotation, wRotation)}), Ln(21600, {U(num::kCharColor)}),
-           Ln(21601, {U(num::kBackground + kTile), U(num::kBackground + kFore), U(num::kBackground + kBack)}),
-           Ln(21602, {F(num::kImage)}), Enable(21605, num::kOperation), Station(21606, num::kOperation + kStation),
-           Ln(21607, {W(num::kDeviceType, wDevType)}), Ln(21608, {W(num::kEndian, wEndian)}),
-           Ln(21609, {W(num::kDataType, wData)}), Ln(21610, {T(num::kFilter, kFilterSize)})}},
-      {kCtrlCharacter, {18457, "Character indicator", kLineBase}, 21091,
-       {{chr::kAction, 3}, {chr::kStroke, 1}, {chr::kFormat, 2}, {chr::kScaleX, 5}, {chr::kScaleY, 5},
-        {chr::kRotation, 3}},
-       {{chr::kDataType, 2}}, {
-           Ln(21616), Ln(21617, {Nm()}), Ln(21618, {U(chr::kReam + kReamX), U(chr::kReam + kIntervalX)}),
-           Ln(21619, {U(chr::kReam + kReamY), U(chr::kReam + kIntervalY)}), Ln(21620, {W(chr::kAction, wAction)}),
-           Ln(21621, {W(chr::kStroke, wDirection)}), Ln(21622, {W(chr::kFormat, wFormat)}),
-           Ln(21625, {I(chr::kBase + kPointX), I(chr::kBase + kPointY)}),
-           Ln(21626, {I(chr::kLengthX), I(chr::kIntervalX)}), Ln(21627, {I(chr::kLengthY), I(chr::kIntervalY)}),
-           Ln(21628, {W(chr::kScaleX, wSize), W(chr::kScaleY, wSize)}), Ln(21629, {W(chr::kRotation, wRotation)}),
-           Ln(21630, {U(chr::kCharColor)}),
-           Ln(21631, {U(chr::kBackground + kTile), U(chr::kBackground + kFore), U(chr::kBackground + kBack)}),
-           Ln(21632, {T(chr::kImage, chr::kImageSize)}), Enable(21635, chr::kOperation),
-           Station(21636, chr::kOperation + kStation), Ln(21637, {I(chr::kContinuous)}),
-           Ln(21638, {W(chr::kDataType, wData)}), Ln(21639, {I(chr::kHeadRegister)})}},
-      {kCtrlClock, {18458, "Clock indicator", kLineBase}, 0,
-       {{clk::kAction, 3}, {clk::kFont, 1}, {clk::kScaleX, 5}, {clk::kScaleY, 5}, {clk::kRotation, 3}}, {}, {
-           Ln(21648), Ln(21649, {Nm()}), Ln(21650, {W(clk::kAction, wAction)}), Ln(21651, {W(clk::kFont, wFont)}),
-           Ln(21652, {T(clk::kFormat, clk::kFormatSize)}),
-           Ln(21655, {I(clk::kBase + kPointX), I(clk::kBase + kPointY)}), Ln(21656, {I(clk::kInterval)}),
-           Ln(21657, {W(clk::kScaleX, wSize), W(clk::kScaleY, wSize)}), Ln(21658, {W(clk::kRotation, wRotation)}),
-           Ln(21659, {U(clk::kCharColor)}),
-           Ln(21660, {U(clk::kBackground + kTile), U(clk::kBackground + kFore), U(clk::kBackground + kBack)})}},
-      {kCtrlFigure, {18459, "Figure indicator", kLineBox},
-       21093, {{fig::kAction, 3}, {fig::kRotation, 3}}, {{fig::kDataType, 2}}, {
-           Ln(21664), Ln(21665, {Nm()}), Ln(21666, {U(fig::kReam + kReamX), U(fig::kReam + kIntervalX)}),
-           Ln(21667, {U(fig::kReam + kReamY), U(fig::kReam + kIntervalY)}), Ln(21668, {W(fig::kAction, wAction)}),
-           Ln(21669, {YN(fig::kTrace)}), Ln(21670, {W(fig::kRotation, wRotation)}),
-           Ln(21673, {I(fig::kBox + kRectLeft), I(fig::kBox + kRectTop)}),
-           Ln(21674, {I(fig::kBox + kRectRight), I(fig::kBox + kRectBottom)}),
-           Ln(21675, {U(fig::kBackground + kTile), U(fig::kBackground + kFore), U(fig::kBackground + kBack)}),
-           Ln(21676, {T(fig::kImage, fig::kImageSize)}), Enable(21679, fig::kOperation),
-           Station(21680, fig::kOperation + kStation), Ln(21681, {I(fig::kContinuous)}),
-           Ln(21682, {W(fig::kDataType, wData)}), Ln(21683, {I(fig::kHeadRegister)})}},
-      {kCtrlPlot, {18460, "Plot", kLineBox},
-       21094, {{gr::kAction, 3}, {gr::kCalculate, 1}, {plot::kPointSize, 2}, {gr::kRotation, 3}},
-       {{plot::kDataType, 2}}, {
-           Ln(21696), Ln(21697, {Nm()}), Ln(21698, {W(gr::kAction, wAction)}), Ln(21699, {W(gr::kCalculate, wCalc)}),
-           Ln(21700, {W(plot::kPointSize, wPointSize)}), Ln(21701, {U(plot::kMaxPlots)}),
-           Ln(21702, {F(plot::kXFrom), F(plot::kXTo)}), Ln(21703, {F(plot::kYFrom), F(plot::kYTo)}),
-           Ln(21704, {W(gr::kRotation, wRotation)}), Ln(21707, {I(gr::kBox + kRectLeft), I(gr::kBox + kRectTop)}),
-           Ln(21708, {I(gr::kBox + kRectRight), I(gr::kBox + kRectBottom)}), Ln(21709, {U(plot::kPointColor)}),
-           Ln(21710, {U(plot::kBackground + kTile), U(plot::kBackground + kFore), U(plot::kBackground + kBack)}),
-           Enable(21713, plot::kOperation), Station(21714, plot::kOperation + kStation),
-           Ln(21715, {W(plot::kDataType, wData)}), Ln(21716, {I(plot::kSampleTime)}),
-           Ln(21717, {T(plot::kXFilter, kFilterSize)}), Ln(21718, {T(plot::kYFilter, kFilterSize)})}},
-      {kCtrlBar, {18461, "Bar", kLineBox},
-       21095, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{bar::kDataType, 2}}, {
-           Ln(21728), Ln(21729, {Nm()}), Ln(21730, {W(gr::kAction, wAction)}), Ln(21731, {W(gr::kCalculate, wCalc)}),
-           Ln(21732, {I(bar::kCount)}), Ln(21733, {I(bar::kWidth)}), Ln(21734, {F(bar::kFrom), F(bar::kTo)}),
-           Ln(21735, {F(bar::kBaseLevel)}), Ln(21736, {F(bar::kLine1Level)}), Ln(21737, {F(bar::kLine2Level)}),
-           Ln(21738, {W(gr::kRotation, wRotation)}), Ln(21741, {I(gr::kBox + kRectLeft), I(gr::kBox + kRectTop)}),
-           Ln(21742, {I(gr::kBox + kRectRight), I(gr::kBox + kRectBottom)}),
-           Ln(21743, {U(bar::kBaseLine + kLineColor), U(bar::kBaseLine + kLineStyle)}),
-           Ln(21744, {U(bar::kLine1 + kLineColor), U(bar::kLine1 + kLineStyle)}),
-           Ln(21745, {U(bar::kLine2 + kLineColor), U(bar::kLine2 + kLineStyle)}),
-           Ln(21746, {U(bar::kBackground + kTile), U(bar::kBackground + kFore), U(bar::kBackground + kBack)}),
-           Each(21747, bar::kCount, bar::kEntries, kColorEntrySize, {K(), Ent(kTile), Ent(kFore), Ent(kBack)}),
-           Enable(21750, bar::kOperation), Station(21751, bar::kOperation + kStation),
-           Ln(21752, {W(bar::kDataType, wData)}), Ln(21753, {I(bar::kSampleTime)}),
-           Ln(21754, {T(bar::kFilter, kFilterSize)}), Ln(21755, {I(bar::kCount)}, kOpOnly),
-           Ln(21756, {I(bar::kWidth)}, kOpOnly)}},
-      {kCtrlBreakLine, {18462, "Break line", kLineBox},
-       21096, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}},
-       {{brk::kDataType, 2}, {brk::kDrift, 1}}, {
-           Ln(21760), Ln(21761, {Nm()}), Ln(21762, {W(gr::kAction, wAction)}), Ln(21763, {W(gr::kCalculate, wCalc)}),
-           Ln(21764, {I(brk::kCount)}), Ln(21765, {I(brk::kPlots)}), Ln(21766, {F(brk::kFrom), F(brk::kTo)}),
-           Ln(21767, {F(brk::kLine1Level)}), Ln(21768, {F(brk::kLine2Level)}), Ln(21769, {I(brk::kStartPlot)}),
-           Ln(21770, {I(brk::kEndPlot)}), Ln(21771, {W(gr::kRotation, wRotation)}),
-           Ln(21774, {I(gr::kBox + kRectLeft), I(gr::kBox + kRectTop)}),
-           Ln(21775, {I(gr::kBox + kRectRight), I(gr::kBox + kRectBottom)}),
-           Ln(21776, {U(brk::kLine1 + kLineColor), U(brk::kLine1 + kLineStyle)}),
-           Ln(21777, {U(brk::kLine2 + kLineColor), U(brk::kLine2 + kLineStyle)}),
-           Ln(21778, {U(brk::kBackground + kTile), U(brk::kBackground + kFore), U(brk::kBackground + kBack)}),
-           Each(21779, brk::kCount, brk::kEntries, kLineEntrySize, {K(), Ent(kLineColor), Ent(kLineStyle)}),
-           Enable(21782, brk::kOperation), Station(21783, brk::kOperation + kStation),
-           Ln(21784, {W(brk::kDataType, wData)}), Ln(21785, {I(brk::kSampleTime)}), Ln(21786, {W(brk::kDrift, wDrift)}),
-           Ln(21787, {T(brk::kFilter, kFilterSize)}), Ln(21788, {I(brk::kCount)}, kOpOnly),
-           Ln(21789, {I(brk::kPlots)}, kOpOnly)}},
-      {kCtrlBand, {18463, "Bend", kLineBox},
-       21097, {{gr::kAction, 3}, {gr::kCalculate, 1}, {gr::kRotation, 3}}, {{band::kDataType, 2}}, {
-           Ln(21792), Ln(21793, {Nm()}), Ln(21794, {W(gr::kAction, wAction)}), Ln(21795, {W(gr::kCalculate, wCalc)}),
-           Ln(21796, {I(band::kCount)}), Ln(21797, {W(gr::kRotation, wRotation)}),
-           Ln(21800, {I(gr::kBox + kRectLeft), I(gr::kBox + kRectTop)}),
-           Ln(21801, {I(gr::kBox + kRectRight), I(gr::kBox + kRectBottom)}),
-           Each(21802, band::kCount, band::kEntries, kColorEntrySize, {K(), Ent(kTile), Ent(kFore), Ent(kBack)}),
-           Enable(21805, band::kOperation), Station(21806, band::kOperation + kStation),
-           Ln(21807, {W(band::kDataType, wData)}), Ln(21808, {I(band::kCount)}, kOpOnly)}},
-      {kCtrlCircle, {18464, "Circle", kLineCircle},
-       21098, {{cir::kAction, 3}, {cir::kCalculate, 1}}, {{cir::kDataType, 2}}, {
-           Ln(21824), Ln(21825, {Nm()}), Ln(21826, {W(cir::kAction, wAction)}), Ln(21827, {W(cir::kCalculate, wCalc)}),
-           Ln(21828, {I(cir::kCount)}), Ln(21829, {I(cir::kStartAngle)}),
-           Ln(21832, {I(cir::kBox + kRectLeft), I(cir::kBox + kRectTop)}), Ln(21833, {{V::Diameter}}),
-           Each(21834, cir::kCount, cir::kEntries, kColorEntrySize, {K(), Ent(kTile), Ent(kFore), Ent(kBack)}),
-           Enable(21837, cir::kOperation), Station(21838, cir::kOperation + kStation),
-           Ln(21839, {W(cir::kDataType, wData)}), Ln(21840, {I(cir::kCount)}, kOpOnly)}},
-      {kCtrlFree, {18465, "Free", kLineBox},
-       21099, {{fr::kAction, 3}, {fr::kCalculate, 1}, {fr::kRotation, 3}}, {{fr::kDataType, 2}}, {
-           Ln(21856), Ln(21857, {Nm()}), Ln(21858, {W(fr::kAction, wAction)}), Ln(21859, {W(fr::kCalculate, wCalc)}),
-           Ln(21860, {F(fr::kFrom), F(fr::kTo)}), Ln(21861, {W(fr::kRotation, wRotation)}),
-           Ln(21864, {I(fr::kBox + kRectLeft), I(fr::kBox + kRectTop)}),
-           Ln(21865, {I(fr::kBox + kRectRight), I(fr::kBox + kRectBottom)}),
-           Ln(21866, {U(fr::kZone + kTile), U(fr::kZone + kFore), U(fr::kZone + kBack)}),
-           Ln(21867, {U(fr::kOutside + kTile), U(fr::kOutside + kFore), U(fr::kOutside + kBack)}),
-           Ln(21868, {F(fr::kImage)}), Enable(21871, fr::kOperation), Station(21872, fr::kOperation + kStation),
-           Ln(21873, {W(fr::kDataType, wData)}), Ln(21874, {T(fr::kFilter, kFilterSize)})}},
-      {kCtrlSlider, {18466, "Slider", kLineBox},
-       21100, {{sl::kAction, 3}, {sl::kCalculate, 1}, {sl::kRotation, 3}}, {{sl::kDataType, 2}}, {
-           Ln(21888), Ln(21889, {Nm()}), Ln(21890, {W(sl::kAction, wAction)}), Ln(21891, {W(sl::kCalculate, wCalc)}),
-           Ln(21892, {F(sl::kFrom), F(sl::kTo)}), Ln(21893, {T(sl::kPointer, sl::kPointerNameSize)}),
-           Ln(21894, {W(sl::kRotation, wRotation)}),
-           Ln(21897, {I(sl::kTrackStart + kPointX), I(sl::kTrackStart + kPointY)}),
-           Ln(21898, {I(sl::kTrackEnd + kPointX), I(sl::kTrackEnd + kPointY)}), Ln(21899, {F(sl::kImage)}),
-           Enable(21902, sl::kOperation), Station(21903, sl::kOperation + kStation),
-           Ln(21904, {W(sl::kDataType, wData)}), Ln(21905, {T(sl::kFilter, kFilterSize)})}},
-      {kCtrlMeter, {18467, "Meter", kLineMeter},
-       21101, {{met::kAction, 3}, {met::kCalculate, 1}, {met::kNeedle, 2}}, {{met::kDataType, 2}}, {
-           Ln(21920), Ln(21921, {Nm()}), Ln(21922, {W(met::kAction, wAction)}), Ln(21923, {W(met::kCalculate, wCalc)}),
-           Ln(21924, {F(met::kFrom), F(met::kTo)}), Ln(21925, {W(met::kNeedle, wNeedle)}),
-           Ln(21928, {Ring(kRingLeft), Ring(kRingTop)}), Ln(21929, {Ring(kRingDiameter)}),
-           Ln(21930, {Ring(kRingInner)}), Ln(21931, {Ring(kRingStart)}), Ln(21932, {Ring(kRingEnd)}),
-           Ln(21933, {U(met::kNeedleColor)}), Ln(21934, {F(met::kImage)}), Enable(21937, met::kOperation),
-           Station(21938, met::kOperation + kStation), Ln(21939, {W(met::kDataType, wData)}),
-           Ln(21940, {T(met::kFilter, kFilterSize)})}},
-      {kCtrlLamp, {18468, "Lamp", kLineBox}, 21102, {{lamp::kAction, 3}, {lamp::kShape, 1}}, {{lamp::kDataType, 2}}, {
-           Ln(21952), Ln(21953, {Nm()}), Ln(21954, {U(lamp::kReam + kReamX), U(lamp::kReam + kIntervalX)}),
-           Ln(21955, {U(lamp::kReam + kReamY), U(lamp::kReam + kIntervalY)}), Ln(21956, {W(lamp::kAction, wAction)}),
-           Ln(21957, {W(lamp::kShape, wShape)}), Ln(21958, {OO(lamp::kInitialPhase)}),
-           Ln(21961, {I(lamp::kBox + kRectLeft), I(lamp::kBox + kRectTop)}),
-           Ln(21962, {I(lamp::kBox + kRectRight), I(lamp::kBox + kRectBottom)}), Ln(21963, {U(lamp::kColorOn)}),
-           Ln(21964, {U(lamp::kColorOff)}), Ln(21965, {OO(lamp::kImage)}), Enable(21968, lamp::kOperation),
-           Station(21969, lamp::kOperation + kStation), Ln(21970, {W(lamp::kDataType, wData)})}},
-      {kCtrlPipe, {18469, "Pipe", kLinePipe}, 21103,
-       {{pipe::kAction, 3}, {pipe::kThickness, 3}, {pipe::kInitialPhase, 2}, {pipe::kImage, 2}},
-       {{pipe::kDeviceType, 1}, {pipe::kDataType, 2}}, {
-           Ln(21984), Ln(21985, {Nm()}), Ln(21986, {W(pipe::kAction, wAction)}),
-           Ln(21987, {W(pipe::kThickness, wPipeWidth)}), Ln(21988, {W(pipe::kInitialPhase, wPipePhase)}),
-           Ln(21991, {I(pipe::kCount)}),
-           Each(21992, pipe::kCount, pipe::kPoints, kPointEntrySize, {K(), Ent(kPointX), Ent(kPointY)}),
-           Ln(21993, {U(pipe::kColor)}), Ln(21994, {U(pipe::kColorOff)}), Ln(21995, {U(pipe::kColorOn1)}),
-           Ln(21996, {U(pipe::kColorOn2)}), Ln(21997, {W(pipe::kImage, wPipePhase)}),
-           Enable(22000, pipe::kOperation), Station(22001, pipe::kOperation + kStation),
-           Ln(22002, {W(pipe::kDeviceType, wWordBit)}), Ln(22003, {W(pipe::kDataType, wData)})}},
-      {kCtrlNumberLamp, {18682, "Number lamp", kLineBox}, 21121, {{nl::kCardinal, 4}}, {{nl::kDataType, 2}}, {
-           Ln(22048), Ln(22049, {Nm()}), Ln(22050, {W(nl::kCardinal, wCardinal)}),
-           Ln(22053, {I(nl::kBox + kRectLeft), I(nl::kBox + kRectTop)}),
-           Ln(22054, {I(nl::kBox + kRectRight), I(nl::kBox + kRectBottom)}), Ln(22055, {I(nl::kLength)}),
-           Ln(22056, {U(nl::kColorOff)}), Ln(22057, {U(nl::kColorOn)}), Ln(22058, {L32(nl::kNumberImage)}),
-           Ln(22059, {OO(nl::kLampImage)}), Enable(22062, nl::kOperation), Station(22063, nl::kValueDevice),
-           Station(22064, nl::kLampDevice), Ln(22065, {W(nl::kDataType, wData)})}, true},
-      {kCtrlCharLamp, {18683, "Character lamp", kLineBox},
-       21122, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
-           Ln(22080), Ln(22081, {Nm()}), Ln(22082, {W(cl::kFunction, wLampFunction)}),
-           Ln(22083, {Caption(cl::kText, 0), Caption(cl::kText, 1), Caption(cl::kText, 2), Caption(cl::kText, 3)}),
-           Ln(22086, {I(cl::kBox + kRectLeft), I(cl::kBox + kRectTop)}),
-           Ln(22087, {I(cl::kBox + kRectRight), I(cl::kBox + kRectBottom)}),
-           Ln(22088, {W(cl::kScaleX, wSize), W(cl::kScaleY, wSize)}),
-           Ln(22089, {T(cl::kTextureOff, cl::kTextureSize)}), Ln(22090, {U(cl::kColorOff)}),
-           Ln(22091, {T(cl::kTextureOn, cl::kTextureSize)}), Ln(22092, {U(cl::kColorOn)}),
-           Ln(22093, {OO(cl::kLampImage)}), Ln(22094, {OO(cl::kFigureImage)}), Enable(22097, cl::kOperation),
-           Station(22098, cl::kLightDevice), Station(22099, cl::kFlashDevice)}, true},
-      // The large character lamp shares the character lamp's fields up to its text.
-      {kCtrlLargeCharLamp, {18690, "Large character lamp", kLineBox},
-       21123, {{cl::kFunction, 5}, {cl::kScaleX, 5}, {cl::kScaleY, 5}}, {}, {
-           Ln(22112), Ln(22081, {Nm()}), Ln(22082, {W(cl::kFunction, wLampFunction)}),
-           Ln(22113, {{V::LargeText, ll::kText}}),
-           Ln(22086, {I(cl::kBox + kRectLeft), I(cl::kBox + kRectTop)}),
-           Ln(22087, {I(cl::kBox + kRectRight), I(cl::kBox + kRectBottom)}),
-           Ln(22088, {W(cl::kScaleX, wSize), W(cl::kScaleY, wSize)}),
-           Ln(22089, {T(cl::kTextureOff, cl::kTextureSize)}), Ln(22090, {U(cl::kColorOff)}),
-           Ln(22091, {T(cl::kTextureOn, cl::kTextureSize)}), Ln(22092, {U(cl::kColorOn)}),
-           Ln(22093, {OO(cl::kLampImage)}), Ln(22094, {OO(cl::kFigureImage)}), Enable(22097, ll::kOperation),
-           Station(22098, ll::kLightDevice), Station(22099, ll::kFlashDevice)}, true},
-  };
-  return all;
-}
+using namespace listing;
 
 // The longest text a format of this file makes.
 constexpr size_t kFormatBytes = 1024;
 
-const Listing* Find(uint16_t type) {
-  for (const auto& l : Listings())
-    if (l.type == type) return &l;
+// Every kind's row, in the order of QX_CONTROL_KINDS.
+struct ListingRow {
+  uint16_t type;
+  const ControlListing* listing;
+};
+#define QX_CONTROL_LISTING_ROW(Name, code) {kCtrl##Name, &k##Name##Listing},
+constexpr ListingRow kListingRows[] = {QX_CONTROL_KINDS(QX_CONTROL_LISTING_ROW)};
+#undef QX_CONTROL_LISTING_ROW
+static_assert(std::size(kListingRows) == kControlKindCount);
+
+const ControlListing* Find(uint16_t type) {
+  for (const ListingRow& r : kListingRows)
+    if (r.type == type) return r.listing;
   return nullptr;
 }
 
@@ -480,7 +135,7 @@ Value Evaluate(const Context& c, const Val& v, int k, size_t entry) {
   return long(0);
 }
 
-bool InRange(RecordView rec, const std::vector<Range>& ranges) {
+bool InRange(RecordView rec, const Ranges& ranges) {
   for (const auto& r : ranges)
     if (RecU16(rec, r.off) > r.max) return false;
   return true;
@@ -502,7 +157,7 @@ bool Append(const Context& c, const Line& line, std::string& out) {
 
 // The operation fields (the rows after the enable row); opOnly adds the rows of the operation
 // listing only. Returns 0 and appends nothing when an operation code is out of range.
-int AppendOperationFields(const Context& c, const Listing& l, std::string& out, bool opOnly) {
+int AppendOperationFields(const Context& c, const ControlListing& l, std::string& out, bool opOnly) {
   if (!InRange(c.rec, l.opRanges)) return 0;
   bool after = false;
   std::string text;
@@ -523,7 +178,7 @@ int AppendOperationFields(const Context& c, const Listing& l, std::string& out, 
 int WriteControlDetail(const ListWordTable& words, std::string& out, RecordView rec, int gridUnit,
                        const StringLookup& lookup) {
   if (!words.loaded || rec.empty() || gridUnit == 0) return 0;
-  const Listing* l = Find(RecType(rec));
+  const ControlListing* l = Find(RecType(rec));
   if (!l || !InRange(rec, l->detailRanges)) return 0;
   Context c{words, rec, gridUnit, lookup};
   std::string text;
@@ -540,7 +195,7 @@ int WriteControlDetail(const ListWordTable& words, std::string& out, RecordView 
 int WriteControlOperationParams(const ListWordTable& words, std::string& out, RecordView rec,
                                 const StringLookup& lookup) {
   if (!words.loaded || rec.empty()) return 0;
-  const Listing* l = Find(RecType(rec));
+  const ControlListing* l = Find(RecType(rec));
   if (!l || l->opHeader == 0) return 0;
   const char* header = lookup(l->opHeader);
   if (!header) return 0;
@@ -550,12 +205,12 @@ int WriteControlOperationParams(const ListWordTable& words, std::string& out, Re
 }
 
 uint32_t ControlTypeNameId(uint16_t type) {
-  const Listing* l = Find(type);
+  const ControlListing* l = Find(type);
   return l ? l->oneLine.typeName : 0;
 }
 
 int WriteControlLine(std::string& out, RecordView rec, int gridUnit) {
-  const Listing* l = Find(RecType(rec));
+  const ControlListing* l = Find(RecType(rec));
   if (!l || rec.empty() || gridUnit == 0) return 0;
   const std::string name = GetControlRecordName(rec);
   const char* word = l->oneLine.word;

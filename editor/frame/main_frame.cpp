@@ -114,10 +114,9 @@ void CMainFrame::OnCreate() {
     AddToolBar(*bar, row.barId, AppText(row.title), row.side, row.visible);
     SetBarImages(row.barId, qxres::ToolBarPicture(row.resource));
     if (row.barId == kControlBar) {
-      // The newer control kinds the Control bar never offers, with the separator before the first.
-      bool first = true;
-      for (const ControlKind& k : kControlKinds)
-        if (k.newer) HideButton(kControlBar, k.createCommand, std::exchange(first, false));
+      // The newer control kinds the Control bar never offers, and the separator before them.
+      for (const ControlKindEntry& k : ControlKinds())
+        if (k.row->newer) HideButton(kControlBar, k.row->createCommand, true);
     }
   }
   std::vector<plat::StatusPane> panes(9);

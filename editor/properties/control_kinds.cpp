@@ -1,5 +1,7 @@
 #include "editor/properties/control_kinds.h"
 
+#include <algorithm>
+
 #include "editor/properties/ctrl_graph_sheets.h"
 #include "editor/properties/ctrl_others.h"
 #include "editor/properties/ctrl_sheets.h"
@@ -14,74 +16,125 @@ namespace pane = param_pane;
 
 }  // namespace
 
-// In the order of the Create > Control menu; the placement kinds follow it from 3.
-const ControlKind kControlKinds[kControlKindCount] = {
-    {kCtrlSwitch, {dlg::SwitchAttribute, dlg::SwitchArrangementColor, dlg::SwitchOperationParameter},
-     &pane::kSwitch, cmd::CreateSwitch, 3, false, MakeSheet<CCtrlSWT>},
-    {kCtrlSelector,
-     {dlg::SelectorSwitchAttribute, dlg::SelectorSwitchArrangementColor, dlg::SelectorSwitchOperationParameter},
-     &pane::kSelector, cmd::CreateSelector, 4, false, MakeSheet<CCtrlSEL>},
-    {kCtrlNumber,
-     {dlg::NumberIndicatorAttribute, dlg::NumberIndicatorArrangementColor, dlg::NumberIndicatorOperationParameter},
-     &pane::kNumber, cmd::CreateNumber, 5, false, MakeSheet<CCtrlNUM>},
-    {kCtrlCharacter,
-     {dlg::CharacterIndicatorAttribute, dlg::CharacterIndicatorArrangementColor,
-      dlg::CharacterIndicatorOperationParameter},
-     &pane::kCharacter, cmd::CreateCharacter, 6, false, MakeSheet<CCtrlSTR>},
-    {kCtrlClock, {dlg::ClockIndicatorAttribute, dlg::ClockIndicatorArrangementColor, 0}, nullptr, cmd::CreateClock, 7, false,
-     MakeSheet<CCtrlCLK>},
-    {kCtrlFigure,
-     {dlg::FigureIndicatorAttribute, dlg::FigureIndicatorArrangementColor, dlg::FigureIndicatorOperationParameter},
-     &pane::kFigure, cmd::CreateFigure, 8, false, MakeSheet<CCtrlFIG>},
-    {kCtrlPlot, {dlg::PlotAttribute, dlg::PlotArrangementColor, dlg::PlotOperationParameter}, &pane::kPlot, cmd::CreatePlot,
-     9, false, MakeSheet<CCtrlPLT>},
-    {kCtrlBar, {dlg::BarAttribute, dlg::BarArrangementColor, dlg::BarOperationParameter}, &pane::kBar, cmd::CreateBar, 10,
-     false, MakeSheet<CCtrlBAR>},
-    {kCtrlBreakLine, {dlg::BreakLineAttribute, dlg::BreakLineArrangementColor, dlg::BreakLineOperationParameter},
-     &pane::kBreakLine, cmd::CreateBreakLine, 11, false, MakeSheet<CCtrlLNE>},
-    {kCtrlBand, {dlg::BandAttribute, dlg::BandArrangementColor, dlg::BandOperationParameter}, &pane::kBand, cmd::CreateBand,
-     12, false, MakeSheet<CCtrlBLT>},
-    {kCtrlCircle, {dlg::CircleAttribute, dlg::CircleArrangementColor, dlg::CircleOperationParameter},
-     &pane::kCircle, cmd::CreateCircle, 13, false, MakeSheet<CCtrlCIR>},
-    {kCtrlFree,
-     {dlg::FreeControlAttribute, dlg::FreeControlArrangementColor, dlg::FreeControlOperationParameter},
-     &pane::kFree, cmd::CreateFree, 14, false, MakeSheet<CCtrlFRE>},
-    {kCtrlSlider, {dlg::SliderAttribute, dlg::SliderArrangementColor, dlg::SliderOperationParameter},
-     &pane::kSlider, cmd::CreateSlider, 15, false, MakeSheet<CCtrlSLD>},
-    {kCtrlMeter, {dlg::MeterAttribute, dlg::MeterArrangementColor, dlg::MeterOperationParameter}, &pane::kMeter,
-     cmd::CreateMeter, 16, false, MakeSheet<CCtrlMTR>},
-    {kCtrlLamp, {dlg::LampAttribute, dlg::LampArrangementColor, dlg::LampOperationParameter}, &pane::kLamp, cmd::CreateLamp,
-     17, false, MakeSheet<CCtrlLAM>},
-    {kCtrlPipe, {dlg::PipeAttribute, dlg::PipeArrangementColor, dlg::PipeOperationParameter}, &pane::kPipe, cmd::CreatePipe,
-     18, false, MakeSheet<CCtrlPIP>},
-    {kCtrlSpecialSwitch,
-     {dlg::SpecialSwitchAttribute, dlg::SpecialSwitchArrangementColor, dlg::SpecialSwitchOperationParameter},
-     &pane::kSpecialSwitch, cmd::CreateSpecialSwitch, 19, true, MakeSheet<CCtrlTSW>},
-    {kCtrlNumberLamp,
-     {dlg::NumberLampAttribute, dlg::NumberLampArrangementColor, dlg::NumberLampOperationParameter},
-     &pane::kNumberLamp, cmd::CreateNumberLamp, 20, true, MakeSheet<CCtrlTNL>},
-    {kCtrlCharLamp,
-     {dlg::CharacterLampAttribute, dlg::CharacterLampLargeArrangementColor,
-      dlg::CharacterLampLargeOperationParameter},
-     &pane::kCharLamp, cmd::CreateCharLamp, 21, true, MakeSheet<CCtrlTSL>},
-    // The large character lamp's last two pages are the character lamp's.
-    {kCtrlLargeCharLamp,
-     {dlg::LargeCharacterLampAttribute, dlg::CharacterLampLargeArrangementColor,
-      dlg::CharacterLampLargeOperationParameter},
-     &pane::kLargeCharLamp, cmd::CreateLargeCharLamp, 22, true, MakeSheet<CCtrlTSB>},
-};
+// The rows of the first kinds, in the order of the Create > Control menu and the Control bar.
 
-const char* ControlKind::Letters() const { return GetControlTypeLetters(type); }
+const ControlKind kSwitchKind{
+    .pages = {dlg::SwitchAttribute, dlg::SwitchArrangementColor, dlg::SwitchOperationParameter},
+    .pane = &pane::kSwitch, .createCommand = cmd::CreateSwitch, .placementKind = 3,
+    .makeSheet = MakeSheet<CCtrlSWT>};
+const ControlKind kSelectorKind{
+    .pages = {dlg::SelectorSwitchAttribute, dlg::SelectorSwitchArrangementColor,
+              dlg::SelectorSwitchOperationParameter},
+    .pane = &pane::kSelector, .createCommand = cmd::CreateSelector, .placementKind = 4,
+    .makeSheet = MakeSheet<CCtrlSEL>};
+const ControlKind kNumberKind{
+    .pages = {dlg::NumberIndicatorAttribute, dlg::NumberIndicatorArrangementColor,
+              dlg::NumberIndicatorOperationParameter},
+    .pane = &pane::kNumber, .createCommand = cmd::CreateNumber, .placementKind = 5, .placedByPosition = true,
+    .makeSheet = MakeSheet<CCtrlNUM>};
+const ControlKind kCharacterKind{
+    .pages = {dlg::CharacterIndicatorAttribute, dlg::CharacterIndicatorArrangementColor,
+              dlg::CharacterIndicatorOperationParameter},
+    .pane = &pane::kCharacter, .createCommand = cmd::CreateCharacter, .placementKind = 6,
+    .placedByPosition = true, .makeSheet = MakeSheet<CCtrlSTR>};
+const ControlKind kClockKind{
+    .pages = {dlg::ClockIndicatorAttribute, dlg::ClockIndicatorArrangementColor, 0},
+    .pane = nullptr, .createCommand = cmd::CreateClock, .placementKind = 7, .placedByPosition = true,
+    .notInParts = true, .makeSheet = MakeSheet<CCtrlCLK>};
+const ControlKind kFigureKind{
+    .pages = {dlg::FigureIndicatorAttribute, dlg::FigureIndicatorArrangementColor,
+              dlg::FigureIndicatorOperationParameter},
+    .pane = &pane::kFigure, .createCommand = cmd::CreateFigure, .placementKind = 8,
+    .makeSheet = MakeSheet<CCtrlFIG>};
+const ControlKind kPlotKind{
+    .pages = {dlg::PlotAttribute, dlg::PlotArrangementColor, dlg::PlotOperationParameter},
+    .pane = &pane::kPlot, .createCommand = cmd::CreatePlot, .placementKind = 9, .makeSheet = MakeSheet<CCtrlPLT>};
+const ControlKind kBarKind{
+    .pages = {dlg::BarAttribute, dlg::BarArrangementColor, dlg::BarOperationParameter},
+    .pane = &pane::kBar, .createCommand = cmd::CreateBar, .placementKind = 10, .makeSheet = MakeSheet<CCtrlBAR>};
+const ControlKind kBreakLineKind{
+    .pages = {dlg::BreakLineAttribute, dlg::BreakLineArrangementColor, dlg::BreakLineOperationParameter},
+    .pane = &pane::kBreakLine, .createCommand = cmd::CreateBreakLine, .placementKind = 11,
+    .makeSheet = MakeSheet<CCtrlLNE>};
+const ControlKind kBandKind{
+    .pages = {dlg::BandAttribute, dlg::BandArrangementColor, dlg::BandOperationParameter},
+    .pane = &pane::kBand, .createCommand = cmd::CreateBand, .placementKind = 12, .makeSheet = MakeSheet<CCtrlBLT>};
+const ControlKind kCircleKind{
+    .pages = {dlg::CircleAttribute, dlg::CircleArrangementColor, dlg::CircleOperationParameter},
+    .pane = &pane::kCircle, .createCommand = cmd::CreateCircle, .placementKind = 13,
+    .makeSheet = MakeSheet<CCtrlCIR>};
+const ControlKind kFreeKind{
+    .pages = {dlg::FreeControlAttribute, dlg::FreeControlArrangementColor, dlg::FreeControlOperationParameter},
+    .pane = &pane::kFree, .createCommand = cmd::CreateFree, .placementKind = 14, .makeSheet = MakeSheet<CCtrlFRE>};
+const ControlKind kSliderKind{
+    .pages = {dlg::SliderAttribute, dlg::SliderArrangementColor, dlg::SliderOperationParameter},
+    .pane = &pane::kSlider, .createCommand = cmd::CreateSlider, .placementKind = 15, .placedByPosition = true,
+    .makeSheet = MakeSheet<CCtrlSLD>};
+const ControlKind kMeterKind{
+    .pages = {dlg::MeterAttribute, dlg::MeterArrangementColor, dlg::MeterOperationParameter},
+    .pane = &pane::kMeter, .createCommand = cmd::CreateMeter, .placementKind = 16, .placedByPosition = true,
+    .makeSheet = MakeSheet<CCtrlMTR>};
+const ControlKind kLampKind{
+    .pages = {dlg::LampAttribute, dlg::LampArrangementColor, dlg::LampOperationParameter},
+    .pane = &pane::kLamp, .createCommand = cmd::CreateLamp, .placementKind = 17, .makeSheet = MakeSheet<CCtrlLAM>};
+const ControlKind kPipeKind{
+    .pages = {dlg::PipeAttribute, dlg::PipeArrangementColor, dlg::PipeOperationParameter},
+    .pane = &pane::kPipe, .createCommand = cmd::CreatePipe, .placementKind = 18, .placedByPosition = true,
+    .makeSheet = MakeSheet<CCtrlPIP>};
+const ControlKind kSpecialSwitchKind{
+    .pages = {dlg::SpecialSwitchAttribute, dlg::SpecialSwitchArrangementColor,
+              dlg::SpecialSwitchOperationParameter},
+    .pane = &pane::kSpecialSwitch, .createCommand = cmd::CreateSpecialSwitch, .placementKind = 19, .newer = true,
+    .makeSheet = MakeSheet<CCtrlTSW>};
+const ControlKind kNumberLampKind{
+    .pages = {dlg::NumberLampAttribute, dlg::NumberLampArrangementColor, dlg::NumberLampOperationParameter},
+    .pane = &pane::kNumberLamp, .createCommand = cmd::CreateNumberLamp, .placementKind = 20, .newer = true,
+    .makeSheet = MakeSheet<CCtrlTNL>};
+const ControlKind kCharLampKind{
+    .pages = {dlg::CharacterLampAttribute, dlg::CharacterLampLargeArrangementColor,
+              dlg::CharacterLampLargeOperationParameter},
+    .pane = &pane::kCharLamp, .createCommand = cmd::CreateCharLamp, .placementKind = 21, .newer = true,
+    .makeSheet = MakeSheet<CCtrlTSL>};
+// The large character lamp's last two pages are the character lamp's.
+const ControlKind kLargeCharLampKind{
+    .pages = {dlg::LargeCharacterLampAttribute, dlg::CharacterLampLargeArrangementColor,
+              dlg::CharacterLampLargeOperationParameter},
+    .pane = &pane::kLargeCharLamp, .createCommand = cmd::CreateLargeCharLamp, .placementKind = 22, .newer = true,
+    .makeSheet = MakeSheet<CCtrlTSB>};
+
+namespace {
+
+// Every kind of the list with its row, in the list's order; a kind without a row does not link.
+#define QX_CONTROL_KIND_ENTRY(Name, code) ControlKindEntry{kCtrl##Name, &k##Name##Kind},
+constexpr ControlKindEntry kListed[] = {QX_CONTROL_KINDS(QX_CONTROL_KIND_ENTRY)};
+#undef QX_CONTROL_KIND_ENTRY
+static_assert(std::size(kListed) == kControlKindCount);
+
+}  // namespace
+
+const char* ControlKindEntry::Letters() const { return GetControlTypeLetters(type); }
+
+const std::array<ControlKindEntry, kControlKindCount>& ControlKinds() {
+  static const std::array<ControlKindEntry, kControlKindCount> ordered = [] {
+    std::array<ControlKindEntry, kControlKindCount> kinds{};
+    std::copy(std::begin(kListed), std::end(kListed), kinds.begin());
+    std::stable_sort(kinds.begin(), kinds.end(), [](const ControlKindEntry& a, const ControlKindEntry& b) {
+      return a.row->placementKind < b.row->placementKind;
+    });
+    return kinds;
+  }();
+  return ordered;
+}
 
 const ControlKind* FindControlKind(uint16_t type) {
-  for (const ControlKind& k : kControlKinds)
-    if (k.type == type) return &k;
+  for (const ControlKindEntry& k : kListed)
+    if (k.type == type) return k.row;
   return nullptr;
 }
 
-const ControlKind* FindControlKindOfPlacement(int placementKind) {
-  for (const ControlKind& k : kControlKinds)
-    if (k.placementKind == placementKind) return &k;
+const ControlKindEntry* FindControlKindOfPlacement(int placementKind) {
+  for (const ControlKindEntry& k : ControlKinds())
+    if (k.row->placementKind == placementKind) return &k;
   return nullptr;
 }
 

@@ -1,35 +1,52 @@
 #pragma once
-// The control kinds as the editor knows them: one row per kind holds all that the property
-// sheets, the operation panes, the Create > Control commands, the placement and the Control bar
-// need of it, and every list or switch over the kinds in those reads the rows. The kind's
-// letters, size and traits come from the model (model/control_record.h); the floors below keep
-// a row of their own for each kind (docs/architecture.md): its listing (control_listing.cpp), its
-// face, samples and frame (ControlFace, editor/render/control_renderers.h) and its new record
-// (editor/doc/new_control.cpp).
+// The control kinds as the editor knows them: one row object per kind, k<Name>Kind, holds all that
+// the property sheets, the operation panes, the Create > Control commands, the placement and the
+// Control bar need of it, and every list or switch over the kinds in those reads the rows. The
+// kinds themselves, their names and type codes, are the list of model/control_kinds.h; the kind's
+// letters, size and traits come from the model (model/control_record.h); the floors below keep a
+// row object of their own for each kind (docs/architecture.md).
 //
 // A kind's row names its own parts: its page templates (ctl::dlg), its sheet class and page
-// tables (ctrl_<family>.cpp), its pane (a PaneDef of param_pane, oper_panes.cpp) and its
-// command (cmd::, with its menu item and Control bar button in editor/res/dialogs.txt).
+// tables (ctrl_<family>.cpp), its pane (a PaneDef, oper_panes.h) and its command (cmd::, with its
+// menu item and Control bar button in editor/res/dialogs.txt). The first kinds' rows are in
+// control_kinds.cpp; a new kind defines its row object, with its sheet class, its pages and its
+// pane, in a file of its own, where all of them can be file-local: nothing else names them.
+#include <array>
 #include <cstdint>
 
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/properties/oper_panes.h"
+#include "model/control_kinds.h"
 #include "model/control_record.h"
 #include "platform/ui/window.h"
 
 struct ControlKind {
-  uint16_t type;                 // ControlType
   uint32_t pages[3];             // Attribute, Arrangement and color, Operation parameter (0: none)
   const PaneDef* pane;           // the operation pane; nullptr for none (clock indicator)
   plat::CtrlId createCommand;    // "Create/Control/..."
-  int placementKind;             // Placement::kind of a prepared control of the kind
-  bool newer;                    // a later kind the Control bar never offers
-  SheetFactory makeSheet;
-  const char* Letters() const;   // the model's three letters ("SWT" ...)
+  // Placement::kind of a prepared control of the kind: 3 for the first of the Create > Control
+  // menu and the Control bar, one more for each after it. The kinds are listed in that order.
+  int placementKind;
+  bool newer = false;             // a later kind the Control bar never offers
+  bool placedByPosition = false;  // placed by its position point, not by its box's top-left
+  bool notInParts = false;        // "Property of arrangement parts" does not open its sheet
+  SheetFactory makeSheet = nullptr;  // MakeSheet<its sheet class>
 };
-extern const ControlKind kControlKinds[kControlKindCount];
 
+#define QX_CONTROL_KIND_DECLARE(Name, code) extern const ControlKind k##Name##Kind;
+QX_CONTROL_KINDS(QX_CONTROL_KIND_DECLARE)
+#undef QX_CONTROL_KIND_DECLARE
+
+// A kind of the list: its type code and its row.
+struct ControlKindEntry {
+  uint16_t type;  // ControlType
+  const ControlKind* row;
+  const char* Letters() const;  // the model's three letters ("SWT" ...)
+};
+
+// Every kind, in the order of the Create > Control menu and the Control bar (by placementKind).
+const std::array<ControlKindEntry, kControlKindCount>& ControlKinds();
 // The kind's row; nullptr for another code.
 const ControlKind* FindControlKind(uint16_t type);
-// The row of a placement kind (Placement::kind); nullptr for a part, a group of parts or another.
-const ControlKind* FindControlKindOfPlacement(int placementKind);
+// The kind of a placement kind (Placement::kind); nullptr for a part, a group of parts or another.
+const ControlKindEntry* FindControlKindOfPlacement(int placementKind);

@@ -118,7 +118,8 @@ int EditControlInTable(ControlTable& table, int index, const ScreenDisplayInfo& 
   ElementSlot& slot = table.slots[size_t(index)];
   if (!slot.Used()) return 0;
   uint16_t type = GetElementType(slot);
-  if (restricted && type == kCtrlClock) return 0;
+  const ControlKind* kind = FindControlKind(type);
+  if (!kind || (restricted && kind->notInParts)) return 0;
   RecordBytes buffer(kControlBufferSize, 0);
   CopyControlRecordOut(slot, buffer);
   std::string title;
@@ -270,10 +271,8 @@ void PlaceLibraryMember(ControlCommandView& view, int category) {
 }
 
 void RegisterControlCommands(ControlCommandView& view, plat::CommandTarget& target) {
-  for (const ControlKind& k : kControlKinds) {
-    uint16_t type = k.type;
-    target.OnCommand(k.createCommand, [&view, type] { PlaceNewControl(view, type); });
-  }
+  for (const auto& [type, row] : ControlKinds())
+    target.OnCommand(row->createCommand, [&view, type = type] { PlaceNewControl(view, type); });
   for (const PartCategoryCommand& c : kPartCategoryCommands) {
     int category = c.category;
     target.OnCommand(c.command, [&view, category] { PlaceLibraryMember(view, category); });

@@ -1,13 +1,13 @@
 #pragma once
 // The screen editing view's commands that bring a control or a library member into a document
 // through its property dialog: edit an existing control through the sheet of its type, prepare a
-// new control of one of the twenty types (library parts only), and prepare a part or a group of
+// new control of one of the control kinds (library parts only), and prepare a part or a group of
 // parts of one of the fourteen part-library categories (screens only).
 //
 // The view (CQxView) implements ControlCommandView and calls:
 //   - EditControlProperties(view, index) for "Change attribute" on each selected control and for
 //     a double click or Enter on a control;
-//   - RegisterControlCommands(view, target) once, so that the twenty "Create/Control" and the
+//   - RegisterControlCommands(view, target) once, so that the kinds' "Create/Control" and the
 //     fourteen "Create/Parts" command ids reach PlaceNewControl and PlaceLibraryMember;
 //   - after a prepared element was placed or the placement cancelled, it clears its Placement.
 #include <cstdint>
@@ -25,7 +25,7 @@
 
 // What the placement states take over from a prepared element.
 struct Placement {
-  int kind = 0;                    // 1 part record, 2 parts-group file, 3..22 a control (its row's placementKind)
+  int kind = 0;                    // 1 part record, 2 parts-group file, 3... a control (its row's placementKind)
   RecordBytes control;             // the prepared control record (2178 bytes); empty when none
   RecordBytes part;                // the prepared part record (file length + 42 bytes)
   std::string groupPath;           // the parts-group file

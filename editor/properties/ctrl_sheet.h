@@ -23,7 +23,9 @@
 //   4. Its checks: a page class derived from CCtrlPage that overrides Checks() (the common name,
 //      ream and overlap checks are helpers here), and a sheet class derived from CCtrlSheet whose
 //      constructor adds its pages.
-//   5. Its row in kControlKinds (control_kinds.cpp): the pages, the sheet's factory MakeSheet<...>.
+//   5. Its kind's row, k<Name>Kind (control_kinds.h): the pages, the sheet's factory
+//      MakeSheet<...>. A new kind's sheet class, pages and row may all sit in one file of its own,
+//      file-local: the sheet is made through the row (MakeControlSheet).
 // See ctrl_switch.cpp for the worked example.
 #include <cstdint>
 #include <functional>

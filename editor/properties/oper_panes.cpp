@@ -24,12 +24,6 @@ constexpr FieldMap Num16(plat::CtrlId id, uint16_t at) { return {id, Bind::Int16
 // reaches the device name behind the 4-byte field.
 constexpr SpinRange kStationSpinRange{ctl::StationSpin, 0, 999};
 
-// Where a type's operation block keeps the station text and the device name.
-constexpr uint16_t StationOf(size_t operation) { return uint16_t(operation + ctrl_block::kStation); }
-constexpr uint16_t DeviceOf(size_t operation) { return uint16_t(operation + ctrl_block::kDevice); }
-// The block a record that grows with its entries (bars, lines, zones) is stored in: room for 127.
-constexpr uint32_t LargestBlock(size_t fixedSize) { return uint32_t(fixedSize + 127 * ctrl_block::kColorEntrySize); }
-
 // ---- The types' rows ----
 
 namespace swt = ctl::SwitchPane;

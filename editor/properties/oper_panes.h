@@ -9,9 +9,10 @@
 // and have a check that the owner runs before it destroys them. Enter and Esc close nothing: the
 // hidden default button does nothing and Esc hands the focus back to the owner.
 //
-// Each type's pane is one PaneDef (template, record offsets, set-up), which its row of
-// kControlKinds (control_kinds.h) names; the eighteen classes (CParamSWT ... CParamTSL) are that
-// definition over the one pane class.
+// Each type's pane is one PaneDef (template, record offsets, set-up), which its kind's row
+// (k<Name>Kind, control_kinds.h) names; the eighteen classes (CParamSWT ... CParamTSL) are that
+// definition over the one pane class. A new kind's PaneDef may be file-local beside its row: the
+// panes are found through the rows (FindParamPane).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,7 @@
 #include "editor/elements/owner_draw_items.h"
 #include "editor/properties/ctrl_sheet.h"
 #include "editor/res/control_ids.h"
+#include "model/record_fields.h"
 #include "model/slot_table.h"
 #include "platform/ui/window.h"
 
@@ -61,7 +63,13 @@ struct PaneDef {
   plat::CtrlId textNumberSpin = 0;  // a spin up to the project's highest text number
 };
 
-// The panes of the control types, which their rows in kControlKinds name.
+// Where a kind's operation block keeps the station text and the device name.
+constexpr uint16_t StationOf(size_t operation) { return uint16_t(operation + ctrl_block::kStation); }
+constexpr uint16_t DeviceOf(size_t operation) { return uint16_t(operation + ctrl_block::kDevice); }
+// The block a record that grows with its entries (bars, lines, zones) is stored in: room for 127.
+constexpr uint32_t LargestBlock(size_t fixedSize) { return uint32_t(fixedSize + 127 * ctrl_block::kColorEntrySize); }
+
+// The panes of the first control kinds, which their rows (control_kinds.cpp) name.
 namespace param_pane {
 extern const PaneDef kSwitch, kSelector, kSpecialSwitch, kNumber, kCharacter, kFigure, kPlot, kBar, kBreakLine,
     kBand, kCircle, kFree, kSlider, kMeter, kLamp, kPipe, kNumberLamp, kCharLamp, kLargeCharLamp;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -442,33 +443,47 @@ int DrawControl(const ElementSlot& slot, Dc& dc, const ScreenDisplayInfo& info) 
   return DrawControlRecord(dc, info, slot.record);
 }
 
-// In the order of the model's kinds table.
-const ControlFace kControlFaces[kControlKindCount] = {
-    {kCtrlSwitch, DrawSwitchRecord, WriteSwitchSamples, nullptr, nullptr},
-    {kCtrlSelector, DrawSelectorSwitchRecord, WriteSelectorSamples, nullptr, nullptr},
-    {kCtrlSpecialSwitch, DrawSpecialSwitchRecord, nullptr, nullptr, nullptr},
-    {kCtrlNumber, DrawNumberIndicatorRecord, WriteNumberSamples, nullptr, FrameNumberCells},
-    {kCtrlCharacter, DrawCharacterIndicatorRecord, WriteCharacterSamples, nullptr, FrameCharacterCells},
-    {kCtrlClock, DrawClockIndicatorRecord, nullptr, nullptr, FrameClockCells},
-    {kCtrlFigure, DrawFigureIndicatorRecord, WriteFigureSamples, nullptr, nullptr},
-    {kCtrlPlot, DrawPlotRecord, WritePlotSamples, nullptr, nullptr},
-    {kCtrlBar, DrawBarRecord, WriteBarSamples, nullptr, nullptr},
-    {kCtrlBreakLine, DrawBreakLineRecord, WriteBreakLineSamples, nullptr, nullptr},
-    {kCtrlBand, DrawBandRecord, WriteZoneSamples, nullptr, nullptr},
-    {kCtrlCircle, DrawCircleRecord, WriteZoneSamples, FrameCircleOutline, nullptr},
-    {kCtrlFree, DrawFreeRecord, WriteFreeSamples, nullptr, nullptr},
-    {kCtrlSlider, DrawSliderRecord, WriteSliderSamples, FrameSliderOutline, nullptr},
-    {kCtrlMeter, DrawMeterRecord, WriteMeterSamples, FrameMeterOutline, nullptr},
-    {kCtrlLamp, DrawLampRecord, WriteLampSamples, nullptr, nullptr},
-    {kCtrlPipe, DrawPipeRecord, WritePipeSamples, FramePipeOutline, nullptr},
-    {kCtrlNumberLamp, DrawNumberLampRecord, WriteNumberLampSamples, nullptr, nullptr},
-    {kCtrlCharLamp, DrawCharacterLampRecord, WriteCharacterLampSamples, nullptr, nullptr},
-    {kCtrlLargeCharLamp, DrawLargeCharacterLampRecord, WriteCharacterLampSamples, nullptr, nullptr},
+// The rows of the first kinds.
+constexpr ControlFace kSwitchFace = {DrawSwitchRecord, WriteSwitchSamples, nullptr, nullptr};
+constexpr ControlFace kSelectorFace = {DrawSelectorSwitchRecord, WriteSelectorSamples, nullptr, nullptr};
+constexpr ControlFace kSpecialSwitchFace = {DrawSpecialSwitchRecord, nullptr, nullptr, nullptr};
+constexpr ControlFace kNumberFace = {DrawNumberIndicatorRecord, WriteNumberSamples, nullptr, FrameNumberCells};
+constexpr ControlFace kCharacterFace = {DrawCharacterIndicatorRecord, WriteCharacterSamples, nullptr,
+                                       FrameCharacterCells};
+constexpr ControlFace kClockFace = {DrawClockIndicatorRecord, nullptr, nullptr, FrameClockCells};
+constexpr ControlFace kFigureFace = {DrawFigureIndicatorRecord, WriteFigureSamples, nullptr, nullptr};
+constexpr ControlFace kPlotFace = {DrawPlotRecord, WritePlotSamples, nullptr, nullptr};
+constexpr ControlFace kBarFace = {DrawBarRecord, WriteBarSamples, nullptr, nullptr};
+constexpr ControlFace kBreakLineFace = {DrawBreakLineRecord, WriteBreakLineSamples, nullptr, nullptr};
+constexpr ControlFace kBandFace = {DrawBandRecord, WriteBandSamples, nullptr, nullptr};
+constexpr ControlFace kCircleFace = {DrawCircleRecord, WriteCircleSamples, FrameCircleOutline, nullptr};
+constexpr ControlFace kFreeFace = {DrawFreeRecord, WriteFreeSamples, nullptr, nullptr};
+constexpr ControlFace kSliderFace = {DrawSliderRecord, WriteSliderSamples, FrameSliderOutline, nullptr};
+constexpr ControlFace kMeterFace = {DrawMeterRecord, WriteMeterSamples, FrameMeterOutline, nullptr};
+constexpr ControlFace kLampFace = {DrawLampRecord, WriteLampSamples, nullptr, nullptr};
+constexpr ControlFace kPipeFace = {DrawPipeRecord, WritePipeSamples, FramePipeOutline, nullptr};
+constexpr ControlFace kNumberLampFace = {DrawNumberLampRecord, WriteNumberLampSamples, nullptr, nullptr};
+constexpr ControlFace kCharLampFace = {DrawCharacterLampRecord, WriteCharacterLampSamples, nullptr, nullptr};
+constexpr ControlFace kLargeCharLampFace = {DrawLargeCharacterLampRecord, WriteLargeCharacterLampSamples, nullptr,
+                                           nullptr};
+
+namespace {
+
+// Every kind's row, in the order of QX_CONTROL_KINDS.
+struct FaceRow {
+  uint16_t type;
+  const ControlFace* face;
 };
+#define QX_CONTROL_FACE_ROW(Name, code) {kCtrl##Name, &k##Name##Face},
+constexpr FaceRow kFaceRows[] = {QX_CONTROL_KINDS(QX_CONTROL_FACE_ROW)};
+#undef QX_CONTROL_FACE_ROW
+static_assert(std::size(kFaceRows) == kControlKindCount);
+
+}  // namespace
 
 const ControlFace* FindControlFace(uint16_t type) {
-  for (const ControlFace& f : kControlFaces)
-    if (f.type == type) return &f;
+  for (const FaceRow& f : kFaceRows)
+    if (f.type == type) return f.face;
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "editor/elements/gdi_toolkit.h"
 #include "editor/render/sample_values.h"
+#include "model/control_kinds.h"
 #include "model/control_record.h"
 #include "model/slot_table.h"
 #include "platform/base/clock.h"
@@ -15,12 +16,13 @@ int DrawControl(const ElementSlot& slot, plat::Dc& dc, const ScreenDisplayInfo& 
 int DrawControlRecord(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
 
 // ---- The control kinds as the renderers know them ----
-// One row per kind names its face, the sample values the face reads, and what its frame shows
-// beside the dotted outline of its bounds. The face, the preview's samples and the frame
-// (DrawControlRecord, MakeSampleValues in sample_values.cpp, DrawControlFrameRecord in
-// control_frames.cpp) read the row; this header declares every routine a row names.
+// One row per kind, k<Name>Face after its row of QX_CONTROL_KINDS (model/control_kinds.h), names
+// its face, the sample values the face reads, and what its frame shows beside the dotted outline
+// of its bounds. The face, the preview's samples and the frame (DrawControlRecord,
+// MakeSampleValues in sample_values.cpp, DrawControlFrameRecord in control_frames.cpp) read the
+// row. The rows of the first kinds are in control_renderers.cpp and the routines they name are
+// declared below; a new kind defines its row and its routines in a file of its own.
 struct ControlFace {
-  uint16_t type;  // ControlType
   int (*draw)(plat::Dc& dc, const ScreenDisplayInfo& info, RecordView rec);
   // Writes the preview's block; nullptr for a kind whose face reads none.
   void (*samples)(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
@@ -31,7 +33,11 @@ struct ControlFace {
   // first); nullptr for a kind without them.
   void (*frameCells)(plat::Dc& dc, ColorRef color, RecordView rec, const Rect16& box, Point16 offset);
 };
-extern const ControlFace kControlFaces[kControlKindCount];
+
+#define QX_CONTROL_FACE_DECLARE(Name, code) extern const ControlFace k##Name##Face;
+QX_CONTROL_KINDS(QX_CONTROL_FACE_DECLARE)
+#undef QX_CONTROL_FACE_DECLARE
+
 // The kind's row; nullptr for another code.
 const ControlFace* FindControlFace(uint16_t type);
 
@@ -66,16 +72,16 @@ void WriteFigureSamples(SampleWriter& w, RecordView rec, const LibraryMemberList
 void WritePlotSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteBarSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteBreakLineSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-// The band's and the circle's zones.
-void WriteZoneSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteBandSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteCircleSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteFreeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteSliderSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteMeterSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WritePipeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 void WriteNumberLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
-// The character lamp and the large character lamp.
 void WriteCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
+void WriteLargeCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures);
 
 // The frame routines (control_frames.cpp): the dotted outline of a kind that is not box-sized, and
 // the character cells inside one ream cell of an indicator.

@@ -36,6 +36,25 @@ std::string TexturePath(const LibraryMemberList* textures, RecordView rec, size_
   return FindMemberPath(textures, RecText(rec, at, n));
 }
 
+// The band's and the circle's zones: one level each.
+void WriteZones(SampleWriter& w, int zones) {
+  Randoms rnd;
+  w.U32(1);
+  for (int i = 0; i < zones; ++i) w.F32(float(rnd.HalfToOne()));
+}
+
+// The character lamps: the text, then the textures and the images of the fields both keep at the
+// same offsets.
+void WriteLamp(SampleWriter& w, RecordView rec, const LibraryMemberList* textures, const std::string& text) {
+  using namespace char_lamp_rec;
+  w.Text(text, kSampleLampTextSize);
+  w.U32(1);
+  w.Text(TexturePath(textures, rec, kTextureOn, kTextureSize), kSamplePathSize);
+  w.Text(TexturePath(textures, rec, kTextureOff, kTextureSize), kSamplePathSize);
+  w.U32(RecU16(rec, kFigureImage) != 0 ? 1 : 0);
+  w.U32(RecU16(rec, kLampImage) != 0 ? 1 : 0);
+}
+
 }  // namespace
 
 SampleValues MakeIntegerSample(int32_t v) {
@@ -128,11 +147,12 @@ void WriteBreakLineSamples(SampleWriter& w, RecordView rec, const LibraryMemberL
     for (int i = 0; i < plots; ++i) w.F32(float(rnd.Unit() * (b - a) + a));
 }
 
-void WriteZoneSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
-  Randoms rnd;
-  w.U32(1);
-  const int n = RecI16(rec, RecType(rec) == kCtrlBand ? band_rec::kCount : circle_rec::kCount);
-  for (int i = 0; i < n; ++i) w.F32(float(rnd.HalfToOne()));
+void WriteBandSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  WriteZones(w, RecI16(rec, band_rec::kCount));
+}
+
+void WriteCircleSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
+  WriteZones(w, RecI16(rec, circle_rec::kCount));
 }
 
 void WriteFreeSamples(SampleWriter& w, RecordView rec, const LibraryMemberList*) {
@@ -164,15 +184,10 @@ void WriteNumberLampSamples(SampleWriter& w, RecordView rec, const LibraryMember
 }
 
 void WriteCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures) {
-  using namespace char_lamp_rec;
-  const bool large = RecType(rec) == kCtrlLargeCharLamp;
-  const std::string text =
-      large ? RecText(rec, large_lamp_rec::kText, size_t(std::max<int>(RecI16(rec, large_lamp_rec::kTextBytes), 0)))
-            : RecText(rec, kText, kTextSize);
-  w.Text(text, kSampleLampTextSize);
-  w.U32(1);
-  w.Text(TexturePath(textures, rec, kTextureOn, kTextureSize), kSamplePathSize);
-  w.Text(TexturePath(textures, rec, kTextureOff, kTextureSize), kSamplePathSize);
-  w.U32(RecU16(rec, kFigureImage) != 0 ? 1 : 0);
-  w.U32(RecU16(rec, kLampImage) != 0 ? 1 : 0);
+  WriteLamp(w, rec, textures, RecText(rec, char_lamp_rec::kText, char_lamp_rec::kTextSize));
+}
+
+void WriteLargeCharacterLampSamples(SampleWriter& w, RecordView rec, const LibraryMemberList* textures) {
+  using namespace large_lamp_rec;
+  WriteLamp(w, rec, textures, RecText(rec, kText, size_t(std::max<int>(RecI16(rec, kTextBytes), 0))));
 }

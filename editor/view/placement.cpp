@@ -27,29 +27,19 @@ constexpr size_t kPartImageAt = 40;  // the part's file image (its data-file hea
 
 // The control type a placement kind prepares; 0 for a part, a group of parts or nothing.
 uint16_t ControlTypeOf(uint32_t kind) {
-  const ControlKind* k = FindControlKindOfPlacement(int(kind));
+  const ControlKindEntry* k = FindControlKindOfPlacement(int(kind));
   return k ? k->type : 0;
 }
 
 bool IsSwitchKind(uint32_t kind) { return IsSwitchType(ControlTypeOf(kind)) != 0; }
 
-// The point of a prepared control that the placement puts at the chosen point: the position
-// point of the number, character and clock indicators, the first point of the slider, meter
-// and pipe, the top-left of the box of the others.
+// The point of a prepared control that the placement puts at the chosen point: its position
+// point when its row says so (the number, character and clock indicators; the first point of the
+// slider, meter and pipe), else the top-left of its box.
 Point16 PlacementAnchor(RecordView rec, uint32_t kind) {
-  switch (ControlTypeOf(kind)) {
-    case kCtrlNumber:
-    case kCtrlCharacter:
-    case kCtrlClock:
-    case kCtrlSlider:
-    case kCtrlMeter:
-    case kCtrlPipe: break;
-    default: {
-      Rect16 box{};
-      if (GetControlExtent(rec, box)) return box.tl;
-      break;
-    }
-  }
+  const ControlKindEntry* k = FindControlKindOfPlacement(int(kind));
+  Rect16 box{};
+  if (!(k && k->row->placedByPosition) && GetControlExtent(rec, box)) return box.tl;
   return RecPt(rec, kControlPosition);
 }
 

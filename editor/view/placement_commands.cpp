@@ -18,6 +18,7 @@ void RegisterPlacementCommands(CQxView& view) {
       ui.enabled = view.GetDocument() && view.GetDocument()->IsCommandEnabled(command);
     };
   };
-  for (const ControlKind& k : kControlKinds) view.OnUpdate(k.createCommand, enableBy(CQxDoc::kCmdPlaceControl));
+  for (const ControlKindEntry& k : ControlKinds())
+    view.OnUpdate(k.row->createCommand, enableBy(CQxDoc::kCmdPlaceControl));
   for (const PartCategoryCommand& c : kPartCategoryCommands) view.OnUpdate(c.command, enableBy(CQxDoc::kCmdPlacePart));
 }

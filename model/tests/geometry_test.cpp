@@ -150,6 +150,12 @@ TEST(Geometry, TextCells) {
   EXPECT_EQ(GetTextExtent16(1, 0, 3, 4), Pt(16, -64));
   EXPECT_EQ(ScaledCharHeight(5), 8);
   EXPECT_EQ(CellRunLength(8, 3, 1, 1, 2), 4 * 8 * 3 + 4);
+  // A damaged record's scale or font word beyond the panel's sizes counts as the largest size
+  // (x16) or a full-width cell, never shifted or multiplied past it.
+  EXPECT_EQ(GetTextCellSize(67, 40, 1), Pt(16 << 4, 16 << 4));
+  EXPECT_EQ(ScaledCharWidth(65535), 8 << 4);
+  EXPECT_EQ(ScaledCharHeight(33), 16 << 4);
+  EXPECT_EQ(CellRunLength(8, 3, 65535, 67, 0), CellRunLength(8, 3, 1, 4, 0));
   EXPECT_EQ(CellRowLength(10, 2, 3), 34);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 #include "buildlib/screens/tests/screen_test_support.h"
@@ -548,6 +549,8 @@ TEST(ControlKinds, HeadWordAndSizeOfEveryType) {
       {0x21C, 13, 0, 28, 28, 28},  {0x21D, 14, 0, 32, 32, 32},  {0x21E, 17, 0, 36, 36, 36},
       {0x21F, 18, 0, 76, 76, 48},  {0x220, 18, 0, 44, 0, 44},
   };
+  // A kind without its case here has its converter's head word untested.
+  ASSERT_EQ(std::size(cases), kControlKindCount);
   FakeCompiler compiler;
   for (uint32_t model : {500u, 600u}) {
     Project project("kinds", model);

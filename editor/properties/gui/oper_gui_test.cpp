@@ -32,9 +32,9 @@ TEST(OperationParam, DialogWithItsPanes) {
   for (int i = 0; i < 256; ++i) info.palette[size_t(i)] = plat::Rgb((i * 37) & 255, (i * 91) & 255, (i * 53) & 255);
   ControlTable controls;
   TemplateTable templates;
-  for (const ControlKind& kind : kControlKinds) {
-    if (!kind.pane) continue;
-    const PaneDef& def = *kind.pane;
+  for (const ControlKindEntry& kind : ControlKinds()) {
+    if (!kind.row->pane) continue;
+    const PaneDef& def = *kind.row->pane;
     int16_t count = def.counts.count ? 3 : 0;
     RecordBytes r = MakeControlRecord(kind.type, count);
     SetControlRecordName(r, std::string(kind.Letters()) + "001");
@@ -104,11 +104,11 @@ TEST(OperationParam, ArrangementPartsDialogWithItsPane) {
   // One control of every other type that has a pane (but those with counts, whose checks speak
   // up as their pane is left): the panes stand lower in this dialog than in the operation
   // parameter dialog, and some end in a colour box the toolkit draws taller than its template.
-  for (const ControlKind& kind : kControlKinds) {
-    if (!kind.pane || kind.pane->counts.count) continue;
-    const PaneDef& def = *kind.pane;
+  for (const ControlKindEntry& kind : ControlKinds()) {
+    if (!kind.row->pane || kind.row->pane->counts.count) continue;
+    const PaneDef& def = *kind.row->pane;
     RecordBytes r = MakeControlRecord(kind.type, 0);
-    SetControlRecordName(r, std::string(kind.Letters()) + std::to_string(100 + (&kind - kControlKinds)));
+    SetControlRecordName(r, std::string(kind.Letters()) + std::to_string(100 + (&kind - ControlKinds().data())));
     SetRecU16(r, GetControlOperationOffset(kind.type), 1);
     SetRecText(r, def.stationAt, 4, "01");
     SetRecText(r, def.deviceAt, 16, "D0100");

@@ -190,8 +190,8 @@ TEST_F(Sheets, EveryPageShowsWithoutToolkitComplaints) {
   plat::WxUi ui;
   plat::ScopedUiBackend use(ui);
   std::set<uint32_t> templates;
-  for (const ControlKind& k : kControlKinds)
-    for (uint32_t id : k.pages)
+  for (const ControlKindEntry& k : ControlKinds())
+    for (uint32_t id : k.row->pages)
       if (id != 0) templates.insert(id);
   const std::string log = QX_BINARY_DIR "/screenshots/sheet_pages_stderr.txt";
   std::filesystem::create_directories(QX_BINARY_DIR "/screenshots");

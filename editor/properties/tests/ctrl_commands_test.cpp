@@ -11,6 +11,7 @@
 #include "editor/properties/control_kinds.h"
 #include "editor/res/command_ids.h"
 #include "editor/res/control_ids.h"
+#include "editor/res/res_tables.h"
 #include "model/part_record.h"
 #include "model/tests/fixtures/test_fixtures.h"
 #include "platform/base/file.h"
@@ -232,18 +233,46 @@ TEST_F(ControlCommands, ControlsInsideAPartAreEditedRestrictedOnThePartsTable) {
 namespace {
 
 TEST_F(ControlCommands, EachBuiltSheetHasThePagesOfTheSheetTable) {
-  for (const ControlKind& entry : kControlKinds) {
+  for (const ControlKindEntry& entry : ControlKinds()) {
     RecordBytes rec = MakeControlRecord(entry.type);
     auto sheet = MakeControlSheet(entry.type, &table, &rec, &info, "", 0, 0);
     ASSERT_TRUE(sheet) << entry.Letters();
-    int pages = entry.pages[2] ? 3 : 2;
+    int pages = entry.row->pages[2] ? 3 : 2;
     ASSERT_EQ(sheet->pageCount(), pages) << entry.Letters();
-    for (int i = 0; i < pages; ++i) EXPECT_EQ(sheet->Page(i).templateId(), entry.pages[i]) << entry.Letters();
+    for (int i = 0; i < pages; ++i) EXPECT_EQ(sheet->Page(i).templateId(), entry.row->pages[i]) << entry.Letters();
     EXPECT_EQ(sheet->type(), entry.type);
   }
   EXPECT_EQ(FindControlKind(kCtrlLargeCharLamp)->pages[1], 311u);
   EXPECT_EQ(FindControlKind(0x221), nullptr);
   EXPECT_FALSE(MakeControlSheet(0x221, &table, nullptr, &info, "", 0, 0));
+}
+
+// The kinds stand in the order of the Control bar and the Create > Control menu, which their
+// placement kinds follow from 3: the bar offers every kind, the menu those that are not newer.
+TEST(ControlKinds, FollowTheControlBarAndTheControlMenu) {
+  std::vector<plat::CtrlId> all, older;
+  for (size_t i = 0; i < ControlKinds().size(); ++i) {
+    const ControlKindEntry& k = ControlKinds()[i];
+    EXPECT_EQ(k.row->placementKind, int(3 + i)) << k.Letters();
+    EXPECT_EQ(FindControlKindOfPlacement(k.row->placementKind), &k);
+    EXPECT_EQ(FindControlKind(k.type), k.row);
+    all.push_back(k.row->createCommand);
+    if (!k.row->newer) older.push_back(k.row->createCommand);
+  }
+  EXPECT_EQ(FindControlKindOfPlacement(2), nullptr);
+  EXPECT_EQ(FindControlKindOfPlacement(int(3 + kControlKindCount)), nullptr);
+  std::vector<plat::CtrlId> buttons;
+  const plat::ToolBarTemplate* bar = qxres::ToolBar(191);
+  ASSERT_NE(bar, nullptr);
+  for (const auto& b : bar->buttons)
+    if (!b.separator()) buttons.push_back(b.command);
+  EXPECT_EQ(buttons, all);
+  std::vector<plat::CtrlId> items;
+  for (const auto& popup : qxres::Menu(128).items)
+    for (const auto& sub : popup.items)
+      if (sub.text == "Control(&C)")
+        for (const auto& item : sub.items) items.push_back(item.id);
+  EXPECT_EQ(items, older);
 }
 
 }  // namespace

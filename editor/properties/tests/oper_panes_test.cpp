@@ -78,8 +78,8 @@ class PaneTest : public HeadlessTest {
 };
 
 TEST_F(PaneTest, EveryPaneLeavesItsRecordAsItWasWhenNothingIsEdited) {
-  for (const ControlKind& kind : kControlKinds) {
-    if (!kind.pane) continue;
+  for (const ControlKindEntry& kind : ControlKinds()) {
+    if (!kind.row->pane) continue;
     SCOPED_TRACE(kind.Letters());
     RecordBytes rec = PaneRecord(kind.type);
     CParamPane& p = Open(rec);
@@ -127,10 +127,10 @@ TEST_F(PaneTest, AFieldLeftInvalidKeepsItsValueAndTheFieldsAfterItAreStillTaken)
 // A station is a number: letters typed into it are refused in every pane, and the digits keep
 // their places ("M0999" used to show "M09").
 TEST_F(PaneTest, StationFieldsTakeDigitsOnly) {
-  for (const ControlKind& kind : kControlKinds) {
-    if (!kind.pane) continue;
+  for (const ControlKindEntry& kind : ControlKinds()) {
+    if (!kind.row->pane) continue;
     SCOPED_TRACE(kind.Letters());
-    const PaneDef& def = *kind.pane;
+    const PaneDef& def = *kind.row->pane;
     CParamPane& p = Open(PaneRecord(kind.type));
     std::vector<plat::CtrlId> stations{kStation};
     for (const FieldMap& f : def.fields)
@@ -146,10 +146,10 @@ TEST_F(PaneTest, StationFieldsTakeDigitsOnly) {
 // A station left empty is refused as a bad number is: the E200 pair, the focus on the field and
 // the pane kept. A lamp's second station may stay empty while its device is empty too.
 TEST_F(PaneTest, AnEmptyStationIsRefused) {
-  for (const ControlKind& kind : kControlKinds) {
-    if (!kind.pane) continue;
+  for (const ControlKindEntry& kind : ControlKinds()) {
+    if (!kind.row->pane) continue;
     SCOPED_TRACE(kind.Letters());
-    const PaneDef& def = *kind.pane;
+    const PaneDef& def = *kind.row->pane;
     CParamPane& p = Open(PaneRecord(kind.type));
     EXPECT_TRUE(p.CheckValues());
     p.UserSetText(kStation, "");

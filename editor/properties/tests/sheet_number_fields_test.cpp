@@ -55,7 +55,7 @@ TEST_F(NumberFields, EveryEditRefusesANonNumberOrShowsItAgain) {
   // a one bit and shows the sixteen bits.
   const std::set<std::pair<uint16_t, plat::CtrlId>> bitFields{{kCtrlSwitch, ctl::SwitchAttribute::PioOutput}};
   int refused = 0, taken = 0;
-  for (const ControlKind& kind : kControlKinds) {
+  for (const ControlKindEntry& kind : ControlKinds()) {
     const uint16_t type = kind.type;
     for (auto [page, id] : Edits(type)) {
       if (page == 0 && bitFields.count({type, id})) continue;

@@ -20,22 +20,26 @@ int DrawWithSamples(Canvas& c, RecordView rec) {
   return r;
 }
 
-// Every kind of the model has one row, and a kind that is not box-sized has its own frame
-// outline (the frame draws nothing for it otherwise).
+// Every kind of the model has its row and no other code has one, and a kind that is not
+// box-sized has its own frame outline (the frame draws nothing for it otherwise).
 TEST(ControlFaces, EveryKindHasOneRow) {
-  int rows = 0;
-  for (uint16_t t = 0x100; t <= 0x300; ++t) {
-    const ControlFace* face = FindControlFace(t);
-    ASSERT_EQ(face != nullptr, IsControlType(t) != 0) << std::hex << t;
-    if (!face) continue;
-    ++rows;
-    EXPECT_EQ(face->type, t);
-    EXPECT_NE(face->draw, nullptr) << std::hex << t;
+  for (uint16_t t = 0x100; t <= 0x300; ++t)
+    EXPECT_EQ(FindControlFace(t) != nullptr, IsControlType(t) != 0) << std::hex << t;
+  struct Kind {
+    uint16_t type;
+    const ControlFace* row;
+  };
+#define QX_FACE_OF_KIND(Name, code) {kCtrl##Name, &k##Name##Face},
+  const Kind kinds[] = {QX_CONTROL_KINDS(QX_FACE_OF_KIND)};
+#undef QX_FACE_OF_KIND
+  for (const Kind& k : kinds) {
+    const uint16_t t = k.type;
+    EXPECT_EQ(FindControlFace(t), k.row) << std::hex << t;
+    EXPECT_NE(k.row->draw, nullptr) << std::hex << t;
     const bool boxSized = (GetControlTypeTraits(t) & kTraitBoxSized) != 0;
-    EXPECT_EQ(face->frameOutline == nullptr, boxSized) << std::hex << t;
-    EXPECT_TRUE(boxSized || !face->frameCells) << std::hex << t;
+    EXPECT_EQ(k.row->frameOutline == nullptr, boxSized) << std::hex << t;
+    EXPECT_TRUE(boxSized || !k.row->frameCells) << std::hex << t;
   }
-  EXPECT_EQ(rows, int(std::size(kControlFaces)));
 }
 
 TEST(ControlFaces, ReverseAndFlashFollowTheRedrawPhase) {

@@ -265,6 +265,29 @@ TEST_F(Placing, ALampIsPlacedThroughItsCommandAtTheClickedPoint) {
   EXPECT_EQ(doc.content.controls.count, 0);
 }
 
+// A number indicator goes by its position point, not by its box: turned by 180 degrees, its text
+// runs up and to the left of that point.
+TEST_F(Placing, AKindPlacedByItsPositionPutsThatPointAtTheClick) {
+  Open(kDocLibraryPart);
+  ui.OnModal(0, [](plat::Dialog& dialog) {
+    auto& sheet = static_cast<CCtrlSheet&>(dialog);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    sheet.Page(1).UserSelect(ctl::NumberIndicatorArrangementColor::Rotation, 2);  // 180 degrees
+    sheet.UserClick(plat::kIdOk);
+  });
+  ASSERT_TRUE(v.Execute(cmd::CreateNumber));
+  ASSERT_EQ(v.editState(), kEditPlaceWaiting);
+  Press(200, 100);
+  Move(230, 120);
+  Press(230, 120);
+  ASSERT_EQ(doc.content.controls.count, 1);
+  const RecordBytes& rec = doc.content.controls.slots[0].record;
+  Rect16 box{};
+  ASSERT_TRUE(GetControlExtent(rec, box));
+  EXPECT_NE(box.tl, RecPt(rec, kControlPosition));
+  EXPECT_EQ(RecPt(rec, kControlPosition), MakePoint16(230, 120));
+}
+
 TEST_F(Placing, ASwitchOverAnotherSwitchIsRefusedAndACancelPlacesNothing) {
   Open(kDocLibraryPart);
   AppendControl(doc.content.controls, fixtures::Switch("SW000", Rect16{MakePoint16(100, 100), MakePoint16(139, 139)}));
