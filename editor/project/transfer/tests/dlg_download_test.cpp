@@ -463,7 +463,7 @@ TEST_F(DownloadDialogSync, ClosingWhileTheFileGoesToTheDiskEndsTheWorker) {
     plat::OpenDialog open(*d);
     BuildUntilTheSyncWaits(*d);
     ui.boxes.QueueAnswer(plat::kIdOk);
-    d->UserClick(2);
+    d->UserClick(dl::Cancel);
     EXPECT_FALSE(d->IsOpen());
     EXPECT_EQ(d->timerId(), 0u);
   }
