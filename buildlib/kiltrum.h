@@ -165,15 +165,24 @@ KILTRUM_API int MakeYraData(MKC_PROJ* project, MKC_REG* registrations, MKC_STR* 
    binds the records (which must live until the build is over) and starts the build; each
    ContinueYraData99 does pieces of it (a screen of the link, a section, the file, the memory
    check; the first generation's build is one piece) while more(context) answers non-zero, at
-   least one. Both return -1 while the build goes on, else MakeYraData99's result; the files,
-   the log and the result are those of MakeYraData99. Any other call but TakeBuildInput gives up
-   a build that goes on, and so does StopYraData99 (as a build killed there: its lines are not
-   logged, and the next build of the project builds anew). */
+   least one, unless the transmission file is on its way to the disk: the wait for the disk runs
+   on a worker thread of the library, and a call with more returns at once while it lasts (a call
+   without more waits for it, as MakeYraData99 does). Both return -1 while the build goes on, else
+   MakeYraData99's result; the files, the log and the result are those of MakeYraData99, and the
+   result comes only after the file has reached the disk. Any other call but TakeBuildInput and
+   HoldTransmissionSyncs gives up a build that goes on, and so does StopYraData99 (as a build
+   killed there: its lines are not logged, the next build of the project builds anew, and a
+   transmission file still on its way to the disk is dropped, the file of the name left as it
+   was; the call returns once the worker has ended). */
 KILTRUM_API int BeginYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_STR* texts,
                                MKC_FNC* functions, MKC_LIB* textures, MKC_LIB* bitmaps,
                                MKC_BMPPAD* bitmapPad);
 KILTRUM_API int ContinueYraData99(int (*more)(void* context), void* context);
 KILTRUM_API void StopYraData99(void);
+/* For tests of a caller of the build in pieces: hold 1 makes each wait for the disk of a
+   transmission file wait before it begins, 0 lets the waiting ones go on, 2 lets them go failing
+   as a disk error would fail them, -1 changes nothing. Returns how many wait at the hold. */
+KILTRUM_API int HoldTransmissionSyncs(int hold);
 
 /* The transmission file and the memory report of the project's last download data build were
    changed by the caller after that build (the project packed behind the file): the build's

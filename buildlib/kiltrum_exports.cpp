@@ -12,6 +12,7 @@
 #include "model/reports.h"
 #include "platform/base/mbcs_name.h"
 #include "platform/base/path.h"
+#include "platform/base/replace_file.h"
 
 namespace {
 
@@ -174,9 +175,15 @@ KILTRUM_API int BeginYraData99(MKC_PROJ99* project, MKC_REG* registrations, MKC_
 KILTRUM_API int ContinueYraData99(int (*more)(void* context), void* context) {
   if (!PendingProject()) return 0;
   return Guard(0, [&](kiltrum::BuildSession&) {
+    // A caller that goes between pieces is never kept waiting for the disk: while the
+    // transmission file is on its way there, it is told to come back. Without one, the call
+    // waits, as the build in one call does.
+    kiltrum::ProjectBuildPieces& pieces = *PendingProject();
     std::optional<int16_t> result;
-    do result = PendingProject()->Step();
-    while (!result && (!more || more(context) != 0));
+    while (!result && !(more && pieces.Busy())) {
+      result = pieces.Step();
+      if (more && !result && more(context) == 0) break;
+    }
     return result ? int(*result) : kUnderWay;
   }, Ends::WhenOver, Call::Continues);
 }
@@ -185,6 +192,11 @@ KILTRUM_API void StopYraData99(void) {
   if (!PendingProject()) return;
   // A fresh call that does nothing gives the build up.
   Guard(0, [](kiltrum::BuildSession&) { return 0; });
+}
+
+KILTRUM_API int HoldTransmissionSyncs(int hold) {
+  if (hold >= 0) plat::HoldBackgroundSyncs(hold == 1, hold == 2);
+  return plat::HeldBackgroundSyncs();
 }
 
 KILTRUM_API int KeepYraDataOutputs99(MKC_PROJ99* project) {

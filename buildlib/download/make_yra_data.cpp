@@ -41,14 +41,11 @@ std::optional<int16_t> YraSteps::Step() {
       return std::nullopt;
     }
     case Stage::kFile:
-      if (WriteYp5File(s, b_.sections) != 0) {
-        auto path = MakeFilePath(s, kKindYp5);
-        s.LogF("Cannot write the transmission file[%s].\n", path ? path->c_str() : "");
-        DeleteKindFile(s, kKindYp5);
-        running_ = kStepFailed;
-        stage_ = Stage::kOver;
-        return running_;
-      }
+      if (BeginYp5File(s, b_.sections, file_) != 0) return FileFailed();
+      stage_ = Stage::kFileInPlace;
+      return std::nullopt;
+    case Stage::kFileInPlace:
+      if (!file_.commit()) return FileFailed();
       stage_ = Stage::kMemory;
       return std::nullopt;
     case Stage::kMemory: {
@@ -65,6 +62,17 @@ std::optional<int16_t> YraSteps::Step() {
     case Stage::kOver:
       break;
   }
+  return running_;
+}
+
+int16_t YraSteps::FileFailed() {
+  BuildSession& s = b_.session;
+  file_.discard();
+  auto path = MakeFilePath(s, kKindYp5);
+  s.LogF("Cannot write the transmission file[%s].\n", path ? path->c_str() : "");
+  DeleteKindFile(s, kKindYp5);
+  running_ = kStepFailed;
+  stage_ = Stage::kOver;
   return running_;
 }
 
@@ -101,27 +109,28 @@ int16_t RunYraBuild(YraBuild& b) { return EndYraBuild(b, RunYraSteps(b)); }
 namespace {
 
 // MakeYraData5's work in pieces: the up-to-date test and the set-up, the six steps a piece at a
-// time (the files the build names are recorded during each), then the log, the stamp and the
-// result.
+// time (the files the build names are recorded during each), then the log, the status of the
+// files the build used (a number of them a piece), and the stamp with the result.
 class YraDataPieces : public ProjectBuildPieces {
  public:
   explicit YraDataPieces(BuildSession& s) : session_(s) {}
 
   std::optional<int16_t> Step() override {
     if (!build_) return Start();
+    if (result_) return StoreStamp();
     std::optional<int16_t> running;
     {
       RecordingFiles recording(session_, *inputs_);
       running = steps_->Step();
     }
     if (!running) return std::nullopt;
-    BuildStamp stamp;
-    stamp.log.assign(session_.log.text().substr(logStart_));
-    const int16_t result = EndYraBuild(*build_, *running);
-    if (result == 0) return result;
-    StoreBuildStamp(session_, stamp, records_, result, inputs_->Finish());
-    return result;
+    stamp_.log.assign(session_.log.text().substr(logStart_));
+    result_ = EndYraBuild(*build_, *running);
+    if (*result_ == 0) return result_;
+    return std::nullopt;
   }
+
+  bool Busy() const override { return steps_ && steps_->SyncRunning(); }
 
   void Abandon() override {
     if (!build_ || session_.log.capacity == 0 || session_.log.length < logStart_) return;
@@ -158,9 +167,20 @@ class YraDataPieces : public ProjectBuildPieces {
     return std::nullopt;
   }
 
+  // The statuses of the files the build used, a number a piece; then the stamp and the result.
+  std::optional<int16_t> StoreStamp() {
+    if (!inputs_->FinishSome(files_, kStatusesAPiece)) return std::nullopt;
+    StoreBuildStamp(session_, stamp_, records_, *result_, std::move(files_));
+    return result_;
+  }
+
+  static constexpr size_t kStatusesAPiece = 128;
   BuildSession& session_;
   uint64_t records_ = 0;
   std::optional<InputRecorder> inputs_;
+  std::optional<int16_t> result_;  // the build's result, once its steps and its log are over
+  BuildStamp stamp_;
+  std::vector<FileState> files_;
   uint32_t logStart_ = 0;
   std::optional<YraBuild> build_;
   std::optional<YraSteps> steps_;

@@ -112,8 +112,9 @@ plat::Result<Yp5Layout> DecodeYp5(std::span<const uint8_t> file, plat::Endian pa
   return l;
 }
 
-int16_t WriteYp5File(const BuildSession& session,
-                     const std::array<plat::Bytes, kYp5SectionCount>& sections) {
+namespace {
+
+plat::Bytes EncodeYp5File(const BuildSession& session, const std::array<plat::Bytes, kYp5SectionCount>& sections) {
   const plat::Endian panel =
       session.IsLittleEndianModel() ? plat::Endian::Little : plat::Endian::Big;
   const char* comment = session.project && session.project->comment ? session.project->comment : "";
@@ -122,7 +123,19 @@ int16_t WriteYp5File(const BuildSession& session,
   for (const plat::Bytes& s : sections) total += s.size();
   file.reserve(total);
   for (const plat::Bytes& s : sections) file.insert(file.end(), s.begin(), s.end());
-  return WriteKindFile(session, kKindYp5, nullptr, file, 1) ? 0 : -1;
+  return file;
+}
+
+}  // namespace
+
+int16_t WriteYp5File(const BuildSession& session,
+                     const std::array<plat::Bytes, kYp5SectionCount>& sections) {
+  return WriteKindFile(session, kKindYp5, nullptr, EncodeYp5File(session, sections), 1) ? 0 : -1;
+}
+
+int16_t BeginYp5File(const BuildSession& session, const std::array<plat::Bytes, kYp5SectionCount>& sections,
+                     plat::PendingFile& file) {
+  return BeginTransmissionFile(session, EncodeYp5File(session, sections), file) ? 0 : -1;
 }
 
 }  // namespace kiltrum

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/base/bytes.h"
+#include "platform/base/replace_file.h"
 #include "platform/base/result.h"
 
 namespace kiltrum {
@@ -49,5 +50,10 @@ plat::Result<Yp5Layout> DecodeYp5(std::span<const uint8_t> file, plat::Endian pa
 // when the file cannot be written (a failed write leaves no partial file).
 int16_t WriteYp5File(const BuildSession& session,
                      const std::array<plat::Bytes, kYp5SectionCount>& sections);
+// The same file begun with its wait for the disk on a worker thread (BeginTransmissionFile): 0
+// when its bytes are written and the sync has started, and file is then committed to put it in
+// place; -1 when it cannot be written.
+int16_t BeginYp5File(const BuildSession& session, const std::array<plat::Bytes, kYp5SectionCount>& sections,
+                     plat::PendingFile& file);
 
 }  // namespace kiltrum

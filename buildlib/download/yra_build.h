@@ -16,6 +16,7 @@
 #include "buildlib/download/transmission_file.h"
 #include "buildlib/screens/pad_palette.h"
 #include "platform/base/bytes.h"
+#include "platform/base/replace_file.h"
 
 namespace kiltrum {
 
@@ -141,18 +142,26 @@ int16_t CheckMemory(YraBuild& b);
 // The six steps and the log; 1 done, 2 done with warnings, 0 failed.
 int16_t RunYraBuild(YraBuild& b);
 // The six steps in pieces (the link a screen at a time): each Step does the next piece and gives
-// the step result of the whole once the steps are over.
+// the step result of the whole once the steps are over. The transmission file takes two pieces:
+// its bytes are written and its wait for the disk starts on a worker thread; the next piece puts
+// the file in place, waiting for what is left of that wait. A caller that must not wait asks
+// SyncRunning before it steps on. Dropped half-way, the steps leave the file as it was.
 class YraSteps {
  public:
   explicit YraSteps(YraBuild& b) : b_(b), link_(b) {}
   std::optional<int16_t> Step();
+  // The transmission file is on its way to the disk: the next Step would wait for it.
+  bool SyncRunning() const { return stage_ == Stage::kFileInPlace && !file_.syncDone(); }
 
  private:
-  enum class Stage { kLink, kDriver, kMember, kGraphics, kFile, kMemory, kOver };
+  enum class Stage { kLink, kDriver, kMember, kGraphics, kFile, kFileInPlace, kMemory, kOver };
+  // The transmission file could not be written: the log line, no file, a failed build.
+  int16_t FileFailed();
   YraBuild& b_;
   ScreenLink link_;
   Stage stage_ = Stage::kLink;
   int16_t running_ = kStepDone;
+  plat::PendingFile file_;  // the transmission file between its two pieces
 };
 
 // ---- Pieces of the steps (public for tests).

@@ -26,6 +26,9 @@ class ProjectBuildPieces {
  public:
   virtual ~ProjectBuildPieces() = default;
   virtual std::optional<int16_t> Step() = 0;
+  // The next Step would wait for work that runs beside the caller (the transmission file on its
+  // way to the disk): a caller that must not wait comes back later.
+  virtual bool Busy() const { return false; }
   // The build is given up between two pieces: the lines it logged are dropped.
   virtual void Abandon() {}
 };

@@ -270,10 +270,16 @@ void InputRecorder::Named(const std::string& path) { Note(path); }
 void InputRecorder::Written(const std::string& path) { written_[Note(path)] = true; }
 
 std::vector<FileState> InputRecorder::Finish() const {
-  std::vector<FileState> out = states_;
-  for (size_t i = 0; i < out.size(); ++i)
-    if (written_[i]) out[i] = StatusOf(out[i].path);
+  std::vector<FileState> out;
+  FinishSome(out, states_.size());
   return out;
+}
+
+bool InputRecorder::FinishSome(std::vector<FileState>& out, size_t count) const {
+  const size_t end = std::min(states_.size(), out.size() + count);
+  out.reserve(states_.size());
+  for (size_t i = out.size(); i < end; ++i) out.push_back(written_[i] ? StatusOf(states_[i].path) : states_[i]);
+  return out.size() == states_.size();
 }
 
 }  // namespace kiltrum

@@ -156,6 +156,9 @@ class InputRecorder {
   // Every file named: what the run wrote as it is now (without a digest: nobody else writes
   // the build's outputs), the others as first seen.
   std::vector<FileState> Finish() const;
+  // Finish in pieces: appends the states of the next count files named to out (which holds those
+  // of the files before them); true once every file is in.
+  bool FinishSome(std::vector<FileState>& out, size_t count) const;
 
  private:
   size_t Note(const std::string& path);

@@ -391,6 +391,18 @@ bool WriteKindFile(const BuildSession& s, int16_t kind, const char* name,
   return plat::AppendToFile(*path, out);
 }
 
+bool BeginTransmissionFile(const BuildSession& s, std::span<const uint8_t> bytes, plat::PendingFile& file) {
+  auto path = MakeFilePath(s, kKindYp5);
+  if (!path || path->empty()) return false;
+  NoteWritten(s, *path);
+  if (!file.begin(*path) || !file.write(bytes.data(), bytes.size())) {
+    file.discard();
+    return false;
+  }
+  file.startSync();
+  return true;
+}
+
 int DeleteKindFile(const BuildSession& s, int16_t kind, const char* name) {
   auto path = MakeFilePath(s, kind, name);
   if (!path || path->empty()) return -1;

@@ -9,6 +9,7 @@
 
 #include "buildlib/frame/build_inputs.h"
 #include "platform/base/bytes.h"
+#include "platform/base/replace_file.h"
 
 namespace kiltrum {
 
@@ -88,6 +89,12 @@ std::optional<KindFileHead> ReadKindFileHeadAndTime(const BuildSession& session,
 // Existing files are found without regard to the case of their names.
 bool WriteKindFile(const BuildSession& session, int16_t kind, const char* name,
                    std::span<const uint8_t> bytes, int16_t mode);
+// The transmission file of the later generations (the ".YP5" kind, the ".YP6" of little-endian
+// panels) as WriteKindFile writes it in mode 1, with the wait for the disk on a worker thread:
+// the bytes go to the file's temporary and the sync starts; the caller commits file to put it in
+// place (without waiting once file.syncDone() answers true). False when the temporary cannot be
+// made or written.
+bool BeginTransmissionFile(const BuildSession& session, std::span<const uint8_t> bytes, plat::PendingFile& file);
 // 0 when removed, -1 otherwise (also when it did not exist).
 int DeleteKindFile(const BuildSession& session, int16_t kind, const char* name = nullptr);
 // 0 when the file exists, -1 otherwise.

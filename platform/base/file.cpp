@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,9 +13,11 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/base/codepage.h"
 #include "platform/base/input_limits.h"
@@ -379,6 +382,96 @@ void RemoveStaleTemporaries(std::string_view folder) {
   RemoveLeftoverTemporaries(ResolvePath(folder), {});
 }
 
+namespace {
+
+// The tests' hold on background syncs (HoldBackgroundSyncs); its mutex also guards the calling
+// off of each sync.
+struct SyncHold {
+  std::mutex m;
+  std::condition_variable cv;
+  bool hold = false;
+  bool fail = false;
+  int waiting = 0;
+};
+
+SyncHold& TheSyncHold() {
+  static SyncHold hold;
+  return hold;
+}
+
+}  // namespace
+
+void HoldBackgroundSyncs(bool hold, bool fail) {
+  SyncHold& h = TheSyncHold();
+  {
+    std::lock_guard lock(h.m);
+    h.hold = hold;
+    h.fail = !hold && fail;
+  }
+  h.cv.notify_all();
+}
+
+int HeldBackgroundSyncs() {
+  SyncHold& h = TheSyncHold();
+  std::lock_guard lock(h.m);
+  return h.waiting;
+}
+
+struct PendingFile::BackgroundSync {
+  int fd = -1;
+  bool calledOff = false;  // guarded by the hold's mutex
+  int error = 0;           // read after the join
+  pthread_t thread{};
+  bool joined = false;
+
+  static void* Run(void* self) {
+    auto* sync = static_cast<BackgroundSync*>(self);
+    int error = 0;
+    bool run = true;
+    {
+      SyncHold& h = TheSyncHold();
+      std::unique_lock lock(h.m);
+      if (h.hold) {
+        ++h.waiting;
+        h.cv.wait(lock, [&] { return !h.hold || sync->calledOff; });
+        --h.waiting;
+        if (h.fail) error = EIO;
+      }
+      run = !sync->calledOff;
+    }
+    if (run && error == 0 && ::fsync(sync->fd) != 0) error = errno;
+    sync->error = error;
+    return nullptr;
+  }
+};
+
+PendingFile::PendingFile() = default;
+
+PendingFile::~PendingFile() { discard(); }
+
+void PendingFile::startSync() {
+  if (fd_ < 0 || sync_ || writeErrno_ != 0 || durability_ != Durability::Synced) return;
+  sync_ = std::make_unique<BackgroundSync>();
+  sync_->fd = fd_;
+  // Without a thread to be had, commit syncs as it always did.
+  if (pthread_create(&sync_->thread, nullptr, &BackgroundSync::Run, sync_.get()) != 0) sync_.reset();
+}
+
+bool PendingFile::syncDone() const {
+  if (!sync_ || sync_->joined) return true;
+  // Over only once the worker has ended, so that the commit that follows never waits for it (a
+  // worker that has synced but not yet ended could be held up on a busy machine).
+  if (pthread_tryjoin_np(sync_->thread, nullptr) == 0) sync_->joined = true;
+  return sync_->joined;
+}
+
+int PendingFile::finishSync() {
+  if (!sync_->joined) pthread_join(sync_->thread, nullptr);
+  const int error = sync_->error;
+  sync_.reset();
+  return error;
+}
+
 Result<bool> PendingFile::begin(std::string_view target, Durability durability) {
   discard();
   std::string native = ResolvePath(target);
@@ -442,7 +535,13 @@ Result<bool> PendingFile::commit() {
   if (fd_ < 0) return Fail(target_ + ": " + ErrnoText(EBADF));
   int e = writeErrno_;
   bool ok = e == 0;
-  if (ok && durability_ == Durability::Synced && fsync(fd_) != 0) {
+  if (sync_) {
+    const int synced = finishSync();
+    if (ok && synced != 0) {
+      ok = false;
+      e = synced;
+    }
+  } else if (ok && durability_ == Durability::Synced && fsync(fd_) != 0) {
     ok = false;
     e = errno;
   }
@@ -472,6 +571,15 @@ Result<bool> PendingFile::commit() {
 }
 
 void PendingFile::discard() {
+  if (sync_) {
+    SyncHold& h = TheSyncHold();
+    {
+      std::lock_guard lock(h.m);
+      sync_->calledOff = true;
+    }
+    h.cv.notify_all();
+    finishSync();
+  }
   if (fd_ < 0) return;
   ::unlink(temp_.c_str());
   ::close(fd_);

@@ -3,6 +3,7 @@
 // pieces and put in place whole, and an append that refuses a link.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,8 +20,8 @@ namespace plat {
 // removed when it is dropped.
 class PendingFile {
  public:
-  PendingFile() = default;
-  ~PendingFile() { discard(); }
+  PendingFile();
+  ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
@@ -30,17 +31,37 @@ class PendingFile {
   bool isOpen() const { return fd_ >= 0; }
   // False on a failure; the failure is kept and commit reports it.
   bool write(const void* buf, size_t n);
-  // Puts the written file in place of the target; the temporary is gone whatever the result.
+  // Starts the wait for the disk of a Synced file on a worker thread of the file's own, so that
+  // the caller can go on with other work while the data goes to the disk; commit then waits for
+  // what is left of it. Nothing starts for an Unsynced file, after a failed write, or twice.
+  void startSync();
+  // Whether commit would return without waiting for the disk: no sync was started, or its worker
+  // has ended.
+  bool syncDone() const;
+  // Puts the written file in place of the target (after its data reached the disk, for a Synced
+  // file); the temporary is gone whatever the result.
   Result<bool> commit();
-  // Removes the temporary; the target stays as it was.
+  // Removes the temporary; the target stays as it was. A sync started and not yet begun is
+  // called off; one under way is waited for, so no worker outlives the file.
   void discard();
 
  private:
+  struct BackgroundSync;
+  // Waits for the worker and answers its errno (0: the data is on the disk).
+  int finishSync();
+
   std::string target_, temp_;
   int fd_ = -1;
   int writeErrno_ = 0;
   Durability durability_ = Durability::Synced;
+  std::unique_ptr<BackgroundSync> sync_;
 };
+
+// For tests of callers that go on while a file goes to the disk (no timing): while held, each
+// sync that PendingFile::startSync starts waits before it begins, and HeldSyncs counts the waiting
+// ones. Let go with fail set, the waiting syncs fail with EIO, as a disk error would make them.
+void HoldBackgroundSyncs(bool hold, bool fail = false);
+int HeldBackgroundSyncs();
 
 // Appends the bytes to the file, which is created when missing. Only a plain file with no other
 // name is appended to: a symbolic link, a second name of another file, a pipe or a device at the

@@ -108,6 +108,19 @@ TEST_F(Inputs, RecorderKeepsWhatWasReadAsFirstSeenAndWhatWasWrittenAsItEnded) {
   EXPECT_TRUE(IsCurrent(files[1]));
   EXPECT_FALSE(files[2].exists);
   EXPECT_TRUE(IsCurrent(files[2]));
+  // In pieces of any size, the same states in the same order.
+  for (size_t piece : {1u, 2u, 5u}) {
+    SCOPED_TRACE(piece);
+    std::vector<FileState> some;
+    int pieces = 0;
+    while (!r.FinishSome(some, piece)) ASSERT_LT(++pieces, 10);
+    EXPECT_EQ(pieces + 1, int((files.size() + piece - 1) / piece));
+    ASSERT_EQ(some.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+      EXPECT_EQ(some[i].path, files[i].path);
+      EXPECT_TRUE(some[i].SameStatus(files[i])) << some[i].path;
+    }
+  }
 }
 
 TEST_F(Inputs, NamesAreFoundWithoutRegardToCase) {

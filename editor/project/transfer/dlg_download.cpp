@@ -282,8 +282,10 @@ void CDlgDownload::BuildTimerStep() {
     // The screens' lines are shown together at the end of the tick, the area being set once.
     const bool screens = build_->NextStepIsScreen();
     holdMessages_ = screens;
+    // A step that waits for the transmission file to reach the disk ends the tick: the next
+    // tick looks again, and the window is never held while the disk is busy.
     do tick = build_->Step();
-    while (tick.more && inTime() && build_->NextStepIsScreen() == screens);
+    while (tick.more && !tick.waiting && inTime() && build_->NextStepIsScreen() == screens);
     holdMessages_ = false;
     build_->inTime = nullptr;
     ShowMessages();

@@ -68,6 +68,10 @@ DownloadBuild::DownloadBuild(MakeStructureSet& records, std::string displayKind,
                              DownloadBuildCalls calls)
     : records_(records), displayKind_(std::move(displayKind)), sink_(std::move(sink)), calls_(calls) {}
 
+DownloadBuild::~DownloadBuild() {
+  if (projectUnderWay_ && calls_.stopProject) calls_.stopProject();
+}
+
 void DownloadBuild::PrepareFolders(bool compileAll) {
   // The build starts whatever happens here: the build library reports every output it cannot
   // write in its own log.
@@ -213,11 +217,14 @@ DownloadBuild::Tick DownloadBuild::BuildProject() {
 
 DownloadBuild::Tick DownloadBuild::ContinueProject() {
   auto more = [](void* self) { return static_cast<DownloadBuild*>(self)->InTime() ? 1 : 0; };
-  const int result = calls_.continueProject(more, this);
+  // Without a share of time the library does all that is left, waiting for the disk too.
+  const int result = calls_.continueProject(inTime ? +more : nullptr, this);
   if (result == kUnderWay) {
     Tick tick;
     tick.kind = Tick::kProjectUnderWay;
     tick.more = true;
+    // Given back with time left: the library waits for the transmission file's sync.
+    tick.waiting = InTime();
     return tick;
   }
   projectUnderWay_ = false;

@@ -55,6 +55,9 @@ class DownloadBuild {
     bool refreshReference = false;   // the build log changed after a failure or the project build
     bool startTransmission = false;  // build then transmit, and the project build did not fail
     bool closeAfterStart = false;    // ... and it built without warnings
+    // The transmission file is on its way to the disk on the build library's worker thread: the
+    // step gave the time back, and a later one goes on once the file is there.
+    bool waiting = false;
   };
 
   // text and whether the new text is selected (the closing messages are).
@@ -64,6 +67,11 @@ class DownloadBuild {
   // displayKind: the current panel's display kind ("TFT", "STN", ...) for the colour raise.
   DownloadBuild(MakeStructureSet& records, std::string displayKind, MessageSink sink,
                 DownloadBuildCalls calls = {});
+  // A transmission file still being built is given up, as Abandon gives it up: nothing of the
+  // build (its worker thread neither) outlives it.
+  ~DownloadBuild();
+  DownloadBuild(const DownloadBuild&) = delete;
+  DownloadBuild& operator=(const DownloadBuild&) = delete;
 
   // Makes sure the output folder and the first-generation work folder exist and takes the lock on
   // the output folder, which the build holds until it ends; with compileAll every file in both is
@@ -82,7 +90,8 @@ class DownloadBuild {
   // Whether the transmission file's build or the packing has begun and goes on in the next step.
   bool ProjectUnderWay() const { return projectUnderWay_ || combinePending_; }
   // While it answers true, a step goes on with the next piece of the transmission file's build or
-  // of the packing (one piece at least); unset, a step does all of either.
+  // of the packing (one piece at least, unless the file is on its way to the disk: then the step
+  // returns at once, saying it waits); unset, a step does all of either, waiting for the disk.
   std::function<bool()> inTime;
   // Asks a running build to stop at its next tick.
   void RequestStop() {

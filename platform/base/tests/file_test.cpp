@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -265,6 +266,75 @@ TEST_F(Files, PendingFileFollowsNoPlantedLink) {
     if (!fs::is_symlink(e.symlink_status()) && e.path().filename().string().ends_with(".tmp")) ++temporaries;
   EXPECT_EQ(temporaries, 0u);
   EXPECT_FALSE(PendingFile().commit().ok());
+}
+
+// The wait for the disk runs beside the caller: while the sync is held, the file is not in place
+// and the caller goes on; the commit that follows puts it in place, a failed sync leaves the
+// target as it was and says why, and a file dropped while its sync waits leaves no temporary and
+// no worker behind.
+TEST_F(Files, APendingFileSyncsBesideItsCaller) {
+  auto temporaries = [&] {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().ends_with(".tmp")) ++n;
+    return n;
+  };
+  auto startHeld = [&](PendingFile& file, const std::string& text) {
+    ASSERT_TRUE(file.begin(dir + "/OUT.YP5").ok());
+    ASSERT_TRUE(file.write(text.data(), text.size()));
+    file.startSync();
+    // The worker's word that it waits at the hold, not a time.
+    while (HeldBackgroundSyncs() != 1) std::this_thread::yield();
+    EXPECT_FALSE(file.syncDone());
+  };
+  Put("OUT.YP5", "old");
+  struct Release {
+    ~Release() { HoldBackgroundSyncs(false); }
+  } release;
+
+  HoldBackgroundSyncs(true);
+  {
+    PendingFile file;
+    startHeld(file, "new");
+    EXPECT_EQ(Get("OUT.YP5"), "old");
+    HoldBackgroundSyncs(false);
+    ASSERT_TRUE(file.commit().ok());
+    EXPECT_TRUE(file.syncDone());
+  }
+  EXPECT_EQ(Get("OUT.YP5"), "new");
+  EXPECT_EQ(temporaries(), 0u);
+
+  HoldBackgroundSyncs(true);
+  {
+    PendingFile file;
+    startHeld(file, "failed");
+    HoldBackgroundSyncs(false, true);
+    auto committed = file.commit();
+    ASSERT_FALSE(committed.ok());
+    EXPECT_NE(committed.error().find(std::strerror(EIO)), std::string::npos) << committed.error();
+  }
+  EXPECT_EQ(Get("OUT.YP5"), "new");
+  EXPECT_EQ(temporaries(), 0u);
+
+  HoldBackgroundSyncs(true);
+  {
+    PendingFile file;
+    startHeld(file, "dropped");
+  }  // dropped while held: the sync is called off
+  EXPECT_EQ(HeldBackgroundSyncs(), 0);
+  EXPECT_EQ(Get("OUT.YP5"), "new");
+  EXPECT_EQ(temporaries(), 0u);
+
+  // Not held, and an Unsynced file (which starts no worker): both commit as before.
+  HoldBackgroundSyncs(false);
+  for (Durability d : {Durability::Synced, Durability::Unsynced}) {
+    PendingFile file;
+    ASSERT_TRUE(file.begin(dir + "/OUT.YP5", d).ok());
+    ASSERT_TRUE(file.write("abc", 3));
+    file.startSync();
+    ASSERT_TRUE(file.commit().ok());
+    EXPECT_EQ(Get("OUT.YP5"), "abc");
+  }
 }
 
 // A pipe or a device (or a link to one) is neither waited at nor read without end: an open for

@@ -393,6 +393,117 @@ TEST_F(DownloadDialog, ABuildWithNothingChangedKeepsThePackedFile) {
   }
 }
 
+// The transmission file goes to the disk on the build library's worker thread, which the tests
+// hold at its start (no timing): the dialog's ticks come and go while it waits, and the build is
+// reported finished, and the project packed behind the file, only once the file is there.
+class DownloadDialogSync : public DownloadDialog {
+ protected:
+  void SetUp() override {
+    DownloadDialog::SetUp();
+    ASSERT_EQ(app.OpenSample(), 1);
+    UsePanel(app.proj.panel);
+    host.panel_ = panel;
+    transmission = app.proj.objFolder + "SAMPLE.YP5";
+    HoldTransmissionSyncs(1);
+  }
+  void TearDown() override { HoldTransmissionSyncs(0); }
+  // Presses Build with every screen compiled again (no transmission file left from before) and
+  // runs ticks until the file's sync waits at the hold; each tick has returned to the test.
+  void BuildUntilTheSyncWaits(CDlgDownload& d) {
+    d.UserClick(dl::CompileAll);
+    d.UserClick(dl::Build);
+    for (int i = 0; i < 100 && HoldTransmissionSyncs(-1) == 0 && d.timerId() != 0; ++i) ui.Advance(100);
+    ASSERT_EQ(HoldTransmissionSyncs(-1), 1) << Messages(d);
+  }
+  // The build's files in the output folder: no temporary of the transmission file is left.
+  size_t Temporaries() const {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(app.proj.objFolder))
+      if (e.path().filename().string().ends_with(".tmp")) ++n;
+    return n;
+  }
+  std::string transmission;
+};
+
+TEST_F(DownloadDialogSync, TicksGoOnWhileTheFileGoesToTheDisk) {
+  auto d = std::make_unique<CDlgDownload>(host, nullptr);
+  plat::OpenDialog open(*d);
+  BuildUntilTheSyncWaits(*d);
+  for (int i = 0; i < 3; ++i) {
+    ui.Advance(100);
+    EXPECT_NE(d->timerId(), 0u);
+    EXPECT_NE(d->mode(), 0);
+  }
+  EXPECT_EQ(HoldTransmissionSyncs(-1), 1);
+  EXPECT_EQ(Messages(*d).find("Project file is being combined."), std::string::npos) << Messages(*d);
+  EXPECT_EQ(Messages(*d).find("....build was finished"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(transmission));
+  // "Build stop" while the file waits: the tick that reads it returns too, and the project's
+  // build, which a stop does not cut short, ends as it ends without one once the file is there.
+  d->UserClick(dl::BuildStop);
+  ui.Advance(100);
+  EXPECT_NE(d->mode(), 0);
+  HoldTransmissionSyncs(0);
+  RunTicks(*d);
+  EXPECT_EQ(d->mode(), 0);
+  EXPECT_EQ(d->timerId(), 0u);
+  EXPECT_NE(Messages(*d).find("Project file is being combined.\r\n..finished\r\n....build was finished"),
+            std::string::npos)
+      << Messages(*d);
+  EXPECT_EQ(Messages(*d).find("....stopped"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(transmission));
+  EXPECT_EQ(Temporaries(), 0u);
+}
+
+// Closing the dialog while the file waits gives the build up: the worker is called off and has
+// ended when the dialog is gone, no temporary is left, and the next build builds all again.
+TEST_F(DownloadDialogSync, ClosingWhileTheFileGoesToTheDiskEndsTheWorker) {
+  {
+    auto d = std::make_unique<CDlgDownload>(host, nullptr);
+    plat::OpenDialog open(*d);
+    BuildUntilTheSyncWaits(*d);
+    ui.boxes.QueueAnswer(plat::kIdOk);
+    d->UserClick(dl::Cancel);
+    EXPECT_FALSE(d->IsOpen());
+    EXPECT_EQ(d->timerId(), 0u);
+  }
+  EXPECT_EQ(HoldTransmissionSyncs(-1), 0);
+  EXPECT_FALSE(std::filesystem::exists(transmission));
+  EXPECT_EQ(Temporaries(), 0u);
+  // A dialog dropped while the file waits (no close asked) lets the worker go as well.
+  {
+    auto d = std::make_unique<CDlgDownload>(host, nullptr);
+    plat::OpenDialog open(*d);
+    BuildUntilTheSyncWaits(*d);
+  }
+  EXPECT_EQ(HoldTransmissionSyncs(-1), 0);
+  EXPECT_EQ(Temporaries(), 0u);
+  HoldTransmissionSyncs(0);
+  auto d = std::make_unique<CDlgDownload>(host, nullptr);
+  plat::OpenDialog open(*d);
+  d->UserClick(dl::Build);
+  RunTicks(*d);
+  EXPECT_NE(Messages(*d).find("....build was finished"), std::string::npos) << Messages(*d);
+  EXPECT_TRUE(std::filesystem::exists(transmission));
+}
+
+// A sync that fails fails the build as a failed write does: the log's line, the closing error,
+// no transmission file and nothing packed.
+TEST_F(DownloadDialogSync, AFailedSyncFailsTheBuild) {
+  auto d = std::make_unique<CDlgDownload>(host, nullptr);
+  plat::OpenDialog open(*d);
+  BuildUntilTheSyncWaits(*d);
+  HoldTransmissionSyncs(2);
+  RunTicks(*d);
+  const std::string m = Messages(*d);
+  EXPECT_NE(m.find("Cannot write the transmission file[" + transmission + "]."), std::string::npos) << m;
+  EXPECT_NE(m.find("....error: creating failed, refer to compilation error"), std::string::npos) << m;
+  EXPECT_EQ(m.find("Project file is being combined."), std::string::npos) << m;
+  EXPECT_EQ(d->mode(), 0);
+  EXPECT_FALSE(std::filesystem::exists(transmission));
+  EXPECT_EQ(Temporaries(), 0u);
+}
+
 TEST_F(DownloadDialog, FailedScreenEndsTheBuildWithABeep) {
   host.panel_ = panel;
   lib.screenResults = {0};
