@@ -49,11 +49,13 @@ std::string ProgramName(long pid) {
   return name;
 }
 
+// Names the holder; empty when the holder has let the lock go or ended since the try.
 std::string HolderText(const struct stat& st) {
   const long pid = LockHolderPid(st);
-  if (pid <= 0) return "another program";
+  if (pid <= 0) return {};
   const std::string name = ProgramName(pid);
-  return (name.empty() ? std::string("a program") : name) + " (process " + std::to_string(pid) + ")";
+  if (name.empty()) return {};
+  return name + " (process " + std::to_string(pid) + ")";
 }
 
 int OpenFolder(const std::string& native) {
@@ -68,13 +70,27 @@ Result<bool> FolderLock::tryLock(std::string_view folder) {
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   const int fd = OpenFolder(native);
   if (fd < 0) return Fail(native + ": " + std::strerror(errno));
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    fd_ = fd;
-    return true;
+  // A holder that lets go between the try and the look-up of its name leaves the folder free:
+  // try again, a few times, before naming nobody.
+  std::string why;
+  for (int attempt = 0;; ++attempt) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      fd_ = fd;
+      return true;
+    }
+    const int e = errno;
+    struct stat st;
+    if (e != EWOULDBLOCK || fstat(fd, &st) != 0) {
+      why = std::strerror(e);
+      break;
+    }
+    why = HolderText(st);
+    if (!why.empty()) break;
+    if (attempt == 3) {
+      why = "another program";
+      break;
+    }
   }
-  const int e = errno;
-  struct stat st;
-  std::string why = e == EWOULDBLOCK && fstat(fd, &st) == 0 ? HolderText(st) : std::string(std::strerror(e));
   ::close(fd);
   return Fail(why);
 }
