@@ -350,7 +350,10 @@ bool Packer::PackSome() {
 }
 
 Result<std::vector<uint8_t>> Packer::Finish() {
-  while (PackSome()) {
+  // What is left goes in one share: the threads start once, not once a few members.
+  if (next_ < entries_.size()) {
+    PackMembers(entries_, packed_, next_, entries_.size(), parallel_);
+    next_ = entries_.size();
   }
   if (!failure_.empty()) return Fail(failure_);
   for (const Member& p : packed_)

@@ -42,7 +42,7 @@ class Packer {
   // Reads and packs the next few members (on a few threads, all ended when it returns, where
   // Pack would use them); whether any is left.
   bool PackSome();
-  // Packs what is left and gives the archive, or why it cannot be made.
+  // Packs what is left (at once, on a few threads) and gives the archive, or why it cannot be made.
   Result<std::vector<uint8_t>> Finish();
 
   struct Member;

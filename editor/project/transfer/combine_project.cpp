@@ -327,12 +327,13 @@ class CombinePieces {
   CombinePieces(const Project& project, const CombineSettings& s, CombineScan* scan)
       : project_(project), s_(s), scan_(scan), temp_(s.programFolder + "QX_TMP/"), pack_(s) {}
 
-  int Step() {
+  // whole: no caller waits between pieces, so the packer takes every member left at once.
+  int Step(bool whole) {
     if (!started_) {
       started_ = true;
       return Start();
     }
-    if (packer_ && packer_->PackSome()) return ProjectCombine::kUnderWay;
+    if (packer_ && !whole && packer_->PackSome()) return ProjectCombine::kUnderWay;
     std::optional<plat::Result<std::vector<uint8_t>>> packed;
     if (packer_) {
       // A file that does not read goes the long way too, which reports it as the copy does.
@@ -399,7 +400,7 @@ namespace {
 int Combine(const Project& project, const CombineSettings& s, CombineScan* scan) {
   CombinePieces pieces(project, s, scan);
   int r;
-  while ((r = pieces.Step()) == ProjectCombine::kUnderWay) {
+  while ((r = pieces.Step(true)) == ProjectCombine::kUnderWay) {
   }
   return r;
 }
@@ -550,7 +551,7 @@ int ProjectCombine::AfterBuildPiece(const std::function<bool()>& keepOutputs, co
     if (inTime && !inTime()) return kUnderWay;
   }
   int r;
-  do r = pieces_->Step();
+  do r = pieces_->Step(!inTime);
   while (r == kUnderWay && (!inTime || inTime()));
   if (r == kUnderWay) return r;
   pieces_.reset();
