@@ -11,6 +11,26 @@
 // every floor's table is the order here and a kind without a row on a floor does not link.
 //
 // A new kind: one row here, and on each floor its row object and routines in files of its own.
+#include <cstddef>
+#include <cstdint>
+
+// A floor's row object of a kind beside the kind's stored type code: a floor's table is
+//   #define ROW(Name, code) {code, &k##Name##Suffix},
+//   constexpr ControlKindRow<Row> kRows[] = {QX_CONTROL_KINDS(ROW)};
+template <typename Row>
+struct ControlKindRow {
+  uint16_t type;
+  const Row* row;
+};
+
+// The row of a stored type code in a floor's table; nullptr for a code that is no kind.
+template <typename Row, size_t N>
+constexpr const Row* FindControlKindRow(const ControlKindRow<Row> (&rows)[N], uint16_t type) {
+  for (const ControlKindRow<Row>& r : rows)
+    if (r.type == type) return r.row;
+  return nullptr;
+}
+
 #define QX_CONTROL_KINDS(X)   \
   X(Switch, 0x200)            \
   X(Selector, 0x201)          \

@@ -15,21 +15,12 @@
 
 namespace {
 
-struct KindRow {
-  uint16_t type;
-  const ControlInfo* info;
-};
-
 #define QX_CONTROL_INFO_ROW(Name, code) {kCtrl##Name, &k##Name##Info},
-constexpr KindRow kKindRows[] = {QX_CONTROL_KINDS(QX_CONTROL_INFO_ROW)};
+constexpr ControlKindRow<ControlInfo> kKindRows[] = {QX_CONTROL_KINDS(QX_CONTROL_INFO_ROW)};
 #undef QX_CONTROL_INFO_ROW
 static_assert(std::size(kKindRows) == kControlKindCount);
 
-const ControlInfo* Info(uint16_t type) {
-  for (const auto& k : kKindRows)
-    if (k.type == type) return k.info;
-  return nullptr;
-}
+const ControlInfo* Info(uint16_t type) { return FindControlKindRow(kKindRows, type); }
 
 int EntryCount(RecordView rec, const ControlInfo& i) {
   return i.countOffset ? std::max<int>(0, RecI16(rec, i.countOffset)) : 0;

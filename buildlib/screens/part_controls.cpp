@@ -53,22 +53,13 @@ bool Intersect(const ControlListEntry& a, const ControlListEntry& b) {
 }
 
 // Every kind's row by its stored type code, in the order of the kinds' list.
-struct KindRow {
-  uint16_t type;
-  const KindConverter* row;
-};
-
 #define QX_KIND_CONVERTER_ROW(Name, code) {kCtrl##Name, &k##Name##Pob},
-constexpr KindRow kKindRows[] = {QX_CONTROL_KINDS(QX_KIND_CONVERTER_ROW)};
+constexpr ControlKindRow<KindConverter> kKindRows[] = {QX_CONTROL_KINDS(QX_KIND_CONVERTER_ROW)};
 #undef QX_KIND_CONVERTER_ROW
 static_assert(std::size(kKindRows) == kControlKindCount);
 
 // The row of a stored control type; nullptr for a type the model does not know.
-const KindConverter* FindKindConverter(uint16_t type) {
-  for (const KindRow& k : kKindRows)
-    if (k.type == type) return k.row;
-  return nullptr;
-}
+const KindConverter* FindKindConverter(uint16_t type) { return FindControlKindRow(kKindRows, type); }
 
 }  // namespace
 

@@ -225,21 +225,15 @@ constexpr NewControl kLargeCharLampNew = {1, NewLargeCharLamp};
 namespace {
 
 // Every kind's row, in the order of QX_CONTROL_KINDS.
-struct NewRow {
-  uint16_t type;
-  const NewControl* row;
-};
 #define QX_NEW_CONTROL_ROW(Name, code) {kCtrl##Name, &k##Name##New},
-constexpr NewRow kNewRows[] = {QX_CONTROL_KINDS(QX_NEW_CONTROL_ROW)};
+constexpr ControlKindRow<NewControl> kNewRows[] = {QX_CONTROL_KINDS(QX_NEW_CONTROL_ROW)};
 #undef QX_NEW_CONTROL_ROW
 static_assert(std::size(kNewRows) == kControlKindCount);
 
 }  // namespace
 
 RecordBytes InitNewControlRecord(uint16_t type, const NewControlArea& a, int editionNumber) {
-  const NewControl* row = nullptr;
-  for (const NewRow& n : kNewRows)
-    if (n.type == type) row = n.row;
+  const NewControl* row = FindControlKindRow(kNewRows, type);
   if (!row || !IsControlType(type)) return {};
   RecordBytes r = MakeControlRecord(type, row->count);
   if (r.empty()) return r;

@@ -19,20 +19,12 @@ using namespace listing;
 constexpr size_t kFormatBytes = 1024;
 
 // Every kind's row, in the order of QX_CONTROL_KINDS.
-struct ListingRow {
-  uint16_t type;
-  const ControlListing* listing;
-};
 #define QX_CONTROL_LISTING_ROW(Name, code) {kCtrl##Name, &k##Name##Listing},
-constexpr ListingRow kListingRows[] = {QX_CONTROL_KINDS(QX_CONTROL_LISTING_ROW)};
+constexpr ControlKindRow<ControlListing> kListingRows[] = {QX_CONTROL_KINDS(QX_CONTROL_LISTING_ROW)};
 #undef QX_CONTROL_LISTING_ROW
 static_assert(std::size(kListingRows) == kControlKindCount);
 
-const ControlListing* Find(uint16_t type) {
-  for (const ListingRow& r : kListingRows)
-    if (r.type == type) return r.listing;
-  return nullptr;
-}
+const ControlListing* Find(uint16_t type) { return FindControlKindRow(kListingRows, type); }
 
 using Value = std::variant<long, double, std::string>;
 // Room for one filled placeholder.

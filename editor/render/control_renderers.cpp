@@ -470,22 +470,14 @@ constexpr ControlFace kLargeCharLampFace = {DrawLargeCharacterLampRecord, WriteL
 namespace {
 
 // Every kind's row, in the order of QX_CONTROL_KINDS.
-struct FaceRow {
-  uint16_t type;
-  const ControlFace* face;
-};
 #define QX_CONTROL_FACE_ROW(Name, code) {kCtrl##Name, &k##Name##Face},
-constexpr FaceRow kFaceRows[] = {QX_CONTROL_KINDS(QX_CONTROL_FACE_ROW)};
+constexpr ControlKindRow<ControlFace> kFaceRows[] = {QX_CONTROL_KINDS(QX_CONTROL_FACE_ROW)};
 #undef QX_CONTROL_FACE_ROW
 static_assert(std::size(kFaceRows) == kControlKindCount);
 
 }  // namespace
 
-const ControlFace* FindControlFace(uint16_t type) {
-  for (const FaceRow& f : kFaceRows)
-    if (f.type == type) return f.face;
-  return nullptr;
-}
+const ControlFace* FindControlFace(uint16_t type) { return FindControlKindRow(kFaceRows, type); }
 
 int DrawControlRecord(Dc& dc, const ScreenDisplayInfo& info, RecordView rec) {
   const ControlFace* face = FindControlFace(RecType(rec));

@@ -25,14 +25,10 @@ int DrawWithSamples(Canvas& c, RecordView rec) {
 TEST(ControlFaces, EveryKindHasOneRow) {
   for (uint16_t t = 0x100; t <= 0x300; ++t)
     EXPECT_EQ(FindControlFace(t) != nullptr, IsControlType(t) != 0) << std::hex << t;
-  struct Kind {
-    uint16_t type;
-    const ControlFace* row;
-  };
 #define QX_FACE_OF_KIND(Name, code) {kCtrl##Name, &k##Name##Face},
-  const Kind kinds[] = {QX_CONTROL_KINDS(QX_FACE_OF_KIND)};
+  const ControlKindRow<ControlFace> kinds[] = {QX_CONTROL_KINDS(QX_FACE_OF_KIND)};
 #undef QX_FACE_OF_KIND
-  for (const Kind& k : kinds) {
+  for (const ControlKindRow<ControlFace>& k : kinds) {
     const uint16_t t = k.type;
     EXPECT_EQ(FindControlFace(t), k.row) << std::hex << t;
     EXPECT_NE(k.row->draw, nullptr) << std::hex << t;
