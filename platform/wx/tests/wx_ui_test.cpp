@@ -1093,14 +1093,20 @@ end
   for (Window* owner : {static_cast<Window*>(&frame), static_cast<Window*>(nullptr)}) {
     SCOPED_TRACE(owner ? "owned" : "without owner");
     ASSERT_EQ(Xdotool({"search", "--sync", "--name", "^Questions owner$", "windowactivate", "--sync"}), 0);
-    // Each box is answered with Return once it shows, through the server's input queue (to
-    // whichever window has the keyboard, as a user's key goes).
+    // Each box is answered with Return once it shows and has the keyboard, through the server's
+    // input queue (to whichever window has the keyboard, as a user's key goes). A key that comes
+    // before the box has the keyboard is lost, so Return goes again while the box stays; a box
+    // that never goes ends the test's process rather than leaving it waiting.
     ProcessId answering{};
-    ASSERT_TRUE(SpawnProcess("/bin/sh",
-                             {"sh", "-c",
-                              "for t in First Second; do timeout 20 xdotool search --sync --onlyvisible --name "
-                              "\"^$t question\\$\" >/dev/null || exit 1; sleep 0.5; xdotool key Return; done"},
-                             &answering));
+    ASSERT_TRUE(SpawnProcess(
+        "/bin/sh",
+        {"sh", "-c",
+         "for t in First Second; do name=\"^$t question\\$\"; "
+         "timeout 20 xdotool search --sync --onlyvisible --name \"$name\" >/dev/null || exit 1; "
+         "for i in $(seq 40); do xdotool search --onlyvisible --name \"$name\" >/dev/null || continue 2; "
+         "[ \"$(xdotool getactivewindow getwindowname)\" = \"$t question\" ] && xdotool key Return; sleep 0.5; done; "
+         "xdotool search --onlyvisible --name \"$name\" windowkill; exit 1; done"},
+        &answering));
     AsksTwice d(owner);
     const int opens = opened;
     EXPECT_EQ(d.DoModal(), kIdOk);
