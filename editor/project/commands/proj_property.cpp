@@ -1,7 +1,10 @@
 #include "editor/project/commands/proj_property.h"
 
+#include <algorithm>
+
 #include "editor/app/app_texts.h"
 #include "editor/app/panel_model_table.h"
+#include "editor/app/project.h"
 #include "editor/common/code_page_text.h"
 #include "editor/common/dialogs/dialog_setup.h"
 #include "editor/common/file_routines.h"
@@ -274,4 +277,23 @@ CProjProperty::CProjProperty(ProjectServices& app, std::string caption, plat::Wi
     : plat::PropertySheet(std::move(caption), parent, firstPage), def(app), opt(app) {
   AddPage(&def);
   AddPage(&opt);
+}
+
+void CProjProperty::FillFrom(const Project& project, const PanelModelTable& table) {
+  CProjDef& d = def;
+  d.newProject = 0;
+  d.name = project.name;
+  d.comment = project.comment;
+  d.panel = table.FindPair(project.panel);
+  d.direction = table.IsPortraitModel(project.panel) ? 1 : 0;
+  d.halftone = project.htColor;
+  d.compress = project.compress;
+  d.folder = project.dir;
+  d.globalScreen = project.filePad;
+  d.libraryFile = project.filePlb;
+  d.functionFile = project.fileFnc;
+  d.textFile = project.fileStr;
+  d.registrationFile = project.fileReg;
+  for (int i = 0; i < std::min(table.GetCategoryCount(), CProjOpt::kCategories); ++i)
+    opt.options[i] = table.FindChoice(project.options[i], i);
 }

@@ -10,6 +10,8 @@
 #include "editor/elements/owner_draw_items.h"
 #include "platform/ui/window.h"
 
+class PanelModelTable;
+class Project;
 class ProjectServices;
 
 class CProjDef : public plat::PropertyPage {
@@ -64,6 +66,8 @@ class CProjOpt : public plat::PropertyPage {
 class CProjProperty : public plat::PropertySheet {
  public:
   CProjProperty(ProjectServices& app, std::string caption, plat::Window* parent = nullptr, int firstPage = 0);
+  // Fills both pages from an open project, as Project > Property shows it.
+  void FillFrom(const Project& project, const PanelModelTable& table);
   CProjDef def;
   CProjOpt opt;
 };

@@ -408,23 +408,8 @@ void CProjectCommands::OnProjectProperty() {
   app_.CloseAttributePanel();
 
   CProjProperty sheet(app_, qxres::LoadString(kPropertyCaption));
-  CProjDef& d = sheet.def;
-  d.newProject = 0;
-  d.name = project.name;
-  d.comment = project.comment;
-  d.panel = table.FindPair(project.panel);
-  d.direction = table.IsPortraitModel(project.panel) ? 1 : 0;
-  d.halftone = project.htColor;
-  d.compress = project.compress;
-  d.folder = project.dir;
-  d.globalScreen = project.filePad;
-  d.libraryFile = project.filePlb;
-  d.functionFile = project.fileFnc;
-  d.textFile = project.fileStr;
-  d.registrationFile = project.fileReg;
-  for (int i = 0; i < std::min(table.GetCategoryCount(), CProjOpt::kCategories); ++i) {
-    sheet.opt.options[i] = table.FindChoice(project.options[i], i);
-  }
+  sheet.FillFrom(project, table);
+  const CProjDef& d = sheet.def;
   if (sheet.DoModal() != plat::kIdOk) return;
   const PanelModel* model = table.GetPairModel(d.panel, d.direction != 0 ? 1 : 0);
   if (!model) return;

@@ -34,22 +34,7 @@ class ProjectWindows : public SampleWindowsTest {
     p.libraryFolder = app->libraryFolder();
     p.name = "SAMPLE";
     ASSERT_EQ(p.Load(app->systemFolder() + "SAMPLE.PRO", false), 1);
-    const PanelModelTable& t = app->table;
-    CProjDef& d = sheet.def;
-    d.newProject = 0;
-    d.name = p.name;
-    d.comment = p.comment;
-    d.panel = t.FindPair(p.panel);
-    d.direction = t.IsPortraitModel(p.panel) ? 1 : 0;
-    d.halftone = p.htColor;
-    d.compress = p.compress;
-    d.folder = p.dir;
-    d.globalScreen = p.filePad;
-    d.libraryFile = p.filePlb;
-    d.functionFile = p.fileFnc;
-    d.textFile = p.fileStr;
-    d.registrationFile = p.fileReg;
-    for (int i = 0; i < t.GetCategoryCount(); ++i) sheet.opt.options[i] = t.FindChoice(p.options[i], i);
+    sheet.FillFrom(p, app->table);
   }
 };
 
